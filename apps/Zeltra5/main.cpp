@@ -1,0 +1,22 @@
+#include "apps/common/Inicio.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zeltra 5.0 - Marvo Divezuro"));
+    QStringList args = app.arguments();
+    args.removeFirst();
+    Programa programa;
+    try {
+        if (!inicia_programa(programa, args))
+            return 1;
+    } catch (const db::Error& e) {
+        ui::erro(e.message());
+        return 1;
+    }
+    // Until the login and the main window exist there is nothing to wait for.
+    return 0;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/DM.h"
+#include "core/DM_LISTA.h"
+#include "core/SplashForm.h"
+#include "service_orders/DM_OS.h"
+
+#include <memory>
+
+// The objects that live for the whole run of Zeltra5, in their creation order.
+struct Programa
+{
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TDM_OS> dmOs;
+    std::unique_ptr<TDM_LISTA> dmLista;
+    std::unique_ptr<TSplashForm> splash;
+};
+
+// Start-up of Zeltra5 up to the event loop. `args` are the arguments after the program name.
+// False when the program must end (the database could not be reached).
+bool inicia_programa(Programa& p, const QStringList& args);

@@ -1,0 +1,34 @@
+// Creates Zeltra5 databases: zeltra-db create <path> [user password]
+#include "apps/common/NovoBanco.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    if (a.size() < 3 || a[1] != QLatin1String("create")) {
+        std::fprintf(stderr, "uso: zeltra-db create <banco> [usuario senha]\n");
+        return 2;
+    }
+    db::ConnectParams p;
+    p.path = a[2];
+    if (a.size() > 4) {
+        p.user = a[3];
+        p.password = a[4];
+    }
+    if (!p.path.contains(u':') && QFileInfo::exists(p.path)) {
+        std::fprintf(stderr, "O banco %s já existe.\n", qPrintable(p.path));
+        return 1;
+    }
+    try {
+        cria_banco(p);
+    } catch (const db::Error& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    std::printf("Banco criado: %s\n", qPrintable(p.path));
+    return 0;
+}

@@ -1,0 +1,106 @@
+// Start-up on a new database, and the record layer's write and read speed.
+#include "apps/common/NovoBanco.h"
+#include "core/DM.h"
+#include "platform/db/Query.h"
+#include "platform/db/Record.h"
+#include "platform/db/Script.h"
+#include "service_orders/DM_OS.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+QTemporaryDir& pasta()
+{
+    static QTemporaryDir d;
+    return d;
+}
+
+QString modelo()
+{
+    static QString p = [] {
+        QString m = pasta().filePath(QStringLiteral("modelo.fdb"));
+        db::ConnectParams cp;
+        cp.path = m;
+        cria_banco(cp);
+        return m;
+    }();
+    return p;
+}
+
+QString copia(const QString& nome)
+{
+    QString p = pasta().filePath(nome);
+    QFile::remove(p);
+    QFile::copy(modelo(), p);
+    QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
+    return p;
+}
+} // namespace
+
+static void BM_ConectaEAbreTabelas(benchmark::State& state)
+{
+    db::ConnectParams cp;
+    cp.path = copia(QStringLiteral("inicio.fdb"));
+    for (auto _ : state) {
+        TDM dm;
+        dm.Database.connect(cp);
+        TDM_OS os(dm);
+        dm.AcessoQuery.setSql(QStringLiteral("select * from usuarios u left join nivelacesso n on n.descricao = u.perfilacesso where u.idusuario = :id"));
+        dm.AcessoQuery.bind(QStringLiteral("id"), 1);
+        dm.ConfigQuery.setSql(QStringLiteral("select * from config where empresa = :pempresa"));
+        dm.ConfigCliQuery.setSql(QStringLiteral("select * from configcli where empresa = :pempresa"));
+        dm.NFEmitenteQuery.setSql(QStringLiteral("select * from nfemitente where empresa = :pempresa"));
+        for (db::Query* q : {&dm.ConfigQuery, &dm.ConfigCliQuery, &dm.NFEmitenteQuery, &os.ItensOSQuery})
+            q->bind(QStringLiteral("pempresa"), 1);
+        dm.abre_tabelas();
+        benchmark::DoNotOptimize(dm.ConfigQuery.value(QStringLiteral("LIMITEREG")));
+    }
+}
+BENCHMARK(BM_ConectaEAbreTabelas)->Unit(benchmark::kMillisecond);
+
+static void BM_Grava100milLe100mil(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        db::ConnectParams cp;
+        cp.path = copia(QStringLiteral("registros.fdb"));
+        db::Database d;
+        d.connect(cp);
+        db::runScript(d, QStringLiteral("CREATE TABLE ITEM (IDITEM INTEGER NOT NULL PRIMARY KEY, EMPRESA INTEGER,"
+                                        " DESCRICAO VARCHAR(100), VALOR DOUBLE PRECISION, DATA DATE);"
+                                        "CREATE SEQUENCE GEN_ITEM_ID;"));
+        state.ResumeTiming();
+        for (int i = 0; i < n; ++i) {
+            db::Record r(d, QStringLiteral("ITEM"), QStringLiteral("IDITEM"));
+            r.setValue(QStringLiteral("EMPRESA"), 1);
+            r.setValue(QStringLiteral("DESCRICAO"), QStringLiteral("Item número %1").arg(i));
+            r.setValue(QStringLiteral("VALOR"), i * 1.25);
+            r.setValue(QStringLiteral("DATA"), QDate(2026, 1, 1).addDays(i % 365));
+            r.insert();
+        }
+        d.transaction().commitRetaining();
+        db::Query q(d, QStringLiteral("select * from item where empresa = :pempresa"));
+        q.bind(QStringLiteral("pempresa"), 1).open();
+        auto rows = q.fetchAll();
+        benchmark::DoNotOptimize(rows.size());
+        state.PauseTiming();
+        d.disconnect();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_Grava100milLe100mil)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

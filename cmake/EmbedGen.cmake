@@ -1,0 +1,12 @@
+# Writes a C++ file holding FILES as string literals (every byte escaped, so any content is safe).
+set(_body "#include \"platform/db/Script.h\"\n\nstd::vector<db::EmbeddedFile> ${FUNC}()\n{\n    return {\n")
+foreach(_f IN LISTS FILES)
+  get_filename_component(_name ${_f} NAME)
+  file(READ ${_f} _hex HEX)
+  string(LENGTH "${_hex}" _len)
+  math(EXPR _bytes "${_len} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" _esc "${_hex}")
+  string(APPEND _body "        {\"${_name}\", std::string_view(\"${_esc}\", ${_bytes})},\n")
+endforeach()
+string(APPEND _body "    };\n}\n")
+file(WRITE ${OUT} "${_body}")

@@ -1,0 +1,78 @@
+#include "core/DM.h"
+
+#include "core/SchemaUpkeep.h"
+#include "core/programa.h"
+#include "core/tabelas.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ui/Messages.h"
+
+#include <algorithm>
+
+TDM* DM = nullptr;
+
+db::ConnectParams parametros_conexao(const QString& configIni)
+{
+    ini::IniFile cfg(configIni);
+    db::ConnectParams p;
+    p.path = cfg.read(QStringLiteral("geral"), QStringLiteral("base"));
+    p.user = cfg.read(QStringLiteral("geral"), QStringLiteral("usuario_base"), QStringLiteral("SYSDBA"));
+    p.password = cfg.read(QStringLiteral("geral"), QStringLiteral("senha_base"), QStringLiteral("quillwort"));
+    return p;
+}
+
+TDM::TDM()
+    : AcessoQuery(Database), ConfigQuery(Database), ConfigCliQuery(Database), NFEmitenteQuery(Database)
+{
+    fixas_ = {&AcessoQuery, &ConfigQuery, &ConfigCliQuery, &NFEmitenteQuery};
+    DM = this;
+}
+
+TDM::~TDM()
+{
+    if (DM == this)
+        DM = nullptr;
+}
+
+bool TDM::DataModuleCreate(const QStringList& args)
+{
+    const db::ConnectParams params = parametros_conexao(arquivo_programa(QStringLiteral("config.ini")));
+    semChecagem_ = !args.isEmpty() && args.first().trimmed() == QLatin1String("-sc");
+    if (semChecagem_) {
+        if (!Database.connected())
+            Database.connect(params);
+    } else {
+        try {
+            if (!Database.connected())
+                Database.connect(params);
+        } catch (const db::Error&) {
+            ui::show({QStringLiteral("Não foi possível realizar a comunicação com o banco de dados. "
+                                     "Verifique as configurações ou entre em contato com o suporte da Marvo Divezuro."),
+                      QStringLiteral("ATENÇÃO"), ui::Icon::Error, ui::Buttons::Ok});
+            return false;
+        }
+    }
+    atualiza_estrutura(Database, semChecagem_);
+    return true;
+}
+
+void TDM::registraTabelaFixa(db::Query* q, db::Query* after)
+{
+    auto it = std::find(fixas_.begin(), fixas_.end(), after);
+    fixas_.insert(after && it != fixas_.end() ? it + 1 : fixas_.end(), q);
+}
+
+void TDM::abre_tabelas()
+{
+    for (db::Query* q : fixas_)
+        if (!q->sql().isEmpty() && !q->isOpen())
+            q->open();
+}
+
+db::Record TDM::registro(const QString& tabela)
+{
+    const TabelaInfo* t = tabela_info(tabela);
+    if (!t)
+        throw db::Error(QStringLiteral("Tabela desconhecida: %1").arg(tabela));
+    return db::Record(Database, QString::fromLatin1(t->tabela), QString::fromLatin1(t->id),
+                      t->gerador ? QString() : QStringLiteral(""));
+}

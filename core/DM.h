@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/db/Query.h"
+#include "platform/db/Record.h"
+
+#include <QStringList>
+#include <vector>
+
+// The main data module: the program's one connection and one transaction, and the rows that
+// must always be open (the user's access row and the company's settings rows).
+class TDM
+{
+public:
+    TDM();
+    ~TDM();
+    TDM(const TDM&) = delete;
+    TDM& operator=(const TDM&) = delete;
+
+    db::Database Database;
+    db::Transaction& Transaction() { return Database.transaction(); }
+
+    // The logged-in user's access row and the company's settings rows; the login gives them
+    // their statements and `:pempresa`.
+    db::Query AcessoQuery;
+    db::Query ConfigQuery;
+    db::Query ConfigCliQuery;
+    db::Query NFEmitenteQuery;
+
+    // Reads config.ini, connects (guarded unless the first argument is "-sc") and runs the
+    // start-up upkeep. False when the guarded connection failed: the program must end.
+    bool DataModuleCreate(const QStringList& args);
+
+    // Re-opens the always-open rows (a full commit closes them), in their fixed order.
+    void abre_tabelas();
+    // Other data modules add their always-open rows after `after` (or at the end).
+    void registraTabelaFixa(db::Query* q, db::Query* after = nullptr);
+
+    // A record of one of the program's tables, keyed and numbered the way that table is.
+    db::Record registro(const QString& tabela);
+
+    bool semChecagem() const { return semChecagem_; }
+
+private:
+    std::vector<db::Query*> fixas_;
+    bool semChecagem_ = false;
+};
+
+// The one instance, alive from start-up to the end of the process.
+extern TDM* DM;
+
+// Connection values from config.ini [geral]: `base`, and the user and password of the
+// database (`usuario_base`, `senha_base`), whose defaults are the program's own.
+db::ConnectParams parametros_conexao(const QString& configIni);

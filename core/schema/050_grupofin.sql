@@ -1,0 +1,16 @@
+-- The users' short lookup lists of each company, told apart by TIPO ('BC', 'MARC', 'UNID', 'ES', ...).
+-- TIPO2 and CONTA serve payment kinds ('ES'), TIPO2 and FORMULA serve units ('UNID').
+CREATE TABLE GRUPOFIN (
+    IDGRUPO INTEGER NOT NULL,
+    DESCRICAO VARCHAR(100),
+    TIPO VARCHAR(5),
+    EMPRESA INTEGER,
+    TIPO2 VARCHAR(30),
+    CONTA INTEGER,
+    FORMULA VARCHAR(100),
+    CONSTRAINT PK_GRUPOFIN PRIMARY KEY (IDGRUPO)
+);
+CREATE SEQUENCE GEN_GRUPOFIN_ID;
+-- index names as the versioned upgrade creates them on older databases
+CREATE INDEX GRUPOFIN_IDX_DESCRICAO ON GRUPOFIN (DESCRICAO);
+CREATE INDEX GRUPOFIN_IDX_EMPRESA ON GRUPOFIN (EMPRESA);

@@ -1,0 +1,200 @@
+#include "platform/db/Database.h"
+
+#include "platform/db/Fb.h"
+#include "platform/db/Query.h"
+
+#include <ibase.h>
+
+using namespace Firebird;
+
+namespace db {
+
+namespace {
+
+IXpbBuilder* makeDpb(ThrowStatusWrapper* status, const ConnectParams& p, int pageSize)
+{
+    IXpbBuilder* dpb = fb::util()->getXpbBuilder(status, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(status, isc_dpb_user_name, p.user.toUtf8().constData());
+    if (!p.password.isEmpty())
+        dpb->insertString(status, isc_dpb_password, p.password.toUtf8().constData());
+    dpb->insertString(status, isc_dpb_lc_ctype, "UTF8");
+    if (pageSize > 0) {
+        dpb->insertInt(status, isc_dpb_page_size, pageSize);
+        dpb->insertString(status, isc_dpb_set_db_charset, "UTF8");
+        dpb->insertInt(status, isc_dpb_sql_dialect, 3);
+    }
+    return dpb;
+}
+
+} // namespace
+
+// ---- Transaction ----
+
+Transaction::Transaction(Database& db) : db_(db) {}
+
+Transaction::~Transaction()
+{
+    if (tra_) {
+        try {
+            rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::start()
+{
+    if (tra_)
+        return;
+    IAttachment* att = db_.handle();
+    tra_ = fb::call([&](ThrowStatusWrapper* st) {
+        IXpbBuilder* tpb = fb::util()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0);
+        tpb->insertTag(st, isc_tpb_write);
+        tpb->insertTag(st, isc_tpb_read_committed);
+        tpb->insertTag(st, isc_tpb_rec_version);
+        tpb->insertTag(st, isc_tpb_nowait);
+        ITransaction* t = att->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st));
+        tpb->dispose();
+        return t;
+    });
+}
+
+ITransaction* Transaction::handle()
+{
+    start();
+    return tra_;
+}
+
+void Transaction::closeCursors()
+{
+    auto open = cursors_;
+    for (Query* q : open)
+        q->cursorClosedByTransaction();
+    cursors_.clear();
+}
+
+void Transaction::commit()
+{
+    if (!tra_)
+        return;
+    closeCursors();
+    fb::call([&](ThrowStatusWrapper* st) { tra_->commit(st); });
+    tra_ = nullptr;
+}
+
+void Transaction::commitRetaining()
+{
+    if (!tra_)
+        return;
+    fb::call([&](ThrowStatusWrapper* st) { tra_->commitRetaining(st); });
+}
+
+void Transaction::rollback()
+{
+    if (!tra_)
+        return;
+    closeCursors();
+    try {
+        fb::call([&](ThrowStatusWrapper* st) { tra_->rollback(st); });
+    } catch (...) {
+        tra_ = nullptr;
+        throw;
+    }
+    tra_ = nullptr;
+}
+
+void Transaction::rollbackRetaining()
+{
+    if (!tra_)
+        return;
+    fb::call([&](ThrowStatusWrapper* st) { tra_->rollbackRetaining(st); });
+}
+
+// ---- Database ----
+
+Database::Database() : tra_(new Transaction(*this)) {}
+
+Database::~Database()
+{
+    try {
+        disconnect();
+    } catch (...) {
+    }
+    delete tra_;
+}
+
+void Database::create(const ConnectParams& params, int pageSize)
+{
+    IAttachment* att = fb::call([&](ThrowStatusWrapper* st) {
+        IXpbBuilder* dpb = makeDpb(st, params, pageSize);
+        IAttachment* a = fb::provider()->createDatabase(st, params.path.toUtf8().constData(),
+                                                        dpb->getBufferLength(st), dpb->getBuffer(st));
+        dpb->dispose();
+        return a;
+    });
+    fb::call([&](ThrowStatusWrapper* st) { att->detach(st); });
+}
+
+void Database::connect(const ConnectParams& params)
+{
+    if (att_)
+        disconnect();
+    att_ = fb::call([&](ThrowStatusWrapper* st) {
+        IXpbBuilder* dpb = makeDpb(st, params, 0);
+        IAttachment* a = fb::provider()->attachDatabase(st, params.path.toUtf8().constData(),
+                                                        dpb->getBufferLength(st), dpb->getBuffer(st));
+        dpb->dispose();
+        return a;
+    });
+    params_ = params;
+}
+
+void Database::disconnect()
+{
+    if (!att_)
+        return;
+    if (tra_->active()) {
+        try {
+            tra_->rollback();
+        } catch (...) {
+        }
+    }
+    IAttachment* a = att_;
+    att_ = nullptr;
+    try {
+        fb::call([&](ThrowStatusWrapper* st) { a->detach(st); });
+    } catch (...) {
+        a->release();
+        throw;
+    }
+}
+
+void Database::drop()
+{
+    if (!att_)
+        throw Error(QStringLiteral("Banco de dados não conectado."));
+    if (tra_->active())
+        tra_->rollback();
+    IAttachment* a = att_;
+    att_ = nullptr;
+    fb::call([&](ThrowStatusWrapper* st) { a->dropDatabase(st); });
+}
+
+IAttachment* Database::handle() const
+{
+    if (!att_)
+        throw Error(QStringLiteral("Banco de dados não conectado."));
+    return att_;
+}
+
+void Database::executeImmediate(const QString& sql)
+{
+    QByteArray text = sql.toUtf8();
+    IAttachment* att = handle();
+    ITransaction* tra = tra_->handle();
+    fb::call([&](ThrowStatusWrapper* st) {
+        att->execute(st, tra, 0, text.constData(), SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
+    });
+}
+
+} // namespace db

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/db/Error.h"
+
+#include <QString>
+#include <set>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+}
+
+namespace db {
+
+class Database;
+class Query;
+
+// Connection settings; a plain path opens the file with the embedded engine,
+// "host:path" or "host/port:path" goes through a server.
+struct ConnectParams
+{
+    QString path;
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+};
+
+// The one transaction style of the program: read committed, record versions, no wait.
+// It starts with the first statement that needs it; a full commit or rollback ends it
+// (closing every open cursor) and the next statement starts it again.
+class Transaction
+{
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool active() const { return tra_ != nullptr; }
+    void start();
+    void commit();
+    void commitRetaining();
+    void rollback();
+    void rollbackRetaining();
+
+    Database& database() const { return db_; }
+    Firebird::ITransaction* handle(); // starts when needed
+
+private:
+    friend class Query;
+    void closeCursors();
+    Database& db_;
+    Firebird::ITransaction* tra_ = nullptr;
+    std::set<Query*> cursors_;
+};
+
+// One attachment with its default transaction.
+class Database
+{
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    static void create(const ConnectParams& params, int pageSize = 8192);
+
+    void connect(const ConnectParams& params);
+    void disconnect();
+    void drop(); // drops the attached database and disconnects
+    bool connected() const { return att_ != nullptr; }
+    const ConnectParams& params() const { return params_; }
+
+    Transaction& transaction() { return *tra_; }
+    Firebird::IAttachment* handle() const;
+
+    // Runs one statement without parameters or results (DDL, SET GENERATOR, ...).
+    void executeImmediate(const QString& sql);
+
+private:
+    friend class Transaction;
+    ConnectParams params_;
+    Firebird::IAttachment* att_ = nullptr;
+    Transaction* tra_;
+};
+
+} // namespace db

@@ -1,0 +1,52 @@
+#include "platform/db/Fb.h"
+
+#include <ibase.h>
+
+using namespace Firebird;
+
+namespace db::fb {
+
+IMaster* master()
+{
+    static IMaster* m = fb_get_master_interface();
+    return m;
+}
+
+IUtil* util()
+{
+    static IUtil* u = master()->getUtilInterface();
+    return u;
+}
+
+IProvider* provider()
+{
+    static IProvider* p = master()->getDispatcher();
+    return p;
+}
+
+void raise(IStatus* status)
+{
+    char buf[2048];
+    util()->formatStatus(buf, sizeof buf, status);
+    const ISC_STATUS* v = status->getErrors();
+    std::vector<long> codes;
+    long gds = 0;
+    // The vector is pairs of (kind, value); isc_arg_gds carries an error code.
+    for (const ISC_STATUS* p = v; *p != isc_arg_end;) {
+        ISC_STATUS kind = *p++;
+        if (kind == isc_arg_cstring) {
+            p += 2;
+            continue;
+        }
+        ISC_STATUS value = *p++;
+        if (kind == isc_arg_gds) {
+            if (!gds)
+                gds = long(value);
+            codes.push_back(long(value));
+        }
+    }
+    int sqlcode = int(isc_sqlcode(v));
+    throw Error(QString::fromUtf8(buf).trimmed(), gds, sqlcode, std::move(codes));
+}
+
+} // namespace db::fb

@@ -1,0 +1,38 @@
+#pragma once
+// Internal: access to Firebird's interfaces and conversion of its failures.
+
+#include "platform/db/Error.h"
+
+#include <firebird/Interface.h>
+
+namespace db::fb {
+
+Firebird::IMaster* master();
+Firebird::IUtil* util();
+Firebird::IProvider* provider();
+
+// Turns a failed status into db::Error.
+[[noreturn]] void raise(Firebird::IStatus* status);
+
+// Runs f with a throwing status wrapper; Firebird's exceptions become db::Error.
+template <class F>
+auto call(F&& f)
+{
+    Firebird::IStatus* st = master()->getStatus();
+    Firebird::ThrowStatusWrapper status(st);
+    try {
+        if constexpr (std::is_void_v<decltype(f(&status))>) {
+            f(&status);
+            st->dispose();
+        } else {
+            auto r = f(&status);
+            st->dispose();
+            return r;
+        }
+    } catch (const Firebird::FbException& e) {
+        struct Guard { Firebird::IStatus* s; ~Guard() { s->dispose(); } } g{st};
+        raise(e.getStatus());
+    }
+}
+
+} // namespace db::fb

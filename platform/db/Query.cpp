@@ -1,0 +1,624 @@
+#include "platform/db/Query.h"
+
+#include "platform/db/Fb.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTime>
+#include <cmath>
+#include <cstring>
+#include <ibase.h>
+
+using namespace Firebird;
+
+namespace db {
+
+namespace {
+
+constexpr unsigned kCharsetNone = 0;
+constexpr unsigned kCharsetOctets = 1;
+constexpr unsigned kCharsetUtf8 = 4;
+const QDate kFirebirdEpoch(1858, 11, 17);
+
+bool isIdentChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+ISC_QUAD writeBlob(IAttachment* att, ITransaction* tra, const QByteArray& data)
+{
+    ISC_QUAD id{};
+    fb::call([&](ThrowStatusWrapper* st) {
+        IBlob* blob = att->createBlob(st, tra, &id, 0, nullptr);
+        const char* p = data.constData();
+        qsizetype left = data.size();
+        while (left > 0) {
+            unsigned n = unsigned(std::min<qsizetype>(left, 32 * 1024));
+            blob->putSegment(st, n, p);
+            p += n;
+            left -= n;
+        }
+        blob->close(st);
+    });
+    return id;
+}
+
+QByteArray readBlob(IAttachment* att, ITransaction* tra, ISC_QUAD id)
+{
+    QByteArray out;
+    fb::call([&](ThrowStatusWrapper* st) {
+        IBlob* blob = att->openBlob(st, tra, &id, 0, nullptr);
+        char buf[32 * 1024];
+        for (;;) {
+            unsigned len = 0;
+            int rc = blob->getSegment(st, sizeof buf, buf, &len);
+            if (rc == IStatus::RESULT_OK || rc == IStatus::RESULT_SEGMENT)
+                out.append(buf, len);
+            else
+                break;
+        }
+        blob->close(st);
+    });
+    return out;
+}
+
+QVariant scaled(qint64 v, int scale, bool wide)
+{
+    if (scale == 0)
+        return wide ? QVariant(qlonglong(v)) : QVariant(int(v));
+    return double(v) / std::pow(10.0, -scale);
+}
+
+} // namespace
+
+struct Query::Impl
+{
+    IStatement* stmt = nullptr;
+    IMessageMetadata* inMeta = nullptr;   // the statement's own description of its parameters
+    IMessageMetadata* outMeta = nullptr;
+    std::vector<unsigned char> outBuf;
+    unsigned stmtType = 0;
+
+    ~Impl() { reset(); }
+    void reset()
+    {
+        if (outMeta) outMeta->release();
+        if (inMeta) inMeta->release();
+        if (stmt) stmt->release();
+        stmt = nullptr;
+        inMeta = outMeta = nullptr;
+        outBuf.clear();
+    }
+};
+
+QString parseParams(const QString& sql, QStringList* names)
+{
+    QString out;
+    out.reserve(sql.size());
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
+                    break;
+                }
+                ++j;
+            }
+            out += sql.mid(i, j - i + 1);
+            i = j + 1;
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            qsizetype j = sql.indexOf(u'\n', i);
+            if (j < 0) j = n;
+            out += sql.mid(i, j - i);
+            i = j;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            qsizetype j = sql.indexOf(QStringLiteral("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            out += sql.mid(i, j - i);
+            i = j;
+        } else if (c == u':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == u'_')) {
+            qsizetype j = i + 1;
+            while (j < n && isIdentChar(sql[j])) ++j;
+            if (names) names->append(sql.mid(i + 1, j - i - 1).toUpper());
+            out += u'?';
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+QString likeEscape(const QString& text)
+{
+    QString out;
+    for (QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_') out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+Query::Query(Database& db) : Query(db, db.transaction()) {}
+
+Query::Query(Database& db, Transaction& tra) : db_(db), tra_(tra), impl_(std::make_unique<Impl>()) {}
+
+Query::Query(Database& db, const QString& sql) : Query(db) { setSql(sql); }
+
+Query::~Query()
+{
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void Query::setSql(const QString& sql)
+{
+    if (sql == sql_ && impl_->stmt)
+        return;
+    close();
+    impl_->reset();
+    sql_ = sql;
+    paramNames_.clear();
+    parseParams(sql_, &paramNames_);
+    columns_.clear();
+    columnIndex_.clear();
+}
+
+Query& Query::bind(const QString& name, const QVariant& value)
+{
+    values_.insert(name.toUpper(), value);
+    return *this;
+}
+
+void Query::prepare()
+{
+    if (impl_->stmt)
+        return;
+    QStringList names;
+    QByteArray text = parseParams(sql_, &names).toUtf8();
+    IAttachment* att = db_.handle();
+    ITransaction* tra = tra_.handle();
+    fb::call([&](ThrowStatusWrapper* st) {
+        impl_->stmt = att->prepare(st, tra, 0, text.constData(), SQL_DIALECT_V6,
+                                   IStatement::PREPARE_PREFETCH_METADATA);
+        impl_->stmtType = impl_->stmt->getType(st);
+        impl_->inMeta = impl_->stmt->getInputMetadata(st);
+        impl_->outMeta = impl_->stmt->getOutputMetadata(st);
+        unsigned count = impl_->outMeta->getCount(st);
+        impl_->outBuf.assign(impl_->outMeta->getMessageLength(st), 0);
+        columns_.clear();
+        columnIndex_.clear();
+        for (unsigned i = 0; i < count; ++i) {
+            QString alias = QString::fromUtf8(impl_->outMeta->getAlias(st, i));
+            columns_.append(alias);
+            const QString key = alias.toUpper();
+            if (!columnIndex_.contains(key))
+                columnIndex_.insert(key, int(i));
+        }
+    });
+    paramNames_ = names;
+}
+
+// Builds the input message from the bound values: each value travels in its own type and
+// Firebird converts it to the parameter's type; blobs are written first.
+namespace {
+struct InputMessage
+{
+    IMessageMetadata* meta = nullptr;
+    std::vector<unsigned char> buf;
+    ~InputMessage() { if (meta) meta->release(); }
+};
+
+void buildInput(InputMessage& msg, const QStringList& names, const QHash<QString, QVariant>& values,
+                IMessageMetadata* target, IAttachment* att, ITransaction* tra)
+{
+    const unsigned count = unsigned(names.size());
+    if (count == 0)
+        return;
+    std::vector<QByteArray> payload(count);
+    std::vector<ISC_QUAD> blobs(count);
+    fb::call([&](ThrowStatusWrapper* st) {
+        IMetadataBuilder* b = fb::master()->getMetadataBuilder(st, count);
+        for (unsigned i = 0; i < count; ++i) {
+            auto it = values.find(names[int(i)]);
+            if (it == values.end())
+                throw Error(QStringLiteral("Parâmetro sem valor: %1").arg(names[int(i)]));
+            const QVariant& v = it.value();
+            const unsigned ttype = target->getType(st, i) & ~1u;
+            auto setNullAsTarget = [&] {
+                b->setType(st, i, ttype | 1u);
+                b->setSubType(st, i, target->getSubType(st, i));
+                b->setLength(st, i, target->getLength(st, i));
+                b->setScale(st, i, target->getScale(st, i));
+                b->setCharSet(st, i, target->getCharSet(st, i));
+            };
+            if (!v.isValid() || v.isNull()) {
+                setNullAsTarget();
+                continue;
+            }
+            if (ttype == SQL_BLOB) {
+                b->setType(st, i, SQL_BLOB | 1);
+                b->setSubType(st, i, target->getSubType(st, i));
+                b->setLength(st, i, sizeof(ISC_QUAD));
+                b->setCharSet(st, i, target->getCharSet(st, i));
+                QByteArray data = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+                blobs[i] = writeBlob(att, tra, data);
+                continue;
+            }
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+                if (ttype == SQL_BOOLEAN) {
+                    b->setType(st, i, SQL_BOOLEAN | 1);
+                    b->setLength(st, i, 1);
+                } else {
+                    b->setType(st, i, SQL_INT64 | 1);
+                    b->setLength(st, i, 8);
+                    b->setScale(st, i, 0);
+                }
+                break;
+            case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+            case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+                b->setType(st, i, SQL_INT64 | 1);
+                b->setLength(st, i, 8);
+                b->setScale(st, i, 0);
+                break;
+            case QMetaType::Double: case QMetaType::Float:
+                b->setType(st, i, SQL_DOUBLE | 1);
+                b->setLength(st, i, 8);
+                break;
+            case QMetaType::QDate:
+                b->setType(st, i, SQL_TYPE_DATE | 1);
+                b->setLength(st, i, 4);
+                break;
+            case QMetaType::QTime:
+                b->setType(st, i, SQL_TYPE_TIME | 1);
+                b->setLength(st, i, 4);
+                break;
+            case QMetaType::QDateTime:
+                b->setType(st, i, SQL_TIMESTAMP | 1);
+                b->setLength(st, i, 8);
+                break;
+            case QMetaType::QByteArray:
+                payload[i] = v.toByteArray();
+                b->setType(st, i, SQL_VARYING | 1);
+                b->setLength(st, i, unsigned(std::max<qsizetype>(payload[i].size(), 1)));
+                b->setCharSet(st, i, kCharsetOctets);
+                break;
+            default:
+                payload[i] = v.toString().toUtf8();
+                b->setType(st, i, SQL_VARYING | 1);
+                b->setLength(st, i, unsigned(std::max<qsizetype>(payload[i].size(), 1)));
+                b->setCharSet(st, i, kCharsetUtf8);
+                break;
+            }
+        }
+        msg.meta = b->getMetadata(st);
+        b->release();
+        msg.buf.assign(msg.meta->getMessageLength(st), 0);
+        unsigned char* buf = msg.buf.data();
+        for (unsigned i = 0; i < count; ++i) {
+            const QVariant& v = values.value(names[int(i)]);
+            short* nullFlag = reinterpret_cast<short*>(buf + msg.meta->getNullOffset(st, i));
+            unsigned char* p = buf + msg.meta->getOffset(st, i);
+            if (!v.isValid() || v.isNull()) {
+                *nullFlag = -1;
+                continue;
+            }
+            *nullFlag = 0;
+            switch (msg.meta->getType(st, i) & ~1u) {
+            case SQL_BLOB:
+                std::memcpy(p, &blobs[i], sizeof(ISC_QUAD));
+                break;
+            case SQL_BOOLEAN:
+                *p = v.toBool() ? 1 : 0;
+                break;
+            case SQL_INT64: {
+                qint64 x = v.typeId() == QMetaType::ULongLong ? qint64(v.toULongLong()) : v.toLongLong();
+                std::memcpy(p, &x, 8);
+                break;
+            }
+            case SQL_DOUBLE: {
+                double x = v.toDouble();
+                std::memcpy(p, &x, 8);
+                break;
+            }
+            case SQL_TYPE_DATE: {
+                ISC_DATE d = ISC_DATE(kFirebirdEpoch.daysTo(v.toDate()));
+                std::memcpy(p, &d, 4);
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                ISC_TIME t = ISC_TIME(v.toTime().msecsSinceStartOfDay()) * 10;
+                std::memcpy(p, &t, 4);
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                QDateTime dt = v.toDateTime();
+                ISC_TIMESTAMP ts;
+                ts.timestamp_date = ISC_DATE(kFirebirdEpoch.daysTo(dt.date()));
+                ts.timestamp_time = ISC_TIME(dt.time().msecsSinceStartOfDay()) * 10;
+                std::memcpy(p, &ts, 8);
+                break;
+            }
+            case SQL_VARYING: {
+                unsigned short len = (unsigned short)payload[i].size();
+                std::memcpy(p, &len, 2);
+                std::memcpy(p + 2, payload[i].constData(), len);
+                break;
+            }
+            default:
+                *nullFlag = -1;
+            }
+        }
+    });
+}
+} // namespace
+
+void Query::exec()
+{
+    close();
+    prepare();
+    IAttachment* att = db_.handle();
+    ITransaction* tra = tra_.handle();
+    InputMessage in;
+    buildInput(in, paramNames_, values_, impl_->inMeta, att, tra);
+    const bool hasCursor = impl_->stmtType == isc_info_sql_stmt_select
+                           || impl_->stmtType == isc_info_sql_stmt_select_for_upd;
+    if (hasCursor) {
+        IResultSet* rs = fb::call([&](ThrowStatusWrapper* st) {
+            return impl_->stmt->openCursor(st, tra, in.meta, in.meta ? in.buf.data() : nullptr,
+                                           impl_->outMeta, 0);
+        });
+        cursor_ = rs;
+        tra_.cursors_.insert(this);
+        eof_ = false;
+        fetch();
+    } else {
+        bool hasOut = !columns_.isEmpty();
+        fb::call([&](ThrowStatusWrapper* st) {
+            impl_->stmt->execute(st, tra, in.meta, in.meta ? in.buf.data() : nullptr,
+                                 hasOut ? impl_->outMeta : nullptr,
+                                 hasOut ? impl_->outBuf.data() : nullptr);
+        });
+        // EXECUTE PROCEDURE and RETURNING give one row, decoded from the output buffer
+        if (hasOut) {
+            cursor_ = nullptr;
+            eof_ = false;
+            fetch(); // decodes outBuf without a cursor
+        }
+    }
+}
+
+void Query::open()
+{
+    exec();
+}
+
+void Query::cursorClosedByTransaction()
+{
+    if (cursor_) {
+        auto* rs = static_cast<IResultSet*>(cursor_);
+        rs->release();
+        cursor_ = nullptr;
+    }
+    eof_ = true;
+    row_.clear();
+}
+
+void Query::close()
+{
+    if (cursor_) {
+        auto* rs = static_cast<IResultSet*>(cursor_);
+        cursor_ = nullptr;
+        tra_.cursors_.erase(this);
+        try {
+            fb::call([&](ThrowStatusWrapper* st) { rs->close(st); });
+        } catch (...) {
+            rs->release();
+        }
+    }
+    eof_ = true;
+    row_.clear();
+}
+
+bool Query::next()
+{
+    if (eof_)
+        return false;
+    if (!cursor_) { // single-row result of execute
+        eof_ = true;
+        row_.clear();
+        return false;
+    }
+    fetch();
+    return !eof_;
+}
+
+// Reads the next row from the cursor into row_ (or decodes outBuf when there is no cursor).
+void Query::fetch()
+{
+    IAttachment* att = db_.handle();
+    ITransaction* tra = tra_.handle();
+    if (cursor_) {
+        auto* rs = static_cast<IResultSet*>(cursor_);
+        int rc = fb::call([&](ThrowStatusWrapper* st) { return rs->fetchNext(st, impl_->outBuf.data()); });
+        if (rc != IStatus::RESULT_OK) {
+            close();
+            return;
+        }
+    }
+    row_.clear();
+    fb::call([&](ThrowStatusWrapper* st) {
+        IMessageMetadata* m = impl_->outMeta;
+        const unsigned count = m->getCount(st);
+        const unsigned char* buf = impl_->outBuf.data();
+        row_.reserve(int(count));
+        for (unsigned i = 0; i < count; ++i) {
+            if (*reinterpret_cast<const short*>(buf + m->getNullOffset(st, i))) {
+                row_.append(QVariant());
+                continue;
+            }
+            const unsigned char* p = buf + m->getOffset(st, i);
+            const int scale = m->getScale(st, i);
+            const unsigned charset = m->getCharSet(st, i);
+            switch (m->getType(st, i) & ~1u) {
+            case SQL_TEXT: {
+                unsigned len = m->getLength(st, i);
+                QByteArray raw(reinterpret_cast<const char*>(p), len);
+                if (charset == kCharsetOctets) {
+                    row_.append(raw);
+                } else {
+                    qsizetype end = raw.size();
+                    while (end > 0 && raw[end - 1] == ' ') --end;
+                    raw.truncate(end);
+                    row_.append(charset == kCharsetNone ? QString::fromLatin1(raw) : QString::fromUtf8(raw));
+                }
+                break;
+            }
+            case SQL_VARYING: {
+                unsigned short len;
+                std::memcpy(&len, p, 2);
+                QByteArray raw(reinterpret_cast<const char*>(p + 2), len);
+                if (charset == kCharsetOctets)
+                    row_.append(raw);
+                else
+                    row_.append(charset == kCharsetNone ? QString::fromLatin1(raw) : QString::fromUtf8(raw));
+                break;
+            }
+            case SQL_SHORT: {
+                short x;
+                std::memcpy(&x, p, 2);
+                row_.append(scaled(x, scale, false));
+                break;
+            }
+            case SQL_LONG: {
+                ISC_LONG x;
+                std::memcpy(&x, p, 4);
+                row_.append(scaled(x, scale, false));
+                break;
+            }
+            case SQL_INT64: {
+                ISC_INT64 x;
+                std::memcpy(&x, p, 8);
+                row_.append(scaled(x, scale, true));
+                break;
+            }
+            case SQL_FLOAT: {
+                float x;
+                std::memcpy(&x, p, 4);
+                row_.append(double(x));
+                break;
+            }
+            case SQL_DOUBLE: case SQL_D_FLOAT: {
+                double x;
+                std::memcpy(&x, p, 8);
+                row_.append(x);
+                break;
+            }
+            case SQL_TYPE_DATE: {
+                ISC_DATE d;
+                std::memcpy(&d, p, 4);
+                row_.append(kFirebirdEpoch.addDays(d));
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                ISC_TIME t;
+                std::memcpy(&t, p, 4);
+                row_.append(QTime::fromMSecsSinceStartOfDay(int(t / 10)));
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                ISC_TIMESTAMP ts;
+                std::memcpy(&ts, p, 8);
+                row_.append(QDateTime(kFirebirdEpoch.addDays(ts.timestamp_date),
+                                      QTime::fromMSecsSinceStartOfDay(int(ts.timestamp_time / 10))));
+                break;
+            }
+            case SQL_BOOLEAN:
+                row_.append(bool(*p));
+                break;
+            case SQL_BLOB: {
+                ISC_QUAD id;
+                std::memcpy(&id, p, sizeof id);
+                QByteArray data = readBlob(att, tra, id);
+                if (m->getSubType(st, i) == 1 && charset != kCharsetOctets)
+                    row_.append(QString::fromUtf8(data));
+                else
+                    row_.append(data);
+                break;
+            }
+            default:
+                row_.append(QVariant());
+            }
+        }
+    });
+}
+
+int Query::columnIndex(const QString& name) const
+{
+    return columnIndex_.value(name.toUpper(), -1);
+}
+
+QVariant Query::value(int column) const
+{
+    if (column < 0 || column >= row_.size())
+        return {};
+    return row_[column];
+}
+
+QVariant Query::value(const QString& column) const
+{
+    int i = columnIndex(column);
+    if (i < 0)
+        throw Error(QStringLiteral("Coluna inexistente: %1").arg(column));
+    return value(i);
+}
+
+std::vector<Row> Query::fetchAll()
+{
+    std::vector<Row> rows;
+    while (!eof_) {
+        rows.push_back(row_);
+        if (!next())
+            break;
+    }
+    close();
+    return rows;
+}
+
+QVariant scalar(Database& db, const QString& sql, const QVariantHash& params)
+{
+    Query q(db, sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.bind(it.key(), it.value());
+    q.open();
+    QVariant v = q.eof() ? QVariant() : q.value(0);
+    q.close();
+    return v;
+}
+
+void execute(Database& db, const QString& sql, const QVariantHash& params)
+{
+    Query q(db, sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.bind(it.key(), it.value());
+    q.exec();
+    q.close();
+}
+
+qint64 nextId(Database& db, const QString& generator)
+{
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    if (!ident.match(generator).hasMatch())
+        throw Error(QStringLiteral("Nome de gerador inválido: %1").arg(generator));
+    return scalar(db, QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(generator)).toLongLong();
+}
+
+} // namespace db

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+using Row = QVariantList;
+
+// A statement with `:name` parameters on a transaction. A name used twice binds both places.
+// open() positions on the first row (eof() when there is none); next() moves on.
+// Values: integers as int/qlonglong, scaled numerics and floats as double, texts as QString
+// (CHAR padding trimmed), dates as QDate/QTime/QDateTime, text blobs as QString, other blobs
+// as QByteArray, NULL as an invalid QVariant.
+class Query
+{
+public:
+    explicit Query(Database& db);
+    Query(Database& db, Transaction& tra);
+    Query(Database& db, const QString& sql);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    void setSql(const QString& sql);
+    const QString& sql() const { return sql_; }
+    const QStringList& paramNames() const { return paramNames_; }
+
+    Query& bind(const QString& name, const QVariant& value);
+    void clearBindings() { values_.clear(); }
+    QVariant boundValue(const QString& name) const { return values_.value(name.toUpper()); }
+
+    void exec();   // runs the statement; a select is read up to its first row
+    void open();
+    bool isOpen() const { return cursor_ != nullptr || !eof_; }
+    void close();
+    bool eof() const { return eof_; }
+    bool next();   // false at the end
+
+    int columnCount() const { return int(columns_.size()); }
+    const QStringList& columns() const { return columns_; }
+    int columnIndex(const QString& name) const; // -1 when absent
+    QVariant value(int column) const;
+    QVariant value(const QString& column) const; // throws when the column does not exist
+    const Row& row() const { return row_; }
+
+    // Reads every remaining row (the current one included) and closes the cursor.
+    std::vector<Row> fetchAll();
+
+    Database& database() const { return db_; }
+    Transaction& transaction() const { return tra_; }
+
+private:
+    friend class Transaction;
+    struct Impl;
+    void prepare();
+    void fetch();
+    void cursorClosedByTransaction();
+
+    Database& db_;
+    Transaction& tra_;
+    QString sql_;
+    QStringList paramNames_;
+    QHash<QString, QVariant> values_;
+    QStringList columns_;
+    QHash<QString, int> columnIndex_;
+    Row row_;
+    bool eof_ = true;
+    void* cursor_ = nullptr; // Firebird::IResultSet*
+    std::unique_ptr<Impl> impl_;
+};
+
+// Converts ":name" placeholders to "?" and lists the names in order (strings, quoted
+// identifiers and comments are left alone).
+QString parseParams(const QString& sql, QStringList* names);
+
+// Runs `sql` with the bindings and returns the first column of the first row (invalid when none).
+QVariant scalar(Database& db, const QString& sql, const QVariantHash& params = {});
+void execute(Database& db, const QString& sql, const QVariantHash& params = {});
+
+// Next value of a generator.
+qint64 nextId(Database& db, const QString& generator);
+
+// Escapes % and _ (and the escape char itself) so that user text matches literally in
+// LIKE ... ESCAPE '\'.
+QString likeEscape(const QString& text);
+
+} // namespace db

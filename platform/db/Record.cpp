@@ -1,0 +1,118 @@
+#include "platform/db/Record.h"
+
+#include <QRegularExpression>
+
+namespace db {
+
+const QString& checkIdentifier(const QString& name)
+{
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    if (!ident.match(name).hasMatch())
+        throw Error(QStringLiteral("Identificador inválido: %1").arg(name));
+    return name;
+}
+
+Record::Record(Database& db, const QString& table, const QString& idColumn, const QString& generator)
+    : db_(db), table_(checkIdentifier(table).toUpper()), idColumn_(checkIdentifier(idColumn).toUpper()),
+      generator_(generator.isNull() ? QStringLiteral("GEN_%1_ID").arg(table_) : generator)
+{
+    if (!generator_.isEmpty())
+        checkIdentifier(generator_);
+}
+
+bool Record::load(const QVariant& id)
+{
+    Query q(db_, QStringLiteral("select * from %1 where %2 = :id").arg(table_, idColumn_));
+    q.bind(QStringLiteral("id"), id);
+    q.open();
+    values_.clear();
+    changed_.clear();
+    if (q.eof()) {
+        isNew_ = true;
+        loadedId_ = QVariant();
+        return false;
+    }
+    for (int i = 0; i < q.columnCount(); ++i)
+        values_.insert(q.columns()[i].toUpper(), q.value(i));
+    q.close();
+    loadedId_ = values_.value(idColumn_);
+    isNew_ = false;
+    return true;
+}
+
+void Record::clear()
+{
+    values_.clear();
+    changed_.clear();
+    loadedId_ = QVariant();
+    isNew_ = true;
+}
+
+QVariant Record::value(const QString& column) const
+{
+    return values_.value(column.toUpper());
+}
+
+void Record::setValue(const QString& column, const QVariant& value)
+{
+    const QString key = checkIdentifier(column).toUpper();
+    values_.insert(key, value);
+    changed_.insert(key);
+}
+
+QVariant Record::post()
+{
+    if (isNew_)
+        return insert();
+    update();
+    return id();
+}
+
+QVariant Record::insert()
+{
+    if ((!values_.contains(idColumn_) || values_.value(idColumn_).isNull()) && !generator_.isEmpty())
+        setValue(idColumn_, nextId(db_, generator_));
+    QStringList cols, params;
+    for (const QString& c : changed_) {
+        cols << c;
+        params << QLatin1Char(':') + c;
+    }
+    if (cols.isEmpty())
+        throw Error(QStringLiteral("Nada para gravar em %1.").arg(table_));
+    Query q(db_, QStringLiteral("insert into %1 (%2) values (%3)").arg(table_, cols.join(u','), params.join(u',')));
+    for (const QString& c : changed_)
+        q.bind(c, values_.value(c));
+    q.exec();
+    changed_.clear();
+    loadedId_ = values_.value(idColumn_);
+    isNew_ = false;
+    return loadedId_;
+}
+
+void Record::update()
+{
+    if (isNew_)
+        throw Error(QStringLiteral("Registro novo não pode ser alterado em %1.").arg(table_));
+    if (changed_.isEmpty())
+        return;
+    QStringList sets;
+    for (const QString& c : changed_)
+        sets << QStringLiteral("%1 = :%1").arg(c);
+    Query q(db_, QStringLiteral("update %1 set %2 where %3 = :OLD_%3").arg(table_, sets.join(u','), idColumn_));
+    for (const QString& c : changed_)
+        q.bind(c, values_.value(c));
+    q.bind(QStringLiteral("OLD_") + idColumn_, loadedId_);
+    q.exec();
+    changed_.clear();
+    loadedId_ = values_.value(idColumn_);
+}
+
+void Record::remove()
+{
+    if (isNew_)
+        return;
+    execute(db_, QStringLiteral("delete from %1 where %2 = :id").arg(table_, idColumn_), {{QStringLiteral("id"), loadedId_}});
+    clear();
+}
+
+} // namespace db

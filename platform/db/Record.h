@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/db/Query.h"
+
+#include <QMap>
+#include <QSet>
+
+namespace db {
+
+// One row of a table that remembers which columns changed since it was loaded.
+// insert() takes the id from the table's generator (GEN_<TABLE>_ID) unless the id was set
+// or the record was made without a generator; update() writes only the changed columns,
+// keyed on the id column; remove() deletes by id.
+class Record
+{
+public:
+    Record(Database& db, const QString& table, const QString& idColumn, const QString& generator = QString());
+
+    // Loads the row with that id; false when it is gone.
+    bool load(const QVariant& id);
+    // Starts a new row (nothing loaded, every column empty).
+    void clear();
+
+    bool isNew() const { return isNew_; }
+    QVariant id() const { return value(idColumn_); }
+    QVariant value(const QString& column) const;
+    void setValue(const QString& column, const QVariant& value);
+    bool isChanged(const QString& column) const { return changed_.contains(column.toUpper()); }
+    QStringList changedColumns() const { return QStringList(changed_.begin(), changed_.end()); }
+
+    // Inserts (new) or updates (loaded) and returns the id.
+    QVariant post();
+    QVariant insert();
+    void update();
+    void remove();
+
+    const QString& table() const { return table_; }
+    const QString& idColumn() const { return idColumn_; }
+
+private:
+    Database& db_;
+    QString table_, idColumn_, generator_;
+    QMap<QString, QVariant> values_;
+    QSet<QString> changed_;
+    QVariant loadedId_;
+    bool isNew_ = true;
+};
+
+// Rejects anything that is not a plain SQL identifier (names come from code, never from users).
+const QString& checkIdentifier(const QString& name);
+
+} // namespace db

@@ -1,0 +1,88 @@
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace ui {
+
+namespace {
+MessageHandler& messageHandler()
+{
+    static MessageHandler h;
+    return h;
+}
+DialogHandler& dialogHandler()
+{
+    static DialogHandler h;
+    return h;
+}
+
+Answer realBox(const Message& m)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(m.title);
+    box.setText(m.text);
+    switch (m.icon) {
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Error: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::None: break;
+    }
+    QPushButton* ok = nullptr; QPushButton* yes = nullptr; QPushButton* no = nullptr; QPushButton* cancel = nullptr;
+    switch (m.buttons) {
+    case Buttons::Ok:
+        ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        break;
+    case Buttons::OkCancel:
+        ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        cancel = box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+        break;
+    case Buttons::YesNoCancel:
+        cancel = box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+        [[fallthrough]];
+    case Buttons::YesNo:
+        yes = box.addButton(QStringLiteral("Sim"), QMessageBox::YesRole);
+        no = box.addButton(QStringLiteral("Não"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        break;
+    }
+    box.exec();
+    QAbstractButton* b = box.clickedButton();
+    if (b && b == yes) return Answer::Yes;
+    if (b && b == no) return Answer::No;
+    if (b && b == ok) return Answer::Ok;
+    if (b && b == cancel) return Answer::Cancel;
+    return m.buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+}
+} // namespace
+
+Answer show(const Message& m)
+{
+    if (messageHandler())
+        return messageHandler()(m);
+    return realBox(m);
+}
+
+MessageHandler setMessageHandler(MessageHandler h)
+{
+    std::swap(h, messageHandler());
+    return h;
+}
+
+int execDialog(QDialog& dialog)
+{
+    if (dialogHandler())
+        return dialogHandler()(dialog);
+    return dialog.exec();
+}
+
+DialogHandler setDialogHandler(DialogHandler h)
+{
+    std::swap(h, dialogHandler());
+    return h;
+}
+
+} // namespace ui

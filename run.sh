@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, creates the demo database when missing and starts Zeltra5.
+set -euo pipefail
+top=$(cd "$(dirname "$0")" && pwd)
+"$top/scripts/install-deps.sh"
+"$top/scripts/build.sh"
+bin="$top/build/bin"
+if [ ! -f "$bin/config.ini" ]; then
+  printf '[geral]\nbase=%s\n' "$bin/DADOS5.FDB" > "$bin/config.ini"
+fi
+base=$(sed -n 's/^[[:space:]]*base[[:space:]]*=[[:space:]]*//Ip' "$bin/config.ini" | head -n1 | tr -d '\r')
+case "$base" in
+  *:*) ;;  # a server holds it
+  *) [ -f "$base" ] || "$bin/zeltra-db" create "$base"  ;;
+esac
+exec "$bin/Zeltra5" "$@"

@@ -1,0 +1,131 @@
+#include "apps/common/Inicio.h"
+#include "core/SchemaUpkeep.h"
+#include "core/programa.h"
+#include "platform/ini/IniFile.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/UiScript.h"
+
+namespace {
+const QString kFalhaConexao = QStringLiteral(
+    "Não foi possível realizar a comunicação com o banco de dados. Verifique as configurações ou entre em "
+    "contato com o suporte da Marvo Divezuro.");
+}
+
+class StartupTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        define_pasta_programa(pasta());
+        duracao_splash_ms() = 0;
+        limpa_passos_estrutura();
+        registra_passo_estrutura([this](db::Database&) { ++passos; });
+    }
+    void TearDown() override
+    {
+        limpa_passos_estrutura();
+        define_pasta_programa(QString());
+        DbTest::TearDown();
+    }
+    void configura(const QString& base)
+    {
+        ini::IniFile::setValue(pasta() + QStringLiteral("/config.ini"), QStringLiteral("geral"), QStringLiteral("base"), base);
+    }
+    int passos = 0;
+};
+
+TEST_F(StartupTest, UnreachableDatabaseShowsTheBoxOnceAndStopsEverything)
+{
+    configura(pasta() + QStringLiteral("/naoexiste/DADOS5.FDB"));
+    UiScript ui;
+    const int splashes = TSplashForm::vezesExibida();
+    Programa p;
+    EXPECT_FALSE(inicia_programa(p, {}));
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages()[0].text, kFalhaConexao);
+    EXPECT_EQ(ui.messages()[0].title, QStringLiteral("ATENÇÃO"));
+    EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Error);
+    EXPECT_EQ(passos, 0);
+    EXPECT_EQ(TSplashForm::vezesExibida(), splashes);
+    EXPECT_EQ(p.dmOs, nullptr);
+    EXPECT_EQ(p.dmLista, nullptr);
+}
+
+TEST_F(StartupTest, MissingConfigIniIsAnUnreachableDatabase)
+{
+    UiScript ui;
+    Programa p;
+    EXPECT_FALSE(inicia_programa(p, {}));
+    EXPECT_EQ(ui.texts(), QStringList{kFalhaConexao});
+}
+
+TEST_F(StartupTest, NormalStartShowsSplashRunsUpkeepAndCreatesModulesInOrder)
+{
+    configura(path);
+    UiScript ui;
+    const int splashes = TSplashForm::vezesExibida();
+    Programa p;
+    ASSERT_TRUE(inicia_programa(p, {}));
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_EQ(passos, 1);
+    EXPECT_EQ(TSplashForm::vezesExibida(), splashes + 1);
+    ASSERT_NE(p.dmOs, nullptr);
+    EXPECT_EQ(DM, p.dm.get());
+    EXPECT_EQ(DM_OS, p.dmOs.get());
+    EXPECT_EQ(DM_LISTA, p.dmLista.get());
+    EXPECT_TRUE(p.dm->Database.connected());
+    EXPECT_FALSE(p.splash->isVisible());
+}
+
+TEST_F(StartupTest, DashScSkipsGuardSplashAndUpkeep)
+{
+    configura(path);
+    for (const QString& arg : {QStringLiteral("-sc"), QStringLiteral(" -sc ")}) {
+        SCOPED_TRACE(arg.toStdString());
+        const int splashes = TSplashForm::vezesExibida();
+        Programa p;
+        ASSERT_TRUE(inicia_programa(p, {arg}));
+        EXPECT_TRUE(p.dm->semChecagem());
+        EXPECT_EQ(passos, 0);
+        EXPECT_EQ(TSplashForm::vezesExibida(), splashes);
+    }
+    // with -sc a failed connection is not guarded: the error reaches the caller
+    configura(pasta() + QStringLiteral("/naoexiste.fdb"));
+    UiScript ui;
+    Programa p;
+    EXPECT_THROW(inicia_programa(p, {QStringLiteral("-sc")}), db::Error);
+    EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+TEST_F(StartupTest, AbreTabelasReopensAlwaysOpenRowsAfterFullCommit)
+{
+    configura(path);
+    Programa p;
+    ASSERT_TRUE(inicia_programa(p, {QStringLiteral("-sc")}));
+    TDM& dm = *p.dm;
+    dm.ConfigQuery.setSql(QStringLiteral("select * from config where empresa = :pempresa"));
+    dm.ConfigQuery.bind(QStringLiteral("pempresa"), 1);
+    p.dmOs->ItensOSQuery.bind(QStringLiteral("pempresa"), 1);
+    dm.abre_tabelas();
+    EXPECT_EQ(dm.ConfigQuery.value(QStringLiteral("LIMITEREG")).toInt(), 500);
+    EXPECT_EQ(p.dmOs->ItensOSQuery.value(QStringLiteral("EMPRESA")).toInt(), 1);
+
+    dm.Transaction().commit();
+    EXPECT_FALSE(dm.ConfigQuery.isOpen());
+    EXPECT_FALSE(p.dmOs->ItensOSQuery.isOpen());
+    dm.abre_tabelas();
+    EXPECT_EQ(dm.ConfigQuery.value(QStringLiteral("EMPRESA")).toInt(), 1);
+    EXPECT_EQ(p.dmOs->ItensOSQuery.value(QStringLiteral("EMPRESA")).toInt(), 1);
+}
+
+TEST_F(StartupTest, ConnectionSettingsComeFromConfigIniWithDefaults)
+{
+    configura(QStringLiteral("servidor/3050:/dados/DADOS5.FDB"));
+    db::ConnectParams c = parametros_conexao(pasta() + QStringLiteral("/config.ini"));
+    EXPECT_EQ(c.path, QStringLiteral("servidor/3050:/dados/DADOS5.FDB"));
+    EXPECT_EQ(c.user, QStringLiteral("SYSDBA"));
+    EXPECT_EQ(c.password, QStringLiteral("quillwort"));
+    ini::IniFile::setValue(pasta() + QStringLiteral("/config.ini"), QStringLiteral("GERAL"), QStringLiteral("senha_base"), QStringLiteral("outra"));
+    EXPECT_EQ(parametros_conexao(pasta() + QStringLiteral("/config.ini")).password, QStringLiteral("outra"));
+}

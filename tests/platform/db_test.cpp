@@ -1,0 +1,297 @@
+#include "platform/db/Catalog.h"
+#include "platform/db/Query.h"
+#include "platform/db/Record.h"
+#include "platform/db/Savepoint.h"
+#include "platform/db/Script.h"
+#include "tests/support/DbFixture.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+
+using db::Query;
+
+namespace {
+
+// A scratch table with every column type the program uses.
+void criaTabelaTipos(db::Database& db)
+{
+    db::runScript(db, QStringLiteral(
+        "CREATE TABLE TIPOS (ID INTEGER NOT NULL PRIMARY KEY, S SMALLINT, I INTEGER, B BIGINT,"
+        " D DOUBLE PRECISION, N NUMERIC(15,2), DC DECIMAL(18,4), C CHAR(10), V VARCHAR(100),"
+        " DT DATE, TM TIME, TS TIMESTAMP, TX BLOB SUB_TYPE TEXT, BIN BLOB SUB_TYPE BINARY, BO BOOLEAN);"
+        "CREATE SEQUENCE GEN_TIPOS_ID;"));
+}
+
+} // namespace
+
+class DatabaseTest : public DbTest {};
+
+TEST_F(DatabaseTest, EveryTypeRoundTripsIncludingNull)
+{
+    criaTabelaTipos(db);
+    QByteArray bin;
+    for (int i = 0; i < 70000; ++i)
+        bin.append(char(i % 256));
+    QString bigText;
+    while (bigText.size() < 70000)
+        bigText += QStringLiteral("ação çÇ é ü — linha longa; ");
+
+    struct Case { const char* col; QVariant value; };
+    const std::vector<Case> cases = {
+        {"S", 32767}, {"I", -2147483647}, {"B", qlonglong(9007199254740993LL)},
+        {"D", 1234.5678}, {"N", 1234567.89}, {"DC", -98765.4321}, {"C", QStringLiteral("Açaí")},
+        {"V", QStringLiteral("D'Ávila \"aspas\" ção")}, {"DT", QDate(2026, 2, 28)},
+        {"TM", QTime(23, 59, 58, 123)}, {"TS", QDateTime(QDate(1999, 12, 31), QTime(8, 30, 15))},
+        {"TX", bigText}, {"BIN", bin}, {"BO", true},
+    };
+    db::Record r(db, QStringLiteral("TIPOS"), QStringLiteral("ID"));
+    for (const auto& c : cases)
+        r.setValue(QString::fromLatin1(c.col), c.value);
+    const QVariant id = r.insert();
+    db.transaction().commitRetaining();
+
+    Query q(db, QStringLiteral("select * from tipos where id = :id"));
+    q.bind(QStringLiteral("id"), id).open();
+    ASSERT_FALSE(q.eof());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.col);
+        const QVariant got = q.value(QString::fromLatin1(c.col));
+        if (c.value.typeId() == QMetaType::Double)
+            EXPECT_DOUBLE_EQ(got.toDouble(), c.value.toDouble());
+        else
+            EXPECT_EQ(got, c.value) << got.toString().left(40).toStdString();
+    }
+    EXPECT_EQ(q.value(QStringLiteral("TX")).toString().size(), bigText.size());
+
+    // and NULL in every column
+    db::Record vazio(db, QStringLiteral("TIPOS"), QStringLiteral("ID"));
+    for (const auto& c : cases)
+        vazio.setValue(QString::fromLatin1(c.col), QVariant());
+    const QVariant id2 = vazio.insert();
+    q.bind(QStringLiteral("id"), id2).open();
+    for (const auto& c : cases)
+        EXPECT_TRUE(q.value(QString::fromLatin1(c.col)).isNull()) << c.col;
+}
+
+TEST_F(DatabaseTest, ParametersBindByNameEverywhereTheyAppear)
+{
+    Query q(db, QStringLiteral("select count(*) from empresa where idempresa = :id or (idempresa = :id and ':id' = ':id')"));
+    EXPECT_EQ(q.paramNames(), QStringList({QStringLiteral("ID"), QStringLiteral("ID")}));
+    q.bind(QStringLiteral("id"), 1).open();
+    EXPECT_EQ(q.value(0).toInt(), 1);
+
+    // a value with quotes and LIKE wildcards stays a value
+    db::execute(db, QStringLiteral("update empresa set razao = :r where idempresa = 1"),
+                {{QStringLiteral("r"), QStringLiteral("D'Ávila 100% _certo_")}});
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from empresa where razao like :p escape '\\'"),
+                         {{QStringLiteral("p"), u'%' + db::likeEscape(QStringLiteral("100% _cer")) + u'%'}}).toInt(), 1);
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from empresa where razao like :p escape '\\'"),
+                         {{QStringLiteral("p"), u'%' + db::likeEscape(QStringLiteral("100%_")) + u'%'}}).toInt(), 0);
+
+    Query sem(db, QStringLiteral("select 1 from rdb$database where 1 = :falta"));
+    EXPECT_THROW(sem.open(), db::Error);
+}
+
+TEST_F(DatabaseTest, RowsReadByNameAndPositionInOrder)
+{
+    Query q(db, QStringLiteral("select nome as cidade, uf from cidades where uf = :uf order by nome"));
+    q.bind(QStringLiteral("uf"), QStringLiteral("RR")).open();
+    EXPECT_EQ(q.columns(), QStringList({QStringLiteral("CIDADE"), QStringLiteral("UF")}));
+    QStringList nomes;
+    while (!q.eof()) {
+        EXPECT_EQ(q.value(1).toString(), QStringLiteral("RR"));
+        nomes << q.value(QStringLiteral("cidade")).toString();
+        q.next();
+    }
+    EXPECT_EQ(nomes.size(), 15);
+    EXPECT_EQ(nomes.first(), QStringLiteral("Alto Alegre"));
+    EXPECT_THROW(q.value(QStringLiteral("naoexiste")), db::Error);
+}
+
+TEST_F(DatabaseTest, RetainingCommitKeepsTransactionAndShowsRowsToOtherTerminal)
+{
+    auto outro = segundoTerminal();
+    db::execute(db, QStringLiteral("update empresa set razao = 'NOVA' where idempresa = 1"));
+    Query aberta(db, QStringLiteral("select idempresa from empresa"));
+    aberta.open();
+    EXPECT_EQ(db::scalar(*outro, QStringLiteral("select razao from empresa where idempresa = 1")).toString(),
+              QStringLiteral("EMPRESA MODELO"));
+
+    db.transaction().commitRetaining();
+    EXPECT_TRUE(db.transaction().active());
+    EXPECT_FALSE(aberta.eof()) << "a retaining commit keeps cursors open";
+    EXPECT_EQ(db::scalar(*outro, QStringLiteral("select razao from empresa where idempresa = 1")).toString(),
+              QStringLiteral("NOVA"));
+
+    // a full commit ends the transaction and closes cursors; the next statement starts again
+    db.transaction().commit();
+    EXPECT_FALSE(db.transaction().active());
+    EXPECT_TRUE(aberta.eof());
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from empresa")).toInt(), 1);
+    EXPECT_TRUE(db.transaction().active());
+}
+
+TEST_F(DatabaseTest, RollbackRetainingUndoesButKeepsTransaction)
+{
+    db::execute(db, QStringLiteral("update empresa set razao = 'X' where idempresa = 1"));
+    db.transaction().rollbackRetaining();
+    EXPECT_TRUE(db.transaction().active());
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select razao from empresa where idempresa = 1")).toString(),
+              QStringLiteral("EMPRESA MODELO"));
+}
+
+TEST_F(DatabaseTest, SecondTerminalGetsLockConflictAtOnce)
+{
+    auto outro = segundoTerminal();
+    db::execute(db, QStringLiteral("update empresa set razao = 'MINHA' where idempresa = 1"));
+    try {
+        db::execute(*outro, QStringLiteral("update empresa set razao = 'SUA' where idempresa = 1"));
+        FAIL() << "expected a lock conflict";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isLockConflict()) << e.message().toStdString();
+        EXPECT_NE(e.gdscode(), 0);
+        EXPECT_NE(e.sqlcode(), 0);
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+}
+
+TEST_F(DatabaseTest, UniqueViolationIsRecognisable)
+{
+    try {
+        db::execute(db, QStringLiteral("insert into empresa (idempresa, razao) values (1, 'DUPLA')"));
+        FAIL() << "expected a unique-key violation";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isUniqueViolation()) << e.message().toStdString();
+        EXPECT_FALSE(e.isLockConflict());
+    }
+}
+
+TEST_F(DatabaseTest, FailedActionInsideSavepointLeavesNothing)
+{
+    db::execute(db, QStringLiteral("insert into grupofin (idgrupo, descricao) values (100, 'ANTES')"));
+    EXPECT_THROW(db::inSavepoint(db, [&] {
+                     db::execute(db, QStringLiteral("insert into grupofin (idgrupo, descricao) values (101, 'A')"));
+                     db::execute(db, QStringLiteral("insert into grupofin (idgrupo, descricao) values (102, 'B')"));
+                     db::execute(db, QStringLiteral("insert into grupofin (idgrupo, descricao) values (101, 'DUP')"));
+                 }),
+                 db::Error);
+    db.transaction().commitRetaining();
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from grupofin where idgrupo between 100 and 102")).toInt(), 1);
+
+    // a released savepoint keeps its rows
+    db::inSavepoint(db, [&] {
+        db::execute(db, QStringLiteral("insert into grupofin (idgrupo, descricao) values (103, 'C')"));
+    });
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from grupofin where idgrupo = 103")).toInt(), 1);
+}
+
+TEST_F(DatabaseTest, RecordUpdatesOnlyChangedColumns)
+{
+    db::Record r(db, QStringLiteral("EMPRESA"), QStringLiteral("IDEMPRESA"));
+    ASSERT_TRUE(r.load(1));
+    EXPECT_FALSE(r.isNew());
+
+    // another terminal changes a different column of the same row and commits
+    {
+        auto outro = segundoTerminal();
+        db::execute(*outro, QStringLiteral("update empresa set cnpj = '11222333000181' where idempresa = 1"));
+        outro->transaction().commit();
+    }
+    r.setValue(QStringLiteral("RAZAO"), QStringLiteral("ALTERADA"));
+    EXPECT_EQ(r.changedColumns(), QStringList{QStringLiteral("RAZAO")});
+    r.update();
+    db.transaction().commitRetaining();
+    Query q(db, QStringLiteral("select razao, cnpj from empresa where idempresa = 1"));
+    q.open();
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("ALTERADA"));
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("11222333000181"));
+}
+
+TEST_F(DatabaseTest, RecordIdsComeFromTheTableGenerator)
+{
+    db::execute(db, QStringLiteral("alter sequence gen_grupofin_id restart with 41"));
+    db.transaction().commit();
+    db::Record a(db, QStringLiteral("GRUPOFIN"), QStringLiteral("IDGRUPO"));
+    a.setValue(QStringLiteral("DESCRICAO"), QStringLiteral("UN"));
+    EXPECT_EQ(a.insert().toLongLong(), 42);
+    db::Record b(db, QStringLiteral("GRUPOFIN"), QStringLiteral("IDGRUPO"));
+    b.setValue(QStringLiteral("DESCRICAO"), QStringLiteral("CX"));
+    EXPECT_EQ(b.insert().toLongLong(), 43);
+
+    // delete by id
+    b.remove();
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from grupofin where idgrupo = 43")).toInt(), 0);
+    EXPECT_FALSE(b.load(43));
+    EXPECT_THROW(db::Record(db, QStringLiteral("GRUPOFIN; drop table x"), QStringLiteral("IDGRUPO")), db::Error);
+}
+
+TEST_F(DatabaseTest, CatalogSeesObjects)
+{
+    db::Catalog cat(db);
+    EXPECT_TRUE(cat.hasTable(QStringLiteral("config")));
+    EXPECT_TRUE(cat.hasColumn(QStringLiteral("CONFIG"), QStringLiteral("limitereg")));
+    EXPECT_FALSE(cat.hasColumn(QStringLiteral("CONFIG"), QStringLiteral("NAOEXISTE")));
+    EXPECT_TRUE(cat.hasGenerator(QStringLiteral("GEN_USUARIOS_ID")));
+    EXPECT_TRUE(cat.hasIndex(QStringLiteral("PK_EMPRESA")));
+    EXPECT_FALSE(cat.hasView(QStringLiteral("VI_TESTE")));
+
+    db::runScript(db, QStringLiteral("CREATE VIEW VI_TESTE AS SELECT IDEMPRESA FROM EMPRESA;"
+                                     "SET TERM ^ ;\n"
+                                     "CREATE TRIGGER TG_TESTE FOR EMPRESA BEFORE UPDATE AS\n"
+                                     "BEGIN\n  NEW.RAZAO = UPPER(NEW.RAZAO);\nEND^\n"
+                                     "SET TERM ; ^\n"));
+    cat.reload(db);
+    EXPECT_TRUE(cat.hasView(QStringLiteral("vi_teste")));
+    EXPECT_FALSE(cat.hasTable(QStringLiteral("vi_teste")));
+    EXPECT_TRUE(cat.hasTrigger(QStringLiteral("TG_TESTE")));
+    db::execute(db, QStringLiteral("update empresa set razao = 'minúscula' where idempresa = 1"));
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select razao from empresa")).toString(), QStringLiteral("MINÚSCULA"));
+}
+
+TEST_F(DatabaseTest, ExecuteBlockAndReturningGiveTheirRow)
+{
+    Query q(db, QStringLiteral("insert into grupofin (idgrupo, descricao) values (gen_id(gen_grupofin_id, 1), 'R')"
+                               " returning idgrupo"));
+    q.exec();
+    EXPECT_FALSE(q.eof());
+    EXPECT_GT(q.value(0).toInt(), 0);
+}
+
+TEST(ScriptSplit, HonoursSetTermCommentsAndQuotes)
+{
+    const QStringList s = db::splitScript(QStringLiteral(
+        "-- comentário; com ponto e vírgula\n"
+        "CREATE TABLE A (X VARCHAR(10) DEFAULT 'a;b');\n"
+        "/* bloco; */ INSERT INTO A VALUES ('--não é comentário');\n"
+        "SET TERM ^ ;\n"
+        "CREATE TRIGGER T FOR A AS BEGIN X = 1; END^\n"
+        "SET TERM ; ^\n"
+        "DROP TABLE A;\n"));
+    ASSERT_EQ(s.size(), 4);
+    EXPECT_EQ(s[0], QStringLiteral("CREATE TABLE A (X VARCHAR(10) DEFAULT 'a;b')"));
+    EXPECT_EQ(s[1], QStringLiteral("INSERT INTO A VALUES ('--não é comentário')"));
+    EXPECT_EQ(s[2], QStringLiteral("CREATE TRIGGER T FOR A AS BEGIN X = 1; END"));
+}
+
+TEST(Connection, CreateAttachDropAndFailures)
+{
+    db::ConnectParams p;
+    p.path = test_dir() + QStringLiteral("/criado.fdb");
+    QFile::remove(p.path);
+    db::Database::create(p);
+    db::Database d;
+    d.connect(p);
+    EXPECT_EQ(db::scalar(d, QStringLiteral("select rdb$character_set_name from rdb$database")).toString().trimmed(),
+              QStringLiteral("UTF8"));
+    EXPECT_EQ(db::scalar(d, QStringLiteral("select mon$remote_protocol from mon$attachments where mon$attachment_id = current_connection")),
+              QVariant()) << "a plain path attaches through the embedded engine";
+    d.drop();
+    EXPECT_FALSE(d.connected());
+    EXPECT_FALSE(QFile::exists(p.path));
+
+    db::Database falha;
+    p.path = test_dir() + QStringLiteral("/nao/existe.fdb");
+    EXPECT_THROW(falha.connect(p), db::Error);
+    EXPECT_FALSE(falha.connected());
+}

@@ -1,0 +1,71 @@
+#include "tests/support/DbFixture.h"
+
+#include "apps/common/NovoBanco.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+QString test_dir()
+{
+    static QString dir = [] {
+        QString d = QStringLiteral(ZELTRA_TEST_TMP "/%1-%2")
+                        .arg(QCoreApplication::applicationName())
+                        .arg(QCoreApplication::applicationPid());
+        QDir().mkpath(d);
+        return d;
+    }();
+    return dir;
+}
+
+QString template_database()
+{
+    static QString path = [] {
+        QString p = test_dir() + QStringLiteral("/template.fdb");
+        QFile::remove(p);
+        db::ConnectParams cp;
+        cp.path = p;
+        cria_banco(cp);
+        return p;
+    }();
+    return path;
+}
+
+void DbTest::SetUp()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    QString name = QStringLiteral("%1.%2").arg(QString::fromUtf8(info->test_suite_name()),
+                                               QString::fromUtf8(info->name()));
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    dir_ = test_dir() + u'/' + name;
+    QDir(dir_).removeRecursively();
+    QDir().mkpath(dir_);
+    path = dir_ + QStringLiteral("/dados.fdb");
+    ASSERT_TRUE(QFile::copy(template_database(), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    db.connect(params());
+}
+
+void DbTest::TearDown()
+{
+    try {
+        db.disconnect();
+    } catch (...) {
+    }
+    QDir(dir_).removeRecursively();
+}
+
+db::ConnectParams DbTest::params() const
+{
+    db::ConnectParams p;
+    p.path = path;
+    return p;
+}
+
+std::unique_ptr<db::Database> DbTest::segundoTerminal() const
+{
+    auto other = std::make_unique<db::Database>();
+    other->connect(params());
+    return other;
+}

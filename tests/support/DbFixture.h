@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The template database of this test run: made once with the program's own schema, then
+// copied for every test.
+QString template_database();
+// A folder of this test program's own, removed at the end of the run.
+QString test_dir();
+
+// Each test starts from a fresh copy of the template, attached as `db`.
+class DbTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    db::ConnectParams params() const;
+    // Another attachment to the same database: a second terminal.
+    std::unique_ptr<db::Database> segundoTerminal() const;
+    // A folder for this test's files (config.ini and the like).
+    QString pasta() const { return dir_; }
+
+    db::Database db;
+    QString path;
+
+private:
+    QString dir_;
+};
