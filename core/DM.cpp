@@ -23,6 +23,9 @@ db::ConnectParams parametros_conexao(const QString& configIni)
 TDM::TDM()
     : AcessoQuery(Database), ConfigQuery(Database), ConfigCliQuery(Database), NFEmitenteQuery(Database)
 {
+    ConfigQuery.setSql(QStringLiteral("select * from config where empresa = :pempresa"));
+    ConfigCliQuery.setSql(QStringLiteral("select * from configcli where empresa = :pempresa"));
+    NFEmitenteQuery.setSql(QStringLiteral("select * from nfemitente where empresa = :pempresa"));
     fixas_ = {&AcessoQuery, &ConfigQuery, &ConfigCliQuery, &NFEmitenteQuery};
     DM = this;
 }
@@ -61,10 +64,22 @@ void TDM::registraTabelaFixa(db::Query* q, db::Query* after)
     fixas_.insert(after && it != fixas_.end() ? it + 1 : fixas_.end(), q);
 }
 
+void TDM::abre_empresa(int empresa)
+{
+    empresa_ = empresa;
+    for (db::Query* q : fixas_) {
+        if (!q->paramNames().contains(QStringLiteral("PEMPRESA")))
+            continue;
+        q->close();
+        q->bind(QStringLiteral("pempresa"), empresa);
+        q->open();
+    }
+}
+
 void TDM::abre_tabelas()
 {
     for (db::Query* q : fixas_)
-        if (!q->sql().isEmpty() && !q->isOpen())
+        if (!q->sql().isEmpty() && !q->isOpen() && q->allBound())
             q->open();
 }
 

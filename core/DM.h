@@ -30,6 +30,10 @@ public:
     // start-up upkeep. False when the guarded connection failed: the program must end.
     bool DataModuleCreate(const QStringList& args);
 
+    // Re-opens the company's settings rows for another company (login, company switch).
+    void abre_empresa(int empresa);
+    int empresa() const { return empresa_; }
+
     // Re-opens the always-open rows (a full commit closes them), in their fixed order.
     void abre_tabelas();
     // Other data modules add their always-open rows after `after` (or at the end).
@@ -43,6 +47,7 @@ public:
 private:
     std::vector<db::Query*> fixas_;
     bool semChecagem_ = false;
+    int empresa_ = 0;
 };
 
 // The one instance, alive from start-up to the end of the process.

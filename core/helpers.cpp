@@ -1,4 +1,7 @@
-#include "helpers.h"
+#include "core/helpers.h"
+
+#include "core/programa.h"
+#include "platform/ini/IniFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -193,14 +196,6 @@ QString ler_arquivo(const QString &caminho)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromLatin1(f.readAll()).trimmed();
-}
-
-QString pasta_programa()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    // Without an application object (tools, tests) ask the kernel.
-    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
 }
 
 QString hex8(quint32 v) { return QStringLiteral("%1").arg(v, 8, 16, QLatin1Char('0')).toUpper(); }
@@ -454,7 +449,10 @@ QString serial_volume(const QString &caminho)
 
 QString cripto_chave()
 {
-    return QString::fromLatin1(kChaveCripto);
+    // The key is a setting so that an installation can keep reading values scrambled elsewhere.
+    const QString k = ini::IniFile::value(arquivo_programa(QStringLiteral("config.ini")), QStringLiteral("geral"),
+                                          QStringLiteral("chave_cripto"));
+    return k.isEmpty() ? QString::fromLatin1(kChaveCripto) : k;
 }
 
 QString cripto(const QString &modo, const QString &texto)

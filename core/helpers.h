@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantHash>
 
 // Small stateless routines shared by every screen of the program.
 
@@ -41,7 +42,16 @@ QString serial_volume(const QString &caminho = QString());
 // An empty key means the default one.
 QString cripto(const QString &modo, const QString &texto, const QString &chave);
 QString cripto(const QString &modo, const QString &texto);
+// config.ini [geral] chave_cripto, or the program's own key.
 QString cripto_chave();
 
 // Program version compiled in by the build ("5.0.25.0"), or "".
 QString versao_exe();
+
+// The search-size guard: runs the count statement (one row with column `totreg`, values as
+// bound parameters) and tells whether the count stays within the limit.
+bool limite_registros(const QString &contagem, const QVariantHash &parametros = {});
+// LIMITEREG of the open settings row; 500 when it is empty or zero.
+int limite_busca();
+// The box lists and lookups show when the guard refuses a search.
+void avisa_limite_registros();

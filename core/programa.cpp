@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 QString& pasta()
@@ -13,9 +15,12 @@ QString& pasta()
 
 QString pasta_programa()
 {
-    if (pasta().isEmpty())
+    if (!pasta().isEmpty())
+        return pasta();
+    if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
-    return pasta();
+    // Without an application object (tools) ask the kernel.
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
 }
 
 void define_pasta_programa(const QString& p)

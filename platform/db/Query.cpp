@@ -171,6 +171,14 @@ void Query::setSql(const QString& sql)
     columnIndex_.clear();
 }
 
+bool Query::allBound() const
+{
+    for (const QString& n : paramNames_)
+        if (!values_.contains(n))
+            return false;
+    return true;
+}
+
 Query& Query::bind(const QString& name, const QVariant& value)
 {
     values_.insert(name.toUpper(), value);

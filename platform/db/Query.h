@@ -34,6 +34,7 @@ public:
     Query& bind(const QString& name, const QVariant& value);
     void clearBindings() { values_.clear(); }
     QVariant boundValue(const QString& name) const { return values_.value(name.toUpper()); }
+    bool allBound() const;
 
     void exec();   // runs the statement; a select is read up to its first row
     void open();

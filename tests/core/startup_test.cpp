@@ -104,10 +104,9 @@ TEST_F(StartupTest, AbreTabelasReopensAlwaysOpenRowsAfterFullCommit)
     Programa p;
     ASSERT_TRUE(inicia_programa(p, {QStringLiteral("-sc")}));
     TDM& dm = *p.dm;
-    dm.ConfigQuery.setSql(QStringLiteral("select * from config where empresa = :pempresa"));
-    dm.ConfigQuery.bind(QStringLiteral("pempresa"), 1);
-    p.dmOs->ItensOSQuery.bind(QStringLiteral("pempresa"), 1);
-    dm.abre_tabelas();
+    dm.abre_tabelas(); // before a login there is no company: nothing to open
+    EXPECT_FALSE(dm.ConfigQuery.isOpen());
+    dm.abre_empresa(1);
     EXPECT_EQ(dm.ConfigQuery.value(QStringLiteral("LIMITEREG")).toInt(), 500);
     EXPECT_EQ(p.dmOs->ItensOSQuery.value(QStringLiteral("EMPRESA")).toInt(), 1);
 

@@ -1,6 +1,9 @@
 #include "tests/support/DbFixture.h"
 
+#include "apps/common/Inicio.h"
 #include "apps/common/NovoBanco.h"
+#include "core/programa.h"
+#include "platform/ini/IniFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,4 +71,24 @@ std::unique_ptr<db::Database> DbTest::segundoTerminal() const
     auto other = std::make_unique<db::Database>();
     other->connect(params());
     return other;
+}
+
+void DmTest::SetUp()
+{
+    DbTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    db.disconnect(); // the program's own connection is the first terminal
+    define_pasta_programa(pasta());
+    ini::IniFile::setValue(pasta() + QStringLiteral("/config.ini"), QStringLiteral("geral"), QStringLiteral("base"), path);
+    programa = std::make_unique<Programa>();
+    ASSERT_TRUE(inicia_programa(*programa, {QStringLiteral("-sc")}));
+    programa->dm->abre_empresa(1);
+}
+
+void DmTest::TearDown()
+{
+    programa.reset();
+    define_pasta_programa(QString());
+    DbTest::TearDown();
 }

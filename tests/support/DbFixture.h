@@ -31,3 +31,15 @@ protected:
 private:
     QString dir_;
 };
+
+struct Programa;
+
+// A fresh database with the program's data modules started on it ("-sc": no splash, no
+// upkeep) and company 1 open, as after a login.
+class DmTest : public DbTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::unique_ptr<Programa> programa;
+};
