@@ -1,0 +1,50 @@
+#include "platform/ui/MoneyEdit.h"
+
+#include <QLocale>
+#include <QRegularExpressionValidator>
+
+namespace ui {
+
+MoneyEdit::MoneyEdit(QWidget* parent, int decimais) : QLineEdit(parent), decimais_(decimais)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.]{0,15}(,[0-9]{0,%1})?").arg(decimais)), this));
+}
+
+QString MoneyEdit::formata(double v, int decimais)
+{
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', decimais);
+}
+
+QVariant MoneyEdit::interpreta(const QString& texto)
+{
+    QString t = texto.trimmed();
+    if (t.isEmpty())
+        return {};
+    t.remove(u'.');
+    t.replace(u',', u'.');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? QVariant(v) : QVariant();
+}
+
+QVariant MoneyEdit::value() const
+{
+    return interpreta(text());
+}
+
+void MoneyEdit::setValue(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        clear();
+    else
+        setText(formata(v.toDouble(), decimais_));
+}
+
+void MoneyEdit::focusOutEvent(QFocusEvent* e)
+{
+    setValue(value());
+    QLineEdit::focusOutEvent(e);
+}
+
+} // namespace ui

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/db/Record.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// Rules of the client record, its contracts and its equipment (no widgets).
+
+namespace db { class Database; }
+
+// CPF/CNPJ without the punctuation people type into it ("." "-" "/" and blanks).
+QString documento_digitos(const QString& texto);
+
+// Next automatic client code of a company: highest numeric code + 1, at least four digits.
+QString proximo_codigo_cliente(db::Database& db, int empresa);
+
+// Name of a client of the company already holding that CPF/CNPJ, plain or as typed; empty if none.
+QString cliente_com_documento(db::Database& db, int empresa, const QString& digitos, const QString& texto);
+
+// Fills in what every save sets (code of a new client, dates, company, export flags), posts the
+// row and commits keeping the transaction open. Returns the client's id.
+QVariant grava_cliente(db::Database& db, db::Record& cliente, int empresa);
+
+// A new client row with the values a new client starts with.
+void inicia_cliente(db::Record& cliente);
+
+// The editor's short lists from GRUPOFIN of the company, each starting with an empty entry,
+// keyed by TIPO: "catc", "ES", "catcr", "MARC", "ROTA".
+QMap<QString, QStringList> listas_cliente(db::Database& db, int empresa);
+
+struct CondicaoPagto
+{
+    int id = 0;
+    QString codigo;
+    QString descricao;
+};
+// Payment conditions of the company serving a kind of payment.
+std::vector<CondicaoPagto> condicoes_da_especie(db::Database& db, int empresa, const QString& especie);
+// One of them, by id or by code; id 0 when none matched.
+CondicaoPagto condicao_por_id(db::Database& db, int empresa, const QString& especie, int id);
+CondicaoPagto condicao_por_codigo(db::Database& db, int empresa, const QString& especie, const QString& codigo);
+
+struct Cidade
+{
+    int id = 0;
+    QString nome;
+};
+std::vector<Cidade> cidades_da_uf(db::Database& db, const QString& uf);
+// The city of that name within the state (case and accents as stored, blanks trimmed); id 0 if none.
+Cidade cidade_na_uf(db::Database& db, const QString& uf, const QString& nome);
+
+// Contracts and equipment of a client, each row committed on its own.
+std::vector<db::Row> contratos_cliente(db::Database& db, int idcliente, QStringList* colunas = nullptr);
+std::vector<db::Row> equipamentos_cliente(db::Database& db, int idcliente, QStringList* colunas = nullptr);
+void grava_contrato(db::Database& db, db::Record& contrato, int idcliente);
+// Next equipment code of a company: highest numeric code + 1, six digits.
+QString proximo_codigo_equipamento(db::Database& db, int empresa);
+void grava_equipamento(db::Database& db, db::Record& equip, int idcliente, const QString& codcli, const QVariant& empresa);
+void exclui_registro(db::Database& db, db::Record& registro);
