@@ -324,9 +324,15 @@ QWidget* TCadCliForm::montaPrincipal()
     cod->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), cod));
     cod->setMaximumWidth(90);
     auto* tipo = m.combo(QStringLiteral("TIPO"), {QStringLiteral("F"), QStringLiteral("J")});
+    auto* datacad = m.data(QStringLiteral("DATACAD"));
+    datacad->setReadOnly(true);
+    datacad->setFocusPolicy(Qt::NoFocus);
+    auto* categoria = m.combo(QStringLiteral("CATEGORIA"), {});
     auto* razao = m.texto(QStringLiteral("RAZAO"), 150);
     focoNome_ = razao;
+    auto* contato = m.texto(QStringLiteral("CONTATO"), 100);
     auto* fantasia = m.texto(QStringLiteral("FANTASIA"), 150);
+    auto* nasc = m.data(QStringLiteral("DATANASC"));
     auto* doc = m.texto(QStringLiteral("CNPJCPF"), 30);
     auto* btCnpj = botao(ident, QStringLiteral("bt_buscacnpj"), QStringLiteral("Buscar CNPJ"), false);
     auto* rg = m.texto(QStringLiteral("RG"), 30);
@@ -335,12 +341,6 @@ QWidget* TCadCliForm::montaPrincipal()
     auto* suframa = m.texto(QStringLiteral("SUFRAMA"), 30);
     auto* tpcontr = m.combo(QStringLiteral("TPCONTR"), {QString(), QStringLiteral("Contribuinte ICMS"),
                                                          QStringLiteral("Contribuinte ISENTO"), QStringLiteral("Não Contribuinte")});
-    auto* categoria = m.combo(QStringLiteral("CATEGORIA"), {});
-    auto* nasc = m.data(QStringLiteral("DATANASC"));
-    auto* contato = m.texto(QStringLiteral("CONTATO"), 100);
-    auto* datacad = m.data(QStringLiteral("DATACAD"));
-    datacad->setReadOnly(true);
-    datacad->setFocusPolicy(Qt::NoFocus);
     linha(g, 0, {{QStringLiteral("Código:"), cod}, {QStringLiteral("Tipo:"), tipo}, {QStringLiteral("Cadastro:"), datacad},
                  {QStringLiteral("Categoria:"), categoria}});
     linha(g, 1, {{QStringLiteral("Razão Social / Nome:"), razao, 5}, {QStringLiteral("Contato:"), contato}});
@@ -976,6 +976,13 @@ void TCadCliForm::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
     if (focoNome_ && isVisible())
+        focoNome_->setFocus();
+}
+
+void TCadCliForm::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (focoNome_)
         focoNome_->setFocus();
 }
 

@@ -41,6 +41,8 @@ public:
     void recebe_cidade(const QString& nome, int id) override;
     // A city known only by name (the postcode lookup) is looked up within the client's state.
     void define_cidade(const QString& nome);
+    // "Cancelar", Escape or closing the window: nothing of the client is written.
+    void reject() override;
 
     struct Campo;
     struct Detalhe;
@@ -48,7 +50,7 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    void reject() override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void monta();

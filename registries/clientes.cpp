@@ -33,6 +33,7 @@ std::vector<CondicaoPagto> condicoes(db::Database& db, const QString& extra, QVa
     db::Query q(db, kCondicoes + extra + QStringLiteral(" order by idcondpagto"));
     for (auto it = params.begin(); it != params.end(); ++it)
         q.bind(it.key(), it.value());
+    q.open();
     std::vector<CondicaoPagto> out;
     for (const db::Row& r : q.fetchAll())
         out.push_back({r[0].toInt(), r[1].toString(), r[2].toString()});
@@ -72,8 +73,11 @@ QString proximo_codigo_cliente(db::Database& db, int empresa)
 QString cliente_com_documento(db::Database& db, int empresa, const QString& digitos, const QString& texto)
 {
     return db::scalar(db,
+                      // the stored number is compared without its punctuation as well, so that a CPF
+                      // typed plain finds the same CPF stored formatted
                       QStringLiteral("select first 1 razao from clientes where empresa = :pempresa"
-                                     " and (cnpjcpf = :d or cnpjcpf = :t)"),
+                                     " and (cnpjcpf = :d or cnpjcpf = :t"
+                                     " or replace(replace(replace(replace(cnpjcpf, '.', ''), '-', ''), '/', ''), ' ', '') = :d)"),
                       {{kEmpresa, empresa}, {QStringLiteral("d"), digitos}, {QStringLiteral("t"), texto}})
         .toString();
 }
@@ -113,6 +117,7 @@ QMap<QString, QStringList> listas_cliente(db::Database& db, int empresa)
     db::Query q(db, QStringLiteral("select tipo, descricao from grupofin where tipo in ('catc', 'ES', 'catcr', 'MARC', 'ROTA')"
                                    " and empresa = :pempresa order by descricao"));
     q.bind(kEmpresa, empresa);
+    q.open();
     for (const db::Row& r : q.fetchAll())
         listas[r[0].toString()].append(r[1].toString());
     return listas;
@@ -143,6 +148,7 @@ std::vector<Cidade> cidades_da_uf(db::Database& db, const QString& uf)
 {
     db::Query q(db, QStringLiteral("select id, nome from cidades where uf = :uf order by nome"));
     q.bind(QStringLiteral("uf"), uf);
+    q.open();
     std::vector<Cidade> out;
     for (const db::Row& r : q.fetchAll())
         out.push_back({r[0].toInt(), r[1].toString()});
