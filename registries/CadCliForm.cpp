@@ -392,6 +392,7 @@ QWidget* TCadCliForm::montaPrincipal()
     linha(g, 1, {{QStringLiteral("Bairro:"), bairro, 3}, {QStringLiteral("Complemento:"), complemento, 3}});
     linha(g, 2, {{QStringLiteral("UF:"), uf}, {QStringLiteral("Cidade:"), cidade, 2}, {QStringLiteral("País:"), pais},
                  {QStringLiteral("Código do País:"), paiscod}});
+    g->setColumnStretch(5, 1);
     v->addWidget(ender);
 
     auto* sit = grupo(p, QStringLiteral("Situação"), g);
