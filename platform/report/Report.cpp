@@ -121,8 +121,14 @@ Element& Band::pageNumber(const QRectF& r, const QString& format)
 {
     return add(Element(Element::PageNumber, r)).text(format);
 }
-Element& Band::image(const QRectF& r, const QImage& img) { return add(Element(Element::Image, r)).image(img); }
-Element& Band::image(const QRectF& r, const QString& column) { return add(Element(Element::Image, r)).column(column); }
+Element& Band::image(const QRectF& r, const QImage& img)
+{
+    return add(Element(Element::Image, r)).image(img).align(Qt::AlignLeft | Qt::AlignTop);
+}
+Element& Band::image(const QRectF& r, const QString& column)
+{
+    return add(Element(Element::Image, r)).column(column).align(Qt::AlignLeft | Qt::AlignTop);
+}
 Element& Band::line(const QPointF& from, const QPointF& to, qreal widthMm)
 {
     return add(Element(Element::Line, QRectF(from, to))).pen(widthMm);
@@ -399,7 +405,8 @@ private:
         if (e.italic_)
             f.setItalic(true);
         // Sized in pixels of the layout's grid, so every device draws the widths measured here.
-        f.setPixelSize(qRound(f.pointSizeF() * measureDpi / 72));
+        if (f.pointSizeF() > 0)
+            f.setPixelSize(qRound(f.pointSizeF() * measureDpi / 72));
         f.setHintingPreference(QFont::PreferNoHinting);
         // Ligatures would reach the PDF as single glyphs ("ﬁ") that searches and copies miss.
         f.setStyleStrategy(QFont::PreferNoShaping);

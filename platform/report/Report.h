@@ -124,6 +124,7 @@ public:
     Element& count(const QRectF& r, const QString& mask = {});
     // "%1" the page number, "%2" the number of pages.
     Element& pageNumber(const QRectF& r, const QString& format = QStringLiteral("Página: %1 / %2"));
+    // Images keep their proportions inside the rect, at its top-left unless aligned otherwise.
     Element& image(const QRectF& r, const QImage& img);
     Element& image(const QRectF& r, const QString& column); // the column holds the image file's bytes
     Element& line(const QPointF& from, const QPointF& to, qreal widthMm = 0.2);

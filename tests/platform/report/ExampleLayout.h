@@ -3,6 +3,8 @@
 #include "platform/report/Report.h"
 
 #include <QColor>
+#include <QDate>
+#include <vector>
 
 // The frame's texts, fixed so that tests can look for them.
 struct CabecalhoExemplo
@@ -90,3 +92,21 @@ public:
                 QStringLiteral("LIMITECRED")};
     }
 };
+
+// A row of RelExemplo::colunas().
+inline QVariantList cliente(int cod, const QString& razao, const QString& cidade, const QString& uf, QVariant limite,
+                            double preco = 10, QDate cad = QDate(2024, 1, 15), QDate nasc = QDate(1980, 3, 2))
+{
+    return {cod, razao, cidade, uf, cad, nasc, preco, limite};
+}
+
+// `n` clients "CLIENTE 001".., a third in each of MG, RJ and SP, each with a limit of R$ 100,00.
+inline std::vector<QVariantList> clientesExemplo(int n)
+{
+    static const char* ufs[] = {"MG", "RJ", "SP"};
+    std::vector<QVariantList> rows;
+    for (int i = 1; i <= n; ++i)
+        rows.push_back(cliente(i, QStringLiteral("CLIENTE %1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("CIDADE"),
+                               QString::fromLatin1(ufs[(i - 1) * 3 / n]), 100.0));
+    return rows;
+}

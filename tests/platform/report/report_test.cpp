@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QBuffer>
 #include <QImage>
 #include <QLocale>
 #include <QPrinter>
@@ -15,22 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QVariantList cliente(int cod, const QString& razao, const QString& cidade, const QString& uf, QVariant limite,
-                     double preco = 10, QDate cad = QDate(2024, 1, 15), QDate nasc = QDate(1980, 3, 2))
-{
-    return {cod, razao, cidade, uf, cad, nasc, preco, limite};
-}
-
-std::vector<QVariantList> muitos(int n)
-{
-    static const char* ufs[] = {"MG", "RJ", "SP"};
-    std::vector<QVariantList> rows;
-    for (int i = 1; i <= n; ++i)
-        rows.push_back(cliente(i, QStringLiteral("CLIENTE %1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("CIDADE"),
-                               QString::fromLatin1(ufs[(i - 1) * 3 / n]), 100.0));
-    return rows;
-}
 
 QString pasta()
 {
@@ -109,9 +94,9 @@ TEST(ReportEngine, ThreePagesKnowTheirCountAndRepeatHeaders)
     RelExemplo rel;
     // The fewest rows that fill three pages.
     int n = 60;
-    while (rel.run(RelExemplo::colunas(), muitos(n)).pageCount() < 3)
+    while (rel.run(RelExemplo::colunas(), clientesExemplo(n)).pageCount() < 3)
         ++n;
-    report::Document doc = rel.run(RelExemplo::colunas(), muitos(n));
+    report::Document doc = rel.run(RelExemplo::colunas(), clientesExemplo(n));
     ASSERT_EQ(doc.pageCount(), 3);
     const QString path = salva(doc, QStringLiteral("tres_paginas"));
     ASSERT_EQ(pdfPages(path), 3);
@@ -340,7 +325,7 @@ TEST_F(ReportQueryTest, RowsComeFromTheQueryInItsOrder)
 TEST(ReportEngine, PrintsThroughQPrinter)
 {
     RelExemplo rel;
-    report::Document doc = rel.run(RelExemplo::colunas(), muitos(150));
+    report::Document doc = rel.run(RelExemplo::colunas(), clientesExemplo(150));
     ASSERT_GE(doc.pageCount(), 3);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -356,7 +341,7 @@ TEST(ReportEngine, PrintsThroughQPrinter)
 TEST(ReportEngine, FirstPageAsPng)
 {
     RelExemplo rel;
-    std::vector<QVariantList> rows = muitos(45);
+    std::vector<QVariantList> rows = clientesExemplo(45);
     rows[1][1] = QStringLiteral("ALFA COMÉRCIO DE PEÇAS E SERVIÇOS LTDA - FILIAL CENTRO EXPANDIDA");
     rows[2][7] = 1234.5;
     rows[3][6] = 12.3456;
@@ -365,7 +350,39 @@ TEST(ReportEngine, FirstPageAsPng)
     QDir().mkpath(dir);
     const QString path = dir + QStringLiteral("/report_exemplo.png");
     ASSERT_TRUE(doc.savePng(0, path, 150));
+    ASSERT_GE(doc.pageCount(), 2);
+    ASSERT_TRUE(doc.savePng(1, dir + QStringLiteral("/report_exemplo_pagina2.png"), 150));
     QImage img(path);
     EXPECT_EQ(img.width(), 1240);  // A4 portrait at 150 dpi
     EXPECT_EQ(img.height(), 1754);
+}
+
+TEST(ReportEngine, ImagesLinesAndBoxes)
+{
+    QImage azul(40, 20, QImage::Format_RGB32);
+    azul.fill(Qt::blue);
+    QImage verde(10, 10, QImage::Format_RGB32);
+    verde.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    verde.save(&buffer, "PNG");
+
+    report::Report rel;
+    rel.setMargins(10, 10, 10, 10);
+    rel.title().image({0, 0, 40, 40}, azul);                          // 40 x 20 mm, kept in proportion
+    rel.title().box({50, 0, 20, 10}, 0.5, Qt::red);
+    rel.title().line({80, 5}, {120, 5}, 1);
+    rel.detail().image({0, 0, 10, 10}, QStringLiteral("FOTO"));        // from the row's bytes
+    rel.detail().height(12);
+    QImage img = rel.run({QStringLiteral("FOTO")}, {{png}, {QVariant()}}).image(0, 100);
+    auto at = [&](qreal xmm, qreal ymm) { return img.pixelColor(qRound(xmm / 25.4 * 100), qRound(ymm / 25.4 * 100)); };
+    EXPECT_EQ(at(30, 15), QColor(Qt::blue));
+    EXPECT_EQ(at(30, 35), QColor(Qt::white)) << "no stretching out of proportion";
+    EXPECT_EQ(at(70, 15), QColor(Qt::red));
+    EXPECT_EQ(at(60, 10.1), QColor(Qt::black)) << "outline";
+    EXPECT_EQ(at(100, 15), QColor(Qt::black));
+    EXPECT_EQ(at(100, 17), QColor(Qt::white));
+    EXPECT_EQ(at(15, 55), QColor(Qt::green)); // title 40 mm from 10 mm, first row below
+    EXPECT_EQ(at(15, 67), QColor(Qt::white)) << "a row without an image prints none";
 }
