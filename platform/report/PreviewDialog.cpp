@@ -152,8 +152,6 @@ void PreviewDialog::setZoom(qreal z)
     int i = zoomBox_->findData(zoom_);
     if (i >= 0)
         zoomBox_->setCurrentIndex(i);
-    else
-        zoomBox_->setEditText(QStringLiteral("%1%").arg(qRound(zoom_ * 100)));
     render();
 }
 

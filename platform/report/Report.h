@@ -191,6 +191,8 @@ public:
     void setFont(const QFont& f) { font_ = f; }
     const QFont& font() const { return font_; }
     void setName(const QString& n) { name_ = n; } // the document's name (PDF title, preview)
+    // Number printed on the first page (a register book goes on from its last sheet); the
+    // count "%2" stays the number of pages.
     void setFirstPageNumber(int n) { firstPage_ = n; }
 
     Band& title() { return title_; }             // first page, once

@@ -386,3 +386,16 @@ TEST(ReportEngine, ImagesLinesAndBoxes)
     EXPECT_EQ(at(15, 55), QColor(Qt::green)); // title 40 mm from 10 mm, first row below
     EXPECT_EQ(at(15, 67), QColor(Qt::white)) << "a row without an image prints none";
 }
+
+TEST(ReportEngine, PageNumbersMayStartAboveOne)
+{
+    report::Report rel;
+    rel.setFirstPageNumber(101);
+    rel.pageHeader().pageNumber({0, 0, 40, 0}, QStringLiteral("FOLHA: %1"));
+    rel.detail().field({0, 0, 50, 0}, QStringLiteral("N"));
+    rel.addGroup(QStringLiteral("N")).newPage();
+    report::Document doc = rel.run({QStringLiteral("N")}, {{1}, {2}});
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_EQ(doc.texts(0).first(), QStringLiteral("FOLHA: 101"));
+    EXPECT_EQ(doc.texts(1).first(), QStringLiteral("FOLHA: 102"));
+}
