@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -75,6 +76,8 @@ static void BM_Grava100milLe100mil(benchmark::State& state)
                                         " DESCRICAO VARCHAR(100), VALOR DOUBLE PRECISION, DATA DATE);"
                                         "CREATE SEQUENCE GEN_ITEM_ID;"));
         state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
         for (int i = 0; i < n; ++i) {
             db::Record r(d, QStringLiteral("ITEM"), QStringLiteral("IDITEM"));
             r.setValue(QStringLiteral("EMPRESA"), 1);
@@ -84,10 +87,12 @@ static void BM_Grava100milLe100mil(benchmark::State& state)
             r.insert();
         }
         d.transaction().commitRetaining();
+        state.counters["grava_ms"] = double(t.restart());
         db::Query q(d, QStringLiteral("select * from item where empresa = :pempresa"));
         q.bind(QStringLiteral("pempresa"), 1).open();
         auto rows = q.fetchAll();
         benchmark::DoNotOptimize(rows.size());
+        state.counters["le_ms"] = double(t.elapsed());
         state.PauseTiming();
         d.disconnect();
         state.ResumeTiming();

@@ -1,6 +1,9 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/Fb.h"
+#include "platform/db/Prepared.h"
+
+#include <QRegularExpression>
 #include "platform/db/Query.h"
 
 #include <ibase.h>
@@ -112,7 +115,7 @@ void Transaction::rollbackRetaining()
 
 // ---- Database ----
 
-Database::Database() : tra_(new Transaction(*this)) {}
+Database::Database() : cache_(std::make_unique<PreparedCache>()), tra_(new Transaction(*this)) {}
 
 Database::~Database()
 {
@@ -147,6 +150,12 @@ void Database::connect(const ConnectParams& params)
         return a;
     });
     params_ = params;
+    ++generation_;
+}
+
+void Database::flushStatements()
+{
+    cache_->clear();
 }
 
 void Database::disconnect()
@@ -159,6 +168,8 @@ void Database::disconnect()
         } catch (...) {
         }
     }
+    cache_->clear();
+    ++generation_;
     IAttachment* a = att_;
     att_ = nullptr;
     try {
@@ -175,6 +186,8 @@ void Database::drop()
         throw Error(QStringLiteral("Banco de dados não conectado."));
     if (tra_->active())
         tra_->rollback();
+    cache_->clear();
+    ++generation_;
     IAttachment* a = att_;
     att_ = nullptr;
     fb::call([&](ThrowStatusWrapper* st) { a->dropDatabase(st); });
@@ -189,6 +202,11 @@ IAttachment* Database::handle() const
 
 void Database::executeImmediate(const QString& sql)
 {
+    // Prepared statements may describe objects this statement changes.
+    static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP|RECREATE|COMMENT|GRANT|REVOKE)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (ddl.match(sql).hasMatch())
+        cache_->clear();
     QByteArray text = sql.toUtf8();
     IAttachment* att = handle();
     ITransaction* tra = tra_->handle();

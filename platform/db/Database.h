@@ -3,6 +3,7 @@
 #include "platform/db/Error.h"
 
 #include <QString>
+#include <memory>
 #include <set>
 
 namespace Firebird {
@@ -14,6 +15,7 @@ namespace db {
 
 class Database;
 class Query;
+class PreparedCache;
 
 // Connection settings; a plain path opens the file with the embedded engine,
 // "host:path" or "host/port:path" goes through a server.
@@ -76,9 +78,15 @@ public:
     // Runs one statement without parameters or results (DDL, SET GENERATOR, ...).
     void executeImmediate(const QString& sql);
 
+    // Forgets the prepared statements (metadata changed).
+    void flushStatements();
+
 private:
     friend class Transaction;
+    friend class Query;
     ConnectParams params_;
+    std::unique_ptr<PreparedCache> cache_;
+    unsigned generation_ = 0;
     Firebird::IAttachment* att_ = nullptr;
     Transaction* tra_;
 };

@@ -1,6 +1,7 @@
 #include "platform/db/Query.h"
 
 #include "platform/db/Fb.h"
+#include "platform/db/Prepared.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -74,22 +75,8 @@ QVariant scaled(qint64 v, int scale, bool wide)
 
 struct Query::Impl
 {
-    IStatement* stmt = nullptr;
-    IMessageMetadata* inMeta = nullptr;   // the statement's own description of its parameters
-    IMessageMetadata* outMeta = nullptr;
+    std::unique_ptr<Prepared> prep;
     std::vector<unsigned char> outBuf;
-    unsigned stmtType = 0;
-
-    ~Impl() { reset(); }
-    void reset()
-    {
-        if (outMeta) outMeta->release();
-        if (inMeta) inMeta->release();
-        if (stmt) stmt->release();
-        stmt = nullptr;
-        inMeta = outMeta = nullptr;
-        outBuf.clear();
-    }
 };
 
 QString parseParams(const QString& sql, QStringList* names)
@@ -154,16 +141,17 @@ Query::~Query()
 {
     try {
         close();
+        release();
     } catch (...) {
     }
 }
 
 void Query::setSql(const QString& sql)
 {
-    if (sql == sql_ && impl_->stmt)
+    if (sql == sql_ && impl_->prep)
         return;
     close();
-    impl_->reset();
+    release();
     sql_ = sql;
     paramNames_.clear();
     parseParams(sql_, &paramNames_);
@@ -185,33 +173,48 @@ Query& Query::bind(const QString& name, const QVariant& value)
     return *this;
 }
 
+void Query::release()
+{
+    if (impl_->prep && db_.connected() && impl_->prep->generation == db_.generation_)
+        db_.cache_->put(sql_, std::move(impl_->prep));
+    impl_->prep.reset();
+}
+
 void Query::prepare()
 {
-    if (impl_->stmt)
-        return;
-    QStringList names;
-    QByteArray text = parseParams(sql_, &names).toUtf8();
-    IAttachment* att = db_.handle();
-    ITransaction* tra = tra_.handle();
-    fb::call([&](ThrowStatusWrapper* st) {
-        impl_->stmt = att->prepare(st, tra, 0, text.constData(), SQL_DIALECT_V6,
+    if (impl_->prep && impl_->prep->generation != db_.generation_)
+        impl_->prep.reset(); // made on an earlier attachment
+    if (!impl_->prep)
+        impl_->prep = db_.cache_->take(sql_, db_.generation_);
+    if (!impl_->prep) {
+        auto p = std::make_unique<Prepared>();
+        p->generation = db_.generation_;
+        QByteArray text = parseParams(sql_, &p->params).toUtf8();
+        IAttachment* att = db_.handle();
+        ITransaction* tra = tra_.handle();
+        fb::call([&](ThrowStatusWrapper* st) {
+            p->stmt = att->prepare(st, tra, 0, text.constData(), SQL_DIALECT_V6,
                                    IStatement::PREPARE_PREFETCH_METADATA);
-        impl_->stmtType = impl_->stmt->getType(st);
-        impl_->inMeta = impl_->stmt->getInputMetadata(st);
-        impl_->outMeta = impl_->stmt->getOutputMetadata(st);
-        unsigned count = impl_->outMeta->getCount(st);
-        impl_->outBuf.assign(impl_->outMeta->getMessageLength(st), 0);
-        columns_.clear();
-        columnIndex_.clear();
-        for (unsigned i = 0; i < count; ++i) {
-            QString alias = QString::fromUtf8(impl_->outMeta->getAlias(st, i));
-            columns_.append(alias);
-            const QString key = alias.toUpper();
-            if (!columnIndex_.contains(key))
-                columnIndex_.insert(key, int(i));
-        }
-    });
-    paramNames_ = names;
+            p->type = p->stmt->getType(st);
+            p->in = p->stmt->getInputMetadata(st);
+            p->out = p->stmt->getOutputMetadata(st);
+            p->outLength = p->out->getMessageLength(st);
+            const unsigned count = p->out->getCount(st);
+            for (unsigned i = 0; i < count; ++i)
+                p->columns.append(QString::fromUtf8(p->out->getAlias(st, i)));
+        });
+        impl_->prep = std::move(p);
+    }
+    const Prepared& p = *impl_->prep;
+    impl_->outBuf.assign(p.outLength, 0);
+    paramNames_ = p.params;
+    columns_ = p.columns;
+    columnIndex_.clear();
+    for (int i = 0; i < columns_.size(); ++i) {
+        const QString key = columns_[i].toUpper();
+        if (!columnIndex_.contains(key))
+            columnIndex_.insert(key, i);
+    }
 }
 
 // Builds the input message from the bound values: each value travels in its own type and
@@ -376,13 +379,12 @@ void Query::exec()
     IAttachment* att = db_.handle();
     ITransaction* tra = tra_.handle();
     InputMessage in;
-    buildInput(in, paramNames_, values_, impl_->inMeta, att, tra);
-    const bool hasCursor = impl_->stmtType == isc_info_sql_stmt_select
-                           || impl_->stmtType == isc_info_sql_stmt_select_for_upd;
+    Prepared& p = *impl_->prep;
+    buildInput(in, paramNames_, values_, p.in, att, tra);
+    const bool hasCursor = p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd;
     if (hasCursor) {
         IResultSet* rs = fb::call([&](ThrowStatusWrapper* st) {
-            return impl_->stmt->openCursor(st, tra, in.meta, in.meta ? in.buf.data() : nullptr,
-                                           impl_->outMeta, 0);
+            return p.stmt->openCursor(st, tra, in.meta, in.meta ? in.buf.data() : nullptr, p.out, 0);
         });
         cursor_ = rs;
         tra_.cursors_.insert(this);
@@ -391,10 +393,11 @@ void Query::exec()
     } else {
         bool hasOut = !columns_.isEmpty();
         fb::call([&](ThrowStatusWrapper* st) {
-            impl_->stmt->execute(st, tra, in.meta, in.meta ? in.buf.data() : nullptr,
-                                 hasOut ? impl_->outMeta : nullptr,
-                                 hasOut ? impl_->outBuf.data() : nullptr);
+            p.stmt->execute(st, tra, in.meta, in.meta ? in.buf.data() : nullptr,
+                            hasOut ? p.out : nullptr, hasOut ? impl_->outBuf.data() : nullptr);
         });
+        if (p.type == isc_info_sql_stmt_ddl)
+            db_.flushStatements();
         // EXECUTE PROCEDURE and RETURNING give one row, decoded from the output buffer
         if (hasOut) {
             cursor_ = nullptr;
@@ -464,7 +467,7 @@ void Query::fetch()
     }
     row_.clear();
     fb::call([&](ThrowStatusWrapper* st) {
-        IMessageMetadata* m = impl_->outMeta;
+        IMessageMetadata* m = impl_->prep->out;
         const unsigned count = m->getCount(st);
         const unsigned char* buf = impl_->outBuf.data();
         row_.reserve(int(count));

@@ -60,6 +60,7 @@ private:
     friend class Transaction;
     struct Impl;
     void prepare();
+    void release(); // hands the prepared statement back to the attachment's cache
     void fetch();
     void cursorClosedByTransaction();
 

@@ -60,6 +60,13 @@ void Record::setValue(const QString& column, const QVariant& value)
     changed_.insert(key);
 }
 
+QStringList Record::changedColumns() const
+{
+    QStringList c(changed_.begin(), changed_.end());
+    c.sort();
+    return c;
+}
+
 QVariant Record::post()
 {
     if (isNew_)
@@ -73,7 +80,7 @@ QVariant Record::insert()
     if ((!values_.contains(idColumn_) || values_.value(idColumn_).isNull()) && !generator_.isEmpty())
         setValue(idColumn_, nextId(db_, generator_));
     QStringList cols, params;
-    for (const QString& c : changed_) {
+    for (const QString& c : changedColumns()) {
         cols << c;
         params << QLatin1Char(':') + c;
     }
@@ -96,7 +103,7 @@ void Record::update()
     if (changed_.isEmpty())
         return;
     QStringList sets;
-    for (const QString& c : changed_)
+    for (const QString& c : changedColumns())
         sets << QStringLiteral("%1 = :%1").arg(c);
     Query q(db_, QStringLiteral("update %1 set %2 where %3 = :OLD_%3").arg(table_, sets.join(u','), idColumn_));
     for (const QString& c : changed_)

@@ -26,7 +26,7 @@ public:
     QVariant value(const QString& column) const;
     void setValue(const QString& column, const QVariant& value);
     bool isChanged(const QString& column) const { return changed_.contains(column.toUpper()); }
-    QStringList changedColumns() const { return QStringList(changed_.begin(), changed_.end()); }
+    QStringList changedColumns() const; // sorted, so equal sets give equal statements
 
     // Inserts (new) or updates (loaded) and returns the id.
     QVariant post();

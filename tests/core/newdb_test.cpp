@@ -66,3 +66,19 @@ TEST_F(NewDatabaseTest, HoldsTheCitiesAndTheSeedRows)
     EXPECT_EQ(db::nextId(db, QStringLiteral("GEN_EMPRESA_ID")), 2);
     EXPECT_EQ(db::nextId(db, QStringLiteral("GEN_USUARIOS_ID")), 2);
 }
+
+#include "core/permissoes.h"
+
+TEST_F(NewDatabaseTest, EveryPermissionColumnExistsAndNothingElse)
+{
+    db::Catalog cat(db);
+    QStringList colunas = cat.columns(QStringLiteral("NIVELACESSO"));
+    colunas.removeAll(QStringLiteral("IDNIVEL"));
+    colunas.removeAll(QStringLiteral("DESCRICAO"));
+    EXPECT_EQ(colunas.size(), int(permissoes().size()));
+    for (const Permissao& p : permissoes()) {
+        EXPECT_TRUE(colunas.contains(QString::fromLatin1(p.coluna))) << p.coluna;
+        if (*p.pai)
+            EXPECT_NE(permissao(QString::fromLatin1(p.pai)), nullptr) << p.coluna;
+    }
+}

@@ -1,0 +1,148 @@
+#include "platform/report/Document.h"
+
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+namespace report {
+
+Document::Document() : d_(std::make_shared<Data>()) {}
+
+QSizeF Document::paperSize() const
+{
+    QSizeF a4 = QPageSize::size(QPageSize::A4, QPageSize::Millimeter);
+    return d_->landscape ? a4.transposed() : a4;
+}
+
+QPageLayout Document::pageLayout() const
+{
+    return QPageLayout(QPageSize(QPageSize::A4),
+                       d_->landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+QString Document::textOf(const Prim& p, int index) const
+{
+    if (p.pageNumber)
+        return QString(p.text).arg(d_->firstPageNumber + index).arg(pageCount());
+    if (p.late)
+        return *p.late;
+    return p.text;
+}
+
+void Document::paintPage(QPainter& painter, int index, qreal dpi) const
+{
+    if (index < 0 || index >= pageCount())
+        return;
+    // Drawn on the grid the layout measured its texts on, scaled to the device.
+    const qreal k = gridDpi / 25.4;
+    const qreal onePixel = gridDpi / dpi;
+    auto px = [k](const QRectF& r) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); };
+    painter.save();
+    painter.scale(dpi / gridDpi, dpi / gridDpi);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const Prim& p : d_->pages[index]) {
+        switch (p.kind) {
+        case Prim::Text:
+            painter.setFont(p.font);
+            painter.setPen(p.color);
+            painter.drawText(px(p.rect), int(p.align) | Qt::TextDontClip | Qt::TextSingleLine, textOf(p, index));
+            break;
+        case Prim::Line:
+            painter.setPen(QPen(p.color, std::max(p.penWidth * k, onePixel), Qt::SolidLine, Qt::FlatCap));
+            painter.drawLine(p.rect.topLeft() * k, p.rect.bottomRight() * k);
+            break;
+        case Prim::Box:
+            if (p.penWidth > 0)
+                painter.setPen(QPen(p.color, std::max(p.penWidth * k, onePixel), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+            else
+                painter.setPen(Qt::NoPen);
+            painter.setBrush(p.fill.isValid() ? QBrush(p.fill) : QBrush(Qt::NoBrush));
+            painter.drawRect(px(p.rect));
+            painter.setBrush(Qt::NoBrush);
+            break;
+        case Prim::Image:
+            painter.drawImage(px(p.rect), p.image);
+            break;
+        }
+    }
+    painter.restore();
+}
+
+void Document::print(QPrinter& printer) const
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayout());
+    if (!d_->name.isEmpty() && printer.docName().isEmpty())
+        printer.setDocName(d_->name);
+    int from = 1, to = pageCount();
+    if (printer.fromPage() > 0) {
+        from = std::max(from, printer.fromPage());
+        to = std::min(to, printer.toPage() > 0 ? printer.toPage() : to);
+    }
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    for (int i = from - 1; i < to; ++i) {
+        if (i > from - 1)
+            printer.newPage();
+        paintPage(painter, i, printer.resolution());
+    }
+    painter.end();
+}
+
+bool Document::savePdf(const QString& path) const
+{
+    {
+        QPdfWriter writer(path);
+        writer.setPageLayout(pageLayout());
+        writer.setResolution(1200);
+        writer.setCreator(QStringLiteral("Zeltra5"));
+        writer.setTitle(d_->name);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return false;
+        for (int i = 0; i < pageCount(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            paintPage(painter, i, writer.resolution());
+        }
+        if (!painter.end())
+            return false;
+    }
+    return QFileInfo(path).size() > 0;
+}
+
+QImage Document::image(int index, qreal dpi) const
+{
+    QSizeF mm = paperSize();
+    QImage img(qRound(mm.width() / 25.4 * dpi), qRound(mm.height() / 25.4 * dpi), QImage::Format_RGB32);
+    img.setDotsPerMeterX(qRound(dpi / 0.0254));
+    img.setDotsPerMeterY(qRound(dpi / 0.0254));
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    paintPage(painter, index, dpi);
+    return img;
+}
+
+bool Document::savePng(int index, const QString& path, qreal dpi) const
+{
+    return image(index, dpi).save(path, "PNG");
+}
+
+QStringList Document::texts(int index) const
+{
+    QStringList out;
+    if (index < 0 || index >= pageCount())
+        return out;
+    for (const Prim& p : d_->pages[index])
+        if (p.kind == Prim::Text)
+            out << textOf(p, index);
+    return out;
+}
+
+} // namespace report

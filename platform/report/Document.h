@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPageLayout>
+#include <QRectF>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QPrinter;
+
+namespace report {
+
+// Texts are measured and fonts sized on a grid of this many dots per inch.
+constexpr qreal gridDpi = 1200;
+
+// One thing drawn on a page, in millimetres from the paper's top-left corner.
+struct Prim
+{
+    enum Kind { Text, Line, Box, Image };
+    Kind kind = Text;
+    QRectF rect;                 // Line: from topLeft to bottomRight
+    QString text;                // Text; with pageNumber, the format ("%1" page, "%2" count)
+    QFont font;                  // pixel-sized on the grid
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    QColor color = Qt::black;
+    qreal penWidth = 0;          // mm; 0 = no outline (Box)
+    QColor fill;                 // Box; invalid = none
+    QImage image;
+    bool pageNumber = false;
+    std::shared_ptr<const QString> late; // a total known only when its group or report ends
+};
+
+// A report laid out into pages: page count known, ready to be painted any number of times on
+// any device (preview, printer, PDF, PNG).
+class Document
+{
+public:
+    Document();
+
+    int pageCount() const { return int(d_->pages.size()); }
+    bool landscape() const { return d_->landscape; }
+    QSizeF paperSize() const;  // mm
+    QPageLayout pageLayout() const;
+    QString name() const { return d_->name; }
+    int firstPageNumber() const { return d_->firstPageNumber; }
+
+    // Paints page `index` (0-based) on a painter whose origin is the paper's corner, at `dpi`
+    // device pixels per inch.
+    void paintPage(QPainter& painter, int index, qreal dpi) const;
+    // All pages, or the printer's from/to range when one is set.
+    void print(QPrinter& printer) const;
+    bool savePdf(const QString& path) const;
+    QImage image(int index, qreal dpi = 150) const;
+    bool savePng(int index, const QString& path, qreal dpi = 150) const;
+
+    // The text of page `index` as painted (late totals and page numbers resolved), in drawing
+    // order; for diagnostics.
+    QStringList texts(int index) const;
+
+    struct Data
+    {
+        bool landscape = false;
+        QString name;
+        int firstPageNumber = 1;
+        std::vector<std::vector<Prim>> pages;
+    };
+    explicit Document(std::shared_ptr<Data> d) : d_(std::move(d)) {}
+
+private:
+    QString textOf(const Prim& p, int index) const;
+    std::shared_ptr<const Data> d_;
+};
+
+} // namespace report

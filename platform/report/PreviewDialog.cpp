@@ -1,0 +1,271 @@
+#include "platform/report/PreviewDialog.h"
+
+#include "platform/ui/Messages.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace report {
+
+namespace {
+
+SaveNameHandler& saveNameHandler()
+{
+    static SaveNameHandler h;
+    return h;
+}
+
+const qreal zoomSteps[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0};
+
+QPushButton* button(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+} // namespace
+
+SaveNameHandler setSaveNameHandler(SaveNameHandler h)
+{
+    std::swap(h, saveNameHandler());
+    return h;
+}
+
+QString askSaveName(QWidget* parent, const QString& suggested)
+{
+    if (saveNameHandler())
+        return saveNameHandler()(parent, suggested);
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar como PDF"), suggested,
+                                        QStringLiteral("Arquivos PDF (*.pdf)"));
+}
+
+PreviewDialog::PreviewDialog(const Document& doc, QWidget* parent) : QDialog(parent), doc_(doc)
+{
+    setObjectName(QStringLiteral("PreviewDialog"));
+    setWindowTitle(doc.name().isEmpty() ? QStringLiteral("Visualização")
+                                        : QStringLiteral("Visualização - ") + doc.name());
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+
+    first_ = button(QStringLiteral("btnPrimeira"), QStringLiteral("|<"), this);
+    previous_ = button(QStringLiteral("btnAnterior"), QStringLiteral("<"), this);
+    next_ = button(QStringLiteral("btnProxima"), QStringLiteral(">"), this);
+    last_ = button(QStringLiteral("btnUltima"), QStringLiteral(">|"), this);
+    first_->setToolTip(QStringLiteral("Primeira página"));
+    previous_->setToolTip(QStringLiteral("Página anterior"));
+    next_->setToolTip(QStringLiteral("Próxima página"));
+    last_->setToolTip(QStringLiteral("Última página"));
+    pageBox_ = new QSpinBox(this);
+    pageBox_->setObjectName(QStringLiteral("spnPagina"));
+    pageBox_->setRange(1, std::max(1, doc.pageCount()));
+    pages_ = new QLabel(QStringLiteral("de %1").arg(doc.pageCount()), this);
+    pages_->setObjectName(QStringLiteral("lblPaginas"));
+    auto* zoomOut = button(QStringLiteral("btnZoomMenos"), QStringLiteral("-"), this);
+    auto* zoomIn = button(QStringLiteral("btnZoomMais"), QStringLiteral("+"), this);
+    zoomOut->setToolTip(QStringLiteral("Reduzir"));
+    zoomIn->setToolTip(QStringLiteral("Ampliar"));
+    zoomBox_ = new QComboBox(this);
+    zoomBox_->setObjectName(QStringLiteral("cbZoom"));
+    zoomBox_->addItem(QStringLiteral("Página inteira"));
+    zoomBox_->addItem(QStringLiteral("Largura da página"));
+    for (qreal z : zoomSteps)
+        zoomBox_->addItem(QStringLiteral("%1%").arg(qRound(z * 100)), z);
+    zoomBox_->setCurrentIndex(1);
+    auto* printButton = button(QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"), this);
+    auto* pdfButton = button(QStringLiteral("btnSalvarPdf"), QStringLiteral("Salvar PDF"), this);
+    auto* closeButton = button(QStringLiteral("btnFechar"), QStringLiteral("Fechar"), this);
+
+    auto* bar = new QHBoxLayout;
+    for (QWidget* w : {static_cast<QWidget*>(first_), static_cast<QWidget*>(previous_)})
+        bar->addWidget(w);
+    bar->addWidget(pageBox_);
+    bar->addWidget(pages_);
+    bar->addWidget(next_);
+    bar->addWidget(last_);
+    bar->addSpacing(16);
+    bar->addWidget(zoomOut);
+    bar->addWidget(zoomBox_);
+    bar->addWidget(zoomIn);
+    bar->addStretch();
+    bar->addWidget(printButton);
+    bar->addWidget(pdfButton);
+    bar->addWidget(closeButton);
+
+    image_ = new QLabel;
+    image_->setObjectName(QStringLiteral("imgPagina"));
+    image_->setAlignment(Qt::AlignCenter);
+    area_ = new QScrollArea(this);
+    area_->setObjectName(QStringLiteral("areaPagina"));
+    area_->setAlignment(Qt::AlignCenter);
+    area_->setBackgroundRole(QPalette::Dark);
+    area_->setWidget(image_);
+    area_->setWidgetResizable(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(area_, 1);
+
+    connect(first_, &QPushButton::clicked, this, [this] { setPage(0); });
+    connect(previous_, &QPushButton::clicked, this, [this] { setPage(page_ - 1); });
+    connect(next_, &QPushButton::clicked, this, [this] { setPage(page_ + 1); });
+    connect(last_, &QPushButton::clicked, this, [this] { setPage(doc_.pageCount() - 1); });
+    connect(pageBox_, &QSpinBox::valueChanged, this, [this](int v) { setPage(v - 1); });
+    connect(zoomBox_, &QComboBox::activated, this, &PreviewDialog::zoomChosen);
+    connect(zoomOut, &QPushButton::clicked, this, [this] { step(-1); });
+    connect(zoomIn, &QPushButton::clicked, this, [this] { step(1); });
+    connect(printButton, &QPushButton::clicked, this, &PreviewDialog::print);
+    connect(pdfButton, &QPushButton::clicked, this, &PreviewDialog::saveAsPdf);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    resize(1000, 760);
+    applyFit();
+    render();
+}
+
+void PreviewDialog::setPage(int index)
+{
+    index = std::clamp(index, 0, std::max(0, doc_.pageCount() - 1));
+    if (index == page_ && !image_->pixmap().isNull())
+        return;
+    page_ = index;
+    render();
+    area_->verticalScrollBar()->setValue(0);
+}
+
+void PreviewDialog::setZoom(qreal z)
+{
+    fit_ = Fit::None;
+    zoom_ = std::clamp(z, 0.1, 8.0);
+    int i = zoomBox_->findData(zoom_);
+    if (i >= 0)
+        zoomBox_->setCurrentIndex(i);
+    render();
+}
+
+void PreviewDialog::zoomChosen(int index)
+{
+    if (index == 0 || index == 1) {
+        fit_ = index == 0 ? Fit::Page : Fit::Width;
+        applyFit();
+        render();
+    } else {
+        setZoom(zoomBox_->itemData(index).toReal());
+    }
+}
+
+void PreviewDialog::step(int direction)
+{
+    qreal z = zoom_;
+    if (direction > 0) {
+        for (qreal s : zoomSteps)
+            if (s > zoom_ + 0.001) { z = s; break; }
+    } else {
+        for (qreal s : zoomSteps)
+            if (s < zoom_ - 0.001) z = s;
+    }
+    setZoom(z);
+}
+
+void PreviewDialog::applyFit()
+{
+    if (fit_ == Fit::None)
+        return;
+    const QSizeF mm = doc_.paperSize();
+    const qreal dpi = logicalDpiX();
+    const QSize view = area_->viewport()->size() - QSize(24, 24);
+    qreal byWidth = view.width() / (mm.width() / 25.4 * dpi);
+    qreal byHeight = view.height() / (mm.height() / 25.4 * dpi);
+    zoom_ = std::clamp(fit_ == Fit::Width ? byWidth : std::min(byWidth, byHeight), 0.1, 8.0);
+}
+
+void PreviewDialog::render()
+{
+    const int count = doc_.pageCount();
+    {
+        QSignalBlocker block(pageBox_);
+        pageBox_->setValue(page_ + 1);
+    }
+    first_->setEnabled(page_ > 0);
+    previous_->setEnabled(page_ > 0);
+    next_->setEnabled(page_ < count - 1);
+    last_->setEnabled(page_ < count - 1);
+    if (count == 0)
+        return;
+    const qreal ratio = devicePixelRatioF();
+    QImage img = doc_.image(page_, zoom_ * logicalDpiX() * ratio);
+    QPixmap pix = QPixmap::fromImage(img);
+    pix.setDevicePixelRatio(ratio);
+    image_->setPixmap(pix);
+    image_->resize(pix.deviceIndependentSize().toSize());
+}
+
+void PreviewDialog::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    if (fit_ != Fit::None) {
+        applyFit();
+        render();
+    }
+}
+
+void PreviewDialog::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_PageDown: setPage(page_ + 1); return;
+    case Qt::Key_PageUp: setPage(page_ - 1); return;
+    case Qt::Key_Home: if (e->modifiers() & Qt::ControlModifier) { setPage(0); return; } break;
+    case Qt::Key_End: if (e->modifiers() & Qt::ControlModifier) { setPage(doc_.pageCount() - 1); return; } break;
+    default: break;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+bool PreviewDialog::saveAsPdf()
+{
+    QString suggested = doc_.name().isEmpty() ? QStringLiteral("relatorio") : doc_.name();
+    suggested.replace(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|])")), QStringLiteral("_"));
+    QString path = askSaveName(this, suggested + QStringLiteral(".pdf"));
+    if (path.isEmpty())
+        return false;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    if (!doc_.savePdf(path)) {
+        ui::erro(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path));
+        return false;
+    }
+    return true;
+}
+
+bool PreviewDialog::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(doc_.pageLayout());
+    printer.setDocName(doc_.name());
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, std::max(1, doc_.pageCount()));
+    if (ui::execDialog(dialog) != QDialog::Accepted)
+        return false;
+    doc_.print(printer);
+    return true;
+}
+
+int preview(const Document& doc, QWidget* parent)
+{
+    PreviewDialog dialog(doc, parent);
+    return ui::execDialog(dialog);
+}
+
+} // namespace report

@@ -1,0 +1,670 @@
+#include "platform/report/Report.h"
+
+#include "platform/db/Query.h"
+#include "platform/report/Format.h"
+
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QTextLayout>
+#include <map>
+#include <stdexcept>
+
+namespace report {
+
+// ---------------------------------------------------------------- rows and sources
+
+QVariant Row::value(const QString& column) const
+{
+    if (!columns_)
+        return {};
+    int i = columns_->value(column.toUpper(), -1);
+    if (i < 0)
+        throw std::invalid_argument(("report: no column " + column).toStdString());
+    return i < values_.size() ? values_[i] : QVariant();
+}
+
+namespace {
+
+class QuerySource : public DataSource
+{
+public:
+    explicit QuerySource(db::Query& q) : q_(q) {}
+    QStringList columns() override
+    {
+        if (!q_.isOpen())
+            q_.open();
+        return q_.columns();
+    }
+    bool fetch(QVariantList& row) override
+    {
+        if (q_.eof())
+            return false;
+        row = q_.row();
+        q_.next();
+        return true;
+    }
+
+private:
+    db::Query& q_;
+};
+
+class RowsSource : public DataSource
+{
+public:
+    RowsSource(QStringList c, std::vector<QVariantList> r) : columns_(std::move(c)), rows_(std::move(r)) {}
+    QStringList columns() override { return columns_; }
+    bool fetch(QVariantList& row) override
+    {
+        if (next_ >= rows_.size())
+            return false;
+        row = std::move(rows_[next_++]);
+        return true;
+    }
+
+private:
+    QStringList columns_;
+    std::vector<QVariantList> rows_;
+    size_t next_ = 0;
+};
+
+class CallbackSource : public DataSource
+{
+public:
+    CallbackSource(QStringList c, std::function<bool(QVariantList&)> f) : columns_(std::move(c)), next_(std::move(f)) {}
+    QStringList columns() override { return columns_; }
+    bool fetch(QVariantList& row) override { return next_(row); }
+
+private:
+    QStringList columns_;
+    std::function<bool(QVariantList&)> next_;
+};
+
+} // namespace
+
+std::unique_ptr<DataSource> fromQuery(db::Query& query) { return std::make_unique<QuerySource>(query); }
+std::unique_ptr<DataSource> fromRows(QStringList columns, std::vector<QVariantList> rows)
+{
+    return std::make_unique<RowsSource>(std::move(columns), std::move(rows));
+}
+std::unique_ptr<DataSource> fromCallback(QStringList columns, std::function<bool(QVariantList&)> next)
+{
+    return std::make_unique<CallbackSource>(std::move(columns), std::move(next));
+}
+
+// ---------------------------------------------------------------- bands
+
+Element& Band::add(Element e)
+{
+    elements_.push_back(std::move(e));
+    return elements_.back();
+}
+
+Element& Band::label(const QRectF& r, const QString& text) { return add(Element(Element::Text, r)).text(text); }
+Element& Band::field(const QRectF& r, const QString& column, const QString& mask)
+{
+    return add(Element(Element::Field, r)).column(column).mask(mask);
+}
+Element& Band::field(const QRectF& r, Value value, const QString& mask)
+{
+    return add(Element(Element::Field, r)).value(std::move(value)).mask(mask);
+}
+Element& Band::sum(const QRectF& r, const QString& column, const QString& mask)
+{
+    return add(Element(Element::Sum, r)).column(column).mask(mask).right();
+}
+Element& Band::sum(const QRectF& r, Value value, const QString& mask)
+{
+    return add(Element(Element::Sum, r)).value(std::move(value)).mask(mask).right();
+}
+Element& Band::count(const QRectF& r, const QString& mask) { return add(Element(Element::Count, r)).mask(mask).right(); }
+Element& Band::pageNumber(const QRectF& r, const QString& format)
+{
+    return add(Element(Element::PageNumber, r)).text(format);
+}
+Element& Band::image(const QRectF& r, const QImage& img)
+{
+    return add(Element(Element::Image, r)).image(img).align(Qt::AlignLeft | Qt::AlignTop);
+}
+Element& Band::image(const QRectF& r, const QString& column)
+{
+    return add(Element(Element::Image, r)).column(column).align(Qt::AlignLeft | Qt::AlignTop);
+}
+Element& Band::line(const QPointF& from, const QPointF& to, qreal widthMm)
+{
+    return add(Element(Element::Line, QRectF(from, to))).pen(widthMm);
+}
+Element& Band::hline(qreal y, qreal widthMm)
+{
+    Element& e = add(Element(Element::Line, QRectF(0, y, 0, 0))).pen(widthMm);
+    e.fullWidth_ = true;
+    return e;
+}
+Element& Band::box(const QRectF& r, qreal penMm, const QColor& fill)
+{
+    Element& e = add(Element(Element::Box, r)).fill(fill);
+    e.penWidth_ = penMm;
+    return e;
+}
+
+Band& Band::alternate(const QColor& first, const QColor& second, bool* toggle)
+{
+    alternating_ = true;
+    first_ = first;
+    second_ = second;
+    toggle_ = toggle;
+    return *this;
+}
+
+// ---------------------------------------------------------------- report
+
+Report::Report()
+{
+    font_.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font_.setStyleHint(QFont::SansSerif);
+    font_.setPointSizeF(8);
+    details_.emplace_back();
+}
+
+Report::~Report() = default;
+
+void Report::setMargins(qreal left, qreal top, qreal right, qreal bottom)
+{
+    left_ = left;
+    top_ = top;
+    right_ = right;
+    bottom_ = bottom;
+}
+
+QSizeF Report::paperSize() const
+{
+    QSizeF a4 = QPageSize::size(QPageSize::A4, QPageSize::Millimeter);
+    return landscape_ ? a4.transposed() : a4;
+}
+
+qreal Report::contentWidth() const { return paperSize().width() - left_ - right_; }
+
+Band& Report::addDetail()
+{
+    details_.emplace_back();
+    return details_.back();
+}
+
+Group& Report::addGroup(const QString& column)
+{
+    return addGroup([column](const Row& r) { return r.value(column); });
+}
+
+Group& Report::addGroup(Value key)
+{
+    groups_.emplace_back(std::move(key));
+    return groups_.back();
+}
+
+Report::Column Report::column(const QString& caption, const QString& column, qreal widthMm, const QString& mask)
+{
+    Column c = this->column(caption, Value(), widthMm, mask);
+    c.field.column(column);
+    return c;
+}
+
+Report::Column Report::column(const QString& caption, Value value, qreal widthMm, const QString& mask)
+{
+    Element& cap = columnHeader_.label(QRectF(nextColumn_, 0, widthMm, 0), caption).bold();
+    Element& fld = details_.front().field(QRectF(nextColumn_, 0, widthMm, 0), std::move(value), mask);
+    if (mask.contains(u'0') || mask.contains(u'#')) {
+        cap.right();
+        fld.right();
+    }
+    nextColumn_ += widthMm + columnGap_;
+    return {cap, fld};
+}
+
+Element& Report::item(const QString& name)
+{
+    auto find = [&](Band& b) -> Element* {
+        for (Element& e : b.elements())
+            if (e.name() == name)
+                return &e;
+        return nullptr;
+    };
+    std::vector<Band*> bands{&title_, &pageHeader_, &columnHeader_, &summary_, &pageFooter_};
+    for (Band& b : details_)
+        bands.push_back(&b);
+    for (Group& g : groups_) {
+        bands.push_back(&g.header_);
+        bands.push_back(&g.footer_);
+    }
+    for (Band* b : bands)
+        if (Element* e = find(*b))
+            return *e;
+    throw std::invalid_argument(("report: no element " + name).toStdString());
+}
+
+// ---------------------------------------------------------------- layout
+
+namespace {
+
+constexpr qreal measureDpi = gridDpi;
+
+const QImage& measureDevice()
+{
+    static const QImage dev = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(qRound(measureDpi / 0.0254));
+        i.setDotsPerMeterY(qRound(measureDpi / 0.0254));
+        return i;
+    }();
+    return dev;
+}
+
+qreal toMm(qreal px) { return px * 25.4 / measureDpi; }
+qreal toPx(qreal mm) { return mm * measureDpi / 25.4; }
+
+} // namespace
+
+class Layouter
+{
+public:
+    Layouter(const Report& r, DataSource& src) : r_(r), src_(src), data_(std::make_shared<Document::Data>())
+    {
+        paper_ = r.paperSize();
+        collect(r.title_, ReportScope);
+        collect(r.columnHeader_, ReportScope);
+        collect(r.summary_, ReportScope);
+        for (const Band& b : r.details_)
+            collect(b, ReportScope);
+        collect(r.pageHeader_, PageScope);
+        collect(r.pageFooter_, PageScope);
+        for (size_t g = 0; g < r.groups_.size(); ++g) {
+            collect(r.groups_[g].header_, int(g));
+            collect(r.groups_[g].footer_, int(g));
+        }
+    }
+
+    Document run()
+    {
+        data_->landscape = r_.landscape_;
+        data_->name = r_.name_;
+        data_->firstPageNumber = r_.firstPage_;
+
+        auto columns = std::make_shared<QHash<QString, int>>();
+        const QStringList names = src_.columns();
+        for (int i = 0; i < names.size(); ++i)
+            columns->insert(names[i].toUpper(), i);
+
+        QVariantList values;
+        bool more = src_.fetch(values);
+        if (more)
+            current_ = Row(columns, values);
+        startPage();
+        std::vector<QVariant> keys;
+        bool first = true;
+        while (more) {
+            std::vector<QVariant> k;
+            for (const Group& g : r_.groups_)
+                k.push_back(g.key_(current_));
+            if (first) {
+                openGroups(0, true);
+            } else {
+                size_t i = 0;
+                while (i < k.size() && k[i] == keys[i])
+                    ++i;
+                if (i < k.size()) {
+                    closeGroups(i);
+                    openGroups(i, false);
+                }
+            }
+            keys = std::move(k);
+            first = false;
+            for (const Band& b : r_.details_)
+                place(b, current_);
+            accumulate(current_);
+            previous_ = current_;
+            more = src_.fetch(values);
+            if (more)
+                current_ = Row(columns, values);
+        }
+        if (!first)
+            closeGroups(0);
+        place(r_.summary_, previous_);
+        finishPage();
+        closeScope(ReportScope);
+        return Document(data_);
+    }
+
+private:
+    enum { ReportScope = -1, PageScope = -2 };
+    struct Acc
+    {
+        const Element* element;
+        int scope;
+        int decimals;
+        qint64 units = 0;
+        qint64 count = 0;
+        std::shared_ptr<QString> cell = std::make_shared<QString>();
+    };
+
+    void collect(const Band& b, int scope)
+    {
+        for (const Element& e : b.elements_) {
+            if (e.kind_ != Element::Sum && e.kind_ != Element::Count)
+                continue;
+            bool digits = e.mask_.contains(u'0') || e.mask_.contains(u'#');
+            accs_.push_back({&e, scope, digits ? maskDecimals(e.mask_) : 6});
+            accIndex_[&e] = accs_.size() - 1;
+        }
+    }
+
+    void resetScope(int scope)
+    {
+        for (Acc& a : accs_)
+            if (a.scope == scope) {
+                a.units = a.count = 0;
+                a.cell = std::make_shared<QString>();
+            }
+    }
+
+    void closeScope(int scope)
+    {
+        for (Acc& a : accs_)
+            if (a.scope == scope)
+                *a.cell = a.element->kind_ == Element::Count ? formatUnits(a.count, 0, a.element->mask_)
+                                                             : formatUnits(a.units, a.decimals, a.element->mask_);
+    }
+
+    QVariant valueOf(const Element& e, const Row& row) const
+    {
+        if (e.value_)
+            return e.value_(row);
+        if (!e.column_.isEmpty())
+            return row.value(e.column_);
+        return {};
+    }
+
+    void accumulate(const Row& row)
+    {
+        for (Acc& a : accs_) {
+            ++a.count;
+            if (a.element->kind_ == Element::Sum) {
+                QVariant v = valueOf(*a.element, row);
+                if (v.isValid() && !v.isNull())
+                    a.units += toUnits(v.toDouble(), a.decimals);
+            }
+        }
+    }
+
+    QFont fontOf(const Element& e) const
+    {
+        QFont f = r_.font_;
+        if (!e.family_.isEmpty())
+            f.setFamilies({e.family_});
+        if (e.size_ > 0)
+            f.setPointSizeF(e.size_);
+        if (e.bold_)
+            f.setBold(true);
+        if (e.italic_)
+            f.setItalic(true);
+        // Sized in pixels of the layout's grid, so every device draws the widths measured here.
+        if (f.pointSizeF() > 0)
+            f.setPixelSize(qRound(f.pointSizeF() * measureDpi / 72));
+        f.setHintingPreference(QFont::PreferNoHinting);
+        // Ligatures would reach the PDF as single glyphs ("ﬁ") that searches and copies miss.
+        f.setStyleStrategy(QFont::PreferNoShaping);
+        return f;
+    }
+
+    static qreal lineHeight(const QFont& f) { return toMm(QFontMetricsF(f, &measureDevice()).height()); }
+
+    // The element's rect on the page's x axis with its defaults resolved.
+    QRectF resolve(const Element& e, const QFont& f) const
+    {
+        QRectF r = e.rect_;
+        if (r.width() <= 0 && e.kind_ != Element::Line)
+            r.setWidth(r_.contentWidth() - r.x());
+        if (r.height() <= 0 && e.kind_ != Element::Line && e.kind_ != Element::Box)
+            r.setHeight(lineHeight(f));
+        return r.translated(r_.left_, 0);
+    }
+
+    // Height of a band without data (stretching texts at one line).
+    qreal staticHeight(const Band& b) const
+    {
+        qreal h = b.height_;
+        for (const Element& e : b.elements_)
+            if (e.visible_)
+                h = std::max(h, resolve(e, fontOf(e)).bottom());
+        return h;
+    }
+
+    std::vector<Prim> render(const Band& b, const Row& row, qreal& height)
+    {
+        std::vector<Prim> out;
+        height = b.height_;
+        for (const Element& e : b.elements_) {
+            if (!e.visible_)
+                continue;
+            QFont font = fontOf(e);
+            QRectF r = resolve(e, font);
+            Prim p;
+            p.rect = r;
+            p.font = font;
+            p.align = e.align_;
+            p.color = e.color_;
+            switch (e.kind_) {
+            case Element::Text:
+            case Element::Field: {
+                QString s = e.kind_ == Element::Text ? e.text_ : formatValue(valueOf(e, row), e.mask_);
+                if (e.stretch_) {
+                    qreal lh = lineHeight(font);
+                    QString t = s;
+                    t.replace(u'\n', QChar::LineSeparator);
+                    t.remove(u'\r');
+                    QTextLayout layout(t, font, &measureDevice());
+                    QTextOption opt;
+                    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                    layout.setTextOption(opt);
+                    layout.beginLayout();
+                    int n = 0;
+                    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine(), ++n) {
+                        line.setLineWidth(toPx(r.width()));
+                        Prim l = p;
+                        l.text = t.mid(line.textStart(), line.textLength()).trimmed();
+                        l.text.remove(QChar::LineSeparator);
+                        l.rect = QRectF(r.x(), r.y() + n * lh, r.width(), lh);
+                        l.align = (e.align_ & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+                        out.push_back(l);
+                    }
+                    layout.endLayout();
+                    r.setHeight(std::max(r.height(), n * lh));
+                } else {
+                    s.replace(u'\n', u' ');
+                    s.remove(u'\r');
+                    QFontMetricsF fm(font, &measureDevice());
+                    p.text = fm.elidedText(s, Qt::ElideRight, toPx(r.width()) + 1);
+                    out.push_back(p);
+                }
+                break;
+            }
+            case Element::Sum:
+            case Element::Count:
+                p.late = accs_[accIndex_.at(&e)].cell;
+                out.push_back(p);
+                break;
+            case Element::PageNumber:
+                p.pageNumber = true;
+                p.text = e.text_;
+                out.push_back(p);
+                break;
+            case Element::Image: {
+                QImage img = e.image_;
+                if (img.isNull() && (e.value_ || !e.column_.isEmpty()))
+                    img = QImage::fromData(valueOf(e, row).toByteArray());
+                if (img.isNull())
+                    break;
+                QSizeF fit = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatio);
+                qreal x = r.x(), y = r.y();
+                if (e.align_ & Qt::AlignRight) x = r.right() - fit.width();
+                else if (e.align_ & Qt::AlignHCenter) x = r.x() + (r.width() - fit.width()) / 2;
+                if (e.align_ & Qt::AlignBottom) y = r.bottom() - fit.height();
+                else if (e.align_ & Qt::AlignVCenter) y = r.y() + (r.height() - fit.height()) / 2;
+                p.kind = Prim::Image;
+                p.rect = QRectF(QPointF(x, y), fit);
+                p.image = img;
+                out.push_back(p);
+                break;
+            }
+            case Element::Line:
+                p.kind = Prim::Line;
+                if (e.fullWidth_)
+                    p.rect = QRectF(r_.left_, e.rect_.y(), r_.contentWidth(), 0);
+                p.penWidth = e.penWidth_;
+                out.push_back(p);
+                break;
+            case Element::Box:
+                p.kind = Prim::Box;
+                p.penWidth = e.penWidth_;
+                p.fill = e.fill_;
+                out.push_back(p);
+                break;
+            }
+            height = std::max(height, e.kind_ == Element::Line ? std::max(r.top(), r.bottom()) : r.bottom());
+        }
+        QColor bg = b.background_;
+        if (b.alternating_) {
+            bool& toggle = b.toggle_ ? *b.toggle_ : toggles_[&b];
+            bg = toggle ? b.second_ : b.first_;
+            toggle = !toggle;
+        }
+        if (bg.isValid()) {
+            Prim p;
+            p.kind = Prim::Box;
+            p.rect = QRectF(r_.left_, 0, r_.contentWidth(), height);
+            p.fill = bg;
+            out.insert(out.begin(), p);
+        }
+        return out;
+    }
+
+    void put(std::vector<Prim>&& prims)
+    {
+        auto& page = data_->pages.back();
+        for (Prim& p : prims) {
+            p.rect.translate(0, y_);
+            page.push_back(std::move(p));
+        }
+    }
+
+    // Places a band in the flow, on a new page when it does not fit (with `keepWith` mm
+    // of what must follow it on the same page).
+    void place(const Band& b, const Row& row, qreal keepWith = 0)
+    {
+        if (b.isEmpty() || (b.printIf_ && !b.printIf_(row)))
+            return;
+        if (y_ + staticHeight(b) + keepWith > limit_ + 0.01 && y_ > bodyTop_ + 0.01)
+            newPage();
+        qreal h = 0;
+        auto prims = render(b, row, h);
+        if (y_ + h > limit_ + 0.01 && y_ > bodyTop_ + 0.01) {
+            newPage();
+            prims = render(b, row, h);
+        }
+        put(std::move(prims));
+        y_ += h;
+    }
+
+    void placeFixed(const Band& b, const Row& row)
+    {
+        if (b.isEmpty())
+            return;
+        qreal h = 0;
+        put(render(b, row, h));
+        y_ += h;
+    }
+
+    void startPage()
+    {
+        data_->pages.emplace_back();
+        const bool firstPage = data_->pages.size() == 1;
+        y_ = r_.top_;
+        limit_ = paper_.height() - r_.bottom_ - (r_.pageFooter_.isEmpty() ? 0 : staticHeight(r_.pageFooter_));
+        resetScope(PageScope);
+        if (!(firstPage && r_.pageHeader_.fromSecondPage_))
+            placeFixed(r_.pageHeader_, current_);
+        if (firstPage)
+            placeFixed(r_.title_, current_);
+        if (!(firstPage && r_.columnHeader_.fromSecondPage_))
+            placeFixed(r_.columnHeader_, current_);
+        bodyTop_ = y_;
+    }
+
+    void finishPage()
+    {
+        if (!r_.pageFooter_.isEmpty()) {
+            qreal h = 0;
+            auto prims = render(r_.pageFooter_, previous_.isEmpty() ? current_ : previous_, h);
+            y_ = paper_.height() - r_.bottom_ - h;
+            put(std::move(prims));
+        }
+        closeScope(PageScope);
+    }
+
+    void newPage()
+    {
+        finishPage();
+        startPage();
+    }
+
+    void openGroups(size_t from, bool firstRow)
+    {
+        const auto& groups = r_.groups_;
+        for (size_t g = from; g < groups.size(); ++g)
+            resetScope(int(g));
+        if (!firstRow && groups[from].newPage_ && y_ > bodyTop_ + 0.01)
+            newPage();
+        // A header keeps the headers below it and the first row on its page.
+        for (size_t g = from; g < groups.size(); ++g) {
+            if (groups[g].header_.isEmpty())
+                continue;
+            qreal keep = staticHeight(r_.details_.front());
+            for (size_t h = g + 1; h < groups.size(); ++h)
+                keep += staticHeight(groups[h].header_);
+            place(groups[g].header_, current_, keep);
+        }
+    }
+
+    void closeGroups(size_t from)
+    {
+        for (size_t g = r_.groups_.size(); g-- > from;) {
+            closeScope(int(g));
+            place(r_.groups_[g].footer_, previous_);
+        }
+    }
+
+    const Report& r_;
+    DataSource& src_;
+    std::shared_ptr<Document::Data> data_;
+    QSizeF paper_;
+    qreal y_ = 0, limit_ = 0, bodyTop_ = 0;
+    Row current_, previous_;
+    std::vector<Acc> accs_;
+    std::map<const Element*, size_t> accIndex_;
+    std::map<const Band*, bool> toggles_;
+};
+
+Document Report::run(DataSource& source) const { return Layouter(*this, source).run(); }
+
+Document Report::run(db::Query& query) const
+{
+    auto src = fromQuery(query);
+    return run(*src);
+}
+
+Document Report::run(const QStringList& columns, std::vector<QVariantList> rows) const
+{
+    auto src = fromRows(columns, std::move(rows));
+    return run(*src);
+}
+
+Document Report::run() const { return run({}, {}); }
+
+} // namespace report

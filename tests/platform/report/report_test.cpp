@@ -1,0 +1,401 @@
+#include "platform/db/Query.h"
+#include "platform/db/Script.h"
+#include "platform/report/Report.h"
+#include "tests/platform/report/ExampleLayout.h"
+#include "tests/platform/report/PdfText.h"
+#include "tests/support/DbFixture.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QBuffer>
+#include <QImage>
+#include <QLocale>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString pasta()
+{
+    QString d = test_dir() + QStringLiteral("/report");
+    QDir().mkpath(d);
+    return d;
+}
+
+QString salva(const report::Document& doc, const QString& nome)
+{
+    QString path = pasta() + u'/' + nome + QStringLiteral(".pdf");
+    EXPECT_TRUE(doc.savePdf(path));
+    return path;
+}
+
+// Positions of `items` in `text`; all found and strictly increasing.
+::testing::AssertionResult emOrdem(const QString& text, const QStringList& items)
+{
+    qsizetype last = -1;
+    for (const QString& s : items) {
+        qsizetype at = text.indexOf(s, last + 1);
+        if (at < 0)
+            return ::testing::AssertionFailure() << "\"" << s.toStdString() << "\" not found after position " << last
+                                                 << " in:\n" << text.toStdString();
+        last = at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Collapses the layout's runs of spaces so a test can look for "label value" pairs.
+QString simples(QString t)
+{
+    return t.replace(QRegularExpression(QStringLiteral("[ \t]+")), QStringLiteral(" "));
+}
+
+} // namespace
+
+TEST(ReportEngine, ListingPrintsHeaderRowsGroupsAndTotalsToTheCent)
+{
+    RelExemplo rel;
+    std::vector<QVariantList> rows = {
+        cliente(7, QStringLiteral("ALFA COMÉRCIO LTDA"), QStringLiteral("BELO HORIZONTE"), QStringLiteral("MG"), 1234.5, 12.3456),
+        cliente(12, QStringLiteral("BETA D'ÁVILA ME"), QStringLiteral("UBERLÂNDIA"), QStringLiteral("MG"), 1.005),
+        cliente(3, QStringLiteral("GAMA SERVIÇOS"), QStringLiteral("UBERABA"), QStringLiteral("MG"), 1.005),
+        cliente(40, QStringLiteral("DELTA & FILHOS"), QStringLiteral("CAMPINAS"), QStringLiteral("SP"), 0.1),
+        cliente(41, QStringLiteral("ÉPSILON SA"), QStringLiteral("SANTOS"), QStringLiteral("SP"), 0.2),
+        cliente(42, QStringLiteral("ZETA SEM LIMITE"), QStringLiteral("SOROCABA"), QStringLiteral("SP"), QVariant()),
+    };
+    report::Document doc = rel.run(RelExemplo::colunas(), rows);
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QString text = simples(pdfText(salva(doc, QStringLiteral("listagem"))));
+
+    EXPECT_TRUE(emOrdem(text, {QStringLiteral("EMPRESA MODELO LTDA"), QStringLiteral("09/03/2026 14:05"),
+                               QStringLiteral("RUA DAS FLORES, 123 - CENTRO"), QStringLiteral("GERADO POR: ADMIN"),
+                               QStringLiteral("SÃO PAULO - SP CEP 01000-000"), QStringLiteral("Página: 1 / 1"),
+                               QStringLiteral("FONE (11) 3333-4444"), QStringLiteral("RELATÓRIO DE CLIENTES")}));
+    EXPECT_TRUE(emOrdem(text, {QStringLiteral("CÓD. RAZÃO SOCIAL CIDADE UF CADASTRO PREÇO LIMITE CRED."),
+                               QStringLiteral("UF: MG"),
+                               QStringLiteral("00007 ALFA COMÉRCIO LTDA BELO HORIZONTE MG 15/01/2024 12,346 R$ 1.234,50"),
+                               QStringLiteral("00012 BETA D'ÁVILA ME UBERLÂNDIA MG 15/01/2024 10,000 R$ 1,01"),
+                               QStringLiteral("00003 GAMA SERVIÇOS UBERABA MG 15/01/2024 10,000 R$ 1,01"),
+                               // the printed rows add up: 1.234,50 + 1,01 + 1,01
+                               QStringLiteral("Total MG: 3 R$ 1.236,52"),
+                               QStringLiteral("UF: SP"),
+                               QStringLiteral("00040 DELTA & FILHOS"), QStringLiteral("R$ 0,10"),
+                               QStringLiteral("00041 ÉPSILON SA"), QStringLiteral("R$ 0,20"),
+                               QStringLiteral("00042 ZETA SEM LIMITE SOROCABA SP 15/01/2024 10,000\n"),
+                               QStringLiteral("Total SP: 3 R$ 0,30"),
+                               QStringLiteral("EMPRESA: 1 - EMPRESA MODELO"),
+                               QStringLiteral("Total geral: 6 R$ 1.236,82"),
+                               QStringLiteral("Zeltra5"), QStringLiteral("1/1")}));
+}
+
+TEST(ReportEngine, ThreePagesKnowTheirCountAndRepeatHeaders)
+{
+    RelExemplo rel;
+    // The fewest rows that fill three pages.
+    int n = 60;
+    while (rel.run(RelExemplo::colunas(), clientesExemplo(n)).pageCount() < 3)
+        ++n;
+    report::Document doc = rel.run(RelExemplo::colunas(), clientesExemplo(n));
+    ASSERT_EQ(doc.pageCount(), 3);
+    const QString path = salva(doc, QStringLiteral("tres_paginas"));
+    ASSERT_EQ(pdfPages(path), 3);
+
+    QString todas;
+    for (int p = 1; p <= 3; ++p) {
+        SCOPED_TRACE(p);
+        const QString page = simples(pdfText(path, p));
+        EXPECT_TRUE(page.contains(QStringLiteral("Página: %1 / 3").arg(p)));
+        EXPECT_TRUE(page.contains(QStringLiteral("%1/3").arg(p))) << "page footer";
+        EXPECT_EQ(page.count(QStringLiteral("Página: ")), 1);
+        EXPECT_EQ(page.count(QStringLiteral("CÓD. RAZÃO SOCIAL")), 1) << "column header on every page";
+        // The first page has the title band and no page header; the others the reverse.
+        EXPECT_EQ(page.contains(QStringLiteral("RELATÓRIO DE CLIENTES")), p == 1);
+        EXPECT_EQ(page.contains(QStringLiteral("GERADO POR: ADMIN")), p == 1);
+        EXPECT_EQ(page.count(QStringLiteral("EMPRESA MODELO LTDA")), 1);
+        todas += page;
+    }
+    QStringList esperadas;
+    for (int i = 1; i <= n; ++i)
+        esperadas << QStringLiteral("CLIENTE %1").arg(i, 3, 10, QChar(u'0'));
+    EXPECT_TRUE(emOrdem(todas, esperadas));
+    EXPECT_EQ(todas.count(QStringLiteral("CLIENTE ")), n);
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    EXPECT_TRUE(todas.contains(QStringLiteral("Total geral: %1 R$ %2,00").arg(n).arg(br.toString(n * 100))));
+}
+
+TEST(ReportEngine, EmptyResultStillPrintsFrameAndZeroTotals)
+{
+    RelExemplo rel;
+    report::Document doc = rel.run(RelExemplo::colunas(), {});
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QString text = simples(pdfText(salva(doc, QStringLiteral("vazio"))));
+    EXPECT_TRUE(emOrdem(text, {QStringLiteral("Página: 1 / 1"), QStringLiteral("RELATÓRIO DE CLIENTES"),
+                               QStringLiteral("CÓD. RAZÃO SOCIAL"), QStringLiteral("Total geral: 0 R$ 0,00")}));
+    EXPECT_FALSE(text.contains(QStringLiteral("UF: "))) << "no group without rows";
+}
+
+TEST(ReportEngine, LayoutChangesByElementName)
+{
+    // What a dialog does to a shared layout: the birthdays list shows the birth date in the
+    // "CADASTRO" column, and a hidden element does not print.
+    RelExemplo rel;
+    rel.item(QStringLiteral("cap_cadastro")).text(QStringLiteral("NASCIM."));
+    rel.item(QStringLiteral("cadastro")).column(QStringLiteral("DATANASC"));
+    rel.item(QStringLiteral("qrl_empresa")).visible(false);
+    rel.item(QStringLiteral("QRTitRep1")).text(QStringLiteral("RELATÓRIO DE ANIVERSARIANTES"));
+    report::Document doc = rel.run(RelExemplo::colunas(),
+                                   {cliente(1, QStringLiteral("ANA"), QStringLiteral("RIO"), QStringLiteral("RJ"), 5.0, 1,
+                                            QDate(2020, 1, 1), QDate(1975, 3, 21))});
+    const QString text = simples(pdfText(salva(doc, QStringLiteral("nomes"))));
+    EXPECT_TRUE(text.contains(QStringLiteral("RELATÓRIO DE ANIVERSARIANTES")));
+    EXPECT_TRUE(text.contains(QStringLiteral("UF NASCIM. PREÇO")));
+    EXPECT_TRUE(text.contains(QStringLiteral("RJ 21/03/1975")));
+    EXPECT_FALSE(text.contains(QStringLiteral("01/01/2020")));
+    EXPECT_FALSE(text.contains(QStringLiteral("EMPRESA:")));
+    EXPECT_THROW(rel.item(QStringLiteral("nao_existe")), std::invalid_argument);
+}
+
+TEST(ReportEngine, UnknownColumnIsAnError)
+{
+    report::Report rel;
+    rel.detail().field({0, 0, 50, 0}, QStringLiteral("NAO_HA"));
+    EXPECT_THROW(rel.run({QStringLiteral("COD")}, {{1}}), std::invalid_argument);
+    EXPECT_NO_THROW(rel.run()) << "no rows, nothing to read";
+}
+
+TEST(ReportEngine, StretchingTextWrapsAndPushesTheNextRowDown)
+{
+    report::Report rel;
+    rel.detail().field({0, 0, 10, 0}, QStringLiteral("COD"));
+    rel.detail().field({12, 0, 45, 0}, QStringLiteral("OBS")).stretch();
+    rel.detail().field({60, 0, 30, 0}, QStringLiteral("VALOR"), QStringLiteral("R$ #,##0.00")).right();
+    const QString longo = QStringLiteral("Primeira parte da observação que não cabe numa linha só, "
+                                         "segunda parte com mais palavras ainda e final da nota");
+    report::Document doc = rel.run({QStringLiteral("COD"), QStringLiteral("OBS"), QStringLiteral("VALOR")},
+                                   {{1, longo, 10.0}, {2, QStringLiteral("curta"), 20.0}});
+    const QString text = pdfText(salva(doc, QStringLiteral("estica")));
+    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    int primeira = -1, ultima = -1, seguinte = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(QStringLiteral("Primeira"))) primeira = i;
+        if (lines[i].contains(QStringLiteral("final da nota"))) ultima = i;
+        if (lines[i].contains(QStringLiteral("curta"))) seguinte = i;
+    }
+    ASSERT_GE(primeira, 0);
+    EXPECT_GE(ultima - primeira, 2) << text.toStdString();
+    EXPECT_EQ(seguinte, ultima + 1) << text.toStdString();
+    EXPECT_TRUE(lines[primeira].contains(QStringLiteral("R$ 10,00")));
+    // Every word printed once, in order.
+    QString junto;
+    for (int i = primeira; i <= ultima; ++i)
+        junto += lines[i].mid(lines[i].indexOf(QRegularExpression(QStringLiteral("[A-Za-zçã]")))).remove(QStringLiteral("R$ 10,00")).trimmed() + u' ';
+    EXPECT_EQ(simples(junto).trimmed(), longo);
+}
+
+TEST(ReportEngine, PageTotalsCoverTheRowsOfTheirPage)
+{
+    report::Report rel;
+    rel.detail().height(9);
+    rel.detail().field({0, 0, 50, 0}, QStringLiteral("ITEM"));
+    rel.detail().field({60, 0, 30, 0}, QStringLiteral("VALOR"), QStringLiteral("R$ #,##0.00")).right();
+    rel.pageFooter().label({0, 0, 30, 0}, QStringLiteral("Total da página:"));
+    rel.pageFooter().count({30, 0, 10, 0});
+    rel.pageFooter().sum({60, 0, 30, 0}, QStringLiteral("VALOR"));
+    rel.summary().label({0, 0, 30, 0}, QStringLiteral("Total geral:"));
+    rel.summary().sum({60, 0, 30, 0}, QStringLiteral("VALOR"));
+    std::vector<QVariantList> rows;
+    for (int i = 1; i <= 70; ++i)
+        rows.push_back({QStringLiteral("ITEM %1").arg(i), 0.01 * i});
+    report::Document doc = rel.run({QStringLiteral("ITEM"), QStringLiteral("VALOR")}, rows);
+    ASSERT_GE(doc.pageCount(), 3);
+    const QString path = salva(doc, QStringLiteral("por_pagina"));
+    int vistos = 0;
+    for (int p = 1; p <= doc.pageCount(); ++p) {
+        SCOPED_TRACE(p);
+        const QString page = simples(pdfText(path, p));
+        int linhas = int(page.count(QStringLiteral("ITEM ")));
+        qint64 centavos = 0;
+        for (int i = vistos + 1; i <= vistos + linhas; ++i)
+            centavos += i;
+        vistos += linhas;
+        EXPECT_TRUE(page.contains(QStringLiteral("Total da página: %1 R$ %2,%3")
+                                      .arg(linhas).arg(centavos / 100).arg(centavos % 100, 2, 10, QChar(u'0'))))
+            << page.toStdString();
+    }
+    EXPECT_EQ(vistos, 70);
+    EXPECT_TRUE(simples(pdfText(path, doc.pageCount())).contains(QStringLiteral("Total geral: R$ 24,85")));
+}
+
+TEST(ReportEngine, GroupHeaderNeverEndsAPageAlone)
+{
+    report::Report rel;
+    rel.detail().height(10);
+    rel.detail().field({0, 0, 50, 0}, QStringLiteral("NOME"));
+    auto& g = rel.addGroup(QStringLiteral("GRUPO"));
+    g.header().height(10);
+    g.header().field({0, 0, 50, 0}, [](const report::Row& r) { return QStringLiteral("Grupo ") + r["GRUPO"].toString(); });
+    g.footer().height(10);
+    g.footer().count({0, 0, 50, 0});
+    // Move the second group's header across the bottom of the first page.
+    for (int k = 20; k <= 28; ++k) {
+        SCOPED_TRACE(k);
+        std::vector<QVariantList> rows;
+        for (int i = 0; i < k; ++i)
+            rows.push_back({QStringLiteral("A"), QStringLiteral("a%1").arg(i)});
+        rows.push_back({QStringLiteral("B"), QStringLiteral("primeiro de B")});
+        report::Document doc = rel.run({QStringLiteral("GRUPO"), QStringLiteral("NOME")}, rows);
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            const QStringList t = doc.texts(p);
+            EXPECT_EQ(t.contains(QStringLiteral("Grupo B")), t.contains(QStringLiteral("primeiro de B")));
+        }
+    }
+}
+
+TEST(ReportEngine, GroupsCanStartPages)
+{
+    report::Report rel;
+    rel.pageHeader().pageNumber({0, 0, 40, 0});
+    rel.detail().field({0, 0, 50, 0}, QStringLiteral("NOME"));
+    rel.addGroup(QStringLiteral("UF")).newPage().header().field({0, 0, 50, 0}, QStringLiteral("UF"));
+    report::Document doc = rel.run({QStringLiteral("UF"), QStringLiteral("NOME")},
+                                   {{QStringLiteral("MG"), QStringLiteral("um")},
+                                    {QStringLiteral("MG"), QStringLiteral("dois")},
+                                    {QStringLiteral("RJ"), QStringLiteral("tres")},
+                                    {QStringLiteral("SP"), QStringLiteral("quatro")}});
+    ASSERT_EQ(doc.pageCount(), 3);
+    EXPECT_EQ(doc.texts(0), (QStringList{QStringLiteral("Página: 1 / 3"), QStringLiteral("MG"), QStringLiteral("um"), QStringLiteral("dois")}));
+    EXPECT_EQ(doc.texts(1), (QStringList{QStringLiteral("Página: 2 / 3"), QStringLiteral("RJ"), QStringLiteral("tres")}));
+    EXPECT_EQ(doc.texts(2), (QStringList{QStringLiteral("Página: 3 / 3"), QStringLiteral("SP"), QStringLiteral("quatro")}));
+}
+
+TEST(ReportEngine, RowColoursAlternateAndALayoutMayKeepItsToggle)
+{
+    bool zebra = false;
+    report::Report rel;
+    rel.setMargins(10, 10, 10, 10);
+    rel.detail().height(6).alternate(Qt::white, QColor(192, 192, 192), &zebra);
+    rel.detail().field({20, 0, 50, 0}, QStringLiteral("N"));
+    auto cores = [&](int rows) {
+        std::vector<QVariantList> data;
+        for (int i = 0; i < rows; ++i)
+            data.push_back({i});
+        QImage img = rel.run({QStringLiteral("N")}, data).image(0, 100);
+        QStringList out;
+        for (int i = 0; i < rows; ++i) {
+            QColor c = img.pixelColor(qRound(12 / 25.4 * 100), qRound((10 + 6 * i + 3) / 25.4 * 100));
+            out << (c == Qt::white ? QStringLiteral("w") : c == QColor(192, 192, 192) ? QStringLiteral("s") : c.name());
+        }
+        return out.join(QString());
+    };
+    EXPECT_EQ(cores(3), QStringLiteral("wsw"));
+    EXPECT_TRUE(zebra);
+    // The next run goes on from where the last one stopped.
+    EXPECT_EQ(cores(2), QStringLiteral("sw"));
+    EXPECT_TRUE(zebra);
+}
+
+class ReportQueryTest : public DbTest {};
+
+TEST_F(ReportQueryTest, RowsComeFromTheQueryInItsOrder)
+{
+    db::runScript(db, QStringLiteral("CREATE TABLE ITENS (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40),"
+                                     " VALOR DOUBLE PRECISION, DATA DATE);"));
+    db.transaction().commitRetaining();
+    const std::vector<QVariantList> dados = {{1, QStringLiteral("PARAFUSO"), 0.35, QDate(2026, 1, 5)},
+                                             {2, QStringLiteral("ARRUELA"), 0.1, QDate(2026, 1, 6)},
+                                             {3, QStringLiteral("BUCHA"), 1234.5, QVariant()}};
+    for (const auto& d : dados)
+        db::execute(db, QStringLiteral("insert into itens values (:id, :nome, :valor, :data)"),
+                    {{QStringLiteral("id"), d[0]}, {QStringLiteral("nome"), d[1]},
+                     {QStringLiteral("valor"), d[2]}, {QStringLiteral("data"), d[3]}});
+
+    report::Report rel;
+    rel.column(QStringLiteral("NOME"), QStringLiteral("nome"), 40);
+    rel.column(QStringLiteral("DATA"), QStringLiteral("data"), 25, QStringLiteral("dd/mm/yyyy"));
+    rel.column(QStringLiteral("VALOR"), QStringLiteral("valor"), 30, QStringLiteral("R$ #,##0.00"));
+    rel.summary().sum({0, 0, 40 + 25 + 30 + 3, 0}, QStringLiteral("VALOR"));
+    db::Query q(db, QStringLiteral("select nome, data, valor from itens order by nome"));
+    const QString text = simples(pdfText(salva(rel.run(q), QStringLiteral("consulta"))));
+    EXPECT_TRUE(emOrdem(text, {QStringLiteral("NOME DATA VALOR"), QStringLiteral("ARRUELA 06/01/2026 R$ 0,10"),
+                               QStringLiteral("BUCHA R$ 1.234,50"), QStringLiteral("PARAFUSO 05/01/2026 R$ 0,35"),
+                               QStringLiteral("R$ 1.234,95")}));
+}
+
+TEST(ReportEngine, PrintsThroughQPrinter)
+{
+    RelExemplo rel;
+    report::Document doc = rel.run(RelExemplo::colunas(), clientesExemplo(150));
+    ASSERT_GE(doc.pageCount(), 3);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString path = pasta() + QStringLiteral("/impresso.pdf");
+    printer.setOutputFileName(path);
+    printer.setFromTo(2, 3);
+    doc.print(printer);
+    ASSERT_EQ(pdfPages(path), 2);
+    EXPECT_TRUE(pdfText(path, 1).contains(QStringLiteral("Página: 2 / %1").arg(doc.pageCount())));
+    EXPECT_TRUE(pdfText(path, 2).contains(QStringLiteral("Página: 3 / %1").arg(doc.pageCount())));
+}
+
+TEST(ReportEngine, FirstPageAsPng)
+{
+    RelExemplo rel;
+    std::vector<QVariantList> rows = clientesExemplo(45);
+    rows[1][1] = QStringLiteral("ALFA COMÉRCIO DE PEÇAS E SERVIÇOS LTDA - FILIAL CENTRO EXPANDIDA");
+    rows[2][7] = 1234.5;
+    rows[3][6] = 12.3456;
+    report::Document doc = rel.run(RelExemplo::colunas(), rows);
+    const QString dir = QStringLiteral(ZELTRA_BUILD_DIR "/screenshots");
+    QDir().mkpath(dir);
+    const QString path = dir + QStringLiteral("/report_exemplo.png");
+    ASSERT_TRUE(doc.savePng(0, path, 150));
+    ASSERT_GE(doc.pageCount(), 2);
+    ASSERT_TRUE(doc.savePng(1, dir + QStringLiteral("/report_exemplo_pagina2.png"), 150));
+    QImage img(path);
+    EXPECT_EQ(img.width(), 1240);  // A4 portrait at 150 dpi
+    EXPECT_EQ(img.height(), 1754);
+}
+
+TEST(ReportEngine, ImagesLinesAndBoxes)
+{
+    QImage azul(40, 20, QImage::Format_RGB32);
+    azul.fill(Qt::blue);
+    QImage verde(10, 10, QImage::Format_RGB32);
+    verde.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    verde.save(&buffer, "PNG");
+
+    report::Report rel;
+    rel.setMargins(10, 10, 10, 10);
+    rel.title().image({0, 0, 40, 40}, azul);                          // 40 x 20 mm, kept in proportion
+    rel.title().box({50, 0, 20, 10}, 0.5, Qt::red);
+    rel.title().line({80, 5}, {120, 5}, 1);
+    rel.detail().image({0, 0, 10, 10}, QStringLiteral("FOTO"));        // from the row's bytes
+    rel.detail().height(12);
+    QImage img = rel.run({QStringLiteral("FOTO")}, {{png}, {QVariant()}}).image(0, 100);
+    auto at = [&](qreal xmm, qreal ymm) { return img.pixelColor(qRound(xmm / 25.4 * 100), qRound(ymm / 25.4 * 100)); };
+    EXPECT_EQ(at(30, 15), QColor(Qt::blue));
+    EXPECT_EQ(at(30, 35), QColor(Qt::white)) << "no stretching out of proportion";
+    EXPECT_EQ(at(70, 15), QColor(Qt::red));
+    EXPECT_EQ(at(60, 10.1), QColor(Qt::black)) << "outline";
+    EXPECT_EQ(at(100, 15), QColor(Qt::black));
+    EXPECT_EQ(at(100, 17), QColor(Qt::white));
+    EXPECT_EQ(at(15, 55), QColor(Qt::green)); // title 40 mm from 10 mm, first row below
+    EXPECT_EQ(at(15, 67), QColor(Qt::white)) << "a row without an image prints none";
+}
+
+TEST(ReportEngine, PageNumbersMayStartAboveOne)
+{
+    report::Report rel;
+    rel.setFirstPageNumber(101);
+    rel.pageHeader().pageNumber({0, 0, 40, 0}, QStringLiteral("FOLHA: %1"));
+    rel.detail().field({0, 0, 50, 0}, QStringLiteral("N"));
+    rel.addGroup(QStringLiteral("N")).newPage();
+    report::Document doc = rel.run({QStringLiteral("N")}, {{1}, {2}});
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_EQ(doc.texts(0).first(), QStringLiteral("FOLHA: 101"));
+    EXPECT_EQ(doc.texts(1).first(), QStringLiteral("FOLHA: 102"));
+}
