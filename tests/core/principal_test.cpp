@@ -1,3 +1,4 @@
+#include "core/LoginForm.h"
 #include "core/PrincipalForm.h"
 #include "core/externos.h"
 #include "core/helpers.h"
@@ -521,4 +522,10 @@ TEST_F(PrincipalTest, ScreenshotOfTheMainWindow)
     EXPECT_TRUE(w.grab().save(pasta + QStringLiteral("/principal_comercial.png")));
     const QImage img(pasta + QStringLiteral("/principal.png"));
     EXPECT_EQ(img.size(), QSize(1366, 768));
+
+    ini(QStringLiteral("login_usuario"), QStringLiteral("1"));
+    TLoginForm login;
+    login.show();
+    QTest::qWait(50);
+    EXPECT_TRUE(login.grab().save(pasta + QStringLiteral("/login.png")));
 }
