@@ -95,6 +95,11 @@ protected:
         dialogos.push_back(login(usuario, senha, empresa));
         EXPECT_TRUE(abre_principal(*programa));
         EXPECT_TRUE(dialogos.empty());
+        // after the program's own registrations, so that the test's stand-ins win
+        if (telasDoTeste) {
+            telasDoTeste();
+            programa->principal->atualiza_comandos();
+        }
         return *programa->principal;
     }
 
@@ -144,6 +149,7 @@ protected:
 
     UiScript caixas; // every box of the test
     std::deque<Passo> dialogos;
+    std::function<void()> telasDoTeste; // the test's screens, registered by abre()
     std::unique_ptr<Programa> programa;
 
 private:

@@ -156,13 +156,13 @@ TEST_F(LoginTest, LogOffAndOnAsAnotherUser)
     segundaEmpresa();
     perfil(2, QStringLiteral("BALCAO"), {QStringLiteral("CAD_CLI")});
     usuario(2, QStringLiteral("JOAO"), QStringLiteral("4321"), QStringLiteral("BALCAO"), 1, 2);
-    telas::registra_aba(QStringLiteral("Clientes"), [] { return new QLabel(QStringLiteral("clientes")); },
-                        QStringLiteral("CAD_CLI"));
-    telas::registra_aba(QStringLiteral("Serviços"), [] { return new QLabel(QStringLiteral("servicos")); },
-                        QStringLiteral("CAD_SERV"));
-
+    telasDoTeste = [] {
+        telas::registra_aba(QStringLiteral("Clientes"), [] { return new QLabel(QStringLiteral("clientes")); },
+                            QStringLiteral("CAD_CLI"));
+        telas::registra_aba(QStringLiteral("Serviços"), [] { return new QLabel(QStringLiteral("servicos")); },
+                            QStringLiteral("CAD_SERV"));
+    };
     TPrincipalForm& w = abre();
-    w.atualiza_comandos();
     ASSERT_NE(w.abre_aba(QStringLiteral("Clientes")), nullptr);
     QWidget* servicos = w.abre_aba(QStringLiteral("Serviços"));
     auto* abas = achar<QTabWidget>(QStringLiteral("sPageControl1"));

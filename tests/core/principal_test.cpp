@@ -62,11 +62,13 @@ void script(const QString& caminho, const QString& saida)
 TEST_F(PrincipalTest, TabOpenedTwiceIsOneTabAndClosingMakesAFreshOne)
 {
     int criadas = 0;
-    for (const char* t : {"Clientes", "CLIENTES", "Clientes "})
-        telas::registra_aba(QString::fromUtf8(t), [&criadas] {
-            ++criadas;
-            return new QLabel(QStringLiteral("lista"));
-        });
+    telasDoTeste = [&criadas] {
+        for (const char* t : {"Clientes", "CLIENTES", "Clientes "})
+            telas::registra_aba(QString::fromUtf8(t), [&criadas] {
+                ++criadas;
+                return new QLabel(QStringLiteral("lista"));
+            });
+    };
     TPrincipalForm& w = abre();
     auto* abas = achar<QTabWidget>(QStringLiteral("sPageControl1"));
     ASSERT_EQ(abas->count(), 1);
@@ -131,6 +133,8 @@ TEST_F(PrincipalTest, ClosingAsksForConfirmation)
 TEST_F(PrincipalTest, CommandsWithoutTheirScreenStayVisibleAndDisabled)
 {
     TPrincipalForm& w = abre();
+    telas::limpa(); // as before any screen lands
+    w.atualiza_comandos();
     auto* cli = achar<QToolButton>(QStringLiteral("bt_cad_cli"));
     EXPECT_FALSE(cli->isEnabled());
     EXPECT_FALSE(cli->isHidden());
@@ -162,13 +166,15 @@ TEST_F(PrincipalTest, FunctionKeysRunTheButtonsCommandsWithTheirPermissions)
     perfil(2, QStringLiteral("CAIXA"), {QStringLiteral("COM_VENDAS_CAD"), QStringLiteral("COM_PREVENDA_CAD")});
     usuario(2, QStringLiteral("CAIXA"), QStringLiteral("1111"), QStringLiteral("CAIXA"));
     QStringList abertos;
-    for (const char* n : {"TVendasForm", "TPreVendaForm", "TPDVForm"})
-        telas::registra_dialogo(QString::fromLatin1(n), [&abertos, n](QWidget* pai) {
-            abertos << QString::fromLatin1(n);
-            auto* d = new QDialog(pai);
-            d->setObjectName(QString::fromLatin1(n));
-            return d;
-        });
+    telasDoTeste = [&abertos] {
+        for (const char* n : {"TVendasForm", "TPreVendaForm", "TPDVForm"})
+            telas::registra_dialogo(QString::fromLatin1(n), [&abertos, n](QWidget* pai) {
+                abertos << QString::fromLatin1(n);
+                auto* d = new QDialog(pai);
+                d->setObjectName(QString::fromLatin1(n));
+                return d;
+            });
+    };
     TPrincipalForm& w = abre();
     auto fecha = [](QDialog&) { return int(QDialog::Rejected); };
     QWidget* foco = achar<QComboBox>(QStringLiteral("sComboBox1"));
@@ -205,11 +211,13 @@ TEST_F(PrincipalTest, ReportLauncherHandsTheCompanyAndChecksTheReportColumns)
     perfil(2, QStringLiteral("SEMREL"), {QStringLiteral("REL_0503")});
     usuario(2, QStringLiteral("PEDRO"), QStringLiteral("2222"), QStringLiteral("SEMREL"));
     int criados = 0;
-    telas::registra_relatorio(QStringLiteral("TGeraRelBalanceteForm"), [&criados](QWidget* pai) {
-        ++criados;
-        return new RelatorioTeste(pai);
-    });
-    telas::registra_relatorio<RelatorioTeste>(QStringLiteral("TGeraCliVendForm"));
+    telasDoTeste = [&criados] {
+        telas::registra_relatorio(QStringLiteral("TGeraRelBalanceteForm"), [&criados](QWidget* pai) {
+            ++criados;
+            return new RelatorioTeste(pai);
+        });
+        telas::registra_relatorio<RelatorioTeste>(QStringLiteral("TGeraCliVendForm"));
+    };
     TPrincipalForm& w = abre();
     auto entrada = [&](const char* menu, const char* texto) -> QAction* {
         for (QAction* a : achar<QMenu>(QString::fromLatin1(menu))->actions())
@@ -257,7 +265,7 @@ TEST_F(PrincipalTest, ListLauncherOpensTheCompanysRowsOfOneType)
     sql(QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa) values (2, 'BRADESCO', 'BC', 1)"));
     sql(QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa) values (3, 'CAIXA', 'BC', 2)"));
     sql(QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa) values (4, 'CENTRO', 'CC', 1)"));
-    telas::registra_dialogo<RelatorioTeste>(QStringLiteral("TGrupoFinForm"));
+    telasDoTeste = [] { telas::registra_dialogo<RelatorioTeste>(QStringLiteral("TGrupoFinForm")); };
     abre();
     QAction* bancos = nullptr;
     for (QMenu* m : achar<QMenu>(QStringLiteral("AdvPreviewMenu1"))->findChildren<QMenu*>())
@@ -506,8 +514,6 @@ TEST_F(PrincipalTest, ScreenshotOfTheMainWindow)
     sql(QStringLiteral("insert into contasrec (idcontarec, situacao, datacad, datavencto, valor, cliente, grupo, especie, empresa)"
                        " values (2, 'a Receber', current_date - 15, current_date, 1280, 'MERCADO BOA VISTA LTDA', 'SERVIÇOS',"
                        " 'Dinheiro', 1)"));
-    telas::registra_aba<QLabel>(QStringLiteral("Clientes"), QStringLiteral("CAD_CLI"));
-
     TPrincipalForm& w = abre();
     w.resize(1366, 768);
     w.show();
