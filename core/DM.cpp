@@ -21,7 +21,7 @@ db::ConnectParams parametros_conexao(const QString& configIni)
 }
 
 TDM::TDM()
-    : AcessoQuery(Database), ConfigQuery(Database), ConfigCliQuery(Database), NFEmitenteQuery(Database)
+    : AcessoQuery(Database), ConfigQuery(Database), ConfigCliQuery(Database), NFEmitenteQuery(Database), GrupoFinQuery(Database)
 {
     ConfigQuery.setSql(QStringLiteral("select * from config where empresa = :pempresa"));
     ConfigCliQuery.setSql(QStringLiteral("select * from configcli where empresa = :pempresa"));

@@ -25,6 +25,8 @@ public:
     db::Query ConfigQuery;
     db::Query ConfigCliQuery;
     db::Query NFEmitenteQuery;
+    // The rows of one GRUPOFIN list, prepared by the main window's list launcher for the list editor.
+    db::Query GrupoFinQuery;
 
     // Reads config.ini, connects (guarded unless the first argument is "-sc") and runs the
     // start-up upkeep. False when the guarded connection failed: the program must end.

@@ -17,6 +17,13 @@ int main(int argc, char** argv)
         ui::erro(e.message());
         return 1;
     }
-    // Until the login and the main window exist there is nothing to wait for.
-    return 0;
+    try {
+        if (!abre_principal(programa))
+            return 0;
+    } catch (const db::Error& e) {
+        ui::erro(e.message());
+        return 1;
+    }
+    programa.principal->showMaximized();
+    return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "apps/common/Inicio.h"
 
+#include "apps/common/Registro.h"
+
 bool inicia_programa(Programa& p, const QStringList& args)
 {
     p.dm = std::make_unique<TDM>();
@@ -7,7 +9,13 @@ bool inicia_programa(Programa& p, const QStringList& args)
         return false;
     p.dmOs = std::make_unique<TDM_OS>(*p.dm);
     p.dmLista = std::make_unique<TDM_LISTA>(*p.dm);
-    // The main window and its login come here.
     p.splash = std::make_unique<TSplashForm>();
     return true;
+}
+
+bool abre_principal(Programa& p)
+{
+    registra_telas();
+    p.principal = std::make_unique<TPrincipalForm>();
+    return p.principal->login_logoff();
 }

@@ -2,6 +2,7 @@
 
 #include "core/DM.h"
 #include "core/DM_LISTA.h"
+#include "core/PrincipalForm.h"
 #include "core/SplashForm.h"
 #include "service_orders/DM_OS.h"
 
@@ -13,9 +14,14 @@ struct Programa
     std::unique_ptr<TDM> dm;
     std::unique_ptr<TDM_OS> dmOs;
     std::unique_ptr<TDM_LISTA> dmLista;
+    std::unique_ptr<TPrincipalForm> principal;
     std::unique_ptr<TSplashForm> splash;
 };
 
 // Start-up of Zeltra5 up to the event loop. `args` are the arguments after the program name.
 // False when the program must end (the database could not be reached).
 bool inicia_programa(Programa& p, const QStringList& args);
+
+// The main window, created after the data modules: registers the subsystems' screens, creates
+// the window and runs the login. False when the user closed the program at the login.
+bool abre_principal(Programa& p);

@@ -4,13 +4,15 @@
 
 std::vector<db::EmbeddedFile> core_schema_files();
 std::vector<db::EmbeddedFile> registries_schema_files();
+std::vector<db::EmbeddedFile> finance_schema_files();
 std::vector<db::EmbeddedFile> service_orders_schema_files();
 std::vector<db::EmbeddedFile> sales_schema_files();
 
 std::vector<db::EmbeddedFile> scripts_do_banco()
 {
     std::vector<db::EmbeddedFile> all;
-    for (auto files : {core_schema_files(), registries_schema_files(), service_orders_schema_files(), sales_schema_files()})
+    for (auto files : {core_schema_files(), registries_schema_files(), finance_schema_files(),
+                       service_orders_schema_files(), sales_schema_files()})
         all.insert(all.end(), files.begin(), files.end());
     return all;
 }

@@ -1,0 +1,8 @@
+#include "apps/common/Registro.h"
+
+// Each subsystem registers its tabs, dialogs and reports in one routine of its own, named
+// registra_telas_<subsystem>() and declared in that subsystem; a screen that lands adds one
+// line there, and a subsystem that gets its first screen adds its call here.
+void registra_telas()
+{
+}

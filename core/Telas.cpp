@@ -1,0 +1,71 @@
+#include "core/Telas.h"
+
+#include <map>
+
+namespace telas {
+
+namespace {
+struct Registro
+{
+    std::map<QString, Aba> abas;
+    std::map<QString, Dialogo> dialogos;
+    std::map<QString, Relatorio> relatorios;
+};
+
+Registro& registro()
+{
+    static Registro r;
+    return r;
+}
+
+template <class M>
+const typename M::mapped_type* procura(const M& m, const QString& nome)
+{
+    auto it = m.find(nome);
+    return it == m.end() ? nullptr : &it->second;
+}
+} // namespace
+
+void registra_aba(const QString& titulo, FabricaAba fabrica, const QString& permissao)
+{
+    registro().abas[titulo] = Aba{titulo, std::move(fabrica), permissao};
+}
+
+void registra_dialogo(const QString& nome, FabricaDialogo fabrica)
+{
+    registro().dialogos[nome] = Dialogo{nome, std::move(fabrica)};
+}
+
+void registra_relatorio(const QString& nome, FabricaDialogo fabrica, const QStringList& permissoes)
+{
+    registro().relatorios[nome] = Relatorio{nome, std::move(fabrica), permissoes};
+}
+
+const Aba* aba(const QString& titulo)
+{
+    return procura(registro().abas, titulo);
+}
+
+const Dialogo* dialogo(const QString& nome)
+{
+    return procura(registro().dialogos, nome);
+}
+
+const Relatorio* relatorio(const QString& nome)
+{
+    return procura(registro().relatorios, nome);
+}
+
+void remove(const QString& nome)
+{
+    registro().abas.erase(nome);
+    registro().dialogos.erase(nome);
+    registro().relatorios.erase(nome);
+}
+
+void limpa()
+{
+    registro() = Registro{};
+}
+
+} // namespace telas

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// The screens the subsystems hand to the main window. Each subsystem registers its screens at
+// start-up, one line each (apps/common/Registro.cpp calls the subsystems in turn); the main
+// window's commands look their targets up here, and a command whose target is not registered
+// stays disabled.
+namespace telas {
+
+using FabricaAba = std::function<QWidget*()>;
+using FabricaDialogo = std::function<QDialog*(QWidget* pai)>;
+
+// A list view opened as a tab; `permissao` is the access-row column that must not be 2.
+struct Aba
+{
+    QString titulo;
+    FabricaAba fabrica;
+    QString permissao;
+};
+
+// A modal dialog; whatever the dialog needs prepared before it shows, its factory prepares.
+struct Dialogo
+{
+    QString nome;
+    FabricaDialogo fabrica;
+};
+
+// A report dialog; the launcher fills its edits `sEdit1` (company id) and `sEdit2` (company
+// name). `permissoes` are columns the report needs besides the one of the entry that opens it.
+struct Relatorio
+{
+    QString nome;
+    FabricaDialogo fabrica;
+    QStringList permissoes;
+};
+
+void registra_aba(const QString& titulo, FabricaAba fabrica, const QString& permissao = QString());
+void registra_dialogo(const QString& nome, FabricaDialogo fabrica);
+void registra_relatorio(const QString& nome, FabricaDialogo fabrica, const QStringList& permissoes = {});
+
+template <class View>
+void registra_aba(const QString& titulo, const QString& permissao = QString())
+{
+    registra_aba(titulo, [] { return new View(); }, permissao);
+}
+template <class Form>
+void registra_dialogo(const QString& nome)
+{
+    registra_dialogo(nome, [](QWidget* pai) { return new Form(pai); });
+}
+template <class Form>
+void registra_relatorio(const QString& nome, const QStringList& permissoes = {})
+{
+    registra_relatorio(nome, [](QWidget* pai) { return new Form(pai); }, permissoes);
+}
+
+const Aba* aba(const QString& titulo);
+const Dialogo* dialogo(const QString& nome);
+const Relatorio* relatorio(const QString& nome);
+
+// Forgets one registration, or all of them (tests).
+void remove(const QString& nome);
+void limpa();
+
+} // namespace telas

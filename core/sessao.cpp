@@ -1,0 +1,108 @@
+#include "core/sessao.h"
+
+#include "core/DM.h"
+#include "core/programa.h"
+#include "core/senhas.h"
+#include "platform/db/Savepoint.h"
+#include "platform/ini/IniFile.h"
+
+#include <QDateTime>
+
+namespace {
+QVariant acesso(const char* coluna)
+{
+    db::Query& q = DM->AcessoQuery;
+    if (!q.isOpen() || q.eof())
+        return {};
+    const int i = q.columnIndex(QString::fromLatin1(coluna));
+    return i < 0 ? QVariant() : q.value(i);
+}
+} // namespace
+
+ResultadoLogin efetua_login(int idusuario, int idempresa, const QString& senha)
+{
+    db::Database& base = DM->Database;
+    db::Query u(base, QStringLiteral("select senha, restringeempr, empresa from usuarios where idusuario = :id"));
+    u.bind(QStringLiteral("id"), idusuario).open();
+    if (u.eof())
+        return ResultadoLogin::SenhaIncorreta;
+    const QString armazenada = u.value(0).toString();
+    const bool restrito = u.value(1).toInt() == 1;
+    const int empresaDoUsuario = u.value(2).toInt();
+    u.close();
+
+    const bool empresaExiste =
+        db::scalar(base, QStringLiteral("select count(*) from empresa where idempresa = :id"), {{QStringLiteral("id"), idempresa}})
+            .toInt() > 0;
+    if (!empresaExiste || (restrito && empresaDoUsuario != idempresa))
+        return ResultadoLogin::EmpresaNaoPermitida;
+    if (!senha_confere(senha, armazenada))
+        return ResultadoLogin::SenhaIncorreta;
+
+    ini::IniFile cfg(arquivo_programa(QStringLiteral("config.ini")));
+    cfg.write(QStringLiteral("geral"), QStringLiteral("login_usuario"), QString::number(idusuario));
+    cfg.write(QStringLiteral("geral"), QStringLiteral("login_empresa"), QString::number(idempresa));
+    cfg.save();
+
+    // The employee flags TECNICO and VENDEDOR come from the employee register, which does not
+    // exist yet; until then they are read as empty.
+    db::Query& a = DM->AcessoQuery;
+    a.close();
+    a.setSql(QStringLiteral("select u.*, cast(null as varchar(3)) as tecnico, cast(null as varchar(3)) as vendedor, n.*"
+                            " from usuarios u"
+                            " left join nivelacesso n on n.descricao = u.perfilacesso"
+                            " where u.idusuario = :pusuario"));
+    a.bind(QStringLiteral("pusuario"), idusuario);
+    a.open();
+    DM->abre_empresa(idempresa);
+
+    db::inSavepoint(base, [&] {
+        db::execute(base, QStringLiteral("update usuarios set ultimoacesso = :quando where idusuario = :id"),
+                    {{QStringLiteral("quando"), QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy - hh:mm"))},
+                     {QStringLiteral("id"), idusuario}});
+        if (senha_em_texto(armazenada))
+            db::execute(base, QStringLiteral("update usuarios set senha = :senha where idusuario = :id"),
+                        {{QStringLiteral("senha"), hash_senha(senha)}, {QStringLiteral("id"), idusuario}});
+    });
+    DM->Transaction().commitRetaining();
+    return ResultadoLogin::Ok;
+}
+
+bool troca_empresa(int idempresa)
+{
+    const bool existe = db::scalar(DM->Database, QStringLiteral("select count(*) from empresa where idempresa = :id"),
+                                   {{QStringLiteral("id"), idempresa}})
+                            .toInt() > 0;
+    if (!existe || (usuario_restrito() && acesso("EMPRESA").toInt() != idempresa))
+        return false;
+    DM->abre_empresa(idempresa);
+    return true;
+}
+
+QString razao_empresa(int idempresa)
+{
+    return db::scalar(DM->Database, QStringLiteral("select razao from empresa where idempresa = :id"),
+                      {{QStringLiteral("id"), idempresa}})
+        .toString();
+}
+
+int usuario_id()
+{
+    return acesso("IDUSUARIO").toInt();
+}
+
+QString usuario_login()
+{
+    return acesso("LOGIN").toString();
+}
+
+bool usuario_restrito()
+{
+    return acesso("RESTRINGEEMPR").toInt() == 1;
+}
+
+bool permitido(const QString& coluna)
+{
+    const QVariant v = acesso(coluna.toLatin1().constData());
+    return v.isValid() && v.toInt() != 2;
+}

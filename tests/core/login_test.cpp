@@ -1,0 +1,296 @@
+#include "core/BuscaEmpresaForm.h"
+#include "core/LoginForm.h"
+#include "core/PrincipalForm.h"
+#include "core/senhas.h"
+#include "core/sessao.h"
+#include "tests/core/PrincipalFixture.h"
+
+#include <QDate>
+#include <QTableWidget>
+#include <QToolButton>
+
+using LoginTest = PrincipalTest;
+
+namespace {
+const QString kSenhaIncorreta = QStringLiteral("Senha incorreta.");
+const QString kSemEmpresa = QStringLiteral("Usuário sem permissão pra acessar a empresa selecionada.");
+} // namespace
+
+TEST_F(LoginTest, RightPasswordSignsInAndHandsTheSessionToTheWindow)
+{
+    TPrincipalForm& w = abre(QStringLiteral("ADMIN"), QStringLiteral("0629"));
+    EXPECT_TRUE(caixas.messages().isEmpty()) << caixas.texts().join(u'|').toStdString();
+    EXPECT_FALSE(w.encerrado());
+
+    EXPECT_EQ(painel(2), QStringLiteral("Usuário: ADMIN"));
+    EXPECT_EQ(painel(3), QStringLiteral("1 - EMPRESA MODELO"));
+    EXPECT_EQ(achar<QLabel>(QStringLiteral("sLabel1"))->text(), QStringLiteral("1"));
+    EXPECT_EQ(achar<QLabel>(QStringLiteral("lb_nome_empresa"))->text(), QStringLiteral("EMPRESA MODELO"));
+    EXPECT_EQ(achar<QLineEdit>(QStringLiteral("sEdit1"))->text(), QStringLiteral("1 - EMPRESA MODELO"));
+    EXPECT_TRUE(achar<QToolButton>(QStringLiteral("AdvShapeButton1"))->isEnabled());
+    EXPECT_TRUE(achar<QToolButton>(QStringLiteral("sSpeedButton1"))->isEnabled());
+    EXPECT_EQ(w.empresa(), 1);
+    EXPECT_EQ(DM->empresa(), 1);
+
+    // the access row: the user's columns and the profile's permissions
+    EXPECT_EQ(DM->AcessoQuery.value(QStringLiteral("IDUSUARIO")).toInt(), 1);
+    EXPECT_EQ(DM->AcessoQuery.value(QStringLiteral("LOGIN")).toString(), QStringLiteral("ADMIN"));
+    EXPECT_EQ(DM->AcessoQuery.value(QStringLiteral("CAD_CLI")).toInt(), 1);
+    EXPECT_EQ(DM->AcessoQuery.value(QStringLiteral("DESCRICAO")).toString(), QStringLiteral("ADMINISTRADOR"));
+    EXPECT_GE(DM->AcessoQuery.columnIndex(QStringLiteral("TECNICO")), 0);
+    EXPECT_EQ(DM->ConfigQuery.value(QStringLiteral("EMPRESA")).toInt(), 1);
+    EXPECT_EQ(DM->ConfigCliQuery.value(QStringLiteral("EMPRESA")).toInt(), 1);
+
+    // the choice is remembered and the access stamped, committed for the other terminals
+    EXPECT_EQ(ini::IniFile::value(config(), QStringLiteral("GERAL"), QStringLiteral("login_usuario")), QStringLiteral("1"));
+    EXPECT_EQ(ini::IniFile::value(config(), QStringLiteral("GERAL"), QStringLiteral("login_empresa")), QStringLiteral("1"));
+    auto outro = segundoTerminal();
+    const QString stamp = db::scalar(*outro, QStringLiteral("select ultimoacesso from usuarios where idusuario = 1")).toString();
+    EXPECT_TRUE(stamp.startsWith(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ")))
+        << stamp.toStdString();
+    EXPECT_EQ(stamp.size(), 18);
+}
+
+TEST_F(LoginTest, WrongOrEmptyPasswordIsRefusedAndNothingIsWritten)
+{
+    usuario(2, QStringLiteral("SEMSENHA"), QString());
+    struct Caso { const char* login; const char* senha; };
+    for (const Caso c : {Caso{"ADMIN", "1234"}, Caso{"ADMIN", ""}, Caso{"SEMSENHA", ""}, Caso{"ADMIN", "06299"}}) {
+        SCOPED_TRACE(std::string(c.login) + "/" + c.senha);
+        caixas.clear();
+        dialogos.push_back([&](QDialog& d) {
+            EXPECT_EQ(entra(d, QString::fromLatin1(c.login), QString::fromLatin1(c.senha)), int(QDialog::Rejected));
+            EXPECT_EQ(caixas.texts(), QStringList{kSenhaIncorreta});
+            if (!caixas.messages().isEmpty()) {
+                EXPECT_EQ(caixas.messages()[0].title, QStringLiteral("ATENÇÃO"));
+                EXPECT_EQ(caixas.messages()[0].icon, ui::Icon::Error);
+            }
+            // the dialog stays open with what was typed
+            EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("CurvyEdit2"))->text(), QString::fromLatin1(c.senha));
+            d.findChild<QPushButton*>(QStringLiteral("bt_fechar"))->click();
+            return d.result();
+        });
+        // "Fechar Sistema" ends the program: no window, the database let go
+        EXPECT_FALSE(abre_principal(*programa));
+        EXPECT_TRUE(programa->principal->encerrado());
+        EXPECT_FALSE(DM->Database.connected());
+        DM->Database.connect(params());
+    }
+    EXPECT_FALSE(ini::IniFile(config()).contains(QStringLiteral("geral"), QStringLiteral("login_usuario")));
+    EXPECT_TRUE(valor(QStringLiteral("select ultimoacesso from usuarios where idusuario = 1")).isNull());
+    EXPECT_EQ(valor(QStringLiteral("select senha from usuarios where idusuario = 1")).toString(), QStringLiteral("0629"));
+}
+
+TEST_F(LoginTest, RestrictedUserIsRefusedAnotherCompanyBeforeThePasswordIsTested)
+{
+    segundaEmpresa();
+    usuario(2, QStringLiteral("MARIA"), QStringLiteral("SEGREDO"), QStringLiteral("ADMINISTRADOR"), 1, 2);
+    dialogos.push_back([&](QDialog& d) {
+        // company 1 is refused even with the right password, and with a wrong one the same box comes
+        EXPECT_EQ(entra(d, QStringLiteral("MARIA"), QStringLiteral("SEGREDO"), 1), int(QDialog::Rejected));
+        EXPECT_EQ(entra(d, QStringLiteral("MARIA"), QStringLiteral("ERRADA"), 1), int(QDialog::Rejected));
+        EXPECT_EQ(caixas.texts(), (QStringList{kSemEmpresa, kSemEmpresa}));
+        EXPECT_EQ(caixas.messages()[0].icon, ui::Icon::Error);
+        caixas.clear();
+        // her own company lets her in; the edit turns what she types into upper case
+        return entra(d, QStringLiteral("MARIA"), QStringLiteral("segredo"), 2);
+    });
+    ASSERT_TRUE(abre_principal(*programa));
+    TPrincipalForm& w = *programa->principal;
+    EXPECT_TRUE(caixas.messages().isEmpty());
+    EXPECT_EQ(w.empresa(), 2);
+    EXPECT_EQ(DM->ConfigQuery.value(QStringLiteral("LIMITEREG")).toInt(), 100);
+    // the company switch is closed to her, by its button and by F1
+    EXPECT_FALSE(achar<QToolButton>(QStringLiteral("sSpeedButton1"))->isEnabled());
+    QTest::keyClick(&w, Qt::Key_F1);
+    EXPECT_TRUE(dialogos.empty());
+    EXPECT_EQ(w.empresa(), 2);
+    // and the switch itself refuses her, should anything else call it
+    EXPECT_FALSE(troca_empresa(1));
+    EXPECT_EQ(DM->empresa(), 2);
+}
+
+TEST_F(LoginTest, CompanySwitchChangesTheSettingsRowsButNotTheUser)
+{
+    segundaEmpresa();
+    TPrincipalForm& w = abre();
+    EXPECT_EQ(DM->ConfigQuery.value(QStringLiteral("LIMITEREG")).toInt(), 500);
+
+    dialogos.push_back([](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Selecionar Empresa"));
+        auto* g = d.findChild<QTableWidget*>();
+        EXPECT_EQ(g->rowCount(), 2);
+        EXPECT_EQ(g->horizontalHeaderItem(1)->text(), QStringLiteral("Razão Social"));
+        EXPECT_EQ(g->item(1, 2)->text(), QStringLiteral("11.222.333/0001-81"));
+        g->selectRow(1);
+        d.findChild<QPushButton*>(QStringLiteral("bt_ok"))->click();
+        return d.result();
+    });
+    QTest::keyClick(achar<QComboBox>(QStringLiteral("sComboBox1")), Qt::Key_F1); // the window sees the key first
+    EXPECT_TRUE(dialogos.empty());
+    EXPECT_EQ(DM->empresa(), 2);
+    EXPECT_EQ(DM->ConfigQuery.value(QStringLiteral("EMPRESA")).toInt(), 2);
+    EXPECT_EQ(DM->ConfigQuery.value(QStringLiteral("LIMITEREG")).toInt(), 100);
+    EXPECT_EQ(achar<QLabel>(QStringLiteral("sLabel1"))->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.nome_empresa(), QStringLiteral("SEGUNDA LTDA"));
+    EXPECT_EQ(painel(3), QStringLiteral("2 - SEGUNDA LTDA"));
+    EXPECT_EQ(painel(2), QStringLiteral("Usuário: ADMIN"));
+    EXPECT_EQ(DM->AcessoQuery.value(QStringLiteral("IDUSUARIO")).toInt(), 1);
+    // the remembered company is the login's business, not the switch's
+    EXPECT_EQ(ini::IniFile::value(config(), QStringLiteral("geral"), QStringLiteral("login_empresa")), QStringLiteral("1"));
+
+    // double-clicking a row is "OK"
+    dialogos.push_back([](QDialog& d) {
+        auto* g = d.findChild<QTableWidget*>();
+        g->setCurrentCell(0, 1);
+        Q_EMIT g->cellDoubleClicked(0, 1);
+        return d.result();
+    });
+    achar<QToolButton>(QStringLiteral("sSpeedButton1"))->click();
+    EXPECT_EQ(DM->ConfigQuery.value(QStringLiteral("LIMITEREG")).toInt(), 500);
+    EXPECT_EQ(painel(3), QStringLiteral("1 - EMPRESA MODELO"));
+}
+
+TEST_F(LoginTest, LogOffAndOnAsAnotherUser)
+{
+    segundaEmpresa();
+    perfil(2, QStringLiteral("BALCAO"), {QStringLiteral("CAD_CLI")});
+    usuario(2, QStringLiteral("JOAO"), QStringLiteral("4321"), QStringLiteral("BALCAO"), 1, 2);
+    telasDoTeste = [] {
+        telas::registra_aba(QStringLiteral("Clientes"), [] { return new QLabel(QStringLiteral("clientes")); },
+                            QStringLiteral("CAD_CLI"));
+        telas::registra_aba(QStringLiteral("Serviços"), [] { return new QLabel(QStringLiteral("servicos")); },
+                            QStringLiteral("CAD_SERV"));
+    };
+    TPrincipalForm& w = abre();
+    ASSERT_NE(w.abre_aba(QStringLiteral("Clientes")), nullptr);
+    QWidget* servicos = w.abre_aba(QStringLiteral("Serviços"));
+    auto* abas = achar<QTabWidget>(QStringLiteral("sPageControl1"));
+    ASSERT_EQ(abas->count(), 3);
+
+    // F12: JOAO, restricted to company 2, whose profile denies the clients
+    dialogos.push_back(login(QStringLiteral("JOAO"), QStringLiteral("4321"), 2));
+    QTest::keyClick(&w, Qt::Key_F12);
+    EXPECT_TRUE(dialogos.empty());
+    EXPECT_EQ(painel(2), QStringLiteral("Usuário: JOAO"));
+    EXPECT_EQ(painel(3), QStringLiteral("2 - SEGUNDA LTDA"));
+    EXPECT_EQ(DM->AcessoQuery.value(QStringLiteral("CAD_CLI")).toInt(), 2);
+    EXPECT_EQ(DM->ConfigQuery.value(QStringLiteral("EMPRESA")).toInt(), 2);
+    EXPECT_FALSE(achar<QToolButton>(QStringLiteral("sSpeedButton1"))->isEnabled());
+    // the tab he may not open is gone, the other one stays as it was
+    ASSERT_EQ(abas->count(), 2);
+    EXPECT_EQ(abas->tabText(1), QStringLiteral("Serviços      "));
+    EXPECT_EQ(w.abre_aba(QStringLiteral("Serviços")), servicos);
+    // and he cannot open it again
+    caixas.clear();
+    EXPECT_EQ(w.abre_aba(QStringLiteral("Clientes")), nullptr);
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Sem permissão de acesso.")});
+    EXPECT_EQ(abas->count(), 2);
+
+    // "Logoff [F12]" back to ADMIN: the switch opens again
+    dialogos.push_back(login(QStringLiteral("ADMIN"), QStringLiteral("0629"), 1));
+    achar<QToolButton>(QStringLiteral("bt_meumenu_logoff"))->click();
+    EXPECT_EQ(painel(2), QStringLiteral("Usuário: ADMIN"));
+    EXPECT_TRUE(achar<QToolButton>(QStringLiteral("sSpeedButton1"))->isEnabled());
+    EXPECT_EQ(ini::IniFile::value(config(), QStringLiteral("geral"), QStringLiteral("login_usuario")), QStringLiteral("1"));
+
+    // "Fechar Sistema" at a log-off ends the program without asking
+    caixas.clear();
+    w.show();
+    dialogos.push_back(fechaSistema());
+    EXPECT_FALSE(w.login_logoff());
+    EXPECT_TRUE(caixas.messages().isEmpty());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(DM->Database.connected());
+}
+
+TEST_F(LoginTest, PlainTextPasswordLogsInOnceAndIsStoredHashed)
+{
+    usuario(2, QStringLiteral("ANTIGO"), QStringLiteral("ABC123"));
+    abre(QStringLiteral("ANTIGO"), QStringLiteral("abc123"));
+    const QString guardada = valor(QStringLiteral("select senha from usuarios where idusuario = 2")).toString();
+    EXPECT_TRUE(guardada.startsWith(QStringLiteral("pbkdf2_sha256$"))) << guardada.toStdString();
+    EXPECT_FALSE(guardada.contains(QStringLiteral("ABC123")));
+    EXPECT_FALSE(senha_em_texto(guardada));
+    // committed at once
+    auto outro = segundoTerminal();
+    EXPECT_EQ(db::scalar(*outro, QStringLiteral("select senha from usuarios where idusuario = 2")).toString(), guardada);
+
+    // the next login checks the hash, which is kept as it is
+    TPrincipalForm& w = *programa->principal;
+    dialogos.push_back([](QDialog& d) {
+        EXPECT_EQ(entra(d, QStringLiteral("ANTIGO"), QStringLiteral("ABC124")), int(QDialog::Rejected));
+        return entra(d, QStringLiteral("ANTIGO"), QStringLiteral("ABC123"));
+    });
+    EXPECT_TRUE(w.login_logoff());
+    EXPECT_EQ(caixas.texts(), QStringList{kSenhaIncorreta});
+    EXPECT_EQ(valor(QStringLiteral("select senha from usuarios where idusuario = 2")).toString(), guardada);
+}
+
+TEST_F(LoginTest, DialogPreselectsTheRememberedChoiceAndHintsTheInitialPassword)
+{
+    segundaEmpresa();
+    usuario(2, QStringLiteral("JOAO"), QStringLiteral("4321"), QStringLiteral("ADMINISTRADOR"), 2, 0,
+            QStringLiteral("ano do casamento"));
+    auto abreLogin = [&](const std::function<void(TLoginForm&)>& f) {
+        TLoginForm d;
+        f(d);
+    };
+    auto combo = [](QDialog& d, const char* n) { return d.findChild<QComboBox*>(QLatin1String(n)); };
+    auto dica = [](QDialog& d) { return d.findChild<QLabel*>(QStringLiteral("lb_senha")); };
+
+    // nothing remembered: nobody chosen, no hint
+    abreLogin([&](TLoginForm& d) {
+        EXPECT_EQ(combo(d, "sDBLookupComboBox2")->currentIndex(), -1);
+        EXPECT_FALSE(dica(d)->isVisibleTo(&d));
+        EXPECT_EQ(combo(d, "sDBLookupComboBox2")->count(), 2);
+        EXPECT_EQ(combo(d, "sDBLookupComboBox1")->itemText(1), QStringLiteral("SEGUNDA LTDA"));
+    });
+
+    ini(QStringLiteral("login_usuario"), QStringLiteral("1"));
+    ini(QStringLiteral("login_empresa"), QStringLiteral("2"));
+    abreLogin([&](TLoginForm& d) {
+        EXPECT_EQ(combo(d, "sDBLookupComboBox2")->currentText(), QStringLiteral("ADMIN"));
+        EXPECT_EQ(combo(d, "sDBLookupComboBox1")->currentData().toInt(), 2);
+        ASSERT_TRUE(dica(d)->isVisibleTo(&d));
+        EXPECT_EQ(dica(d)->text(), QStringLiteral("Senha Inicial: 0629\nAltere para sua segurança"));
+        // "Lembrete de Senha" tells the chosen user's hint
+        combo(d, "sDBLookupComboBox2")->setCurrentIndex(combo(d, "sDBLookupComboBox2")->findText(QStringLiteral("JOAO")));
+        d.findChild<QPushButton*>(QStringLiteral("bt_lembrete"))->click();
+        ASSERT_EQ(caixas.messages().size(), 1);
+        EXPECT_EQ(caixas.messages()[0].text, QStringLiteral("ano do casamento"));
+        EXPECT_EQ(caixas.messages()[0].title, QStringLiteral("Dica de Senha"));
+        // Escape and closing the window do not leave the login
+        d.show();
+        QTest::keyClick(&d, Qt::Key_Escape);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(d.close());
+        EXPECT_TRUE(d.isVisible());
+    });
+
+    // the hint follows the initial password, also once it is hashed, and the setting that names it
+    sql(QStringLiteral("update usuarios set senha = :s where idusuario = 1"), {{QStringLiteral("s"), hash_senha(QStringLiteral("0629"))}});
+    abreLogin([&](TLoginForm& d) { EXPECT_TRUE(dica(d)->isVisibleTo(&d)); });
+    ini(QStringLiteral("senha_inicial"), QStringLiteral("9999"));
+    abreLogin([&](TLoginForm& d) { EXPECT_FALSE(dica(d)->isVisibleTo(&d)); });
+    ini(QStringLiteral("login_usuario"), QStringLiteral("2"));
+    sql(QStringLiteral("update usuarios set senha = '9999' where idusuario = 2"));
+    abreLogin([&](TLoginForm& d) {
+        ASSERT_TRUE(dica(d)->isVisibleTo(&d));
+        EXPECT_EQ(dica(d)->text(), QStringLiteral("Senha Inicial: 9999\nAltere para sua segurança"));
+    });
+}
+
+TEST_F(LoginTest, EnterInThePasswordEditSignsIn)
+{
+    dialogos.push_back([](QDialog& d) {
+        auto* usr = d.findChild<QComboBox*>(QStringLiteral("sDBLookupComboBox2"));
+        usr->setCurrentIndex(usr->findText(QStringLiteral("ADMIN")));
+        auto* edit = d.findChild<QLineEdit*>(QStringLiteral("CurvyEdit2"));
+        QTest::keyClicks(edit, QStringLiteral("0629"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        return d.result();
+    });
+    EXPECT_TRUE(abre_principal(*programa));
+    EXPECT_EQ(painel(2), QStringLiteral("Usuário: ADMIN"));
+}

@@ -1,0 +1,537 @@
+#include "core/LoginForm.h"
+#include "core/PrincipalForm.h"
+#include "core/externos.h"
+#include "core/helpers.h"
+#include "tests/core/PrincipalFixture.h"
+
+#include <QAction>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace {
+// A report dialog of the shape the launcher fills.
+class RelatorioTeste : public QDialog
+{
+public:
+    explicit RelatorioTeste(QWidget* pai) : QDialog(pai)
+    {
+        setObjectName(QStringLiteral("RelatorioTeste"));
+        for (const char* n : {"sEdit1", "sEdit2", "sEdit3", "sEdit4", "sEdit7"})
+            (new QLineEdit(this))->setObjectName(QLatin1String(n));
+        (new QLabel(this))->setObjectName(QStringLiteral("sLabel1"));
+    }
+};
+
+QString le(const QString& arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+}
+
+// Waits for a file an outside program writes.
+QString espera(const QString& arquivo)
+{
+    for (int i = 0; i < 100 && !QFile::exists(arquivo); ++i)
+        QTest::qWait(50);
+    QTest::qWait(50);
+    return le(arquivo);
+}
+
+// A shell script standing in for an outside program: writes its arguments into `saida`.
+void script(const QString& caminho, const QString& saida)
+{
+    QDir().mkpath(QFileInfo(caminho).path());
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\n").arg(saida).toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+} // namespace
+
+TEST_F(PrincipalTest, TabOpenedTwiceIsOneTabAndClosingMakesAFreshOne)
+{
+    int criadas = 0;
+    telasDoTeste = [&criadas] {
+        for (const char* t : {"Clientes", "CLIENTES", "Clientes "})
+            telas::registra_aba(QString::fromUtf8(t), [&criadas] {
+                ++criadas;
+                return new QLabel(QStringLiteral("lista"));
+            });
+    };
+    TPrincipalForm& w = abre();
+    auto* abas = achar<QTabWidget>(QStringLiteral("sPageControl1"));
+    ASSERT_EQ(abas->count(), 1);
+    EXPECT_EQ(abas->tabText(0), QStringLiteral("Principal"));
+    EXPECT_EQ(abas->tabBar()->tabButton(0, QTabBar::RightSide), nullptr);
+
+    // through the button, then through the opener
+    auto* bt = achar<QToolButton>(QStringLiteral("bt_cad_cli"));
+    ASSERT_TRUE(bt->isEnabled());
+    bt->click();
+    ASSERT_EQ(abas->count(), 2);
+    EXPECT_EQ(abas->tabText(1), QStringLiteral("Clientes      "));
+    QWidget* lista = abas->widget(1)->findChild<QLabel*>();
+    ASSERT_NE(lista, nullptr);
+    abas->setCurrentIndex(0);
+    EXPECT_EQ(w.abre_aba(QStringLiteral("Clientes")), lista);
+    EXPECT_EQ(abas->count(), 2);
+    EXPECT_EQ(abas->currentIndex(), 1);
+    EXPECT_EQ(criadas, 1);
+
+    // a title differing in case or in blanks is another tab
+    w.abre_aba(QStringLiteral("CLIENTES"));
+    w.abre_aba(QStringLiteral("Clientes "));
+    EXPECT_EQ(abas->count(), 4);
+    EXPECT_EQ(abas->tabText(3), QStringLiteral("Clientes       "));
+
+    // the close button destroys the tab and its list; the next opening builds a new one
+    QPointer<QWidget> vigia(lista);
+    Q_EMIT abas->tabCloseRequested(1);
+    EXPECT_TRUE(vigia.isNull());
+    EXPECT_EQ(abas->count(), 3);
+    Q_EMIT abas->tabCloseRequested(0); // "Principal" stays
+    EXPECT_EQ(abas->count(), 3);
+    QWidget* nova = w.abre_aba(QStringLiteral("Clientes"));
+    EXPECT_NE(nova, nullptr);
+    EXPECT_EQ(criadas, 4);
+    EXPECT_EQ(abas->count(), 4);
+}
+
+TEST_F(PrincipalTest, ClosingAsksForConfirmation)
+{
+    TPrincipalForm& w = abre();
+    w.show();
+    caixas.answer(ui::Answer::No);
+    EXPECT_FALSE(w.close());
+    ASSERT_EQ(caixas.messages().size(), 1);
+    const ui::Message m = caixas.messages()[0];
+    EXPECT_EQ(m.text, QStringLiteral("Confirma o encerramento do sistema?"));
+    EXPECT_EQ(m.title, QStringLiteral("ATENÇÃO"));
+    EXPECT_EQ(m.icon, ui::Icon::Question);
+    EXPECT_EQ(m.buttons, ui::Buttons::YesNo);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(DM->Database.connected());
+
+    caixas.answer(ui::Answer::Yes);
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(caixas.messages().size(), 2);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(DM->Database.connected());
+}
+
+TEST_F(PrincipalTest, CommandsWithoutTheirScreenStayVisibleAndDisabled)
+{
+    TPrincipalForm& w = abre();
+    telas::limpa(); // as before any screen lands
+    w.atualiza_comandos();
+    auto* cli = achar<QToolButton>(QStringLiteral("bt_cad_cli"));
+    EXPECT_FALSE(cli->isEnabled());
+    EXPECT_FALSE(cli->isHidden());
+    EXPECT_EQ(cli->toolTip(), QStringLiteral("Disponível em breve"));
+    auto* menu = achar<QMenu>(QStringLiteral("pmRELCLI"));
+    QAction* listagem = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == u"1.1. Listagem")
+            listagem = a;
+    ASSERT_NE(listagem, nullptr);
+    EXPECT_FALSE(listagem->isEnabled());
+    EXPECT_EQ(listagem->toolTip(), QStringLiteral("Disponível em breve"));
+
+    telas::registra_aba<QLabel>(QStringLiteral("Clientes"), QStringLiteral("CAD_CLI"));
+    telas::registra_relatorio<RelatorioTeste>(QStringLiteral("TGeraRelCliForm"));
+    w.atualiza_comandos();
+    EXPECT_TRUE(cli->isEnabled());
+    EXPECT_TRUE(cli->toolTip().isEmpty());
+    EXPECT_TRUE(listagem->isEnabled());
+    // buttons that are off by design stay off
+    EXPECT_FALSE(achar<QToolButton>(QStringLiteral("bt_cad_unidades"))->isEnabled());
+    EXPECT_FALSE(achar<QToolButton>(QStringLiteral("bt_os_impweb"))->isEnabled());
+    EXPECT_TRUE(achar<QToolButton>(QStringLiteral("bt_com_pdv"))->isHidden());
+    EXPECT_TRUE(achar<QToolButton>(QStringLiteral("AdvGlowButton7"))->isHidden());
+}
+
+TEST_F(PrincipalTest, FunctionKeysRunTheButtonsCommandsWithTheirPermissions)
+{
+    perfil(2, QStringLiteral("CAIXA"), {QStringLiteral("COM_VENDAS_CAD"), QStringLiteral("COM_PREVENDA_CAD")});
+    usuario(2, QStringLiteral("CAIXA"), QStringLiteral("1111"), QStringLiteral("CAIXA"));
+    QStringList abertos;
+    telasDoTeste = [&abertos] {
+        for (const char* n : {"TVendasForm", "TPreVendaForm", "TPDVForm"})
+            telas::registra_dialogo(QString::fromLatin1(n), [&abertos, n](QWidget* pai) {
+                abertos << QString::fromLatin1(n);
+                auto* d = new QDialog(pai);
+                d->setObjectName(QString::fromLatin1(n));
+                return d;
+            });
+    };
+    TPrincipalForm& w = abre();
+    auto fecha = [](QDialog&) { return int(QDialog::Rejected); };
+    QWidget* foco = achar<QComboBox>(QStringLiteral("sComboBox1"));
+    for (int i = 0; i < 3; ++i)
+        dialogos.push_back(fecha);
+    QTest::keyClick(foco, Qt::Key_F4);
+    QTest::keyClick(foco, Qt::Key_F5);
+    QTest::keyClick(foco, Qt::Key_F6); // its button is never shown
+    EXPECT_EQ(abertos, (QStringList{QStringLiteral("TVendasForm"), QStringLiteral("TPreVendaForm"), QStringLiteral("TPDVForm")}));
+    EXPECT_TRUE(caixas.messages().isEmpty());
+
+    // a user whose profile denies sales: the keys are refused as the buttons are
+    dialogos.push_back(login(QStringLiteral("CAIXA"), QStringLiteral("1111")));
+    w.login_logoff();
+    abertos.clear();
+    QTest::keyClick(foco, Qt::Key_F4);
+    QTest::keyClick(foco, Qt::Key_F5);
+    QTest::keyClick(foco, Qt::Key_F6);
+    achar<QToolButton>(QStringLiteral("bt_com_venda"))->click();
+    EXPECT_TRUE(abertos.isEmpty());
+    EXPECT_EQ(caixas.texts(), QStringList(4, QStringLiteral("Sem permissão de acesso.")));
+    EXPECT_EQ(caixas.messages()[0].title, QStringLiteral("ERRO"));
+
+    // a key whose screen is not built does nothing
+    telas::remove(QStringLiteral("TPreVendaForm"));
+    w.atualiza_comandos();
+    caixas.clear();
+    QTest::keyClick(foco, Qt::Key_F5);
+    EXPECT_TRUE(caixas.messages().isEmpty());
+}
+
+TEST_F(PrincipalTest, ReportLauncherHandsTheCompanyAndChecksTheReportColumns)
+{
+    perfil(2, QStringLiteral("SEMREL"), {QStringLiteral("REL_0503")});
+    usuario(2, QStringLiteral("PEDRO"), QStringLiteral("2222"), QStringLiteral("SEMREL"));
+    int criados = 0;
+    telasDoTeste = [&criados] {
+        telas::registra_relatorio(QStringLiteral("TGeraRelBalanceteForm"), [&criados](QWidget* pai) {
+            ++criados;
+            return new RelatorioTeste(pai);
+        });
+        telas::registra_relatorio<RelatorioTeste>(QStringLiteral("TGeraCliVendForm"));
+    };
+    TPrincipalForm& w = abre();
+    auto entrada = [&](const char* menu, const char* texto) -> QAction* {
+        for (QAction* a : achar<QMenu>(QString::fromLatin1(menu))->actions())
+            if (a->text() == QString::fromUtf8(texto))
+                return a;
+        ADD_FAILURE() << texto;
+        return nullptr;
+    };
+    // "Balancete" of both drop-downs is the same dialog, filled with the company
+    for (const char* menu : {"pmRELRECEBER", "pmRELPAGAR"}) {
+        dialogos.push_back([](QDialog& d) {
+            EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("sEdit1"))->text(), QStringLiteral("1"));
+            EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("sEdit2"))->text(), QStringLiteral("EMPRESA MODELO"));
+            return int(QDialog::Accepted);
+        });
+        entrada(menu, menu[5] == 'R' ? "4.3. Balancete" : "5.3. Balancete")->trigger();
+    }
+    EXPECT_EQ(criados, 2);
+    EXPECT_TRUE(dialogos.empty());
+
+    // "Que NÃO compram" sets the title, the mode and hides the seller boxes
+    dialogos.push_back([](QDialog& d) {
+        EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("sEdit7"))->text(),
+                  QStringLiteral("CLIENTES QUE NÃO COMPRAM A MAIS DE [x] DIAS"));
+        EXPECT_EQ(d.property("variavel").toString(), QStringLiteral("naocompram"));
+        EXPECT_TRUE(d.findChild<QLineEdit*>(QStringLiteral("sEdit3"))->isHidden());
+        return int(QDialog::Accepted);
+    });
+    entrada("pmRELCLI", "1.4. Que NÃO compram a x dias")->trigger();
+    EXPECT_TRUE(dialogos.empty());
+
+    // PEDRO may see the receivables' balance but not the payables' one
+    dialogos.push_back(login(QStringLiteral("PEDRO"), QStringLiteral("2222")));
+    w.login_logoff();
+    dialogos.push_back([](QDialog&) { return int(QDialog::Accepted); });
+    entrada("pmRELRECEBER", "4.3. Balancete")->trigger();
+    entrada("pmRELPAGAR", "5.3. Balancete")->trigger();
+    EXPECT_EQ(criados, 3);
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Sem permissão de acesso.")});
+}
+
+TEST_F(PrincipalTest, ListLauncherOpensTheCompanysRowsOfOneType)
+{
+    sql(QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa) values (1, 'ITAU', 'BC', 1)"));
+    sql(QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa) values (2, 'BRADESCO', 'BC', 1)"));
+    sql(QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa) values (3, 'CAIXA', 'BC', 2)"));
+    sql(QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa) values (4, 'CENTRO', 'CC', 1)"));
+    telasDoTeste = [] { telas::registra_dialogo<RelatorioTeste>(QStringLiteral("TGrupoFinForm")); };
+    abre();
+    QAction* bancos = nullptr;
+    for (QMenu* m : achar<QMenu>(QStringLiteral("AdvPreviewMenu1"))->findChildren<QMenu*>())
+        for (QAction* a : m->actions())
+            if (a->text() == u"Bancos")
+                bancos = a;
+    ASSERT_NE(bancos, nullptr);
+    ASSERT_TRUE(bancos->isEnabled());
+    dialogos.push_back([](QDialog& d) {
+        EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("sLabel1"))->text(), QStringLiteral("BC"));
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Bancos"));
+        QStringList nomes;
+        for (const db::Row& r : DM->GrupoFinQuery.fetchAll())
+            nomes << r[DM->GrupoFinQuery.columnIndex(QStringLiteral("DESCRICAO"))].toString();
+        EXPECT_EQ(nomes, (QStringList{QStringLiteral("BRADESCO"), QStringLiteral("ITAU")}));
+        return int(QDialog::Accepted);
+    });
+    bancos->trigger();
+    EXPECT_TRUE(dialogos.empty());
+}
+
+TEST_F(PrincipalTest, HomePageShowsTheOverdueAndDueTodayRowsOfTheCompany)
+{
+    segundaEmpresa();
+    const QDate hoje = QDate::currentDate();
+    struct Conta { int id; const char* situacao; int dias; int empresa; const char* nome; };
+    const Conta contas[] = {
+        {1, "a Receber", -3, 1, "ATRASADO"}, {2, "a Receber", 0, 1, "HOJE"}, {3, "a Receber", 1, 1, "AMANHA"},
+        {4, "Recebida", -3, 1, "PAGO"},      {5, "a Receber", -1, 2, "OUTRA EMPRESA"},
+    };
+    for (const Conta& c : contas) {
+        const QVariantHash p{{QStringLiteral("id"), c.id},
+                             {QStringLiteral("s"), QString::fromLatin1(c.situacao)},
+                             {QStringLiteral("v"), hoje.addDays(c.dias)},
+                             {QStringLiteral("e"), c.empresa},
+                             {QStringLiteral("n"), QString::fromLatin1(c.nome)}};
+        sql(QStringLiteral("insert into contasrec (idcontarec, situacao, datacad, datavencto, valor, cliente, grupo, especie, empresa)"
+                           " values (:id, :s, :v, :v, 1234.5, :n, 'VENDAS', 'Dinheiro', :e)"),
+            p);
+        QVariantHash q = p;
+        q[QStringLiteral("s")] = QString::fromLatin1(c.situacao) == u"Recebida" ? QStringLiteral("Paga") : QStringLiteral("a Pagar");
+        sql(QStringLiteral("insert into contaspag (idcontapag, situacao, datacad, datavencto, valor, fornecedor, grupo, especie, empresa)"
+                           " values (:id, :s, :v, :v, 10, :n, 'DESPESAS', 'Boleto', :e)"),
+            q);
+    }
+    TPrincipalForm& w = abre();
+    auto* paginas = achar<QStackedWidget>(QStringLiteral("sPageControl2"));
+    EXPECT_EQ(paginas->currentWidget()->objectName(), QStringLiteral("sTabSheet2"));
+    auto nomes = [](QTableWidget* g) {
+        QStringList n;
+        for (int i = 0; i < g->rowCount(); ++i)
+            n << g->item(i, 2)->text();
+        n.sort();
+        return n;
+    };
+    w.visualizar(1);
+    EXPECT_EQ(paginas->currentWidget()->objectName(), QStringLiteral("sTabSheet3"));
+    auto* rec = achar<QTableWidget>(QStringLiteral("DBAdvGrid1"));
+    EXPECT_EQ(nomes(rec), (QStringList{QStringLiteral("ATRASADO"), QStringLiteral("HOJE")}));
+    EXPECT_EQ(rec->horizontalHeaderItem(5)->text(), QStringLiteral("Valor"));
+    EXPECT_EQ(rec->item(0, 5)->text(), QStringLiteral("1.234,50"));
+    EXPECT_EQ(achar<QLabel>(QStringLiteral("sLabelFX1"))->text(),
+              QStringLiteral(":: Contas a receber vencidas e vencendo hoje ") + hoje.toString(QStringLiteral("dd/M/yyyy")));
+    w.visualizar(2);
+    auto* pag = achar<QTableWidget>(QStringLiteral("DBAdvGrid2"));
+    EXPECT_EQ(pag->horizontalHeaderItem(2)->text(), QStringLiteral("Fornecedor"));
+    EXPECT_EQ(nomes(pag), (QStringList{QStringLiteral("ATRASADO"), QStringLiteral("HOJE")}));
+
+    // a company switch does not reload the page; choosing it again does
+    dialogos.push_back([](QDialog& d) {
+        d.findChild<QTableWidget*>()->selectRow(1);
+        d.findChild<QPushButton*>(QStringLiteral("bt_ok"))->click();
+        return d.result();
+    });
+    w.alterar_empresa();
+    EXPECT_EQ(nomes(pag), (QStringList{QStringLiteral("ATRASADO"), QStringLiteral("HOJE")}));
+    w.visualizar(1);
+    EXPECT_EQ(nomes(rec), QStringList{QStringLiteral("OUTRA EMPRESA")});
+}
+
+TEST_F(PrincipalTest, DatabaseVersionWarning)
+{
+    const QString aviso = QStringLiteral("Versão do banco de dados desatualizada.\n"
+                                         "Atualize a versão do banco de dados ou solicite auxlio a Marvo Divezuro.");
+    struct Caso { const char* versao; bool avisa; };
+    for (const Caso c : {Caso{"50025", false}, Caso{"50026", false}, Caso{"50024", true}, Caso{"5002X", true}, Caso{nullptr, true}}) {
+        SCOPED_TRACE(c.versao ? c.versao : "no row");
+        if (c.versao)
+            sql(QStringLiteral("update or insert into versaobd (id, versao) values (1, :v) matching (id)"),
+                {{QStringLiteral("v"), QString::fromLatin1(c.versao)}});
+        else
+            sql(QStringLiteral("delete from versaobd"));
+        TPrincipalForm& w = abre();
+        caixas.clear();
+        w.show();
+        if (c.avisa) {
+            ASSERT_EQ(caixas.messages().size(), 1);
+            EXPECT_EQ(caixas.messages()[0].text, aviso);
+            EXPECT_EQ(caixas.messages()[0].icon, ui::Icon::Warning);
+        } else {
+            EXPECT_TRUE(caixas.messages().isEmpty());
+        }
+        w.hide();
+        w.show(); // once per run
+        EXPECT_EQ(caixas.messages().size(), c.avisa ? 1 : 0);
+        EXPECT_EQ(achar<QTabWidget>(QStringLiteral("AdvToolBarPagerPRINCIPAL"))->currentWidget()->objectName(),
+                  QStringLiteral("AdvPageMEUMENU"));
+    }
+}
+
+TEST_F(PrincipalTest, HomeBackgroundColourAndLogoFromConfigIni)
+{
+    QImage img(120, 60, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(pasta() + QStringLiteral("/logo.png")));
+    struct Caso { const char* cor; QColor esperada; const char* logo; bool temLogo; };
+    const QColor botao = QApplication::palette().color(QPalette::Button);
+    const Caso casos[] = {
+        {"clSilver", QColor(0xC0, 0xC0, 0xC0), "logo.png", true},
+        {"0", botao, "naoexiste.png", false},
+        {"", botao, "", false},
+        {"não é cor", botao, nullptr, false},
+        {"$00FF0000", QColor(0, 0, 0xFF), nullptr, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cor);
+        ini(QStringLiteral("corfundo"), QString::fromUtf8(c.cor));
+        ini(QStringLiteral("logoprincipal"), c.logo ? QString::fromUtf8(c.logo) : QString());
+        TPrincipalForm& w = abre();
+        w.show();
+        EXPECT_EQ(achar<QFrame>(QStringLiteral("pn_fundo"))->palette().color(QPalette::Window), c.esperada);
+        const QPixmap pm = achar<QLabel>(QStringLiteral("Image1"))->pixmap();
+        EXPECT_EQ(!pm.isNull(), c.temLogo);
+        if (c.temLogo)
+            EXPECT_EQ(pm.size(), QSize(120, 60));
+    }
+}
+
+TEST_F(PrincipalTest, OutsideProgramsGetTheSessionArguments)
+{
+    segundaEmpresa();
+    usuario(7, QStringLiteral("SETE"), QStringLiteral("7777"));
+    const QString saida = pasta() + QStringLiteral("/args.txt");
+    script(pasta() + QStringLiteral("/Modulos/bramble"), saida);
+    abre(QStringLiteral("SETE"), QStringLiteral("7777"), 2);
+    const QString esperado = QStringLiteral("-sc 7 2 ") + versao_exe();
+    ASSERT_FALSE(versao_exe().isEmpty());
+
+    achar<QToolButton>(QStringLiteral("bt_com_nfe"))->click();
+    EXPECT_EQ(espera(saida), esperado);
+    EXPECT_TRUE(caixas.messages().isEmpty());
+
+    // the service-invoice module is missing
+    achar<QToolButton>(QStringLiteral("bt_os_nfse"))->click();
+    ASSERT_EQ(caixas.messages().size(), 1);
+    EXPECT_EQ(caixas.messages()[0].text, QStringLiteral("Módulo de Nota Fiscal de Serviço não localizado."));
+    EXPECT_EQ(caixas.messages()[0].title, QStringLiteral("ERRO"));
+    EXPECT_EQ(caixas.messages()[0].icon, ui::Icon::Error);
+
+    // with a service-invoice address the browser opens it, even when the module exists
+    const QString saidaNfse = pasta() + QStringLiteral("/nfse.txt");
+    script(pasta() + QStringLiteral("/Modulos/thicket"), saidaNfse);
+    QStringList enderecos;
+    auto anterior = define_abre_endereco([&](const QString& u) { enderecos << u; });
+    ini(QStringLiteral("link_nfse"), QStringLiteral("https://nfse.exemplo.gov.br"));
+    achar<QToolButton>(QStringLiteral("bt_os_nfse"))->click();
+    EXPECT_EQ(enderecos, QStringList{QStringLiteral("https://nfse.exemplo.gov.br")});
+    ini(QStringLiteral("link_nfse"), QString());
+    achar<QToolButton>(QStringLiteral("bt_os_nfse"))->click();
+    EXPECT_EQ(espera(saidaNfse), esperado);
+    define_abre_endereco(anterior);
+
+    // the outside service-order program: a missing one does nothing, no tab opens
+    auto* abas = achar<QTabWidget>(QStringLiteral("sPageControl1"));
+    ini(QStringLiteral("moduloos"), QStringLiteral("externo"));
+    ini(QStringLiteral("moduloosdir"), pasta() + QStringLiteral("/naoexiste/os"));
+    programa->principal->atualiza_comandos();
+    auto* os = achar<QToolButton>(QStringLiteral("bt_os_os"));
+    ASSERT_TRUE(os->isEnabled());
+    caixas.clear();
+    os->click();
+    EXPECT_TRUE(caixas.messages().isEmpty());
+    EXPECT_EQ(abas->count(), 1);
+    const QString saidaOS = pasta() + QStringLiteral("/os.txt");
+    script(pasta() + QStringLiteral("/externo/os"), saidaOS);
+    ini(QStringLiteral("moduloosdir"), pasta() + QStringLiteral("/externo/os"));
+    os->click();
+    EXPECT_EQ(espera(saidaOS), esperado);
+
+    // NF-e without its module
+    QFile::remove(pasta() + QStringLiteral("/Modulos/bramble"));
+    achar<QToolButton>(QStringLiteral("bt_com_nfe"))->click();
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Módulo de Nota Fiscal não localizado.")});
+}
+
+TEST_F(PrincipalTest, DropDownsFollowTheCompanySettings)
+{
+    sql(QStringLiteral("update config set est_lote = 'N', os_mod1_desc = 'Checklist', os_mod2_desc = null,"
+                       " os_mod3_desc = 'Entrega' where empresa = 1"));
+    abre();
+    auto textos = [&](const char* menu) {
+        QMenu* m = achar<QMenu>(QString::fromLatin1(menu));
+        Q_EMIT m->aboutToShow();
+        QStringList t;
+        for (QAction* a : m->actions())
+            if (!a->isSeparator() && a->isVisible())
+                t << a->text();
+        return t;
+    };
+    EXPECT_EQ(textos("pmPRODUTOS"), (QStringList{QStringLiteral(":: Produtos ::"), QStringLiteral("Listagem"),
+                                                 QStringLiteral("Movimentação de Estoque"), QStringLiteral("Consulta de Preço"),
+                                                 QStringLiteral("Edição / Atualizar Preços")}));
+    EXPECT_EQ(textos("pmOSBRANCO"),
+              (QStringList{QStringLiteral(":: OS em Branco"), QStringLiteral("Checklist"), QString(), QStringLiteral("Entrega")}));
+    sql(QStringLiteral("update config set est_lote = null where empresa = 1"));
+    DM->abre_empresa(1);
+    EXPECT_TRUE(textos("pmPRODUTOS").contains(QStringLiteral("Lotes")));
+}
+
+TEST_F(PrincipalTest, ScreenshotOfTheMainWindow)
+{
+    QImage logo(420, 160, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    {
+        QPainter p(&logo);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(0x1f, 0x4e, 0x79));
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(0, 0, 420, 160), 24, 24);
+        QFont f = QApplication::font();
+        f.setPixelSize(56);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 0, 420, 120), Qt::AlignCenter, QStringLiteral("Zeltra 5.0"));
+        f.setPixelSize(20);
+        f.setBold(false);
+        p.setFont(f);
+        p.drawText(QRect(0, 95, 420, 50), Qt::AlignCenter, QStringLiteral("EMPRESA MODELO"));
+    }
+    ASSERT_TRUE(logo.save(pasta() + QStringLiteral("/logo.png")));
+    ini(QStringLiteral("logoprincipal"), QStringLiteral("logo.png"));
+    ini(QStringLiteral("corfundo"), QStringLiteral("clWhite"));
+    sql(QStringLiteral("insert into contasrec (idcontarec, situacao, datacad, datavencto, valor, cliente, grupo, especie, empresa)"
+                       " values (1, 'a Receber', current_date - 30, current_date - 2, 350.9, 'JOSÉ DA SILVA', 'VENDAS', 'Boleto', 1)"));
+    sql(QStringLiteral("insert into contasrec (idcontarec, situacao, datacad, datavencto, valor, cliente, grupo, especie, empresa)"
+                       " values (2, 'a Receber', current_date - 15, current_date, 1280, 'MERCADO BOA VISTA LTDA', 'SERVIÇOS',"
+                       " 'Dinheiro', 1)"));
+    TPrincipalForm& w = abre();
+    w.resize(1366, 768);
+    w.show();
+    QTest::qWait(50);
+    const QString pasta = QStringLiteral(ZELTRA_BUILD_DIR "/screenshots");
+    QDir().mkpath(pasta);
+    EXPECT_TRUE(w.grab().save(pasta + QStringLiteral("/principal.png")));
+
+    achar<QTabWidget>(QStringLiteral("AdvToolBarPagerPRINCIPAL"))->setCurrentIndex(3);
+    w.visualizar(1);
+    QTest::qWait(50);
+    EXPECT_TRUE(w.grab().save(pasta + QStringLiteral("/principal_comercial.png")));
+    const QImage img(pasta + QStringLiteral("/principal.png"));
+    EXPECT_EQ(img.size(), QSize(1366, 768));
+
+    ini(QStringLiteral("login_usuario"), QStringLiteral("1"));
+    TLoginForm login;
+    login.show();
+    QTest::qWait(50);
+    EXPECT_TRUE(login.grab().save(pasta + QStringLiteral("/login.png")));
+}
