@@ -1,5 +1,8 @@
 #include "core/PrincipalForm.h"
 
+#include "core/acesso.h"
+#include "core/meumenu.h"
+
 #include "core/BuscaEmpresaForm.h"
 #include "core/DM.h"
 #include "core/LoginForm.h"
@@ -1064,6 +1067,39 @@ void TPrincipalForm::aplicaLogin()
     menuBotao_->setEnabled(true);
     fechaAbasProibidas();
     atualiza_comandos();
+    carrega_acesso();
+    montarmenu();
+}
+
+void TPrincipalForm::carrega_acesso()
+{
+    ContextoAcesso ctx;
+    ctx.permitido = [](const QString& c) { return permitido(c); };
+    ctx.config = [](const QString& c) {
+        db::Query& q = DM->ConfigQuery;
+        return q.isOpen() && !q.eof() ? q.value(c).toString() : QString();
+    };
+    ctx.configIni = [](const QString& chave) {
+        return ini::IniFile::value(arquivo_programa(QStringLiteral("config.ini")), QStringLiteral("geral"), chave);
+    };
+    aplica_regras_acesso(this, ctx);
+}
+
+void TPrincipalForm::montarmenu()
+{
+    const QHash<QString, int> flags = le_meumenu(usuario_id());
+    QHash<QString, bool> barraComFlag;
+    for (const Atalho& a : atalhos()) {
+        const QString perm = QString::fromLatin1(a.permissao);
+        const bool flag = flags.value(QString::fromLatin1(a.flag)) != 0;
+        const bool mostra = flag && perm != u"-" && (perm.isEmpty() || permitido(perm));
+        define_controle(this, QString::fromLatin1(a.botao), mostra);
+        barraComFlag[QString::fromLatin1(a.barra)] |= flag;
+    }
+    // a tool bar goes only when all its flags are off; "Cadastros" holds the fixed buttons
+    for (auto it = barraComFlag.begin(); it != barraComFlag.end(); ++it)
+        if (it.key() != u"AdvToolBarCAD")
+            define_controle(this, it.key(), it.value());
 }
 
 void TPrincipalForm::fechaAbasProibidas()

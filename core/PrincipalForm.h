@@ -49,6 +49,12 @@ public:
     // Opens the GRUPOFIN list editor on one type of list of the current company.
     int abre_grupofin(const QString& tipo, const QString& titulo);
 
+    // Hides or disables the controls the signed-in user's profile denies, and shows again what
+    // an earlier user lost; the settings row and config.ini take part in a few rules.
+    void carrega_acesso();
+    // Shows the user's shortcut buttons on the page "Meu Menu".
+    void montarmenu();
+
     // Enables the commands whose targets are registered; the others stay disabled with the
     // hint "Disponível em breve".
     void atualiza_comandos();

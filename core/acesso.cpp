@@ -217,7 +217,11 @@ void aplica_regras_acesso(QWidget* janela, const ContextoAcesso& ctx)
             oculta = oculta || negadas == colunas.size();
         else
             oculta = oculta || negadas > 0;
+        const bool habilitar = r.tipo == RegraAcesso::DesabilitaSeNegada;
+        // an allowed command keeps whatever enabled state the window gave it
+        if (habilitar && !oculta)
+            continue;
         for (const QString& alvo : QString::fromUtf8(r.controles).split(u'|'))
-            define_controle(janela, alvo, !oculta, r.tipo == RegraAcesso::DesabilitaSeNegada);
+            define_controle(janela, alvo, !oculta, habilitar);
     }
 }

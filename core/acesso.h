@@ -16,7 +16,7 @@ struct RegraAcesso
     enum Tipo {
         OcultaSeNegada,    // hidden when any listed column is denied (or the condition holds)
         OcultaSeTodas,     // hidden when every listed column is denied (or the condition holds)
-        DesabilitaSeNegada // disabled instead of hidden
+        DesabilitaSeNegada // disabled instead of hidden (allowed: the window's own state stays)
     };
     Tipo tipo;
     const char* controles; // separated by '|'

@@ -1,0 +1,240 @@
+#include "PrincipalFixture.h"
+#include "core/ConfMeuMenuForm.h"
+#include "core/PrincipalForm.h"
+#include "core/UsuariosForm.h"
+#include "core/meumenu.h"
+#include "core/senhas.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace {
+
+class AcessoTest : public PrincipalTest
+{
+protected:
+    // Whether a control is shown by its own state (pages not on screen count as shown).
+    bool visivel(const QString& alvo)
+    {
+        QWidget* w = programa->principal.get();
+        if (alvo.startsWith(QLatin1String("tab:"))) {
+            auto* pager = achar<QTabWidget>(QStringLiteral("AdvToolBarPagerPRINCIPAL"));
+            return pager->isTabVisible(pager->indexOf(achar<QWidget>(alvo.mid(4))));
+        }
+        const qsizetype barra = alvo.indexOf(u'/');
+        if (barra > 0) {
+            auto* menu = w->findChild<QMenu*>(alvo.left(barra));
+            for (QAction* a : menu->actions())
+                if (a->text().startsWith(alvo.mid(barra + 1)))
+                    return a->isVisible();
+            ADD_FAILURE() << "no entry " << alvo.toStdString();
+            return false;
+        }
+        QWidget* c = achar<QWidget>(alvo);
+        return c && !c->isHidden();
+    }
+    void flags(int idusuario, const QStringList& ligadas)
+    {
+        QHash<QString, int> f;
+        for (const QString& x : ligadas)
+            f.insert(x, 1);
+        grava_meumenu(idusuario, f);
+    }
+    void logoffComo(const QString& login, const QString& senha)
+    {
+        dialogos.push_back(PrincipalTest::login(login, senha));
+        programa->principal->login_logoff();
+        EXPECT_TRUE(dialogos.empty());
+    }
+};
+
+} // namespace
+
+TEST_F(AcessoTest, ProfilesHideTheirControlsAndTheNextUserGetsThemBack)
+{
+    struct Caso
+    {
+        const char* perfil;
+        QStringList negadas;
+        QStringList ocultos;
+        QStringList visiveis;
+    };
+    const std::vector<Caso> casos = {
+        {"CADASTRO1", {"CAD_CLI", "CAD_FORNE", "CAD_FUNC"}, {"AdvToolBar2", "bt_cad_cli"}, {"AdvToolBar6", "bt_cad_usuarios"}},
+        {"CADASTRO2", {"CAD_CLI", "CAD_FORNE"}, {"bt_cad_cli", "bt_cad_forne"}, {"AdvToolBar2", "bt_cad_func"}},
+        {"FINANC", {"FIN_REC", "FIN_PAG"}, {"bt_fin_rec", "bt_fin_pag", "AdvToolBarSeparatorFIN1", "sLabel2", "sComboBox1"},
+         {"AdvToolBar4", "bt_fin_cheque"}},
+        {"PAGINAS", {"ABA_CADASTROS", "ABA_RELATORIOS", "ABA_OS"}, {"tab:AdvPageCADASTROS", "tab:AdvPageRELATORIOS", "tab:AdvPageOS"},
+         {"tab:AdvPageFINANCEIRO", "tab:AdvPageMEUMENU"}},
+        {"RELATORIOS", {"REL_0101", "REL_10", "REL_11", "REL_1004"},
+         {"pmRELCLI/1.1. ", "AdvGlowMenuButton6", "AdvGlowButton27", "AdvToolBar18", "pmRELOSS/10.4. "},
+         {"pmRELCLI/1.2. ", "AdvGlowMenuButton9", "pmRELOSS/10.1. "}},
+        {"PRODUTOS", {"CAD_PROD", "CAD_PROD_ALT"}, {"pmPRODUTOS/Listagem", "pmPRODUTOS/Edição / Atualizar Preços"},
+         {"bt_cad_prod", "pmPRODUTOS/Consulta de Preço", "AdvToolBar5"}},
+    };
+    int id = 10;
+    for (const Caso& c : casos) {
+        perfil(id, QString::fromLatin1(c.perfil), c.negadas);
+        usuario(id, QString::fromLatin1(c.perfil), QStringLiteral("SENHA"), QString::fromLatin1(c.perfil));
+        ++id;
+    }
+    abre();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.perfil);
+        logoffComo(QString::fromLatin1(c.perfil), QStringLiteral("SENHA"));
+        for (const QString& o : c.ocultos)
+            EXPECT_FALSE(visivel(o)) << o.toStdString();
+        for (const QString& v : c.visiveis)
+            EXPECT_TRUE(visivel(v)) << v.toStdString();
+        // the administrator, allowed everything, sees every one of them again
+        logoffComo(QStringLiteral("ADMIN"), QStringLiteral("0629"));
+        for (const QString& o : c.ocultos)
+            EXPECT_TRUE(visivel(o)) << "after ADMIN: " << o.toStdString();
+    }
+}
+
+TEST_F(AcessoTest, SettingsAndTheOutsideServiceOrderProgramTakePart)
+{
+    sql(QStringLiteral("update config set usacrediario = 2, usaboleto = 1 where empresa = 1"));
+    ini(QStringLiteral("moduloos"), QStringLiteral("externo"));
+    perfil(10, QStringLiteral("SEMBOLETO"), {QStringLiteral("FIN_BOLETO"), QStringLiteral("OUT_CONFIG"), QStringLiteral("MEUMENU_CONF")});
+    usuario(10, QStringLiteral("MARIA"), QStringLiteral("SENHA"), QStringLiteral("SEMBOLETO"));
+    flags(10, {QStringLiteral("FIN_CREDIARIO")});
+    abre(QStringLiteral("MARIA"), QStringLiteral("SENHA"));
+
+    EXPECT_FALSE(visivel(QStringLiteral("bt_fin_crediario"))) << "the company does not use store credit";
+    EXPECT_FALSE(visivel(QStringLiteral("bt_fin_boleto"))) << "the profile denies boletos";
+    EXPECT_FALSE(visivel(QStringLiteral("tab:AdvPageOS")));
+    EXPECT_FALSE(visivel(QStringLiteral("AdvToolBar18")));
+    // the shortcut follows its flag and the profile, not the company setting
+    EXPECT_TRUE(visivel(QStringLiteral("bt_meumenu_fin_crediario")));
+    // enabled-state rules
+    EXPECT_FALSE(achar<QWidget>(QStringLiteral("AdvShapeButton1"))->isEnabled());
+    EXPECT_FALSE(achar<QWidget>(QStringLiteral("bt_meumenu_conf"))->isEnabled());
+    EXPECT_TRUE(visivel(QStringLiteral("bt_meumenu_conf")));
+
+    ini(QStringLiteral("moduloos"), QString());
+    sql(QStringLiteral("update config set usacrediario = 1 where empresa = 1"));
+    logoffComo(QStringLiteral("ADMIN"), QStringLiteral("0629"));
+    EXPECT_TRUE(visivel(QStringLiteral("bt_fin_crediario")));
+    EXPECT_TRUE(visivel(QStringLiteral("tab:AdvPageOS")));
+    EXPECT_TRUE(achar<QWidget>(QStringLiteral("AdvShapeButton1"))->isEnabled());
+    EXPECT_TRUE(achar<QWidget>(QStringLiteral("bt_meumenu_conf"))->isEnabled());
+}
+
+TEST_F(AcessoTest, ProfileThatNoLongerExistsAllowsNothing)
+{
+    perfil(10, QStringLiteral("VENDAS"));
+    usuario(10, QStringLiteral("JOAO"), QStringLiteral("SENHA"), QStringLiteral("VENDAS"));
+    sql(QStringLiteral("update nivelacesso set descricao = 'VENDAS 2' where idnivel = 10"));
+    abre(QStringLiteral("JOAO"), QStringLiteral("SENHA"));
+    for (const char* c : {"bt_cad_cli", "AdvToolBar2", "tab:AdvPageCADASTROS", "tab:AdvPageFINANCEIRO", "pmRELCLI/1.1. "})
+        EXPECT_FALSE(visivel(QString::fromLatin1(c))) << c;
+    EXPECT_FALSE(achar<QWidget>(QStringLiteral("AdvShapeButton1"))->isEnabled());
+    EXPECT_TRUE(visivel(QStringLiteral("tab:AdvPageMEUMENU")));
+}
+
+TEST_F(AcessoTest, ShortcutPageFollowsFlagsAndPermissions)
+{
+    perfil(10, QStringLiteral("LOJA"), {QStringLiteral("FIN_PAG"), QStringLiteral("OS_OS")});
+    usuario(10, QStringLiteral("ANA"), QStringLiteral("SENHA"), QStringLiteral("LOJA"));
+    flags(10, {QStringLiteral("CAD_CLIENTES"), QStringLiteral("FIN_PAG"), QStringLiteral("COM_PDV"), QStringLiteral("OS_NFSE"),
+               QStringLiteral("OS_OS")});
+    abre(QStringLiteral("ANA"), QStringLiteral("SENHA"));
+
+    QStringList mostrados;
+    for (const Atalho& a : atalhos())
+        if (visivel(QString::fromLatin1(a.botao)))
+            mostrados << QString::fromLatin1(a.botao);
+    EXPECT_EQ(mostrados, QStringList({QStringLiteral("bt_meumenu_cad_cli"), QStringLiteral("bt_meumenu_os_nfse")}));
+    // tool bars go by flags only: "Comercial" holds only the never-shown PDV and stays, empty
+    EXPECT_TRUE(visivel(QStringLiteral("AdvToolBarFIN")));
+    EXPECT_TRUE(visivel(QStringLiteral("AdvToolBarCOM")));
+    EXPECT_TRUE(visivel(QStringLiteral("AdvToolBarOS")));
+
+    // the dialog: untick everything but "Orçamento" and save
+    dialogos.push_back([](QDialog& d) {
+        auto* grade = d.findChild<QTableWidget*>(QStringLiteral("AdvStringGrid1"));
+        EXPECT_EQ(grade->rowCount(), 27);
+        EXPECT_EQ(grade->item(0, 1)->checkState(), Qt::Checked);     // Clientes
+        EXPECT_EQ(grade->item(5, 1)->flags() & Qt::ItemIsUserCheckable, 0); // spacer
+        for (int r = 0; r < grade->rowCount(); ++r)
+            if (grade->item(r, 1)->flags() & Qt::ItemIsUserCheckable)
+                grade->item(r, 1)->setCheckState(grade->item(r, 2)->text() == u"Orçamento" ? Qt::Checked : Qt::Unchecked);
+        d.findChild<QPushButton*>(QStringLiteral("bt_gravar"))->click();
+        return d.result();
+    });
+    achar<QToolButton>(QStringLiteral("bt_meumenu_conf"))->click();
+    EXPECT_TRUE(dialogos.empty());
+    EXPECT_TRUE(visivel(QStringLiteral("bt_meumenu_com_orc")));
+    EXPECT_FALSE(visivel(QStringLiteral("bt_meumenu_cad_cli")));
+    EXPECT_FALSE(visivel(QStringLiteral("AdvToolBarFIN")));
+    EXPECT_FALSE(visivel(QStringLiteral("AdvToolBarOS")));
+    EXPECT_TRUE(visivel(QStringLiteral("AdvToolBarCAD")));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from meumenu where idusuario = 10")).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("select com_orc + cad_clientes + os_os from meumenu where idusuario = 10")).toInt(), 1);
+}
+
+TEST_F(AcessoTest, UserWithoutShortcutRowSeesOnlyTheFixedButtons)
+{
+    abre();
+    for (const Atalho& a : atalhos())
+        EXPECT_FALSE(visivel(QString::fromLatin1(a.botao))) << a.botao;
+    EXPECT_FALSE(visivel(QStringLiteral("AdvToolBarFIN")));
+    EXPECT_TRUE(visivel(QStringLiteral("bt_meumenu_conf")));
+    EXPECT_TRUE(visivel(QStringLiteral("bt_meumenu_logoff")));
+}
+
+TEST_F(AcessoTest, UsersEditorHashesPasswordsProtectsAdminAndDropsShortcuts)
+{
+    usuario(5, QStringLiteral("PEDRO"), QStringLiteral("X"));
+    flags(5, {QStringLiteral("CAD_CLIENTES")});
+    abre();
+    TUsuariosForm f;
+    f.show();
+    auto* grade = f.findChild<QTableWidget*>(QStringLiteral("DBGrid1"));
+    auto botao = [&f](const char* n) { return f.findChild<QPushButton*>(QString::fromLatin1(n)); };
+
+    // a new user: typed in upper case, password stored as a hash
+    botao("bt_cadastrar")->click();
+    QTest::keyClicks(f.findChild<QLineEdit*>(QStringLiteral("LOGIN")), QStringLiteral("carla"));
+    QTest::keyClicks(f.findChild<QLineEdit*>(QStringLiteral("SENHA")), QStringLiteral("segredo"));
+    f.findChild<QComboBox*>(QStringLiteral("PERFILACESSO"))->setCurrentIndex(0);
+    botao("bt_gravar")->click();
+    const QString guardada = valor(QStringLiteral("select senha from usuarios where login = 'CARLA'")).toString();
+    EXPECT_FALSE(senha_em_texto(guardada));
+    EXPECT_TRUE(senha_confere(QStringLiteral("SEGREDO"), guardada));
+    EXPECT_EQ(valor(QStringLiteral("select restringeempr from usuarios where login = 'CARLA'")).toInt(), 2);
+
+    // ADMIN: login locked, never deleted
+    for (int r = 0; r < grade->rowCount(); ++r)
+        if (grade->item(r, 0)->text() == u"ADMIN")
+            grade->setCurrentCell(r, 0);
+    botao("bt_alterar")->click();
+    EXPECT_FALSE(f.findChild<QLineEdit*>(QStringLiteral("LOGIN"))->isEnabled());
+    EXPECT_TRUE(f.findChild<QLineEdit*>(QStringLiteral("SENHA"))->text().isEmpty()) << "a password is never shown";
+    botao("bt_gravar")->click(); // empty password box keeps the stored one
+    EXPECT_EQ(valor(QStringLiteral("select senha from usuarios where idusuario = 1")).toString().isEmpty(), false);
+    caixas.clear();
+    botao("bt_excluir")->click();
+    ASSERT_EQ(caixas.messages().size(), 1);
+    EXPECT_EQ(caixas.messages()[0].text, QStringLiteral("Usuário ADMIN não pode ser excluido."));
+    EXPECT_EQ(caixas.messages()[0].title, QStringLiteral("ATENÇÃO"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from usuarios where idusuario = 1")).toInt(), 1);
+
+    // deleting a user deletes its shortcut row in the same commit
+    for (int r = 0; r < grade->rowCount(); ++r)
+        if (grade->item(r, 0)->text() == u"PEDRO")
+            grade->setCurrentCell(r, 0);
+    caixas.clear();
+    botao("bt_excluir")->click();
+    ASSERT_EQ(caixas.messages().size(), 1);
+    EXPECT_EQ(caixas.messages()[0].text, QStringLiteral("Deseja excluir o registro selecionado?\nPEDRO"));
+    auto outro = segundoTerminal();
+    EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from usuarios where idusuario = 5")).toInt(), 0);
+    EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from meumenu where idusuario = 5")).toInt(), 0);
+}
