@@ -11,7 +11,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,15 +119,13 @@ void TGeraRelBaseForm::showEvent(QShowEvent* e)
 
 bool TGeraRelBaseForm::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == sEdit1 && e->type() == QEvent::KeyPress) {
+    if ((o == sEdit1 || numericas_.contains(o)) && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
-            return false; // editingFinished looks the names up
         const QString t = k->text();
-        // only digits and commas are typed; keys without text (arrows, delete) pass
+        // only digits (and commas in the company list) are typed; keys without text pass
         if (!t.isEmpty() && t.at(0).isPrint()) {
             for (QChar c : t)
-                if (!(c.isDigit() && c.unicode() < 128) && c != u',')
+                if (!(c >= u'0' && c <= u'9') && !(c == u',' && o == sEdit1))
                     return true;
         }
     }
@@ -183,6 +180,7 @@ void TGeraRelBaseForm::atualizaNomesEmpresas()
     try {
         db::Query q(DM->Database, QStringLiteral("select razao from empresa where idempresa is not null") + cond);
         liga(q, params);
+        q.open();
         QStringList nomes;
         for (const db::Row& r : q.fetchAll())
             if (!r.value(0).toString().isEmpty())
@@ -212,7 +210,8 @@ int TGeraRelBaseForm::ordem() const
 
 void TGeraRelBaseForm::ligaFuncionario(QLineEdit* id, QLineEdit* nome, const QString& tag, const QString& papel)
 {
-    id->setValidator(new QIntValidator(0, 999999999, id));
+    id->installEventFilter(this);
+    numericas_.insert(id);
     nome->setReadOnly(true);
     nome->setFocusPolicy(Qt::NoFocus);
     connect(id, &QLineEdit::returnPressed, this, [=, this] { funcionarioEnter(id, nome, tag, papel); });

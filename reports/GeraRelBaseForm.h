@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QSet>
 #include <QVariantHash>
 #include <functional>
 #include <optional>
@@ -99,6 +100,7 @@ protected:
 private:
     void funcionarioEnter(QLineEdit* id, QLineEdit* nome, const QString& tag, const QString& papel);
 
+    QSet<QObject*> numericas_;
     QGridLayout* filtros_;
     QGridLayout* ordens_;
     QButtonGroup* grupoOrdens_;

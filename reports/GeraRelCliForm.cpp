@@ -34,6 +34,7 @@ TGeraRelCliForm::TGeraRelCliForm(QWidget* parent)
     datas->addWidget(sDateEdit1);
     datas->addWidget(new QLabel(QStringLiteral("à"), grupoFiltros));
     datas->addWidget(sDateEdit2);
+    datas->addStretch();
     filtros()->addLayout(datas, 0, 2, 1, 2);
 
     sEdit3 = texto(QStringLiteral("Vendedor"), QStringLiteral("sEdit3"), 1);
@@ -46,6 +47,7 @@ TGeraRelCliForm::TGeraRelCliForm(QWidget* parent)
     sEdit6 = texto(QStringLiteral("por Cidade"), QStringLiteral("sEdit6"), 2);
     sEdit5 = texto(QStringLiteral("por UF"), QStringLiteral("sEdit5"), 2, 1);
     sEdit5->setMaxLength(2);
+    sEdit5->setMaximumWidth(50);
     status_ = lista(QStringLiteral("por Status"),
                     {QStringLiteral("Todos"), QStringLiteral("Ativo"), QStringLiteral("Inativo"), QStringLiteral("Bloqueado")},
                     1, QStringLiteral("cbStatus"), 3);

@@ -95,7 +95,8 @@ TRelBaseForm::TRelBaseForm(const Opcoes& o, const CabecalhoRel& c)
 
     auto& r = summary();
     r.hline(1, 0.3);
-    r.label({0, yTotais, direita, 0}, QString()).name(o.nomeEmpresa).visible(false);
+    // the left half; members put their totals on the right half
+    r.label({0, yTotais, largura / 2, 0}, QString()).name(o.nomeEmpresa).visible(false);
     r.height(8);
     setColumnGap(1.5);
     nomeTitulo_ = o.nomeTitulo;
