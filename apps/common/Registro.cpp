@@ -1,6 +1,7 @@
 #include "apps/common/Registro.h"
 
 #include "core/telas_core.h"
+#include "reports/telas.h"
 
 // Each subsystem registers its tabs, dialogs and reports in one routine of its own, named
 // registra_telas_<subsystem>() and declared in that subsystem; a screen that lands adds one
@@ -8,4 +9,5 @@
 void registra_telas()
 {
     registra_telas_core();
+    registra_telas_reports();
 }

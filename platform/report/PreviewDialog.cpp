@@ -45,12 +45,14 @@ SaveNameHandler setSaveNameHandler(SaveNameHandler h)
     return h;
 }
 
-QString askSaveName(QWidget* parent, const QString& suggested)
+QString askSaveName(QWidget* parent, const QString& suggested, const QString& filter)
 {
     if (saveNameHandler())
         return saveNameHandler()(parent, suggested);
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar como PDF"), suggested,
-                                        QStringLiteral("Arquivos PDF (*.pdf)"));
+    if (filter.isEmpty())
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar como PDF"), suggested,
+                                            QStringLiteral("Arquivos PDF (*.pdf)"));
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar como"), suggested, filter);
 }
 
 PreviewDialog::PreviewDialog(const Document& doc, QWidget* parent) : QDialog(parent), doc_(doc)
@@ -86,6 +88,8 @@ PreviewDialog::PreviewDialog(const Document& doc, QWidget* parent) : QDialog(par
     zoomBox_->setCurrentIndex(1);
     auto* printButton = button(QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"), this);
     auto* pdfButton = button(QStringLiteral("btnSalvarPdf"), QStringLiteral("Salvar PDF"), this);
+    sheetButton_ = button(QStringLiteral("btnSalvarPlanilha"), QStringLiteral("Salvar Planilha"), this);
+    sheetButton_->hide();
     auto* closeButton = button(QStringLiteral("btnFechar"), QStringLiteral("Fechar"), this);
 
     auto* bar = new QHBoxLayout;
@@ -102,6 +106,7 @@ PreviewDialog::PreviewDialog(const Document& doc, QWidget* parent) : QDialog(par
     bar->addStretch();
     bar->addWidget(printButton);
     bar->addWidget(pdfButton);
+    bar->addWidget(sheetButton_);
     bar->addWidget(closeButton);
 
     image_ = new QLabel;
@@ -128,6 +133,7 @@ PreviewDialog::PreviewDialog(const Document& doc, QWidget* parent) : QDialog(par
     connect(zoomIn, &QPushButton::clicked, this, [this] { step(1); });
     connect(printButton, &QPushButton::clicked, this, &PreviewDialog::print);
     connect(pdfButton, &QPushButton::clicked, this, &PreviewDialog::saveAsPdf);
+    connect(sheetButton_, &QPushButton::clicked, this, &PreviewDialog::saveAsSpreadsheet);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
     resize(1000, 760);
@@ -233,11 +239,40 @@ void PreviewDialog::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-bool PreviewDialog::saveAsPdf()
+QString PreviewDialog::suggestedName() const
 {
     QString suggested = doc_.name().isEmpty() ? QStringLiteral("relatorio") : doc_.name();
     suggested.replace(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|])")), QStringLiteral("_"));
-    QString path = askSaveName(this, suggested + QStringLiteral(".pdf"));
+    return suggested;
+}
+
+void PreviewDialog::setSpreadsheet(SpreadsheetWriter writer)
+{
+    sheet_ = std::move(writer);
+    sheetButton_->setVisible(bool(sheet_));
+}
+
+bool PreviewDialog::saveAsSpreadsheet()
+{
+    if (!sheet_)
+        return false;
+    QString path = askSaveName(this, suggestedName() + QStringLiteral(".xlsx"),
+                               QStringLiteral("Planilhas do Excel (*.xlsx)"));
+    if (path.isEmpty())
+        return false;
+    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xlsx");
+    QString error;
+    if (!sheet_(path, &error)) {
+        ui::erro(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path));
+        return false;
+    }
+    return true;
+}
+
+bool PreviewDialog::saveAsPdf()
+{
+    QString path = askSaveName(this, suggestedName() + QStringLiteral(".pdf"));
     if (path.isEmpty())
         return false;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
@@ -265,6 +300,13 @@ bool PreviewDialog::print()
 int preview(const Document& doc, QWidget* parent)
 {
     PreviewDialog dialog(doc, parent);
+    return ui::execDialog(dialog);
+}
+
+int preview(const Document& doc, SpreadsheetWriter sheet, QWidget* parent)
+{
+    PreviewDialog dialog(doc, parent);
+    dialog.setSpreadsheet(std::move(sheet));
     return ui::execDialog(dialog);
 }
 

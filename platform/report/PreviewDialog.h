@@ -17,7 +17,11 @@ namespace report {
 // Returns the previous handler; an empty handler restores the file dialog.
 using SaveNameHandler = std::function<QString(QWidget* parent, const QString& suggested)>;
 SaveNameHandler setSaveNameHandler(SaveNameHandler h);
-QString askSaveName(QWidget* parent, const QString& suggested);
+// `filter` is the file dialog's type list; empty: PDF files.
+QString askSaveName(QWidget* parent, const QString& suggested, const QString& filter = QString());
+
+// Writes the rows of a report as a spreadsheet into `file`; false with `error` set when it cannot.
+using SpreadsheetWriter = std::function<bool(const QString& file, QString* error)>;
 
 // The preview of a laid-out report: page through, zoom, print, save as PDF.
 class PreviewDialog : public QDialog
@@ -32,8 +36,12 @@ public:
     qreal zoom() const { return zoom_; } // 1 = actual size
     void setZoom(qreal z);
 
+    // Offers "Salvar Planilha" beside "Salvar PDF" (layouts that export their rows).
+    void setSpreadsheet(SpreadsheetWriter writer);
+
 public Q_SLOTS:
     bool saveAsPdf();
+    bool saveAsSpreadsheet();
     bool print();
 
 protected:
@@ -46,6 +54,7 @@ private:
     void step(int factor);
     void applyFit();
     void render();
+    QString suggestedName() const;
 
     Document doc_;
     int page_ = 0;
@@ -57,9 +66,13 @@ private:
     QLabel* pages_;
     QComboBox* zoomBox_;
     QPushButton *first_, *previous_, *next_, *last_;
+    QPushButton* sheetButton_;
+    SpreadsheetWriter sheet_;
 };
 
 // Opens the preview modally (through ui::execDialog).
 int preview(const Document& doc, QWidget* parent = nullptr);
+// The same with "Salvar Planilha" when `sheet` is set.
+int preview(const Document& doc, SpreadsheetWriter sheet, QWidget* parent = nullptr);
 
 } // namespace report

@@ -238,3 +238,25 @@ TEST_F(AcessoTest, UsersEditorHashesPasswordsProtectsAdminAndDropsShortcuts)
     EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from usuarios where idusuario = 5")).toInt(), 0);
     EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from meumenu where idusuario = 5")).toInt(), 0);
 }
+
+TEST_F(AcessoTest, ClientReportEntriesOpenTheirDialogsWithTheCurrentCompany)
+{
+    abre();
+    QStringList abertos;
+    for (const char* entrada : {"1.1. Listagem", "1.2. Aniversariantes"}) {
+        dialogos.push_back([&abertos](QDialog& d) {
+            abertos << d.objectName() + u' ' + d.findChild<QLineEdit*>(QStringLiteral("sEdit1"))->text() + u' ' +
+                           d.findChild<QLineEdit*>(QStringLiteral("sEdit2"))->text();
+            return int(QDialog::Rejected);
+        });
+        auto* menu = achar<QMenu>(QStringLiteral("pmRELCLI"));
+        for (QAction* a : menu->actions())
+            if (a->text() == QString::fromUtf8(entrada)) {
+                EXPECT_TRUE(a->isEnabled());
+                a->trigger();
+            }
+    }
+    EXPECT_TRUE(dialogos.empty());
+    EXPECT_EQ(abertos, QStringList({QStringLiteral("GeraRelCliForm 1 EMPRESA MODELO"),
+                                    QStringLiteral("GeraRelAniForm 1 EMPRESA MODELO")}));
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "apps/common/Inicio.h"
+#include "core/DM.h"
+#include "platform/db/Query.h"
+#include "platform/report/PreviewDialog.h"
+#include "platform/ui/Messages.h"
+#include "tests/platform/report/PdfText.h"
+#include "tests/support/DbFixture.h"
+
+#include <QDate>
+#include <QDir>
+#include <QRegularExpression>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+// Positions of `items` in `text`; all found and strictly increasing.
+inline ::testing::AssertionResult emOrdem(const QString& text, const QStringList& items)
+{
+    qsizetype last = -1;
+    for (const QString& s : items) {
+        qsizetype at = text.indexOf(s, last + 1);
+        if (at < 0)
+            return ::testing::AssertionFailure() << "\"" << s.toStdString() << "\" not found after position " << last
+                                                 << " in:\n" << text.toStdString();
+        last = at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The layout's runs of blanks collapsed, so a test can look for "label value" pairs.
+inline QString simples(QString t)
+{
+    return t.replace(QRegularExpression(QStringLiteral("[ \t]+")), QStringLiteral(" "));
+}
+
+inline QString pastaTelas()
+{
+    const QString d = QStringLiteral(ZELTRA_BUILD_DIR "/screenshots");
+    QDir().mkpath(d);
+    return d;
+}
+
+// Takes the previews the code under test opens: keeps the document, saves it as PDF (and the
+// first page as PNG when `png` is set), runs `naPrevia` on the dialog.
+class Previas
+{
+public:
+    std::vector<report::Document> docs;
+    std::function<void(report::PreviewDialog&)> naPrevia;
+    std::function<int(QDialog&)> outros; // any other dialog
+    QString png;
+
+    explicit Previas(QString pasta) : pasta_(std::move(pasta))
+    {
+        anterior_ = ui::setDialogHandler([this](QDialog& d) -> int {
+            if (auto* p = qobject_cast<report::PreviewDialog*>(&d)) {
+                docs.push_back(p->document());
+                if (!png.isEmpty()) {
+                    EXPECT_TRUE(p->document().savePng(0, pastaTelas() + u'/' + png + QStringLiteral(".png"), 110));
+                }
+                if (naPrevia)
+                    naPrevia(*p);
+                return QDialog::Rejected;
+            }
+            return outros ? outros(d) : QDialog::Rejected;
+        });
+    }
+    ~Previas() { ui::setDialogHandler(anterior_); }
+
+    // The text of the last preview's PDF (all pages, or page `pagina`).
+    QString texto(int pagina = 0)
+    {
+        if (docs.empty())
+            return {};
+        const QString arq = pasta_ + QStringLiteral("/previa%1.pdf").arg(docs.size());
+        EXPECT_TRUE(docs.back().savePdf(arq));
+        return simples(pdfText(arq, pagina));
+    }
+
+private:
+    QString pasta_;
+    ui::DialogHandler anterior_;
+};
+
+// Data of the report tests: two companies, header lines, the signed-in ADMIN.
+class RelTest : public DmTest
+{
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        exec(QStringLiteral("insert into empresa (idempresa, razao) values (2, 'FILIAL NORTE')"));
+        exec(QStringLiteral("update config set cab1 = 'MODELO COMÉRCIO LTDA', cab2 = 'RUA DAS FLORES, 123 - CENTRO', "
+                            "cab3 = 'CAMPINAS - SP', cab4 = 'FONE (19) 3333-4444' where empresa = 1"));
+        DM->abre_empresa(1);
+        entra(2);
+    }
+
+    void exec(const QString& sql, const QVariantHash& p = {}) { db::execute(DM->Database, sql, p); }
+
+    // The access row of ADMIN as the login opens it; `restringe` 1 keeps him in his company.
+    void entra(int restringe)
+    {
+        exec(QStringLiteral("update usuarios set restringeempr = :r where idusuario = 1"), {{QStringLiteral("r"), restringe}});
+        DM->AcessoQuery.close();
+        DM->AcessoQuery.setSql(QStringLiteral("select u.idusuario, u.login, u.restringeempr, n.* from usuarios u "
+                                              "join nivelacesso n on n.descricao = u.perfilacesso where u.idusuario = 1"));
+        DM->AcessoQuery.open();
+    }
+
+    struct Cli
+    {
+        int empresa;
+        QString cod, razao, fantasia, cidade, uf, status;
+        QDate cadastro, nascimento;
+        double limite = 0;
+        int vendedor = 0;
+    };
+    void cliente(const Cli& c)
+    {
+        exec(QStringLiteral("insert into clientes (idcliente, empresa, cod, razao, fantasia, cnpjcpf, cidade, uf, idvendedor, "
+                            "nomevendedor, bloqueado, limitecred, datacad, dataalt, datanasc) values (gen_id(gen_clientes_id, 1), "
+                            ":empresa, :cod, :razao, :fantasia, '123.456.789-09', :cidade, :uf, :vend, :nomevend, :status, "
+                            ":limite, :cad, :cad, :nasc)"),
+             {{QStringLiteral("empresa"), c.empresa}, {QStringLiteral("cod"), c.cod}, {QStringLiteral("razao"), c.razao},
+              {QStringLiteral("fantasia"), c.fantasia}, {QStringLiteral("cidade"), c.cidade}, {QStringLiteral("uf"), c.uf},
+              {QStringLiteral("vend"), c.vendedor ? QVariant(c.vendedor) : QVariant()},
+              {QStringLiteral("nomevend"), c.vendedor ? QVariant(QStringLiteral("VENDEDOR %1").arg(c.vendedor)) : QVariant()},
+              {QStringLiteral("status"), c.status}, {QStringLiteral("limite"), c.limite},
+              {QStringLiteral("cad"), c.cadastro.isValid() ? QVariant(c.cadastro) : QVariant(QDate(2024, 1, 10))},
+              {QStringLiteral("nasc"), c.nascimento.isValid() ? QVariant(c.nascimento) : QVariant()}});
+    }
+};
