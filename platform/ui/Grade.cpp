@@ -128,6 +128,8 @@ bool ModeloLinhas::setData(const QModelIndex& i, const QVariant& v, int role)
 
 QVariant ModeloLinhas::headerData(int section, Qt::Orientation o, int role) const
 {
+    if (o == Qt::Vertical && role == Qt::DisplayRole)
+        return QString(); // the row indicator carries no numbers
     if (o != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, o, role);
     const int c = campo(section);
@@ -201,9 +203,25 @@ void Grade::setMarcavel(bool marcavel)
 {
     if (marcavel == modelo_->marcavel())
         return;
+    // the model's new column count resets the header: the layout is carried over by hand
+    QHeaderView* h = horizontalHeader();
+    std::vector<std::pair<int, bool>> ordem; // column, hidden; in the order shown
+    for (int v = 0; v < h->count(); ++v) {
+        const int c = modelo_->campo(h->logicalIndex(v));
+        if (c >= 0)
+            ordem.emplace_back(c, h->isSectionHidden(h->logicalIndex(v)));
+    }
+    const bool restaurando = restaurando_;
+    restaurando_ = true;
     modelo_->setMarcavel(marcavel);
-    for (int c = 0; c < int(larguras_.size()); ++c)
-        setColumnWidth(modelo_->coluna(c), larguras_[size_t(c)]);
+    int visual = marcavel ? 1 : 0;
+    for (const auto& [c, oculta] : ordem) {
+        const int logico = modelo_->coluna(c);
+        h->resizeSection(logico, larguras_[size_t(c)]);
+        h->setSectionHidden(logico, oculta);
+        h->moveSection(h->visualIndex(logico), visual++);
+    }
+    restaurando_ = restaurando;
     if (marcavel) {
         setColumnWidth(0, 24);
         horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);

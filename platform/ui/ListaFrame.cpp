@@ -252,11 +252,13 @@ void ListaFrame::cadastrar()
     const QVariant antes = codigo;
     novo();
     // a list never searched stays empty; otherwise the new row is shown
+    const QVariant novoId = codigo;
     if (pesquisado_) {
         pesquisar();
-        if (codigo != antes)
-            localiza(codigo);
+        if (novoId != antes)
+            localiza(novoId);
     }
+    codigo = novoId;
 }
 
 void ListaFrame::alterar()
