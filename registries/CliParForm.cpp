@@ -62,10 +62,10 @@ TCliParForm::TCliParForm(db::Record& cliente, QWidget* parent) : QDialog(parent)
     }
     tl->addStretch(1);
     const QString qtde = config("EST_QTDETABPRECOS");
-    if (qtde == QLatin1String("Trabalhar com 01 tabela de preço")) {
+    if (qtde == QStringLiteral("Trabalhar com 01 tabela de preço")) {
         tabela_[1]->hide();
         tabela_[2]->hide();
-    } else if (qtde == QLatin1String("Trabalhar com 02 tabelas de preço")) {
+    } else if (qtde == QStringLiteral("Trabalhar com 02 tabelas de preço")) {
         tabela_[2]->hide();
     }
 
