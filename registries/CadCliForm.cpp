@@ -7,6 +7,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
+#include "registries/CliParForm.h"
 #include "registries/clientes.h"
 
 #include <QApplication>
@@ -473,7 +474,8 @@ QWidget* TCadCliForm::montaOutros()
     posicao->setReadOnly(true);
     posicao->setFocusPolicy(Qt::NoFocus);
     auto* contab = m.inteiro(QStringLiteral("CONTABILIDADE"));
-    auto* param = botao(com, QStringLiteral("bt_parametros"), QStringLiteral("Parâmetros Integração"), false);
+    auto* param = botao(com, QStringLiteral("bt_parametros"), QStringLiteral("Parâmetros Integração"));
+    connect(param, &QPushButton::clicked, this, [this] { abre_parametros_cliente(cliente_, this); });
     linha(g, 0, {{QStringLiteral("Referências Comerciais:"), m.texto(QStringLiteral("REFCOMERCIAIS"), 200), 5}});
     linha(g, 1, {{QStringLiteral("Espécie / Forma de Pagamento - Padrão:"), especie},
                  {QStringLiteral("Condições de Pagto - Padrão:"), condCod}, {QString(), condDesc}});

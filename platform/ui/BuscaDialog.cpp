@@ -7,33 +7,20 @@
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
-#include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace ui {
 
-namespace {
-QString exibe(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    return v.toString();
-}
-} // namespace
-
 BuscaDialog::BuscaDialog(db::Database& db, const QString& titulo, const QStringList& criterios,
                          std::vector<ColunaBusca> colunas, QWidget* parent)
-    : QDialog(parent), db_(db), colunas_(std::move(colunas))
+    : QDialog(parent), db_(db)
 {
     setWindowTitle(titulo);
     resize(760, 440);
@@ -56,24 +43,8 @@ BuscaDialog::BuscaDialog(db::Database& db, const QString& titulo, const QStringL
         b->setDefault(false);
     }
 
-    modelo_ = new QStandardItemModel(0, int(colunas_.size()), this);
-    for (int c = 0; c < int(colunas_.size()); ++c)
-        modelo_->setHorizontalHeaderItem(c, new QStandardItem(colunas_[size_t(c)].titulo));
-    grade_ = new QTableView(this);
-    grade_->setObjectName(QStringLiteral("grid"));
-    grade_->setModel(modelo_);
-    grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grade_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grade_->verticalHeader()->setFixedWidth(12); // the row indicator
-    grade_->verticalHeader()->setDefaultSectionSize(20);
-    grade_->horizontalHeader()->setSectionsClickable(true);
-    grade_->horizontalHeader()->setSectionsMovable(true);
-    grade_->horizontalHeader()->setCursor(Qt::PointingHandCursor);
-    grade_->horizontalHeader()->setStretchLastSection(false);
-    for (int c = 0; c < int(colunas_.size()); ++c)
-        grade_->setColumnWidth(c, colunas_[size_t(c)].largura);
-    grade_->installEventFilter(this);
+    grade_ = new Grade(std::move(colunas), this);
+    grade_->setCor([this](const QVariantMap& l) { return corLinha(l); });
     texto_->installEventFilter(this);
 
     auto* topo = new QHBoxLayout;
@@ -92,105 +63,42 @@ BuscaDialog::BuscaDialog(db::Database& db, const QString& titulo, const QStringL
     connect(pesquisar_, &QPushButton::clicked, this, [this] { pesquisar(); });
     connect(ok_, &QPushButton::clicked, this, [this] { confirmar(); });
     connect(grade_, &QTableView::doubleClicked, this, [this] { confirmar(); });
-    connect(grade_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { cabecalhoClicado(c); });
-    connect(grade_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { gravaLayout(); });
-    connect(grade_->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { gravaLayout(); });
+    connect(grade_, &Grade::confirmada, this, [this] { confirmar(); });
+    connect(grade_, &Grade::ordemMudou, this, [this] { pesquisar(); });
 }
 
 BuscaDialog::~BuscaDialog() = default;
 
 void BuscaDialog::setLayoutIni(const QString& arquivo, const QString& secao)
 {
-    ini_ = arquivo;
-    secao_ = secao;
+    grade_->setLayoutIni(arquivo, secao);
 }
 
 void BuscaDialog::pesquisar()
 {
-    modelo_->removeRows(0, modelo_->rowCount());
-    linhas_.clear();
+    grade_->setLinhas({});
     const ConsultaBusca c = consulta(criterio_->currentIndex(), texto_->text());
     if (c.sql.isEmpty())
         return;
+    std::vector<QVariantMap> linhas;
     try {
         if (!c.contagem.isEmpty() && guarda_ && !guarda_(c.contagem, c.parametros))
             return;
-        // the sort column comes from the fixed column list, never from typed text
-        const ColunaBusca& col = colunas_.at(size_t(ordem_));
-        db::Query q(db_, c.sql + QStringLiteral(" ORDER BY ") + db::checkIdentifier(col.campo) +
-                             (decrescente_ ? QStringLiteral(" DESC") : QString()));
-        for (auto it = c.parametros.begin(); it != c.parametros.end(); ++it)
-            q.bind(it.key(), it.value());
-        q.open();
-        const QStringList nomes = q.columns();
-        for (const db::Row& r : q.fetchAll()) {
-            QVariantMap m;
-            for (int i = 0; i < nomes.size(); ++i)
-                m.insert(nomes[i].toUpper(), r[i]);
-            linhas_.push_back(m);
-        }
+        linhas = le_linhas(db_, c.sql + grade_->clausulaOrdem(), c.parametros);
     } catch (const db::Error& e) {
-        linhas_.clear();
         ui::mensagem(e.message(), QStringLiteral("ERRO"), ui::Icon::Error);
         return;
     }
-    for (const QVariantMap& m : linhas_) {
-        QList<QStandardItem*> itens;
-        const QColor cor = corLinha(m);
-        for (const ColunaBusca& col : colunas_) {
-            auto* it = new QStandardItem(exibe(m.value(col.campo.toUpper())));
-            it->setTextAlignment(col.alinhamento);
-            if (cor.isValid())
-                it->setForeground(cor);
-            itens << it;
-        }
-        modelo_->appendRow(itens);
-    }
-    if (!linhas_.empty())
-        setLinhaAtual(0);
-}
-
-int BuscaDialog::linhaAtual() const
-{
-    const QModelIndex i = grade_->currentIndex();
-    return i.isValid() && i.row() < int(linhas_.size()) ? i.row() : -1;
-}
-
-void BuscaDialog::setLinhaAtual(int i)
-{
-    if (i < 0 || i >= int(linhas_.size()))
-        return;
-    grade_->setCurrentIndex(modelo_->index(i, 0));
-    grade_->selectRow(i);
+    grade_->setLinhas(std::move(linhas));
 }
 
 void BuscaDialog::confirmar()
 {
     const int i = linhaAtual();
-    if (i >= 0 && entrega(linhas_[size_t(i)]))
+    if (i >= 0 && entrega(linha(i)))
         accept();
-    else
+    else if (!ficaSemEscolha_)
         reject();
-}
-
-void BuscaDialog::cabecalhoClicado(int coluna)
-{
-    if (!ordenavel_ || coluna < 0 || coluna >= int(colunas_.size()))
-        return;
-    decrescente_ = !decrescente_;
-    ordem_ = coluna;
-    pesquisar();
-}
-
-void BuscaDialog::digitacao(const QString& texto)
-{
-    if (campoDigitacao_.isEmpty())
-        return;
-    for (int i = 0; i < int(linhas_.size()); ++i)
-        if (linhas_[size_t(i)].value(campoDigitacao_.toUpper()).toString().startsWith(texto, Qt::CaseInsensitive)) {
-            setLinhaAtual(i);
-            return;
-        }
 }
 
 bool BuscaDialog::eventFilter(QObject* o, QEvent* e)
@@ -203,17 +111,6 @@ bool BuscaDialog::eventFilter(QObject* o, QEvent* e)
             grade_->setFocus();
             return true;
         }
-        if (o == grade_) {
-            if (enter) {
-                confirmar();
-                return true;
-            }
-            const QString t = k->text();
-            if (t.size() == 1 && t[0].isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                digitacao(t);
-                return true;
-            }
-        }
     }
     return QDialog::eventFilter(o, e);
 }
@@ -222,50 +119,10 @@ void BuscaDialog::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     if (!layoutPronto_) {
-        restauraLayout();
+        grade_->restauraLayout();
         layoutPronto_ = true;
     }
     texto_->setFocus();
-}
-
-// SETTINGS holds "FIELD:width" for each column in the order shown.
-void BuscaDialog::restauraLayout()
-{
-    if (ini_.isEmpty())
-        return;
-    const QString v = ini::IniFile::value(ini_, secao_, QStringLiteral("SETTINGS"));
-    if (v.isEmpty())
-        return;
-    QHeaderView* h = grade_->horizontalHeader();
-    int visual = 0;
-    for (const QString& parte : v.split(u',', Qt::SkipEmptyParts)) {
-        const QStringList cv = parte.split(u':');
-        if (cv.size() != 2)
-            continue;
-        for (int c = 0; c < int(colunas_.size()); ++c) {
-            if (colunas_[size_t(c)].campo.compare(cv[0].trimmed(), Qt::CaseInsensitive) != 0)
-                continue;
-            bool ok = false;
-            const int largura = cv[1].trimmed().toInt(&ok);
-            if (ok && largura > 0 && largura < 5000)
-                h->resizeSection(c, largura);
-            h->moveSection(h->visualIndex(c), visual++);
-            break;
-        }
-    }
-}
-
-void BuscaDialog::gravaLayout()
-{
-    if (ini_.isEmpty() || !layoutPronto_)
-        return;
-    QHeaderView* h = grade_->horizontalHeader();
-    QStringList partes;
-    for (int v = 0; v < h->count(); ++v) {
-        const int c = h->logicalIndex(v);
-        partes << QStringLiteral("%1:%2").arg(colunas_[size_t(c)].campo).arg(h->sectionSize(c));
-    }
-    ini::IniFile::setValue(ini_, secao_, QStringLiteral("SETTINGS"), partes.join(u','));
 }
 
 } // namespace ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/Grade.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QStringList>
@@ -11,30 +13,10 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
-class QTableView;
 
 namespace db { class Database; }
 
 namespace ui {
-
-// A grid column of a lookup: the result column it shows and the column it sorts by.
-struct ColunaBusca
-{
-    QString campo;
-    QString titulo;
-    int largura = 100;
-    Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
-};
-
-// What a lookup runs for one search: the statement without its ORDER BY, the count statement
-// for the size guard (empty: no guard) and the bound values of both.
-struct ConsultaBusca
-{
-    QString sql;
-    QString contagem;
-    QVariantHash parametros;
-};
 
 // The modal lookup every registry offers: a criteria box, a search box, a grid sorted by a fixed
 // list of columns, and the chosen row handed to the subclass, which passes it to its caller's
@@ -43,8 +25,7 @@ class BuscaDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // The size guard: true lets the search run; on false it has told the user why.
-    using Guarda = std::function<bool(const QString& contagem, const QVariantHash& parametros)>;
+    using Guarda = ui::Guarda;
 
     BuscaDialog(db::Database& db, const QString& titulo, const QStringList& criterios,
                 std::vector<ColunaBusca> colunas, QWidget* parent = nullptr);
@@ -53,23 +34,25 @@ public:
     void setGuarda(Guarda g) { guarda_ = std::move(g); }
     // Column widths and order kept in an ini file under `secao`, key SETTINGS.
     void setLayoutIni(const QString& arquivo, const QString& secao);
-    void setOrdenavel(bool ordenavel) { ordenavel_ = ordenavel; }
+    void setOrdenavel(bool ordenavel) { grade_->setOrdenavel(ordenavel); }
     // The column the grid is sorted by until the user clicks another header.
-    void setOrdem(int coluna, bool decrescente = false) { ordem_ = coluna; decrescente_ = decrescente; }
+    void setOrdem(int coluna, bool decrescente = false) { grade_->setOrdem(coluna, decrescente); }
     // Typing a character in the grid jumps to the first row whose `campo` starts with it.
-    void setCampoDigitacao(const QString& campo) { campoDigitacao_ = campo; }
+    void setCampoDigitacao(const QString& campo) { grade_->setCampoDigitacao(campo); }
+    // Confirming without a row to hand over keeps the dialog open instead of closing it.
+    void setFicaSemEscolha(bool fica) { ficaSemEscolha_ = fica; }
 
     // Runs the search of the chosen criterion and text; the grid is empty when it is refused.
     void pesquisar();
     // Hands the current row over (when there is one the subclass accepts) and closes.
     void confirmar();
 
-    int ordem() const { return ordem_; }
-    bool decrescente() const { return decrescente_; }
-    int linhas() const { return int(linhas_.size()); }
-    QVariantMap linha(int i) const { return linhas_.at(size_t(i)); }
-    int linhaAtual() const;
-    void setLinhaAtual(int i);
+    int ordem() const { return grade_->ordem(); }
+    bool decrescente() const { return grade_->decrescente(); }
+    int linhas() const { return grade_->linhas(); }
+    QVariantMap linha(int i) const { return grade_->linha(i); }
+    int linhaAtual() const { return grade_->linhaAtual(); }
+    void setLinhaAtual(int i) { grade_->setLinhaAtual(i); }
 
 protected:
     virtual ConsultaBusca consulta(int criterio, const QString& texto) = 0;
@@ -85,23 +68,12 @@ protected:
     QLineEdit* texto_;
     QPushButton* pesquisar_;
     QPushButton* ok_;
-    QTableView* grade_;
+    Grade* grade_;
 
 private:
-    void cabecalhoClicado(int coluna);
-    void restauraLayout();
-    void gravaLayout();
-    void digitacao(const QString& texto);
-
-    std::vector<ColunaBusca> colunas_;
-    std::vector<QVariantMap> linhas_;
-    QStandardItemModel* modelo_;
     Guarda guarda_;
-    QString ini_, secao_, campoDigitacao_;
-    int ordem_ = 0;
-    bool decrescente_ = false;
-    bool ordenavel_ = true;
     bool layoutPronto_ = false;
+    bool ficaSemEscolha_ = false;
 };
 
 } // namespace ui

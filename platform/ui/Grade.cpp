@@ -1,0 +1,356 @@
+#include "platform/ui/Grade.h"
+
+#include "platform/db/Query.h"
+#include "platform/db/Record.h"
+#include "platform/ini/IniFile.h"
+
+#include <QDate>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace ui {
+
+std::vector<QVariantMap> le_linhas(db::Database& db, const QString& sql, const QVariantHash& parametros)
+{
+    db::Query q(db, sql);
+    for (auto it = parametros.begin(); it != parametros.end(); ++it)
+        q.bind(it.key(), it.value());
+    q.open();
+    const QStringList nomes = q.columns();
+    std::vector<QVariantMap> linhas;
+    for (const db::Row& r : q.fetchAll()) {
+        QVariantMap m;
+        for (int i = 0; i < nomes.size(); ++i)
+            m.insert(nomes[i].toUpper(), r[i]);
+        linhas.push_back(std::move(m));
+    }
+    return linhas;
+}
+
+QString texto_celula(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return v.toString();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ModeloLinhas::ModeloLinhas(std::vector<Coluna> colunas, QObject* parent)
+    : QAbstractTableModel(parent), colunas_(std::move(colunas))
+{
+}
+
+void ModeloLinhas::setLinhas(std::vector<QVariantMap> linhas)
+{
+    beginResetModel();
+    linhas_ = std::move(linhas);
+    marcas_.assign(linhas_.size(), false);
+    endResetModel();
+}
+
+void ModeloLinhas::setTitulo(int campo, const QString& titulo)
+{
+    if (campo < 0 || campo >= int(colunas_.size()))
+        return;
+    colunas_[size_t(campo)].titulo = titulo;
+    Q_EMIT headerDataChanged(Qt::Horizontal, coluna(campo), coluna(campo));
+}
+
+void ModeloLinhas::setMarcavel(bool marcavel)
+{
+    if (marcavel == marcavel_)
+        return;
+    beginResetModel();
+    marcavel_ = marcavel;
+    endResetModel();
+}
+
+std::vector<int> ModeloLinhas::marcadas() const
+{
+    std::vector<int> r;
+    for (size_t i = 0; i < marcas_.size(); ++i)
+        if (marcas_[i])
+            r.push_back(int(i));
+    return r;
+}
+
+void ModeloLinhas::setMarcada(int linha, bool marcada)
+{
+    if (!marcavel_ || linha < 0 || linha >= int(marcas_.size()))
+        return;
+    marcas_[size_t(linha)] = marcada;
+    Q_EMIT dataChanged(index(linha, 0), index(linha, 0), {Qt::CheckStateRole});
+}
+
+int ModeloLinhas::rowCount(const QModelIndex& p) const
+{
+    return p.isValid() ? 0 : int(linhas_.size());
+}
+
+int ModeloLinhas::columnCount(const QModelIndex& p) const
+{
+    return p.isValid() ? 0 : int(colunas_.size()) + (marcavel_ ? 1 : 0);
+}
+
+QVariant ModeloLinhas::data(const QModelIndex& i, int role) const
+{
+    if (!i.isValid() || i.row() >= int(linhas_.size()))
+        return {};
+    const int c = campo(i.column());
+    if (c < 0)
+        return role == Qt::CheckStateRole ? QVariant(marcas_[size_t(i.row())] ? Qt::Checked : Qt::Unchecked) : QVariant();
+    const QVariantMap& l = linhas_[size_t(i.row())];
+    const Coluna& col = colunas_[size_t(c)];
+    switch (role) {
+    case Qt::DisplayRole: return texto_celula(l.value(col.campo.toUpper()));
+    case Qt::EditRole: return l.value(col.campo.toUpper());
+    case Qt::TextAlignmentRole: return QVariant::fromValue(col.alinhamento);
+    case Qt::ForegroundRole: {
+        if (!cor_)
+            return {};
+        const QColor cor = cor_(l);
+        return cor.isValid() ? QVariant(cor) : QVariant();
+    }
+    default: return {};
+    }
+}
+
+bool ModeloLinhas::setData(const QModelIndex& i, const QVariant& v, int role)
+{
+    if (!i.isValid() || role != Qt::CheckStateRole || campo(i.column()) >= 0)
+        return false;
+    setMarcada(i.row(), v.toInt() == Qt::Checked);
+    return true;
+}
+
+QVariant ModeloLinhas::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o == Qt::Vertical && role == Qt::DisplayRole)
+        return QString(); // the row indicator carries no numbers
+    if (o != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, o, role);
+    const int c = campo(section);
+    return c >= 0 && c < int(colunas_.size()) ? QVariant(colunas_[size_t(c)].titulo) : QVariant(QString());
+}
+
+Qt::ItemFlags ModeloLinhas::flags(const QModelIndex& i) const
+{
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (i.isValid() && campo(i.column()) < 0)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Grade::Grade(std::vector<Coluna> colunas, QWidget* parent) : QTableView(parent)
+{
+    setObjectName(QStringLiteral("grid"));
+    modelo_ = new ModeloLinhas(std::move(colunas), this);
+    setModel(modelo_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->setFixedWidth(12); // the row indicator
+    verticalHeader()->setDefaultSectionSize(20);
+    QHeaderView* h = horizontalHeader();
+    h->setSectionsClickable(true);
+    h->setSectionsMovable(true);
+    h->setCursor(Qt::PointingHandCursor);
+    h->setStretchLastSection(false);
+    h->setHighlightSections(false);
+    for (const Coluna& c : modelo_->colunas())
+        larguras_.push_back(c.largura);
+    for (int c = 0; c < int(larguras_.size()); ++c)
+        setColumnWidth(c, larguras_[size_t(c)]);
+
+    connect(h, &QHeaderView::sectionClicked, this, [this](int c) { cabecalhoClicado(c); });
+    connect(h, &QHeaderView::sectionResized, this, [this](int c, int, int largura) {
+        const int campo = modelo_->campo(c);
+        if (campo >= 0 && largura > 0)
+            larguras_[size_t(campo)] = largura;
+        gravaLayout();
+    });
+    connect(h, &QHeaderView::sectionMoved, this, [this] { gravaLayout(); });
+}
+
+void Grade::setLinhas(std::vector<QVariantMap> novas)
+{
+    modelo_->setLinhas(std::move(novas));
+    if (linhas() > 0)
+        setLinhaAtual(0);
+}
+
+int Grade::linhaAtual() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() && i.row() < linhas() ? i.row() : -1;
+}
+
+void Grade::setLinhaAtual(int i)
+{
+    if (i < 0 || i >= linhas())
+        return;
+    const int c = std::max(0, horizontalHeader()->logicalIndexAt(0));
+    setCurrentIndex(modelo_->index(i, c));
+    selectRow(i);
+}
+
+void Grade::setMarcavel(bool marcavel)
+{
+    if (marcavel == modelo_->marcavel())
+        return;
+    // the model's new column count resets the header: the layout is carried over by hand
+    QHeaderView* h = horizontalHeader();
+    std::vector<std::pair<int, bool>> ordem; // column, hidden; in the order shown
+    for (int v = 0; v < h->count(); ++v) {
+        const int c = modelo_->campo(h->logicalIndex(v));
+        if (c >= 0)
+            ordem.emplace_back(c, h->isSectionHidden(h->logicalIndex(v)));
+    }
+    const bool restaurando = restaurando_;
+    restaurando_ = true;
+    modelo_->setMarcavel(marcavel);
+    int visual = marcavel ? 1 : 0;
+    for (const auto& [c, oculta] : ordem) {
+        const int logico = modelo_->coluna(c);
+        h->resizeSection(logico, larguras_[size_t(c)]);
+        h->setSectionHidden(logico, oculta);
+        h->moveSection(h->visualIndex(logico), visual++);
+    }
+    restaurando_ = restaurando;
+    if (marcavel) {
+        setColumnWidth(0, 24);
+        horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    }
+}
+
+QString Grade::titulo(int campo) const
+{
+    return campo >= 0 && campo < int(colunas().size()) ? colunas()[size_t(campo)].titulo : QString();
+}
+
+QString Grade::clausulaOrdem() const
+{
+    const Coluna& c = colunas().at(size_t(ordem_));
+    // the sort comes from the fixed column list, never from typed text
+    const QString expr = c.ordenacao.isEmpty() ? db::checkIdentifier(c.campo) : c.ordenacao;
+    return QStringLiteral(" ORDER BY ") + expr + (decrescente_ ? QStringLiteral(" DESC") : QString());
+}
+
+void Grade::cabecalhoClicado(int coluna)
+{
+    const int c = modelo_->campo(coluna);
+    if (!ordenavel_ || c < 0 || c >= int(colunas().size()))
+        return;
+    decrescente_ = !decrescente_;
+    ordem_ = c;
+    Q_EMIT ordemMudou();
+}
+
+void Grade::keyPressEvent(QKeyEvent* k)
+{
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        Q_EMIT confirmada();
+        return;
+    }
+    const QString t = k->text();
+    if (!campoDigitacao_.isEmpty() && t.size() == 1 && t[0].isPrint() && !t[0].isSpace()
+        && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        for (int i = 0; i < linhas(); ++i)
+            if (linha(i).value(campoDigitacao_).toString().startsWith(t, Qt::CaseInsensitive)) {
+                setLinhaAtual(i);
+                break;
+            }
+        return;
+    }
+    QTableView::keyPressEvent(k);
+}
+
+void Grade::setLayoutIni(const QString& arquivo, const QString& secao)
+{
+    ini_ = arquivo;
+    secao_ = secao;
+}
+
+void Grade::setCampoVisivel(int campo, bool visivel)
+{
+    if (campo >= 0 && campo < int(colunas().size()))
+        setColumnHidden(modelo_->coluna(campo), !visivel);
+}
+
+bool Grade::campoVisivel(int campo) const
+{
+    return campo >= 0 && campo < int(colunas().size()) && !isColumnHidden(modelo_->coluna(campo));
+}
+
+std::vector<int> Grade::camposVisiveis() const
+{
+    std::vector<int> r;
+    const QHeaderView* h = horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int c = modelo_->campo(h->logicalIndex(v));
+        if (c >= 0 && !h->isSectionHidden(h->logicalIndex(v)))
+            r.push_back(c);
+    }
+    return r;
+}
+
+// SETTINGS holds "FIELD:width" for each column in the order shown, with ":0" after a hidden one.
+void Grade::restauraLayout()
+{
+    layoutPronto_ = true;
+    if (ini_.isEmpty())
+        return;
+    const QString v = ini::IniFile::value(ini_, secao_, QStringLiteral("SETTINGS"));
+    if (v.isEmpty())
+        return;
+    restaurando_ = true;
+    QHeaderView* h = horizontalHeader();
+    int visual = modelo_->marcavel() ? 1 : 0;
+    for (const QString& parte : v.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList cv = parte.split(u':');
+        if (cv.size() < 2)
+            continue;
+        for (int c = 0; c < int(colunas().size()); ++c) {
+            if (colunas()[size_t(c)].campo.compare(cv[0].trimmed(), Qt::CaseInsensitive) != 0)
+                continue;
+            const int logico = modelo_->coluna(c);
+            bool ok = false;
+            const int largura = cv[1].trimmed().toInt(&ok);
+            if (ok && largura > 0 && largura < 5000) {
+                larguras_[size_t(c)] = largura;
+                h->resizeSection(logico, largura);
+            }
+            h->setSectionHidden(logico, cv.size() > 2 && cv[2].trimmed() == QLatin1String("0"));
+            if (visual < h->count())
+                h->moveSection(h->visualIndex(logico), visual++);
+            break;
+        }
+    }
+    restaurando_ = false;
+}
+
+void Grade::gravaLayout()
+{
+    if (ini_.isEmpty() || !layoutPronto_ || restaurando_)
+        return;
+    QHeaderView* h = horizontalHeader();
+    QStringList partes;
+    for (int v = 0; v < h->count(); ++v) {
+        const int logico = h->logicalIndex(v);
+        const int c = modelo_->campo(logico);
+        if (c < 0)
+            continue;
+        QString p = QStringLiteral("%1:%2").arg(colunas()[size_t(c)].campo).arg(larguras_[size_t(c)]);
+        if (h->isSectionHidden(logico))
+            p += QStringLiteral(":0");
+        partes << p;
+    }
+    ini::IniFile::setValue(ini_, secao_, QStringLiteral("SETTINGS"), partes.join(u','));
+}
+
+} // namespace ui

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QTableView>
+#include <QVariantHash>
+#include <QVariantMap>
+#include <functional>
+#include <vector>
+
+namespace db { class Database; }
+
+namespace ui {
+
+// A grid column: the result column it shows and what it sorts by.
+struct Coluna
+{
+    QString campo;
+    QString titulo;
+    int largura = 100;
+    Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
+    // SQL the column sorts by, written in code (an expression or an aliased column); empty: `campo`.
+    QString ordenacao = QString();
+};
+using ColunaBusca = Coluna;
+
+// What one search runs: the statement without its ORDER BY, the count statement for the size
+// guard (empty: no guard) and the bound values of both.
+struct Consulta
+{
+    QString sql;
+    QString contagem;
+    QVariantHash parametros;
+};
+using ConsultaBusca = Consulta;
+
+// The size guard: true lets the search run; on false it has told the user why.
+using Guarda = std::function<bool(const QString& contagem, const QVariantHash& parametros)>;
+
+// Runs a statement with its bound values; each row keyed by the upper-cased column name.
+std::vector<QVariantMap> le_linhas(db::Database& db, const QString& sql, const QVariantHash& parametros);
+
+// How a value is shown in a grid cell (dates dd/mm/yyyy).
+QString texto_celula(const QVariant& v);
+
+// The rows of a result over a fixed list of columns, optionally with a tick box in front.
+class ModeloLinhas : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    ModeloLinhas(std::vector<Coluna> colunas, QObject* parent = nullptr);
+
+    void setLinhas(std::vector<QVariantMap> linhas);
+    const std::vector<QVariantMap>& linhas() const { return linhas_; }
+    const std::vector<Coluna>& colunas() const { return colunas_; }
+    void setCor(std::function<QColor(const QVariantMap&)> cor) { cor_ = std::move(cor); }
+    void setTitulo(int campo, const QString& titulo);
+
+    // Column 0 becomes the tick box of actions on several rows.
+    void setMarcavel(bool marcavel);
+    bool marcavel() const { return marcavel_; }
+    // Ticked rows, in list order.
+    std::vector<int> marcadas() const;
+    void setMarcada(int linha, bool marcada);
+
+    // Grid column <-> index in the column list (-1 for the tick box).
+    int campo(int coluna) const { return marcavel_ ? coluna - 1 : coluna; }
+    int coluna(int campo) const { return marcavel_ ? campo + 1 : campo; }
+
+    int rowCount(const QModelIndex& p = {}) const override;
+    int columnCount(const QModelIndex& p = {}) const override;
+    QVariant data(const QModelIndex& i, int role) const override;
+    bool setData(const QModelIndex& i, const QVariant& v, int role) override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& i) const override;
+
+private:
+    std::vector<Coluna> colunas_;
+    std::vector<QVariantMap> linhas_;
+    std::vector<bool> marcas_;
+    std::function<QColor(const QVariantMap&)> cor_;
+    bool marcavel_ = false;
+};
+
+// The grid every list and lookup shows: rows of a result, sorting by a header click through the
+// fixed column list (the grid never sorts by itself), the column layout kept in an ini file and
+// typing a letter to jump to a row.
+class Grade : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit Grade(std::vector<Coluna> colunas, QWidget* parent = nullptr);
+
+    ModeloLinhas* modelo() const { return modelo_; }
+    const std::vector<Coluna>& colunas() const { return modelo_->colunas(); }
+
+    void setLinhas(std::vector<QVariantMap> linhas);
+    int linhas() const { return int(modelo_->linhas().size()); }
+    const QVariantMap& linha(int i) const { return modelo_->linhas().at(size_t(i)); }
+    int linhaAtual() const;
+    void setLinhaAtual(int i);
+
+    void setMarcavel(bool marcavel);
+    std::vector<int> marcadas() const { return modelo_->marcadas(); }
+
+    void setCor(std::function<QColor(const QVariantMap&)> cor) { modelo_->setCor(std::move(cor)); }
+    void setTitulo(int campo, const QString& titulo) { modelo_->setTitulo(campo, titulo); }
+    QString titulo(int campo) const;
+
+    // Sorting: the index in the column list and the direction.
+    void setOrdenavel(bool ordenavel) { ordenavel_ = ordenavel; }
+    void setOrdem(int campo, bool decrescente = false) { ordem_ = campo; decrescente_ = decrescente; }
+    int ordem() const { return ordem_; }
+    bool decrescente() const { return decrescente_; }
+    // " ORDER BY " + the sort column's SQL (+ " DESC").
+    QString clausulaOrdem() const;
+
+    // Typing a character jumps to the first row whose `campo` starts with it, ignoring case.
+    void setCampoDigitacao(const QString& campo) { campoDigitacao_ = campo.toUpper(); }
+
+    // Layout (order, widths, hidden columns) in an ini file under `secao`, key SETTINGS: written
+    // whenever a column is resized or moved once it has been restored.
+    void setLayoutIni(const QString& arquivo, const QString& secao);
+    void restauraLayout();
+    void gravaLayout();
+    void setCampoVisivel(int campo, bool visivel);
+    bool campoVisivel(int campo) const;
+    // Visible columns in the order shown, as indexes in the column list.
+    std::vector<int> camposVisiveis() const;
+
+Q_SIGNALS:
+    // A header click turned the direction and chose the sort column: the owner searches again.
+    void ordemMudou();
+    // Enter in the grid.
+    void confirmada();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void cabecalhoClicado(int coluna);
+
+    ModeloLinhas* modelo_;
+    std::vector<int> larguras_; // last width of each column, kept while it is hidden
+    QString ini_, secao_, campoDigitacao_;
+    int ordem_ = 0;
+    bool decrescente_ = false;
+    bool ordenavel_ = true;
+    bool layoutPronto_ = false;
+    bool restaurando_ = false;
+};
+
+} // namespace ui
