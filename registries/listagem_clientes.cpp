@@ -51,10 +51,17 @@ public:
 report::Document listagem_clientes(db::Database& db, int empresa, const QString& filtros, const QVariantHash& params,
                                    const QString& ordem, const QString& titulo)
 {
-    db::Query q(db, QStringLiteral("select * from clientes where empresa = :pempresa") + filtros + ordem);
+    QVariantHash p = params;
+    p.insert(QStringLiteral("pempresa"), empresa);
+    return listagem_clientes(db, QStringLiteral("select * from clientes where empresa = :pempresa") + filtros + ordem, p,
+                             titulo);
+}
+
+report::Document listagem_clientes(db::Database& db, const QString& sql, const QVariantHash& params, const QString& titulo)
+{
+    db::Query q(db, sql);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         q.bind(it.key(), it.value());
-    q.bind(QStringLiteral("pempresa"), empresa);
     RelCliLista rel(linhas_cabecalho(), titulo);
     return rel.run(q);
 }

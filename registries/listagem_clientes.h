@@ -21,6 +21,10 @@ namespace db { class Database; }
 report::Document listagem_clientes(db::Database& db, int empresa, const QString& filtros, const QVariantHash& params,
                                    const QString& ordem, const QString& titulo);
 
+// The same over a complete statement of CLIENTES rows with its bound values (the client list's
+// own search, in list order).
+report::Document listagem_clientes(db::Database& db, const QString& sql, const QVariantHash& params, const QString& titulo);
+
 // The same written to `arquivoPdf` without a preview; false when the file cannot be written.
 bool imprime_listagem_clientes(int empresa, const QString& filtros, const QVariantHash& params, const QString& ordem,
                                const QString& titulo, const QString& arquivoPdf);

@@ -1,14 +1,21 @@
 #include "registries/telas.h"
 
+#include "core/DM.h"
+#include "core/Telas.h"
+#include "platform/ui/Messages.h"
+#include "registries/FrameCli.h"
+#include "registries/RelFichaCliForm.h"
+#include "registries/listagem_clientes.h"
+
 void registra_telas_registries()
 {
     // The client editor and the client, city and employee lookups are opened by their callers
     // (abre_cadastro_cliente, busca_cliente, busca_cidade, busca_funcionario).
-    //
-    // To register with the main window's tabs:
-    //   tab "Clientes" (caption "Clientes" followed by six blanks), created with
-    //   `new TFrameCli(parent)` (registries/FrameCli.h), shown when the access column CAD_CLI
-    //   allows it.
-    // The client list's printouts join through define_listagem_clientes (the "Listagem em PDF"
-    // layout) and define_ficha_cliente (the record card), called by whoever builds them.
+    telas::registra_aba(QStringLiteral("Clientes"), [] { return new TFrameCli(); }, QStringLiteral("CAD_CLI"));
+
+    define_listagem_clientes([](const ListagemClientes& l) {
+        if (!listagem_clientes(DM->Database, l.sql, l.parametros, l.titulo).savePdf(l.arquivo))
+            ui::erro(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(l.arquivo));
+    });
+    define_ficha_cliente([](int idcliente, QWidget* pai) { imprime_ficha_cliente(idcliente, pai); });
 }

@@ -1,7 +1,6 @@
 #include "reports/GeraRelBaseForm.h"
 
 #include "core/DM.h"
-#include "platform/db/Catalog.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
@@ -230,9 +229,6 @@ void TGeraRelBaseForm::funcionarioEnter(QLineEdit* id, QLineEdit* nome, const QS
         return;
     }
     try {
-        // the employees' table comes with their registry; until then no name is found
-        if (!db::Catalog(DM->Database).hasTable(QStringLiteral("FUNCIONARIOS")))
-            return;
         // `papel` is one of the callers' fixed column names
         db::Query q(DM->Database, QStringLiteral("select idfuncionario, nome from funcionarios where empresa = :pempresa and ")
                                       + papel + QStringLiteral(" = 'Sim' and idfuncionario = :id"));

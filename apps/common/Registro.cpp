@@ -1,6 +1,7 @@
 #include "apps/common/Registro.h"
 
 #include "core/telas_core.h"
+#include "registries/telas.h"
 #include "reports/telas.h"
 
 // Each subsystem registers its tabs, dialogs and reports in one routine of its own, named
@@ -9,5 +10,6 @@
 void registra_telas()
 {
     registra_telas_core();
+    registra_telas_registries();
     registra_telas_reports();
 }

@@ -305,12 +305,8 @@ TEST_F(RelCliTest, PreviewSavesTheListedRowsAsASpreadsheet)
 
 TEST_F(RelCliTest, SellerBoxShowsTheNameOfASellerOfTheCurrentCompanyOrOpensTheLookup)
 {
-    exec(QStringLiteral("create table funcionarios (idfuncionario integer not null primary key, empresa integer, "
-                        "nome varchar(100), vendedor varchar(5))"));
-    DM->Transaction().commitRetaining();
-    exec(QStringLiteral("insert into funcionarios values (7, 1, 'JOANA VENDEDORA', 'Sim')"));
-    exec(QStringLiteral("insert into funcionarios values (8, 1, 'PEDRO TÉCNICO', 'Não')"));
-    exec(QStringLiteral("insert into funcionarios values (9, 2, 'OUTRA EMPRESA', 'Sim')"));
+    for (const char* f : {"(7, 1, 'JOANA VENDEDORA', 'Sim')", "(8, 1, 'PEDRO TÉCNICO', 'Não')", "(9, 2, 'OUTRA EMPRESA', 'Sim')"})
+        exec(QStringLiteral("insert into funcionarios (idfuncionario, empresa, nome, vendedor) values ") + QString::fromUtf8(f));
 
     QStringList pedidos;
     auto anterior = define_busca_funcionario_rel([&](QWidget*, const QString& tag, int& id, QString& nome) {
