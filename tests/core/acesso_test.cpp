@@ -260,3 +260,19 @@ TEST_F(AcessoTest, ClientReportEntriesOpenTheirDialogsWithTheCurrentCompany)
     EXPECT_EQ(abertos, QStringList({QStringLiteral("GeraRelCliForm 1 EMPRESA MODELO"),
                                     QStringLiteral("GeraRelAniForm 1 EMPRESA MODELO")}));
 }
+
+TEST_F(AcessoTest, ClientsButtonOpensTheClientListWithItsPrintouts)
+{
+    abre();
+    achar<QToolButton>(QStringLiteral("bt_cad_cli"))->click();
+    auto* abas = achar<QTabWidget>(QStringLiteral("sPageControl1"));
+    ASSERT_EQ(abas->count(), 2);
+    EXPECT_EQ(abas->tabText(1), QStringLiteral("Clientes      "));
+    QWidget* lista = abas->widget(1)->findChild<QWidget*>(QStringLiteral("FrameCli"));
+    ASSERT_NE(lista, nullptr);
+    for (const char* acao : {"act_pdf", "act_ficha"}) {
+        auto* a = lista->findChild<QAction*>(QString::fromLatin1(acao));
+        ASSERT_NE(a, nullptr) << acao;
+        EXPECT_TRUE(a->isEnabled()) << acao;
+    }
+}
