@@ -44,12 +44,12 @@ ResultadoLogin efetua_login(int idusuario, int idempresa, const QString& senha)
     cfg.write(QStringLiteral("geral"), QStringLiteral("login_empresa"), QString::number(idempresa));
     cfg.save();
 
-    // The employee flags TECNICO and VENDEDOR come from the employee register, which does not
-    // exist yet; until then they are read as empty.
+    // the user's row, the linked employee's seller and technician flags and the profile
     db::Query& a = DM->AcessoQuery;
     a.close();
-    a.setSql(QStringLiteral("select u.*, cast(null as varchar(3)) as tecnico, cast(null as varchar(3)) as vendedor, n.*"
+    a.setSql(QStringLiteral("select u.*, f.tecnico, f.vendedor, n.*"
                             " from usuarios u"
+                            " left join funcionarios f on f.idfuncionario = u.idfunc"
                             " left join nivelacesso n on n.descricao = u.perfilacesso"
                             " where u.idusuario = :pusuario"));
     a.bind(QStringLiteral("pusuario"), idusuario);

@@ -276,3 +276,15 @@ TEST_F(AcessoTest, ClientsButtonOpensTheClientListWithItsPrintouts)
         EXPECT_TRUE(a->isEnabled()) << acao;
     }
 }
+
+TEST_F(AcessoTest, AccessRowCarriesTheLinkedEmployeesFlags)
+{
+    sql(QStringLiteral("insert into funcionarios (idfuncionario, empresa, nome, tecnico, vendedor) values (3, 1, 'JOSE', 'Sim', 'Não')"));
+    usuario(10, QStringLiteral("JOSE"), QStringLiteral("SENHA"));
+    sql(QStringLiteral("update usuarios set idfunc = 3, funcionario = 'JOSE' where idusuario = 10"));
+    abre(QStringLiteral("JOSE"), QStringLiteral("SENHA"));
+    EXPECT_EQ(DM->AcessoQuery.value(QStringLiteral("TECNICO")).toString(), QStringLiteral("Sim"));
+    EXPECT_EQ(DM->AcessoQuery.value(QStringLiteral("VENDEDOR")).toString(), QStringLiteral("Não"));
+    EXPECT_EQ(DM->AcessoQuery.value(QStringLiteral("LOGIN")).toString(), QStringLiteral("JOSE"));
+    EXPECT_EQ(DM->AcessoQuery.value(QStringLiteral("CAD_CLI")).toInt(), 1);
+}
