@@ -16,7 +16,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TNivelAcessoForm::TNivelAcessoForm(QWidget* parent) : QDialog(parent)
+TNivelAcessoForm::TNivelAcessoForm(QWidget* parent) : ui::EditorLista(parent)
 {
     setObjectName(QStringLiteral("NivelAcessoForm"));
     setWindowTitle(QStringLiteral("Níveis de Acesso"));
@@ -24,7 +24,6 @@ TNivelAcessoForm::TNivelAcessoForm(QWidget* parent) : QDialog(parent)
 
     lista_ = new QListWidget(this);
     lista_->setObjectName(QStringLiteral("DBGrid1"));
-    lista_->setFixedWidth(230);
     auto* cab = new QLabel(QStringLiteral("Nível de Acesso"), this);
     cab->setStyleSheet(QStringLiteral("font-weight: bold"));
 
@@ -73,45 +72,22 @@ TNivelAcessoForm::TNivelAcessoForm(QWidget* parent) : QDialog(parent)
         }
     }
 
-    auto botao = [this](const char* nome, const QString& texto) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        return b;
-    };
-    btCadastrar_ = botao("bt_cadastrar", QStringLiteral("Cadastrar"));
-    btAlterar_ = botao("bt_alterar", QStringLiteral("Alterar"));
-    btExcluir_ = botao("bt_excluir", QStringLiteral("Excluir"));
-    btGravar_ = botao("bt_gravar", QStringLiteral("Gravar"));
-    btCancelar_ = botao("bt_cancelar", QStringLiteral("Cancelar"));
-    connect(btCadastrar_, &QPushButton::clicked, this, &TNivelAcessoForm::cadastrar);
-    connect(btAlterar_, &QPushButton::clicked, this, &TNivelAcessoForm::alterar);
-    connect(btExcluir_, &QPushButton::clicked, this, &TNivelAcessoForm::excluir);
-    connect(btGravar_, &QPushButton::clicked, this, &TNivelAcessoForm::gravar);
-    connect(btCancelar_, &QPushButton::clicked, this, &TNivelAcessoForm::cancelar);
-    connect(lista_, &QListWidget::currentRowChanged, this, [this] { if (!emEdicao_) mostraAtual(); });
+    connect(lista_, &QListWidget::currentRowChanged, this, [this] { if (!emEdicao()) mostraAtual(); });
     connect(lista_, &QListWidget::itemDoubleClicked, this, [this] { alterar(); });
 
-    auto* esquerda = new QVBoxLayout;
-    esquerda->addWidget(cab);
-    esquerda->addWidget(lista_);
+    auto* esquerda = new QWidget(this);
+    auto* colEsquerda = new QVBoxLayout(esquerda);
+    colEsquerda->setContentsMargins(0, 0, 0, 0);
+    colEsquerda->addWidget(cab);
+    colEsquerda->addWidget(lista_);
+    esquerda->setFixedWidth(230);
     auto* nome = new QHBoxLayout;
     nome->addWidget(new QLabel(QStringLiteral("Descrição:"), this));
     nome->addWidget(descricao_);
     auto* direita = new QVBoxLayout;
     direita->addLayout(nome);
     direita->addWidget(paginas_);
-    auto* corpo = new QHBoxLayout;
-    corpo->addLayout(esquerda);
-    corpo->addLayout(direita, 1);
-    auto* botoes = new QHBoxLayout;
-    for (QPushButton* b : {btCadastrar_, btAlterar_, btExcluir_})
-        botoes->addWidget(b);
-    botoes->addStretch();
-    botoes->addWidget(btGravar_);
-    botoes->addWidget(btCancelar_);
-    auto* tudo = new QVBoxLayout(this);
-    tudo->addLayout(corpo, 1);
-    tudo->addLayout(botoes);
+    monta(esquerda, direita);
 
     carrega();
     modoEdicao(false);
@@ -150,15 +126,8 @@ void TNivelAcessoForm::mostraAtual()
         it.value()->setChecked(achou && r.value(it.key()).toInt() == PERMITIDO);
 }
 
-void TNivelAcessoForm::modoEdicao(bool edicao)
+void TNivelAcessoForm::habilitaEdicao(bool edicao)
 {
-    emEdicao_ = edicao;
-    lista_->setEnabled(!edicao);
-    btCadastrar_->setEnabled(!edicao);
-    btAlterar_->setEnabled(!edicao);
-    btExcluir_->setEnabled(!edicao);
-    btGravar_->setEnabled(edicao);
-    btCancelar_->setEnabled(edicao);
     descricao_->setEnabled(edicao);
     for (QCheckBox* c : std::as_const(caixas_))
         c->setEnabled(edicao);

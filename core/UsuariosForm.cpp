@@ -29,7 +29,7 @@ void maiusculas(QLineEdit* e)
 }
 } // namespace
 
-TUsuariosForm::TUsuariosForm(QWidget* parent) : QDialog(parent)
+TUsuariosForm::TUsuariosForm(QWidget* parent) : ui::EditorLista(parent)
 {
     setObjectName(QStringLiteral("UsuariosForm"));
     setWindowTitle(QStringLiteral("Cadastro de Usuários"));
@@ -83,36 +83,10 @@ TUsuariosForm::TUsuariosForm(QWidget* parent) : QDialog(parent)
     func->addWidget(funcionario_, 4);
     form->addRow(QStringLiteral("Funcionário"), func);
 
-    auto botao = [this](const char* nome, const QString& texto) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        return b;
-    };
-    btCadastrar_ = botao("bt_cadastrar", QStringLiteral("Cadastrar"));
-    btAlterar_ = botao("bt_alterar", QStringLiteral("Alterar"));
-    btExcluir_ = botao("bt_excluir", QStringLiteral("Excluir"));
-    btGravar_ = botao("bt_gravar", QStringLiteral("Gravar"));
-    btCancelar_ = botao("bt_cancelar", QStringLiteral("Cancelar"));
-    connect(btCadastrar_, &QPushButton::clicked, this, &TUsuariosForm::cadastrar);
-    connect(btAlterar_, &QPushButton::clicked, this, &TUsuariosForm::alterar);
-    connect(btExcluir_, &QPushButton::clicked, this, &TUsuariosForm::excluir);
-    connect(btGravar_, &QPushButton::clicked, this, &TUsuariosForm::gravar);
-    connect(btCancelar_, &QPushButton::clicked, this, &TUsuariosForm::cancelar);
-    connect(grade_, &QTableWidget::currentCellChanged, this, [this] { if (!emEdicao_) mostraAtual(); });
+    connect(grade_, &QTableWidget::currentCellChanged, this, [this] { if (!emEdicao()) mostraAtual(); });
     connect(grade_, &QTableWidget::cellDoubleClicked, this, [this] { alterar(); });
 
-    auto* corpo = new QHBoxLayout;
-    corpo->addWidget(grade_);
-    corpo->addLayout(form, 1);
-    auto* botoes = new QHBoxLayout;
-    for (QPushButton* b : {btCadastrar_, btAlterar_, btExcluir_})
-        botoes->addWidget(b);
-    botoes->addStretch();
-    botoes->addWidget(btGravar_);
-    botoes->addWidget(btCancelar_);
-    auto* tudo = new QVBoxLayout(this);
-    tudo->addLayout(corpo, 1);
-    tudo->addLayout(botoes);
+    monta(grade_, form);
 
     db::Query emp(DM->Database, QStringLiteral("select idempresa, razao from empresa order by idempresa"));
     emp.open();
@@ -174,15 +148,8 @@ void TUsuariosForm::mostraAtual()
     funcionario_->setText(achou ? r.value(QStringLiteral("FUNCIONARIO")).toString() : QString());
 }
 
-void TUsuariosForm::modoEdicao(bool edicao)
+void TUsuariosForm::habilitaEdicao(bool edicao)
 {
-    emEdicao_ = edicao;
-    grade_->setEnabled(!edicao);
-    btCadastrar_->setEnabled(!edicao);
-    btAlterar_->setEnabled(!edicao);
-    btExcluir_->setEnabled(!edicao);
-    btGravar_->setEnabled(edicao);
-    btCancelar_->setEnabled(edicao);
     const bool admin = edicao && editando_.toInt() == kAdmin;
     login_->setEnabled(edicao && !admin);
     restringe_->setEnabled(edicao && !admin);
@@ -195,7 +162,7 @@ void TUsuariosForm::modoEdicao(bool edicao)
 
 void TUsuariosForm::ajustaEmpresa()
 {
-    empresa_->setEnabled(emEdicao_ && restringe_->isChecked() && editando_.toInt() != kAdmin);
+    empresa_->setEnabled(emEdicao() && restringe_->isChecked() && editando_.toInt() != kAdmin);
 }
 
 void TUsuariosForm::cadastrar()
