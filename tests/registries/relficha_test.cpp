@@ -5,7 +5,7 @@
 #include "platform/ui/Messages.h"
 #include "registries/RelFichaCliForm.h"
 #include "registries/listagem_clientes.h"
-#include "tests/platform/report/PdfText.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/DbFixture.h"
 
 #include <QDir>
@@ -14,23 +14,7 @@
 
 namespace {
 
-QString juntos(QString t)
-{
-    return t.replace(QRegularExpression(QStringLiteral("[ \t]+")), QStringLiteral(" "));
-}
 
-::testing::AssertionResult naOrdem(const QString& text, const QStringList& items)
-{
-    qsizetype last = -1;
-    for (const QString& s : items) {
-        qsizetype at = text.indexOf(s, last + 1);
-        if (at < 0)
-            return ::testing::AssertionFailure() << "\"" << s.toStdString() << "\" not found after position " << last
-                                                 << " in:\n" << text.toStdString();
-        last = at;
-    }
-    return ::testing::AssertionSuccess();
-}
 
 QString screenshot(const QString& nome)
 {
@@ -87,8 +71,8 @@ TEST_F(ImpressosCliTest, RecordCardPrintsEveryFieldAndPhonesAsTypeAndNumber)
     const QString arq = pasta() + QStringLiteral("/ficha.pdf");
     ASSERT_TRUE(doc.savePdf(arq));
     EXPECT_TRUE(doc.savePng(0, screenshot(QStringLiteral("relficha_cliente")), 110));
-    const QString t = juntos(pdfText(arq));
-    EXPECT_TRUE(naOrdem(t, {QStringLiteral("MODELO COMÉRCIO LTDA"), QStringLiteral("RUA DAS FLORES, 123"), QStringLiteral("CAMPINAS - SP"),
+    const QString t = simples(pdfText(arq));
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("MODELO COMÉRCIO LTDA"), QStringLiteral("RUA DAS FLORES, 123"), QStringLiteral("CAMPINAS - SP"),
                             QStringLiteral("FONE (19) 3333-4444"), QStringLiteral("FICHA DO CLIENTE"),
                             QStringLiteral("CÓDIGO: 0042"), QStringLiteral("CNPJ/CPF: 529.982.247-25"),
                             QStringLiteral("NOME / RAZÃO SOCIAL: MARIA D'ÁVILA"), QStringLiteral("NOME FANTASIA: ATELIÊ DA MARIA"),
@@ -118,8 +102,8 @@ TEST_F(ImpressosCliTest, RecordCardPreviewsTheClientOfTheList)
     ui::setDialogHandler(anterior);
     ASSERT_EQ(docs.size(), 1u);
     ASSERT_TRUE(docs[0].savePdf(pasta() + QStringLiteral("/f.pdf")));
-    const QString t = juntos(pdfText(pasta() + QStringLiteral("/f.pdf")));
-    EXPECT_TRUE(naOrdem(t, {QStringLiteral("MODELO COMÉRCIO LTDA"), QStringLiteral("CÓDIGO: 0007"),
+    const QString t = simples(pdfText(pasta() + QStringLiteral("/f.pdf")));
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("MODELO COMÉRCIO LTDA"), QStringLiteral("CÓDIGO: 0007"),
                             QStringLiteral("NOME / RAZÃO SOCIAL: CLIENTE DA LISTA")}));
 }
 
@@ -138,8 +122,8 @@ TEST_F(ImpressosCliTest, ListingPdfTakesTheListsFilterValuesAndOrder)
     ASSERT_TRUE(imprime_listagem_clientes(1, QStringLiteral(" and bloqueado <> 'Inativo' and upper(razao) like :texto escape '\\'"),
                                           {{QStringLiteral("texto"), QStringLiteral("%D'OESTE%")}},
                                           QStringLiteral(" ORDER BY razao DESC"), QStringLiteral("Clientes do Oeste"), arq));
-    const QString t = juntos(pdfText(arq));
-    EXPECT_TRUE(naOrdem(t, {QStringLiteral("MODELO COMÉRCIO LTDA"), QStringLiteral("RUA DAS FLORES, 123"), QStringLiteral("CAMPINAS - SP"),
+    const QString t = simples(pdfText(arq));
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("MODELO COMÉRCIO LTDA"), QStringLiteral("RUA DAS FLORES, 123"), QStringLiteral("CAMPINAS - SP"),
                             QStringLiteral("FONE (19) 3333-4444"), QStringLiteral("Clientes do Oeste"),
                             QStringLiteral("Código Nome Fone 01 Fone 02 Fone 03 CPF / CNPJ Cidade / UF Contato"),
                             QStringLiteral("0002 BETA D'OESTE SOROCABA/SP"),

@@ -5,7 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/ui/Messages.h"
-#include "tests/platform/report/PdfText.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/DbFixture.h"
 
 #include <QDate>
@@ -17,25 +17,7 @@
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-// Positions of `items` in `text`; all found and strictly increasing.
-inline ::testing::AssertionResult emOrdem(const QString& text, const QStringList& items)
-{
-    qsizetype last = -1;
-    for (const QString& s : items) {
-        qsizetype at = text.indexOf(s, last + 1);
-        if (at < 0)
-            return ::testing::AssertionFailure() << "\"" << s.toStdString() << "\" not found after position " << last
-                                                 << " in:\n" << text.toStdString();
-        last = at;
-    }
-    return ::testing::AssertionSuccess();
-}
 
-// The layout's runs of blanks collapsed, so a test can look for "label value" pairs.
-inline QString simples(QString t)
-{
-    return t.replace(QRegularExpression(QStringLiteral("[ \t]+")), QStringLiteral(" "));
-}
 
 inline QString pastaTelas()
 {

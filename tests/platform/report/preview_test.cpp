@@ -1,6 +1,6 @@
 #include "platform/report/PreviewDialog.h"
 #include "tests/platform/report/ExampleLayout.h"
-#include "tests/platform/report/PdfText.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 

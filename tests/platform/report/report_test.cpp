@@ -2,7 +2,7 @@
 #include "platform/db/Script.h"
 #include "platform/report/Report.h"
 #include "tests/platform/report/ExampleLayout.h"
-#include "tests/platform/report/PdfText.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/DbFixture.h"
 
 #include <QDate>
@@ -31,25 +31,6 @@ QString salva(const report::Document& doc, const QString& nome)
     return path;
 }
 
-// Positions of `items` in `text`; all found and strictly increasing.
-::testing::AssertionResult emOrdem(const QString& text, const QStringList& items)
-{
-    qsizetype last = -1;
-    for (const QString& s : items) {
-        qsizetype at = text.indexOf(s, last + 1);
-        if (at < 0)
-            return ::testing::AssertionFailure() << "\"" << s.toStdString() << "\" not found after position " << last
-                                                 << " in:\n" << text.toStdString();
-        last = at;
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// Collapses the layout's runs of spaces so a test can look for "label value" pairs.
-QString simples(QString t)
-{
-    return t.replace(QRegularExpression(QStringLiteral("[ \t]+")), QStringLiteral(" "));
-}
 
 } // namespace
 
