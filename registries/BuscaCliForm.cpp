@@ -1,5 +1,7 @@
 #include "registries/BuscaCliForm.h"
 
+#include "registries/clientes.h"
+
 #include "core/DM.h"
 #include "core/helpers.h"
 #include "core/programa.h"
@@ -90,12 +92,7 @@ bool TBuscaCliForm::entrega(const QVariantMap& l)
 
 QColor TBuscaCliForm::corLinha(const QVariantMap& l) const
 {
-    const QString s = l.value(QStringLiteral("BLOQUEADO")).toString();
-    if (s == QLatin1String("Bloqueado"))
-        return Qt::red;
-    if (s == QLatin1String("Inativo"))
-        return Qt::gray;
-    return Qt::black;
+    return cor_cliente(l.value(QStringLiteral("BLOQUEADO")).toString());
 }
 
 void busca_cliente(RecebeCliente* receptor, const QString& svar, QWidget* parent)

@@ -1,5 +1,7 @@
 #include "registries/FrameCli.h"
 
+#include "registries/clientes.h"
+
 #include "core/DM.h"
 #include "core/helpers.h"
 #include "core/programa.h"
@@ -271,12 +273,7 @@ bool TFrameCli::permitido(Acao acao) const
 
 QColor TFrameCli::corLinha(const QVariantMap& l) const
 {
-    const QString s = l.value(QStringLiteral("BLOQUEADO")).toString();
-    if (s == QLatin1String("Bloqueado"))
-        return Qt::red;
-    if (s == QLatin1String("Inativo"))
-        return Qt::gray;
-    return Qt::black;
+    return cor_cliente(l.value(QStringLiteral("BLOQUEADO")).toString());
 }
 
 void TFrameCli::showEvent(QShowEvent* e)

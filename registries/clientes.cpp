@@ -209,3 +209,12 @@ void exclui_registro(db::Database& db, db::Record& registro)
     registro.remove();
     db.transaction().commitRetaining();
 }
+
+QColor cor_cliente(const QString& bloqueado)
+{
+    if (bloqueado == QLatin1String("Bloqueado"))
+        return Qt::red;
+    if (bloqueado == QLatin1String("Inativo"))
+        return Qt::gray;
+    return Qt::black;
+}

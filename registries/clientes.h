@@ -2,6 +2,7 @@
 
 #include "platform/db/Record.h"
 
+#include <QColor>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -60,3 +61,6 @@ void grava_contrato(db::Database& db, db::Record& contrato, int idcliente);
 QString proximo_codigo_equipamento(db::Database& db, int empresa);
 void grava_equipamento(db::Database& db, db::Record& equip, int idcliente, const QString& codcli, const QVariant& empresa);
 void exclui_registro(db::Database& db, db::Record& registro);
+
+// How lists draw a client by its status `BLOQUEADO`: blocked red, inactive grey.
+QColor cor_cliente(const QString& bloqueado);
