@@ -76,20 +76,11 @@ void BuscaDialog::setLayoutIni(const QString& arquivo, const QString& secao)
 
 void BuscaDialog::pesquisar()
 {
-    grade_->setLinhas({});
-    const ConsultaBusca c = consulta(criterio_->currentIndex(), texto_->text());
-    if (c.sql.isEmpty())
-        return;
-    std::vector<QVariantMap> linhas;
     try {
-        if (!c.contagem.isEmpty() && guarda_ && !guarda_(c.contagem, c.parametros))
-            return;
-        linhas = le_linhas(db_, c.sql + grade_->clausulaOrdem(), c.parametros);
+        grade_->pesquisa(db_, consulta(criterio_->currentIndex(), texto_->text()), guarda_);
     } catch (const db::Error& e) {
         ui::mensagem(e.message(), QStringLiteral("ERRO"), ui::Icon::Error);
-        return;
     }
-    grade_->setLinhas(std::move(linhas));
 }
 
 void BuscaDialog::confirmar()

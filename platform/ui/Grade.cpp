@@ -353,4 +353,15 @@ void Grade::gravaLayout()
     ini::IniFile::setValue(ini_, secao_, QStringLiteral("SETTINGS"), partes.join(u','));
 }
 
+bool Grade::pesquisa(db::Database& db, const Consulta& c, const Guarda& guarda)
+{
+    setLinhas({});
+    if (c.sql.isEmpty())
+        return false;
+    if (!c.contagem.isEmpty() && guarda && !guarda(c.contagem, c.parametros))
+        return false;
+    setLinhas(le_linhas(db, c.sql + clausulaOrdem(), c.parametros));
+    return true;
+}
+
 } // namespace ui

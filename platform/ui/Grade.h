@@ -115,6 +115,10 @@ public:
     // " ORDER BY " + the sort column's SQL (+ " DESC").
     QString clausulaOrdem() const;
 
+    // Empties the grid, then fills it with the rows of the search in the grid's order unless the
+    // guard refuses its count (false). Database errors reach the caller.
+    bool pesquisa(db::Database& db, const Consulta& c, const Guarda& guarda);
+
     // Typing a character jumps to the first row whose `campo` starts with it, ignoring case.
     void setCampoDigitacao(const QString& campo) { campoDigitacao_ = campo.toUpper(); }
 

@@ -188,22 +188,14 @@ QColor ListaFrame::corLinha(const QVariantMap& linha) const
 
 void ListaFrame::pesquisar()
 {
-    grade_->setLinhas({});
     qtde_->setText(QStringLiteral("0"));
     pesquisado_ = true;
-    const Consulta c = consulta(criterio(), textoPesquisa());
-    if (c.sql.isEmpty())
-        return;
-    std::vector<QVariantMap> linhas;
     try {
-        if (!c.contagem.isEmpty() && guarda_ && !guarda_(c.contagem, c.parametros))
-            return;
-        linhas = le_linhas(db_, c.sql + grade_->clausulaOrdem(), c.parametros);
+        grade_->pesquisa(db_, consulta(criterio(), textoPesquisa()), guarda_);
     } catch (const db::Error& e) {
         mostraErro(e);
         return;
     }
-    grade_->setLinhas(std::move(linhas));
     qtde_->setText(QString::number(grade_->linhas()));
 }
 
