@@ -1,11 +1,10 @@
 #include "apps/common/Inicio.h"
+#include "platform/ui/Aplicacao.h"
 #include "platform/ui/Messages.h"
-
-#include <QApplication>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    ui::Aplicacao app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zeltra 5.0 - Marvo Divezuro"));
     QStringList args = app.arguments();
     args.removeFirst();

@@ -1,5 +1,7 @@
 #include "tests/support/DbFixture.h"
 
+#include "platform/ui/Aplicacao.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -7,7 +9,7 @@
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    ui::Aplicacao app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
     if (QFileInfo::exists(test_dir()))
