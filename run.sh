@@ -6,7 +6,8 @@ top=$(cd "$(dirname "$0")" && pwd)
 "$top/scripts/build.sh"
 bin="$top/build/bin"
 if [ ! -f "$bin/config.ini" ]; then
-  printf '[geral]\nbase=%s\n' "$bin/DADOS5.FDB" > "$bin/config.ini"
+  # the demo database's only user comes pre-selected at the login
+  printf '[geral]\nbase=%s\nlogin_usuario=1\nlogin_empresa=1\n' "$bin/DADOS5.FDB" > "$bin/config.ini"
 fi
 base=$(sed -n 's/^[[:space:]]*base[[:space:]]*=[[:space:]]*//Ip' "$bin/config.ini" | head -n1 | tr -d '\r')
 case "$base" in
