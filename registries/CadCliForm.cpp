@@ -5,6 +5,7 @@
 #include "core/helpers.h"
 #include "platform/db/Error.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/Arquivos.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 #include "registries/CliParForm.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -600,9 +600,15 @@ QWidget* TCadCliForm::montaContratos()
         auto* b = botao(dados, arq->objectName() + QStringLiteral("_bt"), QStringLiteral("..."));
         b->setMaximumWidth(30);
         connect(b, &QPushButton::clicked, this, [this, arq] {
-            const QString f = QFileDialog::getOpenFileName(this);
-            if (!f.isEmpty())
-                arq->setText(f.left(arq->maxLength()));
+            const QString f = ui::arquivoEscolher(this);
+            if (f.isEmpty())
+                return;
+            // a cut path would point nowhere: refuse it instead
+            if (f.size() > arq->maxLength()) {
+                ui::aviso(QStringLiteral("O caminho do arquivo tem mais de %1 caracteres.").arg(arq->maxLength()));
+                return;
+            }
+            arq->setText(f);
         });
         linha(g, r, {{r == 4 ? QStringLiteral("Arquivo 01:") : QStringLiteral("Arquivo 02:"), arq, 6}, {QString(), b}});
         ++r;

@@ -24,7 +24,25 @@ EntradaHandler& entrada()
     static EntradaHandler h;
     return h;
 }
+EscolherHandler& escolher()
+{
+    static EscolherHandler h;
+    return h;
+}
 } // namespace
+
+QString arquivoEscolher(QWidget* parent, const QString& filtro)
+{
+    if (escolher())
+        return escolher()(filtro);
+    return QFileDialog::getOpenFileName(parent, QString(), QString(), filtro);
+}
+
+EscolherHandler setEscolherHandler(EscolherHandler h)
+{
+    std::swap(h, escolher());
+    return h;
+}
 
 QString arquivoSalvar(QWidget* parent, const QString& sugerido, const QString& filtro, const QString& extensao)
 {

@@ -14,6 +14,11 @@ using SalvarHandler = std::function<QString(const QString& sugerido, const QStri
 // Tests answer the dialog; an empty handler restores it. Returns the previous one.
 SalvarHandler setSalvarHandler(SalvarHandler h);
 
+// The open dialog: the chosen existing file, or empty when cancelled.
+QString arquivoEscolher(QWidget* parent, const QString& filtro = QString());
+using EscolherHandler = std::function<QString(const QString& filtro)>;
+EscolherHandler setEscolherHandler(EscolherHandler h);
+
 // Opens a file with the system's default program for its type; false when none took it.
 bool abreArquivo(const QString& arquivo);
 using AbrirHandler = std::function<bool(const QString& arquivo)>;

@@ -2,6 +2,7 @@
 #include "core/DM.h"
 #include "registries/BuscaCidForm.h"
 #include "registries/CadCliForm.h"
+#include "platform/ui/Arquivos.h"
 #include "registries/clientes.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
@@ -419,6 +420,37 @@ TEST_F(CadCliTest, ContractsAndEquipmentAreAddedAndRemovedOnAnExistingClient)
     abre_cadastro_cliente(outroCli);
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Deseja excluir o registro selecionado?\nCódigo: 000003\nDescrição: Nobreak")});
     EXPECT_EQ(campo(*outro, QStringLiteral("select count(*) from equipcli where idcliente = :id"), {{QStringLiteral("id"), outroCli}}).toInt(), 0);
+}
+
+TEST_F(CadCliTest, ContractFileButtonsKeepTheWholeChosenPathOrRefuseIt)
+{
+    UiScript ui;
+    Telas telas;
+    const int id = novoCliente(QStringLiteral("Com Arquivo"));
+    const QString curto = QStringLiteral("/dados/contratos/contrato 001.pdf");
+    const QString longo = QStringLiteral("/dados/") + QString(160, u'x') + QStringLiteral(".pdf");
+    QString escolhido;
+    auto anterior = ui::setEscolherHandler([&escolhido](const QString&) { return escolhido; });
+    telas.passos = [&](TCadCliForm& f) {
+        clica(f, "bt_ctr_cadastrar");
+        digita(f, "ctr_NUMERO", QStringLiteral("010"));
+        escolhido = curto;
+        clica(f, "ctr_ARQ01_bt");
+        EXPECT_EQ(w<QLineEdit>(f, "ctr_ARQ01")->text(), curto);
+        escolhido = longo;
+        clica(f, "ctr_ARQ02_bt");
+        EXPECT_TRUE(w<QLineEdit>(f, "ctr_ARQ02")->text().isEmpty());
+        escolhido.clear(); // cancelled: nothing changes
+        clica(f, "ctr_ARQ01_bt");
+        EXPECT_EQ(w<QLineEdit>(f, "ctr_ARQ01")->text(), curto);
+        clica(f, "bt_ctr_confirmar");
+        f.reject();
+    };
+    abre_cadastro_cliente(id);
+    ui::setEscolherHandler(anterior);
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("O caminho do arquivo tem mais de 150 caracteres.")});
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select arq01 from contratoscli where idcliente = :id"),
+                         {{QStringLiteral("id"), id}}).toString(), curto);
 }
 
 TEST_F(CadCliTest, FieldRulesTabsAndFreeFieldCaptions)
