@@ -3,9 +3,9 @@
 #include "core/DM.h"
 #include "core/Telas.h"
 #include "platform/ui/Messages.h"
-#include "registries/FrameCli.h"
-#include "registries/RelFichaCliForm.h"
-#include "registries/listagem_clientes.h"
+#include "registries/clientes/FrameCli.h"
+#include "registries/clientes/RelFichaCliForm.h"
+#include "registries/clientes/listagem_clientes.h"
 
 void registra_telas_registries()
 {

@@ -1,9 +1,9 @@
 #include "reports/telas.h"
 
 #include "core/Telas.h"
-#include "reports/GeraRelAniForm.h"
-#include "reports/GeraRelCliForm.h"
-#include "registries/BuscaFuncForm.h"
+#include "reports/clientes/GeraRelAniForm.h"
+#include "reports/clientes/GeraRelCliForm.h"
+#include "registries/funcionarios/BuscaFuncForm.h"
 
 std::unique_ptr<TGeraRelBaseForm> cria_GeraRelCliForm(QWidget* parent)
 {

@@ -1,6 +1,6 @@
 #include "apps/common/NovoBanco.h"
 
-#include "registries/cidades.h"
+#include "registries/cidades/cidades.h"
 
 std::vector<db::EmbeddedFile> core_schema_files();
 std::vector<db::EmbeddedFile> registries_schema_files();

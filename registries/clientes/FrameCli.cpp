@@ -1,0 +1,338 @@
+#include "registries/clientes/FrameCli.h"
+
+#include "registries/clientes/clientes.h"
+
+#include "core/DM.h"
+#include "core/helpers.h"
+#include "core/programa.h"
+#include "platform/db/Error.h"
+#include "platform/ui/Arquivos.h"
+#include "platform/ui/Messages.h"
+#include "registries/clientes/CadCliForm.h"
+#include "registries/clientes/lista_clientes.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+const QString kEmBreve = QStringLiteral("Disponível em breve");
+
+const QString kContratosAtivos = QStringLiteral(
+    "(select count(idcontratoscli)from contratoscli where status = 'Em Andamento' and idcliente = c.idcliente)");
+
+GeraListagemClientes& listagem()
+{
+    static GeraListagemClientes f;
+    return f;
+}
+MostraFichaCliente& ficha()
+{
+    static MostraFichaCliente f;
+    return f;
+}
+
+std::vector<ui::Coluna> colunas()
+{
+    const auto centro = Qt::AlignCenter;
+    const auto esq = Qt::AlignLeft | Qt::AlignVCenter;
+    std::vector<ui::Coluna> c = {
+        {"TIPO", "Tipo", 34, centro, "c.TIPO"},
+        {"COD", "Código", 60, esq, "c.COD"},
+        {"RAZAO", "Razão Social", 240, esq, "c.RAZAO"},
+        {"FANTASIA", "Nome Fantasia", 160, esq, "c.FANTASIA"},
+        {"CNPJCPF", "CNPJ / CPF", 120, esq, "c.CNPJCPF"},
+        {"FONE1", "Fone 01", 110, esq, "c.FONE1"},
+        {"FONE2", "Fone 02", 110, esq, "c.FONE2"},
+        {"FONE3", "Fone 03", 110, esq, "c.FONE3"},
+        {"BLOQUEADO", "Status", 80, esq, "c.BLOQUEADO"},
+        {"ENDERECO", "Endereço", 200, esq, "c.ENDERECO"},
+        {"NUMERO", "Nº", 50, esq, "c.NUMERO"},
+        {"BAIRRO", "Bairro", 120, esq, "c.BAIRRO"},
+        {"CIDADE", "Cidade", 130, esq, "c.CIDADE"},
+        {"UF", "UF", 30, esq, "c.UF"},
+        {"CONTATO", "Contato", 120, esq, "c.CONTATO"},
+        {"CATEGORIA", "Categoria", 100, esq, "c.CATEGORIA"},
+        {"TOTCONTRATOS", "Contrato Ativos", 95, centro, kContratosAtivos},
+    };
+    for (int i = 1; i <= 10; ++i)
+        c.push_back({QStringLiteral("CAMPO%1").arg(i), QStringLiteral("CAMPO%1").arg(i), 100, esq, QStringLiteral("c.CAMPO%1").arg(i)});
+    return c;
+}
+constexpr int kColunaRazao = 2;
+constexpr int kPrimeiroCampo = 17; // CAMPO1
+
+const QString kSelect = QStringLiteral(
+    "select c.idcliente, c.empresa, c.tipo, c.cod, c.razao, c.fantasia, c.cnpjcpf, c.fone1, c.fone2, c.fone3,"
+    " c.bloqueado, c.endereco, c.numero, c.bairro, c.cidade, c.uf, c.cep, c.contato, c.categoria, c.campo1,"
+    " c.campo2, c.campo3, c.campo4, c.campo5, c.campo6, c.campo7, c.campo8, c.campo9, c.campo10, c.email1,"
+    " c.email2, c.pfis_nomepai, c.pfis_nomemae, c.pfis_nomeconj, c.socio1, c.socio1cpf, c.socio2, ");
+
+QString texto(db::Query& q, const QString& coluna)
+{
+    return q.isOpen() && !q.eof() && q.columnIndex(coluna) >= 0 ? q.value(coluna).toString() : QString();
+}
+
+QAction* emBreve(QMenu* m, const QString& texto, const char* nome)
+{
+    QAction* a = m->addAction(texto);
+    a->setObjectName(QString::fromLatin1(nome));
+    a->setEnabled(false);
+    a->setToolTip(kEmBreve);
+    a->setStatusTip(kEmBreve);
+    return a;
+}
+} // namespace
+
+void define_listagem_clientes(GeraListagemClientes f) { listagem() = std::move(f); }
+void define_ficha_cliente(MostraFichaCliente f) { ficha() = std::move(f); }
+
+TFrameCli::TFrameCli(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), parent)
+{
+    setObjectName(QStringLiteral("FrameCli"));
+    setTabela(QStringLiteral("CLIENTES"), QStringLiteral("IDCLIENTE"));
+    setCampoDescricao(QStringLiteral("RAZAO"));
+    setCampoStatus(QStringLiteral("BLOQUEADO"));
+    setNomePlanilha(QStringLiteral("Lista de Clientes"));
+    grade_->setOrdem(kColunaRazao);
+    grade_->setCampoDigitacao(QStringLiteral("RAZAO"));
+    grade_->setLayoutIni(arquivo_programa(QStringLiteral("tabelas.ini")), QStringLiteral("CLIENTES"));
+    setGuarda([](const QString& contagem, const QVariantHash& p) {
+        if (limite_registros(contagem, p))
+            return true;
+        avisa_limite_registros();
+        return false;
+    });
+
+    // "Exportar" and "Outros"
+    exportar_ = new QToolButton(this);
+    exportar_->setObjectName(QStringLiteral("bt_exportar"));
+    exportar_->setText(QStringLiteral("Exportar"));
+    exportar_->setPopupMode(QToolButton::InstantPopup);
+    auto* mExportar = new QMenu(QStringLiteral("Exportar"), exportar_);
+    mExportar->setObjectName(QStringLiteral("menu_exportar"));
+    mExportar->setToolTipsVisible(true);
+    pdf_ = mExportar->addAction(QStringLiteral("Listagem em PDF"), this, [this] { listagemPdf(); });
+    pdf_->setObjectName(QStringLiteral("act_pdf"));
+    mExportar->addAction(QStringLiteral("Listagem em Excel"), this, [this] { listagemExcel(); })->setObjectName(QStringLiteral("act_excel"));
+    mExportar->addAction(QStringLiteral("Somente E-mails em Excel"), this, [this] { somenteEmails(); })->setObjectName(QStringLiteral("act_emails"));
+    exportar_->setMenu(mExportar);
+
+    outros_ = new QToolButton(this);
+    outros_->setObjectName(QStringLiteral("bt_outros"));
+    outros_->setText(QStringLiteral("Outros"));
+    outros_->setPopupMode(QToolButton::InstantPopup);
+    auto* mOutros = new QMenu(QStringLiteral("Outros"), outros_);
+    mOutros->setObjectName(QStringLiteral("menu_outros"));
+    mOutros->setToolTipsVisible(true);
+    emBreve(mOutros, QStringLiteral("Configurações"), "act_configuracoes");
+    emBreve(mOutros, QStringLiteral("Enviar E-mail"), "act_email");
+    ficha_ = mOutros->addAction(QStringLiteral("Imprimir Ficha Cadastral"), this, [this] { fichaCadastral(); });
+    ficha_->setObjectName(QStringLiteral("act_ficha"));
+    emBreve(mOutros, QStringLiteral("Histórico de Vendas (Produtos)"), "act_hist_produtos");
+    // shown disabled: nothing stands behind them
+    for (const char* t : {"Histórico de Vendas", "Histórico de Serviços (OSs)", "Histórico de Pagamentos", "Histórico Geral"})
+        mOutros->addAction(QString::fromUtf8(t))->setEnabled(false);
+    outros_->setMenu(mOutros);
+    topo()->insertWidget(topo()->count() - 1, exportar_);
+    topo()->insertWidget(topo()->count() - 1, outros_);
+
+    // "Categoria:"
+    auto* rotulo = new QLabel(QStringLiteral("Categoria:"), this);
+    categoria_ = new QComboBox(this);
+    categoria_->setObjectName(QStringLiteral("cb_categoria"));
+    categoria_->setMinimumWidth(120);
+    categoria_->addItem(QStringLiteral("Todos"));
+    filtros()->addWidget(rotulo);
+    filtros()->addWidget(categoria_);
+    connect(categoria_, &QComboBox::currentIndexChanged, this, [this] {
+        if (!atualizando_)
+            pesquisar();
+    });
+
+    // context menu "Comercial"
+    comercial_ = new QMenu(QStringLiteral("Comercial"), this);
+    comercial_->setObjectName(QStringLiteral("menu_comercial"));
+    comercial_->setToolTipsVisible(true);
+    emBreve(comercial_, QStringLiteral("Realizar Pedido de Venda"), "act_pedido");
+    emBreve(comercial_, QStringLiteral("Realizar Orçamento"), "act_orcamento");
+    emBreve(comercial_, QStringLiteral("Ordem de Serviço"), "act_os");
+    grade_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grade_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { comercial_->popup(grade_->viewport()->mapToGlobal(p)); });
+
+    setCriterios({QStringLiteral("Razão Social")});
+}
+
+TFrameCli::~TFrameCli() = default;
+
+QString TFrameCli::captionCampo(int n) const
+{
+    return texto(DM->ConfigCliQuery, QStringLiteral("CAMPO%1").arg(n));
+}
+
+void TFrameCli::atualizaLayout()
+{
+    atualizando_ = true;
+    try {
+        DM->ConfigCliQuery.close();
+        DM->ConfigCliQuery.open();
+        QStringList categorias{QStringLiteral("Todos")};
+        for (const QVariantMap& l : ui::le_linhas(DM->Database,
+                                                  QStringLiteral("select descricao from grupofin where tipo = 'catc'"
+                                                                 " and empresa = :pempresa order by descricao"),
+                                                  {{QStringLiteral("pempresa"), DM->empresa()}}))
+            categorias << l.value(QStringLiteral("DESCRICAO")).toString();
+        categoria_->clear();
+        categoria_->addItems(categorias);
+        categoria_->setCurrentIndex(0);
+    } catch (const db::Error& e) {
+        ui::mensagem(e.message(), QStringLiteral("ERRO"), ui::Icon::Error);
+    }
+    QStringList criterios = {QStringLiteral("Razão Social"), QStringLiteral("Nome Fantasia"), QStringLiteral("Telefones"),
+                             QStringLiteral("Endereço"), QStringLiteral("Cidade"), QStringLiteral("UF"),
+                             QStringLiteral("CEP"), QStringLiteral("Contatos"), QStringLiteral("CPF/CNPJ")};
+    for (int n = 1; n <= 10; ++n) {
+        const QString c = captionCampo(n);
+        if (!c.trimmed().isEmpty())
+            criterios << c;
+        grade_->setTitulo(kPrimeiroCampo + n - 1, c);
+    }
+    setCriterios(criterios, 0);
+    atualizando_ = false;
+}
+
+QString TFrameCli::filtro(QVariantHash& p) const
+{
+    FiltroClientes f;
+    f.inativos = inativos();
+    f.categoria = categoria_->currentText();
+    f.criterio = criterio();
+    f.texto = textoPesquisa();
+    if (f.criterio >= CliCriteriosFixos) {
+        // the first free field whose caption is the chosen entry
+        const QString entrada = criterio_->currentText();
+        for (int n = 1; n <= 10 && f.campoLivre == 0; ++n)
+            if (captionCampo(n) == entrada)
+                f.campoLivre = n;
+    }
+    p[QStringLiteral("pempresa")] = DM->empresa();
+    return condicoes_clientes(f, p);
+}
+
+ui::Consulta TFrameCli::consulta(int, const QString&)
+{
+    QVariantHash p;
+    const QString f = filtro(p);
+    return {kSelect + kContratosAtivos + QStringLiteral("totcontratos from clientes c where c.empresa = :pempresa") + f,
+            QStringLiteral("select count(c.idcliente)totreg from clientes c where c.empresa = :pempresa") + f, p};
+}
+
+void TFrameCli::novo()
+{
+    TCadCliForm f(0, nullptr, this);
+    if (ui::execDialog(f) == QDialog::Accepted)
+        codigo = f.cliente().id();
+}
+
+void TFrameCli::edita(const QVariant& id)
+{
+    TCadCliForm f(id.toInt(), nullptr, this);
+    ui::execDialog(f);
+}
+
+bool TFrameCli::confirmaExclusao(const QVariantMap& r)
+{
+    if (ordens_servico_cliente(DM->Database, DM->empresa(), r.value(QStringLiteral("COD")).toString()) > 0)
+        ui::mensagem(QStringLiteral("O cliente possui histórico de OSs.\nÉ aconselhável inativar o cliente ao invés de excluir."),
+                     QStringLiteral("ATENÇÃO"), ui::Icon::Error);
+    return ui::pergunta(QStringLiteral("Deseja excluir o registro selecionado?\n") + r.value(QStringLiteral("RAZAO")).toString(),
+                        QStringLiteral("Excluir"));
+}
+
+void TFrameCli::exclui(const QVariant& id)
+{
+    exclui_cliente(DM->Database, id.toInt());
+}
+
+bool TFrameCli::permitido(Acao acao) const
+{
+    const char* coluna = nullptr;
+    switch (acao) {
+    case Acao::Cadastrar: coluna = "CAD_CLI_CAD"; break;
+    case Acao::Alterar: coluna = "CAD_CLI_ALT"; break;
+    case Acao::Excluir: coluna = "CAD_CLI_DEL"; break;
+    case Acao::Exportar: coluna = "CAD_CLI_EXP"; break;
+    case Acao::Outros: coluna = "CAD_CLI_OUT"; break;
+    case Acao::Colunas: coluna = "OUT_COLUNAS"; break;
+    }
+    return texto(DM->AcessoQuery, QString::fromLatin1(coluna)) != QLatin1String("2");
+}
+
+QColor TFrameCli::corLinha(const QVariantMap& l) const
+{
+    return cor_cliente(l.value(QStringLiteral("BLOQUEADO")).toString());
+}
+
+void TFrameCli::showEvent(QShowEvent* e)
+{
+    ui::ListaFrame::showEvent(e);
+    exportar_->setEnabled(permitido(Acao::Exportar));
+    outros_->setEnabled(permitido(Acao::Outros));
+    pdf_->setEnabled(bool(listagem()));
+    pdf_->setToolTip(listagem() ? QString() : kEmBreve);
+    ficha_->setEnabled(bool(ficha()));
+    ficha_->setToolTip(ficha() ? QString() : kEmBreve);
+}
+
+void TFrameCli::listagemPdf()
+{
+    if (!listagem() || !permitido(Acao::Exportar))
+        return;
+    QString titulo = QStringLiteral("Relatório de Clientes");
+    if (!ui::textoEntrada(this, QStringLiteral("Relatório de Clientes "), QStringLiteral("Título"), titulo))
+        return;
+    const QString arquivo = ui::arquivoSalvar(this, QStringLiteral("Lista de Clientes"), QStringLiteral("PDF (*.pdf)"), QStringLiteral(".pdf"));
+    if (arquivo.isEmpty())
+        return;
+    QVariantHash p;
+    const QString f = filtro(p);
+    listagem()({titulo, arquivo,
+                QStringLiteral("select c.* from clientes c where c.empresa = :pempresa") + f + grade_->clausulaOrdem(), p});
+}
+
+void TFrameCli::somenteEmails()
+{
+    if (!permitido(Acao::Exportar))
+        return;
+    const QString arquivo = ui::arquivoSalvar(this, QString(), QStringLiteral("separados por ponto-e-virgula (*.csv)"),
+                                              QStringLiteral(".csv"));
+    if (arquivo.isEmpty())
+        return;
+    std::vector<std::pair<QString, QString>> emails;
+    try {
+        QVariantHash p;
+        const QString f = filtro(p);
+        for (const QVariantMap& l : ui::le_linhas(DM->Database,
+                                                  QStringLiteral("select c.email1, c.email2 from clientes c where c.empresa = :pempresa") +
+                                                      f + grade_->clausulaOrdem(),
+                                                  p))
+            emails.emplace_back(l.value(QStringLiteral("EMAIL1")).toString(), l.value(QStringLiteral("EMAIL2")).toString());
+    } catch (const db::Error& e) {
+        ui::mensagem(e.message(), QStringLiteral("ERRO"), ui::Icon::Error);
+        return;
+    }
+    QString falha;
+    if (!grava_emails_clientes(arquivo, emails, &falha))
+        ui::erro(falha);
+}
+
+void TFrameCli::fichaCadastral()
+{
+    const int i = linhaAtual();
+    if (i < 0 || !ficha() || !permitido(Acao::Outros))
+        return;
+    ficha()(linha(i).value(QStringLiteral("IDCLIENTE")).toInt(), this);
+}

@@ -1,0 +1,220 @@
+#include "registries/clientes/clientes.h"
+
+#include "platform/db/Savepoint.h"
+
+#include <QDate>
+
+namespace {
+const QString kEmpresa = QStringLiteral("pempresa");
+
+// Only all-digit codes take part in the numbering: a code typed some other way (older data,
+// imports) would otherwise stop every later save with a conversion error.
+QVariant maior_codigo(db::Database& db, const QString& tabela, const QString& coluna, int empresa)
+{
+    return db::scalar(db,
+                      QStringLiteral("select max(cast(%2 as bigint)) as numero from %1"
+                                     " where empresa = :pempresa and %2 similar to '[0-9]{1,18}'")
+                          .arg(db::checkIdentifier(tabela), db::checkIdentifier(coluna)),
+                      {{kEmpresa, empresa}});
+}
+
+QString proximo(const QVariant& maior, int largura)
+{
+    const qlonglong n = maior.isNull() ? 1 : maior.toLongLong() + 1;
+    return QString::number(n).rightJustified(largura, u'0');
+}
+
+const QString kCondicoes = QStringLiteral(
+    "select idcondpagto, codigo, descricao from codpagto where empresa = :pempresa"
+    " and (especie like :e escape '\\' or especie2 like :e escape '\\' or especie3 like :e escape '\\')");
+
+std::vector<CondicaoPagto> condicoes(db::Database& db, const QString& extra, QVariantHash params)
+{
+    db::Query q(db, kCondicoes + extra + QStringLiteral(" order by idcondpagto"));
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.bind(it.key(), it.value());
+    q.open();
+    std::vector<CondicaoPagto> out;
+    for (const db::Row& r : q.fetchAll())
+        out.push_back({r[0].toInt(), r[1].toString(), r[2].toString()});
+    return out;
+}
+
+QVariantHash params_condicao(int empresa, const QString& especie)
+{
+    // the kind is compared as a whole value: a % or _ in its name is just a character
+    return {{kEmpresa, empresa}, {QStringLiteral("e"), db::likeEscape(especie)}};
+}
+
+std::vector<db::Row> linhas(db::Database& db, const QString& sql, int idcliente, QStringList* colunas)
+{
+    db::Query q(db, sql);
+    q.bind(QStringLiteral("id"), idcliente);
+    q.open();
+    if (colunas)
+        *colunas = q.columns();
+    return q.fetchAll();
+}
+} // namespace
+
+QString documento_digitos(const QString& texto)
+{
+    QString d = texto;
+    for (const QString& s : {QStringLiteral("."), QStringLiteral("-"), QStringLiteral("/"), QStringLiteral(" ")})
+        d.remove(s);
+    return d;
+}
+
+QString proximo_codigo_cliente(db::Database& db, int empresa)
+{
+    return proximo(maior_codigo(db, QStringLiteral("CLIENTES"), QStringLiteral("COD"), empresa), 4);
+}
+
+QString cliente_com_documento(db::Database& db, int empresa, const QString& digitos, const QString& texto)
+{
+    return db::scalar(db,
+                      // the stored number is compared without its punctuation as well, so that a CPF
+                      // typed plain finds the same CPF stored formatted
+                      QStringLiteral("select first 1 razao from clientes where empresa = :pempresa"
+                                     " and (cnpjcpf = :d or cnpjcpf = :t"
+                                     " or replace(replace(replace(replace(cnpjcpf, '.', ''), '-', ''), '/', ''), ' ', '') = :d)"),
+                      {{kEmpresa, empresa}, {QStringLiteral("d"), digitos}, {QStringLiteral("t"), texto}})
+        .toString();
+}
+
+void inicia_cliente(db::Record& cliente)
+{
+    cliente.clear();
+    cliente.setValue(QStringLiteral("DATACAD"), QDate::currentDate());
+    cliente.setValue(QStringLiteral("BLOQUEADO"), QStringLiteral("Ativo"));
+    cliente.setValue(QStringLiteral("TIPO"), QStringLiteral("F"));
+    for (const char* c : {"TABPRECO1", "TABPRECO2", "TABPRECO3"})
+        cliente.setValue(QString::fromLatin1(c), QStringLiteral("S"));
+}
+
+QVariant grava_cliente(db::Database& db, db::Record& cliente, int empresa)
+{
+    QVariant id = db::inSavepoint(db, [&] {
+        if (cliente.isNew() && cliente.value(QStringLiteral("COD")).toString().isEmpty())
+            cliente.setValue(QStringLiteral("COD"), proximo_codigo_cliente(db, empresa));
+        cliente.setValue(QStringLiteral("DATAALT"), QDate::currentDate());
+        cliente.setValue(QStringLiteral("EMPRESA"), empresa);
+        cliente.setValue(QStringLiteral("VAR_MOBILE"), QStringLiteral("N"));
+        cliente.setValue(QStringLiteral("VAR_PAF"), QStringLiteral("N"));
+        return cliente.post();
+    });
+    db.transaction().commitRetaining();
+    return id;
+}
+
+QMap<QString, QStringList> listas_cliente(db::Database& db, int empresa)
+{
+    const QStringList tipos = {QStringLiteral("catc"), QStringLiteral("ES"), QStringLiteral("catcr"),
+                               QStringLiteral("MARC"), QStringLiteral("ROTA")};
+    QMap<QString, QStringList> listas;
+    for (const QString& t : tipos)
+        listas[t] = QStringList{QString()};
+    db::Query q(db, QStringLiteral("select tipo, descricao from grupofin where tipo in ('catc', 'ES', 'catcr', 'MARC', 'ROTA')"
+                                   " and empresa = :pempresa order by descricao"));
+    q.bind(kEmpresa, empresa);
+    q.open();
+    for (const db::Row& r : q.fetchAll())
+        listas[r[0].toString()].append(r[1].toString());
+    return listas;
+}
+
+std::vector<CondicaoPagto> condicoes_da_especie(db::Database& db, int empresa, const QString& especie)
+{
+    return condicoes(db, QString(), params_condicao(empresa, especie));
+}
+
+CondicaoPagto condicao_por_id(db::Database& db, int empresa, const QString& especie, int id)
+{
+    QVariantHash p = params_condicao(empresa, especie);
+    p.insert(QStringLiteral("id"), id);
+    const auto r = condicoes(db, QStringLiteral(" and idcondpagto = :id"), p);
+    return r.empty() ? CondicaoPagto{} : r.back();
+}
+
+CondicaoPagto condicao_por_codigo(db::Database& db, int empresa, const QString& especie, const QString& codigo)
+{
+    QVariantHash p = params_condicao(empresa, especie);
+    p.insert(QStringLiteral("c"), codigo);
+    const auto r = condicoes(db, QStringLiteral(" and codigo = :c"), p);
+    return r.empty() ? CondicaoPagto{} : r.back();
+}
+
+std::vector<Cidade> cidades_da_uf(db::Database& db, const QString& uf)
+{
+    db::Query q(db, QStringLiteral("select id, nome from cidades where uf = :uf order by nome"));
+    q.bind(QStringLiteral("uf"), uf);
+    q.open();
+    std::vector<Cidade> out;
+    for (const db::Row& r : q.fetchAll())
+        out.push_back({r[0].toInt(), r[1].toString()});
+    return out;
+}
+
+Cidade cidade_na_uf(db::Database& db, const QString& uf, const QString& nome)
+{
+    db::Query q(db, QStringLiteral("select first 1 id, nome from cidades where uf = :uf and upper(nome) = upper(:nome)"));
+    q.bind(QStringLiteral("uf"), uf).bind(QStringLiteral("nome"), nome.trimmed());
+    q.open();
+    if (q.eof())
+        return {};
+    Cidade c{q.value(0).toInt(), q.value(1).toString()};
+    q.close();
+    return c;
+}
+
+std::vector<db::Row> contratos_cliente(db::Database& db, int idcliente, QStringList* colunas)
+{
+    return linhas(db, QStringLiteral("select * from contratoscli where idcliente = :id order by idcontratoscli"), idcliente, colunas);
+}
+
+std::vector<db::Row> equipamentos_cliente(db::Database& db, int idcliente, QStringList* colunas)
+{
+    return linhas(db, QStringLiteral("select * from equipcli where idcliente = :id order by descricao"), idcliente, colunas);
+}
+
+void grava_contrato(db::Database& db, db::Record& contrato, int idcliente)
+{
+    db::inSavepoint(db, [&] {
+        contrato.setValue(QStringLiteral("IDCLIENTE"), idcliente);
+        contrato.post();
+    });
+    db.transaction().commitRetaining();
+}
+
+QString proximo_codigo_equipamento(db::Database& db, int empresa)
+{
+    return proximo(maior_codigo(db, QStringLiteral("EQUIPCLI"), QStringLiteral("CODIGO"), empresa), 6);
+}
+
+void grava_equipamento(db::Database& db, db::Record& equip, int idcliente, const QString& codcli, const QVariant& empresa)
+{
+    db::inSavepoint(db, [&] {
+        if (equip.value(QStringLiteral("CODIGO")).toString().isEmpty())
+            equip.setValue(QStringLiteral("CODIGO"), proximo_codigo_equipamento(db, empresa.toInt()));
+        equip.setValue(QStringLiteral("IDCLIENTE"), idcliente);
+        equip.setValue(QStringLiteral("CODCLI"), codcli);
+        equip.setValue(QStringLiteral("EMPRESA"), empresa);
+        equip.post();
+    });
+    db.transaction().commitRetaining();
+}
+
+void exclui_registro(db::Database& db, db::Record& registro)
+{
+    registro.remove();
+    db.transaction().commitRetaining();
+}
+
+QColor cor_cliente(const QString& bloqueado)
+{
+    if (bloqueado == QLatin1String("Bloqueado"))
+        return Qt::red;
+    if (bloqueado == QLatin1String("Inativo"))
+        return Qt::gray;
+    return Qt::black;
+}

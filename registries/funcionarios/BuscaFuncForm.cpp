@@ -1,0 +1,58 @@
+#include "registries/funcionarios/BuscaFuncForm.h"
+
+#include "core/DM.h"
+#include "core/helpers.h"
+#include "platform/ui/Messages.h"
+
+TBuscaFuncForm::TBuscaFuncForm(RecebeFuncionario* receptor, QWidget* parent)
+    : ui::BuscaDialog(DM->Database, QStringLiteral("Localizar Funcionário"), {},
+                      {{QStringLiteral("IDFUNCIONARIO"), QStringLiteral("Código"), 60, Qt::AlignRight | Qt::AlignVCenter},
+                       {QStringLiteral("NOME"), QStringLiteral("Nome"), 300},
+                       {QStringLiteral("CARGO"), QStringLiteral("Departamento"), 180}},
+                      parent),
+      receptor_(receptor)
+{
+    setObjectName(QStringLiteral("BuscaFuncForm"));
+    setOrdem(1);
+    setOrdenavel(false);
+    setFicaSemEscolha(true);
+    setCampoDigitacao(QStringLiteral("NOME"));
+    setGuarda([](const QString& contagem, const QVariantHash& p) {
+        if (limite_registros(contagem, p))
+            return true;
+        avisa_limite_registros();
+        return false;
+    });
+}
+
+ui::ConsultaBusca TBuscaFuncForm::consulta(int, const QString& texto)
+{
+    QVariantHash p{{QStringLiteral("pempresa"), DM->empresa()}};
+    QString filtro = QStringLiteral(" and status <> 'Inativo'");
+    if (restrito && tipo == 1)
+        filtro += QStringLiteral(" and vendedor = 'Sim'");
+    else if (restrito && tipo == 2)
+        filtro += QStringLiteral(" and tecnico = 'Sim'");
+    if (!texto.isEmpty()) {
+        filtro += QStringLiteral(" and UPPER(nome) like :t escape '\\'");
+        p[QStringLiteral("t")] = u'%' + db::likeEscape(texto.trimmed().toUpper()) + u'%';
+    }
+    const QString onde = QStringLiteral(" from funcionarios where empresa = :pempresa") + filtro;
+    return {QStringLiteral("select idfuncionario, nome, cargo") + onde, QStringLiteral("select count(idfuncionario)totreg") + onde, p};
+}
+
+bool TBuscaFuncForm::entrega(const QVariantMap& l)
+{
+    if (receptor_)
+        receptor_->recebe_funcionario(l.value(QStringLiteral("IDFUNCIONARIO")).toInt(), l.value(QStringLiteral("NOME")).toString(), tipo);
+    return true;
+}
+
+void busca_funcionario(RecebeFuncionario* receptor, int tipo, bool restrito, const QString& variavel, QWidget* parent)
+{
+    TBuscaFuncForm f(receptor, parent);
+    f.tipo = tipo;
+    f.restrito = restrito;
+    f.variavel = variavel;
+    ui::execDialog(f);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "reports/base/RelBaseForm.h"
+
+// The client layout of the report dialogs: QuickRep2 lists clients under the full frame (client
+// list and birthdays). The first report, the client list tab's PDF listing, lives with that tab
+// (registries/listagem_clientes.h).
+class TRelCliForm
+{
+public:
+    explicit TRelCliForm(const CabecalhoRel& c = CabecalhoRel::atual());
+
+    // Birthdays: the registration date column shows the birth date instead.
+    void mostraNascimento();
+
+    TRelBaseForm QuickRep2;
+};

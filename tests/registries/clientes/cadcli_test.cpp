@@ -1,0 +1,645 @@
+#include "apps/common/Inicio.h"
+#include "core/DM.h"
+#include "registries/cidades/BuscaCidForm.h"
+#include "registries/clientes/CadCliForm.h"
+#include "platform/ui/Arquivos.h"
+#include "registries/clientes/clientes.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/UiScript.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+// readable failures for Qt values
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
+
+namespace {
+
+struct Gravados : ClienteGravado
+{
+    QList<QPair<QString, QString>> recebidos;
+    void cliente_gravado(const QString& cod, const QString& razao) override { recebidos.append({cod, razao}); }
+};
+
+// Drives the modal dialogs opened through the seam: the editor gets `passos`, a city lookup
+// opened from it gets `cidade`.
+class Telas
+{
+public:
+    std::function<void(TCadCliForm&)> passos;
+    std::function<void(TBuscaCidForm&)> cidade;
+    Telas()
+    {
+        previous_ = ui::setDialogHandler([this](QDialog& d) -> int {
+            if (auto* c = qobject_cast<TBuscaCidForm*>(&d)) {
+                if (cidade)
+                    cidade(*c);
+                return c->result();
+            }
+            auto& f = dynamic_cast<TCadCliForm&>(d);
+            f.show();
+            QApplication::setActiveWindow(&f);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+            if (passos)
+                passos(f);
+            return f.result();
+        });
+    }
+    ~Telas() { ui::setDialogHandler(previous_); }
+
+private:
+    ui::DialogHandler previous_;
+};
+
+// Brings the page holding the control to the front, as a user would.
+void mostra(QWidget& f, QWidget* x)
+{
+    auto* abas = f.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    for (int i = 0; abas && x && i < abas->count(); ++i)
+        if (abas->widget(i)->isAncestorOf(x))
+            abas->setCurrentIndex(i);
+}
+
+template <class W = QWidget>
+W* w(QWidget& f, const char* nome)
+{
+    W* x = f.findChild<W*>(QString::fromLatin1(nome));
+    EXPECT_NE(x, nullptr) << nome;
+    return x;
+}
+
+void clica(QWidget& f, const char* nome)
+{
+    auto* b = w<QPushButton>(f, nome);
+    mostra(f, b);
+    b->click();
+}
+
+void digita(QWidget& f, const char* nome, const QString& texto)
+{
+    auto* e = w<QLineEdit>(f, nome);
+    mostra(f, e);
+    e->setFocus();
+    e->selectAll();
+    bool ascii = true;
+    for (QChar c : texto)
+        ascii = ascii && c.unicode() < 128;
+    if (ascii)
+        QTest::keyClicks(e, texto);
+    else
+        e->insert(texto); // the key simulator knows only ASCII keys
+}
+
+void escolhe(QWidget& f, const char* nome, const QString& texto)
+{
+    auto* c = w<QComboBox>(f, nome);
+    mostra(f, c);
+    const int i = c->findText(texto);
+    ASSERT_GE(i, 0) << nome << " " << texto.toStdString();
+    c->setCurrentIndex(i);
+}
+
+void enter(QWidget* x, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QTest::keyClick(x, Qt::Key_Return, m);
+}
+
+std::vector<db::Row> todas(db::Query& q)
+{
+    q.open();
+    return q.fetchAll();
+}
+
+QVariant campo(db::Database& d, const QString& sql, const QVariantHash& p = {})
+{
+    return db::scalar(d, sql, p);
+}
+
+} // namespace
+
+class CadCliTest : public DmTest
+{
+protected:
+    int novoCliente(const QString& razao, const QString& cnpjcpf = QString(), int empresa = 1)
+    {
+        db::Record r = DM->registro(QStringLiteral("CLIENTES"));
+        inicia_cliente(r);
+        r.setValue(QStringLiteral("RAZAO"), razao);
+        if (!cnpjcpf.isEmpty())
+            r.setValue(QStringLiteral("CNPJCPF"), cnpjcpf);
+        return grava_cliente(DM->Database, r, empresa).toInt();
+    }
+    int contaClientes() { return campo(DM->Database, QStringLiteral("select count(*) from clientes")).toInt(); }
+};
+
+TEST_F(CadCliTest, NewPersonAndFirmAreSavedNumberedPerCompanyAndHandedBack)
+{
+    UiScript ui;
+    Telas telas;
+    Gravados receptor;
+
+    telas.passos = [](TCadCliForm& f) {
+        EXPECT_EQ(w<QComboBox>(f, "TIPO")->currentText(), QStringLiteral("F"));
+        EXPECT_EQ(w<QComboBox>(f, "BLOQUEADO")->currentText(), QStringLiteral("Ativo"));
+        EXPECT_FALSE(w(f, "COD")->isEnabled()); // ATIVA_COD is not "S"
+        EXPECT_FALSE(w(f, "FANTASIA")->isEnabled());
+        digita(f, "RAZAO", QStringLiteral("Maria D'Ávila"));
+        digita(f, "CNPJCPF", QStringLiteral("52998224725"));
+        enter(w(f, "CNPJCPF")); // leaving the box checks it; the script answers "Sim" to formatting
+        EXPECT_EQ(w<QLineEdit>(f, "CNPJCPF")->text(), QStringLiteral("529.982.247-25"));
+        clica(f, "bt_gravar");
+    };
+    EXPECT_TRUE(abre_cadastro_cliente(0, &receptor));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("CPF informado é VÁLIDO\nDeseja formatar o CPF?")});
+    EXPECT_EQ(ui.messages()[0].title, QStringLiteral("Formatar"));
+
+    ui.clear();
+    ui.answer(ui::Answer::No);
+    telas.passos = [](TCadCliForm& f) {
+        escolhe(f, "TIPO", QStringLiteral("J"));
+        EXPECT_TRUE(w(f, "FANTASIA")->isEnabled());
+        EXPECT_FALSE(w(f, "RG")->isEnabled());
+        digita(f, "RAZAO", QStringLiteral("Comércio Beta Ltda"));
+        digita(f, "FANTASIA", QStringLiteral("Beta"));
+        digita(f, "CNPJCPF", QStringLiteral("11222333000181"));
+        enter(w(f, "CNPJCPF"));
+        clica(f, "bt_gravar");
+    };
+    EXPECT_TRUE(abre_cadastro_cliente(0, &receptor));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("CNPJ informado é VÁLIDO\nDeseja formatar o CNPJ?")});
+
+    ASSERT_EQ(receptor.recebidos.size(), 2);
+    EXPECT_EQ(receptor.recebidos[0], qMakePair(QStringLiteral("0001"), QStringLiteral("Maria D'Ávila")));
+    EXPECT_EQ(receptor.recebidos[1], qMakePair(QStringLiteral("0002"), QStringLiteral("Comércio Beta Ltda")));
+
+    // committed: another terminal sees both rows as saved
+    auto outro = segundoTerminal();
+    db::Query q(*outro, QStringLiteral("select cod, tipo, razao, fantasia, cnpjcpf, empresa, datacad, dataalt, bloqueado,"
+                                       " var_mobile, var_paf, tabpreco1, tabpreco2, tabpreco3 from clientes order by cod"));
+    const auto linhas = todas(q);
+    ASSERT_EQ(linhas.size(), 2u);
+    const QDate hoje = QDate::currentDate();
+    EXPECT_EQ(linhas[0], (db::Row{"0001", "F", "Maria D'Ávila", QVariant(), "529.982.247-25", 1, hoje, hoje, "Ativo", "N", "N", "S", "S", "S"}));
+    EXPECT_EQ(linhas[1], (db::Row{"0002", "J", "Comércio Beta Ltda", "Beta", "11222333000181", 1, hoje, hoje, "Ativo", "N", "N", "S", "S", "S"}));
+
+    // another company starts its own sequence
+    db::execute(DM->Database, QStringLiteral("insert into empresa (idempresa, razao) values (2, 'FILIAL')"));
+    DM->abre_empresa(2);
+    telas.passos = [](TCadCliForm& f) {
+        digita(f, "RAZAO", QStringLiteral("Cliente da Filial"));
+        clica(f, "bt_gravar");
+    };
+    EXPECT_TRUE(abre_cadastro_cliente(0, &receptor));
+    EXPECT_EQ(receptor.recebidos.back(), qMakePair(QStringLiteral("0001"), QStringLiteral("Cliente da Filial")));
+    EXPECT_EQ(campo(DM->Database, QStringLiteral("select empresa from clientes where razao = 'Cliente da Filial'")).toInt(), 2);
+}
+
+TEST_F(CadCliTest, CodesContinueFromTheHighestNumericCodeOfTheCompany)
+{
+    struct Caso { QStringList codigos; QString proximo; };
+    const Caso casos[] = {
+        {{}, "0001"},
+        {{"0009", "0010"}, "0011"},
+        {{"9999"}, "10000"},
+        {{"0003", "12"}, "0013"},   // typed by hand, counts as 12
+        {{"0004", "ABC"}, "0005"},  // a code that is not a number does not stop the numbering
+    };
+    for (const Caso& c : casos) {
+        db::execute(DM->Database, QStringLiteral("delete from clientes"));
+        for (const QString& cod : c.codigos)
+            db::execute(DM->Database, QStringLiteral("insert into clientes (idcliente, empresa, cod, razao) values (next value for gen_clientes_id, 1, :c, 'x')"),
+                        {{QStringLiteral("c"), cod}});
+        // other companies do not count
+        db::execute(DM->Database, QStringLiteral("insert into clientes (idcliente, empresa, cod, razao) values (next value for gen_clientes_id, 2, '5000', 'y')"));
+        EXPECT_EQ(proximo_codigo_cliente(DM->Database, 1), c.proximo) << c.codigos.join(u',').toStdString();
+    }
+
+    // a code typed by hand is kept, even when another client has it
+    db::execute(DM->Database, QStringLiteral("update config set ativa_cod = 'S' where empresa = 1"));
+    DM->abre_empresa(1);
+    UiScript ui;
+    Telas telas;
+    telas.passos = [](TCadCliForm& f) {
+        EXPECT_TRUE(w(f, "COD")->isEnabled());
+        digita(f, "COD", QStringLiteral("0004"));
+        digita(f, "RAZAO", QStringLiteral("Código à mão"));
+        clica(f, "bt_gravar");
+    };
+    EXPECT_TRUE(abre_cadastro_cliente(0));
+    EXPECT_EQ(campo(DM->Database, QStringLiteral("select count(*) from clientes where cod = '0004' and empresa = 1")).toInt(), 2);
+}
+
+TEST_F(CadCliTest, DocumentChecksWarnButNeverBlock)
+{
+    const int existente = novoCliente(QStringLiteral("Já Cadastrado"), QStringLiteral("529.982.247-25"));
+    novoCliente(QStringLiteral("Doze Dígitos"), QStringLiteral("123456789012"));
+    struct Caso { int id; QString digitado; QStringList textos; };
+    const QString dup = QStringLiteral("Já possui um cliente com esse mesmo CPF/CNPJ cadastrado!");
+    const QString tamanho = QStringLiteral("CPF deve conter 11 dígitos!\nCNPJ deve conter 14 dígitos!");
+    const Caso casos[] = {
+        {0, "529.982.247-24", {"CPF informado INVÁLIDO!"}},
+        {0, "11.222.333/0001-82", {"CNPJ informado INVÁLIDO!"}},
+        {0, "1234567890", {tamanho}},
+        // the duplicate test runs for new clients whatever the outcome, on the digits and on the text
+        {0, "52998224725", {"CPF informado é VÁLIDO\nDeseja formatar o CPF?", dup}},
+        {0, "529.982.247-25", {"CPF informado é VÁLIDO\nDeseja formatar o CPF?", dup}},
+        {0, "123.456.789-012", {tamanho, dup}},
+        // an existing client is not compared with the others
+        {existente, "529.982.247-25", {"CPF informado é VÁLIDO\nDeseja formatar o CPF?"}},
+    };
+    for (const Caso& c : casos) {
+        UiScript ui;
+        ui.answer(ui::Answer::No);
+        Telas telas;
+        telas.passos = [&c](TCadCliForm& f) {
+            digita(f, "RAZAO", QStringLiteral("Novo"));
+            digita(f, "CNPJCPF", c.digitado);
+            enter(w(f, "CNPJCPF"));
+            clica(f, "bt_gravar");
+        };
+        EXPECT_TRUE(abre_cadastro_cliente(c.id)) << c.digitado.toStdString();
+        EXPECT_EQ(ui.texts(), c.textos) << c.digitado.toStdString();
+        for (const ui::Message& m : ui.messages())
+            if (m.text.contains(QStringLiteral("INVÁLIDO")))
+                EXPECT_EQ(m.icon, ui::Icon::Error);
+            else if (m.text == dup || m.text == tamanho)
+                EXPECT_EQ(m.title, QStringLiteral("ATENÇÃO"));
+    }
+    EXPECT_EQ(contaClientes(), 8); // every new one was saved in spite of the warnings
+}
+
+TEST_F(CadCliTest, EnterMovesAltEnterSavesCtrlEnterBreaksNotes)
+{
+    UiScript ui;
+    Telas telas;
+    telas.passos = [](TCadCliForm& f) {
+        auto* razao = w<QLineEdit>(f, "RAZAO");
+        EXPECT_EQ(QApplication::focusWidget(), razao); // the window opens on the name
+        enter(razao);
+        EXPECT_EQ(QApplication::focusWidget(), w(f, "CONTATO"));
+        enter(w(f, "CONTATO"));
+        // the firm-only trade name is skipped for a person
+        EXPECT_EQ(QApplication::focusWidget(), w(f, "DATANASC"));
+        enter(w(f, "DATANASC"));
+        EXPECT_EQ(QApplication::focusWidget(), w(f, "CNPJCPF"));
+
+        f.findChild<QTabWidget*>()->setCurrentIndex(2);
+        auto* notas = w<QPlainTextEdit>(f, "ANOTACOES");
+        notas->setFocus();
+        QTest::keyClicks(notas, QStringLiteral("linha 1"));
+        enter(notas, Qt::ControlModifier);
+        QTest::keyClicks(notas, QStringLiteral("linha 2"));
+        EXPECT_EQ(QApplication::focusWidget(), notas);
+        EXPECT_EQ(notas->toPlainText(), QStringLiteral("linha 1\nlinha 2"));
+
+        // without a name Alt+Enter only warns
+        enter(notas, Qt::AltModifier);
+        EXPECT_TRUE(f.isVisible());
+        razao->setFocus();
+        QTest::keyClicks(razao, QStringLiteral("Pelo Teclado"));
+        enter(razao, Qt::AltModifier);
+        EXPECT_FALSE(f.isVisible());
+    };
+    EXPECT_TRUE(abre_cadastro_cliente(0));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Campo \"Razão Social\" de preenchimento obrigatório!")});
+    EXPECT_EQ(campo(DM->Database, QStringLiteral("select anotacoes from clientes where razao = 'Pelo Teclado'")).toString(),
+              QStringLiteral("linha 1\nlinha 2"));
+}
+
+TEST_F(CadCliTest, EscapeCancelsWithNothingWritten)
+{
+    const int id = novoCliente(QStringLiteral("Original"));
+    UiScript ui;
+    Telas telas;
+    telas.passos = [](TCadCliForm& f) {
+        digita(f, "RAZAO", QStringLiteral("Mudado"));
+        digita(f, "FONE1", QStringLiteral("1133334444"));
+        QTest::keyClick(w(f, "FONE1"), Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible());
+    };
+    EXPECT_FALSE(abre_cadastro_cliente(id));
+    EXPECT_FALSE(abre_cadastro_cliente(0));
+    EXPECT_EQ(contaClientes(), 1);
+    auto outro = segundoTerminal();
+    EXPECT_EQ(campo(*outro, QStringLiteral("select razao || '|' || coalesce(fone1, '') from clientes")).toString(), QStringLiteral("Original|"));
+    EXPECT_EQ(campo(DM->Database, QStringLiteral("select razao from clientes")).toString(), QStringLiteral("Original"));
+    EXPECT_TRUE(ui.texts().isEmpty());
+}
+
+TEST_F(CadCliTest, ContractsAndEquipmentAreAddedAndRemovedOnAnExistingClient)
+{
+    UiScript ui;
+    Telas telas;
+    // a new client has no contracts or equipment yet
+    telas.passos = [](TCadCliForm& f) {
+        clica(f, "bt_ctr_cadastrar");
+        clica(f, "bt_eq_cadastrar");
+        f.reject();
+    };
+    abre_cadastro_cliente(0);
+    ASSERT_EQ(ui.messages().size(), 2);
+    EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Para incluir contratos ao cadastro do cliente, abra-o em modo de edição."));
+    EXPECT_EQ(ui.messages()[1].text, QStringLiteral("Para incluir equipamentos ao cadastro do cliente, abra-o em modo de edição."));
+    EXPECT_EQ(ui.messages()[0].title, QStringLiteral("Atenção"));
+    EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Error);
+
+    const int id = novoCliente(QStringLiteral("Com Contrato"));
+    const int outroCli = novoCliente(QStringLiteral("Outro"));
+    ui.clear();
+    telas.passos = [](TCadCliForm& f) {
+        auto* ctr = w<QTableWidget>(f, "grid_contratoscli");
+        EXPECT_FALSE(w(f, "ctr_NUMERO")->isEnabled());
+        clica(f, "bt_ctr_cadastrar");
+        EXPECT_TRUE(w(f, "ctr_NUMERO")->isEnabled());
+        EXPECT_FALSE(ctr->isEnabled());
+        EXPECT_FALSE(w(f, "bt_gravar")->isEnabled());
+        EXPECT_EQ(w<QComboBox>(f, "ctr_STATUS")->currentText(), QStringLiteral("Em Andamento"));
+        digita(f, "ctr_NUMERO", QStringLiteral("001"));
+        digita(f, "ctr_DESCRITIVO", QStringLiteral("Manutenção"));
+        digita(f, "ctr_VALOR", QStringLiteral("150,50"));
+        digita(f, "ctr_DIAVENCTO", QStringLiteral("10"));
+        clica(f, "bt_ctr_confirmar");
+        EXPECT_EQ(ctr->rowCount(), 1);
+        EXPECT_EQ(ctr->item(0, 4)->text(), QStringLiteral("150,50"));
+        clica(f, "bt_ctr_cadastrar");
+        digita(f, "ctr_NUMERO", QStringLiteral("002"));
+        clica(f, "bt_ctr_confirmar");
+        EXPECT_EQ(ctr->rowCount(), 2);
+        ctr->setCurrentCell(0, 0);
+        clica(f, "bt_ctr_excluir");
+        EXPECT_EQ(ctr->rowCount(), 1);
+
+        auto* eq = w<QTableWidget>(f, "grid_equipcli");
+        for (const QString& d : {QStringLiteral("Impressora"), QStringLiteral("Computador")}) {
+            clica(f, "bt_eq_cadastrar");
+            EXPECT_EQ(w<QComboBox>(f, "eq_STATUS")->currentText(), QStringLiteral("Ativo"));
+            digita(f, "eq_DESCRICAO", d);
+            clica(f, "bt_eq_confirmar");
+        }
+        EXPECT_EQ(eq->rowCount(), 2);
+        EXPECT_EQ(eq->item(0, 1)->text(), QStringLiteral("Computador")); // ordered by description
+        // an equipment row being edited when the window is cancelled is not saved
+        clica(f, "bt_eq_cadastrar");
+        digita(f, "eq_DESCRICAO", QStringLiteral("Não salvo"));
+        eq->setCurrentCell(1, 0);
+        f.reject();
+    };
+    EXPECT_FALSE(abre_cadastro_cliente(id));
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Deseja excluir o registro selecionado?\nNúmero: 001\nDescritivo: Manutenção"));
+    EXPECT_EQ(ui.messages()[0].title, QStringLiteral("Excluir"));
+
+    // rows confirmed are committed on their own, whatever happens to the client afterwards
+    auto outro = segundoTerminal();
+    db::Query c(*outro, QStringLiteral("select idcliente, numero, status, nfse from contratoscli"));
+    EXPECT_EQ(todas(c), (std::vector<db::Row>{{id, "002", "Em Andamento", "N"}}));
+    db::Query e(*outro, QStringLiteral("select idcliente, codcli, empresa, codigo, descricao, status from equipcli order by codigo"));
+    EXPECT_EQ(todas(e), (std::vector<db::Row>{{id, "0001", 1, "000001", "Impressora", "Ativo"},
+                                                  {id, "0001", 1, "000002", "Computador", "Ativo"}}));
+
+    // equipment codes run per company across clients; removing one asks with code and description
+    ui.clear();
+    telas.passos = [](TCadCliForm& f) {
+        EXPECT_EQ(w<QTableWidget>(f, "grid_equipcli")->rowCount(), 0);
+        clica(f, "bt_eq_cadastrar");
+        digita(f, "eq_DESCRICAO", QStringLiteral("Nobreak"));
+        clica(f, "bt_eq_confirmar");
+        clica(f, "bt_eq_excluir");
+        EXPECT_EQ(w<QTableWidget>(f, "grid_equipcli")->rowCount(), 0);
+        f.reject();
+    };
+    abre_cadastro_cliente(outroCli);
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Deseja excluir o registro selecionado?\nCódigo: 000003\nDescrição: Nobreak")});
+    EXPECT_EQ(campo(*outro, QStringLiteral("select count(*) from equipcli where idcliente = :id"), {{QStringLiteral("id"), outroCli}}).toInt(), 0);
+}
+
+TEST_F(CadCliTest, ContractFileButtonsKeepTheWholeChosenPathOrRefuseIt)
+{
+    UiScript ui;
+    Telas telas;
+    const int id = novoCliente(QStringLiteral("Com Arquivo"));
+    const QString curto = QStringLiteral("/dados/contratos/contrato 001.pdf");
+    const QString longo = QStringLiteral("/dados/") + QString(160, u'x') + QStringLiteral(".pdf");
+    QString escolhido;
+    auto anterior = ui::setEscolherHandler([&escolhido](const QString&) { return escolhido; });
+    telas.passos = [&](TCadCliForm& f) {
+        clica(f, "bt_ctr_cadastrar");
+        digita(f, "ctr_NUMERO", QStringLiteral("010"));
+        escolhido = curto;
+        clica(f, "ctr_ARQ01_bt");
+        EXPECT_EQ(w<QLineEdit>(f, "ctr_ARQ01")->text(), curto);
+        escolhido = longo;
+        clica(f, "ctr_ARQ02_bt");
+        EXPECT_TRUE(w<QLineEdit>(f, "ctr_ARQ02")->text().isEmpty());
+        escolhido.clear(); // cancelled: nothing changes
+        clica(f, "ctr_ARQ01_bt");
+        EXPECT_EQ(w<QLineEdit>(f, "ctr_ARQ01")->text(), curto);
+        clica(f, "bt_ctr_confirmar");
+        f.reject();
+    };
+    abre_cadastro_cliente(id);
+    ui::setEscolherHandler(anterior);
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("O caminho do arquivo tem mais de 150 caracteres.")});
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select arq01 from contratoscli where idcliente = :id"),
+                         {{QStringLiteral("id"), id}}).toString(), curto);
+}
+
+TEST_F(CadCliTest, FieldRulesTabsAndFreeFieldCaptions)
+{
+    db::execute(DM->Database, QStringLiteral("update configcli set visivelcampos = 1, visivelcontrato = 2, campo1 = 'Time', campo2 = 'Signo' where empresa = 1"));
+    db::execute(DM->Database, QStringLiteral("update config set spclogin = 'x', os_campos = 'S', os_campo1 = 'Voltagem real' where empresa = 1"));
+    DM->abre_empresa(1);
+    UiScript ui;
+    Telas telas;
+    const int id = novoCliente(QStringLiteral("Com Campos"));
+    telas.passos = [](TCadCliForm& f) {
+        auto* abas = f.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        EXPECT_TRUE(abas->isTabVisible(3));
+        EXPECT_FALSE(abas->isTabVisible(4));
+        EXPECT_TRUE(abas->isTabVisible(5));
+        EXPECT_EQ(w<QLabel>(f, "lb_CAMPO1")->text(), QStringLiteral("Time"));
+        EXPECT_EQ(w<QLabel>(f, "lb_CAMPO2")->text(), QStringLiteral("Signo"));
+        EXPECT_TRUE(w(f, "bt_spc")->isVisibleTo(&f));
+        EXPECT_FALSE(w(f, "bt_spc")->isEnabled());
+        EXPECT_EQ(w(f, "bt_cep")->toolTip(), QStringLiteral("Disponível em breve"));
+        EXPECT_TRUE(!w(f, "eq_adicionais")->isHidden());
+        EXPECT_TRUE(!w(f, "eq_CAMPO1")->isHidden());
+        EXPECT_TRUE(w(f, "eq_CAMPO2")->isHidden());
+
+        // stored values stay when their box is switched off
+        digita(f, "RG", QStringLiteral("12.345.678-9"));
+        escolhe(f, "TIPO", QStringLiteral("J"));
+        EXPECT_FALSE(w(f, "RG")->isEnabled());
+        EXPECT_FALSE(w(f, "DATANASC")->isEnabled());
+        EXPECT_TRUE(w(f, "IM")->isEnabled());
+        EXPECT_FALSE(w(f, "PAIS")->isVisibleTo(&f));
+        escolhe(f, "UF", QStringLiteral("EX"));
+        EXPECT_TRUE(w(f, "PAIS")->isVisibleTo(&f));
+        EXPECT_TRUE(w(f, "lb_PAISCOD")->isVisibleTo(&f));
+        digita(f, "PAIS", QStringLiteral("Argentina"));
+        escolhe(f, "UF", QStringLiteral("SP"));
+        EXPECT_FALSE(w(f, "PAIS")->isVisibleTo(&f));
+        EXPECT_FALSE(w(f, "MOTIVOBLOQUEIO")->isEnabled());
+        escolhe(f, "BLOQUEADO", QStringLiteral("Bloqueado"));
+        EXPECT_TRUE(w(f, "MOTIVOBLOQUEIO")->isEnabled());
+        digita(f, "MOTIVOBLOQUEIO", QStringLiteral("Cheque devolvido"));
+        digita(f, "CAMPO1", QStringLiteral("Corinthians"));
+        clica(f, "bt_gravar");
+    };
+    EXPECT_TRUE(abre_cadastro_cliente(id));
+    db::Query q(DM->Database, QStringLiteral("select tipo, rg, pais, uf, bloqueado, motivobloqueio, campo1 from clientes where idcliente = :id"));
+    q.bind(QStringLiteral("id"), id);
+    EXPECT_EQ(todas(q), (std::vector<db::Row>{{"J", "12.345.678-9", "Argentina", "SP", "Bloqueado", "Cheque devolvido", "Corinthians"}}));
+
+    // a profile without the contracts permission does not see their tab
+    DM->AcessoQuery.setSql(QStringLiteral("select * from nivelacesso where idnivel = 1"));
+    db::execute(DM->Database, QStringLiteral("update configcli set visivelcontrato = 1"));
+    db::execute(DM->Database, QStringLiteral("update nivelacesso set cad_cli_cm = 2"));
+    DM->abre_empresa(1);
+    DM->AcessoQuery.open();
+    telas.passos = [](TCadCliForm& f) {
+        EXPECT_FALSE(f.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->isTabVisible(4));
+        f.reject();
+    };
+    abre_cadastro_cliente(id);
+}
+
+TEST_F(CadCliTest, KindOfPaymentRefillsTheConditions)
+{
+    for (const char* sql : {
+             "insert into grupofin (idgrupo, descricao, tipo, empresa) values (1, 'Boleto', 'ES', 1)",
+             "insert into grupofin (idgrupo, descricao, tipo, empresa) values (2, 'Dinheiro', 'ES', 1)",
+             "insert into grupofin (idgrupo, descricao, tipo, empresa) values (3, 'Pix 100%', 'ES', 1)",
+             "insert into codpagto (idcondpagto, codigo, descricao, especie, empresa) values (1, '01', '30 dias', 'Boleto', 1)",
+             "insert into codpagto (idcondpagto, codigo, descricao, especie, especie2, empresa) values (2, '02', '30/60', 'Dinheiro', 'Boleto', 1)",
+             "insert into codpagto (idcondpagto, codigo, descricao, especie3, empresa) values (3, '03', '30/60/90', 'Boleto', 1)",
+             "insert into codpagto (idcondpagto, codigo, descricao, especie, empresa) values (4, '04', 'A vista', 'Dinheiro', 1)",
+             "insert into codpagto (idcondpagto, codigo, descricao, especie, empresa) values (5, '05', 'Filial', 'Boleto', 2)",
+             "insert into codpagto (idcondpagto, codigo, descricao, especie, empresa) values (6, '06', 'Pix', 'Pix 1000', 1)",
+         })
+        db::execute(DM->Database, QString::fromUtf8(sql));
+    UiScript ui;
+    Telas telas;
+    telas.passos = [](TCadCliForm& f) {
+        auto* desc = w<QComboBox>(f, "CONDPAGTODESC");
+        auto* cod = w<QLineEdit>(f, "CONDPAGTO");
+        escolhe(f, "ESPECIE", QStringLiteral("Boleto"));
+        ASSERT_EQ(desc->count(), 3);
+        EXPECT_EQ(desc->currentText(), QStringLiteral("30/60/90"));
+        EXPECT_EQ(cod->text(), QStringLiteral("03"));
+        desc->setCurrentIndex(0);
+        Q_EMIT desc->activated(0);
+        EXPECT_EQ(cod->text(), QStringLiteral("01"));
+        digita(f, "CONDPAGTO", QStringLiteral("02"));
+        enter(cod);
+        EXPECT_EQ(desc->currentText(), QStringLiteral("30/60"));
+        // a kind's name is matched as a whole, % included
+        escolhe(f, "ESPECIE", QStringLiteral("Pix 100%"));
+        EXPECT_EQ(desc->count(), 0);
+        EXPECT_TRUE(cod->text().isEmpty());
+        escolhe(f, "ESPECIE", QStringLiteral("Dinheiro"));
+        EXPECT_EQ(desc->count(), 2);
+        digita(f, "RAZAO", QStringLiteral("Paga em dinheiro"));
+        clica(f, "bt_gravar");
+    };
+    EXPECT_TRUE(abre_cadastro_cliente(0));
+    db::Query q(DM->Database, QStringLiteral("select especie, condpagto, condpagtodesc from clientes"));
+    EXPECT_EQ(todas(q), (std::vector<db::Row>{{"Dinheiro", "04", "A vista"}}));
+
+    // reopened, the stored condition is shown as it was
+    telas.passos = [](TCadCliForm& f) {
+        EXPECT_EQ(w<QComboBox>(f, "CONDPAGTODESC")->currentText(), QStringLiteral("A vista"));
+        EXPECT_EQ(w<QLineEdit>(f, "CONDPAGTO")->text(), QStringLiteral("04"));
+        f.reject();
+    };
+    abre_cadastro_cliente(campo(DM->Database, QStringLiteral("select idcliente from clientes")).toInt());
+    EXPECT_TRUE(ui.texts().isEmpty());
+}
+
+TEST_F(CadCliTest, CityComesFromTheLookupOrByNameWithinTheState)
+{
+    UiScript ui;
+    Telas telas;
+    QString uffRecebido;
+    telas.cidade = [&uffRecebido](TBuscaCidForm& c) {
+        uffRecebido = c.uff;
+        auto* t = c.findChild<QLineEdit*>(QStringLiteral("tx_pesquisa"));
+        QTest::keyClicks(t, QStringLiteral("campinas"));
+        QTest::keyClick(t, Qt::Key_Return);
+        ASSERT_EQ(c.linhas(), 1);
+        c.confirmar();
+    };
+    telas.passos = [](TCadCliForm& f) {
+        // without a state the city box sends the user back
+        auto* cidade = w<QComboBox>(f, "CIDADE");
+        cidade->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(QApplication::focusWidget(), w(f, "UF"));
+        escolhe(f, "UF", QStringLiteral("SP"));
+        cidade->setFocus(Qt::TabFocusReason);
+        enter(cidade);
+        EXPECT_EQ(cidade->currentText(), QStringLiteral("Campinas"));
+        digita(f, "RAZAO", QStringLiteral("De Campinas"));
+        clica(f, "bt_gravar");
+    };
+    EXPECT_TRUE(abre_cadastro_cliente(0));
+    EXPECT_EQ(uffRecebido, QStringLiteral("SP"));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Preencha primeiro a UF")});
+    db::Query q(DM->Database, QStringLiteral("select cidade, idcidade from clientes"));
+    EXPECT_EQ(todas(q), (std::vector<db::Row>{{"Campinas", 3509502}}));
+
+    // a name found elsewhere (a postcode) takes the city of the client's state, not a namesake
+    ui.clear();
+    telas.passos = [](TCadCliForm& f) {
+        escolhe(f, "UF", QStringLiteral("RS"));
+        f.define_cidade(QStringLiteral("BOM JESUS"));
+        escolhe(f, "ENT_UF", QStringLiteral("PI"));
+        escolhe(f, "ENT_CIDADE", QStringLiteral("Bom Jesus"));
+        digita(f, "RAZAO", QStringLiteral("Gaúcho"));
+        clica(f, "bt_gravar");
+    };
+    EXPECT_TRUE(abre_cadastro_cliente(0));
+    db::Query q2(DM->Database, QStringLiteral("select uf, cidade, idcidade, ent_uf, ent_cidade, ent_idcidade from clientes where razao = 'Gaúcho'"));
+    EXPECT_EQ(todas(q2), (std::vector<db::Row>{{"RS", "Bom Jesus", 4302303, "PI", "Bom Jesus", 2201903}}));
+
+    // the same client moved to another state keeps no city id of the old one
+    const int id = campo(DM->Database, QStringLiteral("select idcliente from clientes where razao = 'Gaúcho'")).toInt();
+    telas.passos = [](TCadCliForm& f) {
+        EXPECT_EQ(w<QComboBox>(f, "CIDADE")->currentText(), QStringLiteral("Bom Jesus"));
+        escolhe(f, "UF", QStringLiteral("SC"));
+        EXPECT_EQ(w<QComboBox>(f, "CIDADE")->currentData().toInt(), 4202537);
+        clica(f, "bt_gravar");
+    };
+    EXPECT_TRUE(abre_cadastro_cliente(id));
+    EXPECT_EQ(campo(DM->Database, QStringLiteral("select idcidade from clientes where idcliente = :id"), {{QStringLiteral("id"), id}}).toInt(), 4202537);
+}
+
+TEST_F(CadCliTest, Screenshot)
+{
+    UiScript ui;
+    Telas telas;
+    telas.passos = [](TCadCliForm& f) {
+        digita(f, "RAZAO", QStringLiteral("Maria D'Ávila"));
+        digita(f, "CNPJCPF", QStringLiteral("529.982.247-25"));
+        digita(f, "CONTATO", QStringLiteral("Maria"));
+        digita(f, "FONE1", QStringLiteral("(11) 3333-4444"));
+        escolhe(f, "FONE1TIPO", QStringLiteral("Comercial"));
+        digita(f, "EMAIL1", QStringLiteral("maria@example.com"));
+        digita(f, "ENDERECO", QStringLiteral("Rua das Flores"));
+        digita(f, "NUMERO", QStringLiteral("100"));
+        escolhe(f, "UF", QStringLiteral("SP"));
+        f.recebe_cidade(QStringLiteral("Campinas"), 3509502);
+        QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
+        EXPECT_TRUE(f.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/cadcli.png")));
+        f.reject();
+    };
+    abre_cadastro_cliente(0);
+}

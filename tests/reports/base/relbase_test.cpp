@@ -1,0 +1,84 @@
+#include "platform/report/Format.h"
+#include "reports/base/RelBaseForm.h"
+#include "tests/reports/Apoio.h"
+
+namespace {
+
+// A price list as a stock layout builds it on the frame: numbered pages, prices in the
+// settings' decimals, a total.
+class RelPrecos : public TRelBaseForm
+{
+public:
+    static Opcoes opcoes()
+    {
+        Opcoes o;
+        o.paisagem = false;
+        o.paginas = true;
+        return o;
+    }
+    RelPrecos() : TRelBaseForm(opcoes())
+    {
+        setName(QStringLiteral("Tabela de Preço"));
+        coluna(QStringLiteral("CÓDIGO"), QStringLiteral("NPROD"), 20);
+        coluna(QStringLiteral("DESCRIÇÃO"), QStringLiteral("DESCRICAO"), 90);
+        coluna(QStringLiteral("PREÇO"), QStringLiteral("PRECO"), 30, mascara_preco());
+        rodape().label({100, yTotais, 30, 0}, QStringLiteral("TOTAL:")).bold();
+        rodape().sum({130, yTotais, 30, 0}, QStringLiteral("PRECO")).bold();
+    }
+};
+
+std::vector<QVariantList> produtos(int n)
+{
+    std::vector<QVariantList> l;
+    for (int i = 1; i <= n; ++i)
+        l.push_back({QStringLiteral("P%1").arg(i, 4, 10, QChar(u'0')), QStringLiteral("PRODUTO %1").arg(i), 12.3456});
+    return l;
+}
+
+} // namespace
+
+TEST(MascaraPreco, FollowsTheDecimalPlacesOfProductPrices)
+{
+    const std::pair<int, const char*> casos[] = {{1, "R$ 1.234,6"}, {2, "R$ 1.234,57"}, {3, "R$ 1.234,568"},
+                                                 {4, "R$ 1.234,5678"}, {5, "R$ 1.234,56780"}, {6, "R$ 1.234,567800"},
+                                                 {0, "R$ 1.234,57"}, {7, "R$ 1.234,57"}};
+    for (auto [casas, esperado] : casos)
+        EXPECT_EQ(report::formatNumber(1234.5678, mascara_preco(casas)), QString::fromUtf8(esperado)) << casas;
+}
+
+class RelBaseTest : public RelTest
+{
+};
+
+TEST_F(RelBaseTest, ThreePagesAreNumberedPageOfNAndPricesUseTheSettingsDecimals)
+{
+    exec(QStringLiteral("update config set casasdec_prod = 3 where empresa = 1"));
+    DM->abre_empresa(1);
+
+    RelPrecos rel;
+    rel.setTitulo(QStringLiteral("TABELA DE PREÇOS"));
+    rel.setEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    int n = 100;
+    report::Document doc = rel.gera({QStringLiteral("NPROD"), QStringLiteral("DESCRICAO"), QStringLiteral("PRECO")}, produtos(n));
+    while (doc.pageCount() < 3) // as many rows as three pages hold, whatever the fonts measure
+        doc = rel.gera({QStringLiteral("NPROD"), QStringLiteral("DESCRICAO"), QStringLiteral("PRECO")}, produtos(n += 10));
+    ASSERT_EQ(doc.pageCount(), 3);
+    const QString arq = pasta() + QStringLiteral("/precos.pdf");
+    ASSERT_TRUE(doc.savePdf(arq));
+    EXPECT_TRUE(doc.savePng(0, pastaTelas() + QStringLiteral("/relbase_paginas.png"), 110));
+
+    const QString p1 = simples(pdfText(arq, 1)), p2 = simples(pdfText(arq, 2)), p3 = simples(pdfText(arq, 3));
+    EXPECT_TRUE(emOrdem(p1, {QStringLiteral("MODELO COMÉRCIO LTDA"), QStringLiteral("GERADO POR: ADMIN"), QStringLiteral("Página: 1 / 3"),
+                             QStringLiteral("TABELA DE PREÇOS"), QStringLiteral("CÓDIGO DESCRIÇÃO PREÇO"),
+                             QStringLiteral("P0001 PRODUTO 1 R$ 12,346")}));
+    EXPECT_TRUE(emOrdem(p2, {QStringLiteral("Página: 2 / 3"), QStringLiteral("CÓDIGO DESCRIÇÃO PREÇO"), QStringLiteral("R$ 12,346")}));
+    EXPECT_TRUE(emOrdem(p3, {QStringLiteral("Página: 3 / 3"), QStringLiteral("CÓDIGO DESCRIÇÃO PREÇO"),
+                             QStringLiteral("P%1 PRODUTO %2 R$ 12,346").arg(n, 4, 10, QChar(u'0')).arg(n),
+                             QStringLiteral("EMPRESA: 1 - EMPRESA MODELO"), QStringLiteral("TOTAL:"),
+                             // each row adds its price in cents, two decimals in the total
+                             QStringLiteral("R$ ") + report::formatNumber(n * 12.35, QStringLiteral("#,##0.00"))}));
+    // the header lines and the login are printed once, on the first page
+    EXPECT_FALSE(p2.contains(QStringLiteral("GERADO POR")));
+    EXPECT_FALSE(p2.contains(QStringLiteral("Página: 1")));
+    EXPECT_FALSE(p1.contains(QStringLiteral("EMPRESA:")));
+}

@@ -1,0 +1,344 @@
+#include "platform/ui/DateEdit.h"
+#include "reports/clientes/GeraRelAniForm.h"
+#include "reports/clientes/GeraRelCliForm.h"
+#include "reports/telas.h"
+#include "tests/reports/Apoio.h"
+#include "tests/support/UiScript.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+template <class W = QWidget>
+W* w(QWidget& f, const QString& nome)
+{
+    W* x = f.findChild<W*>(nome);
+    EXPECT_NE(x, nullptr) << nome.toStdString();
+    return x;
+}
+
+void escolhe(QWidget& f, const QString& nome, const QString& texto)
+{
+    auto* c = w<QComboBox>(f, nome);
+    const int i = c->findText(texto);
+    ASSERT_GE(i, 0) << texto.toStdString();
+    c->setCurrentIndex(i);
+}
+
+void ordena(QWidget& f, const QString& item)
+{
+    for (auto* b : f.findChildren<QRadioButton*>())
+        if (b->text() == item) {
+            b->click();
+            return;
+        }
+    ADD_FAILURE() << "no ordering " << item.toStdString();
+}
+
+// Types into a box as a user would (ASCII keys), then leaves it with Enter.
+void digita(QWidget& f, const QString& nome, const QString& texto, bool enter = true)
+{
+    auto* e = w<QLineEdit>(f, nome);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, texto);
+    if (enter)
+        QTest::keyClick(e, Qt::Key_Return);
+}
+
+void mostra(QDialog& d)
+{
+    d.show();
+    QApplication::setActiveWindow(&d);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+}
+
+} // namespace
+
+class RelCliTest : public RelTest
+{
+protected:
+    void SetUp() override
+    {
+        RelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        cliente({1, "0003", "CARLOS D'ÁVILA", "", "SANTA BÁRBARA D'OESTE", "SP", "Ativo", QDate(2024, 3, 5), QDate(1990, 3, 12), 1500, 7});
+        cliente({1, "0001", "BETA MATERIAIS", "BETINHA", "CAMPINAS", "SP", "Ativo", QDate(2024, 2, 1), QDate(1975, 3, 30), 1234.5});
+        cliente({1, "0002", "ALFA 100% LTDA", "ALFA", "BELO HORIZONTE", "MG", "Inativo", QDate(2024, 4, 20), QDate(1960, 7, 1), 0, 8});
+        cliente({1, "0004", "DELTA BLOQUEADA", "", "RIO DE JANEIRO", "RJ", "Bloqueado", QDate(2024, 5, 2), QDate(1982, 3, 3)});
+        cliente({2, "0001", "GAMA DA FILIAL", "", "MANAUS", "AM", "Ativo", QDate(2024, 1, 15), QDate(1970, 3, 20)});
+    }
+};
+
+TEST_F(RelCliTest, ListagemPrintsTheFrameAndTheCompanysRowsInTheChosenOrder)
+{
+    Previas previas(pasta());
+    previas.png = QStringLiteral("relcli_listagem");
+    TGeraRelCliForm f;
+    f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    mostra(f);
+    EXPECT_EQ(w<QLineEdit>(f, "sEdit7")->text(), QStringLiteral("RELATÓRIO DE CLIENTES"));
+    EXPECT_EQ(w<QComboBox>(f, "cbStatus")->currentText(), QStringLiteral("Ativo"));
+    EXPECT_TRUE(w<QRadioButton>(f, "sRadioGroup2_2")->isChecked()); // "Nome"
+    escolhe(f, "cbStatus", QStringLiteral("Todos"));
+    EXPECT_TRUE(f.grab().save(pastaTelas() + QStringLiteral("/gerarelcli.png")));
+    w<QPushButton>(f, "sBitBtn1")->click();
+
+    ASSERT_EQ(previas.docs.size(), 1u);
+    EXPECT_TRUE(previas.docs[0].landscape());
+    const QString t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("MODELO COMÉRCIO LTDA"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
+                            QStringLiteral("RUA DAS FLORES, 123 - CENTRO"), QStringLiteral("GERADO POR: ADMIN"),
+                            QStringLiteral("CAMPINAS - SP"), QStringLiteral("FONE (19) 3333-4444"),
+                            QStringLiteral("RELATÓRIO DE CLIENTES"),
+                            QStringLiteral("EMP COD RAZÃO SOCIAL FANTASIA CPF / CNPJ CIDADE UF VENDEDOR STATUS LIMITE CRED. CADASTRO ATUALIZAD"),
+                            QStringLiteral("1 0002 ALFA 100% LTDA ALFA 123.456.789-09 BELO HORIZONTE MG VENDEDOR 8 Inativo R$ 0,00 20/04/2024 20/04/2024"),
+                            QStringLiteral("1 0001 BETA MATERIAIS BETINHA 123.456.789-09 CAMPINAS SP Ativo R$ 1234,50 01/02/2024"),
+                            QStringLiteral("1 0003 CARLOS D'ÁVILA"), QStringLiteral("1 0004 DELTA BLOQUEADA"),
+                            QStringLiteral("EMPRESA: 1 - EMPRESA MODELO")}));
+    EXPECT_FALSE(t.contains(QStringLiteral("GAMA DA FILIAL")));
+
+    // another ordering, another title
+    ordena(f, QStringLiteral("Código"));
+    digita(f, "sEdit7", QStringLiteral("CLIENTES POR CODIGO"));
+    w<QPushButton>(f, "sBitBtn1")->click();
+    const QString t2 = previas.texto();
+    EXPECT_TRUE(emOrdem(t2, {QStringLiteral("CLIENTES POR CODIGO"), QStringLiteral("0001 BETA"), QStringLiteral("0002 ALFA"),
+                             QStringLiteral("0003 CARLOS"), QStringLiteral("0004 DELTA")}));
+    ordena(f, QStringLiteral("Cidade"));
+    w<QPushButton>(f, "sBitBtn1")->click();
+    EXPECT_TRUE(emOrdem(previas.texto(), {QStringLiteral("BELO HORIZONTE"), QStringLiteral("CAMPINAS SP"),
+                                          QStringLiteral("RIO DE JANEIRO"), QStringLiteral("SANTA BÁRBARA D'OESTE")}));
+}
+
+TEST_F(RelCliTest, FiltersAreBoundValuesAndQuotesOrPercentSignsFindWhatContainsThem)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(QWidget&)> escolhe;
+        QStringList aparecem, faltam;
+    };
+    auto datas = [](const char* de, const char* ate) {
+        return [=](QWidget& f) {
+            w<ui::DateEdit>(f, "sDateEdit1")->setDate(QDate::fromString(QString::fromLatin1(de), QStringLiteral("dd/MM/yyyy")));
+            w<ui::DateEdit>(f, "sDateEdit2")->setDate(QDate::fromString(QString::fromLatin1(ate), QStringLiteral("dd/MM/yyyy")));
+        };
+    };
+    const std::vector<Caso> casos = {
+        {"status Ativo (default)", [](QWidget&) {}, {"BETA", "CARLOS"}, {"ALFA", "DELTA"}},
+        {"status Bloqueado", [](QWidget& f) { escolhe(f, "cbStatus", "Bloqueado"); }, {"DELTA"}, {"ALFA", "BETA", "CARLOS"}},
+        {"city with a quote",
+         [](QWidget& f) { w<QLineEdit>(f, "sEdit6")->setText(QStringLiteral("  bárbara d'o ")); }, {"CARLOS"}, {"BETA"}},
+        {"city with a percent sign matches it literally",
+         [](QWidget& f) { escolhe(f, "cbStatus", "Todos"); w<QLineEdit>(f, "sEdit6")->setText("%"); }, {}, {"ALFA", "BETA", "CARLOS", "DELTA"}},
+        {"UF as typed", [](QWidget& f) { escolhe(f, "cbStatus", "Todos"); w<QLineEdit>(f, "sEdit5")->setText("RJ"); }, {"DELTA"}, {"BETA", "CARLOS"}},
+        {"seller id", [](QWidget& f) { escolhe(f, "cbStatus", "Todos"); w<QLineEdit>(f, "sEdit3")->setText("8"); }, {"ALFA"}, {"BETA", "CARLOS"}},
+        {"registration dates",
+         [=](QWidget& f) { escolhe(f, "cbStatus", "Todos"); datas("01/02/2024", "05/03/2024")(f); }, {"BETA", "CARLOS"}, {"ALFA", "DELTA"}},
+        {"change dates", [=](QWidget& f) {
+             escolhe(f, "cbStatus", "Todos"); escolhe(f, "cbPorData", QStringLiteral("de Última Alteração"));
+             datas("01/04/2024", "30/04/2024")(f); }, {"ALFA"}, {"BETA", "CARLOS", "DELTA"}},
+        {"first date only: from that day on", [=](QWidget& f) { escolhe(f, "cbStatus", "Todos"); datas("20/04/2024", "")(f); },
+         {"ALFA", "DELTA"}, {"BETA", "CARLOS"}},
+        {"second date alone sets nothing", [=](QWidget& f) { datas("", "01/01/2000")(f); }, {"BETA", "CARLOS"}, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        UiScript ui;
+        Previas previas(pasta());
+        TGeraRelCliForm f;
+        f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+        mostra(f);
+        c.escolhe(f);
+        w<QPushButton>(f, "sBitBtn1")->click();
+        EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'\n').toStdString();
+        ASSERT_EQ(previas.docs.size(), 1u);
+        const QString t = previas.texto();
+        EXPECT_TRUE(t.contains(QStringLiteral("RELATÓRIO DE CLIENTES"))); // an empty result still prints its frame
+        for (const QString& s : c.aparecem)
+            EXPECT_TRUE(t.contains(s)) << s.toStdString() << "\n" << t.toStdString();
+        for (const QString& s : c.faltam)
+            EXPECT_FALSE(t.contains(s)) << s.toStdString();
+    }
+}
+
+TEST_F(RelCliTest, CompanyBoxTakesDigitsAndCommasShowsTheNamesAndFiltersByThem)
+{
+    UiScript ui;
+    Previas previas(pasta());
+    TGeraRelCliForm f;
+    f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    mostra(f);
+    EXPECT_TRUE(w(f, "sEdit1")->isEnabled()); // RESTRINGEEMPR 2
+
+    digita(f, "sEdit1", QStringLiteral("1a, 2x"));
+    EXPECT_EQ(w<QLineEdit>(f, "sEdit1")->text(), QStringLiteral("1,2"));
+    EXPECT_EQ(w<QLineEdit>(f, "sEdit2")->text(), QStringLiteral("EMPRESA MODELO, FILIAL NORTE"));
+    w<QPushButton>(f, "sBitBtn1")->click();
+    QString t = previas.texto();
+    EXPECT_TRUE(t.contains(QStringLiteral("GAMA DA FILIAL")));
+    EXPECT_TRUE(t.contains(QStringLiteral("BETA MATERIAIS")));
+    EXPECT_TRUE(t.contains(QStringLiteral("EMPRESA: 1,2 - EMPRESA MODELO, FILIAL NORTE")));
+
+    // empty: every company, no company line
+    digita(f, "sEdit1", QString());
+    EXPECT_EQ(w<QLineEdit>(f, "sEdit2")->text(), QString());
+    w<QPushButton>(f, "sBitBtn1")->click();
+    t = previas.texto();
+    EXPECT_TRUE(t.contains(QStringLiteral("GAMA DA FILIAL")));
+    EXPECT_TRUE(t.contains(QStringLiteral("BETA MATERIAIS")));
+    EXPECT_FALSE(t.contains(QStringLiteral("EMPRESA:")));
+
+    // a company that does not exist: no name, an empty report
+    digita(f, "sEdit1", QStringLiteral("99"));
+    EXPECT_EQ(w<QLineEdit>(f, "sEdit2")->text(), QString());
+    w<QPushButton>(f, "sBitBtn1")->click();
+    t = previas.texto();
+    EXPECT_TRUE(t.contains(QStringLiteral("RELATÓRIO DE CLIENTES")));
+    EXPECT_FALSE(t.contains(QStringLiteral("MATERIAIS")));
+    EXPECT_TRUE(ui.texts().isEmpty());
+
+    // a malformed list is refused with a box, and nothing is previewed
+    const size_t antes = previas.docs.size();
+    digita(f, "sEdit1", QStringLiteral("1,,2"));
+    EXPECT_EQ(w<QLineEdit>(f, "sEdit2")->text(), QString());
+    w<QPushButton>(f, "sBitBtn1")->click();
+    EXPECT_EQ(previas.docs.size(), antes);
+    EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("Lista de empresas inválida: 1,,2"),
+                                       QStringLiteral("Lista de empresas inválida: 1,,2")}));
+    EXPECT_EQ(ui.messages().back().title, QStringLiteral("ERRO"));
+}
+
+TEST_F(RelCliTest, RestrictedUserCannotChangeTheCompanyBoxes)
+{
+    entra(1);
+    for (auto cria : {cria_GeraRelCliForm, cria_GeraRelAniForm}) {
+        auto f = cria(nullptr);
+        f->defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+        mostra(*f);
+        EXPECT_FALSE(w(*f, "sEdit1")->isEnabled());
+        EXPECT_FALSE(w(*f, "sEdit2")->isEnabled());
+    }
+    entra(2);
+    TGeraRelAniForm f;
+    mostra(f);
+    EXPECT_TRUE(w(f, "sEdit1")->isEnabled());
+}
+
+TEST_F(RelCliTest, BirthdaysOfAMonthPrintTheBirthDateOldestFirst)
+{
+    Previas previas(pasta());
+    previas.png = QStringLiteral("relcli_aniversariantes");
+    TGeraRelAniForm f;
+    f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    auto* mes = w<QComboBox>(f, "cbMes");
+    mes->setCurrentIndex((QDate::currentDate().month() % 12)); // another month before showing
+    mostra(f);
+    EXPECT_EQ(mes->currentIndex(), QDate::currentDate().month() - 1);
+    EXPECT_EQ(w<QLineEdit>(f, "sEdit7")->text(), QStringLiteral("RELATÓRIO DE ANIVERSARIANTES"));
+    escolhe(f, "cbMes", QStringLiteral("Março"));
+    escolhe(f, "cbStatus", QStringLiteral("Todos"));
+    ordena(f, QStringLiteral("Nascimento"));
+    w<QPushButton>(f, "sBitBtn1")->click();
+    const QString t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("RELATÓRIO DE ANIVERSARIANTES"),
+                            QStringLiteral("VENDEDOR STATUS LIMITE CRED. NASCIM. ATUALIZAD"),
+                            QStringLiteral("0001 BETA MATERIAIS"), QStringLiteral("30/03/1975"),
+                            QStringLiteral("0004 DELTA BLOQUEADA"), QStringLiteral("03/03/1982"),
+                            QStringLiteral("0003 CARLOS D'ÁVILA"), QStringLiteral("12/03/1990"),
+                            QStringLiteral("EMPRESA: 1 - EMPRESA MODELO")}));
+    EXPECT_FALSE(t.contains(QStringLiteral("CADASTRO")));
+    EXPECT_FALSE(t.contains(QStringLiteral("ALFA"))); // July
+    EXPECT_FALSE(t.contains(QStringLiteral("GAMA")));  // other company
+
+    // the default status leaves the blocked client out
+    escolhe(f, "cbStatus", QStringLiteral("Ativo"));
+    w<QPushButton>(f, "sBitBtn1")->click();
+    EXPECT_FALSE(previas.texto().contains(QStringLiteral("DELTA")));
+}
+
+TEST_F(RelCliTest, PreviewSavesTheListedRowsAsASpreadsheet)
+{
+    const QString arquivo = pasta() + QStringLiteral("/clientes");
+    Previas previas(pasta());
+    auto nomes = report::setSaveNameHandler([&](QWidget*, const QString& sugerido) {
+        EXPECT_TRUE(sugerido.endsWith(QStringLiteral(".xlsx")));
+        return arquivo;
+    });
+    previas.naPrevia = [](report::PreviewDialog& p) {
+        auto* b = p.findChild<QPushButton*>(QStringLiteral("btnSalvarPlanilha"));
+        ASSERT_NE(b, nullptr);
+        EXPECT_FALSE(b->isHidden());
+        b->click();
+    };
+    TGeraRelCliForm f;
+    f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    mostra(f);
+    ordena(f, QStringLiteral("Código"));
+    w<QPushButton>(f, "sBitBtn1")->click();
+    report::setSaveNameHandler(nomes);
+
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"), QStringLiteral("import openpyxl,sys\n"
+                                                   "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                                   "for r in ws.iter_rows(values_only=True): print('|'.join(repr(v) for v in r))"),
+              arquivo + QStringLiteral(".xlsx")});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    const QStringList linhas = QString::fromUtf8(py.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 3) << QString::fromUtf8(py.readAllStandardError()).toStdString();
+    EXPECT_EQ(linhas[0], QStringLiteral("'EMP'|'COD'|'RAZÃO SOCIAL'|'FANTASIA'|'CPF / CNPJ'|'CIDADE'|'UF'|'VENDEDOR'|'STATUS'|"
+                                        "'LIMITE CRED.'|'CADASTRO'|'ATUALIZAD'"));
+    EXPECT_EQ(linhas[1], QStringLiteral("1|'0001'|'BETA MATERIAIS'|'BETINHA'|'123.456.789-09'|'CAMPINAS'|'SP'|None|'Ativo'|1234.5|"
+                                        "datetime.datetime(2024, 2, 1, 0, 0)|datetime.datetime(2024, 2, 1, 0, 0)"));
+    EXPECT_TRUE(linhas[2].startsWith(QStringLiteral("1|'0003'|\"CARLOS D'ÁVILA\"")));
+}
+
+TEST_F(RelCliTest, SellerBoxShowsTheNameOfASellerOfTheCurrentCompanyOrOpensTheLookup)
+{
+    for (const char* f : {"(7, 1, 'JOANA VENDEDORA', 'Sim')", "(8, 1, 'PEDRO TÉCNICO', 'Não')", "(9, 2, 'OUTRA EMPRESA', 'Sim')"})
+        exec(QStringLiteral("insert into funcionarios (idfuncionario, empresa, nome, vendedor) values ") + QString::fromUtf8(f));
+
+    QStringList pedidos;
+    auto anterior = define_busca_funcionario_rel([&](QWidget*, const QString& tag, int& id, QString& nome) {
+        pedidos << tag;
+        id = 7;
+        nome = QStringLiteral("JOANA VENDEDORA");
+        return true;
+    });
+    TGeraRelCliForm f;
+    mostra(f);
+    struct { const char* id; const char* nome; } casos[] = {{"7", "JOANA VENDEDORA"}, {"8", ""}, {"9", ""}, {"70", ""}};
+    for (auto c : casos) {
+        w<QLineEdit>(f, "sEdit4")->setText(QStringLiteral("antigo"));
+        digita(f, "sEdit3", QString::fromLatin1(c.id));
+        EXPECT_EQ(w<QLineEdit>(f, "sEdit4")->text(), QString::fromUtf8(c.nome)) << c.id;
+        EXPECT_EQ(w<QLineEdit>(f, "sEdit3")->text(), QString::fromLatin1(c.id));
+    }
+    EXPECT_TRUE(pedidos.isEmpty());
+    digita(f, "sEdit3", QString());
+    EXPECT_EQ(pedidos, QStringList{QStringLiteral("relcli")});
+    EXPECT_EQ(w<QLineEdit>(f, "sEdit3")->text(), QStringLiteral("7"));
+    EXPECT_EQ(w<QLineEdit>(f, "sEdit4")->text(), QStringLiteral("JOANA VENDEDORA"));
+    define_busca_funcionario_rel(anterior);
+}
+
+TEST_F(RelCliTest, WithoutASignedInUserTheLoginIsEmpty)
+{
+    DM->AcessoQuery.close();
+    Previas previas(pasta());
+    TGeraRelCliForm f;
+    mostra(f);
+    w<QPushButton>(f, "sBitBtn1")->click();
+    const QString t = previas.texto();
+    EXPECT_TRUE(t.contains(QStringLiteral("GERADO POR:\n")) || t.contains(QStringLiteral("GERADO POR: \n"))) << t.toStdString();
+}
