@@ -1,6 +1,7 @@
 #include "core/externos.h"
 
 #include "core/helpers.h"
+#include "platform/ui/Seam.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -8,10 +9,10 @@
 #include <QUrl>
 
 namespace {
-AbreEndereco& navegador()
+ui::Seam<void(const QString&)>& navegador()
 {
-    static AbreEndereco f;
-    return f;
+    static ui::Seam<void(const QString&)> s([](const QString& url) { QDesktopServices::openUrl(QUrl::fromUserInput(url)); });
+    return s;
 }
 } // namespace
 
@@ -41,14 +42,10 @@ QStringList argumentos_modulo(int idusuario, int idempresa)
 
 void abre_endereco(const QString& url)
 {
-    if (navegador())
-        navegador()(url);
-    else
-        QDesktopServices::openUrl(QUrl::fromUserInput(url));
+    navegador()(url);
 }
 
 AbreEndereco define_abre_endereco(AbreEndereco f)
 {
-    std::swap(f, navegador());
-    return f;
+    return navegador().set(std::move(f));
 }

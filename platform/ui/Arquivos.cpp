@@ -1,5 +1,7 @@
 #include "platform/ui/Arquivos.h"
 
+#include "platform/ui/Seam.h"
+
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,93 +11,80 @@
 namespace ui {
 
 namespace {
-SalvarHandler& salvar()
+QWidget* pai_ = nullptr; // the parent of the real dialog being asked for
+
+Seam<QString(const QString&)>& escolher()
 {
-    static SalvarHandler h;
-    return h;
+    static Seam<QString(const QString&)> s(
+        [](const QString& filtro) { return QFileDialog::getOpenFileName(pai_, QString(), QString(), filtro); });
+    return s;
 }
-AbrirHandler& abrir()
+
+Seam<QString(const QString&, const QString&, const QString&)>& salvar()
 {
-    static AbrirHandler h;
-    return h;
+    static Seam<QString(const QString&, const QString&, const QString&)> s(
+        [](const QString& sugerido, const QString& filtro, const QString& extensao) {
+            QFileDialog d(pai_, QString(), sugerido, filtro);
+            d.setAcceptMode(QFileDialog::AcceptSave);
+            d.setDefaultSuffix(extensao.startsWith(u'.') ? extensao.mid(1) : extensao);
+            if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+                return QString();
+            return d.selectedFiles().constFirst();
+        });
+    return s;
 }
-EntradaHandler& entrada()
+
+Seam<bool(const QString&)>& abrir()
 {
-    static EntradaHandler h;
-    return h;
+    static Seam<bool(const QString&)> s([](const QString& arquivo) { return QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo)); });
+    return s;
 }
-EscolherHandler& escolher()
+
+Seam<bool(const QString&, const QString&, QString&)>& entrada()
 {
-    static EscolherHandler h;
-    return h;
+    static Seam<bool(const QString&, const QString&, QString&)> s([](const QString& titulo, const QString& rotulo, QString& texto) {
+        bool ok = false;
+        const QString t = QInputDialog::getText(pai_, titulo, rotulo, QLineEdit::Normal, texto, &ok);
+        if (ok)
+            texto = t;
+        return ok;
+    });
+    return s;
+}
+
+// Parents the real dialog on `parent` for one call.
+template <class F>
+auto comPai(QWidget* parent, F&& f)
+{
+    QWidget* antes = std::exchange(pai_, parent);
+    auto r = f();
+    pai_ = antes;
+    return r;
 }
 } // namespace
 
 QString arquivoEscolher(QWidget* parent, const QString& filtro)
 {
-    if (escolher())
-        return escolher()(filtro);
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), filtro);
+    return comPai(parent, [&] { return escolher()(filtro); });
 }
-
-EscolherHandler setEscolherHandler(EscolherHandler h)
-{
-    std::swap(h, escolher());
-    return h;
-}
+EscolherHandler setEscolherHandler(EscolherHandler h) { return escolher().set(std::move(h)); }
 
 QString arquivoSalvar(QWidget* parent, const QString& sugerido, const QString& filtro, const QString& extensao)
 {
-    QString f;
-    if (salvar()) {
-        f = salvar()(sugerido, filtro, extensao);
-    } else {
-        QFileDialog d(parent, QString(), sugerido, filtro);
-        d.setAcceptMode(QFileDialog::AcceptSave);
-        d.setDefaultSuffix(extensao.startsWith(u'.') ? extensao.mid(1) : extensao);
-        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
-            return {};
-        f = d.selectedFiles().constFirst();
-    }
+    QString f = comPai(parent, [&] { return salvar()(sugerido, filtro, extensao); });
     if (!f.isEmpty() && QFileInfo(f).suffix().isEmpty() && !extensao.isEmpty())
         f += extensao.startsWith(u'.') ? extensao : u'.' + extensao;
     return f;
 }
+SalvarHandler setSalvarHandler(SalvarHandler h) { return salvar().set(std::move(h)); }
 
-SalvarHandler setSalvarHandler(SalvarHandler h)
-{
-    std::swap(h, salvar());
-    return h;
-}
-
-bool abreArquivo(const QString& arquivo)
-{
-    if (abrir())
-        return abrir()(arquivo);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo));
-}
-
-AbrirHandler setAbrirHandler(AbrirHandler h)
-{
-    std::swap(h, abrir());
-    return h;
-}
+bool abreArquivo(const QString& arquivo) { return abrir()(arquivo); }
+AbrirHandler setAbrirHandler(AbrirHandler h) { return abrir().set(std::move(h)); }
 
 bool textoEntrada(QWidget* parent, const QString& titulo, const QString& rotulo, QString& texto)
 {
-    if (entrada())
-        return entrada()(titulo, rotulo, texto);
-    bool ok = false;
-    const QString t = QInputDialog::getText(parent, titulo, rotulo, QLineEdit::Normal, texto, &ok);
-    if (ok)
-        texto = t;
-    return ok;
+    return comPai(parent, [&] { return entrada()(titulo, rotulo, texto); });
 }
-
-EntradaHandler setEntradaHandler(EntradaHandler h)
-{
-    std::swap(h, entrada());
-    return h;
-}
+EntradaHandler setEntradaHandler(EntradaHandler h) { return entrada().set(std::move(h)); }
 
 } // namespace ui

@@ -1,58 +1,51 @@
 #include "platform/ui/EditorLista.h"
 
+#include "platform/ui/Teclado.h"
+
 #include <QHBoxLayout>
-#include <QPushButton>
+#include <QLabel>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace ui {
 
-EditorLista::EditorLista(QWidget* parent) : QDialog(parent)
+EditorLista::EditorLista(db::Record registro, std::vector<ColunaGrade> colunas, QWidget* parent) : QDialog(parent)
 {
-    auto botao = [this](const char* nome, const QString& texto) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        return b;
-    };
-    btCadastrar = botao("bt_cadastrar", QStringLiteral("Cadastrar"));
-    btAlterar = botao("bt_alterar", QStringLiteral("Alterar"));
-    btExcluir = botao("bt_excluir", QStringLiteral("Excluir"));
-    btGravar = botao("bt_gravar", QStringLiteral("Gravar"));
-    btCancelar = botao("bt_cancelar", QStringLiteral("Cancelar"));
-    connect(btCadastrar, &QPushButton::clicked, this, [this] { cadastrar(); });
-    connect(btAlterar, &QPushButton::clicked, this, [this] { alterar(); });
-    connect(btExcluir, &QPushButton::clicked, this, [this] { excluir(); });
-    connect(btGravar, &QPushButton::clicked, this, [this] { gravar(); });
-    connect(btCancelar, &QPushButton::clicked, this, [this] { cancelar(); });
+    editor_ = new EditorLinhas(this, std::move(registro), QString(), std::move(colunas));
+    teclado_ = new Teclado(
+        this, [this] { editor_->gravar(); },
+        [this] {
+            if (editor_->editando())
+                editor_->cancelar();
+            else
+                reject();
+        });
 }
 
-void EditorLista::monta(QWidget* lista, QLayout* edicao)
+void EditorLista::monta(QLayout* edicao, int larguraGrade, const QString& cabecalho)
 {
-    lista_ = lista;
+    auto* esquerda = new QVBoxLayout;
+    if (!cabecalho.isEmpty()) {
+        auto* cab = new QLabel(cabecalho, this);
+        cab->setStyleSheet(QStringLiteral("font-weight: bold"));
+        esquerda->addWidget(cab);
+    }
+    esquerda->addWidget(editor_->grade());
+    editor_->grade()->setFixedWidth(larguraGrade);
     auto* corpo = new QHBoxLayout;
-    corpo->addWidget(lista);
+    corpo->addLayout(esquerda);
     corpo->addLayout(edicao, 1);
-    auto* botoes = new QHBoxLayout;
-    for (QPushButton* b : {btCadastrar, btAlterar, btExcluir})
-        botoes->addWidget(b);
-    botoes->addStretch();
-    botoes->addWidget(btGravar);
-    botoes->addWidget(btCancelar);
     auto* tudo = new QVBoxLayout(this);
     tudo->addLayout(corpo, 1);
-    tudo->addLayout(botoes);
+    tudo->addWidget(editor_->barra());
+    editor_->carrega();
 }
 
-void EditorLista::modoEdicao(bool edicao)
+void EditorLista::reject()
 {
-    emEdicao_ = edicao;
-    if (lista_)
-        lista_->setEnabled(!edicao);
-    btCadastrar->setEnabled(!edicao);
-    btAlterar->setEnabled(!edicao);
-    btExcluir->setEnabled(!edicao);
-    btGravar->setEnabled(edicao);
-    btCancelar->setEnabled(edicao);
-    habilitaEdicao(edicao);
+    teclado_->desliga();
+    editor_->abandona();
+    QDialog::reject();
 }
 
 } // namespace ui

@@ -1,42 +1,41 @@
 #pragma once
 
+#include "platform/ui/EditorLinhas.h"
+
 #include <QDialog>
 
 class QLayout;
-class QPushButton;
 
 namespace ui {
 
-// A small register editor: a list on the left, the edit controls on the right and the buttons
-// "Cadastrar", "Alterar", "Excluir" (list mode) and "Gravar", "Cancelar" (edit mode). In list
-// mode the list and the three list buttons are enabled and the edit controls disabled; edit
-// mode is the reverse. Subclasses fill in the five actions and say which controls edit.
+class Teclado;
+
+// A small register editor: the rows' list on the left, the edit controls on the right and the
+// buttons "Cadastrar", "Alterar", "Excluir" and "Gravar", "Cancelar" below, on the row editor.
+// Keys: Enter moves on, Alt+Enter saves, Escape cancels an edit or closes the window. A subclass
+// builds its controls with campos(), lays them out with monta() and fills in the actions.
 class EditorLista : public QDialog
 {
     Q_OBJECT
 public:
-    explicit EditorLista(QWidget* parent = nullptr);
+    EditorLista(db::Record registro, std::vector<ColunaGrade> colunas, QWidget* parent = nullptr);
 
-    virtual void cadastrar() = 0;
-    virtual void alterar() = 0;
-    virtual void excluir() = 0;
-    virtual void gravar() = 0;
-    virtual void cancelar() = 0;
+    EditorLinhas& editor() { return *editor_; }
+    Campos& campos() { return editor_->campos(); }
+    bool emEdicao() const { return editor_->editando(); }
 
-    bool emEdicao() const { return emEdicao_; }
+    // Closing the window drops a pending edit.
+    void reject() override;
 
 protected:
-    // Lays out the list (with its heading) beside the edit controls, the buttons below.
-    void monta(QWidget* lista, QLayout* edicao);
-    void modoEdicao(bool edicao);
-    // Enables or disables the subclass's edit controls (and locks what must stay locked).
-    virtual void habilitaEdicao(bool edicao) = 0;
-
-    QPushButton *btCadastrar, *btAlterar, *btExcluir, *btGravar, *btCancelar;
+    // Lays out the grid beside the edit controls (and above them, a heading), the buttons below;
+    // then reads the rows.
+    void monta(QLayout* edicao, int larguraGrade, const QString& cabecalho = QString());
+    Teclado* teclado() const { return teclado_; }
 
 private:
-    QWidget* lista_ = nullptr;
-    bool emEdicao_ = false;
+    EditorLinhas* editor_;
+    Teclado* teclado_;
 };
 
 } // namespace ui

@@ -1,5 +1,7 @@
 #include "platform/ui/Messages.h"
 
+#include "platform/ui/Seam.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -8,17 +10,6 @@
 namespace ui {
 
 namespace {
-MessageHandler& messageHandler()
-{
-    static MessageHandler h;
-    return h;
-}
-DialogHandler& dialogHandler()
-{
-    static DialogHandler h;
-    return h;
-}
-
 Answer realBox(const Message& m)
 {
     QMessageBox box(QApplication::activeWindow());
@@ -57,32 +48,22 @@ Answer realBox(const Message& m)
     if (b && b == cancel) return Answer::Cancel;
     return m.buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
 }
+
+Seam<Answer(const Message&)>& boxes()
+{
+    static Seam<Answer(const Message&)> s(realBox);
+    return s;
+}
+Seam<int(QDialog&)>& dialogs()
+{
+    static Seam<int(QDialog&)> s([](QDialog& d) { return d.exec(); });
+    return s;
+}
 } // namespace
 
-Answer show(const Message& m)
-{
-    if (messageHandler())
-        return messageHandler()(m);
-    return realBox(m);
-}
-
-MessageHandler setMessageHandler(MessageHandler h)
-{
-    std::swap(h, messageHandler());
-    return h;
-}
-
-int execDialog(QDialog& dialog)
-{
-    if (dialogHandler())
-        return dialogHandler()(dialog);
-    return dialog.exec();
-}
-
-DialogHandler setDialogHandler(DialogHandler h)
-{
-    std::swap(h, dialogHandler());
-    return h;
-}
+Answer show(const Message& m) { return boxes()(m); }
+MessageHandler setMessageHandler(MessageHandler h) { return boxes().set(std::move(h)); }
+int execDialog(QDialog& dialog) { return dialogs()(dialog); }
+DialogHandler setDialogHandler(DialogHandler h) { return dialogs().set(std::move(h)); }
 
 } // namespace ui

@@ -1,19 +1,16 @@
 #pragma once
 
 #include "platform/db/Record.h"
+#include "platform/ui/Campos.h"
 #include "registries/cidades/BuscaCidForm.h"
 
 #include <QDialog>
-#include <memory>
-#include <vector>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
-class QWidget;
+namespace ui { class EditorLinhas; class Teclado; }
 
 // What an opener that is editing a document implements to take the client just saved.
 class ClienteGravado
@@ -30,7 +27,6 @@ class TCadCliForm : public QDialog, public RecebeCidade
 public:
     // idcliente 0 starts a new client.
     explicit TCadCliForm(int idcliente, ClienteGravado* receptor = nullptr, QWidget* parent = nullptr);
-    ~TCadCliForm() override;
 
     bool novo() const { return cliente_.isNew(); }
     const db::Record& cliente() const { return cliente_; }
@@ -44,16 +40,11 @@ public:
     // "Cancelar", Escape or closing the window: nothing of the client is written.
     void reject() override;
 
-    struct Campo;
-    struct Detalhe;
-
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
-    void monta();
     QWidget* montaPrincipal();
     QWidget* montaOutros();
     QWidget* montaObservacoes();
@@ -61,42 +52,27 @@ private:
     QWidget* montaContratos();
     QWidget* montaEquipamentos();
     void abre();
-    void carregaCampos();
-    void gravaCampos(std::vector<Campo>& campos, db::Record& r);
 
-    void regraTipo();
-    void regraUf();
-    void regraStatus();
-    void verificaDocumento();
-    bool entraCidade(QComboBox* cidade, QComboBox* uf);
+    void regras();
     void carregaCidades(QComboBox* cidade, const QString& uf);
+    bool entraCidade(QComboBox* cidade, QComboBox* uf);
+    void verificaDocumento();
     void especieMudou();
-    void condicaoEscolhida();
     void codigoCondicao();
-    void abreBuscaCidade();
-
-    void carregaDetalhe(Detalhe& d);
-    void mostraDetalhe(Detalhe& d);
-    void estadoDetalhe(Detalhe& d, bool editando);
-    void cadastraDetalhe(Detalhe& d);
-    void alteraDetalhe(Detalhe& d);
-    void confirmaDetalhe(Detalhe& d);
-    void cancelaDetalhe(Detalhe& d);
-    void excluiDetalhe(Detalhe& d);
 
     db::Record cliente_;
     ClienteGravado* receptor_;
-    std::vector<Campo> campos_;
-    std::unique_ptr<Detalhe> contratos_;
-    std::unique_ptr<Detalhe> equipamentos_;
+    ui::Campos campos_;
+    ui::EditorLinhas* contratos_ = nullptr;
+    ui::EditorLinhas* equipamentos_ = nullptr;
+    ui::Teclado* teclado_ = nullptr;
     QTabWidget* paginas_ = nullptr;
     QPushButton* gravar_ = nullptr;
-    QPushButton* cancelar_ = nullptr;
-    QWidget* focoNome_ = nullptr;
+    QLineEdit *razao_ = nullptr, *documento_ = nullptr, *condCod_ = nullptr;
+    QComboBox *tipo_ = nullptr, *uf_ = nullptr, *cidade_ = nullptr, *entUf_ = nullptr, *entCidade_ = nullptr;
+    QComboBox *status_ = nullptr, *especie_ = nullptr, *condDesc_ = nullptr;
     bool carregando_ = false;
-    bool fechando_ = false;
     bool verificando_ = false;
-    QString ufCidades_, ufEntCidades_;
 };
 
 // Opens the editor on a client (0: a new one) modally and frees it; true when it was saved.

@@ -65,6 +65,12 @@ QString documento_digitos(const QString& texto)
     return d;
 }
 
+bool cliente_existe(db::Database& db, int idcliente)
+{
+    return !db::scalar(db, QStringLiteral("select idcliente from clientes where idcliente = :id"), {{QStringLiteral("id"), idcliente}})
+                .isNull();
+}
+
 QString proximo_codigo_cliente(db::Database& db, int empresa)
 {
     return proximo(maior_codigo(db, QStringLiteral("CLIENTES"), QStringLiteral("COD"), empresa), 4);

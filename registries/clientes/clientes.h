@@ -15,6 +15,9 @@ namespace db { class Database; }
 // CPF/CNPJ without the punctuation people type into it ("." "-" "/" and blanks).
 QString documento_digitos(const QString& texto);
 
+// Whether the client row exists (another terminal may have deleted it).
+bool cliente_existe(db::Database& db, int idcliente);
+
 // Next automatic client code of a company: highest numeric code + 1, at least four digits.
 QString proximo_codigo_cliente(db::Database& db, int empresa);
 

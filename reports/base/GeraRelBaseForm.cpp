@@ -248,6 +248,10 @@ bool TGeraRelBaseForm::gerar()
         mostraErro(QStringLiteral("Lista de empresas inválida: %1").arg(sEdit1->text()));
         return false;
     }
+    // a date typed wrong is said, never taken for an empty filter
+    for (ui::DateEdit* d : findChildren<ui::DateEdit*>())
+        if (!d->confere())
+            return false;
     try {
         gera();
     } catch (const db::Error& e) {

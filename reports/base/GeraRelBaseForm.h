@@ -34,7 +34,8 @@ public:
     void defineEmpresa(const QString& id, const QString& nome);
 
     // "Gerar": builds the statement, lays the report out and previews it. False when the
-    // company list is malformed or the database refused the statement (the box was shown).
+    // company list is malformed, a date is typed wrong or the database refused the statement (the
+    // box was shown).
     bool gerar();
 
     // The company ids of the filter box; none when it is empty, nullopt when malformed.

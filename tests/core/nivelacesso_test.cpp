@@ -8,7 +8,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -68,9 +68,9 @@ TEST_F(NivelAcessoTest, EditKeepsValuesAndDeleteAsksFirst)
 {
     TNivelAcessoForm f;
     f.show();
-    auto* lista = achar<QListWidget>(f, "DBGrid1");
-    ASSERT_EQ(lista->count(), 1);
-    EXPECT_EQ(lista->currentItem()->text(), QStringLiteral("ADMINISTRADOR"));
+    auto* lista = achar<QTableWidget>(f, "DBGrid1");
+    ASSERT_EQ(lista->rowCount(), 1);
+    EXPECT_EQ(lista->item(lista->currentRow(), 0)->text(), QStringLiteral("ADMINISTRADOR"));
     QTest::mouseClick(achar<QPushButton>(f, "bt_alterar"), Qt::LeftButton);
     EXPECT_TRUE(achar<QCheckBox>(f, "FIN_REC")->isChecked());
     achar<QCheckBox>(f, "FIN_REC")->setChecked(false);
@@ -84,9 +84,9 @@ TEST_F(NivelAcessoTest, EditKeepsValuesAndDeleteAsksFirst)
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Deseja excluir o registro selecionado?\nADMINISTRADOR"));
     EXPECT_EQ(ui.messages()[0].title, QStringLiteral("Excluir"));
-    EXPECT_EQ(lista->count(), 1);
+    EXPECT_EQ(lista->rowCount(), 1);
     ui.answer(ui::Answer::Yes);
     QTest::mouseClick(achar<QPushButton>(f, "bt_excluir"), Qt::LeftButton);
-    EXPECT_EQ(lista->count(), 0);
+    EXPECT_EQ(lista->rowCount(), 0);
     EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from nivelacesso")).toInt(), 0);
 }

@@ -622,6 +622,74 @@ TEST_F(CadCliTest, CityComesFromTheLookupOrByNameWithinTheState)
     EXPECT_EQ(campo(DM->Database, QStringLiteral("select idcidade from clientes where idcliente = :id"), {{QStringLiteral("id"), id}}).toInt(), 4202537);
 }
 
+TEST_F(CadCliTest, StateChangeMatchesTheCityAgainWithinTheNewStateOrDropsItsId)
+{
+    db::Record r = DM->registro(QStringLiteral("CLIENTES"));
+    inicia_cliente(r);
+    r.setValue(QStringLiteral("RAZAO"), QStringLiteral("De Mudança"));
+    for (auto [col, v] : {std::pair{"UF", QVariant("SP")}, {"CIDADE", "Campinas"}, {"IDCIDADE", 3509502},
+                          {"ENT_UF", "PI"}, {"ENT_CIDADE", "Bom Jesus"}, {"ENT_IDCIDADE", 2201903}})
+        r.setValue(QString::fromLatin1(col), v);
+    const int id = grava_cliente(DM->Database, r, 1).toInt();
+    struct Caso { const char* uf; const char* entUf; db::Row salvo; };
+    const Caso casos[] = {
+        // Campinas is no city of RJ: the name stays, the id goes; Bom Jesus is one of RS too
+        {"RJ", "RS", {"RJ", "Campinas", QVariant(), "RS", "Bom Jesus", 4302303}},
+        // and back: Campinas of SP again; Bom Jesus is none of RJ
+        {"SP", "RJ", {"SP", "Campinas", 3509502, "RJ", "Bom Jesus", QVariant()}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.uf);
+        UiScript ui;
+        Telas telas;
+        telas.passos = [&c](TCadCliForm& f) {
+            escolhe(f, "UF", QString::fromLatin1(c.uf));
+            escolhe(f, "ENT_UF", QString::fromLatin1(c.entUf));
+            clica(f, "bt_gravar");
+        };
+        EXPECT_TRUE(abre_cadastro_cliente(id));
+        db::Query q(DM->Database, QStringLiteral("select uf, cidade, idcidade, ent_uf, ent_cidade, ent_idcidade from clientes where idcliente = :id"));
+        q.bind(QStringLiteral("id"), id);
+        EXPECT_EQ(todas(q), std::vector<db::Row>{c.salvo});
+        EXPECT_TRUE(ui.texts().isEmpty());
+    }
+}
+
+TEST_F(CadCliTest, DateTypedWrongIsSaidKeepsTheFocusAndNeverReplacesTheStoredDate)
+{
+    db::Record r = DM->registro(QStringLiteral("CLIENTES"));
+    inicia_cliente(r);
+    r.setValue(QStringLiteral("RAZAO"), QStringLiteral("Com Nascimento"));
+    r.setValue(QStringLiteral("DATANASC"), QDate(1980, 2, 14));
+    const int id = grava_cliente(DM->Database, r, 1).toInt();
+    const QString aviso = QStringLiteral("Data inválida, proceda a correção.");
+    for (const char* errada : {"31021980", "120320"}) {
+        SCOPED_TRACE(errada);
+        UiScript ui;
+        Telas telas;
+        telas.passos = [&](TCadCliForm& f) {
+            auto* nasc = w<QLineEdit>(f, "DATANASC");
+            nasc->setFocus();
+            nasc->clear();
+            QTest::keyClicks(nasc, QString::fromLatin1(errada));
+            enter(nasc);
+            QApplication::processEvents();
+            EXPECT_EQ(QApplication::focusWidget(), nasc);
+            EXPECT_EQ(ui.texts(), QStringList{aviso});
+            // saving says it again and writes nothing
+            ui.clear();
+            enter(nasc, Qt::AltModifier);
+            QApplication::processEvents();
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(ui.texts(), QStringList{aviso});
+            f.reject();
+        };
+        EXPECT_FALSE(abre_cadastro_cliente(id));
+        EXPECT_EQ(campo(DM->Database, QStringLiteral("select datanasc from clientes where idcliente = :id"), {{QStringLiteral("id"), id}}).toDate(),
+                  QDate(1980, 2, 14));
+    }
+}
+
 TEST_F(CadCliTest, Screenshot)
 {
     UiScript ui;

@@ -342,3 +342,22 @@ TEST_F(RelCliTest, WithoutASignedInUserTheLoginIsEmpty)
     const QString t = previas.texto();
     EXPECT_TRUE(t.contains(QStringLiteral("GERADO POR:\n")) || t.contains(QStringLiteral("GERADO POR: \n"))) << t.toStdString();
 }
+
+TEST_F(RelCliTest, FirstDateTypedWrongStopsTheReportWithAMessageInsteadOfDroppingTheFilter)
+{
+    for (const char* errada : {"31/02/2024", "12/03/20"}) {
+        SCOPED_TRACE(errada);
+        UiScript ui;
+        Previas previas(pasta());
+        TGeraRelCliForm f;
+        f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+        mostra(f);
+        auto* de = w<ui::DateEdit>(f, "sDateEdit1");
+        de->setText(QString::fromLatin1(errada));
+        w<QPushButton>(f, "sBitBtn1")->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(previas.docs.empty());
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Data inválida, proceda a correção.")});
+        EXPECT_EQ(QApplication::focusWidget(), de);
+    }
+}

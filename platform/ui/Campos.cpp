@@ -1,0 +1,258 @@
+#include "platform/ui/Campos.h"
+
+#include "platform/db/Record.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/MoneyEdit.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QComboBox>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace ui {
+
+namespace {
+// Marks an option added only to show a stored value the list does not have.
+constexpr int kAvulsa = Qt::UserRole + 77;
+
+bool vazio(const QVariant& v)
+{
+    return v.isNull() || !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+QVariant marcado(Marca m, bool sim)
+{
+    switch (m) {
+    case Marca::SN: return sim ? QStringLiteral("S") : QStringLiteral("N");
+    case Marca::UmDois: return sim ? 1 : 2;
+    case Marca::SimNao: return sim ? QStringLiteral("Sim") : QStringLiteral("Não");
+    }
+    return {};
+}
+} // namespace
+
+Campos::Campos(QWidget* pai, const QString& prefixo) : pai_(pai), prefixo_(prefixo) {}
+
+template <class W>
+W* Campos::novo(const QString& coluna, Tipo t, Marca m)
+{
+    auto* w = new W(pai_);
+    w->setObjectName(prefixo_ + coluna);
+    campos_.push_back({coluna, w, t, m});
+    return w;
+}
+
+QLineEdit* Campos::texto(const QString& coluna, int max)
+{
+    auto* e = novo<QLineEdit>(coluna, Tipo::Texto);
+    e->setMaxLength(max);
+    return e;
+}
+
+QLineEdit* Campos::inteiro(const QString& coluna)
+{
+    auto* e = novo<QLineEdit>(coluna, Tipo::Inteiro);
+    e->setValidator(new QIntValidator(e));
+    return e;
+}
+
+DateEdit* Campos::data(const QString& coluna)
+{
+    return novo<DateEdit>(coluna, Tipo::Data);
+}
+
+MoneyEdit* Campos::valor(const QString& coluna)
+{
+    return novo<MoneyEdit>(coluna, Tipo::Valor);
+}
+
+QComboBox* Campos::opcao(const QString& coluna, const QStringList& itens, bool editavel, int max)
+{
+    auto* c = novo<QComboBox>(coluna, Tipo::Opcao);
+    c->addItems(itens);
+    c->setEditable(editavel);
+    if (editavel && max > 0)
+        c->lineEdit()->setMaxLength(max);
+    c->setMaxVisibleItems(20);
+    return c;
+}
+
+QComboBox* Campos::chave(const QString& coluna)
+{
+    return novo<QComboBox>(coluna, Tipo::Chave);
+}
+
+QPlainTextEdit* Campos::memo(const QString& coluna, int max)
+{
+    auto* m = novo<QPlainTextEdit>(coluna, Tipo::Memo);
+    m->setTabChangesFocus(true);
+    // long texts are cut where the column ends instead of failing the save
+    QObject::connect(m, &QPlainTextEdit::textChanged, m, [m, max] {
+        if (m->toPlainText().size() <= max)
+            return;
+        QSignalBlocker b(m);
+        m->setPlainText(m->toPlainText().left(max));
+        m->moveCursor(QTextCursor::End);
+    });
+    return m;
+}
+
+QCheckBox* Campos::marca(const QString& coluna, const QString& rotulo, Marca m)
+{
+    auto* c = novo<QCheckBox>(coluna, Tipo::Marcado, m);
+    c->setText(rotulo);
+    return c;
+}
+
+void Campos::liga(const QString& coluna, QWidget* w, Tipo t, Marca m)
+{
+    campos_.push_back({coluna, w, t, m});
+}
+
+bool Campos::mesmoValor(const QVariant& a, const QVariant& b)
+{
+    const bool na = vazio(a), nb = vazio(b);
+    if (na || nb)
+        return na == nb;
+    if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double)
+        return qAbs(a.toDouble() - b.toDouble()) < 0.005; // what the box shows
+    return a.toString() == b.toString();
+}
+
+void Campos::poeOpcao(QComboBox* c, const QString& v)
+{
+    if (c->isEditable()) {
+        c->setCurrentText(v);
+        return;
+    }
+    for (int i = c->count() - 1; i >= 0; --i)
+        if (c->itemData(i, kAvulsa).toBool())
+            c->removeItem(i);
+    int i = c->findText(v, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (i < 0 && !v.isEmpty()) {
+        c->addItem(v);
+        i = c->count() - 1;
+        c->setItemData(i, true, kAvulsa);
+    }
+    c->setCurrentIndex(i < 0 ? c->findText(QString()) : i);
+}
+
+QVariant Campos::le(const Campo& c) const
+{
+    const auto textoOuNulo = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+    switch (c.tipo) {
+    case Tipo::Texto: return textoOuNulo(static_cast<QLineEdit*>(c.w)->text());
+    case Tipo::Inteiro: {
+        bool ok = false;
+        const int v = static_cast<QLineEdit*>(c.w)->text().trimmed().toInt(&ok);
+        return ok ? QVariant(v) : QVariant();
+    }
+    case Tipo::Data: {
+        const QDate d = static_cast<DateEdit*>(c.w)->date();
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case Tipo::Valor: return static_cast<MoneyEdit*>(c.w)->value();
+    case Tipo::Opcao: return textoOuNulo(static_cast<QComboBox*>(c.w)->currentText());
+    case Tipo::Chave: {
+        auto* cb = static_cast<QComboBox*>(c.w);
+        return cb->currentIndex() < 0 ? QVariant() : cb->currentData();
+    }
+    case Tipo::Memo: return textoOuNulo(static_cast<QPlainTextEdit*>(c.w)->toPlainText());
+    case Tipo::Marcado: return marcado(c.marca, static_cast<QCheckBox*>(c.w)->isChecked());
+    }
+    return {};
+}
+
+void Campos::poe(const Campo& c, const QVariant& v) const
+{
+    switch (c.tipo) {
+    case Tipo::Texto:
+    case Tipo::Inteiro: static_cast<QLineEdit*>(c.w)->setText(vazio(v) ? QString() : v.toString()); break;
+    case Tipo::Data: static_cast<DateEdit*>(c.w)->setDate(v.toDate()); break;
+    case Tipo::Valor: static_cast<MoneyEdit*>(c.w)->setValue(v); break;
+    case Tipo::Opcao: poeOpcao(static_cast<QComboBox*>(c.w), vazio(v) ? QString() : v.toString()); break;
+    case Tipo::Chave: {
+        auto* cb = static_cast<QComboBox*>(c.w);
+        cb->setCurrentIndex(vazio(v) ? -1 : cb->findData(v));
+        break;
+    }
+    case Tipo::Memo: static_cast<QPlainTextEdit*>(c.w)->setPlainText(vazio(v) ? QString() : v.toString()); break;
+    case Tipo::Marcado: static_cast<QCheckBox*>(c.w)->setChecked(!vazio(v) && v.toString() == marcado(c.marca, true).toString()); break;
+    }
+}
+
+void Campos::poe(const db::Record& r)
+{
+    for (const Campo& c : campos_)
+        poe(c, r.value(c.coluna));
+}
+
+void Campos::poe(const std::function<QVariant(const QString&)>& valor)
+{
+    for (const Campo& c : campos_)
+        poe(c, valor(c.coluna));
+}
+
+void Campos::limpa()
+{
+    for (const Campo& c : campos_)
+        poe(c, QVariant());
+}
+
+bool Campos::confere() const
+{
+    for (const Campo& c : campos_)
+        if (c.tipo == Tipo::Data && !static_cast<DateEdit*>(c.w)->confere())
+            return false;
+    return true;
+}
+
+QVariant Campos::le(const QString& coluna) const
+{
+    for (const Campo& c : campos_)
+        if (c.coluna == coluna)
+            return le(c);
+    return {};
+}
+
+bool Campos::grava(db::Record& r) const
+{
+    bool algum = false;
+    for (const Campo& c : campos_) {
+        // a date typed wrong never stands for an empty one
+        if (c.tipo == Tipo::Data && !static_cast<DateEdit*>(c.w)->valida())
+            continue;
+        const QVariant v = le(c);
+        if (!mesmoValor(v, r.value(c.coluna))) {
+            r.setValue(c.coluna, v);
+            algum = true;
+        }
+    }
+    return algum;
+}
+
+bool Campos::alterado(const db::Record& r) const
+{
+    for (const Campo& c : campos_)
+        if (!mesmoValor(le(c), r.value(c.coluna)))
+            return true;
+    return false;
+}
+
+void Campos::habilita(bool sim) const
+{
+    for (const Campo& c : campos_)
+        c.w->setEnabled(sim);
+}
+
+QWidget* Campos::controle(const QString& coluna) const
+{
+    for (const Campo& c : campos_)
+        if (c.coluna == coluna)
+            return c.w;
+    return nullptr;
+}
+
+} // namespace ui

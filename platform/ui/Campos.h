@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+namespace db { class Record; }
+
+namespace ui {
+
+class DateEdit;
+class MoneyEdit;
+
+// How a check box is stored.
+enum class Marca {
+    SN,     // "S" / "N"
+    UmDois, // 1 / 2
+    SimNao, // "Sim" / "Não"
+};
+
+// The field mapper of an editor: each control is bound to a column of a db::Record with the
+// column's encoding. It shows a row, tells whether the controls differ from it and writes only
+// the columns that changed. The builders make the control (named prefix + column, parented on
+// the mapper's widget until a layout takes it) and bind it in one call.
+class Campos
+{
+public:
+    enum class Tipo { Texto, Inteiro, Data, Valor, Opcao, Chave, Memo, Marcado };
+
+    explicit Campos(QWidget* pai, const QString& prefixo = QString());
+
+    QLineEdit* texto(const QString& coluna, int max);
+    QLineEdit* inteiro(const QString& coluna);
+    DateEdit* data(const QString& coluna);
+    MoneyEdit* valor(const QString& coluna);
+    // A list storing the chosen option's text; editable lists store what is typed.
+    QComboBox* opcao(const QString& coluna, const QStringList& itens = {}, bool editavel = false, int max = 0);
+    // A list storing the chosen item's data (an id); fill it with addItem(texto, id).
+    QComboBox* chave(const QString& coluna);
+    // Notes: longer text is cut at `max` as it is typed; Tab leaves the box.
+    QPlainTextEdit* memo(const QString& coluna, int max);
+    QCheckBox* marca(const QString& coluna, const QString& rotulo, Marca m = Marca::SN);
+    // Binds a control made elsewhere.
+    void liga(const QString& coluna, QWidget* w, Tipo t, Marca m = Marca::SN);
+
+    // Shows a row (a null value empties its control).
+    void poe(const db::Record& r);
+    void poe(const std::function<QVariant(const QString& coluna)>& valor);
+    void limpa();
+    // Every control holds a value that can be stored; otherwise the first one that does not says
+    // so, keeps the focus, and false.
+    bool confere() const;
+    // The value a control stands for (invalid for an empty one).
+    QVariant le(const QString& coluna) const;
+    // Writes into `r` the columns whose control differs from it; true when any did.
+    bool grava(db::Record& r) const;
+    bool alterado(const db::Record& r) const;
+    void habilita(bool sim) const;
+
+    QWidget* controle(const QString& coluna) const;
+    QWidget* primeiro() const { return campos_.empty() ? nullptr : campos_.front().w; }
+    QWidget* pai() const { return pai_; }
+    void setPai(QWidget* pai) { pai_ = pai; }
+
+    // Empty and null alike; numbers compared as the box shows them.
+    static bool mesmoValor(const QVariant& a, const QVariant& b);
+    // Shows a stored option even when the list no longer has it, without adding it for good.
+    static void poeOpcao(QComboBox* c, const QString& v);
+
+private:
+    struct Campo
+    {
+        QString coluna;
+        QWidget* w;
+        Tipo tipo;
+        Marca marca;
+    };
+    template <class W>
+    W* novo(const QString& coluna, Tipo t, Marca m = Marca::SN);
+    QVariant le(const Campo& c) const;
+    void poe(const Campo& c, const QVariant& v) const;
+
+    QWidget* pai_;
+    QString prefixo_;
+    std::vector<Campo> campos_;
+};
+
+} // namespace ui

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <initializer_list>
+
+class QGridLayout;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace ui {
+
+// Small layout helpers the editors share.
+
+// One label/control pair of a grid row; a null label puts the control alone. The label is named
+// "lb_" + the control's name, so rules can hide both.
+struct Par
+{
+    QString rotulo;
+    QWidget* w;
+    int colunas = 1;
+};
+void linha(QGridLayout* g, int linha, std::initializer_list<Par> pares);
+
+// A titled group box with a compact grid inside.
+QGroupBox* grupo(QWidget* pai, const QString& titulo, QGridLayout*& grade);
+
+// A button that Enter in another control does not press; a disabled one says it is yet to come.
+QPushButton* botao(QWidget* pai, const QString& nome, const QString& texto, bool ativo = true);
+
+// Typing into the box comes out in upper case.
+void maiusculas(QLineEdit* e);
+
+} // namespace ui

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/ui/EditorLista.h"
+
+// "Unidades": the company's units of measure, with their description and the quantity rule
+// quotes use.
+class TUnidadesForm : public ui::EditorLista
+{
+    Q_OBJECT
+public:
+    explicit TUnidadesForm(QWidget* parent = nullptr);
+};

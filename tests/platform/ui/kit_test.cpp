@@ -1,0 +1,251 @@
+#include "apps/common/Inicio.h"
+#include "core/DM.h"
+#include "platform/db/Record.h"
+#include "platform/ui/Campos.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/MoneyEdit.h"
+#include "platform/ui/Seam.h"
+#include "platform/ui/Teclado.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/UiScript.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
+
+class KitTest : public DmTest
+{
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        db::execute(DM->Database, QStringLiteral("create table kit (id integer not null primary key, t varchar(10), i integer, d date,"
+                                                 " v numeric(15,2), o varchar(20), k integer, m varchar(100), sn char(1),"
+                                                 " ud smallint, sim varchar(3))"));
+        DM->Transaction().commitRetaining();
+        db::execute(DM->Database, QStringLiteral("insert into kit values (1, 'abc', 7, '1980-02-29', 12.5, 'Bloqueado', 2, 'nota',"
+                                                 " 'S', 2, 'Sim')"));
+    }
+};
+
+TEST_F(KitTest, MapperShowsEachEncodingAndWritesOnlyWhatChanged)
+{
+    UiScript ui;
+    QWidget w;
+    ui::Campos c(&w);
+    auto* t = c.texto(QStringLiteral("T"), 10);
+    auto* i = c.inteiro(QStringLiteral("I"));
+    auto* d = c.data(QStringLiteral("D"));
+    auto* v = c.valor(QStringLiteral("V"));
+    auto* o = c.opcao(QStringLiteral("O"), {QString(), QStringLiteral("Ativo"), QStringLiteral("Inativo")});
+    auto* k = c.chave(QStringLiteral("K"));
+    k->addItem(QStringLiteral("Um"), 1);
+    k->addItem(QStringLiteral("Dois"), 2);
+    auto* m = c.memo(QStringLiteral("M"), 5);
+    auto* sn = c.marca(QStringLiteral("SN"), QStringLiteral("sn"));
+    auto* ud = c.marca(QStringLiteral("UD"), QStringLiteral("ud"), ui::Marca::UmDois);
+    auto* sim = c.marca(QStringLiteral("SIM"), QStringLiteral("sim"), ui::Marca::SimNao);
+
+    db::Record r(DM->Database, QStringLiteral("KIT"), QStringLiteral("ID"), QString(""));
+    ASSERT_TRUE(r.load(1));
+    c.poe(r);
+    EXPECT_EQ(t->text(), QStringLiteral("abc"));
+    EXPECT_EQ(i->text(), QStringLiteral("7"));
+    EXPECT_EQ(d->text(), QStringLiteral("29/02/1980"));
+    EXPECT_EQ(v->text(), QStringLiteral("12,50"));
+    EXPECT_EQ(o->currentText(), QStringLiteral("Bloqueado")) << "a stored option the list lacks is shown";
+    EXPECT_EQ(k->currentText(), QStringLiteral("Dois"));
+    EXPECT_EQ(m->toPlainText(), QStringLiteral("nota"));
+    EXPECT_TRUE(sn->isChecked());
+    EXPECT_FALSE(ud->isChecked());
+    EXPECT_TRUE(sim->isChecked());
+    EXPECT_FALSE(c.alterado(r));
+    EXPECT_FALSE(c.grava(r));
+    EXPECT_TRUE(r.changedColumns().isEmpty());
+
+    // each control changed is written in its column's encoding, and nothing else
+    t->setText(QStringLiteral("abd"));
+    ud->setChecked(true);
+    sim->setChecked(false);
+    sn->setChecked(false);
+    k->setCurrentIndex(0);
+    i->clear();
+    o->setCurrentIndex(o->findText(QStringLiteral("Inativo")));
+    m->setPlainText(QStringLiteral("uma nota longa")); // cut where the column's limit is
+    EXPECT_EQ(m->toPlainText(), QStringLiteral("uma n"));
+    EXPECT_TRUE(c.alterado(r));
+    EXPECT_TRUE(c.grava(r));
+    EXPECT_EQ(r.changedColumns(), (QStringList{"I", "K", "M", "O", "SIM", "SN", "T", "UD"}));
+    r.post();
+    db::Query q(DM->Database, QStringLiteral("select t, i, d, v, o, k, m, sn, ud, sim from kit"));
+    q.open();
+    EXPECT_EQ(q.row(), (db::Row{"abd", QVariant(), QDate(1980, 2, 29), 12.5, "Inativo", 1, "uma n", "N", 1, "Não"}));
+    q.close();
+
+    // the option added to show a stored value goes when another row is shown
+    c.poe([](const QString& col) { return col == u"O" ? QVariant(QStringLiteral("Ativo")) : QVariant(); });
+    EXPECT_EQ(o->findText(QStringLiteral("Bloqueado")), -1);
+    EXPECT_FALSE(sn->isChecked());
+    EXPECT_EQ(k->currentIndex(), -1);
+    EXPECT_TRUE(ui.texts().isEmpty());
+}
+
+TEST_F(KitTest, DateTypedWrongIsSaidAndNeverWrittenOverTheStoredOne)
+{
+    struct Caso { const char* digitado; bool valida; QDate data; };
+    const Caso casos[] = {
+        {"31021980", false, {}},
+        {"120320", false, {}},         // a two-digit year
+        {"29021980", true, QDate(1980, 2, 29)},
+        {"", true, {}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.digitado);
+        UiScript ui;
+        QWidget w;
+        ui::Campos c(&w);
+        auto* d = c.data(QStringLiteral("D"));
+        db::Record r(DM->Database, QStringLiteral("KIT"), QStringLiteral("ID"), QString(""));
+        ASSERT_TRUE(r.load(1));
+        c.poe(r);
+        d->clear();
+        d->setCursorPosition(0);
+        QTest::keyClicks(d, QString::fromLatin1(caso.digitado));
+        EXPECT_EQ(d->valida(), caso.valida);
+        EXPECT_EQ(c.confere(), caso.valida);
+        c.grava(r);
+        if (caso.valida) {
+            EXPECT_TRUE(ui.texts().isEmpty());
+            EXPECT_EQ(r.value(QStringLiteral("D")), caso.data.isValid() ? QVariant(caso.data) : QVariant());
+        } else {
+            EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Data inválida, proceda a correção.")});
+            EXPECT_EQ(r.value(QStringLiteral("D")).toDate(), QDate(1980, 2, 29)) << "the stored date stays";
+            EXPECT_FALSE(r.isChanged(QStringLiteral("D")));
+        }
+    }
+}
+
+TEST_F(KitTest, DateBoxKeepsTheFocusUntilMendedAndTypingStartsAtTheFirstFreePosition)
+{
+    UiScript ui;
+    QDialog janela;
+    auto* l = new QVBoxLayout(&janela);
+    auto* d = new ui::DateEdit(&janela);
+    auto* outro = new QLineEdit(&janela);
+    l->addWidget(d);
+    l->addWidget(outro);
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+
+    // a click in the middle of an empty box: typing still starts at the day
+    QTest::mouseClick(d, Qt::LeftButton, Qt::NoModifier, QPoint(d->width() - 12, d->height() / 2));
+    QTest::keyClicks(d, QStringLiteral("3103"));
+    EXPECT_EQ(d->displayText(), QStringLiteral("31/03/____"));
+    // and in the middle of a half-typed one, at the first blank
+    QTest::mouseClick(d, Qt::LeftButton, Qt::NoModifier, QPoint(d->width() - 12, d->height() / 2));
+    EXPECT_EQ(d->cursorPosition(), 6);
+
+    QTest::keyClicks(d, QStringLiteral("20"));
+    outro->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Data inválida, proceda a correção.")});
+    EXPECT_EQ(QApplication::focusWidget(), d);
+
+    QTest::keyClicks(d, QStringLiteral("24"));
+    EXPECT_EQ(d->date(), QDate(2024, 3, 31));
+    outro->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), outro);
+    EXPECT_EQ(ui.texts().size(), 1);
+
+    // a window closing over a wrong date asks nothing
+    ui.clear();
+    d->setFocus();
+    d->setText(QStringLiteral("99/99/9999"));
+    janela.hide();
+    QApplication::processEvents();
+    EXPECT_TRUE(ui.texts().isEmpty());
+}
+
+TEST(Teclado, EnterMovesAltEnterSavesEscapeCancelsAndFieldActionsRunFirst)
+{
+    QDialog janela;
+    int gravou = 0, cancelou = 0, saiu = 0;
+    ui::Teclado teclado(&janela, [&] { ++gravou; }, [&] { ++cancelou; });
+    auto* l = new QVBoxLayout(&janela);
+    auto* a = new QLineEdit(&janela);
+    auto* b = new QLineEdit(&janela);
+    auto* m = new QPlainTextEdit(&janela);
+    m->setTabChangesFocus(true);
+    auto* botao = new QPushButton(QStringLiteral("ok"), &janela);
+    int clicou = 0;
+    QObject::connect(botao, &QPushButton::clicked, [&] { ++clicou; });
+    for (QWidget* x : std::initializer_list<QWidget*>{a, b, m, botao})
+        l->addWidget(x);
+    // Enter in b moves on only once it holds something
+    teclado.aoEnter(b, [b] { return !b->text().isEmpty(); });
+    teclado.aoSair(a, [&] { ++saiu; });
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+
+    a->setFocus();
+    QTest::keyClick(a, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), b);
+    EXPECT_EQ(saiu, 1);
+    QTest::keyClick(b, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), b);
+    QTest::keyClicks(b, QStringLiteral("x"));
+    QTest::keyClick(b, Qt::Key_Enter);
+    EXPECT_EQ(QApplication::focusWidget(), m);
+    QTest::keyClicks(m, QStringLiteral("um"));
+    QTest::keyClick(m, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClicks(m, QStringLiteral("dois"));
+    EXPECT_EQ(m->toPlainText(), QStringLiteral("um\ndois"));
+    QTest::keyClick(m, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), botao);
+    QTest::keyClick(botao, Qt::Key_Return);
+    EXPECT_EQ(clicou, 1);
+    EXPECT_EQ(gravou, 0);
+
+    // a control made after the filter is watched as well
+    auto* depois = new QLineEdit(&janela);
+    l->addWidget(depois);
+    depois->show();
+    depois->setFocus();
+    QTest::keyClick(depois, Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(gravou, 1);
+    QTest::keyClick(depois, Qt::Key_Escape);
+    EXPECT_EQ(cancelou, 1);
+    EXPECT_TRUE(janela.isVisible()) << "Escape is the editor's cancel, not the dialog's own";
+
+    teclado.desliga();
+    QTest::keyClick(depois, Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(gravou, 1);
+}
+
+TEST(Seam, HandlerReplacesTheRealBehaviourAndIsPutBack)
+{
+    ui::Seam<int(int)> s([](int x) { return x + 1; });
+    EXPECT_EQ(s(1), 2);
+    EXPECT_FALSE(s.replaced());
+    auto anterior = s.set([](int x) { return x * 10; });
+    EXPECT_EQ(s(2), 20);
+    {
+        ui::SeamScope<ui::Seam<int(int)>> escopo(s, [](int) { return 0; });
+        EXPECT_EQ(s(5), 0);
+    }
+    EXPECT_EQ(s(2), 20);
+    s.set(anterior);
+    EXPECT_EQ(s(1), 2);
+}
