@@ -1,35 +1,116 @@
 #include "core/SchemaUpkeep.h"
 
 #include "core/SplashForm.h"
+#include "core/esquema.h"
+#include "platform/db/Catalog.h"
 #include "platform/db/Database.h"
+#include "platform/ui/Messages.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QThread>
-#include <vector>
 
 namespace {
-std::vector<PassoEstrutura>& passos()
+
+std::vector<PassoEstrutura> le_passos()
 {
-    static std::vector<PassoEstrutura> p;
-    return p;
+    static const QRegularExpression tabela(QStringLiteral("^CREATE\\s+TABLE\\s+(\\w+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression gerador(QStringLiteral("^CREATE\\s+GENERATOR\\s+(\\w+)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression coluna(QStringLiteral("^ALTER\\s+TABLE\\s+(\\w+)\\s+ADD\\s+(\\w+)\\s+(.+)$"),
+                                           QRegularExpression::CaseInsensitiveOption
+                                               | QRegularExpression::DotMatchesEverythingOption);
+    std::vector<PassoEstrutura> passos;
+    for (const db::EmbeddedFile& f : scripts_banco()) {
+        if (tipo_script(f) != TipoScript::Garante)
+            continue;
+        for (const QString& sql : db::splitScript(texto_script(f))) {
+            QRegularExpressionMatch m;
+            if ((m = tabela.match(sql)).hasMatch())
+                passos.push_back({PassoEstrutura::Tipo::Tabela, m.captured(1).toUpper(), {}, sql, {}});
+            else if ((m = gerador.match(sql)).hasMatch())
+                passos.push_back({PassoEstrutura::Tipo::Gerador, m.captured(1).toUpper(), {}, sql,
+                                  QStringLiteral("SET GENERATOR %1 TO 0").arg(m.captured(1).toUpper())});
+            else if ((m = coluna.match(sql)).hasMatch())
+                passos.push_back({PassoEstrutura::Tipo::Coluna, m.captured(1).toUpper(), m.captured(2).toUpper(),
+                                  m.captured(3).simplified(), {}});
+            else
+                throw db::Error(QStringLiteral("Passo de estrutura não reconhecido: %1").arg(sql.left(200)));
+        }
+    }
+    return passos;
 }
+
+// Makes sure one object exists; true when it had to be created.
+bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p)
+{
+    switch (p.tipo) {
+    case PassoEstrutura::Tipo::Gerador:
+        if (cat.hasGenerator(p.nome))
+            return false;
+        db.executeImmediate(p.texto1);
+        db.executeImmediate(p.texto2);
+        cat.note(db::Catalog::Kind::Generator, p.nome, true);
+        return true;
+    case PassoEstrutura::Tipo::Tabela:
+        if (cat.hasTable(p.nome))
+            return false;
+        db.executeImmediate(p.texto1);
+        return true;
+    case PassoEstrutura::Tipo::Coluna:
+        if (!cat.hasTable(p.nome) || cat.hasColumn(p.nome, p.coluna))
+            return false;
+        db.executeImmediate(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(p.nome, p.coluna, p.texto1));
+        cat.noteColumn(p.nome, p.coluna);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
+
+const std::vector<PassoEstrutura>& passos_estrutura()
+{
+    // read once: the files do not change while the program runs
+    static const std::vector<PassoEstrutura> passos = le_passos();
+    return passos;
+}
+
+int garante_estrutura(db::Database& db)
+{
+    db::Catalog cat(db);
+    return garante_estrutura(db, cat);
+}
+
+int garante_estrutura(db::Database& db, db::Catalog& cat)
+{
+    // One commit for all that was created: a failing statement leaves nothing behind, so
+    // committing before the error goes up keeps every earlier step, as a commit after each would.
+    int criados = 0;
+    for (const PassoEstrutura& p : passos_estrutura()) {
+        try {
+            if (!garante_campo(db, cat, p))
+                continue;
+            ++criados;
+            if (p.tipo == PassoEstrutura::Tipo::Tabela)
+                cat.reload(db); // the new table's columns
+        } catch (const db::Error& e) {
+            if (criados)
+                db.transaction().commitRetaining();
+            throw db::Error(QStringLiteral("%1\n%2").arg(p.objeto(), e.message()), e.gdscode(), e.sqlcode(), e.codes());
+        }
+    }
+    if (criados)
+        db.transaction().commitRetaining();
+    return criados;
+}
 
 int& duracao_splash_ms()
 {
     static int ms = 3000;
     return ms;
-}
-
-void registra_passo_estrutura(PassoEstrutura passo)
-{
-    passos().push_back(std::move(passo));
-}
-
-void limpa_passos_estrutura()
-{
-    passos().clear();
 }
 
 void atualiza_estrutura(db::Database& db, bool semChecagem)
@@ -47,7 +128,9 @@ void atualiza_estrutura(db::Database& db, bool semChecagem)
         }
         splash.hide();
     }
-    for (const PassoEstrutura& p : passos())
-        p(db);
-    db.transaction().commit();
+    try {
+        garante_estrutura(db);
+    } catch (const db::Error& e) {
+        ui::erro(e.message());
+    }
 }

@@ -1,16 +1,36 @@
 #pragma once
 
-#include <functional>
+#include <QString>
+#include <vector>
 
-namespace db { class Database; }
+namespace db { class Catalog; class Database; }
 
-// The start-up upkeep: shows the splash and runs each registered step, which brings the
-// schema up to date (each step checks before it changes anything). With "-sc" it does neither.
+// One step of the start-up upkeep: makes sure that a generator, a table or a column exists.
+struct PassoEstrutura
+{
+    enum class Tipo { Gerador, Tabela, Coluna };
+    Tipo tipo;
+    QString nome;   // generator or table
+    QString coluna; // column steps only
+    QString texto1; // CREATE GENERATOR / CREATE TABLE / the column's type
+    QString texto2; // generators: SET GENERATOR ... TO 0
+    QString objeto() const { return coluna.isEmpty() ? nome : nome + u'.' + coluna; }
+};
+
+// The steps in their fixed order, read from the garante_*.sql files of the schema.
+const std::vector<PassoEstrutura>& passos_estrutura();
+
+// Runs every step against one reading of the catalogue and commits (keeping the transaction)
+// what it created, also when a later step fails. A column of a table that does not exist yet waits: its table
+// comes with a later database version, after which the upkeep runs again. Returns how many
+// objects were created; a failing step throws the database error with the step's object named.
+int garante_estrutura(db::Database& db);
+// The same on a catalogue the caller has read and keeps.
+int garante_estrutura(db::Database& db, db::Catalog& catalogo);
+
+// The start-up upkeep: shows the splash and runs the steps. With "-sc" it does neither. A failure
+// is shown in a box and the start-up goes on with the schema as far as it got.
 void atualiza_estrutura(db::Database& db, bool semChecagem);
-
-using PassoEstrutura = std::function<void(db::Database&)>;
-void registra_passo_estrutura(PassoEstrutura passo);
-void limpa_passos_estrutura();
 
 // How long the splash stays up (3 s; tests shorten it).
 int& duracao_splash_ms();

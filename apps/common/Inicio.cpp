@@ -1,9 +1,11 @@
 #include "apps/common/Inicio.h"
 
+#include "apps/common/NovoBanco.h"
 #include "apps/common/Registro.h"
 
 bool inicia_programa(Programa& p, const QStringList& args)
 {
+    registra_scripts_do_banco();
     p.dm = std::make_unique<TDM>();
     if (!p.dm->DataModuleCreate(args))
         return false;

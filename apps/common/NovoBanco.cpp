@@ -1,44 +1,67 @@
 #include "apps/common/NovoBanco.h"
 
+#include "core/SchemaUpkeep.h"
+#include "core/esquema.h"
+#include "core/versaobd.h"
 #include "registries/cidades/cidades.h"
+
+#include <QStringList>
 
 std::vector<db::EmbeddedFile> core_schema_files();
 std::vector<db::EmbeddedFile> registries_schema_files();
 std::vector<db::EmbeddedFile> finance_schema_files();
 std::vector<db::EmbeddedFile> service_orders_schema_files();
 std::vector<db::EmbeddedFile> sales_schema_files();
+std::vector<db::EmbeddedFile> stock_schema_files();
+std::vector<db::EmbeddedFile> quotes_schema_files();
+std::vector<db::EmbeddedFile> reports_schema_files();
 
 std::vector<db::EmbeddedFile> scripts_do_banco()
 {
     std::vector<db::EmbeddedFile> all;
     for (auto files : {core_schema_files(), registries_schema_files(), finance_schema_files(),
-                       service_orders_schema_files(), sales_schema_files()})
+                       service_orders_schema_files(), sales_schema_files(), stock_schema_files(),
+                       quotes_schema_files(), reports_schema_files()})
         all.insert(all.end(), files.begin(), files.end());
     return all;
 }
 
-namespace {
-bool isSeed(const db::EmbeddedFile& f)
+void registra_scripts_do_banco()
 {
-    return f.name.find("seed") != std::string_view::npos;
+    if (scripts_banco().empty())
+        define_scripts_banco(scripts_do_banco());
 }
 
-QString text(const db::EmbeddedFile& f)
+void cria_base_inicial(db::Database& db)
 {
-    return QString::fromUtf8(f.text.data(), qsizetype(f.text.size()));
+    registra_scripts_do_banco();
+    // one transaction: an empty database either gets every table or none, and is made quickly
+    for (const auto& f : scripts_banco()) {
+        if (tipo_script(f) != TipoScript::Base)
+            continue;
+        for (const QString& sql : db::splitScript(texto_script(f))) {
+            try {
+                db.executeImmediate(sql);
+            } catch (const db::Error& e) {
+                db.transaction().rollback();
+                throw db::Error(e.message() + QStringLiteral("\n") + sql.left(300), e.gdscode(), e.sqlcode(), e.codes());
+            }
+        }
+    }
+    db.transaction().commit();
 }
-} // namespace
 
 void cria_estrutura(db::Database& db)
 {
-    const auto files = scripts_do_banco();
-    // Seed rows may fill tables of any subsystem, so they wait for every table.
-    for (const auto& f : files)
-        if (!isSeed(f))
-            db::runScript(db, text(f));
-    for (const auto& f : files)
-        if (isSeed(f))
-            db::runScript(db, text(f));
+    // A new database takes the road of the oldest one in the field, so that no second
+    // description of the schema can drift from the upgrade: the oldest tables, the start-up
+    // upkeep, the seed rows, then the versioned upgrade with its data fixes.
+    cria_base_inicial(db);
+    garante_estrutura(db);
+    for (const auto& f : scripts_banco())
+        if (tipo_script(f) == TipoScript::Carga)
+            db::runScript(db, texto_script(f));
+    atualiza_banco(db, VERSAO_BANCO_PROGRAMA);
     carrega_cidades(db);
     db.transaction().commit();
 }

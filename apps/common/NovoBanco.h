@@ -5,10 +5,15 @@
 
 #include <vector>
 
-// Every subsystem's DDL, in the order a new database needs it.
+// Every subsystem's DDL files.
 std::vector<db::EmbeddedFile> scripts_do_banco();
+// Hands them to the core (upkeep and upgrade) once.
+void registra_scripts_do_banco();
 
-// Creates a new database: every table of every subsystem, then the seed rows and the cities.
+// Creates a new database: the oldest tables, the upkeep, the seed rows, the versioned upgrade
+// and the cities.
 void cria_banco(const db::ConnectParams& params);
 // The same on an attached, empty database.
 void cria_estrutura(db::Database& db);
+// Only the tables of the oldest databases in the field (version 50001, before any upkeep).
+void cria_base_inicial(db::Database& db);

@@ -1,6 +1,6 @@
 -- Rows every new database starts with: company 1, the profile that allows everything,
--- the ADMIN user, the settings rows of company 1 and the schema version.
--- Runs after the tables of every subsystem exist (ITENSOS belongs to service orders).
+-- the ADMIN user and the settings rows of company 1. The schema version is the upgrade's.
+-- Runs after the oldest tables of every subsystem and the start-up upkeep (NFEMITENTE).
 
 INSERT INTO EMPRESA (IDEMPRESA, RAZAO, CNPJ, NOMEFANTASIA)
 VALUES (1, 'EMPRESA MODELO', NULL, 'EMPRESA MODELO');
@@ -12,34 +12,18 @@ INSERT INTO NIVELACESSO (IDNIVEL, DESCRICAO) VALUES (1, 'ADMINISTRADOR');
 INSERT INTO USUARIOS (IDUSUARIO, LOGIN, SENHA, DICA, PERFILACESSO, RESTRINGEEMPR, EMPRESA)
 VALUES (1, 'ADMIN', '0629', NULL, 'ADMINISTRADOR', 2, NULL);
 
--- the values older databases receive from the versioned upgrade
-INSERT INTO CONFIG (IDCONFIG, EMPRESA, LIMITEREG, CASASDEC_PROD, CASASDECQTDE_PROD,
-    USACREDIARIO, USABOLETO, ATIVA_COD, OS_ACESSORIOS, MULTI_LANCAMENTOS, MULTI_NUMOS,
-    OS_PERMSERVAVULSO, OS_PERMPRODAVULSO, OS_PRAZO_DESTACA,
-    OS_MOD7_ATIVA, OS_MOD7_DESC, OS_MOD7_TITULO,
-    OS_MOD8_ATIVA, OS_MOD8_DESC, OS_MOD8_TITULO,
-    OS_MOD9_ATIVA, OS_MOD9_DESC, OS_MOD9_TITULO,
-    OS_MOD10_ATIVA, OS_MOD10_DESC, OS_MOD10_TITULO,
-    EST_METODOPRECO, EST_LOTE, EST_SERIAL, EST_RESERVA, V_IMPDIRETO)
-VALUES (1, 1, 500, 2, 0,
-    1, 1, 'N', 'N', 'N', 'N',
-    'S', 'S', 'N',
-    'N', 'CHECKLIST', 'ENTRADA DE EQUIPAMENTO',
-    'N', 'Recibo', 'RECIBO',
-    'N', 'Comprovante de Entrega', 'COMPROVANTE DE ENTREGA',
-    'N', 'Ordem de Serviço - Entrega', 'ORDEM DE SERVIÇO',
-    'Atualiza somente preço de compra', 'N', 'S', 'N', 'N');
+-- The defaults of the later settings come from the data fixes of the versioned upgrade, which a
+-- new database runs after these rows, as an old one does.
+INSERT INTO CONFIG (IDCONFIG, EMPRESA, LIMITEREG, CASASDEC_PROD, USACREDIARIO, USABOLETO)
+VALUES (1, 1, 500, 2, 1, 1);
 
 INSERT INTO CONFIGCLI (IDCONFIGCLI, EMPRESA, VISIVELCAMPOS, VISIVELCONTRATO, VISIVELEQUIP)
 VALUES (1, 1, 2, 1, 1);
 
-INSERT INTO NFEMITENTE (IDNFEMITENTE, EMPRESA, RAZAO, NOMEFANTASIA, ATIVANFCE)
-VALUES (1, 1, 'EMPRESA MODELO', 'EMPRESA MODELO', 'N');
+INSERT INTO NFEMITENTE (IDNFEMITENTE, EMPRESA, RAZAO, NOMEFANTASIA)
+VALUES (1, 1, 'EMPRESA MODELO', 'EMPRESA MODELO');
 
-INSERT INTO ITENSOS (IDITENSOS, EMPRESA, MOD1_ACESSORIOS, MOD1_OBS, MOD1_HORAS, MOD7_MOD1)
-VALUES (1, 1, 'N', 'N', 'N', 'N');
-
-INSERT INTO VERSAOBD (ID, VERSAO) VALUES (1, '50025');
+INSERT INTO ITENSOS (IDITENSOS, EMPRESA) VALUES (1, 1);
 
 -- the next id each generator hands out is 2
 ALTER SEQUENCE GEN_EMPRESA_ID RESTART WITH 1;

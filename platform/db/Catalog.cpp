@@ -9,7 +9,7 @@ namespace db {
 void Catalog::reload(Database& db)
 {
     tables_.clear(); views_.clear(); generators_.clear(); indexes_.clear();
-    triggers_.clear(); procedures_.clear(); columns_.clear();
+    triggers_.clear(); procedures_.clear(); constraints_.clear(); columns_.clear();
     Query q(db, QStringLiteral(
         "select 'T', trim(rdb$relation_name), iif(rdb$view_blr is null, '', 'V') from rdb$relations"
         " where coalesce(rdb$system_flag, 0) = 0"
@@ -19,7 +19,9 @@ void Catalog::reload(Database& db)
         " union all select 'G', trim(rdb$generator_name), '' from rdb$generators where coalesce(rdb$system_flag, 0) = 0"
         " union all select 'I', trim(rdb$index_name), '' from rdb$indices where coalesce(rdb$system_flag, 0) = 0"
         " union all select 'R', trim(rdb$trigger_name), '' from rdb$triggers where coalesce(rdb$system_flag, 0) = 0"
-        " union all select 'P', trim(rdb$procedure_name), '' from rdb$procedures where coalesce(rdb$system_flag, 0) = 0"));
+        " union all select 'P', trim(rdb$procedure_name), '' from rdb$procedures where coalesce(rdb$system_flag, 0) = 0"
+        " union all select 'K', trim(rdb$constraint_name), '' from rdb$relation_constraints"
+        " where rdb$constraint_name not starting with 'INTEG_'"));
     q.open();
     while (!q.eof()) {
         const QString kind = q.value(0).toString();
@@ -37,8 +39,42 @@ void Catalog::reload(Database& db)
             triggers_.insert(name);
         else if (kind == u"P")
             procedures_.insert(name);
+        else if (kind == u"K")
+            constraints_.insert(name);
         q.next();
     }
+}
+
+QSet<QString>& Catalog::set(Kind kind)
+{
+    switch (kind) {
+    case Kind::Table: return tables_;
+    case Kind::View: return views_;
+    case Kind::Generator: return generators_;
+    case Kind::Index: return indexes_;
+    case Kind::Trigger: return triggers_;
+    case Kind::Procedure: return procedures_;
+    case Kind::Constraint: break;
+    }
+    return constraints_;
+}
+
+void Catalog::note(Kind kind, const QString& name, bool exists)
+{
+    QSet<QString>& s = set(kind);
+    if (exists)
+        s.insert(name.toUpper());
+    else
+        s.remove(name.toUpper());
+    if (!exists && (kind == Kind::Table || kind == Kind::View))
+        columns_.remove(name.toUpper());
+}
+
+void Catalog::noteColumn(const QString& table, const QString& column)
+{
+    QStringList& cols = columns_[table.toUpper()];
+    if (!cols.contains(column.toUpper()))
+        cols.append(column.toUpper());
 }
 
 bool Catalog::hasColumn(const QString& table, const QString& column) const

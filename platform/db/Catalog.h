@@ -21,12 +21,19 @@ public:
     bool hasIndex(const QString& name) const { return indexes_.contains(name.toUpper()); }
     bool hasTrigger(const QString& name) const { return triggers_.contains(name.toUpper()); }
     bool hasProcedure(const QString& name) const { return procedures_.contains(name.toUpper()); }
+    bool hasConstraint(const QString& name) const { return constraints_.contains(name.toUpper()); }
+
+    // Keep the snapshot in step with a statement just run, instead of reading it again.
+    enum class Kind { Table, View, Generator, Index, Trigger, Procedure, Constraint };
+    void note(Kind kind, const QString& name, bool exists);
+    void noteColumn(const QString& table, const QString& column);
 
     QStringList tables() const;
     QStringList columns(const QString& table) const;
 
 private:
-    QSet<QString> tables_, views_, generators_, indexes_, triggers_, procedures_;
+    QSet<QString>& set(Kind kind);
+    QSet<QString> tables_, views_, generators_, indexes_, triggers_, procedures_, constraints_;
     QHash<QString, QStringList> columns_;
 };
 

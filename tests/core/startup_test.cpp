@@ -1,6 +1,7 @@
 #include "apps/common/Inicio.h"
 #include "core/SchemaUpkeep.h"
 #include "core/programa.h"
+#include "platform/db/Catalog.h"
 #include "platform/ini/IniFile.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
@@ -19,12 +20,12 @@ protected:
         DbTest::SetUp();
         define_pasta_programa(pasta());
         duracao_splash_ms() = 0;
-        limpa_passos_estrutura();
-        registra_passo_estrutura([this](db::Database&) { ++passos; });
+        // a column the start-up upkeep ensures, missing as in an older database
+        db.executeImmediate(QStringLiteral("ALTER TABLE CONFIG DROP PDV_ZERO"));
+        db.transaction().commit();
     }
     void TearDown() override
     {
-        limpa_passos_estrutura();
         define_pasta_programa(QString());
         DbTest::TearDown();
     }
@@ -32,7 +33,10 @@ protected:
     {
         ini::IniFile::setValue(pasta() + QStringLiteral("/config.ini"), QStringLiteral("geral"), QStringLiteral("base"), base);
     }
-    int passos = 0;
+    static bool upkeepRan(db::Database& base)
+    {
+        return db::Catalog(base).hasColumn(QStringLiteral("CONFIG"), QStringLiteral("PDV_ZERO"));
+    }
 };
 
 TEST_F(StartupTest, UnreachableDatabaseShowsTheBoxOnceAndStopsEverything)
@@ -46,7 +50,7 @@ TEST_F(StartupTest, UnreachableDatabaseShowsTheBoxOnceAndStopsEverything)
     EXPECT_EQ(ui.messages()[0].text, kFalhaConexao);
     EXPECT_EQ(ui.messages()[0].title, QStringLiteral("ATENÇÃO"));
     EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Error);
-    EXPECT_EQ(passos, 0);
+    EXPECT_FALSE(upkeepRan(db));
     EXPECT_EQ(TSplashForm::vezesExibida(), splashes);
     EXPECT_EQ(p.dmOs, nullptr);
     EXPECT_EQ(p.dmLista, nullptr);
@@ -68,7 +72,7 @@ TEST_F(StartupTest, NormalStartShowsSplashRunsUpkeepAndCreatesModulesInOrder)
     Programa p;
     ASSERT_TRUE(inicia_programa(p, {}));
     EXPECT_TRUE(ui.messages().isEmpty());
-    EXPECT_EQ(passos, 1);
+    EXPECT_TRUE(upkeepRan(p.dm->Database));
     EXPECT_EQ(TSplashForm::vezesExibida(), splashes + 1);
     ASSERT_NE(p.dmOs, nullptr);
     EXPECT_EQ(DM, p.dm.get());
@@ -87,7 +91,7 @@ TEST_F(StartupTest, DashScSkipsGuardSplashAndUpkeep)
         Programa p;
         ASSERT_TRUE(inicia_programa(p, {arg}));
         EXPECT_TRUE(p.dm->semChecagem());
-        EXPECT_EQ(passos, 0);
+        EXPECT_FALSE(upkeepRan(p.dm->Database));
         EXPECT_EQ(TSplashForm::vezesExibida(), splashes);
     }
     // with -sc a failed connection is not guarded: the error reaches the caller

@@ -1,0 +1,15 @@
+-- Database version 50006: the product list's view, with the supplier code most recently recorded
+-- for the product. This is the view's one definition, as it stands since version 50025 (units
+-- since 50010; CFME and the picture since 50022; the notes since 50025); later versions that make
+-- it again refer to it with a bodiless CREATE VIEW.
+CREATE VIEW VI_LISTA_PROD (IDPRODUTO, NPROD, REFORIGI, CODBARRAS, DESCRICAO, MARCA, GRUPO, SUBGRUPO,
+                           LOCALIZA, PRECOCUSTO, PRECOCOMPRA, PRECOVENDA, PRECOVENDA2, PRECOVENDA3,
+                           QTDEDISP, SITUACAO, CLASSE, EMPRESA, CATEGORIA, NPROD_FORNE, UNVENDA,
+                           UNCOMPRA, CFME, IMAGEM, IMAGEMEXT, ANOTA) AS
+SELECT P.IDPRODUTO, P.NPROD, P.REFORIGI, P.CODBARRAS, P.DESCRICAO, P.MARCA, P.GRUPO, P.SUBGRUPO,
+       P.LOCALIZA, P.PRECOCUSTO, P.PRECOCOMPRA, P.PRECOVENDA, P.PRECOVENDA2, P.PRECOVENDA3,
+       P.QTDEDISP, P.SITUACAO, P.CLASSE, P.EMPRESA, P.CATEGORIA,
+       (SELECT FIRST 1 F.CODIGOFORNE FROM PRODUTOSFORNE F WHERE F.IDPRODUTO = P.IDPRODUTO
+        ORDER BY F.IDPRODUTOSFORNE DESC),
+       P.UNVENDA, P.UNCOMPRA, P.CFME, P.IMAGEM, P.IMAGEMEXT, P.ANOTA
+FROM PRODUTOS P;

@@ -1,0 +1,7 @@
+-- Database version 50018: the stock reserved by open orders ('a Faturar'), per product and company.
+CREATE VIEW VI_ESTOQUE_RESERVA (NPROD, EMPRESA, QTDE) AS
+SELECT I.NPROD, I.EMPRESA, SUM(I.QTDE)
+FROM IVENDAS I
+JOIN VENDAS V ON V.NVENDA = I.NVENDA AND V.EMPRESA = I.EMPRESA
+WHERE V.STATUS = 'a Faturar'
+GROUP BY I.NPROD, I.EMPRESA;

@@ -1,0 +1,420 @@
+#include "core/SchemaUpkeep.h"
+#include "core/VersaoBDForm.h"
+#include "core/versaobd.h"
+#include "platform/db/Catalog.h"
+#include "tests/core/BancoAntigo.h"
+#include "tests/core/PrincipalFixture.h"
+
+#include <QPlainTextEdit>
+
+namespace {
+const QString kPergunta = QStringLiteral("Deseja atualizar o banco de dados agora?\n"
+                                         "É importante que o sistema de todos os computadores seja encerrado.");
+const QString kSucesso = QStringLiteral("Atualização ocorrida com sucesso!\nÉ IMPORTANTE QUE O SISTEMA SEJA REINICIADO.");
+const QString kFalha = QStringLiteral("Não foi possível atualizar o banco de dados, entre em contato com o suporte técnico.");
+const QString kAviso = QStringLiteral("Versão do banco de dados desatualizada.\n"
+                                      "Atualize a versão do banco de dados ou solicite auxlio a Marvo Divezuro.");
+} // namespace
+
+// The program on an older database. `inicia` replaces the test's database with a copy of the
+// given one and starts the data modules as a normal start does (upkeep included).
+class AtualizacaoTest : public PrincipalTest
+{
+protected:
+    void SetUp() override
+    {
+        PrincipalTest::SetUp();
+        duracao_splash_ms() = 0;
+    }
+    void TearDown() override
+    {
+        PrincipalTest::TearDown();
+        duracao_splash_ms() = 3000;
+    }
+    void inicia(const QString& modelo, const QStringList& args = {})
+    {
+        programa.reset();
+        ASSERT_TRUE(copia_banco(modelo, path));
+        programa = std::make_unique<Programa>();
+        ASSERT_TRUE(inicia_programa(*programa, args));
+    }
+    // The dialog as the main window opens it.
+    std::unique_ptr<TVersaoBDForm> dialogo()
+    {
+        auto f = std::make_unique<TVersaoBDForm>();
+        f->setProperty("versaatual", VERSAO_BANCO_PROGRAMA);
+        f->show();
+        return f;
+    }
+    static void clica(TVersaoBDForm& f, const char* botao)
+    {
+        f.findChild<QPushButton*>(QString::fromLatin1(botao))->click();
+    }
+    static QString campo(TVersaoBDForm& f, const char* nome)
+    {
+        return f.findChild<QLineEdit*>(QString::fromLatin1(nome))->text();
+    }
+    static QString registro(TVersaoBDForm& f)
+    {
+        return f.findChild<QPlainTextEdit*>(QStringLiteral("sMemo1"))->toPlainText();
+    }
+    QString versao() { return valor(QStringLiteral("select versao from versaobd")).toString(); }
+    // The catalogue of a database made by `zeltra-db create`.
+    QStringList catalogoNovo()
+    {
+        const QString p = pasta() + QStringLiteral("/novo.fdb");
+        EXPECT_TRUE(copia_banco(template_database(), p));
+        db::Database novo;
+        db::ConnectParams cp;
+        cp.path = p;
+        novo.connect(cp);
+        return descreve_catalogo(novo);
+    }
+    void comparaComNovo()
+    {
+        const QStringList novo = catalogoNovo();
+        const QStringList este = descreve_catalogo(DM->Database);
+        EXPECT_EQ(diferenca(novo, este), QStringList()) << "only in the new database";
+        EXPECT_EQ(diferenca(este, novo), QStringList()) << "only in the upgraded database";
+    }
+};
+
+TEST_F(AtualizacaoTest, OldDatabaseUpgradedThroughTheDialogEqualsANewOneAndASecondRunChangesNothing)
+{
+    {
+        // the old database really lacks what the upkeep and the versions bring
+        const QString p = pasta() + QStringLiteral("/antigo.fdb");
+        ASSERT_TRUE(copia_banco(banco_50001(), p));
+        db::Database antigo;
+        antigo.connect({p});
+        EXPECT_GT(diferenca(catalogoNovo(), descreve_catalogo(antigo)).size(), 700);
+    }
+    inicia(banco_50001());
+    EXPECT_TRUE(caixas.messages().isEmpty()) << caixas.texts().join(u'|').toStdString();
+    auto f = dialogo();
+    // the empty version table gets its first row
+    EXPECT_EQ(campo(*f, "tx_bd"), QStringLiteral("50001"));
+    EXPECT_EQ(campo(*f, "sEdit1"), QStringLiteral("50001"));
+    EXPECT_EQ(campo(*f, "tx_bdatual"), QStringLiteral("50025"));
+    EXPECT_EQ(versao(), QStringLiteral("50001"));
+
+    clica(*f, "bt_atualizar");
+    EXPECT_EQ(caixas.texts(), (QStringList{kPergunta, kSucesso}));
+    EXPECT_FALSE(f->findChild<QPushButton*>(QStringLiteral("bt_atualizar"))->isEnabled());
+    EXPECT_EQ(versao(), QStringLiteral("50025"));
+    EXPECT_FALSE(banco_desatualizado(DM->Database));
+
+    const QString log = registro(*f);
+    for (const char* trecho : {"50002 - alter table equipcli alter ANOTA type varchar(5000)\n\n50002 - ", "50002 - DROP VIEW VIPRODSERIE\n",
+                               "50011- CREATE TABLE PRODUTOSLOTE", "50012- CREATE TABLE IVENDASLOTE",
+                               "50016 - CREATE INDEX HISTORICOCHEQUES_IDX_DATA ON HISTORICOCHEQUES (IDCHEQUE)",
+                               "50025 - DROP VIEW VI_LISTA_PROD",
+                               // a data fix shows one update per paragraph
+                               "50013 - EXECUTE BLOCK AS BEGIN update config set CASASDECQTDE_PROD = 0 \n\n END"})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(trecho))) << trecho;
+
+    // the old rows are kept and the data fixes reached them
+    struct Caso { const char* sql; QVariant esperado; };
+    const Caso casos[] = {
+        {"select os_mod7_desc from config where empresa = 1", QStringLiteral("CHECKLIST")},
+        {"select os_mod10_titulo from config where empresa = 1", QStringLiteral("ORDEM DE SERVIÇO")},
+        {"select casasdecqtde_prod from config where empresa = 1", 0},
+        {"select est_metodopreco from config where empresa = 1", QStringLiteral("Atualiza somente preço de compra")},
+        {"select est_reserva from config where empresa = 1", QStringLiteral("N")},
+        {"select mod1_horas from itensos where empresa = 1", QStringLiteral("N")},
+        {"select count(*) from nivelacesso where rel_0101 = 1 and rel_11 = 1", 2},
+        {"select fatconversao from produtos where idproduto = 1", 1.0},
+        {"select precocompra2 from produtos where idproduto = 1", 2.5},
+        {"select controlalote from produtos where idproduto = 1", QStringLiteral("Não")},
+        {"select freteinc from compras where idcompra = 1", QStringLiteral("Sim")},
+        {"select qtde from vi_estoque_reserva where nprod = '000001' and empresa = 1", 3.0},
+        {"select nprod_forne from vi_lista_prod where idproduto = 1", QStringLiteral("PF-9")},
+        {"select qtdedisp from produtos where idproduto = 1", 10.0},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(valor(QString::fromUtf8(c.sql)).toString(), c.esperado.toString()) << c.sql;
+
+    comparaComNovo();
+
+    // a second start and a second upgrade find nothing to do
+    const QStringList antes = descreve_catalogo(DM->Database);
+    EXPECT_EQ(garante_estrutura(DM->Database), 0);
+    caixas.clear();
+    auto g = dialogo();
+    clica(*g, "bt_atualizar");
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("O banco de dados já se encontra atualizado.")});
+    atualiza_banco(DM->Database, VERSAO_BANCO_PROGRAMA);
+    EXPECT_EQ(descreve_catalogo(DM->Database), antes);
+
+    // and so does a run of every version again over objects that are all there
+    QStringList linhas;
+    pula_versao(DM->Database, VERSAO_BANCO_INICIAL);
+    atualiza_banco(DM->Database, VERSAO_BANCO_PROGRAMA, [&](const QString& l) { linhas << l; });
+    EXPECT_GT(linhas.size(), 100);
+    EXPECT_EQ(descreve_catalogo(DM->Database), antes);
+    EXPECT_EQ(versao(), QStringLiteral("50025"));
+}
+
+TEST_F(AtualizacaoTest, NewDatabaseNeedsNoUpkeepAndNoUpgrade)
+{
+    const QStringList antes = descreve_catalogo(DM->Database);
+    EXPECT_EQ(garante_estrutura(DM->Database), 0);
+    QStringList linhas;
+    atualiza_banco(DM->Database, VERSAO_BANCO_PROGRAMA, [&](const QString& l) { linhas << l; });
+    EXPECT_TRUE(linhas.isEmpty());
+    EXPECT_EQ(descreve_catalogo(DM->Database), antes);
+    EXPECT_FALSE(banco_desatualizado(DM->Database));
+
+    // a version above the program's runs nothing and takes the program's
+    sql(QStringLiteral("update versaobd set versao = '50030'"));
+    atualiza_banco(DM->Database, VERSAO_BANCO_PROGRAMA, [&](const QString& l) { linhas << l; });
+    EXPECT_TRUE(linhas.isEmpty());
+    EXPECT_EQ(versao(), QStringLiteral("50025"));
+}
+
+TEST_F(AtualizacaoTest, FailureRollsBackItsPhaseOnlyAndALaterRunFinishesTheUpgrade)
+{
+    inicia(banco_50001());
+    // a table where version 50018 puts a view makes the schema phase fail late
+    sql(QStringLiteral("create table VI_ESTOQUE_RESERVA (X integer)"));
+    auto f = dialogo();
+    // another screen's row, not yet committed
+    db::execute(DM->Database, QStringLiteral("insert into empresa (idempresa, razao) values (2, 'PENDENTE')"));
+    clica(*f, "bt_atualizar");
+    EXPECT_EQ(caixas.texts(), (QStringList{kPergunta, kFalha}));
+    EXPECT_TRUE(f->findChild<QPushButton*>(QStringLiteral("bt_atualizar"))->isEnabled());
+    EXPECT_EQ(versao(), QStringLiteral("50001"));
+    // nothing of the failed phase is left for a later commit to keep ...
+    EXPECT_FALSE(db::Catalog(DM->Database).hasView(QStringLiteral("VIKARDEX")));
+    EXPECT_FALSE(db::Catalog(DM->Database).hasTable(QStringLiteral("PRODUTOSLOTE")));
+    // ... while the other screen's row is still pending, neither lost nor committed
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from empresa where idempresa = 2")).toInt(), 1);
+    {
+        auto outro = segundoTerminal();
+        EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from empresa where idempresa = 2")).toInt(), 0);
+    }
+    DM->Transaction().rollbackRetaining();
+
+    // the data phase fails after the schema phase has been committed: a half-done upgrade
+    sql(QStringLiteral("drop table VI_ESTOQUE_RESERVA"));
+    sql(QStringLiteral("alter table compras add constraint ck_teste check (freteinc is null)"));
+    caixas.clear();
+    auto g = dialogo();
+    clica(*g, "bt_atualizar");
+    EXPECT_EQ(caixas.texts(), (QStringList{kPergunta, kFalha}));
+    EXPECT_EQ(versao(), QStringLiteral("50001"));
+    EXPECT_TRUE(db::Catalog(DM->Database).hasView(QStringLiteral("VIKARDEX")));
+    EXPECT_EQ(valor(QStringLiteral("select casasdecqtde_prod from config")).toString(), QString());
+
+    // the next run skips what exists and completes
+    sql(QStringLiteral("alter table compras drop constraint ck_teste"));
+    caixas.clear();
+    auto h = dialogo();
+    clica(*h, "bt_atualizar");
+    EXPECT_EQ(caixas.texts(), (QStringList{kPergunta, kSucesso}));
+    EXPECT_EQ(versao(), QStringLiteral("50025"));
+    EXPECT_EQ(valor(QStringLiteral("select casasdecqtde_prod from config")).toInt(), 0);
+    comparaComNovo();
+}
+
+TEST_F(AtualizacaoTest, StartAt50010WarnsAndTheUpgradeBringsItTo50025WithItsDataFixes)
+{
+    inicia(banco_50010());
+    // settings the later data fixes give their defaults
+    sql(QStringLiteral("update config set est_lote = 'S', est_serial = 'N', casasdecqtde_prod = 3, est_reserva = 'S'"));
+    sql(QStringLiteral("update nivelacesso set rel_0101 = 2, rel_11 = 2"));
+    sql(QStringLiteral("update produtos set controlalote = 'Sim'"));
+    EXPECT_EQ(versao(), QStringLiteral("50010"));
+    EXPECT_TRUE(db::Catalog(DM->Database).hasView(QStringLiteral("VI_LISTA_PROD")));
+    EXPECT_FALSE(db::Catalog(DM->Database).hasTable(QStringLiteral("PRODUTOSLOTE")));
+
+    TPrincipalForm& w = abre();
+    caixas.clear();
+    w.show();
+    ASSERT_EQ(caixas.messages().size(), 1);
+    EXPECT_EQ(caixas.messages()[0].text, kAviso);
+    EXPECT_EQ(caixas.messages()[0].title, QStringLiteral("ATENÇÃO"));
+
+    caixas.clear();
+    auto f = dialogo();
+    EXPECT_EQ(campo(*f, "tx_bd"), QStringLiteral("50010"));
+    clica(*f, "bt_atualizar");
+    EXPECT_EQ(caixas.texts(), (QStringList{kPergunta, kSucesso}));
+    EXPECT_EQ(versao(), QStringLiteral("50025"));
+    const QString log = registro(*f);
+    EXPECT_TRUE(log.startsWith(QStringLiteral("50011- CREATE TABLE PRODUTOSLOTE"))) << log.left(200).toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("50010 - ")));
+    EXPECT_FALSE(log.contains(QStringLiteral("50004 - ")));
+    EXPECT_EQ(valor(QStringLiteral("select est_lote || est_serial || casasdecqtde_prod || est_reserva from config")).toString(),
+              QStringLiteral("NS0N"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from nivelacesso where rel_0101 = 1 and rel_11 = 1")).toInt(), 2);
+    EXPECT_EQ(valor(QStringLiteral("select controlalote from produtos")).toString(), QStringLiteral("Não"));
+    comparaComNovo();
+
+    // the next start does not warn
+    programa->principal->hide();
+    programa.reset();
+    programa = std::make_unique<Programa>();
+    ASSERT_TRUE(inicia_programa(*programa, {}));
+    TPrincipalForm& w2 = abre();
+    caixas.clear();
+    w2.show();
+    EXPECT_TRUE(caixas.messages().isEmpty());
+}
+
+TEST_F(AtualizacaoTest, SkipVersionTakesOnlyFiveDigitsAndALaterUpgradeRunsFromThere)
+{
+    struct Caso { const char* texto; bool aceita; };
+    const Caso casos[] = {{"5002X", false}, {"500", false}, {"500170", false}, {"", false},
+                          {"50017'; delete from versaobd; --", false}, {" 50017 ", true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        caixas.clear();
+        auto f = dialogo();
+        auto* edit = f->findChild<QLineEdit*>(QStringLiteral("sEdit1"));
+        edit->setText(QString::fromUtf8(c.texto));
+        clica(*f, "bt_pular");
+        if (c.aceita) {
+            EXPECT_EQ(caixas.texts(), (QStringList{QStringLiteral("Confirma ?"), QStringLiteral("Atualização ocorrida com sucesso!")}));
+            EXPECT_EQ(versao(), QStringLiteral("50017"));
+        } else {
+            EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Informe a versão com cinco dígitos.")});
+            EXPECT_EQ(versao(), QStringLiteral("50025"));
+        }
+    }
+    // answering No writes nothing
+    caixas.clear();
+    caixas.answer(ui::Answer::No);
+    auto f = dialogo();
+    f->findChild<QLineEdit*>(QStringLiteral("sEdit1"))->setText(QStringLiteral("50001"));
+    clica(*f, "bt_pular");
+    EXPECT_EQ(versao(), QStringLiteral("50017"));
+
+    caixas.clear();
+    auto g = dialogo();
+    clica(*g, "bt_atualizar");
+    EXPECT_EQ(caixas.texts(), (QStringList{kPergunta, kSucesso}));
+    const QString log = registro(*g);
+    EXPECT_TRUE(log.startsWith(QStringLiteral("50018 - CREATE VIEW VI_ESTOQUE_RESERVA"))) << log.left(200).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("50020 - EXECUTE BLOCK")));
+    EXPECT_FALSE(log.contains(QStringLiteral("50013 - ")));
+    EXPECT_EQ(versao(), QStringLiteral("50025"));
+}
+
+TEST_F(AtualizacaoTest, StoredVersionThatIsNotANumberIsReportedAndChangesNothing)
+{
+    sql(QStringLiteral("update versaobd set versao = '5002X'"));
+    auto f = dialogo();
+    clica(*f, "bt_atualizar");
+    EXPECT_EQ(caixas.texts(), (QStringList{kPergunta, kFalha}));
+    EXPECT_EQ(versao(), QStringLiteral("5002X"));
+}
+
+// ---- the lot balance ---------------------------------------------------------------------
+
+class LoteTest : public DbTest
+{
+protected:
+    void sql(const QString& s)
+    {
+        db::execute(db, s);
+        db.transaction().commitRetaining();
+    }
+    QVariant saldo(int lote)
+    {
+        return db::scalar(db, QStringLiteral("select qtdedisp from produtoslote where idprodutoslote = :l"),
+                          {{QStringLiteral("l"), lote}});
+    }
+};
+
+TEST_F(LoteTest, TriggersKeepEachLotBalanceThroughInsertUpdateAndDelete)
+{
+    sql(QStringLiteral("insert into produtoslote (idprodutoslote, empresa, nomelote, qtdedisp) values (1, 1, 'L1', 7)"));
+    sql(QStringLiteral("insert into produtoslote (idprodutoslote, empresa, nomelote) values (2, 1, 'L2')"));
+    sql(QStringLiteral("insert into produtoslote (idprodutoslote, empresa, nomelote, qtdedisp) values (3, 2, 'L3', 100)"));
+    struct Passo { const char* sql; double lote1; double lote2; };
+    const Passo passos[] = {
+        {"insert into produtosloteitens (idprodutosloteitens, idprodutoslote, empresa, nprod, qtde, tipo)"
+         " values (1, 1, 1, 'P', 10, 'Entrada')", 17, 0},
+        {"insert into produtosloteitens (idprodutosloteitens, idprodutoslote, empresa, nprod, qtde, tipo)"
+         " values (2, 1, 1, 'P', 4, 'Saída')", 13, 0},
+        {"update produtosloteitens set qtde = 5 where idprodutosloteitens = 2", 12, 0},
+        // a line moved to another lot takes its share along
+        {"update produtosloteitens set idprodutoslote = 2 where idprodutosloteitens = 2", 17, -5},
+        {"update produtosloteitens set tipo = 'Devolução' where idprodutosloteitens = 1", -3, -5},
+        {"update produtosloteitens set tipo = 'Entrada' where idprodutosloteitens = 1", 17, -5},
+        {"insert into produtosloteitens (idprodutosloteitens, idprodutoslote, empresa, nprod, qtde)"
+         " values (3, 2, 1, 'P', 2)", 17, -7}, // no type counts as an exit
+        {"delete from produtosloteitens where idprodutosloteitens = 3", 17, -5},
+        // a line of another company does not reach this company's lot
+        {"insert into produtosloteitens (idprodutosloteitens, idprodutoslote, empresa, nprod, qtde, tipo)"
+         " values (4, 1, 2, 'P', 50, 'Entrada')", 17, -5},
+        {"delete from produtosloteitens where idprodutosloteitens = 4", 17, -5},
+        {"delete from produtosloteitens where idprodutosloteitens = 2", 17, 0},
+        {"delete from produtosloteitens where idprodutosloteitens = 1", 7, 0},
+    };
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(p.sql);
+        sql(QString::fromUtf8(p.sql));
+        EXPECT_DOUBLE_EQ(saldo(1).toDouble(), p.lote1);
+        EXPECT_DOUBLE_EQ(saldo(2).toDouble(), p.lote2);
+    }
+    EXPECT_DOUBLE_EQ(saldo(3).toDouble(), 100);
+}
+
+// ---- the start-up upkeep -----------------------------------------------------------------
+
+class UpkeepTest : public DbTest {};
+
+TEST_F(UpkeepTest, MissingTableComesBackWithItsGeneratorAndLaterColumns)
+{
+    for (const char* s : {"DROP INDEX OSHORAS_IDX_IDORDEM", "DROP TABLE OSHORAS", "DROP GENERATOR GEN_OSHORAS_ID",
+                          "ALTER TABLE CONFIG DROP PDV_ZERO", "ALTER TABLE NIVELACESSO DROP REL_0302"})
+        db.executeImmediate(QString::fromLatin1(s));
+    db.transaction().commit();
+    // table, generator, its two later columns and the two other columns
+    EXPECT_EQ(garante_estrutura(db), 6);
+    db::Catalog cat(db);
+    EXPECT_TRUE(cat.hasTable(QStringLiteral("OSHORAS")));
+    for (const char* c : {"IDOSHORAS", "VALORTOT", "TIPO", "IDPRODUCAO"})
+        EXPECT_TRUE(cat.hasColumn(QStringLiteral("OSHORAS"), QString::fromLatin1(c))) << c;
+    EXPECT_TRUE(cat.hasColumn(QStringLiteral("CONFIG"), QStringLiteral("PDV_ZERO")));
+    EXPECT_TRUE(cat.hasColumn(QStringLiteral("NIVELACESSO"), QStringLiteral("REL_0302")));
+    EXPECT_EQ(db::nextId(db, QStringLiteral("GEN_OSHORAS_ID")), 1);
+    // committed: another terminal sees it
+    auto outro = segundoTerminal();
+    EXPECT_TRUE(db::Catalog(*outro).hasColumn(QStringLiteral("OSHORAS"), QStringLiteral("IDPRODUCAO")));
+    EXPECT_EQ(garante_estrutura(db), 0);
+}
+
+TEST_F(UpkeepTest, ColumnsOfATableALaterVersionCreatesWait)
+{
+    db.executeImmediate(QStringLiteral("DROP TABLE NFSE"));
+    db.transaction().commit();
+    EXPECT_EQ(garante_estrutura(db), 0);
+    EXPECT_FALSE(db::Catalog(db).hasTable(QStringLiteral("NFSE")));
+}
+
+TEST_F(UpkeepTest, FailingStepNamesItsObjectAndTheStartGoesOn)
+{
+    // a view holds the name of a table the upkeep makes
+    for (const char* s : {"DROP INDEX OSHIST_IDX_IDORDEM", "DROP TABLE OSHIST",
+                          "CREATE VIEW OSHIST (X) AS SELECT IDEMPRESA FROM EMPRESA"})
+        db.executeImmediate(QString::fromLatin1(s));
+    db.transaction().commit();
+    try {
+        garante_estrutura(db);
+        ADD_FAILURE() << "no error";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("OSHIST\n"))) << e.message().toStdString();
+    }
+    db.transaction().rollback();
+
+    UiScript caixas;
+    duracao_splash_ms() = 0;
+    atualiza_estrutura(db, false);
+    duracao_splash_ms() = 3000;
+    ASSERT_EQ(caixas.messages().size(), 1);
+    EXPECT_TRUE(caixas.messages()[0].text.startsWith(QStringLiteral("OSHIST\n")));
+    EXPECT_EQ(caixas.messages()[0].title, QStringLiteral("ERRO"));
+}
