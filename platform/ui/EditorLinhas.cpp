@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace ui {
 
@@ -91,6 +92,16 @@ EditorLinhas::EditorLinhas(QWidget* pai, db::Record registro, const QString& pre
             alterar();
     });
     connect(grade_, &QTableWidget::currentCellChanged, this, [this] { mostra(); });
+}
+
+QWidget* EditorLinhas::pagina(QWidget* edicao)
+{
+    auto* p = new QWidget;
+    auto* v = new QVBoxLayout(p);
+    v->addWidget(grade_, 1);
+    v->addWidget(barra_);
+    v->addWidget(edicao);
+    return p;
 }
 
 void EditorLinhas::focoAoEditar(QWidget* cadastrar, QWidget* alterar)

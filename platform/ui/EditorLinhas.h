@@ -65,6 +65,8 @@ public:
     QPushButton* botaoCadastrar() const { return cadastrar_; }
     QPushButton* botaoGravar() const { return gravar_; }
     QPushButton* botaoCancelar() const { return cancelar_; }
+    // A page of the grid over the buttons over `edicao`.
+    QWidget* pagina(QWidget* edicao);
     // Widgets enabled with the edit controls besides those of the mapper (file buttons ...).
     void incluiNaEdicao(QWidget* w) { extras_.push_back(w); }
     // Where the focus goes on "Cadastrar" and "Alterar" (default: the first control).

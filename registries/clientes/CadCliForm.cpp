@@ -28,6 +28,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
 using ui::botao;
 using ui::grupo;
 using ui::linha;
@@ -42,57 +43,54 @@ QString config(db::Query& q, const QString& coluna)
     return q.isOpen() && !q.eof() && q.columnIndex(coluna) >= 0 ? q.value(coluna).toString() : QString();
 }
 
-void numerico(QLineEdit* e, const char* padrao)
+QLineEdit* numerico(QLineEdit* e, const char* padrao, int largura)
 {
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(padrao)), e));
+    e->setMaximumWidth(largura);
+    return e;
+}
+
+QPlainTextEdit* baixo(QPlainTextEdit* m)
+{
+    m->setMaximumHeight(70);
+    return m;
+}
+
+template <class W>
+W* semFoco(W* w)
+{
+    w->setFocusPolicy(Qt::NoFocus);
+    return w;
 }
 
 void erroBanco(const db::Error& e)
 {
-    ui::mensagem(e.message(), QStringLiteral("ERRO"), ui::Icon::Error);
+    ui::mensagem(e.message(), u"ERRO"_s, ui::Icon::Error);
 }
 } // namespace
 
 TCadCliForm::TCadCliForm(int idcliente, ClienteGravado* receptor, QWidget* parent)
-    : QDialog(parent), cliente_(DM->registro(QStringLiteral("CLIENTES"))), receptor_(receptor), campos_(this)
+    : ui::EditorRegistro(DM->registro(u"CLIENTES"_s), parent), receptor_(receptor)
 {
-    setObjectName(QStringLiteral("CadCliForm"));
-    setWindowTitle(QStringLiteral("Cadastro de Clientes"));
-    if (idcliente == 0 || !cliente_.load(idcliente))
-        inicia_cliente(cliente_);
-
+    setObjectName(u"CadCliForm"_s);
+    setWindowTitle(u"Cadastro de Clientes"_s);
+    if (idcliente == 0 || !registro_.load(idcliente))
+        inicia_cliente(registro_);
     paginas_ = new QTabWidget(this);
-    paginas_->setObjectName(QStringLiteral("PageControl1"));
-    paginas_->addTab(montaPrincipal(), QStringLiteral("&1. Dados Principais"));
-    paginas_->addTab(montaOutros(), QStringLiteral("&2. Outros Dados"));
-    paginas_->addTab(montaObservacoes(), QStringLiteral("&3. Observações"));
-    paginas_->addTab(montaExtras(), QStringLiteral("&4. Campos Extras"));
-    paginas_->addTab(montaContratos(), QStringLiteral("&5. Contratos Mensais"));
-    paginas_->addTab(montaEquipamentos(), QStringLiteral("&6. Equipamentos (OS)"));
-
-    gravar_ = botao(this, QStringLiteral("bt_gravar"), QStringLiteral("Gravar [Alt + Enter]"));
-    auto* cancelar = botao(this, QStringLiteral("bt_cancelar"), QStringLiteral("Cancelar [ESC]"));
-    connect(gravar_, &QPushButton::clicked, this, [this] { gravar(); });
-    connect(cancelar, &QPushButton::clicked, this, [this] { reject(); });
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    botoes->addWidget(gravar_);
-    botoes->addWidget(cancelar);
-    auto* todo = new QVBoxLayout(this);
-    todo->addWidget(paginas_, 1);
-    todo->addLayout(botoes);
+    paginas_->setObjectName(u"PageControl1"_s);
+    for (auto [pagina, titulo] : {std::pair{montaPrincipal(), "&1. Dados Principais"}, {montaOutros(), "&2. Outros Dados"},
+                                  {montaObservacoes(), "&3. Observações"}, {montaExtras(), "&4. Campos Extras"},
+                                  {montaContratos(), "&5. Contratos Mensais"}, {montaEquipamentos(), "&6. Equipamentos (OS)"}})
+        paginas_->addTab(pagina, QString::fromUtf8(titulo));
+    monta(paginas_);
     resize(900, 640);
 
-    teclado_ = new ui::Teclado(this, [this] { gravar(); }, [this] { reject(); });
     teclado_->aoEnter(cidade_, [this] {
         if (entraCidade(cidade_, uf_))
             busca_cidade(this, uf_->currentText(), this);
         return true;
     });
-    teclado_->aoEnter(condCod_, [this] {
-        codigoCondicao();
-        return true;
-    });
+    teclado_->aoEnter(condCod_, [this] { return codigoCondicao(), true; });
     teclado_->aoSair(documento_, [this] { verificaDocumento(); });
     teclado_->aoEntrar(cidade_, [this] { entraCidade(cidade_, uf_); });
     teclado_->aoEntrar(entCidade_, [this] { entraCidade(entCidade_, entUf_); });
@@ -108,82 +106,51 @@ QWidget* TCadCliForm::montaPrincipal()
     auto* v = new QVBoxLayout(p);
     ui::Campos& m = campos_;
     QGridLayout* g;
+    // controls are made in the order Enter and Tab go through them
 
-    auto* ident = grupo(p, QStringLiteral("Identificação"), g);
+    auto* ident = grupo(p, u"Identificação"_s, g);
     m.setPai(ident);
-    auto* cod = m.texto(QStringLiteral("COD"), 20);
-    numerico(cod, "[0-9]*");
-    cod->setMaximumWidth(90);
-    tipo_ = m.opcao(QStringLiteral("TIPO"), {QStringLiteral("F"), QStringLiteral("J")});
-    auto* datacad = m.data(QStringLiteral("DATACAD"));
-    datacad->setFocusPolicy(Qt::NoFocus);
-    auto* categoria = m.opcao(QStringLiteral("CATEGORIA"));
-    razao_ = m.texto(QStringLiteral("RAZAO"), 150);
-    auto* contato = m.texto(QStringLiteral("CONTATO"), 100);
-    auto* fantasia = m.texto(QStringLiteral("FANTASIA"), 150);
-    auto* nasc = m.data(QStringLiteral("DATANASC"));
-    documento_ = m.texto(QStringLiteral("CNPJCPF"), 30);
-    auto* btCnpj = botao(ident, QStringLiteral("bt_buscacnpj"), QStringLiteral("Buscar CNPJ"), false);
-    auto* rg = m.texto(QStringLiteral("RG"), 30);
-    auto* ie = m.texto(QStringLiteral("IE"), 30);
-    auto* im = m.texto(QStringLiteral("IM"), 30);
-    auto* suframa = m.texto(QStringLiteral("SUFRAMA"), 30);
-    auto* tpcontr = m.opcao(QStringLiteral("TPCONTR"), {QString(), QStringLiteral("Contribuinte ICMS"),
-                                                        QStringLiteral("Contribuinte ISENTO"), QStringLiteral("Não Contribuinte")});
-    linha(g, 0, {{QStringLiteral("Código:"), cod}, {QStringLiteral("Tipo:"), tipo_}, {QStringLiteral("Cadastro:"), datacad},
-                 {QStringLiteral("Categoria:"), categoria}});
-    linha(g, 1, {{QStringLiteral("Razão Social / Nome:"), razao_, 5}, {QStringLiteral("Contato:"), contato}});
-    linha(g, 2, {{QStringLiteral("Nome Fantasia:"), fantasia, 5}, {QStringLiteral("Nascimento:"), nasc}});
-    linha(g, 3, {{QStringLiteral("CNPJ / CPF:"), documento_}, {QString(), btCnpj}, {QStringLiteral("RG:"), rg},
-                 {QStringLiteral("IE:"), ie}, {QString(), new QWidget(ident)}});
-    linha(g, 4, {{QStringLiteral("IM:"), im}, {QStringLiteral("Suframa:"), suframa, 2}, {QStringLiteral("Contribuinte:"), tpcontr, 3}});
+    linha(g, 0, {{u"Código:"_s, numerico(m.texto(u"COD"_s, 20), "[0-9]*", 90)}, {u"Tipo:"_s, tipo_ = m.opcao(u"TIPO"_s, {u"F"_s, u"J"_s})},
+                 {u"Cadastro:"_s, semFoco(m.data(u"DATACAD"_s))}, {u"Categoria:"_s, m.opcao(u"CATEGORIA"_s)}});
+    linha(g, 1, {{u"Razão Social / Nome:"_s, razao_ = m.texto(u"RAZAO"_s, 150), 5}, {u"Contato:"_s, m.texto(u"CONTATO"_s, 100)}});
+    linha(g, 2, {{u"Nome Fantasia:"_s, m.texto(u"FANTASIA"_s, 150), 5}, {u"Nascimento:"_s, m.data(u"DATANASC"_s)}});
+    linha(g, 3, {{u"CNPJ / CPF:"_s, documento_ = m.texto(u"CNPJCPF"_s, 30)},
+                 {QString(), botao(ident, u"bt_buscacnpj"_s, u"Buscar CNPJ"_s, false)}, {u"RG:"_s, m.texto(u"RG"_s, 30)},
+                 {u"IE:"_s, m.texto(u"IE"_s, 30)}, {QString(), new QWidget(ident)}});
+    linha(g, 4, {{u"IM:"_s, m.texto(u"IM"_s, 30)}, {u"Suframa:"_s, m.texto(u"SUFRAMA"_s, 30), 2},
+                 {u"Contribuinte:"_s,
+                  m.opcao(u"TPCONTR"_s, {QString(), u"Contribuinte ICMS"_s, u"Contribuinte ISENTO"_s, u"Não Contribuinte"_s}), 3}});
     v->addWidget(ident);
 
-    auto* fones = grupo(p, QStringLiteral("Telefones / Internet"), g);
+    auto* fones = grupo(p, u"Telefones / Internet"_s, g);
     m.setPai(fones);
-    const QStringList tipos = {QString(), QStringLiteral("Residencial"), QStringLiteral("Comercial"), QStringLiteral("Celular"),
-                               QStringLiteral("Fax")};
+    const QStringList tipos = {QString(), u"Residencial"_s, u"Comercial"_s, u"Celular"_s, u"Fax"_s};
     const QStringList ops = {QString(), "TIM", "Claro", "Vivo", "OI", "Nextel", "GVT", "Embratel", "Net", "Telefonica", "Outra"};
-    for (int i = 1; i <= 3; ++i)
-        linha(g, i - 1, {{QStringLiteral("Fone %1:").arg(i, 2, 10, QLatin1Char('0')), m.texto(QStringLiteral("FONE%1").arg(i), 15)},
-                         {QString(), m.opcao(QStringLiteral("FONE%1TIPO").arg(i), tipos)},
-                         {QString(), m.opcao(QStringLiteral("FONE%1OP").arg(i), ops)}});
     const char* internet[3][2] = {{"EMAIL1", "E-mail 01:"}, {"EMAIL2", "E-mail 02:"}, {"SITE", "Site:"}};
-    for (int i = 0; i < 3; ++i) {
-        g->addWidget(new QLabel(QString::fromUtf8(internet[i][1]), fones), i, 6, Qt::AlignRight);
-        g->addWidget(m.texto(QString::fromLatin1(internet[i][0]), 150), i, 7);
-    }
-    g->setColumnStretch(7, 1);
+    for (int i = 1; i <= 3; ++i)
+        linha(g, i - 1, {{u"Fone %1:"_s.arg(i, 2, 10, QLatin1Char('0')), m.texto(u"FONE%1"_s.arg(i), 15)},
+                         {QString(), m.opcao(u"FONE%1TIPO"_s.arg(i), tipos)}, {QString(), m.opcao(u"FONE%1OP"_s.arg(i), ops)},
+                         {QString::fromUtf8(internet[i - 1][1]), m.texto(QString::fromLatin1(internet[i - 1][0]), 150)}});
+    g->setColumnStretch(5, 1);
     v->addWidget(fones);
 
-    auto* ender = grupo(p, QStringLiteral("Endereço"), g);
+    auto* ender = grupo(p, u"Endereço"_s, g);
     m.setPai(ender);
-    auto* cep = m.texto(QStringLiteral("CEP"), 10);
-    auto* btCep = botao(ender, QStringLiteral("bt_cep"), QStringLiteral("Localizar CEP"), false);
-    auto* btMapa = botao(ender, QStringLiteral("bt_mapa"), QStringLiteral("Visualizar Mapa"), false);
-    auto* endereco = m.texto(QStringLiteral("ENDERECO"), 150);
-    auto* numero = m.texto(QStringLiteral("NUMERO"), 10);
-    auto* bairro = m.texto(QStringLiteral("BAIRRO"), 80);
-    auto* complemento = m.texto(QStringLiteral("COMPLEMENTO"), 100);
-    uf_ = m.opcao(QStringLiteral("UF"), kUfs);
-    cidade_ = m.opcao(QStringLiteral("CIDADE"), {QString()});
+    linha(g, 0, {{u"CEP:"_s, m.texto(u"CEP"_s, 10)}, {QString(), botao(ender, u"bt_cep"_s, u"Localizar CEP"_s, false)},
+                 {QString(), botao(ender, u"bt_mapa"_s, u"Visualizar Mapa"_s, false)},
+                 {u"Endereço:"_s, m.texto(u"ENDERECO"_s, 150), 3}, {u"Número:"_s, m.texto(u"NUMERO"_s, 10)}});
+    linha(g, 1, {{u"Bairro:"_s, m.texto(u"BAIRRO"_s, 80), 3}, {u"Complemento:"_s, m.texto(u"COMPLEMENTO"_s, 100), 3}});
+    linha(g, 2, {{u"UF:"_s, uf_ = m.opcao(u"UF"_s, kUfs)}, {u"Cidade:"_s, cidade_ = m.opcao(u"CIDADE"_s, {QString()}), 2},
+                 {u"País:"_s, m.texto(u"PAIS"_s, 50)}, {u"Código do País:"_s, m.texto(u"PAISCOD"_s, 10)}});
     cidade_->setMinimumWidth(220);
-    auto* pais = m.texto(QStringLiteral("PAIS"), 50);
-    auto* paiscod = m.texto(QStringLiteral("PAISCOD"), 10);
-    linha(g, 0, {{QStringLiteral("CEP:"), cep}, {QString(), btCep}, {QString(), btMapa}, {QStringLiteral("Endereço:"), endereco, 3},
-                 {QStringLiteral("Número:"), numero}});
-    linha(g, 1, {{QStringLiteral("Bairro:"), bairro, 3}, {QStringLiteral("Complemento:"), complemento, 3}});
-    linha(g, 2, {{QStringLiteral("UF:"), uf_}, {QStringLiteral("Cidade:"), cidade_, 2}, {QStringLiteral("País:"), pais},
-                 {QStringLiteral("Código do País:"), paiscod}});
     g->setColumnStretch(5, 1);
     v->addWidget(ender);
 
-    auto* sit = grupo(p, QStringLiteral("Situação"), g);
+    auto* sit = grupo(p, u"Situação"_s, g);
     m.setPai(sit);
-    status_ = m.opcao(QStringLiteral("BLOQUEADO"), {QStringLiteral("Ativo"), QStringLiteral("Inativo"), QStringLiteral("Bloqueado")});
-    linha(g, 0, {{QStringLiteral("Status:"), status_}, {QStringLiteral("Motivo:"), m.texto(QStringLiteral("MOTIVOBLOQUEIO"), 150)},
-                 {QStringLiteral("Crédito:"), m.valor(QStringLiteral("LIMITECRED"))},
-                 {QString(), botao(sit, QStringLiteral("bt_spc"), QStringLiteral("SPC (CDL)"), false)}});
+    status_ = m.opcao(u"BLOQUEADO"_s, {u"Ativo"_s, u"Inativo"_s, u"Bloqueado"_s});
+    linha(g, 0, {{u"Status:"_s, status_}, {u"Motivo:"_s, m.texto(u"MOTIVOBLOQUEIO"_s, 150)},
+                 {u"Crédito:"_s, m.valor(u"LIMITECRED"_s)}, {QString(), botao(sit, u"bt_spc"_s, u"SPC (CDL)"_s, false)}});
     g->setColumnStretch(3, 1);
     v->addWidget(sit);
     v->addStretch(1);
@@ -200,69 +167,52 @@ QWidget* TCadCliForm::montaOutros()
     ui::Campos& m = campos_;
     QGridLayout* g;
 
-    auto* pf = grupo(p, QStringLiteral("Pessoa Física"), g);
+    auto* pf = grupo(p, u"Pessoa Física"_s, g);
     m.setPai(pf);
-    linha(g, 0, {{QStringLiteral("Nome do Pai:"), m.texto(QStringLiteral("PFIS_NOMEPAI"), 100)},
-                 {QStringLiteral("Nome da Mãe:"), m.texto(QStringLiteral("PFIS_NOMEMAE"), 100)}});
-    linha(g, 1, {{QStringLiteral("Cônjuge:"), m.texto(QStringLiteral("PFIS_NOMECONJ"), 100)},
-                 {QStringLiteral("Local de Trabalho:"), m.texto(QStringLiteral("PFIS_LOCALTRAB"), 100)}});
-    linha(g, 2, {{QStringLiteral("Profissão:"), m.texto(QStringLiteral("PFIS_PROFISSAO"), 100)}});
+    linha(g, 0, {{u"Nome do Pai:"_s, m.texto(u"PFIS_NOMEPAI"_s, 100)}, {u"Nome da Mãe:"_s, m.texto(u"PFIS_NOMEMAE"_s, 100)}});
+    linha(g, 1, {{u"Cônjuge:"_s, m.texto(u"PFIS_NOMECONJ"_s, 100)}, {u"Local de Trabalho:"_s, m.texto(u"PFIS_LOCALTRAB"_s, 100)}});
+    linha(g, 2, {{u"Profissão:"_s, m.texto(u"PFIS_PROFISSAO"_s, 100)}});
     v->addWidget(pf);
 
-    auto* ent = grupo(p, QStringLiteral("Endereço de Entrega"), g);
+    auto* ent = grupo(p, u"Endereço de Entrega"_s, g);
     m.setPai(ent);
-    auto* entCep = m.texto(QStringLiteral("ENT_CEP"), 10);
-    auto* entEnd = m.texto(QStringLiteral("ENT_ENDERECO"), 150);
-    auto* entNum = m.texto(QStringLiteral("ENT_NUMERO"), 10);
-    auto* entBairro = m.texto(QStringLiteral("ENT_BAIRRO"), 80);
-    auto* entCompl = m.texto(QStringLiteral("ENT_COMPLEMENTO"), 100);
-    entUf_ = m.opcao(QStringLiteral("ENT_UF"), kUfs);
-    entCidade_ = m.opcao(QStringLiteral("ENT_CIDADE"), {QString()});
+    linha(g, 0, {{u"CEP:"_s, m.texto(u"ENT_CEP"_s, 10)}, {u"Endereço:"_s, m.texto(u"ENT_ENDERECO"_s, 150), 3},
+                 {u"Número:"_s, m.texto(u"ENT_NUMERO"_s, 10)}});
+    linha(g, 1, {{u"Bairro:"_s, m.texto(u"ENT_BAIRRO"_s, 80)}, {u"Complemento:"_s, m.texto(u"ENT_COMPLEMENTO"_s, 100), 3}});
+    linha(g, 2, {{u"UF:"_s, entUf_ = m.opcao(u"ENT_UF"_s, kUfs)}, {u"Cidade:"_s, entCidade_ = m.opcao(u"ENT_CIDADE"_s, {QString()}), 3}});
     entCidade_->setMinimumWidth(220);
-    linha(g, 0, {{QStringLiteral("CEP:"), entCep}, {QStringLiteral("Endereço:"), entEnd, 3}, {QStringLiteral("Número:"), entNum}});
-    linha(g, 1, {{QStringLiteral("Bairro:"), entBairro}, {QStringLiteral("Complemento:"), entCompl, 3}});
-    linha(g, 2, {{QStringLiteral("UF:"), entUf_}, {QStringLiteral("Cidade:"), entCidade_, 3}});
     v->addWidget(ent);
     connect(entUf_, &QComboBox::currentIndexChanged, this, [this] {
         if (!carregando_)
             carregaCidades(entCidade_, entUf_->currentText());
     });
 
-    auto* pj = grupo(p, QStringLiteral("Pessoa Jurídica"), g);
+    auto* pj = grupo(p, u"Pessoa Jurídica"_s, g);
     m.setPai(pj);
-    linha(g, 0, {{QStringLiteral("Regime Tributário:"), m.opcao(QStringLiteral("PJUR_TIPOEMPRESA"),
-                                                                {QString(), QStringLiteral("Simples Nacional"),
-                                                                 QStringLiteral("Lucro Presumido"), QStringLiteral("Lucro Real")})},
-                 {QStringLiteral("Fundação:"), m.data(QStringLiteral("PJUR_DATAFUNDACAO"))},
-                 {QStringLiteral("Atividade Econômica:"), m.texto(QStringLiteral("PJUR_ATIECONOMICA"), 150)}});
+    linha(g, 0, {{u"Regime Tributário:"_s,
+                  m.opcao(u"PJUR_TIPOEMPRESA"_s, {QString(), u"Simples Nacional"_s, u"Lucro Presumido"_s, u"Lucro Real"_s})},
+                 {u"Fundação:"_s, m.data(u"PJUR_DATAFUNDACAO"_s)}, {u"Atividade Econômica:"_s, m.texto(u"PJUR_ATIECONOMICA"_s, 150)}});
     for (int i = 1; i <= 2; ++i)
-        linha(g, i, {{QStringLiteral("Sócio 0%1:").arg(i), m.texto(QStringLiteral("SOCIO%1").arg(i), 100), 3},
-                     {QStringLiteral("CPF:"), m.texto(QStringLiteral("SOCIO%1CPF").arg(i), 30)}});
+        linha(g, i, {{u"Sócio 0%1:"_s.arg(i), m.texto(u"SOCIO%1"_s.arg(i), 100), 3}, {u"CPF:"_s, m.texto(u"SOCIO%1CPF"_s.arg(i), 30)}});
     v->addWidget(pj);
 
-    auto* com = grupo(p, QStringLiteral("Comercial"), g);
+    auto* com = grupo(p, u"Comercial"_s, g);
     m.setPai(com);
-    auto* refs = m.texto(QStringLiteral("REFCOMERCIAIS"), 200);
-    especie_ = m.opcao(QStringLiteral("ESPECIE"));
-    condCod_ = m.texto(QStringLiteral("CONDPAGTO"), 2);
+    linha(g, 0, {{u"Referências Comerciais:"_s, m.texto(u"REFCOMERCIAIS"_s, 200), 5}});
+    linha(g, 1, {{u"Espécie / Forma de Pagamento - Padrão:"_s, especie_ = m.opcao(u"ESPECIE"_s)},
+                 {u"Condições de Pagto - Padrão:"_s, condCod_ = m.texto(u"CONDPAGTO"_s, 2)},
+                 {QString(), condDesc_ = m.opcao(u"CONDPAGTODESC"_s)}});
     condCod_->setMaximumWidth(50);
-    condDesc_ = m.opcao(QStringLiteral("CONDPAGTODESC"));
     condDesc_->setMinimumWidth(160);
-    auto* rota = m.opcao(QStringLiteral("ROTAENTREGA"));
-    auto* posicao = m.inteiro(QStringLiteral("POSICAOENTREGA"));
+    auto* posicao = semFoco(m.inteiro(u"POSICAOENTREGA"_s));
     posicao->setReadOnly(true);
-    posicao->setFocusPolicy(Qt::NoFocus);
-    auto* contab = m.inteiro(QStringLiteral("CONTABILIDADE"));
-    auto* param = botao(com, QStringLiteral("bt_parametros"), QStringLiteral("Parâmetros Integração"));
-    connect(param, &QPushButton::clicked, this, [this] { abre_parametros_cliente(cliente_, this); });
-    linha(g, 0, {{QStringLiteral("Referências Comerciais:"), refs, 5}});
-    linha(g, 1, {{QStringLiteral("Espécie / Forma de Pagamento - Padrão:"), especie_},
-                 {QStringLiteral("Condições de Pagto - Padrão:"), condCod_}, {QString(), condDesc_}});
-    linha(g, 2, {{QStringLiteral("Rota de Entrega:"), rota}, {QStringLiteral("Posição Entrega:"), posicao}});
-    linha(g, 3, {{QStringLiteral("Integração Contábil:"), contab}, {QString(), param}});
+    linha(g, 2, {{u"Rota de Entrega:"_s, m.opcao(u"ROTAENTREGA"_s)}, {u"Posição Entrega:"_s, posicao}});
+    auto* param = botao(com, u"bt_parametros"_s, u"Parâmetros Integração"_s);
+    linha(g, 3, {{u"Integração Contábil:"_s, m.inteiro(u"CONTABILIDADE"_s)}, {QString(), param}});
     v->addWidget(com);
     v->addStretch(1);
 
+    connect(param, &QPushButton::clicked, this, [this] { abre_parametros_cliente(registro_, this); });
     connect(especie_, &QComboBox::currentIndexChanged, this, [this] {
         if (!carregando_)
             especieMudou();
@@ -281,8 +231,8 @@ QWidget* TCadCliForm::montaObservacoes()
     auto* p = new QWidget;
     auto* v = new QVBoxLayout(p);
     campos_.setPai(p);
-    v->addWidget(campos_.memo(QStringLiteral("ANOTACOES"), 5000), 1);
-    v->addWidget(new QLabel(QStringLiteral("* Ctrl + Enter para pular linha "), p));
+    v->addWidget(campos_.memo(u"ANOTACOES"_s, 5000), 1);
+    v->addWidget(new QLabel(u"* Ctrl + Enter para pular linha "_s, p));
     return p;
 }
 
@@ -292,171 +242,145 @@ QWidget* TCadCliForm::montaExtras()
     auto* g = new QGridLayout(p);
     campos_.setPai(p);
     for (int i = 1; i <= 10; ++i) {
-        auto* lb = new QLabel(config(DM->ConfigCliQuery, QStringLiteral("CAMPO%1").arg(i)), p);
-        lb->setObjectName(QStringLiteral("lb_CAMPO%1").arg(i));
+        auto* lb = new QLabel(config(DM->ConfigCliQuery, u"CAMPO%1"_s.arg(i)), p);
+        lb->setObjectName(u"lb_CAMPO%1"_s.arg(i));
         g->addWidget(lb, i - 1, 0, Qt::AlignRight);
-        g->addWidget(campos_.texto(QStringLiteral("CAMPO%1").arg(i), 200), i - 1, 1);
+        g->addWidget(campos_.texto(u"CAMPO%1"_s.arg(i), 200), i - 1, 1);
     }
     g->setRowStretch(10, 1);
     return p;
 }
 
+bool TCadCliForm::existente(const QString& oQue)
+{
+    if (novo())
+        ui::mensagem(u"Para incluir %1 ao cadastro do cliente, abra-o em modo de edição."_s.arg(oQue), u"Atenção"_s, ui::Icon::Error);
+    return !novo();
+}
+
 QWidget* TCadCliForm::montaContratos()
 {
-    auto* ed = contratos_ = new ui::EditorLinhas(
-        this, DM->registro(QStringLiteral("CONTRATOSCLI")), QStringLiteral("ctr_"),
-        {{"NUMERO", "Número"}, {"DATAINICIO", "Inicio"}, {"DATAFINAL", "Encerramento"}, {"DIAVENCTO", "Dia Vencto"},
-         {"VALOR", "Valor"}, {"STATUS", "Status"}},
-        ui::EditorLinhas::Botoes::Icones);
-    auto* p = new QWidget;
-    auto* v = new QVBoxLayout(p);
-    v->addWidget(ed->grade(), 1);
-    v->addWidget(ed->barra());
-    auto* abas = new QTabWidget(p);
-    abas->setObjectName(QStringLiteral("ctr_paginas"));
-
+    auto* ed = contratos_ = new ui::EditorLinhas(this, DM->registro(u"CONTRATOSCLI"_s), u"ctr_"_s,
+                                                 {{"NUMERO", "Número"}, {"DATAINICIO", "Inicio"}, {"DATAFINAL", "Encerramento"},
+                                                  {"DIAVENCTO", "Dia Vencto"}, {"VALOR", "Valor"}, {"STATUS", "Status"}},
+                                                 ui::EditorLinhas::Botoes::Icones);
+    auto* abas = new QTabWidget;
+    abas->setObjectName(u"ctr_paginas"_s);
     auto* dados = new QWidget;
     ui::Campos& m = ed->campos();
     m.setPai(dados);
     auto* g = new QGridLayout(dados);
-    auto* dia = m.texto(QStringLiteral("DIAVENCTO"), 2);
-    numerico(dia, "[0-9]{0,2}");
-    dia->setMaximumWidth(50);
-    auto* numero = m.texto(QStringLiteral("NUMERO"), 30);
-    auto* descritivo = m.texto(QStringLiteral("DESCRITIVO"), 200);
-    linha(g, 0, {{QStringLiteral("Nº do Contrato:"), numero}, {QStringLiteral("Descritivo:"), descritivo, 3},
-                 {QStringLiteral("Categoria:"), m.opcao(QStringLiteral("CATEGORIA"))}});
-    linha(g, 1, {{QStringLiteral("Valor Parcela:"), m.valor(QStringLiteral("VALOR"))}, {QStringLiteral("Dia de Vencimento:"), dia},
-                 {QStringLiteral("Início Vigência:"), m.data(QStringLiteral("DATAINICIO"))},
-                 {QStringLiteral("Vencimento:"), m.data(QStringLiteral("DATAVENCTO"))}});
-    linha(g, 2, {{QStringLiteral("Encerramento:"), m.data(QStringLiteral("DATAFINAL"))},
-                 {QStringLiteral("Status:"), m.opcao(QStringLiteral("STATUS"), {QStringLiteral("Em Andamento"), QStringLiteral("Encerrado")})}});
-    auto* anota = m.memo(QStringLiteral("ANOTA"), 10000);
-    anota->setMaximumHeight(70);
-    linha(g, 3, {{QStringLiteral("Anotações:"), anota, 7}});
+    auto* numero = m.texto(u"NUMERO"_s, 30);
+    linha(g, 0, {{u"Nº do Contrato:"_s, numero}, {u"Descritivo:"_s, m.texto(u"DESCRITIVO"_s, 200), 3},
+                 {u"Categoria:"_s, m.opcao(u"CATEGORIA"_s)}});
+    linha(g, 1, {{u"Valor Parcela:"_s, m.valor(u"VALOR"_s)},
+                 {u"Dia de Vencimento:"_s, numerico(m.texto(u"DIAVENCTO"_s, 2), "[0-9]{0,2}", 50)},
+                 {u"Início Vigência:"_s, m.data(u"DATAINICIO"_s)}, {u"Vencimento:"_s, m.data(u"DATAVENCTO"_s)}});
+    linha(g, 2, {{u"Encerramento:"_s, m.data(u"DATAFINAL"_s)},
+                 {u"Status:"_s, m.opcao(u"STATUS"_s, {u"Em Andamento"_s, u"Encerrado"_s})}});
+    linha(g, 3, {{u"Anotações:"_s, baixo(m.memo(u"ANOTA"_s, 10000)), 7}});
     for (int i = 1; i <= 2; ++i) {
-        QLineEdit* arq = m.texto(QStringLiteral("ARQ0%1").arg(i), 150);
+        QLineEdit* arq = m.texto(u"ARQ0%1"_s.arg(i), 150);
         arq->setReadOnly(true);
-        auto* b = botao(dados, arq->objectName() + QStringLiteral("_bt"), QStringLiteral("..."));
+        auto* b = botao(dados, arq->objectName() + u"_bt"_s, u"..."_s);
         b->setMaximumWidth(30);
         ed->incluiNaEdicao(b);
         connect(b, &QPushButton::clicked, this, [this, arq] {
             const QString f = ui::arquivoEscolher(this);
-            if (f.isEmpty())
-                return;
             // a cut path would point nowhere: refuse it instead
             if (f.size() > arq->maxLength())
-                ui::aviso(QStringLiteral("O caminho do arquivo tem mais de %1 caracteres.").arg(arq->maxLength()));
-            else
+                ui::aviso(u"O caminho do arquivo tem mais de %1 caracteres."_s.arg(arq->maxLength()));
+            else if (!f.isEmpty())
                 arq->setText(f);
         });
-        linha(g, 3 + i, {{QStringLiteral("Arquivo 0%1:").arg(i), arq, 6}, {QString(), b}});
+        linha(g, 3 + i, {{u"Arquivo 0%1:"_s.arg(i), arq, 6}, {QString(), b}});
     }
-    abas->addTab(dados, QStringLiteral("Dados do Contrato"));
+    abas->addTab(dados, u"Dados do Contrato"_s);
     auto* nfse = new QWidget;
     m.setPai(nfse);
     auto* gn = new QVBoxLayout(nfse);
-    gn->addWidget(m.marca(QStringLiteral("NFSE"), QStringLiteral("Gerar NFS-e")));
-    gn->addWidget(new QLabel(QStringLiteral("Descrição dos Serviços"), nfse));
-    gn->addWidget(m.memo(QStringLiteral("NFSEDESCRICAO"), 1000), 1);
-    abas->addTab(nfse, QStringLiteral("Dados p/ NFS-e"));
-    v->addWidget(abas);
+    gn->addWidget(m.marca(u"NFSE"_s, u"Gerar NFS-e"_s));
+    gn->addWidget(new QLabel(u"Descrição dos Serviços"_s, nfse));
+    gn->addWidget(m.memo(u"NFSEDESCRICAO"_s, 1000), 1);
+    abas->addTab(nfse, u"Dados p/ NFS-e"_s);
     ed->focoAoEditar(numero, numero);
 
     ed->acoes.linhas = [this](QStringList& colunas) {
-        return novo() ? std::vector<db::Row>{} : contratos_cliente(DM->Database, cliente_.id().toInt(), &colunas);
+        return novo() ? std::vector<db::Row>{} : contratos_cliente(DM->Database, registro_.id().toInt(), &colunas);
     };
     ed->acoes.novo = [this, abas](db::Record& r) {
-        if (novo()) {
-            ui::mensagem(QStringLiteral("Para incluir contratos ao cadastro do cliente, abra-o em modo de edição."),
-                         QStringLiteral("Atenção"), ui::Icon::Error);
+        if (!existente(u"contratos"_s))
             return false;
-        }
-        r.setValue(QStringLiteral("STATUS"), QStringLiteral("Em Andamento"));
-        r.setValue(QStringLiteral("NFSE"), QStringLiteral("N"));
+        r.setValue(u"STATUS"_s, u"Em Andamento"_s);
+        r.setValue(u"NFSE"_s, u"N"_s);
         abas->setCurrentIndex(0);
         return true;
     };
-    ed->acoes.grava = [this](db::Record& r) { grava_contrato(DM->Database, r, cliente_.id().toInt()); };
+    ed->acoes.grava = [this](db::Record& r) { grava_contrato(DM->Database, r, registro_.id().toInt()); };
     ed->acoes.pergunta = [ed](int l) -> std::optional<QString> {
-        return QStringLiteral("Deseja excluir o registro selecionado?\nNúmero: %1\nDescritivo: %2")
-            .arg(ed->valor(l, QStringLiteral("NUMERO")).toString(), ed->valor(l, QStringLiteral("DESCRITIVO")).toString());
+        return u"Deseja excluir o registro selecionado?\nNúmero: %1\nDescritivo: %2"_s.arg(ed->valor(l, u"NUMERO"_s).toString(),
+                                                                                          ed->valor(l, u"DESCRITIVO"_s).toString());
     };
     ed->acoes.exclui = [](db::Record& r) { exclui_registro(DM->Database, r); };
-    // the client cannot be saved past a row still being edited
-    ed->acoes.estado = [this](bool) { gravar_->setEnabled(!contratos_->editando() && !(equipamentos_ && equipamentos_->editando())); };
-    return p;
+    incluiLinhas(ed);
+    return ed->pagina(abas);
 }
 
 QWidget* TCadCliForm::montaEquipamentos()
 {
     auto* ed = equipamentos_ = new ui::EditorLinhas(
-        this, DM->registro(QStringLiteral("EQUIPCLI")), QStringLiteral("eq_"),
+        this, DM->registro(u"EQUIPCLI"_s), u"eq_"_s,
         {{"CODIGO", "Código"}, {"DESCRICAO", "Descrição"}, {"NSERIE", "Nº de Serie"}, {"STATUS", "Status"}},
         ui::EditorLinhas::Botoes::Icones);
-    auto* p = new QWidget;
-    auto* v = new QVBoxLayout(p);
-    v->addWidget(ed->grade(), 1);
-    v->addWidget(ed->barra());
-
     QGridLayout* g;
-    auto* dados = grupo(p, QStringLiteral("Dados do Equipamento"), g);
-    dados->setObjectName(QStringLiteral("eq_dados"));
+    auto* dados = grupo(nullptr, u"Dados do Equipamento"_s, g);
+    dados->setObjectName(u"eq_dados"_s);
     ui::Campos& m = ed->campos();
     m.setPai(dados);
-    auto* codigo = m.texto(QStringLiteral("CODIGO"), 20);
-    linha(g, 0, {{QStringLiteral("Código:"), codigo}, {QStringLiteral("Descrição:"), m.texto(QStringLiteral("DESCRICAO"), 200), 3}});
-    linha(g, 1, {{QStringLiteral("Nº de Série:"), m.texto(QStringLiteral("NSERIE"), 30)},
-                 {QStringLiteral("Marca:"), m.opcao(QStringLiteral("MARCA"), {}, true, 100)},
-                 {QStringLiteral("Voltagem:"), m.opcao(QStringLiteral("VOLTAGEM"), {QString(), "110", "220", "380", "110/220"}, true, 10)}});
-    linha(g, 2, {{QStringLiteral("Valor:"), m.valor(QStringLiteral("VALOR"))},
-                 {QStringLiteral("Garantia até:"), m.data(QStringLiteral("DATAGARANTIA"))},
-                 {QStringLiteral("Status:"), m.opcao(QStringLiteral("STATUS"), {QStringLiteral("Ativo"), QStringLiteral("Inativo")})}});
-    auto* anota = m.memo(QStringLiteral("ANOTA"), 5000);
-    anota->setMaximumHeight(70);
-    linha(g, 3, {{QStringLiteral("Anotações:"), anota, 5}});
+    auto* codigo = m.texto(u"CODIGO"_s, 20);
+    linha(g, 0, {{u"Código:"_s, codigo}, {u"Descrição:"_s, m.texto(u"DESCRICAO"_s, 200), 3}});
+    linha(g, 1, {{u"Nº de Série:"_s, m.texto(u"NSERIE"_s, 30)}, {u"Marca:"_s, m.opcao(u"MARCA"_s, {}, true, 100)},
+                 {u"Voltagem:"_s, m.opcao(u"VOLTAGEM"_s, {QString(), "110", "220", "380", "110/220"}, true, 10)}});
+    linha(g, 2, {{u"Valor:"_s, m.valor(u"VALOR"_s)}, {u"Garantia até:"_s, m.data(u"DATAGARANTIA"_s)},
+                 {u"Status:"_s, m.opcao(u"STATUS"_s, {u"Ativo"_s, u"Inativo"_s})}});
+    linha(g, 3, {{u"Anotações:"_s, baixo(m.memo(u"ANOTA"_s, 5000)), 5}});
 
     QGridLayout* ga;
-    auto* adicionais = grupo(dados, QStringLiteral("Adicionais"), ga);
-    adicionais->setObjectName(QStringLiteral("eq_adicionais"));
+    auto* adicionais = grupo(dados, u"Adicionais"_s, ga);
+    adicionais->setObjectName(u"eq_adicionais"_s);
     m.setPai(adicionais);
     for (int i = 1; i <= 3; ++i) {
-        const QString rotulo = config(DM->ConfigQuery, QStringLiteral("OS_CAMPO%1").arg(i));
-        auto* e = m.texto(QStringLiteral("CAMPO%1").arg(i), 200);
+        const QString rotulo = config(DM->ConfigQuery, u"OS_CAMPO%1"_s.arg(i));
+        auto* e = m.texto(u"CAMPO%1"_s.arg(i), 200);
         auto* lb = new QLabel(rotulo, adicionais);
         ga->addWidget(lb, i - 1, 0, Qt::AlignRight);
         ga->addWidget(e, i - 1, 1);
         lb->setVisible(!rotulo.isEmpty());
         e->setVisible(!rotulo.isEmpty());
     }
-    adicionais->setVisible(config(DM->ConfigQuery, QStringLiteral("OS_CAMPOS")) == QLatin1String("S"));
+    adicionais->setVisible(config(DM->ConfigQuery, u"OS_CAMPOS"_s) == QLatin1String("S"));
     g->addWidget(adicionais, 4, 0, 1, 6);
-    v->addWidget(dados);
     ed->focoAoEditar(codigo, codigo);
 
     ed->acoes.linhas = [this](QStringList& colunas) {
-        return novo() ? std::vector<db::Row>{} : equipamentos_cliente(DM->Database, cliente_.id().toInt(), &colunas);
+        return novo() ? std::vector<db::Row>{} : equipamentos_cliente(DM->Database, registro_.id().toInt(), &colunas);
     };
     ed->acoes.novo = [this](db::Record& r) {
-        if (novo()) {
-            ui::mensagem(QStringLiteral("Para incluir equipamentos ao cadastro do cliente, abra-o em modo de edição."),
-                         QStringLiteral("Atenção"), ui::Icon::Error);
+        if (!existente(u"equipamentos"_s))
             return false;
-        }
-        r.setValue(QStringLiteral("STATUS"), QStringLiteral("Ativo"));
+        r.setValue(u"STATUS"_s, u"Ativo"_s);
         return true;
     };
     ed->acoes.grava = [this](db::Record& r) {
-        grava_equipamento(DM->Database, r, cliente_.id().toInt(), cliente_.value(QStringLiteral("COD")).toString(),
-                          cliente_.value(QStringLiteral("EMPRESA")));
+        grava_equipamento(DM->Database, r, registro_.id().toInt(), registro_.value(u"COD"_s).toString(), registro_.value(u"EMPRESA"_s));
     };
     ed->acoes.pergunta = [ed](int l) -> std::optional<QString> {
-        return QStringLiteral("Deseja excluir o registro selecionado?\nCódigo: %1\nDescrição: %2")
-            .arg(ed->valor(l, QStringLiteral("CODIGO")).toString(), ed->valor(l, QStringLiteral("DESCRICAO")).toString());
+        return u"Deseja excluir o registro selecionado?\nCódigo: %1\nDescrição: %2"_s.arg(ed->valor(l, u"CODIGO"_s).toString(),
+                                                                                         ed->valor(l, u"DESCRICAO"_s).toString());
     };
     ed->acoes.exclui = [](db::Record& r) { exclui_registro(DM->Database, r); };
-    ed->acoes.estado = contratos_->acoes.estado;
-    return p;
+    incluiLinhas(ed);
+    return ed->pagina(dados);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -465,30 +389,30 @@ QWidget* TCadCliForm::montaEquipamentos()
 void TCadCliForm::abre()
 {
     const auto visivel = [](const char* c) { return config(DM->ConfigCliQuery, QString::fromLatin1(c)) != QLatin1String("2"); };
-    const bool contratosNegados = config(DM->AcessoQuery, QStringLiteral("CAD_CLI_CM")) == QLatin1String("2");
+    const bool contratosNegados = config(DM->AcessoQuery, u"CAD_CLI_CM"_s) == QLatin1String("2");
     paginas_->setTabVisible(3, visivel("VISIVELCAMPOS"));
     paginas_->setTabVisible(4, visivel("VISIVELCONTRATO") && !contratosNegados);
     paginas_->setTabVisible(5, visivel("VISIVELEQUIP"));
 
     carregando_ = true;
     const auto listas = listas_cliente(DM->Database, DM->empresa());
-    for (auto [caixa, tipo] : {std::pair{campos_.controle(QStringLiteral("CATEGORIA")), "catc"},
-                               {campos_.controle(QStringLiteral("ESPECIE")), "ES"},
-                               {campos_.controle(QStringLiteral("ROTAENTREGA")), "ROTA"},
-                               {contratos_->campos().controle(QStringLiteral("CATEGORIA")), "catcr"},
-                               {equipamentos_->campos().controle(QStringLiteral("MARCA")), "MARC"}})
+    for (auto [caixa, tipo] : {std::pair{campos_.controle(u"CATEGORIA"_s), "catc"},
+                               {campos_.controle(u"ESPECIE"_s), "ES"},
+                               {campos_.controle(u"ROTAENTREGA"_s), "ROTA"},
+                               {contratos_->campos().controle(u"CATEGORIA"_s), "catcr"},
+                               {equipamentos_->campos().controle(u"MARCA"_s), "MARC"}})
         static_cast<QComboBox*>(caixa)->addItems(listas.value(QString::fromLatin1(tipo)));
     // the state's cities first, so that the stored city finds its entry
-    carregaCidades(cidade_, cliente_.value(QStringLiteral("UF")).toString());
-    carregaCidades(entCidade_, cliente_.value(QStringLiteral("ENT_UF")).toString());
-    for (const CondicaoPagto& c : condicoes_da_especie(DM->Database, DM->empresa(), cliente_.value(QStringLiteral("ESPECIE")).toString()))
+    carregaCidades(cidade_, registro_.value(u"UF"_s).toString());
+    carregaCidades(entCidade_, registro_.value(u"ENT_UF"_s).toString());
+    for (const CondicaoPagto& c : condicoes_da_especie(DM->Database, DM->empresa(), registro_.value(u"ESPECIE"_s).toString()))
         condDesc_->addItem(c.descricao, c.id);
-    campos_.poe(cliente_);
+    campos_.poe(registro_);
     carregando_ = false;
     regras();
 
-    campos_.controle(QStringLiteral("COD"))->setEnabled(novo() && config(DM->ConfigQuery, QStringLiteral("ATIVA_COD")) == QLatin1String("S"));
-    findChild<QPushButton*>(QStringLiteral("bt_spc"))->setVisible(!config(DM->ConfigQuery, QStringLiteral("SPCLOGIN")).isEmpty());
+    campos_.controle(u"COD"_s)->setEnabled(novo() && config(DM->ConfigQuery, u"ATIVA_COD"_s) == QLatin1String("S"));
+    findChild<QPushButton*>(u"bt_spc"_s)->setVisible(!config(DM->ConfigQuery, u"SPCLOGIN"_s).isEmpty());
     contratos_->carrega();
     equipamentos_->carrega();
     paginas_->setCurrentIndex(0);
@@ -501,7 +425,7 @@ void TCadCliForm::regras()
         campos_.controle(QString::fromLatin1(c))->setEnabled(pf);
     for (const char* c : {"IM", "FANTASIA"})
         campos_.controle(QString::fromLatin1(c))->setEnabled(!pf);
-    campos_.controle(QStringLiteral("MOTIVOBLOQUEIO"))->setEnabled(status_->currentText() == QLatin1String("Bloqueado"));
+    campos_.controle(u"MOTIVOBLOQUEIO"_s)->setEnabled(status_->currentText() == QLatin1String("Bloqueado"));
     const bool ex = uf_->currentText() == QLatin1String("EX");
     for (const char* c : {"PAIS", "PAISCOD", "lb_PAIS", "lb_PAISCOD"})
         findChild<QWidget*>(QString::fromLatin1(c))->setVisible(ex);
@@ -517,18 +441,18 @@ void TCadCliForm::verificaDocumento()
     const QString d = documento_digitos(documento_->text());
     if (d.size() == 11 || d.size() == 14) {
         const bool cpf = d.size() == 11;
-        const QString nome = cpf ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
+        const QString nome = cpf ? u"CPF"_s : u"CNPJ"_s;
         if (!(cpf ? valida_cpf(d) : valida_cnpj(d)))
-            ui::erro(nome + QStringLiteral(" informado INVÁLIDO!"));
-        else if (ui::pergunta(QStringLiteral("%1 informado é VÁLIDO\nDeseja formatar o %1?").arg(nome), QStringLiteral("Formatar")))
+            ui::erro(nome + u" informado INVÁLIDO!"_s);
+        else if (ui::pergunta(u"%1 informado é VÁLIDO\nDeseja formatar o %1?"_s.arg(nome), u"Formatar"_s))
             documento_->setText(cpf ? formata_cpf(d) : formata_cnpj(d));
     } else {
-        ui::aviso(QStringLiteral("CPF deve conter 11 dígitos!\nCNPJ deve conter 14 dígitos!"));
+        ui::aviso(u"CPF deve conter 11 dígitos!\nCNPJ deve conter 14 dígitos!"_s);
     }
     if (novo()) {
         try {
             if (!cliente_com_documento(DM->Database, DM->empresa(), d, documento_->text()).isEmpty())
-                ui::aviso(QStringLiteral("Já possui um cliente com esse mesmo CPF/CNPJ cadastrado!"));
+                ui::aviso(u"Já possui um cliente com esse mesmo CPF/CNPJ cadastrado!"_s);
         } catch (const db::Error& e) {
             erroBanco(e);
         }
@@ -557,7 +481,7 @@ bool TCadCliForm::entraCidade(QComboBox* cidade, QComboBox* uf)
 {
     if (uf->currentText().isEmpty()) {
         uf->setFocus();
-        ui::aviso(QStringLiteral("Preencha primeiro a UF"));
+        ui::aviso(u"Preencha primeiro a UF"_s);
         return false;
     }
     carregaCidades(cidade, uf->currentText());
@@ -619,39 +543,39 @@ void TCadCliForm::codigoCondicao()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Save and cancel
+// Save
 
-bool TCadCliForm::gravar()
+bool TCadCliForm::confere()
 {
-    if (!gravar_->isEnabled())
-        return false;
-    if (razao_->text().trimmed().isEmpty()) {
-        ui::aviso(QStringLiteral("Campo \"Razão Social\" de preenchimento obrigatório!"));
-        return false;
-    }
-    if (!campos_.confere())
-        return false;
+    if (!razao_->text().trimmed().isEmpty())
+        return true;
+    ui::aviso(u"Campo \"Razão Social\" de preenchimento obrigatório!"_s);
+    return false;
+}
+
+void TCadCliForm::completa(db::Record& cliente)
+{
     // the city id follows the city shown in the state shown; a name the list does not know keeps
     // the stored id only while both the name and the state are the stored ones
-    const auto idCidade = [this](QComboBox* cidade, QComboBox* uf, const QString& coluna) {
+    for (auto [cidade, uf, coluna] : {std::tuple{cidade_, uf_, "IDCIDADE"}, {entCidade_, entUf_, "ENT_IDCIDADE"}}) {
         const QVariant id = cidade->currentData();
-        if (!id.isValid() && cidade->currentText() == cliente_.value(cidade->objectName()).toString()
-            && uf->currentText() == cliente_.value(uf->objectName()).toString())
-            return;
-        if (!ui::Campos::mesmoValor(id, cliente_.value(coluna)))
-            cliente_.setValue(coluna, id.isValid() ? id : QVariant());
-    };
-    try {
-        idCidade(cidade_, uf_, QStringLiteral("IDCIDADE"));
-        idCidade(entCidade_, entUf_, QStringLiteral("ENT_IDCIDADE"));
-        campos_.grava(cliente_);
-        grava_cliente(DM->Database, cliente_, DM->empresa());
-    } catch (const db::Error& e) {
-        erroBanco(e);
-        return false;
+        if (!id.isValid() && cidade->currentText() == cliente.value(cidade->objectName()).toString()
+            && uf->currentText() == cliente.value(uf->objectName()).toString())
+            continue;
+        if (!ui::Campos::mesmoValor(id, cliente.value(QString::fromLatin1(coluna))))
+            cliente.setValue(QString::fromLatin1(coluna), id.isValid() ? id : QVariant());
     }
+}
+
+void TCadCliForm::salva(db::Record& cliente)
+{
+    grava_cliente(DM->Database, cliente, DM->empresa());
+}
+
+void TCadCliForm::gravado()
+{
     if (receptor_)
-        receptor_->cliente_gravado(cliente_.value(QStringLiteral("COD")).toString(), cliente_.value(QStringLiteral("RAZAO")).toString());
+        receptor_->cliente_gravado(registro_.value(u"COD"_s).toString(), registro_.value(u"RAZAO"_s).toString());
     if (DM_LISTA && DM_LISTA->L_Cli_Query.isOpen()) {
         try {
             DM_LISTA->L_Cli_Query.close();
@@ -659,19 +583,6 @@ bool TCadCliForm::gravar()
         } catch (const db::Error&) {
         }
     }
-    teclado_->desliga();
-    accept();
-    return true;
-}
-
-void TCadCliForm::reject()
-{
-    // nothing of the client is written before "Gravar"; a contract or equipment row being
-    // edited is dropped with it
-    teclado_->desliga();
-    contratos_->abandona();
-    equipamentos_->abandona();
-    QDialog::reject();
 }
 
 void TCadCliForm::resizeEvent(QResizeEvent* e)
@@ -690,7 +601,7 @@ void TCadCliForm::showEvent(QShowEvent* e)
 bool abre_cadastro_cliente(int idcliente, ClienteGravado* receptor, QWidget* parent)
 {
     if (idcliente != 0 && !cliente_existe(DM->Database, idcliente)) {
-        ui::erro(QStringLiteral("Registro não localizado!"));
+        ui::erro(u"Registro não localizado!"_s);
         return false;
     }
     TCadCliForm f(idcliente, receptor, parent);

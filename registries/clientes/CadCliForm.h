@@ -1,16 +1,12 @@
 #pragma once
 
-#include "platform/db/Record.h"
-#include "platform/ui/Campos.h"
+#include "platform/ui/EditorRegistro.h"
 #include "registries/cidades/BuscaCidForm.h"
-
-#include <QDialog>
 
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 class QTabWidget;
-namespace ui { class EditorLinhas; class Teclado; }
+namespace ui { class EditorLinhas; }
 
 // What an opener that is editing a document implements to take the client just saved.
 class ClienteGravado
@@ -21,28 +17,27 @@ public:
 };
 
 // "Cadastro de Clientes": one client with its contracts and equipment.
-class TCadCliForm : public QDialog, public RecebeCidade
+// Contract and equipment rows are saved on their own; the client only by "Gravar".
+class TCadCliForm : public ui::EditorRegistro, public RecebeCidade
 {
     Q_OBJECT
 public:
     // idcliente 0 starts a new client.
     explicit TCadCliForm(int idcliente, ClienteGravado* receptor = nullptr, QWidget* parent = nullptr);
 
-    bool novo() const { return cliente_.isNew(); }
-    const db::Record& cliente() const { return cliente_; }
-
-    // "Gravar": true when the client was saved and the window closed.
-    bool gravar();
+    const db::Record& cliente() const { return registro(); }
     // The address city box takes a city chosen in the city lookup.
     void recebe_cidade(const QString& nome, int id) override;
     // A city known only by name (the postcode lookup) is looked up within the client's state.
     void define_cidade(const QString& nome);
-    // "Cancelar", Escape or closing the window: nothing of the client is written.
-    void reject() override;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    bool confere() override;
+    void completa(db::Record& cliente) override;
+    void salva(db::Record& cliente) override;
+    void gravado() override;
 
 private:
     QWidget* montaPrincipal();
@@ -52,6 +47,8 @@ private:
     QWidget* montaContratos();
     QWidget* montaEquipamentos();
     void abre();
+    // Rows of a client can be added once the client exists; otherwise it says so.
+    bool existente(const QString& oQue);
 
     void regras();
     void carregaCidades(QComboBox* cidade, const QString& uf);
@@ -60,14 +57,10 @@ private:
     void especieMudou();
     void codigoCondicao();
 
-    db::Record cliente_;
     ClienteGravado* receptor_;
-    ui::Campos campos_;
     ui::EditorLinhas* contratos_ = nullptr;
     ui::EditorLinhas* equipamentos_ = nullptr;
-    ui::Teclado* teclado_ = nullptr;
     QTabWidget* paginas_ = nullptr;
-    QPushButton* gravar_ = nullptr;
     QLineEdit *razao_ = nullptr, *documento_ = nullptr, *condCod_ = nullptr;
     QComboBox *tipo_ = nullptr, *uf_ = nullptr, *cidade_ = nullptr, *entUf_ = nullptr, *entCidade_ = nullptr;
     QComboBox *status_ = nullptr, *especie_ = nullptr, *condDesc_ = nullptr;

@@ -3,7 +3,9 @@
 #include "core/DM.h"
 #include "platform/db/Error.h"
 #include "platform/db/Record.h"
+#include "platform/ui/Campos.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Teclado.h"
 #include "registries/funcionarios/funcionarios.h"
 
 #include <QCheckBox>
@@ -11,7 +13,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIntValidator>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,7 +39,6 @@ TCliParForm::TCliParForm(db::Record& cliente, QWidget* parent) : QDialog(parent)
     idVendedor_->setObjectName(QStringLiteral("IDVENDEDOR"));
     idVendedor_->setValidator(new QIntValidator(0, 999999999, idVendedor_));
     idVendedor_->setMaximumWidth(80);
-    idVendedor_->installEventFilter(this);
     auto* busca = new QToolButton(mobile);
     busca->setObjectName(QStringLiteral("bt_buscavendedor"));
     busca->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
@@ -89,6 +89,9 @@ TCliParForm::TCliParForm(db::Record& cliente, QWidget* parent) : QDialog(parent)
     resize(480, 170);
 
     mostraVendedor();
+    // Enter in the seller code checks it before moving on
+    auto* teclado = new ui::Teclado(this, {}, [this] { reject(); });
+    teclado->aoEnter(idVendedor_, [this] { return confirmaVendedor(); });
     connect(busca, &QToolButton::clicked, this, [this] { busca_funcionario(this, 1, true, QString(), this); });
     connect(ok, &QPushButton::clicked, this, [this] { accept(); });
 }
@@ -102,14 +105,8 @@ void TCliParForm::mostraVendedor()
 
 void TCliParForm::poe(const QString& coluna, const QVariant& v)
 {
-    const QVariant atual = cliente_.value(coluna);
-    const bool vazio = v.isNull() || !v.isValid();
-    const bool atualVazio = atual.isNull() || !atual.isValid();
-    if (vazio && atualVazio)
-        return;
-    if (!vazio && !atualVazio && atual.toString() == v.toString())
-        return;
-    cliente_.setValue(coluna, v);
+    if (!ui::Campos::mesmoValor(v, cliente_.value(coluna)))
+        cliente_.setValue(coluna, v);
 }
 
 bool TCliParForm::confirmaVendedor()
@@ -164,19 +161,6 @@ void TCliParForm::done(int r)
     }
     idVendedor_->setFocus();
     QDialog::done(r);
-}
-
-bool TCliParForm::eventFilter(QObject* o, QEvent* e)
-{
-    if (o == idVendedor_ && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            if (confirmaVendedor())
-                focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
 }
 
 void abre_parametros_cliente(db::Record& cliente, QWidget* parent)

@@ -24,9 +24,6 @@ public:
     void recebe_funcionario(int idfuncionario, const QString& nome, int tipo) override;
     void done(int r) override;
 
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
-
 private:
     void poe(const QString& coluna, const QVariant& v);
     void mostraVendedor();

@@ -707,6 +707,11 @@ TEST_F(CadCliTest, Screenshot)
         f.recebe_cidade(QStringLiteral("Campinas"), 3509502);
         QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
         EXPECT_TRUE(f.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/cadcli.png")));
+        auto* abas = f.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        for (int i : {1, 4, 5}) {
+            abas->setCurrentIndex(i);
+            EXPECT_TRUE(f.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/cadcli-%1.png").arg(i + 1)));
+        }
         f.reject();
     };
     abre_cadastro_cliente(0);
