@@ -1,6 +1,7 @@
 #include "platform/report/PreviewDialog.h"
 
 #include "platform/ui/Messages.h"
+#include "platform/ui/Seam.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -20,10 +21,17 @@ namespace report {
 
 namespace {
 
-SaveNameHandler& saveNameHandler()
+QString filter_; // the file types of the name being asked for
+
+ui::Seam<QString(QWidget*, const QString&)>& saveName()
 {
-    static SaveNameHandler h;
-    return h;
+    static ui::Seam<QString(QWidget*, const QString&)> s([](QWidget* parent, const QString& suggested) {
+        if (filter_.isEmpty())
+            return QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar como PDF"), suggested,
+                                                QStringLiteral("Arquivos PDF (*.pdf)"));
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar como"), suggested, filter_);
+    });
+    return s;
 }
 
 const qreal zoomSteps[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0};
@@ -41,18 +49,13 @@ QPushButton* button(const QString& name, const QString& text, QWidget* parent)
 
 SaveNameHandler setSaveNameHandler(SaveNameHandler h)
 {
-    std::swap(h, saveNameHandler());
-    return h;
+    return saveName().set(std::move(h));
 }
 
 QString askSaveName(QWidget* parent, const QString& suggested, const QString& filter)
 {
-    if (saveNameHandler())
-        return saveNameHandler()(parent, suggested);
-    if (filter.isEmpty())
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar como PDF"), suggested,
-                                            QStringLiteral("Arquivos PDF (*.pdf)"));
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar como"), suggested, filter);
+    filter_ = filter;
+    return saveName()(parent, suggested);
 }
 
 PreviewDialog::PreviewDialog(const Document& doc, QWidget* parent) : QDialog(parent), doc_(doc)
