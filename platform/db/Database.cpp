@@ -29,7 +29,19 @@ IXpbBuilder* makeDpb(ThrowStatusWrapper* status, const ConnectParams& p, int pag
     return dpb;
 }
 
+CommitHook& commitHook()
+{
+    static CommitHook hook;
+    return hook;
+}
+
 } // namespace
+
+CommitHook setCommitHook(CommitHook hook)
+{
+    std::swap(commitHook(), hook);
+    return hook;
+}
 
 // ---- Transaction ----
 
@@ -80,6 +92,8 @@ void Transaction::commit()
 {
     if (!tra_)
         return;
+    if (commitHook())
+        commitHook()();
     closeCursors();
     fb::call([&](ThrowStatusWrapper* st) { tra_->commit(st); });
     tra_ = nullptr;
@@ -89,6 +103,8 @@ void Transaction::commitRetaining()
 {
     if (!tra_)
         return;
+    if (commitHook())
+        commitHook()();
     fb::call([&](ThrowStatusWrapper* st) { tra_->commitRetaining(st); });
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/Error.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -90,5 +91,11 @@ private:
     Firebird::IAttachment* att_ = nullptr;
     Transaction* tra_;
 };
+
+// Called before every commit (full or retaining) of the process's transactions; a test
+// terminal stops there so that it can be killed in the middle of a save. Empty by default.
+// Returns the previous hook.
+using CommitHook = std::function<void()>;
+CommitHook setCommitHook(CommitHook hook);
 
 } // namespace db

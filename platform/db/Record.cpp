@@ -105,11 +105,17 @@ void Record::update()
     QStringList sets;
     for (const QString& c : changedColumns())
         sets << QStringLiteral("%1 = :%1").arg(c);
-    Query q(db_, QStringLiteral("update %1 set %2 where %3 = :OLD_%3").arg(table_, sets.join(u','), idColumn_));
+    // the id comes back only when the row was there: another terminal may have deleted it
+    // since it was loaded, and writing nothing must not pass for a save
+    Query q(db_, QStringLiteral("update %1 set %2 where %3 = :OLD_%3 returning %3").arg(table_, sets.join(u','), idColumn_));
     for (const QString& c : changed_)
         q.bind(c, values_.value(c));
     q.bind(QStringLiteral("OLD_") + idColumn_, loadedId_);
     q.exec();
+    const bool gone = q.value(0).isNull();
+    q.close();
+    if (gone)
+        throw Error(QStringLiteral("Registro não localizado!"));
     changed_.clear();
     loadedId_ = values_.value(idColumn_);
 }

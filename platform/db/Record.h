@@ -10,7 +10,8 @@ namespace db {
 // One row of a table that remembers which columns changed since it was loaded.
 // insert() takes the id from the table's generator (GEN_<TABLE>_ID) unless the id was set
 // or the record was made without a generator; update() writes only the changed columns,
-// keyed on the id column; remove() deletes by id.
+// keyed on the id column, and fails with "Registro não localizado!" when the row is gone;
+// remove() deletes by id.
 class Record
 {
 public:

@@ -1,5 +1,6 @@
 #include "registries/clientes/clientes.h"
 
+#include "core/numeracao.h"
 #include "platform/db/Savepoint.h"
 
 #include <QDate>
@@ -101,8 +102,10 @@ void inicia_cliente(db::Record& cliente)
 QVariant grava_cliente(db::Database& db, db::Record& cliente, int empresa)
 {
     QVariant id = db::inSavepoint(db, [&] {
-        if (cliente.isNew() && cliente.value(QStringLiteral("COD")).toString().isEmpty())
+        if (cliente.isNew() && cliente.value(QStringLiteral("COD")).toString().isEmpty()) {
+            trava_numeracao(db, empresa);
             cliente.setValue(QStringLiteral("COD"), proximo_codigo_cliente(db, empresa));
+        }
         cliente.setValue(QStringLiteral("DATAALT"), QDate::currentDate());
         cliente.setValue(QStringLiteral("EMPRESA"), empresa);
         cliente.setValue(QStringLiteral("VAR_MOBILE"), QStringLiteral("N"));
@@ -200,8 +203,10 @@ QString proximo_codigo_equipamento(db::Database& db, int empresa)
 void grava_equipamento(db::Database& db, db::Record& equip, int idcliente, const QString& codcli, const QVariant& empresa)
 {
     db::inSavepoint(db, [&] {
-        if (equip.value(QStringLiteral("CODIGO")).toString().isEmpty())
+        if (equip.value(QStringLiteral("CODIGO")).toString().isEmpty()) {
+            trava_numeracao(db, empresa.toInt());
             equip.setValue(QStringLiteral("CODIGO"), proximo_codigo_equipamento(db, empresa.toInt()));
+        }
         equip.setValue(QStringLiteral("IDCLIENTE"), idcliente);
         equip.setValue(QStringLiteral("CODCLI"), codcli);
         equip.setValue(QStringLiteral("EMPRESA"), empresa);

@@ -208,6 +208,29 @@ TEST_F(DatabaseTest, RecordUpdatesOnlyChangedColumns)
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("11222333000181"));
 }
 
+TEST_F(DatabaseTest, RecordUpdateOfARowAnotherTerminalDeletedFailsAndWritesNothing)
+{
+    db::execute(db, QStringLiteral("insert into grupofin (idgrupo, descricao) values (50, 'ABERTO')"));
+    db.transaction().commitRetaining();
+    db::Record r(db, QStringLiteral("GRUPOFIN"), QStringLiteral("IDGRUPO"));
+    ASSERT_TRUE(r.load(50));
+    {
+        auto outro = segundoTerminal();
+        db::execute(*outro, QStringLiteral("delete from grupofin where idgrupo = 50"));
+        outro->transaction().commit();
+    }
+    r.setValue(QStringLiteral("DESCRICAO"), QStringLiteral("ALTERADO"));
+    try {
+        r.update();
+        FAIL() << "an update of a deleted row passed for a save";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Registro não localizado!"));
+    }
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from grupofin where idgrupo = 50")).toInt(), 0);
+    // the change is kept: nothing was written
+    EXPECT_TRUE(r.isChanged(QStringLiteral("DESCRICAO")));
+}
+
 TEST_F(DatabaseTest, RecordIdsComeFromTheTableGenerator)
 {
     db::execute(db, QStringLiteral("alter sequence gen_grupofin_id restart with 41"));

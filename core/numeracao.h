@@ -1,0 +1,14 @@
+#pragma once
+
+// Numbering of codes counted as "highest code + 1" (clients, equipment, and the documents that
+// number the same way), safe with several terminals on one database.
+
+namespace db { class Database; }
+
+// Holds the numbering of the company until the caller's unit of work ends (its commit or the
+// rollback of its savepoint): a second terminal numbering at the same moment waits for the
+// first one's commit and then counts its code, instead of counting the same highest code.
+// Call it inside the unit of work, right before counting, and commit right after the post.
+// The shared transaction does not wait for locks, so a held numbering is tried again for a few
+// seconds before its lock conflict is raised.
+void trava_numeracao(db::Database& db, int empresa);

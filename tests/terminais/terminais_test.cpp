@@ -1,0 +1,542 @@
+// Several terminals of Zeltra5 on one database through a Firebird server: each terminal is a
+// process of its own (tests/terminais/terminal) started on a config.ini written with the lines
+// the README gives for working through a server. The server is the test run's own, started by
+// scripts/servidor-teste.sh (CTest fixture) in the folder named by ZELTRA_SERVIDOR.
+
+#include "core/DM.h"
+#include "core/senhas.h"
+#include "platform/db/Query.h"
+#include "platform/ini/IniFile.h"
+#include "tests/support/DbFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <QTextStream>
+
+#include <functional>
+
+#include <memory>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline std::ostream& operator<<(std::ostream& os, const QStringList& l) { return os << '[' << l.join(QStringLiteral("|")).toStdString() << ']'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << l; }
+
+namespace {
+
+const QString kNaoLocalizado = QStringLiteral("Registro não localizado!");
+
+struct Servidor
+{
+    QString host, porta, usuario, senha, dados;
+};
+
+// The server of this run, as scripts/servidor-teste.sh describes it.
+const Servidor* servidor()
+{
+    static const std::unique_ptr<Servidor> s = []() -> std::unique_ptr<Servidor> {
+        const QString pasta = qEnvironmentVariable("ZELTRA_SERVIDOR");
+        const QString ini = pasta + QStringLiteral("/servidor.ini");
+        if (pasta.isEmpty() || !QFile::exists(ini))
+            return nullptr;
+        auto v = [&](const char* chave) { return ini::IniFile::value(ini, QStringLiteral("servidor"), QString::fromLatin1(chave)); };
+        return std::make_unique<Servidor>(Servidor{v("host"), v("porta"), v("usuario"), v("senha"), v("dados")});
+    }();
+    return s.get();
+}
+
+// The README's lines for working through a server: the command that creates the database and
+// the config.ini lines, with the server, port, folder, user and password of this run in place of
+// the README's examples.
+struct Readme
+{
+    QStringList cria;
+    QStringList config;
+};
+
+Readme readme(const Servidor& s, const QString& arquivo)
+{
+    QFile f(QStringLiteral(ZELTRA_SOURCE_DIR "/README.md"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n');
+    // the indented blocks of the section, in order
+    QList<QStringList> blocos;
+    bool naSecao = false, noBloco = false;
+    for (const QString& l : linhas) {
+        if (l.startsWith(QLatin1String("## ")))
+            naSecao = l == QLatin1String("## Working through a Firebird server");
+        if (!naSecao)
+            continue;
+        const bool codigo = l.startsWith(QLatin1String("    "));
+        if (codigo && !noBloco)
+            blocos.append(QStringList());
+        if (codigo)
+            blocos.last().append(l.trimmed());
+        noBloco = codigo || (noBloco && l.trimmed().isEmpty());
+    }
+    EXPECT_EQ(blocos.size(), 2) << "README: the section on working through a server should show the create command and the config.ini lines";
+    auto aplica = [&](QString l) {
+        const QString base = QStringLiteral("servidor/3050:/dados/DADOS5.FDB");
+        EXPECT_TRUE(!l.contains(QLatin1String("servidor")) || l.contains(base)) << l.toStdString();
+        l.replace(base, QStringLiteral("%1/%2:%3/%4").arg(s.host, s.porta, s.dados, arquivo));
+        l.replace(QRegularExpression(QStringLiteral("\\bUSUARIO\\b")), s.usuario);
+        l.replace(QRegularExpression(QStringLiteral("\\bSENHA\\b")), s.senha);
+        return l;
+    };
+    Readme r;
+    if (blocos.size() == 2) {
+        EXPECT_EQ(blocos[0].size(), 1);
+        r.cria = aplica(blocos[0].value(0)).split(u' ', Qt::SkipEmptyParts);
+        for (const QString& l : blocos[1])
+            r.config << aplica(l);
+    }
+    return r;
+}
+
+// A terminal process: one command line in, one answer line out.
+class Terminal
+{
+public:
+    explicit Terminal(const QString& pasta) : pasta_(pasta)
+    {
+        p_.setProgram(QStringLiteral(ZELTRA_TERMINAL));
+        p_.setArguments({pasta});
+        p_.setProcessChannelMode(QProcess::SeparateChannels);
+        p_.start();
+        if (!p_.waitForStarted(60000))
+            ADD_FAILURE() << "the terminal did not start";
+        const QStringList r = resposta();
+        EXPECT_EQ(r.value(0), QStringLiteral("pronto")) << r;
+        pid = r.value(1).toLongLong();
+    }
+    ~Terminal()
+    {
+        if (p_.state() == QProcess::NotRunning)
+            return;
+        p_.write("sai\n");
+        if (!p_.waitForFinished(60000))
+            mata();
+    }
+
+    void envia(const QStringList& campos) { p_.write((campos.join(u'\t') + u'\n').toUtf8()); }
+
+    // The next answer; message boxes shown on the way are kept in `caixas`.
+    QStringList resposta()
+    {
+        for (;;) {
+            while (!p_.canReadLine()) {
+                if (!p_.waitForReadyRead(120000)) {
+                    ADD_FAILURE() << "the terminal gave no answer; its errors: " << p_.readAllStandardError().toStdString();
+                    return {QStringLiteral("sem resposta")};
+                }
+            }
+            QStringList campos;
+            for (const QString& c : QString::fromUtf8(p_.readLine()).chopped(1).split(u'\t'))
+                campos << desfaz(c);
+            if (campos.value(0) == QLatin1String("caixa"))
+                caixas << campos.mid(1).join(QStringLiteral(": "));
+            else
+                return campos;
+        }
+    }
+
+    QStringList operator()(const QStringList& campos)
+    {
+        envia(campos);
+        return resposta();
+    }
+
+    // SIGKILL: the process ends where it stands, without closing anything.
+    void mata()
+    {
+        p_.kill();
+        p_.waitForFinished(60000);
+    }
+
+    const QString& pasta() const { return pasta_; }
+    qint64 pid = 0;
+    QStringList caixas;
+
+private:
+    static QString desfaz(const QString& s)
+    {
+        QString out;
+        for (int i = 0; i < s.size(); ++i) {
+            if (s[i] == u'\\' && i + 1 < s.size()) {
+                ++i;
+                out += s[i] == u'n' ? QChar(u'\n') : s[i];
+            } else {
+                out += s[i];
+            }
+        }
+        return out;
+    }
+
+    QString pasta_;
+    QProcess p_;
+};
+
+const QStringList kOk = {QStringLiteral("ok")};
+
+class TerminaisTest : public ::testing::Test
+{
+protected:
+    static QString modelo; // the database made once per run through the server, as the README says
+
+    void SetUp() override
+    {
+        srv = servidor();
+        ASSERT_TRUE(srv) << "no Firebird server for this run: ZELTRA_SERVIDOR must name the folder of "
+                            "scripts/servidor-teste.sh (ctest starts it with the fixture of this test)";
+        if (modelo.isEmpty()) {
+            const Readme r = readme(*srv, QStringLiteral("DADOS5.FDB"));
+            ASSERT_GE(r.cria.size(), 3);
+            ASSERT_EQ(r.cria[0], QStringLiteral("build/bin/zeltra-db"));
+            QProcess cria;
+            cria.start(QStringLiteral(ZELTRA_BUILD_DIR "/bin/zeltra-db"), r.cria.mid(1));
+            ASSERT_TRUE(cria.waitForFinished(600000));
+            ASSERT_EQ(cria.exitCode(), 0) << cria.readAllStandardError().toStdString();
+            modelo = srv->dados + QStringLiteral("/DADOS5.FDB");
+            ASSERT_TRUE(QFile::exists(modelo));
+        }
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        nome = QString::fromUtf8(info->name());
+        arquivo = nome + QStringLiteral(".FDB");
+        QFile::remove(srv->dados + u'/' + arquivo);
+        ASSERT_TRUE(QFile::copy(modelo, srv->dados + u'/' + arquivo));
+        config = readme(*srv, arquivo).config;
+        ASSERT_FALSE(HasFailure());
+        // the office's own check of what is stored, through the server as well
+        conferencia.connect(parametros_conexao(pasta(QStringLiteral("conferencia")) + QStringLiteral("/config.ini")));
+    }
+
+    void TearDown() override
+    {
+        if (conferencia.connected())
+            conferencia.disconnect();
+        if (srv)
+            QFile::remove(srv->dados + u'/' + arquivo);
+    }
+
+    // A program folder (one PC) whose config.ini holds the README's lines.
+    QString pasta(const QString& pc)
+    {
+        const QString d = test_dir() + u'/' + nome + u'/' + pc;
+        QDir().mkpath(d);
+        QFile f(d + QStringLiteral("/config.ini"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+        f.write((config.join(u'\n') + u'\n').toUtf8());
+        return d;
+    }
+
+    // A terminal on its own PC folder, signed in.
+    std::unique_ptr<Terminal> terminal(const QString& pc, const QString& login = QStringLiteral("ADMIN"),
+                                       const QString& senha = QStringLiteral("0629"))
+    {
+        auto t = std::make_unique<Terminal>(pasta(pc));
+        const QStringList r = (*t)({QStringLiteral("login"), login, senha});
+        EXPECT_EQ(r.value(0), QStringLiteral("ok")) << r;
+        return t;
+    }
+
+    // A client saved by terminal t; its id.
+    QString cliente(Terminal& t, const QString& razao)
+    {
+        EXPECT_EQ(t({QStringLiteral("novo")}), kOk);
+        EXPECT_EQ(t({QStringLiteral("poe"), QStringLiteral("RAZAO"), razao}), kOk);
+        const QStringList r = t({QStringLiteral("grava")});
+        EXPECT_EQ(r.value(0), QStringLiteral("ok")) << r;
+        return r.value(1);
+    }
+
+    QVariant valor(const QString& sql, const QVariantHash& p = {})
+    {
+        conferencia.transaction().commit(); // what is committed now, and a new monitoring snapshot
+        return db::scalar(conferencia, sql, p);
+    }
+    QString coluna(const QString& id, const QString& col)
+    {
+        return valor(QStringLiteral("select %1 from clientes where idcliente = :id").arg(db::checkIdentifier(col)),
+                     {{QStringLiteral("id"), id}})
+            .toString();
+    }
+
+    // Waits until the server has let go of a killed terminal's attachment (it rolls back
+    // whatever that terminal left uncommitted).
+    void esperaServidorSoltar(qint64 pid)
+    {
+        for (int i = 0; i < 600; ++i) {
+            if (valor(QStringLiteral("select count(*) from mon$attachments where mon$remote_pid = :pid"),
+                      {{QStringLiteral("pid"), pid}})
+                    .toInt() == 0)
+                return;
+            QTest::qWait(100);
+        }
+        ADD_FAILURE() << "the server still holds the killed terminal's attachment";
+    }
+
+    const Servidor* srv = nullptr;
+    QString nome, arquivo;
+    QStringList config;
+    db::Database conferencia;
+};
+
+QString TerminaisTest::modelo;
+
+// The lock conflict in the system's words: the client editor and the list show the database's
+// own message (through a server it reads "deadlock", "update conflicts with concurrent update",
+// "concurrent transaction number is N").
+void esperaConflito(const QStringList& r)
+{
+    EXPECT_EQ(r.value(0), QStringLiteral("erro")) << r;
+    EXPECT_EQ(r.value(1), QStringLiteral("conflito")) << r;
+    EXPECT_TRUE(r.value(2).contains(QLatin1String("update conflicts with concurrent update"))) << r;
+}
+
+} // namespace
+
+TEST_F(TerminaisTest, TwoProcessesSignInAsDifferentUsersThroughTheServer)
+{
+    db::execute(conferencia,
+                QStringLiteral("insert into usuarios (idusuario, login, senha, perfilacesso, restringeempr)"
+                               " values (2, 'VENDAS', :s, 'ADMINISTRADOR', 2)"),
+                {{QStringLiteral("s"), hash_senha(QStringLiteral("4321"))}});
+    conferencia.transaction().commitRetaining();
+
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"), QStringLiteral("VENDAS"), QStringLiteral("4321"));
+    // each PC remembers its own login
+    EXPECT_EQ(ini::IniFile::value(a->pasta() + QStringLiteral("/config.ini"), QStringLiteral("geral"), QStringLiteral("login_usuario")),
+              QStringLiteral("1"));
+    EXPECT_EQ(ini::IniFile::value(b->pasta() + QStringLiteral("/config.ini"), QStringLiteral("geral"), QStringLiteral("login_usuario")),
+              QStringLiteral("2"));
+    // a wrong password on a third PC is refused by the program, not by the server
+    Terminal c(pasta(QStringLiteral("pc3")));
+    EXPECT_EQ(c({QStringLiteral("login"), QStringLiteral("VENDAS"), QStringLiteral("0629")}),
+              (QStringList{QStringLiteral("erro"), QStringLiteral("outro"), QStringLiteral("Senha incorreta.")}));
+
+    // the server sees two programs of their own, each with its remote attachment
+    for (const Terminal* t : {a.get(), b.get(), &c})
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from mon$attachments where mon$remote_pid = :pid"
+                                       " and mon$remote_protocol starting with 'TCP'"),
+                        {{QStringLiteral("pid"), t->pid}})
+                      .toInt(),
+                  1);
+    EXPECT_NE(a->pid, b->pid);
+
+    // what one saves the other reads at once
+    const QString id = cliente(*a, QStringLiteral("CLIENTE DE A"));
+    EXPECT_EQ((*b)({QStringLiteral("le"), id, QStringLiteral("RAZAO")}), (QStringList{QStringLiteral("ok"), QStringLiteral("CLIENTE DE A")}));
+}
+
+TEST_F(TerminaisTest, ClientEditedInBothKeepsTheColumnsEachSaved)
+{
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    struct Caso
+    {
+        const char* nome;
+        bool juntos; // the second save comes while the first is still being written
+    };
+    for (const Caso caso : {Caso{"one after the other", false}, Caso{"at the same moment", true}}) {
+        SCOPED_TRACE(caso.nome);
+        const QString id = cliente(*a, QString::fromLatin1(caso.nome).toUpper());
+        // both editors open on the client, each changing a column of its own
+        for (Terminal* t : {a.get(), b.get()})
+            EXPECT_EQ((*t)({QStringLiteral("abre"), id}).value(0), QStringLiteral("ok"));
+        EXPECT_EQ((*a)({QStringLiteral("poe"), QStringLiteral("FONE1"), QStringLiteral("(11) 1111-1111")}), kOk);
+        EXPECT_EQ((*b)({QStringLiteral("poe"), QStringLiteral("EMAIL1"), QStringLiteral("b@exemplo.com.br")}), kOk);
+
+        if (caso.juntos) {
+            // A's save is posted and not yet committed when B saves
+            EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+            a->envia({QStringLiteral("grava")});
+            EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+            esperaConflito((*b)({QStringLiteral("grava")}));
+            a->envia({QStringLiteral("segue")});
+            EXPECT_EQ(a->resposta().value(0), QStringLiteral("ok"));
+            // B's editor is still open with its change: saving again now goes through
+            EXPECT_EQ(coluna(id, QStringLiteral("EMAIL1")), QString());
+        } else {
+            EXPECT_EQ((*a)({QStringLiteral("grava")}).value(0), QStringLiteral("ok"));
+        }
+        const QStringList r = (*b)({QStringLiteral("grava")});
+        EXPECT_EQ(r.value(0), QStringLiteral("ok")) << r;
+
+        EXPECT_EQ(coluna(id, QStringLiteral("FONE1")), QStringLiteral("(11) 1111-1111"));
+        EXPECT_EQ(coluna(id, QStringLiteral("EMAIL1")), QStringLiteral("b@exemplo.com.br"));
+        EXPECT_EQ(coluna(id, QStringLiteral("RAZAO")), QString::fromLatin1(caso.nome).toUpper());
+        for (Terminal* t : {a.get(), b.get()}) {
+            EXPECT_EQ((*t)({QStringLiteral("le"), id, QStringLiteral("FONE1")}).value(1), QStringLiteral("(11) 1111-1111"));
+            EXPECT_EQ((*t)({QStringLiteral("le"), id, QStringLiteral("EMAIL1")}).value(1), QStringLiteral("b@exemplo.com.br"));
+        }
+    }
+    EXPECT_TRUE(a->caixas.isEmpty()) << a->caixas;
+    EXPECT_TRUE(b->caixas.isEmpty()) << b->caixas;
+}
+
+TEST_F(TerminaisTest, RowDeletedByOneTerminalWhileTheOtherHasItOpen)
+{
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    const QString nao = kNaoLocalizado;
+
+    // A's editor is open when B deletes the client: A's save says so and brings nothing back
+    const QString id = cliente(*a, QStringLiteral("APAGADO POR B"));
+    EXPECT_EQ((*a)({QStringLiteral("abre"), id}).value(0), QStringLiteral("ok"));
+    EXPECT_EQ((*b)({QStringLiteral("exclui"), id}), kOk);
+    EXPECT_EQ((*a)({QStringLiteral("poe"), QStringLiteral("FONE1"), QStringLiteral("123")}), kOk);
+    EXPECT_EQ((*a)({QStringLiteral("grava")}), (QStringList{QStringLiteral("erro"), QStringLiteral("outro"), nao}));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from clientes where idcliente = :id"), {{QStringLiteral("id"), id}}).toInt(), 0);
+    // opening it again is refused the same way, on both terminals
+    for (Terminal* t : {a.get(), b.get()})
+        EXPECT_EQ((*t)({QStringLiteral("abre"), id}), (QStringList{QStringLiteral("erro"), QStringLiteral("outro"), nao}));
+
+    // B deletes while A's save is being written: B gets the lock conflict and A's save stands
+    const QString id2 = cliente(*a, QStringLiteral("GRAVADO POR A"));
+    EXPECT_EQ((*a)({QStringLiteral("abre"), id2}).value(0), QStringLiteral("ok"));
+    EXPECT_EQ((*a)({QStringLiteral("poe"), QStringLiteral("FONE1"), QStringLiteral("456")}), kOk);
+    EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+    a->envia({QStringLiteral("grava")});
+    EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    esperaConflito((*b)({QStringLiteral("exclui"), id2}));
+    a->envia({QStringLiteral("segue")});
+    EXPECT_EQ(a->resposta().value(0), QStringLiteral("ok"));
+    EXPECT_EQ(coluna(id2, QStringLiteral("FONE1")), QStringLiteral("456"));
+    // once A's save is in, B's delete goes through
+    EXPECT_EQ((*b)({QStringLiteral("exclui"), id2}), kOk);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from clientes where idcliente = :id"), {{QStringLiteral("id"), id2}}).toInt(), 0);
+}
+
+TEST_F(TerminaisTest, TwoTerminalsNumberingAtOnceNeverShareACode)
+{
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    const QString dono = cliente(*a, QStringLiteral("DONO DOS EQUIPAMENTOS")); // client 0001
+
+    // one save of each numbering, as a terminal starts it; its code comes back third (ok id code)
+    // or second (ok code)
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(Terminal&, const QString& nome)> inicia; // up to the save, not sent
+        QStringList grava;
+        int campoCodigo;
+        QStringList lote;        // n saves in a row: "N" is replaced by the count
+        QString tabela, coluna;  // where the codes are stored
+        int largura;
+        int antes;               // codes of the company before the case
+    };
+    const auto novoCliente = [](Terminal& t, const QString& nome) {
+        EXPECT_EQ(t({QStringLiteral("novo")}), kOk);
+        EXPECT_EQ(t({QStringLiteral("poe"), QStringLiteral("RAZAO"), nome}), kOk);
+    };
+    const Caso casos[] = {
+        {"client codes", novoCliente, {QStringLiteral("grava")}, 2, {QStringLiteral("novos"), QStringLiteral("N"), QStringLiteral("LOTE")},
+         QStringLiteral("clientes"), QStringLiteral("cod"), 4, 1},
+        {"equipment codes", [](Terminal&, const QString&) {}, {QStringLiteral("equip"), dono, QStringLiteral("UM")}, 1,
+         {QStringLiteral("equips"), QStringLiteral("N"), dono}, QStringLiteral("equipcli"), QStringLiteral("codigo"), 6, 0},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const auto codigo = [&](int n) { return QString::number(n).rightJustified(caso.largura, u'0'); };
+
+        // B numbers while A's save, already numbered, is being written: B waits for A's commit
+        caso.inicia(*a, QStringLiteral("PRIMEIRO"));
+        EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+        a->envia(caso.grava);
+        EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+        caso.inicia(*b, QStringLiteral("SEGUNDO"));
+        b->envia(caso.grava);
+        QTest::qWait(300); // B reaches the numbering while A holds it
+        a->envia({QStringLiteral("segue")});
+        const QStringList ra = a->resposta(), rb = b->resposta();
+        EXPECT_EQ(ra.value(0), QStringLiteral("ok")) << ra;
+        EXPECT_EQ(rb.value(0), QStringLiteral("ok")) << rb;
+        EXPECT_EQ(ra.value(caso.campoCodigo), codigo(caso.antes + 1));
+        EXPECT_EQ(rb.value(caso.campoCodigo), codigo(caso.antes + 2));
+
+        // both saving in a loop at the same time
+        constexpr int n = 40;
+        QStringList lote = caso.lote;
+        lote.replace(1, QString::number(n));
+        a->envia(lote);
+        b->envia(lote);
+        const QStringList la = a->resposta(), lb = b->resposta();
+        ASSERT_EQ(la.value(0), QStringLiteral("ok")) << la;
+        ASSERT_EQ(lb.value(0), QStringLiteral("ok")) << lb;
+        const QStringList codigos = la.value(1).split(u',') + lb.value(1).split(u',');
+        EXPECT_EQ(QSet<QString>(codigos.begin(), codigos.end()).size(), 2 * n);
+        const QString de = QStringLiteral(" from %1 where empresa = 1").arg(caso.tabela);
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from (select %1%2 group by %1 having count(*) > 1)").arg(caso.coluna, de)).toInt(), 0);
+        EXPECT_EQ(valor(QStringLiteral("select count(distinct %1)%2").arg(caso.coluna, de)).toInt(), caso.antes + 2 * n + 2);
+        EXPECT_EQ(valor(QStringLiteral("select max(%1)%2").arg(caso.coluna, de)).toString(), codigo(caso.antes + 2 * n + 2));
+    }
+
+    // a save that fails after numbering lets go of the numbering with its savepoint: the other
+    // terminal numbers at once, and the failed save took no code
+    const int antes = valor(QStringLiteral("select count(*) from clientes where empresa = 1")).toInt();
+    EXPECT_EQ((*a)({QStringLiteral("novo")}), kOk);
+    EXPECT_EQ((*a)({QStringLiteral("poe"), QStringLiteral("RAZAO"), QString(151, u'X')}), kOk);
+    EXPECT_EQ((*a)({QStringLiteral("grava")}).value(0), QStringLiteral("erro"));
+    EXPECT_EQ(cliente(*b, QStringLiteral("DEPOIS DA FALHA")).isEmpty(), false);
+    EXPECT_EQ(valor(QStringLiteral("select cod from clientes where razao = 'DEPOIS DA FALHA'")).toString(),
+              QString::number(antes + 1).rightJustified(4, u'0'));
+}
+
+TEST_F(TerminaisTest, TerminalKilledInTheMiddleOfASaveLeavesAllOrNothing)
+{
+    auto b = terminal(QStringLiteral("pc2"));
+    auto a = terminal(QStringLiteral("pc1"));
+    const QString antigo = cliente(*b, QStringLiteral("ANTIGO"));
+
+    // a new client and a change of two columns, each stopped after the post and before the commit
+    EXPECT_EQ((*a)({QStringLiteral("novo")}), kOk);
+    EXPECT_EQ((*a)({QStringLiteral("poe"), QStringLiteral("RAZAO"), QStringLiteral("NUNCA GRAVADO")}), kOk);
+    EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+    a->envia({QStringLiteral("grava")});
+    EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    a->mata();
+    esperaServidorSoltar(a->pid);
+
+    a = terminal(QStringLiteral("pc1")); // the restart
+    EXPECT_EQ((*a)({QStringLiteral("abre"), antigo}).value(0), QStringLiteral("ok"));
+    EXPECT_EQ((*a)({QStringLiteral("poe"), QStringLiteral("FONE1"), QStringLiteral("999")}), kOk);
+    EXPECT_EQ((*a)({QStringLiteral("poe"), QStringLiteral("EMAIL1"), QStringLiteral("meio@exemplo.com.br")}), kOk);
+    EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+    a->envia({QStringLiteral("grava")});
+    EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    a->mata();
+    esperaServidorSoltar(a->pid);
+
+    // none of either save, for the other terminal and after a restart
+    a = terminal(QStringLiteral("pc1"));
+    for (Terminal* t : {a.get(), b.get()}) {
+        EXPECT_EQ((*t)({QStringLiteral("le"), antigo, QStringLiteral("FONE1")}), (QStringList{QStringLiteral("ok"), QString()}));
+        EXPECT_EQ((*t)({QStringLiteral("le"), antigo, QStringLiteral("EMAIL1")}), (QStringList{QStringLiteral("ok"), QString()}));
+    }
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from clientes where razao = 'NUNCA GRAVADO'")).toInt(), 0);
+    // nothing stays held: the other terminal changes the same row and numbers the next client,
+    // which takes the code the killed save had been given
+    EXPECT_EQ((*b)({QStringLiteral("abre"), antigo}).value(0), QStringLiteral("ok"));
+    EXPECT_EQ((*b)({QStringLiteral("poe"), QStringLiteral("FONE1"), QStringLiteral("222")}), kOk);
+    EXPECT_EQ((*b)({QStringLiteral("grava")}).value(0), QStringLiteral("ok"));
+    EXPECT_EQ(cliente(*b, QStringLiteral("DEPOIS")).isEmpty(), false);
+    EXPECT_EQ(valor(QStringLiteral("select cod from clientes where razao = 'DEPOIS'")).toString(), QStringLiteral("0002"));
+
+    // killed right after its commit: the whole save is there
+    EXPECT_EQ((*a)({QStringLiteral("abre"), antigo}).value(0), QStringLiteral("ok"));
+    EXPECT_EQ((*a)({QStringLiteral("poe"), QStringLiteral("FONE1"), QStringLiteral("333")}), kOk);
+    EXPECT_EQ((*a)({QStringLiteral("poe"), QStringLiteral("EMAIL1"), QStringLiteral("fim@exemplo.com.br")}), kOk);
+    EXPECT_EQ((*a)({QStringLiteral("grava")}).value(0), QStringLiteral("ok"));
+    a->mata();
+    esperaServidorSoltar(a->pid);
+    a = terminal(QStringLiteral("pc1"));
+    for (Terminal* t : {a.get(), b.get()}) {
+        EXPECT_EQ((*t)({QStringLiteral("le"), antigo, QStringLiteral("FONE1")}).value(1), QStringLiteral("333"));
+        EXPECT_EQ((*t)({QStringLiteral("le"), antigo, QStringLiteral("EMAIL1")}).value(1), QStringLiteral("fim@exemplo.com.br"));
+    }
+}

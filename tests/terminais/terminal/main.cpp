@@ -1,0 +1,206 @@
+// One terminal of Zeltra5 for the multi-terminal tests: the program's own start-up (config.ini of
+// the folder given, connection check, schema upkeep), its login and its client rules, driven
+// line by line from stdin so that a test can run several of them as separate processes.
+//
+// Each command is one line of tab-separated fields and gets one answer line:
+//   "ok" [tab values]  or  "erro" tab kind (conflito | unico | outro) tab message
+// Messages keep the system's text, with "\" written "\\" and a line break "\n".
+//
+//   login LOGIN SENHA        signs in for company 1            -> ok login idusuario
+//   novo                     a new client, as the editor starts one
+//   abre ID                  loads a client, as the editor opens one   -> ok COD
+//   poe COLUNA VALOR         sets a column of that client
+//   grava                    the editor's save                 -> ok IDCLIENTE COD
+//   exclui ID                the client list's delete
+//   le ID COLUNA             what this terminal reads now      -> ok value
+//   novos N PREFIXO          N new clients saved one after the other -> ok COD,COD,...
+//   equip ID DESCRICAO       a new equipment of client ID, as the editor's tab saves it -> ok CODIGO
+//   equips N ID              N new equipment of client ID, one after the other -> ok CODIGO,...
+//   pausa                    the next commit first answers "pausado" and waits for "segue"
+//   sai                      ends the program
+
+#include "apps/common/Inicio.h"
+#include "core/DM.h"
+#include "core/programa.h"
+#include "core/sessao.h"
+#include "platform/db/Query.h"
+#include "platform/db/Record.h"
+#include "platform/ui/Aplicacao.h"
+#include "platform/ui/Messages.h"
+#include "registries/clientes/clientes.h"
+#include "registries/clientes/lista_clientes.h"
+
+#include <QStringList>
+#include <iostream>
+#include <optional>
+#include <string>
+
+namespace {
+
+QString escapa(QString s)
+{
+    return s.replace(u'\\', QStringLiteral("\\\\")).replace(u'\n', QStringLiteral("\\n")).replace(u'\r', QString()).replace(u'\t', u' ');
+}
+
+void responde(const QStringList& campos)
+{
+    QStringList e;
+    for (const QString& c : campos)
+        e << escapa(c);
+    std::cout << e.join(u'\t').toStdString() << std::endl;
+}
+
+std::optional<QString> linha()
+{
+    std::string s;
+    if (!std::getline(std::cin, s))
+        return std::nullopt;
+    return QString::fromStdString(s);
+}
+
+QStringList erro(const db::Error& e)
+{
+    const QString tipo = e.isLockConflict() ? QStringLiteral("conflito")
+                         : e.isUniqueViolation() ? QStringLiteral("unico")
+                                                 : QStringLiteral("outro");
+    return {QStringLiteral("erro"), tipo, e.message()};
+}
+
+class Terminal
+{
+public:
+    QStringList executa(const QStringList& c)
+    {
+        const QString& cmd = c.value(0);
+        if (cmd == QLatin1String("login"))
+            return login(c.value(1), c.value(2));
+        if (cmd == QLatin1String("novo")) {
+            cliente_.emplace(DM->registro(QStringLiteral("CLIENTES")));
+            inicia_cliente(*cliente_);
+            return {QStringLiteral("ok")};
+        }
+        if (cmd == QLatin1String("abre")) {
+            cliente_.emplace(DM->registro(QStringLiteral("CLIENTES")));
+            if (!cliente_->load(c.value(1).toInt()))
+                return {QStringLiteral("erro"), QStringLiteral("outro"), QStringLiteral("Registro não localizado!")};
+            return {QStringLiteral("ok"), cliente_->value(QStringLiteral("COD")).toString()};
+        }
+        if (cmd == QLatin1String("poe")) {
+            cliente_->setValue(c.value(1), c.value(2));
+            return {QStringLiteral("ok")};
+        }
+        if (cmd == QLatin1String("grava")) {
+            const QVariant id = grava_cliente(DM->Database, *cliente_, DM->empresa());
+            return {QStringLiteral("ok"), id.toString(), cliente_->value(QStringLiteral("COD")).toString()};
+        }
+        if (cmd == QLatin1String("exclui")) {
+            exclui_cliente(DM->Database, c.value(1).toInt());
+            return {QStringLiteral("ok")};
+        }
+        if (cmd == QLatin1String("le")) {
+            db::Record r = DM->registro(QStringLiteral("CLIENTES"));
+            if (!r.load(c.value(1).toInt()))
+                return {QStringLiteral("erro"), QStringLiteral("outro"), QStringLiteral("Registro não localizado!")};
+            return {QStringLiteral("ok"), r.value(c.value(2)).toString()};
+        }
+        if (cmd == QLatin1String("novos")) {
+            QStringList codigos;
+            for (int i = 0; i < c.value(1).toInt(); ++i) {
+                db::Record r = DM->registro(QStringLiteral("CLIENTES"));
+                inicia_cliente(r);
+                r.setValue(QStringLiteral("RAZAO"), QStringLiteral("%1 %2").arg(c.value(2)).arg(i));
+                grava_cliente(DM->Database, r, DM->empresa());
+                codigos << r.value(QStringLiteral("COD")).toString();
+            }
+            return {QStringLiteral("ok"), codigos.join(u',')};
+        }
+        if (cmd == QLatin1String("equip"))
+            return {QStringLiteral("ok"), equipamento(c.value(1).toInt(), c.value(2))};
+        if (cmd == QLatin1String("equips")) {
+            QStringList codigos;
+            for (int i = 0; i < c.value(1).toInt(); ++i)
+                codigos << equipamento(c.value(2).toInt(), QStringLiteral("EQUIPAMENTO %1").arg(i));
+            return {QStringLiteral("ok"), codigos.join(u',')};
+        }
+        if (cmd == QLatin1String("pausa")) {
+            db::setCommitHook([] {
+                db::setCommitHook({});
+                responde({QStringLiteral("pausado")});
+                while (auto l = linha())
+                    if (*l == QLatin1String("segue"))
+                        return;
+            });
+            return {QStringLiteral("ok")};
+        }
+        return {QStringLiteral("erro"), QStringLiteral("outro"), QStringLiteral("comando desconhecido: ") + cmd};
+    }
+
+private:
+    QString equipamento(int idcliente, const QString& descricao)
+    {
+        db::Record cli = DM->registro(QStringLiteral("CLIENTES"));
+        if (!cli.load(idcliente))
+            throw db::Error(QStringLiteral("Registro não localizado!"));
+        db::Record e = DM->registro(QStringLiteral("EQUIPCLI"));
+        e.setValue(QStringLiteral("STATUS"), QStringLiteral("Ativo"));
+        e.setValue(QStringLiteral("DESCRICAO"), descricao);
+        grava_equipamento(DM->Database, e, idcliente, cli.value(QStringLiteral("COD")).toString(), cli.value(QStringLiteral("EMPRESA")));
+        return e.value(QStringLiteral("CODIGO")).toString();
+    }
+
+    QStringList login(const QString& login, const QString& senha)
+    {
+        const QVariant id = db::scalar(DM->Database, QStringLiteral("select idusuario from usuarios where login = :l"),
+                                       {{QStringLiteral("l"), login}});
+        switch (efetua_login(id.toInt(), 1, senha)) {
+        case ResultadoLogin::Ok:
+            return {QStringLiteral("ok"), usuario_login(), QString::number(usuario_id())};
+        case ResultadoLogin::EmpresaNaoPermitida:
+            return {QStringLiteral("erro"), QStringLiteral("outro"), QStringLiteral("Usuário sem permissão pra acessar a empresa selecionada.")};
+        case ResultadoLogin::SenhaIncorreta:
+            break;
+        }
+        return {QStringLiteral("erro"), QStringLiteral("outro"), QStringLiteral("Senha incorreta.")};
+    }
+
+    std::optional<db::Record> cliente_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ui::Aplicacao app(argc, argv);
+    if (argc < 2) {
+        std::cerr << "uso: zeltra-terminal <pasta do programa>" << std::endl;
+        return 2;
+    }
+    // a box would wait for a click nobody gives: its text goes to the test instead
+    ui::setMessageHandler([](const ui::Message& m) {
+        responde({QStringLiteral("caixa"), m.title, m.text});
+        return ui::Answer::Ok;
+    });
+    define_pasta_programa(QString::fromLocal8Bit(argv[1]));
+    Programa programa;
+    try {
+        if (!inicia_programa(programa, {}))
+            return 1;
+    } catch (const db::Error& e) {
+        responde(erro(e));
+        return 1;
+    }
+    responde({QStringLiteral("pronto"), QString::number(QCoreApplication::applicationPid())});
+    Terminal t;
+    while (auto l = linha()) {
+        const QStringList c = l->split(u'\t');
+        if (c.value(0) == QLatin1String("sai"))
+            break;
+        try {
+            responde(t.executa(c));
+        } catch (const db::Error& e) {
+            responde(erro(e));
+        }
+    }
+    return 0;
+}
