@@ -2,7 +2,7 @@
 
 #include "core/DM.h"
 #include "core/sessao.h"
-#include "platform/db/Query.h"
+#include "platform/db/Error.h"
 #include "platform/ui/Messages.h"
 
 #include <QHBoxLayout>
@@ -39,22 +39,24 @@ TBuscaEmpresaForm::TBuscaEmpresaForm(QWidget* parent) : QDialog(parent)
     lay->addWidget(grade_);
     lay->addLayout(botoes);
 
-    db::Query q(DM->Database, QStringLiteral("select idempresa, razao, cnpj from empresa order by idempresa"));
-    q.open();
-    const auto linhas = q.fetchAll();
-    grade_->setRowCount(int(linhas.size()));
-    for (int i = 0; i < int(linhas.size()); ++i) {
-        for (int c = 0; c < 3; ++c)
-            grade_->setItem(i, c, new QTableWidgetItem(linhas[size_t(i)][c].toString()));
-        grade_->item(i, 0)->setData(Qt::UserRole, linhas[size_t(i)][0].toInt());
+    std::vector<EmpresaLista> empresas;
+    try {
+        empresas = lista_empresas();
+    } catch (const db::Error& e) {
+        ui::erro(e.message());
     }
-    if (!linhas.empty()) {
-        for (int i = 0; i < grade_->rowCount(); ++i)
-            if (grade_->item(i, 0)->data(Qt::UserRole).toInt() == DM->empresa())
-                grade_->selectRow(i);
-        if (grade_->currentRow() < 0)
-            grade_->selectRow(0);
+    grade_->setRowCount(int(empresas.size()));
+    for (int i = 0; i < int(empresas.size()); ++i) {
+        const EmpresaLista& e = empresas[size_t(i)];
+        grade_->setItem(i, 0, new QTableWidgetItem(QString::number(e.id)));
+        grade_->setItem(i, 1, new QTableWidgetItem(e.razao));
+        grade_->setItem(i, 2, new QTableWidgetItem(e.cnpj));
+        grade_->item(i, 0)->setData(Qt::UserRole, e.id);
+        if (e.id == DM->empresa())
+            grade_->selectRow(i);
     }
+    if (grade_->rowCount() && grade_->currentRow() < 0)
+        grade_->selectRow(0);
     grade_->resizeColumnToContents(0);
     grade_->setColumnWidth(2, 150);
 

@@ -4,8 +4,7 @@
 #include "core/programa.h"
 #include "core/senhas.h"
 #include "core/sessao.h"
-#include "platform/db/Query.h"
-#include "platform/ini/IniFile.h"
+#include "platform/db/Error.h"
 #include "platform/ui/Messages.h"
 
 #include <QCloseEvent>
@@ -164,36 +163,34 @@ TLoginForm::TLoginForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
 
 void TLoginForm::carrega()
 {
-    ini::IniFile cfg(arquivo_programa(QStringLiteral("config.ini")));
-    const int lembradoUsuario = cfg.read(QStringLiteral("geral"), QStringLiteral("login_usuario")).toInt();
-    const int lembradaEmpresa = cfg.read(QStringLiteral("geral"), QStringLiteral("login_empresa")).toInt();
+    const EscolhaLembrada lembrada = escolha_lembrada();
+    for (const UsuarioLogin& u : usuarios_login())
+        usuarios_->addItem(u.login, u.id);
+    usuarios_->setCurrentIndex(usuarios_->findData(lembrada.usuario));
+    for (const EmpresaLista& e : lista_empresas())
+        empresas_->addItem(e.razao, e.id);
+    // a remembered company that is gone leaves the choice to the user
+    if (lembrada.empresa)
+        empresas_->setCurrentIndex(empresas_->findData(lembrada.empresa));
 
-    db::Query u(DM->Database, QStringLiteral("select idusuario, login, senha from usuarios order by login"));
-    u.open();
-    QString senhaEscolhido;
-    for (const db::Row& r : u.fetchAll()) {
-        usuarios_->addItem(r[1].toString(), r[0].toInt());
-        if (r[0].toInt() == lembradoUsuario) {
-            usuarios_->setCurrentIndex(usuarios_->count() - 1);
-            senhaEscolhido = r[2].toString();
-        }
-    }
-    db::Query e(DM->Database, QStringLiteral("select idempresa, razao from empresa order by idempresa"));
-    e.open();
-    for (const db::Row& r : e.fetchAll()) {
-        empresas_->addItem(r[1].toString(), r[0].toInt());
-        if (r[0].toInt() == lembradaEmpresa)
-            empresas_->setCurrentIndex(empresas_->count() - 1);
-    }
-    if (usuarios_->currentData().toInt() != lembradoUsuario)
-        usuarios_->setCurrentIndex(-1);
+    // the hint follows the user chosen now
+    connect(usuarios_, &QComboBox::currentIndexChanged, this, &TLoginForm::atualizaDica);
+    atualizaDica();
+}
 
-    // the hint is decided once, for the user chosen when the dialog opens
-    if (lembradoUsuario && senha_confere(senha_inicial(), senhaEscolhido)) {
-        lbSenha_->setText(QStringLiteral("Senha Inicial: ") + senha_inicial() + u'\n' +
-                          QStringLiteral("Altere para sua segurança"));
-        lbSenha_->show();
+void TLoginForm::atualizaDica()
+{
+    const int id = usuarioEscolhido();
+    bool inicial = false;
+    try {
+        inicial = id && tem_senha_inicial(id);
+    } catch (const db::Error& e) {
+        ui::erro(e.message());
     }
+    lbSenha_->setText(inicial ? QStringLiteral("Senha Inicial: ") + senha_inicial() + u'\n' +
+                                    QStringLiteral("Altere para sua segurança")
+                              : QString());
+    lbSenha_->setVisible(inicial);
 }
 
 void TLoginForm::showEvent(QShowEvent* e)
@@ -236,10 +233,13 @@ void TLoginForm::entrar()
 
 void TLoginForm::lembrete()
 {
-    const int id = usuarioEscolhido();
-    const QString dica =
-        db::scalar(DM->Database, QStringLiteral("select dica from usuarios where idusuario = :id"), {{QStringLiteral("id"), id}})
-            .toString();
+    QString dica;
+    try {
+        dica = dica_senha(usuarioEscolhido());
+    } catch (const db::Error& e) {
+        ui::erro(e.message());
+        return;
+    }
     ui::mensagem(dica, QStringLiteral("Dica de Senha"), ui::Icon::Information);
 }
 

@@ -25,6 +25,7 @@ private:
     void carrega();
     void entrar();
     void lembrete();
+    void atualizaDica();
     int usuarioEscolhido() const;
     int empresaEscolhida() const;
 

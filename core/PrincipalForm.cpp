@@ -1,20 +1,22 @@
 #include "core/PrincipalForm.h"
 
-#include "core/acesso.h"
-#include "core/meumenu.h"
-
 #include "core/BuscaEmpresaForm.h"
 #include "core/DM.h"
 #include "core/LoginForm.h"
 #include "core/Telas.h"
+#include "core/acesso.h"
+#include "core/config.h"
 #include "core/cores.h"
 #include "core/externos.h"
 #include "core/helpers.h"
+#include "core/meumenu.h"
+#include "core/principal.h"
 #include "core/programa.h"
 #include "core/sessao.h"
 #include "core/versaobd.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/ListaFrame.h"
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
@@ -43,6 +45,8 @@ TPrincipalForm* PrincipalForm = nullptr;
 
 namespace {
 const QString kEmBreve = QStringLiteral("Disponível em breve");
+// icon, two lines of caption and the padding of the style
+constexpr int kAlturaBotao = 74;
 
 QString ini_geral(const QString& chave)
 {
@@ -83,12 +87,6 @@ QIcon glifo(const QString& simbolo, const QColor& cor)
     p.setPen(Qt::white);
     p.drawText(QRect(4, 3, 56, 56), Qt::AlignCenter, simbolo);
     return QIcon(pm);
-}
-
-void preenche(QDialog& d, const char* nome, const QString& texto)
-{
-    if (auto* e = d.findChild<QLineEdit*>(QLatin1String(nome)))
-        e->setText(texto);
 }
 
 QTableWidget* nova_grade(const QString& nome, const QString& coluna0, const QString& coluna2, QWidget* pai)
@@ -133,6 +131,9 @@ QToolButton[grande="true"] { border: 1px solid transparent; border-radius: 4px; 
 QToolButton[grande="true"]:hover { background: #dcebf8; border-color: #a9c6e4; }
 QToolButton[grande="true"]:pressed { background: #c5dcf2; }
 QToolButton[grande="true"]:disabled { color: #98a4b0; }
+QToolButton[grande="true"]::menu-indicator { subcontrol-origin: padding; subcontrol-position: bottom center; bottom: 1px; }
+QToolButton[grande="true"][menu="dividido"] { padding-right: 15px; }
+QToolButton[grande="true"]::menu-button { width: 14px; border: none; border-left: 1px solid #d3dde8; }
 QFrame[separador="true"] { color: #d3dde8; }
 QTabWidget#sPageControl1::pane { border: 1px solid #c8d3df; background: white; top: -1px; }
 QTabWidget#sPageControl1 > QTabBar::tab { padding: 5px 12px; border: 1px solid #c8d3df; border-bottom: none;
@@ -208,46 +209,75 @@ TPrincipalForm::~TPrincipalForm()
 
 // ---- commands ---------------------------------------------------------------------------
 
-TPrincipalForm::Alvo TPrincipalForm::alvoAba(const QString& titulo)
+TPrincipalForm::Alvo TPrincipalForm::alvoDe(const comandos::Comando& c)
 {
-    return {[titulo] { return telas::aba(titulo) != nullptr; }, [this, titulo] { abre_aba(titulo); }};
-}
-
-TPrincipalForm::Alvo TPrincipalForm::alvoDialogo(const QString& nome, const QStringList& permissoes,
-                                                 std::function<void(QDialog&)> prepara)
-{
-    return {[nome] { return telas::dialogo(nome) != nullptr; },
-            [this, nome, permissoes, prepara] {
-                if (!permitidos(permissoes)) {
-                    sem_permissao();
-                    return;
-                }
-                abre_dialogo(nome, prepara);
-            }};
-}
-
-TPrincipalForm::Alvo TPrincipalForm::alvoRelatorio(const QString& nome, const QStringList& permissoes,
-                                                   std::function<void(QDialog&)> prepara)
-{
-    return {[nome] { return telas::relatorio(nome) != nullptr; },
-            [this, nome, permissoes, prepara] { abre_relatorio(nome, permissoes, prepara); }};
-}
-
-TPrincipalForm::Alvo TPrincipalForm::alvoLista(const QString& tipo, const QString& titulo)
-{
-    return {[] { return telas::dialogo(QStringLiteral("TGrupoFinForm")) != nullptr; },
-            [this, tipo, titulo] {
-                if (!permitido(QStringLiteral("OUT_CONFIG"))) {
-                    sem_permissao();
-                    return;
-                }
-                abre_grupofin(tipo, titulo);
-            }};
-}
-
-TPrincipalForm::Alvo TPrincipalForm::alvoAcao(std::function<void()> f)
-{
-    return {[] { return true; }, std::move(f)};
+    using comandos::Tipo;
+    const QString alvo = QString::fromUtf8(c.alvo);
+    const QStringList colunas = QString::fromLatin1(c.coluna).split(u'|', Qt::SkipEmptyParts) +
+                                QString::fromLatin1(c.exige).split(u'|', Qt::SkipEmptyParts);
+    // every command checks its columns when it runs, not only by hiding its control
+    auto guarda = [colunas](std::function<void()> f) {
+        return [colunas, f = std::move(f)] {
+            if (!permitidos(colunas)) {
+                sem_permissao();
+                return;
+            }
+            f();
+        };
+    };
+    const auto prepara = c.prepara;
+    switch (c.tipo) {
+    case Tipo::Aba:
+        return {[alvo] { return telas::aba(alvo) != nullptr; }, guarda([this, alvo] { abre_aba(alvo); })};
+    case Tipo::Menu:
+        if (alvo.isEmpty())
+            return {};
+        return {[alvo] { return telas::aba(alvo) != nullptr; }, [this, alvo] { abre_aba(alvo); }};
+    case Tipo::Dialogo:
+        return {[alvo] { return telas::dialogo(alvo) != nullptr; }, guarda([this, alvo, prepara] { abre_dialogo(alvo, prepara); })};
+    case Tipo::Empresa:
+    case Tipo::Relatorio:
+        return {[alvo] { return telas::relatorio(alvo) != nullptr; },
+                [this, alvo, colunas, prepara] { abre_relatorio(alvo, colunas, prepara); }};
+    case Tipo::Lista: {
+        const QString titulo = QString::fromUtf8(c.titulo);
+        return {[] { return telas::dialogo(QStringLiteral("TGrupoFinForm")) != nullptr; },
+                guarda([this, alvo, titulo] { abre_grupofin(alvo, titulo); })};
+    }
+    case Tipo::Acao:
+        if (alvo == u"logoff")
+            return {[] { return true; }, [this] { login_logoff(); }};
+        if (alvo == u"nfe")
+            return {[] { return true; }, guarda([this] {
+                        iniciaModulo(QStringLiteral("bramble"), QStringLiteral("Módulo de Nota Fiscal não localizado."));
+                    })};
+        if (alvo == u"nfse")
+            return {[] { return true; }, guarda([this] {
+                        const QString link = ini_geral(QStringLiteral("link_nfse"));
+                        if (!link.isEmpty())
+                            abre_endereco(link);
+                        else
+                            iniciaModulo(QStringLiteral("thicket"), QStringLiteral("Módulo de Nota Fiscal de Serviço não localizado."));
+                    })};
+        if (alvo == u"os")
+            return {[] {
+                        return ini_geral(QStringLiteral("moduloos")) == u"externo" ||
+                               telas::aba(QStringLiteral("Ordem de Serviço")) != nullptr;
+                    },
+                    guarda([this] { programaOS(); })};
+        if (alvo == u"chat") // a missing chat client is ignored
+            return {[] { return true; },
+                    guarda([] { inicia_externo(programa_externo(pasta_programa(), QStringLiteral("confab"))); })};
+        if (alvo == u"suporte")
+            return {[] { return !ini_geral(QStringLiteral("link_suporte")).isEmpty(); },
+                    [] { abre_endereco(ini_geral(QStringLiteral("link_suporte"))); }};
+        return {};
+    case Tipo::Separador:
+    case Tipo::Titulo:
+    case Tipo::Nenhum:
+        return {};
+    }
+    return {};
 }
 
 void TPrincipalForm::executa(const Alvo& a)
@@ -270,14 +300,6 @@ void TPrincipalForm::liga(QObject* controle, const Alvo& alvo)
         connect(a, &QAction::triggered, this, [this, alvo] { executa(alvo); });
 }
 
-void TPrincipalForm::desabilitaSempre(QObject* controle)
-{
-    if (auto* b = qobject_cast<QWidget*>(controle))
-        b->setEnabled(false);
-    else if (auto* a = qobject_cast<QAction*>(controle))
-        a->setEnabled(false);
-}
-
 void TPrincipalForm::atualiza_comandos()
 {
     for (const Controle& c : controles_) {
@@ -294,513 +316,196 @@ void TPrincipalForm::atualiza_comandos()
     }
 }
 
-// ---- building the pages -----------------------------------------------------------------
+// ---- building the pages from the command table --------------------------------------------
 
-QWidget* TPrincipalForm::novaPagina(const QString& nome, const QString& titulo, const QColor& cor)
+QWidget* TPrincipalForm::novaPagina(const comandos::Pagina& pg)
 {
     auto* p = new QWidget;
-    p->setObjectName(nome);
+    p->setObjectName(QString::fromLatin1(pg.nome));
     auto* lay = new QHBoxLayout(p);
     lay->setContentsMargins(6, 4, 6, 2);
     lay->setSpacing(0);
+    for (const comandos::Barra& b : pg.barras) {
+        auto* barra = new QFrame(p);
+        barra->setObjectName(QString::fromLatin1(b.nome));
+        barra->setProperty("barra", true);
+        barra->setProperty("cor", QColor(QRgb(pg.cor)));
+        const QString titulo = QString::fromUtf8(b.titulo);
+        barra->setWindowTitle(titulo);
+        auto* v = new QVBoxLayout(barra);
+        v->setContentsMargins(4, 0, 6, 0);
+        v->setSpacing(1);
+        auto* botoes = new QHBoxLayout;
+        botoes->setSpacing(2);
+        botoes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        v->addLayout(botoes, 1);
+        auto* legenda = new QLabel(titulo, barra);
+        legenda->setObjectName(barra->objectName() + QStringLiteral("_legenda"));
+        legenda->setProperty("legenda", true);
+        legenda->setAlignment(Qt::AlignCenter);
+        QFont f = legenda->font();
+        f.setPointSizeF(f.pointSizeF() * 0.85);
+        legenda->setFont(f);
+        legenda->setFixedHeight(QFontMetrics(f).height() + 2); // also when the bar has no caption
+        v->addWidget(legenda);
+        lay->addWidget(barra);
+        barras_.insert(barra->objectName(), barra);
+    }
     lay->addStretch();
-    pager_->addTab(p, titulo);
-    corPagina_ = cor;
+    pager_->addTab(p, QString::fromUtf8(pg.titulo));
     return p;
 }
 
-QFrame* TPrincipalForm::novaBarra(QWidget* pagina, const QString& nome, const QString& titulo)
-{
-    auto* barra = new QFrame(pagina);
-    barra->setObjectName(nome);
-    barra->setProperty("barra", true);
-    barra->setWindowTitle(titulo);
-    auto* v = new QVBoxLayout(barra);
-    v->setContentsMargins(4, 0, 6, 0);
-    v->setSpacing(1);
-    auto* botoes = new QHBoxLayout;
-    botoes->setSpacing(2);
-    v->addLayout(botoes, 1);
-    auto* legenda = new QLabel(titulo, barra);
-    legenda->setObjectName(nome + QStringLiteral("_legenda"));
-    legenda->setProperty("legenda", true);
-    legenda->setAlignment(Qt::AlignCenter);
-    QFont f = legenda->font();
-    f.setPointSizeF(f.pointSizeF() * 0.85);
-    legenda->setFont(f);
-    v->addWidget(legenda);
-    auto* lay = static_cast<QHBoxLayout*>(pagina->layout());
-    lay->insertWidget(lay->count() - 1, barra);
-    return barra;
-}
-
-QToolButton* TPrincipalForm::novoBotao(QFrame* barra, const QString& nome, const QString& texto, const QString& glifoTexto,
-                                       const Alvo& alvo)
+QToolButton* TPrincipalForm::novoBotao(QFrame* barra, const QString& nome, const QString& texto, const QString& simbolo,
+                                       const QColor& cor)
 {
     auto* b = new QToolButton(barra);
     b->setObjectName(nome);
     b->setText(texto);
     b->setProperty("grande", true);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setIcon(glifo(glifoTexto, corPagina_));
+    b->setIcon(glifo(simbolo, cor));
     b->setIconSize(QSize(34, 34));
     b->setAutoRaise(true);
     b->setMinimumWidth(66);
+    // one height for every button, two lines of caption included, so that the bars line up
+    b->setFixedHeight(kAlturaBotao);
     b->setFocusPolicy(Qt::NoFocus);
-    static_cast<QHBoxLayout*>(barra->layout()->itemAt(0)->layout())->addWidget(b);
-    if (alvo.executa)
-        liga(b, alvo);
+    static_cast<QHBoxLayout*>(barra->layout()->itemAt(0)->layout())->addWidget(b, 0, Qt::AlignTop);
     return b;
 }
 
-QToolButton* TPrincipalForm::novoBotaoMenu(QFrame* barra, const QString& nome, const QString& texto, const QString& glifoTexto,
-                                           QMenu* menu, const Alvo* clique)
+QMenu* TPrincipalForm::menu(const QString& nome, QWidget* pai)
 {
-    QToolButton* b = novoBotao(barra, nome, texto, glifoTexto, clique ? *clique : Alvo{});
-    b->setMenu(menu);
-    b->setPopupMode(clique ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
-    return b;
-}
-
-void TPrincipalForm::novoSeparador(QFrame* barra, const QString& nome)
-{
-    auto* s = new QFrame(barra);
-    s->setObjectName(nome);
-    s->setProperty("separador", true);
-    s->setFrameShape(QFrame::VLine);
-    s->setFrameShadow(QFrame::Plain);
-    static_cast<QHBoxLayout*>(barra->layout()->itemAt(0)->layout())->addWidget(s);
-}
-
-QMenu* TPrincipalForm::novoMenu(const QString& nome, const QString& titulo)
-{
-    auto* m = new QMenu(this);
-    m->setObjectName(nome);
-    m->setToolTipsVisible(true);
-    if (!titulo.isEmpty()) {
-        QAction* t = m->addAction(titulo);
-        t->setEnabled(false);
+    QMenu*& m = menus_[nome];
+    if (!m) {
+        m = new QMenu(pai ? pai : this);
+        m->setObjectName(nome);
+        m->setToolTipsVisible(true);
+        // entries whose caption or setting changes are read again at each opening
+        connect(m, &QMenu::aboutToShow, this, [this, m] { preparaMenu(m); });
     }
     return m;
 }
 
-QAction* TPrincipalForm::novaEntrada(QMenu* menu, const QString& texto, const Alvo& alvo)
+void TPrincipalForm::preparaMenu(QMenu* m)
 {
-    QAction* a = menu->addAction(texto);
-    if (alvo.executa)
-        liga(a, alvo);
-    return a;
+    for (const Entrada& e : entradas_) {
+        if (e.menu != m)
+            continue;
+        if (e.comando->legenda)
+            e.acao->setText(e.comando->legenda());
+        if (e.comando->condicao != comandos::Condicao::Nenhuma)
+            e.acao->setVisible(!condicao(e.comando->condicao) &&
+                               (!*e.comando->coluna || permitido(QString::fromLatin1(e.comando->coluna))));
+    }
 }
 
 void TPrincipalForm::montaPaginas()
 {
-    // ---- Meu Menu: two fixed buttons and the shortcut buttons, which the user's choice shows
-    QWidget* p = novaPagina(QStringLiteral("AdvPageMEUMENU"), QStringLiteral("Meu Menu"), QColor(0x2e, 0x86, 0xc1));
-    QFrame* bCad = novaBarra(p, QStringLiteral("AdvToolBarCAD"), QStringLiteral("Cadastros"));
-    novoBotao(bCad, QStringLiteral("bt_meumenu_conf"), QStringLiteral("Configurar Menu"), QStringLiteral("⚙"),
-              alvoDialogo(QStringLiteral("TConfMeuMenuForm"), {QStringLiteral("MEUMENU_CONF")}));
-    novoBotao(bCad, QStringLiteral("bt_meumenu_logoff"), QStringLiteral("Logoff [F12]"), QStringLiteral("↩"),
-              alvoAcao([this] { login_logoff(); }));
-    novoSeparador(bCad, QStringLiteral("AdvToolBarSeparatorMEUMENU"));
-    QFrame* bFin = novaBarra(p, QStringLiteral("AdvToolBarFIN"), QStringLiteral("Financeiro"));
-    QFrame* bCom = novaBarra(p, QStringLiteral("AdvToolBarCOM"), QStringLiteral("Comercial"));
-    QFrame* bOS = novaBarra(p, QStringLiteral("AdvToolBarOS"), QStringLiteral("Ordem de Serviço"));
+    using comandos::Tipo;
+    for (const comandos::Pagina& pg : comandos::paginas())
+        novaPagina(pg);
+    const auto linhas = comandos::todos();
 
-    // The commands shared by a page button and its shortcut.
-    const Alvo cli = alvoAba(QStringLiteral("Clientes"));
-    const Alvo forne = alvoAba(QStringLiteral("Fornecedores"));
-    const Alvo func = alvoAba(QStringLiteral("Funcionários"));
-    const Alvo prod = alvoAba(QStringLiteral("Produtos / Estoque"));
-    const Alvo serv = alvoAba(QStringLiteral("Serviços"));
-    const Alvo rec = alvoAba(QStringLiteral("Contas a Receber"));
-    const Alvo cheque = alvoAba(QStringLiteral("Cheques Recebidos"));
-    const Alvo boleto = alvoAba(QStringLiteral("Boletos"));
-    const Alvo crediario = alvoAba(QStringLiteral("Crediário"));
-    const Alvo pag = alvoAba(QStringLiteral("Contas a Pagar"));
-    const Alvo mov = alvoAba(QStringLiteral("Mov. Contas"));
-    const Alvo entrada = alvoDialogo(QStringLiteral("TCadIConta2Form"), {QStringLiteral("FIN_MOV_ENT")});
-    const Alvo saida = alvoDialogo(QStringLiteral("TCadIContaForm"), {QStringLiteral("FIN_MOV_SAI")});
-    const Alvo venda = alvoDialogo(QStringLiteral("TVendasForm"), {QStringLiteral("COM_VENDAS_CAD")});
-    const Alvo prevenda = alvoDialogo(QStringLiteral("TPreVendaForm"), {QStringLiteral("COM_PREVENDA_CAD")});
-    const Alvo troca = alvoDialogo(QStringLiteral("TTrocaForm"), {QStringLiteral("COM_TROCA_CAD")});
-    // the quick sale has no column of its own; it is a sale, so it asks what a new order asks
-    const Alvo pdv = alvoDialogo(QStringLiteral("TPDVForm"), {QStringLiteral("COM_VENDAS_CAD")});
-    const Alvo orc = alvoAba(QStringLiteral("Orçamento"));
-    const Alvo nfe = alvoAcao([this] {
-        iniciaModulo(QStringLiteral("bramble"), QStringLiteral("Módulo de Nota Fiscal não localizado."));
-    });
-    const Alvo compra = alvoAba(QStringLiteral("Pedido de Compra"));
-    const Alvo cotacao = alvoAba(QStringLiteral("Cotação p/ Compra"));
-    const Alvo agenda = alvoAba(QStringLiteral("Agenda"));
-    const Alvo os{[] {
-                      return ini_geral(QStringLiteral("moduloos")) == u"externo" ||
-                             telas::aba(QStringLiteral("Ordem de Serviço")) != nullptr;
-                  },
-                  [this] { programaOS(); }};
-    const Alvo nfse = alvoAcao([this] {
-        const QString link = ini_geral(QStringLiteral("link_nfse"));
-        if (!link.isEmpty())
-            abre_endereco(link);
-        else
-            iniciaModulo(QStringLiteral("thicket"), QStringLiteral("Módulo de Nota Fiscal de Serviço não localizado."));
-    });
+    // the drop-downs first: a button may come before the entries of its menu
+    auto* principal = menu(QStringLiteral("AdvPreviewMenu1"));
+    for (const comandos::Comando* c : linhas)
+        if (c->tipo == Tipo::Menu) {
+            const QString container = QString::fromLatin1(c->barra);
+            menu(QString::fromLatin1(c->menu), barras_.contains(container) ? nullptr : menu(container));
+        }
+    Q_UNUSED(principal);
 
-    auto* pmProdutos = novoMenu(QStringLiteral("pmPRODUTOS"), QStringLiteral(":: Produtos ::"));
-    pmProdutos->addSeparator();
-    novaEntrada(pmProdutos, QStringLiteral("Listagem"), prod);
-    novaEntrada(pmProdutos, QStringLiteral("Movimentação de Estoque"), alvoAba(QStringLiteral("Movimentação de Estoque")));
-    pmProdutos->addSeparator();
-    novaEntrada(pmProdutos, QStringLiteral("Consulta de Preço"),
-                alvoDialogo(QStringLiteral("TConsultaProdForm"), {QStringLiteral("CAD_PROD_CONSULTAPRECO")}));
-    pmProdutos->addSeparator();
-    QAction* lotes = novaEntrada(pmProdutos, QStringLiteral("Lotes"), alvoAba(QStringLiteral("Lotes")));
-    pmProdutos->addSeparator();
-    novaEntrada(pmProdutos, QStringLiteral("Edição / Atualizar Preços"),
-                alvoDialogo(QStringLiteral("TUpdateProdForm"), {QStringLiteral("CAD_PROD_ALT")}));
-    connect(pmProdutos, &QMenu::aboutToShow, this, [lotes] {
-        db::Query& c = DM->ConfigQuery;
-        const bool semLote = c.isOpen() && !c.eof() && c.value(QStringLiteral("EST_LOTE")).toString() == u"N";
-        lotes->setVisible(!semLote);
-    });
+    for (const comandos::Comando* c : linhas) {
+        const QString container = QString::fromLatin1(c->barra);
+        const QString texto = QString::fromUtf8(c->texto);
+        const Alvo alvo = alvoDe(*c);
+        if (*c->nome)
+            alvos_.insert(QString::fromLatin1(c->nome), alvo);
+        if (QFrame* barra = barras_.value(container)) {
+            const QColor cor = c->cor ? QColor(QRgb(c->cor)) : barra->property("cor").value<QColor>();
+            if (c->tipo == Tipo::Separador) {
+                auto* s = new QFrame(barra);
+                s->setObjectName(QString::fromLatin1(c->nome));
+                s->setProperty("separador", true);
+                s->setFrameShape(QFrame::VLine);
+                s->setFrameShadow(QFrame::Plain);
+                static_cast<QHBoxLayout*>(barra->layout()->itemAt(0)->layout())->addWidget(s);
+                continue;
+            }
+            QToolButton* b = novoBotao(barra, QString::fromLatin1(c->nome), texto, QString::fromUtf8(c->glifo), cor);
+            if (c->tipo == Tipo::Menu) {
+                b->setMenu(menus_.value(QString::fromLatin1(c->menu)));
+                b->setPopupMode(alvo.executa ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
+                b->setProperty("menu", alvo.executa ? "dividido" : "lista");
+            }
+            switch (c->estado) {
+            case comandos::Estado::Oculto:
+                b->setEnabled(false);
+                b->hide();
+                break;
+            case comandos::Estado::Desabilitado:
+                b->setEnabled(false);
+                break;
+            case comandos::Estado::Normal:
+                if (alvo.executa)
+                    liga(b, alvo);
+                break;
+            }
+            continue;
+        }
+        QMenu* m = menu(container);
+        switch (c->tipo) {
+        case Tipo::Separador:
+            m->addSeparator();
+            break;
+        case Tipo::Titulo:
+        case Tipo::Nenhum:
+            m->addAction(texto)->setEnabled(false);
+            break;
+        case Tipo::Menu: {
+            QMenu* sub = menus_.value(QString::fromLatin1(c->menu));
+            sub->setTitle(texto);
+            m->addMenu(sub);
+            break;
+        }
+        default: {
+            QAction* a = m->addAction(texto);
+            entradas_.push_back({m, a, c});
+            if (alvo.executa)
+                liga(a, alvo);
+        }
+        }
+    }
 
-    struct Atalho
-    {
-        QFrame* barra;
-        const char* nome;
-        const char* texto;
-        const char* glifo;
-        Alvo alvo;
-        QMenu* menu = nullptr;
-    };
-    const Atalho atalhos[] = {
-        {bCad, "bt_meumenu_cad_cli", "Clientes", "☺", cli},
-        {bCad, "bt_meumenu_cad_forne", "Fornecedores", "⚑", forne},
-        {bCad, "bt_meumenu_cad_func", "Funcionários", "☻", func},
-        {bCad, "bt_meumenu_cad_prod", "Produtos", "▦", prod, pmProdutos},
-        {bCad, "bt_meumenu_cad_serv", "Serviços", "⚙", serv},
-        {bFin, "bt_meumenu_fin_rec", "a Receber", "R$", rec},
-        {bFin, "bt_meumenu_fin_cheque", "Cheque", "✎", cheque},
-        {bFin, "bt_meumenu_fin_boleto", "Boleto", "▤", boleto},
-        {bFin, "bt_meumenu_fin_crediario", "Crediário", "☰", crediario},
-        {bFin, "bt_meumenu_fin_pag", "a Pagar", "R$", pag},
-        {bFin, "bt_meumenu_fin_mov", "Mov. Contas", "↔", mov},
-        {bFin, "bt_meumenu_fin_ent", "[+] Entrada", "+", entrada},
-        {bFin, "bt_meumenu_fin_sai", "[-] Saída", "−", saida},
-        {bCom, "bt_meumenu_com_venda", "Pedido de Venda [F4]", "✚", venda},
-        {bCom, "bt_meumenu_com_prevenda", "Pré-Venda [F5]", "✎", prevenda},
-        {bCom, "bt_meumenu_com_troca", "Troca / Devolução", "♻", troca},
-        {bCom, "bt_meumenu_com_pdv", "PDV - Venda Rápida [F6]", "⚡", pdv},
-        {bCom, "bt_meumenu_com_orc", "Orçamentos", "✍", orc},
-        {bCom, "bt_meumenu_com_nfe", "Nota Fiscal Eletrônica (NF-e)", "✉", nfe},
-        {bCom, "bt_meumenu_com_compra", "Pedido de Compra", "▣", compra},
-        {bCom, "bt_meumenu_com_cotacao", "Cotações p/ Compra", "⚖", cotacao},
-        {bOS, "bt_meumenu_os_agenda", "Agenda", "☑", agenda},
-        {bOS, "bt_meumenu_os_os", "Gestão de OSs", "⚒", os},
-        {bOS, "bt_meumenu_os_nfse", "Nota Fiscal Serviço (NFS-e)", "✉", nfse},
-    };
-    for (const Atalho& a : atalhos) {
-        QToolButton* b = a.menu ? novoBotaoMenu(a.barra, QString::fromUtf8(a.nome), QString::fromUtf8(a.texto),
-                                                QString::fromUtf8(a.glifo), a.menu, &a.alvo)
-                                : novoBotao(a.barra, QString::fromUtf8(a.nome), QString::fromUtf8(a.texto),
-                                            QString::fromUtf8(a.glifo), a.alvo);
-        b->setIcon(glifo(QString::fromUtf8(a.glifo), a.barra == bCad   ? QColor(0x28, 0x74, 0xa6)
-                                                     : a.barra == bFin ? QColor(0x22, 0x99, 0x54)
-                                                     : a.barra == bCom ? QColor(0xca, 0x6f, 0x1e)
-                                                                       : QColor(0x7d, 0x3c, 0x98)));
-        b->hide(); // the user's shortcut choice shows them
+    // the shortcut page: each command with a flag, in page order, hidden until the user's
+    // choice shows it
+    for (const comandos::Pagina& pg : comandos::paginas()) {
+        QFrame* destino = barras_.value(QString::fromLatin1(pg.atalhos));
+        if (!destino)
+            continue;
+        for (const comandos::Barra& br : pg.barras)
+            for (const comandos::Comando* c : linhas) {
+                if (!*c->flag || QLatin1String(c->barra) != QLatin1String(br.nome))
+                    continue;
+                const QColor cor = c->cor ? QColor(QRgb(c->cor)) : QColor(QRgb(pg.cor));
+                QToolButton* b = novoBotao(destino, QString::fromLatin1(c->atalho), QString::fromUtf8(c->texto),
+                                           QString::fromUtf8(c->glifo), cor);
+                const Alvo alvo = alvoDe(*c);
+                if (c->tipo == Tipo::Menu) {
+                    b->setMenu(menus_.value(QString::fromLatin1(c->menu)));
+                    b->setPopupMode(alvo.executa ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
+                    b->setProperty("menu", alvo.executa ? "dividido" : "lista");
+                }
+                if (alvo.executa)
+                    liga(b, alvo);
+                b->hide();
+            }
     }
     // a user without a shortcut choice sees only the tool bar "Cadastros"
-    bFin->hide();
-    bCom->hide();
-    bOS->hide();
-
-    // ---- Cadastros
-    p = novaPagina(QStringLiteral("AdvPageCADASTROS"), QStringLiteral("Cadastros"), QColor(0x28, 0x74, 0xa6));
-    QFrame* b = novaBarra(p, QStringLiteral("AdvToolBar2"), QStringLiteral("Geral"));
-    novoBotao(b, QStringLiteral("bt_cad_cli"), QStringLiteral("Clientes"), QStringLiteral("☺"), cli);
-    novoBotao(b, QStringLiteral("bt_cad_forne"), QStringLiteral("Fornecedores"), QStringLiteral("⚑"), forne);
-    novoBotao(b, QStringLiteral("bt_cad_func"), QStringLiteral("Funcionários"), QStringLiteral("☻"), func);
-    b = novaBarra(p, QStringLiteral("AdvToolBar5"), QStringLiteral("Produtos / Serviços"));
-    novoBotaoMenu(b, QStringLiteral("bt_cad_prod"), QStringLiteral("Produtos"), QStringLiteral("▦"), pmProdutos, &prod);
-    novoBotao(b, QStringLiteral("bt_cad_serv"), QStringLiteral("Serviços"), QStringLiteral("⚙"), serv);
-    b = novaBarra(p, QStringLiteral("AdvToolBar6"), QStringLiteral("Outros"));
-    novoBotao(b, QStringLiteral("bt_cad_usuarios"), QStringLiteral("Usuários"), QStringLiteral("☺"),
-              alvoDialogo(QStringLiteral("TUsuariosForm"), {QStringLiteral("CAD_USUARIOS")}));
-    novoBotao(b, QStringLiteral("bt_cad_transp"), QStringLiteral("Transportadoras"), QStringLiteral("✈"),
-              alvoDialogo(QStringLiteral("TCadTransportadoraForm"), {QStringLiteral("CAD_TRANSP")}));
-    desabilitaSempre(
-        novoBotao(b, QStringLiteral("bt_cad_unidades"), QStringLiteral("Unidades (Clientes)"), QStringLiteral("⌂"), {}));
-    novoBotao(b, QStringLiteral("bt_cad_patrimonio"), QStringLiteral("Patrimônio"), QStringLiteral("⚖"),
-              alvoAba(QStringLiteral("Patrimônio")));
-    novoBotao(b, QStringLiteral("bt_cad_nivelacesso"), QStringLiteral("Níveis de Acesso"), QStringLiteral("☑"),
-              alvoDialogo(QStringLiteral("TNivelAcessoForm"), {QStringLiteral("CAD_NIVELACESSO")}));
-
-    // ---- Financeiro
-    p = novaPagina(QStringLiteral("AdvPageFINANCEIRO"), QStringLiteral("Financeiro"), QColor(0x22, 0x99, 0x54));
-    b = novaBarra(p, QStringLiteral("AdvToolBar4"), QStringLiteral("Contas a  Receber / a Pagar"));
-    novoBotao(b, QStringLiteral("bt_fin_rec"), QStringLiteral("a Receber"), QStringLiteral("R$"), rec);
-    novoBotao(b, QStringLiteral("bt_fin_cheque"), QStringLiteral("Cheque"), QStringLiteral("✎"), cheque);
-    novoBotao(b, QStringLiteral("bt_fin_boleto"), QStringLiteral("Boleto"), QStringLiteral("▤"), boleto);
-    novoBotao(b, QStringLiteral("bt_fin_crediario"), QStringLiteral("Crediário"), QStringLiteral("☰"), crediario);
-    novoSeparador(b, QStringLiteral("AdvToolBarSeparatorFIN1"));
-    novoBotao(b, QStringLiteral("bt_fin_pag"), QStringLiteral("a Pagar"), QStringLiteral("R$"), pag)
-        ->setIcon(glifo(QStringLiteral("R$"), QColor(0xc0, 0x39, 0x2b)));
-    b = novaBarra(p, QStringLiteral("AdvToolBar1"), QStringLiteral("Movimentação Financeira"));
-    novoBotao(b, QStringLiteral("bt_fin_mov"), QStringLiteral("Mov. Contas"), QStringLiteral("↔"), mov);
-    novoBotao(b, QStringLiteral("bt_fin_mov_ent"), QStringLiteral("[+] Entrada"), QStringLiteral("+"), entrada);
-    novoBotao(b, QStringLiteral("bt_fin_mov_sai"), QStringLiteral("[-] Saída"), QStringLiteral("−"), saida);
-    novoSeparador(b, QStringLiteral("AdvToolBarSeparatorFIN2"));
-    novoBotao(b, QStringLiteral("bt_fin_transf"), QStringLiteral("Transf."), QStringLiteral("⇆"),
-              alvoDialogo(QStringLiteral("TTransfForm"), {QStringLiteral("FIN_TRANSF")}));
-    b = novaBarra(p, QStringLiteral("AdvToolBar3"), QStringLiteral("Outros"));
-    novoBotao(b, QStringLiteral("bt_fin_demons"), QStringLiteral("Demonstrativo Financeiro"), QStringLiteral("▥"),
-              alvoAba(QStringLiteral("Demonstrativo Financeiro")));
-    novoBotao(b, QStringLiteral("bt_fin_recibo"), QStringLiteral("Recibo Simples"), QStringLiteral("✉"),
-              alvoDialogo(QStringLiteral("TReciboForm")));
-
-    // ---- Comercial
-    p = novaPagina(QStringLiteral("AdvPageCOMERCIAL"), QStringLiteral("Comercial"), QColor(0xca, 0x6f, 0x1e));
-    b = novaBarra(p, QStringLiteral("AdvToolBar7"), QStringLiteral("Vendas"));
-    novoBotao(b, QStringLiteral("bt_com_lista_vendas"), QStringLiteral("Gestão de Pedidos"), QStringLiteral("☰"),
-              alvoAba(QStringLiteral("Pedidos de Venda")));
-    novoBotao(b, QStringLiteral("bt_com_venda"), QStringLiteral("Pedido de Venda [F4]"), QStringLiteral("✚"), venda);
-    novoBotao(b, QStringLiteral("bt_com_prevenda"), QStringLiteral("Pré-Venda [F5]"), QStringLiteral("✎"), prevenda);
-    novoBotao(b, QStringLiteral("bt_com_troca"), QStringLiteral("Troca / Devolução"), QStringLiteral("♻"), troca);
-    QToolButton* btPdv = novoBotao(b, QStringLiteral("bt_com_pdv"), QStringLiteral("PDV - Venda Rápida [F6]"),
-                                   QStringLiteral("⚡"), {});
-    btPdv->setEnabled(false);
-    btPdv->hide(); // F6 is its only way in
-    auto* pmVendas = novoMenu(QStringLiteral("pmVENDAS_COMERCIAL"), QStringLiteral(":: Outros ::"));
-    novaEntrada(pmVendas, QStringLiteral("Consignação"), alvoAba(QStringLiteral("Consignação")));
-    novoBotaoMenu(b, QStringLiteral("bt_com_consig"), QStringLiteral("Outros"), QStringLiteral("…"), pmVendas);
-    novoSeparador(b, QStringLiteral("AdvToolBarSeparatorCOM1"));
-    novoBotao(b, QStringLiteral("bt_com_orc"), QStringLiteral("Orçamentos"), QStringLiteral("✍"), orc);
-    novoSeparador(b, QStringLiteral("AdvToolBarSeparatorCOM2"));
-    novoBotao(b, QStringLiteral("bt_com_nfe"), QStringLiteral("Nota Fiscal Eletrônica (NF-e)"), QStringLiteral("✉"), nfe);
-    b = novaBarra(p, QStringLiteral("AdvToolBar9"), QStringLiteral("Compras"));
-    novoBotao(b, QStringLiteral("bt_com_compras"), QStringLiteral("Pedido de Compra"), QStringLiteral("▣"), compra);
-    novoBotao(b, QStringLiteral("bt_com_cotacao"), QStringLiteral("Cotações p/ Compra"), QStringLiteral("⚖"), cotacao);
-    b = novaBarra(p, QStringLiteral("AdvToolBar8"), QStringLiteral("Outros"));
-    auto* pmHist = novoMenu(QStringLiteral("pmHIST_COMERCIAL"), QStringLiteral(":: Históricos ::"));
-    novaEntrada(pmHist, QStringLiteral("Pedidos de Venda"), alvoAba(QStringLiteral("Pedidos de Venda")));
-    novaEntrada(pmHist, QStringLiteral("Pré-venda"), alvoAba(QStringLiteral("Pré-Vendas")));
-    novaEntrada(pmHist, QStringLiteral("Trocas"), alvoAba(QStringLiteral("Troca/Devolução")));
-    novoBotaoMenu(b, QStringLiteral("bt_com_historicos"), QStringLiteral("Históricos"), QStringLiteral("☷"), pmHist);
-
-    // ---- Ordem de Serviço / Produção
-    p = novaPagina(QStringLiteral("AdvPageOS"), QStringLiteral("Ordem de Serviço / Produção"), QColor(0x7d, 0x3c, 0x98));
-    b = novaBarra(p, QStringLiteral("AdvToolBar10"), QStringLiteral("Agenda"));
-    novoBotao(b, QStringLiteral("bt_os_agenda"), QStringLiteral("Agenda"), QStringLiteral("☑"), agenda);
-    b = novaBarra(p, QStringLiteral("AdvToolBar14"), QStringLiteral("Ordem de Serviço"));
-    novoBotao(b, QStringLiteral("bt_os_os"), QStringLiteral("Gestão de OSs"), QStringLiteral("⚒"), os);
-    novoBotao(b, QStringLiteral("bt_os_cad"), QStringLiteral("Abrir OS"), QStringLiteral("✚"),
-              alvoDialogo(QStringLiteral("TCadOSForm"), {QStringLiteral("OS_OS_CAD")}));
-    auto* pmBranco = novoMenu(QStringLiteral("pmOSBRANCO"), QStringLiteral(":: OS em Branco"));
-    const char* modelos[][2] = {{"Modelo 01", "TRelOS1Form"}, {"Modelo 02", "TRelOS3Form"}, {"Modelo 03", "TRelOS2Form"}};
-    QList<QAction*> entradasBranco;
-    for (const auto& m : modelos)
-        entradasBranco << novaEntrada(pmBranco, QString::fromUtf8(m[0]),
-                                      alvoDialogo(QString::fromUtf8(m[1]), {QStringLiteral("OS_OS_IMP")}));
-    // each opening shows the current company's names of the three models
-    connect(pmBranco, &QMenu::aboutToShow, this, [entradasBranco] {
-        db::Query& c = DM->ConfigQuery;
-        const bool aberta = c.isOpen() && !c.eof();
-        for (int i = 0; i < entradasBranco.size(); ++i)
-            entradasBranco[i]->setText(aberta ? c.value(QStringLiteral("OS_MOD%1_DESC").arg(i + 1)).toString() : QString());
-    });
-    novoBotaoMenu(b, QStringLiteral("bt_os_imp"), QStringLiteral("Impressão em Branco"), QStringLiteral("▤"), pmBranco);
-    novoBotao(b, QStringLiteral("bt_os_nfse"), QStringLiteral("Nota Fiscal Serviço (NFS-e)"), QStringLiteral("✉"), nfse);
-    b = novaBarra(p, QStringLiteral("AdvToolBar15"), QStringLiteral("OS Web"));
-    novoBotao(b, QStringLiteral("bt_os_expweb"), QStringLiteral("Exportar OS p/ Web"), QStringLiteral("↑"),
-              alvoDialogo(QStringLiteral("TOSWebForm"), {QStringLiteral("OS_OS_WEB")}));
-    desabilitaSempre(
-        novoBotao(b, QStringLiteral("bt_os_impweb"), QStringLiteral("Importar OSs da Web"), QStringLiteral("↓"), {}));
-    b = novaBarra(p, QStringLiteral("AdvToolBar16"), QStringLiteral("Produção"));
-    novoBotao(b, QStringLiteral("bt_os_producao"), QStringLiteral("Gestão de Produção"), QStringLiteral("⚙"),
-              alvoAba(QStringLiteral("Produção")));
-    b = novaBarra(p, QStringLiteral("AdvToolBar22"), QStringLiteral("Outros"));
-    novoBotao(b, QStringLiteral("bt_os_recargas"), QStringLiteral("Recarga de Cartucho"), QStringLiteral("♻"),
-              alvoAba(QStringLiteral("Recargas")));
-
-    // ---- Relatórios: every entry checks its report column, its group's and the page's
-    p = novaPagina(QStringLiteral("AdvPageRELATORIOS"), QStringLiteral("Relatórios"), QColor(0x17, 0x8f, 0x7a));
-    const QString paginaRel = QStringLiteral("ABA_RELATORIOS");
-    auto rel = [&](const QString& nome, const QStringList& colunas, std::function<void(QDialog&)> prepara = {}) {
-        return alvoRelatorio(nome, QStringList{paginaRel} + colunas, std::move(prepara));
-    };
-    struct Entrada
-    {
-        const char* texto;
-        const char* relatorio; // null: always disabled
-        int grupo = 0;
-        int item = 0;
-        bool separadorDepois = false;
-    };
-    auto menuRel = [&](const char* nome, const char* titulo, std::initializer_list<Entrada> entradas) {
-        QMenu* m = novoMenu(QString::fromLatin1(nome), QString::fromUtf8(titulo));
-        m->addSeparator();
-        for (const Entrada& e : entradas) {
-            const QString g = QStringLiteral("REL_%1").arg(e.grupo, 2, 10, QLatin1Char('0'));
-            QStringList colunas{g};
-            if (e.item)
-                colunas << g + QStringLiteral("%1").arg(e.item, 2, 10, QLatin1Char('0'));
-            if (e.relatorio)
-                novaEntrada(m, QString::fromUtf8(e.texto), rel(QString::fromLatin1(e.relatorio), colunas));
-            else
-                m->addAction(QString::fromUtf8(e.texto))->setEnabled(false);
-            if (e.separadorDepois)
-                m->addSeparator();
-        }
-        return m;
-    };
-    b = novaBarra(p, QStringLiteral("AdvToolBar23"), QString());
-    novoBotao(b, QStringLiteral("AdvGlowButton11"), QStringLiteral("Gerador de Relatório"), QStringLiteral("✎"),
-              alvoDialogo(QStringLiteral("TGeradorRelForm"), {paginaRel}));
-    b = novaBarra(p, QStringLiteral("AdvToolBar11"), QStringLiteral("Cadastros"));
-    QMenu* pmRelCli = menuRel("pmRELCLI", ":: Clientes",
-                              {{"1.1. Listagem", "TGeraRelCliForm", 1, 1},
-                               {"1.2. Aniversariantes", "TGeraRelAniForm", 1, 2, true}});
-    novaEntrada(pmRelCli, QStringLiteral("1.3. Que compraram nos últimos x dias"),
-                rel(QStringLiteral("TGeraCliVendForm"), {QStringLiteral("REL_01"), QStringLiteral("REL_0103")}, [](QDialog& d) {
-                    preenche(d, "sEdit7", QStringLiteral("CLIENTES QUE COMPRARAM NOS ÚLTIMOS [x] DIAS"));
-                    d.setProperty("variavel", QStringLiteral("compram"));
-                }));
-    novaEntrada(pmRelCli, QStringLiteral("1.4. Que NÃO compram a x dias"),
-                rel(QStringLiteral("TGeraCliVendForm"), {QStringLiteral("REL_01"), QStringLiteral("REL_0104")}, [](QDialog& d) {
-                    preenche(d, "sEdit7", QStringLiteral("CLIENTES QUE NÃO COMPRAM A MAIS DE [x] DIAS"));
-                    d.setProperty("variavel", QStringLiteral("naocompram"));
-                    for (const char* n : {"sLabel3", "sEdit3", "sEdit4"})
-                        if (auto* w = d.findChild<QWidget*>(QLatin1String(n)))
-                            w->hide();
-                }));
-    pmRelCli->addSeparator();
-    novaEntrada(pmRelCli, QStringLiteral("1.5. Contratos"),
-                rel(QStringLiteral("TGeraRelContrForm"), {QStringLiteral("REL_01"), QStringLiteral("REL_0105")}));
-    pmRelCli->addAction(QStringLiteral("1.6. Equipamentos"))->setEnabled(false);
-    pmRelCli->addSeparator();
-    pmRelCli->addAction(QStringLiteral(":: Fornecedores"))->setEnabled(false);
-    pmRelCli->addSeparator();
-    novaEntrada(pmRelCli, QStringLiteral("1.7. Listagem"),
-                rel(QStringLiteral("TGeraRelForneForm"), {QStringLiteral("REL_01"), QStringLiteral("REL_0107")}));
-    novoBotaoMenu(b, QStringLiteral("AdvGlowMenuButton9"), QStringLiteral("Cliente / Fornecedor"), QStringLiteral("☺"),
-                  pmRelCli);
-    novoBotaoMenu(b, QStringLiteral("AdvGlowMenuButton11"), QStringLiteral("Estoque"), QStringLiteral("▦"),
-                  menuRel("pmRELESTOQUE", ":: Estoque",
-                          {{"2.1. Estoque Atual", "TGeraRelEstoqueForm", 2, 1},
-                           {"2.2. Estoque Mínimo / Máximo", "TGeraRelEstoqueMinForm", 2, 2},
-                           {"2.3. Tabela de Preço", "TGeraRelEstoqueTabelaForm", 2, 3, true},
-                           {"2.4. Nº de Serie", "TGeraRelEstoqueSerieForm", 2, 4},
-                           {"2.5. Estoque Atual c/ Lotes", "TGeraRelEstoqueLotesForm", 2, 5, true},
-                           {"2.6. Movimentação do Estoque", "TGeraRelEstoqueMovForm", 2, 6},
-                           {"2.7. Produtos s/ Movimentação", "TGeraRelEstoqueSemMovForm", 2, 7},
-                           {"2.8. Kardex", "TGeraKardexForm", 2, 8, true},
-                           {"2.9. Registro de Inventário", "TGeraRelInventForm", 2, 9}}));
-    novoBotaoMenu(b, QStringLiteral("AdvGlowMenuButton10"), QStringLiteral("Outros"), QStringLiteral("…"),
-                  menuRel("pmCADOUTROS", ":: Outros",
-                          {{"3.1. Patrimônio", "TGeraRelFerraForm", 3, 1}, {"3.2 Funcionários", "TGeraRelFuncForm", 3, 2}}));
-    b = novaBarra(p, QStringLiteral("AdvToolBar13"), QStringLiteral("Financeiro"));
-    novoBotaoMenu(b, QStringLiteral("AdvGlowMenuButton3"), QStringLiteral("a Receber / Recebidas"), QStringLiteral("R$"),
-                  menuRel("pmRELRECEBER", ":: a Receber / Recebidas",
-                          {{"4.1. Listagem", "TGeraRelContasReceberForm", 4, 1},
-                           {"4.2. Agrupada por Plano de Conta", "TGeraRelContasReceber2Form", 4, 2, true},
-                           {"4.3. Balancete", "TGeraRelBalanceteForm", 4, 3}}));
-    novoBotaoMenu(b, QStringLiteral("AdvGlowMenuButton7"), QStringLiteral("a Pagar / Pagas"), QStringLiteral("R$"),
-                  menuRel("pmRELPAGAR", ":: a Pagar / Pagas",
-                          {{"5.1. Listagem", "TGeraRelContasPagarForm", 5, 1},
-                           {"5.2. Agrupada por Plano de Conta", "TGeraRelContasPagar2Form", 5, 2, true},
-                           {"5.3. Balancete", "TGeraRelBalanceteForm", 5, 3}}));
-    novoBotao(b, QStringLiteral("AdvGlowButton38"), QStringLiteral("Mov. Financeira"), QStringLiteral("↔"),
-              rel(QStringLiteral("TRelContasForm"), {QStringLiteral("REL_06")}));
-    b = novaBarra(p, QStringLiteral("AdvToolBar12"), QStringLiteral("Comercial"));
-    QMenu* pmRelVendas = menuRel("pmRELVENDAS", ":: Vendas",
-                                 {{"7.1. Listagem", "TGeraRelVendasForm", 7, 1},
-                                  {"7.2. Gráfico", "TGeraRelVendasGrForm", 7, 2, true},
-                                  {"7.3. Produtos Vendidos", "TGeraRelProdVendForm", 7, 3},
-                                  {"7.4. Produtos Vendidos (Gráfico)", nullptr},
-                                  {"7.5. Produtos Vendidos (Preços Praticados)", nullptr},
-                                  {"7.6. Serviços Vendidos", "TGeraRelServVendForm", 7, 6, true},
-                                  {"7.7. Vendas x Lucro", "TGeraRelVendasLucroForm", 7, 7, true}});
-    {
-        // the flex ledger is a tab; it still answers to the report columns
-        const Alvo flex = alvoAba(QStringLiteral("Controle de Flex (Vendas)"));
-        novaEntrada(pmRelVendas, QStringLiteral("7.8. Controle de Flex"),
-                    {flex.disponivel, [this] {
-                         if (!permitidos({QStringLiteral("ABA_RELATORIOS"), QStringLiteral("REL_07"), QStringLiteral("REL_0708")})) {
-                             sem_permissao();
-                             return;
-                         }
-                         abre_aba(QStringLiteral("Controle de Flex (Vendas)"));
-                     }});
-    }
-    novoBotaoMenu(b, QStringLiteral("AdvGlowMenuButton8"), QStringLiteral("Vendas"), QStringLiteral("▤"), pmRelVendas);
-    novoBotao(b, QStringLiteral("AdvGlowButton39"), QStringLiteral("Comissão de Vendas"), QStringLiteral("%"),
-              rel(QStringLiteral("TGeraRelComissaoForm"), {QStringLiteral("REL_08")}));
-    QMenu* pmComOutros = menuRel("pmCOMOUTROS", ":: Outros",
-                                 {{"9.1. Orçamentos", "TGeraRelOrcamentoForm", 9, 1},
-                                  {"9.2. Comissão de Orçamentos", "TGeraRelComissaoOrcForm", 9, 2},
-                                  {"9.3. Listagem de Compras", "TGeraRelComprasForm", 9, 0}});
-    novoBotaoMenu(b, QStringLiteral("AdvGlowMenuButton5"), QStringLiteral("Outros"), QStringLiteral("…"), pmComOutros);
-    b = novaBarra(p, QStringLiteral("AdvToolBar18"), QStringLiteral("Ordem de Serviço / Produção"));
-    novoBotaoMenu(b, QStringLiteral("AdvGlowMenuButton6"), QStringLiteral("Ordens de Serviço"), QStringLiteral("⚒"),
-                  menuRel("pmRELOSS", ":: Ordem de Serviço",
-                          {{"10.1. Listagem", "TGeraRelOSsForm", 10, 1},
-                           {"10.2. Produtos / Peças Utilizadas", "TGeraRelOSsProdForm", 10, 2},
-                           {"10.3. Serviços Executados", "TGeraRelOSsServForm", 10, 3, true},
-                           {"10.4. Serviços Tercerizados", "TGeraRelOSsServTercForm", 10, 4}}));
-    novoBotao(b, QStringLiteral("AdvGlowButton27"), QStringLiteral("Comissão de OSs"), QStringLiteral("%"),
-              rel(QStringLiteral("TGeraRelComissaoOSForm"), {QStringLiteral("REL_11")}));
-
-    // ---- Ferramentas: no column of their own, the page's column guards them
-    p = novaPagina(QStringLiteral("AdvPageFERRAMENTAS"), QStringLiteral("Ferramentas"), QColor(0x5d, 0x6d, 0x7e));
-    const QStringList paginaFer{QStringLiteral("ABA_FERRAMENTAS")};
-    b = novaBarra(p, QStringLiteral("AdvToolBar17"), QStringLiteral("Ferramentas"));
-    novoBotao(b, QStringLiteral("AdvGlowButton36"), QStringLiteral("Bate Papo"), QStringLiteral("✆"), alvoAcao([paginaFer] {
-                  if (!permitidos(paginaFer)) {
-                      sem_permissao();
-                      return;
-                  }
-                  // a missing chat client is ignored
-                  inicia_externo(programa_externo(pasta_programa(), QStringLiteral("confab")));
-              }));
-    novoBotao(b, QStringLiteral("AdvGlowButton4"), QStringLiteral("Etiquetas"), QStringLiteral("▭"),
-              alvoDialogo(QStringLiteral("TEtiquetasImpForm"), paginaFer));
-    novoBotao(b, QStringLiteral("AdvGlowButton37"), QStringLiteral("Comandos SQL"), QStringLiteral("⌨"),
-              alvoDialogo(QStringLiteral("TSQLForm"), paginaFer));
-    novoBotao(b, QStringLiteral("AdvGlowButton6"), QStringLiteral("Clonar Produtos"), QStringLiteral("❐"),
-              alvoDialogo(QStringLiteral("TProdCloneForm"), paginaFer, [this](QDialog& d) {
-                  preenche(d, "tx_empresa_origi", QString::number(empresa()));
-                  preenche(d, "tx_empresanome_origi", nome_empresa());
-              }));
-    b = novaBarra(p, QStringLiteral("AdvToolBar19"), QStringLiteral("Importações"));
-    novoBotao(b, QStringLiteral("AdvGlowButton2"), QStringLiteral("Configurar"), QStringLiteral("⚙"),
-              alvoDialogo(QStringLiteral("TTabelasImpConfigForm"), paginaFer));
-    novoBotao(b, QStringLiteral("AdvGlowButton1"), QStringLiteral("Importar"), QStringLiteral("↓"),
-              alvoDialogo(QStringLiteral("TTabelasImpForm"), paginaFer));
-    b = novaBarra(p, QStringLiteral("AdvToolBar20"), QStringLiteral("Integração"));
-    novoBotao(b, QStringLiteral("AdvGlowButton3"), QStringLiteral("PAF-ECF \n(Cupom)"), QStringLiteral("▤"),
-              alvoDialogo(QStringLiteral("TPafEcfForm"), paginaFer));
-    novoBotao(b, QStringLiteral("AdvGlowButton5"), QStringLiteral("Pedidos (Mobile)"), QStringLiteral("☏"),
-              alvoDialogo(QStringLiteral("TVendasMobileForm"), paginaFer));
-    novoSeparador(b, QStringLiteral("AdvToolBarSeparatorINT1"));
-    novoBotao(b, QStringLiteral("AdvGlowButton9"), QStringLiteral("Sped Fiscal"), QStringLiteral("▦"),
-              alvoDialogo(QStringLiteral("TSpedFiscalForm"), paginaFer));
-    novoBotao(b, QStringLiteral("AdvGlowButton10"), QStringLiteral("Sintegra"), QStringLiteral("▥"),
-              alvoDialogo(QStringLiteral("TSintegraForm"), paginaFer));
-    QToolButton* contabil =
-        novoBotao(b, QStringLiteral("AdvGlowButton7"), QStringLiteral("Divezuro Contábeis"), QStringLiteral("⚖"),
-                  alvoDialogo(QStringLiteral("TIntegracaoContabilForm"), paginaFer, [this](QDialog& d) {
-                      preenche(d, "sEdit1", QString::number(empresa()));
-                      preenche(d, "sEdit2", nome_empresa());
-                  }));
-    contabil->hide();
-    b = novaBarra(p, QStringLiteral("AdvToolBar21"), QStringLiteral("Suporte"));
-    novoBotao(b, QStringLiteral("AdvGlowButton8"), QStringLiteral("Suporte Remoto"), QStringLiteral("☎"),
-              {[] { return !ini_geral(QStringLiteral("link_suporte")).isEmpty(); },
-               [] { abre_endereco(ini_geral(QStringLiteral("link_suporte"))); }});
-
-    teclaF4_ = venda;
-    teclaF5_ = prevenda;
-    teclaF6_ = pdv;
+    for (const char* n : {"AdvToolBarFIN", "AdvToolBarCOM", "AdvToolBarOS"})
+        barras_.value(QLatin1String(n))->hide();
 }
 
 void TPrincipalForm::montaMenuAplicacao()
@@ -810,72 +515,21 @@ void TPrincipalForm::montaMenuAplicacao()
     menuBotao_->setText(QStringLiteral("Menu"));
     menuBotao_->setPopupMode(QToolButton::InstantPopup);
     menuBotao_->setEnabled(false); // until a login succeeds
+    menuBotao_->setMenu(menu(QStringLiteral("AdvPreviewMenu1")));
     pager_->setCornerWidget(menuBotao_, Qt::TopLeftCorner);
+}
 
-    QMenu* m = novoMenu(QStringLiteral("AdvPreviewMenu1"), QString());
-    menuBotao_->setMenu(m);
-    const QStringList config{QStringLiteral("OUT_CONFIG")};
-    auto sub = [&](const QString& titulo) {
-        QMenu* s = m->addMenu(titulo);
-        s->setToolTipsVisible(true);
-        return s;
-    };
-    QMenu* s = sub(QStringLiteral("Tabela Cadastros"));
-    novaEntrada(s, QStringLiteral("Bancos"), alvoLista(QStringLiteral("BC"), QStringLiteral("Bancos")));
-    novaEntrada(s, QStringLiteral("Categoria de Clientes"), alvoLista(QStringLiteral("catc"), QStringLiteral("Categoria (Clientes)")));
-    novaEntrada(s, QStringLiteral("Categoria de Produtos"), alvoLista(QStringLiteral("catpr"), QStringLiteral("Categoria (Produtos)")));
-    novaEntrada(s, QStringLiteral("Grupos de Produtos"), alvoDialogo(QStringLiteral("TGruposForm"), config));
-    novaEntrada(s, QStringLiteral("Subgrupos de Produtos"), alvoDialogo(QStringLiteral("TSubgrupoForm"), config));
-    novaEntrada(s, QStringLiteral("Marcas"), alvoLista(QStringLiteral("MARC"), QStringLiteral("Marcas")));
-    novaEntrada(s, QStringLiteral("Localização de Estoque"),
-                alvoLista(QStringLiteral("LOCPR"), QStringLiteral("Localização de Estoque")));
-    novaEntrada(s, QStringLiteral("Unidades de Medida"), alvoDialogo(QStringLiteral("TUnidadesForm"), config));
-    novaEntrada(s, QStringLiteral("Grupos de Serviços"), alvoDialogo(QStringLiteral("TGruposServForm"), config));
-    novaEntrada(s, QStringLiteral("Categoria de Contratos"), alvoLista(QStringLiteral("catcr"), QStringLiteral("Categoria (Contratos)")));
-    novaEntrada(s, QStringLiteral("Rota de Entrega"), alvoLista(QStringLiteral("ROTA"), QStringLiteral("Rota de Entrega")));
-    novaEntrada(s, QStringLiteral("Posição de Entrega"), alvoDialogo(QStringLiteral("TRotaForm"), config));
-    novaEntrada(s, QStringLiteral("Departamentos"), alvoLista(QStringLiteral("DEPTO"), QStringLiteral("Departamentos")));
-
-    s = sub(QStringLiteral("Tabelas Financeiro"));
-    novaEntrada(s, QStringLiteral("Plano de Conta"), alvoDialogo(QStringLiteral("TPlanoContaForm"), config));
-    novaEntrada(s, QStringLiteral("Centros de Custo"), alvoLista(QStringLiteral("CC"), QStringLiteral("Centros de Custo")));
-    novaEntrada(s, QStringLiteral("Tipos de Documento"), alvoLista(QStringLiteral("TD"), QStringLiteral("Tipos de Documento")));
-    novaEntrada(s, QStringLiteral("Contas"), alvoDialogo(QStringLiteral("TCadContasForm"), config));
-    novaEntrada(s, QStringLiteral("Espécies / Formas de Pagto"), alvoDialogo(QStringLiteral("TGrupoEspecieForm"), config));
-    novaEntrada(s, QStringLiteral("Condições de Pagto"), alvoDialogo(QStringLiteral("TCondPagtoForm"), config));
-
-    s = sub(QStringLiteral("Tabelas Ordens de Serviço"));
-    novaEntrada(s, QStringLiteral("Categoria (Agenda)"), alvoLista(QStringLiteral("catag"), QStringLiteral("Categoria (Agenda)")));
-    novaEntrada(s, QStringLiteral("Equipamentos"), alvoLista(QStringLiteral("EQUIP"), QStringLiteral("Equipamentos")));
-    novaEntrada(s, QStringLiteral("Situação (OS)"), alvoDialogo(QStringLiteral("TCadSituacaoForm"), config));
-    novaEntrada(s, QStringLiteral("Tipo de Atendimento"), alvoLista(QStringLiteral("OSTP"), QStringLiteral("Tipo de Atendimento")));
-    novaEntrada(s, QStringLiteral("Local de Atendimento"), alvoLista(QStringLiteral("OSLC"), QStringLiteral("Local de Atendimento")));
-    novaEntrada(s, QStringLiteral("Controle de Horas (Categoria)"),
-                alvoLista(QStringLiteral("OSHRS"), QStringLiteral("Categoria de Horários")));
-    novaEntrada(s, QStringLiteral("Modelo Impressora (Recarga)"), alvoLista(QStringLiteral("RCIMP"), QStringLiteral("Modelo Impressora")));
-    novaEntrada(s, QStringLiteral("Situação (Recarga)"), alvoLista(QStringLiteral("RCSIT"), QStringLiteral("Situações Recarga")));
-
-    s = sub(QStringLiteral("Escrita Fiscal"));
-    novaEntrada(s, QStringLiteral("Relacionamento (ST / UF / NCM)"), alvoDialogo(QStringLiteral("TRelacionamentoSTForm"), config));
-    novaEntrada(s, QStringLiteral("CFOP"), alvoDialogo(QStringLiteral("TCadCFOPForm"), config));
-
-    novaEntrada(m, QStringLiteral("Configurações Gerais"),
-                alvoDialogo(QStringLiteral("TConfigFinForm"), config, [](QDialog& d) {
-                    // the page "Geral" first
-                    if (auto* pagina = d.findChild<QWidget*>(QStringLiteral("AdvOfficePage1")))
-                        for (QWidget* w = pagina->parentWidget(); w; w = w->parentWidget())
-                            if (auto* t = qobject_cast<QTabWidget*>(w)) {
-                                t->setCurrentWidget(pagina);
-                                break;
-                            }
-                }));
-    novaEntrada(m, QStringLiteral("Atualização de Banco de Dados"),
-                alvoDialogo(QStringLiteral("TVersaoBDForm"), config,
-                            [](QDialog& d) { d.setProperty("versaatual", VERSAO_BANCO_PROGRAMA); }));
-    novaEntrada(m, QStringLiteral("Personalizar"), alvoDialogo(QStringLiteral("TPersonalisarForm"), config));
-    s = sub(QStringLiteral("Administrativo"));
-    s->addAction(QStringLiteral("Auditoria"))->setEnabled(false);
-    novaEntrada(s, QStringLiteral("Manutenção de Tabelas"), alvoDialogo(QStringLiteral("TManutTabelasForm"), config));
+bool TPrincipalForm::condicao(comandos::Condicao c) const
+{
+    switch (c) {
+    case comandos::Condicao::Nenhuma: return false;
+    case comandos::Condicao::SemCrediario: return !config::usa_crediario();
+    case comandos::Condicao::SemBoleto: return !config::usa_boleto();
+    case comandos::Condicao::SemLote: return !config::controla_lote();
+    case comandos::Condicao::OSExterna:
+        return ini_geral(QStringLiteral("moduloos")).trimmed().compare(QLatin1String("externo"), Qt::CaseInsensitive) == 0;
+    }
+    return false;
 }
 
 // ---- home page and status bar -----------------------------------------------------------
@@ -1007,31 +661,24 @@ void TPrincipalForm::recarregaContas(bool receber)
     titulo->setText((receber ? QStringLiteral(":: Contas a receber vencidas e vencendo hoje ")
                              : QStringLiteral(":: Contas a pagar vencidas e vencendo hoje ")) +
                     hoje.toString(QStringLiteral("dd/M/yyyy")));
-    const QString sql = receber
-                            ? QStringLiteral("select idcontarec, grupo, cliente, datacad, datavencto, valor, especie from contasrec"
-                                             " where situacao = 'a Receber' and datavencto <= :hoje and empresa = :pempresa")
-                            : QStringLiteral("select idcontapag, grupo, fornecedor, datacad, datavencto, valor, especie from contaspag"
-                                             " where situacao = 'a Pagar' and datavencto <= :hoje and empresa = :pempresa");
-    db::Query q(DM->Database, sql);
-    q.bind(QStringLiteral("hoje"), hoje).bind(QStringLiteral("pempresa"), empresa()).open();
-    const auto linhas = q.fetchAll();
+    const std::vector<ContaDoDia> contas = contas_do_dia(DM->Database, receber, empresa(), hoje);
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
     grade->setRowCount(0);
-    grade->setRowCount(int(linhas.size()));
-    for (int i = 0; i < int(linhas.size()); ++i) {
-        const db::Row& r = linhas[size_t(i)];
-        for (int c = 0; c < 7; ++c) {
-            QString texto;
-            if (c == 3 || c == 4)
-                texto = r[c].toDate().toString(QStringLiteral("dd/MM/yyyy"));
-            else if (c == 5)
-                texto = r[c].isValid() ? br.toString(r[c].toDouble(), 'f', 2) : QString();
-            else
-                texto = r[c].toString();
-            auto* item = new QTableWidgetItem(texto);
-            if (c == 0 || c == 5)
+    grade->setRowCount(int(contas.size()));
+    for (int i = 0; i < int(contas.size()); ++i) {
+        const ContaDoDia& c = contas[size_t(i)];
+        const QString textos[7] = {QString::number(c.id),
+                                   c.grupo,
+                                   c.nome,
+                                   c.cadastro.toString(QStringLiteral("dd/MM/yyyy")),
+                                   c.vencimento.toString(QStringLiteral("dd/MM/yyyy")),
+                                   c.valor.isValid() ? br.toString(c.valor.toDouble(), 'f', 2) : QString(),
+                                   c.especie};
+        for (int col = 0; col < 7; ++col) {
+            auto* item = new QTableWidgetItem(textos[col]);
+            if (col == 0 || col == 5)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            grade->setItem(i, c, item);
+            grade->setItem(i, col, item);
         }
     }
 }
@@ -1075,13 +722,7 @@ void TPrincipalForm::carrega_acesso()
 {
     ContextoAcesso ctx;
     ctx.permitido = [](const QString& c) { return permitido(c); };
-    ctx.config = [](const QString& c) {
-        db::Query& q = DM->ConfigQuery;
-        return q.isOpen() && !q.eof() ? q.value(c).toString() : QString();
-    };
-    ctx.configIni = [](const QString& chave) {
-        return ini::IniFile::value(arquivo_programa(QStringLiteral("config.ini")), QStringLiteral("geral"), chave);
-    };
+    ctx.condicao = [this](comandos::Condicao c) { return condicao(c); };
     aplica_regras_acesso(this, ctx);
 }
 
@@ -1116,11 +757,14 @@ void TPrincipalForm::fechaAbasProibidas()
 
 bool TPrincipalForm::login_logoff()
 {
+    // the previous user's lists wait behind the login, out of sight; the tabs stay open
+    abas_->hide();
     TLoginForm login(this);
     if (ui::execDialog(login) != QDialog::Accepted) {
         encerra();
         return false;
     }
+    abas_->show();
     aplicaLogin();
     return true;
 }
@@ -1130,8 +774,12 @@ void TPrincipalForm::alterar_empresa()
     if (!empresaBotao_->isEnabled())
         return;
     TBuscaEmpresaForm busca(this);
-    if (ui::execDialog(busca) == QDialog::Accepted && busca.escolhida())
+    if (ui::execDialog(busca) == QDialog::Accepted && busca.escolhida()) {
         aplicaEmpresa();
+        // the open lists take the new company's categories, criteria and headers
+        for (ui::ListaFrame* l : abas_->findChildren<ui::ListaFrame*>())
+            l->refazLayout();
+    }
 }
 
 void TPrincipalForm::encerra()
@@ -1250,11 +898,11 @@ int TPrincipalForm::abre_relatorio(const QString& nome, const QStringList& permi
         sem_permissao();
         return -1;
     }
-    std::unique_ptr<QDialog> dlg(r->fabrica(this));
+    const telas::DialogoEmpresa d = r->fabrica(this);
+    std::unique_ptr<QDialog> dlg(d.dialogo);
     if (!dlg)
         return -1;
-    preenche(*dlg, "sEdit1", QString::number(empresa()));
-    preenche(*dlg, "sEdit2", nome_empresa());
+    d.empresa->defineEmpresa(empresa(), nome_empresa());
     if (prepara)
         prepara(*dlg);
     return ui::execDialog(*dlg);
@@ -1271,11 +919,7 @@ int TPrincipalForm::abre_grupofin(const QString& tipo, const QString& titulo)
     if (auto* l = dlg->findChild<QLabel*>(QStringLiteral("sLabel1")))
         l->setText(tipo);
     dlg->setWindowTitle(titulo);
-    db::Query& q = DM->GrupoFinQuery;
-    q.close();
-    q.setSql(QStringLiteral("select * from grupofin where tipo = :tipo and empresa = :pempresa order by descricao"));
-    q.bind(QStringLiteral("tipo"), tipo).bind(QStringLiteral("pempresa"), empresa());
-    q.open();
+    ::abre_grupofin(DM->GrupoFinQuery, tipo, empresa());
     return ui::execDialog(*dlg);
 }
 
@@ -1314,14 +958,15 @@ bool TPrincipalForm::eventFilter(QObject* o, QEvent* e)
     case Qt::Key_F12:
         login_logoff();
         return true;
+    // the keys run the buttons' commands, also while the profile hides the buttons
     case Qt::Key_F4:
-        executa(teclaF4_);
+        executa(alvos_.value(QStringLiteral("bt_com_venda")));
         return true;
     case Qt::Key_F5:
-        executa(teclaF5_);
+        executa(alvos_.value(QStringLiteral("bt_com_prevenda")));
         return true;
     case Qt::Key_F6:
-        executa(teclaF6_);
+        executa(alvos_.value(QStringLiteral("bt_com_pdv")));
         return true;
     default:
         return false;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/comandos.h"
+
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -42,8 +45,8 @@ public:
     // Opens a registered dialog modally; `prepara` runs before it shows. -1 when none is
     // registered under the name.
     int abre_dialogo(const QString& nome, const std::function<void(QDialog&)>& prepara = {});
-    // Opens a registered report dialog with `sEdit1` := company id and `sEdit2` := company name,
-    // after checking the entry's permission columns and the report's own.
+    // Opens a registered report dialog (or another dialog opened for the company) handing it
+    // the current company, after checking the entry's permission columns and the report's own.
     int abre_relatorio(const QString& nome, const QStringList& permissoes = {},
                        const std::function<void(QDialog&)>& prepara = {});
     // Opens the GRUPOFIN list editor on one type of list of the current company.
@@ -87,27 +90,24 @@ private:
         QPointer<QObject> objeto;
         std::function<bool()> disponivel;
     };
+    // A drop-down entry and its row (for captions and settings read at each opening).
+    struct Entrada
+    {
+        QMenu* menu;
+        QAction* acao;
+        const comandos::Comando* comando;
+    };
 
-    Alvo alvoAba(const QString& titulo);
-    Alvo alvoDialogo(const QString& nome, const QStringList& permissoes = {},
-                     std::function<void(QDialog&)> prepara = {});
-    Alvo alvoRelatorio(const QString& nome, const QStringList& permissoes,
-                       std::function<void(QDialog&)> prepara = {});
-    Alvo alvoLista(const QString& tipo, const QString& titulo);
-    Alvo alvoAcao(std::function<void()> f);
+    Alvo alvoDe(const comandos::Comando& c);
     void executa(const Alvo& a);
-
-    QWidget* novaPagina(const QString& nome, const QString& titulo, const QColor& cor);
-    QFrame* novaBarra(QWidget* pagina, const QString& nome, const QString& titulo);
-    QToolButton* novoBotao(QFrame* barra, const QString& nome, const QString& texto, const QString& glifo,
-                           const Alvo& alvo);
-    QToolButton* novoBotaoMenu(QFrame* barra, const QString& nome, const QString& texto, const QString& glifo,
-                               QMenu* menu, const Alvo* clique = nullptr);
-    void novoSeparador(QFrame* barra, const QString& nome);
-    QMenu* novoMenu(const QString& nome, const QString& titulo);
-    QAction* novaEntrada(QMenu* menu, const QString& texto, const Alvo& alvo);
     void liga(QObject* controle, const Alvo& alvo);
-    void desabilitaSempre(QObject* controle);
+    bool condicao(comandos::Condicao c) const;
+
+    QWidget* novaPagina(const comandos::Pagina& pagina);
+    QToolButton* novoBotao(QFrame* barra, const QString& nome, const QString& texto, const QString& simbolo,
+                           const QColor& cor);
+    QMenu* menu(const QString& nome, QWidget* pai = nullptr);
+    void preparaMenu(QMenu* m);
 
     void montaPaginas();
     void montaMenuAplicacao();
@@ -123,8 +123,11 @@ private:
 
     QTabWidget* pager_ = nullptr;
     QTabWidget* abas_ = nullptr;
-    QColor corPagina_;
     std::vector<Controle> controles_;
+    std::vector<Entrada> entradas_;
+    QHash<QString, QFrame*> barras_;
+    QHash<QString, QMenu*> menus_;
+    QHash<QString, Alvo> alvos_; // by objectName, for the keys
     QToolButton* menuBotao_ = nullptr;
     QToolButton* empresaBotao_ = nullptr;
     QLineEdit* empresaEdit_ = nullptr;
@@ -139,7 +142,6 @@ private:
     QTableWidget* gradeRec_ = nullptr;
     QTableWidget* gradePag_ = nullptr;
     QLabel* painel_[4] = {};
-    Alvo teclaF4_, teclaF5_, teclaF6_;
     bool exibida_ = false;
     bool encerrado_ = false;
 };

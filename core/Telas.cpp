@@ -36,7 +36,7 @@ void registra_dialogo(const QString& nome, FabricaDialogo fabrica)
     registro().dialogos[nome] = Dialogo{nome, std::move(fabrica)};
 }
 
-void registra_relatorio(const QString& nome, FabricaDialogo fabrica, const QStringList& permissoes)
+void registra_relatorio(const QString& nome, FabricaRelatorio fabrica, const QStringList& permissoes)
 {
     registro().relatorios[nome] = Relatorio{nome, std::move(fabrica), permissoes};
 }

@@ -31,18 +31,41 @@ struct Dialogo
     FabricaDialogo fabrica;
 };
 
-// A report dialog; the launcher fills its edits `sEdit1` (company id) and `sEdit2` (company
-// name). `permissoes` are columns the report needs besides the one of the entry that opens it.
+// A dialog opened for the current company (every report dialog, and a few tools): the launcher
+// hands it the company it starts with.
+class RecebeEmpresa
+{
+public:
+    virtual void defineEmpresa(int id, const QString& nome) = 0;
+
+protected:
+    ~RecebeEmpresa() = default;
+};
+
+// What a report factory gives: the dialog and its company receiver (the same object).
+struct DialogoEmpresa
+{
+    template <class Form>
+    DialogoEmpresa(Form* f) : dialogo(f), empresa(f)
+    {
+    }
+    QDialog* dialogo;
+    RecebeEmpresa* empresa;
+};
+using FabricaRelatorio = std::function<DialogoEmpresa(QWidget* pai)>;
+
+// A report dialog (or another dialog opened for the company). `permissoes` are columns the
+// report needs besides the ones of the entry that opens it.
 struct Relatorio
 {
     QString nome;
-    FabricaDialogo fabrica;
+    FabricaRelatorio fabrica;
     QStringList permissoes;
 };
 
 void registra_aba(const QString& titulo, FabricaAba fabrica, const QString& permissao = QString());
 void registra_dialogo(const QString& nome, FabricaDialogo fabrica);
-void registra_relatorio(const QString& nome, FabricaDialogo fabrica, const QStringList& permissoes = {});
+void registra_relatorio(const QString& nome, FabricaRelatorio fabrica, const QStringList& permissoes = {});
 
 template <class View>
 void registra_aba(const QString& titulo, const QString& permissao = QString())
@@ -57,7 +80,7 @@ void registra_dialogo(const QString& nome)
 template <class Form>
 void registra_relatorio(const QString& nome, const QStringList& permissoes = {})
 {
-    registra_relatorio(nome, [](QWidget* pai) { return new Form(pai); }, permissoes);
+    registra_relatorio(nome, [](QWidget* pai) { return DialogoEmpresa(new Form(pai)); }, permissoes);
 }
 
 const Aba* aba(const QString& titulo);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/comandos.h"
+
 #include <QString>
+#include <QStringList>
 #include <functional>
-#include <span>
+#include <vector>
 
 class QWidget;
 
@@ -19,18 +22,18 @@ struct RegraAcesso
         DesabilitaSeNegada // disabled instead of hidden (allowed: the window's own state stays)
     };
     Tipo tipo;
-    const char* controles; // separated by '|'
-    const char* colunas;   // separated by '|'
-    const char* condicao;  // "" or "USACREDIARIO=2" (settings row) or "ini:moduloos=externo"
+    QStringList controles;
+    QStringList colunas;
+    comandos::Condicao condicao = comandos::Condicao::Nenhuma;
 };
 
-std::span<const RegraAcesso> regras_acesso();
+// The rules of the command table (pages, tool bars, commands) and of the home page.
+std::vector<RegraAcesso> regras_acesso();
 
 struct ContextoAcesso
 {
     std::function<bool(const QString& coluna)> permitido;
-    std::function<QString(const QString& coluna)> config;    // a column of the settings row
-    std::function<QString(const QString& chave)> configIni;  // config.ini [geral]
+    std::function<bool(comandos::Condicao)> condicao; // the setting holds
 };
 
 // Applies every rule to the controls under `janela`; controls that do not exist are skipped.
@@ -38,3 +41,6 @@ void aplica_regras_acesso(QWidget* janela, const ContextoAcesso& ctx);
 
 // Shows or hides (or enables) one named control; false when there is no such control.
 bool define_controle(QWidget* janela, const QString& alvo, bool valor, bool habilitar = false);
+
+// The control name a rule gives a command row.
+QString nome_controle(const comandos::Comando& c);

@@ -1,10 +1,11 @@
 #include "core/DM.h"
+#include "core/config.h"
 #include "core/helpers.h"
 #include "platform/ui/Messages.h"
 
 int limite_busca()
 {
-    const int limite = DM && DM->ConfigQuery.isOpen() ? DM->ConfigQuery.value(QStringLiteral("LIMITEREG")).toInt() : 0;
+    const int limite = config::limite_registros();
     return limite > 0 ? limite : 500;
 }
 

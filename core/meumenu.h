@@ -3,9 +3,11 @@
 #include <QHash>
 #include <QString>
 #include <span>
+#include <vector>
 
 // The shortcut page "Meu Menu": which button each MEUMENU flag shows and the permission it
-// also needs ("" none: the flag alone decides; "-": never shown).
+// also needs ("" none: the flag alone decides; "-": never shown). Taken from the rows of the
+// command table that carry a flag, in page order.
 struct Atalho
 {
     const char* botao;
@@ -14,7 +16,9 @@ struct Atalho
     const char* barra; // the page's tool bar
 };
 
-std::span<const Atalho> atalhos();
+std::vector<Atalho> atalhos();
+// The flag columns of table MEUMENU.
+std::span<const char* const> flags_meumenu();
 
 // The user's flags (0 for a missing row or a null flag).
 QHash<QString, int> le_meumenu(int idusuario);

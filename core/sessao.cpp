@@ -11,6 +11,8 @@
 namespace {
 QVariant acesso(const char* coluna)
 {
+    if (!DM)
+        return {};
     db::Query& q = DM->AcessoQuery;
     if (!q.isOpen() || q.eof())
         return {};
@@ -18,6 +20,47 @@ QVariant acesso(const char* coluna)
     return i < 0 ? QVariant() : q.value(i);
 }
 } // namespace
+
+std::vector<UsuarioLogin> usuarios_login()
+{
+    db::Query q(DM->Database, QStringLiteral("select idusuario, login from usuarios order by login"));
+    q.open();
+    std::vector<UsuarioLogin> v;
+    for (const db::Row& r : q.fetchAll())
+        v.push_back({r[0].toInt(), r[1].toString()});
+    return v;
+}
+
+std::vector<EmpresaLista> lista_empresas()
+{
+    db::Query q(DM->Database, QStringLiteral("select idempresa, razao, cnpj from empresa order by idempresa"));
+    q.open();
+    std::vector<EmpresaLista> v;
+    for (const db::Row& r : q.fetchAll())
+        v.push_back({r[0].toInt(), r[1].toString(), r[2].toString()});
+    return v;
+}
+
+bool tem_senha_inicial(int idusuario)
+{
+    const QVariant senha = db::scalar(DM->Database, QStringLiteral("select senha from usuarios where idusuario = :id"),
+                                      {{QStringLiteral("id"), idusuario}});
+    return senha.isValid() && senha_confere(senha_inicial(), senha.toString());
+}
+
+QString dica_senha(int idusuario)
+{
+    return db::scalar(DM->Database, QStringLiteral("select dica from usuarios where idusuario = :id"),
+                      {{QStringLiteral("id"), idusuario}})
+        .toString();
+}
+
+EscolhaLembrada escolha_lembrada()
+{
+    ini::IniFile cfg(arquivo_programa(QStringLiteral("config.ini")));
+    return {cfg.read(QStringLiteral("geral"), QStringLiteral("login_usuario")).toInt(),
+            cfg.read(QStringLiteral("geral"), QStringLiteral("login_empresa")).toInt()};
+}
 
 ResultadoLogin efetua_login(int idusuario, int idempresa, const QString& senha)
 {
@@ -73,7 +116,7 @@ bool troca_empresa(int idempresa)
     const bool existe = db::scalar(DM->Database, QStringLiteral("select count(*) from empresa where idempresa = :id"),
                                    {{QStringLiteral("id"), idempresa}})
                             .toInt() > 0;
-    if (!existe || (usuario_restrito() && acesso("EMPRESA").toInt() != idempresa))
+    if (!existe || (usuario_restrito() && usuario_empresa() != idempresa))
         return false;
     DM->abre_empresa(idempresa);
     return true;
@@ -101,8 +144,24 @@ bool usuario_restrito()
     return acesso("RESTRINGEEMPR").toInt() == 1;
 }
 
+int usuario_empresa()
+{
+    return acesso("EMPRESA").toInt();
+}
+
 bool permitido(const QString& coluna)
 {
     const QVariant v = acesso(coluna.toLatin1().constData());
     return v.isValid() && v.toInt() != 2;
+}
+
+bool permitido(Direito d)
+{
+    const QVariant v = acesso(d.coluna);
+    return v.isValid() && v.toInt() != 2;
+}
+
+bool negado(Direito d)
+{
+    return acesso(d.coluna).toString() == QLatin1String("2");
 }

@@ -1,10 +1,38 @@
 #pragma once
 
+#include "core/direitos.h"
+
 #include <QString>
+#include <vector>
 
 // The signed-in session: who is logged in (the access row `DM->AcessoQuery`) and for which
 // company (`DM->empresa()` and its settings rows). No widgets: the login and company dialogs
 // and the main window call these.
+
+// What the login and company dialogs list.
+struct UsuarioLogin
+{
+    int id = 0;
+    QString login;
+};
+struct EmpresaLista
+{
+    int id = 0;
+    QString razao;
+    QString cnpj;
+};
+std::vector<UsuarioLogin> usuarios_login(); // by login
+std::vector<EmpresaLista> lista_empresas();  // by id
+// The user's password is still the initial one (`senha_inicial`, stored plain or hashed).
+bool tem_senha_inicial(int idusuario);
+QString dica_senha(int idusuario);
+// The user and company of the last login on this machine (config.ini), 0 when none.
+struct EscolhaLembrada
+{
+    int usuario = 0;
+    int empresa = 0;
+};
+EscolhaLembrada escolha_lembrada();
 
 enum class ResultadoLogin { Ok, EmpresaNaoPermitida, SenhaIncorreta };
 
@@ -23,7 +51,12 @@ QString razao_empresa(int idempresa);
 int usuario_id();
 QString usuario_login();
 bool usuario_restrito(); // RESTRINGEEMPR = 1: only the company EMPRESA
+int usuario_empresa();   // EMPRESA: the one company of a restricted user
 
 // A permission column of the access row allows its command: 1 allows, 2 denies. A column the
 // profile lacks, or a user without a profile, is denied.
 bool permitido(const QString& coluna);
+bool permitido(Direito d);
+// The column holds 2. A column the row lacks, or no row, is no denial: the rule of the buttons
+// inside lists and editors.
+bool negado(Direito d);

@@ -2,14 +2,51 @@
 
 #include "core/DM.h"
 #include "core/Telas.h"
+#include "core/comandos.h"
 #include "platform/ui/Messages.h"
 #include "registries/clientes/FrameCli.h"
 #include "registries/clientes/RelFichaCliForm.h"
 #include "registries/clientes/listagem_clientes.h"
 #include "registries/unidades/UnidadesForm.h"
 
+namespace {
+void comandos_registries()
+{
+    using namespace comandos;
+    const char* pm = "pmPRODUTOS";
+    registra(QStringLiteral("registries"), {
+        aba("AdvToolBar2", "bt_cad_cli", "Clientes", "☺", "Clientes", "CAD_CLI").comAtalho("CAD_CLIENTES", "bt_meumenu_cad_cli"),
+        aba("AdvToolBar2", "bt_cad_forne", "Fornecedores", "⚑", "Fornecedores", "CAD_FORNE")
+            .comAtalho("CAD_FORNECEDORES", "bt_meumenu_cad_forne"),
+        aba("AdvToolBar2", "bt_cad_func", "Funcionários", "☻", "Funcionários", "CAD_FUNC")
+            .comAtalho("CAD_FUNCIONARIOS", "bt_meumenu_cad_func"),
+        // the click opens the product list (its tab asks for CAD_PROD); the arrow drops the menu
+        menu("AdvToolBar5", "bt_cad_prod", "Produtos", "▦", pm, "", "Produtos / Estoque")
+            .comAtalho("CAD_PRODUTOS", "bt_meumenu_cad_prod"),
+        aba("AdvToolBar5", "bt_cad_serv", "Serviços", "⚙", "Serviços", "CAD_SERV").comAtalho("CAD_SERVICOS", "bt_meumenu_cad_serv"),
+        dialogo("AdvToolBar6", "bt_cad_usuarios", "Usuários", "☺", "TUsuariosForm", "CAD_USUARIOS"),
+        dialogo("AdvToolBar6", "bt_cad_transp", "Transportadoras", "✈", "TCadTransportadoraForm", "CAD_TRANSP"),
+        nenhum("AdvToolBar6", "bt_cad_unidades", "Unidades (Clientes)", "⌂", "CAD_UNIDADES_CLI"),
+        aba("AdvToolBar6", "bt_cad_patrimonio", "Patrimônio", "⚖", "Patrimônio", "CAD_PATRIMONIO"),
+        dialogo("AdvToolBar6", "bt_cad_nivelacesso", "Níveis de Acesso", "☑", "TNivelAcessoForm", "CAD_NIVELACESSO"),
+
+        titulo(pm, ":: Produtos ::"),
+        separador(pm),
+        aba(pm, "", "Listagem", "", "Produtos / Estoque", "CAD_PROD"),
+        aba(pm, "", "Movimentação de Estoque", "", "Movimentação de Estoque", "CAD_PROD_MOV"),
+        separador(pm),
+        dialogo(pm, "", "Consulta de Preço", "", "TConsultaProdForm", "CAD_PROD_CONSULTAPRECO"),
+        separador(pm),
+        aba(pm, "", "Lotes", "", "Lotes").com(Condicao::SemLote),
+        separador(pm),
+        dialogo(pm, "", "Edição / Atualizar Preços", "", "TUpdateProdForm", "CAD_PROD_ALT"),
+    });
+}
+} // namespace
+
 void registra_telas_registries()
 {
+    comandos_registries();
     // The client editor and the client, city and employee lookups are opened by their callers
     // (abre_cadastro_cliente, busca_cliente, busca_cidade, busca_funcionario).
     telas::registra_aba(QStringLiteral("Clientes"), [] { return new TFrameCli(); }, QStringLiteral("CAD_CLI"));

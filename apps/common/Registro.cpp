@@ -1,15 +1,21 @@
 #include "apps/common/Registro.h"
 
 #include "core/telas_core.h"
+#include "finance/telas.h"
 #include "registries/telas.h"
 #include "reports/telas.h"
+#include "sales/telas.h"
+#include "service_orders/telas.h"
 
-// Each subsystem registers its tabs, dialogs and reports in one routine of its own, named
-// registra_telas_<subsystem>() and declared in that subsystem; a screen that lands adds one
-// line there, and a subsystem that gets its first screen adds its call here.
+// Each subsystem registers its commands on the main window and its tabs, dialogs and reports in
+// one routine of its own, named registra_telas_<subsystem>() and declared in that subsystem; a
+// screen that lands adds one line there.
 void registra_telas()
 {
     registra_telas_core();
     registra_telas_registries();
     registra_telas_reports();
+    registra_telas_finance();
+    registra_telas_sales();
+    registra_telas_service_orders();
 }

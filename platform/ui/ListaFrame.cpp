@@ -348,6 +348,12 @@ void ListaFrame::showEvent(QShowEvent* e)
     }
 }
 
+void ListaFrame::refazLayout()
+{
+    if (layoutPronto_)
+        preparaLayout();
+}
+
 void ListaFrame::abrePainelColunas()
 {
     if (painelColunas_->isVisible())

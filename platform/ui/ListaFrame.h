@@ -58,6 +58,9 @@ public:
     bool inativos() const;
     int criterio() const;
     QString textoPesquisa() const;
+    // The company changed: a list already laid out takes the new company's criteria, filters
+    // and headers at once; one never shown does it at its first show.
+    void refazLayout();
 
 protected:
     // The statement of the current criterion, text and filters, without ORDER BY.

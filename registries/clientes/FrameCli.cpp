@@ -3,6 +3,8 @@
 #include "registries/clientes/clientes.h"
 
 #include "core/DM.h"
+#include "core/config.h"
+#include "core/sessao.h"
 #include "core/helpers.h"
 #include "core/programa.h"
 #include "platform/db/Error.h"
@@ -69,11 +71,6 @@ const QString kSelect = QStringLiteral(
     " c.bloqueado, c.endereco, c.numero, c.bairro, c.cidade, c.uf, c.cep, c.contato, c.categoria, c.campo1,"
     " c.campo2, c.campo3, c.campo4, c.campo5, c.campo6, c.campo7, c.campo8, c.campo9, c.campo10, c.email1,"
     " c.email2, c.pfis_nomepai, c.pfis_nomemae, c.pfis_nomeconj, c.socio1, c.socio1cpf, c.socio2, ");
-
-QString texto(db::Query& q, const QString& coluna)
-{
-    return q.isOpen() && !q.eof() && q.columnIndex(coluna) >= 0 ? q.value(coluna).toString() : QString();
-}
 
 QAction* emBreve(QMenu* m, const QString& texto, const char* nome)
 {
@@ -170,7 +167,7 @@ TFrameCli::~TFrameCli() = default;
 
 QString TFrameCli::captionCampo(int n) const
 {
-    return texto(DM->ConfigCliQuery, QStringLiteral("CAMPO%1").arg(n));
+    return configcli::campo(n);
 }
 
 void TFrameCli::atualizaLayout()
@@ -259,16 +256,15 @@ void TFrameCli::exclui(const QVariant& id)
 
 bool TFrameCli::permitido(Acao acao) const
 {
-    const char* coluna = nullptr;
     switch (acao) {
-    case Acao::Cadastrar: coluna = "CAD_CLI_CAD"; break;
-    case Acao::Alterar: coluna = "CAD_CLI_ALT"; break;
-    case Acao::Excluir: coluna = "CAD_CLI_DEL"; break;
-    case Acao::Exportar: coluna = "CAD_CLI_EXP"; break;
-    case Acao::Outros: coluna = "CAD_CLI_OUT"; break;
-    case Acao::Colunas: coluna = "OUT_COLUNAS"; break;
+    case Acao::Cadastrar: return !negado(direitos::CAD_CLI_CAD);
+    case Acao::Alterar: return !negado(direitos::CAD_CLI_ALT);
+    case Acao::Excluir: return !negado(direitos::CAD_CLI_DEL);
+    case Acao::Exportar: return !negado(direitos::CAD_CLI_EXP);
+    case Acao::Outros: return !negado(direitos::CAD_CLI_OUT);
+    case Acao::Colunas: return !negado(direitos::OUT_COLUNAS);
     }
-    return texto(DM->AcessoQuery, QString::fromLatin1(coluna)) != QLatin1String("2");
+    return true;
 }
 
 QColor TFrameCli::corLinha(const QVariantMap& l) const

@@ -1,6 +1,7 @@
 #include "reports/base/GeraRelBaseForm.h"
 
 #include "core/DM.h"
+#include "core/sessao.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
@@ -23,14 +24,6 @@ BuscaFuncionarioRel& buscaFuncionario()
 {
     static BuscaFuncionarioRel b;
     return b;
-}
-
-QVariant acesso(const char* coluna)
-{
-    if (!DM || !DM->AcessoQuery.isOpen() || DM->AcessoQuery.eof()
-        || DM->AcessoQuery.columnIndex(QString::fromLatin1(coluna)) < 0)
-        return {};
-    return DM->AcessoQuery.value(QString::fromLatin1(coluna));
 }
 
 void mostraErro(const QString& texto)
@@ -102,6 +95,11 @@ TGeraRelBaseForm::TGeraRelBaseForm(const QString& caption, const QString& titulo
     resize(620, 420);
 }
 
+void TGeraRelBaseForm::defineEmpresa(int id, const QString& nome)
+{
+    defineEmpresa(QString::number(id), nome);
+}
+
 void TGeraRelBaseForm::defineEmpresa(const QString& id, const QString& nome)
 {
     sEdit1->setText(id);
@@ -110,7 +108,7 @@ void TGeraRelBaseForm::defineEmpresa(const QString& id, const QString& nome)
 
 void TGeraRelBaseForm::showEvent(QShowEvent* e)
 {
-    const bool restrito = trava_ && acesso("RESTRINGEEMPR").toInt() == 1;
+    const bool restrito = trava_ && usuario_restrito();
     sEdit1->setEnabled(!restrito);
     sEdit2->setEnabled(!restrito);
     QDialog::showEvent(e);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Telas.h"
+
 #include <QDialog>
 #include <QList>
 #include <QSet>
@@ -24,14 +26,16 @@ BuscaFuncionarioRel define_busca_funcionario_rel(BuscaFuncionarioRel busca);
 
 // The parameter dialog every fixed report derives from: the company filter (ids and their
 // names), the title, the member's filters, "Ordenar por", "Gerar" and "Fechar".
-class TGeraRelBaseForm : public QDialog
+class TGeraRelBaseForm : public QDialog, public telas::RecebeEmpresa
 {
     Q_OBJECT
 public:
     TGeraRelBaseForm(const QString& caption, const QString& titulo, QWidget* parent = nullptr);
 
     // What the opener sets: the current company's id and name (no lookup of the name).
-    void defineEmpresa(const QString& id, const QString& nome);
+    void defineEmpresa(int id, const QString& nome) override;
+    // The filter as typed: one or more ids separated by commas, with their names.
+    void defineEmpresa(const QString& ids, const QString& nomes);
 
     // "Gerar": builds the statement, lays the report out and previews it. False when the
     // company list is malformed, a date is typed wrong or the database refused the statement (the

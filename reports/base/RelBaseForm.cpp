@@ -1,6 +1,7 @@
 #include "reports/base/RelBaseForm.h"
 
-#include "core/DM.h"
+#include "core/config.h"
+#include "core/sessao.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
 #include "platform/report/PreviewDialog.h"
@@ -8,13 +9,6 @@
 #include <QHash>
 
 namespace {
-
-QString texto(db::Query& q, const char* coluna)
-{
-    if (!q.isOpen() || q.eof() || q.columnIndex(QString::fromLatin1(coluna)) < 0)
-        return {};
-    return q.value(QString::fromLatin1(coluna)).toString();
-}
 
 // Excel's number format for a display mask: the same decimals, thousands grouped.
 QString formatoPlanilha(const QString& mascara)
@@ -32,8 +26,7 @@ QString formatoPlanilha(const QString& mascara)
 CabecalhoRel CabecalhoRel::atual()
 {
     CabecalhoRel c;
-    for (const char* col : {"CAB1", "CAB2", "CAB3", "CAB4"})
-        c.linhas << (DM ? texto(DM->ConfigQuery, col) : QString());
+    c.linhas = config::cabecalho();
     c.quando = QDateTime::currentDateTime();
     c.login = login_usuario();
     return c;
@@ -41,7 +34,7 @@ CabecalhoRel CabecalhoRel::atual()
 
 QString login_usuario()
 {
-    return DM ? texto(DM->AcessoQuery, "LOGIN") : QString();
+    return usuario_login();
 }
 
 QString mascara_preco(int casas)
@@ -58,7 +51,7 @@ QString mascara_preco(int casas)
 
 QString mascara_preco()
 {
-    return mascara_preco(DM ? texto(DM->ConfigQuery, "CASASDEC_PROD").toInt() : 0);
+    return mascara_preco(config::casas_decimais_produto());
 }
 
 TRelBaseForm::TRelBaseForm(const Opcoes& o, const CabecalhoRel& c)

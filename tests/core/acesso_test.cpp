@@ -3,7 +3,10 @@
 #include "core/PrincipalForm.h"
 #include "core/UsuariosForm.h"
 #include "core/meumenu.h"
+#include "core/permissoes.h"
 #include "core/senhas.h"
+#include "core/sessao.h"
+#include "platform/ui/ListaFrame.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -287,4 +290,42 @@ TEST_F(AcessoTest, AccessRowCarriesTheLinkedEmployeesFlags)
     EXPECT_EQ(DM->AcessoQuery.value(QStringLiteral("VENDEDOR")).toString(), QStringLiteral("Não"));
     EXPECT_EQ(DM->AcessoQuery.value(QStringLiteral("LOGIN")).toString(), QStringLiteral("JOSE"));
     EXPECT_EQ(DM->AcessoQuery.value(QStringLiteral("CAD_CLI")).toInt(), 1);
+}
+
+TEST_F(AcessoTest, CompanySwitchLaysTheOpenClientListOutAgain)
+{
+    segundaEmpresa();
+    sql(QStringLiteral("insert into configcli (idconfigcli, empresa, campo1) values (2, 2, 'PLACA')"));
+    sql(QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa) values (9, 'VIP', 'catc', 2)"));
+    TPrincipalForm& w = abre();
+    w.show();
+    achar<QToolButton>(QStringLiteral("bt_cad_cli"))->click();
+    auto* lista = w.findChild<ui::ListaFrame*>(QStringLiteral("FrameCli"));
+    ASSERT_NE(lista, nullptr);
+    QTest::qWait(10);
+    auto itens = [lista](const char* nome) {
+        QStringList t;
+        auto* c = lista->findChild<QComboBox*>(QLatin1String(nome));
+        for (int i = 0; c && i < c->count(); ++i)
+            t << c->itemText(i);
+        return t;
+    };
+    EXPECT_FALSE(itens("cb_pesquisa").contains(QStringLiteral("PLACA")));
+    EXPECT_EQ(itens("cb_categoria"), QStringList{QStringLiteral("Todos")});
+
+    dialogos.push_back([](QDialog& d) {
+        d.findChild<QTableWidget*>()->selectRow(1);
+        d.findChild<QPushButton*>(QStringLiteral("bt_ok"))->click();
+        return d.result();
+    });
+    w.alterar_empresa();
+    EXPECT_TRUE(itens("cb_pesquisa").contains(QStringLiteral("PLACA")));
+    EXPECT_EQ(itens("cb_categoria"), (QStringList{QStringLiteral("Todos"), QStringLiteral("VIP")}));
+    EXPECT_EQ(lista->grade()->titulo(17), QStringLiteral("PLACA"));
+}
+
+TEST(Direitos, EveryNamedColumnIsAColumnOfTheProfiles)
+{
+    for (const Direito& d : direitos::todos)
+        EXPECT_NE(permissao(QString::fromLatin1(d.coluna)), nullptr) << d.coluna;
 }

@@ -6,6 +6,7 @@
 #include "tests/core/PrincipalFixture.h"
 
 #include <QDate>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -293,4 +294,48 @@ TEST_F(LoginTest, EnterInThePasswordEditSignsIn)
     });
     EXPECT_TRUE(abre_principal(*programa));
     EXPECT_EQ(painel(2), QStringLiteral("Usuário: ADMIN"));
+}
+
+TEST_F(LoginTest, HintFollowsTheUserChosenNowAndAMissingCompanyIsNotChosen)
+{
+    usuario(2, QStringLiteral("JOAO"), QStringLiteral("4321"));
+    usuario(3, QStringLiteral("NOVO"), hash_senha(QStringLiteral("0629")));
+    ini(QStringLiteral("login_usuario"), QStringLiteral("2"));
+    ini(QStringLiteral("login_empresa"), QStringLiteral("7")); // a company that is gone
+    TLoginForm d;
+    auto* usuarios = d.findChild<QComboBox*>(QStringLiteral("sDBLookupComboBox2"));
+    auto* dica = d.findChild<QLabel*>(QStringLiteral("lb_senha"));
+    EXPECT_EQ(d.findChild<QComboBox*>(QStringLiteral("sDBLookupComboBox1"))->currentIndex(), -1);
+    EXPECT_EQ(usuarios->currentText(), QStringLiteral("JOAO"));
+
+    struct Caso { const char* login; bool dica; };
+    for (const Caso c : {Caso{"JOAO", false}, Caso{"ADMIN", true}, Caso{"JOAO", false}, Caso{"NOVO", true}}) {
+        SCOPED_TRACE(c.login);
+        usuarios->setCurrentIndex(usuarios->findText(QString::fromLatin1(c.login)));
+        EXPECT_EQ(dica->isVisibleTo(&d), c.dica);
+        if (c.dica)
+            EXPECT_EQ(dica->text(), QStringLiteral("Senha Inicial: 0629\nAltere para sua segurança"));
+    }
+    EXPECT_TRUE(caixas.messages().isEmpty());
+}
+
+TEST_F(LoginTest, LogOffHidesTheTabAreaUntilSomeoneSignsInAndKeepsTheTabs)
+{
+    telasDoTeste = [] { telas::registra_aba(QStringLiteral("Clientes"), [] { return new QLabel(QStringLiteral("clientes")); }); };
+    TPrincipalForm& w = abre();
+    w.show();
+    QWidget* lista = w.abre_aba(QStringLiteral("Clientes"));
+    auto* abas = achar<QTabWidget>(QStringLiteral("sPageControl1"));
+    ASSERT_TRUE(lista && abas->isVisible());
+
+    bool escondida = false;
+    dialogos.push_back([&](QDialog& d) {
+        escondida = !abas->isVisible() && !lista->isVisible();
+        return entra(d, QStringLiteral("ADMIN"), QStringLiteral("0629"));
+    });
+    EXPECT_TRUE(w.login_logoff());
+    EXPECT_TRUE(escondida);
+    EXPECT_TRUE(abas->isVisible());
+    EXPECT_EQ(abas->count(), 2);
+    EXPECT_EQ(w.abre_aba(QStringLiteral("Clientes")), lista);
 }

@@ -19,8 +19,9 @@
 #include <QToolButton>
 
 namespace {
-// A report dialog of the shape the launcher fills.
-class RelatorioTeste : public QDialog
+// A report dialog of the shape the launcher fills: the company it is handed goes into its
+// company boxes.
+class RelatorioTeste : public QDialog, public telas::RecebeEmpresa
 {
 public:
     explicit RelatorioTeste(QWidget* pai) : QDialog(pai)
@@ -29,6 +30,11 @@ public:
         for (const char* n : {"sEdit1", "sEdit2", "sEdit3", "sEdit4", "sEdit7"})
             (new QLineEdit(this))->setObjectName(QLatin1String(n));
         (new QLabel(this))->setObjectName(QStringLiteral("sLabel1"));
+    }
+    void defineEmpresa(int id, const QString& nome) override
+    {
+        findChild<QLineEdit*>(QStringLiteral("sEdit1"))->setText(QString::number(id));
+        findChild<QLineEdit*>(QStringLiteral("sEdit2"))->setText(nome);
     }
 };
 
@@ -186,16 +192,18 @@ TEST_F(PrincipalTest, FunctionKeysRunTheButtonsCommandsWithTheirPermissions)
     EXPECT_EQ(abertos, (QStringList{QStringLiteral("TVendasForm"), QStringLiteral("TPreVendaForm"), QStringLiteral("TPDVForm")}));
     EXPECT_TRUE(caixas.messages().isEmpty());
 
-    // a user whose profile denies sales: the keys are refused as the buttons are
+    // a user whose profile denies new orders and pre-sales: those keys are refused as the
+    // buttons are; the quick sale has no column of its own and still opens
     dialogos.push_back(login(QStringLiteral("CAIXA"), QStringLiteral("1111")));
     w.login_logoff();
     abertos.clear();
+    dialogos.push_back(fecha);
     QTest::keyClick(foco, Qt::Key_F4);
     QTest::keyClick(foco, Qt::Key_F5);
     QTest::keyClick(foco, Qt::Key_F6);
     achar<QToolButton>(QStringLiteral("bt_com_venda"))->click();
-    EXPECT_TRUE(abertos.isEmpty());
-    EXPECT_EQ(caixas.texts(), QStringList(4, QStringLiteral("Sem permissão de acesso.")));
+    EXPECT_EQ(abertos, QStringList{QStringLiteral("TPDVForm")});
+    EXPECT_EQ(caixas.texts(), QStringList(3, QStringLiteral("Sem permissão de acesso.")));
     EXPECT_EQ(caixas.messages()[0].title, QStringLiteral("ERRO"));
 
     // a key whose screen is not built does nothing
@@ -534,4 +542,27 @@ TEST_F(PrincipalTest, ScreenshotOfTheMainWindow)
     login.show();
     QTest::qWait(50);
     EXPECT_TRUE(login.grab().save(pasta + QStringLiteral("/login.png")));
+}
+
+TEST_F(PrincipalTest, ToolBarsLineUpTheirButtonsAndCaptions)
+{
+    TPrincipalForm& w = abre();
+    w.resize(1366, 768);
+    w.show();
+    auto* pager = achar<QTabWidget>(QStringLiteral("AdvToolBarPagerPRINCIPAL"));
+    for (int i = 0; i < pager->count(); ++i) {
+        pager->setCurrentIndex(i);
+        QWidget* pagina = pager->widget(i);
+        SCOPED_TRACE(pagina->objectName().toStdString());
+        QApplication::processEvents();
+        QSet<int> topos, legendas;
+        for (QToolButton* b : pagina->findChildren<QToolButton*>())
+            if (b->isVisible())
+                topos << b->mapTo(pagina, QPoint()).y();
+        for (QLabel* l : pagina->findChildren<QLabel*>())
+            if (l->isVisible() && l->property("legenda").toBool())
+                legendas << l->mapTo(pagina, QPoint()).y();
+        EXPECT_EQ(topos.size(), 1);
+        EXPECT_EQ(legendas.size(), 1);
+    }
 }

@@ -1,0 +1,58 @@
+#include "core/config.h"
+
+#include "core/DM.h"
+
+namespace {
+
+QString coluna(db::Query& q, const QString& nome)
+{
+    if (!q.isOpen() || q.eof())
+        return {};
+    const int i = q.columnIndex(nome);
+    return i < 0 ? QString() : q.value(i).toString();
+}
+
+QString cfg(const QString& nome)
+{
+    return DM ? coluna(DM->ConfigQuery, nome) : QString();
+}
+
+QString cli(const QString& nome)
+{
+    return DM ? coluna(DM->ConfigCliQuery, nome) : QString();
+}
+} // namespace
+
+namespace config {
+
+int limite_registros() { return cfg(QStringLiteral("LIMITEREG")).toInt(); }
+bool usa_crediario() { return cfg(QStringLiteral("USACREDIARIO")).trimmed() != u"2"; }
+bool usa_boleto() { return cfg(QStringLiteral("USABOLETO")).trimmed() != u"2"; }
+bool controla_lote() { return cfg(QStringLiteral("EST_LOTE")) != u"N"; }
+QString modelo_os(int n) { return cfg(QStringLiteral("OS_MOD%1_DESC").arg(n)); }
+int casas_decimais_produto() { return cfg(QStringLiteral("CASASDEC_PROD")).toInt(); }
+bool codigo_manual() { return cfg(QStringLiteral("ATIVA_COD")) == u"S"; }
+QString login_spc() { return cfg(QStringLiteral("SPCLOGIN")); }
+bool campos_os() { return cfg(QStringLiteral("OS_CAMPOS")) == u"S"; }
+QString campo_os(int n) { return cfg(QStringLiteral("OS_CAMPO%1").arg(n)); }
+QString qtde_tabelas_preco() { return cfg(QStringLiteral("EST_QTDETABPRECOS")); }
+QString nome_tabela_preco(int n) { return cfg(QStringLiteral("EST_TAB0%1").arg(n)); }
+
+QStringList cabecalho()
+{
+    QStringList l;
+    for (int n = 1; n <= 4; ++n)
+        l << cfg(QStringLiteral("CAB%1").arg(n));
+    return l;
+}
+
+} // namespace config
+
+namespace configcli {
+
+QString campo(int n) { return cli(QStringLiteral("CAMPO%1").arg(n)); }
+bool mostra_campos() { return cli(QStringLiteral("VISIVELCAMPOS")) != u"2"; }
+bool mostra_contratos() { return cli(QStringLiteral("VISIVELCONTRATO")) != u"2"; }
+bool mostra_equipamentos() { return cli(QStringLiteral("VISIVELEQUIP")) != u"2"; }
+
+} // namespace configcli

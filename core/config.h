@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The current company's settings rows (`DM->ConfigQuery` on CONFIG, `DM->ConfigCliQuery` on
+// CONFIGCLI), read by name in one place. Every reader gives the empty value while no row is
+// open (before the login, or a company without its row).
+namespace config {
+
+int limite_registros();            // LIMITEREG
+bool usa_crediario();              // USACREDIARIO is not 2
+bool usa_boleto();                 // USABOLETO is not 2
+bool controla_lote();              // EST_LOTE is not "N"
+QString modelo_os(int n);          // OS_MOD<n>_DESC, n = 1..3
+QStringList cabecalho();           // CAB1..CAB4: the printouts' header lines
+int casas_decimais_produto();      // CASASDEC_PROD
+bool codigo_manual();              // ATIVA_COD is "S"
+QString login_spc();               // SPCLOGIN
+bool campos_os();                  // OS_CAMPOS is "S"
+QString campo_os(int n);           // OS_CAMPO<n>
+QString qtde_tabelas_preco();      // EST_QTDETABPRECOS
+QString nome_tabela_preco(int n);  // EST_TAB0<n>, n = 1..3
+
+} // namespace config
+
+namespace configcli {
+
+QString campo(int n);              // CAMPO<n>, n = 1..10: caption of the client's free field
+bool mostra_campos();              // VISIVELCAMPOS is not 2
+bool mostra_contratos();           // VISIVELCONTRATO is not 2
+bool mostra_equipamentos();        // VISIVELEQUIP is not 2
+
+} // namespace configcli

@@ -1,0 +1,25 @@
+#pragma once
+
+// The permission columns the code names itself, as constants: a column is spelt once, here, and
+// a test checks each one against the profile catalogue (permissoes.h). Columns that come from
+// data (the main window's command table) stay texts.
+struct Direito
+{
+    const char* coluna;
+};
+
+namespace direitos {
+inline constexpr Direito CAD_CLI_CAD{"CAD_CLI_CAD"};
+inline constexpr Direito CAD_CLI_ALT{"CAD_CLI_ALT"};
+inline constexpr Direito CAD_CLI_DEL{"CAD_CLI_DEL"};
+inline constexpr Direito CAD_CLI_EXP{"CAD_CLI_EXP"};
+inline constexpr Direito CAD_CLI_OUT{"CAD_CLI_OUT"};
+inline constexpr Direito CAD_CLI_CM{"CAD_CLI_CM"};
+inline constexpr Direito OUT_COLUNAS{"OUT_COLUNAS"};
+inline constexpr Direito OUT_CONFIG{"OUT_CONFIG"};
+inline constexpr Direito FIN_REC{"FIN_REC"};
+inline constexpr Direito FIN_PAG{"FIN_PAG"};
+
+inline constexpr Direito todos[] = {CAD_CLI_CAD, CAD_CLI_ALT, CAD_CLI_DEL, CAD_CLI_EXP, CAD_CLI_OUT,
+                                    CAD_CLI_CM,  OUT_COLUNAS, OUT_CONFIG,  FIN_REC,     FIN_PAG};
+} // namespace direitos

@@ -1,0 +1,32 @@
+#include "finance/telas.h"
+
+#include "core/comandos.h"
+
+void registra_telas_finance()
+{
+    using namespace comandos;
+    registra(QStringLiteral("finance"), {
+        aba("AdvToolBar4", "bt_fin_rec", "a Receber", "R$", "Contas a Receber", "FIN_REC").comAtalho("FIN_REC", "bt_meumenu_fin_rec"),
+        aba("AdvToolBar4", "bt_fin_cheque", "Cheque", "✎", "Cheques Recebidos", "FIN_CHEQUE")
+            .comAtalho("FIN_CHEQUE", "bt_meumenu_fin_cheque"),
+        aba("AdvToolBar4", "bt_fin_boleto", "Boleto", "▤", "Boletos", "FIN_BOLETO")
+            .com(Condicao::SemBoleto)
+            .comAtalho("FIN_BOLETO", "bt_meumenu_fin_boleto"),
+        aba("AdvToolBar4", "bt_fin_crediario", "Crediário", "☰", "Crediário", "FIN_CRED")
+            .com(Condicao::SemCrediario)
+            .comAtalho("FIN_CREDIARIO", "bt_meumenu_fin_crediario"),
+        separador("AdvToolBar4", "AdvToolBarSeparatorFIN1", "FIN_PAG"),
+        aba("AdvToolBar4", "bt_fin_pag", "a Pagar", "R$", "Contas a Pagar", "FIN_PAG")
+            .naCor(0xc0392b)
+            .comAtalho("FIN_PAG", "bt_meumenu_fin_pag"),
+        aba("AdvToolBar1", "bt_fin_mov", "Mov. Contas", "↔", "Mov. Contas", "FIN_MOV").comAtalho("FIN_MOV", "bt_meumenu_fin_mov"),
+        dialogo("AdvToolBar1", "bt_fin_mov_ent", "[+] Entrada", "+", "TCadIConta2Form", "FIN_MOV_ENT")
+            .comAtalho("FIN_MOENT", "bt_meumenu_fin_ent"),
+        dialogo("AdvToolBar1", "bt_fin_mov_sai", "[-] Saída", "−", "TCadIContaForm", "FIN_MOV_SAI")
+            .comAtalho("FIN_MOVSAI", "bt_meumenu_fin_sai"),
+        separador("AdvToolBar1", "AdvToolBarSeparatorFIN2", "FIN_TRANSF"),
+        dialogo("AdvToolBar1", "bt_fin_transf", "Transf.", "⇆", "TTransfForm", "FIN_TRANSF"),
+        aba("AdvToolBar3", "bt_fin_demons", "Demonstrativo Financeiro", "▥", "Demonstrativo Financeiro", "FIN_DEMONS"),
+        dialogo("AdvToolBar3", "bt_fin_recibo", "Recibo Simples", "✉", "TReciboForm"),
+    });
+}

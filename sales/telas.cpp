@@ -1,0 +1,40 @@
+#include "sales/telas.h"
+
+#include "core/comandos.h"
+
+void registra_telas_sales()
+{
+    using namespace comandos;
+    const char* outros = "pmVENDAS_COMERCIAL";
+    const char* hist = "pmHIST_COMERCIAL";
+    registra(QStringLiteral("sales"), {
+        aba("AdvToolBar7", "bt_com_lista_vendas", "Gestão de Pedidos", "☰", "Pedidos de Venda", "COM_VENDAS"),
+        dialogo("AdvToolBar7", "bt_com_venda", "Pedido de Venda [F4]", "✚", "TVendasForm", "COM_VENDAS_CAD")
+            .comAtalho("COM_VENDA", "bt_meumenu_com_venda"),
+        dialogo("AdvToolBar7", "bt_com_prevenda", "Pré-Venda [F5]", "✎", "TPreVendaForm", "COM_PREVENDA_CAD")
+            .comAtalho("COM_PREVENDA", "bt_meumenu_com_prevenda"),
+        dialogo("AdvToolBar7", "bt_com_troca", "Troca / Devolução", "♻", "TTrocaForm", "COM_TROCA_CAD")
+            .comAtalho("COM_TROCA", "bt_meumenu_com_troca"),
+        // F6 is its only way in; the profile has no column for it
+        dialogo("AdvToolBar7", "bt_com_pdv", "PDV - Venda Rápida [F6]", "⚡", "TPDVForm")
+            .com(Estado::Oculto)
+            .comAtalho("COM_PDV", "bt_meumenu_com_pdv"),
+        menu("AdvToolBar7", "bt_com_consig", "Outros", "…", outros),
+        separador("AdvToolBar7", "AdvToolBarSeparatorCOM1", "COM_ORC"),
+        aba("AdvToolBar7", "bt_com_orc", "Orçamentos", "✍", "Orçamento", "COM_ORC").comAtalho("COM_ORC", "bt_meumenu_com_orc"),
+        separador("AdvToolBar7", "AdvToolBarSeparatorCOM2"),
+        acao("AdvToolBar7", "bt_com_nfe", "Nota Fiscal Eletrônica (NF-e)", "✉", "nfe").comAtalho("COM_NFE", "bt_meumenu_com_nfe"),
+        aba("AdvToolBar9", "bt_com_compras", "Pedido de Compra", "▣", "Pedido de Compra", "COM_COMPRAS")
+            .comAtalho("COM_COMPRA", "bt_meumenu_com_compra"),
+        aba("AdvToolBar9", "bt_com_cotacao", "Cotações p/ Compra", "⚖", "Cotação p/ Compra", "COM_COTACAO")
+            .comAtalho("COM_COTACAO", "bt_meumenu_com_cotacao"),
+        menu("AdvToolBar8", "bt_com_historicos", "Históricos", "☷", hist),
+
+        titulo(outros, ":: Outros ::"),
+        aba(outros, "", "Consignação", "", "Consignação"),
+        titulo(hist, ":: Históricos ::"),
+        aba(hist, "", "Pedidos de Venda", "", "Pedidos de Venda", "COM_VENDAS"),
+        aba(hist, "", "Pré-venda", "", "Pré-Vendas", "COM_PREVENDA"),
+        aba(hist, "", "Trocas", "", "Troca/Devolução", "COM_TROCA"),
+    });
+}

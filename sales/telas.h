@@ -1,0 +1,4 @@
+#pragma once
+
+// The sales subsystem's commands on the main window (its screens register here as they land).
+void registra_telas_sales();
