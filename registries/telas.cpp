@@ -7,6 +7,8 @@
 #include "registries/clientes/FrameCli.h"
 #include "registries/clientes/RelFichaCliForm.h"
 #include "registries/clientes/listagem_clientes.h"
+#include "registries/fornecedores/FrameForne.h"
+#include "registries/transportadoras/CadTransportadoraForm.h"
 #include "registries/unidades/UnidadesForm.h"
 
 namespace {
@@ -51,6 +53,8 @@ void registra_telas_registries()
     // (abre_cadastro_cliente, busca_cliente, busca_cidade, busca_funcionario).
     telas::registra_aba(QStringLiteral("Clientes"), [] { return new TFrameCli(); }, QStringLiteral("CAD_CLI"));
     telas::registra_dialogo<TUnidadesForm>(QStringLiteral("TUnidadesForm"));
+    telas::registra_aba(QStringLiteral("Fornecedores"), [] { return new TFrameForne(); }, QStringLiteral("CAD_FORNE"));
+    telas::registra_dialogo<TCadTransportadoraForm>(QStringLiteral("TCadTransportadoraForm"));
 
     define_listagem_clientes([](const ListagemClientes& l) {
         if (!listagem_clientes(DM->Database, l.sql, l.parametros, l.titulo).savePdf(l.arquivo))

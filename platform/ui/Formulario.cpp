@@ -51,4 +51,13 @@ void maiusculas(QLineEdit* e)
     });
 }
 
+void minusculas(QLineEdit* e)
+{
+    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+        const int pos = e->cursorPosition();
+        e->setText(t.toLower());
+        e->setCursorPosition(pos);
+    });
+}
+
 } // namespace ui

@@ -31,5 +31,7 @@ QPushButton* botao(QWidget* pai, const QString& nome, const QString& texto, bool
 
 // Typing into the box comes out in upper case.
 void maiusculas(QLineEdit* e);
+// Typing into the box comes out in lower case (e-mail addresses).
+void minusculas(QLineEdit* e);
 
 } // namespace ui

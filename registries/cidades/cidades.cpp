@@ -27,3 +27,33 @@ void carrega_cidades(db::Database& db)
     }
     sp.release();
 }
+
+std::vector<Cidade> cidades_da_uf(db::Database& db, const QString& uf)
+{
+    db::Query q(db, QStringLiteral("select id, nome from cidades where uf = :uf order by nome"));
+    q.bind(QStringLiteral("uf"), uf);
+    q.open();
+    std::vector<Cidade> out;
+    for (const db::Row& r : q.fetchAll())
+        out.push_back({r[0].toInt(), r[1].toString()});
+    return out;
+}
+
+Cidade cidade_na_uf(db::Database& db, const QString& uf, const QString& nome)
+{
+    db::Query q(db, QStringLiteral("select first 1 id, nome from cidades where uf = :uf and upper(nome) = upper(:nome)"));
+    q.bind(QStringLiteral("uf"), uf).bind(QStringLiteral("nome"), nome.trimmed());
+    q.open();
+    if (q.eof())
+        return {};
+    Cidade c{q.value(0).toInt(), q.value(1).toString()};
+    q.close();
+    return c;
+}
+
+const QStringList& ufs_cadastro()
+{
+    static const QStringList u = {"", "AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA",
+                                  "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO", "EX"};
+    return u;
+}

@@ -1,6 +1,22 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+#include <vector>
+
 namespace db { class Database; }
 
 // Fills CIDADES with the municipalities shipped with the program (new databases only).
 void carrega_cidades(db::Database& db);
+
+struct Cidade
+{
+    int id = 0;
+    QString nome;
+};
+std::vector<Cidade> cidades_da_uf(db::Database& db, const QString& uf);
+// The city of that name within the state (case and accents as stored, blanks trimmed); id 0 if none.
+Cidade cidade_na_uf(db::Database& db, const QString& uf, const QString& nome);
+
+// The state box of the registry editors: an empty entry, the 27 state codes and "EX" (abroad).
+const QStringList& ufs_cadastro();

@@ -8,23 +8,6 @@
 namespace {
 const QString kEmpresa = QStringLiteral("pempresa");
 
-// Only all-digit codes take part in the numbering: a code typed some other way (older data,
-// imports) would otherwise stop every later save with a conversion error.
-QVariant maior_codigo(db::Database& db, const QString& tabela, const QString& coluna, int empresa)
-{
-    return db::scalar(db,
-                      QStringLiteral("select max(cast(%2 as bigint)) as numero from %1"
-                                     " where empresa = :pempresa and %2 similar to '[0-9]{1,18}'")
-                          .arg(db::checkIdentifier(tabela), db::checkIdentifier(coluna)),
-                      {{kEmpresa, empresa}});
-}
-
-QString proximo(const QVariant& maior, int largura)
-{
-    const qlonglong n = maior.isNull() ? 1 : maior.toLongLong() + 1;
-    return QString::number(n).rightJustified(largura, u'0');
-}
-
 const QString kCondicoes = QStringLiteral(
     "select idcondpagto, codigo, descricao from codpagto where empresa = :pempresa"
     " and (especie like :e escape '\\' or especie2 like :e escape '\\' or especie3 like :e escape '\\')");
@@ -58,14 +41,6 @@ std::vector<db::Row> linhas(db::Database& db, const QString& sql, int idcliente,
 }
 } // namespace
 
-QString documento_digitos(const QString& texto)
-{
-    QString d = texto;
-    for (const QString& s : {QStringLiteral("."), QStringLiteral("-"), QStringLiteral("/"), QStringLiteral(" ")})
-        d.remove(s);
-    return d;
-}
-
 bool cliente_existe(db::Database& db, int idcliente)
 {
     return !db::scalar(db, QStringLiteral("select idcliente from clientes where idcliente = :id"), {{QStringLiteral("id"), idcliente}})
@@ -74,7 +49,7 @@ bool cliente_existe(db::Database& db, int idcliente)
 
 QString proximo_codigo_cliente(db::Database& db, int empresa)
 {
-    return proximo(maior_codigo(db, QStringLiteral("CLIENTES"), QStringLiteral("COD"), empresa), 4);
+    return proximo_codigo(db, QStringLiteral("CLIENTES"), QStringLiteral("COD"), empresa, 4);
 }
 
 QString cliente_com_documento(db::Database& db, int empresa, const QString& digitos, const QString& texto)
@@ -153,29 +128,6 @@ CondicaoPagto condicao_por_codigo(db::Database& db, int empresa, const QString& 
     return r.empty() ? CondicaoPagto{} : r.back();
 }
 
-std::vector<Cidade> cidades_da_uf(db::Database& db, const QString& uf)
-{
-    db::Query q(db, QStringLiteral("select id, nome from cidades where uf = :uf order by nome"));
-    q.bind(QStringLiteral("uf"), uf);
-    q.open();
-    std::vector<Cidade> out;
-    for (const db::Row& r : q.fetchAll())
-        out.push_back({r[0].toInt(), r[1].toString()});
-    return out;
-}
-
-Cidade cidade_na_uf(db::Database& db, const QString& uf, const QString& nome)
-{
-    db::Query q(db, QStringLiteral("select first 1 id, nome from cidades where uf = :uf and upper(nome) = upper(:nome)"));
-    q.bind(QStringLiteral("uf"), uf).bind(QStringLiteral("nome"), nome.trimmed());
-    q.open();
-    if (q.eof())
-        return {};
-    Cidade c{q.value(0).toInt(), q.value(1).toString()};
-    q.close();
-    return c;
-}
-
 std::vector<db::Row> contratos_cliente(db::Database& db, int idcliente, QStringList* colunas)
 {
     return linhas(db, QStringLiteral("select * from contratoscli where idcliente = :id order by idcontratoscli"), idcliente, colunas);
@@ -197,7 +149,7 @@ void grava_contrato(db::Database& db, db::Record& contrato, int idcliente)
 
 QString proximo_codigo_equipamento(db::Database& db, int empresa)
 {
-    return proximo(maior_codigo(db, QStringLiteral("EQUIPCLI"), QStringLiteral("CODIGO"), empresa), 6);
+    return proximo_codigo(db, QStringLiteral("EQUIPCLI"), QStringLiteral("CODIGO"), empresa, 6);
 }
 
 void grava_equipamento(db::Database& db, db::Record& equip, int idcliente, const QString& codcli, const QVariant& empresa)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/db/Record.h"
+#include "registries/cidades/cidades.h"
+#include "registries/comum/cadastros.h"
 
 #include <QColor>
 #include <QMap>
@@ -11,9 +13,6 @@
 // Rules of the client record, its contracts and its equipment (no widgets).
 
 namespace db { class Database; }
-
-// CPF/CNPJ without the punctuation people type into it ("." "-" "/" and blanks).
-QString documento_digitos(const QString& texto);
 
 // Whether the client row exists (another terminal may have deleted it).
 bool cliente_existe(db::Database& db, int idcliente);
@@ -46,15 +45,6 @@ std::vector<CondicaoPagto> condicoes_da_especie(db::Database& db, int empresa, c
 // One of them, by id or by code; id 0 when none matched.
 CondicaoPagto condicao_por_id(db::Database& db, int empresa, const QString& especie, int id);
 CondicaoPagto condicao_por_codigo(db::Database& db, int empresa, const QString& especie, const QString& codigo);
-
-struct Cidade
-{
-    int id = 0;
-    QString nome;
-};
-std::vector<Cidade> cidades_da_uf(db::Database& db, const QString& uf);
-// The city of that name within the state (case and accents as stored, blanks trimmed); id 0 if none.
-Cidade cidade_na_uf(db::Database& db, const QString& uf, const QString& nome);
 
 // Contracts and equipment of a client, each row committed on its own.
 std::vector<db::Row> contratos_cliente(db::Database& db, int idcliente, QStringList* colunas = nullptr);

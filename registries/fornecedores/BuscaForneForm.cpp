@@ -1,0 +1,47 @@
+#include "registries/fornecedores/BuscaForneForm.h"
+
+#include "core/DM.h"
+#include "platform/ui/Messages.h"
+#include "registries/fornecedores/fornecedores.h"
+
+TBuscaForneForm::TBuscaForneForm(RecebeFornecedor* receptor, QWidget* parent)
+    : ui::BuscaDialog(DM->Database, QStringLiteral("Localizar Fornecedor"), criterios_fornecedor(),
+                      {{QStringLiteral("TIPO"), QStringLiteral("Tipo"), 34, Qt::AlignCenter},
+                       {QStringLiteral("COD"), QStringLiteral("Código"), 60},
+                       {QStringLiteral("RAZAO"), QStringLiteral("Razão Social"), 260},
+                       {QStringLiteral("FANTASIA"), QStringLiteral("Nome Fantasia"), 180},
+                       {QStringLiteral("CNPJCPF"), QStringLiteral("CNPJ / CPF"), 130},
+                       {QStringLiteral("STATUS"), QStringLiteral("Bloqueado"), 24}},
+                      parent),
+      receptor_(receptor)
+{
+    setObjectName(QStringLiteral("BuscaForneForm"));
+    setOrdem(2);
+    setCampoDigitacao(QStringLiteral("RAZAO"));
+    // no size guard: suppliers are few
+}
+
+ui::ConsultaBusca TBuscaForneForm::consulta(int criterio, const QString& texto)
+{
+    QVariantHash p{{QStringLiteral("pempresa"), DM->empresa()}};
+    ui::ConsultaBusca c;
+    c.sql = QStringLiteral("select tipo, razao, fantasia, cnpjcpf, cod, status from fornecedores"
+                           " where status <> 'Inativo' and empresa = :pempresa")
+            + filtro_fornecedores(CriterioFornecedor(criterio), texto, p);
+    c.parametros = p;
+    return c;
+}
+
+bool TBuscaForneForm::entrega(const QVariantMap& l)
+{
+    if (receptor_)
+        receptor_->recebe_fornecedor(l.value(QStringLiteral("COD")).toString(), l.value(QStringLiteral("RAZAO")).toString());
+    return true;
+}
+
+void busca_fornecedor(RecebeFornecedor* receptor, const QString& sparam, QWidget* parent)
+{
+    TBuscaForneForm f(receptor, parent);
+    f.sparam = sparam;
+    ui::execDialog(f);
+}

@@ -1,0 +1,107 @@
+#include "registries/fornecedores/FrameForne.h"
+
+#include "core/DM.h"
+#include "core/programa.h"
+#include "platform/ui/Formulario.h"
+#include "platform/ui/Messages.h"
+#include "registries/fornecedores/CadForneForm.h"
+#include "registries/fornecedores/fornecedores.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace {
+std::vector<ui::Coluna> colunas()
+{
+    const auto centro = Qt::AlignCenter;
+    const auto esq = Qt::AlignLeft | Qt::AlignVCenter;
+    return {{"TIPO", "Tipo", 34, centro},          {"COD", "Código", 60, esq},
+            {"RAZAO", "Razão Social", 240, esq},   {"FANTASIA", "Nome Fantasia", 170, esq},
+            {"CNPJCPF", "CNPJ / CPF", 140, esq},   {"FONE1", "Fone 01", 115, esq},
+            {"FONE2", "Fone 02", 115, esq},        {"FONE3", "Fone 03", 115, esq},
+            {"STATUS", "Status", 60, esq},         {"CIDADE", "Cidade", 150, esq}};
+}
+constexpr int kColunaRazao = 2;
+
+QString acesso(const char* coluna)
+{
+    db::Query& q = DM->AcessoQuery;
+    const QString c = QString::fromLatin1(coluna);
+    return q.isOpen() && !q.eof() && q.columnIndex(c) >= 0 ? q.value(c).toString() : QString();
+}
+} // namespace
+
+TFrameForne::TFrameForne(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), parent)
+{
+    setObjectName(QStringLiteral("FrameForne"));
+    setTabela(QStringLiteral("FORNECEDORES"), QStringLiteral("IDFORNECEDOR"));
+    setCampoDescricao(QStringLiteral("RAZAO"));
+    setCampoStatus(QStringLiteral("STATUS"));
+    setNomePlanilha(QStringLiteral("Lista de Fornecedores"));
+    setCriterios(criterios_fornecedor());
+    grade_->setOrdem(kColunaRazao);
+    grade_->setCampoDigitacao(QStringLiteral("RAZAO"));
+    grade_->setLayoutIni(arquivo_programa(QStringLiteral("tabelas.ini")), QStringLiteral("FORNECEDORES"));
+
+    exportar_ = ui::botao(this, QStringLiteral("bt_exportar"), QStringLiteral("Exportar"));
+    topo()->insertWidget(topo()->count() - 1, exportar_);
+    connect(exportar_, &QPushButton::clicked, this, [this] { exportar(); });
+}
+
+ui::Consulta TFrameForne::consulta(int criterio, const QString& texto)
+{
+    pesquisou_ = true;
+    QVariantHash p{{QStringLiteral("pempresa"), DM->empresa()}};
+    ui::Consulta c;
+    c.sql = QStringLiteral("select * from fornecedores where empresa = :pempresa")
+            + (inativos() ? QString() : QStringLiteral(" and status <> 'Inativo'"))
+            + filtro_fornecedores(CriterioFornecedor(criterio), texto, p);
+    c.parametros = p;
+    return c;
+}
+
+void TFrameForne::novo()
+{
+    const QVariant id = abre_cadastro_fornecedor(0, this);
+    if (id.isValid())
+        codigo = id;
+}
+
+void TFrameForne::edita(const QVariant& id)
+{
+    abre_cadastro_fornecedor(id.toInt(), this);
+}
+
+void TFrameForne::exclui(const QVariant& id)
+{
+    exclui_fornecedor(DM->Database, id.toInt());
+}
+
+void TFrameForne::exportar()
+{
+    if (!permitido(Acao::Exportar))
+        return;
+    if (!pesquisou_)
+        pesquisar();
+    exportarPlanilha();
+}
+
+bool TFrameForne::permitido(Acao acao) const
+{
+    const char* coluna = nullptr;
+    switch (acao) {
+    case Acao::Cadastrar: coluna = "CAD_FORNE_CAD"; break;
+    case Acao::Alterar: coluna = "CAD_FORNE_ALT"; break;
+    case Acao::Excluir: coluna = "CAD_FORNE_DEL"; break;
+    case Acao::Exportar: coluna = "CAD_FORNE_EXP"; break;
+    case Acao::Outros: return true;
+    case Acao::Colunas: coluna = "OUT_COLUNAS"; break;
+    }
+    return acesso(coluna) != QLatin1String("2");
+}
+
+void TFrameForne::showEvent(QShowEvent* e)
+{
+    ui::ListaFrame::showEvent(e);
+    exportar_->setEnabled(permitido(Acao::Exportar));
+}

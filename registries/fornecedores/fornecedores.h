@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantHash>
+
+// Rules of the supplier record (no widgets).
+
+namespace db { class Database; class Record; }
+
+// The search criteria of the supplier list and lookup, in the order the "Pesquisa:" box shows.
+enum class CriterioFornecedor { RazaoSocial, NomeFantasia, Telefones, Endereco, Cidade, UF };
+const QStringList& criterios_fornecedor();
+
+// " and ..." of a search for `texto` by `criterio` (nothing for an empty text), binding the text
+// into `parametros`: names, addresses and cities contain it ignoring case, phones contain it as
+// typed, the state equals it.
+QString filtro_fornecedores(CriterioFornecedor criterio, const QString& texto, QVariantHash& parametros);
+
+// Next automatic supplier code of a company ("0001" for the first).
+QString proximo_codigo_fornecedor(db::Database& db, int empresa);
+// Whether another supplier of the company holds that CPF/CNPJ, plain or as typed.
+bool fornecedor_com_documento(db::Database& db, int empresa, const QString& digitos, const QString& texto);
+
+// A new supplier row: registered today, a firm, active.
+void inicia_fornecedor(db::Record& fornecedor);
+// Numbers a new supplier whose code is empty, sets the company, posts and commits keeping the
+// transaction open. Returns the supplier's id.
+QVariant grava_fornecedor(db::Database& db, db::Record& fornecedor, int empresa);
+void exclui_fornecedor(db::Database& db, int idfornecedor);

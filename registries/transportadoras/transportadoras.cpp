@@ -1,0 +1,28 @@
+#include "registries/transportadoras/transportadoras.h"
+
+#include "platform/db/Record.h"
+#include "platform/db/Savepoint.h"
+
+std::vector<db::Row> transportadoras(db::Database& db, int empresa, QStringList& colunas)
+{
+    db::Query q(db, QStringLiteral("select * from transportador where empresa = :pempresa order by razaosocial"));
+    q.bind(QStringLiteral("pempresa"), empresa);
+    q.open();
+    colunas = q.columns();
+    return q.fetchAll();
+}
+
+void grava_transportadora(db::Database& db, db::Record& t, int empresa)
+{
+    db::inSavepoint(db, [&] {
+        t.setValue(QStringLiteral("EMPRESA"), empresa);
+        t.post();
+    });
+    db.transaction().commitRetaining();
+}
+
+void exclui_transportadora(db::Database& db, db::Record& t)
+{
+    db::inSavepoint(db, [&] { t.remove(); });
+    db.transaction().commitRetaining();
+}
