@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -22,6 +23,12 @@ Answer realBox(const Message& m)
     case Icon::Question: box.setIcon(QMessageBox::Question); break;
     case Icon::None: break;
     }
+    // a short text would leave the box narrower than its title and the frame's buttons, and the
+    // window frame would cut the title
+    if (auto* grade = qobject_cast<QGridLayout*>(box.layout()))
+        grade->addItem(new QSpacerItem(box.fontMetrics().horizontalAdvance(m.title) + 140, 0, QSizePolicy::Minimum,
+                                       QSizePolicy::Fixed),
+                       grade->rowCount(), 0, 1, grade->columnCount());
     QPushButton* ok = nullptr; QPushButton* yes = nullptr; QPushButton* no = nullptr; QPushButton* cancel = nullptr;
     switch (m.buttons) {
     case Buttons::Ok:
