@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariantHash>
 
+namespace ui { struct Guarda; }
+
 // Small stateless routines shared by every screen of the program.
 
 // Amount in Portuguese words ("dois mil, trezentos e quarenta e cinco reais e
@@ -55,3 +57,6 @@ bool limite_registros(const QString &contagem, const QVariantHash &parametros = 
 int limite_busca();
 // The box lists and lookups show when the guard refuses a search.
 void avisa_limite_registros();
+// The size guard of lists and lookups: the limit above and its box. Their searches read at most
+// limit + 1 rows instead of counting first.
+ui::Guarda guarda_registros();

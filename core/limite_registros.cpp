@@ -1,6 +1,7 @@
 #include "core/DM.h"
 #include "core/config.h"
 #include "core/helpers.h"
+#include "platform/ui/Grade.h"
 #include "platform/ui/Messages.h"
 
 int limite_busca()
@@ -25,4 +26,9 @@ void avisa_limite_registros()
     ui::mensagem(QStringLiteral("Sua busca retornou mais de %1 registros.\nRedefina a busca e tente novamente.")
                      .arg(limite_busca()),
                  QStringLiteral("ATENÇÃO"), ui::Icon::Warning);
+}
+
+ui::Guarda guarda_registros()
+{
+    return {limite_busca, avisa_limite_registros};
 }

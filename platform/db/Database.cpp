@@ -21,6 +21,12 @@ IXpbBuilder* makeDpb(ThrowStatusWrapper* status, const ConnectParams& p, int pag
     if (!p.password.isEmpty())
         dpb->insertString(status, isc_dpb_password, p.password.toUtf8().constData());
     dpb->insertString(status, isc_dpb_lc_ctype, "UTF8");
+    if (pageSize == 0 && p.cachePages > 0) {
+        // a shared cache (embedded, SuperServer) is sized by the configuration when the database
+        // is opened; a connection's own cache (Classic) by the buffer count
+        dpb->insertString(status, isc_dpb_config, QStringLiteral("DefaultDbCachePages = %1").arg(p.cachePages).toUtf8().constData());
+        dpb->insertInt(status, isc_dpb_num_buffers, p.cachePages);
+    }
     if (pageSize > 0) {
         dpb->insertInt(status, isc_dpb_page_size, pageSize);
         dpb->insertString(status, isc_dpb_set_db_charset, "UTF8");

@@ -25,6 +25,9 @@ struct ConnectParams
     QString path;
     QString user = QStringLiteral("SYSDBA");
     QString password;
+    // Database pages the engine keeps in memory for this database; 0 leaves the engine's or the
+    // database's own setting.
+    int cachePages = 0;
 };
 
 // The one transaction style of the program: read committed, record versions, no wait.

@@ -131,6 +131,11 @@ QString likeEscape(const QString& text)
     return out;
 }
 
+QString searchParam(const QString& name)
+{
+    return QStringLiteral("cast(:%1 as varchar(1000))").arg(name);
+}
+
 Query::Query(Database& db) : Query(db, db.transaction()) {}
 
 Query::Query(Database& db, Transaction& tra) : db_(db), tra_(tra), impl_(std::make_unique<Impl>()) {}

@@ -92,4 +92,8 @@ qint64 nextId(Database& db, const QString& generator);
 // LIKE ... ESCAPE '\'.
 QString likeEscape(const QString& text);
 
+// ":name" bound as a text of up to 1,000 characters, for typed texts compared with narrower
+// columns: a text longer than the column finds nothing instead of failing with a truncation.
+QString searchParam(const QString& name);
+
 } // namespace db

@@ -33,6 +33,7 @@ BuscaDialog::BuscaDialog(db::Database& db, const QString& titulo, const QStringL
     rotulo->setVisible(!criterios.isEmpty());
     texto_ = new QLineEdit(this);
     texto_->setObjectName(QStringLiteral("tx_pesquisa"));
+    texto_->setMaxLength(kTextoPesquisaMax);
     pesquisar_ = new QPushButton(QStringLiteral("Pesquisar"), this);
     pesquisar_->setObjectName(QStringLiteral("bt_pesquisar"));
     ok_ = new QPushButton(QStringLiteral("OK"), this);

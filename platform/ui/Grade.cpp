@@ -8,22 +8,30 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+#include <limits>
+
 namespace ui {
 
-std::vector<QVariantMap> le_linhas(db::Database& db, const QString& sql, const QVariantHash& parametros)
+std::vector<QVariantMap> le_linhas(db::Database& db, const QString& sql, const QVariantHash& parametros, int maximo)
 {
     db::Query q(db, sql);
     for (auto it = parametros.begin(); it != parametros.end(); ++it)
         q.bind(it.key(), it.value());
     q.open();
-    const QStringList nomes = q.columns();
+    QStringList nomes = q.columns();
+    for (QString& n : nomes)
+        n = n.toUpper();
     std::vector<QVariantMap> linhas;
-    for (const db::Row& r : q.fetchAll()) {
+    while (!q.eof() && maximo != 0) {
         QVariantMap m;
         for (int i = 0; i < nomes.size(); ++i)
-            m.insert(nomes[i].toUpper(), r[i]);
+            m.insert(nomes[i], q.value(i));
         linhas.push_back(std::move(m));
+        if (maximo > 0 && int(linhas.size()) >= maximo)
+            break;
+        q.next();
     }
+    q.close();
     return linhas;
 }
 
@@ -358,9 +366,17 @@ bool Grade::pesquisa(db::Database& db, const Consulta& c, const Guarda& guarda)
     setLinhas({});
     if (c.sql.isEmpty())
         return false;
-    if (!c.contagem.isEmpty() && guarda && !guarda(c.contagem, c.parametros))
+    // one pass: the rows of the search itself decide the guard, read up to one past the limit
+    const int limite = guarda ? std::max(0, guarda.limite()) : -1;
+    QVariantHash p = c.parametros;
+    p.insert(QStringLiteral("plimite"), limite >= 0 ? limite + 1 : std::numeric_limits<int>::max());
+    std::vector<QVariantMap> linhas = le_linhas(db, c.sql + clausulaOrdem(), p, limite >= 0 ? limite + 1 : -1);
+    if (limite >= 0 && int(linhas.size()) > limite) {
+        if (guarda.recusa)
+            guarda.recusa();
         return false;
-    setLinhas(le_linhas(db, c.sql + clausulaOrdem(), c.parametros));
+    }
+    setLinhas(std::move(linhas));
     return true;
 }
 

@@ -24,21 +24,34 @@ struct Coluna
 };
 using ColunaBusca = Coluna;
 
-// What one search runs: the statement without its ORDER BY, the count statement for the size
-// guard (empty: no guard) and the bound values of both.
+// The longest text a search box takes: longer than any searched column, and short enough that
+// the statements' wide search values (db::searchParam) hold it escaped with its wildcards.
+constexpr int kTextoPesquisaMax = 250;
+
+// What one search runs: the statement without its ORDER BY and its bound values. A statement
+// may stop reading early inside a derived table with "first (:plimite)": the grid binds
+// `plimite` to the rows the size guard reads (limit + 1), or to every row when there is no guard.
 struct Consulta
 {
     QString sql;
-    QString contagem;
     QVariantHash parametros;
 };
 using ConsultaBusca = Consulta;
 
-// The size guard: true lets the search run; on false it has told the user why.
-using Guarda = std::function<bool(const QString& contagem, const QVariantHash& parametros)>;
+// The size guard: the most rows a search may list (read at every search, the settings may
+// change) and the box shown when a search finds more. The search itself reads at most limit + 1
+// rows, so the guard costs no statement of its own.
+struct Guarda
+{
+    std::function<int()> limite;
+    std::function<void()> recusa;
+    explicit operator bool() const { return bool(limite); }
+};
 
-// Runs a statement with its bound values; each row keyed by the upper-cased column name.
-std::vector<QVariantMap> le_linhas(db::Database& db, const QString& sql, const QVariantHash& parametros);
+// Runs a statement with its bound values; each row keyed by the upper-cased column name. With
+// `maximo` >= 0 it stops reading after that many rows.
+std::vector<QVariantMap> le_linhas(db::Database& db, const QString& sql, const QVariantHash& parametros,
+                                   int maximo = -1);
 
 // How a value is shown in a grid cell (dates dd/mm/yyyy).
 QString texto_celula(const QVariant& v);
@@ -115,8 +128,9 @@ public:
     // " ORDER BY " + the sort column's SQL (+ " DESC").
     QString clausulaOrdem() const;
 
-    // Empties the grid, then fills it with the rows of the search in the grid's order unless the
-    // guard refuses its count (false). Database errors reach the caller.
+    // Empties the grid, then fills it with the rows of the search in the grid's order; when the
+    // guard's limit is exceeded the grid stays empty, the guard's box is shown and the answer is
+    // false. Database errors reach the caller.
     bool pesquisa(db::Database& db, const Consulta& c, const Guarda& guarda);
 
     // Typing a character jumps to the first row whose `campo` starts with it, ignoring case.

@@ -73,6 +73,7 @@ ListaFrame::ListaFrame(db::Database& db, std::vector<Coluna> colunas, QWidget* p
     criterio_->setMinimumWidth(130);
     texto_ = new QLineEdit(this);
     texto_->setObjectName(QStringLiteral("tx_pesquisa"));
+    texto_->setMaxLength(kTextoPesquisaMax);
     pesquisar_ = botao(this, "bt_pesquisar", QStringLiteral("Pesquisar"));
     inativos_ = new QCheckBox(QStringLiteral("Visualizar Inativos"), this);
     inativos_->setObjectName(QStringLiteral("ck_inativos"));

@@ -23,7 +23,7 @@ namespace ui {
 // "Pesquisar", "Visualizar Inativos", the subclass's filters, the column chooser, the row count)
 // and the grid. It knows no tables' rules: the subclass gives the statements and the actions.
 //
-// A search runs only when asked; its count goes through the size guard first and a refused
+// A search runs only when asked and reads at most one row past the size guard's limit; a refused
 // search leaves the grid empty. "Alterar" and "Excluir" remember the row's id in `codigo`, look
 // the row up again, report "Registro não localizado!" when it is gone, and search again after
 // the action, positioned on the same row.

@@ -17,9 +17,9 @@ TBuscaCidForm::TBuscaCidForm(RecebeCidade* receptor, QWidget* parent)
 
 ui::ConsultaBusca TBuscaCidForm::consulta(int, const QString& texto)
 {
-    ui::ConsultaBusca c{QStringLiteral("select * from cidades where uf = :uf"), QString(), {{QStringLiteral("uf"), uff}}};
+    ui::ConsultaBusca c{QStringLiteral("select * from cidades where uf = :uf"), {{QStringLiteral("uf"), uff}}};
     if (!texto.trimmed().isEmpty()) {
-        c.sql += QStringLiteral(" and UPPER(nome) like :n escape '\\'");
+        c.sql += QStringLiteral(" and UPPER(nome) like %1 escape '\\'").arg(db::searchParam(QStringLiteral("n")));
         c.parametros[QStringLiteral("n")] = u'%' + db::likeEscape(texto.trimmed().toUpper()) + u'%';
     }
     return c;

@@ -22,9 +22,6 @@
 namespace {
 const QString kEmBreve = QStringLiteral("Disponível em breve");
 
-const QString kContratosAtivos = QStringLiteral(
-    "(select count(idcontratoscli)from contratoscli where status = 'Em Andamento' and idcliente = c.idcliente)");
-
 GeraListagemClientes& listagem()
 {
     static GeraListagemClientes f;
@@ -57,7 +54,7 @@ std::vector<ui::Coluna> colunas()
         {"UF", "UF", 30, esq, "c.UF"},
         {"CONTATO", "Contato", 120, esq, "c.CONTATO"},
         {"CATEGORIA", "Categoria", 100, esq, "c.CATEGORIA"},
-        {"TOTCONTRATOS", "Contrato Ativos", 95, centro, kContratosAtivos},
+        {"TOTCONTRATOS", "Contrato Ativos", 95, centro, contratos_ativos()},
     };
     for (int i = 1; i <= 10; ++i)
         c.push_back({QStringLiteral("CAMPO%1").arg(i), QStringLiteral("CAMPO%1").arg(i), 100, esq, QStringLiteral("c.CAMPO%1").arg(i)});
@@ -66,11 +63,6 @@ std::vector<ui::Coluna> colunas()
 constexpr int kColunaRazao = 2;
 constexpr int kPrimeiroCampo = 17; // CAMPO1
 
-const QString kSelect = QStringLiteral(
-    "select c.idcliente, c.empresa, c.tipo, c.cod, c.razao, c.fantasia, c.cnpjcpf, c.fone1, c.fone2, c.fone3,"
-    " c.bloqueado, c.endereco, c.numero, c.bairro, c.cidade, c.uf, c.cep, c.contato, c.categoria, c.campo1,"
-    " c.campo2, c.campo3, c.campo4, c.campo5, c.campo6, c.campo7, c.campo8, c.campo9, c.campo10, c.email1,"
-    " c.email2, c.pfis_nomepai, c.pfis_nomemae, c.pfis_nomeconj, c.socio1, c.socio1cpf, c.socio2, ");
 
 QAction* emBreve(QMenu* m, const QString& texto, const char* nome)
 {
@@ -96,12 +88,7 @@ TFrameCli::TFrameCli(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), 
     grade_->setOrdem(kColunaRazao);
     grade_->setCampoDigitacao(QStringLiteral("RAZAO"));
     grade_->setLayoutIni(arquivo_programa(QStringLiteral("tabelas.ini")), QStringLiteral("CLIENTES"));
-    setGuarda([](const QString& contagem, const QVariantHash& p) {
-        if (limite_registros(contagem, p))
-            return true;
-        avisa_limite_registros();
-        return false;
-    });
+    setGuarda(guarda_registros());
 
     // "Exportar" and "Outros"
     exportar_ = new QToolButton(this);
@@ -201,7 +188,7 @@ void TFrameCli::atualizaLayout()
     atualizando_ = false;
 }
 
-QString TFrameCli::filtro(QVariantHash& p) const
+FiltroClientes TFrameCli::filtro(QVariantHash& p) const
 {
     FiltroClientes f;
     f.inativos = inativos();
@@ -216,15 +203,14 @@ QString TFrameCli::filtro(QVariantHash& p) const
                 f.campoLivre = n;
     }
     p[QStringLiteral("pempresa")] = DM->empresa();
-    return condicoes_clientes(f, p);
+    return f;
 }
 
 ui::Consulta TFrameCli::consulta(int, const QString&)
 {
     QVariantHash p;
-    const QString f = filtro(p);
-    return {kSelect + kContratosAtivos + QStringLiteral("totcontratos from clientes c where c.empresa = :pempresa") + f,
-            QStringLiteral("select count(c.idcliente)totreg from clientes c where c.empresa = :pempresa") + f, p};
+    const FiltroClientes f = filtro(p);
+    return {sql_lista_clientes(f, p), p};
 }
 
 void TFrameCli::novo()
@@ -294,9 +280,8 @@ void TFrameCli::listagemPdf()
     if (arquivo.isEmpty())
         return;
     QVariantHash p;
-    const QString f = filtro(p);
-    listagem()({titulo, arquivo,
-                QStringLiteral("select c.* from clientes c where c.empresa = :pempresa") + f + grade_->clausulaOrdem(), p});
+    const FiltroClientes f = filtro(p);
+    listagem()({titulo, arquivo, QStringLiteral("select c.* from ") + fonte_clientes(f, p, false) + grade_->clausulaOrdem(), p});
 }
 
 void TFrameCli::somenteEmails()
@@ -310,10 +295,10 @@ void TFrameCli::somenteEmails()
     std::vector<std::pair<QString, QString>> emails;
     try {
         QVariantHash p;
-        const QString f = filtro(p);
+        const FiltroClientes f = filtro(p);
         for (const QVariantMap& l : ui::le_linhas(DM->Database,
-                                                  QStringLiteral("select c.email1, c.email2 from clientes c where c.empresa = :pempresa") +
-                                                      f + grade_->clausulaOrdem(),
+                                                  QStringLiteral("select c.email1, c.email2 from ") + fonte_clientes(f, p, false) +
+                                                      grade_->clausulaOrdem(),
                                                   p))
             emails.emplace_back(l.value(QStringLiteral("EMAIL1")).toString(), l.value(QStringLiteral("EMAIL2")).toString());
     } catch (const db::Error& e) {

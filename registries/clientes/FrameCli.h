@@ -8,6 +8,7 @@ class QAction;
 class QComboBox;
 class QMenu;
 class QToolButton;
+struct FiltroClientes;
 
 // What the client list hands to the client list printout: the title typed by the user, the PDF
 // file to write and the statement of the clients listed (bound values in `parametros`, already
@@ -58,8 +59,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    // " and ..." of the current filters and the values they bind (company included).
-    QString filtro(QVariantHash& parametros) const;
+    // The current filters; binds the company.
+    FiltroClientes filtro(QVariantHash& parametros) const;
     QString captionCampo(int n) const;
 
     QComboBox* categoria_;

@@ -17,54 +17,114 @@ QString digitos(const QString& t)
 }
 
 QString contem(const QString& t) { return u'%' + db::likeEscape(t) + u'%'; }
+
+// " and <coluna> like <texto> escape '\'" with the text bound wide enough for any typed length
+QString like(const QString& coluna)
+{
+    return QStringLiteral(" and %1 like %2 escape '\\'").arg(coluna, db::searchParam(QStringLiteral("texto")));
+}
+
+// A whole value: the index finds the candidates, LIKE keeps the Part's exact comparison (it
+// tells trailing blanks apart, which "=" does not).
+QString inteiro(const QString& expressao, const QString& escape = QString())
+{
+    const QString t = db::searchParam(QStringLiteral("texto"));
+    return QStringLiteral(" and %1 = %2 and %1 like %3%4").arg(expressao, db::searchParam(QStringLiteral("valor")), t, escape);
+}
+
+const QString kDocumento = QStringLiteral("replace(replace(replace(x.cnpjcpf, '.', ''), '-', ''), '/', '')");
+const QString kCep = QStringLiteral("replace(x.cep, '-', '')");
 } // namespace
 
-QString condicoes_clientes(const FiltroClientes& f, QVariantHash& p)
+QString fonte_clientes(const FiltroClientes& f, QVariantHash& p, bool limitada)
 {
-    QString sql;
+    // contains criteria and no criterion read the narrow rows; whole values the client rows
+    bool estreita = true;
+    QString criterio;
+    if (!f.texto.isEmpty()) {
+        const QString t = f.texto.trimmed().toUpper();
+        const auto texto = [&](const QString& v) { p[QStringLiteral("texto")] = v; };
+        switch (f.criterio) {
+        // the search rows hold these texts already upper-cased
+        case CliRazaoSocial: criterio = like(QStringLiteral("x.razao")); texto(contem(t)); break;
+        case CliNomeFantasia: criterio = like(QStringLiteral("x.fantasia")); texto(contem(t)); break;
+        case CliEndereco: criterio = like(QStringLiteral("x.endereco")); texto(contem(t)); break;
+        case CliCidade: criterio = like(QStringLiteral("x.cidade")); texto(contem(t)); break;
+        case CliContatos: criterio = like(QStringLiteral("x.contato")); texto(contem(t)); break;
+        case CliTelefones: {
+            // phones are compared as typed
+            const QString v = db::searchParam(QStringLiteral("texto"));
+            criterio = QStringLiteral(" and (x.fone1 like %1 escape '\\' or x.fone2 like %1 escape '\\' or x.fone3 like %1 escape '\\')").arg(v);
+            texto(contem(f.texto));
+            break;
+        }
+        case CliUF:
+            estreita = false;
+            criterio = inteiro(QStringLiteral("upper(x.uf)"), QStringLiteral(" escape '\\'"));
+            p[QStringLiteral("valor")] = t;
+            texto(db::likeEscape(t));
+            break;
+        case CliCEP:
+            estreita = false;
+            criterio = inteiro(kCep);
+            p[QStringLiteral("valor")] = digitos(f.texto.trimmed());
+            texto(digitos(f.texto.trimmed()));
+            break;
+        case CliCpfCnpj:
+            estreita = false;
+            criterio = inteiro(kDocumento);
+            p[QStringLiteral("valor")] = digitos(f.texto.trimmed());
+            texto(digitos(f.texto.trimmed()));
+            break;
+        default:
+            if (f.campoLivre >= 1 && f.campoLivre <= 10) {
+                // the whole value, case as typed
+                estreita = false;
+                criterio = like(QStringLiteral("(x.CAMPO%1)").arg(f.campoLivre));
+                texto(db::likeEscape(f.texto.trimmed()));
+            }
+            break;
+        }
+    }
+    QString sql = QStringLiteral("(select ");
+    if (limitada)
+        sql += QStringLiteral("first (:plimite) ");
+    sql += QStringLiteral("x.idcliente from %1 x where x.empresa = :pempresa")
+               .arg(estreita ? QStringLiteral("clientes_pesquisa") : QStringLiteral("clientes"));
     if (!f.inativos)
-        sql += QStringLiteral(" and c.bloqueado <> 'Inativo'");
+        sql += QStringLiteral(" and x.bloqueado <> 'Inativo'");
     if (!f.categoria.isEmpty() && f.categoria != QLatin1String("Todos")) {
-        sql += QStringLiteral(" and c.categoria like :categoria escape '\\'");
+        sql += QStringLiteral(" and x.categoria like %1 escape '\\'").arg(db::searchParam(QStringLiteral("categoria")));
         p[QStringLiteral("categoria")] = db::likeEscape(f.categoria);
     }
-    if (f.texto.isEmpty())
-        return sql;
-    const QString t = f.texto.trimmed().toUpper();
-    const auto like = [&](const char* coluna, const QString& valor) {
-        sql += QStringLiteral(" and UPPER(c.%1) like :texto escape '\\'").arg(QLatin1String(coluna));
-        p[QStringLiteral("texto")] = valor;
-    };
-    switch (f.criterio) {
-    case CliRazaoSocial: like("razao", contem(t)); break;
-    case CliNomeFantasia: like("fantasia", contem(t)); break;
-    case CliTelefones:
-        // phones are compared as typed
-        sql += QStringLiteral(" and (c.fone1 like :texto escape '\\' or c.fone2 like :texto escape '\\'"
-                              " or c.fone3 like :texto escape '\\')");
-        p[QStringLiteral("texto")] = contem(f.texto);
-        break;
-    case CliEndereco: like("endereco", contem(t)); break;
-    case CliCidade: like("cidade", contem(t)); break;
-    case CliUF: like("uf", db::likeEscape(t)); break;
-    case CliCEP:
-        sql += QStringLiteral(" and replace(c.cep,'-','') like :texto");
-        p[QStringLiteral("texto")] = digitos(f.texto.trimmed());
-        break;
-    case CliContatos: like("contato", contem(t)); break;
-    case CliCpfCnpj:
-        sql += QStringLiteral(" and replace(replace(replace(c.cnpjcpf,'.',''),'-',''),'/','') like :texto");
-        p[QStringLiteral("texto")] = digitos(f.texto.trimmed());
-        break;
-    default:
-        if (f.campoLivre >= 1 && f.campoLivre <= 10) {
-            // the whole value, case as typed
-            sql += QStringLiteral(" and (c.CAMPO%1) like :texto escape '\\'").arg(f.campoLivre);
-            p[QStringLiteral("texto")] = db::likeEscape(f.texto.trimmed());
-        }
-        break;
-    }
-    return sql;
+    return sql + criterio + QStringLiteral(") s join clientes c on c.idcliente = s.idcliente");
+}
+
+QString sql_lista_clientes(const FiltroClientes& f, QVariantHash& p)
+{
+    return QStringLiteral(
+               "select c.idcliente, c.empresa, c.tipo, c.cod, c.razao, c.fantasia, c.cnpjcpf, c.fone1, c.fone2, c.fone3,"
+               " c.bloqueado, c.endereco, c.numero, c.bairro, c.cidade, c.uf, c.cep, c.contato, c.categoria, c.campo1,"
+               " c.campo2, c.campo3, c.campo4, c.campo5, c.campo6, c.campo7, c.campo8, c.campo9, c.campo10, c.email1,"
+               " c.email2, c.pfis_nomepai, c.pfis_nomemae, c.pfis_nomeconj, c.socio1, c.socio1cpf, c.socio2, ")
+        + contratos_ativos() + QStringLiteral("totcontratos from ") + fonte_clientes(f, p, true);
+}
+
+QString sql_localizar_cliente(int empresa, int criterio, const QString& texto, QVariantHash& p)
+{
+    FiltroClientes f;
+    f.criterio = criterio;
+    f.texto = texto;
+    p[QStringLiteral("pempresa")] = empresa;
+    return QStringLiteral("select c.tipo, c.razao, c.fantasia, c.cnpjcpf, c.cod, c.bloqueado, c.endereco, c.numero,"
+                          " c.bairro, c.cidade, c.uf, c.fone1, c.email1, c.cep, c.contato, c.ESPECIE, c.CONDPAGTO,"
+                          " c.CONDPAGTODESC, c.rg, c.ie from ")
+        + fonte_clientes(f, p, true);
+}
+
+QString contratos_ativos()
+{
+    return QStringLiteral("(select count(idcontratoscli)from contratoscli where status = 'Em Andamento' and idcliente = c.idcliente)");
 }
 
 int ordens_servico_cliente(db::Database& db, int empresa, const QString& cod)

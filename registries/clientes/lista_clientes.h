@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-// Rules of the client list (no widgets): its search conditions, the delete and the file of
-// e-mail addresses.
+// Rules of the client list and the client lookup (no widgets): their searches, the delete and the
+// file of e-mail addresses.
 
 namespace db { class Database; }
 
@@ -26,9 +26,26 @@ struct FiltroClientes
     QString texto;          // the search box as typed
 };
 
-// The conditions (" and ...", on the alias c of CLIENTES) of a search, with their values added
-// to `parametros`. Typed text is always a bound value and matches literally (no wildcards).
-QString condicoes_clientes(const FiltroClientes& f, QVariantHash& parametros);
+// The clients of company `:pempresa` a search finds, as a FROM clause: the ids the filters choose
+// joined to CLIENTES as alias c. `limitada` stops choosing at `:plimite` ids (the list's size
+// guard reads one past its limit). Contains criteria read the narrow search rows of
+// CLIENTES_PESQUISA, whole-value criteria the indexed forms of CLIENTES, so no search decodes
+// every wide client row. Typed text is always a bound value and matches literally (no wildcards);
+// a text longer than its column finds nothing.
+QString fonte_clientes(const FiltroClientes& f, QVariantHash& parametros, bool limitada);
+
+// The client list's search without ORDER BY: its grid columns (with "totcontratos") of the clients
+// `f` finds, at most `:plimite` of them.
+QString sql_lista_clientes(const FiltroClientes& f, QVariantHash& parametros);
+
+// The number of the client's contracts "Em Andamento", on the alias c: a column of the list and
+// its sort expression.
+QString contratos_ativos();
+
+// The client lookup's search without ORDER BY: the columns it hands over of the active and blocked
+// clients of company `:pempresa` (bound here) matching `criterio` (a CriterioCliente) and `texto`,
+// at most `:plimite` of them.
+QString sql_localizar_cliente(int empresa, int criterio, const QString& texto, QVariantHash& parametros);
 
 // Service orders of the company for the client's text code.
 int ordens_servico_cliente(db::Database& db, int empresa, const QString& cod);

@@ -17,12 +17,7 @@ TBuscaFuncForm::TBuscaFuncForm(RecebeFuncionario* receptor, QWidget* parent)
     setOrdenavel(false);
     setFicaSemEscolha(true);
     setCampoDigitacao(QStringLiteral("NOME"));
-    setGuarda([](const QString& contagem, const QVariantHash& p) {
-        if (limite_registros(contagem, p))
-            return true;
-        avisa_limite_registros();
-        return false;
-    });
+    setGuarda(guarda_registros());
 }
 
 ui::ConsultaBusca TBuscaFuncForm::consulta(int, const QString& texto)
@@ -34,11 +29,10 @@ ui::ConsultaBusca TBuscaFuncForm::consulta(int, const QString& texto)
     else if (restrito && tipo == 2)
         filtro += QStringLiteral(" and tecnico = 'Sim'");
     if (!texto.isEmpty()) {
-        filtro += QStringLiteral(" and UPPER(nome) like :t escape '\\'");
+        filtro += QStringLiteral(" and UPPER(nome) like %1 escape '\\'").arg(db::searchParam(QStringLiteral("t")));
         p[QStringLiteral("t")] = u'%' + db::likeEscape(texto.trimmed().toUpper()) + u'%';
     }
-    const QString onde = QStringLiteral(" from funcionarios where empresa = :pempresa") + filtro;
-    return {QStringLiteral("select idfuncionario, nome, cargo") + onde, QStringLiteral("select count(idfuncionario)totreg") + onde, p};
+    return {QStringLiteral("select idfuncionario, nome, cargo from funcionarios where empresa = :pempresa") + filtro, p};
 }
 
 bool TBuscaFuncForm::entrega(const QVariantMap& l)

@@ -132,3 +132,30 @@ TEST_F(StartupTest, ConnectionSettingsComeFromConfigIniWithDefaults)
     ini::IniFile::setValue(pasta() + QStringLiteral("/config.ini"), QStringLiteral("GERAL"), QStringLiteral("senha_base"), QStringLiteral("outra"));
     EXPECT_EQ(parametros_conexao(pasta() + QStringLiteral("/config.ini")).password, QStringLiteral("outra"));
 }
+
+TEST_F(StartupTest, PageCacheComesFromConfigIniWithADesktopDefault)
+{
+    const QString ini = pasta() + QStringLiteral("/config.ini");
+    struct Caso { QString base, paginas; int esperado; };
+    const Caso casos[] = {
+        {path, "", 16384},                             // embedded: a desktop's share
+        {"C:\\Zeltra\\DADOS5.FDB", "", 16384},          // a drive letter is no server
+        {"servidor/3050:/dados/DADOS5.FDB", "", 0},    // a server keeps its own
+        {"servidor:/dados/DADOS5.FDB", "4096", 4096},
+        {path, "abc", 16384},
+        {path, "-5", 16384},
+    };
+    for (const Caso& c : casos) {
+        configura(c.base);
+        ini::IniFile::setValue(ini, QStringLiteral("geral"), QStringLiteral("cache_paginas"), c.paginas);
+        EXPECT_EQ(parametros_conexao(ini).cachePages, c.esperado) << c.base.toStdString() << " " << c.paginas.toStdString();
+    }
+
+    // the engine takes it when the program opens the database
+    db.disconnect();
+    configura(path);
+    ini::IniFile::setValue(ini, QStringLiteral("geral"), QStringLiteral("cache_paginas"), QStringLiteral("3000"));
+    Programa p;
+    ASSERT_TRUE(inicia_programa(p, {QStringLiteral("-sc")}));
+    EXPECT_EQ(db::scalar(p.dm->Database, QStringLiteral("select mon$page_buffers from mon$database")).toInt(), 3000);
+}
