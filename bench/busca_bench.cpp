@@ -298,7 +298,7 @@ const char* const kCasos[] = {"nome_400", "nome_acima_limite", "cpf_cnpj", "nome
 int cru(db::Database& d, const ui::Consulta& c, const QString& ordem)
 {
     const int limite = limite_busca();
-    db::Query q(d, c.sql + ordem);
+    db::Query q(d, c.ordenada ? c.sql : c.sql + ordem);
     for (auto it = c.parametros.begin(); it != c.parametros.end(); ++it)
         q.bind(it.key(), it.value());
     q.bind(QStringLiteral("plimite"), limite + 1);

@@ -370,7 +370,7 @@ bool Grade::pesquisa(db::Database& db, const Consulta& c, const Guarda& guarda)
     const int limite = guarda ? std::max(0, guarda.limite()) : -1;
     QVariantHash p = c.parametros;
     p.insert(QStringLiteral("plimite"), limite >= 0 ? limite + 1 : std::numeric_limits<int>::max());
-    std::vector<QVariantMap> linhas = le_linhas(db, c.sql + clausulaOrdem(), p, limite >= 0 ? limite + 1 : -1);
+    std::vector<QVariantMap> linhas = le_linhas(db, c.ordenada ? c.sql : c.sql + clausulaOrdem(), p, limite >= 0 ? limite + 1 : -1);
     if (limite >= 0 && int(linhas.size()) > limite) {
         if (guarda.recusa)
             guarda.recusa();

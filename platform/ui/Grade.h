@@ -28,13 +28,15 @@ using ColunaBusca = Coluna;
 // the statements' wide search values (db::searchParam) hold it escaped with its wildcards.
 constexpr int kTextoPesquisaMax = 250;
 
-// What one search runs: the statement without its ORDER BY and its bound values. A statement
+// What one search runs: the statement, without its ORDER BY unless `ordenada`, and its bound values. A statement
 // may stop reading early inside a derived table with "first (:plimite)": the grid binds
 // `plimite` to the rows the size guard reads (limit + 1), or to every row when there is no guard.
 struct Consulta
 {
     QString sql;
     QVariantHash parametros;
+    // The statement already sorts by the grid's order (clausulaOrdem()) where it chose to.
+    bool ordenada = false;
 };
 using ConsultaBusca = Consulta;
 

@@ -37,8 +37,8 @@ ui::ConsultaBusca TBuscaCliForm::consulta(int criterio, const QString& texto)
                                     CliCidade, CliUF, CliContatos, CliCpfCnpj};
     const int c = criterio >= 0 && criterio < int(std::size(criterios)) ? criterios[criterio] : CliRazaoSocial;
     QVariantHash p;
-    const QString sql = sql_localizar_cliente(DM->empresa(), c, texto, p);
-    return {sql, p};
+    const QString sql = sql_localizar_cliente(DM->empresa(), c, texto, grade_->clausulaOrdem(), p);
+    return {sql, p, true};
 }
 
 bool TBuscaCliForm::entrega(const QVariantMap& l)

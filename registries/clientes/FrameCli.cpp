@@ -210,7 +210,7 @@ ui::Consulta TFrameCli::consulta(int, const QString&)
 {
     QVariantHash p;
     const FiltroClientes f = filtro(p);
-    return {sql_lista_clientes(f, p), p};
+    return {sql_lista_clientes(f, grade_->clausulaOrdem(), p), p, true};
 }
 
 void TFrameCli::novo()

@@ -91,35 +91,47 @@ QString fonte_clientes(const FiltroClientes& f, QVariantHash& p, bool limitada)
         sql += QStringLiteral("first (:plimite) ");
     sql += QStringLiteral("x.idcliente from %1 x where x.empresa = :pempresa")
                .arg(estreita ? QStringLiteral("clientes_pesquisa") : QStringLiteral("clientes"));
+    // the criterion first: most rows fail it, and the other tests are then skipped
+    sql += criterio;
     if (!f.inativos)
         sql += QStringLiteral(" and x.bloqueado <> 'Inativo'");
     if (!f.categoria.isEmpty() && f.categoria != QLatin1String("Todos")) {
         sql += QStringLiteral(" and x.categoria like %1 escape '\\'").arg(db::searchParam(QStringLiteral("categoria")));
         p[QStringLiteral("categoria")] = db::likeEscape(f.categoria);
     }
-    return sql + criterio + QStringLiteral(") s join clientes c on c.idcliente = s.idcliente");
+    return sql + QStringLiteral(") s join clientes c on c.idcliente = s.idcliente");
 }
 
-QString sql_lista_clientes(const FiltroClientes& f, QVariantHash& p)
+namespace {
+// The wide client rows of the chosen ids, in the order given. The ids are sorted first, with only
+// the sort key beside them: sorting the wide rows themselves costs several times more.
+QString ordenados(const QString& colunas, const FiltroClientes& f, const QString& ordem, QVariantHash& p)
 {
-    return QStringLiteral(
+    return colunas + QStringLiteral(" from (select s.idcliente from ") + fonte_clientes(f, p, true) + ordem
+        + QStringLiteral(") t join clientes c on c.idcliente = t.idcliente");
+}
+} // namespace
+
+QString sql_lista_clientes(const FiltroClientes& f, const QString& ordem, QVariantHash& p)
+{
+    return ordenados(QStringLiteral(
                "select c.idcliente, c.empresa, c.tipo, c.cod, c.razao, c.fantasia, c.cnpjcpf, c.fone1, c.fone2, c.fone3,"
                " c.bloqueado, c.endereco, c.numero, c.bairro, c.cidade, c.uf, c.cep, c.contato, c.categoria, c.campo1,"
                " c.campo2, c.campo3, c.campo4, c.campo5, c.campo6, c.campo7, c.campo8, c.campo9, c.campo10, c.email1,"
                " c.email2, c.pfis_nomepai, c.pfis_nomemae, c.pfis_nomeconj, c.socio1, c.socio1cpf, c.socio2, ")
-        + contratos_ativos() + QStringLiteral("totcontratos from ") + fonte_clientes(f, p, true);
+        + contratos_ativos() + QStringLiteral("totcontratos"), f, ordem, p);
 }
 
-QString sql_localizar_cliente(int empresa, int criterio, const QString& texto, QVariantHash& p)
+QString sql_localizar_cliente(int empresa, int criterio, const QString& texto, const QString& ordem, QVariantHash& p)
 {
     FiltroClientes f;
     f.criterio = criterio;
     f.texto = texto;
     p[QStringLiteral("pempresa")] = empresa;
-    return QStringLiteral("select c.tipo, c.razao, c.fantasia, c.cnpjcpf, c.cod, c.bloqueado, c.endereco, c.numero,"
-                          " c.bairro, c.cidade, c.uf, c.fone1, c.email1, c.cep, c.contato, c.ESPECIE, c.CONDPAGTO,"
-                          " c.CONDPAGTODESC, c.rg, c.ie from ")
-        + fonte_clientes(f, p, true);
+    return ordenados(QStringLiteral("select c.tipo, c.razao, c.fantasia, c.cnpjcpf, c.cod, c.bloqueado, c.endereco, c.numero,"
+                                    " c.bairro, c.cidade, c.uf, c.fone1, c.email1, c.cep, c.contato, c.ESPECIE, c.CONDPAGTO,"
+                                    " c.CONDPAGTODESC, c.rg, c.ie"),
+                     f, ordem, p);
 }
 
 QString contratos_ativos()

@@ -34,18 +34,19 @@ struct FiltroClientes
 // a text longer than its column finds nothing.
 QString fonte_clientes(const FiltroClientes& f, QVariantHash& parametros, bool limitada);
 
-// The client list's search without ORDER BY: its grid columns (with "totcontratos") of the clients
-// `f` finds, at most `:plimite` of them.
-QString sql_lista_clientes(const FiltroClientes& f, QVariantHash& parametros);
+// The client list's search: its grid columns (with "totcontratos") of the clients `f` finds, at
+// most `:plimite` of them, in the order of `ordem` (" ORDER BY " + expressions on the alias c).
+QString sql_lista_clientes(const FiltroClientes& f, const QString& ordem, QVariantHash& parametros);
 
 // The number of the client's contracts "Em Andamento", on the alias c: a column of the list and
 // its sort expression.
 QString contratos_ativos();
 
-// The client lookup's search without ORDER BY: the columns it hands over of the active and blocked
-// clients of company `:pempresa` (bound here) matching `criterio` (a CriterioCliente) and `texto`,
-// at most `:plimite` of them.
-QString sql_localizar_cliente(int empresa, int criterio, const QString& texto, QVariantHash& parametros);
+// The client lookup's search: the columns it hands over of the active and blocked clients of
+// company `:pempresa` (bound here) matching `criterio` (a CriterioCliente) and `texto`, at most
+// `:plimite` of them, in the order of `ordem` (as above).
+QString sql_localizar_cliente(int empresa, int criterio, const QString& texto, const QString& ordem,
+                              QVariantHash& parametros);
 
 // Service orders of the company for the client's text code.
 int ordens_servico_cliente(db::Database& db, int empresa, const QString& cod);
