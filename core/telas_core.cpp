@@ -1,12 +1,16 @@
 #include "core/telas_core.h"
 
 #include "core/ConfMeuMenuForm.h"
+#include "core/DM.h"
 #include "core/NivelAcessoForm.h"
 #include "core/PrincipalForm.h"
 #include "core/Telas.h"
 #include "core/UsuariosForm.h"
 #include "core/VersaoBDForm.h"
 #include "core/comandos.h"
+#include "core/ferramentas/AuditoriaForm.h"
+#include "core/ferramentas/ManutTabelasForm.h"
+#include "core/ferramentas/SQLForm.h"
 #include "core/versaobd.h"
 
 #include <QTabWidget>
@@ -114,5 +118,14 @@ void registra_telas_core()
         // a saved choice rebuilds the page at once
         QObject::connect(d, &QDialog::accepted, d, [] { if (PrincipalForm) PrincipalForm->montarmenu(); });
         return static_cast<QDialog*>(d);
+    });
+    telas::registra_dialogo(QStringLiteral("TSQLForm"), [](QWidget* pai) -> QDialog* {
+        return new TSQLForm(DM->Database, pai);
+    });
+    telas::registra_dialogo(QStringLiteral("TManutTabelasForm"), [](QWidget* pai) -> QDialog* {
+        return new TManutTabelasForm(DM->Database, DM->empresa(), pai);
+    });
+    telas::registra_dialogo(QStringLiteral("TAuditoriaForm"), [](QWidget* pai) -> QDialog* {
+        return new TAuditoriaForm(DM->Database, pai);
     });
 }

@@ -377,6 +377,26 @@ void buildInput(InputMessage& msg, const QStringList& names, const QHash<QString
 }
 } // namespace
 
+Query::Kind Query::kind()
+{
+    if (!impl_->prep || impl_->prep->generation != db_.generation_)
+        prepare();
+    switch (impl_->prep->type) {
+    case isc_info_sql_stmt_select:
+    case isc_info_sql_stmt_select_for_upd:
+        return Kind::Select;
+    case isc_info_sql_stmt_ddl:
+        return Kind::Ddl;
+    case isc_info_sql_stmt_start_trans:
+    case isc_info_sql_stmt_commit:
+    case isc_info_sql_stmt_rollback:
+    case isc_info_sql_stmt_savepoint:
+        return Kind::Transaction;
+    default:
+        return Kind::Command;
+    }
+}
+
 void Query::exec()
 {
     close();

@@ -36,6 +36,10 @@ public:
     QVariant boundValue(const QString& name) const { return values_.value(name.toUpper()); }
     bool allBound() const;
 
+    // What the server reports the statement to be; prepares it when it is not yet.
+    enum class Kind { Select, Command, Ddl, Transaction };
+    Kind kind();
+
     void exec();   // runs the statement; a select is read up to its first row
     void open();
     bool isOpen() const { return cursor_ != nullptr || !eof_; }

@@ -4,6 +4,7 @@
 
 #include "core/DM.h"
 #include "core/config.h"
+#include "core/email/EnvioEmailForm.h"
 #include "core/sessao.h"
 #include "core/helpers.h"
 #include "core/programa.h"
@@ -112,7 +113,7 @@ TFrameCli::TFrameCli(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), 
     mOutros->setObjectName(QStringLiteral("menu_outros"));
     mOutros->setToolTipsVisible(true);
     emBreve(mOutros, QStringLiteral("Configurações"), "act_configuracoes");
-    emBreve(mOutros, QStringLiteral("Enviar E-mail"), "act_email");
+    mOutros->addAction(QStringLiteral("Enviar E-mail"), this, [this] { enviarEmail(); })->setObjectName(QStringLiteral("act_email"));
     ficha_ = mOutros->addAction(QStringLiteral("Imprimir Ficha Cadastral"), this, [this] { fichaCadastral(); });
     ficha_->setObjectName(QStringLiteral("act_ficha"));
     emBreve(mOutros, QStringLiteral("Histórico de Vendas (Produtos)"), "act_hist_produtos");
@@ -308,6 +309,19 @@ void TFrameCli::somenteEmails()
     QString falha;
     if (!grava_emails_clientes(arquivo, emails, &falha))
         ui::erro(falha);
+}
+
+void TFrameCli::enviarEmail()
+{
+    const int i = linhaAtual();
+    if (i < 0 || !permitido(Acao::Outros))
+        return;
+    const QVariantMap& l = linha(i);
+    TEnvioEmailForm f(this);
+    f.setEmailDestinatario(l.value(QStringLiteral("EMAIL1")).toString());
+    f.adicionaCopia(l.value(QStringLiteral("EMAIL2")).toString());
+    f.setDestinatario(l.value(QStringLiteral("RAZAO")).toString());
+    ui::execDialog(f);
 }
 
 void TFrameCli::fichaCadastral()

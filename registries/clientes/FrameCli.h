@@ -46,6 +46,7 @@ public:
     void listagemExcel() { exportarPlanilha(); }
     void somenteEmails();
     void fichaCadastral();
+    void enviarEmail();
 
 protected:
     ui::Consulta consulta(int criterio, const QString& texto) override;

@@ -1,5 +1,6 @@
 #include "apps/common/Inicio.h"
 #include "core/DM.h"
+#include "core/email/EnvioEmailForm.h"
 #include "core/programa.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Arquivos.h"
@@ -635,7 +636,7 @@ TEST_F(FrameCliTest, PrintoutsGoThroughTheirHooks)
     // not built yet: the entries are disabled and say so
     EXPECT_FALSE(f->findChild<QAction*>(QStringLiteral("act_pdf"))->isEnabled());
     EXPECT_FALSE(f->findChild<QAction*>(QStringLiteral("act_ficha"))->isEnabled());
-    for (const char* nome : {"act_pedido", "act_orcamento", "act_os", "act_email", "act_hist_produtos", "act_configuracoes"}) {
+    for (const char* nome : {"act_pedido", "act_orcamento", "act_os", "act_hist_produtos", "act_configuracoes"}) {
         auto* a = f->findChild<QAction*>(QString::fromLatin1(nome));
         ASSERT_NE(a, nullptr) << nome;
         EXPECT_FALSE(a->isEnabled()) << nome;
@@ -675,6 +676,23 @@ TEST_F(FrameCliTest, PrintoutsGoThroughTheirHooks)
     f->findChild<QAction*>(QStringLiteral("act_ficha"))->trigger();
     EXPECT_EQ(fichas, QList<int>{f->linha(1).value("IDCLIENTE").toInt()});
     EXPECT_TRUE(ui.texts().isEmpty());
+
+    // "Enviar E-mail": the dialog addressed to the selected client, no document attached
+    int emails = 0;
+    auto previo2 = ui::setDialogHandler([&](QDialog& d) -> int {
+        auto& e = dynamic_cast<TEnvioEmailForm&>(d);
+        ++emails;
+        EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("ed_email"))->text(), f->linha(1).value("EMAIL1").toString());
+        EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("ed_destinatario"))->text(), f->linha(1).value("RAZAO").toString());
+        auto* copias = e.findChild<QListWidget*>(QStringLiteral("lb_copias"));
+        EXPECT_EQ(copias->count(), f->linha(1).value("EMAIL2").toString().isEmpty() ? 0 : 1);
+        EXPECT_TRUE(e.documento.tipo.isEmpty());
+        return QDialog::Rejected;
+    });
+    EXPECT_TRUE(f->findChild<QAction*>(QStringLiteral("act_email"))->isEnabled());
+    f->findChild<QAction*>(QStringLiteral("act_email"))->trigger();
+    ui::setDialogHandler(previo2);
+    EXPECT_EQ(emails, 1);
 }
 
 TEST_F(FrameCliTest, Screenshot)

@@ -1,0 +1,254 @@
+#include "platform/mail/Smtp.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/PdfText.h"
+#include "tests/support/SmtpServidor.h"
+
+#include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace {
+
+QString pastaTeste(const char* nome)
+{
+    const QString p = test_dir() + u'/' + QString::fromLatin1(nome);
+    QDir().mkpath(p);
+    return p;
+}
+
+// A one-page PDF with a known text.
+QString pdf(const QString& arquivo, const QString& texto)
+{
+    QPdfWriter w(arquivo);
+    w.setPageSize(QPageSize(QPageSize::A4));
+    QPainter p(&w);
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+    p.drawText(QRectF(0, 0, 4000, 400), texto);
+    p.end();
+    return arquivo;
+}
+
+mail::Servidor servidor(int porta, mail::Seguranca s = mail::Seguranca::Nenhuma)
+{
+    mail::Servidor r;
+    r.host = s == mail::Seguranca::Nenhuma ? QStringLiteral("127.0.0.1") : QStringLiteral("localhost");
+    r.porta = porta;
+    r.seguranca = s;
+    r.autoridades = SmtpServidor::certificados() + QStringLiteral("/ca.pem");
+    r.esperaConexao = 10;
+    return r;
+}
+
+QStringList strings(const QJsonValue& v)
+{
+    QStringList r;
+    for (const QJsonValue& x : v.toArray())
+        r << x.toString();
+    return r;
+}
+
+} // namespace
+
+// Each way of securing the connection delivers the whole message: envelope, headers, body with
+// accents, and the attachment that opens as the same PDF.
+TEST(Smtp, DeliversOverEachConnectionKind)
+{
+    struct Caso { const char* tls; mail::Seguranca seguranca; };
+    const Caso casos[] = {{"nenhum", mail::Seguranca::Nenhuma},
+                          {"implicito", mail::Seguranca::TlsImplicito},
+                          {"starttls", mail::Seguranca::StartTls}};
+    const QString pasta = pastaTeste("smtp-tipos");
+    const QString anexo = pdf(pasta + QStringLiteral("/pedido_15.pdf"), QStringLiteral("Pedido de Venda 15 - Ação"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tls);
+        SmtpServidor::Opcoes o;
+        o.tls = QString::fromLatin1(c.tls);
+        o.usuario = QStringLiteral("loja");
+        o.senha = QStringLiteral("s3nh@");
+        SmtpServidor srv(pasta + QStringLiteral("/srv-") + o.tls, o);
+        mail::Servidor s = servidor(srv.porta(), c.seguranca);
+        s.autentica = true;
+        s.usuario = o.usuario;
+        s.senha = o.senha;
+
+        mail::Mensagem m;
+        m.de = {QStringLiteral("vendas@loja.com.br"), QStringLiteral("Loja São João")};
+        m.para = {{QStringLiteral("cliente@exemplo.com.br"), QStringLiteral("José Araújo")}};
+        m.cc = {{QStringLiteral("gerente@loja.com.br"), QString()}};
+        m.cco = {{QStringLiteral("arquivo@loja.com.br"), QString()}};
+        m.assunto = QStringLiteral("Pedido de Venda nº 15");
+        m.corpo = QStringLiteral("Olá,\nsegue o pedido.\nAtenção: válido por 5 dias.");
+        m.anexos = {anexo};
+        int chamadas = 0;
+        const mail::Resultado r = mail::envia(s, m, [&] { ++chamadas; });
+        ASSERT_TRUE(r.ok) << r.erro.toStdString();
+        EXPECT_GT(chamadas, 0);
+
+        const auto recebidas = srv.mensagens();
+        ASSERT_EQ(recebidas.size(), 1);
+        const QJsonObject& j = recebidas[0];
+        EXPECT_EQ(j[QStringLiteral("login")].toString(), QStringLiteral("loja"));
+        EXPECT_EQ(j[QStringLiteral("mail_from")].toString(), QStringLiteral("vendas@loja.com.br"));
+        EXPECT_EQ(strings(j[QStringLiteral("rcpt_tos")]),
+                  QStringList({QStringLiteral("cliente@exemplo.com.br"), QStringLiteral("gerente@loja.com.br"),
+                               QStringLiteral("arquivo@loja.com.br")}));
+        EXPECT_EQ(j[QStringLiteral("subject")].toString(), QStringLiteral("Pedido de Venda nº 15"));
+        EXPECT_EQ(j[QStringLiteral("from")].toString(), QStringLiteral("Loja São João <vendas@loja.com.br>"));
+        EXPECT_EQ(j[QStringLiteral("to")].toString(), QStringLiteral("José Araújo <cliente@exemplo.com.br>"));
+        EXPECT_EQ(j[QStringLiteral("cc")].toString(), QStringLiteral("gerente@loja.com.br"));
+        EXPECT_EQ(j[QStringLiteral("bcc")].toString(), QString()); // blind copies stay out of the headers
+        EXPECT_FALSE(j[QStringLiteral("date")].toString().isEmpty());
+        EXPECT_EQ(j[QStringLiteral("corpo_tipo")].toString(), QStringLiteral("text/plain"));
+        EXPECT_EQ(j[QStringLiteral("corpo")].toString().remove(u'\r').trimmed().toStdString(),
+                  "Olá,\nsegue o pedido.\nAtenção: válido por 5 dias.");
+        const QJsonArray anexos = j[QStringLiteral("anexos")].toArray();
+        ASSERT_EQ(anexos.size(), 1);
+        EXPECT_EQ(anexos[0][QStringLiteral("nome")].toString(), QStringLiteral("pedido_15.pdf"));
+        EXPECT_EQ(anexos[0][QStringLiteral("tipo")].toString(), QStringLiteral("application/pdf"));
+        const QString recebido = anexos[0][QStringLiteral("arquivo")].toString();
+        QFile a(anexo), b(recebido);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_EQ(a.readAll(), b.readAll());
+        EXPECT_TRUE(pdfText(recebido).contains(QStringLiteral("Pedido de Venda 15 - Ação")));
+    }
+}
+
+TEST(Smtp, HtmlBody)
+{
+    SmtpServidor srv(pastaTeste("smtp-html") + QStringLiteral("/srv"), {});
+    mail::Mensagem m;
+    m.de = {QStringLiteral("a@loja.com.br"), QString()};
+    m.para = {{QStringLiteral("b@exemplo.com"), QString()}};
+    m.assunto = QStringLiteral("Teste");
+    m.corpo = QStringLiteral("linha 1<br>linha 2");
+    m.html = true;
+    const mail::Resultado r = mail::envia(servidor(srv.porta()), m);
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+    const auto j = srv.mensagens().value(0);
+    EXPECT_EQ(j[QStringLiteral("corpo_tipo")].toString(), QStringLiteral("text/html"));
+    EXPECT_TRUE(j[QStringLiteral("corpo")].toString().startsWith(QStringLiteral("linha 1<br>linha 2")));
+    EXPECT_TRUE(j[QStringLiteral("anexos")].toArray().isEmpty());
+}
+
+// Every failure comes back as a message in the user's words, after the server has answered.
+TEST(Smtp, FailuresAreReportedClearly)
+{
+    const QString pasta = pastaTeste("smtp-falhas");
+    mail::Mensagem m;
+    m.de = {QStringLiteral("a@loja.com.br"), QString()};
+    m.para = {{QStringLiteral("b@exemplo.com"), QString()}, {QStringLiteral("nao.existe@exemplo.com"), QString()}};
+    m.assunto = QStringLiteral("Teste");
+    m.corpo = QStringLiteral("x");
+
+    {   // wrong password
+        SmtpServidor::Opcoes o;
+        o.usuario = QStringLiteral("loja");
+        o.senha = QStringLiteral("certa");
+        SmtpServidor srv(pasta + QStringLiteral("/login"), o);
+        mail::Servidor s = servidor(srv.porta());
+        s.autentica = true;
+        s.usuario = QStringLiteral("loja");
+        s.senha = QStringLiteral("errada");
+        const mail::Resultado r = mail::envia(s, m);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.erro.startsWith(QStringLiteral("O servidor de e-mail recusou o usuário ou a senha."))) << r.erro.toStdString();
+        // no login at all where the server requires one
+        s.autentica = false;
+        const mail::Resultado r2 = mail::envia(s, m);
+        EXPECT_FALSE(r2.ok);
+        EXPECT_TRUE(r2.erro.startsWith(QStringLiteral("O servidor de e-mail recusou o remetente."))) << r2.erro.toStdString();
+        EXPECT_TRUE(srv.mensagens().isEmpty());
+    }
+    {   // a refused recipient: nothing is delivered and the address is named
+        SmtpServidor::Opcoes o;
+        o.recusa = {QStringLiteral("nao.existe@exemplo.com")};
+        SmtpServidor srv(pasta + QStringLiteral("/rcpt"), o);
+        const mail::Resultado r = mail::envia(servidor(srv.porta()), m);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.erro.startsWith(QStringLiteral("O servidor de e-mail recusou o destinatário nao.existe@exemplo.com.")))
+            << r.erro.toStdString();
+        EXPECT_TRUE(r.erro.contains(QStringLiteral("550"))) << r.erro.toStdString();
+        EXPECT_TRUE(srv.mensagens().isEmpty());
+    }
+    {   // a server that is down
+        const int porta = SmtpServidor::portaFechada();
+        const mail::Resultado r = mail::envia(servidor(porta), m);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.erro, QStringLiteral("Não foi possível conectar ao servidor de e-mail 127.0.0.1:%1.").arg(porta));
+    }
+    {   // an attachment that is not there: nothing is sent
+        mail::Mensagem m2 = m;
+        m2.anexos = {pasta + QStringLiteral("/sumiu.pdf")};
+        const mail::Resultado r = mail::envia(servidor(SmtpServidor::portaFechada()), m2);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.erro, QStringLiteral("Arquivo anexo não encontrado: %1/sumiu.pdf").arg(pasta));
+    }
+}
+
+// The server's certificate is checked: an authority not trusted, or a certificate for another
+// host name, stops the send before anything is transmitted.
+TEST(Smtp, CertificateAndHostNameAreVerified)
+{
+    const QString pasta = pastaTeste("smtp-certificados");
+    mail::Mensagem m;
+    m.de = {QStringLiteral("a@loja.com.br"), QString()};
+    m.para = {{QStringLiteral("b@exemplo.com"), QString()}};
+    m.assunto = QStringLiteral("Teste");
+    m.corpo = QStringLiteral("x");
+    for (const char* tls : {"implicito", "starttls"}) {
+        SCOPED_TRACE(tls);
+        const mail::Seguranca seg = QByteArray(tls) == "implicito" ? mail::Seguranca::TlsImplicito : mail::Seguranca::StartTls;
+        {
+            SmtpServidor::Opcoes o;
+            o.tls = QString::fromLatin1(tls);
+            SmtpServidor srv(pasta + QStringLiteral("/naoconfiavel-") + o.tls, o);
+            mail::Servidor s = servidor(srv.porta(), seg);
+            s.autoridades = pasta + QStringLiteral("/vazio.pem"); // trusts nobody
+            QFile f(s.autoridades);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.close();
+            const mail::Resultado r = mail::envia(s, m);
+            EXPECT_FALSE(r.ok);
+            EXPECT_FALSE(r.erro.isEmpty());
+            EXPECT_TRUE(srv.mensagens().isEmpty());
+        }
+        {
+            SmtpServidor::Opcoes o;
+            o.tls = QString::fromLatin1(tls);
+            o.certificado = QStringLiteral("outro");
+            SmtpServidor srv(pasta + QStringLiteral("/outronome-") + o.tls, o);
+            const mail::Resultado r = mail::envia(servidor(srv.porta(), seg), m);
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.erro.startsWith(QStringLiteral("O certificado do servidor de e-mail localhost:%1 não foi aceito")
+                                              .arg(srv.porta())))
+                << r.erro.toStdString();
+            EXPECT_TRUE(srv.mensagens().isEmpty());
+        }
+    }
+    {   // STARTTLS asked of a server that does not offer it
+        SmtpServidor srv(pasta + QStringLiteral("/semtls"), {});
+        const mail::Resultado r = mail::envia(servidor(srv.porta(), mail::Seguranca::StartTls), m);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.erro, QStringLiteral("O servidor de e-mail localhost:%1 não oferece conexão segura (STARTTLS).").arg(srv.porta()));
+        EXPECT_TRUE(srv.mensagens().isEmpty());
+    }
+}
+
+TEST(Smtp, HeaderWordsAndAddressLists)
+{
+    EXPECT_EQ(mail::codifica_cabecalho(QStringLiteral("Pedido 12")), QByteArray("Pedido 12"));
+    EXPECT_EQ(mail::codifica_cabecalho(QStringLiteral("nº")), QByteArray("=?UTF-8?B?") + QStringLiteral("nº").toUtf8().toBase64() + "?=");
+    // a long text splits into words without cutting a character in two
+    const QString longo = QString(40, u'ã');
+    QByteArray dec;
+    for (const QByteArray& w : mail::codifica_cabecalho(longo).split(' ')) {
+        ASSERT_TRUE(w.startsWith("=?UTF-8?B?") && w.endsWith("?="));
+        const QByteArray parte = QByteArray::fromBase64(w.mid(10, w.size() - 12));
+        EXPECT_TRUE(QString::fromUtf8(parte).toUtf8() == parte);
+        dec += parte;
+    }
+    EXPECT_EQ(QString::fromUtf8(dec), longo);
+    EXPECT_EQ(mail::separa_enderecos(QStringLiteral(" a@x.com, b@y.com,, ")),
+              QStringList({QStringLiteral("a@x.com"), QStringLiteral("b@y.com")}));
+}
