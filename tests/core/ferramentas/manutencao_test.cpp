@@ -75,10 +75,14 @@ protected:
         for (const char* c : {"EMPRESA", "IDEMPRESA"})
             if (cat_->hasColumn(tabela, QString::fromLatin1(c)) && !valores.contains(QString::fromLatin1(c)))
                 valores.insert(QString::fromLatin1(c), empresa);
-        const QString chave = db::scalar(db, QStringLiteral(
+        QString chave = db::scalar(db, QStringLiteral(
             "select trim(s.rdb$field_name) from rdb$relation_constraints rc join rdb$index_segments s"
             " on s.rdb$index_name = rc.rdb$index_name where rc.rdb$relation_name = :t and rc.rdb$constraint_type = 'PRIMARY KEY'"),
             {{QStringLiteral("t"), tabela}}).toString();
+        if (chave.isEmpty()) // a table without a primary key: its first column is its id
+            chave = db::scalar(db, QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name = :t"
+                                                  " order by rdb$field_position rows 1"),
+                               {{QStringLiteral("t"), tabela}}).toString();
         const qint64 id = ++contador_;
         valores.insert(chave, id);
         db::Query q(db, QStringLiteral(
@@ -103,12 +107,15 @@ protected:
             if (!cat_->hasColumn(tabela, it.key()))
                 continue;
             cols << it.key();
-            params << u':' + it.key();
+            params << QStringLiteral(":p%1").arg(params.size());
         }
         QVariantHash bind;
-        for (const QString& c : cols)
-            bind.insert(c, valores.value(c));
-        db::execute(db, QStringLiteral("insert into %1 (%2) values (%3)").arg(tabela, cols.join(u','), params.join(u',')), bind);
+        QStringList aspas;
+        for (int k = 0; k < cols.size(); ++k) {
+            bind.insert(QStringLiteral("p%1").arg(k), valores.value(cols[k]));
+            aspas << u'"' + cols[k] + u'"';
+        }
+        db::execute(db, QStringLiteral("insert into %1 (%2) values (%3)").arg(tabela, aspas.join(u','), params.join(u',')), bind);
         linhas_.push_back({tabela, chave, id, empresa});
         return id;
     }
@@ -138,9 +145,15 @@ TEST_P(ManutencaoItemTest, DeletesItsTablesOfTheCompanyOnly)
     SCOPED_TRACE(item.texto.toStdString());
     const QStringList proprias = tabelas(item);
     QStringList ausentes;
-    for (const QString& t : proprias)
+    static const QRegularExpression re(QStringLiteral("delete from (\\w+) where (\\w+) "));
+    for (const QString& c : item.comandos) {
+        const auto m = re.match(c);
+        const QString t = m.captured(1).toUpper(), col = m.captured(2).toUpper();
         if (!cat_->hasTable(t))
             ausentes << t;
+        else if (!cat_->hasColumn(t, col))
+            ausentes << t + u'.' + col;
+    }
     if (ausentes.isEmpty()) {
         manutencao::exclui(db, i, 1);
     } else {
