@@ -1,10 +1,13 @@
 #include "platform/report/PreviewDialog.h"
 
+#include "platform/ui/Arquivos.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Seam.h"
+#include "platform/ui/Slot.h"
 
 #include <QComboBox>
-#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,9 +15,11 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace report {
@@ -25,11 +30,10 @@ QString filter_; // the file types of the name being asked for
 
 ui::Seam<QString(QWidget*, const QString&)>& saveName()
 {
+    // the program's save dialog: it starts in the last folder used for the kind of file
     static ui::Seam<QString(QWidget*, const QString&)> s([](QWidget* parent, const QString& suggested) {
-        if (filter_.isEmpty())
-            return QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar como PDF"), suggested,
-                                                QStringLiteral("Arquivos PDF (*.pdf)"));
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar como"), suggested, filter_);
+        return ui::arquivoSalvar(parent, suggested, filter_.isEmpty() ? QStringLiteral("Arquivos PDF (*.pdf)") : filter_,
+                                 u'.' + QFileInfo(suggested).suffix());
     });
     return s;
 }
@@ -42,6 +46,9 @@ QPushButton* button(const QString& name, const QString& text, QWidget* parent)
     b->setObjectName(name);
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::TabFocus);
+    // the arrows and zoom steps as narrow as their sign, so the bar fits a small screen
+    if (text.size() <= 2)
+        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(text) + 24);
     return b;
 }
 
@@ -134,12 +141,19 @@ PreviewDialog::PreviewDialog(const Document& doc, QWidget* parent) : QDialog(par
     connect(zoomBox_, &QComboBox::activated, this, &PreviewDialog::zoomChosen);
     connect(zoomOut, &QPushButton::clicked, this, [this] { step(-1); });
     connect(zoomIn, &QPushButton::clicked, this, [this] { step(1); });
-    connect(printButton, &QPushButton::clicked, this, &PreviewDialog::print);
-    connect(pdfButton, &QPushButton::clicked, this, &PreviewDialog::saveAsPdf);
-    connect(sheetButton_, &QPushButton::clicked, this, &PreviewDialog::saveAsSpreadsheet);
+    connect(printButton, &QPushButton::clicked, this, ui::slot([this] { print(); }));
+    connect(pdfButton, &QPushButton::clicked, this, ui::slot([this] { saveAsPdf(); }));
+    connect(sheetButton_, &QPushButton::clicked, this, ui::slot([this] { saveAsSpreadsheet(); }));
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    resize(1000, 760);
+    // The fit follows the page area, whose size is only known once the layout has run.
+    area_->installEventFilter(this);
+    // Inside the screen's free area, leaving room for the window's frame and title.
+    const QScreen* tela = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect livre = tela ? tela->availableGeometry() : QRect(0, 0, 1000, 800);
+    const int moldura = 48;
+    resize(std::min(1000, livre.width() - moldura), std::min(900, livre.height() - moldura));
+    move(livre.x() + (livre.width() - width()) / 2, livre.y() + std::max(0, (livre.height() - height() - moldura) / 2));
     applyFit();
     render();
 }
@@ -194,7 +208,11 @@ void PreviewDialog::applyFit()
         return;
     const QSizeF mm = doc_.paperSize();
     const qreal dpi = logicalDpiX();
-    const QSize view = area_->viewport()->size() - QSize(24, 24);
+    // The area without scroll bars; fitting the width keeps room for the vertical one, so the
+    // bar coming and going does not change the fit.
+    QSize view = area_->maximumViewportSize() - QSize(24, 24);
+    if (fit_ == Fit::Width)
+        view.rwidth() -= area_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area_);
     qreal byWidth = view.width() / (mm.width() / 25.4 * dpi);
     qreal byHeight = view.height() / (mm.height() / 25.4 * dpi);
     zoom_ = std::clamp(fit_ == Fit::Width ? byWidth : std::min(byWidth, byHeight), 0.1, 8.0);
@@ -221,13 +239,13 @@ void PreviewDialog::render()
     image_->resize(pix.deviceIndependentSize().toSize());
 }
 
-void PreviewDialog::resizeEvent(QResizeEvent* e)
+bool PreviewDialog::eventFilter(QObject* o, QEvent* e)
 {
-    QDialog::resizeEvent(e);
-    if (fit_ != Fit::None) {
+    if (o == area_ && e->type() == QEvent::Resize && fit_ != Fit::None) {
         applyFit();
         render();
     }
+    return QDialog::eventFilter(o, e);
 }
 
 void PreviewDialog::keyPressEvent(QKeyEvent* e)

@@ -454,7 +454,7 @@ private:
             case Element::Text:
             case Element::Field: {
                 QString s = e.kind_ == Element::Text ? e.text_ : formatValue(valueOf(e, row), e.mask_);
-                if (e.stretch_) {
+                if (e.stretch_ || e.wrap_) {
                     qreal lh = lineHeight(font);
                     QString t = s;
                     t.replace(u'\n', QChar::LineSeparator);
@@ -472,10 +472,24 @@ private:
                         l.text.remove(QChar::LineSeparator);
                         l.rect = QRectF(r.x(), r.y() + n * lh, r.width(), lh);
                         l.align = (e.align_ & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+                        if (e.wrap_ && !e.stretch_ && (n + 2) * lh > r.height() + 0.01) {
+                            // the last line that fits ends in "…" when more text follows
+                            if (!t.mid(line.textStart() + line.textLength()).trimmed().isEmpty()) {
+                                const QFontMetricsF fm(font, &measureDevice());
+                                QString u = l.text;
+                                while (!u.isEmpty() && fm.horizontalAdvance(u + QChar(0x2026)) > toPx(r.width()))
+                                    u.chop(1);
+                                l.text = u.trimmed() + QChar(0x2026);
+                            }
+                            out.push_back(l);
+                            ++n;
+                            break;
+                        }
                         out.push_back(l);
                     }
                     layout.endLayout();
-                    r.setHeight(std::max(r.height(), n * lh));
+                    if (e.stretch_)
+                        r.setHeight(std::max(r.height(), n * lh));
                 } else {
                     s.replace(u'\n', u' ');
                     s.remove(u'\r');

@@ -81,6 +81,9 @@ public:
     Element& color(const QColor& c) { color_ = c; return *this; }
     // Word-wraps the text and lets the band grow to fit it.
     Element& stretch(bool s = true) { stretch_ = s; return *this; }
+    // Word-wraps the text inside its rect, which keeps its height: the lines that do not fit are
+    // left out and the last one shown ends in "…".
+    Element& wrap(bool w = true) { wrap_ = w; return *this; }
     Element& image(const QImage& img) { image_ = img; return *this; }
     Element& pen(qreal widthMm, const QColor& c = Qt::black) { penWidth_ = widthMm; color_ = c; return *this; }
     Element& fill(const QColor& c) { fill_ = c; return *this; }
@@ -100,7 +103,7 @@ private:
     QRectF rect_;
     QString name_, text_, column_, mask_, family_;
     Value value_;
-    bool visible_ = true, bold_ = false, italic_ = false, stretch_ = false, fullWidth_ = false;
+    bool visible_ = true, bold_ = false, italic_ = false, stretch_ = false, wrap_ = false, fullWidth_ = false;
     qreal size_ = 0;
     Qt::Alignment align_ = Qt::AlignLeft | Qt::AlignVCenter;
     QColor color_ = Qt::black, fill_;

@@ -96,7 +96,7 @@ TRelFichaCliForm::TRelFichaCliForm(const QStringList& cab)
     const qreal obs = 80;
     d.box({0, y, largura, obs}, 0.2);
     d.label({1.5, y + 0.5, 60, 6}, QStringLiteral("OBSERVAÇÕES:")).bold();
-    d.field({1.5, y + 7, largura - 3, 0}, campo(QStringLiteral("ANOTACOES"))).stretch();
+    d.field({1.5, y + 7, largura - 3, obs - 8}, campo(QStringLiteral("ANOTACOES"))).wrap();
     d.height(y + obs + 2);
 
     summary().hline(1, 0.4);

@@ -23,13 +23,13 @@ TRelCliForm::TRelCliForm(const CabecalhoRel& c) : QuickRep2(opcoes2(), c)
     r.coluna(QStringLiteral("RAZÃO SOCIAL"), QStringLiteral("RAZAO"), 42);
     r.coluna(QStringLiteral("FANTASIA"), QStringLiteral("FANTASIA"), 28);
     r.coluna(QStringLiteral("CPF / CNPJ"), QStringLiteral("CNPJCPF"), 28);
-    r.coluna(QStringLiteral("CIDADE"), QStringLiteral("CIDADE"), 38);
+    r.coluna(QStringLiteral("CIDADE"), QStringLiteral("CIDADE"), 36);
     r.coluna(QStringLiteral("UF"), QStringLiteral("UF"), 6);
     r.coluna(QStringLiteral("VENDEDOR"), QStringLiteral("NOMEVENDEDOR"), 22);
     r.coluna(QStringLiteral("STATUS"), QStringLiteral("BLOQUEADO"), 15);
     r.coluna(QStringLiteral("LIMITE CRED."), QStringLiteral("LIMITECRED"), 23, QStringLiteral("R$ 0.00"));
     r.coluna(QStringLiteral("CADASTRO"), QStringLiteral("DATACAD"), 18, QStringLiteral("dd/mm/yyyy"));
-    r.coluna(QStringLiteral("ATUALIZAD"), QStringLiteral("DATAALT"), 19, QStringLiteral("dd/mm/yyyy"));
+    r.coluna(QStringLiteral("ATUALIZADO"), QStringLiteral("DATAALT"), 21, QStringLiteral("dd/mm/yyyy"));
 }
 
 void TRelCliForm::mostraNascimento()

@@ -147,3 +147,36 @@ TEST(ReportPreview, SaveCancelledOrFailing)
     EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Não foi possível gravar o arquivo %1.").arg(bad));
     EXPECT_EQ(ui.messages()[0].title, QStringLiteral("ERRO"));
 }
+
+#include <QApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+// The preview opens at the width of the page, readable at once, portrait or landscape, and its
+// window, frame and title included, stays inside the screen's free area.
+TEST(ReportPreview, OpensFittingThePageWidthInsideTheScreen)
+{
+    for (bool paisagem : {false, true}) {
+        SCOPED_TRACE(paisagem ? "landscape" : "portrait");
+        RelExemplo rel;
+        rel.setLandscape(paisagem);
+        report::PreviewDialog d(rel.run(RelExemplo::colunas(), clientesExemplo(130)));
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        const QRect livre = d.screen()->availableGeometry();
+        EXPECT_TRUE(livre.contains(d.frameGeometry())) << "screen " << livre.width() << "x" << livre.height() << ", window "
+                                                       << d.frameGeometry().width() << "x" << d.frameGeometry().height();
+        EXPECT_EQ(control<QComboBox>(d, "cbZoom")->currentText(), QStringLiteral("Largura da página"));
+        auto* area = control<QScrollArea>(d, "areaPagina");
+        auto* imagem = control<QLabel>(d, "imgPagina");
+        const int vista = area->viewport()->width();
+        EXPECT_GE(imagem->width(), vista - 24 - area->verticalScrollBar()->sizeHint().width() - 2) << vista;
+        EXPECT_LE(imagem->width(), vista);
+        // and it follows the window
+        const int antes = imagem->width();
+        d.resize(d.width() + 100, d.height());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return imagem->width() >= antes + 90; })) << imagem->width();
+        EXPECT_LE(imagem->width(), area->viewport()->width());
+    }
+}

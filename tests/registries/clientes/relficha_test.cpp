@@ -138,3 +138,38 @@ TEST_F(ImpressosCliTest, ListingPdfTakesTheListsFilterValuesAndOrder)
     EXPECT_TRUE(doc.landscape());
     EXPECT_TRUE(doc.savePng(0, screenshot(QStringLiteral("relcli_lista_pdf")), 110));
 }
+
+// Long notes stay inside their fixed box, word-wrapped; what does not fit is cut with "…",
+// and the card stays one page.
+TEST_F(ImpressosCliTest, RecordCardNotesStayInsideTheirFixedBox)
+{
+    QStringList linhas;
+    for (int i = 1; i <= 60; ++i)
+        linhas << QStringLiteral("NOTA %1 visita agendada, conferir pedido e entregar na portaria").arg(i, 2, 10, QChar(u'0'));
+    const QString longa = QStringLiteral("palavra ").repeated(600); // the column holds 5000
+    struct Caso { const char* nome; QString notas; int primeira; int nenhuma; };
+    const Caso casos[] = {{"linhas", linhas.join(u'\n'), 1, 30}, {"paragrafo", longa, 0, 0}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int id = cliente({{"EMPRESA", 1}, {"COD", QString::fromLatin1(c.nome)}, {"RAZAO", "MARIA"}, {"ANOTACOES", c.notas}});
+        TRelFichaCliForm ficha({QStringLiteral("MODELO COMÉRCIO LTDA"), QString(), QString(), QString()});
+        report::Document doc = ficha.gera(DM->Database, id);
+        ASSERT_EQ(doc.pageCount(), 1);
+        const QString arq = pasta() + QStringLiteral("/notas-%1.pdf").arg(QString::fromLatin1(c.nome));
+        ASSERT_TRUE(doc.savePdf(arq));
+        EXPECT_TRUE(doc.savePng(0, screenshot(QStringLiteral("relficha_notas_%1").arg(QString::fromLatin1(c.nome))), 110));
+        const QString t = pdfText(arq);
+        if (c.primeira) {
+            EXPECT_TRUE(t.contains(QStringLiteral("NOTA 01 visita"))) << t.toStdString();
+            EXPECT_TRUE(t.contains(QStringLiteral("NOTA 15 visita"))) << t.toStdString();
+            EXPECT_FALSE(t.contains(QStringLiteral("NOTA %1").arg(c.nenhuma))) << t.toStdString();
+        }
+        EXPECT_TRUE(t.contains(QChar(0x2026))) << t.toStdString(); // the cut is shown
+        // no more lines than the box of about 70 mm holds
+        int linhasNotas = 0;
+        for (const QString& texto : doc.texts(0))
+            linhasNotas += texto.contains(QStringLiteral("NOTA ")) || texto.contains(QStringLiteral("palavra"));
+        EXPECT_GT(linhasNotas, 10);
+        EXPECT_LE(linhasNotas, 25);
+    }
+}

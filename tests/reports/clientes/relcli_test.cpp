@@ -94,12 +94,18 @@ TEST_F(RelCliTest, ListagemPrintsTheFrameAndTheCompanysRowsInTheChosenOrder)
 
     ASSERT_EQ(previas.docs.size(), 1u);
     EXPECT_TRUE(previas.docs[0].landscape());
+    // every caption whole, none cut to fit its column
+    const QStringList textos = previas.docs[0].texts(0);
+    for (const char* legenda : {"RAZÃO SOCIAL", "CPF / CNPJ", "VENDEDOR", "LIMITE CRED.", "CADASTRO", "ATUALIZADO"})
+        EXPECT_TRUE(textos.contains(QString::fromUtf8(legenda))) << legenda;
+    for (const QString& texto : textos)
+        EXPECT_FALSE(texto.contains(QChar(0x2026))) << texto.toStdString();
     const QString t = previas.texto();
     EXPECT_TRUE(emOrdem(t, {QStringLiteral("MODELO COMÉRCIO LTDA"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
                             QStringLiteral("RUA DAS FLORES, 123 - CENTRO"), QStringLiteral("GERADO POR: ADMIN"),
                             QStringLiteral("CAMPINAS - SP"), QStringLiteral("FONE (19) 3333-4444"),
                             QStringLiteral("RELATÓRIO DE CLIENTES"),
-                            QStringLiteral("EMP COD RAZÃO SOCIAL FANTASIA CPF / CNPJ CIDADE UF VENDEDOR STATUS LIMITE CRED. CADASTRO ATUALIZAD"),
+                            QStringLiteral("EMP COD RAZÃO SOCIAL FANTASIA CPF / CNPJ CIDADE UF VENDEDOR STATUS LIMITE CRED. CADASTRO ATUALIZADO"),
                             QStringLiteral("1 0002 ALFA 100% LTDA ALFA 123.456.789-09 BELO HORIZONTE MG VENDEDOR 8 Inativo R$ 0,00 20/04/2024 20/04/2024"),
                             QStringLiteral("1 0001 BETA MATERIAIS BETINHA 123.456.789-09 CAMPINAS SP Ativo R$ 1234,50 01/02/2024"),
                             QStringLiteral("1 0003 CARLOS D'ÁVILA"), QStringLiteral("1 0004 DELTA BLOQUEADA"),
@@ -251,7 +257,7 @@ TEST_F(RelCliTest, BirthdaysOfAMonthPrintTheBirthDateOldestFirst)
     w<QPushButton>(f, "sBitBtn1")->click();
     const QString t = previas.texto();
     EXPECT_TRUE(emOrdem(t, {QStringLiteral("RELATÓRIO DE ANIVERSARIANTES"),
-                            QStringLiteral("VENDEDOR STATUS LIMITE CRED. NASCIM. ATUALIZAD"),
+                            QStringLiteral("VENDEDOR STATUS LIMITE CRED. NASCIM. ATUALIZADO"),
                             QStringLiteral("0001 BETA MATERIAIS"), QStringLiteral("30/03/1975"),
                             QStringLiteral("0004 DELTA BLOQUEADA"), QStringLiteral("03/03/1982"),
                             QStringLiteral("0003 CARLOS D'ÁVILA"), QStringLiteral("12/03/1990"),
@@ -297,7 +303,7 @@ TEST_F(RelCliTest, PreviewSavesTheListedRowsAsASpreadsheet)
     const QStringList linhas = QString::fromUtf8(py.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(linhas.size(), 3) << QString::fromUtf8(py.readAllStandardError()).toStdString();
     EXPECT_EQ(linhas[0], QStringLiteral("'EMP'|'COD'|'RAZÃO SOCIAL'|'FANTASIA'|'CPF / CNPJ'|'CIDADE'|'UF'|'VENDEDOR'|'STATUS'|"
-                                        "'LIMITE CRED.'|'CADASTRO'|'ATUALIZAD'"));
+                                        "'LIMITE CRED.'|'CADASTRO'|'ATUALIZADO'"));
     EXPECT_EQ(linhas[1], QStringLiteral("1|'0001'|'BETA MATERIAIS'|'BETINHA'|'123.456.789-09'|'CAMPINAS'|'SP'|None|'Ativo'|1234.5|"
                                         "datetime.datetime(2024, 2, 1, 0, 0)|datetime.datetime(2024, 2, 1, 0, 0)"));
     EXPECT_TRUE(linhas[2].startsWith(QStringLiteral("1|'0003'|\"CARLOS D'ÁVILA\"")));
