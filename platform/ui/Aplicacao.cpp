@@ -1,22 +1,27 @@
 #include "platform/ui/Aplicacao.h"
 
-#include "platform/db/Error.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/Slot.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace ui {
 
-Aplicacao::Aplicacao(int& argc, char** argv) : QApplication(argc, argv) {}
+Aplicacao::Aplicacao(int& argc, char** argv) : QApplication(argc, argv), traducao_(new QTranslator(this))
+{
+    traduzida_ = traducao_->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+                                 QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (traduzida_)
+        installTranslator(traducao_);
+}
 
 bool Aplicacao::notify(QObject* receiver, QEvent* event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const db::Error& e) {
-        erro(e.message());
-    } catch (const std::exception& e) {
-        erro(QString::fromLocal8Bit(e.what()));
-    }
-    return false;
+    // The last guard: slots that may throw are wrapped where they are connected (ui::slot).
+    bool feito = false;
+    protegido([&] { feito = QApplication::notify(receiver, event); });
+    return feito;
 }
 
 } // namespace ui

@@ -2,16 +2,26 @@
 
 #include <QApplication>
 
+class QTranslator;
+
 namespace ui {
 
-// The application object of the programs: an error that escapes an event handler aborts that
-// handler and is shown to the user in a box, instead of ending the program.
+// The application object of the programs: Qt's own dialogs, buttons and menus speak Brazilian
+// Portuguese, and an error that escapes an event handler aborts that handler and is shown to
+// the user in a box, instead of ending the program.
 class Aplicacao : public QApplication
 {
     Q_OBJECT
 public:
     Aplicacao(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // Whether Qt's Brazilian Portuguese texts were found and loaded.
+    bool traduzida() const { return traduzida_; }
+
+private:
+    QTranslator* traducao_;
+    bool traduzida_ = false;
 };
 
 } // namespace ui

@@ -1,11 +1,16 @@
 #include "platform/ui/Arquivos.h"
 
+#include "platform/ui/Messages.h"
 #include "platform/ui/Seam.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace ui {
@@ -15,8 +20,16 @@ QWidget* pai_ = nullptr; // the parent of the real dialog being asked for
 
 Seam<QString(const QString&)>& escolher()
 {
-    static Seam<QString(const QString&)> s(
-        [](const QString& filtro) { return QFileDialog::getOpenFileName(pai_, QString(), QString(), filtro); });
+    static Seam<QString(const QString&)> s([](const QString& filtro) {
+        QFileDialog d(pai_, QString(), pastaInicial(filtro), filtro);
+        d.setAcceptMode(QFileDialog::AcceptOpen);
+        d.setFileMode(QFileDialog::ExistingFile);
+        if (execDialog(d) != QDialog::Accepted || d.selectedFiles().isEmpty())
+            return QString();
+        const QString f = d.selectedFiles().constFirst();
+        lembraPasta(filtro, f);
+        return f;
+    });
     return s;
 }
 
@@ -24,12 +37,16 @@ Seam<QString(const QString&, const QString&, const QString&)>& salvar()
 {
     static Seam<QString(const QString&, const QString&, const QString&)> s(
         [](const QString& sugerido, const QString& filtro, const QString& extensao) {
-            QFileDialog d(pai_, QString(), sugerido, filtro);
+            // a bare name starts in the folder of the last file of its kind
+            const QString inicio = QFileInfo(sugerido).isAbsolute() ? sugerido : QDir(pastaInicial(filtro)).filePath(sugerido);
+            QFileDialog d(pai_, QString(), inicio, filtro);
             d.setAcceptMode(QFileDialog::AcceptSave);
             d.setDefaultSuffix(extensao.startsWith(u'.') ? extensao.mid(1) : extensao);
-            if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+            if (execDialog(d) != QDialog::Accepted || d.selectedFiles().isEmpty())
                 return QString();
-            return d.selectedFiles().constFirst();
+            const QString f = d.selectedFiles().constFirst();
+            lembraPasta(filtro, f);
+            return f;
         });
     return s;
 }
@@ -61,7 +78,37 @@ auto comPai(QWidget* parent, F&& f)
     pai_ = antes;
     return r;
 }
+// The kind of file of a dialog filter: its patterns ("pdf", "csv", "xls xlsx"); "*" without one.
+QString tipoArquivo(const QString& filtro)
+{
+    QStringList tipos;
+    static const QRegularExpression padrao(QStringLiteral("\\*\\.([^\\s;)]+)"));
+    for (auto it = padrao.globalMatch(filtro); it.hasNext();)
+        tipos << it.next().captured(1).toLower();
+    tipos.removeDuplicates();
+    return tipos.isEmpty() ? QStringLiteral("*") : tipos.join(u' ');
+}
+
+QSettings pastas()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zeltra5"), QStringLiteral("pastas"));
+}
+
 } // namespace
+
+QString pastaInicial(const QString& filtro)
+{
+    const QString ultima = pastas().value(tipoArquivo(filtro)).toString();
+    if (!ultima.isEmpty() && QFileInfo(ultima).isDir())
+        return ultima;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void lembraPasta(const QString& filtro, const QString& arquivo)
+{
+    if (!arquivo.isEmpty())
+        pastas().setValue(tipoArquivo(filtro), QFileInfo(arquivo).absolutePath());
+}
 
 QString arquivoEscolher(QWidget* parent, const QString& filtro)
 {

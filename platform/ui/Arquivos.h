@@ -19,6 +19,12 @@ QString arquivoEscolher(QWidget* parent, const QString& filtro = QString());
 using EscolherHandler = std::function<QString(const QString& filtro)>;
 EscolherHandler setEscolherHandler(EscolherHandler h);
 
+// Where the file dialogs for files of a kind (`filtro`, "PDF (*.pdf)") start: the folder of the
+// last file the user chose of that kind, or the user's documents folder.
+QString pastaInicial(const QString& filtro);
+// Remembers the folder of `arquivo` for files of that kind, for this user, across runs.
+void lembraPasta(const QString& filtro, const QString& arquivo);
+
 // Opens a file with the system's default program for its type; false when none took it.
 bool abreArquivo(const QString& arquivo);
 using AbrirHandler = std::function<bool(const QString& arquivo)>;

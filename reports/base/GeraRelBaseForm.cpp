@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Slot.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -53,7 +54,7 @@ TGeraRelBaseForm::TGeraRelBaseForm(const QString& caption, const QString& titulo
     sEdit2->setFocusPolicy(Qt::NoFocus);
     sEdit7 = new QLineEdit(titulo, this);
     sEdit7->setObjectName(QStringLiteral("sEdit7"));
-    connect(sEdit1, &QLineEdit::editingFinished, this, &TGeraRelBaseForm::atualizaNomesEmpresas);
+    connect(sEdit1, &QLineEdit::editingFinished, this, ui::slot([this] { atualizaNomesEmpresas(); }));
 
     auto* topo = new QGridLayout;
     topo->addWidget(new QLabel(QStringLiteral("Empresa"), this), 0, 0);
@@ -78,7 +79,7 @@ TGeraRelBaseForm::TGeraRelBaseForm(const QString& caption, const QString& titulo
     sBitBtn2 = new QPushButton(QStringLiteral("Fechar"), this);
     sBitBtn2->setObjectName(QStringLiteral("sBitBtn2"));
     sBitBtn2->setAutoDefault(false);
-    connect(sBitBtn1, &QPushButton::clicked, this, [this] { gerar(); });
+    connect(sBitBtn1, &QPushButton::clicked, this, ui::slot([this] { gerar(); }));
     connect(sBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* botoes = new QHBoxLayout;
@@ -93,6 +94,13 @@ TGeraRelBaseForm::TGeraRelBaseForm(const QString& caption, const QString& titulo
     layout->addStretch();
     layout->addLayout(botoes);
     resize(620, 420);
+}
+
+TGeraRelBaseForm::~TGeraRelBaseForm()
+{
+    // Hiding the dialog takes the focus from the company box, whose editingFinished would reach
+    // this dialog after its own destructor has run.
+    sEdit1->disconnect(this);
 }
 
 void TGeraRelBaseForm::defineEmpresa(int id, const QString& nome)
@@ -211,7 +219,7 @@ void TGeraRelBaseForm::ligaFuncionario(QLineEdit* id, QLineEdit* nome, const QSt
     numericas_.insert(id);
     nome->setReadOnly(true);
     nome->setFocusPolicy(Qt::NoFocus);
-    connect(id, &QLineEdit::returnPressed, this, [=, this] { funcionarioEnter(id, nome, tag, papel); });
+    connect(id, &QLineEdit::returnPressed, this, ui::slot([=, this] { funcionarioEnter(id, nome, tag, papel); }));
 }
 
 void TGeraRelBaseForm::funcionarioEnter(QLineEdit* id, QLineEdit* nome, const QString& tag, const QString& papel)

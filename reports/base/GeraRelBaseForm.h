@@ -31,6 +31,7 @@ class TGeraRelBaseForm : public QDialog, public telas::RecebeEmpresa
     Q_OBJECT
 public:
     TGeraRelBaseForm(const QString& caption, const QString& titulo, QWidget* parent = nullptr);
+    ~TGeraRelBaseForm() override;
 
     // What the opener sets: the current company's id and name (no lookup of the name).
     void defineEmpresa(int id, const QString& nome) override;

@@ -28,3 +28,46 @@ TEST(Aplicacao, ErrorEscapingAHandlerIsShownNotFatal)
     EXPECT_EQ(ui.messages()[0].title, QStringLiteral("ERRO"));
     EXPECT_EQ(ui.messages()[1].text, QStringLiteral("falhou"));
 }
+
+#include "platform/ui/Aplicacao.h"
+#include "platform/ui/Slot.h"
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+
+// A slot that fails is stopped where the signal entered it, even when no event handler is
+// around the signal (a direct emit); the error is shown and the sender goes on.
+TEST(Aplicacao, ErrorOfAWrappedSlotIsShownWhereTheSlotWasEntered)
+{
+    UiScript ui;
+    QLineEdit caixa;
+    QStringList recebidos;
+    QObject::connect(&caixa, &QLineEdit::textChanged, &caixa, ui::slot([&](const QString& t) {
+        recebidos << t;
+        if (t == u"banco")
+            throw db::Error(QStringLiteral("lock conflict on no wait transaction"));
+        if (t == u"outro")
+            throw std::runtime_error("falhou");
+    }));
+    int semArgumentos = 0;
+    QObject::connect(&caixa, &QLineEdit::textChanged, &caixa, ui::slot([&] { ++semArgumentos; }));
+    for (const char* t : {"banco", "ok", "outro"})
+        caixa.setText(QString::fromLatin1(t));
+    EXPECT_EQ(recebidos, (QStringList{QStringLiteral("banco"), QStringLiteral("ok"), QStringLiteral("outro")}));
+    EXPECT_EQ(semArgumentos, 3); // the slot after the failing one still runs
+    EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("lock conflict on no wait transaction"), QStringLiteral("falhou")}));
+}
+
+// Qt's own buttons and dialogs speak Brazilian Portuguese.
+TEST(Aplicacao, QtsOwnTextsAreInBrazilianPortuguese)
+{
+    auto* app = qobject_cast<ui::Aplicacao*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    EXPECT_TRUE(app->traduzida());
+    QDialogButtonBox botoes(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    const std::pair<QDialogButtonBox::StandardButton, const char*> casos[] = {
+        {QDialogButtonBox::Cancel, "&Cancelar"}, {QDialogButtonBox::Save, "&Salvar"}};
+    for (auto [botao, texto] : casos)
+        EXPECT_EQ(botoes.button(botao)->text().remove(u'&'), QString::fromUtf8(texto).remove(u'&'));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Procurar em:"));
+}

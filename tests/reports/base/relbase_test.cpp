@@ -82,3 +82,59 @@ TEST_F(RelBaseTest, ThreePagesAreNumberedPageOfNAndPricesUseTheSettingsDecimals)
     EXPECT_FALSE(p2.contains(QStringLiteral("Página: 1")));
     EXPECT_FALSE(p1.contains(QStringLiteral("EMPRESA:")));
 }
+
+#include "reports/base/GeraRelBaseForm.h"
+#include "tests/support/UiScript.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <stdexcept>
+
+namespace {
+
+// The frame with a member whose run fails the way a layout fault does.
+class GeraFalha : public TGeraRelBaseForm
+{
+public:
+    GeraFalha() : TGeraRelBaseForm(QStringLiteral("Relatório"), QStringLiteral("RELATÓRIO")) {}
+
+protected:
+    void gera() override { throw std::invalid_argument("report: no column DATAALT"); }
+};
+
+} // namespace
+
+// Closing the program or its tab destroys a dialog that is still shown: hiding it takes the
+// focus from the company box, whose signal must not reach the half-destroyed dialog.
+TEST_F(RelBaseTest, DialogDestroyedWhileShownRunsNoSlotOfItsOwn)
+{
+    UiScript ui;
+    auto* d = new GeraFalha;
+    d->show();
+    QApplication::setActiveWindow(d);
+    auto* empresa = d->findChild<QLineEdit*>(QStringLiteral("sEdit1"));
+    ASSERT_NE(empresa, nullptr);
+    empresa->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return empresa->hasFocus(); }));
+    empresa->clear();
+    QTest::keyClicks(empresa, QStringLiteral("1,,2")); // malformed: leaving the box shows a box
+    delete d;
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+}
+
+// An error escaping the member's run is shown where "Gerar" entered it, and the dialog goes on.
+TEST_F(RelBaseTest, ErrorOfTheRunIsShownWhereTheButtonEnteredIt)
+{
+    UiScript ui;
+    GeraFalha d;
+    d.show();
+    auto* gerar = d.findChild<QPushButton*>(QStringLiteral("sBitBtn1"));
+    ASSERT_NE(gerar, nullptr);
+    gerar->click(); // straight from the signal, no event handler around it
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages()[0].text, QStringLiteral("report: no column DATAALT"));
+    EXPECT_EQ(ui.messages()[0].title, QStringLiteral("ERRO"));
+    EXPECT_TRUE(d.isVisible());
+}

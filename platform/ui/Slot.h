@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+namespace ui {
+
+// Runs a slot's body; a database error or any other error it throws is shown in a box here,
+// where the slot was entered. Qt does not let an exception unwind through its signal and event
+// frames.
+void protegido(const std::function<void()>& corpo);
+
+// A slot body for connect() that may throw: connect(b, &QPushButton::clicked, this,
+// ui::slot([this] { grava(); })). The body takes all of the signal's arguments or none.
+template <class F>
+auto slot(F corpo)
+{
+    return [corpo = std::move(corpo)](auto&&... args) {
+        protegido([&] {
+            if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
+                corpo(std::forward<decltype(args)>(args)...);
+            else
+                corpo();
+        });
+    };
+}
+
+} // namespace ui
