@@ -3,6 +3,9 @@
 #include "apps/common/NovoBanco.h"
 #include "apps/common/Registro.h"
 
+#include <QApplication>
+#include <cstdlib>
+
 bool inicia_programa(Programa& p, const QStringList& args)
 {
     registra_scripts_do_banco();
@@ -20,4 +23,18 @@ bool abre_principal(Programa& p)
     registra_telas();
     p.principal = std::make_unique<TPrincipalForm>();
     return p.principal->login_logoff();
+}
+
+void encerra_por_sinal(Programa& p)
+{
+    try {
+        if (p.dm && p.dm->Database.connected())
+            p.dm->Database.disconnect();
+    } catch (const db::Error&) {
+        // the engine is going away with the process: nothing more to do for it
+    }
+    // Inside a modal dialog its caller would go on working against the closed database.
+    if (QApplication::activeModalWidget())
+        std::exit(0);
+    QCoreApplication::exit(0);
 }

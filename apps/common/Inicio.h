@@ -25,3 +25,7 @@ bool inicia_programa(Programa& p, const QStringList& args);
 // The main window, created after the data modules: registers the subsystems' screens, creates
 // the window and runs the login. False when the user closed the program at the login.
 bool abre_principal(Programa& p);
+
+// SIGTERM or SIGINT: ends the run without asking, as closing the main window does: what is
+// pending is rolled back and the database detached.
+void encerra_por_sinal(Programa& p);

@@ -5,6 +5,8 @@
 #include "core/versaobd.h"
 #include "registries/cidades/cidades.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 std::vector<db::EmbeddedFile> core_schema_files();
@@ -66,11 +68,54 @@ void cria_estrutura(db::Database& db)
     db.transaction().commit();
 }
 
+namespace {
+
+// Builds the whole database at `params`; on a failure drops what was built.
+void constroi(const db::ConnectParams& params)
+{
+    db::Database db;
+    try {
+        db::Database::create(params);
+        db.connect(params);
+        cria_estrutura(db);
+        db.disconnect();
+    } catch (...) {
+        try {
+            if (db.connected())
+                db.drop();
+        } catch (...) {
+            try {
+                db.disconnect();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+} // namespace
+
 void cria_banco(const db::ConnectParams& params)
 {
-    db::Database::create(params);
-    db::Database db;
-    db.connect(params);
-    cria_estrutura(db);
-    db.disconnect();
+    // A server's database ("host:path") is dropped on a failure; nothing more can be done there.
+    if (params.path.contains(u':')) {
+        constroi(params);
+        return;
+    }
+    // A local file is built under a name of its own and takes its name only when complete, so
+    // that a failure (a full disk, even one the engine does not survive) leaves nothing the next
+    // run would refuse as existing.
+    db::ConnectParams provisorio = params;
+    provisorio.path = params.path + QStringLiteral(".criando");
+    QFile::remove(provisorio.path); // left by a run that did not end
+    try {
+        constroi(provisorio);
+    } catch (...) {
+        QFile::remove(provisorio.path);
+        throw;
+    }
+    if (!QFile::rename(provisorio.path, params.path)) {
+        QFile::remove(provisorio.path);
+        throw db::Error(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(params.path));
+    }
 }

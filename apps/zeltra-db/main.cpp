@@ -9,13 +9,14 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
-    if (a.size() < 3 || a[1] != QLatin1String("create")) {
+    // a user without a password (or anything more) is refused, not ignored
+    if ((a.size() != 3 && a.size() != 5) || a[1] != QLatin1String("create")) {
         std::fprintf(stderr, "uso: zeltra-db create <banco> [usuario senha]\n");
         return 2;
     }
     db::ConnectParams p;
     p.path = a[2];
-    if (a.size() > 4) {
+    if (a.size() == 5) {
         p.user = a[3];
         p.password = a[4];
     }

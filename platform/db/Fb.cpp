@@ -1,14 +1,31 @@
 #include "platform/db/Fb.h"
 
 #include <ibase.h>
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
 
 using namespace Firebird;
 
 namespace db::fb {
 
+namespace {
+
+// Firebird turns file names into the system's character set (that of LC_CTYPE) and back: with a
+// UTF-8 one every path goes through, whatever locale the program was started in (LC_ALL=C).
+IMaster* carrega()
+{
+    const char* codigo = nl_langinfo(CODESET);
+    if (!codigo || std::strcmp(codigo, "UTF-8") != 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+    return fb_get_master_interface();
+}
+
+} // namespace
+
 IMaster* master()
 {
-    static IMaster* m = fb_get_master_interface();
+    static IMaster* m = carrega();
     return m;
 }
 

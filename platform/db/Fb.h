@@ -3,6 +3,7 @@
 
 #include "platform/db/Error.h"
 
+#include <cerrno>
 #include <firebird/Interface.h>
 
 namespace db::fb {
@@ -20,6 +21,9 @@ auto call(F&& f)
 {
     Firebird::IStatus* st = master()->getStatus();
     Firebird::ThrowStatusWrapper status(st);
+    // The engine retries some file calls while errno reads EINTR, even after they succeeded: a
+    // signal that interrupted an earlier call of this thread would make it spin forever.
+    errno = 0;
     try {
         if constexpr (std::is_void_v<decltype(f(&status))>) {
             f(&status);

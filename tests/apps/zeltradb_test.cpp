@@ -1,0 +1,109 @@
+#include "platform/db/Query.h"
+#include "tests/support/DbFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+struct Saida
+{
+    int codigo = -1; // -1: did not end normally
+    QString erros;
+};
+
+// Runs zeltra-db as a user would; `limite` caps the size of any file it writes (a full disk).
+Saida zeltraDb(const QStringList& args, const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment(),
+               qint64 limite = 0)
+{
+    QProcess p;
+    p.setProcessEnvironment(ambiente);
+    if (limite > 0)
+        p.setChildProcessModifier([limite] {
+            const struct rlimit r = {rlim_t(limite), rlim_t(limite)};
+            ::setrlimit(RLIMIT_FSIZE, &r);
+            ::signal(SIGXFSZ, SIG_IGN); // a write past the cap fails instead of ending the program
+        });
+    p.start(QStringLiteral(ZELTRA_BUILD_DIR "/bin/zeltra-db"), args);
+    if (!p.waitForFinished(600000))
+        p.kill();
+    Saida s;
+    if (p.exitStatus() == QProcess::NormalExit)
+        s.codigo = p.exitCode();
+    s.erros = QString::fromUtf8(p.readAllStandardError()).trimmed();
+    return s;
+}
+
+QString pastaNova(const QString& nome)
+{
+    const QString d = test_dir() + u'/' + nome;
+    QDir(d).removeRecursively();
+    QDir().mkpath(d);
+    return d;
+}
+
+int empresas(const QString& banco)
+{
+    db::Database db;
+    db.connect({banco});
+    return db::scalar(db, QStringLiteral("select count(*) from empresa")).toInt();
+}
+
+} // namespace
+
+TEST(ZeltraDb, RefusesIncompleteArgumentsWithTheUsageLine)
+{
+    const QString banco = pastaNova(QStringLiteral("argumentos")) + QStringLiteral("/NOVO.FDB");
+    const QStringList casos[] = {
+        {},
+        {QStringLiteral("create")},
+        {QStringLiteral("create"), banco, QStringLiteral("SYSDBA")}, // a user without a password
+        {QStringLiteral("create"), banco, QStringLiteral("SYSDBA"), QStringLiteral("senha"), QStringLiteral("mais")},
+        {QStringLiteral("criar"), banco},
+    };
+    for (const QStringList& args : casos) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const Saida s = zeltraDb(args);
+        EXPECT_EQ(s.codigo, 2);
+        EXPECT_EQ(s.erros, QStringLiteral("uso: zeltra-db create <banco> [usuario senha]"));
+        EXPECT_FALSE(QFileInfo::exists(banco));
+    }
+}
+
+// The path reaches Firebird as UTF-8 whatever the locale: an accented folder under LC_ALL=C.
+TEST(ZeltraDb, CreatesADatabaseInAnAccentedFolderUnderTheCLocale)
+{
+    const QString banco = pastaNova(QStringLiteral("Gestão São João")) + QStringLiteral("/Relatórios.fdb");
+    QProcessEnvironment c = QProcessEnvironment::systemEnvironment();
+    c.remove(QStringLiteral("LANG"));
+    c.remove(QStringLiteral("LC_CTYPE"));
+    c.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    const Saida s = zeltraDb({QStringLiteral("create"), banco}, c);
+    EXPECT_EQ(s.codigo, 0) << s.erros.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(banco)) << s.erros.toStdString();
+    EXPECT_EQ(empresas(banco), 1);
+}
+
+// A database that could not be finished (the disk filled up at any point of its making) is not
+// left under its name, so the next run creates it instead of refusing it as existing.
+TEST(ZeltraDb, FailureHalfwayLeavesNoFileBehind)
+{
+    const qint64 completo = QFileInfo(template_database()).size();
+    ASSERT_GT(completo, 3 << 20); // room for the engine's own lock file below the cap
+    const QString banco = pastaNova(QStringLiteral("disco cheio")) + QStringLiteral("/NOVO.FDB");
+    for (int sextos : {3, 4, 5}) {
+        SCOPED_TRACE(sextos);
+        const Saida cheio = zeltraDb({QStringLiteral("create"), banco}, QProcessEnvironment::systemEnvironment(),
+                                     completo * sextos / 6);
+        EXPECT_NE(cheio.codigo, 0);
+        EXPECT_FALSE(QFileInfo::exists(banco));
+    }
+    const Saida depois = zeltraDb({QStringLiteral("create"), banco});
+    EXPECT_EQ(depois.codigo, 0) << depois.erros.toStdString();
+    EXPECT_EQ(empresas(banco), 1);
+    EXPECT_EQ(QDir(QFileInfo(banco).path()).entryList(QDir::Files), QStringList{QStringLiteral("NOVO.FDB")});
+}
