@@ -329,3 +329,27 @@ TEST(Direitos, EveryNamedColumnIsAColumnOfTheProfiles)
     for (const Direito& d : direitos::todos)
         EXPECT_NE(permissao(QString::fromLatin1(d.coluna)), nullptr) << d.coluna;
 }
+
+// A full commit closes every cursor, the access row too; the always-open rows come back for
+// the user who is signed in and the company he chose, and his rights follow him.
+TEST_F(AcessoTest, AccessRowReopensForTheSignedInUserAfterAFullCommit)
+{
+    segundaEmpresa();
+    perfil(5, QStringLiteral("BALCAO"), {QStringLiteral("CAD_CLI")});
+    usuario(10, QStringLiteral("JOSE"), QStringLiteral("SENHA"), QStringLiteral("BALCAO"));
+    abre(QStringLiteral("JOSE"), QStringLiteral("SENHA"), 2);
+    ASSERT_EQ(DM->AcessoQuery.value(QStringLiteral("LOGIN")).toString(), QStringLiteral("JOSE"));
+
+    DM->Transaction().commit();
+    EXPECT_FALSE(DM->AcessoQuery.isOpen());
+    EXPECT_FALSE(DM->ConfigQuery.isOpen());
+    DM->abre_tabelas();
+    ASSERT_TRUE(DM->AcessoQuery.isOpen());
+    ASSERT_FALSE(DM->AcessoQuery.eof());
+    EXPECT_EQ(DM->AcessoQuery.value(QStringLiteral("LOGIN")).toString(), QStringLiteral("JOSE"));
+    EXPECT_EQ(DM->AcessoQuery.value(QStringLiteral("IDUSUARIO")).toInt(), 10);
+    EXPECT_EQ(DM->AcessoQuery.value(QStringLiteral("CAD_CLI")).toInt(), 2);
+    EXPECT_EQ(DM->ConfigQuery.value(QStringLiteral("EMPRESA")).toInt(), 2);
+    EXPECT_EQ(DM->ConfigQuery.value(QStringLiteral("LIMITEREG")).toInt(), 100);
+    EXPECT_EQ(DM->empresa(), 2);
+}

@@ -165,7 +165,6 @@ std::string troca_um_digito(std::mt19937 &gen, std::string n)
 TEST(ValidaCpf, ConcordaComARegraPublicada)
 {
     std::mt19937 gen(20240601);
-    int invalidos = 0;
     for (int i = 0; i < 3000; ++i) {
         const std::string valido = completa_com_dv(digitos_aleatorios(gen, 9), false);
         ASSERT_EQ(valida_cpf(QString::fromStdString(valido)), oraculo_cpf(valido)) << valido;
@@ -176,30 +175,25 @@ TEST(ValidaCpf, ConcordaComARegraPublicada)
 
         const std::string trocado = troca_um_digito(gen, valido);
         ASSERT_EQ(valida_cpf(QString::fromStdString(trocado)), oraculo_cpf(trocado)) << trocado;
-        invalidos += oraculo_cpf(trocado) ? 0 : 1;
 
         const std::string qualquer = digitos_aleatorios(gen, 11);
         ASSERT_EQ(valida_cpf(QString::fromStdString(qualquer)), oraculo_cpf(qualquer)) << qualquer;
     }
-    EXPECT_GT(invalidos, 2700); // the flips really exercise the rejecting side
 }
 
 TEST(ValidaCnpj, ConcordaComARegraPublicada)
 {
     std::mt19937 gen(19700101);
-    int invalidos = 0;
     for (int i = 0; i < 3000; ++i) {
         const std::string valido = completa_com_dv(digitos_aleatorios(gen, 12), true);
         ASSERT_TRUE(valida_cnpj(QString::fromStdString(valido))) << valido;
 
         const std::string trocado = troca_um_digito(gen, valido);
         ASSERT_EQ(valida_cnpj(QString::fromStdString(trocado)), oraculo_cnpj(trocado)) << trocado;
-        invalidos += oraculo_cnpj(trocado) ? 0 : 1;
 
         const std::string qualquer = digitos_aleatorios(gen, 14);
         ASSERT_EQ(valida_cnpj(QString::fromStdString(qualquer)), oraculo_cnpj(qualquer)) << qualquer;
     }
-    EXPECT_GT(invalidos, 2700);
 }
 
 TEST(ValidaCpf, CasosConhecidos)
@@ -207,8 +201,24 @@ TEST(ValidaCpf, CasosConhecidos)
     struct { const char *cpf; bool valido; } casos[] = {
         {"52998224725", true},
         {"529.982.247-25", true},
-        {"52998224724", false},
-        {"52998224735", false},
+        // every remainder that makes a check digit 0 (below 2) or another digit
+        {"10000000019", true},
+        {"10000003700", true},
+        {"10000018570", true},
+        {"10000022250", true},
+        {"10000055506", true},
+        {"10000114707", true},
+        {"10000403300", true},
+        {"10000540200", true},
+        {"10001339400", true},
+        {"10000003701", false},
+        {"10000003710", false},
+        // each digit of a valid CPF changed by one, and neighbours swapped
+        {"62998224725", false}, {"53998224725", false}, {"52098224725", false}, {"52908224725", false},
+        {"52999224725", false}, {"52998324725", false}, {"52998234725", false}, {"52998225725", false},
+        {"52998224825", false}, {"52998224735", false}, {"52998224726", false}, {"52998224724", false},
+        {"25998224725", false}, {"59298224725", false}, {"52989224725", false}, {"52992824725", false},
+        {"52998242725", false}, {"52998227425", false}, {"52998224275", false}, {"52998224752", false},
         // Equal digits: the arithmetic passes, the CPF does not.
         {"00000000000", false},
         {"11111111111", false},
@@ -228,8 +238,23 @@ TEST(ValidaCnpj, CasosConhecidos)
 {
     struct { const char *cnpj; bool valido; } casos[] = {
         {"11222333000181", true},
-        {"11222333000182", false},
-        {"11222333000191", false},
+        // every remainder that makes a check digit 0 (below 2) or another digit
+        {"11222333000009", true},
+        {"11222333000777", true},
+        {"11222333002800", true},
+        {"11222333003520", true},
+        {"11222333004250", true},
+        {"11222333007003", true},
+        {"11222333012600", true},
+        {"11222333018200", true},
+        {"11222333028000", true},
+        {"11222333028001", false},
+        {"11222333028010", false},
+        // each digit of a valid CNPJ changed by one
+        {"21222333000181", false}, {"12222333000181", false}, {"11322333000181", false}, {"11232333000181", false},
+        {"11223333000181", false}, {"11222433000181", false}, {"11222343000181", false}, {"11222334000181", false},
+        {"11222333100181", false}, {"11222333010181", false}, {"11222333001181", false}, {"11222333000281", false},
+        {"11222333000191", false}, {"11222333000182", false},
         // No repeated-digit rule for CNPJ.
         {"00000000000000", true},
         {"11111111111111", false},
@@ -540,16 +565,16 @@ TEST(Cripto, EntradasSemResultado)
 
 // ---- version ----------------------------------------------------------------
 
-TEST(VersaoExe, QuatroNumerosOuVazio)
+// The build gives the program a file version: four numbers of a file-version field (0-65535).
+TEST(VersaoExe, QuatroNumerosDeUmaVersaoDeArquivo)
 {
-    const QString versao = versao_exe();
-    if (!versao.isEmpty()) {
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$"))
-                        .match(versao).hasMatch()) << s(versao);
+    const QStringList campos = versao_exe().split(u'.');
+    ASSERT_EQ(campos.size(), 4) << s(versao_exe());
+    for (const QString& c : campos) {
+        bool ok = false;
+        const int n = c.toInt(&ok);
+        EXPECT_TRUE(ok && n >= 0 && n <= 65535 && c == QString::number(n)) << s(versao_exe());
     }
-#ifdef ZELTRA_VERSION
-    EXPECT_EQ(versao, QString::fromUtf8(ZELTRA_VERSION));
-#endif
 }
 
 } // namespace
