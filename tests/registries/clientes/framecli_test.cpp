@@ -705,3 +705,42 @@ TEST_F(FrameCliTest, Screenshot)
     QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
     EXPECT_TRUE(f->grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/framecli.png")));
 }
+
+#include "core/Telas.h"
+#include "registries/telas.h"
+#include "tests/support/PdfText.h"
+
+// "Listagem em PDF" through the handler the registries install: the file holds the grid's
+// clients under the typed title; a file that cannot be written gets its box and nothing else.
+TEST_F(FrameCliTest, RegisteredListingPdfWritesTheFileOrShowsTheBox)
+{
+    UiScript ui;
+    Arquivos arquivos;
+    registra_telas_registries();
+    auto previo = ui::setEntradaHandler([](const QString&, const QString&, QString& texto) {
+        texto = QStringLiteral("Clientes do Rio");
+        return true;
+    });
+    auto f = abre();
+    inativos(*f, true);
+    pesquisa(*f, CliUF, QStringLiteral("RJ"));
+    ASSERT_GT(f->linhas(), 0);
+    const QString primeiro = f->linha(0).value(QStringLiteral("RAZAO")).toString();
+
+    arquivos.arquivo = pasta() + QStringLiteral("/lista.pdf");
+    f->findChild<QAction*>(QStringLiteral("act_pdf"))->trigger();
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+    const QString t = simples(pdfText(arquivos.arquivo));
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("Clientes do Rio"), primeiro}));
+    EXPECT_FALSE(t.contains(QStringLiteral("Cliente Genérico"))); // the other state's clients
+
+    const QString ruim = pasta() + QStringLiteral("/nao/existe/lista.pdf");
+    arquivos.arquivo = ruim;
+    f->findChild<QAction*>(QStringLiteral("act_pdf"))->trigger();
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Não foi possível gravar o arquivo %1.").arg(ruim)});
+    EXPECT_EQ(ui.messages().value(0).title, QStringLiteral("ERRO"));
+    EXPECT_FALSE(QFile::exists(ruim));
+    ui::setEntradaHandler(previo);
+    f.reset();
+    telas::limpa();
+}

@@ -367,3 +367,53 @@ TEST_F(RelCliTest, FirstDateTypedWrongStopsTheReportWithAMessageInsteadOfDroppin
         EXPECT_EQ(QApplication::focusWidget(), de);
     }
 }
+
+#include "core/Telas.h"
+#include "registries/funcionarios/BuscaFuncForm.h"
+#include "reports/telas.h"
+
+// Enter in the empty seller box opens the registries' real employee lookup, with the dialog's
+// tag; any active employee of the company can be chosen (not only sellers); no choice changes
+// nothing.
+TEST_F(RelCliTest, SellerBoxPicksThroughTheRealEmployeeLookup)
+{
+    for (const char* f : {"(7, 1, 'JOANA VENDEDORA', 'Sim', 'Ativo')", "(8, 1, 'PEDRO TÉCNICO', 'Não', 'Ativo')",
+                          "(9, 2, 'OUTRA EMPRESA', 'Sim', 'Ativo')", "(10, 1, 'ANTIGO', 'Sim', 'Inativo')"})
+        exec(QStringLiteral("insert into funcionarios (idfuncionario, empresa, nome, vendedor, status) values ") + QString::fromUtf8(f));
+    registra_telas_reports();
+    QStringList listados, tags;
+    QString escolher;
+    auto anterior = ui::setDialogHandler([&](QDialog& d) -> int {
+        auto* busca = qobject_cast<TBuscaFuncForm*>(&d);
+        EXPECT_NE(busca, nullptr) << d.objectName().toStdString();
+        if (!busca)
+            return QDialog::Rejected;
+        tags << busca->variavel;
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Localizar Funcionário"));
+        busca->pesquisar();
+        listados.clear();
+        for (int i = 0; i < busca->linhas(); ++i) {
+            listados << busca->linha(i).value(QStringLiteral("NOME")).toString();
+            if (listados.last() == escolher)
+                busca->setLinhaAtual(i);
+        }
+        if (escolher.isEmpty())
+            return QDialog::Rejected;
+        busca->confirmar();
+        return d.result();
+    });
+    TGeraRelCliForm f;
+    mostra(f);
+    struct Caso { const char* escolhe; const char* id; const char* nome; };
+    for (const Caso c : {Caso{"PEDRO TÉCNICO", "8", "PEDRO TÉCNICO"}, Caso{"", "", ""}}) {
+        escolher = QString::fromUtf8(c.escolhe);
+        digita(f, "sEdit3", QString());
+        EXPECT_EQ(w<QLineEdit>(f, "sEdit3")->text(), QString::fromUtf8(c.id)) << c.escolhe;
+        EXPECT_EQ(w<QLineEdit>(f, "sEdit4")->text(), QString::fromUtf8(c.nome)) << c.escolhe;
+        EXPECT_EQ(listados, (QStringList{QStringLiteral("JOANA VENDEDORA"), QStringLiteral("PEDRO TÉCNICO")}));
+    }
+    EXPECT_EQ(tags, (QStringList{QStringLiteral("relcli"), QStringLiteral("relcli")}));
+    ui::setDialogHandler(anterior);
+    define_busca_funcionario_rel({});
+    telas::limpa();
+}
