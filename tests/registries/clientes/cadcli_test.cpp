@@ -716,3 +716,36 @@ TEST_F(CadCliTest, Screenshot)
     };
     abre_cadastro_cliente(0);
 }
+
+// The database refusing the save: its words in a box, the editor still open with what was
+// typed, nothing of the client written, another screen's pending row kept; corrected, it saves.
+TEST_F(CadCliTest, DatabaseErrorDuringTheSaveIsShownAndUndoesOnlyItsOwnWork)
+{
+    DM->Database.executeImmediate(QStringLiteral("create exception e_recusa 'gravacao recusada'"));
+    DM->Database.executeImmediate(QStringLiteral("create trigger clientes_recusa for clientes before insert or update as begin"
+                                                 " if (new.razao = 'FALHA') then exception e_recusa; end"));
+    DM->Transaction().commitRetaining();
+    // another screen's row, not committed yet
+    db::execute(DM->Database, QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa)"
+                                             " values (gen_id(gen_grupofin_id, 1), 'PENDENTE', 'catc', 1)"));
+    UiScript ui;
+    Telas telas;
+    Gravados receptor;
+    telas.passos = [&](TCadCliForm& f) {
+        digita(f, "RAZAO", QStringLiteral("FALHA"));
+        clica(f, "bt_gravar");
+        ASSERT_EQ(ui.texts().size(), 1);
+        EXPECT_TRUE(ui.texts()[0].contains(QStringLiteral("gravacao recusada"))) << ui.texts()[0].toStdString();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(w<QLineEdit>(f, "RAZAO")->text(), QStringLiteral("FALHA"));
+        EXPECT_EQ(contaClientes(), 0);
+        EXPECT_TRUE(receptor.recebidos.isEmpty());
+        digita(f, "RAZAO", QStringLiteral("CORRIGIDO"));
+        clica(f, "bt_gravar");
+    };
+    EXPECT_TRUE(abre_cadastro_cliente(0, &receptor));
+    ASSERT_EQ(receptor.recebidos.size(), 1);
+    EXPECT_EQ(receptor.recebidos[0].second, QStringLiteral("CORRIGIDO"));
+    EXPECT_EQ(contaClientes(), 1);
+    EXPECT_EQ(campo(DM->Database, QStringLiteral("select count(*) from grupofin where descricao = 'PENDENTE'")).toInt(), 1);
+}
