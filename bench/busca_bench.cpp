@@ -259,6 +259,10 @@ Sessao& sessao(int n)
     const QString arquivo = banco(n);
     define_pasta_programa(nova->pasta.path());
     ini::IniFile::setValue(nova->pasta.filePath(QStringLiteral("config.ini")), QStringLiteral("geral"), QStringLiteral("base"), arquivo);
+    // BUSCA_CACHE=<pages> tries another page cache than the program's default
+    if (qEnvironmentVariableIsSet("BUSCA_CACHE"))
+        ini::IniFile::setValue(nova->pasta.filePath(QStringLiteral("config.ini")), QStringLiteral("geral"),
+                               QStringLiteral("cache_paginas"), qEnvironmentVariable("BUSCA_CACHE"));
     if (!inicia_programa(nova->programa, {QStringLiteral("-sc")}))
         std::abort();
     nova->programa.dm->abre_empresa(1);
