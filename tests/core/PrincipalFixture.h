@@ -8,6 +8,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Dialogos.h"
 #include "tests/support/UiScript.h"
 
 #include <QComboBox>
@@ -24,7 +25,7 @@
 class PrincipalTest : public DbTest
 {
 protected:
-    using Passo = std::function<int(QDialog&)>;
+    using Passo = Dialogos::Passo;
 
     void SetUp() override
     {
@@ -36,21 +37,11 @@ protected:
         ini::IniFile::setValue(config(), QStringLiteral("geral"), QStringLiteral("base"), path);
         programa = std::make_unique<Programa>();
         ASSERT_TRUE(inicia_programa(*programa, {QStringLiteral("-sc")}));
-        anterior_ = ui::setDialogHandler([this](QDialog& d) {
-            if (dialogos.empty()) {
-                ADD_FAILURE() << "dialog not expected: " << d.objectName().toStdString();
-                return int(QDialog::Rejected);
-            }
-            Passo p = std::move(dialogos.front());
-            dialogos.pop_front();
-            return p(d);
-        });
     }
 
     void TearDown() override
     {
         programa.reset();
-        ui::setDialogHandler(anterior_);
         telas::limpa();
         define_pasta_programa(QString());
         DbTest::TearDown();
@@ -148,10 +139,8 @@ protected:
     QString painel(int i) { return achar<QLabel>(QStringLiteral("painel%1").arg(i))->text(); }
 
     UiScript caixas; // every box of the test
-    std::deque<Passo> dialogos;
+    Dialogos janelas{true};
+    std::deque<Passo>& dialogos = janelas.fila;
     std::function<void()> telasDoTeste; // the test's screens, registered by abre()
     std::unique_ptr<Programa> programa;
-
-private:
-    ui::DialogHandler anterior_;
 };

@@ -58,10 +58,6 @@ TEST_F(NivelAcessoTest, NewProfileAllowsEverythingAndUncheckedBoxesDeny)
     // another attachment sees it: the save committed
     auto outro = segundoTerminal();
     EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from nivelacesso where descricao = 'CAIXA'")).toInt(), 1);
-
-    QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
-    f.resize(980, 620);
-    f.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/nivelacesso.png"));
 }
 
 TEST_F(NivelAcessoTest, EditKeepsValuesAndDeleteAsksFirst)

@@ -3,6 +3,7 @@
 #include "core/externos.h"
 #include "core/helpers.h"
 #include "tests/core/PrincipalFixture.h"
+#include "tests/support/QtText.h"
 
 #include <QAction>
 #include <QDate>
@@ -323,9 +324,7 @@ TEST_F(PrincipalTest, HomePageShowsTheOverdueAndDueTodayRowsOfTheCompany)
     auto* paginas = achar<QStackedWidget>(QStringLiteral("sPageControl2"));
     EXPECT_EQ(paginas->currentWidget()->objectName(), QStringLiteral("sTabSheet2"));
     auto nomes = [](QTableWidget* g) {
-        QStringList n;
-        for (int i = 0; i < g->rowCount(); ++i)
-            n << g->item(i, 2)->text();
+        QStringList n = coluna(*g, 2);
         n.sort();
         return n;
     };
@@ -491,57 +490,6 @@ TEST_F(PrincipalTest, DropDownsFollowTheCompanySettings)
     sql(QStringLiteral("update config set est_lote = null where empresa = 1"));
     DM->abre_empresa(1);
     EXPECT_TRUE(textos("pmPRODUTOS").contains(QStringLiteral("Lotes")));
-}
-
-TEST_F(PrincipalTest, ScreenshotOfTheMainWindow)
-{
-    QImage logo(420, 160, QImage::Format_ARGB32);
-    logo.fill(Qt::transparent);
-    {
-        QPainter p(&logo);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(QColor(0x1f, 0x4e, 0x79));
-        p.setPen(Qt::NoPen);
-        p.drawRoundedRect(QRectF(0, 0, 420, 160), 24, 24);
-        QFont f = QApplication::font();
-        f.setPixelSize(56);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(QRect(0, 0, 420, 120), Qt::AlignCenter, QStringLiteral("Zeltra 5.0"));
-        f.setPixelSize(20);
-        f.setBold(false);
-        p.setFont(f);
-        p.drawText(QRect(0, 95, 420, 50), Qt::AlignCenter, QStringLiteral("EMPRESA MODELO"));
-    }
-    ASSERT_TRUE(logo.save(pasta() + QStringLiteral("/logo.png")));
-    ini(QStringLiteral("logoprincipal"), QStringLiteral("logo.png"));
-    ini(QStringLiteral("corfundo"), QStringLiteral("clWhite"));
-    sql(QStringLiteral("insert into contasrec (idcontarec, situacao, datacad, datavencto, valor, cliente, grupo, especie, empresa)"
-                       " values (1, 'a Receber', current_date - 30, current_date - 2, 350.9, 'JOSÉ DA SILVA', 'VENDAS', 'Boleto', 1)"));
-    sql(QStringLiteral("insert into contasrec (idcontarec, situacao, datacad, datavencto, valor, cliente, grupo, especie, empresa)"
-                       " values (2, 'a Receber', current_date - 15, current_date, 1280, 'MERCADO BOA VISTA LTDA', 'SERVIÇOS',"
-                       " 'Dinheiro', 1)"));
-    TPrincipalForm& w = abre();
-    w.resize(1366, 768);
-    w.show();
-    QTest::qWait(50);
-    const QString pasta = QStringLiteral(ZELTRA_BUILD_DIR "/screenshots");
-    QDir().mkpath(pasta);
-    EXPECT_TRUE(w.grab().save(pasta + QStringLiteral("/principal.png")));
-
-    achar<QTabWidget>(QStringLiteral("AdvToolBarPagerPRINCIPAL"))->setCurrentIndex(3);
-    w.visualizar(1);
-    QTest::qWait(50);
-    EXPECT_TRUE(w.grab().save(pasta + QStringLiteral("/principal_comercial.png")));
-    const QImage img(pasta + QStringLiteral("/principal.png"));
-    EXPECT_EQ(img.size(), QSize(1366, 768));
-
-    ini(QStringLiteral("login_usuario"), QStringLiteral("1"));
-    TLoginForm login;
-    login.show();
-    QTest::qWait(50);
-    EXPECT_TRUE(login.grab().save(pasta + QStringLiteral("/login.png")));
 }
 
 TEST_F(PrincipalTest, ToolBarsLineUpTheirButtonsAndCaptions)

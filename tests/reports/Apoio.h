@@ -7,6 +7,8 @@
 #include "platform/ui/Messages.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Dialogos.h"
+#include "tests/support/QtText.h"
 
 #include <QDate>
 #include <QDir>
@@ -15,43 +17,24 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
-
-
-inline QString pastaTelas()
-{
-    const QString d = QStringLiteral(ZELTRA_BUILD_DIR "/screenshots");
-    QDir().mkpath(d);
-    return d;
-}
-
-// Takes the previews the code under test opens: keeps the document, saves it as PDF (and the
-// first page as PNG when `png` is set), runs `naPrevia` on the dialog.
-class Previas
+// Takes the previews the code under test opens: keeps the document and runs `naPrevia` on the
+// dialog; any other dialog goes to `outros` (inherited).
+class Previas : public Dialogos
 {
 public:
     std::vector<report::Document> docs;
     std::function<void(report::PreviewDialog&)> naPrevia;
-    std::function<int(QDialog&)> outros; // any other dialog
-    QString png;
 
     explicit Previas(QString pasta) : pasta_(std::move(pasta))
     {
-        anterior_ = ui::setDialogHandler([this](QDialog& d) -> int {
-            if (auto* p = qobject_cast<report::PreviewDialog*>(&d)) {
-                docs.push_back(p->document());
-                if (!png.isEmpty()) {
-                    EXPECT_TRUE(p->document().savePng(0, pastaTelas() + u'/' + png + QStringLiteral(".png"), 110));
-                }
+        quando<report::PreviewDialog>(
+            [this](report::PreviewDialog& p) {
+                docs.push_back(p.document());
                 if (naPrevia)
-                    naPrevia(*p);
-                return QDialog::Rejected;
-            }
-            return outros ? outros(d) : QDialog::Rejected;
-        });
+                    naPrevia(p);
+            },
+            Janela::Oculta);
     }
-    ~Previas() { ui::setDialogHandler(anterior_); }
 
     // The text of the last preview's PDF (all pages, or page `pagina`).
     QString texto(int pagina = 0)
@@ -65,7 +48,6 @@ public:
 
 private:
     QString pasta_;
-    ui::DialogHandler anterior_;
 };
 
 // Data of the report tests: two companies, header lines, the signed-in ADMIN.

@@ -2,6 +2,7 @@
 #include "tests/platform/report/ExampleLayout.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Dialogos.h"
 #include "tests/support/UiScript.h"
 
 #include <QComboBox>
@@ -20,13 +21,9 @@ namespace {
 // Restores the seams whatever the test does.
 struct Seams
 {
-    ui::DialogHandler dialogs;
+    Dialogos dialogs;
     report::SaveNameHandler names;
-    ~Seams()
-    {
-        ui::setDialogHandler(dialogs);
-        report::setSaveNameHandler(names);
-    }
+    ~Seams() { report::setSaveNameHandler(names); }
 };
 
 QString pasta()
@@ -63,7 +60,7 @@ TEST(ReportPreview, PagesThroughZoomsPrintsAndSavesAsPdf)
         return pasta() + QStringLiteral("/visualizado"); // the extension is added
     });
     bool aberto = false;
-    seams.dialogs = ui::setDialogHandler([&](QDialog& d) -> int {
+    seams.dialogs.outros = [&](QDialog& d) -> int {
         if (auto* print = qobject_cast<QPrintDialog*>(&d)) {
             print->printer()->setOutputFormat(QPrinter::PdfFormat);
             print->printer()->setOutputFileName(impresso);
@@ -117,7 +114,7 @@ TEST(ReportPreview, PagesThroughZoomsPrintsAndSavesAsPdf)
         QTest::mouseClick(control<QPushButton>(d, "btnImprimir"), Qt::LeftButton);
         QTest::mouseClick(control<QPushButton>(d, "btnFechar"), Qt::LeftButton);
         return d.result();
-    });
+    };
 
     EXPECT_EQ(report::preview(doc), QDialog::Rejected);
     EXPECT_TRUE(aberto);

@@ -5,6 +5,8 @@
 #include "registries/cidades/BuscaCidForm.h"
 #include "registries/clientes/BuscaCliForm.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Dialogos.h"
+#include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
 
 #include <QComboBox>
@@ -12,10 +14,6 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
-
-// readable failures for Qt values
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
 
 namespace {
 
@@ -32,22 +30,9 @@ struct Cidades : RecebeCidade
 };
 
 // Runs the lookup's modal turn with `passos` in place of the user.
-class Turno
+struct Turno : Dialogos
 {
-public:
-    explicit Turno(std::function<void(ui::BuscaDialog&)> passos)
-    {
-        previous_ = ui::setDialogHandler([passos](QDialog& d) -> int {
-            auto& b = dynamic_cast<ui::BuscaDialog&>(d);
-            b.show();
-            passos(b);
-            return b.result();
-        });
-    }
-    ~Turno() { ui::setDialogHandler(previous_); }
-
-private:
-    ui::DialogHandler previous_;
+    explicit Turno(std::function<void(ui::BuscaDialog&)> passos) { quando<ui::BuscaDialog>(std::move(passos)); }
 };
 
 void pesquisa(ui::BuscaDialog& b, int criterio, const QString& texto)
@@ -56,14 +41,6 @@ void pesquisa(ui::BuscaDialog& b, int criterio, const QString& texto)
     auto* t = b.findChild<QLineEdit*>(QStringLiteral("tx_pesquisa"));
     t->setText(texto);
     QTest::keyClick(t, Qt::Key_Return);
-}
-
-QStringList coluna(const ui::BuscaDialog& b, const QString& campo)
-{
-    QStringList l;
-    for (int i = 0; i < b.linhas(); ++i)
-        l << b.linha(i).value(campo).toString();
-    return l;
 }
 
 } // namespace

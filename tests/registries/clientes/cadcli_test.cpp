@@ -5,6 +5,8 @@
 #include "platform/ui/Arquivos.h"
 #include "registries/clientes/clientes.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Dialogos.h"
+#include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
 
 #include <QApplication>
@@ -18,10 +20,6 @@
 #include <QTableWidget>
 #include <QTest>
 
-// readable failures for Qt values
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
-
 namespace {
 
 struct Gravados : ClienteGravado
@@ -32,32 +30,15 @@ struct Gravados : ClienteGravado
 
 // Drives the modal dialogs opened through the seam: the editor gets `passos`, a city lookup
 // opened from it gets `cidade`.
-class Telas
+struct Telas : Dialogos
 {
-public:
     std::function<void(TCadCliForm&)> passos;
     std::function<void(TBuscaCidForm&)> cidade;
     Telas()
     {
-        previous_ = ui::setDialogHandler([this](QDialog& d) -> int {
-            if (auto* c = qobject_cast<TBuscaCidForm*>(&d)) {
-                if (cidade)
-                    cidade(*c);
-                return c->result();
-            }
-            auto& f = dynamic_cast<TCadCliForm&>(d);
-            f.show();
-            QApplication::setActiveWindow(&f);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-            if (passos)
-                passos(f);
-            return f.result();
-        });
+        quando<TBuscaCidForm>([this](TBuscaCidForm& c) { if (cidade) cidade(c); }, Janela::Oculta);
+        quando<TCadCliForm>([this](TCadCliForm& f) { if (passos) passos(f); }, Janela::Ativa);
     }
-    ~Telas() { ui::setDialogHandler(previous_); }
-
-private:
-    ui::DialogHandler previous_;
 };
 
 // Brings the page holding the control to the front, as a user would.
@@ -688,33 +669,6 @@ TEST_F(CadCliTest, DateTypedWrongIsSaidKeepsTheFocusAndNeverReplacesTheStoredDat
         EXPECT_EQ(campo(DM->Database, QStringLiteral("select datanasc from clientes where idcliente = :id"), {{QStringLiteral("id"), id}}).toDate(),
                   QDate(1980, 2, 14));
     }
-}
-
-TEST_F(CadCliTest, Screenshot)
-{
-    UiScript ui;
-    Telas telas;
-    telas.passos = [](TCadCliForm& f) {
-        digita(f, "RAZAO", QStringLiteral("Maria D'Ávila"));
-        digita(f, "CNPJCPF", QStringLiteral("529.982.247-25"));
-        digita(f, "CONTATO", QStringLiteral("Maria"));
-        digita(f, "FONE1", QStringLiteral("(11) 3333-4444"));
-        escolhe(f, "FONE1TIPO", QStringLiteral("Comercial"));
-        digita(f, "EMAIL1", QStringLiteral("maria@example.com"));
-        digita(f, "ENDERECO", QStringLiteral("Rua das Flores"));
-        digita(f, "NUMERO", QStringLiteral("100"));
-        escolhe(f, "UF", QStringLiteral("SP"));
-        f.recebe_cidade(QStringLiteral("Campinas"), 3509502);
-        QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
-        EXPECT_TRUE(f.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/cadcli.png")));
-        auto* abas = f.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-        for (int i : {1, 4, 5}) {
-            abas->setCurrentIndex(i);
-            EXPECT_TRUE(f.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/cadcli-%1.png").arg(i + 1)));
-        }
-        f.reject();
-    };
-    abre_cadastro_cliente(0);
 }
 
 // The database refusing the save: its words in a box, the editor still open with what was

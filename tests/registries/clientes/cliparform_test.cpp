@@ -4,6 +4,8 @@
 #include "registries/clientes/CadCliForm.h"
 #include "registries/clientes/CliParForm.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Dialogos.h"
+#include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
 
 #include <QApplication>
@@ -14,42 +16,21 @@
 #include <QTest>
 #include <QToolButton>
 
-// readable failures for Qt values
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
-
 namespace {
 
 // Drives the editor, the parameters dialog opened from it and the employee lookup opened from that.
-class Telas
+struct Telas : Dialogos
 {
-public:
     std::function<void(TCadCliForm&)> editor;
     std::function<void(TCliParForm&)> parametros;
     std::function<void(TBuscaFuncForm&)> funcionario;
     Telas()
     {
-        previous_ = ui::setDialogHandler([this](QDialog& d) -> int {
-            d.show();
-            if (auto* f = qobject_cast<TBuscaFuncForm*>(&d)) {
-                if (funcionario)
-                    funcionario(*f);
-            } else if (auto* p = qobject_cast<TCliParForm*>(&d)) {
-                if (parametros)
-                    parametros(*p);
-            } else if (auto* e = qobject_cast<TCadCliForm*>(&d)) {
-                if (editor)
-                    editor(*e);
-            }
-            if (d.isVisible())
-                d.reject();
-            return d.result();
-        });
+        const bool fecha = true; // what the steps leave open is cancelled
+        quando<TBuscaFuncForm>([this](TBuscaFuncForm& f) { if (funcionario) funcionario(f); }, Janela::Visivel, fecha);
+        quando<TCliParForm>([this](TCliParForm& p) { if (parametros) parametros(p); }, Janela::Visivel, fecha);
+        quando<TCadCliForm>([this](TCadCliForm& e) { if (editor) editor(e); }, Janela::Visivel, fecha);
     }
-    ~Telas() { ui::setDialogHandler(previous_); }
-
-private:
-    ui::DialogHandler previous_;
 };
 
 void vendedor(TCliParForm& p, const QString& codigo)

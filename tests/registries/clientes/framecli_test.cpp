@@ -8,6 +8,8 @@
 #include "registries/clientes/FrameCli.h"
 #include "registries/clientes/lista_clientes.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Dialogos.h"
+#include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
 
 #include <QAction>
@@ -27,37 +29,23 @@
 #include <QTest>
 #include <QToolButton>
 
-// readable failures for Qt values
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
-
 namespace {
 
 enum { Regiao = 9, Setor = 10 }; // the free-field criteria after the nine fixed ones
 
 // Drives the client editor opened by the list.
-class Editor
+struct Editor : Dialogos
 {
-public:
     std::function<void(TCadCliForm&)> passos;
-    int aberturas = 0;
     Editor()
     {
-        previous_ = ui::setDialogHandler([this](QDialog& d) -> int {
-            ++aberturas;
-            auto& f = dynamic_cast<TCadCliForm&>(d);
-            f.show();
+        quando<TCadCliForm>([this](TCadCliForm& f) {
             if (passos)
                 passos(f);
             else
                 f.reject();
-            return f.result();
         });
     }
-    ~Editor() { ui::setDialogHandler(previous_); }
-
-private:
-    ui::DialogHandler previous_;
 };
 
 // The save dialog answers with `arquivo`; opened files are recorded.
@@ -86,14 +74,6 @@ private:
     ui::SalvarHandler s_;
     ui::AbrirHandler a_;
 };
-
-QStringList coluna(const TFrameCli& f, const char* campo)
-{
-    QStringList l;
-    for (int i = 0; i < f.linhas(); ++i)
-        l << f.linha(i).value(QString::fromLatin1(campo)).toString();
-    return l;
-}
 
 } // namespace
 
@@ -198,11 +178,8 @@ TEST_F(FrameCliTest, OpensEmptyWithTheCriteriaCategoriesAndFreeFieldHeadersOfThe
     auto f = abre();
     EXPECT_EQ(f->linhas(), 0);
     auto* criterios = f->findChild<QComboBox*>(QStringLiteral("cb_pesquisa"));
-    QStringList itens;
-    for (int i = 0; i < criterios->count(); ++i)
-        itens << criterios->itemText(i);
-    EXPECT_EQ(itens, (QStringList{"Razão Social", "Nome Fantasia", "Telefones", "Endereço", "Cidade", "UF", "CEP", "Contatos",
-                                  "CPF/CNPJ", "Região", "Setor"}));
+    EXPECT_EQ(itens(*criterios), (QStringList{"Razão Social", "Nome Fantasia", "Telefones", "Endereço", "Cidade", "UF", "CEP", "Contatos",
+                                         "CPF/CNPJ", "Região", "Setor"}));
     EXPECT_EQ(criterios->currentText(), QStringLiteral("Razão Social"));
     auto* categorias = f->findChild<QComboBox*>(QStringLiteral("cb_categoria"));
     ASSERT_EQ(categorias->count(), 3);
@@ -693,17 +670,6 @@ TEST_F(FrameCliTest, PrintoutsGoThroughTheirHooks)
     f->findChild<QAction*>(QStringLiteral("act_email"))->trigger();
     ui::setDialogHandler(previo2);
     EXPECT_EQ(emails, 1);
-}
-
-TEST_F(FrameCliTest, Screenshot)
-{
-    UiScript ui;
-    auto f = abre();
-    inativos(*f, true);
-    pesquisa(*f, CliRazaoSocial, QString());
-    f->setLinhaAtual(3);
-    QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
-    EXPECT_TRUE(f->grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/framecli.png")));
 }
 
 #include "core/Telas.h"

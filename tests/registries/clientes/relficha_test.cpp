@@ -7,22 +7,11 @@
 #include "registries/clientes/listagem_clientes.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Dialogos.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
-
-namespace {
-
-
-
-QString screenshot(const QString& nome)
-{
-    QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
-    return QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/") + nome + QStringLiteral(".png");
-}
-
-} // namespace
 
 class ImpressosCliTest : public DmTest
 {
@@ -70,7 +59,6 @@ TEST_F(ImpressosCliTest, RecordCardPrintsEveryFieldAndPhonesAsTypeAndNumber)
     EXPECT_FALSE(doc.landscape());
     const QString arq = pasta() + QStringLiteral("/ficha.pdf");
     ASSERT_TRUE(doc.savePdf(arq));
-    EXPECT_TRUE(doc.savePng(0, screenshot(QStringLiteral("relficha_cliente")), 110));
     const QString t = simples(pdfText(arq));
     EXPECT_TRUE(emOrdem(t, {QStringLiteral("MODELO COMÉRCIO LTDA"), QStringLiteral("RUA DAS FLORES, 123"), QStringLiteral("CAMPINAS - SP"),
                             QStringLiteral("FONE (19) 3333-4444"), QStringLiteral("FICHA DO CLIENTE"),
@@ -93,13 +81,12 @@ TEST_F(ImpressosCliTest, RecordCardPreviewsTheClientOfTheList)
 {
     const int id = cliente({{"EMPRESA", 1}, {"COD", "0007"}, {"RAZAO", "CLIENTE DA LISTA"}});
     std::vector<report::Document> docs;
-    auto anterior = ui::setDialogHandler([&](QDialog& d) {
-        if (auto* p = qobject_cast<report::PreviewDialog*>(&d))
-            docs.push_back(p->document());
-        return int(QDialog::Rejected);
-    });
-    imprime_ficha_cliente(id);
-    ui::setDialogHandler(anterior);
+    {
+        Dialogos previas;
+        previas.quando<report::PreviewDialog>([&](report::PreviewDialog& p) { docs.push_back(p.document()); },
+                                              Dialogos::Janela::Oculta);
+        imprime_ficha_cliente(id);
+    }
     ASSERT_EQ(docs.size(), 1u);
     ASSERT_TRUE(docs[0].savePdf(pasta() + QStringLiteral("/f.pdf")));
     const QString t = simples(pdfText(pasta() + QStringLiteral("/f.pdf")));
@@ -136,7 +123,6 @@ TEST_F(ImpressosCliTest, ListingPdfTakesTheListsFilterValuesAndOrder)
 
     report::Document doc = listagem_clientes(DM->Database, 1, QString(), {}, QString(), QStringLiteral("Relatório de Clientes"));
     EXPECT_TRUE(doc.landscape());
-    EXPECT_TRUE(doc.savePng(0, screenshot(QStringLiteral("relcli_lista_pdf")), 110));
 }
 
 // Long notes stay inside their fixed box, word-wrapped; what does not fit is cut with "…",

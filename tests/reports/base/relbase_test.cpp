@@ -65,7 +65,6 @@ TEST_F(RelBaseTest, ThreePagesAreNumberedPageOfNAndPricesUseTheSettingsDecimals)
     ASSERT_EQ(doc.pageCount(), 3);
     const QString arq = pasta() + QStringLiteral("/precos.pdf");
     ASSERT_TRUE(doc.savePdf(arq));
-    EXPECT_TRUE(doc.savePng(0, pastaTelas() + QStringLiteral("/relbase_paginas.png"), 110));
 
     const QString p1 = simples(pdfText(arq, 1)), p2 = simples(pdfText(arq, 2)), p3 = simples(pdfText(arq, 3));
     EXPECT_TRUE(emOrdem(p1, {QStringLiteral("MODELO COMÉRCIO LTDA"), QStringLiteral("GERADO POR: ADMIN"), QStringLiteral("Página: 1 / 3"),

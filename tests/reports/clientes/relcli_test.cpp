@@ -81,7 +81,6 @@ protected:
 TEST_F(RelCliTest, ListagemPrintsTheFrameAndTheCompanysRowsInTheChosenOrder)
 {
     Previas previas(pasta());
-    previas.png = QStringLiteral("relcli_listagem");
     TGeraRelCliForm f;
     f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
     mostra(f);
@@ -89,7 +88,6 @@ TEST_F(RelCliTest, ListagemPrintsTheFrameAndTheCompanysRowsInTheChosenOrder)
     EXPECT_EQ(w<QComboBox>(f, "cbStatus")->currentText(), QStringLiteral("Ativo"));
     EXPECT_TRUE(w<QRadioButton>(f, "sRadioGroup2_2")->isChecked()); // "Nome"
     escolhe(f, "cbStatus", QStringLiteral("Todos"));
-    EXPECT_TRUE(f.grab().save(pastaTelas() + QStringLiteral("/gerarelcli.png")));
     w<QPushButton>(f, "sBitBtn1")->click();
 
     ASSERT_EQ(previas.docs.size(), 1u);
@@ -243,7 +241,6 @@ TEST_F(RelCliTest, RestrictedUserCannotChangeTheCompanyBoxes)
 TEST_F(RelCliTest, BirthdaysOfAMonthPrintTheBirthDateOldestFirst)
 {
     Previas previas(pasta());
-    previas.png = QStringLiteral("relcli_aniversariantes");
     TGeraRelAniForm f;
     f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
     auto* mes = w<QComboBox>(f, "cbMes");

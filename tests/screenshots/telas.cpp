@@ -1,0 +1,208 @@
+// Renders the screens that exist so far as PNG files, for a person to look at (scripts/screenshots.sh).
+// Each case builds one screen on a fresh database with a few rows; nothing here is a test.
+
+#include "core/LoginForm.h"
+#include "core/NivelAcessoForm.h"
+#include "platform/report/PreviewDialog.h"
+#include "registries/clientes/CadCliForm.h"
+#include "registries/clientes/FrameCli.h"
+#include "registries/clientes/RelFichaCliForm.h"
+#include "registries/clientes/clientes.h"
+#include "registries/clientes/listagem_clientes.h"
+#include "reports/clientes/GeraRelAniForm.h"
+#include "reports/clientes/GeraRelCliForm.h"
+#include "tests/core/PrincipalFixture.h"
+#include "tests/support/Dialogos.h"
+
+#include <QPainter>
+#include <QTabWidget>
+
+namespace {
+
+const QSize kTela(1366, 768);
+
+QString saida(const QString& nome)
+{
+    QString d = qEnvironmentVariable("ZELTRA_SCREENSHOTS");
+    if (d.isEmpty())
+        d = QStringLiteral(ZELTRA_BUILD_DIR "/screenshots");
+    QDir().mkpath(d);
+    return d + u'/' + nome + QStringLiteral(".png");
+}
+
+// Shows the widget at `tamanho` (its own size when empty), lets it paint and saves it.
+void grava(QWidget& w, const QString& nome, QSize tamanho = {})
+{
+    if (tamanho.isValid())
+        w.resize(tamanho);
+    w.show();
+    QTest::qWait(50);
+    EXPECT_TRUE(w.grab().save(saida(nome))) << nome.toStdString();
+}
+
+void grava(const report::Document& doc, const QString& nome)
+{
+    EXPECT_TRUE(doc.savePng(0, saida(nome), 110)) << nome.toStdString();
+}
+
+void texto(QWidget& f, const char* nome, const QString& t)
+{
+    if (auto* e = f.findChild<QLineEdit*>(QString::fromLatin1(nome)))
+        e->setText(t);
+}
+
+void combo(QWidget& f, const char* nome, const QString& t)
+{
+    if (auto* c = f.findChild<QComboBox*>(QString::fromLatin1(nome)))
+        c->setCurrentIndex(c->findText(t));
+}
+
+} // namespace
+
+class Telas : public DmTest
+{
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        db::execute(DM->Database, QStringLiteral("update config set cab1 = 'MODELO COMÉRCIO LTDA', cab2 = 'RUA DAS FLORES, 123', "
+                                                 "cab3 = 'CAMPINAS - SP', cab4 = 'FONE (19) 3333-4444' where empresa = 1"));
+        DM->abre_empresa(1);
+        struct C { const char *razao, *fantasia, *doc, *fone, *cidade, *uf, *status; };
+        const C clientes[] = {
+            {"Maria D'Ávila", "Ateliê da Maria", "529.982.247-25", "(19) 3333-4444", "Campinas", "SP", "Ativo"},
+            {"Comércio Beta Ltda", "Beta", "11.222.333/0001-81", "(21) 9999-0000", "Rio de Janeiro", "RJ", "Bloqueado"},
+            {"Carlos Inativo", "", "", "(11) 3333-4444", "São Paulo", "SP", "Inativo"},
+            {"Mercado Boa Vista Ltda", "Boa Vista", "", "(31) 3222-1111", "Belo Horizonte", "MG", "Ativo"},
+            {"José da Silva", "", "", "(19) 98888-7777", "Sorocaba", "SP", "Ativo"},
+        };
+        for (const C& c : clientes) {
+            db::Record r = DM->registro(QStringLiteral("CLIENTES"));
+            inicia_cliente(r);
+            r.setValue(QStringLiteral("RAZAO"), QString::fromUtf8(c.razao));
+            r.setValue(QStringLiteral("FANTASIA"), QString::fromUtf8(c.fantasia));
+            r.setValue(QStringLiteral("CNPJCPF"), QString::fromUtf8(c.doc));
+            r.setValue(QStringLiteral("FONE1"), QString::fromUtf8(c.fone));
+            r.setValue(QStringLiteral("CIDADE"), QString::fromUtf8(c.cidade));
+            r.setValue(QStringLiteral("UF"), QString::fromUtf8(c.uf));
+            r.setValue(QStringLiteral("BLOQUEADO"), QString::fromUtf8(c.status));
+            ids.push_back(grava_cliente(DM->Database, r, 1).toInt());
+        }
+    }
+    std::vector<int> ids;
+};
+
+TEST_F(Telas, ListaDeClientes)
+{
+    UiScript caixas;
+    TFrameCli f;
+    f.resize(kTela);
+    f.show();
+    auto* t = f.findChild<QLineEdit*>(QStringLiteral("tx_pesquisa"));
+    QTest::keyClick(t, Qt::Key_Return);
+    f.setLinhaAtual(1);
+    grava(f, QStringLiteral("clientes_lista"), kTela);
+}
+
+TEST_F(Telas, CadastroDeCliente)
+{
+    UiScript caixas;
+    Dialogos telas;
+    telas.quando<TCadCliForm>([](TCadCliForm& f) {
+        texto(f, "RAZAO", QStringLiteral("Maria D'Ávila"));
+        texto(f, "CNPJCPF", QStringLiteral("529.982.247-25"));
+        texto(f, "CONTATO", QStringLiteral("Maria"));
+        texto(f, "FONE1", QStringLiteral("(11) 3333-4444"));
+        combo(f, "FONE1TIPO", QStringLiteral("Comercial"));
+        texto(f, "EMAIL1", QStringLiteral("maria@example.com"));
+        texto(f, "ENDERECO", QStringLiteral("Rua das Flores"));
+        texto(f, "NUMERO", QStringLiteral("100"));
+        combo(f, "UF", QStringLiteral("SP"));
+        f.recebe_cidade(QStringLiteral("Campinas"), 3509502);
+        grava(f, QStringLiteral("clientes_cadastro"));
+        if (auto* abas = f.findChild<QTabWidget*>(QStringLiteral("PageControl1")))
+            for (int i = 1; i < abas->count(); ++i) {
+                abas->setCurrentIndex(i);
+                grava(f, QStringLiteral("clientes_cadastro_aba%1").arg(i + 1));
+            }
+        f.reject();
+    });
+    abre_cadastro_cliente(0);
+}
+
+TEST_F(Telas, RelatoriosDeClientes)
+{
+    UiScript caixas;
+    TGeraRelCliForm cli;
+    cli.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    grava(cli, QStringLiteral("relatorio_clientes"));
+    TGeraRelAniForm ani;
+    ani.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    grava(ani, QStringLiteral("relatorio_aniversariantes"));
+}
+
+TEST_F(Telas, PreviaEImpressos)
+{
+    UiScript caixas;
+    report::Document lista = listagem_clientes(DM->Database, 1, QString(), {}, QString(), QStringLiteral("Relatório de Clientes"));
+    grava(lista, QStringLiteral("impresso_lista_clientes"));
+    TRelFichaCliForm ficha({QStringLiteral("MODELO COMÉRCIO LTDA"), QStringLiteral("RUA DAS FLORES, 123"),
+                            QStringLiteral("CAMPINAS - SP"), QStringLiteral("FONE (19) 3333-4444")});
+    grava(ficha.gera(DM->Database, ids.front()), QStringLiteral("impresso_ficha_cliente"));
+    report::PreviewDialog previa(lista);
+    grava(previa, QStringLiteral("previa"), kTela);
+}
+
+TEST_F(Telas, PerfisDeAcesso)
+{
+    UiScript caixas;
+    TNivelAcessoForm f;
+    grava(f, QStringLiteral("perfis_acesso"), QSize(980, 620));
+}
+
+// The login and the main window of the program started on a fresh database.
+class TelasPrincipal : public PrincipalTest
+{
+};
+
+TEST_F(TelasPrincipal, LoginEJanelaPrincipal)
+{
+    QImage logo(420, 160, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    {
+        QPainter p(&logo);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(0x1f, 0x4e, 0x79));
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(0, 0, 420, 160), 24, 24);
+        QFont f = QApplication::font();
+        f.setPixelSize(56);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 0, 420, 120), Qt::AlignCenter, QStringLiteral("Zeltra 5.0"));
+        f.setPixelSize(20);
+        f.setBold(false);
+        p.setFont(f);
+        p.drawText(QRect(0, 95, 420, 50), Qt::AlignCenter, QStringLiteral("EMPRESA MODELO"));
+    }
+    ASSERT_TRUE(logo.save(pasta() + QStringLiteral("/logo.png")));
+    ini(QStringLiteral("logoprincipal"), QStringLiteral("logo.png"));
+    ini(QStringLiteral("corfundo"), QStringLiteral("clWhite"));
+    sql(QStringLiteral("insert into contasrec (idcontarec, situacao, datacad, datavencto, valor, cliente, grupo, especie, empresa)"
+                       " values (1, 'a Receber', current_date - 30, current_date - 2, 350.9, 'JOSÉ DA SILVA', 'VENDAS', 'Boleto', 1)"));
+    sql(QStringLiteral("insert into contasrec (idcontarec, situacao, datacad, datavencto, valor, cliente, grupo, especie, empresa)"
+                       " values (2, 'a Receber', current_date - 15, current_date, 1280, 'MERCADO BOA VISTA LTDA', 'SERVIÇOS',"
+                       " 'Dinheiro', 1)"));
+    TPrincipalForm& w = abre();
+    grava(w, QStringLiteral("principal"), kTela);
+    achar<QTabWidget>(QStringLiteral("AdvToolBarPagerPRINCIPAL"))->setCurrentIndex(3);
+    w.visualizar(1);
+    grava(w, QStringLiteral("principal_comercial"), kTela);
+
+    ini(QStringLiteral("login_usuario"), QStringLiteral("1"));
+    TLoginForm login;
+    grava(login, QStringLiteral("login"));
+}
