@@ -9,6 +9,7 @@
 #include "registries/clientes/RelFichaCliForm.h"
 #include "registries/clientes/clientes.h"
 #include "registries/clientes/listagem_clientes.h"
+#include "registries/unidades/UnidadesForm.h"
 #include "reports/clientes/GeraRelAniForm.h"
 #include "reports/clientes/GeraRelCliForm.h"
 #include "tests/core/PrincipalFixture.h"
@@ -160,6 +161,17 @@ TEST_F(Telas, PerfisDeAcesso)
     UiScript caixas;
     TNivelAcessoForm f;
     grava(f, QStringLiteral("perfis_acesso"), QSize(980, 620));
+}
+
+TEST_F(Telas, Unidades)
+{
+    UiScript caixas;
+    for (const char* u : {"UN", "KG", "M2"})
+        db::execute(DM->Database, QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa) "
+                                                 "values (gen_id(gen_grupofin_id, 1), :d, 'UNID', 1)"),
+                    {{QStringLiteral("d"), QString::fromLatin1(u)}});
+    TUnidadesForm f;
+    grava(f, QStringLiteral("unidades"));
 }
 
 // The login and the main window of the program started on a fresh database.

@@ -7,6 +7,7 @@
 #include "platform/ui/Seam.h"
 #include "platform/ui/Teclado.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
 
 #include <QApplication>
@@ -18,9 +19,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
 
 class KitTest : public DmTest
 {

@@ -4,6 +4,7 @@
 #include "registries/telas.h"
 #include "registries/unidades/UnidadesForm.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
 
 #include <QApplication>
@@ -13,9 +14,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
 
 namespace {
 template <class T = QWidget>
@@ -101,9 +99,6 @@ TEST_F(UnidadesTest, UnitsOfTheCompanyAreTypedInUpperCaseSavedAndDeletedWithoutA
     EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from grupofin where tipo = 'UNID' and empresa = 1")).toInt(), 2);
     EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from grupofin where descricao = 'M'")).toInt(), 0);
     EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'\n').toStdString();
-
-    QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
-    EXPECT_TRUE(f.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/unidades.png")));
 }
 
 TEST_F(UnidadesTest, TheApplicationMenuEntryFindsTheEditor)
