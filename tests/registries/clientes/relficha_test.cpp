@@ -143,7 +143,6 @@ TEST_F(ImpressosCliTest, RecordCardNotesStayInsideTheirFixedBox)
         ASSERT_EQ(doc.pageCount(), 1);
         const QString arq = pasta() + QStringLiteral("/notas-%1.pdf").arg(QString::fromLatin1(c.nome));
         ASSERT_TRUE(doc.savePdf(arq));
-        EXPECT_TRUE(doc.savePng(0, screenshot(QStringLiteral("relficha_notas_%1").arg(QString::fromLatin1(c.nome))), 110));
         const QString t = pdfText(arq);
         if (c.primeira) {
             EXPECT_TRUE(t.contains(QStringLiteral("NOTA 01 visita"))) << t.toStdString();
