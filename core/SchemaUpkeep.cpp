@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 
 namespace {
@@ -22,6 +23,12 @@ std::vector<PassoEstrutura> le_passos()
     static const QRegularExpression coluna(QStringLiteral("^ALTER\\s+TABLE\\s+(\\w+)\\s+ADD\\s+(\\w+)\\s+(.+)$"),
                                            QRegularExpression::CaseInsensitiveOption
                                                | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression indice(QStringLiteral("^CREATE\\s+(?:UNIQUE\\s+)?(?:DESC\\w*\\s+|ASC\\w*\\s+)?INDEX\\s+(\\w+)\\s+ON\\s+(\\w+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression gatilho(QStringLiteral("^CREATE\\s+TRIGGER\\s+(\\w+)\\s+FOR\\s+(\\w+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression carga(QStringLiteral("^INSERT\\s+INTO\\s+(\\w+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
     std::vector<PassoEstrutura> passos;
     for (const db::EmbeddedFile& f : scripts_banco()) {
         if (tipo_script(f) != TipoScript::Garante)
@@ -36,6 +43,12 @@ std::vector<PassoEstrutura> le_passos()
             else if ((m = coluna.match(sql)).hasMatch())
                 passos.push_back({PassoEstrutura::Tipo::Coluna, m.captured(1).toUpper(), m.captured(2).toUpper(),
                                   m.captured(3).simplified(), {}});
+            else if ((m = indice.match(sql)).hasMatch())
+                passos.push_back({PassoEstrutura::Tipo::Indice, m.captured(1).toUpper(), m.captured(2).toUpper(), sql, {}});
+            else if ((m = gatilho.match(sql)).hasMatch())
+                passos.push_back({PassoEstrutura::Tipo::Gatilho, m.captured(1).toUpper(), m.captured(2).toUpper(), sql, {}});
+            else if ((m = carga.match(sql)).hasMatch())
+                passos.push_back({PassoEstrutura::Tipo::Carga, m.captured(1).toUpper(), {}, sql, {}});
             else
                 throw db::Error(QStringLiteral("Passo de estrutura não reconhecido: %1").arg(sql.left(200)));
         }
@@ -43,8 +56,9 @@ std::vector<PassoEstrutura> le_passos()
     return passos;
 }
 
-// Makes sure one object exists; true when it had to be created.
-bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p)
+// Makes sure one object exists; true when it had to be created. `criadas`: the tables this run
+// created, whose fill steps are due.
+bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, QSet<QString>& criadas)
 {
     switch (p.tipo) {
     case PassoEstrutura::Tipo::Gerador:
@@ -57,6 +71,25 @@ bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p)
     case PassoEstrutura::Tipo::Tabela:
         if (cat.hasTable(p.nome))
             return false;
+        db.executeImmediate(p.texto1);
+        criadas.insert(p.nome);
+        return true;
+    case PassoEstrutura::Tipo::Indice:
+        if (!cat.hasTable(p.coluna) || cat.hasIndex(p.nome))
+            return false;
+        db.executeImmediate(p.texto1);
+        cat.note(db::Catalog::Kind::Index, p.nome, true);
+        return true;
+    case PassoEstrutura::Tipo::Gatilho:
+        if (!cat.hasTable(p.coluna) || cat.hasTrigger(p.nome))
+            return false;
+        db.executeImmediate(p.texto1);
+        cat.note(db::Catalog::Kind::Trigger, p.nome, true);
+        return true;
+    case PassoEstrutura::Tipo::Carga:
+        if (!criadas.contains(p.nome))
+            return false;
+        db.transaction().commitRetaining(); // rows go only into a table whose creation is committed
         db.executeImmediate(p.texto1);
         return true;
     case PassoEstrutura::Tipo::Coluna:
@@ -89,9 +122,10 @@ int garante_estrutura(db::Database& db, db::Catalog& cat)
     // One commit for all that was created: a failing statement leaves nothing behind, so
     // committing before the error goes up keeps every earlier step, as a commit after each would.
     int criados = 0;
+    QSet<QString> criadas;
     for (const PassoEstrutura& p : passos_estrutura()) {
         try {
-            if (!garante_campo(db, cat, p))
+            if (!garante_campo(db, cat, p, criadas))
                 continue;
             ++criados;
             if (p.tipo == PassoEstrutura::Tipo::Tabela)

@@ -1,3 +1,5 @@
+-- Start-up upkeep of the client searches: objects a database gets at its next start when it
+-- lacks them, whatever version it is at.
 -- What the client list and the client lookup search, one narrow row per client, kept by the
 -- trigger below in the same transaction as the client row. The searched texts are stored
 -- upper-cased by the engine's own UPPER, so a contains search compares them as they are, byte
@@ -17,6 +19,11 @@ CREATE TABLE CLIENTES_PESQUISA (
     FONE3 VARCHAR(15) COLLATE UCS_BASIC,
     CONSTRAINT PK_CLIENTES_PESQUISA PRIMARY KEY (IDCLIENTE)
 );
+-- a database that had clients before these rows existed starts with all of them
+INSERT INTO CLIENTES_PESQUISA (IDCLIENTE, EMPRESA, BLOQUEADO, CATEGORIA, RAZAO, FANTASIA, ENDERECO, CIDADE,
+                               CONTATO, FONE1, FONE2, FONE3)
+SELECT IDCLIENTE, EMPRESA, BLOQUEADO, CATEGORIA, UPPER(RAZAO), UPPER(FANTASIA), UPPER(ENDERECO), UPPER(CIDADE),
+       UPPER(CONTATO), FONE1, FONE2, FONE3 FROM CLIENTES;
 CREATE INDEX CLIENTES_PESQUISA_IDX_EMPRESA ON CLIENTES_PESQUISA (EMPRESA);
 
 SET TERM ^ ;
@@ -34,3 +41,7 @@ BEGIN
         MATCHING (IDCLIENTE);
 END^
 SET TERM ; ^
+-- whole-value criteria of the client list and lookup, in the form they are searched
+CREATE INDEX CLIENTES_IDX_DOCUMENTO ON CLIENTES COMPUTED BY (REPLACE(REPLACE(REPLACE(CNPJCPF, '.', ''), '-', ''), '/', ''));
+CREATE INDEX CLIENTES_IDX_CEP ON CLIENTES COMPUTED BY (REPLACE(CEP, '-', ''));
+CREATE INDEX CLIENTES_IDX_UF ON CLIENTES COMPUTED BY (UPPER(UF));
