@@ -1,6 +1,7 @@
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Dialogos.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -10,14 +11,13 @@
 namespace {
 
 // Answers the real file dialogs: notes where each one starts and picks `escolha`.
-struct Dialogos
+struct Escolhas : Dialogos
 {
     QStringList inicios;
     QString escolha;
-    ui::DialogHandler anterior;
-    Dialogos()
+    Escolhas()
     {
-        anterior = ui::setDialogHandler([this](QDialog& d) -> int {
+        outros = [this](QDialog& d) -> int {
             auto* f = qobject_cast<QFileDialog*>(&d);
             EXPECT_NE(f, nullptr);
             if (!f)
@@ -27,9 +27,8 @@ struct Dialogos
                 return QDialog::Rejected;
             f->selectFile(escolha);
             return QDialog::Accepted;
-        });
+        };
     }
-    ~Dialogos() { ui::setDialogHandler(anterior); }
 };
 
 QString pasta(const QString& nome)
@@ -50,7 +49,7 @@ TEST(Arquivos, DialogsStartInTheLastFolderOfTheirKindOrInTheDocuments)
     for (const QString& f : {pdf, csv, QString()})
         EXPECT_EQ(ui::pastaInicial(f), documentos) << f.toStdString();
 
-    Dialogos dialogos;
+    Escolhas dialogos;
     const QString relatorios = pasta(QStringLiteral("relatórios"));
     dialogos.escolha = relatorios + QStringLiteral("/lista");
     EXPECT_EQ(ui::arquivoSalvar(nullptr, QStringLiteral("Lista de Clientes"), pdf, QStringLiteral(".pdf")),

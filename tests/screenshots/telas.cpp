@@ -2,6 +2,10 @@
 // Each case builds one screen on a fresh database with a few rows; nothing here is a test.
 
 #include "core/LoginForm.h"
+#include "core/email/EnvioEmailForm.h"
+#include "core/ferramentas/AuditoriaForm.h"
+#include "core/ferramentas/ManutTabelasForm.h"
+#include "core/ferramentas/SQLForm.h"
 #include "core/NivelAcessoForm.h"
 #include "platform/report/PreviewDialog.h"
 #include "registries/clientes/CadCliForm.h"
@@ -9,6 +13,10 @@
 #include "registries/clientes/RelFichaCliForm.h"
 #include "registries/clientes/clientes.h"
 #include "registries/clientes/listagem_clientes.h"
+#include "registries/fornecedores/BuscaForneForm.h"
+#include "registries/fornecedores/CadForneForm.h"
+#include "registries/fornecedores/FrameForne.h"
+#include "registries/transportadoras/CadTransportadoraForm.h"
 #include "registries/unidades/UnidadesForm.h"
 #include "reports/clientes/GeraRelAniForm.h"
 #include "reports/clientes/GeraRelCliForm.h"
@@ -172,6 +180,52 @@ TEST_F(Telas, Unidades)
                     {{QStringLiteral("d"), QString::fromLatin1(u)}});
     TUnidadesForm f;
     grava(f, QStringLiteral("unidades"));
+}
+
+TEST_F(Telas, Fornecedores)
+{
+    UiScript caixas;
+    struct F { const char *cod, *razao, *fantasia, *fone, *cidade, *uf, *status; };
+    for (const F& x : {F{"0001", "Distribuidora D'Oeste", "Oeste", "(11) 3333-1000", "São Paulo", "SP", "Ativo"},
+                       F{"0002", "Beta Peças Ltda", "Beta", "(19) 3333-2000", "Campinas", "SP", "Ativo"},
+                       F{"0003", "Gama Embalagens", "", "(21) 2222-3000", "Rio de Janeiro", "RJ", "Inativo"}})
+        db::execute(DM->Database, QStringLiteral("insert into fornecedores (idfornecedor, empresa, cod, razao, fantasia, fone1, cidade, "
+                                                 "uf, status) values (gen_id(gen_fornecedores_id, 1), 1, :c, :r, :f, :t, :ci, :uf, :s)"),
+                    {{QStringLiteral("c"), QString::fromUtf8(x.cod)}, {QStringLiteral("r"), QString::fromUtf8(x.razao)},
+                     {QStringLiteral("f"), QString::fromUtf8(x.fantasia)}, {QStringLiteral("t"), QString::fromUtf8(x.fone)},
+                     {QStringLiteral("ci"), QString::fromUtf8(x.cidade)}, {QStringLiteral("uf"), QString::fromUtf8(x.uf)},
+                     {QStringLiteral("s"), QString::fromUtf8(x.status)}});
+    TFrameForne lista;
+    lista.resize(kTela);
+    lista.show();
+    QTest::keyClick(lista.findChild<QLineEdit*>(QStringLiteral("tx_pesquisa")), Qt::Key_Return);
+    grava(lista, QStringLiteral("fornecedores_lista"), kTela);
+    struct Nada : RecebeFornecedor
+    {
+        void recebe_fornecedor(const QString&, const QString&) override {}
+    } nada;
+    TBuscaForneForm busca(&nada);
+    busca.show();
+    QTest::keyClick(busca.findChild<QLineEdit*>(QStringLiteral("tx_pesquisa")), Qt::Key_Return);
+    grava(busca, QStringLiteral("fornecedores_busca"));
+    TCadForneForm cadastro(0);
+    grava(cadastro, QStringLiteral("fornecedores_cadastro"));
+    TCadTransportadoraForm transportadoras;
+    grava(transportadoras, QStringLiteral("transportadoras"));
+}
+
+TEST_F(Telas, Ferramentas)
+{
+    UiScript caixas;
+    TEnvioEmailForm email;
+    grava(email, QStringLiteral("envio_email"), QSize(720, 600));
+    TSQLForm sql(DM->Database);
+    grava(sql, QStringLiteral("console_sql"), QSize(960, 640));
+    TAuditoriaForm auditoria(DM->Database);
+    grava(auditoria, QStringLiteral("auditoria"), QSize(960, 560));
+    TManutTabelasForm manutencao(DM->Database, 1);
+    manutencao.adjustSize();
+    grava(manutencao, QStringLiteral("manutencao_tabelas"));
 }
 
 // The login and the main window of the program started on a fresh database.

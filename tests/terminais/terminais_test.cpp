@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/QtText.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,6 @@
 
 #include <memory>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline std::ostream& operator<<(std::ostream& os, const QStringList& l) { return os << '[' << l.join(QStringLiteral("|")).toStdString() << ']'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << l; }
 

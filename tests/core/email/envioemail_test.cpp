@@ -294,9 +294,6 @@ TEST_F(EnvioEmailTest, AccountChoiceConfirmationAndDefaults)
     EXPECT_EQ(script.messages()[1].text, QStringLiteral("A impressão deste documento ainda não está disponível para envio por e-mail."));
     EXPECT_EQ(srv.mensagens().size(), 1);
 
-    QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
-    f.resize(720, 600);
-    f.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/envioemail.png"));
 }
 
 // A service order's summary follows the default message, amounts with the currency sign.

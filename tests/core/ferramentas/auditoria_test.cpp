@@ -92,6 +92,4 @@ TEST_F(AuditoriaTest, FormShowsRowsAndTheServerMessageWithoutTheLog)
     auto* grade = f.findChild<QTableView*>(QStringLiteral("DBGrid1"));
     ASSERT_EQ(grade->model()->rowCount(), 2);
     EXPECT_EQ(grade->model()->index(0, 3).data().toString(), QStringLiteral("02/01/2024 10:00:00"));
-    f.resize(960, 560);
-    f.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/auditoria.png"));
 }

@@ -124,9 +124,6 @@ TEST_F(ConsoleTest, FormRunsShowsKeepsHistoryAndExports)
     EXPECT_TRUE(h[1].startsWith(QStringLiteral("/*Comando SQL - ")) && h[1].endsWith(QStringLiteral("*/")));
     EXPECT_EQ(h[2], QStringLiteral("select id, dataupdate, nome from teste order by id"));
 
-    QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
-    f.resize(960, 640);
-    f.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/sqlform.png"));
 
     // export: the grid with its headers as a workbook, ".xlsx" added once
     const QString base = pasta() + QStringLiteral("/relatorio");

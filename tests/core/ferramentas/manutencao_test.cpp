@@ -217,7 +217,4 @@ TEST_F(ManutencaoTest, FormAsksFirstAndReportsSuccess)
     EXPECT_EQ(db::scalar(*segundoTerminal(), QStringLiteral("select count(*) from clientes where empresa = 1")).toInt(), 0);
     EXPECT_EQ(db::scalar(*segundoTerminal(), QStringLiteral("select count(*) from clientes where empresa = 2")).toInt(), 1);
 
-    QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
-    f.adjustSize();
-    f.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/manuttabelas.png"));
 }

@@ -170,9 +170,6 @@ TEST(ReportPreview, OpensFittingThePageWidthInsideTheScreen)
         const int vista = area->viewport()->width();
         EXPECT_GE(imagem->width(), vista - 24 - area->verticalScrollBar()->sizeHint().width() - 2) << vista;
         EXPECT_LE(imagem->width(), vista);
-        QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
-        EXPECT_TRUE(d.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/preview_%1.png")
-                                      .arg(paisagem ? QStringLiteral("paisagem") : QStringLiteral("retrato"))));
         // and it follows the window
         const int antes = imagem->width();
         d.resize(d.width() + 100, d.height());

@@ -656,19 +656,21 @@ TEST_F(FrameCliTest, PrintoutsGoThroughTheirHooks)
 
     // "Enviar E-mail": the dialog addressed to the selected client, no document attached
     int emails = 0;
-    auto previo2 = ui::setDialogHandler([&](QDialog& d) -> int {
-        auto& e = dynamic_cast<TEnvioEmailForm&>(d);
-        ++emails;
-        EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("ed_email"))->text(), f->linha(1).value("EMAIL1").toString());
-        EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("ed_destinatario"))->text(), f->linha(1).value("RAZAO").toString());
-        auto* copias = e.findChild<QListWidget*>(QStringLiteral("lb_copias"));
-        EXPECT_EQ(copias->count(), f->linha(1).value("EMAIL2").toString().isEmpty() ? 0 : 1);
-        EXPECT_TRUE(e.documento.tipo.isEmpty());
-        return QDialog::Rejected;
-    });
-    EXPECT_TRUE(f->findChild<QAction*>(QStringLiteral("act_email"))->isEnabled());
-    f->findChild<QAction*>(QStringLiteral("act_email"))->trigger();
-    ui::setDialogHandler(previo2);
+    {
+        Dialogos envio;
+        envio.quando<TEnvioEmailForm>(
+            [&](TEnvioEmailForm& e) {
+                ++emails;
+                EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("ed_email"))->text(), f->linha(1).value("EMAIL1").toString());
+                EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("ed_destinatario"))->text(), f->linha(1).value("RAZAO").toString());
+                auto* copias = e.findChild<QListWidget*>(QStringLiteral("lb_copias"));
+                EXPECT_EQ(copias->count(), f->linha(1).value("EMAIL2").toString().isEmpty() ? 0 : 1);
+                EXPECT_TRUE(e.documento.tipo.isEmpty());
+            },
+            Dialogos::Janela::Oculta);
+        EXPECT_TRUE(f->findChild<QAction*>(QStringLiteral("act_email"))->isEnabled());
+        f->findChild<QAction*>(QStringLiteral("act_email"))->trigger();
+    }
     EXPECT_EQ(emails, 1);
 }
 

@@ -8,6 +8,8 @@
 #include "registries/clientes/FrameCli.h"
 #include "registries/clientes/lista_clientes.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Dialogos.h"
+#include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
 
 #include <QCheckBox>
@@ -15,27 +17,12 @@
 #include <QLineEdit>
 #include <QTest>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 // Runs the lookup's modal turn with `passos` in place of the user.
-class Turno
+struct Turno : Dialogos
 {
-public:
-    explicit Turno(std::function<void(ui::BuscaDialog&)> passos)
-    {
-        previous_ = ui::setDialogHandler([passos](QDialog& d) -> int {
-            auto& b = dynamic_cast<ui::BuscaDialog&>(d);
-            b.show();
-            passos(b);
-            return b.result();
-        });
-    }
-    ~Turno() { ui::setDialogHandler(previous_); }
-
-private:
-    ui::DialogHandler previous_;
+    explicit Turno(std::function<void(ui::BuscaDialog&)> passos) { quando<ui::BuscaDialog>(std::move(passos)); }
 };
 
 template <class Tela> void pesquisa(Tela& t, int criterio, const QString& texto)

@@ -7,6 +7,8 @@
 #include "registries/fornecedores/fornecedores.h"
 #include "registries/transportadoras/CadTransportadoraForm.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Dialogos.h"
+#include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
 
 #include <QApplication>
@@ -19,9 +21,6 @@
 #include <QTableWidget>
 #include <QTest>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
-
 namespace {
 template <class T = QWidget>
 T* achar(QWidget& f, const char* nome)
@@ -33,27 +32,20 @@ T* achar(QWidget& f, const char* nome)
 
 void clica(QWidget& f, const char* nome) { achar<QAbstractButton>(f, nome)->click(); }
 
-// Drives the modal dialogs the screens open.
-class Dialogos
+// Every dialog the screens open is shown and goes to `passos`, or is cancelled.
+struct Janelas : Dialogos
 {
-public:
     std::function<int(QDialog&)> passos;
-    int aberturas = 0;
-    Dialogos()
+    Janelas()
     {
-        previous_ = ui::setDialogHandler([this](QDialog& d) -> int {
-            ++aberturas;
+        outros = [this](QDialog& d) -> int {
             d.show();
             if (passos)
                 return passos(d);
             d.reject();
             return d.result();
-        });
+        };
     }
-    ~Dialogos() { ui::setDialogHandler(previous_); }
-
-private:
-    ui::DialogHandler previous_;
 };
 
 struct Recebe : RecebeFornecedor
@@ -62,19 +54,6 @@ struct Recebe : RecebeFornecedor
     void recebe_fornecedor(const QString& cod, const QString& razao) override { recebidos << cod + u'|' + razao; }
 };
 
-QStringList coluna(const ui::ListaFrame& f, const char* campo)
-{
-    QStringList l;
-    for (int i = 0; i < f.linhas(); ++i)
-        l << f.linha(i).value(QString::fromLatin1(campo)).toString();
-    return l;
-}
-
-void salva(const QString& nome, QWidget& w)
-{
-    QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
-    EXPECT_TRUE(w.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/") + nome + QStringLiteral(".png")));
-}
 } // namespace
 
 class FornecedoresTest : public DmTest
@@ -160,13 +139,12 @@ TEST_F(FornecedoresTest, ListCriteriaInactiveRowsAndNoSizeGuard)
     pesquisa(*f, int(C::RazaoSocial), QString());
     EXPECT_EQ(coluna(*f, "COD"), (QStringList{"0002", "0004", "0001", "0003"}));
     EXPECT_EQ(f->grade()->model()->index(3, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
-    salva(QStringLiteral("frameforne"), *f);
 }
 
 TEST_F(FornecedoresTest, ListEditsDeletesAndHonoursTheAccessRow)
 {
     UiScript ui;
-    Dialogos d;
+    Janelas d;
     auto f = abreLista();
     pesquisa(*f, 0, QString());
     f->setLinhaAtual(0); // Beta
@@ -223,15 +201,11 @@ TEST_F(FornecedoresTest, LookupOffersActiveSuppliersAndHandsCodeAndName)
     TBuscaForneForm c(&r);
     c.show();
     pesquisa(c, int(CriterioFornecedor::Telefones), QStringLiteral("3333"));
-    QStringList nomes;
-    for (int i = 0; i < c.linhas(); ++i)
-        nomes << c.linha(i).value("RAZAO").toString();
-    EXPECT_EQ(nomes, (QStringList{"Beta Peças Ltda", "Distribuidora D'Oeste"})) << "never the inactive one nor another company's";
+    EXPECT_EQ(coluna(c, "RAZAO"), (QStringList{"Beta Peças Ltda", "Distribuidora D'Oeste"})) << "never the inactive one nor another company's";
     c.setLinhaAtual(1);
     QTest::keyClick(c.findChild<ui::Grade*>(), Qt::Key_Return);
     EXPECT_EQ(r.recebidos, QStringList{QStringLiteral("0001|Distribuidora D'Oeste")});
     EXPECT_EQ(c.result(), QDialog::Accepted);
-    salva(QStringLiteral("buscaforne"), c);
 }
 
 TEST_F(FornecedoresTest, CodesFollowTheHighestNumericCode)
@@ -314,7 +288,6 @@ TEST_F(FornecedoresTest, EditorRulesAndSaveOfANewSupplier)
     achar<QLineEdit>(e, "RAZAO")->setText(QStringLiteral("Novo Fornecedor"));
     achar<QLineEdit>(e, "EMAIL1")->setFocus();
     QTest::keyClicks(achar<QLineEdit>(e, "EMAIL1"), QStringLiteral("Compras@Novo.com"));
-    salva(QStringLiteral("cadforne"), e);
     ASSERT_TRUE(e.gravar());
 
     auto outro = segundoTerminal();
@@ -382,7 +355,6 @@ TEST_F(FornecedoresTest, CarrierEditorListsEditsAndDeletesTheCompanysCarriers)
     }
     ASSERT_EQ(grade->rowCount(), 2);
     EXPECT_EQ(grade->item(0, 1)->text(), QStringLiteral("Alfa Transportes"));
-    salva(QStringLiteral("cadtransportadora"), f);
 
     auto outro = segundoTerminal();
     EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from transportador where empresa = 1 and ufplaca = 'PR'")).toInt(), 2);

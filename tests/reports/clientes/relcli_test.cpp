@@ -380,7 +380,8 @@ TEST_F(RelCliTest, SellerBoxPicksThroughTheRealEmployeeLookup)
     registra_telas_reports();
     QStringList listados, tags;
     QString escolher;
-    auto anterior = ui::setDialogHandler([&](QDialog& d) -> int {
+    Dialogos dialogos;
+    dialogos.outros = [&](QDialog& d) -> int {
         auto* busca = qobject_cast<TBuscaFuncForm*>(&d);
         EXPECT_NE(busca, nullptr) << d.objectName().toStdString();
         if (!busca)
@@ -398,7 +399,7 @@ TEST_F(RelCliTest, SellerBoxPicksThroughTheRealEmployeeLookup)
             return QDialog::Rejected;
         busca->confirmar();
         return d.result();
-    });
+    };
     TGeraRelCliForm f;
     mostra(f);
     struct Caso { const char* escolhe; const char* id; const char* nome; };
@@ -410,7 +411,6 @@ TEST_F(RelCliTest, SellerBoxPicksThroughTheRealEmployeeLookup)
         EXPECT_EQ(listados, (QStringList{QStringLiteral("JOANA VENDEDORA"), QStringLiteral("PEDRO TÉCNICO")}));
     }
     EXPECT_EQ(tags, (QStringList{QStringLiteral("relcli"), QStringLiteral("relcli")}));
-    ui::setDialogHandler(anterior);
     define_busca_funcionario_rel({});
     telas::limpa();
 }
