@@ -23,5 +23,5 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_stri
 export LSAN_OPTIONS="suppressions=$top/scripts/sanitize.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$top/scripts/sanitize.supp"
 cd "$build"
-# one program at a time keeps each report readable; a finding ends its program with an error
-ctest --output-on-failure "$@"
+# a finding ends its program with an error and fails the run
+ctest --output-on-failure -j "$(( $(nproc) / 2 ))" "$@"
