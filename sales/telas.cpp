@@ -1,6 +1,8 @@
 #include "sales/telas.h"
 
+#include "core/Telas.h"
 #include "core/comandos.h"
+#include "sales/condpagto/CondPagtoForm.h"
 
 void registra_telas_sales()
 {
@@ -37,4 +39,5 @@ void registra_telas_sales()
         aba(hist, "", "Pré-venda", "", "Pré-Vendas", "COM_PREVENDA"),
         aba(hist, "", "Trocas", "", "Troca/Devolução", "COM_TROCA"),
     });
+    telas::registra_dialogo<TCondPagtoForm>(QStringLiteral("TCondPagtoForm"));
 }

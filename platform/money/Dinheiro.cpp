@@ -1,0 +1,128 @@
+#include "platform/money/Dinheiro.h"
+
+#include <QLocale>
+#include <stdexcept>
+
+namespace money {
+
+namespace {
+__int128 mdc(__int128 a, __int128 b)
+{
+    if (a < 0)
+        a = -a;
+    while (b) {
+        const __int128 t = a % b;
+        a = b;
+        b = t;
+    }
+    return a;
+}
+
+__int128 potencia10(int n)
+{
+    __int128 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+} // namespace
+
+Fracao::Fracao(__int128 num, __int128 den) : num_(num), den_(den)
+{
+    if (den_ == 0)
+        throw std::domain_error("divisão de valor por zero");
+    reduz();
+}
+
+void Fracao::reduz()
+{
+    if (den_ < 0) {
+        den_ = -den_;
+        num_ = -num_;
+    }
+    const __int128 g = mdc(num_, den_);
+    if (g > 1) {
+        num_ /= g;
+        den_ /= g;
+    }
+}
+
+Fracao Fracao::de_reais(double reais)
+{
+    // The shortest decimal that reads back as the same double, e.g. "1.0000000000000002e-05".
+    const QString s = QString::number(reais, 'e', QLocale::FloatingPointShortest);
+    const qsizetype e = s.indexOf(u'e');
+    QString mantissa = s.left(e);
+    int expoente = s.mid(e + 1).toInt();
+    const bool negativo = mantissa.startsWith(u'-');
+    if (negativo)
+        mantissa.remove(0, 1);
+    const qsizetype ponto = mantissa.indexOf(u'.');
+    if (ponto >= 0) {
+        expoente -= int(mantissa.size() - ponto - 1);
+        mantissa.remove(ponto, 1);
+    }
+    __int128 n = 0;
+    for (QChar c : mantissa)
+        n = n * 10 + (c.unicode() - u'0');
+    if (negativo)
+        n = -n;
+    expoente += 2; // reais to cents
+    if (expoente >= 0)
+        return Fracao(n * potencia10(expoente), 1);
+    return Fracao(n, potencia10(-expoente));
+}
+
+double Fracao::reais() const
+{
+    // through the shortest decimal of the exact quotient, so 0.495 gives the double of "0.495"
+    const __int128 inteiro = num_ / den_;
+    __int128 resto = num_ % den_;
+    QString s = QString::number(qint64(inteiro / 100)) + u'.';
+    __int128 centavos = inteiro % 100;
+    if (centavos < 0)
+        centavos = -centavos;
+    if (resto < 0)
+        resto = -resto;
+    s += QString::number(qint64(centavos)).rightJustified(2, u'0');
+    for (int i = 0; i < 17 && resto; ++i) {
+        resto *= 10;
+        s += QChar(u'0' + int(resto / den_));
+        resto %= den_;
+    }
+    if (num_ < 0 && inteiro / 100 == 0)
+        s.prepend(u'-');
+    return s.toDouble();
+}
+
+Fracao operator+(const Fracao& a, const Fracao& b) { return Fracao(a.num_ * b.den_ + b.num_ * a.den_, a.den_ * b.den_); }
+Fracao operator-(const Fracao& a, const Fracao& b) { return Fracao(a.num_ * b.den_ - b.num_ * a.den_, a.den_ * b.den_); }
+Fracao operator*(const Fracao& a, const Fracao& b) { return Fracao(a.num_ * b.num_, a.den_ * b.den_); }
+Fracao operator/(const Fracao& a, const Fracao& b) { return Fracao(a.num_ * b.den_, a.den_ * b.num_); }
+bool operator<(const Fracao& a, const Fracao& b) { return a.num_ * b.den_ < b.num_ * a.den_; }
+
+QString Centavos::texto() const
+{
+    const std::int64_t a = c_ < 0 ? -c_ : c_;
+    return (c_ < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + u',' +
+           QString::number(a % 100).rightJustified(2, u'0');
+}
+
+Centavos arredonda_centavos(const Fracao& f)
+{
+    const __int128 n = f.num() < 0 ? -f.num() : f.num();
+    const __int128 r = (2 * n + f.den()) / (2 * f.den()); // halves up, on the magnitude
+    return Centavos(std::int64_t(f.num() < 0 ? -r : r));
+}
+
+Centavos corta_centavos(const Fracao& f)
+{
+    return Centavos(std::int64_t(f.num() / f.den())); // C++ division truncates toward zero
+}
+
+double mora_diaria(double valor, double juros_percentual)
+{
+    return (Fracao::de_reais(valor) * Fracao::de_reais(juros_percentual) / Fracao(10000)).reais();
+}
+
+} // namespace money

@@ -1,0 +1,47 @@
+#include "platform/money/Dinheiro.h"
+
+#include <gtest/gtest.h>
+
+using money::Centavos;
+using money::Fracao;
+
+TEST(DinheiroTest, RoundingRulesOnExactDecimals)
+{
+    // reais as stored, cents after each rule
+    const struct { double reais; std::int64_t arredonda, corta; } casos[] = {
+        {100.005, 10001, 10000},   // the typed half rounds away even though the double is below it
+        {0.125, 13, 12},
+        {2.675, 268, 267},         // a double of 2.67499999…
+        {-2.675, -268, -267},      // halves away from zero on both sides
+        {1.004999, 100, 100},
+        {0.01, 1, 1},
+        {0, 0, 0},
+        {12345678901.235, 1234567890124, 1234567890123},
+        {33.333333333333336, 3333, 3333},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(money::arredonda_centavos(c.reais).valor(), c.arredonda) << c.reais;
+        EXPECT_EQ(money::corta_centavos(Fracao::de_reais(c.reais)).valor(), c.corta) << c.reais;
+    }
+}
+
+TEST(DinheiroTest, FractionsStayExactUntilARuleRoundsThem)
+{
+    const Fracao terco = Fracao(10000) / Fracao(3); // 100.00 in three
+    EXPECT_EQ(money::arredonda_centavos(terco).valor(), 3333);
+    EXPECT_EQ(money::arredonda_centavos(terco * Fracao(3)).valor(), 10000) << "no cent lost on the way";
+    EXPECT_EQ(money::corta_centavos(Fracao(10000) / Fracao(6) + Fracao(4)).valor(), 1670);
+    EXPECT_TRUE(Fracao(1, 3) < Fracao(1, 2));
+    EXPECT_THROW(Fracao(1) / Fracao(0), std::domain_error);
+    EXPECT_EQ(Centavos(123456).texto(), QStringLiteral("1234,56"));
+    EXPECT_EQ(Centavos(-5).texto(), QStringLiteral("-0,05"));
+    EXPECT_EQ(Centavos(1999).reais(), 19.99);
+}
+
+TEST(DinheiroTest, DailyInterestIsTheExactProductLeftUnrounded)
+{
+    EXPECT_EQ(money::mora_diaria(150.00, 0.33), 0.495);
+    EXPECT_EQ(money::mora_diaria(1234.56, 0.07), 0.864192);
+    EXPECT_EQ(money::mora_diaria(100, 0), 0.0);
+    EXPECT_EQ(money::mora_diaria(-10, 1), -0.1);
+}

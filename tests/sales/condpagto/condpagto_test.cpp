@@ -1,0 +1,119 @@
+#include "apps/common/Inicio.h"
+#include "core/DM.h"
+#include "core/Telas.h"
+#include "sales/condpagto/CondPagtoForm.h"
+#include "sales/condpagto/condpagto.h"
+#include "sales/telas.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/UiScript.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+template <class T = QWidget>
+T* achar(QWidget& f, const char* nome)
+{
+    T* c = f.findChild<T*>(QString::fromLatin1(nome));
+    EXPECT_NE(c, nullptr) << nome;
+    return c;
+}
+void clica(QWidget& f, const char* nome) { achar<QPushButton>(f, nome)->click(); }
+} // namespace
+
+class CondPagtoTest : public DmTest
+{
+};
+
+TEST_F(CondPagtoTest, TermsAreRegisteredWithTheirKindsRequiredFieldsAndDeletedAfterTheQuestion)
+{
+    for (const char* s : {"insert into grupofin (idgrupo, descricao, tipo, tipo2, empresa) values (100, 'Boleto', 'ES', 'Boleto (a Prazo)', 1)",
+                          "insert into grupofin (idgrupo, descricao, tipo, tipo2, empresa) values (101, 'Dinheiro', 'ES', 'Dinheiro (a Vista)', 1)",
+                          "insert into grupofin (idgrupo, descricao, tipo, tipo2, empresa) values (102, 'Pix filial', 'ES', 'Outros (a Vista)', 2)",
+                          "insert into codpagto (idcondpagto, codigo, descricao, empresa, qtdeparc) values (50, 'ZZ', 'Outra empresa', 2, 1)"})
+        db::execute(DM->Database, QString::fromUtf8(s));
+    DM->Transaction().commitRetaining();
+    UiScript ui;
+    TCondPagtoForm f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Condições de Pagamento"));
+    auto* grade = achar<QTableWidget>(f, "grid_codpagto");
+    EXPECT_EQ(grade->rowCount(), 0) << "another company's terms are not listed";
+    auto* especie = achar<QComboBox>(f, "ESPECIE");
+    EXPECT_EQ(especie->count(), 3) << "an empty first item and the company's two kinds";
+    EXPECT_EQ(especie->itemText(1), QStringLiteral("Boleto"));
+
+    clica(f, "bt_cadastrar");
+    auto* codigo = achar<QLineEdit>(f, "CODIGO");
+    EXPECT_EQ(QApplication::focusWidget(), codigo);
+    auto* qtde = achar<QLineEdit>(f, "QTDEPARC");
+    EXPECT_EQ(qtde->text(), QStringLiteral("1"));
+    EXPECT_FALSE(qtde->isEnabled()) << "instalment boxes wait for \"a Prazo\"";
+    clica(f, "bt_gravar");
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Campo \"Código\" de preenchimento obrigatório")});
+    EXPECT_EQ(ui.messages().value(0).title, QStringLiteral("ATENÇÃO"));
+    QTest::keyClicks(codigo, QStringLiteral("3x"));
+    EXPECT_EQ(codigo->text(), QStringLiteral("3X"));
+    clica(f, "bt_gravar");
+    EXPECT_EQ(ui.texts().last(), QStringLiteral("Campo \"Descrição\" de preenchimento obrigatório"));
+    achar<QLineEdit>(f, "DESCRICAO")->setText(QStringLiteral("30/60/90"));
+    achar<QCheckBox>(f, "PRAZO")->setChecked(true);
+    EXPECT_TRUE(qtde->isEnabled());
+    qtde->setText(QString());
+    QTest::keyClicks(qtde, QStringLiteral("-3"));
+    EXPECT_EQ(qtde->text(), QStringLiteral("3")) << "no negative count can be typed";
+    achar<QLineEdit>(f, "INTDIAS")->setText(QStringLiteral("30"));
+    achar<QLineEdit>(f, "VENCINICIAL")->setText(QStringLiteral("30"));
+    achar<QLineEdit>(f, "PENTRADA")->setText(QStringLiteral("10,5"));
+    especie->setCurrentIndex(1);
+    QTest::keyClick(especie, Qt::Key_Return, Qt::AltModifier);
+    EXPECT_FALSE(achar<QPushButton>(f, "bt_gravar")->isEnabled());
+    EXPECT_EQ(grade->rowCount(), 1);
+
+    auto outro = segundoTerminal();
+    db::Query q(*outro, QStringLiteral("select codigo, descricao, prazo, qtdeparc, intdias, vencinicial, pentrada, especie, especie2, empresa"
+                                       " from codpagto where empresa = 1"));
+    q.open();
+    EXPECT_EQ(q.fetchAll(), (std::vector<db::Row>{{"3X", "30/60/90", "S", 3, 30, 30, 10.5, "Boleto", QVariant(), 1}}));
+
+    // the saved term plans as it says
+    QStringList colunas;
+    const auto termos = condicoes_pagto(DM->Database, 1, colunas);
+    const auto plano = gera_parcelas(1000, termo_pagto(termos.at(0), colunas), QDate(2026, 1, 1), QStringLiteral("Boleto"),
+                                     ModoParcelas::Arredonda, QDate(2026, 1, 1));
+    EXPECT_EQ(plano->parcelas.at(0).valor.valor(), 10500);
+    EXPECT_EQ(plano->parcelas.at(1).vencto, QDate(2026, 3, 2));
+
+    QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
+    clica(f, "bt_alterar");
+    EXPECT_TRUE(f.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/condpagto.png")));
+    clica(f, "bt_cancelar");
+
+    ui.clear();
+    ui.answer(ui::Answer::No);
+    clica(f, "bt_excluir");
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Deseja excluir o registro selecionado?\n30/60/90")});
+    EXPECT_EQ(ui.messages().value(0).title, QStringLiteral("Excluir"));
+    EXPECT_EQ(grade->rowCount(), 1);
+    clica(f, "bt_excluir");
+    EXPECT_EQ(grade->rowCount(), 0);
+    EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from codpagto")).toInt(), 1);
+}
+
+TEST_F(CondPagtoTest, TheApplicationMenuEntryFindsTheEditor)
+{
+    telas::limpa();
+    registra_telas_sales();
+    const telas::Dialogo* d = telas::dialogo(QStringLiteral("TCondPagtoForm"));
+    ASSERT_NE(d, nullptr);
+    std::unique_ptr<QDialog> f(d->fabrica(nullptr));
+    EXPECT_NE(qobject_cast<TCondPagtoForm*>(f.get()), nullptr);
+}
