@@ -1,6 +1,10 @@
 #include "finance/telas.h"
 
+#include "core/Telas.h"
 #include "core/comandos.h"
+#include "finance/contas/CadContasForm.h"
+#include "finance/especies/GrupoEspecieForm.h"
+#include "finance/planocontas/PlanoContaForm.h"
 
 void registra_telas_finance()
 {
@@ -29,4 +33,8 @@ void registra_telas_finance()
         aba("AdvToolBar3", "bt_fin_demons", "Demonstrativo Financeiro", "▥", "Demonstrativo Financeiro", "FIN_DEMONS"),
         dialogo("AdvToolBar3", "bt_fin_recibo", "Recibo Simples", "✉", "TReciboForm"),
     });
+    // The chart-of-accounts picker is opened by its callers (busca_planoconta).
+    telas::registra_dialogo<TPlanoContaForm>(QStringLiteral("TPlanoContaForm"));
+    telas::registra_dialogo<TGrupoEspecieForm>(QStringLiteral("TGrupoEspecieForm"));
+    telas::registra_dialogo<TCadContasForm>(QStringLiteral("TCadContasForm"));
 }

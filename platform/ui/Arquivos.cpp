@@ -51,6 +51,12 @@ Seam<QString(const QString&, const QString&, const QString&)>& salvar()
     return s;
 }
 
+Seam<QString(const QString&)>& pasta()
+{
+    static Seam<QString(const QString&)> s([](const QString& inicial) { return QFileDialog::getExistingDirectory(pai_, QString(), inicial); });
+    return s;
+}
+
 Seam<bool(const QString&)>& abrir()
 {
     static Seam<bool(const QString&)> s([](const QString& arquivo) { return QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo)); });
@@ -115,6 +121,12 @@ QString arquivoEscolher(QWidget* parent, const QString& filtro)
     return comPai(parent, [&] { return escolher()(filtro); });
 }
 EscolherHandler setEscolherHandler(EscolherHandler h) { return escolher().set(std::move(h)); }
+
+QString pastaEscolher(QWidget* parent, const QString& inicial)
+{
+    return comPai(parent, [&] { return pasta()(inicial); });
+}
+PastaHandler setPastaHandler(PastaHandler h) { return pasta().set(std::move(h)); }
 
 QString arquivoSalvar(QWidget* parent, const QString& sugerido, const QString& filtro, const QString& extensao)
 {

@@ -1,0 +1,63 @@
+#include "finance/contas/contas.h"
+
+#include "platform/db/Record.h"
+#include "platform/db/Savepoint.h"
+
+const QStringList& tipos_conta()
+{
+    static const QStringList t = {QStringLiteral("Dinheiro"), QStringLiteral("C. Corrente Simples"), QStringLiteral("C. Corrente com Boleto"),
+                                  QStringLiteral("C. Poupança Simples"), QStringLiteral("C. Cartão de Crédito")};
+    return t;
+}
+
+const QStringList& caracteristicas_titulo()
+{
+    static const QStringList c = {QStringLiteral("Simples"), QStringLiteral("Descontada"), QStringLiteral("Vinculada")};
+    return c;
+}
+
+std::vector<std::pair<int, QString>> contas_da_empresa(db::Database& db, int empresa)
+{
+    db::Query q(db, QStringLiteral("select idconta, nome from contas where empresa = :pempresa order by nome"));
+    q.bind(QStringLiteral("pempresa"), empresa);
+    q.open();
+    std::vector<std::pair<int, QString>> r;
+    for (const db::Row& l : q.fetchAll())
+        r.emplace_back(l.at(0).toInt(), l.at(1).toString());
+    return r;
+}
+
+std::vector<db::Row> contas(db::Database& db, int empresa, QStringList& colunas)
+{
+    db::Query q(db, QStringLiteral("select * from contas where empresa = :pempresa order by idconta"));
+    q.bind(QStringLiteral("pempresa"), empresa);
+    q.open();
+    colunas = q.columns();
+    return q.fetchAll();
+}
+
+QStringList bancos(db::Database& db, int empresa)
+{
+    db::Query q(db, QStringLiteral("select descricao from grupofin where tipo = 'BC' and empresa = :pempresa order by descricao"));
+    q.bind(QStringLiteral("pempresa"), empresa);
+    q.open();
+    QStringList r;
+    for (const db::Row& l : q.fetchAll())
+        r << l.at(0).toString();
+    return r;
+}
+
+void grava_conta(db::Database& db, db::Record& conta, int empresa)
+{
+    db::inSavepoint(db, [&] {
+        conta.setValue(QStringLiteral("EMPRESA"), empresa);
+        conta.post();
+    });
+    db.transaction().commitRetaining();
+}
+
+void exclui_conta(db::Database& db, db::Record& conta)
+{
+    db::inSavepoint(db, [&] { conta.remove(); });
+    db.transaction().commitRetaining();
+}

@@ -1,0 +1,294 @@
+#include "finance/contasrec/contasrec.h"
+
+#include "platform/db/Error.h"
+#include "platform/db/Record.h"
+#include "platform/db/Savepoint.h"
+#include "platform/money/Dinheiro.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+const QStringList& classes_especie()
+{
+    static const QStringList c = {
+        QStringLiteral("Dinheiro (a Vista)"), QStringLiteral("Cheque (a Vista)"), QStringLiteral("Cheque (a Prazo)"),
+        QStringLiteral("Cartão (a Vista)"),   QStringLiteral("Cartão (a Prazo)"), QStringLiteral("Boleto (a Prazo)"),
+        QStringLiteral("Crediário (a Prazo)"), QStringLiteral("Outros (a Vista)"), QStringLiteral("Outros (a Prazo)"),
+        QStringLiteral("Sem Financeiro")};
+    return c;
+}
+
+int dias_atrazo(const QDate& vencto, const QString& situacao, const QDate& hoje)
+{
+    return vencto.isValid() && vencto < hoje && situacao == situacao::aReceber ? int(vencto.daysTo(hoje)) : 0;
+}
+
+QString sql_contasrec()
+{
+    return QStringLiteral("select (case when ((datavencto < current_date) and (situacao = 'a Receber'))"
+                          " then DateDiff(day, datavencto, current_date) else 0 end) dias_atrazo, contasrec.* from contasrec");
+}
+
+void completa_contarec(db::Record& r)
+{
+    if (r.value(QStringLiteral("IDCREDIARIO")).isNull())
+        r.setValue(QStringLiteral("IDCREDIARIO"), 0);
+    if (r.value(QStringLiteral("ANEXOS")).isNull())
+        r.setValue(QStringLiteral("ANEXOS"), QStringLiteral("Não"));
+    const QString s = r.value(QStringLiteral("SITUACAO")).toString();
+    if (s != situacao::aReceber && s != situacao::recebida && s != situacao::cancelada)
+        throw db::Error(QStringLiteral("Situação inválida para a conta a receber: \"%1\".").arg(s));
+}
+
+QString nome_anexo(int idconta, const QString& tipoconta, int codigo, const QString& extensao)
+{
+    return QString::number(idconta) + tipoconta + QString::number(codigo) + extensao;
+}
+
+QString extensao_anexo(const QString& arquivo)
+{
+    const QString sufixo = QFileInfo(arquivo).suffix();
+    return sufixo.isEmpty() ? QString() : (u'.' + sufixo).left(5);
+}
+
+int registra_anexo(db::Database& db, int idconta, const QString& tipoconta, const QString& descricao,
+                   const QString& extensao, const QDate& data)
+{
+    const int codigo = db::inSavepoint(db, [&] {
+        db::Record a(db, QStringLiteral("ANEXOS"), QStringLiteral("CODIGO"), QStringLiteral("GEN_ANEXOS_ID"));
+        a.setValue(QStringLiteral("DESCRICAO"), descricao.left(100));
+        a.setValue(QStringLiteral("DATACAD"), data);
+        a.setValue(QStringLiteral("IDCONTA"), idconta);
+        a.setValue(QStringLiteral("TIPOCONTA"), tipoconta);
+        a.setValue(QStringLiteral("EXTENSAO"), extensao);
+        const int c = a.insert().toInt();
+        const bool rec = tipoconta == QLatin1String("rec");
+        db::execute(db, rec ? QStringLiteral("update contasrec set anexos = 'Sim' where idcontarec = :id")
+                            : QStringLiteral("update contaspag set anexos = 'Sim' where idcontapag = :id"),
+                    {{QStringLiteral("id"), idconta}});
+        return c;
+    });
+    db.transaction().commitRetaining();
+    return codigo;
+}
+
+std::vector<ParcelaFaturada> parcelas_consignacao(db::Database& db, int idconsig)
+{
+    db::Query q(db, QStringLiteral("select parcela, formapagto, vencto, valor, empresa, idfatconsig from fatvendas_consig"
+                                   " where idconsig = :id and datafat is null order by idfatconsig"));
+    q.bind(QStringLiteral("id"), idconsig);
+    q.open();
+    std::vector<ParcelaFaturada> r;
+    int n = 0;
+    for (const db::Row& l : q.fetchAll())
+        r.push_back({l[0].toString(), l[1].toString(), l[2].toDate(), l[3].toDouble(), l[4].toInt(), ++n, l[5]});
+    return r;
+}
+
+qint64 proximo_nosso_numero(db::Database& db, int idconta)
+{
+    // The lock: a terminal holding it has not committed its boleto yet; wait for it a while
+    // rather than read the same highest number.
+    for (int tentativa = 0;; ++tentativa) {
+        try {
+            db::Query q(db, QStringLiteral("select idconta from contas where idconta = :c with lock"));
+            q.bind(QStringLiteral("c"), idconta);
+            q.open();
+            if (q.eof())
+                throw db::Error(QStringLiteral("Conta %1 não localizada para a emissão do boleto.").arg(idconta));
+            break;
+        } catch (const db::Error& e) {
+            if (!e.isLockConflict() || tentativa >= 200)
+                throw;
+            QThread::msleep(50);
+        }
+    }
+    // Every boleto the account issued counts, also those whose receivable a reversal deleted and
+    // those whose number was typed by hand.
+    const qint64 pelaConta = db::scalar(db, QStringLiteral("select max(nossonumero) from contasrec_boletos where idconta = :c"),
+                                        {{QStringLiteral("c"), idconta}})
+                                 .toLongLong();
+    const qint64 pelaReceber =
+        db::scalar(db, QStringLiteral("select max(b.nossonumero) from contasrec cr join contasrec_boletos b on b.idcontarec = cr.idcontarec"
+                                      " where cr.blt_conta = :c"),
+                   {{QStringLiteral("c"), idconta}})
+            .toLongLong();
+    return std::max(pelaConta, pelaReceber) + 1;
+}
+
+namespace {
+
+struct Variante
+{
+    QString texto;
+    QString colunaOrigem;
+    bool tarifa;
+    bool totalContrato;
+};
+
+Variante variante(OrigemFaturamento o)
+{
+    switch (o) {
+    case OrigemFaturamento::Venda: return {QStringLiteral("Pedido de Venda "), QStringLiteral("IDVENDA"), true, true};
+    case OrigemFaturamento::Consignacao: return {QStringLiteral("Consignação "), QStringLiteral("IDCONSIG"), false, false};
+    case OrigemFaturamento::OrdemServico: return {QStringLiteral("Ordem de Serviço "), QStringLiteral("IDOS"), true, true};
+    }
+    return {};
+}
+
+struct Especie
+{
+    QString tipo2;
+    QVariant conta;
+};
+
+Especie especie(db::Database& db, int empresa, const QString& descricao)
+{
+    db::Query q(db, QStringLiteral("select tipo2, conta from grupofin where empresa = :pempresa and tipo = 'ES' and descricao = :d"
+                                   " order by idgrupo"));
+    q.bind(QStringLiteral("pempresa"), empresa);
+    q.bind(QStringLiteral("d"), descricao);
+    q.open();
+    if (q.eof())
+        return {};
+    return {q.value(0).toString(), q.value(1)};
+}
+
+bool aVista(const QString& tipo2)
+{
+    return tipo2 == QLatin1String("Dinheiro (a Vista)") || tipo2 == QLatin1String("Cheque (a Vista)") ||
+           tipo2 == QStringLiteral("Cartão (a Vista)") || tipo2 == QLatin1String("Outros (a Vista)");
+}
+
+bool aPrazo(const QString& tipo2)
+{
+    return tipo2 == QLatin1String("Cheque (a Prazo)") || tipo2 == QStringLiteral("Cartão (a Prazo)") ||
+           tipo2 == QLatin1String("Outros (a Prazo)");
+}
+
+const QString kBoleto = QStringLiteral("Boleto (a Prazo)");
+const QString kCrediario = QStringLiteral("Crediário (a Prazo)");
+
+} // namespace
+
+void gera_contas_receber(db::Database& db, const DocumentoFaturado& doc, const std::vector<ParcelaFaturada>& parcelas,
+                         const SessaoFaturamento& sessao, CrediarioAberto* crediario)
+{
+    const Variante v = variante(doc.origem);
+    const bool os = doc.origem == OrigemFaturamento::OrdemServico;
+    CrediarioAberto local;
+    CrediarioAberto& cred = crediario ? *crediario : local;
+    const QString historico = v.texto + doc.numero;
+    int posicao = 1;
+    for (const ParcelaFaturada& p : parcelas) {
+        const Especie e = especie(db, sessao.empresa, p.especie);
+        const bool boleto = e.tipo2 == kBoleto;
+        const bool imediata = aVista(e.tipo2);
+        const bool credito = e.tipo2 == kCrediario;
+        const bool escreve = boleto || imediata || credito || aPrazo(e.tipo2);
+        bool creditoLancado = false;
+        db::inSavepoint(db, [&] {
+            if (escreve) {
+                if (credito && cred.parcelas == 0) {
+                    db::Record c(db, QStringLiteral("CREDIARIO"), QStringLiteral("IDCREDIARIO"), QStringLiteral("GEN_CREDIARIO_ID"));
+                    c.setValue(QStringLiteral("DATALANCAMENTO"), sessao.hoje);
+                    c.setValue(QStringLiteral("SITUACAO"), QStringLiteral("Aberto"));
+                    c.setValue(QStringLiteral("EMPRESA"), sessao.empresa);
+                    c.setValue(QStringLiteral("IDCLIENTE"), doc.idcliente);
+                    c.setValue(QStringLiteral("NOMECLIENTE"), doc.cliente.left(70));
+                    c.setValue(v.colunaOrigem, doc.id);
+                    c.setValue(QStringLiteral("NMOVIMENTO"), historico.left(40));
+                    c.setValue(QStringLiteral("GRUPO"), doc.planoconta);
+                    c.setValue(QStringLiteral("IDPLANOCONTA"), doc.idplanoconta);
+                    if (v.totalContrato)
+                        c.setValue(QStringLiteral("VALORVENDA"), doc.total);
+                    cred.idcrediario = c.insert();
+                }
+                db::Record r(db, QStringLiteral("CONTASREC"), QStringLiteral("IDCONTAREC"), QStringLiteral("GEN_CONTASREC_ID"));
+                r.setValue(QStringLiteral("NOMECONTA"), historico.left(70));
+                r.setValue(QStringLiteral("PARCELA"), p.parcela);
+                r.setValue(QStringLiteral("NDOC"), doc.numero + u'/' +
+                                                       QStringLiteral("%1").arg(os ? p.sequencia : posicao, 2, 10, QChar(u'0')));
+                r.setValue(QStringLiteral("DATACAD"), sessao.hoje);
+                r.setValue(QStringLiteral("DATAVENCTO"), p.vencto);
+                r.setValue(QStringLiteral("VALOR"), p.valor);
+                r.setValue(QStringLiteral("SITUACAO"), imediata ? situacao::recebida : situacao::aReceber);
+                if (imediata) {
+                    r.setValue(QStringLiteral("VALORPAG"), p.valor);
+                    r.setValue(QStringLiteral("DATAPAG"), sessao.hoje);
+                }
+                r.setValue(QStringLiteral("IDCLIENTE"), doc.idcliente);
+                r.setValue(QStringLiteral("CLIENTE"), doc.cliente);
+                r.setValue(QStringLiteral("EMPRESA"), p.empresa);
+                r.setValue(QStringLiteral("IDPLANOCONTA"), doc.idplanoconta);
+                r.setValue(QStringLiteral("GRUPO"), doc.planoconta);
+                if (!doc.centrocusto.isEmpty())
+                    r.setValue(QStringLiteral("CENTROCUSTO"), doc.centrocusto);
+                r.setValue(QStringLiteral("ESPECIE"), credito ? QStringLiteral("Parcela/Crediário") : p.especie);
+                r.setValue(v.colunaOrigem, doc.id);
+                r.setValue(QStringLiteral("ANEXOS"), QStringLiteral("Não"));
+                r.setValue(QStringLiteral("IDCREDIARIO"), credito ? cred.idcrediario : QVariant(0));
+                if (boleto) {
+                    if (e.conta.isNull())
+                        throw db::Error(QStringLiteral("A espécie \"%1\" não tem conta para faturamento do boleto.").arg(p.especie));
+                    r.setValue(QStringLiteral("BLT_CONTA"), e.conta);
+                }
+                completa_contarec(r);
+                const QVariant idrec = r.insert();
+
+                if (boleto) {
+                    const int conta = e.conta.toInt();
+                    const qint64 numero = proximo_nosso_numero(db, conta);
+                    db::Query c(db, QStringLiteral("select obs, juros, multa, carac, incluirtarifa, tarifabancaria from contas where idconta = :c"));
+                    c.bind(QStringLiteral("c"), conta);
+                    c.open();
+                    db::Record b(db, QStringLiteral("CONTASREC_BOLETOS"), QStringLiteral("IDBOLETO"), QStringLiteral("GEN_CONTASREC_BOLETOS_ID"));
+                    b.setValue(QStringLiteral("IDCONTAREC"), idrec);
+                    b.setValue(QStringLiteral("IDCONTA"), conta);
+                    b.setValue(QStringLiteral("SITUACAO2"), QStringLiteral("Novo"));
+                    b.setValue(QStringLiteral("ACEITE"), QStringLiteral("Não"));
+                    b.setValue(QStringLiteral("DATAGERA"), sessao.hoje);
+                    b.setValue(QStringLiteral("NOSSONUMERO"), numero);
+                    b.setValue(QStringLiteral("INSTRUCAO"), c.value(0));
+                    b.setValue(QStringLiteral("MORADIARIAP"), c.value(1));
+                    b.setValue(QStringLiteral("MORADIARIA"), money::mora_diaria(p.valor, c.value(1).toDouble()));
+                    b.setValue(QStringLiteral("MULTA"), c.value(2));
+                    b.setValue(QStringLiteral("CARAC"), c.value(3));
+                    if (v.tarifa)
+                        b.setValue(QStringLiteral("VALORTAXA"), c.value(4).toInt() == 1 ? c.value(5).toDouble() : 0.0);
+                    b.insert();
+                } else if (imediata) {
+                    QVariant conta = e.conta;
+                    if (conta.isNull() || conta.toString().isEmpty())
+                        conta = sessao.contapadraofat;
+                    if (conta.isNull() || conta.toString().isEmpty())
+                        conta = 1;
+                    db::Record m(db, QStringLiteral("ICONTAS"), QStringLiteral("IDICONTA"), QStringLiteral("GEN_ICONTAS_ID"));
+                    m.setValue(QStringLiteral("IDCONTA"), conta);
+                    m.setValue(QStringLiteral("DATA"), os ? sessao.hoje : p.vencto);
+                    m.setValue(QStringLiteral("DESCRICAO"), historico);
+                    m.setValue(QStringLiteral("GRUPO"), doc.planoconta);
+                    m.setValue(QStringLiteral("IDPLANOCONTA"), doc.idplanoconta);
+                    m.setValue(QStringLiteral("VALOR"), p.valor);
+                    m.setValue(QStringLiteral("IDCONTAREC"), idrec);
+                    if (os || !doc.cliente.isEmpty())
+                        m.setValue(QStringLiteral("CLIFORNE"), (doc.idcliente + QStringLiteral(" - ") + doc.cliente).left(150));
+                    m.setValue(QStringLiteral("FORMAPAGTO"), p.especie.left(50));
+                    m.setValue(v.colunaOrigem, doc.id);
+                    m.setValue(QStringLiteral("USUARIO"), sessao.login);
+                    m.setValue(QStringLiteral("ASSOCIADA"), 1);
+                    m.insert();
+                } else if (credito) {
+                    ++cred.parcelas;
+                    creditoLancado = true;
+                }
+            }
+            if (doc.origem == OrigemFaturamento::Consignacao && p.idfatconsig.isValid())
+                db::execute(db, QStringLiteral("update fatvendas_consig set datafat = :d where idfatconsig = :id"),
+                            {{QStringLiteral("d"), sessao.hoje}, {QStringLiteral("id"), p.idfatconsig}});
+        });
+        ++posicao;
+        if (!os || creditoLancado)
+            db.transaction().commitRetaining();
+    }
+}

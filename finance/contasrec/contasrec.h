@@ -1,0 +1,101 @@
+#pragma once
+
+#include "platform/db/Query.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+// Rules of the receivable and payable records (no widgets) and the posting of a billed
+// document's instalments into finance, which sales, consignments and service orders call.
+
+namespace db { class Record; }
+
+// The status texts, compared literally.
+namespace situacao {
+inline const QString aReceber = QStringLiteral("a Receber");
+inline const QString recebida = QStringLiteral("Recebida");
+inline const QString cancelada = QStringLiteral("Cancelada");
+inline const QString aPagar = QStringLiteral("a Pagar");
+inline const QString paga = QStringLiteral("Paga");
+} // namespace situacao
+
+// The ten behaviour classes of a payment kind (GRUPOFIN 'ES' TIPO2), in the editor's order.
+const QStringList& classes_especie();
+
+// Days late: from the due date to today while the row is "a Receber" and due before today.
+int dias_atrazo(const QDate& vencto, const QString& situacao, const QDate& hoje);
+// The receivables with the computed DIAS_ATRAZO in front, as the lists read them.
+QString sql_contasrec();
+
+// Fills what every writer of a receivable owes the lists: IDCREDIARIO 0 outside a store-credit
+// contract, ANEXOS "Não" until an attachment exists; refuses a status that is not one of the three.
+void completa_contarec(db::Record& r);
+
+// An attachment's file in the attachments folder: IDCONTA + "rec"/"pag" + CODIGO + extension.
+QString nome_anexo(int idconta, const QString& tipoconta, int codigo, const QString& extensao);
+// The extension with its dot as ANEXOS keeps it (".jpeg"); empty for a name without one.
+QString extensao_anexo(const QString& arquivo);
+// Registers an attachment of receivable ("rec") or payable ("pag") `idconta` and marks the row
+// ANEXOS "Sim"; returns its CODIGO. Commits.
+int registra_anexo(db::Database& db, int idconta, const QString& tipoconta, const QString& descricao,
+                   const QString& extensao, const QDate& data);
+
+// The posting of billed instalments.
+
+enum class OrigemFaturamento { Venda, Consignacao, OrdemServico };
+
+struct DocumentoFaturado
+{
+    OrigemFaturamento origem = OrigemFaturamento::Venda;
+    QString numero;         // NVENDA, NCONSIG, NORDEM
+    int id = 0;             // IDVENDA, IDCONSIG, IDOS
+    QString idcliente;      // the client's code
+    QString cliente;        // the client's name
+    QVariant idplanoconta;
+    QString planoconta;     // the chart row's display name
+    QString centrocusto;    // empty for sales and consignments
+    QVariant total;         // the document total for a store-credit contract (none for consignments)
+};
+
+struct ParcelaFaturada
+{
+    QString parcela;        // "01/03"
+    QString especie;        // a payment kind's description
+    QDate vencto;
+    double valor = 0;
+    int empresa = 0;
+    int sequencia = 0;      // service orders: the plan position the caller gives
+    QVariant idfatconsig;   // consignments: the instalment row that gets DATAFAT
+};
+
+struct SessaoFaturamento
+{
+    int empresa = 0;
+    QString login;
+    QVariant contapadraofat; // CONFIG.CONTAPADRAOFAT
+    QDate hoje;
+};
+
+// Service orders keep one store-credit contract per save of their invoicing dialog across calls.
+struct CrediarioAberto
+{
+    int parcelas = 0;
+    QVariant idcrediario;
+};
+
+// Writes each instalment's receivable and, by its kind, a boleto row with the account's next bank
+// number, a cash movement or the call's store-credit contract, inside the caller's transaction.
+// Each instalment's rows go in under one savepoint; the commits are the variant's (after each
+// instalment; service orders only after a store-credit one). A database error stops the posting
+// with the instalments before it kept.
+void gera_contas_receber(db::Database& db, const DocumentoFaturado& doc, const std::vector<ParcelaFaturada>& parcelas,
+                         const SessaoFaturamento& sessao, CrediarioAberto* crediario = nullptr);
+
+// A consignment's instalments not yet billed (DATAFAT empty), in plan order.
+std::vector<ParcelaFaturada> parcelas_consignacao(db::Database& db, int idconsig);
+
+// The account's next boleto number: one above the highest it has issued, under a lock on the
+// account row that the caller's commit releases, so two terminals never read the same highest.
+qint64 proximo_nosso_numero(db::Database& db, int idconta);

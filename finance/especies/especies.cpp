@@ -1,0 +1,29 @@
+#include "finance/especies/especies.h"
+
+#include "platform/db/Record.h"
+#include "platform/db/Savepoint.h"
+
+std::vector<db::Row> especies(db::Database& db, int empresa, QStringList& colunas)
+{
+    db::Query q(db, QStringLiteral("select * from grupofin where tipo = 'ES' and empresa = :pempresa order by descricao"));
+    q.bind(QStringLiteral("pempresa"), empresa);
+    q.open();
+    colunas = q.columns();
+    return q.fetchAll();
+}
+
+void grava_especie(db::Database& db, db::Record& especie, int empresa)
+{
+    db::inSavepoint(db, [&] {
+        especie.setValue(QStringLiteral("TIPO"), QStringLiteral("ES"));
+        especie.setValue(QStringLiteral("EMPRESA"), empresa);
+        especie.post();
+    });
+    db.transaction().commitRetaining();
+}
+
+void exclui_especie(db::Database& db, db::Record& especie)
+{
+    db::inSavepoint(db, [&] { especie.remove(); });
+    db.transaction().commitRetaining();
+}

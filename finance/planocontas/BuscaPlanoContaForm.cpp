@@ -1,0 +1,51 @@
+#include "finance/planocontas/BuscaPlanoContaForm.h"
+
+#include "core/DM.h"
+#include "platform/ui/Messages.h"
+
+TBuscaPlanoContaForm::TBuscaPlanoContaForm(RecebePlanoConta* receptor, QWidget* parent)
+    : ui::BuscaDialog(DM->Database, QStringLiteral("Localizar Plano de Conta"), {},
+                      {{QStringLiteral("DESCRICAO"), QStringLiteral("Plano de Conta"), 420}}, parent),
+      receptor_(receptor)
+{
+    setObjectName(QStringLiteral("BuscaPlanoContaForm"));
+    setOrdenavel(false);
+}
+
+ui::ConsultaBusca TBuscaPlanoContaForm::consulta(int, const QString& texto)
+{
+    // not size-guarded: the chart is short
+    ui::ConsultaBusca c{QStringLiteral("select * from planodeconta where tipo = :tipo"), QString(), {{QStringLiteral("tipo"), tipo}}};
+    const QString t = texto.trimmed().toUpper();
+    if (!t.isEmpty()) {
+        c.sql += QStringLiteral(" and UPPER(descricao) like :t escape '\\'");
+        c.parametros[QStringLiteral("t")] = u'%' + db::likeEscape(t) + u'%';
+    }
+    return c;
+}
+
+bool TBuscaPlanoContaForm::entrega(const QVariantMap& l)
+{
+    const int id = l.value(QStringLiteral("IDPLANOCONTA")).toInt();
+    if (id == 0)
+        return false;
+    if (receptor_)
+        receptor_->recebe_planoconta(id, l.value(QStringLiteral("DESCRICAO")).toString());
+    return true;
+}
+
+void TBuscaPlanoContaForm::showEvent(QShowEvent* e)
+{
+    ui::BuscaDialog::showEvent(e);
+    if (!pesquisou_) {
+        pesquisou_ = true;
+        pesquisar();
+    }
+}
+
+void busca_planoconta(RecebePlanoConta* receptor, const QString& tipo, QWidget* parent)
+{
+    TBuscaPlanoContaForm f(receptor, parent);
+    f.tipo = tipo;
+    ui::execDialog(f);
+}

@@ -1,0 +1,74 @@
+#include "finance/planocontas/planocontas.h"
+
+#include "platform/db/Record.h"
+#include "platform/db/Savepoint.h"
+
+QString descricao_plano(const QString& codigo, const QString& nome)
+{
+    return (codigo.isEmpty() ? nome : codigo + QStringLiteral(" - ") + nome).left(100);
+}
+
+std::vector<db::Row> planos(db::Database& db, QStringList& colunas)
+{
+    db::Query q(db, QStringLiteral("select * from planodeconta order by descricao"));
+    q.open();
+    colunas = q.columns();
+    return q.fetchAll();
+}
+
+std::vector<db::Row> busca_planos(db::Database& db, const QString& tipo, const QString& texto, QStringList& colunas)
+{
+    QString sql = QStringLiteral("select * from planodeconta where tipo = :tipo");
+    const QString t = texto.trimmed().toUpper();
+    if (!t.isEmpty())
+        sql += QStringLiteral(" and UPPER(descricao) like :t escape '\\'");
+    db::Query q(db, sql + QStringLiteral(" order by descricao"));
+    q.bind(QStringLiteral("tipo"), tipo);
+    if (!t.isEmpty())
+        q.bind(QStringLiteral("t"), u'%' + db::likeEscape(t) + u'%');
+    q.open();
+    colunas = q.columns();
+    return q.fetchAll();
+}
+
+QString confere_plano(db::Database& db, const QVariant& id, const QString& codigo, const QString& tipo)
+{
+    // The cash forecast finds a row's branch by the code's prefix and sums it under one type.
+    const QString c = codigo.trimmed();
+    if (c.isEmpty())
+        return {};
+    const int outros = db::scalar(db, QStringLiteral("select count(*) from planodeconta where codhierarquia = :c"
+                                                     " and idplanoconta <> :id"),
+                                  {{QStringLiteral("c"), c}, {QStringLiteral("id"), id.isNull() ? QVariant(0) : id}})
+                           .toInt();
+    if (outros > 0)
+        return QStringLiteral("Código \"%1\" já cadastrado no plano de contas.").arg(c);
+    const qsizetype ponto = c.lastIndexOf(u'.');
+    if (ponto < 0)
+        return {};
+    const QString mae = c.left(ponto);
+    db::Query q(db, QStringLiteral("select tipo from planodeconta where codhierarquia = :c"));
+    q.bind(QStringLiteral("c"), mae);
+    q.open();
+    if (q.eof())
+        return QStringLiteral("Conta mãe \"%1\" não cadastrada no plano de contas.").arg(mae);
+    if (q.value(0).toString() != tipo)
+        return QStringLiteral("A conta mãe \"%1\" é do grupo \"%2\".").arg(mae, q.value(0).toString());
+    return {};
+}
+
+void grava_plano(db::Database& db, db::Record& conta)
+{
+    db::inSavepoint(db, [&] {
+        conta.setValue(QStringLiteral("DESCRICAO"), descricao_plano(conta.value(QStringLiteral("CODHIERARQUIA")).toString(),
+                                                                    conta.value(QStringLiteral("DESCRICAO2")).toString()));
+        conta.post();
+    });
+    db.transaction().commitRetaining();
+}
+
+void exclui_plano(db::Database& db, db::Record& conta)
+{
+    db::inSavepoint(db, [&] { conta.remove(); });
+    db.transaction().commitRetaining();
+}

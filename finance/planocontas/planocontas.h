@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/db/Query.h"
+
+#include <QString>
+#include <vector>
+
+// Rules of the chart of accounts (no widgets): one tree for every company, each row coded by its
+// dotted hierarchy code, revenue ("Receitas") or expense ("Despesas").
+
+namespace db { class Record; }
+
+// The display name every tree, list and picker shows: "code - name", or the name alone.
+QString descricao_plano(const QString& codigo, const QString& nome);
+
+// Every row ordered by display name (every column).
+std::vector<db::Row> planos(db::Database& db, QStringList& colunas);
+// The picker's search: rows of one type whose display name holds `texto` in any case.
+std::vector<db::Row> busca_planos(db::Database& db, const QString& tipo, const QString& texto, QStringList& colunas);
+
+// What refuses a row: a code another row has, a parent code that does not exist, a parent of
+// the other type. Empty when the row may be saved.
+QString confere_plano(db::Database& db, const QVariant& id, const QString& codigo, const QString& tipo);
+// Derives the display name, saves and commits.
+void grava_plano(db::Database& db, db::Record& conta);
+// Deletes the row (children and rows pointing to it stay) and commits.
+void exclui_plano(db::Database& db, db::Record& conta);

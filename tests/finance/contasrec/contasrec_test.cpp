@@ -1,0 +1,282 @@
+#include "finance/contasrec/contasrec.h"
+#include "platform/db/Error.h"
+#include "tests/support/DbFixture.h"
+
+#include <QThread>
+#include <thread>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
+
+namespace {
+const QDate kHoje(2026, 12, 14);
+
+std::vector<db::Row> linhas(db::Database& d, const QString& sql)
+{
+    db::Query q(d, sql);
+    q.open();
+    return q.fetchAll();
+}
+} // namespace
+
+// A company with every kind of payment, a cash account (2), a boleto account (4) whose last boleto
+// had number 57, and a kind whose account is empty.
+class GeraContasReceberTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        for (const char* s : {
+                 "insert into contas (idconta, nome, empresa) values (2, 'CAIXA', 1)",
+                 "insert into contas (idconta, nome, empresa, obs, juros, multa, carac, incluirtarifa, tarifabancaria)"
+                 " values (4, 'BANCO', 1, 'Não receber após 30 dias', 0.33, 2, 'Simples', 1, 3.5)",
+                 "insert into contas (idconta, nome, empresa, juros, incluirtarifa, tarifabancaria) values (5, 'BANCO 2', 1, 1, 2, 9)",
+                 "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2, conta) values (1, 'ES', 1, 'Dinheiro', 'Dinheiro (a Vista)', 2)",
+                 "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2, conta) values (2, 'ES', 1, 'Cheque', 'Cheque (a Vista)', null)",
+                 "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2) values (3, 'ES', 1, 'Cheque pré', 'Cheque (a Prazo)')",
+                 "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2, conta) values (4, 'ES', 1, 'Cartão', 'Cartão (a Vista)', 2)",
+                 "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2) values (5, 'ES', 1, 'Cartão 3x', 'Cartão (a Prazo)')",
+                 "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2, conta) values (6, 'ES', 1, 'Boleto', 'Boleto (a Prazo)', 4)",
+                 "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2) values (7, 'ES', 1, 'Crediário', 'Crediário (a Prazo)')",
+                 "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2, conta) values (8, 'ES', 1, 'Pix', 'Outros (a Vista)', 2)",
+                 "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2) values (9, 'ES', 1, 'Duplicata', 'Outros (a Prazo)')",
+                 "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2) values (10, 'ES', 1, 'Permuta', 'Sem Financeiro')",
+                 "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2) values (11, 'ES', 1, 'Boleto sem conta', 'Boleto (a Prazo)')",
+                 "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2, conta) values (12, 'ES', 2, 'Boleto', 'Dinheiro (a Vista)', 5)",
+                 "insert into contasrec (idcontarec, situacao, blt_conta, especie, empresa, idcrediario) values (900, 'Recebida', 4, 'Boleto', 1, 0)",
+                 "insert into contasrec_boletos (idboleto, idcontarec, nossonumero) values (900, 900, 57)",
+             })
+            db::execute(db, QString::fromUtf8(s));
+        db::execute(db, QStringLiteral("alter sequence gen_contasrec_id restart with 1000"));
+        db.transaction().commit();
+    }
+
+    DocumentoFaturado venda(const QString& cliente = QStringLiteral("MARIA LTDA")) const
+    {
+        return {OrigemFaturamento::Venda, QStringLiteral("000452"), 77, QStringLiteral("C0001"), cliente, 12,
+                QStringLiteral("1.01 - Vendas"), QString(), 300.0};
+    }
+    SessaoFaturamento sessao(QVariant contapadrao = QVariant()) const { return {1, QStringLiteral("ANA"), contapadrao, kHoje}; }
+    static ParcelaFaturada parcela(const char* especie, double valor, int dia, const char* rotulo = "01/01")
+    {
+        return {QString::fromLatin1(rotulo), QString::fromUtf8(especie), QDate(2027, 1, dia), valor, 1, 0, {}};
+    }
+
+    std::vector<db::Row> receber()
+    {
+        return linhas(db, QStringLiteral("select nomeconta, parcela, ndoc, datacad, datavencto, valor, valorpag, datapag, situacao, idcliente,"
+                                         " cliente, empresa, idplanoconta, grupo, centrocusto, especie, idvenda, idconsig, idos, blt_conta,"
+                                         " anexos, idcrediario from contasrec where idcontarec >= 1000 order by idcontarec"));
+    }
+};
+
+TEST_F(GeraContasReceberTest, EachKindClassWritesItsRowsFieldByField)
+{
+    gera_contas_receber(db,
+                        venda(),
+                        {parcela("Dinheiro", 100, 10, "01/11"), parcela("Cheque", 10, 11, "02/11"), parcela("Cheque pré", 11, 12, "03/11"),
+                         parcela("Cartão", 12, 13, "04/11"), parcela("Cartão 3x", 13, 14, "05/11"), parcela("Boleto", 150, 15, "06/11"),
+                         parcela("Crediário", 20, 16, "07/11"), parcela("Pix", 14, 17, "08/11"), parcela("Duplicata", 15, 18, "09/11"),
+                         parcela("Permuta", 16, 19, "10/11"), parcela("Desconhecida", 17, 20, "11/11")},
+                        sessao(QVariant()));
+    const QString h = QStringLiteral("Pedido de Venda 000452");
+    const QString g = QStringLiteral("1.01 - Vendas");
+    const QVariant n;
+    auto linha = [&](const char* p, const char* ndoc, int dia, double v, bool pago, const char* esp, QVariant blt, QVariant cred) {
+        return db::Row{h, p, ndoc, kHoje, QDate(2027, 1, dia), v, pago ? QVariant(v) : n, pago ? QVariant(kHoje) : n,
+                       pago ? QStringLiteral("Recebida") : QStringLiteral("a Receber"), "C0001", "MARIA LTDA", 1, 12, g, n,
+                       QString::fromUtf8(esp), 77, n, n, blt, QStringLiteral("Não"), cred};
+    };
+    const QVariant idcred = db::scalar(db, QStringLiteral("select max(idcrediario) from crediario"));
+    EXPECT_EQ(receber(), (std::vector<db::Row>{
+                             linha("01/11", "000452/01", 10, 100, true, "Dinheiro", n, 0),
+                             linha("02/11", "000452/02", 11, 10, true, "Cheque", n, 0),
+                             linha("03/11", "000452/03", 12, 11, false, "Cheque pré", n, 0),
+                             linha("04/11", "000452/04", 13, 12, true, "Cartão", n, 0),
+                             linha("05/11", "000452/05", 14, 13, false, "Cartão 3x", n, 0),
+                             linha("06/11", "000452/06", 15, 150, false, "Boleto", 4, 0),
+                             linha("07/11", "000452/07", 16, 20, false, "Parcela/Crediário", n, idcred),
+                             linha("08/11", "000452/08", 17, 14, true, "Pix", n, 0),
+                             linha("09/11", "000452/09", 18, 15, false, "Duplicata", n, 0),
+                         }))
+        << "\"Sem Financeiro\" and an unknown kind write nothing";
+
+    // immediate kinds: one cash movement each, on the kind's account, else the default, else 1
+    EXPECT_EQ(linhas(db, QStringLiteral("select i.idconta, i.data, i.descricao, i.grupo, i.idplanoconta, i.valor, r.ndoc, i.cliforne,"
+                                        " i.formapagto, i.idvenda, i.usuario, i.associada from icontas i join contasrec r on r.idcontarec ="
+                                        " i.idcontarec order by i.idiconta")),
+              (std::vector<db::Row>{
+                  {2, QDate(2027, 1, 10), h, g, 12, 100.0, "000452/01", "C0001 - MARIA LTDA", "Dinheiro", 77, "ANA", 1},
+                  {1, QDate(2027, 1, 11), h, g, 12, 10.0, "000452/02", "C0001 - MARIA LTDA", "Cheque", 77, "ANA", 1},
+                  {2, QDate(2027, 1, 13), h, g, 12, 12.0, "000452/04", "C0001 - MARIA LTDA", "Cartão", 77, "ANA", 1},
+                  {2, QDate(2027, 1, 17), h, g, 12, 14.0, "000452/08", "C0001 - MARIA LTDA", "Pix", 77, "ANA", 1},
+              }));
+    // the boleto: next number, the account's settings, the daily interest unrounded, the fee
+    EXPECT_EQ(linhas(db, QStringLiteral("select r.ndoc, b.idconta, b.situacao2, b.aceite, b.datagera, b.nossonumero, b.instrucao, b.moradiariap,"
+                                        " b.moradiaria, b.multa, b.carac, b.valortaxa from contasrec_boletos b join contasrec r on"
+                                        " r.idcontarec = b.idcontarec where b.idboleto <> 900")),
+              (std::vector<db::Row>{{"000452/06", 4, "Novo", QStringLiteral("Não"), kHoje, qint64(58), QStringLiteral("Não receber após 30 dias"),
+                                     0.33, 0.495, 2.0, "Simples", 3.5}}));
+    EXPECT_EQ(linhas(db, QStringLiteral("select datalancamento, situacao, empresa, idcliente, nomecliente, idvenda, nmovimento, grupo,"
+                                        " idplanoconta, valorvenda from crediario")),
+              (std::vector<db::Row>{{kHoje, "Aberto", 1, "C0001", "MARIA LTDA", 77, h, g, 12, 300.0}}));
+}
+
+TEST_F(GeraContasReceberTest, SalesExampleWithCashAndTwoBoletosAndACommitAfterEachInstalment)
+{
+    gera_contas_receber(db, venda(), {parcela("Dinheiro", 100, 10, "01/03"), parcela("Boleto", 100, 11, "02/03"), parcela("Boleto", 100, 12, "03/03")},
+                        sessao());
+    auto outro = segundoTerminal(); // sees only what was committed
+    EXPECT_EQ(linhas(*outro, QStringLiteral("select r.ndoc, r.situacao, b.nossonumero from contasrec r left join contasrec_boletos b"
+                                            " on b.idcontarec = r.idcontarec where r.idcontarec >= 1000 order by r.idcontarec")),
+              (std::vector<db::Row>{{"000452/01", "Recebida", QVariant()}, {"000452/02", "a Receber", qint64(58)}, {"000452/03", "a Receber", qint64(59)}}));
+}
+
+TEST_F(GeraContasReceberTest, ConsignmentAndServiceOrderVariants)
+{
+    for (const char* s : {"insert into fatvendas_consig (idfatconsig, parcela, formapagto, vencto, valor, idconsig, empresa, datafat)"
+                          " values (1, '01/03', 'Crediário', '2027-01-05', 30, 8, 1, '2026-11-01')",
+                          "insert into fatvendas_consig (idfatconsig, parcela, formapagto, vencto, valor, idconsig, empresa)"
+                          " values (2, '02/03', 'Boleto', '2027-02-05', 30, 8, 1)",
+                          "insert into fatvendas_consig (idfatconsig, parcela, formapagto, vencto, valor, idconsig, empresa)"
+                          " values (3, '03/03', 'Crediário', '2027-03-05', 40, 8, 1)"})
+        db::execute(db, QString::fromUtf8(s));
+    const auto abertas = parcelas_consignacao(db, 8);
+    ASSERT_EQ(abertas.size(), 2u) << "an instalment already billed is not posted again";
+    DocumentoFaturado consig{OrigemFaturamento::Consignacao, QStringLiteral("C-9"), 8, QStringLiteral("C0002"), QString(), 13, QStringLiteral("1.02 - Consignados"), {}, {}};
+    gera_contas_receber(db, consig, abertas, sessao());
+    EXPECT_EQ(linhas(db, QStringLiteral("select nomeconta, ndoc, idconsig, idvenda, especie from contasrec where idcontarec >= 1000 order by 1, 2")),
+              (std::vector<db::Row>{{QStringLiteral("Consignação C-9"), "C-9/01", 8, QVariant(), "Boleto"},
+                                    {QStringLiteral("Consignação C-9"), "C-9/02", 8, QVariant(), QStringLiteral("Parcela/Crediário")}}));
+    EXPECT_EQ(linhas(db, QStringLiteral("select valortaxa from contasrec_boletos where idboleto <> 900")), (std::vector<db::Row>{{QVariant()}}))
+        << "the consignment leaves the fee empty";
+    EXPECT_EQ(linhas(db, QStringLiteral("select idconsig, valorvenda from crediario")), (std::vector<db::Row>{{8, QVariant()}}));
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from fatvendas_consig where datafat = '2026-12-14'")).toInt(), 2);
+
+    // service order: one instalment per call with the caller's sequence; the cash movement dated
+    // today with the counterpart always written; one contract per save; commits only after store credit
+    DocumentoFaturado os{OrigemFaturamento::OrdemServico, QStringLiteral("OS77"), 5, QStringLiteral("C0003"), QString(), 14,
+                         QStringLiteral("1.03 - Serviços"), QStringLiteral("Oficina"), 500.0};
+    CrediarioAberto cred;
+    auto p1 = parcela("Dinheiro", 50, 20, "01/03");
+    p1.sequencia = 1;
+    auto p2 = parcela("Crediário", 200, 21, "02/03");
+    p2.sequencia = 2;
+    auto p3 = parcela("Crediário", 250, 22, "03/03");
+    p3.sequencia = 3;
+    db.transaction().commitRetaining();
+    gera_contas_receber(db, os, {p1}, sessao(), &cred);
+    auto outro = segundoTerminal();
+    EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from contasrec where idos = 5")).toInt(), 0) << "not committed yet";
+    gera_contas_receber(db, os, {p2}, sessao(), &cred);
+    gera_contas_receber(db, os, {p3}, sessao(), &cred);
+    EXPECT_EQ(linhas(*outro, QStringLiteral("select ndoc, centrocusto, idcrediario from contasrec where idos = 5 order by ndoc")),
+              (std::vector<db::Row>{{"OS77/01", "Oficina", 0}, {"OS77/02", "Oficina", cred.idcrediario}, {"OS77/03", "Oficina", cred.idcrediario}}));
+    EXPECT_EQ(linhas(*outro, QStringLiteral("select data, cliforne, idos from icontas where idos = 5")),
+              (std::vector<db::Row>{{kHoje, "C0003 - ", 5}}));
+    EXPECT_EQ(linhas(*outro, QStringLiteral("select count(*), max(valorvenda) from crediario where idos = 5")), (std::vector<db::Row>{{1, 500.0}}));
+}
+
+TEST_F(GeraContasReceberTest, ClientWithoutNameLeavesTheCounterpartEmpty)
+{
+    gera_contas_receber(db, venda(QString()), {parcela("Dinheiro", 10, 1)}, sessao(3));
+    EXPECT_EQ(linhas(db, QStringLiteral("select idconta, cliforne from icontas")), (std::vector<db::Row>{{2, QVariant()}}));
+    gera_contas_receber(db, venda(QString()), {parcela("Cheque", 10, 1)}, sessao(3));
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select max(idconta) from icontas where formapagto = 'Cheque'")).toInt(), 3)
+        << "a kind without an account posts into the default account";
+}
+
+TEST_F(GeraContasReceberTest, AFailingInstalmentLeavesNothingHalfWrittenAndTheEarlierOnesKept)
+{
+    EXPECT_THROW(gera_contas_receber(db, venda(), {parcela("Boleto", 10, 1, "01/02"), parcela("Boleto sem conta", 10, 2, "02/02")}, sessao()),
+                 db::Error);
+    db.transaction().rollbackRetaining();
+    EXPECT_EQ(linhas(db, QStringLiteral("select ndoc from contasrec where idcontarec >= 1000")), (std::vector<db::Row>{{"000452/01"}}));
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from contasrec_boletos")).toInt(), 2);
+}
+
+TEST_F(GeraContasReceberTest, BankNumbersCountReversedAndHandTypedBoletosAndOtherAccountsKeepTheirOwn)
+{
+    gera_contas_receber(db, venda(), {parcela("Boleto", 10, 1)}, sessao());
+    // a reversal deletes the receivable, the boleto row stays
+    db::execute(db, QStringLiteral("delete from contasrec where idvenda = 77"));
+    EXPECT_EQ(proximo_nosso_numero(db, 4), 59);
+    db::execute(db, QStringLiteral("update contasrec_boletos set nossonumero = 120 where nossonumero = 58"));
+    EXPECT_EQ(proximo_nosso_numero(db, 4), 121) << "a hand-typed number counts";
+    EXPECT_EQ(proximo_nosso_numero(db, 5), 1) << "an account's first boleto";
+    db.transaction().commitRetaining();
+}
+
+TEST_F(GeraContasReceberTest, TwoTerminalsPostingAtOnceOnTheSameAccountGetDifferentNumbers)
+{
+    // the service-order variant holds its rows until the caller's commit
+    DocumentoFaturado os{OrigemFaturamento::OrdemServico, QStringLiteral("OS1"), 1, QStringLiteral("C1"), QStringLiteral("A"), 14, {}, {}, 10.0};
+    gera_contas_receber(db, os, {parcela("Boleto", 10, 1)}, sessao());
+    qint64 segundo = 0;
+    QString falha;
+    std::thread outro([&] {
+        try {
+            auto t = segundoTerminal();
+            DocumentoFaturado os2 = os;
+            os2.numero = QStringLiteral("OS2");
+            os2.id = 2;
+            gera_contas_receber(*t, os2, {parcela("Boleto", 20, 2)}, sessao());
+            segundo = db::scalar(*t, QStringLiteral("select b.nossonumero from contasrec_boletos b join contasrec r on r.idcontarec = b.idcontarec"
+                                                    " where r.idos = 2")).toLongLong();
+            t->transaction().commit();
+        } catch (const std::exception& e) {
+            falha = QString::fromUtf8(e.what());
+        }
+    });
+    QThread::msleep(400); // the other terminal waits on the account meanwhile
+    db.transaction().commitRetaining();
+    outro.join();
+    EXPECT_TRUE(falha.isEmpty()) << falha.toStdString();
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select b.nossonumero from contasrec_boletos b join contasrec r on r.idcontarec = b.idcontarec"
+                                            " where r.idos = 1")).toLongLong(),
+              58);
+    EXPECT_EQ(segundo, 59);
+}
+
+TEST(ContasRecRegrasTest, DaysLateAttachmentNamesAndStatuses)
+{
+    const QDate hoje(2026, 12, 14);
+    const struct { QDate vencto; const char* situacao; int dias; } casos[] = {
+        {hoje, "a Receber", 0},
+        {hoje.addDays(-1), "a Receber", 1},
+        {hoje.addDays(-40), "a Receber", 40},
+        {hoje.addDays(-40), "Recebida", 0},
+        {hoje.addDays(-40), "Cancelada", 0},
+        {hoje.addDays(-40), "a receber", 0}, // compared literally
+        {hoje.addDays(3), "a Receber", 0},
+        {QDate(), "a Receber", 0},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(dias_atrazo(c.vencto, QString::fromUtf8(c.situacao), hoje), c.dias) << c.situacao << ' ' << c.vencto.toString().toStdString();
+    EXPECT_EQ(nome_anexo(152, QStringLiteral("rec"), 7, QStringLiteral(".pdf")), QStringLiteral("152rec7.pdf"));
+    EXPECT_EQ(extensao_anexo(QStringLiteral("C:/docs/foto.JPEG")), QStringLiteral(".JPEG"));
+    EXPECT_EQ(extensao_anexo(QStringLiteral("nota.fiscal.jpeg")), QStringLiteral(".jpeg"));
+    EXPECT_EQ(extensao_anexo(QStringLiteral("LEIAME")), QString());
+    EXPECT_EQ(classes_especie().size(), 10);
+}
+
+TEST_F(GeraContasReceberTest, DaysLateInTheDatabaseAgreeAndAttachmentsMarkTheirRow)
+{
+    const QDate hoje = QDate::currentDate();
+    db::execute(db, QStringLiteral("insert into contasrec (idcontarec, situacao, datavencto, empresa, idcrediario) values (1, 'a Receber', :a, 1, 0)"),
+                {{QStringLiteral("a"), hoje.addDays(-1)}});
+    db::execute(db, QStringLiteral("insert into contasrec (idcontarec, situacao, datavencto, empresa, idcrediario) values (2, 'a Receber', :a, 1, 0)"),
+                {{QStringLiteral("a"), hoje}});
+    db::execute(db, QStringLiteral("insert into contasrec (idcontarec, situacao, datavencto, empresa, idcrediario) values (3, 'Recebida', :a, 1, 0)"),
+                {{QStringLiteral("a"), hoje.addDays(-9)}});
+    db::Query q(db, sql_contasrec() + QStringLiteral(" where idcontarec < 10 order by idcontarec"));
+    q.open();
+    for (const db::Row& r : q.fetchAll())
+        EXPECT_EQ(r.at(0).toInt(), dias_atrazo(r.at(q.columnIndex(QStringLiteral("DATAVENCTO"))).toDate(),
+                                               r.at(q.columnIndex(QStringLiteral("SITUACAO"))).toString(), hoje));
+    const int codigo = registra_anexo(db, 2, QStringLiteral("rec"), QStringLiteral("Contrato"), QStringLiteral(".pdf"), kHoje);
+    EXPECT_EQ(linhas(db, QStringLiteral("select anexos from contasrec where idcontarec = 2")), (std::vector<db::Row>{{"Sim"}}));
+    EXPECT_EQ(linhas(db, QStringLiteral("select descricao, datacad, idconta, tipoconta, extensao from anexos where codigo = ") + QString::number(codigo)),
+              (std::vector<db::Row>{{"Contrato", kHoje, 2, "rec", ".pdf"}}));
+}

@@ -1,0 +1,222 @@
+#include "apps/common/Inicio.h"
+#include "core/DM.h"
+#include "core/Telas.h"
+#include "finance/planocontas/BuscaPlanoContaForm.h"
+#include "finance/planocontas/PlanoContaForm.h"
+#include "finance/planocontas/planocontas.h"
+#include "finance/telas.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/UiScript.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
+
+namespace {
+template <class T = QWidget>
+T* achar(QWidget& f, const char* nome)
+{
+    T* c = f.findChild<T*>(QString::fromLatin1(nome));
+    EXPECT_NE(c, nullptr) << nome;
+    return c;
+}
+void clica(QWidget& f, const char* nome) { achar<QPushButton>(f, nome)->click(); }
+
+std::vector<db::Row> linhas(db::Database& d)
+{
+    db::Query q(d, QStringLiteral("select codhierarquia, descricao2, descricao, tipo, fluxo, idcontamae, contabilidade from planodeconta"
+                                  " order by descricao"));
+    q.open();
+    return q.fetchAll();
+}
+
+QTreeWidgetItem* item(QTreeWidget* t, const QString& texto)
+{
+    const auto l = t->findItems(texto, Qt::MatchExactly | Qt::MatchRecursive);
+    return l.isEmpty() ? nullptr : l.first();
+}
+
+struct Receptor : RecebePlanoConta
+{
+    int id = 0;
+    QString descricao;
+    void recebe_planoconta(int i, const QString& d) override
+    {
+        id = i;
+        descricao = d;
+    }
+};
+} // namespace
+
+class PlanoContaTest : public DmTest
+{
+};
+
+TEST_F(PlanoContaTest, TheTreeEditorBuildsABranchDerivesTheDisplayNameAndRefusesBrokenCodes)
+{
+    UiScript ui;
+    TPlanoContaForm f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Plano de Conta"));
+    auto* arvore = achar<QTreeWidget>(f, "JvDBTreeView1");
+    auto* codigo = achar<QLineEdit>(f, "CODHIERARQUIA");
+    auto* nome = achar<QLineEdit>(f, "DESCRICAO2");
+    auto* grupo = achar<QComboBox>(f, "TIPO");
+
+    // on an empty chart: code "." and no parent
+    clica(f, "bt_cadastrar");
+    EXPECT_EQ(codigo->text(), QStringLiteral("."));
+    EXPECT_EQ(QApplication::focusWidget(), codigo);
+    codigo->setText(QStringLiteral("1"));
+    nome->setText(QStringLiteral("Receitas operacionais"));
+    clica(f, "bt_gravar");
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Campo \"Grupo\" de preenchimento obrigatório.")});
+    EXPECT_EQ(ui.messages().value(0).title, QStringLiteral("Atenção"));
+    EXPECT_EQ(ui.messages().value(0).icon, ui::Icon::Error);
+    grupo->setCurrentIndex(grupo->findText(QStringLiteral("Receitas")));
+    achar<QCheckBox>(f, "FLUXO")->setChecked(true);
+    clica(f, "bt_gravar");
+    ASSERT_EQ(arvore->topLevelItemCount(), 1);
+    EXPECT_EQ(arvore->topLevelItem(0)->text(0), QStringLiteral("1 - Receitas operacionais"));
+
+    // a child of the selected row
+    arvore->setCurrentItem(arvore->topLevelItem(0));
+    clica(f, "bt_cadastrar");
+    EXPECT_EQ(achar<QLineEdit>(f, "sEdit1")->text(), QStringLiteral("1"));
+    EXPECT_EQ(codigo->text(), QStringLiteral("1."));
+    QTest::keyClicks(codigo, QStringLiteral("01"));
+    nome->setText(QStringLiteral("Vendas"));
+    grupo->setCurrentIndex(grupo->findText(QStringLiteral("Despesas")));
+    ui.clear();
+    clica(f, "bt_gravar");
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("A conta mãe \"1\" é do grupo \"Receitas\".")}) << "a branch keeps one type";
+    grupo->setCurrentIndex(grupo->findText(QStringLiteral("Receitas")));
+    codigo->setText(QStringLiteral("2.01"));
+    ui.clear();
+    clica(f, "bt_gravar");
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Conta mãe \"2\" não cadastrada no plano de contas.")});
+    codigo->setText(QStringLiteral("1.01"));
+    QTest::keyClick(codigo, Qt::Key_Return, Qt::AltModifier);
+    EXPECT_FALSE(achar<QPushButton>(f, "bt_gravar")->isEnabled());
+    QTreeWidgetItem* vendas = item(arvore, QStringLiteral("1.01 - Vendas"));
+    ASSERT_NE(vendas, nullptr);
+    EXPECT_EQ(vendas->parent(), arvore->topLevelItem(0)) << "the tree is expanded under the parent";
+
+    // the same code twice is refused
+    arvore->setCurrentItem(arvore->topLevelItem(0));
+    clica(f, "bt_cadastrar");
+    codigo->setText(QStringLiteral("1.01"));
+    nome->setText(QStringLiteral("Outra"));
+    grupo->setCurrentIndex(grupo->findText(QStringLiteral("Receitas")));
+    ui.clear();
+    clica(f, "bt_gravar");
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Código \"1.01\" já cadastrado no plano de contas.")});
+    clica(f, "bt_cancelar");
+
+    // renaming changes the row's own display name only; an empty code gives the name alone
+    arvore->setCurrentItem(item(arvore, QStringLiteral("1.01 - Vendas")));
+    clica(f, "bt_alterar");
+    nome->setText(QStringLiteral("Vendas de balcão"));
+    clica(f, "bt_gravar");
+    arvore->setCurrentItem(nullptr);
+    clica(f, "bt_cadastrar");
+    codigo->clear();
+    nome->setText(QStringLiteral("Avulsas"));
+    grupo->setCurrentIndex(grupo->findText(QStringLiteral("Despesas")));
+    clica(f, "bt_gravar");
+
+    auto outro = segundoTerminal();
+    const QVariant idRaiz = db::scalar(*outro, QStringLiteral("select idplanoconta from planodeconta where codhierarquia = '1'"));
+    EXPECT_EQ(linhas(*outro), (std::vector<db::Row>{
+                                  {"1", "Receitas operacionais", "1 - Receitas operacionais", "Receitas", "sim", QVariant(), QVariant()},
+                                  {"1.01", QStringLiteral("Vendas de balcão"), QStringLiteral("1.01 - Vendas de balcão"), "Receitas", "nao", idRaiz, QVariant()},
+                                  {QVariant(), "Avulsas", "Avulsas", "Despesas", "nao", QVariant(), QVariant()},
+                              }));
+
+    QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
+    arvore->setCurrentItem(item(arvore, QStringLiteral("1.01 - Vendas de balcão")));
+    clica(f, "bt_alterar");
+    EXPECT_TRUE(f.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/planoconta.png")));
+    clica(f, "bt_cancelar");
+
+    // deleting asks with the display name; the children stay
+    arvore->setCurrentItem(arvore->topLevelItem(0)->text(0) == QStringLiteral("1 - Receitas operacionais") ? arvore->topLevelItem(0)
+                                                                                                             : arvore->topLevelItem(1));
+    ui.clear();
+    ui.answer(ui::Answer::Yes);
+    clica(f, "bt_excluir");
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Deseja excluir o registro selecionado?\n1 - Receitas operacionais")});
+    EXPECT_EQ(ui.messages().value(0).title, QStringLiteral("Excluir"));
+    EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from planodeconta")).toInt(), 2);
+    EXPECT_NE(item(arvore, QStringLiteral("1.01 - Vendas de balcão")), nullptr) << "an orphan stands at the top";
+}
+
+TEST_F(PlanoContaTest, ThePickerListsOneTypeSearchesInAnyCaseAndHandsTheRowOver)
+{
+    for (const char* s : {"insert into planodeconta (idplanoconta, codhierarquia, descricao2, descricao, tipo) values (1, '1', 'Vendas', '1 - Vendas', 'Receitas')",
+                          "insert into planodeconta (idplanoconta, codhierarquia, descricao2, descricao, tipo) values (2, '1.01', 'Serviços', '1.01 - Serviços', 'Receitas')",
+                          "insert into planodeconta (idplanoconta, codhierarquia, descricao2, descricao, tipo) values (3, '2', 'Vendas perdidas', '2 - Vendas perdidas', 'Despesas')",
+                          "insert into planodeconta (idplanoconta, codhierarquia, descricao2, descricao, tipo) values (4, '1.02', '100% à vista', '1.02 - 100% à vista', 'Receitas')"})
+        db::execute(DM->Database, QString::fromUtf8(s));
+    DM->Transaction().commitRetaining();
+
+    QStringList colunas;
+    EXPECT_EQ(busca_planos(DM->Database, QStringLiteral("Receitas"), QStringLiteral("vendas"), colunas).size(), 1u)
+        << "an expense account never shows under \"Receitas\"";
+    EXPECT_EQ(busca_planos(DM->Database, QStringLiteral("Receitas"), QStringLiteral("%"), colunas).size(), 1u) << "% is a letter";
+    EXPECT_EQ(busca_planos(DM->Database, QStringLiteral("Receitas"), QString(), colunas).size(), 3u);
+
+    Receptor r;
+    TBuscaPlanoContaForm f(&r);
+    f.tipo = QStringLiteral("Receitas");
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Localizar Plano de Conta"));
+    EXPECT_EQ(f.linhas(), 3) << "the search runs on show";
+    EXPECT_EQ(f.linha(0).value(QStringLiteral("DESCRICAO")).toString(), QStringLiteral("1 - Vendas"));
+    auto* texto = f.findChild<QLineEdit*>();
+    ASSERT_NE(texto, nullptr);
+    texto->setText(QStringLiteral("serviç"));
+    QTest::keyClick(texto, Qt::Key_Return);
+    ASSERT_EQ(f.linhas(), 1);
+    QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
+    EXPECT_TRUE(f.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/buscaplanoconta.png")));
+    f.confirmar();
+    EXPECT_EQ(r.id, 2);
+    EXPECT_EQ(r.descricao, QStringLiteral("1.01 - Serviços"));
+
+    // "OK" on an empty list closes without a choice
+    Receptor nada;
+    TBuscaPlanoContaForm vazio(&nada);
+    vazio.tipo = QStringLiteral("Outros");
+    vazio.show();
+    EXPECT_EQ(vazio.linhas(), 0);
+    vazio.confirmar();
+    EXPECT_FALSE(vazio.isVisible());
+    EXPECT_EQ(nada.id, 0);
+}
+
+TEST_F(PlanoContaTest, TheApplicationMenuEntriesFindTheFinanceEditors)
+{
+    telas::limpa();
+    registra_telas_finance();
+    for (const char* nome : {"TPlanoContaForm", "TGrupoEspecieForm", "TCadContasForm"}) {
+        const telas::Dialogo* d = telas::dialogo(QString::fromLatin1(nome));
+        ASSERT_NE(d, nullptr) << nome;
+        std::unique_ptr<QDialog> f(d->fabrica(nullptr));
+        EXPECT_NE(f, nullptr) << nome;
+    }
+}
