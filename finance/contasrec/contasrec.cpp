@@ -104,13 +104,17 @@ qint64 proximo_nosso_numero(db::Database& db, int idconta)
         }
     }
     // Every boleto the account issued counts, also those whose receivable a reversal deleted and
-    // those whose number was typed by hand.
-    const qint64 pelaConta = db::scalar(db, QStringLiteral("select max(nossonumero) from contasrec_boletos where idconta = :c"),
-                                        {{QStringLiteral("c"), idconta}})
-                                 .toLongLong();
+    // those whose number was typed by hand. Boletos carry their account: the highest is one step
+    // down the account's descending index, however many receivables there are. Rows written
+    // before boletos carried it are found through their receivable.
+    const qint64 pelaConta =
+        db::scalar(db, QStringLiteral("select first 1 nossonumero from contasrec_boletos where idconta = :c and nossonumero is not null"
+                                      " order by idconta desc, nossonumero desc"),
+                   {{QStringLiteral("c"), idconta}})
+            .toLongLong();
     const qint64 pelaReceber =
-        db::scalar(db, QStringLiteral("select max(b.nossonumero) from contasrec cr join contasrec_boletos b on b.idcontarec = cr.idcontarec"
-                                      " where cr.blt_conta = :c"),
+        db::scalar(db, QStringLiteral("select max(b.nossonumero) from contasrec_boletos b join contasrec cr on cr.idcontarec = b.idcontarec"
+                                      " where b.idconta is null and cr.blt_conta = :c"),
                    {{QStringLiteral("c"), idconta}})
             .toLongLong();
     return std::max(pelaConta, pelaReceber) + 1;

@@ -15,7 +15,7 @@ TBuscaPlanoContaForm::TBuscaPlanoContaForm(RecebePlanoConta* receptor, QWidget* 
 ui::ConsultaBusca TBuscaPlanoContaForm::consulta(int, const QString& texto)
 {
     // not size-guarded: the chart is short
-    ui::ConsultaBusca c{QStringLiteral("select * from planodeconta where tipo = :tipo"), QString(), {{QStringLiteral("tipo"), tipo}}};
+    ui::ConsultaBusca c{QStringLiteral("select * from planodeconta where tipo = :tipo"), {{QStringLiteral("tipo"), tipo}}};
     const QString t = texto.trimmed().toUpper();
     if (!t.isEmpty()) {
         c.sql += QStringLiteral(" and UPPER(descricao) like :t escape '\\'");
