@@ -1,5 +1,8 @@
 #include "apps/common/Registro.h"
 
+#include "core/configuracoes/telas_configuracoes.h"
+#include "core/grupofin/telas_grupofin.h"
+#include "core/personalizar/telas_personalizar.h"
 #include "core/telas_core.h"
 #include "finance/telas.h"
 #include "registries/telas.h"
@@ -13,6 +16,9 @@
 void registra_telas()
 {
     registra_telas_core();
+    registra_telas_configuracoes();
+    registra_telas_grupofin();
+    registra_telas_personalizar();
     registra_telas_registries();
     registra_telas_reports();
     registra_telas_finance();

@@ -3,6 +3,7 @@
 #include "registries/clientes/clientes.h"
 
 #include "core/DM.h"
+#include "core/Telas.h"
 #include "core/config.h"
 #include "core/email/EnvioEmailForm.h"
 #include "core/sessao.h"
@@ -15,10 +16,12 @@
 #include "registries/clientes/lista_clientes.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
+#include <memory>
 
 namespace {
 const QString kEmBreve = QStringLiteral("Disponível em breve");
@@ -112,7 +115,12 @@ TFrameCli::TFrameCli(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), 
     auto* mOutros = new QMenu(QStringLiteral("Outros"), outros_);
     mOutros->setObjectName(QStringLiteral("menu_outros"));
     mOutros->setToolTipsVisible(true);
-    emBreve(mOutros, QStringLiteral("Configurações"), "act_configuracoes");
+    mOutros->addAction(QStringLiteral("Configurações"), this, [this] {
+        if (const telas::Dialogo* d = telas::dialogo(QStringLiteral("TConfigCliForm"))) {
+            std::unique_ptr<QDialog> dlg(d->fabrica(this));
+            ui::execDialog(*dlg);
+        }
+    })->setObjectName(QStringLiteral("act_configuracoes"));
     mOutros->addAction(QStringLiteral("Enviar E-mail"), this, [this] { enviarEmail(); })->setObjectName(QStringLiteral("act_email"));
     ficha_ = mOutros->addAction(QStringLiteral("Imprimir Ficha Cadastral"), this, [this] { fichaCadastral(); });
     ficha_->setObjectName(QStringLiteral("act_ficha"));

@@ -1,6 +1,8 @@
 #include "apps/common/Inicio.h"
 #include "core/DM.h"
 #include "core/email/EnvioEmailForm.h"
+#include "core/Telas.h"
+#include "core/configuracoes/ConfigCliForm.h"
 #include "core/programa.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Arquivos.h"
@@ -613,12 +615,23 @@ TEST_F(FrameCliTest, PrintoutsGoThroughTheirHooks)
     // not built yet: the entries are disabled and say so
     EXPECT_FALSE(f->findChild<QAction*>(QStringLiteral("act_pdf"))->isEnabled());
     EXPECT_FALSE(f->findChild<QAction*>(QStringLiteral("act_ficha"))->isEnabled());
-    for (const char* nome : {"act_pedido", "act_orcamento", "act_os", "act_hist_produtos", "act_configuracoes"}) {
+    for (const char* nome : {"act_pedido", "act_orcamento", "act_os", "act_hist_produtos"}) {
         auto* a = f->findChild<QAction*>(QString::fromLatin1(nome));
         ASSERT_NE(a, nullptr) << nome;
         EXPECT_FALSE(a->isEnabled()) << nome;
         EXPECT_EQ(a->toolTip(), QStringLiteral("Disponível em breve"));
     }
+    // "Configurações" opens the client-fields settings
+    QString aberto;
+    auto dialogo = ui::setDialogHandler([&aberto](QDialog& d) {
+        aberto = d.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    telas::registra_dialogo<TConfigCliForm>(QStringLiteral("TConfigCliForm"));
+    f->findChild<QAction*>(QStringLiteral("act_configuracoes"))->trigger();
+    telas::remove(QStringLiteral("TConfigCliForm"));
+    ui::setDialogHandler(dialogo);
+    EXPECT_EQ(aberto, QStringLiteral("Configurações Clientes"));
     f.reset();
 
     QList<ListagemClientes> pedidos;
