@@ -52,16 +52,6 @@ QByteArray para_1252(const QString &texto)
     return r;
 }
 
-QString de_1252(const QByteArray &bytes)
-{
-    QString r;
-    r.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        r.append(b >= 0x80 && b < 0xA0 ? QChar(kCp1252Alto[b - 0x80]) : QChar(b));
-    }
-    return r;
-}
 
 bool digito_ascii(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
@@ -250,6 +240,17 @@ int valor_hex(QChar c)
 }
 
 } // namespace
+
+QString de_1252(const QByteArray &bytes)
+{
+    QString r;
+    r.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        r.append(b >= 0x80 && b < 0xA0 ? QChar(kCp1252Alto[b - 0x80]) : QChar(b));
+    }
+    return r;
+}
 
 QString valor_extenso(double valor)
 {

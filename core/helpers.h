@@ -28,6 +28,9 @@ QString completa_texto(const QString &texto, int largura, bool zeros_esquerda);
 // working on Windows-1252 text as the files it cleans are written in it.
 QString remove_textos(const QString &texto, const QStringList &textos);
 
+// Windows-1252 bytes as text (every byte maps to a character).
+QString de_1252(const QByteArray &bytes);
+
 // Drops surrounding blanks/control characters and leading zeros ("000" -> "0").
 QString tira_zeros(const QString &texto);
 

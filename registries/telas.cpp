@@ -4,10 +4,14 @@
 #include "core/Telas.h"
 #include "core/comandos.h"
 #include "platform/ui/Messages.h"
+#include "registries/cfop/CadCFOPForm.h"
+#include "registries/cfop/RelacionamentoSTForm.h"
 #include "registries/clientes/FrameCli.h"
 #include "registries/clientes/RelFichaCliForm.h"
 #include "registries/clientes/listagem_clientes.h"
 #include "registries/fornecedores/FrameForne.h"
+#include "registries/grupos/GruposForm.h"
+#include "registries/grupos/SubgrupoForm.h"
 #include "registries/transportadoras/CadTransportadoraForm.h"
 #include "registries/unidades/UnidadesForm.h"
 
@@ -55,6 +59,10 @@ void registra_telas_registries()
     telas::registra_dialogo<TUnidadesForm>(QStringLiteral("TUnidadesForm"));
     telas::registra_aba(QStringLiteral("Fornecedores"), [] { return new TFrameForne(); }, QStringLiteral("CAD_FORNE"));
     telas::registra_dialogo<TCadTransportadoraForm>(QStringLiteral("TCadTransportadoraForm"));
+    telas::registra_dialogo<TGruposForm>(QStringLiteral("TGruposForm"));
+    telas::registra_dialogo<TSubgrupoForm>(QStringLiteral("TSubgrupoForm"));
+    telas::registra_dialogo<TCadCFOPForm>(QStringLiteral("TCadCFOPForm"));
+    telas::registra_dialogo<TRelacionamentoSTForm>(QStringLiteral("TRelacionamentoSTForm"));
 
     define_listagem_clientes([](const ListagemClientes& l) {
         if (!listagem_clientes(DM->Database, l.sql, l.parametros, l.titulo).savePdf(l.arquivo))

@@ -1,9 +1,16 @@
--- Tax registries: CFOP codes, ICMS-ST relationships per state and NCM, and the NCM table with its
--- tax-burden rates. Their editors add their other columns here.
+-- Tax registries: the natures of operation with their CFOP codes, the ICMS-ST relationships per
+-- destination state and NCM, the NCM reference list, and the NCM table with its tax-burden rates.
+-- CALCICMS and CALCST of CFOP, BASEICMS, CST and ALIQINTER of RELACIONAMENTOST come with the
+-- start-up upkeep.
 CREATE TABLE CFOP (
     IDCFOP INTEGER NOT NULL,
-    CFOP VARCHAR(5),
-    DESCRICAO VARCHAR(300),
+    CFOPDENTRO VARCHAR(4),
+    CFOPFORA VARCHAR(4),
+    NATUREZAOP VARCHAR(300),
+    ANOTACOESNFE VARCHAR(2000),
+    ADDVENDA VARCHAR(1),
+    ADDCOMPRA VARCHAR(1),
+    EMPRESA INTEGER,
     CONSTRAINT PK_CFOP PRIMARY KEY (IDCFOP)
 );
 CREATE SEQUENCE GEN_CFOP_ID;
@@ -13,10 +20,22 @@ CREATE TABLE RELACIONAMENTOST (
     EMPRESA INTEGER,
     UF VARCHAR(2),
     NCM VARCHAR(10),
+    DESCRICAONCM VARCHAR(150),
+    ALIQORI DOUBLE PRECISION,
+    ALIQDESTI DOUBLE PRECISION,
     MVA DOUBLE PRECISION,
     CONSTRAINT PK_RELACIONAMENTOST PRIMARY KEY (CODIGO)
 );
 CREATE SEQUENCE GEN_RELACIONAMENTOST_ID;
+-- The (UF, NCM) pair is looked up on every save and by every tax estimate.
+CREATE INDEX RELACIONAMENTOST_IDX_UF_NCM ON RELACIONAMENTOST (UF, NCM);
+
+-- The official NCM list: read by the program, filled only by its import.
+CREATE TABLE NCM (
+    NUMERO VARCHAR(10) NOT NULL,
+    DESCRICAO VARCHAR(1000),
+    CONSTRAINT PK_NCM PRIMARY KEY (NUMERO)
+);
 
 CREATE TABLE TABELANCM (
     IDTABELANCM INTEGER NOT NULL,

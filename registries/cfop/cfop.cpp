@@ -1,0 +1,211 @@
+#include "registries/cfop/cfop.h"
+
+#include "core/helpers.h"
+#include "platform/db/Record.h"
+#include "platform/db/Savepoint.h"
+
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace {
+void grava(db::Database& db, db::Record& r, int empresa)
+{
+    db::inSavepoint(db, [&] {
+        r.setValue(QStringLiteral("EMPRESA"), empresa);
+        r.post();
+    });
+    db.transaction().commitRetaining();
+}
+
+void exclui(db::Database& db, db::Record& r)
+{
+    db::inSavepoint(db, [&] { r.remove(); });
+    db.transaction().commitRetaining();
+}
+
+QString obrigatorio(const QString& campo)
+{
+    return QStringLiteral("Campo \"%1\" de preenchimento obrigatório!").arg(campo);
+}
+} // namespace
+
+std::vector<db::Row> cfops(db::Database& db, int empresa, QStringList& colunas)
+{
+    db::Query q(db, QStringLiteral("select * from cfop where empresa = :pempresa order by naturezaop"));
+    q.bind(QStringLiteral("pempresa"), empresa);
+    q.open();
+    colunas = q.columns();
+    return q.fetchAll();
+}
+
+void inicia_cfop(db::Record& cfop)
+{
+    for (const char* c : {"ADDVENDA", "ADDCOMPRA", "CALCICMS", "CALCST"})
+        cfop.setValue(QString::fromLatin1(c), QStringLiteral("N"));
+}
+
+void grava_cfop(db::Database& db, db::Record& cfop, int empresa)
+{
+    grava(db, cfop, empresa);
+}
+
+void exclui_cfop(db::Database& db, db::Record& cfop)
+{
+    exclui(db, cfop);
+}
+
+const QStringList& ufs_st()
+{
+    static const QStringList u = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA",
+                                  "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO", "EX"};
+    return u;
+}
+
+std::vector<db::Row> relacionamentos(db::Database& db, int empresa, const FiltroST& f, QStringList& colunas)
+{
+    static const QStringList ordens = {"UF", "NCM", "DESCRICAONCM", "ALIQORI", "ALIQDESTI"};
+    QString sql = QStringLiteral("select * from relacionamentost where empresa = :pempresa");
+    const QString texto = f.texto.trimmed();
+    if (f.criterio == CriterioST::Ncm && texto.size() > 10)
+        sql += QStringLiteral(" and 1 = 0"); // longer than any NCM stored
+    else if (!texto.isEmpty())
+        sql += f.criterio == CriterioST::Ncm ? QStringLiteral(" and ncm = :texto")
+                                             : QStringLiteral(" and upper(descricaoncm) like :texto escape '\\'");
+    // the sort column comes from the fixed list, never from the caller's text
+    const QString ordem = ordens.contains(f.ordem.toUpper()) ? f.ordem.toUpper() : QStringLiteral("NCM");
+    sql += QStringLiteral(" order by ") + ordem + (f.decrescente ? QStringLiteral(" desc") : QString());
+    db::Query q(db, sql);
+    q.bind(QStringLiteral("pempresa"), empresa);
+    if (!texto.isEmpty() && !(f.criterio == CriterioST::Ncm && texto.size() > 10))
+        q.bind(QStringLiteral("texto"), f.criterio == CriterioST::Ncm ? texto : u'%' + db::likeEscape(texto.toUpper()) + u'%');
+    q.open();
+    colunas = q.columns();
+    return q.fetchAll();
+}
+
+QString confere_relacionamento(db::Database& db, const QString& uf, const QString& ncm, const QVariant& codigo)
+{
+    if (uf.trimmed().isEmpty())
+        return obrigatorio(QStringLiteral("UF"));
+    if (ncm.trimmed().isEmpty())
+        return obrigatorio(QStringLiteral("NCM"));
+    const int outros = db::scalar(db, QStringLiteral("select count(codigo) tot from relacionamentost where uf = :uf and ncm = :ncm"
+                                                     " and codigo is distinct from :codigo"),
+                                  {{QStringLiteral("uf"), uf}, {QStringLiteral("ncm"), ncm}, {QStringLiteral("codigo"), codigo}})
+                           .toInt();
+    return outros > 0 ? QStringLiteral("Já existe um NCM cadastrado a UF selecionada.") : QString();
+}
+
+void grava_relacionamento(db::Database& db, db::Record& rel, int empresa)
+{
+    grava(db, rel, empresa);
+}
+
+void exclui_relacionamento(db::Database& db, db::Record& rel)
+{
+    exclui(db, rel);
+}
+
+std::optional<QString> descricao_ncm(db::Database& db, const QString& numero)
+{
+    db::Query q(db, QStringLiteral("select descricao from ncm where numero = :numero"));
+    q.bind(QStringLiteral("numero"), numero.trimmed());
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    const QString d = q.value(0).toString();
+    q.close();
+    return d;
+}
+
+bool ncm_vazia(db::Database& db)
+{
+    return db::scalar(db, QStringLiteral("select first 1 numero from ncm")).isNull();
+}
+
+namespace {
+// Splits one CSV line; quotes may hold the separator and doubled quotes.
+QStringList campos_csv(const QString& linha, QChar sep)
+{
+    QStringList out;
+    QString atual;
+    bool aspas = false;
+    for (qsizetype i = 0; i < linha.size(); ++i) {
+        const QChar c = linha.at(i);
+        if (aspas) {
+            if (c == u'"' && i + 1 < linha.size() && linha.at(i + 1) == u'"') {
+                atual += u'"';
+                ++i;
+            } else if (c == u'"') {
+                aspas = false;
+            } else {
+                atual += c;
+            }
+        } else if (c == u'"') {
+            aspas = true;
+        } else if (c == sep) {
+            out << atual;
+            atual.clear();
+        } else {
+            atual += c;
+        }
+    }
+    out << atual;
+    return out;
+}
+
+QString texto_arquivo(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString t = utf8.decode(bytes);
+    if (utf8.hasError())
+        t = de_1252(bytes);
+    if (t.startsWith(QChar(0xFEFF)))
+        t.remove(0, 1);
+    return t;
+}
+} // namespace
+
+ImportacaoNcm importa_ncm(db::Database& db, const QString& arquivo)
+{
+    ImportacaoNcm r;
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.erro = QStringLiteral("Não foi possível abrir o arquivo %1.").arg(arquivo);
+        return r;
+    }
+    const QStringList linhas = texto_arquivo(f.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    QMap<QString, QString> codigos; // a code listed twice keeps its last line
+    static const QRegularExpression codigo(QStringLiteral("^\\d{2}[\\d.]*$"));
+    for (const QString& l : linhas) {
+        if (l.trimmed().isEmpty())
+            continue;
+        const QChar sep = l.count(u';') >= 1 ? u';' : u',';
+        const QStringList c = campos_csv(l, sep);
+        const QString cod = c.value(0).trimmed();
+        if (c.size() < 2 || !codigo.match(cod).hasMatch())
+            continue; // a heading or a note line
+        QString numero = cod;
+        numero.remove(u'.');
+        if (numero.size() > 10)
+            continue;
+        codigos.insert(numero, c.value(1).simplified().left(1000));
+    }
+    if (codigos.isEmpty()) {
+        r.erro = QStringLiteral("O arquivo %1 não contém códigos NCM.").arg(arquivo);
+        return r;
+    }
+    db::inSavepoint(db, [&] {
+        db::execute(db, QStringLiteral("delete from ncm"));
+        db::Query q(db, QStringLiteral("update or insert into ncm (numero, descricao) values (:numero, :descricao) matching (numero)"));
+        for (auto it = codigos.cbegin(); it != codigos.cend(); ++it) {
+            q.bind(QStringLiteral("numero"), it.key()).bind(QStringLiteral("descricao"), it.value());
+            q.exec();
+        }
+    });
+    db.transaction().commitRetaining();
+    r.codigos = int(codigos.size());
+    return r;
+}

@@ -1,0 +1,126 @@
+#include "registries/grupos/grupos.h"
+
+#include "platform/db/Record.h"
+#include "platform/db/Savepoint.h"
+
+namespace {
+std::vector<db::Row> linhas(db::Database& db, const QString& sql, int empresa, QStringList& colunas)
+{
+    db::Query q(db, sql);
+    q.bind(QStringLiteral("pempresa"), empresa);
+    q.open();
+    colunas = q.columns();
+    return q.fetchAll();
+}
+
+QString numero(qint64 n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// Blanks around a typed code do not count; an empty one is numbered.
+bool semCodigo(const db::Record& r)
+{
+    return r.value(QStringLiteral("COD")).toString().trimmed().isEmpty();
+}
+
+QString nome_principal(db::Database& db, int empresa, const QString& cod)
+{
+    return db::scalar(db, QStringLiteral("select first 1 grupo from grupos where subgrupo = 'nao' and empresa = :pempresa and cod = :cod"),
+                      {{QStringLiteral("pempresa"), empresa}, {QStringLiteral("cod"), cod}})
+        .toString();
+}
+
+QString busca(const QString& filtro, const QString& texto, QVariantHash& p)
+{
+    QString sql = QStringLiteral("select * from grupos where empresa = :pempresa") + filtro;
+    if (!texto.trimmed().isEmpty()) {
+        sql += QStringLiteral(" and upper(grupo) like :texto escape '\\'");
+        p[QStringLiteral("texto")] = u'%' + db::likeEscape(texto.trimmed().toUpper()) + u'%';
+    }
+    return sql;
+}
+} // namespace
+
+std::vector<db::Row> grupos(db::Database& db, int empresa, QStringList& colunas)
+{
+    return linhas(db, QStringLiteral("select * from grupos where subgrupo = 'nao' and empresa = :pempresa order by grupo"), empresa, colunas);
+}
+
+std::vector<db::Row> subgrupos(db::Database& db, int empresa, QStringList& colunas)
+{
+    return linhas(db, QStringLiteral("select * from grupos where subgrupo = 'sim' and empresa = :pempresa order by principal, grupo"),
+                  empresa, colunas);
+}
+
+std::vector<GrupoPrincipal> grupos_principais(db::Database& db, int empresa)
+{
+    db::Query q(db, QStringLiteral("select cod, grupo from grupos where subgrupo = 'nao' and empresa = :pempresa order by grupo"));
+    q.bind(QStringLiteral("pempresa"), empresa);
+    std::vector<GrupoPrincipal> out;
+    for (q.open(); !q.eof(); q.next())
+        out.push_back({q.value(0).toString(), q.value(1).toString()});
+    return out;
+}
+
+QString proximo_codigo_grupo(db::Database& db, int empresa)
+{
+    const qint64 n = db::scalar(db, QStringLiteral("select count(idgrupo) as tot from grupos where subgrupo = 'nao' and empresa = :pempresa"),
+                                {{QStringLiteral("pempresa"), empresa}})
+                         .toLongLong();
+    return numero(n + 1);
+}
+
+QString proximo_codigo_subgrupo(db::Database& db, int empresa, const QString& principalcod)
+{
+    const qint64 n = db::scalar(db, QStringLiteral("select count(idgrupo) as tot from grupos where subgrupo = 'sim' and empresa = :pempresa"
+                                                   " and principalcod = :principal"),
+                                {{QStringLiteral("pempresa"), empresa}, {QStringLiteral("principal"), principalcod}})
+                         .toLongLong();
+    return principalcod + u'.' + numero(n + 1);
+}
+
+void grava_grupo(db::Database& db, db::Record& grupo, int empresa)
+{
+    db::inSavepoint(db, [&] {
+        grupo.setValue(QStringLiteral("SUBGRUPO"), QStringLiteral("nao"));
+        grupo.setValue(QStringLiteral("EMPRESA"), empresa);
+        if (semCodigo(grupo))
+            grupo.setValue(QStringLiteral("COD"), proximo_codigo_grupo(db, empresa));
+        grupo.post();
+    });
+    db.transaction().commitRetaining();
+}
+
+void grava_subgrupo(db::Database& db, db::Record& subgrupo, int empresa)
+{
+    db::inSavepoint(db, [&] {
+        const QString principal = subgrupo.value(QStringLiteral("PRINCIPALCOD")).toString();
+        subgrupo.setValue(QStringLiteral("SUBGRUPO"), QStringLiteral("sim"));
+        subgrupo.setValue(QStringLiteral("PRINCIPAL"), nome_principal(db, empresa, principal));
+        subgrupo.setValue(QStringLiteral("EMPRESA"), empresa);
+        if (semCodigo(subgrupo))
+            subgrupo.setValue(QStringLiteral("COD"), proximo_codigo_subgrupo(db, empresa, principal));
+        subgrupo.post();
+    });
+    db.transaction().commitRetaining();
+}
+
+void exclui_grupo(db::Database& db, db::Record& grupo)
+{
+    db::inSavepoint(db, [&] { grupo.remove(); });
+    db.transaction().commitRetaining();
+}
+
+QString busca_grupos(int empresa, const QString& texto, QVariantHash& p)
+{
+    p[QStringLiteral("pempresa")] = empresa;
+    return busca(QStringLiteral(" and subgrupo = 'nao'"), texto, p);
+}
+
+QString busca_subgrupos(int empresa, const QString& principalcod, const QString& texto, QVariantHash& p)
+{
+    p[QStringLiteral("pempresa")] = empresa;
+    p[QStringLiteral("principal")] = principalcod;
+    return busca(QStringLiteral(" and subgrupo = 'sim' and principalcod = :principal"), texto, p);
+}
