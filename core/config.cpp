@@ -17,6 +17,15 @@ QString cfg(const QString& nome)
     return DM ? coluna(DM->ConfigQuery, nome) : QString();
 }
 
+int quantas_tabelas(const QString& opcao)
+{
+    if (opcao == QStringLiteral("Trabalhar com 01 tabela de preço"))
+        return 1;
+    if (opcao == QStringLiteral("Trabalhar com 02 tabelas de preço"))
+        return 2;
+    return 3;
+}
+
 QString cli(const QString& nome)
 {
     return DM ? coluna(DM->ConfigCliQuery, nome) : QString();
@@ -37,6 +46,10 @@ bool campos_os() { return cfg(QStringLiteral("OS_CAMPOS")) == u"S"; }
 QString campo_os(int n) { return cfg(QStringLiteral("OS_CAMPO%1").arg(n)); }
 QString qtde_tabelas_preco() { return cfg(QStringLiteral("EST_QTDETABPRECOS")); }
 QString nome_tabela_preco(int n) { return cfg(QStringLiteral("EST_TAB0%1").arg(n)); }
+int tabelas_preco() { return quantas_tabelas(qtde_tabelas_preco()); }
+int tabelas_preco_servico() { return quantas_tabelas(cfg(QStringLiteral("SERV_QTDETABPRECOS"))); }
+QString nome_tabela_servico(int n) { return cfg(QStringLiteral("SERV_TAB0%1").arg(n)); }
+int digitos_codigo_servico() { return cfg(QStringLiteral("SERV_QTDEDIGCODPROD")).toInt(); }
 
 QStringList cabecalho()
 {

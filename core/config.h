@@ -21,6 +21,12 @@ bool campos_os();                  // OS_CAMPOS is "S"
 QString campo_os(int n);           // OS_CAMPO<n>
 QString qtde_tabelas_preco();      // EST_QTDETABPRECOS
 QString nome_tabela_preco(int n);  // EST_TAB0<n>, n = 1..3
+// How many price tables the options of EST_QTDETABPRECOS and SERV_QTDETABPRECOS ask for:
+// "Trabalhar com 01 tabela de preço" 1, "Trabalhar com 02 tabelas de preço" 2, anything else 3.
+int tabelas_preco();
+int tabelas_preco_servico();
+QString nome_tabela_servico(int n); // SERV_TAB0<n>, n = 1..3
+int digitos_codigo_servico();       // SERV_QTDEDIGCODPROD
 
 } // namespace config
 

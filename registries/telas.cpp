@@ -12,6 +12,8 @@
 #include "registries/fornecedores/FrameForne.h"
 #include "registries/grupos/GruposForm.h"
 #include "registries/grupos/SubgrupoForm.h"
+#include "registries/servicos/FrameServicos.h"
+#include "registries/servicos/GruposServForm.h"
 #include "registries/transportadoras/CadTransportadoraForm.h"
 #include "registries/unidades/UnidadesForm.h"
 
@@ -63,6 +65,8 @@ void registra_telas_registries()
     telas::registra_dialogo<TSubgrupoForm>(QStringLiteral("TSubgrupoForm"));
     telas::registra_dialogo<TCadCFOPForm>(QStringLiteral("TCadCFOPForm"));
     telas::registra_dialogo<TRelacionamentoSTForm>(QStringLiteral("TRelacionamentoSTForm"));
+    telas::registra_aba(QStringLiteral("Serviços"), [] { return new TFrameServicos(); }, QStringLiteral("CAD_SERV"));
+    telas::registra_dialogo<TGruposServForm>(QStringLiteral("TGruposServForm"));
 
     define_listagem_clientes([](const ListagemClientes& l) {
         if (!listagem_clientes(DM->Database, l.sql, l.parametros, l.titulo).savePdf(l.arquivo))

@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/MoneyEdit.h"
 
 #include <QDate>
 #include <QHeaderView>
@@ -113,7 +114,10 @@ QVariant ModeloLinhas::data(const QModelIndex& i, int role) const
     const QVariantMap& l = linhas_[size_t(i.row())];
     const Coluna& col = colunas_[size_t(c)];
     switch (role) {
-    case Qt::DisplayRole: return texto_celula(l.value(col.campo.toUpper()));
+    case Qt::DisplayRole: {
+        const QVariant v = l.value(col.campo.toUpper());
+        return col.dinheiro && !v.isNull() && v.isValid() ? MoneyEdit::formata(v.toDouble()) : texto_celula(v);
+    }
     case Qt::EditRole: return l.value(col.campo.toUpper());
     case Qt::TextAlignmentRole: return QVariant::fromValue(col.alinhamento);
     case Qt::ForegroundRole: {

@@ -21,6 +21,8 @@ struct Coluna
     Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
     // SQL the column sorts by, written in code (an expression or an aliased column); empty: `campo`.
     QString ordenacao = QString();
+    // Money: shown with two decimals and Brazilian separators ("1.234,50").
+    bool dinheiro = false;
 };
 using ColunaBusca = Coluna;
 

@@ -1,9 +1,9 @@
 #include "registries/grupos/GruposForm.h"
 
 #include "core/DM.h"
+#include "core/config.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/MoneyEdit.h"
-#include "registries/comum/configuracao.h"
 #include "registries/grupos/grupos.h"
 
 #include <QFormLayout>
@@ -26,11 +26,11 @@ TGruposForm::TGruposForm(QWidget* parent)
     // The margins are shown, never edited here.
     QGridLayout* g = nullptr;
     QGroupBox* margens = ui::grupo(this, QStringLiteral("Margem de Lucro"), g);
-    const int tabelas = tabelas_de_preco(config_texto(QStringLiteral("EST_QTDETABPRECOS")));
+    const int tabelas = config::tabelas_preco();
     std::vector<QWidget*> lucros;
     for (int i = 1; i <= 3; ++i) {
         const QString n = i == 1 ? QString() : QString::number(i);
-        auto* titulo = new QLabel(config_texto(QStringLiteral("EST_TAB0%1").arg(i)), margens);
+        auto* titulo = new QLabel(config::nome_tabela_preco(i), margens);
         titulo->setObjectName(QStringLiteral("lb_tab%1").arg(i));
         ui::MoneyEdit* lucro = campos().valor(QStringLiteral("LUCRO") + n);
         lucro->setMaximumWidth(90);

@@ -326,6 +326,8 @@ TEST_F(GruposTest, ASaveInTheSmallEditorsSurvivesAnotherScreensRollback)
          "select count(*) from grupos where grupo = 'FICA TAMBEM' and cod = '01.01'"},
         {"TUnidadesForm", [](QDialog& f) { achar<QLineEdit>(f, "DESCRICAO")->setText(QStringLiteral("pc")); },
          "select count(*) from grupofin where descricao = 'PC' and tipo = 'UNID'"},
+        {"TGruposServForm", [](QDialog& f) { achar<QLineEdit>(f, "DESCRICAO")->setText(QStringLiteral("FICA")); },
+         "select count(*) from gruposserv where descricao = 'FICA' and empresa = 1"},
     };
     telas::limpa();
     registra_telas_registries();
