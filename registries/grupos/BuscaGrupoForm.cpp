@@ -31,7 +31,7 @@ ui::ConsultaBusca TBuscaGrupoForm::consulta(int, const QString& texto)
 {
     QVariantHash p;
     const QString sql = busca_grupos(DM->empresa(), texto, p);
-    return {sql, QString(), p};
+    return {sql, p};
 }
 
 bool TBuscaGrupoForm::entrega(const QVariantMap& l)
@@ -60,7 +60,7 @@ ui::ConsultaBusca TBuscaSubgrupoForm::consulta(int, const QString& texto)
 {
     QVariantHash p;
     const QString sql = busca_subgrupos(DM->empresa(), principalcod_, texto, p);
-    return {sql, QString(), p};
+    return {sql, p};
 }
 
 bool TBuscaSubgrupoForm::entrega(const QVariantMap& l)

@@ -21,7 +21,7 @@ ui::ConsultaBusca TBuscaGrupoServForm::consulta(int, const QString& texto)
 {
     QVariantHash p;
     const QString sql = busca_grupos_servico(DM->empresa(), texto, p);
-    return {sql, QString(), p};
+    return {sql, p};
 }
 
 bool TBuscaGrupoServForm::entrega(const QVariantMap& l)

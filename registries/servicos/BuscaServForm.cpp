@@ -44,7 +44,7 @@ ui::ConsultaBusca TBuscaServForm::consulta(int criterio, const QString& texto)
     QVariantHash p;
     const QString sql = busca_servicos(DM->empresa(), criterio == 1 ? CriterioServico::Codigo : CriterioServico::Descricao, texto,
                                        QString(), p);
-    return {sql, QString(), p};
+    return {sql, p};
 }
 
 bool TBuscaServForm::entrega(const QVariantMap& l)
