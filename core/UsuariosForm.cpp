@@ -2,8 +2,10 @@
 
 #include "core/DM.h"
 #include "core/usuarios.h"
+#include "platform/db/Error.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Teclado.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +13,16 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTableWidget>
+
+namespace {
+FuncionariosUsuarios& funcionarios()
+{
+    static FuncionariosUsuarios f;
+    return f;
+}
+} // namespace
+
+void define_funcionarios_usuarios(FuncionariosUsuarios f) { funcionarios() = std::move(f); }
 
 TUsuariosForm::TUsuariosForm(QWidget* parent)
     : ui::EditorLista(DM->registro(QStringLiteral("USUARIOS")),
@@ -36,12 +48,15 @@ TUsuariosForm::TUsuariosForm(QWidget* parent)
     auto* empresa = c.chave(QStringLiteral("EMPRESA"));
     for (const EmpresaNome& e : empresas(DM->Database))
         empresa->addItem(e.razao, e.id);
-    auto* idFunc = c.texto(QStringLiteral("IDFUNC"), 10);
+    auto* idFunc = c.inteiro(QStringLiteral("IDFUNC"));
     auto* funcionario = c.texto(QStringLiteral("FUNCIONARIO"), 100);
     funcionario->setReadOnly(true);
-    // the employee registry has not been built yet
-    for (QLineEdit* e : {idFunc, funcionario})
-        e->setToolTip(QStringLiteral("Disponível em breve"));
+    funcionario->setFocusPolicy(Qt::NoFocus);
+    teclado()->aoEnter(idFunc, [this] { return this->funcionario(), true; });
+    teclado()->aoSair(idFunc, [idFunc, funcionario] {
+        if (idFunc->text().trimmed().isEmpty())
+            funcionario->clear();
+    });
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Login"), login);
@@ -88,6 +103,29 @@ void TUsuariosForm::habilita(bool edicao)
     campos().controle(QStringLiteral("LOGIN"))->setEnabled(edicao && !admin);
     restringe_->setEnabled(edicao && !admin);
     campos().controle(QStringLiteral("EMPRESA"))->setEnabled(edicao && restringe_->isChecked() && !admin);
-    campos().controle(QStringLiteral("IDFUNC"))->setEnabled(false);
-    campos().controle(QStringLiteral("FUNCIONARIO"))->setEnabled(false);
+    campos().controle(QStringLiteral("IDFUNC"))->setEnabled(edicao);
+    campos().controle(QStringLiteral("FUNCIONARIO"))->setEnabled(edicao);
+}
+
+void TUsuariosForm::funcionario()
+{
+    auto* id = static_cast<QLineEdit*>(campos().controle(QStringLiteral("IDFUNC")));
+    auto* nome = static_cast<QLineEdit*>(campos().controle(QStringLiteral("FUNCIONARIO")));
+    nome->clear();
+    const FuncionariosUsuarios& f = funcionarios();
+    try {
+        if (id->text().trimmed().isEmpty()) {
+            int escolhido = 0;
+            QString n;
+            if (f.busca && f.busca(this, escolhido, n)) {
+                id->setText(QString::number(escolhido));
+                nome->setText(n);
+            }
+        } else if (f.nome) {
+            if (const auto n = f.nome(id->text().trimmed().toInt()))
+                nome->setText(*n);
+        }
+    } catch (const db::Error& e) {
+        ui::mensagem(e.message(), QStringLiteral("ERRO"), ui::Icon::Error);
+    }
 }

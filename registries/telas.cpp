@@ -9,11 +9,16 @@
 #include "registries/clientes/FrameCli.h"
 #include "registries/clientes/RelFichaCliForm.h"
 #include "registries/clientes/listagem_clientes.h"
+#include "core/UsuariosForm.h"
 #include "registries/fornecedores/FrameForne.h"
 #include "registries/grupos/GruposForm.h"
 #include "registries/grupos/SubgrupoForm.h"
 #include "registries/servicos/FrameServicos.h"
 #include "registries/servicos/GruposServForm.h"
+#include "registries/funcionarios/BuscaFuncForm.h"
+#include "registries/funcionarios/FrameFuncionarios.h"
+#include "registries/funcionarios/funcionarios.h"
+#include "registries/patrimonio/FramePatrimonio.h"
 #include "registries/transportadoras/CadTransportadoraForm.h"
 #include "registries/unidades/UnidadesForm.h"
 
@@ -67,6 +72,10 @@ void registra_telas_registries()
     telas::registra_dialogo<TRelacionamentoSTForm>(QStringLiteral("TRelacionamentoSTForm"));
     telas::registra_aba(QStringLiteral("Serviços"), [] { return new TFrameServicos(); }, QStringLiteral("CAD_SERV"));
     telas::registra_dialogo<TGruposServForm>(QStringLiteral("TGruposServForm"));
+    telas::registra_aba(QStringLiteral("Funcionários"), [] { return new TFrameFuncionarios(); }, QStringLiteral("CAD_FUNC"));
+    telas::registra_aba(QStringLiteral("Patrimônio"), [] { return new TFramePatrimonio(); }, QStringLiteral("CAD_PATRIMONIO"));
+    define_funcionarios_usuarios({[](QWidget* pai, int& id, QString& nome) { return escolhe_funcionario(pai, QString(), id, nome); },
+                                  [](int id) { return nome_funcionario(DM->Database, DM->empresa(), id); }});
 
     define_listagem_clientes([](const ListagemClientes& l) {
         if (!listagem_clientes(DM->Database, l.sql, l.parametros, l.titulo).savePdf(l.arquivo))

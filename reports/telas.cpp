@@ -4,6 +4,10 @@
 #include "core/comandos.h"
 #include "reports/clientes/GeraRelAniForm.h"
 #include "reports/clientes/GeraRelCliForm.h"
+#include "reports/clientes/GeraRelContrForm.h"
+#include "reports/clientes/GeraRelForneForm.h"
+#include "reports/outros/GeraRelFerraForm.h"
+#include "reports/outros/GeraRelFuncForm.h"
 #include "registries/funcionarios/BuscaFuncForm.h"
 
 #include <QLineEdit>
@@ -148,18 +152,11 @@ void registra_telas_reports()
 {
     comandos_reports();
     // the seller boxes of the report dialogs pick through the employee lookup
-    define_busca_funcionario_rel([](QWidget* pai, const QString& tag, int& id, QString& nome) {
-        struct Recebe : RecebeFuncionario
-        {
-            int id = 0;
-            QString nome;
-            void recebe_funcionario(int i, const QString& n, int) override { id = i, nome = n; }
-        } r;
-        busca_funcionario(&r, 0, false, tag, pai);
-        id = r.id;
-        nome = r.nome;
-        return r.id != 0;
-    });
+    define_busca_funcionario_rel(escolhe_funcionario);
     telas::registra_relatorio<TGeraRelCliForm>(QStringLiteral("TGeraRelCliForm"));
     telas::registra_relatorio<TGeraRelAniForm>(QStringLiteral("TGeraRelAniForm"));
+    telas::registra_relatorio<TGeraRelContrForm>(QStringLiteral("TGeraRelContrForm"));
+    telas::registra_relatorio<TGeraRelForneForm>(QStringLiteral("TGeraRelForneForm"));
+    telas::registra_relatorio<TGeraRelFerraForm>(QStringLiteral("TGeraRelFerraForm"));
+    telas::registra_relatorio<TGeraRelFuncForm>(QStringLiteral("TGeraRelFuncForm"));
 }

@@ -1,5 +1,6 @@
 #include "registries/fornecedores/fornecedores.h"
 
+#include "core/numeracao.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "platform/db/Savepoint.h"
@@ -65,8 +66,10 @@ void inicia_fornecedor(db::Record& f)
 QVariant grava_fornecedor(db::Database& db, db::Record& f, int empresa)
 {
     QVariant id = db::inSavepoint(db, [&] {
-        if (f.isNew() && f.value(QStringLiteral("COD")).toString().isEmpty())
+        if (f.isNew() && f.value(QStringLiteral("COD")).toString().isEmpty()) {
+            trava_numeracao(db, empresa);
             f.setValue(QStringLiteral("COD"), proximo_codigo_fornecedor(db, empresa));
+        }
         f.setValue(QStringLiteral("EMPRESA"), empresa);
         return f.post();
     });

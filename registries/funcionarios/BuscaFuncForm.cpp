@@ -50,3 +50,19 @@ void busca_funcionario(RecebeFuncionario* receptor, int tipo, bool restrito, con
     f.variavel = variavel;
     ui::execDialog(f);
 }
+
+bool escolhe_funcionario(QWidget* parent, const QString& variavel, int& id, QString& nome)
+{
+    struct Recebe : RecebeFuncionario
+    {
+        int id = 0;
+        QString nome;
+        void recebe_funcionario(int i, const QString& n, int) override { id = i, nome = n; }
+    } r;
+    busca_funcionario(&r, 0, false, variavel, parent);
+    if (r.id == 0)
+        return false;
+    id = r.id;
+    nome = r.nome;
+    return true;
+}

@@ -30,6 +30,10 @@ private:
     RecebeFuncionario* receptor_;
 };
 
+// The lookup for a caller that only wants the chosen employee's id and name (role 0, all
+// active employees); false when none was chosen.
+bool escolhe_funcionario(QWidget* parent, const QString& variavel, int& id, QString& nome);
+
 // Creates the lookup, shows it modally and frees it; the receiver is called at most once.
 void busca_funcionario(RecebeFuncionario* receptor, int tipo = 0, bool restrito = false,
                        const QString& variavel = QString(), QWidget* parent = nullptr);

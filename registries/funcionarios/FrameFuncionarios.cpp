@@ -1,0 +1,86 @@
+#include "registries/funcionarios/FrameFuncionarios.h"
+
+#include "core/DM.h"
+#include "core/helpers.h"
+#include "core/programa.h"
+#include "registries/funcionarios/CadFuncForm.h"
+#include "registries/funcionarios/funcionarios.h"
+
+namespace {
+std::vector<ui::Coluna> colunas()
+{
+    const auto dir = Qt::AlignRight | Qt::AlignVCenter;
+    const auto esq = Qt::AlignLeft | Qt::AlignVCenter;
+    return {{"IDFUNCIONARIO", "Código", 60, dir}, {"NOME", "Nome", 240, esq},    {"CARGO", "Departamento", 140, esq},
+            {"FONE", "Telefone", 110, esq},        {"CELULAR", "Celular", 110, esq}, {"CIDADE", "Cidade", 150, esq},
+            {"ESTADO", "UF", 34, esq},             {"ENDERECO", "Endereço", 220, esq}, {"BAIRRO", "Bairro", 130, esq},
+            {"STATUS", "Status", 60, esq}};
+}
+
+QString acesso(const char* coluna)
+{
+    db::Query& q = DM->AcessoQuery;
+    const QString c = QString::fromLatin1(coluna);
+    return q.isOpen() && !q.eof() && q.columnIndex(c) >= 0 ? q.value(c).toString() : QString();
+}
+} // namespace
+
+TFrameFuncionarios::TFrameFuncionarios(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), parent)
+{
+    setObjectName(QStringLiteral("FrameFuncionarios"));
+    setTabela(QStringLiteral("FUNCIONARIOS"), QStringLiteral("IDFUNCIONARIO"));
+    setCampoDescricao(QStringLiteral("NOME"));
+    setCampoStatus(QStringLiteral("STATUS"));
+    setCriterios(criterios_funcionario());
+    grade_->setOrdem(1);
+    grade_->setCampoDigitacao(QStringLiteral("NOME"));
+    grade_->setLayoutIni(arquivo_programa(QStringLiteral("tabelas.ini")), QStringLiteral("FUNCIONARIOS"));
+    setGuarda([](const QString& contagem, const QVariantHash& p) {
+        if (limite_registros(contagem, p))
+            return true;
+        avisa_limite_registros();
+        return false;
+    });
+}
+
+ui::Consulta TFrameFuncionarios::consulta(int criterio, const QString& texto)
+{
+    QVariantHash p{{QStringLiteral("pempresa"), DM->empresa()}};
+    const QString f = filtro_funcionarios(CriterioFuncionario(criterio), texto, inativos(), p);
+    ui::Consulta c;
+    c.sql = QStringLiteral("select * from funcionarios where empresa = :pempresa") + f;
+    c.contagem = QStringLiteral("select count(idfuncionario)totreg from funcionarios where empresa = :pempresa") + f;
+    c.parametros = p;
+    return c;
+}
+
+void TFrameFuncionarios::novo()
+{
+    const QVariant id = abre_cadastro_funcionario(0, this);
+    if (id.isValid())
+        codigo = id;
+}
+
+void TFrameFuncionarios::edita(const QVariant& id)
+{
+    abre_cadastro_funcionario(id.toInt(), this);
+}
+
+void TFrameFuncionarios::exclui(const QVariant& id)
+{
+    exclui_funcionario(DM->Database, id.toInt());
+}
+
+bool TFrameFuncionarios::permitido(Acao acao) const
+{
+    const char* coluna = nullptr;
+    switch (acao) {
+    case Acao::Cadastrar: coluna = "CAD_FUNC_CAD"; break;
+    case Acao::Alterar: coluna = "CAD_FUNC_ALT"; break;
+    case Acao::Excluir: coluna = "CAD_FUNC_DEL"; break;
+    case Acao::Colunas: coluna = "OUT_COLUNAS"; break;
+    case Acao::Exportar:
+    case Acao::Outros: return true;
+    }
+    return acesso(coluna) != QLatin1String("2");
+}

@@ -1,0 +1,73 @@
+#include "registries/patrimonio/patrimonio.h"
+
+#include "platform/db/Query.h"
+#include "platform/db/Record.h"
+#include "platform/db/Savepoint.h"
+
+#include <QDate>
+
+const QStringList& criterios_patrimonio()
+{
+    static const QStringList c = {QStringLiteral("por Código"), QStringLiteral("por Descrição"), QStringLiteral("por Nº de Serie"),
+                                  QStringLiteral("por Funcionário")};
+    return c;
+}
+
+QString filtro_patrimonio(CriterioPatrimonio criterio, const QString& texto, const QString& departamento, bool inativos,
+                          QVariantHash& p)
+{
+    QString f;
+    if (!texto.isEmpty()) {
+        const QString s = texto.trimmed();
+        switch (criterio) {
+        case CriterioPatrimonio::Codigo:
+            f = QStringLiteral(" and codigo like :t escape '\\'");
+            p[QStringLiteral("t")] = u'%' + db::likeEscape(s);
+            break;
+        case CriterioPatrimonio::NSerie:
+            f = QStringLiteral(" and nserie like :t escape '\\'");
+            p[QStringLiteral("t")] = u'%' + db::likeEscape(s);
+            break;
+        case CriterioPatrimonio::Descricao:
+            f = QStringLiteral(" and upper(descricao) like :t escape '\\'");
+            p[QStringLiteral("t")] = u'%' + db::likeEscape(s.toUpper()) + u'%';
+            break;
+        case CriterioPatrimonio::Funcionario:
+            f = QStringLiteral(" and upper(funcionario) like :t escape '\\'");
+            p[QStringLiteral("t")] = u'%' + db::likeEscape(s.toUpper()) + u'%';
+            break;
+        }
+    }
+    if (!departamento.isEmpty()) {
+        f += QStringLiteral(" and departamento = :depto");
+        p[QStringLiteral("depto")] = departamento;
+    }
+    if (!inativos)
+        f += QStringLiteral(" and status <> 'Inativo'");
+    return f;
+}
+
+void inicia_patrimonio(db::Record& f)
+{
+    f.clear();
+    f.setValue(QStringLiteral("DATACAD"), QDate::currentDate());
+    f.setValue(QStringLiteral("STATUS"), QStringLiteral("Ativo"));
+}
+
+QVariant grava_patrimonio(db::Database& db, db::Record& f, int empresa)
+{
+    QVariant id = db::inSavepoint(db, [&] {
+        f.setValue(QStringLiteral("EMPRESA"), empresa);
+        return f.post();
+    });
+    db.transaction().commitRetaining();
+    return id;
+}
+
+void exclui_patrimonio(db::Database& db, int idferramenta)
+{
+    db::inSavepoint(db, [&] {
+        db::execute(db, QStringLiteral("delete from ferramentas where idferramenta = :id"), {{QStringLiteral("id"), idferramenta}});
+    });
+    db.transaction().commitRetaining();
+}

@@ -1,0 +1,157 @@
+#include "reports/clientes/GeraRelContrForm.h"
+#include "reports/clientes/GeraRelForneForm.h"
+#include "platform/ui/DateEdit.h"
+#include "tests/reports/Apoio.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+template <class W>
+W* w(QWidget& f, const char* nome)
+{
+    W* x = f.findChild<W*>(QString::fromLatin1(nome));
+    EXPECT_NE(x, nullptr) << nome;
+    return x;
+}
+
+void escolhe(QWidget& f, const char* nome, const QString& texto)
+{
+    auto* c = w<QComboBox>(f, nome);
+    const int i = c->findText(texto);
+    ASSERT_GE(i, 0) << texto.toStdString();
+    c->setCurrentIndex(i);
+}
+
+void ordena(QWidget& f, const QString& item)
+{
+    for (auto* b : f.findChildren<QRadioButton*>())
+        if (b->text() == item) {
+            b->click();
+            return;
+        }
+    ADD_FAILURE() << "no ordering " << item.toStdString();
+}
+
+void mostra(QDialog& d)
+{
+    d.show();
+    QApplication::setActiveWindow(&d);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+}
+} // namespace
+
+class RelContrTest : public RelTest
+{
+protected:
+    void SetUp() override
+    {
+        RelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        exec(QStringLiteral("insert into clientes (idcliente, empresa, cod, razao, bloqueado) values (1, 1, '0001', 'ALFA SERVIÇOS', 'Ativo')"));
+        exec(QStringLiteral("insert into clientes (idcliente, empresa, cod, razao, bloqueado) values (2, 1, '0002', 'BETA D''OESTE', 'Ativo')"));
+        exec(QStringLiteral("insert into clientes (idcliente, empresa, cod, razao, bloqueado) values (3, 2, '0001', 'GAMA FILIAL', 'Ativo')"));
+        const char* contratos[] = {
+            "(1, 1, 'C-002', 'Manutenção mensal', 1234.56, '10', '2024-01-01', '2025-03-10', null, 'Em Andamento')",
+            "(2, 2, 'C-001', 'Suporte', 150, '05', '2024-02-01', '2025-04-05', null, 'Em Andamento')",
+            "(3, 2, 'C-003', 'Antigo', 99.99, '20', '2023-01-01', '2024-01-20', '2024-06-30', 'Encerrado')",
+            "(4, 3, 'C-900', 'Da filial', 500, '15', '2024-01-01', '2025-03-15', null, 'Em Andamento')",
+        };
+        for (const char* c : contratos)
+            exec(QStringLiteral("insert into contratoscli (idcontratoscli, idcliente, numero, descritivo, valor, diavencto, datainicio,"
+                                " datavencto, datafinal, status) values ") + QString::fromUtf8(c));
+        const char* fornecedores[] = {
+            "(1, 1, '0002', 'ZETA METAIS', 'ZETA', '11.222.333/0001-81', 'CAMPINAS', 'SP', '(19) 3333-0001', 'Ativo')",
+            "(2, 1, '0001', 'ALFA D''OESTE 100%', 'ALFA', null, 'SANTA BÁRBARA D''OESTE', 'SP', '(19) 3333-0002', 'Ativo')",
+            "(3, 1, '0003', 'BETA INATIVA', null, null, 'CURITIBA', 'PR', null, 'Inativo')",
+            "(4, 2, '0001', 'FILIAL FORNECE', null, null, 'MANAUS', 'AM', null, 'Ativo')",
+        };
+        for (const char* f : fornecedores)
+            exec(QStringLiteral("insert into fornecedores (idfornecedor, empresa, cod, razao, fantasia, cnpjcpf, cidade, uf, fone1, status)"
+                                " values ") + QString::fromUtf8(f));
+    }
+};
+
+TEST_F(RelContrTest, ContractsListTheViewsRowsWithTheirTotalOrWithoutValues)
+{
+    Previas previas(pasta());
+    previas.png = QStringLiteral("relcontr");
+    TGeraRelContrForm f;
+    f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    mostra(f);
+    EXPECT_EQ(w<QLineEdit>(f, "sEdit7")->text(), QStringLiteral("RELATÓRIO DE CONTRATOS DE CLIENTES"));
+    EXPECT_EQ(w<QComboBox>(f, "cbStatus")->currentText(), QStringLiteral("Em Andamento"));
+    EXPECT_TRUE(f.grab().save(pastaTelas() + QStringLiteral("/gerarelcontr.png")));
+    w<QPushButton>(f, "sBitBtn1")->click();
+    ASSERT_EQ(previas.docs.size(), 1u);
+    EXPECT_TRUE(previas.docs[0].landscape());
+    QString t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("RELATÓRIO DE CONTRATOS DE CLIENTES"),
+                            QStringLiteral("EMP COD CLIENTE Nº CONTRATO DT INICIO VENCTO DESCRITIVO DIA VALOR STATUS DT ENCERRA"),
+                            QStringLiteral("1 0002 BETA D'OESTE C-001 01/02/2024 05/04/2025 Suporte 05 R$ 150,00 Em Andamento"),
+                            QStringLiteral("1 0001 ALFA SERVIÇOS C-002 01/01/2024 10/03/2025 Manutenção mensal 10 R$ 1.234,56 Em Andamento"),
+                            QStringLiteral("EMPRESA: 1 - EMPRESA MODELO"), QStringLiteral("TOTAL: R$ 1.384,56")}))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("Antigo")));
+    EXPECT_FALSE(t.contains(QStringLiteral("Da filial")));
+
+    escolhe(f, "cbStatus", QStringLiteral("Todos"));
+    ordena(f, QStringLiteral("Vencimento"));
+    w<QPushButton>(f, "sBitBtn1")->click();
+    t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("C-003"), QStringLiteral("C-002"), QStringLiteral("C-001"), QStringLiteral("TOTAL: R$ 1.484,55")}));
+
+    // by due date, from the first date on
+    w<ui::DateEdit>(f, "sDateEdit1")->setDate(QDate(2025, 3, 1));
+    w<ui::DateEdit>(f, "sDateEdit2")->setDate(QDate(2025, 3, 31));
+    w<QCheckBox>(f, "ckSemValor")->setChecked(true);
+    w<QPushButton>(f, "sBitBtn1")->click();
+    t = previas.texto();
+    EXPECT_TRUE(t.contains(QStringLiteral("C-002"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("C-001")));
+    EXPECT_FALSE(t.contains(QStringLiteral("VALOR")));
+    EXPECT_FALSE(t.contains(QStringLiteral("R$")));
+    EXPECT_FALSE(t.contains(QStringLiteral("TOTAL")));
+}
+
+TEST_F(RelContrTest, SuppliersByStatusCityAndStateInTheChosenOrder)
+{
+    Previas previas(pasta());
+    previas.png = QStringLiteral("relforne");
+    TGeraRelForneForm f;
+    f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    mostra(f);
+    EXPECT_EQ(w<QComboBox>(f, "cbStatus")->currentText(), QStringLiteral("Todos"));
+    EXPECT_TRUE(f.grab().save(pastaTelas() + QStringLiteral("/gerarelforne.png")));
+    w<QPushButton>(f, "sBitBtn1")->click();
+    ASSERT_EQ(previas.docs.size(), 1u);
+    EXPECT_FALSE(previas.docs[0].landscape());
+    QString t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("RELATÓRIO DE FORNECEDORES"),
+                            QStringLiteral("EMP COD RAZÃO SOCIAL FANTASIA CPF / CNPJ CIDADE UF TELEFONE"),
+                            QStringLiteral("1 0001 ALFA D'OESTE 100% ALFA"), QStringLiteral("1 0003 BETA INATIVA"),
+                            QStringLiteral("1 0002 ZETA METAIS ZETA 11.222.333/0001-81 CAMPINAS SP (19) 3333-0001"),
+                            QStringLiteral("EMPRESA: 1 - EMPRESA MODELO")}))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("FILIAL FORNECE")));
+
+    escolhe(f, "cbStatus", QStringLiteral("Ativo"));
+    w<QLineEdit>(f, "sEdit6")->setText(QStringLiteral("bárbara d'o"));
+    w<QLineEdit>(f, "sEdit5")->setText(QStringLiteral("SP"));
+    w<QPushButton>(f, "sBitBtn1")->click();
+    t = previas.texto();
+    EXPECT_TRUE(t.contains(QStringLiteral("ALFA D'OESTE")));
+    EXPECT_FALSE(t.contains(QStringLiteral("ZETA")));
+    EXPECT_FALSE(t.contains(QStringLiteral("BETA")));
+
+    w<QLineEdit>(f, "sEdit6")->clear();
+    ordena(f, QStringLiteral("Código"));
+    w<QPushButton>(f, "sBitBtn1")->click();
+    EXPECT_TRUE(emOrdem(previas.texto(), {QStringLiteral("0001 ALFA"), QStringLiteral("0002 ZETA")}));
+}
