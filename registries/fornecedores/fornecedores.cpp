@@ -23,7 +23,7 @@ QString filtro_fornecedores(CriterioFornecedor criterio, const QString& texto, Q
     const QString contem = u'%' + db::likeEscape(t) + u'%';
     const auto em = [&](const char* coluna) {
         p[QStringLiteral("t")] = contem;
-        return QStringLiteral(" and UPPER(%1) like :t escape '\\'").arg(QLatin1String(coluna));
+        return QStringLiteral(" and UPPER(%1) like %2 escape '\\'").arg(QLatin1String(coluna), db::searchParam(QStringLiteral("t")));
     };
     switch (criterio) {
     case CriterioFornecedor::RazaoSocial: return em("razao");
@@ -33,10 +33,11 @@ QString filtro_fornecedores(CriterioFornecedor criterio, const QString& texto, Q
     case CriterioFornecedor::Telefones:
         // phones are compared as typed
         p[QStringLiteral("t")] = u'%' + db::likeEscape(texto) + u'%';
-        return QStringLiteral(" and (fone1 like :t escape '\\' or fone2 like :t escape '\\' or fone3 like :t escape '\\')");
+        return QStringLiteral(" and (fone1 like %1 escape '\\' or fone2 like %1 escape '\\' or fone3 like %1 escape '\\')")
+            .arg(db::searchParam(QStringLiteral("t")));
     case CriterioFornecedor::UF:
         p[QStringLiteral("t")] = t;
-        return QStringLiteral(" and UPPER(uf) = :t");
+        return QStringLiteral(" and UPPER(uf) = ") + db::searchParam(QStringLiteral("t"));
     }
     return {};
 }

@@ -35,12 +35,7 @@ TFrameFuncionarios::TFrameFuncionarios(QWidget* parent) : ui::ListaFrame(DM->Dat
     grade_->setOrdem(1);
     grade_->setCampoDigitacao(QStringLiteral("NOME"));
     grade_->setLayoutIni(arquivo_programa(QStringLiteral("tabelas.ini")), QStringLiteral("FUNCIONARIOS"));
-    setGuarda([](const QString& contagem, const QVariantHash& p) {
-        if (limite_registros(contagem, p))
-            return true;
-        avisa_limite_registros();
-        return false;
-    });
+    setGuarda(guarda_registros());
 }
 
 ui::Consulta TFrameFuncionarios::consulta(int criterio, const QString& texto)
@@ -49,7 +44,6 @@ ui::Consulta TFrameFuncionarios::consulta(int criterio, const QString& texto)
     const QString f = filtro_funcionarios(CriterioFuncionario(criterio), texto, inativos(), p);
     ui::Consulta c;
     c.sql = QStringLiteral("select * from funcionarios where empresa = :pempresa") + f;
-    c.contagem = QStringLiteral("select count(idfuncionario)totreg from funcionarios where empresa = :pempresa") + f;
     c.parametros = p;
     return c;
 }

@@ -46,7 +46,7 @@ QString filtro_funcionarios(CriterioFuncionario criterio, const QString& texto, 
         return f;
     const char* coluna = criterio == CriterioFuncionario::Cargo ? "cargo" : criterio == CriterioFuncionario::Endereco ? "endereco" : "nome";
     p[QStringLiteral("t")] = u'%' + db::likeEscape(texto.trimmed().toUpper()) + u'%';
-    return f + QStringLiteral(" and UPPER(%1) like :t escape '\\'").arg(QLatin1String(coluna));
+    return f + QStringLiteral(" and UPPER(%1) like %2 escape '\\'").arg(QLatin1String(coluna), db::searchParam(QStringLiteral("t")));
 }
 
 void inicia_funcionario(db::Record& f)

@@ -21,25 +21,25 @@ QString filtro_patrimonio(CriterioPatrimonio criterio, const QString& texto, con
         const QString s = texto.trimmed();
         switch (criterio) {
         case CriterioPatrimonio::Codigo:
-            f = QStringLiteral(" and codigo like :t escape '\\'");
+            f = QStringLiteral(" and codigo like %1 escape '\\'").arg(db::searchParam(QStringLiteral("t")));
             p[QStringLiteral("t")] = u'%' + db::likeEscape(s);
             break;
         case CriterioPatrimonio::NSerie:
-            f = QStringLiteral(" and nserie like :t escape '\\'");
+            f = QStringLiteral(" and nserie like %1 escape '\\'").arg(db::searchParam(QStringLiteral("t")));
             p[QStringLiteral("t")] = u'%' + db::likeEscape(s);
             break;
         case CriterioPatrimonio::Descricao:
-            f = QStringLiteral(" and upper(descricao) like :t escape '\\'");
+            f = QStringLiteral(" and upper(descricao) like %1 escape '\\'").arg(db::searchParam(QStringLiteral("t")));
             p[QStringLiteral("t")] = u'%' + db::likeEscape(s.toUpper()) + u'%';
             break;
         case CriterioPatrimonio::Funcionario:
-            f = QStringLiteral(" and upper(funcionario) like :t escape '\\'");
+            f = QStringLiteral(" and upper(funcionario) like %1 escape '\\'").arg(db::searchParam(QStringLiteral("t")));
             p[QStringLiteral("t")] = u'%' + db::likeEscape(s.toUpper()) + u'%';
             break;
         }
     }
     if (!departamento.isEmpty()) {
-        f += QStringLiteral(" and departamento = :depto");
+        f += QStringLiteral(" and departamento = ") + db::searchParam(QStringLiteral("depto"));
         p[QStringLiteral("depto")] = departamento;
     }
     if (!inativos)

@@ -127,6 +127,7 @@ TEST_F(FornecedoresTest, ListCriteriaInactiveRowsAndNoSizeGuard)
         {C::Cidade, "rio", {"0002"}},
         {C::UF, "sp", {"0004", "0001"}},                             // the whole value
         {C::UF, "S", {}},
+        {C::UF, "spx", {}},                                          // longer than the column: nothing, no error
     };
     for (const auto& c : casos) {
         pesquisa(*f, int(c.criterio), QString::fromUtf8(c.texto));
