@@ -19,12 +19,21 @@ inline constexpr Direito CAD_SERV_CAD{"CAD_SERV_CAD"};
 inline constexpr Direito CAD_SERV_ALT{"CAD_SERV_ALT"};
 inline constexpr Direito CAD_SERV_DEL{"CAD_SERV_DEL"};
 inline constexpr Direito CAD_SERV_EXP{"CAD_SERV_EXP"};
+inline constexpr Direito CAD_FORNE_CAD{"CAD_FORNE_CAD"};
+inline constexpr Direito CAD_FORNE_ALT{"CAD_FORNE_ALT"};
+inline constexpr Direito CAD_FORNE_DEL{"CAD_FORNE_DEL"};
+inline constexpr Direito CAD_FORNE_EXP{"CAD_FORNE_EXP"};
+inline constexpr Direito CAD_FUNC_CAD{"CAD_FUNC_CAD"};
+inline constexpr Direito CAD_FUNC_ALT{"CAD_FUNC_ALT"};
+inline constexpr Direito CAD_FUNC_DEL{"CAD_FUNC_DEL"};
 inline constexpr Direito OUT_COLUNAS{"OUT_COLUNAS"};
 inline constexpr Direito OUT_CONFIG{"OUT_CONFIG"};
 inline constexpr Direito FIN_REC{"FIN_REC"};
 inline constexpr Direito FIN_PAG{"FIN_PAG"};
 
-inline constexpr Direito todos[] = {CAD_CLI_CAD,  CAD_CLI_ALT,  CAD_CLI_DEL,  CAD_CLI_EXP, CAD_CLI_OUT,
-                                    CAD_CLI_CM,   CAD_SERV_CAD, CAD_SERV_ALT, CAD_SERV_DEL, CAD_SERV_EXP,
-                                    OUT_COLUNAS,  OUT_CONFIG,   FIN_REC,      FIN_PAG};
+inline constexpr Direito todos[] = {CAD_CLI_CAD,   CAD_CLI_ALT,   CAD_CLI_DEL,   CAD_CLI_EXP,  CAD_CLI_OUT,
+                                    CAD_CLI_CM,    CAD_SERV_CAD,  CAD_SERV_ALT,  CAD_SERV_DEL, CAD_SERV_EXP,
+                                    OUT_COLUNAS,   OUT_CONFIG,    FIN_REC,       FIN_PAG,
+                                    CAD_FORNE_CAD, CAD_FORNE_ALT, CAD_FORNE_DEL, CAD_FORNE_EXP,
+                                    CAD_FUNC_CAD,  CAD_FUNC_ALT,  CAD_FUNC_DEL};
 } // namespace direitos

@@ -1,6 +1,7 @@
 #include "registries/fornecedores/CadForneForm.h"
 
 #include "core/DM.h"
+#include "core/config.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
@@ -24,13 +25,6 @@
 using namespace Qt::StringLiterals;
 using ui::grupo;
 using ui::linha;
-
-namespace {
-QString config(db::Query& q, const QString& coluna)
-{
-    return q.isOpen() && !q.eof() && q.columnIndex(coluna) >= 0 ? q.value(coluna).toString() : QString();
-}
-} // namespace
 
 TCadForneForm::TCadForneForm(int idfornecedor, QWidget* parent)
     : ui::EditorRegistro(DM->registro(u"FORNECEDORES"_s), parent)
@@ -62,7 +56,7 @@ TCadForneForm::TCadForneForm(int idfornecedor, QWidget* parent)
         static_cast<QComboBox*>(campos_.controle(u"CONT%1DEP"_s.arg(i)))->addItems(deptos);
     campos_.poe(registro_);
     regras();
-    campos_.controle(u"COD"_s)->setEnabled(novo() && config(DM->ConfigQuery, u"ATIVA_COD"_s) == QLatin1String("S"));
+    campos_.controle(u"COD"_s)->setEnabled(novo() && config::codigo_manual());
     connect(tipo_, &QComboBox::currentIndexChanged, this, [this] { regras(); });
     connect(uf_, &QComboBox::currentIndexChanged, this, [this] { regras(); });
 }

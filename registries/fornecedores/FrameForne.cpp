@@ -1,6 +1,7 @@
 #include "registries/fornecedores/FrameForne.h"
 
 #include "core/DM.h"
+#include "core/sessao.h"
 #include "core/programa.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
@@ -22,13 +23,6 @@ std::vector<ui::Coluna> colunas()
             {"STATUS", "Status", 60, esq},         {"CIDADE", "Cidade", 150, esq}};
 }
 constexpr int kColunaRazao = 2;
-
-QString acesso(const char* coluna)
-{
-    db::Query& q = DM->AcessoQuery;
-    const QString c = QString::fromLatin1(coluna);
-    return q.isOpen() && !q.eof() && q.columnIndex(c) >= 0 ? q.value(c).toString() : QString();
-}
 } // namespace
 
 TFrameForne::TFrameForne(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), parent)
@@ -88,16 +82,15 @@ void TFrameForne::exportar()
 
 bool TFrameForne::permitido(Acao acao) const
 {
-    const char* coluna = nullptr;
     switch (acao) {
-    case Acao::Cadastrar: coluna = "CAD_FORNE_CAD"; break;
-    case Acao::Alterar: coluna = "CAD_FORNE_ALT"; break;
-    case Acao::Excluir: coluna = "CAD_FORNE_DEL"; break;
-    case Acao::Exportar: coluna = "CAD_FORNE_EXP"; break;
-    case Acao::Outros: return true;
-    case Acao::Colunas: coluna = "OUT_COLUNAS"; break;
+    case Acao::Cadastrar: return !negado(direitos::CAD_FORNE_CAD);
+    case Acao::Alterar: return !negado(direitos::CAD_FORNE_ALT);
+    case Acao::Excluir: return !negado(direitos::CAD_FORNE_DEL);
+    case Acao::Exportar: return !negado(direitos::CAD_FORNE_EXP);
+    case Acao::Colunas: return !negado(direitos::OUT_COLUNAS);
+    case Acao::Outros: break;
     }
-    return acesso(coluna) != QLatin1String("2");
+    return true;
 }
 
 void TFrameForne::showEvent(QShowEvent* e)

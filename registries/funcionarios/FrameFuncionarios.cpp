@@ -1,6 +1,7 @@
 #include "registries/funcionarios/FrameFuncionarios.h"
 
 #include "core/DM.h"
+#include "core/sessao.h"
 #include "core/helpers.h"
 #include "core/programa.h"
 #include "registries/funcionarios/CadFuncForm.h"
@@ -15,13 +16,6 @@ std::vector<ui::Coluna> colunas()
             {"FONE", "Telefone", 110, esq},        {"CELULAR", "Celular", 110, esq}, {"CIDADE", "Cidade", 150, esq},
             {"ESTADO", "UF", 34, esq},             {"ENDERECO", "Endereço", 220, esq}, {"BAIRRO", "Bairro", 130, esq},
             {"STATUS", "Status", 60, esq}};
-}
-
-QString acesso(const char* coluna)
-{
-    db::Query& q = DM->AcessoQuery;
-    const QString c = QString::fromLatin1(coluna);
-    return q.isOpen() && !q.eof() && q.columnIndex(c) >= 0 ? q.value(c).toString() : QString();
 }
 } // namespace
 
@@ -67,14 +61,13 @@ void TFrameFuncionarios::exclui(const QVariant& id)
 
 bool TFrameFuncionarios::permitido(Acao acao) const
 {
-    const char* coluna = nullptr;
     switch (acao) {
-    case Acao::Cadastrar: coluna = "CAD_FUNC_CAD"; break;
-    case Acao::Alterar: coluna = "CAD_FUNC_ALT"; break;
-    case Acao::Excluir: coluna = "CAD_FUNC_DEL"; break;
-    case Acao::Colunas: coluna = "OUT_COLUNAS"; break;
+    case Acao::Cadastrar: return !negado(direitos::CAD_FUNC_CAD);
+    case Acao::Alterar: return !negado(direitos::CAD_FUNC_ALT);
+    case Acao::Excluir: return !negado(direitos::CAD_FUNC_DEL);
+    case Acao::Colunas: return !negado(direitos::OUT_COLUNAS);
     case Acao::Exportar:
-    case Acao::Outros: return true;
+    case Acao::Outros: break;
     }
-    return acesso(coluna) != QLatin1String("2");
+    return true;
 }
