@@ -81,13 +81,11 @@ protected:
 TEST_F(RelContrTest, ContractsListTheViewsRowsWithTheirTotalOrWithoutValues)
 {
     Previas previas(pasta());
-    previas.png = QStringLiteral("relcontr");
     TGeraRelContrForm f;
     f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
     mostra(f);
     EXPECT_EQ(w<QLineEdit>(f, "sEdit7")->text(), QStringLiteral("RELATÓRIO DE CONTRATOS DE CLIENTES"));
     EXPECT_EQ(w<QComboBox>(f, "cbStatus")->currentText(), QStringLiteral("Em Andamento"));
-    EXPECT_TRUE(f.grab().save(pastaTelas() + QStringLiteral("/gerarelcontr.png")));
     w<QPushButton>(f, "sBitBtn1")->click();
     ASSERT_EQ(previas.docs.size(), 1u);
     EXPECT_TRUE(previas.docs[0].landscape());
@@ -123,12 +121,10 @@ TEST_F(RelContrTest, ContractsListTheViewsRowsWithTheirTotalOrWithoutValues)
 TEST_F(RelContrTest, SuppliersByStatusCityAndStateInTheChosenOrder)
 {
     Previas previas(pasta());
-    previas.png = QStringLiteral("relforne");
     TGeraRelForneForm f;
     f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
     mostra(f);
     EXPECT_EQ(w<QComboBox>(f, "cbStatus")->currentText(), QStringLiteral("Todos"));
-    EXPECT_TRUE(f.grab().save(pastaTelas() + QStringLiteral("/gerarelforne.png")));
     w<QPushButton>(f, "sBitBtn1")->click();
     ASSERT_EQ(previas.docs.size(), 1u);
     EXPECT_FALSE(previas.docs[0].landscape());

@@ -81,7 +81,6 @@ protected:
 TEST_F(RelOutrosTest, AssetsByCostCentreStatusAndTextWithTheirTotalValue)
 {
     Previas previas(pasta());
-    previas.png = QStringLiteral("relferra");
     TGeraRelFerraForm f;
     f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
     mostra(f);
@@ -90,7 +89,6 @@ TEST_F(RelOutrosTest, AssetsByCostCentreStatusAndTextWithTheirTotalValue)
         deptos << w<QComboBox>(f, "cbDepartamento")->itemText(i);
     EXPECT_EQ(deptos, (QStringList{"", "Administrativo", "Produção"}));
     EXPECT_EQ(w<QComboBox>(f, "cbStatus")->currentText(), QStringLiteral("Ativo"));
-    EXPECT_TRUE(f.grab().save(pastaTelas() + QStringLiteral("/gerarelferra.png")));
     w<QPushButton>(f, "sBitBtn1")->click();
     ASSERT_EQ(previas.docs.size(), 1u);
     EXPECT_TRUE(previas.docs[0].landscape());
@@ -131,7 +129,6 @@ TEST_F(RelOutrosTest, AssetsByCostCentreStatusAndTextWithTheirTotalValue)
 TEST_F(RelOutrosTest, EmployeesByStatusAndDepartmentWithTheSalaryOnlyWhenAsked)
 {
     Previas previas(pasta());
-    previas.png = QStringLiteral("relfunc");
     entra(1); // restricted to its company: this list still lets it choose
     TGeraRelFuncForm f;
     f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
@@ -141,7 +138,6 @@ TEST_F(RelOutrosTest, EmployeesByStatusAndDepartmentWithTheSalaryOnlyWhenAsked)
     for (int i = 0; i < w<QComboBox>(f, "cbDepartamento")->count(); ++i)
         deptos << w<QComboBox>(f, "cbDepartamento")->itemText(i);
     EXPECT_EQ(deptos, (QStringList{"", "Oficina", "Vendas"}));
-    EXPECT_TRUE(f.grab().save(pastaTelas() + QStringLiteral("/gerarelfunc.png")));
     w<QPushButton>(f, "sBitBtn1")->click();
     ASSERT_EQ(previas.docs.size(), 1u);
     QString t = previas.texto();
