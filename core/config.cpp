@@ -42,6 +42,8 @@ QString modelo_os(int n) { return cfg(QStringLiteral("OS_MOD%1_DESC").arg(n)); }
 int casas_decimais_produto() { return cfg(QStringLiteral("CASASDEC_PROD")).toInt(); }
 bool codigo_manual() { return cfg(QStringLiteral("ATIVA_COD")) == u"S"; }
 QString login_spc() { return cfg(QStringLiteral("SPCLOGIN")); }
+QString senha_spc() { return cfg(QStringLiteral("SPCSENHA")); }
+QString codigo_spc() { return cfg(QStringLiteral("SPCCOD")); }
 bool campos_os() { return cfg(QStringLiteral("OS_CAMPOS")) == u"S"; }
 QString campo_os(int n) { return cfg(QStringLiteral("OS_CAMPO%1").arg(n)); }
 QString qtde_tabelas_preco() { return cfg(QStringLiteral("EST_QTDETABPRECOS")); }

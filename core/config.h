@@ -17,6 +17,8 @@ QStringList cabecalho();           // CAB1..CAB4: the printouts' header lines
 int casas_decimais_produto();      // CASASDEC_PROD
 bool codigo_manual();              // ATIVA_COD is "S"
 QString login_spc();               // SPCLOGIN
+QString senha_spc();               // SPCSENHA
+QString codigo_spc();              // SPCCOD
 bool campos_os();                  // OS_CAMPOS is "S"
 QString campo_os(int n);           // OS_CAMPO<n>
 QString qtde_tabelas_preco();      // EST_QTDETABPRECOS

@@ -190,6 +190,13 @@ QWidget* TConfigFinForm::controle(const Ajuste& a, ui::Campos& campos)
     const QString col = s(a.coluna);
     switch (a.controle) {
     case Controle::Texto: {
+        if (a.tabela == Tabela::Ini) { // not a column of the rows: kept apart, saved by "Gravar"
+            auto* e = new QLineEdit(this);
+            e->setObjectName(QString(col).replace(u'/', u'_'));
+            e->setMaxLength(a.tamanho);
+            textosIni_.insert(&a, e);
+            return e;
+        }
         QLineEdit* e = campos.texto(col, a.tamanho);
         e->setReadOnly(a.somenteLeitura);
         if (a.ordem > 0) // a price table's name: the lists of tables follow it
@@ -339,6 +346,8 @@ void TConfigFinForm::carrega()
     itens_.poe(linhaItens_);
     refazTabelas();
     config_.poe(linhaConfig_); // the price-table lists now hold the stored names
+    for (auto it = textosIni_.begin(); it != textosIni_.end(); ++it)
+        it.value()->setText(le_ini(*it.key()));
     for (auto it = senhas_.begin(); it != senhas_.end(); ++it) {
         it.value()->clear();
         it.value()->setPlaceholderText(linhaConfig_.value(it.key()).toString().isEmpty() ? QString() : s(kGuardada));
@@ -465,6 +474,9 @@ bool TConfigFinForm::gravar()
         ui::mensagem(e.message(), QStringLiteral("ERRO"), ui::Icon::Error);
         return false;
     }
+    for (auto it = textosIni_.begin(); it != textosIni_.end(); ++it)
+        if (it.value()->text().trimmed() != le_ini(*it.key()).trimmed())
+            grava_ini(*it.key(), it.value()->text().trimmed());
     reabre_configuracoes();
     teclado_->desliga();
     accept();

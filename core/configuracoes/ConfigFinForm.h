@@ -53,6 +53,7 @@ private:
     db::Record linhaConfig_;
     db::Record linhaItens_;
     QHash<QString, QLineEdit*> senhas_; // CONFIG secrets, never bound to the row
+    QHash<const configuracoes::Ajuste*, QLineEdit*> textosIni_; // config.ini texts
     QLineEdit* senhaEmail_ = nullptr;
     ui::EditorLinhas* emails_ = nullptr;
     ui::Teclado* teclado_ = nullptr;

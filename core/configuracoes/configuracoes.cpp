@@ -26,6 +26,7 @@ Ajuste me(const char* c, int p, const char* r, int n, const char* g = "") { retu
 Ajuste pa(const char* c, int p, const char* r, int n) { return {c, p, r, C::Pasta, n}; }
 Ajuste im(const char* c, int p, const char* r, int n, const char* g = "") { return {c, p, r, C::Imagem, n, Fonte::Nenhuma, "", g}; }
 Ajuste em(Ajuste a) { a.tabela = Tabela::Email; return a; }
+Ajuste ini(Ajuste a) { a.tabela = Tabela::Ini; return a; }
 Ajuste os(Ajuste a) { a.tabela = Tabela::ItensOS; return a; }
 Ajuste se(Ajuste a, const char* marca) { a.depende = marca; return a; }
 Ajuste tab(Ajuste a, const char* qtde, int ordem) { a.depende = qtde; a.ordem = ordem; return a; }
@@ -46,6 +47,11 @@ std::vector<Ajuste> monta()
     t.push_back(tx("SPCLOGIN", 0, "Login:", 50, "Consulta SPC (CDL)"));
     t.push_back(senha("SPCSENHA", 0, "Senha:", 50, "Consulta SPC (CDL)"));
     t.push_back(tx("SPCCOD", 0, "Código do Produto:", 10, "Consulta SPC (CDL)"));
+    t.push_back(ini(tx("consultas/spc", 0, "Endereço do serviço SPC:", 250, "Consulta SPC (CDL)")));
+    t.push_back(ini(tx("consultas/spc_namespace", 0, "Namespace da consulta SPC:", 250, "Consulta SPC (CDL)")));
+    t.push_back(ini(tx("consultas/cep", 0, "Endereço da consulta de CEP:", 250, "Consultas na Web")));
+    t.push_back(ini(tx("consultas/mapa", 0, "Endereço da busca de mapas:", 250, "Consultas na Web")));
+    t.push_back(ini(tx("consultas/cnpj", 0, "Endereço da consulta de CNPJ:", 250, "Consultas na Web")));
     t.push_back({"corfundo", 0, "", C::Cor, 0, Fonte::Nenhuma, "", "", Tabela::Ini}); // its own box
     // "Impressos"
     t.push_back(tx("CAB1", 1, "1ª linha cabeçalho", 150));
@@ -496,6 +502,18 @@ QString texto_cor(const QColor& c)
 void grava_cor_fundo(const QString& t)
 {
     ini::IniFile::setValue(arquivo_programa(QStringLiteral("config.ini")), QStringLiteral("geral"), QStringLiteral("corfundo"), t);
+}
+
+QString le_ini(const Ajuste& a)
+{
+    const QString c = QString::fromUtf8(a.coluna);
+    return ini::IniFile::value(arquivo_programa(QStringLiteral("config.ini")), c.section(u'/', 0, 0), c.section(u'/', 1));
+}
+
+void grava_ini(const Ajuste& a, const QString& valor)
+{
+    const QString c = QString::fromUtf8(a.coluna);
+    ini::IniFile::setValue(arquivo_programa(QStringLiteral("config.ini")), c.section(u'/', 0, 0), c.section(u'/', 1), valor);
 }
 
 void reabre_configuracoes()

@@ -49,7 +49,7 @@ enum class Tabela {
     ItensOS,  // ITENSOS of the company (the same)
     Email,    // EMAIL, all companies: each account is saved by its own "Gravar" on the page; the
               // dialog's "Cancelar" leaves accounts saved that way as they were saved
-    Ini,      // config.ini, written at once
+    Ini,      // config.ini: the colour, written at once; texts ("section/key"), written by "Gravar"
 };
 
 struct Ajuste
@@ -119,6 +119,10 @@ void grava_configcli(db::Database& db, const db::Record& configcli, int empresa)
 // config.ini [geral] corfundo: a colour as the settings files write it, "0" for none.
 QString texto_cor(const QColor& c);
 void grava_cor_fundo(const QString& texto);
+
+// A config.ini text of the table ("section/key"): its value, and writing it.
+QString le_ini(const Ajuste& a);
+void grava_ini(const Ajuste& a, const QString& valor);
 
 // Re-opens the shared settings rows so every screen reads what was saved.
 void reabre_configuracoes();

@@ -13,6 +13,7 @@
 #include "platform/ui/Teclado.h"
 #include "registries/clientes/CliParForm.h"
 #include "registries/clientes/clientes.h"
+#include "registries/consultas/BotoesConsulta.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -94,7 +95,48 @@ TCadCliForm::TCadCliForm(int idcliente, ClienteGravado* receptor, QWidget* paren
     teclado_->aoSair(documento_, [this] { verificaDocumento(); });
     teclado_->aoEntrar(cidade_, [this] { entraCidade(cidade_, uf_); });
     teclado_->aoEntrar(entCidade_, [this] { entraCidade(entCidade_, entUf_); });
+    ligaConsultas();
     abre();
+}
+
+void TCadCliForm::ligaConsultas()
+{
+    const auto texto = [this](const char* c) { return static_cast<QLineEdit*>(campos_.controle(QString::fromLatin1(c))); };
+    consultas::CamposEndereco e;
+    e.cep = texto("CEP");
+    e.endereco = texto("ENDERECO");
+    e.numero = texto("NUMERO");
+    e.bairro = texto("BAIRRO");
+    e.uf = uf_;
+    e.cidade = cidade_;
+    e.defineCidade = [this](const QString& nome) { define_cidade(nome); };
+    consultas::liga_cep_mapa(findChild<QPushButton*>(u"bt_cep"_s), findChild<QPushButton*>(u"bt_mapa"_s), e, this);
+
+    auto* cnpj = findChild<QPushButton*>(u"bt_buscacnpj"_s);
+    consultas::habilita(cnpj, consultas::Servico::Cnpj);
+    connect(cnpj, &QPushButton::clicked, this, [this] { captcha_->busca(); });
+    auto* spc = findChild<QPushButton*>(u"bt_spc"_s);
+    consultas::habilita(spc, consultas::Servico::Credito);
+    connect(spc, &QPushButton::clicked, this, [this] { consultas::consulta_credito_mostra(tipo_->currentText(), documento_->text()); });
+}
+
+void TCadCliForm::preencheCnpj(const consultas::DadosCnpj& d)
+{
+    const auto poe = [this](const char* coluna, const QString& valor) {
+        auto* e = static_cast<QLineEdit*>(campos_.controle(QString::fromLatin1(coluna)));
+        e->setText(valor.left(e->maxLength()));
+    };
+    ui::Campos::poeOpcao(tipo_, u"J"_s);
+    static_cast<ui::DateEdit*>(campos_.controle(u"PJUR_DATAFUNDACAO"_s))->setDate(d.abertura);
+    poe("RAZAO", d.razao);
+    poe("FANTASIA", d.fantasia);
+    poe("ENDERECO", d.endereco);
+    poe("NUMERO", d.numero);
+    poe("COMPLEMENTO", d.complemento);
+    poe("BAIRRO", d.bairro);
+    ui::Campos::poeOpcao(uf_, d.uf);
+    poe("CEP", d.cep);
+    poe("PJUR_ATIECONOMICA", d.atividade);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -121,6 +163,9 @@ QWidget* TCadCliForm::montaPrincipal()
                  {u"Contribuinte:"_s,
                   m.opcao(u"TPCONTR"_s, {QString(), u"Contribuinte ICMS"_s, u"Contribuinte ISENTO"_s, u"Não Contribuinte"_s}), 3}});
     v->addWidget(ident);
+    // the federal CNPJ lookup's captcha, under the document it looks up
+    captcha_ = new consultas::PainelCnpj(documento_, [this](const consultas::DadosCnpj& d) { preencheCnpj(d); }, p);
+    v->addWidget(captcha_);
 
     auto* fones = grupo(p, u"Telefones / Internet"_s, g);
     m.setPai(fones);

@@ -7,6 +7,7 @@ class QComboBox;
 class QLineEdit;
 class QTabWidget;
 namespace ui { class EditorLinhas; }
+namespace consultas { class PainelCnpj; struct DadosCnpj; }
 
 // What an opener that is editing a document implements to take the client just saved.
 class ClienteGravado
@@ -47,6 +48,8 @@ private:
     QWidget* montaContratos();
     QWidget* montaEquipamentos();
     void abre();
+    void ligaConsultas();
+    void preencheCnpj(const consultas::DadosCnpj& d);
     // Rows of a client can be added once the client exists; otherwise it says so.
     bool existente(const QString& oQue);
 
@@ -60,6 +63,7 @@ private:
     ClienteGravado* receptor_;
     ui::EditorLinhas* contratos_ = nullptr;
     ui::EditorLinhas* equipamentos_ = nullptr;
+    consultas::PainelCnpj* captcha_ = nullptr;
     QTabWidget* paginas_ = nullptr;
     QLineEdit *razao_ = nullptr, *documento_ = nullptr, *condCod_ = nullptr;
     QComboBox *tipo_ = nullptr, *uf_ = nullptr, *cidade_ = nullptr, *entUf_ = nullptr, *entCidade_ = nullptr;

@@ -9,6 +9,7 @@
 #include "registries/cidades/CaixaCidade.h"
 #include "registries/cidades/cidades.h"
 #include "registries/comum/cadastros.h"
+#include "registries/consultas/BotoesConsulta.h"
 #include "registries/fornecedores/fornecedores.h"
 
 #include <QComboBox>
@@ -56,6 +57,11 @@ TCadForneForm::TCadForneForm(int idfornecedor, QWidget* parent)
         static_cast<QComboBox*>(campos_.controle(u"CONT%1DEP"_s.arg(i)))->addItems(deptos);
     campos_.poe(registro_);
     regras();
+    const auto texto = [this](const char* c) { return static_cast<QLineEdit*>(campos_.controle(QString::fromLatin1(c))); };
+    consultas::CamposEndereco e{texto("CEP"), texto("ENDERECO"), texto("NUMERO"), texto("BAIRRO"), uf_,
+                                static_cast<QComboBox*>(campos_.controle(u"CIDADE"_s)),
+                                [this](const QString& nome) { cidade_->define_cidade(nome); }};
+    consultas::liga_cep_mapa(findChild<QPushButton*>(u"bt_cep"_s), findChild<QPushButton*>(u"bt_mapa"_s), e, this);
     campos_.controle(u"COD"_s)->setEnabled(novo() && config::codigo_manual());
     connect(tipo_, &QComboBox::currentIndexChanged, this, [this] { regras(); });
     connect(uf_, &QComboBox::currentIndexChanged, this, [this] { regras(); });

@@ -10,6 +10,7 @@
 #include "registries/cidades/CaixaCidade.h"
 #include "registries/cidades/cidades.h"
 #include "registries/comum/cadastros.h"
+#include "registries/consultas/BotoesConsulta.h"
 #include "registries/funcionarios/funcionarios.h"
 
 #include <QCheckBox>
@@ -107,6 +108,10 @@ TCadFuncForm::TCadFuncForm(int idfuncionario, QWidget* parent)
 
     m.controle(u"CARGO"_s)->setMinimumWidth(180);
     cidade_ = new CaixaCidade(uf, cidade, teclado_, true, this);
+    const auto texto = [&m](const char* c) { return static_cast<QLineEdit*>(m.controle(QString::fromLatin1(c))); };
+    consultas::CamposEndereco e{texto("CEP"), texto("ENDERECO"), texto("NUMERO"), texto("BAIRRO"), uf, cidade,
+                                [this](const QString& nome) { cidade_->define_cidade(nome); }};
+    consultas::liga_cep_mapa(findChild<QPushButton*>(u"bt_cep"_s), findChild<QPushButton*>(u"bt_mapa"_s), e, this);
     static_cast<QComboBox*>(m.controle(u"CARGO"_s))->addItems(lista_grupofin(DM->Database, DM->empresa(), u"DEPTO"_s));
     m.poe(registro_);
     comissao(coms, taxaServ);

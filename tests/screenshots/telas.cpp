@@ -7,6 +7,10 @@
 #include "core/ferramentas/ManutTabelasForm.h"
 #include "core/ferramentas/SQLForm.h"
 #include "core/NivelAcessoForm.h"
+#include "core/configuracoes/ConfigFinForm.h"
+#include "core/programa.h"
+#include "platform/ini/IniFile.h"
+#include "registries/consultas/BotoesConsulta.h"
 #include "platform/report/PreviewDialog.h"
 #include "registries/clientes/CadCliForm.h"
 #include "registries/clientes/FrameCli.h"
@@ -23,6 +27,7 @@
 #include "tests/core/PrincipalFixture.h"
 #include "tests/support/Dialogos.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QTabWidget>
 
@@ -139,6 +144,40 @@ TEST_F(Telas, CadastroDeCliente)
         f.reject();
     });
     abre_cadastro_cliente(0);
+}
+
+// The client editor with the federal CNPJ lookup's captcha panel open and every lookup set up.
+TEST_F(Telas, ConsultasDoCadastroDeCliente)
+{
+    UiScript caixas;
+    for (const char* chave : {"cep", "mapa", "cnpj", "spc", "spc_namespace"})
+        ini::IniFile::setValue(arquivo_programa(QStringLiteral("config.ini")), QStringLiteral("consultas"), QString::fromLatin1(chave),
+                               QStringLiteral("https://servico.exemplo"));
+    db::execute(DM->Database, QStringLiteral("update config set spclogin = 'loja' where empresa = 1"));
+    DM->abre_empresa(1);
+    TCadCliForm f(0);
+    texto(f, "CNPJCPF", QStringLiteral("11.222.333/0001-81"));
+    combo(f, "TIPO", QStringLiteral("J"));
+    auto* painel = f.findChild<consultas::PainelCnpj*>(QStringLiteral("pn_captcha"));
+    QPixmap captcha(180, 50);
+    captcha.fill(Qt::white);
+    QPainter p(&captcha);
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 22, QFont::Bold));
+    p.drawText(captcha.rect(), Qt::AlignCenter, QStringLiteral("K7W2Q"));
+    p.end();
+    painel->imagem()->setPixmap(captcha);
+    painel->show();
+    grava(f, QStringLiteral("clientes_cadastro_consulta_cnpj"));
+}
+
+// "Configurações", page "Geral", with the web services' addresses.
+TEST_F(Telas, ConfiguracoesGeral)
+{
+    UiScript caixas;
+    ini::IniFile::setValue(arquivo_programa(QStringLiteral("config.ini")), QStringLiteral("consultas"), QStringLiteral("cep"),
+                           QStringLiteral("http://cep.exemplo.com.br"));
+    TConfigFinForm f;
+    grava(f, QStringLiteral("configuracoes_geral"), kTela);
 }
 
 TEST_F(Telas, RelatoriosDeClientes)

@@ -473,6 +473,34 @@ TEST_F(ConfigFinTest, ColourChoicesAreWrittenToConfigIniAtOnce)
     TConfigFinForm::escolheCor.set(anterior);
 }
 
+// The web services' addresses live in config.ini: "Gravar" writes them, "Cancelar" does not, and
+// the dialog shows them again.
+TEST_F(ConfigFinTest, ServiceAddressesAreKeptInConfigIni)
+{
+    const QString ini = arquivo_programa(QStringLiteral("config.ini"));
+    const auto le = [&](const char* chave) { return ini::IniFile(ini).read(QStringLiteral("consultas"), QString::fromLatin1(chave)); };
+    const char* chaves[] = {"cep", "mapa", "cnpj", "spc", "spc_namespace"};
+    {
+        TConfigFinForm f;
+        for (const char* c : chaves)
+            achar<QLineEdit>(f, QStringLiteral("consultas_") + QString::fromLatin1(c))->setText(QStringLiteral(" https://%1.exemplo/ ").arg(QString::fromLatin1(c)));
+        f.reject();
+    }
+    for (const char* c : chaves)
+        EXPECT_EQ(le(c), QString()) << c;
+    {
+        TConfigFinForm f;
+        for (const char* c : chaves)
+            achar<QLineEdit>(f, QStringLiteral("consultas_") + QString::fromLatin1(c))->setText(QStringLiteral(" https://%1.exemplo/ ").arg(QString::fromLatin1(c)));
+        EXPECT_TRUE(f.gravar());
+    }
+    for (const char* c : chaves)
+        EXPECT_EQ(le(c), QStringLiteral("https://%1.exemplo/").arg(QString::fromLatin1(c))) << c;
+    TConfigFinForm f;
+    EXPECT_EQ(achar<QLineEdit>(f, QStringLiteral("consultas_mapa"))->text(), QStringLiteral("https://mapa.exemplo/"));
+    EXPECT_EQ(achar<QLineEdit>(f, QStringLiteral("SPCSENHA"))->echoMode(), QLineEdit::Password);
+}
+
 class ConfigCliTest : public DmTest
 {
 };

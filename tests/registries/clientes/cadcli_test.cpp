@@ -451,7 +451,7 @@ TEST_F(CadCliTest, FieldRulesTabsAndFreeFieldCaptions)
         EXPECT_EQ(w<QLabel>(f, "lb_CAMPO2")->text(), QStringLiteral("Signo"));
         EXPECT_TRUE(w(f, "bt_spc")->isVisibleTo(&f));
         EXPECT_FALSE(w(f, "bt_spc")->isEnabled());
-        EXPECT_EQ(w(f, "bt_cep")->toolTip(), QStringLiteral("Disponível em breve"));
+        EXPECT_TRUE(w(f, "bt_cep")->toolTip().contains(QStringLiteral("[consultas] cep"))) << "names the setting to fill";
         EXPECT_TRUE(!w(f, "eq_adicionais")->isHidden());
         EXPECT_TRUE(!w(f, "eq_CAMPO1")->isHidden());
         EXPECT_TRUE(w(f, "eq_CAMPO2")->isHidden());
