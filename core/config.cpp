@@ -38,6 +38,8 @@ int limite_registros() { return cfg(QStringLiteral("LIMITEREG")).toInt(); }
 bool usa_crediario() { return cfg(QStringLiteral("USACREDIARIO")).trimmed() != u"2"; }
 bool usa_boleto() { return cfg(QStringLiteral("USABOLETO")).trimmed() != u"2"; }
 bool controla_lote() { return cfg(QStringLiteral("EST_LOTE")) != u"N"; }
+QString multi_lancamentos() { return cfg(QStringLiteral("MULTI_LANCAMENTOS")).trimmed(); }
+int conta_padrao_fat() { return cfg(QStringLiteral("CONTAPADRAOFAT")).toInt(); }
 QString modelo_os(int n) { return cfg(QStringLiteral("OS_MOD%1_DESC").arg(n)); }
 int casas_decimais_produto() { return cfg(QStringLiteral("CASASDEC_PROD")).toInt(); }
 bool codigo_manual() { return cfg(QStringLiteral("ATIVA_COD")) == u"S"; }

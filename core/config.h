@@ -16,6 +16,8 @@ QString modelo_os(int n);          // OS_MOD<n>_DESC, n = 1..3
 QStringList cabecalho();           // CAB1..CAB4: the printouts' header lines
 int casas_decimais_produto();      // CASASDEC_PROD
 bool codigo_manual();              // ATIVA_COD is "S"
+QString multi_lancamentos();       // MULTI_LANCAMENTOS ("S": entries in every company's accounts)
+int conta_padrao_fat();            // CONTAPADRAOFAT, 0 when empty
 QString login_spc();               // SPCLOGIN
 QString senha_spc();               // SPCSENHA
 QString codigo_spc();              // SPCCOD

@@ -30,10 +30,20 @@ inline constexpr Direito OUT_COLUNAS{"OUT_COLUNAS"};
 inline constexpr Direito OUT_CONFIG{"OUT_CONFIG"};
 inline constexpr Direito FIN_REC{"FIN_REC"};
 inline constexpr Direito FIN_PAG{"FIN_PAG"};
+inline constexpr Direito FIN_MOV_ENT{"FIN_MOV_ENT"};
+inline constexpr Direito FIN_MOV_SAI{"FIN_MOV_SAI"};
+inline constexpr Direito FIN_MOV_EST{"FIN_MOV_EST"};
+inline constexpr Direito FIN_MOV_DEL{"FIN_MOV_DEL"};
+inline constexpr Direito FIN_MOV_EXP{"FIN_MOV_EXP"};
+inline constexpr Direito FIN_MOV_PERMCAIXAS{"FIN_MOV_PERMCAIXAS"};
+inline constexpr Direito FIN_MOV_PERMDATA{"FIN_MOV_PERMDATA"};
+inline constexpr Direito CAD_NIVELACESSO{"CAD_NIVELACESSO"};
 
 inline constexpr Direito todos[] = {CAD_CLI_CAD,   CAD_CLI_ALT,   CAD_CLI_DEL,   CAD_CLI_EXP,  CAD_CLI_OUT,
                                     CAD_CLI_CM,    CAD_SERV_CAD,  CAD_SERV_ALT,  CAD_SERV_DEL, CAD_SERV_EXP,
                                     OUT_COLUNAS,   OUT_CONFIG,    FIN_REC,       FIN_PAG,
                                     CAD_FORNE_CAD, CAD_FORNE_ALT, CAD_FORNE_DEL, CAD_FORNE_EXP,
-                                    CAD_FUNC_CAD,  CAD_FUNC_ALT,  CAD_FUNC_DEL};
+                                    CAD_FUNC_CAD,  CAD_FUNC_ALT,  CAD_FUNC_DEL,
+                                    FIN_MOV_ENT, FIN_MOV_SAI, FIN_MOV_EST, FIN_MOV_DEL, FIN_MOV_EXP,
+                                    FIN_MOV_PERMCAIXAS, FIN_MOV_PERMDATA, CAD_NIVELACESSO};
 } // namespace direitos

@@ -2,6 +2,8 @@
 
 #include "core/Telas.h"
 #include "core/comandos.h"
+#include "finance/caixa/CadIContaForm.h"
+#include "finance/caixa/FrameContas.h"
 #include "finance/contas/CadContasForm.h"
 #include "finance/especies/GrupoEspecieForm.h"
 #include "finance/planocontas/PlanoContaForm.h"
@@ -37,4 +39,8 @@ void registra_telas_finance()
     telas::registra_dialogo<TPlanoContaForm>(QStringLiteral("TPlanoContaForm"));
     telas::registra_dialogo<TGrupoEspecieForm>(QStringLiteral("TGrupoEspecieForm"));
     telas::registra_dialogo<TCadContasForm>(QStringLiteral("TCadContasForm"));
+    telas::registra_aba(QStringLiteral("Mov. Contas"), [] { return new TFrameContas(); }, QStringLiteral("FIN_MOV"));
+    telas::registra_dialogo<TCadIContaForm>(QStringLiteral("TCadIContaForm"));
+    telas::registra_dialogo<TCadIConta2Form>(QStringLiteral("TCadIConta2Form"));
+    telas::registra_dialogo<TTransfForm>(QStringLiteral("TTransfForm"));
 }

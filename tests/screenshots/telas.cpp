@@ -11,6 +11,8 @@
 #include "core/programa.h"
 #include "platform/ini/IniFile.h"
 #include "registries/consultas/BotoesConsulta.h"
+#include "finance/caixa/CadIContaForm.h"
+#include "finance/caixa/FrameContas.h"
 #include "platform/report/PreviewDialog.h"
 #include "registries/clientes/CadCliForm.h"
 #include "registries/clientes/FrameCli.h"
@@ -251,6 +253,42 @@ TEST_F(Telas, Fornecedores)
     grava(cadastro, QStringLiteral("fornecedores_cadastro"));
     TCadTransportadoraForm transportadoras;
     grava(transportadoras, QStringLiteral("transportadoras"));
+}
+
+TEST_F(Telas, MovimentacaoDeContas)
+{
+    UiScript caixas;
+    db::execute(DM->Database, QStringLiteral("insert into contas (idconta, nome, tipo, empresa) values (1, 'CAIXA LOJA', 'Dinheiro', 1)"));
+    db::execute(DM->Database, QStringLiteral("insert into contas (idconta, nome, tipo, empresa) values (2, 'BANCO ITAÚ', 'C. Corrente Simples', 1)"));
+    db::execute(DM->Database, QStringLiteral("update config set contapadraofat = 2 where empresa = 1"));
+    struct M { int dia; double valor; const char *hist, *plano, *parte, *forma; int conc, assoc; };
+    const QDate d0 = QDate::currentDate().addDays(-5);
+    int id = 0;
+    for (const M& m : {M{0, 1280.0, "Recebimento OS 000123", "1.1 - Serviços", "MERCADO BOA VISTA LTDA", "Boleto", 1, 1},
+                       M{1, -350.9, "Aluguel da loja", "2.1 - Aluguel", "IMOBILIÁRIA SOL", "Transferência", 0, 1},
+                       M{2, 0.0, "Conferência de Movimentação - Valor: R$ 0,00", "", "", "", 0, 0},
+                       M{3, -12.5, "TARIFA PACOTE SERVIÇOS", "", "", "", 1, 0},
+                       M{4, 450.0, "Transferência - Conta Origem: CAIXA LOJA", "", "", "", 0, 0}})
+        db::execute(DM->Database, QStringLiteral("insert into icontas (idiconta, idconta, data, valor, descricao, grupo, cliforne, formapagto,"
+                                                 " conciliada, associada, usuario) values (:id, 2, :d, :v, :h, :g, :c, :f, :k, :a, 'ANA')"),
+                    {{QStringLiteral("id"), ++id}, {QStringLiteral("d"), d0.addDays(m.dia)}, {QStringLiteral("v"), m.valor},
+                     {QStringLiteral("h"), QString::fromUtf8(m.hist)}, {QStringLiteral("g"), QString::fromUtf8(m.plano)},
+                     {QStringLiteral("c"), QString::fromUtf8(m.parte)}, {QStringLiteral("f"), QString::fromUtf8(m.forma)},
+                     {QStringLiteral("k"), m.conc ? QVariant(1) : QVariant()}, {QStringLiteral("a"), m.assoc ? QVariant(1) : QVariant()}});
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+    TFrameContas aba;
+    aba.resize(kTela);
+    aba.show();
+    aba.setPeriodo(d0, QDate::currentDate());
+    aba.pesquisar();
+    grava(aba, QStringLiteral("caixa_movimentacao"), kTela);
+    TCadIContaForm saida;
+    grava(saida, QStringLiteral("caixa_saida"));
+    TCadIConta2Form entrada;
+    grava(entrada, QStringLiteral("caixa_entrada"));
+    TTransfForm transf;
+    grava(transf, QStringLiteral("caixa_transferencia"));
 }
 
 TEST_F(Telas, Ferramentas)

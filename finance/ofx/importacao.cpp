@@ -1,0 +1,84 @@
+#include "finance/ofx/importacao.h"
+
+#include "platform/db/Query.h"
+#include "platform/db/Record.h"
+#include "platform/db/Savepoint.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+
+namespace ofx {
+
+namespace {
+constexpr int kNdoc = 20;
+constexpr int kDescricao = 150;
+constexpr int kHistoricoImp = 200;
+} // namespace
+
+QString chave_transacao(const QString& fitid)
+{
+    if (fitid.size() <= kNdoc)
+        return fitid;
+    const QByteArray h = QCryptographicHash::hash(fitid.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QStringLiteral("#") + QString::fromLatin1(h.left(kNdoc - 1));
+}
+
+ResultadoImportacao importa_extrato(db::Database& db, int idconta, const Extrato& extrato, const QString& login)
+{
+    ResultadoImportacao r;
+    db::inSavepoint(db, [&] {
+        db::Query porId(db, QStringLiteral("select first 1 idiconta from icontas where idconta = :c and ndoc = :id"));
+        // imported rows without an id: NDOC empty and the memo kept in HISTORICOIMP
+        db::Query semId(db, QStringLiteral("select count(*) from icontas where idconta = :c and data = :d"
+                                           " and abs(valor - :v) < 0.005 and coalesce(ndoc, '') = ''"
+                                           " and historicoimp is not null and historicoimp = :m"));
+        QHash<QString, int> anteriores; // rows of earlier imports not yet matched, by date|amount|memo
+        for (const Movimento& m : extrato.movimentos) {
+            const QString memo = m.memo.left(kHistoricoImp);
+            if (!m.id.isEmpty()) {
+                porId.bind(QStringLiteral("c"), idconta).bind(QStringLiteral("id"), chave_transacao(m.id));
+                porId.open();
+                const bool existe = !porId.eof();
+                porId.close();
+                if (existe) {
+                    ++r.ignorados;
+                    continue;
+                }
+            } else {
+                const QString chave = m.data.toString(Qt::ISODate) + u'|' + QString::number(m.valor.valor()) + u'|' + memo;
+                auto it = anteriores.find(chave);
+                if (it == anteriores.end()) {
+                    // counted before this import writes any row of the same kind
+                    semId.bind(QStringLiteral("c"), idconta)
+                        .bind(QStringLiteral("d"), m.data)
+                        .bind(QStringLiteral("v"), m.valor.reais())
+                        .bind(QStringLiteral("m"), memo);
+                    semId.open();
+                    it = anteriores.insert(chave, semId.value(0).toInt());
+                    semId.close();
+                }
+                if (it.value() > 0) {
+                    --it.value();
+                    ++r.ignorados;
+                    continue;
+                }
+            }
+            db::Record i(db, QStringLiteral("ICONTAS"), QStringLiteral("IDICONTA"), QStringLiteral("GEN_ICONTAS_ID"));
+            i.setValue(QStringLiteral("IDCONTA"), idconta);
+            i.setValue(QStringLiteral("DESCRICAO"), m.memo.left(kDescricao));
+            i.setValue(QStringLiteral("HISTORICOIMP"), memo);
+            i.setValue(QStringLiteral("DATA"), m.data);
+            i.setValue(QStringLiteral("VALOR"), m.valor.reais());
+            if (!m.id.isEmpty())
+                i.setValue(QStringLiteral("NDOC"), chave_transacao(m.id));
+            i.setValue(QStringLiteral("USUARIO"), login.left(50));
+            i.setValue(QStringLiteral("CONCILIADA"), 1);
+            i.insert();
+            ++r.importados;
+        }
+    });
+    db.transaction().commitRetaining();
+    return r;
+}
+
+} // namespace ofx

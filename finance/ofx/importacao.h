@@ -1,0 +1,27 @@
+#pragma once
+
+#include "finance/ofx/ofx.h"
+#include "platform/db/Database.h"
+
+// The import of a bank statement into the cash book of one account (no widgets).
+
+namespace ofx {
+
+struct ResultadoImportacao
+{
+    int importados = 0;
+    int ignorados = 0; // already in the account
+};
+
+// The bank's transaction id as the book keeps it (NDOC holds 20 characters): a longer id is kept
+// as a fixed digest of it, so it still tells transactions apart and still finds its earlier import.
+QString chave_transacao(const QString& fitid);
+
+// Writes one reconciled book row per transaction not yet in the account, in file order, and
+// commits (retaining). A transaction with an id is skipped when the account has a row with that
+// id, including one written earlier in this import; one without an id is skipped when an earlier
+// import left a row of the same date, amount and memo (as many times as such rows exist, so two
+// equal lines of one file both go in once). All or nothing: a failure leaves no row.
+ResultadoImportacao importa_extrato(db::Database& db, int idconta, const Extrato& extrato, const QString& login);
+
+} // namespace ofx

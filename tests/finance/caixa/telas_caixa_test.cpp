@@ -1,0 +1,255 @@
+#include "core/DM.h"
+#include "finance/caixa/CadIContaForm.h"
+#include "finance/caixa/FrameContas.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Arquivos.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/Grade.h"
+#include "platform/ui/MoneyEdit.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/Dialogos.h"
+#include "tests/support/UiScript.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+template <class T = QWidget>
+T* achar(QWidget& f, const char* nome)
+{
+    T* c = f.findChild<T*>(QString::fromLatin1(nome));
+    EXPECT_NE(c, nullptr) << nome;
+    return c;
+}
+QString rotulo(QWidget& f, const char* nome) { return achar<QLabel>(f, nome)->text(); }
+} // namespace
+
+class TelasCaixaTest : public DmTest
+{
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        for (const char* s : {"insert into contas (idconta, nome, tipo, empresa) values (1, 'CAIXA', 'Dinheiro', 1)",
+                              "insert into contas (idconta, nome, tipo, empresa) values (2, 'BANCO', 'C. Corrente Simples', 1)",
+                              "insert into contas (idconta, nome, tipo, empresa) values (3, 'FILIAL', 'C. Corrente Simples', 2)",
+                              "update config set contapadraofat = 2 where empresa = 1"})
+            db::execute(DM->Database, QString::fromUtf8(s));
+        DM->Transaction().commitRetaining();
+        DM->abre_empresa(1);
+    }
+    int linhas(const char* consulta)
+    {
+        auto outro = segundoTerminal();
+        return db::scalar(*outro, QString::fromUtf8(consulta)).toInt();
+    }
+};
+
+TEST_F(TelasCaixaTest, TheTabShowsTheDefaultAccountAndKeepsTheChosenOneWhenResized)
+{
+    const QDate hoje = QDate::currentDate();
+    db::execute(DM->Database, QStringLiteral("insert into icontas (idiconta, idconta, data, valor, descricao) values (1, 2, :d, 100, 'HOJE')"),
+                {{"d", hoje}});
+    db::execute(DM->Database, QStringLiteral("insert into icontas (idiconta, idconta, data, valor, descricao) values (2, 1, :d, -40, 'GAVETA')"),
+                {{"d", hoje}});
+    db::execute(DM->Database, QStringLiteral("insert into icontas (idiconta, idconta, data, valor, descricao) values (3, 1, '2020-01-01', 500, 'ANTIGO')"));
+    DM->Transaction().commitRetaining();
+    UiScript caixas;
+    TFrameContas f;
+    f.resize(1000, 600);
+    f.show();
+    EXPECT_EQ(f.conta(), 2) << "the settings' default account";
+    EXPECT_EQ(achar<QComboBox>(f, "cb_conta")->count(), 2) << "the company's accounts only";
+    EXPECT_EQ(f.grade()->linhas(), 1);
+    EXPECT_TRUE(achar<QLabel>(f, "lb_saldo")->isVisible());
+    EXPECT_EQ(rotulo(f, "lb_saldo"), QStringLiteral("R$ 100,00"));
+
+    f.setConta(1);
+    f.setPeriodo(QDate(2020, 1, 1), hoje);
+    f.pesquisar();
+    EXPECT_EQ(f.grade()->linhas(), 2);
+    EXPECT_EQ(rotulo(f, "lb_entradas"), QStringLiteral("R$ 500,00"));
+    EXPECT_EQ(rotulo(f, "lb_saidas"), QStringLiteral("-R$ 40,00"));
+    EXPECT_EQ(rotulo(f, "lb_total"), QStringLiteral("R$ 460,00"));
+    EXPECT_FALSE(achar<QLabel>(f, "lb_saldo")->isVisible()) << "a cash drawer's balance is hidden";
+
+    f.resize(1366, 768);
+    f.hide();
+    f.show();
+    QTest::qWait(10);
+    EXPECT_EQ(f.conta(), 1) << "resizing or showing the tab again keeps the account";
+    EXPECT_EQ(f.grade()->linhas(), 2);
+    EXPECT_TRUE(caixas.texts().isEmpty());
+}
+
+TEST_F(TelasCaixaTest, ReverseDeleteAndReconcileAskAndReport)
+{
+    db::execute(DM->Database, QStringLiteral("insert into contasrec (idcontarec, situacao, valor, valorpag, empresa) values (9, 'Recebida', 100, 100, 1)"));
+    db::execute(DM->Database, QStringLiteral("insert into icontas (idiconta, idconta, data, valor, descricao, idcontarec) values (1, 2, :d, 100, 'RECEBIMENTO', 9)"),
+                {{"d", QDate::currentDate()}});
+    DM->Transaction().commitRetaining();
+    UiScript caixas;
+    TFrameContas f;
+    f.show();
+    f.grade()->setLinhaAtual(0);
+
+    caixas.answer(ui::Answer::No);
+    f.estornar();
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Deseja estornar o registro selecionado?\rCom isso o lançamento, voltará para o "
+                                                         "status de \"A RECEBER\".")});
+    EXPECT_EQ(linhas("select count(*) from icontas where valor is null"), 0) << "No stops";
+    caixas.clear();
+    achar<QPushButton>(f, "bt_excluir")->click();
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Não é possivel excluir o lançamento, pois o mesmo ainda não foi estornado.")});
+    caixas.clear();
+
+    f.grade()->setLinhaAtual(0);
+    achar<QPushButton>(f, "bt_estornar")->click();
+    ASSERT_EQ(caixas.messages().size(), 2);
+    EXPECT_EQ(caixas.messages()[0].icon, ui::Icon::Warning);
+    EXPECT_EQ(caixas.messages()[1].text, QStringLiteral("Lançamento estornado com sucesso!"));
+    EXPECT_EQ(caixas.messages()[1].title, QStringLiteral("Sucesso"));
+    EXPECT_EQ(linhas("select count(*) from contasrec where situacao = 'a Receber'"), 1);
+    ASSERT_EQ(f.grade()->linhas(), 1);
+    EXPECT_EQ(f.grade()->linha(0).value("DESCRICAO"), QStringLiteral("[ESTORNO] RECEBIMENTO / R$ 100,00"));
+    caixas.clear();
+
+    f.grade()->setLinhaAtual(0);
+    achar<QPushButton>(f, "bt_conciliar")->click();
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Confirma a conciliação do lançamento?")});
+    caixas.clear();
+    f.grade()->setLinhaAtual(0);
+    achar<QPushButton>(f, "bt_conciliar")->click();
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Não é possivel conciliar o lançamento, pois o mesmo já foi conciliado.")});
+    caixas.clear();
+
+    f.grade()->setLinhaAtual(0);
+    achar<QPushButton>(f, "bt_excluir")->click();
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Deseja excluir o registro selecionado?")});
+    EXPECT_EQ(f.grade()->linhas(), 0);
+    EXPECT_EQ(linhas("select count(*) from icontas"), 0);
+}
+
+TEST_F(TelasCaixaTest, ImportFromTheTabAndAMalformedFileImportsNothing)
+{
+    UiScript caixas;
+    TFrameContas f;
+    f.show();
+    f.setPeriodo(QDate(2026, 11, 1), QDate(2026, 11, 30));
+    QString arquivo = QStringLiteral(ZELTRA_SOURCE_DIR "/tests/finance/ofx/extratos/ruim_milhar.ofx");
+    QString filtro;
+    auto antes = ui::setEscolherHandler([&](const QString& fl) {
+        filtro = fl;
+        return arquivo;
+    });
+    f.importarOfx();
+    EXPECT_EQ(filtro, QStringLiteral("Arquivos OFX (*.ofx)"));
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("O valor \"-1,150.00\" da 1ª transação do extrato não é um valor válido.")});
+    EXPECT_EQ(linhas("select count(*) from icontas"), 0);
+    caixas.clear();
+
+    arquivo = QStringLiteral(ZELTRA_SOURCE_DIR "/tests/finance/ofx/extratos/sgml_chknum_1252.ofx");
+    f.importarOfx();
+    EXPECT_TRUE(caixas.texts().isEmpty());
+    EXPECT_EQ(f.grade()->linhas(), 3);
+    EXPECT_EQ(f.grade()->linha(0).value("ICONE_CONCILIADA"), QStringLiteral("✔"));
+    EXPECT_EQ(linhas("select count(*) from icontas where idconta = 2 and conciliada = 1"), 3);
+
+    QString salvo;
+    auto antesSalvar = ui::setSalvarHandler([&](const QString& sugerido, const QString&, const QString&) {
+        EXPECT_EQ(sugerido, QStringLiteral("Movimentação de Conta"));
+        return salvo = pasta() + QStringLiteral("/movimento");
+    });
+    f.exportar();
+    EXPECT_TRUE(QFileInfo::exists(salvo + QStringLiteral(".xlsx")));
+    ui::setSalvarHandler(antesSalvar);
+    ui::setEscolherHandler(antes);
+}
+
+TEST_F(TelasCaixaTest, ManualExitFromTheMainWindowAndEntryFromTheTab)
+{
+    db::execute(DM->Database, QStringLiteral("insert into planodeconta (idplanoconta, descricao, tipo) values (5, '2.1 - Aluguel', 'Despesas')"));
+    db::execute(DM->Database, QStringLiteral("insert into fornecedores (idfornecedor, empresa, cod, razao, status) values (1, 1, '0042', 'IMOBILIÁRIA SOL', 'Ativo')"));
+    db::execute(DM->Database, QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa) values (80, 'Dinheiro', 'ES', 1)"));
+    DM->Transaction().commitRetaining();
+    UiScript caixas;
+    {
+        TCadIContaForm f;
+        f.show();
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Lançamento de Saída (Despesa)"));
+        EXPECT_EQ(achar<QLineEdit>(f, "sEdit1")->text(), QStringLiteral("2"));
+        EXPECT_TRUE(achar<QComboBox>(f, "sDBLookupComboBox1")->isEnabled()) << "the main window leaves the account free";
+        achar<QLineEdit>(f, "NOMECONTA")->setText(QStringLiteral("ALUGUEL"));
+        auto* cod = achar<QLineEdit>(f, "IDFORNE");
+        cod->setText(QStringLiteral("42"));
+        cod->setFocus();
+        QApplication::setActiveWindow(&f);
+        QTest::keyClick(cod, Qt::Key_Return);
+        EXPECT_EQ(cod->text(), QStringLiteral("0042"));
+        EXPECT_EQ(achar<QLineEdit>(f, "FORNECEDOR")->text(), QStringLiteral("IMOBILIÁRIA SOL"));
+        achar<ui::MoneyEdit>(f, "VALOR")->setValue(80.0);
+        EXPECT_FALSE(f.gravar());
+        EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Campo \"Plano de Conta\" de preenchimento obrigatório!")});
+        f.recebe_planoconta(5, QStringLiteral("2.1 - Aluguel"));
+        auto* especie = achar<QComboBox>(f, "ESPECIE");
+        especie->setCurrentIndex(especie->findText(QStringLiteral("Dinheiro")));
+        EXPECT_TRUE(f.gravar());
+    }
+    EXPECT_EQ(linhas("select count(*) from contaspag where situacao = 'Paga' and valor = 80 and idforne = '0042'"), 1);
+    EXPECT_EQ(linhas("select count(*) from icontas where idconta = 2 and valor = -80 and flag1 = 1 and formapagto = 'Dinheiro'"), 1);
+
+    caixas.clear();
+    TFrameContas tab;
+    tab.show();
+    tab.setConta(1);
+    Dialogos d;
+    bool visto = false;
+    d.quando<TCadIConta2Form>([&](TCadIConta2Form& e) {
+        visto = true;
+        EXPECT_EQ(achar<QLineEdit>(e, "sEdit1")->text(), QStringLiteral("1"));
+        EXPECT_FALSE(achar<QComboBox>(e, "sDBLookupComboBox1")->isEnabled()) << "the tab fixes its account";
+        achar<QLineEdit>(e, "NOMECONTA")->setText(QStringLiteral("VENDA BALCÃO"));
+        e.recebe_planoconta(5, QStringLiteral("1.1 - Vendas"));
+        EXPECT_FALSE(e.gravar());
+        EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Campo \"Valor\" não pode ser ZERO!")});
+        achar<ui::MoneyEdit>(e, "VALOR")->setValue(25.0);
+        EXPECT_TRUE(e.gravar());
+    });
+    tab.lancamento(caixa::Lancamento::Entrada);
+    EXPECT_TRUE(visto);
+    ASSERT_EQ(tab.grade()->linhas(), 1) << "the tab searches again";
+    EXPECT_EQ(tab.grade()->linha(0).value("VALOR"), 25.0);
+    EXPECT_EQ(linhas("select count(*) from contasrec where situacao = 'Recebida' and idcrediario = 0"), 1);
+}
+
+TEST_F(TelasCaixaTest, TransferDialog)
+{
+    UiScript caixas;
+    TTransfForm f;
+    f.show();
+    auto* origem = achar<QComboBox>(f, "cb_origem");
+    auto* destino = achar<QComboBox>(f, "cb_destino");
+    EXPECT_EQ(origem->count(), 2);
+    EXPECT_EQ(origem->currentText(), QStringLiteral("BANCO")) << "the first account by name";
+    f.confirmar();
+    EXPECT_TRUE(caixas.texts().isEmpty()) << "nothing while the amount is 0";
+    auto* saida = achar<ui::MoneyEdit>(f, "ed_saida");
+    QTest::keyClicks(saida, QStringLiteral("150,5"));
+    EXPECT_EQ(achar<ui::MoneyEdit>(f, "ed_entrada")->text(), saida->text()) << "the entry follows the exit";
+    f.confirmar();
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Não é possivel fazer a transferência para a mesma conta de origem.")});
+    caixas.clear();
+    destino->setCurrentIndex(destino->findText(QStringLiteral("CAIXA")));
+    caixas.answer(ui::Answer::No);
+    f.confirmar();
+    EXPECT_EQ(linhas("select count(*) from icontas"), 0);
+    f.confirmar();
+    ASSERT_EQ(caixas.messages().size(), 2);
+    EXPECT_EQ(caixas.messages()[1].title, QStringLiteral("Atenção"));
+    EXPECT_EQ(linhas("select count(*) from icontas where idconta = 2 and valor = -150.5 and transf = 'ORIGEM'"), 1);
+    EXPECT_EQ(linhas("select count(*) from icontas where idconta = 1 and valor = 150.5 and transf = 'DESTINO'"), 1);
+}
