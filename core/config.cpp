@@ -54,6 +54,20 @@ int tabelas_preco() { return quantas_tabelas(qtde_tabelas_preco()); }
 int tabelas_preco_servico() { return quantas_tabelas(cfg(QStringLiteral("SERV_QTDETABPRECOS"))); }
 QString nome_tabela_servico(int n) { return cfg(QStringLiteral("SERV_TAB0%1").arg(n)); }
 int digitos_codigo_servico() { return cfg(QStringLiteral("SERV_QTDEDIGCODPROD")).toInt(); }
+int casas_decimais_qtde_produto() { return cfg(QStringLiteral("CASASDECQTDE_PROD")).toInt(); }
+bool controla_serial() { return cfg(QStringLiteral("EST_SERIAL")) != u"N"; }
+bool reserva_estoque() { return cfg(QStringLiteral("EST_RESERVA")) == u"S"; }
+int digitos_codigo_produto() { return cfg(QStringLiteral("EST_QTDEDIGCODPROD")).toInt(); }
+bool copia_codigo_barras() { return cfg(QStringLiteral("EST_COPIARCOD")) == u"S"; }
+QString pasta_anexos_produto() { return cfg(QStringLiteral("DIRETORIOANEXOS_PROD")); }
+
+QVariant margem_tabela_preco(int n)
+{
+    const QString v = cfg(QStringLiteral("EST_TAB0%1MG").arg(n));
+    bool ok = false;
+    const double m = v.toDouble(&ok);
+    return ok ? QVariant(m) : QVariant();
+}
 
 QStringList cabecalho()
 {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // The current company's settings rows (`DM->ConfigQuery` on CONFIG, `DM->ConfigCliQuery` on
 // CONFIGCLI), read by name in one place. Every reader gives the empty value while no row is
@@ -31,6 +32,13 @@ int tabelas_preco();
 int tabelas_preco_servico();
 QString nome_tabela_servico(int n); // SERV_TAB0<n>, n = 1..3
 int digitos_codigo_servico();       // SERV_QTDEDIGCODPROD
+int casas_decimais_qtde_produto();  // CASASDECQTDE_PROD
+QVariant margem_tabela_preco(int n); // EST_TAB0<n>MG, n = 1..3 (null when empty)
+bool controla_serial();             // EST_SERIAL is not "N"
+bool reserva_estoque();             // EST_RESERVA is "S"
+int digitos_codigo_produto();       // EST_QTDEDIGCODPROD
+bool copia_codigo_barras();         // EST_COPIARCOD is "S"
+QString pasta_anexos_produto();     // DIRETORIOANEXOS_PROD
 
 } // namespace config
 

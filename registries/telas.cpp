@@ -19,6 +19,7 @@
 #include "registries/funcionarios/FrameFuncionarios.h"
 #include "registries/funcionarios/funcionarios.h"
 #include "registries/patrimonio/FramePatrimonio.h"
+#include "registries/produtos/CadProdForm.h"
 #include "registries/transportadoras/CadTransportadoraForm.h"
 #include "registries/unidades/UnidadesForm.h"
 
@@ -74,6 +75,8 @@ void registra_telas_registries()
     telas::registra_dialogo<TGruposServForm>(QStringLiteral("TGruposServForm"));
     telas::registra_aba(QStringLiteral("Funcionários"), [] { return new TFrameFuncionarios(); }, QStringLiteral("CAD_FUNC"));
     telas::registra_aba(QStringLiteral("Patrimônio"), [] { return new TFramePatrimonio(); }, QStringLiteral("CAD_PATRIMONIO"));
+    // a new product; openers that hand a product, tags or a receiver call abre_cadastro_produto
+    telas::registra_dialogo(QStringLiteral("TCadProdForm"), [](QWidget* pai) { return new TCadProdForm(0, pai); });
     define_funcionarios_usuarios({[](QWidget* pai, int& id, QString& nome) { return escolhe_funcionario(pai, QString(), id, nome); },
                                   [](int id) { return nome_funcionario(DM->Database, DM->empresa(), id); }});
 

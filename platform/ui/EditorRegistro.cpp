@@ -61,13 +61,18 @@ bool EditorRegistro::gravar()
         campos_.grava(registro_);
         salva(registro_);
     } catch (const db::Error& e) {
-        mensagem(e.message(), QStringLiteral("ERRO"), Icon::Error);
+        mostraErro(e);
         return false;
     }
     gravado();
     teclado_->desliga();
     accept();
     return true;
+}
+
+void EditorRegistro::mostraErro(const db::Error& e)
+{
+    mensagem(e.message(), QStringLiteral("ERRO"), Icon::Error);
 }
 
 void EditorRegistro::reject()

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <vector>
 
+namespace db { class Error; }
+
 class QPushButton;
 
 namespace ui {
@@ -44,6 +46,9 @@ protected:
     virtual void salva(db::Record& registro) = 0;
     // After a successful save, before the window closes.
     virtual void gravado() {}
+    // The box of an error of the save (the message titled "ERRO"); a form with its own words
+    // for its errors says them here.
+    virtual void mostraErro(const db::Error& e);
 
     db::Record registro_;
     Campos campos_;

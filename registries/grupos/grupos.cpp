@@ -124,3 +124,32 @@ QString busca_subgrupos(int empresa, const QString& principalcod, const QString&
     p[QStringLiteral("principal")] = principalcod;
     return busca(QStringLiteral(" and subgrupo = 'sim' and principalcod = :principal"), texto, p);
 }
+
+namespace {
+std::optional<QString> primeiro_texto(db::Database& db, const QString& sql, const QVariantHash& p)
+{
+    db::Query q(db, sql);
+    for (auto it = p.begin(); it != p.end(); ++it)
+        q.bind(it.key(), it.value());
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    const QString v = q.value(0).toString();
+    q.close();
+    return v;
+}
+} // namespace
+
+std::optional<QString> nome_grupo(db::Database& db, int empresa, const QString& cod)
+{
+    return primeiro_texto(db, QStringLiteral("select grupo from grupos where subgrupo = 'nao' and empresa = :pempresa and cod = :cod"),
+                          {{QStringLiteral("pempresa"), empresa}, {QStringLiteral("cod"), cod}});
+}
+
+std::optional<QString> nome_subgrupo(db::Database& db, int empresa, const QString& cod, const QString& principalcod)
+{
+    return primeiro_texto(db,
+                          QStringLiteral("select grupo from grupos where subgrupo = 'sim' and empresa = :pempresa and cod = :cod"
+                                         " and principalcod = :principal"),
+                          {{QStringLiteral("pempresa"), empresa}, {QStringLiteral("cod"), cod}, {QStringLiteral("principal"), principalcod}});
+}

@@ -4,6 +4,7 @@
 #include <QVariantHash>
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 // Rules of the product groups and subgroups (no widgets): GRUPOS rows of a company, SUBGRUPO
@@ -41,3 +42,8 @@ void exclui_grupo(db::Database& db, db::Record& grupo);
 // holds the typed text literally; the values go into `p`.
 QString busca_grupos(int empresa, const QString& texto, QVariantHash& p);
 QString busca_subgrupos(int empresa, const QString& principalcod, const QString& texto, QVariantHash& p);
+
+// The name of the company's group of that code, and of the subgroup of that code under that
+// group's code; nothing when there is none.
+std::optional<QString> nome_grupo(db::Database& db, int empresa, const QString& cod);
+std::optional<QString> nome_subgrupo(db::Database& db, int empresa, const QString& cod, const QString& principalcod);

@@ -72,7 +72,7 @@ void linhas(db::Database& base)
              "insert into itensos (iditensos, empresa) values (1, 1)",
              "insert into produtos (idproduto, empresa, nprod, descricao, precocompra, qtdedisp, situacao)"
              " values (1, 1, '000001', 'PARAFUSO', 2.5, 10, 'Ativo')",
-             "insert into produtosforne (idprodutosforne, idproduto, empresa, codigoforne) values (1, 1, 1, 'PF-9')",
+             "insert into produtosforne (idprodutosforne, idproduto, idempresa, codigoforne) values (1, 1, 1, 'PF-9')",
              "insert into vendas (idvenda, empresa, nvenda, status) values (1, 1, '000001', 'a Faturar')",
              "insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde) values (1, 1, '000001', '000001', 'PARAFUSO', 3)",
              "insert into compras (idcompra, empresa, ncompra) values (1, 1, '000001')",

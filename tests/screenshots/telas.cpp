@@ -22,6 +22,9 @@
 #include "registries/fornecedores/BuscaForneForm.h"
 #include "registries/fornecedores/CadForneForm.h"
 #include "registries/fornecedores/FrameForne.h"
+#include "registries/produtos/CadProdForm.h"
+#include "registries/produtos/CadProdVeicForm.h"
+#include "registries/produtos/SugestaoPrecoForm.h"
 #include "registries/transportadoras/CadTransportadoraForm.h"
 #include "registries/unidades/UnidadesForm.h"
 #include "reports/clientes/GeraRelAniForm.h"
@@ -289,6 +292,40 @@ TEST_F(Telas, MovimentacaoDeContas)
     grava(entrada, QStringLiteral("caixa_entrada"));
     TTransfForm transf;
     grava(transf, QStringLiteral("caixa_transferencia"));
+}
+
+TEST_F(Telas, CadastroDeProduto)
+{
+    UiScript caixas;
+    db::execute(DM->Database, QStringLiteral("update config set est_tab01 = 'Varejo', est_tab02 = 'Atacado', est_tab03 = 'Especial',"
+                                             " est_tab01mg = 30, est_tab02mg = 20, est_tab03mg = 45, est_reserva = 'S' where empresa = 1"));
+    db::execute(DM->Database, QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, marca, unvenda, precocompra,"
+                                             " precocompra2, precocusto, plucro, plucro2, plucro3, precovenda, precovenda2, precovenda3,"
+                                             " qtdedisp, qtdemin, situacao, controlaestoque, controlaserial, controlalote, classe, datacad)"
+                                             " values (1, 1, '000123', 'Parafuso sextavado 1/4\" x 2\" zincado', 'Ciser', 'PC', 0.35, 0.35,"
+                                             " 0.42, 30, 20, 45, 0.546, 0.504, 0.609, 1250, 200, 'Ativo', 'Sim', 'Sim', 'Não',"
+                                             " 'Mercadoria para Revenda', '2026-03-02')"));
+    db::execute(DM->Database, QStringLiteral("insert into produtosforne (idprodutosforne, idproduto, codigo, codigoforne, idfornecedor,"
+                                             " fornecedor, preco, dataatualiza, idempresa) values (1, 1, '000123', 'PX-14-2', '0001',"
+                                             " 'Distribuidora D''Oeste', 0.35, '2026-11-20', 1)"));
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+    TCadProdForm f(1);
+    grava(f, QStringLiteral("produtos_cadastro"), kTela);
+    if (auto* abas = f.findChild<QTabWidget*>(QStringLiteral("PageControl1")))
+        for (int i = 1; i < abas->count(); ++i) {
+            if (!abas->isTabVisible(i))
+                continue;
+            abas->setCurrentIndex(i);
+            grava(f, QStringLiteral("produtos_cadastro_aba%1").arg(i + 1), kTela);
+        }
+    db::Record r = DM->registro(QStringLiteral("PRODUTOS"));
+    r.load(1);
+    r.setValue(QStringLiteral("CUSTO_IPI"), 0.02);
+    TSugestaoPrecoForm formacao(r, 2);
+    grava(formacao, QStringLiteral("produtos_formacao_preco"));
+    TCadProdVeicForm veiculo(1, QStringLiteral("000123"), 1);
+    grava(veiculo, QStringLiteral("produtos_veiculo"));
 }
 
 TEST_F(Telas, Ferramentas)

@@ -58,14 +58,18 @@ CREATE TABLE PRODUTOS (
 );
 CREATE SEQUENCE GEN_PRODUTOS_ID;
 
--- The product's codes at its suppliers; the product list shows the latest one.
+-- The product's codes at its suppliers; the product list shows the latest one. IDFORNECEDOR is
+-- the supplier's code (COD), not its id; IDPRODUTO 0 marks rows of a product not saved yet.
 CREATE TABLE PRODUTOSFORNE (
     IDPRODUTOSFORNE INTEGER NOT NULL,
     IDPRODUTO INTEGER,
-    EMPRESA INTEGER,
-    IDFORNECEDOR INTEGER,
-    FORNECEDOR VARCHAR(150),
+    CODIGO VARCHAR(20),
     CODIGOFORNE VARCHAR(30),
+    IDFORNECEDOR VARCHAR(20),
+    FORNECEDOR VARCHAR(150),
+    PRECO DOUBLE PRECISION,
+    DATAATUALIZA DATE,
+    IDEMPRESA INTEGER,
     CONSTRAINT PK_PRODUTOSFORNE PRIMARY KEY (IDPRODUTOSFORNE)
 );
 CREATE SEQUENCE GEN_PRODUTOSFORNE_ID;

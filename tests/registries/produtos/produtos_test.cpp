@@ -1,0 +1,495 @@
+#include "core/DM.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/db/Record.h"
+#include "platform/ui/Arquivos.h"
+#include "platform/ui/MoneyEdit.h"
+#include "registries/produtos/CadProdForm.h"
+#include "registries/produtos/SugestaoPrecoForm.h"
+#include "registries/produtos/produtos.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/Dialogos.h"
+#include "tests/support/UiScript.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <cmath>
+#include <limits>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
+
+namespace {
+template <class T = QWidget>
+T* achar(QWidget& f, const QString& nome)
+{
+    T* c = f.findChild<T*>(nome);
+    EXPECT_NE(c, nullptr) << nome.toStdString();
+    return c;
+}
+
+void clica(QWidget& f, const QString& nome)
+{
+    achar<QPushButton>(f, nome)->click();
+}
+
+// Types into a box as a user does (each key recomputes what depends on it).
+void digita(QWidget& f, const QString& nome, const QString& texto)
+{
+    auto* e = achar<QLineEdit>(f, nome);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClicks(e, texto);
+}
+
+void configura(const QString& sets)
+{
+    db::execute(DM->Database, QStringLiteral("update config set ") + sets + QStringLiteral(" where empresa = 1"));
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+}
+
+void exec(const QString& sql, const QVariantHash& p = {})
+{
+    db::execute(DM->Database, sql, p);
+}
+
+// Products from id 1001 up, clear of the generator's.
+void produto(int id, const QString& nprod, const QString& descricao, int empresa = 1, const QString& barras = QString())
+{
+    exec(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, codbarras, qtdedisp, situacao, controlaestoque)"
+                        " values (:id, :e, :n, :d, :b, 10, 'Ativo', 'Sim')"),
+         {{QStringLiteral("id"), 1000 + id}, {QStringLiteral("e"), empresa}, {QStringLiteral("n"), nprod},
+          {QStringLiteral("d"), descricao}, {QStringLiteral("b"), barras.isEmpty() ? QVariant() : QVariant(barras)}});
+}
+
+QVariant coluna(db::Database& base, const QString& col, const QString& onde)
+{
+    return db::scalar(base, QStringLiteral("select %1 from produtos where %2").arg(col, onde));
+}
+
+struct Receptor : RecebeProduto
+{
+    std::vector<ProdutoGravado> recebidos;
+    bool falha = false;
+    void produto_gravado(const ProdutoGravado& p) override
+    {
+        if (falha)
+            throw db::Error(QStringLiteral("conversion error from string \"x\""));
+        recebidos.push_back(p);
+        // what an opener writes into its own rows before the editor's commit
+        db::execute(DM->Database, QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa) values (9001, :d, 'RECEB', 1)"),
+                    {{QStringLiteral("d"), p.nprod}});
+    }
+};
+} // namespace
+
+class ProdutosTest : public DmTest
+{
+};
+
+// The editor's arithmetic, applied as each box is typed into: stored as computed, never rounded.
+TEST_F(ProdutosTest, PricesAndMarginsFollowEachOtherAsTyped)
+{
+    struct Passo
+    {
+        enum { Custo, Margem, Preco } caixa;
+        int n;
+        QVariant valor;
+    };
+    struct Caso
+    {
+        const char* nome;
+        QVariant margens[3];
+        QVariant custo; // stored before typing
+        std::vector<Passo> passos;
+        double precos[3];
+        QVariant esperadas[3];
+    };
+    const double m3 = 33.333;
+    const Caso casos[] = {
+        {"cost 10 gives each table its price", {30.0, 50.0, 0.0}, {}, {{Passo::Custo, 0, 10.0}}, {13, 15, 10}, {30.0, 50.0, 0.0}},
+        {"a typed price gives its margin, a price of 0 leaves it",
+         {30.0, 50.0, 0.0},
+         {},
+         {{Passo::Custo, 0, 10.0}, {Passo::Preco, 2, 12.0}, {Passo::Preco, 3, 0.0}},
+         {13, 12, 0},
+         {30.0, 20.0, 0.0}},
+        {"a margin before any cost prices at 0", {30.0, 50.0, 0.0}, {}, {{Passo::Margem, 1, 40.0}}, {0, 0, 0}, {40.0, 50.0, 0.0}},
+        {"a price over a zero cost leaves the margin open",
+         {30.0, 50.0, 0.0},
+         0.0,
+         {{Passo::Preco, 1, 15.0}, {Passo::Preco, 2, 7.5}},
+         {15, 7.5, 0},
+         {30.0, 50.0, 0.0}},
+        {"many decimals stay as computed",
+         {m3, 12.3456789, {}},
+         {},
+         {{Passo::Custo, 0, 3.3333}},
+         {m3 / 100 * 3.3333 + 3.3333, 12.3456789 / 100 * 3.3333 + 3.3333, 3.3333},
+         {m3, 12.3456789, {}}},
+        {"a margin per table over the stored cost",
+         {10.0, 20.0, 30.0},
+         7.0,
+         {{Passo::Margem, 3, 100.0}, {Passo::Preco, 1, 8.75}},
+         {8.75, 0, 14},
+         {25.0, 20.0, 100.0}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db::Record p = DM->registro(QStringLiteral("PRODUTOS"));
+        for (int n = 1; n <= 3; ++n)
+            p.setValue(coluna_margem(n), c.margens[n - 1]);
+        p.setValue(QStringLiteral("PRECOCUSTO"), c.custo);
+        for (const Passo& s : c.passos) {
+            switch (s.caixa) {
+            case Passo::Custo: digita_custo(p, s.valor); break;
+            case Passo::Margem: digita_margem(p, s.n, s.valor); break;
+            case Passo::Preco: digita_preco(p, s.n, s.valor); break;
+            }
+        }
+        for (int n = 1; n <= 3; ++n) {
+            const double preco = p.value(coluna_preco(n)).toDouble();
+            EXPECT_DOUBLE_EQ(preco, c.precos[n - 1]) << "price " << n; // nothing rounds to the shown decimals
+            EXPECT_EQ(p.value(coluna_margem(n)).isNull(), c.esperadas[n - 1].isNull()) << "margin " << n;
+            if (!c.esperadas[n - 1].isNull())
+                EXPECT_DOUBLE_EQ(p.value(coluna_margem(n)).toDouble(), c.esperadas[n - 1].toDouble()) << "margin " << n;
+            EXPECT_TRUE(std::isfinite(p.value(coluna_margem(n)).toDouble()));
+        }
+    }
+    // a stored infinite (or not-a-number) margin prices at the cost and shows as no margin
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(preco_por_margem(inf, 10), 10);
+    EXPECT_EQ(preco_por_margem(std::nan(""), 10), 10);
+    EXPECT_FALSE(margem_valida(inf));
+    EXPECT_FALSE(margem_por_preco(5, 0));
+}
+
+TEST_F(ProdutosTest, TheEditorStoresPricesAsComputedAndShowsThemWithTheSettingsDecimals)
+{
+    configura(QStringLiteral("casasdec_prod = 2, est_tab01mg = 33.3333, est_tab02mg = 10, est_tab03mg = 0,"
+                             " est_qtdetabprecos = 'Trabalhar com 02 tabelas de preço'"));
+    UiScript caixas;
+    TCadProdForm f(0);
+    f.show();
+    EXPECT_FALSE(achar(f, QStringLiteral("PRECOVENDA3"))->isVisible()) << "two price tables";
+    EXPECT_TRUE(achar(f, QStringLiteral("PRECOVENDA2"))->isVisible());
+    digita(f, QStringLiteral("DESCRICAO"), QStringLiteral("ARRUELA"));
+    digita(f, QStringLiteral("PRECOCUSTO"), QStringLiteral("3"));
+    EXPECT_EQ(achar<QLineEdit>(f, QStringLiteral("PRECOVENDA"))->text(), QStringLiteral("4,00"));
+    EXPECT_EQ(achar<QLineEdit>(f, QStringLiteral("PLUCRO"))->text(), QStringLiteral("33,333"));
+    digita(f, QStringLiteral("PRECOVENDA2"), QStringLiteral("4,5"));
+    EXPECT_EQ(achar<QLineEdit>(f, QStringLiteral("PLUCRO2"))->text(), QStringLiteral("50,000"));
+    clica(f, QStringLiteral("bt_gravar"));
+    ASSERT_EQ(f.result(), QDialog::Accepted) << caixas.texts().join(u'\n').toStdString();
+    auto outro = segundoTerminal();
+    EXPECT_EQ(coluna(*outro, QStringLiteral("precovenda"), QStringLiteral("descricao = 'ARRUELA'")).toDouble(), 33.3333 / 100 * 3 + 3);
+    EXPECT_EQ(coluna(*outro, QStringLiteral("plucro"), QStringLiteral("descricao = 'ARRUELA'")).toDouble(), 33.3333);
+    EXPECT_EQ(coluna(*outro, QStringLiteral("plucro2"), QStringLiteral("descricao = 'ARRUELA'")).toDouble(), (4.5 - 3) / 3 * 100);
+}
+
+TEST_F(ProdutosTest, APriceTypedOverAZeroCostLeavesTheMarginAndNeverShowsInfinity)
+{
+    configura(QStringLiteral("est_tab01mg = 25"));
+    UiScript caixas;
+    TCadProdForm f(0);
+    f.show();
+    digita(f, QStringLiteral("PRECOCUSTO"), QStringLiteral("0"));
+    digita(f, QStringLiteral("PRECOVENDA"), QStringLiteral("12"));
+    const QString margem = achar<QLineEdit>(f, QStringLiteral("PLUCRO"))->text();
+    EXPECT_EQ(margem, QStringLiteral("25,000"));
+    EXPECT_FALSE(margem.contains(QStringLiteral("inf"), Qt::CaseInsensitive) || margem.contains(QStringLiteral("nan"), Qt::CaseInsensitive));
+    digita(f, QStringLiteral("DESCRICAO"), QStringLiteral("BRINDE"));
+    clica(f, QStringLiteral("bt_gravar"));
+    ASSERT_EQ(f.result(), QDialog::Accepted) << caixas.texts().join(u'\n').toStdString();
+    EXPECT_EQ(coluna(DM->Database, QStringLiteral("plucro"), QStringLiteral("descricao = 'BRINDE'")).toDouble(), 25);
+    EXPECT_EQ(coluna(DM->Database, QStringLiteral("precovenda"), QStringLiteral("descricao = 'BRINDE'")).toDouble(), 12);
+}
+
+TEST_F(ProdutosTest, PriceFormationAddsTheEntryCostsAndRepricesFromTheMargins)
+{
+    db::Record p = DM->registro(QStringLiteral("PRODUTOS"));
+    const std::pair<const char*, double> valores[] = {{"PRECOCOMPRA", 10},  {"PRECOCOMPRA2", 10}, {"CUSTO_IPI", 1},
+                                                      {"CUSTO_ST", 0.5},    {"CUSTO_FRETE", 0.25}, {"PRECOCUSTO", 9},
+                                                      {"PLUCRO", 20},       {"PLUCRO2", 50},       {"PLUCRO3", 0}};
+    for (const auto& [c, v] : valores)
+        p.setValue(QString::fromLatin1(c), v);
+    UiScript caixas;
+    TSugestaoPrecoForm f(p, 2);
+    f.show();
+    EXPECT_EQ(achar<QLineEdit>(f, QStringLiteral("vl_novo_custo"))->text(), QStringLiteral("11,75"));
+    digita(f, QStringLiteral("CUSTO_FRETE"), QStringLiteral("1"));
+    EXPECT_EQ(achar<QLineEdit>(f, QStringLiteral("vl_novo_custo"))->text(), QStringLiteral("12,50"));
+    digita(f, QStringLiteral("CUSTO_FRETE"), QStringLiteral("0,25"));
+    caixas.answer(ui::Answer::No);
+    clica(f, QStringLiteral("bt_atualizar_custo"));
+    EXPECT_EQ(p.value(QStringLiteral("PRECOCUSTO")).toDouble(), 9) << "No changes nothing";
+    clica(f, QStringLiteral("bt_atualizar_custo"));
+    ASSERT_EQ(caixas.messages().size(), 2);
+    EXPECT_EQ(caixas.messages()[1].text,
+              QStringLiteral("Deseja atualizar o preço de custo atual e o preço de venda baseado na margem de lucro?\r\r"
+                             "Custo Anterior: 9,00\rNovo Custo: 11,75"));
+    EXPECT_EQ(caixas.messages()[1].title, QStringLiteral("Atenção"));
+    EXPECT_EQ(p.value(QStringLiteral("PRECOCUSTO")).toDouble(), 11.75);
+    EXPECT_EQ(p.value(QStringLiteral("PRECOVENDA")).toDouble(), 20.0 / 100 * 11.75 + 11.75);
+    EXPECT_EQ(p.value(QStringLiteral("PRECOVENDA2")).toDouble(), 50.0 / 100 * 11.75 + 11.75);
+    EXPECT_EQ(p.value(QStringLiteral("PRECOVENDA3")).toDouble(), 11.75);
+    EXPECT_EQ(p.value(QStringLiteral("PLUCRO2")).toDouble(), 50) << "margins stay";
+}
+
+TEST_F(ProdutosTest, ANewProductWithoutACodeIsNumberedFromTheCompanysHighestCode)
+{
+    const struct
+    {
+        const char* digitos;
+        std::vector<const char*> codigos;
+        const char* esperado;
+    } casos[] = {
+        {"6", {"000041", "7"}, "000042"}, {"2", {"99"}, "100"}, {"6", {}, "000001"}, {"0", {}, "1"},
+        {"null", {}, "1"},                {"6", {"000041", "57"}, "000058"},
+    };
+    int id = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.esperado);
+        exec(QStringLiteral("delete from produtos"));
+        for (const char* cod : c.codigos)
+            produto(++id, QString::fromLatin1(cod), QStringLiteral("EXISTENTE"));
+        produto(++id, QStringLiteral("99999"), QStringLiteral("DE OUTRA EMPRESA"), 2);
+        configura(QStringLiteral("est_qtdedigcodprod = ") + QString::fromLatin1(c.digitos));
+        UiScript caixas;
+        TCadProdForm f(0);
+        f.show();
+        EXPECT_FALSE(achar(f, QStringLiteral("NPROD"))->isEnabled()) << "ATIVA_COD is not \"S\"";
+        digita(f, QStringLiteral("DESCRICAO"), QStringLiteral("NOVO"));
+        clica(f, QStringLiteral("bt_gravar"));
+        EXPECT_TRUE(caixas.texts().isEmpty()) << caixas.texts().join(u'\n').toStdString();
+        EXPECT_EQ(coluna(*segundoTerminal(), QStringLiteral("nprod || '/' || empresa"), QStringLiteral("descricao = 'NOVO'")).toString(),
+                  QString::fromLatin1(c.esperado) + QStringLiteral("/1"));
+    }
+
+    // a letter code in the company stops the numbering with its message; nothing is saved
+    exec(QStringLiteral("delete from produtos"));
+    produto(++id, QStringLiteral("A-10"), QStringLiteral("LETRAS"));
+    UiScript caixas;
+    TCadProdForm f(0);
+    f.show();
+    digita(f, QStringLiteral("DESCRICAO"), QStringLiteral("SEM CODIGO"));
+    clica(f, QStringLiteral("bt_gravar"));
+    ASSERT_EQ(caixas.messages().size(), 1);
+    EXPECT_EQ(caixas.messages()[0].text,
+              QStringLiteral("Existem código de produtos com caracteres alfanúmericos.\rPara que o sistema possa gerar automaticamente o "
+                             "código do produto só é permitido cadastrar códigos numéricos."));
+    EXPECT_EQ(caixas.messages()[0].title, QStringLiteral("ATENÇÃO"));
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from produtos")).toInt(), 1);
+}
+
+TEST_F(ProdutosTest, TypedCodesAndBarcodesAreCheckedForNewProductsOnlyAndTheCodeMayFillTheBarcode)
+{
+    produto(1, QStringLiteral("0007"), QStringLiteral("PARAFUSO"), 1, QStringLiteral("789000"));
+    produto(2, QStringLiteral("0008"), QStringLiteral("PORCA"), 2, QStringLiteral("789111"));
+    produto(3, QStringLiteral("0009"), QStringLiteral("SEM BARRAS"));
+    DM->Transaction().commitRetaining();
+    configura(QStringLiteral("ativa_cod = 'S', est_copiarcod = 'S', est_qtdedigcodprod = 4"));
+    struct Caso
+    {
+        const char* codigo;
+        const char* barras;
+        const char* texto;   // the refusal, or nothing
+        const char* gravado; // code/barcode saved
+    };
+    const Caso casos[] = {
+        {"0007", "", "Escolha outro código.\r0007 - PARAFUSO", nullptr},
+        {"0050", "789000", "Escolha outro código de barras.\r789000 - PARAFUSO", nullptr},
+        {"0008", "789111", nullptr, "0008/789111"}, // another company's code and barcode are free
+        {"0051", "", nullptr, "0051/0051"},
+        {"", "", nullptr, "0052/0052"}, // a generated code fills the barcode too
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        UiScript caixas;
+        TCadProdForm f(0);
+        f.show();
+        digita(f, QStringLiteral("NPROD"), QString::fromLatin1(c.codigo));
+        digita(f, QStringLiteral("CODBARRAS"), QString::fromLatin1(c.barras));
+        digita(f, QStringLiteral("DESCRICAO"), QStringLiteral("CASO ") + QString::fromLatin1(c.codigo));
+        clica(f, QStringLiteral("bt_gravar"));
+        if (c.texto) {
+            ASSERT_EQ(caixas.messages().size(), 1);
+            EXPECT_EQ(caixas.messages()[0].text, QString::fromUtf8(c.texto));
+            EXPECT_EQ(caixas.messages()[0].title, QStringLiteral("Código já em uso!"));
+            EXPECT_NE(f.result(), QDialog::Accepted);
+            EXPECT_EQ(achar<QLineEdit>(f, QStringLiteral("NPROD"))->text(), QString::fromLatin1(c.codigo)) << "the row stays as typed";
+        } else {
+            EXPECT_TRUE(caixas.texts().isEmpty()) << caixas.texts().join(u'\n').toStdString();
+            EXPECT_EQ(coluna(DM->Database, QStringLiteral("nprod || '/' || codbarras"),
+                             QStringLiteral("descricao = 'CASO %1' and empresa = 1").arg(QString::fromLatin1(c.codigo)))
+                          .toString(),
+                      QString::fromLatin1(c.gravado));
+        }
+    }
+    // an existing product's empty barcode is not filled by a later save, nor its code checked
+    UiScript caixas;
+    TCadProdForm f(1003);
+    f.show();
+    EXPECT_FALSE(achar(f, QStringLiteral("NPROD"))->isEnabled());
+    EXPECT_FALSE(achar(f, QStringLiteral("EMPRESA"))->isEnabled());
+    clica(f, QStringLiteral("bt_gravar"));
+    EXPECT_EQ(f.result(), QDialog::Accepted) << caixas.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(coluna(DM->Database, QStringLiteral("codbarras"), QStringLiteral("idproduto = 1003")).isNull());
+}
+
+TEST_F(ProdutosTest, SerialAndBatchTogetherAreRefusedAndStockControlOffClearsBoth)
+{
+    UiScript caixas;
+    TCadProdForm f(0);
+    f.show();
+    auto* estoque = achar<QCheckBox>(f, QStringLiteral("CONTROLAESTOQUE"));
+    auto* serial = achar<QCheckBox>(f, QStringLiteral("CONTROLASERIAL"));
+    auto* lote = achar<QCheckBox>(f, QStringLiteral("CONTROLALOTE"));
+    auto* paginas = achar<QTabWidget>(f, QStringLiteral("PageControl1"));
+    EXPECT_TRUE(estoque->isChecked()) << "a new product counts its stock";
+    EXPECT_FALSE(paginas->isTabVisible(2));
+    serial->click();
+    lote->click();
+    EXPECT_TRUE(paginas->isTabVisible(2)) << "&3. Seriais";
+    EXPECT_TRUE(paginas->isTabVisible(3)) << "&4. Lotes";
+    digita(f, QStringLiteral("DESCRICAO"), QStringLiteral("AMBOS"));
+    clica(f, QStringLiteral("bt_gravar"));
+    ASSERT_EQ(caixas.messages().size(), 1);
+    EXPECT_EQ(caixas.messages()[0].text, QStringLiteral("Não é permitido controlar Serial e Lote de um mesmo produto."));
+    EXPECT_EQ(caixas.messages()[0].title, QStringLiteral("ERRO"));
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    estoque->click();
+    EXPECT_FALSE(serial->isChecked());
+    EXPECT_FALSE(lote->isChecked());
+    EXPECT_FALSE(serial->isEnabled());
+    EXPECT_FALSE(paginas->isTabVisible(2));
+    EXPECT_FALSE(paginas->isTabVisible(3));
+    clica(f, QStringLiteral("bt_gravar"));
+    ASSERT_EQ(f.result(), QDialog::Accepted) << caixas.texts().join(u'\n').toStdString();
+    EXPECT_EQ(coluna(DM->Database, QStringLiteral("controlaestoque || controlaserial || controlalote"),
+                     QStringLiteral("descricao = 'AMBOS'"))
+                  .toString(),
+              QStringLiteral("NãoNãoNão"));
+}
+
+// New, edit and save through the editor, with the hand-back to an opener's receiver.
+TEST_F(ProdutosTest, NewAndEditSaveAndHandTheProductBackBeforeTheCommit)
+{
+    configura(QStringLiteral("est_tab01mg = 10, est_tab02mg = 20, est_tab03mg = 30, est_qtdedigcodprod = 5"));
+    Receptor receptor;
+    QVariant id;
+    {
+        Dialogos dialogos;
+        dialogos.quando<TCadProdForm>([](TCadProdForm& f) {
+            EXPECT_EQ(f.svar, QStringLiteral("compra"));
+            EXPECT_EQ(achar<QLineEdit>(f, QStringLiteral("DESCRICAO"))->text(), QStringLiteral("DO FORNECEDOR")) << "the opener's value";
+            EXPECT_EQ(achar<QComboBox>(f, QStringLiteral("CLASSE"))->currentText(), QStringLiteral("Mercadoria para Revenda"));
+            EXPECT_EQ(achar<QComboBox>(f, QStringLiteral("SITUACAO"))->currentText(), QStringLiteral("Ativo"));
+            EXPECT_EQ(achar<QLineEdit>(f, QStringLiteral("PLUCRO2"))->text(), QStringLiteral("20,000"));
+            EXPECT_FALSE(achar(f, QStringLiteral("bt_veiculo"))->isEnabled()) << "only for an existing product";
+            digita(f, QStringLiteral("PRECOCUSTO"), QStringLiteral("100"));
+            QTest::keyClick(achar(f, QStringLiteral("PRECOCUSTO")), Qt::Key_Return, Qt::AltModifier);
+        });
+        UiScript caixas;
+        id = abre_cadastro_produto(0, nullptr, &receptor, QStringLiteral("compra"), QString(), [](db::Record& r) {
+            r.setValue(QStringLiteral("DESCRICAO"), QStringLiteral("DO FORNECEDOR"));
+            r.setValue(QStringLiteral("CLASSE"), QStringLiteral("Imobilizado")); // the editor's default wins
+            r.setValue(QStringLiteral("UNVENDA"), QStringLiteral("PC"));
+        });
+        EXPECT_TRUE(caixas.texts().isEmpty()) << caixas.texts().join(u'\n').toStdString();
+    }
+    ASSERT_TRUE(id.isValid());
+    ASSERT_EQ(receptor.recebidos.size(), 1u);
+    const ProdutoGravado& g = receptor.recebidos[0];
+    EXPECT_EQ(g.idproduto, id);
+    EXPECT_EQ(g.nprod, QStringLiteral("00001"));
+    EXPECT_EQ(g.descricao, QStringLiteral("DO FORNECEDOR"));
+    EXPECT_EQ(g.unvenda, QStringLiteral("PC"));
+    EXPECT_DOUBLE_EQ(g.precovenda, 110);
+    EXPECT_DOUBLE_EQ(g.precovenda3, 130);
+    auto outro = segundoTerminal();
+    EXPECT_EQ(db::scalar(*outro, QStringLiteral("select descricao from grupofin where idgrupo = 9001")).toString(), QStringLiteral("00001"))
+        << "the product's commit kept the receiver's row";
+    EXPECT_EQ(db::scalar(*outro, QStringLiteral("select classe || '|' || var_mobile || var_paf || '|' || situacao"
+                                                " from produtos where idproduto = :id"),
+                         {{QStringLiteral("id"), id}})
+                  .toString(),
+              QStringLiteral("Mercadoria para Revenda|NN|Ativo"));
+    EXPECT_EQ(coluna(*outro, QStringLiteral("qtdedisp"), QStringLiteral("idproduto = %1").arg(id.toInt())), QVariant(0.0));
+    EXPECT_EQ(coluna(*outro, QStringLiteral("dataalt"), QStringLiteral("idproduto = %1").arg(id.toInt())).toDate(), QDate::currentDate());
+
+    // edit: the stored row comes back, a change is saved and nothing is handed back without a receiver
+    exec(QStringLiteral("update produtos set var_mobile = 'S', var_paf = 'S', dataalt = '2020-01-01' where idproduto = :id"),
+         {{QStringLiteral("id"), id}});
+    DM->Transaction().commitRetaining();
+    {
+        Dialogos dialogos;
+        dialogos.quando<TCadProdForm>([](TCadProdForm& f) {
+            EXPECT_EQ(achar<QLineEdit>(f, QStringLiteral("PRECOCUSTO"))->text(), QStringLiteral("100,00"));
+            EXPECT_TRUE(achar(f, QStringLiteral("bt_veiculo"))->isEnabled());
+            digita(f, QStringLiteral("DESCRICAO"), QStringLiteral("EDITADO"));
+            clica(f, QStringLiteral("bt_gravar"));
+        });
+        UiScript caixas;
+        EXPECT_EQ(abre_cadastro_produto(id.toInt()), id);
+    }
+    EXPECT_EQ(coluna(*outro, QStringLiteral("descricao || '|' || var_mobile || var_paf"), QStringLiteral("idproduto = %1").arg(id.toInt()))
+                  .toString(),
+              QStringLiteral("EDITADO|NN"));
+    EXPECT_EQ(coluna(*outro, QStringLiteral("dataalt"), QStringLiteral("idproduto = %1").arg(id.toInt())).toDate(), QDate::currentDate());
+    EXPECT_EQ(receptor.recebidos.size(), 1u);
+}
+
+TEST_F(ProdutosTest, AReceiverThatFailsLeavesNothingSavedAndTheEditorOpen)
+{
+    Receptor receptor;
+    receptor.falha = true;
+    UiScript caixas;
+    TCadProdForm f(0);
+    f.receptor = &receptor;
+    f.show();
+    digita(f, QStringLiteral("DESCRICAO"), QStringLiteral("QTDE RUIM"));
+    clica(f, QStringLiteral("bt_gravar"));
+    ASSERT_EQ(caixas.messages().size(), 1);
+    EXPECT_EQ(caixas.messages()[0].title, QStringLiteral("ATENÇÃO"));
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from produtos")).toInt(), 0) << "rolled back to its savepoint";
+    // mended, the same editor saves the product once
+    receptor.falha = false;
+    clica(f, QStringLiteral("bt_gravar"));
+    ASSERT_EQ(f.result(), QDialog::Accepted) << caixas.texts().join(u'\n').toStdString();
+    EXPECT_EQ(db::scalar(*segundoTerminal(), QStringLiteral("select count(*) from produtos where descricao = 'QTDE RUIM'")).toInt(), 1);
+}
+
+// Another terminal moves the stock while the editor is open: the save leaves that figure alone.
+TEST_F(ProdutosTest, SavingFromTheEditorKeepsAStockChangeAnotherTerminalCommitted)
+{
+    produto(1, QStringLiteral("000001"), QStringLiteral("CABO"));
+    DM->Transaction().commitRetaining();
+    UiScript caixas;
+    TCadProdForm f(1001);
+    f.show();
+    EXPECT_EQ(achar<QLineEdit>(f, QStringLiteral("QTDEDISP"))->text(), QStringLiteral("10,00"));
+    EXPECT_FALSE(achar(f, QStringLiteral("QTDEDISP"))->isEnabled());
+    {
+        auto outro = segundoTerminal();
+        db::execute(*outro, QStringLiteral("update produtos set qtdedisp = 3 where idproduto = 1001"));
+        outro->transaction().commit();
+    }
+    digita(f, QStringLiteral("DESCRICAO"), QStringLiteral("CABO FLEXIVEL"));
+    digita(f, QStringLiteral("QTDEMIN"), QStringLiteral("2"));
+    clica(f, QStringLiteral("bt_gravar"));
+    ASSERT_EQ(f.result(), QDialog::Accepted) << caixas.texts().join(u'\n').toStdString();
+    auto depois = segundoTerminal();
+    EXPECT_EQ(coluna(*depois, QStringLiteral("descricao"), QStringLiteral("idproduto = 1001")).toString(), QStringLiteral("CABO FLEXIVEL"));
+    EXPECT_EQ(coluna(*depois, QStringLiteral("qtdemin"), QStringLiteral("idproduto = 1001")).toDouble(), 2);
+    EXPECT_EQ(coluna(*depois, QStringLiteral("qtdedisp"), QStringLiteral("idproduto = 1001")).toDouble(), 3) << "the other terminal's stock";
+}
