@@ -239,6 +239,11 @@ void TFrameContas::setPeriodo(const QDate& de, const QDate& ate)
 
 void TFrameContas::pesquisar()
 {
+    // the company was switched with the tab open: its accounts and default account first
+    if (empresa_ >= 0 && empresa_ != DM->empresa()) {
+        prepara();
+        return;
+    }
     const int id = conta();
     const QVariant atual = grade_->linhaAtual() >= 0 ? grade_->linha(grade_->linhaAtual()).value(QStringLiteral("IDICONTA")) : QVariant();
     grade_->setLinhas({});

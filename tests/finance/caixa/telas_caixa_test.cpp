@@ -84,6 +84,13 @@ TEST_F(TelasCaixaTest, TheTabShowsTheDefaultAccountAndKeepsTheChosenOneWhenResiz
     EXPECT_EQ(f.conta(), 1) << "resizing or showing the tab again keeps the account";
     EXPECT_EQ(f.grade()->linhas(), 2);
     EXPECT_TRUE(caixas.texts().isEmpty());
+
+    // a company switch keeps the tab open: its next search lists the other company's accounts
+    DM->abre_empresa(2);
+    f.pesquisar();
+    EXPECT_EQ(achar<QComboBox>(f, "cb_conta")->count(), 1);
+    EXPECT_EQ(achar<QComboBox>(f, "cb_conta")->currentText(), QString()) << "company 2 has no default account";
+    EXPECT_EQ(f.grade()->linhas(), 0);
 }
 
 TEST_F(TelasCaixaTest, ReverseDeleteAndReconcileAskAndReport)
@@ -158,6 +165,11 @@ TEST_F(TelasCaixaTest, ImportFromTheTabAndAMalformedFileImportsNothing)
     EXPECT_EQ(f.grade()->linhas(), 3);
     EXPECT_EQ(f.grade()->linha(0).value("ICONE_CONCILIADA"), QStringLiteral("✔"));
     EXPECT_EQ(linhas("select count(*) from icontas where idconta = 2 and conciliada = 1"), 3);
+    f.grade()->setLinhaAtual(0);
+    f.conciliar();
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Não é possivel conciliar o lançamento, pois o mesmo já foi conciliado.")})
+        << "imported rows are reconciled already";
+    caixas.clear();
 
     QString salvo;
     auto antesSalvar = ui::setSalvarHandler([&](const QString& sugerido, const QString&, const QString&) {
