@@ -161,12 +161,17 @@ QString pastaDados()
     return QDir(d).absolutePath();
 }
 
-// Changes whenever the schema or this filling changes.
+// Changes whenever the client tables' schema or this filling changes. Other subsystems' files
+// are left out: a million-client fill takes half an hour and their tables are not searched here.
 QString assinatura()
 {
     QCryptographicHash h(QCryptographicHash::Sha1);
-    for (const auto& f : scripts_do_banco())
-        h.addData(QByteArrayView(f.text.data(), qsizetype(f.text.size())));
+    for (const auto& f : scripts_do_banco()) {
+        const QByteArrayView texto(f.text.data(), qsizetype(f.text.size()));
+        if (!f.name.starts_with("000_") && !QString::fromUtf8(texto).contains(QLatin1String("CLIENTES"), Qt::CaseInsensitive))
+            continue;
+        h.addData(texto);
+    }
     h.addData(QByteArrayView("enchimento 1"));
     return QString::fromLatin1(h.result().toHex().left(12));
 }

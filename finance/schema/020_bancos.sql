@@ -65,12 +65,10 @@ CREATE TABLE PLANODECONTA (
 );
 CREATE SEQUENCE GEN_PLANODECONTA_ID;
 
--- Boletos, one per receivable of a "Boleto (a Prazo)" kind. IDCONTA is the issuing account, kept on
--- the boleto so that its number still counts after a reversal deleted the receivable.
+-- Boletos, one per receivable of a "Boleto (a Prazo)" kind. The start-up upkeep adds IDCONTA.
 CREATE TABLE CONTASREC_BOLETOS (
     IDBOLETO INTEGER NOT NULL,
     IDCONTAREC INTEGER,
-    IDCONTA INTEGER,
     ESPECIE2 VARCHAR(10),
     NOSSONUMERO BIGINT,
     NOSSONUMERODIG VARCHAR(5),
@@ -88,9 +86,6 @@ CREATE TABLE CONTASREC_BOLETOS (
     CONSTRAINT PK_CONTASREC_BOLETOS PRIMARY KEY (IDBOLETO)
 );
 CREATE SEQUENCE GEN_CONTASREC_BOLETOS_ID;
-CREATE INDEX CONTASREC_BLT_IDX_IDCONTA ON CONTASREC_BOLETOS (IDCONTA);
--- the account's highest number in one index step
-CREATE DESCENDING INDEX CONTASREC_BLT_IDX_NOSSONUM ON CONTASREC_BOLETOS (IDCONTA, NOSSONUMERO);
 
 -- Store-credit contracts; their instalments are receivables tagged IDCREDIARIO.
 CREATE TABLE CREDIARIO (

@@ -53,6 +53,16 @@ void envelhece(db::Database& base)
             if (cat.hasTable(it->nome))
                 sql << QStringLiteral("DROP TABLE ") + it->nome;
             break;
+        case PassoEstrutura::Tipo::Indice:
+            if (cat.hasIndex(it->nome))
+                sql << QStringLiteral("DROP INDEX ") + it->nome;
+            break;
+        case PassoEstrutura::Tipo::Gatilho:
+            if (cat.hasTrigger(it->nome))
+                sql << QStringLiteral("DROP TRIGGER ") + it->nome;
+            break;
+        case PassoEstrutura::Tipo::Carga:
+            break;
         }
     }
     for (const QString& s : sql)
@@ -72,7 +82,7 @@ void linhas(db::Database& base)
              "insert into itensos (iditensos, empresa) values (1, 1)",
              "insert into produtos (idproduto, empresa, nprod, descricao, precocompra, qtdedisp, situacao)"
              " values (1, 1, '000001', 'PARAFUSO', 2.5, 10, 'Ativo')",
-             "insert into produtosforne (idprodutosforne, idproduto, idempresa, codigoforne) values (1, 1, 1, 'PF-9')",
+             "insert into produtosforne (idprodutosforne, idproduto, codigoforne) values (1, 1, 'PF-9')",
              "insert into vendas (idvenda, empresa, nvenda, status) values (1, 1, '000001', 'a Faturar')",
              "insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde) values (1, 1, '000001', '000001', 'PARAFUSO', 3)",
              "insert into compras (idcompra, empresa, ncompra) values (1, 1, '000001')",

@@ -136,8 +136,7 @@ class ManutencaoItemTest : public ManutencaoTest, public ::testing::WithParamInt
 {
 };
 
-// Each item deletes company 1's rows of its own tables and nothing else; with a table the
-// schema does not hold yet, the item fails whole and deletes nothing.
+// Each item deletes company 1's rows of its own tables and nothing else.
 TEST_P(ManutencaoItemTest, DeletesItsTablesOfTheCompanyOnly)
 {
     const int i = GetParam();
@@ -154,16 +153,11 @@ TEST_P(ManutencaoItemTest, DeletesItsTablesOfTheCompanyOnly)
         else if (!cat_->hasColumn(t, col))
             ausentes << t + u'.' + col;
     }
-    if (ausentes.isEmpty()) {
-        manutencao::exclui(db, i, 1);
-    } else {
-        EXPECT_THROW(manutencao::exclui(db, i, 1), db::Error);
-        std::cout << "Item \"" << item.texto.toStdString() << "\": o esquema ainda não tem "
-                  << ausentes.join(QStringLiteral(", ")).toStdString() << std::endl;
-    }
+    ASSERT_TRUE(ausentes.isEmpty()) << ausentes.join(QStringLiteral(", ")).toStdString();
+    manutencao::exclui(db, i, 1);
     auto outro = segundoTerminal(); // what was committed
     for (const Linha& l : linhas_) {
-        const bool vai = ausentes.isEmpty() && l.empresa == 1 && proprias.contains(l.tabela);
+        const bool vai = l.empresa == 1 && proprias.contains(l.tabela);
         EXPECT_EQ(existe(*outro, l), !vai) << l.tabela.toStdString() << " empresa " << l.empresa;
     }
 }
