@@ -29,6 +29,14 @@ IMaster* master()
     return m;
 }
 
+void recusa_parada_por_sinal()
+{
+    ISC_STATUS_ARRAY status = {};
+    fb_shutdown_callback(
+        status, [](const int motivo, const int, void*) { return motivo == fb_shutrsn_signal ? 1 : 0; },
+        fb_shut_confirmation, nullptr);
+}
+
 IUtil* util()
 {
     static IUtil* u = master()->getUtilInterface();

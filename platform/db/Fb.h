@@ -11,6 +11,9 @@ namespace db::fb {
 Firebird::IMaster* master();
 Firebird::IUtil* util();
 Firebird::IProvider* provider();
+// The client library stops the engine on SIGINT and SIGTERM, even while the program is still
+// working with it. A program that ends itself on those signals refuses that stop.
+void recusa_parada_por_sinal();
 
 // Turns a failed status into db::Error.
 [[noreturn]] void raise(Firebird::IStatus* status);
