@@ -12,6 +12,8 @@
 #include "tests/support/UiScript.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <tuple>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -492,4 +494,148 @@ TEST_F(ProdutosTest, SavingFromTheEditorKeepsAStockChangeAnotherTerminalCommitte
     EXPECT_EQ(coluna(*depois, QStringLiteral("descricao"), QStringLiteral("idproduto = 1001")).toString(), QStringLiteral("CABO FLEXIVEL"));
     EXPECT_EQ(coluna(*depois, QStringLiteral("qtdemin"), QStringLiteral("idproduto = 1001")).toDouble(), 2);
     EXPECT_EQ(coluna(*depois, QStringLiteral("qtdedisp"), QStringLiteral("idproduto = 1001")).toDouble(), 3) << "the other terminal's stock";
+}
+
+// A supplier code saved on page 5 of a new product waits with product id 0 and takes the product
+// when it is saved; cancelling another new product leaves its code waiting.
+TEST_F(ProdutosTest, SupplierCodesOfANewProductAreLinkedWhenItIsSaved)
+{
+    configura(QStringLiteral("ativa_cod = 'S'"));
+    UiScript caixas;
+    {
+        TCadProdForm f(0);
+        f.show();
+        auto* paginas = achar<QTabWidget>(f, QStringLiteral("PageControl1"));
+        paginas->setCurrentIndex(4);
+        clica(f, QStringLiteral("bt_pf_cadastrar"));
+        digita(f, QStringLiteral("pf_CODIGOFORNE"), QStringLiteral("XP-7"));
+        f.recebe_fornecedor(QStringLiteral("0003"), QStringLiteral("ALFA PECAS"));
+        digita(f, QStringLiteral("pf_PRECO"), QStringLiteral("4,2"));
+        clica(f, QStringLiteral("bt_pf_confirmar"));
+        EXPECT_EQ(f.prodforne_apertou, QStringLiteral("s"));
+        EXPECT_EQ(db::scalar(*segundoTerminal(), QStringLiteral("select idproduto || '|' || idfornecedor || '|' || fornecedor"
+                                                                " from produtosforne where codigoforne = 'XP-7'"))
+                      .toString(),
+                  QStringLiteral("0|0003|ALFA PECAS"))
+            << "committed at once with product id 0";
+        digita(f, QStringLiteral("NPROD"), QStringLiteral("555"));
+        digita(f, QStringLiteral("DESCRICAO"), QStringLiteral("COM FORNECEDOR"));
+        clica(f, QStringLiteral("bt_gravar"));
+        ASSERT_EQ(f.result(), QDialog::Accepted) << caixas.texts().join(u'\n').toStdString();
+        const QVariant id = f.produto().id();
+        EXPECT_EQ(db::scalar(*segundoTerminal(), QStringLiteral("select idproduto || '|' || codigo from produtosforne where codigoforne = 'XP-7'"))
+                      .toString(),
+                  id.toString() + QStringLiteral("|555"));
+    }
+    {
+        TCadProdForm f(0);
+        f.show();
+        achar<QTabWidget>(f, QStringLiteral("PageControl1"))->setCurrentIndex(4);
+        clica(f, QStringLiteral("bt_pf_cadastrar"));
+        digita(f, QStringLiteral("pf_CODIGOFORNE"), QStringLiteral("XP-8"));
+        clica(f, QStringLiteral("bt_pf_confirmar"));
+        f.reject();
+    }
+    EXPECT_EQ(db::scalar(*segundoTerminal(), QStringLiteral("select idproduto from produtosforne where codigoforne = 'XP-8'")).toInt(), 0);
+    // deleting asks with the supplier's name and commits
+    db::Record r = DM->registro(QStringLiteral("PRODUTOSFORNE"));
+    exclui_fornecedor_produto(DM->Database, (r.load(db::scalar(DM->Database, QStringLiteral("select idprodutosforne from produtosforne"
+                                                                                          " where codigoforne = 'XP-8'"))),
+                                             r));
+    EXPECT_EQ(db::scalar(*segundoTerminal(), QStringLiteral("select count(*) from produtosforne")).toInt(), 1);
+}
+
+TEST_F(ProdutosTest, LabelsEmptyTheWholeQueueAndQueueTheProduct)
+{
+    produto(1, QStringLiteral("000001"), QStringLiteral("CABO"), 1, QStringLiteral("7890001"));
+    exec(QStringLiteral("update produtos set precovenda = 5, precovenda2 = 4.5, reforigi = 'R1' where idproduto = 1001"));
+    exec(QStringLiteral("insert into etiquetas (idetiqueta, var1) values (900, 'DE OUTRO')"));
+    DM->Transaction().commitRetaining();
+    UiScript caixas;
+    TCadProdForm f(1001);
+    f.show();
+    auto anterior = ui::setEntradaHandler([](const QString& titulo, const QString& rotulo, QString& texto) {
+        EXPECT_EQ(titulo, QStringLiteral("Quantidade de Etiquetas"));
+        EXPECT_EQ(rotulo, QStringLiteral("Digite a quantidade de etiquetas:"));
+        EXPECT_EQ(texto, QStringLiteral("1"));
+        return false;
+    });
+    clica(f, QStringLiteral("bt_etiqueta"));
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from etiquetas")).toInt(), 1) << "Cancel leaves the queue";
+    ui::setEntradaHandler([](const QString&, const QString&, QString& texto) {
+        texto = QStringLiteral("3");
+        return true;
+    });
+    clica(f, QStringLiteral("bt_etiqueta"));
+    ui::setEntradaHandler(anterior);
+    auto outro = segundoTerminal();
+    EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from etiquetas where var1 = '000001' and var2 = 'R1'"
+                                                " and var3 = 'CABO' and var4 = '7890001' and var5 = 5 and var6 = 4.5")).toInt(),
+              3);
+    EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from etiquetas")).toInt(), 3);
+}
+
+TEST_F(ProdutosTest, SidePagesReadBatchesWithABalanceAndReservationsOfOpenOrders)
+{
+    produto(1, QStringLiteral("000001"), QStringLiteral("CABO"));
+    exec(QStringLiteral("insert into produtoslote (idprodutoslote, empresa, nomelote, numerolote, datainicio, datafinal)"
+                        " values (1, 1, 'LOTE A', 'A1', '2026-01-01', '2027-01-01')"));
+    exec(QStringLiteral("insert into produtoslote (idprodutoslote, empresa, nomelote, numerolote, datainicio, datafinal)"
+                        " values (2, 1, 'LOTE B', 'B1', '2026-01-01', '2026-06-01')"));
+    int id = 0;
+    for (const auto& [lote, tipo, qtde] : std::initializer_list<std::tuple<int, const char*, double>>{
+             {1, "Entrada", 10}, {1, "Saida", 9.995}, {2, "Entrada", 5}, {2, "Saida", 1}})
+        exec(QStringLiteral("insert into produtosloteitens (idprodutosloteitens, idprodutoslote, empresa, nprod, qtde, tipo)"
+                            " values (:id, :l, 1, '000001', :q, :t)"),
+             {{QStringLiteral("id"), ++id}, {QStringLiteral("l"), lote}, {QStringLiteral("q"), qtde},
+              {QStringLiteral("t"), QString::fromLatin1(tipo)}});
+    const auto lotes = lotes_disponiveis(DM->Database, 1, QStringLiteral("000001"));
+    ASSERT_EQ(lotes.size(), 1u) << "a balance of 0.005 is left out";
+    EXPECT_EQ(lotes[0].value(QStringLiteral("NUMEROLOTE")).toString(), QStringLiteral("B1"));
+    EXPECT_DOUBLE_EQ(lotes[0].value(QStringLiteral("TOT")).toDouble(), 4);
+
+    ReservaProduto r = reserva_produto(DM->Database, 1, QStringLiteral("000001"));
+    EXPECT_EQ(r.estoque, 10);
+    EXPECT_EQ(r.reservado, 0) << "no open order";
+    exec(QStringLiteral("insert into vendas (idvenda, empresa, nvenda, status, nomecli) values (1, 1, '000010', 'a Faturar', 'ANA')"));
+    exec(QStringLiteral("insert into ivendas (idivenda, empresa, nvenda, nprod, qtde) values (1, 1, '000010', '000001', 4)"));
+    exec(QStringLiteral("insert into vendas (idvenda, empresa, nvenda, status) values (2, 1, '000011', 'Faturado')"));
+    exec(QStringLiteral("insert into ivendas (idivenda, empresa, nvenda, nprod, qtde) values (2, 1, '000011', '000001', 7)"));
+    r = reserva_produto(DM->Database, 1, QStringLiteral("000001"));
+    EXPECT_EQ(r.estoque, 10);
+    EXPECT_EQ(r.reservado, 4);
+    EXPECT_EQ(r.saldo, 6);
+    ASSERT_EQ(r.pedidos.size(), 1u);
+    EXPECT_EQ(r.pedidos[0].value(QStringLiteral("NOMECLI")).toString(), QStringLiteral("ANA"));
+
+    // statistics count billed sales only
+    exec(QStringLiteral("update vendas set datavenda = :d, vendedor = 'BETO', idcliente = 7, nomecli = 'CARLA' where idvenda = 2"),
+         {{QStringLiteral("d"), QDate::currentDate()}});
+    exec(QStringLiteral("update ivendas set valorprod = 12.5 where idivenda = 2"));
+    const EstatisticasProduto e = estatisticas_produto(DM->Database, 1, QStringLiteral("000001"), QDate::currentDate());
+    EXPECT_EQ(e.cliente, QStringLiteral("7 - CARLA"));
+    EXPECT_EQ(e.vendedor, QStringLiteral("BETO"));
+    EXPECT_EQ(e.precoVenda.toDouble(), 12.5);
+    EXPECT_EQ(e.vendidosMes, 7);
+    EXPECT_EQ(e.vendidos90, 7);
+    EXPECT_TRUE(e.fornecedor.isEmpty());
+    EXPECT_NO_THROW(historico_produto(DM->Database, 1, QStringLiteral("000001"), QDate::currentDate().addDays(-30), QDate::currentDate()));
+}
+
+TEST_F(ProdutosTest, PicturesStayInsideTheirFolder)
+{
+    const QString dir = pasta() + QStringLiteral("/imagens");
+    EXPECT_EQ(arquivo_imagem(dir, QStringLiteral("ABC"), QStringLiteral(".jpg")), dir + QStringLiteral("/ABC.jpg"));
+    EXPECT_TRUE(arquivo_imagem(dir, QStringLiteral("../fora"), QStringLiteral(".jpg")).isEmpty());
+    EXPECT_TRUE(arquivo_imagem(QString(), QStringLiteral("ABC"), QStringLiteral(".jpg")).isEmpty());
+    const QString origem = pasta() + QStringLiteral("/foto.jpg");
+    QFile o(origem);
+    ASSERT_TRUE(o.open(QIODevice::WriteOnly));
+    o.write("JPEG");
+    o.close();
+    QString destino;
+    ASSERT_TRUE(guarda_imagem(origem, dir, QStringLiteral("NOME1"), destino));
+    EXPECT_EQ(destino, dir + QStringLiteral("/NOME1.jpg"));
+    EXPECT_TRUE(QFile::exists(destino));
+    EXPECT_NE(nome_imagem(QDateTime::currentDateTime()), QString());
 }
