@@ -27,6 +27,8 @@ std::vector<PassoEstrutura> le_passos()
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression gatilho(QStringLiteral("^CREATE\\s+TRIGGER\\s+(\\w+)\\s+FOR\\s+(\\w+)"),
                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression visao(QStringLiteral("^CREATE\\s+VIEW\\s+(\\w+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression carga(QStringLiteral("^INSERT\\s+INTO\\s+(\\w+)"),
                                           QRegularExpression::CaseInsensitiveOption);
     std::vector<PassoEstrutura> passos;
@@ -47,6 +49,8 @@ std::vector<PassoEstrutura> le_passos()
                 passos.push_back({PassoEstrutura::Tipo::Indice, m.captured(1).toUpper(), m.captured(2).toUpper(), sql, {}});
             else if ((m = gatilho.match(sql)).hasMatch())
                 passos.push_back({PassoEstrutura::Tipo::Gatilho, m.captured(1).toUpper(), m.captured(2).toUpper(), sql, {}});
+            else if ((m = visao.match(sql)).hasMatch())
+                passos.push_back({PassoEstrutura::Tipo::Visao, m.captured(1).toUpper(), {}, sql, {}});
             else if ((m = carga.match(sql)).hasMatch())
                 passos.push_back({PassoEstrutura::Tipo::Carga, m.captured(1).toUpper(), {}, sql, {}});
             else
@@ -85,6 +89,12 @@ bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, 
             return false;
         db.executeImmediate(p.texto1);
         cat.note(db::Catalog::Kind::Trigger, p.nome, true);
+        return true;
+    case PassoEstrutura::Tipo::Visao:
+        if (cat.hasView(p.nome) || cat.hasTable(p.nome))
+            return false;
+        db.executeImmediate(p.texto1);
+        cat.note(db::Catalog::Kind::View, p.nome, true);
         return true;
     case PassoEstrutura::Tipo::Carga:
         if (!criadas.contains(p.nome))

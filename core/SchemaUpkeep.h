@@ -5,16 +5,16 @@
 
 namespace db { class Catalog; class Database; }
 
-// One step of the start-up upkeep: makes sure that a generator, a table, a column, an index or
-// a trigger exists. A fill step (INSERT INTO t ... SELECT) runs only when its table was created
+// One step of the start-up upkeep: makes sure that a generator, a table, a column, an index, a
+// trigger or a view exists. A fill step (INSERT INTO t ... SELECT) runs only when its table was created
 // by the same run, so a table derived from others starts with their rows.
 struct PassoEstrutura
 {
-    enum class Tipo { Gerador, Tabela, Coluna, Indice, Gatilho, Carga };
+    enum class Tipo { Gerador, Tabela, Coluna, Indice, Gatilho, Carga, Visao };
     Tipo tipo;
-    QString nome;   // generator, table, index or trigger; the filled table of a fill step
+    QString nome;   // generator, table, index, trigger or view; the filled table of a fill step
     QString coluna; // column steps only; the table of index and trigger steps
-    QString texto1; // CREATE GENERATOR / TABLE / INDEX / TRIGGER, the column's type, the INSERT
+    QString texto1; // CREATE GENERATOR / TABLE / INDEX / TRIGGER / VIEW, the column's type, the INSERT
     QString texto2; // generators: SET GENERATOR ... TO 0
     QString objeto() const { return coluna.isEmpty() ? nome : nome + u'.' + coluna; }
 };

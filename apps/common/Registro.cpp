@@ -9,6 +9,7 @@
 #include "reports/telas.h"
 #include "sales/telas.h"
 #include "service_orders/telas.h"
+#include "stock/telas.h"
 
 // Each subsystem registers its commands on the main window and its tabs, dialogs and reports in
 // one routine of its own, named registra_telas_<subsystem>() and declared in that subsystem; a
@@ -24,4 +25,5 @@ void registra_telas()
     registra_telas_finance();
     registra_telas_sales();
     registra_telas_service_orders();
+    registra_telas_stock();
 }

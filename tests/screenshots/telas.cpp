@@ -29,6 +29,18 @@
 #include "registries/unidades/UnidadesForm.h"
 #include "reports/clientes/GeraRelAniForm.h"
 #include "reports/clientes/GeraRelCliForm.h"
+#include "stock/lotes/BuscaLoteForm.h"
+#include "stock/lotes/CadLoteForm.h"
+#include "stock/lotes/FrameLotes.h"
+#include "stock/lotes/HistProdLoteForm.h"
+#include "stock/lotes/ProdLoteHistForm.h"
+#include "stock/lotes/LoteCompraForm.h"
+#include "stock/lotes/LoteProducaoForm.h"
+#include "stock/lotes/LoteVendaForm.h"
+#include "stock/lotes/LoteEntradaForm.h"
+#include "stock/lotes/LoteSaidaForm.h"
+#include "stock/seriais/SerieEntradaForm.h"
+#include "stock/seriais/SerieSaidaForm.h"
 #include "tests/core/PrincipalFixture.h"
 #include "tests/support/Dialogos.h"
 
@@ -326,6 +338,61 @@ TEST_F(Telas, CadastroDeProduto)
     grava(formacao, QStringLiteral("produtos_formacao_preco"));
     TCadProdVeicForm veiculo(1, QStringLiteral("000123"), 1);
     grava(veiculo, QStringLiteral("produtos_veiculo"));
+}
+
+TEST_F(Telas, SeriaisELotes)
+{
+    UiScript caixas;
+    for (const char* sql : {
+             "insert into produtos (idproduto, empresa, nprod, descricao, controlaserial, controlalote) values (901, 1, '000123', 'NOTEBOOK 15 POL', 'Sim', 'Sim')",
+             "insert into produtos (idproduto, empresa, nprod, descricao, controlaserial, controlalote) values (902, 1, '000124', 'MOUSE SEM FIO', 'Sim', 'Sim')",
+             "insert into produtoslote (idprodutoslote, empresa, numerolote, nomelote, datainicio, datafinal, qtdedisp) values (901, 1, 'L2026-01', 'Lote de janeiro', '2026-01-05', '2027-01-05', 12)",
+             "insert into produtoslote (idprodutoslote, empresa, numerolote, nomelote, datainicio, datafinal, qtdedisp) values (902, 1, 'L2026-02', 'Lote de fevereiro', '2026-02-03', '2027-02-03', 4.5)",
+             "insert into produtoslote (idprodutoslote, empresa, numerolote, nomelote, datainicio, qtdedisp) values (903, 1, 'L2025-11', 'Lote antigo', '2025-11-20', 0)",
+             "insert into prodmov (idprodmov, codigo, empresa, tipo, historico, data, numeropedido) values (901, '000001', 1, 'Entrada', 'Pedido de Compra', '2026-02-03', '0031')",
+             "insert into produtosloteitens (idprodutosloteitens, idprodutoslote, idprodmov, idiprodmov, empresa, nprod, tipo, qtde) values (901, 901, 901, 0, 1, '000123', 'Entrada', 12)",
+             "insert into produtosloteitens (idprodutosloteitens, idprodutoslote, idprodmov, idiprodmov, empresa, nprod, tipo, qtde) values (902, 902, 901, 0, 1, '000123', 'Entrada', 4.5)",
+             "insert into produtosserial (idprodutosserial, codigo, serial, empresa, status) values (901, '000123', 'NB-0001', 1, 'Disponível')",
+             "insert into produtosserial (idprodutosserial, codigo, serial, empresa, status) values (902, '000123', 'NB-0002', 1, 'Disponível')",
+         })
+        db::execute(DM->Database, QString::fromUtf8(sql));
+    const MovimentoGravado mov{901, QStringLiteral("000001"), QStringLiteral("0031"), 1, movimento::entrada};
+    const std::vector<UnidadeSerie> unidades = {{QStringLiteral("000123"), QStringLiteral("NOTEBOOK 15 POL"), QStringLiteral("SN008")},
+                                                {QStringLiteral("000123"), QStringLiteral("NOTEBOOK 15 POL"), QStringLiteral("SN009")},
+                                                {QStringLiteral("000124"), QStringLiteral("MOUSE SEM FIO"), QString()}};
+    TSerieEntradaForm entrada(DM->Database, mov, unidades);
+    texto(entrada, "ed_prefixo", QStringLiteral("SN"));
+    grava(entrada, QStringLiteral("seriais_entrada"));
+    TSerieSaidaForm saida(DM->Database, mov, {unidades[0], unidades[1]});
+    saida.defineSerial(0, QStringLiteral("NB-0002"));
+    grava(saida, QStringLiteral("seriais_saida"));
+
+    TFrameLotes lotes;
+    lotes.resize(kTela);
+    lotes.show();
+    lotes.pesquisar();
+    grava(lotes, QStringLiteral("lotes_lista"), kTela);
+    TCadLoteForm cadastro(901);
+    grava(cadastro, QStringLiteral("lotes_cadastro"));
+    TBuscaLoteForm busca(QStringLiteral("000123"), QStringLiteral("venda"), {});
+    grava(busca, QStringLiteral("lotes_busca"));
+    TLoteCompraForm compra;
+    compra.ncompra = QStringLiteral("0031");
+    compra.define(QStringLiteral("000123"), QStringLiteral("NOTEBOOK 15 POL"), 3);
+    grava(compra, QStringLiteral("lotes_compra"));
+    const LinhaLote linha{901, 1, QStringLiteral("5"), QStringLiteral("000123"), movimento::saida, 6};
+    TLoteSaidaForm sai(linha, QStringLiteral("NOTEBOOK 15 POL"));
+    sai.defineQtde(0, QStringLiteral("4"));
+    grava(sai, QStringLiteral("lotes_saida"));
+    TLoteEntradaForm ent(linha, QStringLiteral("NOTEBOOK 15 POL"));
+    ent.show();
+    ent.pesquisar();
+    grava(ent, QStringLiteral("lotes_entrada"));
+    THistProdLoteForm hist;
+    hist.nlote = QStringLiteral("L2026-01");
+    hist.show();
+    hist.pesquisar();
+    grava(hist, QStringLiteral("lotes_historico"));
 }
 
 TEST_F(Telas, Ferramentas)

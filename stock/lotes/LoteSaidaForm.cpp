@@ -1,0 +1,156 @@
+#include "stock/lotes/LoteSaidaForm.h"
+
+#include "core/DM.h"
+#include "platform/db/Error.h"
+#include "platform/ui/Formulario.h"
+#include "platform/ui/Messages.h"
+#include "stock/lotes/CadLoteForm.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+
+namespace {
+
+QString titulo(const QString& descricao)
+{
+    return QStringLiteral("Movimentação de Estoque - Lote") + QStringLiteral(" [") + descricao + u']';
+}
+
+constexpr Qt::WindowFlags kSemFechar = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+
+// "Qtde" takes digits and one decimal comma.
+class EdicaoQtde : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* e = new QLineEdit(pai);
+        e->setObjectName(QStringLiteral("ed_qtde"));
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,12}(,\\d{0,6})?")), e));
+        return e;
+    }
+};
+
+constexpr int kQtde = 6;
+
+} // namespace
+
+TLoteSaidaForm::TLoteSaidaForm(const LinhaLote& linha, const QString& descricao, QWidget* parent)
+    : QDialog(parent, kSemFechar), linha_(linha)
+{
+    setObjectName(QStringLiteral("LoteSaidaForm"));
+    setWindowTitle(titulo(descricao));
+    grade_ = new QTableWidget(0, 7, this);
+    grade_->setObjectName(QStringLiteral("grade"));
+    grade_->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("Número"), QStringLiteral("Descrição"),
+                                       QStringLiteral("Disponível"), QStringLiteral("Data Inicio"), QStringLiteral("Validade"),
+                                       QStringLiteral("Qtde")});
+    grade_->verticalHeader()->hide();
+    grade_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grade_->setItemDelegateForColumn(kQtde, new EdicaoQtde(grade_));
+    const int larguras[] = {50, 100, 220, 80, 80, 80, 70};
+    for (int c = 0; c < 7; ++c)
+        grade_->setColumnWidth(c, larguras[c]);
+    try {
+        saldos_ = saldos_produto(DM->Database, linha.empresa, linha.nprod);
+    } catch (const db::Error& e) {
+        ui::erro(e.message());
+    }
+    grade_->setRowCount(int(saldos_.size()));
+    const auto data = [](const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); };
+    for (int i = 0; i < int(saldos_.size()); ++i) {
+        const SaldoLote& s = saldos_[size_t(i)];
+        const QString textos[] = {s.idlote.toString(), s.numero, s.descricao, QLocale().toString(s.saldo, 'f', 3),
+                                  data(s.inicio), data(s.validade), QString()};
+        for (int c = 0; c < 7; ++c) {
+            auto* item = new QTableWidgetItem(textos[c]);
+            if (c == kQtde)
+                item->setBackground(QColor(Qt::yellow));
+            else
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            if (c == 0 || c == 3 || c == kQtde)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grade_->setItem(i, c, item);
+        }
+    }
+    auto* selecionar = ui::botao(this, QStringLiteral("bt_selecionar"), QStringLiteral("Selecionar"));
+    auto* base = new QHBoxLayout;
+    base->addStretch(1);
+    base->addWidget(selecionar);
+    auto* todo = new QVBoxLayout(this);
+    todo->addWidget(grade_, 1);
+    todo->addLayout(base);
+    connect(selecionar, &QPushButton::clicked, this, &TLoteSaidaForm::selecionar);
+    connect(grade_, &QTableWidget::currentCellChanged, this, [this](int, int, int anterior, int) { confereLinha(anterior); });
+    connect(grade_, &QTableWidget::cellChanged, this, [this](int l, int c) {
+        if (c == kQtde)
+            confereLinha(l);
+    });
+    resize(720, 360);
+}
+
+void TLoteSaidaForm::defineQtde(int linha, const QString& texto)
+{
+    grade_->item(linha, kQtde)->setText(texto);
+}
+
+void TLoteSaidaForm::confereLinha(int linha)
+{
+    if (linha < 0 || linha >= int(saldos_.size()))
+        return;
+    QTableWidgetItem* item = grade_->item(linha, kQtde);
+    qint64 q = 0;
+    if (item->text().isEmpty() || (le_quantidade(item->text(), q) && q <= milionesimos(saldos_[size_t(linha)].saldo)))
+        return;
+    QSignalBlocker b(grade_);
+    item->setText(QString());
+    ui::erro(QStringLiteral("Quantidade indisponível."));
+}
+
+void TLoteSaidaForm::selecionar()
+{
+    std::vector<qint64> partes;
+    std::vector<SaidaLote> saidas;
+    bool legivel = true;
+    for (int i = 0; i < int(saldos_.size()); ++i) {
+        const QString t = grade_->item(i, kQtde)->text();
+        qint64 q = 0;
+        legivel = legivel && le_quantidade(t, q);
+        if (t.trimmed().isEmpty())
+            continue;
+        partes.push_back(q);
+        saidas.push_back({saldos_[size_t(i)].idlote, double(q) / 1e6});
+    }
+    if (!legivel || !soma_confere(partes, linha_.qtde)) {
+        ui::erro(QStringLiteral("A soma da quantidade a retirar do(s) lote(s) não está de acordo com a quantidade da movimentação."));
+        return;
+    }
+    if (ui::show({QStringLiteral("Confirma saída dos lotes no estoque?"), QStringLiteral("ATENÇÃO"), ui::Icon::Warning,
+                  ui::Buttons::YesNo})
+        != ui::Answer::Yes)
+        return;
+    try {
+        grava_lotes_saida(DM->Database, linha_, saidas);
+    } catch (const db::Error& e) {
+        ui::erro(e.message());
+        return;
+    }
+    gravado_ = true;
+    accept();
+}
+
+void TLoteSaidaForm::closeEvent(QCloseEvent* e)
+{
+    if (gravado_)
+        e->accept();
+    else
+        e->ignore();
+}

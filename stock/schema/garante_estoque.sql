@@ -1,0 +1,67 @@
+-- Start-up upkeep of the stock ledger: objects a database gets at its next start when it lacks
+-- them, whatever version it is at. A database that already holds its own stock triggers or
+-- movement view keeps them.
+
+-- What the serial pickers and the removal of a movement write on each unit.
+ALTER TABLE PRODUTOSSERIAL ADD CODIGOMOVIMENTO VARCHAR(50);
+ALTER TABLE PRODUTOSSERIAL ADD CODIGOMOVIMENTOSAIDA VARCHAR(50);
+ALTER TABLE PRODUTOSSERIAL ADD NUMEROPEDIDOV VARCHAR(20);
+-- the exit picker looks units up by product, company and state
+CREATE INDEX PRODUTOSSERIAL_IDX_CODIGO ON PRODUTOSSERIAL (CODIGO, EMPRESA);
+CREATE INDEX PRODUTOSSERIAL_IDX_IDPRODMOV ON PRODUTOSSERIAL (IDPRODMOV);
+
+-- The stock rule: a line with STATUS 2 moves its product's QTDEDISP, up for an 'Entrada' line and
+-- down for any other type; STATUS 1 lines never touch it. An empty stock or quantity counts as 0.
+SET TERM ^ ;
+CREATE TRIGGER IPRODMOV_AI0 FOR IPRODMOV ACTIVE AFTER INSERT POSITION 0
+AS
+BEGIN
+    IF (NEW.STATUS = 2) THEN
+        UPDATE PRODUTOS
+        SET QTDEDISP = COALESCE(QTDEDISP, 0) + IIF(NEW.TIPO = 'Entrada', 1, -1) * COALESCE(NEW.QTDEENT, 0)
+        WHERE NPROD = NEW.NPROD AND EMPRESA = NEW.EMPRESA;
+END^
+
+CREATE TRIGGER IPRODMOV_BD0 FOR IPRODMOV ACTIVE BEFORE DELETE POSITION 0
+AS
+BEGIN
+    IF (OLD.STATUS = 2) THEN
+        UPDATE PRODUTOS
+        SET QTDEDISP = COALESCE(QTDEDISP, 0) - IIF(OLD.TIPO = 'Entrada', 1, -1) * COALESCE(OLD.QTDEENT, 0)
+        WHERE NPROD = OLD.NPROD AND EMPRESA = OLD.EMPRESA;
+END^
+
+-- The old line's effect out, the new line's in. A change that moves nothing (the renumbering of a
+-- manual movement's lines) leaves the product rows alone, so it never waits on another terminal.
+CREATE TRIGGER IPRODMOV_BU0 FOR IPRODMOV ACTIVE BEFORE UPDATE POSITION 0
+AS
+BEGIN
+    IF (OLD.STATUS IS NOT DISTINCT FROM NEW.STATUS AND OLD.TIPO IS NOT DISTINCT FROM NEW.TIPO
+        AND OLD.QTDEENT IS NOT DISTINCT FROM NEW.QTDEENT AND OLD.NPROD IS NOT DISTINCT FROM NEW.NPROD
+        AND OLD.EMPRESA IS NOT DISTINCT FROM NEW.EMPRESA) THEN
+        EXIT;
+    IF (OLD.STATUS = 2) THEN
+        UPDATE PRODUTOS
+        SET QTDEDISP = COALESCE(QTDEDISP, 0) - IIF(OLD.TIPO = 'Entrada', 1, -1) * COALESCE(OLD.QTDEENT, 0)
+        WHERE NPROD = OLD.NPROD AND EMPRESA = OLD.EMPRESA;
+    IF (NEW.STATUS = 2) THEN
+        UPDATE PRODUTOS
+        SET QTDEDISP = COALESCE(QTDEDISP, 0) + IIF(NEW.TIPO = 'Entrada', 1, -1) * COALESCE(NEW.QTDEENT, 0)
+        WHERE NPROD = NEW.NPROD AND EMPRESA = NEW.EMPRESA;
+END^
+SET TERM ; ^
+
+-- The movement report's rows: every line that belongs to a movement, with the movement's type,
+-- history, date and number and the product's registry columns.
+CREATE VIEW VIPRODMOV (IDIPRODMOV, NPROD, DESCRICAO, REFORIGI, GRUPO, LOCALIZA, CLASSE, QTDEENT, VALOR,
+                       VALORTOTAL, EMPRESA, TIPO, HISTORICO, DATA, NUMEROPEDIDO, PRECOCOMPRA) AS
+SELECT I.IDIPRODMOV, I.NPROD, I.DESCRICAO, P.REFORIGI, P.GRUPO, P.LOCALIZA, P.CLASSE, I.QTDEENT, I.VALOR,
+       I.VALORTOTAL, I.EMPRESA, M.TIPO, M.HISTORICO, M.DATA, M.NUMEROPEDIDO, P.PRECOCOMPRA
+FROM IPRODMOV I
+JOIN PRODMOV M ON M.CODIGO = I.CODIGOMOVIMENTO AND M.EMPRESA = I.EMPRESA
+LEFT JOIN PRODUTOS P ON P.NPROD = I.NPROD AND P.EMPRESA = I.EMPRESA;
+
+-- One number per movement of a company, so two terminals never share one; the company's highest
+-- number is one step down this index. Last of the file: a database whose older movements share a
+-- number refuses it, and the steps above must not wait for that.
+CREATE UNIQUE DESCENDING INDEX PRODMOV_IDX_EMPRESA_CODIGO ON PRODMOV (EMPRESA, CODIGO);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "stock/seriais/SerieForm.h"
+
+#include <set>
+
+// The exit serial dialog: one available serial number per unit that left, picked from a list.
+class TSerieSaidaForm : public TSerieForm
+{
+    Q_OBJECT
+public:
+    TSerieSaidaForm(db::Database& db, const MovimentoGravado& mov, const std::vector<UnidadeSerie>& unidades,
+                    QWidget* parent = nullptr);
+
+    // The choices of a unit's list: an empty entry, then the product's available serial texts.
+    QStringList opcoes(int unidade) const;
+    void grava();
+    bool baixada(int unidade) const { return baixadas_.count(unidade) > 0; }
+
+private:
+    std::set<int> baixadas_; // units already booked by an earlier "Gravar"
+};
+
+// Opens the exit dialog over the serial-controlled lines of the document just moved out (a manual
+// exit, a sales order, a service order); nothing opens when it has none.
+void abre_series_saida(db::Database& db, const MovimentoGravado& mov, const FonteSeries& fonte, QWidget* pai = nullptr);

@@ -1,0 +1,130 @@
+#include "stock/seriais/seriais.h"
+
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/db/Savepoint.h"
+
+#include <cmath>
+
+namespace {
+
+// a text bound as '' rather than NULL, as the grid's empty cells are stored and compared
+QString texto(const QString& s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+} // namespace
+
+std::vector<UnidadeSerie> unidades_serie(db::Database& db, int empresa, const FonteSeries& fonte)
+{
+    QString sql;
+    QVariant chave = fonte.chave;
+    const QString caudas = QStringLiteral(" and p.controlaserial = 'Sim' and i.empresa = :pempresa and p.empresa = :pempresa");
+    switch (fonte.tipo) {
+    case FonteSeries::Movimento:
+        sql = QStringLiteral("select i.nprod, i.descricao, i.qtdeent from iprodmov i inner join produtos p on p.nprod = i.nprod"
+                             " and p.empresa = i.empresa where i.codigomovimento = :chave") + caudas + QStringLiteral(" order by i.idiprodmov");
+        break;
+    case FonteSeries::Compra:
+        sql = QStringLiteral("select i.nprod, i.descricao, i.qtdeent from icompra i left join produtos p on p.nprod = i.nprod"
+                             " and p.empresa = i.empresa where i.ncompra = :chave") + caudas + QStringLiteral(" order by i.idicompra");
+        break;
+    case FonteSeries::Venda:
+        sql = QStringLiteral("select i.nprod, i.descricao, i.qtde from ivendas i left join produtos p on p.nprod = i.nprod"
+                             " and p.empresa = i.empresa where i.nvenda = :chave") + caudas + QStringLiteral(" order by i.idivenda");
+        break;
+    case FonteSeries::OrdemServico:
+        chave = fonte.chave.toInt();
+        sql = QStringLiteral("select i.nprod, i.descricao, i.qtde from osprod i left join produtos p on p.nprod = i.nprod"
+                             " and p.empresa = i.empresa where i.idordem = :chave")
+              + (fonte.somenteMarcadas ? QStringLiteral(" and i.baixa = 'Sim'") : QString()) + caudas
+              + QStringLiteral(" order by i.idosprod");
+        break;
+    }
+    db::Query q(db, sql);
+    q.bind(QStringLiteral("chave"), chave).bind(QStringLiteral("pempresa"), empresa);
+    q.open();
+    std::vector<UnidadeSerie> r;
+    for (const db::Row& l : q.fetchAll()) {
+        // the default rounding mode takes halves to the even number
+        const double n = std::nearbyint(l[2].toDouble());
+        for (int i = 0; i < n; ++i)
+            r.push_back({l[0].toString(), l[1].toString(), {}});
+    }
+    return r;
+}
+
+QString serial_gerado(const QString& prefixo, int inicio, int digitos, int i)
+{
+    QString n = QString::number(qint64(inicio) + i - 1);
+    n = n.size() < digitos ? n.rightJustified(digitos, u'0') : n.left(digitos);
+    return prefixo + n;
+}
+
+void grava_seriais_entrada(db::Database& db, const MovimentoGravado& mov, const std::vector<UnidadeSerie>& unidades)
+{
+    db::inSavepoint(db, [&] {
+        db::Query q(db, QStringLiteral("insert into produtosserial (idprodutosserial, codigo, serial, codigomovimento, idprodmov,"
+                                       " empresa, status) values (gen_id(gen_produtosserial_id, 1), :codigo, :serial, :mov,"
+                                       " :idprodmov, :pempresa, :status)"));
+        for (const UnidadeSerie& u : unidades) {
+            q.bind(QStringLiteral("codigo"), u.codigo)
+                .bind(QStringLiteral("serial"), texto(u.serial))
+                .bind(QStringLiteral("mov"), mov.codigo)
+                .bind(QStringLiteral("idprodmov"), mov.idprodmov)
+                .bind(QStringLiteral("pempresa"), mov.empresa)
+                .bind(QStringLiteral("status"), serie::disponivel);
+            q.exec();
+        }
+    });
+    db.transaction().commitRetaining();
+}
+
+QStringList seriais_disponiveis(db::Database& db, int empresa, const QString& codigo)
+{
+    db::Query q(db, QStringLiteral("select serial from produtosserial where status = 'Disponível' and codigo = :codigo"
+                                   " and empresa = :pempresa group by serial order by serial"));
+    q.bind(QStringLiteral("codigo"), codigo).bind(QStringLiteral("pempresa"), empresa);
+    q.open();
+    QStringList r;
+    for (const db::Row& l : q.fetchAll())
+        r << l[0].toString();
+    return r;
+}
+
+BaixaSerial baixa_serial(db::Database& db, const MovimentoGravado& mov, const QString& codigo, const QString& serial)
+{
+    const BaixaSerial nenhum = texto(serial).isEmpty() ? BaixaSerial::Vazio : BaixaSerial::Indisponivel;
+    db::Query livres(db, QStringLiteral("select idprodutosserial from produtosserial where status = 'Disponível'"
+                                        " and serial = :serial and codigo = :codigo and empresa = :pempresa order by idprodutosserial"));
+    livres.bind(QStringLiteral("serial"), texto(serial)).bind(QStringLiteral("codigo"), codigo).bind(QStringLiteral("pempresa"), mov.empresa);
+    livres.open();
+    for (const db::Row& l : livres.fetchAll()) {
+        // taken only while still available: a unit another terminal took since the read is
+        // left to it, and one it is taking right now (its row locked) as well
+        db::Query q(db, QStringLiteral("update produtosserial set status = 'Indisponível', numeropedidov = :pedido,"
+                                       " idprodmov = :idprodmov, codigomovimentosaida = :mov"
+                                       " where idprodutosserial = :id and empresa = :pempresa and status = 'Disponível'"
+                                       " returning idprodutosserial"));
+        q.bind(QStringLiteral("pedido"), mov.numeropedido)
+            .bind(QStringLiteral("idprodmov"), mov.idprodmov)
+            .bind(QStringLiteral("mov"), mov.codigo)
+            .bind(QStringLiteral("id"), l[0])
+            .bind(QStringLiteral("pempresa"), mov.empresa);
+        try {
+            q.exec();
+        } catch (const db::Error& e) {
+            if (!e.isLockConflict())
+                throw;
+            continue;
+        }
+        const bool baixado = !q.value(0).isNull();
+        q.close();
+        if (baixado) {
+            db.transaction().commitRetaining();
+            return BaixaSerial::Baixado;
+        }
+    }
+    return nenhum;
+}

@@ -1,0 +1,11 @@
+#include "stock/telas.h"
+
+#include "core/Telas.h"
+#include "stock/lotes/FrameLotes.h"
+
+void registra_telas_stock()
+{
+    // The lots tab; the main window offers it unless the settings turn lots off. The lot, serial
+    // and movement dialogs are opened by the documents that move stock.
+    telas::registra_aba<TFrameLotes>(QStringLiteral("Lotes"));
+}
