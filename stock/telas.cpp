@@ -2,10 +2,13 @@
 
 #include "core/Telas.h"
 #include "stock/lotes/FrameLotes.h"
+#include "stock/lotes/ProdLoteHistForm.h"
 
 void registra_telas_stock()
 {
     // The lots tab; the main window offers it unless the settings turn lots off. The lot, serial
     // and movement dialogs are opened by the documents that move stock.
     telas::registra_aba<TFrameLotes>(QStringLiteral("Lotes"));
+    // the lots of a movement line, opened from the product editor's movement history
+    telas::registra_dialogo<TProdLoteHistForm>(QStringLiteral("TProdLoteHistForm"));
 }

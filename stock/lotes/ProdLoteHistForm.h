@@ -8,6 +8,10 @@ namespace ui { class Grade; }
 class TProdLoteHistForm : public QDialog
 {
     Q_OBJECT
+    // the product editor fills them by name, through the screen registry
+    Q_PROPERTY(QString nprod MEMBER nprod)
+    Q_PROPERTY(QString idiprodmov MEMBER idiprodmov)
+    Q_PROPERTY(QString idprodmov MEMBER idprodmov)
 public:
     explicit TProdLoteHistForm(QWidget* parent = nullptr);
     QString nprod;

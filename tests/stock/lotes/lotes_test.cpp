@@ -1,4 +1,6 @@
 #include "core/DM.h"
+#include "core/Telas.h"
+#include "stock/telas.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Grade.h"
 #include "stock/lotes/BuscaLoteForm.h"
@@ -314,9 +316,14 @@ TEST_F(LotesTest, LotsOfAMovementLine)
 {
     db::execute(DM->Database, QStringLiteral("insert into produtosloteitens (idprodutosloteitens, idprodutoslote, idprodmov, idiprodmov, empresa, nprod, tipo, qtde)"
                                              " values (20, 2, 1, 77, 1, 'A', 'Saída', 3)"));
-    TProdLoteHistForm f;
-    f.nprod = QStringLiteral("A");
-    f.idiprodmov = QStringLiteral("77");
+    // as the product editor opens it: by name, its fields set by name
+    registra_telas_stock();
+    const telas::Dialogo* dialogo = telas::dialogo(QStringLiteral("TProdLoteHistForm"));
+    ASSERT_NE(dialogo, nullptr);
+    std::unique_ptr<QDialog> aberto(dialogo->fabrica(nullptr));
+    auto& f = dynamic_cast<TProdLoteHistForm&>(*aberto);
+    f.setProperty("nprod", QStringLiteral("A"));
+    f.setProperty("idiprodmov", QStringLiteral("77"));
     f.show();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Lote da Movimentação do Estoque"));
     EXPECT_EQ(coluna(*f.grade(), QStringLiteral("NUMEROLOTE")), QStringList{QStringLiteral("L2")});
