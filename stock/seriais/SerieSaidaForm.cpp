@@ -50,7 +50,7 @@ TSerieSaidaForm::TSerieSaidaForm(db::Database& db, const MovimentoGravado& mov, 
 
 QStringList TSerieSaidaForm::opcoes(int unidade) const
 {
-    return QStringList{QString()} + seriais_disponiveis(db_, mov_.empresa, codigo(unidade));
+    return QStringList{QString()} + seriais_para_saida(db_, mov_.empresa, codigo(unidade));
 }
 
 void TSerieSaidaForm::grava()

@@ -81,7 +81,7 @@ void grava_seriais_entrada(db::Database& db, const MovimentoGravado& mov, const 
     db.transaction().commitRetaining();
 }
 
-QStringList seriais_disponiveis(db::Database& db, int empresa, const QString& codigo)
+QStringList seriais_para_saida(db::Database& db, int empresa, const QString& codigo)
 {
     db::Query q(db, QStringLiteral("select serial from produtosserial where status = 'Disponível' and codigo = :codigo"
                                    " and empresa = :pempresa group by serial order by serial"));

@@ -50,7 +50,7 @@ QString serial_gerado(const QString& prefixo, int inicio, int digitos, int i);
 void grava_seriais_entrada(db::Database& db, const MovimentoGravado& mov, const std::vector<UnidadeSerie>& unidades);
 
 // The product's available serial texts, each once, sorted.
-QStringList seriais_disponiveis(db::Database& db, int empresa, const QString& codigo);
+QStringList seriais_para_saida(db::Database& db, int empresa, const QString& codigo);
 
 // Takes one available unit of the product with that serial text for the exit movement and
 // commits keeping the transaction open. A unit that another terminal took (or is taking) is never
