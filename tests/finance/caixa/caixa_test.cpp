@@ -1,3 +1,4 @@
+#include "apps/common/Inicio.h"
 #include "core/DM.h"
 #include "finance/caixa/caixa.h"
 #include "platform/db/Query.h"
