@@ -61,6 +61,10 @@ void envelhece(db::Database& base)
             if (cat.hasTrigger(it->nome))
                 sql << QStringLiteral("DROP TRIGGER ") + it->nome;
             break;
+        case PassoEstrutura::Tipo::Visao:
+            if (cat.hasView(it->nome))
+                sql << QStringLiteral("DROP VIEW ") + it->nome;
+            break;
         case PassoEstrutura::Tipo::Carga:
             break;
         }
