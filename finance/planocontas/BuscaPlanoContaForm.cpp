@@ -1,6 +1,7 @@
 #include "finance/planocontas/BuscaPlanoContaForm.h"
 
 #include "core/DM.h"
+#include "finance/planocontas/planocontas.h"
 #include "platform/ui/Messages.h"
 
 TBuscaPlanoContaForm::TBuscaPlanoContaForm(RecebePlanoConta* receptor, QWidget* parent)
@@ -15,12 +16,8 @@ TBuscaPlanoContaForm::TBuscaPlanoContaForm(RecebePlanoConta* receptor, QWidget* 
 ui::ConsultaBusca TBuscaPlanoContaForm::consulta(int, const QString& texto)
 {
     // not size-guarded: the chart is short
-    ui::ConsultaBusca c{QStringLiteral("select * from planodeconta where tipo = :tipo"), {{QStringLiteral("tipo"), tipo}}};
-    const QString t = texto.trimmed().toUpper();
-    if (!t.isEmpty()) {
-        c.sql += QStringLiteral(" and UPPER(descricao) like :t escape '\\'");
-        c.parametros[QStringLiteral("t")] = u'%' + db::likeEscape(t) + u'%';
-    }
+    ui::ConsultaBusca c;
+    c.sql = sql_busca_planos(tipo, texto, c.parametros);
     return c;
 }
 

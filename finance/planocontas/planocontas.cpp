@@ -16,16 +16,24 @@ std::vector<db::Row> planos(db::Database& db, QStringList& colunas)
     return q.fetchAll();
 }
 
-std::vector<db::Row> busca_planos(db::Database& db, const QString& tipo, const QString& texto, QStringList& colunas)
+QString sql_busca_planos(const QString& tipo, const QString& texto, QVariantHash& p)
 {
     QString sql = QStringLiteral("select * from planodeconta where tipo = :tipo");
+    p[QStringLiteral("tipo")] = tipo;
     const QString t = texto.trimmed().toUpper();
-    if (!t.isEmpty())
+    if (!t.isEmpty()) {
         sql += QStringLiteral(" and UPPER(descricao) like :t escape '\\'");
-    db::Query q(db, sql + QStringLiteral(" order by descricao"));
-    q.bind(QStringLiteral("tipo"), tipo);
-    if (!t.isEmpty())
-        q.bind(QStringLiteral("t"), u'%' + db::likeEscape(t) + u'%');
+        p[QStringLiteral("t")] = u'%' + db::likeEscape(t) + u'%';
+    }
+    return sql;
+}
+
+std::vector<db::Row> busca_planos(db::Database& db, const QString& tipo, const QString& texto, QStringList& colunas)
+{
+    QVariantHash p;
+    db::Query q(db, sql_busca_planos(tipo, texto, p) + QStringLiteral(" order by descricao"));
+    for (auto it = p.cbegin(); it != p.cend(); ++it)
+        q.bind(it.key(), it.value());
     q.open();
     colunas = q.columns();
     return q.fetchAll();

@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 
 #include <QString>
+#include <QVariantHash>
 #include <vector>
 
 // Rules of the chart of accounts (no widgets): one tree for every company, each row coded by its
@@ -16,6 +17,8 @@ QString descricao_plano(const QString& codigo, const QString& nome);
 // Every row ordered by display name (every column).
 std::vector<db::Row> planos(db::Database& db, QStringList& colunas);
 // The picker's search: rows of one type whose display name holds `texto` in any case.
+// The picker's statement: rows of `tipo` whose name contains `texto` (case-insensitive, literal).
+QString sql_busca_planos(const QString& tipo, const QString& texto, QVariantHash& p);
 std::vector<db::Row> busca_planos(db::Database& db, const QString& tipo, const QString& texto, QStringList& colunas);
 
 // What refuses a row: a code another row has, a parent code that does not exist, a parent of

@@ -34,11 +34,8 @@ TFrameFuncionarios::TFrameFuncionarios(QWidget* parent) : ui::ListaFrame(DM->Dat
 
 ui::Consulta TFrameFuncionarios::consulta(int criterio, const QString& texto)
 {
-    QVariantHash p{{QStringLiteral("pempresa"), DM->empresa()}};
-    const QString f = filtro_funcionarios(CriterioFuncionario(criterio), texto, inativos(), p);
     ui::Consulta c;
-    c.sql = QStringLiteral("select * from funcionarios where empresa = :pempresa") + f;
-    c.parametros = p;
+    c.sql = sql_lista_funcionarios(DM->empresa(), CriterioFuncionario(criterio), texto, inativos(), c.parametros);
     return c;
 }
 

@@ -49,6 +49,13 @@ QString filtro_funcionarios(CriterioFuncionario criterio, const QString& texto, 
     return f + QStringLiteral(" and UPPER(%1) like %2 escape '\\'").arg(QLatin1String(coluna), db::searchParam(QStringLiteral("t")));
 }
 
+QString sql_lista_funcionarios(const QVariant& empresa, CriterioFuncionario criterio, const QString& texto, bool inativos,
+                               QVariantHash& p)
+{
+    p[QStringLiteral("pempresa")] = empresa;
+    return QStringLiteral("select * from funcionarios where empresa = :pempresa") + filtro_funcionarios(criterio, texto, inativos, p);
+}
+
 void inicia_funcionario(db::Record& f)
 {
     f.clear();

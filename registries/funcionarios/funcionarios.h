@@ -21,6 +21,9 @@ const QStringList& criterios_funcionario();
 // " and ..." of the list's filters (inactive rows unless asked for, then the text by the
 // criterion, ignoring case), binding the text into `parametros`.
 QString filtro_funcionarios(CriterioFuncionario criterio, const QString& texto, bool inativos, QVariantHash& parametros);
+// The list's statement: the company's employees through the filters above.
+QString sql_lista_funcionarios(const QVariant& empresa, CriterioFuncionario criterio, const QString& texto, bool inativos,
+                               QVariantHash& parametros);
 
 // A new employee: registered today, active, technician and seller, no commissions.
 void inicia_funcionario(db::Record& funcionario);

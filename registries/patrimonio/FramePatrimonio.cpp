@@ -1,6 +1,7 @@
 #include "registries/patrimonio/FramePatrimonio.h"
 
 #include "core/DM.h"
+#include "core/principal.h"
 #include "core/programa.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Formulario.h"
@@ -56,7 +57,7 @@ void TFramePatrimonio::atualizaDepartamentos()
     departamento_->clear();
     departamento_->addItem(QString());
     try {
-        departamento_->addItems(lista_grupofin(DM->Database, DM->empresa(), QStringLiteral("CC")));
+        departamento_->addItems(descricoes_grupofin(DM->Database, DM->empresa(), QStringLiteral("CC")));
     } catch (const db::Error&) {
         // the filter only offers what it could read
     }
@@ -71,11 +72,9 @@ void TFramePatrimonio::resizeEvent(QResizeEvent* e)
 
 ui::Consulta TFramePatrimonio::consulta(int criterio, const QString& texto)
 {
-    QVariantHash p{{QStringLiteral("pempresa"), DM->empresa()}};
     ui::Consulta c;
-    c.sql = QStringLiteral("select * from ferramentas where empresa = :pempresa")
-            + filtro_patrimonio(CriterioPatrimonio(criterio), texto, departamento_->currentText(), inativos(), p);
-    c.parametros = p;
+    c.sql = sql_lista_patrimonio(DM->empresa(), CriterioPatrimonio(criterio), texto, departamento_->currentText(), inativos(),
+                                 c.parametros);
     return c;
 }
 

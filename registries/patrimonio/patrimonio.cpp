@@ -47,6 +47,14 @@ QString filtro_patrimonio(CriterioPatrimonio criterio, const QString& texto, con
     return f;
 }
 
+QString sql_lista_patrimonio(const QVariant& empresa, CriterioPatrimonio criterio, const QString& texto,
+                             const QString& departamento, bool inativos, QVariantHash& p)
+{
+    p[QStringLiteral("pempresa")] = empresa;
+    return QStringLiteral("select * from ferramentas where empresa = :pempresa")
+           + filtro_patrimonio(criterio, texto, departamento, inativos, p);
+}
+
 void inicia_patrimonio(db::Record& f)
 {
     f.clear();

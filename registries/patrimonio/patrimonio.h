@@ -17,6 +17,9 @@ const QStringList& criterios_patrimonio();
 // department as a whole value (none when empty); inactive rows unless asked for.
 QString filtro_patrimonio(CriterioPatrimonio criterio, const QString& texto, const QString& departamento, bool inativos,
                           QVariantHash& parametros);
+// The list's statement: the company's assets through the filters above.
+QString sql_lista_patrimonio(const QVariant& empresa, CriterioPatrimonio criterio, const QString& texto,
+                             const QString& departamento, bool inativos, QVariantHash& parametros);
 
 // A new asset: registered now, active.
 void inicia_patrimonio(db::Record& ferramenta);

@@ -3,17 +3,11 @@
 #include "core/DM.h"
 #include "platform/db/Query.h"
 #include "reports/clientes/RelCliForm.h"
+#include "reports/clientes/relatorios_clientes.h"
 
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
-
-namespace {
-
-const char* const ordens[] = {" order by empresa, razao", " order by cod", " order by razao", " order by fantasia",
-                              " order by datanasc"};
-
-} // namespace
 
 TGeraRelAniForm::TGeraRelAniForm(QWidget* parent)
     : TGeraRelBaseForm(QStringLiteral("Relatório de Clientes Aniversariantes"), QStringLiteral("RELATÓRIO DE ANIVERSARIANTES"),
@@ -42,11 +36,10 @@ void TGeraRelAniForm::showEvent(QShowEvent* e)
 QString TGeraRelAniForm::sql(QVariantHash& p) const
 {
     p.insert(QStringLiteral("mes"), mes_->currentIndex() + 1);
-    QString s = QStringLiteral("select empresa, cod, razao, fantasia, cnpjcpf, cidade, uf, nomevendedor, bloqueado, "
-                               "limitecred, datacad, dataalt, datanasc from clientes where extract(month from datanasc) = :mes");
+    QString s = sql_relatorio_aniversariantes();
     s += condicaoEmpresa(QStringLiteral("empresa"), p);
     s += condicaoLista(status_, QStringLiteral("bloqueado"), QStringLiteral("status"), p);
-    return s + QString::fromLatin1(ordens[std::clamp(ordem(), 0, int(std::size(ordens)) - 1)]);
+    return s + ordem_relatorio_aniversariantes(ordem());
 }
 
 void TGeraRelAniForm::gera()

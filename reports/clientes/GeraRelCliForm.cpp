@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DateEdit.h"
 #include "reports/clientes/RelCliForm.h"
+#include "reports/clientes/relatorios_clientes.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -11,14 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-
-namespace {
-
-const char* const ordens[] = {" order by empresa, razao", " order by cod", " order by razao", " order by fantasia",
-                              " order by cidade", " order by uf", " order by nomevendedor", " order by datacad",
-                              " order by dataalt"};
-
-} // namespace
 
 TGeraRelCliForm::TGeraRelCliForm(QWidget* parent)
     : TGeraRelBaseForm(QStringLiteral("Relatório de Clientes"), QStringLiteral("RELATÓRIO DE CLIENTES"), parent)
@@ -60,8 +53,7 @@ TGeraRelCliForm::TGeraRelCliForm(QWidget* parent)
 
 QString TGeraRelCliForm::sql(QVariantHash& p) const
 {
-    QString s = QStringLiteral("select empresa, cod, razao, fantasia, cnpjcpf, cidade, uf, nomevendedor, bloqueado, "
-                               "limitecred, datacad, dataalt, datanasc from clientes where idcliente is not null");
+    QString s = sql_relatorio_clientes();
     s += condicaoEmpresa(QStringLiteral("empresa"), p);
     s += condicaoLista(status_, QStringLiteral("bloqueado"), QStringLiteral("status"), p);
     s += condicaoIgual(sEdit5, QStringLiteral("uf"), QStringLiteral("uf"), p);
@@ -70,7 +62,7 @@ QString TGeraRelCliForm::sql(QVariantHash& p) const
     s += condicaoPeriodo(sDateEdit1, sDateEdit2,
                          porData_->currentIndex() == 0 ? QStringLiteral("datacad") : QStringLiteral("dataalt"),
                          QStringLiteral("data"), p);
-    return s + QString::fromLatin1(ordens[std::clamp(ordem(), 0, int(std::size(ordens)) - 1)]);
+    return s + ordem_relatorio_clientes(ordem());
 }
 
 void TGeraRelCliForm::gera()

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DateEdit.h"
 #include "reports/clientes/RelContrForm.h"
+#include "reports/clientes/relatorios_clientes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,11 +13,6 @@
 #include <QLineEdit>
 #include <QHBoxLayout>
 #include <QLabel>
-
-namespace {
-const char* const ordens[] = {" order by empresa, razao", " order by numero",     " order by descritivo", " order by valor",
-                              " order by diavencto",      " order by datainicio", " order by datavencto"};
-} // namespace
 
 TGeraRelContrForm::TGeraRelContrForm(QWidget* parent)
     : TGeraRelBaseForm(QStringLiteral("Relatório de Contratos"), QStringLiteral("RELATÓRIO DE CONTRATOS DE CLIENTES"), parent)
@@ -46,11 +42,11 @@ TGeraRelContrForm::TGeraRelContrForm(QWidget* parent)
 
 QString TGeraRelContrForm::sql(QVariantHash& p) const
 {
-    QString s = QStringLiteral("select * from viclicontr where numero is not null");
+    QString s = sql_relatorio_contratos();
     s += condicaoEmpresa(QStringLiteral("empresa"), p);
     s += condicaoLista(status_, QStringLiteral("status"), QStringLiteral("status"), p);
     s += condicaoPeriodo(sDateEdit1, sDateEdit2, QStringLiteral("datavencto"), QStringLiteral("vencto"), p);
-    return s + QString::fromLatin1(ordens[std::clamp(ordem(), 0, int(std::size(ordens)) - 1)]);
+    return s + ordem_relatorio_contratos(ordem());
 }
 
 void TGeraRelContrForm::gera()

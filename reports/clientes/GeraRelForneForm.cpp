@@ -3,14 +3,10 @@
 #include "core/DM.h"
 #include "platform/db/Query.h"
 #include "reports/clientes/RelForneForm.h"
+#include "reports/clientes/relatorios_clientes.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-
-namespace {
-const char* const ordens[] = {" order by empresa, razao", " order by cod", " order by razao", " order by fantasia",
-                              " order by cidade", " order by uf"};
-} // namespace
 
 TGeraRelForneForm::TGeraRelForneForm(QWidget* parent)
     : TGeraRelBaseForm(QStringLiteral("Relatório de Fornecedores"), QStringLiteral("RELATÓRIO DE FORNECEDORES"), parent)
@@ -29,13 +25,12 @@ TGeraRelForneForm::TGeraRelForneForm(QWidget* parent)
 
 QString TGeraRelForneForm::sql(QVariantHash& p) const
 {
-    QString s = QStringLiteral("select idfornecedor, empresa, cod, razao, fantasia, cnpjcpf, cidade, uf, fone1 from fornecedores"
-                               " where idfornecedor is not null");
+    QString s = sql_relatorio_fornecedores();
     s += condicaoEmpresa(QStringLiteral("empresa"), p);
     s += condicaoLista(status_, QStringLiteral("status"), QStringLiteral("status"), p);
     s += condicaoIgual(sEdit5, QStringLiteral("uf"), QStringLiteral("uf"), p);
     s += condicaoContem(sEdit6, QStringLiteral("cidade"), QStringLiteral("cidade"), p);
-    return s + QString::fromLatin1(ordens[std::clamp(ordem(), 0, int(std::size(ordens)) - 1)]);
+    return s + ordem_relatorio_fornecedores(ordem());
 }
 
 void TGeraRelForneForm::gera()

@@ -1,20 +1,16 @@
 #include "reports/outros/GeraRelFerraForm.h"
 
 #include "core/DM.h"
+#include "core/principal.h"
 #include "platform/db/Query.h"
 #include "registries/comum/cadastros.h"
 #include "reports/outros/RelFerraForm.h"
+#include "reports/outros/relatorios_outros.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
-
-namespace {
-const char* const ordens[] = {" order by empresa, descricao", " order by codigo",      " order by descricao",
-                              " order by departamento",       " order by localizaint", " order by localizaext",
-                              " order by valor",              " order by funcionario"};
-} // namespace
 
 TGeraRelFerraForm::TGeraRelFerraForm(QWidget* parent)
     : TGeraRelBaseForm(QStringLiteral("Relatório de Patrimônio"), QStringLiteral("RELATÓRIO DE PATRIMÔNIO"), parent)
@@ -22,7 +18,7 @@ TGeraRelFerraForm::TGeraRelFerraForm(QWidget* parent)
     setObjectName(QStringLiteral("GeraRelFerraForm"));
     // the current company's cost centres, whatever the company filter says
     departamento_ = lista(QStringLiteral("Centro de Custo / Departamento"),
-                          QStringList{QString()} + lista_grupofin(DM->Database, DM->empresa(), QStringLiteral("CC")), 0,
+                          QStringList{QString()} + descricoes_grupofin(DM->Database, DM->empresa(), QStringLiteral("CC")), 0,
                           QStringLiteral("cbDepartamento"), 0);
     status_ = lista(QStringLiteral("por Status"), {QStringLiteral("Todos"), QStringLiteral("Ativo"), QStringLiteral("Inativo")}, 1,
                     QStringLiteral("cbStatus"), 1);
@@ -39,13 +35,13 @@ TGeraRelFerraForm::TGeraRelFerraForm(QWidget* parent)
 
 QString TGeraRelFerraForm::sql(QVariantHash& p) const
 {
-    QString s = QStringLiteral("select * from ferramentas where idferramenta is not null");
+    QString s = sql_relatorio_patrimonio();
     s += condicaoEmpresa(QStringLiteral("empresa"), p);
     s += condicaoLista(status_, QStringLiteral("status"), QStringLiteral("status"), p);
     s += condicaoLista(departamento_, QStringLiteral("departamento"), QStringLiteral("depto"), p);
     s += condicaoContem(pesquisa_, tipoPesquisa_->currentIndex() == 0 ? QStringLiteral("descricao") : QStringLiteral("funcionario"),
                         QStringLiteral("texto"), p);
-    return s + QString::fromLatin1(ordens[std::clamp(ordem(), 0, int(std::size(ordens)) - 1)]);
+    return s + ordem_relatorio_patrimonio(ordem());
 }
 
 void TGeraRelFerraForm::gera()

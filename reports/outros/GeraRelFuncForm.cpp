@@ -1,21 +1,18 @@
 #include "reports/outros/GeraRelFuncForm.h"
 
 #include "core/DM.h"
+#include "core/principal.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "registries/comum/cadastros.h"
 #include "reports/outros/RelFuncForm.h"
+#include "reports/outros/relatorios_outros.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
-
-namespace {
-const char* const ordens[] = {" order by empresa", " order by cidade", " order by nome", " order by cargo",
-                              " order by estado", " order by dataadmissao", " order by datademissao"};
-} // namespace
 
 TGeraRelFuncForm::TGeraRelFuncForm(QWidget* parent)
     : TGeraRelBaseForm(QStringLiteral("Relatório de Funcionários"), QStringLiteral("RELATÓRIO DE FUNCIONÁRIOS"), parent)
@@ -40,7 +37,7 @@ void TGeraRelFuncForm::showEvent(QShowEvent* e)
     departamento_->clear();
     departamento_->addItem(QString());
     try {
-        departamento_->addItems(lista_grupofin(DM->Database, DM->empresa(), QStringLiteral("DEPTO")));
+        departamento_->addItems(descricoes_grupofin(DM->Database, DM->empresa(), QStringLiteral("DEPTO")));
     } catch (const db::Error&) {
     }
     departamento_->setCurrentIndex(0);
@@ -48,12 +45,11 @@ void TGeraRelFuncForm::showEvent(QShowEvent* e)
 
 QString TGeraRelFuncForm::sql(QVariantHash& p) const
 {
-    QString s = QStringLiteral("select empresa, idfuncionario, nome, cpf, fone, celular, bairro, cidade, estado, cargo, dataadmissao,"
-                               " datademissao, salario from funcionarios where idfuncionario is not null");
+    QString s = sql_relatorio_funcionarios();
     s += condicaoEmpresa(QStringLiteral("empresa"), p);
     s += condicaoLista(status_, QStringLiteral("status"), QStringLiteral("status"), p);
     s += condicaoLista(departamento_, QStringLiteral("cargo"), QStringLiteral("cargo"), p);
-    return s + QString::fromLatin1(ordens[std::clamp(ordem(), 0, int(std::size(ordens)) - 1)]);
+    return s + ordem_relatorio_funcionarios(ordem());
 }
 
 void TGeraRelFuncForm::gera()
