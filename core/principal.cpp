@@ -24,3 +24,13 @@ void abre_grupofin(db::Query& q, const QString& tipo, int empresa)
     q.bind(QStringLiteral("tipo"), tipo).bind(QStringLiteral("pempresa"), empresa);
     q.open();
 }
+
+QStringList descricoes_grupofin(db::Database& db, int empresa, const QString& tipo)
+{
+    db::Query q(db);
+    abre_grupofin(q, tipo, empresa);
+    QStringList r;
+    for (; !q.eof(); q.next())
+        r << q.value(QStringLiteral("DESCRICAO")).toString();
+    return r;
+}

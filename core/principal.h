@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <vector>
 
@@ -27,3 +28,6 @@ std::vector<ContaDoDia> contas_do_dia(db::Database& db, bool receber, int empres
 
 // Re-opens `q` on the company's GRUPOFIN rows of one type, by description.
 void abre_grupofin(db::Query& q, const QString& tipo, int empresa);
+// The descriptions of the company's GRUPOFIN rows of one type, in that order (the short lists'
+// choices: banks 'BC', kinds of payment 'ES', departments 'DEPTO', ...).
+QStringList descricoes_grupofin(db::Database& db, int empresa, const QString& tipo);

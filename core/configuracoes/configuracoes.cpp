@@ -1,6 +1,7 @@
 #include "core/configuracoes/configuracoes.h"
 
 #include "core/DM.h"
+#include "core/principal.h"
 #include "core/programa.h"
 #include "platform/db/Savepoint.h"
 #include "platform/ini/IniFile.h"
@@ -382,12 +383,9 @@ std::vector<Item> lista(db::Database& db, Fonte f, int empresa, const QString& e
     switch (f) {
     case Fonte::Especies:
     case Fonte::Recargas: {
-        db::Query q(db, QStringLiteral("select descricao from grupofin where tipo = :tipo and empresa = :pempresa order by descricao"));
-        q.bind(QStringLiteral("tipo"), f == Fonte::Especies ? QStringLiteral("ES") : QStringLiteral("RCSIT")).bind(pe, empresa);
-        q.open();
         v.push_back({QString(), QString()});
-        for (const db::Row& r : q.fetchAll())
-            v.push_back({texto(r[0]), texto(r[0])});
+        for (const QString& d : descricoes_grupofin(db, empresa, f == Fonte::Especies ? QStringLiteral("ES") : QStringLiteral("RCSIT")))
+            v.push_back({d, d});
         return v;
     }
     case Fonte::Condicoes: {

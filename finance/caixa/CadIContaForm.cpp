@@ -2,6 +2,7 @@
 
 #include "core/DM.h"
 #include "core/config.h"
+#include "core/principal.h"
 #include "core/sessao.h"
 #include "platform/db/Error.h"
 #include "platform/ui/DateEdit.h"
@@ -90,9 +91,9 @@ void LancamentoForm::monta()
     const int empresa = DM->empresa();
     QStringList td, cc, es;
     try {
-        td = caixa::grupofin(DM->Database, empresa, QStringLiteral("TD"));
-        cc = caixa::grupofin(DM->Database, empresa, QStringLiteral("CC"));
-        es = caixa::grupofin(DM->Database, empresa, QStringLiteral("ES"));
+        td = descricoes_grupofin(DM->Database, empresa, QStringLiteral("TD"));
+        cc = descricoes_grupofin(DM->Database, empresa, QStringLiteral("CC"));
+        es = descricoes_grupofin(DM->Database, empresa, QStringLiteral("ES"));
     } catch (const db::Error& e) {
         ui::erro(e.message());
     }

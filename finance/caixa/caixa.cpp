@@ -308,16 +308,6 @@ Parte cliente_por_codigo(db::Database& db, int empresa, const QString& texto)
     return parte(q, 1, 2);
 }
 
-QStringList grupofin(db::Database& db, int empresa, const QString& tipo)
-{
-    db::Query q(db, QStringLiteral("select descricao from grupofin where empresa = :e and tipo = :t order by descricao"));
-    q.bind(QStringLiteral("e"), empresa).bind(QStringLiteral("t"), tipo);
-    QStringList r;
-    for (q.open(); !q.eof(); q.next())
-        r << q.value(0).toString();
-    return r;
-}
-
 Recusa confere_transferencia(const Transferencia& t)
 {
     if (t.origem == t.destino)

@@ -109,8 +109,6 @@ struct Parte
 Parte fornecedor_por_codigo(db::Database& db, int empresa, const QString& texto);
 Parte funcionario_por_id(db::Database& db, int empresa, const QString& texto);
 Parte cliente_por_codigo(db::Database& db, int empresa, const QString& texto);
-// GRUPOFIN descriptions of a type ("TD", "CC", "ES") of the company.
-QStringList grupofin(db::Database& db, int empresa, const QString& tipo);
 
 struct Transferencia
 {

@@ -1,6 +1,7 @@
 #include "finance/contas/CadContasForm.h"
 
 #include "core/DM.h"
+#include "core/principal.h"
 #include "finance/contas/contas.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/Formulario.h"
@@ -31,7 +32,7 @@ TCadContasForm::TCadContasForm(QWidget* parent)
     auto* topo = new QGridLayout;
     ui::linha(topo, 0, {{QStringLiteral("Identificação da Conta"), nome, 3}});
     ui::linha(topo, 1, {{QStringLiteral("Tipo"), c.opcao(QStringLiteral("TIPO"), tipos_conta())},
-                        {QStringLiteral("Banco"), c.opcao(QStringLiteral("BANCO"), QStringList{QString()} + bancos(DM->Database, DM->empresa()))}});
+                        {QStringLiteral("Banco"), c.opcao(QStringLiteral("BANCO"), QStringList{QString()} + descricoes_grupofin(DM->Database, DM->empresa(), QStringLiteral("BC")))}});
     ui::linha(topo, 2, {{QStringLiteral("Cod. Banco"), t("NUMEROBANCO", 5)},
                         {QStringLiteral("Integração Contábil:"), c.inteiro(QStringLiteral("CONTABILIDADE2"))}});
 

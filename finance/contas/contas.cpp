@@ -36,17 +36,6 @@ std::vector<db::Row> contas(db::Database& db, int empresa, QStringList& colunas)
     return q.fetchAll();
 }
 
-QStringList bancos(db::Database& db, int empresa)
-{
-    db::Query q(db, QStringLiteral("select descricao from grupofin where tipo = 'BC' and empresa = :pempresa order by descricao"));
-    q.bind(QStringLiteral("pempresa"), empresa);
-    q.open();
-    QStringList r;
-    for (const db::Row& l : q.fetchAll())
-        r << l.at(0).toString();
-    return r;
-}
-
 void grava_conta(db::Database& db, db::Record& conta, int empresa)
 {
     db::inSavepoint(db, [&] {

@@ -29,17 +29,6 @@ QString documento_digitos(const QString& texto)
     return d;
 }
 
-QStringList lista_grupofin(db::Database& db, int empresa, const QString& tipo)
-{
-    db::Query q(db, QStringLiteral("select descricao from grupofin where tipo = :tipo and empresa = :pempresa order by descricao"));
-    q.bind(QStringLiteral("tipo"), tipo).bind(QStringLiteral("pempresa"), empresa);
-    q.open();
-    QStringList l;
-    for (const db::Row& r : q.fetchAll())
-        l << r[0].toString();
-    return l;
-}
-
 void verifica_documento(QLineEdit* documento, bool novo,
                         const std::function<bool(const QString&, const QString&)>& duplicado, const QString& aviso)
 {

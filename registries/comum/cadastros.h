@@ -16,9 +16,6 @@ QString proximo_codigo(db::Database& db, const QString& tabela, const QString& c
 // CPF/CNPJ without the punctuation people type into it ("." "-" "/" and blanks).
 QString documento_digitos(const QString& texto);
 
-// The company's lookup-list entries of one type (GRUPOFIN.DESCRICAO by DESCRICAO).
-QStringList lista_grupofin(db::Database& db, int empresa, const QString& tipo);
-
 // The check on leaving a CPF/CNPJ box: validates 11 or 14 digits and offers to format them, or
 // warns about the length; then, for a new record, warns with `aviso` when `duplicado` finds the
 // digits or the text as it stands. It only warns: the record can still be saved.

@@ -2,6 +2,7 @@
 
 #include "core/DM.h"
 #include "core/config.h"
+#include "core/principal.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
@@ -51,8 +52,8 @@ TCadForneForm::TCadForneForm(int idfornecedor, QWidget* parent)
                                  static_cast<QComboBox*>(campos_.controle(u"ENT_CIDADE"_s)), teclado_, false, this);
 
     // the lists before the row, so that stored values find their entries
-    static_cast<QComboBox*>(campos_.controle(u"BCBANCO"_s))->addItems(lista_grupofin(DM->Database, DM->empresa(), u"BC"_s));
-    const QStringList deptos = QStringList{QString()} + lista_grupofin(DM->Database, DM->empresa(), u"DEPTO"_s);
+    static_cast<QComboBox*>(campos_.controle(u"BCBANCO"_s))->addItems(descricoes_grupofin(DM->Database, DM->empresa(), u"BC"_s));
+    const QStringList deptos = QStringList{QString()} + descricoes_grupofin(DM->Database, DM->empresa(), u"DEPTO"_s);
     for (int i = 1; i <= 3; ++i)
         static_cast<QComboBox*>(campos_.controle(u"CONT%1DEP"_s.arg(i)))->addItems(deptos);
     campos_.poe(registro_);

@@ -1,6 +1,7 @@
 #include "registries/funcionarios/CadFuncForm.h"
 
 #include "core/DM.h"
+#include "core/principal.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Formulario.h"
@@ -112,7 +113,7 @@ TCadFuncForm::TCadFuncForm(int idfuncionario, QWidget* parent)
     consultas::CamposEndereco e{texto("CEP"), texto("ENDERECO"), texto("NUMERO"), texto("BAIRRO"), uf, cidade,
                                 [this](const QString& nome) { cidade_->define_cidade(nome); }};
     consultas::liga_cep_mapa(findChild<QPushButton*>(u"bt_cep"_s), findChild<QPushButton*>(u"bt_mapa"_s), e, this);
-    static_cast<QComboBox*>(m.controle(u"CARGO"_s))->addItems(lista_grupofin(DM->Database, DM->empresa(), u"DEPTO"_s));
+    static_cast<QComboBox*>(m.controle(u"CARGO"_s))->addItems(descricoes_grupofin(DM->Database, DM->empresa(), u"DEPTO"_s));
     m.poe(registro_);
     comissao(coms, taxaServ);
     comissao(comp, taxaProd);

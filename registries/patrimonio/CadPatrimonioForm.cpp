@@ -1,6 +1,7 @@
 #include "registries/patrimonio/CadPatrimonioForm.h"
 
 #include "core/DM.h"
+#include "core/principal.h"
 #include "platform/db/Error.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Formulario.h"
@@ -84,8 +85,8 @@ TCadPatrimonioForm::TCadPatrimonioForm(int idferramenta, QWidget* parent)
     monta(corpo);
     resize(820, 600);
 
-    const QStringList locais = lista_grupofin(DM->Database, DM->empresa(), u"LOCPR"_s);
-    const QStringList deptos = lista_grupofin(DM->Database, DM->empresa(), u"CC"_s);
+    const QStringList locais = descricoes_grupofin(DM->Database, DM->empresa(), u"LOCPR"_s);
+    const QStringList deptos = descricoes_grupofin(DM->Database, DM->empresa(), u"CC"_s);
     static_cast<QComboBox*>(m.controle(u"LOCALIZAINT"_s))->addItems(locais);
     static_cast<QComboBox*>(m.controle(u"DEPARTAMENTO"_s))->addItems(deptos);
     m.poe(registro_);

@@ -3,6 +3,7 @@
 #include "core/DM.h"
 #include "core/Telas.h"
 #include "core/config.h"
+#include "core/principal.h"
 #include "core/sessao.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Arquivos.h"
@@ -101,13 +102,13 @@ TCadProdForm::TCadProdForm(int idproduto, QWidget* parent, const std::function<v
     resize(1000, 690);
 
     // the lookup lists before the row, so that stored values find their entries
-    marca_->addItems(lista_grupofin(DM->Database, DM->empresa(), u"MARC"_s));
-    static_cast<QComboBox*>(campos_.controle(u"LOCALIZA"_s))->addItems(lista_grupofin(DM->Database, DM->empresa(), u"LOCPR"_s));
-    const QStringList unidades = lista_grupofin(DM->Database, DM->empresa(), u"UNID"_s);
+    marca_->addItems(descricoes_grupofin(DM->Database, DM->empresa(), u"MARC"_s));
+    static_cast<QComboBox*>(campos_.controle(u"LOCALIZA"_s))->addItems(descricoes_grupofin(DM->Database, DM->empresa(), u"LOCPR"_s));
+    const QStringList unidades = descricoes_grupofin(DM->Database, DM->empresa(), u"UNID"_s);
     static_cast<QComboBox*>(campos_.controle(u"UNVENDA"_s))->addItems(unidades);
     static_cast<QComboBox*>(campos_.controle(u"UNCOMPRA"_s))->addItems(unidades);
     static_cast<QComboBox*>(campos_.controle(u"CATEGORIA"_s))
-        ->addItems(QStringList{QString()} + lista_grupofin(DM->Database, DM->empresa(), u"catpr"_s));
+        ->addItems(QStringList{QString()} + descricoes_grupofin(DM->Database, DM->empresa(), u"catpr"_s));
     campos_.poe(registro_);
     // a margin stored as an infinite number is no margin: it shows empty
     for (int n = 1; n <= 3; ++n)

@@ -1,6 +1,7 @@
 #include "sales/condpagto/CondPagtoForm.h"
 
 #include "core/DM.h"
+#include "core/principal.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
@@ -56,7 +57,7 @@ TCondPagtoForm::TCondPagtoForm(QWidget* parent)
     form->addRow(QStringLiteral("% de entrada:"), percentual(this, c.valor(QStringLiteral("PENTRADA"))));
     form->addRow(QStringLiteral("Aplicar desconto de:"), percentual(this, c.valor(QStringLiteral("DESCAPLICAR"))));
     form->addRow(QStringLiteral("Aplicar acréscimo de:"), percentual(this, c.valor(QStringLiteral("ACRAPLICAR"))));
-    const QStringList especies = QStringList{QString()} + especies_pagto(DM->Database, DM->empresa());
+    const QStringList especies = QStringList{QString()} + descricoes_grupofin(DM->Database, DM->empresa(), QStringLiteral("ES"));
     form->addRow(QStringLiteral("Espécie 01:"), c.opcao(QStringLiteral("ESPECIE"), especies));
     form->addRow(QStringLiteral("Espécie 02:"), c.opcao(QStringLiteral("ESPECIE2"), especies));
     form->addRow(QStringLiteral("Espécie 03:"), c.opcao(QStringLiteral("ESPECIE3"), especies));

@@ -77,17 +77,6 @@ std::vector<db::Row> condicoes_pagto(db::Database& db, int empresa, QStringList&
     return q.fetchAll();
 }
 
-QStringList especies_pagto(db::Database& db, int empresa)
-{
-    db::Query q(db, QStringLiteral("select descricao from grupofin where tipo = 'ES' and empresa = :pempresa order by descricao"));
-    q.bind(QStringLiteral("pempresa"), empresa);
-    q.open();
-    QStringList r;
-    for (const db::Row& l : q.fetchAll())
-        r << l.at(0).toString();
-    return r;
-}
-
 void grava_condicao_pagto(db::Database& db, db::Record& termo, int empresa)
 {
     db::inSavepoint(db, [&] {
