@@ -73,6 +73,9 @@ std::unique_ptr<db::Database> DbTest::segundoTerminal() const
     return other;
 }
 
+DmTest::DmTest() = default;
+DmTest::~DmTest() = default;
+
 void DmTest::SetUp()
 {
     DbTest::SetUp();

@@ -39,6 +39,9 @@ struct Programa;
 class DmTest : public DbTest
 {
 protected:
+    // out of line: Programa is complete only there, so a test needs no start-up header
+    DmTest();
+    ~DmTest() override;
     void SetUp() override;
     void TearDown() override;
     std::unique_ptr<Programa> programa;
