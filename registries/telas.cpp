@@ -20,6 +20,8 @@
 #include "registries/funcionarios/funcionarios.h"
 #include "registries/patrimonio/FramePatrimonio.h"
 #include "registries/produtos/CadProdForm.h"
+#include "registries/produtos/clone/ProdCloneForm.h"
+#include "registries/produtos/edicao/UpdateProdForm.h"
 #include "registries/transportadoras/CadTransportadoraForm.h"
 #include "registries/unidades/UnidadesForm.h"
 
@@ -77,6 +79,9 @@ void registra_telas_registries()
     telas::registra_aba(QStringLiteral("Patrimônio"), [] { return new TFramePatrimonio(); }, QStringLiteral("CAD_PATRIMONIO"));
     // a new product; openers that hand a product, tags or a receiver call abre_cadastro_produto
     telas::registra_dialogo(QStringLiteral("TCadProdForm"), [](QWidget* pai) { return new TCadProdForm(0, pai); });
+    telas::registra_dialogo<TUpdateProdForm>(QStringLiteral("TUpdateProdForm"));
+    // opened from the tools page for the current company, which it clones from
+    telas::registra_relatorio<TProdCloneForm>(QStringLiteral("TProdCloneForm"));
     define_funcionarios_usuarios({[](QWidget* pai, int& id, QString& nome) { return escolhe_funcionario(pai, QString(), id, nome); },
                                   [](int id) { return nome_funcionario(DM->Database, DM->empresa(), id); }});
 

@@ -120,6 +120,24 @@ Centavos corta_centavos(const Fracao& f)
     return Centavos(std::int64_t(f.num() / f.den())); // C++ division truncates toward zero
 }
 
+namespace {
+// f as a whole number of 10^-casas reais: the quotient and remainder on the magnitude.
+Fracao arredonda(const Fracao& f, int casas, bool par)
+{
+    const __int128 escala = potencia10(casas);
+    const __int128 n = (f.num() < 0 ? -f.num() : f.num()) * escala;
+    const __int128 d = f.den() * 100;
+    __int128 q = n / d;
+    const __int128 r2 = 2 * (n % d);
+    if (r2 > d || (r2 == d && (!par || q % 2 != 0)))
+        ++q;
+    return Fracao((f.num() < 0 ? -q : q) * 100, escala);
+}
+} // namespace
+
+Fracao arredonda_casas(const Fracao& f, int casas) { return arredonda(f, casas, false); }
+Fracao arredonda_casas_par(const Fracao& f, int casas) { return arredonda(f, casas, true); }
+
 double mora_diaria(double valor, double juros_percentual)
 {
     return (Fracao::de_reais(valor) * Fracao::de_reais(juros_percentual) / Fracao(10000)).reais();

@@ -68,6 +68,11 @@ Centavos arredonda_centavos(const Fracao& f);
 inline Centavos arredonda_centavos(double reais) { return arredonda_centavos(Fracao::de_reais(reais)); }
 // Cut to whole cents toward zero: the service-order plan's instalments.
 Centavos corta_centavos(const Fracao& f);
+// To `casas` decimals of reais, halves away from zero: a product price shown with the settings'
+// decimals.
+Fracao arredonda_casas(const Fracao& f, int casas);
+// To `casas` decimals of reais, halves to the even neighbour: the bulk update's margins.
+Fracao arredonda_casas_par(const Fracao& f, int casas);
 
 // A boleto's daily interest as an amount: value × percent / 100, left unrounded.
 double mora_diaria(double valor, double juros_percentual);

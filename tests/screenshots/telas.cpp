@@ -25,6 +25,8 @@
 #include "registries/produtos/CadProdForm.h"
 #include "registries/produtos/CadProdVeicForm.h"
 #include "registries/produtos/SugestaoPrecoForm.h"
+#include "registries/produtos/clone/ProdCloneForm.h"
+#include "registries/produtos/edicao/UpdateProdForm.h"
 #include "registries/transportadoras/CadTransportadoraForm.h"
 #include "registries/unidades/UnidadesForm.h"
 #include "reports/clientes/GeraRelAniForm.h"
@@ -44,6 +46,8 @@
 #include "tests/core/PrincipalFixture.h"
 #include "tests/support/Dialogos.h"
 
+#include <QDoubleSpinBox>
+#include <QTableWidget>
 #include <QLabel>
 #include <QPainter>
 #include <QTabWidget>
@@ -338,6 +342,64 @@ TEST_F(Telas, CadastroDeProduto)
     grava(formacao, QStringLiteral("produtos_formacao_preco"));
     TCadProdVeicForm veiculo(1, QStringLiteral("000123"), 1);
     grava(veiculo, QStringLiteral("produtos_veiculo"));
+}
+
+TEST_F(Telas, EdicaoEClonagemDeProdutos)
+{
+    UiScript caixas;
+    db::execute(DM->Database, QStringLiteral("update config set casasdec_prod = 2, est_tab01 = 'Varejo', est_tab02 = 'Atacado',"
+                                             " est_tab03 = 'Especial', est_qtdetabprecos = 'Trabalhar com 02 tabelas de preço'"
+                                             " where empresa = 1"));
+    db::execute(DM->Database, QStringLiteral("insert into empresa (idempresa, razao) values (2, 'MODELO COMÉRCIO FILIAL CENTRO')"));
+    const struct { const char *nprod, *ref, *descricao, *grupo, *marca; double compra, custo, margem, qtde; } ps[] = {
+        {"000101", "AR-14", "Arruela lisa 1/4\" zincada", "FIXAÇÃO", "Ciser", 0.05, 0.06, 80, 3200},
+        {"000102", "BU-08", "Bucha de nylon 8 mm", "FIXAÇÃO", "Fischer", 0.09, 0.11, 70, 1800},
+        {"000103", "CB-21", "Cabo PP 2 x 1,0 mm²", "ELÉTRICA", "Cobrecom", 3.2, 3.65, 45, 120},
+        {"000104", "DC-45", "Disco de corte 4.1/2\" aço inox", "ABRASIVOS", "Norton", 4.1, 4.5, 60, 75},
+        {"000105", "FI-25", "Fita isolante 19 mm x 20 m", "ELÉTRICA", "3M", 5.9, 6.4, 55, 48},
+        {"000106", "LX-80", "Lixa d'água grão 80", "ABRASIVOS", "Norton", 1.1, 1.25, 90, 300},
+        {"000107", "PA-38", "Parafuso sextavado 3/8\" x 2\"", "FIXAÇÃO", "Ciser", 0.42, 0.5, 75, 950},
+    };
+    int id = 1;
+    for (const auto& p : ps)
+        db::execute(DM->Database,
+                    QStringLiteral("insert into produtos (idproduto, empresa, nprod, reforigi, descricao, grupo, marca, precocompra,"
+                                   " precocusto, plucro, precovenda, plucro2, precovenda2, qtdedisp, qtdemin, ncmsh, csticms,"
+                                   " situacao, controlaestoque) values (:id, 1, :n, :r, :d, :g, :m, :pc, :c, :mg, :p1, :mg2, :p2, :q, 10,"
+                                   " '73182200', '00', 'Ativo', 'Sim')"),
+                    {{QStringLiteral("id"), id++}, {QStringLiteral("n"), QString::fromUtf8(p.nprod)},
+                     {QStringLiteral("r"), QString::fromUtf8(p.ref)}, {QStringLiteral("d"), QString::fromUtf8(p.descricao)},
+                     {QStringLiteral("g"), QString::fromUtf8(p.grupo)}, {QStringLiteral("m"), QString::fromUtf8(p.marca)},
+                     {QStringLiteral("pc"), p.compra}, {QStringLiteral("c"), p.custo}, {QStringLiteral("mg"), p.margem},
+                     {QStringLiteral("p1"), p.custo * (1 + p.margem / 100)}, {QStringLiteral("mg2"), p.margem / 2},
+                     {QStringLiteral("p2"), p.custo * (1 + p.margem / 200)}, {QStringLiteral("q"), p.qtde}});
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+
+    TUpdateProdForm edicao;
+    edicao.resize(kTela);
+    edicao.show();
+    edicao.pesquisa();
+    if (auto* m = edicao.findChild<QDoubleSpinBox*>(QStringLiteral("AdvEdit1")))
+        m->setValue(85);
+    edicao.visualiza();
+    if (auto* g = edicao.findChild<QTableWidget*>(QStringLiteral("AdvStringGrid1"))) {
+        g->item(2, 26)->setText(QStringLiteral("118"));
+        g->item(4, 26)->setText(QStringLiteral("50"));
+        g->item(2, 12)->setText(QStringLiteral("7,00"));
+        g->item(2, 11)->setText(QStringLiteral("91,781"));
+        g->setCurrentCell(2, 12);
+    }
+    grava(edicao, QStringLiteral("produtos_edicao"), kTela);
+
+    TProdCloneForm clone;
+    clone.defineEmpresa(1, QStringLiteral("MODELO COMÉRCIO LTDA"));
+    texto(clone, "tx_empresa_desti", QStringLiteral("2"));
+    clone.buscaDestino();
+    if (auto* g = clone.findChild<QTableWidget*>(QStringLiteral("AdvStringGrid1")))
+        for (int l : {0, 2, 3})
+            g->item(l, 1)->setCheckState(Qt::Checked);
+    grava(clone, QStringLiteral("produtos_clonagem"));
 }
 
 TEST_F(Telas, SeriaisELotes)

@@ -45,3 +45,25 @@ TEST(DinheiroTest, DailyInterestIsTheExactProductLeftUnrounded)
     EXPECT_EQ(money::mora_diaria(100, 0), 0.0);
     EXPECT_EQ(money::mora_diaria(-10, 1), -0.1);
 }
+
+TEST(DinheiroTest, DecimalPlacesRoundTheirHalvesAwayOrToTheEvenNeighbour)
+{
+    const struct { double v; int casas; double longe, par; } casos[] = {
+        {0.0125, 3, 0.013, 0.012},
+        {0.0135, 3, 0.014, 0.014},
+        {-0.0125, 3, -0.013, -0.012},
+        {12.5, 0, 13, 12},
+        {13.5, 0, 14, 14},
+        {1.005, 2, 1.01, 1.0},         // the typed half, though the double is below it
+        {2.0000005, 6, 2.000001, 2.0},
+        {33.3333333, 3, 33.333, 33.333},
+        {0.46, 1, 0.5, 0.5},
+        {1234567.8915, 3, 1234567.892, 1234567.892},
+        {0, 3, 0, 0},
+    };
+    for (const auto& c : casos) {
+        const Fracao f = Fracao::de_reais(c.v);
+        EXPECT_EQ(money::arredonda_casas(f, c.casas).reais(), c.longe) << c.v << " to " << c.casas;
+        EXPECT_EQ(money::arredonda_casas_par(f, c.casas).reais(), c.par) << c.v << " to " << c.casas;
+    }
+}

@@ -1,0 +1,319 @@
+#include "registries/produtos/edicao/edicao_produtos.h"
+
+#include "platform/db/Query.h"
+#include "platform/db/Savepoint.h"
+#include "platform/money/Dinheiro.h"
+#include "registries/produtos/produtos.h"
+#include "stock/movimentos/movimentos.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace {
+
+double numero(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return 0;
+    const double d = v.toDouble();
+    return std::isfinite(d) ? d : 0;
+}
+
+// A number as an exact decimal, rounded by one of the money rules to `casas` decimals.
+double arredondado(double v, int casas, bool par)
+{
+    const money::Fracao f = money::Fracao::de_reais(v);
+    return (par ? money::arredonda_casas_par(f, casas) : money::arredonda_casas(f, casas)).reais();
+}
+
+} // namespace
+
+namespace col_edicao {
+
+int tabela_nova_margem(int coluna)
+{
+    for (int k = 1; k <= 3; ++k)
+        if (coluna == novaMargem(k))
+            return k;
+    return 0;
+}
+
+int tabela_novo_preco(int coluna)
+{
+    for (int k = 1; k <= 3; ++k)
+        if (coluna == novoPreco(k))
+            return k;
+    return 0;
+}
+
+bool editavel(int coluna)
+{
+    switch (coluna) {
+    case Descricao: case Ncm: case Cest: case Marca: case Cst: case FatConversao: case QtdeMin: case NovaQtde:
+        return true;
+    default:
+        return tabela_nova_margem(coluna) != 0 || tabela_novo_preco(coluna) != 0;
+    }
+}
+
+} // namespace col_edicao
+
+const QStringList& titulos_edicao()
+{
+    static const QStringList t = {
+        QString(), QStringLiteral("Código"), QStringLiteral("Referência"), QStringLiteral("Descrição"), QStringLiteral("Grupo"),
+        QStringLiteral("NCM"), QStringLiteral("CEST"), QStringLiteral("Preco Compra"), QStringLiteral("Preco Custo"),
+        QStringLiteral("Margem Atual"), QStringLiteral("Preco Atual 1"), QStringLiteral("Nova Margem"), QStringLiteral("Novo Preço 1"),
+        QStringLiteral("Margem Atual"), QStringLiteral("Preco Atual 2"), QStringLiteral("Nova Margem"), QStringLiteral("Novo Preço 2"),
+        QStringLiteral("Margem Atual"), QStringLiteral("Preco Atual 3"), QStringLiteral("Nova Margem"), QStringLiteral("Novo Preço 3"),
+        QStringLiteral("Marca"), QStringLiteral("CST"), QStringLiteral("Fat. Conv."), QStringLiteral("Qtde Min."),
+        QStringLiteral("Qtde Disp."), QStringLiteral("Nova Qtde Disp.")};
+    return t;
+}
+
+std::vector<ProdutoEdicao> produtos_edicao(db::Database& db, int empresa, const QString& grupo, const QString& descricao)
+{
+    QString sql = QStringLiteral(
+        "select nprod, reforigi, descricao, grupo, ncmsh, cest, precocompra, precocusto, plucro, plucro2, plucro3, precovenda,"
+        " precovenda2, precovenda3, marca, csticms, fatconversao, qtdemin, qtdedisp from produtos"
+        " where empresa = :pempresa and nprod is not null and situacao = 'Ativo'");
+    QVariantHash p{{QStringLiteral("pempresa"), empresa}};
+    if (!grupo.isEmpty()) {
+        sql += QStringLiteral(" and grupo = %1").arg(db::searchParam(QStringLiteral("grupo")));
+        p.insert(QStringLiteral("grupo"), grupo);
+    }
+    if (!descricao.isEmpty()) {
+        sql += QStringLiteral(" and upper(descricao) like %1 escape '\\'").arg(db::searchParam(QStringLiteral("descricao")));
+        p.insert(QStringLiteral("descricao"), u'%' + db::likeEscape(descricao.toUpper()) + u'%');
+    }
+    sql += QStringLiteral(" order by descricao");
+    db::Query q(db, sql);
+    for (auto it = p.cbegin(); it != p.cend(); ++it)
+        q.bind(it.key(), it.value());
+    std::vector<ProdutoEdicao> out;
+    for (q.open(); !q.eof(); q.next()) {
+        ProdutoEdicao e;
+        e.nprod = q.value(0).toString();
+        e.reforigi = q.value(1).toString();
+        e.descricao = q.value(2).toString();
+        e.grupo = q.value(3).toString();
+        e.ncmsh = q.value(4).toString();
+        e.cest = q.value(5).toString();
+        e.precocompra = q.value(6);
+        e.precocusto = q.value(7);
+        for (int k = 0; k < 3; ++k) {
+            e.margem[k] = q.value(8 + k);
+            e.preco[k] = q.value(11 + k);
+        }
+        e.marca = q.value(14).toString();
+        e.csticms = q.value(15).toString();
+        e.fatconversao = q.value(16);
+        e.qtdemin = q.value(17);
+        e.qtdedisp = q.value(18);
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+QStringList celulas_edicao(const ProdutoEdicao& p, int numero, int casas)
+{
+    using namespace col_edicao;
+    QStringList c;
+    c.reserve(Total);
+    for (int i = 0; i < Total; ++i)
+        c << QString();
+    c[Numero] = QString::number(numero);
+    c[Codigo] = p.nprod;
+    c[Referencia] = p.reforigi;
+    c[Descricao] = p.descricao;
+    c[Grupo] = p.grupo;
+    c[Ncm] = p.ncmsh;
+    c[Cest] = p.cest;
+    c[PrecoCompra] = texto_preco(p.precocompra, casas);
+    c[PrecoCusto] = texto_preco(p.precocusto, casas);
+    for (int k = 1; k <= 3; ++k) {
+        c[margem(k)] = texto_margem(p.margem[k - 1]) + QStringLiteral(" %");
+        c[preco(k)] = texto_preco(p.preco[k - 1], casas);
+    }
+    c[Marca] = p.marca;
+    c[Cst] = p.csticms;
+    c[FatConversao] = texto_numero(p.fatconversao);
+    c[QtdeMin] = texto_numero(p.qtdemin);
+    c[QtdeDisp] = texto_numero(p.qtdedisp);
+    return c;
+}
+
+// ---- arithmetic
+
+double preco_pela_margem(double custo, double margem)
+{
+    if (!(custo > 0))
+        return 0;
+    return preco_por_margem(margem, custo); // the product editor's rule
+}
+
+double margem_pelo_preco(double custo, double preco)
+{
+    if (!(custo > 0) || !std::isfinite(preco))
+        return 0;
+    const money::Fracao c = money::Fracao::de_reais(custo);
+    const money::Fracao m = (money::Fracao::de_reais(preco) - c) / c * money::Fracao::de_reais(100);
+    return money::arredonda_casas_par(m, 3).reais();
+}
+
+// ---- texts
+
+QString texto_numero(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    const double d = v.toDouble();
+    if (!std::isfinite(d))
+        return {};
+    QString s = QString::number(d, 'f', QLocale::FloatingPointShortest);
+    if (s == u"-0")
+        s = QStringLiteral("0");
+    return s.replace(u'.', u',');
+}
+
+QString texto_preco(const QVariant& v, int casas)
+{
+    const double d = numero(v);
+    if (casas < 1 || casas > 6)
+        return texto_numero(d);
+    static const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    return br.toString(arredondado(d, casas, false), 'f', casas);
+}
+
+QString texto_margem(const QVariant& v)
+{
+    return QString::number(arredondado(numero(v), 3, false), 'f', 3).replace(u'.', u',');
+}
+
+std::optional<double> le_quantidade(const QString& texto)
+{
+    QString t = texto.trimmed();
+    if (t.isEmpty() || t.contains(u'.'))
+        return std::nullopt;
+    t.replace(u',', u'.');
+    bool ok = false;
+    const double d = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+std::optional<double> le_valor(const QString& texto)
+{
+    return le_quantidade(QString(texto).remove(u'.'));
+}
+
+// ---- the run
+
+NumeroInvalido::NumeroInvalido(const QString& mensagem) : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem)
+{
+}
+
+AlteracaoProduto le_alteracao(const ProdutoEdicao& listado, const QStringList& celulas)
+{
+    using namespace col_edicao;
+    const auto celula = [&](int c) { return c < celulas.size() ? celulas.at(c) : QString(); };
+    const auto le = [&](int c, bool valor) {
+        const QString t = celula(c);
+        const std::optional<double> d = valor ? le_valor(t) : le_quantidade(t);
+        if (!d)
+            throw NumeroInvalido(QStringLiteral("'%1' não é um número válido.\nProduto %2, coluna \"%3\".\nNada foi gravado.")
+                                     .arg(t, listado.nprod, titulos_edicao().at(c)));
+        return *d;
+    };
+    const auto opcional = [&](int c) { return celula(c).trimmed().isEmpty() ? QVariant() : QVariant(le(c, false)); };
+
+    AlteracaoProduto a;
+    a.nprod = listado.nprod;
+    a.descricao = celula(Descricao);
+    if (a.descricao.isEmpty())
+        return a;
+    a.ncmsh = celula(Ncm);
+    a.cest = celula(Cest);
+    a.marca = celula(Marca);
+    a.csticms = celula(Cst);
+    a.qtdemin = opcional(QtdeMin);
+    a.fatconversao = opcional(FatConversao);
+    a.custo = numero(listado.precocusto);
+    if (a.custo > 0)
+        for (int k = 1; k <= 3; ++k)
+            if (!celula(novoPreco(k)).isEmpty())
+                a.novo[k - 1] = NovoPreco{le(novoPreco(k), true), le(novaMargem(k), true)};
+    a.qtdedisp = numero(listado.qtdedisp);
+    if (!celula(NovaQtde).isEmpty())
+        a.novaQtde = le(NovaQtde, false);
+    return a;
+}
+
+AplicacaoEdicao aplica_edicao(db::Database& db, int empresa, const QDate& hoje, const std::vector<AlteracaoProduto>& linhas,
+                              const std::function<void(int, int)>& progresso)
+{
+    AplicacaoEdicao r;
+    db::inSavepoint(db, [&] {
+        Movimento acerto;
+        acerto.empresa = empresa;
+        acerto.tipo = movimento::entSai;
+        acerto.historico = QStringLiteral("Acerto de Estoque");
+        acerto.data = hoje;
+        acerto.totalitens = 0.0;
+        acerto.status = movimento::concluido;
+        const int n = int(linhas.size());
+        for (int i = 0; i < n; ++i) {
+            const AlteracaoProduto& a = linhas[size_t(i)];
+            if (!a.descricao.isEmpty()) {
+                QString sql = QStringLiteral("update produtos set dataalt = :hoje, descricao = :descricao, ncmsh = :ncmsh,"
+                                             " marca = :marca, csticms = :csticms, cest = :cest, qtdemin = :qtdemin,"
+                                             " fatconversao = :fatconversao");
+                if (a.custo > 0)
+                    for (int k = 1; k <= 3; ++k)
+                        if (a.novo[k - 1])
+                            sql += QStringLiteral(", %1 = :preco%3, %2 = :margem%3")
+                                       .arg(coluna_preco(k), coluna_margem(k), QString::number(k));
+                sql += QStringLiteral(" where empresa = :pempresa and nprod = :nprod");
+                db::Query q(db, sql);
+                q.bind(QStringLiteral("hoje"), hoje)
+                    .bind(QStringLiteral("descricao"), a.descricao)
+                    .bind(QStringLiteral("ncmsh"), a.ncmsh)
+                    .bind(QStringLiteral("marca"), a.marca)
+                    .bind(QStringLiteral("csticms"), a.csticms)
+                    .bind(QStringLiteral("cest"), a.cest)
+                    .bind(QStringLiteral("qtdemin"), a.qtdemin)
+                    .bind(QStringLiteral("fatconversao"), a.fatconversao)
+                    .bind(QStringLiteral("pempresa"), empresa)
+                    .bind(QStringLiteral("nprod"), a.nprod);
+                if (a.custo > 0)
+                    for (int k = 1; k <= 3; ++k)
+                        if (const auto& novo = a.novo[k - 1]) {
+                            q.bind(QStringLiteral("preco%1").arg(k), novo->preco);
+                            q.bind(QStringLiteral("margem%1").arg(k), novo->margem);
+                        }
+                q.exec();
+                ++r.produtos;
+                if (a.novaQtde) {
+                    // an unchanged quantity still gives its item, an exit of 0; the difference
+                    // of the two decimals as typed, without a binary remainder
+                    const money::Fracao de = money::Fracao::de_reais(a.qtdedisp);
+                    const money::Fracao para = money::Fracao::de_reais(*a.novaQtde);
+                    const bool entra = de < para;
+                    acerto.linhas.push_back({a.nprod, a.descricao, (entra ? para - de : de - para).reais(), 0, 0,
+                                             entra ? movimento::entrada : movimento::saida});
+                }
+            }
+            if (progresso)
+                progresso(i + 1, n);
+        }
+        if (!acerto.linhas.empty()) {
+            acerto.qtdeitens = int(acerto.linhas.size());
+            const MovimentoGravado m = gera_movimento_estoque(db, acerto);
+            r.movimento = m.codigo;
+            r.itens = int(acerto.linhas.size());
+        }
+    });
+    db.transaction().commitRetaining();
+    return r;
+}
