@@ -22,6 +22,8 @@
 #include "registries/produtos/CadProdForm.h"
 #include "registries/produtos/clone/ProdCloneForm.h"
 #include "registries/produtos/edicao/UpdateProdForm.h"
+#include "registries/produtos/lista/ConsultaProdForm.h"
+#include "registries/produtos/lista/FrameProdutos.h"
 #include "registries/transportadoras/CadTransportadoraForm.h"
 #include "registries/unidades/UnidadesForm.h"
 
@@ -82,6 +84,8 @@ void registra_telas_registries()
     telas::registra_dialogo<TUpdateProdForm>(QStringLiteral("TUpdateProdForm"));
     // opened from the tools page for the current company, which it clones from
     telas::registra_relatorio<TProdCloneForm>(QStringLiteral("TProdCloneForm"));
+    telas::registra_aba(QStringLiteral("Produtos / Estoque"), [] { return new TFrameProdutos(); }, QStringLiteral("CAD_PROD"));
+    telas::registra_dialogo<TConsultaProdForm>(QStringLiteral("TConsultaProdForm"));
     define_funcionarios_usuarios({[](QWidget* pai, int& id, QString& nome) { return escolhe_funcionario(pai, QString(), id, nome); },
                                   [](int id) { return nome_funcionario(DM->Database, DM->empresa(), id); }});
 

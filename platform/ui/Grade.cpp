@@ -68,6 +68,15 @@ void ModeloLinhas::setTitulo(int campo, const QString& titulo)
     Q_EMIT headerDataChanged(Qt::Horizontal, coluna(campo), coluna(campo));
 }
 
+void ModeloLinhas::setCasas(int campo, int casas)
+{
+    if (campo < 0 || campo >= int(colunas_.size()))
+        return;
+    colunas_[size_t(campo)].casas = casas;
+    if (!linhas_.empty())
+        Q_EMIT dataChanged(index(0, coluna(campo)), index(int(linhas_.size()) - 1, coluna(campo)), {Qt::DisplayRole});
+}
+
 void ModeloLinhas::setMarcavel(bool marcavel)
 {
     if (marcavel == marcavel_)
@@ -116,7 +125,13 @@ QVariant ModeloLinhas::data(const QModelIndex& i, int role) const
     switch (role) {
     case Qt::DisplayRole: {
         const QVariant v = l.value(col.campo.toUpper());
-        return col.dinheiro && !v.isNull() && v.isValid() ? MoneyEdit::formata(v.toDouble()) : texto_celula(v);
+        if (v.isNull() || !v.isValid())
+            return QString();
+        if (col.dinheiro)
+            return MoneyEdit::formata(v.toDouble(), col.casas >= 0 ? col.casas : 2);
+        if (col.casas >= 0)
+            return QString::number(v.toDouble(), 'f', col.casas).replace(u'.', u',');
+        return texto_celula(v);
     }
     case Qt::EditRole: return l.value(col.campo.toUpper());
     case Qt::TextAlignmentRole: return QVariant::fromValue(col.alinhamento);

@@ -23,6 +23,9 @@ struct Coluna
     QString ordenacao = QString();
     // Money: shown with two decimals and Brazilian separators ("1.234,50").
     bool dinheiro = false;
+    // Decimals of a number column (money included), -1: money with two, other values as they come.
+    // Numbers other than money get a decimal comma and no thousands separator.
+    int casas = -1;
 };
 using ColunaBusca = Coluna;
 
@@ -72,6 +75,7 @@ public:
     const std::vector<Coluna>& colunas() const { return colunas_; }
     void setCor(std::function<QColor(const QVariantMap&)> cor) { cor_ = std::move(cor); }
     void setTitulo(int campo, const QString& titulo);
+    void setCasas(int campo, int casas);
 
     // Column 0 becomes the tick box of actions on several rows.
     void setMarcavel(bool marcavel);
@@ -122,6 +126,7 @@ public:
 
     void setCor(std::function<QColor(const QVariantMap&)> cor) { modelo_->setCor(std::move(cor)); }
     void setTitulo(int campo, const QString& titulo) { modelo_->setTitulo(campo, titulo); }
+    void setCasas(int campo, int casas) { modelo_->setCasas(campo, casas); }
     QString titulo(int campo) const;
 
     // Sorting: the index in the column list and the direction.

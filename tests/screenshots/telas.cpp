@@ -27,6 +27,8 @@
 #include "registries/produtos/SugestaoPrecoForm.h"
 #include "registries/produtos/clone/ProdCloneForm.h"
 #include "registries/produtos/edicao/UpdateProdForm.h"
+#include "registries/produtos/lista/ConsultaProdForm.h"
+#include "registries/produtos/lista/FrameProdutos.h"
 #include "registries/transportadoras/CadTransportadoraForm.h"
 #include "registries/unidades/UnidadesForm.h"
 #include "reports/clientes/GeraRelAniForm.h"
@@ -48,6 +50,7 @@
 
 #include <QDoubleSpinBox>
 #include <QTableWidget>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPainter>
 #include <QTabWidget>
@@ -400,6 +403,60 @@ TEST_F(Telas, EdicaoEClonagemDeProdutos)
         for (int l : {0, 2, 3})
             g->item(l, 1)->setCheckState(Qt::Checked);
     grava(clone, QStringLiteral("produtos_clonagem"));
+}
+
+TEST_F(Telas, ListaDeProdutosEConsultaDePreco)
+{
+    UiScript caixas;
+    db::execute(DM->Database, QStringLiteral("update config set est_tab01 = 'Varejo', est_tab02 = 'Atacado', est_tab03 = 'Especial',"
+                                             " est_reserva = 'S', casasdec_prod = 2 where empresa = 1"));
+    struct P { const char *nprod, *descricao, *marca, *grupo, *local, *classe, *situacao; double qtde, custo, preco; };
+    const P produtos[] = {
+        {"000123", "Parafuso sextavado 1/4\" x 2\" zincado", "Ciser", "Ferragens", "B1", "Mercadoria para Revenda", "Ativo", 1250, 0.42, 0.55},
+        {"000124", "Cabo de rede Cat6 azul (metro)", "Furukawa", "Informática", "A3", "Mercadoria para Revenda", "Ativo", 305.5, 1.9, 3.2},
+        {"000125", "Lâmpada LED bulbo 9 W branca", "Philips", "Iluminação", "C2", "Mercadoria para Revenda", "Ativo", 48, 6.1, 11.9},
+        {"000126", "Tomada 2P+T 10 A branca", "Pial", "Elétrica", "C1", "Mercadoria para Revenda", "Ativo", -2, 4.3, 8.5},
+        {"000127", "Tinta acrílica fosca branco neve 18 L", "Suvinil", "Tintas", "D1", "Mercadoria para Revenda", "Ativo", 12, 210, 329.9},
+        {"000128", "Kit chuveiro elétrico montado", "Lorenzetti", "Hidráulica", "E4", "Produto Acabado", "Inativo", 0, 55, 99},
+        {"000129", "Resina epóxi (matéria-prima)", "Redelease", "Químicos", "F1", "Matéria-Prima", "Ativo", 20.75, 38, 0},
+    };
+    int id = 0;
+    for (const P& p : produtos) {
+        ++id;
+        db::execute(DM->Database,
+                    QStringLiteral("insert into produtos (idproduto, empresa, nprod, reforigi, codbarras, descricao, marca, grupo, subgrupo,"
+                                   " localiza, classe, situacao, qtdedisp, precocompra, precocusto, precovenda, precovenda2, precovenda3,"
+                                   " unvenda, categoria) values (:id, 1, :n, :r, :b, :d, :m, :g, 'Geral', :l, :c, :s, :q, :cu, :cu, :p,"
+                                   " :p2, :p3, 'UN', 'Loja')"),
+                    {{"id", id}, {"n", QString::fromUtf8(p.nprod)}, {"r", QStringLiteral("REF-%1").arg(id * 37)},
+                     {"b", QStringLiteral("78910000000%1").arg(id, 2, 10, QChar(u'0'))}, {"d", QString::fromUtf8(p.descricao)},
+                     {"m", QString::fromUtf8(p.marca)}, {"g", QString::fromUtf8(p.grupo)}, {"l", QString::fromUtf8(p.local)},
+                     {"c", QString::fromUtf8(p.classe)}, {"s", QString::fromUtf8(p.situacao)}, {"q", p.qtde}, {"cu", p.custo},
+                     {"p", p.preco}, {"p2", p.preco * 0.95}, {"p3", p.preco * 0.9}});
+        db::execute(DM->Database, QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa)"
+                                                 " values (next value for gen_grupofin_id, :m, 'MARC', 1)"),
+                    {{"m", QString::fromUtf8(p.marca)}});
+    }
+    db::execute(DM->Database, QStringLiteral("insert into produtosforne (idprodutosforne, idproduto, codigo, codigoforne, fornecedor,"
+                                             " idempresa) values (1, 1, '000123', 'PX-14-2', 'Distribuidora D''Oeste', 1)"));
+    db::execute(DM->Database, QStringLiteral("insert into vendas (idvenda, empresa, nvenda, status) values (1, 1, '1', 'a Faturar')"));
+    db::execute(DM->Database, QStringLiteral("insert into ivendas (idivenda, empresa, nvenda, nprod, qtde) values (1, 1, '1', '000125', 8)"));
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+    TFrameProdutos f;
+    f.resize(kTela);
+    f.show();
+    f.findChild<QAbstractButton*>(QStringLiteral("ck_inativos"))->setChecked(true);
+    QTest::keyClick(f.findChild<QLineEdit*>(QStringLiteral("tx_pesquisa")), Qt::Key_Return);
+    f.setLinhaAtual(2);
+    grava(f, QStringLiteral("produtos_lista"), kTela);
+
+    TConsultaProdForm c;
+    c.show();
+    auto* t = c.findChild<QLineEdit*>(QStringLiteral("tx_consulta"));
+    t->setText(QStringLiteral("7891000000003"));
+    QTest::keyClick(t, Qt::Key_Return);
+    grava(c, QStringLiteral("produtos_consulta_preco"));
 }
 
 TEST_F(Telas, SeriaisELotes)

@@ -1,0 +1,155 @@
+// Product searches as a user triggers them, on 100,000 products of one company (the filling is in
+// produtos_dados.*). Next to each case the same statement runs raw (the data layer alone, no
+// list), so the share of the list can be read.
+#include "apps/common/Inicio.h"
+#include "bench/produtos_dados.h"
+#include "core/DM.h"
+#include "core/config.h"
+#include "core/helpers.h"
+#include "core/programa.h"
+#include "platform/db/Query.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ui/Grade.h"
+#include "platform/ui/Messages.h"
+#include "registries/produtos/lista/FrameProdutos.h"
+#include "registries/produtos/lista/lista_produtos.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// The product list with its statements in reach of the benchmark.
+class Lista : public TFrameProdutos
+{
+public:
+    using TFrameProdutos::consulta;
+};
+
+struct Sessao
+{
+    QTemporaryDir pasta;
+    Programa programa;
+    std::unique_ptr<Lista> lista;
+    int recusas = 0;
+};
+
+Sessao& sessao(int n)
+{
+    static std::map<int, std::unique_ptr<Sessao>> sessoes;
+    auto& s = sessoes[n];
+    if (s)
+        return *s;
+    sessoes.clear();
+    auto& nova = sessoes[n];
+    nova = std::make_unique<Sessao>();
+    const QString arquivo = produtos_bench::banco(n);
+    define_pasta_programa(nova->pasta.path());
+    ini::IniFile::setValue(nova->pasta.filePath(QStringLiteral("config.ini")), QStringLiteral("geral"), QStringLiteral("base"), arquivo);
+    if (!inicia_programa(nova->programa, {QStringLiteral("-sc")}))
+        std::abort();
+    nova->programa.dm->abre_empresa(1);
+    Sessao* p = nova.get();
+    ui::setMessageHandler([p](const ui::Message&) {
+        ++p->recusas;
+        return ui::Answer::Ok;
+    });
+    nova->lista = std::make_unique<Lista>();
+    nova->lista->resize(1366, 700);
+    nova->lista->show();
+    return *nova;
+}
+
+enum Caso { Nome400, NomeAcimaLimite, Codigo, Barras, NomeNenhum };
+const char* const kCasos[] = {"nome_400", "nome_acima_limite", "codigo", "cod_barras", "nome_nenhum"};
+
+// The statement straight through the data layer: at most limit + 1 rows (all with no limit).
+int cru(db::Database& d, const ui::Consulta& c, int limite)
+{
+    db::Query q(d, c.sql);
+    for (auto it = c.parametros.begin(); it != c.parametros.end(); ++it)
+        q.bind(it.key(), it.value());
+    if (c.sql.contains(QLatin1String(":plimite")))
+        q.bind(QStringLiteral("plimite"), limite + 1);
+    q.open();
+    int linhas = 0;
+    while (!q.eof() && (limite < 0 || linhas <= limite)) {
+        ++linhas;
+        q.next();
+    }
+    q.close();
+    return linhas;
+}
+
+void BM_ListaProdutos(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const Caso caso = Caso(state.range(1));
+    Sessao& s = sessao(n);
+    state.SetLabel(kCasos[caso]);
+    Lista& l = *s.lista;
+    auto* criterio = l.findChild<QComboBox*>(QStringLiteral("cb_pesquisa"));
+    auto* texto = l.findChild<QLineEdit*>(QStringLiteral("tx_pesquisa"));
+    auto* barras = l.findChild<QLineEdit*>(QStringLiteral("sEdit2"));
+    criterio->setCurrentIndex(caso == Codigo ? ProdCodigo : ProdDescricao);
+    switch (caso) {
+    case Nome400: texto->setText(produtos_bench::fragmento_raro()); break;
+    case NomeAcimaLimite: texto->setText(produtos_bench::fragmento_comum()); break;
+    case Codigo: texto->setText(produtos_bench::codigo(n / 2).mid(1)); break; // the code's end
+    case Barras: barras->setText(produtos_bench::barras(n / 2)); break;
+    case NomeNenhum: texto->setText(produtos_bench::fragmento_nenhum()); break;
+    }
+    const auto pesquisa = [&] {
+        if (caso == Barras)
+            l.pesquisaBarras();
+        else
+            l.pesquisar();
+    };
+    pesquisa(); // warms the cache
+    s.recusas = 0;
+    QElapsedTimer t;
+    t.start();
+    for (auto _ : state)
+        pesquisa();
+    const double listaMs = double(t.nsecsElapsed()) / 1e6 / double(state.iterations());
+    state.counters["linhas"] = l.linhas();
+    state.counters["recusada"] = s.recusas > 0 ? 1 : 0;
+
+    ui::Consulta c;
+    int limite = limite_busca();
+    if (caso == Barras) {
+        c.sql = sql_barras_produtos(barras->text(), QStringLiteral("1"), config::reserva_estoque(), c.parametros);
+        limite = -1;
+    } else {
+        c = l.consulta(criterio->currentIndex(), texto->text());
+    }
+    const int vezes = 5;
+    t.restart();
+    for (int i = 0; i < vezes; ++i)
+        benchmark::DoNotOptimize(cru(DM->Database, c, limite));
+    const double cruMs = double(t.nsecsElapsed()) / 1e6 / vezes;
+    state.counters["cru_ms"] = cruMs;
+    state.counters["lista_por_cru"] = listaMs / cruMs;
+}
+
+} // namespace
+
+BENCHMARK(BM_ListaProdutos)->ArgsProduct({{100000}, {Nome400, NomeAcimaLimite, Codigo, Barras, NomeNenhum}})
+    ->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
