@@ -73,13 +73,27 @@ QVariant empresaDigitada(const QString& t)
     return ok ? QVariant(v) : QVariant(qlonglong(-1));
 }
 
-// The conditions of the filters on the product alias x, in the order the list builds them.
-// `ecommerce`: the file's own reading of the text criteria.
+// A description search reads the narrow search rows (alias d) and joins the product row only for
+// the descriptions that match; every other search reads the products.
+bool porDescricao(const FiltroProdutos& f)
+{
+    return f.criterio == ProdDescricao && !f.texto.trimmed().isEmpty();
+}
+
+QString fonte(const FiltroProdutos& f)
+{
+    // "+ 0": the search rows lead, each product row is read by its key
+    return porDescricao(f) ? QStringLiteral("produtos_pesquisa d join produtos x on x.idproduto = d.idproduto + 0")
+                           : QStringLiteral("produtos x");
+}
+
+// The conditions of the filters on the product alias x (and d, see fonte()), in the order the
+// list builds them. `ecommerce`: the file's own reading of the text criteria.
 QString filtros(const FiltroProdutos& f, QVariantHash& p, bool ecommerce)
 {
     QString w;
     if (!f.empresa.trimmed().isEmpty()) {
-        w += QStringLiteral(" and x.empresa = :empresa");
+        w += porDescricao(f) ? QStringLiteral(" and d.empresa = :empresa") : QStringLiteral(" and x.empresa = :empresa");
         p[QStringLiteral("empresa")] = empresaDigitada(f.empresa);
     }
     if (!f.classe.isEmpty() && f.classe != QLatin1String("Todas"))
@@ -103,7 +117,8 @@ QString filtros(const FiltroProdutos& f, QVariantHash& p, bool ecommerce)
         QString d = t;
         if (!ecommerce)
             d.replace(u' ', u'%');
-        w += like(QStringLiteral("upper(x.descricao)"), p, nome, u'%' + d.toUpper() + u'%');
+        // the search rows hold the description upper-cased by the engine
+        w += like(QStringLiteral("d.descricao"), p, nome, u'%' + d.toUpper() + u'%');
         break;
     }
     case ProdCodigo: w += terminaCom(QStringLiteral("x.nprod"), p, t); break;
@@ -183,9 +198,8 @@ QString sql_lista_produtos(const FiltroProdutos& f, bool reserva, const QString&
     // the ids are chosen (stopping at the limit + 1) and sorted with their key alone, then the wide
     // rows of the view are read for them
     return colunasLista(reserva)
-        + QStringLiteral("(select s.idproduto from (select first (:plimite) x.idproduto from produtos x"
-                         " where x.nprod is not null")
-        + filtros(f, p, false) + QStringLiteral(") s join produtos c on c.idproduto = s.idproduto") + ordem
+        + QStringLiteral("(select s.idproduto from (select first (:plimite) x.idproduto from ") + fonte(f)
+        + QStringLiteral(" where x.nprod is not null") + filtros(f, p, false) + QStringLiteral(") s join produtos c on c.idproduto = s.idproduto") + ordem
         + QStringLiteral(") t join vi_lista_prod p on p.idproduto = t.idproduto") + juncaoReserva(reserva);
 }
 
@@ -244,8 +258,8 @@ QString recusa_materia_prima()
 std::vector<ProdutoEcommerce> produtos_ecommerce(db::Database& db, const FiltroProdutos& f)
 {
     QVariantHash p;
-    const QString sql = QStringLiteral("select x.nprod, x.qtdedisp, x.precovenda from produtos x where x.nprod is not null")
-        + filtros(f, p, true);
+    const QString sql = QStringLiteral("select x.nprod, x.qtdedisp, x.precovenda from ") + fonte(f)
+        + QStringLiteral(" where x.nprod is not null") + filtros(f, p, true);
     std::vector<ProdutoEcommerce> r;
     for (const QVariantMap& l : ui::le_linhas(db, sql, p))
         r.push_back({l.value(QStringLiteral("NPROD")).toString(), l.value(QStringLiteral("QTDEDISP")),

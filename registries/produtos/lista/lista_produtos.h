@@ -36,6 +36,8 @@ struct FiltroProdutos
 // that end with the text, "por Descrição" the descriptions holding the words in that order (each
 // blank matches any run of characters), "por Fornecedor" and "por Anotação" contain the text in
 // any case; "por Referência", "por Código Forne.", brand, location and group are whole values.
+// A description search reads the upper-cased descriptions of PRODUTOS_PESQUISA, the codes and bar
+// codes their indexes.
 
 // " ORDER BY " + the sort of the list's column `campo` (a field of the grid) on the product alias
 // c, + " DESC". Reserved stock and the balance follow `reserva` (EST_RESERVA is "S").

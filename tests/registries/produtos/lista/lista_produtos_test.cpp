@@ -1,3 +1,5 @@
+#include "core/SchemaUpkeep.h"
+#include "platform/db/Savepoint.h"
 #include "registries/produtos/lista/lista_produtos.h"
 #include "tests/registries/produtos/lista/fixture.h"
 #include "tests/support/QtText.h"
@@ -241,4 +243,61 @@ TEST_F(ListaProdutosTest, PriceCheckFindsTheFirstActiveProductOfTheCompany)
     EXPECT_EQ(r->value("MARCA").toString(), QStringLiteral("Multilaser"));
     EXPECT_EQ(r->value("LOCALIZA").toString(), QStringLiteral("A1"));
     EXPECT_DOUBLE_EQ(r->value("PRECOVENDA3").toDouble(), 23);
+}
+
+TEST_F(ListaProdutosTest, SearchRowsFollowTheProductsInTheSameTransaction)
+{
+    const auto busca = [](int id) {
+        return db::scalar(DM->Database, QStringLiteral("select empresa || '|' || descricao from produtos_pesquisa where idproduto = :id"),
+                          {{"id", id}});
+    };
+    EXPECT_EQ(busca(1004).toString(), QStringLiteral("1|PÃO DE AÇÚCAR DECORATIVO"));
+    exec("insert into produtos (idproduto, empresa, nprod, descricao) values (1010, 1, '000900', 'Pé de cabra')");
+    EXPECT_EQ(busca(1010).toString(), QStringLiteral("1|PÉ DE CABRA"));
+    exec("update produtos set descricao = 'Cabo HDMI 2.1' where idproduto = 1002");
+    EXPECT_EQ(busca(1002).toString(), QStringLiteral("1|CABO HDMI 2.1"));
+    exec("update produtos set idproduto = 1020 where idproduto = 1002");
+    EXPECT_FALSE(busca(1002).isValid());
+    EXPECT_EQ(busca(1020).toString(), QStringLiteral("1|CABO HDMI 2.1"));
+    exec("update produtos set empresa = 2 where idproduto = 1003");
+    EXPECT_EQ(busca(1003).toString(), QStringLiteral("2|PARAFUSO SEXTAVADO 1/4"));
+    exec("delete from produtos where idproduto = 1005");
+    EXPECT_FALSE(busca(1005).isValid());
+    {
+        db::Savepoint sp(DM->Database);
+        exec("update produtos set descricao = 'Outro' where idproduto = 1001");
+        EXPECT_EQ(busca(1001).toString(), QStringLiteral("1|OUTRO"));
+    } // rolled back
+    EXPECT_EQ(busca(1001).toString(), QStringLiteral("1|CABO DE REDE USB 2M"));
+    DM->Transaction().commitRetaining();
+    {
+        auto t2 = segundoTerminal();
+        db::execute(*t2, QStringLiteral("update produtos set descricao = 'Cabo de força' where idproduto = 1001"));
+        t2->transaction().commit();
+    }
+    EXPECT_EQ(busca(1001).toString(), QStringLiteral("1|CABO DE FORÇA"));
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from produtos_pesquisa")).toInt(),
+              db::scalar(DM->Database, QStringLiteral("select count(*) from produtos")).toInt());
+}
+
+class ProdutosPesquisaUpkeepTest : public DbTest
+{
+};
+
+TEST_F(ProdutosPesquisaUpkeepTest, SearchRowsComeToADatabaseThatHadProductsBeforeThem)
+{
+    for (const char* s : {"DROP TRIGGER PRODUTOS_PESQUISA_AIUD", "DROP TABLE PRODUTOS_PESQUISA"})
+        db.executeImmediate(QString::fromLatin1(s));
+    db.transaction().commit();
+    db::execute(db, QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao) values (1, 1, '1', 'Lâmpada')"));
+    db::execute(db, QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao) values (2, 2, '1', 'Óleo 1 L')"));
+    db.transaction().commit();
+    EXPECT_EQ(garante_estrutura(db), 3); // the table, its fill and the trigger
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select list(empresa || ':' || descricao, '|') from"
+                                            " (select * from produtos_pesquisa order by idproduto)")).toString(),
+              QStringLiteral("1:LÂMPADA|2:ÓLEO 1 L"));
+    db::execute(db, QStringLiteral("update produtos set descricao = 'Lâmpada LED' where idproduto = 1"));
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select descricao from produtos_pesquisa where idproduto = 1")).toString(),
+              QStringLiteral("LÂMPADA LED"));
+    EXPECT_EQ(garante_estrutura(db), 0);
 }
