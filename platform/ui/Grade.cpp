@@ -131,6 +131,8 @@ QVariant ModeloLinhas::data(const QModelIndex& i, int role) const
             return MoneyEdit::formata(v.toDouble(), col.casas >= 0 ? col.casas : 2);
         if (col.casas >= 0)
             return QString::number(v.toDouble(), 'f', col.casas).replace(u'.', u',');
+        if (col.casas == kNumeroCurto)
+            return QString::number(v.toDouble(), 'g', 15).replace(u'.', u',');
         return texto_celula(v);
     }
     case Qt::EditRole: return l.value(col.campo.toUpper());

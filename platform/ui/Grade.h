@@ -23,10 +23,12 @@ struct Coluna
     QString ordenacao = QString();
     // Money: shown with two decimals and Brazilian separators ("1.234,50").
     bool dinheiro = false;
-    // Decimals of a number column (money included), -1: money with two, other values as they come.
-    // Numbers other than money get a decimal comma and no thousands separator.
+    // Decimals of a number column (money included), -1: money with two, other values as they come,
+    // kNumeroCurto: the shortest form. Numbers other than money get a decimal comma and no
+    // thousands separator.
     int casas = -1;
 };
+constexpr int kNumeroCurto = -2;
 using ColunaBusca = Coluna;
 
 // The longest text a search box takes: longer than any searched column, and short enough that

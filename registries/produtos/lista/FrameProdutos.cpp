@@ -244,7 +244,7 @@ void TFrameProdutos::atualizaLayout()
         grade_->setCasas(c, casas);
     const int casasQtde = config::casas_decimais_qtde_produto();
     for (int c : {ColEstoque, ColReservado, ColDisponivel})
-        grade_->setCasas(c, casasQtde != 0 ? casasQtde : -1);
+        grade_->setCasas(c, casasQtde != 0 ? casasQtde : ui::kNumeroCurto);
     for (int i = 0; i < 3; ++i) {
         const QString nome = config::nome_tabela_preco(i + 1);
         grade_->setTitulo(ColPreco1 + i, nome.isEmpty() ? QStringLiteral("Preço 0%1").arg(i + 1) : nome);

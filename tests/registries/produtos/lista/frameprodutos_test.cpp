@@ -244,6 +244,7 @@ TEST_F(FrameProdutosTest, HeaderClickSortsThroughTheStatementWithOrWithoutReserv
     pesquisa(*f, {});
     EXPECT_EQ(coluna(*f, "QTDE_RES"), (QStringList{"4", "0", "200", "0"}));
     EXPECT_EQ(coluna(*f, "QTDE_SALDO"), (QStringList{"6", "0", "-49.5", "-2"}));
+    EXPECT_EQ(celula(*f, 2, TFrameProdutos::ColDisponivel), QStringLiteral("-49,5")); // a decimal comma
     clicaCabecalho(*f, TFrameProdutos::ColDisponivel); // descending
     EXPECT_EQ(coluna(*f, "NPROD"), (QStringList{"000456", "004560", "000125", "000123"}));
     clicaCabecalho(*f, TFrameProdutos::ColReservado); // ascending: the two without reservations first
