@@ -5,6 +5,7 @@
 #include "apps/common/Inicio.h"
 #include "apps/common/NovoBanco.h"
 #include "core/DM.h"
+#include "core/SchemaUpkeep.h"
 #include "core/helpers.h"
 #include "core/programa.h"
 #include "platform/db/Query.h"
@@ -163,11 +164,14 @@ QString pastaDados()
 
 // Changes whenever the client tables' schema or this filling changes. Other subsystems' files
 // are left out: a million-client fill takes half an hour and their tables are not searched here.
+// So are the start-up upkeep's: a kept file gets those steps as a shop's database does (abre).
 QString assinatura()
 {
     QCryptographicHash h(QCryptographicHash::Sha1);
     for (const auto& f : scripts_do_banco()) {
         const QByteArrayView texto(f.text.data(), qsizetype(f.text.size()));
+        if (f.name.starts_with("garante_"))
+            continue;
         if (!f.name.starts_with("000_") && !QString::fromUtf8(texto).contains(QLatin1String("CLIENTES"), Qt::CaseInsensitive))
             continue;
         h.addData(texto);
@@ -176,11 +180,25 @@ QString assinatura()
     return QString::fromLatin1(h.result().toHex().left(12));
 }
 
+// The start-up upkeep on a kept file: what it lacks is created (and filled) once.
+QString atualizado(const QString& arquivo)
+{
+    db::ConnectParams cp;
+    cp.path = arquivo;
+    db::Database d;
+    d.connect(cp);
+    if (const int n = garante_estrutura(d))
+        std::fprintf(stderr, "%s: %d upkeep steps\n", qPrintable(arquivo), n);
+    d.transaction().commit();
+    d.disconnect();
+    return arquivo;
+}
+
 QString banco(int n)
 {
     const QString arquivo = pastaDados() + QStringLiteral("/clientes-%1-%2.fdb").arg(n).arg(assinatura());
     if (QFile::exists(arquivo))
-        return arquivo;
+        return atualizado(arquivo);
     std::fprintf(stderr, "Filling %d clients into %s ...\n", n, qPrintable(arquivo));
     QElapsedTimer t;
     t.start();

@@ -16,7 +16,13 @@ QString digitos(const QString& t)
     return r;
 }
 
-QString contem(const QString& t) { return u'%' + db::likeEscape(t) + u'%'; }
+// " and <coluna> contains <texto>", the text bound wide enough for any typed length. POSITION
+// compares the bytes as they are, with no pattern to parse: faster than LIKE '%...%' and the
+// same rows.
+QString contem(const QString& coluna)
+{
+    return QStringLiteral(" and position(%1 in %2) > 0").arg(db::searchParam(QStringLiteral("texto")), coluna);
+}
 
 // " and <coluna> like <texto> escape '\'" with the text bound wide enough for any typed length
 QString like(const QString& coluna)
@@ -39,6 +45,7 @@ const QString kCep = QStringLiteral("replace(x.cep, '-', '')");
 QString fonte_clientes(const FiltroClientes& f, QVariantHash& p, bool limitada)
 {
     // contains criteria and no criterion read the narrow rows; whole values the client rows
+    QString fonte = QStringLiteral("clientes_pesquisa");
     bool estreita = true;
     QString criterio;
     if (!f.texto.isEmpty()) {
@@ -46,16 +53,22 @@ QString fonte_clientes(const FiltroClientes& f, QVariantHash& p, bool limitada)
         const auto texto = [&](const QString& v) { p[QStringLiteral("texto")] = v; };
         switch (f.criterio) {
         // the search rows hold these texts already upper-cased
-        case CliRazaoSocial: criterio = like(QStringLiteral("x.razao")); texto(contem(t)); break;
-        case CliNomeFantasia: criterio = like(QStringLiteral("x.fantasia")); texto(contem(t)); break;
-        case CliEndereco: criterio = like(QStringLiteral("x.endereco")); texto(contem(t)); break;
-        case CliCidade: criterio = like(QStringLiteral("x.cidade")); texto(contem(t)); break;
-        case CliContatos: criterio = like(QStringLiteral("x.contato")); texto(contem(t)); break;
+        case CliRazaoSocial:
+            // the name has search rows of its own, without the category
+            if (f.categoria.isEmpty() || f.categoria == QLatin1String("Todos"))
+                fonte = QStringLiteral("clientes_pesquisa_nome");
+            criterio = contem(QStringLiteral("x.razao"));
+            texto(t);
+            break;
+        case CliNomeFantasia: criterio = contem(QStringLiteral("x.fantasia")); texto(t); break;
+        case CliEndereco: criterio = contem(QStringLiteral("x.endereco")); texto(t); break;
+        case CliCidade: criterio = contem(QStringLiteral("x.cidade")); texto(t); break;
+        case CliContatos: criterio = contem(QStringLiteral("x.contato")); texto(t); break;
         case CliTelefones: {
             // phones are compared as typed
             const QString v = db::searchParam(QStringLiteral("texto"));
-            criterio = QStringLiteral(" and (x.fone1 like %1 escape '\\' or x.fone2 like %1 escape '\\' or x.fone3 like %1 escape '\\')").arg(v);
-            texto(contem(f.texto));
+            criterio = QStringLiteral(" and (position(%1 in x.fone1) > 0 or position(%1 in x.fone2) > 0 or position(%1 in x.fone3) > 0)").arg(v);
+            texto(f.texto);
             break;
         }
         case CliUF:
@@ -90,7 +103,7 @@ QString fonte_clientes(const FiltroClientes& f, QVariantHash& p, bool limitada)
     if (limitada)
         sql += QStringLiteral("first (:plimite) ");
     sql += QStringLiteral("x.idcliente from %1 x where x.empresa = :pempresa")
-               .arg(estreita ? QStringLiteral("clientes_pesquisa") : QStringLiteral("clientes"));
+               .arg(estreita ? fonte : QStringLiteral("clientes"));
     // the criterion first: most rows fail it, and the other tests are then skipped
     sql += criterio;
     if (!f.inativos)

@@ -423,6 +423,7 @@ TEST_F(UpkeepTest, ClientSearchRowsComeToADatabaseThatHadClientsBeforeThem)
 {
     // a database made before the search rows existed, with clients already in it
     for (const char* s : {"DROP TRIGGER CLIENTES_PESQUISA_AIUD", "DROP TABLE CLIENTES_PESQUISA",
+                          "DROP TRIGGER CLIENTES_PESQUISA_NOME_AIUD", "DROP TABLE CLIENTES_PESQUISA_NOME",
                           "DROP INDEX CLIENTES_IDX_DOCUMENTO", "DROP INDEX CLIENTES_IDX_CEP", "DROP INDEX CLIENTES_IDX_UF"})
         db.executeImmediate(QString::fromLatin1(s));
     db.transaction().commit();
@@ -431,12 +432,16 @@ TEST_F(UpkeepTest, ClientSearchRowsComeToADatabaseThatHadClientsBeforeThem)
     db::execute(db, QStringLiteral("insert into clientes (idcliente, empresa, cod, razao, bloqueado) values (2, 2, '0001', 'Bálsamo', 'Inativo')"));
     db.transaction().commit();
 
-    // table, its fill, its index, the trigger and the three indexes of whole values
-    EXPECT_EQ(garante_estrutura(db), 7);
+    // each search table with its fill, index and trigger, and the three indexes of whole values
+    EXPECT_EQ(garante_estrutura(db), 11);
     db::Catalog cat(db);
-    for (const char* i : {"CLIENTES_PESQUISA_IDX_EMPRESA", "CLIENTES_IDX_DOCUMENTO", "CLIENTES_IDX_CEP", "CLIENTES_IDX_UF"})
+    for (const char* i : {"CLIENTES_PESQUISA_IDX_EMPRESA", "CLIENTES_PESQUISA_NOME_EMPRESA", "CLIENTES_IDX_DOCUMENTO",
+                          "CLIENTES_IDX_CEP", "CLIENTES_IDX_UF"})
         EXPECT_TRUE(cat.hasIndex(QString::fromLatin1(i))) << i;
     EXPECT_TRUE(cat.hasTrigger(QStringLiteral("CLIENTES_PESQUISA_AIUD")));
+    EXPECT_TRUE(cat.hasTrigger(QStringLiteral("CLIENTES_PESQUISA_NOME_AIUD")));
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select razao || '|' || bloqueado from clientes_pesquisa_nome where idcliente = 2")).toString(),
+              QStringLiteral("BÁLSAMO|Inativo"));
     EXPECT_EQ(db::scalar(db, QStringLiteral("select razao || '|' || cidade || '|' || empresa from clientes_pesquisa where idcliente = 1")).toString(),
               QStringLiteral("JOSÉ D'ÁVILA|SÃO PAULO|1"));
     EXPECT_EQ(db::scalar(db, QStringLiteral("select bloqueado from clientes_pesquisa where idcliente = 2")).toString(), QStringLiteral("Inativo"));
@@ -444,6 +449,8 @@ TEST_F(UpkeepTest, ClientSearchRowsComeToADatabaseThatHadClientsBeforeThem)
     // kept from now on, and nothing is filled twice
     db::execute(db, QStringLiteral("update clientes set razao = 'Maria' where idcliente = 2"));
     EXPECT_EQ(db::scalar(db, QStringLiteral("select razao from clientes_pesquisa where idcliente = 2")).toString(), QStringLiteral("MARIA"));
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select razao from clientes_pesquisa_nome where idcliente = 2")).toString(), QStringLiteral("MARIA"));
     EXPECT_EQ(garante_estrutura(db), 0);
     EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from clientes_pesquisa")).toInt(), 2);
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from clientes_pesquisa_nome")).toInt(), 2);
 }

@@ -261,9 +261,11 @@ TEST_F(PesquisaClientesTest, SearchRowsFollowEveryChangeInTheSameTransaction)
     // a client moved to another id or company
     db::execute(DM->Database, "update clientes set idcliente = 9999, empresa = 2 where idcliente = :id", {{"id", id}});
     EXPECT_EQ(nomes("ótica"), QStringList{"Ótica Velha"});
-    EXPECT_EQ(db::scalar(DM->Database, "select count(*) from clientes_pesquisa where idcliente = :id", {{"id", id}}).toInt(), 0);
-    EXPECT_EQ(db::scalar(DM->Database, "select count(*) from clientes_pesquisa").toInt(),
-              db::scalar(DM->Database, "select count(*) from clientes").toInt());
+    for (const char* tabela : {"clientes_pesquisa", "clientes_pesquisa_nome"}) {
+        EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from %1 where idcliente = :id").arg(tabela), {{"id", id}}).toInt(), 0);
+        EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from %1").arg(tabela)).toInt(),
+                  db::scalar(DM->Database, "select count(*) from clientes").toInt());
+    }
     EXPECT_TRUE(ui.texts().isEmpty());
 }
 
