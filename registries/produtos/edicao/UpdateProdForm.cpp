@@ -376,6 +376,8 @@ void TUpdateProdForm::aplica()
     }
     ocupado_ = false;
     ui::mensagem(u"Atualização ocorrida com sucesso."_s, u"OK"_s, ui::Icon::Information);
+    // the grid lists what is stored now: a second run must not move the same stock again
+    pesquisa();
 }
 
 void TUpdateProdForm::abreColunas()

@@ -387,6 +387,15 @@ TEST_F(EdicaoProdutosTest, ApplyRewritesEveryListedRowAndMakesTheStockChangesOne
     EXPECT_EQ(produto(*outro, "qtdedisp", "002").toDouble(), 5);
     EXPECT_EQ(produto(*outro, "qtdedisp", "003").toDouble(), 3) << "not counted in stock";
     EXPECT_EQ(produto(*outro, "qtdedisp", "004").toDouble(), 7);
+
+    // the grid lists what was written, so running again moves no stock a second time
+    EXPECT_EQ(celula(f, 0, c::QtdeDisp), QStringLiteral("12,5"));
+    EXPECT_EQ(celula(f, 0, c::NovaQtde), QString());
+    f.aplica();
+    auto depois = segundoTerminal();
+    EXPECT_EQ(valor(*depois, QStringLiteral("select count(*) from prodmov where empresa = 1")).toInt(), 2);
+    EXPECT_EQ(produto(*depois, "qtdedisp", "001").toDouble(), 12.5);
+    EXPECT_EQ(produto(*depois, "precovenda", "001").toDouble(), 10);
 }
 
 TEST_F(EdicaoProdutosTest, AFailureInTheMiddleLeavesNoProductChangedAndNoMovement)
