@@ -60,6 +60,10 @@ bool reserva_estoque() { return cfg(QStringLiteral("EST_RESERVA")) == u"S"; }
 int digitos_codigo_produto() { return cfg(QStringLiteral("EST_QTDEDIGCODPROD")).toInt(); }
 bool copia_codigo_barras() { return cfg(QStringLiteral("EST_COPIARCOD")) == u"S"; }
 QString pasta_anexos_produto() { return cfg(QStringLiteral("DIRETORIOANEXOS_PROD")); }
+bool permite_estoque_negativo() { return cfg(QStringLiteral("EST_PERMNEGATIVO")) != u"N"; }
+bool altera_preco_venda() { return cfg(QStringLiteral("V_PERM_ALTPRECO")) != u"N"; }
+bool altera_preco_orcamento() { return cfg(QStringLiteral("O_PERM_ALTPRECO")) != u"N"; }
+bool info_produto_orcamento() { return cfg(QStringLiteral("O_INFOPROD")) == u"S"; }
 
 QVariant margem_tabela_preco(int n)
 {

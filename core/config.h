@@ -39,6 +39,10 @@ bool reserva_estoque();             // EST_RESERVA is "S"
 int digitos_codigo_produto();       // EST_QTDEDIGCODPROD
 bool copia_codigo_barras();         // EST_COPIARCOD is "S"
 QString pasta_anexos_produto();     // DIRETORIOANEXOS_PROD
+bool permite_estoque_negativo();    // EST_PERMNEGATIVO is not "N"
+bool altera_preco_venda();          // V_PERM_ALTPRECO is not "N"
+bool altera_preco_orcamento();      // O_PERM_ALTPRECO is not "N"
+bool info_produto_orcamento();      // O_INFOPROD is "S"
 
 } // namespace config
 

@@ -29,6 +29,7 @@
 #include "registries/produtos/edicao/UpdateProdForm.h"
 #include "registries/produtos/lista/ConsultaProdForm.h"
 #include "registries/produtos/lista/FrameProdutos.h"
+#include "registries/produtos/busca/BuscaProdForm.h"
 #include "registries/transportadoras/CadTransportadoraForm.h"
 #include "registries/unidades/UnidadesForm.h"
 #include "reports/clientes/GeraRelAniForm.h"
@@ -403,6 +404,60 @@ TEST_F(Telas, EdicaoEClonagemDeProdutos)
         for (int l : {0, 2, 3})
             g->item(l, 1)->setCheckState(Qt::Checked);
     grava(clone, QStringLiteral("produtos_clonagem"));
+}
+
+TEST_F(Telas, LocalizarProduto)
+{
+    UiScript caixas;
+    QDir::setCurrent(pasta()); // the picker keeps its size in FORM.INI of the current folder
+    db::execute(DM->Database, QStringLiteral("update config set est_tab01 = 'Varejo', est_tab02 = 'Atacado', est_tab03 = 'Especial'"
+                                             " where empresa = 1"));
+    struct P { const char *nprod, *ref, *descricao, *marca, *classe; double estoque, preco; };
+    const P produtos[] = {
+        {"000123", "PX-14", "Parafuso sextavado 1/4\" x 2\" zincado", "Ciser", "Mercadoria para Revenda", 1250, 0.55},
+        {"000124", "PX-38", "Parafuso sextavado 3/8\" x 3\" zincado", "Ciser", "Mercadoria para Revenda", 830, 0.92},
+        {"000210", "AR-10", "Arruela lisa 1/4\"", "Ciser", "Mercadoria para Revenda", 5400, 0.08},
+        {"000311", "", "Porca sextavada 1/4\"", "Belenus", "Matéria-Prima", 0, 0.12},
+        {"000412", "CB-2", "Cabo flexível 2,5 mm² azul (rolo 100 m)", "Sil", "Mercadoria para Revenda", 14.5, 289.9},
+    };
+    int id = 0;
+    for (const P& p : produtos)
+        db::execute(DM->Database,
+                    QStringLiteral("insert into produtos (idproduto, empresa, nprod, reforigi, descricao, marca, classe, qtdedisp,"
+                                   " precovenda, precovenda2, precovenda3, situacao, unvenda) values (:id, 1, :n, :r, :d, :m, :c, :q, :p,"
+                                   " :p2, :p3, 'Ativo', 'PC')"),
+                    {{"id", ++id}, {"n", p.nprod}, {"r", p.ref}, {"d", QString::fromUtf8(p.descricao)}, {"m", p.marca},
+                     {"c", QString::fromUtf8(p.classe)}, {"q", p.estoque}, {"p", p.preco}, {"p2", p.preco * 0.9},
+                     {"p3", p.preco * 1.1}});
+    db::execute(DM->Database, QStringLiteral("insert into produtosforne (idprodutosforne, idproduto, codigoforne) values (1, 1, 'CS-1402')"));
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+
+    TBuscaProdForm unico;
+    unico.pesquisa(QString());
+    grava(unico, QStringLiteral("produtos_localizar"), kTela);
+
+    struct Pedido : LinhasDocumento
+    {
+        TipoAlvo tipo() const override { return TipoAlvo::PedidoVenda; }
+        QString tabela_preco() const override { return QStringLiteral("Atacado"); }
+        bool editando() const override { return true; }
+        int linha_do_produto(const QString&) override { return -1; }
+        LinhaItem linha(int) const override { return {}; }
+        void acrescenta(const QVariantMap&) override {}
+        void altera(int, double, double) override {}
+        void soma_total(double) override {}
+        void recalcula_totais() override {}
+    } pedido;
+    TBuscaProdForm varios;
+    varios.setAlvo(&pedido);
+    varios.pesquisa(QStringLiteral("parafuso"));
+    varios.setLinhaAtual(1);
+    if (auto* q = varios.findChild<QLineEdit*>(QStringLiteral("tx_qtde"))) {
+        q->selectAll();
+        QTest::keyClicks(q, QStringLiteral("12"));
+    }
+    grava(varios, QStringLiteral("produtos_localizar_incluir"), kTela);
 }
 
 TEST_F(Telas, ListaDeProdutosEConsultaDePreco)

@@ -1,0 +1,399 @@
+#include "registries/produtos/busca/busca_produtos.h"
+
+#include "platform/db/Query.h"
+#include "platform/db/Record.h"
+#include "platform/db/Savepoint.h"
+
+#include <QDateTime>
+
+namespace {
+
+QString s(const QVariantMap& l, const char* c) { return l.value(QString::fromLatin1(c)).toString(); }
+double d(const QVariantMap& l, const char* c) { return l.value(QString::fromLatin1(c)).toDouble(); }
+QVariant v(const QVariantMap& l, const char* c)
+{
+    const QVariant x = l.value(QString::fromLatin1(c));
+    return x.isNull() ? QVariant() : x;
+}
+
+const QString kAtivo = QStringLiteral(" where x.situacao = 'Ativo' and x.empresa = :pempresa");
+
+QString filtro_classe(const QString& svar)
+{
+    if (svar == u"producao01")
+        return QStringLiteral(" and (x.classe = 'Mercadoria para Revenda' or x.classe = 'Produto Acabado'"
+                              " or x.classe = 'Produto Intermediário')");
+    if (svar == u"producao02")
+        return QStringLiteral(" and (x.classe = 'Matéria-Prima' or x.classe = 'Material de Uso e Consumo'"
+                              " or x.classe = 'Produto Intermediário')");
+    return {};
+}
+
+// The price fields the "Valor" column may show; anything else falls back to table 1.
+QString campo_valor_valido(const QString& campo)
+{
+    static const QStringList campos{QStringLiteral("PRECOVENDA"), QStringLiteral("PRECOVENDA2"),
+                                    QStringLiteral("PRECOVENDA3"), QStringLiteral("PRECOCUSTO")};
+    const QString c = campo.toUpper();
+    return campos.contains(c) ? c : campos.first();
+}
+
+QString ordenacao(const PesquisaProduto& p)
+{
+    QString campo;
+    switch (p.ordem) {
+    case ColCodigo: campo = QStringLiteral("p.nprod"); break;
+    case ColReferencia: campo = QStringLiteral("p.reforigi"); break;
+    case ColDescricao: campo = QStringLiteral("p.descricao"); break;
+    case ColMarca: campo = QStringLiteral("p.marca"); break;
+    case ColEstoque: campo = QStringLiteral("p.qtdedisp"); break;
+    case ColValor: campo = QStringLiteral("p.") + campo_valor_valido(p.campo_valor).toLower(); break;
+    case ColClasse: campo = QStringLiteral("p.classe"); break;
+    case ColCategoria: campo = QStringLiteral("p.categoria"); break;
+    default: return {}; // "Código Forne." and anything unknown: no order
+    }
+    return QStringLiteral(" ORDER BY ") + campo + (p.decrescente ? QStringLiteral(" DESC") : QString());
+}
+
+} // namespace
+
+double ProdutoEscolhido::preco(int tabela) const
+{
+    return tabela == 2 ? precovenda2 : tabela == 3 ? precovenda3 : precovenda;
+}
+
+ProdutoEscolhido produto_da_linha(const QVariantMap& l)
+{
+    ProdutoEscolhido p;
+    p.idproduto = v(l, "IDPRODUTO");
+    p.nprod = s(l, "NPROD");
+    p.reforigi = s(l, "REFORIGI");
+    p.codbarras = s(l, "CODBARRAS");
+    p.descricao = s(l, "DESCRICAO");
+    p.marca = s(l, "MARCA");
+    p.precovenda = d(l, "PRECOVENDA");
+    p.precovenda2 = d(l, "PRECOVENDA2");
+    p.precovenda3 = d(l, "PRECOVENDA3");
+    p.qtdedisp = d(l, "QTDEDISP");
+    p.classe = s(l, "CLASSE");
+    p.anota = s(l, "ANOTA");
+    p.unvenda = s(l, "UNVENDA");
+    p.uncompra = s(l, "UNCOMPRA");
+    p.precocompra = d(l, "PRECOCOMPRA");
+    p.precocusto = d(l, "PRECOCUSTO");
+    p.qtdeproducao = v(l, "QTDEPRODUCAO");
+    p.producaoescolha = s(l, "PRODUCAOESCOLHA");
+    p.fatconversao = v(l, "FATCONVERSAO");
+    p.precocompra2 = d(l, "PRECOCOMPRA2");
+    p.categoria = s(l, "CATEGORIA");
+    p.empresa = l.value(QStringLiteral("EMPRESA")).toInt();
+    p.controlalote = s(l, "CONTROLALOTE");
+    p.imagem = s(l, "IMAGEM");
+    p.imagemext = s(l, "IMAGEMEXT");
+    p.nprod_forne = s(l, "NPROD_FORNE");
+    return p;
+}
+
+QString sql_busca_produtos(const PesquisaProduto& p, QVariantHash& par)
+{
+    par[QStringLiteral("pempresa")] = p.empresa;
+    QString f = filtro_classe(p.svar);
+    const QString t = p.texto.trimmed();
+    if (!t.isEmpty()) {
+        const QString valor = db::searchParam(QStringLiteral("ptexto"));
+        switch (p.criterio) {
+        case CriterioProduto::Descricao:
+            par[QStringLiteral("ptexto")] = u'%' + db::likeEscape(t.toUpper()) + u'%';
+            f += QStringLiteral(" and upper(x.descricao) like ") + valor + QStringLiteral(" escape '\\'");
+            break;
+        case CriterioProduto::Codigo:
+            par[QStringLiteral("ptexto")] = u'%' + db::likeEscape(t);
+            f += QStringLiteral(" and x.nprod like ") + valor + QStringLiteral(" escape '\\'");
+            break;
+        case CriterioProduto::Referencia:
+            par[QStringLiteral("ptexto")] = u'%' + db::likeEscape(t);
+            f += QStringLiteral(" and x.reforigi like ") + valor + QStringLiteral(" escape '\\'");
+            break;
+        case CriterioProduto::CodigoForne:
+            par[QStringLiteral("ptexto")] = u'%' + db::likeEscape(t);
+            f += QStringLiteral(" and (select first 1 f.codigoforne from produtosforne f where f.idproduto = x.idproduto"
+                                " order by f.idprodutosforne desc) like ")
+                 + valor + QStringLiteral(" escape '\\'");
+            break;
+        }
+    }
+    // the matching ids stop one past the size guard's limit before the wide rows are read
+    return QStringLiteral("select p.idproduto, p.nprod, p.reforigi, p.codbarras, p.descricao, p.marca, p.precovenda,"
+                          " p.precovenda2, p.precovenda3, p.qtdedisp, p.classe, p.anota, p.unvenda, p.uncompra,"
+                          " p.precocompra, p.precocusto, p.qtdeproducao, p.producaoescolha, p.fatconversao,"
+                          " p.precocompra2, p.categoria, p.empresa, p.controlalote, p.imagem, p.imagemext,"
+                          " (select first 1 f.codigoforne from produtosforne f where f.idproduto = p.idproduto"
+                          " order by f.idprodutosforne desc) nprod_forne, p.")
+           + campo_valor_valido(p.campo_valor).toLower()
+           + QStringLiteral(" valor from (select first (:plimite) x.idproduto from produtos x") + kAtivo + f
+           + QStringLiteral(") s join produtos p on p.idproduto = s.idproduto") + ordenacao(p);
+}
+
+// ---- panel
+
+void painel_digitado(ItemPainel& i)
+{
+    if (i.descp > 100)
+        i.descp = 100;
+    i.descv = i.qtde * i.unitario * i.descp / 100;
+    i.total = i.qtde * i.unitario - i.descv;
+}
+
+void painel_desconto_digitado(ItemPainel& i)
+{
+    const double bruto = i.qtde * i.unitario;
+    if (bruto == 0) {
+        i.descv = 0; // nothing to discount from
+        i.descp = 0;
+    } else {
+        if (bruto > 0 && i.descv > bruto)
+            i.descv = bruto; // never more than the whole: the line would pay the client
+        i.descp = i.descv / bruto * 100;
+    }
+    i.total = bruto - i.descv;
+}
+
+void painel_limpo(ItemPainel& i)
+{
+    i = ItemPainel{};
+}
+
+QString numero_curto(double valor)
+{
+    return QString::number(valor, 'g', 15).replace(u'.', u',');
+}
+
+// ---- targets
+
+int tabela_do_documento(const QString& tabelapreco, const RegrasItem& r)
+{
+    for (int i = 0; i < 3; ++i)
+        if (tabelapreco == r.tabelas[i])
+            return i + 1;
+    return 0;
+}
+
+ColunaValor coluna_valor(std::optional<TipoAlvo> alvo, const QString& tabelapreco, const RegrasItem& r)
+{
+    if (alvo == TipoAlvo::ProducaoAcabado || alvo == TipoAlvo::ProducaoMaterial)
+        return {QStringLiteral("PRECOCUSTO"), QStringLiteral("Preço de Custo")};
+    int tabela = 0;
+    if (alvo == TipoAlvo::PedidoVenda || alvo == TipoAlvo::PreVenda || alvo == TipoAlvo::Orcamento || !alvo)
+        tabela = tabela_do_documento(tabelapreco, r);
+    if (tabela == 0)
+        tabela = 1;
+    return {tabela == 1 ? QStringLiteral("PRECOVENDA") : QStringLiteral("PRECOVENDA%1").arg(tabela), r.tabelas[tabela - 1]};
+}
+
+std::optional<double> preco_painel(TipoAlvo alvo, const QString& tabelapreco, const RegrasItem& r, const ProdutoEscolhido& p)
+{
+    if (!painel_com_precos(alvo))
+        return std::nullopt;
+    const int tabela = tabela_do_documento(tabelapreco, r);
+    if (tabela == 0)
+        return std::nullopt;
+    return p.preco(tabela);
+}
+
+bool preco_fixo(TipoAlvo alvo, const RegrasItem& r)
+{
+    switch (alvo) {
+    case TipoAlvo::PedidoVenda:
+    case TipoAlvo::PreVenda: return !r.altera_preco_venda;
+    case TipoAlvo::Orcamento: return !r.altera_preco_orcamento;
+    default: return false;
+    }
+}
+
+bool painel_com_precos(TipoAlvo alvo)
+{
+    return alvo == TipoAlvo::PedidoVenda || alvo == TipoAlvo::PreVenda || alvo == TipoAlvo::Orcamento
+           || alvo == TipoAlvo::Consignacao;
+}
+
+double saldo_sem_reserva(db::Database& db, int empresa, const QString& nprod)
+{
+    return db::scalar(db,
+                      QStringLiteral("select (p.qtdedisp - (case when e.qtde is null then 0 else e.qtde end))qtde_saldo"
+                                     " from produtos p left join vi_estoque_reserva e on e.nprod = p.nprod and"
+                                     " e.empresa = p.empresa where p.empresa = :pempresa and p.nprod = :nprod"),
+                      {{QStringLiteral("pempresa"), empresa}, {QStringLiteral("nprod"), nprod}})
+        .toDouble();
+}
+
+ResultadoItem LinhasDocumento::adiciona_item(const ProdutoEscolhido& p, ItemPainel& painel, const Inclusao& inc)
+{
+    return ::adiciona_item(*this, p, painel, inc);
+}
+
+namespace {
+
+QString acima_do_estoque(const ProdutoEscolhido& p, double s, bool linha_em_branco)
+{
+    return p.descricao + QStringLiteral("\r") + (linha_em_branco ? QStringLiteral("\r") : QString())
+           + QStringLiteral("Quantidade a retirar é maior que a quantidade em estoque.\rQuantidade desse produto em estoque = ")
+           + numero_curto(s);
+}
+
+} // namespace
+
+ResultadoItem adiciona_item(LinhasDocumento& doc, const ProdutoEscolhido& p, ItemPainel& painel, const Inclusao& inc)
+{
+    ResultadoItem r;
+    if (p.nprod.isEmpty() && !p.idproduto.isValid())
+        return r;
+    if (painel.qtde == 0 || !doc.editando())
+        return r;
+    const TipoAlvo tipo = doc.tipo();
+    const int i = doc.linha_do_produto(p.nprod);
+    const LinhaItem existente = i >= 0 ? doc.linha(i) : LinhaItem{};
+    const double s = p.qtdedisp;
+    const double q = painel.qtde + (i >= 0 ? existente.qtde : 0);
+
+    switch (tipo) {
+    case TipoAlvo::PedidoVenda:
+        if (inc.regras.permite_negativo)
+            break;
+        if (q > s) {
+            r.situacao = ResultadoItem::Recusado;
+            r.mensagem = acima_do_estoque(p, s, true);
+            return r;
+        }
+        if (inc.regras.reserva && inc.db) {
+            const double b = saldo_sem_reserva(*inc.db, inc.empresa, p.nprod);
+            if (q > b) {
+                const QString t = p.descricao + QStringLiteral("\r\r** UTILIZANDO RESERVA DE ESTOQUE **\r"
+                                                               "Quantidade a retirar é maior que o saldo disponível em estoque.\r"
+                                                               "Quantidade desse produto em estoque = ")
+                                  + numero_curto(s)
+                                  + QStringLiteral("\rSaldo desse produto em estoque (descontando o reservado) = ")
+                                  + numero_curto(b) + QStringLiteral("\r\rDeseja continuar?");
+                if (!inc.confirma || !inc.confirma(t)) {
+                    r.situacao = ResultadoItem::Desistiu;
+                    return r;
+                }
+            }
+        }
+        break;
+    case TipoAlvo::PreVenda:
+    case TipoAlvo::Consignacao:
+        if ((tipo == TipoAlvo::PreVenda || !inc.regras.permite_negativo) && q > s) {
+            r.situacao = ResultadoItem::Recusado;
+            r.mensagem = acima_do_estoque(p, s, false);
+            return r;
+        }
+        break;
+    default: break;
+    }
+
+    if (i < 0) {
+        QVariantMap c{{QStringLiteral("NPROD"), p.nprod},
+                      {QStringLiteral("DESCRICAO"), p.descricao},
+                      {QStringLiteral("QTDE"), painel.qtde},
+                      {QStringLiteral("DESCP"), painel.descp},
+                      {QStringLiteral("DESCV"), painel.descv},
+                      {QStringLiteral("VALORPROD"), painel.unitario},
+                      {QStringLiteral("VALORTOTAL"), painel.total}};
+        switch (tipo) {
+        case TipoAlvo::PedidoVenda: {
+            c[QStringLiteral("NVENDA")] = inc.vhash;
+            c[QStringLiteral("PRECOCOMPRA")] = p.precocompra;
+            c[QStringLiteral("PRECOCUSTO")] = p.precocusto;
+            const int tabela = tabela_do_documento(doc.tabela_preco(), inc.regras);
+            if (tabela > 0)
+                c[QStringLiteral("PRECOVENDA")] = p.preco(tabela);
+            break;
+        }
+        case TipoAlvo::PreVenda: c[QStringLiteral("NPREVENDA")] = QString(); break;
+        case TipoAlvo::Orcamento:
+            c[QStringLiteral("UN")] = p.unvenda;
+            if (inc.regras.info_produto)
+                c[QStringLiteral("OBS")] = p.anota;
+            break;
+        default: break;
+        }
+        doc.acrescenta(c);
+        doc.soma_total(painel.total);
+        r.situacao = ResultadoItem::Incluido;
+    } else {
+        // the line keeps its own price; its discount columns stay but no longer count
+        const double qtde = existente.qtde + painel.qtde;
+        const double total = existente.valorprod * qtde;
+        doc.soma_total(-existente.valortotal);
+        doc.altera(i, qtde, total);
+        doc.soma_total(total);
+        r.situacao = ResultadoItem::Somado;
+    }
+    doc.recalcula_totais();
+    painel_limpo(painel);
+    return r;
+}
+
+// ---- purchase association
+
+namespace {
+// A line without quantity has no cost per unit (empty, not an infinite number).
+QVariant por_unidade(double valor, double qtde)
+{
+    return qtde == 0 ? QVariant() : QVariant(valor / qtde);
+}
+} // namespace
+
+void associa_linha_compra(db::Database& db, int empresa, const ProdutoEscolhido& p, const QString& codforne,
+                          const CompraAssociada& compra, db::Record& l, const QDateTime& agora)
+{
+    const auto n = [&l](const char* c) { return l.value(QString::fromLatin1(c)).toDouble(); };
+    db::Savepoint sp(db);
+    if (!codforne.isEmpty()) {
+        db::Record f(db, QStringLiteral("PRODUTOSFORNE"), QStringLiteral("IDPRODUTOSFORNE"), QStringLiteral("GEN_PRODUTOSFORNE_ID"));
+        f.setValue(QStringLiteral("IDPRODUTO"), p.idproduto);
+        f.setValue(QStringLiteral("CODIGO"), p.nprod);
+        f.setValue(QStringLiteral("CODIGOFORNE"), codforne);
+        f.setValue(QStringLiteral("IDFORNECEDOR"), compra.codfornecedor);
+        f.setValue(QStringLiteral("FORNECEDOR"), compra.fornecedor);
+        f.setValue(QStringLiteral("PRECO"), l.value(QStringLiteral("VALORPROD")));
+        f.setValue(QStringLiteral("DATAATUALIZA"), agora.date());
+        f.setValue(QStringLiteral("IDEMPRESA"), empresa);
+        f.post();
+    }
+    l.setValue(QStringLiteral("CODFORNE"), codforne);
+    l.setValue(QStringLiteral("NPROD"), p.nprod);
+    l.setValue(QStringLiteral("DESCRICAO"), p.descricao);
+    l.setValue(QStringLiteral("UNENT"), p.unvenda);
+    l.setValue(QStringLiteral("FATCONVERSAO"), p.fatconversao);
+    double qtdeent;
+    if (!p.fatconversao.isValid()) {
+        qtdeent = n("QTDE");
+        l.setValue(QStringLiteral("QTDEENT"), l.value(QStringLiteral("QTDE")));
+        l.setValue(QStringLiteral("VALORPRODUNENT"), l.value(QStringLiteral("VALORPROD")));
+    } else {
+        qtdeent = n("QTDE") * p.fatconversao.toDouble();
+        l.setValue(QStringLiteral("QTDEENT"), qtdeent);
+        l.setValue(QStringLiteral("VALORPRODUNENT"), por_unidade(n("VALORTOTAL"), qtdeent));
+    }
+    const double custo = n("VALORTOTAL") + n("IPI") + n("ICMSST") + n("FRETE") + n("SEGURO") + n("OUTROS") + n("II");
+    l.setValue(QStringLiteral("CUSTOTOTAL"), custo);
+    l.setValue(QStringLiteral("CUSTOUN"), por_unidade(custo, qtdeent));
+    l.post();
+    sp.release();
+}
+
+std::vector<QVariantMap> composicao_do_produto(db::Database& db, const ProdutoEscolhido& p)
+{
+    db::Query q(db, QStringLiteral("select nprod, descricao, qtde, un from iprodup where empresa = :pempresa"
+                                   " and nprodorigi = :nprod order by idiprodup"));
+    q.bind(QStringLiteral("pempresa"), p.empresa).bind(QStringLiteral("nprod"), p.nprod);
+    q.open();
+    std::vector<QVariantMap> r;
+    for (; !q.eof(); q.next())
+        r.push_back({{QStringLiteral("NPROD"), q.value(0)},
+                     {QStringLiteral("DESCRICAO"), q.value(1)},
+                     {QStringLiteral("QTDE"), q.value(2)},
+                     {QStringLiteral("UN"), q.value(3)}});
+    return r;
+}

@@ -1,0 +1,205 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantHash>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// Rules of the product picker (no widgets): its search over the company's active products, the
+// row it hands over, the "Incluir Produto" panel's arithmetic, the line-target interface the
+// documents implement and the adding of a product to a document's lines with its stock rules,
+// and what the purchase association and the composition copy write or read on "OK".
+
+namespace db { class Database; class Record; }
+
+// ---- the row handed over
+// The picker's columns of PRODUTOS plus the product's latest supplier code (NPROD_FORNE).
+struct ProdutoEscolhido
+{
+    QVariant idproduto;
+    QString nprod, reforigi, codbarras, descricao, marca;
+    double precovenda = 0, precovenda2 = 0, precovenda3 = 0, qtdedisp = 0;
+    QString classe, anota, unvenda, uncompra;
+    double precocompra = 0, precocusto = 0;
+    QVariant qtdeproducao; // the batch of the bill of materials; empty when none
+    QString producaoescolha;
+    QVariant fatconversao; // empty when the product has no conversion factor
+    double precocompra2 = 0;
+    QString categoria;
+    int empresa = 0;
+    QString controlalote, imagem, imagemext, nprod_forne;
+
+    // Sale price of table n = 1..3.
+    double preco(int tabela) const;
+};
+// A grid row (upper-case column names, as the search returns them) as the typed row.
+ProdutoEscolhido produto_da_linha(const QVariantMap& linha);
+
+// ---- the search
+// The picker's criteria, in the order of its "Pesquisa:" box.
+enum class CriterioProduto { Descricao, Codigo, Referencia, CodigoForne };
+
+// The columns of the picker's grid, in order; the price column shows the field `campo_valor`.
+enum ColunaBuscaProduto {
+    ColCodigo, ColReferencia, ColCodigoForne, ColDescricao, ColMarca, ColEstoque, ColValor, ColClasse, ColCategoria
+};
+
+struct PesquisaProduto
+{
+    int empresa = 0;
+    QString svar;   // "producao01" / "producao02" add their class filter
+    CriterioProduto criterio = CriterioProduto::Descricao;
+    QString texto;  // trimmed here; empty lists every active product
+    QString campo_valor = QStringLiteral("PRECOVENDA"); // PRECOVENDA, PRECOVENDA2, PRECOVENDA3 or PRECOCUSTO
+    int ordem = ColDescricao; // the grid's sort column; "Código Forne." leaves the rows unsorted
+    bool decrescente = false;
+};
+
+// The search statement, its rows stopping after `plimite` matches (bound by the grid) and sorted
+// by the grid's column; the text is bound: "Descrição" contains it (case ignored), "Código",
+// "Referência" and "Código Forne." (the latest supplier code) end with it, "%" and "_" literal.
+// Rows carry the picker's columns, NPROD_FORNE and VALOR (the field `campo_valor`).
+QString sql_busca_produtos(const PesquisaProduto& p, QVariantHash& parametros);
+
+// ---- the panel "Incluir Produto"
+struct ItemPainel
+{
+    double qtde = 1, unitario = 0, total = 0, descv = 0, descp = 0;
+};
+// Quantity, unit price or discount percentage typed: a percentage above 100 becomes 100, the
+// discount amount and the total follow.
+void painel_digitado(ItemPainel& painel);
+// Discount amount typed: the percentage follows from it and the total; an amount above quantity ×
+// price is cut to it (100 %), and with quantity × price 0 there is no discount.
+void painel_desconto_digitado(ItemPainel& painel);
+// Back to quantity 1 and everything else 0 after a product was added.
+void painel_limpo(ItemPainel& painel);
+
+// A number as the messages write it: its shortest decimal form with a decimal comma ("2,5").
+QString numero_curto(double valor);
+
+// ---- the targets
+// Who takes the picker's "Incluir": the documents and the production editors.
+enum class TipoAlvo { PedidoVenda, PreVenda, Orcamento, Consignacao, ProducaoAcabado, ProducaoMaterial, Composicao };
+
+// Settings the targets' rules read.
+struct RegrasItem
+{
+    QString tabelas[3];            // EST_TAB01..EST_TAB03
+    bool permite_negativo = true;  // EST_PERMNEGATIVO is not "N"
+    bool reserva = false;          // EST_RESERVA is "S"
+    bool info_produto = false;     // O_INFOPROD is "S"
+    bool altera_preco_venda = true;     // V_PERM_ALTPRECO is not "N"
+    bool altera_preco_orcamento = true; // O_PERM_ALTPRECO is not "N"
+};
+
+// The price table 1..3 a document's TABELAPRECO names (EST_TAB01..03), 0 when none.
+int tabela_do_documento(const QString& tabelapreco, const RegrasItem& regras);
+
+// The grid's "Valor" column for a target (or for a single pick, `alvo` empty; `tabelapreco` is
+// the service order's table for the "os" caller).
+struct ColunaValor
+{
+    QString campo;  // a column of PRODUTOS
+    QString titulo;
+};
+ColunaValor coluna_valor(std::optional<TipoAlvo> alvo, const QString& tabelapreco, const RegrasItem& regras);
+// The panel's unit price when a row is chosen; nothing keeps the box's value.
+std::optional<double> preco_painel(TipoAlvo alvo, const QString& tabelapreco, const RegrasItem& regras,
+                                   const ProdutoEscolhido& p);
+// Whether the panel's unit price is read-only for the target.
+bool preco_fixo(TipoAlvo alvo, const RegrasItem& regras);
+// Whether the panel shows prices and discounts (the production and composition targets show
+// only the quantity).
+bool painel_com_precos(TipoAlvo alvo);
+
+// What an "Incluir" did.
+struct ResultadoItem
+{
+    enum Situacao {
+        Nada,      // no row, quantity 0, or the document not being edited
+        Recusado,  // the stock refused it: `mensagem` is shown and the quantity takes the focus
+        Desistiu,  // the user answered No to a question
+        Incluido,  // a new line
+        Somado,    // added to the line of the same product
+    } situacao = Nada;
+    QString mensagem;
+};
+
+// What the picker hands over with each "Incluir".
+struct Inclusao
+{
+    db::Database* db = nullptr;
+    int empresa = 0;
+    RegrasItem regras;
+    QString vhash; // the sales order's provisional key
+    // A Yes/No question titled "ATENÇÃO"; true on Yes.
+    std::function<bool(const QString&)> confirma;
+};
+
+// The target of a multi-add caller.
+class AlvoProduto
+{
+public:
+    virtual ~AlvoProduto() = default;
+    virtual TipoAlvo tipo() const = 0;
+    // The document's TABELAPRECO (documents with a price table).
+    virtual QString tabela_preco() const { return {}; }
+    // Adds the product with the panel's values; resets the panel when it added.
+    virtual ResultadoItem adiciona_item(const ProdutoEscolhido& p, ItemPainel& painel, const Inclusao& inc) = 0;
+};
+
+// A document line as the merge reads it.
+struct LinhaItem
+{
+    double qtde = 0, valorprod = 0, valortotal = 0;
+};
+
+// The small interface a document (sales order, pre-sale, quote, consignment) implements over the
+// lines it edits; the lines stay unposted for the document's own save.
+class LinhasDocumento : public AlvoProduto
+{
+public:
+    ResultadoItem adiciona_item(const ProdutoEscolhido& p, ItemPainel& painel, const Inclusao& inc) final;
+
+    // The document row is being inserted or edited.
+    virtual bool editando() const = 0;
+    // The first line of that product (the document moves to it), -1 when none.
+    virtual int linha_do_produto(const QString& nprod) = 0;
+    virtual LinhaItem linha(int i) const = 0;
+    // A new line with these columns (upper-case names), after the current one.
+    virtual void acrescenta(const QVariantMap& colunas) = 0;
+    // The line takes the new quantity and total; its other columns stay.
+    virtual void altera(int i, double qtde, double valortotal) = 0;
+    // The document's product total (TOTALPROD, TOTALPRODUTOS or VALORPROD) += valor.
+    virtual void soma_total(double valor) = 0;
+    virtual void recalcula_totais() = 0;
+};
+
+// The common add of the documents: merge into the line of the same product, the stock rule of
+// the document's kind, then the document's totals; see LinhasDocumento.
+ResultadoItem adiciona_item(LinhasDocumento& doc, const ProdutoEscolhido& p, ItemPainel& painel, const Inclusao& inc);
+
+// The company's stock of the product less what open orders reserve.
+double saldo_sem_reserva(db::Database& db, int empresa, const QString& nprod);
+
+// ---- "OK" of the purchase association
+struct CompraAssociada
+{
+    QString codfornecedor, fornecedor; // the purchase's CODFORNECEDOR and FORNECEDOR
+};
+// Associates the purchase line `icompra` (an ICOMPRA row) with the product: a supplier-code row
+// when `codforne` is not empty, then the line's code, description, entry unit and quantities and
+// its costs; both posted in one savepoint, not committed (the purchase's save commits).
+void associa_linha_compra(db::Database& db, int empresa, const ProdutoEscolhido& p, const QString& codforne,
+                          const CompraAssociada& compra, db::Record& icompra, const QDateTime& agora);
+
+// ---- "OK" of the composition copy
+// The bill of materials of the chosen product (in its company): NPROD, DESCRICAO, QTDE, UN of
+// each IPRODUP row, in their order.
+std::vector<QVariantMap> composicao_do_produto(db::Database& db, const ProdutoEscolhido& p);
