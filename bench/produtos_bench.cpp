@@ -13,6 +13,7 @@
 #include "platform/ui/Messages.h"
 #include "registries/produtos/lista/FrameProdutos.h"
 #include "registries/produtos/lista/lista_produtos.h"
+#include "registries/produtos/busca/BuscaProdForm.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -139,9 +140,61 @@ void BM_ListaProdutos(benchmark::State& state)
     state.counters["lista_por_cru"] = listaMs / cruMs;
 }
 
+// The product picker's search as a user triggers it (Enter in its search box), with the same
+// cases and the same raw statement beside it.
+class Picker : public TBuscaProdForm
+{
+public:
+    using TBuscaProdForm::consulta;
+};
+
+enum CasoPicker { PNome400, PNomeAcimaLimite, PCodigo, PNomeNenhum };
+const char* const kCasosPicker[] = {"busca_nome_400", "busca_nome_acima_limite", "busca_codigo", "busca_nome_nenhum"};
+
+void BM_BuscaProduto(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const CasoPicker caso = CasoPicker(state.range(1));
+    Sessao& s = sessao(n);
+    state.SetLabel(kCasosPicker[caso]);
+    Picker b;
+    b.show();
+    auto* criterio = b.findChild<QComboBox*>(QStringLiteral("cb_pesquisa"));
+    auto* texto = b.findChild<QLineEdit*>(QStringLiteral("tx_pesquisa"));
+    criterio->setCurrentIndex(int(caso == PCodigo ? CriterioBuscaProduto::Codigo : CriterioBuscaProduto::Descricao));
+    switch (caso) {
+    case PNome400: texto->setText(produtos_bench::fragmento_raro()); break;
+    case PNomeAcimaLimite: texto->setText(produtos_bench::fragmento_comum()); break;
+    case PCodigo: texto->setText(produtos_bench::codigo(n / 2).mid(1)); break; // the code's end
+    case PNomeNenhum: texto->setText(produtos_bench::fragmento_nenhum()); break;
+    }
+    b.pesquisar(); // warms the cache
+    s.recusas = 0;
+    QElapsedTimer t;
+    t.start();
+    for (auto _ : state)
+        b.pesquisar();
+    const double buscaMs = double(t.nsecsElapsed()) / 1e6 / double(state.iterations());
+    state.counters["linhas"] = b.linhas();
+    state.counters["recusada"] = s.recusas > 0 ? 1 : 0;
+
+    const ui::Consulta c = b.consulta(criterio->currentIndex(), texto->text());
+    const int vezes = 5;
+    t.restart();
+    for (int i = 0; i < vezes; ++i)
+        benchmark::DoNotOptimize(cru(DM->Database, c, limite_busca()));
+    const double cruMs = double(t.nsecsElapsed()) / 1e6 / vezes;
+    state.counters["cru_ms"] = cruMs;
+    state.counters["lista_por_cru"] = buscaMs / cruMs;
+    b.hide();
+}
+
 } // namespace
 
 BENCHMARK(BM_ListaProdutos)->ArgsProduct({{100000}, {Nome400, NomeAcimaLimite, Codigo, Barras, NomeNenhum}})
+    ->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+BENCHMARK(BM_BuscaProduto)->ArgsProduct({{100000}, {PNome400, PNomeAcimaLimite, PCodigo, PNomeNenhum}})
     ->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv)

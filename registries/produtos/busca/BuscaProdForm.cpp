@@ -264,7 +264,7 @@ ui::ConsultaBusca TBuscaProdForm::consulta(int criterio, const QString& texto)
     PesquisaProduto p;
     p.empresa = DM->empresa();
     p.svar = svar;
-    p.criterio = static_cast<CriterioProduto>(std::clamp(criterio, 0, 3));
+    p.criterio = static_cast<CriterioBuscaProduto>(std::clamp(criterio, 0, 3));
     p.texto = texto;
     p.campo_valor = coluna_valor(tipo, tabelaAlvo(), regras()).campo;
     p.ordem = ordem();

@@ -5,6 +5,7 @@
 #include "platform/db/Savepoint.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace {
 
@@ -99,22 +100,35 @@ QString sql_busca_produtos(const PesquisaProduto& p, QVariantHash& par)
     par[QStringLiteral("pempresa")] = p.empresa;
     QString f = filtro_classe(p.svar);
     const QString t = p.texto.trimmed();
+    // a description search reads the narrow search rows and joins only the products that match
+    const bool porDescricao = !t.isEmpty() && p.criterio == CriterioBuscaProduto::Descricao;
+    const QString fonte = porDescricao ? QStringLiteral("produtos_pesquisa d join produtos x on x.idproduto = d.idproduto + 0")
+                                       : QStringLiteral("produtos x");
+    if (porDescricao)
+        f += QStringLiteral(" and d.empresa = :pempresa");
     if (!t.isEmpty()) {
         const QString valor = db::searchParam(QStringLiteral("ptexto"));
         switch (p.criterio) {
-        case CriterioProduto::Descricao:
+        case CriterioBuscaProduto::Descricao:
+            // the search rows hold the description upper-cased by the engine
             par[QStringLiteral("ptexto")] = u'%' + db::likeEscape(t.toUpper()) + u'%';
-            f += QStringLiteral(" and upper(x.descricao) like ") + valor + QStringLiteral(" escape '\\'");
+            f += QStringLiteral(" and d.descricao like ") + valor + QStringLiteral(" escape '\\'");
             break;
-        case CriterioProduto::Codigo:
+        case CriterioBuscaProduto::Codigo: {
+            // the reversed-code index finds the codes that end with the text; LIKE decides
+            QList<uint> c = t.toUcs4();
+            std::reverse(c.begin(), c.end());
+            par[QStringLiteral("pcodinv")] = QString::fromUcs4(reinterpret_cast<const char32_t*>(c.constData()), c.size());
             par[QStringLiteral("ptexto")] = u'%' + db::likeEscape(t);
-            f += QStringLiteral(" and x.nprod like ") + valor + QStringLiteral(" escape '\\'");
+            f += QStringLiteral(" and reverse(x.nprod) starting with ") + db::searchParam(QStringLiteral("pcodinv"))
+                 + QStringLiteral(" and x.nprod like ") + valor + QStringLiteral(" escape '\\'");
             break;
-        case CriterioProduto::Referencia:
+        }
+        case CriterioBuscaProduto::Referencia:
             par[QStringLiteral("ptexto")] = u'%' + db::likeEscape(t);
             f += QStringLiteral(" and x.reforigi like ") + valor + QStringLiteral(" escape '\\'");
             break;
-        case CriterioProduto::CodigoForne:
+        case CriterioBuscaProduto::CodigoForne:
             par[QStringLiteral("ptexto")] = u'%' + db::likeEscape(t);
             f += QStringLiteral(" and (select first 1 f.codigoforne from produtosforne f where f.idproduto = x.idproduto"
                                 " order by f.idprodutosforne desc) like ")
@@ -130,7 +144,7 @@ QString sql_busca_produtos(const PesquisaProduto& p, QVariantHash& par)
                           " (select first 1 f.codigoforne from produtosforne f where f.idproduto = p.idproduto"
                           " order by f.idprodutosforne desc) nprod_forne, p.")
            + campo_valor_valido(p.campo_valor).toLower()
-           + QStringLiteral(" valor from (select first (:plimite) x.idproduto from produtos x") + kAtivo + f
+           + QStringLiteral(" valor from (select first (:plimite) x.idproduto from ") + fonte + kAtivo + f
            + QStringLiteral(") s join produtos p on p.idproduto = s.idproduto") + ordenacao(p);
 }
 

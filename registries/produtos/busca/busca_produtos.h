@@ -42,7 +42,7 @@ ProdutoEscolhido produto_da_linha(const QVariantMap& linha);
 
 // ---- the search
 // The picker's criteria, in the order of its "Pesquisa:" box.
-enum class CriterioProduto { Descricao, Codigo, Referencia, CodigoForne };
+enum class CriterioBuscaProduto { Descricao, Codigo, Referencia, CodigoForne };
 
 // The columns of the picker's grid, in order; the price column shows the field `campo_valor`.
 enum ColunaBuscaProduto {
@@ -53,7 +53,7 @@ struct PesquisaProduto
 {
     int empresa = 0;
     QString svar;   // "producao01" / "producao02" add their class filter
-    CriterioProduto criterio = CriterioProduto::Descricao;
+    CriterioBuscaProduto criterio = CriterioBuscaProduto::Descricao;
     QString texto;  // trimmed here; empty lists every active product
     QString campo_valor = QStringLiteral("PRECOVENDA"); // PRECOVENDA, PRECOVENDA2, PRECOVENDA3 or PRECOCUSTO
     int ordem = ColDescricao; // the grid's sort column; "Código Forne." leaves the rows unsorted

@@ -46,7 +46,7 @@ W* achar(QWidget& f, const char* nome)
     return w;
 }
 
-void pesquisa(TBuscaProdForm& b, CriterioProduto criterio, const QString& texto)
+void pesquisa(TBuscaProdForm& b, CriterioBuscaProduto criterio, const QString& texto)
 {
     achar<QComboBox>(b, "cb_pesquisa")->setCurrentIndex(int(criterio));
     auto* t = achar<QLineEdit>(b, "tx_pesquisa");
@@ -144,7 +144,7 @@ protected:
 
 TEST_F(BuscaProdTest, CriteriaAndClassFiltersOverTheCompanysActiveProducts)
 {
-    using C = CriterioProduto;
+    using C = CriterioBuscaProduto;
     struct Caso { QString svar; C criterio; QString texto; QStringList codigos; };
     const Caso casos[] = {
         {"", C::Descricao, "", {"0012", "112", "12", "120", "300", "400", "500"}},
@@ -182,9 +182,9 @@ TEST_F(BuscaProdTest, SearchOverTheLimitIsRefusedAndHeaderClicksSort)
     configura(QStringLiteral("limitereg = 2"));
     UiScript ui;
     Turno t([](TBuscaProdForm& b) {
-        pesquisa(b, CriterioProduto::Descricao, QStringLiteral("cabo"));
+        pesquisa(b, CriterioBuscaProduto::Descricao, QStringLiteral("cabo"));
         EXPECT_EQ(b.linhas(), 0);
-        pesquisa(b, CriterioProduto::Descricao, QStringLiteral("parafuso"));
+        pesquisa(b, CriterioBuscaProduto::Descricao, QStringLiteral("parafuso"));
         EXPECT_EQ(codigos(b), QStringList({"112", "500"}));
         // a click on "Código" sorts by the code, a second one the other way
         auto* grade = achar<QTableView>(b, "grid");
@@ -263,7 +263,7 @@ TEST_F(BuscaProdTest, PurchaseAssociationAsksTheSuppliersCode)
             return c.aceita;
         });
         Turno t([&c](TBuscaProdForm& b) {
-            pesquisa(b, CriterioProduto::Codigo, QStringLiteral("0012"));
+            pesquisa(b, CriterioBuscaProduto::Codigo, QStringLiteral("0012"));
             QTest::keyClick(achar<QTableView>(b, "grid"), Qt::Key_Return);
             EXPECT_EQ(b.isVisible(), !c.aceita);
             b.reject();
@@ -294,7 +294,7 @@ TEST_F(BuscaProdTest, MultiAddPanelAddsAndStaysOpen)
         EXPECT_TRUE(achar<QGroupBox>(b, "gb_incluir")->isVisible());
         auto* grade = achar<QTableView>(b, "grid");
         EXPECT_EQ(grade->model()->headerData(ColValor, Qt::Horizontal).toString(), QStringLiteral("Atacado"));
-        pesquisa(b, CriterioProduto::Descricao, QStringLiteral("cabo"));
+        pesquisa(b, CriterioBuscaProduto::Descricao, QStringLiteral("cabo"));
         // the order's table: price 2 in the grid, with the settings' decimals, and in the panel
         EXPECT_EQ(lista(b).linha(0).value(QStringLiteral("VALOR")).toDouble(), 9);
         auto* valor = qobject_cast<QStyledItemDelegate*>(grade->itemDelegateForColumn(ColValor));
