@@ -42,9 +42,11 @@ struct Sessao
     int recusas = 0;
 };
 
+// Emptied before the application goes: its widgets cannot outlive it.
+std::map<int, std::unique_ptr<Sessao>> sessoes;
+
 Sessao& sessao(int n)
 {
-    static std::map<int, std::unique_ptr<Sessao>> sessoes;
     auto& s = sessoes[n];
     if (s)
         return *s;
@@ -204,5 +206,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    sessoes.clear();
     return 0;
 }
