@@ -43,14 +43,14 @@ QString ordenacao(const PesquisaProduto& p)
 {
     QString campo;
     switch (p.ordem) {
-    case ColCodigo: campo = QStringLiteral("p.nprod"); break;
-    case ColReferencia: campo = QStringLiteral("p.reforigi"); break;
-    case ColDescricao: campo = QStringLiteral("p.descricao"); break;
-    case ColMarca: campo = QStringLiteral("p.marca"); break;
-    case ColEstoque: campo = QStringLiteral("p.qtdedisp"); break;
-    case ColValor: campo = QStringLiteral("p.") + campo_valor_valido(p.campo_valor).toLower(); break;
-    case ColClasse: campo = QStringLiteral("p.classe"); break;
-    case ColCategoria: campo = QStringLiteral("p.categoria"); break;
+    case ColCodigo: campo = QStringLiteral("c.nprod"); break;
+    case ColReferencia: campo = QStringLiteral("c.reforigi"); break;
+    case ColDescricao: campo = QStringLiteral("c.descricao"); break;
+    case ColMarca: campo = QStringLiteral("c.marca"); break;
+    case ColEstoque: campo = QStringLiteral("c.qtdedisp"); break;
+    case ColValor: campo = QStringLiteral("c.") + campo_valor_valido(p.campo_valor).toLower(); break;
+    case ColClasse: campo = QStringLiteral("c.classe"); break;
+    case ColCategoria: campo = QStringLiteral("c.categoria"); break;
     default: return {}; // "Código Forne." and anything unknown: no order
     }
     return QStringLiteral(" ORDER BY ") + campo + (p.decrescente ? QStringLiteral(" DESC") : QString());
@@ -136,7 +136,8 @@ QString sql_busca_produtos(const PesquisaProduto& p, QVariantHash& par)
             break;
         }
     }
-    // the matching ids stop one past the size guard's limit before the wide rows are read
+    // the matching ids stop one past the size guard's limit and are sorted with their key alone;
+    // the wide rows are read for them after: sorting the wide rows costs several times more
     return QStringLiteral("select p.idproduto, p.nprod, p.reforigi, p.codbarras, p.descricao, p.marca, p.precovenda,"
                           " p.precovenda2, p.precovenda3, p.qtdedisp, p.classe, p.anota, p.unvenda, p.uncompra,"
                           " p.precocompra, p.precocusto, p.qtdeproducao, p.producaoescolha, p.fatconversao,"
@@ -144,8 +145,9 @@ QString sql_busca_produtos(const PesquisaProduto& p, QVariantHash& par)
                           " (select first 1 f.codigoforne from produtosforne f where f.idproduto = p.idproduto"
                           " order by f.idprodutosforne desc) nprod_forne, p.")
            + campo_valor_valido(p.campo_valor).toLower()
-           + QStringLiteral(" valor from (select first (:plimite) x.idproduto from ") + fonte + kAtivo + f
-           + QStringLiteral(") s join produtos p on p.idproduto = s.idproduto") + ordenacao(p);
+           + QStringLiteral(" valor from (select s.idproduto from (select first (:plimite) x.idproduto from ") + fonte + kAtivo + f
+           + QStringLiteral(") s join produtos c on c.idproduto = s.idproduto") + ordenacao(p)
+           + QStringLiteral(") t join produtos p on p.idproduto = t.idproduto");
 }
 
 // ---- panel
