@@ -1,5 +1,6 @@
 #include "platform/ui/Progresso.h"
 
+#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,6 +36,20 @@ protected:
     }
 };
 } // namespace
+
+BarraProgresso barra_progresso(QWidget* janela, QBoxLayout* fila)
+{
+    auto* barra = new QProgressBar(janela);
+    barra->setObjectName(QStringLiteral("sProgressBar1"));
+    barra->setRange(0, 1);
+    barra->setValue(0);
+    fila->addWidget(barra, 1);
+    auto* rotulo = new QLabel(janela);
+    rotulo->setObjectName(QStringLiteral("sLabel3"));
+    rotulo->setMinimumWidth(150);
+    fila->addWidget(rotulo);
+    return {barra, rotulo};
+}
 
 Progresso::Progresso(QWidget* janela, QProgressBar* barra, QLabel* rotulo, int total, int pausaMs)
     : barra_(barra), rotulo_(rotulo), dialogo_(new QProgressDialog(janela)), total_(total), pausa_(pausaMs)

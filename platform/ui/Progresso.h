@@ -2,12 +2,22 @@
 
 #include <QString>
 
+class QBoxLayout;
 class QLabel;
 class QProgressBar;
 class QProgressDialog;
 class QWidget;
 
 namespace ui {
+
+// A window's own progress bar ("sProgressBar1", stretching) and its "Progresso: i de n" label
+// ("sLabel3"), added to the row `fila`; both empty until a run.
+struct BarraProgresso
+{
+    QProgressBar* barra;
+    QLabel* rotulo;
+};
+BarraProgresso barra_progresso(QWidget* janela, QBoxLayout* fila);
 
 // The progress of a long run of a window, row by row: the window's own bar and label
 // ("Progresso: i de n") and a modal progress dialog over it, so that no other action of the

@@ -112,15 +112,9 @@ TProdCloneForm::TProdCloneForm(QWidget* parent) : QDialog(parent)
     todos_ = ui::botao(this, u"sBitBtn6"_s, u"Marcar Todos"_s);
     todos_->setCheckable(true);
     baixo->addWidget(todos_);
-    barra_ = new QProgressBar(this);
-    barra_->setObjectName(u"sProgressBar1"_s);
-    barra_->setRange(0, 1);
-    barra_->setValue(0);
-    baixo->addWidget(barra_, 1);
-    progresso_ = new QLabel(this);
-    progresso_->setObjectName(u"sLabel3"_s);
-    progresso_->setMinimumWidth(150);
-    baixo->addWidget(progresso_);
+    const ui::BarraProgresso barra = ui::barra_progresso(this, baixo);
+    barra_ = barra.barra;
+    progresso_ = barra.rotulo;
     auto* gravar = ui::botao(this, u"sBitBtn1"_s, u"Gravar"_s);
     auto* cancelar = ui::botao(this, u"sBitBtn2"_s, u"Cancelar [ESC]"_s);
     baixo->addWidget(gravar);

@@ -180,15 +180,9 @@ TUpdateProdForm::TUpdateProdForm(QWidget* parent) : QDialog(parent)
     auto* baixo = new QHBoxLayout;
     auto* aplicar = ui::botao(this, u"sBitBtn2"_s, u"Aplicar Alterações"_s);
     baixo->addWidget(aplicar);
-    barra_ = new QProgressBar(this);
-    barra_->setObjectName(u"sProgressBar1"_s);
-    barra_->setRange(0, 1);
-    barra_->setValue(0);
-    baixo->addWidget(barra_, 1);
-    progresso_ = new QLabel(this);
-    progresso_->setObjectName(u"sLabel3"_s);
-    progresso_->setMinimumWidth(150);
-    baixo->addWidget(progresso_);
+    const ui::BarraProgresso barra = ui::barra_progresso(this, baixo);
+    barra_ = barra.barra;
+    progresso_ = barra.rotulo;
     auto* escolhe = ui::botao(this, u"sSpeedButton5"_s, u"Colunas"_s);
     baixo->addWidget(escolhe);
     v->addLayout(baixo);
