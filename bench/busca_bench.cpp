@@ -2,31 +2,22 @@
 // The filled databases are kept under <build>/bench-dados and made again only when the schema
 // or the filling changes. Next to each case the same statement runs raw (the data layer alone,
 // no list), so the share of the list can be read.
-#include "apps/common/Inicio.h"
-#include "apps/common/NovoBanco.h"
+#include "bench/comum_bench.h"
 #include "core/DM.h"
-#include "core/SchemaUpkeep.h"
 #include "core/helpers.h"
 #include "core/programa.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Grade.h"
-#include "platform/ini/IniFile.h"
-#include "platform/ui/Messages.h"
 #include "registries/clientes/BuscaCliForm.h"
 #include "registries/clientes/FrameCli.h"
 #include "registries/clientes/lista_clientes.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QCryptographicHash>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -155,61 +146,11 @@ QString documento(int i)
     return cliente(i).documento;
 }
 
-QString pastaDados()
-{
-    const QString d = QCoreApplication::applicationDirPath() + QStringLiteral("/../bench-dados");
-    QDir().mkpath(d);
-    return QDir(d).absolutePath();
-}
-
-// Changes whenever the client tables' schema or this filling changes. Other subsystems' files
-// are left out: a million-client fill takes half an hour and their tables are not searched here.
-// So are the start-up upkeep's: a kept file gets those steps as a shop's database does (abre).
-QString assinatura()
-{
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    for (const auto& f : scripts_do_banco()) {
-        const QByteArrayView texto(f.text.data(), qsizetype(f.text.size()));
-        if (f.name.starts_with("garante_"))
-            continue;
-        if (!f.name.starts_with("000_") && !QString::fromUtf8(texto).contains(QLatin1String("CLIENTES"), Qt::CaseInsensitive))
-            continue;
-        h.addData(texto);
-    }
-    h.addData(QByteArrayView("enchimento 1"));
-    return QString::fromLatin1(h.result().toHex().left(12));
-}
-
-// The start-up upkeep on a kept file: what it lacks is created (and filled) once.
-QString atualizado(const QString& arquivo)
-{
-    db::ConnectParams cp;
-    cp.path = arquivo;
-    db::Database d;
-    d.connect(cp);
-    if (const int n = garante_estrutura(d))
-        std::fprintf(stderr, "%s: %d upkeep steps\n", qPrintable(arquivo), n);
-    d.transaction().commit();
-    d.disconnect();
-    return arquivo;
-}
-
+// Kept apart from other subsystems' tables: a million-client fill takes half an hour and their
+// tables are not searched here.
 QString banco(int n)
 {
-    const QString arquivo = pastaDados() + QStringLiteral("/clientes-%1-%2.fdb").arg(n).arg(assinatura());
-    if (QFile::exists(arquivo))
-        return atualizado(arquivo);
-    std::fprintf(stderr, "Filling %d clients into %s ...\n", n, qPrintable(arquivo));
-    QElapsedTimer t;
-    t.start();
-    const QString parcial = arquivo + QStringLiteral(".parcial");
-    QFile::remove(parcial);
-    db::ConnectParams cp;
-    cp.path = parcial;
-    cria_banco(cp);
-    {
-        db::Database d;
-        d.connect(cp);
+    return bench::banco_mantido(QStringLiteral("clientes"), n, {QStringLiteral("CLIENTES")}, "enchimento 1", [n](db::Database& d) {
         db::Query q(d, QStringLiteral(
             "insert into clientes (idcliente, empresa, cod, tipo, razao, fantasia, cnpjcpf, endereco, numero, bairro, cep,"
             " uf, cidade, fone1, email1, bloqueado, categoria, anotacoes, datacad)"
@@ -236,12 +177,7 @@ QString banco(int n)
             if (i % 20000 == 19999)
                 d.transaction().commitRetaining();
         }
-        d.transaction().commit();
-        d.disconnect();
-    }
-    QFile::rename(parcial, arquivo);
-    std::fprintf(stderr, "... %.1f s\n", double(t.elapsed()) / 1000.0);
-    return arquivo;
+    });
 }
 
 // ---- the program on a filled database ------------------------------------------------------
@@ -262,11 +198,9 @@ public:
 
 struct Sessao
 {
-    QTemporaryDir pasta;
-    Programa programa;
+    std::unique_ptr<bench::ProgramaAberto> p;
     std::unique_ptr<Lista> lista;
     std::unique_ptr<Busca> busca;
-    int recusas = 0;
 };
 
 // Emptied before the application goes: its widgets cannot outlive it.
@@ -281,21 +215,8 @@ Sessao& sessao(int n)
     sessoes.clear();
     auto& nova = sessoes[n];
     nova = std::make_unique<Sessao>();
-    const QString arquivo = banco(n);
-    define_pasta_programa(nova->pasta.path());
-    ini::IniFile::setValue(nova->pasta.filePath(QStringLiteral("config.ini")), QStringLiteral("geral"), QStringLiteral("base"), arquivo);
     // BUSCA_CACHE=<pages> tries another page cache than the program's default
-    if (qEnvironmentVariableIsSet("BUSCA_CACHE"))
-        ini::IniFile::setValue(nova->pasta.filePath(QStringLiteral("config.ini")), QStringLiteral("geral"),
-                               QStringLiteral("cache_paginas"), qEnvironmentVariable("BUSCA_CACHE"));
-    if (!inicia_programa(nova->programa, {QStringLiteral("-sc")}))
-        std::abort();
-    nova->programa.dm->abre_empresa(1);
-    Sessao* p = nova.get();
-    ui::setMessageHandler([p](const ui::Message&) {
-        ++p->recusas;
-        return ui::Answer::Ok;
-    });
+    nova->p = bench::abre_programa(banco(n), qEnvironmentVariable("BUSCA_CACHE"));
     nova->lista = std::make_unique<Lista>();
     nova->lista->resize(1366, 700);
     nova->lista->show();
@@ -323,22 +244,10 @@ Caso caso(int n, int qual)
 
 const char* const kCasos[] = {"nome_400", "nome_acima_limite", "cpf_cnpj", "nome_nenhum"};
 
-// The statement the list runs, straight through the data layer: at most limit + 1 rows.
+// The statement the list runs, straight through the data layer.
 int cru(db::Database& d, const ui::Consulta& c, const QString& ordem)
 {
-    const int limite = limite_busca();
-    db::Query q(d, c.ordenada ? c.sql : c.sql + ordem);
-    for (auto it = c.parametros.begin(); it != c.parametros.end(); ++it)
-        q.bind(it.key(), it.value());
-    q.bind(QStringLiteral("plimite"), limite + 1);
-    q.open();
-    int linhas = 0;
-    while (!q.eof() && linhas <= limite) {
-        ++linhas;
-        q.next();
-    }
-    q.close();
-    return linhas > limite ? -1 : linhas;
+    return bench::linhas_cru(d, c.ordenada ? c.sql : c.sql + ordem, c.parametros, limite_busca());
 }
 
 void BM_ListaClientes(benchmark::State& state)
@@ -352,14 +261,14 @@ void BM_ListaClientes(benchmark::State& state)
     criterio->setCurrentIndex(c.criterio);
     texto->setText(c.texto);
     s.lista->pesquisar(); // warms the cache
-    s.recusas = 0;
+    s.p->recusas = 0;
     QElapsedTimer lista;
     lista.start();
     for (auto _ : state)
         s.lista->pesquisar();
     const double listaMs = double(lista.nsecsElapsed()) / 1e6 / double(state.iterations());
     state.counters["linhas"] = s.lista->linhas();
-    state.counters["recusada"] = s.recusas > 0 ? 1 : 0;
+    state.counters["recusada"] = s.p->recusas > 0 ? 1 : 0;
     // the same statement, raw
     const ui::Consulta q = s.lista->consulta(c.criterio, c.texto);
     const QString ordem = s.lista->grade()->clausulaOrdem();
@@ -383,14 +292,14 @@ void BM_LocalizarCliente(benchmark::State& state)
     s.busca->findChild<QComboBox*>(QStringLiteral("cb_pesquisa"))->setCurrentIndex(criterio);
     s.busca->findChild<QLineEdit*>(QStringLiteral("tx_pesquisa"))->setText(c.texto);
     s.busca->pesquisar();
-    s.recusas = 0;
+    s.p->recusas = 0;
     QElapsedTimer busca;
     busca.start();
     for (auto _ : state)
         s.busca->pesquisar();
     const double buscaMs = double(busca.nsecsElapsed()) / 1e6 / double(state.iterations());
     state.counters["linhas"] = s.busca->linhas();
-    state.counters["recusada"] = s.recusas > 0 ? 1 : 0;
+    state.counters["recusada"] = s.p->recusas > 0 ? 1 : 0;
     const ui::ConsultaBusca q = s.busca->consulta(criterio, c.texto);
     QElapsedTimer t;
     const int vezes = 5;

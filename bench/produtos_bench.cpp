@@ -1,16 +1,13 @@
 // Product searches as a user triggers them, on 100,000 products of one company (the filling is in
 // produtos_dados.*). Next to each case the same statement runs raw (the data layer alone, no
 // list), so the share of the list can be read.
-#include "apps/common/Inicio.h"
+#include "bench/comum_bench.h"
 #include "bench/produtos_dados.h"
 #include "core/DM.h"
 #include "core/config.h"
 #include "core/helpers.h"
-#include "core/programa.h"
 #include "platform/db/Query.h"
-#include "platform/ini/IniFile.h"
 #include "platform/ui/Grade.h"
-#include "platform/ui/Messages.h"
 #include "registries/produtos/lista/FrameProdutos.h"
 #include "registries/produtos/lista/lista_produtos.h"
 #include "registries/produtos/busca/BuscaProdForm.h"
@@ -19,7 +16,6 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -36,10 +32,8 @@ public:
 
 struct Sessao
 {
-    QTemporaryDir pasta;
-    Programa programa;
+    std::unique_ptr<bench::ProgramaAberto> p;
     std::unique_ptr<Lista> lista;
-    int recusas = 0;
 };
 
 // Emptied before the application goes: its widgets cannot outlive it.
@@ -53,17 +47,7 @@ Sessao& sessao(int n)
     sessoes.clear();
     auto& nova = sessoes[n];
     nova = std::make_unique<Sessao>();
-    const QString arquivo = produtos_bench::banco(n);
-    define_pasta_programa(nova->pasta.path());
-    ini::IniFile::setValue(nova->pasta.filePath(QStringLiteral("config.ini")), QStringLiteral("geral"), QStringLiteral("base"), arquivo);
-    if (!inicia_programa(nova->programa, {QStringLiteral("-sc")}))
-        std::abort();
-    nova->programa.dm->abre_empresa(1);
-    Sessao* p = nova.get();
-    ui::setMessageHandler([p](const ui::Message&) {
-        ++p->recusas;
-        return ui::Answer::Ok;
-    });
+    nova->p = bench::abre_programa(produtos_bench::banco(n));
     nova->lista = std::make_unique<Lista>();
     nova->lista->resize(1366, 700);
     nova->lista->show();
@@ -76,19 +60,7 @@ const char* const kCasos[] = {"nome_400", "nome_acima_limite", "codigo", "cod_ba
 // The statement straight through the data layer: at most limit + 1 rows (all with no limit).
 int cru(db::Database& d, const ui::Consulta& c, int limite)
 {
-    db::Query q(d, c.sql);
-    for (auto it = c.parametros.begin(); it != c.parametros.end(); ++it)
-        q.bind(it.key(), it.value());
-    if (c.sql.contains(QLatin1String(":plimite")))
-        q.bind(QStringLiteral("plimite"), limite + 1);
-    q.open();
-    int linhas = 0;
-    while (!q.eof() && (limite < 0 || linhas <= limite)) {
-        ++linhas;
-        q.next();
-    }
-    q.close();
-    return linhas;
+    return bench::linhas_cru(d, c.sql, c.parametros, limite);
 }
 
 void BM_ListaProdutos(benchmark::State& state)
@@ -116,14 +88,14 @@ void BM_ListaProdutos(benchmark::State& state)
             l.pesquisar();
     };
     pesquisa(); // warms the cache
-    s.recusas = 0;
+    s.p->recusas = 0;
     QElapsedTimer t;
     t.start();
     for (auto _ : state)
         pesquisa();
     const double listaMs = double(t.nsecsElapsed()) / 1e6 / double(state.iterations());
     state.counters["linhas"] = l.linhas();
-    state.counters["recusada"] = s.recusas > 0 ? 1 : 0;
+    state.counters["recusada"] = s.p->recusas > 0 ? 1 : 0;
 
     ui::Consulta c;
     int limite = limite_busca();
@@ -171,14 +143,14 @@ void BM_BuscaProduto(benchmark::State& state)
     case PNomeNenhum: texto->setText(produtos_bench::fragmento_nenhum()); break;
     }
     b.pesquisar(); // warms the cache
-    s.recusas = 0;
+    s.p->recusas = 0;
     QElapsedTimer t;
     t.start();
     for (auto _ : state)
         b.pesquisar();
     const double buscaMs = double(t.nsecsElapsed()) / 1e6 / double(state.iterations());
     state.counters["linhas"] = b.linhas();
-    state.counters["recusada"] = s.recusas > 0 ? 1 : 0;
+    state.counters["recusada"] = s.p->recusas > 0 ? 1 : 0;
 
     const ui::Consulta c = b.consulta(criterio->currentIndex(), texto->text());
     const int vezes = 5;

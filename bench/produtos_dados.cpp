@@ -1,16 +1,8 @@
 #include "bench/produtos_dados.h"
 
-#include "apps/common/NovoBanco.h"
+#include "bench/comum_bench.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-
-#include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-
-#include <cstdio>
 
 namespace produtos_bench {
 
@@ -53,28 +45,6 @@ struct Sorteio
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-QString pastaDados()
-{
-    const QString d = QCoreApplication::applicationDirPath() + QStringLiteral("/../bench-dados");
-    QDir().mkpath(d);
-    return QDir(d).absolutePath();
-}
-
-QString assinatura()
-{
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    for (const auto& f : scripts_do_banco()) {
-        const QByteArrayView texto(f.text.data(), qsizetype(f.text.size()));
-        const QString t = QString::fromUtf8(texto);
-        if (!f.name.starts_with("000_") && !t.contains(QLatin1String("PRODUTOS"), Qt::CaseInsensitive)
-            && !t.contains(QLatin1String("VENDAS"), Qt::CaseInsensitive))
-            continue;
-        h.addData(texto);
-    }
-    h.addData(QByteArrayView("produtos 1"));
-    return QString::fromLatin1(h.result().toHex().left(12));
-}
-
 } // namespace
 
 QString codigo(int i) { return QStringLiteral("%1").arg(i + 1, 6, 10, QChar(u'0')); }
@@ -102,20 +72,8 @@ QString fragmento_nenhum() { return QStringLiteral("xyzw"); }
 
 QString banco(int n)
 {
-    const QString arquivo = pastaDados() + QStringLiteral("/produtos-%1-%2.fdb").arg(n).arg(assinatura());
-    if (QFile::exists(arquivo))
-        return arquivo;
-    std::fprintf(stderr, "Filling %d products into %s ...\n", n, qPrintable(arquivo));
-    QElapsedTimer t;
-    t.start();
-    const QString parcial = arquivo + QStringLiteral(".parcial");
-    QFile::remove(parcial);
-    db::ConnectParams cp;
-    cp.path = parcial;
-    cria_banco(cp);
-    {
-        db::Database d;
-        d.connect(cp);
+    return bench::banco_mantido(QStringLiteral("produtos"), n, {QStringLiteral("PRODUTOS"), QStringLiteral("VENDAS")}, "produtos 1",
+                                [n](db::Database& d) {
         db::Query q(d, QStringLiteral(
             "insert into produtos (idproduto, empresa, nprod, reforigi, codbarras, descricao, marca, grupocod, grupo,"
             " subgrupo, localiza, classe, unvenda, uncompra, precocompra, precocusto, plucro, plucro2, plucro3, precovenda,"
@@ -194,12 +152,7 @@ QString banco(int n)
             }
         }
         db::execute(d, QStringLiteral("update config set est_reserva = 'S' where empresa = 1"));
-        d.transaction().commit();
-        d.disconnect();
-    }
-    QFile::rename(parcial, arquivo);
-    std::fprintf(stderr, "... %.1f s\n", double(t.elapsed()) / 1000.0);
-    return arquivo;
+    });
 }
 
 } // namespace produtos_bench

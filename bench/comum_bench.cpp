@@ -1,0 +1,128 @@
+#include "bench/comum_bench.h"
+
+#include "apps/common/NovoBanco.h"
+#include "core/DM.h"
+#include "core/SchemaUpkeep.h"
+#include "core/programa.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ui/Messages.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace bench {
+
+namespace {
+
+QString pasta_dados()
+{
+    const QString d = QCoreApplication::applicationDirPath() + QStringLiteral("/../bench-dados");
+    QDir().mkpath(d);
+    return QDir(d).absolutePath();
+}
+
+QString assinatura(const QStringList& tabelas, const QByteArray& enchimento)
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const auto& f : scripts_do_banco()) {
+        if (f.name.starts_with("garante_"))
+            continue;
+        const QByteArrayView texto(f.text.data(), qsizetype(f.text.size()));
+        const QString t = QString::fromUtf8(texto);
+        if (!f.name.starts_with("000_")
+            && std::none_of(tabelas.begin(), tabelas.end(), [&t](const QString& n) { return t.contains(n, Qt::CaseInsensitive); }))
+            continue;
+        h.addData(texto);
+    }
+    h.addData(enchimento);
+    return QString::fromLatin1(h.result().toHex().left(12));
+}
+
+// The start-up upkeep on a kept file: what it lacks is created (and filled) once.
+QString atualizado(const QString& arquivo)
+{
+    db::ConnectParams cp;
+    cp.path = arquivo;
+    db::Database d;
+    d.connect(cp);
+    if (const int n = garante_estrutura(d))
+        std::fprintf(stderr, "%s: %d upkeep steps\n", qPrintable(arquivo), n);
+    d.transaction().commit();
+    d.disconnect();
+    return arquivo;
+}
+
+} // namespace
+
+QString banco_mantido(const QString& nome, int n, const QStringList& tabelas, const QByteArray& enchimento,
+                      const std::function<void(db::Database&)>& enche)
+{
+    const QString arquivo = pasta_dados() + QStringLiteral("/%1-%2-%3.fdb").arg(nome).arg(n).arg(assinatura(tabelas, enchimento));
+    if (QFile::exists(arquivo))
+        return atualizado(arquivo);
+    std::fprintf(stderr, "Filling %d %s into %s ...\n", n, qPrintable(nome), qPrintable(arquivo));
+    QElapsedTimer t;
+    t.start();
+    // filled under another name: a fill broken off is never taken for a kept one
+    const QString parcial = arquivo + QStringLiteral(".parcial");
+    QFile::remove(parcial);
+    db::ConnectParams cp;
+    cp.path = parcial;
+    cria_banco(cp);
+    {
+        db::Database d;
+        d.connect(cp);
+        enche(d);
+        d.transaction().commit();
+        d.disconnect();
+    }
+    QFile::rename(parcial, arquivo);
+    std::fprintf(stderr, "... %.1f s\n", double(t.elapsed()) / 1000.0);
+    return arquivo;
+}
+
+std::unique_ptr<ProgramaAberto> abre_programa(const QString& arquivo, const QString& cache_paginas)
+{
+    auto p = std::make_unique<ProgramaAberto>();
+    const QString config = p->pasta.filePath(QStringLiteral("config.ini"));
+    define_pasta_programa(p->pasta.path());
+    ini::IniFile::setValue(config, QStringLiteral("geral"), QStringLiteral("base"), arquivo);
+    if (!cache_paginas.isEmpty())
+        ini::IniFile::setValue(config, QStringLiteral("geral"), QStringLiteral("cache_paginas"), cache_paginas);
+    if (!inicia_programa(p->programa, {QStringLiteral("-sc")}))
+        std::abort();
+    p->programa.dm->abre_empresa(1);
+    ProgramaAberto* aberto = p.get();
+    ui::setMessageHandler([aberto](const ui::Message&) {
+        ++aberto->recusas;
+        return ui::Answer::Ok;
+    });
+    return p;
+}
+
+int linhas_cru(db::Database& d, const QString& sql, const QVariantHash& parametros, int limite)
+{
+    db::Query q(d, sql);
+    for (auto it = parametros.begin(); it != parametros.end(); ++it)
+        q.bind(it.key(), it.value());
+    if (sql.contains(QLatin1String(":plimite")))
+        q.bind(QStringLiteral("plimite"), limite + 1);
+    q.open();
+    int linhas = 0;
+    while (!q.eof() && (limite < 0 || linhas <= limite)) {
+        ++linhas;
+        q.next();
+    }
+    q.close();
+    return linhas;
+}
+
+} // namespace bench

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "apps/common/Inicio.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariantHash>
+
+#include <functional>
+#include <memory>
+
+namespace db { class Database; }
+
+// What the search benchmarks share: the filled databases they keep, the program started on one as
+// a desktop starts it, and a statement run through the data layer alone.
+namespace bench {
+
+// A filled database kept under <build>/bench-dados and filled again only when its key changes:
+// the base tables' scripts, every other script that names one of `tabelas`, and `enchimento`
+// (bump it when the filling changes). The start-up upkeep's scripts stay out of the key: a kept
+// file gets their steps on each run, as a shop's database does. `enche` fills a new database.
+QString banco_mantido(const QString& nome, int n, const QStringList& tabelas, const QByteArray& enchimento,
+                      const std::function<void(db::Database&)>& enche);
+
+// The program on `arquivo` with company 1 open; every message box is answered "OK" and counted
+// in `recusas`. Widgets made on it must go before it.
+struct ProgramaAberto
+{
+    QTemporaryDir pasta;
+    Programa programa;
+    int recusas = 0;
+};
+// `cache_paginas`: another page cache than the program's default, when not empty.
+std::unique_ptr<ProgramaAberto> abre_programa(const QString& arquivo, const QString& cache_paginas = {});
+
+// The statement through the data layer alone, `plimite` bound to limite + 1 where it is used:
+// the rows read, at most limite + 1 (all when limite < 0).
+int linhas_cru(db::Database& d, const QString& sql, const QVariantHash& parametros, int limite);
+
+} // namespace bench
