@@ -2,6 +2,7 @@
 
 #include "core/DM.h"
 #include "platform/ui/Messages.h"
+#include "registries/cidades/cidades.h"
 
 TBuscaCidForm::TBuscaCidForm(RecebeCidade* receptor, QWidget* parent)
     : ui::BuscaDialog(DM->Database, QStringLiteral("Localizar Cidade"), {},
@@ -17,11 +18,8 @@ TBuscaCidForm::TBuscaCidForm(RecebeCidade* receptor, QWidget* parent)
 
 ui::ConsultaBusca TBuscaCidForm::consulta(int, const QString& texto)
 {
-    ui::ConsultaBusca c{QStringLiteral("select * from cidades where uf = :uf"), {{QStringLiteral("uf"), uff}}};
-    if (!texto.trimmed().isEmpty()) {
-        c.sql += QStringLiteral(" and UPPER(nome) like %1 escape '\\'").arg(db::searchParam(QStringLiteral("n")));
-        c.parametros[QStringLiteral("n")] = u'%' + db::likeEscape(texto.trimmed().toUpper()) + u'%';
-    }
+    ui::ConsultaBusca c;
+    c.sql = sql_busca_cidades(uff, texto, c.parametros);
     return c;
 }
 

@@ -57,3 +57,14 @@ const QStringList& ufs_cadastro()
                                   "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO", "EX"};
     return u;
 }
+
+QString sql_busca_cidades(const QString& uf, const QString& texto, QVariantHash& p)
+{
+    p[QStringLiteral("uf")] = uf;
+    QString sql = QStringLiteral("select * from cidades where uf = :uf");
+    if (!texto.trimmed().isEmpty()) {
+        sql += QStringLiteral(" and UPPER(nome) like %1 escape '\\'").arg(db::searchParam(QStringLiteral("n")));
+        p[QStringLiteral("n")] = u'%' + db::likeEscape(texto.trimmed().toUpper()) + u'%';
+    }
+    return sql;
+}

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantHash>
 #include <vector>
 
 namespace db { class Database; }
@@ -20,3 +21,7 @@ Cidade cidade_na_uf(db::Database& db, const QString& uf, const QString& nome);
 
 // The state box of the registry editors: an empty entry, the 27 state codes and "EX" (abroad).
 const QStringList& ufs_cadastro();
+
+// The city lookup's statement: the cities of the state whose name contains the text (case
+// ignored, "%" and "_" literal).
+QString sql_busca_cidades(const QString& uf, const QString& texto, QVariantHash& parametros);

@@ -172,12 +172,7 @@ void TFrameCli::atualizaLayout()
     try {
         DM->ConfigCliQuery.close();
         DM->ConfigCliQuery.open();
-        QStringList categorias{QStringLiteral("Todos")};
-        for (const QVariantMap& l : ui::le_linhas(DM->Database,
-                                                  QStringLiteral("select descricao from grupofin where tipo = 'catc'"
-                                                                 " and empresa = :pempresa order by descricao"),
-                                                  {{QStringLiteral("pempresa"), DM->empresa()}}))
-            categorias << l.value(QStringLiteral("DESCRICAO")).toString();
+        const QStringList categorias = QStringList{QStringLiteral("Todos")} + categorias_clientes(DM->Database, DM->empresa());
         categoria_->clear();
         categoria_->addItems(categorias);
         categoria_->setCurrentIndex(0);
@@ -290,7 +285,7 @@ void TFrameCli::listagemPdf()
         return;
     QVariantHash p;
     const FiltroClientes f = filtro(p);
-    listagem()({titulo, arquivo, QStringLiteral("select c.* from ") + fonte_clientes(f, p, false) + grade_->clausulaOrdem(), p});
+    listagem()({titulo, arquivo, sql_listagem_clientes(f, grade_->clausulaOrdem(), p), p});
 }
 
 void TFrameCli::somenteEmails()
@@ -305,11 +300,7 @@ void TFrameCli::somenteEmails()
     try {
         QVariantHash p;
         const FiltroClientes f = filtro(p);
-        for (const QVariantMap& l : ui::le_linhas(DM->Database,
-                                                  QStringLiteral("select c.email1, c.email2 from ") + fonte_clientes(f, p, false) +
-                                                      grade_->clausulaOrdem(),
-                                                  p))
-            emails.emplace_back(l.value(QStringLiteral("EMAIL1")).toString(), l.value(QStringLiteral("EMAIL2")).toString());
+        emails = emails_clientes(DM->Database, f, grade_->clausulaOrdem(), p);
     } catch (const db::Error& e) {
         ui::mensagem(e.message(), QStringLiteral("ERRO"), ui::Icon::Error);
         return;

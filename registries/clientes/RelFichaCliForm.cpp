@@ -3,6 +3,7 @@
 #include "core/DM.h"
 #include "platform/db/Query.h"
 #include "platform/report/PreviewDialog.h"
+#include "registries/clientes/clientes.h"
 #include "registries/comum/impressos.h"
 
 #include <QFontMetricsF>
@@ -105,9 +106,7 @@ TRelFichaCliForm::TRelFichaCliForm(const QStringList& cab)
 
 report::Document TRelFichaCliForm::gera(db::Database& db, int idcliente) const
 {
-    db::Query q(db, QStringLiteral("select idcliente, cod, razao, fantasia, datanasc, cnpjcpf, anotacoes, ie, rg, endereco, "
-                                   "numero, bairro, cep, cidade, uf, complemento, contato, email1, fone1, fone2, fone3, "
-                                   "fone1tipo, fone2tipo, fone3tipo from clientes where idcliente = :id"));
+    db::Query q(db, sql_ficha_cliente());
     q.bind(QStringLiteral("id"), idcliente);
     return run(q);
 }

@@ -181,3 +181,10 @@ QColor cor_cliente(const QString& bloqueado)
         return Qt::gray;
     return Qt::black;
 }
+
+QString sql_ficha_cliente()
+{
+    return QStringLiteral("select idcliente, cod, razao, fantasia, datanasc, cnpjcpf, anotacoes, ie, rg, endereco, numero, bairro,"
+                          " cep, cidade, uf, complemento, contato, email1, fone1, fone2, fone3, fone1tipo, fone2tipo, fone3tipo"
+                          " from clientes where idcliente = :id");
+}

@@ -14,6 +14,9 @@
 
 namespace db { class Database; }
 
+// The columns of the client card ("Ficha do Cliente") of the client :id.
+QString sql_ficha_cliente();
+
 // Whether the client row exists (another terminal may have deleted it).
 bool cliente_existe(db::Database& db, int idcliente);
 

@@ -165,6 +165,36 @@ void exclui_cliente(db::Database& db, int idcliente)
     db.transaction().commitRetaining();
 }
 
+QString sql_listagem_clientes(const FiltroClientes& f, const QString& ordem, QVariantHash& p)
+{
+    return QStringLiteral("select c.* from ") + fonte_clientes(f, p, false) + ordem;
+}
+
+QStringList categorias_clientes(db::Database& db, int empresa)
+{
+    db::Query q(db, QStringLiteral("select descricao from grupofin where tipo = 'catc' and empresa = :pempresa order by descricao"));
+    q.bind(QStringLiteral("pempresa"), empresa);
+    q.open();
+    QStringList c;
+    for (; !q.eof(); q.next())
+        c << q.value(0).toString();
+    return c;
+}
+
+std::vector<std::pair<QString, QString>> emails_clientes(db::Database& db, const FiltroClientes& f, const QString& ordem,
+                                                         QVariantHash p)
+{
+    const QString sql = QStringLiteral("select c.email1, c.email2 from ") + fonte_clientes(f, p, false) + ordem;
+    db::Query q(db, sql);
+    for (auto it = p.cbegin(); it != p.cend(); ++it)
+        q.bind(it.key(), it.value());
+    q.open();
+    std::vector<std::pair<QString, QString>> emails;
+    for (; !q.eof(); q.next())
+        emails.emplace_back(q.value(0).toString(), q.value(1).toString());
+    return emails;
+}
+
 QByteArray texto_emails_clientes(const std::vector<std::pair<QString, QString>>& emails)
 {
     QString t = QStringLiteral("E-mails de clientes;\r\n");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantHash>
 #include <utility>
 #include <vector>
@@ -54,6 +55,16 @@ int ordens_servico_cliente(db::Database& db, int empresa, const QString& cod);
 // Deletes the client row (contracts, equipment and documents stay) and commits keeping the
 // transaction open.
 void exclui_cliente(db::Database& db, int idcliente);
+
+// Every column of the clients the list's filter finds (with no size guard), in its order: the
+// "Listagem" printout's rows.
+QString sql_listagem_clientes(const FiltroClientes& f, const QString& ordem, QVariantHash& parametros);
+
+// The company's client categories (the list's "Categoria" box), by name.
+QStringList categorias_clientes(db::Database& db, int empresa);
+// EMAIL1 and EMAIL2 of the clients the list's filter finds (with no size guard), in its order.
+std::vector<std::pair<QString, QString>> emails_clientes(db::Database& db, const FiltroClientes& f, const QString& ordem,
+                                                         QVariantHash parametros);
 
 // The e-mail file: "E-mails de clientes;" then each non-empty address followed by ";", lines
 // ending in CR LF, in Windows-1252. `emails` holds EMAIL1 and EMAIL2 of each client in order.

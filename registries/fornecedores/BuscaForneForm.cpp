@@ -23,12 +23,8 @@ TBuscaForneForm::TBuscaForneForm(RecebeFornecedor* receptor, QWidget* parent)
 
 ui::ConsultaBusca TBuscaForneForm::consulta(int criterio, const QString& texto)
 {
-    QVariantHash p{{QStringLiteral("pempresa"), DM->empresa()}};
     ui::ConsultaBusca c;
-    c.sql = QStringLiteral("select tipo, razao, fantasia, cnpjcpf, cod, status from fornecedores"
-                           " where status <> 'Inativo' and empresa = :pempresa")
-            + filtro_fornecedores(CriterioFornecedor(criterio), texto, p);
-    c.parametros = p;
+    c.sql = sql_busca_fornecedores(DM->empresa(), CriterioFornecedor(criterio), texto, c.parametros);
     return c;
 }
 

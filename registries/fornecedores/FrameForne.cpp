@@ -45,12 +45,8 @@ TFrameForne::TFrameForne(QWidget* parent) : ui::ListaFrame(DM->Database, colunas
 ui::Consulta TFrameForne::consulta(int criterio, const QString& texto)
 {
     pesquisou_ = true;
-    QVariantHash p{{QStringLiteral("pempresa"), DM->empresa()}};
     ui::Consulta c;
-    c.sql = QStringLiteral("select * from fornecedores where empresa = :pempresa")
-            + (inativos() ? QString() : QStringLiteral(" and status <> 'Inativo'"))
-            + filtro_fornecedores(CriterioFornecedor(criterio), texto, p);
-    c.parametros = p;
+    c.sql = sql_lista_fornecedores(DM->empresa(), inativos(), CriterioFornecedor(criterio), texto, c.parametros);
     return c;
 }
 

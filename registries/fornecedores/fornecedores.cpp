@@ -85,3 +85,18 @@ void exclui_fornecedor(db::Database& db, int idfornecedor)
     });
     db.transaction().commitRetaining();
 }
+
+QString sql_lista_fornecedores(int empresa, bool inativos, CriterioFornecedor criterio, const QString& texto, QVariantHash& p)
+{
+    p[QStringLiteral("pempresa")] = empresa;
+    return QStringLiteral("select * from fornecedores where empresa = :pempresa")
+           + (inativos ? QString() : QStringLiteral(" and status <> 'Inativo'")) + filtro_fornecedores(criterio, texto, p);
+}
+
+QString sql_busca_fornecedores(int empresa, CriterioFornecedor criterio, const QString& texto, QVariantHash& p)
+{
+    p[QStringLiteral("pempresa")] = empresa;
+    return QStringLiteral("select tipo, razao, fantasia, cnpjcpf, cod, status from fornecedores"
+                          " where status <> 'Inativo' and empresa = :pempresa")
+           + filtro_fornecedores(criterio, texto, p);
+}

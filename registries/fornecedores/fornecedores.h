@@ -19,6 +19,12 @@ const QStringList& criterios_fornecedor();
 QString filtro_fornecedores(CriterioFornecedor criterio, const QString& texto, QVariantHash& parametros);
 
 // Next automatic supplier code of a company ("0001" for the first).
+// The supplier list's statement (every column; inactive rows unless asked for) and the supplier
+// lookup's (its columns, active rows), the company's suppliers through the criterion's filter.
+QString sql_lista_fornecedores(int empresa, bool inativos, CriterioFornecedor criterio, const QString& texto,
+                               QVariantHash& parametros);
+QString sql_busca_fornecedores(int empresa, CriterioFornecedor criterio, const QString& texto, QVariantHash& parametros);
+
 QString proximo_codigo_fornecedor(db::Database& db, int empresa);
 // Whether another supplier of the company holds that CPF/CNPJ, plain or as typed.
 bool fornecedor_com_documento(db::Database& db, int empresa, const QString& digitos, const QString& texto);

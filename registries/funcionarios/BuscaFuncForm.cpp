@@ -3,6 +3,7 @@
 #include "core/DM.h"
 #include "core/helpers.h"
 #include "platform/ui/Messages.h"
+#include "registries/funcionarios/funcionarios.h"
 
 TBuscaFuncForm::TBuscaFuncForm(RecebeFuncionario* receptor, QWidget* parent)
     : ui::BuscaDialog(DM->Database, QStringLiteral("Localizar Funcionário"), {},
@@ -22,17 +23,13 @@ TBuscaFuncForm::TBuscaFuncForm(RecebeFuncionario* receptor, QWidget* parent)
 
 ui::ConsultaBusca TBuscaFuncForm::consulta(int, const QString& texto)
 {
-    QVariantHash p{{QStringLiteral("pempresa"), DM->empresa()}};
-    QString filtro = QStringLiteral(" and status <> 'Inativo'");
-    if (restrito && tipo == 1)
-        filtro += QStringLiteral(" and vendedor = 'Sim'");
-    else if (restrito && tipo == 2)
-        filtro += QStringLiteral(" and tecnico = 'Sim'");
-    if (!texto.isEmpty()) {
-        filtro += QStringLiteral(" and UPPER(nome) like %1 escape '\\'").arg(db::searchParam(QStringLiteral("t")));
-        p[QStringLiteral("t")] = u'%' + db::likeEscape(texto.trimmed().toUpper()) + u'%';
-    }
-    return {QStringLiteral("select idfuncionario, nome, cargo from funcionarios where empresa = :pempresa") + filtro, p};
+    const RestricaoFuncionario r = !restrito ? RestricaoFuncionario::Nenhuma
+                                   : tipo == 1 ? RestricaoFuncionario::Vendedores
+                                   : tipo == 2 ? RestricaoFuncionario::Tecnicos
+                                               : RestricaoFuncionario::Nenhuma;
+    ui::ConsultaBusca c;
+    c.sql = sql_busca_funcionarios(DM->empresa(), r, texto, c.parametros);
+    return c;
 }
 
 bool TBuscaFuncForm::entrega(const QVariantMap& l)

@@ -84,3 +84,18 @@ void exclui_funcionario(db::Database& db, int idfuncionario)
     });
     db.transaction().commitRetaining();
 }
+
+QString sql_busca_funcionarios(int empresa, RestricaoFuncionario restricao, const QString& texto, QVariantHash& p)
+{
+    p[QStringLiteral("pempresa")] = empresa;
+    QString filtro = QStringLiteral(" and status <> 'Inativo'");
+    if (restricao == RestricaoFuncionario::Vendedores)
+        filtro += QStringLiteral(" and vendedor = 'Sim'");
+    else if (restricao == RestricaoFuncionario::Tecnicos)
+        filtro += QStringLiteral(" and tecnico = 'Sim'");
+    if (!texto.isEmpty()) {
+        filtro += QStringLiteral(" and UPPER(nome) like %1 escape '\\'").arg(db::searchParam(QStringLiteral("t")));
+        p[QStringLiteral("t")] = u'%' + db::likeEscape(texto.trimmed().toUpper()) + u'%';
+    }
+    return QStringLiteral("select idfuncionario, nome, cargo from funcionarios where empresa = :pempresa") + filtro;
+}

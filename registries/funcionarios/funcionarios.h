@@ -25,6 +25,12 @@ QString filtro_funcionarios(CriterioFuncionario criterio, const QString& texto, 
 QString sql_lista_funcionarios(const QVariant& empresa, CriterioFuncionario criterio, const QString& texto, bool inativos,
                                QVariantHash& parametros);
 
+// The employee lookup's statement: the company's employees not inactive, only sellers or only
+// technicians when `restricao` asks for them, whose name contains the text (case ignored, "%" and
+// "_" literal).
+enum class RestricaoFuncionario { Nenhuma, Vendedores, Tecnicos };
+QString sql_busca_funcionarios(int empresa, RestricaoFuncionario restricao, const QString& texto, QVariantHash& parametros);
+
 // A new employee: registered today, active, technician and seller, no commissions.
 void inicia_funcionario(db::Record& funcionario);
 // Sets the company, posts and commits keeping the transaction open; the employee's id.

@@ -6,6 +6,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Slot.h"
+#include "reports/base/relatorios_base.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -183,14 +184,7 @@ void TGeraRelBaseForm::atualizaNomesEmpresas()
     QVariantHash params;
     const QString cond = condicaoEmpresa(QStringLiteral("idempresa"), params);
     try {
-        db::Query q(DM->Database, QStringLiteral("select razao from empresa where idempresa is not null") + cond);
-        liga(q, params);
-        q.open();
-        QStringList nomes;
-        for (const db::Row& r : q.fetchAll())
-            if (!r.value(0).toString().isEmpty())
-                nomes << r.value(0).toString();
-        sEdit2->setText(nomes.join(QStringLiteral(", ")));
+        sEdit2->setText(razoes_empresas(DM->Database, cond, params).join(QStringLiteral(", ")));
     } catch (const db::Error& e) {
         mostraErro(e.message());
     }
@@ -235,14 +229,8 @@ void TGeraRelBaseForm::funcionarioEnter(QLineEdit* id, QLineEdit* nome, const QS
         return;
     }
     try {
-        // `papel` is one of the callers' fixed column names
-        db::Query q(DM->Database, QStringLiteral("select idfuncionario, nome from funcionarios where empresa = :pempresa and ")
-                                      + papel + QStringLiteral(" = 'Sim' and idfuncionario = :id"));
-        q.bind(QStringLiteral("pempresa"), DM->empresa());
-        q.bind(QStringLiteral("id"), id->text().trimmed().toInt());
-        q.open();
-        if (!q.eof() && q.value(0).toInt() != 0)
-            nome->setText(q.value(1).toString());
+        if (const auto n = funcionario_no_papel(DM->Database, DM->empresa(), papel, id->text().trimmed().toInt()))
+            nome->setText(*n);
     } catch (const db::Error& e) {
         mostraErro(e.message());
     }
