@@ -146,7 +146,7 @@ QString documento(int i)
     return cliente(i).documento;
 }
 
-// Kept apart from other subsystems' tables: a million-client fill takes half an hour and their
+// Kept apart from other subsystems' tables: a million-client fill takes minutes and their
 // tables are not searched here.
 QString banco(int n)
 {
