@@ -249,11 +249,13 @@ TEST_F(CadCliTest, DocumentChecksWarnButNeverBlock)
         };
         EXPECT_TRUE(abre_cadastro_cliente(c.id)) << c.digitado.toStdString();
         EXPECT_EQ(ui.texts(), c.textos) << c.digitado.toStdString();
-        for (const ui::Message& m : ui.messages())
-            if (m.text.contains(QStringLiteral("INVÁLIDO")))
+        for (const ui::Message& m : ui.messages()) {
+            if (m.text.contains(QStringLiteral("INVÁLIDO"))) {
                 EXPECT_EQ(m.icon, ui::Icon::Error);
-            else if (m.text == dup || m.text == tamanho)
+            } else if (m.text == dup || m.text == tamanho) {
                 EXPECT_EQ(m.title, QStringLiteral("ATENÇÃO"));
+            }
+        }
     }
     EXPECT_EQ(contaClientes(), 8); // every new one was saved in spite of the warnings
 }
