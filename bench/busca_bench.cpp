@@ -18,10 +18,12 @@
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 
 namespace {
+
+using bench::Sorteio;
+using bench::tam;
 
 // ---- the filling ---------------------------------------------------------------------------
 
@@ -53,19 +55,7 @@ const Cidade kCidades[] = {{"São Paulo", "SP", "11"}, {"Campinas", "SP", "19"},
                            {"Brasília", "DF", "61"}, {"Salvador", "BA", "71"}, {"Vitória da Conquista", "BA", "77"},
                            {"Recife", "PE", "81"}, {"Fortaleza", "CE", "85"}, {"São Luís", "MA", "98"},
                            {"Belém", "PA", "91"}, {"Manaus", "AM", "92"}};
-template <class T, size_t N> constexpr size_t tam(const T (&)[N]) { return N; }
 
-// A fixed sequence of numbers: the same database on every machine.
-struct Sorteio
-{
-    quint64 s;
-    explicit Sorteio(quint64 semente) : s(semente * 6364136223846793005ULL + 1442695040888963407ULL) {}
-    quint32 operator()(quint32 n)
-    {
-        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-        return quint32((s >> 33) % n);
-    }
-};
 
 QString digitosVerificadores(QString d, const std::vector<int>& pesos1, const std::vector<int>& pesos2)
 {
@@ -203,26 +193,19 @@ struct Sessao
     std::unique_ptr<Busca> busca;
 };
 
-// Emptied before the application goes: its widgets cannot outlive it.
-std::map<int, std::unique_ptr<Sessao>> sessoes;
+bench::Sessoes<Sessao> sessoes;
 
 Sessao& sessao(int n)
 {
-    auto& s = sessoes[n];
-    if (s)
-        return *s;
-    // one program at a time, as on a desktop
-    sessoes.clear();
-    auto& nova = sessoes[n];
-    nova = std::make_unique<Sessao>();
-    // BUSCA_CACHE=<pages> tries another page cache than the program's default
-    nova->p = bench::abre_programa(banco(n), qEnvironmentVariable("BUSCA_CACHE"));
-    nova->lista = std::make_unique<Lista>();
-    nova->lista->resize(1366, 700);
-    nova->lista->show();
-    nova->busca = std::make_unique<Busca>();
-    nova->busca->show();
-    return *nova;
+    return sessoes.de(n, [n](Sessao& nova) {
+        // BUSCA_CACHE=<pages> tries another page cache than the program's default
+        nova.p = bench::abre_programa(banco(n), qEnvironmentVariable("BUSCA_CACHE"));
+        nova.lista = std::make_unique<Lista>();
+        nova.lista->resize(1366, 700);
+        nova.lista->show();
+        nova.busca = std::make_unique<Busca>();
+        nova.busca->show();
+    });
 }
 
 // What a case types.
@@ -323,6 +306,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    sessoes.clear();
+    sessoes.fecha();
     return 0;
 }

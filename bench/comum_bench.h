@@ -34,6 +34,42 @@ struct ProgramaAberto
 // `cache_paginas`: another page cache than the program's default, when not empty.
 std::unique_ptr<ProgramaAberto> abre_programa(const QString& arquivo, const QString& cache_paginas = {});
 
+// The benchmarks' program on a filled database, one at a time as on a desktop: the session of
+// size n, made by `abre` when none or another size is open (that one is closed first). Emptied by
+// fecha() before the application goes: its widgets cannot outlive it.
+template <class S> class Sessoes
+{
+public:
+    template <class Abre> S& de(int n, Abre abre)
+    {
+        if (!sessao_ || n_ != n) {
+            sessao_.reset();
+            sessao_ = std::make_unique<S>();
+            abre(*sessao_);
+            n_ = n;
+        }
+        return *sessao_;
+    }
+    void fecha() { sessao_.reset(); }
+
+private:
+    std::unique_ptr<S> sessao_;
+    int n_ = -1;
+};
+
+// A fixed sequence of numbers: the same filled database on every machine.
+struct Sorteio
+{
+    quint64 s;
+    explicit Sorteio(quint64 semente) : s(semente * 6364136223846793005ULL + 1442695040888963407ULL) {}
+    quint32 operator()(quint32 n)
+    {
+        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+        return quint32((s >> 33) % n);
+    }
+};
+template <class T, size_t N> constexpr quint32 tam(const T (&)[N]) { return quint32(N); }
+
 // The statement through the data layer alone, `plimite` bound to limite + 1 where it is used:
 // the rows read, at most limite + 1 (all when limite < 0).
 int linhas_cru(db::Database& d, const QString& sql, const QVariantHash& parametros, int limite);

@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 
 namespace {
@@ -36,22 +35,16 @@ struct Sessao
     std::unique_ptr<Lista> lista;
 };
 
-// Emptied before the application goes: its widgets cannot outlive it.
-std::map<int, std::unique_ptr<Sessao>> sessoes;
+bench::Sessoes<Sessao> sessoes;
 
 Sessao& sessao(int n)
 {
-    auto& s = sessoes[n];
-    if (s)
-        return *s;
-    sessoes.clear();
-    auto& nova = sessoes[n];
-    nova = std::make_unique<Sessao>();
-    nova->p = bench::abre_programa(produtos_bench::banco(n));
-    nova->lista = std::make_unique<Lista>();
-    nova->lista->resize(1366, 700);
-    nova->lista->show();
-    return *nova;
+    return sessoes.de(n, [n](Sessao& nova) {
+        nova.p = bench::abre_programa(produtos_bench::banco(n));
+        nova.lista = std::make_unique<Lista>();
+        nova.lista->resize(1366, 700);
+        nova.lista->show();
+    });
 }
 
 enum Caso { Nome400, NomeAcimaLimite, Codigo, Barras, NomeNenhum };
@@ -178,6 +171,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    sessoes.clear();
+    sessoes.fecha();
     return 0;
 }

@@ -8,6 +8,9 @@ namespace produtos_bench {
 
 namespace {
 
+using bench::Sorteio;
+using bench::tam;
+
 const char* const kTipos[] = {"Parafuso Sextavado", "Cabo de Rede", "Tomada 2P+T", "Lâmpada LED", "Disjuntor Bipolar",
                               "Fita Isolante", "Chave de Fenda", "Mangueira Cristal", "Torneira de Parede",
                               "Tinta Acrílica Fosca", "Pincel Chato", "Cola Instantânea", "Broca de Aço Rápido",
@@ -30,18 +33,7 @@ const char* const kUnidades[] = {"UN", "UN", "UN", "PC", "CX", "M", "KG", "PAR"}
 const char* const kFornecedores[] = {"Distribuidora Paulista de Ferragens Ltda", "Atacadão Elétrico do Sul S/A",
                                      "Comercial Hidráulica Nordeste Ltda", "Importadora Tech Brasil Ltda",
                                      "Tintas & Cia Distribuição"};
-template <class T, size_t N> constexpr quint32 tam(const T (&)[N]) { return quint32(N); }
 
-struct Sorteio
-{
-    quint64 s;
-    explicit Sorteio(quint64 semente) : s(semente * 6364136223846793005ULL + 1442695040888963407ULL) {}
-    quint32 operator()(quint32 n)
-    {
-        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-        return quint32((s >> 33) % n);
-    }
-};
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
