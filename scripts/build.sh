@@ -3,10 +3,15 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build"
+# paths inside the tree reach the compiler cache relative, so a fresh clone hits it too
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$top}"
 if [ ! -f "$build/build.ninja" ]; then
   launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
+  # line tables only: enough for a backtrace, a fraction of the compile and link work of full
+  # debug information; a developer's own Debug build keeps it all
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "${launcher[@]}"
 fi
 # moc only looks again at a folder's headers when its stamp is gone: drop the stamps when the
 # set of headers changed since the last build.
