@@ -2,6 +2,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 #include "platform/db/Script.h"
 #include "tests/support/DbFixture.h"
 
@@ -184,6 +185,47 @@ TEST_F(DatabaseTest, FailedActionInsideSavepointLeavesNothing)
         db::execute(db, QStringLiteral("insert into grupofin (idgrupo, descricao) values (103, 'C')"));
     });
     EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from grupofin where idgrupo = 103")).toInt(), 1);
+}
+
+TEST_F(DatabaseTest, NestedUnitsCommitOnlyAtTheOutermost)
+{
+    auto outro = segundoTerminal();
+    auto visiveis = [&](const char* ids) {
+        outro->transaction().commit(); // a fresh snapshot
+        return db::scalar(*outro, QStringLiteral("select count(*) from grupofin where idgrupo in (%1)").arg(QLatin1String(ids))).toInt();
+    };
+    auto insere = [&](int id) {
+        db::execute(db, QStringLiteral("insert into grupofin (idgrupo, descricao) values (%1, 'U')").arg(id));
+    };
+
+    {
+        db::Unidade externa(db);
+        EXPECT_TRUE(externa.externa());
+        insere(200);
+        db::emUnidade(db, [&] { insere(201); }); // inner: kept, not committed
+        EXPECT_EQ(db::unidadesAbertas(db), 1);
+        EXPECT_EQ(visiveis("200, 201"), 0);
+        // an inner failure undoes only the inner unit
+        EXPECT_THROW(db::emUnidade(db, [&] {
+                         insere(202);
+                         insere(200);
+                     }),
+                     db::Error);
+        externa.conclui();
+    }
+    EXPECT_EQ(db::unidadesAbertas(db), 0);
+    EXPECT_EQ(visiveis("200, 201"), 2);
+    EXPECT_EQ(visiveis("202"), 0);
+
+    // an outer unit that fails after a concluded inner one keeps nothing of either
+    EXPECT_THROW(db::emUnidade(db, [&] {
+                     db::emUnidade(db, [&] { insere(210); });
+                     insere(211);
+                     throw db::Error(QStringLiteral("falha forçada"));
+                 }),
+                 db::Error);
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from grupofin where idgrupo in (210, 211)")).toInt(), 0);
+    EXPECT_EQ(db::unidadesAbertas(db), 0);
 }
 
 TEST_F(DatabaseTest, RecordUpdatesOnlyChangedColumns)

@@ -1,0 +1,46 @@
+#include "platform/db/Unidade.h"
+
+#include <map>
+
+namespace db {
+
+namespace {
+// Units run on the one GUI thread; the count is per connection.
+std::map<const Database*, int>& profundidades()
+{
+    static std::map<const Database*, int> m;
+    return m;
+}
+} // namespace
+
+int unidadesAbertas(const Database& db)
+{
+    auto& m = profundidades();
+    auto it = m.find(&db);
+    return it == m.end() ? 0 : it->second;
+}
+
+Unidade::Unidade(Database& db) : db_(db), sp_(db), externa_(unidadesAbertas(db) == 0)
+{
+    ++profundidades()[&db_];
+}
+
+Unidade::~Unidade()
+{
+    auto& m = profundidades();
+    if (--m[&db_] <= 0)
+        m.erase(&db_);
+    // an unconcluded unit: the savepoint's own destructor rolls back to it
+}
+
+void Unidade::conclui()
+{
+    if (!aberta_)
+        return;
+    aberta_ = false;
+    sp_.release();
+    if (externa_)
+        db_.transaction().commitRetaining();
+}
+
+} // namespace db

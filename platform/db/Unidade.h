@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/db/Savepoint.h"
+
+namespace db {
+
+// A unit of work of a use case (a save, a delete, a posting, an import). Units nest: the
+// outermost one commits (retaining) when concluded; an inner one is only a savepoint, so owner
+// routines compose into one save. A unit left without conclui() (an exception, an early return)
+// rolls back to its own savepoint, never touching rows other screens have pending.
+class Unidade
+{
+public:
+    explicit Unidade(Database& db);
+    ~Unidade();
+    Unidade(const Unidade&) = delete;
+    Unidade& operator=(const Unidade&) = delete;
+
+    // Keeps the unit's rows; the outermost unit also commits them (retaining).
+    void conclui();
+    // Whether this is the outermost unit, the one that commits.
+    bool externa() const { return externa_; }
+
+private:
+    Database& db_;
+    Savepoint sp_;
+    bool externa_;
+    bool aberta_ = true;
+};
+
+// Runs f in a unit of work and concludes it; rethrows after rolling the unit back.
+template <class F>
+auto emUnidade(Database& db, F&& f)
+{
+    Unidade u(db);
+    if constexpr (std::is_void_v<decltype(f())>) {
+        f();
+        u.conclui();
+    } else {
+        auto r = f();
+        u.conclui();
+        return r;
+    }
+}
+
+// How many units are open on db (0 outside any use case).
+int unidadesAbertas(const Database& db);
+
+} // namespace db
