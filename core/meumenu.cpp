@@ -2,7 +2,7 @@
 
 #include "core/DM.h"
 #include "core/comandos.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 
 namespace {
 const char* const kFlags[] = {
@@ -45,7 +45,7 @@ QHash<QString, int> le_meumenu(int idusuario)
 
 void grava_meumenu(int idusuario, const QHash<QString, int>& flags)
 {
-    db::inSavepoint(DM->Database, [&] {
+    db::emUnidade(DM->Database, [&] {
         db::Record r = DM->registro(QStringLiteral("MEUMENU"));
         const QVariant id = db::scalar(DM->Database, QStringLiteral("select first 1 idmeumenu from meumenu where idusuario = :id"),
                                        {{QStringLiteral("id"), idusuario}});
@@ -56,5 +56,4 @@ void grava_meumenu(int idusuario, const QHash<QString, int>& flags)
             r.setValue(QString::fromLatin1(f), flags.value(QString::fromLatin1(f)) ? 1 : 0);
         r.post();
     });
-    DM->Transaction().commitRetaining();
 }

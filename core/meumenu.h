@@ -22,6 +22,5 @@ std::span<const char* const> flags_meumenu();
 
 // The user's flags (0 for a missing row or a null flag).
 QHash<QString, int> le_meumenu(int idusuario);
-// Writes every flag of the user's row (creating it when missing) and commits, keeping the
-// transaction open.
+// Writes every flag of the user's row (creating it when missing), one unit of work.
 void grava_meumenu(int idusuario, const QHash<QString, int>& flags);

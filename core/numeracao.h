@@ -8,7 +8,7 @@ namespace db { class Database; }
 // Holds the numbering of the company until the caller's unit of work ends (its commit or the
 // rollback of its savepoint): a second terminal numbering at the same moment waits for the
 // first one's commit and then counts its code, instead of counting the same highest code.
-// Call it inside the unit of work, right before counting, and commit right after the post.
+// Call it inside the unit of work, right before counting, and end the unit right after the post.
 // The shared transaction does not wait for locks, so a held numbering is tried again for a few
 // seconds before its lock conflict is raised.
 void trava_numeracao(db::Database& db, int empresa);

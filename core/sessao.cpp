@@ -3,7 +3,7 @@
 #include "core/DM.h"
 #include "core/programa.h"
 #include "core/senhas.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 #include "platform/ini/IniFile.h"
 
 #include <QDateTime>
@@ -99,7 +99,7 @@ ResultadoLogin efetua_login(int idusuario, int idempresa, const QString& senha)
     a.open();
     DM->abre_empresa(idempresa);
 
-    db::inSavepoint(base, [&] {
+    db::emUnidade(base, [&] {
         db::execute(base, QStringLiteral("update usuarios set ultimoacesso = :quando where idusuario = :id"),
                     {{QStringLiteral("quando"), QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy - hh:mm"))},
                      {QStringLiteral("id"), idusuario}});
@@ -107,7 +107,6 @@ ResultadoLogin efetua_login(int idusuario, int idempresa, const QString& senha)
             db::execute(base, QStringLiteral("update usuarios set senha = :senha where idusuario = :id"),
                         {{QStringLiteral("senha"), hash_senha(senha)}, {QStringLiteral("id"), idusuario}});
     });
-    DM->Transaction().commitRetaining();
     return ResultadoLogin::Ok;
 }
 

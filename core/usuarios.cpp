@@ -3,7 +3,7 @@
 #include "core/permissoes.h"
 #include "core/senhas.h"
 #include "platform/db/Record.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 
 namespace {
 std::vector<db::Row> todas(db::Database& db, const QString& sql, QStringList& colunas)
@@ -18,8 +18,7 @@ std::vector<db::Row> todas(db::Database& db, const QString& sql, QStringList& co
 template <class F>
 void unidade(db::Database& db, F&& f)
 {
-    db::inSavepoint(db, f);
-    db.transaction().commitRetaining();
+    db::emUnidade(db, f);
 }
 } // namespace
 

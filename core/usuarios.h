@@ -7,7 +7,7 @@
 #include <vector>
 
 // Rules of the program's users and access profiles (no widgets). Each save and delete is one
-// unit of work: it commits (retaining) on success; a failure rolls back its own savepoint only.
+// unit of work: a failure rolls back its own savepoint only.
 
 namespace db { class Record; }
 

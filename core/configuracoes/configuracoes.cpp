@@ -3,7 +3,7 @@
 #include "core/DM.h"
 #include "core/principal.h"
 #include "core/programa.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 #include "platform/ini/IniFile.h"
 
 #include <algorithm>
@@ -460,29 +460,25 @@ std::vector<db::Row> emails(db::Database& db, QStringList& colunas)
 
 void grava_email(db::Database& db, db::Record& conta)
 {
-    db::inSavepoint(db, [&] { conta.post(); });
-    db.transaction().commitRetaining();
+    db::emUnidade(db, [&] { conta.post(); });
 }
 
 void exclui_email(db::Database& db, db::Record& conta)
 {
-    db::inSavepoint(db, [&] { conta.remove(); });
-    db.transaction().commitRetaining();
+    db::emUnidade(db, [&] { conta.remove(); });
 }
 
 void grava_configuracoes(db::Database& db, const db::Record& config, const db::Record& itensos, int empresa)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         posta(config, empresa);
         posta(itensos, empresa);
     });
-    db.transaction().commitRetaining();
 }
 
 void grava_configcli(db::Database& db, const db::Record& configcli, int empresa)
 {
-    db::inSavepoint(db, [&] { posta(configcli, empresa); });
-    db.transaction().commitRetaining();
+    db::emUnidade(db, [&] { posta(configcli, empresa); });
 }
 
 QString texto_cor(const QColor& c)

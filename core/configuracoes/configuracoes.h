@@ -111,7 +111,7 @@ void exclui_email(db::Database& db, db::Record& conta);
 
 // ---- writing ---------------------------------------------------------------------------
 
-// "Gravar": both rows for the company in one unit of work, committed (retaining). On a database
+// "Gravar": both rows for the company in one unit of work. On a database
 // error nothing of either row is kept and the records passed in stay as they were.
 void grava_configuracoes(db::Database& db, const db::Record& config, const db::Record& itensos, int empresa);
 void grava_configcli(db::Database& db, const db::Record& configcli, int empresa);

@@ -1,7 +1,7 @@
 #include "core/ferramentas/manutencao.h"
 
 #include "platform/db/Query.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 
 namespace manutencao {
 
@@ -63,11 +63,10 @@ const std::vector<Item>& itens()
 void exclui(db::Database& db, int indice, int empresa)
 {
     const Item& item = itens().at(size_t(indice));
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         for (const QString& sql : item.comandos)
             db::execute(db, sql, {{QStringLiteral("pempresa"), empresa}});
     });
-    db.transaction().commitRetaining();
 }
 
 } // namespace manutencao

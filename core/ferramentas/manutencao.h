@@ -18,8 +18,7 @@ struct Item
 const std::vector<Item>& itens();
 
 // Runs the deletes of item `indice` for `empresa` as one unit of work: a statement refused by
-// the database undoes the item's earlier deletes and throws db::Error; on success the
-// transaction is committed retaining.
+// the database undoes the item's earlier deletes and throws db::Error.
 void exclui(db::Database& db, int indice, int empresa);
 
 } // namespace manutencao

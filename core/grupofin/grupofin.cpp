@@ -2,7 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 
 std::vector<ItemGrupo> itens_grupofin(db::Database& db, const QString& tipo, int empresa)
 {
@@ -19,7 +19,7 @@ std::vector<ItemGrupo> itens_grupofin(db::Database& db, const QString& tipo, int
 int grava_item_grupofin(db::Database& db, int id, const QString& descricao, const QString& tipo, int empresa)
 {
     db::Record r(db, QStringLiteral("GRUPOFIN"), QStringLiteral("IDGRUPO"), QStringLiteral("GEN_GRUPOFIN_ID"));
-    const int novo = db::inSavepoint(db, [&] {
+    const int novo = db::emUnidade(db, [&] {
         if (id > 0 && !r.load(id))
             r.clear();
         // every entry belongs to the list and company the editor was opened for
@@ -28,14 +28,12 @@ int grava_item_grupofin(db::Database& db, int id, const QString& descricao, cons
         r.setValue(QStringLiteral("EMPRESA"), empresa);
         return r.post().toInt();
     });
-    db.transaction().commitRetaining();
     return novo;
 }
 
 void exclui_item_grupofin(db::Database& db, int id)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         db::execute(db, QStringLiteral("delete from grupofin where idgrupo = :id"), {{QStringLiteral("id"), id}});
     });
-    db.transaction().commitRetaining();
 }

@@ -3,7 +3,7 @@
 #include "core/configuracoes/configuracoes.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 
 const Preset& preset(Negocio n)
 {
@@ -21,7 +21,7 @@ const Preset& preset(Negocio n)
 void aplica_negocio(db::Database& db, Negocio n, const QVariant& idnivel, int empresa)
 {
     const Preset& p = preset(n);
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         if (idnivel.isValid() && !idnivel.isNull()) {
             db::Record perfil(db, QStringLiteral("NIVELACESSO"), QStringLiteral("IDNIVEL"));
             if (perfil.load(idnivel)) {
@@ -50,5 +50,4 @@ void aplica_negocio(db::Database& db, Negocio n, const QVariant& idnivel, int em
         cli.setValue(QStringLiteral("EMPRESA"), empresa);
         cli.post();
     });
-    db.transaction().commitRetaining();
 }

@@ -19,7 +19,7 @@ struct Preset
 };
 const Preset& preset(Negocio n);
 
-// Writes the preset in one unit of work, committed (retaining): the profile `idnivel` (nothing
+// Writes the preset in one unit of work: the profile `idnivel` (nothing
 // when it is null: no other profile is ever touched), the company's CONFIG service-order names
 // and CONFIGCLI sections (a company without those rows gets them). On an error nothing is kept.
 void aplica_negocio(db::Database& db, Negocio n, const QVariant& idnivel, int empresa);

@@ -2,7 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 #include "platform/report/Format.h"
 
 namespace caixa {
@@ -121,12 +121,11 @@ Recusa confere_conciliacao(db::Database& db, int idiconta)
 
 void concilia(db::Database& db, int idiconta)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         if (Recusa r = confere_conciliacao(db, idiconta))
             throw db::Error(r.mensagem);
         db::execute(db, QStringLiteral("update icontas set conciliada = 1 where idiconta = :id"), {{QStringLiteral("id"), idiconta}});
     });
-    db.transaction().commitRetaining();
 }
 
 Recusa confere_estorno(db::Database& db, int idiconta)
@@ -154,7 +153,7 @@ QString pergunta_estorno(db::Database& db, int idiconta)
 
 void estorna(db::Database& db, int idiconta)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         if (Recusa r = confere_estorno(db, idiconta))
             throw db::Error(r.mensagem);
         const QVariantMap r = le(db, idiconta);
@@ -187,7 +186,6 @@ void estorna(db::Database& db, int idiconta)
                                        " idvenda = null, idos = null where idiconta = :id"),
                     {{QStringLiteral("d"), texto}, {QStringLiteral("id"), idiconta}});
     });
-    db.transaction().commitRetaining();
 }
 
 Recusa confere_exclusao(db::Database& db, int idiconta)
@@ -202,12 +200,11 @@ Recusa confere_exclusao(db::Database& db, int idiconta)
 
 void exclui(db::Database& db, int idiconta)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         if (Recusa r = confere_exclusao(db, idiconta))
             throw db::Error(r.mensagem);
         db::execute(db, QStringLiteral("delete from icontas where idiconta = :id"), {{QStringLiteral("id"), idiconta}});
     });
-    db.transaction().commitRetaining();
 }
 
 Recusa confere_lancamento(const Lancamento& l)
@@ -225,7 +222,7 @@ Gravado grava_lancamento(db::Database& db, const Lancamento& l, int empresa, con
         throw db::Error(r.mensagem);
     const bool saida = l.tipo == Lancamento::Saida;
     Gravado g;
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         db::Record c(db, saida ? QStringLiteral("CONTASPAG") : QStringLiteral("CONTASREC"),
                      saida ? QStringLiteral("IDCONTAPAG") : QStringLiteral("IDCONTAREC"),
                      saida ? QStringLiteral("GEN_CONTASPAG_ID") : QStringLiteral("GEN_CONTASREC_ID"));
@@ -273,7 +270,6 @@ Gravado grava_lancamento(db::Database& db, const Lancamento& l, int empresa, con
         i.setValue(QStringLiteral("ASSOCIADA"), 1);
         g.idiconta = i.insert().toInt();
     });
-    db.transaction().commitRetaining();
     return g;
 }
 
@@ -328,7 +324,7 @@ void grava_transferencia(db::Database& db, const Transferencia& t, const QString
         return;
     if (Recusa r = confere_transferencia(t))
         throw db::Error(r.mensagem);
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         auto linha = [&](bool origem) {
             db::Record i(db, QStringLiteral("ICONTAS"), QStringLiteral("IDICONTA"), QStringLiteral("GEN_ICONTAS_ID"));
             i.setValue(QStringLiteral("IDCONTA"), origem ? t.origem : t.destino);
@@ -348,7 +344,6 @@ void grava_transferencia(db::Database& db, const Transferencia& t, const QString
         linha(true);
         linha(false);
     });
-    db.transaction().commitRetaining();
 }
 
 } // namespace caixa

@@ -11,7 +11,7 @@
 
 // Rules of the cash book (ICONTAS, no widgets): the accounts each screen lists, a period's rows
 // and totals, reconciliation, reversal, deletion, the manual entry and exit, and the transfer.
-// Every action re-reads its row, runs in a savepoint and commits retaining on success.
+// Every action re-reads its row and is one unit of work.
 
 namespace caixa {
 

@@ -1,7 +1,7 @@
 #include "finance/contas/contas.h"
 
 #include "platform/db/Record.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 
 const QStringList& tipos_conta()
 {
@@ -38,15 +38,13 @@ std::vector<db::Row> contas(db::Database& db, int empresa, QStringList& colunas)
 
 void grava_conta(db::Database& db, db::Record& conta, int empresa)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         conta.setValue(QStringLiteral("EMPRESA"), empresa);
         conta.post();
     });
-    db.transaction().commitRetaining();
 }
 
 void exclui_conta(db::Database& db, db::Record& conta)
 {
-    db::inSavepoint(db, [&] { conta.remove(); });
-    db.transaction().commitRetaining();
+    db::emUnidade(db, [&] { conta.remove(); });
 }

@@ -19,6 +19,6 @@ const QStringList& caracteristicas_titulo();
 std::vector<std::pair<int, QString>> contas_da_empresa(db::Database& db, int empresa);
 // Every column of the company's accounts.
 std::vector<db::Row> contas(db::Database& db, int empresa, QStringList& colunas);
-// Saves an account of the company and commits.
+// Saves an account of the company, one unit of work.
 void grava_conta(db::Database& db, db::Record& conta, int empresa);
 void exclui_conta(db::Database& db, db::Record& conta);

@@ -3,6 +3,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Record.h"
 #include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 #include "platform/money/Dinheiro.h"
 
 #include <QFileInfo>
@@ -54,7 +55,7 @@ QString extensao_anexo(const QString& arquivo)
 int registra_anexo(db::Database& db, int idconta, const QString& tipoconta, const QString& descricao,
                    const QString& extensao, const QDate& data)
 {
-    const int codigo = db::inSavepoint(db, [&] {
+    const int codigo = db::emUnidade(db, [&] {
         db::Record a(db, QStringLiteral("ANEXOS"), QStringLiteral("CODIGO"), QStringLiteral("GEN_ANEXOS_ID"));
         a.setValue(QStringLiteral("DESCRICAO"), descricao.left(100));
         a.setValue(QStringLiteral("DATACAD"), data);
@@ -68,7 +69,6 @@ int registra_anexo(db::Database& db, int idconta, const QString& tipoconta, cons
                     {{QStringLiteral("id"), idconta}});
         return c;
     });
-    db.transaction().commitRetaining();
     return codigo;
 }
 
@@ -292,7 +292,8 @@ void gera_contas_receber(db::Database& db, const DocumentoFaturado& doc, const s
                             {{QStringLiteral("d"), sessao.hoje}, {QStringLiteral("id"), p.idfatconsig}});
         });
         ++posicao;
+        // each instalment is kept although a later one fails, unless a caller's unit holds them all
         if (!os || creditoLancado)
-            db.transaction().commitRetaining();
+            db::confirmaAgora(db);
     }
 }

@@ -38,7 +38,7 @@ QString nome_anexo(int idconta, const QString& tipoconta, int codigo, const QStr
 // The extension with its dot as ANEXOS keeps it (".jpeg"); empty for a name without one.
 QString extensao_anexo(const QString& arquivo);
 // Registers an attachment of receivable ("rec") or payable ("pag") `idconta` and marks the row
-// ANEXOS "Sim"; returns its CODIGO. Commits.
+// ANEXOS "Sim", one unit of work; returns its CODIGO.
 int registra_anexo(db::Database& db, int idconta, const QString& tipoconta, const QString& descricao,
                    const QString& extensao, const QDate& data);
 
@@ -87,9 +87,10 @@ struct CrediarioAberto
 
 // Writes each instalment's receivable and, by its kind, a boleto row with the account's next bank
 // number, a cash movement or the call's store-credit contract, inside the caller's transaction.
-// Each instalment's rows go in under one savepoint; the commits are the variant's (after each
-// instalment; service orders only after a store-credit one). A database error stops the posting
-// with the instalments before it kept.
+// Each instalment's rows go in under one savepoint; the variant's commit points (after each
+// instalment; service orders only after a store-credit one) are db::confirmaAgora: outside a
+// unit a database error stops the posting with the instalments before it kept; inside a caller's
+// unit that unit keeps all of them or none.
 void gera_contas_receber(db::Database& db, const DocumentoFaturado& doc, const std::vector<ParcelaFaturada>& parcelas,
                          const SessaoFaturamento& sessao, CrediarioAberto* crediario = nullptr);
 

@@ -1,7 +1,7 @@
 #include "finance/especies/especies.h"
 
 #include "platform/db/Record.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 
 std::vector<db::Row> especies(db::Database& db, int empresa, QStringList& colunas)
 {
@@ -14,16 +14,14 @@ std::vector<db::Row> especies(db::Database& db, int empresa, QStringList& coluna
 
 void grava_especie(db::Database& db, db::Record& especie, int empresa)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         especie.setValue(QStringLiteral("TIPO"), QStringLiteral("ES"));
         especie.setValue(QStringLiteral("EMPRESA"), empresa);
         especie.post();
     });
-    db.transaction().commitRetaining();
 }
 
 void exclui_especie(db::Database& db, db::Record& especie)
 {
-    db::inSavepoint(db, [&] { especie.remove(); });
-    db.transaction().commitRetaining();
+    db::emUnidade(db, [&] { especie.remove(); });
 }

@@ -12,6 +12,6 @@
 namespace db { class Record; }
 
 std::vector<db::Row> especies(db::Database& db, int empresa, QStringList& colunas);
-// Saves a kind of the company and commits.
+// Saves a kind of the company, one unit of work.
 void grava_especie(db::Database& db, db::Record& especie, int empresa);
 void exclui_especie(db::Database& db, db::Record& especie);

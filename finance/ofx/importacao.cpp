@@ -2,7 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -26,7 +26,7 @@ QString chave_transacao(const QString& fitid)
 ResultadoImportacao importa_extrato(db::Database& db, int idconta, const Extrato& extrato, const QString& login)
 {
     ResultadoImportacao r;
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         db::Query porId(db, QStringLiteral("select first 1 idiconta from icontas where idconta = :c and ndoc = :id"));
         // imported rows without an id: NDOC empty and the memo kept in HISTORICOIMP
         db::Query semId(db, QStringLiteral("select count(*) from icontas where idconta = :c and data = :d"
@@ -77,7 +77,6 @@ ResultadoImportacao importa_extrato(db::Database& db, int idconta, const Extrato
             ++r.importados;
         }
     });
-    db.transaction().commitRetaining();
     return r;
 }
 

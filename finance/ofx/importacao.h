@@ -17,8 +17,8 @@ struct ResultadoImportacao
 // as a fixed digest of it, so it still tells transactions apart and still finds its earlier import.
 QString chave_transacao(const QString& fitid);
 
-// Writes one reconciled book row per transaction not yet in the account, in file order, and
-// commits (retaining). A transaction with an id is skipped when the account has a row with that
+// Writes one reconciled book row per transaction not yet in the account, in file order, as
+// one unit of work. A transaction with an id is skipped when the account has a row with that
 // id, including one written earlier in this import; one without an id is skipped when an earlier
 // import left a row of the same date, amount and memo (as many times as such rows exist, so two
 // equal lines of one file both go in once). All or nothing: a failure leaves no row.

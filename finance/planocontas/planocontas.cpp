@@ -1,7 +1,7 @@
 #include "finance/planocontas/planocontas.h"
 
 #include "platform/db/Record.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 
 QString descricao_plano(const QString& codigo, const QString& nome)
 {
@@ -67,16 +67,14 @@ QString confere_plano(db::Database& db, const QVariant& id, const QString& codig
 
 void grava_plano(db::Database& db, db::Record& conta)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         conta.setValue(QStringLiteral("DESCRICAO"), descricao_plano(conta.value(QStringLiteral("CODHIERARQUIA")).toString(),
                                                                     conta.value(QStringLiteral("DESCRICAO2")).toString()));
         conta.post();
     });
-    db.transaction().commitRetaining();
 }
 
 void exclui_plano(db::Database& db, db::Record& conta)
 {
-    db::inSavepoint(db, [&] { conta.remove(); });
-    db.transaction().commitRetaining();
+    db::emUnidade(db, [&] { conta.remove(); });
 }

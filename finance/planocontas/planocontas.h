@@ -24,7 +24,7 @@ std::vector<db::Row> busca_planos(db::Database& db, const QString& tipo, const Q
 // What refuses a row: a code another row has, a parent code that does not exist, a parent of
 // the other type. Empty when the row may be saved.
 QString confere_plano(db::Database& db, const QVariant& id, const QString& codigo, const QString& tipo);
-// Derives the display name, saves and commits.
+// Derives the display name and saves, one unit of work.
 void grava_plano(db::Database& db, db::Record& conta);
-// Deletes the row (children and rows pointing to it stay) and commits.
+// Deletes the row (children and rows pointing to it stay), one unit of work.
 void exclui_plano(db::Database& db, db::Record& conta);

@@ -5,10 +5,11 @@
 namespace db {
 
 namespace {
-// Units run on the one GUI thread; the count is per connection.
+// The count is per connection; a connection is used by one thread (the GUI's, or a test's
+// second terminal), so each thread keeps its own.
 std::map<const Database*, int>& profundidades()
 {
-    static std::map<const Database*, int> m;
+    thread_local std::map<const Database*, int> m;
     return m;
 }
 } // namespace
@@ -18,6 +19,12 @@ int unidadesAbertas(const Database& db)
     auto& m = profundidades();
     auto it = m.find(&db);
     return it == m.end() ? 0 : it->second;
+}
+
+void confirmaAgora(Database& db)
+{
+    if (unidadesAbertas(db) == 0)
+        db.transaction().commitRetaining();
 }
 
 Unidade::Unidade(Database& db) : db_(db), sp_(db), externa_(unidadesAbertas(db) == 0)

@@ -46,4 +46,10 @@ auto emUnidade(Database& db, F&& f)
 // How many units are open on db (0 outside any use case).
 int unidadesAbertas(const Database& db);
 
+// A commit point a use case must keep in its middle (a posting that keeps each instalment
+// although a later one fails). Outside every unit it commits (retaining) what is pending; inside
+// a unit it does nothing, so it never makes half of an enclosing unit permanent: the outermost
+// unit commits all of it at its end, or nothing.
+void confirmaAgora(Database& db);
+
 } // namespace db

@@ -3,6 +3,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
+#include "platform/db/Unidade.h"
 #include "platform/spreadsheet/Xlsx.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/Messages.h"
@@ -234,8 +235,9 @@ bool ListaFrame::confirmaExclusao(const QVariantMap& registro)
 
 void ListaFrame::exclui(const QVariant& id)
 {
-    db::execute(db_, QStringLiteral("delete from %1 where %2 = :id").arg(tabela_, campoId_), {{QStringLiteral("id"), id}});
-    db_.transaction().commitRetaining();
+    db::emUnidade(db_, [&] {
+        db::execute(db_, QStringLiteral("delete from %1 where %2 = :id").arg(tabela_, campoId_), {{QStringLiteral("id"), id}});
+    });
 }
 
 void ListaFrame::cadastrar()

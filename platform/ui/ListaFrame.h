@@ -73,7 +73,7 @@ protected:
     // The question before deleting (the default asks "Deseja excluir o registro selecionado?"
     // with the row's description); false leaves the row alone.
     virtual bool confirmaExclusao(const QVariantMap& registro);
-    // Deletes the row and commits keeping the transaction open.
+    // Deletes the row, one unit of work.
     virtual void exclui(const QVariant& id);
     virtual bool permitido(Acao acao) const { Q_UNUSED(acao); return true; }
     // Called the first time the list is shown, after its column layout was restored: the

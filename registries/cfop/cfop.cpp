@@ -2,7 +2,7 @@
 
 #include "core/helpers.h"
 #include "platform/db/Record.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 
 #include <QFile>
 #include <QMap>
@@ -12,17 +12,15 @@
 namespace {
 void grava(db::Database& db, db::Record& r, int empresa)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         r.setValue(QStringLiteral("EMPRESA"), empresa);
         r.post();
     });
-    db.transaction().commitRetaining();
 }
 
 void exclui(db::Database& db, db::Record& r)
 {
-    db::inSavepoint(db, [&] { r.remove(); });
-    db.transaction().commitRetaining();
+    db::emUnidade(db, [&] { r.remove(); });
 }
 
 QString obrigatorio(const QString& campo)
@@ -197,7 +195,7 @@ ImportacaoNcm importa_ncm(db::Database& db, const QString& arquivo)
         r.erro = QStringLiteral("O arquivo %1 não contém códigos NCM.").arg(arquivo);
         return r;
     }
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         db::execute(db, QStringLiteral("delete from ncm"));
         db::Query q(db, QStringLiteral("update or insert into ncm (numero, descricao) values (:numero, :descricao) matching (numero)"));
         for (auto it = codigos.cbegin(); it != codigos.cend(); ++it) {
@@ -205,7 +203,6 @@ ImportacaoNcm importa_ncm(db::Database& db, const QString& arquivo)
             q.exec();
         }
     });
-    db.transaction().commitRetaining();
     r.codigos = int(codigos.size());
     return r;
 }

@@ -16,7 +16,7 @@ namespace db { class Record; }
 std::vector<db::Row> cfops(db::Database& db, int empresa, QStringList& colunas);
 // A new nature starts with its four switches off.
 void inicia_cfop(db::Record& cfop);
-// Saves a nature of the company and commits keeping the transaction open.
+// Saves a nature of the company, one unit of work.
 void grava_cfop(db::Database& db, db::Record& cfop, int empresa);
 void exclui_cfop(db::Database& db, db::Record& cfop);
 
@@ -39,7 +39,7 @@ std::vector<db::Row> relacionamentos(db::Database& db, int empresa, const Filtro
 // registered), or empty. The (UF, NCM) pair is unique across companies, for a new row and for
 // an edited one alike (`codigo` is the edited row's id, null for a new row).
 QString confere_relacionamento(db::Database& db, const QString& uf, const QString& ncm, const QVariant& codigo);
-// Saves the row for the company and commits keeping the transaction open.
+// Saves the row for the company, one unit of work.
 void grava_relacionamento(db::Database& db, db::Record& rel, int empresa);
 void exclui_relacionamento(db::Database& db, db::Record& rel);
 

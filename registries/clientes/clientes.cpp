@@ -1,7 +1,7 @@
 #include "registries/clientes/clientes.h"
 
 #include "core/numeracao.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 
 #include <QDate>
 
@@ -76,7 +76,7 @@ void inicia_cliente(db::Record& cliente)
 
 QVariant grava_cliente(db::Database& db, db::Record& cliente, int empresa)
 {
-    QVariant id = db::inSavepoint(db, [&] {
+    QVariant id = db::emUnidade(db, [&] {
         if (cliente.isNew() && cliente.value(QStringLiteral("COD")).toString().isEmpty()) {
             trava_numeracao(db, empresa);
             cliente.setValue(QStringLiteral("COD"), proximo_codigo_cliente(db, empresa));
@@ -87,7 +87,6 @@ QVariant grava_cliente(db::Database& db, db::Record& cliente, int empresa)
         cliente.setValue(QStringLiteral("VAR_PAF"), QStringLiteral("N"));
         return cliente.post();
     });
-    db.transaction().commitRetaining();
     return id;
 }
 
@@ -140,11 +139,10 @@ std::vector<db::Row> equipamentos_cliente(db::Database& db, int idcliente, QStri
 
 void grava_contrato(db::Database& db, db::Record& contrato, int idcliente)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         contrato.setValue(QStringLiteral("IDCLIENTE"), idcliente);
         contrato.post();
     });
-    db.transaction().commitRetaining();
 }
 
 QString proximo_codigo_equipamento(db::Database& db, int empresa)
@@ -154,7 +152,7 @@ QString proximo_codigo_equipamento(db::Database& db, int empresa)
 
 void grava_equipamento(db::Database& db, db::Record& equip, int idcliente, const QString& codcli, const QVariant& empresa)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         if (equip.value(QStringLiteral("CODIGO")).toString().isEmpty()) {
             trava_numeracao(db, empresa.toInt());
             equip.setValue(QStringLiteral("CODIGO"), proximo_codigo_equipamento(db, empresa.toInt()));
@@ -164,13 +162,11 @@ void grava_equipamento(db::Database& db, db::Record& equip, int idcliente, const
         equip.setValue(QStringLiteral("EMPRESA"), empresa);
         equip.post();
     });
-    db.transaction().commitRetaining();
 }
 
 void exclui_registro(db::Database& db, db::Record& registro)
 {
-    registro.remove();
-    db.transaction().commitRetaining();
+    db::emUnidade(db, [&] { registro.remove(); });
 }
 
 QColor cor_cliente(const QString& bloqueado)

@@ -27,7 +27,7 @@ QString proximo_codigo_cliente(db::Database& db, int empresa);
 QString cliente_com_documento(db::Database& db, int empresa, const QString& digitos, const QString& texto);
 
 // Fills in what every save sets (code of a new client, dates, company, export flags), posts the
-// row and commits keeping the transaction open. Returns the client's id.
+// row, one unit of work. Returns the client's id.
 QVariant grava_cliente(db::Database& db, db::Record& cliente, int empresa);
 
 // A new client row with the values a new client starts with.
@@ -49,7 +49,7 @@ std::vector<CondicaoPagto> condicoes_da_especie(db::Database& db, int empresa, c
 CondicaoPagto condicao_por_id(db::Database& db, int empresa, const QString& especie, int id);
 CondicaoPagto condicao_por_codigo(db::Database& db, int empresa, const QString& especie, const QString& codigo);
 
-// Contracts and equipment of a client, each row committed on its own.
+// Contracts and equipment of a client, each row saved in a unit of its own.
 std::vector<db::Row> contratos_cliente(db::Database& db, int idcliente, QStringList* colunas = nullptr);
 std::vector<db::Row> equipamentos_cliente(db::Database& db, int idcliente, QStringList* colunas = nullptr);
 void grava_contrato(db::Database& db, db::Record& contrato, int idcliente);

@@ -1,7 +1,7 @@
 #include "registries/clientes/lista_clientes.h"
 
 #include "platform/db/Query.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -161,8 +161,9 @@ int ordens_servico_cliente(db::Database& db, int empresa, const QString& cod)
 
 void exclui_cliente(db::Database& db, int idcliente)
 {
-    db::execute(db, QStringLiteral("delete from clientes where idcliente = :id"), {{QStringLiteral("id"), idcliente}});
-    db.transaction().commitRetaining();
+    db::emUnidade(db, [&] {
+        db::execute(db, QStringLiteral("delete from clientes where idcliente = :id"), {{QStringLiteral("id"), idcliente}});
+    });
 }
 
 QString sql_listagem_clientes(const FiltroClientes& f, const QString& ordem, QVariantHash& p)

@@ -52,8 +52,7 @@ QString sql_localizar_cliente(int empresa, int criterio, const QString& texto, c
 // Service orders of the company for the client's text code.
 int ordens_servico_cliente(db::Database& db, int empresa, const QString& cod);
 
-// Deletes the client row (contracts, equipment and documents stay) and commits keeping the
-// transaction open.
+// Deletes the client row (contracts, equipment and documents stay), one unit of work.
 void exclui_cliente(db::Database& db, int idcliente);
 
 // Every column of the clients the list's filter finds (with no size guard), in its order: the

@@ -3,7 +3,7 @@
 #include "core/numeracao.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 #include "registries/comum/cadastros.h"
 
 #include <QDate>
@@ -66,7 +66,7 @@ void inicia_fornecedor(db::Record& f)
 
 QVariant grava_fornecedor(db::Database& db, db::Record& f, int empresa)
 {
-    QVariant id = db::inSavepoint(db, [&] {
+    QVariant id = db::emUnidade(db, [&] {
         if (f.isNew() && f.value(QStringLiteral("COD")).toString().isEmpty()) {
             trava_numeracao(db, empresa);
             f.setValue(QStringLiteral("COD"), proximo_codigo_fornecedor(db, empresa));
@@ -74,16 +74,14 @@ QVariant grava_fornecedor(db::Database& db, db::Record& f, int empresa)
         f.setValue(QStringLiteral("EMPRESA"), empresa);
         return f.post();
     });
-    db.transaction().commitRetaining();
     return id;
 }
 
 void exclui_fornecedor(db::Database& db, int idfornecedor)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         db::execute(db, QStringLiteral("delete from fornecedores where idfornecedor = :id"), {{QStringLiteral("id"), idfornecedor}});
     });
-    db.transaction().commitRetaining();
 }
 
 QString sql_lista_fornecedores(int empresa, bool inativos, CriterioFornecedor criterio, const QString& texto, QVariantHash& p)

@@ -31,7 +31,7 @@ bool fornecedor_com_documento(db::Database& db, int empresa, const QString& digi
 
 // A new supplier row: registered today, a firm, active.
 void inicia_fornecedor(db::Record& fornecedor);
-// Numbers a new supplier whose code is empty, sets the company, posts and commits keeping the
-// transaction open. Returns the supplier's id.
+// Numbers a new supplier whose code is empty, sets the company and posts, one unit of
+// work. Returns the supplier's id.
 QVariant grava_fornecedor(db::Database& db, db::Record& fornecedor, int empresa);
 void exclui_fornecedor(db::Database& db, int idfornecedor);

@@ -2,7 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 
 #include <QDate>
 
@@ -69,20 +69,18 @@ void inicia_funcionario(db::Record& f)
 
 QVariant grava_funcionario(db::Database& db, db::Record& f, int empresa)
 {
-    QVariant id = db::inSavepoint(db, [&] {
+    QVariant id = db::emUnidade(db, [&] {
         f.setValue(QStringLiteral("EMPRESA"), empresa);
         return f.post();
     });
-    db.transaction().commitRetaining();
     return id;
 }
 
 void exclui_funcionario(db::Database& db, int idfuncionario)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         db::execute(db, QStringLiteral("delete from funcionarios where idfuncionario = :id"), {{QStringLiteral("id"), idfuncionario}});
     });
-    db.transaction().commitRetaining();
 }
 
 QString sql_busca_funcionarios(int empresa, RestricaoFuncionario restricao, const QString& texto, QVariantHash& p)

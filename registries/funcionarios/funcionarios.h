@@ -33,6 +33,6 @@ QString sql_busca_funcionarios(int empresa, RestricaoFuncionario restricao, cons
 
 // A new employee: registered today, active, technician and seller, no commissions.
 void inicia_funcionario(db::Record& funcionario);
-// Sets the company, posts and commits keeping the transaction open; the employee's id.
+// Sets the company and posts, one unit of work; the employee's id.
 QVariant grava_funcionario(db::Database& db, db::Record& funcionario, int empresa);
 void exclui_funcionario(db::Database& db, int idfuncionario);

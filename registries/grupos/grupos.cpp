@@ -1,7 +1,7 @@
 #include "registries/grupos/grupos.h"
 
 #include "platform/db/Record.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 
 namespace {
 std::vector<db::Row> linhas(db::Database& db, const QString& sql, int empresa, QStringList& colunas)
@@ -82,19 +82,18 @@ QString proximo_codigo_subgrupo(db::Database& db, int empresa, const QString& pr
 
 void grava_grupo(db::Database& db, db::Record& grupo, int empresa)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         grupo.setValue(QStringLiteral("SUBGRUPO"), QStringLiteral("nao"));
         grupo.setValue(QStringLiteral("EMPRESA"), empresa);
         if (semCodigo(grupo))
             grupo.setValue(QStringLiteral("COD"), proximo_codigo_grupo(db, empresa));
         grupo.post();
     });
-    db.transaction().commitRetaining();
 }
 
 void grava_subgrupo(db::Database& db, db::Record& subgrupo, int empresa)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         const QString principal = subgrupo.value(QStringLiteral("PRINCIPALCOD")).toString();
         subgrupo.setValue(QStringLiteral("SUBGRUPO"), QStringLiteral("sim"));
         subgrupo.setValue(QStringLiteral("PRINCIPAL"), nome_principal(db, empresa, principal));
@@ -103,13 +102,11 @@ void grava_subgrupo(db::Database& db, db::Record& subgrupo, int empresa)
             subgrupo.setValue(QStringLiteral("COD"), proximo_codigo_subgrupo(db, empresa, principal));
         subgrupo.post();
     });
-    db.transaction().commitRetaining();
 }
 
 void exclui_grupo(db::Database& db, db::Record& grupo)
 {
-    db::inSavepoint(db, [&] { grupo.remove(); });
-    db.transaction().commitRetaining();
+    db::emUnidade(db, [&] { grupo.remove(); });
 }
 
 QString busca_grupos(int empresa, const QString& texto, QVariantHash& p)

@@ -30,12 +30,12 @@ std::vector<GrupoPrincipal> grupos_principais(db::Database& db, int empresa);
 QString proximo_codigo_grupo(db::Database& db, int empresa);
 QString proximo_codigo_subgrupo(db::Database& db, int empresa, const QString& principalcod);
 
-// Saves a group of the company (a code typed is kept as typed) and commits, so the row does not
-// depend on another screen's commit or rollback.
+// Saves a group of the company (a code typed is kept as typed), one unit of work, so the row
+// does not depend on another screen's commit or rollback.
 void grava_grupo(db::Database& db, db::Record& grupo, int empresa);
-// Saves a subgroup under its parent PRINCIPALCOD (the parent's name copied) and commits.
+// Saves a subgroup under its parent PRINCIPALCOD (the parent's name copied), one unit of work.
 void grava_subgrupo(db::Database& db, db::Record& subgrupo, int empresa);
-// Deletes a group or subgroup and commits; nothing checks who uses it.
+// Deletes a group or subgroup, one unit of work; nothing checks who uses it.
 void exclui_grupo(db::Database& db, db::Record& grupo);
 
 // The pickers' searches, without ORDER BY: groups, or the subgroups of a parent, whose name

@@ -2,7 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 
 #include <QDate>
 
@@ -64,18 +64,16 @@ void inicia_patrimonio(db::Record& f)
 
 QVariant grava_patrimonio(db::Database& db, db::Record& f, int empresa)
 {
-    QVariant id = db::inSavepoint(db, [&] {
+    QVariant id = db::emUnidade(db, [&] {
         f.setValue(QStringLiteral("EMPRESA"), empresa);
         return f.post();
     });
-    db.transaction().commitRetaining();
     return id;
 }
 
 void exclui_patrimonio(db::Database& db, int idferramenta)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         db::execute(db, QStringLiteral("delete from ferramentas where idferramenta = :id"), {{QStringLiteral("id"), idferramenta}});
     });
-    db.transaction().commitRetaining();
 }

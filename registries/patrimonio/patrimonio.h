@@ -23,6 +23,6 @@ QString sql_lista_patrimonio(const QVariant& empresa, CriterioPatrimonio criteri
 
 // A new asset: registered now, active.
 void inicia_patrimonio(db::Record& ferramenta);
-// Sets the company, posts and commits keeping the transaction open; the asset's id.
+// Sets the company and posts, one unit of work; the asset's id.
 QVariant grava_patrimonio(db::Database& db, db::Record& ferramenta, int empresa);
 void exclui_patrimonio(db::Database& db, int idferramenta);

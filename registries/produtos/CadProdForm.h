@@ -16,7 +16,7 @@ class QTabWidget;
 namespace ui { class DateEdit; class EditorLinhas; class Grade; class MoneyEdit; }
 
 // What an opener of the product editor implements to take the saved product: called once per
-// save, after the row is posted and before the commit, so that the commit keeps what it writes.
+// save, after the row is posted, inside the save's unit of work, which keeps what it writes.
 // A db::Error it throws stops the save, which then leaves nothing written.
 class RecebeProduto
 {

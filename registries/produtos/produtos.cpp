@@ -3,7 +3,7 @@
 #include "core/helpers.h"
 #include "platform/db/Error.h"
 #include "platform/db/Record.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 #include "platform/ui/Grade.h"
 
 #include <QDateTime>
@@ -210,7 +210,9 @@ GravacaoProduto grava_produto(db::Database& db, db::Record& produto, const Opcoe
     // the save works on a copy: a refusal or a failure leaves the editor's row as it was
     db::Record p = produto;
     const QVariant empresa = p.value(QStringLiteral("EMPRESA"));
-    db::inSavepoint(db, [&] {
+    // a refused save leaves its unit unconcluded: nothing of it is kept and nothing else committed
+    db::Unidade unidade(db);
+    [&] {
         if (p.isNew()) {
             const QString codigo = p.value(QStringLiteral("NPROD")).toString();
             if (!codigo.isEmpty()) {
@@ -252,10 +254,10 @@ GravacaoProduto grava_produto(db::Database& db, db::Record& produto, const Opcoe
                         QStringLiteral("update produtosforne set idproduto = :id, codigo = :nprod"
                                        " where idempresa = :pempresa and (idproduto = 0 or idproduto is null)"),
                         {{QStringLiteral("id"), p.id()}, {kNprod, r.codigo}, {kEmpresa, empresa}});
-    });
+    }();
     if (r.situacao != GravacaoProduto::Gravado)
         return r;
-    db.transaction().commitRetaining();
+    unidade.conclui();
     produto.load(p.id());
     return r;
 }
@@ -272,14 +274,13 @@ bool marca_cadastrada(db::Database& db, int empresa, const QString& marca)
 
 void cadastra_marca(db::Database& db, int empresa, const QString& marca)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         db::Record r(db, QStringLiteral("GRUPOFIN"), QStringLiteral("IDGRUPO"), QStringLiteral("GEN_GRUPOFIN_ID"));
         r.setValue(QStringLiteral("DESCRICAO"), marca);
         r.setValue(QStringLiteral("TIPO"), QStringLiteral("MARC"));
         r.setValue(QStringLiteral("EMPRESA"), empresa);
         r.post();
     });
-    db.transaction().commitRetaining();
 }
 
 // ---- supplier codes
@@ -296,20 +297,18 @@ std::vector<db::Row> fornecedores_produto(db::Database& db, int empresa, int idp
 
 void grava_fornecedor_produto(db::Database& db, db::Record& c, int empresa, int idproduto, const QString& nprod)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         c.setValue(QStringLiteral("IDPRODUTO"), idproduto);
         c.setValue(QStringLiteral("CODIGO"), nprod);
         c.setValue(QStringLiteral("DATAATUALIZA"), QDate::currentDate());
         c.setValue(QStringLiteral("IDEMPRESA"), empresa);
         c.post();
     });
-    db.transaction().commitRetaining();
 }
 
 void exclui_fornecedor_produto(db::Database& db, db::Record& c)
 {
-    db::inSavepoint(db, [&] { c.remove(); });
-    db.transaction().commitRetaining();
+    db::emUnidade(db, [&] { c.remove(); });
 }
 
 // ---- side pages
@@ -471,13 +470,12 @@ bool guarda_imagem(const QString& origem, const QString& pasta, const QString& n
 
 void esvazia_etiquetas(db::Database& db)
 {
-    db::inSavepoint(db, [&] { db::execute(db, QStringLiteral("delete from etiquetas")); });
-    db.transaction().commitRetaining();
+    db::emUnidade(db, [&] { db::execute(db, QStringLiteral("delete from etiquetas")); });
 }
 
 void enfileira_etiquetas(db::Database& db, const db::Record& p, int quantidade)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         for (int i = 0; i < quantidade; ++i) {
             db::Record e(db, QStringLiteral("ETIQUETAS"), QStringLiteral("IDETIQUETA"), QStringLiteral("GEN_ETIQUETAS_ID"));
             e.setValue(QStringLiteral("VAR1"), p.value(QStringLiteral("NPROD")));
@@ -489,7 +487,6 @@ void enfileira_etiquetas(db::Database& db, const db::Record& p, int quantidade)
             e.post();
         }
     });
-    db.transaction().commitRetaining();
 }
 
 // ---- vehicle data
@@ -540,11 +537,10 @@ void abre_veiculo(db::Database& db, db::Record& veiculo, int idproduto)
 
 void grava_veiculo(db::Database& db, db::Record& veiculo, int idproduto, int empresa, const QString& nprod)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         veiculo.setValue(QStringLiteral("NPROD"), nprod);
         veiculo.setValue(QStringLiteral("IDPRODUTO"), idproduto);
         veiculo.setValue(QStringLiteral("EMPRESA"), empresa);
         veiculo.post();
     });
-    db.transaction().commitRetaining();
 }

@@ -69,7 +69,7 @@ QString formata_codigo_produto(qint64 n, int digitos);
 std::optional<QString> produto_com_codigo(db::Database& db, int empresa, const QString& nprod);
 std::optional<QString> produto_com_barras(db::Database& db, int empresa, const QString& codbarras);
 
-// What the save hands to the receiver of the opener, after the row is posted and before the commit.
+// What the save hands to the receiver of the opener, after the row is posted, inside the save's unit.
 struct ProdutoGravado
 {
     QVariant idproduto;
@@ -106,13 +106,13 @@ struct GravacaoProduto
 // with batches; for a new product checks a typed code (or numbers an empty one) and the barcode
 // and copies the code into an empty barcode when asked; stamps DATAALT today and VAR_MOBILE,
 // VAR_PAF "N"; posts (a new row with QTDEDISP 0, an existing one never writes QTDEDISP); runs
-// the receiver; links the waiting supplier codes; commits keeping the transaction open. On a
+// the receiver; links the waiting supplier codes; all one unit of work. On a
 // refusal or an error nothing stays written and `produto` keeps its state (still new, with its
 // changes); on success it is the stored row.
 GravacaoProduto grava_produto(db::Database& db, db::Record& produto, const OpcoesGravacao& opcoes);
 
 // Brands of the lookup list ('MARC'): whether the company has that brand (compared as LIKE, as
-// typed), and registering a new one (committed).
+// typed), and registering a new one (one unit of work).
 bool marca_cadastrada(db::Database& db, int empresa, const QString& marca);
 void cadastra_marca(db::Database& db, int empresa, const QString& marca);
 
@@ -120,7 +120,7 @@ void cadastra_marca(db::Database& db, int empresa, const QString& marca);
 // The company's supplier codes of a product (0: those waiting for a product not saved yet), the
 // latest change first.
 std::vector<db::Row> fornecedores_produto(db::Database& db, int empresa, int idproduto, QStringList& colunas);
-// Saves a supplier code of the product (0 while new) and commits: CODIGO := nprod,
+// Saves a supplier code of the product (0 while new), one unit of work: CODIGO := nprod,
 // DATAATUALIZA := today, the company.
 void grava_fornecedor_produto(db::Database& db, db::Record& codigo, int empresa, int idproduto, const QString& nprod);
 void exclui_fornecedor_produto(db::Database& db, db::Record& codigo);
@@ -169,15 +169,15 @@ QString nome_imagem(const QDateTime& agora);
 bool guarda_imagem(const QString& origem, const QString& pasta, const QString& nome, QString& destino);
 
 // ---- labels
-// Empties the whole label queue (every product and company) and commits.
+// Empties the whole label queue (every product and company), one unit of work.
 void esvazia_etiquetas(db::Database& db);
 // Queues `quantidade` labels of the product (code, reference, description, barcode, three
-// prices) and commits.
+// prices), one unit of work.
 void enfileira_etiquetas(db::Database& db, const db::Record& produto, int quantidade);
 
 // ---- vehicle data
 const QStringList& opcoes_veiculo(const QString& coluna); // the list of a list-valued column
 // Loads the product's vehicle row into `veiculo`, or leaves it new when there is none.
 void abre_veiculo(db::Database& db, db::Record& veiculo, int idproduto);
-// Saves it for the product and commits.
+// Saves it for the product, one unit of work.
 void grava_veiculo(db::Database& db, db::Record& veiculo, int idproduto, int empresa, const QString& nprod);

@@ -2,7 +2,7 @@
 
 #include "platform/db/Error.h"
 #include "platform/db/Record.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 
 #include <algorithm>
 
@@ -56,20 +56,18 @@ GravacaoServico grava_servico(db::Database& db, db::Record& servico, int empresa
     const GravacaoServico r = codigo_servico(db, empresa, servico.value(QStringLiteral("NSERVICO")).toString(), servico.isNew(), digitos);
     if (r.situacao != GravacaoServico::Gravado)
         return r;
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         if (servico.value(QStringLiteral("NSERVICO")).toString() != r.codigo)
             servico.setValue(QStringLiteral("NSERVICO"), r.codigo);
         servico.setValue(QStringLiteral("EMPRESA"), empresa);
         servico.post();
     });
-    db.transaction().commitRetaining();
     return r;
 }
 
 void exclui_servico(db::Database& db, const QVariant& idservico)
 {
-    db::inSavepoint(db, [&] { db::execute(db, QStringLiteral("delete from servicos where idservico = :id"), {{QStringLiteral("id"), idservico}}); });
-    db.transaction().commitRetaining();
+    db::emUnidade(db, [&] { db::execute(db, QStringLiteral("delete from servicos where idservico = :id"), {{QStringLiteral("id"), idservico}}); });
 }
 
 double preco_servico(const ServicoEscolhido& servico, const QString& tabela, const QString& tab02, const QString& tab03)
@@ -146,15 +144,13 @@ std::optional<QString> grupo_servico(db::Database& db, const QString& codigo)
 
 void grava_grupo_servico(db::Database& db, db::Record& grupo, int empresa)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         grupo.setValue(QStringLiteral("EMPRESA"), empresa);
         grupo.post();
     });
-    db.transaction().commitRetaining();
 }
 
 void exclui_grupo_servico(db::Database& db, db::Record& grupo)
 {
-    db::inSavepoint(db, [&] { grupo.remove(); });
-    db.transaction().commitRetaining();
+    db::emUnidade(db, [&] { grupo.remove(); });
 }

@@ -31,7 +31,7 @@ struct GravacaoServico
 // the company + 1, `digitos` wide); a code typed on a new service must be free; an existing
 // service keeps its code unchecked.
 GravacaoServico codigo_servico(db::Database& db, int empresa, const QString& codigo, bool novo, int digitos);
-// Saves a service of the company with that code and commits keeping the transaction open;
+// Saves a service of the company with that code, one unit of work;
 // nothing is saved when the code is refused.
 GravacaoServico grava_servico(db::Database& db, db::Record& servico, int empresa, int digitos);
 void exclui_servico(db::Database& db, const QVariant& idservico);
@@ -60,7 +60,7 @@ std::vector<db::Row> grupos_servico(db::Database& db, int empresa, QStringList& 
 QStringList descricoes_grupos_servico(db::Database& db, int empresa);
 // The description of the group of that code (of any company); nothing when there is none.
 std::optional<QString> grupo_servico(db::Database& db, const QString& codigo);
-// Saves a group of the company and commits, so the row does not depend on another screen's
-// commit or rollback.
+// Saves a group of the company, one unit of work, so the row does not depend on another
+// screen's commit or rollback.
 void grava_grupo_servico(db::Database& db, db::Record& grupo, int empresa);
 void exclui_grupo_servico(db::Database& db, db::Record& grupo);

@@ -1,7 +1,7 @@
 #include "registries/transportadoras/transportadoras.h"
 
 #include "platform/db/Record.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 
 std::vector<db::Row> transportadoras(db::Database& db, int empresa, QStringList& colunas)
 {
@@ -14,15 +14,13 @@ std::vector<db::Row> transportadoras(db::Database& db, int empresa, QStringList&
 
 void grava_transportadora(db::Database& db, db::Record& t, int empresa)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         t.setValue(QStringLiteral("EMPRESA"), empresa);
         t.post();
     });
-    db.transaction().commitRetaining();
 }
 
 void exclui_transportadora(db::Database& db, db::Record& t)
 {
-    db::inSavepoint(db, [&] { t.remove(); });
-    db.transaction().commitRetaining();
+    db::emUnidade(db, [&] { t.remove(); });
 }

@@ -1,7 +1,7 @@
 #include "registries/unidades/unidades.h"
 
 #include "platform/db/Record.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 
 const QStringList& formulas_unidade()
 {
@@ -20,7 +20,7 @@ std::vector<db::Row> unidades(db::Database& db, int empresa, QStringList& coluna
 
 void grava_unidade(db::Database& db, db::Record& unidade, int empresa)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         const QString sigla = QStringLiteral("DESCRICAO");
         if (unidade.isChanged(sigla))
             unidade.setValue(sigla, unidade.value(sigla).toString().trimmed().toUpper());
@@ -28,11 +28,9 @@ void grava_unidade(db::Database& db, db::Record& unidade, int empresa)
         unidade.setValue(QStringLiteral("EMPRESA"), empresa);
         unidade.post();
     });
-    db.transaction().commitRetaining();
 }
 
 void exclui_unidade(db::Database& db, db::Record& unidade)
 {
-    db::inSavepoint(db, [&] { unidade.remove(); });
-    db.transaction().commitRetaining();
+    db::emUnidade(db, [&] { unidade.remove(); });
 }

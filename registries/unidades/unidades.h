@@ -15,6 +15,6 @@ const QStringList& formulas_unidade();
 
 // The company's units by symbol (every column).
 std::vector<db::Row> unidades(db::Database& db, int empresa, QStringList& colunas);
-// Saves a unit of the company, its symbol in upper case, and commits.
+// Saves a unit of the company, its symbol in upper case, one unit of work.
 void grava_unidade(db::Database& db, db::Record& unidade, int empresa);
 void exclui_unidade(db::Database& db, db::Record& unidade);

@@ -1,7 +1,7 @@
 #include "sales/condpagto/condpagto.h"
 
 #include "platform/db/Record.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 
 using money::Centavos;
 using money::Fracao;
@@ -79,18 +79,16 @@ std::vector<db::Row> condicoes_pagto(db::Database& db, int empresa, QStringList&
 
 void grava_condicao_pagto(db::Database& db, db::Record& termo, int empresa)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         const QString codigo = QStringLiteral("CODIGO");
         if (termo.isChanged(codigo))
             termo.setValue(codigo, termo.value(codigo).toString().trimmed().toUpper());
         termo.setValue(QStringLiteral("EMPRESA"), empresa);
         termo.post();
     });
-    db.transaction().commitRetaining();
 }
 
 void exclui_condicao_pagto(db::Database& db, db::Record& termo)
 {
-    db::inSavepoint(db, [&] { termo.remove(); });
-    db.transaction().commitRetaining();
+    db::emUnidade(db, [&] { termo.remove(); });
 }

@@ -51,6 +51,6 @@ TermoPagto termo_pagto(const db::Row& codpagto, const QStringList& colunas);
 
 // The company's terms by description (every column).
 std::vector<db::Row> condicoes_pagto(db::Database& db, int empresa, QStringList& colunas);
-// Saves a term of the company and commits; the code in upper case, the counts as given.
+// Saves a term of the company, one unit of work; the code in upper case, the counts as given.
 void grava_condicao_pagto(db::Database& db, db::Record& termo, int empresa);
 void exclui_condicao_pagto(db::Database& db, db::Record& termo);

@@ -3,7 +3,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -26,15 +26,15 @@ GravacaoLote grava_lote(db::Database& db, db::Record& lote, int empresa)
     }
     if (lote.value(QStringLiteral("NUMEROLOTE")).toString() != numero)
         lote.setValue(QStringLiteral("NUMEROLOTE"), numero);
-    db::inSavepoint(db, [&] { lote.post(); });
-    db.transaction().commitRetaining();
+    db::emUnidade(db, [&] { lote.post(); });
     return GravacaoLote::Gravado;
 }
 
 void exclui_lote(db::Database& db, const QVariant& idlote)
 {
-    db::execute(db, QStringLiteral("delete from produtoslote where idprodutoslote = :id"), {{QStringLiteral("id"), idlote}});
-    db.transaction().commitRetaining();
+    db::emUnidade(db, [&] {
+        db::execute(db, QStringLiteral("delete from produtoslote where idprodutoslote = :id"), {{QStringLiteral("id"), idlote}});
+    });
 }
 
 QString filtro_lote(CriterioLote criterio, const QString& texto, QVariantHash& p, const QString& prefixo)
@@ -142,7 +142,7 @@ void inclui_atribuicao(db::Database& db, const ChaveDocumentoLote& doc, const QS
     if (nlote.isEmpty())
         return;
     const TabelaLote t = tabela(doc.documento);
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         QVariantHash p{{QStringLiteral("pnprod"), nprod}, {QStringLiteral("pnlote"), nlote}};
         const QVariant id = db::scalar(db, QStringLiteral("select first 1 %1 from %2").arg(t.id, t.tabela) + filtro_documento(doc, p)
                                                + QStringLiteral(" and nprod = :pnprod and nlote = :pnlote order by %1").arg(t.id),
@@ -162,14 +162,14 @@ void inclui_atribuicao(db::Database& db, const ChaveDocumentoLote& doc, const QS
         }
         r.post();
     });
-    db.transaction().commitRetaining();
 }
 
 void retira_atribuicao(db::Database& db, DocumentoLote documento, const QVariant& id)
 {
     const TabelaLote t = tabela(documento);
-    db::execute(db, QStringLiteral("delete from %1 where %2 = :id").arg(t.tabela, t.id), {{QStringLiteral("id"), id}});
-    db.transaction().commitRetaining();
+    db::emUnidade(db, [&] {
+        db::execute(db, QStringLiteral("delete from %1 where %2 = :id").arg(t.tabela, t.id), {{QStringLiteral("id"), id}});
+    });
 }
 
 namespace {
@@ -192,8 +192,7 @@ void insere_linha_lote(db::Database& db, const LinhaLote& l, const QVariant& idl
 
 void grava_lote_entrada(db::Database& db, const LinhaLote& linha, const QVariant& idlote)
 {
-    db::inSavepoint(db, [&] { insere_linha_lote(db, linha, idlote, linha.qtde); });
-    db.transaction().commitRetaining();
+    db::emUnidade(db, [&] { insere_linha_lote(db, linha, idlote, linha.qtde); });
 }
 
 std::vector<SaldoLote> saldos_produto(db::Database& db, int empresa, const QString& nprod)
@@ -241,11 +240,10 @@ bool soma_confere(const std::vector<qint64>& partes, double qtdeLinha)
 
 void grava_lotes_saida(db::Database& db, const LinhaLote& linha, const std::vector<SaidaLote>& partes)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         for (const SaidaLote& s : partes)
             insere_linha_lote(db, linha, s.idlote, s.qtde);
     });
-    db.transaction().commitRetaining();
 }
 
 QString historico_lotes(int empresa, const QString& nlote, const QString& idmov, CriterioHistorico criterio,

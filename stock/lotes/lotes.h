@@ -14,10 +14,10 @@ namespace db { class Database; class Record; }
 
 // ---- the lot editor
 enum class GravacaoLote { Gravado, NumeroVazio, NumeroExistente };
-// Saves a lot of the company (the number trimmed) and commits keeping the transaction open. An
+// Saves a lot of the company (the number trimmed), one unit of work. An
 // empty number saves nothing; a new lot whose number the company already has is refused.
 GravacaoLote grava_lote(db::Database& db, db::Record& lote, int empresa);
-// Deletes a lot and commits; its lot lines are left as they are.
+// Deletes a lot, one unit of work; its lot lines are left as they are.
 void exclui_lote(db::Database& db, const QVariant& idlote);
 
 // ---- searches (statement without ORDER BY unless said; values in `p`)
@@ -54,8 +54,8 @@ struct ChaveDocumentoLote
 };
 // The document's assignments of one product (production: of any type).
 std::vector<Atribuicao> atribuicoes(db::Database& db, const ChaveDocumentoLote& doc, const QString& nprod);
-// Adds the quantity to the document's assignment of that lot number, or a new assignment, and
-// commits keeping the transaction open. Nothing without a lot number.
+// Adds the quantity to the document's assignment of that lot number, or a new assignment, as
+// one unit of work. Nothing without a lot number.
 void inclui_atribuicao(db::Database& db, const ChaveDocumentoLote& doc, const QString& nprod, const QString& nlote, double qtde);
 void retira_atribuicao(db::Database& db, DocumentoLote documento, const QVariant& id);
 
@@ -69,7 +69,7 @@ struct LinhaLote
     QString tipo;        // the line's type
     double qtde = 0;
 };
-// The whole line into one lot; commits keeping the transaction open.
+// The whole line into one lot, one unit of work.
 void grava_lote_entrada(db::Database& db, const LinhaLote& linha, const QVariant& idlote);
 
 // A lot in which the product has a positive balance (the exit lot dialog).
@@ -95,7 +95,7 @@ struct SaidaLote
     QVariant idlote;
     double qtde = 0;
 };
-// One lot line per part; commits keeping the transaction open.
+// One lot line per part, one unit of work.
 void grava_lotes_saida(db::Database& db, const LinhaLote& linha, const std::vector<SaidaLote>& partes);
 
 // ---- histories

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 #include "platform/ui/Messages.h"
 
 #include <QHash>
@@ -258,8 +259,7 @@ QString mensagem_erro_estoque(const db::Error& e)
 bool executa_movimentacao(db::Database& db, const std::function<void()>& trabalho)
 {
     try {
-        db::inSavepoint(db, trabalho);
-        db.transaction().commitRetaining();
+        db::emUnidade(db, trabalho);
         return true;
     } catch (const db::Error& e) {
         ui::erro(mensagem_erro_estoque(e));

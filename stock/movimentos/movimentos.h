@@ -111,8 +111,8 @@ void exclui_movimento_estoque(db::Database& db, const ExclusaoMovimentos& exclus
 // a product's stock gets words of its own, anything else the database's message.
 QString mensagem_erro_estoque(const db::Error& e);
 
-// A caller's unit of work that moves stock (a document save, an adjustment): runs `trabalho` in a
-// savepoint and commits keeping the transaction open; a database failure rolls back that
-// savepoint only, is shown in an error box and gives false.
+// A caller's unit of work that moves stock (a document save, an adjustment): runs `trabalho` as one
+// unit of work (the adjustment's and the transfer's own commit when no outer unit is open); a
+// database failure rolls back that unit only, is shown in an error box and gives false.
 bool executa_movimentacao(db::Database& db, const std::function<void()>& trabalho);
 

@@ -2,7 +2,7 @@
 
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 
 #include <cmath>
 
@@ -64,7 +64,7 @@ QString serial_gerado(const QString& prefixo, int inicio, int digitos, int i)
 
 void grava_seriais_entrada(db::Database& db, const MovimentoGravado& mov, const std::vector<UnidadeSerie>& unidades)
 {
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         db::Query q(db, QStringLiteral("insert into produtosserial (idprodutosserial, codigo, serial, codigomovimento, idprodmov,"
                                        " empresa, status) values (gen_id(gen_produtosserial_id, 1), :codigo, :serial, :mov,"
                                        " :idprodmov, :pempresa, :status)"));
@@ -78,7 +78,6 @@ void grava_seriais_entrada(db::Database& db, const MovimentoGravado& mov, const 
             q.exec();
         }
     });
-    db.transaction().commitRetaining();
 }
 
 QStringList seriais_para_saida(db::Database& db, int empresa, const QString& codigo)
@@ -96,6 +95,7 @@ QStringList seriais_para_saida(db::Database& db, int empresa, const QString& cod
 BaixaSerial baixa_serial(db::Database& db, const MovimentoGravado& mov, const QString& codigo, const QString& serial)
 {
     const BaixaSerial nenhum = texto(serial).isEmpty() ? BaixaSerial::Vazio : BaixaSerial::Indisponivel;
+    db::Unidade unidade(db);
     db::Query livres(db, QStringLiteral("select idprodutosserial from produtosserial where status = 'Disponível'"
                                         " and serial = :serial and codigo = :codigo and empresa = :pempresa order by idprodutosserial"));
     livres.bind(QStringLiteral("serial"), texto(serial)).bind(QStringLiteral("codigo"), codigo).bind(QStringLiteral("pempresa"), mov.empresa);
@@ -122,7 +122,7 @@ BaixaSerial baixa_serial(db::Database& db, const MovimentoGravado& mov, const QS
         const bool baixado = !q.value(0).isNull();
         q.close();
         if (baixado) {
-            db.transaction().commitRetaining();
+            unidade.conclui();
             return BaixaSerial::Baixado;
         }
     }

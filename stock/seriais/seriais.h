@@ -45,15 +45,14 @@ std::vector<UnidadeSerie> unidades_serie(db::Database& db, int empresa, const Fo
 // least `digitos` digits, zeros in front; a longer number keeps only its first `digitos` digits.
 QString serial_gerado(const QString& prefixo, int inicio, int digitos, int i);
 
-// Creates one available unit per row under the entry movement and commits keeping the
-// transaction open.
+// Creates one available unit per row under the entry movement, one unit of work.
 void grava_seriais_entrada(db::Database& db, const MovimentoGravado& mov, const std::vector<UnidadeSerie>& unidades);
 
 // The product's available serial texts, each once, sorted.
 QStringList seriais_para_saida(db::Database& db, int empresa, const QString& codigo);
 
-// Takes one available unit of the product with that serial text for the exit movement and
-// commits keeping the transaction open. A unit that another terminal took (or is taking) is never
+// Takes one available unit of the product with that serial text for the exit movement, one
+// unit of work. A unit that another terminal took (or is taking) is never
 // taken twice: the next available unit with the same text is tried, and when there is none the
 // answer is Indisponivel, so the user picks again. An empty text takes an available unit with an
 // empty serial when there is one, and nothing otherwise (Vazio).

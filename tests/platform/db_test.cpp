@@ -228,6 +228,46 @@ TEST_F(DatabaseTest, NestedUnitsCommitOnlyAtTheOutermost)
     EXPECT_EQ(db::unidadesAbertas(db), 0);
 }
 
+TEST_F(DatabaseTest, ConfirmaAgoraCommitsOutsideUnitsAndNeverHalfAnEnclosingOne)
+{
+    auto outro = segundoTerminal();
+    auto visiveis = [&](int id) {
+        outro->transaction().commit(); // a fresh snapshot
+        return db::scalar(*outro, QStringLiteral("select count(*) from grupofin where idgrupo = :id"), {{QStringLiteral("id"), id}}).toInt();
+    };
+    auto insere = [&](int id) {
+        db::execute(db, QStringLiteral("insert into grupofin (idgrupo, descricao) values (:id, 'C')"), {{QStringLiteral("id"), id}});
+    };
+
+    // outside every unit: a commit (retaining) of what is pending
+    insere(300);
+    db::confirmaAgora(db);
+    EXPECT_EQ(visiveis(300), 1);
+    EXPECT_TRUE(db.transaction().active());
+
+    // inside a unit, inner or outer: nothing; the outermost unit's end decides
+    EXPECT_THROW(db::emUnidade(db, [&] {
+                     insere(301);
+                     db::confirmaAgora(db);
+                     db::emUnidade(db, [&] {
+                         insere(302);
+                         db::confirmaAgora(db);
+                     });
+                     EXPECT_EQ(visiveis(301) + visiveis(302), 0);
+                     throw db::Error(QStringLiteral("falha forçada"));
+                 }),
+                 db::Error);
+    db.transaction().commitRetaining();
+    EXPECT_EQ(visiveis(301) + visiveis(302), 0);
+
+    db::emUnidade(db, [&] {
+        insere(303);
+        db::confirmaAgora(db);
+        EXPECT_EQ(visiveis(303), 0);
+    });
+    EXPECT_EQ(visiveis(303), 1);
+}
+
 TEST_F(DatabaseTest, RecordUpdatesOnlyChangedColumns)
 {
     db::Record r(db, QStringLiteral("EMPRESA"), QStringLiteral("IDEMPRESA"));

@@ -1,7 +1,7 @@
 #include "registries/produtos/clone/clonagem.h"
 
 #include "platform/db/Query.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 
 #include <QStringList>
 #include <cmath>
@@ -119,7 +119,7 @@ bool produto_cadastrado(db::Database& db, int empresa, const QString& nprod)
 ResultadoClonagem clona_produtos(db::Database& db, const Clonagem& c, const std::function<void(int, int)>& progresso)
 {
     ResultadoClonagem r;
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         const int n = int(c.produtos.size());
         for (int i = 0; i < n; ++i) {
             const ProdutoClonavel& p = c.produtos[size_t(i)];
@@ -135,6 +135,5 @@ ResultadoClonagem clona_produtos(db::Database& db, const Clonagem& c, const std:
                 progresso(i + 1, n);
         }
     });
-    db.transaction().commitRetaining();
     return r;
 }

@@ -49,6 +49,6 @@ struct ResultadoClonagem
 // vehicle data and raw materials stay behind); one it has, matched by code, is left alone or
 // gets the source's registry texts (an empty value as an empty text), and in the last mode also
 // its finite purchase, cost and sale prices and margins. `progresso` is told after each product
-// (done, total). Commits keeping the transaction open; a database error leaves nothing written
+// (done, total). One unit of work: a database error leaves nothing written
 // and reaches the caller.
 ResultadoClonagem clona_produtos(db::Database& db, const Clonagem& c, const std::function<void(int, int)>& progresso = {});

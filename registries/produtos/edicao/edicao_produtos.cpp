@@ -1,7 +1,7 @@
 #include "registries/produtos/edicao/edicao_produtos.h"
 
 #include "platform/db/Query.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 #include "platform/money/Dinheiro.h"
 #include "registries/produtos/produtos.h"
 #include "stock/movimentos/movimentos.h"
@@ -254,7 +254,7 @@ AplicacaoEdicao aplica_edicao(db::Database& db, int empresa, const QDate& hoje, 
                               const std::function<void(int, int)>& progresso)
 {
     AplicacaoEdicao r;
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         Movimento acerto;
         acerto.empresa = empresa;
         acerto.tipo = movimento::entSai;
@@ -314,6 +314,5 @@ AplicacaoEdicao aplica_edicao(db::Database& db, int empresa, const QDate& hoje, 
             r.itens = int(acerto.linhas.size());
         }
     });
-    db.transaction().commitRetaining();
     return r;
 }

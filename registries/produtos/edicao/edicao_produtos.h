@@ -120,7 +120,7 @@ struct AplicacaoEdicao
 // := hoje, the texts, minimum quantity and conversion factor; the new prices and margins only
 // where the cost is above 0) and makes the rows with a new stock quantity the items of one
 // stock adjustment ("Ent/Saí", "Acerto de Estoque", numbered by the ledger, items "Entrada" or
-// "Saída" of the difference). `progresso` is told after each row (rows done, rows). Commits
-// keeping the transaction open; a database error leaves nothing written and reaches the caller.
+// "Saída" of the difference). `progresso` is told after each row (rows done, rows). One unit of
+// work: a database error leaves nothing written and reaches the caller.
 AplicacaoEdicao aplica_edicao(db::Database& db, int empresa, const QDate& hoje, const std::vector<AlteracaoProduto>& linhas,
                               const std::function<void(int, int)>& progresso = {});

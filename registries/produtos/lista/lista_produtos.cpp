@@ -2,7 +2,7 @@
 
 #include "core/helpers.h"
 #include "platform/db/Query.h"
-#include "platform/db/Savepoint.h"
+#include "platform/db/Unidade.h"
 #include "platform/ui/Grade.h"
 
 #include <QSaveFile>
@@ -233,12 +233,11 @@ OpcoesFiltroProdutos opcoes_filtro_produtos(db::Database& db, int empresa)
 void exclui_produto(db::Database& db, int idproduto)
 {
     const QVariantHash p = {{QStringLiteral("id"), idproduto}};
-    db::inSavepoint(db, [&] {
+    db::emUnidade(db, [&] {
         db::execute(db, QStringLiteral("delete from produtosforne where idproduto = :id"), p);
         db::execute(db, QStringLiteral("delete from produtosveic where idproduto = :id"), p);
         db::execute(db, QStringLiteral("delete from produtos where idproduto = :id"), p);
     });
-    db.transaction().commitRetaining();
 }
 
 bool aceita_materia_prima(const QString& classe)

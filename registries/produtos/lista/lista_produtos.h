@@ -60,8 +60,7 @@ struct OpcoesFiltroProdutos
 };
 OpcoesFiltroProdutos opcoes_filtro_produtos(db::Database& db, int empresa);
 
-// Deletes the product with its supplier codes and vehicle data in one unit of work and commits
-// keeping the transaction open; its stock movements and the documents naming it stay.
+// Deletes the product with its supplier codes and vehicle data in one unit of work; its stock movements and the documents naming it stay.
 void exclui_produto(db::Database& db, int idproduto);
 
 // "Matéria-prima Produção" takes only products of these classes; the refusal's text.

@@ -1,5 +1,7 @@
 #include "finance/contasrec/contasrec.h"
 #include "platform/db/Error.h"
+#include "platform/db/Unidade.h"
+#include "registries/clientes/clientes.h"
 #include "tests/support/DbFixture.h"
 
 #include <QThread>
@@ -194,6 +196,42 @@ TEST_F(GeraContasReceberTest, AFailingInstalmentLeavesNothingHalfWrittenAndTheEa
     db.transaction().rollbackRetaining();
     EXPECT_EQ(linhas(db, QStringLiteral("select ndoc from contasrec where idcontarec >= 1000")), (std::vector<db::Row>{{"000452/01"}}));
     EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from contasrec_boletos")).toInt(), 2);
+}
+
+// A client registered while billing and the billing's posting, as one use case: the posting's
+// commit after each instalment gives way to the enclosing unit, which keeps all or nothing.
+TEST_F(GeraContasReceberTest, ClientSaveAndPostingComposedInOneUnitKeepAllOrNothing)
+{
+    auto outro = segundoTerminal();
+    auto visiveis = [&] {
+        outro->transaction().commit(); // a fresh snapshot
+        return std::pair{db::scalar(*outro, QStringLiteral("select count(*) from clientes where razao = 'NOVO CLIENTE'")).toInt(),
+                         db::scalar(*outro, QStringLiteral("select count(*) from contasrec where idcontarec >= 1000")).toInt()};
+    };
+    auto cobra = [&](const char* segunda) {
+        db::Record c(db, QStringLiteral("CLIENTES"), QStringLiteral("IDCLIENTE"), QStringLiteral("GEN_CLIENTES_ID"));
+        inicia_cliente(c);
+        c.setValue(QStringLiteral("RAZAO"), QStringLiteral("NOVO CLIENTE"));
+        const QVariant id = grava_cliente(db, c, 1);
+        DocumentoFaturado doc = venda(QStringLiteral("NOVO CLIENTE"));
+        doc.idcliente = id.toString();
+        gera_contas_receber(db, doc, {parcela("Boleto", 10, 1, "01/02"), parcela(segunda, 10, 2, "02/02")}, sessao());
+        EXPECT_EQ(visiveis(), std::pair(0, 0)) << "nothing is committed before the unit ends";
+    };
+
+    // the second instalment fails: neither the client nor the first instalment stays
+    EXPECT_THROW(db::emUnidade(db, [&] { cobra("Boleto sem conta"); }), db::Error);
+    EXPECT_EQ(db::unidadesAbertas(db), 0);
+    db.transaction().commitRetaining();
+    EXPECT_EQ(visiveis(), std::pair(0, 0));
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from contasrec_boletos")).toInt(), 1);
+
+    // the same use case succeeding commits once, at its end
+    db::emUnidade(db, [&] { cobra("Boleto"); });
+    EXPECT_EQ(visiveis(), std::pair(1, 2));
+    EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from contasrec r join clientes c on c.idcliente = r.idcliente"
+                                                " where c.razao = 'NOVO CLIENTE'")).toInt(),
+              2);
 }
 
 TEST_F(GeraContasReceberTest, BankNumbersCountReversedAndHandTypedBoletosAndOtherAccountsKeepTheirOwn)
