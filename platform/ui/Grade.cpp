@@ -1,5 +1,7 @@
 #include "platform/ui/Grade.h"
 
+#include "platform/money/Decimal.h"
+
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "platform/ini/IniFile.h"
@@ -130,7 +132,7 @@ QVariant ModeloLinhas::data(const QModelIndex& i, int role) const
         if (col.dinheiro)
             return MoneyEdit::formata(v.toDouble(), col.casas >= 0 ? col.casas : 2);
         if (col.casas >= 0)
-            return QString::number(v.toDouble(), 'f', col.casas).replace(u'.', u',');
+            return money::Decimal::de_double(v.toDouble()).texto(col.casas);
         if (col.casas == kNumeroCurto)
             return QString::number(v.toDouble(), 'g', 15).replace(u'.', u',');
         return texto_celula(v);

@@ -13,7 +13,21 @@ MoneyEdit::MoneyEdit(QWidget* parent, int decimais) : QLineEdit(parent), decimai
 
 QString MoneyEdit::formata(double v, int decimais)
 {
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', decimais);
+    return formata(money::Decimal::de_double(v), decimais);
+}
+
+QString MoneyEdit::formata(const money::Decimal& v, int decimais)
+{
+    QString s = v.texto(decimais);
+    const bool negativo = s.startsWith(u'-');
+    if (negativo)
+        s.remove(0, 1);
+    qsizetype virgula = s.indexOf(u',');
+    if (virgula < 0)
+        virgula = s.size();
+    for (qsizetype i = virgula - 3; i > 0; i -= 3)
+        s.insert(i, u'.');
+    return negativo ? u'-' + s : s;
 }
 
 QVariant MoneyEdit::interpreta(const QString& texto)

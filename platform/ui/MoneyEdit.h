@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/money/Decimal.h"
+
 #include <QLineEdit>
 #include <QVariant>
+#include <optional>
 
 namespace ui {
 
@@ -15,7 +18,14 @@ public:
     QVariant value() const;             // double, or invalid when empty
     void setValue(const QVariant& v);   // invalid empties the box
 
+    // The exact value typed (nothing when empty or malformed) and its setter.
+    std::optional<money::Decimal> decimal() const { return money::Decimal::le(text()); }
+    void setDecimal(const money::Decimal& v) { setText(formata(v, decimais_)); }
+    int decimais() const { return decimais_; }
+
+    // Rounded to the decimals by the decimal the value stands for, halves away from zero.
     static QString formata(double v, int decimais = 2);
+    static QString formata(const money::Decimal& v, int decimais = 2);
     static QVariant interpreta(const QString& texto);
 
 protected:

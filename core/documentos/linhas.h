@@ -1,0 +1,145 @@
+#pragma once
+
+#include "platform/money/Decimal.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The item-line rules every document editor builds on (sales orders, service orders, pre-sales,
+// quotes, purchases ...), widget-free and written once. A document states where it differs as
+// data (which price rule, which merge key, which stock rule), never as a branch in here.
+namespace documentos {
+
+using money::Decimal;
+
+// One line of a document, products and services alike, in exact decimals.
+struct Linha
+{
+    QVariant id;                 // the stored row's id; invalid for a line not saved yet
+    QString codigo;              // NPROD / NSERV / NSERVICO
+    QString descricao, obs;
+    Decimal qtde, valor;         // quantity and unit price
+    Decimal descp, descv;        // line discount: percentage of qtde × valor, and its amount
+    Decimal total;               // qtde × valor − descv
+    Decimal precocompra, precocusto, precovenda; // the product's prices when the line was added
+    Decimal ipi, icmsst;         // carried in by imports
+    QVariantMap extras;          // the document's own columns, upper-case names
+
+    Decimal bruto() const { return qtde * valor; }
+};
+
+// ---- price tables (R1, R2)
+
+// The price-table names a document offers: 1, 2 or 3 of `nomes` (EST_TAB01..03 or
+// SERV_TAB01..03), as the settings' count says.
+QStringList tabelas_oferecidas(int quantas, const std::array<QString, 3>& nomes);
+
+// How a document's table name picks the price column.
+enum class RegraTabela {
+    PrimeiraIgual, // 01, 02, 03 in order, the first equal name; none equal: no price (sales order)
+    SegundaTerceiraOuPrimeira, // 02, else 03, else 01 whatever the name (service order)
+};
+// The price column 1..3 for the document's table; nothing when the rule finds none.
+std::optional<int> coluna_preco(const std::array<QString, 3>& nomes, const QString& tabela, RegraTabela regra);
+// The price of that column, rounded to the product prices' decimals (halves away from zero).
+std::optional<Decimal> preco_tabela(const std::array<Decimal, 3>& precos, const std::array<QString, 3>& nomes,
+                                    const QString& tabela, RegraTabela regra, int casas);
+
+// ---- the entry row (R3 and the line discount)
+
+struct Entrada
+{
+    Decimal qtde = 1, valor, descp, descv, total;
+};
+// When the quantity or the unit price changes, the discount either keeps its amount (the sales
+// order's entry row) or follows its percentage (the product picker's panel).
+enum class RegraDescontoQtde { MantemValor, SeguePercentual };
+void qtde_ou_valor_digitado(Entrada& e, RegraDescontoQtde regra);
+// A percentage above 100 becomes 100; the amount follows.
+void percentual_digitado(Entrada& e);
+// The percentage follows the amount; over a gross value of 0 it is 0 and the amount is dropped;
+// an amount above the gross value is cut to it.
+void desconto_digitado(Entrada& e);
+void limpa(Entrada& e); // quantity 1, everything else 0
+
+// ---- "qtde * cod" (R5)
+
+struct QtdeCodigo
+{
+    Decimal qtde = 1;
+    QString codigo;
+};
+// "2,5*789..." gives 2.5 and the trimmed code; a text without "*" is quantity 1 and the whole
+// (trimmed) text. A quantity that is no number gives nothing and `erro` says why.
+std::optional<QtdeCodigo> le_qtde_codigo(const QString& texto, QString* erro = nullptr);
+
+// R7: codes typed into a grid cannot hold a quote.
+bool codigo_aceito(const QString& codigo);
+// R4: the description a service-order line gets instead of a lot-controlled product.
+QString descricao_lote_recusado();
+// R6: the question of the removal buttons that remove without a quantity.
+QString pergunta_retirada();
+QString titulo_retirada();
+
+// ---- stock and reserve
+
+struct Estoque
+{
+    Decimal qtdedisp;  // stock on hand
+    Decimal saldo;     // on hand less what open orders reserve (equal without reservations)
+};
+struct RegraEstoque
+{
+    bool confere = false;        // the document refuses more than the stock on hand
+    bool reserva = false;        // and asks before going into what open orders reserve
+    bool linha_em_branco = true; // the messages leave an empty line after the description
+};
+struct Verificacao
+{
+    enum Tipo { Ok, Recusa, Pergunta } tipo = Ok;
+    QString mensagem; // the refusal's box (title "ATENÇÃO") or the Yes/No question
+};
+// Q is the quantity the line will hold (the typed one plus the merged line's).
+Verificacao verifica_estoque(const QString& descricao, const Decimal& q, const Estoque& e, const RegraEstoque& r);
+
+// ---- merge, removal, repricing
+
+// Which line a new one merges into: the first of the same code with the same remark and unit
+// price ("Incluir"), the first of the same code (barcode scan, picker, services), or none.
+enum class Juncao { CodigoObsValor, Codigo, Nenhuma };
+int linha_para_juntar(const std::vector<Linha>& linhas, const Linha& nova, Juncao juncao);
+
+// The line's quantity grows by `qtde`; its discount keeps its percentage, so the amount follows
+// and total = qtde × valor − descv holds. Returns the change of the line's total.
+Decimal junta(Linha& l, const Decimal& qtde);
+// Takes `qtde` off line i: the whole line when qtde >= its quantity, else part of it with the
+// discount percentage kept. Returns the change of the lines' total (negative or 0).
+Decimal retira(std::vector<Linha>& linhas, int i, const Decimal& qtde);
+// Every line whose price `preco` gives takes it (and as PRECOVENDA); its discount keeps its
+// percentage. Lines without a price keep their values. Returns the new sum of the line totals.
+Decimal repreca(std::vector<Linha>& linhas, const std::function<std::optional<Decimal>(const Linha&)>& preco);
+// A new line's total from its quantity, price and discount amount.
+void calcula(Linha& l);
+Decimal soma(const std::vector<Linha>& linhas);
+
+// What adding a line did.
+struct Inclusao
+{
+    enum Situacao { Nada, Recusado, Desistiu, Incluida, Somada } situacao = Nada;
+    int linha = -1;     // the line added or merged into
+    Decimal variacao;   // the change of the lines' total
+    QString mensagem;   // the refusal's text
+};
+// The common add of every entry path: the merge line by `juncao`, the stock rule with Q = the
+// typed quantity plus the merged line's, then the merge or a new line (which must carry its
+// total). `confirma` answers the reserve question; without it the answer is No.
+Inclusao inclui(std::vector<Linha>& linhas, const Linha& nova, Juncao juncao, const std::optional<Estoque>& estoque,
+                const RegraEstoque& regra, const std::function<bool(const QString&)>& confirma);
+
+} // namespace documentos

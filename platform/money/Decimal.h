@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/money/Dinheiro.h"
+
+#include <QString>
+#include <optional>
+#include <ostream>
+
+namespace money {
+
+// An exact decimal number (a quantity, a unit price, a percentage, a line total): kept as an
+// exact fraction, so 1.5 × 10.01 is 15.015 and 2.5 × 1.003 is 2.5075. It is rounded only where a
+// rule asks, by the named rules of Dinheiro.h; the columns still store doubles, read back by
+// their shortest decimal form.
+class Decimal
+{
+public:
+    Decimal() = default;
+    Decimal(int inteiro) : f_(Fracao(__int128(inteiro) * 100)) {} // NOLINT: whole numbers are exact
+    Decimal(double) = delete; // a double is read by de_double, by its shortest decimal form
+    static Decimal de_double(double v) { return Decimal(Fracao::de_reais(v)); }
+    static Decimal de_centavos(Centavos c) { return Decimal(c.fracao()); }
+    static Decimal de_fracao(const Fracao& centavos) { return Decimal(centavos); }
+    // A number as typed: decimal comma (or point), thousands points when a comma follows, an
+    // optional sign; blanks around are ignored. Nothing for anything else (an empty text too).
+    static std::optional<Decimal> le(const QString& texto);
+
+    double toDouble() const { return f_.reais(); }
+    // In cents, for the money rules (arredonda_centavos, corta_centavos, arredonda_casas).
+    const Fracao& fracao() const { return f_; }
+    Centavos centavos() const { return arredonda_centavos(f_); }
+    // Rounded to `casas` decimals, halves away from zero.
+    Decimal arredondado(int casas) const { return Decimal(arredonda_casas(f_, casas)); }
+
+    // With `casas` decimals (rounded halves away from zero), decimal comma, no thousands.
+    QString texto(int casas) const;
+    // The shortest exact form with a decimal comma ("2,5", "15,015", "3"); at most 20 decimals.
+    QString curto() const;
+
+    bool zero() const { return f_.num() == 0; }
+    bool negativo() const { return f_.num() < 0; }
+
+    friend Decimal operator+(const Decimal& a, const Decimal& b) { return Decimal(a.f_ + b.f_); }
+    friend Decimal operator-(const Decimal& a, const Decimal& b) { return Decimal(a.f_ - b.f_); }
+    friend Decimal operator*(const Decimal& a, const Decimal& b) { return Decimal(a.f_ * b.f_ / Fracao(100)); }
+    // Division by zero throws std::domain_error; callers that allow it test first.
+    friend Decimal operator/(const Decimal& a, const Decimal& b) { return Decimal(a.f_ * Fracao(100) / b.f_); }
+    Decimal operator-() const { return Decimal(Fracao(0) - f_); }
+    Decimal& operator+=(const Decimal& o) { f_ = f_ + o.f_; return *this; }
+    Decimal& operator-=(const Decimal& o) { f_ = f_ - o.f_; return *this; }
+    friend bool operator==(const Decimal& a, const Decimal& b) { return a.f_ == b.f_; }
+    friend bool operator!=(const Decimal& a, const Decimal& b) { return !(a.f_ == b.f_); }
+    friend bool operator<(const Decimal& a, const Decimal& b) { return a.f_ < b.f_; }
+    friend bool operator>(const Decimal& a, const Decimal& b) { return b.f_ < a.f_; }
+    friend bool operator<=(const Decimal& a, const Decimal& b) { return !(b.f_ < a.f_); }
+    friend bool operator>=(const Decimal& a, const Decimal& b) { return !(a.f_ < b.f_); }
+
+private:
+    explicit Decimal(const Fracao& centavos) : f_(centavos) {}
+    Fracao f_; // the value in cents
+};
+
+// For test failures and logs.
+inline void PrintTo(const Decimal& d, std::ostream* os) { *os << d.curto().toStdString(); }
+
+inline Decimal min(const Decimal& a, const Decimal& b) { return b < a ? b : a; }
+inline Decimal max(const Decimal& a, const Decimal& b) { return a < b ? b : a; }
+
+} // namespace money

@@ -1,0 +1,208 @@
+#include "platform/ui/BlocoPlano.h"
+
+#include "platform/money/Decimal.h"
+#include "platform/ui/Messages.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <utility>
+
+namespace ui {
+
+namespace {
+const QString kData = QStringLiteral("dd/MM/yyyy");
+
+class DelegadoForma : public QStyledItemDelegate
+{
+public:
+    DelegadoForma(BlocoPlano* b) : QStyledItemDelegate(b), bloco_(b) {}
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* c = new QComboBox(pai);
+        if (bloco_->formas)
+            c->addItems(bloco_->formas());
+        return c;
+    }
+    void setEditorData(QWidget* e, const QModelIndex& i) const override
+    {
+        static_cast<QComboBox*>(e)->setCurrentText(i.data().toString());
+    }
+    void setModelData(QWidget* e, QAbstractItemModel* m, const QModelIndex& i) const override
+    {
+        m->setData(i, static_cast<QComboBox*>(e)->currentText());
+    }
+
+private:
+    BlocoPlano* bloco_;
+};
+} // namespace
+
+BlocoPlano::BlocoPlano(QWidget* parent) : QWidget(parent)
+{
+    auto* v = new QVBoxLayout(this);
+    condicoes_ = new QHBoxLayout;
+    v->addLayout(condicoes_);
+    auto* modos = new QHBoxLayout;
+    cadastrado_ = new QRadioButton(QStringLiteral("Plano Cadastrado"), this);
+    cadastrado_->setObjectName(QStringLiteral("rb_plano_cadastrado"));
+    personalizado_ = new QRadioButton(QStringLiteral("Plano Personalizado"), this);
+    personalizado_->setObjectName(QStringLiteral("rb_plano_personalizado"));
+    cadastrado_->setChecked(true);
+    qtde_ = new QSpinBox(this);
+    qtde_->setObjectName(QStringLiteral("ed_qtde_parcelas"));
+    qtde_->setRange(1, 999);
+    lancar_ = new QPushButton(QStringLiteral("Lançar [F6]"), this);
+    lancar_->setObjectName(QStringLiteral("bt_lancar"));
+    lancar_->setAutoDefault(false);
+    modos->addWidget(cadastrado_);
+    modos->addWidget(personalizado_);
+    modos->addWidget(new QLabel(QStringLiteral("Qtde de Parcelas"), this));
+    modos->addWidget(qtde_);
+    modos->addStretch(1);
+    modos->addWidget(lancar_);
+    v->addLayout(modos);
+    grade_ = new QTableWidget(1, 4, this);
+    grade_->setObjectName(QStringLiteral("grade_plano"));
+    grade_->setHorizontalHeaderLabels({QStringLiteral("Parcela"), QStringLiteral("Forma de Pagto"),
+                                       QStringLiteral("Vencimento"), QStringLiteral("Valor")});
+    grade_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    grade_->setItemDelegateForColumn(1, new DelegadoForma(this));
+    v->addWidget(grade_, 1);
+    connect(lancar_, &QPushButton::clicked, this, &BlocoPlano::lancar);
+    connect(personalizado_, &QRadioButton::toggled, this, [this] {
+        modo();
+        Q_EMIT modoMudou(personalizado());
+    });
+    connect(qtde_, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int n) {
+        if (!pondo_ && personalizado())
+            Q_EMIT quantidadeMudou(n);
+    });
+    connect(grade_, &QTableWidget::cellChanged, this, &BlocoPlano::celulaMudou);
+    limpa();
+    modo();
+}
+
+void BlocoPlano::setPlano(const std::vector<LinhaPlano>& plano)
+{
+    pondo_ = true;
+    grade_->setRowCount(int(plano.size()) + 1);
+    money::Centavos total;
+    for (int r = 0; r < int(plano.size()); ++r) {
+        const LinhaPlano& p = plano[size_t(r)];
+        const QStringList t{p.parcela, p.forma, p.vencto.isValid() ? p.vencto.toString(kData) : QString(), p.valor.texto()};
+        for (int c = 0; c < 4; ++c) {
+            auto* it = new QTableWidgetItem(t[c]);
+            if (c == 0)
+                it->setTextAlignment(Qt::AlignCenter);
+            if (c == 3)
+                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grade_->setItem(r, c, it);
+        }
+        total += p.valor;
+    }
+    const int r = int(plano.size());
+    const QStringList t{QStringLiteral("Total"), QString(), QString(), total.texto()};
+    for (int c = 0; c < 4; ++c) {
+        auto* it = new QTableWidgetItem(t[c]);
+        it->setFlags(Qt::ItemIsEnabled);
+        if (c == 3)
+            it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (c == 0)
+            it->setTextAlignment(Qt::AlignCenter);
+        grade_->setItem(r, c, it);
+    }
+    if (!plano.empty())
+        qtde_->setValue(int(plano.size()));
+    modo();
+    pondo_ = false;
+}
+
+std::vector<LinhaPlano> BlocoPlano::plano() const
+{
+    std::vector<LinhaPlano> r;
+    for (int i = 0; i + 1 < grade_->rowCount(); ++i) {
+        auto texto = [&](int c) { return grade_->item(i, c) ? grade_->item(i, c)->text() : QString(); };
+        const auto v = money::Decimal::le(texto(3));
+        r.push_back({texto(0), texto(1), QDate::fromString(texto(2), kData), v ? v->centavos() : money::Centavos()});
+    }
+    return r;
+}
+
+money::Centavos BlocoPlano::total() const
+{
+    money::Centavos s;
+    for (const LinhaPlano& p : plano())
+        s += p.valor;
+    return s;
+}
+
+void BlocoPlano::limpa() { setPlano({}); }
+
+bool BlocoPlano::personalizado() const { return personalizado_->isChecked(); }
+
+void BlocoPlano::setPersonalizado(bool sim)
+{
+    (sim ? personalizado_ : cadastrado_)->setChecked(true);
+    modo();
+}
+
+void BlocoPlano::setPersonalizadoPermitido(bool sim)
+{
+    personalizado_->setVisible(sim);
+    qtde_->setVisible(sim);
+}
+
+void BlocoPlano::setEditavel(bool sim)
+{
+    editavel_ = sim;
+    cadastrado_->setEnabled(sim);
+    personalizado_->setEnabled(sim);
+    modo();
+}
+
+void BlocoPlano::modo()
+{
+    const bool p = personalizado();
+    qtde_->setEnabled(editavel_ && p);
+    lancar_->setEnabled(editavel_ && !p);
+    // a change of flags is reported as a change of the cell
+    const bool pondo = std::exchange(pondo_, true);
+    for (int i = 0; i + 1 < grade_->rowCount(); ++i)
+        for (int c = 1; c < 4; ++c)
+            if (auto* it = grade_->item(i, c))
+                it->setFlags(editavel_ && p ? (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable)
+                                            : (Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+    pondo_ = pondo;
+}
+
+void BlocoPlano::celulaMudou(int linha, int coluna)
+{
+    if (pondo_ || linha + 1 >= grade_->rowCount())
+        return;
+    if (coluna == 3) {
+        // a typed value is kept to cents; anything else puts the cell back to 0,00
+        const auto v = money::Decimal::le(grade_->item(linha, 3)->text());
+        pondo_ = true;
+        grade_->item(linha, 3)->setText((v ? v->centavos() : money::Centavos()).texto());
+        pondo_ = false;
+        Q_EMIT valorDigitado(linha);
+    } else if (coluna == 2) {
+        const QString t = grade_->item(linha, 2)->text();
+        if (!t.isEmpty() && !QDate::fromString(t, kData).isValid()) {
+            pondo_ = true;
+            grade_->item(linha, 2)->setText(QString());
+            pondo_ = false;
+            aviso(QStringLiteral("\"%1\" não é uma data válida.").arg(t));
+        }
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/money/Dinheiro.h"
+
+#include <QDate>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QHBoxLayout;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTableWidget;
+
+namespace ui {
+
+// One row of the plan grid.
+struct LinhaPlano
+{
+    QString parcela;
+    QString forma;
+    QDate vencto;
+    money::Centavos valor;
+};
+
+// The payment plan of a document: "Plano Cadastrado" (the plan comes from the document's
+// payment term through "Lançar [F6]") or "Plano Personalizado" (a count of instalments and the
+// grid typed: kind from a list, due date, value). The grid has a closing "Total" row. The
+// document's own term controls go into `condicoes()`. The arithmetic is the document's: it
+// answers `lancar`, `quantidadeMudou` and `valorDigitado` with setPlano.
+class BlocoPlano : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BlocoPlano(QWidget* parent = nullptr);
+
+    // The payment kinds the custom plan's "Forma de Pagto" offers (read each time it opens).
+    std::function<QStringList()> formas;
+
+    void setPlano(const std::vector<LinhaPlano>& plano);
+    std::vector<LinhaPlano> plano() const;
+    money::Centavos total() const;
+    void limpa();
+
+    bool personalizado() const;
+    void setPersonalizado(bool sim);
+    // Hides "Plano Personalizado" and the count (the setting that forbids custom plans).
+    void setPersonalizadoPermitido(bool sim);
+    void setEditavel(bool sim);
+
+    QHBoxLayout* condicoes() const { return condicoes_; }
+    QPushButton* botaoLancar() const { return lancar_; }
+    QTableWidget* grade() const { return grade_; }
+    QSpinBox* campoQuantidade() const { return qtde_; }
+    QRadioButton* opcaoCadastrado() const { return cadastrado_; }
+    QRadioButton* opcaoPersonalizado() const { return personalizado_; }
+
+Q_SIGNALS:
+    void lancar();
+    void quantidadeMudou(int n);
+    void valorDigitado(int linha); // from 0
+    void modoMudou(bool personalizado);
+
+private:
+    void celulaMudou(int linha, int coluna);
+    void modo();
+
+    QHBoxLayout* condicoes_;
+    QRadioButton *cadastrado_, *personalizado_;
+    QSpinBox* qtde_;
+    QPushButton* lancar_;
+    QTableWidget* grade_;
+    bool pondo_ = false;
+    bool editavel_ = false;
+};
+
+} // namespace ui

@@ -1,0 +1,104 @@
+#include "platform/ui/BlocoTotais.h"
+
+#include "platform/ui/MoneyEdit.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace ui {
+
+BlocoTotais::BlocoTotais(const QString& titulo, QWidget* parent) : QGroupBox(titulo, parent)
+{
+    grade_ = new QGridLayout(this);
+}
+
+MoneyEdit* BlocoTotais::adiciona(const QString& chave, const QString& rotulo, bool editavel, int casas)
+{
+    auto* m = new MoneyEdit(this, casas);
+    m->setObjectName(chave);
+    m->setReadOnly(!editavel);
+    if (!editavel)
+        m->setFocusPolicy(Qt::NoFocus);
+    auto* l = new QLabel(rotulo, this);
+    grade_->addWidget(l, 0, coluna_);
+    grade_->addWidget(m, 1, coluna_++);
+    campos_[chave] = m;
+    rotulos_[chave] = l;
+    editaveis_[chave] = editavel;
+    m->setDecimal(money::Decimal());
+    if (editavel) {
+        connect(m, &QLineEdit::textEdited, this, [this, chave] { Q_EMIT digitado(chave); });
+        m->installEventFilter(this);
+    }
+    return m;
+}
+
+void BlocoTotais::adicionaPar(const QString& chaveP, const QString& chaveV, const QString& rotulo, int casasP, int casasV)
+{
+    auto* l = new QLabel(rotulo, this);
+    auto* caixa = new QWidget(this);
+    auto* h = new QHBoxLayout(caixa);
+    h->setContentsMargins(0, 0, 0, 0);
+    for (auto [chave, casas] : {std::pair{chaveP, casasP}, std::pair{chaveV, casasV}}) {
+        auto* m = new MoneyEdit(caixa, casas);
+        m->setObjectName(chave);
+        m->setDecimal(money::Decimal());
+        h->addWidget(m);
+        campos_[chave] = m;
+        rotulos_[chave] = l;
+        editaveis_[chave] = true;
+        connect(m, &QLineEdit::textEdited, this, [this, chave = chave] { Q_EMIT digitado(chave); });
+        m->installEventFilter(this);
+    }
+    grade_->addWidget(l, 0, coluna_);
+    grade_->addWidget(caixa, 1, coluna_++);
+}
+
+MoneyEdit* BlocoTotais::campo(const QString& chave) const
+{
+    auto i = campos_.find(chave);
+    return i == campos_.end() ? nullptr : i->second;
+}
+
+money::Decimal BlocoTotais::valor(const QString& chave) const
+{
+    const MoneyEdit* m = campo(chave);
+    return m ? m->decimal().value_or(money::Decimal()) : money::Decimal();
+}
+
+void BlocoTotais::setValor(const QString& chave, const money::Decimal& v)
+{
+    MoneyEdit* m = campo(chave);
+    if (m && !(m->hasFocus() && !m->isReadOnly()))
+        m->setDecimal(v);
+}
+
+void BlocoTotais::setEditavel(bool sim)
+{
+    for (auto& [chave, m] : campos_)
+        if (editaveis_[chave])
+            m->setEnabled(sim);
+}
+
+void BlocoTotais::setVisivel(const QString& chave, bool sim)
+{
+    if (MoneyEdit* m = campo(chave))
+        m->setVisible(sim);
+    if (rotulos_.count(chave))
+        rotulos_[chave]->setVisible(sim);
+}
+
+bool BlocoTotais::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::FocusOut)
+        for (auto& [chave, m] : campos_)
+            if (m == o) {
+                Q_EMIT saiu(chave);
+                break;
+            }
+    return QGroupBox::eventFilter(o, e);
+}
+
+} // namespace ui

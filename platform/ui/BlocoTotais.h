@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/money/Decimal.h"
+
+#include <QGroupBox>
+#include <map>
+
+class QGridLayout;
+
+namespace ui {
+
+class MoneyEdit;
+
+// The totals block of a document: labelled number boxes side by side, each under a key (its
+// objectName). Read-only boxes show what the document computed; typed boxes report each
+// keystroke (`digitado`) and leaving (`saiu`) so the document's rules recompute.
+class BlocoTotais : public QGroupBox
+{
+    Q_OBJECT
+public:
+    explicit BlocoTotais(const QString& titulo, QWidget* parent = nullptr);
+
+    MoneyEdit* adiciona(const QString& chave, const QString& rotulo, bool editavel, int casas = 2);
+    // Two boxes under one label (a percentage and its amount).
+    void adicionaPar(const QString& chaveP, const QString& chaveV, const QString& rotulo, int casasP = 2, int casasV = 2);
+
+    MoneyEdit* campo(const QString& chave) const;
+    // The value typed (0 when empty or malformed).
+    money::Decimal valor(const QString& chave) const;
+    // Shows a value; the box being typed in keeps its text.
+    void setValor(const QString& chave, const money::Decimal& v);
+    void setEditavel(bool sim); // the typed boxes only
+    // Hides a box and its label.
+    void setVisivel(const QString& chave, bool sim);
+
+Q_SIGNALS:
+    void digitado(const QString& chave);
+    void saiu(const QString& chave);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    QGridLayout* grade_;
+    int coluna_ = 0;
+    std::map<QString, MoneyEdit*> campos_;
+    std::map<QString, QWidget*> rotulos_;
+    std::map<QString, bool> editaveis_;
+};
+
+} // namespace ui

@@ -1,0 +1,97 @@
+#include "platform/ui/CampoBusca.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace ui {
+
+CampoBusca::CampoBusca(const QString& prefixo, bool comCadastrar, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(prefixo);
+    auto* l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    codigo_ = new QLineEdit(this);
+    codigo_->setObjectName(prefixo + QStringLiteral("_codigo"));
+    codigo_->setMaxLength(20);
+    codigo_->setMaximumWidth(90);
+    nome_ = new QLineEdit(this);
+    nome_->setObjectName(prefixo + QStringLiteral("_nome"));
+    nome_->setReadOnly(true);
+    nome_->setFocusPolicy(Qt::NoFocus);
+    localizar_ = new QPushButton(QStringLiteral("Localizar"), this);
+    localizar_->setObjectName(prefixo + QStringLiteral("_localizar"));
+    localizar_->setAutoDefault(false);
+    l->addWidget(codigo_);
+    l->addWidget(localizar_);
+    l->addWidget(nome_, 1);
+    if (comCadastrar) {
+        cadastrar_ = new QPushButton(QStringLiteral("Cadastrar"), this);
+        cadastrar_->setObjectName(prefixo + QStringLiteral("_cadastrar"));
+        cadastrar_->setAutoDefault(false);
+        l->addWidget(cadastrar_);
+        connect(cadastrar_, &QPushButton::clicked, this, [this] {
+            if (cadastra)
+                cadastra();
+        });
+    }
+    connect(localizar_, &QPushButton::clicked, this, &CampoBusca::abreBusca);
+    codigo_->installEventFilter(this);
+}
+
+void CampoBusca::setEscolha(const Escolha& e)
+{
+    codigo_->setText(e.codigo);
+    nome_->setText(e.nome);
+}
+
+void CampoBusca::limpa()
+{
+    codigo_->clear();
+    nome_->clear();
+}
+
+QString CampoBusca::textoCodigo() const { return codigo_->text().trimmed(); }
+QString CampoBusca::textoNome() const { return nome_->text(); }
+
+void CampoBusca::confirma()
+{
+    nome_->clear();
+    const QString c = textoCodigo();
+    if (c.isEmpty()) {
+        abreBusca();
+        return;
+    }
+    const std::optional<Escolha> e = resolve ? resolve(c) : std::nullopt;
+    if (!e) {
+        Q_EMIT naoEncontrado(c);
+        return;
+    }
+    setEscolha(*e);
+    Q_EMIT escolhido(*e);
+}
+
+void CampoBusca::abreBusca()
+{
+    if (!busca)
+        return;
+    if (const std::optional<Escolha> e = busca()) {
+        setEscolha(*e);
+        Q_EMIT escolhido(*e);
+    }
+}
+
+bool CampoBusca::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == codigo_ && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            confirma();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+} // namespace ui

@@ -1,0 +1,170 @@
+#include "platform/ui/EditorDocumento.h"
+
+#include "platform/ui/Messages.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+namespace ui {
+
+EditorDocumento::EditorDocumento(QWidget* parent) : QDialog(parent) {}
+
+EditorDocumento::~EditorDocumento()
+{
+    if (filtrando_)
+        qApp->removeEventFilter(this);
+}
+
+void EditorDocumento::setEstado(Estado e)
+{
+    estado_ = e;
+    const bool edicao = emEdicao();
+    for (const auto& w : edicao_)
+        if (w) {
+            auto c = condicoes_.find(w.data());
+            w->setEnabled(edicao && (c == condicoes_.end() || c->second()));
+        }
+    for (const auto& w : navegacao_)
+        if (w)
+            w->setEnabled(!edicao);
+    Q_EMIT estadoMudou(e);
+}
+
+void EditorDocumento::soEmEdicao(std::initializer_list<QWidget*> ws)
+{
+    for (QWidget* w : ws) {
+        edicao_.emplace_back(w);
+        w->setEnabled(emEdicao());
+    }
+}
+
+void EditorDocumento::soNavegando(std::initializer_list<QWidget*> ws)
+{
+    for (QWidget* w : ws) {
+        navegacao_.emplace_back(w);
+        w->setEnabled(!emEdicao());
+    }
+}
+
+void EditorDocumento::soEmEdicaoSe(QWidget* w, std::function<bool()> condicao)
+{
+    condicoes_[w] = std::move(condicao);
+    soEmEdicao({w});
+}
+
+void EditorDocumento::tecla(int t, QAbstractButton* botao, std::function<void()> antes)
+{
+    QPointer<QAbstractButton> b(botao);
+    teclas_[t] = [b, antes = std::move(antes)] {
+        if (antes)
+            antes();
+        if (b && b->isEnabled() && b->isVisibleTo(b->window()))
+            b->click();
+    };
+}
+
+void EditorDocumento::tecla(int t, std::function<void()> acao) { teclas_[t] = std::move(acao); }
+
+void EditorDocumento::aoEnter(QWidget* w, std::function<void()> acao) { enter_[w] = std::move(acao); }
+
+void EditorDocumento::aoCtrlEnter(std::initializer_list<QWidget*> ws, std::function<void()> acao)
+{
+    for (QWidget* w : ws)
+        ctrlEnter_[w] = acao;
+}
+
+void EditorDocumento::setGuardaFechar(const QString& texto, const QString& titulo)
+{
+    guardaTexto_ = texto;
+    guardaTitulo_ = titulo;
+}
+
+bool EditorDocumento::guarda()
+{
+    if (emEdicao() && !guardaTexto_.isEmpty()) {
+        ui::show(Message{guardaTexto_, guardaTitulo_, Icon::Warning, Buttons::Ok});
+        return false;
+    }
+    return true;
+}
+
+bool EditorDocumento::tentaFechar()
+{
+    if (!guarda())
+        return false;
+    fechando();
+    QDialog::reject();
+    return true;
+}
+
+void EditorDocumento::closeEvent(QCloseEvent* e)
+{
+    if (!guarda()) {
+        e->ignore();
+        return;
+    }
+    fechando();
+    QDialog::closeEvent(e);
+}
+
+void EditorDocumento::reject() { tentaFechar(); }
+
+void EditorDocumento::showEvent(QShowEvent* e)
+{
+    if (!filtrando_) {
+        qApp->installEventFilter(this);
+        filtrando_ = true;
+    }
+    QDialog::showEvent(e);
+}
+
+void EditorDocumento::hideEvent(QHideEvent* e)
+{
+    if (filtrando_) {
+        qApp->removeEventFilter(this);
+        filtrando_ = false;
+    }
+    QDialog::hideEvent(e);
+}
+
+QWidget* EditorDocumento::dono(QWidget* w, const std::map<QWidget*, std::function<void()>>& m)
+{
+    for (; w; w = w->parentWidget())
+        if (m.count(w))
+            return w;
+    return nullptr;
+}
+
+bool EditorDocumento::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+        return QDialog::eventFilter(o, e);
+    auto* w = static_cast<QWidget*>(o);
+    if (w->window() != this)
+        return QDialog::eventFilter(o, e);
+    auto* k = static_cast<QKeyEvent*>(e);
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    if (enter && (k->modifiers() & Qt::ControlModifier)) {
+        if (QWidget* d = dono(w, ctrlEnter_)) {
+            ctrlEnter_[d]();
+            return true;
+        }
+    } else if (enter && !(k->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
+        if (QWidget* d = dono(w, enter_)) {
+            enter_[d]();
+            return true;
+        }
+    } else if (k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::KeypadModifier) {
+        auto t = teclas_.find(k->key());
+        if (t != teclas_.end()) {
+            auto acao = t->second; // the action may change the table
+            acao();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+} // namespace ui

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <vector>
+
+class QAbstractButton;
+
+namespace ui {
+
+// The window of a document (sales order, service order, purchase, quote ...): browse, insert and
+// edit states that switch its controls, a table of function keys the window sees before its
+// controls, Enter and Ctrl+Enter actions of single controls, and the close guard that keeps a
+// document being typed from being closed. The document itself is a value the form keeps; this
+// class knows no table.
+class EditorDocumento : public QDialog
+{
+    Q_OBJECT
+public:
+    enum class Estado { Navegando, Inserindo, Editando };
+
+    explicit EditorDocumento(QWidget* parent = nullptr);
+    ~EditorDocumento() override;
+
+    Estado estado() const { return estado_; }
+    bool emEdicao() const { return estado_ != Estado::Navegando; }
+    // Enables the controls of the state (see soEmEdicao / soNavegando) and emits estadoMudou.
+    void setEstado(Estado e);
+
+    // Controls enabled only while inserting or editing, and only while browsing.
+    void soEmEdicao(std::initializer_list<QWidget*> ws);
+    void soNavegando(std::initializer_list<QWidget*> ws);
+    // A control that also needs `condicao` to be enabled in edit mode (a setting, a permission).
+    void soEmEdicaoSe(QWidget* w, std::function<bool()> condicao);
+
+    // The key presses the button when it is enabled and visible; the key is consumed either way.
+    // `antes` runs first (show a tab); F-keys of the document go here.
+    void tecla(int tecla, QAbstractButton* botao, std::function<void()> antes = {});
+    // The key runs an action (it decides what is enabled).
+    void tecla(int tecla, std::function<void()> acao);
+    // Enter (Return or the keypad's) in `w` or a part of it runs the action and is consumed.
+    void aoEnter(QWidget* w, std::function<void()> acao);
+    // Ctrl+Enter in any of the controls runs the action ("Incluir [ctrl + enter]").
+    void aoCtrlEnter(std::initializer_list<QWidget*> ws, std::function<void()> acao);
+
+    // While inserting or editing the window refuses to close with this box (warning).
+    void setGuardaFechar(const QString& texto, const QString& titulo = QStringLiteral("ATENÇÃO"));
+    // Closes unless the guard refuses; true when it closed.
+    bool tentaFechar();
+
+Q_SIGNALS:
+    void estadoMudou(ui::EditorDocumento::Estado e);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    // Runs when a close passed the guard (remember settings of the window).
+    virtual void fechando() {}
+
+private:
+    bool guarda();
+    static QWidget* dono(QWidget* w, const std::map<QWidget*, std::function<void()>>& m);
+
+    Estado estado_ = Estado::Navegando;
+    std::vector<QPointer<QWidget>> edicao_, navegacao_;
+    std::map<QWidget*, std::function<bool()>> condicoes_;
+    std::map<int, std::function<void()>> teclas_;
+    std::map<QWidget*, std::function<void()>> enter_, ctrlEnter_;
+    QString guardaTexto_, guardaTitulo_;
+    bool filtrando_ = false;
+};
+
+} // namespace ui

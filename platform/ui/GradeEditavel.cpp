@@ -1,0 +1,179 @@
+#include "platform/ui/GradeEditavel.h"
+
+#include "platform/money/Decimal.h"
+#include "platform/ui/Grade.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace ui {
+
+class GradeEditavel::Modelo : public QAbstractTableModel
+{
+public:
+    Modelo(GradeEditavel* g, std::vector<ColunaEditavel> c) : QAbstractTableModel(g), grade_(g), colunas_(std::move(c)) {}
+
+    int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(linhas_.size()); }
+    int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(colunas_.size()); }
+
+    QVariant data(const QModelIndex& i, int role) const override
+    {
+        if (!i.isValid())
+            return {};
+        const ColunaEditavel& c = colunas_[size_t(i.column())];
+        const QVariant v = linhas_[size_t(i.row())].value(c.campo);
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            if (!v.isValid() || v.isNull())
+                return QString();
+            if (c.casas >= 0 && v.canConvert<double>())
+                return money::Decimal::de_double(v.toDouble()).texto(c.casas);
+            return texto_celula(v);
+        }
+        if (role == Qt::TextAlignmentRole && c.casas >= 0)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+
+    bool setData(const QModelIndex& i, const QVariant& v, int role) override
+    {
+        if (!i.isValid() || role != Qt::EditRole)
+            return false;
+        const ColunaEditavel& c = colunas_[size_t(i.column())];
+        QVariant valor = v;
+        if (c.casas >= 0) {
+            const QString t = v.toString().trimmed();
+            if (t.isEmpty())
+                valor = QVariant();
+            else if (const auto d = money::Decimal::le(t))
+                valor = d->toDouble();
+            else
+                return false; // not a number: the cell keeps its value
+        }
+        if (grade_->aceita && !grade_->aceita(i.row(), c.campo, valor))
+            return false;
+        linhas_[size_t(i.row())][c.campo] = valor;
+        Q_EMIT dataChanged(index(i.row(), 0), index(i.row(), columnCount() - 1));
+        if (grade_->alterada)
+            grade_->alterada(i.row(), c.campo);
+        return true;
+    }
+
+    QVariant headerData(int s, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && s < int(colunas_.size()))
+            return colunas_[size_t(s)].titulo;
+        return QAbstractTableModel::headerData(s, o, role);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& i) const override
+    {
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (i.isValid() && colunas_[size_t(i.column())].editavel && !grade_->somenteLeitura())
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+
+    void poe(std::vector<QVariantMap> l)
+    {
+        beginResetModel();
+        linhas_ = std::move(l);
+        endResetModel();
+    }
+    void insere(const QVariantMap& l)
+    {
+        const int n = int(linhas_.size());
+        beginInsertRows({}, n, n);
+        linhas_.push_back(l);
+        endInsertRows();
+    }
+    void tira(int i)
+    {
+        beginRemoveRows({}, i, i);
+        linhas_.erase(linhas_.begin() + i);
+        endRemoveRows();
+    }
+
+    GradeEditavel* grade_;
+    std::vector<ColunaEditavel> colunas_;
+    std::vector<QVariantMap> linhas_;
+};
+
+GradeEditavel::GradeEditavel(std::vector<ColunaEditavel> colunas, QWidget* parent) : QTableView(parent)
+{
+    modelo_ = new Modelo(this, std::move(colunas));
+    setModel(modelo_);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    for (size_t i = 0; i < modelo_->colunas_.size(); ++i)
+        setColumnWidth(int(i), modelo_->colunas_[i].largura);
+}
+
+void GradeEditavel::setLinhas(std::vector<QVariantMap> linhas)
+{
+    modelo_->poe(std::move(linhas));
+}
+
+const std::vector<QVariantMap>& GradeEditavel::linhas() const { return modelo_->linhas_; }
+int GradeEditavel::quantidade() const { return int(modelo_->linhas_.size()); }
+const QVariantMap& GradeEditavel::linha(int i) const { return modelo_->linhas_.at(size_t(i)); }
+
+void GradeEditavel::setLinha(int i, const QVariantMap& l)
+{
+    modelo_->linhas_.at(size_t(i)) = l;
+    Q_EMIT modelo_->dataChanged(modelo_->index(i, 0), modelo_->index(i, modelo_->columnCount() - 1));
+}
+
+void GradeEditavel::acrescenta(const QVariantMap& l)
+{
+    modelo_->insere(l);
+}
+
+void GradeEditavel::remove(int i)
+{
+    if (i < 0 || i >= quantidade())
+        return;
+    modelo_->tira(i);
+}
+
+int GradeEditavel::linhaAtual() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+
+void GradeEditavel::setSomenteLeitura(bool sim) { somenteLeitura_ = sim; }
+
+void GradeEditavel::keyPressEvent(QKeyEvent* e)
+{
+    const QModelIndex i = currentIndex();
+    if (somenteLeitura_ && e->key() != Qt::Key_Up && e->key() != Qt::Key_Down && e->key() != Qt::Key_Left
+        && e->key() != Qt::Key_Right && e->key() != Qt::Key_Tab) {
+        e->accept();
+        return;
+    }
+    if (e->key() == Qt::Key_Down && !somenteLeitura_ && novaLinha && (quantidade() == 0 || (i.isValid() && i.row() == quantidade() - 1))) {
+        acrescenta(novaLinha());
+        setCurrentIndex(modelo_->index(quantidade() - 1, i.isValid() ? i.column() : 0));
+        e->accept();
+        return;
+    }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && i.isValid() && state() != EditingState) {
+        const ColunaEditavel& c = modelo_->colunas_[size_t(i.column())];
+        if (c.busca && busca) {
+            busca(i.row(), c.campo);
+            e->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void GradeEditavel::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    const QModelIndex i = indexAt(e->pos());
+    if (i.isValid() && !somenteLeitura_ && modelo_->colunas_[size_t(i.column())].busca && busca) {
+        busca(i.row(), modelo_->colunas_[size_t(i.column())].campo);
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(e);
+}
+
+} // namespace ui

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QTableView>
+#include <QVariantMap>
+#include <functional>
+#include <vector>
+
+namespace ui {
+
+// A column of an editable grid.
+struct ColunaEditavel
+{
+    QString campo;           // upper-case key of the row
+    QString titulo;
+    int largura = 100;
+    int casas = -1;          // a number column's decimals (exact, decimal comma); -1: text
+    bool editavel = true;
+    bool busca = false;      // double click or Enter opens the row's lookup
+};
+
+// The lines of service orders and purchases, typed in the grid: Down on the last row appends a
+// row, a lookup column, cells typed as text (numbers with a decimal comma). The document's line
+// rules run in `alterada` after a cell took a value; `aceita` refuses a value (a quote in a
+// code, R7) before it is stored. Read-only as a whole while the document is not being edited.
+class GradeEditavel : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit GradeEditavel(std::vector<ColunaEditavel> colunas, QWidget* parent = nullptr);
+
+    // A cell's new value, as typed (numbers already read as doubles); false refuses it.
+    std::function<bool(int linha, const QString& campo, const QVariant& valor)> aceita;
+    // After a cell took a value: the rules update the row (setLinha).
+    std::function<void(int linha, const QString& campo)> alterada;
+    // The lookup of a row (double click or Enter in a lookup column).
+    std::function<void(int linha, const QString& campo)> busca;
+    // The row Down on the last row appends; without it Down does not append.
+    std::function<QVariantMap()> novaLinha;
+
+    void setLinhas(std::vector<QVariantMap> linhas);
+    const std::vector<QVariantMap>& linhas() const;
+    int quantidade() const;
+    const QVariantMap& linha(int i) const;
+    void setLinha(int i, const QVariantMap& l);
+    void acrescenta(const QVariantMap& l);
+    void remove(int i);
+    int linhaAtual() const;
+    void setSomenteLeitura(bool sim);
+    bool somenteLeitura() const { return somenteLeitura_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    class Modelo;
+    Modelo* modelo_;
+    bool somenteLeitura_ = false;
+};
+
+} // namespace ui

@@ -1,0 +1,175 @@
+#include "platform/ui/LinhaEntrada.h"
+
+#include "platform/ui/MoneyEdit.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace ui {
+
+using money::Decimal;
+
+namespace {
+Decimal lido(const MoneyEdit* m) { return m ? m->decimal().value_or(Decimal()) : Decimal(); }
+} // namespace
+
+LinhaEntrada::LinhaEntrada(const QString& prefixo, Opcoes opcoes, QWidget* parent) : QWidget(parent), opcoes_(opcoes)
+{
+    setObjectName(prefixo);
+    auto* g = new QGridLayout(this);
+    g->setContentsMargins(0, 0, 0, 0);
+    auto nome = [&](QWidget* w, const char* s) { w->setObjectName(prefixo + QString::fromLatin1(s)); };
+    codigo_ = new QLineEdit(this);
+    codigo_->setMaxLength(20);
+    nome(codigo_, "_codigo");
+    descricao_ = new QComboBox(this);
+    descricao_->setEditable(true);
+    descricao_->setInsertPolicy(QComboBox::NoInsert);
+    nome(descricao_, "_descricao");
+    qtde_ = new MoneyEdit(this, opcoes.casasQtde);
+    nome(qtde_, "_qtde");
+    valor_ = new MoneyEdit(this, opcoes.casasValor);
+    nome(valor_, "_valor");
+    total_ = new MoneyEdit(this, 2);
+    total_->setReadOnly(true);
+    total_->setFocusPolicy(Qt::NoFocus);
+    nome(total_, "_total");
+    obs_ = new QLineEdit(this);
+    obs_->setMaxLength(opcoes.obsMax);
+    nome(obs_, "_obs");
+    incluir_ = new QPushButton(QStringLiteral("Incluir [ctrl + enter]"), this);
+    incluir_->setAutoDefault(false);
+    nome(incluir_, "_incluir");
+
+    int c = 0;
+    auto par = [&](const QString& rotulo, QWidget* w, int largura = 1) {
+        g->addWidget(new QLabel(rotulo, this), 0, c);
+        g->addWidget(w, 1, c, 1, largura);
+        c += largura;
+    };
+    par(QStringLiteral("Código"), codigo_);
+    par(QStringLiteral("Descrição"), descricao_, 3);
+    par(QStringLiteral("Qtde"), qtde_);
+    par(QStringLiteral("Unitário"), valor_);
+    if (opcoes.desconto) {
+        descp_ = new MoneyEdit(this, 2);
+        nome(descp_, "_descp");
+        descv_ = new MoneyEdit(this, opcoes.casasValor);
+        nome(descv_, "_descv");
+        par(QStringLiteral("% Desc."), descp_);
+        par(QStringLiteral("R$ Desc."), descv_);
+    }
+    par(QStringLiteral("Total"), total_);
+    g->addWidget(new QLabel(QStringLiteral("Observações:"), this), 2, 0);
+    g->addWidget(obs_, 2, 1, 1, c - 2);
+    g->addWidget(incluir_, 2, c - 1);
+    g->setColumnStretch(1, 3);
+
+    connect(qtde_, &QLineEdit::textEdited, this, [this] { digitado(Campo::Qtde); });
+    connect(valor_, &QLineEdit::textEdited, this, [this] { digitado(Campo::Valor); });
+    if (descp_) {
+        connect(descp_, &QLineEdit::textEdited, this, [this] { digitado(Campo::Percentual); });
+        connect(descv_, &QLineEdit::textEdited, this, [this] { digitado(Campo::Desconto); });
+    }
+    connect(incluir_, &QPushButton::clicked, this, &LinhaEntrada::incluir);
+    connect(descricao_, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
+        Q_EMIT descricaoEscolhida(descricao_->itemData(i));
+    });
+    codigo_->installEventFilter(this);
+    for (QWidget* w : controles())
+        w->installEventFilter(this);
+    limpa();
+}
+
+QList<QWidget*> LinhaEntrada::controles() const
+{
+    QList<QWidget*> r{codigo_, descricao_, qtde_, valor_, obs_};
+    if (descp_)
+        r << descp_ << descv_;
+    return r;
+}
+
+LinhaEntrada::Valores LinhaEntrada::valores() const
+{
+    return {lido(qtde_), lido(valor_), lido(descp_), lido(descv_), lido(total_)};
+}
+
+void LinhaEntrada::setValores(const Valores& v)
+{
+    auto poe = [&](MoneyEdit* m, const Decimal& d) {
+        if (m && !(pondo_ && m->hasFocus()))
+            m->setDecimal(d);
+    };
+    poe(qtde_, v.qtde);
+    poe(valor_, v.valor);
+    poe(descp_, v.descp);
+    poe(descv_, v.descv);
+    poe(total_, v.total);
+}
+
+void LinhaEntrada::digitado(Campo c)
+{
+    if (!recalcula)
+        return;
+    Valores v = valores();
+    recalcula(c, v);
+    pondo_ = true;
+    setValores(v);
+    pondo_ = false;
+}
+
+QString LinhaEntrada::codigo() const { return codigo_->text().trimmed(); }
+void LinhaEntrada::setCodigo(const QString& c) { codigo_->setText(c); }
+QString LinhaEntrada::descricao() const { return descricao_->currentText(); }
+
+void LinhaEntrada::setDescricao(const QString& d)
+{
+    const int i = descricao_->findText(d);
+    if (i >= 0)
+        descricao_->setCurrentIndex(i);
+    else
+        descricao_->setEditText(d);
+}
+
+QString LinhaEntrada::obs() const { return obs_->text(); }
+
+void LinhaEntrada::setItens(const std::vector<std::pair<QString, QVariant>>& itens)
+{
+    descricao_->clear();
+    for (const auto& [texto, id] : itens)
+        descricao_->addItem(texto, id);
+    descricao_->setCurrentIndex(-1);
+    descricao_->setEditText(QString());
+}
+
+void LinhaEntrada::limpa()
+{
+    codigo_->clear();
+    obs_->clear();
+    descricao_->setCurrentIndex(-1);
+    descricao_->setEditText(QString());
+    setValores(Valores{});
+}
+
+bool LinhaEntrada::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (enter && (k->modifiers() & Qt::ControlModifier)) {
+            Q_EMIT incluir();
+            return true;
+        }
+        if (enter && o == codigo_ && !codigo().isEmpty()) {
+            Q_EMIT codigoConfirmado(codigo());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+} // namespace ui

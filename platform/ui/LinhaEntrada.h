@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/money/Decimal.h"
+
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+
+class MoneyEdit;
+
+// The entry row above a document's line grid: code, description list, quantity, unit price,
+// total, discount as percentage and amount, remark and "Incluir [ctrl + enter]". The
+// arithmetic is the document's (its line rules), run through `recalcula` after every keystroke
+// in a number box. Controls are named prefix + "_codigo", "_descricao", "_qtde", "_valor",
+// "_total", "_descp", "_descv", "_obs", "_incluir".
+class LinhaEntrada : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Campo { Qtde, Valor, Percentual, Desconto };
+    struct Valores
+    {
+        money::Decimal qtde = 1, valor, descp, descv, total;
+    };
+    struct Opcoes
+    {
+        int casasValor = 2;     // the unit price and discount amount
+        int casasQtde = 3;
+        bool desconto = true;   // service lines have none
+        int obsMax = 100;
+    };
+
+    LinhaEntrada(const QString& prefixo, Opcoes opcoes, QWidget* parent = nullptr);
+
+    // After a keystroke in a number box: the values as typed (a malformed box counts as 0);
+    // the hook changes them and the row shows the result, the box being typed in left alone.
+    std::function<void(Campo, Valores&)> recalcula;
+
+    Valores valores() const;
+    void setValores(const Valores& v);
+    QString codigo() const;
+    void setCodigo(const QString& c);
+    QString descricao() const;
+    void setDescricao(const QString& d); // a text the list lacks is shown as typed
+    QString obs() const;
+    // The list of descriptions, each item carrying its id.
+    void setItens(const std::vector<std::pair<QString, QVariant>>& itens);
+    // Code, remark and description emptied, quantity 1, the rest 0.
+    void limpa();
+
+    QLineEdit* campoCodigo() const { return codigo_; }
+    QComboBox* campoDescricao() const { return descricao_; }
+    MoneyEdit* campoQtde() const { return qtde_; }
+    MoneyEdit* campoValor() const { return valor_; }
+    MoneyEdit* campoTotal() const { return total_; }
+    MoneyEdit* campoDescp() const { return descp_; }
+    MoneyEdit* campoDescv() const { return descv_; }
+    QLineEdit* campoObs() const { return obs_; }
+    QPushButton* botaoIncluir() const { return incluir_; }
+    // Every control that takes Ctrl+Enter as "Incluir".
+    QList<QWidget*> controles() const;
+
+Q_SIGNALS:
+    void codigoConfirmado(const QString& codigo); // Enter in the code box (not empty)
+    void descricaoEscolhida(const QVariant& id);  // an item of the list; invalid for typed text
+    void incluir();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void digitado(Campo c);
+
+    Opcoes opcoes_;
+    QLineEdit* codigo_;
+    QComboBox* descricao_;
+    MoneyEdit *qtde_, *valor_, *total_, *descp_ = nullptr, *descv_ = nullptr;
+    QLineEdit* obs_;
+    QPushButton* incluir_;
+    bool pondo_ = false;
+};
+
+} // namespace ui

@@ -1,0 +1,270 @@
+// The document kit's line rules, widget-free: exact decimals, the entry row, "qtde * cod", the
+// stock and reserve checks, merge, removal and repricing.
+
+#include "core/documentos/linhas.h"
+#include "core/documentos/totais.h"
+
+#include <gtest/gtest.h>
+
+using namespace documentos;
+using money::Decimal;
+
+namespace {
+
+Decimal d(const char* t) { return *Decimal::le(QString::fromLatin1(t)); }
+
+Linha linha(const char* codigo, const char* qtde, const char* valor, const char* descp = "0", const char* obs = "")
+{
+    Linha l;
+    l.codigo = QString::fromLatin1(codigo);
+    l.descricao = QStringLiteral("CABO ") + l.codigo;
+    l.obs = QString::fromLatin1(obs);
+    l.qtde = d(qtde);
+    l.valor = d(valor);
+    l.descp = d(descp);
+    calcula(l);
+    return l;
+}
+
+} // namespace
+
+TEST(Decimal, ExactProductsAndTexts)
+{
+    EXPECT_EQ((d("1,5") * d("10,01")).curto(), "15,015");
+    EXPECT_EQ((d("2,5") * d("1,003")).curto(), "2,5075");
+    EXPECT_EQ(Decimal::de_double(0.1 + 0.2).curto(), "0,30000000000000004"); // a double is what it is
+    EXPECT_EQ(d("15,015").texto(2), "15,02"); // halves away from zero on the decimal, not the double
+    EXPECT_EQ(d("-15,015").texto(2), "-15,02");
+    EXPECT_EQ(d("1.234,5").texto(2), "1234,50");
+    EXPECT_EQ(d("2.5").curto(), "2,5");
+    EXPECT_EQ(d("1.000").curto(), "1000"); // a point before three digits groups thousands
+    for (const char* ruim : {"", "abc", "1,2,3", "2*", "1..2"})
+        EXPECT_FALSE(Decimal::le(QString::fromLatin1(ruim))) << ruim;
+    EXPECT_EQ(Decimal::de_double(d("15,015").toDouble()), d("15,015")); // stored and read back
+}
+
+TEST(LinhasDocumento, PriceTablesByTheDocumentsRule)
+{
+    const std::array<QString, 3> nomes{QStringLiteral("Varejo"), QStringLiteral("Atacado"), QStringLiteral("Especial")};
+    const std::array<Decimal, 3> precos{d("10,005"), d("9"), d("8")};
+    struct Caso { const char* tabela; RegraTabela regra; std::optional<int> coluna; };
+    const Caso casos[] = {
+        {"Atacado", RegraTabela::PrimeiraIgual, 2},
+        {"Especial", RegraTabela::PrimeiraIgual, 3},
+        {"Outra", RegraTabela::PrimeiraIgual, std::nullopt}, // the unit price keeps its value
+        {"", RegraTabela::PrimeiraIgual, std::nullopt},
+        {"Outra", RegraTabela::SegundaTerceiraOuPrimeira, 1},
+        {"Especial", RegraTabela::SegundaTerceiraOuPrimeira, 3},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(coluna_preco(nomes, QString::fromLatin1(c.tabela), c.regra), c.coluna) << c.tabela;
+    // two tables of the same name: the sales order takes the first, the service order the second
+    const std::array<QString, 3> iguais{QStringLiteral("A"), QStringLiteral("A"), QString()};
+    EXPECT_EQ(coluna_preco(iguais, QStringLiteral("A"), RegraTabela::PrimeiraIgual), 1);
+    EXPECT_EQ(coluna_preco(iguais, QStringLiteral("A"), RegraTabela::SegundaTerceiraOuPrimeira), 2);
+    EXPECT_EQ(preco_tabela(precos, nomes, QStringLiteral("Varejo"), RegraTabela::PrimeiraIgual, 2), d("10,01"));
+    EXPECT_EQ(tabelas_oferecidas(2, nomes), (QStringList{"Varejo", "Atacado"}));
+    EXPECT_EQ(tabelas_oferecidas(3, nomes).size(), 3);
+}
+
+TEST(LinhasDocumento, EntryRowKeepsTheAmountWhereThePickerFollowsThePercentage)
+{
+    Entrada e{d("2"), d("10"), d("0"), d("0"), d("20")};
+    e.descv = d("3");
+    desconto_digitado(e);
+    EXPECT_EQ(e.descp, d("15"));
+    EXPECT_EQ(e.total, d("17"));
+
+    Entrada linha_venda = e, painel = e;
+    linha_venda.qtde = painel.qtde = d("4");
+    qtde_ou_valor_digitado(linha_venda, RegraDescontoQtde::MantemValor);
+    qtde_ou_valor_digitado(painel, RegraDescontoQtde::SeguePercentual);
+    EXPECT_EQ(linha_venda.total, d("37")); // 40 − 3
+    EXPECT_EQ(painel.total, d("34"));      // 40 − 15 %
+
+    e.descp = d("150");
+    percentual_digitado(e);
+    EXPECT_EQ(e.descp, d("100"));
+    EXPECT_EQ(e.total, d("0"));
+
+    Entrada zero{d("0"), d("10"), d("0"), d("0"), d("0")};
+    zero.descv = d("5");
+    desconto_digitado(zero); // over a gross value of 0 there is no percentage
+    EXPECT_EQ(zero.descp, d("0"));
+    EXPECT_EQ(zero.descv, d("0"));
+}
+
+TEST(LinhasDocumento, QuantityTimesCode)
+{
+    struct Caso { const char* texto; const char* qtde; const char* codigo; };
+    const Caso casos[] = {
+        {"7891234", "1", "7891234"},
+        {"2,5*7891234", "2,5", "7891234"},
+        {" 3 * XYZ ", "3", "XYZ"},
+        {"2*A*B", "2", "A*B"},
+    };
+    for (const Caso& c : casos) {
+        const auto r = le_qtde_codigo(QString::fromLatin1(c.texto));
+        ASSERT_TRUE(r) << c.texto;
+        EXPECT_EQ(r->qtde, d(c.qtde)) << c.texto;
+        EXPECT_EQ(r->codigo, QString::fromLatin1(c.codigo)) << c.texto;
+    }
+    QString erro;
+    EXPECT_FALSE(le_qtde_codigo(QStringLiteral("dois*XYZ"), &erro));
+    EXPECT_EQ(erro, "'dois' não é uma quantidade válida.");
+    EXPECT_FALSE(codigo_aceito(QStringLiteral("AB'C")));
+}
+
+// The Part's cases, one table: what adding does to the lines, with the stock and reserve rules
+// and the merge key of the entry path.
+TEST(LinhasDocumento, AddingCases)
+{
+    const RegraEstoque confere{true, false, true};
+    const RegraEstoque reserva{true, true, true};
+    const QString acima = QStringLiteral("Quantidade a retirar é maior que a quantidade em estoque.\r"
+                                         "Quantidade desse produto em estoque = ");
+    struct Caso
+    {
+        const char* nome;
+        std::vector<Linha> antes;
+        Linha nova;
+        Juncao juncao;
+        Estoque estoque;
+        RegraEstoque regra;
+        bool responde; // the reserve question
+        Inclusao::Situacao situacao;
+        QString mensagem;
+        std::vector<const char*> qtdes;   // the lines' quantities after
+        std::vector<const char*> totais;  // and totals
+    };
+    const std::vector<Caso> casos = {
+        {"estoque 5, linha de 3, mais 3: recusa mostrando 5", {linha("P1", "3", "10")}, linha("P1", "3", "10"),
+         Juncao::CodigoObsValor, {5, 5}, confere, false, Inclusao::Recusado, "CABO P1\r\r" + acima + "5", {"3"}, {"30"}},
+        {"estoque 5, linha de 3, mais 2: junta numa linha de 5", {linha("P1", "3", "10")}, linha("P1", "2", "10"),
+         Juncao::CodigoObsValor, {5, 5}, confere, false, Inclusao::Somada, {}, {"5"}, {"50"}},
+        {"outra observação: nova linha, conta só a nova quantidade", {linha("P1", "3", "10")},
+         linha("P1", "3", "10", "0", "presente"), Juncao::CodigoObsValor, {5, 5}, confere, false, Inclusao::Incluida, {},
+         {"3", "3"}, {"30", "30"}},
+        {"outro preço: nova linha", {linha("P1", "1", "10")}, linha("P1", "1", "9"), Juncao::CodigoObsValor, {9, 9},
+         confere, false, Inclusao::Incluida, {}, {"1", "1"}, {"10", "9"}},
+        {"código de barras junta pelo código, qualquer observação", {linha("P1", "1", "10", "0", "x")},
+         linha("P1", "2,5", "10"), Juncao::Codigo, {9, 9}, confere, false, Inclusao::Somada, {}, {"3,5"}, {"35"}},
+        {"reserva: estoque 10, 8 reservados, 3 -> pergunta, Sim inclui", {}, linha("P1", "3", "10"), Juncao::Codigo,
+         {10, 2}, reserva, true, Inclusao::Incluida, {}, {"3"}, {"30"}},
+        {"reserva, Não desiste", {}, linha("P1", "3", "10"), Juncao::Codigo, {10, 2}, reserva, false,
+         Inclusao::Desistiu, {}, {}, {}},
+        {"sem controle de estoque e estoque 0: recusa com negativo proibido", {}, linha("P1", "1", "10"), Juncao::Codigo,
+         {0, 0}, confere, false, Inclusao::Recusado, "CABO P1\r\r" + acima + "0", {}, {}},
+        {"negativo permitido: não confere", {}, linha("P1", "7", "10"), Juncao::Codigo, {0, 0}, RegraEstoque{}, false,
+         Inclusao::Incluida, {}, {"7"}, {"70"}},
+        {"junta mantendo o percentual de desconto", {linha("P1", "2", "10", "10")}, linha("P1", "2", "10", "10"),
+         Juncao::CodigoObsValor, {9, 9}, RegraEstoque{}, false, Inclusao::Somada, {}, {"4"}, {"36"}},
+        {"serviço: junta pelo código", {linha("S1", "1", "50")}, linha("S1", "1,5", "50"), Juncao::Codigo, {}, RegraEstoque{},
+         false, Inclusao::Somada, {}, {"2,5"}, {"125"}},
+    };
+    for (const Caso& c : casos) {
+        std::vector<Linha> ls = c.antes;
+        QString perguntado;
+        const Inclusao r = inclui(ls, c.nova, c.juncao, c.estoque, c.regra, [&](const QString& t) {
+            perguntado = t;
+            return c.responde;
+        });
+        EXPECT_EQ(r.situacao, c.situacao) << c.nome;
+        EXPECT_EQ(r.mensagem, c.mensagem) << c.nome;
+        ASSERT_EQ(ls.size(), c.qtdes.empty() ? c.antes.size() : c.qtdes.size()) << c.nome;
+        for (size_t i = 0; i < c.qtdes.size(); ++i) {
+            EXPECT_EQ(ls[i].qtde, d(c.qtdes[i])) << c.nome;
+            EXPECT_EQ(ls[i].total, d(c.totais[i])) << c.nome;
+            EXPECT_EQ(ls[i].total, ls[i].qtde * ls[i].valor - ls[i].descv) << c.nome;
+        }
+        if (c.regra.reserva) {
+            EXPECT_EQ(perguntado, "CABO P1\r\r** UTILIZANDO RESERVA DE ESTOQUE **\r"
+                                  "Quantidade a retirar é maior que o saldo disponível em estoque.\r"
+                                  "Quantidade desse produto em estoque = 10\r"
+                                  "Saldo desse produto em estoque (descontando o reservado) = 2\r\rDeseja continuar?")
+                << c.nome;
+        }
+        EXPECT_EQ(r.variacao, soma(ls) - soma(c.antes)) << c.nome;
+    }
+}
+
+TEST(LinhasDocumento, RemovalAndRepricingKeepTheDiscountPercentage)
+{
+    std::vector<Linha> ls{linha("P1", "4", "10", "10"), linha("P2", "1", "5")};
+    EXPECT_EQ(retira(ls, 0, d("1")), d("-9")); // 4 × 10 − 10 % = 36 -> 3 × 10 − 10 % = 27
+    EXPECT_EQ(ls[0].qtde, d("3"));
+    EXPECT_EQ(ls[0].descv, d("3"));
+    EXPECT_EQ(retira(ls, 0, d("10")), d("-27")); // more than the line: the whole line
+    ASSERT_EQ(ls.size(), 1u);
+    EXPECT_EQ(ls[0].codigo, "P2");
+    EXPECT_EQ(retira(ls, 5, d("1")), d("0"));
+
+    std::vector<Linha> r{linha("P1", "2", "10", "10"), linha("P2", "1,5", "10,01"), linha("GONE", "1", "7")};
+    const Decimal total = repreca(r, [](const Linha& l) -> std::optional<Decimal> {
+        if (l.codigo == "GONE")
+            return std::nullopt; // the product is no longer found: the line keeps its values
+        return l.codigo == "P1" ? d("9") : d("10,01");
+    });
+    EXPECT_EQ(r[0].valor, d("9"));
+    EXPECT_EQ(r[0].precovenda, d("9"));
+    EXPECT_EQ(r[0].descp, d("10"));
+    EXPECT_EQ(r[0].total, d("16,2"));
+    EXPECT_EQ(r[1].total, d("15,015")); // not rounded
+    EXPECT_EQ(r[2].total, d("7"));
+    EXPECT_EQ(total, d("38,215"));
+}
+
+TEST(TotaisDocumento, DiscountAndSurcharge)
+{
+    Totais t;
+    t.prod = d("100");
+    t.serv = d("50");
+    t.frete = d("10");
+    t.desconto_percentual(d("150"));
+    EXPECT_EQ(t.descp, d("100"));
+    EXPECT_EQ(t.total, d("10"));
+    t.acrescimo_percentual(d("1500"));
+    EXPECT_EQ(t.acrp, d("1000"));
+    t.desconto_valor(d("15"));
+    EXPECT_EQ(t.descp, d("10"));
+    t.acrescimo_valor(d("0"));
+    EXPECT_EQ(t.total, d("145"));
+
+    Totais vazio;
+    vazio.desconto_valor(d("5")); // over a sub-total of 0: 0 %
+    EXPECT_EQ(vazio.descp, d("0"));
+    EXPECT_EQ(vazio.total, d("-5"));
+}
+
+TEST(PlanoDocumento, CustomPlanSpreadsTheRest)
+{
+    std::vector<Parcela> p;
+    muda_quantidade(p, 3);
+    EXPECT_EQ(p[2].parcela, "03/03");
+    p[0].valor = money::Centavos(5000);
+    redistribui(p, 0, money::Centavos(9000));
+    EXPECT_EQ(p[1].valor, money::Centavos(2000));
+    EXPECT_EQ(p[2].valor, money::Centavos(2000));
+    p[1].valor = money::Centavos(1000);
+    redistribui(p, 1, money::Centavos(10000)); // 100 − 60 over one row
+    EXPECT_EQ(p[2].valor, money::Centavos(4000));
+    p[2].valor = money::Centavos(1);
+    redistribui(p, 2, money::Centavos(10000)); // the last row: nothing else changes
+    EXPECT_EQ(soma(p), money::Centavos(6001));
+    std::vector<Parcela> q;
+    muda_quantidade(q, 3);
+    redistribui(q, 0, money::Centavos(10000)); // 33,33 33,33 33,34
+    EXPECT_EQ(q[1].valor, money::Centavos(5000));
+    q[0].valor = money::Centavos(0);
+    muda_quantidade(q, 4);
+    redistribui(q, 0, money::Centavos(10000));
+    EXPECT_EQ(q[1].valor, money::Centavos(3333));
+    EXPECT_EQ(q[3].valor, money::Centavos(3334));
+
+    std::vector<Lote> lotes;
+    adiciona_lote(lotes, "P1", "L1", d("1"));
+    adiciona_lote(lotes, "P1", "L1", d("1,5"));
+    adiciona_lote(lotes, "P1", "L2", d("1"));
+    ASSERT_EQ(lotes.size(), 2u);
+    EXPECT_EQ(lotes[0].qtde, d("2,5"));
+}

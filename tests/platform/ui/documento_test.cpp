@@ -1,0 +1,206 @@
+// The document kit's widgets: window states with their function keys and close guard, the
+// header lookup field, the editable grid, the totals and plan blocks, the entry row.
+
+#include "platform/ui/BlocoPlano.h"
+#include "platform/ui/BlocoTotais.h"
+#include "platform/ui/CampoBusca.h"
+#include "platform/ui/EditorDocumento.h"
+#include "platform/ui/GradeEditavel.h"
+#include "platform/ui/LinhaEntrada.h"
+#include "platform/ui/MoneyEdit.h"
+#include "tests/support/UiScript.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using money::Decimal;
+
+TEST(EditorDocumento, StatesSwitchControlsKeysPressEnabledButtonsAndTheGuardKeepsATypedDocument)
+{
+    UiScript ui;
+    ui::EditorDocumento w;
+    auto* v = new QVBoxLayout(&w);
+    auto* novo = new QPushButton(QStringLiteral("Novo Pedido [F4]"), &w);
+    auto* gravar = new QPushButton(QStringLiteral("Gravar [F5]"), &w);
+    auto* campo = new QLineEdit(&w);
+    auto* outro = new QLineEdit(&w);
+    for (QWidget* x : {static_cast<QWidget*>(novo), static_cast<QWidget*>(gravar), static_cast<QWidget*>(campo), static_cast<QWidget*>(outro)})
+        v->addWidget(x);
+    bool permitido = false;
+    w.soNavegando({novo});
+    w.soEmEdicao({gravar, campo});
+    w.soEmEdicaoSe(outro, [&] { return permitido; });
+    int novos = 0, gravados = 0, antes = 0, enter = 0, ctrl = 0;
+    QObject::connect(novo, &QPushButton::clicked, [&] { ++novos; w.setEstado(ui::EditorDocumento::Estado::Inserindo); });
+    QObject::connect(gravar, &QPushButton::clicked, [&] { ++gravados; w.setEstado(ui::EditorDocumento::Estado::Navegando); });
+    w.tecla(Qt::Key_F4, novo);
+    w.tecla(Qt::Key_F5, gravar, [&] { ++antes; });
+    w.aoEnter(campo, [&] { ++enter; });
+    w.aoCtrlEnter({campo, outro}, [&] { ++ctrl; });
+    w.setGuardaFechar(QStringLiteral("O pedido de venda está em andamento. Cancele para poder fechar a janela."));
+    w.show();
+
+    EXPECT_FALSE(gravar->isEnabled());
+    QTest::keyClick(novo, Qt::Key_F5); // disabled: nothing but the action before it
+    EXPECT_EQ(gravados, 0);
+    EXPECT_EQ(antes, 1);
+    QTest::keyClick(novo, Qt::Key_F4);
+    EXPECT_EQ(novos, 1);
+    EXPECT_TRUE(w.emEdicao());
+    EXPECT_TRUE(gravar->isEnabled());
+    EXPECT_TRUE(campo->isEnabled());
+    EXPECT_FALSE(outro->isEnabled()); // its condition does not hold
+    EXPECT_FALSE(novo->isEnabled());
+    QTest::keyClick(campo, Qt::Key_F4); // the window sees the key before the box; the button is off
+    EXPECT_EQ(novos, 1);
+    QTest::keyClick(campo, Qt::Key_Return);
+    QTest::keyClick(campo, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(enter, 1);
+    EXPECT_EQ(ctrl, 1);
+
+    EXPECT_FALSE(w.tentaFechar());
+    QTest::keyClick(campo, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(ui.messages().size(), 2);
+    EXPECT_EQ(ui.messages()[0].text, "O pedido de venda está em andamento. Cancele para poder fechar a janela.");
+    EXPECT_EQ(ui.messages()[0].title, "ATENÇÃO");
+
+    QTest::keyClick(campo, Qt::Key_F5);
+    EXPECT_EQ(gravados, 1);
+    EXPECT_TRUE(w.tentaFechar());
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST(CampoBusca, EnterOnEmptyOpensTheLookupEnterOnACodeResolvesIt)
+{
+    ui::CampoBusca c(QStringLiteral("cliente"), true);
+    QStringList resolvidos;
+    int buscas = 0, cadastros = 0;
+    c.resolve = [&](const QString& codigo) -> std::optional<ui::Escolha> {
+        resolvidos << codigo;
+        if (codigo == "57")
+            return ui::Escolha{QStringLiteral("000057"), QStringLiteral("MARIA"), {}};
+        return std::nullopt;
+    };
+    c.busca = [&]() -> std::optional<ui::Escolha> {
+        ++buscas;
+        return ui::Escolha{QStringLiteral("000001"), QStringLiteral("JOSE"), {}};
+    };
+    c.cadastra = [&] { ++cadastros; };
+    QStringList escolhidos, perdidos;
+    QObject::connect(&c, &ui::CampoBusca::escolhido, [&](const ui::Escolha& e) { escolhidos << e.nome; });
+    QObject::connect(&c, &ui::CampoBusca::naoEncontrado, [&](const QString& t) { perdidos << t; });
+
+    QTest::keyClick(c.codigo(), Qt::Key_Return);
+    EXPECT_EQ(buscas, 1);
+    EXPECT_EQ(c.textoCodigo(), "000001");
+    c.codigo()->setText(QStringLiteral(" 57 "));
+    QTest::keyClick(c.codigo(), Qt::Key_Return);
+    EXPECT_EQ(c.textoNome(), "MARIA");
+    EXPECT_EQ(c.textoCodigo(), "000057");
+    c.codigo()->setText(QStringLiteral("99"));
+    QTest::keyClick(c.codigo(), Qt::Key_Return);
+    EXPECT_EQ(c.textoNome(), ""); // cleared on Enter, nothing found
+    EXPECT_EQ(c.textoCodigo(), "99");
+    EXPECT_EQ(resolvidos, (QStringList{"57", "99"}));
+    EXPECT_EQ(escolhidos, (QStringList{"JOSE", "MARIA"}));
+    EXPECT_EQ(perdidos, QStringList{"99"});
+    c.cadastrar()->click();
+    EXPECT_EQ(cadastros, 1);
+}
+
+TEST(GradeEditavel, DownOnTheLastRowAppendsNumbersReadExactlyRefusedValuesKeepTheCell)
+{
+    ui::GradeEditavel g({{QStringLiteral("NPROD"), QStringLiteral("Código")},
+                         {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 200, -1, true, true},
+                         {QStringLiteral("VALOR"), QStringLiteral("Valor"), 80, 2},
+                         {QStringLiteral("QTDE"), QStringLiteral("Qtde"), 80, 3},
+                         {QStringLiteral("VALORTOTAL"), QStringLiteral("Valor Total"), 80, 2, false}});
+    g.novaLinha = [] { return QVariantMap{{QStringLiteral("QTDE"), 1.0}}; };
+    g.aceita = [](int, const QString& campo, const QVariant& v) { return campo != "NPROD" || !v.toString().contains(u'\''); };
+    QStringList buscas;
+    g.busca = [&](int l, const QString& campo) { buscas << QStringLiteral("%1:%2").arg(l).arg(campo); };
+    g.alterada = [&](int l, const QString&) {
+        QVariantMap r = g.linha(l);
+        const Decimal t = Decimal::de_double(r.value("QTDE").toDouble()) * Decimal::de_double(r.value("VALOR").toDouble());
+        r["VALORTOTAL"] = t.toDouble();
+        g.setLinha(l, r);
+    };
+    g.show();
+    g.setFocus();
+    QTest::keyClick(&g, Qt::Key_Down);
+    ASSERT_EQ(g.quantidade(), 1);
+    auto* m = g.model();
+    EXPECT_TRUE(m->setData(m->index(0, 2), QStringLiteral("10,01")));
+    EXPECT_TRUE(m->setData(m->index(0, 3), QStringLiteral("1,5")));
+    EXPECT_EQ(m->index(0, 4).data().toString(), "15,02"); // 15.015 shown to cents, halves away from zero
+    EXPECT_EQ(Decimal::de_double(g.linha(0).value("VALORTOTAL").toDouble()).curto(), "15,015");
+    EXPECT_FALSE(m->setData(m->index(0, 3), QStringLiteral("um")));
+    EXPECT_FALSE(m->setData(m->index(0, 0), QStringLiteral("A'B")));
+    EXPECT_EQ(g.linha(0).value("QTDE").toDouble(), 1.5);
+    EXPECT_FALSE(m->flags(m->index(0, 4)) & Qt::ItemIsEditable);
+    g.setCurrentIndex(m->index(0, 1));
+    QTest::keyClick(&g, Qt::Key_Return);
+    EXPECT_EQ(buscas, QStringList{"0:DESCRICAO"});
+    QTest::keyClick(&g, Qt::Key_Down);
+    EXPECT_EQ(g.quantidade(), 2);
+    g.setSomenteLeitura(true);
+    QTest::keyClick(&g, Qt::Key_Down);
+    EXPECT_EQ(g.quantidade(), 2);
+    EXPECT_FALSE(m->flags(m->index(0, 2)) & Qt::ItemIsEditable);
+}
+
+TEST(BlocosDocumento, TotalsPlanAndEntryRowReportWhatWasTyped)
+{
+    ui::BlocoTotais t(QStringLiteral("Totais"));
+    t.adiciona(QStringLiteral("TOTALSUB"), QStringLiteral("Sub-Total"), false);
+    t.adicionaPar(QStringLiteral("TOTALDESCP"), QStringLiteral("TOTALDESC"), QStringLiteral("Desconto"));
+    QStringList digitados;
+    QObject::connect(&t, &ui::BlocoTotais::digitado, [&](const QString& c) { digitados << c; });
+    t.campo(QStringLiteral("TOTALDESC"))->selectAll();
+    QTest::keyClicks(t.campo(QStringLiteral("TOTALDESC")), QStringLiteral("5"));
+    EXPECT_EQ(digitados, QStringList{"TOTALDESC"});
+    t.setValor(QStringLiteral("TOTALSUB"), *Decimal::le(QStringLiteral("1234,5")));
+    EXPECT_EQ(t.campo(QStringLiteral("TOTALSUB"))->text(), "1.234,50");
+
+    ui::BlocoPlano p;
+    p.formas = [] { return QStringList{QStringLiteral("Dinheiro"), QStringLiteral("Boleto")}; };
+    p.setEditavel(true);
+    p.setPlano({{QStringLiteral("01/02"), QStringLiteral("Dinheiro"), QDate(2026, 1, 10), money::Centavos(5000)},
+                {QStringLiteral("02/02"), QStringLiteral("Dinheiro"), QDate(2026, 2, 10), money::Centavos(4000)}});
+    EXPECT_EQ(p.grade()->rowCount(), 3);
+    EXPECT_EQ(p.grade()->item(2, 0)->text(), "Total");
+    EXPECT_EQ(p.grade()->item(2, 3)->text(), "90,00");
+    EXPECT_EQ(p.total(), money::Centavos(9000));
+    EXPECT_TRUE(p.botaoLancar()->isEnabled());
+    EXPECT_FALSE(p.grade()->item(0, 3)->flags() & Qt::ItemIsEditable); // the term's plan is read-only
+    std::vector<int> digitadas;
+    QObject::connect(&p, &ui::BlocoPlano::valorDigitado, [&](int l) { digitadas.push_back(l); });
+    p.setPersonalizado(true);
+    EXPECT_FALSE(p.botaoLancar()->isEnabled());
+    p.grade()->item(0, 3)->setText(QStringLiteral("33,335"));
+    EXPECT_EQ(p.grade()->item(0, 3)->text(), "33,34");
+    EXPECT_EQ(digitadas, std::vector<int>{0});
+    UiScript ui;
+    p.grade()->item(1, 2)->setText(QStringLiteral("31/02/2026"));
+    EXPECT_EQ(ui.texts(), QStringList{"\"31/02/2026\" não é uma data válida."});
+    EXPECT_FALSE(p.plano()[1].vencto.isValid());
+
+    ui::LinhaEntrada e(QStringLiteral("prod"), {3, 3, true, 100});
+    e.recalcula = [](ui::LinhaEntrada::Campo, ui::LinhaEntrada::Valores& v) { v.total = v.qtde * v.valor - v.descv; };
+    int incluidos = 0;
+    QObject::connect(&e, &ui::LinhaEntrada::incluir, [&] { ++incluidos; });
+    e.campoValor()->setText(QStringLiteral("10,005"));
+    e.campoQtde()->selectAll();
+    QTest::keyClicks(e.campoQtde(), QStringLiteral("3"));
+    EXPECT_EQ(e.campoTotal()->text(), "30,02"); // 30.015
+    QTest::keyClick(e.campoObs(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(incluidos, 1);
+    e.limpa();
+    EXPECT_EQ(e.campoQtde()->text(), "1,000");
+}
