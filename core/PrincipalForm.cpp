@@ -712,7 +712,7 @@ void TPrincipalForm::aplicaLogin()
     painel_[2]->setText(QStringLiteral("Usuário: ") + usuario_login());
     aplicaEmpresa();
     menuBotao_->setEnabled(true);
-    fechaAbasProibidas();
+    fechaAbas();
     atualiza_comandos();
     carrega_acesso();
     montarmenu();
@@ -743,21 +743,23 @@ void TPrincipalForm::montarmenu()
             define_controle(this, it.key(), it.value());
 }
 
-void TPrincipalForm::fechaAbasProibidas()
+// Every list holds the rows, criteria and rights of the company and user it was opened for; after
+// a company switch or a new login none of them may stay, or its editors would save into the
+// wrong company. The home page's grid is read again for the same reason.
+void TPrincipalForm::fechaAbas()
 {
     for (int i = abas_->count() - 1; i > 0; --i) {
         QWidget* folha = abas_->widget(i);
-        const telas::Aba* a = telas::aba(folha->property("titulo").toString());
-        if (a && (a->permissao.isEmpty() || permitido(a->permissao)))
-            continue;
         abas_->removeTab(i);
         delete folha;
     }
+    if (visualizar_ && visualizar_->currentIndex() > 0)
+        visualizar(visualizar_->currentIndex());
 }
 
 bool TPrincipalForm::login_logoff()
 {
-    // the previous user's lists wait behind the login, out of sight; the tabs stay open
+    // the previous user's lists wait behind the login, out of sight, and close after it
     abas_->hide();
     TLoginForm login(this);
     if (ui::execDialog(login) != QDialog::Accepted) {
@@ -776,9 +778,7 @@ void TPrincipalForm::alterar_empresa()
     TBuscaEmpresaForm busca(this);
     if (ui::execDialog(busca) == QDialog::Accepted && busca.escolhida()) {
         aplicaEmpresa();
-        // the open lists take the new company's categories, criteria and headers
-        for (ui::ListaFrame* l : abas_->findChildren<ui::ListaFrame*>())
-            l->refazLayout();
+        fechaAbas();
     }
 }
 

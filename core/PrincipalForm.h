@@ -115,7 +115,7 @@ private:
     void montaStatus();
     void aplicaEmpresa();
     void aplicaLogin();
-    void fechaAbasProibidas();
+    void fechaAbas();
     void recarregaContas(bool receber);
     void encerra();
     void iniciaModulo(const QString& nome, const QString& faltando);

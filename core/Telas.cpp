@@ -46,6 +46,14 @@ const Aba* aba(const QString& titulo)
     return procura(registro().abas, titulo);
 }
 
+QStringList abas()
+{
+    QStringList t;
+    for (const auto& [titulo, a] : registro().abas)
+        t << titulo;
+    return t;
+}
+
 const Dialogo* dialogo(const QString& nome)
 {
     return procura(registro().dialogos, nome);

@@ -85,6 +85,8 @@ void registra_relatorio(const QString& nome, const QStringList& permissoes = {})
 
 const Aba* aba(const QString& titulo);
 const Dialogo* dialogo(const QString& nome);
+// The titles of every registered tab.
+QStringList abas();
 const Relatorio* relatorio(const QString& nome);
 
 // Forgets one registration, or all of them (tests).

@@ -70,6 +70,7 @@ void grava_usuario(db::Database& db, db::Record& usuario, const QString& senha)
         usuario.setValue(QStringLiteral("SENHA"), hash_senha(senha));
     else if (usuario.isNew())
         usuario.setValue(QStringLiteral("SENHA"), hash_senha(senha_inicial()));
+    usuario.empresaLivre();
     unidade(db, [&] { usuario.post(); });
 }
 

@@ -36,6 +36,7 @@ bool Record::load(const QVariant& id)
         values_.insert(q.columns()[i].toUpper(), q.value(i));
     q.close();
     loadedId_ = values_.value(idColumn_);
+    empresaDona_ = values_.value(QStringLiteral("EMPRESA"));
     isNew_ = false;
     return true;
 }
@@ -45,6 +46,7 @@ void Record::clear()
     values_.clear();
     changed_.clear();
     loadedId_ = QVariant();
+    empresaDona_ = QVariant();
     isNew_ = true;
 }
 
@@ -92,6 +94,7 @@ QVariant Record::insert()
     q.exec();
     changed_.clear();
     loadedId_ = values_.value(idColumn_);
+    empresaDona_ = values_.value(QStringLiteral("EMPRESA"));
     isNew_ = false;
     return loadedId_;
 }
@@ -102,6 +105,14 @@ void Record::update()
         throw Error(QStringLiteral("Registro novo não pode ser alterado em %1.").arg(table_));
     if (changed_.isEmpty())
         return;
+    const QString empresa = QStringLiteral("EMPRESA");
+    if (!empresaLivre_ && changed_.contains(empresa) && !empresaDona_.isNull()) {
+        const QVariant nova = values_.value(empresa);
+        if (nova.isNull() || nova.toLongLong() != empresaDona_.toLongLong())
+            throw Error(QStringLiteral("Este registro pertence à empresa %1 e não pode ser gravado na empresa %2.\n"
+                                       "Feche a tela e abra o registro na empresa dele.")
+                            .arg(empresaDona_.toString(), nova.toString()));
+    }
     QStringList sets;
     for (const QString& c : changedColumns())
         sets << QStringLiteral("%1 = :%1").arg(c);
@@ -118,6 +129,7 @@ void Record::update()
         throw Error(QStringLiteral("Registro não localizado!"));
     changed_.clear();
     loadedId_ = values_.value(idColumn_);
+    empresaDona_ = values_.value(QStringLiteral("EMPRESA"));
 }
 
 void Record::remove()

@@ -11,7 +11,8 @@ namespace db {
 // insert() takes the id from the table's generator (GEN_<TABLE>_ID) unless the id was set
 // or the record was made without a generator; update() writes only the changed columns,
 // keyed on the id column, and fails with "Registro não localizado!" when the row is gone;
-// remove() deletes by id.
+// remove() deletes by id. A stored row never moves to another company: an update that changes
+// its EMPRESA is refused (a screen left open across a company switch would move it).
 class Record
 {
 public:
@@ -35,6 +36,10 @@ public:
     void update();
     void remove();
 
+    // The row's EMPRESA is a plain value (a user's company restriction), not the company that
+    // owns it: an update may change it.
+    void empresaLivre() { empresaLivre_ = true; }
+
     const QString& table() const { return table_; }
     const QString& idColumn() const { return idColumn_; }
 
@@ -44,7 +49,9 @@ private:
     QMap<QString, QVariant> values_;
     QSet<QString> changed_;
     QVariant loadedId_;
+    QVariant empresaDona_; // EMPRESA as stored: a row stays with its company
     bool isNew_ = true;
+    bool empresaLivre_ = false;
 };
 
 // Rejects anything that is not a plain SQL identifier (names come from code, never from users).

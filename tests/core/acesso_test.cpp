@@ -292,7 +292,7 @@ TEST_F(AcessoTest, AccessRowCarriesTheLinkedEmployeesFlags)
     EXPECT_EQ(DM->AcessoQuery.value(QStringLiteral("CAD_CLI")).toInt(), 1);
 }
 
-TEST_F(AcessoTest, CompanySwitchLaysTheOpenClientListOutAgain)
+TEST_F(AcessoTest, CompanySwitchClosesTheClientListAndTheNextIsLaidOutForTheNewCompany)
 {
     segundaEmpresa();
     sql(QStringLiteral("insert into configcli (idconfigcli, empresa, campo1) values (2, 2, 'PLACA')"));
@@ -303,7 +303,7 @@ TEST_F(AcessoTest, CompanySwitchLaysTheOpenClientListOutAgain)
     auto* lista = w.findChild<ui::ListaFrame*>(QStringLiteral("FrameCli"));
     ASSERT_NE(lista, nullptr);
     QTest::qWait(10);
-    auto itens = [lista](const char* nome) {
+    auto itens = [&lista](const char* nome) {
         QStringList t;
         auto* c = lista->findChild<QComboBox*>(QLatin1String(nome));
         for (int i = 0; c && i < c->count(); ++i)
@@ -319,6 +319,12 @@ TEST_F(AcessoTest, CompanySwitchLaysTheOpenClientListOutAgain)
         return d.result();
     });
     w.alterar_empresa();
+    // the list of company 1 is closed; the one opened now is laid out for company 2
+    EXPECT_EQ(w.findChild<ui::ListaFrame*>(QStringLiteral("FrameCli")), nullptr);
+    achar<QToolButton>(QStringLiteral("bt_cad_cli"))->click();
+    lista = w.findChild<ui::ListaFrame*>(QStringLiteral("FrameCli"));
+    ASSERT_NE(lista, nullptr);
+    QTest::qWait(10);
     EXPECT_TRUE(itens("cb_pesquisa").contains(QStringLiteral("PLACA")));
     EXPECT_EQ(itens("cb_categoria"), (QStringList{QStringLiteral("Todos"), QStringLiteral("VIP")}));
     EXPECT_EQ(lista->grade()->titulo(17), QStringLiteral("PLACA"));

@@ -6,6 +6,7 @@
 #include "tests/core/PrincipalFixture.h"
 
 #include <QDate>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -165,7 +166,7 @@ TEST_F(LoginTest, LogOffAndOnAsAnotherUser)
     };
     TPrincipalForm& w = abre();
     ASSERT_NE(w.abre_aba(QStringLiteral("Clientes")), nullptr);
-    QWidget* servicos = w.abre_aba(QStringLiteral("Serviços"));
+    QPointer<QWidget> servicos = w.abre_aba(QStringLiteral("Serviços"));
     auto* abas = achar<QTabWidget>(QStringLiteral("sPageControl1"));
     ASSERT_EQ(abas->count(), 3);
 
@@ -178,11 +179,11 @@ TEST_F(LoginTest, LogOffAndOnAsAnotherUser)
     EXPECT_EQ(DM->AcessoQuery.value(QStringLiteral("CAD_CLI")).toInt(), 2);
     EXPECT_EQ(DM->ConfigQuery.value(QStringLiteral("EMPRESA")).toInt(), 2);
     EXPECT_FALSE(achar<QToolButton>(QStringLiteral("sSpeedButton1"))->isEnabled());
-    // the tab he may not open is gone, the other one stays as it was
-    ASSERT_EQ(abas->count(), 2);
-    EXPECT_EQ(abas->tabText(1), QStringLiteral("Serviços      "));
-    EXPECT_EQ(w.abre_aba(QStringLiteral("Serviços")), servicos);
-    // and he cannot open it again
+    // ADMIN's lists of company 1 are gone; what he opens now is made for him
+    ASSERT_EQ(abas->count(), 1);
+    EXPECT_TRUE(servicos.isNull());
+    EXPECT_NE(w.abre_aba(QStringLiteral("Serviços")), nullptr);
+    // and he cannot open the denied one
     caixas.clear();
     EXPECT_EQ(w.abre_aba(QStringLiteral("Clientes")), nullptr);
     EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Sem permissão de acesso.")});
@@ -319,7 +320,7 @@ TEST_F(LoginTest, HintFollowsTheUserChosenNowAndAMissingCompanyIsNotChosen)
     EXPECT_TRUE(caixas.messages().isEmpty());
 }
 
-TEST_F(LoginTest, LogOffHidesTheTabAreaUntilSomeoneSignsInAndKeepsTheTabs)
+TEST_F(LoginTest, LogOffHidesTheTabAreaUntilSomeoneSignsInAndThenClosesTheTabs)
 {
     telasDoTeste = [] { telas::registra_aba(QStringLiteral("Clientes"), [] { return new QLabel(QStringLiteral("clientes")); }); };
     TPrincipalForm& w = abre();
@@ -336,6 +337,5 @@ TEST_F(LoginTest, LogOffHidesTheTabAreaUntilSomeoneSignsInAndKeepsTheTabs)
     EXPECT_TRUE(w.login_logoff());
     EXPECT_TRUE(escondida);
     EXPECT_TRUE(abas->isVisible());
-    EXPECT_EQ(abas->count(), 2);
-    EXPECT_EQ(w.abre_aba(QStringLiteral("Clientes")), lista);
+    EXPECT_EQ(abas->count(), 1);
 }

@@ -2,6 +2,7 @@
 #include "core/PrincipalForm.h"
 #include "core/externos.h"
 #include "core/helpers.h"
+#include "registries/patrimonio/CadPatrimonioForm.h"
 #include "tests/core/PrincipalFixture.h"
 #include "tests/support/QtText.h"
 
@@ -16,6 +17,8 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QPointer>
+#include <map>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -341,14 +344,14 @@ TEST_F(PrincipalTest, HomePageShowsTheOverdueAndDueTodayRowsOfTheCompany)
     EXPECT_EQ(pag->horizontalHeaderItem(2)->text(), QStringLiteral("Fornecedor"));
     EXPECT_EQ(nomes(pag), (QStringList{QStringLiteral("ATRASADO"), QStringLiteral("HOJE")}));
 
-    // a company switch does not reload the page; choosing it again does
+    // a company switch reloads the page shown, so no row of the other company stays on it
     dialogos.push_back([](QDialog& d) {
         d.findChild<QTableWidget*>()->selectRow(1);
         d.findChild<QPushButton*>(QStringLiteral("bt_ok"))->click();
         return d.result();
     });
     w.alterar_empresa();
-    EXPECT_EQ(nomes(pag), (QStringList{QStringLiteral("ATRASADO"), QStringLiteral("HOJE")}));
+    EXPECT_EQ(nomes(pag), QStringList{QStringLiteral("OUTRA EMPRESA")});
     w.visualizar(1);
     EXPECT_EQ(nomes(rec), QStringList{QStringLiteral("OUTRA EMPRESA")});
 }
@@ -513,4 +516,72 @@ TEST_F(PrincipalTest, ToolBarsLineUpTheirButtonsAndCaptions)
         EXPECT_EQ(topos.size(), 1);
         EXPECT_EQ(legendas.size(), 1);
     }
+}
+
+// Every list holds rows, criteria and rights of the company it was opened for: after a company
+// switch none of the program's tabs stays open, and a list opened again is a new one.
+TEST_F(PrincipalTest, CompanySwitchClosesEveryRegisteredTab)
+{
+    segundaEmpresa();
+    TPrincipalForm& w = abre();
+    w.show();
+    const QStringList titulos = telas::abas();
+    ASSERT_GE(titulos.size(), 5);
+    auto* abas = achar<QTabWidget>(QStringLiteral("sPageControl1"));
+    std::map<QString, QPointer<QWidget>> vistas;
+    for (const QString& t : titulos) {
+        QWidget* v = w.abre_aba(t);
+        EXPECT_NE(v, nullptr) << t.toStdString();
+        vistas[t] = v;
+    }
+    ASSERT_EQ(abas->count(), titulos.size() + 1);
+
+    dialogos.push_back([](QDialog& d) {
+        d.findChild<QTableWidget*>()->selectRow(1);
+        d.findChild<QPushButton*>(QStringLiteral("bt_ok"))->click();
+        return d.result();
+    });
+    w.alterar_empresa();
+    ASSERT_EQ(w.empresa(), 2);
+    EXPECT_EQ(abas->count(), 1);
+    for (const QString& t : titulos) {
+        EXPECT_TRUE(vistas[t].isNull()) << t.toStdString() << " stayed open";
+        QWidget* nova = w.abre_aba(t);
+        EXPECT_NE(nova, nullptr) << t.toStdString();
+        vistas[t] = nova;
+    }
+    // and the same at a new log-in
+    dialogos.push_back(login(QStringLiteral("ADMIN"), QStringLiteral("0629"), 1));
+    EXPECT_TRUE(w.login_logoff());
+    EXPECT_EQ(abas->count(), 1);
+    for (const QString& t : titulos)
+        EXPECT_TRUE(vistas[t].isNull()) << t.toStdString() << " stayed open after the log-in";
+}
+
+// A stored row never moves to the company now signed in: an editor left open across a switch
+// is refused and the row keeps its company and values.
+TEST_F(PrincipalTest, EditorOfAnotherCompanysRecordIsRefusedAndTheRowStays)
+{
+    segundaEmpresa();
+    sql(QStringLiteral("insert into ferramentas (idferramenta, empresa, descricao, status) values (7, 1, 'FURADEIRA', 'Ativo')"));
+    TPrincipalForm& w = abre();
+    TCadPatrimonioForm editor(7, &w);
+    dialogos.push_back([](QDialog& d) {
+        d.findChild<QTableWidget*>()->selectRow(1);
+        d.findChild<QPushButton*>(QStringLiteral("bt_ok"))->click();
+        return d.result();
+    });
+    w.alterar_empresa();
+    ASSERT_EQ(DM->empresa(), 2);
+    auto* descricao = editor.findChild<QLineEdit*>(QStringLiteral("DESCRICAO"));
+    ASSERT_NE(descricao, nullptr);
+    descricao->setText(QStringLiteral("FURADEIRA NOVA"));
+    caixas.clear();
+    EXPECT_FALSE(editor.gravar());
+    ASSERT_EQ(caixas.messages().size(), 1);
+    EXPECT_TRUE(caixas.texts().first().startsWith(QStringLiteral("Este registro pertence à empresa 1")));
+    EXPECT_EQ(valor(QStringLiteral("select empresa from ferramentas where idferramenta = 7")).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("select descricao from ferramentas where idferramenta = 7")).toString(), QStringLiteral("FURADEIRA"));
+    // what was typed is still there to copy
+    EXPECT_EQ(descricao->text(), QStringLiteral("FURADEIRA NOVA"));
 }
