@@ -1,0 +1,424 @@
+#include "platform/boleto/cnab.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using boleto::Cedente;
+using boleto::Layout;
+using boleto::Movimento;
+using money::Centavos;
+
+namespace {
+
+const QString kRemessas = QStringLiteral(ZELTRA_SOURCE_DIR "/tests/platform/boleto/remessas/");
+
+struct Conta
+{
+    const char* nome;
+    const char* banco;
+    Layout layout;
+    Cedente cedente;
+    qint64 primeiro; // the first title's number
+};
+
+Cedente cedente(const char* ag, const char* conta, const char* carteira, const char* codigo, const char* convenio = "")
+{
+    Cedente c;
+    c.agencia = ag;
+    c.agenciaDigito = "0";
+    c.conta = conta;
+    c.contaDigito = "1";
+    c.carteira = carteira;
+    c.codigoCedente = codigo;
+    c.convenio = convenio;
+    c.nome = QStringLiteral("Ótica Visão Ltda");
+    c.cnpjcpf = "12.345.678/0001-95";
+    return c;
+}
+
+std::vector<Conta> contas()
+{
+    Cedente sicredi = cedente("0165", "12345", "1", "00623");
+    sicredi.agenciaDigito = "02";
+    Cedente sicoob = cedente("4327", "12345", "1", "229385");
+    sicoob.modalidade = "01";
+    return {
+        {"Bradesco240", "237", Layout::Cnab240, cedente("1234", "1234567", "09", "4567890"), 4917},
+        {"Bradesco400", "237", Layout::Cnab400, cedente("1234", "1234567", "09", "4567890"), 4917},
+        {"Itau240", "341", Layout::Cnab240, cedente("0057", "12345", "110", ""), 12345678},
+        {"Itau400", "341", Layout::Cnab400, cedente("0057", "12345", "110", ""), 12345678},
+        {"BancoDoBrasil240", "001", Layout::Cnab240, cedente("0001", "00012345", "18", "", "1234567"), 1},
+        {"BancoDoBrasil240Convenio6", "001", Layout::Cnab240, cedente("0001", "00012345", "18", "", "123456"), 7},
+        {"Santander240", "033", Layout::Cnab240, cedente("0001", "13000123", "101", "1234567"), 123},
+        {"Banrisul240", "041", Layout::Cnab240, cedente("0100", "0123456", "1", "0123456"), 9194},
+        {"Caixa240", "104", Layout::Cnab240, cedente("0001", "123", "1", "123456"), 123},
+        {"Sicredi240", "748", Layout::Cnab240, sicredi, 2},
+        {"Bancoob240", "756", Layout::Cnab240, sicoob, 1},
+    };
+}
+
+std::vector<boleto::TituloRemessa> titulos(qint64 primeiro, Movimento mov = Movimento::Registro)
+{
+    boleto::TituloRemessa a;
+    a.movimento = mov;
+    a.nossoNumero = primeiro;
+    a.emissao = QDate(2026, 3, 2);
+    a.vencimento = QDate(2026, 4, 2);
+    a.valor = Centavos(150075);
+    a.numeroDocumento = "000123-1";
+    a.seuNumero = "4711";
+    a.especie = "DM";
+    a.aceite = false;
+    a.moraDiaria = Centavos(50);
+    a.multaCentesimos = 200;
+    a.diasProtesto = 5;
+    a.sacado = {"José da Conceição Açaí", "123.456.789-09", "Rua São João", "45", "ap 2", "Centro", "Pôrto Alegre", "RS",
+                "90010-150"};
+    boleto::TituloRemessa b = a;
+    b.nossoNumero = primeiro + 1;
+    b.valor = Centavos(9999);
+    b.numeroDocumento = "000124-1";
+    b.seuNumero = "4712";
+    b.especie = "";
+    b.aceite = true;
+    b.moraDiaria = Centavos(0);
+    b.multaCentesimos = 0;
+    b.diasProtesto = 0;
+    b.sacado = {"Comércio Irmãos Ltda", "98.765.432/0001-98", "Av. Brasil", "1000", "", "Bela Vista", "Campinas", "SP",
+                "13010-000"};
+    b.avalista = {"Ótica Visão Ltda", "12.345.678/0001-95", "", "", "", "", "", "", ""};
+    return {a, b};
+}
+
+const QDateTime kAgora(QDate(2026, 3, 7), QTime(14, 30, 5));
+
+QByteArray remessa(const Conta& c, Movimento mov = Movimento::Registro)
+{
+    return boleto::gera_remessa(boleto::banco(c.banco), c.layout, c.cedente, titulos(c.primeiro, mov), 42, kAgora);
+}
+
+QList<QByteArray> linhas(const QByteArray& arquivo)
+{
+    QList<QByteArray> r = arquivo.split('\n');
+    r.removeLast();
+    for (QByteArray& l : r) {
+        EXPECT_TRUE(l.endsWith('\r'));
+        l.chop(1);
+    }
+    return r;
+}
+
+QString campo(const QByteArray& linha, int pos, int tam) { return QString::fromLatin1(linha.mid(pos - 1, tam)); }
+
+class PorConta : public testing::TestWithParam<Conta>
+{
+};
+
+// The whole file against its golden copy, and the fields every bank reads by position.
+TEST_P(PorConta, RemittanceMatchesGoldenFileAndPositions)
+{
+    const Conta& c = GetParam();
+    const QByteArray arquivo = remessa(c);
+    const QString golden = kRemessas + QString::fromLatin1(c.nome) + QStringLiteral(".rem");
+    if (qEnvironmentVariableIsSet("ZELTRA_GRAVA_REMESSAS")) {
+        QDir().mkpath(kRemessas);
+        QFile f(golden);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(arquivo);
+    }
+    QFile f(golden);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << golden.toStdString();
+    EXPECT_EQ(arquivo, f.readAll());
+
+    const QList<QByteArray> ls = linhas(arquivo);
+    const int tam = c.layout == Layout::Cnab240 ? 240 : 400;
+    for (const QByteArray& l : ls)
+        ASSERT_EQ(l.size(), tam);
+    const boleto::Banco& b = boleto::banco(c.banco);
+    const QString nn1 = b.nossoNumeroCompleto(b.campoNossoNumero(c.cedente, c.primeiro, QDate(2026, 3, 2)));
+    if (c.layout == Layout::Cnab240) {
+        EXPECT_EQ(campo(ls[0], 1, 3), c.banco);
+        EXPECT_EQ(campo(ls[0], 8, 1), "0");
+        EXPECT_EQ(campo(ls[0], 143, 1), "1");
+        EXPECT_EQ(campo(ls[0], 144, 8), "07032026");
+        EXPECT_EQ(campo(ls[0], 158, 6), "000042");
+        EXPECT_EQ(campo(ls[1], 9, 1), "R");
+        EXPECT_EQ(campo(ls[1], 184, 8), "00000042");
+        // first title: P, Q, R (fine); second: P, Q
+        EXPECT_EQ(campo(ls[2], 14, 1), "P");
+        EXPECT_EQ(campo(ls[2], 16, 2), "01");
+        EXPECT_EQ(campo(ls[2], 78, 8), "02042026");
+        EXPECT_EQ(campo(ls[2], 86, 15), "000000000150075");
+        EXPECT_EQ(campo(ls[2], 107, 2), "02");
+        EXPECT_EQ(campo(ls[2], 127, 15), "000000000000050");
+        EXPECT_EQ(campo(ls[2], 196, 25).trimmed(), "4711");
+        EXPECT_EQ(campo(ls[2], 221, 3), "105");
+        EXPECT_EQ(campo(ls[3], 14, 1), "Q");
+        EXPECT_EQ(campo(ls[3], 18, 16), "1000012345678909");
+        EXPECT_EQ(campo(ls[3], 34, 40).trimmed(), "JOSE DA CONCEICAO ACAI");
+        EXPECT_EQ(campo(ls[3], 129, 8), "90010150");
+        EXPECT_EQ(campo(ls[4], 14, 1), "R");
+        EXPECT_EQ(campo(ls[4], 66, 1), "2");
+        EXPECT_EQ(campo(ls[4], 75, 15), "000000000000200");
+        EXPECT_EQ(campo(ls[5], 14, 1), "P");
+        EXPECT_EQ(campo(ls[5], 109, 1), "A");
+        EXPECT_EQ(campo(ls[5], 221, 3), "300");
+        EXPECT_EQ(campo(ls[6], 18, 16), "2098765432000198");
+        EXPECT_EQ(campo(ls[6], 170, 40).trimmed(), "OTICA VISAO LTDA");
+        // each detail numbered within the batch
+        for (int i = 2; i <= 6; ++i)
+            EXPECT_EQ(campo(ls[i], 9, 5).toInt(), i - 1);
+        EXPECT_EQ(campo(ls[7], 8, 1), "5");
+        EXPECT_EQ(campo(ls[7], 18, 6), "000007");
+        EXPECT_EQ(campo(ls[8], 8, 1), "9");
+        EXPECT_EQ(campo(ls[8], 18, 12), "000001000009");
+    } else {
+        EXPECT_EQ(campo(ls[0], 1, 26), "01REMESSA01COBRANCA       ");
+        EXPECT_EQ(campo(ls[0], 77, 3), c.banco);
+        EXPECT_EQ(campo(ls[0], 95, 6), "070326");
+        EXPECT_EQ(campo(ls[1], 109, 2), "01");
+        EXPECT_EQ(campo(ls[1], 121, 6), "020426");
+        EXPECT_EQ(campo(ls[1], 127, 13), "0000000150075");
+        EXPECT_EQ(campo(ls[1], 161, 13), "0000000000050");
+        EXPECT_EQ(campo(ls[1], 219, 16), "0100012345678909");
+        EXPECT_EQ(campo(ls[1], 38, 25).trimmed(), "4711");
+        if (QLatin1String(c.banco) == QLatin1String("341")) {
+            EXPECT_EQ(campo(ls[1], 63, 8), nn1);
+            EXPECT_EQ(campo(ls[1], 84, 3), "110");
+            EXPECT_EQ(campo(ls[1], 235, 30).trimmed(), "JOSE DA CONCEICAO ACAI");
+            EXPECT_EQ(campo(ls[1], 327, 8), "90010150");
+            EXPECT_EQ(campo(ls[1], 157, 2), "09");
+            EXPECT_EQ(campo(ls[1], 392, 2), "05");
+            EXPECT_EQ(campo(ls[2], 1, 1), "2"); // the fine's own record
+            EXPECT_EQ(campo(ls[2], 11, 13), "0000000000200");
+            EXPECT_EQ(campo(ls[3], 148, 2), "01");
+            EXPECT_EQ(campo(ls[3], 150, 1), "A");
+        } else {
+            EXPECT_EQ(campo(ls[0], 27, 20), "00000000000004567890");
+            EXPECT_EQ(campo(ls[0], 109, 9), "MX0000042");
+            EXPECT_EQ(campo(ls[1], 21, 17), "00090123412345671");
+            EXPECT_EQ(campo(ls[1], 66, 5), "20200");
+            EXPECT_EQ(campo(ls[1], 71, 11), nn1.mid(2));
+            EXPECT_EQ(campo(ls[1], 157, 4), "0605");
+            EXPECT_EQ(campo(ls[1], 235, 40).trimmed(), "JOSE DA CONCEICAO ACAI");
+            EXPECT_EQ(campo(ls[2], 148, 2), "01");
+            EXPECT_EQ(campo(ls[2], 335, 60).trimmed(), "OTICA VISAO LTDA");
+        }
+        EXPECT_EQ(campo(ls.last(), 1, 1), "9");
+        for (qsizetype i = 0; i < ls.size(); ++i)
+            EXPECT_EQ(campo(ls[i], 395, 6).toInt(), i + 1);
+    }
+}
+
+TEST_P(PorConta, DueDateChangeAndWriteOffSendTheirCodes)
+{
+    const Conta& c = GetParam();
+    for (auto [mov, codigo] : {std::pair{Movimento::AlteracaoVencimento, "06"}, std::pair{Movimento::Baixa, "02"}}) {
+        const QList<QByteArray> ls = linhas(remessa(c, mov));
+        if (c.layout == Layout::Cnab240) {
+            EXPECT_EQ(campo(ls[2], 16, 2), codigo);
+            EXPECT_EQ(campo(ls[3], 16, 2), codigo);
+            EXPECT_EQ(campo(ls[4], 14, 1), "P"); // no fine record outside a registration
+        } else {
+            EXPECT_EQ(campo(ls[1], 109, 2), codigo);
+            EXPECT_EQ(campo(ls[2], 1, 1), "1");
+        }
+    }
+}
+
+// A return made by the manual's positions from what the remittance sent; the key the reader
+// gives for it is the value stored for the boleto.
+QByteArray retorno_de(const Conta& c, const QByteArray& remessa, const char* ocorrencia, qint64 pago)
+{
+    const QList<QByteArray> ls = linhas(remessa);
+    QList<QByteArray> r;
+    auto linha = [](int tam) { return QByteArray(tam, ' '); };
+    auto poe = [](QByteArray& l, int pos, const QByteArray& v) { l.replace(pos - 1, v.size(), v); };
+    auto num = [](qint64 v, int tam) { return QByteArray::number(v).rightJustified(tam, '0'); };
+    if (c.layout == Layout::Cnab240) {
+        QByteArray h = ls[0];
+        poe(h, 143, "2");
+        r << h;
+        QByteArray lh = ls[1];
+        poe(lh, 9, "T");
+        r << lh;
+        QByteArray t = linha(240);
+        poe(t, 1, c.banco);
+        poe(t, 8, "3");
+        poe(t, 14, "T");
+        poe(t, 16, ocorrencia);
+        poe(t, 38, ls[2].mid(37, 20));
+        poe(t, 82, num(150075, 15));
+        poe(t, 199, num(250, 15));
+        QByteArray u = linha(240);
+        poe(u, 1, c.banco);
+        poe(u, 8, "3");
+        poe(u, 14, "U");
+        poe(u, 16, ocorrencia);
+        poe(u, 78, num(pago, 15));
+        poe(u, 138, "09032026");
+        QByteArray tl = linha(240), ta = linha(240);
+        poe(tl, 1, c.banco);
+        poe(tl, 8, "5");
+        poe(ta, 1, c.banco);
+        poe(ta, 8, "9");
+        r << t << u << tl << ta;
+    } else {
+        QByteArray h = ls[0];
+        poe(h, 2, "2");
+        poe(h, 3, "RETORNO");
+        r << h;
+        QByteArray d = linha(400);
+        poe(d, 1, "1");
+        if (QLatin1String(c.banco) == QLatin1String("341")) {
+            poe(d, 63, ls[1].mid(62, 8));
+            poe(d, 83, ls[1].mid(83, 3));
+        } else {
+            poe(d, 21, ls[1].mid(20, 17));
+            poe(d, 71, ls[1].mid(70, 12));
+        }
+        poe(d, 109, ocorrencia);
+        poe(d, 111, "090326");
+        poe(d, 153, num(150075, 13));
+        poe(d, 176, num(250, 13));
+        poe(d, 254, num(pago, 13));
+        QByteArray t = linha(400);
+        poe(t, 1, "9");
+        r << d << t;
+    }
+    return r.join("\r\n") + "\r\n";
+}
+
+TEST_P(PorConta, ReturnKeyMatchesTheStoredNumber)
+{
+    const Conta& c = GetParam();
+    const boleto::Banco& b = boleto::banco(c.banco);
+    const QString guardado = b.nossoNumeroCompleto(b.campoNossoNumero(c.cedente, c.primeiro, QDate(2026, 3, 2)));
+    const std::vector<boleto::TituloRetorno> t =
+        boleto::le_retorno(retorno_de(c, remessa(c), "06", 151000), b, c.layout, c.cedente);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].tipo, boleto::Ocorrencia::Liquidado);
+    EXPECT_EQ(b.chaveLiquidacao(c.cedente, t[0].nossoNumero, t[0].carteira), guardado);
+    EXPECT_EQ(t[0].valorRecebido, Centavos(151000));
+    EXPECT_EQ(t[0].valorDocumento, Centavos(150075));
+    EXPECT_EQ(t[0].valorDespesaCobranca, Centavos(250));
+    EXPECT_EQ(t[0].data, QDate(2026, 3, 9));
+    EXPECT_EQ(t[0].linha, c.layout == Layout::Cnab240 ? 3 : 2);
+
+    // liquidation after write-off is a liquidation too; an entry confirmation is not
+    const auto apos = boleto::le_retorno(retorno_de(c, remessa(c), "17", 1), b, c.layout, c.cedente);
+    EXPECT_EQ(apos[0].tipo, QLatin1String(c.banco) == QLatin1String("341") && c.layout == Layout::Cnab400 ? boleto::Ocorrencia::Outra
+                                                                            : boleto::Ocorrencia::LiquidadoAposBaixaOuNaoRegistro);
+    const auto entrada = boleto::le_retorno(retorno_de(c, remessa(c), "02", 0), b, c.layout, c.cedente);
+    EXPECT_EQ(entrada[0].tipo, boleto::Ocorrencia::Outra);
+    EXPECT_FALSE(entrada[0].descricao.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Contas, PorConta, testing::ValuesIn(contas()),
+                         [](const testing::TestParamInfo<Conta>& i) { return std::string(i.param.nome); });
+
+// Damaged returns: the message names the line, and no title comes out.
+TEST(Retorno, StrictValidationNamesTheLine)
+{
+    const Conta bradesco = contas()[1];
+    const Conta caixa = contas()[8];
+    const QByteArray bom400 = retorno_de(bradesco, remessa(bradesco), "06", 100);
+    const QByteArray bom240 = retorno_de(caixa, remessa(caixa), "06", 100);
+    const boleto::Banco& b237 = boleto::banco("237");
+    const boleto::Banco& b104 = boleto::banco("104");
+    ASSERT_EQ(boleto::le_retorno(bom400, b237, Layout::Cnab400, bradesco.cedente).size(), 1u);
+    ASSERT_EQ(boleto::le_retorno(bom240, b104, Layout::Cnab240, caixa.cedente).size(), 1u);
+
+    auto troca = [](QByteArray a, int linha, int pos, const QByteArray& v) {
+        QList<QByteArray> ls = a.split('\n');
+        ls[linha - 1].replace(pos - 1, v.size(), v);
+        return ls.join('\n');
+    };
+    auto apaga = [](QByteArray a, int linha, int pos) {
+        QList<QByteArray> ls = a.split('\n');
+        ls[linha - 1].remove(pos - 1, 1);
+        return ls.join('\n');
+    };
+    auto sem_linha = [](QByteArray a, int linha) {
+        QList<QByteArray> ls = a.split('\n');
+        ls.removeAt(linha - 1);
+        return ls.join('\n');
+    };
+    Cedente outro = bradesco.cedente;
+    outro.codigoCedente = "999";
+    Cedente outraConta = caixa.cedente;
+    outraConta.conta = "124";
+    struct Caso
+    {
+        const char* nome;
+        QByteArray arquivo;
+        const boleto::Banco& banco;
+        Layout layout;
+        Cedente cedente;
+        const char* trecho;
+    };
+    const std::vector<Caso> casos{
+        {"linha curta", apaga(bom400, 2, 399), b237, Layout::Cnab400, bradesco.cedente, "linha 2: tamanho 399"},
+        {"sem trailer", sem_linha(bom400, 3), b237, Layout::Cnab400, bradesco.cedente, "trailer"},
+        {"outro banco", troca(bom400, 1, 77, "341"), b237, Layout::Cnab400, bradesco.cedente, "linha 1: arquivo do banco 341"},
+        {"outro cedente", bom400, b237, Layout::Cnab400, outro, "linha 1: arquivo de outro cedente"},
+        {"tipo desconhecido", troca(bom400, 2, 1, "7"), b237, Layout::Cnab400, bradesco.cedente, "linha 2: tipo de registro"},
+        {"depois do trailer", bom400 + QByteArray(400, '9') + "\r\n", b237, Layout::Cnab400, bradesco.cedente,
+         "linha 4: registro depois do trailer"},
+        {"valor com letra", troca(bom400, 2, 260, "A"), b237, Layout::Cnab400, bradesco.cedente, "linha 2: valor pago"},
+        {"data impossivel", troca(bom400, 2, 111, "320326"), b237, Layout::Cnab400, bradesco.cedente, "linha 2: data"},
+        {"remessa no lugar do retorno", remessa(bradesco), b237, Layout::Cnab400, bradesco.cedente, "não é de retorno"},
+        {"240 lido como 400", bom240, b104, Layout::Cnab400, caixa.cedente, "CNAB 400"},
+        {"400 na conta de 240", bom400, b237, Layout::Cnab240, bradesco.cedente, "linha 1: tamanho 400, esperado 240"},
+        {"240 de outra conta", bom240, b104, Layout::Cnab240, outraConta, "linha 1: arquivo de outro cedente"},
+        {"U sem T", sem_linha(bom240, 3), b104, Layout::Cnab240, caixa.cedente, "linha 3: segmento U sem o segmento T"},
+        {"T sem U", sem_linha(bom240, 4), b104, Layout::Cnab240, caixa.cedente, "linha 4: segmento T sem o segmento U"},
+        {"detalhe de outro banco", troca(bom240, 3, 1, "237"), b104, Layout::Cnab240, caixa.cedente, "linha 3: registro do banco 237"},
+        {"lote sem trailer", sem_linha(bom240, 5), b104, Layout::Cnab240, caixa.cedente, "linha 5: lote sem trailer"},
+        {"segmento desconhecido", troca(bom240, 3, 14, "Z"), b104, Layout::Cnab240, caixa.cedente, "linha 3: segmento"},
+        {"vazio", QByteArray("\r\n"), b104, Layout::Cnab240, caixa.cedente, "vazio"},
+    };
+    for (const Caso& c : casos) {
+        try {
+            const auto t = boleto::le_retorno(c.arquivo, c.banco, c.layout, c.cedente);
+            ADD_FAILURE() << c.nome << ": lido com " << t.size() << " títulos";
+        } catch (const boleto::Erro& e) {
+            EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(c.trecho), Qt::CaseInsensitive))
+                << c.nome << ": " << e.mensagem().toStdString();
+        }
+    }
+}
+
+TEST(Remessa, FileNames)
+{
+    const boleto::Banco& itau = boleto::banco("341");
+    const Cedente c = contas()[3].cedente;
+    EXPECT_EQ(boleto::nome_remessa(itau, c, QDate(2026, 3, 7), 1), "cb070301.rem");
+    EXPECT_EQ(boleto::nome_remessa(itau, c, QDate(2026, 3, 7), 2), "cb070302.rem");
+    EXPECT_EQ(boleto::nome_remessa(itau, c, QDate(2026, 3, 8), 1), "cb080301.rem");
+    EXPECT_EQ(boleto::nome_remessa(itau, c, QDate(2026, 3, 7), 100), "cb0703100.rem");
+    // Sicredi: assignor code, month code (O, N, D after 9), day; CRM then RM2...
+    const boleto::Banco& sicredi = boleto::banco("748");
+    const Cedente s = contas()[9].cedente;
+    EXPECT_EQ(boleto::nome_remessa(sicredi, s, QDate(2026, 3, 7), 1), "006233" "07.CRM");
+    EXPECT_EQ(boleto::nome_remessa(sicredi, s, QDate(2026, 10, 7), 2), "00623O07.RM2");
+    EXPECT_EQ(boleto::nome_remessa(sicredi, s, QDate(2026, 12, 31), 9), "00623D31.RM9");
+    EXPECT_THROW(boleto::nome_remessa(sicredi, s, QDate(2026, 12, 31), 10), boleto::Erro);
+}
+
+TEST(Remessa, RefusesWhatItCannotWrite)
+{
+    const Cedente c = contas()[0].cedente;
+    EXPECT_THROW(boleto::gera_remessa(boleto::banco("004"), Layout::Cnab240, c, titulos(1), 1, kAgora), boleto::Erro);
+    EXPECT_THROW(boleto::gera_remessa(boleto::banco("033"), Layout::Cnab400, c, titulos(1), 1, kAgora), boleto::Erro);
+    EXPECT_THROW(boleto::gera_remessa(boleto::banco("237"), Layout::Cnab400, c, {}, 1, kAgora), boleto::Erro);
+    // a number too long for the bank
+    EXPECT_THROW(boleto::gera_remessa(boleto::banco("341"), Layout::Cnab400, c, titulos(123456789), 1, kAgora), boleto::Erro);
+    // a value wider than its place
+    auto t = titulos(1);
+    t[0].valor = Centavos(1000000000000000LL);
+    EXPECT_THROW(boleto::gera_remessa(boleto::banco("237"), Layout::Cnab400, c, t, 1, kAgora), boleto::Erro);
+}
+
+} // namespace
