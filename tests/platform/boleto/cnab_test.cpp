@@ -290,9 +290,29 @@ QByteArray retorno_de(const Conta& c, const QByteArray& remessa, const char* oco
     return r.join("\r\n") + "\r\n";
 }
 
+// The fuzz target's choice of bank and layout by the input's first byte.
+struct AlvoFuzz
+{
+    const char* banco;
+    Layout layout;
+};
+const AlvoFuzz kAlvos[] = {{"237", Layout::Cnab400}, {"341", Layout::Cnab400}, {"237", Layout::Cnab240},
+                           {"001", Layout::Cnab240}, {"104", Layout::Cnab240}, {"756", Layout::Cnab240},
+                           {"033", Layout::Cnab240}, {"341", Layout::Cnab240}};
+
 TEST_P(PorConta, ReturnKeyMatchesTheStoredNumber)
 {
     const Conta& c = GetParam();
+    if (qEnvironmentVariableIsSet("ZELTRA_GRAVA_REMESSAS")) {
+        // the fuzzer's seeds: the target's byte, then the return
+        for (char i = 0; i < char(std::size(kAlvos)); ++i)
+            if (QLatin1String(kAlvos[int(i)].banco) == QLatin1String(c.banco) && kAlvos[int(i)].layout == c.layout) {
+                QDir().mkpath(kRemessas + "../retornos");
+                QFile f(kRemessas + "../retornos/" + c.nome + ".ret");
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(QByteArray(1, i) + retorno_de(c, remessa(c), "06", 151000));
+            }
+    }
     const boleto::Banco& b = boleto::banco(c.banco);
     const QString guardado = b.nossoNumeroCompleto(b.campoNossoNumero(c.cedente, c.primeiro, QDate(2026, 3, 2)));
     const std::vector<boleto::TituloRetorno> t =
@@ -388,6 +408,32 @@ TEST(Retorno, StrictValidationNamesTheLine)
                 << c.nome << ": " << e.mensagem().toStdString();
         }
     }
+}
+
+// Inputs the fuzzer once found, and its seeds: a title or a message, never a crash.
+TEST(Retorno, ReplaysFuzzInputs)
+{
+    int lidos = 0;
+    for (const char* pasta : {"fuzz", "retornos"}) {
+        const QDir d(kRemessas + "../" + pasta);
+        for (const QString& nome : d.entryList(QDir::Files)) {
+            QFile f(d.filePath(nome));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray e = f.readAll();
+            if (e.isEmpty())
+                continue;
+            const AlvoFuzz& a = kAlvos[uchar(e[0]) % std::size(kAlvos)];
+            Cedente c;
+            c.convenio = "1234567";
+            try {
+                boleto::le_retorno(e.mid(1), boleto::banco(a.banco), a.layout, c);
+            } catch (const boleto::Erro& erro) {
+                EXPECT_FALSE(erro.mensagem().isEmpty());
+            }
+            ++lidos;
+        }
+    }
+    EXPECT_GE(lidos, 6);
 }
 
 TEST(Remessa, FileNames)

@@ -1,0 +1,566 @@
+#include "finance/boletos/boletos.h"
+
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/db/Record.h"
+#include "platform/db/Unidade.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QThread>
+
+namespace boletos {
+
+namespace {
+
+QString texto(const db::Query& q, const char* coluna) { return q.value(QString::fromLatin1(coluna)).toString(); }
+
+money::Centavos centavos(double reais) { return money::arredonda_centavos(reais); }
+
+QString ids_texto(const std::vector<int>& ids)
+{
+    QStringList t;
+    for (int id : ids)
+        t << QString::number(id);
+    return t.join(QStringLiteral(", "));
+}
+
+// Opens `q` taking a row lock; another terminal holding it is waited for a while, not failed.
+void abre_com_espera(db::Query& q)
+{
+    for (int tentativa = 0;; ++tentativa) {
+        try {
+            q.open();
+            return;
+        } catch (const db::Error& e) {
+            if (!e.isLockConflict() || tentativa >= 200)
+                throw;
+            QThread::msleep(50);
+        }
+    }
+}
+
+const QString kSelectBoleto = QStringLiteral(
+    "select cr.idcontarec, b.idboleto, cr.ndoc, cr.parcela, cr.cliente, cr.idcliente, b.situacao2, b.especie2, b.aceite,"
+    " b.carac, b.instrucao, b.demonstrativo, cr.datacad, cr.datavencto, cr.valor, b.valortaxa, b.moradiaria, b.multa,"
+    " b.nossonumero, c.cnpjcpf, c.endereco, c.numero, c.complemento, c.bairro, c.cidade, c.uf, c.cep, c.email1, c.email2"
+    " from contasrec cr join contasrec_boletos b on b.idcontarec = cr.idcontarec"
+    " left join clientes c on c.cod = cr.idcliente and c.empresa = cr.empresa"
+    " where cr.idcontarec = :id");
+
+} // namespace
+
+boleto::Layout ContaBoleto::layout() const
+{
+    if (cnab.trimmed() == QLatin1String("240"))
+        return boleto::Layout::Cnab240;
+    if (cnab.trimmed() == QLatin1String("400"))
+        return boleto::Layout::Cnab400;
+    throw boleto::Erro(QStringLiteral("A conta %1 não tem o layout CNAB (240 ou 400) definido.").arg(nome));
+}
+
+ContaBoleto le_conta(db::Database& db, int idconta)
+{
+    db::Query q(db, QStringLiteral(
+                        "select idconta, nome, numerobanco, banco, agencia, agenciadig, numero, numerodig, codcedente, convenio,"
+                        " modalidade, carteira, codtrans, nomefavorecido, cpfcnpj, endereco, end_numero, end_complemento,"
+                        " end_bairro, end_cidade, end_uf, end_cep, cnab, localpagto, protesto, protestodias, dirremessa,"
+                        " dirretorno, tarifabancaria from contas where idconta = :c"));
+    q.bind(QStringLiteral("c"), idconta);
+    q.open();
+    if (q.eof())
+        throw boleto::Erro(QStringLiteral("Conta %1 não localizada.").arg(idconta));
+    ContaBoleto c;
+    c.idconta = idconta;
+    c.nome = texto(q, "NOME");
+    c.numeroBanco = texto(q, "NUMEROBANCO").trimmed();
+    c.banco = texto(q, "BANCO");
+    c.cnab = texto(q, "CNAB");
+    c.localPagto = texto(q, "LOCALPAGTO");
+    c.protesto = texto(q, "PROTESTO");
+    c.protestoDias = q.value(QStringLiteral("PROTESTODIAS")).toInt();
+    c.dirRemessa = texto(q, "DIRREMESSA");
+    c.dirRetorno = texto(q, "DIRRETORNO");
+    c.tarifaBancaria = q.value(QStringLiteral("TARIFABANCARIA")).toDouble();
+    c.convenio = texto(q, "CONVENIO");
+    boleto::Cedente& e = c.cedente;
+    e.agencia = texto(q, "AGENCIA");
+    e.agenciaDigito = texto(q, "AGENCIADIG");
+    e.conta = texto(q, "NUMERO");
+    e.contaDigito = texto(q, "NUMERODIG");
+    e.codigoCedente = texto(q, "CODCEDENTE");
+    e.convenio = c.convenio;
+    e.modalidade = texto(q, "MODALIDADE");
+    e.carteira = texto(q, "CARTEIRA");
+    e.codigoTransmissao = texto(q, "CODTRANS");
+    e.nome = texto(q, "NOMEFAVORECIDO");
+    e.cnpjcpf = texto(q, "CPFCNPJ");
+    e.logradouro = texto(q, "ENDERECO");
+    e.numero = texto(q, "END_NUMERO");
+    e.complemento = texto(q, "END_COMPLEMENTO");
+    e.bairro = texto(q, "END_BAIRRO");
+    e.cidade = texto(q, "END_CIDADE");
+    e.uf = texto(q, "END_UF");
+    e.cep = texto(q, "END_CEP");
+    return c;
+}
+
+std::vector<LinhaBoleto> le_boletos(db::Database& db, const std::vector<int>& ids)
+{
+    std::vector<LinhaBoleto> r;
+    db::Query q(db, kSelectBoleto);
+    for (int id : ids) {
+        q.bind(QStringLiteral("id"), id);
+        q.open();
+        if (q.eof())
+            throw boleto::Erro(QStringLiteral("Boleto da conta %1 não localizado.").arg(id));
+        LinhaBoleto l;
+        l.idcontarec = id;
+        l.idboleto = q.value(QStringLiteral("IDBOLETO")).toInt();
+        l.ndoc = texto(q, "NDOC");
+        l.parcela = texto(q, "PARCELA");
+        l.cliente = texto(q, "CLIENTE");
+        l.idcliente = texto(q, "IDCLIENTE");
+        l.situacao2 = texto(q, "SITUACAO2");
+        l.especie2 = texto(q, "ESPECIE2");
+        l.aceite = texto(q, "ACEITE");
+        l.carac = texto(q, "CARAC");
+        l.instrucao = texto(q, "INSTRUCAO");
+        l.demonstrativo = texto(q, "DEMONSTRATIVO");
+        l.datacad = q.value(QStringLiteral("DATACAD")).toDate();
+        l.datavencto = q.value(QStringLiteral("DATAVENCTO")).toDate();
+        l.valor = q.value(QStringLiteral("VALOR")).toDouble();
+        l.valortaxa = q.value(QStringLiteral("VALORTAXA")).toDouble();
+        l.moradiaria = q.value(QStringLiteral("MORADIARIA")).toDouble();
+        l.multa = q.value(QStringLiteral("MULTA")).toDouble();
+        l.nossonumero = q.value(QStringLiteral("NOSSONUMERO")).toLongLong();
+        l.sacado.nome = boleto::sem_acentos(l.cliente);
+        l.sacado.cnpjcpf = boleto::digitos(texto(q, "CNPJCPF"));
+        l.sacado.logradouro = boleto::sem_acentos(texto(q, "ENDERECO"));
+        l.sacado.numero = texto(q, "NUMERO");
+        l.sacado.bairro = boleto::sem_acentos(texto(q, "BAIRRO"));
+        l.sacado.cidade = boleto::sem_acentos(texto(q, "CIDADE"));
+        l.sacado.uf = texto(q, "UF");
+        l.sacado.cep = boleto::digitos(texto(q, "CEP"));
+        l.email1 = texto(q, "EMAIL1");
+        l.email2 = texto(q, "EMAIL2");
+        r.push_back(l);
+        q.close();
+    }
+    return r;
+}
+
+std::vector<BoletoMontado> monta_boletos(db::Database& db, const ContaBoleto& conta, const std::vector<int>& ids,
+                                         const QString& modo, const QDateTime& agora)
+{
+    const boleto::Banco& b = conta.regras();
+    const boleto::Movimento mov = modo == QLatin1String("vencto") ? boleto::Movimento::AlteracaoVencimento
+                                  : modo == QLatin1String("baixa") ? boleto::Movimento::Baixa
+                                                                   : boleto::Movimento::Registro;
+    Q_UNUSED(agora);
+    return db::emUnidade(db, [&] {
+        std::vector<BoletoMontado> r;
+        db::Query up(db, QStringLiteral("update contasrec_boletos set nossonumcompleto = :n where idboleto = :id"));
+        for (const LinhaBoleto& l : le_boletos(db, ids)) {
+            BoletoMontado m;
+            m.linha = l;
+            // the slip and the file carry the value with the bank's fee
+            const money::Centavos total = money::arredonda_centavos(money::Fracao::de_reais(l.valor)
+                                                                     + money::Fracao::de_reais(l.valortaxa));
+            m.composicao = boleto::compoe(b, conta.cedente, l.nossonumero, l.datacad, l.datavencto, total);
+            boleto::TituloRemessa& t = m.titulo;
+            t.movimento = mov;
+            t.nossoNumero = l.nossonumero;
+            t.emissao = l.datacad;
+            t.vencimento = l.datavencto;
+            t.valor = total;
+            t.numeroDocumento = l.ndoc;
+            t.seuNumero = QString::number(l.idcontarec);
+            t.especie = l.especie2.trimmed().isEmpty() ? QStringLiteral("DM") : l.especie2;
+            t.aceite = l.aceite == QLatin1String("Sim");
+            t.moraDiaria = centavos(l.moradiaria);
+            t.multaCentesimos = int(centavos(l.multa).valor());
+            t.diasProtesto = conta.protesto == QLatin1String("S") ? conta.protestoDias : 0;
+            t.sacado = l.sacado;
+            if (b.codigo() == QLatin1String("033")) {
+                // Santander: the assignor stands as the payer's guarantor
+                const boleto::Cedente& c = conta.cedente;
+                t.avalista = {boleto::sem_acentos(c.nome), boleto::digitos(c.cnpjcpf), boleto::sem_acentos(c.logradouro),
+                              c.numero, boleto::sem_acentos(c.complemento), boleto::sem_acentos(c.bairro),
+                              boleto::sem_acentos(c.cidade), c.uf, boleto::digitos(c.cep)};
+            }
+            m.localPagamento = conta.localPagto.trimmed().isEmpty()
+                                   ? QStringLiteral("Pagar preferencialmente nas agencias do banco ") + b.nome()
+                                   : conta.localPagto;
+            if (t.diasProtesto > 0)
+                m.dataProtesto = l.datavencto.addDays(t.diasProtesto);
+            up.bind(QStringLiteral("n"), m.composicao.nossoNumeroCompleto);
+            up.bind(QStringLiteral("id"), l.idboleto);
+            up.exec();
+            r.push_back(m);
+        }
+        return r;
+    });
+}
+
+QString gera_remessa(db::Database& db, int idconta, const std::vector<int>& ids, boleto::Movimento movimento,
+                     const QDateTime& agora)
+{
+    if (ids.empty())
+        throw boleto::Erro(QStringLiteral("Marque o(s) boleto(s) desejados para poder gerar a remessa."));
+    const ContaBoleto conta = le_conta(db, idconta);
+    const boleto::Banco& b = conta.regras();
+    const boleto::Layout layout = conta.layout();
+    const QString modo = movimento == boleto::Movimento::AlteracaoVencimento ? QStringLiteral("vencto")
+                         : movimento == boleto::Movimento::Baixa              ? QStringLiteral("baixa")
+                                                                              : QStringLiteral("reg");
+    const QDir pasta(conta.dirRemessa);
+    if (conta.dirRemessa.trimmed().isEmpty() || !pasta.exists())
+        throw boleto::Erro(QStringLiteral("A pasta de remessa \"%1\" da conta não existe.").arg(conta.dirRemessa));
+
+    QString final, temporario;
+    try {
+        db::emUnidade(db, [&] {
+            // the account's counters, locked until the unit commits: two terminals never take one number
+            db::Query c(db, QStringLiteral("select numremessa, numremessadata, numremessageral from contas"
+                                           " where idconta = :c with lock"));
+            c.bind(QStringLiteral("c"), idconta);
+            abre_com_espera(c);
+            const QDate hoje = agora.date();
+            int numero = c.value(0).toInt();
+            if (c.value(1).toDate() != hoje)
+                numero = 0;
+            ++numero;
+            const int geral = c.value(2).toInt() + 1;
+            c.close();
+
+            std::vector<boleto::TituloRemessa> titulos;
+            for (const BoletoMontado& m : monta_boletos(db, conta, ids, modo, agora))
+                titulos.push_back(m.titulo);
+            const QByteArray bytes = boleto::gera_remessa(b, layout, conta.cedente, titulos, geral, agora);
+
+            final = pasta.filePath(boleto::nome_remessa(b, conta.cedente, hoje, numero));
+            if (QFileInfo::exists(final))
+                throw boleto::Erro(QStringLiteral("O arquivo de remessa %1 já existe.").arg(QDir::toNativeSeparators(final)));
+            temporario = final + QStringLiteral(".tmp");
+            QFile f(temporario);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
+                const QString erro = f.errorString();
+                f.close();
+                QFile::remove(temporario);
+                temporario.clear();
+                throw boleto::Erro(QStringLiteral("Não foi possível gravar o arquivo de remessa %1: %2")
+                                       .arg(QDir::toNativeSeparators(final), erro));
+            }
+            f.close();
+
+            db::Query s(db, movimento == boleto::Movimento::Registro
+                                ? QStringLiteral("update contasrec_boletos set situacao2 = 'Remessa', dataremessa = :d"
+                                                 " where idcontarec = :id")
+                                : QStringLiteral("update contasrec_boletos set situacao2 = 'Remessa' where idcontarec = :id"));
+            for (int id : ids) {
+                if (movimento == boleto::Movimento::Registro)
+                    s.bind(QStringLiteral("d"), hoje);
+                s.bind(QStringLiteral("id"), id);
+                s.exec();
+            }
+            db::execute(db,
+                        QStringLiteral("update contas set numremessa = :n, numremessadata = :d, numremessageral = :g"
+                                       " where idconta = :c"),
+                        {{QStringLiteral("n"), numero}, {QStringLiteral("d"), hoje}, {QStringLiteral("g"), geral},
+                         {QStringLiteral("c"), idconta}});
+        });
+    } catch (...) {
+        if (!temporario.isEmpty())
+            QFile::remove(temporario);
+        throw;
+    }
+    if (!QFile::rename(temporario, final))
+        throw boleto::Erro(QStringLiteral("A remessa foi registrada, mas o arquivo ficou com o nome %1.")
+                               .arg(QDir::toNativeSeparators(temporario)));
+    return final;
+}
+
+LeituraRetorno le_retorno(const ContaBoleto& conta, const QByteArray& arquivo)
+{
+    const boleto::Banco& b = conta.regras();
+    LeituraRetorno r;
+    for (const boleto::TituloRetorno& t : boleto::le_retorno(arquivo, b, conta.layout(), conta.cedente)) {
+        if (t.liquidacao()) {
+            if (t.valorRecebido.valor() > 0)
+                r.liquidacoes.push_back({t, b.chaveLiquidacao(conta.cedente, t.nossoNumero, t.carteira)});
+        } else {
+            r.outras.push_back({t, b.chaveOutra(t.nossoNumero, t.carteira)});
+        }
+    }
+    return r;
+}
+
+Localizacao localiza_boletos(db::Database& db, const ContaBoleto& conta, const std::vector<LinhaRetorno>& liquidacoes)
+{
+    Localizacao r;
+    QSet<int> vistos;
+    money::Centavos taxasArquivo;
+    // the key by equality, on its index
+    db::Query q(db, QStringLiteral(
+                        "select distinct cr.idcontarec, cr.cliente, b.nossonumcompleto, b.nossonumero, cr.datavencto,"
+                        " b.datapagto, cr.valor from contasrec_boletos b"
+                        " join contasrec cr on cr.idcontarec = b.idcontarec"
+                        " join grupofin gf on gf.descricao = cr.especie and gf.empresa = cr.empresa and gf.tipo = 'ES'"
+                        " where b.nossonumcompleto = :k and cr.situacao = 'a Receber'"
+                        " and gf.tipo2 = 'Boleto (a Prazo)' and cr.blt_conta = :c"));
+    for (const LinhaRetorno& l : liquidacoes) {
+        q.bind(QStringLiteral("k"), l.chave);
+        q.bind(QStringLiteral("c"), conta.idconta);
+        q.open();
+        const std::vector<db::Row> rows = q.fetchAll();
+        if (rows.empty())
+            continue;
+        if (rows.size() > 1) {
+            r.ambiguas << l.chave;
+            continue;
+        }
+        const db::Row& row = rows.front();
+        const int id = row[0].toInt();
+        if (vistos.contains(id))
+            continue; // a file naming the title twice settles it once
+        vistos.insert(id);
+        BoletoALiquidar a;
+        a.idcontarec = id;
+        a.cliente = row[1].toString();
+        a.nossoNumCompleto = row[2].toString();
+        a.nossoNumero = row[3].toLongLong();
+        a.vencimento = row[4].toDate();
+        a.dataPagto = row[5].toDate();
+        a.valor = row[6].toDouble();
+        a.tarifa = l.titulo.valorDespesaCobranca;
+        r.total += centavos(a.valor);
+        taxasArquivo += a.tarifa;
+        r.boletos.push_back(a);
+    }
+    r.taxas = money::arredonda_centavos(money::Fracao::de_reais(conta.tarifaBancaria)
+                                        * money::Fracao(qint64(r.boletos.size())));
+    if (r.taxas.valor() == 0)
+        r.taxas = taxasArquivo;
+    return r;
+}
+
+namespace {
+
+// Settles one receivable still "a Receber" (re-read under lock) with its instalments
+// renegotiated into it; false when another action got there first.
+struct Recebivel
+{
+    QVariant nomeconta, grupo, cliente, especie, idvenda, idos;
+    double valor = 0;
+};
+
+bool liquida_um(db::Database& db, int id, const QDate& data, const QString& historico, Recebivel* rec)
+{
+    db::Query q(db, QStringLiteral("select situacao, nomeconta, grupo, valor, cliente, especie, idvenda, idos"
+                                   " from contasrec where idcontarec = :id with lock"));
+    q.bind(QStringLiteral("id"), id);
+    abre_com_espera(q);
+    if (q.eof() || q.value(0).toString() != QLatin1String("a Receber"))
+        return false;
+    rec->nomeconta = q.value(1);
+    rec->grupo = q.value(2);
+    rec->valor = q.value(3).toDouble();
+    rec->cliente = q.value(4);
+    rec->especie = q.value(5);
+    rec->idvenda = q.value(6);
+    rec->idos = q.value(7);
+    q.close();
+    db::execute(db,
+                QStringLiteral("update contasrec_boletos set situacao2 = 'Liquidado', datapagto = :d, historico = :h"
+                               " where idcontarec = :id"),
+                {{QStringLiteral("d"), data}, {QStringLiteral("h"), historico.left(200)}, {QStringLiteral("id"), id}});
+    for (const char* chave : {"idcontarec", "idcontarec_reparc"})
+        db::execute(db,
+                    QStringLiteral("update contasrec set situacao = 'Recebida', valordescjur = 0, valorpag = valor,"
+                                   " datapag = :d where %1 = :id")
+                        .arg(QString::fromLatin1(chave)),
+                    {{QStringLiteral("d"), data}, {QStringLiteral("id"), id}});
+    return true;
+}
+
+void lanca_caixa(db::Database& db, int idconta, const QDate& data, const QString& descricao, const Recebivel& r, int id,
+                 bool conciliada, const QString& login)
+{
+    db::Record m(db, QStringLiteral("ICONTAS"), QStringLiteral("IDICONTA"), QStringLiteral("GEN_ICONTAS_ID"));
+    m.setValue(QStringLiteral("IDCONTA"), idconta);
+    m.setValue(QStringLiteral("DATA"), data);
+    m.setValue(QStringLiteral("DESCRICAO"), descricao.left(150));
+    m.setValue(QStringLiteral("GRUPO"), r.grupo);
+    m.setValue(QStringLiteral("VALOR"), r.valor);
+    m.setValue(QStringLiteral("CLIFORNE"), r.cliente);
+    m.setValue(QStringLiteral("FORMAPAGTO"), r.especie);
+    m.setValue(QStringLiteral("IDCONTAREC"), id);
+    m.setValue(QStringLiteral("IDVENDA"), r.idvenda);
+    m.setValue(QStringLiteral("IDOS"), r.idos);
+    if (conciliada)
+        m.setValue(QStringLiteral("CONCILIADA"), id);
+    m.setValue(QStringLiteral("USUARIO"), login);
+    m.setValue(QStringLiteral("ASSOCIADA"), 1);
+    m.insert();
+}
+
+void lanca_tarifa(db::Database& db, int idconta, const QDate& data, money::Centavos taxas, const Sessao& sessao)
+{
+    const QVariant plano = db::scalar(db, QStringLiteral("select first 1 planodeconta_tarifaboleto from config where empresa = :e"),
+                                      {{QStringLiteral("e"), sessao.empresa}});
+    const QVariant grupo = plano.isNull() ? QVariant()
+                                          : db::scalar(db, QStringLiteral("select descricao from planodeconta where idplanoconta = :p"),
+                                                       {{QStringLiteral("p"), plano}});
+    db::Record p(db, QStringLiteral("CONTASPAG"), QStringLiteral("IDCONTAPAG"), QStringLiteral("GEN_CONTASPAG_ID"));
+    p.setValue(QStringLiteral("NOMECONTA"), QStringLiteral("Tarifa de Boleto"));
+    p.setValue(QStringLiteral("DATACAD"), data);
+    p.setValue(QStringLiteral("DATAVENCTO"), data);
+    p.setValue(QStringLiteral("DATAPAG"), data);
+    p.setValue(QStringLiteral("PARCELA"), QStringLiteral("XX/XX"));
+    p.setValue(QStringLiteral("SITUACAO"), QStringLiteral("Paga"));
+    p.setValue(QStringLiteral("ANEXOS"), QStringLiteral("Não"));
+    p.setValue(QStringLiteral("EMPRESA"), sessao.empresa);
+    p.setValue(QStringLiteral("VALOR"), taxas.reais());
+    p.setValue(QStringLiteral("VALORPAG"), taxas.reais());
+    p.setValue(QStringLiteral("VALORDESCJUR"), 0.0);
+    p.setValue(QStringLiteral("IDPLANOCONTA"), plano);
+    p.setValue(QStringLiteral("GRUPO"), grupo);
+    const QVariant idpag = p.insert();
+
+    db::Record m(db, QStringLiteral("ICONTAS"), QStringLiteral("IDICONTA"), QStringLiteral("GEN_ICONTAS_ID"));
+    m.setValue(QStringLiteral("IDCONTA"), idconta);
+    m.setValue(QStringLiteral("DATA"), data);
+    m.setValue(QStringLiteral("DESCRICAO"), QStringLiteral("Tarifa de Boleto"));
+    m.setValue(QStringLiteral("GRUPO"), grupo);
+    m.setValue(QStringLiteral("IDPLANOCONTA"), plano);
+    m.setValue(QStringLiteral("VALOR"), -taxas.reais());
+    m.setValue(QStringLiteral("IDCONTAPAG"), idpag);
+    m.setValue(QStringLiteral("FLAG1"), 1);
+    m.setValue(QStringLiteral("USUARIO"), sessao.login);
+    m.setValue(QStringLiteral("ASSOCIADA"), 1);
+    m.insert();
+}
+
+// The liquidated rows stop a status change; the message names them.
+void recusa_liquidados(db::Database& db, const std::vector<int>& ids)
+{
+    std::vector<int> liquidados;
+    db::Query q(db, QStringLiteral("select situacao2 from contasrec_boletos where idcontarec = :id"));
+    for (int id : ids) {
+        q.bind(QStringLiteral("id"), id);
+        q.open();
+        if (!q.eof() && q.value(0).toString() == kLiquidado)
+            liquidados.push_back(id);
+        q.close();
+    }
+    if (!liquidados.empty())
+        throw boleto::Erro(QStringLiteral("Boletos liquidados não mudam de status.\r\rCód: ") + ids_texto(liquidados));
+}
+
+} // namespace
+
+int liquida_retorno(db::Database& db, const ContaBoleto& conta, const std::vector<BoletoALiquidar>& boletos,
+                    const QDate& data, money::Centavos taxas, const Sessao& sessao)
+{
+    return db::emUnidade(db, [&] {
+        int n = 0;
+        const QString historico = QStringLiteral(" Liquidado em ") + data.toString(QStringLiteral("dd/MM/yy"));
+        for (const BoletoALiquidar& b : boletos) {
+            Recebivel r;
+            if (!liquida_um(db, b.idcontarec, data, historico, &r))
+                continue;
+            const QString nome = r.nomeconta.toString().trimmed();
+            lanca_caixa(db, conta.idconta, data,
+                        nome.isEmpty() ? QStringLiteral("Recebimento Boleto") : QStringLiteral("Recebimento Boleto - ") + nome, r,
+                        b.idcontarec, true, sessao.login);
+            ++n;
+        }
+        // fees of a return that settled nothing new were booked by the read that did
+        if (n > 0 && taxas.valor() != 0)
+            lanca_tarifa(db, conta.idconta, data, taxas, sessao);
+        return n;
+    });
+}
+
+void cancela_boletos(db::Database& db, const std::vector<int>& ids, const QString& motivo, const QDateTime& agora)
+{
+    db::emUnidade(db, [&] {
+        recusa_liquidados(db, ids);
+        const QString h = (QStringLiteral(" Cancelado em ") + agora.toString(QStringLiteral("dd/MM/yy - hh:mm"))
+                           + QStringLiteral("  ") + motivo)
+                              .left(200);
+        for (int id : ids) {
+            db::execute(db, QStringLiteral("update contasrec_boletos set situacao2 = 'Cancelado', historico = :h where idcontarec = :id"),
+                        {{QStringLiteral("h"), h}, {QStringLiteral("id"), id}});
+            db::execute(db, QStringLiteral("update contasrec set situacao = 'Cancelada' where idcontarec = :id"),
+                        {{QStringLiteral("id"), id}});
+        }
+    });
+}
+
+void volta_novo(db::Database& db, const std::vector<int>& ids)
+{
+    db::emUnidade(db, [&] {
+        recusa_liquidados(db, ids);
+        for (int id : ids) {
+            db::execute(db,
+                        QStringLiteral("update contasrec_boletos set situacao2 = 'Novo', historico = null, dataremessa = null"
+                                       " where idcontarec = :id"),
+                        {{QStringLiteral("id"), id}});
+            db::execute(db, QStringLiteral("update contasrec set situacao = 'a Receber' where idcontarec = :id"),
+                        {{QStringLiteral("id"), id}});
+        }
+    });
+}
+
+std::vector<Recusa> recusas_liquidacao(db::Database& db, const std::vector<int>& ids)
+{
+    std::vector<Recusa> r;
+    db::Query q(db, QStringLiteral("select b.situacao2, cr.situacao from contasrec cr"
+                                   " join contasrec_boletos b on b.idcontarec = cr.idcontarec where cr.idcontarec = :id"));
+    for (int id : ids) {
+        q.bind(QStringLiteral("id"), id);
+        q.open();
+        if (q.eof())
+            r.push_back({id, QStringLiteral("não localizado")});
+        else if (q.value(0).toString() != kNovo && q.value(0).toString() != kRemessa)
+            r.push_back({id, QStringLiteral("boleto ") + q.value(0).toString()});
+        else if (q.value(1).toString() != QLatin1String("a Receber"))
+            r.push_back({id, QStringLiteral("conta ") + q.value(1).toString()});
+        q.close();
+    }
+    return r;
+}
+
+int conta_liquidacao(int escolhida, bool podeEscolher, int contaPadrao) { return podeEscolher ? escolhida : contaPadrao; }
+
+void liquida_manual(db::Database& db, const std::vector<int>& ids, int idconta, const QDate& data, const QDateTime& agora,
+                    const Sessao& sessao)
+{
+    db::emUnidade(db, [&] {
+        const std::vector<Recusa> recusas = recusas_liquidacao(db, ids);
+        if (!recusas.empty()) {
+            QStringList t;
+            for (const Recusa& x : recusas)
+                t << QStringLiteral("%1 (%2)").arg(x.idcontarec).arg(x.motivo);
+            throw boleto::Erro(QStringLiteral("Só boletos \"Novo\" ou \"Remessa\" de contas \"a Receber\" podem ser liquidados.\r\rCód: ")
+                               + t.join(QStringLiteral(", ")));
+        }
+        const QVariant nome = db::scalar(db, QStringLiteral("select nome from contas where idconta = :c"), {{QStringLiteral("c"), idconta}});
+        if (!nome.isValid())
+            throw boleto::Erro(QStringLiteral("Conta %1 não localizada.").arg(idconta));
+        const QString historico = QStringLiteral(" Liquidado em ") + agora.toString(QStringLiteral("dd/MM/yy - hh:mm"))
+                                  + QStringLiteral(" - ") + nome.toString();
+        for (int id : ids) {
+            Recebivel r;
+            if (!liquida_um(db, id, data, historico, &r))
+                throw boleto::Erro(QStringLiteral("A conta %1 foi alterada em outro terminal.").arg(id));
+            lanca_caixa(db, idconta, data, r.nomeconta.toString(), r, id, false, sessao.login);
+        }
+    });
+}
+
+} // namespace boletos

@@ -1,0 +1,373 @@
+#include "finance/boletos/boletos.h"
+#include "platform/db/Query.h"
+#include "tests/support/DbFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
+
+using boleto::Movimento;
+using money::Centavos;
+
+namespace {
+
+const QDateTime kAgora(QDate(2026, 3, 7), QTime(9, 41));
+
+QVariant um(db::Database& d, const QString& sql, const QVariantHash& p = {}) { return db::scalar(d, sql, p); }
+
+} // namespace
+
+// Company 1 with a Bradesco account (4, CNAB 400), a client, and four open boletos (receivables
+// 101 to 104, numbers 1 to 4); receivable 105 was renegotiated into 101.
+class BoletosTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        remessas = pasta() + QStringLiteral("/remessas");
+        QDir().mkpath(remessas);
+        db::execute(db, QStringLiteral(
+                            "insert into contas (idconta, nome, tipo, empresa, numerobanco, banco, agencia, agenciadig, numero,"
+                            " numerodig, codcedente, carteira, nomefavorecido, cpfcnpj, cnab, dirremessa, tarifabancaria)"
+                            " values (4, 'BRADESCO', 'C. Corrente com Boleto', 1, '237', 'Bradesco', '1234', '0', '1234567', '1',"
+                            " '4567890', '09', 'Ótica Visão Ltda', '12.345.678/0001-95', '400', :d, 0)"),
+                    {{QStringLiteral("d"), remessas}});
+        for (const char* s : {
+                 "insert into contas (idconta, nome, empresa) values (2, 'CAIXA', 1)",
+                 "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2, conta) values (6, 'ES', 1, 'Boleto', 'Boleto (a Prazo)', 4)",
+                 "insert into clientes (idcliente, empresa, cod, nome, cnpjcpf, endereco, numero, bairro, cidade, uf, cep)"
+                 " values (1, 1, 'C0001', 'JOSÉ AÇAÍ', '123.456.789-09', 'Rua São João', '45', 'Centro', 'Pôrto Alegre', 'RS', '90010-150')",
+                 "insert into planodeconta (idplanoconta, descricao) values (30, '2.05 - Tarifas bancárias')",
+                 "update config set planodeconta_tarifaboleto = 30 where empresa = 1",
+             })
+            db::execute(db, QString::fromUtf8(s));
+        for (int i = 1; i <= 4; ++i) {
+            db::execute(db, QStringLiteral("insert into contasrec (idcontarec, nomeconta, ndoc, parcela, situacao, datacad, datavencto,"
+                                           " valor, idcliente, cliente, grupo, especie, empresa, blt_conta, idcrediario, idvenda)"
+                                           " values (:id, :nc, :nd, '01/01', 'a Receber', '2026-03-02', '2026-04-02', :v, 'C0001',"
+                                           " 'JOSÉ AÇAÍ', '1.01 - Vendas', 'Boleto', 1, 4, 0, 77)"),
+                        {{QStringLiteral("id"), 100 + i},
+                         {QStringLiteral("nc"), i == 3 ? QVariant(QString()) : QVariant(QStringLiteral("Venda 452"))},
+                         {QStringLiteral("nd"), QStringLiteral("452-%1").arg(i)},
+                         {QStringLiteral("v"), 100.0 + i}});
+            db::execute(db, QStringLiteral("insert into contasrec_boletos (idboleto, idcontarec, idconta, nossonumero, situacao2, aceite,"
+                                           " moradiaria, multa, valortaxa) values (:id, :id, 4, :n, 'Novo', 'Não', 0.05, 2, 1.5)"),
+                        {{QStringLiteral("id"), 100 + i}, {QStringLiteral("n"), i}});
+        }
+        db::execute(db, QStringLiteral("insert into contasrec (idcontarec, situacao, valor, empresa, idcontarec_reparc, idcrediario)"
+                                       " values (105, 'a Receber', 50, 1, 101, 0)"));
+        db.transaction().commit();
+        conta = boletos::le_conta(db, 4);
+    }
+
+    QStringList arquivos() const { return QDir(remessas).entryList(QDir::Files, QDir::Name); }
+    QVariant boleto(int id, const char* coluna)
+    {
+        return um(db, QStringLiteral("select %1 from contasrec_boletos where idcontarec = :id").arg(QString::fromLatin1(coluna)),
+                  {{QStringLiteral("id"), id}});
+    }
+    QVariant receber(int id, const char* coluna)
+    {
+        return um(db, QStringLiteral("select %1 from contasrec where idcontarec = :id").arg(QString::fromLatin1(coluna)),
+                  {{QStringLiteral("id"), id}});
+    }
+    int conta_linhas(const char* tabela) { return um(db, QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(tabela))).toInt(); }
+
+    // A Bradesco CNAB 400 return, by the manual's positions: one detail per (number, occurrence, paid).
+    QByteArray retorno(const std::vector<std::tuple<QString, const char*, qint64>>& titulos, const char* empresa = "4567890") const
+    {
+        auto linha = [] { return QByteArray(400, ' '); };
+        auto poe = [](QByteArray& l, int pos, const QByteArray& v) { l.replace(pos - 1, v.size(), v); };
+        QByteArray h = linha();
+        poe(h, 1, "02RETORNO01COBRANCA");
+        poe(h, 27, QByteArray(empresa).rightJustified(20, '0'));
+        poe(h, 77, "237BRADESCO");
+        poe(h, 395, "000001");
+        QList<QByteArray> ls{h};
+        for (const auto& [nn, oc, pago] : titulos) {
+            QByteArray d = linha();
+            poe(d, 1, "1");
+            poe(d, 21, "00090123412345671");
+            poe(d, 71, nn.toLatin1());
+            poe(d, 109, oc);
+            poe(d, 111, "090326");
+            poe(d, 153, QByteArray::number(pago).rightJustified(13, '0'));
+            poe(d, 176, QByteArray("0000000000180"));
+            poe(d, 254, QByteArray::number(pago).rightJustified(13, '0'));
+            ls << d;
+        }
+        QByteArray t = linha();
+        poe(t, 1, "9");
+        ls << t;
+        return ls.join("\r\n") + "\r\n";
+    }
+    // The number field Bradesco writes back for our boleto n (wallet 09).
+    static QString nosso(int n)
+    {
+        const QString campo = boleto::banco("237").campoNossoNumero(boleto::Cedente{.carteira = "09"}, n, {});
+        return campo.mid(3, 11) + campo.right(1);
+    }
+
+    QString remessas;
+    boletos::ContaBoleto conta;
+    const boletos::Sessao sessao{1, QStringLiteral("ANA")};
+};
+
+TEST_F(BoletosTest, RemittanceTakesItsNameAfterStatusesAndCountersCommit)
+{
+    const QString f1 = boletos::gera_remessa(db, 4, {102, 101}, Movimento::Registro, kAgora);
+    EXPECT_EQ(QFileInfo(f1).fileName(), "cb070301.rem");
+    EXPECT_EQ(arquivos(), QStringList{"cb070301.rem"}); // no temporary left behind
+    for (int id : {101, 102}) {
+        EXPECT_EQ(boleto(id, "situacao2"), "Remessa");
+        EXPECT_EQ(boleto(id, "dataremessa"), QDate(2026, 3, 7));
+    }
+    EXPECT_EQ(boleto(103, "situacao2"), "Novo");
+    EXPECT_EQ(boleto(101, "nossonumcompleto"), "0900000000001");
+    // committed: another terminal sees them
+    auto outro = segundoTerminal();
+    EXPECT_EQ(um(*outro, "select numremessa || '/' || numremessageral from contas where idconta = 4"), "1/1");
+
+    // the file: marked rows in the order given, the fee in the value, the payer without accents
+    QFile f(f1);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> ls = f.readAll().split('\n');
+    EXPECT_EQ(ls[1].mid(37, 25).trimmed(), "102");
+    EXPECT_EQ(ls[2].mid(37, 25).trimmed(), "101");
+    EXPECT_EQ(ls[2].mid(126, 13), "0000000010250"); // 101.00 + 1.50
+    EXPECT_EQ(ls[2].mid(234, 40).trimmed(), "JOSE ACAI");
+    EXPECT_EQ(ls[0].mid(110, 7), "0000001"); // the general sequence
+
+    // second of the day, then the next day's first; the general sequence keeps counting
+    EXPECT_EQ(QFileInfo(boletos::gera_remessa(db, 4, {103}, Movimento::Registro, kAgora)).fileName(), "cb070302.rem");
+    EXPECT_EQ(QFileInfo(boletos::gera_remessa(db, 4, {103}, Movimento::Baixa, kAgora.addDays(1))).fileName(), "cb080301.rem");
+    EXPECT_EQ(um(db, "select numremessageral from contas where idconta = 4"), 3);
+    db::execute(db, "update contas set numremessa = 99 where idconta = 4");
+    EXPECT_EQ(QFileInfo(boletos::gera_remessa(db, 4, {103}, Movimento::Baixa, kAgora.addDays(1))).fileName(), "cb0803100.rem");
+}
+
+TEST_F(BoletosTest, DueDateChangeKeepsTheRemittanceDateAndAnyStatusBecomesRemessa)
+{
+    boletos::gera_remessa(db, 4, {101}, Movimento::Registro, kAgora);
+    db::execute(db, "update contasrec_boletos set situacao2 = 'Liquidado' where idcontarec = 102");
+    db::execute(db, "update contasrec_boletos set situacao2 = 'Cancelado' where idcontarec = 103");
+    boletos::gera_remessa(db, 4, {101, 102, 103}, Movimento::AlteracaoVencimento, kAgora.addDays(2));
+    EXPECT_EQ(boleto(101, "dataremessa"), QDate(2026, 3, 7));
+    EXPECT_FALSE(boleto(102, "dataremessa").isValid());
+    for (int id : {101, 102, 103})
+        EXPECT_EQ(boleto(id, "situacao2"), "Remessa");
+}
+
+TEST_F(BoletosTest, RemittanceThatCannotBeMadeWritesNothing)
+{
+    struct Caso
+    {
+        const char* nome;
+        const char* preparo;
+        const char* trecho;
+    };
+    for (const Caso& c : {Caso{"número longo demais", "update contasrec_boletos set nossonumero = 123456789012 where idcontarec = 102", "11 dígitos"},
+                          Caso{"banco fora da tabela", "update contas set numerobanco = '999' where idconta = 4", "Banco 999"},
+                          Caso{"layout que o banco não tem", "update contas set numerobanco = '033' where idconta = 4", "CNAB 400"},
+                          Caso{"layout vazio", "update contas set cnab = null where idconta = 4", "CNAB"},
+                          Caso{"pasta ausente", "update contas set dirremessa = '/nao/existe' where idconta = 4", "pasta"}}) {
+        db::execute(db, QString::fromUtf8(c.preparo));
+        try {
+            boletos::gera_remessa(db, 4, {101, 102}, Movimento::Registro, kAgora);
+            ADD_FAILURE() << c.nome;
+        } catch (const boleto::Erro& e) {
+            EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(c.trecho))) << c.nome << ": " << e.mensagem().toStdString();
+        }
+        EXPECT_TRUE(arquivos().isEmpty()) << c.nome;
+        EXPECT_EQ(boleto(101, "situacao2"), "Novo") << c.nome;
+        EXPECT_FALSE(boleto(101, "nossonumcompleto").isValid()) << c.nome;
+        EXPECT_FALSE(um(db, "select numremessa from contas where idconta = 4").isValid()) << c.nome;
+        db.transaction().rollbackRetaining();
+    }
+    // none marked
+    EXPECT_THROW(boletos::gera_remessa(db, 4, {}, Movimento::Registro, kAgora), boleto::Erro);
+}
+
+TEST_F(BoletosTest, ReturnSettlesOnceWithBookRowsAndTheFeePayable)
+{
+    boletos::gera_remessa(db, 4, {101, 102, 103}, Movimento::Registro, kAgora);
+    const QByteArray arquivo = retorno({{nosso(1), "06", 10250}, {nosso(2), "02", 10350}, {nosso(3), "17", 10400},
+                                        {nosso(9), "06", 500}, {nosso(4), "06", 0}});
+    const boletos::LeituraRetorno l = boletos::le_retorno(conta, arquivo);
+    ASSERT_EQ(l.liquidacoes.size(), 3u); // the liquidation of 0.00 is in neither list
+    ASSERT_EQ(l.outras.size(), 1u);
+    EXPECT_EQ(l.liquidacoes[0].chave, "0900000000001");
+    EXPECT_EQ(l.outras[0].chave, "0900000000002");
+    EXPECT_EQ(l.outras[0].titulo.descricao, "Entrada Confirmada");
+
+    const boletos::Localizacao loc = boletos::localiza_boletos(db, conta, l.liquidacoes);
+    // another terminal reads the same file at the same time
+    auto outro = segundoTerminal();
+    const boletos::Localizacao locOutro = boletos::localiza_boletos(*outro, boletos::le_conta(*outro, 4), l.liquidacoes);
+    ASSERT_EQ(locOutro.boletos.size(), 2u);
+    ASSERT_EQ(loc.boletos.size(), 2u); // number 9 matches nothing of the account
+    EXPECT_EQ(loc.boletos[0].idcontarec, 101);
+    EXPECT_EQ(loc.boletos[1].idcontarec, 103);
+    EXPECT_EQ(loc.total, Centavos(20400));
+    EXPECT_EQ(loc.taxas, Centavos(360)); // the file's fees: the account has none of its own
+
+    EXPECT_EQ(boletos::liquida_retorno(db, conta, loc.boletos, QDate(2026, 3, 10), loc.taxas, sessao), 2);
+    EXPECT_EQ(boleto(101, "situacao2"), "Liquidado");
+    EXPECT_EQ(boleto(101, "historico"), " Liquidado em 10/03/26");
+    EXPECT_EQ(receber(101, "situacao"), "Recebida");
+    EXPECT_EQ(receber(101, "valorpag"), 101.0); // at its own value, as the bank's amount is not kept
+    EXPECT_EQ(receber(105, "situacao"), "Recebida"); // renegotiated into 101
+    EXPECT_EQ(receber(102, "situacao"), "a Receber");
+    db::Query q(db, "select descricao, valor, conciliada, associada, idconta, usuario, idvenda from icontas where idcontarec is not null order by idcontarec");
+    q.open();
+    const auto caixa = q.fetchAll();
+    ASSERT_EQ(caixa.size(), 2u);
+    EXPECT_EQ(caixa[0][0], "Recebimento Boleto - Venda 452");
+    EXPECT_EQ(caixa[0][2], 101);
+    EXPECT_EQ(caixa[1][0], "Recebimento Boleto"); // an empty account name still gets its row
+    EXPECT_EQ(caixa[1][4], 4);
+    EXPECT_EQ(um(db, "select nomeconta || '|' || situacao || '|' || grupo || '|' || idplanoconta from contaspag"),
+              "Tarifa de Boleto|Paga|2.05 - Tarifas bancárias|30");
+    EXPECT_EQ(um(db, "select valorpag from contaspag"), 3.6);
+    EXPECT_EQ(um(db, "select valor from icontas where idcontapag is not null"), -3.6);
+
+    // the same file again, from this terminal or another: nothing more is settled or booked
+    EXPECT_TRUE(boletos::localiza_boletos(db, conta, boletos::le_retorno(conta, arquivo).liquidacoes).boletos.empty());
+    EXPECT_EQ(boletos::liquida_retorno(*outro, boletos::le_conta(*outro, 4), locOutro.boletos, QDate(2026, 3, 11), Centavos(360), sessao), 0);
+    EXPECT_EQ(conta_linhas("icontas"), 3);
+    EXPECT_EQ(conta_linhas("contaspag"), 1);
+}
+
+TEST_F(BoletosTest, AKeyMatchingTwoOpenBoletosSettlesNeither)
+{
+    db::execute(db, "update contasrec_boletos set nossonumcompleto = '0900000000001' where idcontarec in (101, 102)");
+    db::execute(db, "update contasrec_boletos set nossonumcompleto = '0900000000003' where idcontarec = 103");
+    const auto l = boletos::le_retorno(conta, retorno({{nosso(1), "06", 10250}, {nosso(3), "06", 10400}, {nosso(3), "06", 10400}}));
+    const boletos::Localizacao loc = boletos::localiza_boletos(db, conta, l.liquidacoes);
+    EXPECT_EQ(loc.ambiguas, QStringList{"0900000000001"});
+    ASSERT_EQ(loc.boletos.size(), 1u); // the title named twice is listed once
+    EXPECT_EQ(loc.boletos[0].idcontarec, 103);
+}
+
+TEST_F(BoletosTest, ReturnOfAnotherAssignorOrDamagedIsRefusedWholeNamingTheLine)
+{
+    for (const auto& [arquivo, trecho] :
+         {std::pair{retorno({{nosso(1), "06", 10250}}, "1111111"), "linha 1: arquivo de outro cedente"},
+          std::pair{retorno({{nosso(1), "06", 10250}}).left(1200), "trailer"}}) {
+        try {
+            boletos::le_retorno(conta, arquivo);
+            ADD_FAILURE() << trecho;
+        } catch (const boleto::Erro& e) {
+            EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(trecho))) << e.mensagem().toStdString();
+        }
+    }
+}
+
+TEST_F(BoletosTest, AFailureMidReturnWritesNothing)
+{
+    db::execute(db, "update contasrec_boletos set nossonumcompleto = '09' || lpad(nossonumero, 11, '0')");
+    db.transaction().commit();
+    // the book refuses the second boleto's entry
+    db::execute(db, "create exception recusa 'recusado'");
+    db.transaction().commit();
+    db::execute(db, "create trigger icontas_recusa for icontas before insert as begin"
+                    " if (new.idcontarec = 102) then exception recusa; end");
+    db.transaction().commit();
+    const auto l = boletos::le_retorno(conta, retorno({{nosso(1), "06", 10250}, {nosso(2), "06", 10350}}));
+    const auto loc = boletos::localiza_boletos(db, conta, l.liquidacoes);
+    ASSERT_EQ(loc.boletos.size(), 2u);
+    EXPECT_ANY_THROW(boletos::liquida_retorno(db, conta, loc.boletos, QDate(2026, 3, 10), Centavos(500), sessao));
+    db.transaction().commitRetaining();
+    EXPECT_EQ(boleto(101, "situacao2"), "Novo");
+    EXPECT_EQ(receber(101, "situacao"), "a Receber");
+    EXPECT_EQ(receber(105, "situacao"), "a Receber");
+    EXPECT_EQ(conta_linhas("icontas"), 0);
+    EXPECT_EQ(conta_linhas("contaspag"), 0);
+}
+
+TEST_F(BoletosTest, CancelAndBackToNewRefuseLiquidatedRows)
+{
+    boletos::gera_remessa(db, 4, {101, 102}, Movimento::Registro, kAgora);
+    db::execute(db, "update contasrec_boletos set datapagto = '2026-03-05' where idcontarec = 102");
+    boletos::cancela_boletos(db, {101, 103}, QStringLiteral("cliente desistiu d'água"), kAgora);
+    for (int id : {101, 103}) {
+        EXPECT_EQ(boleto(id, "situacao2"), "Cancelado");
+        EXPECT_EQ(boleto(id, "historico"), " Cancelado em 07/03/26 - 09:41  cliente desistiu d'água");
+        EXPECT_EQ(receber(id, "situacao"), "Cancelada");
+    }
+    boletos::volta_novo(db, {101, 102});
+    EXPECT_EQ(boleto(102, "situacao2"), "Novo");
+    EXPECT_FALSE(boleto(102, "dataremessa").isValid());
+    EXPECT_FALSE(boleto(101, "historico").isValid());
+    EXPECT_EQ(boleto(102, "datapagto"), QDate(2026, 3, 5)); // untouched
+    EXPECT_EQ(receber(101, "situacao"), "a Receber");
+
+    // a liquidated boleto stops both actions, and nothing of the others changes
+    db::execute(db, "update contasrec_boletos set situacao2 = 'Liquidado' where idcontarec = 104");
+    for (auto acao : {std::function<void()>([&] { boletos::cancela_boletos(db, {103, 104}, "x", kAgora); }),
+                      std::function<void()>([&] { boletos::volta_novo(db, {103, 104}); })}) {
+        try {
+            acao();
+            ADD_FAILURE();
+        } catch (const boleto::Erro& e) {
+            EXPECT_TRUE(e.mensagem().endsWith("Cód: 104")) << e.mensagem().toStdString();
+        }
+        EXPECT_EQ(boleto(103, "situacao2"), "Cancelado");
+    }
+}
+
+TEST_F(BoletosTest, ManualLiquidationTakesOnlyOpenNewOrSentBoletos)
+{
+    db::execute(db, "update contasrec_boletos set situacao2 = 'Cancelado' where idcontarec = 103");
+    db::execute(db, "update contasrec set situacao = 'Recebida' where idcontarec = 104");
+    const auto recusas = boletos::recusas_liquidacao(db, {101, 103, 104});
+    ASSERT_EQ(recusas.size(), 2u);
+    EXPECT_EQ(recusas[0].idcontarec, 103);
+    EXPECT_EQ(recusas[1].idcontarec, 104);
+    EXPECT_THROW(boletos::liquida_manual(db, {101, 103}, 2, QDate(2026, 3, 8), kAgora, sessao), boleto::Erro);
+    EXPECT_EQ(receber(101, "situacao"), "a Receber");
+
+    // a user who may not choose cash accounts settles into the settings' default
+    EXPECT_EQ(boletos::conta_liquidacao(4, false, 2), 2);
+    EXPECT_EQ(boletos::conta_liquidacao(4, true, 2), 4);
+    boletos::liquida_manual(db, {101, 102}, 2, QDate(2026, 3, 8), kAgora, sessao);
+    EXPECT_EQ(boleto(101, "situacao2"), "Liquidado");
+    EXPECT_EQ(boleto(101, "historico"), " Liquidado em 07/03/26 - 09:41 - CAIXA");
+    EXPECT_EQ(boleto(101, "datapagto"), QDate(2026, 3, 8));
+    EXPECT_EQ(receber(105, "situacao"), "Recebida");
+    EXPECT_EQ(receber(105, "datapag"), QDate(2026, 3, 8));
+    db::Query q(db, "select idconta, descricao, valor, conciliada from icontas order by idcontarec");
+    q.open();
+    const auto caixa = q.fetchAll();
+    ASSERT_EQ(caixa.size(), 2u);
+    EXPECT_EQ(caixa[0][0], 2);
+    EXPECT_EQ(caixa[0][1], "Venda 452");
+    EXPECT_FALSE(caixa[0][3].isValid());
+    EXPECT_EQ(conta_linhas("contaspag"), 0);
+    // liquidated now: refused the second time
+    EXPECT_THROW(boletos::liquida_manual(db, {101}, 2, QDate(2026, 3, 8), kAgora, sessao), boleto::Erro);
+}
+
+TEST_F(BoletosTest, FillKeepsTheBanksKeyAndRefusesANumberTooLong)
+{
+    const auto m = boletos::monta_boletos(db, conta, {103, 101}, QStringLiteral("reg"), kAgora);
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[0].linha.idcontarec, 103);
+    EXPECT_EQ(m[0].composicao.campoNossoNumero, "09/00000000003-" + m[0].composicao.campoNossoNumero.right(1));
+    EXPECT_EQ(m[0].titulo.valor, Centavos(10450));
+    EXPECT_EQ(m[0].titulo.multaCentesimos, 200);
+    EXPECT_EQ(m[0].titulo.moraDiaria, Centavos(5));
+    EXPECT_EQ(m[0].titulo.sacado.nome, "JOSE ACAI");
+    EXPECT_EQ(m[0].titulo.sacado.cep, "90010150");
+    EXPECT_EQ(m[0].localPagamento, "Pagar preferencialmente nas agencias do banco Bradesco");
+    EXPECT_EQ(boleto(103, "nossonumcompleto"), "0900000000003");
+    EXPECT_EQ(m[0].composicao.linhaDigitavel.size(), 47);
+
+    db::execute(db, "update contasrec_boletos set nossonumero = 123456789012 where idcontarec = 101");
+    EXPECT_THROW(boletos::monta_boletos(db, conta, {103, 101}, QStringLiteral("reg"), kAgora), boleto::Erro);
+}
