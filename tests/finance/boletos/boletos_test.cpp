@@ -40,7 +40,7 @@ protected:
         for (const char* s : {
                  "insert into contas (idconta, nome, empresa) values (2, 'CAIXA', 1)",
                  "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2, conta) values (6, 'ES', 1, 'Boleto', 'Boleto (a Prazo)', 4)",
-                 "insert into clientes (idcliente, empresa, cod, nome, cnpjcpf, endereco, numero, bairro, cidade, uf, cep)"
+                 "insert into clientes (idcliente, empresa, cod, razao, cnpjcpf, endereco, numero, bairro, cidade, uf, cep)"
                  " values (1, 1, 'C0001', 'JOSÉ AÇAÍ', '123.456.789-09', 'Rua São João', '45', 'Centro', 'Pôrto Alegre', 'RS', '90010-150')",
                  "insert into planodeconta (idplanoconta, descricao) values (30, '2.05 - Tarifas bancárias')",
                  "update config set planodeconta_tarifaboleto = 30 where empresa = 1",
@@ -109,7 +109,9 @@ protected:
     // The number field Bradesco writes back for our boleto n (wallet 09).
     static QString nosso(int n)
     {
-        const QString campo = boleto::banco("237").campoNossoNumero(boleto::Cedente{.carteira = "09"}, n, {});
+        boleto::Cedente c;
+        c.carteira = QStringLiteral("09");
+        const QString campo = boleto::banco("237").campoNossoNumero(c, n, {});
         return campo.mid(3, 11) + campo.right(1);
     }
 
@@ -258,7 +260,7 @@ TEST_F(BoletosTest, ReturnOfAnotherAssignorOrDamagedIsRefusedWholeNamingTheLine)
 {
     for (const auto& [arquivo, trecho] :
          {std::pair{retorno({{nosso(1), "06", 10250}}, "1111111"), "linha 1: arquivo de outro cedente"},
-          std::pair{retorno({{nosso(1), "06", 10250}}).left(1200), "trailer"}}) {
+          std::pair{retorno({{nosso(1), "06", 10250}}).left(804), "trailer"}}) {
         try {
             boletos::le_retorno(conta, arquivo);
             ADD_FAILURE() << trecho;
