@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/conexao/conexao.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 
@@ -54,7 +55,3 @@ private:
 
 // The one instance, alive from start-up to the end of the process.
 extern TDM* DM;
-
-// Connection values from config.ini [geral]: `base`, and the user and password of the
-// database (`usuario_base`, `senha_base`), whose defaults are the program's own.
-db::ConnectParams parametros_conexao(const QString& configIni);

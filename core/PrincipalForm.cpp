@@ -265,9 +265,11 @@ TPrincipalForm::Alvo TPrincipalForm::alvoDe(const comandos::Comando& c)
                                telas::aba(QStringLiteral("Ordem de Serviço")) != nullptr;
                     },
                     guarda([this] { programaOS(); })};
-        if (alvo == u"chat") // a missing chat client is ignored
-            return {[] { return true; },
-                    guarda([] { inicia_externo(programa_externo(pasta_programa(), QStringLiteral("confab"))); })};
+        if (alvo == u"chat")
+            return {[] { return true; }, guarda([] {
+                        if (!inicia_externo(programa_externo(pasta_programa(), QStringLiteral("confab"))))
+                            ui::erro(QStringLiteral("Programa de Bate Papo não localizado."));
+                    })};
         if (alvo == u"suporte")
             return {[] { return !ini_geral(QStringLiteral("link_suporte")).isEmpty(); },
                     [] { abre_endereco(ini_geral(QStringLiteral("link_suporte"))); }};

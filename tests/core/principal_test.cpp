@@ -471,6 +471,26 @@ TEST_F(PrincipalTest, OutsideProgramsGetTheSessionArguments)
     EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Módulo de Nota Fiscal não localizado.")});
 }
 
+// "Bate Papo" starts the chat client of the program folder without arguments; a missing one
+// says so.
+TEST_F(PrincipalTest, ChatStartsTheClientOfTheProgramFolder)
+{
+    abre();
+    auto* bate = achar<QToolButton>(QStringLiteral("AdvGlowButton36"));
+    ASSERT_TRUE(bate->isEnabled());
+    bate->click();
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Programa de Bate Papo não localizado.")});
+    EXPECT_EQ(caixas.messages().value(0).title, QStringLiteral("ERRO"));
+
+    caixas.clear();
+    const QString saida = pasta() + QStringLiteral("/confab.txt");
+    script(pasta() + QStringLiteral("/confab"), saida);
+    bate->click();
+    EXPECT_EQ(espera(saida), QString());
+    EXPECT_TRUE(QFile::exists(saida));
+    EXPECT_TRUE(caixas.messages().isEmpty());
+}
+
 TEST_F(PrincipalTest, DropDownsFollowTheCompanySettings)
 {
     sql(QStringLiteral("update config set est_lote = 'N', os_mod1_desc = 'Checklist', os_mod2_desc = null,"

@@ -1,7 +1,13 @@
 // Renders the screens that exist so far as PNG files, for a person to look at (scripts/screenshots.sh).
 // Each case builds one screen on a fresh database with a few rows; nothing here is a test.
 
+#include "chat/ChatCliForm.h"
+#include "chat/ConfigForm.h"
+#include "chat/relay.h"
 #include "core/LoginForm.h"
+#include "firmadmin/CadForm.h"
+#include "firmadmin/PrincipalForm.h"
+#include "firmadmin/empresas.h"
 #include "core/email/EnvioEmailForm.h"
 #include "core/ferramentas/AuditoriaForm.h"
 #include "core/ferramentas/ManutTabelasForm.h"
@@ -55,6 +61,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTabWidget>
+#include <QPlainTextEdit>
+#include <QTcpSocket>
 
 namespace {
 
@@ -581,6 +589,67 @@ TEST_F(Telas, Ferramentas)
     TManutTabelasForm manutencao(DM->Database, 1);
     manutencao.adjustSize();
     grava(manutencao, QStringLiteral("manutencao_tabelas"));
+}
+
+// A small window of its own program centred on a 1366x768 desktop, as its user sees it.
+void gravaNaTela(QWidget& w, const QString& nome)
+{
+    w.show();
+    QTest::qWait(50);
+    const QPixmap janela = w.grab();
+    QPixmap tela(kTela);
+    tela.fill(QColor(0x3a, 0x6e, 0xa5));
+    QPainter p(&tela);
+    const QPoint canto((kTela.width() - janela.width()) / 2, (kTela.height() - janela.height()) / 2);
+    p.fillRect(QRect(canto - QPoint(1, 25), QSize(janela.width() + 2, janela.height() + 26)), QColor(0x20, 0x20, 0x20));
+    p.setPen(Qt::white);
+    p.drawText(QRect(canto - QPoint(-8, 24), QSize(janela.width() - 16, 22)), Qt::AlignVCenter, w.windowTitle());
+    p.drawPixmap(canto, janela);
+    p.end();
+    EXPECT_TRUE(tela.save(saida(nome))) << nome.toStdString();
+}
+
+// firmadmin: the company list and "Cadastro".
+TEST_F(Telas, GerenciamentoDeEmpresas)
+{
+    UiScript caixas;
+    for (const char* razao : {"COMÉRCIO NORTE LTDA", "SERVIÇOS SUL EIRELI"}) {
+        db::Record r = firmadmin::registro_empresa(DM->Database);
+        r.setValue(QStringLiteral("RAZAO"), QString::fromUtf8(razao));
+        r.setValue(QStringLiteral("CNPJ"), QStringLiteral("11.222.333/0001-81"));
+        firmadmin::grava_empresa(DM->Database, r, true);
+    }
+    firmadmin::TPrincipalForm w(pasta() + QStringLiteral("/config.ini"));
+    gravaNaTela(w, QStringLiteral("firmadmin_empresas"));
+    db::Record r = firmadmin::registro_empresa(w.Database);
+    r.load(2);
+    firmadmin::TCadForm cad(w.Database, r);
+    gravaNaTela(cad, QStringLiteral("firmadmin_cadastro"));
+}
+
+// The chat client with a conversation, and its settings.
+TEST_F(Telas, BatePapo)
+{
+    UiScript caixas;
+    chat::Relay relay;
+    ASSERT_TRUE(relay.escuta(0));
+    const QString ini = pasta() + QStringLiteral("/batepapo.ini");
+    chat::grava_preferencias(ini, {QStringLiteral("Ana"), QStringLiteral("127.0.0.1")});
+    chat::TChatCliForm w(ini, relay.porta());
+    w.show();
+    QTcpSocket outro;
+    outro.connectToHost(QHostAddress::LocalHost, relay.porta());
+    ASSERT_TRUE(outro.waitForConnected(5000));
+    for (const auto& [quem, texto] : {std::pair{"Bia", "Bom dia! A reunião é às 10h."}, {"Ana", "Combinado, levo a ação do cliente."},
+                                      {"Caio", "Chego em 5 minutos."}}) {
+        outro.write(chat::mensagem(QString::fromUtf8(quem), QString::fromUtf8(texto)));
+        outro.flush();
+        QTest::qWait(100);
+    }
+    w.findChild<QPlainTextEdit*>(QStringLiteral("sMemo2"))->setPlainText(QStringLiteral("Obrigada!"));
+    gravaNaTela(w, QStringLiteral("chat"));
+    chat::TConfigForm config(ini);
+    gravaNaTela(config, QStringLiteral("chat_configuracoes"));
 }
 
 // The login and the main window of the program started on a fresh database.

@@ -4,6 +4,12 @@
 // scripts/servidor-teste.sh (CTest fixture) in the folder named by ZELTRA_SERVIDOR.
 
 #include "core/DM.h"
+#include "core/ferramentas/SQLForm.h"
+#include "firmadmin/CadForm.h"
+#include "firmadmin/PrincipalForm.h"
+#include "platform/ui/Grade.h"
+#include "tests/support/Dialogos.h"
+#include "tests/support/UiScript.h"
 #include "core/senhas.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
@@ -11,6 +17,11 @@
 #include "tests/support/QtText.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QAbstractItemModel>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -539,4 +550,93 @@ TEST_F(TerminaisTest, TerminalKilledInTheMiddleOfASaveLeavesAllOrNothing)
         EXPECT_EQ((*t)({QStringLiteral("le"), antigo, QStringLiteral("FONE1")}).value(1), QStringLiteral("333"));
         EXPECT_EQ((*t)({QStringLiteral("le"), antigo, QStringLiteral("EMAIL1")}).value(1), QStringLiteral("fim@exemplo.com.br"));
     }
+}
+
+// firmadmin through the server while a terminal of Zeltra5 has the database open: its config.ini
+// holds the same lines as the program's. A company it makes gets company 1's settings and can be
+// chosen at the terminal's next login; what it deletes leaves the login's list.
+TEST_F(TerminaisTest, FirmadminWorksThroughTheServerBesideZeltra5)
+{
+    UiScript caixas;
+    auto t = terminal(QStringLiteral("pc1"));
+    db::execute(conferencia, QStringLiteral("update config set cab1 = 'MATRIZ COMÉRCIO', limitereg = 321 where empresa = 1"));
+    conferencia.transaction().commitRetaining();
+
+    firmadmin::TPrincipalForm adm(pasta(QStringLiteral("adm")) + QStringLiteral("/config.ini"));
+    adm.show();
+    ASSERT_TRUE(adm.Database.connected()) << caixas.texts().join(u'|').toStdString();
+    // its own attachment, through the server's network protocol
+    const QString conexao = db::scalar(adm.Database, QStringLiteral("select current_connection from rdb$database")).toString();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from mon$attachments where mon$attachment_id = :c"
+                                   " and mon$remote_protocol starting with 'TCP'"),
+                    {{QStringLiteral("c"), conexao}})
+                  .toInt(),
+              1);
+    auto* grade = adm.findChild<ui::Grade*>(QStringLiteral("DBAdvGrid1"));
+    ASSERT_EQ(grade->linhas(), 1);
+    const auto botao = [&](const char* nome) { adm.findChild<QPushButton*>(QString::fromLatin1(nome))->click(); };
+
+    Dialogos d(true);
+    const auto cadastro = [&](const QString& razao, const char* fim) {
+        d.fila.push_back([=](QDialog& f) {
+            Dialogos::mostra(f, Dialogos::Janela::Visivel);
+            f.findChild<QLineEdit*>(QStringLiteral("RAZAO"))->setText(razao);
+            f.findChild<QPushButton*>(QString::fromLatin1(fim))->click();
+            return f.result();
+        });
+    };
+    const int configs = valor(QStringLiteral("select count(*) from config")).toInt();
+    cadastro(QStringLiteral("FILIAL NORTE"), "sBitBtn1");
+    botao("sBitBtn2");
+    const int id = valor(QStringLiteral("select idempresa from empresa where razao = 'FILIAL NORTE'")).toInt();
+    ASSERT_GT(id, 1);
+    EXPECT_EQ(valor(QStringLiteral("select cab1 || '|' || limitereg from config where empresa = :e"), {{QStringLiteral("e"), id}}).toString(),
+              QStringLiteral("MATRIZ COMÉRCIO|321"));
+
+    // a change makes no settings row; "Cancelar" leaves nothing
+    grade->setLinhaAtual(1);
+    cadastro(QStringLiteral("FILIAL NORTE LTDA"), "sBitBtn1");
+    botao("sBitBtn3");
+    cadastro(QStringLiteral("CANCELADA"), "sBitBtn2");
+    botao("sBitBtn2");
+    EXPECT_EQ(valor(QStringLiteral("select list(razao, '|') from (select razao from empresa order by idempresa)")).toString(),
+              QStringLiteral("EMPRESA MODELO|FILIAL NORTE LTDA"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from config")).toInt(), configs + 1);
+
+    // the console runs on firmadmin's connection
+    QString vista;
+    d.quando<TSQLForm>([&](TSQLForm& f) {
+        auto* memo = f.findChild<QPlainTextEdit*>(QStringLiteral("AdvMemo1"));
+        memo->setPlainText(QStringLiteral("select current_connection from rdb$database"));
+        f.executar();
+        vista = f.findChild<QTableView*>(QStringLiteral("DBAdvGrid1"))->model()->index(0, 0).data().toString();
+        memo->setPlainText(QStringLiteral("update empresa set nomefantasia = 'NORTE' where razao = 'FILIAL NORTE LTDA'"));
+        f.executar();
+        f.close();
+    });
+    adm.comandosSql();
+    EXPECT_EQ(vista, conexao);
+    EXPECT_EQ(valor(QStringLiteral("select nomefantasia from empresa where idempresa = :e"), {{QStringLiteral("e"), id}}).toString(),
+              QStringLiteral("NORTE"));
+
+    // the terminal's next login offers the new company and opens its settings
+    const QString item = QStringLiteral("%1 FILIAL NORTE LTDA").arg(id);
+    EXPECT_TRUE((*t)({QStringLiteral("empresas")}).contains(item));
+    EXPECT_EQ((*t)({QStringLiteral("login"), QStringLiteral("ADMIN"), QStringLiteral("0629"), QString::number(id)}).value(0),
+              QStringLiteral("ok"));
+    EXPECT_EQ((*t)({QStringLiteral("config"), QStringLiteral("CAB1")}), (QStringList{QStringLiteral("ok"), QStringLiteral("MATRIZ COMÉRCIO")}));
+    EXPECT_EQ(cliente(*t, QStringLiteral("CLIENTE DA FILIAL")).isEmpty(), false);
+    EXPECT_EQ(valor(QStringLiteral("select empresa from clientes where razao = 'CLIENTE DA FILIAL'")).toInt(), id);
+
+    // "Excluir" takes the company off the list of the next login and keeps its rows
+    caixas.answer(ui::Answer::Yes);
+    grade->setLinhaAtual(1);
+    botao("sBitBtn4");
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from empresa where idempresa = :e"), {{QStringLiteral("e"), id}}).toInt(), 0);
+    EXPECT_FALSE((*t)({QStringLiteral("empresas")}).contains(item));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from config where empresa = :e"), {{QStringLiteral("e"), id}}).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from clientes where empresa = :e"), {{QStringLiteral("e"), id}}).toInt(), 1);
+    EXPECT_EQ(caixas.texts(), (QStringList{QStringLiteral("Comando SQL Executado com Sucesso !!!"),
+                                           QStringLiteral("Deseja excluir a empresa selecionada?\nFILIAL NORTE LTDA")}));
+    EXPECT_TRUE(t->caixas.isEmpty()) << t->caixas;
 }

@@ -6,7 +6,9 @@
 //   "ok" [tab values]  or  "erro" tab kind (conflito | unico | outro) tab message
 // Messages keep the system's text, with "\" written "\\" and a line break "\n".
 //
-//   login LOGIN SENHA        signs in for company 1            -> ok login idusuario
+//   login LOGIN SENHA [EMP]  signs in for company EMP (1 when left out) -> ok login idusuario
+//   empresas                 the companies the login offers    -> ok ID RAZAO (one field each)
+//   config COLUNA            the signed-in company's setting   -> ok value
 //   novo                     a new client, as the editor starts one
 //   abre ID                  loads a client, as the editor opens one   -> ok COD
 //   poe COLUNA VALOR         sets a column of that client
@@ -73,7 +75,15 @@ public:
     {
         const QString& cmd = c.value(0);
         if (cmd == QLatin1String("login"))
-            return login(c.value(1), c.value(2));
+            return login(c.value(1), c.value(2), c.size() > 3 ? c.value(3).toInt() : 1);
+        if (cmd == QLatin1String("empresas")) {
+            QStringList r{QStringLiteral("ok")};
+            for (const EmpresaLista& e : lista_empresas())
+                r << QStringLiteral("%1 %2").arg(e.id).arg(e.razao);
+            return r;
+        }
+        if (cmd == QLatin1String("config"))
+            return {QStringLiteral("ok"), DM->ConfigQuery.eof() ? QStringLiteral("(sem linha)") : DM->ConfigQuery.value(c.value(1)).toString()};
         if (cmd == QLatin1String("novo")) {
             cliente_.emplace(DM->registro(QStringLiteral("CLIENTES")));
             inicia_cliente(*cliente_);
@@ -148,11 +158,11 @@ private:
         return e.value(QStringLiteral("CODIGO")).toString();
     }
 
-    QStringList login(const QString& login, const QString& senha)
+    QStringList login(const QString& login, const QString& senha, int empresa)
     {
         const QVariant id = db::scalar(DM->Database, QStringLiteral("select idusuario from usuarios where login = :l"),
                                        {{QStringLiteral("l"), login}});
-        switch (efetua_login(id.toInt(), 1, senha)) {
+        switch (efetua_login(id.toInt(), empresa, senha)) {
         case ResultadoLogin::Ok:
             return {QStringLiteral("ok"), usuario_login(), QString::number(usuario_id())};
         case ResultadoLogin::EmpresaNaoPermitida:
