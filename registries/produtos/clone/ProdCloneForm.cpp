@@ -243,9 +243,10 @@ void TProdCloneForm::grava()
             c.produtos.push_back(produtos_[size_t(linha)]);
 
     ocupado_ = true;
+    ResultadoClonagem r;
     try {
         ui::Progresso progresso(this, barra_, progresso_, int(c.produtos.size()), 500);
-        clona_produtos(DM->Database, c, [&progresso](int feitos, int) { progresso.passo(feitos); });
+        r = clona_produtos(DM->Database, c, [&progresso](int feitos, int) { progresso.passo(feitos); });
     } catch (const db::Error& e) {
         ocupado_ = false;
         ui::erro(e.message());
@@ -253,5 +254,9 @@ void TProdCloneForm::grava()
     }
     ocupado_ = false;
     grade_->viewport()->update();
-    ui::mensagem(u"Processo de clonagem de produtos ocorrida com sucesso."_s, u"Sucesso"_s, ui::Icon::Information);
+    QString texto = u"Processo de clonagem de produtos ocorrida com sucesso."_s;
+    if (!r.semGrupo.isEmpty())
+        texto += u"\n\nA empresa destino não tem o grupo ou subgrupo destes produtos, que ficaram sem ele: "_s
+                 + r.semGrupo.join(u", "_s) + u"."_s;
+    ui::mensagem(texto, u"Sucesso"_s, ui::Icon::Information);
 }

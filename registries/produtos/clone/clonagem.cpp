@@ -95,6 +95,56 @@ bool atualiza(db::Database& db, const Clonagem& c, const ProdutoClonavel& p)
     return true;
 }
 
+// Groups and subgroups are the company's own: the destination product takes the destination's
+// group and subgroup of the source's codes, with their names there, or none when it has no such
+// code. True when a code of the source found nothing.
+bool mapeia_grupos(db::Database& db, const Clonagem& c, const ProdutoClonavel& p)
+{
+    db::Query fonte(db, QStringLiteral("select grupocod, subgrupocod from produtos where idproduto = :id and empresa = :origem"));
+    fonte.bind(QStringLiteral("id"), p.idproduto).bind(QStringLiteral("origem"), c.origem);
+    fonte.open();
+    if (fonte.eof())
+        return false;
+    const QString grupocod = fonte.value(0).toString().trimmed();
+    const QString subcod = fonte.value(1).toString().trimmed();
+    fonte.close();
+
+    QVariant grupo, grupoNome, sub, subNome;
+    bool faltou = false;
+    if (!grupocod.isEmpty()) {
+        grupoNome = db::scalar(db,
+                               QStringLiteral("select first 1 grupo from grupos where empresa = :destino and cod = :cod"
+                                              " and coalesce(subgrupo, 'nao') <> 'sim' order by idgrupo"),
+                               {{QStringLiteral("destino"), c.destino}, {QStringLiteral("cod"), grupocod}});
+        if (grupoNome.isValid() && !grupoNome.isNull())
+            grupo = grupocod;
+        else
+            faltou = true;
+    }
+    if (!subcod.isEmpty()) {
+        if (!grupo.isNull())
+            subNome = db::scalar(db,
+                                 QStringLiteral("select first 1 grupo from grupos where empresa = :destino and cod = :cod"
+                                                " and subgrupo = 'sim' and principalcod = :principal order by idgrupo"),
+                                 {{QStringLiteral("destino"), c.destino}, {QStringLiteral("cod"), subcod},
+                                  {QStringLiteral("principal"), grupocod}});
+        if (subNome.isValid() && !subNome.isNull())
+            sub = subcod;
+        else
+            faltou = true;
+    }
+    db::execute(db,
+                QStringLiteral("update produtos set grupocod = :g, grupo = :gn, subgrupocod = :s, subgrupo = :sn"
+                               " where nprod = :nprod and empresa = :destino"),
+                {{QStringLiteral("g"), grupo},
+                 {QStringLiteral("gn"), grupo.isNull() ? QVariant() : grupoNome},
+                 {QStringLiteral("s"), sub},
+                 {QStringLiteral("sn"), sub.isNull() ? QVariant() : subNome},
+                 {QStringLiteral("nprod"), p.nprod},
+                 {QStringLiteral("destino"), c.destino}});
+    return faltou;
+}
+
 } // namespace
 
 std::vector<ProdutoClonavel> produtos_clonaveis(db::Database& db, int empresa)
@@ -126,8 +176,12 @@ ResultadoClonagem clona_produtos(db::Database& db, const Clonagem& c, const std:
             if (!produto_cadastrado(db, c.destino, p.nprod)) {
                 copia(db, c, p);
                 ++r.copiados;
+                if (mapeia_grupos(db, c, p))
+                    r.semGrupo << p.nprod;
             } else if (c.modo != ModoClonagem::NaoAtualiza && atualiza(db, c, p)) {
                 ++r.atualizados;
+                if (mapeia_grupos(db, c, p))
+                    r.semGrupo << p.nprod;
             } else {
                 ++r.mantidos;
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -42,13 +43,16 @@ struct ResultadoClonagem
     int copiados = 0;
     int atualizados = 0;
     int mantidos = 0;
+    QStringList semGrupo; // codes of products left without the group or subgroup the destination lacks
 };
 
 // The run as one unit of work: a product the destination lacks is copied (a new id from the
 // product generator, stock 0, the registry, tax and price columns of the source; supplier codes,
 // vehicle data and raw materials stay behind); one it has, matched by code, is left alone or
 // gets the source's registry texts (an empty value as an empty text), and in the last mode also
-// its finite purchase, cost and sale prices and margins. `progresso` is told after each product
+// its finite purchase, cost and sale prices and margins. Groups and subgroups are matched by code
+// to the destination's own (their names taken from there); a code the destination lacks leaves
+// the product without it, listed in `semGrupo`. `progresso` is told after each product
 // (done, total). One unit of work: a database error leaves nothing written
 // and reaches the caller.
 ResultadoClonagem clona_produtos(db::Database& db, const Clonagem& c, const std::function<void(int, int)>& progresso = {});

@@ -253,7 +253,10 @@ TEST_F(ClonagemTest, TheDialogChecksTheCompaniesAsksWithTheModeAndClonesTheTicke
                              "Caso o produto já se encontre cadastrado na empresa destino, o sistema atualizará informações dos"
                              " que já estão cadastrados."));
     EXPECT_EQ(caixas.messages()[1].title, QStringLiteral("Atenção"));
-    EXPECT_EQ(caixas.messages()[2].text, QStringLiteral("Processo de clonagem de produtos ocorrida com sucesso."));
+    // P1's group code 01 is not a group of company 2: the copy goes without it, and the end says so
+    EXPECT_EQ(caixas.messages()[2].text,
+              QStringLiteral("Processo de clonagem de produtos ocorrida com sucesso.\n\n"
+                             "A empresa destino não tem o grupo ou subgrupo destes produtos, que ficaram sem ele: P1."));
     EXPECT_EQ(caixas.messages()[2].title, QStringLiteral("Sucesso"));
     EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("sLabel3"))->text(), QStringLiteral("Progresso: 2 de 2"));
     EXPECT_EQ(grade->item(1, 1)->checkState(), Qt::Checked) << "the ticks stay";
@@ -263,4 +266,55 @@ TEST_F(ClonagemTest, TheDialogChecksTheCompaniesAsksWithTheModeAndClonesTheTicke
               QStringLiteral("PORCA SEXTAVADA"));
     EXPECT_EQ(valor(*outro, QStringLiteral("select descricao from produtos where empresa = 2 and nprod = 'P3'")).toString(),
               QStringLiteral("ARRUELA")) << "not ticked";
+}
+
+// Groups are each company's own rows: a clone takes the destination's group and subgroup of the
+// same codes (with the destination's names), and none where the destination lacks the code.
+TEST_F(ClonagemTest, GroupsAndSubgroupsMapByCodeToTheDestinationsOwnOrStayEmpty)
+{
+    db::Database& d = DM->Database;
+    exec(d, QStringLiteral("insert into grupos (idgrupo, cod, grupo, subgrupo, empresa) values (1, '01', 'FIXACAO', 'nao', 1)"));
+    exec(d, QStringLiteral("insert into grupos (idgrupo, cod, grupo, subgrupo, principalcod, principal, empresa)"
+                           " values (2, '01.01', 'PARAFUSOS', 'sim', '01', 'FIXACAO', 1)"));
+    exec(d, QStringLiteral("insert into grupos (idgrupo, cod, grupo, subgrupo, empresa) values (3, '07', 'FERRAGENS', 'nao', 1)"));
+    // company 2: group 01 under another name, its subgroup 01.01, and a group 07 only as a subgroup code
+    exec(d, QStringLiteral("insert into grupos (idgrupo, cod, grupo, subgrupo, empresa) values (11, '01', 'FIXAÇÃO E VEDAÇÃO', 'nao', 2)"));
+    exec(d, QStringLiteral("insert into grupos (idgrupo, cod, grupo, subgrupo, principalcod, principal, empresa)"
+                           " values (12, '01.01', 'PARAFUSOS E PINOS', 'sim', '01', 'FIXAÇÃO E VEDAÇÃO', 2)"));
+    exec(d, QStringLiteral("insert into grupos (idgrupo, cod, grupo, subgrupo, principalcod, principal, empresa)"
+                           " values (13, '07', 'NAO E GRUPO', 'sim', '01', 'FIXAÇÃO E VEDAÇÃO', 2)"));
+    exec(d, QStringLiteral("update produtos set subgrupocod = '01.01', subgrupo = 'PARAFUSOS' where idproduto = 11"));
+    exec(d, QStringLiteral("update produtos set grupocod = '07', grupo = 'FERRAGENS' where idproduto = 12"));
+    exec(d, QStringLiteral("update produtos set grupocod = '01', grupo = 'FIXACAO', subgrupocod = '01.09', subgrupo = 'X'"
+                           " where idproduto = 13"));
+    DM->Transaction().commitRetaining();
+
+    Clonagem c;
+    c.origem = 1;
+    c.destino = 2;
+    c.modo = ModoClonagem::AtualizaCadastro;
+    c.produtos = marcados();
+    const ResultadoClonagem r = clona_produtos(d, c);
+
+    struct Caso { const char* nprod; QVariant grupocod, grupo, subgrupocod, subgrupo; };
+    const Caso casos[] = {
+        // copied: both codes exist in company 2
+        {"P1", "01", "FIXAÇÃO E VEDAÇÃO", "01.01", "PARAFUSOS E PINOS"},
+        // updated: 07 is no group of company 2
+        {"P2", QVariant(), QVariant(), QVariant(), QVariant()},
+        // updated: the group exists, the subgroup does not
+        {"P3", "01", "FIXAÇÃO E VEDAÇÃO", QVariant(), QVariant()},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nprod);
+        EXPECT_EQ(destino(d, "grupocod", k.nprod).toString(), k.grupocod.toString());
+        EXPECT_EQ(destino(d, "grupo", k.nprod).toString(), k.grupo.toString());
+        EXPECT_EQ(destino(d, "subgrupocod", k.nprod).toString(), k.subgrupocod.toString());
+        EXPECT_EQ(destino(d, "subgrupo", k.nprod).toString(), k.subgrupo.toString());
+        if (k.grupocod.isNull())
+            EXPECT_TRUE(destino(d, "grupocod", k.nprod).isNull());
+    }
+    EXPECT_EQ(r.semGrupo, (QStringList{QStringLiteral("P3"), QStringLiteral("P2")})); // in list order
+    // the origin's rows are untouched
+    EXPECT_EQ(valor(d, QStringLiteral("select grupo from produtos where idproduto = 11")).toString(), QStringLiteral("FIXACAO"));
 }
