@@ -63,6 +63,12 @@ private:
 // For test failures and logs.
 inline void PrintTo(const Decimal& d, std::ostream* os) { *os << d.curto().toStdString(); }
 
+// A product's price as every screen shows it and every document charges it: the decimal the
+// stored value stands for (never its binary neighbour), rounded halves away from zero to the
+// settings' CASASDEC_PROD decimals. Prices are stored unrounded; this is their one rounding.
+inline Decimal preco_produto(const Decimal& preco, int casas) { return preco.arredondado(casas); }
+inline Decimal preco_produto(double preco, int casas) { return preco_produto(Decimal::de_double(preco), casas); }
+
 inline Decimal min(const Decimal& a, const Decimal& b) { return b < a ? b : a; }
 inline Decimal max(const Decimal& a, const Decimal& b) { return a < b ? b : a; }
 

@@ -1,9 +1,11 @@
 #include "registries/produtos/produtos.h"
 
+
 #include "core/helpers.h"
 #include "platform/db/Error.h"
 #include "platform/db/Record.h"
 #include "platform/db/Unidade.h"
+#include "platform/money/Decimal.h"
 #include "platform/ui/Grade.h"
 
 #include <QDateTime>
@@ -51,7 +53,11 @@ double preco_por_margem(double margem, double custo)
 {
     if (!std::isfinite(margem))
         margem = 0;
-    return margem / 100 * custo + custo;
+    if (!std::isfinite(custo))
+        return margem / 100 * custo + custo;
+    // in exact decimals: 12,35 at 10 % is 13,585, which doubles would store as 13,58499…
+    const money::Decimal c = money::Decimal::de_double(custo);
+    return (money::Decimal::de_double(margem) * c / money::Decimal(100) + c).toDouble();
 }
 
 std::optional<double> margem_por_preco(double preco, double custo)

@@ -24,7 +24,7 @@ namespace db { class Record; }
 QString coluna_margem(int n);
 QString coluna_preco(int n);
 
-// Sale price of a margin over a cost: m / 100 × c + c. A margin that is not a finite number (a
+// Sale price of a margin over a cost: m / 100 × c + c, in exact decimals. A margin that is not a finite number (a
 // stored infinite margin) counts as no margin: the price is the cost.
 double preco_por_margem(double margem, double custo);
 // Margin of a price over a cost: (p − c) / c × 100. Nothing, so that the margin stays as it is,

@@ -2,7 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
-#include "platform/money/Dinheiro.h"
+#include "platform/money/Decimal.h"
 #include "registries/produtos/produtos.h"
 #include "stock/movimentos/movimentos.h"
 
@@ -182,7 +182,7 @@ QString texto_preco(const QVariant& v, int casas)
     if (casas < 1 || casas > 6)
         return texto_numero(d);
     static const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-    return br.toString(arredondado(d, casas, false), 'f', casas);
+    return br.toString(money::preco_produto(d, casas).toDouble(), 'f', casas);
 }
 
 QString texto_margem(const QVariant& v)
