@@ -8,6 +8,21 @@
 #include "finance/especies/GrupoEspecieForm.h"
 #include "finance/planocontas/PlanoContaForm.h"
 
+namespace {
+// A movement entered from the main window's tool bar shows at once in the open cash-book tabs.
+template <class Form>
+QDialog* atualizaLivros(QWidget* pai)
+{
+    auto* f = new Form(pai);
+    QObject::connect(f, &QDialog::accepted, f, [pai] {
+        if (pai)
+            for (TFrameContas* livro : pai->findChildren<TFrameContas*>())
+                livro->pesquisar();
+    });
+    return f;
+}
+} // namespace
+
 void registra_telas_finance()
 {
     using namespace comandos;
@@ -40,7 +55,7 @@ void registra_telas_finance()
     telas::registra_dialogo<TGrupoEspecieForm>(QStringLiteral("TGrupoEspecieForm"));
     telas::registra_dialogo<TCadContasForm>(QStringLiteral("TCadContasForm"));
     telas::registra_aba(QStringLiteral("Mov. Contas"), [] { return new TFrameContas(); }, QStringLiteral("FIN_MOV"));
-    telas::registra_dialogo<TCadIContaForm>(QStringLiteral("TCadIContaForm"));
-    telas::registra_dialogo<TCadIConta2Form>(QStringLiteral("TCadIConta2Form"));
-    telas::registra_dialogo<TTransfForm>(QStringLiteral("TTransfForm"));
+    telas::registra_dialogo(QStringLiteral("TCadIContaForm"), atualizaLivros<TCadIContaForm>);
+    telas::registra_dialogo(QStringLiteral("TCadIConta2Form"), atualizaLivros<TCadIConta2Form>);
+    telas::registra_dialogo(QStringLiteral("TTransfForm"), atualizaLivros<TTransfForm>);
 }

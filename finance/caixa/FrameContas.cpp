@@ -9,12 +9,12 @@
 #include "platform/db/Error.h"
 #include "platform/spreadsheet/Xlsx.h"
 #include "platform/ui/Arquivos.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Grade.h"
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -107,13 +107,14 @@ TFrameContas::TFrameContas(QWidget* parent) : QWidget(parent)
     conta_ = new QComboBox(this);
     conta_->setObjectName(QStringLiteral("cb_conta"));
     conta_->setMinimumWidth(260);
-    inicio_ = new QDateEdit(QDate::currentDate(), this);
+    // typed like every other date box of the program
+    inicio_ = new ui::DateEdit(this);
     inicio_->setObjectName(QStringLiteral("dt_inicial"));
-    fim_ = new QDateEdit(QDate::currentDate(), this);
+    fim_ = new ui::DateEdit(this);
     fim_->setObjectName(QStringLiteral("dt_final"));
-    for (QDateEdit* d : {inicio_, fim_}) {
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
+    for (ui::DateEdit* d : {inicio_, fim_}) {
+        d->setDate(QDate::currentDate());
+        d->setFixedWidth(100);
     }
     pesquisar_ = ui::botao(this, QStringLiteral("sBitBtn4"), QStringLiteral("Pesquisar / \nAtualizar"));
     auto* filtros = new QHBoxLayout;
@@ -244,6 +245,8 @@ void TFrameContas::pesquisar()
         prepara();
         return;
     }
+    if (!inicio_->confere() || !fim_->confere())
+        return;
     const int id = conta();
     const QVariant atual = grade_->linhaAtual() >= 0 ? grade_->linha(grade_->linhaAtual()).value(QStringLiteral("IDICONTA")) : QVariant();
     grade_->setLinhas({});
@@ -384,8 +387,19 @@ void TFrameContas::importarOfx()
     const QString arquivo = ui::arquivoEscolher(this, QStringLiteral("Arquivos OFX (*.ofx)"));
     if (arquivo.isEmpty())
         return;
+    ofx::ResultadoImportacao r;
+    std::pair<QDate, QDate> periodo;
     try {
-        ofx::importa_extrato(DM->Database, id, ofx::le_arquivo(arquivo), usuario_login());
+        const ofx::Extrato extrato = ofx::le_arquivo(arquivo);
+        // a statement of another account would be booked and reconciled here without a word
+        if (!ofx::conta_confere(DM->Database, id, extrato.conta)
+            && !ui::pergunta(QStringLiteral("A conta do extrato (%1) é diferente da conta escolhida (%2).\n"
+                                            "Deseja importar o extrato nesta conta mesmo assim?")
+                                 .arg(extrato.conta.trimmed(), conta_->currentText()),
+                             QStringLiteral("ATENÇÃO")))
+            return;
+        r = ofx::importa_extrato(DM->Database, id, extrato, usuario_login());
+        periodo = ofx::periodo_extrato(extrato);
     } catch (const ofx::Erro& e) {
         ui::erro(e.mensagem());
         return;
@@ -393,7 +407,13 @@ void TFrameContas::importarOfx()
         falha(e);
         return;
     }
+    if (periodo.first.isValid())
+        setPeriodo(periodo.first, periodo.second);
     pesquisar();
+    ui::mensagem(QStringLiteral("Importação concluída.\nLançamentos importados: %1\nJá existentes na conta: %2")
+                     .arg(r.importados)
+                     .arg(r.ignorados),
+                 QStringLiteral("Importação de Extrato"), ui::Icon::Information);
 }
 
 void TFrameContas::lancamento(caixa::Lancamento::Tipo tipo)

@@ -5,13 +5,12 @@
 #include <QWidget>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QPushButton;
 class QToolButton;
 class QAction;
 
-namespace ui { class Grade; }
+namespace ui { class DateEdit; class Grade; }
 
 // "Movimentação de Conta": the cash book of one account in a period, with its totals and
 // balance, reconciliation, reversal, deletion, export and the statement import.
@@ -47,8 +46,8 @@ private:
     int selecionada() const;
 
     QComboBox* conta_;
-    QDateEdit* inicio_;
-    QDateEdit* fim_;
+    ui::DateEdit* inicio_;
+    ui::DateEdit* fim_;
     QPushButton* pesquisar_;
     QToolButton* cadastrar_;
     QAction* entrada_;

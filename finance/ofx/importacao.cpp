@@ -23,6 +23,53 @@ QString chave_transacao(const QString& fitid)
     return QStringLiteral("#") + QString::fromLatin1(h.left(kNdoc - 1));
 }
 
+namespace {
+QString digitos(const QString& t)
+{
+    QString d;
+    for (QChar c : t)
+        if (c.isDigit())
+            d += c;
+    while (d.startsWith(u'0'))
+        d.remove(0, 1);
+    return d;
+}
+} // namespace
+
+bool conta_confere(const QString& acctid, const QString& numero, const QString& digito)
+{
+    const QString extrato = digitos(acctid);
+    const QString conta = digitos(numero);
+    if (extrato.isEmpty() || conta.isEmpty())
+        return true;
+    const QString comDigito = digitos(numero + digito);
+    return extrato.endsWith(conta) || extrato.endsWith(comDigito);
+}
+
+bool conta_confere(db::Database& db, int idconta, const QString& acctid)
+{
+    db::Query q(db, QStringLiteral("select numero, numerodig from contas where idconta = :id"));
+    q.bind(QStringLiteral("id"), idconta);
+    q.open();
+    if (q.eof())
+        return true;
+    return conta_confere(acctid, q.value(0).toString(), q.value(1).toString());
+}
+
+std::pair<QDate, QDate> periodo_extrato(const Extrato& extrato)
+{
+    QDate de, ate;
+    for (const Movimento& m : extrato.movimentos) {
+        if (!m.data.isValid())
+            continue;
+        if (!de.isValid() || m.data < de)
+            de = m.data;
+        if (!ate.isValid() || m.data > ate)
+            ate = m.data;
+    }
+    return {de, ate};
+}
+
 ResultadoImportacao importa_extrato(db::Database& db, int idconta, const Extrato& extrato, const QString& login)
 {
     ResultadoImportacao r;

@@ -3,6 +3,9 @@
 #include "finance/ofx/ofx.h"
 #include "platform/db/Database.h"
 
+#include <QDate>
+#include <utility>
+
 // The import of a bank statement into the cash book of one account (no widgets).
 
 namespace ofx {
@@ -16,6 +19,17 @@ struct ResultadoImportacao
 // The bank's transaction id as the book keeps it (NDOC holds 20 characters): a longer id is kept
 // as a fixed digest of it, so it still tells transactions apart and still finds its earlier import.
 QString chave_transacao(const QString& fitid);
+
+// Whether a statement's account (<ACCTID>) is the book's account (NUMERO with its digit NUMERODIG),
+// compared by their digits without leading zeros; banks write agency, number and digit in many
+// ways, so the statement's digits may end with the number, with or without its digit. True when
+// either side has no number: there is nothing to tell them apart.
+bool conta_confere(const QString& acctid, const QString& numero, const QString& digito);
+// The same for the book's account `idconta`, read from CONTAS.
+bool conta_confere(db::Database& db, int idconta, const QString& acctid);
+
+// The first and last posting dates of the statement (invalid when it has no transaction).
+std::pair<QDate, QDate> periodo_extrato(const Extrato& extrato);
 
 // Writes one reconciled book row per transaction not yet in the account, in file order, as
 // one unit of work. A transaction with an id is skipped when the account has a row with that

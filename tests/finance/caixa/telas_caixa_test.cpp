@@ -1,6 +1,9 @@
 #include "core/DM.h"
+#include "core/Telas.h"
 #include "finance/caixa/CadIContaForm.h"
 #include "finance/caixa/FrameContas.h"
+#include "finance/ofx/importacao.h"
+#include "finance/telas.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/DateEdit.h"
@@ -161,7 +164,8 @@ TEST_F(TelasCaixaTest, ImportFromTheTabAndAMalformedFileImportsNothing)
 
     arquivo = QStringLiteral(ZELTRA_SOURCE_DIR "/tests/finance/ofx/extratos/sgml_chknum_1252.ofx");
     f.importarOfx();
-    EXPECT_TRUE(caixas.texts().isEmpty());
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Importação concluída.\nLançamentos importados: 3\nJá existentes na conta: 0")});
+    caixas.clear();
     EXPECT_EQ(f.grade()->linhas(), 3);
     EXPECT_EQ(f.grade()->linha(0).value("ICONE_CONCILIADA"), QStringLiteral("✔"));
     EXPECT_EQ(linhas("select count(*) from icontas where idconta = 2 and conciliada = 1"), 3);
@@ -180,6 +184,81 @@ TEST_F(TelasCaixaTest, ImportFromTheTabAndAMalformedFileImportsNothing)
     EXPECT_TRUE(QFileInfo::exists(salvo + QStringLiteral(".xlsx")));
     ui::setSalvarHandler(antesSalvar);
     ui::setEscolherHandler(antes);
+}
+
+TEST(ContaDoExtrato, ComparedByDigitsWithOrWithoutTheCheckDigit)
+{
+    struct Caso { const char *acctid, *numero, *digito; bool confere; };
+    const Caso casos[] = {
+        {"12345-6", "12345", "6", true},
+        {"123456", "12345", "6", true},
+        {"0000012345", "12345", "", true},
+        {"1234/0012345-6", "12345", "6", true}, // agency in front
+        {"12345", "12.345", "6", true},          // the file without the digit
+        {"54321-0", "12345", "6", false},
+        {"12345-7", "12345", "6", false},
+        {"", "12345", "6", true},                // nothing to compare
+        {"12345-6", "", "", true},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(ofx::conta_confere(QString::fromUtf8(c.acctid), QString::fromUtf8(c.numero), QString::fromUtf8(c.digito)), c.confere)
+            << c.acctid << " / " << c.numero << "-" << c.digito;
+}
+
+// A statement of another account is asked about before anything is booked; each import ends
+// with its count, and the tab moves to the statement's period.
+TEST_F(TelasCaixaTest, AStatementOfAnotherAccountIsAskedAboutAndEachImportIsCounted)
+{
+    db::execute(DM->Database, QStringLiteral("update contas set numero = '98765', numerodig = '4' where idconta = 2"));
+    DM->Transaction().commitRetaining();
+    UiScript caixas;
+    TFrameContas f;
+    f.show();
+    const QString arquivo = QStringLiteral(ZELTRA_SOURCE_DIR "/tests/finance/ofx/extratos/sgml_chknum_1252.ofx"); // ACCTID 12345-6
+    auto antes = ui::setEscolherHandler([&](const QString&) { return arquivo; });
+
+    caixas.answer(ui::Answer::No);
+    f.importarOfx();
+    ASSERT_EQ(caixas.messages().size(), 1);
+    EXPECT_EQ(caixas.messages()[0].text, QStringLiteral("A conta do extrato (12345-6) é diferente da conta escolhida (BANCO).\n"
+                                                        "Deseja importar o extrato nesta conta mesmo assim?"));
+    EXPECT_EQ(caixas.messages()[0].title, QStringLiteral("ATENÇÃO"));
+    EXPECT_EQ(linhas("select count(*) from icontas"), 0) << "No books nothing";
+    caixas.clear();
+
+    db::execute(DM->Database, QStringLiteral("update contas set numero = '12345', numerodig = '6' where idconta = 2"));
+    DM->Transaction().commitRetaining();
+    f.importarOfx();
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Importação concluída.\nLançamentos importados: 3\nJá existentes na conta: 0")});
+    EXPECT_EQ(achar<ui::DateEdit>(f, "dt_inicial")->date(), QDate(2026, 11, 5));
+    EXPECT_EQ(achar<ui::DateEdit>(f, "dt_final")->date(), QDate(2026, 11, 7));
+    EXPECT_EQ(f.grade()->linhas(), 3);
+    caixas.clear();
+
+    f.setPeriodo(QDate(2020, 1, 1), QDate(2020, 1, 31));
+    f.importarOfx();
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Importação concluída.\nLançamentos importados: 0\nJá existentes na conta: 3")});
+    EXPECT_EQ(f.grade()->linhas(), 3) << "the statement's period again";
+    EXPECT_EQ(linhas("select count(*) from icontas"), 3);
+    ui::setEscolherHandler(antes);
+    caixas.clear();
+
+    // the period boxes take typed dates, and refuse a date that does not exist
+    const auto digita = [&](const char* nome, const QString& texto) {
+        auto* e = achar<ui::DateEdit>(f, nome);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, texto);
+    };
+    digita("dt_inicial", QStringLiteral("06112026"));
+    digita("dt_final", QStringLiteral("30112026"));
+    achar<QPushButton>(f, "sBitBtn4")->click();
+    EXPECT_EQ(f.grade()->linhas(), 2);
+    digita("dt_final", QStringLiteral("31022026"));
+    achar<QPushButton>(f, "sBitBtn4")->click();
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Data inválida, proceda a correção.")});
+    EXPECT_EQ(f.grade()->linhas(), 2) << "the rows stay until the date is mended";
 }
 
 TEST_F(TelasCaixaTest, ManualExitFromTheMainWindowAndEntryFromTheTab)
@@ -264,4 +343,29 @@ TEST_F(TelasCaixaTest, TransferDialog)
     EXPECT_EQ(caixas.messages()[1].title, QStringLiteral("Atenção"));
     EXPECT_EQ(linhas("select count(*) from icontas where idconta = 2 and valor = -150.5 and transf = 'ORIGEM'"), 1);
     EXPECT_EQ(linhas("select count(*) from icontas where idconta = 1 and valor = 150.5 and transf = 'DESTINO'"), 1);
+}
+
+// "Transf." (and the other movements) from the main window's tool bar: the open cash book lists
+// the new row without another search.
+TEST_F(TelasCaixaTest, ATransferFromTheToolBarShowsInTheOpenCashBook)
+{
+    registra_telas_finance();
+    UiScript caixas;
+    QWidget janela;
+    auto* livro = new TFrameContas(&janela);
+    janela.show();
+    ASSERT_EQ(livro->conta(), 2);
+    EXPECT_EQ(livro->grade()->linhas(), 0);
+
+    std::unique_ptr<QDialog> d(telas::dialogo(QStringLiteral("TTransfForm"))->fabrica(&janela));
+    auto& f = dynamic_cast<TTransfForm&>(*d);
+    f.show();
+    QTest::keyClicks(achar<ui::MoneyEdit>(f, "ed_saida"), QStringLiteral("80"));
+    auto* destino = achar<QComboBox>(f, "cb_destino");
+    destino->setCurrentIndex(destino->findText(QStringLiteral("CAIXA")));
+    f.confirmar();
+    EXPECT_EQ(linhas("select count(*) from icontas where idconta = 2"), 1);
+    ASSERT_EQ(livro->grade()->linhas(), 1);
+    EXPECT_EQ(livro->grade()->linha(0).value(QStringLiteral("VALOR")).toDouble(), -80.0);
+    telas::limpa();
 }
