@@ -1,6 +1,7 @@
 #include "registries/cfop/cfop.h"
 
 #include "core/helpers.h"
+#include "platform/db/Error.h"
 #include "platform/db/Record.h"
 #include "platform/db/Unidade.h"
 
@@ -46,6 +47,12 @@ void inicia_cfop(db::Record& cfop)
 
 void grava_cfop(db::Database& db, db::Record& cfop, int empresa)
 {
+    static const QRegularExpression quatro(QStringLiteral("^\\d{4}$"));
+    for (const char* c : {"CFOPDENTRO", "CFOPFORA"}) {
+        const QString v = cfop.value(QString::fromLatin1(c)).toString().trimmed();
+        if (!v.isEmpty() && !quatro.match(v).hasMatch())
+            throw db::Error(QStringLiteral("CFOP %1 inválido: o código tem quatro dígitos.").arg(v));
+    }
     grava(db, cfop, empresa);
 }
 

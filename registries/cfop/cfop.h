@@ -16,7 +16,8 @@ namespace db { class Record; }
 std::vector<db::Row> cfops(db::Database& db, int empresa, QStringList& colunas);
 // A new nature starts with its four switches off.
 void inicia_cfop(db::Record& cfop);
-// Saves a nature of the company, one unit of work.
+// Saves a nature of the company, one unit of work; a CFOP that is not four digits is refused
+// (db::Error).
 void grava_cfop(db::Database& db, db::Record& cfop, int empresa);
 void exclui_cfop(db::Database& db, db::Record& cfop);
 

@@ -1,6 +1,7 @@
 #include "registries/clientes/clientes.h"
 
 #include "core/numeracao.h"
+#include "platform/db/Error.h"
 #include "platform/db/Unidade.h"
 
 #include <QDate>
@@ -139,6 +140,11 @@ std::vector<db::Row> equipamentos_cliente(db::Database& db, int idcliente, QStri
 
 void grava_contrato(db::Database& db, db::Record& contrato, int idcliente)
 {
+    const QString dia = contrato.value(QStringLiteral("DIAVENCTO")).toString().trimmed();
+    bool numero = false;
+    const int d = dia.toInt(&numero);
+    if (!dia.isEmpty() && (!numero || d < 1 || d > 31))
+        throw db::Error(QStringLiteral("Dia de vencimento inválido: informe um dia entre 1 e 31."));
     db::emUnidade(db, [&] {
         contrato.setValue(QStringLiteral("IDCLIENTE"), idcliente);
         contrato.post();

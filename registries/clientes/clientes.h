@@ -52,6 +52,7 @@ CondicaoPagto condicao_por_codigo(db::Database& db, int empresa, const QString& 
 // Contracts and equipment of a client, each row saved in a unit of its own.
 std::vector<db::Row> contratos_cliente(db::Database& db, int idcliente, QStringList* colunas = nullptr);
 std::vector<db::Row> equipamentos_cliente(db::Database& db, int idcliente, QStringList* colunas = nullptr);
+// A due day (DIAVENCTO) other than empty or 1 to 31 is refused (db::Error) and nothing is written.
 void grava_contrato(db::Database& db, db::Record& contrato, int idcliente);
 // Next equipment code of a company: highest numeric code + 1, six digits.
 QString proximo_codigo_equipamento(db::Database& db, int empresa);

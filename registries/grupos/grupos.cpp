@@ -1,5 +1,6 @@
 #include "registries/grupos/grupos.h"
 
+#include "platform/db/Error.h"
 #include "platform/db/Record.h"
 #include "platform/db/Unidade.h"
 
@@ -29,6 +30,31 @@ QString nome_principal(db::Database& db, int empresa, const QString& cod)
     return db::scalar(db, QStringLiteral("select first 1 grupo from grupos where subgrupo = 'nao' and empresa = :pempresa and cod = :cod"),
                       {{QStringLiteral("pempresa"), empresa}, {QStringLiteral("cod"), cod}})
         .toString();
+}
+
+// Another group (or subgroup, by `subgrupo` "nao" or "sim") of the company has the code.
+bool codigo_em_uso(db::Database& db, int empresa, const QString& subgrupo, const QString& cod, const QVariant& id)
+{
+    return db::scalar(db,
+                      QStringLiteral("select count(idgrupo) from grupos where empresa = :pempresa and subgrupo = :sub"
+                                     " and trim(cod) = :cod and idgrupo is distinct from :id"),
+                      {{QStringLiteral("pempresa"), empresa},
+                       {QStringLiteral("sub"), subgrupo},
+                       {QStringLiteral("cod"), cod.trimmed()},
+                       {QStringLiteral("id"), id.isValid() && !id.isNull() ? id : QVariant(QMetaType::fromType<int>())}})
+               .toInt()
+           > 0;
+}
+
+// Saves a group or subgroup whose code no other of its kind in the company has.
+void posta(db::Database& db, db::Record& r, int empresa)
+{
+    const QString cod = r.value(QStringLiteral("COD")).toString().trimmed();
+    if (codigo_em_uso(db, empresa, r.value(QStringLiteral("SUBGRUPO")).toString(), cod, r.isNew() ? QVariant() : r.id()))
+        throw db::Error(QStringLiteral("O código %1 já é usado por outro %2 desta empresa.")
+                            .arg(cod, r.value(QStringLiteral("SUBGRUPO")).toString() == u"sim" ? QStringLiteral("subgrupo")
+                                                                                               : QStringLiteral("grupo")));
+    r.post();
 }
 
 QString busca(const QString& filtro, const QString& texto, QVariantHash& p)
@@ -65,18 +91,23 @@ std::vector<GrupoPrincipal> grupos_principais(db::Database& db, int empresa)
 
 QString proximo_codigo_grupo(db::Database& db, int empresa)
 {
-    const qint64 n = db::scalar(db, QStringLiteral("select count(idgrupo) as tot from grupos where subgrupo = 'nao' and empresa = :pempresa"),
-                                {{QStringLiteral("pempresa"), empresa}})
-                         .toLongLong();
+    qint64 n = db::scalar(db, QStringLiteral("select count(idgrupo) as tot from grupos where subgrupo = 'nao' and empresa = :pempresa"),
+                          {{QStringLiteral("pempresa"), empresa}})
+                   .toLongLong();
+    // a deleted group leaves the count behind a code still in use
+    while (codigo_em_uso(db, empresa, QStringLiteral("nao"), numero(n + 1), QVariant()))
+        ++n;
     return numero(n + 1);
 }
 
 QString proximo_codigo_subgrupo(db::Database& db, int empresa, const QString& principalcod)
 {
-    const qint64 n = db::scalar(db, QStringLiteral("select count(idgrupo) as tot from grupos where subgrupo = 'sim' and empresa = :pempresa"
-                                                   " and principalcod = :principal"),
-                                {{QStringLiteral("pempresa"), empresa}, {QStringLiteral("principal"), principalcod}})
-                         .toLongLong();
+    qint64 n = db::scalar(db, QStringLiteral("select count(idgrupo) as tot from grupos where subgrupo = 'sim' and empresa = :pempresa"
+                                             " and principalcod = :principal"),
+                          {{QStringLiteral("pempresa"), empresa}, {QStringLiteral("principal"), principalcod}})
+                   .toLongLong();
+    while (codigo_em_uso(db, empresa, QStringLiteral("sim"), principalcod + u'.' + numero(n + 1), QVariant()))
+        ++n;
     return principalcod + u'.' + numero(n + 1);
 }
 
@@ -87,7 +118,7 @@ void grava_grupo(db::Database& db, db::Record& grupo, int empresa)
         grupo.setValue(QStringLiteral("EMPRESA"), empresa);
         if (semCodigo(grupo))
             grupo.setValue(QStringLiteral("COD"), proximo_codigo_grupo(db, empresa));
-        grupo.post();
+        posta(db, grupo, empresa);
     });
 }
 
@@ -100,7 +131,7 @@ void grava_subgrupo(db::Database& db, db::Record& subgrupo, int empresa)
         subgrupo.setValue(QStringLiteral("EMPRESA"), empresa);
         if (semCodigo(subgrupo))
             subgrupo.setValue(QStringLiteral("COD"), proximo_codigo_subgrupo(db, empresa, principal));
-        subgrupo.post();
+        posta(db, subgrupo, empresa);
     });
 }
 

@@ -31,7 +31,8 @@ QString proximo_codigo_grupo(db::Database& db, int empresa);
 QString proximo_codigo_subgrupo(db::Database& db, int empresa, const QString& principalcod);
 
 // Saves a group of the company (a code typed is kept as typed), one unit of work, so the row
-// does not depend on another screen's commit or rollback.
+// does not depend on another screen's commit or rollback. A code another group of the company
+// has is refused (db::Error), as is a subgroup's code another subgroup has.
 void grava_grupo(db::Database& db, db::Record& grupo, int empresa);
 // Saves a subgroup under its parent PRINCIPALCOD (the parent's name copied), one unit of work.
 void grava_subgrupo(db::Database& db, db::Record& subgrupo, int empresa);

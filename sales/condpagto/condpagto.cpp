@@ -1,7 +1,10 @@
 #include "sales/condpagto/condpagto.h"
 
+#include "platform/db/Error.h"
 #include "platform/db/Record.h"
 #include "platform/db/Unidade.h"
+
+#include <cmath>
 
 using money::Centavos;
 using money::Fracao;
@@ -79,6 +82,12 @@ std::vector<db::Row> condicoes_pagto(db::Database& db, int empresa, QStringList&
 
 void grava_condicao_pagto(db::Database& db, db::Record& termo, int empresa)
 {
+    const QVariant entrada = termo.value(QStringLiteral("PENTRADA"));
+    if (entrada.isValid() && !entrada.isNull()) {
+        const double p = entrada.toDouble();
+        if (!std::isfinite(p) || p < 0 || p > 100)
+            throw db::Error(QStringLiteral("Percentual de entrada inválido: informe um valor entre 0 e 100."));
+    }
     db::emUnidade(db, [&] {
         const QString codigo = QStringLiteral("CODIGO");
         if (termo.isChanged(codigo))

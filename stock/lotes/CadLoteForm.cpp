@@ -46,8 +46,15 @@ bool TCadLoteForm::confere()
 
 void TCadLoteForm::salva(db::Record& r)
 {
-    if (grava_lote(DM->Database, r, DM->empresa()) == GravacaoLote::NumeroExistente)
+    switch (grava_lote(DM->Database, r, DM->empresa())) {
+    case GravacaoLote::NumeroExistente:
         throw db::Error(QStringLiteral("Lote já existente! Não é permitido ter dois ou mais lotes com números iguais."));
+    case GravacaoLote::ValidadeAntesDoInicio:
+        throw db::Error(QStringLiteral("A validade do lote não pode ser anterior à data de início."));
+    case GravacaoLote::Gravado:
+    case GravacaoLote::NumeroVazio:
+        break;
+    }
 }
 
 bool abre_cadastro_lote(const QVariant& idlote, QWidget* pai)

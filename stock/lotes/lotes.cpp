@@ -5,6 +5,7 @@
 #include "platform/db/Record.h"
 #include "platform/db/Unidade.h"
 
+#include <QDate>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -13,6 +14,10 @@ GravacaoLote grava_lote(db::Database& db, db::Record& lote, int empresa)
     const QString numero = lote.value(QStringLiteral("NUMEROLOTE")).toString().trimmed();
     if (numero.isEmpty())
         return GravacaoLote::NumeroVazio;
+    const QDate inicio = lote.value(QStringLiteral("DATAINICIO")).toDate();
+    const QDate fim = lote.value(QStringLiteral("DATAFINAL")).toDate();
+    if (inicio.isValid() && fim.isValid() && fim < inicio)
+        return GravacaoLote::ValidadeAntesDoInicio;
     if (lote.isNew()) {
         const int existentes = db::scalar(db, QStringLiteral("select count(idprodutoslote) from produtoslote"
                                                              " where empresa = :pempresa and numerolote = :numero"),

@@ -13,9 +13,10 @@
 namespace db { class Database; class Record; }
 
 // ---- the lot editor
-enum class GravacaoLote { Gravado, NumeroVazio, NumeroExistente };
+enum class GravacaoLote { Gravado, NumeroVazio, NumeroExistente, ValidadeAntesDoInicio };
 // Saves a lot of the company (the number trimmed), one unit of work. An
-// empty number saves nothing; a new lot whose number the company already has is refused.
+// empty number saves nothing; a new lot whose number the company already has is refused, and so
+// is a lot whose validity (DATAFINAL) ends before it starts (DATAINICIO).
 GravacaoLote grava_lote(db::Database& db, db::Record& lote, int empresa);
 // Deletes a lot, one unit of work; its lot lines are left as they are.
 void exclui_lote(db::Database& db, const QVariant& idlote);

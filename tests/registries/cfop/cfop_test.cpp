@@ -324,3 +324,32 @@ TEST_F(CfopTest, TheApplicationMenuEntriesFindTheEditors)
         EXPECT_NE(f, nullptr);
     }
 }
+
+// A CFOP is four digits: fewer, inside or outside the state, is refused with the typed code kept
+// and the stored nature as it was.
+TEST_F(CfopTest, ACfopThatIsNotFourDigitsIsRefused)
+{
+    db::execute(DM->Database, QStringLiteral("insert into cfop (idcfop, naturezaop, cfopdentro, cfopfora, empresa)"
+                                             " values (91, 'VENDA', '5102', '6102', 1)"));
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+    UiScript ui;
+    TCadCFOPForm f;
+    abre(f);
+    auto* grade = achar<QTableWidget>(f, "grid_cfop");
+    ASSERT_EQ(grade->rowCount(), 1);
+    struct Caso { const char *campo, *codigo; };
+    for (const Caso& c : {Caso{"CFOPDENTRO", "510"}, Caso{"CFOPFORA", "61"}}) {
+        ui.clear();
+        grade->setCurrentCell(0, 0);
+        clica(f, "bt_alterar");
+        achar<QLineEdit>(f, c.campo)->setText(QString::fromLatin1(c.codigo));
+        clica(f, "bt_gravar");
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("CFOP %1 inválido: o código tem quatro dígitos.").arg(QLatin1String(c.codigo))});
+        EXPECT_EQ(achar<QLineEdit>(f, c.campo)->text(), QString::fromLatin1(c.codigo));
+        EXPECT_TRUE(achar<QPushButton>(f, "bt_gravar")->isEnabled()) << "still editing";
+        EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select cfopdentro || '/' || cfopfora from cfop where idcfop = 91")).toString(),
+                  QStringLiteral("5102/6102"));
+        clica(f, "bt_cancelar");
+    }
+}

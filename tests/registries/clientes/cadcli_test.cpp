@@ -705,3 +705,42 @@ TEST_F(CadCliTest, DatabaseErrorDuringTheSaveIsShownAndUndoesOnlyItsOwnWork)
     EXPECT_EQ(contaClientes(), 1);
     EXPECT_EQ(campo(DM->Database, QStringLiteral("select count(*) from grupofin where descricao = 'PENDENTE'")).toInt(), 1);
 }
+
+// A due day no month has is refused at "Confirmar": the message, the row still in edit with
+// what was typed, and the stored contract as it was.
+TEST_F(CadCliTest, AContractDueDayOutsideOneToThirtyOneIsRefused)
+{
+    const int id = novoCliente(QStringLiteral("Com Contrato"));
+    db::execute(DM->Database, QStringLiteral("insert into contratoscli (idcontratoscli, idcliente, numero, diavencto, status)"
+                                             " values (50, :id, '001', '10', 'Em Andamento')"),
+                {{QStringLiteral("id"), id}});
+    DM->Transaction().commitRetaining();
+    UiScript ui;
+    Telas telas;
+    telas.passos = [&ui](TCadCliForm& f) {
+        auto* ctr = w<QTableWidget>(f, "grid_contratoscli");
+        for (const char* dia : {"32", "0", "99"}) {
+            ui.clear();
+            ctr->setCurrentCell(0, 0);
+            clica(f, "bt_ctr_alterar");
+            digita(f, "ctr_DIAVENCTO", QString::fromLatin1(dia));
+            clica(f, "bt_ctr_confirmar");
+            EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Dia de vencimento inválido: informe um dia entre 1 e 31.")}) << dia;
+            EXPECT_EQ(w<QLineEdit>(f, "ctr_DIAVENCTO")->text(), QString::fromLatin1(dia)) << "what was typed stays";
+            EXPECT_TRUE(w(f, "ctr_DIAVENCTO")->isEnabled()) << "still editing";
+            EXPECT_EQ(campo(DM->Database, QStringLiteral("select diavencto from contratoscli where idcontratoscli = 50")).toString(),
+                      QStringLiteral("10"));
+            clica(f, "bt_ctr_cancelar");
+        }
+        ui.clear();
+        ctr->setCurrentCell(0, 0);
+        clica(f, "bt_ctr_alterar");
+        digita(f, "ctr_DIAVENCTO", QStringLiteral("31"));
+        clica(f, "bt_ctr_confirmar");
+        EXPECT_TRUE(ui.texts().isEmpty());
+        f.reject();
+    };
+    abre_cadastro_cliente(id);
+    auto outro = segundoTerminal();
+    EXPECT_EQ(campo(*outro, QStringLiteral("select diavencto from contratoscli where idcontratoscli = 50")).toString(), QStringLiteral("31"));
+}

@@ -347,3 +347,48 @@ TEST_F(GruposTest, ASaveInTheSmallEditorsSurvivesAnotherScreensRollback)
         EXPECT_EQ(db::scalar(*segundoTerminal(), QString::fromLatin1(c.conta)).toInt(), 1);
     }
 }
+
+// A code is how products, clones and pickers find a group: a second group of the company with a
+// code in use is refused (what was typed kept, nothing stored), another company's code is free,
+// and a code left empty is numbered past the codes still in use.
+TEST_F(GruposTest, ASecondGroupWithACodeTheCompanyUsesIsRefused)
+{
+    for (const char* s : {"insert into grupos (idgrupo, cod, grupo, subgrupo, empresa) values (50, '07', 'FERRAGENS', 'nao', 1)",
+                          "insert into grupos (idgrupo, cod, grupo, subgrupo, empresa) values (51, '01', 'TINTAS', 'nao', 1)",
+                          "insert into grupos (idgrupo, cod, grupo, subgrupo, empresa) values (52, '04', 'DE OUTRA', 'nao', 2)"})
+        db::execute(DM->Database, QString::fromLatin1(s));
+    DM->Transaction().commitRetaining();
+    UiScript ui;
+    TGruposForm f;
+    abre(f);
+    auto* grade = achar<QTableWidget>(f, "grid_grupos");
+
+    novo(f, QStringLiteral("PARAFUSOS"), QStringLiteral("07"));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("O código 07 já é usado por outro grupo desta empresa.")});
+    EXPECT_EQ(achar<QLineEdit>(f, "COD")->text(), QStringLiteral("07"));
+    EXPECT_EQ(achar<QLineEdit>(f, "GRUPO")->text(), QStringLiteral("PARAFUSOS"));
+    EXPECT_TRUE(achar<QPushButton>(f, "bt_gravar")->isEnabled()) << "still editing";
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from grupos where grupo = 'PARAFUSOS'")).toInt(), 0);
+    clica(f, "bt_cancelar");
+
+    // an edit onto another group's code, likewise; the row keeps its own code
+    ui.clear();
+    for (int i = 0; i < grade->rowCount(); ++i)
+        if (grade->item(i, 1) && grade->item(i, 1)->text() == u"TINTAS")
+            grade->setCurrentCell(i, 0);
+    clica(f, "bt_alterar");
+    achar<QLineEdit>(f, "COD")->setText(QStringLiteral("07"));
+    clica(f, "bt_gravar");
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("O código 07 já é usado por outro grupo desta empresa.")});
+    EXPECT_EQ(codigo_de(DM->Database, QStringLiteral("TINTAS")), QStringLiteral("01"));
+    clica(f, "bt_cancelar");
+
+    ui.clear();
+    novo(f, QStringLiteral("ELETRICA"), QStringLiteral("04"));
+    novo(f, QStringLiteral("HIDRAULICA"));
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'\n').toStdString();
+    auto outro = segundoTerminal();
+    EXPECT_EQ(codigo_de(*outro, QStringLiteral("ELETRICA")), QStringLiteral("04")) << "company 2's 04 does not count";
+    // three groups make the next code 04, which ELETRICA took
+    EXPECT_EQ(codigo_de(*outro, QStringLiteral("HIDRAULICA")), QStringLiteral("05"));
+}

@@ -117,3 +117,37 @@ TEST_F(CondPagtoTest, TheApplicationMenuEntryFindsTheEditor)
     std::unique_ptr<QDialog> f(d->fabrica(nullptr));
     EXPECT_NE(qobject_cast<TCondPagtoForm*>(f.get()), nullptr);
 }
+
+// An entry above the whole amount (or below nothing) is no term: refused at "Gravar", the typed
+// value kept, the stored term as it was.
+TEST_F(CondPagtoTest, AnEntryPercentageOutsideZeroToAHundredIsRefused)
+{
+    db::execute(DM->Database, QStringLiteral("insert into codpagto (idcondpagto, codigo, descricao, empresa, qtdeparc, prazo, pentrada)"
+                                             " values (60, '2X', 'ENTRADA + 1', 1, 2, 'S', 10)"));
+    DM->Transaction().commitRetaining();
+    UiScript ui;
+    TCondPagtoForm f;
+    f.show();
+    auto* grade = achar<QTableWidget>(f, "grid_codpagto");
+    ASSERT_EQ(grade->rowCount(), 1);
+    auto* entrada = achar<QLineEdit>(f, "PENTRADA");
+    for (const char* p : {"150", "100,01", "-5"}) {
+        ui.clear();
+        grade->setCurrentCell(0, 0);
+        clica(f, "bt_alterar");
+        entrada->setText(QString::fromLatin1(p));
+        clica(f, "bt_gravar");
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Percentual de entrada inválido: informe um valor entre 0 e 100.")}) << p;
+        EXPECT_EQ(entrada->text(), QString::fromLatin1(p));
+        EXPECT_TRUE(achar<QPushButton>(f, "bt_gravar")->isEnabled()) << "still editing";
+        EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select pentrada from codpagto where idcondpagto = 60")).toDouble(), 10.0);
+        clica(f, "bt_cancelar");
+    }
+    ui.clear();
+    grade->setCurrentCell(0, 0);
+    clica(f, "bt_alterar");
+    entrada->setText(QStringLiteral("100"));
+    clica(f, "bt_gravar");
+    EXPECT_TRUE(ui.texts().isEmpty());
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select pentrada from codpagto where idcondpagto = 60")).toDouble(), 100.0);
+}

@@ -2,6 +2,7 @@
 #include "core/Telas.h"
 #include "stock/telas.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Grade.h"
 #include "stock/lotes/BuscaLoteForm.h"
 #include "stock/lotes/CadLoteForm.h"
@@ -334,4 +335,28 @@ TEST_F(LotesTest, LotsOfAMovementLine)
     d.idiprodmov = QStringLiteral("0");
     d.show();
     EXPECT_EQ(d.grade()->linhas(), 6);
+}
+
+// A lot cannot expire before it starts: refused with the dates kept on screen and the stored lot
+// unchanged; a lot that starts and ends on the same day is fine.
+TEST_F(LotesTest, EditorRefusesAValidityEndingBeforeTheStart)
+{
+    Dialogos dialogos;
+    TCadLoteForm f(2);
+    auto* inicio = f.findChild<ui::DateEdit*>(QStringLiteral("DATAINICIO"));
+    auto* fim = f.findChild<ui::DateEdit*>(QStringLiteral("DATAFINAL"));
+    ASSERT_TRUE(inicio && fim);
+    inicio->setDate(QDate(2026, 5, 10));
+    fim->setDate(QDate(2026, 5, 9));
+    f.findChild<QLineEdit*>(QStringLiteral("NOMELOTE"))->setText(QStringLiteral("Vencido antes"));
+    EXPECT_FALSE(f.gravar());
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("A validade do lote não pode ser anterior à data de início.")});
+    EXPECT_EQ(fim->date(), QDate(2026, 5, 9));
+    EXPECT_EQ(linhas(QStringLiteral("select nomelote, datainicio, coalesce(datafinal, date '1900-01-01') from produtoslote"
+                                    " where idprodutoslote = 2")),
+              (std::vector<db::Row>{{QStringLiteral("Segundo"), QDate(2026, 2, 10), QDate(1900, 1, 1)}}));
+    fim->setDate(QDate(2026, 5, 10));
+    EXPECT_TRUE(f.gravar());
+    EXPECT_EQ(linhas(QStringLiteral("select datafinal from produtoslote where idprodutoslote = 2")),
+              (std::vector<db::Row>{{QDate(2026, 5, 10)}}));
 }
