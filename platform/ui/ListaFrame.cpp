@@ -198,6 +198,11 @@ void ListaFrame::pesquisar()
         mostraErro(e);
         return;
     }
+    contaLinhas();
+}
+
+void ListaFrame::contaLinhas()
+{
     qtde_->setText(QString::number(grade_->linhas()));
 }
 
@@ -245,13 +250,33 @@ void ListaFrame::cadastrar()
     if (!cadastrar_->isEnabled() || !permitido(Acao::Cadastrar))
         return;
     const QVariant antes = codigo;
+    codigo = QVariant();
     novo();
-    // a list never searched stays empty; otherwise the new row is shown
     const QVariant novoId = codigo;
-    if (pesquisado_) {
+    if (!novoId.isValid() || novoId.isNull()) {
+        codigo = antes;
+        if (pesquisado_)
+            pesquisar();
+        return;
+    }
+    if (pesquisado_)
         pesquisar();
-        if (novoId != antes)
-            localiza(novoId);
+    // the new row shows even in a list never searched, or one whose search leaves it out
+    if (!localiza(novoId)) {
+        try {
+            const QVariantMap nova = carrega(novoId);
+            if (!nova.isEmpty()) {
+                std::vector<QVariantMap> l;
+                for (int i = 0; i < linhas(); ++i)
+                    l.push_back(linha(i));
+                l.push_back(nova);
+                grade_->setLinhas(std::move(l));
+                contaLinhas();
+                localiza(novoId);
+            }
+        } catch (const db::Error& e) {
+            mostraErro(e);
+        }
     }
     codigo = novoId;
 }

@@ -26,7 +26,8 @@ namespace ui {
 // A search runs only when asked and reads at most one row past the size guard's limit; a refused
 // search leaves the grid empty. "Alterar" and "Excluir" remember the row's id in `codigo`, look
 // the row up again, report "Registro não localizado!" when it is gone, and search again after
-// the action, positioned on the same row.
+// the action, positioned on the same row. A row added through "Cadastrar" shows at once, also
+// in a list never searched.
 class ListaFrame : public QWidget
 {
     Q_OBJECT
@@ -89,6 +90,8 @@ protected:
     void setGuarda(Guarda g) { guarda_ = std::move(g); }
     void setNomePlanilha(const QString& nome) { nomePlanilha_ = nome; }
     void aplicaPermissoes();
+    // "Qtde. de Registros" after a search of the subclass's own.
+    void contaLinhas();
     void showEvent(QShowEvent* e) override;
 
     QHBoxLayout* topo() const { return topo_; }

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <functional>
 
 namespace {
 std::vector<ui::Coluna> colunas()
@@ -27,6 +28,21 @@ std::vector<ui::Coluna> colunas()
 }
 constexpr int kPreco1 = 3;
 constexpr int kDescricao = 1;
+
+// The group filter reads the company's groups each time it opens: one created meanwhile (in the
+// services editor) is there to choose.
+class ComboGrupos : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> antesDeAbrir;
+    void showPopup() override
+    {
+        if (antesDeAbrir)
+            antesDeAbrir();
+        QComboBox::showPopup();
+    }
+};
 } // namespace
 
 TFrameServicos::TFrameServicos(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), parent)
@@ -40,7 +56,9 @@ TFrameServicos::TFrameServicos(QWidget* parent) : ui::ListaFrame(DM->Database, c
     grade_->setOrdem(kDescricao);
     grade_->setLayoutIni(arquivo_programa(QStringLiteral("tabelas.ini")), QStringLiteral("SERVICOS"));
 
-    grupo_ = new QComboBox(this);
+    auto* grupos = new ComboGrupos(this);
+    grupos->antesDeAbrir = [this] { recarregaGrupos(); };
+    grupo_ = grupos;
     grupo_->setObjectName(QStringLiteral("cb_grupo"));
     grupo_->setMinimumWidth(180);
     filtros()->addWidget(new QLabel(QStringLiteral("por Grupo:"), this));
@@ -115,6 +133,11 @@ void TFrameServicos::ajusta()
         grade_->setTitulo(kPreco1 + i, config::nome_tabela_servico(i + 1));
         grade_->setCampoVisivel(kPreco1 + i, i < tabelas);
     }
+    recarregaGrupos();
+}
+
+void TFrameServicos::recarregaGrupos()
+{
     const QString atual = grupo_->currentText();
     QSignalBlocker b(grupo_);
     grupo_->clear();

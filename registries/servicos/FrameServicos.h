@@ -27,6 +27,7 @@ protected:
 private:
     // Price headers and columns by the service price tables; the group filter refilled.
     void ajusta();
+    void recarregaGrupos();
 
     QComboBox* grupo_;
     QPushButton* exportar_;

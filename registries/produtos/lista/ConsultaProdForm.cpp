@@ -135,7 +135,11 @@ void TConsultaProdForm::consulta()
     if (t.isEmpty())
         return;
     try {
-        mostra(consulta_preco(DM->Database, DM->empresa(), criterio_->currentIndex(), t).value_or(QVariantMap()));
+        const auto p = consulta_preco(DM->Database, DM->empresa(), criterio_->currentIndex(), t);
+        mostra(p.value_or(QVariantMap()));
+        // a scan that finds nothing must not look like a product without price
+        if (!p)
+            ui::aviso(QStringLiteral("Produto não localizado."));
     } catch (const db::Error& e) {
         ui::mensagem(e.message(), QStringLiteral("ERRO"), ui::Icon::Error);
     }
@@ -154,7 +158,7 @@ void TConsultaProdForm::mostra(const QVariantMap& p)
     const char* precos[] = {"PRECOVENDA", "PRECOVENDA2", "PRECOVENDA3"};
     for (int i = 0; i < 3; ++i) {
         const QVariant v = p.value(QString::fromLatin1(precos[i]));
-        preco_[i]->setText(v.isNull() || !v.isValid() ? QString() : ui::MoneyEdit::formata(v.toDouble(), casas));
+        preco_[i]->setText(v.isNull() || !v.isValid() ? QString() : ui::MoneyEdit::formata(money::preco_produto(v.toDouble(), casas), casas));
     }
     mostra_imagem_produto(imagem_, texto("IMAGEM"), texto("IMAGEMEXT"));
 }

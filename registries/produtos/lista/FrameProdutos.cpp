@@ -351,6 +351,7 @@ void TFrameProdutos::pesquisaBarras()
     } catch (const db::Error& e) {
         mostraErro(e);
     }
+    contaLinhas();
     // the next scan replaces the text
     barras_->selectAll();
 }

@@ -369,3 +369,44 @@ TEST_F(ServicosTest, TheServicesTabAndTheGroupEditorAreRegistered)
     EXPECT_EQ(telas::aba(QStringLiteral("Serviços"))->permissao, QStringLiteral("CAD_SERV"));
     ASSERT_NE(telas::dialogo(QStringLiteral("TGruposServForm")), nullptr);
 }
+
+// A new owner's list: a service added through "Cadastrar" shows at once, in a list never
+// searched and in one whose search leaves it out; the group filter offers a group created after
+// the list opened.
+TEST_F(ServicosTest, TheListShowsANewServiceAtOnceAndItsGroupFilterFollowsNewGroups)
+{
+    servico(1, "0012", "TROCA DE OLEO", "MECANICA");
+    db::execute(DM->Database, QStringLiteral("insert into gruposserv (idgrupo, codigo, descricao, empresa) values (1, 'M', 'MECANICA', 1)"));
+    DM->Transaction().commitRetaining();
+    UiScript ui;
+    TFrameServicos f;
+    f.show();
+    const auto cadastra = [&f](const char* descricao) {
+        Turno t([descricao](QDialog& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("DESCRICAO"))->setText(QString::fromLatin1(descricao));
+            d.findChild<QPushButton*>(QStringLiteral("bt_gravar"))->click();
+        });
+        f.cadastrar();
+    };
+    cadastra("BALANCEAMENTO");
+    ASSERT_EQ(f.linhas(), 1) << "never searched: the new row alone";
+    EXPECT_EQ(f.linha(0).value(QStringLiteral("DESCRICAO")).toString(), QStringLiteral("BALANCEAMENTO"));
+    EXPECT_EQ(achar<QLabel>(f, "lb_qtde")->text(), QStringLiteral("1"));
+
+    achar<QLineEdit>(f, "tx_pesquisa")->setText(QStringLiteral("TROCA"));
+    f.pesquisar();
+    ASSERT_EQ(f.linhas(), 1);
+    cadastra("GEOMETRIA");
+    ASSERT_EQ(f.linhas(), 2) << "the search's rows and the new one";
+    EXPECT_EQ(f.linha(f.grade()->linhaAtual()).value(QStringLiteral("DESCRICAO")).toString(), QStringLiteral("GEOMETRIA"));
+
+    auto* grupo = achar<QComboBox>(f, "cb_grupo");
+    EXPECT_EQ(grupo->count(), 2);
+    db::execute(DM->Database, QStringLiteral("insert into gruposserv (idgrupo, codigo, descricao, empresa) values (2, 'E', 'ELETRICA', 1)"));
+    DM->Transaction().commitRetaining();
+    grupo->showPopup();
+    EXPECT_EQ(grupo->count(), 3);
+    EXPECT_NE(grupo->findText(QStringLiteral("ELETRICA")), -1);
+    grupo->hidePopup();
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'\n').toStdString();
+}

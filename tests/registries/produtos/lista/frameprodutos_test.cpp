@@ -276,11 +276,12 @@ TEST_F(FrameProdutosTest, BarCodeSearchTakesNoFilterButTheCompanyAndSelectsItsTe
     barras->setText(QStringLiteral("7890000000048")); // inactive: still found
     QTest::keyClick(barras, Qt::Key_Return);
     EXPECT_EQ(coluna(*f, "DESCRICAO"), QStringList{"Pão de Açúcar Decorativo"});
-    EXPECT_EQ(qtde(*f), QStringLiteral("4")); // the count of the last search stays
+    EXPECT_EQ(qtde(*f), QStringLiteral("1")) << "the count is the scan's";
     EXPECT_EQ(barras->selectedText(), QStringLiteral("7890000000048"));
     barras->setText(QStringLiteral("7890000000062")); // company 2's
     QTest::keyClick(barras, Qt::Key_Return);
     EXPECT_EQ(f->linhas(), 0);
+    EXPECT_EQ(qtde(*f), QStringLiteral("0"));
     w<QLineEdit>(*f, "sEdit3")->clear();
     QTest::keyClick(barras, Qt::Key_Return);
     EXPECT_EQ(coluna(*f, "DESCRICAO"), QStringList{"CABO DE REDE USB filial"});
@@ -561,13 +562,15 @@ TEST_F(FrameProdutosTest, PriceCheckShowsTheProductAndSelectsTheTextForTheNextSc
     QTest::keyClick(texto, Qt::Key_Return);
     EXPECT_EQ(w<QLabel>(f, "lb_descricao")->text(), QStringLiteral("Parafuso Sextavado 1/4"));
     EXPECT_EQ(w<QLabel>(f, "lb_saldo")->text(), QStringLiteral("150,5"));
+    EXPECT_TRUE(ui.texts().isEmpty());
+    // a code nobody has says so, and the boxes are emptied
     texto->setText(QStringLiteral("999"));
     QTest::keyClick(texto, Qt::Key_Return);
     EXPECT_EQ(w<QLabel>(f, "lb_descricao")->text(), QString());
     EXPECT_EQ(w<QLabel>(f, "lb_preco1")->text(), QString());
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Produto não localizado.")});
     QTest::mouseClick(w<QPushButton>(f, "bt_fechar"), Qt::LeftButton);
     EXPECT_FALSE(f.isVisible());
-    EXPECT_TRUE(ui.texts().isEmpty());
 }
 
 TEST_F(FrameProdutosTest, PictureOfTheChosenRowOrAnEmptyBox)
