@@ -128,8 +128,15 @@ public:
         if (p_.state() == QProcess::NotRunning)
             return;
         p_.write("sai\n");
-        if (!p_.waitForFinished(60000))
+        if (!p_.waitForFinished(60000)) {
             mata();
+            return;
+        }
+        // under the sanitizers a finding in a terminal shows only in its own exit and errors
+        const QString erros = QString::fromUtf8(p_.readAllStandardError());
+        const bool achado = erros.contains(QLatin1String("Sanitizer")) || erros.contains(QLatin1String("runtime error:"));
+        if (p_.exitStatus() != QProcess::NormalExit || p_.exitCode() != 0 || achado)
+            ADD_FAILURE() << "the terminal ended with code " << p_.exitCode() << "; its errors: " << erros.toStdString();
     }
 
     void envia(const QStringList& campos) { p_.write((campos.join(u'\t') + u'\n').toUtf8()); }

@@ -194,7 +194,7 @@ void TBuscaProdForm::setAlvo(AlvoProduto* alvo)
         const QVariant q = qtde_->value();
         QWidget* dono = qtde_->parentWidget();
         auto* novo = caixa(dono, "tx_qtde", 10, 160);
-        dono->layout()->replaceWidget(qtde_, novo);
+        delete dono->layout()->replaceWidget(qtde_, novo); // the layout hands its old item over
         delete qtde_;
         qtde_ = novo;
         qtde_->setValue(q);
