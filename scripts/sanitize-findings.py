@@ -2,11 +2,13 @@
 """Reads the sanitizer reports of a run (files written through log_path) and tells the project's
 own findings from what other people's libraries leave behind.
 
-A leak counts when one of its frames is the project's own source (a path under the tree): a leak
-made in a slot, a timer or a click keeps its frames though Qt called it. A leak whose frames are
-all outside the tree (the Firebird engine's pools, Qt's and the font libraries' caches) is left
-aside. Every other report (AddressSanitizer errors, UndefinedBehaviorSanitizer runtime errors) is
-a finding. Exit 1 when there is a finding, after printing it.
+A leak is judged by where it was allocated: the innermost frame, past the sanitizer's own and the
+C library's, that is either the project's own code or one of the libraries listed in FOREIGN. An
+allocation made inside such a library (the Firebird client's pools, Qt's and the font caches) is
+left aside; one made by the project's code is a finding, though Qt called it from a slot, a timer
+or a click. A leak with neither is a finding too, so that nothing unknown is hidden. Every other
+report (AddressSanitizer errors, UndefinedBehaviorSanitizer runtime errors) is a finding. Exit 1
+when there is a finding, after printing it.
 
   sanitize-findings.py <tree> <report folder>
   sanitize-findings.py --self-test
@@ -16,6 +18,26 @@ import re
 import sys
 
 FRAME = re.compile(r"^\s*#\d+ 0x[0-9a-f]+")
+# Libraries that keep pools and caches until the process ends.
+FOREIGN = re.compile(
+    r"\(/\S*/(libfbclient|libEngine12|libSrp|libudr_engine|libtommath|libicu\w*|libfontconfig|"
+    r"libglib-2\.0|libdbus-1|libQt6\w+|libqoffscreen)\.so"
+)
+# Source paths of the project's code as the build records them: relative to the build folder
+# (the compiler cache's base folder) or absolute under the tree.
+OWN_RELATIVE = re.compile(r"\s\.\./(?!\.\./)")
+
+
+def origin(frames, tree):
+    """'own', 'foreign' or None: the innermost frame that tells who allocated."""
+    for line in frames[1:]:  # frame 0 is the allocator itself
+        if "libsanitizer" in line or "__interceptor_" in line:
+            continue
+        if tree in line or OWN_RELATIVE.search(line):
+            return "own"
+        if FOREIGN.search(line):
+            return "foreign"
+    return None
 
 
 def blocks(text):
@@ -35,15 +57,17 @@ def findings(text, tree):
     tree = os.path.join(os.path.abspath(tree), "")
     out = []
     for b in blocks(text):
-        head = b[0]
-        if head.startswith("Indirect leak of"):
+        if b[0].startswith("Indirect leak of"):
             continue  # follows its direct leak; judged there
-        if head.startswith("Direct leak of"):
-            if any(FRAME.match(l) and tree in l for l in b[1:]):
+        if b[0].startswith("Direct leak of"):
+            if origin([l for l in b[1:] if FRAME.match(l)], tree) != "foreign":
                 out.append("\n".join(b))
             continue
-        if "ERROR: AddressSanitizer" in head or "runtime error:" in head or (
-            "ERROR:" in head and "Sanitizer" in head and "detected memory leaks" not in head
+        if any(
+            "ERROR: AddressSanitizer" in l
+            or "runtime error:" in l
+            or ("ERROR:" in l and "Sanitizer" in l and "detected memory leaks" not in l)
+            for l in b
         ):
             out.append("\n".join(b))
     return out
@@ -71,12 +95,25 @@ Indirect leak of 8 byte(s) in 1 object(s) allocated from:
     #0 0x7f in operator new(unsigned long) ../../../../src/libsanitizer/asan/asan_new_delete.cpp:95
     #1 0x55 in TAlgumaForm::monta() /src/zeltra/registries/x/AlgumaForm.cpp:10
 """
-    uaf = """==2==ERROR: AddressSanitizer: heap-use-after-free on address 0x602 at pc 0x55
+    through_libc = """Direct leak of 224 byte(s) in 2 object(s) allocated from:
+    #0 0x7f in __interceptor_malloc ../../../../src/libsanitizer/asan/asan_malloc_linux.cpp:69
+    #1 0x7f in __GI___gconv_open iconv/gconv_open.c:77
+    #2 0x7f in iconv_open iconv/iconv_open.c:39
+    #3 0x7f  (/lib/x86_64-linux-gnu/libfbclient.so.2+0xa25b6)
+    #4 0x55 in db::Database::create(db::ConnectParams const&, int) ../platform/db/Database.cpp:155
+"""
+    own_relative = """Direct leak of 4 byte(s) in 1 object(s) allocated from:
+    #0 0x7f in operator new(unsigned long) ../../../../src/libsanitizer/asan/asan_new_delete.cpp:95
+    #1 0x55 in operator() ../registries/x/AlgumaForm.cpp:42
+    #2 0x7f  (/lib/x86_64-linux-gnu/libQt6Core.so.6+0x2e1)
+"""
+    uaf = """=================================================================
+==2==ERROR: AddressSanitizer: heap-use-after-free on address 0x602 at pc 0x55
 READ of size 4 at 0x602 thread T0
     #0 0x55 in f() /src/zeltra/core/x.cpp:3
 """
     ub = "/src/zeltra/core/x.cpp:7:5: runtime error: signed integer overflow\n"
-    cases = [(slot_leak, 1), (foreign_leak, 0), (uaf, 1), (ub, 1), ("", 0)]
+    cases = [(slot_leak, 1), (foreign_leak, 0), (through_libc, 0), (own_relative, 1), (uaf, 1), (ub, 1), ("", 0)]
     for text, n in cases:
         got = len(findings(text, tree))
         if got != n:
