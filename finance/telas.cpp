@@ -2,6 +2,7 @@
 
 #include "core/Telas.h"
 #include "core/comandos.h"
+#include "finance/boletos/FrameBoletos.h"
 #include "finance/caixa/CadIContaForm.h"
 #include "finance/caixa/FrameContas.h"
 #include "finance/contas/CadContasForm.h"
@@ -54,6 +55,7 @@ void registra_telas_finance()
     telas::registra_dialogo<TPlanoContaForm>(QStringLiteral("TPlanoContaForm"));
     telas::registra_dialogo<TGrupoEspecieForm>(QStringLiteral("TGrupoEspecieForm"));
     telas::registra_dialogo<TCadContasForm>(QStringLiteral("TCadContasForm"));
+    telas::registra_aba(QStringLiteral("Boletos"), [] { return new TFrameBoletos(); }, QStringLiteral("FIN_BOLETO"));
     telas::registra_aba(QStringLiteral("Mov. Contas"), [] { return new TFrameContas(); }, QStringLiteral("FIN_MOV"));
     telas::registra_dialogo(QStringLiteral("TCadIContaForm"), atualizaLivros<TCadIContaForm>);
     telas::registra_dialogo(QStringLiteral("TCadIConta2Form"), atualizaLivros<TCadIConta2Form>);

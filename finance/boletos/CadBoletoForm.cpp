@@ -1,0 +1,186 @@
+#include "finance/boletos/CadBoletoForm.h"
+
+#include "core/DM.h"
+#include "finance/boletos/lista_boletos.h"
+#include "platform/db/Error.h"
+#include "platform/money/Dinheiro.h"
+#include "platform/ui/Formulario.h"
+#include "platform/ui/Messages.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QLocale kBr(QLocale::Portuguese, QLocale::Brazil);
+QString numero(const QVariant& v, int casas) { return v.isNull() ? QString() : kBr.toString(v.toDouble(), 'f', casas); }
+// An empty box is null; a malformed number is refused before anything is written.
+QVariant le_numero(QLineEdit* e, bool* ok)
+{
+    const QString t = e->text().trimmed();
+    if (t.isEmpty())
+        return QVariant();
+    bool certo = false;
+    const double v = kBr.toDouble(QString(t).remove(QLatin1Char('%')).remove(QStringLiteral("R$")).trimmed(), &certo);
+    if (!certo)
+        *ok = false;
+    return v;
+}
+QLineEdit* so_leitura(QWidget* pai, const QString& texto)
+{
+    auto* e = new QLineEdit(texto, pai);
+    e->setReadOnly(true);
+    return e;
+}
+QComboBox* opcoes(QWidget* pai, const char* nome, const QStringList& itens, const QString& atual)
+{
+    auto* c = new QComboBox(pai);
+    c->setObjectName(QString::fromLatin1(nome));
+    c->addItems(itens);
+    if (!atual.isEmpty() && c->findText(atual) < 0)
+        c->addItem(atual);
+    c->setCurrentText(atual);
+    return c;
+}
+} // namespace
+
+TCadBoletoForm::TCadBoletoForm(int idcontarec, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("CadBoletoForm"));
+    setWindowTitle(QStringLiteral("Boleto"));
+    dados_ = boletos::le_dados_boleto(DM->Database, idcontarec);
+    valor_ = dados_.value(QStringLiteral("VALOR")).toDouble();
+    auto data = [this](const char* c) { return dados_.value(QString::fromLatin1(c)).toDate().toString(QStringLiteral("dd/MM/yyyy")); };
+
+    auto* cab = new QGridLayout;
+    cab->addWidget(new QLabel(QStringLiteral("Cliente:")), 0, 0);
+    cab->addWidget(so_leitura(this, dados_.value(QStringLiteral("IDCLIENTE")).toString()), 0, 1);
+    cab->addWidget(so_leitura(this, dados_.value(QStringLiteral("CLIENTE")).toString()), 0, 2, 1, 3);
+    cab->addWidget(new QLabel(QStringLiteral("Nº Documento:")), 1, 0);
+    cab->addWidget(so_leitura(this, dados_.value(QStringLiteral("NDOC")).toString()), 1, 1);
+    cab->addWidget(new QLabel(QStringLiteral("Parcela:")), 1, 2);
+    cab->addWidget(so_leitura(this, dados_.value(QStringLiteral("PARCELA")).toString()), 1, 3);
+    cab->addWidget(new QLabel(QStringLiteral("Emissão:")), 2, 0);
+    cab->addWidget(so_leitura(this, data("DATACAD")), 2, 1);
+    cab->addWidget(new QLabel(QStringLiteral("Vencimento:")), 2, 2);
+    cab->addWidget(so_leitura(this, data("DATAVENCTO")), 2, 3);
+    cab->addWidget(new QLabel(QStringLiteral("Valor:")), 3, 0);
+    cab->addWidget(so_leitura(this, QStringLiteral("R$ ") + numero(valor_, 2)), 3, 1);
+
+    auto* f = new QFormLayout;
+    nosso_ = new QLineEdit(dados_.value(QStringLiteral("NOSSONUMERO")).toString(), this);
+    nosso_->setObjectName(QStringLiteral("NOSSONUMERO"));
+    especie_ = opcoes(this, "ESPECIE2", {"DM", "DS", "NP", "DV", "PD"}, dados_.value(QStringLiteral("ESPECIE2")).toString());
+    aceite_ = opcoes(this, "ACEITE", {QStringLiteral("Sim"), QStringLiteral("Não")}, dados_.value(QStringLiteral("ACEITE")).toString());
+    percentual_ = new QLineEdit(numero(dados_.value(QStringLiteral("MORADIARIAP")), 4), this);
+    percentual_->setObjectName(QStringLiteral("MORADIARIAP"));
+    mora_ = new QLineEdit(numero(dados_.value(QStringLiteral("MORADIARIA")), 2), this);
+    mora_->setObjectName(QStringLiteral("MORADIARIA"));
+    multa_ = new QLineEdit(numero(dados_.value(QStringLiteral("MULTA")), 2), this);
+    multa_->setObjectName(QStringLiteral("MULTA"));
+    instrucao_ = new QPlainTextEdit(dados_.value(QStringLiteral("INSTRUCAO")).toString(), this);
+    instrucao_->setObjectName(QStringLiteral("INSTRUCAO"));
+    demonstrativo_ = new QPlainTextEdit(dados_.value(QStringLiteral("DEMONSTRATIVO")).toString(), this);
+    demonstrativo_->setObjectName(QStringLiteral("DEMONSTRATIVO"));
+    completo_ = new QLineEdit(dados_.value(QStringLiteral("NOSSONUMCOMPLETO")).toString(), this);
+    completo_->setObjectName(QStringLiteral("NOSSONUMCOMPLETO"));
+    completo_->setMaxLength(30);
+    carac_ = opcoes(this, "CARAC", {QStringLiteral("Simples"), QStringLiteral("Descontada"), QStringLiteral("Vinculada")},
+                    dados_.value(QStringLiteral("CARAC")).toString());
+    taxa_ = new QLineEdit(numero(dados_.value(QStringLiteral("VALORTAXA")), 2), this);
+    taxa_->setObjectName(QStringLiteral("VALORTAXA"));
+    instrucao_->setMaximumHeight(80);
+    demonstrativo_->setMaximumHeight(80);
+    auto* mora = new QHBoxLayout;
+    mora->addWidget(percentual_);
+    mora->addWidget(new QLabel(QStringLiteral(" %")));
+    mora->addWidget(new QLabel(QStringLiteral("Valor Mora Diária")));
+    mora->addWidget(mora_);
+    f->addRow(QStringLiteral("Nosso Número:"), nosso_);
+    f->addRow(QStringLiteral("Espécie:"), especie_);
+    f->addRow(QStringLiteral("Aceite:"), aceite_);
+    f->addRow(QStringLiteral("Mora Diária:"), mora);
+    f->addRow(QStringLiteral("Multa"), multa_);
+    f->addRow(QStringLiteral("Instruções:"), instrucao_);
+    f->addRow(QStringLiteral("Demonstrativo"), demonstrativo_);
+    f->addRow(QStringLiteral("Nosso Número Completo (p/ Retorno)"), completo_);
+    f->addRow(QStringLiteral("Característica"), carac_);
+    f->addRow(QStringLiteral("Valor Tarifa"), taxa_);
+
+    auto* gravar = ui::botao(this, QStringLiteral("bt_gravar"), QStringLiteral("Gravar"));
+    auto* cancelar = ui::botao(this, QStringLiteral("bt_cancelar"), QStringLiteral("Cancelar"));
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(gravar);
+    botoes->addWidget(cancelar);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(cab);
+    v->addLayout(f);
+    v->addLayout(botoes);
+    resize(620, 560);
+
+    connect(percentual_, &QLineEdit::textEdited, this, &TCadBoletoForm::percentualDigitado);
+    connect(mora_, &QLineEdit::textEdited, this, &TCadBoletoForm::valorDigitado);
+    connect(gravar, &QPushButton::clicked, this, &TCadBoletoForm::gravar);
+    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    if (dados_.isEmpty())
+        gravar->setEnabled(false);
+}
+
+void TCadBoletoForm::percentualDigitado()
+{
+    bool ok = true;
+    const QVariant p = le_numero(percentual_, &ok);
+    if (ok)
+        mora_->setText(numero(money::mora_diaria(valor_, p.toDouble()), 2));
+}
+
+void TCadBoletoForm::valorDigitado()
+{
+    bool ok = true;
+    const QVariant m = le_numero(mora_, &ok);
+    if (ok && valor_ != 0)
+        percentual_->setText(numero(m.toDouble() / valor_ * 100.0, 4)); // a rate shown, not money
+}
+
+void TCadBoletoForm::gravar()
+{
+    bool ok = true;
+    QVariantMap v;
+    bool nossoOk = false;
+    const qint64 nn = nosso_->text().trimmed().toLongLong(&nossoOk);
+    if (!nosso_->text().trimmed().isEmpty() && (!nossoOk || nn <= 0)) {
+        ui::erro(QStringLiteral("Nosso número inválido."));
+        nosso_->setFocus();
+        return;
+    }
+    v[QStringLiteral("NOSSONUMERO")] = nosso_->text().trimmed().isEmpty() ? QVariant() : QVariant(nn);
+    v[QStringLiteral("ESPECIE2")] = especie_->currentText();
+    v[QStringLiteral("ACEITE")] = aceite_->currentText();
+    v[QStringLiteral("MORADIARIAP")] = le_numero(percentual_, &ok);
+    v[QStringLiteral("MORADIARIA")] = le_numero(mora_, &ok);
+    v[QStringLiteral("MULTA")] = le_numero(multa_, &ok);
+    v[QStringLiteral("VALORTAXA")] = le_numero(taxa_, &ok);
+    if (!ok) {
+        ui::erro(QStringLiteral("Valor inválido, proceda a correção."));
+        return;
+    }
+    v[QStringLiteral("INSTRUCAO")] = instrucao_->toPlainText().left(600);
+    v[QStringLiteral("DEMONSTRATIVO")] = demonstrativo_->toPlainText().left(2000);
+    v[QStringLiteral("NOSSONUMCOMPLETO")] = completo_->text();
+    v[QStringLiteral("CARAC")] = carac_->currentText();
+    try {
+        boletos::grava_dados_boleto(DM->Database, dados_.value(QStringLiteral("IDBOLETO")).toInt(), v);
+    } catch (const db::Error& e) {
+        ui::erro(e.message());
+        return;
+    }
+    accept();
+}

@@ -1,0 +1,80 @@
+#include "finance/boletos/BoletoImpresso.h"
+#include "tests/support/DbFixture.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+boletos::BoletoMontado montado(const boletos::ContaBoleto& c, qint64 nn, qint64 centavos, const QString& cliente)
+{
+    boletos::BoletoMontado m;
+    m.titulo.nossoNumero = nn;
+    m.titulo.emissao = QDate(2026, 3, 2);
+    m.titulo.vencimento = QDate(2026, 4, 2).addDays(int(nn % 30));
+    m.titulo.valor = money::Centavos(centavos);
+    m.titulo.numeroDocumento = QStringLiteral("452-%1").arg(nn);
+    m.titulo.especie = QStringLiteral("DM");
+    m.titulo.multaCentesimos = 200;
+    m.titulo.sacado = {cliente, "12345678909", "RUA SAO JOAO", "45", "", "CENTRO", "PORTO ALEGRE", "RS", "90010150"};
+    m.linha.instrucao = QStringLiteral("Não receber após 30 dias");
+    m.linha.demonstrativo = QStringLiteral("Mensalidade de março");
+    m.localPagamento = QStringLiteral("Pagar preferencialmente nas agencias do banco ") + c.regras().nome();
+    m.composicao = boleto::compoe(c.regras(), c.cedente, nn, m.titulo.emissao, m.titulo.vencimento, m.titulo.valor);
+    return m;
+}
+
+QString executa(const QString& programa, const QStringList& args)
+{
+    QProcess p;
+    p.start(programa, args);
+    EXPECT_TRUE(p.waitForFinished(60000)) << programa.toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+// Each layout's PDF, rasterised and read by a bar-code reader, gives back the 44 digits of the
+// slips it prints, and the typed line of each is printed.
+TEST(BoletoImpresso, EachLayoutsBarCodeReadsBackTheDigits)
+{
+    boletos::ContaBoleto c;
+    c.numeroBanco = QStringLiteral("341");
+    c.cedente.agencia = QStringLiteral("0057");
+    c.cedente.conta = QStringLiteral("12345");
+    c.cedente.carteira = QStringLiteral("109");
+    c.cedente.nome = QStringLiteral("Ótica Visão Ltda");
+    c.cedente.cnpjcpf = QStringLiteral("12345678000195");
+    const std::vector<boletos::BoletoMontado> bs{montado(c, 49083, 150075, "JOSE ACAI"), montado(c, 49084, 9999, "MARIA")};
+    const QDir d(test_dir());
+    QDir().mkpath(d.path());
+    for (const QString& nome : boletos::modelos_boleto()) {
+        const report::Document doc =
+            boletos::imprime_boletos(c, bs, boletos::modelo_boleto(nome), QDateTime(QDate(2026, 3, 7), QTime(9, 0)));
+        const QString pdf = d.filePath(QStringLiteral("boleto.pdf"));
+        ASSERT_TRUE(doc.savePdf(pdf));
+        if (qEnvironmentVariableIsSet("ZELTRA_BOLETO_PNG")) // to look at the layouts
+            doc.savePng(0, qEnvironmentVariable("ZELTRA_BOLETO_PNG") + QStringLiteral("/%1.png").arg(int(boletos::modelo_boleto(nome))), 100);
+        EXPECT_EQ(doc.pageCount(), nome == QLatin1String("Meia Folha") ? 1 : 2) << nome.toStdString();
+        const QString texto = executa(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        for (const auto& b : bs)
+            EXPECT_TRUE(texto.contains(boleto::formata_linha(b.composicao.linhaDigitavel)))
+                << nome.toStdString();
+        EXPECT_EQ(texto.contains(QStringLiteral("Mensalidade de março")), nome.contains(QStringLiteral("demonstrativo")));
+        EXPECT_EQ(texto.contains(QStringLiteral("Comprovante de Entrega")), nome.contains(QStringLiteral("entrega")));
+
+        for (const QString& f : d.entryList({QStringLiteral("pagina*.png")}))
+            QFile::remove(d.filePath(f));
+        executa(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"), QStringLiteral("-png"), pdf,
+                                             d.filePath(QStringLiteral("pagina"))});
+        QStringList lidos;
+        for (const QString& f : d.entryList({QStringLiteral("pagina*.png")}, QDir::Files, QDir::Name))
+            lidos += executa(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), d.filePath(f)})
+                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        lidos.sort();
+        QStringList esperados{bs[0].composicao.codigoBarras, bs[1].composicao.codigoBarras};
+        esperados.sort();
+        EXPECT_EQ(lidos, esperados) << nome.toStdString();
+    }
+}
