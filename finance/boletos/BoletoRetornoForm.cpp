@@ -82,6 +82,8 @@ TBoletoRetornoForm::TBoletoRetornoForm(const boletos::ContaBoleto& conta, const 
     for (const boletos::LinhaRetorno& l : leitura.outras)
         linha(grades_[2], {l.chave, dt(l.titulo.data), rs(l.titulo.valorDocumento), l.titulo.descricao});
     titulos_[0]->setText(titulos_[0]->text() + QStringLiteral(" (%1)").arg(grades_[0]->rowCount()));
+    grades_[0]->resizeColumnsToContents();
+    grades_[2]->resizeColumnsToContents();
 
     auto* rodape = new QHBoxLayout;
     total_ = new QLineEdit(this);
@@ -131,6 +133,7 @@ void TBoletoRetornoForm::localiza_boletos()
         linha(grades_[1], {b.cliente, QString::number(b.idcontarec), b.nossoNumCompleto, QString::number(b.nossoNumero),
                            dt(b.vencimento), dt(b.dataPagto), rs(b.valor)});
     titulos_[1]->setText(QStringLiteral("Boletos a serem liquidados presentes no retorno (%1)").arg(grades_[1]->rowCount()));
+    grades_[1]->resizeColumnsToContents();
     total_->setText(rs(localizacao_.total));
     taxas_->setText(kBr.toString(localizacao_.taxas.reais(), 'f', 2));
     if (!localizacao_.ambiguas.isEmpty())

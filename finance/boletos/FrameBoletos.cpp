@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -111,7 +112,6 @@ TFrameBoletos::TFrameBoletos(QWidget* parent) : ui::ListaFrame(DM->Database, col
 
     topo()->insertWidget(0, new QLabel(QStringLiteral("Conta:"), this));
     topo()->insertWidget(1, conta_);
-    topo()->insertWidget(2, dadosConta_, 1);
     topo()->insertWidget(topo()->count() - 1, imprimir);
     topo()->insertWidget(topo()->count() - 1, modelo_);
     topo()->insertWidget(topo()->count() - 1, marcarTodos_);
@@ -137,14 +137,24 @@ TFrameBoletos::TFrameBoletos(QWidget* parent) : ui::ListaFrame(DM->Database, col
     ate_->setDate(QDate::currentDate());
     de_->setEnabled(false);
     ate_->setEnabled(false);
-    filtros()->addWidget(new QLabel(QStringLiteral("Data:"), this));
-    filtros()->addWidget(data_);
-    filtros()->addWidget(de_);
-    filtros()->addWidget(new QLabel(QStringLiteral("a"), this));
-    filtros()->addWidget(ate_);
+    // a third row: the account's contract, the period and the footer total
+    auto* linha3 = new QHBoxLayout;
+    dadosConta_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    linha3->addWidget(dadosConta_, 1);
+    linha3->addWidget(new QLabel(QStringLiteral("Data:"), this));
+    linha3->addWidget(data_);
+    linha3->addWidget(de_);
+    linha3->addWidget(new QLabel(QStringLiteral("a"), this));
+    linha3->addWidget(ate_);
     total_ = new QLabel(this);
     total_->setObjectName(QStringLiteral("lb_total"));
-    filtros()->addWidget(total_);
+    total_->setMinimumWidth(160);
+    total_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    linha3->addWidget(total_);
+    if (auto* v = qobject_cast<QVBoxLayout*>(layout()))
+        v->insertLayout(2, linha3);
+    else
+        filtros()->addLayout(linha3);
 
     connect(conta_, &QComboBox::currentIndexChanged, this, [this] {
         contaEscolhida();

@@ -42,6 +42,11 @@
 #include "reports/clientes/GeraRelCliForm.h"
 #include "stock/lotes/BuscaLoteForm.h"
 #include "stock/lotes/CadLoteForm.h"
+#include "finance/boletos/BaixaBoletoForm.h"
+#include "finance/boletos/BoletoImpresso.h"
+#include "finance/boletos/BoletoRetornoForm.h"
+#include "finance/boletos/CadBoletoForm.h"
+#include "finance/boletos/FrameBoletos.h"
 #include "stock/lotes/FrameLotes.h"
 #include "stock/lotes/HistProdLoteForm.h"
 #include "stock/lotes/ProdLoteHistForm.h"
@@ -695,4 +700,66 @@ TEST_F(TelasPrincipal, LoginEJanelaPrincipal)
     ini(QStringLiteral("login_usuario"), QStringLiteral("1"));
     TLoginForm login;
     grava(login, QStringLiteral("login"));
+}
+
+TEST_F(Telas, Boletos)
+{
+    UiScript caixas;
+    db::Database& d = DM->Database;
+    db::execute(d, QStringLiteral("insert into contas (idconta, nome, tipo, empresa, numerobanco, banco, agencia, numero, numerodig,"
+                                  " codcedente, carteira, nomefavorecido, cpfcnpj, cnab, tarifabancaria)"
+                                  " values (40, 'BRADESCO COBRANÇA', 'C. Corrente com Boleto', 1, '237', 'Bradesco', '1234', '1234567', '1',"
+                                  " '4567890', '09', 'ÓTICA VISÃO LTDA', '12.345.678/0001-95', '400', 2.5)"));
+    db::execute(d, QStringLiteral("insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2, conta)"
+                                  " values (60, 'ES', 1, 'Boleto Bradesco', 'Boleto (a Prazo)', 40)"));
+    const char* clientes[] = {"MERCADO BOA VISTA LTDA", "JOSÉ DA CONCEIÇÃO", "PADARIA PÃO QUENTE", "AUTO PEÇAS DO ZÉ", "MARIA D'ÁVILA"};
+    for (int i = 1; i <= 12; ++i) {
+        db::execute(d, QStringLiteral("insert into contasrec (idcontarec, nomeconta, ndoc, parcela, situacao, datacad, datavencto, valor,"
+                                      " idcliente, cliente, especie, empresa, blt_conta, idcrediario) values (:id, 'Venda', :nd, :p,"
+                                      " 'a Receber', '2026-03-02', :v, :valor, :c, :n, 'Boleto Bradesco', 1, 40, 0)"),
+                    {{QStringLiteral("id"), 900 + i}, {QStringLiteral("nd"), QStringLiteral("000452-%1").arg(i)},
+                     {QStringLiteral("p"), QStringLiteral("%1/12").arg(i, 2, 10, QLatin1Char('0'))},
+                     {QStringLiteral("v"), QDate(2026, 3, 10).addMonths(i)}, {QStringLiteral("valor"), 150.0 + i * 12.5},
+                     {QStringLiteral("c"), QStringLiteral("%1").arg(i % 5 + 1, 4, 10, QLatin1Char('0'))},
+                     {QStringLiteral("n"), QString::fromUtf8(clientes[i % 5])}});
+        db::execute(d, QStringLiteral("insert into contasrec_boletos (idboleto, idcontarec, idconta, nossonumero, situacao2, datagera,"
+                                      " valortaxa, aceite, especie2, instrucao) values (:id, :id, 40, :n, 'Novo', '2026-03-02', 2.5, 'Não', 'DM',"
+                                      " 'Não receber após 30 dias do vencimento')"),
+                    {{QStringLiteral("id"), 900 + i}, {QStringLiteral("n"), 4900 + i}});
+    }
+    DM->Transaction().commitRetaining();
+    TFrameBoletos aba;
+    aba.resize(kTela);
+    aba.show();
+    QTest::qWait(50);
+    aba.grade()->modelo()->setMarcada(0, true);
+    aba.grade()->modelo()->setMarcada(2, true);
+    grava(aba, QStringLiteral("boletos_lista"), kTela);
+    TCadBoletoForm editor(901);
+    grava(editor, QStringLiteral("boletos_dados"));
+    TBaixaBoletoForm baixa(aba.marcados(), 40, {1, QStringLiteral("ADMIN")});
+    grava(baixa, QStringLiteral("boletos_baixa"));
+    const boletos::ContaBoleto conta = boletos::le_conta(d, 40);
+    const auto bs = boletos::monta_boletos(d, conta, aba.marcadosIds(), QStringLiteral("reg"), QDateTime::currentDateTime());
+    boletos::LeituraRetorno leitura;
+    for (const auto& b : bs) {
+        boleto::TituloRetorno t;
+        t.nossoNumero = b.composicao.nossoNumeroCompleto.mid(2);
+        t.carteira = QStringLiteral("09");
+        t.tipo = boleto::Ocorrencia::Liquidado;
+        t.codigo = QStringLiteral("06");
+        t.descricao = QStringLiteral("Liquidação normal");
+        t.data = QDate(2026, 4, 9);
+        t.valorRecebido = b.titulo.valor;
+        t.valorDespesaCobranca = money::Centavos(180);
+        leitura.liquidacoes.push_back({t, b.composicao.nossoNumeroCompleto});
+        t.tipo = boleto::Ocorrencia::Outra;
+        t.descricao = QStringLiteral("Entrada Confirmada");
+        leitura.outras.push_back({t, b.composicao.nossoNumeroCompleto});
+    }
+    TBoletoRetornoForm retorno(conta, leitura, {1, QStringLiteral("ADMIN")});
+    grava(retorno, QStringLiteral("boletos_retorno"));
+    for (int i = 0; i < 3; ++i)
+        grava(boletos::imprime_boletos(conta, bs, boletos::ModeloBoleto(i), QDateTime::currentDateTime()),
+              QStringLiteral("boletos_impresso%1").arg(i + 1));
 }
