@@ -2,9 +2,12 @@
 
 #include "core/comandos.h"
 #include "core/config.h"
+#include "core/Telas.h"
+#include "service_orders/situacoes/CadSituacaoForm.h"
 
 void registra_telas_service_orders()
 {
+    telas::registra_dialogo<TCadSituacaoForm>(QStringLiteral("TCadSituacaoForm"));
     using namespace comandos;
     const char* branco = "pmOSBRANCO";
     // each opening shows the current company's names of the three models

@@ -1,0 +1,638 @@
+#include "service_orders/os/ordens.h"
+
+#include "core/DM.h"
+#include "core/numeracao.h"
+#include "platform/db/Query.h"
+#include "platform/db/Unidade.h"
+#include "platform/money/Dinheiro.h"
+
+#include <QRegularExpression>
+#include <stdexcept>
+
+namespace os {
+
+namespace {
+
+QString cfg(const QString& nome)
+{
+    if (!DM || !DM->ConfigQuery.isOpen() || DM->ConfigQuery.eof())
+        return {};
+    const int i = DM->ConfigQuery.columnIndex(nome);
+    return i < 0 ? QString() : DM->ConfigQuery.value(i).toString();
+}
+
+QVariant cfgValor(const QString& nome)
+{
+    if (!DM || !DM->ConfigQuery.isOpen() || DM->ConfigQuery.eof())
+        return {};
+    const int i = DM->ConfigQuery.columnIndex(nome);
+    return i < 0 ? QVariant() : DM->ConfigQuery.value(i);
+}
+
+using money::Fracao;
+
+Fracao fr(const QVariant& v) { return Fracao::de_reais(v.toDouble()); }
+
+QVariantMap linha_de(const db::Query& q)
+{
+    QVariantMap m;
+    for (int i = 0; i < q.columnCount(); ++i)
+        m.insert(q.columns().at(i).toUpper(), q.value(i));
+    return m;
+}
+
+// The columns the editor writes on each kind of line (the others keep what they hold).
+const QStringList& colunas(Grade g)
+{
+    static const QStringList prod = {"IDORDEM", "EMPRESA", "NPROD", "DESCRICAO", "QTDE", "VALOR", "VALORTOTAL", "BAIXA",
+                                     "DATABAIXA", "OBS"};
+    static const QStringList serv = {"IDORDEM", "EMPRESA", "NSERVICO", "DESCRICAO", "QTDE", "VALOR", "VALORTOTAL", "OBS"};
+    static const QStringList terc = {"IDORDEM", "EMPRESA", "CODFORNECEDOR", "FORNECEDOR", "NSERVICO", "DESCRICAO", "QTDE",
+                                     "VALOR", "VALORTOTAL", "DATAENVIO", "DATARETORNO", "OBS"};
+    static const QStringList horas = {"IDORDEM", "EMPRESA", "DATA", "HORAINI", "HORAFIN", "HORATOT", "IDTECNICO", "TECNICO",
+                                      "IDTECNICO2", "TECNICO2", "OBS", "VALORHORA", "VALORTOT", "TIPO"};
+    switch (g) {
+    case Grade::Produtos: return prod;
+    case Grade::Servicos: return serv;
+    case Grade::Terceirizados: return terc;
+    case Grade::Horas: break;
+    }
+    return horas;
+}
+
+void grava_linha(db::Database& db, Grade g, QVariantMap& l)
+{
+    const QString id = coluna_id(g);
+    const QStringList& cols = colunas(g);
+    QStringList sets, params;
+    for (const QString& c : cols) {
+        sets << QStringLiteral("%1 = :%1").arg(c);
+        params << u':' + c;
+    }
+    const bool nova = !l.value(id).isValid() || l.value(id).isNull();
+    db::Query q(db, nova ? QStringLiteral("insert into %1 (%2, %3) values (:id, %4)").arg(tabela(g), id, cols.join(u','), params.join(u','))
+                         : QStringLiteral("update %1 set %2 where %3 = :id").arg(tabela(g), sets.join(u','), id));
+    if (nova)
+        l.insert(id, db::nextId(db, QStringLiteral("GEN_%1_ID").arg(tabela(g))));
+    q.bind(QStringLiteral("id"), l.value(id));
+    for (const QString& c : cols)
+        q.bind(c, l.value(c));
+    q.exec();
+}
+
+} // namespace
+
+ConfigOS config_os()
+{
+    ConfigOS c;
+    c.multiNumeracao = cfg(QStringLiteral("MULTI_NUMOS")) == u"S";
+    c.digitos = cfg(QStringLiteral("OS_QTDEDIGNORDEM"));
+    c.padraoProtocolo = cfg(QStringLiteral("OS_PADRAOPROTOCOLO"));
+    c.baixaManual = cfg(QStringLiteral("OS_BAIXAPROD_MANUAL")) == u"S";
+    c.cpfObrigatorio = cfg(QStringLiteral("OS_CPF_OBRIGATORIO")) == u"S";
+    c.situacaoCadastro = cfg(QStringLiteral("OS_SITUACAO_CAD"));
+    c.situacaoConcluida = cfg(QStringLiteral("OS_SITUACAO_CONC"));
+    c.prazoPadrao = cfg(QStringLiteral("OS_PRAZOPADRAO"));
+    c.tabelaVenda = cfg(QStringLiteral("OS_TABELAVENDA"));
+    c.tabelaServico = cfg(QStringLiteral("OS_TABELASERVICO"));
+    c.planoConta = cfgValor(QStringLiteral("OS_PLANOCONTA"));
+    c.valorKm = cfgValor(QStringLiteral("OS_VLKM"));
+    return c;
+}
+
+// ---- numbering and protocol -----------------------------------------------------------------
+
+QString formata_numero_os(qint64 numero, const QString& digitos)
+{
+    bool ok = false;
+    const int largura = digitos.trimmed().toInt(&ok);
+    const QString n = QString::number(numero);
+    return ok && largura > 0 ? n.rightJustified(largura, u'0') : n;
+}
+
+qint64 maior_numero_os(db::Database& db, int empresa, bool multi)
+{
+    // the first row of the numbering indexes: the number padded orders as the number does
+    db::Query q(db, multi ? QStringLiteral("select first 1 nordem from ordemservico where lpad(nordem, 20, '0') is not null"
+                                           " order by lpad(nordem, 20, '0') desc")
+                          : QStringLiteral("select first 1 nordem from ordemservico"
+                                           " where lpad(empresa, 11, '0') || lpad(nordem, 20, '0') starting with :prefixo"
+                                           " order by lpad(empresa, 11, '0') || lpad(nordem, 20, '0') desc"));
+    if (!multi)
+        q.bind(QStringLiteral("prefixo"), QString::number(empresa).rightJustified(11, u'0'));
+    q.open();
+    if (q.eof())
+        return 0;
+    const QString t = q.value(0).toString().trimmed();
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    if (t.isEmpty())
+        return 0;
+    if (!ok || t.startsWith(u'+') || t.startsWith(u'-'))
+        throw db::Error(QStringLiteral("conversion error from string \"%1\"").arg(t));
+    return n;
+}
+
+QString numera_os(db::Database& db, int empresa, const ConfigOS& cfg)
+{
+    if (cfg.multiNumeracao) {
+        // every company, always in the same order, so two terminals never wait on each other
+        db::Query q(db, QStringLiteral("select idempresa from empresa order by idempresa"));
+        q.open();
+        for (const db::Row& r : q.fetchAll())
+            trava_numeracao(db, r.value(0).toInt());
+    } else {
+        trava_numeracao(db, empresa);
+    }
+    return formata_numero_os(maior_numero_os(db, empresa, cfg.multiNumeracao) + 1, cfg.digitos);
+}
+
+QString protocolo_os(const QString& padrao, const QString& nordem, const QDateTime& agora, const QString& digitado)
+{
+    if (padrao == u"Número da OS")
+        return nordem;
+    if (padrao == u"DD.MM.AAAA.HH.MM")
+        return agora.toString(QStringLiteral("ddMMyyyyHHmm"));
+    if (padrao == u"AAAA.MM.DD.HH.MM")
+        return agora.toString(QStringLiteral("yyyyMMddHHmm"));
+    if (padrao == u"Número da OS+ANO")
+        return nordem + agora.toString(QStringLiteral("yy"));
+    return digitado;
+}
+
+// ---- totals ---------------------------------------------------------------------------------
+
+double total_os(const Valores& v)
+{
+    return (fr(v.servicos) + fr(v.pecas) + fr(v.deslocamento) + (fr(v.acrescimo) - fr(v.desconto))).reais();
+}
+
+double soma_linhas(const std::vector<QVariantMap>& linhas, const QString& coluna)
+{
+    Fracao s;
+    for (const QVariantMap& l : linhas)
+        s = s + fr(l.value(coluna));
+    return s.reais();
+}
+
+Percentual por_percentual(double pecas, double servicos, double percentual)
+{
+    const double p = percentual > 100 ? 100 : percentual;
+    // cents × (p × 100) / 10000
+    return {p, ((fr(pecas) + fr(servicos)) * Fracao::de_reais(p) / Fracao(10000)).reais()};
+}
+
+Percentual por_valor(double pecas, double servicos, double valor)
+{
+    const Fracao base = fr(pecas) + fr(servicos);
+    if (base.num() == 0)
+        return {0, valor};
+    return {(Fracao::de_reais(valor) * Fracao(10000) / base).reais(), valor};
+}
+
+std::optional<double> deslocamento(double km, double valorKm)
+{
+    if (km == 0 || valorKm == 0)
+        return std::nullopt;
+    return (Fracao::de_reais(km) * Fracao::de_reais(valorKm) / Fracao(100)).reais();
+}
+
+// ---- hours ----------------------------------------------------------------------------------
+
+std::optional<QString> le_hora(const QString& texto)
+{
+    static const QRegularExpression re(QStringLiteral("^([0-9]{1,2}):([0-9]{2})$"));
+    const QRegularExpressionMatch m = re.match(texto.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int h = m.captured(1).toInt(), mi = m.captured(2).toInt();
+    if (h > 23 || mi > 59)
+        return std::nullopt;
+    return QStringLiteral("%1:%2").arg(h, 2, 10, QChar(u'0')).arg(mi, 2, 10, QChar(u'0'));
+}
+
+int hora_para_minutos(const QString& texto)
+{
+    auto parte = [&](int de) {
+        const QString p = texto.mid(de, 2);
+        if (p.size() != 2 || !p[0].isDigit() || !p[1].isDigit() || p[0].unicode() > 127 || p[1].unicode() > 127)
+            throw std::invalid_argument(QStringLiteral("'%1' não é uma hora válida").arg(texto).toStdString());
+        return p.toInt();
+    };
+    return parte(0) * 60 + parte(3);
+}
+
+QString minutos_para_hora(int minutos)
+{
+    const int m = minutos < 0 ? 0 : minutos;
+    return QStringLiteral("%1:%2").arg(m / 60, 2, 10, QChar(u'0')).arg(m % 60, 2, 10, QChar(u'0'));
+}
+
+double valor_horas(const QString& horatot, double valorHora)
+{
+    return (Fracao::de_reais(valorHora) * Fracao(hora_para_minutos(horatot.left(5))) / Fracao(60)).reais();
+}
+
+TotalHora total_hora(const QString& inicio, const QString& fim, double valorHora)
+{
+    int d = hora_para_minutos(fim.left(5)) - hora_para_minutos(inicio.left(5));
+    if (d < 0)
+        d += 24 * 60; // ends the next day
+    TotalHora t;
+    t.horatot = minutos_para_hora(d);
+    t.valortot = (Fracao::de_reais(valorHora) * Fracao(d) / Fracao(60)).reais();
+    return t;
+}
+
+TotalHora soma_horas(const std::vector<QVariantMap>& horas)
+{
+    int minutos = 0;
+    Fracao valor;
+    for (const QVariantMap& l : horas) {
+        const QString h = l.value(QStringLiteral("HORATOT")).toString();
+        if (!h.isEmpty())
+            minutos += hora_para_minutos(h);
+        valor = valor + fr(l.value(QStringLiteral("VALORTOT")));
+    }
+    return {minutos_para_hora(minutos), valor.reais()};
+}
+
+// ---- the document ---------------------------------------------------------------------------
+
+QString tabela(Grade g)
+{
+    switch (g) {
+    case Grade::Produtos: return QStringLiteral("OSPROD");
+    case Grade::Servicos: return QStringLiteral("OSSERV");
+    case Grade::Terceirizados: return QStringLiteral("OSSERVTERC");
+    case Grade::Horas: break;
+    }
+    return QStringLiteral("OSHORAS");
+}
+
+QString coluna_id(Grade g) { return QStringLiteral("ID") + tabela(g); }
+
+Documento::Documento(db::Database& db) : banco(db)
+{
+    registro.emplace(db, QStringLiteral("ORDEMSERVICO"), QStringLiteral("IDORDEM"), QStringLiteral("GEN_ORDEMSERVICO_ID"));
+}
+
+void nova_os(Documento& d, const ConfigOS& cfg, const Sessao& s, const FuncionarioUsuario& f)
+{
+    db::Record& o = d.ordem();
+    const QDate hoje = s.agora.date();
+    o.setValue(QStringLiteral("DATACADASTRO"), hoje);
+    o.setValue(QStringLiteral("SITUACAO"), cfg.situacaoCadastro);
+    const int prazo = cfg.prazoPadrao.trimmed().toInt();
+    if (prazo < 0) {
+        o.setValue(QStringLiteral("DATAPENTREGADIAS"), -1);
+    } else {
+        o.setValue(QStringLiteral("DATAPENTREGADIAS"), prazo);
+        o.setValue(QStringLiteral("DATAPENTREGA"), hoje.addDays(prazo));
+    }
+    o.setValue(QStringLiteral("TABELAPRECO"), cfg.tabelaVenda);
+    o.setValue(QStringLiteral("TABELAPRECOS"), cfg.tabelaServico);
+    o.setValue(QStringLiteral("IDPLANODECONTA"), cfg.planoConta);
+    o.setValue(QStringLiteral("DATACAD"), hoje);
+    o.setValue(QStringLiteral("USUARIOCAD"), s.login);
+    if (f.tecnico) {
+        o.setValue(QStringLiteral("IDTECNICO"), f.id);
+        o.setValue(QStringLiteral("TECNICO"), f.nome);
+    }
+    if (f.vendedor) {
+        o.setValue(QStringLiteral("IDVENDEDOR"), f.id);
+        o.setValue(QStringLiteral("VENDEDOR"), f.nome);
+    }
+    o.setValue(QStringLiteral("VLKM"), cfg.valorKm);
+    o.setValue(QStringLiteral("PRIORIDADE"), QStringLiteral("Normal"));
+    for (const char* c : {"VLPECAS", "VLSERVICOS", "VLDESLOCAMENTO", "VLDESCONTO", "VLACRESCIMO", "VLTOTAL", "VLSALDO"})
+        o.setValue(QString::fromLatin1(c), 0.0);
+    o.setValue(QStringLiteral("HORAINI"), s.agora.time().toString(QStringLiteral("HH:mm")));
+    d.situacaoAtual.clear();
+}
+
+FuncionarioUsuario funcionario_do_usuario(db::Database& db, int idusuario)
+{
+    db::Query q(db, QStringLiteral("select f.idfuncionario, f.nome, f.tecnico, f.vendedor from usuarios u"
+                                   " inner join funcionarios f on f.idfuncionario = u.idfuncionario where u.idusuario = :id"));
+    q.bind(QStringLiteral("id"), idusuario);
+    q.open();
+    if (q.eof())
+        return {};
+    return {q.value(0), q.value(1).toString(), q.value(2).toString() == u"Sim", q.value(3).toString() == u"Sim"};
+}
+
+bool carrega_os(Documento& d, const QVariant& idordem)
+{
+    if (!d.ordem().load(idordem))
+        return false;
+    for (int g = 0; g < 4; ++g) {
+        db::Query q(d.banco, QStringLiteral("select * from %1 where idordem = :id order by %2").arg(tabela(Grade(g)), coluna_id(Grade(g))));
+        q.bind(QStringLiteral("id"), idordem);
+        d.linhas[g].clear();
+        d.removidas[g].clear();
+        for (q.open(); !q.eof(); q.next())
+            d.linhas[g].push_back(linha_de(q));
+    }
+    d.marcasNovas.clear();
+    d.situacaoAtual = d.ordem().value(QStringLiteral("SITUACAO")).toString();
+    return true;
+}
+
+void soma_itens(Documento& d)
+{
+    db::Record& o = d.ordem();
+    o.setValue(QStringLiteral("VLPECAS"), soma_linhas(d.linhas[0]));
+    o.setValue(QStringLiteral("VLSERVICOS"), soma_linhas(d.linhas[1]));
+    somatotal_os(o);
+}
+
+void somatotal_os(db::Record& o)
+{
+    Valores v;
+    v.pecas = o.value(QStringLiteral("VLPECAS")).toDouble();
+    v.servicos = o.value(QStringLiteral("VLSERVICOS")).toDouble();
+    v.deslocamento = o.value(QStringLiteral("VLDESLOCAMENTO")).toDouble();
+    v.acrescimo = o.value(QStringLiteral("VLACRESCIMO")).toDouble();
+    v.desconto = o.value(QStringLiteral("VLDESCONTO")).toDouble();
+    o.setValue(QStringLiteral("VLTOTAL"), total_os(v));
+}
+
+bool sai_do_estoque(const QVariantMap& l)
+{
+    const QVariant q = l.value(QStringLiteral("QTDE"));
+    return l.value(QStringLiteral("BAIXA")).toString() == u"Sim" && !l.value(QStringLiteral("NPROD")).toString().isEmpty()
+           && q.isValid() && !q.isNull();
+}
+
+bool tem_baixa_manual(const Documento& d)
+{
+    for (const QVariantMap& l : d.produtos())
+        if (sai_do_estoque(l))
+            return true;
+    return false;
+}
+
+// ---- the row lock ---------------------------------------------------------------------------
+
+TravaOS::TravaOS(db::Database& db, const QVariant& idordem) : db_(db), id_(idordem) {}
+
+TravaOS::~TravaOS()
+{
+    try {
+        solta();
+    } catch (...) {
+    }
+}
+
+void TravaOS::trava()
+{
+    if (travada_)
+        return;
+    if (!tra_)
+        tra_ = std::make_unique<db::Transaction>(db_);
+    try {
+        db::Query q(db_, *tra_);
+        q.setSql(QStringLiteral("select idordem from ordemservico where idordem = :id with lock"));
+        q.bind(QStringLiteral("id"), id_);
+        q.open();
+        q.close();
+    } catch (...) {
+        if (tra_->active())
+            tra_->rollback();
+        throw;
+    }
+    travada_ = true;
+}
+
+void TravaOS::solta()
+{
+    if (tra_ && tra_->active())
+        tra_->rollback();
+    travada_ = false;
+}
+
+// ---- the save -------------------------------------------------------------------------------
+
+std::optional<MovimentoGravado> baixa_estoque_manual(db::Database& db, const QVariant& idordem, const Sessao& s,
+                                                     std::vector<UnidadeSerie>* series)
+{
+    // lines without a quantity (a refused lot-controlled product) never leave stock
+    db::Query q(db, QStringLiteral("select idosprod, nprod, descricao, qtde, valor, valortotal from osprod"
+                                   " where idordem = :id and nprod <> '' and baixa = 'Sim' and qtde is not null"
+                                   " order by idosprod"));
+    q.bind(QStringLiteral("id"), idordem);
+    q.open();
+    const std::vector<db::Row> linhas = q.fetchAll();
+    if (linhas.empty())
+        return std::nullopt;
+    db::Query o(db, QStringLiteral("select nordem, tecnico, empresa from ordemservico where idordem = :id"));
+    o.bind(QStringLiteral("id"), idordem);
+    o.open();
+
+    Movimento m;
+    m.empresa = o.eof() || o.value(2).isNull() ? s.empresa : o.value(2).toInt();
+    m.tipo = movimento::saida;
+    m.historico = QStringLiteral("Ordem de Serviço");
+    m.origem = OrigemMovimento::OrdemServico;
+    m.idorigem = idordem;
+    m.numeropedido = o.eof() ? QString() : o.value(0).toString();
+    m.responsavel = o.eof() ? QString() : o.value(1).toString();
+    m.data = s.agora.date();
+    m.status = movimento::concluido;
+    for (const db::Row& l : linhas)
+        m.linhas.push_back({l[1].toString(), l[2].toString(), l[3].toDouble(), l[4].toDouble(), l[5].toDouble(), {}});
+    // the picker lists the marked serial-controlled lines before they turn "Baixado"
+    if (series)
+        *series = unidades_serie(db, m.empresa, {FonteSeries::OrdemServico, idordem.toString(), true});
+    const MovimentoGravado g = gera_movimento_estoque(db, m);
+    db::Query marca(db, QStringLiteral("update osprod set baixa = 'Baixado', databaixa = :hoje where idosprod = :id"));
+    for (const db::Row& l : linhas) {
+        marca.bind(QStringLiteral("hoje"), s.agora.date()).bind(QStringLiteral("id"), l[0]);
+        marca.exec();
+    }
+    return g;
+}
+
+void grava_historico(db::Database& db, const QVariant& idordem, int empresa, const QString& situacao, const Sessao& s)
+{
+    db::Query q(db, QStringLiteral("insert into oshist (idoshist, empresa, idordem, situacao, data, hora, usuario)"
+                                   " values (:id, :empresa, :idordem, :situacao, :data, :hora, :usuario)"));
+    q.bind(QStringLiteral("id"), db::nextId(db, QStringLiteral("GEN_OSHIST_ID")))
+        .bind(QStringLiteral("empresa"), empresa)
+        .bind(QStringLiteral("idordem"), idordem)
+        .bind(QStringLiteral("situacao"), situacao)
+        .bind(QStringLiteral("data"), s.agora.date())
+        .bind(QStringLiteral("hora"), s.agora.time().toString(QStringLiteral("HH:mm")))
+        .bind(QStringLiteral("usuario"), s.login);
+    q.exec();
+}
+
+std::vector<QVariantMap> historicos(db::Database& db, const QVariant& idordem)
+{
+    db::Query q(db, QStringLiteral("select * from oshist where idordem = :id order by idoshist"));
+    q.bind(QStringLiteral("id"), idordem);
+    std::vector<QVariantMap> r;
+    for (q.open(); !q.eof(); q.next())
+        r.push_back(linha_de(q));
+    return r;
+}
+
+Gravacao grava_os(db::Database& db, Documento& d, const ConfigOS& cfg, const Sessao& s, bool baixar, TravaOS* trava)
+{
+    // the save works on copies: a failure leaves the document as the user left it
+    db::Record o = d.ordem();
+    std::vector<QVariantMap> linhas[4];
+    for (int g = 0; g < 4; ++g)
+        linhas[g] = d.linhas[g];
+    const bool nova = o.isNew();
+    // the shared transaction updates the row the lock holds: it lets go for the save
+    const bool travada = trava && trava->travada();
+    if (travada)
+        trava->solta();
+    Gravacao r;
+    try {
+        db::emUnidade(db, [&] {
+            if (nova) {
+                const QString n = numera_os(db, s.empresa, cfg);
+                o.setValue(QStringLiteral("NORDEM"), n);
+                o.setValue(QStringLiteral("NPROTOCOLO"),
+                           protocolo_os(cfg.padraoProtocolo, n, s.agora, o.value(QStringLiteral("NPROTOCOLO")).toString()));
+            }
+            o.setValue(QStringLiteral("DATAALT"), s.agora.date());
+            o.setValue(QStringLiteral("USUARIOALT"), s.login);
+            o.setValue(QStringLiteral("EMPRESA"), s.empresa);
+            o.setValue(QStringLiteral("VAR_OSWEB"), QStringLiteral("N"));
+            const QVariant id = o.post();
+            for (const QString& marca : d.marcasNovas) {
+                db::Query q(db, QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa)"
+                                               " values (:id, :descricao, 'MARC', :empresa)"));
+                q.bind(QStringLiteral("id"), db::nextId(db, QStringLiteral("GEN_GRUPOFIN_ID")))
+                    .bind(QStringLiteral("descricao"), marca)
+                    .bind(QStringLiteral("empresa"), s.empresa);
+                q.exec();
+            }
+            const QString situacao = o.value(QStringLiteral("SITUACAO")).toString();
+            if (nova || d.situacaoAtual != situacao)
+                grava_historico(db, id, s.empresa, situacao, s);
+            for (int g = 0; g < 4; ++g) {
+                for (const QVariant& rid : d.removidas[g])
+                    db::execute(db, QStringLiteral("delete from %1 where %2 = :id").arg(tabela(Grade(g)), coluna_id(Grade(g))),
+                                {{QStringLiteral("id"), rid}});
+                for (QVariantMap& l : linhas[g]) {
+                    const QVariant lo = l.value(QStringLiteral("IDORDEM"));
+                    if (!lo.isValid() || lo.isNull() || lo.toInt() == 0) {
+                        l.insert(QStringLiteral("IDORDEM"), id);
+                        l.insert(QStringLiteral("EMPRESA"), s.empresa);
+                    }
+                    grava_linha(db, Grade(g), l);
+                }
+            }
+            if (baixar && cfg.baixaManual) {
+                r.movimento = baixa_estoque_manual(db, id, s, &r.series);
+                if (r.movimento) {
+                    for (QVariantMap& l : linhas[0])
+                        if (sai_do_estoque(l)) {
+                            l.insert(QStringLiteral("BAIXA"), QStringLiteral("Baixado"));
+                            l.insert(QStringLiteral("DATABAIXA"), s.agora.date());
+                        }
+                }
+            }
+            r.idordem = id;
+            r.nordem = o.value(QStringLiteral("NORDEM")).toString();
+        });
+    } catch (...) {
+        if (travada) {
+            try {
+                trava->trava();
+            } catch (...) {
+                // another terminal took the row meanwhile: the editor stays without its lock
+            }
+        }
+        throw;
+    }
+    d.registro.emplace(o);
+    for (int g = 0; g < 4; ++g) {
+        d.linhas[g] = linhas[g];
+        d.removidas[g].clear();
+    }
+    d.marcasNovas.clear();
+    d.situacaoAtual = d.ordem().value(QStringLiteral("SITUACAO")).toString();
+    return r;
+}
+
+// ---- header look-ups ------------------------------------------------------------------------
+
+std::optional<ClienteOS> cliente_por_codigo(db::Database& db, int empresa, const QString& codigo)
+{
+    // "like" with the typed text as it stands: its own % and _ act as wildcards
+    db::Query q(db, QStringLiteral("select first 1 idcliente, cod, razao, contato from clientes where cod like ")
+                        + db::searchParam(QStringLiteral("cod"))
+                        + QStringLiteral(" and bloqueado <> 'Inativo' and empresa = :pempresa order by cod"));
+    q.bind(QStringLiteral("cod"), u'%' + codigo).bind(QStringLiteral("pempresa"), empresa);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return ClienteOS{q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+}
+
+bool falta_cpf(db::Database& db, int empresa, const QString& codigo)
+{
+    return db::scalar(db, QStringLiteral("select cnpjcpf from clientes where empresa = :pempresa and cod = ") + db::searchParam(QStringLiteral("cod")),
+                      {{QStringLiteral("pempresa"), empresa}, {QStringLiteral("cod"), codigo}})
+        .toString()
+        .trimmed()
+        .isEmpty();
+}
+
+QString funcionario(db::Database& db, int empresa, Papel papel, const QString& id)
+{
+    bool ok = false;
+    const int n = id.trimmed().toInt(&ok);
+    if (!ok)
+        return {};
+    return db::scalar(db, papel == Papel::Vendedor
+                              ? QStringLiteral("select nome from funcionarios where empresa = :pempresa and vendedor = 'Sim' and idfuncionario = :id")
+                              : QStringLiteral("select nome from funcionarios where empresa = :pempresa and tecnico = 'Sim' and idfuncionario = :id"),
+                      {{QStringLiteral("pempresa"), empresa}, {QStringLiteral("id"), n}})
+        .toString();
+}
+
+bool marca_existe(db::Database& db, int empresa, const QString& marca)
+{
+    return db::scalar(db, QStringLiteral("select first 1 descricao from grupofin where tipo in ('MARC') and descricao like ")
+                              + db::searchParam(QStringLiteral("marca")) + QStringLiteral(" and empresa = :pempresa"),
+                      {{QStringLiteral("marca"), marca}, {QStringLiteral("pempresa"), empresa}})
+        .isValid();
+}
+
+QString os_com_serie(db::Database& db, int empresa, const QString& serie, const QString& nordem)
+{
+    return db::scalar(db, QStringLiteral("select first 1 nordem from ordemservico where empresa = :pempresa and nserie = ")
+                              + db::searchParam(QStringLiteral("serie"))
+                              + QStringLiteral(" and nordem <> :nordem order by nordem desc"),
+                      {{QStringLiteral("pempresa"), empresa}, {QStringLiteral("serie"), serie}, {QStringLiteral("nordem"), nordem}})
+        .toString();
+}
+
+QStringList descricoes_grupofin(db::Database& db, int empresa, const QString& tipo)
+{
+    db::Query q(db, QStringLiteral("select descricao from grupofin where tipo = :tipo and empresa = :pempresa order by descricao"));
+    q.bind(QStringLiteral("tipo"), tipo).bind(QStringLiteral("pempresa"), empresa);
+    QStringList r;
+    for (q.open(); !q.eof(); q.next())
+        r << q.value(0).toString();
+    return r;
+}
+
+QStringList nomes_situacoes(db::Database& db, int empresa)
+{
+    db::Query q(db, QStringLiteral("select situacao from ostipo where empresa = :pempresa order by situacao"));
+    q.bind(QStringLiteral("pempresa"), empresa);
+    QStringList r;
+    for (q.open(); !q.eof(); q.next())
+        r << q.value(0).toString();
+    return r;
+}
+
+} // namespace os

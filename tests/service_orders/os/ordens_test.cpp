@@ -1,0 +1,472 @@
+#include "service_orders/os/ordens.h"
+
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/db/Unidade.h"
+#include "tests/support/DbFixture.h"
+
+#include <stdexcept>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace os;
+
+namespace {
+
+const QDateTime kAgora(QDate(2025, 3, 5), QTime(14, 7));
+
+QVariant valor(db::Database& d, const QString& sql, const QVariantHash& p = {}) { return db::scalar(d, sql, p); }
+int conta(db::Database& d, const QString& tabela) { return valor(d, QStringLiteral("select count(*) from ") + tabela).toInt(); }
+
+void ordem(db::Database& d, int id, int empresa, const QString& nordem)
+{
+    db::execute(d, QStringLiteral("insert into ordemservico (idordem, empresa, nordem) values (:id, :e, :n)"),
+                {{QStringLiteral("id"), id}, {QStringLiteral("e"), empresa}, {QStringLiteral("n"), nordem}});
+}
+
+void empresa2(db::Database& d)
+{
+    if (valor(d, QStringLiteral("select count(*) from empresa where idempresa = 2")).toInt() == 0)
+        db::execute(d, QStringLiteral("insert into empresa (idempresa, razao) values (2, 'SEGUNDA')"));
+}
+
+void produto(db::Database& d, const QString& nprod, double qtde)
+{
+    db::execute(d, QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, controlaestoque, qtdedisp, situacao)"
+                                  " values (next value for gen_produtos_id, 1, :n, :d, 'Sim', :q, 'Ativo')"),
+                {{QStringLiteral("n"), nprod}, {QStringLiteral("d"), QStringLiteral("PRODUTO ") + nprod}, {QStringLiteral("q"), qtde}});
+}
+
+double estoque(db::Database& d, const QString& nprod)
+{
+    return valor(d, QStringLiteral("select qtdedisp from produtos where nprod = :n and empresa = 1"), {{QStringLiteral("n"), nprod}}).toDouble();
+}
+
+QVariantMap linhaProduto(const QString& nprod, const QVariant& qtde, double valorUnit, const QString& baixa = {})
+{
+    QVariantMap l{{"NPROD", nprod}, {"DESCRICAO", QStringLiteral("PRODUTO ") + nprod}, {"QTDE", qtde}, {"VALOR", valorUnit}};
+    if (qtde.isValid())
+        l.insert(QStringLiteral("VALORTOTAL"), qtde.toDouble() * valorUnit);
+    if (!baixa.isEmpty())
+        l.insert(QStringLiteral("BAIXA"), baixa);
+    return l;
+}
+
+ConfigOS configuracao()
+{
+    ConfigOS c;
+    c.digitos = QStringLiteral("6");
+    c.padraoProtocolo = QStringLiteral("Número da OS+ANO");
+    c.situacaoCadastro = QStringLiteral("Aberta");
+    c.prazoPadrao = QStringLiteral("3");
+    return c;
+}
+
+Sessao sessao() { return {1, QStringLiteral("ADMIN"), kAgora}; }
+
+class OrdensTest : public DbTest
+{
+protected:
+    QString numera(int empresa, bool multi, const QString& digitos = QStringLiteral("6"))
+    {
+        ConfigOS c;
+        c.multiNumeracao = multi;
+        c.digitos = digitos;
+        return db::emUnidade(db, [&] { return numera_os(db, empresa, c); });
+    }
+};
+
+} // namespace
+
+TEST(NumeroOS, PadsToTheWidthAndNeverCuts)
+{
+    struct Caso
+    {
+        qint64 numero;
+        const char* digitos;
+        const char* esperado;
+    } casos[] = {
+        {1, "6", "000001"},       {42, "6", "000042"},   {999999, "6", "999999"},
+        {1000000, "6", "1000000"}, // a seventh digit is kept: cutting would repeat 000000
+        {7, "0", "7"},             {7, "", "7"},         {7, " 4 ", "0007"}, {7, "x", "7"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(formata_numero_os(c.numero, QString::fromUtf8(c.digitos)), QString::fromUtf8(c.esperado)) << c.numero << " " << c.digitos;
+}
+
+TEST_F(OrdensTest, NextNumberPerCompanyOrOverEveryCompany)
+{
+    // the first order of a company
+    EXPECT_EQ(numera(1, false), QStringLiteral("000001"));
+    EXPECT_EQ(numera(1, true), QStringLiteral("000001"));
+
+    empresa2(db);
+    ordem(db, 1, 1, QStringLiteral("000020"));
+    ordem(db, 2, 2, QStringLiteral("000035"));
+    ordem(db, 3, 1, QStringLiteral("9"));  // an older, narrower number is still lower
+    ordem(db, 4, 1, QString());            // an order not numbered yet
+    EXPECT_EQ(numera(1, false), QStringLiteral("000021"));
+    EXPECT_EQ(numera(2, false), QStringLiteral("000036"));
+    EXPECT_EQ(numera(1, true), QStringLiteral("000036"));
+    EXPECT_EQ(maior_numero_os(db, 3, false), 0);
+
+    // past the width: the next number grows a digit, and counting goes on from it
+    ordem(db, 5, 1, QStringLiteral("999999"));
+    EXPECT_EQ(numera(1, false), QStringLiteral("1000000"));
+    ordem(db, 6, 1, QStringLiteral("1000000"));
+    EXPECT_EQ(numera(1, false), QStringLiteral("1000001"));
+    EXPECT_EQ(numera(1, false, QString()), QStringLiteral("1000001"));
+
+    // a number that is not made of digits is refused, as the database refuses its cast
+    ordem(db, 7, 2, QStringLiteral("ABC"));
+    EXPECT_THROW(numera(2, false), db::Error);
+    EXPECT_EQ(numera(1, false), QStringLiteral("1000001")); // the other company's sequence is not read
+}
+
+TEST(ProtocoloOS, BySetting)
+{
+    struct Caso
+    {
+        const char* padrao;
+        const char* esperado;
+    } casos[] = {
+        {"Número da OS+ANO", "00045625"},     {"DD.MM.AAAA.HH.MM", "050320251407"}, {"AAAA.MM.DD.HH.MM", "202503051407"},
+        {"Número da OS", "000456"},           {"Em branco", "DIGITADO"},            {"", "DIGITADO"},
+        {"qualquer outro", "DIGITADO"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(protocolo_os(QString::fromUtf8(c.padrao), QStringLiteral("000456"), kAgora, QStringLiteral("DIGITADO")),
+                  QString::fromUtf8(c.esperado))
+            << c.padrao;
+}
+
+TEST(TotaisOS, ExactAndUnrounded)
+{
+    EXPECT_EQ(total_os({100.0, 50.0, 10.0, 5.0, 15.0}), 150.0);
+    // doubles would give 0.30000000000000004 and 15.314999999999998
+    EXPECT_EQ(total_os({0.1, 0.2, 0, 0, 0}), 0.3);
+    const std::vector<QVariantMap> linhas = {{{"VALORTOTAL", 15.015}}, {{"VALORTOTAL", 0.1}}, {{"VALORTOTAL", 0.2}}, {}};
+    EXPECT_EQ(soma_linhas(linhas), 15.315);
+}
+
+TEST(TotaisOS, PercentageAndValueFollowEachOther)
+{
+    struct Caso
+    {
+        const char* nome;
+        Percentual r, esperado;
+    } casos[] = {
+        {"10 % of 150", por_percentual(100, 50, 10), {10, 15}},
+        {"120 % is capped", por_percentual(100, 50, 120), {100, 150}},
+        {"15.00 of 150", por_valor(100, 50, 15), {10, 15}},
+        {"a value over nothing is 0 %", por_valor(0, 0, 20), {0, 20}},
+        {"a third", por_valor(0.1, 0.2, 0.1), {100.0 / 3, 0.1}},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_DOUBLE_EQ(c.r.percentual, c.esperado.percentual) << c.nome;
+        EXPECT_EQ(c.r.valor, c.esperado.valor) << c.nome;
+    }
+    EXPECT_EQ(deslocamento(12.5, 1.1), std::optional<double>(13.75));
+    EXPECT_EQ(deslocamento(0, 1.1), std::nullopt);
+    EXPECT_EQ(deslocamento(10, 0), std::nullopt);
+}
+
+TEST(HorasOS, TypedTimesAreReadWithoutTheLocale)
+{
+    struct Caso
+    {
+        const char* texto;
+        const char* esperado; // nullptr: not a time
+    } casos[] = {
+        {"08:30", "08:30"}, {"8:30", "08:30"}, {" 9:05 ", "09:05"}, {"00:00", "00:00"}, {"23:59", "23:59"},
+        {"  :  ", nullptr}, {"", nullptr},     {"24:00", nullptr},  {"12:60", nullptr}, {"ab:cd", nullptr},
+        {"830", nullptr},   {"08:3", nullptr}, {"08.30", nullptr},  {"-1:00", nullptr}, {"１２:００", nullptr},
+    };
+    for (const Caso& c : casos) {
+        const std::optional<QString> h = le_hora(QString::fromUtf8(c.texto));
+        if (c.esperado)
+            EXPECT_EQ(h, std::optional<QString>(QString::fromUtf8(c.esperado))) << c.texto;
+        else
+            EXPECT_FALSE(h) << c.texto;
+        EXPECT_EQ(hora_valida(QString::fromUtf8(c.texto)), c.esperado != nullptr) << c.texto;
+    }
+}
+
+TEST(HorasOS, MinutesLinesAndTotals)
+{
+    EXPECT_EQ(hora_para_minutos(QStringLiteral("08:30")), 510);
+    EXPECT_THROW(hora_para_minutos(QStringLiteral("ab:cd")), std::invalid_argument);
+    EXPECT_THROW(hora_para_minutos(QStringLiteral("  :  ")), std::invalid_argument);
+    for (auto [m, t] : {std::pair{0, "00:00"}, {59, "00:59"}, {510, "08:30"}, {6000, "100:00"}})
+        EXPECT_EQ(minutos_para_hora(m), QString::fromLatin1(t)) << m;
+
+    struct Caso
+    {
+        const char *ini, *fim;
+        double valorHora;
+        const char* horatot;
+        double valortot;
+    } casos[] = {
+        {"08:15", "10:45", 60, "02:30", 150},
+        {"09:00", "09:45", 80, "00:45", 60},
+        {"22:00", "02:00", 30, "04:00", 120}, // across midnight
+        {"10:00", "10:00", 50, "00:00", 0},
+        {"08:00", "08:20", 100, "00:20", 100.0 / 3},
+    };
+    for (const Caso& c : casos) {
+        const TotalHora t = total_hora(QString::fromLatin1(c.ini), QString::fromLatin1(c.fim), c.valorHora);
+        EXPECT_EQ(t.horatot, QString::fromLatin1(c.horatot)) << c.ini << "-" << c.fim;
+        EXPECT_DOUBLE_EQ(t.valortot, c.valortot) << c.ini << "-" << c.fim;
+    }
+    EXPECT_EQ(valor_horas(QStringLiteral("00:45"), 80), 60.0);
+
+    const std::vector<QVariantMap> linhas = {{{"HORATOT", "02:30"}, {"VALORTOT", 150.0}},
+                                             {{"HORATOT", "02:30"}, {"VALORTOT", 150.0}},
+                                             {{"HORATOT", ""}, {"VALORTOT", 0.1}}};
+    const TotalHora s = soma_horas(linhas);
+    EXPECT_EQ(s.horatot, QStringLiteral("05:00"));
+    EXPECT_EQ(s.valortot, 300.1);
+}
+
+TEST_F(OrdensTest, NewOrderSavedWithItsLinesNumberProtocolAndHistory)
+{
+    Documento d(db);
+    const ConfigOS cfg = configuracao();
+    nova_os(d, cfg, sessao(), {7, QStringLiteral("JOÃO"), true, false});
+    EXPECT_EQ(d.ordem().value("DATAPENTREGA").toDate(), QDate(2025, 3, 8));
+    EXPECT_EQ(d.ordem().value("TECNICO").toString(), QStringLiteral("JOÃO"));
+    EXPECT_FALSE(d.ordem().value("VENDEDOR").isValid());
+    EXPECT_EQ(d.ordem().value("HORAINI").toString(), QStringLiteral("14:07"));
+    d.ordem().setValue("NOMECLIENTE", QStringLiteral("CLIENTE"));
+    d.produtos() = {linhaProduto("P1", 1.5, 10.01), linhaProduto("P2", 1, 0.1)};
+    d.servicos() = {{{"NSERVICO", "S1"}, {"DESCRICAO", "MAO DE OBRA"}, {"QTDE", 1.0}, {"VALOR", 0.2}, {"VALORTOTAL", 0.2}}};
+    d.terceirizados() = {{{"CODFORNECEDOR", "F1"}, {"NSERVICO", "S9"}, {"QTDE", 2.0}, {"VALOR", 7.0}, {"VALORTOTAL", 14.0}}};
+    d.horas() = {{{"HORAINI", "08:15"}, {"HORAFIN", "10:45"}, {"HORATOT", "02:30"}, {"VALORHORA", 60.0}, {"VALORTOT", 150.0}}};
+    soma_itens(d);
+    EXPECT_EQ(d.ordem().value("VLPECAS").toDouble(), 15.115);
+    EXPECT_EQ(d.ordem().value("VLTOTAL").toDouble(), 15.315);
+
+    const Gravacao g = grava_os(db, d, cfg, sessao(), false);
+    EXPECT_EQ(g.nordem, QStringLiteral("000001"));
+    EXPECT_FALSE(d.nova());
+    db::Record o(db, QStringLiteral("ORDEMSERVICO"), QStringLiteral("IDORDEM"));
+    ASSERT_TRUE(o.load(g.idordem));
+    EXPECT_EQ(o.value("NPROTOCOLO").toString(), QStringLiteral("00000125"));
+    EXPECT_EQ(o.value("EMPRESA").toInt(), 1);
+    EXPECT_EQ(o.value("VAR_OSWEB").toString(), QStringLiteral("N"));
+    EXPECT_EQ(o.value("USUARIOALT").toString(), QStringLiteral("ADMIN"));
+    EXPECT_EQ(o.value("VLTOTAL").toDouble(), 15.315); // stored unrounded
+    for (const char* t : {"osprod", "osserv", "osservterc", "oshoras"})
+        EXPECT_EQ(valor(db, QStringLiteral("select count(*) from %1 where idordem = :id and empresa = 1").arg(QString::fromLatin1(t)),
+                        {{QStringLiteral("id"), g.idordem}})
+                      .toInt(),
+                  QString::fromLatin1(t) == u"osprod" ? 2 : 1)
+            << t;
+    EXPECT_EQ(valor(db, QStringLiteral("select valortotal from osprod where nprod = 'P1'")).toDouble(), 15.015);
+    // the first save writes a history row even though the status did not change
+    const std::vector<QVariantMap> h = historicos(db, g.idordem);
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(h[0].value("SITUACAO").toString(), QStringLiteral("Aberta"));
+    EXPECT_EQ(h[0].value("HORA").toString(), QStringLiteral("14:07"));
+    EXPECT_EQ(h[0].value("USUARIO").toString(), QStringLiteral("ADMIN"));
+
+    // reopened and saved again: no history row while the status stays; a line removed, one added
+    Documento e(db);
+    ASSERT_TRUE(carrega_os(e, g.idordem));
+    EXPECT_EQ(e.produtos().size(), 2u);
+    e.removidas[0].push_back(e.produtos()[1].value("IDOSPROD"));
+    e.produtos().erase(e.produtos().begin() + 1);
+    e.produtos().push_back(linhaProduto("P3", 2, 5));
+    grava_os(db, e, cfg, sessao(), false);
+    EXPECT_EQ(historicos(db, g.idordem).size(), 1u);
+    EXPECT_EQ(valor(db, QStringLiteral("select list(nprod, ',') from (select nprod from osprod where idordem = :id order by idosprod)"),
+                    {{QStringLiteral("id"), g.idordem}})
+                  .toString(),
+              QStringLiteral("P1,P3"));
+    EXPECT_EQ(valor(db, QStringLiteral("select nordem from ordemservico where idordem = :id"), {{QStringLiteral("id"), g.idordem}}).toString(),
+              QStringLiteral("000001")); // never renumbered
+    e.ordem().setValue("SITUACAO", QStringLiteral("Em Andamento"));
+    grava_os(db, e, cfg, sessao(), false);
+    ASSERT_EQ(historicos(db, g.idordem).size(), 2u);
+    EXPECT_EQ(historicos(db, g.idordem)[1].value("SITUACAO").toString(), QStringLiteral("Em Andamento"));
+}
+
+TEST_F(OrdensTest, ManualWriteOffTakesOnlyTheMarkedLinesWithAQuantity)
+{
+    produto(db, QStringLiteral("P1"), 10);
+    produto(db, QStringLiteral("LOTE"), 10);
+    ConfigOS cfg = configuracao();
+    cfg.baixaManual = true;
+    Documento d(db);
+    nova_os(d, cfg, sessao());
+    // two lines of one product, "Sim" and "Não", and a refused lot-controlled line (no quantity)
+    d.produtos() = {linhaProduto("P1", 2, 10, QStringLiteral("Sim")), linhaProduto("P1", 3, 10, QStringLiteral("Não")),
+                    linhaProduto("LOTE", QVariant(), 0, QStringLiteral("Sim"))};
+    ASSERT_TRUE(tem_baixa_manual(d));
+
+    // declined: the order is saved, the lines stay "Sim", nothing leaves stock
+    const Gravacao g = grava_os(db, d, cfg, sessao(), false);
+    EXPECT_FALSE(g.movimento);
+    EXPECT_EQ(conta(db, QStringLiteral("prodmov")), 0);
+    EXPECT_EQ(valor(db, QStringLiteral("select count(*) from osprod where baixa = 'Sim'")).toInt(), 2);
+
+    // accepted at the next save
+    const Gravacao g2 = grava_os(db, d, cfg, sessao(), true);
+    ASSERT_TRUE(g2.movimento);
+    db::Query m(db, QStringLiteral("select tipo, historico, numeropedido, idos, data, status from prodmov"));
+    m.open();
+    ASSERT_FALSE(m.eof());
+    EXPECT_EQ(m.value(0).toString(), QStringLiteral("Saída"));
+    EXPECT_EQ(m.value(1).toString(), QStringLiteral("Ordem de Serviço"));
+    EXPECT_EQ(m.value(2).toString(), QStringLiteral("000001"));
+    EXPECT_EQ(m.value(3).toInt(), g.idordem.toInt());
+    EXPECT_EQ(m.value(4).toDate(), kAgora.date());
+    EXPECT_EQ(valor(db, QStringLiteral("select count(*) from iprodmov")).toInt(), 1);
+    EXPECT_EQ(valor(db, QStringLiteral("select qtdeent from iprodmov")).toDouble(), 2.0);
+    EXPECT_EQ(estoque(db, QStringLiteral("P1")), 8.0);
+    EXPECT_EQ(estoque(db, QStringLiteral("LOTE")), 10.0);
+    EXPECT_EQ(valor(db, QStringLiteral("select list(coalesce(baixa, '-') || '/' || coalesce(databaixa, '-'), ',')"
+                                       " from (select baixa, databaixa from osprod order by idosprod)"))
+                  .toString(),
+              QStringLiteral("Baixado/2025-03-05,Não/-,Sim/-"));
+    // the document follows: the line is written off, and a third save moves nothing more
+    EXPECT_EQ(d.produtos()[0].value("BAIXA").toString(), QStringLiteral("Baixado"));
+    EXPECT_FALSE(tem_baixa_manual(d));
+    EXPECT_FALSE(grava_os(db, d, cfg, sessao(), true).movimento);
+    EXPECT_EQ(conta(db, QStringLiteral("prodmov")), 1);
+}
+
+TEST_F(OrdensTest, SaveFailingInTheWriteOffStoresNothing)
+{
+    produto(db, QStringLiteral("P1"), 10);
+    db.transaction().commitRetaining();
+    ConfigOS cfg = configuracao();
+    cfg.baixaManual = true;
+    Documento d(db);
+    nova_os(d, cfg, sessao());
+    d.ordem().setValue("NPROTOCOLO", QStringLiteral("DIGITADO"));
+    d.produtos() = {linhaProduto("P1", 2, 10, QStringLiteral("Sim"))};
+    d.marcasNovas << QStringLiteral("MARCA NOVA");
+
+    // another terminal is changing the product's stock: the write-off meets its lock
+    auto outro = segundoTerminal();
+    db::execute(*outro, QStringLiteral("update produtos set qtdedisp = 11 where nprod = 'P1'"));
+    try {
+        grava_os(db, d, cfg, sessao(), true);
+        ADD_FAILURE() << "the save should fail";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isLockConflict()) << e.message().toStdString();
+    }
+    db.transaction().commitRetaining();
+    for (const char* t : {"ordemservico", "osprod", "oshist", "prodmov", "iprodmov", "grupofin where tipo = 'MARC'"})
+        EXPECT_EQ(conta(db, QString::fromLatin1(t)), 0) << t;
+    // the document is as the user left it: still new, unnumbered, with its brand pending
+    EXPECT_TRUE(d.nova());
+    EXPECT_FALSE(d.ordem().value("NORDEM").isValid());
+    EXPECT_EQ(d.ordem().value("NPROTOCOLO").toString(), QStringLiteral("DIGITADO"));
+    EXPECT_FALSE(d.produtos()[0].value("IDOSPROD").isValid());
+    EXPECT_EQ(d.marcasNovas, QStringList{QStringLiteral("MARCA NOVA")});
+
+    // once the other terminal is done the same save goes through with the first number
+    outro->transaction().commit();
+    const Gravacao g = grava_os(db, d, cfg, sessao(), true);
+    EXPECT_EQ(g.nordem, QStringLiteral("000001"));
+    EXPECT_EQ(estoque(db, QStringLiteral("P1")), 9.0);
+    EXPECT_EQ(conta(db, QStringLiteral("grupofin where tipo = 'MARC'")), 1);
+}
+
+TEST_F(OrdensTest, OpenOrderIsLockedUntilTheEditorCloses)
+{
+    Documento d(db);
+    const ConfigOS cfg = configuracao();
+    nova_os(d, cfg, sessao());
+    const QVariant id = grava_os(db, d, cfg, sessao(), false).idordem;
+
+    auto outro = segundoTerminal();
+    auto conflito = [&](TravaOS& t) {
+        try {
+            t.trava();
+        } catch (const db::Error& e) {
+            return e.isLockConflict();
+        }
+        return false;
+    };
+
+    TravaOS a(db, id);
+    a.trava();
+    TravaOS b(*outro, id);
+    EXPECT_TRUE(conflito(b));
+    // a dialog of A's editor commits the shared transaction (a client saved): the lock stays
+    db::execute(db, QStringLiteral("insert into clientes (idcliente, empresa, cod, razao) values (900, 1, '0900', 'NOVO')"));
+    db.transaction().commitRetaining();
+    db.transaction().commit();
+    EXPECT_TRUE(conflito(b));
+    // B's save of the order meets the lock as well, and changes nothing
+    Documento e(*outro);
+    ASSERT_TRUE(carrega_os(e, id));
+    e.ordem().setValue("DESCRICAO", QStringLiteral("DE B"));
+    try {
+        grava_os(*outro, e, cfg, sessao(), false);
+        ADD_FAILURE() << "B's save should fail";
+    } catch (const db::Error& err) {
+        EXPECT_TRUE(err.isLockConflict()) << err.message().toStdString();
+    }
+
+    // A's own save passes its lock, and a failed save of A keeps it
+    d.ordem().setValue("DESCRICAO", QStringLiteral("DE A"));
+    grava_os(db, d, cfg, sessao(), false, &a);
+    EXPECT_EQ(valor(*outro, QStringLiteral("select descricao from ordemservico where idordem = :id"), {{QStringLiteral("id"), id}}).toString(),
+              QStringLiteral("DE A"));
+    a.trava();
+    d.produtos() = {{{"NPROD", QString(21, u'X')}}}; // longer than the column
+    EXPECT_THROW(grava_os(db, d, cfg, sessao(), false, &a), db::Error);
+    EXPECT_TRUE(a.travada());
+    EXPECT_TRUE(conflito(b));
+
+    // closing A lets B in
+    a.solta();
+    EXPECT_NO_THROW(b.trava());
+}
+
+TEST_F(OrdensTest, TypedTextsAreBoundAndLikeKeepsItsWildcards)
+{
+    db::execute(db, QStringLiteral("insert into clientes (idcliente, empresa, cod, razao, contato, bloqueado, cnpjcpf) values"
+                                   " (1, 1, '0015', 'QUINZE', 'ANA', 'Ativo', ' ')"));
+    db::execute(db, QStringLiteral("insert into clientes (idcliente, empresa, cod, razao, bloqueado, cnpjcpf) values"
+                                   " (2, 1, '0115', 'CENTO E QUINZE', 'Ativo', '123')"));
+    db::execute(db, QStringLiteral("insert into clientes (idcliente, empresa, cod, razao, bloqueado) values (3, 1, 'O''1', 'APOSTROFO', 'Ativo')"));
+    db::execute(db, QStringLiteral("insert into clientes (idcliente, empresa, cod, razao, bloqueado) values (4, 1, '0016', 'INATIVO', 'Inativo')"));
+    struct Caso
+    {
+        const char* codigo;
+        const char* razao; // nullptr: none
+    } casos[] = {{"15", "QUINZE"}, {"O'1", "APOSTROFO"}, {"%1_", "QUINZE"}, {"16", nullptr}, {"' or '1'='1", nullptr}, {"9", nullptr}};
+    for (const Caso& c : casos) {
+        const auto r = cliente_por_codigo(db, 1, QString::fromUtf8(c.codigo));
+        if (c.razao)
+            EXPECT_EQ(r ? r->razao : QString(), QString::fromUtf8(c.razao)) << c.codigo;
+        else
+            EXPECT_FALSE(r) << c.codigo;
+    }
+    EXPECT_EQ(cliente_por_codigo(db, 1, QStringLiteral("15"))->contato, QStringLiteral("ANA"));
+    EXPECT_TRUE(falta_cpf(db, 1, QStringLiteral("0015")));
+    EXPECT_FALSE(falta_cpf(db, 1, QStringLiteral("0115")));
+    EXPECT_TRUE(falta_cpf(db, 1, QStringLiteral("' or '1'='1")));
+
+    db::execute(db, QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa) values (1, 'D''ARC', 'MARC', 1)"));
+    EXPECT_TRUE(marca_existe(db, 1, QStringLiteral("D'ARC")));
+    EXPECT_TRUE(marca_existe(db, 1, QStringLiteral("D_A%")));
+    EXPECT_FALSE(marca_existe(db, 2, QStringLiteral("D'ARC")));
+
+    ordem(db, 1, 1, QStringLiteral("000001"));
+    ordem(db, 2, 1, QStringLiteral("000002"));
+    db::execute(db, QStringLiteral("update ordemservico set nserie = 'AB''%' where idordem in (1, 2)"));
+    EXPECT_EQ(os_com_serie(db, 1, QStringLiteral("AB'%"), QString()), QStringLiteral("000002"));
+    EXPECT_EQ(os_com_serie(db, 1, QStringLiteral("AB'%"), QStringLiteral("000002")), QStringLiteral("000001"));
+    EXPECT_EQ(os_com_serie(db, 1, QStringLiteral("AB%"), QString()), QString()); // an exact comparison
+
+    db::execute(db, QStringLiteral("insert into funcionarios (idfuncionario, empresa, nome, tecnico, vendedor) values (5, 1, 'TEC', 'Sim', 'Não')"));
+    EXPECT_EQ(funcionario(db, 1, Papel::Tecnico, QStringLiteral("5")), QStringLiteral("TEC"));
+    EXPECT_EQ(funcionario(db, 1, Papel::Vendedor, QStringLiteral("5")), QString());
+    EXPECT_EQ(funcionario(db, 1, Papel::Tecnico, QStringLiteral("5 or 1=1")), QString());
+}
