@@ -647,3 +647,74 @@ TEST_F(TerminaisTest, FirmadminWorksThroughTheServerBesideZeltra5)
                                            QStringLiteral("Deseja excluir a empresa selecionada?\nFILIAL NORTE LTDA")}));
     EXPECT_TRUE(t->caixas.isEmpty()) << t->caixas;
 }
+
+TEST_F(TerminaisTest, TwoTerminalsNumberServiceOrdersApartInBothModes)
+{
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    // another company's order: counted only when the numbering runs over every company
+    db::execute(conferencia, QStringLiteral("insert into empresa (idempresa, razao) values (2, 'FILIAL')"));
+    db::execute(conferencia, QStringLiteral("insert into ordemservico (idordem, empresa, nordem) values (1000, 2, '000500')"));
+    conferencia.transaction().commit();
+
+    struct Caso
+    {
+        const char* modo;
+        int antes; // the highest number the mode counts from
+    };
+    int feitas = 0;
+    for (const Caso caso : {Caso{"N", 0}, Caso{"S", 500}}) {
+        SCOPED_TRACE(caso.modo);
+        for (Terminal* t : {a.get(), b.get()})
+            EXPECT_EQ((*t)({QStringLiteral("osmulti"), QString::fromLatin1(caso.modo)}), kOk);
+        const int base = std::max(caso.antes, feitas);
+        const auto numero = [](int n) { return QString::number(n).rightJustified(6, u'0'); };
+
+        // B numbers while A's numbered save waits before its commit: B waits for it
+        EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+        a->envia({QStringLiteral("osnova")});
+        EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+        b->envia({QStringLiteral("osnova")});
+        QTest::qWait(300);
+        a->envia({QStringLiteral("segue")});
+        const QStringList ra = a->resposta(), rb = b->resposta();
+        EXPECT_EQ(ra.value(2), numero(base + 1)) << ra;
+        EXPECT_EQ(rb.value(2), numero(base + 2)) << rb;
+
+        // both saving in a loop at the same time
+        constexpr int n = 30;
+        a->envia({QStringLiteral("osnovas"), QString::number(n)});
+        b->envia({QStringLiteral("osnovas"), QString::number(n)});
+        const QStringList la = a->resposta(), lb = b->resposta();
+        ASSERT_EQ(la.value(0), QStringLiteral("ok")) << la;
+        ASSERT_EQ(lb.value(0), QStringLiteral("ok")) << lb;
+        const QStringList numeros = la.value(1).split(u',') + lb.value(1).split(u',');
+        EXPECT_EQ(QSet<QString>(numeros.begin(), numeros.end()).size(), 2 * n);
+        feitas = base + 2 * n + 2;
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from (select nordem from ordemservico group by nordem having count(*) > 1)")).toInt(), 0);
+        EXPECT_EQ(valor(QStringLiteral("select max(nordem) from ordemservico where empresa = 1")).toString(), numero(feitas));
+    }
+}
+
+TEST_F(TerminaisTest, ServiceOrderOpenOnOneTerminalIsLockedForTheOther)
+{
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    const QStringList nova = (*a)({QStringLiteral("osnova")});
+    ASSERT_EQ(nova.value(0), QStringLiteral("ok")) << nova;
+    const QString id = nova.value(1);
+    const QStringList abre = {QStringLiteral("osabre"), id};
+
+    EXPECT_EQ((*a)(abre).value(0), QStringLiteral("ok"));
+    const QStringList rb = (*b)(abre);
+    EXPECT_EQ(rb.value(0), QStringLiteral("erro")) << rb;
+    EXPECT_EQ(rb.value(1), QStringLiteral("conflito")) << rb;
+    // A saves a client from its open editor: the shared transaction commits, the lock stays
+    cliente(*a, QStringLiteral("CADASTRADO NA OS"));
+    EXPECT_EQ((*b)(abre).value(1), QStringLiteral("conflito"));
+    // A's own save goes through its lock
+    EXPECT_EQ((*a)({QStringLiteral("osgrava")}), (QStringList{QStringLiteral("ok"), nova.value(2)}));
+    EXPECT_EQ((*a)({QStringLiteral("osfecha")}), kOk);
+    EXPECT_EQ((*b)(abre).value(0), QStringLiteral("ok"));
+    EXPECT_EQ((*a)(abre).value(1), QStringLiteral("conflito"));
+}

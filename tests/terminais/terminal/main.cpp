@@ -18,6 +18,12 @@
 //   novos N PREFIXO          N new clients saved one after the other -> ok COD,COD,...
 //   equip ID DESCRICAO       a new equipment of client ID, as the editor's tab saves it -> ok CODIGO
 //   equips N ID              N new equipment of client ID, one after the other -> ok CODIGO,...
+//   osmulti S|N              MULTI_NUMOS of this terminal's saves of service orders
+//   osnova                   a new service order saved            -> ok IDORDEM NORDEM
+//   osnovas N                N new orders saved one after the other -> ok NORDEM,NORDEM,...
+//   osabre ID                opens an order in the editor, locking its row -> ok NORDEM
+//   osgrava                  the editor's save of the open order  -> ok NORDEM
+//   osfecha                  closes the editor (its lock goes)
 //   pausa                    the next commit first answers "pausado" and waits for "segue"
 //   sai                      ends the program
 
@@ -31,9 +37,11 @@
 #include "platform/ui/Messages.h"
 #include "registries/clientes/clientes.h"
 #include "registries/clientes/lista_clientes.h"
+#include "service_orders/os/ordens.h"
 
 #include <QStringList>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -132,6 +140,40 @@ public:
                 codigos << equipamento(c.value(2).toInt(), QStringLiteral("EQUIPAMENTO %1").arg(i));
             return {QStringLiteral("ok"), codigos.join(u',')};
         }
+        if (cmd == QLatin1String("osmulti")) {
+            multiOS_ = c.value(1) == QLatin1String("S");
+            return {QStringLiteral("ok")};
+        }
+        if (cmd == QLatin1String("osnova")) {
+            const os::Gravacao g = novaOS();
+            return {QStringLiteral("ok"), g.idordem.toString(), g.nordem};
+        }
+        if (cmd == QLatin1String("osnovas")) {
+            QStringList numeros;
+            for (int i = 0; i < c.value(1).toInt(); ++i)
+                numeros << novaOS().nordem;
+            return {QStringLiteral("ok"), numeros.join(u',')};
+        }
+        if (cmd == QLatin1String("osabre")) {
+            auto d = std::make_unique<os::Documento>(DM->Database);
+            if (!os::carrega_os(*d, c.value(1).toInt()))
+                return {QStringLiteral("erro"), QStringLiteral("outro"), QStringLiteral("Registro não localizado!")};
+            auto t = std::make_unique<os::TravaOS>(DM->Database, c.value(1).toInt());
+            t->trava();
+            ordem_ = std::move(d);
+            trava_ = std::move(t);
+            return {QStringLiteral("ok"), ordem_->ordem().value(QStringLiteral("NORDEM")).toString()};
+        }
+        if (cmd == QLatin1String("osgrava")) {
+            const os::Gravacao g = os::grava_os(DM->Database, *ordem_, configOS(), sessaoOS(), false, trava_.get());
+            return {QStringLiteral("ok"), g.nordem};
+        }
+        if (cmd == QLatin1String("osfecha")) {
+            trava_.reset();
+            ordem_.reset();
+            DM->Transaction().rollbackRetaining();
+            return {QStringLiteral("ok")};
+        }
         if (cmd == QLatin1String("pausa")) {
             db::setCommitHook([] {
                 db::setCommitHook({});
@@ -146,6 +188,21 @@ public:
     }
 
 private:
+    os::ConfigOS configOS() const
+    {
+        os::ConfigOS cfg = os::config_os();
+        cfg.multiNumeracao = multiOS_;
+        cfg.digitos = QStringLiteral("6");
+        return cfg;
+    }
+    os::Sessao sessaoOS() const { return {DM->empresa(), usuario_login(), QDateTime::currentDateTime()}; }
+    os::Gravacao novaOS()
+    {
+        os::Documento d(DM->Database);
+        os::nova_os(d, configOS(), sessaoOS());
+        return os::grava_os(DM->Database, d, configOS(), sessaoOS(), false);
+    }
+
     QString equipamento(int idcliente, const QString& descricao)
     {
         db::Record cli = DM->registro(QStringLiteral("CLIENTES"));
@@ -174,6 +231,9 @@ private:
     }
 
     std::optional<db::Record> cliente_;
+    bool multiOS_ = false;
+    std::unique_ptr<os::Documento> ordem_;
+    std::unique_ptr<os::TravaOS> trava_;
 };
 
 } // namespace
