@@ -3,11 +3,14 @@
 #include "core/comandos.h"
 #include "core/config.h"
 #include "core/Telas.h"
+#include "service_orders/editor/CadOSForm.h"
 #include "service_orders/situacoes/CadSituacaoForm.h"
 
 void registra_telas_service_orders()
 {
     telas::registra_dialogo<TCadSituacaoForm>(QStringLiteral("TCadSituacaoForm"));
+    // "Abrir OS": a new order with the settings' defaults
+    telas::registra_dialogo(QStringLiteral("TCadOSForm"), [](QWidget* pai) { return new TCadOSForm(prepara_nova_os(), pai); });
     using namespace comandos;
     const char* branco = "pmOSBRANCO";
     // each opening shows the current company's names of the three models

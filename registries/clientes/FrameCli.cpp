@@ -151,7 +151,17 @@ TFrameCli::TFrameCli(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), 
     comercial_->setToolTipsVisible(true);
     emBreve(comercial_, QStringLiteral("Realizar Pedido de Venda"), "act_pedido");
     emBreve(comercial_, QStringLiteral("Realizar Orçamento"), "act_orcamento");
-    emBreve(comercial_, QStringLiteral("Ordem de Serviço"), "act_os");
+    // a new service order of the selected client, through the screen the service orders register
+    comercial_->addAction(QStringLiteral("Ordem de Serviço"), this, [this] {
+        const int i = linhaAtual();
+        const telas::Dialogo* d = telas::dialogo(QStringLiteral("TCadOSForm"));
+        if (i < 0 || !d)
+            return;
+        std::unique_ptr<QDialog> dlg(d->fabrica(this));
+        dlg->setProperty("codcli", linha(i).value(QStringLiteral("COD")));
+        dlg->setProperty("razao", linha(i).value(QStringLiteral("RAZAO")));
+        ui::execDialog(*dlg);
+    })->setObjectName(QStringLiteral("act_os"));
     grade_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grade_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { comercial_->popup(grade_->viewport()->mapToGlobal(p)); });

@@ -314,7 +314,7 @@ void nova_os(Documento& d, const ConfigOS& cfg, const Sessao& s, const Funcionar
 FuncionarioUsuario funcionario_do_usuario(db::Database& db, int idusuario)
 {
     db::Query q(db, QStringLiteral("select f.idfuncionario, f.nome, f.tecnico, f.vendedor from usuarios u"
-                                   " inner join funcionarios f on f.idfuncionario = u.idfuncionario where u.idusuario = :id"));
+                                   " inner join funcionarios f on f.idfuncionario = u.idfunc where u.idusuario = :id"));
     q.bind(QStringLiteral("id"), idusuario);
     q.open();
     if (q.eof())

@@ -38,6 +38,10 @@
 #include "registries/produtos/busca/BuscaProdForm.h"
 #include "registries/transportadoras/CadTransportadoraForm.h"
 #include "registries/unidades/UnidadesForm.h"
+#include "service_orders/busca/BuscaOSForm.h"
+#include "service_orders/editor/CadOSForm.h"
+#include "service_orders/situacoes/CadSituacaoForm.h"
+#include "platform/ui/GradeEditavel.h"
 #include "reports/clientes/GeraRelAniForm.h"
 #include "reports/clientes/GeraRelCliForm.h"
 #include "stock/lotes/BuscaLoteForm.h"
@@ -257,6 +261,42 @@ TEST_F(Telas, Unidades)
                     {{QStringLiteral("d"), QString::fromLatin1(u)}});
     TUnidadesForm f;
     grava(f, QStringLiteral("unidades"));
+}
+
+TEST_F(Telas, OrdemServico)
+{
+    UiScript caixas;
+    for (const char* s : {"insert into ostipo (idostipo, empresa, situacao, cor, corfundo) values (1, 1, 'Aberta', 'clBlue', 'clWhite')",
+                          "insert into ostipo (idostipo, empresa, situacao, cor, corfundo) values (2, 1, 'Em Andamento', 'clRed', '$0000FFFF')",
+                          "update config set os_situacao_cad = 'Aberta', os_campos = 'S', os_campo1 = 'Modelo', os_campo2 = 'Placa' where empresa = 1",
+                          "insert into clientes (idcliente, empresa, cod, razao, contato) values (gen_id(gen_clientes_id, 1000), 1, 'C901', 'Oficina D''Oeste Ltda', 'Ana')",
+                          "insert into ordemservico (idordem, empresa, nordem, datacadastro, idcliente, nomecliente, situacao, vltotal)"
+                          " values (1, 1, '000041', current_date, 'C901', 'Oficina D''Oeste Ltda', 'Aberta', 150)"})
+        db::execute(DM->Database, QString::fromUtf8(s));
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+    {
+        TCadSituacaoForm f;
+        grava(f, QStringLiteral("os_situacoes"));
+    }
+    {
+        TBuscaOSForm f;
+        f.porData()->setChecked(false);
+        f.pesquisar();
+        grava(f, QStringLiteral("os_busca"));
+    }
+    auto d = prepara_nova_os(QStringLiteral("C901"), QStringLiteral("Oficina D'Oeste Ltda"));
+    d->ordem().setValue(QStringLiteral("DESCRICAO"), QStringLiteral("Impressora laser"));
+    d->produtos() = {{{"NPROD", "000001"}, {"DESCRICAO", "Toner"}, {"QTDE", 1.5}, {"VALOR", 10.01}, {"VALORTOTAL", 15.015}}};
+    d->servicos() = {{{"NSERVICO", "0001"}, {"DESCRICAO", "Limpeza"}, {"QTDE", 1.0}, {"VALOR", 50.0}, {"VALORTOTAL", 50.0}}};
+    d->horas() = {{{"HORAINI", "08:15"}, {"HORAFIN", "10:45"}, {"HORATOT", "02:30"}, {"VALORHORA", 60.0}, {"VALORTOT", 150.0}}};
+    os::soma_itens(*d);
+    TCadOSForm f(std::move(d));
+    auto* paginas = f.findChild<QTabWidget*>();
+    for (int i = 0; i < 4; ++i) {
+        paginas->setCurrentIndex(i);
+        grava(f, QStringLiteral("os_editor_%1").arg(i + 1), QSize(1366, 768));
+    }
 }
 
 TEST_F(Telas, Fornecedores)

@@ -615,7 +615,7 @@ TEST_F(FrameCliTest, PrintoutsGoThroughTheirHooks)
     // not built yet: the entries are disabled and say so
     EXPECT_FALSE(f->findChild<QAction*>(QStringLiteral("act_pdf"))->isEnabled());
     EXPECT_FALSE(f->findChild<QAction*>(QStringLiteral("act_ficha"))->isEnabled());
-    for (const char* nome : {"act_pedido", "act_orcamento", "act_os", "act_hist_produtos"}) {
+    for (const char* nome : {"act_pedido", "act_orcamento", "act_hist_produtos"}) {
         auto* a = f->findChild<QAction*>(QString::fromLatin1(nome));
         ASSERT_NE(a, nullptr) << nome;
         EXPECT_FALSE(a->isEnabled()) << nome;
@@ -630,8 +630,21 @@ TEST_F(FrameCliTest, PrintoutsGoThroughTheirHooks)
     telas::registra_dialogo<TConfigCliForm>(QStringLiteral("TConfigCliForm"));
     f->findChild<QAction*>(QStringLiteral("act_configuracoes"))->trigger();
     telas::remove(QStringLiteral("TConfigCliForm"));
-    ui::setDialogHandler(dialogo);
     EXPECT_EQ(aberto, QStringLiteral("Configurações Clientes"));
+    // "Ordem de Serviço" opens the service-order screen on the selected client
+    QString cliente;
+    ui::setDialogHandler([&cliente](QDialog& d) {
+        cliente = d.property("codcli").toString() + u'|' + d.property("razao").toString();
+        return int(QDialog::Rejected);
+    });
+    telas::registra_dialogo(QStringLiteral("TCadOSForm"), [](QWidget* p) { return new QDialog(p); });
+    pesquisa(*f, 0, QStringLiteral("A"));
+    ASSERT_GT(f->linhas(), 0);
+    f->setLinhaAtual(0);
+    f->findChild<QAction*>(QStringLiteral("act_os"))->trigger();
+    EXPECT_EQ(cliente, f->linha(0).value(QStringLiteral("COD")).toString() + u'|' + f->linha(0).value(QStringLiteral("RAZAO")).toString());
+    telas::remove(QStringLiteral("TCadOSForm"));
+    ui::setDialogHandler(dialogo);
     f.reset();
 
     QList<ListagemClientes> pedidos;

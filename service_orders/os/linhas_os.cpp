@@ -1,0 +1,143 @@
+#include "service_orders/os/linhas_os.h"
+
+#include "core/documentos/linhas.h"
+#include "platform/db/Query.h"
+#include "platform/money/Dinheiro.h"
+
+namespace os {
+
+namespace {
+using money::Fracao;
+
+std::optional<ProdutoOS> produto(db::Query& q)
+{
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return ProdutoOS{q.value(QStringLiteral("NPROD")).toString(),
+                     q.value(QStringLiteral("DESCRICAO")).toString(),
+                     {q.value(QStringLiteral("PRECOVENDA")).toDouble(), q.value(QStringLiteral("PRECOVENDA2")).toDouble(),
+                      q.value(QStringLiteral("PRECOVENDA3")).toDouble()},
+                     q.value(QStringLiteral("CONTROLALOTE")).toString() == u"Sim"};
+}
+} // namespace
+
+std::optional<ProdutoOS> produto_por_codigo(db::Database& db, int empresa, const QString& codigo)
+{
+    db::Query q(db, QStringLiteral("select first 1 nprod, descricao, precovenda, precovenda2, precovenda3, controlalote from produtos"
+                                   " where empresa = :pempresa and nprod like ")
+                        + db::searchParam(QStringLiteral("codigo")));
+    q.bind(QStringLiteral("pempresa"), empresa).bind(QStringLiteral("codigo"), codigo);
+    return produto(q);
+}
+
+std::optional<ProdutoOS> produto_por_leitura(db::Database& db, int empresa, ModoCodigo modo, const QString& codigo)
+{
+    db::Query q(db, QStringLiteral("select first 1 nprod, descricao, precovenda, precovenda2, precovenda3, controlalote from produtos"
+                                   " where situacao = 'Ativo' and empresa = :pempresa and ")
+                        + (modo == ModoCodigo::Barras ? QStringLiteral("codbarras") : QStringLiteral("reforigi"))
+                        + QStringLiteral(" like ") + db::searchParam(QStringLiteral("codigo")));
+    q.bind(QStringLiteral("pempresa"), empresa).bind(QStringLiteral("codigo"), codigo);
+    return produto(q);
+}
+
+std::optional<ServicoOS> servico_por_codigo(db::Database& db, int empresa, const QString& codigo)
+{
+    db::Query q(db, QStringLiteral("select first 1 nservico, descricao, valor, valor2, valor3 from servicos"
+                                   " where empresa = :pempresa and nservico like ")
+                        + db::searchParam(QStringLiteral("codigo")));
+    q.bind(QStringLiteral("pempresa"), empresa).bind(QStringLiteral("codigo"), codigo);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return ServicoOS{q.value(0).toString(), q.value(1).toString(), {q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toDouble()}};
+}
+
+QString fornecedor_por_codigo(db::Database& db, int empresa, const QString& codigo)
+{
+    return db::scalar(db, QStringLiteral("select first 1 razao from fornecedores where empresa = :pempresa and cod like ")
+                              + db::searchParam(QStringLiteral("codigo")),
+                      {{QStringLiteral("pempresa"), empresa}, {QStringLiteral("codigo"), codigo}})
+        .toString();
+}
+
+double preco_os(const std::array<double, 3>& precos, const std::array<QString, 3>& nomes, const QString& tabela)
+{
+    const auto c = documentos::coluna_preco(nomes, tabela, documentos::RegraTabela::SegundaTerceiraOuPrimeira);
+    return precos[size_t(c.value_or(1) - 1)];
+}
+
+void total_linha(QVariantMap& l)
+{
+    const QVariant q = l.value(QStringLiteral("QTDE")), v = l.value(QStringLiteral("VALOR"));
+    l.insert(QStringLiteral("VALORTOTAL"),
+             (Fracao::de_reais(q.toDouble()) * Fracao::de_reais(v.toDouble()) / Fracao(100)).reais());
+}
+
+void poe_produto(QVariantMap& l, const ProdutoOS& p, const std::array<QString, 3>& nomes, const QString& tabela)
+{
+    l.insert(QStringLiteral("NPROD"), p.nprod);
+    if (p.lote) {
+        l.insert(QStringLiteral("DESCRICAO"), documentos::descricao_lote_recusado());
+        for (const char* c : {"QTDE", "VALOR", "VALORTOTAL"})
+            l.insert(QString::fromLatin1(c), QVariant());
+        return;
+    }
+    l.insert(QStringLiteral("DESCRICAO"), p.descricao);
+    l.insert(QStringLiteral("VALOR"), preco_os(p.precos, nomes, tabela));
+    if (l.value(QStringLiteral("QTDE")).isNull())
+        l.insert(QStringLiteral("QTDE"), 1.0);
+    total_linha(l);
+}
+
+void poe_servico(QVariantMap& l, const ServicoOS& s, const std::array<QString, 3>& nomes, const QString& tabela)
+{
+    l.insert(QStringLiteral("NSERVICO"), s.nservico);
+    l.insert(QStringLiteral("DESCRICAO"), s.descricao);
+    l.insert(QStringLiteral("VALOR"), preco_os(s.precos, nomes, tabela));
+    if (l.value(QStringLiteral("QTDE")).isNull())
+        l.insert(QStringLiteral("QTDE"), 1.0);
+    total_linha(l);
+}
+
+int inclui_produto(std::vector<QVariantMap>& linhas, const ProdutoOS& p, double qtde, const std::array<QString, 3>& nomes,
+                   const QString& tabela)
+{
+    if (!p.lote) {
+        for (size_t i = 0; i < linhas.size(); ++i) {
+            QVariantMap& l = linhas[i];
+            if (l.value(QStringLiteral("NPROD")).toString() != p.nprod || l.value(QStringLiteral("QTDE")).isNull())
+                continue;
+            l.insert(QStringLiteral("QTDE"), (Fracao::de_reais(l.value(QStringLiteral("QTDE")).toDouble()) + Fracao::de_reais(qtde)).reais());
+            total_linha(l);
+            return int(i);
+        }
+    }
+    QVariantMap l;
+    if (!p.lote)
+        l.insert(QStringLiteral("QTDE"), qtde);
+    poe_produto(l, p, nomes, tabela);
+    linhas.push_back(l);
+    return int(linhas.size()) - 1;
+}
+
+std::vector<std::pair<int, QString>> planos_conta(db::Database& db, const QString& tipo)
+{
+    db::Query q(db, QStringLiteral("select idplanoconta, descricao from planodeconta where tipo = :tipo order by descricao"));
+    q.bind(QStringLiteral("tipo"), tipo);
+    std::vector<std::pair<int, QString>> r;
+    for (q.open(); !q.eof(); q.next())
+        r.emplace_back(q.value(0).toInt(), q.value(1).toString());
+    return r;
+}
+
+QVariantMap linha_horas_trabalhadas(const QString& horatotal, double vltothoras)
+{
+    return {{QStringLiteral("NSERVICO"), QStringLiteral("9999")},
+            {QStringLiteral("DESCRICAO"), QStringLiteral("Horas Trabalhadas (") + horatotal + u')'},
+            {QStringLiteral("QTDE"), 1.0},
+            {QStringLiteral("VALOR"), vltothoras},
+            {QStringLiteral("VALORTOTAL"), vltothoras}};
+}
+
+} // namespace os

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <array>
+#include <optional>
+#include <vector>
+
+// The line rules of the service order's four grids (no widgets), on the rows the editor keeps
+// (upper-case column names). Codes are bound: "like" comparisons keep their own wildcards.
+
+namespace db { class Database; }
+
+namespace os {
+
+// A product as a service-order line takes it.
+struct ProdutoOS
+{
+    QString nprod, descricao;
+    std::array<double, 3> precos{}; // PRECOVENDA, PRECOVENDA2, PRECOVENDA3
+    bool lote = false;              // CONTROLALOTE "Sim": refused (R4)
+};
+struct ServicoOS
+{
+    QString nservico, descricao;
+    std::array<double, 3> precos{}; // VALOR, VALOR2, VALOR3
+};
+
+// The product whose code matches the typed one ("like"), of the company; active or not.
+std::optional<ProdutoOS> produto_por_codigo(db::Database& db, int empresa, const QString& codigo);
+// The add-by-code field: an active product by bar code or by reference ("like").
+enum class ModoCodigo { Barras, Referencia };
+std::optional<ProdutoOS> produto_por_leitura(db::Database& db, int empresa, ModoCodigo modo, const QString& codigo);
+std::optional<ServicoOS> servico_por_codigo(db::Database& db, int empresa, const QString& codigo);
+// RAZAO of the company's supplier with that code ("like"); empty when none.
+QString fornecedor_por_codigo(db::Database& db, int empresa, const QString& codigo);
+
+// R2 of service orders: the second price when the table is the second name, the third when it is
+// the third, else the first.
+double preco_os(const std::array<double, 3>& precos, const std::array<QString, 3>& nomes, const QString& tabela);
+
+// R3: VALORTOTAL = QTDE × VALOR, exact.
+void total_linha(QVariantMap& l);
+// A product on a line: R4 for a lot-controlled one (its code, the error description, no quantity,
+// value or total); otherwise code, description, price by R2, quantity 1 when empty, total.
+void poe_produto(QVariantMap& l, const ProdutoOS& p, const std::array<QString, 3>& nomes, const QString& tabela);
+void poe_servico(QVariantMap& l, const ServicoOS& s, const std::array<QString, 3>& nomes, const QString& tabela);
+// The add-by-code field's product with its quantity: merged into the first line of that code (its
+// value kept) or a new line; a lot-controlled product gives a new R4 line. The line's index.
+int inclui_produto(std::vector<QVariantMap>& linhas, const ProdutoOS& p, double qtde, const std::array<QString, 3>& nomes,
+                   const QString& tabela);
+
+// The chart of accounts of one type ("Receitas", "Despesas"): id and description, by description.
+std::vector<std::pair<int, QString>> planos_conta(db::Database& db, const QString& tipo);
+
+// The service line made from the hour lines ("Lançar nos serviços executados").
+QVariantMap linha_horas_trabalhadas(const QString& horatotal, double vltothoras);
+
+} // namespace os

@@ -1,0 +1,204 @@
+#include "core/DM.h"
+#include "platform/ui/CampoBusca.h"
+#include "platform/ui/GradeEditavel.h"
+#include "service_orders/editor/CadOSForm.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/UiScript.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+void sql(const QString& s) { db::execute(DM->Database, s); }
+QVariant valor(const QString& s) { return db::scalar(DM->Database, s); }
+
+template <class T = QWidget>
+T* achar(QWidget& f, const QString& nome)
+{
+    T* c = f.findChild<T*>(nome);
+    EXPECT_NE(c, nullptr) << nome.toStdString();
+    return c;
+}
+
+// Types into a line edit as a user does and leaves it.
+void digita(QLineEdit* e, const QString& texto)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, texto);
+    Q_EMIT e->editingFinished();
+}
+
+// A cell typed as the grid's editor writes it.
+void celula(ui::GradeEditavel* g, int linha, int coluna, const QString& texto)
+{
+    g->model()->setData(g->model()->index(linha, coluna), texto, Qt::EditRole);
+}
+} // namespace
+
+class CadOSTest : public DmTest
+{
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        sql(QStringLiteral("update config set os_situacao_cad = 'Aberta', os_qtdedignordem = '6', os_padraoprotocolo = 'Número da OS',"
+                           " est_tab01 = 'Varejo', est_tab02 = 'Atacado', est_tab03 = 'Especial',"
+                           " est_qtdetabprecos = 'Trabalhar com 03 tabelas de preço' where empresa = 1"));
+        sql(QStringLiteral("insert into ostipo (idostipo, empresa, situacao) values (1, 1, 'Aberta')"));
+        sql(QStringLiteral("insert into ostipo (idostipo, empresa, situacao) values (2, 1, 'Em Andamento')"));
+        sql(QStringLiteral("insert into clientes (idcliente, empresa, cod, razao, contato, bloqueado) values (1, 1, '0015', 'QUINZE', 'ANA', 'Ativo')"));
+        sql(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, reforigi, codbarras, precovenda, precovenda2, precovenda3,"
+                           " situacao, controlaestoque) values (1, 1, 'ABC', 'PRODUTO ABC', 'REF-ABC', '789', 10, 9, 8, 'Ativo', 'Sim')"));
+        sql(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, codbarras, precovenda, situacao, controlalote)"
+                           " values (2, 1, 'LOT', 'COM LOTE', '555', 5, 'Ativo', 'Sim')"));
+        DM->Transaction().commitRetaining();
+        DM->abre_empresa(1);
+    }
+};
+
+TEST_F(CadOSTest, NewOrderTypedWithLinesAndHoursIsSavedNumbered)
+{
+    UiScript ui;
+    TCadOSForm f(prepara_nova_os());
+    f.show();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Ordem de Serviço"));
+    // the client by the end of its code: the contact becomes the requester
+    auto* cod = achar<QLineEdit>(f, QStringLiteral("cliente_codigo"));
+    cod->setText(QStringLiteral("15"));
+    f.findChild<ui::CampoBusca*>()->confirma();
+    EXPECT_EQ(achar<QLineEdit>(f, QStringLiteral("cliente_nome"))->text(), QStringLiteral("QUINZE"));
+    EXPECT_EQ(achar<QLineEdit>(f, QStringLiteral("SOLICITANTE"))->text(), QStringLiteral("ANA"));
+
+    // products by code: quantity * reference merges into the product's line; a lot-controlled one is refused (R4)
+    achar<QComboBox>(f, QStringLiteral("TABELAPRECO"))->setCurrentText(QStringLiteral("Especial"));
+    achar<QComboBox>(f, QStringLiteral("cb_modocodigo"))->setCurrentIndex(1);
+    for (const char* t : {"REF-ABC", "2*REF-ABC"}) {
+        f.campoCodigo()->setText(QString::fromLatin1(t));
+        QTest::keyClick(f.campoCodigo(), Qt::Key_Return);
+    }
+    achar<QComboBox>(f, QStringLiteral("cb_modocodigo"))->setCurrentIndex(0);
+    f.campoCodigo()->setText(QStringLiteral("555"));
+    QTest::keyClick(f.campoCodigo(), Qt::Key_Return);
+    f.campoCodigo()->setText(QStringLiteral("NADA"));
+    QTest::keyClick(f.campoCodigo(), Qt::Key_Return);
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Produto não localizado.")});
+    ui::GradeEditavel* prod = f.grade(os::Grade::Produtos);
+    ASSERT_EQ(prod->quantidade(), 2);
+    EXPECT_EQ(prod->linha(0).value("QTDE").toDouble(), 3.0);
+    EXPECT_EQ(prod->linha(0).value("VALOR").toDouble(), 8.0); // the third table's price
+    EXPECT_EQ(prod->linha(0).value("VALORTOTAL").toDouble(), 24.0);
+    EXPECT_EQ(prod->linha(1).value("DESCRICAO").toString(), QStringLiteral("**ERRO** PRODUTO COM CONTROLE DE LOTE NÃO PERMITIDO"));
+    EXPECT_TRUE(prod->linha(1).value("QTDE").isNull());
+    // a quote is refused in a code cell (R7); a typed value recomputes the total (R3)
+    celula(prod, 0, 1, QStringLiteral("A'B"));
+    EXPECT_EQ(prod->linha(0).value("NPROD").toString(), QStringLiteral("ABC"));
+    celula(prod, 0, 3, QStringLiteral("1,5"));
+    EXPECT_EQ(prod->linha(0).value("VALORTOTAL").toDouble(), 4.5);
+
+    // hours 09:00 to 09:45 at 80.00, launched as a service line
+    ui::GradeEditavel* horas = f.grade(os::Grade::Horas);
+    horas->acrescenta({});
+    celula(horas, 0, 2, QStringLiteral("9:00"));
+    celula(horas, 0, 3, QStringLiteral("09:45"));
+    celula(horas, 0, 5, QStringLiteral("80"));
+    EXPECT_EQ(horas->linha(0).value("HORATOT").toString(), QStringLiteral("00:45"));
+    EXPECT_EQ(horas->linha(0).value("VALORTOT").toDouble(), 60.0);
+    ui.clear();
+    f.lancarHoras();
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Lançado com sucesso!")});
+    ASSERT_EQ(f.grade(os::Grade::Servicos)->quantidade(), 1);
+    EXPECT_EQ(f.grade(os::Grade::Servicos)->linha(0).value("DESCRICAO").toString(), QStringLiteral("Horas Trabalhadas (00:45)"));
+    EXPECT_EQ(achar<QLineEdit>(f, QStringLiteral("VLSERVICOS"))->text(), QStringLiteral("60,00"));
+
+    f.gravar();
+    EXPECT_TRUE(f.gravado());
+    EXPECT_EQ(valor(QStringLiteral("select nordem || '/' || nprotocolo || '/' || idcliente from ordemservico")).toString(),
+              QStringLiteral("000001/000001/0015"));
+    EXPECT_EQ(valor(QStringLiteral("select vltotal from ordemservico")).toDouble(), 64.5);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from osprod")).toInt(), 2);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from oshoras")).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("select situacao from oshist")).toString(), QStringLiteral("Aberta"));
+}
+
+TEST_F(CadOSTest, OrderOpenOnAnotherTerminalIsReadOnly)
+{
+    sql(QStringLiteral("insert into ordemservico (idordem, empresa, nordem, situacao) values (7, 1, '000007', 'Aberta')"));
+    sql(QStringLiteral("insert into osprod (idosprod, idordem, empresa, nprod, qtde, valor, valortotal) values (1, 7, 1, 'ABC', 1, 10, 10)"));
+    DM->Transaction().commitRetaining();
+    auto outro = segundoTerminal();
+    os::TravaOS b(*outro, 7);
+    b.trava();
+
+    UiScript ui;
+    auto d = std::make_unique<os::Documento>(DM->Database);
+    ASSERT_TRUE(os::carrega_os(*d, 7));
+    TCadOSForm f(std::move(d));
+    f.show();
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Essa OS já se encontra em edição em outro terminal.\rO botão de gravar foi desabilitado."));
+    EXPECT_EQ(ui.messages()[0].title, QStringLiteral("ATENÇÃO"));
+    EXPECT_FALSE(f.botaoGravar()->isEnabled());
+    EXPECT_FALSE(f.campoCodigo()->isEnabled());
+    for (os::Grade g : {os::Grade::Produtos, os::Grade::Servicos, os::Grade::Terceirizados})
+        EXPECT_TRUE(f.grade(g)->somenteLeitura());
+    // the grids take no key: Down appends nothing, the removal does nothing
+    f.grade(os::Grade::Produtos)->setFocus();
+    f.grade(os::Grade::Produtos)->setCurrentIndex(f.grade(os::Grade::Produtos)->model()->index(0, 2));
+    QTest::keyClick(f.grade(os::Grade::Produtos), Qt::Key_Down);
+    EXPECT_EQ(f.grade(os::Grade::Produtos)->quantidade(), 1);
+    f.retirar(os::Grade::Produtos);
+    EXPECT_EQ(f.grade(os::Grade::Produtos)->quantidade(), 1);
+    f.gravar();
+    EXPECT_FALSE(f.gravado());
+}
+
+TEST_F(CadOSTest, BrandSerialAndHourFields)
+{
+    sql(QStringLiteral("insert into ordemservico (idordem, empresa, nordem, nserie) values (3, 1, '000003', 'SN''1')"));
+    DM->Transaction().commitRetaining();
+    struct Caso
+    {
+        const char* nome;
+        ui::Answer resposta;
+        bool grava;
+        int marcas; // GRUPOFIN rows of the brand after it
+    } casos[] = {{"refused", ui::Answer::No, true, 0}, {"accepted, cancelled", ui::Answer::Yes, false, 0}, {"accepted, saved", ui::Answer::Yes, true, 1}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        UiScript ui;
+        ui.answer(c.resposta);
+        {
+            TCadOSForm f(prepara_nova_os());
+            f.show();
+            digita(achar<QComboBox>(f, QStringLiteral("MARCA"))->lineEdit(), QStringLiteral("D'MARCA"));
+            ASSERT_EQ(ui.messages().size(), 1);
+            EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Está marca não está cadastrada na tabela de marcas, deseja cadastrar?\rD'MARCA"));
+            if (c.grava)
+                f.gravar();
+            else
+                achar<QPushButton>(f, QStringLiteral("bt_cancelar"))->click();
+        }
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from grupofin where tipo = 'MARC' and descricao = 'D''MARCA'")).toInt(), c.marcas);
+    }
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from ordemservico where marca = 'D''MARCA'")).toInt(), 2);
+
+    UiScript ui;
+    TCadOSForm f(prepara_nova_os());
+    f.show();
+    digita(achar<QLineEdit>(f, QStringLiteral("NSERIE")), QStringLiteral("SN'1"));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Existem registros deste nº de serie nas Ordens de Serviço.\rA última entrada consta na OS: 000003")});
+    ui.clear();
+    auto* hi = achar<QLineEdit>(f, QStringLiteral("HORAINI"));
+    digita(hi, QStringLiteral("0830"));
+    EXPECT_EQ(hi->text(), QStringLiteral("08:30"));
+    EXPECT_TRUE(ui.messages().isEmpty());
+    digita(hi, QStringLiteral("2500"));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Digite uma hora válida")});
+    EXPECT_EQ(hi->text(), QStringLiteral(":"));
+}
