@@ -391,7 +391,13 @@ QWidget* TCadOSForm::pagina2()
         auto* grade = grades_[size_t(g)];
         const os::Grade tipo = os::Grade(g);
         grade->novaLinha = [] { return QVariantMap(); };
-        grade->aceita = [](int, const QString& campo, const QVariant& valor) {
+        grade->aceita = [this, grade, tipo](int linha, const QString& campo, const QVariant& valor) {
+            // a line written off in the manual mode keeps all but its remark
+            if (tipo == os::Grade::Produtos && cfg_.baixaManual && campo != u"OBS") {
+                const QVariant baixa = grade->linha(linha).value(QStringLiteral("DATABAIXA"));
+                if (baixa.isValid() && !baixa.isNull())
+                    return false;
+            }
             // R7, and the write-off marks the list offers
             if (campo == u"NPROD" || campo == u"NSERVICO")
                 return documentos::codigo_aceito(valor.toString());

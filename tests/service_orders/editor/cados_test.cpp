@@ -202,3 +202,45 @@ TEST_F(CadOSTest, BrandSerialAndHourFields)
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Digite uma hora válida")});
     EXPECT_EQ(hi->text(), QStringLiteral(":"));
 }
+
+TEST_F(CadOSTest, ManualWriteOffLineKeepsAllButItsRemarkAndStays)
+{
+    sql(QStringLiteral("update config set os_baixaprod_manual = 'S' where empresa = 1"));
+    sql(QStringLiteral("insert into ordemservico (idordem, empresa, nordem, situacao) values (8, 1, '000008', 'Aberta')"));
+    sql(QStringLiteral("insert into osprod (idosprod, idordem, empresa, nprod, qtde, valor, valortotal, baixa, databaixa)"
+                       " values (1, 8, 1, 'ABC', 2, 10, 20, 'Baixado', '2026-12-01')"));
+    sql(QStringLiteral("insert into osprod (idosprod, idordem, empresa, nprod, qtde, valor, valortotal)"
+                       " values (2, 8, 1, 'ABC', 1, 10, 10)"));
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+    UiScript ui;
+    auto d = std::make_unique<os::Documento>(DM->Database);
+    ASSERT_TRUE(os::carrega_os(*d, 8));
+    TCadOSForm f(std::move(d));
+    f.show();
+    ui::GradeEditavel* prod = f.grade(os::Grade::Produtos);
+    EXPECT_FALSE(prod->isColumnHidden(6)) << "\"Baixar do Estoque?\" is shown in the manual mode";
+    celula(prod, 0, 4, QStringLiteral("5"));
+    celula(prod, 0, 8, QStringLiteral("guardado"));
+    celula(prod, 1, 4, QStringLiteral("3"));
+    EXPECT_EQ(prod->linha(0).value("QTDE").toDouble(), 2.0);
+    EXPECT_EQ(prod->linha(0).value("OBS").toString(), QStringLiteral("guardado"));
+    EXPECT_EQ(prod->linha(1).value("QTDE").toDouble(), 3.0);
+    // the written-off line is not removed; the other one is, after the question
+    prod->setCurrentIndex(prod->model()->index(0, 2));
+    f.retirar(os::Grade::Produtos);
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Não é possível remover o produto da OS pois o mesmo já foi dado baixa do estoque.\r"
+                                                    "Para conseguir remover o produto estorne a OS, pelo botão OUTROS na lista de OSs."));
+    EXPECT_EQ(prod->quantidade(), 2);
+    ui.clear();
+    prod->setCurrentIndex(prod->model()->index(1, 2));
+    f.retirar(os::Grade::Produtos);
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Confirma retirada?")});
+    EXPECT_EQ(prod->quantidade(), 1);
+    f.gravar();
+    EXPECT_TRUE(f.gravado());
+    EXPECT_EQ(valor(QStringLiteral("select list(idosprod) from osprod")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(valor(QStringLiteral("select qtde from osprod")).toDouble(), 2.0);
+    EXPECT_EQ(valor(QStringLiteral("select obs from osprod")).toString(), QStringLiteral("guardado"));
+}
