@@ -6,7 +6,9 @@
 #include "core/documentos/linhas.h"
 #include "core/permissoes.h"
 #include "core/direitos.h"
+#include "core/programa.h"
 #include "core/sessao.h"
+#include "platform/ini/IniFile.h"
 #include "platform/ui/CampoBusca.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/GradeEditavel.h"
@@ -438,8 +440,17 @@ QWidget* TCadOSForm::pagina3()
     fc->addRow(QStringLiteral("Serviços:"), campos_.valor(QStringLiteral("COMOS")));
     g->addWidget(fat, 0, 0);
     g->addWidget(com, 0, 1);
-    g->addWidget(rotulo(QStringLiteral("Acessórios / Equipamentos deixados pelo cliente")), 1, 0);
-    g->addWidget(rotulo(QStringLiteral("Anotações Gerais")), 1, 1);
+    // config.ini may rename the two memos; a renamed caption is drawn in red
+    const QString ini = pasta_programa() + QStringLiteral("/config.ini");
+    auto memo = [&](const QString& padrao, const char* chave) {
+        const QString t = ini::IniFile::value(ini, QStringLiteral("ordemservico"), QString::fromLatin1(chave));
+        QLabel* l = rotulo(t.isEmpty() ? padrao : t);
+        if (!t.isEmpty())
+            l->setStyleSheet(QStringLiteral("color: red"));
+        return l;
+    };
+    g->addWidget(memo(QStringLiteral("Acessórios / Equipamentos deixados pelo cliente"), "nomenclatura_obs"), 1, 0);
+    g->addWidget(memo(QStringLiteral("Anotações Gerais"), "nomenclatura_obs2"), 1, 1);
     g->addWidget(campos_.memo(QStringLiteral("GARANTIAANOTA"), 10000), 2, 0);
     g->addWidget(campos_.memo(QStringLiteral("ANOTA"), 10000), 2, 1);
 
@@ -587,8 +598,13 @@ void TCadOSForm::showEvent(QShowEvent* e)
         if (auto* h = qobject_cast<QLineEdit*>(campos_.controle(QStringLiteral("HORAINI"))))
             h->clear();
     }
-    if (!doc_->nova())
+    if (!doc_->nova()) {
+        if (const int n = os::conta_imagens(DM->Database, doc_->ordem().id()); n > 0) {
+            imagens_->setText(QStringLiteral("Imagens / Arquivos (%1)").arg(n));
+            imagens_->setStyleSheet(QStringLiteral("color: red"));
+        }
         trava();
+    }
 }
 
 void TCadOSForm::trava()

@@ -615,6 +615,12 @@ QString os_com_serie(db::Database& db, int empresa, const QString& serie, const 
         .toString();
 }
 
+int conta_imagens(db::Database& db, const QVariant& idordem)
+{
+    return db::scalar(db, QStringLiteral("select count(idosimagens) from osimagens where idordem = :id"), {{QStringLiteral("id"), idordem}})
+        .toInt();
+}
+
 QStringList descricoes_grupofin(db::Database& db, int empresa, const QString& tipo)
 {
     db::Query q(db, QStringLiteral("select descricao from grupofin where tipo = :tipo and empresa = :pempresa order by descricao"));

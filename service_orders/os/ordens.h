@@ -227,6 +227,8 @@ QString funcionario(db::Database& db, int empresa, Papel papel, const QString& i
 bool marca_existe(db::Database& db, int empresa, const QString& marca);
 // The newest other order of the company with that serial number; empty when none.
 QString os_com_serie(db::Database& db, int empresa, const QString& serie, const QString& nordem);
+// How many attachments (OSIMAGENS) the order has.
+int conta_imagens(db::Database& db, const QVariant& idordem);
 // GRUPOFIN descriptions of one type of the company, by description.
 QStringList descricoes_grupofin(db::Database& db, int empresa, const QString& tipo);
 // The company's status names, by name.

@@ -130,6 +130,8 @@ TEST_F(CadOSTest, OrderOpenOnAnotherTerminalIsReadOnly)
 {
     sql(QStringLiteral("insert into ordemservico (idordem, empresa, nordem, situacao) values (7, 1, '000007', 'Aberta')"));
     sql(QStringLiteral("insert into osprod (idosprod, idordem, empresa, nprod, qtde, valor, valortotal) values (1, 7, 1, 'ABC', 1, 10, 10)"));
+    for (int i = 1; i <= 2; ++i)
+        sql(QStringLiteral("insert into osimagens (idosimagens, empresa, idordem, descricao) values (%1, 1, 7, 'FOTO')").arg(i));
     DM->Transaction().commitRetaining();
     auto outro = segundoTerminal();
     os::TravaOS b(*outro, 7);
@@ -145,6 +147,7 @@ TEST_F(CadOSTest, OrderOpenOnAnotherTerminalIsReadOnly)
     EXPECT_EQ(ui.messages()[0].title, QStringLiteral("ATENÇÃO"));
     EXPECT_FALSE(f.botaoGravar()->isEnabled());
     EXPECT_FALSE(f.campoCodigo()->isEnabled());
+    EXPECT_EQ(achar<QPushButton>(f, QStringLiteral("bt_imagens"))->text(), QStringLiteral("Imagens / Arquivos (2)"));
     for (os::Grade g : {os::Grade::Produtos, os::Grade::Servicos, os::Grade::Terceirizados})
         EXPECT_TRUE(f.grade(g)->somenteLeitura());
     // the grids take no key: Down appends nothing, the removal does nothing
