@@ -222,6 +222,7 @@ QWidget* TCadOSForm::pagina1()
     auto* dias = campos_.inteiro(QStringLiteral("DATAPENTREGADIAS"));
     connect(dias, &QLineEdit::textEdited, this, [this] { prazoMudou(); });
     auto* prazo = campos_.data(QStringLiteral("DATAPENTREGA"));
+    prazo->setMinimumWidth(90);
     connect(prazo, &QLineEdit::editingFinished, this, [this] { dataPrazoSaiu(); });
     auto* prazoBox = new QWidget;
     auto* ph = new QHBoxLayout(prazoBox);
@@ -325,11 +326,11 @@ QWidget* TCadOSForm::pagina1()
         }
     }
     adicionais_->setVisible(config::campos_os());
-    auto* lado = new QVBoxLayout;
-    lado->addWidget(orcamento_);
-    lado->addWidget(adicionais_);
-    lado->addStretch(1);
-    g->addLayout(lado, 0, 6, r, 1);
+    lado_ = new QVBoxLayout;
+    lado_->addWidget(orcamento_);
+    lado_->addWidget(adicionais_);
+    lado_->addStretch(1);
+    g->addLayout(lado_, 0, 6, r, 1);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     return p;
@@ -451,8 +452,21 @@ QWidget* TCadOSForm::pagina3()
     };
     g->addWidget(memo(QStringLiteral("Acessórios / Equipamentos deixados pelo cliente"), "nomenclatura_obs"), 1, 0);
     g->addWidget(memo(QStringLiteral("Anotações Gerais"), "nomenclatura_obs2"), 1, 1);
-    g->addWidget(campos_.memo(QStringLiteral("GARANTIAANOTA"), 10000), 2, 0);
-    g->addWidget(campos_.memo(QStringLiteral("ANOTA"), 10000), 2, 1);
+    auto* acessorios = campos_.memo(QStringLiteral("GARANTIAANOTA"), 10000);
+    auto* anota = campos_.memo(QStringLiteral("ANOTA"), 10000);
+    if (cfgS("OS_ACESSORIOS")) {
+        // the accessories go to page 1; the notes take the page's width
+        auto* grupo = new QGroupBox(QStringLiteral("Acessórios"));
+        (new QVBoxLayout(grupo))->addWidget(acessorios);
+        lado_->insertWidget(lado_->count() - 1, grupo);
+        if (QLayoutItem* i = g->itemAtPosition(1, 0))
+            i->widget()->setVisible(false);
+        g->addWidget(g->itemAtPosition(1, 1)->widget(), 1, 0, 1, 2);
+        g->addWidget(anota, 2, 0, 1, 2);
+    } else {
+        g->addWidget(acessorios, 2, 0);
+        g->addWidget(anota, 2, 1);
+    }
 
     horas_ = new QGroupBox(QStringLiteral("Controle de Horas"));
     auto* hv = new QVBoxLayout(horas_);
@@ -499,6 +513,8 @@ QWidget* TCadOSForm::pagina3()
     g->addWidget(horas_, 3, 0, 1, 2);
     g->setRowStretch(2, 1);
     g->setRowStretch(3, 2);
+    g->setColumnStretch(0, 1);
+    g->setColumnStretch(1, 1);
     return p;
 }
 

@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 namespace ui { class CampoBusca; class GradeEditavel; }
 
 // "Ordem de Serviço": the editor of one service order, its header on four pages with the product,
@@ -112,6 +113,7 @@ private:
     QLabel* anotacoes_ = nullptr;
     QGroupBox* adicionais_ = nullptr;
     QGroupBox* horas_ = nullptr;
+    QVBoxLayout* lado_ = nullptr; // the right column of page 1
     QGroupBox* orcamento_ = nullptr;
     std::array<QString, 3> tabProd_, tabServ_;
     QString marcaPerguntada_;

@@ -268,7 +268,7 @@ TEST_F(Telas, OrdemServico)
     UiScript caixas;
     for (const char* s : {"insert into ostipo (idostipo, empresa, situacao, cor, corfundo) values (1, 1, 'Aberta', 'clBlue', 'clWhite')",
                           "insert into ostipo (idostipo, empresa, situacao, cor, corfundo) values (2, 1, 'Em Andamento', 'clRed', '$0000FFFF')",
-                          "update config set os_situacao_cad = 'Aberta', os_campos = 'S', os_campo1 = 'Modelo', os_campo2 = 'Placa' where empresa = 1",
+                          "update config set os_situacao_cad = 'Aberta', os_campos = 'S', os_acessorios = 'S', os_campo1 = 'Modelo', os_campo2 = 'Placa' where empresa = 1",
                           "insert into clientes (idcliente, empresa, cod, razao, contato) values (gen_id(gen_clientes_id, 1000), 1, 'C901', 'Oficina D''Oeste Ltda', 'Ana')",
                           "insert into ordemservico (idordem, empresa, nordem, datacadastro, idcliente, nomecliente, situacao, vltotal)"
                           " values (1, 1, '000041', current_date, 'C901', 'Oficina D''Oeste Ltda', 'Aberta', 150)"})
