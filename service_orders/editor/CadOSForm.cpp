@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,6 +50,30 @@ os::Sessao sessao() { return {DM->empresa(), usuario_login(), QDateTime::current
 QLabel* rotulo(const QString& t) { return new QLabel(t); }
 
 void caixa(const QString& texto, const QString& titulo, ui::Icon icone) { ui::mensagem(texto, titulo, icone); }
+
+// A grid column chosen from a drop-down list ("Baixar do Estoque?", "Categoria").
+class Lista : public QStyledItemDelegate
+{
+public:
+    Lista(QStringList itens, QObject* pai) : QStyledItemDelegate(pai), itens_(std::move(itens)) {}
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* c = new QComboBox(pai);
+        c->addItems(itens_);
+        return c;
+    }
+    void setEditorData(QWidget* e, const QModelIndex& i) const override
+    {
+        static_cast<QComboBox*>(e)->setCurrentText(i.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget* e, QAbstractItemModel* m, const QModelIndex& i) const override
+    {
+        m->setData(i, static_cast<QComboBox*>(e)->currentText(), Qt::EditRole);
+    }
+
+private:
+    QStringList itens_;
+};
 
 } // namespace
 
@@ -371,6 +396,7 @@ QWidget* TCadOSForm::pagina2()
                                         C{"OBS", "Observações (ctrl + enter pular linha)", 260}});
     grades_[0]->setObjectName(QStringLiteral("grid_osprod"));
     grades_[0]->setColumnHidden(6, !manual);
+    grades_[0]->setItemDelegateForColumn(6, new Lista({QString(), QStringLiteral("Sim"), QStringLiteral("Não"), QStringLiteral("Baixado")}, this));
     v->addWidget(grades_[0], 1);
 
     auto* meio = new QHBoxLayout;
@@ -478,6 +504,8 @@ QWidget* TCadOSForm::pagina3()
                                         C{"IDTECNICO2", "Cod Tec 2", 60, -1, true, true}, C{"TECNICO2", "Técnico 2", 150, -1, false},
                                         C{"OBS", "Observações", 200}});
     grades_[3]->setObjectName(QStringLiteral("grid_oshoras"));
+    grades_[3]->setItemDelegateForColumn(
+        0, new Lista(QStringList{QString()} + os::descricoes_grupofin(DM->Database, DM->empresa(), QStringLiteral("OSHRS")), this));
     grades_[3]->novaLinha = [] { return QVariantMap(); };
     grades_[3]->aceita = [](int, const QString& campo, const QVariant& valor) {
         if (campo == u"HORAINI" || campo == u"HORAFIN")
@@ -534,12 +562,12 @@ QWidget* TCadOSForm::pagina4()
     topo->addWidget(total);
     v->addLayout(topo);
     using C = ui::ColunaEditavel;
-    grades_[2] = new ui::GradeEditavel({C{"MAIS", "+", 24, -1, false, true}, C{"CODFORNECEDOR", "Cod. Fornecedor", 90},
+    grades_[2] = new ui::GradeEditavel({C{"MAIS", "+", 24, -1, false, true}, C{"CODFORNECEDOR", "Cod. Fornecedor", 110},
                                         C{"FORNECEDOR", "Fornecedor", 200, -1, true, true}, C{"NSERVICO", "Código", 80},
                                         C{"DESCRICAO", "Descrição", 240, -1, true, true}, C{"VALOR", "Valor Custo", 90, 2},
                                         C{"QTDE", "Qtde", 70, 3}, C{"VALORTOTAL", "Valor Total", 90, 2, false},
-                                        C{"DATAENVIO", "Data de Remessa", 90}, C{"DATARETORNO", "Data de Retorno", 90},
-                                        C{"OBS", "Obervações (ctrl + enter pular linha)", 220}});
+                                        C{"DATAENVIO", "Data de Remessa", 110}, C{"DATARETORNO", "Data de Retorno", 110},
+                                        C{"OBS", "Obervações (ctrl + enter pular linha)", 240}});
     grades_[2]->setObjectName(QStringLiteral("grid_osservterc"));
     grades_[2]->novaLinha = [] { return QVariantMap(); };
     grades_[2]->aceita = [](int, const QString& campo, const QVariant& valor) {

@@ -223,6 +223,16 @@ TEST_F(CadOSTest, ManualWriteOffLineKeepsAllButItsRemarkAndStays)
     f.show();
     ui::GradeEditavel* prod = f.grade(os::Grade::Produtos);
     EXPECT_FALSE(prod->isColumnHidden(6)) << "\"Baixar do Estoque?\" is shown in the manual mode";
+    {
+        // its drop-down list
+        std::unique_ptr<QWidget> e(prod->itemDelegateForColumn(6)->createEditor(prod->viewport(), {}, prod->model()->index(1, 6)));
+        auto* lista = qobject_cast<QComboBox*>(e.get());
+        ASSERT_TRUE(lista);
+        QStringList itens;
+        for (int i = 0; i < lista->count(); ++i)
+            itens << lista->itemText(i);
+        EXPECT_EQ(itens, (QStringList{QString(), "Sim", "Não", "Baixado"}));
+    }
     celula(prod, 0, 4, QStringLiteral("5"));
     celula(prod, 0, 8, QStringLiteral("guardado"));
     celula(prod, 1, 4, QStringLiteral("3"));
