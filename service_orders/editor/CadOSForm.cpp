@@ -438,10 +438,26 @@ QWidget* TCadOSForm::pagina2()
         grade->busca = [this, tipo, grade](int linha, const QString& campo) {
             linhaBusca_ = linha;
             const QString texto = campo == u"DESCRICAO" ? grade->linha(linha).value(QStringLiteral("DESCRICAO")).toString() : QString();
-            if (tipo == os::Grade::Produtos)
-                busca_produto(this, QStringLiteral("os"), texto, this);
-            else
-                busca_servico(this, QStringLiteral("os"), texto, this);
+            if (tipo == os::Grade::Produtos) {
+                const QString tabela = campos_.le(QStringLiteral("TABELAPRECO")).toString();
+                TBuscaProdForm f(this);
+                f.svar = QStringLiteral("os");
+                f.setReceptor(this);
+                f.setTabelaPreco(tabela);
+                f.setWindowTitle(QStringLiteral("Localizar Produto - Tabela Selecionada: ") + tabela);
+                if (!texto.isEmpty())
+                    f.pesquisa(texto);
+                ui::execDialog(f);
+                return;
+            }
+            TBuscaServForm f(this, this);
+            f.variavel = QStringLiteral("os");
+            f.setWindowTitle(QStringLiteral("Localizar Serviço - Tabela Selecionada: ") + campos_.le(QStringLiteral("TABELAPRECOS")).toString());
+            if (negado(Direito{"OS_OS_PERMVALORES"}))
+                f.escondePrecos();
+            if (!texto.isEmpty())
+                f.pesquisa(texto);
+            ui::execDialog(f);
         };
         connect(retirar_[size_t(g)], &QPushButton::clicked, this, [this, tipo] { retirar(tipo); });
     }

@@ -257,3 +257,34 @@ TEST_F(CadOSTest, ManualWriteOffLineKeepsAllButItsRemarkAndStays)
     EXPECT_EQ(valor(QStringLiteral("select qtde from osprod")).toDouble(), 2.0);
     EXPECT_EQ(valor(QStringLiteral("select obs from osprod")).toString(), QStringLiteral("guardado"));
 }
+
+TEST_F(CadOSTest, LookupOfAGridLineFillsItByThePriceTable)
+{
+    UiScript ui;
+    TCadOSForm f(prepara_nova_os());
+    f.show();
+    achar<QComboBox>(f, QStringLiteral("TABELAPRECO"))->setCurrentText(QStringLiteral("Atacado"));
+    ui::GradeEditavel* prod = f.grade(os::Grade::Produtos);
+    prod->acrescenta({});
+    QString titulo;
+    auto antes = ui::setDialogHandler([&titulo](QDialog& d) {
+        titulo = d.windowTitle();
+        auto* b = dynamic_cast<TBuscaProdForm*>(&d);
+        EXPECT_TRUE(b);
+        if (!b)
+            return int(QDialog::Rejected);
+        b->pesquisa(QStringLiteral("PRODUTO ABC"));
+        b->setLinhaAtual(0);
+        b->confirmar();
+        return b->result();
+    });
+    prod->setFocus();
+    prod->setCurrentIndex(prod->model()->index(0, 0));
+    QTest::keyClick(prod, Qt::Key_Return); // the "+" column
+    ui::setDialogHandler(antes);
+    EXPECT_EQ(titulo, QStringLiteral("Localizar Produto - Tabela Selecionada: Atacado"));
+    EXPECT_EQ(prod->linha(0).value("NPROD").toString(), QStringLiteral("ABC"));
+    EXPECT_EQ(prod->linha(0).value("VALOR").toDouble(), 9.0);
+    EXPECT_EQ(prod->linha(0).value("QTDE").toDouble(), 1.0);
+    EXPECT_EQ(achar<QLineEdit>(f, QStringLiteral("VLPECAS"))->text(), QStringLiteral("9,00"));
+}
