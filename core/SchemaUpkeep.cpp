@@ -4,6 +4,7 @@
 #include "core/esquema.h"
 #include "platform/db/Catalog.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
@@ -31,6 +32,9 @@ std::vector<PassoEstrutura> le_passos()
                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression carga(QStringLiteral("^INSERT\\s+INTO\\s+(\\w+)"),
                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression unico(QStringLiteral("^CREATE\\s+UNIQUE\\s+(?:DESC\\w*\\s+|ASC\\w*\\s+)?INDEX\\s+\\w+\\s+ON\\s+(\\w+)\\s*\\(([\\w\\s,]+)\\)\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression acerto(QStringLiteral("^UPDATE\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
     std::vector<PassoEstrutura> passos;
     for (const db::EmbeddedFile& f : scripts_banco()) {
         if (tipo_script(f) != TipoScript::Garante)
@@ -45,19 +49,57 @@ std::vector<PassoEstrutura> le_passos()
             else if ((m = coluna.match(sql)).hasMatch())
                 passos.push_back({PassoEstrutura::Tipo::Coluna, m.captured(1).toUpper(), m.captured(2).toUpper(),
                                   m.captured(3).simplified(), {}});
-            else if ((m = indice.match(sql)).hasMatch())
-                passos.push_back({PassoEstrutura::Tipo::Indice, m.captured(1).toUpper(), m.captured(2).toUpper(), sql, {}});
+            else if ((m = indice.match(sql)).hasMatch()) {
+                QString repetidos; // a unique key: the statement that finds a repeated key
+                const auto u = unico.match(sql);
+                if (u.hasMatch()) {
+                    // the engine lets only keys that are null in every column repeat
+                    const QString colunas = u.captured(2).simplified();
+                    QStringList algumaNaoNula;
+                    for (const QString& c : colunas.split(u','))
+                        algumaNaoNula << QStringLiteral("%1 is not null").arg(c.trimmed());
+                    repetidos = QStringLiteral("select first 1 1 from %1 where %2 group by %3 having count(*) > 1")
+                                    .arg(u.captured(1), algumaNaoNula.join(QStringLiteral(" or ")), colunas);
+                }
+                passos.push_back({PassoEstrutura::Tipo::Indice, m.captured(1).toUpper(), m.captured(2).toUpper(), sql, repetidos});
+            }
             else if ((m = gatilho.match(sql)).hasMatch())
                 passos.push_back({PassoEstrutura::Tipo::Gatilho, m.captured(1).toUpper(), m.captured(2).toUpper(), sql, {}});
             else if ((m = visao.match(sql)).hasMatch())
                 passos.push_back({PassoEstrutura::Tipo::Visao, m.captured(1).toUpper(), {}, sql, {}});
             else if ((m = carga.match(sql)).hasMatch())
                 passos.push_back({PassoEstrutura::Tipo::Carga, m.captured(1).toUpper(), {}, sql, {}});
+            else if ((m = acerto.match(sql)).hasMatch())
+                // the count of rows mended tells whether there was anything to do
+                passos.push_back({PassoEstrutura::Tipo::Acerto, m.captured(1).toUpper(), {}, sql,
+                                  QStringLiteral("EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN %1; N = ROW_COUNT; SUSPEND; END").arg(sql)});
             else
                 throw db::Error(QStringLiteral("Passo de estrutura não reconhecido: %1").arg(sql.left(200)));
         }
     }
     return passos;
+}
+
+// A unique key over rows that may already repeat it: made only when the data allows it, and
+// on its own commit, since the engine checks the rows when the key is committed. Rows that repeat
+// it leave the table without the key until they are mended; the next start tries again.
+bool garante_unico(db::Database& db, db::Catalog& cat, const PassoEstrutura& p)
+{
+    // the step's own names, never a user's
+    if (db::scalar(db, p.texto2).isValid())
+        return false;
+    db.transaction().commitRetaining(); // what the run made before stays
+    try {
+        db.executeImmediate(p.texto1);
+        db.transaction().commitRetaining();
+    } catch (const db::Error& e) {
+        if (!e.isUniqueViolation())
+            throw;
+        db.transaction().rollbackRetaining();
+        return false;
+    }
+    cat.note(db::Catalog::Kind::Index, p.nome, true);
+    return true;
 }
 
 // Makes sure one object exists; true when it had to be created. `criadas`: the tables this run
@@ -81,6 +123,8 @@ bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, 
     case PassoEstrutura::Tipo::Indice:
         if (!cat.hasTable(p.coluna) || cat.hasIndex(p.nome))
             return false;
+        if (!p.texto2.isEmpty())
+            return garante_unico(db, cat, p);
         db.executeImmediate(p.texto1);
         cat.note(db::Catalog::Kind::Index, p.nome, true);
         return true;
@@ -102,6 +146,12 @@ bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, 
         db.transaction().commitRetaining(); // rows go only into a table whose creation is committed
         db.executeImmediate(p.texto1);
         return true;
+    case PassoEstrutura::Tipo::Acerto: {
+        if (!cat.hasTable(p.nome))
+            return false;
+        db.transaction().commitRetaining(); // columns added by this run are in use from here on
+        return db::scalar(db, p.texto2).toInt() > 0;
+    }
     case PassoEstrutura::Tipo::Coluna:
         if (!cat.hasTable(p.nome) || cat.hasColumn(p.nome, p.coluna))
             return false;

@@ -7,15 +7,18 @@ namespace db { class Catalog; class Database; }
 
 // One step of the start-up upkeep: makes sure that a generator, a table, a column, an index, a
 // trigger or a view exists. A fill step (INSERT INTO t ... SELECT) runs only when its table was created
-// by the same run, so a table derived from others starts with their rows.
+// by the same run, so a table derived from others starts with their rows. A mend step (UPDATE t ...)
+// runs at every start and fills what older program versions left empty; its WHERE keeps it idle
+// once done. A unique key is made only when no rows repeat it.
 struct PassoEstrutura
 {
-    enum class Tipo { Gerador, Tabela, Coluna, Indice, Gatilho, Carga, Visao };
+    enum class Tipo { Gerador, Tabela, Coluna, Indice, Gatilho, Carga, Visao, Acerto };
     Tipo tipo;
     QString nome;   // generator, table, index, trigger or view; the filled table of a fill step
     QString coluna; // column steps only; the table of index and trigger steps
     QString texto1; // CREATE GENERATOR / TABLE / INDEX / TRIGGER / VIEW, the column's type, the INSERT
-    QString texto2; // generators: SET GENERATOR ... TO 0
+    QString texto2; // generators: SET GENERATOR ... TO 0; mend steps: the UPDATE counting its rows;
+                    // unique keys: the select that finds a repeated key
     QString objeto() const { return coluna.isEmpty() ? nome : nome + u'.' + coluna; }
 };
 

@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
 
 const QStringList& classes_especie()
 {
@@ -106,7 +107,8 @@ qint64 proximo_nosso_numero(db::Database& db, int idconta)
     // Every boleto the account issued counts, also those whose receivable a reversal deleted and
     // those whose number was typed by hand. Boletos carry their account: the highest is one step
     // down the account's descending index, however many receivables there are. Rows written
-    // before boletos carried it are found through their receivable.
+    // before boletos carried it are found through their receivable. The account's counter keeps
+    // the numbers of boleto rows deleted since, so no number is issued twice.
     const qint64 pelaConta =
         db::scalar(db, QStringLiteral("select first 1 nossonumero from contasrec_boletos where idconta = :c and nossonumero is not null"
                                       " order by idconta desc, nossonumero desc"),
@@ -117,7 +119,12 @@ qint64 proximo_nosso_numero(db::Database& db, int idconta)
                                       " where b.idconta is null and cr.blt_conta = :c"),
                    {{QStringLiteral("c"), idconta}})
             .toLongLong();
-    return std::max(pelaConta, pelaReceber) + 1;
+    const qint64 contador =
+        db::scalar(db, QStringLiteral("select nossonum from contas where idconta = :c"), {{QStringLiteral("c"), idconta}}).toLongLong();
+    const qint64 numero = std::max({pelaConta + 1, pelaReceber + 1, contador, qint64(1)});
+    db::execute(db, QStringLiteral("update contas set nossonum = :n where idconta = :c"),
+                {{QStringLiteral("n"), numero + 1}, {QStringLiteral("c"), idconta}});
+    return numero;
 }
 
 namespace {

@@ -97,6 +97,8 @@ void gera_contas_receber(db::Database& db, const DocumentoFaturado& doc, const s
 // A consignment's instalments not yet billed (DATAFAT empty), in plan order.
 std::vector<ParcelaFaturada> parcelas_consignacao(db::Database& db, int idconsig);
 
-// The account's next boleto number: one above the highest it has issued, under a lock on the
-// account row that the caller's commit releases, so two terminals never read the same highest.
+// Issues the account's next boleto number: one above the highest of its boletos and never below
+// the account's counter (`NOSSONUM`, the next number), which it moves past the number issued; so
+// a number whose boleto row was deleted never comes back. Runs under a lock on the account row
+// that the caller's commit releases, so two terminals never read the same highest.
 qint64 proximo_nosso_numero(db::Database& db, int idconta);

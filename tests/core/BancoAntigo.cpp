@@ -66,6 +66,7 @@ void envelhece(db::Database& base)
                 sql << QStringLiteral("DROP VIEW ") + it->nome;
             break;
         case PassoEstrutura::Tipo::Carga:
+        case PassoEstrutura::Tipo::Acerto:
             break;
         }
     }

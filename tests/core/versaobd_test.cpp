@@ -454,3 +454,54 @@ TEST_F(UpkeepTest, ClientSearchRowsComeToADatabaseThatHadClientsBeforeThem)
     EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from clientes_pesquisa")).toInt(), 2);
     EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from clientes_pesquisa_nome")).toInt(), 2);
 }
+
+TEST_F(UpkeepTest, OlderBoletoRowsTakeTheAccountOfTheirReceivable)
+{
+    for (const char* s : {"insert into contasrec (idcontarec, blt_conta, empresa) values (1, 4, 1)",
+                          "insert into contasrec (idcontarec, empresa) values (2, 1)",
+                          "insert into contasrec_boletos (idboleto, idcontarec, nossonumero) values (1, 1, 57)",
+                          "insert into contasrec_boletos (idboleto, idcontarec, nossonumero) values (2, 2, 3)",
+                          "insert into contasrec_boletos (idboleto, idcontarec, nossonumero) values (3, 99, 8)"})
+        db::execute(db, QString::fromLatin1(s));
+    db.transaction().commit();
+    EXPECT_EQ(garante_estrutura(db), 1);
+    db::Query q(db, QStringLiteral("select idconta from contasrec_boletos order by idboleto"));
+    q.open();
+    EXPECT_EQ(q.fetchAll(), (std::vector<db::Row>{{4}, {QVariant()}, {QVariant()}}))
+        << "a receivable without a boleto account, or none at all, leaves the row as it was";
+    EXPECT_EQ(garante_estrutura(db), 0);
+}
+
+TEST_F(UpkeepTest, AUniqueKeyComesOnlyWhenNoRowsRepeatItAndThenHolds)
+{
+    db.executeImmediate(QStringLiteral("DROP INDEX EQUIPCLI_UNQ_EMPRESA_CODIGO"));
+    db.transaction().commit();
+    for (const char* s : {"insert into equipcli (idequipcli, empresa, codigo) values (1, 1, '000001')",
+                          "insert into equipcli (idequipcli, empresa, codigo) values (2, 1, '000001')",
+                          "insert into equipcli (idequipcli, empresa, codigo) values (3, 2, '000001')",
+                          "insert into equipcli (idequipcli, empresa, codigo) values (4, 1, null)",
+                          "insert into equipcli (idequipcli, empresa, codigo) values (5, null, null)",
+                          "insert into equipcli (idequipcli, empresa, codigo) values (6, null, null)"})
+        db::execute(db, QString::fromLatin1(s));
+    db.transaction().commit();
+    // a repeated code: no key and no error, at every start until it is mended
+    EXPECT_EQ(garante_estrutura(db), 0);
+    EXPECT_EQ(garante_estrutura(db), 0);
+    EXPECT_FALSE(db::Catalog(db).hasIndex(QStringLiteral("EQUIPCLI_UNQ_EMPRESA_CODIGO")));
+    db::execute(db, QStringLiteral("insert into equipcli (idequipcli, empresa, codigo) values (7, 1, null)"));
+    db::execute(db, QStringLiteral("update equipcli set codigo = '000002' where idequipcli = 2"));
+    db.transaction().commit();
+    EXPECT_EQ(garante_estrutura(db), 0) << "a company's two rows without a code repeat the key too";
+    EXPECT_FALSE(db::Catalog(db).hasIndex(QStringLiteral("EQUIPCLI_UNQ_EMPRESA_CODIGO")));
+
+    db::execute(db, QStringLiteral("delete from equipcli where idequipcli = 7"));
+    db.transaction().commit();
+    EXPECT_EQ(garante_estrutura(db), 1);
+    EXPECT_TRUE(db::Catalog(*segundoTerminal()).hasIndex(QStringLiteral("EQUIPCLI_UNQ_EMPRESA_CODIGO")));
+    try {
+        db::execute(db, QStringLiteral("insert into equipcli (idequipcli, empresa, codigo) values (8, 1, '000002')"));
+        ADD_FAILURE() << "a repeated code went in";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isUniqueViolation()) << e.message().toStdString();
+    }
+}

@@ -246,6 +246,19 @@ TEST_F(GeraContasReceberTest, BankNumbersCountReversedAndHandTypedBoletosAndOthe
     db.transaction().commitRetaining();
 }
 
+TEST_F(GeraContasReceberTest, ANumberWhoseBoletoRowWasDeletedIsNotIssuedAgain)
+{
+    gera_contas_receber(db, venda(), {parcela("Boleto", 10, 1)}, sessao());
+    db::execute(db, QStringLiteral("delete from contasrec_boletos where nossonumero = 58"));
+    db::execute(db, QStringLiteral("delete from contasrec where idvenda = 77"));
+    EXPECT_EQ(proximo_nosso_numero(db, 4), 59);
+    // the counter the account was given by hand is the lowest next number
+    db::execute(db, QStringLiteral("update contas set nossonum = 500 where idconta = 5"));
+    EXPECT_EQ(proximo_nosso_numero(db, 5), 500);
+    EXPECT_EQ(proximo_nosso_numero(db, 5), 501);
+    db.transaction().commitRetaining();
+}
+
 TEST_F(GeraContasReceberTest, TwoTerminalsPostingAtOnceOnTheSameAccountGetDifferentNumbers)
 {
     // the service-order variant holds its rows until the caller's commit
