@@ -1,6 +1,7 @@
 #include "platform/money/Dinheiro.h"
 
 #include <QLocale>
+#include <cmath>
 #include <stdexcept>
 
 namespace money {
@@ -16,6 +17,27 @@ __int128 mdc(__int128 a, __int128 b)
         b = t;
     }
     return a;
+}
+
+[[noreturn]] void fora_do_alcance()
+{
+    throw std::overflow_error("Valor fora do alcance do cálculo exato: confira os valores e percentuais informados.");
+}
+
+__int128 mul(__int128 a, __int128 b)
+{
+    __int128 r;
+    if (__builtin_mul_overflow(a, b, &r))
+        fora_do_alcance();
+    return r;
+}
+
+__int128 soma(__int128 a, __int128 b)
+{
+    __int128 r;
+    if (__builtin_add_overflow(a, b, &r))
+        fora_do_alcance();
+    return r;
 }
 
 __int128 potencia10(int n)
@@ -49,6 +71,8 @@ void Fracao::reduz()
 
 Fracao Fracao::de_reais(double reais)
 {
+    if (!std::isfinite(reais))
+        fora_do_alcance();
     // The shortest decimal that reads back as the same double, e.g. "1.0000000000000002e-05".
     const QString s = QString::number(reais, 'e', QLocale::FloatingPointShortest);
     const qsizetype e = s.indexOf(u'e');
@@ -64,12 +88,16 @@ Fracao Fracao::de_reais(double reais)
     }
     __int128 n = 0;
     for (QChar c : mantissa)
-        n = n * 10 + (c.unicode() - u'0');
+        n = soma(mul(n, 10), c.unicode() - u'0');
     if (negativo)
         n = -n;
     expoente += 2; // reais to cents
+    if (expoente > 36) // doubles far beyond any amount
+        fora_do_alcance();
+    if (expoente < -36)
+        return Fracao(0); // far below a cent's smallest share
     if (expoente >= 0)
-        return Fracao(n * potencia10(expoente), 1);
+        return Fracao(mul(n, potencia10(expoente)), 1);
     return Fracao(n, potencia10(-expoente));
 }
 
@@ -95,11 +123,41 @@ double Fracao::reais() const
     return s.toDouble();
 }
 
-Fracao operator+(const Fracao& a, const Fracao& b) { return Fracao(a.num_ * b.den_ + b.num_ * a.den_, a.den_ * b.den_); }
-Fracao operator-(const Fracao& a, const Fracao& b) { return Fracao(a.num_ * b.den_ - b.num_ * a.den_, a.den_ * b.den_); }
-Fracao operator*(const Fracao& a, const Fracao& b) { return Fracao(a.num_ * b.num_, a.den_ * b.den_); }
-Fracao operator/(const Fracao& a, const Fracao& b) { return Fracao(a.num_ * b.den_, a.den_ * b.num_); }
-bool operator<(const Fracao& a, const Fracao& b) { return a.num_ * b.den_ < b.num_ * a.den_; }
+namespace {
+// a/b + c/d over the least common denominator, so decimal fractions keep small terms
+Fracao adiciona(const Fracao& a, __int128 cnum, __int128 cden)
+{
+    const __int128 g = mdc(a.den(), cden);
+    const __int128 fa = cden / g, fc = a.den() / g;
+    return Fracao(soma(mul(a.num(), fa), mul(cnum, fc)), mul(a.den(), fa));
+}
+
+// (an/ad) × (bn/bd), cancelling across first
+Fracao multiplica(__int128 an, __int128 ad, __int128 bn, __int128 bd)
+{
+    const __int128 g1 = mdc(an, bd), g2 = mdc(bn, ad);
+    if (g1 > 1) {
+        an /= g1;
+        bd /= g1;
+    }
+    if (g2 > 1) {
+        bn /= g2;
+        ad /= g2;
+    }
+    return Fracao(mul(an, bn), mul(ad, bd));
+}
+} // namespace
+
+Fracao operator+(const Fracao& a, const Fracao& b) { return adiciona(a, b.num_, b.den_); }
+Fracao operator-(const Fracao& a, const Fracao& b) { return adiciona(a, -b.num_, b.den_); }
+Fracao operator*(const Fracao& a, const Fracao& b) { return multiplica(a.num_, a.den_, b.num_, b.den_); }
+Fracao operator/(const Fracao& a, const Fracao& b)
+{
+    if (b.num_ == 0)
+        throw std::domain_error("divisão de valor por zero");
+    return multiplica(a.num_, a.den_, b.den_, b.num_);
+}
+bool operator<(const Fracao& a, const Fracao& b) { return (a - b).num_ < 0; }
 
 QString Centavos::texto() const
 {
@@ -111,13 +169,18 @@ QString Centavos::texto() const
 Centavos arredonda_centavos(const Fracao& f)
 {
     const __int128 n = f.num() < 0 ? -f.num() : f.num();
-    const __int128 r = (2 * n + f.den()) / (2 * f.den()); // halves up, on the magnitude
+    const __int128 r = soma(mul(2, n), f.den()) / mul(2, f.den()); // halves up, on the magnitude
+    if (r > INT64_MAX)
+        fora_do_alcance();
     return Centavos(std::int64_t(f.num() < 0 ? -r : r));
 }
 
 Centavos corta_centavos(const Fracao& f)
 {
-    return Centavos(std::int64_t(f.num() / f.den())); // C++ division truncates toward zero
+    const __int128 q = f.num() / f.den(); // C++ division truncates toward zero
+    if (q > INT64_MAX || q < INT64_MIN)
+        fora_do_alcance();
+    return Centavos(std::int64_t(q));
 }
 
 namespace {
@@ -125,8 +188,8 @@ namespace {
 Fracao arredonda(const Fracao& f, int casas, bool par)
 {
     const __int128 escala = potencia10(casas);
-    const __int128 n = (f.num() < 0 ? -f.num() : f.num()) * escala;
-    const __int128 d = f.den() * 100;
+    const __int128 n = mul(f.num() < 0 ? -f.num() : f.num(), escala);
+    const __int128 d = mul(f.den(), 100);
     __int128 q = n / d;
     const __int128 r2 = 2 * (n % d);
     if (r2 > d || (r2 == d && (!par || q % 2 != 0)))

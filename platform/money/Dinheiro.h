@@ -5,6 +5,7 @@
 
 // Money in whole cents. Amounts are stored as doubles (the columns' type); every sum, split,
 // rounding or comparison of money goes through here, so no binary fraction drifts a cent.
+// A result beyond the exact types throws std::overflow_error: an error, never an amount.
 namespace money {
 
 // An exact amount of cents as a fraction (a share of a split, a percentage of a total), kept

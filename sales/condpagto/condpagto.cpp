@@ -43,7 +43,7 @@ std::optional<PlanoParcelas> gera_parcelas(double valor, const TermoPagto& termo
     for (const Parcela& x : plano.parcelas)
         soma += x.valor;
     Parcela& ultima = plano.parcelas.back();
-    if (n > 1 && !(Fracao(soma.valor()) == t))
+    if (!(Fracao(soma.valor()) == t))
         ultima.valor = aplica(modo, parte - (Fracao(soma.valor()) - t));
     soma = {};
     for (const Parcela& x : plano.parcelas)
@@ -65,7 +65,9 @@ TermoPagto termo_pagto(const db::Row& r, const QStringList& colunas)
     auto v = [&](const char* c) { return r.at(colunas.indexOf(QLatin1String(c))); };
     TermoPagto t;
     t.qtdeparc = v("QTDEPARC").toInt();
-    t.pentrada = v("PENTRADA").toDouble();
+    // at the two decimals its box shows: a binary float's tail (33.33000183105469) is no percentage
+    const QVariant entrada = v("PENTRADA");
+    t.pentrada = entrada.isNull() ? 0.0 : money::arredonda_casas(Fracao::de_reais(entrada.toDouble()), 2).reais();
     t.vencinicial = v("VENCINICIAL").toInt();
     t.intdias = v("INTDIAS").toInt();
     return t;

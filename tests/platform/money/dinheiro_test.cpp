@@ -1,6 +1,7 @@
 #include "platform/money/Dinheiro.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using money::Centavos;
 using money::Fracao;
@@ -66,4 +67,16 @@ TEST(DinheiroTest, DecimalPlacesRoundTheirHalvesAwayOrToTheEvenNeighbour)
         EXPECT_EQ(money::arredonda_casas(f, c.casas).reais(), c.longe) << c.v << " to " << c.casas;
         EXPECT_EQ(money::arredonda_casas_par(f, c.casas).reais(), c.par) << c.v << " to " << c.casas;
     }
+}
+
+TEST(DinheiroTest, AResultBeyondTheExactTypesIsAnErrorNeverAnAmount)
+{
+    // a float's tail carried as a decimal: 17 significant digits in every term
+    const Fracao cauda = Fracao::de_reais(33.33000183105469);
+    const Fracao f = Fracao::de_reais(59.70) * cauda / Fracao(10000);
+    EXPECT_THROW((void)money::arredonda_centavos(f * cauda * cauda * cauda), std::overflow_error);
+    EXPECT_THROW((void)Fracao::de_reais(1e300), std::overflow_error);
+    EXPECT_THROW((void)Fracao::de_reais(std::numeric_limits<double>::quiet_NaN()), std::overflow_error);
+    EXPECT_THROW((void)money::corta_centavos(Fracao::de_reais(1e30)), std::overflow_error);
+    EXPECT_EQ(money::arredonda_centavos(f).valor(), 1990);
 }

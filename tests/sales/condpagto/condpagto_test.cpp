@@ -108,6 +108,20 @@ TEST_F(CondPagtoTest, TermsAreRegisteredWithTheirKindsRequiredFieldsAndDeletedAf
     EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from codpagto")).toInt(), 1);
 }
 
+TEST_F(CondPagtoTest, AnEntryStoredWithABinaryFloatsTailIsTakenAtItsTwoDecimals)
+{
+    db::execute(DM->Database, QStringLiteral("insert into codpagto (idcondpagto, codigo, descricao, qtdeparc, pentrada, empresa)"
+                                             " values (1, '3X', 'ENTRADA', 3, 33.33000183105469, 1)"));
+    QStringList colunas;
+    const auto termos = condicoes_pagto(DM->Database, 1, colunas);
+    const auto plano = gera_parcelas(59.70, termo_pagto(termos.at(0), colunas), QDate(2026, 1, 1), {}, ModoParcelas::Arredonda, QDate(2026, 1, 1));
+    ASSERT_TRUE(plano);
+    std::vector<std::int64_t> v;
+    for (const Parcela& p : plano->parcelas)
+        v.push_back(p.valor.valor());
+    EXPECT_EQ(v, (std::vector<std::int64_t>{1990, 1990, 1990}));
+}
+
 TEST_F(CondPagtoTest, TheApplicationMenuEntryFindsTheEditor)
 {
     telas::limpa();

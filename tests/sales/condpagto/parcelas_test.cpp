@@ -39,6 +39,7 @@ TEST(GeraParcelasTest, WorkedExamplesAndEdgesGiveTheRowsAndCentsAreNeverLost)
         {"one cent over two", 0.01, 2, 0, ModoParcelas::Arredonda, {1, 0}},
         {"one cent over three", 0.01, 3, 0, ModoParcelas::Arredonda, {0, 0, 1}},
         {"one cent cut over two", 0.01, 2, 0, ModoParcelas::Corta, {0, 1}},
+        {"one instalment cut, corrected like the last of many", 100.009, 1, 0, ModoParcelas::Corta, {10001}},
         {"amounts that do not divide", 1000.00, 7, 0, ModoParcelas::Arredonda, {14286, 14286, 14286, 14286, 14286, 14286, 14284}},
         {"awkward entry", 1000.00, 3, 33.333, ModoParcelas::Arredonda, {33333, 33334, 33333}},
         {"large values", 98765432.19, 12, 0, ModoParcelas::Arredonda,
