@@ -35,6 +35,7 @@ bool Record::load(const QVariant& id)
     for (int i = 0; i < q.columnCount(); ++i)
         values_.insert(q.columns()[i].toUpper(), q.value(i));
     q.close();
+    lidos_ = std::make_shared<Lidos>(Lidos{values_, {}});
     loadedId_ = values_.value(idColumn_);
     empresaDona_ = values_.value(QStringLiteral("EMPRESA"));
     isNew_ = false;
@@ -43,6 +44,7 @@ bool Record::load(const QVariant& id)
 
 void Record::clear()
 {
+    lidos_ = std::make_shared<Lidos>();
     values_.clear();
     changed_.clear();
     loadedId_ = QVariant();
@@ -96,6 +98,7 @@ QVariant Record::insert()
     loadedId_ = values_.value(idColumn_);
     empresaDona_ = values_.value(QStringLiteral("EMPRESA"));
     isNew_ = false;
+    lidos_ = std::make_shared<Lidos>(Lidos{values_, {}});
     return loadedId_;
 }
 
@@ -113,6 +116,7 @@ void Record::update()
                                        "Feche a tela e abra o registro na empresa dele.")
                             .arg(empresaDona_.toString(), nova.toString()));
     }
+    confereConcorrencia();
     QStringList sets;
     for (const QString& c : changedColumns())
         sets << QStringLiteral("%1 = :%1").arg(c);
@@ -127,9 +131,57 @@ void Record::update()
     q.close();
     if (gone)
         throw Error(QStringLiteral("Registro não localizado!"));
+    // kept apart from what was read: the unit of work around this update may still roll it back
+    for (const QString& c : changed_)
+        lidos_->escritos.insert(c, values_.value(c));
     changed_.clear();
     loadedId_ = values_.value(idColumn_);
     empresaDona_ = values_.value(QStringLiteral("EMPRESA"));
+}
+
+namespace {
+bool mesmo(const QVariant& a, const QVariant& b)
+{
+    const bool na = a.isNull() || !a.isValid(), nb = b.isNull() || !b.isValid();
+    if (na || nb)
+        return na == nb;
+    return a == b;
+}
+} // namespace
+
+void Record::confereConcorrencia()
+{
+    // the columns written that were read from the row (not those only set by code)
+    QStringList cols;
+    for (const QString& c : changedColumns())
+        if (lidos_->valores.contains(c) && c != idColumn_)
+            cols << c;
+    if (cols.isEmpty())
+        return;
+    // held from here to the commit, so no other terminal writes between this check and the update
+    Query q(db_, QStringLiteral("select %1 from %2 where %3 = :OLD_%3 with lock").arg(cols.join(u','), table_, idColumn_));
+    q.bind(QStringLiteral("OLD_") + idColumn_, loadedId_);
+    q.open();
+    if (q.eof())
+        return; // gone: the update says so
+    QStringList mudadas;
+    // a column that already holds what this save writes (a date stamp) loses nothing, nor one
+    // holding what this record wrote before
+    for (int i = 0; i < cols.size(); ++i) {
+        const QVariant agora = q.value(i);
+        const auto escrito = lidos_->escritos.constFind(cols[i]);
+        if (mesmo(agora, lidos_->valores.value(cols[i])) || mesmo(agora, values_.value(cols[i]))
+            || (escrito != lidos_->escritos.cend() && mesmo(agora, *escrito)))
+            continue;
+        mudadas << cols[i];
+        lidos_->valores.insert(cols[i], agora); // known now: saving again writes over it
+    }
+    q.close();
+    if (!mudadas.isEmpty())
+        throw Concorrencia(QStringLiteral("Outro terminal alterou este registro depois que ele foi aberto (%1).\n"
+                                   "O que você digitou continua na tela: confira e grave novamente para substituir a alteração "
+                                   "do outro terminal, ou cancele para ficar com ela.")
+                        .arg(mudadas.join(QStringLiteral(", "))));
 }
 
 void Record::remove()

@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QSet>
+#include <memory>
 
 namespace db {
 
@@ -12,7 +13,11 @@ namespace db {
 // or the record was made without a generator; update() writes only the changed columns,
 // keyed on the id column, and fails with "Registro não localizado!" when the row is gone;
 // remove() deletes by id. A stored row never moves to another company: an update that changes
-// its EMPRESA is refused (a screen left open across a company switch would move it).
+// its EMPRESA is refused (a screen left open across a company switch would move it). An update
+// first re-reads the columns it writes under a lock and compares them with what was loaded: when
+// another terminal changed any of them since, nothing is written and the error says so (the
+// record keeps what was set, and a second update writes over the other terminal's change, now
+// known).
 class Record
 {
 public:
@@ -44,14 +49,30 @@ public:
     const QString& idColumn() const { return idColumn_; }
 
 private:
+    void confereConcorrencia();
+
     Database& db_;
     QString table_, idColumn_, generator_;
     QMap<QString, QVariant> values_;
+    // The stored values the editor saw and those its updates wrote, shared by the copies a save
+    // posts on its behalf.
+    struct Lidos
+    {
+        QMap<QString, QVariant> valores, escritos;
+    };
+    std::shared_ptr<Lidos> lidos_ = std::make_shared<Lidos>();
     QSet<QString> changed_;
     QVariant loadedId_;
     QVariant empresaDona_; // EMPRESA as stored: a row stays with its company
     bool isNew_ = true;
     bool empresaLivre_ = false;
+};
+
+// The update of a record whose columns another terminal changed since they were read.
+class Concorrencia : public Error
+{
+public:
+    using Error::Error;
 };
 
 // Rejects anything that is not a plain SQL identifier (names come from code, never from users).

@@ -313,6 +313,42 @@ TEST_F(DatabaseTest, RecordUpdateOfARowAnotherTerminalDeletedFailsAndWritesNothi
     EXPECT_TRUE(r.isChanged(QStringLiteral("DESCRICAO")));
 }
 
+TEST_F(DatabaseTest, ASaveOverAColumnAnotherTerminalChangedSinceItWasReadIsRefusedOnce)
+{
+    db::Record r(db, QStringLiteral("EMPRESA"), QStringLiteral("IDEMPRESA"));
+    ASSERT_TRUE(r.load(1));
+    db::Record copia = r; // a save posts a copy on the editor's behalf
+    {
+        auto outro = segundoTerminal();
+        db::execute(*outro, QStringLiteral("update empresa set razao = 'DO OUTRO', cnpj = '1' where idempresa = 1"));
+        outro->transaction().commit();
+    }
+    copia.setValue(QStringLiteral("RAZAO"), QStringLiteral("MINHA"));
+    copia.setValue(QStringLiteral("NOMEFANTASIA"), QStringLiteral("FANTASIA"));
+    try {
+        copia.update();
+        FAIL() << "the other terminal's change was written over unseen";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Outro terminal alterou este registro depois que ele foi aberto (RAZAO)."))) 
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select razao || '|' || coalesce(nomefantasia, '') from empresa where idempresa = 1")).toString(),
+              QStringLiteral("DO OUTRO|EMPRESA MODELO"))
+        << "nothing written";
+    EXPECT_EQ(copia.value(QStringLiteral("RAZAO")), QVariant(QStringLiteral("MINHA"))) << "what was typed is kept";
+
+    // told once: saving again means it, also through the editor's own record
+    r.setValue(QStringLiteral("RAZAO"), QStringLiteral("MINHA"));
+    r.update();
+    db.transaction().commitRetaining();
+    EXPECT_EQ(db::scalar(*segundoTerminal(), QStringLiteral("select razao || '|' || cnpj from empresa where idempresa = 1")).toString(),
+              QStringLiteral("MINHA|1"));
+    // and a later save of the same record compares with what it wrote
+    r.setValue(QStringLiteral("RAZAO"), QStringLiteral("MINHA 2"));
+    r.update();
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select razao from empresa where idempresa = 1")).toString(), QStringLiteral("MINHA 2"));
+}
+
 TEST_F(DatabaseTest, RecordIdsComeFromTheTableGenerator)
 {
     db::execute(db, QStringLiteral("alter sequence gen_grupofin_id restart with 41"));

@@ -306,12 +306,13 @@ QString TerminaisTest::modelo;
 
 // The lock conflict in the system's words: the client editor and the list show the database's
 // own message (through a server it reads "deadlock", "update conflicts with concurrent update",
-// "concurrent transaction number is N").
+// "concurrent transaction number is N"; "read conflicts" when the save's check of what it
+// writes meets the other terminal's lock first).
 void esperaConflito(const QStringList& r)
 {
     EXPECT_EQ(r.value(0), QStringLiteral("erro")) << r;
     EXPECT_EQ(r.value(1), QStringLiteral("conflito")) << r;
-    EXPECT_TRUE(r.value(2).contains(QLatin1String("update conflicts with concurrent update"))) << r;
+    EXPECT_TRUE(r.value(2).contains(QLatin1String("conflicts with concurrent update"))) << r;
 }
 
 } // namespace
@@ -348,6 +349,25 @@ TEST_F(TerminaisTest, TwoProcessesSignInAsDifferentUsersThroughTheServer)
     // what one saves the other reads at once
     const QString id = cliente(*a, QStringLiteral("CLIENTE DE A"));
     EXPECT_EQ((*b)({QStringLiteral("le"), id, QStringLiteral("RAZAO")}), (QStringList{QStringLiteral("ok"), QStringLiteral("CLIENTE DE A")}));
+}
+
+TEST_F(TerminaisTest, TheSameColumnEditedInBothTheSecondSaveIsToldAndKeepsItsValue)
+{
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    const QString id = cliente(*a, QStringLiteral("MESMA COLUNA"));
+    for (Terminal* t : {a.get(), b.get()})
+        EXPECT_EQ((*t)({QStringLiteral("abre"), id}).value(0), QStringLiteral("ok"));
+    EXPECT_EQ((*a)({QStringLiteral("poe"), QStringLiteral("FONE1"), QStringLiteral("(11) 1111-1111")}), kOk);
+    EXPECT_EQ((*b)({QStringLiteral("poe"), QStringLiteral("FONE1"), QStringLiteral("(22) 2222-2222")}), kOk);
+    EXPECT_EQ((*a)({QStringLiteral("grava")}).value(0), QStringLiteral("ok"));
+    const QStringList r = (*b)({QStringLiteral("grava")});
+    EXPECT_EQ(r.value(0), QStringLiteral("erro")) << r;
+    EXPECT_TRUE(r.value(2).startsWith(QStringLiteral("Outro terminal alterou este registro depois que ele foi aberto (FONE1)."))) << r;
+    EXPECT_EQ(coluna(id, QStringLiteral("FONE1")), QStringLiteral("(11) 1111-1111")) << "the first save stands";
+    // told, the second terminal saves again on purpose
+    EXPECT_EQ((*b)({QStringLiteral("grava")}).value(0), QStringLiteral("ok"));
+    EXPECT_EQ(coluna(id, QStringLiteral("FONE1")), QStringLiteral("(22) 2222-2222"));
 }
 
 TEST_F(TerminaisTest, ClientEditedInBothKeepsTheColumnsEachSaved)
