@@ -21,6 +21,9 @@ TConfigCliForm::TConfigCliForm(QWidget* parent)
     form->addRow(campos_.marca(QStringLiteral("VISIVELCAMPOS"), QStringLiteral("Mostrar aba de campos extras no cadastro."), ui::Marca::UmDois));
     form->addRow(campos_.marca(QStringLiteral("VISIVELCONTRATO"), QStringLiteral("Mostrar aba de contrato no cadastro."), ui::Marca::UmDois));
     form->addRow(campos_.marca(QStringLiteral("VISIVELEQUIP"), QStringLiteral("Mostrar aba de equipamentos no cadastro."), ui::Marca::UmDois));
+    // the client editor shows these tabs unless told 2
+    for (const char* c : {"VISIVELCAMPOS", "VISIVELCONTRATO", "VISIVELEQUIP"})
+        campos_.vazioComo(QString::fromLatin1(c), 1);
     monta(corpo);
     botaoGravar_->setText(QStringLiteral("Gravar"));
     if (auto* b = findChild<QPushButton*>(QStringLiteral("bt_cancelar")))

@@ -222,10 +222,17 @@ QWidget* TConfigFinForm::controle(const Ajuste& a, ui::Campos& campos)
             teclado_->aoSair(e, [e, &a] { e->setText(QString::number(limita(a, e->text()))); });
         return e;
     }
-    case Controle::Numero: return campos.valor(col);
+    case Controle::Numero: {
+        // rates and margins: as many places as a typed rate needs (0,033 % a day)
+        ui::MoneyEdit* e = campos.valor(col);
+        e->setDecimaisMaximas(6);
+        return e;
+    }
     case Controle::Marca:
     case Controle::MarcaUmDois: {
         QCheckBox* c = campos.marca(col, s(a.rotulo), a.controle == Controle::Marca ? ui::Marca::SN : ui::Marca::UmDois);
+        if (vazio_ligado(a))
+            campos.vazioComo(col, a.controle == Controle::Marca ? QVariant(QStringLiteral("S")) : QVariant(1));
         connect(c, &QCheckBox::toggled, this, [this] { habilita(); });
         return c;
     }
@@ -456,9 +463,10 @@ bool TConfigFinForm::gravar()
         return false;
     if (!config_.confere() || !itens_.confere())
         return false;
-    // the clamp also holds when the box is not left before saving
+    // the clamp also holds when the box is not left before saving; a stored setting nobody
+    // touched stays as it is
     for (const Ajuste& a : ajustes())
-        if (a.maximo > 0)
+        if (a.maximo > 0 && (linhaConfig_.isNew() || config_.mudou(s(a.coluna))))
             if (auto* e = qobject_cast<QLineEdit*>(config_.controle(s(a.coluna))))
                 e->setText(QString::number(limita(a, e->text())));
     db::Record cfg = linhaConfig_;

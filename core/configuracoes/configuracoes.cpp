@@ -6,6 +6,7 @@
 #include "platform/db/Unidade.h"
 #include "platform/ini/IniFile.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace configuracoes {
@@ -319,6 +320,17 @@ std::vector<Item> coluna(db::Query& q, const QString& id, const QString& nome)
     return v;
 }
 } // namespace
+
+bool vazio_ligado(const Ajuste& a)
+{
+    // what only "N" (or 2) switches off; every other check box is off when empty
+    static const QSet<QByteArray> ligados = {
+        "USACREDIARIO", "USABOLETO", "EST_LOTE", "EST_SERIAL", "EST_PERMNEGATIVO", "V_PERM_ALTPRECO", "O_PERM_ALTPRECO",
+        "V_PERM_PLANOPERS", "V_ABASERV", "V_PERM_DESCTOT", "V_MOD_A1", "V_MOD_A2", "V_MOD_MAT1", "V_MOD_MAT2", "V_MOD_CUPOM",
+        "O_CALCIPI", "O_CALCICMSST", "OS_PERM_ALTOSCONC", "OS_PERM_IMPRESSAOREC", "OS_ABA_TERCERIZADOS", "OS_CONTROLEHORAS",
+        "MOD1_ACESSORIOS", "MOD1_OBS", "MOD7_MOD1"};
+    return (a.controle == Controle::Marca || a.controle == Controle::MarcaUmDois) && ligados.contains(QByteArray(a.coluna));
+}
 
 const QStringList& paginas()
 {

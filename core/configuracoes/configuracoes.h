@@ -17,7 +17,7 @@ enum class Controle {
     Texto,      // plain text, cut at `tamanho`
     Senha,      // masked; the stored value is never put back into the box
     Inteiro,
-    Numero,     // floating point, two decimals shown
+    Numero,     // floating point, two decimals shown, up to six taken
     Marca,      // check box "S"/"N"
     MarcaUmDois,// check box 1/2
     Opcao,      // fixed items (`itens`, '|' between them): stores the chosen item's text
@@ -79,6 +79,9 @@ const std::vector<Ajuste>& ajustes();
 bool fora_do_dialogo(const QString& coluna);
 
 QStringList itens(const Ajuste& a);
+// Check boxes the program reads as ticked when their setting is empty (it tests for "N" or 2):
+// their box shows an empty setting ticked.
+bool vazio_ligado(const Ajuste& a);
 // How many price tables an EST_QTDETABPRECOS / SERV_QTDETABPRECOS text stands for (3 unless 1 or 2).
 int quantas_tabelas(const QString& qtde);
 // The table names a price-table list offers.

@@ -59,8 +59,12 @@ TCadContasForm::TCadContasForm(QWidget* parent)
     ui::linha(g2, 3, {{QStringLiteral("Convênio:"), t("CONVENIO", 20)}, {QStringLiteral("Modalidade:"), t("MODALIDADE", 10)}});
     ui::linha(g2, 4, {{QStringLiteral("Característica do Título:"), c.opcao(QStringLiteral("CARAC"), caracteristicas_titulo(), true, 20)},
                       {QStringLiteral("Local de Pagamento:"), t("LOCALPAGTO", 150)}});
-    ui::linha(g2, 5, {{QStringLiteral("Juros (Mora Diária):"), c.valor(QStringLiteral("JUROS"))},
-                      {QStringLiteral("Multa:"), c.valor(QStringLiteral("MULTA"))}});
+    // rates take the places a daily interest needs (0,033 %)
+    ui::MoneyEdit* juros = c.valor(QStringLiteral("JUROS"));
+    ui::MoneyEdit* multa = c.valor(QStringLiteral("MULTA"));
+    juros->setDecimaisMaximas(6);
+    multa->setDecimaisMaximas(6);
+    ui::linha(g2, 5, {{QStringLiteral("Juros (Mora Diária):"), juros}, {QStringLiteral("Multa:"), multa}});
     ui::linha(g2, 6, {{QString(), c.marca(QStringLiteral("PROTESTO"), QStringLiteral("Protesto - Dias após o vencimento:"))},
                       {QString(), c.inteiro(QStringLiteral("PROTESTODIAS"))}});
     ui::linha(g2, 7, {{QStringLiteral("Valor Tarifa Bancária:"), c.valor(QStringLiteral("TARIFABANCARIA"))},

@@ -40,7 +40,7 @@ W* Campos::novo(const QString& coluna, Tipo t, Marca m)
 {
     auto* w = new W(pai_);
     w->setObjectName(prefixo_ + coluna);
-    campos_.push_back({coluna, w, t, m});
+    campos_.push_back({coluna, w, t, m, {}, {}, false});
     return w;
 }
 
@@ -63,9 +63,12 @@ DateEdit* Campos::data(const QString& coluna)
     return novo<DateEdit>(coluna, Tipo::Data);
 }
 
-MoneyEdit* Campos::valor(const QString& coluna)
+MoneyEdit* Campos::valor(const QString& coluna, int decimais)
 {
-    return novo<MoneyEdit>(coluna, Tipo::Valor);
+    auto* e = new MoneyEdit(pai_, decimais);
+    e->setObjectName(prefixo_ + coluna);
+    campos_.push_back({coluna, e, Tipo::Valor, Marca::SN, {}, {}, false});
+    return e;
 }
 
 QComboBox* Campos::opcao(const QString& coluna, const QStringList& itens, bool editavel, int max)
@@ -108,7 +111,14 @@ QCheckBox* Campos::marca(const QString& coluna, const QString& rotulo, Marca m)
 
 void Campos::liga(const QString& coluna, QWidget* w, Tipo t, Marca m)
 {
-    campos_.push_back({coluna, w, t, m});
+    campos_.push_back({coluna, w, t, m, {}, {}, false});
+}
+
+void Campos::vazioComo(const QString& coluna, const QVariant& valor)
+{
+    for (Campo& c : campos_)
+        if (c.coluna == coluna)
+            c.comoVazio = valor;
 }
 
 bool Campos::mesmoValor(const QVariant& a, const QVariant& b)
@@ -116,8 +126,16 @@ bool Campos::mesmoValor(const QVariant& a, const QVariant& b)
     const bool na = vazio(a), nb = vazio(b);
     if (na || nb)
         return na == nb;
-    if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double)
-        return qAbs(a.toDouble() - b.toDouble()) < 0.005; // what the box shows
+    // numbers as numbers, exactly: a box that was not touched gives back what it was given
+    const auto numero = [](const QVariant& v) {
+        switch (v.typeId()) {
+        case QMetaType::Double: case QMetaType::Float: case QMetaType::Int: case QMetaType::UInt:
+        case QMetaType::LongLong: case QMetaType::ULongLong: return true;
+        default: return false;
+        }
+    };
+    if (numero(a) && numero(b) && (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double))
+        return a.toDouble() == b.toDouble();
     return a.toString() == b.toString();
 }
 
@@ -165,7 +183,15 @@ QVariant Campos::le(const Campo& c) const
     return {};
 }
 
-void Campos::poe(const Campo& c, const QVariant& v) const
+void Campos::poe(const Campo& c, const QVariant& dado) const
+{
+    const QVariant& v = vazio(dado) && c.comoVazio.isValid() ? c.comoVazio : dado;
+    poeValor(c, v);
+    c.lido = le(c);
+    c.posto = true;
+}
+
+void Campos::poeValor(const Campo& c, const QVariant& v) const
 {
     switch (c.tipo) {
     case Tipo::Texto:
@@ -225,6 +251,8 @@ bool Campos::grava(db::Record& r) const
         if (c.tipo == Tipo::Data && !static_cast<DateEdit*>(c.w)->valida())
             continue;
         const QVariant v = le(c);
+        if (!r.isNew() && intocado(c, v))
+            continue;
         if (!mesmoValor(v, r.value(c.coluna))) {
             r.setValue(c.coluna, v);
             algum = true;
@@ -235,9 +263,19 @@ bool Campos::grava(db::Record& r) const
 
 bool Campos::alterado(const db::Record& r) const
 {
-    for (const Campo& c : campos_)
-        if (!mesmoValor(le(c), r.value(c.coluna)))
+    for (const Campo& c : campos_) {
+        const QVariant v = le(c);
+        if (!(!r.isNew() && intocado(c, v)) && !mesmoValor(v, r.value(c.coluna)))
             return true;
+    }
+    return false;
+}
+
+bool Campos::mudou(const QString& coluna) const
+{
+    for (const Campo& c : campos_)
+        if (c.coluna == coluna)
+            return !intocado(c, le(c));
     return false;
 }
 

@@ -39,7 +39,8 @@ public:
     QLineEdit* texto(const QString& coluna, int max);
     QLineEdit* inteiro(const QString& coluna);
     DateEdit* data(const QString& coluna);
-    MoneyEdit* valor(const QString& coluna);
+    // A number box taking the column's `decimais`.
+    MoneyEdit* valor(const QString& coluna, int decimais = 2);
     // A list storing the chosen option's text; editable lists store what is typed.
     QComboBox* opcao(const QString& coluna, const QStringList& itens = {}, bool editavel = false, int max = 0);
     // A list storing the chosen item's data (an id); fill it with addItem(texto, id).
@@ -50,6 +51,10 @@ public:
     // Binds a control made elsewhere.
     void liga(const QString& coluna, QWidget* w, Tipo t, Marca m = Marca::SN);
 
+    // How an empty stored value shows: as `valor` (what the program does with an empty setting),
+    // instead of an empty control. Nothing is written for it unless the control is changed.
+    void vazioComo(const QString& coluna, const QVariant& valor);
+
     // Shows a row (a null value empties its control).
     void poe(const db::Record& r);
     void poe(const std::function<QVariant(const QString& coluna)>& valor);
@@ -59,9 +64,13 @@ public:
     bool confere() const;
     // The value a control stands for (invalid for an empty one).
     QVariant le(const QString& coluna) const;
-    // Writes into `r` the columns whose control differs from it; true when any did.
+    // Writes into `r` the columns whose control differs from it; true when any did. Of a stored
+    // row, a control left as poe() showed it writes nothing: what it shows may differ from what is
+    // stored (a rounded number, an empty setting shown as its meaning, a text cut at its box).
     bool grava(db::Record& r) const;
     bool alterado(const db::Record& r) const;
+    // Whether the control of `coluna` holds another value than poe() showed in it.
+    bool mudou(const QString& coluna) const;
     void habilita(bool sim) const;
 
     QWidget* controle(const QString& coluna) const;
@@ -69,7 +78,7 @@ public:
     QWidget* pai() const { return pai_; }
     void setPai(QWidget* pai) { pai_ = pai; }
 
-    // Empty and null alike; numbers compared as the box shows them.
+    // Empty and null alike; numbers compared exactly.
     static bool mesmoValor(const QVariant& a, const QVariant& b);
     // Shows a stored option even when the list no longer has it, without adding it for good.
     static void poeOpcao(QComboBox* c, const QString& v);
@@ -81,11 +90,16 @@ private:
         QWidget* w;
         Tipo tipo;
         Marca marca;
+        QVariant comoVazio;     // vazioComo()
+        mutable QVariant lido;  // what the control stood for right after poe()
+        mutable bool posto = false;
     };
+    bool intocado(const Campo& c, const QVariant& v) const { return c.posto && mesmoValor(v, c.lido); }
     template <class W>
     W* novo(const QString& coluna, Tipo t, Marca m = Marca::SN);
     QVariant le(const Campo& c) const;
     void poe(const Campo& c, const QVariant& v) const;
+    void poeValor(const Campo& c, const QVariant& v) const;
 
     QWidget* pai_;
     QString prefixo_;

@@ -23,14 +23,14 @@ QPushButton* botao(QWidget* pai, const QString& nome, const QString& texto)
     return b;
 }
 
-QTableWidgetItem* celula(const QVariant& v)
+QTableWidgetItem* celula(const QVariant& v, int casas)
 {
     auto* it = new QTableWidgetItem;
     switch (v.typeId()) {
     case QMetaType::QDate: it->setText(v.toDate().toString(QStringLiteral("dd/MM/yyyy"))); break;
     case QMetaType::QDateTime: it->setText(v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))); break;
     case QMetaType::Double:
-        it->setText(MoneyEdit::formata(v.toDouble()));
+        it->setText(MoneyEdit::formata(v.toDouble(), casas));
         it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         break;
     default: it->setText(v.toString());
@@ -141,7 +141,7 @@ void EditorLinhas::carrega(const QVariant& manter)
     int escolhida = 0;
     for (int r = 0; r < quantas(); ++r) {
         for (int c = 0; c < int(colunas_.size()); ++c)
-            grade_->setItem(r, c, celula(valor(r, colunas_[size_t(c)].coluna)));
+            grade_->setItem(r, c, celula(valor(r, colunas_[size_t(c)].coluna), colunas_[size_t(c)].casas));
         if (alvo.isValid() && valor(r, reg_.idColumn()) == alvo)
             escolhida = r;
     }

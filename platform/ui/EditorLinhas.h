@@ -18,6 +18,7 @@ struct ColunaGrade
 {
     QString coluna;
     QString titulo;
+    int casas = 2; // decimals a number of the column is shown with
 };
 
 // Rows that belong to a parent (a client's contracts, an order's lines) or the rows of a small

@@ -2,13 +2,22 @@
 
 #include <QLocale>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 
 namespace ui {
 
-MoneyEdit::MoneyEdit(QWidget* parent, int decimais) : QLineEdit(parent), decimais_(decimais)
+MoneyEdit::MoneyEdit(QWidget* parent, int decimais) : QLineEdit(parent), decimais_(decimais), maximas_(decimais)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.]{0,15}(,[0-9]{0,%1})?").arg(decimais)), this));
+}
+
+void MoneyEdit::setDecimaisMaximas(int maximo)
+{
+    maximas_ = std::max(maximo, decimais_);
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.]{0,15}(,[0-9]{0,%1})?").arg(maximas_)), this));
+    if (!mostrado_.isEmpty() && text() == mostrado_)
+        setValue(dado_);
 }
 
 QString MoneyEdit::formata(double v, int decimais)
@@ -44,20 +53,32 @@ QVariant MoneyEdit::interpreta(const QString& texto)
 
 QVariant MoneyEdit::value() const
 {
+    if (text() == mostrado_ && !mostrado_.isEmpty())
+        return dado_;
     return interpreta(text());
 }
 
 void MoneyEdit::setValue(const QVariant& v)
 {
-    if (v.isNull() || !v.isValid())
+    if (v.isNull() || !v.isValid()) {
+        dado_ = QVariant();
+        mostrado_.clear();
         clear();
-    else
-        setText(formata(v.toDouble(), decimais_));
+        return;
+    }
+    dado_ = QVariant(v.toDouble());
+    int casas = decimais_;
+    // the places the value has, up to the most the box takes
+    while (casas < maximas_ && QString::number(v.toDouble(), 'f', casas).toDouble() != v.toDouble())
+        ++casas;
+    mostrado_ = formata(v.toDouble(), casas);
+    setText(mostrado_);
 }
 
 void MoneyEdit::focusOutEvent(QFocusEvent* e)
 {
-    setValue(value());
+    if (text() != mostrado_)
+        setValue(value());
     QLineEdit::focusOutEvent(e);
 }
 

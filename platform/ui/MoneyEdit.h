@@ -8,7 +8,9 @@
 
 namespace ui {
 
-// A number box with Brazilian separators ("1.234,56"), right-aligned; empty means null.
+// A number box with Brazilian separators ("1.234,56"), right-aligned; empty means null. It
+// takes `decimais` places. A value it was given stands as given while the box shows it
+// untouched: showing 10.27 with one place does not make it 10.3.
 class MoneyEdit : public QLineEdit
 {
     Q_OBJECT
@@ -17,6 +19,10 @@ public:
 
     QVariant value() const;             // double, or invalid when empty
     void setValue(const QVariant& v);   // invalid empties the box
+    int decimais() const { return decimais_; }
+    // Takes up to `maximo` places and shows a value with as many as it has, at least decimais():
+    // a rate of 0,0333 % is typed and shown as such, 2 as "2,00".
+    void setDecimaisMaximas(int maximo);
 
     // The exact value typed (nothing when empty or malformed) and its setter.
     std::optional<money::Decimal> decimal() const { return money::Decimal::le(text()); }
@@ -33,6 +39,9 @@ protected:
 
 private:
     int decimais_;
+    int maximas_;
+    QVariant dado_;      // the value last given
+    QString mostrado_;   // the text it was shown as
 };
 
 } // namespace ui

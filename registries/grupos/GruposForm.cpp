@@ -33,6 +33,7 @@ TGruposForm::TGruposForm(QWidget* parent)
         auto* titulo = new QLabel(config::nome_tabela_preco(i), margens);
         titulo->setObjectName(QStringLiteral("lb_tab%1").arg(i));
         ui::MoneyEdit* lucro = campos().valor(QStringLiteral("LUCRO") + n);
+        lucro->setDecimaisMaximas(6); // a margin as typed, 33,333 %
         lucro->setMaximumWidth(90);
         auto* pc = new QLabel(QStringLiteral("%"), margens);
         g->addWidget(titulo, 0, i - 1);

@@ -89,7 +89,7 @@ QWidget* TCadProdForm::montaFornecedores()
                                                     {{u"CODIGOFORNE"_s, u"Código"_s},
                                                      {u"IDFORNECEDOR"_s, u"Cod. Forne."_s},
                                                      {u"FORNECEDOR"_s, u"Fornecedor"_s},
-                                                     {u"PRECO"_s, u"Preço"_s},
+                                                     {u"PRECO"_s, u"Preço"_s, casas_},
                                                      {u"DATAATUALIZA"_s, u"Ultima Atualização"_s}},
                                                     ui::EditorLinhas::Botoes::Icones);
     auto* painel = new QWidget;

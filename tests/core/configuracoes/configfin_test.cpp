@@ -501,6 +501,92 @@ TEST_F(ConfigFinTest, ServiceAddressesAreKeptInConfigIni)
     EXPECT_EQ(achar<QLineEdit>(f, QStringLiteral("SPCSENHA"))->echoMode(), QLineEdit::Password);
 }
 
+// The settings of company 1 as a new database seeds them.
+class ConfigSementeTest : public DmTest
+{
+protected:
+    // Every column of the three rows and what the program reads from them.
+    QVariantMap estado()
+    {
+        QVariantMap m;
+        for (const char* t : {"CONFIG", "ITENSOS", "CONFIGCLI"}) {
+            const QVariantMap l = linha(DM->Database, QString::fromLatin1(t), 1);
+            for (auto it = l.begin(); it != l.end(); ++it)
+                m.insert(QString::fromLatin1(t) + u'.' + it.key(), it.value());
+        }
+        m.insert(QStringLiteral("negativo"), config::permite_estoque_negativo());
+        m.insert(QStringLiteral("altpreco"), config::altera_preco_venda());
+        m.insert(QStringLiteral("altprecoorc"), config::altera_preco_orcamento());
+        m.insert(QStringLiteral("lote"), config::controla_lote());
+        m.insert(QStringLiteral("serial"), config::controla_serial());
+        m.insert(QStringLiteral("crediario"), config::usa_crediario());
+        m.insert(QStringLiteral("casas"), config::casas_decimais_produto());
+        m.insert(QStringLiteral("contratos"), configcli::mostra_contratos());
+        m.insert(QStringLiteral("equipamentos"), configcli::mostra_equipamentos());
+        return m;
+    }
+
+    static void iguais(const QVariantMap& antes, const QVariantMap& depois, const char* etapa)
+    {
+        ASSERT_EQ(antes.keys(), depois.keys()) << etapa;
+        for (auto it = antes.begin(); it != antes.end(); ++it)
+            EXPECT_TRUE(mesmo(it.value(), depois.value(it.key())))
+                << etapa << ' ' << it.key().toStdString() << ": " << it.value().toString().toStdString() << " became "
+                << depois.value(it.key()).toString().toStdString();
+    }
+
+    UiScript caixas;
+};
+
+TEST_F(ConfigSementeTest, BothDialogsSavedUntouchedOverTheSeedRowsChangeNoSetting)
+{
+    const QVariantMap antes = estado();
+    {
+        TConfigFinForm f;
+        ASSERT_TRUE(f.gravar());
+    }
+    {
+        TConfigCliForm f;
+        ASSERT_TRUE(f.gravar());
+    }
+    EXPECT_TRUE(caixas.messages().isEmpty()) << caixas.texts().join(u'|').toStdString();
+    iguais(antes, estado(), "saved untouched");
+}
+
+TEST_F(ConfigSementeTest, EmptySettingsShowWhatTheProgramDoesAndStayEmptyWhenAnotherIsTyped)
+{
+    db::execute(DM->Database, QStringLiteral("update config set jurosvencto = 0.0333, casasdec_prod = null where empresa = 1"));
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+    const QVariantMap antes = estado();
+    {
+        TConfigFinForm f;
+        // an empty setting the program reads as allowed shows ticked; one it reads as off, not
+        for (const char* c : {"EST_PERMNEGATIVO", "V_PERM_ALTPRECO", "O_PERM_ALTPRECO"})
+            EXPECT_TRUE(achar<QCheckBox>(f, QString::fromLatin1(c))->isChecked()) << c;
+        for (const char* c : {"EST_RESERVA", "ATIVA_COD"})
+            EXPECT_FALSE(achar<QCheckBox>(f, QString::fromLatin1(c))->isChecked()) << c;
+        EXPECT_EQ(achar<ui::MoneyEdit>(f, QStringLiteral("JUROSVENCTO"))->text(), QStringLiteral("0,0333"));
+        auto* cab = achar<QLineEdit>(f, QStringLiteral("CAB1"));
+        QTest::keyClicks(cab, QStringLiteral("LOJA DO CENTRO"));
+        ASSERT_TRUE(f.gravar());
+    }
+    QVariantMap esperado = antes;
+    esperado[QStringLiteral("CONFIG.CAB1")] = QStringLiteral("LOJA DO CENTRO");
+    iguais(esperado, estado(), "a header typed");
+
+    {
+        // a daily interest of 0,033 % is typed as it is
+        TConfigFinForm f;
+        auto* juros = achar<ui::MoneyEdit>(f, QStringLiteral("JUROSVENCTO"));
+        juros->clear();
+        QTest::keyClicks(juros, QStringLiteral("0,033"));
+        EXPECT_EQ(juros->text(), QStringLiteral("0,033"));
+        ASSERT_TRUE(f.gravar());
+    }
+    EXPECT_EQ(linha(DM->Database, QStringLiteral("CONFIG"), 1).value(QStringLiteral("JUROSVENCTO")), QVariant(0.033));
+}
+
 class ConfigCliTest : public DmTest
 {
 };
@@ -520,14 +606,17 @@ TEST_F(ConfigCliTest, ClientFormSettingsRoundTripAndACompanyWithoutTheRowGetsOne
         TConfigCliForm f;
         for (int n = 1; n <= 10; ++n)
             QTest::keyClicks(f.findChild<QLineEdit*>(QStringLiteral("CAMPO%1").arg(n)), QStringLiteral("Extra %1").arg(n));
+        // without a row the client editor shows every tab: so do the boxes
+        for (const char* c : {"VISIVELCAMPOS", "VISIVELCONTRATO", "VISIVELEQUIP"})
+            EXPECT_TRUE(f.findChild<QCheckBox*>(QString::fromLatin1(c))->isChecked()) << c;
         f.findChild<QCheckBox*>(QStringLiteral("VISIVELCAMPOS"))->click();
         ASSERT_TRUE(f.gravar());
     }
     db::Query q(DM->Database, QStringLiteral("select campo1, campo10, visivelcampos, visivelcontrato, visivelequip from configcli where empresa = 2"));
     q.open();
     ASSERT_FALSE(q.eof());
-    EXPECT_EQ(q.row(), (db::Row{QStringLiteral("Extra 1"), QStringLiteral("Extra 10"), 1, 2, 2}));
+    EXPECT_EQ(q.row(), (db::Row{QStringLiteral("Extra 1"), QStringLiteral("Extra 10"), 2, 1, 1}));
     EXPECT_EQ(configcli::campo(10), QStringLiteral("Extra 10")) << "the shared row reads it at once";
-    EXPECT_TRUE(configcli::mostra_campos());
-    EXPECT_FALSE(configcli::mostra_contratos());
+    EXPECT_FALSE(configcli::mostra_campos());
+    EXPECT_TRUE(configcli::mostra_contratos()) << "the two tabs nobody touched stay";
 }

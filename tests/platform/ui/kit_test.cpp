@@ -3,6 +3,7 @@
 #include "platform/db/Record.h"
 #include "platform/ui/Campos.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EditorLinhas.h"
 #include "platform/ui/MoneyEdit.h"
 #include "platform/ui/Seam.h"
 #include "platform/ui/Teclado.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -95,6 +97,62 @@ TEST_F(KitTest, MapperShowsEachEncodingAndWritesOnlyWhatChanged)
     EXPECT_FALSE(sn->isChecked());
     EXPECT_EQ(k->currentIndex(), -1);
     EXPECT_TRUE(ui.texts().isEmpty());
+}
+
+TEST_F(KitTest, NumberBoxesWriteNothingUntouchedAndExactlyWhatWasTypedAtTheirDecimals)
+{
+    db::execute(DM->Database, QStringLiteral("create table kitnum (id integer not null primary key, fator double precision,"
+                                             " peso double precision, preco double precision, comissao double precision)"));
+    DM->Transaction().commitRetaining();
+    db::execute(DM->Database, QStringLiteral("insert into kitnum values (1, 0.08, 0.25, 10.27, 2.75)"));
+    QWidget w;
+    ui::Campos c(&w);
+    auto* fator = c.valor(QStringLiteral("FATOR"), 10);
+    auto* peso = c.valor(QStringLiteral("PESO"), 3);
+    auto* preco = c.valor(QStringLiteral("PRECO"), 1); // a price setting of one decimal
+    auto* comissao = c.valor(QStringLiteral("COMISSAO"), 1);
+    db::Record r(DM->Database, QStringLiteral("KITNUM"), QStringLiteral("ID"), QString(""));
+    ASSERT_TRUE(r.load(1));
+    c.poe(r);
+    EXPECT_EQ(preco->text(), QStringLiteral("10,3"));
+    EXPECT_EQ(comissao->text(), QStringLiteral("2,8"));
+    EXPECT_FALSE(c.alterado(r)) << "a box shows a value rounded; untouched it stands for the stored one";
+    EXPECT_FALSE(c.grava(r));
+    // leaving an untouched box keeps its value too
+    preco->setFocus();
+    fator->setFocus();
+    EXPECT_FALSE(c.grava(r));
+
+    fator->setText(QStringLiteral("0,0833333333"));
+    peso->setText(QStringLiteral("0,252"));
+    EXPECT_TRUE(c.grava(r));
+    EXPECT_EQ(r.changedColumns(), (QStringList{"FATOR", "PESO"}));
+    r.post();
+    db::Query q(DM->Database, QStringLiteral("select fator, peso, preco, comissao from kitnum"));
+    q.open();
+    EXPECT_EQ(q.row(), (db::Row{0.0833333333, 0.252, 10.27, 2.75}));
+    q.close();
+    // a box emptied on purpose writes null; a new value typed over a rounded one is taken
+    preco->setText(QStringLiteral("10,2"));
+    comissao->clear();
+    EXPECT_TRUE(c.grava(r));
+    EXPECT_EQ(r.value(QStringLiteral("PRECO")), QVariant(10.2));
+    EXPECT_FALSE(r.value(QStringLiteral("COMISSAO")).isValid());
+}
+
+TEST_F(KitTest, LineGridsShowEachNumberColumnWithItsDecimals)
+{
+    QWidget w;
+    ui::EditorLinhas ed(&w, db::Record(DM->Database, QStringLiteral("KIT"), QStringLiteral("ID"), QString("")), QString(),
+                        {{QStringLiteral("Q"), QStringLiteral("Qtde"), 3}, {QStringLiteral("V"), QStringLiteral("Valor")}});
+    ed.acoes.linhas = [](QStringList& colunas) {
+        colunas = {QStringLiteral("ID"), QStringLiteral("Q"), QStringLiteral("V")};
+        return std::vector<db::Row>{{1, 0.125, 0.125}};
+    };
+    ed.carrega();
+    ASSERT_EQ(ed.grade()->rowCount(), 1);
+    EXPECT_EQ(ed.grade()->item(0, 0)->text(), QStringLiteral("0,125"));
+    EXPECT_EQ(ed.grade()->item(0, 1)->text(), QStringLiteral("0,13"));
 }
 
 TEST_F(KitTest, DateTypedWrongIsSaidAndNeverWrittenOverTheStoredOne)
