@@ -65,7 +65,8 @@ BuscaDialog::BuscaDialog(db::Database& db, const QString& titulo, const QStringL
     connect(ok_, &QPushButton::clicked, this, [this] { confirmar(); });
     connect(grade_, &QTableView::doubleClicked, this, [this] { confirmar(); });
     connect(grade_, &Grade::confirmada, this, [this] { confirmar(); });
-    connect(grade_, &Grade::ordemMudou, this, [this] { pesquisar(); });
+    // over the limit a re-sort keeps the rows it had
+    connect(grade_, &Grade::ordemMudou, this, [this] { pesquisar(true); });
 }
 
 BuscaDialog::~BuscaDialog() = default;
@@ -75,10 +76,10 @@ void BuscaDialog::setLayoutIni(const QString& arquivo, const QString& secao)
     grade_->setLayoutIni(arquivo, secao);
 }
 
-void BuscaDialog::pesquisar()
+void BuscaDialog::pesquisar(bool mantem)
 {
     try {
-        grade_->pesquisa(db_, consulta(criterio_->currentIndex(), texto_->text()), guarda_);
+        grade_->pesquisa(db_, consulta(criterio_->currentIndex(), texto_->text()), guarda_, mantem);
     } catch (const db::Error& e) {
         ui::mensagem(e.message(), QStringLiteral("ERRO"), ui::Icon::Error);
     }

@@ -43,7 +43,8 @@ public:
     void setFicaSemEscolha(bool fica) { ficaSemEscolha_ = fica; }
 
     // Runs the search of the chosen criterion and text; the grid is empty when it is refused.
-    void pesquisar();
+    // `mantem`: a refused search leaves the rows shown (a heading click's re-sort).
+    void pesquisar(bool mantem = false);
     // Hands the current row over (when there is one the subclass accepts) and closes.
     void confirmar();
 

@@ -384,9 +384,10 @@ void Grade::gravaLayout()
     ini::IniFile::setValue(ini_, secao_, QStringLiteral("SETTINGS"), partes.join(u','));
 }
 
-bool Grade::pesquisa(db::Database& db, const Consulta& c, const Guarda& guarda)
+bool Grade::pesquisa(db::Database& db, const Consulta& c, const Guarda& guarda, bool mantem)
 {
-    setLinhas({});
+    if (!mantem)
+        setLinhas({});
     if (c.sql.isEmpty())
         return false;
     // one pass: the rows of the search itself decide the guard, read up to one past the limit

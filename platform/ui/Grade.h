@@ -140,9 +140,10 @@ public:
     QString clausulaOrdem() const;
 
     // Empties the grid, then fills it with the rows of the search in the grid's order; when the
-    // guard's limit is exceeded the grid stays empty, the guard's box is shown and the answer is
-    // false. Database errors reach the caller.
-    bool pesquisa(db::Database& db, const Consulta& c, const Guarda& guarda);
+    // guard's limit is exceeded the grid stays empty (with `mantem`, as it was: a re-sort by a
+    // heading click), the guard's box is shown and the answer is false. Database errors reach
+    // the caller.
+    bool pesquisa(db::Database& db, const Consulta& c, const Guarda& guarda, bool mantem = false);
 
     // Typing a character jumps to the first row whose `campo` starts with it, ignoring case.
     void setCampoDigitacao(const QString& campo) { campoDigitacao_ = campo.toUpper(); }

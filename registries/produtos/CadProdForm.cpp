@@ -6,6 +6,7 @@
 #include "core/principal.h"
 #include "core/sessao.h"
 #include "platform/db/Error.h"
+#include "platform/db/Record.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Formulario.h"
@@ -64,7 +65,9 @@ TCadProdForm::TCadProdForm(int idproduto, QWidget* parent, const std::function<v
     casas_ = config::casas_decimais_produto();
     casasQtde_ = config::casas_decimais_qtde_produto();
     custoOculto_ = negado(direitos::CAD_PROD_PRECOCUSTO);
-    if (idproduto == 0 || !registro_.load(idproduto)) {
+    if (idproduto != 0 && !registro_.load(idproduto))
+        localizado_ = false;
+    if (idproduto == 0 || !localizado_) {
         registro_.clear();
         if (preenche)
             preenche(registro_);
@@ -608,7 +611,7 @@ void TCadProdForm::veiculo()
 {
     if (novo())
         return;
-    TCadProdVeicForm f(registro_.id().toInt(), registro_.value(u"NPROD"_s).toString(), DM->empresa(), this);
+    TCadProdVeicForm f(registro_.id().toInt(), registro_.value(u"NPROD"_s).toString(), registro_.value(u"EMPRESA"_s).toInt(), this);
     ui::execDialog(f);
 }
 
@@ -679,6 +682,7 @@ void TCadProdForm::salva(db::Record& produto)
     o.digitos = config::digitos_codigo_produto();
     o.copiarCodigo = config::copia_codigo_barras();
     o.ligaFornecedores = prodforne_apertou == u"s";
+    o.empresaFornecedores = DM->empresa(); // the page saves them under the logged-in company
     if (receptor)
         o.gravado = [this](const ProdutoGravado& g) { receptor->produto_gravado(g); };
     const GravacaoProduto g = grava_produto(DM->Database, produto, o);
@@ -706,7 +710,9 @@ void TCadProdForm::mostraErro(const db::Error& e)
 {
     if (e.message().isEmpty())
         return;
-    if (e.message().contains(u"conversion"_s, Qt::CaseInsensitive))
+    if (dynamic_cast<const db::Concorrencia*>(&e))
+        ui::aviso(e.message());
+    else if (e.message().contains(u"conversion"_s, Qt::CaseInsensitive))
         ui::mensagem(u"Existem código de produtos com caracteres alfanúmericos.\rPara que o sistema possa gerar automaticamente o "
                      u"código do produto só é permitido cadastrar códigos numéricos."_s,
                      u"ATENÇÃO"_s, ui::Icon::Error);
@@ -718,6 +724,11 @@ QVariant abre_cadastro_produto(int idproduto, QWidget* parent, RecebeProduto* re
                                const QString& prodforne_apertou, const std::function<void(db::Record&)>& preenche)
 {
     TCadProdForm f(idproduto, parent, preenche);
+    if (!f.localizado()) {
+        // deleted by another terminal since it was listed: never a blank new product in its place
+        ui::erro(u"Registro não localizado!"_s);
+        return {};
+    }
     f.svar = svar;
     f.prodforne_apertou = prodforne_apertou;
     f.receptor = receptor;

@@ -45,6 +45,8 @@ public:
     RecebeProduto* receptor = nullptr;
 
     const db::Record& produto() const { return registro(); }
+    // False when the product asked for is no longer there (it shows a new one then).
+    bool localizado() const { return localizado_; }
 
     void recebe_grupo(const QString& cod, const QString& nome) override;
     void recebe_subgrupo(const QString& cod, const QString& nome) override;
@@ -100,6 +102,7 @@ private:
     ui::MoneyEdit *disponivel_ = nullptr, *compraUn_ = nullptr, *compraVenda_ = nullptr;
     QPushButton *formacao_ = nullptr, *veiculo_ = nullptr, *etiqueta_ = nullptr, *consultaLote_ = nullptr;
     QLabel* imagem_ = nullptr;
+    bool localizado_ = true;
     QString imagemEscolhida_;
     ui::Grade *seriais_ = nullptr, *lotes_ = nullptr, *historico_ = nullptr, *reservas_ = nullptr;
     ui::EditorLinhas* fornecedores_ = nullptr;

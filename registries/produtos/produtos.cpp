@@ -216,6 +216,7 @@ GravacaoProduto grava_produto(db::Database& db, db::Record& produto, const Opcoe
     // the save works on a copy: a refusal or a failure leaves the editor's row as it was
     db::Record p = produto;
     const QVariant empresa = p.value(QStringLiteral("EMPRESA"));
+    const bool novo = p.isNew();
     // a refused save leaves its unit unconcluded: nothing of it is kept and nothing else committed
     db::Unidade unidade(db);
     [&] {
@@ -255,11 +256,14 @@ GravacaoProduto grava_produto(db::Database& db, db::Record& produto, const Opcoe
         r.codigo = p.value(QStringLiteral("NPROD")).toString();
         if (o.gravado)
             o.gravado(produto_gravado(p));
-        if (o.ligaFornecedores)
+        // the codes waiting are those of a product not saved yet: an existing one has its own
+        if (o.ligaFornecedores && novo)
             db::execute(db,
                         QStringLiteral("update produtosforne set idproduto = :id, codigo = :nprod"
                                        " where idempresa = :pempresa and (idproduto = 0 or idproduto is null)"),
-                        {{QStringLiteral("id"), p.id()}, {kNprod, r.codigo}, {kEmpresa, empresa}});
+                        {{QStringLiteral("id"), p.id()},
+                         {kNprod, r.codigo},
+                         {kEmpresa, o.empresaFornecedores.isValid() ? o.empresaFornecedores : empresa}});
     }();
     if (r.situacao != GravacaoProduto::Gravado)
         return r;

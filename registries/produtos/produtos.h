@@ -83,7 +83,8 @@ struct OpcoesGravacao
 {
     int digitos = 0;           // EST_QTDEDIGCODPROD
     bool copiarCodigo = false; // EST_COPIARCOD: an empty barcode of a new product takes the code
-    bool ligaFornecedores = false; // the supplier codes waiting with product id 0 take this product
+    bool ligaFornecedores = false; // the supplier codes waiting with product id 0 take this product, when new
+    QVariant empresaFornecedores;  // the company those codes were saved under (default: the product's)
     // The opener's receiver, run inside the save: what it writes is committed with the product,
     // and a db::Error it throws undoes the whole save.
     std::function<void(const ProdutoGravado&)> gravado;

@@ -297,7 +297,12 @@ AplicacaoEdicao aplica_edicao(db::Database& db, int empresa, const QDate& hoje, 
                 if (a.novaQtde) {
                     // an unchanged quantity still gives its item, an exit of 0; the difference
                     // of the two decimals as typed, without a binary remainder
-                    const money::Fracao de = money::Fracao::de_reais(a.qtdedisp);
+                    // from the stock as it is now, the row held by the update above: another
+                    // terminal may have moved it since the search listed it
+                    const money::Fracao de = money::Fracao::de_reais(
+                        db::scalar(db, QStringLiteral("select first 1 qtdedisp from produtos where empresa = :pempresa and nprod = :nprod"),
+                                   {{QStringLiteral("pempresa"), empresa}, {QStringLiteral("nprod"), a.nprod}})
+                            .toDouble());
                     const money::Fracao para = money::Fracao::de_reais(*a.novaQtde);
                     const bool entra = de < para;
                     acerto.linhas.push_back({a.nprod, a.descricao, (entra ? para - de : de - para).reais(), 0, 0,

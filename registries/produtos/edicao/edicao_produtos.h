@@ -90,7 +90,7 @@ struct AlteracaoProduto
     QVariant qtdemin, fatconversao; // null where the cell is empty
     double custo = 0;
     std::optional<NovoPreco> novo[3]; // where the table's new price is given
-    double qtdedisp = 0;              // the stock listed
+    double qtdedisp = 0;              // the stock listed (the count's difference is from the stock at the run)
     std::optional<double> novaQtde;   // where a new stock is given
 };
 
@@ -120,7 +120,8 @@ struct AplicacaoEdicao
 // := hoje, the texts, minimum quantity and conversion factor; the new prices and margins only
 // where the cost is above 0) and makes the rows with a new stock quantity the items of one
 // stock adjustment ("Ent/Saí", "Acerto de Estoque", numbered by the ledger, items "Entrada" or
-// "Saída" of the difference). `progresso` is told after each row (rows done, rows). One unit of
-// work: a database error leaves nothing written and reaches the caller.
+// "Saída" of the difference from the stock read in the run). `progresso` is told after each row
+// (rows done, rows). One unit of work: a database error leaves nothing written and reaches the
+// caller.
 AplicacaoEdicao aplica_edicao(db::Database& db, int empresa, const QDate& hoje, const std::vector<AlteracaoProduto>& linhas,
                               const std::function<void(int, int)>& progresso = {});

@@ -545,6 +545,90 @@ TEST_F(ProdutosTest, SupplierCodesOfANewProductAreLinkedWhenItIsSaved)
     EXPECT_EQ(db::scalar(*segundoTerminal(), QStringLiteral("select count(*) from produtosforne")).toInt(), 1);
 }
 
+TEST_F(ProdutosTest, WaitingSupplierCodesGoToANewProductOnlyWhateverItsCompany)
+{
+    produto(1, QStringLiteral("700"), QStringLiteral("EXISTENTE"));
+    exec(QStringLiteral("insert into produtosforne (idprodutosforne, idproduto, idempresa, codigoforne) values (1, 0, 1, 'ESPERA')"));
+    OpcoesGravacao o;
+    o.ligaFornecedores = true;
+    o.empresaFornecedores = 1;
+    db::Record existente = DM->registro(QStringLiteral("PRODUTOS"));
+    ASSERT_TRUE(existente.load(1001));
+    existente.setValue(QStringLiteral("DESCRICAO"), QStringLiteral("EXISTENTE 2"));
+    ASSERT_EQ(grava_produto(DM->Database, existente, o).situacao, GravacaoProduto::Gravado);
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select idproduto from produtosforne where idprodutosforne = 1")).toInt(), 0)
+        << "an existing product takes no other product's waiting codes";
+
+    // a new product of another company than the one the codes were saved under
+    db::Record novo = DM->registro(QStringLiteral("PRODUTOS"));
+    const QVariant margens[3];
+    inicia_produto(novo, 2, margens);
+    novo.setValue(QStringLiteral("NPROD"), QStringLiteral("701"));
+    ASSERT_EQ(grava_produto(DM->Database, novo, o).situacao, GravacaoProduto::Gravado);
+    EXPECT_EQ(db::scalar(*segundoTerminal(), QStringLiteral("select idproduto || '|' || codigo from produtosforne where idprodutosforne = 1"))
+                  .toString(),
+              novo.id().toString() + QStringLiteral("|701"));
+}
+
+TEST_F(ProdutosTest, VehicleDataGoesUnderTheProductsCompanyAndAGoneProductIsNotShownBlank)
+{
+    produto(2, QStringLiteral("800"), QStringLiteral("MOTO DA FILIAL"), 2);
+    DM->Transaction().commitRetaining();
+    UiScript caixas;
+    {
+        Dialogos d;
+        d.quando<QDialog>([](QDialog& v) {
+            if (v.objectName() != u"CadProdVeicForm")
+                return;
+            auto* serie = v.findChild<QLineEdit*>(QStringLiteral("SERIE"));
+            ASSERT_NE(serie, nullptr);
+            serie->setText(QStringLiteral("S123"));
+            clica(v, QStringLiteral("bt_gravar"));
+        });
+        TCadProdForm f(1002);
+        f.show();
+        clica(f, QStringLiteral("bt_veiculo"));
+        f.reject();
+    }
+    EXPECT_EQ(db::scalar(*segundoTerminal(), QStringLiteral("select empresa || '|' || serie from produtosveic where idproduto = 1002")).toString(),
+              QStringLiteral("2|S123"));
+
+    // deleted by another terminal after it was listed
+    Dialogos d;
+    EXPECT_FALSE(abre_cadastro_produto(4242).isValid());
+    EXPECT_EQ(d.aberturas, 0) << "no editor of a blank new product in its place";
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Registro não localizado!")});
+}
+
+TEST_F(ProdutosTest, TwoTerminalsChangingTheSameColumnTheSecondIsToldAndKeepsWhatItTyped)
+{
+    produto(3, QStringLiteral("900"), QStringLiteral("CANETA"));
+    DM->Transaction().commitRetaining();
+    UiScript caixas;
+    TCadProdForm f(1003);
+    f.show();
+    {
+        auto outro = segundoTerminal();
+        db::execute(*outro, QStringLiteral("update produtos set descricao = 'CANETA AZUL', marca = 'BIC' where idproduto = 1003"));
+        outro->transaction().commit();
+    }
+    digita(f, QStringLiteral("DESCRICAO"), QStringLiteral("CANETA PRETA"));
+    clica(f, QStringLiteral("bt_gravar"));
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    ASSERT_EQ(caixas.messages().size(), 1);
+    EXPECT_TRUE(caixas.messages()[0].text.startsWith(QStringLiteral("Outro terminal alterou este registro depois que ele foi aberto (DESCRICAO).")))
+        << caixas.messages()[0].text.toStdString();
+    EXPECT_EQ(caixas.messages()[0].title, QStringLiteral("ATENÇÃO"));
+    EXPECT_EQ(achar<QLineEdit>(f, QStringLiteral("DESCRICAO"))->text(), QStringLiteral("CANETA PRETA"));
+    EXPECT_EQ(coluna(*segundoTerminal(), QStringLiteral("descricao"), QStringLiteral("idproduto = 1003")).toString(), QStringLiteral("CANETA AZUL"));
+
+    // saving again, now knowing, writes what was typed; the other terminal's brand stays
+    clica(f, QStringLiteral("bt_gravar"));
+    ASSERT_EQ(f.result(), QDialog::Accepted) << caixas.texts().join(u'|').toStdString();
+    EXPECT_EQ(coluna(*segundoTerminal(), QStringLiteral("descricao || '|' || marca"), QStringLiteral("idproduto = 1003")).toString(),
+              QStringLiteral("CANETA PRETA|BIC"));
+}
+
 TEST_F(ProdutosTest, LabelsEmptyTheWholeQueueAndQueueTheProduct)
 {
     produto(1, QStringLiteral("000001"), QStringLiteral("CABO"), 1, QStringLiteral("7890001"));

@@ -202,6 +202,29 @@ TEST_F(BuscaProdTest, SearchOverTheLimitIsRefusedAndHeaderClicksSort)
     EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Error);
 }
 
+TEST_F(BuscaProdTest, AHeadingClickOverTheLimitKeepsTheRowsShown)
+{
+    configura(QStringLiteral("limitereg = 2"));
+    UiScript ui;
+    Turno t([](TBuscaProdForm& b) {
+        pesquisa(b, CriterioBuscaProduto::Descricao, QStringLiteral("parafuso"));
+        ASSERT_EQ(codigos(b), QStringList({"112", "500"}));
+        // meanwhile a third one comes: the re-sort is over the limit
+        exec(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, situacao) values (10, 1, '600', 'Parafuso novo', 'Ativo')"));
+        auto* grade = achar<QTableView>(b, "grid");
+        const int x = grade->horizontalHeader()->sectionViewportPosition(ColCodigo) + 5;
+        QTest::mouseClick(grade->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+        EXPECT_EQ(codigos(b), QStringList({"112", "500"}));
+        // the search button over the limit leaves the grid empty
+        pesquisa(b, CriterioBuscaProduto::Descricao, QStringLiteral("parafuso"));
+        EXPECT_EQ(b.linhas(), 0);
+        b.reject();
+    });
+    busca_produto(nullptr, QString());
+    ASSERT_EQ(ui.messages().size(), 2);
+    EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Sua busca retornou mais de 2 registros.\rRedefina a busca e tente novamente."));
+}
+
 TEST_F(BuscaProdTest, SinglePickHandsTheRowOverOnceAndCloses)
 {
     UiScript ui;

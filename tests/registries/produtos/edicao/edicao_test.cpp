@@ -398,6 +398,29 @@ TEST_F(EdicaoProdutosTest, ApplyRewritesEveryListedRowAndMakesTheStockChangesOne
     EXPECT_EQ(produto(*depois, "precovenda", "001").toDouble(), 10);
 }
 
+TEST_F(EdicaoProdutosTest, ACountIsSetAgainstTheStockAtTheRunNotAtTheSearch)
+{
+    const std::vector<ProdutoEdicao> listados = produtos_edicao(DM->Database, 1, QString(), QStringLiteral("ARRUELA"));
+    ASSERT_EQ(listados.size(), 1u);
+    {
+        // another terminal sells 4 of the 10 listed, after the search
+        auto outro = segundoTerminal();
+        db::execute(*outro, QStringLiteral("update produtos set qtdedisp = 6 where nprod = '001' and empresa = 1"));
+        outro->transaction().commit();
+    }
+    AlteracaoProduto a;
+    a.nprod = QStringLiteral("001");
+    a.descricao = QStringLiteral("ARRUELA LISA 1/4");
+    a.qtdedisp = 10;
+    a.novaQtde = 10;
+    const AplicacaoEdicao r = aplica_edicao(DM->Database, 1, QDate(2026, 12, 14), {a});
+    EXPECT_EQ(r.itens, 1);
+    auto depois = segundoTerminal();
+    EXPECT_EQ(linhas(*depois, QStringLiteral("select tipo, qtdeent from iprodmov where empresa = 1 and nprod = '001'")),
+              (std::vector<db::Row>{{QStringLiteral("Entrada"), 4.0}}));
+    EXPECT_EQ(produto(*depois, "qtdedisp", "001").toDouble(), 10) << "the count is what stands";
+}
+
 TEST_F(EdicaoProdutosTest, AFailureInTheMiddleLeavesNoProductChangedAndNoMovement)
 {
     // refusals of the third row, each switched on by its case
