@@ -206,7 +206,9 @@ bool TPlanoContaForm::gravar()
         ui::mensagem(QStringLiteral("Campo \"Grupo\" de preenchimento obrigatório."), QStringLiteral("Atenção"), ui::Icon::Error);
         return false;
     }
-    const QString problema = confere_plano(DM->Database, reg_.id(), campos_.le(QStringLiteral("CODHIERARQUIA")).toString(), tipo);
+    const QVariant idmae = subgrupo_->isChecked() ? (idmae_->text().isEmpty() ? QVariant() : QVariant(idmae_->text().toInt()))
+                                                  : reg_.value(QStringLiteral("IDCONTAMAE"));
+    const QString problema = confere_plano(DM->Database, reg_.id(), campos_.le(QStringLiteral("CODHIERARQUIA")).toString(), tipo, idmae);
     if (!problema.isEmpty()) {
         ui::aviso(problema);
         return false;

@@ -39,29 +39,51 @@ std::vector<db::Row> busca_planos(db::Database& db, const QString& tipo, const Q
     return q.fetchAll();
 }
 
-QString confere_plano(db::Database& db, const QVariant& id, const QString& codigo, const QString& tipo)
+QString confere_plano(db::Database& db, const QVariant& id, const QString& codigo, const QString& tipo, const QVariant& idmae)
 {
     // The cash forecast finds a row's branch by the code's prefix and sums it under one type.
     const QString c = codigo.trimmed();
     if (c.isEmpty())
         return {};
+    const QVariant eu = id.isNull() || !id.isValid() ? QVariant(0) : id;
     const int outros = db::scalar(db, QStringLiteral("select count(*) from planodeconta where codhierarquia = :c"
                                                      " and idplanoconta <> :id"),
-                                  {{QStringLiteral("c"), c}, {QStringLiteral("id"), id.isNull() ? QVariant(0) : id}})
+                                  {{QStringLiteral("c"), c}, {QStringLiteral("id"), eu}})
                            .toInt();
     if (outros > 0)
         return QStringLiteral("Código \"%1\" já cadastrado no plano de contas.").arg(c);
+    QString maeEscolhida;
+    if (idmae.isValid() && !idmae.isNull() && !idmae.toString().isEmpty())
+        maeEscolhida = db::scalar(db, QStringLiteral("select codhierarquia from planodeconta where idplanoconta = :id"),
+                                  {{QStringLiteral("id"), idmae}})
+                           .toString()
+                           .trimmed();
     const qsizetype ponto = c.lastIndexOf(u'.');
-    if (ponto < 0)
-        return {};
-    const QString mae = c.left(ponto);
-    db::Query q(db, QStringLiteral("select tipo from planodeconta where codhierarquia = :c"));
-    q.bind(QStringLiteral("c"), mae);
-    q.open();
-    if (q.eof())
-        return QStringLiteral("Conta mãe \"%1\" não cadastrada no plano de contas.").arg(mae);
-    if (q.value(0).toString() != tipo)
-        return QStringLiteral("A conta mãe \"%1\" é do grupo \"%2\".").arg(mae, q.value(0).toString());
+    if (ponto >= 0) {
+        const QString mae = c.left(ponto);
+        db::Query q(db, QStringLiteral("select tipo, idplanoconta from planodeconta where codhierarquia = :c"));
+        q.bind(QStringLiteral("c"), mae);
+        q.open();
+        if (q.eof())
+            return QStringLiteral("Conta mãe \"%1\" não cadastrada no plano de contas.").arg(mae);
+        const QString tipoMae = q.value(0).toString();
+        const QVariant idPeloCodigo = q.value(1);
+        q.close();
+        // the branch the code puts the row in is the one chosen for it
+        if (!maeEscolhida.isEmpty() && idPeloCodigo.toLongLong() != idmae.toLongLong())
+            return QStringLiteral("O código \"%1\" não é de uma sub-conta da conta mãe \"%2\".").arg(c, maeEscolhida);
+        if (tipoMae != tipo)
+            return QStringLiteral("A conta mãe \"%1\" é do grupo \"%2\".").arg(mae, tipoMae);
+    } else if (!maeEscolhida.isEmpty()) {
+        return QStringLiteral("O código \"%1\" não é de uma sub-conta da conta mãe \"%2\".").arg(c, maeEscolhida);
+    }
+    // a row whose group changes takes its branch along only when the branch is of that group
+    db::Query f(db, QStringLiteral("select first 1 codhierarquia, tipo from planodeconta where codhierarquia starting with :p"
+                                   " and tipo <> :tipo and idplanoconta <> :id"));
+    f.bind(QStringLiteral("p"), c + u'.').bind(QStringLiteral("tipo"), tipo).bind(QStringLiteral("id"), eu);
+    f.open();
+    if (!f.eof())
+        return QStringLiteral("A sub-conta \"%1\" é do grupo \"%2\".").arg(f.value(0).toString(), f.value(1).toString());
     return {};
 }
 

@@ -21,9 +21,11 @@ std::vector<db::Row> planos(db::Database& db, QStringList& colunas);
 QString sql_busca_planos(const QString& tipo, const QString& texto, QVariantHash& p);
 std::vector<db::Row> busca_planos(db::Database& db, const QString& tipo, const QString& texto, QStringList& colunas);
 
-// What refuses a row: a code another row has, a parent code that does not exist, a parent of
-// the other type. Empty when the row may be saved.
-QString confere_plano(db::Database& db, const QVariant& id, const QString& codigo, const QString& tipo);
+// What refuses a row: a code another row has, a parent code that does not exist, a code whose
+// prefix names another row than the parent chosen (`idmae`, none for a top-level row), a parent
+// of the other type, rows under the code of the other type. Empty when the row may be saved.
+QString confere_plano(db::Database& db, const QVariant& id, const QString& codigo, const QString& tipo,
+                      const QVariant& idmae = QVariant());
 // Derives the display name and saves, one unit of work.
 void grava_plano(db::Database& db, db::Record& conta);
 // Deletes the row (children and rows pointing to it stay), one unit of work.

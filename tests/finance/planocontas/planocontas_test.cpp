@@ -163,6 +163,40 @@ TEST_F(PlanoContaTest, TheTreeEditorBuildsABranchDerivesTheDisplayNameAndRefuses
     EXPECT_NE(item(arvore, QStringLiteral("1.01 - Vendas de balcão")), nullptr) << "an orphan stands at the top";
 }
 
+TEST_F(PlanoContaTest, ABranchKeepsOneGroupWhicheverRowChangesAndACodeBelongsToItsChosenParent)
+{
+    for (const char* s : {"insert into planodeconta (idplanoconta, codhierarquia, descricao2, tipo) values (1, '1', 'Receitas', 'Receitas')",
+                          "insert into planodeconta (idplanoconta, codhierarquia, descricao2, tipo, idcontamae)"
+                          " values (2, '1.01', 'Vendas', 'Receitas', 1)",
+                          "insert into planodeconta (idplanoconta, codhierarquia, descricao2, tipo) values (3, '2', 'Despesas', 'Despesas')"})
+        db::execute(DM->Database, QString::fromUtf8(s));
+    const struct
+    {
+        const char* caso;
+        int id;
+        const char *codigo, *tipo;
+        int idmae; // 0: none chosen
+        const char* problema;
+    } casos[] = {
+        {"a parent whose group changes over its branch", 1, "1", "Despesas", 0, "A sub-conta \"1.01\" é do grupo \"Receitas\"."},
+        {"a code naming another parent than the chosen one", 0, "2.05", "Despesas", 1,
+         "O código \"2.05\" não é de uma sub-conta da conta mãe \"1\"."},
+        {"a grandchild's code under a parent", 0, "1.01.01", "Receitas", 1,
+         "O código \"1.01.01\" não é de uma sub-conta da conta mãe \"1\"."},
+        {"a top-level code under a parent", 0, "7", "Receitas", 1, "O código \"7\" não é de uma sub-conta da conta mãe \"1\"."},
+        {"a child of its parent", 0, "1.02", "Receitas", 1, ""},
+        {"a grandchild of its parent", 0, "1.01.01", "Receitas", 2, ""},
+        {"a renamed parent keeping its group", 1, "1", "Receitas", 0, ""},
+        {"a sibling prefix is no child", 3, "2", "Despesas", 0, ""},
+    };
+    db::execute(DM->Database, QStringLiteral("insert into planodeconta (idplanoconta, codhierarquia, tipo) values (4, '20.1', 'Receitas')"));
+    for (const auto& c : casos)
+        EXPECT_EQ(confere_plano(DM->Database, c.id ? QVariant(c.id) : QVariant(), QString::fromUtf8(c.codigo), QString::fromUtf8(c.tipo),
+                                c.idmae ? QVariant(c.idmae) : QVariant()),
+                  QString::fromUtf8(c.problema))
+            << c.caso;
+}
+
 TEST_F(PlanoContaTest, ThePickerListsOneTypeSearchesInAnyCaseAndHandsTheRowOver)
 {
     for (const char* s : {"insert into planodeconta (idplanoconta, codhierarquia, descricao2, descricao, tipo) values (1, '1', 'Vendas', '1 - Vendas', 'Receitas')",
