@@ -77,7 +77,7 @@ ResultadoImportacao importa_extrato(db::Database& db, int idconta, const Extrato
         db::Query porId(db, QStringLiteral("select first 1 idiconta from icontas where idconta = :c and ndoc = :id"));
         // imported rows without an id: NDOC empty and the memo kept in HISTORICOIMP
         db::Query semId(db, QStringLiteral("select count(*) from icontas where idconta = :c and data = :d"
-                                           " and abs(valor - :v) < 0.005 and coalesce(ndoc, '') = ''"
+                                           " and round(valor * 100) = :v and coalesce(ndoc, '') = ''"
                                            " and historicoimp is not null and historicoimp = :m"));
         QHash<QString, int> anteriores; // rows of earlier imports not yet matched, by date|amount|memo
         for (const Movimento& m : extrato.movimentos) {
@@ -98,7 +98,7 @@ ResultadoImportacao importa_extrato(db::Database& db, int idconta, const Extrato
                     // counted before this import writes any row of the same kind
                     semId.bind(QStringLiteral("c"), idconta)
                         .bind(QStringLiteral("d"), m.data)
-                        .bind(QStringLiteral("v"), m.valor.reais())
+                        .bind(QStringLiteral("v"), qlonglong(m.valor.valor())) // whole cents, exact
                         .bind(QStringLiteral("m"), memo);
                     semId.open();
                     it = anteriores.insert(chave, semId.value(0).toInt());

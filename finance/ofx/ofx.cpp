@@ -134,13 +134,33 @@ public:
                 m.valor.clear();
                 return true;
             }
-            const qsizetype b = t_.indexOf(u'<', p_);
-            m.valor = entidades(t_.mid(p_, (b < 0 ? t_.size() : b) - p_).trimmed());
+            m.valor = valor();
             return true;
         }
     }
 
 private:
+    // The text after a tag up to the next tag; CDATA sections (OFX 2 memos) are part of it, as
+    // written.
+    QString valor()
+    {
+        static const QString inicio = QStringLiteral("<![CDATA[");
+        QString v;
+        for (;;) {
+            const qsizetype b = t_.indexOf(u'<', p_);
+            v += entidades(t_.mid(p_, (b < 0 ? t_.size() : b) - p_));
+            if (b < 0 || t_.mid(b, inicio.size()) != inicio) {
+                p_ = b < 0 ? t_.size() : b;
+                break;
+            }
+            const qsizetype f = t_.indexOf(QStringLiteral("]]>"), b + inicio.size());
+            const qsizetype fim = f < 0 ? t_.size() : f;
+            v += t_.mid(b + inicio.size(), fim - b - inicio.size());
+            p_ = f < 0 ? t_.size() : f + 3;
+        }
+        return v.trimmed();
+    }
+
     const QString& t_;
     qsizetype p_ = 0;
 };
@@ -186,7 +206,7 @@ bool le_valor(const QString& texto, money::Centavos& valor)
     qint64 inteiro = 0;
     int digitosInteiro = 0, decimais = 0;
     qint64 centavos = 0;
-    bool arredonda = false, separador = false;
+    bool arredonda = false, separador = false, temDigito = false;
     for (; i < t.size(); ++i) {
         const QChar c = t[i];
         if (c == u'.' || c == u',') {
@@ -199,9 +219,11 @@ bool le_valor(const QString& texto, money::Centavos& valor)
             return false;
         const int d = c.unicode() - u'0';
         if (!separador) {
-            if (++digitosInteiro > 13) // beyond any bank amount; keeps every sum inside 64 bits
+            // leading zeros pad the field (-00000000001500.00) and count for nothing
+            if ((digitosInteiro > 0 || d > 0) && ++digitosInteiro > 13) // beyond any bank amount; keeps sums in 64 bits
                 return false;
             inteiro = inteiro * 10 + d;
+            temDigito = true;
         } else {
             ++decimais;
             if (decimais <= 2)
@@ -210,7 +232,7 @@ bool le_valor(const QString& texto, money::Centavos& valor)
                 arredonda = d >= 5;
         }
     }
-    if (digitosInteiro == 0 && decimais == 0)
+    if (!temDigito && decimais == 0)
         return false;
     if (decimais == 1)
         centavos *= 10;
@@ -315,8 +337,13 @@ Extrato le_extrato(const QByteArray& bytes)
             e.tipoConta = m.valor;
         else if (t == u"LEDGERBAL")
             emSaldo = true;
-        else if ((t == u"BALAMT" && emSaldo) || t == u"LEDGER")
-            e.saldoFinal = valor(m.valor, QStringLiteral("O saldo \"%1\" do extrato não é um valor válido.").arg(m.valor.left(40)));
+        else if ((t == u"BALAMT" && emSaldo) || t == u"LEDGER") {
+            // nothing relies on the balance: an empty or unreadable one is no reason to refuse
+            // the transactions
+            money::Centavos saldo;
+            if (le_valor(m.valor, saldo))
+                e.saldoFinal = saldo;
+        }
     }
     if (emTransacao)
         throw Erro(QStringLiteral("O arquivo do extrato está incompleto: termina no meio da %1 transação.").arg(ordinal(n)));

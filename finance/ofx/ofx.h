@@ -29,7 +29,7 @@ struct Extrato
     int banco = 0;               // <BANKID>, 0 when it is not a number
     QString conta;               // <ACCTID>
     QString tipoConta;           // <ACCTTYPE>
-    money::Centavos saldoFinal;  // <LEDGERBAL><BALAMT> (or the older <LEDGER>), 0 without one
+    money::Centavos saldoFinal;  // <LEDGERBAL><BALAMT> (or the older <LEDGER>), 0 without a readable one
     money::Centavos saldoInicial; // the final balance minus every amount read
     std::vector<Movimento> movimentos; // in file order
 };
@@ -56,7 +56,8 @@ Extrato le_arquivo(const QString& caminho);
 QString decodifica(const QByteArray& bytes);
 
 // An amount with "." or "," as its decimal separator and no thousands separator ("-150.00",
-// "-150,00", "12"); more than two decimals round half away from zero. False when it is not one.
+// "-150,00", "12", zero-padded "-00000000001500.00"); more than two decimals round half away
+// from zero. False when it is not one.
 bool le_valor(const QString& texto, money::Centavos& valor);
 // A date from the first eight digits (yyyymmdd) of a date-time value; false when they do not
 // form a date.

@@ -109,6 +109,9 @@ TEST(LeitorOfx, AmountsAndDates)
         {".5", true, 50},          {"-0.01", true, -1},       {"1.005", true, 101},    {"-1.005", true, -101},
         {"1.004", true, 100},      {"-1,150.00", false, 0},  {"1.150,00", false, 0},  {"", false, 0},
         {"-", false, 0},           {"12a", false, 0},         {"1 000", false, 0},     {"99999999999999", false, 0},
+        // zero-padded fields of fixed width
+        {"-00000000001500.00", true, -150000}, {"000000000000000000000.01", true, 1}, {"0000", true, 0},
+        {"-00000099999999999999", false, 0},
     };
     for (const Caso& c : casos) {
         money::Centavos v;
@@ -130,6 +133,31 @@ TEST(LeitorOfx, AmountsAndDates)
         if (d.data.isValid())
             EXPECT_EQ(lida, d.data) << d.texto;
     }
+}
+
+TEST(LeitorOfx, CdataMemosAndPaddedAmountsAreReadAndABalanceNobodyUsesRefusesNothing)
+{
+    const QByteArray ofx2 =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><?OFX OFXHEADER=\"200\" VERSION=\"211\"?>"
+        "<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKTRANLIST>"
+        "<STMTTRN><TRNTYPE>DEBIT</TRNTYPE><DTPOSTED>20261105</DTPOSTED><TRNAMT>-00000000001500.00</TRNAMT><FITID>A1</FITID>"
+        "<MEMO><![CDATA[PAGTO <BOLETO> & TAXA]]></MEMO></STMTTRN>"
+        "<STMTTRN><TRNTYPE>CREDIT</TRNTYPE><DTPOSTED>20261106</DTPOSTED><TRNAMT>10.00</TRNAMT><FITID>A2</FITID>"
+        "<MEMO>PIX <![CDATA[de <ANA>]]> recebido</MEMO></STMTTRN>"
+        "</BANKTRANLIST><LEDGERBAL><BALAMT></BALAMT><DTASOF>20261106</DTASOF></LEDGERBAL></STMTRS></STMTTRNRS>"
+        "</BANKMSGSRSV1></OFX>";
+    const ofx::Extrato e = ofx::le_extrato(ofx2);
+    ASSERT_EQ(e.movimentos.size(), 2u);
+    EXPECT_EQ(e.movimentos[0].valor.valor(), -150000);
+    EXPECT_EQ(e.movimentos[0].memo, QStringLiteral("PAGTO <BOLETO> & TAXA"));
+    EXPECT_EQ(e.movimentos[1].memo, QStringLiteral("PIX de <ANA> recebido"));
+    EXPECT_EQ(e.movimentos[1].id, QStringLiteral("A2")) << "the tags after a CDATA section are read on";
+    EXPECT_EQ(e.saldoFinal.valor(), 0);
+
+    // an unreadable balance in SGML is passed over the same way
+    const QByteArray sgml = "OFXHEADER:100\r\n\r\n<OFX><STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261105<TRNAMT>-1.00<FITID>X"
+                            "</STMTTRN><LEDGERBAL><BALAMT>N/D<DTASOF>20261105</LEDGERBAL></OFX>";
+    EXPECT_EQ(ofx::le_extrato(sgml).movimentos.size(), 1u);
 }
 
 TEST(LeitorOfx, MalformedFilesGiveAClearMessage)
