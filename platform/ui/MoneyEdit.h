@@ -19,7 +19,6 @@ public:
 
     QVariant value() const;             // double, or invalid when empty
     void setValue(const QVariant& v);   // invalid empties the box
-    int decimais() const { return decimais_; }
     // Takes up to `maximo` places and shows a value with as many as it has, at least decimais():
     // a rate of 0,0333 % is typed and shown as such, 2 as "2,00".
     void setDecimaisMaximas(int maximo);
