@@ -1,24 +1,3 @@
 #!/usr/bin/env bash
-# Fuzzes the bank statement reader with libFuzzer (clang from Debian, with AddressSanitizer and
-# UndefinedBehaviorSanitizer) for a bounded time, starting from the statements made for the tests.
-#   scripts/fuzz-ofx.sh [seconds, default 60]
-# A crash leaves its input in build/fuzz/achados/ and ends with a non-zero status: copy that file
-# into tests/finance/ofx/fuzz/, where the reader's tests replay every input kept there.
-set -euo pipefail
-raiz=$(cd "$(dirname "$0")/.." && pwd)
-segundos=${1:-60}
-saida=${FUZZ_DIR:-$raiz/build/fuzz}
-mkdir -p "$saida/corpus" "$saida/achados"
-cp "$raiz"/tests/finance/ofx/extratos/*.ofx "$saida/corpus/"
-cp "$raiz"/tests/finance/ofx/fuzz/* "$saida/corpus/" 2>/dev/null || true
-
-alvo="$saida/ofx_fuzz"
-fontes=("$raiz/tests/fuzz/ofx_fuzz.cpp" "$raiz/finance/ofx/ofx.cpp" "$raiz/platform/money/Dinheiro.cpp")
-if [[ ! -x "$alvo" ]] || [[ -n "$(find "${fontes[@]}" "$raiz/finance/ofx/ofx.h" -newer "$alvo")" ]]; then
-    # Qt's headers ask for position-independent code
-    clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-        -I"$raiz" $(pkg-config --cflags Qt6Core) "${fontes[@]}" $(pkg-config --libs Qt6Core) -o "$alvo"
-fi
-# ten seconds for one input at most: a hang is a finding too
-"$alvo" -max_total_time="$segundos" -timeout=10 -max_len=65536 -rss_limit_mb=2048 \
-    -artifact_prefix="$saida/achados/" "$saida/corpus"
+# Fuzzes the bank statement reader: scripts/fuzz.sh ofx [seconds].
+exec "$(dirname "$0")/fuzz.sh" ofx "$@"

@@ -2,6 +2,7 @@
 
 #include "platform/db/Query.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -58,3 +59,5 @@ struct ImportacaoNcm
 // heading line, separated by ";" or ","; UTF-8 or Windows-1252). Codes keep only their digits.
 // The table is replaced in one unit of work; a file with no code in it changes nothing.
 ImportacaoNcm importa_ncm(db::Database& db, const QString& arquivo);
+// The codes of such a file, by their digits, with their descriptions.
+QMap<QString, QString> le_codigos_ncm(const QByteArray& bytes);

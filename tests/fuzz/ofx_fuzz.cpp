@@ -1,13 +1,11 @@
-// libFuzzer target of the bank statement reader: any bytes must end in a statement or in the
-// reader's message, never in a crash, a hang or undefined behaviour. Built and run by
-// scripts/fuzz-ofx.sh; inputs that once failed are kept in tests/finance/ofx/fuzz.
+// The bank statement reader.
+#include "tests/fuzz/alvos.h"
+
 #include "finance/ofx/ofx.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
+int fuzz_ofx(const uint8_t* dados, size_t tamanho)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(dados), qsizetype(tamanho));
     try {
@@ -27,3 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
     }
     return 0;
 }
+
+#if defined(ZELTRA_FUZZ_ALVO_ofx)
+ZELTRA_FUZZ_ENTRADA(ofx, fuzz_ofx)
+#endif

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Fuzzes one reader with libFuzzer (clang from Debian, with AddressSanitizer and
+# UndefinedBehaviorSanitizer) for a bounded time, starting from the inputs made for its tests.
+#   scripts/fuzz.sh <target> [seconds, default 60]
+# targets: ofx (bank statement reader), respostas (the postcode, CNPJ and credit bureau replies),
+# ini (config.ini read, write, read back), ncm (the NCM file), importacao (the statement import
+# behind the reader, on a real database; needs the normal build for zeltra-db).
+# A crash leaves its input in build/fuzz/<target>/achados/ and ends with a non-zero status: copy
+# that file into tests/fuzz/achados/<target>/, where the tests replay every input kept there.
+set -euo pipefail
+raiz=$(cd "$(dirname "$0")/.." && pwd)
+alvo=${1:?"uso: $0 ofx|respostas|ini|ncm|importacao [segundos]"}
+segundos=${2:-60}
+saida=${FUZZ_DIR:-$raiz/build/fuzz}/$alvo
+mkdir -p "$saida/corpus" "$saida/achados"
+t="$raiz/tests"
+modulos=(Qt6Core)
+extra=()
+dicionario=()
+case "$alvo" in
+  ofx)
+    fontes=(finance/ofx/ofx.cpp platform/money/Dinheiro.cpp)
+    sementes=("$t"/finance/ofx/extratos "$t"/finance/ofx/fuzz)
+    dicionario=(-dict="$t/fuzz/ofx.dict") ;;
+  respostas)
+    fontes=(registries/consultas/respostas.cpp)
+    sementes=("$t"/registries/consultas/respostas) ;;
+  ini)
+    fontes=(platform/ini/IniFile.cpp)
+    sementes=("$t"/fuzz/sementes/ini) ;;
+  ncm)
+    fontes=(registries/cfop/ncm.cpp core/helpers.cpp core/programa.cpp platform/ini/IniFile.cpp)
+    sementes=("$t"/fuzz/sementes/ncm) ;;
+  importacao)
+    fontes=(finance/ofx/importacao.cpp finance/ofx/ofx.cpp platform/money/Dinheiro.cpp
+            platform/db/Database.cpp platform/db/Error.cpp platform/db/Fb.cpp platform/db/Query.cpp
+            platform/db/Record.cpp platform/db/Savepoint.cpp platform/db/Unidade.cpp)
+    sementes=("$t"/finance/ofx/extratos)
+    dicionario=(-dict="$t/fuzz/ofx.dict")
+    extra=(-lfbclient)
+    export LSAN_OPTIONS="suppressions=$t/fuzz/firebird.supp"
+    base="$saida/base.fdb"
+    if [[ ! -f "$base" ]]; then
+      "$raiz/build/bin/zeltra-db" create "$base" >/dev/null
+    fi
+    export ZELTRA_FUZZ_BASE="$base" ;;
+  *) echo "alvo desconhecido: $alvo" >&2; exit 2 ;;
+esac
+for s in "${sementes[@]}" "$t/fuzz/achados/$alvo"; do
+  find "$s" -maxdepth 1 -type f ! -name .keep -exec cp {} "$saida/corpus/" \;
+done
+
+programa="$saida/${alvo}_fuzz"
+caminhos=("$t/fuzz/${alvo}_fuzz.cpp")
+for f in "${fontes[@]}"; do caminhos+=("$raiz/$f"); done
+if [[ ! -x "$programa" ]] || [[ -n "$(find "${caminhos[@]}" "$t/fuzz/alvos.h" -newer "$programa")" ]]; then
+    # Qt's headers ask for position-independent code
+    clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+        -DZELTRA_FUZZ_ALVO_"$alvo" -I"$raiz" $(pkg-config --cflags "${modulos[@]}") "${caminhos[@]}" \
+        $(pkg-config --libs "${modulos[@]}") "${extra[@]}" -o "$programa"
+fi
+# ten seconds for one input at most: a hang is a finding too
+"$programa" -max_total_time="$segundos" -timeout=10 -max_len=65536 -rss_limit_mb=2048 \
+    "${dicionario[@]}" -artifact_prefix="$saida/achados/" "$saida/corpus"
