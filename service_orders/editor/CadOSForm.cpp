@@ -520,6 +520,24 @@ QWidget* TCadOSForm::pagina3()
                                         C{"IDTECNICO2", "Cod Tec 2", 60, -1, true, true}, C{"TECNICO2", "Técnico 2", 150, -1, false},
                                         C{"OBS", "Observações", 200}});
     grades_[3]->setObjectName(QStringLiteral("grid_oshoras"));
+    // the columns' widths in tabelas.ini, [OS_HRS] SETTINGS, as "FIELD:width,..."
+    const QStringList camposHoras = {"TIPO", "DATA", "HORAINI", "HORAFIN", "HORATOT", "VALORHORA", "VALORTOT",
+                                     "IDTECNICO", "TECNICO", "IDTECNICO2", "TECNICO2", "OBS"};
+    const QString tabelas = arquivo_programa(QStringLiteral("tabelas.ini"));
+    for (const QString& parte : ini::IniFile::value(tabelas, QStringLiteral("OS_HRS"), QStringLiteral("SETTINGS")).split(u',', Qt::SkipEmptyParts)) {
+        const QStringList cv = parte.split(u':');
+        const int c = camposHoras.indexOf(cv.value(0).trimmed().toUpper());
+        bool ok = false;
+        const int largura = cv.value(1).toInt(&ok);
+        if (c >= 0 && ok && largura > 0)
+            grades_[3]->setColumnWidth(c, largura);
+    }
+    connect(grades_[3]->horizontalHeader(), &QHeaderView::sectionResized, this, [this, camposHoras, tabelas] {
+        QStringList partes;
+        for (int c = 0; c < camposHoras.size(); ++c)
+            partes << QStringLiteral("%1:%2").arg(camposHoras[c]).arg(grades_[3]->columnWidth(c));
+        ini::IniFile::setValue(tabelas, QStringLiteral("OS_HRS"), QStringLiteral("SETTINGS"), partes.join(u','));
+    });
     grades_[3]->setItemDelegateForColumn(
         0, new Lista(QStringList{QString()} + os::descricoes_grupofin(DM->Database, DM->empresa(), QStringLiteral("OSHRS")), this));
     grades_[3]->novaLinha = [] { return QVariantMap(); };
@@ -651,6 +669,8 @@ void TCadOSForm::showEvent(QShowEvent* e)
     if (mostrado_)
         return;
     mostrado_ = true;
+    for (int g = 0; g < 3; ++g)
+        grades_[size_t(g)]->resizeRowsToContents();
     // the client list's opener names its client on the window, without a start time
     const QString codcli = property("codcli").toString();
     if (doc_->nova() && !codcli.isEmpty()) {

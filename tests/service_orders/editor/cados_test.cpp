@@ -1,4 +1,6 @@
 #include "core/DM.h"
+#include "core/programa.h"
+#include "platform/ini/IniFile.h"
 #include "platform/ui/CampoBusca.h"
 #include "platform/ui/GradeEditavel.h"
 #include "service_orders/editor/CadOSForm.h"
@@ -7,6 +9,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -287,4 +291,18 @@ TEST_F(CadOSTest, LookupOfAGridLineFillsItByThePriceTable)
     EXPECT_EQ(prod->linha(0).value("VALOR").toDouble(), 9.0);
     EXPECT_EQ(prod->linha(0).value("QTDE").toDouble(), 1.0);
     EXPECT_EQ(achar<QLineEdit>(f, QStringLiteral("VLPECAS"))->text(), QStringLiteral("9,00"));
+}
+
+TEST_F(CadOSTest, HoursGridKeepsItsColumnWidths)
+{
+    QFile::remove(arquivo_programa(QStringLiteral("tabelas.ini")));
+    {
+        TCadOSForm f(prepara_nova_os());
+        f.show();
+        f.grade(os::Grade::Horas)->horizontalHeader()->resizeSection(1, 133);
+    }
+    EXPECT_TRUE(ini::IniFile::value(arquivo_programa(QStringLiteral("tabelas.ini")), QStringLiteral("OS_HRS"), QStringLiteral("SETTINGS"))
+                    .contains(QStringLiteral("DATA:133")));
+    TCadOSForm f(prepara_nova_os());
+    EXPECT_EQ(f.grade(os::Grade::Horas)->columnWidth(1), 133);
 }
