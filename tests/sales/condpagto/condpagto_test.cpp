@@ -114,12 +114,24 @@ TEST_F(CondPagtoTest, AnEntryStoredWithABinaryFloatsTailIsTakenAtItsTwoDecimals)
                                              " values (1, '3X', 'ENTRADA', 3, 33.33000183105469, 1)"));
     QStringList colunas;
     const auto termos = condicoes_pagto(DM->Database, 1, colunas);
-    const auto plano = gera_parcelas(59.70, termo_pagto(termos.at(0), colunas), QDate(2026, 1, 1), {}, ModoParcelas::Arredonda, QDate(2026, 1, 1));
-    ASSERT_TRUE(plano);
-    std::vector<std::int64_t> v;
-    for (const Parcela& p : plano->parcelas)
-        v.push_back(p.valor.valor());
-    EXPECT_EQ(v, (std::vector<std::int64_t>{1990, 1990, 1990}));
+    const struct
+    {
+        double total;
+        std::vector<std::int64_t> linhas;
+    } casos[] = {
+        {59.70, {1990, 1990, 1990}},
+        // 33.33 % of 150.03 is 50.004999: the float's tail would round the entry up a cent
+        {150.03, {5000, 5001, 5002}},
+    };
+    for (const auto& c : casos) {
+        const auto plano = gera_parcelas(c.total, termo_pagto(termos.at(0), colunas), QDate(2026, 1, 1), {}, ModoParcelas::Arredonda,
+                                         QDate(2026, 1, 1));
+        ASSERT_TRUE(plano);
+        std::vector<std::int64_t> v;
+        for (const Parcela& p : plano->parcelas)
+            v.push_back(p.valor.valor());
+        EXPECT_EQ(v, c.linhas) << c.total;
+    }
 }
 
 TEST_F(CondPagtoTest, TheApplicationMenuEntryFindsTheEditor)
