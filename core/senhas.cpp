@@ -15,6 +15,8 @@ namespace {
 // plain text can start with it.
 const QString kPrefixo = QStringLiteral("pbkdf2_sha256");
 constexpr int kIteracoes = 120000;
+// a damaged row must not freeze the login: far above any count this program writes
+constexpr int kIteracoesMaximo = 1000000;
 constexpr int kSal = 16;
 constexpr int kHash = 32;
 
@@ -72,7 +74,7 @@ bool senha_confere(const QString& digitada, const QString& armazenada)
     const int iteracoes = partes[1].toInt(&ok);
     const QByteArray sal = QByteArray::fromBase64(partes[2].toLatin1());
     const QByteArray esperado = QByteArray::fromBase64(partes[3].toLatin1());
-    if (!ok || iteracoes < 1 || sal.isEmpty() || esperado.size() != kHash)
+    if (!ok || iteracoes < 1 || iteracoes > kIteracoesMaximo || sal.isEmpty() || esperado.size() != kHash)
         return false;
     return iguais(pbkdf2(texto(digitada), sal, iteracoes), esperado);
 }

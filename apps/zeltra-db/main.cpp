@@ -10,7 +10,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
     // a user without a password (or anything more) is refused, not ignored
-    if ((a.size() != 3 && a.size() != 5) || a[1] != QLatin1String("create")) {
+    // an empty path is refused before the engine builds anything
+    if ((a.size() != 3 && a.size() != 5) || a[1] != QLatin1String("create") || a[2].trimmed().isEmpty()) {
         std::fprintf(stderr, "uso: zeltra-db create <banco> [usuario senha]\n");
         return 2;
     }

@@ -13,6 +13,7 @@ struct Ajustes
     QString autoridades;
     int conexao = 15;
     int total = 30;
+    qint64 limite = 5 * 1024 * 1024;
 };
 
 Ajustes& ajustes()
@@ -29,7 +30,11 @@ void iniciaCurl()
 
 size_t recebe(char* dados, size_t, size_t n, void* p)
 {
-    static_cast<QByteArray*>(p)->append(dados, qsizetype(n));
+    auto* corpo = static_cast<QByteArray*>(p);
+    // a reply without a length, or lying about it, stops at the limit too
+    if (corpo->size() + qint64(n) > ajustes().limite)
+        return 0;
+    corpo->append(dados, qsizetype(n));
     return n;
 }
 
@@ -61,6 +66,9 @@ QString mensagemErro(CURLcode rc, const Pedido& p, const char* detalhe)
         return QStringLiteral("O certificado do %1 (%2) não foi aceito: %3").arg(servico, onde, extra);
     case CURLE_SSL_CONNECT_ERROR:
         return QStringLiteral("Falha na conexão segura com o %1 (%2): %3").arg(servico, onde, extra);
+    case CURLE_FILESIZE_EXCEEDED:
+    case CURLE_WRITE_ERROR:
+        return QStringLiteral("A resposta do %1 (%2) passou do tamanho aceito (%3 KB).").arg(servico, onde).arg(ajustes().limite / 1024);
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
@@ -90,6 +98,11 @@ struct Limpeza
 void define_autoridades(const QString& arquivo)
 {
     ajustes().autoridades = arquivo;
+}
+
+void define_limite(qint64 bytes)
+{
+    ajustes().limite = bytes;
 }
 
 void define_espera(int conexao, int total)
@@ -149,6 +162,7 @@ Resposta envia(const Pedido& p, const std::function<void()>& aguardando)
     curl_easy_setopt(c, CURLOPT_COOKIEFILE, ""); // the cookie engine, in memory only
     for (const QString& k : p.cookies)
         curl_easy_setopt(c, CURLOPT_COOKIELIST, k.toUtf8().constData());
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(ajustes().limite));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, recebe);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &r.corpo);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progresso);

@@ -45,5 +45,7 @@ QByteArray formulario(const QList<QPair<QString, QString>>& campos);
 void define_autoridades(const QString& arquivo);
 // Seconds to wait for the connection and for the whole exchange (defaults 15 and 30).
 void define_espera(int conexao, int total);
+// Largest reply body taken, in bytes (default 5 MB); a longer one ends in a message.
+void define_limite(qint64 bytes);
 
 } // namespace http

@@ -1,7 +1,7 @@
 #include "platform/ini/IniFile.h"
+#include "platform/ini/Gravacao.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace ini {
@@ -160,11 +160,7 @@ bool IniFile::saveAs(const QString& path) const
         for (const Line& l : sections_[i].lines)
             text += l.text + QStringLiteral("\r\n");
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(text.toUtf8());
-    return f.commit();
+    return grava_arquivo(path, text.toUtf8());
 }
 
 QString IniFile::value(const QString& path, const QString& section, const QString& key)

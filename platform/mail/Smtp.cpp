@@ -238,6 +238,8 @@ Resultado envia(const Servidor& s, const Mensagem& m, const std::function<void()
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(s.esperaConexao));
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
+    // a server trickling a byte now and then passes the speed check, not this
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, long(s.esperaTotal));
     if (s.seguranca == Seguranca::StartTls)
         curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);

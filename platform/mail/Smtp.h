@@ -26,6 +26,7 @@ struct Servidor
     QString senha;
     QString autoridades; // PEM file of the certificate authorities trusted; empty: the system's
     int esperaConexao = 30; // seconds to wait for the connection
+    int esperaTotal = 300;  // seconds for the whole exchange, however slowly the server answers
 };
 
 struct Endereco

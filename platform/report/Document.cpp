@@ -4,6 +4,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include "platform/ini/Gravacao.h"
 #include <QPrinter>
 
 namespace report {
@@ -97,8 +98,9 @@ void Document::print(QPrinter& printer) const
 
 bool Document::savePdf(const QString& path) const
 {
-    {
-        QPdfWriter writer(path);
+    // the old file stays until the whole PDF is written
+    return ini::grava_arquivo(path, [this](QIODevice& saida) {
+        QPdfWriter writer(&saida);
         writer.setPageLayout(pageLayout());
         writer.setResolution(1200);
         writer.setCreator(QStringLiteral("Zeltra5"));
@@ -111,10 +113,8 @@ bool Document::savePdf(const QString& path) const
                 writer.newPage();
             paintPage(painter, i, writer.resolution());
         }
-        if (!painter.end())
-            return false;
-    }
-    return QFileInfo(path).size() > 0;
+        return painter.end();
+    });
 }
 
 QImage Document::image(int index, qreal dpi) const

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <filesystem>
 #include <xlsxwriter.h>
 
 namespace sheet {
@@ -29,7 +30,9 @@ lxw_datetime toLxw(const QDateTime& dt)
 bool writeXlsx(const QString& file, const std::vector<Column>& columns, const std::vector<QVariantList>& rows,
                QString* error, const QString& sheetName)
 {
-    const QByteArray path = QFile::encodeName(file);
+    // written beside the target and put in its place only when complete: a failed write keeps the old file
+    const QString temporario = file + QStringLiteral(".gravando");
+    const QByteArray path = QFile::encodeName(temporario);
     lxw_workbook* wb = workbook_new(path.constData());
     if (!wb) {
         if (error) *error = QStringLiteral("Não foi possível criar o arquivo %1.").arg(file);
@@ -87,7 +90,15 @@ bool writeXlsx(const QString& file, const std::vector<Column>& columns, const st
     }
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR) {
+        QFile::remove(temporario);
         if (error) *error = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(file, QString::fromUtf8(lxw_strerror(rc)));
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(path.constData()), std::filesystem::path(QFile::encodeName(file).constData()), ec);
+    if (ec) {
+        QFile::remove(temporario);
+        if (error) *error = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(file, QString::fromStdString(ec.message()));
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "registries/clientes/lista_clientes.h"
+#include "platform/ini/Gravacao.h"
 
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
@@ -211,11 +212,5 @@ QByteArray texto_emails_clientes(const std::vector<std::pair<QString, QString>>&
 
 bool grava_emails_clientes(const QString& arquivo, const std::vector<std::pair<QString, QString>>& emails, QString* erro)
 {
-    QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(texto_emails_clientes(emails)) < 0) {
-        if (erro)
-            *erro = f.errorString();
-        return false;
-    }
-    return true;
+    return ini::grava_arquivo(arquivo, texto_emails_clientes(emails), erro);
 }

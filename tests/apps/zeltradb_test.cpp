@@ -64,6 +64,9 @@ TEST(ZeltraDb, RefusesIncompleteArgumentsWithTheUsageLine)
         {QStringLiteral("create"), banco, QStringLiteral("SYSDBA")}, // a user without a password
         {QStringLiteral("create"), banco, QStringLiteral("SYSDBA"), QStringLiteral("senha"), QStringLiteral("mais")},
         {QStringLiteral("criar"), banco},
+        {QStringLiteral("create"), QString()},
+        {QStringLiteral("create"), QStringLiteral("  ")},
+        {QStringLiteral("create"), QString(), QStringLiteral("SYSDBA"), QStringLiteral("senha")},
     };
     for (const QStringList& args : casos) {
         SCOPED_TRACE(args.join(u' ').toStdString());

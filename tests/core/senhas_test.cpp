@@ -38,6 +38,8 @@ TEST(Senhas, OldPlainTextAndDamagedValues)
         {"0629", "pbkdf2_sha256$120000$c2Fs$", false},       // damaged hashes match nothing
         {"0629", "pbkdf2_sha256$abc$c2Fs$aGFzaA==", false},
         {"0629", "pbkdf2_sha256$120000", false},
+        // an iteration count no writer ever used would freeze the login: refused at once
+        {"0629", "pbkdf2_sha256$2000000000$c2Fs$AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=", false},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(senha_confere(QString::fromUtf8(c.digitada), QString::fromUtf8(c.armazenada)), c.confere)

@@ -1,7 +1,12 @@
+#include "platform/ini/Gravacao.h"
 #include "platform/ini/IniFile.h"
+#include "platform/spreadsheet/Xlsx.h"
 #include "tests/support/DbFixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 QString escreve(const QString& nome, const QByteArray& conteudo)
@@ -48,4 +53,63 @@ TEST(IniFile, ReadsWindows1252Files)
 {
     const QString p = escreve(QStringLiteral("c.ini"), "[geral]\r\nnome=Jo\xe3o\r\n");
     EXPECT_EQ(ini::IniFile::value(p, QStringLiteral("geral"), QStringLiteral("nome")), QStringLiteral("João"));
+}
+
+namespace {
+// A full disk for this process: files cannot grow past `bytes` while it lives.
+struct DiscoCheio
+{
+    explicit DiscoCheio(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &antes);
+        struct rlimit r = antes;
+        r.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &r);
+        sinal = ::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the test program
+    }
+    ~DiscoCheio()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &antes);
+        ::signal(SIGXFSZ, sinal);
+    }
+    struct rlimit antes;
+    void (*sinal)(int);
+};
+} // namespace
+
+// On a full disk every saved file keeps its old content and the failure is reported: the ini
+// files (config.ini rewritten at each login), other saved texts, and spreadsheets.
+TEST(IniFile, AFailedWriteKeepsTheOldFile)
+{
+    const QByteArray antigo = "[geral]\r\nbase=/dados/ZELTRA.FDB\r\n";
+    const QString cfg = escreve(QStringLiteral("cheio-config.ini"), antigo);
+    const QString txt = escreve(QStringLiteral("cheio.txt"), antigo);
+    const QString xlsx = escreve(QStringLiteral("cheio.xlsx"), antigo);
+    {
+        ini::IniFile f(cfg);
+        f.write(QStringLiteral("geral"), QStringLiteral("login_usuario"), QString(300, u'7'));
+        QString erroTxt, erroXlsx;
+        bool okIni, okTxt, okXlsx;
+        {
+            DiscoCheio cheio(100);
+            okIni = f.save();
+            okTxt = ini::grava_arquivo(txt, QByteArray(500, 'x'), &erroTxt);
+            okXlsx = sheet::writeXlsx(xlsx, {{QStringLiteral("A")}}, {{QStringLiteral("linha")}}, &erroXlsx);
+        }
+        EXPECT_FALSE(okIni);
+        EXPECT_FALSE(okTxt);
+        EXPECT_TRUE(erroTxt.startsWith(QStringLiteral("Não foi possível gravar o arquivo %1: ").arg(txt))) << erroTxt.toStdString();
+        EXPECT_FALSE(okXlsx);
+        EXPECT_FALSE(erroXlsx.isEmpty());
+    }
+    for (const QString& p : {cfg, txt, xlsx})
+        EXPECT_EQ(le(p), antigo) << p.toStdString();
+    EXPECT_EQ(ini::IniFile::value(cfg, QStringLiteral("geral"), QStringLiteral("base")), QStringLiteral("/dados/ZELTRA.FDB"));
+    EXPECT_EQ(QDir(test_dir()).entryList({QStringLiteral("cheio*")}, QDir::Files).size(), 3); // no leftovers
+    // with room again the same writes go through
+    ini::IniFile f(cfg);
+    f.write(QStringLiteral("geral"), QStringLiteral("login_usuario"), QStringLiteral("7"));
+    EXPECT_TRUE(f.save());
+    EXPECT_TRUE(sheet::writeXlsx(xlsx, {{QStringLiteral("A")}}, {{QStringLiteral("linha")}}));
+    EXPECT_TRUE(le(xlsx).startsWith("PK"));
 }

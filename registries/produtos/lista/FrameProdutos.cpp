@@ -503,7 +503,7 @@ void TFrameProdutos::exportarEcommerce()
         arquivo += QStringLiteral(".txt");
     QString falha;
     if (!grava_ecommerce(arquivo, produtos, &falha)) {
-        ui::erro(QStringLiteral("Não foi possível gravar o arquivo %1.\n%2").arg(arquivo, falha));
+        ui::erro(falha);
         return;
     }
     ui::mensagem(QStringLiteral("Arquivo criado com sucesso."), QStringLiteral("Sucesso"), ui::Icon::Information);

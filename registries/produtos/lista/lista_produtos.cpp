@@ -5,7 +5,7 @@
 #include "platform/db/Unidade.h"
 #include "platform/ui/Grade.h"
 
-#include <QSaveFile>
+#include "platform/ini/Gravacao.h"
 #include <algorithm>
 #include <QStringEncoder>
 #include <cmath>
@@ -301,14 +301,7 @@ QByteArray texto_ecommerce(const std::vector<ProdutoEcommerce>& produtos)
 
 bool grava_ecommerce(const QString& arquivo, const std::vector<ProdutoEcommerce>& produtos, QString* erro)
 {
-    QSaveFile f(arquivo);
-    f.setDirectWriteFallback(true);
-    if (!f.open(QIODevice::WriteOnly) || f.write(texto_ecommerce(produtos)) < 0 || !f.commit()) {
-        if (erro)
-            *erro = f.errorString();
-        return false;
-    }
-    return true;
+    return ini::grava_arquivo(arquivo, texto_ecommerce(produtos), erro);
 }
 
 // ---- the price check

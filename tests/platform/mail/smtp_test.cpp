@@ -186,6 +186,34 @@ TEST(Smtp, FailuresAreReportedClearly)
     }
 }
 
+// A server that trickles its greeting a byte at a time never trips the speed check; the total
+// time limit ends the send with a message instead of holding it forever.
+TEST(Smtp, TricklingServerEndsAtTheTotalTimeLimit)
+{
+    QProcess gotejador;
+    gotejador.start(QStringLiteral("/usr/bin/python3"),
+                    {QStringLiteral("-c"), QStringLiteral("import socket, sys, time\n"
+                                                          "s = socket.socket(); s.bind(('127.0.0.1', 0)); s.listen(1)\n"
+                                                          "print(s.getsockname()[1], flush=True)\n"
+                                                          "c, _ = s.accept()\n"
+                                                          "while True:\n"
+                                                          "    c.send(b'2'); time.sleep(0.3)\n")});
+    ASSERT_TRUE(gotejador.waitForReadyRead(20000));
+    const int porta = gotejador.readLine().trimmed().toInt();
+    mail::Servidor s = servidor(porta);
+    s.esperaTotal = 2;
+    mail::Mensagem m;
+    m.de = {QStringLiteral("a@loja.com.br"), QString()};
+    m.para = {{QStringLiteral("b@exemplo.com"), QString()}};
+    m.assunto = QStringLiteral("Teste");
+    m.corpo = QStringLiteral("x");
+    const mail::Resultado r = mail::envia(s, m);
+    gotejador.kill();
+    gotejador.waitForFinished(5000);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.erro, QStringLiteral("O servidor de e-mail 127.0.0.1:%1 não respondeu a tempo.").arg(porta));
+}
+
 // The server's certificate is checked: an authority not trusted, or a certificate for another
 // host name, stops the send before anything is transmitted.
 TEST(Smtp, CertificateAndHostNameAreVerified)

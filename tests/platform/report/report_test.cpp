@@ -13,7 +13,9 @@
 #include <QLocale>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -379,4 +381,30 @@ TEST(ReportEngine, PageNumbersMayStartAboveOne)
     ASSERT_EQ(doc.pageCount(), 2);
     EXPECT_EQ(doc.texts(0).first(), QStringLiteral("FOLHA: 101"));
     EXPECT_EQ(doc.texts(1).first(), QStringLiteral("FOLHA: 102"));
+}
+
+// A PDF that cannot be written whole (a full disk) leaves the earlier file as it was.
+TEST(ReportEngine, AFailedPdfKeepsTheOldFile)
+{
+    RelExemplo rel;
+    report::Document doc = rel.run(RelExemplo::colunas(), clientesExemplo(130));
+    const QString path = pasta() + QStringLiteral("/cheio.pdf");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("antigo");
+    }
+    struct rlimit antes;
+    ::getrlimit(RLIMIT_FSIZE, &antes);
+    struct rlimit r = antes;
+    r.rlim_cur = 2000;
+    ::setrlimit(RLIMIT_FSIZE, &r);
+    auto* sinal = ::signal(SIGXFSZ, SIG_IGN);
+    const bool ok = doc.savePdf(path);
+    ::setrlimit(RLIMIT_FSIZE, &antes);
+    ::signal(SIGXFSZ, sinal);
+    EXPECT_FALSE(ok);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("antigo"));
 }

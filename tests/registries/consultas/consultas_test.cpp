@@ -64,6 +64,7 @@ protected:
         define_pasta_programa(QString());
         http::define_autoridades(QString());
         http::define_espera(15, 30);
+        http::define_limite(5 * 1024 * 1024);
     }
     void ajusta(const QString& chave, const QString& valor)
     {
@@ -148,7 +149,9 @@ TEST_F(ConsultasTest, PostcodeFailuresEndInAMessage)
                                                    {"arquivo", resposta("cep_completo.xml")}},
                                        rotaTexto(u"POST"_s, u"/html/web_cep.php"_s, u"<html><body>Erro interno<br></body>"_s),
                                        rotaTexto(u"POST"_s, u"/vazio/web_cep.php"_s, QString()),
-                                       rotaTexto(u"POST"_s, u"/erro/web_cep.php"_s, u"falha"_s, 500)});
+                                       rotaTexto(u"POST"_s, u"/erro/web_cep.php"_s, u"falha"_s, 500),
+                                       rotaTexto(u"POST"_s, u"/enorme/web_cep.php"_s, QString(300 * 1024, u'x'))});
+    http::define_limite(256 * 1024);
     struct Caso
     {
         QString endereco;
@@ -160,6 +163,7 @@ TEST_F(ConsultasTest, PostcodeFailuresEndInAMessage)
         {srv.endereco() + u"/html"_s, u"A resposta do serviço de consulta de CEP não pôde ser lida"_s},
         {srv.endereco() + u"/vazio"_s, u"A resposta do serviço de consulta de CEP não pôde ser lida"_s},
         {srv.endereco() + u"/erro"_s, u"respondeu com erro (HTTP 500)"_s},
+        {srv.endereco() + u"/enorme"_s, u"A resposta do serviço de consulta de CEP (127.0.0.1:%1) passou do tamanho aceito (256 KB)."_s.arg(srv.porta())},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.endereco.toStdString());
