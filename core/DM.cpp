@@ -5,6 +5,7 @@
 #include "core/tabelas.h"
 #include "platform/ui/Messages.h"
 
+#include <QApplication>
 #include <algorithm>
 
 TDM* DM = nullptr;
@@ -33,12 +34,34 @@ bool TDM::DataModuleCreate(const QStringList& args)
         if (!Database.connected())
             Database.connect(params);
     } else {
-        try {
-            if (!Database.connected())
-                Database.connect(params);
-        } catch (const db::Error&) {
+        // a server that accepts and never answers must not leave the user minutes without a sign
+        db::ConnectParams checagem = params;
+        bool ok = false;
+        const int espera = ini::IniFile::value(arquivo_programa(QStringLiteral("config.ini")), QStringLiteral("geral"),
+                                               QStringLiteral("espera_conexao"))
+                               .trimmed()
+                               .toInt(&ok);
+        checagem.connectTimeout = ok && espera > 0 ? espera : 15;
+        QString motivo;
+        if (checagem.path.trimmed().isEmpty()) {
+            motivo = QStringLiteral("O arquivo config.ini não informa o banco de dados ([geral] base).");
+        } else if (!Database.connected()) {
+            const bool janelas = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+            if (janelas)
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            try {
+                Database.connect(checagem);
+            } catch (const db::Error& e) {
+                motivo = e.message();
+            }
+            if (janelas)
+                QApplication::restoreOverrideCursor();
+        }
+        if (!motivo.isEmpty()) {
+            // the Part's words, and under them why: a wrong path, a folder, a closed port
             ui::show({QStringLiteral("Não foi possível realizar a comunicação com o banco de dados. "
-                                     "Verifique as configurações ou entre em contato com o suporte da Marvo Divezuro."),
+                                     "Verifique as configurações ou entre em contato com o suporte da Marvo Divezuro.")
+                          + QStringLiteral("\n\n") + motivo,
                       QStringLiteral("ATENÇÃO"), ui::Icon::Error, ui::Buttons::Ok});
             return false;
         }

@@ -9,6 +9,6 @@ namespace db { class Database; }
 // rollback of its savepoint): a second terminal numbering at the same moment waits for the
 // first one's commit and then counts its code, instead of counting the same highest code.
 // Call it inside the unit of work, right before counting, and end the unit right after the post.
-// The shared transaction does not wait for locks, so a held numbering is tried again for a few
-// seconds before its lock conflict is raised.
-void trava_numeracao(db::Database& db, int empresa);
+// The shared transaction does not wait for locks, so a held numbering is tried again for up to
+// `esperaMs` before an error saying another terminal is saving is raised.
+void trava_numeracao(db::Database& db, int empresa, int esperaMs = 30000);

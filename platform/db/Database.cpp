@@ -23,6 +23,8 @@ IXpbBuilder* makeDpb(ThrowStatusWrapper* status, const ConnectParams& p, int pag
     dpb->insertString(status, isc_dpb_lc_ctype, "UTF8");
     // the path is passed as UTF-8 whatever the locale says
     dpb->insertTag(status, isc_dpb_utf8_filename);
+    if (p.connectTimeout > 0)
+        dpb->insertInt(status, isc_dpb_connect_timeout, p.connectTimeout);
     if (pageSize == 0 && p.cachePages > 0) {
         // a shared cache (embedded, SuperServer) is sized by the configuration when the database
         // is opened; a connection's own cache (Classic) by the buffer count

@@ -28,6 +28,8 @@ struct ConnectParams
     // Database pages the engine keeps in memory for this database; 0 leaves the engine's or the
     // database's own setting.
     int cachePages = 0;
+    // Seconds to wait for a server to answer the connection; 0 leaves the engine's (minutes).
+    int connectTimeout = 0;
 };
 
 // The one transaction style of the program: read committed, record versions, no wait.

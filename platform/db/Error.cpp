@@ -1,14 +1,15 @@
 #include "platform/db/Error.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <ibase.h>
 #include <iberror.h>
 
 namespace db {
 
-Error::Error(const QString& message, long gdscode, int sqlcode, std::vector<long> codes)
+Error::Error(const QString& message, long gdscode, int sqlcode, std::vector<long> codes, std::vector<long> sistema)
     : std::runtime_error(message.toStdString()), message_(message), gdscode_(gdscode),
-      sqlcode_(sqlcode), codes_(std::move(codes))
+      sqlcode_(sqlcode), codes_(std::move(codes)), sistema_(std::move(sistema))
 {
 }
 
@@ -30,6 +31,41 @@ bool Error::isUniqueViolation() const
 bool Error::isForeignKeyViolation() const
 {
     return has(isc_foreign_key);
+}
+
+bool Error::isDiskFull() const
+{
+    // a file size cap reads the same as a full disk to the user
+    for (long n : sistema_)
+        if (n == ENOSPC || n == EFBIG || n == EDQUOT)
+            return true;
+    return false;
+}
+
+bool Error::isDamaged() const
+{
+    return has(isc_db_corrupt) || has(isc_bad_checksum) || has(isc_page_type_err) || has(isc_badpage) || has(isc_bug_check);
+}
+
+bool Error::isConnectionLost() const
+{
+    return has(isc_network_error) || has(isc_net_read_err) || has(isc_net_write_err) || has(isc_lost_db_connection)
+           || has(isc_conn_lost) || has(isc_att_shutdown) || has(isc_shutdown);
+}
+
+QString Error::explicacao() const
+{
+    if (isDiskFull())
+        return QStringLiteral("O disco do banco de dados está cheio. Libere espaço no disco e tente novamente.");
+    if (isDamaged())
+        return QStringLiteral("O arquivo do banco de dados está danificado. Feche o programa em todos os terminais "
+                              "e peça ao suporte a verificação e a recuperação do banco.");
+    if (isConnectionLost())
+        return QStringLiteral("A conexão com o banco de dados foi perdida.");
+    if (isLockConflict() || has(isc_lock_timeout))
+        return QStringLiteral("O registro está sendo gravado por outro terminal. Aguarde a gravação do outro terminal e "
+                              "tente novamente.");
+    return QString();
 }
 
 } // namespace db

@@ -55,6 +55,7 @@ void raise(IStatus* status)
     util()->formatStatus(buf, sizeof buf, status);
     const ISC_STATUS* v = status->getErrors();
     std::vector<long> codes;
+    std::vector<long> sistema; // the operating system's error numbers (errno)
     long gds = 0;
     // The vector is pairs of (kind, value); isc_arg_gds carries an error code.
     for (const ISC_STATUS* p = v; *p != isc_arg_end;) {
@@ -68,10 +69,17 @@ void raise(IStatus* status)
             if (!gds)
                 gds = long(value);
             codes.push_back(long(value));
+        } else if (kind == isc_arg_unix) {
+            sistema.push_back(long(value));
         }
     }
     int sqlcode = int(isc_sqlcode(v));
-    throw Error(QString::fromUtf8(buf).trimmed(), gds, sqlcode, std::move(codes));
+    const QString tecnico = QString::fromUtf8(buf).trimmed();
+    Error e(tecnico, gds, sqlcode, std::move(codes), std::move(sistema));
+    const QString primeira = e.explicacao();
+    if (primeira.isEmpty())
+        throw e;
+    throw Error(primeira + u'\n' + tecnico, e.gdscode(), e.sqlcode(), e.codes(), e.sistema());
 }
 
 } // namespace db::fb

@@ -6,6 +6,9 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 
+#include <QFile>
+#include <QTcpServer>
+
 namespace {
 const QString kFalhaConexao = QStringLiteral(
     "Não foi possível realizar a comunicação com o banco de dados. Verifique as configurações ou entre em "
@@ -47,7 +50,9 @@ TEST_F(StartupTest, UnreachableDatabaseShowsTheBoxOnceAndStopsEverything)
     Programa p;
     EXPECT_FALSE(inicia_programa(p, {}));
     ASSERT_EQ(ui.messages().size(), 1);
-    EXPECT_EQ(ui.messages()[0].text, kFalhaConexao);
+    // the Part's text, and the engine's reason under it
+    EXPECT_TRUE(ui.messages()[0].text.startsWith(kFalhaConexao + QStringLiteral("\n\n"))) << ui.messages()[0].text.toStdString();
+    EXPECT_TRUE(ui.messages()[0].text.contains(QStringLiteral("naoexiste/DADOS5.FDB"))) << ui.messages()[0].text.toStdString();
     EXPECT_EQ(ui.messages()[0].title, QStringLiteral("ATENÇÃO"));
     EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Error);
     EXPECT_FALSE(upkeepRan(db));
@@ -61,7 +66,45 @@ TEST_F(StartupTest, MissingConfigIniIsAnUnreachableDatabase)
     UiScript ui;
     Programa p;
     EXPECT_FALSE(inicia_programa(p, {}));
-    EXPECT_EQ(ui.texts(), QStringList{kFalhaConexao});
+    EXPECT_EQ(ui.texts(),
+              QStringList{kFalhaConexao + QStringLiteral("\n\nO arquivo config.ini não informa o banco de dados ([geral] base).")});
+}
+
+// Each cause of a failed connection shows its own reason under the same text: a folder, a file
+// that is not a database, a closed port, and a server that accepts and never answers, which
+// ends at the start-up check's time limit instead of minutes later.
+TEST_F(StartupTest, ConnectionFailuresNameTheirCause)
+{
+    QFile lixo(pasta() + QStringLiteral("/lixo.fdb"));
+    ASSERT_TRUE(lixo.open(QIODevice::WriteOnly));
+    lixo.write(QByteArray(40000, 'x'));
+    lixo.close();
+    QTcpServer mudo;
+    ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost));
+    QTcpServer fechado;
+    ASSERT_TRUE(fechado.listen(QHostAddress::LocalHost));
+    const quint16 portaFechada = fechado.serverPort();
+    fechado.close();
+    ini::IniFile::setValue(pasta() + QStringLiteral("/config.ini"), QStringLiteral("geral"), QStringLiteral("espera_conexao"),
+                           QStringLiteral("2"));
+    struct Caso { QString base; QString motivo; };
+    const Caso casos[] = {
+        {pasta(), pasta()},
+        {pasta() + QStringLiteral("/lixo.fdb"), QStringLiteral("not a valid database")},
+        {QStringLiteral("127.0.0.1/%1:/dados/DADOS5.FDB").arg(portaFechada), QStringLiteral("127.0.0.1")},
+        {QStringLiteral("127.0.0.1/%1:/dados/DADOS5.FDB").arg(mudo.serverPort()), QStringLiteral("connection rejected")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.base.toStdString());
+        configura(c.base);
+        UiScript ui;
+        Programa p;
+        EXPECT_FALSE(inicia_programa(p, {}));
+        ASSERT_EQ(ui.messages().size(), 1);
+        const QString t = ui.messages()[0].text;
+        EXPECT_TRUE(t.startsWith(kFalhaConexao + QStringLiteral("\n\n"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(c.motivo)) << t.toStdString();
+    }
 }
 
 TEST_F(StartupTest, NormalStartShowsSplashRunsUpkeepAndCreatesModulesInOrder)

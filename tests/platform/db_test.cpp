@@ -9,6 +9,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <csignal>
+#include <sys/resource.h>
 
 using db::Query;
 
@@ -153,7 +156,11 @@ TEST_F(DatabaseTest, SecondTerminalGetsLockConflictAtOnce)
         EXPECT_TRUE(e.isLockConflict()) << e.message().toStdString();
         EXPECT_NE(e.gdscode(), 0);
         EXPECT_NE(e.sqlcode(), 0);
-        EXPECT_FALSE(e.message().isEmpty());
+        // the user's line first, the engine's text under it
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("O registro está sendo gravado por outro terminal. Aguarde a gravação "
+                                                          "do outro terminal e tente novamente.\n")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("deadlock"))) << e.message().toStdString();
     }
 }
 
@@ -435,4 +442,72 @@ TEST(Connection, CreateAttachDropAndFailures)
     p.path = test_dir() + QStringLiteral("/nao/existe.fdb");
     EXPECT_THROW(falha.connect(p), db::Error);
     EXPECT_FALSE(falha.connected());
+}
+
+// A full disk and a damaged page: the user reads what happened in Portuguese first, the engine's
+// text under it.
+TEST(Connection, DiskFullAndDamagedFileSayWhatHappened)
+{
+    db::ConnectParams p;
+    p.path = test_dir() + QStringLiteral("/cheio.fdb");
+    QFile::remove(p.path);
+    QFile::copy(template_database(), p.path);
+    {
+        db::Database d;
+        d.connect(p);
+        db::execute(d, QStringLiteral("create table grande (t varchar(8000))"));
+        d.transaction().commit();
+        struct rlimit antes;
+        ::getrlimit(RLIMIT_FSIZE, &antes);
+        struct rlimit r = antes;
+        r.rlim_cur = rlim_t(QFileInfo(p.path).size());
+        auto* sinal = ::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &r);
+        QString mensagem;
+        bool cheio = false;
+        try {
+            for (int i = 0; i < 20000; ++i)
+                db::execute(d, QStringLiteral("insert into grande values (:t)"), {{QStringLiteral("t"), QString(8000, u'x')}});
+            d.transaction().commit();
+        } catch (const db::Error& e) {
+            mensagem = e.message();
+            cheio = e.isDiskFull();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &antes);
+        ::signal(SIGXFSZ, sinal);
+        EXPECT_TRUE(cheio) << mensagem.toStdString();
+        EXPECT_TRUE(mensagem.startsWith(QStringLiteral("O disco do banco de dados está cheio. Libere espaço no disco e tente novamente.\n")))
+            << mensagem.toStdString();
+        try {
+            d.transaction().rollback();
+            d.disconnect();
+        } catch (const db::Error&) {
+        }
+    }
+
+    // pages of the catalogue overwritten with rubbish
+    p.path = test_dir() + QStringLiteral("/danificado.fdb");
+    QFile::remove(p.path);
+    QFile::copy(template_database(), p.path);
+    {
+        QFile f(p.path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        for (qint64 pagina = 4; pagina < 64; ++pagina) {
+            f.seek(pagina * 8192 + 16);
+            f.write(QByteArray(8000, char(0x5a)));
+        }
+    }
+    QString mensagem;
+    bool danificado = false;
+    try {
+        db::Database d;
+        d.connect(p);
+        db::scalar(d, QStringLiteral("select count(*) from rdb$relation_fields"));
+        db::scalar(d, QStringLiteral("select count(*) from empresa"));
+    } catch (const db::Error& e) {
+        mensagem = e.message();
+        danificado = e.isDamaged();
+    }
+    EXPECT_TRUE(danificado) << mensagem.toStdString();
+    EXPECT_TRUE(mensagem.startsWith(QStringLiteral("O arquivo do banco de dados está danificado."))) << mensagem.toStdString();
 }
