@@ -4,6 +4,7 @@
 #include "core/programa.h"
 #include "core/tabelas.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Slot.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -22,8 +23,24 @@ TDM::TDM()
 
 TDM::~TDM()
 {
-    if (DM == this)
+    if (DM == this) {
         DM = nullptr;
+        ui::setConexaoPerdida({});
+    }
+}
+
+QString TDM::reconecta()
+{
+    try {
+        Database.reconnect();
+        abre_tabelas();
+    } catch (const db::Error& e) {
+        return QStringLiteral("A conexão com o banco de dados foi perdida e não pôde ser refeita. Verifique a rede e se o "
+                              "servidor do banco de dados está ligado; depois feche o programa e abra-o novamente.\n\n")
+               + e.message();
+    }
+    return QStringLiteral("A conexão com o banco de dados foi perdida e foi refeita. O que ainda não tinha sido gravado "
+                          "foi desfeito: confira os dados e repita a operação.");
 }
 
 bool TDM::DataModuleCreate(const QStringList& args)
@@ -66,6 +83,7 @@ bool TDM::DataModuleCreate(const QStringList& args)
             return false;
         }
     }
+    ui::setConexaoPerdida([this](const db::Error&) { return reconecta(); });
     atualiza_estrutura(Database, semChecagem_);
     return true;
 }

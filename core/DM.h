@@ -39,6 +39,9 @@ public:
 
     // Re-opens the always-open rows (a full commit closes them), in their fixed order.
     void abre_tabelas();
+    // After the connection was lost: attaches again and re-opens the rows that are always open;
+    // the text says what happened and what the user should do.
+    QString reconecta();
     // Other data modules add their always-open rows after `after` (or at the end).
     void registraTabelaFixa(db::Query* q, db::Query* after = nullptr);
 

@@ -139,6 +139,14 @@ void Transaction::rollbackRetaining()
     fb::call([&](ThrowStatusWrapper* st) { tra_->rollbackRetaining(st); });
 }
 
+void Transaction::abandon()
+{
+    closeCursors();
+    if (tra_)
+        tra_->release();
+    tra_ = nullptr;
+}
+
 // ---- Database ----
 
 Database::Database() : cache_(std::make_unique<PreparedCache>()), tra_(new Transaction(*this)) {}
@@ -179,6 +187,20 @@ void Database::connect(const ConnectParams& params)
     ++generation_;
 }
 
+void Database::reconnect()
+{
+    // nothing is asked of the server the old handles belonged to
+    tra_->abandon();
+    cache_->clear();
+    ++generation_;
+    if (att_)
+        att_->release();
+    att_ = nullptr;
+    lost_ = true;
+    connect(params_);
+    lost_ = false;
+}
+
 void Database::flushStatements()
 {
     cache_->clear();
@@ -186,6 +208,7 @@ void Database::flushStatements()
 
 void Database::disconnect()
 {
+    lost_ = false;
     if (!att_)
         return;
     if (tra_->active()) {
@@ -221,6 +244,8 @@ void Database::drop()
 
 IAttachment* Database::handle() const
 {
+    if (!att_ && lost_)
+        throw Error(QStringLiteral("A conexão com o banco de dados foi perdida."), isc_lost_db_connection, 0, {isc_lost_db_connection});
     if (!att_)
         throw Error(QStringLiteral("Banco de dados não conectado."));
     return att_;

@@ -55,7 +55,9 @@ public:
 
 private:
     friend class Query;
+    friend class Database;
     void closeCursors();
+    void abandon(); // lets go of a transaction whose connection is gone
     Database& db_;
     Firebird::ITransaction* tra_ = nullptr;
     std::set<Query*> cursors_;
@@ -74,6 +76,9 @@ public:
 
     void connect(const ConnectParams& params);
     void disconnect();
+    // Attaches again with the same settings after the connection was lost (a server restart, the
+    // network): what the lost transaction held is gone, statements are prepared anew.
+    void reconnect();
     void drop(); // drops the attached database and disconnects
     bool connected() const { return att_ != nullptr; }
     const ConnectParams& params() const { return params_; }
@@ -94,6 +99,7 @@ private:
     std::unique_ptr<PreparedCache> cache_;
     unsigned generation_ = 0;
     Firebird::IAttachment* att_ = nullptr;
+    bool lost_ = false; // a reconnect failed: statements report a lost connection until one works
     Transaction* tra_;
 };
 

@@ -5,12 +5,28 @@
 
 namespace ui {
 
+namespace {
+ConexaoPerdida& conexaoPerdida()
+{
+    static ConexaoPerdida h;
+    return h;
+}
+} // namespace
+
+void setConexaoPerdida(ConexaoPerdida h)
+{
+    conexaoPerdida() = std::move(h);
+}
+
 void protegido(const std::function<void()>& corpo)
 {
     try {
         corpo();
     } catch (const db::Error& e) {
-        erro(e.message());
+        if (e.isConnectionLost() && conexaoPerdida())
+            erro(conexaoPerdida()(e));
+        else
+            erro(e.message());
     } catch (const std::exception& e) {
         erro(QString::fromLocal8Bit(e.what()));
     }

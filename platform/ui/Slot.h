@@ -4,7 +4,15 @@
 #include <type_traits>
 #include <utility>
 
+namespace db { class Error; }
+class QString;
+
 namespace ui {
+
+// Called when a slot meets a lost connection to the database: tries to connect again and returns
+// the text the user reads. The program's data module sets it; without one the error is shown.
+using ConexaoPerdida = std::function<QString(const db::Error&)>;
+void setConexaoPerdida(ConexaoPerdida h);
 
 // Runs a slot's body; a database error or any other error it throws is shown in a box here,
 // where the slot was entered. Qt does not let an exception unwind through its signal and event

@@ -3,11 +3,14 @@
 // the README gives for working through a server. The server is the test run's own, started by
 // scripts/servidor-teste.sh (CTest fixture) in the folder named by ZELTRA_SERVIDOR.
 
+#include "apps/common/Inicio.h"
 #include "core/DM.h"
 #include "core/ferramentas/SQLForm.h"
+#include "core/programa.h"
 #include "firmadmin/CadForm.h"
 #include "firmadmin/PrincipalForm.h"
 #include "platform/ui/Grade.h"
+#include "platform/ui/Slot.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/UiScript.h"
 #include "core/senhas.h"
@@ -737,4 +740,57 @@ TEST_F(TerminaisTest, ServiceOrderOpenOnOneTerminalIsLockedForTheOther)
     EXPECT_EQ((*a)({QStringLiteral("osfecha")}), kOk);
     EXPECT_EQ((*b)(abre).value(0), QStringLiteral("ok"));
     EXPECT_EQ((*a)(abre).value(1), QStringLiteral("conflito"));
+}
+
+// The server lets go of every connection (a restart, a network blip; here the database is shut
+// down and brought back): the next action says the connection was lost. While the database
+// cannot be reached the user is told what to do; once it can, the program connects again by
+// itself, says that what was pending was undone, and goes on working.
+TEST_F(TerminaisTest, LostConnectionIsMadeAgainWithPendingWorkUndone)
+{
+    const QString pc = pasta(QStringLiteral("pc1"));
+    define_pasta_programa(pc);
+    Programa p;
+    ASSERT_TRUE(inicia_programa(p, {QStringLiteral("-sc")}));
+    p.dm->abre_empresa(1);
+    const QString razao = db::scalar(DM->Database, QStringLiteral("select razao from empresa where idempresa = 1")).toString();
+    db::execute(DM->Database, QStringLiteral("update empresa set razao = 'PENDENTE' where idempresa = 1"));
+
+    const QString banco = QStringLiteral("%1/%2:%3/%4").arg(srv->host, srv->porta, srv->dados, arquivo);
+    auto gfix = [&](const QStringList& args) {
+        QProcess g;
+        g.start(QStringLiteral("gfix"), QStringList{QStringLiteral("-user"), srv->usuario, QStringLiteral("-password"), srv->senha}
+                                             + args + QStringList{banco});
+        EXPECT_TRUE(g.waitForFinished(60000));
+        EXPECT_EQ(g.exitCode(), 0) << g.readAllStandardError().toStdString();
+    };
+    conferencia.disconnect();
+    gfix({QStringLiteral("-shut"), QStringLiteral("full"), QStringLiteral("-force"), QStringLiteral("0")});
+
+    UiScript ui;
+    auto consulta = [] {
+        ui::protegido([] { db::scalar(DM->Database, QStringLiteral("select razao from empresa where idempresa = 1")); });
+    };
+    consulta();
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.texts()[0].startsWith(QStringLiteral(
+        "A conexão com o banco de dados foi perdida e não pôde ser refeita. Verifique a rede e se o servidor do banco de "
+        "dados está ligado; depois feche o programa e abra-o novamente.\n\n")))
+        << ui.texts()[0].toStdString();
+
+    gfix({QStringLiteral("-online")});
+    consulta(); // the failed attempt left no connection: this one finds it gone and makes it again
+    ASSERT_EQ(ui.texts().size(), 2) << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(ui.texts()[1], QStringLiteral("A conexão com o banco de dados foi perdida e foi refeita. O que ainda não tinha "
+                                            "sido gravado foi desfeito: confira os dados e repita a operação."));
+    ui::protegido([&] {
+        EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select razao from empresa where idempresa = 1")).toString(), razao);
+        EXPECT_EQ(DM->ConfigQuery.value(QStringLiteral("EMPRESA")).toInt(), 1);
+        db::execute(DM->Database, QStringLiteral("update empresa set razao = 'DEPOIS' where idempresa = 1"));
+        DM->Database.transaction().commitRetaining();
+    });
+    EXPECT_EQ(ui.texts().size(), 2) << ui.texts().join(u'|').toStdString();
+    conferencia.connect(parametros_conexao(pc + QStringLiteral("/config.ini")));
+    EXPECT_EQ(valor(QStringLiteral("select razao from empresa where idempresa = 1")).toString(), QStringLiteral("DEPOIS"));
+    define_pasta_programa(QString());
 }
