@@ -64,6 +64,8 @@ void cria_estrutura(db::Database& db)
         if (tipo_script(f) == TipoScript::Carga)
             db::runScript(db, texto_script(f));
     atualiza_banco(db, VERSAO_BANCO_PROGRAMA);
+    // the upkeep's steps on tables the upgrade brought, so the first start finds nothing to do
+    garante_estrutura(db);
     carrega_cidades(db);
     db.transaction().commit();
 }

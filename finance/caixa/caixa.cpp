@@ -93,13 +93,14 @@ Totais totais(const std::vector<QVariantMap>& linhas)
 
 money::Centavos saldo(db::Database& db, int idconta)
 {
-    // summed row by row in cents, so many rows never drift a cent
-    db::Query q(db, QStringLiteral("select valor from icontas where idconta = :c and valor is not null"));
-    q.bind(QStringLiteral("c"), idconta);
-    money::Centavos s;
-    for (q.open(); !q.eof(); q.next())
-        s += money::arredonda_centavos(q.value(0).toDouble());
-    return s;
+    // Each line rounded to cents, then summed in exact decimals by the engine, so a large book is
+    // neither read line by line nor drifts a cent. The amounts are doubles: taken first at six
+    // places, 1.005 is the 1.005 that was typed (1.01), not the double just below it (1.00).
+    const QVariant v = db::scalar(db,
+                                  QStringLiteral("select cast(sum(cast(cast(valor as numeric(18,6)) as numeric(18,2))) * 100 as bigint)"
+                                                 " from icontas where idconta = :c"),
+                                  {{QStringLiteral("c"), idconta}});
+    return money::Centavos(v.isNull() ? 0 : v.toLongLong());
 }
 
 QString formata(money::Centavos valor)

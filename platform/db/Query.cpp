@@ -377,6 +377,14 @@ void buildInput(InputMessage& msg, const QStringList& names, const QHash<QString
 }
 } // namespace
 
+QString Query::plan()
+{
+    if (!impl_->prep || impl_->prep->generation != db_.generation_)
+        prepare();
+    const char* texto = fb::call([&](ThrowStatusWrapper* st) { return impl_->prep->stmt->getPlan(st, false); });
+    return texto ? QString::fromUtf8(texto).trimmed() : QString();
+}
+
 Query::Kind Query::kind()
 {
     if (!impl_->prep || impl_->prep->generation != db_.generation_)

@@ -39,6 +39,8 @@ public:
     // What the server reports the statement to be; prepares it when it is not yet.
     enum class Kind { Select, Command, Ddl, Transaction };
     Kind kind();
+    // The engine's access plan of the statement (which indexes it reads); prepares it.
+    QString plan();
 
     void exec();   // runs the statement; a select is read up to its first row
     void open();

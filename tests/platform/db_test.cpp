@@ -449,7 +449,7 @@ TEST(Connection, CreateAttachDropAndFailures)
 TEST(Connection, DiskFullAndDamagedFileSayWhatHappened)
 {
     db::ConnectParams p;
-    p.path = test_dir() + QStringLiteral("/cheio.fdb");
+    p.path = test_dir() + QStringLiteral("/sem-espaco.fdb");
     QFile::remove(p.path);
     QFile::copy(template_database(), p.path);
     {

@@ -42,6 +42,10 @@ TEST_F(CaixaTest, PeriodTotalsAndTheBalanceOverAllDates)
     sql("insert into icontas (idiconta, idconta, data, valor, descricao) values (5, 2, '2026-11-04', 0, 'nota')");
     sql("insert into icontas (idiconta, idconta, data, valor, descricao) values (6, 2, '2026-10-31', 1000.10, 'antes')");
     sql("insert into icontas (idiconta, idconta, data, valor, descricao) values (7, 1, '2026-11-02', 5, 'outra conta')");
+    // half cents as typed, whatever double holds them: 1.005 is 1.01, -2.675 is -2.68
+    sql("insert into icontas (idiconta, idconta, data, valor, descricao) values (8, 3, '2026-11-02', 1.005, 'a')");
+    sql("insert into icontas (idiconta, idconta, data, valor, descricao) values (9, 3, '2026-11-02', -2.675, 'b')");
+    sql("insert into icontas (idiconta, idconta, data, valor, descricao) values (10, 3, '2026-11-02', 0.125, 'c')");
     // ten cents a hundred times: no drift in the balance
     for (int i = 0; i < 100; ++i)
         db::execute(DM->Database, QStringLiteral("insert into icontas (idiconta, idconta, data, valor) values (:id, 2, '2026-12-01', 0.1)"),
@@ -58,6 +62,8 @@ TEST_F(CaixaTest, PeriodTotalsAndTheBalanceOverAllDates)
     EXPECT_EQ(caixa::formata(t.total()), QStringLiteral("R$ 120,00"));
     EXPECT_EQ(caixa::saldo(DM->Database, 2).valor(), 10000 + 5000 - 3000 + 100010 + 1000);
     EXPECT_EQ(caixa::formata(caixa::saldo(DM->Database, 2)), QStringLiteral("R$ 1.130,10"));
+    EXPECT_EQ(caixa::saldo(DM->Database, 3).valor(), 101 - 268 + 13);
+    EXPECT_EQ(caixa::saldo(DM->Database, 99).valor(), 0);
     EXPECT_FALSE(caixa::mostra_saldo(QStringLiteral("Dinheiro")));
     EXPECT_TRUE(caixa::mostra_saldo(QStringLiteral("C. Corrente Simples")));
     EXPECT_TRUE(caixa::movimentos(DM->Database, 2, QDate(2026, 11, 5), QDate(2026, 11, 30)).empty());
@@ -267,4 +273,23 @@ TEST_F(CaixaTest, TransfersWriteTwoRowsAndReversingOneLeavesItsPartner)
     EXPECT_EQ(caixa::saldo(DM->Database, 1).valor(), 0);
     EXPECT_EQ(caixa::saldo(DM->Database, 2).valor(), 25000) << "the partner row stays";
     EXPECT_FALSE(caixa::confere_estorno(DM->Database, destino));
+}
+
+// An account's month, its balance and the statement import's duplicate check read the cash book
+// through its indexes, not the whole table (a million lines in a few years of a busy shop).
+TEST_F(CaixaTest, BookSearchesReadThroughTheirIndexes)
+{
+    const struct { const char* sql; const char* indice; } casos[] = {
+        {"select * from icontas where idconta = :c and data between :de and :ate order by data, idiconta", "ICONTAS_IDX_CONTA_DATA"},
+        {"select cast(sum(cast(cast(valor as numeric(18,6)) as numeric(18,2))) * 100 as bigint) from icontas where idconta = :c",
+         "ICONTAS_IDX_CONTA_"},
+        {"select first 1 idiconta from icontas where idconta = :c and ndoc = :id", "ICONTAS_IDX_CONTA_NDOC"},
+        {"select count(*) from icontas where idconta = :c and data = :d", "ICONTAS_IDX_CONTA_DATA"},
+    };
+    for (const auto& c : casos) {
+        db::Query q(DM->Database, QString::fromLatin1(c.sql));
+        const QString plano = q.plan();
+        EXPECT_TRUE(plano.contains(QLatin1String(c.indice))) << c.sql << "\n" << plano.toStdString();
+        EXPECT_FALSE(plano.contains(QLatin1String("NATURAL"))) << c.sql << "\n" << plano.toStdString();
+    }
 }

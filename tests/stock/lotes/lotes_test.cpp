@@ -360,3 +360,25 @@ TEST_F(LotesTest, EditorRefusesAValidityEndingBeforeTheStart)
     EXPECT_EQ(linhas(QStringLiteral("select datafinal from produtoslote where idprodutoslote = 2")),
               (std::vector<db::Row>{{QDate(2026, 5, 10)}}));
 }
+
+// A product's lot balances, a movement's and a line's lots read the lot lines through indexes.
+TEST_F(LotesTest, LotLinesAreReadThroughTheirIndexes)
+{
+    const struct { const char* sql; const char* indice; } casos[] = {
+        {"select li.idprodutoslote, sum(li.qtde) from produtosloteitens li inner join produtoslote l on l.idprodutoslote = li.idprodutoslote"
+         " where li.nprod = :pnprod and li.empresa = :pempresa group by li.idprodutoslote",
+         "PRODUTOSLOTEITENS_IDX_NPROD"},
+        {"delete from produtosloteitens where idprodmov = :id and empresa = :pempresa", "PRODUTOSLOTEITENS_IDX_PRODMOV"},
+        {"select p.numerolote, p.nomelote, i.qtde from produtosloteitens i inner join produtoslote p"
+         " on p.idprodutoslote = i.idprodutoslote where i.nprod = :pnprod and i.idiprodmov = :pidiprodmov",
+         "PRODUTOSLOTEITENS_IDX_IPRODMOV"},
+    };
+    for (const auto& c : casos) {
+        db::Query q(DM->Database, QString::fromLatin1(c.sql));
+        const QString plano = q.plan();
+        EXPECT_TRUE(plano.contains(QLatin1String(c.indice))) << c.sql << "\n" << plano.toStdString();
+        EXPECT_FALSE(plano.contains(QLatin1String("PRODUTOSLOTEITENS NATURAL")) || plano.contains(QLatin1String("I NATURAL"))
+                     || plano.contains(QLatin1String("LI NATURAL")))
+            << c.sql << "\n" << plano.toStdString();
+    }
+}
