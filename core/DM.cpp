@@ -3,6 +3,7 @@
 #include "core/SchemaUpkeep.h"
 #include "core/programa.h"
 #include "core/tabelas.h"
+#include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Slot.h"
 
