@@ -18,6 +18,7 @@
 
 namespace {
 constexpr int kId = Qt::UserRole + 1;
+constexpr int kNome = Qt::UserRole + 2; // the name as stored
 
 // Names longer than the column are cut as they are typed.
 class Delegado : public QStyledItemDelegate
@@ -84,6 +85,7 @@ void TGrupoFinForm::carrega()
         grade_->insertRow(r);
         auto* item = new QTableWidgetItem(i.descricao);
         item->setData(kId, i.id);
+        item->setData(kNome, i.descricao);
         grade_->setItem(r, 0, item);
     }
     carregando_ = false;
@@ -109,6 +111,10 @@ void TGrupoFinForm::grava(QTableWidgetItem* item)
         const int id = grava_item_grupofin(DM->Database, item->data(kId).toInt(), item->text(), tipo(), DM->empresa());
         carregando_ = true;
         item->setData(kId, id);
+        if (item->text().trimmed().isEmpty())
+            item->setText(item->data(kNome).toString()); // nothing stored: the row shows what is
+        else
+            item->setData(kNome, item->text());
         carregando_ = false;
     } catch (const db::Error& e) {
         ui::erro(e.message());

@@ -18,6 +18,10 @@ std::vector<ItemGrupo> itens_grupofin(db::Database& db, const QString& tipo, int
 
 int grava_item_grupofin(db::Database& db, int id, const QString& descricao, const QString& tipo, int empresa)
 {
+    // a nameless entry would show as a blank choice in every list it feeds: never stored, and a
+    // stored one keeps its name
+    if (descricao.trimmed().isEmpty())
+        return id;
     db::Record r(db, QStringLiteral("GRUPOFIN"), QStringLiteral("IDGRUPO"), QStringLiteral("GEN_GRUPOFIN_ID"));
     const int novo = db::emUnidade(db, [&] {
         if (id > 0 && !r.load(id))

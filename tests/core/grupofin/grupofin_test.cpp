@@ -105,3 +105,24 @@ TEST_F(GrupoFinTest, ARefusedEntryShowsTheDatabaseMessageAndStaysInTheGrid)
     grade->item(0, 0)->setText(QStringLiteral("Nota"));
     EXPECT_EQ(entradas(), (std::vector<db::Row>{{QStringLiteral("TD"), 1, QStringLiteral("Nota")}}));
 }
+
+// "Novo" and leaving the row without a name stores nothing, and clearing a stored name keeps it:
+// a blank entry would show as a blank choice in every list the list feeds.
+TEST_F(GrupoFinTest, AnEmptyEntryIsNotStored)
+{
+    sql(QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa) values (12, 'Sul', 'MARC', 1)"));
+    DM->abre_empresa(1);
+    TGrupoFinForm f;
+    f.findChild<QLabel*>(QStringLiteral("sLabel1"))->setText(QStringLiteral("MARC"));
+    f.carrega();
+    auto* grade = f.findChild<QTableWidget*>(QStringLiteral("DBGrid1"));
+    ASSERT_EQ(grade->rowCount(), 1);
+    f.novo();
+    grade->item(1, 0)->setText(QString());    // the editor left empty
+    grade->item(1, 0)->setText(QStringLiteral("   "));
+    grade->item(0, 0)->setText(QString());    // a stored name cleared
+    EXPECT_EQ(grade->item(0, 0)->text(), QStringLiteral("Sul"));
+    EXPECT_EQ(valor(QStringLiteral("select list(descricao) from grupofin where tipo = 'MARC'")).toString(), QStringLiteral("Sul"));
+    grade->item(1, 0)->setText(QStringLiteral("Norte")); // the same row named later is stored once
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from grupofin where tipo = 'MARC'")).toInt(), 2);
+}
