@@ -79,11 +79,26 @@ struct Query::Impl
     std::vector<unsigned char> outBuf;
 };
 
+namespace {
+// A statement with a PSQL body (EXECUTE BLOCK, a procedure, trigger or function): after its AS the
+// ":name" are the body's own variables, never parameters.
+bool temCorpoPsql(const QString& sql)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(?:(?:--[^\\n]*\\n|/\\*.*?\\*/)\\s*)*(?:EXECUTE\\s+BLOCK\\b|(?:CREATE\\s+OR\\s+ALTER|CREATE|ALTER|RECREATE)"
+                       "\\s+(?:PROCEDURE|TRIGGER|FUNCTION|PACKAGE)\\b)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return re.match(sql).hasMatch();
+}
+} // namespace
+
 QString parseParams(const QString& sql, QStringList* names)
 {
     QString out;
     out.reserve(sql.size());
     const qsizetype n = sql.size();
+    const bool psql = temCorpoPsql(sql);
+    bool corpo = false; // past the AS of a PSQL body
     for (qsizetype i = 0; i < n;) {
         QChar c = sql[i];
         if (c == u'\'' || c == u'"') {
@@ -107,11 +122,18 @@ QString parseParams(const QString& sql, QStringList* names)
             j = j < 0 ? n : j + 2;
             out += sql.mid(i, j - i);
             i = j;
-        } else if (c == u':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == u'_')) {
+        } else if (!corpo && c == u':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == u'_')) {
             qsizetype j = i + 1;
             while (j < n && isIdentChar(sql[j])) ++j;
             if (names) names->append(sql.mid(i + 1, j - i - 1).toUpper());
             out += u'?';
+            i = j;
+        } else if (psql && !corpo && (c.isLetter() || c == u'_')) {
+            qsizetype j = i;
+            while (j < n && isIdentChar(sql[j])) ++j;
+            const QString palavra = sql.mid(i, j - i);
+            corpo = palavra.compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0;
+            out += palavra;
             i = j;
         } else {
             out += c;

@@ -406,6 +406,18 @@ TEST_F(DatabaseTest, ExecuteBlockAndReturningGiveTheirRow)
     EXPECT_GT(q.value(0).toInt(), 0);
 }
 
+// An EXECUTE BLOCK's header takes bound parameters; its body's ":names" are its own variables.
+TEST_F(DatabaseTest, ExecuteBlockBindsItsHeaderAndLeavesItsBodyVariables)
+{
+    Query q(db, QStringLiteral("execute block (e integer = :pempresa) returns (n integer, razao varchar(100)) as\n"
+                               "begin select count(*), max(razao) from empresa where idempresa = :e into :n, :razao; suspend; end"));
+    EXPECT_EQ(q.paramNames(), QStringList{QStringLiteral("PEMPRESA")});
+    q.bind(QStringLiteral("pempresa"), 1).open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("EMPRESA MODELO"));
+}
+
 TEST(ScriptSplit, HonoursSetTermCommentsAndQuotes)
 {
     const QStringList s = db::splitScript(QStringLiteral(

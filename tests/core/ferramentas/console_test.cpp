@@ -163,3 +163,28 @@ TEST_F(ConsoleTest, FormRunsShowsKeepsHistoryAndExports)
     EXPECT_EQ(memo->toPlainText(), errado);
     EXPECT_EQ(hist->toPlainText().split(u'\n').size(), 6);
 }
+
+// PSQL typed in the console keeps its ":variables": they belong to the block or the procedure,
+// not to the console, which has no values to bind.
+TEST_F(ConsoleTest, PsqlKeepsItsVariables)
+{
+    const console::Resultado r = console::executa(
+        db, QStringLiteral("execute block returns (n integer, nome varchar(50)) as\n"
+                           "declare variable i integer = 0;\n"
+                           "begin\n"
+                           "  select count(*) from teste into :n;\n"
+                           "  select first 1 nome from teste where id = :n - 1 into :nome; -- the id 1 row\n"
+                           "  i = :n; suspend;\n"
+                           "end"));
+    ASSERT_TRUE(r.consulta);
+    ASSERT_EQ(r.linhas.size(), 1u);
+    EXPECT_EQ(r.linhas[0][0].toInt(), 2);
+    EXPECT_EQ(r.linhas[0][1].toString(), db::scalar(db, QStringLiteral("select nome from teste where id = 1")).toString());
+
+    console::executa(db, QStringLiteral("create or alter procedure conta_teste returns (n integer) as\n"
+                                        "begin select count(*) from teste into :n; suspend; end"));
+    EXPECT_EQ(console::executa(db, QStringLiteral("select n from conta_teste")).linhas.at(0).at(0).toInt(), 2);
+    console::executa(db, QStringLiteral("execute block as declare variable x integer; begin\n"
+                                        "  select max(id) from teste into :x; update teste set nome = 'Último' where id = :x; end"));
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select nome from teste where id = 2")).toString(), QStringLiteral("Último"));
+}
