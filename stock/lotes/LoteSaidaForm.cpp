@@ -10,6 +10,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -81,9 +83,28 @@ TLoteSaidaForm::TLoteSaidaForm(const LinhaLote& linha, const QString& descricao,
             grade_->setItem(i, c, item);
         }
     }
+    qint64 disponivel = 0;
+    for (const SaldoLote& s : saldos_)
+        disponivel += milionesimos(s.saldo);
+    cobre_ = disponivel >= milionesimos(linha.qtde);
     auto* selecionar = ui::botao(this, QStringLiteral("bt_selecionar"), QStringLiteral("Selecionar"));
     auto* base = new QHBoxLayout;
-    base->addStretch(1);
+    if (!cobre_) {
+        // no split can add up to the line: the user is not held in a dialog without a way out
+        auto* aviso = new QLabel(QStringLiteral("Os lotes do produto têm %1 disponível, menos que a quantidade da "
+                                                "movimentação (%2). Clique em \"Sair\" para deixar a saída sem lote.")
+                                     .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(double(disponivel) / 1e6, 'f', 3),
+                                          QLocale(QLocale::Portuguese, QLocale::Brazil).toString(linha.qtde, 'f', 3)),
+                                 this);
+        aviso->setObjectName(QStringLiteral("lb_sem_saldo"));
+        aviso->setWordWrap(true);
+        base->addWidget(aviso, 1);
+        auto* sair = ui::botao(this, QStringLiteral("bt_sair"), QStringLiteral("Sair"));
+        connect(sair, &QPushButton::clicked, this, &TLoteSaidaForm::reject);
+        base->addWidget(sair);
+    } else {
+        base->addStretch(1);
+    }
     base->addWidget(selecionar);
     auto* todo = new QVBoxLayout(this);
     todo->addWidget(grade_, 1);
@@ -147,9 +168,15 @@ void TLoteSaidaForm::selecionar()
     accept();
 }
 
+void TLoteSaidaForm::reject()
+{
+    if (!cobre_)
+        QDialog::reject();
+}
+
 void TLoteSaidaForm::closeEvent(QCloseEvent* e)
 {
-    if (gravado_)
+    if (gravado_ || !cobre_)
         e->accept();
     else
         e->ignore();

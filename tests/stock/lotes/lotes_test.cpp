@@ -382,3 +382,29 @@ TEST_F(LotesTest, LotLinesAreReadThroughTheirIndexes)
             << c.sql << "\n" << plano.toStdString();
     }
 }
+
+// Lots that together hold less than the line cannot give the split: the dialog says so and can
+// be left, writing no lot line; lots that can cover it keep the dialog closed to a way out.
+TEST_F(LotesTest, ExitLotDialogCanBeLeftWhenTheLotsCannotCoverTheLine)
+{
+    TLoteSaidaForm f(linha(movimento::saida, 20), QStringLiteral("PARAFUSO"));
+    EXPECT_FALSE(f.cobre());
+    auto* aviso = f.findChild<QLabel*>(QStringLiteral("lb_sem_saldo"));
+    ASSERT_NE(aviso, nullptr);
+    EXPECT_TRUE(aviso->text().contains(QStringLiteral("13,005"))) << aviso->text().toStdString();
+    auto* sair = f.findChild<QPushButton*>(QStringLiteral("bt_sair"));
+    ASSERT_NE(sair, nullptr);
+    f.show();
+    sair->click();
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from produtosloteitens where idprodutosloteitens > 6")).toInt(), 0);
+
+    TLoteSaidaForm g(linha(movimento::saida, 13.005), QStringLiteral("PARAFUSO"));
+    EXPECT_TRUE(g.cobre());
+    EXPECT_EQ(g.findChild<QPushButton*>(QStringLiteral("bt_sair")), nullptr);
+    g.show();
+    g.reject();
+    EXPECT_TRUE(g.isVisible()) << "the split is still due";
+    g.hide();
+}
