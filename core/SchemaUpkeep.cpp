@@ -35,6 +35,7 @@ std::vector<PassoEstrutura> le_passos()
     static const QRegularExpression unico(QStringLiteral("^CREATE\\s+UNIQUE\\s+(?:DESC\\w*\\s+|ASC\\w*\\s+)?INDEX\\s+\\w+\\s+ON\\s+(\\w+)\\s*\\(([\\w\\s,]+)\\)\\s*$"),
                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression acerto(QStringLiteral("^UPDATE\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression correcao(QStringLiteral("^EXECUTE\\s+BLOCK\\b"), QRegularExpression::CaseInsensitiveOption);
     std::vector<PassoEstrutura> passos;
     for (const db::EmbeddedFile& f : scripts_banco()) {
         if (tipo_script(f) != TipoScript::Garante)
@@ -73,9 +74,20 @@ std::vector<PassoEstrutura> le_passos()
                 // the count of rows mended tells whether there was anything to do
                 passos.push_back({PassoEstrutura::Tipo::Acerto, m.captured(1).toUpper(), {}, sql,
                                   QStringLiteral("EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN %1; N = ROW_COUNT; SUSPEND; END").arg(sql)});
+            else if (correcao.match(sql).hasMatch())
+                passos.push_back({PassoEstrutura::Tipo::Correcao, {}, {}, sql, {}});
             else
                 throw db::Error(QStringLiteral("Passo de estrutura não reconhecido: %1").arg(sql.left(200)));
         }
+    }
+    // a data fix belongs to the index after it: it runs while that index is missing
+    for (size_t i = 0; i < passos.size(); ++i) {
+        if (passos[i].tipo != PassoEstrutura::Tipo::Correcao)
+            continue;
+        if (i + 1 >= passos.size() || passos[i + 1].tipo != PassoEstrutura::Tipo::Indice)
+            throw db::Error(QStringLiteral("Correção sem o índice que a segue: %1").arg(passos[i].texto1.left(200)));
+        passos[i].nome = passos[i + 1].nome;
+        passos[i].coluna = passos[i + 1].coluna;
     }
     return passos;
 }
@@ -152,6 +164,12 @@ bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, 
         db.transaction().commitRetaining(); // columns added by this run are in use from here on
         return db::scalar(db, p.texto2).toInt() > 0;
     }
+    case PassoEstrutura::Tipo::Correcao:
+        if (!cat.hasTable(p.coluna) || cat.hasIndex(p.nome))
+            return false;
+        db.transaction().commitRetaining(); // the fix reads columns this run may have added
+        db.executeImmediate(p.texto1);
+        return true;
     case PassoEstrutura::Tipo::Coluna:
         if (!cat.hasTable(p.nome) || cat.hasColumn(p.nome, p.coluna))
             return false;

@@ -12,7 +12,8 @@ namespace db { class Catalog; class Database; }
 // once done. A unique key is made only when no rows repeat it.
 struct PassoEstrutura
 {
-    enum class Tipo { Gerador, Tabela, Coluna, Indice, Gatilho, Carga, Visao, Acerto };
+    // Correcao: a data fix (EXECUTE BLOCK) run while the index after it is missing
+    enum class Tipo { Gerador, Tabela, Coluna, Indice, Gatilho, Carga, Visao, Acerto, Correcao };
     Tipo tipo;
     QString nome;   // generator, table, index, trigger or view; the filled table of a fill step
     QString coluna; // column steps only; the table of index and trigger steps

@@ -62,6 +62,33 @@ JOIN PRODMOV M ON M.CODIGO = I.CODIGOMOVIMENTO AND M.EMPRESA = I.EMPRESA
 LEFT JOIN PRODUTOS P ON P.NPROD = I.NPROD AND P.EMPRESA = I.EMPRESA;
 
 -- One number per movement of a company, so two terminals never share one; the company's highest
--- number is one step down this index. Last of the file: a database whose older movements share a
--- number refuses it, and the steps above must not wait for that.
-CREATE UNIQUE DESCENDING INDEX PRODMOV_IDX_EMPRESA_CODIGO ON PRODMOV (EMPRESA, CODIGO);
+-- number is one step down this index. Older databases may hold movements that already share a
+-- number, and their lines cannot tell which one they belong to: those keep their number and are
+-- told apart by REPETICAO (1, 2, ... after the first), which new movements leave at 0, so a new
+-- one still never takes a number in use. The count runs only while the index is missing.
+ALTER TABLE PRODMOV ADD REPETICAO SMALLINT DEFAULT 0 NOT NULL;
+SET TERM ^ ;
+EXECUTE BLOCK AS
+DECLARE VARIABLE ID INTEGER;
+DECLARE VARIABLE E INTEGER;
+DECLARE VARIABLE C VARCHAR(50);
+DECLARE VARIABLE UE INTEGER;
+DECLARE VARIABLE UC VARCHAR(50);
+DECLARE VARIABLE N INTEGER = 0;
+BEGIN
+  FOR SELECT IDPRODMOV, EMPRESA, CODIGO FROM PRODMOV WHERE CODIGO IS NOT NULL
+      ORDER BY EMPRESA, CODIGO, IDPRODMOV INTO :ID, :E, :C DO
+  BEGIN
+    IF (E IS NOT DISTINCT FROM UE AND C = UC) THEN
+    BEGIN
+      N = N + 1;
+      UPDATE PRODMOV SET REPETICAO = :N WHERE IDPRODMOV = :ID;
+    END
+    ELSE
+      N = 0;
+    UE = E;
+    UC = C;
+  END
+END^
+SET TERM ; ^
+CREATE UNIQUE DESCENDING INDEX PRODMOV_IDX_EMPRESA_CODIGO ON PRODMOV (EMPRESA, CODIGO, REPETICAO);

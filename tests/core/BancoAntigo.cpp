@@ -67,6 +67,7 @@ void envelhece(db::Database& base)
             break;
         case PassoEstrutura::Tipo::Carga:
         case PassoEstrutura::Tipo::Acerto:
+        case PassoEstrutura::Tipo::Correcao:
             break;
         }
     }

@@ -419,6 +419,43 @@ TEST_F(UpkeepTest, FailingStepNamesItsObjectAndTheStartGoesOn)
     EXPECT_EQ(caixas.messages()[0].title, QStringLiteral("ERRO"));
 }
 
+// An older database whose movements already share a number: each start used to stop on the
+// unique index with a box. The older duplicates are told apart and the index comes, so the start
+// is quiet and a new movement still never takes a number in use.
+TEST_F(UpkeepTest, OlderMovementsSharingANumberNoLongerStopTheStartAndTheNumberingStaysProtected)
+{
+    for (const char* s : {"DROP INDEX PRODMOV_IDX_EMPRESA_CODIGO", "ALTER TABLE PRODMOV DROP REPETICAO"})
+        db.executeImmediate(QString::fromLatin1(s));
+    db.transaction().commit();
+    for (const char* s : {"insert into prodmov (idprodmov, codigo, empresa) values (1, '000005', 1)",
+                          "insert into prodmov (idprodmov, codigo, empresa) values (2, '000005', 1)",
+                          "insert into prodmov (idprodmov, codigo, empresa) values (3, '000006', 1)",
+                          "insert into prodmov (idprodmov, codigo, empresa) values (4, '000005', 1)",
+                          "insert into prodmov (idprodmov, codigo, empresa) values (5, '000005', 2)"})
+        db::execute(db, QString::fromLatin1(s));
+    db.transaction().commit();
+
+    UiScript caixas;
+    duracao_splash_ms() = 0;
+    atualiza_estrutura(db, false);
+    EXPECT_TRUE(caixas.messages().isEmpty()) << caixas.texts().join(u'|').toStdString();
+    EXPECT_TRUE(db::Catalog(db).hasIndex(QStringLiteral("PRODMOV_IDX_EMPRESA_CODIGO")));
+    db::Query q(db, QStringLiteral("select idprodmov, repeticao from prodmov order by idprodmov"));
+    q.open();
+    EXPECT_EQ(q.fetchAll(), (std::vector<db::Row>{{1, 0}, {2, 1}, {3, 0}, {4, 2}, {5, 0}}));
+    try {
+        db::execute(db, QStringLiteral("insert into prodmov (idprodmov, codigo, empresa) values (6, '000005', 1)"));
+        ADD_FAILURE() << "a number in use was taken";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isUniqueViolation()) << e.message().toStdString();
+    }
+    db.transaction().rollback();
+    atualiza_estrutura(db, false); // the next start: nothing to do, no box
+    duracao_splash_ms() = 3000;
+    EXPECT_TRUE(caixas.messages().isEmpty()) << caixas.texts().join(u'|').toStdString();
+    EXPECT_EQ(garante_estrutura(db), 0);
+}
+
 TEST_F(UpkeepTest, ClientSearchRowsComeToADatabaseThatHadClientsBeforeThem)
 {
     // a database made before the search rows existed, with clients already in it
