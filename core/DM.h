@@ -44,6 +44,8 @@ public:
     QString reconecta();
     // Other data modules add their always-open rows after `after` (or at the end).
     void registraTabelaFixa(db::Query* q, db::Query* after = nullptr);
+    // The always-open rows, in their fixed order (the access row first).
+    const std::vector<db::Query*>& tabelasFixas() const { return fixas_; }
 
     // A record of one of the program's tables, keyed and numbered the way that table is.
     db::Record registro(const QString& tabela);

@@ -526,8 +526,9 @@ void reabre_configuracoes()
 {
     if (!DM)
         return;
-    for (db::Query* q : {&DM->ConfigQuery, &DM->ConfigCliQuery}) {
-        if (q->sql().isEmpty() || !q->allBound())
+    // every settings row other screens read, the service-order items (ITENSOS) among them
+    for (db::Query* q : DM->tabelasFixas()) {
+        if (q == &DM->AcessoQuery || q->sql().isEmpty() || !q->allBound())
             continue;
         q->close();
         q->open();
