@@ -38,6 +38,7 @@ ui::Seam<QString(QWidget*)> TConfigFinForm::escolhePasta([](QWidget* pai) {
 });
 
 namespace {
+constexpr const char* kLimpar = "limpar"; // the stored secret goes at the next save
 const QString kImagens = QStringLiteral("Todos (*.png *.jpg *.jpeg *.bmp);;Portable Network Graphics (*.png);;"
                                         "JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp)");
 constexpr const char* kGuardada = "(gravada)";
@@ -98,12 +99,17 @@ TConfigFinForm::TConfigFinForm(QWidget* parent)
     emails_->acoes.grava = [this](db::Record& r) {
         if (!senhaEmail_->text().isEmpty())
             r.setValue(QStringLiteral("SENHA"), senhaEmail_->text());
+        else if (senhaEmail_->property(kLimpar).toBool())
+            r.setValue(QStringLiteral("SENHA"), QVariant());
         grava_email(DM->Database, r);
     };
     emails_->acoes.exclui = [](db::Record& r) { exclui_email(DM->Database, r); };
     emails_->acoes.pergunta = [](int) { return std::optional<QString>(QStringLiteral("Deseja excluir o registro selecionado?")); };
     emails_->acoes.estado = [this](bool editando) {
         senhaEmail_->clear();
+        senhaEmail_->setProperty(kLimpar, false);
+        if (auto* limpar = findChild<QPushButton*>(QStringLiteral("bt_limpar_email_SENHA")))
+            limpar->setEnabled(editando);
         const QVariant guardada = emails_->registro().value(QStringLiteral("SENHA"));
         senhaEmail_->setPlaceholderText(editando && !guardada.toString().isEmpty() ? s(kGuardada) : QString());
         senhaEmail_->setEnabled(editando);
@@ -214,7 +220,21 @@ QWidget* TConfigFinForm::controle(const Ajuste& a, ui::Campos& campos)
             senhaEmail_ = e;
         else
             senhas_.insert(col, e);
-        return e;
+        // an empty box keeps the stored secret; "Limpar" is the way to remove it on purpose
+        auto* limpar = ui::botao(this, QStringLiteral("bt_limpar_") + e->objectName(), QStringLiteral("Limpar"));
+        limpar->setFocusPolicy(Qt::NoFocus);
+        connect(limpar, &QPushButton::clicked, this, [e] {
+            e->clear();
+            e->setPlaceholderText(QString());
+            e->setProperty(kLimpar, true);
+        });
+        connect(e, &QLineEdit::textEdited, this, [e] { e->setProperty(kLimpar, false); });
+        auto* par = new QWidget(this);
+        auto* h = new QHBoxLayout(par);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(e, 1);
+        h->addWidget(limpar);
+        return par;
     }
     case Controle::Inteiro: {
         QLineEdit* e = campos.inteiro(col);
@@ -357,6 +377,7 @@ void TConfigFinForm::carrega()
         it.value()->setText(le_ini(*it.key()));
     for (auto it = senhas_.begin(); it != senhas_.end(); ++it) {
         it.value()->clear();
+        it.value()->setProperty(kLimpar, false);
         it.value()->setPlaceholderText(linhaConfig_.value(it.key()).toString().isEmpty() ? QString() : s(kGuardada));
     }
     habilita();
@@ -476,6 +497,8 @@ bool TConfigFinForm::gravar()
     for (auto it = senhas_.begin(); it != senhas_.end(); ++it)
         if (!it.value()->text().isEmpty())
             cfg.setValue(it.key(), it.value()->text());
+        else if (it.value()->property(kLimpar).toBool())
+            cfg.setValue(it.key(), QVariant());
     try {
         grava_configuracoes(DM->Database, cfg, itens, DM->empresa());
     } catch (const db::Error& e) {

@@ -6,6 +6,7 @@
 #include "core/configuracoes/configuracoes.h"
 #include "core/cores.h"
 #include "core/programa.h"
+#include "service_orders/DM_OS.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/EditorLinhas.h"
@@ -619,4 +620,58 @@ TEST_F(ConfigCliTest, ClientFormSettingsRoundTripAndACompanyWithoutTheRowGetsOne
     EXPECT_EQ(configcli::campo(10), QStringLiteral("Extra 10")) << "the shared row reads it at once";
     EXPECT_FALSE(configcli::mostra_campos());
     EXPECT_TRUE(configcli::mostra_contratos()) << "the two tabs nobody touched stay";
+}
+
+// The service-order items are read again after the save, as the other settings rows are: a
+// screen opened next uses what was just saved, also for a company that had no row yet.
+TEST_F(ConfigFinTest, ServiceOrderItemsAreReadAgainAfterTheSave)
+{
+    TConfigFinForm f;
+    auto* item = achar<QLineEdit>(f, QStringLiteral("ITENS1"));
+    ASSERT_NE(item, nullptr);
+    item->setText(QStringLiteral("Carregador"));
+    ASSERT_TRUE(f.gravar());
+    EXPECT_EQ(DM_OS->ItensOSQuery.value(QStringLiteral("ITENS1")).toString(), QStringLiteral("Carregador"));
+    EXPECT_EQ(DM_OS->ItensOSQuery.value(QStringLiteral("EMPRESA")).toInt(), 2);
+}
+
+// An empty secret box keeps the stored secret; "Limpar" removes it on purpose, for the settings'
+// secrets and a mail account's password alike, and typing after it stores the new one.
+TEST_F(ConfigFinTest, AStoredSecretIsClearedOnlyByLimpar)
+{
+    sql("update email set senha = 'c0nt4' where idemail = 3");
+    {
+        TConfigFinForm f;
+        QTest::keyClicks(achar<QLineEdit>(f, QStringLiteral("SPCSENHA")), QStringLiteral("s3gr3d0"));
+        QTest::keyClicks(achar<QLineEdit>(f, QStringLiteral("OSWSENHA")), QStringLiteral("0utr0"));
+        ASSERT_TRUE(f.gravar());
+    }
+    const auto guardada = [](const char* c) {
+        return db::scalar(DM->Database, QStringLiteral("select %1 from config where empresa = 2").arg(QString::fromLatin1(c)));
+    };
+    {
+        TConfigFinForm f;
+        EXPECT_FALSE(achar<QLineEdit>(f, QStringLiteral("SPCSENHA"))->placeholderText().isEmpty());
+        achar<QPushButton>(f, QStringLiteral("bt_limpar_SPCSENHA"))->click();
+        EXPECT_TRUE(achar<QLineEdit>(f, QStringLiteral("SPCSENHA"))->placeholderText().isEmpty());
+        ASSERT_TRUE(f.gravar());
+    }
+    EXPECT_TRUE(guardada("SPCSENHA").isNull());
+    EXPECT_EQ(guardada("OSWSENHA").toString(), QStringLiteral("0utr0")) << "an untouched secret stays";
+    {
+        TConfigFinForm f;
+        achar<QPushButton>(f, QStringLiteral("bt_limpar_OSWSENHA"))->click();
+        QTest::keyClicks(achar<QLineEdit>(f, QStringLiteral("OSWSENHA")), QStringLiteral("n0v4"));
+        ASSERT_TRUE(f.gravar());
+    }
+    EXPECT_EQ(guardada("OSWSENHA").toString(), QStringLiteral("n0v4"));
+
+    TConfigFinForm f;
+    auto* grade = achar<QTableWidget>(f, QStringLiteral("grid_email"));
+    ASSERT_EQ(grade->rowCount(), 1);
+    grade->setCurrentCell(0, 0);
+    f.emails().alterar();
+    achar<QPushButton>(f, QStringLiteral("bt_limpar_email_SENHA"))->click();
+    ASSERT_TRUE(f.emails().gravar());
+    EXPECT_TRUE(db::scalar(DM->Database, QStringLiteral("select senha from email where idemail = 3")).isNull());
 }
