@@ -9,6 +9,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 #include "platform/ui/Teclado.h"
+#include "finance/planocontas/BuscaPlanoContaForm.h"
 #include "registries/clientes/BuscaCliForm.h"
 
 #include <QCheckBox>
@@ -270,7 +271,18 @@ QWidget* TConfigFinForm::controle(const Ajuste& a, ui::Campos& campos)
             connect(c, &QComboBox::currentTextChanged, this, [this] { mudaPlano(); });
         return c;
     }
-    case Controle::Chave: return campos.chave(col);
+    case Controle::Chave: {
+        QComboBox* c = campos.chave(col);
+        if (a.fonte == Fonte::PlanosReceitas || a.fonte == Fonte::PlanosDespesas) {
+            // Enter opens the chart-of-accounts lookup of the box's type
+            const QString tipo = a.fonte == Fonte::PlanosReceitas ? QStringLiteral("Receitas") : QStringLiteral("Despesas");
+            teclado_->aoEnter(c, [this, c, tipo] {
+                buscaPlano(c, tipo);
+                return true;
+            });
+        }
+        return c;
+    }
     case Controle::Memo: {
         QPlainTextEdit* m = campos.memo(col, a.tamanho);
         m->setFixedHeight(a.tamanho > 1000 ? 90 : 60);
@@ -458,6 +470,26 @@ struct RecebeConfig : RecebeCliente
     }
 };
 } // namespace
+
+namespace {
+struct RecebePlano : RecebePlanoConta
+{
+    QComboBox* caixa;
+    void recebe_planoconta(int idplanoconta, const QString&) override
+    {
+        const int i = caixa->findData(idplanoconta);
+        if (i >= 0)
+            caixa->setCurrentIndex(i);
+    }
+};
+} // namespace
+
+void TConfigFinForm::buscaPlano(QComboBox* caixa, const QString& tipo)
+{
+    RecebePlano r;
+    r.caixa = caixa;
+    busca_planoconta(&r, tipo, this);
+}
 
 void TConfigFinForm::buscaCliente()
 {

@@ -47,6 +47,7 @@ private:
     void mudaEspecie();
     void mudaPlano();
     void buscaCliente();
+    void buscaPlano(QComboBox* caixa, const QString& tipo);
 
     ui::Campos config_;
     ui::Campos itens_;

@@ -68,7 +68,7 @@ std::vector<Ajuste> monta()
     t.push_back(mk("TIMB_VENDA", 1, "Impressão de Pedido de Venda - Modelo A4 - 1 Via", "Papel Timbrado"));
     // "Financeiro"
     t.push_back(ch("CONTAPADRAOFAT", 2, "Conta Padrão para Faturamento", Fonte::Contas));
-    t.push_back(ch("PLANODECONTA_TARIFABOLETO", 2, "Plano de Conta Padrão para faturamento das tarifas bancárias", Fonte::Planos));
+    t.push_back(ch("PLANODECONTA_TARIFABOLETO", 2, "Plano de Conta Padrão para faturamento das tarifas bancárias", Fonte::PlanosDespesas));
     t.push_back(nu("MULTAVENCTO", 2, "Multa após o vencimento (Contas a Receber):"));
     t.push_back(nu("JUROSVENCTO", 2, "Juros Diário após o vencimento (Contas a Receber):"));
     t.push_back(m12("USACREDIARIO", 2, "Habilitar Crediário"));
@@ -137,7 +137,7 @@ std::vector<Ajuste> monta()
     codigo.somenteLeitura = true;
     t.push_back(codigo);
     t.push_back(op("V_STATUS", 6, "Status Inicial", "Faturado|a Faturar", 20));
-    t.push_back(ch("V_PLANOCONTA", 6, "Plano de Conta Padrão para faturamento", Fonte::Planos));
+    t.push_back(ch("V_PLANOCONTA", 6, "Plano de Conta Padrão para faturamento", Fonte::PlanosReceitas));
     t.push_back(mk("V_PERM_DATA", 6, "Permitir alterar data"));
     t.push_back(mk("V_PERM_PLANOPERS", 6, "Permitir utilizar plano personalizado"));
     t.push_back(mk("V_ABANOTAS", 6, "Aba \"Informações p/ Nota Fiscal\""));
@@ -179,7 +179,7 @@ std::vector<Ajuste> monta()
     t.push_back(li("OS_SITUACAO_CAD", 8, "Situação Inicial", Fonte::Situacoes, 30));
     t.push_back(li("OS_SITUACAO_CONC", 8, "Situação de OS Concluída", Fonte::Situacoes, 30));
     t.push_back(in("OS_PRAZOPADRAO", 8, "Prazo de conclusão padrão (dias)"));
-    t.push_back(ch("OS_PLANOCONTA", 8, "Plano de Conta Padrão para faturamento", Fonte::Planos));
+    t.push_back(ch("OS_PLANOCONTA", 8, "Plano de Conta Padrão para faturamento", Fonte::PlanosReceitas));
     t.push_back(in("OS_QTDEDIGNORDEM", 8, "Qtde de dígitos no numero da OS:"));
     t.push_back(li("OS_TABELAVENDA", 8, "Tabela de Preço Itens", Fonte::TabelasProduto, 30));
     t.push_back(li("OS_TABELASERVICO", 8, "Tabela de Preço Serviços", Fonte::TabelasServico, 30));
@@ -420,12 +420,17 @@ std::vector<Item> lista(db::Database& db, Fonte f, int empresa, const QString& e
         q.bind(pe, empresa);
         return ordenados(coluna(q, QStringLiteral("IDCONTA"), QStringLiteral("NOME")));
     }
-    case Fonte::Planos: {
-        db::Query q(db, QStringLiteral("select idplanoconta, codhierarquia, descricao from planodeconta order by descricao"));
+    case Fonte::PlanosReceitas:
+    case Fonte::PlanosDespesas: {
+        // one type only, in the tree's order: each row under its parent, indented by its level
+        db::Query q(db, QStringLiteral("select idplanoconta, codhierarquia, descricao from planodeconta where tipo = :tipo"
+                                       " order by codhierarquia, descricao"));
+        q.bind(QStringLiteral("tipo"), f == Fonte::PlanosReceitas ? QStringLiteral("Receitas") : QStringLiteral("Despesas"));
         q.open();
         for (const db::Row& r : q.fetchAll()) {
             const QString cod = texto(r[1]);
-            v.push_back({r[0], cod.isEmpty() ? texto(r[2]) : cod + QStringLiteral(" - ") + texto(r[2])});
+            const QString nome = cod.isEmpty() || texto(r[2]).startsWith(cod) ? texto(r[2]) : cod + QStringLiteral(" - ") + texto(r[2]);
+            v.push_back({r[0], QString(2 * int(cod.count(u'.')), u' ') + nome});
         }
         return v;
     }

@@ -39,7 +39,8 @@ enum class Fonte {
     TabelasProduto,  // the product price-table names, as many as EST_QTDETABPRECOS says
     TabelasServico,  // the service price-table names, as many as SERV_QTDETABPRECOS says
     Contas,          // CONTAS of the company (id, name)
-    Planos,          // PLANODECONTA (id, code and name)
+    PlanosReceitas,  // PLANODECONTA rows of TIPO "Receitas", as a tree (id, code and name)
+    PlanosDespesas,  // the same of TIPO "Despesas"
     Emails,          // EMAIL accounts (id, IDENTIFICA)
 };
 

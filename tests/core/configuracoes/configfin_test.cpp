@@ -11,7 +11,9 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/EditorLinhas.h"
 #include "platform/ui/MoneyEdit.h"
+#include "finance/planocontas/BuscaPlanoContaForm.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Dialogos.h"
 #include "tests/support/UiScript.h"
 
 #include <QApplication>
@@ -78,7 +80,10 @@ protected:
         sql("insert into grupofin (idgrupo, descricao, tipo, empresa) values (53, 'Pronta', 'RCSIT', 2)");
         sql("insert into codpagto (idcondpagto, codigo, descricao, especie, empresa) values (1, '07', 'A Vista', 'Dinheiro', 2)");
         sql("insert into codpagto (idcondpagto, codigo, descricao, especie2, empresa) values (2, '08', '30 dias', 'Dinheiro', 2)");
-        sql("insert into planodeconta (idplanoconta, codhierarquia, descricao) values (9, '1.1', 'Vendas')");
+        sql("insert into planodeconta (idplanoconta, codhierarquia, descricao, tipo) values (8, '1', 'Receitas', 'Receitas')");
+        sql("insert into planodeconta (idplanoconta, codhierarquia, descricao, tipo, idcontamae) values (9, '1.1', 'Vendas', 'Receitas', 8)");
+        sql("insert into planodeconta (idplanoconta, codhierarquia, descricao, tipo) values (10, '2', 'Despesas', 'Despesas')");
+        sql("insert into planodeconta (idplanoconta, codhierarquia, descricao, tipo, idcontamae) values (11, '2.1', 'Tarifas bancárias', 'Despesas', 10)");
         sql("insert into email (idemail, identifica, email) values (3, 'Vendas', 'vendas@exemplo.com.br')");
         sql("insert into clientes (idcliente, cod, razao, empresa) values (70, '0007', 'CLIENTE SETE', 2)");
         // the owners of these tables give them their columns; here the test does
@@ -674,4 +679,48 @@ TEST_F(ConfigFinTest, AStoredSecretIsClearedOnlyByLimpar)
     achar<QPushButton>(f, QStringLiteral("bt_limpar_email_SENHA"))->click();
     ASSERT_TRUE(f.emails().gravar());
     EXPECT_TRUE(db::scalar(DM->Database, QStringLiteral("select senha from email where idemail = 3")).isNull());
+}
+
+// The chart-of-accounts boxes hold the rows of their own type as a tree, and Enter opens the
+// chart-of-accounts lookup of that type, whose choice the box takes.
+TEST_F(ConfigFinTest, ChartBoxesShowTheirTypeAsATreeAndEnterOpensTheLookup)
+{
+    TConfigFinForm f;
+    auto* tarifa = achar<QComboBox>(f, QStringLiteral("PLANODECONTA_TARIFABOLETO"));
+    auto* venda = achar<QComboBox>(f, QStringLiteral("V_PLANOCONTA"));
+    auto* os = achar<QComboBox>(f, QStringLiteral("OS_PLANOCONTA"));
+    const auto itens = [](QComboBox* c) {
+        QStringList l;
+        for (int i = 0; i < c->count(); ++i)
+            if (!c->itemData(i).isNull())
+                l << c->itemText(i);
+        return l;
+    };
+    EXPECT_EQ(itens(tarifa), (QStringList{QStringLiteral("2 - Despesas"), QStringLiteral("  2.1 - Tarifas bancárias")}));
+    EXPECT_EQ(itens(venda), (QStringList{QStringLiteral("1 - Receitas"), QStringLiteral("  1.1 - Vendas")}));
+    EXPECT_EQ(itens(os), itens(venda));
+
+    Dialogos dialogos;
+    QString tipo;
+    dialogos.quando<TBuscaPlanoContaForm>([&](TBuscaPlanoContaForm& b) {
+        tipo = b.tipo;
+        for (int i = 0; i < b.linhas(); ++i)
+            if (b.linha(i).value(QStringLiteral("IDPLANOCONTA")).toInt() == 11)
+                b.setLinhaAtual(i);
+        b.confirmar();
+    });
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    auto* paginas = achar<QTabWidget>(f, QStringLiteral("AdvOfficePager1"));
+    for (int i = 0; i < paginas->count(); ++i)
+        if (paginas->widget(i)->isAncestorOf(tarifa))
+            paginas->setCurrentIndex(i);
+    tarifa->setFocus();
+    QTest::keyClick(tarifa, Qt::Key_Return);
+    EXPECT_EQ(dialogos.aberturas, 1);
+    EXPECT_EQ(tipo, QStringLiteral("Despesas"));
+    EXPECT_EQ(tarifa->currentData().toInt(), 11);
+    ASSERT_TRUE(f.gravar());
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select planodeconta_tarifaboleto from config where empresa = 2")).toInt(), 11);
 }
