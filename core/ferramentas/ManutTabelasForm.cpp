@@ -65,13 +65,18 @@ TManutTabelasForm::TManutTabelasForm(db::Database& db, int empresa, QWidget* par
 void TManutTabelasForm::excluir()
 {
     const int i = tabelas_->checkedId();
-    if (i < 0)
+    if (i < 0) {
+        ui::aviso(QStringLiteral("Selecione a tabela a excluir."));
         return;
+    }
     const QString texto = manutencao::itens()[size_t(i)].texto;
-    if (ui::show({QStringLiteral("Confirma exclusão da tabela selecionada ?\nTabela: ") + texto, QStringLiteral("ATENÇÃO"),
-                  ui::Icon::Warning, ui::Buttons::YesNo}) != ui::Answer::Yes)
-        return;
     try {
+        // whose data goes is said before anything goes
+        if (ui::show({QStringLiteral("Confirma exclusão da tabela selecionada ?\nTabela: ") + texto + QStringLiteral("\nEmpresa: ")
+                          + manutencao::empresa_purgada(db_, empresa_),
+                      QStringLiteral("ATENÇÃO"), ui::Icon::Warning, ui::Buttons::YesNo})
+            != ui::Answer::Yes)
+            return;
         manutencao::exclui(db_, i, empresa_);
     } catch (const db::Error& e) {
         ui::mensagem(e.message(), QStringLiteral("ERRO"), ui::Icon::Error);

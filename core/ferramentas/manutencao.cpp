@@ -69,4 +69,10 @@ void exclui(db::Database& db, int indice, int empresa)
     });
 }
 
+QString empresa_purgada(db::Database& db, int empresa)
+{
+    return QString::number(empresa) + QStringLiteral(" - ")
+           + db::scalar(db, QStringLiteral("select razao from empresa where idempresa = :id"), {{QStringLiteral("id"), empresa}}).toString();
+}
+
 } // namespace manutencao

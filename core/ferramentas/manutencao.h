@@ -20,5 +20,7 @@ const std::vector<Item>& itens();
 // Runs the deletes of item `indice` for `empresa` as one unit of work: a statement refused by
 // the database undoes the item's earlier deletes and throws db::Error.
 void exclui(db::Database& db, int indice, int empresa);
+// "id - RAZAO" of the company the purge works on.
+QString empresa_purgada(db::Database& db, int empresa);
 
 } // namespace manutencao

@@ -14,8 +14,11 @@ VALUES (1, 'ADMIN', '0629', NULL, 'ADMINISTRADOR', 2, NULL);
 
 -- The defaults of the later settings come from the data fixes of the versioned upgrade, which a
 -- new database runs after these rows, as an old one does.
-INSERT INTO CONFIG (IDCONFIG, EMPRESA, LIMITEREG, CASASDEC_PROD, USACREDIARIO, USABOLETO)
-VALUES (1, 1, 500, 2, 1, 1);
+-- The price tables are named as the settings dialog labels them, so no price box of a new
+-- database is headed by nothing.
+INSERT INTO CONFIG (IDCONFIG, EMPRESA, LIMITEREG, CASASDEC_PROD, USACREDIARIO, USABOLETO,
+                    EST_TAB01, EST_TAB02, EST_TAB03, SERV_TAB01, SERV_TAB02, SERV_TAB03)
+VALUES (1, 1, 500, 2, 1, 1, 'Tabela 01', 'Tabela 02', 'Tabela 03', 'Tabela 01', 'Tabela 02', 'Tabela 03');
 
 INSERT INTO CONFIGCLI (IDCONFIGCLI, EMPRESA, VISIVELCAMPOS, VISIVELCONTRATO, VISIVELEQUIP)
 VALUES (1, 1, 2, 1, 1);

@@ -22,7 +22,7 @@ QString sql_busca_planos(const QString& tipo, const QString& texto, QVariantHash
     p[QStringLiteral("tipo")] = tipo;
     const QString t = texto.trimmed().toUpper();
     if (!t.isEmpty()) {
-        sql += QStringLiteral(" and UPPER(descricao) like :t escape '\\'");
+        sql += QStringLiteral(" and %1 like :t escape '\\'").arg(db::semAcento(QStringLiteral("descricao")));
         p[QStringLiteral("t")] = u'%' + db::likeEscape(t) + u'%';
     }
     return sql;

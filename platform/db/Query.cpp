@@ -153,6 +153,11 @@ QString likeEscape(const QString& text)
     return out;
 }
 
+QString semAcento(const QString& column)
+{
+    return column + QStringLiteral(" collate unicode_ci_ai");
+}
+
 QString searchParam(const QString& name)
 {
     return QStringLiteral("cast(:%1 as varchar(1000))").arg(name);

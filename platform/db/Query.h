@@ -102,4 +102,8 @@ QString likeEscape(const QString& text);
 // columns: a text longer than the column finds nothing instead of failing with a truncation.
 QString searchParam(const QString& name);
 
+// A text column compared regardless of case and accents ("sao paulo" LIKE "São Paulo"), for the
+// lookups that match whatever the case.
+QString semAcento(const QString& column);
+
 } // namespace db

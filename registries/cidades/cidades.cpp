@@ -63,7 +63,7 @@ QString sql_busca_cidades(const QString& uf, const QString& texto, QVariantHash&
     p[QStringLiteral("uf")] = uf;
     QString sql = QStringLiteral("select * from cidades where uf = :uf");
     if (!texto.trimmed().isEmpty()) {
-        sql += QStringLiteral(" and UPPER(nome) like %1 escape '\\'").arg(db::searchParam(QStringLiteral("n")));
+        sql += QStringLiteral(" and %1 like %2 escape '\\'").arg(db::semAcento(QStringLiteral("nome")), db::searchParam(QStringLiteral("n")));
         p[QStringLiteral("n")] = u'%' + db::likeEscape(texto.trimmed().toUpper()) + u'%';
     }
     return sql;

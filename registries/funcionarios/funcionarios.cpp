@@ -92,7 +92,7 @@ QString sql_busca_funcionarios(int empresa, RestricaoFuncionario restricao, cons
     else if (restricao == RestricaoFuncionario::Tecnicos)
         filtro += QStringLiteral(" and tecnico = 'Sim'");
     if (!texto.isEmpty()) {
-        filtro += QStringLiteral(" and UPPER(nome) like %1 escape '\\'").arg(db::searchParam(QStringLiteral("t")));
+        filtro += QStringLiteral(" and %1 like %2 escape '\\'").arg(db::semAcento(QStringLiteral("nome")), db::searchParam(QStringLiteral("t")));
         p[QStringLiteral("t")] = u'%' + db::likeEscape(texto.trimmed().toUpper()) + u'%';
     }
     return QStringLiteral("select idfuncionario, nome, cargo from funcionarios where empresa = :pempresa") + filtro;

@@ -61,7 +61,7 @@ QString busca(const QString& filtro, const QString& texto, QVariantHash& p)
 {
     QString sql = QStringLiteral("select * from grupos where empresa = :pempresa") + filtro;
     if (!texto.trimmed().isEmpty()) {
-        sql += QStringLiteral(" and upper(grupo) like :texto escape '\\'");
+        sql += QStringLiteral(" and %1 like :texto escape '\\'").arg(db::semAcento(QStringLiteral("grupo")));
         p[QStringLiteral("texto")] = u'%' + db::likeEscape(texto.trimmed().toUpper()) + u'%';
     }
     return sql;

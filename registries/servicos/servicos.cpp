@@ -85,7 +85,7 @@ QString busca_servicos(int empresa, CriterioServico criterio, const QString& tex
     p[kEmpresa] = empresa;
     if (!texto.trimmed().isEmpty()) {
         if (criterio == CriterioServico::Descricao) {
-            sql += QStringLiteral(" and upper(descricao) like :texto escape '\\'");
+            sql += QStringLiteral(" and %1 like :texto escape '\\'").arg(db::semAcento(QStringLiteral("descricao")));
             p[QStringLiteral("texto")] = contem(texto);
         } else {
             // codes ending with the text
@@ -105,7 +105,7 @@ QString busca_grupos_servico(int empresa, const QString& texto, QVariantHash& p)
     QString sql = QStringLiteral("select * from gruposserv where empresa = :pempresa");
     p[kEmpresa] = empresa;
     if (!texto.trimmed().isEmpty()) {
-        sql += QStringLiteral(" and upper(descricao) like :texto escape '\\'");
+        sql += QStringLiteral(" and %1 like :texto escape '\\'").arg(db::semAcento(QStringLiteral("descricao")));
         p[QStringLiteral("texto")] = contem(texto);
     }
     return sql;

@@ -45,6 +45,11 @@ TEST_F(NewDatabaseTest, HoldsTheCitiesAndTheSeedRows)
     EXPECT_EQ(db::scalar(db, QStringLiteral("select versao from versaobd where id = 1")).toString(), QStringLiteral("50025"));
     for (const char* t : {"CONFIG", "CONFIGCLI", "ITENSOS", "NFEMITENTE"})
         EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from %1 where empresa = 1").arg(QLatin1String(t))).toInt(), 1) << t;
+    // no price box of a new database is headed by nothing
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select est_tab01 || '/' || est_tab02 || '/' || est_tab03 || '|' || serv_tab01 || '/'"
+                                            " || serv_tab02 || '/' || serv_tab03 from config where empresa = 1"))
+                  .toString(),
+              QStringLiteral("Tabela 01/Tabela 02/Tabela 03|Tabela 01/Tabela 02/Tabela 03"));
 
     db::Query u(db, QStringLiteral("select u.login, n.* from usuarios u join nivelacesso n on n.descricao = u.perfilacesso"
                                    " where u.idusuario = 1"));

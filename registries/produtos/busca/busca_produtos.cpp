@@ -126,7 +126,8 @@ QString sql_busca_produtos(const PesquisaProduto& p, QVariantHash& par)
         }
         case CriterioBuscaProduto::Referencia:
             par[QStringLiteral("ptexto")] = u'%' + db::likeEscape(t);
-            f += QStringLiteral(" and x.reforigi like ") + valor + QStringLiteral(" escape '\\'");
+            f += QStringLiteral(" and ") + db::semAcento(QStringLiteral("x.reforigi")) + QStringLiteral(" like ") + valor
+                 + QStringLiteral(" escape '\\'");
             break;
         case CriterioBuscaProduto::CodigoForne:
             par[QStringLiteral("ptexto")] = u'%' + db::likeEscape(t);

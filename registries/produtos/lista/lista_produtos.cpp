@@ -320,7 +320,7 @@ std::optional<QVariantMap> consulta_preco(db::Database& db, int empresa, int cri
                                  " and x.situacao = 'Ativo'");
     switch (criterio) {
     case ConsCodigo: sql += terminaCom(QStringLiteral("x.nprod"), p, t); break;
-    case ConsReferencia: sql += like(QStringLiteral("x.reforigi"), p, QStringLiteral("texto"), t); break;
+    case ConsReferencia: sql += like(db::semAcento(QStringLiteral("x.reforigi")), p, QStringLiteral("texto"), t); break;
     default: sql += inteiro(QStringLiteral("x.codbarras"), p, QStringLiteral("barras"), t); break;
     }
     const auto r = ui::le_linhas(db, sql, p, 1);

@@ -177,7 +177,8 @@ TEST_F(ManutencaoTest, RefusedDeleteLeavesNothingDeleted)
     f.findChild<QRadioButton*>(QStringLiteral("rb_tabela0"))->setChecked(true);
     QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("bt_excluir")), Qt::LeftButton);
     ASSERT_EQ(script.messages().size(), 2);
-    EXPECT_EQ(script.messages()[0].text, QStringLiteral("Confirma exclusão da tabela selecionada ?\nTabela: Clientes"));
+    EXPECT_EQ(script.messages()[0].text,
+              QStringLiteral("Confirma exclusão da tabela selecionada ?\nTabela: Clientes\nEmpresa: 1 - EMPRESA MODELO"));
     EXPECT_EQ(script.messages()[0].title, QStringLiteral("ATENÇÃO"));
     EXPECT_EQ(script.messages()[1].title, QStringLiteral("ERRO"));
     EXPECT_TRUE(script.messages()[1].text.contains(QStringLiteral("conflict"))) << script.messages()[1].text.toStdString();
@@ -192,8 +193,9 @@ TEST_F(ManutencaoTest, FormAsksFirstAndReportsSuccess)
     TManutTabelasForm f(db, 1);
     f.show();
     auto* excluir = f.findChild<QPushButton*>(QStringLiteral("bt_excluir"));
-    QTest::mouseClick(excluir, Qt::LeftButton); // nothing chosen: nothing asked
-    EXPECT_TRUE(script.messages().isEmpty());
+    QTest::mouseClick(excluir, Qt::LeftButton); // nothing chosen: said, nothing asked
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("Selecione a tabela a excluir.")});
+    script.clear();
 
     f.findChild<QRadioButton*>(QStringLiteral("rb_tabela0"))->setChecked(true);
     script.answer(ui::Answer::No);

@@ -213,6 +213,7 @@ TEST_F(BuscaCliTest, CityLookupListsTheCitiesOfOneState)
     const Caso casos[] = {
         {"SP", "", 645, "Adamantina"},
         {"SP", "campinas", 1, "Campinas"},
+        {"SP", "sao paulo", 1, "São Paulo"}, // whatever the case and the accents
         {"RO", "d'oeste", 7, "Alta Floresta D'Oeste"},
         {"RS", "bom jesus", 1, "Bom Jesus"},
         {"", "", 0, ""},
@@ -231,6 +232,6 @@ TEST_F(BuscaCliTest, CityLookupListsTheCitiesOfOneState)
         });
         busca_cidade(&receptor, c.uf);
     }
-    EXPECT_EQ(receptor.recebidas, (QList<QPair<QString, int>>{{"Adamantina", 3500105}, {"Campinas", 3509502},
+    EXPECT_EQ(receptor.recebidas, (QList<QPair<QString, int>>{{"Adamantina", 3500105}, {"Campinas", 3509502}, {"São Paulo", 3550308},
                                                               {"Alta Floresta D'Oeste", 1100015}, {"Bom Jesus", 4302303}}));
 }

@@ -157,6 +157,8 @@ TEST_F(BuscaProdTest, CriteriaAndClassFiltersOverTheCompanysActiveProducts)
         {"", C::Codigo, "2_", {}},
         {"", C::Codigo, "x' or '1'='1", {}},
         {"", C::Referencia, "12", {"112", "12"}},          // R-12 and 12, not X120
+        {"", C::Referencia, "r-12", {"12"}},                // whatever the case
+        {"", C::Referencia, "x120", {"0012"}},
         {"", C::CodigoForne, "ABC", {"12"}},               // only the latest code of each product
         {"", C::CodigoForne, "xyz", {}},                   // as typed
         {"", C::CodigoForne, "XYZ", {"0012"}},

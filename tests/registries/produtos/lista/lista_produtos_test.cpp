@@ -231,7 +231,7 @@ TEST_F(ListaProdutosTest, PriceCheckFindsTheFirstActiveProductOfTheCompany)
         {ConsCodigo, "4560", "Microcabo HDMI"},
         {ConsCodigo, "45", ""},
         {ConsReferencia, "ref-003", "Parafuso Sextavado 1/4"},
-        {ConsReferencia, "REF-003", ""},
+        {ConsReferencia, "REF-003", "Parafuso Sextavado 1/4"}, // whatever the case
         {ConsReferencia, "x' or '1'='1", ""},
     };
     for (const Caso& c : casos) {
