@@ -47,6 +47,8 @@ TPlanoContaForm::TPlanoContaForm(QWidget* parent)
     tipo->setObjectName(QStringLiteral("sRadioGroup2"));
     principal_ = new QRadioButton(QStringLiteral("Principal"), tipo);
     subgrupo_ = new QRadioButton(QStringLiteral("Sub-grupos"), tipo);
+    principal_->setObjectName(QStringLiteral("rb_principal"));
+    subgrupo_->setObjectName(QStringLiteral("rb_subgrupos"));
     auto* lt = new QHBoxLayout(tipo);
     lt->addWidget(principal_);
     lt->addWidget(subgrupo_);
@@ -73,6 +75,22 @@ TPlanoContaForm::TPlanoContaForm(QWidget* parent)
     connect(excluir_, &QPushButton::clicked, this, &TPlanoContaForm::excluir);
     connect(gravar_, &QPushButton::clicked, this, &TPlanoContaForm::gravar);
     connect(cancelar_, &QPushButton::clicked, this, &TPlanoContaForm::cancelar);
+    // a new account made "Principal" goes under nobody: no parent shown, no parent's code in front
+    connect(principal_, &QRadioButton::toggled, this, [this](bool principal) {
+        if (!editando_ || !reg_.isNew())
+            return;
+        auto* codigo = static_cast<QLineEdit*>(campos_.controle(QStringLiteral("CODHIERARQUIA")));
+        const QString prefixo = codigoMae_.isEmpty() ? QString() : codigoMae_ + u'.';
+        if (principal) {
+            mae_->clear();
+            if (codigo->text() == prefixo)
+                codigo->clear();
+        } else {
+            mae_->setText(nomeMae_);
+            if (codigo->text().isEmpty())
+                codigo->setText(prefixo);
+        }
+    });
 
     auto* direita = new QVBoxLayout;
     direita->addLayout(form);
@@ -162,10 +180,13 @@ void TPlanoContaForm::cadastrar()
     const QVariant id = atual();
     db::Record mae = DM->registro(QStringLiteral("PLANODECONTA"));
     const bool temMae = id.isValid() && mae.load(id);
-    mae_->setText(temMae ? mae.value(QStringLiteral("CODHIERARQUIA")).toString() : QString());
+    // the parent by its name (an account without a code has one too); its code opens the new one's
+    codigoMae_ = temMae ? mae.value(QStringLiteral("CODHIERARQUIA")).toString().trimmed() : QString();
+    nomeMae_ = temMae ? mae.value(QStringLiteral("DESCRICAO")).toString() : QString();
+    mae_->setText(nomeMae_);
     idmae_->setText(temMae ? id.toString() : QString());
     reg_.clear();
-    reg_.setValue(QStringLiteral("CODHIERARQUIA"), mae_->text() + u'.');
+    reg_.setValue(QStringLiteral("CODHIERARQUIA"), codigoMae_.isEmpty() ? QVariant() : QVariant(codigoMae_ + u'.'));
     reg_.setValue(QStringLiteral("FLUXO"), QStringLiteral("nao"));
     campos_.poe(reg_);
     fluxo_->setChecked(false);
@@ -187,7 +208,7 @@ void TPlanoContaForm::alterar()
     const QVariant idmae = reg_.value(QStringLiteral("IDCONTAMAE"));
     idmae_->setText(idmae.isNull() ? QString() : idmae.toString());
     db::Record mae = DM->registro(QStringLiteral("PLANODECONTA"));
-    mae_->setText(!idmae.isNull() && mae.load(idmae) ? mae.value(QStringLiteral("CODHIERARQUIA")).toString() : QString());
+    mae_->setText(!idmae.isNull() && mae.load(idmae) ? mae.value(QStringLiteral("DESCRICAO")).toString() : QString());
     campos_.poe(reg_);
     fluxo_->setChecked(reg_.value(QStringLiteral("FLUXO")).toString() == QLatin1String("sim"));
     modo(true);

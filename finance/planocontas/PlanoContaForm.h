@@ -38,6 +38,7 @@ private:
     ui::Teclado* teclado_;
     QTreeWidget* arvore_;
     QLineEdit *mae_, *idmae_;
+    QString codigoMae_, nomeMae_; // of the row a new account goes under
     QRadioButton *principal_, *subgrupo_;
     QCheckBox* fluxo_;
     QPushButton *cadastrar_, *alterar_, *excluir_, *gravar_, *cancelar_;

@@ -1,12 +1,81 @@
 #include "platform/ui/Aplicacao.h"
 
+#include "platform/ui/MoneyEdit.h"
 #include "platform/ui/Slot.h"
 
+#include <QEvent>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QTranslator>
+#include <QValidator>
 
 namespace ui {
+
+namespace {
+// What every box of the program does:
+// - one that only shows a value looks so and is passed over by the focus (Tab, Enter, clicks);
+//   made editable again it gets back its focus and colours;
+// - a number box selects its value when it takes the focus, so what is typed replaces it (a
+//   quantity of 1 and a typed 3 give 3, not 13).
+class Caixas : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn) {
+            auto* l = qobject_cast<QLineEdit*>(o);
+            if (l && !l->isReadOnly() && numerica(l))
+                // after the click that gave the focus, which would place the cursor
+                QTimer::singleShot(0, l, [l] {
+                    if (l->hasFocus())
+                        l->selectAll();
+                });
+            return false;
+        }
+        if (e->type() != QEvent::ReadOnlyChange && e->type() != QEvent::Polish)
+            return false;
+        if (auto* l = qobject_cast<QLineEdit*>(o))
+            ajusta(l, l->isReadOnly());
+        else if (auto* t = qobject_cast<QPlainTextEdit*>(o))
+            ajusta(t, t->isReadOnly());
+        return false;
+    }
+
+private:
+    static bool numerica(QLineEdit* l)
+    {
+        return qobject_cast<MoneyEdit*>(l) || qobject_cast<const QIntValidator*>(l->validator())
+               || qobject_cast<const QDoubleValidator*>(l->validator());
+    }
+
+    static void ajusta(QWidget* w, bool somenteLeitura)
+    {
+        static const char* kFoco = "zeltraFocoEditavel";
+        static const char* kCores = "zeltraCoresEditavel";
+        if (somenteLeitura) {
+            if (w->property(kFoco).isValid())
+                return;
+            w->setProperty(kFoco, int(w->focusPolicy()));
+            w->setProperty(kCores, w->palette());
+            w->setFocusPolicy(Qt::NoFocus);
+            QPalette p = w->palette();
+            p.setColor(QPalette::Base, p.color(QPalette::Window));
+            w->setPalette(p);
+        } else if (w->property(kFoco).isValid()) {
+            w->setFocusPolicy(Qt::FocusPolicy(w->property(kFoco).toInt()));
+            w->setPalette(w->property(kCores).value<QPalette>());
+            w->setProperty(kFoco, QVariant());
+            w->setProperty(kCores, QVariant());
+        }
+    }
+};
+} // namespace
 
 Aplicacao::Aplicacao(int& argc, char** argv) : QApplication(argc, argv), traducao_(new QTranslator(this))
 {
@@ -14,6 +83,7 @@ Aplicacao::Aplicacao(int& argc, char** argv) : QApplication(argc, argv), traduca
                                  QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (traduzida_)
         installTranslator(traducao_);
+    installEventFilter(new Caixas(this));
 }
 
 bool Aplicacao::notify(QObject* receiver, QEvent* event)

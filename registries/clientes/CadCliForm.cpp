@@ -384,7 +384,7 @@ QWidget* TCadCliForm::montaEquipamentos()
     m.setPai(dados);
     auto* codigo = m.texto(u"CODIGO"_s, 20);
     linha(g, 0, {{u"Código:"_s, codigo}, {u"Descrição:"_s, m.texto(u"DESCRICAO"_s, 200), 3}});
-    linha(g, 1, {{u"Nº de Série:"_s, m.texto(u"NSERIE"_s, 30)}, {u"Marca:"_s, m.opcao(u"MARCA"_s, {}, true, 100)},
+    linha(g, 1, {{u"Nº de Serie:"_s, m.texto(u"NSERIE"_s, 30)}, {u"Marca:"_s, m.opcao(u"MARCA"_s, {}, true, 100)},
                  {u"Voltagem:"_s, m.opcao(u"VOLTAGEM"_s, {QString(), "110", "220", "380", "110/220"}, true, 10)}});
     linha(g, 2, {{u"Valor:"_s, m.valor(u"VALOR"_s)}, {u"Garantia até:"_s, m.data(u"DATAGARANTIA"_s)},
                  {u"Status:"_s, m.opcao(u"STATUS"_s, {u"Ativo"_s, u"Inativo"_s})}});

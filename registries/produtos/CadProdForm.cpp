@@ -434,6 +434,8 @@ void TCadProdForm::ligaPrecos()
         registro_.setValue(u"PRECOCOMPRA"_s, compra_->value());
         mostraPrecos(u"PRECOCOMPRA"_s);
     });
+    if (auto* fator = findChild<ui::MoneyEdit*>(u"FATCONVERSAO"_s))
+        connect(fator, &QLineEdit::textEdited, this, [this] { mostraPrecos(u"FATCONVERSAO"_s); });
 }
 
 void TCadProdForm::mostraPrecos(const QString& exceto)
@@ -453,8 +455,18 @@ void TCadProdForm::mostraPrecos(const QString& exceto)
         mostra(margem_[n - 1], coluna_margem(n), true);
         mostra(preco_[n - 1], coluna_preco(n), false);
     }
-    compraUn_->setValue(registro_.value(u"PRECOCOMPRA2"_s));
-    compraVenda_->setValue(registro_.value(u"PRECOCOMPRA"_s));
+    // per purchase unit: the purchase price per sale unit times the factor as now typed, so the
+    // box never shows a price the other boxes contradict
+    const QVariant compra = registro_.value(u"PRECOCOMPRA"_s);
+    compraVenda_->setValue(compra);
+    auto* fator = findChild<ui::MoneyEdit*>(u"FATCONVERSAO"_s);
+    std::optional<money::Decimal> f = fator ? fator->decimal() : std::nullopt;
+    if (!f || f->zero() || f->negativo())
+        f = money::Decimal(1);
+    if (compra.isNull() || !compra.isValid() || !std::isfinite(compra.toDouble()))
+        compraUn_->clear();
+    else
+        compraUn_->setDecimal(money::Decimal::de_double(compra.toDouble()) * *f);
 }
 
 void TCadProdForm::controles()

@@ -1,7 +1,11 @@
 #include "platform/db/Error.h"
+#include "platform/ui/MoneyEdit.h"
 #include "tests/support/UiScript.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -70,4 +74,50 @@ TEST(Aplicacao, QtsOwnTextsAreInBrazilianPortuguese)
     for (auto [botao, texto] : casos)
         EXPECT_EQ(botoes.button(botao)->text().remove(u'&'), QString::fromUtf8(texto).remove(u'&'));
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Procurar em:"));
+}
+
+// A box that only shows a value looks read-only and takes no focus; editable again, it is as before.
+TEST(Aplicacao, ReadOnlyBoxesLookSoAndTakeNoFocus)
+{
+    QWidget janela;
+    auto* l = new QLineEdit(&janela);
+    auto* t = new QPlainTextEdit(&janela);
+    const QColor base = l->palette().color(QPalette::Base);
+    ASSERT_NE(base, l->palette().color(QPalette::Window));
+    l->setReadOnly(true);
+    t->setReadOnly(true);
+    janela.show();
+    EXPECT_EQ(l->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(t->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(l->palette().color(QPalette::Base), l->palette().color(QPalette::Window));
+    l->setReadOnly(false);
+    EXPECT_EQ(l->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(l->palette().color(QPalette::Base), base);
+}
+
+// A prefilled number box selects its value on entry: what is typed replaces it.
+TEST(Aplicacao, ANumberBoxSelectsItsValueOnEntry)
+{
+    QWidget janela;
+    auto* outro = new QLineEdit(&janela);
+    auto* qtde = new ui::MoneyEdit(&janela, 0);
+    qtde->move(0, 40);
+    qtde->setText(QStringLiteral("1"));
+    auto* texto = new QLineEdit(&janela);
+    texto->move(0, 80);
+    texto->setText(QStringLiteral("abc"));
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    outro->setFocus();
+    QTest::mouseClick(qtde, Qt::LeftButton, {}, QPoint(qtde->width() - 4, qtde->height() / 2));
+    QTest::qWait(20);
+    EXPECT_EQ(qtde->selectedText(), QStringLiteral("1"));
+    QTest::keyClicks(qtde, QStringLiteral("3"));
+    EXPECT_EQ(qtde->text(), QStringLiteral("3"));
+    // a text box keeps the cursor where it was put
+    texto->setFocus();
+    texto->setCursorPosition(3);
+    QTest::qWait(20);
+    EXPECT_TRUE(texto->selectedText().isEmpty());
 }

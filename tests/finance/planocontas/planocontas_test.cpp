@@ -75,9 +75,10 @@ TEST_F(PlanoContaTest, TheTreeEditorBuildsABranchDerivesTheDisplayNameAndRefuses
     auto* nome = achar<QLineEdit>(f, "DESCRICAO2");
     auto* grupo = achar<QComboBox>(f, "TIPO");
 
-    // on an empty chart: code "." and no parent
+    // on an empty chart: no parent, and no code of a parent in front
     clica(f, "bt_cadastrar");
-    EXPECT_EQ(codigo->text(), QStringLiteral("."));
+    EXPECT_EQ(codigo->text(), QString());
+    EXPECT_EQ(achar<QLineEdit>(f, "sEdit1")->text(), QString());
     EXPECT_EQ(QApplication::focusWidget(), codigo);
     codigo->setText(QStringLiteral("1"));
     nome->setText(QStringLiteral("Receitas operacionais"));
@@ -94,7 +95,14 @@ TEST_F(PlanoContaTest, TheTreeEditorBuildsABranchDerivesTheDisplayNameAndRefuses
     // a child of the selected row
     arvore->setCurrentItem(arvore->topLevelItem(0));
     clica(f, "bt_cadastrar");
-    EXPECT_EQ(achar<QLineEdit>(f, "sEdit1")->text(), QStringLiteral("1"));
+    EXPECT_EQ(achar<QLineEdit>(f, "sEdit1")->text(), QStringLiteral("1 - Receitas operacionais")) << "the parent, by name";
+    EXPECT_EQ(codigo->text(), QStringLiteral("1."));
+    // made "Principal", it goes under nobody; back to "Sub-grupos", under the selected row again
+    achar<QRadioButton>(f, "rb_principal")->setChecked(true);
+    EXPECT_EQ(achar<QLineEdit>(f, "sEdit1")->text(), QString());
+    EXPECT_EQ(codigo->text(), QString());
+    achar<QRadioButton>(f, "rb_subgrupos")->setChecked(true);
+    EXPECT_EQ(achar<QLineEdit>(f, "sEdit1")->text(), QStringLiteral("1 - Receitas operacionais"));
     EXPECT_EQ(codigo->text(), QStringLiteral("1."));
     QTest::keyClicks(codigo, QStringLiteral("01"));
     nome->setText(QStringLiteral("Vendas"));

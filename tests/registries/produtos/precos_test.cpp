@@ -147,3 +147,26 @@ TEST_F(PrecosTest, APriceFromAMarginReadsTheSameOnEveryScreenAndOnASalesLine)
     }
     EXPECT_TRUE(caixas.texts().isEmpty()) << caixas.texts().join(u'\n').toStdString();
 }
+
+// The purchase price per purchase unit follows the price per sale unit and the factor as typed,
+// instead of a stored value the other boxes contradict.
+TEST_F(PrecosTest, ThePurchasePricePerPurchaseUnitFollowsTheFactor)
+{
+    db::execute(DM->Database, QStringLiteral("update config set casasdec_prod = 2 where empresa = 1"));
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+    UiScript caixas;
+    TCadProdForm f(0);
+    f.show();
+    auto* porCompra = w<QLineEdit>(f, "vl_compra_unidade_compra");
+    auto* porVenda = w<QLineEdit>(f, "vl_compra_unidade_venda");
+    digita(f, "PRECOCOMPRA", QStringLiteral("2,5"));
+    EXPECT_EQ(porVenda->text(), QStringLiteral("2,50"));
+    EXPECT_EQ(porCompra->text(), QStringLiteral("2,50")) << "factor 1";
+    digita(f, "FATCONVERSAO", QStringLiteral("12"));
+    EXPECT_EQ(porCompra->text(), QStringLiteral("30,00"));
+    digita(f, "PRECOCOMPRA", QStringLiteral("1,25"));
+    EXPECT_EQ(porCompra->text(), QStringLiteral("15,00"));
+    EXPECT_TRUE(porCompra->isReadOnly());
+    EXPECT_EQ(porCompra->focusPolicy(), Qt::NoFocus);
+}
