@@ -175,6 +175,10 @@ TPrincipalForm::TPrincipalForm(QWidget* parent) : QMainWindow(parent)
     abas_->setTabsClosable(true);
     abas_->setMovable(false);
     abas_->setUsesScrollButtons(true);
+    // hidden behind the log-in, the tab area keeps its place: the tool bars keep their height
+    QSizePolicy sp = abas_->sizePolicy();
+    sp.setRetainSizeWhenHidden(true);
+    abas_->setSizePolicy(sp);
     lay->addWidget(abas_, 1);
     setCentralWidget(central);
 

@@ -153,8 +153,12 @@ TFrameContas::TFrameContas(QWidget* parent) : QWidget(parent)
                                    kAssociada + QStringLiteral(" Conta associada"),
                                this);
     legenda->setObjectName(QStringLiteral("lb_legenda"));
+    // the legend on a line of its own: beside large totals it pushed "Saldo da Conta" off a
+    // 1366-pixel screen
+    auto* linhaLegenda = new QHBoxLayout;
+    linhaLegenda->addWidget(legenda);
+    linhaLegenda->addStretch();
     auto* rodape = new QHBoxLayout;
-    rodape->addWidget(legenda);
     rodape->addStretch();
     for (auto [texto, valor] : {std::pair<const char*, QLabel*>{"Entradas:", entradas_}, {"Saídas:", saidas_}, {"Total do Período:", total_}}) {
         rodape->addWidget(new QLabel(QString::fromUtf8(texto), this));
@@ -168,6 +172,7 @@ TFrameContas::TFrameContas(QWidget* parent) : QWidget(parent)
     v->addLayout(topo);
     v->addLayout(filtros);
     v->addWidget(grade_, 1);
+    v->addLayout(linhaLegenda);
     v->addLayout(rodape);
 
     connect(pesquisar_, &QPushButton::clicked, this, &TFrameContas::pesquisar);

@@ -8,10 +8,10 @@ TBuscaForneForm::TBuscaForneForm(RecebeFornecedor* receptor, QWidget* parent)
     : ui::BuscaDialog(DM->Database, QStringLiteral("Localizar Fornecedor"), criterios_fornecedor(),
                       {{QStringLiteral("TIPO"), QStringLiteral("Tipo"), 34, Qt::AlignCenter},
                        {QStringLiteral("COD"), QStringLiteral("Código"), 60},
-                       {QStringLiteral("RAZAO"), QStringLiteral("Razão Social"), 260},
-                       {QStringLiteral("FANTASIA"), QStringLiteral("Nome Fantasia"), 180},
+                       {QStringLiteral("RAZAO"), QStringLiteral("Razão Social"), 230},
+                       {QStringLiteral("FANTASIA"), QStringLiteral("Nome Fantasia"), 160},
                        {QStringLiteral("CNPJCPF"), QStringLiteral("CNPJ / CPF"), 130},
-                       {QStringLiteral("STATUS"), QStringLiteral("Bloqueado"), 24}},
+                       {QStringLiteral("STATUS"), QStringLiteral("Bloqueado"), 80}},
                       parent),
       receptor_(receptor)
 {

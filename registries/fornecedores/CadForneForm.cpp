@@ -138,8 +138,11 @@ QWidget* TCadForneForm::montaOutros()
     for (int i = 1; i <= 3; ++i) {
         auto* email = m.texto(u"CONT%1EMAIL"_s.arg(i), 100);
         ui::minusculas(email);
-        linha(g, i - 1, {{u"Nome:"_s, m.texto(u"CONT%1NOME"_s.arg(i), 100)}, {u"Departamento:"_s, m.opcao(u"CONT%1DEP"_s.arg(i))},
-                         {u"E-mail:"_s, email}});
+        // wide enough for a department's name ("Financeiro / Cobrança")
+        QComboBox* dep = m.opcao(u"CONT%1DEP"_s.arg(i));
+        dep->setMinimumContentsLength(22);
+        dep->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        linha(g, i - 1, {{u"Nome:"_s, m.texto(u"CONT%1NOME"_s.arg(i), 100)}, {u"Departamento:"_s, dep}, {u"E-mail:"_s, email}});
     }
     v->addWidget(contatos);
 

@@ -329,13 +329,21 @@ TEST_F(LoginTest, LogOffHidesTheTabAreaUntilSomeoneSignsInAndThenClosesTheTabs)
     auto* abas = achar<QTabWidget>(QStringLiteral("sPageControl1"));
     ASSERT_TRUE(lista && abas->isVisible());
 
+    w.resize(1366, 768);
+    QTest::qWait(10);
+    auto* pager = achar<QWidget>(QStringLiteral("AdvToolBarPagerPRINCIPAL"));
+    const int altura = pager->height();
     bool escondida = false;
+    int alturaAtras = 0;
     dialogos.push_back([&](QDialog& d) {
+        QTest::qWait(10);
         escondida = !abas->isVisible() && !lista->isVisible();
+        alturaAtras = pager->height();
         return entra(d, QStringLiteral("ADMIN"), QStringLiteral("0629"));
     });
     EXPECT_TRUE(w.login_logoff());
     EXPECT_TRUE(escondida);
+    EXPECT_EQ(alturaAtras, altura) << "the tool bars keep their height behind the log-in";
     EXPECT_TRUE(abas->isVisible());
     EXPECT_EQ(abas->count(), 1);
 }

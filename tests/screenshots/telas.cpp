@@ -327,6 +327,11 @@ TEST_F(Telas, Fornecedores)
     grava(busca, QStringLiteral("fornecedores_busca"));
     TCadForneForm cadastro(0);
     grava(cadastro, QStringLiteral("fornecedores_cadastro"));
+    if (auto* abas = cadastro.findChild<QTabWidget*>(QStringLiteral("PageControl1")))
+        for (int i = 1; i < abas->count(); ++i) {
+            abas->setCurrentIndex(i);
+            grava(cadastro, QStringLiteral("fornecedores_cadastro_aba%1").arg(i + 1));
+        }
     TCadTransportadoraForm transportadoras;
     grava(transportadoras, QStringLiteral("transportadoras"));
 }

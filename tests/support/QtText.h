@@ -8,6 +8,7 @@
 #include <ostream>
 
 class QComboBox;
+class QTableView;
 class QTableWidget;
 
 // GoogleTest prints these as text instead of their bytes.
@@ -16,6 +17,10 @@ inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() <
 
 // The texts of a combo's items, in order.
 QStringList itens(const QComboBox& c);
+
+// The headers of the visible columns that a reader cannot read whole: cut by their column's
+// width, or out of the view of a dialog that does not scroll.
+QStringList cabecalhos_cortados(const QTableView& g, bool ateOFimDaVista = false);
 
 // The texts of a column of a table widget, top to bottom.
 QStringList coluna(const QTableWidget& g, int col);

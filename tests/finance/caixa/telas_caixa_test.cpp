@@ -369,3 +369,24 @@ TEST_F(TelasCaixaTest, ATransferFromTheToolBarShowsInTheOpenCashBook)
     EXPECT_EQ(livro->grade()->linha(0).value(QStringLiteral("VALOR")).toDouble(), -80.0);
     telas::limpa();
 }
+
+// On a 1366-pixel screen the tab is about 1340 wide: with totals in the millions "Saldo da Conta"
+// still fits.
+TEST_F(TelasCaixaTest, TheBalanceStaysOnA1366PixelScreen)
+{
+    db::execute(DM->Database, QStringLiteral("insert into icontas (idiconta, idconta, data, valor, descricao) values (1, 2, :d, 9876543.21, 'A')"),
+                {{"d", QDate::currentDate()}});
+    db::execute(DM->Database, QStringLiteral("insert into icontas (idiconta, idconta, data, valor, descricao) values (2, 2, :d, -8765432.1, 'B')"),
+                {{"d", QDate::currentDate()}});
+    DM->Transaction().commitRetaining();
+    UiScript caixas;
+    TFrameContas f;
+    f.resize(1340, 700);
+    f.show();
+    QTest::qWait(10);
+    EXPECT_EQ(rotulo(f, "lb_saldo"), QStringLiteral("R$ 1.111.111,11"));
+    // with room to spare for a screen font larger than the test's
+    EXPECT_LE(f.minimumSizeHint().width(), 1100);
+    auto* saldo = achar<QLabel>(f, "lb_saldo");
+    EXPECT_LE(saldo->mapTo(&f, QPoint(saldo->width(), 0)).x(), f.width());
+}

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -369,4 +370,31 @@ TEST_F(FornecedoresTest, CarrierEditorListsEditsAndDeletesTheCompanysCarriers)
     clica(f, "bt_excluir");
     EXPECT_EQ(grade->rowCount(), 1);
     EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from transportador where empresa = 1")).toInt(), 1);
+}
+
+// The lookup at its own size shows every header whole, the last one too.
+TEST_F(FornecedoresTest, LookupHeadersReadWholeWithoutScrolling)
+{
+    UiScript ui;
+    TBuscaForneForm f(nullptr);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    auto* grade = f.findChild<QTableView*>(QStringLiteral("grid"));
+    ASSERT_NE(grade, nullptr);
+    EXPECT_EQ(cabecalhos_cortados(*grade, true), QStringList());
+}
+
+// A contact's department reads whole in its box.
+TEST_F(FornecedoresTest, ContactDepartmentBoxesHoldTheirValue)
+{
+    UiScript ui;
+    TCadForneForm f(0);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    for (const char* nome : {"CONT1DEP", "CONT2DEP", "CONT3DEP"}) {
+        auto* dep = f.findChild<QComboBox*>(QString::fromLatin1(nome));
+        ASSERT_NE(dep, nullptr) << nome;
+        EXPECT_GE(dep->minimumSizeHint().width(), dep->fontMetrics().horizontalAdvance(QStringLiteral("Financeiro / Cobrança")))
+            << nome;
+    }
 }

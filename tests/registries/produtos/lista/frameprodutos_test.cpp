@@ -597,3 +597,11 @@ TEST_F(FrameProdutosTest, PictureOfTheChosenRowOrAnEmptyBox)
     EXPECT_TRUE(caixa->pixmap().isNull());
     EXPECT_TRUE(ui.texts().isEmpty());
 }
+
+// At 1366x768 with the default layout every header reads whole.
+TEST_F(FrameProdutosTest, EveryHeaderReadsWholeAtItsDefaultWidth)
+{
+    UiScript ui;
+    auto f = abre();
+    EXPECT_EQ(cabecalhos_cortados(*f->grade()), QStringList());
+}
