@@ -26,6 +26,8 @@ void Relay::aceita()
 {
     while (QTcpSocket* s = servidor_.nextPendingConnection()) {
         conexoes_.append(s);
+        // a peer that vanished without a word (a PC switched off) is found by the system in time
+        s->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
         connect(s, &QTcpSocket::readyRead, this, [this, s] { repassa(s); });
         connect(s, &QTcpSocket::disconnected, this, [this, s] { solta(s); });
         connect(s, &QTcpSocket::errorOccurred, this, [this, s] { solta(s); });

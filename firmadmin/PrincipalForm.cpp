@@ -86,6 +86,7 @@ void TPrincipalForm::conecta()
 {
     try {
         Database.connect(parametros_conexao(configIni_));
+        Q_EMIT conectado();
         atualiza();
     } catch (const db::Error& e) {
         ui::erro(e.message());

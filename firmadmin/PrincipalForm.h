@@ -25,6 +25,10 @@ public:
     void comandosSql();
     void atualiza();
 
+Q_SIGNALS:
+    // The connection was made (the Firebird client takes the stop signals at that moment).
+    void conectado();
+
 protected:
     void showEvent(QShowEvent* e) override;
 

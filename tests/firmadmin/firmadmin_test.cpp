@@ -11,6 +11,11 @@
 #include "tests/support/UiScript.h"
 
 #include <QAbstractItemModel>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <csignal>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -316,4 +321,49 @@ TEST_F(FirmadminTest, NewCompaniesNeverShareAnId)
     EXPECT_EQ(conta(QStringLiteral("empresa")), 5);
     EXPECT_EQ(valor(QStringLiteral("select count(distinct idconfig) from config")).toInt(), conta(QStringLiteral("config")));
     EXPECT_EQ(conta(QStringLiteral("config"), QStringLiteral("empresa in (select idempresa from empresa where razao in ('B', 'C'))")), 2);
+}
+
+// The program on its own folder: a stop signal (a desktop log-out, Ctrl+C) ends it once it holds
+// the database, and it lets go of the file.
+TEST(FirmadminPrograma, EndsOnAStopSignalAndDetaches)
+{
+    const QString pasta = test_dir() + QStringLiteral("/firmadmin-programa");
+    QDir(pasta).removeRecursively();
+    QDir().mkpath(pasta);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZELTRA_BUILD_DIR "/bin/firmadmin"), pasta + QStringLiteral("/firmadmin")));
+    const QString base = pasta + QStringLiteral("/DADOS5.FDB");
+    ASSERT_TRUE(QFile::copy(template_database(), base));
+    QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner);
+    ini::IniFile::setValue(pasta + QStringLiteral("/config.ini"), QStringLiteral("geral"), QStringLiteral("base"), base);
+    const auto abriu = [&](qint64 pid) {
+        for (const QFileInfo& fd : QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryInfoList(QDir::Files | QDir::System))
+            if (fd.symLinkTarget() == base)
+                return true;
+        return false;
+    };
+    for (int sinal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sinal);
+        QProcess p;
+        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+        amb.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(amb);
+        p.start(pasta + QStringLiteral("/firmadmin"));
+        ASSERT_TRUE(p.waitForStarted(30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return abriu(p.processId()); }, 60000));
+        bool terminou = false;
+        for (int i = 0; i < 120 && !terminou; ++i) {
+            ::kill(pid_t(p.processId()), sinal);
+            terminou = p.waitForFinished(500);
+        }
+        if (!terminou) {
+            p.kill();
+            p.waitForFinished(10000);
+        }
+        EXPECT_TRUE(terminou);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        db::Database db;
+        ASSERT_NO_THROW(db.connect({base}));
+        EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from empresa")).toInt(), 1);
+    }
 }
