@@ -307,10 +307,11 @@ Localizacao localiza_boletos(db::Database& db, const ContaBoleto& conta, const s
     db::Query q(db, QStringLiteral(
                         "select distinct cr.idcontarec, cr.cliente, b.nossonumcompleto, b.nossonumero, cr.datavencto,"
                         " b.datapagto, cr.valor from contasrec_boletos b"
-                        " join contasrec cr on cr.idcontarec = b.idcontarec"
-                        " join grupofin gf on gf.descricao = cr.especie and gf.empresa = cr.empresa and gf.tipo = 'ES'"
-                        " where b.nossonumcompleto = :k and cr.situacao = 'a Receber'"
-                        " and gf.tipo2 = 'Boleto (a Prazo)' and cr.blt_conta = :c"));
+                        // from the boleto's key on: the receivables are never scanned
+                        " left join contasrec cr on cr.idcontarec = b.idcontarec"
+                        " where b.nossonumcompleto = :k and cr.situacao = 'a Receber' and cr.blt_conta = :c"
+                        " and exists (select 1 from grupofin gf where gf.descricao = cr.especie and gf.empresa = cr.empresa"
+                        " and gf.tipo = 'ES' and gf.tipo2 = 'Boleto (a Prazo)')"));
     for (const LinhaRetorno& l : liquidacoes) {
         q.bind(QStringLiteral("k"), l.chave);
         q.bind(QStringLiteral("c"), conta.idconta);
