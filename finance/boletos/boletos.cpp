@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QThread>
 
@@ -303,24 +304,40 @@ Localizacao localiza_boletos(db::Database& db, const ContaBoleto& conta, const s
     Localizacao r;
     QSet<int> vistos;
     money::Centavos taxasArquivo;
-    // the key by equality, on its index
-    db::Query q(db, QStringLiteral(
-                        "select distinct cr.idcontarec, cr.cliente, b.nossonumcompleto, b.nossonumero, cr.datavencto,"
-                        " b.datapagto, cr.valor from contasrec_boletos b"
-                        // from the boleto's key on: the receivables are never scanned
-                        " left join contasrec cr on cr.idcontarec = b.idcontarec"
-                        " where b.nossonumcompleto = :k and cr.situacao = 'a Receber' and cr.blt_conta = :c"
-                        " and exists (select 1 from grupofin gf where gf.descricao = cr.especie and gf.empresa = cr.empresa"
-                        " and gf.tipo = 'ES' and gf.tipo2 = 'Boleto (a Prazo)')"));
-    for (const LinhaRetorno& l : liquidacoes) {
-        q.bind(QStringLiteral("k"), l.chave);
-        q.bind(QStringLiteral("c"), conta.idconta);
+    // The keys by equality, on their index, a hundred to a statement; the rows of each key kept
+    // to be walked in the file's order below.
+    constexpr int kLote = 100;
+    QHash<QString, std::vector<db::Row>> porChave;
+    for (size_t inicio = 0; inicio < liquidacoes.size(); inicio += kLote) {
+        const size_t fim = std::min(liquidacoes.size(), inicio + kLote);
+        QStringList marcas;
+        QVariantHash p{{QStringLiteral("c"), conta.idconta}};
+        for (size_t i = inicio; i < fim; ++i) {
+            marcas << QStringLiteral(":k%1").arg(i - inicio);
+            p.insert(QStringLiteral("k%1").arg(i - inicio), liquidacoes[i].chave);
+        }
+        db::Query q(db, QStringLiteral(
+                            "select distinct cr.idcontarec, cr.cliente, b.nossonumcompleto, b.nossonumero, cr.datavencto,"
+                            " b.datapagto, cr.valor from contasrec_boletos b"
+                            // from the boleto's key on: the receivables are never scanned
+                            " left join contasrec cr on cr.idcontarec = b.idcontarec"
+                            " where b.nossonumcompleto in (%1) and cr.situacao = 'a Receber' and cr.blt_conta = :c"
+                            " and exists (select 1 from grupofin gf where gf.descricao = cr.especie and gf.empresa = cr.empresa"
+                            " and gf.tipo = 'ES' and gf.tipo2 = 'Boleto (a Prazo)')")
+                            .arg(marcas.join(QStringLiteral(", "))));
+        for (auto it = p.cbegin(); it != p.cend(); ++it)
+            q.bind(it.key(), it.value());
         q.open();
-        const std::vector<db::Row> rows = q.fetchAll();
+        for (const db::Row& row : q.fetchAll())
+            porChave[row[2].toString()].push_back(row);
+    }
+    for (const LinhaRetorno& l : liquidacoes) {
+        const std::vector<db::Row>& rows = porChave[l.chave];
         if (rows.empty())
             continue;
         if (rows.size() > 1) {
-            r.ambiguas << l.chave;
+            if (!r.ambiguas.contains(l.chave))
+                r.ambiguas << l.chave;
             continue;
         }
         const db::Row& row = rows.front();
@@ -378,12 +395,11 @@ bool liquida_um(db::Database& db, int id, const QDate& data, const QString& hist
                 QStringLiteral("update contasrec_boletos set situacao2 = 'Liquidado', datapagto = :d, historico = :h"
                                " where idcontarec = :id"),
                 {{QStringLiteral("d"), data}, {QStringLiteral("h"), historico.left(200)}, {QStringLiteral("id"), id}});
-    for (const char* chave : {"idcontarec", "idcontarec_reparc"})
-        db::execute(db,
-                    QStringLiteral("update contasrec set situacao = 'Recebida', valordescjur = 0, valorpag = valor,"
-                                   " datapag = :d where %1 = :id")
-                        .arg(QString::fromLatin1(chave)),
-                    {{QStringLiteral("d"), data}, {QStringLiteral("id"), id}});
+    // the receivable and those renegotiated into it, each on its index
+    db::execute(db,
+                QStringLiteral("update contasrec set situacao = 'Recebida', valordescjur = 0, valorpag = valor,"
+                               " datapag = :d where idcontarec = :id or idcontarec_reparc = :id"),
+                {{QStringLiteral("d"), data}, {QStringLiteral("id"), id}});
     return true;
 }
 
