@@ -34,6 +34,8 @@ QString cli(const QString& nome)
 
 namespace config {
 
+QString coluna(const QString& nome) { return cfg(nome); }
+
 int limite_registros() { return cfg(QStringLiteral("LIMITEREG")).toInt(); }
 bool usa_crediario() { return cfg(QStringLiteral("USACREDIARIO")).trimmed() != u"2"; }
 bool usa_boleto() { return cfg(QStringLiteral("USABOLETO")).trimmed() != u"2"; }

@@ -44,6 +44,10 @@ bool altera_preco_venda();          // V_PERM_ALTPRECO is not "N"
 bool altera_preco_orcamento();      // O_PERM_ALTPRECO is not "N"
 bool info_produto_orcamento();      // O_INFOPROD is "S"
 
+// Any column of the settings row as stored (empty when no row is open); a feature with many
+// settings of its own reads them by name through here.
+QString coluna(const QString& nome);
+
 } // namespace config
 
 namespace configcli {

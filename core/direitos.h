@@ -32,6 +32,11 @@ inline constexpr Direito CAD_PROD_ALT{"CAD_PROD_ALT"};
 inline constexpr Direito CAD_PROD_DEL{"CAD_PROD_DEL"};
 inline constexpr Direito CAD_PROD_EXP{"CAD_PROD_EXP"};
 inline constexpr Direito CAD_PROD_OUT{"CAD_PROD_OUT"};
+inline constexpr Direito COM_VENDAS{"COM_VENDAS"};
+inline constexpr Direito COM_VENDAS_ALT{"COM_VENDAS_ALT"};
+inline constexpr Direito COM_VENDAS_DEL{"COM_VENDAS_DEL"};
+inline constexpr Direito COM_VENDAS_IMP{"COM_VENDAS_IMP"};
+inline constexpr Direito COM_VENDAS_OUT{"COM_VENDAS_OUT"};
 inline constexpr Direito OUT_COLUNAS{"OUT_COLUNAS"};
 inline constexpr Direito OUT_CONFIG{"OUT_CONFIG"};
 inline constexpr Direito FIN_REC{"FIN_REC"};
@@ -52,5 +57,6 @@ inline constexpr Direito todos[] = {CAD_CLI_CAD,   CAD_CLI_ALT,   CAD_CLI_DEL,  
                                     CAD_FUNC_CAD,  CAD_FUNC_ALT,  CAD_FUNC_DEL,
                                     FIN_MOV_ENT, FIN_MOV_SAI, FIN_MOV_EST, FIN_MOV_DEL, FIN_MOV_EXP,
                                     FIN_MOV_PERMCAIXAS, FIN_MOV_PERMDATA, CAD_NIVELACESSO, CAD_PROD_PRECOCUSTO,
-                                    CAD_PROD_CAD, CAD_PROD_ALT, CAD_PROD_DEL, CAD_PROD_EXP, CAD_PROD_OUT};
+                                    CAD_PROD_CAD, CAD_PROD_ALT, CAD_PROD_DEL, CAD_PROD_EXP, CAD_PROD_OUT,
+                                    COM_VENDAS, COM_VENDAS_ALT, COM_VENDAS_DEL, COM_VENDAS_IMP, COM_VENDAS_OUT};
 } // namespace direitos

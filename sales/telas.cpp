@@ -3,6 +3,7 @@
 #include "core/Telas.h"
 #include "core/comandos.h"
 #include "sales/condpagto/CondPagtoForm.h"
+#include "sales/pedidos/VendasForm.h"
 
 void registra_telas_sales()
 {
@@ -40,4 +41,5 @@ void registra_telas_sales()
         aba(hist, "", "Trocas", "", "Troca/Devolução", "COM_TROCA"),
     });
     telas::registra_dialogo<TCondPagtoForm>(QStringLiteral("TCondPagtoForm"));
+    telas::registra_dialogo<TVendasForm>(QStringLiteral("TVendasForm"));
 }

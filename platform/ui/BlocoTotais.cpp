@@ -29,7 +29,7 @@ MoneyEdit* BlocoTotais::adiciona(const QString& chave, const QString& rotulo, bo
     editaveis_[chave] = editavel;
     m->setDecimal(money::Decimal());
     if (editavel) {
-        connect(m, &QLineEdit::textEdited, this, [this, chave] { Q_EMIT digitado(chave); });
+        connect(m, &QLineEdit::textEdited, this, [this, chave] { emiteDigitado(chave); });
         m->installEventFilter(this);
     }
     return m;
@@ -49,7 +49,7 @@ void BlocoTotais::adicionaPar(const QString& chaveP, const QString& chaveV, cons
         campos_[chave] = m;
         rotulos_[chave] = l;
         editaveis_[chave] = true;
-        connect(m, &QLineEdit::textEdited, this, [this, chave = chave] { Q_EMIT digitado(chave); });
+        connect(m, &QLineEdit::textEdited, this, [this, chave = chave] { emiteDigitado(chave); });
         m->installEventFilter(this);
     }
     grade_->addWidget(l, 0, coluna_);
@@ -71,8 +71,15 @@ money::Decimal BlocoTotais::valor(const QString& chave) const
 void BlocoTotais::setValor(const QString& chave, const money::Decimal& v)
 {
     MoneyEdit* m = campo(chave);
-    if (m && !(m->hasFocus() && !m->isReadOnly()))
+    if (m && chave != digitando_)
         m->setDecimal(v);
+}
+
+void BlocoTotais::emiteDigitado(const QString& chave)
+{
+    digitando_ = chave;
+    Q_EMIT digitado(chave);
+    digitando_.clear();
 }
 
 void BlocoTotais::setEditavel(bool sim)

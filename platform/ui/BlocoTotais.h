@@ -27,7 +27,7 @@ public:
     MoneyEdit* campo(const QString& chave) const;
     // The value typed (0 when empty or malformed).
     money::Decimal valor(const QString& chave) const;
-    // Shows a value; the box being typed in keeps its text.
+    // Shows a value; the box being typed in (while `digitado` runs) keeps its text.
     void setValor(const QString& chave, const money::Decimal& v);
     void setEditavel(bool sim); // the typed boxes only
     // Hides a box and its label.
@@ -41,7 +41,10 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void emiteDigitado(const QString& chave);
+
     QGridLayout* grade_;
+    QString digitando_;
     int coluna_ = 0;
     std::map<QString, MoneyEdit*> campos_;
     std::map<QString, QWidget*> rotulos_;

@@ -101,7 +101,7 @@ LinhaEntrada::Valores LinhaEntrada::valores() const
 void LinhaEntrada::setValores(const Valores& v)
 {
     auto poe = [&](MoneyEdit* m, const Decimal& d) {
-        if (m && !(pondo_ && m->hasFocus()))
+        if (m && m != digitado_)
             m->setDecimal(d);
     };
     poe(qtde_, v.qtde);
@@ -117,9 +117,10 @@ void LinhaEntrada::digitado(Campo c)
         return;
     Valores v = valores();
     recalcula(c, v);
-    pondo_ = true;
+    // the box being typed in keeps its text (and its cursor)
+    digitado_ = c == Campo::Qtde ? qtde_ : c == Campo::Valor ? valor_ : c == Campo::Percentual ? descp_ : descv_;
     setValores(v);
-    pondo_ = false;
+    digitado_ = nullptr;
 }
 
 QString LinhaEntrada::codigo() const { return codigo_->text().trimmed(); }

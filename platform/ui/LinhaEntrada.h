@@ -83,7 +83,7 @@ private:
     MoneyEdit *qtde_, *valor_, *total_, *descp_ = nullptr, *descv_ = nullptr;
     QLineEdit* obs_;
     QPushButton* incluir_;
-    bool pondo_ = false;
+    MoneyEdit* digitado_ = nullptr;
 };
 
 } // namespace ui

@@ -1,0 +1,316 @@
+// The sales order window on the document kit: the line rules through its entry paths, "Cancelar"
+// that leaves nothing, a failed "Gravar" that keeps everything, and its keys.
+
+#include "core/Telas.h"
+#include "platform/ui/Arquivos.h"
+#include "platform/ui/BlocoPlano.h"
+#include "platform/ui/GradeLinhas.h"
+#include "platform/ui/LinhaEntrada.h"
+#include "platform/ui/MoneyEdit.h"
+#include "registries/clientes/clientes.h"
+#include "sales/pedidos/LotePedidoForm.h"
+#include "sales/pedidos/VendasForm.h"
+#include "sales/telas.h"
+#include "tests/sales/pedidos/fixture.h"
+#include "tests/support/Dialogos.h"
+#include "tests/support/UiScript.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using documentos::Decimal;
+
+namespace {
+
+template <class T = QWidget>
+T* achar(QWidget& f, const char* nome)
+{
+    T* c = f.findChild<T*>(QString::fromLatin1(nome));
+    EXPECT_NE(c, nullptr) << nome;
+    return c;
+}
+
+// Types into a box as a user does (each keystroke recomputes the row).
+void digita(QWidget& f, const char* nome, const QString& texto)
+{
+    auto* e = achar<QLineEdit>(f, nome);
+    e->selectAll();
+    QTest::keyClicks(e, texto);
+}
+
+// "Incluir" from the entry row: code + Enter, then the quantity (and a discount) typed.
+void entra(TVendasForm& f, const char* codigo, const char* qtde, const char* descp = nullptr, const char* obs = nullptr)
+{
+    auto* c = achar<QLineEdit>(f, "prod_codigo");
+    c->setText(QString::fromLatin1(codigo));
+    QTest::keyClick(c, Qt::Key_Return);
+    digita(f, "prod_qtde", QString::fromLatin1(qtde));
+    if (descp)
+        digita(f, "prod_descp", QString::fromLatin1(descp));
+    if (obs)
+        achar<QLineEdit>(f, "prod_obs")->setText(QString::fromLatin1(obs));
+    f.incluirProduto();
+}
+
+void escaneia(TVendasForm& f, const char* texto)
+{
+    auto* b = achar<QLineEdit>(f, "ed_codbarras");
+    b->setText(QString::fromUtf8(texto));
+    QTest::keyClick(b, Qt::Key_Return);
+}
+
+// The product lines as "code qty total".
+QStringList linhas(const TVendasForm& f)
+{
+    QStringList r;
+    for (const auto& l : f.pedido().produtos)
+        r << l.codigo + u' ' + l.qtde.curto() + u' ' + l.total.curto();
+    return r;
+}
+
+// Removal answers the quantity box with `qtde`.
+struct Retirada
+{
+    explicit Retirada(const char* qtde)
+    {
+        anterior = ui::setEntradaHandler([q = QString::fromLatin1(qtde), this](const QString& titulo, const QString& rotulo, QString& t) {
+            pedidos << titulo + u'|' + rotulo + u'|' + t;
+            t = q;
+            return true;
+        });
+    }
+    ~Retirada() { ui::setEntradaHandler(anterior); }
+    QStringList pedidos;
+    ui::EntradaHandler anterior;
+};
+
+} // namespace
+
+class VendasFormTest : public PedidoTest
+{
+protected:
+    void SetUp() override
+    {
+        PedidoTest::SetUp();
+        config(QStringLiteral("EST_PERMNEGATIVO = 'N', EST_RESERVA = 'S'"));
+        // an open order saved by another terminal reserves 8 of P2
+        exec("insert into vendas (idvenda, empresa, nvenda, status, nomecli) values (900, 1, '000900', 'a Faturar', 'X')");
+        exec("insert into ivendas (idivenda, empresa, nvenda, nprod, qtde) values (900, 1, '000900', 'P2', 8)");
+        DM->Transaction().commitRetaining();
+    }
+};
+
+// The Part's line cases, one table, through the window's entry paths.
+TEST_F(VendasFormTest, LineRulesThroughTheEntryPaths)
+{
+    UiScript ui;
+    TVendasForm f;
+    f.show();
+    f.novo();
+    const QString acima = QStringLiteral("Quantidade a retirar é maior que a quantidade em estoque.\r"
+                                         "Quantidade desse produto em estoque = ");
+    struct Passo
+    {
+        const char* caso;
+        std::function<void()> faz;
+        QStringList mensagens;
+        QStringList linhas;
+    };
+    std::optional<Retirada> retirada;
+    const std::vector<Passo> passos = {
+        {"estoque 5, uma linha de 3", [&] { entra(f, "P1", "3"); }, {}, {"P1 3 30"}},
+        {"mais 3 do mesmo produto, observação e preço: recusado mostrando 5", [&] { entra(f, "P1", "3"); },
+         {"CABO USB\r\r" + acima + "5"}, {"P1 3 30"}},
+        {"mais 2: juntam numa linha de 5", [&] { entra(f, "P1", "2"); }, {}, {"P1 5 50"}},
+        {"reserva: estoque 10, 8 reservados, 3 pedidos: a pergunta, Sim inclui", [&] { entra(f, "P2", "3"); },
+         {"MOUSE\r\r** UTILIZANDO RESERVA DE ESTOQUE **\rQuantidade a retirar é maior que o saldo disponível em estoque.\r"
+          "Quantidade desse produto em estoque = 10\rSaldo desse produto em estoque (descontando o reservado) = 2\r\r"
+          "Deseja continuar?"},
+         {"P1 5 50", "P2 3 60"}},
+        {"\"2,5*\" e um código de barras", [&] { escaneia(f, "2,5*555"); }, {}, {"P1 5 50", "P2 3 60", "P3 2,5 3,75"}},
+        {"o mesmo código de novo soma 1", [&] { escaneia(f, "555"); }, {}, {"P1 5 50", "P2 3 60", "P3 3,5 5,25"}},
+        {"código de barras que não existe", [&] { escaneia(f, "000"); }, {"Produto não localizado."},
+         {"P1 5 50", "P2 3 60", "P3 3,5 5,25"}},
+        {"quantidade que não é número", [&] { escaneia(f, "dois*555"); }, {"'dois' não é uma quantidade válida."},
+         {"P1 5 50", "P2 3 60", "P3 3,5 5,25"}},
+        {"uma linha com 10 % de desconto", [&] { entra(f, "P4", "2", "10"); }, {},
+         {"P1 5 50", "P2 3 60", "P3 3,5 5,25", "P4 2 18"}},
+        {"mais 2 dela: o desconto segue a quantidade", [&] { entra(f, "P4", "2", "10"); }, {},
+         {"P1 5 50", "P2 3 60", "P3 3,5 5,25", "P4 4 36"}},
+        {"retirada parcial de 1", [&] {
+             retirada.emplace("1");
+             achar<ui::GradeLinhas>(f, "grade_itens")->setLinhaAtual(3);
+             f.retirarProduto();
+         },
+         {}, {"P1 5 50", "P2 3 60", "P3 3,5 5,25", "P4 3 27"}},
+        {"retirar mais que a linha tira a linha", [&] {
+             retirada.emplace("10");
+             achar<ui::GradeLinhas>(f, "grade_itens")->setLinhaAtual(2);
+             f.retirarProduto();
+         },
+         {}, {"P1 5 50", "P2 3 60", "P4 3 27"}},
+        {"tabela 2: cada linha repreçada, o desconto mantido", [&] {
+             auto* t = achar<QComboBox>(f, "TABELAPRECO");
+             t->setCurrentIndex(1);
+             Q_EMIT t->activated(1);
+         },
+         {"A tabela de preço foi alterada, deseja alterar os produtos já inclusos no pedido?"},
+         {"P1 5 45", "P2 3 54", "P4 3 24,3"}},
+    };
+    for (const Passo& p : passos) {
+        ui.clear();
+        p.faz();
+        EXPECT_EQ(ui.texts(), p.mensagens) << p.caso;
+        EXPECT_EQ(linhas(f), p.linhas) << p.caso;
+        Decimal soma;
+        for (const auto& l : f.pedido().produtos) {
+            EXPECT_EQ(l.total, l.qtde * l.valor - l.descv) << p.caso;
+            soma += l.total;
+        }
+        EXPECT_EQ(f.pedido().totais.prod, soma) << p.caso;
+    }
+    EXPECT_EQ(retirada->pedidos, QStringList{"Retirar produto|Digite a qtde a retirar do pedido: |3,5"});
+    EXPECT_EQ(f.pedido().produtos[2].descp, Decimal(10));
+    EXPECT_EQ(achar<QLabel>(f, "lb_tabela")->text(), "Atacado");
+    EXPECT_EQ(achar<QLabel>(f, "TOTALPROD")->text(), "123,30");
+    f.cancelar();
+}
+
+TEST_F(VendasFormTest, CancelarLeavesNoRowWhileAClientRegisteredMeanwhileStays)
+{
+    UiScript ui;
+    Dialogos dialogos;
+    dialogos.quando<TLotePedidoForm>([](TLotePedidoForm& l) {
+        l.setLote(QStringLiteral("L-7"));
+        l.incluir();
+    });
+    TVendasForm f;
+    f.show();
+    QTest::keyClick(&f, Qt::Key_F4);
+    ASSERT_TRUE(f.emEdicao());
+    EXPECT_EQ(f.pedido().vhash.size(), 18);
+    auto* cli = achar<QLineEdit>(f, "cliente_codigo");
+    cli->setText(QStringLiteral("10"));
+    QTest::keyClick(cli, Qt::Key_Return);
+    EXPECT_EQ(achar<QLineEdit>(f, "cliente_nome")->text(), "MARIA");
+    entra(f, "P4", "2");
+    f.abreLote();
+    ASSERT_EQ(f.pedido().lotes.size(), 1u);
+    auto* s = achar<QLineEdit>(f, "serv_codigo");
+    s->setText(QStringLiteral("S1"));
+    QTest::keyClick(s, Qt::Key_Return);
+    f.incluirServico();
+    ASSERT_EQ(f.pedido().servicos.size(), 1u);
+    QTest::keyClick(&f, Qt::Key_F6); // to the billing page
+    QTest::keyClick(&f, Qt::Key_F6); // and the plan
+    ASSERT_EQ(f.pedido().plano.size(), 1u);
+    EXPECT_EQ(f.pedido().plano[0].valor, money::Centavos(7000));
+
+    // meanwhile a client is registered (its editor commits its own row)
+    db::Record c = DM->registro(QStringLiteral("CLIENTES"));
+    inicia_cliente(c);
+    c.setValue(QStringLiteral("RAZAO"), QStringLiteral("CLIENTE NOVO"));
+    grava_cliente(DM->Database, c, 1);
+    produto(5, "P5", "900", "PRODUTO NOVO", 1, 1, 1, 1);
+    DM->Transaction().commitRetaining();
+
+    EXPECT_FALSE(f.tentaFechar()) << "an order being typed cannot be closed";
+    EXPECT_EQ(ui.texts().last(), "O pedido de venda está em andamento. Cancele para poder fechar a janela.");
+    f.cancelar();
+    EXPECT_FALSE(f.emEdicao());
+    DM->Transaction().rollbackRetaining();
+    auto outro = segundoTerminal();
+    for (db::Database* base : {&DM->Database, outro.get()}) {
+        EXPECT_EQ(conta(QStringLiteral("vendas where idvenda <> 900"), base), 0);
+        EXPECT_EQ(conta(QStringLiteral("ivendas where idivenda <> 900"), base), 0);
+        for (const char* t : {"ivendas2", "fatvendas", "ivendaslote"})
+            EXPECT_EQ(conta(QString::fromLatin1(t), base), 0) << t;
+        EXPECT_EQ(conta(QStringLiteral("clientes where razao = 'CLIENTE NOVO'"), base), 1);
+        EXPECT_EQ(conta(QStringLiteral("produtos where nprod = 'P5'"), base), 1);
+    }
+    EXPECT_TRUE(f.tentaFechar());
+}
+
+TEST_F(VendasFormTest, AFailedGravarKeepsTheWindowInEditModeWithEverythingTyped)
+{
+    exec("create exception falha_teste 'falha no meio da gravação'");
+    DM->Transaction().commitRetaining();
+    exec("create trigger ivendas2_falha for ivendas2 before insert as begin exception falha_teste; end");
+    DM->Transaction().commitRetaining();
+    UiScript ui;
+    TVendasForm f;
+    f.show();
+    f.novo();
+    auto* cli = achar<QLineEdit>(f, "cliente_codigo");
+    cli->setText(QStringLiteral("000010"));
+    QTest::keyClick(cli, Qt::Key_Return);
+    entra(f, "P3", "2", nullptr, "embalar");
+    auto* s = achar<QLineEdit>(f, "serv_codigo");
+    s->setText(QStringLiteral("S1"));
+    QTest::keyClick(s, Qt::Key_Return);
+    f.incluirServico();
+    achar<QLineEdit>(f, "COMPRADOR")->setText(QStringLiteral("JOSÉ"));
+    f.lancar();
+    ui.clear();
+    QTest::keyClick(&f, Qt::Key_F5);
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].text.contains("falha no meio da gravação"));
+    EXPECT_EQ(ui.messages()[0].title, "ERRO");
+    EXPECT_TRUE(f.emEdicao());
+    EXPECT_TRUE(f.pedido().novo());
+    EXPECT_EQ(linhas(f), QStringList{"P3 2 3"});
+    EXPECT_EQ(f.pedido().produtos[0].obs, "embalar");
+    EXPECT_EQ(f.pedido().servicos.size(), 1u);
+    EXPECT_EQ(achar<QLineEdit>(f, "COMPRADOR")->text(), "JOSÉ");
+    for (const char* t : {"vendas where idvenda <> 900", "ivendas where idivenda <> 900", "ivendas2", "fatvendas"})
+        EXPECT_EQ(conta(QString::fromLatin1(t)), 0) << t;
+
+    exec("drop trigger ivendas2_falha");
+    DM->Transaction().commitRetaining();
+    ui.clear();
+    QTest::keyClick(&f, Qt::Key_F5);
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('|').toStdString();
+    EXPECT_FALSE(f.emEdicao());
+    EXPECT_EQ(f.pedido().nvenda(), "000901");
+    auto outro = segundoTerminal();
+    EXPECT_EQ(db::scalar(*outro, QStringLiteral("select comprador from vendas where nvenda = '000901'")).toString(), "JOSÉ");
+    EXPECT_EQ(conta(QStringLiteral("ivendas2 where nvenda = '000901'"), outro.get()), 1);
+
+    // found again by its number, and only an open order can be edited
+    achar<QLineEdit>(f, "ed_localizar")->setText(QStringLiteral("901"));
+    QTest::keyClick(achar<QLineEdit>(f, "ed_localizar"), Qt::Key_Return);
+    EXPECT_EQ(achar<QLabel>(f, "lb_nvenda")->text(), "000901");
+    EXPECT_EQ(linhas(f), QStringList{"P3 2 3"});
+    exec("update vendas set status = 'Faturado' where nvenda = '000901'");
+    f.localizar(QStringLiteral("901"));
+    f.editar();
+    EXPECT_FALSE(f.emEdicao());
+    EXPECT_EQ(ui.texts().last(), "É permitido somente editar um pedido com o status de \"a Faturar\"");
+}
+
+TEST_F(VendasFormTest, SettingsShapeTheWindowAndTheCommandIsLive)
+{
+    config(QStringLiteral("V_ABASERV = 'N', V_PERM_DESCTOT = 'N', V_PERM_ALTPRECO = 'N', V_PERM_PLANOPERS = 'N',"
+                          " EST_QTDETABPRECOS = 'Trabalhar com 02 tabelas de preço', V_PERMVENDEDOR = 'N'"));
+    registra_telas_sales();
+    const telas::Dialogo* registro = telas::dialogo(QStringLiteral("TVendasForm"));
+    ASSERT_NE(registro, nullptr);
+    std::unique_ptr<QDialog> d(registro->fabrica(nullptr));
+    auto& f = static_cast<TVendasForm&>(*d);
+    f.show();
+    auto* abas = achar<QTabWidget>(f, "abas");
+    EXPECT_FALSE(abas->isTabVisible(1));
+    EXPECT_FALSE(achar<QWidget>(f, "TOTALDESC")->isVisibleTo(&f));
+    EXPECT_TRUE(achar<QLineEdit>(f, "prod_valor")->isReadOnly());
+    EXPECT_FALSE(achar<QWidget>(f, "rb_plano_personalizado")->isVisibleTo(&f));
+    EXPECT_EQ(achar<QComboBox>(f, "TABELAPRECO")->count(), 2);
+    f.novo();
+    EXPECT_FALSE(achar<QWidget>(f, "vendedor")->isEnabled());
+    EXPECT_TRUE(achar<QWidget>(f, "cliente")->isEnabled());
+    EXPECT_FALSE(achar<QWidget>(f, "bt_novo")->isEnabled());
+    f.cancelar();
+}
