@@ -19,6 +19,7 @@
 #include "platform/ui/MoneyEdit.h"
 #include "registries/clientes/BuscaCliForm.h"
 #include "registries/clientes/CadCliForm.h"
+#include "registries/consultas/BotoesConsulta.h"
 #include "registries/funcionarios/BuscaFuncForm.h"
 #include "registries/produtos/CadProdForm.h"
 #include "registries/produtos/busca/BuscaProdForm.h"
@@ -250,8 +251,10 @@ void TVendasForm::monta()
     g->addLayout(bc, 1, 5, 1, 2);
     g->addWidget(new QLabel(S("Vendedor:"), cab), 2, 0);
     g->addWidget(vendedor_, 2, 1, 1, 2);
-    g->addWidget(new QLabel(S("Comprador:"), cab), 2, 3);
-    g->addWidget(edComprador_, 2, 4);
+    auto* comprador = new QHBoxLayout;
+    comprador->addWidget(new QLabel(S("Comprador:"), cab));
+    comprador->addWidget(edComprador_, 1);
+    g->addLayout(comprador, 2, 3, 1, 2);
     g->addWidget(new QLabel(S("Tabela de Preço:"), cab), 2, 5);
     auto* tb = new QHBoxLayout;
     tb->addWidget(cbTabela_, 1);
@@ -478,7 +481,7 @@ void TVendasForm::monta()
     for (QWidget* w : {static_cast<QWidget*>(btImprimir_), static_cast<QWidget*>(btOutros_), static_cast<QWidget*>(btEstornar_),
                        static_cast<QWidget*>(cbImportar_), static_cast<QWidget*>(edImportar_), static_cast<QWidget*>(btImportar_),
                        static_cast<QWidget*>(btBuscaImportar_), static_cast<QWidget*>(btBuscaPedido_),
-                       static_cast<QWidget*>(btHistorico_), static_cast<QWidget*>(btInfo_), static_cast<QWidget*>(btSpc_)})
+                       static_cast<QWidget*>(btHistorico_), static_cast<QWidget*>(btInfo_)})
         w->setEnabled(false);
 
     // states
@@ -586,6 +589,14 @@ void TVendasForm::monta()
         mostra();
         if (abas_->currentIndex() == 0)
             entradaProd_->campoCodigo()->setFocus();
+    });
+    // "SPC/Serasa (CDL)": the client's document to the credit bureau; nothing is stored
+    connect(btSpc_, &QPushButton::clicked, this, [this] {
+        const QString cod = emEdicao() ? cliente_->textoCodigo() : p_.texto("IDCLIENTE");
+        if (cod.isEmpty())
+            return;
+        if (const auto d = pedidos::documento_cliente(DM->Database, DM->empresa(), cod))
+            consultas::consulta_credito_mostra(d->second, d->first);
     });
     connect(btDados_, &QPushButton::clicked, this, [this] {
         if (cliente_->textoCodigo().isEmpty())

@@ -249,9 +249,13 @@ std::optional<Pedido> localiza_pedido(db::Database& db, int empresa, const QStri
         return std::nullopt;
     // one order: of the numbers ending with the text, the shortest and lowest (57 finds 000057
     // before 000157)
-    db::Query q(db, S("select first 1 idvenda from vendas where empresa = :pempresa and nvenda like ")
-                        + db::searchParam(S("numero")) + S(" escape '\\' order by char_length(nvenda), nvenda"));
-    q.bind(S("pempresa"), empresa).bind(S("numero"), fim(t)).open();
+    QString inverso = t;
+    std::reverse(inverso.begin(), inverso.end());
+    // the reversed-number index finds the numbers that end with the text; LIKE decides
+    db::Query q(db, S("select first 1 idvenda from vendas where empresa = :pempresa and reverse(nvenda) starting with ")
+                        + db::searchParam(S("inverso")) + S(" and nvenda like ") + db::searchParam(S("numero"))
+                        + S(" escape '\\' order by char_length(nvenda), nvenda"));
+    q.bind(S("pempresa"), empresa).bind(S("inverso"), inverso).bind(S("numero"), fim(t)).open();
     if (q.eof())
         return std::nullopt;
     return le_pedido(db, q.value(0));
@@ -364,6 +368,15 @@ std::optional<ClientePedido> cliente_por_codigo(db::Database& db, int empresa, c
         return std::nullopt;
     return ClientePedido{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                          q.value(4).toString(), q.value(5).toString()};
+}
+
+std::optional<std::pair<QString, QString>> documento_cliente(db::Database& db, int empresa, const QString& cod)
+{
+    db::Query q(db, S("select cnpjcpf, tipo from clientes where empresa = :pempresa and cod = ") + db::searchParam(S("cod")));
+    q.bind(S("pempresa"), empresa).bind(S("cod"), cod).open();
+    if (q.eof())
+        return std::nullopt;
+    return std::pair{q.value(0).toString(), q.value(1).toString()};
 }
 
 std::optional<QString> funcionario(db::Database& db, int empresa, const QString& id, const QString& papel)
@@ -600,10 +613,22 @@ bool numero_tomado(const db::Error& e)
 
 QString proximo_numero(db::Database& db, int empresa)
 {
-    const QVariant n = db::scalar(db, S("select max(cast(nvenda as integer)) from vendas where empresa = :pempresa"
-                                        " and operador is null"),
-                                  {{S("pempresa"), empresa}});
-    return QString::number(n.isValid() && !n.isNull() ? n.toLongLong() + 1 : 1).rightJustified(6, u'0');
+    // the first entry of the numbering index: the highest number of the company's orders without
+    // OPERADOR, as max(cast(nvenda as integer)) counts it
+    db::Query q(db, S("select first 1 nvenda from vendas where (case when operador is null then lpad(empresa, 11, '0')"
+                      " || lpad(nvenda, 20, '0') end) starting with :prefixo order by (case when operador is null then"
+                      " lpad(empresa, 11, '0') || lpad(nvenda, 20, '0') end) desc"));
+    q.bind(S("prefixo"), QString::number(empresa).rightJustified(11, u'0')).open();
+    qlonglong n = 0;
+    if (!q.eof()) {
+        const QString t = q.value(0).toString().trimmed();
+        bool ok = t.isEmpty();
+        if (!t.isEmpty())
+            n = t.toLongLong(&ok);
+        if (!ok || t.startsWith(u'+') || t.startsWith(u'-'))
+            throw db::Error(S("conversion error from string \"%1\"").arg(t));
+    }
+    return QString::number(n + 1).rightJustified(6, u'0');
 }
 
 void grava_cabecalho(db::Database& db, const Pedido& p, bool insere)

@@ -123,6 +123,8 @@ struct ClientePedido
 };
 std::optional<ClientePedido> cliente_por_codigo(db::Database& db, int empresa, const QString& codigo);
 // A seller (`papel` "vendedor") or technician ("tecnico") of the company by id.
+// The client's CNPJCPF and TIPO for the credit bureau (exact code); nothing when none.
+std::optional<std::pair<QString, QString>> documento_cliente(db::Database& db, int empresa, const QString& cod);
 std::optional<QString> funcionario(db::Database& db, int empresa, const QString& id, const QString& papel);
 QString nome_funcionario(db::Database& db, int idfuncionario);
 // The window's lists: payment kinds, natures of operation, carriers, establishments and the

@@ -1,6 +1,8 @@
 -- Columns of the sales order editor that databases made before it lack, and the unique key of
 -- an order's number: two terminals saving a new order at once cannot both store the same
--- number (orders with OPERADOR, from the front of store, number apart).
+-- number (orders with OPERADOR, from the front of store, number apart). The company's highest
+-- number is the first entry of VENDAS_IDX_NUMERO (the number padded orders as the number does);
+-- "Localizar Pedido:" finds the numbers ending with the text through the reversed number.
 ALTER TABLE VENDAS ADD HORAVENDA VARCHAR(10);
 ALTER TABLE VENDAS ADD COMPRADOR VARCHAR(50);
 ALTER TABLE VENDAS ADD TABELAPRECO VARCHAR(30);
@@ -34,6 +36,8 @@ ALTER TABLE IVENDAS ADD DESCV DOUBLE PRECISION;
 ALTER TABLE IVENDAS ADD TOTALIPI DOUBLE PRECISION;
 ALTER TABLE IVENDAS ADD TOTALICMSST DOUBLE PRECISION;
 CREATE UNIQUE INDEX VENDAS_UNQ_NVENDA ON VENDAS COMPUTED BY (CASE WHEN OPERADOR IS NULL AND NVENDA > '' THEN EMPRESA || '/' || NVENDA END);
+CREATE DESCENDING INDEX VENDAS_IDX_NUMERO ON VENDAS COMPUTED BY (CASE WHEN OPERADOR IS NULL THEN LPAD(EMPRESA, 11, '0') || LPAD(NVENDA, 20, '0') END);
+CREATE INDEX VENDAS_IDX_NVENDA_INVERSO ON VENDAS COMPUTED BY (REVERSE(NVENDA));
 CREATE INDEX IVENDAS_IDX_NVENDA ON IVENDAS (NVENDA, EMPRESA);
 CREATE INDEX FATVENDAS_IDX_NVENDA ON FATVENDAS (NVENDA, EMPRESA);
 CREATE INDEX IVENDASLOTE_IDX_NVENDA ON IVENDASLOTE (NVENDA, EMPRESA);

@@ -42,6 +42,7 @@
 #include "service_orders/editor/CadOSForm.h"
 #include "service_orders/situacoes/CadSituacaoForm.h"
 #include "platform/ui/GradeEditavel.h"
+#include "sales/pedidos/VendasForm.h"
 #include "reports/clientes/GeraRelAniForm.h"
 #include "reports/clientes/GeraRelCliForm.h"
 #include "stock/lotes/BuscaLoteForm.h"
@@ -500,10 +501,11 @@ TEST_F(Telas, LocalizarProduto)
         TipoAlvo tipo() const override { return TipoAlvo::PedidoVenda; }
         QString tabela_preco() const override { return QStringLiteral("Atacado"); }
         bool editando() const override { return true; }
+        documentos::RegraEstoque regra_estoque(const RegrasItem& r) const override { return regra_estoque_pedido(r); }
         int linha_do_produto(const QString&) override { return -1; }
         LinhaItem linha(int) const override { return {}; }
         void acrescenta(const QVariantMap&) override {}
-        void altera(int, double, double) override {}
+        void altera(int, double, double, double) override {}
         void soma_total(double) override {}
         void recalcula_totais() override {}
     } pedido;
@@ -516,6 +518,48 @@ TEST_F(Telas, LocalizarProduto)
         QTest::keyClicks(q, QStringLiteral("12"));
     }
     grava(varios, QStringLiteral("produtos_localizar_incluir"), kTela);
+}
+
+TEST_F(Telas, PedidoDeVenda)
+{
+    UiScript caixas;
+    for (const char* sql : {
+             "update config set est_tab01 = 'Varejo', est_tab02 = 'Atacado', est_tab03 = 'Especial', v_tabelavenda = 'Varejo',"
+             " serv_tab01 = 'Normal', v_status = 'a Faturar', v_especie = 'Dinheiro', v_condpagto = '02',"
+             " v_condpagtodesc = '30/60', casasdec_prod = 2 where empresa = 1",
+             "insert into grupofin (idgrupo, descricao, tipo, tipo2, empresa) values (100, 'Dinheiro', 'ES', 'Dinheiro (a Vista)', 1)",
+             "insert into codpagto (idcondpagto, codigo, descricao, especie, empresa, qtdeparc, vencinicial, intdias, pentrada)"
+             " values (50, '02', '30/60', 'Dinheiro', 1, 2, 30, 30, 0)",
+             "insert into produtos (idproduto, empresa, nprod, codbarras, descricao, precovenda, qtdedisp, situacao)"
+             " values (9001, 1, '000101', '7891000100103', 'CABO USB 2.0 1,5 M', 12.9, 40, 'Ativo')",
+             "insert into produtos (idproduto, empresa, nprod, codbarras, descricao, precovenda, qtdedisp, situacao)"
+             " values (9002, 1, '000102', '7891000100104', 'MOUSE ÓPTICO USB', 39.9, 12, 'Ativo')",
+             "insert into produtos (idproduto, empresa, nprod, codbarras, descricao, precovenda, qtdedisp, situacao)"
+             " values (9003, 1, '000103', '7891000100105', 'PARAFUSO 3,5 X 25', 0.155, 5000, 'Ativo')",
+             "insert into servicos (idservico, empresa, nservico, descricao, valor) values (9001, 1, '0001', 'INSTALAÇÃO DE REDE', 120)"})
+        db::execute(DM->Database, QString::fromUtf8(sql));
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+    TVendasForm f;
+    f.resize(kTela);
+    f.show();
+    f.novo();
+    auto enter = [&](const char* nome, const QString& t) {
+        auto* e = f.findChild<QLineEdit*>(QString::fromLatin1(nome));
+        e->setText(t);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    enter("cliente_codigo", QStringLiteral("0001"));
+    enter("ed_codbarras", QStringLiteral("2*7891000100103"));
+    enter("ed_codbarras", QStringLiteral("7891000100104"));
+    enter("ed_codbarras", QStringLiteral("1,5*7891000100105"));
+    enter("serv_codigo", QStringLiteral("1"));
+    f.incluirServico();
+    f.lancar();
+    grava(f, QStringLiteral("pedido_venda"), kTela);
+    f.findChild<QTabWidget*>(QStringLiteral("abas"))->setCurrentIndex(2);
+    grava(f, QStringLiteral("pedido_venda_faturamento"), kTela);
+    f.cancelar();
 }
 
 TEST_F(Telas, ListaDeProdutosEConsultaDePreco)

@@ -248,64 +248,53 @@ ResultadoItem LinhasDocumento::adiciona_item(const ProdutoEscolhido& p, ItemPain
     return ::adiciona_item(*this, p, painel, inc);
 }
 
-namespace {
+documentos::RegraEstoque regra_estoque_pedido(const RegrasItem& r) { return {!r.permite_negativo, r.reserva, true}; }
+documentos::RegraEstoque regra_estoque_prevenda(const RegrasItem&) { return {true, false, false}; }
+documentos::RegraEstoque regra_estoque_consignacao(const RegrasItem& r) { return {!r.permite_negativo, false, false}; }
 
-QString acima_do_estoque(const ProdutoEscolhido& p, double s, bool linha_em_branco)
+void colunas_pedido(QVariantMap& c, const ProdutoEscolhido& p, const Inclusao& inc, const QString& tabelapreco)
 {
-    return p.descricao + QStringLiteral("\r") + (linha_em_branco ? QStringLiteral("\r") : QString())
-           + QStringLiteral("Quantidade a retirar é maior que a quantidade em estoque.\rQuantidade desse produto em estoque = ")
-           + numero_curto(s);
+    c[QStringLiteral("NVENDA")] = inc.vhash;
+    c[QStringLiteral("PRECOCOMPRA")] = p.precocompra;
+    c[QStringLiteral("PRECOCUSTO")] = p.precocusto;
+    const int tabela = tabela_do_documento(tabelapreco, inc.regras);
+    if (tabela > 0)
+        c[QStringLiteral("PRECOVENDA")] = p.preco(tabela);
 }
 
-} // namespace
+void colunas_prevenda(QVariantMap& c) { c[QStringLiteral("NPREVENDA")] = QString(); }
+
+void colunas_orcamento(QVariantMap& c, const ProdutoEscolhido& p, const Inclusao& inc)
+{
+    c[QStringLiteral("UN")] = p.unvenda;
+    if (inc.regras.info_produto)
+        c[QStringLiteral("OBS")] = p.anota;
+}
 
 ResultadoItem adiciona_item(LinhasDocumento& doc, const ProdutoEscolhido& p, ItemPainel& painel, const Inclusao& inc)
 {
+    using documentos::Decimal;
     ResultadoItem r;
     if (p.nprod.isEmpty() && !p.idproduto.isValid())
         return r;
     if (painel.qtde == 0 || !doc.editando())
         return r;
-    const TipoAlvo tipo = doc.tipo();
     const int i = doc.linha_do_produto(p.nprod);
     const LinhaItem existente = i >= 0 ? doc.linha(i) : LinhaItem{};
-    const double s = p.qtdedisp;
-    const double q = painel.qtde + (i >= 0 ? existente.qtde : 0);
-
-    switch (tipo) {
-    case TipoAlvo::PedidoVenda:
-        if (inc.regras.permite_negativo)
-            break;
-        if (q > s) {
-            r.situacao = ResultadoItem::Recusado;
-            r.mensagem = acima_do_estoque(p, s, true);
-            return r;
-        }
-        if (inc.regras.reserva && inc.db) {
-            const double b = saldo_sem_reserva(*inc.db, inc.empresa, p.nprod);
-            if (q > b) {
-                const QString t = p.descricao + QStringLiteral("\r\r** UTILIZANDO RESERVA DE ESTOQUE **\r"
-                                                               "Quantidade a retirar é maior que o saldo disponível em estoque.\r"
-                                                               "Quantidade desse produto em estoque = ")
-                                  + numero_curto(s)
-                                  + QStringLiteral("\rSaldo desse produto em estoque (descontando o reservado) = ")
-                                  + numero_curto(b) + QStringLiteral("\r\rDeseja continuar?");
-                if (!inc.confirma || !inc.confirma(t)) {
-                    r.situacao = ResultadoItem::Desistiu;
-                    return r;
-                }
-            }
-        }
-        break;
-    case TipoAlvo::PreVenda:
-    case TipoAlvo::Consignacao:
-        if ((tipo == TipoAlvo::PreVenda || !inc.regras.permite_negativo) && q > s) {
-            r.situacao = ResultadoItem::Recusado;
-            r.mensagem = acima_do_estoque(p, s, false);
-            return r;
-        }
-        break;
-    default: break;
+    const Decimal q = Decimal::de_double(painel.qtde) + (i >= 0 ? Decimal::de_double(existente.qtde) : Decimal());
+    const documentos::RegraEstoque regra = doc.regra_estoque(inc.regras);
+    documentos::Estoque estoque{Decimal::de_double(p.qtdedisp), Decimal::de_double(p.qtdedisp)};
+    if (regra.confere && regra.reserva && inc.db)
+        estoque.saldo = Decimal::de_double(saldo_sem_reserva(*inc.db, inc.empresa, p.nprod));
+    const documentos::Verificacao v = documentos::verifica_estoque(p.descricao, q, estoque, regra);
+    if (v.tipo == documentos::Verificacao::Recusa) {
+        r.situacao = ResultadoItem::Recusado;
+        r.mensagem = v.mensagem;
+        return r;
+    }
+    if (v.tipo == documentos::Verificacao::Pergunta && !(inc.confirma && inc.confirma(v.mensagem))) {
+        r.situacao = ResultadoItem::Desistiu;
+        return r;
     }
 
     if (i < 0) {
@@ -316,34 +305,21 @@ ResultadoItem adiciona_item(LinhasDocumento& doc, const ProdutoEscolhido& p, Ite
                       {QStringLiteral("DESCV"), painel.descv},
                       {QStringLiteral("VALORPROD"), painel.unitario},
                       {QStringLiteral("VALORTOTAL"), painel.total}};
-        switch (tipo) {
-        case TipoAlvo::PedidoVenda: {
-            c[QStringLiteral("NVENDA")] = inc.vhash;
-            c[QStringLiteral("PRECOCOMPRA")] = p.precocompra;
-            c[QStringLiteral("PRECOCUSTO")] = p.precocusto;
-            const int tabela = tabela_do_documento(doc.tabela_preco(), inc.regras);
-            if (tabela > 0)
-                c[QStringLiteral("PRECOVENDA")] = p.preco(tabela);
-            break;
-        }
-        case TipoAlvo::PreVenda: c[QStringLiteral("NPREVENDA")] = QString(); break;
-        case TipoAlvo::Orcamento:
-            c[QStringLiteral("UN")] = p.unvenda;
-            if (inc.regras.info_produto)
-                c[QStringLiteral("OBS")] = p.anota;
-            break;
-        default: break;
-        }
+        doc.colunas_novas(c, p, inc);
         doc.acrescenta(c);
         doc.soma_total(painel.total);
         r.situacao = ResultadoItem::Incluido;
     } else {
-        // the line keeps its own price; its discount columns stay but no longer count
-        const double qtde = existente.qtde + painel.qtde;
-        const double total = existente.valorprod * qtde;
+        // the line keeps its price and its discount percentage; the amount follows the quantity
+        documentos::Linha l;
+        l.qtde = Decimal::de_double(existente.qtde);
+        l.valor = Decimal::de_double(existente.valorprod);
+        l.descp = Decimal::de_double(existente.descp);
+        l.total = Decimal::de_double(existente.valortotal);
+        documentos::junta(l, Decimal::de_double(painel.qtde));
         doc.soma_total(-existente.valortotal);
-        doc.altera(i, qtde, total);
-        doc.soma_total(total);
+        doc.altera(i, l.qtde.toDouble(), l.descv.toDouble(), l.total.toDouble());
+        doc.soma_total(l.total.toDouble());
         r.situacao = ResultadoItem::Somado;
     }
     doc.recalcula_totais();

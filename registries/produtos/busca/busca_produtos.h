@@ -15,6 +15,8 @@
 // documents implement and the adding of a product to a document's lines with its stock rules,
 // and what the purchase association and the composition copy write or read on "OK".
 
+#include "core/documentos/linhas.h"
+
 namespace db { class Database; class Record; }
 
 // ---- the row handed over
@@ -157,11 +159,28 @@ public:
 // A document line as the merge reads it.
 struct LinhaItem
 {
-    double qtde = 0, valorprod = 0, valortotal = 0;
+    double qtde = 0, valorprod = 0, valortotal = 0, descp = 0;
 };
 
-// The small interface a document (sales order, pre-sale, quote, consignment) implements over the
-// lines it edits; the lines stay unposted for the document's own save.
+// The stock rules of the documents, as data each document states (documentos::RegraEstoque):
+// the sales order refuses beyond the stock when negative stock is not allowed and asks before
+// going into reserved stock; the pre-sale always refuses; the consignment refuses like the
+// order, without the reserve; the quote does not look at stock.
+documentos::RegraEstoque regra_estoque_pedido(const RegrasItem& r);
+documentos::RegraEstoque regra_estoque_prevenda(const RegrasItem& r);
+documentos::RegraEstoque regra_estoque_consignacao(const RegrasItem& r);
+
+// The new-line columns each document adds (its colunas_novas calls its own): the sales order's
+// provisional key and the product's prices when added (the list price of the order's table when
+// one matches), the pre-sale's empty number, the quote's unit and (O_INFOPROD) the product's notes.
+void colunas_pedido(QVariantMap& c, const ProdutoEscolhido& p, const Inclusao& inc, const QString& tabelapreco);
+void colunas_prevenda(QVariantMap& c);
+void colunas_orcamento(QVariantMap& c, const ProdutoEscolhido& p, const Inclusao& inc);
+
+// The small interface a document (pre-sale, quote, consignment) implements over the lines it
+// edits; the lines stay unposted for the document's own save. The picker's "Incluir" runs the
+// kit's line rules (documentos) with the document's stock rule and its own new-line columns:
+// the line of the same product takes the quantity and keeps its discount percentage.
 class LinhasDocumento : public AlvoProduto
 {
 public:
@@ -169,20 +188,27 @@ public:
 
     // The document row is being inserted or edited.
     virtual bool editando() const = 0;
+    // The document's stock rule under the settings.
+    virtual documentos::RegraEstoque regra_estoque(const RegrasItem& r) const = 0;
+    // The document's own columns of a new line (NVENDA, UN, prices when added ...).
+    virtual void colunas_novas(QVariantMap& colunas, const ProdutoEscolhido& p, const Inclusao& inc) const
+    {
+        Q_UNUSED(colunas); Q_UNUSED(p); Q_UNUSED(inc);
+    }
     // The first line of that product (the document moves to it), -1 when none.
     virtual int linha_do_produto(const QString& nprod) = 0;
     virtual LinhaItem linha(int i) const = 0;
     // A new line with these columns (upper-case names), after the current one.
     virtual void acrescenta(const QVariantMap& colunas) = 0;
-    // The line takes the new quantity and total; its other columns stay.
-    virtual void altera(int i, double qtde, double valortotal) = 0;
+    // The line takes the new quantity, discount amount and total; its other columns stay.
+    virtual void altera(int i, double qtde, double descv, double valortotal) = 0;
     // The document's product total (TOTALPROD, TOTALPRODUTOS or VALORPROD) += valor.
     virtual void soma_total(double valor) = 0;
     virtual void recalcula_totais() = 0;
 };
 
-// The common add of the documents: merge into the line of the same product, the stock rule of
-// the document's kind, then the document's totals; see LinhasDocumento.
+// The common add of the documents: merge into the line of the same product, the document's
+// stock rule, then the document's totals; see LinhasDocumento.
 ResultadoItem adiciona_item(LinhasDocumento& doc, const ProdutoEscolhido& p, ItemPainel& painel, const Inclusao& inc);
 
 // The company's stock of the product less what open orders reserve.

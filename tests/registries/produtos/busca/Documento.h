@@ -28,12 +28,32 @@ struct Documento : LinhasDocumento
     {
         const QVariantMap& l = itens[size_t(i)];
         return {l.value(QStringLiteral("QTDE")).toDouble(), l.value(QStringLiteral("VALORPROD")).toDouble(),
-                l.value(QStringLiteral("VALORTOTAL")).toDouble()};
+                l.value(QStringLiteral("VALORTOTAL")).toDouble(), l.value(QStringLiteral("DESCP")).toDouble()};
+    }
+    // The stand-in plays each document: their rules as each states them.
+    documentos::RegraEstoque regra_estoque(const RegrasItem& r) const override
+    {
+        switch (tipo_) {
+        case TipoAlvo::PedidoVenda: return regra_estoque_pedido(r);
+        case TipoAlvo::PreVenda: return regra_estoque_prevenda(r);
+        case TipoAlvo::Consignacao: return regra_estoque_consignacao(r);
+        default: return {};
+        }
+    }
+    void colunas_novas(QVariantMap& c, const ProdutoEscolhido& p, const Inclusao& inc) const override
+    {
+        switch (tipo_) {
+        case TipoAlvo::PedidoVenda: colunas_pedido(c, p, inc, tabela); break;
+        case TipoAlvo::PreVenda: colunas_prevenda(c); break;
+        case TipoAlvo::Orcamento: colunas_orcamento(c, p, inc); break;
+        default: break;
+        }
     }
     void acrescenta(const QVariantMap& c) override { itens.push_back(c); }
-    void altera(int i, double qtde, double total) override
+    void altera(int i, double qtde, double descv, double total) override
     {
         itens[size_t(i)][QStringLiteral("QTDE")] = qtde;
+        itens[size_t(i)][QStringLiteral("DESCV")] = descv;
         itens[size_t(i)][QStringLiteral("VALORTOTAL")] = total;
     }
     void soma_total(double v) override { totalProdutos += v; }

@@ -278,7 +278,7 @@ TEST_F(AlvosTest, NewLineColumnsPerDocumentKind)
     }
 }
 
-TEST_F(AlvosTest, SecondAddMergesIntoTheLineAtItsOwnPrice)
+TEST_F(AlvosTest, SecondAddMergesIntoTheLineAtItsOwnPriceKeepingItsDiscountPercentage)
 {
     Documento d;
     d.tipo_ = TipoAlvo::Orcamento;
@@ -294,9 +294,10 @@ TEST_F(AlvosTest, SecondAddMergesIntoTheLineAtItsOwnPrice)
     EXPECT_EQ(d.adiciona_item(cabo(0), p, inclusao(regras(true))).situacao, ResultadoItem::Somado);
     ASSERT_EQ(d.itens.size(), size_t(2));
     EXPECT_DOUBLE_EQ(d.itens[1].value("QTDE").toDouble(), 3);
-    EXPECT_DOUBLE_EQ(d.itens[1].value("VALORTOTAL").toDouble(), 30); // its discount no longer deducted
-    EXPECT_DOUBLE_EQ(d.itens[1].value("DESCV").toDouble(), 5);
-    EXPECT_DOUBLE_EQ(d.totalProdutos, 33); // changed by the difference
+    EXPECT_DOUBLE_EQ(d.itens[1].value("VALORTOTAL").toDouble(), 22.5); // 3 × 10 less its 25 %
+    EXPECT_DOUBLE_EQ(d.itens[1].value("DESCV").toDouble(), 7.5);        // the amount follows the quantity
+    EXPECT_DOUBLE_EQ(d.itens[1].value("DESCP").toDouble(), 25);
+    EXPECT_DOUBLE_EQ(d.totalProdutos, 25.5); // changed by the difference
     EXPECT_EQ(d.recalculos, 1);
 
     // nothing without a quantity or while the document is not being edited

@@ -372,8 +372,8 @@ TEST_F(BuscaProdTest, MultiAddPanelAddsAndStaysOpen)
     const QVariantMap& l = d.itens[0];
     EXPECT_EQ(l.value("NVENDA").toString(), QStringLiteral("H-1"));
     EXPECT_DOUBLE_EQ(l.value("VALORPROD").toDouble(), 9);
-    EXPECT_DOUBLE_EQ(l.value("DESCV").toDouble(), 4.5);
-    EXPECT_DOUBLE_EQ(l.value("VALORTOTAL").toDouble(), 45); // merged: own price × 5
+    EXPECT_DOUBLE_EQ(l.value("DESCV").toDouble(), 11.25);     // merged: its 25 % of own price × 5
+    EXPECT_DOUBLE_EQ(l.value("VALORTOTAL").toDouble(), 33.75);
     EXPECT_EQ(d.recalculos, 2);
 }
 
