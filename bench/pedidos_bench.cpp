@@ -1,6 +1,7 @@
 // The sales order as a shop uses it at 100,000 products and 1,000,000 order lines: a barcode scan
 // that adds a line (the product, its stock less what open orders reserve, the merge and the
 // totals), opening an order of 500 lines, saving a new order of 200 lines in one unit of work.
+#include "apps/common/NovoBanco.h"
 #include "bench/comum_bench.h"
 #include "platform/db/Query.h"
 #include "sales/pedidos/pedidos.h"
@@ -167,6 +168,7 @@ BENCHMARK(BM_GravaPedido200Linhas)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    registra_scripts_do_banco(); // the kept file gets the start-up upkeep (its indexes) as a shop's does
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
