@@ -742,15 +742,18 @@ void TVendasForm::mostraPlano()
     poeCombo(cbNfForma_, p_.texto("NF_FORMAPAGTO"));
 }
 
-void TVendasForm::leCabecalho()
+bool TVendasForm::leCabecalho()
 {
     if (!emEdicao())
-        return;
+        return true;
     auto& h = p_.cab;
+    bool ok = true;
     if (cfg_.altera_data) {
-        if (!edData_->confere())
-            return;
-        h[S("DATAVENDA")] = edData_->date();
+        // a malformed date is said (the box keeps the focus) and the stored one stays
+        if (edData_->confere())
+            h[S("DATAVENDA")] = edData_->date();
+        else
+            ok = false;
     }
     h[S("IDCLIENTE")] = cliente_->textoCodigo();
     h[S("NOMECLI")] = cliente_->textoNome();
@@ -783,6 +786,7 @@ void TVendasForm::leCabecalho()
     p_.plano.clear();
     for (const ui::LinhaPlano& l : plano_->plano())
         p_.plano.push_back({l.parcela, l.forma, l.vencto, l.valor});
+    return ok;
 }
 
 void TVendasForm::somatotal()
@@ -860,9 +864,8 @@ void TVendasForm::cancelar()
 
 bool TVendasForm::gravar()
 {
-    if (!emEdicao())
+    if (!emEdicao() || !leCabecalho())
         return false;
-    leCabecalho();
     if (p_.status() == S("Faturado")) {
         // billing (stock exit, receivables, serials) is not part of this window yet
         ui::mensagem(S("O faturamento do pedido ainda não está disponível. Grave o pedido com o status \"a Faturar\"."),

@@ -65,7 +65,8 @@ protected:
 private:
     class AlvoPedido;
     void monta();
-    void leCabecalho();
+    // The header controls into the value; false when a date is malformed.
+    bool leCabecalho();
     void mostraLinhas();
     void mostraTotais();
     void mostraPlano();

@@ -314,3 +314,27 @@ TEST_F(VendasFormTest, SettingsShapeTheWindowAndTheCommandIsLive)
     EXPECT_FALSE(achar<QWidget>(f, "bt_novo")->isEnabled());
     f.cancelar();
 }
+
+TEST_F(VendasFormTest, AMalformedDateStopsGravarAndLosesNothing)
+{
+    config(QStringLiteral("V_PERM_DATA = 'S'"));
+    UiScript ui;
+    TVendasForm f;
+    f.show();
+    f.novo();
+    auto* cli = achar<QLineEdit>(f, "cliente_codigo");
+    cli->setText(QStringLiteral("000010"));
+    QTest::keyClick(cli, Qt::Key_Return);
+    entra(f, "P3", "2");
+    f.lancar();
+    auto* data = achar<QLineEdit>(f, "DATAVENDA");
+    data->setText(QStringLiteral("31/02/2026"));
+    ui.clear();
+    EXPECT_FALSE(f.gravar());
+    EXPECT_EQ(ui.texts(), QStringList{"Data inválida, proceda a correção."});
+    EXPECT_TRUE(f.emEdicao());
+    EXPECT_EQ(linhas(f), QStringList{"P3 2 3"});
+    EXPECT_EQ(conta(QStringLiteral("vendas where idvenda <> 900")), 0);
+    data->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_TRUE(f.gravar());
+}
