@@ -746,9 +746,13 @@ void grava_pedido(db::Database& db, int empresa, Pedido& original)
             }
         }
     } else {
-        const QVariant existe = db::scalar(db, S("select idvenda from vendas where idvenda = :id"), {{S("id"), p.idvenda}});
-        if (!existe.isValid())
+        db::Query v(db, S("select status from vendas where idvenda = :id"));
+        v.bind(S("id"), p.idvenda).open();
+        if (v.eof())
             throw db::Error(S("Registro não localizado!"));
+        // billed or reversed by another terminal since it was opened: not written over
+        if (v.value(0).toString() != S("a Faturar"))
+            throw db::Error(S("É permitido somente editar um pedido com o status de \"a Faturar\""));
         grava_cabecalho(db, p, false);
     }
     const QString nvenda = p.nvenda();

@@ -92,6 +92,19 @@ TEST_F(PedidoTest, SaveWritesTheWholeOrderAndReadsBackExactly)
     EXPECT_EQ(de_novo.nvenda(), "000001");
     EXPECT_EQ(conta(QStringLiteral("fatvendas"), outro.get()), 1);
     EXPECT_EQ(de_novo.plano[0].valor, money::Centavos(11000));
+
+    // billed by another terminal while it was open here: the save refuses to write over it
+    Pedido aberto = le_pedido(DM->Database, p.idvenda);
+    db::execute(*outro, QStringLiteral("update vendas set status = 'Faturado' where idvenda = :id"), {{"id", p.idvenda}});
+    outro->transaction().commitRetaining();
+    retira_produto(aberto, 0, d("10"));
+    try {
+        grava_pedido(DM->Database, 1, aberto);
+        ADD_FAILURE() << "an order no longer open was written over";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), "É permitido somente editar um pedido com o status de \"a Faturar\"");
+    }
+    EXPECT_EQ(conta(QStringLiteral("ivendas where nvenda = '000001'")), 1);
 }
 
 // Numbers are highest + 1 over the orders without OPERADOR; the unique key makes the terminal
