@@ -189,10 +189,8 @@ QString numero_curto(double valor)
 
 int tabela_do_documento(const QString& tabelapreco, const RegrasItem& r)
 {
-    for (int i = 0; i < 3; ++i)
-        if (tabelapreco == r.tabelas[i])
-            return i + 1;
-    return 0;
+    return documentos::coluna_preco({r.tabelas[0], r.tabelas[1], r.tabelas[2]}, tabelapreco, documentos::RegraTabela::PrimeiraIgual)
+        .value_or(0);
 }
 
 ColunaValor coluna_valor(std::optional<TipoAlvo> alvo, const QString& tabelapreco, const RegrasItem& r)
