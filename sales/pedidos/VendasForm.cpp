@@ -115,6 +115,7 @@ public:
     explicit AlvoPedido(TVendasForm& f) : f_(f) {}
     TipoAlvo tipo() const override { return TipoAlvo::PedidoVenda; }
     QString tabela_preco() const override { return f_.p_.texto("TABELAPRECO"); }
+    PainelAlvo painel(const RegrasItem& r) const override { return painel_pedido(r); }
     ResultadoItem adiciona_item(const ProdutoEscolhido& p, ItemPainel& painel, const Inclusao& inc) override
     {
         ResultadoItem r;

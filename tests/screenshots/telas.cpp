@@ -502,6 +502,7 @@ TEST_F(Telas, LocalizarProduto)
         QString tabela_preco() const override { return QStringLiteral("Atacado"); }
         bool editando() const override { return true; }
         documentos::RegraEstoque regra_estoque(const RegrasItem& r) const override { return regra_estoque_pedido(r); }
+        PainelAlvo painel(const RegrasItem& r) const override { return painel_pedido(r); }
         int linha_do_produto(const QString&) override { return -1; }
         LinhaItem linha(int) const override { return {}; }
         void acrescenta(const QVariantMap&) override {}

@@ -187,7 +187,8 @@ void TBuscaProdForm::setAlvo(AlvoProduto* alvo)
     ok_->setVisible(alvo == nullptr);
     if (!alvo)
         return;
-    const bool comPrecos = painel_com_precos(alvo->tipo());
+    const PainelAlvo painel = alvo->painel(regras());
+    const bool comPrecos = painel.com_precos;
     precos_->setVisible(comPrecos);
     if (!comPrecos) {
         // production and composition take quantities with ten decimals
@@ -200,7 +201,7 @@ void TBuscaProdForm::setAlvo(AlvoProduto* alvo)
         qtde_->setValue(q);
         connect(qtde_, &QLineEdit::textEdited, this, [this] { digitado(false); });
     }
-    const bool fixo = preco_fixo(alvo->tipo(), regras());
+    const bool fixo = painel.preco_fixo;
     unitario_->setReadOnly(fixo);
     unitario_->setCursor(fixo ? Qt::ForbiddenCursor : Qt::IBeamCursor);
 }
@@ -237,10 +238,9 @@ QString TBuscaProdForm::tabelaAlvo() const
 void TBuscaProdForm::showEvent(QShowEvent* e)
 {
     ui::BuscaDialog::showEvent(e);
-    std::optional<TipoAlvo> tipo;
-    if (alvo_)
-        tipo = alvo_->tipo();
-    grade_->setTitulo(ColValor, coluna_valor(tipo, tabelaAlvo(), regras()).titulo);
+    const RegrasItem r = regras();
+    const std::optional<PainelAlvo> painel = alvo_ ? std::optional(alvo_->painel(r)) : std::nullopt;
+    grade_->setTitulo(ColValor, coluna_valor(painel ? &*painel : nullptr, tabelaAlvo(), r).titulo);
     if (!texto_->text().isEmpty())
         grade_->setFocus();
 }
@@ -258,15 +258,14 @@ void TBuscaProdForm::done(int r)
 
 ui::ConsultaBusca TBuscaProdForm::consulta(int criterio, const QString& texto)
 {
-    std::optional<TipoAlvo> tipo;
-    if (alvo_)
-        tipo = alvo_->tipo();
+    const RegrasItem r = regras();
+    const std::optional<PainelAlvo> painel = alvo_ ? std::optional(alvo_->painel(r)) : std::nullopt;
     PesquisaProduto p;
     p.empresa = DM->empresa();
     p.svar = svar;
     p.criterio = static_cast<CriterioBuscaProduto>(std::clamp(criterio, 0, 3));
     p.texto = texto;
-    p.campo_valor = coluna_valor(tipo, tabelaAlvo(), regras()).campo;
+    p.campo_valor = coluna_valor(painel ? &*painel : nullptr, tabelaAlvo(), r).campo;
     p.ordem = ordem();
     p.decrescente = decrescente();
     QVariantHash par;
@@ -343,7 +342,8 @@ void TBuscaProdForm::linhaMudou()
     if (i < 0 || !alvo_)
         return;
     const ProdutoEscolhido p = produto_da_linha(ui::BuscaDialog::linha(i));
-    if (const std::optional<double> preco = preco_painel(alvo_->tipo(), tabelaAlvo(), regras(), p))
+    const RegrasItem r = regras();
+    if (const std::optional<double> preco = preco_painel(alvo_->painel(r), tabelaAlvo(), r, p))
         unitario_->setValue(*preco);
     digitado(false);
 }

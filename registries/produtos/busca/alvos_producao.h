@@ -46,6 +46,7 @@ public:
     AlvoProducao(OrdemProducao& ordem, bool acabados);
 
     TipoAlvo tipo() const override;
+    PainelAlvo painel(const RegrasItem&) const override { return painel_producao(); }
     ResultadoItem adiciona_item(const ProdutoEscolhido& p, ItemPainel& painel, const Inclusao& inc) override;
 
     // What the finished-product line's key is made of: this machine's address and the time.
@@ -82,6 +83,7 @@ class AlvoComposicao : public AlvoProduto
 public:
     explicit AlvoComposicao(ComposicaoProduto& composicao) : composicao_(composicao) {}
     TipoAlvo tipo() const override { return TipoAlvo::Composicao; }
+    PainelAlvo painel(const RegrasItem&) const override { return painel_composicao(); }
     ResultadoItem adiciona_item(const ProdutoEscolhido& p, ItemPainel& painel, const Inclusao& inc) override;
 
 private:

@@ -193,42 +193,32 @@ int tabela_do_documento(const QString& tabelapreco, const RegrasItem& r)
         .value_or(0);
 }
 
-ColunaValor coluna_valor(std::optional<TipoAlvo> alvo, const QString& tabelapreco, const RegrasItem& r)
+PainelAlvo painel_pedido(const RegrasItem& r) { return {true, !r.altera_preco_venda, true, false}; }
+PainelAlvo painel_orcamento(const RegrasItem& r) { return {true, !r.altera_preco_orcamento, true, false}; }
+PainelAlvo painel_consignacao() { return {true, false, false, false}; }
+PainelAlvo painel_producao() { return {false, false, false, true}; }
+PainelAlvo painel_composicao() { return {false, false, false, false}; }
+
+ColunaValor coluna_valor(const PainelAlvo* alvo, const QString& tabelapreco, const RegrasItem& r)
 {
-    if (alvo == TipoAlvo::ProducaoAcabado || alvo == TipoAlvo::ProducaoMaterial)
+    if (alvo && alvo->custo)
         return {QStringLiteral("PRECOCUSTO"), QStringLiteral("Preço de Custo")};
     int tabela = 0;
-    if (alvo == TipoAlvo::PedidoVenda || alvo == TipoAlvo::PreVenda || alvo == TipoAlvo::Orcamento || !alvo)
+    if (!alvo || alvo->tabela_documento)
         tabela = tabela_do_documento(tabelapreco, r);
     if (tabela == 0)
         tabela = 1;
     return {tabela == 1 ? QStringLiteral("PRECOVENDA") : QStringLiteral("PRECOVENDA%1").arg(tabela), r.tabelas[tabela - 1]};
 }
 
-std::optional<double> preco_painel(TipoAlvo alvo, const QString& tabelapreco, const RegrasItem& r, const ProdutoEscolhido& p)
+std::optional<double> preco_painel(const PainelAlvo& alvo, const QString& tabelapreco, const RegrasItem& r, const ProdutoEscolhido& p)
 {
-    if (!painel_com_precos(alvo))
+    if (!alvo.com_precos)
         return std::nullopt;
     const int tabela = tabela_do_documento(tabelapreco, r);
     if (tabela == 0)
         return std::nullopt;
     return p.preco(tabela);
-}
-
-bool preco_fixo(TipoAlvo alvo, const RegrasItem& r)
-{
-    switch (alvo) {
-    case TipoAlvo::PedidoVenda:
-    case TipoAlvo::PreVenda: return !r.altera_preco_venda;
-    case TipoAlvo::Orcamento: return !r.altera_preco_orcamento;
-    default: return false;
-    }
-}
-
-bool painel_com_precos(TipoAlvo alvo)
-{
-    return alvo == TipoAlvo::PedidoVenda || alvo == TipoAlvo::PreVenda || alvo == TipoAlvo::Orcamento
-           || alvo == TipoAlvo::Consignacao;
 }
 
 double saldo_sem_reserva(db::Database& db, int empresa, const QString& nprod)

@@ -103,22 +103,32 @@ struct RegrasItem
 // The price table 1..3 a document's TABELAPRECO names (EST_TAB01..03), 0 when none.
 int tabela_do_documento(const QString& tabelapreco, const RegrasItem& regras);
 
-// The grid's "Valor" column for a target (or for a single pick, `alvo` empty; `tabelapreco` is
-// the service order's table for the "os" caller).
+// What the picker's grid and panel show for a target, stated by the target as data.
+struct PainelAlvo
+{
+    bool com_precos = true;          // the panel shows prices and discounts (production: quantity only)
+    bool preco_fixo = false;         // its unit price is read-only
+    bool tabela_documento = true;    // the grid's price column follows the document's table (else table 1)
+    bool custo = false;              // the grid shows the cost price
+};
+// The documents' and editors' panels under the settings.
+PainelAlvo painel_pedido(const RegrasItem& r);      // sales order and pre-sale: V_PERM_ALTPRECO
+PainelAlvo painel_orcamento(const RegrasItem& r);   // quote: O_PERM_ALTPRECO
+PainelAlvo painel_consignacao();                    // grid of table 1, panel priced by its table
+PainelAlvo painel_producao();                       // cost prices, quantity only
+PainelAlvo painel_composicao();                     // table 1, quantity only
+
+// The grid's "Valor" column for a target's panel (or for a single pick, `alvo` null;
+// `tabelapreco` is the service order's table for the "os" caller).
 struct ColunaValor
 {
     QString campo;  // a column of PRODUTOS
     QString titulo;
 };
-ColunaValor coluna_valor(std::optional<TipoAlvo> alvo, const QString& tabelapreco, const RegrasItem& regras);
+ColunaValor coluna_valor(const PainelAlvo* alvo, const QString& tabelapreco, const RegrasItem& regras);
 // The panel's unit price when a row is chosen; nothing keeps the box's value.
-std::optional<double> preco_painel(TipoAlvo alvo, const QString& tabelapreco, const RegrasItem& regras,
+std::optional<double> preco_painel(const PainelAlvo& alvo, const QString& tabelapreco, const RegrasItem& regras,
                                    const ProdutoEscolhido& p);
-// Whether the panel's unit price is read-only for the target.
-bool preco_fixo(TipoAlvo alvo, const RegrasItem& regras);
-// Whether the panel shows prices and discounts (the production and composition targets show
-// only the quantity).
-bool painel_com_precos(TipoAlvo alvo);
 
 // What an "Incluir" did.
 struct ResultadoItem
@@ -152,6 +162,8 @@ public:
     virtual TipoAlvo tipo() const = 0;
     // The document's TABELAPRECO (documents with a price table).
     virtual QString tabela_preco() const { return {}; }
+    // What the picker shows for it (one of the painel_* above).
+    virtual PainelAlvo painel(const RegrasItem& regras) const = 0;
     // Adds the product with the panel's values; resets the panel when it added.
     virtual ResultadoItem adiciona_item(const ProdutoEscolhido& p, ItemPainel& painel, const Inclusao& inc) = 0;
 };

@@ -31,6 +31,17 @@ struct Documento : LinhasDocumento
                 l.value(QStringLiteral("VALORTOTAL")).toDouble(), l.value(QStringLiteral("DESCP")).toDouble()};
     }
     // The stand-in plays each document: their rules as each states them.
+    PainelAlvo painel(const RegrasItem& r) const override
+    {
+        switch (tipo_) {
+        case TipoAlvo::PedidoVenda:
+        case TipoAlvo::PreVenda: return painel_pedido(r);
+        case TipoAlvo::Orcamento: return painel_orcamento(r);
+        case TipoAlvo::Consignacao: return painel_consignacao();
+        case TipoAlvo::Composicao: return painel_composicao();
+        default: return painel_producao();
+        }
+    }
     documentos::RegraEstoque regra_estoque(const RegrasItem& r) const override
     {
         switch (tipo_) {

@@ -125,22 +125,28 @@ TEST(PainelIncluir, PriceColumnAndPanelPriceByTheDocumentsTable)
         {std::nullopt, "Especial", "PRECOVENDA3", "Especial", std::nullopt}, // the service order's table
         {std::nullopt, "", "PRECOVENDA", "Varejo", std::nullopt},
     };
+    auto painel = [](TipoAlvo t, const RegrasItem& x) {
+        Documento d;
+        d.tipo_ = t;
+        return d.painel(x);
+    };
     for (const Caso& c : casos) {
-        const ColunaValor v = coluna_valor(c.alvo, c.tabela, r);
+        const std::optional<PainelAlvo> a = c.alvo ? std::optional(painel(*c.alvo, r)) : std::nullopt;
+        const ColunaValor v = coluna_valor(a ? &*a : nullptr, c.tabela, r);
         EXPECT_EQ(v.campo, c.campo) << c.tabela.toStdString();
         EXPECT_EQ(v.titulo, c.titulo) << c.tabela.toStdString();
-        if (c.alvo) {
-            EXPECT_EQ(preco_painel(*c.alvo, c.tabela, r, p), c.preco) << c.tabela.toStdString();
+        if (a) {
+            EXPECT_EQ(preco_painel(*a, c.tabela, r, p), c.preco) << c.tabela.toStdString();
         }
     }
     RegrasItem fixo = r;
     fixo.altera_preco_venda = false;
-    EXPECT_TRUE(preco_fixo(TipoAlvo::PedidoVenda, fixo));
-    EXPECT_TRUE(preco_fixo(TipoAlvo::PreVenda, fixo));
-    EXPECT_FALSE(preco_fixo(TipoAlvo::Orcamento, fixo));
+    EXPECT_TRUE(painel(TipoAlvo::PedidoVenda, fixo).preco_fixo);
+    EXPECT_TRUE(painel(TipoAlvo::PreVenda, fixo).preco_fixo);
+    EXPECT_FALSE(painel(TipoAlvo::Orcamento, fixo).preco_fixo);
     fixo.altera_preco_orcamento = false;
-    EXPECT_TRUE(preco_fixo(TipoAlvo::Orcamento, fixo));
-    EXPECT_FALSE(preco_fixo(TipoAlvo::Consignacao, fixo));
+    EXPECT_TRUE(painel(TipoAlvo::Orcamento, fixo).preco_fixo);
+    EXPECT_FALSE(painel(TipoAlvo::Consignacao, fixo).preco_fixo);
 }
 
 TEST_F(AlvosTest, StockRulesPerDocumentKind)
