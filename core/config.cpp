@@ -41,6 +41,9 @@ bool usa_crediario() { return cfg(QStringLiteral("USACREDIARIO")).trimmed() != u
 bool usa_boleto() { return cfg(QStringLiteral("USABOLETO")).trimmed() != u"2"; }
 bool controla_lote() { return cfg(QStringLiteral("EST_LOTE")) != u"N"; }
 QString multi_lancamentos() { return cfg(QStringLiteral("MULTI_LANCAMENTOS")).trimmed(); }
+QString pasta_anexos() { return cfg(QStringLiteral("DIRETORIOANEXOS")); }
+double juros_vencto() { return cfg(QStringLiteral("JUROSVENCTO")).toDouble(); }
+double multa_vencto() { return cfg(QStringLiteral("MULTAVENCTO")).toDouble(); }
 int conta_padrao_fat() { return cfg(QStringLiteral("CONTAPADRAOFAT")).toInt(); }
 QString modelo_os(int n) { return cfg(QStringLiteral("OS_MOD%1_DESC").arg(n)); }
 int casas_decimais_produto() { return cfg(QStringLiteral("CASASDEC_PROD")).toInt(); }

@@ -19,6 +19,9 @@ int casas_decimais_produto();      // CASASDEC_PROD
 bool codigo_manual();              // ATIVA_COD is "S"
 QString multi_lancamentos();       // MULTI_LANCAMENTOS ("S": entries in every company's accounts)
 int conta_padrao_fat();            // CONTAPADRAOFAT, 0 when empty
+QString pasta_anexos();            // DIRETORIOANEXOS: copies of the receivables' and payables' attachments
+double juros_vencto();             // JUROSVENCTO, percent a day on overdue receivables
+double multa_vencto();             // MULTAVENCTO, percent once
 QString login_spc();               // SPCLOGIN
 QString senha_spc();               // SPCSENHA
 QString codigo_spc();              // SPCCOD

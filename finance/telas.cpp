@@ -2,7 +2,10 @@
 
 #include "core/Telas.h"
 #include "core/comandos.h"
+#include "finance/baixas/BaixaForm.h"
+#include "finance/baixas/BaixaMultiForm.h"
 #include "finance/boletos/FrameBoletos.h"
+#include "finance/cadconta/CadContaForm.h"
 #include "finance/caixa/CadIContaForm.h"
 #include "finance/caixa/FrameContas.h"
 #include "finance/contas/CadContasForm.h"
@@ -60,4 +63,11 @@ void registra_telas_finance()
     telas::registra_dialogo(QStringLiteral("TCadIContaForm"), atualizaLivros<TCadIContaForm>);
     telas::registra_dialogo(QStringLiteral("TCadIConta2Form"), atualizaLivros<TCadIConta2Form>);
     telas::registra_dialogo(QStringLiteral("TTransfForm"), atualizaLivros<TTransfForm>);
+    // opened by the receivables and payables lists on their rows (abre)
+    telas::registra_dialogo<TCadContaRecForm>(QStringLiteral("TCadContaRecForm"));
+    telas::registra_dialogo<TCadContaPagForm>(QStringLiteral("TCadContaPagForm"));
+    telas::registra_dialogo<TBaixaRecForm>(QStringLiteral("TBaixaRecForm"));
+    telas::registra_dialogo<TBaixaPagForm>(QStringLiteral("TBaixaPagForm"));
+    telas::registra_dialogo<TBaixaRecMultiForm>(QStringLiteral("TBaixaRecMultiForm"));
+    telas::registra_dialogo<TBaixaPagMultiForm>(QStringLiteral("TBaixaPagMultiForm"));
 }

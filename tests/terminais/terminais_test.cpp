@@ -794,3 +794,77 @@ TEST_F(TerminaisTest, LostConnectionIsMadeAgainWithPendingWorkUndone)
     EXPECT_EQ(valor(QStringLiteral("select razao from empresa where idempresa = 1")).toString(), QStringLiteral("DEPOIS"));
     define_pasta_programa(QString());
 }
+
+// Two terminals settling the same receivable: the one that commits first wins, the other is told
+// and writes nothing; one movement in the end.
+TEST_F(TerminaisTest, TwoSettlementsOfOneReceivableMakeOneMovement)
+{
+    for (const char* s : {"insert into contas (idconta, nome, empresa) values (2, 'CAIXA', 1)",
+                          "insert into contasrec (idcontarec, nomeconta, situacao, datavencto, valor, empresa, idcrediario)"
+                          " values (1, 'A', 'a Receber', current_date, 100, 1, 0)",
+                          "insert into contasrec (idcontarec, nomeconta, situacao, datavencto, valor, empresa, idcrediario)"
+                          " values (2, 'B', 'a Receber', current_date, 50, 1, 0)",
+                          "insert into contasrec (idcontarec, nomeconta, situacao, datavencto, valor, empresa, idcrediario)"
+                          " values (3, 'C', 'a Receber', current_date, 25, 1, 0)"})
+        db::execute(conferencia, QString::fromUtf8(s));
+    conferencia.transaction().commit();
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    const auto movimentos = [&](int id) {
+        return valor(QStringLiteral("select count(*) from icontas where idcontarec = :id"), {{QStringLiteral("id"), id}}).toInt();
+    };
+    const auto espera = [](const QStringList& r, const QString& trecho) {
+        EXPECT_EQ(r.value(0), QStringLiteral("erro")) << r;
+        EXPECT_TRUE(r.value(2).contains(trecho)) << r;
+    };
+
+    // single: B settles while A's settlement is written and not yet committed
+    EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+    a->envia({QStringLiteral("baixa"), QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("2")});
+    EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    espera((*b)({QStringLiteral("baixa"), QStringLiteral("1"), QStringLiteral("90"), QStringLiteral("2")}),
+           QStringLiteral("A conta 1 está sendo baixada ou alterada em outro terminal."));
+    a->envia({QStringLiteral("segue")});
+    EXPECT_EQ(a->resposta(), kOk);
+    // and once A's is in, B is told it is settled
+    espera((*b)({QStringLiteral("baixa"), QStringLiteral("1"), QStringLiteral("90"), QStringLiteral("2")}),
+           QStringLiteral("A conta 1 não está mais em aberto"));
+    EXPECT_EQ(movimentos(1), 1);
+    EXPECT_EQ(valor(QStringLiteral("select valorpag from contasrec where idcontarec = 1")).toDouble(), 100.0);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec")).toInt(), 3); // B's balance never posted
+
+    // multiple, sharing row 2: B's whole settlement is refused, row 3 included
+    EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+    a->envia({QStringLiteral("baixas"), QStringLiteral("2"), QStringLiteral("2")});
+    EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    espera((*b)({QStringLiteral("baixas"), QStringLiteral("3,2"), QStringLiteral("2")}),
+           QStringLiteral("A conta 2 está sendo baixada ou alterada em outro terminal."));
+    a->envia({QStringLiteral("segue")});
+    EXPECT_EQ(a->resposta(), kOk);
+    espera((*b)({QStringLiteral("baixas"), QStringLiteral("3,2"), QStringLiteral("2")}), QStringLiteral("A conta 2 não está mais em aberto"));
+    EXPECT_EQ(movimentos(2), 1);
+    EXPECT_EQ(movimentos(3), 0);
+    EXPECT_EQ(valor(QStringLiteral("select situacao from contasrec where idcontarec = 3")).toString(), QStringLiteral("a Receber"));
+    // nothing stays held: B settles row 3 alone
+    EXPECT_EQ((*b)({QStringLiteral("baixas"), QStringLiteral("3"), QStringLiteral("2")}), kOk);
+    EXPECT_EQ(movimentos(3), 1);
+}
+
+// Two terminals saving boleto receivables on one account at the same moment: the second waits
+// for the first's numbering and takes the next number.
+TEST_F(TerminaisTest, TwoTerminalsBoletosOnOneAccountTakeDistinctNumbers)
+{
+    db::execute(conferencia, QStringLiteral("insert into contas (idconta, nome, tipo, empresa) values (4, 'BANCO', 'C. Corrente com Boleto', 1)"));
+    conferencia.transaction().commit();
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+    a->envia({QStringLiteral("boleto"), QStringLiteral("100"), QStringLiteral("4")});
+    EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    b->envia({QStringLiteral("boleto"), QStringLiteral("50"), QStringLiteral("4")});
+    QTest::qWait(300); // B reaches the numbering while A holds it
+    a->envia({QStringLiteral("segue")});
+    EXPECT_EQ(a->resposta(), (QStringList{QStringLiteral("ok"), QStringLiteral("1")}));
+    EXPECT_EQ(b->resposta(), (QStringList{QStringLiteral("ok"), QStringLiteral("2")}));
+    EXPECT_EQ(valor(QStringLiteral("select count(distinct nossonumero) from contasrec_boletos where idconta = 4")).toInt(), 2);
+}

@@ -24,6 +24,9 @@
 //   osabre ID                opens an order in the editor, locking its row -> ok NORDEM
 //   osgrava                  the editor's save of the open order  -> ok NORDEM
 //   osfecha                  closes the editor (its lock goes)
+//   baixa ID VALOR CONTA     settles receivable ID with VALOR received into account CONTA -> ok
+//   baixas IDS CONTA         settles the receivables IDS (comma-separated) at once into CONTA -> ok
+//   boleto VALOR CONTA       a new boleto receivable saved by the editor on account CONTA -> ok NOSSONUMERO
 //   pausa                    the next commit first answers "pausado" and waits for "segue"
 //   sai                      ends the program
 
@@ -31,6 +34,8 @@
 #include "core/DM.h"
 #include "core/programa.h"
 #include "core/sessao.h"
+#include "finance/baixas/baixas.h"
+#include "finance/cadconta/cadconta.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "platform/ui/Aplicacao.h"
@@ -174,6 +179,40 @@ public:
             DM->Transaction().rollbackRetaining();
             return {QStringLiteral("ok")};
         }
+        if (cmd == QLatin1String("baixa")) {
+            const auto conta = baixas::le_conta(DM->Database, baixas::Lado::Receber, c.value(1).toInt());
+            if (!conta)
+                return {QStringLiteral("erro"), QStringLiteral("outro"), QStringLiteral("Registro não localizado!")};
+            baixas::BaixaSimples b;
+            b.abre(*conta, sessao(), QDate::currentDate());
+            b.recebido = money::arredonda_centavos(c.value(2).toDouble());
+            b.atualiza_saldo();
+            b.idconta = c.value(3).toInt();
+            baixas::confirma_baixa(DM->Database, b, QDate::currentDate(), QDateTime::currentDateTime());
+            return {QStringLiteral("ok")};
+        }
+        if (cmd == QLatin1String("baixas")) {
+            std::vector<int> ids;
+            for (const QString& id : c.value(1).split(u','))
+                ids.push_back(id.toInt());
+            baixas::BaixaMultipla b;
+            b.abre(baixas::Lado::Receber, baixas::linhas_multi(DM->Database, baixas::Lado::Receber, ids), sessao(), QDate::currentDate());
+            b.idconta = c.value(2).toInt();
+            baixas::confirma_baixa_multipla(DM->Database, b, sessao(), QDateTime::currentDateTime());
+            return {QStringLiteral("ok")};
+        }
+        if (cmd == QLatin1String("boleto")) {
+            db::Record r = DM->registro(QStringLiteral("CONTASREC"));
+            r.setValue(QStringLiteral("NOMECONTA"), QStringLiteral("BOLETO"));
+            r.setValue(QStringLiteral("SITUACAO"), QStringLiteral("a Receber"));
+            r.setValue(QStringLiteral("DATAVENCTO"), QDate::currentDate());
+            r.setValue(QStringLiteral("VALOR"), c.value(1).toDouble());
+            r.setValue(QStringLiteral("ESPECIE"), QStringLiteral("Boleto"));
+            r.setValue(QStringLiteral("BLT_CONTA"), c.value(2).toInt());
+            const int id = cadconta::grava_conta(DM->Database, cadconta::Lado::Receber, r, DM->empresa(), true, QDate::currentDate());
+            return {QStringLiteral("ok"), db::scalar(DM->Database, QStringLiteral("select nossonumero from contasrec_boletos where idcontarec = :id"),
+                                                     {{QStringLiteral("id"), id}}).toString()};
+        }
         if (cmd == QLatin1String("pausa")) {
             db::setCommitHook([] {
                 db::setCommitHook({});
@@ -202,6 +241,8 @@ private:
         os::nova_os(d, configOS(), sessaoOS());
         return os::grava_os(DM->Database, d, configOS(), sessaoOS(), false);
     }
+
+    static baixas::Sessao sessao() { return {DM->empresa(), usuario_login(), 0, 0}; }
 
     QString equipamento(int idcliente, const QString& descricao)
     {

@@ -1,0 +1,138 @@
+#include "reports/financeiro/RelContasReceberForm.h"
+
+#include "platform/report/Format.h"
+
+namespace {
+
+const QString kMoeda = QStringLiteral("R$ #,##0.00");
+const QString kData = QStringLiteral("dd/mm/yyyy");
+
+TRelBaseForm::Opcoes opcoes(TRelContasReceberForm::Modelo m)
+{
+    TRelBaseForm::Opcoes o;
+    const bool retrato = m == TRelContasReceberForm::Modelo::Retrato;
+    o.nomeTitulo = retrato ? QStringLiteral("QRTitRep1") : QStringLiteral("QRTitRep2");
+    o.paisagem = !retrato;
+    o.paginas = true;
+    return o;
+}
+
+} // namespace
+
+class TRelContasReceberForm::Layout : public TRelBaseForm
+{
+public:
+    Layout(Modelo m, const CabecalhoRel& c) : TRelBaseForm(opcoes(m), c)
+    {
+        const bool retrato = m == Modelo::Retrato;
+        const QString n = retrato ? QStringLiteral("1") : QStringLiteral("2");
+        setName(QStringLiteral("Relatório de Contas à Receber"));
+        QFont fonte = font();
+        fonte.setPointSizeF(7.5);
+        setFont(fonte);
+        title().label({0, 23, 0, 0}, QString()).center().name(QStringLiteral("QRTitRep%1Sub").arg(n));
+        title().hline(27.5, 0.3);
+        title().height(29);
+        if (retrato) {
+            // two lines a row: who and what over status, dates and amounts
+            coluna(QStringLiteral("Emp"), QStringLiteral("EMPRESA"), 8);
+            coluna(QStringLiteral("Código"), QStringLiteral("IDCONTAREC"), 14);
+            coluna(QStringLiteral("Descrição da Conta"), QStringLiteral("NOMECONTA"), 56);
+            coluna(QStringLiteral("Nome do Cliente"), QStringLiteral("CLIENTE"), 58);
+            coluna(QStringLiteral("Plano de Conta"), QStringLiteral("GRUPO"), 46);
+            const qreal y = 4.5;
+            struct Segunda
+            {
+                const char* titulo;
+                const char* campo;
+                qreal x, largura;
+                const QString& mascara;
+                bool direita;
+            };
+            const QString nada;
+            for (const Segunda& s : {Segunda{"Situação", "SITUACAO", 24, 22, nada, false},
+                                     Segunda{"Data de Cadastro", "DATACAD", 47.5, 22, kData, false},
+                                     Segunda{"Data de Vencimento", "DATAVENCTO", 71, 24, kData, false},
+                                     Segunda{"Data de Recebimento", "DATAPAG", 96.5, 26, kData, false},
+                                     Segunda{"Valor da Conta", "VALOR", 124, 30, kMoeda, true},
+                                     Segunda{"Valor Recebido", "VALORPAG", 155.5, 30, kMoeda, true}}) {
+                auto& cab = columnHeader().label({s.x, y, s.largura, 0}, QString::fromUtf8(s.titulo)).name(QStringLiteral("cab_") + s.campo);
+                auto& campo = detail().field({s.x, y, s.largura, 0}, QString::fromLatin1(s.campo), s.mascara).name(QStringLiteral("qr_") + s.campo);
+                if (s.direita) {
+                    cab.right();
+                    campo.right();
+                }
+            }
+            columnHeader().elements().front().rect({0, 9.3, contentWidth(), 0});
+            columnHeader().height(9.8);
+            detail().height(9);
+        } else {
+            coluna(QStringLiteral("Emp"), QStringLiteral("EMPRESA"), 8);
+            coluna(QStringLiteral("Código"), QStringLiteral("IDCONTAREC"), 13);
+            coluna(QStringLiteral("Descrição da Conta"), QStringLiteral("NOMECONTA"), 46);
+            coluna(QStringLiteral("Nome do Cliente"), QStringLiteral("CLIENTE"), 46);
+            coluna(QStringLiteral("Plano de Conta"), QStringLiteral("GRUPO"), 36);
+            coluna(QStringLiteral("Cadastro"), QStringLiteral("DATACAD"), 16, kData);
+            coluna(QStringLiteral("Vencimento"), QStringLiteral("DATAVENCTO"), 19, kData);
+            coluna(QStringLiteral("Recebimento"), QStringLiteral("DATAPAG"), 21, kData);
+            coluna(QStringLiteral("Situação"), QStringLiteral("SITUACAO"), 15);
+            coluna(QStringLiteral("Valor da Conta"), QStringLiteral("VALOR"), 24, kMoeda).field.right();
+            coluna(QStringLiteral("Valor Recebido"), QStringLiteral("VALORPAG"), 24, kMoeda).field.right();
+        }
+        detail().alternate(QColor(0xc0, 0xc0, 0xc0), Qt::white);
+        const qreal largura = contentWidth();
+        rodape().label({largura / 2, yTotais, 30, 0}, QStringLiteral("Valor Total:")).right().name(QStringLiteral("lb_valortotal"));
+        rodape().label({largura / 2 + 31, yTotais, 30, 0}, QString()).right().name(QStringLiteral("QRTot1Rep") + n);
+        rodape().label({largura - 62, yTotais, 30, 0}, QStringLiteral("Total Recebido:")).right().name(QStringLiteral("lb_totalrecebido"));
+        rodape().label({largura - 31, yTotais, 31, 0}, QString()).right().name(QStringLiteral("QRTot2Rep") + n);
+        numero = n;
+    }
+    QString numero;
+};
+
+TRelContasReceberForm::TRelContasReceberForm(Modelo m, const CabecalhoRel& c) : l_(std::make_unique<Layout>(m, c)), modelo_(m) {}
+
+TRelContasReceberForm::~TRelContasReceberForm() = default;
+
+void TRelContasReceberForm::setTitulo(const QString& titulo) { l_->setTitulo(titulo); }
+
+void TRelContasReceberForm::setSubtitulo(const QString& sub) { l_->item(QStringLiteral("QRTitRep%1Sub").arg(l_->numero)).text(sub); }
+
+void TRelContasReceberForm::setTotais(const QString& valor, const QString& recebido)
+{
+    l_->item(QStringLiteral("QRTot1Rep") + l_->numero).text(valor);
+    l_->item(QStringLiteral("QRTot2Rep") + l_->numero).text(recebido);
+}
+
+void TRelContasReceberForm::ocultaValor()
+{
+    if (modelo_ == Modelo::Paisagem)
+        l_->ocultaColuna(QStringLiteral("Valor da Conta"));
+    else
+        for (const char* n : {"cab_VALOR", "qr_VALOR"})
+            l_->item(QString::fromLatin1(n)).visible(false);
+    l_->item(QStringLiteral("lb_valortotal")).visible(false);
+    l_->item(QStringLiteral("QRTot1Rep") + l_->numero).visible(false);
+}
+
+void TRelContasReceberForm::ocultaRecebido()
+{
+    if (modelo_ == Modelo::Paisagem)
+        l_->ocultaColuna(QStringLiteral("Valor Recebido"));
+    else
+        for (const char* n : {"cab_VALORPAG", "qr_VALORPAG"})
+            l_->item(QString::fromLatin1(n)).visible(false);
+    l_->item(QStringLiteral("lb_totalrecebido")).visible(false);
+    l_->item(QStringLiteral("QRTot2Rep") + l_->numero).visible(false);
+}
+
+report::Document TRelContasReceberForm::gera(db::Query& q) { return l_->gera(q); }
+
+report::Document TRelContasReceberForm::gera(const QStringList& colunas, std::vector<QVariantList> linhas)
+{
+    return l_->gera(colunas, std::move(linhas));
+}
+
+TRelBaseForm& TRelContasReceberForm::layout() { return *l_; }
+
+QString TRelContasReceberForm::total(double soma) { return report::formatNumber(soma, QStringLiteral("R$ ##,###,##0.00")); }

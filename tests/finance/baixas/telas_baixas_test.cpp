@@ -1,0 +1,203 @@
+#include "core/DM.h"
+#include "finance/baixas/BaixaForm.h"
+#include "finance/baixas/BaixaMultiForm.h"
+#include "platform/db/Query.h"
+#include "platform/report/Document.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/MoneyEdit.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/Dialogos.h"
+#include "tests/support/PdfText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+template <class T = QWidget>
+T* achar(QWidget& f, const char* nome)
+{
+    T* c = f.findChild<T*>(QString::fromLatin1(nome));
+    EXPECT_NE(c, nullptr) << nome;
+    return c;
+}
+
+// Every box and dialog in the order they came, answering the boxes from a script.
+struct Registro
+{
+    QStringList passos;
+    std::deque<ui::Answer> respostas;
+    ui::MessageHandler anterior;
+    Registro()
+    {
+        anterior = ui::setMessageHandler([this](const ui::Message& m) {
+            passos << m.title + u'|' + m.text;
+            if (respostas.empty())
+                return m.buttons == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::Ok;
+            const ui::Answer a = respostas.front();
+            respostas.pop_front();
+            return a;
+        });
+    }
+    ~Registro() { ui::setMessageHandler(anterior); }
+};
+
+} // namespace
+
+class TelasBaixasTest : public DmTest
+{
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        for (const char* s : {"insert into contas (idconta, nome, tipo, empresa) values (1, 'CAIXA', 'Dinheiro', 1)",
+                              "insert into contas (idconta, nome, tipo, empresa) values (2, 'BANCO', 'C. Corrente com Boleto', 1)",
+                              "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2) values (1, 'ES', 1, 'Dinheiro', 'Dinheiro (a Vista)')",
+                              "update config set contapadraofat = 1, jurosvencto = 1, multavencto = 2 where empresa = 1"})
+            db::execute(DM->Database, QString::fromUtf8(s));
+        const QDate hoje = QDate::currentDate();
+        for (int id : {1, 2, 3})
+            db::execute(DM->Database,
+                        QStringLiteral("insert into contasrec (idcontarec, nomeconta, parcela, situacao, datacad, datavencto, valor, idcliente,"
+                                       " cliente, especie, empresa, idcrediario, blt_conta) values (:id, :n, '01/01', 'a Receber', :c, :v,"
+                                       " :valor, '0007', 'MARIA LTDA', 'Dinheiro', 1, 0, :blt)"),
+                        {{"id", id}, {"n", QStringLiteral("CONTA %1").arg(id)}, {"c", hoje.addDays(-30)}, {"v", hoje.addDays(-5)},
+                         {"valor", id == 1 ? 100.0 : id == 2 ? 50.0 : 80.0}, {"blt", id == 3 ? 2 : 0}});
+        db::execute(DM->Database, QStringLiteral("alter sequence gen_contasrec_id restart with 100"));
+        DM->Transaction().commitRetaining();
+        DM->abre_empresa(1);
+    }
+    int conta(const QString& sql)
+    {
+        auto outro = segundoTerminal();
+        return db::scalar(*outro, sql).toInt();
+    }
+};
+
+TEST_F(TelasBaixasTest, SingleSettlementAsksTheDateFirstKeepsTheDialogOnFailureAndGivesTheReceipt)
+{
+    Registro r;
+    Dialogos d(true);
+    QDate pedida;
+    d.quando<QDialog>([&](QDialog& dlg) {
+        r.passos << QStringLiteral("data: ") + dlg.windowTitle();
+        auto* p = dlg.findChild<QDateEdit*>(QStringLiteral("data"));
+        p->setDate(QDate(2027, 2, 1));
+        dlg.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    });
+    int recibos = 0;
+    baixas::Recibo recibo;
+    ui::SeamScope s(recibo_baixa(), [&](QWidget*, const baixas::Recibo& rc) {
+        ++recibos;
+        recibo = rc;
+        r.passos << QStringLiteral("recibo");
+    });
+    int atualizacoes = 0;
+
+    TBaixaRecForm f;
+    ASSERT_TRUE(f.abre(1));
+    f.setAoConcluir([&] { ++atualizacoes; });
+    f.resize(1366, 768);
+    f.show();
+    // 5 days late at 1 % a day and 2 %: 107.00 due, copied into the amount received
+    EXPECT_EQ(achar<ui::MoneyEdit>(f, "devido")->text(), QStringLiteral("107,00"));
+    EXPECT_EQ(achar<ui::MoneyEdit>(f, "recebido")->text(), QStringLiteral("107,00"));
+    EXPECT_EQ(achar<QComboBox>(f, "conta")->currentText(), QStringLiteral("CAIXA"));
+    auto* recebido = achar<ui::MoneyEdit>(f, "recebido");
+    recebido->clear();
+    QTest::keyClicks(recebido, QStringLiteral("80"));
+    EXPECT_EQ(achar<ui::MoneyEdit>(f, "saldo")->text(), QStringLiteral("27,00"));
+    // a new date recomputes only the amount due
+    auto* data = achar<ui::DateEdit>(f, "data");
+    data->setDate(QDate::currentDate().addDays(-5));
+    Q_EMIT data->editingFinished();
+    EXPECT_EQ(achar<ui::MoneyEdit>(f, "devido")->text(), QStringLiteral("100,00"));
+    EXPECT_EQ(achar<ui::MoneyEdit>(f, "saldo")->text(), QStringLiteral("27,00"));
+    Q_EMIT recebido->textEdited(recebido->text()); // touching it again
+    EXPECT_EQ(achar<ui::MoneyEdit>(f, "saldo")->text(), QStringLiteral("20,00"));
+    achar<QCheckBox>(f, "imprecibo")->setChecked(true);
+
+    // the movement refused by the database: the dialog stays, nothing is written
+    DM->Database.executeImmediate(QStringLiteral("create exception e_recusa 'movimento recusado'"));
+    DM->Database.executeImmediate(QStringLiteral("create trigger t_recusa for icontas before insert as begin exception e_recusa; end"));
+    DM->Transaction().commitRetaining();
+    EXPECT_FALSE(f.confirmar());
+    EXPECT_TRUE(f.isVisible());
+    ASSERT_EQ(r.passos.size(), 3) << r.passos.join(u'\n').toStdString();
+    EXPECT_TRUE(r.passos[0].startsWith(QStringLiteral("Atenção|Confirma recebimento do lançamento?"))) << r.passos[0].toStdString();
+    EXPECT_TRUE(r.passos[0].endsWith(QStringLiteral("Valor Recebido: R$ 80,00\nSaldo p/ nova conta: R$ 20,00")));
+    EXPECT_EQ(r.passos[1], QStringLiteral("data: Data de Vencimento"));
+    EXPECT_TRUE(r.passos[2].startsWith(QStringLiteral("ERRO|"))) << r.passos[2].toStdString();
+    EXPECT_TRUE(r.passos[2].contains(QStringLiteral("movimento recusado")));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from contasrec where situacao = 'a Receber'")), 3);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from contasrec")), 3);
+    EXPECT_EQ(recibos, 0);
+
+    DM->Database.executeImmediate(QStringLiteral("drop trigger t_recusa"));
+    DM->Transaction().commitRetaining();
+    r.passos.clear();
+    EXPECT_TRUE(f.confirmar());
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(r.passos, (QStringList{r.passos.value(0), QStringLiteral("data: Data de Vencimento"), QStringLiteral("recibo")}));
+    EXPECT_EQ(recibos, 1);
+    EXPECT_EQ(recibo.pagador, QStringLiteral("MARIA LTDA"));
+    EXPECT_EQ(recibo.valor, money::Centavos(8000));
+    EXPECT_EQ(recibo.referencia2, QStringLiteral("Parcela: 01/01"));
+    EXPECT_EQ(atualizacoes, 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from contasrec where situacao = 'a Receber' and valor = 20 and datavencto = '2027-02-01'")),
+              1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from icontas where valor = 80 and idcontarec = 1")), 1);
+}
+
+TEST_F(TelasBaixasTest, MultipleSettlementShowsSuccessThenReportThenBalanceQuestion)
+{
+    Registro r;
+    Dialogos d(true);
+    d.quando<QDialog>([&](QDialog& dlg) {
+        r.passos << QStringLiteral("data: ") + dlg.windowTitle();
+        dlg.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    });
+    const QString pdf = pasta() + QStringLiteral("/recebimentos.pdf");
+    ui::SeamScope s(previa_baixa(), [&](QWidget*, const report::Document& doc) {
+        r.passos << QStringLiteral("relatório");
+        EXPECT_TRUE(doc.savePdf(pdf));
+    });
+
+    TBaixaRecMultiForm f;
+    f.abre({2, 1}, 1);
+    f.resize(1366, 768);
+    f.show();
+    EXPECT_EQ(f.findChild<QGroupBox*>()->title(), QStringLiteral("Lançamentos a serem baixados (2)"));
+    EXPECT_EQ(achar<ui::MoneyEdit>(f, "total_devido")->text(), QStringLiteral("160,50"));
+    auto* total = achar<ui::MoneyEdit>(f, "total_recebido");
+    total->clear();
+    QTest::keyClicks(total, QStringLiteral("144,45"));
+    EXPECT_EQ(achar<ui::MoneyEdit>(f, "percentual")->text(), QStringLiteral("-10,000"));
+    EXPECT_EQ(achar<ui::MoneyEdit>(f, "ajuste")->text(), QStringLiteral("-16,05"));
+    EXPECT_EQ(achar<ui::MoneyEdit>(f, "saldo")->text(), QStringLiteral("16,05"));
+    achar<QComboBox>(f, "relatorio")->setCurrentIndex(2);
+    EXPECT_TRUE(f.confirmar());
+    ASSERT_EQ(r.passos.size(), 5) << r.passos.join(u'\n').toStdString();
+    EXPECT_TRUE(r.passos[0].startsWith(QStringLiteral("Atenção|Confirma recebimento dos lançamentos?")));
+    EXPECT_EQ(r.passos[1], QStringLiteral("SUCESSO|Lançamentos baixados com sucesso."));
+    EXPECT_EQ(r.passos[2], QStringLiteral("relatório"));
+    EXPECT_EQ(r.passos[3], QStringLiteral("Atenção|Exite um saldo de R$ 16,05.\nDeseja criar uma lançamento com o valor de saldo?"));
+    EXPECT_EQ(r.passos[4], QStringLiteral("data: Data de Vencimento"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from contasrec where nomeconta = 'Saldo de Baixa Múltipla' and valor = 16.05"
+                                   " and cliente = 'MARIA LTDA'")),
+              1);
+
+    // the report read back: title, the two rows by due date, both totals
+    const QString t = simples(pdfText(pdf));
+    EXPECT_TRUE(t.contains(QStringLiteral("RELATÓRIO DE RECEBIMENTOS"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("CONTA 1")) && t.contains(QStringLiteral("CONTA 2"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("R$ 96,30"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Valor Total: R$ 150,00"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Total Recebido: R$ 144,45"))) << t.toStdString();
+}
