@@ -5,6 +5,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build"
 # paths inside the tree reach the compiler cache relative, so a fresh clone hits it too
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$top}"
+# ...and the build folder stays out of the key, though the objects carry debug information
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 if [ ! -f "$build/build.ninja" ]; then
   launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
