@@ -4,6 +4,7 @@
 #include "core/config.h"
 #include "core/direitos.h"
 #include "core/sessao.h"
+#include "finance/contas/contas.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DateEdit.h"
@@ -60,11 +61,8 @@ TBaixaBoletoForm::TBaixaBoletoForm(const std::vector<QVariantMap>& linhas, int i
 
     conta_ = new QComboBox(this);
     conta_->setObjectName(QStringLiteral("cb_conta"));
-    db::Query q(DM->Database, QStringLiteral("select idconta, nome from contas where empresa = :pempresa order by nome"));
-    q.bind(QStringLiteral("pempresa"), DM->empresa());
-    q.open();
-    for (; !q.eof(); q.next())
-        conta_->addItem(q.value(1).toString(), q.value(0));
+    for (const auto& [id, nome] : contas_da_empresa(DM->Database, DM->empresa()))
+        conta_->addItem(nome, id);
     // without the cash-accounts right, the settings' default account, whatever the list shows
     const bool podeEscolher = !negado(direitos::FIN_MOV_PERMCAIXAS);
     conta_->setCurrentIndex(conta_->findData(boletos::conta_liquidacao(idconta, podeEscolher, config::conta_padrao_fat())));
