@@ -23,7 +23,11 @@
 #include "registries/funcionarios/BuscaFuncForm.h"
 #include "registries/produtos/CadProdForm.h"
 #include "registries/produtos/busca/BuscaProdForm.h"
+#include "sales/pedidos/CaixaSenha.h"
+#include "sales/pedidos/ImpressaoDireta.h"
 #include "sales/pedidos/LotePedidoForm.h"
+#include "sales/pedidos/faturamento.h"
+#include "stock/seriais/SerieSaidaForm.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -477,16 +481,16 @@ void TVendasForm::monta()
     }
     btLote_->setVisible(cfg_.lote);
 
-    // not yet part of this window: printouts, other actions, reversal, imports, the order lookup and
-    // the client's information dialogs
-    for (QWidget* w : {static_cast<QWidget*>(btImprimir_), static_cast<QWidget*>(btOutros_), static_cast<QWidget*>(btEstornar_),
+    // not yet part of this window: printouts, other actions, imports, the order lookup and the
+    // client's information dialogs
+    for (QWidget* w : {static_cast<QWidget*>(btImprimir_), static_cast<QWidget*>(btOutros_),
                        static_cast<QWidget*>(cbImportar_), static_cast<QWidget*>(edImportar_), static_cast<QWidget*>(btImportar_),
                        static_cast<QWidget*>(btBuscaImportar_), static_cast<QWidget*>(btBuscaPedido_),
                        static_cast<QWidget*>(btHistorico_), static_cast<QWidget*>(btInfo_)})
         w->setEnabled(false);
 
     // states
-    soNavegando({edLocalizar_, btLocalizar_, btNovo_, btEditar_});
+    soNavegando({edLocalizar_, btLocalizar_, btNovo_, btEditar_, btEstornar_});
     soEmEdicao({btGravar_, btCancelar_, cliente_, btDados_, edComprador_, cbTabela_, cbTabelaServ_, cbStatus_, edAnota_,
                 edBarras_, entradaProd_, entradaServ_, btLocalizarProd_, btRetirarProd_, btCadastrarProd_, btLote_, btRetirarServ_,
                 tecnico_, totais_, cbEspecie_, edTermo_, cbTermo_, cbPlanoConta_, cbNatureza_, edNfCfop_, cbTransp_, cbNfForma_,
@@ -513,6 +517,7 @@ void TVendasForm::monta()
     connect(btEditar_, &QPushButton::clicked, this, &TVendasForm::editar);
     connect(btCancelar_, &QPushButton::clicked, this, &TVendasForm::cancelar);
     connect(btGravar_, &QPushButton::clicked, this, &TVendasForm::gravar);
+    connect(btEstornar_, &QPushButton::clicked, this, &TVendasForm::estornar);
     connect(btLocalizar_, &QPushButton::clicked, this, [this] { localizar(edLocalizar_->text()); });
     connect(btRetirarProd_, &QPushButton::clicked, this, &TVendasForm::retirarProduto);
     connect(btRetirarServ_, &QPushButton::clicked, this, &TVendasForm::retirarServico);
@@ -867,12 +872,8 @@ bool TVendasForm::gravar()
 {
     if (!emEdicao() || !leCabecalho())
         return false;
-    if (p_.status() == S("Faturado")) {
-        // billing (stock exit, receivables, serials) is not part of this window yet
-        ui::mensagem(S("O faturamento do pedido ainda não está disponível. Grave o pedido com o status \"a Faturar\"."),
-                     S("ATENÇÃO"));
-        return false;
-    }
+    const bool fatura = p_.status() == S("Faturado");
+    MovimentoGravado mov;
     try {
         for (const pedidos::Recusa& r : pedidos::confere_pedido(DM->Database, DM->empresa(), p_)) {
             if (r.pergunta) {
@@ -885,9 +886,30 @@ bool TVendasForm::gravar()
                 abas_->setCurrentWidget(plano_);
             return false;
         }
+        const pedidos::SessaoVenda sessao = pedidos::SessaoVenda::atual();
+        if (fatura) {
+            const pedidos::ConferenciaFaturamento c = pedidos::confere_faturamento(DM->Database, DM->empresa(), p_, sessao.lote);
+            for (const pedidos::Liberacao& l : c.liberacoes) {
+                QString senha;
+                caixa_senha(l.titulo, l.texto, senha, this);
+                if (!pedidos::senha_gerente_confere(senha, config::coluna(S("SENHAMASTER")))) {
+                    ui::mensagem(S("Senha Incorreta."), S("ERRO"), ui::Icon::Error);
+                    return false;
+                }
+            }
+            if (c.recusa) {
+                ui::mensagem(c.recusa->texto, c.recusa->titulo, c.recusa->titulo == S("ERRO") ? ui::Icon::Error : ui::Icon::Warning);
+                return false;
+            }
+            if (!sim(pedidos::pergunta_faturamento()))
+                return false;
+        }
         if (p_.totais.total.zero())
             pedidos::lanca_plano(DM->Database, DM->empresa(), p_, QDate::currentDate());
-        pedidos::grava_pedido(DM->Database, DM->empresa(), p_);
+        if (fatura)
+            mov = pedidos::fatura_pedido(DM->Database, DM->empresa(), p_, sessao);
+        else
+            pedidos::grava_pedido(DM->Database, DM->empresa(), p_);
     } catch (const std::exception& e) {
         // nothing was written; the order stays open with everything typed
         const auto* d = dynamic_cast<const db::Error*>(&e);
@@ -899,7 +921,32 @@ bool TVendasForm::gravar()
     tabelaLinhas_ = p_.texto("TABELAPRECO");
     setEstado(Estado::Navegando);
     mostra();
+    if (fatura) {
+        try {
+            abre_series_saida(DM->Database, mov, {FonteSeries::Venda, p_.nvenda()}, this);
+        } catch (const db::Error& e) {
+            ui::erro(e.message());
+        }
+    }
+    if (config::coluna(S("V_IMPDIRETO")) == S("S") && sim(S("Deseja imprimir o pedido de venda?")))
+        imprime_pedido_direto(p_.idvenda, config::coluna(S("V_IMPDIRETO_MOD")), this);
     return true;
+}
+
+void TVendasForm::estornar()
+{
+    if (emEdicao() || p_.novo())
+        return;
+    if (!sim(S("Confirma o estorno do pedido selecionado?\nPedido nº: ") + p_.nvenda()))
+        return;
+    try {
+        pedidos::estorna_pedido(DM->Database, p_);
+    } catch (const db::Error& e) {
+        ui::erro(e.message());
+        return;
+    }
+    mostra();
+    ui::mensagem(S("Pedido estornado com sucesso!"), S("Sucesso"));
 }
 
 void TVendasForm::localizar(const QString& numero)

@@ -44,6 +44,7 @@ public:
     void editar();
     void cancelar();
     bool gravar();
+    void estornar();
     void localizar(const QString& numero);
     void incluirProduto();
     void incluirServico();

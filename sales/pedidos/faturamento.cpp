@@ -1,0 +1,269 @@
+#include "sales/pedidos/faturamento.h"
+
+#include "core/config.h"
+#include "core/sessao.h"
+#include "finance/contasrec/contasrec.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/db/Unidade.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QThread>
+
+namespace pedidos {
+
+namespace {
+
+const QString S(const char* s) { return QString::fromUtf8(s); }
+
+const QString kFaturado = S("Faturado");
+const QString kEstornado = S("Estornado");
+
+// The kinds whose instalments count as credit given to the client ("Cartão (a Prazo)" does not).
+bool tipo_credito(const QString& tipo2)
+{
+    return tipo2 == S("Boleto (a Prazo)") || tipo2 == S("Cheque (a Prazo)") || tipo2 == S("Crediário (a Prazo)")
+           || tipo2 == S("Outros (a Prazo)");
+}
+
+struct Especie
+{
+    bool existe = false;
+    QString tipo2;
+    QVariant conta;
+};
+
+// The payment kinds of the plan, each read once.
+QHash<QString, Especie> especies_plano(db::Database& db, int empresa, const Pedido& p)
+{
+    QHash<QString, Especie> r;
+    db::Query q(db, S("select first 1 tipo2, conta from grupofin where empresa = :pempresa and tipo = 'ES' and descricao = :d"
+                      " order by idgrupo"));
+    for (const documentos::Parcela& l : p.plano) {
+        if (!l.vencto.isValid() || r.contains(l.forma))
+            continue;
+        q.bind(S("pempresa"), empresa).bind(S("d"), l.forma).open();
+        Especie e;
+        if (!q.eof())
+            e = {true, q.value(0).toString(), q.value(1)};
+        q.close();
+        r.insert(l.forma, e);
+    }
+    return r;
+}
+
+Decimal soma(db::Database& db, const QString& sql, const QVariantHash& p)
+{
+    const QVariant v = db::scalar(db, sql, p);
+    return v.isNull() ? Decimal() : Decimal::de_double(v.toDouble());
+}
+
+// "R$ 1.234,56"
+QString reais(const Decimal& d)
+{
+    QString t = d.texto(2);
+    const bool neg = t.startsWith(u'-');
+    if (neg)
+        t.remove(0, 1);
+    const int virgula = int(t.indexOf(u','));
+    for (int i = virgula - 3; i > 0; i -= 3)
+        t.insert(i, u'.');
+    return S("R$ ") + (neg ? S("-") : QString()) + t;
+}
+
+const QString kSenhaGerente = S("DIGITE A SENHA DO GERENTE PARA A LIBERAÇÃO DO PEDIDO:");
+
+bool conflito(const db::Error& e)
+{
+    return e.isLockConflict();
+}
+
+} // namespace
+
+SessaoVenda SessaoVenda::atual()
+{
+    SessaoVenda s;
+    s.login = usuario_login();
+    const int conta = config::conta_padrao_fat();
+    if (conta)
+        s.contapadraofat = conta;
+    s.lote = config::coluna(S("EST_LOTE")) == S("S");
+    s.agora = QDateTime::currentDateTime();
+    return s;
+}
+
+CreditoCliente credito_cliente(db::Database& db, int empresa, const Pedido& p, const QDate& hoje)
+{
+    CreditoCliente c;
+    const QHash<QString, Especie> especies = especies_plano(db, empresa, p);
+    for (const documentos::Parcela& l : p.plano)
+        if (l.vencto.isValid() && tipo_credito(especies.value(l.forma).tipo2))
+            c.credito += Decimal::de_centavos(l.valor);
+    const QString cod = p.texto("IDCLIENTE");
+    c.limite = soma(db, S("select first 1 limitecred from clientes where empresa = :pempresa and cod = :cod"),
+                    {{S("pempresa"), empresa}, {S("cod"), cod}});
+    if (c.credito.zero())
+        return c;
+    const QString aberto = S("select sum(valor) from contasrec where empresa = :pempresa and situacao = 'a Receber'"
+                             " and idcliente = :cod");
+    c.usado = soma(db, aberto, {{S("pempresa"), empresa}, {S("cod"), cod}});
+    c.vencido = soma(db, aberto + S(" and datavencto < :hoje"), {{S("pempresa"), empresa}, {S("cod"), cod}, {S("hoje"), hoje}});
+    return c;
+}
+
+ConferenciaFaturamento confere_faturamento(db::Database& db, int empresa, const Pedido& p, bool lote)
+{
+    ConferenciaFaturamento r;
+    const CreditoCliente c = credito_cliente(db, empresa, p, QDate::currentDate());
+    if (!c.limite.zero() && !c.credito.zero() && c.usado + c.credito > c.limite)
+        r.liberacoes.push_back({S("ATENÇÃO"), S("LIMITE DE CRÉDITO ESTOURADO!\n\nLimite: ") + reais(c.limite)
+                                                    + S("\nTotal já utilizado: ") + reais(c.usado)
+                                                    + S("\nTotal já utilizado + Venda atual: ") + reais(c.usado + c.credito)
+                                                    + S("\n\n") + kSenhaGerente});
+    if (c.vencido > Decimal() && c.credito > Decimal())
+        r.liberacoes.push_back({S("ATENÇÃO"), S("O CLIENTE POSSUI DÉBITOS VENCIDOS!\n\n") + kSenhaGerente});
+
+    if (lote) {
+        // per lot-controlled product, the quantity sold against its lots, at three decimals; lots
+        // of a product no longer in the order count against 0
+        QMap<QString, std::pair<Decimal, Decimal>> somas;
+        for (const documentos::Linha& l : p.produtos)
+            somas[l.codigo].first += l.qtde;
+        for (const documentos::Lote& l : p.lotes)
+            somas[l.codigo].second += l.qtde;
+        for (auto it = somas.cbegin(); it != somas.cend(); ++it) {
+            if (it->first.texto(3) == it->second.texto(3) || !controla_lote(db, empresa, it.key()))
+                continue;
+            r.recusa = Recusa{S("Produtos com quantidade incorreta no lote.\nFavor verificar o lote dos produtos."), S("ERRO")};
+            return r;
+        }
+    }
+
+    const QHash<QString, Especie> especies = especies_plano(db, empresa, p);
+    for (auto it = especies.cbegin(); it != especies.cend(); ++it) {
+        if (it->tipo2 != S("Boleto (a Prazo)"))
+            continue;
+        const bool semConta = it->conta.isNull() || it->conta.toString().trimmed().isEmpty()
+                              || db::scalar(db, S("select count(*) from contas where idconta = :c"), {{S("c"), it->conta}}).toInt() == 0;
+        if (semConta) {
+            r.recusa = Recusa{S("A forma de pagamento \"%1\" é do tipo boleto e não tem conta bancária cadastrada.\n"
+                                "Informe a conta no cadastro da forma de pagamento para faturar o pedido.")
+                                  .arg(it.key()),
+                              S("ATENÇÃO")};
+            return r;
+        }
+    }
+    return r;
+}
+
+bool senha_gerente_confere(const QString& digitada, const QString& senhamaster)
+{
+    if (digitada.isEmpty() || senhamaster.isEmpty())
+        return false;
+    // compared by digest, so the time taken tells nothing of how much of it matched
+    const QByteArray a = QCryptographicHash::hash(digitada.toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray b = QCryptographicHash::hash(senhamaster.toUtf8(), QCryptographicHash::Sha256);
+    unsigned char d = 0;
+    for (int i = 0; i < a.size(); ++i)
+        d |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return d == 0;
+}
+
+QString pergunta_faturamento()
+{
+    return S("Confirma o faturamento do pedido?\nCom isso será gerado o financeiro e movimentado o estoque.");
+}
+
+MovimentoGravado fatura_pedido(db::Database& db, int empresa, Pedido& original, const SessaoVenda& s)
+{
+    constexpr int kTentativas = 60;
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            return db::emUnidade(db, [&] {
+                Pedido p = original;
+                p.cab[S("STATUS")] = kFaturado;
+                grava_pedido(db, empresa, p);
+                const QString nvenda = p.nvenda();
+                const int emp = p.cab.value(S("EMPRESA")).toInt();
+
+                Movimento m;
+                m.empresa = emp;
+                m.tipo = movimento::saida;
+                m.historico = S("Pedido de Venda");
+                m.origem = OrigemMovimento::Venda;
+                m.idorigem = p.idvenda;
+                m.numeropedido = nvenda;
+                m.responsavel = p.texto("VENDEDOR");
+                m.data = s.agora.date();
+                m.qtdeitens = int(p.produtos.size());
+                m.totalitens = p.totais.prod.toDouble();
+                m.status = movimento::concluido;
+                for (const documentos::Linha& l : p.produtos)
+                    m.linhas.push_back({l.codigo, l.descricao, l.qtde.toDouble(), l.valor.toDouble(), l.total.toDouble(), {}});
+                // the lots written by the save under the order's number, matched by number in the
+                // order's company, each lot line carrying its own product
+                m.lotes = LotesDocumento::Venda;
+                m.numerolotes = nvenda;
+                const MovimentoGravado g = gera_movimento_estoque(db, m);
+
+                DocumentoFaturado doc;
+                doc.origem = OrigemFaturamento::Venda;
+                doc.numero = nvenda;
+                doc.id = p.idvenda.toInt();
+                doc.idcliente = p.texto("IDCLIENTE");
+                doc.cliente = p.texto("NOMECLI");
+                doc.idplanoconta = p.cab.value(S("IDPLANOCONTA"));
+                doc.planoconta = p.texto("PLANOCONTA");
+                doc.total = p.totais.total.toDouble();
+                std::vector<ParcelaFaturada> parcelas;
+                for (const documentos::Parcela& l : p.plano)
+                    if (l.vencto.isValid())
+                        parcelas.push_back({l.parcela, l.forma, l.vencto, l.valor.reais(), emp, 0, {}});
+                gera_contas_receber(db, doc, parcelas, {empresa, s.login, s.contapadraofat, s.agora.date()});
+                original = p;
+                return g;
+            });
+        } catch (const db::Error& e) {
+            // another terminal is moving the same product's stock (or the same order): its unit
+            // ends in a moment, then this one is written whole
+            if (!conflito(e))
+                throw;
+            if (tentativa >= kTentativas)
+                throw db::Error(mensagem_erro_estoque(e));
+            QThread::msleep(20 + QRandomGenerator::global()->bounded(60));
+        }
+    }
+}
+
+void estorna_pedido(db::Database& db, Pedido& p)
+{
+    if (p.novo())
+        return;
+    db::emUnidade(db, [&] {
+        const QVariant id = p.idvenda;
+        const QVariantHash pid{{S("id"), id}};
+        const int empresa = p.cab.value(S("EMPRESA")).toInt();
+        const QString nvenda = p.nvenda();
+        // every receivable, whatever its state; the boleto rows stay
+        db::execute(db, S("delete from contasrec where idvenda = :id"), pid);
+        db::execute(db, S("delete from crediario where idvenda = :id"), pid);
+        ExclusaoMovimentos x;
+        x.empresa = empresa;
+        x.origem = OrigemMovimento::Venda;
+        x.idorigem = id;
+        exclui_movimento_estoque(db, x);
+        db::execute(db, S("delete from icontas where idvenda = :id"), pid);
+        db::execute(db, S("update orcamento set nvenda = null where empresa = :pempresa and nvenda = :n"),
+                    {{S("pempresa"), empresa}, {S("n"), nvenda}});
+        db::execute(db, S("update ivendasflex set excluido = 1 where nvenda = :n and empresa = :e"), {{S("n"), nvenda}, {S("e"), empresa}});
+        db::execute(db, S("insert into vendasflexdel (idvendasflexdel, empresa, nvenda) values (gen_id(gen_vendasflexdel_id, 1), :e, :n)"),
+                    {{S("e"), empresa}, {S("n"), nvenda}});
+        db::execute(db, S("update vendas set status = :s where idvenda = :id"), {{S("s"), kEstornado}, {S("id"), id}});
+    });
+    p.cab[S("STATUS")] = kEstornado;
+}
+
+} // namespace pedidos

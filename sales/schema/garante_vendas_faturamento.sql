@@ -1,0 +1,10 @@
+-- Start-up upkeep: what billing and its reversal read of an order. The credit check sums a
+-- client's open receivables; the reversal finds the order's receivables, contracts, movements,
+-- cash entries and flex rows by the order, however long the ledgers grow.
+CREATE INDEX CONTASREC_IDX_CLIENTE ON CONTASREC (IDCLIENTE, EMPRESA, SITUACAO);
+CREATE INDEX CONTASREC_IDX_IDVENDA ON CONTASREC (IDVENDA);
+CREATE INDEX CREDIARIO_IDX_IDVENDA ON CREDIARIO (IDVENDA);
+CREATE INDEX PRODMOV_IDX_IDVENDA ON PRODMOV (IDVENDA);
+CREATE INDEX IPRODMOV_IDX_IDVENDA ON IPRODMOV (IDVENDA);
+CREATE INDEX ICONTAS_IDX_IDVENDA ON ICONTAS (IDVENDA);
+CREATE INDEX IVENDASFLEX_IDX_NVENDA ON IVENDASFLEX (NVENDA, EMPRESA);
