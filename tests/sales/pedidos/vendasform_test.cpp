@@ -8,6 +8,7 @@
 #include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/MoneyEdit.h"
 #include "registries/clientes/clientes.h"
+#include "sales/pedidos/ImpressaoDireta.h"
 #include "sales/pedidos/LotePedidoForm.h"
 #include "sales/pedidos/VendasForm.h"
 #include "sales/telas.h"
@@ -337,4 +338,82 @@ TEST_F(VendasFormTest, AMalformedDateStopsGravarAndLosesNothing)
     EXPECT_EQ(conta(QStringLiteral("vendas where idvenda <> 900")), 0);
     data->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     EXPECT_TRUE(f.gravar());
+}
+
+// "Gravar [F5]" with "Faturado": the manager password of an order over the client's limit (a
+// wrong one writes nothing and keeps the order open), the confirmation, the serial picker, the
+// printing offered after it; then "Estornar".
+TEST_F(VendasFormTest, BillingAsksTheManagerPasswordAndConfirmsThenTheOrderIsReversed)
+{
+    config(QStringLiteral("SENHAMASTER = 'g3r3nte', V_IMPDIRETO = 'S', V_IMPDIRETO_MOD = 'Cupom', EST_LOTE = 'S'"));
+    exec("insert into contas (idconta, nome, empresa) values (4, 'BANCO', 1)");
+    exec("insert into grupofin (idgrupo, descricao, tipo, tipo2, empresa, conta) values (101, 'Boleto', 'ES', 'Boleto (a Prazo)', 1, 4)");
+    exec("update clientes set limitecred = 2 where cod = '000010'");
+    exec("update produtos set controlaserial = 'Sim' where nprod = 'P3'");
+    exec("insert into produtosserial (idprodutosserial, codigo, serial, empresa, status) values (1, 'P3', 'SN-9', 1, 'Disponível')");
+    DM->Transaction().commitRetaining();
+    QStringList impressos;
+    registra_impressao_direta([&](const QVariant& id, const QString& modelo, QWidget*) { impressos << id.toString() + u'|' + modelo; });
+
+    UiScript ui;
+    Dialogos dlg;
+    QStringList senhas{QStringLiteral("errada"), QStringLiteral("g3r3nte")};
+    QStringList prompts;
+    dlg.quando<QDialog>([&](QDialog& d) {
+        if (d.objectName() == QLatin1String("caixa_senha")) {
+            prompts << d.windowTitle() + u'|' + d.findChild<QLabel*>(QStringLiteral("lbPrompt"))->text();
+            auto* e = d.findChild<QLineEdit*>(QStringLiteral("edSenha"));
+            EXPECT_EQ(e->echoMode(), QLineEdit::Password);
+            QTest::keyClicks(e, senhas.takeFirst());
+            d.findChild<QPushButton*>(QStringLiteral("btConfirmar"))->click();
+        } else {
+            prompts << QStringLiteral("seriais");
+            d.reject();
+        }
+    });
+    TVendasForm f;
+    f.show();
+    f.novo();
+    auto* cli = achar<QLineEdit>(f, "cliente_codigo");
+    cli->setText(QStringLiteral("000010"));
+    QTest::keyClick(cli, Qt::Key_Return);
+    entra(f, "P3", "2");
+    achar<QComboBox>(f, "STATUS")->setCurrentText(QStringLiteral("Faturado"));
+    f.lancar();
+    f.pedido().plano.at(0).forma = QStringLiteral("Boleto");
+    f.mostra();
+    ui.clear();
+    QTest::keyClick(&f, Qt::Key_F5);
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("ATENÇÃO|LIMITE DE CRÉDITO ESTOURADO!\n\nLimite: R$ 2,00\nTotal já utilizado: R$ 0,00\n"
+                                                  "Total já utilizado + Venda atual: R$ 3,00\n\n"
+                                                  "DIGITE A SENHA DO GERENTE PARA A LIBERAÇÃO DO PEDIDO:")});
+    EXPECT_EQ(ui.texts(), QStringList{"Senha Incorreta."});
+    EXPECT_TRUE(f.emEdicao());
+    EXPECT_TRUE(f.pedido().novo());
+    EXPECT_EQ(conta(QStringLiteral("vendas where idvenda <> 900")), 0);
+
+    prompts.clear();
+    ui.clear();
+    ui.answer(ui::Answer::Yes); // the confirmation
+    ui.answer(ui::Answer::Yes); // printing
+    QTest::keyClick(&f, Qt::Key_F5);
+    EXPECT_EQ(ui.texts(), (QStringList{"Confirma o faturamento do pedido?\nCom isso será gerado o financeiro e movimentado o estoque.",
+                                       "Deseja imprimir o pedido de venda?"}));
+    EXPECT_EQ(prompts.size(), 2);
+    EXPECT_EQ(prompts.value(1), "seriais");
+    EXPECT_FALSE(f.emEdicao());
+    EXPECT_EQ(f.pedido().status(), "Faturado");
+    EXPECT_EQ(impressos, QStringList{f.pedido().idvenda.toString() + "|Cupom"});
+    EXPECT_EQ(conta(QStringLiteral("prodmov")), 1);
+    EXPECT_EQ(conta(QStringLiteral("contasrec_boletos")), 1);
+    registra_impressao_direta({});
+
+    ui.clear();
+    ui.answer(ui::Answer::Yes);
+    achar<QPushButton>(f, "bt_estornar")->click();
+    EXPECT_EQ(ui.texts(), (QStringList{"Confirma o estorno do pedido selecionado?\nPedido nº: 000901", "Pedido estornado com sucesso!"}));
+    EXPECT_EQ(ui.messages().last().title, "Sucesso");
+    EXPECT_TRUE(achar<QLabel>(f, "lb_status_pedido")->isVisibleTo(&f));
+    EXPECT_EQ(conta(QStringLiteral("prodmov")) + conta(QStringLiteral("contasrec")), 0);
+    EXPECT_EQ(conta(QStringLiteral("vendas where status = 'Estornado'")), 1);
 }
