@@ -164,3 +164,14 @@ bool negado(Direito d)
 {
     return acesso(d.coluna).toString() == QLatin1String("2");
 }
+
+ui::Permissoes permissoes_lista(const DireitosLista& d)
+{
+    auto regra = [](Direito c) -> std::function<bool()> {
+        if (!c.coluna)
+            return {};
+        return [c] { return !negado(c); };
+    };
+    return {regra(d.cadastrar), regra(d.alterar), regra(d.excluir), regra(d.exportar), regra(d.outros),
+            regra(direitos::OUT_COLUNAS)};
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/direitos.h"
+#include "platform/ui/Permissoes.h"
 
 #include <QString>
 #include <vector>
@@ -60,3 +61,12 @@ bool permitido(Direito d);
 // The column holds 2. A column the row lacks, or no row, is no denial: the rule of the buttons
 // inside lists and editors.
 bool negado(Direito d);
+
+// A list tab's permission columns, one per action; a column left null allows its action.
+struct DireitosLista
+{
+    Direito cadastrar{}, alterar{}, excluir{}, exportar{}, outros{};
+};
+// The list's rights read from the access row at each check (2 denies, as `negado`); the column
+// chooser follows OUT_COLUNAS.
+ui::Permissoes permissoes_lista(const DireitosLista& d);

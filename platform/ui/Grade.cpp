@@ -8,6 +8,7 @@
 #include "platform/ui/MoneyEdit.h"
 
 #include <QDate>
+#include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -102,7 +103,10 @@ void ModeloLinhas::setMarcada(int linha, bool marcada)
     if (!marcavel_ || linha < 0 || linha >= int(marcas_.size()))
         return;
     marcas_[size_t(linha)] = marcada;
-    Q_EMIT dataChanged(index(linha, 0), index(linha, 0), {Qt::CheckStateRole});
+    if (negritoMarcadas_)
+        Q_EMIT dataChanged(index(linha, 0), index(linha, columnCount() - 1), {Qt::CheckStateRole, Qt::FontRole});
+    else
+        Q_EMIT dataChanged(index(linha, 0), index(linha, 0), {Qt::CheckStateRole});
 }
 
 int ModeloLinhas::rowCount(const QModelIndex& p) const
@@ -139,6 +143,13 @@ QVariant ModeloLinhas::data(const QModelIndex& i, int role) const
     }
     case Qt::EditRole: return l.value(col.campo.toUpper());
     case Qt::TextAlignmentRole: return QVariant::fromValue(col.alinhamento);
+    case Qt::FontRole: {
+        if (!negritoMarcadas_ || !marcas_[size_t(i.row())])
+            return {};
+        QFont f;
+        f.setBold(true);
+        return f;
+    }
     case Qt::ForegroundRole: {
         if (!cor_)
             return {};
@@ -182,6 +193,11 @@ Grade::Grade(std::vector<Coluna> colunas, QWidget* parent) : QTableView(parent)
     setObjectName(QStringLiteral("grid"));
     modelo_ = new ModeloLinhas(std::move(colunas), this);
     setModel(modelo_);
+    connect(modelo_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& papeis) {
+                if (papeis.contains(Qt::CheckStateRole))
+                    Q_EMIT marcasMudaram();
+            });
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -76,6 +76,8 @@ public:
     const std::vector<QVariantMap>& linhas() const { return linhas_; }
     const std::vector<Coluna>& colunas() const { return colunas_; }
     void setCor(std::function<QColor(const QVariantMap&)> cor) { cor_ = std::move(cor); }
+    // Ticked rows drawn bold.
+    void setNegritoMarcadas(bool negrito) { negritoMarcadas_ = negrito; }
     void setTitulo(int campo, const QString& titulo);
     void setCasas(int campo, int casas);
 
@@ -103,6 +105,7 @@ private:
     std::vector<bool> marcas_;
     std::function<QColor(const QVariantMap&)> cor_;
     bool marcavel_ = false;
+    bool negritoMarcadas_ = false;
 };
 
 // The grid every list and lookup shows: rows of a result, sorting by a header click through the
@@ -163,6 +166,8 @@ Q_SIGNALS:
     void ordemMudou();
     // Enter in the grid.
     void confirmada();
+    // A tick box was ticked or cleared.
+    void marcasMudaram();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

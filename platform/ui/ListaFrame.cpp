@@ -6,9 +6,15 @@
 #include "platform/db/Unidade.h"
 #include "platform/spreadsheet/Xlsx.h"
 #include "platform/ui/Arquivos.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/MoneyEdit.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QTreeWidget>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -62,7 +68,9 @@ ListaFrame::ListaFrame(db::Database& db, std::vector<Coluna> colunas, QWidget* p
     cadastrar_ = botao(this, "bt_cadastrar", QStringLiteral("Cadastrar"));
     alterar_ = botao(this, "bt_alterar", QStringLiteral("Alterar"));
     excluir_ = botao(this, "bt_excluir", QStringLiteral("Excluir"));
-    for (QWidget* w : std::initializer_list<QWidget*>{primeiro, anterior, proximo, ultimo, cadastrar_, alterar_, excluir_})
+    exportar_ = botao(this, "bt_exportar", QStringLiteral("Exportar"));
+    exportar_->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{primeiro, anterior, proximo, ultimo, cadastrar_, alterar_, excluir_, exportar_})
         topo_->addWidget(w);
 
     // search bar
@@ -116,19 +124,72 @@ ListaFrame::ListaFrame(db::Database& db, std::vector<Coluna> colunas, QWidget* p
 
     grade_ = new Grade(std::move(colunas), this);
     grade_->setCor([this](const QVariantMap& l) { return corLinha(l); });
+    grade_->modelo()->setNegritoMarcadas(true);
+
+    // grouping: a tree over the listed rows in place of the grid
+    barraGrupo_ = new QWidget(this);
+    auto* bg = new QHBoxLayout(barraGrupo_);
+    bg->setContentsMargins(0, 0, 0, 0);
+    auto* dica = new QLabel(QStringLiteral("* Clique com o botão direito sobre a coluna\nda tabela abaixo para o agrupamento."), barraGrupo_);
+    dica->setObjectName(QStringLiteral("lb_dica_agrupamento"));
+    agrupadoPor_ = new QLabel(QStringLiteral("..."), barraGrupo_);
+    agrupadoPor_->setObjectName(QStringLiteral("lb_agrupado"));
+    desagrupar_ = botao(barraGrupo_, "bt_desagrupar", QStringLiteral("Desagrupar"));
+    expandir_ = navegador(barraGrupo_, "bt_expandir", QStyle::SP_ArrowDown, QStringLiteral("Expandir"));
+    recolher_ = navegador(barraGrupo_, "bt_recolher", QStyle::SP_ArrowUp, QStringLiteral("Recolher"));
+    bg->addWidget(dica);
+    bg->addSpacing(8);
+    bg->addWidget(new QLabel(QStringLiteral("Agrupado por:"), barraGrupo_));
+    bg->addWidget(agrupadoPor_);
+    bg->addWidget(desagrupar_);
+    bg->addWidget(expandir_);
+    bg->addWidget(recolher_);
+    barraGrupo_->hide();
+    arvore_ = new QTreeWidget(this);
+    arvore_->setObjectName(QStringLiteral("tv_grupos"));
+    arvore_->setRootIsDecorated(true);
+    arvore_->setUniformRowHeights(true);
+    arvore_->hide();
+    habilitaAgrupamento();
+
+    filtros2_ = new QHBoxLayout;
+    filtros2_->setSpacing(6);
+    auto* barra2 = new QHBoxLayout;
+    barra2->addLayout(filtros2_);
+    barra2->addStretch(1);
+    barra2->addWidget(barraGrupo_);
+    rodape_ = new QHBoxLayout;
+    rodape_->setSpacing(6);
 
     auto* meio = new QHBoxLayout;
     meio->addWidget(grade_, 1);
+    meio->addWidget(arvore_, 1);
     meio->addWidget(painelColunas_);
     auto* todo = new QVBoxLayout(this);
     todo->setContentsMargins(4, 4, 4, 4);
     topo_->addStretch(1);
     todo->addLayout(topo_);
     todo->addLayout(busca);
+    todo->addLayout(barra2);
     todo->addLayout(meio, 1);
+    todo->addLayout(rodape_);
 
     connect(pesquisar_, &QPushButton::clicked, this, [this] { pesquisar(); });
-    connect(texto_, &QLineEdit::returnPressed, this, [this] { pesquisar(); });
+    connect(texto_, &QLineEdit::returnPressed, this, [this] {
+        if (pesquisar_->isEnabled())
+            pesquisar();
+    });
+    connect(exportar_, &QPushButton::clicked, this, [this] {
+        if (!exportar_->menu())
+            exportar();
+    });
+    connect(grade_, &Grade::marcasMudaram, this, [this] { marcasMudaram(); });
+    grade_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grade_->horizontalHeader(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { cliqueDireitoCabecalho(p); });
+    connect(desagrupar_, &QPushButton::clicked, this, [this] { desagrupa(); });
+    connect(expandir_, &QToolButton::clicked, this, [this] { expandeGrupos(); });
+    connect(recolher_, &QToolButton::clicked, this, [this] { recolheGrupos(); });
     connect(cadastrar_, &QPushButton::clicked, this, [this] { cadastrar(); });
     connect(alterar_, &QPushButton::clicked, this, [this] { alterar(); });
     connect(excluir_, &QPushButton::clicked, this, [this] { excluir(); });
@@ -190,15 +251,57 @@ QColor ListaFrame::corLinha(const QVariantMap& linha) const
 
 void ListaFrame::pesquisar()
 {
+    if (!confereFiltros())
+        return;
     qtde_->setText(QStringLiteral("0"));
     pesquisado_ = true;
     try {
         grade_->pesquisa(db_, consulta(criterio(), textoPesquisa()), guarda_);
     } catch (const db::Error& e) {
+        grade_->setLinhas({});
         mostraErro(e);
-        return;
     }
     contaLinhas();
+    somaTotais();
+    if (agrupado())
+        montaGrupos();
+    marcasMudaram();
+}
+
+bool ListaFrame::confereFiltros()
+{
+    if (!caixaData_ || tiposData_->checkedId() <= 0)
+        return true;
+    if (!dataInicial_->confere() || !dataFinal_->confere())
+        return false;
+    if (dataInicial_->isEmpty() || dataFinal_->isEmpty()) {
+        aviso(QStringLiteral("Informe o período inicial e o final."));
+        (dataInicial_->isEmpty() ? dataInicial_ : dataFinal_)->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void ListaFrame::somaTotais()
+{
+    // the rows just read, in cents: the footer never drifts from what the grid shows
+    somas_.assign(totais_.size(), money::Centavos());
+    for (int i = 0; i < linhas(); ++i)
+        for (size_t t = 0; t < totais_.size(); ++t) {
+            const QVariant v = linha(i).value(totais_[t].first);
+            if (!v.isNull() && v.isValid())
+                somas_[t] += money::arredonda_centavos(v.toDouble());
+        }
+    for (size_t t = 0; t < totais_.size(); ++t)
+        totais_[t].second->setText(MoneyEdit::formata(somas_[t].reais()));
+}
+
+money::Centavos ListaFrame::total(const QString& campo) const
+{
+    for (size_t t = 0; t < totais_.size() && t < somas_.size(); ++t)
+        if (totais_[t].first == campo.toUpper())
+            return somas_[t];
+    return {};
 }
 
 void ListaFrame::contaLinhas()
@@ -247,7 +350,7 @@ void ListaFrame::exclui(const QVariant& id)
 
 void ListaFrame::cadastrar()
 {
-    if (!cadastrar_->isEnabled() || !permitido(Acao::Cadastrar))
+    if (!cadastrar_->isEnabled() || !pode(Acao::Cadastrar) || agrupado())
         return;
     const QVariant antes = codigo;
     codigo = QVariant();
@@ -284,7 +387,7 @@ void ListaFrame::cadastrar()
 void ListaFrame::alterar()
 {
     const int i = linhaAtual();
-    if (i < 0 || !alterar_->isEnabled() || !permitido(Acao::Alterar))
+    if (i < 0 || !alterar_->isEnabled() || !pode(Acao::Alterar) || agrupado())
         return;
     codigo = idDaLinha(i);
     try {
@@ -308,7 +411,7 @@ void ListaFrame::alterar()
 void ListaFrame::excluir()
 {
     const int i = linhaAtual();
-    if (i < 0 || !excluir_->isEnabled() || !permitido(Acao::Excluir))
+    if (i < 0 || !excluir_->isEnabled() || !pode(Acao::Excluir) || agrupado())
         return;
     codigo = idDaLinha(i);
     try {
@@ -331,7 +434,7 @@ void ListaFrame::excluir()
 
 void ListaFrame::exportarPlanilha()
 {
-    if (!permitido(Acao::Exportar))
+    if (!pode(Acao::Exportar) || agrupado())
         return;
     QString arquivo = arquivoSalvar(this, nomePlanilha_, QStringLiteral("Excel (*.xlsx)"), QStringLiteral(".xlsx"));
     if (arquivo.isEmpty())
@@ -356,12 +459,286 @@ void ListaFrame::exportarPlanilha()
     abreArquivo(arquivo);
 }
 
+void ListaFrame::exportar()
+{
+    if (!pode(Acao::Exportar) || agrupado())
+        return;
+    if (pesquisaAntesDeExportar_ && !pesquisado_)
+        pesquisar();
+    exportarPlanilha();
+}
+
+void ListaFrame::setExportar(bool pesquisaAntes)
+{
+    pesquisaAntesDeExportar_ = pesquisaAntes;
+    exportar_->show();
+}
+
+void ListaFrame::setPermissoes(Permissoes p)
+{
+    permissoes_ = std::move(p);
+    if (layoutPronto_)
+        aplicaPermissoes();
+}
+
 void ListaFrame::aplicaPermissoes()
 {
-    cadastrar_->setEnabled(permitido(Acao::Cadastrar));
-    alterar_->setEnabled(permitido(Acao::Alterar));
-    excluir_->setEnabled(permitido(Acao::Excluir));
-    colunas_->setVisible(permitido(Acao::Colunas));
+    const bool livre = !agrupado();
+    cadastrar_->setEnabled(livre && pode(Acao::Cadastrar));
+    alterar_->setEnabled(livre && pode(Acao::Alterar));
+    excluir_->setEnabled(livre && pode(Acao::Excluir));
+    exportar_->setEnabled(livre && pode(Acao::Exportar));
+    colunas_->setVisible(pode(Acao::Colunas));
+}
+
+void ListaFrame::setSituacoes(const QStringList& situacoes, int atual)
+{
+    if (!caixaSituacao_) {
+        caixaSituacao_ = new QGroupBox(QStringLiteral("por Status"), this);
+        caixaSituacao_->setObjectName(QStringLiteral("gb_status"));
+        new QHBoxLayout(caixaSituacao_);
+        situacoes_ = new QButtonGroup(this);
+        connect(situacoes_, &QButtonGroup::idClicked, this, [this] { pesquisar(); });
+        filtros2_->insertWidget(0, caixaSituacao_);
+    }
+    for (QAbstractButton* b : situacoes_->buttons()) {
+        situacoes_->removeButton(b);
+        delete b;
+    }
+    for (int i = 0; i < situacoes.size(); ++i) {
+        auto* r = new QRadioButton(situacoes[i], caixaSituacao_);
+        r->setObjectName(QStringLiteral("rb_status%1").arg(i));
+        caixaSituacao_->layout()->addWidget(r);
+        situacoes_->addButton(r, i);
+    }
+    setSituacao(atual);
+}
+
+int ListaFrame::situacao() const
+{
+    return situacoes_ ? std::max(0, situacoes_->checkedId()) : 0;
+}
+
+QString ListaFrame::textoSituacao() const
+{
+    QAbstractButton* b = situacoes_ ? situacoes_->checkedButton() : nullptr;
+    return b ? b->text() : QString();
+}
+
+void ListaFrame::setSituacao(int i)
+{
+    if (QAbstractButton* b = situacoes_ ? situacoes_->button(i) : nullptr)
+        b->setChecked(true);
+}
+
+void ListaFrame::setPeriodo(const QStringList& tipos)
+{
+    if (!caixaData_) {
+        caixaData_ = new QGroupBox(QStringLiteral("por Data"), this);
+        caixaData_->setObjectName(QStringLiteral("gb_data"));
+        auto* l = new QHBoxLayout(caixaData_);
+        tiposData_ = new QButtonGroup(this);
+        dataInicial_ = new DateEdit(caixaData_);
+        dataInicial_->setObjectName(QStringLiteral("dt_inicial"));
+        dataFinal_ = new DateEdit(caixaData_);
+        dataFinal_->setObjectName(QStringLiteral("dt_final"));
+        for (DateEdit* d : {dataInicial_, dataFinal_}) {
+            d->setDate(QDate::currentDate());
+            d->setFixedWidth(90);
+        }
+        l->addStretch(0);
+        l->addWidget(new QLabel(QStringLiteral("Período Inicial:"), caixaData_));
+        l->addWidget(dataInicial_);
+        l->addWidget(new QLabel(QStringLiteral("Período Final:"), caixaData_));
+        l->addWidget(dataFinal_);
+        connect(tiposData_, &QButtonGroup::idToggled, this, [this] {
+            const bool com = tiposData_->checkedId() > 0;
+            dataInicial_->setEnabled(com);
+            dataFinal_->setEnabled(com);
+        });
+        filtros2_->addWidget(caixaData_);
+    }
+    for (QAbstractButton* b : tiposData_->buttons()) {
+        tiposData_->removeButton(b);
+        delete b;
+    }
+    auto* l = static_cast<QHBoxLayout*>(caixaData_->layout());
+    for (int i = 0; i < tipos.size(); ++i) {
+        auto* r = new QRadioButton(tipos[i], caixaData_);
+        r->setObjectName(QStringLiteral("rb_data%1").arg(i));
+        l->insertWidget(i, r);
+        tiposData_->addButton(r, i);
+    }
+    if (QAbstractButton* b = tiposData_->button(0))
+        b->setChecked(true);
+    dataInicial_->setEnabled(false);
+    dataFinal_->setEnabled(false);
+}
+
+ListaFrame::Periodo ListaFrame::periodo() const
+{
+    Periodo p;
+    if (!caixaData_)
+        return p;
+    p.tipo = std::max(0, tiposData_->checkedId());
+    p.inicio = dataInicial_->date();
+    p.fim = dataFinal_->date();
+    return p;
+}
+
+void ListaFrame::setPeriodoAtual(int tipo, const QDate& inicio, const QDate& fim)
+{
+    if (!caixaData_)
+        return;
+    if (QAbstractButton* b = tiposData_->button(tipo))
+        b->setChecked(true);
+    dataInicial_->setDate(inicio);
+    dataFinal_->setDate(fim);
+}
+
+void ListaFrame::setTotais(const std::vector<std::pair<QString, QString>>& campos)
+{
+    if (totais_.empty())
+        rodape_->addStretch(1);
+    for (const auto& [campo, titulo] : campos) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QStringLiteral("tx_total_") + campo.toLower());
+        e->setReadOnly(true);
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        e->setFixedWidth(110);
+        e->setText(MoneyEdit::formata(0.0));
+        rodape_->addWidget(new QLabel(titulo, this));
+        rodape_->addWidget(e);
+        totais_.emplace_back(campo.toUpper(), e);
+    }
+    somas_.assign(totais_.size(), money::Centavos());
+}
+
+void ListaFrame::setAgrupaveis(std::vector<int> campos)
+{
+    agrupaveis_ = std::move(campos);
+    barraGrupo_->setVisible(!agrupaveis_.empty());
+}
+
+void ListaFrame::cliqueDireitoCabecalho(const QPoint& p)
+{
+    if (agrupado() || agrupaveis_.empty())
+        return;
+    const int c = grade_->modelo()->campo(grade_->horizontalHeader()->logicalIndexAt(p));
+    if (c < 0)
+        return;
+    grade_->setOrdem(c);
+    pesquisar();
+    agrupa(c);
+}
+
+bool ListaFrame::agrupa(int campo)
+{
+    if (std::find(agrupaveis_.begin(), agrupaveis_.end(), campo) == agrupaveis_.end())
+        return false;
+    campoAgrupado_ = campo;
+    agrupadoPor_->setText(grade_->titulo(campo));
+    montaGrupos();
+    grade_->hide();
+    arvore_->show();
+    habilitaAgrupamento();
+    agrupamentoMudou(true);
+    return true;
+}
+
+void ListaFrame::desagrupa()
+{
+    if (!agrupado())
+        return;
+    campoAgrupado_ = -1;
+    agrupadoPor_->setText(QStringLiteral("..."));
+    arvore_->clear();
+    arvore_->hide();
+    grade_->show();
+    grade_->restauraLayout();
+    habilitaAgrupamento();
+    agrupamentoMudou(false);
+}
+
+void ListaFrame::habilitaAgrupamento()
+{
+    const bool g = agrupado();
+    desagrupar_->setEnabled(g);
+    expandir_->setEnabled(g);
+    recolher_->setEnabled(g);
+    pesquisar_->setEnabled(!g);
+    aplicaPermissoes();
+}
+
+void ListaFrame::expandeGrupos() { arvore_->expandAll(); }
+void ListaFrame::recolheGrupos() { arvore_->collapseAll(); }
+
+void ListaFrame::montaGrupos()
+{
+    arvore_->clear();
+    const std::vector<int> campos = grade_->camposVisiveis();
+    QStringList titulos;
+    for (int c : campos)
+        titulos << grade_->titulo(c);
+    arvore_->setHeaderLabels(titulos);
+    for (size_t k = 0; k < campos.size(); ++k)
+        arvore_->setColumnWidth(int(k), grade_->columnWidth(grade_->modelo()->coluna(campos[k])));
+    const ModeloLinhas* m = grade_->modelo();
+    struct Grupo
+    {
+        QTreeWidgetItem* item;
+        int linhas = 0;
+        std::vector<money::Centavos> somas;
+    };
+    std::vector<Grupo> grupos;
+    QHash<QString, size_t> indice;
+    for (int i = 0; i < linhas(); ++i) {
+        const QModelIndex celula = m->index(i, m->coluna(campoAgrupado_));
+        const QString valor = m->data(celula, Qt::DisplayRole).toString();
+        auto it = indice.find(valor);
+        if (it == indice.end()) {
+            auto* g = new QTreeWidgetItem(arvore_);
+            QFont f = g->font(0);
+            f.setBold(true);
+            for (int k = 0; k < int(campos.size()); ++k)
+                g->setFont(k, f);
+            grupos.push_back({g, 0, std::vector<money::Centavos>(totais_.size())});
+            it = indice.insert(valor, grupos.size() - 1);
+        }
+        Grupo& g = grupos[*it];
+        ++g.linhas;
+        auto* item = new QTreeWidgetItem(g.item);
+        const QVariant cor = m->data(m->index(i, m->coluna(0)), Qt::ForegroundRole);
+        for (int k = 0; k < int(campos.size()); ++k) {
+            const QModelIndex ix = m->index(i, m->coluna(campos[size_t(k)]));
+            item->setText(k, m->data(ix, Qt::DisplayRole).toString());
+            item->setTextAlignment(k, m->data(ix, Qt::TextAlignmentRole).value<Qt::Alignment>());
+            if (cor.isValid())
+                item->setForeground(k, cor.value<QColor>());
+        }
+        item->setData(0, Qt::UserRole, i);
+        for (size_t t = 0; t < totais_.size(); ++t) {
+            const QVariant v = linha(i).value(totais_[t].first);
+            if (!v.isNull() && v.isValid())
+                g.somas[t] += money::arredonda_centavos(v.toDouble());
+        }
+    }
+    // the group's value shows in its own column, or in the first when that one is hidden
+    const auto pos = std::find(campos.begin(), campos.end(), campoAgrupado_);
+    const int colunaGrupo = pos == campos.end() ? 0 : int(pos - campos.begin());
+    for (auto it = indice.begin(); it != indice.end(); ++it) {
+        Grupo& g = grupos[*it];
+        g.item->setText(colunaGrupo, QStringLiteral("%1 (%2)").arg(it.key()).arg(g.linhas));
+        for (int k = 0; k < int(campos.size()); ++k) {
+            const QString campo = grade_->colunas()[size_t(campos[size_t(k)])].campo.toUpper();
+            for (size_t t = 0; t < totais_.size(); ++t)
+                if (totais_[t].first == campo) {
+                    g.item->setText(k, MoneyEdit::formata(g.somas[t].reais()));
+                    g.item->setTextAlignment(k, Qt::AlignRight | Qt::AlignVCenter);
+                }
+        }
+    }
+    arvore_->expandAll();
 }
 
 void ListaFrame::showEvent(QShowEvent* e)

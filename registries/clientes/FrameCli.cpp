@@ -95,10 +95,12 @@ TFrameCli::TFrameCli(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), 
     setGuarda(guarda_registros());
 
     // "Exportar" and "Outros"
-    exportar_ = new QToolButton(this);
-    exportar_->setObjectName(QStringLiteral("bt_exportar"));
-    exportar_->setText(QStringLiteral("Exportar"));
-    exportar_->setPopupMode(QToolButton::InstantPopup);
+    setExportar();
+    setPermissoes(permissoes_lista({.cadastrar = direitos::CAD_CLI_CAD,
+                                    .alterar = direitos::CAD_CLI_ALT,
+                                    .excluir = direitos::CAD_CLI_DEL,
+                                    .exportar = direitos::CAD_CLI_EXP,
+                                    .outros = direitos::CAD_CLI_OUT}));
     auto* mExportar = new QMenu(QStringLiteral("Exportar"), exportar_);
     mExportar->setObjectName(QStringLiteral("menu_exportar"));
     mExportar->setToolTipsVisible(true);
@@ -129,7 +131,6 @@ TFrameCli::TFrameCli(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), 
     for (const char* t : {"Histórico de Vendas", "Histórico de Serviços (OSs)", "Histórico de Pagamentos", "Histórico Geral"})
         mOutros->addAction(QString::fromUtf8(t))->setEnabled(false);
     outros_->setMenu(mOutros);
-    topo()->insertWidget(topo()->count() - 1, exportar_);
     topo()->insertWidget(topo()->count() - 1, outros_);
 
     // "Categoria:"
@@ -254,19 +255,6 @@ void TFrameCli::exclui(const QVariant& id)
     exclui_cliente(DM->Database, id.toInt());
 }
 
-bool TFrameCli::permitido(Acao acao) const
-{
-    switch (acao) {
-    case Acao::Cadastrar: return !negado(direitos::CAD_CLI_CAD);
-    case Acao::Alterar: return !negado(direitos::CAD_CLI_ALT);
-    case Acao::Excluir: return !negado(direitos::CAD_CLI_DEL);
-    case Acao::Exportar: return !negado(direitos::CAD_CLI_EXP);
-    case Acao::Outros: return !negado(direitos::CAD_CLI_OUT);
-    case Acao::Colunas: return !negado(direitos::OUT_COLUNAS);
-    }
-    return true;
-}
-
 QColor TFrameCli::corLinha(const QVariantMap& l) const
 {
     return cor_cliente(l.value(QStringLiteral("BLOQUEADO")).toString());
@@ -275,8 +263,7 @@ QColor TFrameCli::corLinha(const QVariantMap& l) const
 void TFrameCli::showEvent(QShowEvent* e)
 {
     ui::ListaFrame::showEvent(e);
-    exportar_->setEnabled(permitido(Acao::Exportar));
-    outros_->setEnabled(permitido(Acao::Outros));
+    outros_->setEnabled(pode(Acao::Outros));
     pdf_->setEnabled(bool(listagem()));
     pdf_->setToolTip(listagem() ? QString() : kEmBreve);
     ficha_->setEnabled(bool(ficha()));
@@ -285,7 +272,7 @@ void TFrameCli::showEvent(QShowEvent* e)
 
 void TFrameCli::listagemPdf()
 {
-    if (!listagem() || !permitido(Acao::Exportar))
+    if (!listagem() || !pode(Acao::Exportar))
         return;
     QString titulo = QStringLiteral("Relatório de Clientes");
     if (!ui::textoEntrada(this, QStringLiteral("Relatório de Clientes "), QStringLiteral("Título"), titulo))
@@ -300,7 +287,7 @@ void TFrameCli::listagemPdf()
 
 void TFrameCli::somenteEmails()
 {
-    if (!permitido(Acao::Exportar))
+    if (!pode(Acao::Exportar))
         return;
     const QString arquivo = ui::arquivoSalvar(this, QString(), QStringLiteral("separados por ponto-e-virgula (*.csv)"),
                                               QStringLiteral(".csv"));
@@ -323,7 +310,7 @@ void TFrameCli::somenteEmails()
 void TFrameCli::enviarEmail()
 {
     const int i = linhaAtual();
-    if (i < 0 || !permitido(Acao::Outros))
+    if (i < 0 || !pode(Acao::Outros))
         return;
     const QVariantMap& l = linha(i);
     TEnvioEmailForm f(this);
@@ -336,7 +323,7 @@ void TFrameCli::enviarEmail()
 void TFrameCli::fichaCadastral()
 {
     const int i = linhaAtual();
-    if (i < 0 || !ficha() || !permitido(Acao::Outros))
+    if (i < 0 || !ficha() || !pode(Acao::Outros))
         return;
     ficha()(linha(i).value(QStringLiteral("IDCLIENTE")).toInt(), this);
 }

@@ -54,7 +54,6 @@ protected:
     void edita(const QVariant& id) override;
     bool confirmaExclusao(const QVariantMap& registro) override;
     void exclui(const QVariant& id) override;
-    bool permitido(Acao acao) const override;
     void preparaLayout() override { atualizaLayout(); }
     QColor corLinha(const QVariantMap& linha) const override;
     void showEvent(QShowEvent* e) override;
@@ -65,7 +64,6 @@ private:
     QString captionCampo(int n) const;
 
     QComboBox* categoria_;
-    QToolButton* exportar_;
     QToolButton* outros_;
     QMenu* comercial_;
     QAction* pdf_;

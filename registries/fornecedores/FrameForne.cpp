@@ -36,15 +36,15 @@ TFrameForne::TFrameForne(QWidget* parent) : ui::ListaFrame(DM->Database, colunas
     grade_->setOrdem(kColunaRazao);
     grade_->setCampoDigitacao(QStringLiteral("RAZAO"));
     grade_->setLayoutIni(arquivo_programa(QStringLiteral("tabelas.ini")), QStringLiteral("FORNECEDORES"));
-
-    exportar_ = ui::botao(this, QStringLiteral("bt_exportar"), QStringLiteral("Exportar"));
-    topo()->insertWidget(topo()->count() - 1, exportar_);
-    connect(exportar_, &QPushButton::clicked, this, [this] { exportar(); });
+    setExportar(true);
+    setPermissoes(permissoes_lista({.cadastrar = direitos::CAD_FORNE_CAD,
+                                    .alterar = direitos::CAD_FORNE_ALT,
+                                    .excluir = direitos::CAD_FORNE_DEL,
+                                    .exportar = direitos::CAD_FORNE_EXP}));
 }
 
 ui::Consulta TFrameForne::consulta(int criterio, const QString& texto)
 {
-    pesquisou_ = true;
     ui::Consulta c;
     c.sql = sql_lista_fornecedores(DM->empresa(), inativos(), CriterioFornecedor(criterio), texto, c.parametros);
     return c;
@@ -67,30 +67,3 @@ void TFrameForne::exclui(const QVariant& id)
     exclui_fornecedor(DM->Database, id.toInt());
 }
 
-void TFrameForne::exportar()
-{
-    if (!permitido(Acao::Exportar))
-        return;
-    if (!pesquisou_)
-        pesquisar();
-    exportarPlanilha();
-}
-
-bool TFrameForne::permitido(Acao acao) const
-{
-    switch (acao) {
-    case Acao::Cadastrar: return !negado(direitos::CAD_FORNE_CAD);
-    case Acao::Alterar: return !negado(direitos::CAD_FORNE_ALT);
-    case Acao::Excluir: return !negado(direitos::CAD_FORNE_DEL);
-    case Acao::Exportar: return !negado(direitos::CAD_FORNE_EXP);
-    case Acao::Colunas: return !negado(direitos::OUT_COLUNAS);
-    case Acao::Outros: break;
-    }
-    return true;
-}
-
-void TFrameForne::showEvent(QShowEvent* e)
-{
-    ui::ListaFrame::showEvent(e);
-    exportar_->setEnabled(permitido(Acao::Exportar));
-}

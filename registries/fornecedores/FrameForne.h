@@ -12,18 +12,9 @@ class TFrameForne : public ui::ListaFrame
 public:
     explicit TFrameForne(QWidget* parent = nullptr);
 
-    // Searches first when the list was never searched.
-    void exportar();
-
 protected:
     ui::Consulta consulta(int criterio, const QString& texto) override;
     void novo() override;
     void edita(const QVariant& id) override;
     void exclui(const QVariant& id) override;
-    bool permitido(Acao acao) const override;
-    void showEvent(QShowEvent* e) override;
-
-private:
-    QPushButton* exportar_;
-    bool pesquisou_ = false;
 };

@@ -30,6 +30,9 @@ TFrameFuncionarios::TFrameFuncionarios(QWidget* parent) : ui::ListaFrame(DM->Dat
     grade_->setCampoDigitacao(QStringLiteral("NOME"));
     grade_->setLayoutIni(arquivo_programa(QStringLiteral("tabelas.ini")), QStringLiteral("FUNCIONARIOS"));
     setGuarda(guarda_registros());
+    setPermissoes(permissoes_lista({.cadastrar = direitos::CAD_FUNC_CAD,
+                                    .alterar = direitos::CAD_FUNC_ALT,
+                                    .excluir = direitos::CAD_FUNC_DEL}));
 }
 
 ui::Consulta TFrameFuncionarios::consulta(int criterio, const QString& texto)
@@ -56,15 +59,3 @@ void TFrameFuncionarios::exclui(const QVariant& id)
     exclui_funcionario(DM->Database, id.toInt());
 }
 
-bool TFrameFuncionarios::permitido(Acao acao) const
-{
-    switch (acao) {
-    case Acao::Cadastrar: return !negado(direitos::CAD_FUNC_CAD);
-    case Acao::Alterar: return !negado(direitos::CAD_FUNC_ALT);
-    case Acao::Excluir: return !negado(direitos::CAD_FUNC_DEL);
-    case Acao::Colunas: return !negado(direitos::OUT_COLUNAS);
-    case Acao::Exportar:
-    case Acao::Outros: break;
-    }
-    return true;
-}

@@ -15,5 +15,4 @@ protected:
     void novo() override;
     void edita(const QVariant& id) override;
     void exclui(const QVariant& id) override;
-    bool permitido(Acao acao) const override;
 };

@@ -45,9 +45,7 @@ TFramePatrimonio::TFramePatrimonio(QWidget* parent) : ui::ListaFrame(DM->Databas
     filtros()->addWidget(new QLabel(QStringLiteral("por Departamento:"), this));
     filtros()->addWidget(departamento_);
 
-    auto* exportar = ui::botao(this, QStringLiteral("bt_exportar"), QStringLiteral("Exportar"));
-    topo()->insertWidget(topo()->count() - 1, exportar);
-    connect(exportar, &QPushButton::clicked, this, [this] { exportarPlanilha(); });
+    setExportar();
 }
 
 void TFramePatrimonio::atualizaDepartamentos()

@@ -64,9 +64,11 @@ TFrameServicos::TFrameServicos(QWidget* parent) : ui::ListaFrame(DM->Database, c
     filtros()->addWidget(new QLabel(QStringLiteral("por Grupo:"), this));
     filtros()->addWidget(grupo_);
 
-    exportar_ = ui::botao(this, QStringLiteral("bt_exportar"), QStringLiteral("Exportar"));
-    topo()->insertWidget(topo()->count() - 1, exportar_);
-    connect(exportar_, &QPushButton::clicked, this, [this] { exportar(); });
+    setExportar();
+    setPermissoes(permissoes_lista({.cadastrar = direitos::CAD_SERV_CAD,
+                                    .alterar = direitos::CAD_SERV_ALT,
+                                    .excluir = direitos::CAD_SERV_DEL,
+                                    .exportar = direitos::CAD_SERV_EXP}));
 }
 
 ui::Consulta TFrameServicos::consulta(int criterio, const QString& texto)
@@ -94,25 +96,6 @@ void TFrameServicos::exclui(const QVariant& id)
     exclui_servico(DM->Database, id);
 }
 
-void TFrameServicos::exportar()
-{
-    if (permitido(Acao::Exportar))
-        exportarPlanilha();
-}
-
-bool TFrameServicos::permitido(Acao acao) const
-{
-    switch (acao) {
-    case Acao::Cadastrar: return !negado(direitos::CAD_SERV_CAD);
-    case Acao::Alterar: return !negado(direitos::CAD_SERV_ALT);
-    case Acao::Excluir: return !negado(direitos::CAD_SERV_DEL);
-    case Acao::Exportar: return !negado(direitos::CAD_SERV_EXP);
-    case Acao::Colunas: return !negado(direitos::OUT_COLUNAS);
-    case Acao::Outros: return true;
-    }
-    return true;
-}
-
 void TFrameServicos::preparaLayout()
 {
     ajusta();
@@ -127,7 +110,6 @@ void TFrameServicos::resizeEvent(QResizeEvent* e)
 void TFrameServicos::ajusta()
 {
     aplicaPermissoes();
-    exportar_->setEnabled(permitido(Acao::Exportar));
     const int tabelas = config::tabelas_preco_servico();
     for (int i = 0; i < 3; ++i) {
         grade_->setTitulo(kPreco1 + i, config::nome_tabela_servico(i + 1));

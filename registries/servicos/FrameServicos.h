@@ -13,14 +13,11 @@ class TFrameServicos : public ui::ListaFrame
 public:
     explicit TFrameServicos(QWidget* parent = nullptr);
 
-    void exportar();
-
 protected:
     ui::Consulta consulta(int criterio, const QString& texto) override;
     void novo() override;
     void edita(const QVariant& id) override;
     void exclui(const QVariant& id) override;
-    bool permitido(Acao acao) const override;
     void preparaLayout() override;
     void resizeEvent(QResizeEvent* e) override;
 
@@ -30,5 +27,4 @@ private:
     void recarregaGrupos();
 
     QComboBox* grupo_;
-    QPushButton* exportar_;
 };

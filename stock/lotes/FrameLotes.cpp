@@ -40,11 +40,9 @@ TFrameLotes::TFrameLotes(QWidget* parent) : ui::ListaFrame(DM->Database, colunas
     comEstoque_->setObjectName(QStringLiteral("ck_estoque"));
     filtros()->addWidget(comEstoque_);
 
-    auto* exportar = ui::botao(this, QStringLiteral("bt_exportar"), QStringLiteral("Exportar"));
+    setExportar();
     auto* historico = ui::botao(this, QStringLiteral("bt_consulta"), QStringLiteral("Consulta de Movimentação"));
-    topo()->insertWidget(topo()->count() - 1, exportar);
     topo()->insertWidget(topo()->count() - 1, historico);
-    connect(exportar, &QPushButton::clicked, this, [this] { exportarPlanilha(); });
     connect(historico, &QPushButton::clicked, this, &TFrameLotes::consultaMovimentacao);
 }
 

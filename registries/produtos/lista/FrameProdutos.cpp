@@ -119,7 +119,13 @@ TFrameProdutos::TFrameProdutos(QWidget* parent) : ui::ListaFrame(DM->Database, c
     setGuarda(guarda);
 
     // "Exportar" and "Outros"
-    exportar_ = ui::botao(this, QStringLiteral("sBitBtn5"), QStringLiteral("Exportar"));
+    setExportar();
+    exportar_->setObjectName(QStringLiteral("sBitBtn5"));
+    setPermissoes(permissoes_lista({.cadastrar = direitos::CAD_PROD_CAD,
+                                    .alterar = direitos::CAD_PROD_ALT,
+                                    .excluir = direitos::CAD_PROD_DEL,
+                                    .exportar = direitos::CAD_PROD_EXP,
+                                    .outros = direitos::CAD_PROD_OUT}));
     outros_ = new QToolButton(this);
     outros_->setObjectName(QStringLiteral("sSpeedButton1"));
     outros_->setText(QStringLiteral("Outros"));
@@ -135,9 +141,7 @@ TFrameProdutos::TFrameProdutos(QWidget* parent) : ui::ListaFrame(DM->Database, c
     ecommerce_ = menu->addAction(QStringLiteral("Exportar E-commerce"), this, [this] { exportarEcommerce(); });
     ecommerce_->setObjectName(QStringLiteral("ExportarEcommerce1"));
     outros_->setMenu(menu);
-    topo()->insertWidget(topo()->count() - 1, exportar_);
     topo()->insertWidget(topo()->count() - 1, outros_);
-    connect(exportar_, &QPushButton::clicked, this, [this] { exportar(); });
 
     // the company beside the search
     empresa_ = new QLineEdit(this);
@@ -230,8 +234,7 @@ TFrameProdutos::~TFrameProdutos() = default;
 void TFrameProdutos::atualizaLayout()
 {
     aplicaPermissoes();
-    exportar_->setEnabled(permitido(Acao::Exportar));
-    outros_->setEnabled(permitido(Acao::Outros));
+    outros_->setEnabled(pode(Acao::Outros));
     escondeCustos();
     empresa_->setText(QString::number(DM->empresa()));
     mostraEmpresa();
@@ -265,25 +268,11 @@ void TFrameProdutos::showEvent(QShowEvent* e)
     ui::ListaFrame::showEvent(e);
     // rights are read again on each show (a log-off keeps the tab); the stock dialogs as they
     // are registered
-    exportar_->setEnabled(permitido(Acao::Exportar));
-    outros_->setEnabled(permitido(Acao::Outros));
+    outros_->setEnabled(pode(Acao::Outros));
     escondeCustos();
     acerto_->setEnabled(telas::dialogo(QStringLiteral("TAcertoEstoqueForm")) != nullptr);
     transferencia_->setEnabled(telas::dialogo(QStringLiteral("TTransfProdForm")) != nullptr);
     materiaPrima_->setEnabled(telas::dialogo(QStringLiteral("TCadProdProducaoForm")) != nullptr);
-}
-
-bool TFrameProdutos::permitido(Acao acao) const
-{
-    switch (acao) {
-    case Acao::Cadastrar: return !negado(direitos::CAD_PROD_CAD);
-    case Acao::Alterar: return !negado(direitos::CAD_PROD_ALT);
-    case Acao::Excluir: return !negado(direitos::CAD_PROD_DEL);
-    case Acao::Exportar: return !negado(direitos::CAD_PROD_EXP);
-    case Acao::Outros: return !negado(direitos::CAD_PROD_OUT);
-    case Acao::Colunas: return !negado(direitos::OUT_COLUNAS);
-    }
-    return true;
 }
 
 void TFrameProdutos::escondeCustos()
@@ -396,12 +385,6 @@ void TFrameProdutos::exclui(const QVariant& id)
     exclui_produto(DM->Database, id.toInt());
 }
 
-void TFrameProdutos::exportar()
-{
-    if (permitido(Acao::Exportar))
-        exportarPlanilha();
-}
-
 QVariantMap TFrameProdutos::produtoAtual()
 {
     const int i = linhaAtual();
@@ -424,7 +407,7 @@ QVariantMap TFrameProdutos::produtoAtual()
 
 void TFrameProdutos::acertoEstoque()
 {
-    if (!permitido(Acao::Outros) || !telas::dialogo(QStringLiteral("TAcertoEstoqueForm")) || linhaAtual() < 0)
+    if (!pode(Acao::Outros) || !telas::dialogo(QStringLiteral("TAcertoEstoqueForm")) || linhaAtual() < 0)
         return;
     const QVariant estoque = linha(linhaAtual()).value(QStringLiteral("QTDEDISP"));
     const QVariantMap p = produtoAtual();
@@ -445,7 +428,7 @@ void TFrameProdutos::acertoEstoque()
 
 void TFrameProdutos::transferencia()
 {
-    if (!permitido(Acao::Outros))
+    if (!pode(Acao::Outros))
         return;
     auto d = dialogo("TTransfProdForm", this);
     if (!d)
@@ -462,7 +445,7 @@ void TFrameProdutos::transferencia()
 
 void TFrameProdutos::materiaPrima()
 {
-    if (!permitido(Acao::Outros) || !telas::dialogo(QStringLiteral("TCadProdProducaoForm")) || linhaAtual() < 0)
+    if (!pode(Acao::Outros) || !telas::dialogo(QStringLiteral("TCadProdProducaoForm")) || linhaAtual() < 0)
         return;
     const QString classe = linha(linhaAtual()).value(QStringLiteral("CLASSE")).toString();
     const QVariantMap p = produtoAtual();
@@ -482,7 +465,7 @@ void TFrameProdutos::materiaPrima()
 
 void TFrameProdutos::exportarEcommerce()
 {
-    if (!permitido(Acao::Outros))
+    if (!pode(Acao::Outros))
         return;
     std::vector<ProdutoEcommerce> produtos;
     try {

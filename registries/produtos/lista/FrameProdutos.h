@@ -37,7 +37,6 @@ public:
     void atualizaLayout();
 
     void pesquisaBarras();
-    void exportar();
     void exportarEcommerce();
     void acertoEstoque();
     void transferencia();
@@ -48,7 +47,6 @@ protected:
     void novo() override;
     void edita(const QVariant& id) override;
     void exclui(const QVariant& id) override;
-    bool permitido(Acao acao) const override;
     void preparaLayout() override { atualizaLayout(); }
     void showEvent(QShowEvent* e) override;
 
@@ -67,7 +65,6 @@ private:
     QCheckBox* comEstoque_;
     QButtonGroup* classe_;
     QLabel* imagem_;
-    QPushButton* exportar_;
     QToolButton* outros_;
     QAction *acerto_, *transferencia_, *materiaPrima_, *ecommerce_;
     int ordemAnterior_ = ColDescricao;

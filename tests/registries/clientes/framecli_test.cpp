@@ -452,7 +452,7 @@ TEST_F(FrameCliTest, PermissionsOfTheAccessRow)
     EXPECT_TRUE(f->findChild<QPushButton*>(QStringLiteral("bt_cadastrar"))->isEnabled());
     EXPECT_TRUE(f->findChild<QPushButton*>(QStringLiteral("bt_alterar"))->isEnabled());
     EXPECT_FALSE(f->findChild<QPushButton*>(QStringLiteral("bt_excluir"))->isEnabled());
-    EXPECT_FALSE(f->findChild<QToolButton*>(QStringLiteral("bt_exportar"))->isEnabled());
+    EXPECT_FALSE(f->findChild<QPushButton*>(QStringLiteral("bt_exportar"))->isEnabled());
     EXPECT_TRUE(f->findChild<QToolButton*>(QStringLiteral("bt_outros"))->isEnabled());
     EXPECT_FALSE(f->findChild<QToolButton*>(QStringLiteral("bt_colunas"))->isVisible());
     pesquisa(*f, CliRazaoSocial, QString());
