@@ -143,6 +143,17 @@ QStringList colunas_copiadas(db::Database& db)
     return r;
 }
 
+// The next product id from the generator. A generator left behind the table's ids (rows once
+// numbered by the highest id + 1) is moved past them rather than handing out an id in use.
+qint64 id_produto(db::Database& db)
+{
+    qint64 n = db::scalar(db, u"select gen_id(gen_produtos_id, 1) from rdb$database"_s).toLongLong();
+    if (db::scalar(db, u"select count(*) from produtos where idproduto = :id"_s, {{u"id"_s, n}}).toInt() == 0)
+        return n;
+    const qint64 maior = db::scalar(db, u"select max(idproduto) from produtos"_s).toLongLong();
+    return db::scalar(db, u"select gen_id(gen_produtos_id, cast(:passo as bigint)) from rdb$database"_s, {{u"passo"_s, maior - n + 1}}).toLongLong();
+}
+
 Movimento movimento_transf(const Transferencia& t, bool entrada)
 {
     Movimento m;
@@ -169,15 +180,16 @@ void transfere(db::Database& db, const Transferencia& t, const std::vector<QStri
             for (const QString& nprod : copiar) {
                 // the id from the generator: two terminals copying at once never take the same one
                 db::execute(db,
-                            u"insert into produtos (idproduto, empresa, qtdedisp, "_s + cols
-                                + u") select first 1 gen_id(gen_produtos_id, 1), :destino, 0, "_s + cols
-                                + u" from produtos where empresa = :origem and nprod = :nprod"_s,
-                            {{u"destino"_s, t.destino}, {u"origem"_s, t.origem}, {u"nprod"_s, nprod}});
+                            u"insert into produtos (idproduto, empresa, qtdedisp, "_s + cols + u") select first 1 cast(:id as integer), cast(:destino as integer), 0, "_s
+                                + cols + u" from produtos where empresa = :origem and nprod = :nprod"_s,
+                            {{u"id"_s, id_produto(db)}, {u"destino"_s, t.destino}, {u"origem"_s, t.origem}, {u"nprod"_s, nprod}});
             }
         }
         for (bool entrada : {false, true}) {
             const MovimentoGravado g = gera_movimento_estoque(db, movimento_transf(t, entrada));
-            db::execute(db, u"update prodmov set idvenda = 0, idtroca = 0, idcompra = 0 where idprodmov = :id"_s, {{u"id"_s, g.idprodmov}});
+            // the note typed on the form goes with both movements
+            db::execute(db, u"update prodmov set idvenda = 0, idtroca = 0, idcompra = 0, obs = :obs where idprodmov = :id"_s,
+                        {{u"id"_s, g.idprodmov}, {u"obs"_s, t.obs.isEmpty() ? QVariant() : QVariant(t.obs.left(2000))}});
         }
     });
 }
