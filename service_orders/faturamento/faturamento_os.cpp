@@ -1,0 +1,335 @@
+#include "service_orders/faturamento/faturamento_os.h"
+
+#include "finance/contasrec/contasrec.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/db/Record.h"
+#include "platform/db/Unidade.h"
+
+using money::Centavos;
+using money::Fracao;
+
+namespace osfat {
+
+namespace {
+
+Centavos centavos(const QVariant& v) { return v.isNull() ? Centavos() : money::arredonda_centavos(v.toDouble()); }
+
+const QString kTermos = QStringLiteral(
+    "select idcondpagto, codigo, descricao, qtdeparc, pentrada, vencinicial, intdias, descaplicar, acraplicar"
+    " from codpagto where empresa = :pempresa and (especie like :e or especie2 like :e or especie3 like :e)");
+
+std::vector<TermoOS> le_termos(db::Query& q)
+{
+    std::vector<TermoOS> r;
+    for (q.open(); !q.eof(); q.next()) {
+        TermoOS t;
+        t.id = q.value(0);
+        t.codigo = q.value(1).toString();
+        t.descricao = q.value(2).toString();
+        t.termo.qtdeparc = q.value(3).toInt();
+        t.termo.pentrada = money::arredonda_casas(Fracao::de_reais(q.value(4).toDouble()), 2).reais();
+        t.termo.vencinicial = q.value(5).toInt();
+        t.termo.intdias = q.value(6).toInt();
+        t.pdesconto = q.value(7).toDouble();
+        t.pacrescimo = q.value(8).toDouble();
+        r.push_back(t);
+    }
+    return r;
+}
+
+// A percentage of the order's whole total, as its money box holds it.
+Centavos percentual_do_total(double total, double p)
+{
+    return money::arredonda_centavos(Fracao::de_reais(total) * Fracao::de_reais(p) / Fracao(10000));
+}
+
+// The lock of the order, let go while a unit of the shared transaction writes its row.
+struct Solta
+{
+    explicit Solta(os::TravaOS* t) : trava(t && t->travada() ? t : nullptr)
+    {
+        if (trava)
+            trava->solta();
+    }
+    void falhou()
+    {
+        if (!trava)
+            return;
+        try {
+            trava->trava();
+        } catch (...) {
+            // another terminal took the row meanwhile: the dialog stays without its lock
+        }
+    }
+    os::TravaOS* trava;
+};
+
+} // namespace
+
+std::optional<OrdemFat> ordem_fat(db::Database& db, const QVariant& idordem)
+{
+    db::Query q(db, QStringLiteral("select idordem, empresa, nordem, idcliente, nomecliente, situacao, centrocusto, planodeconta,"
+                                   " tecnico, idplanodeconta, centrocusto_terc, planodeconta_terc, idplanodeconta_terc, vltotal,"
+                                   " vlpecas, vlsaldo, vltercerizado, dataentrega from ordemservico where idordem = :id"));
+    q.bind(QStringLiteral("id"), idordem);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    OrdemFat o;
+    o.idordem = q.value(0);
+    o.empresa = q.value(1).toInt();
+    o.nordem = q.value(2).toString();
+    o.idcliente = q.value(3).toString();
+    o.nomecliente = q.value(4).toString();
+    o.situacao = q.value(5).toString();
+    o.centrocusto = q.value(6).toString();
+    o.planoconta = q.value(7).toString();
+    o.tecnico = q.value(8).toString();
+    o.idplanoconta = q.value(9);
+    o.centrocustoTerc = q.value(10).toString();
+    o.planocontaTerc = q.value(11).toString();
+    o.idplanocontaTerc = q.value(12);
+    o.vltotal = q.value(13).toDouble();
+    o.vlpecas = q.value(14).toDouble();
+    o.vlsaldo = centavos(q.value(15));
+    o.vltercerizado = centavos(q.value(16));
+    o.dataentrega = q.value(17).toDate();
+    return o;
+}
+
+std::vector<TermoOS> termos_da_especie(db::Database& db, int empresa, const QString& especie)
+{
+    db::Query q(db, kTermos + QStringLiteral(" order by descricao"));
+    q.bind(QStringLiteral("pempresa"), empresa).bind(QStringLiteral("e"), especie);
+    return le_termos(q);
+}
+
+std::optional<TermoOS> termo_por_codigo(db::Database& db, int empresa, const QString& especie, const QString& codigo)
+{
+    db::Query q(db, kTermos + QStringLiteral(" and codigo = :c order by descricao"));
+    q.bind(QStringLiteral("pempresa"), empresa).bind(QStringLiteral("e"), especie).bind(QStringLiteral("c"), codigo);
+    auto r = le_termos(q);
+    if (r.empty())
+        return std::nullopt;
+    return r.front();
+}
+
+Totais totais(const OrdemFat& o, double pdesconto, double pacrescimo)
+{
+    Totais t;
+    t.total = money::arredonda_centavos(o.vltotal);
+    t.faturado = o.vlsaldo;
+    t.desconto = percentual_do_total(o.vltotal, pdesconto);
+    t.acrescimo = percentual_do_total(o.vltotal, pacrescimo);
+    return t;
+}
+
+bool conclusao_devida(const Totais& t, Centavos faturado)
+{
+    return faturado + t.desconto - t.acrescimo >= t.total;
+}
+
+std::vector<ParcelaOS> parcelas_os(db::Database& db, const QVariant& idordem)
+{
+    db::Query q(db, QStringLiteral("select idfatos, formapagto, vencto, valor, datafat from fatos where idos = :id order by idfatos"));
+    q.bind(QStringLiteral("id"), idordem);
+    std::vector<ParcelaOS> r;
+    for (q.open(); !q.eof(); q.next())
+        r.push_back({q.value(0), q.value(1).toString(), q.value(2).toDate(), centavos(q.value(3)), q.value(4).toDate()});
+    return r;
+}
+
+std::vector<ParcelaOS> lanca(Centavos aFaturar, const TermoPagto& termo, const QString& especie, const QDate& hoje)
+{
+    std::vector<ParcelaOS> r;
+    const auto plano = gera_parcelas(aFaturar.reais(), termo, hoje, especie, ModoParcelas::Corta, hoje);
+    if (!plano)
+        return r;
+    for (const Parcela& p : plano->parcelas)
+        r.push_back({QVariant(), p.especie, p.vencto, p.valor, QDate()});
+    return r;
+}
+
+Centavos grava_parcelas(db::Database& db, const OrdemFat& o, std::vector<ParcelaOS>& parcelas, const QVariant& contapadraofat,
+                        const os::Sessao& s, os::TravaOS* trava)
+{
+    std::vector<ParcelaOS> novas = parcelas;
+    const QDate hoje = s.agora.date();
+    Solta lock(trava);
+    Centavos soma;
+    try {
+        db::emUnidade(db, [&] {
+            DocumentoFaturado doc;
+            doc.origem = OrigemFaturamento::OrdemServico;
+            doc.numero = o.nordem;
+            doc.id = o.idordem.toInt();
+            doc.idcliente = o.idcliente;
+            doc.cliente = o.nomecliente;
+            doc.idplanoconta = o.idplanoconta;
+            doc.planoconta = o.planoconta;
+            doc.centrocusto = o.centrocusto;
+            doc.total = o.vltotal;
+            const SessaoFaturamento sessao{s.empresa, s.login, contapadraofat, hoje};
+            CrediarioAberto crediario;
+            const int n = int(novas.size());
+            int i = 0;
+            for (ParcelaOS& p : novas) {
+                ++i;
+                soma += p.valor;
+                db::Record r(db, QStringLiteral("FATOS"), QStringLiteral("IDFATOS"), QStringLiteral("GEN_FATOS_ID"));
+                const bool nova = !p.salva();
+                if (!nova && !r.load(p.idfatos))
+                    throw db::Error(QStringLiteral("Registro não localizado!"));
+                r.setValue(QStringLiteral("FORMAPAGTO"), p.formapagto);
+                r.setValue(QStringLiteral("VENCTO"), p.vencto);
+                r.setValue(QStringLiteral("VALOR"), p.valor.reais());
+                if (nova) {
+                    r.setValue(QStringLiteral("NORDEM"), o.nordem);
+                    r.setValue(QStringLiteral("EMPRESA"), o.empresa);
+                    r.setValue(QStringLiteral("IDOS"), o.idordem);
+                    r.setValue(QStringLiteral("DATAFAT"), hoje);
+                    p.datafat = hoje;
+                }
+                p.idfatos = r.post();
+                if (nova && p.valor != Centavos()) {
+                    ParcelaFaturada f;
+                    f.parcela = QStringLiteral("%1/%2").arg(i, 2, 10, QChar(u'0')).arg(n, 2, 10, QChar(u'0'));
+                    f.especie = p.formapagto;
+                    f.vencto = p.vencto;
+                    f.valor = p.valor.reais();
+                    f.empresa = o.empresa;
+                    f.sequencia = i;
+                    gera_contas_receber(db, doc, {f}, sessao, &crediario);
+                }
+            }
+            db::execute(db, QStringLiteral("update ordemservico set vlsaldo = :v where idordem = :id"),
+                        {{QStringLiteral("v"), soma.reais()}, {QStringLiteral("id"), o.idordem}});
+        });
+    } catch (...) {
+        lock.falhou();
+        throw;
+    }
+    parcelas = std::move(novas);
+    return soma;
+}
+
+std::optional<MovimentoGravado> baixa_estoque_conclusao(db::Database& db, const OrdemFat& o, bool baixaManual, const os::Sessao& s,
+                                                        std::vector<UnidadeSerie>* series)
+{
+    db::Query q(db, QStringLiteral("select idosprod, nprod, descricao, qtde, valor, valortotal from osprod"
+                                   " where nprod <> '' and idordem = :id%1 order by idosprod")
+                        .arg(baixaManual ? QStringLiteral(" and baixa = 'Sim'") : QString()));
+    q.bind(QStringLiteral("id"), o.idordem);
+    q.open();
+    const std::vector<db::Row> linhas = q.fetchAll();
+    if (linhas.empty())
+        return std::nullopt;
+    Movimento m;
+    m.empresa = o.empresa;
+    m.tipo = movimento::saida;
+    m.historico = QStringLiteral("Ordem de Serviço");
+    m.origem = OrigemMovimento::OrdemServico;
+    m.idorigem = o.idordem;
+    m.numeropedido = o.nordem;
+    m.responsavel = o.tecnico;
+    m.data = s.agora.date();
+    m.totalitens = o.vlpecas;
+    m.status = movimento::concluido;
+    for (const db::Row& l : linhas)
+        m.linhas.push_back({l[1].toString(), l[2].toString(), l[3].toDouble(), l[4].toDouble(), l[5].toDouble(), {}});
+    // in manual mode the picker lists only the lines this exit takes, read before they turn "Baixado"
+    if (series)
+        *series = unidades_serie(db, o.empresa, {FonteSeries::OrdemServico, o.idordem.toString(), baixaManual});
+    const MovimentoGravado g = gera_movimento_estoque(db, m);
+    db::Query marca(db, QStringLiteral("update osprod set baixa = 'Baixado', databaixa = coalesce(databaixa, :hoje) where idosprod = :id"));
+    for (const db::Row& l : linhas) {
+        marca.bind(QStringLiteral("hoje"), s.agora.date()).bind(QStringLiteral("id"), l[0]);
+        marca.exec();
+    }
+    return g;
+}
+
+Conclusao conclui_os(db::Database& db, const OrdemFat& o, const os::ConfigOS& cfg, const os::Sessao& s)
+{
+    Conclusao c;
+    db::emUnidade(db, [&] {
+        db::execute(db, QStringLiteral("update ordemservico set situacao = :s, dataentrega = coalesce(dataentrega, :hoje) where idordem = :id"),
+                    {{QStringLiteral("s"), cfg.situacaoConcluida}, {QStringLiteral("hoje"), s.agora.date()}, {QStringLiteral("id"), o.idordem}});
+        os::grava_historico(db, o.idordem, o.empresa, cfg.situacaoConcluida, s);
+        c.movimento = baixa_estoque_conclusao(db, o, cfg.baixaManual, s, &c.series);
+    });
+    return c;
+}
+
+std::vector<Terceirizado> terceirizados(db::Database& db, const OrdemFat& o)
+{
+    std::vector<Terceirizado> r;
+    db::Query f(db, QStringLiteral("select codfornecedor, fornecedor, valor, vencto, datafat from fatosterc where idos = :id order by idfatosterc"));
+    f.bind(QStringLiteral("id"), o.idordem);
+    for (f.open(); !f.eof(); f.next())
+        r.push_back({f.value(0).toString(), f.value(1).toString(), centavos(f.value(2)), f.value(3).toDate(), f.value(4).toDate()});
+    if (o.vltercerizado == Centavos())
+        return r;
+    db::Query q(db, QStringLiteral("select o.codfornecedor, max(o.fornecedor) fornecedor, sum(o.valortotal) valortotal from osservterc o"
+                                   " where o.idordem = :id and o.codfornecedor not in"
+                                   " (select f.codfornecedor from fatosterc f where f.idos = o.idordem and f.codfornecedor is not null)"
+                                   " group by o.codfornecedor"));
+    q.bind(QStringLiteral("id"), o.idordem);
+    for (q.open(); !q.eof(); q.next())
+        r.push_back({q.value(0).toString(), q.value(1).toString(), centavos(q.value(2)), QDate(), QDate()});
+    return r;
+}
+
+bool vencimentos_preenchidos(const std::vector<Terceirizado>& linhas)
+{
+    for (const Terceirizado& t : linhas)
+        if (!t.codfornecedor.isEmpty() && !t.vencto.isValid())
+            return false;
+    return true;
+}
+
+int fatura_terceirizados(db::Database& db, const OrdemFat& o, const std::vector<Terceirizado>& linhas, const QDate& hoje)
+{
+    if (!vencimentos_preenchidos(linhas))
+        throw db::Error(QStringLiteral("Não foi possível realizar o faturamento dos serviços tercerizados, pois o vencimento é obrigatório."));
+    int n = 0;
+    db::emUnidade(db, [&] {
+        for (const Terceirizado& t : linhas) {
+            if (!t.vencto.isValid() || t.datafat.isValid())
+                continue;
+            db::Record p(db, QStringLiteral("CONTASPAG"), QStringLiteral("IDCONTAPAG"), QStringLiteral("GEN_CONTASPAG_ID"));
+            p.setValue(QStringLiteral("DATACAD"), hoje);
+            p.setValue(QStringLiteral("PARCELA"), QStringLiteral("01/01"));
+            p.setValue(QStringLiteral("SITUACAO"), QStringLiteral("a Pagar"));
+            p.setValue(QStringLiteral("ANEXOS"), QStringLiteral("Não"));
+            p.setValue(QStringLiteral("NOMECONTA"), QStringLiteral("Serviços Terceirizados - OS: ") + o.nordem);
+            p.setValue(QStringLiteral("NDOC"), o.nordem);
+            p.setValue(QStringLiteral("DATAVENCTO"), t.vencto);
+            p.setValue(QStringLiteral("VALOR"), t.valor.reais());
+            p.setValue(QStringLiteral("FORNEORFUNC"), QStringLiteral("Fornecedor"));
+            p.setValue(QStringLiteral("IDFORNE"), t.codfornecedor);
+            p.setValue(QStringLiteral("FORNECEDOR"), t.fornecedor);
+            p.setValue(QStringLiteral("IDPLANOCONTA"), o.idplanocontaTerc);
+            p.setValue(QStringLiteral("GRUPO"), o.planocontaTerc);
+            p.setValue(QStringLiteral("CENTROCUSTO"), o.centrocustoTerc);
+            p.setValue(QStringLiteral("EMPRESA"), o.empresa);
+            p.setValue(QStringLiteral("IDOS"), o.idordem);
+            p.insert();
+            db::Record f(db, QStringLiteral("FATOSTERC"), QStringLiteral("IDFATOSTERC"), QStringLiteral("GEN_FATOSTERC_ID"));
+            f.setValue(QStringLiteral("CODFORNECEDOR"), t.codfornecedor);
+            f.setValue(QStringLiteral("FORNECEDOR"), t.fornecedor);
+            f.setValue(QStringLiteral("VALOR"), t.valor.reais());
+            f.setValue(QStringLiteral("VENCTO"), t.vencto);
+            f.setValue(QStringLiteral("IDOS"), o.idordem);
+            f.setValue(QStringLiteral("NORDEM"), o.nordem);
+            f.setValue(QStringLiteral("EMPRESA"), o.empresa);
+            f.setValue(QStringLiteral("DATAFAT"), hoje);
+            f.insert();
+            ++n;
+        }
+    });
+    return n;
+}
+
+} // namespace osfat

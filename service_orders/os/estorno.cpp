@@ -1,0 +1,67 @@
+#include "service_orders/os/estorno.h"
+
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/db/Unidade.h"
+#include "stock/movimentos/movimentos.h"
+
+namespace os {
+
+namespace {
+
+struct OrdemLida
+{
+    int empresa = 0;
+    QString nordem;
+};
+
+// Takes the order's row first: held elsewhere, the action fails before it touched anything.
+OrdemLida trava_ordem(db::Database& db, const QVariant& idordem)
+{
+    db::Query q(db, QStringLiteral("select empresa, nordem from ordemservico where idordem = :id with lock"));
+    q.bind(QStringLiteral("id"), idordem);
+    q.open();
+    if (q.eof())
+        throw db::Error(QStringLiteral("Registro não localizado!"));
+    return {q.value(0).toInt(), q.value(1).toString()};
+}
+
+void desfaz_faturamento(db::Database& db, const QVariant& idordem, int empresa)
+{
+    ExclusaoMovimentos x;
+    x.empresa = empresa;
+    x.origem = OrigemMovimento::OrdemServico;
+    x.idorigem = idordem;
+    exclui_movimento_estoque(db, x);
+    for (const char* tabela : {"icontas", "contasrec", "contaspag", "fatos", "fatosterc"})
+        db::execute(db, QStringLiteral("delete from %1 where idos = :id").arg(QLatin1String(tabela)), {{QStringLiteral("id"), idordem}});
+}
+
+} // namespace
+
+void exclui_os(db::Database& db, const QVariant& idordem, int empresa)
+{
+    db::emUnidade(db, [&] {
+        const OrdemLida o = trava_ordem(db, idordem);
+        for (const char* tabela : {"osprod", "osserv", "osservterc", "oshoras", "osimagens", "oshist"})
+            db::execute(db, QStringLiteral("delete from %1 where idordem = :id").arg(QLatin1String(tabela)), {{QStringLiteral("id"), idordem}});
+        desfaz_faturamento(db, idordem, o.empresa);
+        db::execute(db, QStringLiteral("update orcamento set nos = null where empresa = :pempresa and nos = :n"),
+                    {{QStringLiteral("pempresa"), empresa}, {QStringLiteral("n"), o.nordem}});
+        db::execute(db, QStringLiteral("delete from ordemservico where idordem = :id"), {{QStringLiteral("id"), idordem}});
+    });
+}
+
+void estorna_os(db::Database& db, const QVariant& idordem, const QString& situacao, const Sessao& s)
+{
+    db::emUnidade(db, [&] {
+        const OrdemLida o = trava_ordem(db, idordem);
+        desfaz_faturamento(db, idordem, o.empresa);
+        db::execute(db, QStringLiteral("update osprod set baixa = null, databaixa = null where idordem = :id"), {{QStringLiteral("id"), idordem}});
+        db::execute(db, QStringLiteral("update ordemservico set situacao = :s, vlsaldo = 0 where idordem = :id"),
+                    {{QStringLiteral("s"), situacao}, {QStringLiteral("id"), idordem}});
+        grava_historico(db, idordem, o.empresa, situacao, s);
+    });
+}
+
+} // namespace os
