@@ -868,3 +868,49 @@ TEST_F(TerminaisTest, TwoTerminalsBoletosOnOneAccountTakeDistinctNumbers)
     EXPECT_EQ(b->resposta(), (QStringList{QStringLiteral("ok"), QStringLiteral("2")}));
     EXPECT_EQ(valor(QStringLiteral("select count(distinct nossonumero) from contasrec_boletos where idconta = 4")).toInt(), 2);
 }
+
+// Two terminals billing orders of the same product at once: each billing is one unit of work;
+// one that meets the other's hold on the product's stock waits for it and is written whole, so
+// the stock on hand is always the sum of the counted lines and no order or movement number repeats.
+TEST_F(TerminaisTest, TwoTerminalsBillingTheSameProductKeepItsStockTrue)
+{
+    for (const char* s : {"insert into contas (idconta, nome, empresa) values (2, 'CAIXA', 1)",
+                          "insert into grupofin (idgrupo, descricao, tipo, tipo2, empresa, conta) values (100, 'Dinheiro', 'ES', 'Dinheiro (a Vista)', 1, 2)",
+                          "insert into produtos (idproduto, empresa, nprod, descricao, precovenda, qtdedisp, situacao, controlaestoque)"
+                          " values (1, 1, 'P1', 'CABO USB', 10, 1000, 'Ativo', 'Sim')"})
+        db::execute(conferencia, QString::fromUtf8(s));
+    conferencia.transaction().commit();
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    const auto confere = [&](int pedidos) {
+        EXPECT_EQ(valor(QStringLiteral("select qtdedisp from produtos where nprod = 'P1'")).toDouble(),
+                  1000 - valor(QStringLiteral("select coalesce(sum(qtdeent), 0) from iprodmov where nprod = 'P1' and status = 2")).toDouble());
+        EXPECT_EQ(valor(QStringLiteral("select count(distinct nvenda) from vendas where status = 'Faturado'")).toInt(), pedidos);
+        EXPECT_EQ(valor(QStringLiteral("select count(distinct codigo) from prodmov")).toInt(), pedidos);
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec where situacao = 'Recebida'")).toInt(), pedidos);
+    };
+
+    // B bills while A's billing is written and not yet committed: B waits and is written after it
+    EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+    a->envia({QStringLiteral("faturas"), QStringLiteral("1"), QStringLiteral("P1"), QStringLiteral("2")});
+    EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    b->envia({QStringLiteral("faturas"), QStringLiteral("1"), QStringLiteral("P1"), QStringLiteral("3")});
+    QTest::qWait(300);
+    a->envia({QStringLiteral("segue")});
+    EXPECT_EQ(a->resposta(), (QStringList{QStringLiteral("ok"), QStringLiteral("000001")}));
+    EXPECT_EQ(b->resposta(), (QStringList{QStringLiteral("ok"), QStringLiteral("000002")}));
+    EXPECT_EQ(valor(QStringLiteral("select qtdedisp from produtos where nprod = 'P1'")).toDouble(), 995.0);
+    confere(2);
+
+    // both billing in a loop at the same time
+    constexpr int n = 25;
+    a->envia({QStringLiteral("faturas"), QString::number(n), QStringLiteral("P1"), QStringLiteral("1")});
+    b->envia({QStringLiteral("faturas"), QString::number(n), QStringLiteral("P1"), QStringLiteral("2")});
+    const QStringList la = a->resposta(), lb = b->resposta();
+    ASSERT_EQ(la.value(0), QStringLiteral("ok")) << la;
+    ASSERT_EQ(lb.value(0), QStringLiteral("ok")) << lb;
+    const QStringList numeros = la.value(1).split(u',') + lb.value(1).split(u',');
+    EXPECT_EQ(QSet<QString>(numeros.begin(), numeros.end()).size(), 2 * n);
+    EXPECT_EQ(valor(QStringLiteral("select qtdedisp from produtos where nprod = 'P1'")).toDouble(), 995.0 - n * 3);
+    confere(2 + 2 * n);
+}

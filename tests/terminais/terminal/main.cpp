@@ -27,6 +27,8 @@
 //   baixa ID VALOR CONTA     settles receivable ID with VALOR received into account CONTA -> ok
 //   baixas IDS CONTA         settles the receivables IDS (comma-separated) at once into CONTA -> ok
 //   boleto VALOR CONTA       a new boleto receivable saved by the editor on account CONTA -> ok NOSSONUMERO
+//   faturas N NPROD QTDE     N new sales orders billed one after the other, each of one line of
+//                            QTDE of product NPROD paid in cash ("Dinheiro") -> ok NVENDA,NVENDA,...
 //   pausa                    the next commit first answers "pausado" and waits for "segue"
 //   sai                      ends the program
 
@@ -42,6 +44,7 @@
 #include "platform/ui/Messages.h"
 #include "registries/clientes/clientes.h"
 #include "registries/clientes/lista_clientes.h"
+#include "sales/pedidos/faturamento.h"
 #include "service_orders/os/ordens.h"
 
 #include <QStringList>
@@ -213,6 +216,12 @@ public:
             return {QStringLiteral("ok"), db::scalar(DM->Database, QStringLiteral("select nossonumero from contasrec_boletos where idcontarec = :id"),
                                                      {{QStringLiteral("id"), id}}).toString()};
         }
+        if (cmd == QLatin1String("faturas")) {
+            QStringList numeros;
+            for (int i = 0; i < c.value(1).toInt(); ++i)
+                numeros << faturaPedido(c.value(2), c.value(3));
+            return {QStringLiteral("ok"), numeros.join(u',')};
+        }
         if (cmd == QLatin1String("pausa")) {
             db::setCommitHook([] {
                 db::setCommitHook({});
@@ -240,6 +249,24 @@ private:
         os::Documento d(DM->Database);
         os::nova_os(d, configOS(), sessaoOS());
         return os::grava_os(DM->Database, d, configOS(), sessaoOS(), false);
+    }
+
+    QString faturaPedido(const QString& nprod, const QString& qtde)
+    {
+        const pedidos::ConfigPedido c = pedidos::ConfigPedido::atual();
+        const QDateTime agora = QDateTime::currentDateTime();
+        pedidos::Pedido p = pedidos::novo_pedido(DM->Database, DM->empresa(), c, agora,
+                                                 pedidos::faz_vhash(agora, QString::number(QCoreApplication::applicationPid())));
+        p.cab[QStringLiteral("NOMECLI")] = QStringLiteral("CONSUMIDOR");
+        p.cab[QStringLiteral("STATUS")] = QStringLiteral("Faturado");
+        const auto prod = pedidos::produto_por_nprod(DM->Database, DM->empresa(), nprod);
+        if (!prod)
+            throw db::Error(QStringLiteral("Produto não localizado."));
+        pedidos::inclui_produto(p, pedidos::linha_produto(*prod, *money::Decimal::le(qtde), prod->precos[0], {}, {}, {}, c.tabela_venda, c),
+                                documentos::Juncao::Codigo, std::nullopt, c, {});
+        p.plano.push_back({QStringLiteral("01/01"), QStringLiteral("Dinheiro"), agora.date(), p.totais.total.centavos()});
+        pedidos::fatura_pedido(DM->Database, DM->empresa(), p, pedidos::SessaoVenda::atual());
+        return p.nvenda();
     }
 
     static baixas::Sessao sessao() { return {DM->empresa(), usuario_login(), 0, 0}; }
