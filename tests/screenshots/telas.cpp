@@ -64,6 +64,7 @@
 #include "stock/seriais/SerieSaidaForm.h"
 #include "tests/core/PrincipalFixture.h"
 #include "tests/support/Dialogos.h"
+#include "sales/pedidos/CaixaSenha.h"
 
 #include <QDoubleSpinBox>
 #include <QTableWidget>
@@ -560,6 +561,21 @@ TEST_F(Telas, PedidoDeVenda)
     grava(f, QStringLiteral("pedido_venda"), kTela);
     f.findChild<QTabWidget*>(QStringLiteral("abas"))->setCurrentIndex(2);
     grava(f, QStringLiteral("pedido_venda_faturamento"), kTela);
+    {
+        // the manager's release of an order over the client's limit
+        Dialogos senha;
+        senha.quando<QDialog>([](QDialog& x) {
+            QTest::keyClicks(x.findChild<QLineEdit*>(QStringLiteral("edSenha")), QStringLiteral("segredo"));
+            grava(x, QStringLiteral("pedido_venda_senha"));
+            x.reject();
+        });
+        QString v;
+        caixa_senha(QStringLiteral("ATENÇÃO"),
+                    QStringLiteral("LIMITE DE CRÉDITO ESTOURADO!\n\nLimite: R$ 1.000,00\nTotal já utilizado: R$ 850,00\n"
+                                   "Total já utilizado + Venda atual: R$ 1.362,40\n\n"
+                                   "DIGITE A SENHA DO GERENTE PARA A LIBERAÇÃO DO PEDIDO:"),
+                    v, &f);
+    }
     f.cancelar();
 }
 
