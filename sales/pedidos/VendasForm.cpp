@@ -935,7 +935,8 @@ bool TVendasForm::gravar()
 
 void TVendasForm::estornar()
 {
-    if (emEdicao() || p_.novo())
+    // the right is checked here too, not only by hiding the button
+    if (emEdicao() || p_.novo() || negado(direitos::COM_VENDAS_DEL))
         return;
     if (!sim(S("Confirma o estorno do pedido selecionado?\nPedido nº: ") + p_.nvenda()))
         return;
