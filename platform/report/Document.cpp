@@ -24,6 +24,30 @@ QPageLayout Document::pageLayout() const
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
+Document Document::stack(const std::vector<Document>& parts, const std::vector<qreal>& offsets)
+{
+    auto data = std::make_shared<Data>();
+    if (parts.empty())
+        return Document(data);
+    data->landscape = parts.front().d_->landscape;
+    data->name = parts.front().d_->name;
+    data->firstPageNumber = parts.front().d_->firstPageNumber;
+    size_t sheets = 0;
+    for (const Document& d : parts)
+        sheets = std::max(sheets, d.d_->pages.size());
+    data->pages.resize(sheets);
+    for (size_t n = 0; n < parts.size(); ++n) {
+        const qreal dy = n < offsets.size() ? offsets[n] : 0;
+        const auto& pages = parts[n].d_->pages;
+        for (size_t i = 0; i < pages.size(); ++i)
+            for (Prim p : pages[i]) {
+                p.rect.translate(0, dy);
+                data->pages[i].push_back(std::move(p));
+            }
+    }
+    return Document(data);
+}
+
 QString Document::textOf(const Prim& p, int index) const
 {
     if (p.pageNumber)

@@ -57,6 +57,11 @@ public:
     QImage image(int index, qreal dpi = 150) const;
     bool savePng(int index, const QString& path, qreal dpi = 150) const;
 
+    // Sheets that carry the pages of several documents laid out short (Report::setPageHeight),
+    // one below the other: sheet i holds page i of each, the n-th moved down by `offsetsMm`[n].
+    // The first document gives the name and orientation.
+    static Document stack(const std::vector<Document>& parts, const std::vector<qreal>& offsetsMm);
+
     // The text of page `index` as painted (late totals and page numbers resolved), in drawing
     // order; for diagnostics.
     QStringList texts(int index) const;

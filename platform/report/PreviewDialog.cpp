@@ -318,6 +318,25 @@ bool PreviewDialog::print()
     return true;
 }
 
+namespace {
+ui::Seam<bool(const Document&)>& directPrint()
+{
+    static ui::Seam<bool(const Document&)> s([](const Document& doc) {
+        QPrinter printer(QPrinter::HighResolution);
+        if (!printer.isValid())
+            return false;
+        printer.setPageLayout(doc.pageLayout());
+        printer.setDocName(doc.name());
+        doc.print(printer);
+        return true;
+    });
+    return s;
+}
+} // namespace
+
+bool printDirect(const Document& doc) { return directPrint()(doc); }
+DirectPrintHandler setDirectPrintHandler(DirectPrintHandler h) { return directPrint().set(std::move(h)); }
+
 int preview(const Document& doc, QWidget* parent)
 {
     PreviewDialog dialog(doc, parent);

@@ -70,6 +70,12 @@ private:
     SpreadsheetWriter sheet_;
 };
 
+// Prints straight to the default printer, without preview or dialog; false when there is no
+// printer. Tests take the document through setDirectPrintHandler.
+bool printDirect(const Document& doc);
+using DirectPrintHandler = std::function<bool(const Document&)>;
+DirectPrintHandler setDirectPrintHandler(DirectPrintHandler h);
+
 // Opens the preview modally (through ui::execDialog).
 int preview(const Document& doc, QWidget* parent = nullptr);
 // The same with "Salvar Planilha" when `sheet` is set.

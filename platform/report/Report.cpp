@@ -268,6 +268,8 @@ public:
     Layouter(const Report& r, DataSource& src) : r_(r), src_(src), data_(std::make_shared<Document::Data>())
     {
         paper_ = r.paperSize();
+        if (r.pageHeight_ > 0)
+            paper_.setHeight(r.pageHeight_);
         collect(r.title_, ReportScope);
         collect(r.columnHeader_, ReportScope);
         collect(r.summary_, ReportScope);

@@ -190,6 +190,9 @@ public:
     bool landscape() const { return landscape_; }
     void setMargins(qreal left, qreal top, qreal right, qreal bottom);
     QSizeF paperSize() const;
+    // Lays the pages out this tall (a copy that fills half a sheet, stacked by Document::stack);
+    // 0: the paper's height.
+    void setPageHeight(qreal mm) { pageHeight_ = mm; }
     qreal contentWidth() const; // between the side margins
     void setFont(const QFont& f) { font_ = f; }
     const QFont& font() const { return font_; }
@@ -230,6 +233,7 @@ private:
     QFont font_;
     QString name_;
     int firstPage_ = 1;
+    qreal pageHeight_ = 0;
     qreal nextColumn_ = 0, columnGap_ = 1.5;
     Band title_, pageHeader_, columnHeader_, summary_, pageFooter_;
     std::deque<Band> details_;

@@ -1,0 +1,259 @@
+#include "platform/report/Printout.h"
+
+#include "platform/report/Report.h"
+
+#include <QFontMetricsF>
+
+namespace report {
+
+namespace {
+
+constexpr qreal lineMm = 4.2;   // one line of 8 pt text
+constexpr qreal headerMm = 4.4; // one header line (9 pt)
+
+// Width in mm of a text in the family at that size.
+qreal widthMm(const QString& family, qreal points, bool bold, const QString& text)
+{
+    QFont f(family);
+    f.setBold(bold);
+    f.setPixelSize(1000);
+    return QFontMetricsF(f).horizontalAdvance(text) / 1000 * points * 25.4 / 72;
+}
+
+// Column x positions and widths across `width`; zero widths share what is left.
+std::vector<std::pair<qreal, qreal>> columnsAcross(const std::vector<qreal>& widths, qreal width, qreal gap = 1.5)
+{
+    qreal fixed = 0;
+    int open = 0;
+    for (qreal w : widths) {
+        if (w > 0)
+            fixed += w;
+        else
+            ++open;
+    }
+    const qreal rest = std::max<qreal>(0, width - fixed - gap * qreal(widths.size() > 0 ? widths.size() - 1 : 0));
+    std::vector<std::pair<qreal, qreal>> out;
+    qreal x = 0;
+    for (qreal w : widths) {
+        const qreal ww = w > 0 ? w : (open > 0 ? rest / open : 0);
+        out.emplace_back(x, ww);
+        x += ww + gap;
+    }
+    return out;
+}
+
+Value cell(int i)
+{
+    return [i](const Row& r) { return r.values().value(i + 1); };
+}
+
+std::function<bool(const Row&)> kind(const char* k)
+{
+    const QString kk = QString::fromLatin1(k);
+    return [kk](const Row& r) { return r.values().value(0).toString() == kk; };
+}
+
+// One copy: `mark` "1ª via" / "2ª via" or empty; `compact` the half-sheet arrangement.
+Document copy(const Printout& p, const QString& mark, bool compact)
+{
+    Report rep;
+    rep.setName(p.name);
+    QFont font(p.family);
+    font.setPointSizeF(8);
+    rep.setFont(font);
+    if (compact) {
+        rep.setMargins(10, 6, 10, 6);
+        rep.setPageHeight(297.0 / 2);
+    } else {
+        rep.setMargins(10, 8, 10, 10);
+    }
+    const qreal w = rep.contentWidth();
+
+    // the top: letterhead or header lines and logo, title, fields
+    Band& t = rep.title();
+    qreal y = 0;
+    if (p.letterhead) {
+        if (!p.letterheadImage.isNull()) {
+            const qreal h = std::min<qreal>(45, w * p.letterheadImage.height() / std::max(1, p.letterheadImage.width()));
+            t.image({0, 0, w, h}, p.letterheadImage);
+            y = h + 1;
+        }
+    } else {
+        qreal hy = 0;
+        for (int i = 0; i < p.header.size(); ++i) {
+            auto& e = t.label({0, hy, w - 50, headerMm}, p.header[i]).name(QStringLiteral("CAB%1").arg(i + 1)).size(9);
+            if (i == 0)
+                e.bold();
+            hy += headerMm;
+        }
+        qreal logo = 0;
+        if (!p.logo.isNull()) {
+            logo = 22;
+            t.image({w - 48, 0, 48, logo}, p.logo).name(QStringLiteral("logo")).align(Qt::AlignRight | Qt::AlignTop);
+        }
+        y = std::max(hy, logo) + 1;
+    }
+    if (!mark.isEmpty())
+        t.label({0, y, 30, 6}, mark).bold().name(QStringLiteral("via"));
+    t.label({0, y, w, 6}, p.title).bold().size(11).center().name(QStringLiteral("titulo"));
+    y += 7;
+    t.hline(y, 0.3);
+    y += 1;
+    for (const Printout::FieldRow& row : p.fields) {
+        std::vector<qreal> widths;
+        for (const auto& f : row)
+            widths.push_back(f.widthMm);
+        const auto cols = columnsAcross(widths, w, 2);
+        for (size_t i = 0; i < row.size(); ++i) {
+            const auto& f = row[i];
+            qreal x = cols[i].first;
+            qreal lw = 0;
+            if (!f.label.isEmpty()) {
+                lw = widthMm(p.family, 8, true, f.label) + 1.2;
+                t.label({x, y, lw, lineMm}, f.label).bold();
+            }
+            t.label({x + lw, y, std::max<qreal>(1, cols[i].second - lw), lineMm}, f.value);
+        }
+        y += lineMm;
+    }
+    if (!p.fields.empty()) {
+        y += 1;
+        t.hline(y, 0.3);
+        y += 1.5;
+    }
+    t.height(y);
+
+    // every row of the flow: kind, then the cells
+    std::vector<QVariantList> rows;
+    auto add = [&rows](const char* k, const QStringList& cells = {}) {
+        QVariantList r{QString::fromLatin1(k)};
+        for (const QString& c : cells)
+            r << c;
+        rows.push_back(std::move(r));
+    };
+
+    auto table = [&](const Printout::Table& tb, const char* k) {
+        if (tb.columns.empty())
+            return;
+        Group& g = rep.addGroup([](const Row& r) { return r.values().value(0); });
+        Band& h = g.header();
+        h.printIf(kind(k));
+        h.label({0, 0.5, w, 5}, tb.title).bold().size(9);
+        std::vector<qreal> widths;
+        for (const auto& c : tb.columns)
+            widths.push_back(c.widthMm);
+        const auto cols = columnsAcross(widths, w);
+        for (size_t i = 0; i < tb.columns.size(); ++i)
+            h.label({cols[i].first, 6, cols[i].second, lineMm}, tb.columns[i].caption).bold().align(tb.columns[i].align | Qt::AlignVCenter);
+        h.hline(6 + lineMm + 0.3, 0.2);
+        h.height(6 + lineMm + 1);
+        Band& d = rep.addDetail();
+        d.printIf(kind(k));
+        d.height(lineMm);
+        for (size_t i = 0; i < tb.columns.size(); ++i) {
+            // the font's own line height, as a wrapping text's lines take
+            auto& e = d.field({cols[i].first, 0, cols[i].second, 0}, cell(int(i)));
+            e.align(tb.columns[i].align | Qt::AlignVCenter);
+            if (tb.columns[i].wraps)
+                e.stretch();
+        }
+        for (const QStringList& r : tb.rows)
+            add(k, r);
+    };
+    // the first detail band of the report stays unused: every band prints by its kind
+    rep.detail().printIf([](const Row&) { return false; });
+    table(p.lines, "L");
+
+    // totals: label and value at the right; compact: the signatures beside them at the left
+    const bool signaturesBeside = compact && !p.signatures.empty();
+    if (!p.totals.empty() || signaturesBeside) {
+        Band& b = rep.addDetail();
+        b.printIf(kind("T"));
+        const qreal valueW = 32, labelW = 40;
+        qreal ty = 1.5;
+        b.hline(0.5, 0.2);
+        for (const auto& tot : p.totals) {
+            auto& l = b.label({w - valueW - labelW - 1, ty, labelW, lineMm}, tot.label).right();
+            auto& v = b.label({w - valueW, ty, valueW, lineMm}, tot.value).right();
+            if (tot.bold) {
+                l.bold();
+                v.bold();
+            }
+            ty += lineMm;
+        }
+        if (signaturesBeside) {
+            const qreal sw = std::min<qreal>(52, (w - valueW - labelW - 8) / 2);
+            const qreal sy = 1.5 + lineMm;
+            for (size_t i = 0; i < p.signatures.size() && i < 2; ++i) {
+                const qreal x = qreal(i) * (sw + 4);
+                b.label({x, sy, sw, lineMm}, p.signatures[i].name).center();
+                b.line({x, sy + lineMm + 0.5}, {x + sw, sy + lineMm + 0.5}, 0.2);
+                b.label({x, sy + lineMm + 1, sw, lineMm}, p.signatures[i].caption).center();
+            }
+            ty = std::max(ty, sy + 2 * lineMm + 1);
+        }
+        b.height(ty + 1.5);
+        add("T");
+    }
+
+    table(p.plan, "P");
+
+    if (!p.notes.trimmed().isEmpty()) {
+        Band& b = rep.addDetail();
+        b.printIf(kind("N"));
+        qreal lw = 0;
+        if (!p.notesLabel.isEmpty()) {
+            lw = widthMm(p.family, 8, true, p.notesLabel) + 1.5;
+            b.label({0, 2, lw, lineMm}, p.notesLabel).bold();
+        }
+        b.label({lw, 2, w - lw, lineMm}, p.notes).stretch().name(QStringLiteral("observacoes"));
+        b.height(3 + lineMm);
+        add("N");
+    }
+    if (!p.terms.trimmed().isEmpty()) {
+        Band& b = rep.addDetail();
+        b.printIf(kind("R"));
+        b.label({0, 2, w, lineMm}, p.terms).stretch().center().name(QStringLiteral("termos"));
+        b.height(3 + lineMm);
+        add("R");
+    }
+
+    if (!p.signatures.empty() && !signaturesBeside) {
+        Band& s = rep.summary();
+        const qreal sw = 75;
+        const qreal top = 14;
+        for (size_t i = 0; i < p.signatures.size() && i < 2; ++i) {
+            const qreal x = i == 0 ? 0 : w - sw;
+            s.label({x, top, sw, lineMm}, p.signatures[i].name).center();
+            s.line({x, top + lineMm + 0.5}, {x + sw, top + lineMm + 0.5}, 0.2);
+            s.label({x, top + lineMm + 1, sw, lineMm}, p.signatures[i].caption).center();
+        }
+        s.height(top + 2 * lineMm + 2);
+    }
+
+    QStringList columns{QStringLiteral("KIND")};
+    qsizetype most = 0;
+    for (const auto& r : rows)
+        most = std::max(most, r.size() - 1);
+    for (qsizetype i = 0; i < most; ++i)
+        columns << QStringLiteral("C%1").arg(i);
+    for (auto& r : rows)
+        while (r.size() < columns.size())
+            r << QString();
+    return rep.run(columns, std::move(rows));
+}
+
+} // namespace
+
+Document layout(const Printout& p, Copies copies)
+{
+    if (copies == Copies::One)
+        return copy(p, {}, false);
+    Printout half = p;
+    half.letterhead = false;
+    const Document first = copy(half, QStringLiteral("1ª via"), true);
+    const Document second = copy(half, QStringLiteral("2ª via"), true);
+    return Document::stack({first, second}, {0, 297.0 / 2});
+}
+
+} // namespace report
