@@ -4,6 +4,7 @@
 #include "core/comandos.h"
 #include "sales/condpagto/CondPagtoForm.h"
 #include "sales/pedidos/VendasForm.h"
+#include "sales/pedidos/impressao_pedido.h"
 
 void registra_telas_sales()
 {
@@ -42,4 +43,5 @@ void registra_telas_sales()
     });
     telas::registra_dialogo<TCondPagtoForm>(QStringLiteral("TCondPagtoForm"));
     telas::registra_dialogo<TVendasForm>(QStringLiteral("TVendasForm"));
+    pedidos::registra_impressao_pedido();
 }

@@ -27,6 +27,7 @@
 #include "sales/pedidos/ImpressaoDireta.h"
 #include "sales/pedidos/LotePedidoForm.h"
 #include "sales/pedidos/faturamento.h"
+#include "sales/pedidos/impressao_pedido.h"
 #include "stock/seriais/SerieSaidaForm.h"
 
 #include <QComboBox>
@@ -488,9 +489,11 @@ void TVendasForm::monta()
                        static_cast<QWidget*>(btBuscaImportar_), static_cast<QWidget*>(btBuscaPedido_),
                        static_cast<QWidget*>(btHistorico_), static_cast<QWidget*>(btInfo_)})
         w->setEnabled(false);
+    btImprimir_->setMenu(pedidos::menu_impressao(this, [this] { return p_.idvenda; }));
 
     // states
     soNavegando({edLocalizar_, btLocalizar_, btNovo_, btEditar_, btEstornar_});
+    soNavegando({btImprimir_}); // the printouts read the saved order
     soEmEdicao({btGravar_, btCancelar_, cliente_, btDados_, edComprador_, cbTabela_, cbTabelaServ_, cbStatus_, edAnota_,
                 edBarras_, entradaProd_, entradaServ_, btLocalizarProd_, btRetirarProd_, btCadastrarProd_, btLote_, btRetirarServ_,
                 tecnico_, totais_, cbEspecie_, edTermo_, cbTermo_, cbPlanoConta_, cbNatureza_, edNfCfop_, cbTransp_, cbNfForma_,

@@ -43,6 +43,12 @@
 #include "service_orders/situacoes/CadSituacaoForm.h"
 #include "platform/ui/GradeEditavel.h"
 #include "sales/pedidos/VendasForm.h"
+#include "sales/pedidos/impressao_pedido.h"
+#include "sales/pedidos/relvenda.h"
+#include "core/impressos/impressos.h"
+#include "platform/textprint/TextPrinter.h"
+#include <QMenu>
+#include <QPushButton>
 #include "reports/clientes/GeraRelAniForm.h"
 #include "reports/clientes/GeraRelCliForm.h"
 #include "stock/lotes/BuscaLoteForm.h"
@@ -577,6 +583,69 @@ TEST_F(Telas, PedidoDeVenda)
                     v, &f);
     }
     f.cancelar();
+}
+
+TEST_F(Telas, ImpressosDoPedidoDeVenda)
+{
+    UiScript caixas;
+    for (const char* sql : {
+             "update config set v_termos = 'Garantia de 90 dias para produtos e serviços.', v_mod_cupomcol = 40 where empresa = 1",
+             "insert into vendas (idvenda, empresa, nvenda, datavenda, horavenda, idcliente, nomecli, comprador, vendedor, formapagto,"
+             " condpagto, terminal, totalsub, totaldesc, totaldescp, totalacr, totalacrp, totalfrete, totalvenda, anota, status)"
+             " values (501, 1, '000123', '2026-12-14', '10:30', '000001', 'Maria D''Ávila', 'José', 'CARLOS', 'Boleto', '30/60/90',"
+             " 'CAIXA 1', 304.71, 15.24, 5, 0, 0, 12.5, 301.97, 'Entregar pela manhã, portão lateral.', 'Faturado')",
+             "insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, valortotal, obs)"
+             " values (1, 1, '000123', '000101', 'CABO USB 2.0 1,5 M', 2, 12.9, 25.8, null)",
+             "insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, valortotal, obs)"
+             " values (2, 1, '000123', '000102', 'MOUSE ÓPTICO USB', 1, 39.9, 39.9, 'cor preta')",
+             "insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, valortotal, obs)"
+             " values (3, 1, '000123', '000103', 'PARAFUSO 3,5 X 25', 123.5, 0.155, 19.01, null)",
+             "insert into ivendas2 (idivendas2, empresa, nvenda, nserv, descricao, qtde, valorserv, valortotal)"
+             " values (1, 1, '000123', '0001', 'INSTALAÇÃO DE REDE', 2, 110, 220)",
+             "insert into fatvendas (idfatvendas, parcela, formapagto, vencto, valor, idvenda, nvenda, empresa)"
+             " values (1, '001/002', 'Boleto', '2027-01-13', 150.98, 501, '000123', 1)",
+             "insert into fatvendas (idfatvendas, parcela, formapagto, vencto, valor, idvenda, nvenda, empresa)"
+             " values (2, '002/002', 'Boleto', '2027-02-12', 150.99, 501, '000123', 1)"})
+        db::execute(DM->Database, QString::fromUtf8(sql));
+    db::execute(DM->Database, QStringLiteral("update vendas set idcliente = (select cod from clientes where idcliente = :id)"),
+                {{QStringLiteral("id"), ids.front()}});
+    DM->abre_empresa(1);
+    const auto v = relvenda::le_venda(DM->Database, 1, 501).value();
+    const auto c = relvenda::Config::atual();
+    for (bool duas : {false, true}) {
+        report::Printout p = relvenda::pedido_a4(v, c, duas);
+        impressos::poe_cabecalho(p);
+        const auto doc = report::layout(p, duas ? report::Copies::TwoPerSheet : report::Copies::One);
+        grava(doc, duas ? QStringLiteral("impresso_pedido_a4_2vias") : QStringLiteral("impresso_pedido_a4"));
+        if (!duas) {
+            report::PreviewDialog previa(doc);
+            grava(previa, QStringLiteral("previa_pedido_a4"), kTela);
+        }
+    }
+    for (bool recibo : {false, true}) {
+        report::Printout p = relvenda::romaneio(v, recibo);
+        impressos::poe_cabecalho(p);
+        grava(report::layout(p), recibo ? QStringLiteral("impresso_recibo_entrega") : QStringLiteral("impresso_romaneio"));
+    }
+    textprint::Options o;
+    textprint::PrintDialog matricial(relvenda::pedido_texto(v, c, false), o);
+    grava(matricial, QStringLiteral("impressao_matricial"));
+    EXPECT_LE(matricial.width(), kTela.width());
+    EXPECT_LE(matricial.height(), kTela.height());
+    textprint::Job cupom = relvenda::cupom(v, c);
+    grava(textprint::render(cupom), QStringLiteral("impresso_cupom_grafico"));
+    grava(textprint::render(relvenda::pedido_texto(v, c, true)), QStringLiteral("impresso_matricial_grafico"));
+
+    TVendasForm f;
+    f.resize(kTela);
+    f.show();
+    f.localizar(QStringLiteral("123"));
+    QMenu* menu = f.findChild<QPushButton*>(QStringLiteral("bt_imprimir"))->menu();
+    menu->popup(QPoint(20, 500));
+    QTest::qWait(50);
+    EXPECT_TRUE(menu->grab().save(saida(QStringLiteral("pedido_venda_menu_imprimir"))));
+    menu->hide();
+    grava(f, QStringLiteral("pedido_venda_salvo"), kTela);
 }
 
 TEST_F(Telas, ListaDeProdutosEConsultaDePreco)
