@@ -7,7 +7,7 @@
 #include "core/helpers.h"
 #include "core/programa.h"
 #include "platform/db/Query.h"
-#include "platform/ui/Grade.h"
+#include "platform/db/Consulta.h"
 #include "registries/clientes/BuscaCliForm.h"
 #include "registries/clientes/FrameCli.h"
 #include "registries/clientes/lista_clientes.h"
@@ -228,7 +228,7 @@ Caso caso(int n, int qual)
 const char* const kCasos[] = {"nome_400", "nome_acima_limite", "cpf_cnpj", "nome_nenhum"};
 
 // The statement the list runs, straight through the data layer.
-int cru(db::Database& d, const ui::Consulta& c, const QString& ordem)
+int cru(db::Database& d, const db::Consulta& c, const QString& ordem)
 {
     return bench::linhas_cru(d, c.ordenada ? c.sql : c.sql + ordem, c.parametros, limite_busca());
 }
@@ -253,7 +253,7 @@ void BM_ListaClientes(benchmark::State& state)
     state.counters["linhas"] = s.lista->linhas();
     state.counters["recusada"] = s.p->recusas > 0 ? 1 : 0;
     // the same statement, raw
-    const ui::Consulta q = s.lista->consulta(c.criterio, c.texto);
+    const db::Consulta q = s.lista->consulta(c.criterio, c.texto);
     const QString ordem = s.lista->grade()->clausulaOrdem();
     QElapsedTimer t;
     const int vezes = 5;
@@ -283,7 +283,7 @@ void BM_LocalizarCliente(benchmark::State& state)
     const double buscaMs = double(busca.nsecsElapsed()) / 1e6 / double(state.iterations());
     state.counters["linhas"] = s.busca->linhas();
     state.counters["recusada"] = s.p->recusas > 0 ? 1 : 0;
-    const ui::ConsultaBusca q = s.busca->consulta(criterio, c.texto);
+    const db::Consulta q = s.busca->consulta(criterio, c.texto);
     QElapsedTimer t;
     const int vezes = 5;
     t.start();

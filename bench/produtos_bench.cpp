@@ -7,7 +7,7 @@
 #include "core/config.h"
 #include "core/helpers.h"
 #include "platform/db/Query.h"
-#include "platform/ui/Grade.h"
+#include "platform/db/Consulta.h"
 #include "registries/produtos/lista/FrameProdutos.h"
 #include "registries/produtos/lista/lista_produtos.h"
 #include "registries/produtos/busca/BuscaProdForm.h"
@@ -51,7 +51,7 @@ enum Caso { Nome400, NomeAcimaLimite, Codigo, Barras, NomeNenhum };
 const char* const kCasos[] = {"nome_400", "nome_acima_limite", "codigo", "cod_barras", "nome_nenhum"};
 
 // The statement straight through the data layer: at most limit + 1 rows (all with no limit).
-int cru(db::Database& d, const ui::Consulta& c, int limite)
+int cru(db::Database& d, const db::Consulta& c, int limite)
 {
     return bench::linhas_cru(d, c.sql, c.parametros, limite);
 }
@@ -90,7 +90,7 @@ void BM_ListaProdutos(benchmark::State& state)
     state.counters["linhas"] = l.linhas();
     state.counters["recusada"] = s.p->recusas > 0 ? 1 : 0;
 
-    ui::Consulta c;
+    db::Consulta c;
     int limite = limite_busca();
     if (caso == Barras) {
         c.sql = sql_barras_produtos(barras->text(), QStringLiteral("1"), config::reserva_estoque(), c.parametros);
@@ -145,7 +145,7 @@ void BM_BuscaProduto(benchmark::State& state)
     state.counters["linhas"] = b.linhas();
     state.counters["recusada"] = s.p->recusas > 0 ? 1 : 0;
 
-    const ui::Consulta c = b.consulta(criterio->currentIndex(), texto->text());
+    const db::Consulta c = b.consulta(criterio->currentIndex(), texto->text());
     const int vezes = 5;
     t.restart();
     for (int i = 0; i < vezes; ++i)

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QVariantHash>
 
-namespace ui { struct Guarda; }
+namespace db { struct Guarda; }
 
 // Small stateless routines shared by every screen of the program.
 
@@ -62,4 +62,4 @@ int limite_busca();
 void avisa_limite_registros();
 // The size guard of lists and lookups: the limit above and its box. Their searches read at most
 // limit + 1 rows instead of counting first.
-ui::Guarda guarda_registros();
+db::Guarda guarda_registros();

@@ -1,7 +1,7 @@
 #include "core/DM.h"
 #include "core/config.h"
 #include "core/helpers.h"
-#include "platform/ui/Grade.h"
+#include "platform/db/Consulta.h"
 #include "platform/ui/Messages.h"
 
 int limite_busca()
@@ -28,7 +28,7 @@ void avisa_limite_registros()
                  QStringLiteral("ATENÇÃO"), ui::Icon::Warning);
 }
 
-ui::Guarda guarda_registros()
+db::Guarda guarda_registros()
 {
     return {limite_busca, avisa_limite_registros};
 }

@@ -201,7 +201,7 @@ void TFrameBoletos::contaEscolhida()
     }
 }
 
-ui::Consulta TFrameBoletos::consulta(int criterio, const QString& texto)
+db::Consulta TFrameBoletos::consulta(int criterio, const QString& texto)
 {
     boletos::FiltroBoletos f;
     f.empresa = DM->empresa();

@@ -35,7 +35,7 @@ public:
     QMenu* menuOutros() const { return outros_; }
 
 protected:
-    ui::Consulta consulta(int criterio, const QString& texto) override;
+    db::Consulta consulta(int criterio, const QString& texto) override;
     void novo() override {}
     void edita(const QVariant& id) override;
     void preparaLayout() override;

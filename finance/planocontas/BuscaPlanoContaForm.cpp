@@ -13,10 +13,10 @@ TBuscaPlanoContaForm::TBuscaPlanoContaForm(RecebePlanoConta* receptor, QWidget* 
     setOrdenavel(false);
 }
 
-ui::ConsultaBusca TBuscaPlanoContaForm::consulta(int, const QString& texto)
+db::Consulta TBuscaPlanoContaForm::consulta(int, const QString& texto)
 {
     // not size-guarded: the chart is short
-    ui::ConsultaBusca c;
+    db::Consulta c;
     c.sql = sql_busca_planos(tipo, texto, c.parametros);
     return c;
 }

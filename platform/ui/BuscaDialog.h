@@ -25,7 +25,7 @@ class BuscaDialog : public QDialog
 {
     Q_OBJECT
 public:
-    using Guarda = ui::Guarda;
+    using Guarda = db::Guarda;
 
     BuscaDialog(db::Database& db, const QString& titulo, const QStringList& criterios,
                 std::vector<ColunaBusca> colunas, QWidget* parent = nullptr);
@@ -56,7 +56,7 @@ public:
     void setLinhaAtual(int i) { grade_->setLinhaAtual(i); }
 
 protected:
-    virtual ConsultaBusca consulta(int criterio, const QString& texto) = 0;
+    virtual db::Consulta consulta(int criterio, const QString& texto) = 0;
     // Passes the row to the receiver; false when the row is not one to hand over.
     virtual bool entrega(const QVariantMap& linha) = 0;
     virtual QColor corLinha(const QVariantMap& linha) const { Q_UNUSED(linha); return {}; }

@@ -16,29 +16,6 @@
 
 namespace ui {
 
-std::vector<QVariantMap> le_linhas(db::Database& db, const QString& sql, const QVariantHash& parametros, int maximo)
-{
-    db::Query q(db, sql);
-    for (auto it = parametros.begin(); it != parametros.end(); ++it)
-        q.bind(it.key(), it.value());
-    q.open();
-    QStringList nomes = q.columns();
-    for (QString& n : nomes)
-        n = n.toUpper();
-    std::vector<QVariantMap> linhas;
-    while (!q.eof() && maximo != 0) {
-        QVariantMap m;
-        for (int i = 0; i < nomes.size(); ++i)
-            m.insert(nomes[i], q.value(i));
-        linhas.push_back(std::move(m));
-        if (maximo > 0 && int(linhas.size()) >= maximo)
-            break;
-        q.next();
-    }
-    q.close();
-    return linhas;
-}
-
 QString texto_celula(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
@@ -400,7 +377,7 @@ void Grade::gravaLayout()
     ini::IniFile::setValue(ini_, secao_, QStringLiteral("SETTINGS"), partes.join(u','));
 }
 
-bool Grade::pesquisa(db::Database& db, const Consulta& c, const Guarda& guarda, bool mantem)
+bool Grade::pesquisa(db::Database& db, const db::Consulta& c, const db::Guarda& guarda, bool mantem)
 {
     if (!mantem)
         setLinhas({});
@@ -410,7 +387,7 @@ bool Grade::pesquisa(db::Database& db, const Consulta& c, const Guarda& guarda, 
     const int limite = guarda ? std::max(0, guarda.limite()) : -1;
     QVariantHash p = c.parametros;
     p.insert(QStringLiteral("plimite"), limite >= 0 ? limite + 1 : std::numeric_limits<int>::max());
-    std::vector<QVariantMap> linhas = le_linhas(db, c.ordenada ? c.sql : c.sql + clausulaOrdem(), p, limite >= 0 ? limite + 1 : -1);
+    std::vector<QVariantMap> linhas = db::le_linhas(db, c.ordenada ? c.sql : c.sql + clausulaOrdem(), p, limite >= 0 ? limite + 1 : -1);
     if (limite >= 0 && int(linhas.size()) > limite) {
         if (guarda.recusa)
             guarda.recusa();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Consulta.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QTableView>
@@ -7,8 +9,6 @@
 #include <QVariantMap>
 #include <functional>
 #include <vector>
-
-namespace db { class Database; }
 
 namespace ui {
 
@@ -34,33 +34,6 @@ using ColunaBusca = Coluna;
 // The longest text a search box takes: longer than any searched column, and short enough that
 // the statements' wide search values (db::searchParam) hold it escaped with its wildcards.
 constexpr int kTextoPesquisaMax = 250;
-
-// What one search runs: the statement, without its ORDER BY unless `ordenada`, and its bound values. A statement
-// may stop reading early inside a derived table with "first (:plimite)": the grid binds
-// `plimite` to the rows the size guard reads (limit + 1), or to every row when there is no guard.
-struct Consulta
-{
-    QString sql;
-    QVariantHash parametros;
-    // The statement already sorts by the grid's order (clausulaOrdem()) where it chose to.
-    bool ordenada = false;
-};
-using ConsultaBusca = Consulta;
-
-// The size guard: the most rows a search may list (read at every search, the settings may
-// change) and the box shown when a search finds more. The search itself reads at most limit + 1
-// rows, so the guard costs no statement of its own.
-struct Guarda
-{
-    std::function<int()> limite;
-    std::function<void()> recusa;
-    explicit operator bool() const { return bool(limite); }
-};
-
-// Runs a statement with its bound values; each row keyed by the upper-cased column name. With
-// `maximo` >= 0 it stops reading after that many rows.
-std::vector<QVariantMap> le_linhas(db::Database& db, const QString& sql, const QVariantHash& parametros,
-                                   int maximo = -1);
 
 // How a value is shown in a grid cell (dates dd/mm/yyyy).
 QString texto_celula(const QVariant& v);
@@ -146,7 +119,7 @@ public:
     // guard's limit is exceeded the grid stays empty (with `mantem`, as it was: a re-sort by a
     // heading click), the guard's box is shown and the answer is false. Database errors reach
     // the caller.
-    bool pesquisa(db::Database& db, const Consulta& c, const Guarda& guarda, bool mantem = false);
+    bool pesquisa(db::Database& db, const db::Consulta& c, const db::Guarda& guarda, bool mantem = false);
 
     // Typing a character jumps to the first row whose `campo` starts with it, ignoring case.
     void setCampoDigitacao(const QString& campo) { campoDigitacao_ = campo.toUpper(); }

@@ -331,7 +331,7 @@ std::vector<QVariantMap> ListaFrame::marcados() const
 
 QVariantMap ListaFrame::carrega(const QVariant& id)
 {
-    const auto r = le_linhas(db_, QStringLiteral("select * from %1 where %2 = :id").arg(tabela_, campoId_), {{QStringLiteral("id"), id}});
+    const auto r = db::le_linhas(db_, QStringLiteral("select * from %1 where %2 = :id").arg(tabela_, campoId_), {{QStringLiteral("id"), id}});
     return r.empty() ? QVariantMap() : r.front();
 }
 

@@ -113,7 +113,7 @@ public:
 
 protected:
     // The statement of the current criterion, text and filters, without ORDER BY.
-    virtual Consulta consulta(int criterio, const QString& texto) = 0;
+    virtual db::Consulta consulta(int criterio, const QString& texto) = 0;
     // "Cadastrar"; sets `codigo` to the new row's id when one was saved.
     virtual void novo() = 0;
     virtual void edita(const QVariant& id) = 0;    // "Alterar" on a row that still exists
@@ -140,7 +140,7 @@ protected:
     void setCampoDescricao(const QString& campo) { campoDescricao_ = campo.toUpper(); }
     void setCampoStatus(const QString& campo, const QString& inativo = QStringLiteral("Inativo"));
     void setCriterios(const QStringList& criterios, int atual = 0);
-    void setGuarda(Guarda g) { guarda_ = std::move(g); }
+    void setGuarda(db::Guarda g) { guarda_ = std::move(g); }
     void setNomePlanilha(const QString& nome) { nomePlanilha_ = nome; }
     // Shows the base's "Exportar" (a list may give it a menu); with `pesquisaAntes` a list never
     // searched searches before it exports.
@@ -211,7 +211,7 @@ private:
     Permissoes permissoes_;
     QFrame* painelColunas_;
     QListWidget* listaColunas_;
-    Guarda guarda_;
+    db::Guarda guarda_;
     QString tabela_, campoId_, campoDescricao_, campoStatus_, valorInativo_;
     QString nomePlanilha_;
     bool layoutPronto_ = false;

@@ -16,9 +16,9 @@ TBuscaCidForm::TBuscaCidForm(RecebeCidade* receptor, QWidget* parent)
     setCampoDigitacao(QStringLiteral("NOME"));
 }
 
-ui::ConsultaBusca TBuscaCidForm::consulta(int, const QString& texto)
+db::Consulta TBuscaCidForm::consulta(int, const QString& texto)
 {
-    ui::ConsultaBusca c;
+    db::Consulta c;
     c.sql = sql_busca_cidades(uff, texto, c.parametros);
     return c;
 }

@@ -21,7 +21,7 @@ public:
     QString uff;
 
 protected:
-    ui::ConsultaBusca consulta(int criterio, const QString& texto) override;
+    db::Consulta consulta(int criterio, const QString& texto) override;
     bool entrega(const QVariantMap& linha) override;
 
 private:

@@ -30,7 +30,7 @@ TBuscaCliForm::TBuscaCliForm(RecebeCliente* receptor, QWidget* parent)
     setGuarda(guarda_registros());
 }
 
-ui::ConsultaBusca TBuscaCliForm::consulta(int criterio, const QString& texto)
+db::Consulta TBuscaCliForm::consulta(int criterio, const QString& texto)
 {
     // the lookup's criteria are the list's without "CEP"
     static const int criterios[] = {CliRazaoSocial, CliNomeFantasia, CliTelefones, CliEndereco,

@@ -30,7 +30,7 @@ public:
     QString svar;
 
 protected:
-    ui::ConsultaBusca consulta(int criterio, const QString& texto) override;
+    db::Consulta consulta(int criterio, const QString& texto) override;
     bool entrega(const QVariantMap& linha) override;
     QColor corLinha(const QVariantMap& linha) const override;
 

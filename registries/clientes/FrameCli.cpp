@@ -221,7 +221,7 @@ FiltroClientes TFrameCli::filtro(QVariantHash& p) const
     return f;
 }
 
-ui::Consulta TFrameCli::consulta(int, const QString&)
+db::Consulta TFrameCli::consulta(int, const QString&)
 {
     QVariantHash p;
     const FiltroClientes f = filtro(p);

@@ -21,9 +21,9 @@ TBuscaForneForm::TBuscaForneForm(RecebeFornecedor* receptor, QWidget* parent)
     // no size guard: suppliers are few
 }
 
-ui::ConsultaBusca TBuscaForneForm::consulta(int criterio, const QString& texto)
+db::Consulta TBuscaForneForm::consulta(int criterio, const QString& texto)
 {
-    ui::ConsultaBusca c;
+    db::Consulta c;
     c.sql = sql_busca_fornecedores(DM->empresa(), CriterioFornecedor(criterio), texto, c.parametros);
     return c;
 }

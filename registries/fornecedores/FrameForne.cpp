@@ -43,9 +43,9 @@ TFrameForne::TFrameForne(QWidget* parent) : ui::ListaFrame(DM->Database, colunas
                                     .exportar = direitos::CAD_FORNE_EXP}));
 }
 
-ui::Consulta TFrameForne::consulta(int criterio, const QString& texto)
+db::Consulta TFrameForne::consulta(int criterio, const QString& texto)
 {
-    ui::Consulta c;
+    db::Consulta c;
     c.sql = sql_lista_fornecedores(DM->empresa(), inativos(), CriterioFornecedor(criterio), texto, c.parametros);
     return c;
 }

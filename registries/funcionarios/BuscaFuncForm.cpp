@@ -21,13 +21,13 @@ TBuscaFuncForm::TBuscaFuncForm(RecebeFuncionario* receptor, QWidget* parent)
     setGuarda(guarda_registros());
 }
 
-ui::ConsultaBusca TBuscaFuncForm::consulta(int, const QString& texto)
+db::Consulta TBuscaFuncForm::consulta(int, const QString& texto)
 {
     const RestricaoFuncionario r = !restrito ? RestricaoFuncionario::Nenhuma
                                    : tipo == 1 ? RestricaoFuncionario::Vendedores
                                    : tipo == 2 ? RestricaoFuncionario::Tecnicos
                                                : RestricaoFuncionario::Nenhuma;
-    ui::ConsultaBusca c;
+    db::Consulta c;
     c.sql = sql_busca_funcionarios(DM->empresa(), r, texto, c.parametros);
     return c;
 }

@@ -23,7 +23,7 @@ public:
     bool restrito = false; // list only the employees of role 1 (sellers) or 2 (technicians)
 
 protected:
-    ui::ConsultaBusca consulta(int criterio, const QString& texto) override;
+    db::Consulta consulta(int criterio, const QString& texto) override;
     bool entrega(const QVariantMap& linha) override;
 
 private:

@@ -35,9 +35,9 @@ TFrameFuncionarios::TFrameFuncionarios(QWidget* parent) : ui::ListaFrame(DM->Dat
                                     .excluir = direitos::CAD_FUNC_DEL}));
 }
 
-ui::Consulta TFrameFuncionarios::consulta(int criterio, const QString& texto)
+db::Consulta TFrameFuncionarios::consulta(int criterio, const QString& texto)
 {
-    ui::Consulta c;
+    db::Consulta c;
     c.sql = sql_lista_funcionarios(DM->empresa(), CriterioFuncionario(criterio), texto, inativos(), c.parametros);
     return c;
 }

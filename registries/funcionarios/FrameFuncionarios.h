@@ -11,7 +11,7 @@ public:
     explicit TFrameFuncionarios(QWidget* parent = nullptr);
 
 protected:
-    ui::Consulta consulta(int criterio, const QString& texto) override;
+    db::Consulta consulta(int criterio, const QString& texto) override;
     void novo() override;
     void edita(const QVariant& id) override;
     void exclui(const QVariant& id) override;

@@ -27,7 +27,7 @@ TBuscaGrupoForm::TBuscaGrupoForm(RecebeGrupo* receptor, QWidget* parent)
     prepara(*this);
 }
 
-ui::ConsultaBusca TBuscaGrupoForm::consulta(int, const QString& texto)
+db::Consulta TBuscaGrupoForm::consulta(int, const QString& texto)
 {
     QVariantHash p;
     const QString sql = busca_grupos(DM->empresa(), texto, p);
@@ -56,7 +56,7 @@ TBuscaSubgrupoForm::TBuscaSubgrupoForm(RecebeSubgrupo* receptor, const QString& 
     prepara(*this);
 }
 
-ui::ConsultaBusca TBuscaSubgrupoForm::consulta(int, const QString& texto)
+db::Consulta TBuscaSubgrupoForm::consulta(int, const QString& texto)
 {
     QVariantHash p;
     const QString sql = busca_subgrupos(DM->empresa(), principalcod_, texto, p);

@@ -24,7 +24,7 @@ public:
     explicit TBuscaGrupoForm(RecebeGrupo* receptor, QWidget* parent = nullptr);
 
 protected:
-    ui::ConsultaBusca consulta(int criterio, const QString& texto) override;
+    db::Consulta consulta(int criterio, const QString& texto) override;
     bool entrega(const QVariantMap& linha) override;
     void showEvent(QShowEvent* e) override;
 
@@ -41,7 +41,7 @@ public:
     TBuscaSubgrupoForm(RecebeSubgrupo* receptor, const QString& principalcod, QWidget* parent = nullptr);
 
 protected:
-    ui::ConsultaBusca consulta(int criterio, const QString& texto) override;
+    db::Consulta consulta(int criterio, const QString& texto) override;
     bool entrega(const QVariantMap& linha) override;
     void showEvent(QShowEvent* e) override;
 

@@ -68,9 +68,9 @@ void TFramePatrimonio::resizeEvent(QResizeEvent* e)
     atualizaDepartamentos();
 }
 
-ui::Consulta TFramePatrimonio::consulta(int criterio, const QString& texto)
+db::Consulta TFramePatrimonio::consulta(int criterio, const QString& texto)
 {
-    ui::Consulta c;
+    db::Consulta c;
     c.sql = sql_lista_patrimonio(DM->empresa(), CriterioPatrimonio(criterio), texto, departamento_->currentText(), inativos(),
                                  c.parametros);
     return c;

@@ -6,7 +6,7 @@
 #include "platform/db/Record.h"
 #include "platform/db/Unidade.h"
 #include "platform/money/Decimal.h"
-#include "platform/ui/Grade.h"
+#include "platform/db/Consulta.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -325,7 +325,7 @@ void exclui_fornecedor_produto(db::Database& db, db::Record& c)
 
 std::vector<QVariantMap> seriais_disponiveis(db::Database& db, int empresa, const QString& nprod)
 {
-    return ui::le_linhas(db,
+    return db::le_linhas(db,
                          QStringLiteral("select serial, count(codigo) qtde from produtosserial where empresa = :pempresa"
                                         " and status = 'Disponível' and codigo = :nprod group by serial"),
                          {{kEmpresa, empresa}, {kNprod, nprod}});
@@ -333,7 +333,7 @@ std::vector<QVariantMap> seriais_disponiveis(db::Database& db, int empresa, cons
 
 std::vector<QVariantMap> lotes_disponiveis(db::Database& db, int empresa, const QString& nprod)
 {
-    return ui::le_linhas(
+    return db::le_linhas(
         db,
         QStringLiteral("select sum(case when li.tipo = 'Entrada' then li.qtde else li.qtde * -1 end) tot, li.idprodutoslote,"
                        " l.nomelote, l.numerolote, l.datainicio, l.datafinal"
@@ -349,7 +349,7 @@ EstatisticasProduto estatisticas_produto(db::Database& db, int empresa, const QS
 {
     EstatisticasProduto e;
     const QVariantHash p = {{kEmpresa, empresa}, {kNprod, nprod}};
-    auto venda = ui::le_linhas(db,
+    auto venda = db::le_linhas(db,
                                QStringLiteral("select first 1 i.valorprod, v.datavenda, v.idcliente, v.nomecli, v.vendedor"
                                               " from ivendas i left join vendas v on i.nvenda = v.nvenda and i.empresa = v.empresa"
                                               " where v.status = 'Faturado' and i.nprod = :nprod and v.empresa = :pempresa"
@@ -381,7 +381,7 @@ EstatisticasProduto estatisticas_produto(db::Database& db, int empresa, const QS
     e.vendidosMes = soma(vendidos, inicioMes, fimMes);
     e.vendidos90 = soma(vendidos, inicio90, hoje);
 
-    auto compra = ui::le_linhas(db,
+    auto compra = db::le_linhas(db,
                                 QStringLiteral("select first 1 i.valorprod, c.datapedido, c.codfornecedor, c.fornecedor, c.nfentrada"
                                                " from icompra i left join compras c on i.ncompra = c.ncompra and i.empresa = c.empresa"
                                                " where c.situacao <> 'Pendente' and i.nprod = :nprod and c.empresa = :pempresa"
@@ -404,7 +404,7 @@ EstatisticasProduto estatisticas_produto(db::Database& db, int empresa, const QS
 
 std::vector<QVariantMap> historico_produto(db::Database& db, int empresa, const QString& nprod, const QDate& de, const QDate& ate)
 {
-    return ui::le_linhas(
+    return db::le_linhas(
         db,
         QStringLiteral(
             "select p.historico, p.data, p.numeropedido, i.nprod, i.descricao, i.qtdeent, i.valor, i.valortotal, i.tipo,"
@@ -423,7 +423,7 @@ ReservaProduto reserva_produto(db::Database& db, int empresa, const QString& npr
 {
     ReservaProduto r;
     const QVariantHash p = {{kEmpresa, empresa}, {kNprod, nprod}};
-    const auto estoque = ui::le_linhas(
+    const auto estoque = db::le_linhas(
         db,
         QStringLiteral("select p.qtdedisp, coalesce(e.qtde, 0) qtde_res, p.qtdedisp - coalesce(e.qtde, 0) qtde_saldo"
                        " from vi_lista_prod p left join vi_estoque_reserva e on e.nprod = p.nprod and e.empresa = p.empresa"
@@ -434,7 +434,7 @@ ReservaProduto reserva_produto(db::Database& db, int empresa, const QString& npr
         r.reservado = numero(estoque.front().value(QStringLiteral("QTDE_RES")));
         r.saldo = numero(estoque.front().value(QStringLiteral("QTDE_SALDO")));
     }
-    r.pedidos = ui::le_linhas(
+    r.pedidos = db::le_linhas(
         db,
         QStringLiteral("select v.nvenda, v.datavenda, v.idcliente, v.nomecli, v.vendedor, i.nprod, sum(i.qtde) qtde"
                        " from ivendas i inner join vendas v on v.nvenda = i.nvenda and v.empresa = i.empresa"

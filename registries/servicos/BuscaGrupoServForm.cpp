@@ -17,7 +17,7 @@ TBuscaGrupoServForm::TBuscaGrupoServForm(RecebeGrupoServico* receptor, QWidget* 
     setFicaSemEscolha(true);
 }
 
-ui::ConsultaBusca TBuscaGrupoServForm::consulta(int, const QString& texto)
+db::Consulta TBuscaGrupoServForm::consulta(int, const QString& texto)
 {
     QVariantHash p;
     const QString sql = busca_grupos_servico(DM->empresa(), texto, p);

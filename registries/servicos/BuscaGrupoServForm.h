@@ -19,7 +19,7 @@ public:
     explicit TBuscaGrupoServForm(RecebeGrupoServico* receptor, QWidget* parent = nullptr);
 
 protected:
-    ui::ConsultaBusca consulta(int criterio, const QString& texto) override;
+    db::Consulta consulta(int criterio, const QString& texto) override;
     bool entrega(const QVariantMap& linha) override;
     void showEvent(QShowEvent* e) override;
 

@@ -39,7 +39,7 @@ void TBuscaServForm::escondePrecos()
     semPrecos_ = true;
 }
 
-ui::ConsultaBusca TBuscaServForm::consulta(int criterio, const QString& texto)
+db::Consulta TBuscaServForm::consulta(int criterio, const QString& texto)
 {
     QVariantHash p;
     const QString sql = busca_servicos(DM->empresa(), criterio == 1 ? CriterioServico::Codigo : CriterioServico::Descricao, texto,

@@ -26,7 +26,7 @@ public:
     void escondePrecos();
 
 protected:
-    ui::ConsultaBusca consulta(int criterio, const QString& texto) override;
+    db::Consulta consulta(int criterio, const QString& texto) override;
     bool entrega(const QVariantMap& linha) override;
     void showEvent(QShowEvent* e) override;
 

@@ -71,9 +71,9 @@ TFrameServicos::TFrameServicos(QWidget* parent) : ui::ListaFrame(DM->Database, c
                                     .exportar = direitos::CAD_SERV_EXP}));
 }
 
-ui::Consulta TFrameServicos::consulta(int criterio, const QString& texto)
+db::Consulta TFrameServicos::consulta(int criterio, const QString& texto)
 {
-    ui::Consulta c;
+    db::Consulta c;
     c.sql = busca_servicos(DM->empresa(), criterio == 1 ? CriterioServico::Codigo : CriterioServico::Descricao, texto,
                            grupo_->currentText(), c.parametros);
     return c;

@@ -14,7 +14,7 @@ public:
     explicit TFrameServicos(QWidget* parent = nullptr);
 
 protected:
-    ui::Consulta consulta(int criterio, const QString& texto) override;
+    db::Consulta consulta(int criterio, const QString& texto) override;
     void novo() override;
     void edita(const QVariant& id) override;
     void exclui(const QVariant& id) override;

@@ -48,7 +48,7 @@ TBuscaOSForm::TBuscaOSForm(QWidget* parent)
     resize(820, 440);
 }
 
-ui::ConsultaBusca TBuscaOSForm::consulta(int criterio, const QString& texto)
+db::Consulta TBuscaOSForm::consulta(int criterio, const QString& texto)
 {
     QVariantHash p;
     const QDate d = porData_->isChecked() ? data_->date() : QDate();
@@ -89,7 +89,7 @@ TBuscaEquipForm::TBuscaEquipForm(RecebeEquipamento* receptor, const QString& cod
     resize(820, 400);
 }
 
-ui::ConsultaBusca TBuscaEquipForm::consulta(int criterio, const QString& texto)
+db::Consulta TBuscaEquipForm::consulta(int criterio, const QString& texto)
 {
     QVariantHash p;
     const QString sql = busca_os::equipamentos(DM->empresa(), codcli, busca_os::CriterioEquipamento(std::clamp(criterio, 0, 2)), texto, p);
@@ -126,7 +126,7 @@ TBuscaEquipOSForm::TBuscaEquipOSForm(RecebeEquipamento* receptor, QWidget* paren
     resize(480, 400);
 }
 
-ui::ConsultaBusca TBuscaEquipOSForm::consulta(int, const QString& texto)
+db::Consulta TBuscaEquipOSForm::consulta(int, const QString& texto)
 {
     QVariantHash p;
     const QString sql = busca_os::nomes_equipamento(DM->empresa(), texto, p);

@@ -21,7 +21,7 @@ public:
     ui::DateEdit* data() const { return data_; }
 
 protected:
-    ui::ConsultaBusca consulta(int criterio, const QString& texto) override;
+    db::Consulta consulta(int criterio, const QString& texto) override;
     bool entrega(const QVariantMap& linha) override;
 
 private:
@@ -59,7 +59,7 @@ public:
     QString codcli;
 
 protected:
-    ui::ConsultaBusca consulta(int criterio, const QString& texto) override;
+    db::Consulta consulta(int criterio, const QString& texto) override;
     bool entrega(const QVariantMap& linha) override;
     void showEvent(QShowEvent* e) override;
 
@@ -76,7 +76,7 @@ public:
     explicit TBuscaEquipOSForm(RecebeEquipamento* receptor, QWidget* parent = nullptr);
 
 protected:
-    ui::ConsultaBusca consulta(int criterio, const QString& texto) override;
+    db::Consulta consulta(int criterio, const QString& texto) override;
     bool entrega(const QVariantMap& linha) override;
     void showEvent(QShowEvent* e) override;
 

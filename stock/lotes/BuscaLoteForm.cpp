@@ -34,9 +34,9 @@ TBuscaLoteForm::TBuscaLoteForm(const QString& nprod_, const QString& origem_, st
     resize(720, 420);
 }
 
-ui::ConsultaBusca TBuscaLoteForm::consulta(int criterio, const QString& texto)
+db::Consulta TBuscaLoteForm::consulta(int criterio, const QString& texto)
 {
-    ui::ConsultaBusca c;
+    db::Consulta c;
     c.sql = busca_lotes_picker(DM->empresa(), nprod, origem, criterio == 0 ? CriterioLote::Descricao : CriterioLote::Numero, texto,
                                c.parametros);
     c.ordenada = true; // by start date, or in no order

@@ -23,7 +23,7 @@ public:
     void ocultaQuantidade() { grade_->setCampoVisivel(4, false); }
 
 protected:
-    ui::ConsultaBusca consulta(int criterio, const QString& texto) override;
+    db::Consulta consulta(int criterio, const QString& texto) override;
     bool entrega(const QVariantMap& linha) override;
     void showEvent(QShowEvent* e) override;
 

@@ -46,9 +46,9 @@ TFrameLotes::TFrameLotes(QWidget* parent) : ui::ListaFrame(DM->Database, colunas
     connect(historico, &QPushButton::clicked, this, &TFrameLotes::consultaMovimentacao);
 }
 
-ui::Consulta TFrameLotes::consulta(int criterio, const QString& texto)
+db::Consulta TFrameLotes::consulta(int criterio, const QString& texto)
 {
-    ui::Consulta c;
+    db::Consulta c;
     c.sql = busca_lista_lotes(DM->empresa(), criterio == 0 ? CriterioLote::Descricao : CriterioLote::Numero, texto,
                               comEstoque_->isChecked(), c.parametros);
     return c;

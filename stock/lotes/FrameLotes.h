@@ -17,7 +17,7 @@ public:
     QCheckBox* somenteComEstoque() const { return comEstoque_; }
 
 protected:
-    ui::Consulta consulta(int criterio, const QString& texto) override;
+    db::Consulta consulta(int criterio, const QString& texto) override;
     void novo() override;
     void edita(const QVariant& id) override;
     bool confirmaExclusao(const QVariantMap& registro) override;

@@ -27,9 +27,9 @@ THistProdLoteForm::THistProdLoteForm(QWidget* parent)
     resize(900, 440);
 }
 
-ui::ConsultaBusca THistProdLoteForm::consulta(int criterio, const QString& texto)
+db::Consulta THistProdLoteForm::consulta(int criterio, const QString& texto)
 {
-    ui::ConsultaBusca c;
+    db::Consulta c;
     c.sql = historico_lotes(DM->empresa(), nlote, idmov, criterio == 0 ? CriterioHistorico::Descricao : CriterioHistorico::Codigo,
                             texto, c.parametros);
     c.ordenada = true;

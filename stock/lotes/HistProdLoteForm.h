@@ -13,6 +13,6 @@ public:
     QString idmov;
 
 protected:
-    ui::ConsultaBusca consulta(int criterio, const QString& texto) override;
+    db::Consulta consulta(int criterio, const QString& texto) override;
     bool entrega(const QVariantMap&) override { return false; }
 };

@@ -48,9 +48,9 @@ TLoteEntradaForm::TLoteEntradaForm(const LinhaLote& linha, const QString& descri
     connect(cadastrar, &QPushButton::clicked, this, [this] { abre_cadastro_lote(QVariant(), this); });
 }
 
-ui::ConsultaBusca TLoteEntradaForm::consulta(int criterio, const QString& texto)
+db::Consulta TLoteEntradaForm::consulta(int criterio, const QString& texto)
 {
-    ui::ConsultaBusca c;
+    db::Consulta c;
     c.sql = busca_lotes(DM->empresa(), criterio == 0 ? CriterioLote::Descricao : CriterioLote::Numero, texto, c.parametros);
     return c;
 }

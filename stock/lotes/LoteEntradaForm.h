@@ -15,7 +15,7 @@ public:
     void reject() override {}
 
 protected:
-    ui::ConsultaBusca consulta(int criterio, const QString& texto) override;
+    db::Consulta consulta(int criterio, const QString& texto) override;
     bool entrega(const QVariantMap& linha) override;
     void closeEvent(QCloseEvent* e) override;
 

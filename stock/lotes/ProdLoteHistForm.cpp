@@ -26,7 +26,7 @@ TProdLoteHistForm::TProdLoteHistForm(QWidget* parent) : QDialog(parent)
 void TProdLoteHistForm::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    ui::Consulta c;
+    db::Consulta c;
     c.sql = lotes_da_linha(nprod, idiprodmov, c.parametros);
     c.ordenada = true;
     try {

@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/UiScript.h"
@@ -132,9 +133,7 @@ protected:
     template <class T>
     T* achar(const QString& nome)
     {
-        T* w = programa->principal->findChild<T*>(nome);
-        EXPECT_NE(w, nullptr) << nome.toStdString();
-        return w;
+        return ::achar<T>(*programa->principal, nome);
     }
     QString painel(int i) { return achar<QLabel>(QStringLiteral("painel%1").arg(i))->text(); }
 

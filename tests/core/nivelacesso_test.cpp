@@ -2,6 +2,7 @@
 #include "core/DM.h"
 #include "core/NivelAcessoForm.h"
 #include "core/permissoes.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 
@@ -15,13 +16,6 @@
 class NivelAcessoTest : public DmTest
 {
 protected:
-    template <class T>
-    T* achar(QWidget& w, const char* nome)
-    {
-        T* c = w.findChild<T*>(QString::fromLatin1(nome));
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
-    }
     int coluna(const QString& perfil, const QString& col)
     {
         return db::scalar(DM->Database, QStringLiteral("select %1 from nivelacesso where descricao = :d").arg(col),

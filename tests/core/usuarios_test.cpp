@@ -3,6 +3,7 @@
 #include "core/NivelAcessoForm.h"
 #include "core/UsuariosForm.h"
 #include "core/senhas.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 
@@ -14,19 +15,6 @@
 #include <functional>
 
 namespace {
-template <class T = QWidget>
-T* achar(QWidget& f, const char* nome)
-{
-    T* c = f.findChild<T*>(QString::fromLatin1(nome));
-    EXPECT_NE(c, nullptr) << nome;
-    return c;
-}
-
-void clica(QWidget& f, const char* nome)
-{
-    achar<QPushButton>(f, nome)->click();
-}
-
 // Makes the row whose first column reads `texto` current.
 void escolheLinha(QWidget& f, const QString& texto)
 {

@@ -6,6 +6,7 @@
 #include "tests/core/PrincipalFixture.h"
 
 #include <QPlainTextEdit>
+#include "tests/support/Controles.h"
 
 namespace {
 const QString kPergunta = QStringLiteral("Deseja atualizar o banco de dados agora?\n"
@@ -45,10 +46,6 @@ protected:
         f->setProperty("versaatual", VERSAO_BANCO_PROGRAMA);
         f->show();
         return f;
-    }
-    static void clica(TVersaoBDForm& f, const char* botao)
-    {
-        f.findChild<QPushButton*>(QString::fromLatin1(botao))->click();
     }
     static QString campo(TVersaoBDForm& f, const char* nome)
     {

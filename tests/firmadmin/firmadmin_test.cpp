@@ -6,6 +6,7 @@
 #include "platform/db/Unidade.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Grade.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/UiScript.h"
@@ -52,12 +53,10 @@ protected:
     template <class W>
     W* achar(const char* nome)
     {
-        W* w = janela->findChild<W*>(QString::fromLatin1(nome));
-        EXPECT_TRUE(w) << nome;
-        return w;
+        return ::achar<W>(*janela, nome);
     }
     ui::Grade* grade() { return achar<ui::Grade>("DBAdvGrid1"); }
-    void clica(const char* botao) { achar<QPushButton>(botao)->click(); }
+    void clica(const char* botao) { ::clica(*janela, botao); }
 
     // "Cadastro" filled and closed by `fim` ("sBitBtn1" Gravar, "sBitBtn2" Cancelar, "" the window's close).
     void cadastro(Dialogos& d, const QString& razao, const QString& cnpj, const QString& fantasia, const char* fim,

@@ -1,5 +1,6 @@
 #include "platform/db/Error.h"
 #include "platform/ui/MoneyEdit.h"
+#include "tests/support/Controles.h"
 #include "tests/support/UiScript.h"
 
 #include <QApplication>
@@ -106,9 +107,7 @@ TEST(Aplicacao, ANumberBoxSelectsItsValueOnEntry)
     auto* texto = new QLineEdit(&janela);
     texto->move(0, 80);
     texto->setText(QStringLiteral("abc"));
-    janela.show();
-    QApplication::setActiveWindow(&janela);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    ASSERT_TRUE(abre(janela));
     outro->setFocus();
     QTest::mouseClick(qtde, Qt::LeftButton, {}, QPoint(qtde->width() - 4, qtde->height() / 2));
     QTest::qWait(20);

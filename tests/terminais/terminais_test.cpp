@@ -7,17 +7,17 @@
 #include "core/DM.h"
 #include "core/ferramentas/SQLForm.h"
 #include "core/programa.h"
+#include "core/senhas.h"
 #include "firmadmin/CadForm.h"
 #include "firmadmin/PrincipalForm.h"
-#include "platform/ui/Grade.h"
-#include "platform/ui/Slot.h"
-#include "tests/support/Dialogos.h"
-#include "tests/support/UiScript.h"
-#include "core/senhas.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/Grade.h"
+#include "platform/ui/Slot.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Dialogos.h"
 #include "tests/support/QtText.h"
+#include "tests/support/UiScript.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -37,7 +37,6 @@
 #include <memory>
 
 inline std::ostream& operator<<(std::ostream& os, const QStringList& l) { return os << '[' << l.join(QStringLiteral("|")).toStdString() << ']'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << l; }
 
 namespace {
 

@@ -256,7 +256,7 @@ void TBuscaProdForm::done(int r)
     ui::BuscaDialog::done(r);
 }
 
-ui::ConsultaBusca TBuscaProdForm::consulta(int criterio, const QString& texto)
+db::Consulta TBuscaProdForm::consulta(int criterio, const QString& texto)
 {
     const RegrasItem r = regras();
     const std::optional<PainelAlvo> painel = alvo_ ? std::optional(alvo_->painel(r)) : std::nullopt;

@@ -110,7 +110,7 @@ TFrameProdutos::TFrameProdutos(QWidget* parent) : ui::ListaFrame(DM->Database, c
     grade_->setCampoDigitacao(QStringLiteral("DESCRICAO"));
     grade_->setLayoutIni(arquivo_programa(QStringLiteral("tabelas.ini")), QStringLiteral("PRODUTOS"));
     // the guard's box, and a note that it refused (a header click then keeps the rows)
-    ui::Guarda guarda = guarda_registros();
+    db::Guarda guarda = guarda_registros();
     guarda.recusa = [this, recusa = guarda.recusa] {
         recusada_ = true;
         if (recusa)
@@ -299,9 +299,9 @@ FiltroProdutos TFrameProdutos::filtro() const
     return f;
 }
 
-ui::Consulta TFrameProdutos::consulta(int, const QString&)
+db::Consulta TFrameProdutos::consulta(int, const QString&)
 {
-    ui::Consulta c;
+    db::Consulta c;
     const bool reserva = config::reserva_estoque();
     const QString ordem = ordem_produtos(grade_->colunas()[size_t(grade_->ordem())].campo, grade_->decrescente(), reserva);
     c.sql = sql_lista_produtos(filtro(), reserva, ordem, c.parametros);
@@ -332,11 +332,11 @@ void TFrameProdutos::pesquisaBarras()
     const QString t = barras_->text();
     if (t.isEmpty())
         return;
-    ui::Consulta c;
+    db::Consulta c;
     c.sql = sql_barras_produtos(t, empresa_->text(), config::reserva_estoque(), c.parametros);
     c.ordenada = true;
     try {
-        grade_->pesquisa(db_, c, ui::Guarda{});
+        grade_->pesquisa(db_, c, db::Guarda{});
     } catch (const db::Error& e) {
         mostraErro(e);
     }

@@ -3,7 +3,7 @@
 #include "core/helpers.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
-#include "platform/ui/Grade.h"
+#include "platform/db/Consulta.h"
 
 #include "platform/ini/Gravacao.h"
 #include <algorithm>
@@ -218,13 +218,13 @@ OpcoesFiltroProdutos opcoes_filtro_produtos(db::Database& db, int empresa)
 {
     OpcoesFiltroProdutos o;
     const QVariantHash p = {{kEmpresa, empresa}};
-    for (const QVariantMap& l : ui::le_linhas(db,
+    for (const QVariantMap& l : db::le_linhas(db,
                                               QStringLiteral("select descricao, tipo from grupofin where tipo in ('MARC', 'LOCPR')"
                                                              " and empresa = :pempresa order by descricao"),
                                               p))
         (l.value(QStringLiteral("TIPO")).toString() == QLatin1String("MARC") ? o.marcas : o.localizacoes)
             << l.value(QStringLiteral("DESCRICAO")).toString();
-    for (const QVariantMap& l : ui::le_linhas(
+    for (const QVariantMap& l : db::le_linhas(
              db, QStringLiteral("select grupo from grupos where subgrupo = 'nao' and empresa = :pempresa order by grupo"), p))
         o.grupos << l.value(QStringLiteral("GRUPO")).toString();
     return o;
@@ -260,7 +260,7 @@ std::vector<ProdutoEcommerce> produtos_ecommerce(db::Database& db, const FiltroP
     const QString sql = QStringLiteral("select x.nprod, x.qtdedisp, x.precovenda from ") + fonte(f)
         + QStringLiteral(" where x.nprod is not null") + filtros(f, p, true);
     std::vector<ProdutoEcommerce> r;
-    for (const QVariantMap& l : ui::le_linhas(db, sql, p))
+    for (const QVariantMap& l : db::le_linhas(db, sql, p))
         r.push_back({l.value(QStringLiteral("NPROD")).toString(), l.value(QStringLiteral("QTDEDISP")),
                      l.value(QStringLiteral("PRECOVENDA"))});
     return r;
@@ -323,7 +323,7 @@ std::optional<QVariantMap> consulta_preco(db::Database& db, int empresa, int cri
     case ConsReferencia: sql += like(db::semAcento(QStringLiteral("x.reforigi")), p, QStringLiteral("texto"), t); break;
     default: sql += inteiro(QStringLiteral("x.codbarras"), p, QStringLiteral("barras"), t); break;
     }
-    const auto r = ui::le_linhas(db, sql, p, 1);
+    const auto r = db::le_linhas(db, sql, p, 1);
     if (r.empty())
         return std::nullopt;
     return r.front();

@@ -6,12 +6,13 @@
 #include "core/configuracoes/configuracoes.h"
 #include "core/cores.h"
 #include "core/programa.h"
-#include "service_orders/DM_OS.h"
+#include "finance/planocontas/BuscaPlanoContaForm.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/EditorLinhas.h"
 #include "platform/ui/MoneyEdit.h"
-#include "finance/planocontas/BuscaPlanoContaForm.h"
+#include "service_orders/DM_OS.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/UiScript.h"
@@ -26,20 +27,9 @@
 #include <QTableWidget>
 #include <QTest>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
-
 using namespace configuracoes;
 
 namespace {
-template <class T = QWidget>
-T* achar(QWidget& f, const QString& nome)
-{
-    T* c = f.findChild<T*>(nome);
-    EXPECT_NE(c, nullptr) << nome.toStdString();
-    return c;
-}
-
 QVariantMap linha(db::Database& d, const QString& tabela, int empresa)
 {
     db::Query q(d, QStringLiteral("select * from %1 where empresa = :e").arg(tabela)); // names of the test
@@ -233,9 +223,7 @@ TEST_F(ConfigFinTest, EveryColumnRoundTripsThroughItsControlAndACompanyWithoutRo
     QVariantMap esperado;
     {
         TConfigFinForm f;
-        f.show();
-        QApplication::setActiveWindow(&f);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        ASSERT_TRUE(abre(f));
         esperado = preenche(f, true);
         EXPECT_TRUE(f.gravar());
     }
@@ -276,9 +264,7 @@ TEST_F(ConfigFinTest, EveryColumnRoundTripsThroughItsControlAndACompanyWithoutRo
     {
         // the other state of every check box, and the texts once more
         TConfigFinForm f;
-        f.show();
-        QApplication::setActiveWindow(&f);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        ASSERT_TRUE(abre(f));
         const QVariantMap outro = preenche(f, false);
         for (auto it = outro.begin(); it != outro.end(); ++it)
             esperado[it.key()] = it.value();
@@ -290,9 +276,7 @@ TEST_F(ConfigFinTest, EveryColumnRoundTripsThroughItsControlAndACompanyWithoutRo
 TEST_F(ConfigFinTest, DependentControlsKindsAndTermsPriceTablesAndDecimals)
 {
     TConfigFinForm f;
-    f.show();
-    QApplication::setActiveWindow(&f);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(abre(f));
 
     // extra fields follow their check boxes
     auto* vaba = achar<QCheckBox>(f, QStringLiteral("O_VABA_CLIENTE"));
@@ -415,9 +399,7 @@ TEST_F(ConfigFinTest, CancelLeavesTheRowsAsTheyWereAndADatabaseErrorKeepsTheDial
 TEST_F(ConfigFinTest, MailAccountsAreSavedOnTheirPageAndStayWhenTheDialogIsCancelled)
 {
     TConfigFinForm f;
-    f.show();
-    QApplication::setActiveWindow(&f);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(abre(f));
     achar<QTabWidget>(f, QStringLiteral("AdvOfficePager1"))->setCurrentIndex(5);
     f.emails().cadastrar();
     EXPECT_EQ(QApplication::focusWidget(), achar(f, QStringLiteral("email_NOMEREMETENTE")));
@@ -709,9 +691,7 @@ TEST_F(ConfigFinTest, ChartBoxesShowTheirTypeAsATreeAndEnterOpensTheLookup)
                 b.setLinhaAtual(i);
         b.confirmar();
     });
-    f.show();
-    QApplication::setActiveWindow(&f);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(abre(f));
     auto* paginas = achar<QTabWidget>(f, QStringLiteral("AdvOfficePager1"));
     for (int i = 0; i < paginas->count(); ++i)
         if (paginas->widget(i)->isAncestorOf(tarifa))

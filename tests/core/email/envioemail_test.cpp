@@ -5,6 +5,7 @@
 #include "platform/db/Catalog.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Arquivos.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/SmtpServidor.h"
@@ -75,14 +76,6 @@ protected:
                      {QStringLiteral("msg"), QStringLiteral("Prezado cliente,\nsegue o documento.")},
                      {QStringLiteral("copia"), QStringLiteral("copia@loja.com.br")}});
         DM->Database.transaction().commitRetaining();
-    }
-
-    template <class T>
-    T* achar(QWidget& w, const char* nome)
-    {
-        T* c = w.findChild<T*>(QString::fromLatin1(nome));
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
     }
 
     // Picks the account and leaves the box, as a user does.

@@ -4,9 +4,7 @@
 
 #include <QMenu>
 #include <QTableWidget>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
+#include "tests/support/QtText.h"
 
 namespace {
 std::vector<db::Row> entradas()

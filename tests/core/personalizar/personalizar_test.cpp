@@ -5,9 +5,7 @@
 
 #include <QRadioButton>
 #include <QTabWidget>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
+#include "tests/support/QtText.h"
 
 class PersonalizarTest : public PrincipalTest
 {

@@ -2,13 +2,12 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/QtText.h"
 
 #include <optional>
 
 using baixas::Lado;
 using money::Centavos;
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

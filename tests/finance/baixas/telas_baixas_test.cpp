@@ -5,6 +5,7 @@
 #include "platform/report/Document.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/MoneyEdit.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/PdfText.h"
@@ -19,14 +20,6 @@
 #include <QTest>
 
 namespace {
-
-template <class T = QWidget>
-T* achar(QWidget& f, const char* nome)
-{
-    T* c = f.findChild<T*>(QString::fromLatin1(nome));
-    EXPECT_NE(c, nullptr) << nome;
-    return c;
-}
 
 // Every box and dialog in the order they came, answering the boxes from a script.
 struct Registro

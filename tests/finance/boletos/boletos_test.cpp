@@ -1,14 +1,12 @@
 #include "finance/boletos/boletos.h"
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/QtText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
 
 using boleto::Movimento;
 using money::Centavos;

@@ -3,14 +3,13 @@
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/QtText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 using cadconta::Lado;
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 const QDate kHoje(2026, 12, 14);

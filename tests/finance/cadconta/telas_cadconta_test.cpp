@@ -5,6 +5,7 @@
 #include "platform/ui/CampoBusca.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/MoneyEdit.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 
@@ -18,16 +19,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-
-namespace {
-template <class T = QWidget>
-T* achar(QWidget& f, const char* nome)
-{
-    T* c = f.findChild<T*>(QString::fromLatin1(nome));
-    EXPECT_NE(c, nullptr) << nome;
-    return c;
-}
-} // namespace
 
 class TelasCadContaTest : public DmTest
 {

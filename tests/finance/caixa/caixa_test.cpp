@@ -3,8 +3,7 @@
 #include "finance/caixa/caixa.h"
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
-
-inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
+#include "tests/support/QtText.h"
 
 namespace {
 QVariant nulo() { return QVariant(); }

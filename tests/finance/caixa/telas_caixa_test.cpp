@@ -9,6 +9,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Grade.h"
 #include "platform/ui/MoneyEdit.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/UiScript.h"
@@ -21,13 +22,6 @@
 #include <QTest>
 
 namespace {
-template <class T = QWidget>
-T* achar(QWidget& f, const char* nome)
-{
-    T* c = f.findChild<T*>(QString::fromLatin1(nome));
-    EXPECT_NE(c, nullptr) << nome;
-    return c;
-}
 QString rotulo(QWidget& f, const char* nome) { return achar<QLabel>(f, nome)->text(); }
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "core/DM.h"
 #include "finance/contas/CadContasForm.h"
 #include "platform/ui/Arquivos.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 
@@ -14,19 +15,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-
-inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
-
-namespace {
-template <class T = QWidget>
-T* achar(QWidget& f, const char* nome)
-{
-    T* c = f.findChild<T*>(QString::fromLatin1(nome));
-    EXPECT_NE(c, nullptr) << nome;
-    return c;
-}
-void clica(QWidget& f, const char* nome) { achar<QPushButton>(f, nome)->click(); }
-} // namespace
 
 class CadContasTest : public DmTest
 {
@@ -45,9 +33,7 @@ TEST_F(CadContasTest, AnAccountIsSavedWithItsBoletoSettingsFoldersAndTheCompanyO
         return QStringLiteral("/srv/remessa");
     });
     TCadContasForm f;
-    f.show();
-    QApplication::setActiveWindow(&f);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(abre(f));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Cadastro de Contas"));
     auto* grade = achar<QTableWidget>(f, "grid_contas");
     EXPECT_EQ(grade->rowCount(), 0) << "another company's accounts are not listed";

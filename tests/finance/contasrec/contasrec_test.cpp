@@ -3,12 +3,10 @@
 #include "platform/db/Unidade.h"
 #include "registries/clientes/clientes.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/QtText.h"
 
 #include <QThread>
 #include <thread>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
 
 namespace {
 const QDate kHoje(2026, 12, 14);

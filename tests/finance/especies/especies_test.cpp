@@ -1,6 +1,7 @@
 #include "apps/common/Inicio.h"
 #include "core/DM.h"
 #include "finance/especies/GrupoEspecieForm.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 
@@ -11,19 +12,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-
-inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
-
-namespace {
-template <class T = QWidget>
-T* achar(QWidget& f, const char* nome)
-{
-    T* c = f.findChild<T*>(QString::fromLatin1(nome));
-    EXPECT_NE(c, nullptr) << nome;
-    return c;
-}
-void clica(QWidget& f, const char* nome) { achar<QPushButton>(f, nome)->click(); }
-} // namespace
 
 class GrupoEspecieTest : public DmTest
 {
@@ -38,9 +26,7 @@ TEST_F(GrupoEspecieTest, KindsTakeTheirClassAndBillingAccountANamelessOneIsNotSa
     DM->Transaction().commitRetaining();
     UiScript ui;
     TGrupoEspecieForm f;
-    f.show();
-    QApplication::setActiveWindow(&f);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(abre(f));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Espécie / Formas de Pagamento"));
     auto* grade = achar<QTableWidget>(f, "grid_grupofin");
     EXPECT_EQ(grade->rowCount(), 0) << "units are not kinds";

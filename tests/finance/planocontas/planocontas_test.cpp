@@ -5,6 +5,7 @@
 #include "finance/planocontas/PlanoContaForm.h"
 #include "finance/planocontas/planocontas.h"
 #include "finance/telas.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 
@@ -19,19 +20,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
-
 namespace {
-template <class T = QWidget>
-T* achar(QWidget& f, const char* nome)
-{
-    T* c = f.findChild<T*>(QString::fromLatin1(nome));
-    EXPECT_NE(c, nullptr) << nome;
-    return c;
-}
-void clica(QWidget& f, const char* nome) { achar<QPushButton>(f, nome)->click(); }
-
 std::vector<db::Row> linhas(db::Database& d)
 {
     db::Query q(d, QStringLiteral("select codhierarquia, descricao2, descricao, tipo, fluxo, idcontamae, contabilidade from planodeconta"
@@ -66,9 +55,7 @@ TEST_F(PlanoContaTest, TheTreeEditorBuildsABranchDerivesTheDisplayNameAndRefuses
 {
     UiScript ui;
     TPlanoContaForm f;
-    f.show();
-    QApplication::setActiveWindow(&f);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(abre(f));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Plano de Conta"));
     auto* arvore = achar<QTreeWidget>(f, "JvDBTreeView1");
     auto* codigo = achar<QLineEdit>(f, "CODHIERARQUIA");
@@ -223,9 +210,7 @@ TEST_F(PlanoContaTest, ThePickerListsOneTypeSearchesInAnyCaseAndHandsTheRowOver)
     Receptor r;
     TBuscaPlanoContaForm f(&r);
     f.tipo = QStringLiteral("Receitas");
-    f.show();
-    QApplication::setActiveWindow(&f);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(abre(f));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Localizar Plano de Conta"));
     EXPECT_EQ(f.linhas(), 3) << "the search runs on show";
     EXPECT_EQ(f.linha(0).value(QStringLiteral("DESCRICAO")).toString(), QStringLiteral("1 - Vendas"));

@@ -7,6 +7,7 @@
 #include "platform/ui/MoneyEdit.h"
 #include "platform/ui/Seam.h"
 #include "platform/ui/Teclado.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
@@ -199,9 +200,7 @@ TEST_F(KitTest, DateBoxKeepsTheFocusUntilMendedAndTypingStartsAtTheFirstFreePosi
     auto* outro = new QLineEdit(&janela);
     l->addWidget(d);
     l->addWidget(outro);
-    janela.show();
-    QApplication::setActiveWindow(&janela);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    ASSERT_TRUE(abre(janela));
 
     // a click in the middle of an empty box: typing still starts at the day
     QTest::mouseClick(d, Qt::LeftButton, Qt::NoModifier, QPoint(d->width() - 12, d->height() / 2));
@@ -251,9 +250,7 @@ TEST(Teclado, EnterMovesAltEnterSavesEscapeCancelsAndFieldActionsRunFirst)
     // Enter in b moves on only once it holds something
     teclado.aoEnter(b, [b] { return !b->text().isEmpty(); });
     teclado.aoSair(a, [&] { ++saiu; });
-    janela.show();
-    QApplication::setActiveWindow(&janela);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    ASSERT_TRUE(abre(janela));
 
     a->setFocus();
     QTest::keyClick(a, Qt::Key_Return);

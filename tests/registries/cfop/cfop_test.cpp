@@ -7,6 +7,7 @@
 #include "registries/cfop/RelacionamentoSTForm.h"
 #include "registries/cfop/cfop.h"
 #include "registries/telas.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 
@@ -23,37 +24,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
-
 namespace {
-template <class T = QWidget>
-T* achar(QWidget& f, const char* nome)
-{
-    T* c = f.findChild<T*>(QString::fromLatin1(nome));
-    EXPECT_NE(c, nullptr) << nome;
-    return c;
-}
-
-void clica(QWidget& f, const char* nome)
-{
-    achar<QPushButton>(f, nome)->click();
-}
-
-void abre(QDialog& f)
-{
-    f.show();
-    QApplication::setActiveWindow(&f);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-}
-
-void tela(QWidget& f, const char* nome)
-{
-    QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
-    f.resize(1366, 768);
-    EXPECT_TRUE(f.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/%1.png").arg(QString::fromLatin1(nome))));
-}
-
 QString arquivo(const QString& pasta, const char* nome, const QByteArray& bytes)
 {
     const QString p = pasta + u'/' + QString::fromLatin1(nome);
@@ -86,7 +57,7 @@ TEST_F(CfopTest, NaturesBelongToTheFiscalSettingsCompanyStartSwitchedOffAndNeedT
     DM->abre_empresa(1);
     UiScript ui;
     TCadCFOPForm f;
-    abre(f);
+    EXPECT_TRUE(abre(f));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Cadastro de CFOP"));
     EXPECT_EQ(f.empresa(), 1);
     auto* grade = achar<QTableWidget>(f, "grid_cfop");
@@ -145,7 +116,7 @@ TEST_F(CfopTest, IcmsStRowsNeedUfAndNcmAndTheStateNcmPairStaysUniqueOnNewRowsAnd
     db::execute(DM->Database, QStringLiteral("alter sequence gen_relacionamentost_id restart with 10"));
     UiScript ui;
     TRelacionamentoSTForm f;
-    abre(f);
+    EXPECT_TRUE(abre(f));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Relacionamento (ICMS / ICMS ST / UF / NCM)"));
     auto* grade = achar<QTableWidget>(f, "grid_relacionamentost");
     EXPECT_EQ(grade->rowCount(), 2) << "searched on opening, the company's rows";
@@ -221,7 +192,7 @@ TEST_F(CfopTest, TheIcmsStSearchBindsTheTypedTextAndAHeaderClickTurnsTheOrder)
     DM->Transaction().commitRetaining();
     UiScript ui;
     TRelacionamentoSTForm f;
-    abre(f);
+    EXPECT_TRUE(abre(f));
     auto* grade = achar<QTableWidget>(f, "grid_relacionamentost");
     auto* criterio = achar<QComboBox>(f, "cb_pesquisa");
     auto* texto = achar<QLineEdit>(f, "tx_pesquisa");
@@ -246,7 +217,7 @@ TEST_F(CfopTest, TheNcmDescriptionComesFromTheImportedOfficialListWhichSaysWhenI
 {
     UiScript ui;
     TRelacionamentoSTForm f;
-    abre(f);
+    EXPECT_TRUE(abre(f));
     auto* vazia = achar<QLabel>(f, "lb_ncm_vazia");
     EXPECT_TRUE(vazia->isVisibleTo(&f));
     clica(f, "bt_cadastrar");
@@ -335,7 +306,7 @@ TEST_F(CfopTest, ACfopThatIsNotFourDigitsIsRefused)
     DM->abre_empresa(1);
     UiScript ui;
     TCadCFOPForm f;
-    abre(f);
+    EXPECT_TRUE(abre(f));
     auto* grade = achar<QTableWidget>(f, "grid_cfop");
     ASSERT_EQ(grade->rowCount(), 1);
     struct Caso { const char *campo, *codigo; };

@@ -1,9 +1,10 @@
 #include "apps/common/Inicio.h"
 #include "core/DM.h"
+#include "platform/ui/Arquivos.h"
 #include "registries/cidades/BuscaCidForm.h"
 #include "registries/clientes/CadCliForm.h"
-#include "platform/ui/Arquivos.h"
 #include "registries/clientes/clientes.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/QtText.h"
@@ -41,49 +42,10 @@ struct Telas : Dialogos
     }
 };
 
-// Brings the page holding the control to the front, as a user would.
-void mostra(QWidget& f, QWidget* x)
-{
-    auto* abas = f.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-    for (int i = 0; abas && x && i < abas->count(); ++i)
-        if (abas->widget(i)->isAncestorOf(x))
-            abas->setCurrentIndex(i);
-}
-
-template <class W = QWidget>
-W* w(QWidget& f, const char* nome)
-{
-    W* x = f.findChild<W*>(QString::fromLatin1(nome));
-    EXPECT_NE(x, nullptr) << nome;
-    return x;
-}
-
-void clica(QWidget& f, const char* nome)
-{
-    auto* b = w<QPushButton>(f, nome);
-    mostra(f, b);
-    b->click();
-}
-
-void digita(QWidget& f, const char* nome, const QString& texto)
-{
-    auto* e = w<QLineEdit>(f, nome);
-    mostra(f, e);
-    e->setFocus();
-    e->selectAll();
-    bool ascii = true;
-    for (QChar c : texto)
-        ascii = ascii && c.unicode() < 128;
-    if (ascii)
-        QTest::keyClicks(e, texto);
-    else
-        e->insert(texto); // the key simulator knows only ASCII keys
-}
-
 void escolhe(QWidget& f, const char* nome, const QString& texto)
 {
-    auto* c = w<QComboBox>(f, nome);
-    mostra(f, c);
+    auto* c = achar<QComboBox>(f, nome);
+    frente(f, c);
     const int i = c->findText(texto);
     ASSERT_GE(i, 0) << nome << " " << texto.toStdString();
     c->setCurrentIndex(i);
@@ -129,14 +91,14 @@ TEST_F(CadCliTest, NewPersonAndFirmAreSavedNumberedPerCompanyAndHandedBack)
     Gravados receptor;
 
     telas.passos = [](TCadCliForm& f) {
-        EXPECT_EQ(w<QComboBox>(f, "TIPO")->currentText(), QStringLiteral("F"));
-        EXPECT_EQ(w<QComboBox>(f, "BLOQUEADO")->currentText(), QStringLiteral("Ativo"));
-        EXPECT_FALSE(w(f, "COD")->isEnabled()); // ATIVA_COD is not "S"
-        EXPECT_FALSE(w(f, "FANTASIA")->isEnabled());
+        EXPECT_EQ(achar<QComboBox>(f, "TIPO")->currentText(), QStringLiteral("F"));
+        EXPECT_EQ(achar<QComboBox>(f, "BLOQUEADO")->currentText(), QStringLiteral("Ativo"));
+        EXPECT_FALSE(achar(f, "COD")->isEnabled()); // ATIVA_COD is not "S"
+        EXPECT_FALSE(achar(f, "FANTASIA")->isEnabled());
         digita(f, "RAZAO", QStringLiteral("Maria D'Ávila"));
         digita(f, "CNPJCPF", QStringLiteral("52998224725"));
-        enter(w(f, "CNPJCPF")); // leaving the box checks it; the script answers "Sim" to formatting
-        EXPECT_EQ(w<QLineEdit>(f, "CNPJCPF")->text(), QStringLiteral("529.982.247-25"));
+        enter(achar(f, "CNPJCPF")); // leaving the box checks it; the script answers "Sim" to formatting
+        EXPECT_EQ(achar<QLineEdit>(f, "CNPJCPF")->text(), QStringLiteral("529.982.247-25"));
         clica(f, "bt_gravar");
     };
     EXPECT_TRUE(abre_cadastro_cliente(0, &receptor));
@@ -147,12 +109,12 @@ TEST_F(CadCliTest, NewPersonAndFirmAreSavedNumberedPerCompanyAndHandedBack)
     ui.answer(ui::Answer::No);
     telas.passos = [](TCadCliForm& f) {
         escolhe(f, "TIPO", QStringLiteral("J"));
-        EXPECT_TRUE(w(f, "FANTASIA")->isEnabled());
-        EXPECT_FALSE(w(f, "RG")->isEnabled());
+        EXPECT_TRUE(achar(f, "FANTASIA")->isEnabled());
+        EXPECT_FALSE(achar(f, "RG")->isEnabled());
         digita(f, "RAZAO", QStringLiteral("Comércio Beta Ltda"));
         digita(f, "FANTASIA", QStringLiteral("Beta"));
         digita(f, "CNPJCPF", QStringLiteral("11222333000181"));
-        enter(w(f, "CNPJCPF"));
+        enter(achar(f, "CNPJCPF"));
         clica(f, "bt_gravar");
     };
     EXPECT_TRUE(abre_cadastro_cliente(0, &receptor));
@@ -210,7 +172,7 @@ TEST_F(CadCliTest, CodesContinueFromTheHighestNumericCodeOfTheCompany)
     UiScript ui;
     Telas telas;
     telas.passos = [](TCadCliForm& f) {
-        EXPECT_TRUE(w(f, "COD")->isEnabled());
+        EXPECT_TRUE(achar(f, "COD")->isEnabled());
         digita(f, "COD", QStringLiteral("0004"));
         digita(f, "RAZAO", QStringLiteral("Código à mão"));
         clica(f, "bt_gravar");
@@ -244,7 +206,7 @@ TEST_F(CadCliTest, DocumentChecksWarnButNeverBlock)
         telas.passos = [&c](TCadCliForm& f) {
             digita(f, "RAZAO", QStringLiteral("Novo"));
             digita(f, "CNPJCPF", c.digitado);
-            enter(w(f, "CNPJCPF"));
+            enter(achar(f, "CNPJCPF"));
             clica(f, "bt_gravar");
         };
         EXPECT_TRUE(abre_cadastro_cliente(c.id)) << c.digitado.toStdString();
@@ -265,18 +227,18 @@ TEST_F(CadCliTest, EnterMovesAltEnterSavesCtrlEnterBreaksNotes)
     UiScript ui;
     Telas telas;
     telas.passos = [](TCadCliForm& f) {
-        auto* razao = w<QLineEdit>(f, "RAZAO");
+        auto* razao = achar<QLineEdit>(f, "RAZAO");
         EXPECT_EQ(QApplication::focusWidget(), razao); // the window opens on the name
         enter(razao);
-        EXPECT_EQ(QApplication::focusWidget(), w(f, "CONTATO"));
-        enter(w(f, "CONTATO"));
+        EXPECT_EQ(QApplication::focusWidget(), achar(f, "CONTATO"));
+        enter(achar(f, "CONTATO"));
         // the firm-only trade name is skipped for a person
-        EXPECT_EQ(QApplication::focusWidget(), w(f, "DATANASC"));
-        enter(w(f, "DATANASC"));
-        EXPECT_EQ(QApplication::focusWidget(), w(f, "CNPJCPF"));
+        EXPECT_EQ(QApplication::focusWidget(), achar(f, "DATANASC"));
+        enter(achar(f, "DATANASC"));
+        EXPECT_EQ(QApplication::focusWidget(), achar(f, "CNPJCPF"));
 
         f.findChild<QTabWidget*>()->setCurrentIndex(2);
-        auto* notas = w<QPlainTextEdit>(f, "ANOTACOES");
+        auto* notas = achar<QPlainTextEdit>(f, "ANOTACOES");
         notas->setFocus();
         QTest::keyClicks(notas, QStringLiteral("linha 1"));
         enter(notas, Qt::ControlModifier);
@@ -306,7 +268,7 @@ TEST_F(CadCliTest, EscapeCancelsWithNothingWritten)
     telas.passos = [](TCadCliForm& f) {
         digita(f, "RAZAO", QStringLiteral("Mudado"));
         digita(f, "FONE1", QStringLiteral("1133334444"));
-        QTest::keyClick(w(f, "FONE1"), Qt::Key_Escape);
+        QTest::keyClick(achar(f, "FONE1"), Qt::Key_Escape);
         EXPECT_FALSE(f.isVisible());
     };
     EXPECT_FALSE(abre_cadastro_cliente(id));
@@ -339,13 +301,13 @@ TEST_F(CadCliTest, ContractsAndEquipmentAreAddedAndRemovedOnAnExistingClient)
     const int outroCli = novoCliente(QStringLiteral("Outro"));
     ui.clear();
     telas.passos = [](TCadCliForm& f) {
-        auto* ctr = w<QTableWidget>(f, "grid_contratoscli");
-        EXPECT_FALSE(w(f, "ctr_NUMERO")->isEnabled());
+        auto* ctr = achar<QTableWidget>(f, "grid_contratoscli");
+        EXPECT_FALSE(achar(f, "ctr_NUMERO")->isEnabled());
         clica(f, "bt_ctr_cadastrar");
-        EXPECT_TRUE(w(f, "ctr_NUMERO")->isEnabled());
+        EXPECT_TRUE(achar(f, "ctr_NUMERO")->isEnabled());
         EXPECT_FALSE(ctr->isEnabled());
-        EXPECT_FALSE(w(f, "bt_gravar")->isEnabled());
-        EXPECT_EQ(w<QComboBox>(f, "ctr_STATUS")->currentText(), QStringLiteral("Em Andamento"));
+        EXPECT_FALSE(achar(f, "bt_gravar")->isEnabled());
+        EXPECT_EQ(achar<QComboBox>(f, "ctr_STATUS")->currentText(), QStringLiteral("Em Andamento"));
         digita(f, "ctr_NUMERO", QStringLiteral("001"));
         digita(f, "ctr_DESCRITIVO", QStringLiteral("Manutenção"));
         digita(f, "ctr_VALOR", QStringLiteral("150,50"));
@@ -361,10 +323,10 @@ TEST_F(CadCliTest, ContractsAndEquipmentAreAddedAndRemovedOnAnExistingClient)
         clica(f, "bt_ctr_excluir");
         EXPECT_EQ(ctr->rowCount(), 1);
 
-        auto* eq = w<QTableWidget>(f, "grid_equipcli");
+        auto* eq = achar<QTableWidget>(f, "grid_equipcli");
         for (const QString& d : {QStringLiteral("Impressora"), QStringLiteral("Computador")}) {
             clica(f, "bt_eq_cadastrar");
-            EXPECT_EQ(w<QComboBox>(f, "eq_STATUS")->currentText(), QStringLiteral("Ativo"));
+            EXPECT_EQ(achar<QComboBox>(f, "eq_STATUS")->currentText(), QStringLiteral("Ativo"));
             digita(f, "eq_DESCRICAO", d);
             clica(f, "bt_eq_confirmar");
         }
@@ -392,12 +354,12 @@ TEST_F(CadCliTest, ContractsAndEquipmentAreAddedAndRemovedOnAnExistingClient)
     // equipment codes run per company across clients; removing one asks with code and description
     ui.clear();
     telas.passos = [](TCadCliForm& f) {
-        EXPECT_EQ(w<QTableWidget>(f, "grid_equipcli")->rowCount(), 0);
+        EXPECT_EQ(achar<QTableWidget>(f, "grid_equipcli")->rowCount(), 0);
         clica(f, "bt_eq_cadastrar");
         digita(f, "eq_DESCRICAO", QStringLiteral("Nobreak"));
         clica(f, "bt_eq_confirmar");
         clica(f, "bt_eq_excluir");
-        EXPECT_EQ(w<QTableWidget>(f, "grid_equipcli")->rowCount(), 0);
+        EXPECT_EQ(achar<QTableWidget>(f, "grid_equipcli")->rowCount(), 0);
         f.reject();
     };
     abre_cadastro_cliente(outroCli);
@@ -419,13 +381,13 @@ TEST_F(CadCliTest, ContractFileButtonsKeepTheWholeChosenPathOrRefuseIt)
         digita(f, "ctr_NUMERO", QStringLiteral("010"));
         escolhido = curto;
         clica(f, "ctr_ARQ01_bt");
-        EXPECT_EQ(w<QLineEdit>(f, "ctr_ARQ01")->text(), curto);
+        EXPECT_EQ(achar<QLineEdit>(f, "ctr_ARQ01")->text(), curto);
         escolhido = longo;
         clica(f, "ctr_ARQ02_bt");
-        EXPECT_TRUE(w<QLineEdit>(f, "ctr_ARQ02")->text().isEmpty());
+        EXPECT_TRUE(achar<QLineEdit>(f, "ctr_ARQ02")->text().isEmpty());
         escolhido.clear(); // cancelled: nothing changes
         clica(f, "ctr_ARQ01_bt");
-        EXPECT_EQ(w<QLineEdit>(f, "ctr_ARQ01")->text(), curto);
+        EXPECT_EQ(achar<QLineEdit>(f, "ctr_ARQ01")->text(), curto);
         clica(f, "bt_ctr_confirmar");
         f.reject();
     };
@@ -449,31 +411,31 @@ TEST_F(CadCliTest, FieldRulesTabsAndFreeFieldCaptions)
         EXPECT_TRUE(abas->isTabVisible(3));
         EXPECT_FALSE(abas->isTabVisible(4));
         EXPECT_TRUE(abas->isTabVisible(5));
-        EXPECT_EQ(w<QLabel>(f, "lb_CAMPO1")->text(), QStringLiteral("Time"));
-        EXPECT_EQ(w<QLabel>(f, "lb_CAMPO2")->text(), QStringLiteral("Signo"));
-        EXPECT_TRUE(w(f, "bt_spc")->isVisibleTo(&f));
-        EXPECT_FALSE(w(f, "bt_spc")->isEnabled());
-        EXPECT_TRUE(w(f, "bt_cep")->toolTip().contains(QStringLiteral("[consultas] cep"))) << "names the setting to fill";
-        EXPECT_TRUE(!w(f, "eq_adicionais")->isHidden());
-        EXPECT_TRUE(!w(f, "eq_CAMPO1")->isHidden());
-        EXPECT_TRUE(w(f, "eq_CAMPO2")->isHidden());
+        EXPECT_EQ(achar<QLabel>(f, "lb_CAMPO1")->text(), QStringLiteral("Time"));
+        EXPECT_EQ(achar<QLabel>(f, "lb_CAMPO2")->text(), QStringLiteral("Signo"));
+        EXPECT_TRUE(achar(f, "bt_spc")->isVisibleTo(&f));
+        EXPECT_FALSE(achar(f, "bt_spc")->isEnabled());
+        EXPECT_TRUE(achar(f, "bt_cep")->toolTip().contains(QStringLiteral("[consultas] cep"))) << "names the setting to fill";
+        EXPECT_TRUE(!achar(f, "eq_adicionais")->isHidden());
+        EXPECT_TRUE(!achar(f, "eq_CAMPO1")->isHidden());
+        EXPECT_TRUE(achar(f, "eq_CAMPO2")->isHidden());
 
         // stored values stay when their box is switched off
         digita(f, "RG", QStringLiteral("12.345.678-9"));
         escolhe(f, "TIPO", QStringLiteral("J"));
-        EXPECT_FALSE(w(f, "RG")->isEnabled());
-        EXPECT_FALSE(w(f, "DATANASC")->isEnabled());
-        EXPECT_TRUE(w(f, "IM")->isEnabled());
-        EXPECT_FALSE(w(f, "PAIS")->isVisibleTo(&f));
+        EXPECT_FALSE(achar(f, "RG")->isEnabled());
+        EXPECT_FALSE(achar(f, "DATANASC")->isEnabled());
+        EXPECT_TRUE(achar(f, "IM")->isEnabled());
+        EXPECT_FALSE(achar(f, "PAIS")->isVisibleTo(&f));
         escolhe(f, "UF", QStringLiteral("EX"));
-        EXPECT_TRUE(w(f, "PAIS")->isVisibleTo(&f));
-        EXPECT_TRUE(w(f, "lb_PAISCOD")->isVisibleTo(&f));
+        EXPECT_TRUE(achar(f, "PAIS")->isVisibleTo(&f));
+        EXPECT_TRUE(achar(f, "lb_PAISCOD")->isVisibleTo(&f));
         digita(f, "PAIS", QStringLiteral("Argentina"));
         escolhe(f, "UF", QStringLiteral("SP"));
-        EXPECT_FALSE(w(f, "PAIS")->isVisibleTo(&f));
-        EXPECT_FALSE(w(f, "MOTIVOBLOQUEIO")->isEnabled());
+        EXPECT_FALSE(achar(f, "PAIS")->isVisibleTo(&f));
+        EXPECT_FALSE(achar(f, "MOTIVOBLOQUEIO")->isEnabled());
         escolhe(f, "BLOQUEADO", QStringLiteral("Bloqueado"));
-        EXPECT_TRUE(w(f, "MOTIVOBLOQUEIO")->isEnabled());
+        EXPECT_TRUE(achar(f, "MOTIVOBLOQUEIO")->isEnabled());
         digita(f, "MOTIVOBLOQUEIO", QStringLiteral("Cheque devolvido"));
         digita(f, "CAMPO1", QStringLiteral("Corinthians"));
         clica(f, "bt_gravar");
@@ -513,8 +475,8 @@ TEST_F(CadCliTest, KindOfPaymentRefillsTheConditions)
     UiScript ui;
     Telas telas;
     telas.passos = [](TCadCliForm& f) {
-        auto* desc = w<QComboBox>(f, "CONDPAGTODESC");
-        auto* cod = w<QLineEdit>(f, "CONDPAGTO");
+        auto* desc = achar<QComboBox>(f, "CONDPAGTODESC");
+        auto* cod = achar<QLineEdit>(f, "CONDPAGTO");
         escolhe(f, "ESPECIE", QStringLiteral("Boleto"));
         ASSERT_EQ(desc->count(), 3);
         EXPECT_EQ(desc->currentText(), QStringLiteral("30/60/90"));
@@ -540,8 +502,8 @@ TEST_F(CadCliTest, KindOfPaymentRefillsTheConditions)
 
     // reopened, the stored condition is shown as it was
     telas.passos = [](TCadCliForm& f) {
-        EXPECT_EQ(w<QComboBox>(f, "CONDPAGTODESC")->currentText(), QStringLiteral("A vista"));
-        EXPECT_EQ(w<QLineEdit>(f, "CONDPAGTO")->text(), QStringLiteral("04"));
+        EXPECT_EQ(achar<QComboBox>(f, "CONDPAGTODESC")->currentText(), QStringLiteral("A vista"));
+        EXPECT_EQ(achar<QLineEdit>(f, "CONDPAGTO")->text(), QStringLiteral("04"));
         f.reject();
     };
     abre_cadastro_cliente(campo(DM->Database, QStringLiteral("select idcliente from clientes")).toInt());
@@ -563,9 +525,9 @@ TEST_F(CadCliTest, CityComesFromTheLookupOrByNameWithinTheState)
     };
     telas.passos = [](TCadCliForm& f) {
         // without a state the city box sends the user back
-        auto* cidade = w<QComboBox>(f, "CIDADE");
+        auto* cidade = achar<QComboBox>(f, "CIDADE");
         cidade->setFocus(Qt::TabFocusReason);
-        EXPECT_EQ(QApplication::focusWidget(), w(f, "UF"));
+        EXPECT_EQ(QApplication::focusWidget(), achar(f, "UF"));
         escolhe(f, "UF", QStringLiteral("SP"));
         cidade->setFocus(Qt::TabFocusReason);
         enter(cidade);
@@ -596,9 +558,9 @@ TEST_F(CadCliTest, CityComesFromTheLookupOrByNameWithinTheState)
     // the same client moved to another state keeps no city id of the old one
     const int id = campo(DM->Database, QStringLiteral("select idcliente from clientes where razao = 'Gaúcho'")).toInt();
     telas.passos = [](TCadCliForm& f) {
-        EXPECT_EQ(w<QComboBox>(f, "CIDADE")->currentText(), QStringLiteral("Bom Jesus"));
+        EXPECT_EQ(achar<QComboBox>(f, "CIDADE")->currentText(), QStringLiteral("Bom Jesus"));
         escolhe(f, "UF", QStringLiteral("SC"));
-        EXPECT_EQ(w<QComboBox>(f, "CIDADE")->currentData().toInt(), 4202537);
+        EXPECT_EQ(achar<QComboBox>(f, "CIDADE")->currentData().toInt(), 4202537);
         clica(f, "bt_gravar");
     };
     EXPECT_TRUE(abre_cadastro_cliente(id));
@@ -651,7 +613,7 @@ TEST_F(CadCliTest, DateTypedWrongIsSaidKeepsTheFocusAndNeverReplacesTheStoredDat
         UiScript ui;
         Telas telas;
         telas.passos = [&](TCadCliForm& f) {
-            auto* nasc = w<QLineEdit>(f, "DATANASC");
+            auto* nasc = achar<QLineEdit>(f, "DATANASC");
             nasc->setFocus();
             nasc->clear();
             QTest::keyClicks(nasc, QString::fromLatin1(errada));
@@ -693,7 +655,7 @@ TEST_F(CadCliTest, DatabaseErrorDuringTheSaveIsShownAndUndoesOnlyItsOwnWork)
         ASSERT_EQ(ui.texts().size(), 1);
         EXPECT_TRUE(ui.texts()[0].contains(QStringLiteral("gravacao recusada"))) << ui.texts()[0].toStdString();
         EXPECT_TRUE(f.isVisible());
-        EXPECT_EQ(w<QLineEdit>(f, "RAZAO")->text(), QStringLiteral("FALHA"));
+        EXPECT_EQ(achar<QLineEdit>(f, "RAZAO")->text(), QStringLiteral("FALHA"));
         EXPECT_EQ(contaClientes(), 0);
         EXPECT_TRUE(receptor.recebidos.isEmpty());
         digita(f, "RAZAO", QStringLiteral("CORRIGIDO"));
@@ -718,7 +680,7 @@ TEST_F(CadCliTest, AContractDueDayOutsideOneToThirtyOneIsRefused)
     UiScript ui;
     Telas telas;
     telas.passos = [&ui](TCadCliForm& f) {
-        auto* ctr = w<QTableWidget>(f, "grid_contratoscli");
+        auto* ctr = achar<QTableWidget>(f, "grid_contratoscli");
         for (const char* dia : {"32", "0", "99"}) {
             ui.clear();
             ctr->setCurrentCell(0, 0);
@@ -726,8 +688,8 @@ TEST_F(CadCliTest, AContractDueDayOutsideOneToThirtyOneIsRefused)
             digita(f, "ctr_DIAVENCTO", QString::fromLatin1(dia));
             clica(f, "bt_ctr_confirmar");
             EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Dia de vencimento inválido: informe um dia entre 1 e 31.")}) << dia;
-            EXPECT_EQ(w<QLineEdit>(f, "ctr_DIAVENCTO")->text(), QString::fromLatin1(dia)) << "what was typed stays";
-            EXPECT_TRUE(w(f, "ctr_DIAVENCTO")->isEnabled()) << "still editing";
+            EXPECT_EQ(achar<QLineEdit>(f, "ctr_DIAVENCTO")->text(), QString::fromLatin1(dia)) << "what was typed stays";
+            EXPECT_TRUE(achar(f, "ctr_DIAVENCTO")->isEnabled()) << "still editing";
             EXPECT_EQ(campo(DM->Database, QStringLiteral("select diavencto from contratoscli where idcontratoscli = 50")).toString(),
                       QStringLiteral("10"));
             clica(f, "bt_ctr_cancelar");

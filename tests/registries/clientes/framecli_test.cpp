@@ -1,14 +1,15 @@
 #include "apps/common/Inicio.h"
 #include "core/DM.h"
-#include "core/email/EnvioEmailForm.h"
 #include "core/Telas.h"
 #include "core/configuracoes/ConfigCliForm.h"
+#include "core/email/EnvioEmailForm.h"
 #include "core/programa.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Arquivos.h"
 #include "registries/clientes/CadCliForm.h"
 #include "registries/clientes/FrameCli.h"
 #include "registries/clientes/lista_clientes.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/QtText.h"
@@ -159,7 +160,6 @@ protected:
     }
 
     static void inativos(TFrameCli& f, bool v) { f.findChild<QCheckBox*>(QStringLiteral("ck_inativos"))->setChecked(v); }
-    static void clica(TFrameCli& f, const char* botao) { QTest::mouseClick(f.findChild<QAbstractButton*>(QString::fromLatin1(botao)), Qt::LeftButton); }
     static QString qtde(TFrameCli& f) { return f.findChild<QLabel*>(QStringLiteral("lb_qtde"))->text(); }
 
     static void clicaCabecalho(TFrameCli& f, int coluna)
@@ -671,7 +671,7 @@ TEST_F(FrameCliTest, PrintoutsGoThroughTheirHooks)
     EXPECT_EQ(pedidos[0].arquivo, pasta() + QStringLiteral("/lista.pdf"));
     EXPECT_EQ(arquivos.filtros, QStringList{"PDF (*.pdf)"});
     QStringList cods;
-    for (const QVariantMap& l : ui::le_linhas(DM->Database, pedidos[0].sql, pedidos[0].parametros))
+    for (const QVariantMap& l : db::le_linhas(DM->Database, pedidos[0].sql, pedidos[0].parametros))
         cods << l.value("COD").toString();
     EXPECT_EQ(cods, coluna(*f, "COD")); // the same clients in the same order as the grid
 

@@ -138,7 +138,7 @@ protected:
         // bound wide, as the searches bind it: a text longer than a column is no error here either
         QString onde = filtro;
         onde.replace(":t", "cast(:t as varchar(1000))");
-        for (const QVariantMap& l : ui::le_linhas(DM->Database, "select c.idcliente from clientes c where c.empresa = :pempresa"
+        for (const QVariantMap& l : db::le_linhas(DM->Database, "select c.idcliente from clientes c where c.empresa = :pempresa"
                                                                     + onde + " ORDER BY c.RAZAO, c.idcliente", p))
             ids << l.value("IDCLIENTE").toString();
         return ids;

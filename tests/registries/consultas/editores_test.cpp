@@ -10,6 +10,7 @@
 #include "registries/consultas/consultas.h"
 #include "registries/fornecedores/CadForneForm.h"
 #include "registries/funcionarios/CadFuncForm.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/HttpServidor.h"
 #include "tests/support/UiScript.h"
@@ -31,24 +32,16 @@ QString resposta(const char* nome)
     return QStringLiteral(ZELTRA_SOURCE_DIR "/tests/registries/consultas/respostas/") + QString::fromLatin1(nome);
 }
 
-template <class W = QWidget>
-W* w(QWidget& f, const QString& nome)
+void insere(QWidget& f, const QString& nome, const QString& texto)
 {
-    W* x = f.findChild<W*>(nome);
-    EXPECT_NE(x, nullptr) << nome.toStdString();
-    return x;
-}
-
-void digita(QWidget& f, const QString& nome, const QString& texto)
-{
-    auto* e = w<QLineEdit>(f, nome);
+    auto* e = achar<QLineEdit>(f, nome);
     e->selectAll();
     e->insert(texto);
 }
 
 void escolhe(QWidget& f, const QString& nome, const QString& texto)
 {
-    auto* c = w<QComboBox>(f, nome);
+    auto* c = achar<QComboBox>(f, nome);
     const int i = c->findText(texto);
     ASSERT_GE(i, 0) << texto.toStdString();
     c->setCurrentIndex(i);
@@ -56,9 +49,9 @@ void escolhe(QWidget& f, const QString& nome, const QString& texto)
 
 QString texto(QWidget& f, const QString& nome)
 {
-    if (auto* c = qobject_cast<QComboBox*>(w(f, nome)))
+    if (auto* c = qobject_cast<QComboBox*>(achar(f, nome)))
         return c->currentText();
-    return w<QLineEdit>(f, nome)->text();
+    return achar<QLineEdit>(f, nome)->text();
 }
 
 // The browser in place: the addresses it was asked to open.
@@ -113,13 +106,13 @@ TEST_F(EditoresTest, ButtonsFollowTheirSettings)
         TCadCliForm f(0);
         for (auto [botao, chave] : {std::pair{"bt_cep", "cep"}, {"bt_mapa", "mapa"}, {"bt_buscacnpj", "cnpj"}, {"bt_spc", "spc"}}) {
             SCOPED_TRACE(botao);
-            auto* b = w<QPushButton>(f, QString::fromLatin1(botao));
+            auto* b = achar<QPushButton>(f, QString::fromLatin1(botao));
             EXPECT_FALSE(b->isEnabled());
             EXPECT_TRUE(b->toolTip().contains(u"[consultas] "_s + QString::fromLatin1(chave))) << b->toolTip().toStdString();
             EXPECT_TRUE(b->toolTip().contains(u"Configurações"_s));
         }
-        EXPECT_FALSE(w(f, u"bt_spc"_s)->isVisibleTo(&f));
-        EXPECT_FALSE(w(f, u"pn_captcha"_s)->isVisibleTo(&f));
+        EXPECT_FALSE(achar(f, u"bt_spc"_s)->isVisibleTo(&f));
+        EXPECT_FALSE(achar(f, u"pn_captcha"_s)->isVisibleTo(&f));
     }
     for (const char* chave : {"cep", "mapa", "cnpj", "spc"})
         ajusta(QString::fromLatin1(chave), u"https://servico.exemplo"_s);
@@ -127,22 +120,22 @@ TEST_F(EditoresTest, ButtonsFollowTheirSettings)
     DM->abre_empresa(1);
     {
         TCadCliForm f(0);
-        EXPECT_TRUE(w(f, u"bt_cep"_s)->isEnabled());
-        EXPECT_TRUE(w(f, u"bt_mapa"_s)->isEnabled());
-        EXPECT_TRUE(w(f, u"bt_buscacnpj"_s)->isEnabled());
-        EXPECT_TRUE(w(f, u"bt_spc"_s)->isVisibleTo(&f));
-        EXPECT_FALSE(w(f, u"bt_spc"_s)->isEnabled()) << "the bureau's namespace is still missing";
-        EXPECT_TRUE(w(f, u"bt_spc"_s)->toolTip().contains(u"[consultas] spc_namespace"_s));
+        EXPECT_TRUE(achar(f, u"bt_cep"_s)->isEnabled());
+        EXPECT_TRUE(achar(f, u"bt_mapa"_s)->isEnabled());
+        EXPECT_TRUE(achar(f, u"bt_buscacnpj"_s)->isEnabled());
+        EXPECT_TRUE(achar(f, u"bt_spc"_s)->isVisibleTo(&f));
+        EXPECT_FALSE(achar(f, u"bt_spc"_s)->isEnabled()) << "the bureau's namespace is still missing";
+        EXPECT_TRUE(achar(f, u"bt_spc"_s)->toolTip().contains(u"[consultas] spc_namespace"_s));
     }
     ajusta(u"spc_namespace"_s, u"http://ns.exemplo/"_s);
     TCadCliForm f(0);
-    EXPECT_TRUE(w(f, u"bt_spc"_s)->isEnabled());
-    EXPECT_TRUE(w(f, u"bt_cep"_s)->toolTip().isEmpty());
+    EXPECT_TRUE(achar(f, u"bt_spc"_s)->isEnabled());
+    EXPECT_TRUE(achar(f, u"bt_cep"_s)->toolTip().isEmpty());
     TCadForneForm forne(0);
     TCadFuncForm func(0);
     for (QWidget* e : {static_cast<QWidget*>(&forne), static_cast<QWidget*>(&func)}) {
-        EXPECT_TRUE(w(*e, u"bt_cep"_s)->isEnabled());
-        EXPECT_TRUE(w(*e, u"bt_mapa"_s)->isEnabled());
+        EXPECT_TRUE(achar(*e, u"bt_cep"_s)->isEnabled());
+        EXPECT_TRUE(achar(*e, u"bt_mapa"_s)->isEnabled());
     }
 }
 
@@ -169,19 +162,19 @@ TEST_F(EditoresTest, PostcodeFillsTheAddressInEachEditor)
         SCOPED_TRACE(c.tabela);
         auto f = c.abre();
         f->show();
-        digita(*f, QString::fromLatin1(c.nome), u"Cadastro de Sergipe"_s);
+        insere(*f, QString::fromLatin1(c.nome), u"Cadastro de Sergipe"_s);
         escolhe(*f, QString::fromLatin1(c.uf), u"SP"_s);
-        digita(*f, u"CEP"_s, u"49790-000"_s);
-        digita(*f, u"NUMERO"_s, u"12"_s);
-        w<QPushButton>(*f, u"bt_cep"_s)->click();
+        insere(*f, u"CEP"_s, u"49790-000"_s);
+        insere(*f, u"NUMERO"_s, u"12"_s);
+        achar<QPushButton>(*f, u"bt_cep"_s)->click();
         EXPECT_TRUE(caixas.texts().isEmpty()) << caixas.texts().join(u'|').toStdString();
         EXPECT_EQ(texto(*f, QString::fromLatin1(c.uf)), u"SE"_s);
         EXPECT_EQ(texto(*f, u"CIDADE"_s), u"São Domingos"_s);
-        EXPECT_EQ(w<QComboBox>(*f, u"CIDADE"_s)->currentData().toInt(), 2806800);
+        EXPECT_EQ(achar<QComboBox>(*f, u"CIDADE"_s)->currentData().toInt(), 2806800);
         EXPECT_EQ(texto(*f, u"ENDERECO"_s), u"Praça João Araújo"_s);
         EXPECT_EQ(texto(*f, u"BAIRRO"_s), u"Centro Histórico"_s);
         EXPECT_EQ(texto(*f, u"NUMERO"_s), u"12"_s);
-        w<QPushButton>(*f, u"bt_gravar"_s)->click();
+        achar<QPushButton>(*f, u"bt_gravar"_s)->click();
         const QVariantList salvo = linha(u"select %1, cidade, idcidade, endereco, bairro from %2"_s.arg(QString::fromLatin1(c.uf),
                                                                                                         QString::fromLatin1(c.tabela)));
         EXPECT_EQ(salvo, (QVariantList{u"SE"_s, u"São Domingos"_s, 2806800, u"Praça João Araújo"_s, u"Centro Histórico"_s}));
@@ -203,8 +196,8 @@ TEST_F(EditoresTest, PostcodeFailuresKeepWhatWasTyped)
     f.show();
     escolhe(f, u"UF"_s, u"SP"_s);
     escolhe(f, u"CIDADE"_s, u"Campinas"_s);
-    digita(f, u"ENDERECO"_s, u"Rua Digitada"_s);
-    digita(f, u"BAIRRO"_s, u"Bairro Digitado"_s);
+    insere(f, u"ENDERECO"_s, u"Rua Digitada"_s);
+    insere(f, u"BAIRRO"_s, u"Bairro Digitado"_s);
 
     struct Caso
     {
@@ -222,8 +215,8 @@ TEST_F(EditoresTest, PostcodeFailuresKeepWhatWasTyped)
         SCOPED_TRACE(c.caminho);
         caixas.clear();
         ajusta(u"cep"_s, srv.endereco() + QString::fromLatin1(c.caminho));
-        digita(f, u"CEP"_s, QString::fromLatin1(c.cep));
-        w<QPushButton>(f, u"bt_cep"_s)->click();
+        insere(f, u"CEP"_s, QString::fromLatin1(c.cep));
+        achar<QPushButton>(f, u"bt_cep"_s)->click();
         ASSERT_EQ(caixas.messages().size(), 1);
         EXPECT_TRUE(caixas.messages()[0].text.contains(c.mensagem)) << caixas.messages()[0].text.toStdString();
         EXPECT_EQ(caixas.messages()[0].title, c.titulo);
@@ -243,9 +236,9 @@ TEST_F(EditoresTest, MapOpensTheAddressShown)
     TCadFuncForm f(0);
     escolhe(f, u"ESTADO"_s, u"SP"_s);
     escolhe(f, u"CIDADE"_s, u"Campinas"_s);
-    digita(f, u"ENDERECO"_s, u"Rua Ação & Cia #3"_s);
-    digita(f, u"CEP"_s, u"13000-000"_s);
-    w<QPushButton>(f, u"bt_mapa"_s)->click();
+    insere(f, u"ENDERECO"_s, u"Rua Ação & Cia #3"_s);
+    insere(f, u"CEP"_s, u"13000-000"_s);
+    achar<QPushButton>(f, u"bt_mapa"_s)->click();
     ASSERT_EQ(navegador.abertos.size(), 1);
     const QUrl url(navegador.abertos.first());
     EXPECT_EQ(url.host(), u"mapas.exemplo"_s);
@@ -273,49 +266,49 @@ TEST_F(EditoresTest, CnpjLookupFillsTheFirm)
     ajusta(u"cnpj"_s, certo.endereco(true));
     TCadCliForm f(0);
     f.show();
-    digita(f, u"RAZAO"_s, u"digitado"_s);
-    digita(f, u"CNPJCPF"_s, u"123.456.789-09"_s);
-    w<QPushButton>(f, u"bt_buscacnpj"_s)->click();
+    insere(f, u"RAZAO"_s, u"digitado"_s);
+    insere(f, u"CNPJCPF"_s, u"123.456.789-09"_s);
+    achar<QPushButton>(f, u"bt_buscacnpj"_s)->click();
     EXPECT_EQ(caixas.texts(), QStringList{u"A busca de dados na Receita Federal está disponível somente para CNPJ (14 dígitos)."_s});
-    EXPECT_FALSE(w(f, u"pn_captcha"_s)->isVisible());
-    digita(f, u"CNPJCPF"_s, u"11.222.333/0001"_s);
+    EXPECT_FALSE(achar(f, u"pn_captcha"_s)->isVisible());
+    insere(f, u"CNPJCPF"_s, u"11.222.333/0001"_s);
     caixas.clear();
-    w<QPushButton>(f, u"bt_buscacnpj"_s)->click();
+    achar<QPushButton>(f, u"bt_buscacnpj"_s)->click();
     EXPECT_EQ(caixas.texts(), QStringList{u"Serviço de busca para CNPJ (14 digitos) ou CPF (11 digitos)."_s});
     EXPECT_TRUE(certo.pedidos().isEmpty());
 
     // a wrong captcha
     ajusta(u"cnpj"_s, errado.endereco(true));
-    digita(f, u"CNPJCPF"_s, u"11.222.333/0001-81"_s);
+    insere(f, u"CNPJCPF"_s, u"11.222.333/0001-81"_s);
     caixas.clear();
-    w<QPushButton>(f, u"bt_buscacnpj"_s)->click();
-    ASSERT_TRUE(w(f, u"pn_captcha"_s)->isVisible());
-    EXPECT_EQ(w<QLabel>(f, u"img_captcha"_s)->pixmap().size(), QSize(150, 50));
-    w<QPushButton>(f, u"bt_localiza_cnpj"_s)->click();
+    achar<QPushButton>(f, u"bt_buscacnpj"_s)->click();
+    ASSERT_TRUE(achar(f, u"pn_captcha"_s)->isVisible());
+    EXPECT_EQ(achar<QLabel>(f, u"img_captcha"_s)->pixmap().size(), QSize(150, 50));
+    achar<QPushButton>(f, u"bt_localiza_cnpj"_s)->click();
     EXPECT_EQ(caixas.texts(), QStringList{u"É necessário digitar o captcha."_s});
     caixas.clear();
-    QTest::keyClicks(w<QLineEdit>(f, u"ed_captcha"_s), u"x1y2"_s);
+    QTest::keyClicks(achar<QLineEdit>(f, u"ed_captcha"_s), u"x1y2"_s);
     EXPECT_EQ(texto(f, u"ed_captcha"_s), u"X1Y2"_s);
-    w<QPushButton>(f, u"bt_localiza_cnpj"_s)->click();
+    achar<QPushButton>(f, u"bt_localiza_cnpj"_s)->click();
     EXPECT_EQ(caixas.texts(), QStringList{u"Os caracteres da imagem não foram preenchidos corretamente."_s});
     EXPECT_EQ(texto(f, u"RAZAO"_s), u"digitado"_s);
-    EXPECT_TRUE(w(f, u"pn_captcha"_s)->isVisible());
+    EXPECT_TRUE(achar(f, u"pn_captcha"_s)->isVisible());
 
     // a new picture from the right service, and the firm's data
     ajusta(u"cnpj"_s, certo.endereco(true));
     caixas.clear();
-    Q_EMIT w<QLabel>(f, u"lb_atualiza_captcha"_s)->linkActivated(u"captcha"_s);
+    Q_EMIT achar<QLabel>(f, u"lb_atualiza_captcha"_s)->linkActivated(u"captcha"_s);
     EXPECT_TRUE(texto(f, u"ed_captcha"_s).isEmpty());
-    QTest::keyClicks(w<QLineEdit>(f, u"ed_captcha"_s), u"ab12"_s);
-    w<QPushButton>(f, u"bt_localiza_cnpj"_s)->click();
+    QTest::keyClicks(achar<QLineEdit>(f, u"ed_captcha"_s), u"ab12"_s);
+    achar<QPushButton>(f, u"bt_localiza_cnpj"_s)->click();
     EXPECT_TRUE(caixas.texts().isEmpty()) << caixas.texts().join(u'|').toStdString();
-    EXPECT_FALSE(w(f, u"pn_captcha"_s)->isVisible());
+    EXPECT_FALSE(achar(f, u"pn_captcha"_s)->isVisible());
     const QList<QJsonObject> p = certo.pedidos();
     ASSERT_EQ(p.size(), 2);
     EXPECT_EQ(QUrlQuery(p[1]["corpo"].toString()).queryItemValue(u"captcha"_s), u"AB12"_s);
     EXPECT_EQ(QUrlQuery(p[1]["corpo"].toString()).queryItemValue(u"cnpj"_s), u"11222333000181"_s);
 
-    w<QPushButton>(f, u"bt_gravar"_s)->click();
+    achar<QPushButton>(f, u"bt_gravar"_s)->click();
     EXPECT_EQ(linha(u"select tipo, pjur_datafundacao, razao, fantasia, endereco, numero, complemento, bairro, uf, cep,"
                     u" pjur_atieconomica, cnpjcpf from clientes"_s),
               (QVariantList{u"J"_s, QDate(2009, 2, 3), u"COMÉRCIO DE PEÇAS SÃO JOÃO LTDA"_s, u"PEÇAS SÃO JOÃO"_s, u"AV BRASIL"_s,
@@ -355,8 +348,8 @@ TEST_F(EditoresTest, CreditBureauAnswersInItsBoxes)
         ajusta(u"spc"_s, srv.endereco(true) + QString::fromLatin1(c.caminho));
         TCadCliForm f(0);
         escolhe(f, u"TIPO"_s, QString::fromLatin1(c.tipo));
-        digita(f, u"CNPJCPF"_s, c.documento);
-        w<QPushButton>(f, u"bt_spc"_s)->click();
+        insere(f, u"CNPJCPF"_s, c.documento);
+        achar<QPushButton>(f, u"bt_spc"_s)->click();
         ASSERT_EQ(caixas.messages().size(), 1);
         EXPECT_EQ(caixas.messages()[0].text, c.caixa.text);
         EXPECT_EQ(caixas.messages()[0].title, c.caixa.title);

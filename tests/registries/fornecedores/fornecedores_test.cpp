@@ -6,6 +6,7 @@
 #include "registries/fornecedores/FrameForne.h"
 #include "registries/fornecedores/fornecedores.h"
 #include "registries/transportadoras/CadTransportadoraForm.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/QtText.h"
@@ -23,16 +24,6 @@
 #include <QTest>
 
 namespace {
-template <class T = QWidget>
-T* achar(QWidget& f, const char* nome)
-{
-    T* c = f.findChild<T*>(QString::fromLatin1(nome));
-    EXPECT_NE(c, nullptr) << nome;
-    return c;
-}
-
-void clica(QWidget& f, const char* nome) { achar<QAbstractButton>(f, nome)->click(); }
-
 // Every dialog the screens open is shown and goes to `passos`, or is cancelled.
 struct Janelas : Dialogos
 {
@@ -228,9 +219,7 @@ TEST_F(FornecedoresTest, EditorRulesAndSaveOfANewSupplier)
     UiScript ui;
     TCadForneForm e(0);
     e.resize(1366, 768);
-    e.show();
-    QApplication::setActiveWindow(&e);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    ASSERT_TRUE(abre(e));
     EXPECT_EQ(e.windowTitle(), QStringLiteral("Cadastro de Fornecedor"));
     auto* tipo = achar<QComboBox>(e, "TIPO");
     EXPECT_EQ(tipo->currentText(), QStringLiteral("J"));
@@ -313,9 +302,7 @@ TEST_F(FornecedoresTest, EditingNeverChecksDuplicatesNorRenumbers)
     UiScript ui;
     const int id = db::scalar(DM->Database, QStringLiteral("select idfornecedor from fornecedores where cod = '0002' and empresa = 1")).toInt();
     TCadForneForm e(id);
-    e.show();
-    QApplication::setActiveWindow(&e);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    ASSERT_TRUE(abre(e));
     auto* doc = achar<QLineEdit>(e, "CNPJCPF");
     doc->setFocus();
     doc->setText(QStringLiteral("11.222.333/0001-81")); // the document of 0001

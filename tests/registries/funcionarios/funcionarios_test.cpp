@@ -1,5 +1,7 @@
 #include "apps/common/Inicio.h"
 #include "core/DM.h"
+#include "core/Telas.h"
+#include "core/UsuariosForm.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/MoneyEdit.h"
 #include "registries/fornecedores/BuscaForneForm.h"
@@ -10,8 +12,7 @@
 #include "registries/patrimonio/FramePatrimonio.h"
 #include "registries/patrimonio/patrimonio.h"
 #include "registries/telas.h"
-#include "core/Telas.h"
-#include "core/UsuariosForm.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 
@@ -24,20 +25,7 @@
 #include <QPushButton>
 #include <QTest>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
-
 namespace {
-template <class T = QWidget>
-T* achar(QWidget& f, const char* nome)
-{
-    T* c = f.findChild<T*>(QString::fromLatin1(nome));
-    EXPECT_NE(c, nullptr) << nome;
-    return c;
-}
-
-void clica(QWidget& f, const char* nome) { achar<QAbstractButton>(f, nome)->click(); }
-
 // Drives the modal dialogs the screens open.
 class Dialogos
 {
@@ -69,18 +57,6 @@ QStringList coluna(const ui::ListaFrame& f, const char* campo)
     return l;
 }
 
-void salva(const QString& nome, QWidget& w)
-{
-    QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
-    EXPECT_TRUE(w.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/") + nome + QStringLiteral(".png")));
-}
-
-void ativa(QWidget& w)
-{
-    w.show();
-    QApplication::setActiveWindow(&w);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-}
 } // namespace
 
 class FuncionariosTest : public DmTest
@@ -154,7 +130,7 @@ TEST_F(FuncionariosTest, EmployeeListCriteriaInactiveRowsAndTheSizeGuard)
     pesquisa(*f, 0, QString());
     EXPECT_EQ(f->linhas(), 0);
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Sua busca retornou mais de 2 registros.\nRedefina a busca e tente novamente.")});
-    salva(QStringLiteral("framefuncionarios_vazia"), *f);
+    tela(*f, QStringLiteral("framefuncionarios_vazia"), true);
 }
 
 TEST_F(FuncionariosTest, NewEmployeeStartsAsTechnicianAndSellerWithoutCommissions)
@@ -183,7 +159,7 @@ TEST_F(FuncionariosTest, NewEmployeeStartsAsTechnicianAndSellerWithoutCommission
         achar<ui::MoneyEdit>(e, "COMVENDA")->setValue(2.5);
         achar<QComboBox>(e, "ESTADO")->setCurrentText(QStringLiteral("PR"));
         achar<QComboBox>(e, "CIDADE")->setCurrentText(QStringLiteral("Curitiba"));
-        salva(QStringLiteral("cadfunc"), e);
+        tela(e, QStringLiteral("cadfunc"), true);
         e.gravar();
         return e.result();
     };
@@ -210,7 +186,7 @@ TEST_F(FuncionariosTest, UntickingProductCommissionZeroesItsRateAndTheSignatureT
     UiScript ui;
     db::execute(DM->Database, QStringLiteral("update funcionarios set comp = 1, comvenda = 3, coms = 1, comservico = 4 where idfuncionario = 2"));
     TCadFuncForm e(2);
-    ativa(e);
+    EXPECT_TRUE(::abre(e));
     EXPECT_TRUE(achar(e, "COMVENDA")->isEnabled());
     EXPECT_EQ(achar<ui::MoneyEdit>(e, "COMSERVICO")->text(), QStringLiteral("4,0"));
     achar<QCheckBox>(e, "COMP")->click();
@@ -292,7 +268,7 @@ TEST_F(FuncionariosTest, AssetListCriteriaDepartmentAndInactiveRows)
         EXPECT_EQ(coluna(*f, "CODIGO"), c.codigos) << c.texto << " " << c.depto;
     }
     EXPECT_TRUE(ui.texts().isEmpty());
-    salva(QStringLiteral("framepatrimonio"), *f);
+    tela(*f, QStringLiteral("framepatrimonio"), true);
 }
 
 TEST_F(FuncionariosTest, AssetEditorTakesEmployeeAndSupplierFromTheirLookupsAndNeedsADescription)
@@ -345,7 +321,7 @@ TEST_F(FuncionariosTest, AssetEditorTakesEmployeeAndSupplierFromTheirLookupsAndN
         achar<QLineEdit>(e, "DESCRICAO")->setText(QStringLiteral("Serra circular"));
         achar<QComboBox>(e, "DEPARTAMENTO")->setCurrentText(QStringLiteral("Produção"));
         achar<QComboBox>(e, "LOCALIZAINT")->setCurrentText(QStringLiteral("Almoxarifado"));
-        salva(QStringLiteral("cadpatrimonio"), e);
+        tela(e, QStringLiteral("cadpatrimonio"), true);
         e.gravar();
         return e.result();
     };
@@ -379,7 +355,7 @@ TEST_F(FuncionariosTest, UsersEditorLinksAnEmployeeByItsIdOrThroughTheLookup)
         return b.result();
     };
     TUsuariosForm f;
-    ativa(f);
+    EXPECT_TRUE(::abre(f));
     clica(f, "bt_alterar"); // ADMIN: the employee boxes stay open to him
     auto* id = achar<QLineEdit>(f, "IDFUNC");
     auto* nome = achar<QLineEdit>(f, "FUNCIONARIO");
@@ -412,7 +388,7 @@ TEST_F(FuncionariosTest, UsersEditorLinksAnEmployeeByItsIdOrThroughTheLookup)
     id->clear();
     achar(f, "DICA")->setFocus();
     EXPECT_TRUE(nome->text().isEmpty());
-    salva(QStringLiteral("usuariosform"), f);
+    tela(f, QStringLiteral("usuariosform"), true);
     clica(f, "bt_cancelar");
     telas::limpa();
     define_funcionarios_usuarios({});

@@ -6,6 +6,7 @@
 #include "registries/grupos/GruposForm.h"
 #include "registries/grupos/SubgrupoForm.h"
 #include "registries/telas.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 
@@ -19,30 +20,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
-
 namespace {
-template <class T = QWidget>
-T* achar(QWidget& f, const char* nome)
-{
-    T* c = f.findChild<T*>(QString::fromLatin1(nome));
-    EXPECT_NE(c, nullptr) << nome;
-    return c;
-}
-
-void clica(QWidget& f, const char* nome)
-{
-    achar<QPushButton>(f, nome)->click();
-}
-
-void abre(QDialog& f)
-{
-    f.show();
-    QApplication::setActiveWindow(&f);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-}
-
 void insere_grupos(int quantos, int empresa = 1)
 {
     for (int i = 1; i <= quantos; ++i)
@@ -111,7 +89,7 @@ TEST_F(GruposTest, AGroupLeftWithoutACodeIsNumberedFromTheCountOfTheCompanysGrou
         insere_grupos(3, 2); // another company's groups do not count
         UiScript ui;
         TGruposForm f;
-        abre(f);
+        EXPECT_TRUE(abre(f));
         novo(f, QStringLiteral("NOVO"));
         EXPECT_FALSE(achar<QPushButton>(f, "bt_gravar")->isEnabled()) << ui.texts().join(u'\n').toStdString();
         auto outro = segundoTerminal();
@@ -130,7 +108,7 @@ TEST_F(GruposTest, TheGroupsEditorKeepsATypedCodeShowsTheMarginsReadOnlyAndAsksB
     DM->abre_empresa(1);
     UiScript ui;
     TGruposForm f;
-    abre(f);
+    EXPECT_TRUE(abre(f));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Grupos"));
     auto* grade = achar<QTableWidget>(f, "grid_grupos");
     ASSERT_EQ(grade->rowCount(), 1);
@@ -180,7 +158,7 @@ TEST_F(GruposTest, SubgroupsAreNumberedUnderEachOfTwoParentsAndNeedAParent)
 
     UiScript ui;
     TSubgrupoForm f;
-    abre(f);
+    EXPECT_TRUE(abre(f));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Subgrupos"));
     auto* principal = achar<QComboBox>(f, "PRINCIPALCOD");
     ASSERT_EQ(principal->count(), 2) << "the company's groups";
@@ -360,7 +338,7 @@ TEST_F(GruposTest, ASecondGroupWithACodeTheCompanyUsesIsRefused)
     DM->Transaction().commitRetaining();
     UiScript ui;
     TGruposForm f;
-    abre(f);
+    EXPECT_TRUE(abre(f));
     auto* grade = achar<QTableWidget>(f, "grid_grupos");
 
     novo(f, QStringLiteral("PARAFUSOS"), QStringLiteral("07"));

@@ -8,7 +8,9 @@
 #include "registries/produtos/lista/ConsultaProdForm.h"
 #include "registries/produtos/lista/FrameProdutos.h"
 #include "registries/produtos/lista/lista_produtos.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
 
 #include <QComboBox>
@@ -18,26 +20,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
-
-template <class T = QWidget>
-T* w(QWidget& f, const char* nome)
-{
-    T* c = f.findChild<T*>(QString::fromLatin1(nome));
-    EXPECT_NE(c, nullptr) << nome;
-    return c;
-}
-
-void digita(QWidget& f, const char* nome, const QString& texto)
-{
-    auto* e = w<QLineEdit>(f, nome);
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Backspace);
-    QTest::keyClicks(e, texto);
-}
 
 } // namespace
 
@@ -78,8 +61,8 @@ TEST_F(PrecosTest, APriceFromAMarginReadsTheSameOnEveryScreenAndOnASalesLine)
             digita(f, "DESCRICAO", descricao);
             digita(f, "PRECOCUSTO", QString::fromUtf8(k.custo));
             digita(f, "PLUCRO", QString::fromUtf8(k.margem));
-            EXPECT_EQ(w<QLineEdit>(f, "PRECOVENDA")->text(), QString::fromUtf8(k.preco)) << "editor";
-            w<QPushButton>(f, "bt_gravar")->click();
+            EXPECT_EQ(achar<QLineEdit>(f, "PRECOVENDA")->text(), QString::fromUtf8(k.preco)) << "editor";
+            achar<QPushButton>(f, "bt_gravar")->click();
             ASSERT_EQ(f.result(), QDialog::Accepted) << caixas.texts().join(u'\n').toStdString();
             nprod = db::scalar(DM->Database, QStringLiteral("select nprod from produtos where descricao = :d"),
                                {{QStringLiteral("d"), descricao}})
@@ -95,8 +78,8 @@ TEST_F(PrecosTest, APriceFromAMarginReadsTheSameOnEveryScreenAndOnASalesLine)
             f.resize(1366, 700);
             f.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-            w<QComboBox>(f, "cb_pesquisa")->setCurrentIndex(ProdCodigo);
-            auto* t = w<QLineEdit>(f, "tx_pesquisa");
+            achar<QComboBox>(f, "cb_pesquisa")->setCurrentIndex(ProdCodigo);
+            auto* t = achar<QLineEdit>(f, "tx_pesquisa");
             t->setText(nprod);
             QTest::keyClick(t, Qt::Key_Return);
             ASSERT_EQ(f.grade()->model()->rowCount(), 1);
@@ -108,11 +91,11 @@ TEST_F(PrecosTest, APriceFromAMarginReadsTheSameOnEveryScreenAndOnASalesLine)
         {
             TConsultaProdForm f;
             f.show();
-            w<QComboBox>(f, "cb_consulta")->setCurrentIndex(ConsCodigo);
-            auto* t = w<QLineEdit>(f, "tx_consulta");
+            achar<QComboBox>(f, "cb_consulta")->setCurrentIndex(ConsCodigo);
+            auto* t = achar<QLineEdit>(f, "tx_consulta");
             t->setText(nprod);
             QTest::keyClick(t, Qt::Key_Return);
-            EXPECT_EQ(w<QLabel>(f, "lb_preco1")->text(), QString::fromUtf8(k.preco)) << "price check";
+            EXPECT_EQ(achar<QLabel>(f, "lb_preco1")->text(), QString::fromUtf8(k.preco)) << "price check";
         }
 
         // the bulk editor: the stored price, and the same margin typed again
@@ -120,7 +103,7 @@ TEST_F(PrecosTest, APriceFromAMarginReadsTheSameOnEveryScreenAndOnASalesLine)
             TUpdateProdForm f;
             f.show();
             f.pesquisa();
-            auto* g = w<QTableWidget>(f, "AdvStringGrid1");
+            auto* g = achar<QTableWidget>(f, "AdvStringGrid1");
             int linha = -1;
             for (int i = 0; i < g->rowCount(); ++i)
                 if (g->item(i, col_edicao::Codigo) && g->item(i, col_edicao::Codigo)->text() == nprod)
@@ -158,8 +141,8 @@ TEST_F(PrecosTest, ThePurchasePricePerPurchaseUnitFollowsTheFactor)
     UiScript caixas;
     TCadProdForm f(0);
     f.show();
-    auto* porCompra = w<QLineEdit>(f, "vl_compra_unidade_compra");
-    auto* porVenda = w<QLineEdit>(f, "vl_compra_unidade_venda");
+    auto* porCompra = achar<QLineEdit>(f, "vl_compra_unidade_compra");
+    auto* porVenda = achar<QLineEdit>(f, "vl_compra_unidade_venda");
     digita(f, "PRECOCOMPRA", QStringLiteral("2,5"));
     EXPECT_EQ(porVenda->text(), QStringLiteral("2,50"));
     EXPECT_EQ(porCompra->text(), QStringLiteral("2,50")) << "factor 1";

@@ -7,6 +7,7 @@
 #include "registries/produtos/CadProdForm.h"
 #include "registries/produtos/SugestaoPrecoForm.h"
 #include "registries/produtos/produtos.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/UiScript.h"
@@ -22,33 +23,7 @@
 #include <cmath>
 #include <limits>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
-
 namespace {
-template <class T = QWidget>
-T* achar(QWidget& f, const QString& nome)
-{
-    T* c = f.findChild<T*>(nome);
-    EXPECT_NE(c, nullptr) << nome.toStdString();
-    return c;
-}
-
-void clica(QWidget& f, const QString& nome)
-{
-    achar<QPushButton>(f, nome)->click();
-}
-
-// Types into a box as a user does (each key recomputes what depends on it).
-void digita(QWidget& f, const QString& nome, const QString& texto)
-{
-    auto* e = achar<QLineEdit>(f, nome);
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Backspace);
-    QTest::keyClicks(e, texto);
-}
-
 void configura(const QString& sets)
 {
     db::execute(DM->Database, QStringLiteral("update config set ") + sets + QStringLiteral(" where empresa = 1"));

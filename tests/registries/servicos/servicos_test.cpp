@@ -10,6 +10,7 @@
 #include "registries/servicos/GruposServForm.h"
 #include "registries/servicos/servicos.h"
 #include "registries/telas.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 
@@ -23,30 +24,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
-
 namespace {
-template <class T = QWidget>
-T* achar(QWidget& f, const char* nome)
-{
-    T* c = f.findChild<T*>(QString::fromLatin1(nome));
-    EXPECT_NE(c, nullptr) << nome;
-    return c;
-}
-
-void clica(QWidget& f, const char* nome)
-{
-    achar<QPushButton>(f, nome)->click();
-}
-
-void tela(QWidget& f, const char* nome)
-{
-    QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
-    f.resize(1366, 768);
-    EXPECT_TRUE(f.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/%1.png").arg(QString::fromLatin1(nome))));
-}
-
 // Ids from 1001 up, clear of the generator's.
 void servico(int id, const char* cod, const char* descricao, const char* grupo = "", int empresa = 1)
 {

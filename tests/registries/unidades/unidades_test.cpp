@@ -3,6 +3,7 @@
 #include "core/Telas.h"
 #include "registries/telas.h"
 #include "registries/unidades/UnidadesForm.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
@@ -16,19 +17,6 @@
 #include <QTest>
 
 namespace {
-template <class T = QWidget>
-T* achar(QWidget& f, const char* nome)
-{
-    T* c = f.findChild<T*>(QString::fromLatin1(nome));
-    EXPECT_NE(c, nullptr) << nome;
-    return c;
-}
-
-void clica(QWidget& f, const char* nome)
-{
-    achar<QPushButton>(f, nome)->click();
-}
-
 std::vector<db::Row> linhas(db::Database& d)
 {
     db::Query q(d, QStringLiteral("select empresa, tipo, descricao, tipo2, formula from grupofin order by empresa, descricao"));
@@ -48,9 +36,7 @@ TEST_F(UnidadesTest, UnitsOfTheCompanyAreTypedInUpperCaseSavedAndDeletedWithoutA
     DM->Transaction().commitRetaining();
     UiScript ui;
     TUnidadesForm f;
-    f.show();
-    QApplication::setActiveWindow(&f);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(abre(f));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Unidades"));
     auto* grade = achar<QTableWidget>(f, "grid_grupofin");
     EXPECT_EQ(grade->rowCount(), 0) << "another company's units and other lists are not shown";

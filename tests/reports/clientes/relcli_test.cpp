@@ -3,6 +3,7 @@
 #include "reports/clientes/GeraRelCliForm.h"
 #include "reports/telas.h"
 #include "tests/reports/Apoio.h"
+#include "tests/support/Controles.h"
 #include "tests/support/UiScript.h"
 
 #include <QApplication>
@@ -15,17 +16,9 @@
 
 namespace {
 
-template <class W = QWidget>
-W* w(QWidget& f, const QString& nome)
-{
-    W* x = f.findChild<W*>(nome);
-    EXPECT_NE(x, nullptr) << nome.toStdString();
-    return x;
-}
-
 void escolhe(QWidget& f, const QString& nome, const QString& texto)
 {
-    auto* c = w<QComboBox>(f, nome);
+    auto* c = achar<QComboBox>(f, nome);
     const int i = c->findText(texto);
     ASSERT_GE(i, 0) << texto.toStdString();
     c->setCurrentIndex(i);
@@ -42,22 +35,15 @@ void ordena(QWidget& f, const QString& item)
 }
 
 // Types into a box as a user would (ASCII keys), then leaves it with Enter.
-void digita(QWidget& f, const QString& nome, const QString& texto, bool enter = true)
+void preenche(QWidget& f, const QString& nome, const QString& texto, bool enter = true)
 {
-    auto* e = w<QLineEdit>(f, nome);
+    auto* e = achar<QLineEdit>(f, nome);
     e->setFocus();
     e->selectAll();
     QTest::keyClick(e, Qt::Key_Delete);
     QTest::keyClicks(e, texto);
     if (enter)
         QTest::keyClick(e, Qt::Key_Return);
-}
-
-void mostra(QDialog& d)
-{
-    d.show();
-    QApplication::setActiveWindow(&d);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
 }
 
 } // namespace
@@ -83,12 +69,12 @@ TEST_F(RelCliTest, ListagemPrintsTheFrameAndTheCompanysRowsInTheChosenOrder)
     Previas previas(pasta());
     TGeraRelCliForm f;
     f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
-    mostra(f);
-    EXPECT_EQ(w<QLineEdit>(f, "sEdit7")->text(), QStringLiteral("RELATÓRIO DE CLIENTES"));
-    EXPECT_EQ(w<QComboBox>(f, "cbStatus")->currentText(), QStringLiteral("Ativo"));
-    EXPECT_TRUE(w<QRadioButton>(f, "sRadioGroup2_2")->isChecked()); // "Nome"
+    EXPECT_TRUE(abre(f));
+    EXPECT_EQ(achar<QLineEdit>(f, "sEdit7")->text(), QStringLiteral("RELATÓRIO DE CLIENTES"));
+    EXPECT_EQ(achar<QComboBox>(f, "cbStatus")->currentText(), QStringLiteral("Ativo"));
+    EXPECT_TRUE(achar<QRadioButton>(f, "sRadioGroup2_2")->isChecked()); // "Nome"
     escolhe(f, "cbStatus", QStringLiteral("Todos"));
-    w<QPushButton>(f, "sBitBtn1")->click();
+    achar<QPushButton>(f, "sBitBtn1")->click();
 
     ASSERT_EQ(previas.docs.size(), 1u);
     EXPECT_TRUE(previas.docs[0].landscape());
@@ -112,13 +98,13 @@ TEST_F(RelCliTest, ListagemPrintsTheFrameAndTheCompanysRowsInTheChosenOrder)
 
     // another ordering, another title
     ordena(f, QStringLiteral("Código"));
-    digita(f, "sEdit7", QStringLiteral("CLIENTES POR CODIGO"));
-    w<QPushButton>(f, "sBitBtn1")->click();
+    preenche(f, "sEdit7", QStringLiteral("CLIENTES POR CODIGO"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
     const QString t2 = previas.texto();
     EXPECT_TRUE(emOrdem(t2, {QStringLiteral("CLIENTES POR CODIGO"), QStringLiteral("0001 BETA"), QStringLiteral("0002 ALFA"),
                              QStringLiteral("0003 CARLOS"), QStringLiteral("0004 DELTA")}));
     ordena(f, QStringLiteral("Cidade"));
-    w<QPushButton>(f, "sBitBtn1")->click();
+    achar<QPushButton>(f, "sBitBtn1")->click();
     EXPECT_TRUE(emOrdem(previas.texto(), {QStringLiteral("BELO HORIZONTE"), QStringLiteral("CAMPINAS SP"),
                                           QStringLiteral("RIO DE JANEIRO"), QStringLiteral("SANTA BÁRBARA D'OESTE")}));
 }
@@ -133,19 +119,19 @@ TEST_F(RelCliTest, FiltersAreBoundValuesAndQuotesOrPercentSignsFindWhatContainsT
     };
     auto datas = [](const char* de, const char* ate) {
         return [=](QWidget& f) {
-            w<ui::DateEdit>(f, "sDateEdit1")->setDate(QDate::fromString(QString::fromLatin1(de), QStringLiteral("dd/MM/yyyy")));
-            w<ui::DateEdit>(f, "sDateEdit2")->setDate(QDate::fromString(QString::fromLatin1(ate), QStringLiteral("dd/MM/yyyy")));
+            achar<ui::DateEdit>(f, "sDateEdit1")->setDate(QDate::fromString(QString::fromLatin1(de), QStringLiteral("dd/MM/yyyy")));
+            achar<ui::DateEdit>(f, "sDateEdit2")->setDate(QDate::fromString(QString::fromLatin1(ate), QStringLiteral("dd/MM/yyyy")));
         };
     };
     const std::vector<Caso> casos = {
         {"status Ativo (default)", [](QWidget&) {}, {"BETA", "CARLOS"}, {"ALFA", "DELTA"}},
         {"status Bloqueado", [](QWidget& f) { escolhe(f, "cbStatus", "Bloqueado"); }, {"DELTA"}, {"ALFA", "BETA", "CARLOS"}},
         {"city with a quote",
-         [](QWidget& f) { w<QLineEdit>(f, "sEdit6")->setText(QStringLiteral("  bárbara d'o ")); }, {"CARLOS"}, {"BETA"}},
+         [](QWidget& f) { achar<QLineEdit>(f, "sEdit6")->setText(QStringLiteral("  bárbara d'o ")); }, {"CARLOS"}, {"BETA"}},
         {"city with a percent sign matches it literally",
-         [](QWidget& f) { escolhe(f, "cbStatus", "Todos"); w<QLineEdit>(f, "sEdit6")->setText("%"); }, {}, {"ALFA", "BETA", "CARLOS", "DELTA"}},
-        {"UF as typed", [](QWidget& f) { escolhe(f, "cbStatus", "Todos"); w<QLineEdit>(f, "sEdit5")->setText("RJ"); }, {"DELTA"}, {"BETA", "CARLOS"}},
-        {"seller id", [](QWidget& f) { escolhe(f, "cbStatus", "Todos"); w<QLineEdit>(f, "sEdit3")->setText("8"); }, {"ALFA"}, {"BETA", "CARLOS"}},
+         [](QWidget& f) { escolhe(f, "cbStatus", "Todos"); achar<QLineEdit>(f, "sEdit6")->setText("%"); }, {}, {"ALFA", "BETA", "CARLOS", "DELTA"}},
+        {"UF as typed", [](QWidget& f) { escolhe(f, "cbStatus", "Todos"); achar<QLineEdit>(f, "sEdit5")->setText("RJ"); }, {"DELTA"}, {"BETA", "CARLOS"}},
+        {"seller id", [](QWidget& f) { escolhe(f, "cbStatus", "Todos"); achar<QLineEdit>(f, "sEdit3")->setText("8"); }, {"ALFA"}, {"BETA", "CARLOS"}},
         {"registration dates",
          [=](QWidget& f) { escolhe(f, "cbStatus", "Todos"); datas("01/02/2024", "05/03/2024")(f); }, {"BETA", "CARLOS"}, {"ALFA", "DELTA"}},
         {"change dates", [=](QWidget& f) {
@@ -161,9 +147,9 @@ TEST_F(RelCliTest, FiltersAreBoundValuesAndQuotesOrPercentSignsFindWhatContainsT
         Previas previas(pasta());
         TGeraRelCliForm f;
         f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
-        mostra(f);
+        EXPECT_TRUE(abre(f));
         c.escolhe(f);
-        w<QPushButton>(f, "sBitBtn1")->click();
+        achar<QPushButton>(f, "sBitBtn1")->click();
         EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'\n').toStdString();
         ASSERT_EQ(previas.docs.size(), 1u);
         const QString t = previas.texto();
@@ -181,31 +167,31 @@ TEST_F(RelCliTest, CompanyBoxTakesDigitsAndCommasShowsTheNamesAndFiltersByThem)
     Previas previas(pasta());
     TGeraRelCliForm f;
     f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
-    mostra(f);
-    EXPECT_TRUE(w(f, "sEdit1")->isEnabled()); // RESTRINGEEMPR 2
+    EXPECT_TRUE(abre(f));
+    EXPECT_TRUE(achar(f, "sEdit1")->isEnabled()); // RESTRINGEEMPR 2
 
-    digita(f, "sEdit1", QStringLiteral("1a, 2x"));
-    EXPECT_EQ(w<QLineEdit>(f, "sEdit1")->text(), QStringLiteral("1,2"));
-    EXPECT_EQ(w<QLineEdit>(f, "sEdit2")->text(), QStringLiteral("EMPRESA MODELO, FILIAL NORTE"));
-    w<QPushButton>(f, "sBitBtn1")->click();
+    preenche(f, "sEdit1", QStringLiteral("1a, 2x"));
+    EXPECT_EQ(achar<QLineEdit>(f, "sEdit1")->text(), QStringLiteral("1,2"));
+    EXPECT_EQ(achar<QLineEdit>(f, "sEdit2")->text(), QStringLiteral("EMPRESA MODELO, FILIAL NORTE"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
     QString t = previas.texto();
     EXPECT_TRUE(t.contains(QStringLiteral("GAMA DA FILIAL")));
     EXPECT_TRUE(t.contains(QStringLiteral("BETA MATERIAIS")));
     EXPECT_TRUE(t.contains(QStringLiteral("EMPRESA: 1,2 - EMPRESA MODELO, FILIAL NORTE")));
 
     // empty: every company, no company line
-    digita(f, "sEdit1", QString());
-    EXPECT_EQ(w<QLineEdit>(f, "sEdit2")->text(), QString());
-    w<QPushButton>(f, "sBitBtn1")->click();
+    preenche(f, "sEdit1", QString());
+    EXPECT_EQ(achar<QLineEdit>(f, "sEdit2")->text(), QString());
+    achar<QPushButton>(f, "sBitBtn1")->click();
     t = previas.texto();
     EXPECT_TRUE(t.contains(QStringLiteral("GAMA DA FILIAL")));
     EXPECT_TRUE(t.contains(QStringLiteral("BETA MATERIAIS")));
     EXPECT_FALSE(t.contains(QStringLiteral("EMPRESA:")));
 
     // a company that does not exist: no name, an empty report
-    digita(f, "sEdit1", QStringLiteral("99"));
-    EXPECT_EQ(w<QLineEdit>(f, "sEdit2")->text(), QString());
-    w<QPushButton>(f, "sBitBtn1")->click();
+    preenche(f, "sEdit1", QStringLiteral("99"));
+    EXPECT_EQ(achar<QLineEdit>(f, "sEdit2")->text(), QString());
+    achar<QPushButton>(f, "sBitBtn1")->click();
     t = previas.texto();
     EXPECT_TRUE(t.contains(QStringLiteral("RELATÓRIO DE CLIENTES")));
     EXPECT_FALSE(t.contains(QStringLiteral("MATERIAIS")));
@@ -213,9 +199,9 @@ TEST_F(RelCliTest, CompanyBoxTakesDigitsAndCommasShowsTheNamesAndFiltersByThem)
 
     // a malformed list is refused with a box, and nothing is previewed
     const size_t antes = previas.docs.size();
-    digita(f, "sEdit1", QStringLiteral("1,,2"));
-    EXPECT_EQ(w<QLineEdit>(f, "sEdit2")->text(), QString());
-    w<QPushButton>(f, "sBitBtn1")->click();
+    preenche(f, "sEdit1", QStringLiteral("1,,2"));
+    EXPECT_EQ(achar<QLineEdit>(f, "sEdit2")->text(), QString());
+    achar<QPushButton>(f, "sBitBtn1")->click();
     EXPECT_EQ(previas.docs.size(), antes);
     EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("Lista de empresas inválida: 1,,2"),
                                        QStringLiteral("Lista de empresas inválida: 1,,2")}));
@@ -228,14 +214,14 @@ TEST_F(RelCliTest, RestrictedUserCannotChangeTheCompanyBoxes)
     for (auto cria : {cria_GeraRelCliForm, cria_GeraRelAniForm}) {
         auto f = cria(nullptr);
         f->defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
-        mostra(*f);
-        EXPECT_FALSE(w(*f, "sEdit1")->isEnabled());
-        EXPECT_FALSE(w(*f, "sEdit2")->isEnabled());
+        EXPECT_TRUE(abre(*f));
+        EXPECT_FALSE(achar(*f, "sEdit1")->isEnabled());
+        EXPECT_FALSE(achar(*f, "sEdit2")->isEnabled());
     }
     entra(2);
     TGeraRelAniForm f;
-    mostra(f);
-    EXPECT_TRUE(w(f, "sEdit1")->isEnabled());
+    EXPECT_TRUE(abre(f));
+    EXPECT_TRUE(achar(f, "sEdit1")->isEnabled());
 }
 
 TEST_F(RelCliTest, BirthdaysOfAMonthPrintTheBirthDateOldestFirst)
@@ -243,15 +229,15 @@ TEST_F(RelCliTest, BirthdaysOfAMonthPrintTheBirthDateOldestFirst)
     Previas previas(pasta());
     TGeraRelAniForm f;
     f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
-    auto* mes = w<QComboBox>(f, "cbMes");
+    auto* mes = achar<QComboBox>(f, "cbMes");
     mes->setCurrentIndex((QDate::currentDate().month() % 12)); // another month before showing
-    mostra(f);
+    EXPECT_TRUE(abre(f));
     EXPECT_EQ(mes->currentIndex(), QDate::currentDate().month() - 1);
-    EXPECT_EQ(w<QLineEdit>(f, "sEdit7")->text(), QStringLiteral("RELATÓRIO DE ANIVERSARIANTES"));
+    EXPECT_EQ(achar<QLineEdit>(f, "sEdit7")->text(), QStringLiteral("RELATÓRIO DE ANIVERSARIANTES"));
     escolhe(f, "cbMes", QStringLiteral("Março"));
     escolhe(f, "cbStatus", QStringLiteral("Todos"));
     ordena(f, QStringLiteral("Nascimento"));
-    w<QPushButton>(f, "sBitBtn1")->click();
+    achar<QPushButton>(f, "sBitBtn1")->click();
     const QString t = previas.texto();
     EXPECT_TRUE(emOrdem(t, {QStringLiteral("RELATÓRIO DE ANIVERSARIANTES"),
                             QStringLiteral("VENDEDOR STATUS LIMITE CRED. NASCIM. ATUALIZADO"),
@@ -265,7 +251,7 @@ TEST_F(RelCliTest, BirthdaysOfAMonthPrintTheBirthDateOldestFirst)
 
     // the default status leaves the blocked client out
     escolhe(f, "cbStatus", QStringLiteral("Ativo"));
-    w<QPushButton>(f, "sBitBtn1")->click();
+    achar<QPushButton>(f, "sBitBtn1")->click();
     EXPECT_FALSE(previas.texto().contains(QStringLiteral("DELTA")));
 }
 
@@ -285,9 +271,9 @@ TEST_F(RelCliTest, PreviewSavesTheListedRowsAsASpreadsheet)
     };
     TGeraRelCliForm f;
     f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
-    mostra(f);
+    EXPECT_TRUE(abre(f));
     ordena(f, QStringLiteral("Código"));
-    w<QPushButton>(f, "sBitBtn1")->click();
+    achar<QPushButton>(f, "sBitBtn1")->click();
     report::setSaveNameHandler(nomes);
 
     QProcess py;
@@ -319,19 +305,19 @@ TEST_F(RelCliTest, SellerBoxShowsTheNameOfASellerOfTheCurrentCompanyOrOpensTheLo
         return true;
     });
     TGeraRelCliForm f;
-    mostra(f);
+    EXPECT_TRUE(abre(f));
     struct { const char* id; const char* nome; } casos[] = {{"7", "JOANA VENDEDORA"}, {"8", ""}, {"9", ""}, {"70", ""}};
     for (auto c : casos) {
-        w<QLineEdit>(f, "sEdit4")->setText(QStringLiteral("antigo"));
-        digita(f, "sEdit3", QString::fromLatin1(c.id));
-        EXPECT_EQ(w<QLineEdit>(f, "sEdit4")->text(), QString::fromUtf8(c.nome)) << c.id;
-        EXPECT_EQ(w<QLineEdit>(f, "sEdit3")->text(), QString::fromLatin1(c.id));
+        achar<QLineEdit>(f, "sEdit4")->setText(QStringLiteral("antigo"));
+        preenche(f, "sEdit3", QString::fromLatin1(c.id));
+        EXPECT_EQ(achar<QLineEdit>(f, "sEdit4")->text(), QString::fromUtf8(c.nome)) << c.id;
+        EXPECT_EQ(achar<QLineEdit>(f, "sEdit3")->text(), QString::fromLatin1(c.id));
     }
     EXPECT_TRUE(pedidos.isEmpty());
-    digita(f, "sEdit3", QString());
+    preenche(f, "sEdit3", QString());
     EXPECT_EQ(pedidos, QStringList{QStringLiteral("relcli")});
-    EXPECT_EQ(w<QLineEdit>(f, "sEdit3")->text(), QStringLiteral("7"));
-    EXPECT_EQ(w<QLineEdit>(f, "sEdit4")->text(), QStringLiteral("JOANA VENDEDORA"));
+    EXPECT_EQ(achar<QLineEdit>(f, "sEdit3")->text(), QStringLiteral("7"));
+    EXPECT_EQ(achar<QLineEdit>(f, "sEdit4")->text(), QStringLiteral("JOANA VENDEDORA"));
     define_busca_funcionario_rel(anterior);
 }
 
@@ -340,8 +326,8 @@ TEST_F(RelCliTest, WithoutASignedInUserTheLoginIsEmpty)
     DM->AcessoQuery.close();
     Previas previas(pasta());
     TGeraRelCliForm f;
-    mostra(f);
-    w<QPushButton>(f, "sBitBtn1")->click();
+    EXPECT_TRUE(abre(f));
+    achar<QPushButton>(f, "sBitBtn1")->click();
     const QString t = previas.texto();
     EXPECT_TRUE(t.contains(QStringLiteral("GERADO POR:\n")) || t.contains(QStringLiteral("GERADO POR: \n"))) << t.toStdString();
 }
@@ -354,10 +340,10 @@ TEST_F(RelCliTest, FirstDateTypedWrongStopsTheReportWithAMessageInsteadOfDroppin
         Previas previas(pasta());
         TGeraRelCliForm f;
         f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
-        mostra(f);
-        auto* de = w<ui::DateEdit>(f, "sDateEdit1");
+        EXPECT_TRUE(abre(f));
+        auto* de = achar<ui::DateEdit>(f, "sDateEdit1");
         de->setText(QString::fromLatin1(errada));
-        w<QPushButton>(f, "sBitBtn1")->click();
+        achar<QPushButton>(f, "sBitBtn1")->click();
         QApplication::processEvents();
         EXPECT_TRUE(previas.docs.empty());
         EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Data inválida, proceda a correção.")});
@@ -401,13 +387,13 @@ TEST_F(RelCliTest, SellerBoxPicksThroughTheRealEmployeeLookup)
         return d.result();
     };
     TGeraRelCliForm f;
-    mostra(f);
+    EXPECT_TRUE(abre(f));
     struct Caso { const char* escolhe; const char* id; const char* nome; };
     for (const Caso c : {Caso{"PEDRO TÉCNICO", "8", "PEDRO TÉCNICO"}, Caso{"", "", ""}}) {
         escolher = QString::fromUtf8(c.escolhe);
-        digita(f, "sEdit3", QString());
-        EXPECT_EQ(w<QLineEdit>(f, "sEdit3")->text(), QString::fromUtf8(c.id)) << c.escolhe;
-        EXPECT_EQ(w<QLineEdit>(f, "sEdit4")->text(), QString::fromUtf8(c.nome)) << c.escolhe;
+        preenche(f, "sEdit3", QString());
+        EXPECT_EQ(achar<QLineEdit>(f, "sEdit3")->text(), QString::fromUtf8(c.id)) << c.escolhe;
+        EXPECT_EQ(achar<QLineEdit>(f, "sEdit4")->text(), QString::fromUtf8(c.nome)) << c.escolhe;
         EXPECT_EQ(listados, (QStringList{QStringLiteral("JOANA VENDEDORA"), QStringLiteral("PEDRO TÉCNICO")}));
     }
     EXPECT_EQ(tags, (QStringList{QStringLiteral("relcli"), QStringLiteral("relcli")}));

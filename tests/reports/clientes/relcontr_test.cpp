@@ -10,19 +10,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include "tests/support/Controles.h"
 
 namespace {
-template <class W>
-W* w(QWidget& f, const char* nome)
-{
-    W* x = f.findChild<W*>(QString::fromLatin1(nome));
-    EXPECT_NE(x, nullptr) << nome;
-    return x;
-}
-
 void escolhe(QWidget& f, const char* nome, const QString& texto)
 {
-    auto* c = w<QComboBox>(f, nome);
+    auto* c = achar<QComboBox>(f, nome);
     const int i = c->findText(texto);
     ASSERT_GE(i, 0) << texto.toStdString();
     c->setCurrentIndex(i);
@@ -36,13 +29,6 @@ void ordena(QWidget& f, const QString& item)
             return;
         }
     ADD_FAILURE() << "no ordering " << item.toStdString();
-}
-
-void mostra(QDialog& d)
-{
-    d.show();
-    QApplication::setActiveWindow(&d);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
 }
 } // namespace
 
@@ -83,10 +69,10 @@ TEST_F(RelContrTest, ContractsListTheViewsRowsWithTheirTotalOrWithoutValues)
     Previas previas(pasta());
     TGeraRelContrForm f;
     f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
-    mostra(f);
-    EXPECT_EQ(w<QLineEdit>(f, "sEdit7")->text(), QStringLiteral("RELATÓRIO DE CONTRATOS DE CLIENTES"));
-    EXPECT_EQ(w<QComboBox>(f, "cbStatus")->currentText(), QStringLiteral("Em Andamento"));
-    w<QPushButton>(f, "sBitBtn1")->click();
+    EXPECT_TRUE(abre(f));
+    EXPECT_EQ(achar<QLineEdit>(f, "sEdit7")->text(), QStringLiteral("RELATÓRIO DE CONTRATOS DE CLIENTES"));
+    EXPECT_EQ(achar<QComboBox>(f, "cbStatus")->currentText(), QStringLiteral("Em Andamento"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
     ASSERT_EQ(previas.docs.size(), 1u);
     EXPECT_TRUE(previas.docs[0].landscape());
     QString t = previas.texto();
@@ -101,15 +87,15 @@ TEST_F(RelContrTest, ContractsListTheViewsRowsWithTheirTotalOrWithoutValues)
 
     escolhe(f, "cbStatus", QStringLiteral("Todos"));
     ordena(f, QStringLiteral("Vencimento"));
-    w<QPushButton>(f, "sBitBtn1")->click();
+    achar<QPushButton>(f, "sBitBtn1")->click();
     t = previas.texto();
     EXPECT_TRUE(emOrdem(t, {QStringLiteral("C-003"), QStringLiteral("C-002"), QStringLiteral("C-001"), QStringLiteral("TOTAL: R$ 1.484,55")}));
 
     // by due date, from the first date on
-    w<ui::DateEdit>(f, "sDateEdit1")->setDate(QDate(2025, 3, 1));
-    w<ui::DateEdit>(f, "sDateEdit2")->setDate(QDate(2025, 3, 31));
-    w<QCheckBox>(f, "ckSemValor")->setChecked(true);
-    w<QPushButton>(f, "sBitBtn1")->click();
+    achar<ui::DateEdit>(f, "sDateEdit1")->setDate(QDate(2025, 3, 1));
+    achar<ui::DateEdit>(f, "sDateEdit2")->setDate(QDate(2025, 3, 31));
+    achar<QCheckBox>(f, "ckSemValor")->setChecked(true);
+    achar<QPushButton>(f, "sBitBtn1")->click();
     t = previas.texto();
     EXPECT_TRUE(t.contains(QStringLiteral("C-002"))) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("C-001")));
@@ -123,9 +109,9 @@ TEST_F(RelContrTest, SuppliersByStatusCityAndStateInTheChosenOrder)
     Previas previas(pasta());
     TGeraRelForneForm f;
     f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
-    mostra(f);
-    EXPECT_EQ(w<QComboBox>(f, "cbStatus")->currentText(), QStringLiteral("Todos"));
-    w<QPushButton>(f, "sBitBtn1")->click();
+    EXPECT_TRUE(abre(f));
+    EXPECT_EQ(achar<QComboBox>(f, "cbStatus")->currentText(), QStringLiteral("Todos"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
     ASSERT_EQ(previas.docs.size(), 1u);
     EXPECT_FALSE(previas.docs[0].landscape());
     QString t = previas.texto();
@@ -138,16 +124,16 @@ TEST_F(RelContrTest, SuppliersByStatusCityAndStateInTheChosenOrder)
     EXPECT_FALSE(t.contains(QStringLiteral("FILIAL FORNECE")));
 
     escolhe(f, "cbStatus", QStringLiteral("Ativo"));
-    w<QLineEdit>(f, "sEdit6")->setText(QStringLiteral("bárbara d'o"));
-    w<QLineEdit>(f, "sEdit5")->setText(QStringLiteral("SP"));
-    w<QPushButton>(f, "sBitBtn1")->click();
+    achar<QLineEdit>(f, "sEdit6")->setText(QStringLiteral("bárbara d'o"));
+    achar<QLineEdit>(f, "sEdit5")->setText(QStringLiteral("SP"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
     t = previas.texto();
     EXPECT_TRUE(t.contains(QStringLiteral("ALFA D'OESTE")));
     EXPECT_FALSE(t.contains(QStringLiteral("ZETA")));
     EXPECT_FALSE(t.contains(QStringLiteral("BETA")));
 
-    w<QLineEdit>(f, "sEdit6")->clear();
+    achar<QLineEdit>(f, "sEdit6")->clear();
     ordena(f, QStringLiteral("Código"));
-    w<QPushButton>(f, "sBitBtn1")->click();
+    achar<QPushButton>(f, "sBitBtn1")->click();
     EXPECT_TRUE(emOrdem(previas.texto(), {QStringLiteral("0001 ALFA"), QStringLiteral("0002 ZETA")}));
 }

@@ -9,19 +9,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include "tests/support/Controles.h"
 
 namespace {
-template <class W>
-W* w(QWidget& f, const char* nome)
-{
-    W* x = f.findChild<W*>(QString::fromLatin1(nome));
-    EXPECT_NE(x, nullptr) << nome;
-    return x;
-}
-
 void escolhe(QWidget& f, const char* nome, const QString& texto)
 {
-    auto* c = w<QComboBox>(f, nome);
+    auto* c = achar<QComboBox>(f, nome);
     const int i = c->findText(texto);
     ASSERT_GE(i, 0) << texto.toStdString();
     c->setCurrentIndex(i);
@@ -35,13 +28,6 @@ void ordena(QWidget& f, const QString& item)
             return;
         }
     ADD_FAILURE() << "no ordering " << item.toStdString();
-}
-
-void mostra(QDialog& d)
-{
-    d.show();
-    QApplication::setActiveWindow(&d);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
 }
 } // namespace
 
@@ -83,13 +69,13 @@ TEST_F(RelOutrosTest, AssetsByCostCentreStatusAndTextWithTheirTotalValue)
     Previas previas(pasta());
     TGeraRelFerraForm f;
     f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
-    mostra(f);
+    EXPECT_TRUE(abre(f));
     QStringList deptos;
-    for (int i = 0; i < w<QComboBox>(f, "cbDepartamento")->count(); ++i)
-        deptos << w<QComboBox>(f, "cbDepartamento")->itemText(i);
+    for (int i = 0; i < achar<QComboBox>(f, "cbDepartamento")->count(); ++i)
+        deptos << achar<QComboBox>(f, "cbDepartamento")->itemText(i);
     EXPECT_EQ(deptos, (QStringList{"", "Administrativo", "Produção"}));
-    EXPECT_EQ(w<QComboBox>(f, "cbStatus")->currentText(), QStringLiteral("Ativo"));
-    w<QPushButton>(f, "sBitBtn1")->click();
+    EXPECT_EQ(achar<QComboBox>(f, "cbStatus")->currentText(), QStringLiteral("Ativo"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
     ASSERT_EQ(previas.docs.size(), 1u);
     EXPECT_TRUE(previas.docs[0].landscape());
     QString t = previas.texto();
@@ -105,22 +91,22 @@ TEST_F(RelOutrosTest, AssetsByCostCentreStatusAndTextWithTheirTotalValue)
 
     escolhe(f, "cbStatus", QStringLiteral("Todos"));
     escolhe(f, "cbDepartamento", QStringLiteral("Administrativo"));
-    w<QPushButton>(f, "sBitBtn1")->click();
+    achar<QPushButton>(f, "sBitBtn1")->click();
     t = previas.texto();
     EXPECT_TRUE(emOrdem(t, {QStringLiteral("IMPRESSORA VELHA"), QStringLiteral("NOTEBOOK"), QStringLiteral("TOTAL: R$ 3.100,50")}));
     EXPECT_FALSE(t.contains(QStringLiteral("ESCADA")));
 
     escolhe(f, "cbDepartamento", QString());
     escolhe(f, "cbTipoPesquisa", QStringLiteral("por Funcionário"));
-    w<QLineEdit>(f, "sEdit3")->setText(QStringLiteral(" ana "));
+    achar<QLineEdit>(f, "sEdit3")->setText(QStringLiteral(" ana "));
     ordena(f, QStringLiteral("Valor"));
-    w<QPushButton>(f, "sBitBtn1")->click();
+    achar<QPushButton>(f, "sBitBtn1")->click();
     t = previas.texto();
     EXPECT_TRUE(emOrdem(t, {QStringLiteral("ESCADA"), QStringLiteral("NOTEBOOK"), QStringLiteral("TOTAL: R$ 3.000,50")}));
     EXPECT_FALSE(t.contains(QStringLiteral("FURADEIRA")));
     escolhe(f, "cbTipoPesquisa", QStringLiteral("por Descrição"));
-    w<QLineEdit>(f, "sEdit3")->setText(QStringLiteral("d'agua"));
-    w<QPushButton>(f, "sBitBtn1")->click();
+    achar<QLineEdit>(f, "sEdit3")->setText(QStringLiteral("d'agua"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
     t = previas.texto();
     EXPECT_TRUE(t.contains(QStringLiteral("FURADEIRA D'AGUA")));
     EXPECT_TRUE(t.contains(QStringLiteral("TOTAL: R$ 249,75")));
@@ -132,13 +118,13 @@ TEST_F(RelOutrosTest, EmployeesByStatusAndDepartmentWithTheSalaryOnlyWhenAsked)
     entra(1); // restricted to its company: this list still lets it choose
     TGeraRelFuncForm f;
     f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
-    mostra(f);
-    EXPECT_TRUE(w<QLineEdit>(f, "sEdit1")->isEnabled());
+    EXPECT_TRUE(abre(f));
+    EXPECT_TRUE(achar<QLineEdit>(f, "sEdit1")->isEnabled());
     QStringList deptos;
-    for (int i = 0; i < w<QComboBox>(f, "cbDepartamento")->count(); ++i)
-        deptos << w<QComboBox>(f, "cbDepartamento")->itemText(i);
+    for (int i = 0; i < achar<QComboBox>(f, "cbDepartamento")->count(); ++i)
+        deptos << achar<QComboBox>(f, "cbDepartamento")->itemText(i);
     EXPECT_EQ(deptos, (QStringList{"", "Oficina", "Vendas"}));
-    w<QPushButton>(f, "sBitBtn1")->click();
+    achar<QPushButton>(f, "sBitBtn1")->click();
     ASSERT_EQ(previas.docs.size(), 1u);
     QString t = previas.texto();
     EXPECT_TRUE(emOrdem(t, {QStringLiteral("RELATÓRIO DE FUNCIONÁRIOS"),
@@ -153,9 +139,9 @@ TEST_F(RelOutrosTest, EmployeesByStatusAndDepartmentWithTheSalaryOnlyWhenAsked)
 
     escolhe(f, "cbStatus", QStringLiteral("Todos"));
     escolhe(f, "cbDepartamento", QStringLiteral("Vendas"));
-    w<QCheckBox>(f, "ckSalario")->setChecked(true);
+    achar<QCheckBox>(f, "ckSalario")->setChecked(true);
     ordena(f, QStringLiteral("Data Admissão"));
-    w<QPushButton>(f, "sBitBtn1")->click();
+    achar<QPushButton>(f, "sBitBtn1")->click();
     t = previas.texto();
     EXPECT_TRUE(emOrdem(t, {QStringLiteral("SALÁRIO"), QStringLiteral("CARLA SAIU"), QStringLiteral("20/12/2023 R$ 2.100,00"),
                             QStringLiteral("ANA SOUZA"), QStringLiteral("R$ 2.500,00")}))

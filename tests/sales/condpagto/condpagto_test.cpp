@@ -4,6 +4,7 @@
 #include "sales/condpagto/CondPagtoForm.h"
 #include "sales/condpagto/condpagto.h"
 #include "sales/telas.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 
@@ -15,17 +16,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-
-namespace {
-template <class T = QWidget>
-T* achar(QWidget& f, const char* nome)
-{
-    T* c = f.findChild<T*>(QString::fromLatin1(nome));
-    EXPECT_NE(c, nullptr) << nome;
-    return c;
-}
-void clica(QWidget& f, const char* nome) { achar<QPushButton>(f, nome)->click(); }
-} // namespace
 
 class CondPagtoTest : public DmTest
 {
@@ -41,9 +31,7 @@ TEST_F(CondPagtoTest, TermsAreRegisteredWithTheirKindsRequiredFieldsAndDeletedAf
     DM->Transaction().commitRetaining();
     UiScript ui;
     TCondPagtoForm f;
-    f.show();
-    QApplication::setActiveWindow(&f);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(abre(f));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Condições de Pagamento"));
     auto* grade = achar<QTableWidget>(f, "grid_codpagto");
     EXPECT_EQ(grade->rowCount(), 0) << "another company's terms are not listed";

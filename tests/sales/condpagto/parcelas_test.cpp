@@ -1,8 +1,7 @@
 #include "sales/condpagto/condpagto.h"
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "tests/support/QtText.h"
 
 namespace {
 const QDate kHoje(2026, 12, 14);

@@ -3,13 +3,11 @@
 #include "core/DM.h"
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/QtText.h"
 
 #include <QString>
 #include <QStringList>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']'; }
 
 // A company set up for sales orders: three price tables, a payment kind with a one-instalment
 // term, products and a service.

@@ -13,6 +13,7 @@
 #include "sales/pedidos/VendasForm.h"
 #include "sales/telas.h"
 #include "tests/sales/pedidos/fixture.h"
+#include "tests/support/Controles.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/UiScript.h"
 
@@ -26,14 +27,6 @@
 using documentos::Decimal;
 
 namespace {
-
-template <class T = QWidget>
-T* achar(QWidget& f, const char* nome)
-{
-    T* c = f.findChild<T*>(QString::fromLatin1(nome));
-    EXPECT_NE(c, nullptr) << nome;
-    return c;
-}
 
 // Types into a box as a user does (each keystroke recomputes the row).
 void digita(QWidget& f, const char* nome, const QString& texto)

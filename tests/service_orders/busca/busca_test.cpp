@@ -2,6 +2,7 @@
 #include "platform/ui/DateEdit.h"
 #include "service_orders/busca/BuscaOSForm.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
 
 #include <QCheckBox>
@@ -9,8 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 void sql(const QString& s) { db::execute(DM->Database, s); }

@@ -4,6 +4,7 @@
 #include "platform/ui/CampoBusca.h"
 #include "platform/ui/GradeEditavel.h"
 #include "service_orders/editor/CadOSForm.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 
@@ -15,19 +16,9 @@
 #include <QPushButton>
 #include <QTest>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 void sql(const QString& s) { db::execute(DM->Database, s); }
 QVariant valor(const QString& s) { return db::scalar(DM->Database, s); }
-
-template <class T = QWidget>
-T* achar(QWidget& f, const QString& nome)
-{
-    T* c = f.findChild<T*>(nome);
-    EXPECT_NE(c, nullptr) << nome.toStdString();
-    return c;
-}
 
 // Types into a line edit as a user does and leaves it.
 void digita(QLineEdit* e, const QString& texto)

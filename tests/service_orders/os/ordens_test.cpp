@@ -4,10 +4,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/QtText.h"
 
 #include <stdexcept>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace os;
 

@@ -2,6 +2,7 @@
 #include "core/cores.h"
 #include "service_orders/situacoes/CadSituacaoForm.h"
 #include "service_orders/situacoes/situacoes.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 
@@ -12,17 +13,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
-template <class T = QWidget>
-T* achar(QWidget& f, const char* nome)
-{
-    T* c = f.findChild<T*>(QString::fromLatin1(nome));
-    EXPECT_NE(c, nullptr) << nome;
-    return c;
-}
-
 void sql(const QString& s) { db::execute(DM->Database, s); }
 
 QString situacoes_de(int empresa)

@@ -3,13 +3,12 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
 
 #include <random>
 #include <set>
 #include <thread>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

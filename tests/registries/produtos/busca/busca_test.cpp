@@ -8,6 +8,7 @@
 #include "platform/ui/MoneyEdit.h"
 #include "registries/produtos/busca/BuscaProdForm.h"
 #include "tests/registries/produtos/busca/Documento.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/QtText.h"
@@ -38,29 +39,12 @@ void configura(const QString& sets)
     DM->abre_empresa(1);
 }
 
-template <class W>
-W* achar(QWidget& f, const char* nome)
-{
-    W* w = f.findChild<W*>(QString::fromLatin1(nome));
-    EXPECT_NE(w, nullptr) << nome;
-    return w;
-}
-
 void pesquisa(TBuscaProdForm& b, CriterioBuscaProduto criterio, const QString& texto)
 {
     achar<QComboBox>(b, "cb_pesquisa")->setCurrentIndex(int(criterio));
     auto* t = achar<QLineEdit>(b, "tx_pesquisa");
     t->setText(texto);
     QTest::keyClick(t, Qt::Key_Return);
-}
-
-void digita(QWidget& f, const char* nome, const QString& texto)
-{
-    auto* e = achar<QLineEdit>(f, nome);
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Backspace);
-    QTest::keyClicks(e, texto);
 }
 
 QString caixa(QWidget& f, const char* nome)

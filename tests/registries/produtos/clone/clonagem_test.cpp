@@ -4,6 +4,7 @@
 #include "registries/produtos/clone/ProdCloneForm.h"
 #include "registries/produtos/clone/clonagem.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
 
 #include <QLabel>
@@ -13,8 +14,6 @@
 #include <QTableWidget>
 #include <QTest>
 #include <limits>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "registries/produtos/edicao/UpdateProdForm.h"
 #include "registries/produtos/edicao/edicao_produtos.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
 
 #include <QComboBox>
@@ -14,8 +15,6 @@
 #include <QTest>
 #include <set>
 #include <tuple>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace c = col_edicao;
 

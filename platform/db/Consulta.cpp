@@ -1,0 +1,30 @@
+#include "platform/db/Consulta.h"
+
+#include "platform/db/Query.h"
+
+namespace db {
+
+std::vector<QVariantMap> le_linhas(Database& db, const QString& sql, const QVariantHash& parametros, int maximo)
+{
+    Query q(db, sql);
+    for (auto it = parametros.begin(); it != parametros.end(); ++it)
+        q.bind(it.key(), it.value());
+    q.open();
+    QStringList nomes = q.columns();
+    for (QString& n : nomes)
+        n = n.toUpper();
+    std::vector<QVariantMap> linhas;
+    while (!q.eof() && maximo != 0) {
+        QVariantMap m;
+        for (int i = 0; i < nomes.size(); ++i)
+            m.insert(nomes[i], q.value(i));
+        linhas.push_back(std::move(m));
+        if (maximo > 0 && int(linhas.size()) >= maximo)
+            break;
+        q.next();
+    }
+    q.close();
+    return linhas;
+}
+
+} // namespace db
