@@ -44,9 +44,9 @@ public:
     std::vector<bool> agrupamentos;
 
 protected:
-    ui::Consulta consulta(int, const QString& texto) override
+    db::Consulta consulta(int, const QString& texto) override
     {
-        ui::Consulta c;
+        db::Consulta c;
         c.sql = QStringLiteral("select * from lt where nome like :texto");
         c.parametros.insert(QStringLiteral("texto"), QStringLiteral("%") + texto + QStringLiteral("%"));
         if (situacao() > 0) {

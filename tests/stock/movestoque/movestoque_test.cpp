@@ -5,13 +5,12 @@
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/QtText.h"
 
 #include <QRegularExpression>
 
 using namespace Qt::Literals::StringLiterals;
 using money::Decimal;
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
