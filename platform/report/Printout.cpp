@@ -204,7 +204,7 @@ Document copy(const Printout& p, const QString& mark, bool compact)
         qreal lw = 0;
         if (!p.notesLabel.isEmpty()) {
             lw = widthMm(p.family, 8, true, p.notesLabel) + 1.5;
-            b.label({0, 2, lw, lineMm}, p.notesLabel).bold();
+            b.label({0, 2, lw, 0}, p.notesLabel).bold();
         }
         b.label({lw, 2, w - lw, lineMm}, p.notes).stretch().name(QStringLiteral("observacoes"));
         b.height(3 + lineMm);

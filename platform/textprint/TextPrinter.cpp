@@ -96,6 +96,8 @@ bool isPath(const QString& d)
 
 void writeDevice(const QString& path, const QByteArray& bytes)
 {
+    if (path.trimmed().isEmpty())
+        throw Error(QStringLiteral("Nenhuma impressora foi escolhida."));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Error(QStringLiteral("Não foi possível abrir a impressora %1: %2").arg(path, f.errorString()));
