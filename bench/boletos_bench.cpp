@@ -85,6 +85,7 @@ static void BM_Retorno10000Linhas(benchmark::State& state)
 {
     db::ConnectParams cp;
     cp.path = banco();
+    cp.cachePages = 16384; // the program's desktop default
     db::Database d;
     d.connect(cp);
     const QByteArray arquivo = retorno(10000);
@@ -105,6 +106,7 @@ static void BM_Remessa1000Boletos(benchmark::State& state)
 {
     db::ConnectParams cp;
     cp.path = banco();
+    cp.cachePages = 16384;
     db::Database d;
     d.connect(cp);
     std::vector<int> ids;

@@ -43,6 +43,25 @@ void abre_com_espera(db::Query& q)
     }
 }
 
+// A batch of up to a hundred keys bound as :k0..:k99; a short batch repeats its last key, so
+// that every batch runs the one prepared statement.
+constexpr int kLote = 100;
+
+QString marcas_lote()
+{
+    QStringList m;
+    for (int i = 0; i < kLote; ++i)
+        m << QStringLiteral(":k%1").arg(i);
+    return m.join(QStringLiteral(", "));
+}
+
+template <typename T>
+void liga_lote(db::Query& q, const std::vector<T>& chaves)
+{
+    for (int i = 0; i < kLote; ++i)
+        q.bind(QStringLiteral("k%1").arg(i), chaves[std::min(size_t(i), chaves.size() - 1)]);
+}
+
 const QString kSelectBoleto = QStringLiteral(
     "select cr.idcontarec, b.idboleto, cr.ndoc, cr.parcela, cr.cliente, cr.idcliente, b.situacao2, b.especie2, b.aceite,"
     " b.carac, b.instrucao, b.demonstrativo, cr.datacad, cr.datavencto, cr.valor, b.valortaxa, b.moradiaria, b.multa,"
@@ -306,27 +325,29 @@ Localizacao localiza_boletos(db::Database& db, const ContaBoleto& conta, const s
     money::Centavos taxasArquivo;
     // The keys by equality, on their index, a hundred to a statement; the rows of each key kept
     // to be walked in the file's order below.
-    constexpr int kLote = 100;
     QHash<QString, std::vector<db::Row>> porChave;
-    for (size_t inicio = 0; inicio < liquidacoes.size(); inicio += kLote) {
-        const size_t fim = std::min(liquidacoes.size(), inicio + kLote);
-        QStringList marcas;
-        QVariantHash p{{QStringLiteral("c"), conta.idconta}};
-        for (size_t i = inicio; i < fim; ++i) {
-            marcas << QStringLiteral(":k%1").arg(i - inicio);
-            p.insert(QStringLiteral("k%1").arg(i - inicio), liquidacoes[i].chave);
+    db::Query q(db, QStringLiteral(
+                        "select distinct cr.idcontarec, cr.cliente, b.nossonumcompleto, b.nossonumero, cr.datavencto,"
+                        " b.datapagto, cr.valor from contasrec_boletos b"
+                        // from the boleto's key on: the receivables are never scanned
+                        " left join contasrec cr on cr.idcontarec = b.idcontarec"
+                        " where b.nossonumcompleto in (%1) and cr.situacao = 'a Receber' and cr.blt_conta = :c"
+                        " and exists (select 1 from grupofin gf where gf.descricao = cr.especie and gf.empresa = cr.empresa"
+                        " and gf.tipo = 'ES' and gf.tipo2 = 'Boleto (a Prazo)')")
+                        .arg(marcas_lote()));
+    q.bind(QStringLiteral("c"), conta.idconta);
+    // each key asked once: a key of two batches would otherwise look like two boletos
+    std::vector<QString> todas;
+    QSet<QString> pedidas;
+    for (const LinhaRetorno& l : liquidacoes)
+        if (!pedidas.contains(l.chave)) {
+            pedidas.insert(l.chave);
+            todas.push_back(l.chave);
         }
-        db::Query q(db, QStringLiteral(
-                            "select distinct cr.idcontarec, cr.cliente, b.nossonumcompleto, b.nossonumero, cr.datavencto,"
-                            " b.datapagto, cr.valor from contasrec_boletos b"
-                            // from the boleto's key on: the receivables are never scanned
-                            " left join contasrec cr on cr.idcontarec = b.idcontarec"
-                            " where b.nossonumcompleto in (%1) and cr.situacao = 'a Receber' and cr.blt_conta = :c"
-                            " and exists (select 1 from grupofin gf where gf.descricao = cr.especie and gf.empresa = cr.empresa"
-                            " and gf.tipo = 'ES' and gf.tipo2 = 'Boleto (a Prazo)')")
-                            .arg(marcas.join(QStringLiteral(", "))));
-        for (auto it = p.cbegin(); it != p.cend(); ++it)
-            q.bind(it.key(), it.value());
+    for (size_t inicio = 0; inicio < todas.size(); inicio += kLote) {
+        const std::vector<QString> chaves(todas.begin() + qsizetype(inicio),
+                                          todas.begin() + qsizetype(std::min(todas.size(), inicio + kLote)));
+        liga_lote(q, chaves);
         q.open();
         for (const db::Row& row : q.fetchAll())
             porChave[row[2].toString()].push_back(row);
@@ -485,15 +506,89 @@ int liquida_retorno(db::Database& db, const ContaBoleto& conta, const std::vecto
     return db::emUnidade(db, [&] {
         int n = 0;
         const QString historico = QStringLiteral(" Liquidado em ") + data.toString(QStringLiteral("dd/MM/yy"));
-        for (const BoletoALiquidar& b : boletos) {
-            Recebivel r;
-            if (!liquida_um(db, b.idcontarec, data, historico, &r))
+        // A hundred receivables to a statement, one by one in the file's order inside it: each
+        // settled only while still "a Receber" (the update takes the row, as a locked re-read
+        // would), with the instalments renegotiated into it and its boleto. A title named twice,
+        // or renegotiated into one settled before it, is no longer "a Receber" when its turn comes.
+        db::Query liquida(db, QStringLiteral(
+                                  "execute block (ids varchar(1200) = :ids, d date = :d, h varchar(200) = :h)"
+                                  " returns (idcontarec integer, nomeconta type of column contasrec.nomeconta,"
+                                  " grupo type of column contasrec.grupo, valor type of column contasrec.valor,"
+                                  " cliente type of column contasrec.cliente, especie type of column contasrec.especie,"
+                                  " idvenda type of column contasrec.idvenda, idos type of column contasrec.idos)"
+                                  " as declare p integer = 1; declare f integer;"
+                                  " begin"
+                                  "  while (p <= char_length(:ids)) do"
+                                  "  begin"
+                                  "   f = position(',', :ids, :p);"
+                                  "   if (f = 0) then f = char_length(:ids) + 1;"
+                                  "   idcontarec = cast(substring(:ids from :p for :f - :p) as integer);"
+                                  "   p = f + 1;"
+                                  "   update contasrec set situacao = 'Recebida', valordescjur = 0, valorpag = valor, datapag = :d"
+                                  "    where idcontarec = :idcontarec and situacao = 'a Receber'"
+                                  "    returning nomeconta, grupo, valor, cliente, especie, idvenda, idos"
+                                  "    into :nomeconta, :grupo, :valor, :cliente, :especie, :idvenda, :idos;"
+                                  "   if (row_count > 0) then"
+                                  "   begin"
+                                  "    update contasrec set situacao = 'Recebida', valordescjur = 0, valorpag = valor, datapag = :d"
+                                  "     where idcontarec_reparc = :idcontarec;"
+                                  "    update contasrec_boletos set situacao2 = 'Liquidado', datapagto = :d, historico = :h"
+                                  "     where idcontarec = :idcontarec;"
+                                  "    suspend;"
+                                  "   end"
+                                  "  end"
+                                  " end"));
+        liquida.bind(QStringLiteral("d"), data).bind(QStringLiteral("h"), historico.left(200));
+        db::Query numeros(db, QStringLiteral("select gen_id(gen_icontas_id, cast(:n as bigint)) from rdb$database"));
+        db::Query caixa(db, QStringLiteral("insert into icontas (idiconta, idconta, data, descricao, grupo, valor, cliforne, formapagto,"
+                                           " idcontarec, idvenda, idos, conciliada, usuario, associada) values (:id, :c, :d, :descricao,"
+                                           " :grupo, :valor, :cliforne, :formapagto, :r, :idvenda, :idos, :r, :usuario, 1)"));
+        caixa.bind(QStringLiteral("c"), conta.idconta).bind(QStringLiteral("d"), data).bind(QStringLiteral("usuario"), sessao.login);
+        for (size_t inicio = 0; inicio < boletos.size(); inicio += kLote) {
+            const size_t fim = std::min(boletos.size(), inicio + kLote);
+            QStringList ids;
+            for (size_t i = inicio; i < fim; ++i)
+                ids << QString::number(boletos[i].idcontarec);
+            liquida.bind(QStringLiteral("ids"), ids.join(u','));
+            // a batch that meets a row another terminal holds is undone whole and tried again
+            std::vector<db::Row> lote;
+            for (int tentativa = 0;; ++tentativa) {
+                try {
+                    lote = db::emUnidade(db, [&] {
+                        liquida.open();
+                        return liquida.fetchAll();
+                    });
+                    break;
+                } catch (const db::Error& e) {
+                    liquida.close();
+                    if (!e.isLockConflict() || tentativa >= 200)
+                        throw;
+                    QThread::msleep(50);
+                }
+            }
+            if (lote.empty())
                 continue;
-            const QString nome = r.nomeconta.toString().trimmed();
-            lanca_caixa(db, conta.idconta, data,
-                        nome.isEmpty() ? QStringLiteral("Recebimento Boleto") : QStringLiteral("Recebimento Boleto - ") + nome, r,
-                        b.idcontarec, true, sessao.login);
-            ++n;
+            // the book rows take their numbers in the file's order, as one by one
+            numeros.bind(QStringLiteral("n"), qint64(lote.size()));
+            numeros.open();
+            qint64 id = numeros.value(0).toLongLong() - qint64(lote.size()) + 1;
+            numeros.close();
+            for (const db::Row& r : lote) {
+                const QString nome = r[1].toString().trimmed();
+                const QString descricao = nome.isEmpty() ? QStringLiteral("Recebimento Boleto")
+                                                         : QStringLiteral("Recebimento Boleto - ") + nome;
+                caixa.bind(QStringLiteral("id"), id++)
+                    .bind(QStringLiteral("descricao"), descricao.left(150))
+                    .bind(QStringLiteral("grupo"), r[2])
+                    .bind(QStringLiteral("valor"), r[3])
+                    .bind(QStringLiteral("cliforne"), r[4])
+                    .bind(QStringLiteral("formapagto"), r[5])
+                    .bind(QStringLiteral("r"), r[0])
+                    .bind(QStringLiteral("idvenda"), r[6])
+                    .bind(QStringLiteral("idos"), r[7]);
+                caixa.exec();
+                ++n;
+            }
         }
         // fees of a return that settled nothing new were booked by the read that did
         if (n > 0 && taxas.valor() != 0)

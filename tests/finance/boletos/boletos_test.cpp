@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
+#include <thread>
 
 using boleto::Movimento;
 using money::Centavos;
@@ -241,6 +242,61 @@ TEST_F(BoletosTest, ReturnSettlesOnceWithBookRowsAndTheFeePayable)
     EXPECT_EQ(boletos::liquida_retorno(*outro, boletos::le_conta(*outro, 4), locOutro.boletos, QDate(2026, 3, 11), Centavos(360), sessao), 0);
     EXPECT_EQ(conta_linhas("icontas"), 3);
     EXPECT_EQ(conta_linhas("contaspag"), 1);
+}
+
+// Large returns go a hundred titles to a statement; the result must be that of one by one.
+TEST_F(BoletosTest, BatchedReturnMatchesAndSettlesAsOneByOne)
+{
+    // a title named again after a hundred other keys is still one boleto, not an ambiguous key
+    db::execute(db, "update contasrec_boletos set nossonumcompleto = '0900000000001' where idcontarec = 101");
+    std::vector<std::tuple<QString, const char*, qint64>> linhas{{nosso(1), "06", 10100}};
+    for (int i = 0; i < 100; ++i)
+        linhas.emplace_back(nosso(200 + i), "06", 100);
+    linhas.emplace_back(nosso(1), "06", 10100);
+    const boletos::Localizacao loc = boletos::localiza_boletos(db, conta, boletos::le_retorno(conta, retorno(linhas)).liquidacoes);
+    EXPECT_TRUE(loc.ambiguas.isEmpty());
+    ASSERT_EQ(loc.boletos.size(), 1u);
+    EXPECT_EQ(loc.boletos[0].idcontarec, 101);
+
+    // 102 was renegotiated into 101, which comes first: settling 101 takes 102 along, so 102 is
+    // no longer open when its turn comes; 104, renegotiated into 103, comes first and is settled
+    db::execute(db, "update contasrec set idcontarec_reparc = 101 where idcontarec = 102");
+    db::execute(db, "update contasrec set idcontarec_reparc = 103 where idcontarec = 104");
+    std::vector<boletos::BoletoALiquidar> b(4);
+    for (size_t i = 0; i < b.size(); ++i)
+        b[i].idcontarec = std::vector<int>{101, 102, 104, 103}[i];
+    EXPECT_EQ(boletos::liquida_retorno(db, conta, b, QDate(2026, 3, 10), Centavos(0), sessao), 3);
+    EXPECT_EQ(boleto(102, "situacao2"), "Novo");
+    EXPECT_EQ(receber(102, "situacao"), "Recebida");
+    EXPECT_EQ(boleto(104, "situacao2"), "Liquidado");
+    db::Query q(db, "select idcontarec from icontas order by idiconta");
+    q.open();
+    std::vector<int> ordem;
+    for (const db::Row& r : q.fetchAll())
+        ordem.push_back(r[0].toInt());
+    EXPECT_EQ(ordem, (std::vector<int>{101, 104, 103})); // numbered in the file's order
+}
+
+// A receivable another terminal is changing makes the batch wait and start again: what the batch
+// had settled before meeting it is undone, not settled twice.
+TEST_F(BoletosTest, ReturnWaitsForAnotherTerminalAndSettlesEachOnce)
+{
+    auto outro = segundoTerminal();
+    db::execute(*outro, "update contasrec set situacao = 'Cancelada' where idcontarec = 101");
+    std::thread fecha([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        outro->transaction().commit();
+    });
+    std::vector<boletos::BoletoALiquidar> b(2);
+    b[0].idcontarec = 103;
+    b[1].idcontarec = 101;
+    const int n = boletos::liquida_retorno(db, conta, b, QDate(2026, 3, 10), Centavos(0), sessao);
+    fecha.join();
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(receber(101, "situacao"), "Cancelada");
+    EXPECT_EQ(boleto(101, "situacao2"), "Novo");
+    EXPECT_EQ(boleto(103, "situacao2"), "Liquidado");
+    EXPECT_EQ(um(db, "select count(*) || '/' || max(idcontarec) from icontas"), "1/103");
 }
 
 TEST_F(BoletosTest, AKeyMatchingTwoOpenBoletosSettlesNeither)
