@@ -119,7 +119,7 @@ protected:
 };
 
 // The checks of a billing save, each case from one table: what confere_pedido and
-// confere_faturamento answer, in the Part's order.
+// confere_faturamento answer, in the order the save asks them.
 TEST_F(FaturamentoTest, ChecksOfABillingSaveFromOneTable)
 {
     exec("insert into clientes (idcliente, empresa, cod, razao, bloqueado, motivobloqueio) values"
