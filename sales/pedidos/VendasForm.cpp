@@ -24,8 +24,8 @@
 #include "registries/produtos/CadProdForm.h"
 #include "registries/produtos/busca/BuscaProdForm.h"
 #include "sales/pedidos/CaixaSenha.h"
-#include "sales/pedidos/ImpressaoDireta.h"
 #include "sales/pedidos/LotePedidoForm.h"
+#include "sales/pedidos/impressao_pedido.h"
 #include "sales/pedidos/faturamento.h"
 #include "sales/pedidos/impressao_pedido.h"
 #include "stock/seriais/SerieSaidaForm.h"
@@ -931,8 +931,7 @@ bool TVendasForm::gravar()
             ui::erro(e.message());
         }
     }
-    if (config::coluna(S("V_IMPDIRETO")) == S("S") && sim(S("Deseja imprimir o pedido de venda?")))
-        imprime_pedido_direto(p_.idvenda, config::coluna(S("V_IMPDIRETO_MOD")), this);
+    pedidos::imprime_apos_gravar(p_.idvenda, this);
     return true;
 }
 

@@ -8,7 +8,6 @@
 #include "platform/db/Error.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/ui/Messages.h"
-#include "sales/pedidos/ImpressaoDireta.h"
 #include "sales/pedidos/relvenda.h"
 
 #include <QMenu>
@@ -153,9 +152,6 @@ QMenu* menu_impressao(QWidget* parent, std::function<QVariant()> idvenda)
 
 void registra_impressao_pedido()
 {
-    registra_impressao_direta([](const QVariant& idvenda, const QString& modelo, QWidget* pai) {
-        imprime_pedido(impresso_direto(modelo), idvenda, pai, true);
-    });
     email::registra_anexo(S("venda"), [](const email::Documento& d, const QString& arquivo) {
         const auto v = relvenda::le_venda(DM->Database, DM->empresa(), d.id);
         if (!v)

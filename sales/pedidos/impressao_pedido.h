@@ -35,8 +35,7 @@ bool impresso_visivel(Impresso qual);
 // settings show, "Romaneio" and "Recibo de Entrega"; each prints the order `idvenda` gives.
 QMenu* menu_impressao(QWidget* parent, std::function<QVariant()> idvenda);
 
-// Registered at start-up: the A4 order in one copy as the PDF of the order's e-mail ("venda"),
-// and the printing by V_IMPDIRETO_MOD that the save runs (ImpressaoDireta.h).
+// Registered at start-up: the A4 order in one copy as the PDF of the order's e-mail ("venda").
 void registra_impressao_pedido();
 
 } // namespace pedidos

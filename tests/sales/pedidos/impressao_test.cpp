@@ -6,7 +6,6 @@
 #include "platform/ini/IniFile.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/textprint/TextPrinter.h"
-#include "sales/pedidos/ImpressaoDireta.h"
 #include "sales/pedidos/VendasForm.h"
 #include "sales/pedidos/impressao_pedido.h"
 #include "sales/pedidos/relvenda.h"
@@ -307,14 +306,6 @@ TEST_F(ImpressaoTest, DirectPrintingAfterASaveFollowsTheSettings)
         EXPECT_EQ(ui.texts().size(), 1);
         EXPECT_TRUE(impressos.empty());
     }
-    {
-        // the save prints through the routine the printouts register
-        pedidos::registra_impressao_pedido();
-        QFile::remove(pasta_ + QStringLiteral("/cupom.prn"));
-        EXPECT_TRUE(imprime_pedido_direto(501, QStringLiteral("Cupom"), nullptr));
-        EXPECT_TRUE(le(pasta_ + QStringLiteral("/cupom.prn")).contains("CUPOM NAO FISCAL"));
-        registra_impressao_direta({});
-    }
     report::setDirectPrintHandler(antes);
 }
 
@@ -368,7 +359,6 @@ TEST_F(ImpressaoTest, EditorMenuShowsThePrintoutsTheSettingsAllow)
 TEST_F(ImpressaoTest, EmailAttachesTheA4Order)
 {
     pedidos::registra_impressao_pedido();
-    registra_impressao_direta({});
     const QString arq = email::gera_anexo(pasta_, {QStringLiteral("venda"), 501, QStringLiteral("000123")});
     EXPECT_TRUE(arq.endsWith(QStringLiteral("arquivos/anexos_pedidos/pedido_000123.pdf")));
     EXPECT_TRUE(emOrdem(simples(pdfText(arq)), {"PEDIDO DE VENDA", "Código da Venda: 000123", "Valor Total: R$ 190,00",

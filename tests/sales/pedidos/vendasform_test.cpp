@@ -2,13 +2,13 @@
 // that leaves nothing, a failed "Gravar" that keeps everything, and its keys.
 
 #include "core/Telas.h"
+#include "platform/ini/IniFile.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/BlocoPlano.h"
 #include "platform/ui/GradeLinhas.h"
 #include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/MoneyEdit.h"
 #include "registries/clientes/clientes.h"
-#include "sales/pedidos/ImpressaoDireta.h"
 #include "sales/pedidos/LotePedidoForm.h"
 #include "sales/pedidos/VendasForm.h"
 #include "sales/telas.h"
@@ -18,6 +18,7 @@
 #include "tests/support/UiScript.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -338,15 +339,16 @@ TEST_F(VendasFormTest, AMalformedDateStopsGravarAndLosesNothing)
 // printing offered after it; then "Estornar".
 TEST_F(VendasFormTest, BillingAsksTheManagerPasswordAndConfirmsThenTheOrderIsReversed)
 {
-    config(QStringLiteral("SENHAMASTER = 'g3r3nte', V_IMPDIRETO = 'S', V_IMPDIRETO_MOD = 'Cupom', EST_LOTE = 'S'"));
+    config(QStringLiteral("SENHAMASTER = 'g3r3nte', V_IMPDIRETO = 'S', V_IMPDIRETO_MOD = 'Cupom', V_MOD_CUPOMCOL = 40, EST_LOTE = 'S'"));
     exec("insert into contas (idconta, nome, empresa) values (4, 'BANCO', 1)");
     exec("insert into grupofin (idgrupo, descricao, tipo, tipo2, empresa, conta) values (101, 'Boleto', 'ES', 'Boleto (a Prazo)', 1, 4)");
     exec("update clientes set limitecred = 2 where cod = '000010'");
     exec("update produtos set controlaserial = 'Sim' where nprod = 'P3'");
     exec("insert into produtosserial (idprodutosserial, codigo, serial, empresa, status) values (1, 'P3', 'SN-9', 1, 'Disponível')");
     DM->Transaction().commitRetaining();
-    QStringList impressos;
-    registra_impressao_direta([&](const QVariant& id, const QString& modelo, QWidget*) { impressos << id.toString() + u'|' + modelo; });
+    // the coupon chosen for the printing after the save goes to the device of portaimp
+    const QString cupom = pasta() + QStringLiteral("/cupom.prn");
+    ini::IniFile::setValue(pasta() + QStringLiteral("/config.ini"), QStringLiteral("geral"), QStringLiteral("portaimp"), cupom);
 
     UiScript ui;
     Dialogos dlg;
@@ -396,10 +398,13 @@ TEST_F(VendasFormTest, BillingAsksTheManagerPasswordAndConfirmsThenTheOrderIsRev
     EXPECT_EQ(prompts.value(1), "seriais");
     EXPECT_FALSE(f.emEdicao());
     EXPECT_EQ(f.pedido().status(), "Faturado");
-    EXPECT_EQ(impressos, QStringList{f.pedido().idvenda.toString() + "|Cupom"});
+    QFile impresso(cupom);
+    ASSERT_TRUE(impresso.open(QIODevice::ReadOnly));
+    const QByteArray bytes = impresso.readAll();
+    EXPECT_TRUE(bytes.contains("CUPOM NAO FISCAL")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("000901")) << bytes.constData();
     EXPECT_EQ(conta(QStringLiteral("prodmov")), 1);
     EXPECT_EQ(conta(QStringLiteral("contasrec_boletos")), 1);
-    registra_impressao_direta({});
 
     ui.clear();
     ui.answer(ui::Answer::Yes);
