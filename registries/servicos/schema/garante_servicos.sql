@@ -1,0 +1,5 @@
+-- Start-up upkeep of the services: the tables and columns that databases made before them lack.
+ALTER TABLE SERVICOS ADD NCM VARCHAR(10);
+ALTER TABLE SERVICOS ADD CAMPO1 VARCHAR(50);
+ALTER TABLE SERVICOS ADD CAMPO2 VARCHAR(50);
+ALTER TABLE SERVICOS ADD CAMPO3 VARCHAR(50);
