@@ -147,6 +147,18 @@ Document copy(const Printout& p, const QString& mark, bool compact)
             h.label({cols[i].first, 6, cols[i].second, lineMm}, tb.columns[i].caption).bold().align(tb.columns[i].align | Qt::AlignVCenter);
         h.hline(6 + lineMm + 0.3, 0.2);
         h.height(6 + lineMm + 1);
+        // a table that goes on over another page shows its captions again at the top
+        Band& ph = rep.pageHeader();
+        ph.fromSecondPage();
+        const QString kk = QString::fromLatin1(k);
+        for (size_t i = 0; i < tb.columns.size(); ++i) {
+            const QString caption = tb.columns[i].caption;
+            ph.field({cols[i].first, 0, cols[i].second, lineMm},
+                     [kk, caption](const Row& r) { return r.values().value(0).toString() == kk ? caption : QString(); })
+                .bold()
+                .align(tb.columns[i].align | Qt::AlignVCenter);
+        }
+        ph.height(lineMm + 1.5);
         Band& d = rep.addDetail();
         d.printIf(kind(k));
         d.height(lineMm);

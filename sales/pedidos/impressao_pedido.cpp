@@ -33,6 +33,14 @@ report::Document documento_romaneio(const relvenda::Venda& v, bool recibo)
     return report::layout(p);
 }
 
+// The order's previews open maximised.
+void previa(const report::Document& doc, QWidget* parent)
+{
+    report::PreviewDialog d(doc, parent);
+    d.setWindowState(d.windowState() | Qt::WindowMaximized);
+    ui::execDialog(d);
+}
+
 void imprime(Impresso qual, const relvenda::Venda& v, QWidget* parent, bool direta)
 {
     const QString ini = arquivo_programa(S("config.ini"));
@@ -41,7 +49,7 @@ void imprime(Impresso qual, const relvenda::Venda& v, QWidget* parent, bool dire
     case Impresso::A4DuasVias: {
         const auto doc = documento_a4(v, qual == Impresso::A4DuasVias);
         if (!direta) {
-            report::preview(doc, parent);
+            previa(doc, parent);
         } else if (!report::printDirect(doc)) {
             ui::erro(S("Nenhuma impressora está instalada."));
         }
@@ -49,7 +57,7 @@ void imprime(Impresso qual, const relvenda::Venda& v, QWidget* parent, bool dire
     }
     case Impresso::Romaneio:
     case Impresso::ReciboEntrega:
-        report::preview(documento_romaneio(v, qual == Impresso::ReciboEntrega), parent);
+        previa(documento_romaneio(v, qual == Impresso::ReciboEntrega), parent);
         return;
     case Impresso::Matricial:
     case Impresso::MatricialDuasVias:

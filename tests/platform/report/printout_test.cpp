@@ -76,6 +76,8 @@ TEST(Printout, TwoCopiesShareASheetAndALongCopyGoesOn)
     const QString t = texto(longo, &paginas);
     EXPECT_GE(paginas, 3);
     EXPECT_EQ(t.count(QStringLiteral("C60 PECA 60")), 2);
+    // the lines' captions again on each sheet, in both halves
+    EXPECT_EQ(t.count(QStringLiteral("Código Descrição Total")), 2 * paginas);
     EXPECT_EQ(t.count(QStringLiteral("C1 PECA 1 ")), 2);
     // every sheet holds the same rows in both halves
     for (int i = 0; i < longo.pageCount(); ++i) {
