@@ -583,10 +583,15 @@ bool tem400(const Banco& b)
 
 void confere_layout(const Banco& b, Layout l)
 {
-    // the CNAB 400 of the other banks is not written here yet
-    if (!b.temLayout(l) || (l == Layout::Cnab400 && !tem400(b)))
-        throw Erro(QStringLiteral("O banco %1 (%2) não tem o layout CNAB %3.")
-                       .arg(b.codigo(), b.nome(), l == Layout::Cnab240 ? QStringLiteral("240") : QStringLiteral("400")));
+    const QString cnab = l == Layout::Cnab240 ? QStringLiteral("240") : QStringLiteral("400");
+    if (!b.temLayout(l))
+        throw Erro(QStringLiteral("O banco %1 (%2) não tem o layout CNAB %3.").arg(b.codigo(), b.nome(), cnab));
+    // The bank has the layout, but its record positions were not at hand to be checked: no file
+    // is written or read on a guess.
+    if (l == Layout::Cnab400 && !tem400(b))
+        throw Erro(QStringLiteral("O layout CNAB %3 do banco %1 (%2) ainda não está disponível: o sistema não gera a remessa "
+                                  "nem lê o retorno deste banco.")
+                       .arg(b.codigo(), b.nome(), cnab));
 }
 
 } // namespace

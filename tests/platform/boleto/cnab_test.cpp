@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 using boleto::Cedente;
@@ -458,6 +459,23 @@ TEST(Remessa, RefusesWhatItCannotWrite)
     const Cedente c = contas()[0].cedente;
     EXPECT_THROW(boleto::gera_remessa(boleto::banco("004"), Layout::Cnab240, c, titulos(1), 1, kAgora), boleto::Erro);
     EXPECT_THROW(boleto::gera_remessa(boleto::banco("033"), Layout::Cnab400, c, titulos(1), 1, kAgora), boleto::Erro);
+    // Banco do Nordeste and HSBC have a CNAB 400 of their own that is not written or read here:
+    // the message says so instead of making a file on a guess
+    for (const char* codigo : {"004", "399"}) {
+        const boleto::Banco& b = boleto::banco(codigo);
+        for (const auto& tenta : std::vector<std::function<void()>>{
+                 [&] { boleto::gera_remessa(b, Layout::Cnab400, c, titulos(1), 1, kAgora); },
+                 [&] { boleto::le_retorno(QByteArray(400, '0') + "\r\n", b, Layout::Cnab400, c); }}) {
+            try {
+                tenta();
+                ADD_FAILURE() << codigo;
+            } catch (const boleto::Erro& e) {
+                EXPECT_EQ(e.mensagem(), QStringLiteral("O layout CNAB 400 do banco %1 (%2) ainda não está disponível: o sistema não "
+                                                       "gera a remessa nem lê o retorno deste banco.")
+                                            .arg(b.codigo(), b.nome()));
+            }
+        }
+    }
     EXPECT_THROW(boleto::gera_remessa(boleto::banco("237"), Layout::Cnab400, c, {}, 1, kAgora), boleto::Erro);
     // a number too long for the bank
     EXPECT_THROW(boleto::gera_remessa(boleto::banco("341"), Layout::Cnab400, c, titulos(123456789), 1, kAgora), boleto::Erro);
