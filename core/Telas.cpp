@@ -10,6 +10,7 @@ struct Registro
     std::map<QString, Aba> abas;
     std::map<QString, Dialogo> dialogos;
     std::map<QString, Relatorio> relatorios;
+    std::map<QString, Abertura> aberturas;
 };
 
 Registro& registro()
@@ -59,6 +60,16 @@ const Dialogo* dialogo(const QString& nome)
     return procura(registro().dialogos, nome);
 }
 
+void registra_abertura(const QString& nome, Abertura abre)
+{
+    registro().aberturas[nome] = std::move(abre);
+}
+
+const Abertura* abertura(const QString& nome)
+{
+    return procura(registro().aberturas, nome);
+}
+
 const Relatorio* relatorio(const QString& nome)
 {
     return procura(registro().relatorios, nome);
@@ -69,6 +80,7 @@ void remove(const QString& nome)
     registro().abas.erase(nome);
     registro().dialogos.erase(nome);
     registro().relatorios.erase(nome);
+    registro().aberturas.erase(nome);
 }
 
 void limpa()

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 class QDialog;
@@ -63,7 +64,14 @@ struct Relatorio
     QStringList permissoes;
 };
 
+// Opens an editor on one stored document (`chave` as the editor names it: an id or a number)
+// and shows it modally; a document list's "open the source" entries use it.
+using Abertura = std::function<void(QWidget* pai, const QVariant& chave)>;
+
 void registra_aba(const QString& titulo, FabricaAba fabrica, const QString& permissao = QString());
+void registra_abertura(const QString& nome, Abertura abre);
+// The opener of that editor, null while it is not registered.
+const Abertura* abertura(const QString& nome);
 void registra_dialogo(const QString& nome, FabricaDialogo fabrica);
 void registra_relatorio(const QString& nome, FabricaRelatorio fabrica, const QStringList& permissoes = {});
 

@@ -41,6 +41,18 @@ inline constexpr Direito OUT_COLUNAS{"OUT_COLUNAS"};
 inline constexpr Direito OUT_CONFIG{"OUT_CONFIG"};
 inline constexpr Direito FIN_REC{"FIN_REC"};
 inline constexpr Direito FIN_PAG{"FIN_PAG"};
+inline constexpr Direito FIN_REC_CAD{"FIN_REC_CAD"};
+inline constexpr Direito FIN_REC_ALT{"FIN_REC_ALT"};
+inline constexpr Direito FIN_REC_DEL{"FIN_REC_DEL"};
+inline constexpr Direito FIN_REC_BAIXA{"FIN_REC_BAIXA"};
+inline constexpr Direito FIN_REC_EXP{"FIN_REC_EXP"};
+inline constexpr Direito FIN_REC_OUT{"FIN_REC_OUT"};
+inline constexpr Direito FIN_PAG_CAD{"FIN_PAG_CAD"};
+inline constexpr Direito FIN_PAG_ALT{"FIN_PAG_ALT"};
+inline constexpr Direito FIN_PAG_DEL{"FIN_PAG_DEL"};
+inline constexpr Direito FIN_PAG_BAIXA{"FIN_PAG_BAIXA"};
+inline constexpr Direito FIN_PAG_EXP{"FIN_PAG_EXP"};
+inline constexpr Direito FIN_PAG_OUT{"FIN_PAG_OUT"};
 inline constexpr Direito FIN_MOV_ENT{"FIN_MOV_ENT"};
 inline constexpr Direito FIN_MOV_SAI{"FIN_MOV_SAI"};
 inline constexpr Direito FIN_MOV_EST{"FIN_MOV_EST"};
@@ -53,6 +65,8 @@ inline constexpr Direito CAD_NIVELACESSO{"CAD_NIVELACESSO"};
 inline constexpr Direito todos[] = {CAD_CLI_CAD,   CAD_CLI_ALT,   CAD_CLI_DEL,   CAD_CLI_EXP,  CAD_CLI_OUT,
                                     CAD_CLI_CM,    CAD_SERV_CAD,  CAD_SERV_ALT,  CAD_SERV_DEL, CAD_SERV_EXP,
                                     OUT_COLUNAS,   OUT_CONFIG,    FIN_REC,       FIN_PAG,
+                                    FIN_REC_CAD, FIN_REC_ALT, FIN_REC_DEL, FIN_REC_BAIXA, FIN_REC_EXP, FIN_REC_OUT,
+                                    FIN_PAG_CAD, FIN_PAG_ALT, FIN_PAG_DEL, FIN_PAG_BAIXA, FIN_PAG_EXP, FIN_PAG_OUT,
                                     CAD_FORNE_CAD, CAD_FORNE_ALT, CAD_FORNE_DEL, CAD_FORNE_EXP,
                                     CAD_FUNC_CAD,  CAD_FUNC_ALT,  CAD_FUNC_DEL,
                                     FIN_MOV_ENT, FIN_MOV_SAI, FIN_MOV_EST, FIN_MOV_DEL, FIN_MOV_EXP,

@@ -10,6 +10,7 @@
 #include "finance/caixa/FrameContas.h"
 #include "finance/contas/CadContasForm.h"
 #include "finance/especies/GrupoEspecieForm.h"
+#include "finance/listas/ListaContas.h"
 #include "finance/planocontas/PlanoContaForm.h"
 
 namespace {
@@ -58,6 +59,8 @@ void registra_telas_finance()
     telas::registra_dialogo<TPlanoContaForm>(QStringLiteral("TPlanoContaForm"));
     telas::registra_dialogo<TGrupoEspecieForm>(QStringLiteral("TGrupoEspecieForm"));
     telas::registra_dialogo<TCadContasForm>(QStringLiteral("TCadContasForm"));
+    telas::registra_aba<TFrameRec>(QStringLiteral("Contas a Receber"), QStringLiteral("FIN_REC"));
+    telas::registra_aba<TFramePag>(QStringLiteral("Contas a Pagar"), QStringLiteral("FIN_PAG"));
     telas::registra_aba(QStringLiteral("Boletos"), [] { return new TFrameBoletos(); }, QStringLiteral("FIN_BOLETO"));
     telas::registra_aba(QStringLiteral("Mov. Contas"), [] { return new TFrameContas(); }, QStringLiteral("FIN_MOV"));
     telas::registra_dialogo(QStringLiteral("TCadIContaForm"), atualizaLivros<TCadIContaForm>);

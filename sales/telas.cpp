@@ -5,6 +5,7 @@
 #include "sales/condpagto/CondPagtoForm.h"
 #include "sales/pedidos/VendasForm.h"
 #include "sales/pedidos/impressao_pedido.h"
+#include "platform/ui/Messages.h"
 
 void registra_telas_sales()
 {
@@ -44,4 +45,10 @@ void registra_telas_sales()
     telas::registra_dialogo<TCondPagtoForm>(QStringLiteral("TCondPagtoForm"));
     telas::registra_dialogo<TVendasForm>(QStringLiteral("TVendasForm"));
     pedidos::registra_impressao_pedido();
+    // a list's "open the source": the order by its number, as its search finds it
+    telas::registra_abertura(QStringLiteral("TVendasForm"), [](QWidget* pai, const QVariant& numero) {
+        TVendasForm f(pai);
+        f.localizar(numero.toString());
+        ui::execDialog(f);
+    });
 }

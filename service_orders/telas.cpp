@@ -11,6 +11,7 @@ void registra_telas_service_orders()
     telas::registra_dialogo<TCadSituacaoForm>(QStringLiteral("TCadSituacaoForm"));
     // "Abrir OS": a new order with the settings' defaults
     telas::registra_dialogo(QStringLiteral("TCadOSForm"), [](QWidget* pai) { return new TCadOSForm(prepara_nova_os(), pai); });
+    telas::registra_abertura(QStringLiteral("TCadOSForm"), [](QWidget* pai, const QVariant& idordem) { abre_os(pai, idordem); });
     using namespace comandos;
     const char* branco = "pmOSBRANCO";
     // each opening shows the current company's names of the three models

@@ -162,6 +162,7 @@ ListaFrame::ListaFrame(db::Database& db, std::vector<Coluna> colunas, QWidget* p
     rodape_->setSpacing(6);
 
     auto* meio = new QHBoxLayout;
+    meio_ = meio;
     meio->addWidget(grade_, 1);
     meio->addWidget(arvore_, 1);
     meio->addWidget(painelColunas_);
@@ -536,7 +537,14 @@ void ListaFrame::setPeriodo(const QStringList& tipos)
     if (!caixaData_) {
         caixaData_ = new QGroupBox(QStringLiteral("por Data"), this);
         caixaData_->setObjectName(QStringLiteral("gb_data"));
-        auto* l = new QHBoxLayout(caixaData_);
+        // the kinds on one line, the two dates below them: the bar stays narrow
+        auto* v = new QVBoxLayout(caixaData_);
+        v->setContentsMargins(4, 2, 4, 2);
+        v->setSpacing(2);
+        auto* l = new QHBoxLayout;
+        auto* datas = new QHBoxLayout;
+        v->addLayout(l);
+        v->addLayout(datas);
         tiposData_ = new QButtonGroup(this);
         dataInicial_ = new DateEdit(caixaData_);
         dataInicial_->setObjectName(QStringLiteral("dt_inicial"));
@@ -546,11 +554,11 @@ void ListaFrame::setPeriodo(const QStringList& tipos)
             d->setDate(QDate::currentDate());
             d->setFixedWidth(90);
         }
-        l->addStretch(0);
-        l->addWidget(new QLabel(QStringLiteral("Período Inicial:"), caixaData_));
-        l->addWidget(dataInicial_);
-        l->addWidget(new QLabel(QStringLiteral("Período Final:"), caixaData_));
-        l->addWidget(dataFinal_);
+        datas->addWidget(new QLabel(QStringLiteral("Período Inicial:"), caixaData_));
+        datas->addWidget(dataInicial_);
+        datas->addWidget(new QLabel(QStringLiteral("Período Final:"), caixaData_));
+        datas->addWidget(dataFinal_);
+        datas->addStretch(1);
         connect(tiposData_, &QButtonGroup::idToggled, this, [this] {
             const bool com = tiposData_->checkedId() > 0;
             dataInicial_->setEnabled(com);
@@ -562,7 +570,7 @@ void ListaFrame::setPeriodo(const QStringList& tipos)
         tiposData_->removeButton(b);
         delete b;
     }
-    auto* l = static_cast<QHBoxLayout*>(caixaData_->layout());
+    auto* l = static_cast<QHBoxLayout*>(caixaData_->layout()->itemAt(0)->layout());
     for (int i = 0; i < tipos.size(); ++i) {
         auto* r = new QRadioButton(tipos[i], caixaData_);
         r->setObjectName(QStringLiteral("rb_data%1").arg(i));

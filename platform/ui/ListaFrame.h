@@ -165,6 +165,8 @@ protected:
     // The second row of filters (status, period), and the footer beside the totals.
     QHBoxLayout* filtros2() const { return filtros2_; }
     QHBoxLayout* rodape() const { return rodape_; }
+    // The grid's row: a side panel goes after the grid.
+    QHBoxLayout* meio() const { return meio_; }
 
     db::Database& db_;
     QComboBox* criterio_;
@@ -192,6 +194,7 @@ private:
     QHBoxLayout* filtros_;
     QHBoxLayout* filtros2_;
     QHBoxLayout* rodape_;
+    QHBoxLayout* meio_;
     QGroupBox* caixaSituacao_ = nullptr;
     QButtonGroup* situacoes_ = nullptr;
     QGroupBox* caixaData_ = nullptr;
