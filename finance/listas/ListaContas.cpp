@@ -301,9 +301,9 @@ listas::FiltroContas ListaContasFrame::filtro() const
     return f;
 }
 
-ui::Consulta ListaContasFrame::consulta(int, const QString&)
+db::Consulta ListaContasFrame::consulta(int, const QString&)
 {
-    ui::Consulta c;
+    db::Consulta c;
     c.sql = listas::sql_lista(filtro(), c.parametros);
     if (grafico_ && grafico_->isVisible())
         mostraGrafico();
