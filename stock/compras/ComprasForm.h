@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/ui/EditorDocumento.h"
+#include "stock/compras/compras.h"
+
+#include <map>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+namespace ui {
+class CampoBusca;
+class DateEdit;
+class GradeEditavel;
+class LinhaEntrada;
+class MoneyEdit;
+}
+
+// ":: Pedido de Compra": one purchase order kept as a value (compras::Compra) from "Novo Pedido"
+// or "Alterar" to "Gravar"; "Cancelar" and closing drop it. Built on the document kit.
+class TComprasForm : public ui::EditorDocumento
+{
+    Q_OBJECT
+public:
+    explicit TComprasForm(QWidget* parent = nullptr);
+    ~TComprasForm() override;
+
+    // The order to edit: a new one (nova_compra) or one read by le_compra.
+    void abre(const compras::Compra& c);
+    const compras::Compra& compra() const { return c_; }
+    compras::Compra& compra() { return c_; }
+
+    // The actions of the buttons, for callers and tests.
+    bool gravar();
+    void incluir();
+    void retirar();
+    void recalcular();
+    void rateio(compras::Encargo e);
+    void geraAVista();
+    void geraAPrazo(); // the group's "Gerar"
+    void abreLote();
+    void editaCustos();
+    void gravaCustos();
+    void cadastrarProdutoLinha(); // popup on a line of code "0"
+    void associarProdutoLinha();
+    void localizarProduto();
+    void mostra();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    class Receptor;
+    void monta();
+    bool leCabecalho();
+    void mostraCabecalho();
+    void mostraLinhas();
+    void mostraTotais();
+    void mostraParcelas();
+    void mostraPainel();
+    void aplicaEstado();
+    void produtoCodigo(const QString& codigo);
+    void produtoDescricao(const QVariant& id);
+    void produtoFornecedor();
+    void entradaProduto(const std::optional<compras::ProdutoCompra>& p, const std::optional<money::Decimal>& valor = {});
+    void linhaAlterada(int linha, const QString& campo);
+    void parcelaAlterada(int linha, const QString& campo);
+    void totalDigitado(const QString& coluna);
+    bool linhaZero(bool associar);
+    QString prefixoParcelas();
+
+    compras::Compra c_;
+    int casas_ = 2;
+    bool pondo_ = false;
+    bool editandoCustos_ = false;
+
+    QLabel *lbNumero_, *lbStatus_, *lbEntrega_, *lbTotalProd_, *lbDesconto_, *lbTotal_, *lbTotalParc_;
+    ui::DateEdit *edData_, *edDataCompra_, *edNfData_, *edFreteVenc_, *edPrimeiro_;
+    QComboBox *cbCentro_, *cbPlano_, *cbTransp_, *cbFretePor_, *cbFormaPedido_, *cbFreteInc_, *cbFretePlano_;
+    ui::CampoBusca *comprador_, *fornecedor_, *freteForne_;
+    QLineEdit *edNf_, *edSerie_, *edModelo_, *edFreteDoc_, *edCondicoes_, *edCodForne_;
+    QPlainTextEdit* edObs_;
+    QTabWidget* abas_;
+    ui::LinhaEntrada* entrada_;
+    ui::MoneyEdit *edIpi_, *edSt_;
+    QPushButton *btRetirar_, *btLocalizar_, *btCadastrar_, *btEditar_, *btLote_;
+    ui::GradeEditavel* grade_;
+    QMenu* popup_;
+    std::map<QString, QWidget*> painel_; // the line's cost panel, by column
+    QPushButton *btCustoEditar_, *btCustoGravar_;
+    std::map<QString, ui::MoneyEdit*> totais_;
+    std::map<compras::Encargo, QPushButton*> rateios_;
+    QGroupBox *gbFrete_, *gbParcelamento_;
+    ui::GradeEditavel* parcelas_;
+    QPushButton *btVista_, *btPrazo_, *btGerar_, *btCancelaParc_;
+    QSpinBox *spQtdeParc_, *spIntervalo_;
+    QPushButton *btRecalcular_, *btRecalcular2_, *btNf_, *btGravar_, *btCancelar_;
+};
+
+// Opens the editor on a new order (`idcompra` invalid) or a stored one, modally; true when saved.
+bool abre_compra(const QVariant& idcompra, QWidget* parent = nullptr);

@@ -1,0 +1,265 @@
+#pragma once
+
+#include "platform/money/Decimal.h"
+#include "stock/movimentos/movimentos.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// Rules of the purchase order (no widgets): the order as a value from "Novo Pedido" or "Alterar"
+// to "Gravar", its line, cost, spreading, totals and instalment rules, and the list's actions
+// (delivery into stock with the price update, invoicing into payables, reopening, deletion), each
+// one unit of work that re-reads the order under a lock.
+
+namespace db { class Database; }
+
+namespace compras {
+
+using money::Decimal;
+
+inline const QString pendente = QStringLiteral("Pendente");
+inline const QString entregue = QStringLiteral("Entregue");
+inline const QString faturado = QStringLiteral("Entregue / Faturado");
+
+// One product line (ICOMPRA) in exact decimals: purchase unit (QTDE, VALORPROD) and stock unit
+// (QTDEENT, VALORPRODUNENT) tied by the factor.
+struct Item
+{
+    QVariant id;
+    QString nprod, descricao, codforne, un, unent, ncm, cest, obs;
+    Decimal qtde, valorprod, valortotal;
+    std::optional<Decimal> fator; // FATCONVERSAO; empty or 0: no conversion
+    Decimal qtdeent, valorunent;
+    Decimal ipi, icmsst, frete, seguro, outros, ii;
+    Decimal custototal, custoun;
+    QVariant qtdeped, valorped; // kept as read
+};
+
+struct Parcela
+{
+    QString numero; // "000012/01"
+    QString forma;
+    QDate vencto;
+    money::Centavos valor;
+};
+
+// The header's sums, each in cents.
+struct Totais
+{
+    Decimal vlprod, ipi, icmsst, vlfrete, vlseguro, vloutro, vlii, desconto, vltotal;
+};
+
+struct Compra
+{
+    QVariant idcompra; // invalid until the first save
+    QVariantMap cab;   // COMPRAS columns other than the key and the totals, upper-case names
+    Totais totais;
+    std::vector<Item> itens;
+    std::vector<Parcela> parcelas;
+    QString situacao_lida; // the status the order had when it was opened
+
+    bool novo() const { return !idcompra.isValid(); }
+    QString texto(const char* coluna) const { return cab.value(QString::fromLatin1(coluna)).toString(); }
+    QString ncompra() const { return texto("NCOMPRA"); }
+    QString situacao() const { return texto("SITUACAO"); }
+    bool frete_no_total() const { return texto("FRETEINC") != QStringLiteral("Não"); }
+};
+
+// A new order as "Novo Pedido" starts it.
+Compra nova_compra(const QDate& hoje);
+// The stored order; nothing when it is gone.
+std::optional<Compra> le_compra(db::Database& db, const QVariant& idcompra);
+
+// ---- the editor's lists and header lookups
+QStringList centros_custo(db::Database& db, int empresa);   // GRUPOFIN 'CC'
+QStringList especies(db::Database& db, int empresa);        // GRUPOFIN 'ES'
+std::vector<std::pair<QString, QVariant>> planos_despesa(db::Database& db);
+std::vector<std::pair<QString, QVariant>> transportadoras(db::Database& db, int empresa);
+struct Fornecedor
+{
+    QVariant id;
+    QString cod, razao;
+};
+// A supplier of the company by its code.
+std::optional<Fornecedor> fornecedor_por_codigo(db::Database& db, int empresa, const QString& cod);
+// A buyer: an employee of the company flagged as seller, by id.
+std::optional<QString> comprador(db::Database& db, int empresa, qlonglong id);
+// Whether the product's lots are followed.
+bool controla_lote(db::Database& db, int empresa, const QString& nprod);
+
+// ---- line rules
+// QTDEENT and VALORPRODUNENT from the line's factor (empty or 0: QTDE and VALORPROD).
+void conversao(Item& i);
+// CUSTOTOTAL and CUSTOUN (per stock unit); over 0 stock units the unit cost stays as it was.
+void custo(Item& i);
+// VLPROD, ICMSST and IPI from the lines, then `soma`.
+void soma_itens(Compra& c);
+// "Recalcular": every header charge from the lines, then `soma`.
+void recalcula(Compra& c);
+// VLTOTAL from the header (freight out of it when FRETEINC is "Não").
+void soma(Compra& c);
+
+// The product as "Incluir" reads it.
+struct ProdutoCompra
+{
+    QVariant idproduto;
+    QString nprod, descricao, uncompra, unvenda;
+    std::optional<Decimal> fator;
+    Decimal precocompra, precocompra2;
+    bool controlalote = false;
+};
+std::optional<ProdutoCompra> produto_exato(db::Database& db, int empresa, const QString& nprod);
+// "por Código:": the first active product whose code ends with the text; by the description list's id.
+std::optional<ProdutoCompra> produto_por_codigo(db::Database& db, int empresa, const QString& codigo);
+std::optional<ProdutoCompra> produto_por_id(db::Database& db, int empresa, const QVariant& id);
+// The supplier's code of a product (empty when none).
+QString codigo_fornecedor(db::Database& db, int empresa, const QString& codfornecedor, const QString& nprod);
+// "por Cód. Fornecedor:": the product and price (the supplier's price when not 0).
+struct ProdutoFornecedor
+{
+    ProdutoCompra produto;
+    Decimal valor;
+};
+std::optional<ProdutoFornecedor> produto_por_codigo_fornecedor(db::Database& db, int empresa, const QString& codfornecedor,
+                                                               const QString& codforne);
+std::vector<std::pair<QString, QVariant>> itens_produtos(db::Database& db, int empresa);
+
+// The entry row's values.
+struct Entrada
+{
+    QString nprod, codforne, descricao;
+    Decimal qtde = 1, valor, total, ipi, icmsst;
+};
+// "Incluir": nothing without a code, a description and a quantity other than 0. A product already
+// on the order adds the quantity to its line, priced at the line's own price; its taxes and cost
+// stay. Returns the line added or merged into, or -1.
+int inclui(Compra& c, const Entrada& e, const std::optional<ProdutoCompra>& p);
+// A line of code "0" (from a supplier's invoice) linked to a product of the company: the line
+// takes its code, and the supplier's code of the line is kept for that product (PRODUTOSFORNE),
+// one unit of work. False when the product is not found.
+bool associa_produto(db::Database& db, int empresa, Compra& c, int i, const QVariant& idproduto);
+// "Retirar": the whole line when `qtde` is at least its quantity.
+void retira(Compra& c, int i, const Decimal& qtde);
+// The grid's "Qtde Compra" and "Valor de Compra".
+void qtde_digitada(Compra& c, int i, const Decimal& qtde);
+void valor_digitado(Compra& c, int i, const Decimal& valor);
+// The line panel's save: conversion with the line's own factor and cost.
+void grava_custos(Compra& c, int i);
+
+// "Rateio nos Produtos": the header charge spread over the lines by their values, unrounded.
+enum class Encargo { IcmsSt, Ipi, Frete, Seguro, Outros };
+QString pergunta_rateio(Encargo e);
+// Empty when done; the text to show when the order has no products total to spread over.
+QString rateia(Compra& c, Encargo e);
+
+// ---- instalments
+// Highest number + 1 of the company's orders ("000001" for the first).
+QString proximo_numero(db::Database& db, int empresa);
+// "Gerar a Vista": recalculates, then one instalment of the total due today.
+void gera_a_vista(Compra& c, const QString& prefixo, const QDate& hoje);
+// "Gerar": n instalments from `primeiro`, `intervalo` days apart, each the total / n in cents and
+// the difference on the last. The refusal's text, or empty when generated.
+QString gera_a_prazo(Compra& c, const QString& prefixo, int n, const QDate& primeiro, int intervalo);
+money::Centavos soma_parcelas(const Compra& c);
+
+// ---- the save
+// The first freight field missing when freight is billed apart (the text to show), else empty.
+QString confere_frete(const Compra& c);
+// "Gravar": recalculates and writes the whole order in one unit of work. A new order takes the
+// company's highest number + 1 (the unique key makes a terminal that took the same number try
+// the next) and its instalments take that number. Refused (db::Error) when another terminal
+// changed the order's status since it was opened. On success `c` carries its id and number.
+void grava_compra(db::Database& db, int empresa, Compra& c);
+
+// ---- list actions
+struct Recusa
+{
+    QString texto, titulo = QStringLiteral("ERRO");
+};
+using Confirma = std::function<bool(const QString& texto)>;
+
+// EST_METODOPRECO's five texts; any other text updates the purchase prices only.
+namespace metodo {
+inline const QString compra = QStringLiteral("Atualiza somente preço de compra");
+inline const QString todos = QStringLiteral("Atualiza preço de compra, custo e de venda");
+inline const QString se_maior = QStringLiteral("Atualiza preço de custo e de venda - Apenas se for maior que entrada anterior");
+inline const QString margem = QStringLiteral("Atualiza preço de compra e custo e (margem se custo menor ou venda se custo maior)");
+inline const QString medio = QStringLiteral("Atualiza preço de compra, calcula custo médio, e atualiza preço de venda");
+} // namespace metodo
+
+struct Sessao
+{
+    int empresa = 0;
+    QDate hoje;
+    QString metodo;       // EST_METODOPRECO
+    bool lote = false;    // EST_LOTE is "S"
+};
+
+// A sale price over a cost: the cost plus the cost cut to three decimals times the margin in
+// percent; an empty or infinite margin gives the cost.
+Decimal preco_venda(const Decimal& custo, const QVariant& margem);
+// The moving average, to six decimals, halves to even; over 0 units the new cost.
+Decimal custo_medio(const Decimal& custo, const Decimal& qtde, const Decimal& custo0, const Decimal& qtde0);
+
+// What an action did.
+struct Resultado
+{
+    enum Tipo { Feito, Recusado, Desistiu } tipo = Desistiu;
+    Recusa recusa;
+    MovimentoGravado movimento; // delivery: the movement the serial picker books against
+    bool ok() const { return tipo == Feito; }
+};
+
+// "Confirmar Entrega": the checks, the question, then in one unit: the order re-read under a lock,
+// one entry movement, the prices of each product by the method (each line seeing the lines before
+// it; the prices before the delivery kept once per product), the supplier prices and the lot lines.
+Resultado entrega(db::Database& db, const Sessao& s, const QVariant& idcompra, const Confirma& confirma);
+// "Faturar": one payable per instalment and the freight payable.
+Resultado fatura(db::Database& db, const Sessao& s, const QVariant& idcompra, const Confirma& confirma);
+// "Estornar Entrega": the movement with its lots and serial numbers, the supplier prices it
+// created and the prices of the products it last priced.
+Resultado estorna(db::Database& db, const Sessao& s, const QVariant& idcompra, const Confirma& confirma);
+// "Excluir": everything of the order, payables and fiscal entry included; settled payables only
+// for a user allowed to delete payables.
+Resultado exclui(db::Database& db, const Sessao& s, const QVariant& idcompra, bool exclui_pagas, const Confirma& confirma);
+
+// The label queue emptied and one label per whole purchase unit of each line; one unit of work.
+// Returns how many were queued.
+int gera_etiquetas(db::Database& db, int empresa, const QString& ncompra);
+
+// ---- the list
+struct Filtro
+{
+    QDate inicio, fim;
+    bool por_nota = false; // "por Data da Nota Fiscal"
+    bool pendente = true, entregue = true, faturado = false;
+    QString fornecedor, nota, numero;
+    QString ordem;         // a column of the grid; empty for none
+    bool desc = false;
+};
+struct Lista
+{
+    std::vector<QVariantMap> linhas;
+    money::Centavos total;
+    bool excedeu = false;
+};
+// The columns the list may sort on.
+const QStringList& colunas_lista();
+// The company's orders by the filter; `excedeu` (and no rows) when more than `limite` match the
+// filters other than the status boxes.
+Lista busca(db::Database& db, int empresa, const Filtro& f, int limite);
+
+// The printout's data.
+struct Impressao
+{
+    QVariantMap compra, fornecedor;
+    std::vector<QVariantMap> itens;
+};
+std::optional<Impressao> dados_impressao(db::Database& db, const QVariant& idcompra);
+
+} // namespace compras
