@@ -1269,10 +1269,12 @@ const QStringList& colunas_lista()
     return c;
 }
 
-Lista busca(db::Database& db, int empresa, const Filtro& f, int limite)
+ConsultaLista sql_lista(int empresa, const Filtro& f, bool status)
 {
+    ConsultaLista r;
     QString c;
-    QVariantHash p{{S("pempresa"), empresa}};
+    QVariantHash& p = r.parametros;
+    p[S("pempresa")] = empresa;
     if (f.inicio.isValid()) {
         c += f.por_nota ? S(" and nfdata between :ini and :fim") : S(" and datapedido between :ini and :fim");
         p[S("ini")] = f.inicio;
@@ -1290,33 +1292,45 @@ Lista busca(db::Database& db, int empresa, const Filtro& f, int limite)
         c += S(" and ncompra like :numero escape '\\'");
         p[S("numero")] = u'%' + db::likeEscape(f.numero.trimmed());
     }
-    Lista r;
-    // the guard reads at most limit + 1 rows; the status boxes take no part in it
-    {
-        db::Query q(db, S("select first %1 1 from compras where empresa = :pempresa").arg(limite + 1) + c);
-        for (auto it = p.cbegin(); it != p.cend(); ++it)
-            q.bind(it.key(), it.value());
-        q.open();
-        int n = 0;
-        for (; !q.eof(); q.next())
-            ++n;
-        if (n > limite) {
-            r.excedeu = true;
-            return r;
-        }
+    if (status) {
+        const std::array<std::pair<bool, QString>, 3> st = {{{f.pendente, pendente}, {f.entregue, entregue}, {f.faturado, faturado}}};
+        for (size_t k = 0; k < st.size(); ++k)
+            if (!st[k].first) {
+                c += S(" and situacao is distinct from :s%1").arg(k);
+                p[S("s%1").arg(k)] = st[k].second;
+            }
+        if (colunas_lista().contains(f.ordem.toUpper()))
+            c += S(" order by ") + f.ordem.toLower() + (f.desc ? S(" desc") : QString());
     }
-    QString st;
-    const std::array<std::pair<bool, QString>, 3> status = {{{f.pendente, pendente}, {f.entregue, entregue}, {f.faturado, faturado}}};
-    for (size_t k = 0; k < status.size(); ++k)
-        if (!status[k].first) {
-            st += S(" and situacao is distinct from :s%1").arg(k);
-            p[S("s%1").arg(k)] = status[k].second;
-        }
-    QString ordem;
-    if (colunas_lista().contains(f.ordem.toUpper()))
-        ordem = S(" order by ") + f.ordem.toLower() + (f.desc ? S(" desc") : QString());
-    db::Query q(db, S("select * from compras where empresa = :pempresa") + st + c + ordem);
-    for (auto it = p.cbegin(); it != p.cend(); ++it)
+    r.sql = S("select * from compras where empresa = :pempresa") + c;
+    return r;
+}
+
+bool excede(db::Database& db, int empresa, const Filtro& f, int limite)
+{
+    // reads at most limit + 1 rows; the status boxes take no part in it
+    const ConsultaLista c = sql_lista(empresa, f, false);
+    db::Query q(db, S("select first %1 1 from compras where empresa = :pempresa").arg(limite + 1)
+                        + c.sql.mid(c.sql.indexOf(S(" where empresa = :pempresa")) + 26));
+    for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
+        q.bind(it.key(), it.value());
+    q.open();
+    int n = 0;
+    for (; !q.eof(); q.next())
+        ++n;
+    return n > limite;
+}
+
+Lista busca(db::Database& db, int empresa, const Filtro& f, int limite)
+{
+    Lista r;
+    if (excede(db, empresa, f, limite)) {
+        r.excedeu = true;
+        return r;
+    }
+    const ConsultaLista c = sql_lista(empresa, f, true);
+    db::Query q(db, c.sql);
+    for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
         q.bind(it.key(), it.value());
     q.open();
     Decimal total;

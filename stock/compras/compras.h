@@ -250,6 +250,16 @@ struct Lista
 };
 // The columns the list may sort on.
 const QStringList& colunas_lista();
+// The list's statement: the filters (and, with `status`, the unchecked status boxes) and the
+// order when its column is one of the list's.
+struct ConsultaLista
+{
+    QString sql;
+    QVariantHash parametros;
+};
+ConsultaLista sql_lista(int empresa, const Filtro& f, bool status);
+// The size guard over the filters other than the status boxes: more than `limite` rows.
+bool excede(db::Database& db, int empresa, const Filtro& f, int limite);
 // The company's orders by the filter; `excedeu` (and no rows) when more than `limite` match the
 // filters other than the status boxes.
 Lista busca(db::Database& db, int empresa, const Filtro& f, int limite);

@@ -139,8 +139,12 @@ TEST(CompraRegras, MergeKeepsTheLinesPriceTaxesAndCost)
     EXPECT_EQ(c.itens[0].custototal, custo0);
     EXPECT_EQ(c.totais.vlprod, D("180"));
     // nothing without a code, a description or a quantity
-    EXPECT_EQ(inclui(c, Entrada{S("B"), {}, {}, D("1")}, std::nullopt), -1);
-    EXPECT_EQ(inclui(c, Entrada{S("B"), {}, S("B"), Decimal()}, std::nullopt), -1);
+    Entrada sem;
+    sem.nprod = S("B");
+    EXPECT_EQ(inclui(c, sem, std::nullopt), -1);
+    sem.descricao = S("B");
+    sem.qtde = Decimal();
+    EXPECT_EQ(inclui(c, sem, std::nullopt), -1);
     retira(c, 0, D("1"));
     EXPECT_EQ(c.itens[0].valortotal, D("120"));
     retira(c, 0, D("5"));
