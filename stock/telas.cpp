@@ -1,6 +1,10 @@
 #include "stock/telas.h"
 
 #include "core/Telas.h"
+#include "core/email/email.h"
+#include "stock/compras/ComprasForm.h"
+#include "stock/compras/FrameCompras.h"
+#include "stock/compras/RelCompraForm.h"
 #include "stock/acerto/AcertoEstoqueForm.h"
 #include "stock/acerto/TransfProdForm.h"
 #include "stock/lotes/FrameLotes.h"
@@ -13,6 +17,14 @@ void registra_telas_stock()
     telas::registra_aba<TFrameLotes>(QStringLiteral("Lotes"));
     // the lots of a movement line, opened from the product editor's movement history
     telas::registra_dialogo<TProdLoteHistForm>(QStringLiteral("TProdLoteHistForm"));
+    // the purchases tab of the main window's "Pedido de Compra", and the editor for the payables
+    // list's "Informações do Pedido"
+    telas::registra_aba<TFrameCompras>(QStringLiteral("Pedido de Compra"));
+    telas::registra_dialogo<TComprasForm>(QStringLiteral("TComprasForm"));
+    email::registra_anexo(QStringLiteral("compra"), [](const email::Documento& d, const QString& arquivo) {
+        if (!pdf_relatorio_compra(d.id, arquivo))
+            throw email::ErroAnexo(QStringLiteral("Registro não localizado!"));
+    });
     // the products list's "Outros": the stock adjustment and the transfer between companies
     telas::registra_dialogo<TAcertoEstoqueForm>(QStringLiteral("TAcertoEstoqueForm"));
     telas::registra_dialogo<TTransfProdForm>(QStringLiteral("TTransfProdForm"));

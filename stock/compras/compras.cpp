@@ -1342,6 +1342,14 @@ Lista busca(db::Database& db, int empresa, const Filtro& f, int limite)
     return r;
 }
 
+std::pair<QString, QString> emails_fornecedor(db::Database& db, const QVariant& idfornecedor)
+{
+    const auto r = linhas(db, S("select email1, email2 from fornecedores where idfornecedor = :id"), {{S("id"), idfornecedor}});
+    if (r.empty())
+        return {};
+    return {r[0][0].toString(), r[0][1].toString()};
+}
+
 std::optional<Impressao> dados_impressao(db::Database& db, const QVariant& idcompra)
 {
     db::Query q(db, S("select * from compras where idcompra = :id"));

@@ -264,6 +264,9 @@ bool excede(db::Database& db, int empresa, const Filtro& f, int limite);
 // filters other than the status boxes.
 Lista busca(db::Database& db, int empresa, const Filtro& f, int limite);
 
+// The supplier's two e-mail addresses (EMAIL1, EMAIL2), empty when none.
+std::pair<QString, QString> emails_fornecedor(db::Database& db, const QVariant& idfornecedor);
+
 // The printout's data.
 struct Impressao
 {
