@@ -662,6 +662,9 @@ void TComprasForm::abre(const Compra& c)
     entrada_->setItens(itens_produtos(DM->Database, DM->empresa()));
     pondo_ = false;
     setEstado(c_.novo() ? Estado::Inserindo : Estado::Editando);
+    pondo_ = true;
+    mostraCabecalho(); // the header is shown once; the line actions leave what was typed
+    pondo_ = false;
     mostra();
     aplicaEstado();
 }
@@ -694,7 +697,6 @@ void TComprasForm::aplicaEstado()
 void TComprasForm::mostra()
 {
     pondo_ = true;
-    mostraCabecalho();
     mostraLinhas();
     mostraTotais();
     mostraParcelas();

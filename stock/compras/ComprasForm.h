@@ -50,6 +50,7 @@ public:
     void cadastrarProdutoLinha(); // popup on a line of code "0"
     void associarProdutoLinha();
     void localizarProduto();
+    // The lines, totals, instalments and cost panel from the value.
     void mostra();
 
 protected:

@@ -1,0 +1,239 @@
+// The purchase order window, the purchases tab and the order printout on a started program.
+
+#include "core/DM.h"
+#include "platform/db/Query.h"
+#include "platform/ui/GradeEditavel.h"
+#include "platform/ui/LinhaEntrada.h"
+#include "platform/ui/MoneyEdit.h"
+#include "stock/compras/ComprasForm.h"
+#include "stock/compras/FrameCompras.h"
+#include "stock/compras/RelCompraForm.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/Dialogos.h"
+#include "tests/support/PdfText.h"
+#include "tests/support/UiScript.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+using money::Decimal;
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+template <class T = QWidget>
+T* achar(QWidget& f, const char* nome)
+{
+    T* c = f.findChild<T*>(QString::fromLatin1(nome));
+    EXPECT_NE(c, nullptr) << nome;
+    return c;
+}
+
+void digita(QWidget& f, const char* nome, const QString& texto)
+{
+    auto* e = achar<QLineEdit>(f, nome);
+    e->selectAll();
+    QTest::keyClicks(e, texto);
+}
+
+// A line from the entry row: code + Enter, then the quantity typed.
+void entra(TComprasForm& f, const char* codigo, const char* qtde)
+{
+    auto* c = achar<QLineEdit>(f, "entrada_codigo");
+    c->setText(QString::fromLatin1(codigo));
+    QTest::keyClick(c, Qt::Key_Return);
+    digita(f, "entrada_qtde", QString::fromLatin1(qtde));
+    f.incluir();
+}
+
+// The window and the tab at the size of a small notebook's screen, as a picture to look at.
+void foto(QWidget& w, const char* nome)
+{
+    const QByteArray pasta = qgetenv("ZELTRA_FOTOS");
+    if (pasta.isEmpty())
+        return;
+    w.resize(1366, 768);
+    w.show();
+    QTest::qWait(50);
+    w.grab().save(QDir(QString::fromLocal8Bit(pasta)).filePath(QString::fromLatin1(nome) + S(".png")));
+}
+
+} // namespace
+
+class TelasComprasTest : public DmTest
+{
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        exec("update config set casasdec_prod = 2, est_lote = 'S', est_metodopreco = 'Atualiza preço de compra, custo e de venda'"
+             " where empresa = 1");
+        exec("insert into produtos (idproduto, empresa, nprod, descricao, situacao, controlaestoque, precocompra2, uncompra,"
+             " unvenda, fatconversao, qtdedisp, precocusto, plucro) values (1, 1, 'P1', 'CAIXA DE PARAFUSOS', 'Ativo', 'Sim', 60,"
+             " 'CX', 'UN', 12, 0, 4, 50)");
+        exec("insert into produtos (idproduto, empresa, nprod, descricao, situacao, controlaestoque, precocompra2, uncompra,"
+             " unvenda, qtdedisp) values (2, 1, 'P2', 'CHAVE DE FENDA', 'Ativo', 'Sim', 12.5, 'UN', 'UN', 3)");
+        exec("insert into fornecedores (idfornecedor, empresa, cod, razao, fantasia, cidade, uf, email1, email2)"
+             " values (7, 1, '000007', 'FERRAGENS SUL LTDA', 'FERRASUL', 'PELOTAS', 'RS', 'compras@ferrasul.com', 'x@y.com')");
+        DM->Transaction().commitRetaining();
+        DM->abre_empresa(1);
+    }
+    void exec(const char* sql) { db::execute(DM->Database, QString::fromUtf8(sql)); }
+    int conta(const char* tabela)
+    {
+        return db::scalar(DM->Database, S("select count(*) from ") + QString::fromLatin1(tabela)).toInt();
+    }
+};
+
+TEST_F(TelasComprasTest, CancelarLeavesNothingAndGravarWritesTheWholeOrder)
+{
+    UiScript ui;
+    {
+        TComprasForm f;
+        f.abre(compras::nova_compra(QDate::currentDate()));
+        f.show();
+        entra(f, "P1", "2");
+        ASSERT_EQ(f.compra().itens.size(), 1u);
+        EXPECT_EQ(f.compra().itens[0].qtdeent, Decimal(24));
+        EXPECT_EQ(f.compra().itens[0].valorunent, Decimal(5));
+        // lots wait for the first save
+        achar<ui::GradeEditavel>(f, "grade_itens")->selectRow(0);
+        f.abreLote();
+        EXPECT_EQ(ui.texts(), QStringList{S("A compra ainda não foi gerada. Para poder selecionar o lote do produto, grave a"
+                                             " compra e acesse novamente.")});
+        achar<QPushButton>(f, "bt_cancelar")->click();
+    }
+    for (const char* t : {"compras", "icompra", "fatcompras"})
+        EXPECT_EQ(conta(t), 0) << t;
+
+    ui.clear();
+    TComprasForm f;
+    f.abre(compras::nova_compra(QDate::currentDate()));
+    f.show();
+    auto* forne = achar<QLineEdit>(f, "fornecedor_codigo");
+    forne->setText(S("000007"));
+    QTest::keyClick(forne, Qt::Key_Return);
+    entra(f, "P1", "2");
+    entra(f, "P2", "3");
+    entra(f, "P1", "1"); // the same product: 3 boxes at the line's own price
+    ASSERT_EQ(f.compra().itens.size(), 2u);
+    EXPECT_EQ(f.compra().itens[0].valortotal, Decimal(180));
+    EXPECT_EQ(achar<ui::MoneyEdit>(f, "tot_VLTOTAL")->text(), S("217,50"));
+    // freight billed apart asks for its fields and keeps the window
+    auto* inc = achar<QComboBox>(f, "FRETEINC");
+    inc->setCurrentText(S("Não"));
+    EXPECT_FALSE(f.gravar());
+    EXPECT_EQ(ui.texts().last(), S("Campo \"Fornecedor do Frete\" de preenchimento obrigatório."));
+    inc->setCurrentText(S("Sim"));
+    achar<QPushButton>(f, "bt_gerar_prazo")->click();
+    achar<QSpinBox>(f, "qtde_parcelas")->setValue(121);
+    f.geraAPrazo();
+    EXPECT_EQ(ui.texts().last(), S("Qtde de parcelas ultrapassou o limite.\rLimite: 120"));
+    achar<QSpinBox>(f, "qtde_parcelas")->setValue(3);
+    f.geraAPrazo();
+    ASSERT_EQ(f.compra().parcelas.size(), 3u);
+    EXPECT_EQ(f.compra().parcelas[0].numero, S("000001/01"));
+    foto(f, "compra_editor");
+    ASSERT_TRUE(f.gravar()) << ui.texts().join(S(" | ")).toStdString();
+    EXPECT_EQ(db::scalar(DM->Database, S("select ncompra || ' ' || fornecedor || ' ' || idfornecedor from compras")).toString(),
+              S("000001 FERRAGENS SUL LTDA 7"));
+    EXPECT_EQ(db::scalar(DM->Database, S("select vltotal from compras")).toDouble(), 217.5);
+    EXPECT_EQ(conta("icompra"), 2);
+    EXPECT_EQ(db::scalar(DM->Database, S("select sum(valor) from fatcompras where idcompra is not null")).toDouble(), 217.5);
+}
+
+TEST_F(TelasComprasTest, TabSearchesDeliversAndRefindsTheOrder)
+{
+    UiScript ui;
+    compras::Compra c = compras::nova_compra(QDate(2026, 12, 1));
+    c.cab[S("CODFORNECEDOR")] = S("000007");
+    c.cab[S("FORNECEDOR")] = S("FERRAGENS SUL LTDA");
+    c.cab[S("IDFORNECEDOR")] = 7;
+    compras::Entrada e;
+    e.nprod = S("P2");
+    e.descricao = S("CHAVE DE FENDA");
+    e.qtde = Decimal(3);
+    e.valor = Decimal(10);
+    e.total = Decimal(30);
+    compras::inclui(c, e, compras::produto_exato(DM->Database, 1, S("P2")));
+    compras::grava_compra(DM->Database, 1, c);
+    exec("insert into compras (idcompra, empresa, ncompra, situacao, vltotal, fornecedor) values"
+         " (900, 1, '000900', 'Entregue / Faturado', 99, 'OUTRO')");
+    exec("insert into compras (idcompra, empresa, ncompra, situacao, fornecedor) values (901, 1, '000901', 'Pendente', 'MAIS UM')");
+    DM->Transaction().commitRetaining();
+
+    TFrameCompras f;
+    f.show();
+    f.pesquisar();
+    ASSERT_EQ(f.linhas(), 2); // the invoiced one is hidden by default
+    EXPECT_EQ(f.total(S("VLTOTAL")).valor(), 3000);
+    f.codigo = c.idcompra;
+    f.confirmarEntrega();
+    ASSERT_FALSE(ui.messages().isEmpty());
+    EXPECT_TRUE(ui.messages().first().text.startsWith(S("Confirma a entrega do pedido?")));
+    EXPECT_EQ(db::scalar(DM->Database, S("select qtdedisp from produtos where nprod = 'P2'")).toDouble(), 6);
+    EXPECT_EQ(db::scalar(DM->Database, S("select situacao from compras where idcompra = :id"), {{S("id"), c.idcompra}}).toString(),
+              compras::entregue);
+    foto(f, "compra_aba");
+
+    // delivered and now filtered out: the action finds nothing
+    ui.clear();
+    achar<QCheckBox>(f, "ck_entregue")->setChecked(false);
+    f.codigo = c.idcompra;
+    f.estornarEntrega();
+    EXPECT_EQ(ui.texts(), QStringList{S("Registro não localizado!")});
+    achar<QCheckBox>(f, "ck_entregue")->setChecked(true);
+    achar<QCheckBox>(f, "ck_faturado")->setChecked(true);
+    f.pesquisar();
+    EXPECT_EQ(f.linhas(), 3);
+
+    // labels: one per whole purchase unit, the queue emptied first
+    exec("insert into etiquetas (idetiqueta, var1) values (1, 'ANTIGA')");
+    ASSERT_TRUE(f.localiza(c.idcompra));
+    f.gerarEtiquetas();
+    EXPECT_EQ(conta("etiquetas"), 3);
+}
+
+TEST_F(TelasComprasTest, PrintoutReadBackWithTwoAndFourDecimals)
+{
+    exec("update produtos set localiza = 'A1' where nprod = 'P2'");
+    compras::Compra c = compras::nova_compra(QDate(2026, 12, 10));
+    c.cab[S("CODFORNECEDOR")] = S("000007");
+    c.cab[S("FORNECEDOR")] = S("FERRAGENS SUL LTDA");
+    c.cab[S("IDFORNECEDOR")] = 7;
+    c.cab[S("OBS")] = S("Entregar pela manhã");
+    compras::Entrada e;
+    e.nprod = S("P2");
+    e.descricao = S("CHAVE DE FENDA");
+    e.qtde = Decimal(3);
+    e.valor = *Decimal::le(S("1,23456"));
+    e.total = e.qtde * e.valor;
+    compras::inclui(c, e, std::nullopt);
+    compras::grava_compra(DM->Database, 1, c);
+    const auto d = compras::dados_impressao(DM->Database, c.idcompra);
+    ASSERT_TRUE(d);
+    for (const auto& [casas, unitario] : std::vector<std::pair<int, const char*>>{{2, "R$ 1,23"}, {4, "R$ 1,2346"}}) {
+        TRelCompraForm::Opcoes o;
+        o.cabecalho = {S("LOJA MODELO"), S("RUA UM, 1"), S("CENTRO"), S("FONE 1")};
+        o.casas = casas;
+        const QString pdf = QDir(test_dir()).filePath(S("compra%1.pdf").arg(casas));
+        ASSERT_TRUE(TRelCompraForm(*d, o).gera().savePdf(pdf));
+        const QString t = simples(pdfText(pdf));
+        EXPECT_TRUE(t.contains(S("PEDIDO DE COMPRA"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(S("FERRAGENS SUL LTDA / FERRASUL"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(S("PELOTAS / RS"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(S("LOJA MODELO"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(S(unitario) + u' ')) << casas << t.toStdString();
+        EXPECT_TRUE(t.contains(S("Valor Total: R$ 3,70"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(S("Entregar pela manhã"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(S("Assinatura do Responsável"))) << t.toStdString();
+    }
+    EXPECT_EQ(TRelCompraForm::mascara_unitario(9), S("R$ #,##0.00"));
+}
