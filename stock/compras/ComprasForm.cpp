@@ -314,6 +314,9 @@ void TComprasForm::monta()
     op.desconto = false;
     entrada_ = new ui::LinhaEntrada(S("entrada"), op, itens);
     entrada_->campoObs()->hide();
+    for (QLabel* l : entrada_->findChildren<QLabel*>())
+        if (l->text().startsWith(S("Observa")))
+            l->hide();
     entrada_->botaoIncluir()->setText(S("Incluir [ctrl + enter]"));
     entrada_->recalcula = [](ui::LinhaEntrada::Campo c, ui::LinhaEntrada::Valores& v) {
         if (c == ui::LinhaEntrada::Campo::Qtde || c == ui::LinhaEntrada::Campo::Valor)
@@ -1211,14 +1214,14 @@ void TComprasForm::localizarProduto()
     ui::execDialog(b);
 }
 
-bool abre_compra(const QVariant& idcompra, QWidget* parent)
+QVariant abre_compra(const QVariant& idcompra, QWidget* parent)
 {
     Compra c;
     if (idcompra.isValid()) {
         const auto lida = le_compra(DM->Database, idcompra);
         if (!lida) {
             ui::mensagem(S("Registro não localizado!"), S("ERRO"), ui::Icon::Error);
-            return false;
+            return {};
         }
         c = *lida;
     } else {
@@ -1226,5 +1229,7 @@ bool abre_compra(const QVariant& idcompra, QWidget* parent)
     }
     TComprasForm f(parent);
     f.abre(c);
-    return ui::execDialog(f) == QDialog::Accepted;
+    if (ui::execDialog(f) != QDialog::Accepted)
+        return {};
+    return f.compra().idcompra;
 }

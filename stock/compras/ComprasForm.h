@@ -104,5 +104,6 @@ private:
     QPushButton *btRecalcular_, *btRecalcular2_, *btNf_, *btGravar_, *btCancelar_;
 };
 
-// Opens the editor on a new order (`idcompra` invalid) or a stored one, modally; true when saved.
-bool abre_compra(const QVariant& idcompra, QWidget* parent = nullptr);
+// Opens the editor on a new order (`idcompra` invalid) or a stored one, modally; the order's id
+// when it was saved, nothing otherwise.
+QVariant abre_compra(const QVariant& idcompra, QWidget* parent = nullptr);

@@ -136,7 +136,7 @@ TFrameCompras::TFrameCompras(QWidget* parent) : ui::ListaFrame(DM->Database, col
     connect(estornar_, &QPushButton::clicked, this, &TFrameCompras::estornarEntrega);
 }
 
-ui::Consulta TFrameCompras::consulta(int, const QString&)
+db::Consulta TFrameCompras::consulta(int, const QString&)
 {
     compras::Filtro f;
     const Periodo p = periodo();
@@ -151,7 +151,7 @@ ui::Consulta TFrameCompras::consulta(int, const QString&)
     f.fornecedor = fornecedor_->text();
     f.nota = nota_->text();
     f.numero = numero_->text();
-    ui::Consulta c;
+    db::Consulta c;
     // the guard counts the orders the other filters find, whatever the status boxes say
     if (compras::excede(DM->Database, DM->empresa(), f, limite_busca())) {
         avisa_limite_registros();
@@ -166,7 +166,9 @@ ui::Consulta TFrameCompras::consulta(int, const QString&)
 
 void TFrameCompras::novo()
 {
-    abre_compra(QVariant(), this);
+    const QVariant id = abre_compra(QVariant(), this);
+    if (id.isValid())
+        codigo = id;
 }
 
 void TFrameCompras::edita(const QVariant& id)

@@ -24,7 +24,7 @@ public:
     void gerarEtiquetas();
 
 protected:
-    ui::Consulta consulta(int criterio, const QString& texto) override;
+    db::Consulta consulta(int criterio, const QString& texto) override;
     void novo() override;
     void edita(const QVariant& id) override;
     bool confirmaExclusao(const QVariantMap& registro) override;
