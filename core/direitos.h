@@ -60,7 +60,6 @@ inline constexpr Direito FIN_MOV_DEL{"FIN_MOV_DEL"};
 inline constexpr Direito FIN_MOV_EXP{"FIN_MOV_EXP"};
 inline constexpr Direito FIN_MOV_PERMCAIXAS{"FIN_MOV_PERMCAIXAS"};
 inline constexpr Direito FIN_MOV_PERMDATA{"FIN_MOV_PERMDATA"};
-inline constexpr Direito FIN_PAG_DEL{"FIN_PAG_DEL"};
 inline constexpr Direito CAD_NIVELACESSO{"CAD_NIVELACESSO"};
 
 inline constexpr Direito todos[] = {CAD_CLI_CAD,   CAD_CLI_ALT,   CAD_CLI_DEL,   CAD_CLI_EXP,  CAD_CLI_OUT,
@@ -71,7 +70,7 @@ inline constexpr Direito todos[] = {CAD_CLI_CAD,   CAD_CLI_ALT,   CAD_CLI_DEL,  
                                     CAD_FORNE_CAD, CAD_FORNE_ALT, CAD_FORNE_DEL, CAD_FORNE_EXP,
                                     CAD_FUNC_CAD,  CAD_FUNC_ALT,  CAD_FUNC_DEL,
                                     FIN_MOV_ENT, FIN_MOV_SAI, FIN_MOV_EST, FIN_MOV_DEL, FIN_MOV_EXP,
-                                    FIN_MOV_PERMCAIXAS, FIN_MOV_PERMDATA, FIN_PAG_DEL, CAD_NIVELACESSO, CAD_PROD_PRECOCUSTO,
+                                    FIN_MOV_PERMCAIXAS, FIN_MOV_PERMDATA, CAD_NIVELACESSO, CAD_PROD_PRECOCUSTO,
                                     CAD_PROD_CAD, CAD_PROD_ALT, CAD_PROD_DEL, CAD_PROD_EXP, CAD_PROD_OUT,
                                     COM_VENDAS, COM_VENDAS_ALT, COM_VENDAS_DEL, COM_VENDAS_IMP, COM_VENDAS_OUT};
 } // namespace direitos

@@ -1,38 +1,28 @@
 #pragma once
 
-#include "platform/report/Report.h"
+#include "platform/report/Printout.h"
 #include "stock/compras/compras.h"
-
-#include <QImage>
-#include <QStringList>
 
 class QWidget;
 
-// "Impressão de Compra": the purchase order printout ("PEDIDO DE COMPRA"), on one order's data.
-class TRelCompraForm : public report::Report
+// "Impressão de Compra": the purchase order printout ("PEDIDO DE COMPRA") on the document
+// printout base, from one order's data.
+class TRelCompraForm
 {
 public:
-    struct Opcoes
-    {
-        QStringList cabecalho; // CAB1..CAB4
-        QImage logo;           // LOGOREL
-        QImage timbrado;       // TIMBRADO when TIMB_COMPRA is "S": printed in place of logo and lines
-        int casas = 2;         // CASASDEC_PROD: the unit price's decimals
-    };
-    TRelCompraForm(const compras::Impressao& dados, const Opcoes& opcoes);
+    // `casas`: CASASDEC_PROD, the unit price's decimals.
+    TRelCompraForm(const compras::Impressao& dados, int casas);
 
+    // The printout before the firm's header lines, logo or letterhead go in.
+    report::Printout& printout() { return p_; }
     report::Document gera() const;
 
-    // The unit price's mask for CASASDEC_PROD (1 to 6; any other value two decimals).
-    static QString mascara_unitario(int casas);
-
 private:
-    compras::Impressao dados_;
+    report::Printout p_;
 };
 
-// The current company's options of the printout (header lines, logo, letterhead, decimals).
-TRelCompraForm::Opcoes opcoes_relatorio_compra();
-// The list's "Imprimir": the order's printout in the preview.
+// The list's "Imprimir": the order's printout with the company's header (or its letterhead when
+// TIMB_COMPRA is "S") in the preview.
 void mostra_relatorio_compra(const QVariant& idcompra, QWidget* parent = nullptr);
-// The document e-mail's attachment: the printout as a PDF file; false when the order is gone.
+// The document e-mail's attachment: the same printout as a PDF file; false when the order is gone.
 bool pdf_relatorio_compra(const QVariant& idcompra, const QString& arquivo);

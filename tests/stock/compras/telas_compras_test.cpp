@@ -220,11 +220,10 @@ TEST_F(TelasComprasTest, PrintoutReadBackWithTwoAndFourDecimals)
     const auto d = compras::dados_impressao(DM->Database, c.idcompra);
     ASSERT_TRUE(d);
     for (const auto& [casas, unitario] : std::vector<std::pair<int, const char*>>{{2, "R$ 1,23"}, {4, "R$ 1,2346"}}) {
-        TRelCompraForm::Opcoes o;
-        o.cabecalho = {S("LOJA MODELO"), S("RUA UM, 1"), S("CENTRO"), S("FONE 1")};
-        o.casas = casas;
+        TRelCompraForm r(*d, casas);
+        r.printout().header = {S("LOJA MODELO"), S("RUA UM, 1"), S("CENTRO"), S("FONE 1")};
         const QString pdf = QDir(test_dir()).filePath(S("compra%1.pdf").arg(casas));
-        ASSERT_TRUE(TRelCompraForm(*d, o).gera().savePdf(pdf));
+        ASSERT_TRUE(r.gera().savePdf(pdf));
         const QString t = simples(pdfText(pdf));
         EXPECT_TRUE(t.contains(S("PEDIDO DE COMPRA"))) << t.toStdString();
         EXPECT_TRUE(t.contains(S("FERRAGENS SUL LTDA / FERRASUL"))) << t.toStdString();
@@ -235,5 +234,4 @@ TEST_F(TelasComprasTest, PrintoutReadBackWithTwoAndFourDecimals)
         EXPECT_TRUE(t.contains(S("Entregar pela manhã"))) << t.toStdString();
         EXPECT_TRUE(t.contains(S("Assinatura do Responsável"))) << t.toStdString();
     }
-    EXPECT_EQ(TRelCompraForm::mascara_unitario(9), S("R$ #,##0.00"));
 }
