@@ -11,6 +11,7 @@
 #include "finance/contas/CadContasForm.h"
 #include "finance/especies/GrupoEspecieForm.h"
 #include "finance/listas/ListaContas.h"
+#include "finance/reparcela/ReparcelaForms.h"
 #include "finance/planocontas/PlanoContaForm.h"
 
 namespace {
@@ -59,6 +60,7 @@ void registra_telas_finance()
     telas::registra_dialogo<TPlanoContaForm>(QStringLiteral("TPlanoContaForm"));
     telas::registra_dialogo<TGrupoEspecieForm>(QStringLiteral("TGrupoEspecieForm"));
     telas::registra_dialogo<TCadContasForm>(QStringLiteral("TCadContasForm"));
+    registra_telas_reparcela();
     telas::registra_aba<TFrameRec>(QStringLiteral("Contas a Receber"), QStringLiteral("FIN_REC"));
     telas::registra_aba<TFramePag>(QStringLiteral("Contas a Pagar"), QStringLiteral("FIN_PAG"));
     telas::registra_aba(QStringLiteral("Boletos"), [] { return new TFrameBoletos(); }, QStringLiteral("FIN_BOLETO"));

@@ -1,0 +1,137 @@
+#include "finance/reparcela/reparcela.h"
+
+#include "finance/cadconta/cadconta.h"
+#include "finance/contasrec/contasrec.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/db/Unidade.h"
+#include "platform/money/Decimal.h"
+
+namespace reparcela {
+
+int parcela_final(const Duplicacao& d) { return d.inicial + d.total - 1; }
+
+QDate vencimento_copia(const QDate& origem, int k, const Duplicacao& d)
+{
+    // QDate::addMonths keeps the day, or the month's last when the month is shorter
+    return d.mensal ? origem.addMonths(k) : origem.addDays(qint64(k) * d.dias);
+}
+
+QString rotulo_parcela(int n, int ultima)
+{
+    return QStringLiteral("%1/%2").arg(n, 2, 10, QLatin1Char('0')).arg(ultima, 2, 10, QLatin1Char('0'));
+}
+
+std::vector<int> duplica(db::Database& db, Lado lado, int id, const Duplicacao& d, const QDate& hoje)
+{
+    if (d.total < 1 || d.inicial < 1 || (!d.mensal && d.dias < 1))
+        throw db::Error(QStringLiteral("Informe quantidades de parcelas e dias de intervalo a partir de 1."));
+    const bool rec = lado == Lado::Receber;
+    return db::emUnidade(db, [&] {
+        const QVariant vencto = db::scalar(db, rec ? QStringLiteral("select datavencto from contasrec where idcontarec = :id")
+                                                   : QStringLiteral("select datavencto from contaspag where idcontapag = :id"),
+                                           {{QStringLiteral("id"), id}});
+        if (!vencto.isValid())
+            throw db::Error(QStringLiteral("Registro não localizado!"));
+        const QString sql = rec
+            ? QStringLiteral("insert into contasrec (idcontarec, nomeconta, ndoc, valor, idcliente, cliente, grupo, tipodoc, centrocusto,"
+                             " especie, empresa, blt_conta, idplanoconta, parcela, situacao, datacad, datavencto, anexos, idcrediario)"
+                             " select :novo, nomeconta, ndoc, valor, idcliente, cliente, grupo, tipodoc, centrocusto, especie, empresa,"
+                             " blt_conta, idplanoconta, :parcela, 'a Receber', :hoje, :vencto, 'Não', 0 from contasrec where idcontarec = :id")
+            : QStringLiteral("insert into contaspag (idcontapag, nomeconta, ndoc, valor, idforne, fornecedor, forneorfunc, grupo, tipodoc,"
+                             " centrocusto, especie, empresa, idplanoconta, parcela, situacao, datacad, datavencto, anexos)"
+                             " select :novo, nomeconta, ndoc, valor, idforne, fornecedor, forneorfunc, grupo, tipodoc, centrocusto, especie,"
+                             " empresa, idplanoconta, :parcela, 'a Pagar', :hoje, :vencto, 'Não' from contaspag where idcontapag = :id");
+        std::vector<int> ids;
+        const int ultima = parcela_final(d);
+        for (int n = d.inicial, k = 1; n <= ultima; ++n, ++k) {
+            const int novo = int(db::nextId(db, rec ? QStringLiteral("GEN_CONTASREC_ID") : QStringLiteral("GEN_CONTASPAG_ID")));
+            db::execute(db, sql,
+                        {{QStringLiteral("novo"), novo},
+                         {QStringLiteral("id"), id},
+                         {QStringLiteral("parcela"), rotulo_parcela(n, ultima)},
+                         {QStringLiteral("hoje"), hoje},
+                         {QStringLiteral("vencto"), vencto.isNull() ? QVariant() : QVariant(vencimento_copia(vencto.toDate(), k, d))}});
+            if (rec && db::scalar(db, QStringLiteral("select coalesce(blt_conta, 0) from contasrec where idcontarec = :id"),
+                                  {{QStringLiteral("id"), novo}}).toInt() > 0)
+                cadconta::grava_boleto(db, novo, hoje);
+            ids.push_back(novo);
+        }
+        return ids;
+    });
+}
+
+std::vector<NovaParcela> simula(money::Centavos total, int n, const QDate& primeiro, int intervalo)
+{
+    if (n < 1 || n > kMaxParcelas)
+        return {};
+    const money::Centavos cada = money::arredonda_centavos(money::Fracao(total.valor(), n));
+    std::vector<NovaParcela> r;
+    money::Centavos soma;
+    for (int i = 1; i <= n; ++i) {
+        NovaParcela p{rotulo_parcela(i, n), primeiro.addDays(qint64(i - 1) * intervalo), cada};
+        if (i == n)
+            p.valor = total - soma; // the rounding's difference lands on the last
+        soma += p.valor;
+        r.push_back(p);
+    }
+    return r;
+}
+
+Ajuste por_percentual(money::Centavos base, const money::Decimal& percentual)
+{
+    const money::Decimal pct = percentual < money::Decimal(-100) ? money::Decimal(0) : percentual.arredondado(3);
+    const money::Centavos valor = money::arredonda_centavos(base.fracao() * pct.fracao() / money::Fracao(10000));
+    return {pct, valor, base + valor};
+}
+
+Ajuste por_valor(money::Centavos base, money::Centavos valor)
+{
+    money::Decimal pct;
+    if (base.valor() != 0)
+        pct = (money::Decimal::de_centavos(valor) / money::Decimal::de_centavos(base) * money::Decimal(100)).arredondado(3);
+    return {pct, valor, base + valor};
+}
+
+Ajuste por_total(money::Centavos base, money::Centavos total)
+{
+    return por_valor(base, total - base);
+}
+
+QString confirma(db::Database& db, const Renegociacao& r, const QDate& hoje)
+{
+    if (r.plano.empty() || r.substituidas.empty())
+        return QStringLiteral("Simule o reparcelamento antes de confirmá-lo.");
+    return db::emUnidade(db, [&]() -> QString {
+        for (int id : r.substituidas) {
+            db::Query q(db, QStringLiteral("select situacao from contasrec where idcontarec = :id with lock"));
+            q.bind(QStringLiteral("id"), id).open();
+            if (q.eof())
+                return QStringLiteral("A conta %1 não foi localizada: ela foi excluída em outro terminal. Nada foi reparcelado.").arg(id);
+            if (q.value(0).toString() != situacao::aReceber)
+                return QStringLiteral("A conta %1 não está mais em aberto (situação \"%2\"). Nada foi reparcelado.").arg(id).arg(q.value(0).toString());
+        }
+        for (const NovaParcela& p : r.plano)
+            db::execute(db, QStringLiteral("insert into contasrec (idcontarec, nomeconta, parcela, situacao, datacad, datavencto, valor,"
+                                           " idcliente, cliente, grupo, idplanoconta, empresa, anexos, idcrediario)"
+                                           " values (:novo, 'Reparcelamento', :parcela, 'a Receber', :hoje, :vencto, :valor, :idcliente,"
+                                           " :cliente, :grupo, :idplano, :empresa, 'Não', 0)"),
+                        {{QStringLiteral("novo"), db::nextId(db, QStringLiteral("GEN_CONTASREC_ID"))},
+                         {QStringLiteral("parcela"), p.parcela},
+                         {QStringLiteral("hoje"), hoje},
+                         {QStringLiteral("vencto"), p.vencto},
+                         {QStringLiteral("valor"), p.valor.reais()},
+                         {QStringLiteral("idcliente"), r.idcliente},
+                         {QStringLiteral("cliente"), r.cliente},
+                         {QStringLiteral("grupo"), r.grupo},
+                         {QStringLiteral("idplano"), r.idplanoconta > 0 ? QVariant(r.idplanoconta) : QVariant()},
+                         {QStringLiteral("empresa"), r.empresa}});
+        for (int id : r.substituidas) {
+            db::execute(db, QStringLiteral("delete from contasrec_boletos where idcontarec = :id"), {{QStringLiteral("id"), id}});
+            db::execute(db, QStringLiteral("delete from contasrec where idcontarec = :id"), {{QStringLiteral("id"), id}});
+        }
+        return QString();
+    });
+}
+
+} // namespace reparcela

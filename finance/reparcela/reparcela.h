@@ -1,0 +1,78 @@
+#pragma once
+
+#include "finance/baixas/baixas.h"
+#include "platform/money/Decimal.h"
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+namespace db { class Database; }
+
+// Rules of duplication and renegotiation (no widgets): each run writes all it writes in one
+// unit of work, or nothing.
+namespace reparcela {
+
+using baixas::Lado;
+
+// "Duplicar": `total` copies numbered from `inicial`, monthly or every `dias` days.
+struct Duplicacao
+{
+    int total = 1;
+    int inicial = 1;
+    bool mensal = true;
+    int dias = 1;
+};
+
+int parcela_final(const Duplicacao& d);
+// The due date of copy k (1, 2, ...): k months after the source's, the day kept or cut to the
+// month's last, or k × dias days after it. Each copy counts from the source.
+QDate vencimento_copia(const QDate& origem, int k, const Duplicacao& d);
+// "01/03": n and the last number, two digits at least.
+QString rotulo_parcela(int n, int ultima);
+
+// Writes the copies of instalment `id` (a receivable collected by boleto gets a boleto per copy,
+// numbered on its account's sequence). All of them or none; returns their ids.
+std::vector<int> duplica(db::Database& db, Lado lado, int id, const Duplicacao& d, const QDate& hoje);
+
+// One instalment of a renegotiation plan.
+struct NovaParcela
+{
+    QString parcela;
+    QDate vencto;
+    money::Centavos valor;
+};
+
+constexpr int kMaxParcelas = 120;
+// "Simular": n instalments of the total, each rounded to cents (halves away from zero), the last
+// taking the difference; due every `intervalo` days from `primeiro`. n must be 1 to 120.
+std::vector<NovaParcela> simula(money::Centavos total, int n, const QDate& primeiro, int intervalo);
+
+// The three linked adjustment fields: a percentage of the total (three decimals, below −100
+// taken as 0), an amount, or the renegotiated total; each gives the other two.
+struct Ajuste
+{
+    money::Decimal percentual;
+    money::Centavos valor;
+    money::Centavos total;
+};
+Ajuste por_percentual(money::Centavos base, const money::Decimal& percentual);
+Ajuste por_valor(money::Centavos base, money::Centavos valor);
+Ajuste por_total(money::Centavos base, money::Centavos total);
+
+struct Renegociacao
+{
+    std::vector<int> substituidas;
+    std::vector<NovaParcela> plano;
+    QString idcliente, cliente;
+    int idplanoconta = 0;
+    QString grupo;
+    int empresa = 0;
+};
+
+// "Confirmar Reparcelamento": the new receivables, and the replaced ones with their boleto rows
+// removed, in one unit. Each replaced row is re-read under a lock first: one no longer open or
+// gone stops it with the text returned, nothing written. Empty when done.
+QString confirma(db::Database& db, const Renegociacao& r, const QDate& hoje);
+
+} // namespace reparcela

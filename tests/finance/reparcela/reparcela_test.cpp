@@ -1,0 +1,146 @@
+#include "core/DM.h"
+#include "finance/reparcela/ReparcelaForms.h"
+#include "finance/reparcela/reparcela.h"
+#include "platform/db/Query.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/QtText.h"
+#include "tests/support/UiScript.h"
+
+#include <QPushButton>
+#include <QSpinBox>
+
+using reparcela::Lado;
+
+namespace {
+
+class ReparcelaTest : public DmTest
+{
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        for (const char* s : {
+                 "insert into contas (idconta, nome, tipo, empresa, juros, multa, obs) values (40, 'BANCO', 'C. Corrente com Boleto', 1, 0.33, 2, 'Não receber')",
+                 "insert into contasrec (idcontarec, nomeconta, ndoc, valor, idcliente, cliente, grupo, situacao, datavencto, empresa, idcrediario,"
+                 " blt_conta, especie, idvenda) values (1001, 'Mensalidade', 'N1', 150.5, '0015', 'JOÃO', 'Vendas', 'a Receber', '2026-01-31', 1, 0, 40, 'Boleto', 9)",
+                 "insert into contasrec (idcontarec, nomeconta, valor, idcliente, cliente, situacao, datavencto, empresa, idcrediario)"
+                 " values (1002, 'A', 60, '0015', 'JOÃO', 'a Receber', '2026-02-10', 1, 0)",
+                 "insert into contasrec (idcontarec, nomeconta, valor, idcliente, cliente, situacao, datavencto, empresa, idcrediario)"
+                 " values (1003, 'B', 40, '0015', 'JOÃO', 'a Receber', '2026-03-10', 1, 0)",
+                 "insert into planodeconta (idplanoconta, codhierarquia, descricao, tipo) values (7, '1.1', '1.1 - Serviços', 'Receitas')",
+                 "insert into planodeconta (idplanoconta, codhierarquia, descricao, tipo) values (8, '2.1', '2.1 - Luz', 'Despesas')",
+                 "update contasrec set idplanoconta = 7 where idcontarec = 1003",
+                 "insert into contasrec_boletos (idboleto, idcontarec, idconta, nossonumero, situacao2) values (70, 1002, 40, 7, 'Novo')",
+                 "insert into contaspag (idcontapag, nomeconta, valor, idforne, fornecedor, forneorfunc, situacao, datavencto, empresa)"
+                 " values (1005, 'Luz', 80, '7', 'CEMIG', 'Fornecedor', 'a Pagar', '2026-05-31', 1)",
+             })
+            db::execute(DM->Database, QString::fromUtf8(s));
+        DM->Transaction().commitRetaining();
+    }
+    static QVariant valor(const QString& sql) { return db::scalar(DM->Database, sql); }
+    static QStringList linhas(const QString& sql)
+    {
+        QStringList r;
+        db::Query q(DM->Database, sql);
+        for (q.open(); !q.eof(); q.next()) {
+            QStringList c;
+            for (int i = 0; i < q.columnCount(); ++i)
+                c << q.value(i).toString();
+            r << c.join(u'|');
+        }
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(ReparcelaTest, DuplicationDatesNumbersAndBoletos)
+{
+    EXPECT_EQ(reparcela::vencimento_copia(QDate(2024, 1, 31), 1, {}), QDate(2024, 2, 29));
+    const auto ids = reparcela::duplica(DM->Database, Lado::Receber, 1001, {.total = 3, .inicial = 2}, QDate(2026, 1, 5));
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(linhas(QStringLiteral("select parcela, datavencto, situacao, cast(valor as numeric(15,2)), blt_conta, coalesce(idvenda, 0), datacad, idcrediario"
+                                    " from contasrec where idcontarec < 1000 order by idcontarec")),
+              (QStringList{"02/04|2026-02-28|a Receber|150.5|40|0|2026-01-05|0", "03/04|2026-03-31|a Receber|150.5|40|0|2026-01-05|0",
+                           "04/04|2026-04-30|a Receber|150.5|40|0|2026-01-05|0"}));
+    // each copy its boleto, numbered consecutively on the account
+    EXPECT_EQ(linhas(QStringLiteral("select b.nossonumero, b.situacao2 from contasrec_boletos b join contasrec c on c.idcontarec = b.idcontarec"
+                                    " where c.idcontarec < 1000 order by b.nossonumero")),
+              (QStringList{"8|Novo", "9|Novo", "10|Novo"}));
+
+    // every 15 days; a payable
+    reparcela::duplica(DM->Database, Lado::Pagar, 1005, {.total = 2, .mensal = false, .dias = 15}, QDate(2026, 1, 5));
+    EXPECT_EQ(linhas(QStringLiteral("select parcela, datavencto, fornecedor, forneorfunc, situacao from contaspag where idcontapag <> 1005 order by idcontapag")),
+              (QStringList{"01/02|2026-06-15|CEMIG|Fornecedor|a Pagar", "02/02|2026-06-30|CEMIG|Fornecedor|a Pagar"}));
+}
+
+TEST_F(ReparcelaTest, DuplicationWritesAllCopiesOrNone)
+{
+    db::execute(DM->Database, QStringLiteral("create exception e_teste 'terceira recusada'"));
+    db::execute(DM->Database, QStringLiteral("create trigger t_teste for contasrec before insert as begin"
+                                             " if (new.parcela = '03/03') then exception e_teste; end"));
+    DM->Transaction().commitRetaining();
+    EXPECT_ANY_THROW(reparcela::duplica(DM->Database, Lado::Receber, 1001, {.total = 3}, QDate(2026, 1, 5)));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec")).toInt(), 3);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec_boletos")).toInt(), 1);
+}
+
+TEST_F(ReparcelaTest, PlanRoundsToCentsWithTheDifferenceOnTheLast)
+{
+    using money::Centavos;
+    const auto valores = [](const std::vector<reparcela::NovaParcela>& p) {
+        QStringList r;
+        for (const auto& x : p)
+            r << QString::number(x.valor.valor());
+        return r;
+    };
+    EXPECT_EQ(valores(reparcela::simula(Centavos(10000), 3, QDate(2026, 1, 1), 30)), (QStringList{"3333", "3333", "3334"}));
+    const auto a = reparcela::por_percentual(Centavos(10000), money::Decimal(-10));
+    EXPECT_EQ(a.total, Centavos(9000));
+    const auto p = reparcela::simula(a.total, 7, QDate(2026, 1, 1), 30);
+    EXPECT_EQ(valores(p), (QStringList{"1286", "1286", "1286", "1286", "1286", "1286", "1284"}));
+    EXPECT_EQ(p[1].vencto, QDate(2026, 1, 31));
+    EXPECT_EQ(p[6].parcela, QStringLiteral("07/07"));
+    EXPECT_EQ(reparcela::simula(Centavos(10000), 120, QDate(2026, 1, 1), 30).size(), 120u);
+    EXPECT_TRUE(reparcela::simula(Centavos(10000), 121, QDate(2026, 1, 1), 30).empty());
+    EXPECT_TRUE(reparcela::simula(Centavos(10000), 0, QDate(2026, 1, 1), 30).empty());
+    // the linked fields
+    EXPECT_EQ(reparcela::por_percentual(Centavos(10000), money::Decimal(-150)).total, Centavos(10000));
+    EXPECT_EQ(reparcela::por_valor(Centavos(30000), Centavos(-1000)).percentual, *money::Decimal::le(QStringLiteral("-3,333")));
+    EXPECT_EQ(reparcela::por_total(Centavos(10000), Centavos(11050)).valor, Centavos(1050));
+}
+
+TEST_F(ReparcelaTest, RenegotiationReplacesInOneUnitAndRefusesARowSettledMeanwhile)
+{
+    UiScript ui;
+    ReparcelamentoForm f({1002, 1003});
+    f.findChild<QSpinBox*>(QStringLiteral("ed_qtde"))->setValue(121);
+    f.simular();
+    EXPECT_EQ(ui.texts(), QStringList{"Qtde de parcelas ultrapassou o limite.\nLimite: 120"});
+    EXPECT_TRUE(f.plano().empty());
+    ui.clear();
+    f.findChild<QSpinBox*>(QStringLiteral("ed_qtde"))->setValue(3);
+    f.simular();
+    ASSERT_EQ(f.plano().size(), 3u);
+
+    // another terminal settles a replaced row before the confirmation: nothing is written
+    auto outro = segundoTerminal();
+    db::execute(*outro, QStringLiteral("update contasrec set situacao = 'Recebida' where idcontarec = 1003"));
+    outro->transaction().commit();
+    EXPECT_FALSE(f.confirmar());
+    EXPECT_EQ(ui.texts().last(), QStringLiteral("A conta 1003 não está mais em aberto (situação \"Recebida\"). Nada foi reparcelado."));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec")).toInt(), 3);
+    db::execute(*outro, QStringLiteral("update contasrec set situacao = 'a Receber' where idcontarec = 1003"));
+    outro->transaction().commit();
+    DM->Transaction().commitRetaining();
+
+    ui.clear();
+    EXPECT_TRUE(f.confirmar());
+    EXPECT_EQ(ui.texts().last(), QStringLiteral("Processo de reparcelamento de contas ocorrido com sucesso."));
+    EXPECT_EQ(linhas(QStringLiteral("select nomeconta, parcela, cast(valor as numeric(15,2)), idcliente, cliente, idcrediario, grupo, idplanoconta from contasrec"
+                                    " where idcontarec < 1000 order by idcontarec")),
+              (QStringList{"Reparcelamento|01/03|33.33|0015|JOÃO|0|1.1 - Serviços|7", "Reparcelamento|02/03|33.33|0015|JOÃO|0|1.1 - Serviços|7",
+                           "Reparcelamento|03/03|33.34|0015|JOÃO|0|1.1 - Serviços|7"}));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec where idcontarec in (1002, 1003)")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec_boletos where idcontarec = 1002")).toInt(), 0);
+}
