@@ -4,10 +4,12 @@
 #include "core/config.h"
 #include "core/Telas.h"
 #include "service_orders/editor/CadOSForm.h"
+#include "service_orders/lista/FrameOS.h"
 #include "service_orders/situacoes/CadSituacaoForm.h"
 
 void registra_telas_service_orders()
 {
+    telas::registra_aba(QStringLiteral("Ordem de Serviço"), [] { return new TFrameOS(); }, QStringLiteral("OS_OS"));
     telas::registra_dialogo<TCadSituacaoForm>(QStringLiteral("TCadSituacaoForm"));
     // "Abrir OS": a new order with the settings' defaults
     telas::registra_dialogo(QStringLiteral("TCadOSForm"), [](QWidget* pai) { return new TCadOSForm(prepara_nova_os(), pai); });

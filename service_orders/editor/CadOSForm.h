@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/EditorDocumento.h"
+#include "service_orders/editor/abre_os.h"
 #include "registries/clientes/BuscaCliForm.h"
 #include "registries/fornecedores/BuscaForneForm.h"
 #include "registries/funcionarios/BuscaFuncForm.h"
@@ -134,5 +135,4 @@ public:
 // The openers: a new order with the settings' defaults (and the client of the client list when
 // given), or a stored order. Show the editor modally.
 std::unique_ptr<os::Documento> prepara_nova_os(const QString& codcli = QString(), const QString& razao = QString());
-void abre_nova_os(QWidget* pai, const QString& codcli = QString(), const QString& razao = QString());
-bool abre_os(QWidget* pai, const QVariant& idordem);
+

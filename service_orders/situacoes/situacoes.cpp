@@ -89,6 +89,19 @@ QString texto_cor(const QColor& cor)
         .toUpper();
 }
 
+QColor cor_texto(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    for (const Nome& n : kNomes)
+        if (t.compare(QLatin1String(n.nome), Qt::CaseInsensitive) == 0)
+            return QColor(n.rgb);
+    bool ok = false;
+    const uint v = t.startsWith(u'$') ? t.mid(1).toUInt(&ok, 16) : 0;
+    if (!ok)
+        return {};
+    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
 const QStringList& cores_padrao()
 {
     static const QStringList l = [] {

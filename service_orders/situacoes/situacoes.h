@@ -32,6 +32,8 @@ QString aviso_exclusao(const QString& situacao);
 // The colour's text as the list reads it back (cor_texto): the name of a standard colour
 // ("clRed") or "$00BBGGRR".
 QString texto_cor(const QColor& cor);
+// The colour a stored text names; invalid for an empty or unknown text.
+QColor cor_texto(const QString& texto);
 // The colours the two colour boxes offer, by name.
 const QStringList& cores_padrao();
 

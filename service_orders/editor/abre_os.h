@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class QWidget;
+
+// The openers of the service-order editor, for the screens of other features: a new order with
+// the settings' defaults (and a client when given), or a stored order. Modal.
+void abre_nova_os(QWidget* pai, const QString& codcli = QString(), const QString& razao = QString());
+// False when the order is gone or was not saved.
+bool abre_os(QWidget* pai, const QVariant& idordem);
