@@ -189,18 +189,18 @@ TFrameOS::TFrameOS(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), pa
         lp->addWidget(r);
     }
     prioridade_->button(0)->setChecked(true);
-    filtros2()->addWidget(caixaPrioridade);
+    filtros()->addWidget(caixaPrioridade);
     auto* caixaFiltros = new QGroupBox(QStringLiteral("Filtros"), this);
     auto* lf = new QGridLayout(caixaFiltros);
     lf->setVerticalSpacing(2);
     for (int i = 0; i < 3; ++i) {
         tipos_[size_t(i)] = new QComboBox(caixaFiltros);
         tipos_[size_t(i)]->setObjectName(QStringLiteral("cb_filtro%1").arg(i + 1));
-        tipos_[size_t(i)]->setMinimumWidth(170);
+        tipos_[size_t(i)]->setMinimumWidth(160);
         valores_[size_t(i)] = new QComboBox(caixaFiltros);
         valores_[size_t(i)]->setObjectName(QStringLiteral("tx_filtro%1").arg(i + 1));
         valores_[size_t(i)]->setEditable(true);
-        valores_[size_t(i)]->setMinimumWidth(200);
+        valores_[size_t(i)]->setMinimumWidth(180);
         valores_[size_t(i)]->setInsertPolicy(QComboBox::NoInsert);
         lf->addWidget(tipos_[size_t(i)], i, 0);
         lf->addWidget(valores_[size_t(i)], i, 1);
@@ -214,7 +214,7 @@ TFrameOS::TFrameOS(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), pa
                 carregarInformacoes();
         });
     }
-    filtros2()->addWidget(caixaFiltros);
+    filtros()->addWidget(caixaFiltros);
 
     // statuses on the left, information on the right of the grid
     auto* esquerda = new QWidget(this);
@@ -224,7 +224,8 @@ TFrameOS::TFrameOS(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), pa
     marcaTudo_->setObjectName(QStringLiteral("ck_marca_tudo"));
     situacoes_ = new QListWidget(esquerda);
     situacoes_->setObjectName(QStringLiteral("lst_situacoes"));
-    situacoes_->installEventFilter(this);
+    // each tick is kept at once (a list left by closing the tab keeps its ticks too)
+    connect(situacoes_, &QListWidget::itemChanged, this, [this] { gravaSituacoes(); });
     le->addWidget(marcaTudo_);
     le->addWidget(situacoes_, 1);
     esquerda->setFixedWidth(170);
@@ -261,8 +262,12 @@ TFrameOS::TFrameOS(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), pa
     setTotais({{QStringLiteral("VLTOTAL"), QStringLiteral("Total")}});
 
     connect(marcaTudo_, &QCheckBox::toggled, this, [this](bool m) {
-        for (int i = 0; i < situacoes_->count(); ++i)
-            situacoes_->item(i)->setCheckState(m ? Qt::Checked : Qt::Unchecked);
+        {
+            QSignalBlocker b(situacoes_);
+            for (int i = 0; i < situacoes_->count(); ++i)
+                situacoes_->item(i)->setCheckState(m ? Qt::Checked : Qt::Unchecked);
+        }
+        gravaSituacoes();
     });
     connect(carregar, &QPushButton::clicked, this, [this] { carregarInformacoes(); });
     connect(pesquisar_, &QPushButton::clicked, this, [this] {
@@ -284,13 +289,6 @@ TFrameOS::TFrameOS(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), pa
         ini::IniFile::setValue(arq, QStringLiteral("OS"), QStringLiteral("ORDEMGRID"), QString::number(grade_->ordem() + kDesvio));
         ini::IniFile::setValue(arq, QStringLiteral("OS"), QStringLiteral("ORDEMGRID2"), grade_->decrescente() ? QStringLiteral("1") : QStringLiteral("0"));
     });
-}
-
-bool TFrameOS::eventFilter(QObject* o, QEvent* e)
-{
-    if (o == situacoes_ && e->type() == QEvent::FocusOut)
-        gravaSituacoes();
-    return ui::ListaFrame::eventFilter(o, e);
 }
 
 void TFrameOS::preparaLayout()
@@ -337,6 +335,7 @@ void TFrameOS::preparaLayout()
 void TFrameOS::carregaSituacoes()
 {
     const auto s = oslista::situacoes_os(DM->Database, DM->empresa());
+    QSignalBlocker b(situacoes_);
     if (!s.empty()) {
         situacoes_->clear();
         for (const auto& x : s) {

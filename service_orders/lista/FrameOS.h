@@ -51,7 +51,6 @@ protected:
     void exclui(const QVariant& id) override;
     void preparaLayout() override;
     QColor corLinha(const QVariantMap& linha) const override;
-    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     // The current row read fresh: its id, or nothing when the list is empty, the order is gone

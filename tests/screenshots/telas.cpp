@@ -40,6 +40,8 @@
 #include "registries/unidades/UnidadesForm.h"
 #include "service_orders/busca/BuscaOSForm.h"
 #include "service_orders/editor/CadOSForm.h"
+#include "service_orders/faturamento/FaturarOSForm.h"
+#include "service_orders/lista/FrameOS.h"
 #include "service_orders/situacoes/CadSituacaoForm.h"
 #include "platform/ui/GradeEditavel.h"
 #include "sales/pedidos/VendasForm.h"
@@ -72,6 +74,7 @@
 #include "tests/support/Dialogos.h"
 #include "sales/pedidos/CaixaSenha.h"
 
+#include <QListWidget>
 #include <QDoubleSpinBox>
 #include <QTableWidget>
 #include <QAbstractButton>
@@ -305,6 +308,30 @@ TEST_F(Telas, OrdemServico)
         paginas->setCurrentIndex(i);
         grava(f, QStringLiteral("os_editor_%1").arg(i + 1), QSize(1366, 768));
     }
+    for (const char* s : {"update ordemservico set vltercerizado = 40, datapentrega = current_date - 1 where idordem = 1",
+                          "insert into osservterc (idosservterc, idordem, empresa, codfornecedor, fornecedor, valortotal) values (1, 1, 1, 'F1', 'Oficina Um', 40)",
+                          "insert into grupofin (idgrupo, descricao, tipo, empresa, tipo2) values (gen_id(gen_grupofin_id, 1000), 'DINHEIRO', 'ES', 1, 'Dinheiro (a Vista)')",
+                          "insert into codpagto (idcondpagto, empresa, codigo, descricao, especie, qtdeparc, vencinicial, intdias)"
+                          " values (1, 1, '3X', 'TRES VEZES', 'DINHEIRO', 3, 30, 30)",
+                          "insert into ordemservico (idordem, empresa, nordem, datacadastro, idcliente, nomecliente, situacao, vltotal)"
+                          " values (2, 1, '000042', current_date, 'C901', 'Maria Silva', 'Em Andamento', 80)"})
+        db::execute(DM->Database, QString::fromUtf8(s));
+    DM->Transaction().commitRetaining();
+    {
+        TFaturarOSForm fat(1);
+        fat.findChild<QComboBox*>(QStringLiteral("sComboBox1"))->setCurrentText(QStringLiteral("DINHEIRO"));
+        fat.digitaCodigo(QStringLiteral("3X"));
+        fat.lancar();
+        grava(fat, QStringLiteral("os_faturar"));
+    }
+    TFrameOS lista;
+    lista.resize(1366, 768);
+    lista.show();
+    for (int i = 0; i < lista.listaSituacoes()->count(); ++i)
+        lista.listaSituacoes()->item(i)->setCheckState(Qt::Checked);
+    lista.pesquisar();
+    lista.carregarInformacoes();
+    grava(lista, QStringLiteral("os_lista"), QSize(1366, 768));
 }
 
 TEST_F(Telas, Fornecedores)
