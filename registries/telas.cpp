@@ -1,6 +1,7 @@
 #include "registries/telas.h"
 
 #include "core/DM.h"
+#include "registries/clientes/CadCliForm.h"
 #include "core/Telas.h"
 #include "core/comandos.h"
 #include "platform/ui/Messages.h"
@@ -68,6 +69,11 @@ void registra_telas_registries()
     // The client editor and the client, city and employee lookups are opened by their callers
     // (abre_cadastro_cliente, busca_cliente, busca_cidade, busca_funcionario).
     telas::registra_aba(QStringLiteral("Clientes"), [] { return new TFrameCli(); }, QStringLiteral("CAD_CLI"));
+    // other features open the client editor on a stored client by the opener's "idcliente"
+    // property (none: a new client)
+    telas::registra_dialogo(QStringLiteral("TCadCliForm"), [](QWidget* pai) {
+        return new TCadCliForm(pai ? pai->property("idcliente").toInt() : 0, nullptr, pai);
+    });
     telas::registra_dialogo<TUnidadesForm>(QStringLiteral("TUnidadesForm"));
     telas::registra_aba(QStringLiteral("Fornecedores"), [] { return new TFrameForne(); }, QStringLiteral("CAD_FORNE"));
     telas::registra_dialogo<TCadTransportadoraForm>(QStringLiteral("TCadTransportadoraForm"));

@@ -68,7 +68,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& i) const override
     {
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (i.isValid() && colunas_[size_t(i.column())].editavel && !grade_->somenteLeitura())
+        if (i.isValid() && colunas_[size_t(i.column())].editavel && grade_->editavel(colunas_[size_t(i.column())].campo))
             f |= Qt::ItemIsEditable;
         return f;
     }
@@ -139,12 +139,19 @@ void GradeEditavel::remove(int i)
 
 int GradeEditavel::linhaAtual() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
 
-void GradeEditavel::setSomenteLeitura(bool sim) { somenteLeitura_ = sim; }
+void GradeEditavel::setSomenteLeitura(bool sim, const QStringList& exceto)
+{
+    somenteLeitura_ = sim;
+    editaveis_ = sim ? exceto : QStringList();
+}
+
+bool GradeEditavel::editavel(const QString& campo) const { return !somenteLeitura_ || editaveis_.contains(campo); }
 
 void GradeEditavel::keyPressEvent(QKeyEvent* e)
 {
     const QModelIndex i = currentIndex();
-    if (somenteLeitura_ && e->key() != Qt::Key_Up && e->key() != Qt::Key_Down && e->key() != Qt::Key_Left
+    const bool celulaLivre = i.isValid() && editavel(modelo_->colunas_[size_t(i.column())].campo);
+    if (somenteLeitura_ && !celulaLivre && e->key() != Qt::Key_Up && e->key() != Qt::Key_Down && e->key() != Qt::Key_Left
         && e->key() != Qt::Key_Right && e->key() != Qt::Key_Tab) {
         e->accept();
         return;

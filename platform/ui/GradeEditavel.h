@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QTableView>
+#include <QStringList>
 #include <QVariantMap>
 #include <functional>
 #include <vector>
@@ -46,7 +47,10 @@ public:
     void acrescenta(const QVariantMap& l);
     void remove(int i);
     int linhaAtual() const;
-    void setSomenteLeitura(bool sim);
+    // Read-only as a whole, except the cells of the columns named in `exceto`; rows are neither
+    // added nor looked up.
+    void setSomenteLeitura(bool sim, const QStringList& exceto = {});
+    bool editavel(const QString& campo) const;
     bool somenteLeitura() const { return somenteLeitura_; }
 
 protected:
@@ -57,6 +61,7 @@ private:
     class Modelo;
     Modelo* modelo_;
     bool somenteLeitura_ = false;
+    QStringList editaveis_;
 };
 
 } // namespace ui

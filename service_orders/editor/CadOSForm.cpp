@@ -175,6 +175,7 @@ QWidget* TCadOSForm::pagina1()
     };
     cliente_->cadastra = [this] {
         if (const telas::Dialogo* d = telas::dialogo(QStringLiteral("TCadCliForm"))) {
+            setProperty("idcliente", QVariant());
             std::unique_ptr<QDialog> f(d->fabrica(this));
             ui::execDialog(*f);
         }
@@ -196,6 +197,10 @@ QWidget* TCadOSForm::pagina1()
         ui::execDialog(f);
     });
     g->addWidget(dados, r, 4);
+    auto* cadastro = new QPushButton(QStringLiteral("Dados"), p);
+    cadastro->setObjectName(QStringLiteral("bt_dados_cliente"));
+    connect(cadastro, &QPushButton::clicked, this, [this] { dadosCliente(); });
+    g->addWidget(cadastro, r, 5);
     ++r;
     linha(QStringLiteral("Solicitante:"), campos_.texto(QStringLiteral("SOLICITANTE"), 100), 0, 3);
     linha(QStringLiteral("Fone:"), campos_.texto(QStringLiteral("FONESOLICITANTE"), 15), 2);
@@ -445,6 +450,8 @@ QWidget* TCadOSForm::pagina2()
                 f.setReceptor(this);
                 f.setTabelaPreco(tabela);
                 f.setWindowTitle(QStringLiteral("Localizar Produto - Tabela Selecionada: ") + tabela);
+                if (negado(Direito{"OS_OS_PERMVALORES"}))
+                    f.escondePrecos();
                 if (!texto.isEmpty())
                     f.pesquisa(texto);
                 ui::execDialog(f);
@@ -703,7 +710,8 @@ void TCadOSForm::travaLinhas()
     codigo_->setEnabled(false);
     for (int g = 0; g < 3; ++g) {
         retirar_[size_t(g)]->setEnabled(false);
-        grades_[size_t(g)]->setSomenteLeitura(true);
+        // the remarks stay open to typing, as on the other terminal's order
+        grades_[size_t(g)]->setSomenteLeitura(true, {QStringLiteral("OBS")});
     }
 }
 
@@ -999,6 +1007,25 @@ void TCadOSForm::gravar()
         ui::execDialog(f);
     }
     accept();
+}
+
+void TCadOSForm::dadosCliente()
+{
+    const QString cod = cliente_->textoCodigo().trimmed();
+    if (cod.isEmpty())
+        return;
+    const int id = os::id_cliente(DM->Database, DM->empresa(), cod);
+    const telas::Dialogo* d = telas::dialogo(QStringLiteral("TCadCliForm"));
+    if (id == 0 || !d)
+        return;
+    setProperty("idcliente", id);
+    std::unique_ptr<QDialog> f(d->fabrica(this));
+    setProperty("idcliente", QVariant());
+    // without the right to change clients the editor only shows the client
+    if (negado(Direito{"CAD_CLI_ALT"}))
+        if (auto* gravar = f->findChild<QPushButton*>(QStringLiteral("bt_gravar")))
+            gravar->setEnabled(false);
+    ui::execDialog(*f);
 }
 
 void TCadOSForm::historicosOS()

@@ -55,6 +55,8 @@ public:
     // "Lançar nos serviços executados".
     void lancarHoras();
     void historicosOS();
+    // "Dados": the client editor on the stored client of the typed code.
+    void dadosCliente();
 
     // receivers of the lookups
     void recebe_cliente(const ClienteBusca& c) override;

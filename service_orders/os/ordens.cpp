@@ -576,6 +576,13 @@ std::optional<ClienteOS> cliente_por_codigo(db::Database& db, int empresa, const
     return ClienteOS{q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
 }
 
+int id_cliente(db::Database& db, int empresa, const QString& codigo)
+{
+    return db::scalar(db, QStringLiteral("select first 1 idcliente from clientes where cod = :cod and empresa = :pempresa"),
+                      {{QStringLiteral("cod"), codigo}, {QStringLiteral("pempresa"), empresa}})
+        .toInt();
+}
+
 bool falta_cpf(db::Database& db, int empresa, const QString& codigo)
 {
     return db::scalar(db, QStringLiteral("select cnpjcpf from clientes where empresa = :pempresa and cod = ") + db::searchParam(QStringLiteral("cod")),

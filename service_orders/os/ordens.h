@@ -218,6 +218,8 @@ struct ClienteOS
 };
 // The first active client of the company by code whose code ends with the typed text.
 std::optional<ClienteOS> cliente_por_codigo(db::Database& db, int empresa, const QString& codigo);
+// The id of the company's client with exactly that code; 0 when none.
+int id_cliente(db::Database& db, int empresa, const QString& codigo);
 // The trimmed CPF/CNPJ of the client with that code is empty (or the client is missing).
 bool falta_cpf(db::Database& db, int empresa, const QString& codigo);
 // NOME of the company's employee flagged seller (or technician); empty when none.

@@ -28,6 +28,14 @@
 
 namespace {
 
+// A column whose values the user may not see (prices without the right to them).
+class SemTexto : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant&, const QLocale&) const override { return {}; }
+};
+
 // Numbers of the grid with a fixed count of decimals and Brazilian separators; with none, in
 // their shortest form.
 class Numeros : public QStyledItemDelegate
@@ -210,6 +218,11 @@ void TBuscaProdForm::pesquisa(const QString& texto)
 {
     texto_->setText(texto);
     pesquisar();
+}
+
+void TBuscaProdForm::escondePrecos()
+{
+    grade_->setItemDelegateForColumn(ColValor, new SemTexto(grade_));
 }
 
 void TBuscaProdForm::setColunaVisivel(int coluna, bool visivel)

@@ -43,6 +43,8 @@ public:
     // Fills the search box and searches (callers that search before showing the picker).
     void pesquisa(const QString& texto);
     void setColunaVisivel(int coluna, bool visivel);
+    // The grid's prices stay blank (a caller whose user may not see values).
+    void escondePrecos();
 
     // Hands the current row and the panel to the target.
     void incluir();

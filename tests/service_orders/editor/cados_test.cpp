@@ -3,6 +3,9 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/CampoBusca.h"
 #include "platform/ui/GradeEditavel.h"
+#include "platform/ui/Grade.h"
+#include "registries/clientes/CadCliForm.h"
+#include "registries/telas.h"
 #include "service_orders/editor/CadOSForm.h"
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
@@ -14,6 +17,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 namespace {
@@ -143,8 +147,12 @@ TEST_F(CadOSTest, OrderOpenOnAnotherTerminalIsReadOnly)
     EXPECT_FALSE(f.botaoGravar()->isEnabled());
     EXPECT_FALSE(f.campoCodigo()->isEnabled());
     EXPECT_EQ(achar<QPushButton>(f, QStringLiteral("bt_imagens"))->text(), QStringLiteral("Imagens / Arquivos (2)"));
-    for (os::Grade g : {os::Grade::Produtos, os::Grade::Servicos, os::Grade::Terceirizados})
+    for (os::Grade g : {os::Grade::Produtos, os::Grade::Servicos, os::Grade::Terceirizados}) {
         EXPECT_TRUE(f.grade(g)->somenteLeitura());
+        // only the remarks take typing
+        EXPECT_TRUE(f.grade(g)->editavel(QStringLiteral("OBS")));
+        EXPECT_FALSE(f.grade(g)->editavel(QStringLiteral("QTDE")));
+    }
     // the grids take no key: Down appends nothing, the removal does nothing
     f.grade(os::Grade::Produtos)->setFocus();
     f.grade(os::Grade::Produtos)->setCurrentIndex(f.grade(os::Grade::Produtos)->model()->index(0, 2));
@@ -296,4 +304,45 @@ TEST_F(CadOSTest, HoursGridKeepsItsColumnWidths)
                     .contains(QStringLiteral("DATA:133")));
     TCadOSForm f(prepara_nova_os());
     EXPECT_EQ(f.grade(os::Grade::Horas)->columnWidth(1), 133);
+}
+
+// "Dados" opens the client editor on the stored client through the screen registry, with its
+// save off without the right to change clients; without the values right the product picker
+// shows no prices.
+TEST_F(CadOSTest, ClientDataAndPricesFollowTheUsersRights)
+{
+    UiScript ui;
+    registra_telas_registries();
+    DM->AcessoQuery.setSql(QStringLiteral("select * from nivelacesso where idnivel = 1"));
+    sql(QStringLiteral("update nivelacesso set os_os_permvalores = 2, cad_cli_alt = 2"));
+    DM->AcessoQuery.open();
+    TCadOSForm f(prepara_nova_os());
+    f.show();
+    achar<QLineEdit>(f, QStringLiteral("cliente_codigo"))->setText(QStringLiteral("0015"));
+    f.findChild<ui::CampoBusca*>()->confirma();
+    int cliente = -1;
+    bool gravar = true;
+    QString preco = QStringLiteral("?");
+    auto antes = ui::setDialogHandler([&](QDialog& d) {
+        if (auto* c = dynamic_cast<TCadCliForm*>(&d)) {
+            cliente = c->cliente().id().toInt();
+            gravar = d.findChild<QPushButton*>(QStringLiteral("bt_gravar"))->isEnabled();
+        } else if (auto* b = dynamic_cast<TBuscaProdForm*>(&d)) {
+            b->pesquisa(QStringLiteral("PRODUTO ABC"));
+            auto* g = b->findChild<ui::Grade*>();
+            if (auto* del = qobject_cast<QStyledItemDelegate*>(g->itemDelegateForColumn(ColValor)))
+                preco = del->displayText(g->linha(0).value(QStringLiteral("VALOR")), QLocale());
+        }
+        return int(QDialog::Rejected);
+    });
+    f.dadosCliente();
+    ui::GradeEditavel* prod = f.grade(os::Grade::Produtos);
+    prod->acrescenta({});
+    prod->setFocus();
+    prod->setCurrentIndex(prod->model()->index(0, 0));
+    QTest::keyClick(prod, Qt::Key_Return);
+    ui::setDialogHandler(antes);
+    EXPECT_EQ(cliente, 1);
+    EXPECT_FALSE(gravar);
+    EXPECT_EQ(preco, QString());
 }
