@@ -404,7 +404,7 @@ oslista::Pesquisa TFrameOS::pesquisa() const
     return p;
 }
 
-ui::Consulta TFrameOS::consulta(int, const QString&)
+db::Consulta TFrameOS::consulta(int, const QString&)
 {
     const oslista::Comando c = oslista::consulta(pesquisa(), nomes_, DM->empresa());
     return {c.sql, c.parametros};

@@ -43,7 +43,7 @@ public:
     std::pair<QColor, QColor> cores(const QVariantMap& linha, int coluna) const;
 
 protected:
-    ui::Consulta consulta(int criterio, const QString& texto) override;
+    db::Consulta consulta(int criterio, const QString& texto) override;
     void novo() override;
     void edita(const QVariant& id) override;
     QVariantMap carrega(const QVariant& id) override;
