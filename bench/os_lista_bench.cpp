@@ -29,6 +29,7 @@ db::Database& banco()
         db::ConnectParams cp;
         cp.path = p;
         cria_banco(cp);
+        cp.cachePages = 16384; // the program's desktop default
         d.connect(cp);
         constexpr int kParte = 10000;
         for (int de = 1; de <= kOrdens; de += kParte) {
@@ -75,6 +76,12 @@ void pesquisa(benchmark::State& state, const oslista::Pesquisa& p)
 {
     db::Database& d = banco();
     int n = 0;
+    // OS_LISTA_PLANO set: the engine's plan of the search on stderr
+    if (qEnvironmentVariableIsSet("OS_LISTA_PLANO")) {
+        const oslista::Comando c = oslista::consulta(p, {}, 1, QStringLiteral("NORDEM"));
+        db::Query q(d, c.sql);
+        fprintf(stderr, "%s\n", qPrintable(q.plan()));
+    }
     for (auto _ : state) {
         n = le(d, oslista::consulta(p, {}, 1, QStringLiteral("NORDEM")));
         d.transaction().commitRetaining();
