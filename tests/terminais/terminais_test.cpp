@@ -913,3 +913,51 @@ TEST_F(TerminaisTest, TwoTerminalsBillingTheSameProductKeepItsStockTrue)
     EXPECT_EQ(valor(QStringLiteral("select qtdedisp from produtos where nprod = 'P1'")).toDouble(), 995.0 - n * 3);
     confere(2 + 2 * n);
 }
+
+// Purchases on two terminals: new orders never share a number; a delivery holds its order and
+// its products until it commits, so the other terminal's delivery of the same order, or of
+// another order of the same product, is refused whole and can be done again afterwards.
+TEST_F(TerminaisTest, TwoTerminalsPurchasesNumberApartAndDeliverOnce)
+{
+    db::execute(conferencia, QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, qtdedisp, precocusto, situacao,"
+                                            " controlaestoque) values (1, 1, 'P1', 'CABO USB', 10, 8, 'Ativo', 'Sim')"));
+    db::execute(conferencia, QStringLiteral("update config set est_metodopreco = 'Atualiza preço de compra, calcula custo médio, e"
+                                            " atualiza preço de venda' where empresa = 1"));
+    conferencia.transaction().commit();
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+
+    // both saving new orders in a loop at the same time
+    constexpr int n = 20;
+    a->envia({QStringLiteral("compras"), QString::number(n), QStringLiteral("P1")});
+    b->envia({QStringLiteral("compras"), QString::number(n), QStringLiteral("P1")});
+    const QStringList la = a->resposta(), lb = b->resposta();
+    ASSERT_EQ(la.value(0), QStringLiteral("ok")) << la;
+    ASSERT_EQ(lb.value(0), QStringLiteral("ok")) << lb;
+    QSet<QString> numeros;
+    QStringList ids;
+    for (const QString& par : la.value(1).split(u',') + lb.value(1).split(u',')) {
+        ids << par.section(u':', 0, 0);
+        numeros.insert(par.section(u':', 1, 1));
+    }
+    EXPECT_EQ(numeros.size(), 2 * n);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from fatcompras")).toInt(), 0);
+
+    // A's delivery written and not yet committed: B's delivery of the same order and of another
+    // order of the product are refused, nothing of them written
+    EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+    a->envia({QStringLiteral("entrega"), ids[0]});
+    EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    esperaConflito((*b)({QStringLiteral("entrega"), ids[0]}));
+    esperaConflito((*b)({QStringLiteral("entrega"), ids[1]}));
+    a->envia({QStringLiteral("segue")});
+    EXPECT_EQ(a->resposta(), kOk);
+    EXPECT_EQ((*b)({QStringLiteral("entrega"), ids[0]}),
+              (QStringList{QStringLiteral("erro"), QStringLiteral("outro"),
+                           QStringLiteral("O procedimento de confirmação de entrega só pode ser feito com o pedido de status PENDENTE.")}));
+    EXPECT_EQ((*b)({QStringLiteral("entrega"), ids[1]}), kOk);
+    // (10 × 8 + 2 × 10) / 12, then (12 × that + 2 × 10) / 14: each delivery saw the other's stock
+    EXPECT_EQ(valor(QStringLiteral("select qtdedisp from produtos where nprod = 'P1'")).toDouble(), 14.0);
+    EXPECT_NEAR(valor(QStringLiteral("select precocusto from produtos where nprod = 'P1'")).toDouble(), (100.0 + 20) / 14, 1e-6);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from prodmov")).toInt(), 2);
+}

@@ -220,10 +220,12 @@ TEST_F(TelasComprasTest, PrintoutReadBackWithTwoAndFourDecimals)
     const auto d = compras::dados_impressao(DM->Database, c.idcompra);
     ASSERT_TRUE(d);
     for (const auto& [casas, unitario] : std::vector<std::pair<int, const char*>>{{2, "R$ 1,23"}, {4, "R$ 1,2346"}}) {
-        TRelCompraForm r(*d, casas);
-        r.printout().header = {S("LOJA MODELO"), S("RUA UM, 1"), S("CENTRO"), S("FONE 1")};
+        // the settings as the list's e-mail and print read them
+        db::execute(DM->Database, S("update config set casasdec_prod = :c, cab1 = 'LOJA MODELO' where empresa = 1"), {{S("c"), casas}});
+        DM->Transaction().commitRetaining();
+        DM->abre_empresa(1);
         const QString pdf = QDir(test_dir()).filePath(S("compra%1.pdf").arg(casas));
-        ASSERT_TRUE(r.gera().savePdf(pdf));
+        ASSERT_TRUE(pdf_relatorio_compra(c.idcompra, pdf));
         const QString t = simples(pdfText(pdf));
         EXPECT_TRUE(t.contains(S("PEDIDO DE COMPRA"))) << t.toStdString();
         EXPECT_TRUE(t.contains(S("FERRAGENS SUL LTDA / FERRASUL"))) << t.toStdString();

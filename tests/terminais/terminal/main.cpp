@@ -29,6 +29,9 @@
 //   boleto VALOR CONTA       a new boleto receivable saved by the editor on account CONTA -> ok NOSSONUMERO
 //   faturas N NPROD QTDE     N new sales orders billed one after the other, each of one line of
 //                            QTDE of product NPROD paid in cash ("Dinheiro") -> ok NVENDA,NVENDA,...
+//   compras N NPROD          N new purchase orders of one line (2 of NPROD at 10.00) saved one after the other
+//                            -> ok IDCOMPRA:NCOMPRA,...
+//   entrega ID               the purchases list's delivery of order ID (Yes to its question) -> ok
 //   pausa                    the next commit first answers "pausado" and waits for "segue"
 //   sai                      ends the program
 
@@ -46,6 +49,7 @@
 #include "registries/clientes/lista_clientes.h"
 #include "sales/pedidos/faturamento.h"
 #include "service_orders/os/ordens.h"
+#include "stock/compras/compras.h"
 
 #include <QStringList>
 #include <iostream>
@@ -221,6 +225,30 @@ public:
             for (int i = 0; i < c.value(1).toInt(); ++i)
                 numeros << faturaPedido(c.value(2), c.value(3));
             return {QStringLiteral("ok"), numeros.join(u',')};
+        }
+        if (cmd == QLatin1String("compras")) {
+            QStringList r;
+            for (int i = 0; i < c.value(1).toInt(); ++i) {
+                compras::Compra p = compras::nova_compra(QDate::currentDate());
+                compras::Entrada e;
+                e.nprod = c.value(2);
+                e.descricao = QStringLiteral("PRODUTO ") + e.nprod;
+                e.qtde = money::Decimal(2);
+                e.valor = money::Decimal(10);
+                e.total = money::Decimal(20);
+                compras::inclui(p, e, compras::produto_exato(DM->Database, DM->empresa(), e.nprod));
+                compras::grava_compra(DM->Database, DM->empresa(), p);
+                r << p.idcompra.toString() + u':' + p.ncompra();
+            }
+            return {QStringLiteral("ok"), r.join(u',')};
+        }
+        if (cmd == QLatin1String("entrega")) {
+            const compras::Sessao s{DM->empresa(), QDate::currentDate(), DM->ConfigQuery.value(QStringLiteral("EST_METODOPRECO")).toString(),
+                                    false};
+            const auto r = compras::entrega(DM->Database, s, c.value(1).toInt(), [](const QString&) { return true; });
+            if (!r.ok())
+                return {QStringLiteral("erro"), QStringLiteral("outro"), r.recusa.texto};
+            return {QStringLiteral("ok")};
         }
         if (cmd == QLatin1String("pausa")) {
             db::setCommitHook([] {
