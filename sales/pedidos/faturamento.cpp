@@ -107,8 +107,9 @@ CreditoCliente credito_cliente(db::Database& db, int empresa, const Pedido& p, c
                     {{S("pempresa"), empresa}, {S("cod"), cod}});
     if (c.credito.zero())
         return c;
-    const QString aberto = S("select sum(valor) from contasrec where empresa = :pempresa and situacao = 'a Receber'"
-                             " and idcliente = :cod");
+    // each receivable to the cent: a sum of the stored doubles lands beside the amount it stands for
+    const QString aberto = S("select sum(cast(valor as numeric(18, 2))) from contasrec where empresa = :pempresa"
+                             " and situacao = 'a Receber' and idcliente = :cod");
     c.usado = soma(db, aberto, {{S("pempresa"), empresa}, {S("cod"), cod}});
     c.vencido = soma(db, aberto + S(" and datavencto < :hoje"), {{S("pempresa"), empresa}, {S("cod"), cod}, {S("hoje"), hoje}});
     return c;

@@ -228,6 +228,26 @@ TEST_F(FaturamentoTest, ChecksOfABillingSaveFromOneTable)
     EXPECT_EQ(rows("vendas"), 0);
 }
 
+// The client's open receivables are summed to the cent: 0.10 + 0.20 is 0.30, not the binary sum
+// just above it, so a sale that takes the client exactly to the limit asks no password.
+TEST_F(FaturamentoTest, CreditSumsAreExactToTheCent)
+{
+    exec("insert into contasrec (idcontarec, empresa, idcliente, situacao, valor, datavencto, idcrediario)"
+         " values (901, 1, '000010', 'a Receber', 0.1, '2099-01-10', 0)");
+    exec("insert into contasrec (idcontarec, empresa, idcliente, situacao, valor, datavencto, idcrediario)"
+         " values (902, 1, '000010', 'a Receber', 0.2, '2099-02-10', 0)");
+    const Pedido p = pedido({{"P1", "1", "999.70"}}, {{"Boleto", "999.70"}});
+    exec("update clientes set limitecred = 1000 where cod = '000010'");
+    EXPECT_EQ(credito_cliente(DM->Database, 1, p, QDate(2027, 1, 10)).usado, d("0,30"));
+    EXPECT_TRUE(confere_faturamento(DM->Database, 1, p, false).liberacoes.empty()) << "exactly at the limit";
+    exec("update clientes set limitecred = 999.99 where cod = '000010'");
+    const ConferenciaFaturamento f = confere_faturamento(DM->Database, 1, p, false);
+    ASSERT_EQ(f.liberacoes.size(), 1u);
+    EXPECT_EQ(f.liberacoes[0].texto, QStringLiteral("LIMITE DE CRÉDITO ESTOURADO!\n\nLimite: R$ 999,99\nTotal já utilizado: R$ 0,30\n"
+                                                   "Total já utilizado + Venda atual: R$ 1.000,00\n\n"
+                                                   "DIGITE A SENHA DO GERENTE PARA A LIBERAÇÃO DO PEDIDO:"));
+}
+
 TEST_F(FaturamentoTest, ManagerPasswordIsComparedWholeAndAnEmptyOneNeverReleases)
 {
     EXPECT_TRUE(senha_gerente_confere(QStringLiteral("g3r3nte"), QStringLiteral("g3r3nte")));
