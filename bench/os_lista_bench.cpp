@@ -1,4 +1,5 @@
-// The service-order list over 100,000 orders of one company: a status and period search, a
+// The service-order list over 100,000 orders of one company (about a hundred opened a day over
+// three years, promised within a week): a status and period search, a
 // lookup by number, a client-name fragment and the information panel, each as the list runs it
 // (the search reads at most the size guard's limit + 1 rows).
 #include "apps/common/NovoBanco.h"
@@ -39,7 +40,8 @@ db::Database& banco()
                                    "  insert into ordemservico (idordem, empresa, nordem, datacadastro, datapentrega, dataalt, idcliente,"
                                    "   nomecliente, situacao, prioridade, marca, vlpecas, vlservicos, vltotal)"
                                    "  values (:o, 1, lpad(:o, 6, '0'), dateadd(-mod(:o, 1000) day to date '2026-12-15'),"
-                                   "   dateadd(mod(:o, 30) - 10 day to date '2026-12-15'), dateadd(-mod(:o, 500) day to date '2026-12-15'),"
+                                   "   dateadd(mod(:o, 7) - mod(:o, 1000) day to date '2026-12-15'),"
+                                   "   dateadd(mod(:o, 3) - mod(:o, 1000) day to date '2026-12-15'),"
                                    "   lpad(mod(:o, 997), 4, '0'), 'CLIENTE ' || :o || ' DA SILVA',"
                                    "   decode(mod(:o, 5), 0, 'Aberta', 1, 'Em Andamento', 2, 'Aguardando Peça', 3, 'Concluída', 'Entregue'),"
                                    "   'Normal', 'ACME', 20, 30, 50);"

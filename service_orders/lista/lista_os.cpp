@@ -138,7 +138,20 @@ const QStringList& campos_lista()
 Comando consulta(const Pesquisa& p, const NomesOS& n, int empresa, const QString& ordem, bool desc)
 {
     Comando c;
+    const std::vector<Regra> rs = regras(n);
+    // a client-name fragment reads the narrow copy of the orders, which then leads the join
+    bool estreita = false;
+    for (const Filtro& f : p.filtros) {
+        const auto r = std::find_if(rs.begin(), rs.end(), [&](const Regra& x) { return x.tipo == f.tipo; });
+        estreita = estreita || (r != rs.end() && r->contem && r->coluna == QLatin1String("nomecliente") && !f.valor.trimmed().isEmpty());
+    }
     c.sql = kCabeca;
+    if (estreita) {
+        c.sql.replace(QStringLiteral(" from ORDEMSERVICO o left join"),
+                      QStringLiteral(" from ORDEMSERVICO_BUSCA b join ORDEMSERVICO o on o.idordem = b.idordem left join"));
+        c.sql.replace(QStringLiteral(" where o.empresa = :pempresa"), QStringLiteral(" where b.empresa = :pempresa"));
+    }
+    const QString t = estreita ? QStringLiteral("b") : QStringLiteral("o");
     c.parametros.insert(QStringLiteral("pempresa"), empresa);
     // The closing blank is the status list's own: with nothing ticked only one-blank statuses match.
     QStringList itens;
@@ -147,7 +160,7 @@ Comando consulta(const Pesquisa& p, const NomesOS& n, int empresa, const QString
         c.parametros.insert(QStringLiteral("s%1").arg(i), p.situacoes[i]);
     }
     itens << QStringLiteral("' '");
-    c.sql += QStringLiteral(" and o.situacao in (") + itens.join(QStringLiteral(", ")) + u')';
+    c.sql += QStringLiteral(" and %1.situacao in (").arg(t) + itens.join(QStringLiteral(", ")) + u')';
 
     static const QString datas[] = {QString(), QStringLiteral("datacadastro"), QStringLiteral("datapentrega"),
                                     QStringLiteral("dataentrega"), QStringLiteral("dataconclusao"), QStringLiteral("dataalt")};
@@ -160,7 +173,6 @@ Comando consulta(const Pesquisa& p, const NomesOS& n, int empresa, const QString
         c.sql += QStringLiteral(" and o.prioridade = :prioridade");
         c.parametros.insert(QStringLiteral("prioridade"), p.prioridade);
     }
-    const std::vector<Regra> rs = regras(n);
     for (int i = 0; i < 3; ++i) {
         const Filtro& f = p.filtros[size_t(i)];
         const QString v = f.valor.trimmed();
@@ -170,7 +182,10 @@ Comando consulta(const Pesquisa& p, const NomesOS& n, int empresa, const QString
         if (r == rs.end())
             continue;
         const QString nome = QStringLiteral("f%1").arg(i + 1);
-        if (r->contem) {
+        if (r->contem && estreita && r->coluna == QLatin1String("nomecliente")) {
+            c.sql += QStringLiteral(" and b.nomecliente like :%1").arg(nome);
+            c.parametros.insert(nome, u'%' + v.toUpper() + u'%');
+        } else if (r->contem) {
             c.sql += QStringLiteral(" and upper(o.%1) like :%2").arg(r->coluna, nome);
             c.parametros.insert(nome, u'%' + v.toUpper() + u'%');
         } else if (v.contains(u'%') || v.contains(u'_')) {
@@ -227,7 +242,7 @@ Informacoes informacoes(db::Database& db, int empresa, const QDate& hoje)
                          .toInt();
     r.situacoes = situacoes_os(db, empresa);
     // one pass over the company's orders instead of a count per status
-    db::Query q(db, QStringLiteral("select situacao, count(idordem) from ordemservico where empresa = :pempresa group by situacao"));
+    db::Query q(db, QStringLiteral("select situacao, count(idordem) from ordemservico_busca where empresa = :pempresa group by situacao"));
     q.bind(QStringLiteral("pempresa"), empresa);
     QHash<QString, int> totais;
     for (q.open(); !q.eof(); q.next())
