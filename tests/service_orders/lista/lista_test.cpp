@@ -159,3 +159,26 @@ TEST(SelecaoOS, TickedRowsOfOneClientInRowOrder)
     EXPECT_EQ(selecao_nfe({}).erro, QStringLiteral("Marque as OSs desejadas"));
     EXPECT_EQ(numeros_marcados({l(3, "000003", "1", 0, 0), l(1, "000001", "2", 0, 0)}), (QStringList{"000003", "000001"}));
 }
+
+// The client-name search reads a copy of each order's company, status and name that the
+// database keeps in step with every insert, change and deletion.
+TEST_F(ListaOSTest, NarrowCopyFollowsTheOrders)
+{
+    auto copia = [&](int id) {
+        return db::scalar(db, QStringLiteral("select empresa || '|' || coalesce(situacao, '') || '|' || coalesce(nomecliente, '')"
+                                             " from ordemservico_busca where idordem = :id"),
+                          {{QStringLiteral("id"), id}})
+            .toString();
+    };
+    EXPECT_EQ(copia(1), QStringLiteral("1|Aberta|MARIA SILVA"));
+    db::execute(db, QStringLiteral("update ordemservico set nomecliente = 'Mário Souza', situacao = 'Concluída' where idordem = 1"));
+    EXPECT_EQ(copia(1), QStringLiteral("1|Concluída|MÁRIO SOUZA"));
+    Pesquisa p = todas();
+    p.filtros[0] = {QStringLiteral("por Cliente"), QStringLiteral("mário")};
+    EXPECT_EQ(numeros(p), QStringLiteral("000123"));
+    p.filtros[0] = {QStringLiteral("por Cliente"), QStringLiteral("silva")};
+    EXPECT_EQ(numeros(p), QStringLiteral("000125"));
+    db::execute(db, QStringLiteral("delete from ordemservico where idordem = 1"));
+    EXPECT_TRUE(copia(1).isEmpty());
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from ordemservico_busca")).toInt(), 4);
+}
