@@ -792,7 +792,7 @@ void TComprasForm::mostraLinhas()
         l.push_back(mapa_item(i));
     grade_->setLinhas(std::move(l));
     if (atual >= 0 && atual < int(c_.itens.size()))
-        grade_->selectRow(atual);
+        grade_->setCurrentIndex(grade_->model()->index(atual, 0));
 }
 
 void TComprasForm::mostraTotais()
@@ -914,7 +914,7 @@ void TComprasForm::incluir()
     if (l < 0)
         return;
     mostra();
-    grade_->selectRow(l);
+    grade_->setCurrentIndex(grade_->model()->index(l, 0));
     entrada_->limpa();
     edCodForne_->clear();
     edIpi_->setDecimal(Decimal());

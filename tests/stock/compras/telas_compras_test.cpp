@@ -8,6 +8,7 @@
 #include "stock/compras/ComprasForm.h"
 #include "stock/compras/FrameCompras.h"
 #include "stock/compras/RelCompraForm.h"
+#include "stock/seriais/SerieEntradaForm.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/PdfText.h"
@@ -23,6 +24,9 @@
 #include <QTest>
 
 using money::Decimal;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']'; }
 
 namespace {
 
@@ -104,7 +108,8 @@ TEST_F(TelasComprasTest, CancelarLeavesNothingAndGravarWritesTheWholeOrder)
         EXPECT_EQ(f.compra().itens[0].qtdeent, Decimal(24));
         EXPECT_EQ(f.compra().itens[0].valorunent, Decimal(5));
         // lots wait for the first save
-        achar<ui::GradeEditavel>(f, "grade_itens")->selectRow(0);
+        auto* g0 = achar<ui::GradeEditavel>(f, "grade_itens");
+        g0->setCurrentIndex(g0->model()->index(0, 0));
         f.abreLote();
         EXPECT_EQ(ui.texts(), QStringList{S("A compra ainda não foi gerada. Para poder selecionar o lote do produto, grave a"
                                              " compra e acesse novamente.")});
@@ -236,4 +241,117 @@ TEST_F(TelasComprasTest, PrintoutReadBackWithTwoAndFourDecimals)
         EXPECT_TRUE(t.contains(S("Entregar pela manhã"))) << t.toStdString();
         EXPECT_TRUE(t.contains(S("Assinatura do Responsável"))) << t.toStdString();
     }
+}
+
+TEST_F(TelasComprasTest, CodeZeroLinePopupsRightsAndFrozenStates)
+{
+    UiScript ui;
+    compras::Compra c = compras::nova_compra(QDate::currentDate());
+    compras::Item z;
+    z.nprod = S("0");
+    z.descricao = S("PARAFUSO M6 DO FORNECEDOR");
+    z.codforne = S("F-99");
+    z.qtde = Decimal(4);
+    z.valorprod = Decimal(2);
+    z.valortotal = Decimal(8);
+    compras::conversao(z);
+    compras::custo(z);
+    c.itens.push_back(z);
+    compras::Item p = z;
+    p.nprod = S("P1");
+    p.codforne.clear();
+    c.itens.push_back(p);
+    compras::grava_compra(DM->Database, 1, c);
+    {
+        TComprasForm f;
+        f.abre(*compras::le_compra(DM->Database, c.idcompra));
+        f.show();
+        auto* g = achar<ui::GradeEditavel>(f, "grade_itens");
+        g->setCurrentIndex(g->model()->index(0, 0));
+        f.associarProdutoLinha();
+        EXPECT_EQ(ui.texts().value(0), S("O Fornecedor deve estar selecionado para conseguir cadastrar o produto."));
+        auto* forne = achar<QLineEdit>(f, "fornecedor_codigo");
+        forne->setText(S("000007"));
+        QTest::keyClick(forne, Qt::Key_Return);
+        g->setCurrentIndex(g->model()->index(1, 0));
+        f.cadastrarProdutoLinha();
+        f.associarProdutoLinha();
+        EXPECT_EQ(ui.texts().mid(1), (QStringList{S("O produto já tem código. Significa que o mesmo já está cadastrado."),
+                                                  S("O produto já tem código. Significa que o mesmo já está associado.")}));
+        // registering a product from the line needs the right to register products
+        DM->AcessoQuery.setSql(S("select * from nivelacesso where idnivel = 1"));
+        exec("update nivelacesso set cad_prod_cad = 2");
+        DM->AcessoQuery.open();
+        ui.clear();
+        g->setCurrentIndex(g->model()->index(0, 0));
+        f.cadastrarProdutoLinha();
+        EXPECT_EQ(ui.texts(), QStringList{S("Sem permissão de acesso.")});
+        // the link the picker's choice makes: the line takes the code, the supplier's code is kept
+        ASSERT_TRUE(compras::associa_produto(DM->Database, 1, f.compra(), 0, 2));
+        EXPECT_EQ(f.compra().itens[0].nprod, S("P2"));
+        EXPECT_EQ(db::scalar(DM->Database, S("select count(*) from produtosforne where codigoforne = 'F-99' and codigo = 'P2'"
+                                             " and idfornecedor = '000007' and idproduto = 2"))
+                      .toInt(),
+                  1);
+    }
+    // delivered: lines frozen, the header, the ST and IPI spreading and the save open
+    exec("update compras set situacao = 'Entregue'");
+    DM->Transaction().commitRetaining();
+    {
+        TComprasForm f;
+        f.abre(*compras::le_compra(DM->Database, c.idcompra));
+        EXPECT_FALSE(achar<QPushButton>(f, "entrada_incluir")->isEnabled());
+        EXPECT_FALSE(achar<QPushButton>(f, "bt_retirar")->isEnabled());
+        EXPECT_FALSE(achar<QPushButton>(f, "bt_rateio_vlfrete")->isEnabled());
+        EXPECT_TRUE(achar<QPushButton>(f, "bt_rateio_icmsst")->isEnabled());
+        EXPECT_TRUE(achar<QPushButton>(f, "bt_gravar")->isEnabled());
+        auto* g = achar<ui::GradeEditavel>(f, "grade_itens");
+        EXPECT_FALSE(g->aceita(0, S("QTDE"), 9.0));
+        EXPECT_TRUE(g->aceita(0, S("OBS"), S("conferir")));
+    }
+    exec("update compras set situacao = 'Entregue / Faturado'");
+    DM->Transaction().commitRetaining();
+    {
+        TComprasForm f;
+        f.abre(*compras::le_compra(DM->Database, c.idcompra));
+        EXPECT_FALSE(achar<QPushButton>(f, "bt_gravar")->isEnabled());
+        EXPECT_FALSE(achar<QPushButton>(f, "bt_gerar_vista")->isEnabled());
+        EXPECT_TRUE(achar<ui::GradeEditavel>(f, "grade_parcelas")->somenteLeitura());
+        EXPECT_FALSE(f.gravar());
+    }
+}
+
+TEST_F(TelasComprasTest, SerialPickerOpensAfterTheDeliveryIsCommitted)
+{
+    UiScript ui;
+    exec("update produtos set controlaserial = 'Sim' where nprod = 'P2'");
+    compras::Compra c = compras::nova_compra(QDate::currentDate());
+    compras::Entrada e;
+    e.nprod = S("P2");
+    e.descricao = S("CHAVE DE FENDA");
+    e.qtde = Decimal(2);
+    e.valor = Decimal(10);
+    e.total = Decimal(20);
+    compras::inclui(c, e, compras::produto_exato(DM->Database, 1, S("P2")));
+    compras::grava_compra(DM->Database, 1, c);
+    TFrameCompras f;
+    f.show();
+    f.pesquisar();
+    f.codigo = c.idcompra;
+    Dialogos dialogos(true);
+    int abertos = 0;
+    dialogos.quando<TSerieEntradaForm>([&](TSerieEntradaForm& s) {
+        ++abertos;
+        EXPECT_EQ(s.unidades(), 2);
+        // another terminal already sees the delivery
+        auto outro = segundoTerminal();
+        EXPECT_EQ(db::scalar(*outro, S("select situacao from compras where idcompra = :id"), {{S("id"), c.idcompra}}).toString(),
+                  compras::entregue);
+        s.findChild<QLineEdit*>(S("ed_prefixo"))->setText(S("SN"));
+        s.gera();
+        s.grava();
+    });
+    f.confirmarEntrega();
+    EXPECT_EQ(abertos, 1);
+    EXPECT_EQ(db::scalar(DM->Database, S("select count(*) from produtosserial where codigo = 'P2'")).toInt(), 2);
 }
