@@ -5,6 +5,7 @@
 #include "core/LoginForm.h"
 #include "core/Telas.h"
 #include "core/acesso.h"
+#include "core/avisos.h"
 #include "core/config.h"
 #include "core/cores.h"
 #include "core/externos.h"
@@ -150,6 +151,11 @@ TPrincipalForm::TPrincipalForm(QWidget* parent) : QMainWindow(parent)
 {
     PrincipalForm = this;
     setObjectName(QStringLiteral("PrincipalForm"));
+    connect(&Avisos::instancia(), &Avisos::configuracoesMudaram, this, &TPrincipalForm::pintaFundo);
+    connect(&Avisos::instancia(), &Avisos::acessoMudou, this, [this] {
+        montarmenu();
+        carrega_acesso();
+    });
     setWindowTitle(QStringLiteral("Marvo Divezuro"));
     setStyleSheet(QString::fromUtf8(kEstilo));
     resize(1366, 768);
@@ -819,7 +825,6 @@ void TPrincipalForm::showEvent(QShowEvent* e)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
     const QString logo = ini_geral(QStringLiteral("logoprincipal"));
-    const QString corFundo = ini_geral(QStringLiteral("corfundo"));
     if (!DM || !DM->Database.connected())
         return;
     DM->abre_tabelas();
@@ -829,12 +834,7 @@ void TPrincipalForm::showEvent(QShowEvent* e)
         if (fi.isFile() && pm.load(fi.absoluteFilePath()))
             logo_->setPixmap(pm);
     }
-    QColor cor = corFundo == u"0" ? QColor() : cor_texto(corFundo);
-    if (!cor.isValid())
-        cor = palette().color(QPalette::Button);
-    QPalette pal = fundo_->palette();
-    pal.setColor(QPalette::Window, cor);
-    fundo_->setPalette(pal);
+    pintaFundo();
 
     try {
         if (banco_desatualizado(DM->Database))
@@ -977,4 +977,15 @@ bool TPrincipalForm::eventFilter(QObject* o, QEvent* e)
     default:
         return false;
     }
+}
+
+void TPrincipalForm::pintaFundo()
+{
+    const QString corFundo = ini_geral(QStringLiteral("corfundo"));
+    QColor cor = corFundo == u"0" ? QColor() : cor_texto(corFundo);
+    if (!cor.isValid())
+        cor = palette().color(QPalette::Button);
+    QPalette pal = fundo_->palette();
+    pal.setColor(QPalette::Window, cor);
+    fundo_->setPalette(pal);
 }

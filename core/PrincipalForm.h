@@ -79,6 +79,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The background of the start page in the colour of the settings.
+    void pintaFundo();
     // What a button or menu entry runs, and whether its target exists in this build.
     struct Alvo
     {

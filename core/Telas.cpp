@@ -1,6 +1,11 @@
 #include "core/Telas.h"
 
+#include "platform/ui/CampoBusca.h"
+#include "platform/ui/Messages.h"
+
+#include <QDialog>
 #include <map>
+#include <memory>
 
 namespace telas {
 
@@ -11,6 +16,7 @@ struct Registro
     std::map<QString, Dialogo> dialogos;
     std::map<QString, Relatorio> relatorios;
     std::map<QString, Abertura> aberturas;
+    std::map<QString, FabricaBusca> buscas;
 };
 
 Registro& registro()
@@ -40,6 +46,11 @@ void registra_dialogo(const QString& nome, FabricaDialogo fabrica)
 void registra_relatorio(const QString& nome, FabricaRelatorio fabrica, const QStringList& permissoes)
 {
     registro().relatorios[nome] = Relatorio{nome, std::move(fabrica), permissoes};
+}
+
+void registra_busca(const QString& nome, FabricaBusca busca)
+{
+    registro().buscas[nome] = std::move(busca);
 }
 
 const Aba* aba(const QString& titulo)
@@ -75,12 +86,30 @@ const Relatorio* relatorio(const QString& nome)
     return procura(registro().relatorios, nome);
 }
 
+int executa(const QString& nome, QWidget* pai, const std::function<void(QDialog&)>& prepara)
+{
+    const Dialogo* d = dialogo(nome);
+    if (!d)
+        return -1;
+    std::unique_ptr<QDialog> f(d->fabrica(pai));
+    if (prepara)
+        prepara(*f);
+    return ui::execDialog(*f);
+}
+
+std::optional<ui::Escolha> busca(const QString& nome, QWidget* pai, const QString& filtro)
+{
+    const FabricaBusca* b = procura(registro().buscas, nome);
+    return b ? (*b)(pai, filtro) : std::nullopt;
+}
+
 void remove(const QString& nome)
 {
     registro().abas.erase(nome);
     registro().dialogos.erase(nome);
     registro().relatorios.erase(nome);
     registro().aberturas.erase(nome);
+    registro().buscas.erase(nome);
 }
 
 void limpa()

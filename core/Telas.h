@@ -4,11 +4,13 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class QDialog;
 class QWidget;
+namespace ui { struct Escolha; }
 
-// The screens the subsystems hand to the main window. Each subsystem registers its screens at
+// The screens the subsystems hand to the main window and to each other. Each subsystem registers its screens at
 // start-up, one line each (apps/common/Registro.cpp calls the subsystems in turn); the main
 // window's commands look their targets up here, and a command whose target is not registered
 // stays disabled.
@@ -91,11 +93,22 @@ void registra_relatorio(const QString& nome, const QStringList& permissoes = {})
     registra_relatorio(nome, [](QWidget* pai) { return DialogoEmpresa(new Form(pai)); }, permissoes);
 }
 
+// A lookup a subsystem offers the others: opens its window for `filtro` (a kind, a text; what the
+// lookup takes) and hands back the chosen row, or nothing.
+using FabricaBusca = std::function<std::optional<ui::Escolha>(QWidget* pai, const QString& filtro)>;
+void registra_busca(const QString& nome, FabricaBusca busca);
+
 const Aba* aba(const QString& titulo);
 const Dialogo* dialogo(const QString& nome);
 // The titles of every registered tab.
 QStringList abas();
 const Relatorio* relatorio(const QString& nome);
+
+// How a feature opens another's screen: the dialog registered as `nome`, prepared by `prepara`, run
+// modally through ui::execDialog and freed. Its result, or -1 when no subsystem registered it.
+int executa(const QString& nome, QWidget* pai, const std::function<void(QDialog&)>& prepara = {});
+// The lookup registered as `nome`: the chosen row, or nothing (none chosen or none registered).
+std::optional<ui::Escolha> busca(const QString& nome, QWidget* pai, const QString& filtro = QString());
 
 // Forgets one registration, or all of them (tests).
 void remove(const QString& nome);

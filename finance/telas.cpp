@@ -11,8 +11,10 @@
 #include "finance/contas/CadContasForm.h"
 #include "finance/especies/GrupoEspecieForm.h"
 #include "finance/listas/ListaContas.h"
+#include "finance/planocontas/BuscaPlanoContaForm.h"
 #include "finance/reparcela/ReparcelaForms.h"
 #include "finance/planocontas/PlanoContaForm.h"
+#include "platform/ui/CampoBusca.h"
 
 namespace {
 // A movement entered from the main window's tool bar shows at once in the open cash-book tabs.
@@ -75,4 +77,18 @@ void registra_telas_finance()
     telas::registra_dialogo<TBaixaPagForm>(QStringLiteral("TBaixaPagForm"));
     telas::registra_dialogo<TBaixaRecMultiForm>(QStringLiteral("TBaixaRecMultiForm"));
     telas::registra_dialogo<TBaixaPagMultiForm>(QStringLiteral("TBaixaPagMultiForm"));
+    // the chart-of-accounts lookup for the core's screens: the filter is the account type, the
+    // code handed back the account's id
+    telas::registra_busca(QStringLiteral("planoconta"), [](QWidget* pai, const QString& tipo) -> std::optional<ui::Escolha> {
+        struct Recebe : RecebePlanoConta
+        {
+            std::optional<ui::Escolha> escolha;
+            void recebe_planoconta(int id, const QString& descricao) override
+            {
+                escolha = ui::Escolha{QString::number(id), descricao, {}};
+            }
+        } r;
+        busca_planoconta(&r, tipo, pai);
+        return r.escolha;
+    });
 }

@@ -4,9 +4,11 @@
 #include "registries/clientes/CadCliForm.h"
 #include "core/Telas.h"
 #include "core/comandos.h"
+#include "platform/ui/CampoBusca.h"
 #include "platform/ui/Messages.h"
 #include "registries/cfop/CadCFOPForm.h"
 #include "registries/cfop/RelacionamentoSTForm.h"
+#include "registries/clientes/BuscaCliForm.h"
 #include "registries/clientes/FrameCli.h"
 #include "registries/clientes/RelFichaCliForm.h"
 #include "registries/clientes/listagem_clientes.h"
@@ -67,7 +69,17 @@ void registra_telas_registries()
 {
     comandos_registries();
     // The client editor and the client, city and employee lookups are opened by their callers
-    // (abre_cadastro_cliente, busca_cliente, busca_cidade, busca_funcionario).
+    // (abre_cadastro_cliente, busca_cliente, busca_cidade, busca_funcionario); the client lookup
+    // also through the registry, for the core's screens.
+    telas::registra_busca(QStringLiteral("cliente"), [](QWidget* pai, const QString& filtro) -> std::optional<ui::Escolha> {
+        struct Recebe : RecebeCliente
+        {
+            std::optional<ui::Escolha> escolha;
+            void recebe_cliente(const ClienteBusca& c) override { escolha = ui::Escolha{c.COD, c.RAZAO, {}}; }
+        } r;
+        busca_cliente(&r, filtro, pai);
+        return r.escolha;
+    });
     telas::registra_aba(QStringLiteral("Clientes"), [] { return new TFrameCli(); }, QStringLiteral("CAD_CLI"));
     // other features open the client editor on a stored client by the opener's "idcliente"
     // property (none: a new client)

@@ -1,16 +1,16 @@
 #include "core/configuracoes/ConfigFinForm.h"
 
 #include "core/DM.h"
-#include "core/PrincipalForm.h"
+#include "core/Telas.h"
+#include "core/avisos.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Arquivos.h"
+#include "platform/ui/CampoBusca.h"
 #include "platform/ui/EditorLinhas.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 #include "platform/ui/Teclado.h"
-#include "finance/planocontas/BuscaPlanoContaForm.h"
-#include "registries/clientes/BuscaCliForm.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -331,15 +331,10 @@ QWidget* TConfigFinForm::caixaCor()
     cor_->setFrameShape(QFrame::Box);
     cor_->setAutoFillBackground(true);
     auto pinta = [this](const QColor& c) {
-        const QColor cor = c.isValid() ? c : palette().color(QPalette::Button);
-        for (QWidget* w : {static_cast<QWidget*>(cor_),
-                           PrincipalForm ? PrincipalForm->findChild<QWidget*>(QStringLiteral("pn_fundo")) : nullptr}) {
-            if (!w)
-                continue;
-            QPalette pal = w->palette();
-            pal.setColor(QPalette::Window, cor);
-            w->setPalette(pal);
-        }
+        QPalette pal = cor_->palette();
+        pal.setColor(QPalette::Window, c.isValid() ? c : palette().color(QPalette::Button));
+        cor_->setPalette(pal);
+        Q_EMIT Avisos::instancia().configuracoesMudaram();
     };
     auto* alterar = ui::botao(caixa, QStringLiteral("bt_alterar_cor"), QStringLiteral("Alterar Cor"));
     auto* transparente = ui::botao(caixa, QStringLiteral("bt_transparente"), QStringLiteral("Transparente"));
@@ -459,36 +454,13 @@ void TConfigFinForm::mudaPlano()
         qobject_cast<QLineEdit*>(config_.controle(QStringLiteral("V_CONDPAGTO")))->setText(cod);
 }
 
-namespace {
-struct RecebeConfig : RecebeCliente
-{
-    QLineEdit *cod, *nome;
-    void recebe_cliente(const ClienteBusca& c) override
-    {
-        cod->setText(c.COD);
-        nome->setText(c.RAZAO);
-    }
-};
-} // namespace
-
-namespace {
-struct RecebePlano : RecebePlanoConta
-{
-    QComboBox* caixa;
-    void recebe_planoconta(int idplanoconta, const QString&) override
-    {
-        const int i = caixa->findData(idplanoconta);
-        if (i >= 0)
-            caixa->setCurrentIndex(i);
-    }
-};
-} // namespace
-
 void TConfigFinForm::buscaPlano(QComboBox* caixa, const QString& tipo)
 {
-    RecebePlano r;
-    r.caixa = caixa;
-    busca_planoconta(&r, tipo, this);
+    // the chart of accounts' lookup, offered by finance: its code is the account's id
+    const auto e = telas::busca(QStringLiteral("planoconta"), this, tipo);
+    const int i = e ? caixa->findData(e->codigo.toInt()) : -1;
+    if (i >= 0)
+        caixa->setCurrentIndex(i);
 }
 
 void TConfigFinForm::buscaCliente()
@@ -497,10 +469,10 @@ void TConfigFinForm::buscaCliente()
     auto* nome = qobject_cast<QLineEdit*>(config_.controle(QStringLiteral("V_NOMECLI")));
     nome->clear();
     if (cod->text().trimmed().isEmpty()) {
-        RecebeConfig r;
-        r.cod = cod;
-        r.nome = nome;
-        busca_cliente(&r, QString(), this);
+        if (const auto e = telas::busca(QStringLiteral("cliente"), this)) {
+            cod->setText(e->codigo);
+            nome->setText(e->nome);
+        }
         return;
     }
     const ClienteCodigo c = cliente_por_codigo(DM->Database, DM->empresa(), cod->text().trimmed());

@@ -1,7 +1,7 @@
 #include "core/personalizar/PersonalisarForm.h"
 
 #include "core/DM.h"
-#include "core/PrincipalForm.h"
+#include "core/avisos.h"
 #include "core/configuracoes/configuracoes.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Formulario.h"
@@ -115,10 +115,7 @@ bool TPersonalisarForm::continuar()
         acesso.open();
     }
     configuracoes::reabre_configuracoes();
-    if (PrincipalForm) {
-        PrincipalForm->montarmenu();
-        PrincipalForm->carrega_acesso();
-    }
+    Q_EMIT Avisos::instancia().acessoMudou();
     accept();
     return true;
 }

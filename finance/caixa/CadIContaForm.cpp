@@ -10,9 +10,9 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 #include "platform/ui/Teclado.h"
-#include "registries/clientes/CadCliForm.h"
-#include "registries/fornecedores/CadForneForm.h"
-#include "registries/funcionarios/CadFuncForm.h"
+#include "registries/clientes/abre_cliente.h"
+#include "registries/fornecedores/abre_fornecedor.h"
+#include "registries/funcionarios/abre_funcionario.h"
 
 #include <QComboBox>
 #include <QGridLayout>

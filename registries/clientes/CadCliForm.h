@@ -2,20 +2,13 @@
 
 #include "platform/ui/EditorRegistro.h"
 #include "registries/cidades/BuscaCidForm.h"
+#include "registries/clientes/abre_cliente.h"
 
 class QComboBox;
 class QLineEdit;
 class QTabWidget;
 namespace ui { class EditorLinhas; }
 namespace consultas { class PainelCnpj; struct DadosCnpj; }
-
-// What an opener that is editing a document implements to take the client just saved.
-class ClienteGravado
-{
-public:
-    virtual ~ClienteGravado() = default;
-    virtual void cliente_gravado(const QString& cod, const QString& razao) = 0;
-};
 
 // "Cadastro de Clientes": one client with its contracts and equipment.
 // Contract and equipment rows are saved on their own; the client only by "Gravar".
@@ -71,6 +64,3 @@ private:
     bool carregando_ = false;
     bool verificando_ = false;
 };
-
-// Opens the editor on a client (0: a new one) modally and frees it; true when it was saved.
-bool abre_cadastro_cliente(int idcliente, ClienteGravado* receptor = nullptr, QWidget* parent = nullptr);

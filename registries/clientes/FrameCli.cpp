@@ -117,12 +117,8 @@ TFrameCli::TFrameCli(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), 
     auto* mOutros = new QMenu(QStringLiteral("Outros"), outros_);
     mOutros->setObjectName(QStringLiteral("menu_outros"));
     mOutros->setToolTipsVisible(true);
-    mOutros->addAction(QStringLiteral("Configurações"), this, [this] {
-        if (const telas::Dialogo* d = telas::dialogo(QStringLiteral("TConfigCliForm"))) {
-            std::unique_ptr<QDialog> dlg(d->fabrica(this));
-            ui::execDialog(*dlg);
-        }
-    })->setObjectName(QStringLiteral("act_configuracoes"));
+    mOutros->addAction(QStringLiteral("Configurações"), this, [this] { telas::executa(QStringLiteral("TConfigCliForm"), this); })
+        ->setObjectName(QStringLiteral("act_configuracoes"));
     mOutros->addAction(QStringLiteral("Enviar E-mail"), this, [this] { enviarEmail(); })->setObjectName(QStringLiteral("act_email"));
     ficha_ = mOutros->addAction(QStringLiteral("Imprimir Ficha Cadastral"), this, [this] { fichaCadastral(); });
     ficha_->setObjectName(QStringLiteral("act_ficha"));
@@ -155,13 +151,12 @@ TFrameCli::TFrameCli(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), 
     // a new service order of the selected client, through the screen the service orders register
     comercial_->addAction(QStringLiteral("Ordem de Serviço"), this, [this] {
         const int i = linhaAtual();
-        const telas::Dialogo* d = telas::dialogo(QStringLiteral("TCadOSForm"));
-        if (i < 0 || !d)
+        if (i < 0)
             return;
-        std::unique_ptr<QDialog> dlg(d->fabrica(this));
-        dlg->setProperty("codcli", linha(i).value(QStringLiteral("COD")));
-        dlg->setProperty("razao", linha(i).value(QStringLiteral("RAZAO")));
-        ui::execDialog(*dlg);
+        telas::executa(QStringLiteral("TCadOSForm"), this, [&](QDialog& os) {
+            os.setProperty("codcli", linha(i).value(QStringLiteral("COD")));
+            os.setProperty("razao", linha(i).value(QStringLiteral("RAZAO")));
+        });
     })->setObjectName(QStringLiteral("act_os"));
     grade_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grade_, &QWidget::customContextMenuRequested, this,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/EditorRegistro.h"
+#include "registries/fornecedores/abre_fornecedor.h"
 
 class CaixaCidade;
 class QComboBox;
@@ -32,7 +33,3 @@ private:
     QComboBox *tipo_ = nullptr, *uf_ = nullptr;
     CaixaCidade *cidade_ = nullptr, *entCidade_ = nullptr;
 };
-
-// Opens the editor on a supplier (0: a new one) modally and frees it; the saved supplier's id,
-// or an invalid value when nothing was saved.
-QVariant abre_cadastro_fornecedor(int idfornecedor, QWidget* parent = nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/EditorRegistro.h"
+#include "registries/funcionarios/abre_funcionario.h"
 
 class CaixaCidade;
 class QCheckBox;
@@ -31,7 +32,3 @@ private:
     QLineEdit* nome_ = nullptr;
     CaixaCidade* cidade_ = nullptr;
 };
-
-// Opens the editor on an employee (0: a new one) modally and frees it; the saved employee's id,
-// or an invalid value when nothing was saved.
-QVariant abre_cadastro_funcionario(int idfuncionario, QWidget* parent = nullptr);

@@ -14,7 +14,6 @@
 #include "platform/ui/MoneyEdit.h"
 #include "platform/ui/Teclado.h"
 #include "registries/comum/cadastros.h"
-#include "registries/grupos/GruposForm.h"
 #include "registries/grupos/grupos.h"
 #include "registries/produtos/CadProdVeicForm.h"
 #include "registries/produtos/SugestaoPrecoForm.h"
@@ -214,10 +213,7 @@ QWidget* TCadProdForm::montaPrincipal()
     g->setColumnStretch(3, 1);
     v->addWidget(dados);
     connect(localizaGrupo, &QPushButton::clicked, this, [this] { busca_grupo(this, this); });
-    connect(cadastraGrupo, &QPushButton::clicked, this, [this] {
-        TGruposForm f(this);
-        ui::execDialog(f);
-    });
+    connect(cadastraGrupo, &QPushButton::clicked, this, [this] { telas::executa(u"TGruposForm"_s, this); });
     connect(localizaSub, &QPushButton::clicked, this, [this] { localizaSubgrupo(); });
 
     auto* meio = new QHBoxLayout;
@@ -344,12 +340,7 @@ QWidget* TCadProdForm::montaOutros()
         e->setMaximumWidth(70);
         auto* b = ui::botao(fiscais, botao, u"..."_s);
         b->setMaximumWidth(30);
-        connect(b, &QPushButton::clicked, this, [this] {
-            if (const telas::Dialogo* d = telas::dialogo(u"TCadCFOPForm"_s)) {
-                std::unique_ptr<QDialog> f(d->fabrica(this));
-                ui::execDialog(*f);
-            }
-        });
+        connect(b, &QPushButton::clicked, this, [this] { telas::executa(u"TCadCFOPForm"_s, this); });
         auto* l = new QHBoxLayout;
         l->addWidget(e);
         l->addWidget(b);
@@ -613,10 +604,7 @@ void TCadProdForm::etiqueta()
         mostraErro(e);
         return;
     }
-    if (const telas::Dialogo* d = telas::dialogo(u"TEtiquetasImpForm"_s)) {
-        std::unique_ptr<QDialog> f(d->fabrica(this));
-        ui::execDialog(*f);
-    }
+    telas::executa(u"TEtiquetasImpForm"_s, this);
 }
 
 void TCadProdForm::veiculo()

@@ -13,7 +13,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 #include "platform/ui/Teclado.h"
-#include "registries/fornecedores/CadForneForm.h"
+#include "registries/fornecedores/abre_fornecedor.h"
 #include "registries/produtos/CadProdForm.h"
 
 #include <QDialog>
@@ -304,11 +304,9 @@ void TCadProdForm::consultaLote()
     if (r.value(u"IDIPRODMOV"_s).isNull())
         return;
     // the batch history of the movement item belongs to the stock screens
-    if (const telas::Dialogo* d = telas::dialogo(u"TProdLoteHistForm"_s)) {
-        std::unique_ptr<QDialog> f(d->fabrica(this));
-        f->setProperty("idprodmov", r.value(u"IDPRODMOV"_s).toString());
-        f->setProperty("idiprodmov", r.value(u"IDIPRODMOV"_s).toString());
-        f->setProperty("nprod", r.value(u"NPROD"_s).toString());
-        ui::execDialog(*f);
-    }
+    telas::executa(u"TProdLoteHistForm"_s, this, [&r](QDialog& f) {
+        f.setProperty("idprodmov", r.value(u"IDPRODMOV"_s).toString());
+        f.setProperty("idiprodmov", r.value(u"IDIPRODMOV"_s).toString());
+        f.setProperty("nprod", r.value(u"NPROD"_s).toString());
+    });
 }

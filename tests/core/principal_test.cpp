@@ -1,5 +1,6 @@
 #include "core/LoginForm.h"
 #include "core/PrincipalForm.h"
+#include "core/configuracoes/ConfigFinForm.h"
 #include "core/externos.h"
 #include "core/helpers.h"
 #include "registries/patrimonio/CadPatrimonioForm.h"
@@ -384,6 +385,21 @@ TEST_F(PrincipalTest, DatabaseVersionWarning)
         EXPECT_EQ(achar<QTabWidget>(QStringLiteral("AdvToolBarPagerPRINCIPAL"))->currentWidget()->objectName(),
                   QStringLiteral("AdvPageMEUMENU"));
     }
+}
+
+// The settings dialog does not know the main window: the colour it stores reaches the home page
+// through the "settings changed" notice.
+TEST_F(PrincipalTest, HomeBackgroundTakesTheColourTheSettingsChooseAtOnce)
+{
+    abre().show();
+    TConfigFinForm f;
+    auto anterior = TConfigFinForm::escolheCor.set([](QWidget*) { return QColor(192, 192, 192); });
+    ::clica(f, "bt_alterar_cor");
+    EXPECT_EQ(achar<QFrame>(QStringLiteral("pn_fundo"))->palette().color(QPalette::Window), QColor(192, 192, 192));
+    ::clica(f, "bt_transparente");
+    EXPECT_EQ(achar<QFrame>(QStringLiteral("pn_fundo"))->palette().color(QPalette::Window),
+              QApplication::palette().color(QPalette::Button));
+    TConfigFinForm::escolheCor.set(anterior);
 }
 
 TEST_F(PrincipalTest, HomeBackgroundColourAndLogoFromConfigIni)

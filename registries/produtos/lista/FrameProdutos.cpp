@@ -91,11 +91,6 @@ void mostraErro(const db::Error& e)
     ui::mensagem(e.message(), QStringLiteral("ERRO"), ui::Icon::Error);
 }
 
-std::unique_ptr<QDialog> dialogo(const char* nome, QWidget* pai)
-{
-    const telas::Dialogo* d = telas::dialogo(QString::fromLatin1(nome));
-    return d ? std::unique_ptr<QDialog>(d->fabrica(pai)) : nullptr;
-}
 } // namespace
 
 TFrameProdutos::TFrameProdutos(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), parent)
@@ -419,28 +414,25 @@ void TFrameProdutos::acertoEstoque()
     if (p.value(QStringLiteral("CONTROLALOTE")).toString() == QLatin1String("Sim"))
         ui::mensagem(QStringLiteral("Este produto controla lote, ao dar acerto no estoque por aqui os lotes permanecerão."),
                      QStringLiteral("Atenção"), ui::Icon::Warning);
-    if (auto d = dialogo("TAcertoEstoqueForm", this)) {
-        d->setProperty("idproduto", p.value(QStringLiteral("IDPRODUTO")));
-        d->setProperty("qtdedisp", estoque);
-        ui::execDialog(*d);
-    }
+    telas::executa(QStringLiteral("TAcertoEstoqueForm"), this, [&](QDialog& d) {
+        d.setProperty("idproduto", p.value(QStringLiteral("IDPRODUTO")));
+        d.setProperty("qtdedisp", estoque);
+    });
 }
 
 void TFrameProdutos::transferencia()
 {
     if (!pode(Acao::Outros))
         return;
-    auto d = dialogo("TTransfProdForm", this);
-    if (!d)
-        return;
     const int i = linhaAtual();
-    if (i >= 0) {
-        d->setProperty("empresa_origem", linha(i).value(QStringLiteral("EMPRESA")));
-        d->setProperty("nprod", linha(i).value(QStringLiteral("NPROD")));
-        d->setProperty("descricao", linha(i).value(QStringLiteral("DESCRICAO")));
-        d->setProperty("qtde", QStringLiteral("1"));
-    }
-    ui::execDialog(*d);
+    telas::executa(QStringLiteral("TTransfProdForm"), this, [&](QDialog& d) {
+        if (i < 0)
+            return;
+        d.setProperty("empresa_origem", linha(i).value(QStringLiteral("EMPRESA")));
+        d.setProperty("nprod", linha(i).value(QStringLiteral("NPROD")));
+        d.setProperty("descricao", linha(i).value(QStringLiteral("DESCRICAO")));
+        d.setProperty("qtde", QStringLiteral("1"));
+    });
 }
 
 void TFrameProdutos::materiaPrima()
@@ -455,12 +447,11 @@ void TFrameProdutos::materiaPrima()
         ui::erro(recusa_materia_prima());
         return;
     }
-    if (auto d = dialogo("TCadProdProducaoForm", this)) {
-        d->setProperty("idproduto", p.value(QStringLiteral("IDPRODUTO")));
-        d->setProperty("empresa", p.value(QStringLiteral("EMPRESA")));
-        d->setProperty("nprod", p.value(QStringLiteral("NPROD")));
-        ui::execDialog(*d);
-    }
+    telas::executa(QStringLiteral("TCadProdProducaoForm"), this, [&](QDialog& d) {
+        d.setProperty("idproduto", p.value(QStringLiteral("IDPRODUTO")));
+        d.setProperty("empresa", p.value(QStringLiteral("EMPRESA")));
+        d.setProperty("nprod", p.value(QStringLiteral("NPROD")));
+    });
 }
 
 void TFrameProdutos::exportarEcommerce()

@@ -6,6 +6,7 @@
 #include "core/configuracoes/configuracoes.h"
 #include "core/cores.h"
 #include "core/programa.h"
+#include "finance/telas.h"
 #include "finance/planocontas/BuscaPlanoContaForm.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
@@ -667,6 +668,7 @@ TEST_F(ConfigFinTest, AStoredSecretIsClearedOnlyByLimpar)
 // chart-of-accounts lookup of that type, whose choice the box takes.
 TEST_F(ConfigFinTest, ChartBoxesShowTheirTypeAsATreeAndEnterOpensTheLookup)
 {
+    registra_telas_finance(); // the lookup is finance's, reached through the screen registry
     TConfigFinForm f;
     auto* tarifa = achar<QComboBox>(f, QStringLiteral("PLANODECONTA_TARIFABOLETO"));
     auto* venda = achar<QComboBox>(f, QStringLiteral("V_PLANOCONTA"));

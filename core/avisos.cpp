@@ -1,0 +1,7 @@
+#include "core/avisos.h"
+
+Avisos& Avisos::instancia()
+{
+    static Avisos a;
+    return a;
+}
