@@ -12,8 +12,8 @@
 #include "finance/especies/GrupoEspecieForm.h"
 #include "finance/listas/ListaContas.h"
 #include "finance/planocontas/BuscaPlanoContaForm.h"
-#include "finance/reparcela/ReparcelaForms.h"
 #include "finance/planocontas/PlanoContaForm.h"
+#include "finance/reparcela/ReparcelaForms.h"
 #include "platform/ui/CampoBusca.h"
 
 namespace {
