@@ -274,6 +274,9 @@ TEST_F(VendasFormTest, AFailedGravarKeepsTheWindowInEditModeWithEverythingTyped)
     auto outro = segundoTerminal();
     EXPECT_EQ(db::scalar(*outro, QStringLiteral("select comprador from vendas where nvenda = '000901'")).toString(), "JOSÉ");
     EXPECT_EQ(conta(QStringLiteral("ivendas2 where nvenda = '000901'"), outro.get()), 1);
+    // saved "a Faturar": the order only, no stock exit nor finance rows
+    for (const char* t : {"prodmov", "iprodmov", "contasrec", "icontas", "crediario"})
+        EXPECT_EQ(conta(QString::fromLatin1(t), outro.get()), 0) << t;
 
     // found again by its number, and only an open order can be edited
     achar<QLineEdit>(f, "ed_localizar")->setText(QStringLiteral("901"));
