@@ -312,6 +312,17 @@ TEST_F(FaturamentoTest, BillingWritesTheExitItsLotLinesAndEachPlanRow)
               (QStringList{"58|Novo|Não|0.33|2|Simples|3.5|4", "59|Novo|Não|0.33|2|Simples|3.5|4"}));
     EXPECT_EQ(textos(QStringLiteral("select count(*), max(valorvenda), max(situacao), max(nmovimento), max(idcliente) from crediario")),
               QStringList{"1|300|Aberto|Pedido de Venda 000001|000010"});
+    EXPECT_EQ(textos(QStringLiteral("select datalancamento, empresa, nomecliente, grupo, idplanoconta, idvenda from crediario")),
+              QStringList{QStringLiteral("2027-01-10|1|MARIA|1.01 - Vendas|12|%1").arg(id)});
+    // the rest of each receivable, and what ties a boleto and a cash movement to theirs
+    EXPECT_EQ(textos(QStringLiteral("select distinct datacad, anexos, empresa, coalesce(centrocusto, '') from contasrec where idvenda = %1").arg(id)),
+              QStringList{"2027-01-10|Não|1|"});
+    EXPECT_EQ(textos(QStringLiteral("select b.instrucao, b.moradiaria, b.datagera, r.valor from contasrec_boletos b"
+                                    " join contasrec r on r.idcontarec = b.idcontarec where r.idvenda = %1 order by b.idboleto").arg(id)),
+              (QStringList{"Não receber após 30 dias|0.198|2027-01-10|60", "Não receber após 30 dias|0.132|2027-01-10|40"}));
+    EXPECT_EQ(textos(QStringLiteral("select m.grupo, m.idplanoconta, r.ndoc from icontas m join contasrec r on r.idcontarec = m.idcontarec"
+                                    " where m.idvenda = %1 order by m.idiconta").arg(id)),
+              (QStringList{"1.01 - Vendas|12|000001/01", "1.01 - Vendas|12|000001/07"}));
     // a cash kind without an account and no CONTAPADRAOFAT goes to account 1; the movement is dated on the due date
     EXPECT_EQ(textos(QStringLiteral("select idconta, data, valor, descricao, cliforne, formapagto, usuario, associada from icontas"
                                     " where idvenda = %1 order by idiconta").arg(id)),
