@@ -1197,13 +1197,15 @@ void abre_nova_os(QWidget* pai, const QString& codcli, const QString& razao)
     ui::execDialog(f);
 }
 
-bool abre_os(QWidget* pai, const QVariant& idordem)
+bool abre_os(QWidget* pai, const QVariant& idordem, bool responsaveis)
 {
     auto d = std::make_unique<os::Documento>(DM->Database);
     if (!os::carrega_os(*d, idordem)) {
         caixa(QStringLiteral("Registro não localizado!"), QStringLiteral("ERRO"), ui::Icon::Error);
         return false;
     }
+    if (responsaveis)
+        os::responsaveis_do_usuario(*d, os::config_os().situacaoConcluida, os::funcionario_do_usuario(DM->Database, usuario_id()));
     TCadOSForm f(std::move(d), pai);
     ui::execDialog(f);
     return f.gravado();

@@ -420,7 +420,7 @@ QVariantMap TFrameOS::carrega(const QVariant& id)
 
 void TFrameOS::novo() { abre_nova_os(this); }
 
-void TFrameOS::edita(const QVariant& id) { abre_os(this, id); }
+void TFrameOS::edita(const QVariant& id) { abre_os(this, id, true); }
 
 bool TFrameOS::confirmaExclusao(const QVariantMap& r)
 {

@@ -311,6 +311,21 @@ void nova_os(Documento& d, const ConfigOS& cfg, const Sessao& s, const Funcionar
     d.situacaoAtual.clear();
 }
 
+void responsaveis_do_usuario(Documento& d, const QString& concluida, const FuncionarioUsuario& f)
+{
+    db::Record& o = d.ordem();
+    if (!f.id.isValid() || f.id.isNull() || o.value(QStringLiteral("SITUACAO")).toString() == concluida)
+        return;
+    if (f.tecnico && o.value(QStringLiteral("TECNICO")).toString().isEmpty()) {
+        o.setValue(QStringLiteral("IDTECNICO"), f.id);
+        o.setValue(QStringLiteral("TECNICO"), f.nome);
+    }
+    if (f.vendedor && o.value(QStringLiteral("VENDEDOR")).toString().isEmpty()) {
+        o.setValue(QStringLiteral("IDVENDEDOR"), f.id);
+        o.setValue(QStringLiteral("VENDEDOR"), f.nome);
+    }
+}
+
 FuncionarioUsuario funcionario_do_usuario(db::Database& db, int idusuario)
 {
     db::Query q(db, QStringLiteral("select f.idfuncionario, f.nome, f.tecnico, f.vendedor from usuarios u"

@@ -150,6 +150,9 @@ struct FuncionarioUsuario
 void nova_os(Documento& d, const ConfigOS& cfg, const Sessao& s, const FuncionarioUsuario& f = {});
 // The user's employee (FUNCIONARIOS) with its flags; empty when the user has none.
 FuncionarioUsuario funcionario_do_usuario(db::Database& db, int idusuario);
+// "Alterar" from the list: an order not concluded (`concluida` is OS_SITUACAO_CONC) with no
+// technician or seller takes the user's employee when flagged so.
+void responsaveis_do_usuario(Documento& d, const QString& concluida, const FuncionarioUsuario& f);
 // Loads an order with its lines; false when it is gone.
 bool carrega_os(Documento& d, const QVariant& idordem);
 // VLPECAS and VLSERVICOS from the lines, then VLTOTAL.

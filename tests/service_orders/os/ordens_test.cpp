@@ -469,3 +469,29 @@ TEST_F(OrdensTest, TypedTextsAreBoundAndLikeKeepsItsWildcards)
     EXPECT_EQ(funcionario(db, 1, Papel::Vendedor, QStringLiteral("5")), QString());
     EXPECT_EQ(funcionario(db, 1, Papel::Tecnico, QStringLiteral("5 or 1=1")), QString());
 }
+
+// "Alterar" from the list: an open order without technician or seller takes the user's employee
+// by its flags; a concluded order and names already set stay as they are.
+TEST_F(OrdensTest, EditFromTheListFillsOnlyEmptyTechnicianAndSeller)
+{
+    ordem(db, 1, 1, QStringLiteral("000001"));
+    db::execute(db, QStringLiteral("update ordemservico set vendedor = 'ANA', situacao = 'Aberta' where idordem = 1"));
+    ordem(db, 2, 1, QStringLiteral("000002"));
+    db::execute(db, QStringLiteral("update ordemservico set situacao = 'Concluída' where idordem = 2"));
+    const FuncionarioUsuario f{7, QStringLiteral("JOSE"), true, true};
+    Documento a(db);
+    ASSERT_TRUE(carrega_os(a, 1));
+    responsaveis_do_usuario(a, QStringLiteral("Concluída"), f);
+    EXPECT_EQ(a.ordem().value(QStringLiteral("TECNICO")).toString(), QStringLiteral("JOSE"));
+    EXPECT_EQ(a.ordem().value(QStringLiteral("IDTECNICO")).toInt(), 7);
+    EXPECT_EQ(a.ordem().value(QStringLiteral("VENDEDOR")).toString(), QStringLiteral("ANA"));
+    Documento b(db);
+    ASSERT_TRUE(carrega_os(b, 2));
+    responsaveis_do_usuario(b, QStringLiteral("Concluída"), f);
+    EXPECT_TRUE(b.ordem().value(QStringLiteral("TECNICO")).toString().isEmpty());
+    EXPECT_TRUE(b.ordem().value(QStringLiteral("VENDEDOR")).toString().isEmpty());
+    Documento c(db);
+    ASSERT_TRUE(carrega_os(c, 1));
+    responsaveis_do_usuario(c, QStringLiteral("Concluída"), {7, QStringLiteral("JOSE"), false, false});
+    EXPECT_TRUE(c.ordem().value(QStringLiteral("TECNICO")).toString().isEmpty());
+}
