@@ -18,6 +18,9 @@
 #include "stock/seriais/SerieSaidaForm.h"
 
 #include <QComboBox>
+#include <QHash>
+#include <QPointer>
+#include <QTreeWidget>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -33,6 +36,61 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// An account chosen from the chart's tree (parents above their children); the box keeps every
+// account as an item, so the field mapper finds it by id.
+class ContaEmArvore : public QComboBox
+{
+public:
+    explicit ContaEmArvore(const std::vector<os::ContaArvore>& contas, QWidget* parent = nullptr) : QComboBox(parent), contas_(contas)
+    {
+        addItem(QString(), QVariant());
+        for (const auto& c : contas_)
+            addItem(c.descricao, c.id);
+    }
+    void showPopup() override
+    {
+        auto* popup = new QTreeWidget;
+        popup->setAttribute(Qt::WA_DeleteOnClose);
+        popup->setWindowFlags(Qt::Popup);
+        popup->setObjectName(QStringLiteral("arvore_contas"));
+        popup->setHeaderHidden(true);
+        QHash<int, QTreeWidgetItem*> itens;
+        for (const auto& c : contas_) {
+            auto* it = new QTreeWidgetItem(QStringList{c.descricao});
+            it->setData(0, Qt::UserRole, c.id);
+            itens.insert(c.id, it);
+        }
+        for (const auto& c : contas_) {
+            QTreeWidgetItem* mae = c.mae != c.id ? itens.value(c.mae) : nullptr;
+            if (mae)
+                mae->addChild(itens.value(c.id));
+            else
+                popup->addTopLevelItem(itens.value(c.id));
+        }
+        popup->expandAll();
+        if (QTreeWidgetItem* atual = itens.value(currentData().toInt()))
+            popup->setCurrentItem(atual);
+        QObject::connect(popup, &QTreeWidget::itemActivated, popup, [this, popup](QTreeWidgetItem* it) {
+            setCurrentIndex(findData(it->data(0, Qt::UserRole)));
+            popup->close();
+        });
+        QObject::connect(popup, &QTreeWidget::itemClicked, popup, [this, popup](QTreeWidgetItem* it) {
+            setCurrentIndex(findData(it->data(0, Qt::UserRole)));
+            popup->close();
+        });
+        popup->resize(std::max(width(), 260), 260);
+        popup->move(mapToGlobal(QPoint(0, height())));
+        popup->show();
+        arvore_ = popup;
+    }
+    QTreeWidget* arvore() const { return arvore_; }
+
+private:
+    std::vector<os::ContaArvore> contas_;
+    QPointer<QTreeWidget> arvore_;
+};
+
 
 const QString kTravada = QStringLiteral("Essa OS já se encontra em edição em outro terminal.\rO botão de gravar foi desabilitado.");
 
@@ -479,10 +537,9 @@ QWidget* TCadOSForm::pagina3()
     auto* ff = new QFormLayout(fat);
     ff->addRow(QStringLiteral("Centro de Custo:"),
                campos_.opcao(QStringLiteral("CENTROCUSTO"), QStringList{QString()} + os::descricoes_grupofin(DM->Database, DM->empresa(), QStringLiteral("CC"))));
-    auto* plano = campos_.chave(QStringLiteral("IDPLANODECONTA"));
-    plano->addItem(QString(), QVariant());
-    for (const auto& [id, d] : os::planos_conta(DM->Database, QStringLiteral("Receitas")))
-        plano->addItem(d, id);
+    auto* plano = new ContaEmArvore(os::arvore_contas(DM->Database, QStringLiteral("Receitas")));
+    plano->setObjectName(QStringLiteral("IDPLANODECONTA"));
+    campos_.liga(QStringLiteral("IDPLANODECONTA"), plano, ui::Campos::Tipo::Chave);
     ff->addRow(QStringLiteral("Plano de Contas:"), plano);
     auto* com = new QGroupBox(QStringLiteral("Comissão"));
     auto* fc = new QFormLayout(com);
@@ -629,10 +686,9 @@ QWidget* TCadOSForm::pagina4()
     auto* ff = new QFormLayout(fat);
     ff->addRow(QStringLiteral("Centro de Custo:"),
                campos_.opcao(QStringLiteral("CENTROCUSTO_TERC"), QStringList{QString()} + os::descricoes_grupofin(DM->Database, DM->empresa(), QStringLiteral("CC"))));
-    auto* plano = campos_.chave(QStringLiteral("IDPLANODECONTA_TERC"));
-    plano->addItem(QString(), QVariant());
-    for (const auto& [id, d] : os::planos_conta(DM->Database, QStringLiteral("Despesas")))
-        plano->addItem(d, id);
+    auto* plano = new ContaEmArvore(os::arvore_contas(DM->Database, QStringLiteral("Despesas")));
+    plano->setObjectName(QStringLiteral("IDPLANODECONTA_TERC"));
+    campos_.liga(QStringLiteral("IDPLANODECONTA_TERC"), plano, ui::Campos::Tipo::Chave);
     ff->addRow(QStringLiteral("Plano de Contas:"), plano);
     v->addWidget(fat);
     return p;

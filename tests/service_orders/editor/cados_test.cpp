@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QTreeWidget>
 #include <QTest>
 
 namespace {
@@ -345,4 +346,33 @@ TEST_F(CadOSTest, ClientDataAndPricesFollowTheUsersRights)
     EXPECT_EQ(cliente, 1);
     EXPECT_FALSE(gravar);
     EXPECT_EQ(preco, QString());
+}
+
+// The revenue account is chosen from the chart's tree: a child under its parent; the order
+// keeps its id and name.
+TEST_F(CadOSTest, RevenueAccountChosenFromTheTree)
+{
+    sql(QStringLiteral("insert into planodeconta (idplanoconta, idcontamae, descricao, tipo) values (10, 0, 'RECEITAS', 'Receitas')"));
+    sql(QStringLiteral("insert into planodeconta (idplanoconta, idcontamae, descricao, tipo) values (11, 10, 'SERVICOS PRESTADOS', 'Receitas')"));
+    sql(QStringLiteral("insert into planodeconta (idplanoconta, idcontamae, descricao, tipo) values (12, 0, 'ALUGUEL', 'Despesas')"));
+    DM->Transaction().commitRetaining();
+    UiScript ui;
+    TCadOSForm f(prepara_nova_os());
+    f.show();
+    auto* conta = achar<QComboBox>(f, QStringLiteral("IDPLANODECONTA"));
+    conta->showPopup();
+    auto* arvore = QApplication::topLevelWidgets().isEmpty() ? nullptr : [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("arvore_contas") && w->isVisible())
+                return qobject_cast<QTreeWidget*>(w);
+        return static_cast<QTreeWidget*>(nullptr);
+    }();
+    ASSERT_TRUE(arvore);
+    ASSERT_EQ(arvore->topLevelItemCount(), 1);
+    QTreeWidgetItem* raiz = arvore->topLevelItem(0);
+    EXPECT_EQ(raiz->text(0), QStringLiteral("RECEITAS"));
+    ASSERT_EQ(raiz->childCount(), 1);
+    Q_EMIT arvore->itemClicked(raiz->child(0), 0);
+    EXPECT_EQ(conta->currentData().toInt(), 11);
+    EXPECT_EQ(conta->currentText(), QStringLiteral("SERVICOS PRESTADOS"));
 }
