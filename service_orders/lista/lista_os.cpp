@@ -240,15 +240,13 @@ Informacoes informacoes(db::Database& db, int empresa, const QDate& hoje)
     r.contagens[6] = db::scalar(db, QStringLiteral("select count(idordem) from oshist where empresa = :pempresa and data = :d"),
                                 {{QStringLiteral("pempresa"), empresa}, {QStringLiteral("d"), hoje}})
                          .toInt();
-    r.situacoes = situacoes_os(db, empresa);
-    // one pass over the company's orders instead of a count per status
-    db::Query q(db, QStringLiteral("select situacao, count(idordem) from ordemservico_busca where empresa = :pempresa group by situacao"));
+    // each status counted through the narrow copy's index (a GROUP BY would sort every row)
+    db::Query q(db, QStringLiteral("select s.situacao, s.cor, s.corfundo, (select count(*) from ordemservico_busca b"
+                                   " where b.empresa = s.empresa and b.situacao = s.situacao) tot"
+                                   " from ostipo s where s.empresa = :pempresa order by s.situacao, s.cor"));
     q.bind(QStringLiteral("pempresa"), empresa);
-    QHash<QString, int> totais;
     for (q.open(); !q.eof(); q.next())
-        totais.insert(q.value(0).toString(), q.value(1).toInt());
-    for (auto& s : r.situacoes)
-        s.total = totais.value(s.situacao);
+        r.situacoes.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt()});
     return r;
 }
 
