@@ -1,6 +1,8 @@
 // The purchase order window, the purchases tab and the order printout on a started program.
 
 #include "core/DM.h"
+#include "core/Telas.h"
+#include "stock/telas.h"
 #include "platform/db/Query.h"
 #include "platform/ui/GradeEditavel.h"
 #include "platform/ui/LinhaEntrada.h"
@@ -9,6 +11,8 @@
 #include "stock/compras/FrameCompras.h"
 #include "stock/compras/RelCompraForm.h"
 #include "stock/seriais/SerieEntradaForm.h"
+#include "core/email/EnvioEmailForm.h"
+#include "core/email/email.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/PdfText.h"
@@ -18,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -354,4 +359,37 @@ TEST_F(TelasComprasTest, SerialPickerOpensAfterTheDeliveryIsCommitted)
     f.confirmarEntrega();
     EXPECT_EQ(abertos, 1);
     EXPECT_EQ(db::scalar(DM->Database, S("select count(*) from produtosserial where codigo = 'P2'")).toInt(), 2);
+}
+
+TEST_F(TelasComprasTest, EmailOfTheOrderAttachesItsPrintout)
+{
+    UiScript ui;
+    registra_telas_stock(); // the tab, the editor and the e-mail's printout, as at start-up
+    ASSERT_NE(telas::aba(S("Pedido de Compra")), nullptr);
+    ASSERT_NE(telas::dialogo(S("TComprasForm")), nullptr);
+    compras::Compra c = compras::nova_compra(QDate::currentDate());
+    c.cab[S("CODFORNECEDOR")] = S("000007");
+    c.cab[S("FORNECEDOR")] = S("FERRAGENS SUL LTDA");
+    c.cab[S("IDFORNECEDOR")] = 7;
+    compras::grava_compra(DM->Database, 1, c);
+    TFrameCompras f;
+    f.show();
+    f.pesquisar();
+    ASSERT_TRUE(f.localiza(c.idcompra));
+    Dialogos dialogos(true);
+    email::Documento documento;
+    dialogos.quando<TEnvioEmailForm>([&](TEnvioEmailForm& e) {
+        EXPECT_EQ(achar<QLineEdit>(e, "ed_email")->text(), S("compras@ferrasul.com"));
+        EXPECT_EQ(achar<QLineEdit>(e, "ed_destinatario")->text(), S("FERRAGENS SUL LTDA"));
+        EXPECT_EQ(achar<QLineEdit>(e, "ed_assunto")->text(), S("Pedido de Compra"));
+        auto* copias = achar<QListWidget>(e, "lb_copias");
+        ASSERT_EQ(copias->count(), 1);
+        EXPECT_EQ(copias->item(0)->text(), S("x@y.com"));
+        documento = e.documento;
+    }, Dialogos::Janela::Oculta, true);
+    f.enviarEmail();
+    EXPECT_EQ(documento.tipo, S("compra"));
+    const QString pdf = email::gera_anexo(test_dir(), documento);
+    EXPECT_TRUE(pdf.endsWith(S("anexos_compras/pedido_000001.pdf"))) << pdf.toStdString();
+    EXPECT_TRUE(simples(pdfText(pdf)).contains(S("PEDIDO DE COMPRA")));
 }
