@@ -151,6 +151,8 @@ TEST_F(TelasComprasTest, CancelarLeavesNothingAndGravarWritesTheWholeOrder)
     ASSERT_EQ(f.compra().parcelas.size(), 3u);
     EXPECT_EQ(f.compra().parcelas[0].numero, S("000001/01"));
     foto(f, "compra_editor");
+    achar<QTabWidget>(f, "abas")->setCurrentIndex(2);
+    foto(f, "compra_totais");
     ASSERT_TRUE(f.gravar()) << ui.texts().join(S(" | ")).toStdString();
     EXPECT_EQ(db::scalar(DM->Database, S("select ncompra || ' ' || fornecedor || ' ' || idfornecedor from compras")).toString(),
               S("000001 FERRAGENS SUL LTDA 7"));
