@@ -13,7 +13,6 @@ bool inicia_programa(Programa& p, const QStringList& args)
     if (!p.dm->DataModuleCreate(args))
         return false;
     p.dmOs = std::make_unique<TDM_OS>(*p.dm);
-    p.dmLista = std::make_unique<TDM_LISTA>(*p.dm);
     p.splash = std::make_unique<TSplashForm>();
     return true;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/DM.h"
-#include "core/DM_LISTA.h"
 #include "core/PrincipalForm.h"
 #include "core/SplashForm.h"
 #include "service_orders/DM_OS.h"
@@ -13,7 +12,6 @@ struct Programa
 {
     std::unique_ptr<TDM> dm;
     std::unique_ptr<TDM_OS> dmOs;
-    std::unique_ptr<TDM_LISTA> dmLista;
     std::unique_ptr<TPrincipalForm> principal;
     std::unique_ptr<TSplashForm> splash;
 };

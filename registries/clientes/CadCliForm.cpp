@@ -1,7 +1,6 @@
 #include "registries/clientes/CadCliForm.h"
 
 #include "core/DM.h"
-#include "core/DM_LISTA.h"
 #include "core/helpers.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Arquivos.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/Teclado.h"
 #include "registries/clientes/CliParForm.h"
 #include "registries/clientes/clientes.h"
+#include "registries/comum/CaixaDocumento.h"
 #include "registries/consultas/BotoesConsulta.h"
 
 #include <QCheckBox>
@@ -480,29 +480,9 @@ void TCadCliForm::regras()
 
 void TCadCliForm::verificaDocumento()
 {
-    if (documento_->text().trimmed().isEmpty() || verificando_)
-        return;
-    verificando_ = true;
-    const QString d = documento_digitos(documento_->text());
-    if (d.size() == 11 || d.size() == 14) {
-        const bool cpf = d.size() == 11;
-        const QString nome = cpf ? u"CPF"_s : u"CNPJ"_s;
-        if (!(cpf ? valida_cpf(d) : valida_cnpj(d)))
-            ui::erro(nome + u" informado INVÁLIDO!"_s);
-        else if (ui::pergunta(u"%1 informado é VÁLIDO\nDeseja formatar o %1?"_s.arg(nome), u"Formatar"_s))
-            documento_->setText(cpf ? formata_cpf(d) : formata_cnpj(d));
-    } else {
-        ui::aviso(u"CPF deve conter 11 dígitos!\nCNPJ deve conter 14 dígitos!"_s);
-    }
-    if (novo()) {
-        try {
-            if (!cliente_com_documento(DM->Database, DM->empresa(), d, documento_->text()).isEmpty())
-                ui::aviso(u"Já possui um cliente com esse mesmo CPF/CNPJ cadastrado!"_s);
-        } catch (const db::Error& e) {
-            erroBanco(e);
-        }
-    }
-    verificando_ = false;
+    confere_caixa_documento(documento_, novo(), [](const QString& d, const QString& t) {
+        return !cliente_com_documento(DM->Database, DM->empresa(), d, t).isEmpty();
+    }, u"Já possui um cliente com esse mesmo CPF/CNPJ cadastrado!"_s);
 }
 
 // The city list of a state. The city shown is matched again within it; a name the state does
@@ -621,13 +601,6 @@ void TCadCliForm::gravado()
 {
     if (receptor_)
         receptor_->cliente_gravado(registro_.value(u"COD"_s).toString(), registro_.value(u"RAZAO"_s).toString());
-    if (DM_LISTA && DM_LISTA->L_Cli_Query.isOpen()) {
-        try {
-            DM_LISTA->L_Cli_Query.close();
-            DM_LISTA->L_Cli_Query.open();
-        } catch (const db::Error&) {
-        }
-    }
 }
 
 void TCadCliForm::resizeEvent(QResizeEvent* e)

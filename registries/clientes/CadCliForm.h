@@ -62,5 +62,4 @@ private:
     QComboBox *tipo_ = nullptr, *uf_ = nullptr, *cidade_ = nullptr, *entUf_ = nullptr, *entCidade_ = nullptr;
     QComboBox *status_ = nullptr, *especie_ = nullptr, *condDesc_ = nullptr;
     bool carregando_ = false;
-    bool verificando_ = false;
 };

@@ -4,9 +4,6 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
-#include "platform/ui/Messages.h"
-
-#include <QLineEdit>
 
 QString proximo_codigo(db::Database& db, const QString& tabela, const QString& coluna, int empresa, int largura)
 {
@@ -29,28 +26,22 @@ QString documento_digitos(const QString& texto)
     return d;
 }
 
-void verifica_documento(QLineEdit* documento, bool novo,
-                        const std::function<bool(const QString&, const QString&)>& duplicado, const QString& aviso)
+ConferenciaDocumento verifica_documento(const QString& texto)
 {
-    if (documento->text().trimmed().isEmpty())
-        return;
-    const QString d = documento_digitos(documento->text());
-    if (d.size() == 11 || d.size() == 14) {
-        const bool cpf = d.size() == 11;
-        const QString nome = cpf ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
-        if (!(cpf ? valida_cpf(d) : valida_cnpj(d)))
-            ui::erro(nome + QStringLiteral(" informado INVÁLIDO!"));
-        else if (ui::pergunta(QStringLiteral("%1 informado é VÁLIDO\nDeseja formatar o %1?").arg(nome), QStringLiteral("Formatar")))
-            documento->setText(cpf ? formata_cpf(d) : formata_cnpj(d));
-    } else {
-        ui::aviso(QStringLiteral("CPF deve conter 11 dígitos!\nCNPJ deve conter 14 dígitos!"));
+    ConferenciaDocumento c;
+    c.digitos = documento_digitos(texto);
+    if (c.digitos.size() != 11 && c.digitos.size() != 14) {
+        c.recusa = QStringLiteral("CPF deve conter 11 dígitos!\nCNPJ deve conter 14 dígitos!");
+        return c;
     }
-    if (!novo)
-        return;
-    try {
-        if (duplicado(d, documento->text()))
-            ui::aviso(aviso);
-    } catch (const db::Error& e) {
-        ui::mensagem(e.message(), QStringLiteral("ERRO"), ui::Icon::Error);
+    const bool cpf = c.digitos.size() == 11;
+    const QString nome = cpf ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
+    if (!(cpf ? valida_cpf(c.digitos) : valida_cnpj(c.digitos))) {
+        c.recusa = nome + QStringLiteral(" informado INVÁLIDO!");
+        c.erro = true;
+        return c;
     }
+    c.pergunta = QStringLiteral("%1 informado é VÁLIDO\nDeseja formatar o %1?").arg(nome);
+    c.formatado = cpf ? formata_cpf(c.digitos) : formata_cnpj(c.digitos);
+    return c;
 }

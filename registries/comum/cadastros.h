@@ -4,10 +4,9 @@
 #include <QStringList>
 #include <functional>
 
-// Rules the registry records share (no widgets besides the document check's box).
+// Rules the registry records share.
 
 namespace db { class Database; }
-class QLineEdit;
 
 // Next automatic code of a company's record: the highest all-digit code + 1, at least `largura`
 // digits ("0001"; 9999 is followed by "10000"). A code typed some other way takes no part.
@@ -16,9 +15,15 @@ QString proximo_codigo(db::Database& db, const QString& tabela, const QString& c
 // CPF/CNPJ without the punctuation people type into it ("." "-" "/" and blanks).
 QString documento_digitos(const QString& texto);
 
-// The check on leaving a CPF/CNPJ box: validates 11 or 14 digits and offers to format them, or
-// warns about the length; then, for a new record, warns with `aviso` when `duplicado` finds the
-// digits or the text as it stands. It only warns: the record can still be saved.
-void verifica_documento(QLineEdit* documento, bool novo,
-                        const std::function<bool(const QString& digitos, const QString& texto)>& duplicado,
-                        const QString& aviso);
+// A CPF/CNPJ as typed, checked: 11 or 14 digits with their check digits. The caller shows the
+// refusal (an error for wrong check digits, a warning for a wrong length) or offers the question
+// that formats a valid one; the record can still be saved either way.
+struct ConferenciaDocumento
+{
+    QString digitos;
+    QString recusa;
+    bool erro = false;  // the refusal is an error (wrong check digits), else a warning
+    QString pergunta;   // valid: whether to format it
+    QString formatado;  // valid: 999.999.999-99 or 99.999.999/9999-99
+};
+ConferenciaDocumento verifica_documento(const QString& texto);

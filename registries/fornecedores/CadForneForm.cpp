@@ -9,6 +9,7 @@
 #include "platform/ui/Teclado.h"
 #include "registries/cidades/CaixaCidade.h"
 #include "registries/cidades/cidades.h"
+#include "registries/comum/CaixaDocumento.h"
 #include "registries/comum/cadastros.h"
 #include "registries/consultas/BotoesConsulta.h"
 #include "registries/fornecedores/fornecedores.h"
@@ -43,7 +44,7 @@ TCadForneForm::TCadForneForm(int idfornecedor, QWidget* parent)
     resize(900, 600);
 
     teclado_->aoSair(documento_, [this] {
-        verifica_documento(documento_, novo(), [](const QString& d, const QString& t) {
+        confere_caixa_documento(documento_, novo(), [](const QString& d, const QString& t) {
             return fornecedor_com_documento(DM->Database, DM->empresa(), d, t);
         }, u"Já possui um fornecedor com esse mesmo CPF/CNPJ cadastrado!"_s);
     });

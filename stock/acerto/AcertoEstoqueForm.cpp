@@ -114,10 +114,13 @@ bool TAcertoEstoqueForm::gravar()
         return false;
     if (ui::show({acerto::pergunta_acerto(p->qtdedisp, *nova), u"ATENÇÃO"_s, ui::Icon::Warning, ui::Buttons::YesNo}) != ui::Answer::Yes)
         return false;
-    const bool ok = executa_movimentacao(DM->Database, [&] {
+    const auto recusa = executa_movimentacao(DM->Database, [&] {
         acerto::grava_acerto(DM->Database, idproduto_, *nova, movimento_->isChecked(), QDate::currentDate());
     });
-    if (ok)
-        accept();
-    return ok;
+    if (recusa) {
+        ui::erro(*recusa);
+        return false;
+    }
+    accept();
+    return true;
 }

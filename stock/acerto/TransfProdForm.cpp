@@ -298,8 +298,10 @@ bool TTransfProdForm::gravar()
         ui::erro(e.message());
         return false;
     }
-    const bool ok = executa_movimentacao(DM->Database, [&] { acerto::transfere(DM->Database, t, copiar); });
-    if (ok)
-        accept();
-    return ok;
+    if (const auto recusa = executa_movimentacao(DM->Database, [&] { acerto::transfere(DM->Database, t, copiar); })) {
+        ui::erro(*recusa);
+        return false;
+    }
+    accept();
+    return true;
 }

@@ -5,7 +5,6 @@
 #include "platform/db/Record.h"
 #include "platform/db/Savepoint.h"
 #include "platform/db/Unidade.h"
-#include "platform/ui/Messages.h"
 
 #include <QHash>
 #include <algorithm>
@@ -256,13 +255,12 @@ QString mensagem_erro_estoque(const db::Error& e)
     return e.message();
 }
 
-bool executa_movimentacao(db::Database& db, const std::function<void()>& trabalho)
+std::optional<QString> executa_movimentacao(db::Database& db, const std::function<void()>& trabalho)
 {
     try {
         db::emUnidade(db, trabalho);
-        return true;
+        return std::nullopt;
     } catch (const db::Error& e) {
-        ui::erro(mensagem_erro_estoque(e));
-        return false;
+        return mensagem_erro_estoque(e);
     }
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // Rules of the stock movement ledger (no widgets): the movement header (PRODMOV) with its lines
@@ -112,7 +113,8 @@ void exclui_movimento_estoque(db::Database& db, const ExclusaoMovimentos& exclus
 QString mensagem_erro_estoque(const db::Error& e);
 
 // A caller's unit of work that moves stock (a document save, an adjustment): runs `trabalho` as one
-// unit of work (the adjustment's and the transfer's own commit when no outer unit is open); a
-// database failure rolls back that unit only, is shown in an error box and gives false.
-bool executa_movimentacao(db::Database& db, const std::function<void()>& trabalho);
+// unit of work (the adjustment's and the transfer's own commit when no outer unit is open). A
+// database failure rolls back that unit only and gives the refusal a user reads (the caller shows
+// it); nothing when it went through.
+std::optional<QString> executa_movimentacao(db::Database& db, const std::function<void()>& trabalho);
 

@@ -58,7 +58,6 @@ TEST_F(StartupTest, UnreachableDatabaseShowsTheBoxOnceAndStopsEverything)
     EXPECT_FALSE(upkeepRan(db));
     EXPECT_EQ(TSplashForm::vezesExibida(), splashes);
     EXPECT_EQ(p.dmOs, nullptr);
-    EXPECT_EQ(p.dmLista, nullptr);
 }
 
 TEST_F(StartupTest, MissingConfigIniIsAnUnreachableDatabase)
@@ -120,7 +119,6 @@ TEST_F(StartupTest, NormalStartShowsSplashRunsUpkeepAndCreatesModulesInOrder)
     ASSERT_NE(p.dmOs, nullptr);
     EXPECT_EQ(DM, p.dm.get());
     EXPECT_EQ(DM_OS, p.dmOs.get());
-    EXPECT_EQ(DM_LISTA, p.dmLista.get());
     EXPECT_TRUE(p.dm->Database.connected());
     EXPECT_FALSE(p.splash->isVisible());
 }

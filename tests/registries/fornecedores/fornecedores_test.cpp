@@ -1,6 +1,7 @@
 #include "apps/common/Inicio.h"
 #include "core/DM.h"
 #include "platform/db/Record.h"
+#include "registries/comum/cadastros.h"
 #include "registries/fornecedores/BuscaForneForm.h"
 #include "registries/fornecedores/CadForneForm.h"
 #include "registries/fornecedores/FrameForne.h"
@@ -212,6 +213,29 @@ TEST_F(FornecedoresTest, CodesFollowTheHighestNumericCode)
                         {{"c", QString::fromLatin1(c.existente)}});
         EXPECT_EQ(proximo_codigo_fornecedor(DM->Database, 3), QString::fromLatin1(c.proximo)) << c.existente;
     }
+}
+
+// The document check hands its refusal or its offer to the editor, which shows it.
+TEST(DocumentoTest, CheckGivesTheRefusalOrTheFormattedDocument)
+{
+    const struct { const char* texto; const char* recusa; bool erro; const char* formatado; } casos[] = {
+        {"123", "CPF deve conter 11 dígitos!\nCNPJ deve conter 14 dígitos!", false, ""},
+        {"111.444.777-36", "CPF informado INVÁLIDO!", true, ""},
+        {"11222333000182", "CNPJ informado INVÁLIDO!", true, ""},
+        {"111.444.777-35", "", false, "111.444.777-35"},
+        {"11222333000181", "", false, "11.222.333/0001-81"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        const ConferenciaDocumento r = verifica_documento(QString::fromUtf8(c.texto));
+        EXPECT_EQ(r.recusa, QString::fromUtf8(c.recusa));
+        EXPECT_EQ(r.erro, c.erro);
+        EXPECT_EQ(r.formatado, QString::fromUtf8(c.formatado));
+        EXPECT_EQ(r.pergunta.isEmpty(), !r.recusa.isEmpty());
+    }
+    EXPECT_EQ(verifica_documento(QStringLiteral("11222333000181")).pergunta,
+              QStringLiteral("CNPJ informado é VÁLIDO\nDeseja formatar o CNPJ?"));
+    EXPECT_EQ(verifica_documento(QStringLiteral("11.222.333/0001-81")).digitos, QStringLiteral("11222333000181"));
 }
 
 TEST_F(FornecedoresTest, EditorRulesAndSaveOfANewSupplier)

@@ -519,14 +519,12 @@ TEST_F(EstoqueTest, SecondTerminalGetsTheLockConflictAndRollsBackItsOwnWorkOnly)
     // the other terminal has its own pending work, then tries to move the same product
     db::execute(*outro, QStringLiteral("insert into produtos (idproduto, empresa, nprod) values (60, 1, 'PENDENTE')"));
     UiScript caixas;
-    const bool gravou = executa_movimentacao(*outro, [&] {
+    const auto recusa = executa_movimentacao(*outro, [&] {
         gera_movimento_estoque(*outro, movimento_de(movimento::saida, {linha(QStringLiteral("C"), 1), linha(QStringLiteral("A"), 2)}));
     });
-    EXPECT_FALSE(gravou);
-    ASSERT_EQ(caixas.messages().size(), 1);
-    EXPECT_EQ(caixas.messages()[0].title, QStringLiteral("ERRO"));
-    EXPECT_EQ(caixas.messages()[0].text, QStringLiteral("O estoque de um dos produtos está sendo alterado em outro terminal.\n"
-                                                        "Nada foi gravado. Aguarde a gravação do outro terminal e tente novamente."));
+    EXPECT_EQ(recusa, QStringLiteral("O estoque de um dos produtos está sendo alterado em outro terminal.\n"
+                                     "Nada foi gravado. Aguarde a gravação do outro terminal e tente novamente."));
+    EXPECT_TRUE(caixas.messages().isEmpty()) << "the caller shows the refusal";
     // its own movement is gone (also the line of C that had gone in), its other work stays
     EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from iprodmov")).toInt(), 0);
     EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from prodmov")).toInt(), 0);
@@ -535,9 +533,9 @@ TEST_F(EstoqueTest, SecondTerminalGetsTheLockConflictAndRollsBackItsOwnWorkOnly)
 
     // once the first terminal has saved, the second one's try goes through
     db.transaction().commit();
-    EXPECT_TRUE(executa_movimentacao(*outro, [&] {
+    EXPECT_EQ(executa_movimentacao(*outro, [&] {
         gera_movimento_estoque(*outro, movimento_de(movimento::saida, {linha(QStringLiteral("C"), 1), linha(QStringLiteral("A"), 2)}));
-    }));
+    }), std::nullopt);
     outro->transaction().commit();
     EXPECT_DOUBLE_EQ(qtdedisp(db, QStringLiteral("A")), 3);
     EXPECT_DOUBLE_EQ(kardex(db, QStringLiteral("A")), 3);
