@@ -12,6 +12,8 @@
 #include "finance/especies/GrupoEspecieForm.h"
 #include "finance/listas/ListaContas.h"
 #include "finance/planocontas/BuscaPlanoContaForm.h"
+#include "finance/contratos/ContratosForms.h"
+#include "finance/reparcela/ReparcelaForms.h"
 #include "finance/planocontas/PlanoContaForm.h"
 #include "finance/reparcela/ReparcelaForms.h"
 #include "platform/ui/CampoBusca.h"
@@ -63,6 +65,7 @@ void registra_telas_finance()
     telas::registra_dialogo<TGrupoEspecieForm>(QStringLiteral("TGrupoEspecieForm"));
     telas::registra_dialogo<TCadContasForm>(QStringLiteral("TCadContasForm"));
     registra_telas_reparcela();
+    registra_telas_contratos();
     telas::registra_aba<TFrameRec>(QStringLiteral("Contas a Receber"), QStringLiteral("FIN_REC"));
     telas::registra_aba<TFramePag>(QStringLiteral("Contas a Pagar"), QStringLiteral("FIN_PAG"));
     telas::registra_aba(QStringLiteral("Boletos"), [] { return new TFrameBoletos(); }, QStringLiteral("FIN_BOLETO"));

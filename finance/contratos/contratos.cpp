@@ -1,0 +1,168 @@
+#include "finance/contratos/contratos.h"
+
+#include "finance/cadconta/cadconta.h"
+#include "platform/db/Consulta.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/db/Unidade.h"
+
+namespace contratos {
+
+QDate vencimento_mes(int dia, int mes, int ano)
+{
+    const QDate primeiro(ano, mes, 1);
+    if (!primeiro.isValid() || dia < 1)
+        return {};
+    return QDate(ano, mes, std::min(dia, primeiro.daysInMonth()));
+}
+
+QString nome_conta(const QString& categoria, const QString& descritivo)
+{
+    const QString n = categoria.isEmpty() ? descritivo : categoria + QStringLiteral(" - ") + descritivo;
+    return n.left(70);
+}
+
+QString nome_mes(int mes)
+{
+    static const char* const nomes[] = {"Janeiro", "Fevereiro", "Março", "Abril", "Maio", "Junho",
+                                        "Julho", "Agosto", "Setembro", "Outubro", "Novembro", "Dezembro"};
+    return mes >= 1 && mes <= 12 ? QString::fromUtf8(nomes[mes - 1]) : QString();
+}
+
+namespace {
+int dia(const QVariant& v)
+{
+    bool ok = false;
+    const int d = v.toString().trimmed().toInt(&ok);
+    return ok ? d : 0;
+}
+} // namespace
+
+Resultado lanca_contratos(db::Database& db, const Faturamento& f)
+{
+    if (!QDate(f.ano, f.mes, 1).isValid())
+        return {0, QStringLiteral("Mês ou ano inválido.")};
+    QVariantHash p{{QStringLiteral("empresa"), f.empresa}};
+    QString sql = QStringLiteral("select cr.idcontratoscli, cr.numero, cr.categoria, cr.descritivo, cr.valor, cr.diavencto,"
+                                 " c.cod, c.razao, c.empresa from contratoscli cr join clientes c on c.idcliente = cr.idcliente"
+                                 " where cr.status = 'Em Andamento' and c.bloqueado = 'Ativo' and c.empresa = :empresa");
+    if (!f.categoria.isEmpty()) {
+        sql += QStringLiteral(" and cr.categoria = :categoria");
+        p[QStringLiteral("categoria")] = f.categoria;
+    }
+    const auto lidos = db::le_linhas(db, sql + QStringLiteral(" order by cr.idcontratoscli"), p);
+    // no write before every contract has its due day
+    for (const QVariantMap& c : lidos)
+        if (dia(c.value(QStringLiteral("DIAVENCTO"))) < 1)
+            return {0, QStringLiteral("O contrato %1 de %2 não tem dia de vencimento. Nenhum contrato foi lançado.")
+                           .arg(c.value(QStringLiteral("NUMERO")).toString(), c.value(QStringLiteral("RAZAO")).toString())};
+    return db::emUnidade(db, [&] {
+        Resultado r;
+        for (const QVariantMap& c : lidos) {
+            const QVariantHash chave{{QStringLiteral("id"), c.value(QStringLiteral("IDCONTRATOSCLI"))},
+                                     {QStringLiteral("ano"), f.ano}, {QStringLiteral("mes"), f.mes}};
+            if (db::scalar(db, QStringLiteral("select 1 from contratos_faturados where idcontratoscli = :id and ano = :ano and mes = :mes"),
+                           chave).isValid())
+                continue;
+            const int novo = int(db::nextId(db, QStringLiteral("GEN_CONTASREC_ID")));
+            // the key first: a second terminal billing the same month waits here, then fails
+            QVariantHash marca = chave;
+            marca[QStringLiteral("novo")] = novo;
+            db::execute(db, QStringLiteral("insert into contratos_faturados (idcontratoscli, ano, mes, idcontarec) values (:id, :ano, :mes, :novo)"),
+                        marca);
+            db::execute(db, QStringLiteral("insert into contasrec (idcontarec, nomeconta, ndoc, parcela, situacao, datacad, datavencto, valor,"
+                                           " idcliente, cliente, empresa, centrocusto, idplanoconta, grupo, anexos, idcrediario, especie, blt_conta)"
+                                           " values (:novo, :nome, :ndoc, 'XX/XX', 'a Receber', :hoje, :vencto, :valor, :idcliente, :cliente,"
+                                           " :empresa, :cc, :idplano, :grupo, 'Não', 0, :especie, :conta)"),
+                        {{QStringLiteral("novo"), novo},
+                         {QStringLiteral("nome"), nome_conta(c.value(QStringLiteral("CATEGORIA")).toString(), c.value(QStringLiteral("DESCRITIVO")).toString())},
+                         {QStringLiteral("ndoc"), c.value(QStringLiteral("NUMERO"))},
+                         {QStringLiteral("hoje"), f.hoje},
+                         {QStringLiteral("vencto"), vencimento_mes(dia(c.value(QStringLiteral("DIAVENCTO"))), f.mes, f.ano)},
+                         {QStringLiteral("valor"), c.value(QStringLiteral("VALOR"))},
+                         {QStringLiteral("idcliente"), c.value(QStringLiteral("COD"))},
+                         {QStringLiteral("cliente"), c.value(QStringLiteral("RAZAO"))},
+                         {QStringLiteral("empresa"), c.value(QStringLiteral("EMPRESA"))},
+                         {QStringLiteral("cc"), f.centrocusto},
+                         {QStringLiteral("idplano"), f.idplanoconta > 0 ? QVariant(f.idplanoconta) : QVariant()},
+                         {QStringLiteral("grupo"), f.grupo},
+                         {QStringLiteral("especie"), f.idconta > 0 ? QVariant(QStringLiteral("Boleto Bancário")) : QVariant()},
+                         {QStringLiteral("conta"), f.idconta > 0 ? QVariant(f.idconta) : QVariant()}});
+            if (f.idconta > 0) {
+                // numbered on the account's own sequence; a contract's boleto carries no bank fee
+                cadconta::grava_boleto(db, novo, f.hoje);
+                db::execute(db, QStringLiteral("update contasrec_boletos set valortaxa = 0 where idcontarec = :id"), {{QStringLiteral("id"), novo}});
+            }
+            ++r.lancados;
+        }
+        return r;
+    });
+}
+
+Resultado lanca_fixas(db::Database& db, int empresa, int idfixa, int mes, int ano, const QDate& hoje)
+{
+    if (!QDate(ano, mes, 1).isValid())
+        return {0, QStringLiteral("Mês ou ano inválido.")};
+    QVariantHash p{{QStringLiteral("empresa"), empresa}};
+    QString sql = QStringLiteral("select * from contaspagfixa where empresa = :empresa");
+    if (idfixa > 0) {
+        sql += QStringLiteral(" and idcontapagfixa = :id");
+        p[QStringLiteral("id")] = idfixa;
+    }
+    const auto fixas = db::le_linhas(db, sql + QStringLiteral(" order by diavencto, idcontapagfixa"), p);
+    for (const QVariantMap& c : fixas)
+        if (dia(c.value(QStringLiteral("DIAVENCTO"))) < 1)
+            return {0, QStringLiteral("A conta fixa \"%1\" não tem dia de vencimento. Nenhuma conta foi lançada.")
+                           .arg(c.value(QStringLiteral("NOMECONTA")).toString())};
+    return db::emUnidade(db, [&] {
+        Resultado r;
+        for (const QVariantMap& c : fixas) {
+            const QVariantHash chave{{QStringLiteral("id"), c.value(QStringLiteral("IDCONTAPAGFIXA"))},
+                                     {QStringLiteral("ano"), ano}, {QStringLiteral("mes"), mes}};
+            if (db::scalar(db, QStringLiteral("select 1 from contaspagfixa_lancadas where idcontapagfixa = :id and ano = :ano and mes = :mes"),
+                           chave).isValid())
+                continue;
+            const int novo = int(db::nextId(db, QStringLiteral("GEN_CONTASPAG_ID")));
+            QVariantHash marca = chave;
+            marca[QStringLiteral("novo")] = novo;
+            db::execute(db, QStringLiteral("insert into contaspagfixa_lancadas (idcontapagfixa, ano, mes, idcontapag) values (:id, :ano, :mes, :novo)"),
+                        marca);
+            db::execute(db, QStringLiteral("insert into contaspag (idcontapag, nomeconta, descricao, ndoc, valor, forneorfunc, idforne, fornecedor,"
+                                           " grupo, tipodoc, empresa, centrocusto, especie, idplanoconta, parcela, situacao, datacad, datavencto, anexos)"
+                                           " select :novo, nomeconta, descricao, ndoc, valor, forneorfunc, idforne, fornecedor, grupo, tipodoc,"
+                                           " empresa, centrocusto, especie, idplanoconta, 'XX/XX', 'a Pagar', :hoje, :vencto, 'Não'"
+                                           " from contaspagfixa where idcontapagfixa = :id"),
+                        {{QStringLiteral("novo"), novo},
+                         {QStringLiteral("id"), c.value(QStringLiteral("IDCONTAPAGFIXA"))},
+                         {QStringLiteral("hoje"), hoje},
+                         {QStringLiteral("vencto"), vencimento_mes(dia(c.value(QStringLiteral("DIAVENCTO"))), mes, ano)}});
+            ++r.lancados;
+        }
+        return r;
+    });
+}
+
+QStringList grupos(db::Database& db, int empresa, const QString& tipo)
+{
+    QStringList r;
+    for (const QVariantMap& m : db::le_linhas(db, QStringLiteral("select descricao from grupofin where tipo = :tipo and empresa = :empresa order by descricao"),
+                                              {{QStringLiteral("tipo"), tipo}, {QStringLiteral("empresa"), empresa}}))
+        r << m.value(QStringLiteral("DESCRICAO")).toString();
+    return r;
+}
+
+std::vector<QVariantMap> fixas(db::Database& db, int empresa)
+{
+    return db::le_linhas(db, QStringLiteral("select idcontapagfixa, diavencto, nomeconta, valor, grupo from contaspagfixa"
+                                            " where empresa = :empresa order by nomeconta"),
+                         {{QStringLiteral("empresa"), empresa}});
+}
+
+void exclui_fixa(db::Database& db, int idfixa)
+{
+    db::emUnidade(db, [&] {
+        db::execute(db, QStringLiteral("delete from contaspagfixa where idcontapagfixa = :id"), {{QStringLiteral("id"), idfixa}});
+    });
+}
+
+} // namespace contratos

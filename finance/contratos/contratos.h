@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <vector>
+
+namespace db { class Database; }
+
+// Rules of contract billing and of the fixed monthly payables (no widgets). Each run is one unit
+// of work and remembers what it posted: running a month again, or from two terminals, posts
+// only what is still missing.
+namespace contratos {
+
+// The due date in a month: the stored day, or the month's last when the month is shorter.
+QDate vencimento_mes(int dia, int mes, int ano);
+// NOMECONTA of a contract: "category - description" (the description alone without a
+// category), cut to 70 characters.
+QString nome_conta(const QString& categoria, const QString& descritivo);
+// "Janeiro" ... "Dezembro", whatever the locale.
+QString nome_mes(int mes);
+
+struct Faturamento
+{
+    int empresa = 0;
+    int mes = 0, ano = 0;
+    QString categoria; // empty: every category
+    int idplanoconta = 0;
+    QString grupo;
+    QString centrocusto;
+    int idconta = 0;   // with a boleto on that account; 0 none
+    QDate hoje;
+};
+
+struct Resultado
+{
+    int lancados = 0;
+    QString recusa; // the run stopped before writing, and why
+};
+
+// "Lançar Contratos": one open receivable per running contract of the company's active clients
+// not yet billed for that month. A contract without a due day stops the run first, named.
+Resultado lanca_contratos(db::Database& db, const Faturamento& f);
+
+// "Lançar Todas as Contas" (idfixa 0) / "Lançar Conta Selecionada": the templates as open
+// payables of the month, each once per month. A template without a due day stops the run first.
+Resultado lanca_fixas(db::Database& db, int empresa, int idfixa, int mes, int ano, const QDate& hoje);
+
+// The company's GRUPOFIN descriptions of a type ('catcr' categories, 'CC' cost centres), by name.
+QStringList grupos(db::Database& db, int empresa, const QString& tipo);
+// The company's fixed payables: IDCONTAPAGFIXA, DIAVENCTO, NOMECONTA, VALOR, GRUPO, by description.
+std::vector<QVariantMap> fixas(db::Database& db, int empresa);
+// Deletes a template, one unit.
+void exclui_fixa(db::Database& db, int idfixa);
+
+} // namespace contratos
