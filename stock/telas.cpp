@@ -7,6 +7,7 @@
 #include "stock/compras/RelCompraForm.h"
 #include "stock/acerto/AcertoEstoqueForm.h"
 #include "stock/acerto/TransfProdForm.h"
+#include "stock/etiquetas/EtiquetasImpForm.h"
 #include "stock/lotes/FrameLotes.h"
 #include "stock/lotes/ProdLoteHistForm.h"
 
@@ -28,4 +29,6 @@ void registra_telas_stock()
     // the products list's "Outros": the stock adjustment and the transfer between companies
     telas::registra_dialogo<TAcertoEstoqueForm>(QStringLiteral("TAcertoEstoqueForm"));
     telas::registra_dialogo<TTransfProdForm>(QStringLiteral("TTransfProdForm"));
+    // the label queue, from the main window's bar and the product editor
+    telas::registra_dialogo<TEtiquetasImpForm>(QStringLiteral("TEtiquetasImpForm"));
 }

@@ -1,0 +1,269 @@
+#include "core/DM.h"
+#include "core/config.h"
+#include "core/programa.h"
+#include "platform/db/Query.h"
+#include "platform/ini/IniFile.h"
+#include "platform/labelprint/labelprint.h"
+#include "platform/report/Document.h"
+#include "platform/textprint/TextPrinter.h"
+#include "platform/ui/Grade.h"
+#include "platform/ui/MoneyEdit.h"
+#include "stock/etiquetas/EtiquetasConfForm.h"
+#include "stock/etiquetas/EtiquetasImp2Form.h"
+#include "stock/etiquetas/EtiquetasImpForm.h"
+#include "stock/etiquetas/etiquetas.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/Dialogos.h"
+#include "tests/support/UiScript.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSpinBox>
+#include <QTableWidget>
+
+using namespace Qt::Literals::StringLiterals;
+using etiquetas::Etiqueta;
+using etiquetas::Layout;
+
+namespace {
+
+QByteArray fixture(const QString& nome)
+{
+    QFile f(QStringLiteral(ZELTRA_SOURCE_DIR "/tests/stock/etiquetas/fixtures/") + nome);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome.toStdString();
+    return f.readAll();
+}
+
+// Code, first price and barcode visible, two labels a row 400 dots apart.
+Layout termico(const QString& tipo, const QString& barras)
+{
+    Layout l;
+    l.colunas = 2;
+    l.vert = 400;
+    l.temperatura = 10;
+    l.tipo = tipo;
+    l.campos[etiquetas::Codigo] = {true, 20, 10, 2, {}};
+    l.campos[etiquetas::Preco1] = {true, 60, 10, 3, {}};
+    l.campos[etiquetas::Descricao] = {false, 90, 10, 1, {}};
+    l.barras = {true, 100, 10, 50, 2, 5, barras};
+    return l;
+}
+
+std::vector<Etiqueta> tres()
+{
+    return {{{}, u"00001"_s, u"REF1"_s, u"CABO USB"_s, u"7891000100103"_s, 2500.5, 0, 0, {}},
+            {{}, u"00002"_s, {}, u"MOUSE"_s, u"7891000100110"_s, 10, 0, 0, {}},
+            {{}, u"00003"_s, {}, u"TECLADO"_s, u"12345678"_s, 0.99, 0, 0, {}}};
+}
+
+QString executa(const QString& programa, const QStringList& args)
+{
+    QProcess p;
+    p.start(programa, args);
+    EXPECT_TRUE(p.waitForFinished(60000)) << programa.toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+// Each language's job for three labels, two a row, against a fixture written from the
+// language's manual; the last row is sent with its one label.
+TEST(EtiquetasTermicas, JobsMatchTheFixturesByteForByte)
+{
+    struct Caso
+    {
+        const char* tipo;
+        const char* barras;
+        const char* arquivo;
+    };
+    for (const Caso& c : {Caso{"Ppla", "E", "ppla.prn"}, Caso{"Pplb", "1", "pplb.prn"}, Caso{"Epl2", "1", "epl2.prn"},
+                          Caso{"ZPLII", "C", "zpl.prn"}, Caso{"Qualquer", "E", "ppla.prn"}}) {
+        SCOPED_TRACE(c.tipo);
+        EXPECT_EQ(etiquetas::trabalho_termico(termico(QString::fromLatin1(c.tipo), QString::fromLatin1(c.barras)), tres()),
+                  fixture(QString::fromLatin1(c.arquivo)));
+    }
+}
+
+TEST(EtiquetasTermicas, RowsColumnsAndTexts)
+{
+    Layout l = termico(u"Epl2"_s, u"1"_s);
+    l.colunas = 3;
+    std::vector<Etiqueta> cinco;
+    for (int i = 0; i < 5; ++i)
+        cinco.push_back({{}, u"C%1"_s.arg(i), {}, {}, u"123"_s, 1, 0, 0, {}});
+    const QString job = QString::fromLatin1(etiquetas::trabalho_termico(l, cinco));
+    EXPECT_EQ(job.count(u"\nN\n"_s), 2) << "two printer labels";
+    EXPECT_EQ(job.count(u"P1\n"_s), 2);
+    for (const char* x : {"A10,20,", "A410,20,", "A810,20,"})
+        EXPECT_EQ(job.count(QString::fromLatin1(x)), x[1] == '8' ? 1 : 2) << x;
+
+    // prefix, cut description, Brazilian price, hidden field, additional fixed text
+    Layout t;
+    t.maxDescricao = 10;
+    t.campos[etiquetas::Descricao] = {true, 1, 2, 3, u"D: "_s};
+    t.campos[etiquetas::Preco2] = {true, 4, 5, 6, u"A vista "_s};
+    t.campos[etiquetas::Referencia] = {false, 0, 0, 0, {}};
+    t.campos[etiquetas::Outro] = {true, 7, 8, 9, u"PROMOÇÃO"_s};
+    const Etiqueta e{{}, u"1"_s, u"REF"_s, u"DESCRICAO LONGA"_s, {}, 0, 2500.5, 0, {}};
+    QStringList textos;
+    for (const auto& i : etiquetas::itens(t, e))
+        textos << i.texto;
+    EXPECT_EQ(textos, (QStringList{u"D: DESCRIC"_s, u"A vista R$ 2.500,50"_s, u"PROMOÇÃO"_s}));
+    // a column count the layout does not know prints nothing
+    l.colunas = 4;
+    EXPECT_TRUE(etiquetas::trabalho_termico(l, cinco).isEmpty());
+}
+
+TEST(EtiquetasTermicas, JobGoesToTheFileOrDeviceNamed)
+{
+    const QString arq = test_dir() + u"/porta.prn"_s;
+    QDir().mkpath(test_dir());
+    labelprint::envia(arq, "^XA^XZ\n");
+    QFile f(arq);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("^XA^XZ\n"));
+    EXPECT_THROW(labelprint::envia(test_dir() + u"/nao/existe/porta"_s, "x"), labelprint::Erro);
+    EXPECT_THROW(labelprint::envia(u" "_s, "x"), labelprint::Erro);
+
+    // "\\localhost\\zebra": the queue zebra, raw, through the spooler
+    const QString script = test_dir() + u"/lp.sh"_s;
+    {
+        QFile s(script);
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write("#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/args\"\ncat > \"$(dirname \"$0\")/dados\"\n");
+    }
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    textprint::setSpooler({script});
+    labelprint::envia(u"\\\\localhost\\zebra"_s, "N\nP1\n");
+    textprint::setSpooler({});
+    const auto le = [](const QString& a) {
+        QFile f(a);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(le(test_dir() + u"/args"_s), QByteArray("-d zebra -o raw -t Etiquetas\n"));
+    EXPECT_EQ(le(test_dir() + u"/dados"_s), QByteArray("N\nP1\n"));
+}
+
+// The A4 sheet of every symbology, rendered, read back by zbar.
+TEST(EtiquetasFolha, EverySymbologyDecodesFromTheRenderedPage)
+{
+    Layout l;
+    l.colunas = 2;
+    l.vert = 30;
+    l.topo = l.esquerda = l.direita = 10;
+    l.espacamento = 5;
+    l.campos[etiquetas::Codigo] = {true, 0, 5, 8, {}};
+    struct Caso
+    {
+        const char* tipo;
+        QStringList dados;
+        QStringList lidos; // as zbar gives them
+    };
+    const std::vector<Caso> casos = {
+        {"1", {u"96385074"_s, u"5512345"_s}, {u"96385074"_s, u"55123457"_s}},
+        {"2", {u"7891000100103"_s, u"789100010011"_s}, {u"7891000100103"_s, u"7891000100110"_s}},
+        {"3", {u"ABC-123"_s, u"ZELTRA5"_s}, {u"ABC-123"_s, u"ZELTRA5"_s}},
+        {"4", {u"12345678"_s, u"00998877"_s}, {u"12345678"_s, u"00998877"_s}},
+        {"5", {u"036000291452"_s, u"01234567890"_s}, {u"0036000291452"_s, u"0012345678905"_s}},
+        {"6", {u"12345670"_s, u"00112233"_s}, {u"12345670"_s, u"00112233"_s}},
+        {"9", {u"2468"_s, u"1357"_s}, {u"2468"_s, u"1357"_s}}, // unknown type: Code 128
+    };
+    QDir().mkpath(test_dir());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        l.barras = {true, 5, 5, 12, 2, 3, QString::fromLatin1(c.tipo)};
+        std::vector<Etiqueta> fila;
+        for (const QString& d : c.dados)
+            fila.push_back({{}, u"PROD"_s, {}, {}, d, 1, 0, 0, {}});
+        const report::Document doc = TEtiquetasImp2Form(l, fila).documento();
+        ASSERT_EQ(doc.pageCount(), 1);
+        const QString png = test_dir() + u"/folha.png"_s;
+        ASSERT_TRUE(doc.savePng(0, png, 300));
+        QStringList lidos = executa(u"zbarimg"_s, {u"--raw"_s, u"-q"_s, png}).split(u'\n', Qt::SkipEmptyParts);
+        lidos.sort();
+        QStringList esperados = c.lidos;
+        esperados.sort();
+        EXPECT_EQ(lidos, esperados);
+        if (qEnvironmentVariableIsSet("ZELTRA_ETIQUETAS_PNG"))
+            doc.savePng(0, qEnvironmentVariable("ZELTRA_ETIQUETAS_PNG") + u"/folha%1.png"_s.arg(QString::fromLatin1(c.tipo)), 100);
+    }
+}
+
+class EtiquetasFormTest : public DmTest
+{
+};
+
+TEST_F(EtiquetasFormTest, QueueLayoutAndThermalPrintThroughTheForms)
+{
+    UiScript ui;
+    const QString ini = arquivo_programa(u"config.ini"_s);
+    const QString porta = test_dir() + u"/etiquetas.prn"_s;
+    QDir().mkpath(test_dir());
+    {
+        TEtiquetasImpForm f;
+        f.show();
+        f.campo(u"ed_codigo"_s)->setText(u"00001"_s);
+        f.campo(u"ed_descricao"_s)->setText(u"CABO USB"_s);
+        f.campo(u"ed_barras"_s)->setText(u"7891000100103"_s);
+        f.findChild<ui::MoneyEdit*>(u"ed_preco1"_s)->setText(u"2.500,50"_s);
+        f.campoQtde()->setValue(3);
+        f.inserir();
+        EXPECT_EQ(f.grade()->linhas(), 3);
+        f.grade()->setLinhaAtual(0);
+        f.removerEtiqueta();
+        EXPECT_EQ(f.grade()->linhas(), 2);
+        f.campo(u"ed_obs"_s)->setText(u"OFERTA"_s);
+        ui.answer(ui::Answer::Yes);
+        f.inserirObservacoes();
+        EXPECT_EQ(f.grade()->linha(1).value(u"VAR8"_s).toString(), u"OFERTA"_s);
+
+        // the layout: thermal, ZPL, the code and the barcode
+        Dialogos d;
+        d.quando<TEtiquetasConfForm>([](TEtiquetasConfForm& c) {
+            c.campoImpressora()->setCurrentText(etiquetas::miniImpressoras);
+            c.campoTipo()->setCurrentText(u"ZPLII"_s);
+            c.campoColunas()->setValue(1);
+            QTableWidget* g = c.grade();
+            g->item(0, 1)->setCheckState(Qt::Checked);
+            g->item(0, 3)->setText(u"20"_s);
+            g->item(0, 4)->setText(u"10"_s);
+            g->item(0, 5)->setText(u"2"_s);
+            g->item(TEtiquetasConfForm::kLinhaBarras, 1)->setCheckState(Qt::Checked);
+            g->item(TEtiquetasConfForm::kLinhaBarras, 3)->setText(u"100"_s);
+            g->item(TEtiquetasConfForm::kLinhaBarras, 4)->setText(u"10"_s);
+            g->item(TEtiquetasConfForm::kLinhaBarras, 6)->setText(u"50"_s);
+            g->item(TEtiquetasConfForm::kLinhaBarras, 7)->setText(u"2"_s);
+            g->item(TEtiquetasConfForm::kLinhaBarras, 8)->setText(u"5"_s);
+            g->item(TEtiquetasConfForm::kLinhaBarras, 9)->setText(u"C"_s);
+            EXPECT_FALSE(g->item(TEtiquetasConfForm::kLinhaBarras, 2)->flags() & Qt::ItemIsEditable) << "no prefix for the barcode";
+            EXPECT_TRUE(c.gravar());
+        });
+        f.configuracoes();
+        EXPECT_EQ(config::coluna(u"ETQ_IMP"_s), etiquetas::miniImpressoras);
+        f.campoPorta()->setCurrentText(porta);
+        f.imprimir();
+        EXPECT_EQ(ui.texts().size(), 1) << "only the question asked: " << ui.texts().join(u"|"_s).toStdString();
+        f.accept();
+    }
+    EXPECT_EQ(ini::IniFile::value(ini, u"etiquetas"_s, u"porta"_s), porta) << "the port written back on close";
+    QFile job(porta);
+    ASSERT_TRUE(job.open(QIODevice::ReadOnly));
+    EXPECT_EQ(job.readAll().toStdString(), std::string("^XA\n~SD00\n^FO10,20^A2N^FD00001^FS\n^FO10,100^BY2,2.5,50^BCN,,N^FD7891000100103^FS\n^PQ1\n^XZ\n"
+                                        "^XA\n~SD00\n^FO10,20^A2N^FD00001^FS\n^FO10,100^BY2,2.5,50^BCN,,N^FD7891000100103^FS\n^PQ1\n^XZ\n"));
+    // the layout row reads back as saved
+    const Layout l = etiquetas::le_layout(DM->Database);
+    EXPECT_EQ(l.tipo, u"ZPLII"_s);
+    EXPECT_TRUE(l.barras.visivel);
+    EXPECT_FALSE(l.campos[etiquetas::Descricao].visivel);
+
+    TEtiquetasImpForm f;
+    f.show();
+    EXPECT_EQ(f.campoPorta()->currentText(), porta) << "read again when the form opens";
+    ui.answer(ui::Answer::Yes);
+    f.removerTudo();
+    EXPECT_EQ(ui.texts().last(), u"Deseja excluir todas as etiquetas?"_s);
+    EXPECT_EQ(f.grade()->linhas(), 0);
+}
