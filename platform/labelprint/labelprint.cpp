@@ -157,7 +157,7 @@ void envia(const QString& porta, const QByteArray& dados)
         throw Erro(u"Porta da impressora de etiquetas não informada."_s);
     static const QRegularExpression lpt(u"^LPT([1-9])$"_s, QRegularExpression::CaseInsensitiveOption);
     // "\\servidor\fila": the queue as this machine's spooler knows it
-    static const QRegularExpression fila(u"^\\\\[^\\]+\\(.+)$"_s);
+    static const QRegularExpression fila(u"^\\\\\\\\[^\\\\]+\\\\(.+)$"_s);
     try {
         if (const auto m = fila.match(p); m.hasMatch())
             textprint::sendRaw(m.captured(1), dados, u"Etiquetas"_s);
