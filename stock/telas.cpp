@@ -10,12 +10,14 @@
 #include "stock/etiquetas/EtiquetasImpForm.h"
 #include "stock/lotes/FrameLotes.h"
 #include "stock/lotes/ProdLoteHistForm.h"
+#include "stock/movestoque/FrameMovEstoque.h"
 
 void registra_telas_stock()
 {
     // The lots tab; the main window offers it unless the settings turn lots off. The lot, serial
     // and movement dialogs are opened by the documents that move stock.
     telas::registra_aba<TFrameLotes>(QStringLiteral("Lotes"));
+    telas::registra_aba<TFrameMovEstoque>(QStringLiteral("Movimentação de Estoque"));
     // the lots of a movement line, opened from the product editor's movement history
     telas::registra_dialogo<TProdLoteHistForm>(QStringLiteral("TProdLoteHistForm"));
     // the purchases tab of the main window's "Pedido de Compra", and the editor for the payables

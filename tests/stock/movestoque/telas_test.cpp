@@ -6,6 +6,7 @@
 #include "stock/acerto/AcertoEstoqueForm.h"
 #include "stock/acerto/TransfProdForm.h"
 #include "stock/movestoque/CadMovEstoqueForm.h"
+#include "stock/movestoque/FrameMovEstoque.h"
 #include "stock/seriais/SerieSaidaForm.h"
 #include "stock/telas.h"
 #include "tests/support/DbFixture.h"
@@ -13,6 +14,11 @@
 #include "tests/support/UiScript.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QRadioButton>
+#include <QHeaderView>
+#include "platform/ui/DateEdit.h"
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -214,4 +220,116 @@ TEST_F(TelasEstoqueTest, AdjustmentAndTransferFromTheProductList)
     EXPECT_DOUBLE_EQ(qtdedisp(u"00001"_s), 4);
     EXPECT_DOUBLE_EQ(qtdedisp(u"00001"_s, 2), 4);
     EXPECT_EQ(conta(u"select count(*) from produtos where empresa = 2 and nprod = '00002'"_s), 1);
+}
+
+// The tab: the search's filters, bound, the green rows, the server's sort, Cadastrar through its
+// menu and Excluir of a concluded exit.
+TEST_F(TelasEstoqueTest, MovementsTabSearchesSortsAndActs)
+{
+    UiScript ui;
+    const auto mov = [&](int id, const char* codigo, const char* data, const char* tipo, const char* status, const char* resp,
+                         const char* hist, const char* pedido) {
+        exec(u"insert into prodmov (idprodmov, codigo, data, tipo, status, responsavel, historico, numeropedido, empresa, qtdeitens)"
+             " values (:id, :c, :d, :t, :s, :r, :h, :p, 1, 1)"_s,
+             {{u"id"_s, id}, {u"c"_s, QString::fromLatin1(codigo)}, {u"d"_s, QDate::fromString(QString::fromLatin1(data), u"yyyy-MM-dd"_s)},
+              {u"t"_s, QString::fromUtf8(tipo)}, {u"s"_s, QString::fromUtf8(status)}, {u"r"_s, QString::fromUtf8(resp)},
+              {u"h"_s, QString::fromUtf8(hist)}, {u"p"_s, QString::fromLatin1(pedido)}});
+    };
+    mov(1001, "000001", "2026-11-30", "Entrada", "Concluído", "ANA", "Entrada de Mercadoria", "");
+    mov(1002, "000002", "2026-12-01", "Saída", "Em Andamento", "BETO", "Saída de Mercadoria", "");
+    mov(1003, "000003", "2026-12-10", "Saída", "Concluído", "ANA % SILVA", "Venda", "000123");
+    mov(1004, "000004", "2026-12-11", "Troca", "Concluído", "", "Troca", "000777");
+    exec(u"insert into prodmov (idprodmov, codigo, data, tipo, status, empresa) values (1005, '000009', '2026-12-05', 'Entrada', 'Concluído', 2)"_s);
+    DM->Transaction().commitRetaining();
+
+    TFrameMovEstoque f;
+    f.show();
+    auto* de = f.findChild<ui::DateEdit*>(u"dt_inicial"_s);
+    auto* ate = f.findChild<ui::DateEdit*>(u"dt_final"_s);
+    ASSERT_TRUE(de && ate);
+    EXPECT_EQ(de->date(), QDate::currentDate());
+    de->setDate(QDate(2026, 12, 1));
+    ate->setDate(QDate(2026, 12, 31));
+    auto* criterio = f.findChild<QComboBox*>(u"cb_pesquisa"_s);
+    auto* texto = f.findChild<QLineEdit*>(u"tx_pesquisa"_s);
+    struct Caso
+    {
+        const char* caso;
+        int status, tipo, campo;
+        const char* texto;
+        QStringList codigos;
+    };
+    const std::vector<Caso> casos = {
+        {"the month, everything", 0, 0, -1, "", {u"000002"_s, u"000003"_s, u"000004"_s}},
+        {"a text with no field chosen is ignored", 0, 0, -1, "ANA", {u"000002"_s, u"000003"_s, u"000004"_s}},
+        {"Em Andamento", 1, 0, -1, "", {u"000002"_s}},
+        {"Concluído", 2, 0, -1, "", {u"000003"_s, u"000004"_s}},
+        {"exits only", 0, 2, -1, "", {u"000002"_s, u"000003"_s}},
+        {"entries only", 0, 1, -1, "", {}},
+        {"code ending with 3", 0, 0, 0, "3", {u"000003"_s}},
+        {"order number ending with 777", 0, 0, 1, "777", {u"000004"_s}},
+        {"responsible holding a literal %", 0, 0, 2, "A % S", {u"000003"_s}},
+        {"a % alone is a character", 0, 0, 2, "%", {u"000003"_s}},
+        {"history in any case", 0, 0, 3, " venda ", {u"000003"_s}},
+        {"a quote is only text", 0, 0, 3, "' or '1'='1", {}},
+    };
+    for (const Caso& c : casos) {
+        f.setSituacao(c.status);
+        f.setTipo(c.tipo);
+        criterio->setCurrentIndex(c.campo);
+        if (texto)
+            texto->setText(QString::fromUtf8(c.texto));
+        f.pesquisar();
+        QStringList codigos;
+        for (int i = 0; i < f.linhas(); ++i)
+            codigos << f.linha(i).value(u"CODIGO"_s).toString();
+        EXPECT_EQ(codigos, c.codigos) << c.caso;
+    }
+    ASSERT_TRUE(texto) << "the search box";
+
+    // green "Em Andamento", server sort on the code toggled by its heading
+    f.setSituacao(0);
+    f.setTipo(0);
+    criterio->setCurrentIndex(-1);
+    f.pesquisar();
+    const QAbstractItemModel* m = f.grade()->model();
+    EXPECT_EQ(m->data(m->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(0, 128, 0));
+    EXPECT_FALSE(m->data(m->index(1, 0), Qt::ForegroundRole).isValid());
+    f.grade()->horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(f.linha(0).value(u"CODIGO"_s).toString(), u"000004"_s) << "descending";
+
+    // Cadastrar > Saída de Mercadoria: the editor, saved
+    Dialogos d;
+    bool aberto = false;
+    d.quando<TCadMovEstoqueForm>([&](TCadMovEstoqueForm& e) {
+        if (aberto) { // the second time: reopened from the list, concluded
+            e.concluir();
+            return;
+        }
+        aberto = true;
+        digita(e.campoBarras(), u"7891000100103"_s);
+        QTest::keyClick(e.campoBarras(), Qt::Key_Return);
+        EXPECT_EQ(e.grade()->linhas(), 1);
+        EXPECT_TRUE(e.gravar()) << ui.texts().join(u"|"_s).toStdString();
+    });
+    de->setDate(QDate::currentDate().addDays(-40));
+    ate->setDate(QDate::currentDate());
+    f.findChild<QMenu*>(u"menu_cadastrar"_s)->actions().at(1)->trigger();
+    const int nova = db::scalar(DM->Database, u"select idprodmov from prodmov where tipo = 'Saída' and historico = 'Saída de Mercadoria'"
+                                              " and data = current_date"_s).toInt();
+    EXPECT_TRUE(aberto);
+    ASSERT_GT(nova, 0) << ui.texts().join(u"|"_s).toStdString();
+    EXPECT_TRUE(f.localiza(nova)) << "the new movement shows";
+    EXPECT_EQ(f.linha(f.linhaAtual()).value(u"STATUS"_s).toString(), movimento::emAndamento);
+
+    // conclude it (reopened from the list), then delete it: the stock comes back
+    f.alterar();
+    EXPECT_DOUBLE_EQ(qtdedisp(u"00001"_s), 1);
+    ASSERT_TRUE(f.localiza(nova));
+    ui.clear();
+    f.excluir();
+    ASSERT_FALSE(ui.texts().isEmpty());
+    EXPECT_TRUE(ui.texts().first().contains(u"serão adicionados automaticamente."_s));
+    EXPECT_DOUBLE_EQ(qtdedisp(u"00001"_s), 2);
+    EXPECT_FALSE(f.localiza(nova));
 }
