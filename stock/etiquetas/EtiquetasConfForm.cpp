@@ -177,7 +177,7 @@ void TEtiquetasConfForm::mostra()
             v[CFonte] = QString::number(f.fonte);
         }
         for (int col = 0; col < NCol; ++col) {
-            auto* it = new QTableWidgetItem(aplica(r, col) && col != CVisivel ? v[col] : QString());
+            auto* it = new QTableWidgetItem(col == CCampo || (aplica(r, col) && col != CVisivel) ? v[col] : QString());
             if (col == CVisivel) {
                 it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
                 it->setCheckState((barras ? l_.barras.visivel : l_.campos[c].visivel) ? Qt::Checked : Qt::Unchecked);

@@ -102,6 +102,9 @@ void TCadMovEstoqueForm::montaLinhas()
     g->addWidget(localizar_, 1, 4);
     g->addWidget(adicionar_, 1, 5);
     g->addWidget(retirar_, 1, 6);
+    barras_->setMaximumWidth(170);
+    codigo_->setMaximumWidth(110);
+    qtde_->setMaximumWidth(100);
     g->setColumnStretch(2, 1);
     static_cast<QVBoxLayout*>(QWidget::layout())->addWidget(caixa);
 

@@ -60,7 +60,14 @@
 #include "finance/boletos/BoletoRetornoForm.h"
 #include "finance/boletos/CadBoletoForm.h"
 #include "finance/boletos/FrameBoletos.h"
+#include "stock/acerto/AcertoEstoqueForm.h"
+#include "stock/acerto/TransfProdForm.h"
+#include "stock/etiquetas/EtiquetasConfForm.h"
+#include "stock/etiquetas/EtiquetasImp2Form.h"
+#include "stock/etiquetas/EtiquetasImpForm.h"
 #include "stock/lotes/FrameLotes.h"
+#include "stock/movestoque/CadMovEstoqueForm.h"
+#include "stock/movestoque/FrameMovEstoque.h"
 #include "stock/lotes/HistProdLoteForm.h"
 #include "stock/lotes/ProdLoteHistForm.h"
 #include "stock/lotes/LoteCompraForm.h"
@@ -782,6 +789,73 @@ TEST_F(Telas, SeriaisELotes)
     hist.show();
     hist.pesquisar();
     grava(hist, QStringLiteral("lotes_historico"));
+}
+
+// Manual movements, the adjustment, the transfer and the labels.
+TEST_F(Telas, MovimentacaoDeEstoqueEEtiquetas)
+{
+    UiScript caixas;
+    for (const char* sql : {
+             "insert into empresa (idempresa, razao) values (2, 'FILIAL CENTRO')",
+             "insert into produtos (idproduto, empresa, nprod, descricao, codbarras, reforigi, controlaestoque, qtdedisp, situacao, precovenda, precovenda2)"
+             " values (911, 1, '000211', 'CABO USB 2 METROS', '7891000100103', 'CB-2M', 'Sim', 14, 'Ativo', 19.9, 17.5)",
+             "insert into produtos (idproduto, empresa, nprod, descricao, codbarras, controlaestoque, qtdedisp, situacao, precovenda)"
+             " values (912, 1, '000212', 'MOUSE OPTICO USB', '7891000100110', 'Sim', 3, 'Ativo', 2500.5)",
+             "insert into prodmov (idprodmov, codigo, data, tipo, historico, numeropedido, qtdeitens, status, responsavel, empresa)"
+             " values (911, '000041', current_date, 'Entrada', 'Entrada de Mercadoria', '', 2, 'Em Andamento', 'JOSE', 1)",
+             "insert into prodmov (idprodmov, codigo, data, tipo, historico, numeropedido, qtdeitens, status, responsavel, empresa)"
+             " values (912, '000042', current_date, 'Saída', 'Pedido de Venda', '000318', 3, 'Concluído', 'MARIA', 1)",
+             "insert into prodmov (idprodmov, codigo, data, tipo, historico, numeropedido, qtdeitens, status, responsavel, empresa)"
+             " values (913, '000043', current_date, 'Saída', 'Acerto de Estoque', '', 1, 'Concluído', '', 1)",
+             "insert into iprodmov (idiprodmov, codigomovimento, codbarras, nprod, descricao, qtdeent, valor, valortotal, empresa, tipo, status)"
+             " values (911, '000041', '7891000100103', '000211', 'CABO USB 2 METROS', 3, 0, 0, 1, 'Entrada', 1)",
+             "insert into iprodmov (idiprodmov, codigomovimento, codbarras, nprod, descricao, qtdeent, valor, valortotal, empresa, tipo, status)"
+             " values (912, '000041', '', '000212', 'MOUSE OPTICO USB', 1.5, 0, 0, 1, 'Entrada', 1)",
+         })
+        db::execute(DM->Database, QString::fromUtf8(sql));
+    DM->Transaction().commitRetaining();
+
+    TFrameMovEstoque lista;
+    lista.resize(kTela);
+    lista.show();
+    lista.pesquisar();
+    grava(lista, QStringLiteral("movimentos_lista"), kTela);
+    TCadMovEstoqueForm editor;
+    editor.abre(911);
+    grava(editor, QStringLiteral("movimentos_editor"));
+
+    TAcertoEstoqueForm acerto;
+    acerto.setProperty("idproduto", 911);
+    acerto.setProperty("qtdedisp", 14.0);
+    grava(acerto, QStringLiteral("acerto_estoque"));
+    TTransfProdForm transf;
+    transf.setProperty("empresa_origem", 1);
+    transf.setProperty("nprod", QStringLiteral("000211"));
+    transf.setProperty("descricao", QStringLiteral("CABO USB 2 METROS"));
+    transf.setProperty("qtde", QStringLiteral("1"));
+    transf.campoDestino()->setText(QStringLiteral("2"));
+    transf.empresaSaiu(false);
+    grava(transf, QStringLiteral("transferencia_empresas"));
+
+    etiquetas::Etiqueta e{{}, QStringLiteral("000211"), QStringLiteral("CB-2M"), QStringLiteral("CABO USB 2 METROS"),
+                          QStringLiteral("7891000100103"), 19.9, 17.5, 0, QStringLiteral("OFERTA")};
+    etiquetas::insere(DM->Database, e, 3);
+    TEtiquetasImpForm etq;
+    grava(etq, QStringLiteral("etiquetas_fila"));
+    etiquetas::Layout l;
+    l.colunas = 3;
+    l.vert = 30;
+    l.maxDescricao = 22;
+    l.topo = l.esquerda = l.direita = 8;
+    l.espacamento = 4;
+    l.campos[etiquetas::Descricao] = {true, 2, 3, 9, {}};
+    l.campos[etiquetas::Preco1] = {true, 7, 3, 11, QStringLiteral("Por ")};
+    l.barras = {true, 13, 3, 10, 2, 3, QStringLiteral("2")};
+    DM->Transaction().commitRetaining();
+    etiquetas::grava_layout(DM->Database, l, 1, etiquetas::jatoTinta);
+    TEtiquetasConfForm conf;
+    grava(conf, QStringLiteral("etiquetas_configuracoes"));
+    grava(TEtiquetasImp2Form(l, etiquetas::fila(DM->Database)).documento(), QStringLiteral("etiquetas_folha"));
 }
 
 TEST_F(Telas, Ferramentas)
