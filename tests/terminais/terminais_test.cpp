@@ -961,3 +961,34 @@ TEST_F(TerminaisTest, TwoTerminalsPurchasesNumberApartAndDeliverOnce)
     EXPECT_NEAR(valor(QStringLiteral("select precocusto from produtos where nprod = 'P1'")).toDouble(), (100.0 + 20) / 14, 1e-6);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from prodmov")).toInt(), 2);
 }
+
+TEST_F(TerminaisTest, TwoTerminalsTypingManualMovementsKeepTheirLinesApart)
+{
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    // lines typed in turn, each committed as it is typed, under each terminal's own key
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ((*a)({QStringLiteral("movlinha"), QStringLiteral("Entrada"), QStringLiteral("A"), QStringLiteral("1")}).value(0),
+                  QStringLiteral("ok"));
+        EXPECT_EQ((*b)({QStringLiteral("movlinha"), QStringLiteral("Entrada"), QStringLiteral("B"), QStringLiteral("2")}).value(0),
+                  QStringLiteral("ok"));
+    }
+    EXPECT_EQ(valor(QStringLiteral("select count(distinct codigomovimento) from iprodmov")).toInt(), 2);
+    // both save at once: A's save waits before its commit while B numbers
+    EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+    a->envia({QStringLiteral("movgrava")});
+    EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    b->envia({QStringLiteral("movgrava")});
+    QTest::qWait(300);
+    a->envia({QStringLiteral("segue")});
+    const QStringList ra = a->resposta(), rb = b->resposta();
+    ASSERT_EQ(ra.value(0), QStringLiteral("ok")) << ra;
+    ASSERT_EQ(rb.value(0), QStringLiteral("ok")) << rb;
+    EXPECT_NE(ra.value(1), rb.value(1));
+    for (const auto& [codigo, nprod] : {std::pair{ra.value(1), QStringLiteral("A")}, std::pair{rb.value(1), QStringLiteral("B")}}) {
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from iprodmov where codigomovimento = :c and nprod = :n"),
+                        {{QStringLiteral("c"), codigo}, {QStringLiteral("n"), nprod}}).toInt(), 3) << codigo.toStdString();
+        EXPECT_EQ(valor(QStringLiteral("select qtdeitens from prodmov where codigo = :c"), {{QStringLiteral("c"), codigo}}).toInt(), 3);
+    }
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from iprodmov where codigomovimento not in ('000001', '000002')")).toInt(), 0);
+}

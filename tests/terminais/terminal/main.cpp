@@ -32,6 +32,9 @@
 //   compras N NPROD          N new purchase orders of one line (2 of NPROD at 10.00) saved one after the other
 //                            -> ok IDCOMPRA:NCOMPRA,...
 //   entrega ID               the purchases list's delivery of order ID (Yes to its question) -> ok
+//   movlinha TIPO NPROD QTDE a line typed in this terminal's manual movement (one is started under
+//                            its provisional key when none is open) -> ok IDIPRODMOV
+//   movgrava                 "Gravar" of that movement              -> ok CODIGO
 //   pausa                    the next commit first answers "pausado" and waits for "segue"
 //   sai                      ends the program
 
@@ -50,6 +53,7 @@
 #include "sales/pedidos/faturamento.h"
 #include "service_orders/os/ordens.h"
 #include "stock/compras/compras.h"
+#include "stock/movestoque/movestoque.h"
 
 #include <QStringList>
 #include <iostream>
@@ -250,6 +254,21 @@ public:
                 return {QStringLiteral("erro"), QStringLiteral("outro"), r.recusa.texto};
             return {QStringLiteral("ok")};
         }
+        if (cmd == QLatin1String("movlinha")) {
+            if (!movimento_) {
+                movimento_.emplace(DM->Database, QStringLiteral("PRODMOV"), QStringLiteral("IDPRODMOV"), QStringLiteral("GEN_PRODMOV_ID"));
+                movestoque::novo_cabecalho(*movimento_, DM->empresa(), c.value(1), QDateTime::currentDateTime());
+                chave_ = movestoque::nova_chave(DM->Database);
+            }
+            const int id = movestoque::inclui_linha(DM->Database, DM->empresa(), chave_, c.value(1),
+                                                    {{}, c.value(2), c.value(2), *money::Decimal::le(c.value(3))});
+            return {QStringLiteral("ok"), QString::number(id)};
+        }
+        if (cmd == QLatin1String("movgrava")) {
+            const QString codigo = movestoque::grava(DM->Database, *movimento_, chave_);
+            movimento_.reset();
+            return {QStringLiteral("ok"), codigo};
+        }
         if (cmd == QLatin1String("pausa")) {
             db::setCommitHook([] {
                 db::setCommitHook({});
@@ -327,6 +346,8 @@ private:
     }
 
     std::optional<db::Record> cliente_;
+    std::optional<db::Record> movimento_;
+    QString chave_;
     bool multiOS_ = false;
     std::unique_ptr<os::Documento> ordem_;
     std::unique_ptr<os::TravaOS> trava_;
