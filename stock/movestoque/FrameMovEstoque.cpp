@@ -93,7 +93,7 @@ void TFrameMovEstoque::setTipo(int i)
         b->setChecked(true);
 }
 
-ui::Consulta TFrameMovEstoque::consulta(int criterio, const QString& texto)
+db::Consulta TFrameMovEstoque::consulta(int criterio, const QString& texto)
 {
     movestoque::Filtro f;
     f.empresa = DM->empresa();
@@ -104,7 +104,7 @@ ui::Consulta TFrameMovEstoque::consulta(int criterio, const QString& texto)
     f.tipo = movestoque::Tipo(std::clamp(tipos_->checkedId(), 0, 2));
     f.campo = criterio < 0 ? movestoque::Campo::Nenhum : movestoque::Campo(criterio + 1);
     f.texto = texto;
-    ui::Consulta c;
+    db::Consulta c;
     c.sql = movestoque::busca_movimentos(f, c.parametros);
     return c;
 }

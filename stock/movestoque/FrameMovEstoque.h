@@ -22,7 +22,7 @@ public:
     void setTipo(int i);
 
 protected:
-    ui::Consulta consulta(int criterio, const QString& texto) override;
+    db::Consulta consulta(int criterio, const QString& texto) override;
     void novo() override;
     void edita(const QVariant& id) override;
     QVariantMap carrega(const QVariant& id) override;

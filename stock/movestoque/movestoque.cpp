@@ -1,6 +1,7 @@
 #include "stock/movestoque/movestoque.h"
 
 #include "core/documentos/linhas.h"
+#include "platform/db/Consulta.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "platform/db/Savepoint.h"
@@ -13,25 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace movestoque {
 
-namespace {
-
-std::vector<QVariantMap> le(db::Database& db, const QString& sql, const QVariantHash& p)
-{
-    db::Query q(db, sql);
-    for (auto it = p.cbegin(); it != p.cend(); ++it)
-        q.bind(it.key(), it.value());
-    q.open();
-    std::vector<QVariantMap> r;
-    for (; !q.eof(); q.next()) {
-        QVariantMap m;
-        for (int i = 0; i < q.columnCount(); ++i)
-            m.insert(q.columns().at(i).toUpper(), q.value(i));
-        r.push_back(std::move(m));
-    }
-    return r;
-}
-
-} // namespace
+using db::le_linhas;
 
 QString busca_movimentos(const Filtro& f, QVariantHash& p)
 {
@@ -102,7 +85,7 @@ QString nova_chave(db::Database& db)
 
 std::optional<Produto> produto_por_codigo(db::Database& db, int empresa, const QString& codigo)
 {
-    const auto r = le(db,
+    const auto r = le_linhas(db,
                       u"select first 1 nprod, descricao, codbarras from produtos where nprod like "_s + db::searchParam(u"c"_s)
                           + u" escape '\\' and situacao = 'Ativo' and empresa = :pempresa"_s,
                       {{u"c"_s, u"%"_s + db::likeEscape(codigo)}, {u"pempresa"_s, empresa}});
@@ -115,7 +98,7 @@ std::optional<Produto> produto_por_barras(db::Database& db, int empresa, const Q
 {
     if (barras.isEmpty())
         return std::nullopt;
-    const auto r = le(db,
+    const auto r = le_linhas(db,
                       u"select first 1 nprod, descricao, codbarras from produtos where codbarras = "_s + db::searchParam(u"b"_s)
                           + u" and situacao = 'Ativo' and empresa = :pempresa"_s,
                       {{u"b"_s, barras}, {u"pempresa"_s, empresa}});
@@ -136,7 +119,7 @@ QString recusa_saida(db::Database& db, int empresa, const QString& nprod, const 
 {
     if (permiteNegativo)
         return {};
-    const auto r = le(db, u"select nprod, qtdedisp, descricao, controlaestoque from produtos where empresa = :pempresa and nprod = :n"_s,
+    const auto r = le_linhas(db, u"select nprod, qtdedisp, descricao, controlaestoque from produtos where empresa = :pempresa and nprod = :n"_s,
                       {{u"pempresa"_s, empresa}, {u"n"_s, nprod}});
     if (r.empty())
         return {};
@@ -170,7 +153,7 @@ void retira_linha(db::Database& db, int empresa, int idiprodmov)
 
 std::vector<QVariantMap> linhas(db::Database& db, int empresa, const QString& codigo, const QString& chave)
 {
-    return le(db,
+    return le_linhas(db,
               u"select * from iprodmov where empresa = :pempresa and (codigomovimento = :codigo or codigomovimento = :chave)"
               " order by idiprodmov"_s,
               {{u"pempresa"_s, empresa}, {u"codigo"_s, codigo.isEmpty() ? QVariant() : QVariant(codigo)}, {u"chave"_s, chave}});
@@ -272,7 +255,7 @@ QString pergunta_exclusao(const QString& tipo, const QString& codigo, const QStr
 std::vector<LinhaComLote> linhas_com_lote(db::Database& db, int empresa, const QString& codigo)
 {
     std::vector<LinhaComLote> r;
-    for (const QVariantMap& m : le(db,
+    for (const QVariantMap& m : le_linhas(db,
                                    u"select i.idiprodmov, i.nprod, i.descricao, i.tipo, i.qtdeent from iprodmov i"
                                    " inner join produtos p on p.nprod = i.nprod and p.empresa = i.empresa"
                                    " where i.codigomovimento = :codigo and p.controlalote = 'Sim' and i.empresa = :pempresa"
