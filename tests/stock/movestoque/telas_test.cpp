@@ -7,6 +7,8 @@
 #include "stock/acerto/TransfProdForm.h"
 #include "stock/movestoque/CadMovEstoqueForm.h"
 #include "stock/movestoque/FrameMovEstoque.h"
+#include "stock/lotes/LoteEntradaForm.h"
+#include "stock/seriais/SerieEntradaForm.h"
 #include "stock/seriais/SerieSaidaForm.h"
 #include "stock/telas.h"
 #include "tests/support/DbFixture.h"
@@ -332,4 +334,29 @@ TEST_F(TelasEstoqueTest, MovementsTabSearchesSortsAndActs)
     EXPECT_TRUE(ui.texts().first().contains(u"serão adicionados automaticamente."_s));
     EXPECT_DOUBLE_EQ(qtdedisp(u"00001"_s), 2);
     EXPECT_FALSE(f.localiza(nova));
+}
+
+// "Concluir" of an entry asks for the serial numbers, then the lot of each lot-controlled line.
+TEST_F(TelasEstoqueTest, ConcludingAnEntryOpensTheSerialAndLotDialogs)
+{
+    exec(u"update produtos set controlaserial = 'Sim', controlalote = 'Sim' where idproduto = 1"_s);
+    DM->Transaction().commitRetaining();
+    UiScript ui;
+    Dialogos d;
+    QStringList abertos;
+    d.quando<TSerieEntradaForm>([&](TSerieEntradaForm&) { abertos << u"serie"_s; }, Dialogos::Janela::Oculta, true);
+    d.quando<TLoteEntradaForm>([&](TLoteEntradaForm& l) {
+        abertos << l.windowTitle();
+        l.done(QDialog::Accepted);
+    }, Dialogos::Janela::Oculta);
+    TCadMovEstoqueForm f;
+    f.show();
+    f.novo(movimento::entrada);
+    digita(f.campoBarras(), u"2*7891000100103"_s);
+    QTest::keyClick(f.campoBarras(), Qt::Key_Return);
+    ASSERT_TRUE(f.concluir());
+    ASSERT_EQ(abertos.size(), 2) << abertos.join(u"|"_s).toStdString();
+    EXPECT_EQ(abertos[0], u"serie"_s);
+    EXPECT_TRUE(abertos[1].endsWith(u"[PRODUTO 00001]"_s)) << abertos[1].toStdString();
+    EXPECT_DOUBLE_EQ(qtdedisp(u"00001"_s), 4);
 }
