@@ -414,10 +414,11 @@ void TFrameProdutos::acertoEstoque()
     if (p.value(QStringLiteral("CONTROLALOTE")).toString() == QLatin1String("Sim"))
         ui::mensagem(QStringLiteral("Este produto controla lote, ao dar acerto no estoque por aqui os lotes permanecerão."),
                      QStringLiteral("Atenção"), ui::Icon::Warning);
-    telas::executa(QStringLiteral("TAcertoEstoqueForm"), this, [&](QDialog& d) {
-        d.setProperty("idproduto", p.value(QStringLiteral("IDPRODUTO")));
-        d.setProperty("qtdedisp", estoque);
-    });
+    if (telas::executa(QStringLiteral("TAcertoEstoqueForm"), this, [&](QDialog& d) {
+            d.setProperty("idproduto", p.value(QStringLiteral("IDPRODUTO")));
+            d.setProperty("qtdedisp", estoque);
+        }) == QDialog::Accepted)
+        reabre(p.value(QStringLiteral("IDPRODUTO")));
 }
 
 void TFrameProdutos::transferencia()
@@ -425,14 +426,24 @@ void TFrameProdutos::transferencia()
     if (!pode(Acao::Outros))
         return;
     const int i = linhaAtual();
-    telas::executa(QStringLiteral("TTransfProdForm"), this, [&](QDialog& d) {
-        if (i < 0)
-            return;
-        d.setProperty("empresa_origem", linha(i).value(QStringLiteral("EMPRESA")));
-        d.setProperty("nprod", linha(i).value(QStringLiteral("NPROD")));
-        d.setProperty("descricao", linha(i).value(QStringLiteral("DESCRICAO")));
-        d.setProperty("qtde", QStringLiteral("1"));
-    });
+    const QVariant id = i >= 0 ? linha(i).value(QStringLiteral("IDPRODUTO")) : QVariant();
+    if (telas::executa(QStringLiteral("TTransfProdForm"), this, [&](QDialog& d) {
+            if (i < 0)
+                return;
+            d.setProperty("empresa_origem", linha(i).value(QStringLiteral("EMPRESA")));
+            d.setProperty("nprod", linha(i).value(QStringLiteral("NPROD")));
+            d.setProperty("descricao", linha(i).value(QStringLiteral("DESCRICAO")));
+            d.setProperty("qtde", QStringLiteral("1"));
+        }) == QDialog::Accepted)
+        reabre(id);
+}
+
+void TFrameProdutos::reabre(const QVariant& idproduto)
+{
+    // the stock just changed: the list again, on the same product
+    pesquisar();
+    if (idproduto.isValid())
+        localiza(idproduto);
 }
 
 void TFrameProdutos::materiaPrima()

@@ -56,6 +56,8 @@ private:
     void reordena();
     void mostraImagem();
     void escondeCustos();
+    // After a stock dialog that saved: the list searched again and positioned on the product.
+    void reabre(const QVariant& idproduto);
     // The row of the chosen product as stored now; an empty map (after the message and a new
     // search) when it is gone or nothing is chosen.
     QVariantMap produtoAtual();

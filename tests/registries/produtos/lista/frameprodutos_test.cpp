@@ -480,6 +480,10 @@ TEST_F(FrameProdutosTest, StockDialogsOpenWithTheChosenProductWhenTheyExist)
     Dialogos dialogos;
     dialogos.outros = [&](QDialog& d) {
         nome = d.objectName();
+        // the adjustment saves a new stock: the list shows it at once, on the same product
+        if (nome == QLatin1String("TAcertoEstoqueForm"))
+            db::execute(DM->Database, QStringLiteral("update produtos set qtdedisp = 77 where idproduto = :id"),
+                        {{QStringLiteral("id"), d.property("idproduto")}});
         recebido.clear();
         for (const QByteArray& p : d.dynamicPropertyNames())
             recebido.insert(QString::fromLatin1(p), d.property(p.constData()));
@@ -496,6 +500,9 @@ TEST_F(FrameProdutosTest, StockDialogsOpenWithTheChosenProductWhenTheyExist)
     EXPECT_EQ(nome, QStringLiteral("TAcertoEstoqueForm"));
     EXPECT_EQ(recebido.value("idproduto").toInt(), 1001);
     EXPECT_DOUBLE_EQ(recebido.value("qtdedisp").toDouble(), 10);
+    ASSERT_GE(f->linhaAtual(), 0);
+    EXPECT_EQ(f->linha(f->linhaAtual()).value("IDPRODUTO").toInt(), 1001);
+    EXPECT_DOUBLE_EQ(f->linha(f->linhaAtual()).value("QTDEDISP").toDouble(), 77);
     ui.clear();
     ASSERT_TRUE(f->localiza(1002)); // batches
     f->acertoEstoque();
