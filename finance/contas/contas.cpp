@@ -38,13 +38,10 @@ std::vector<db::Row> contas(db::Database& db, int empresa, QStringList& colunas)
 
 void grava_conta(db::Database& db, db::Record& conta, int empresa)
 {
-    db::emUnidade(db, [&] {
-        conta.setValue(QStringLiteral("EMPRESA"), empresa);
-        conta.post();
-    });
+    db::grava_da_empresa(db, conta, empresa);
 }
 
 void exclui_conta(db::Database& db, db::Record& conta)
 {
-    db::emUnidade(db, [&] { conta.remove(); });
+    db::exclui_registro(db, conta);
 }

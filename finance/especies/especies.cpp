@@ -14,14 +14,10 @@ std::vector<db::Row> especies(db::Database& db, int empresa, QStringList& coluna
 
 void grava_especie(db::Database& db, db::Record& especie, int empresa)
 {
-    db::emUnidade(db, [&] {
-        especie.setValue(QStringLiteral("TIPO"), QStringLiteral("ES"));
-        especie.setValue(QStringLiteral("EMPRESA"), empresa);
-        especie.post();
-    });
+    db::grava_da_empresa(db, especie, empresa, [](db::Record& r) { r.setValue(QStringLiteral("TIPO"), QStringLiteral("ES")); });
 }
 
 void exclui_especie(db::Database& db, db::Record& especie)
 {
-    db::emUnidade(db, [&] { especie.remove(); });
+    db::exclui_registro(db, especie);
 }

@@ -1,5 +1,7 @@
 #include "platform/db/Unidade.h"
 
+#include "platform/db/Record.h"
+
 #include <map>
 
 namespace db {
@@ -48,6 +50,21 @@ void Unidade::conclui()
     sp_.release();
     if (externa_)
         db_.transaction().commitRetaining();
+}
+
+void grava_da_empresa(Database& db, Record& registro, int empresa, const std::function<void(Record&)>& antes)
+{
+    emUnidade(db, [&] {
+        if (antes)
+            antes(registro);
+        registro.setValue(QStringLiteral("EMPRESA"), empresa);
+        registro.post();
+    });
+}
+
+void exclui_registro(Database& db, Record& registro)
+{
+    emUnidade(db, [&] { registro.remove(); });
 }
 
 } // namespace db

@@ -2,6 +2,8 @@
 
 #include "platform/db/Savepoint.h"
 
+#include <functional>
+
 namespace db {
 
 // A unit of work of a use case (a save, a delete, a posting, an import). Units nest: the
@@ -42,6 +44,15 @@ auto emUnidade(Database& db, F&& f)
         return r;
     }
 }
+
+class Record;
+
+// The save of a small register's row (units, carriers, kinds of payment, accounts, terms, CFOP,
+// service groups): `antes` sets what the register adds (its kind, a code in upper case), the row
+// takes the company in its EMPRESA column and is posted, all in one unit of work.
+void grava_da_empresa(Database& db, Record& registro, int empresa, const std::function<void(Record&)>& antes = {});
+// Its delete: the row removed in one unit of work.
+void exclui_registro(Database& db, Record& registro);
 
 // How many units are open on db (0 outside any use case).
 int unidadesAbertas(const Database& db);

@@ -9,19 +9,6 @@
 #include <QMap>
 
 namespace {
-void grava(db::Database& db, db::Record& r, int empresa)
-{
-    db::emUnidade(db, [&] {
-        r.setValue(QStringLiteral("EMPRESA"), empresa);
-        r.post();
-    });
-}
-
-void exclui(db::Database& db, db::Record& r)
-{
-    db::emUnidade(db, [&] { r.remove(); });
-}
-
 QString obrigatorio(const QString& campo)
 {
     return QStringLiteral("Campo \"%1\" de preenchimento obrigatório!").arg(campo);
@@ -51,12 +38,12 @@ void grava_cfop(db::Database& db, db::Record& cfop, int empresa)
         if (!v.isEmpty() && !quatro.match(v).hasMatch())
             throw db::Error(QStringLiteral("CFOP %1 inválido: o código tem quatro dígitos.").arg(v));
     }
-    grava(db, cfop, empresa);
+    db::grava_da_empresa(db, cfop, empresa);
 }
 
 void exclui_cfop(db::Database& db, db::Record& cfop)
 {
-    exclui(db, cfop);
+    db::exclui_registro(db, cfop);
 }
 
 const QStringList& ufs_st()
@@ -103,12 +90,12 @@ QString confere_relacionamento(db::Database& db, const QString& uf, const QStrin
 
 void grava_relacionamento(db::Database& db, db::Record& rel, int empresa)
 {
-    grava(db, rel, empresa);
+    db::grava_da_empresa(db, rel, empresa);
 }
 
 void exclui_relacionamento(db::Database& db, db::Record& rel)
 {
-    exclui(db, rel);
+    db::exclui_registro(db, rel);
 }
 
 std::optional<QString> descricao_ncm(db::Database& db, const QString& numero)

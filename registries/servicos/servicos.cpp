@@ -56,11 +56,9 @@ GravacaoServico grava_servico(db::Database& db, db::Record& servico, int empresa
     const GravacaoServico r = codigo_servico(db, empresa, servico.value(QStringLiteral("NSERVICO")).toString(), servico.isNew(), digitos);
     if (r.situacao != GravacaoServico::Gravado)
         return r;
-    db::emUnidade(db, [&] {
-        if (servico.value(QStringLiteral("NSERVICO")).toString() != r.codigo)
-            servico.setValue(QStringLiteral("NSERVICO"), r.codigo);
-        servico.setValue(QStringLiteral("EMPRESA"), empresa);
-        servico.post();
+    db::grava_da_empresa(db, servico, empresa, [&r](db::Record& s) {
+        if (s.value(QStringLiteral("NSERVICO")).toString() != r.codigo)
+            s.setValue(QStringLiteral("NSERVICO"), r.codigo);
     });
     return r;
 }
@@ -144,13 +142,10 @@ std::optional<QString> grupo_servico(db::Database& db, const QString& codigo)
 
 void grava_grupo_servico(db::Database& db, db::Record& grupo, int empresa)
 {
-    db::emUnidade(db, [&] {
-        grupo.setValue(QStringLiteral("EMPRESA"), empresa);
-        grupo.post();
-    });
+    db::grava_da_empresa(db, grupo, empresa);
 }
 
 void exclui_grupo_servico(db::Database& db, db::Record& grupo)
 {
-    db::emUnidade(db, [&] { grupo.remove(); });
+    db::exclui_registro(db, grupo);
 }

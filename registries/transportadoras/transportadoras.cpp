@@ -14,13 +14,10 @@ std::vector<db::Row> transportadoras(db::Database& db, int empresa, QStringList&
 
 void grava_transportadora(db::Database& db, db::Record& t, int empresa)
 {
-    db::emUnidade(db, [&] {
-        t.setValue(QStringLiteral("EMPRESA"), empresa);
-        t.post();
-    });
+    db::grava_da_empresa(db, t, empresa);
 }
 
 void exclui_transportadora(db::Database& db, db::Record& t)
 {
-    db::emUnidade(db, [&] { t.remove(); });
+    db::exclui_registro(db, t);
 }

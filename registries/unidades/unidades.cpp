@@ -20,17 +20,15 @@ std::vector<db::Row> unidades(db::Database& db, int empresa, QStringList& coluna
 
 void grava_unidade(db::Database& db, db::Record& unidade, int empresa)
 {
-    db::emUnidade(db, [&] {
+    db::grava_da_empresa(db, unidade, empresa, [](db::Record& r) {
         const QString sigla = QStringLiteral("DESCRICAO");
-        if (unidade.isChanged(sigla))
-            unidade.setValue(sigla, unidade.value(sigla).toString().trimmed().toUpper());
-        unidade.setValue(QStringLiteral("TIPO"), QStringLiteral("UNID"));
-        unidade.setValue(QStringLiteral("EMPRESA"), empresa);
-        unidade.post();
+        if (r.isChanged(sigla))
+            r.setValue(sigla, r.value(sigla).toString().trimmed().toUpper());
+        r.setValue(QStringLiteral("TIPO"), QStringLiteral("UNID"));
     });
 }
 
 void exclui_unidade(db::Database& db, db::Record& unidade)
 {
-    db::emUnidade(db, [&] { unidade.remove(); });
+    db::exclui_registro(db, unidade);
 }

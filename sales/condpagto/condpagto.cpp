@@ -90,16 +90,14 @@ void grava_condicao_pagto(db::Database& db, db::Record& termo, int empresa)
         if (!std::isfinite(p) || p < 0 || p > 100)
             throw db::Error(QStringLiteral("Percentual de entrada inválido: informe um valor entre 0 e 100."));
     }
-    db::emUnidade(db, [&] {
+    db::grava_da_empresa(db, termo, empresa, [](db::Record& r) {
         const QString codigo = QStringLiteral("CODIGO");
-        if (termo.isChanged(codigo))
-            termo.setValue(codigo, termo.value(codigo).toString().trimmed().toUpper());
-        termo.setValue(QStringLiteral("EMPRESA"), empresa);
-        termo.post();
+        if (r.isChanged(codigo))
+            r.setValue(codigo, r.value(codigo).toString().trimmed().toUpper());
     });
 }
 
 void exclui_condicao_pagto(db::Database& db, db::Record& termo)
 {
-    db::emUnidade(db, [&] { termo.remove(); });
+    db::exclui_registro(db, termo);
 }
