@@ -681,7 +681,7 @@ void TCadProdForm::salva(db::Record& produto)
     OpcoesGravacao o;
     o.digitos = config::digitos_codigo_produto();
     o.copiarCodigo = config::copia_codigo_barras();
-    o.ligaFornecedores = prodforne_apertou == u"s";
+    o.ligaFornecedores = fornecedoresPendentes;
     o.empresaFornecedores = DM->empresa(); // the page saves them under the logged-in company
     if (receptor)
         o.gravado = [this](const ProdutoGravado& g) { receptor->produto_gravado(g); };
@@ -720,7 +720,7 @@ void TCadProdForm::mostraErro(const db::Error& e)
         ui::mensagem(u"Ocorreu um erro desconhecido.\r"_s + e.message(), u"ATENÇÃO"_s, ui::Icon::Error);
 }
 
-QVariant abre_cadastro_produto(int idproduto, QWidget* parent, RecebeProduto* receptor, const QString& svar,
+QVariant abre_cadastro_produto(int idproduto, QWidget* parent, RecebeProduto* receptor, const QString& origem,
                                const QString& prodforne_apertou, const std::function<void(db::Record&)>& preenche)
 {
     TCadProdForm f(idproduto, parent, preenche);
@@ -729,8 +729,8 @@ QVariant abre_cadastro_produto(int idproduto, QWidget* parent, RecebeProduto* re
         ui::erro(u"Registro não localizado!"_s);
         return {};
     }
-    f.svar = svar;
-    f.prodforne_apertou = prodforne_apertou;
+    f.origem = origem;
+    f.fornecedoresPendentes = prodforne_apertou == u"s";
     f.receptor = receptor;
     if (ui::execDialog(f) != QDialog::Accepted)
         return {};

@@ -36,11 +36,11 @@ public:
     // before the editor's own defaults.
     explicit TCadProdForm(int idproduto, QWidget* parent = nullptr, const std::function<void(db::Record&)>& preenche = {});
 
-    // The opener's tags: "compra" or "venda" for the hand-backs; "s" when the supplier codes
-    // waiting with product id 0 are linked to the product at the save (the supplier page sets it
-    // when it saves a code).
-    QString svar;
-    QString prodforne_apertou;
+    // The opener: "compra" or "venda" for the hand-backs.
+    QString origem;
+    // The supplier page saved a code: the codes waiting with product id 0 are linked to the
+    // product at the save.
+    bool fornecedoresPendentes = false;
     // The opener's receiver (none for most openers).
     RecebeProduto* receptor = nullptr;
 
@@ -115,5 +115,5 @@ private:
 // Opens the editor on a product (0: a new one) modally and frees it; the saved product's id, or
 // nothing when it was not saved.
 QVariant abre_cadastro_produto(int idproduto, QWidget* parent = nullptr, RecebeProduto* receptor = nullptr,
-                               const QString& svar = QString(), const QString& prodforne_apertou = QString(),
+                               const QString& origem = QString(), const QString& prodforne_apertou = QString(),
                                const std::function<void(db::Record&)>& preenche = {});

@@ -138,7 +138,7 @@ QWidget* TCadProdForm::montaFornecedores()
     };
     ed->acoes.grava = [this](db::Record& r) {
         grava_fornecedor_produto(DM->Database, r, DM->empresa(), idproduto(), nprod());
-        prodforne_apertou = u"s"_s;
+        fornecedoresPendentes = true;
     };
     ed->acoes.pergunta = [ed](int l) -> std::optional<QString> {
         return u"Deseja excluir o registro selecionado?\r"_s + ed->valor(l, u"FORNECEDOR"_s).toString();

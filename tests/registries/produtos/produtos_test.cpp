@@ -366,7 +366,7 @@ TEST_F(ProdutosTest, NewAndEditSaveAndHandTheProductBackBeforeTheCommit)
     {
         Dialogos dialogos;
         dialogos.quando<TCadProdForm>([](TCadProdForm& f) {
-            EXPECT_EQ(f.svar, QStringLiteral("compra"));
+            EXPECT_EQ(f.origem, QStringLiteral("compra"));
             EXPECT_EQ(achar<QLineEdit>(f, QStringLiteral("DESCRICAO"))->text(), QStringLiteral("DO FORNECEDOR")) << "the opener's value";
             EXPECT_EQ(achar<QComboBox>(f, QStringLiteral("CLASSE"))->currentText(), QStringLiteral("Mercadoria para Revenda"));
             EXPECT_EQ(achar<QComboBox>(f, QStringLiteral("SITUACAO"))->currentText(), QStringLiteral("Ativo"));
@@ -487,7 +487,7 @@ TEST_F(ProdutosTest, SupplierCodesOfANewProductAreLinkedWhenItIsSaved)
         f.recebe_fornecedor(QStringLiteral("0003"), QStringLiteral("ALFA PECAS"));
         digita(f, QStringLiteral("pf_PRECO"), QStringLiteral("4,2"));
         clica(f, QStringLiteral("bt_pf_confirmar"));
-        EXPECT_EQ(f.prodforne_apertou, QStringLiteral("s"));
+        EXPECT_TRUE(f.fornecedoresPendentes);
         EXPECT_EQ(db::scalar(*segundoTerminal(), QStringLiteral("select idproduto || '|' || idfornecedor || '|' || fornecedor"
                                                                 " from produtosforne where codigoforne = 'XP-7'"))
                       .toString(),
