@@ -13,8 +13,10 @@
 #include "finance/listas/ListaContas.h"
 #include "finance/planocontas/BuscaPlanoContaForm.h"
 #include "finance/contratos/ContratosForms.h"
+#include "finance/promissoria/PromissoriaForms.h"
 #include "finance/reparcela/ReparcelaForms.h"
 #include "finance/planocontas/PlanoContaForm.h"
+#include "finance/promissoria/PromissoriaForms.h"
 #include "finance/reparcela/ReparcelaForms.h"
 #include "platform/ui/CampoBusca.h"
 
@@ -66,6 +68,7 @@ void registra_telas_finance()
     telas::registra_dialogo<TCadContasForm>(QStringLiteral("TCadContasForm"));
     registra_telas_reparcela();
     registra_telas_contratos();
+    registra_telas_promissoria();
     telas::registra_aba<TFrameRec>(QStringLiteral("Contas a Receber"), QStringLiteral("FIN_REC"));
     telas::registra_aba<TFramePag>(QStringLiteral("Contas a Pagar"), QStringLiteral("FIN_PAG"));
     telas::registra_aba(QStringLiteral("Boletos"), [] { return new TFrameBoletos(); }, QStringLiteral("FIN_BOLETO"));

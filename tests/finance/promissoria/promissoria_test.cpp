@@ -1,0 +1,96 @@
+#include "core/DM.h"
+#include "finance/promissoria/PromissoriaForms.h"
+#include "finance/promissoria/promissoria.h"
+#include "platform/db/Query.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/PdfText.h"
+#include "tests/support/QtText.h"
+#include "tests/support/UiScript.h"
+
+#include <QLocale>
+
+namespace {
+
+class PromissoriaTest : public DmTest
+{
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        for (const char* s : {"insert into clientes (idcliente, cod, razao, cnpjcpf, endereco, numero, bairro, cidade, uf, cep, fone1, empresa, bloqueado)"
+                              " values (1, '0001', 'ACME LTDA', '11.222.333/0001-81', 'Rua A', '10', 'Centro', 'Belo Horizonte', 'MG', '30000-000',"
+                              " '3133334444', 1, 'Ativo')",
+                              "insert into contasrec (idcontarec, ndoc, valor, datavencto, cliente, idcliente, empresa, idcrediario, situacao)"
+                              " values (1001, 'NF-77/1', 2500.75, '2025-03-05', 'ACME LTDA', '0001', 1, 0, 'a Receber')",
+                              "insert into contasrec (idcontarec, ndoc, valor, datavencto, cliente, empresa, idcrediario, situacao)"
+                              " values (1002, 'X-1', 1.01, '2025-03-05', 'AVULSO', 1, 0, 'a Receber')"})
+            db::execute(DM->Database, QString::fromUtf8(s));
+        DM->Transaction().commitRetaining();
+    }
+    QString pdf(const report::Document& d, const char* nome)
+    {
+        const QString arquivo = pasta() + u'/' + QString::fromLatin1(nome) + QStringLiteral(".pdf");
+        EXPECT_TRUE(d.savePdf(arquivo));
+        return simples(pdfText(arquivo));
+    }
+};
+
+} // namespace
+
+TEST_F(PromissoriaTest, TextsInPortugueseWhateverTheLocale)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(promissoria::data_extenso(QDate(2025, 3, 5)), QStringLiteral("05 de Março de 2025"));
+    EXPECT_EQ(promissoria::reais(money::Centavos(250075)), QStringLiteral("R$ 2.500,75"));
+    EXPECT_EQ(promissoria::reais(money::Centavos(123456789)), QStringLiteral("R$ 1.234.567,89"));
+    EXPECT_EQ(promissoria::reais(money::Centavos(5)), QStringLiteral("R$ 0,05"));
+    const QString um = promissoria::extenso_moeda(money::Centavos(101));
+    EXPECT_TRUE(um.contains(QStringLiteral("Real")) && um.contains(QStringLiteral("Centavo")) && !um.contains(QStringLiteral("Reais"))) << um.toStdString();
+    const QString muitos = promissoria::extenso_moeda(money::Centavos(250075));
+    EXPECT_TRUE(muitos.contains(QStringLiteral("Reais")) && muitos.contains(QStringLiteral("Centavos"))) << muitos.toStdString();
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+}
+
+TEST_F(PromissoriaTest, PromissoryNoteReadBackFromItsPdf)
+{
+    promissoria::NotaPromissoria n = promissoria::le_nota(DM->Database, 1001, QDate(2025, 1, 10));
+    EXPECT_EQ(n.cpfEmitente, QStringLiteral("11.222.333/0001-81"));
+    n.credor = QStringLiteral("ZELTRA COMERCIO");
+    n.cpfCredor = QStringLiteral("12.345.678/0001-95");
+    n.pagavel = QStringLiteral("Belo Horizonte");
+    const QString t = pdf(promissoria::nota_promissoria(n), "nota");
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("NOTA PROMISSÓRIA"), QStringLiteral("NF-77/1"), QStringLiteral("05/03/2025"), QStringLiteral("R$ 2.500,75"),
+                            QStringLiteral("Pagável em: Belo Horizonte"), QStringLiteral("10 de Janeiro de 2025"), QStringLiteral("Emitente: ACME LTDA"),
+                            QStringLiteral("CPF/CNPJ: 11.222.333/0001-81"), QStringLiteral("Rua A 10 - Bairro: Centro"),
+                            QStringLiteral("Aos 05 dias do mes de Março de 2025, pagarei por esta única via de NOTA PROMISSÓRIA"), QStringLiteral("ZELTRA COMERCIO"),
+                            QStringLiteral("12.345.678/0001-95"), QStringLiteral("ou a sua ordem a quantia de:"),
+                            QStringLiteral("Reais e setenta e cinco Centavos."), QStringLiteral("# # #"),
+                            QStringLiteral("em moeda corrente"), QStringLiteral("Observações:"), QStringLiteral("Assinatura")}));
+}
+
+TEST_F(PromissoriaTest, TradeDuplicateDraweeFromTheRegistryOrNone)
+{
+    const QStringList cab{QStringLiteral("ZELTRA COMERCIO LTDA"), QStringLiteral("Rua B, 20")};
+    promissoria::Duplicata d = promissoria::le_duplicata(DM->Database, 1001, QDate(2025, 1, 10));
+    EXPECT_EQ(d.praca, QStringLiteral("O MESMO"));
+    const QString t = pdf(promissoria::duplicata_mercantil(DM->Database, d, cab, QString()), "duplicata");
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("ZELTRA COMERCIO LTDA"), QStringLiteral("DUPLICATA"), QStringLiteral("NF-77/1"), QStringLiteral("R$ 2.500,75"),
+                            QStringLiteral("05/03/2025"), QStringLiteral("O MESMO"), QStringLiteral("ACME LTDA"), QStringLiteral("11.222.333/0001-81"),
+                            QStringLiteral("Rua A 10 - Bairro: Centro"), QStringLiteral("Belo Horizonte"), QStringLiteral("Reais"),
+                            QStringLiteral("pagarei(emos) à ZELTRA"), QStringLiteral("ou a sua ordem"), QStringLiteral("Assinatura do Sacado")}));
+
+    // no client code: the block stays empty
+    const QString sem = pdf(promissoria::duplicata_mercantil(DM->Database, promissoria::le_duplicata(DM->Database, 1002, QDate(2025, 1, 10)), cab, QString()),
+                            "sem_sacado");
+    EXPECT_FALSE(sem.contains(QStringLiteral("Nome do Sacado:")));
+    EXPECT_TRUE(sem.contains(QStringLiteral("Real")));
+
+    // the dialog previews what its fields hold
+    UiScript ui;
+    int previas = 0;
+    const auto antes = previa_instrumento().set([&](QWidget*, const report::Document&) { ++previas; });
+    DuplicataMercForm f(d);
+    f.gerar();
+    EXPECT_EQ(previas, 1);
+    previa_instrumento().set(antes);
+}
