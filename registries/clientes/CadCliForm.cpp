@@ -1,7 +1,10 @@
 #include "registries/clientes/CadCliForm.h"
 
 #include "core/DM.h"
+#include "core/config.h"
+#include "core/direitos.h"
 #include "core/helpers.h"
+#include "core/sessao.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/DateEdit.h"
@@ -10,6 +13,8 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 #include "platform/ui/Teclado.h"
+#include "registries/cidades/CaixaCidade.h"
+#include "registries/cidades/cidades.h"
 #include "registries/clientes/CliParForm.h"
 #include "registries/clientes/clientes.h"
 #include "registries/comum/CaixaDocumento.h"
@@ -35,15 +40,6 @@ using ui::grupo;
 using ui::linha;
 
 namespace {
-const QStringList kUfs = {"", "AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA",
-                          "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO", "EX"};
-
-// A column of one of the always-open settings rows; empty when it is not there.
-QString config(db::Query& q, const QString& coluna)
-{
-    return q.isOpen() && !q.eof() && q.columnIndex(coluna) >= 0 ? q.value(coluna).toString() : QString();
-}
-
 QLineEdit* numerico(QLineEdit* e, const char* padrao, int largura)
 {
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(padrao)), e));
@@ -86,15 +82,11 @@ TCadCliForm::TCadCliForm(int idcliente, ClienteGravado* receptor, QWidget* paren
     monta(paginas_);
     resize(900, 640);
 
-    teclado_->aoEnter(cidade_, [this] {
-        if (entraCidade(cidade_, uf_))
-            busca_cidade(this, uf_->currentText(), this);
-        return true;
-    });
+    cidade_ = new CaixaCidade(uf_, static_cast<QComboBox*>(campos_.controle(u"CIDADE"_s)), teclado_, true, this);
+    entCidade_ = new CaixaCidade(static_cast<QComboBox*>(campos_.controle(u"ENT_UF"_s)),
+                                 static_cast<QComboBox*>(campos_.controle(u"ENT_CIDADE"_s)), teclado_, false, this);
     teclado_->aoEnter(condCod_, [this] { return codigoCondicao(), true; });
     teclado_->aoSair(documento_, [this] { verificaDocumento(); });
-    teclado_->aoEntrar(cidade_, [this] { entraCidade(cidade_, uf_); });
-    teclado_->aoEntrar(entCidade_, [this] { entraCidade(entCidade_, entUf_); });
     ligaConsultas();
     abre();
 }
@@ -108,7 +100,7 @@ void TCadCliForm::ligaConsultas()
     e.numero = texto("NUMERO");
     e.bairro = texto("BAIRRO");
     e.uf = uf_;
-    e.cidade = cidade_;
+    e.cidade = static_cast<QComboBox*>(campos_.controle(u"CIDADE"_s));
     e.defineCidade = [this](const QString& nome) { define_cidade(nome); };
     consultas::liga_cep_mapa(findChild<QPushButton*>(u"bt_cep"_s), findChild<QPushButton*>(u"bt_mapa"_s), e, this);
 
@@ -185,9 +177,10 @@ QWidget* TCadCliForm::montaPrincipal()
                  {QString(), botao(ender, u"bt_mapa"_s, u"Visualizar Mapa"_s, false)},
                  {u"Endereço:"_s, m.texto(u"ENDERECO"_s, 150), 3}, {u"Número:"_s, m.texto(u"NUMERO"_s, 10)}});
     linha(g, 1, {{u"Bairro:"_s, m.texto(u"BAIRRO"_s, 80), 3}, {u"Complemento:"_s, m.texto(u"COMPLEMENTO"_s, 100), 3}});
-    linha(g, 2, {{u"UF:"_s, uf_ = m.opcao(u"UF"_s, kUfs)}, {u"Cidade:"_s, cidade_ = m.opcao(u"CIDADE"_s, {QString()}), 2},
+    auto* cidade = m.opcao(u"CIDADE"_s, {QString()});
+    linha(g, 2, {{u"UF:"_s, uf_ = m.opcao(u"UF"_s, ufs_cadastro())}, {u"Cidade:"_s, cidade, 2},
                  {u"País:"_s, m.texto(u"PAIS"_s, 50)}, {u"Código do País:"_s, m.texto(u"PAISCOD"_s, 10)}});
-    cidade_->setMinimumWidth(220);
+    cidade->setMinimumWidth(220);
     g->setColumnStretch(5, 1);
     v->addWidget(ender);
 
@@ -224,13 +217,10 @@ QWidget* TCadCliForm::montaOutros()
     linha(g, 0, {{u"CEP:"_s, m.texto(u"ENT_CEP"_s, 10)}, {u"Endereço:"_s, m.texto(u"ENT_ENDERECO"_s, 150), 3},
                  {u"Número:"_s, m.texto(u"ENT_NUMERO"_s, 10)}});
     linha(g, 1, {{u"Bairro:"_s, m.texto(u"ENT_BAIRRO"_s, 80)}, {u"Complemento:"_s, m.texto(u"ENT_COMPLEMENTO"_s, 100), 3}});
-    linha(g, 2, {{u"UF:"_s, entUf_ = m.opcao(u"ENT_UF"_s, kUfs)}, {u"Cidade:"_s, entCidade_ = m.opcao(u"ENT_CIDADE"_s, {QString()}), 3}});
-    entCidade_->setMinimumWidth(220);
+    auto* entCidade = m.opcao(u"ENT_CIDADE"_s, {QString()});
+    linha(g, 2, {{u"UF:"_s, m.opcao(u"ENT_UF"_s, ufs_cadastro())}, {u"Cidade:"_s, entCidade, 3}});
+    entCidade->setMinimumWidth(220);
     v->addWidget(ent);
-    connect(entUf_, &QComboBox::currentIndexChanged, this, [this] {
-        if (!carregando_)
-            carregaCidades(entCidade_, entUf_->currentText());
-    });
 
     auto* pj = grupo(p, u"Pessoa Jurídica"_s, g);
     m.setPai(pj);
@@ -287,7 +277,7 @@ QWidget* TCadCliForm::montaExtras()
     auto* g = new QGridLayout(p);
     campos_.setPai(p);
     for (int i = 1; i <= 10; ++i) {
-        auto* lb = new QLabel(config(DM->ConfigCliQuery, u"CAMPO%1"_s.arg(i)), p);
+        auto* lb = new QLabel(configcli::campo(i), p);
         lb->setObjectName(u"lb_CAMPO%1"_s.arg(i));
         g->addWidget(lb, i - 1, 0, Qt::AlignRight);
         g->addWidget(campos_.texto(u"CAMPO%1"_s.arg(i), 200), i - 1, 1);
@@ -395,7 +385,7 @@ QWidget* TCadCliForm::montaEquipamentos()
     adicionais->setObjectName(u"eq_adicionais"_s);
     m.setPai(adicionais);
     for (int i = 1; i <= 3; ++i) {
-        const QString rotulo = config(DM->ConfigQuery, u"OS_CAMPO%1"_s.arg(i));
+        const QString rotulo = config::campo_os(i);
         auto* e = m.texto(u"CAMPO%1"_s.arg(i), 200);
         auto* lb = new QLabel(rotulo, adicionais);
         ga->addWidget(lb, i - 1, 0, Qt::AlignRight);
@@ -403,7 +393,7 @@ QWidget* TCadCliForm::montaEquipamentos()
         lb->setVisible(!rotulo.isEmpty());
         e->setVisible(!rotulo.isEmpty());
     }
-    adicionais->setVisible(config(DM->ConfigQuery, u"OS_CAMPOS"_s) == QLatin1String("S"));
+    adicionais->setVisible(config::campos_os());
     g->addWidget(adicionais, 4, 0, 1, 6);
     ed->focoAoEditar(codigo, codigo);
 
@@ -433,11 +423,9 @@ QWidget* TCadCliForm::montaEquipamentos()
 
 void TCadCliForm::abre()
 {
-    const auto visivel = [](const char* c) { return config(DM->ConfigCliQuery, QString::fromLatin1(c)) != QLatin1String("2"); };
-    const bool contratosNegados = config(DM->AcessoQuery, u"CAD_CLI_CM"_s) == QLatin1String("2");
-    paginas_->setTabVisible(3, visivel("VISIVELCAMPOS"));
-    paginas_->setTabVisible(4, visivel("VISIVELCONTRATO") && !contratosNegados);
-    paginas_->setTabVisible(5, visivel("VISIVELEQUIP"));
+    paginas_->setTabVisible(3, configcli::mostra_campos());
+    paginas_->setTabVisible(4, configcli::mostra_contratos() && !negado(direitos::CAD_CLI_CM));
+    paginas_->setTabVisible(5, configcli::mostra_equipamentos());
 
     carregando_ = true;
     const auto listas = listas_cliente(DM->Database, DM->empresa());
@@ -447,17 +435,14 @@ void TCadCliForm::abre()
                                {contratos_->campos().controle(u"CATEGORIA"_s), "catcr"},
                                {equipamentos_->campos().controle(u"MARCA"_s), "MARC"}})
         static_cast<QComboBox*>(caixa)->addItems(listas.value(QString::fromLatin1(tipo)));
-    // the state's cities first, so that the stored city finds its entry
-    carregaCidades(cidade_, registro_.value(u"UF"_s).toString());
-    carregaCidades(entCidade_, registro_.value(u"ENT_UF"_s).toString());
     for (const CondicaoPagto& c : condicoes_da_especie(DM->Database, DM->empresa(), registro_.value(u"ESPECIE"_s).toString()))
         condDesc_->addItem(c.descricao, c.id);
     campos_.poe(registro_);
     carregando_ = false;
     regras();
 
-    campos_.controle(u"COD"_s)->setEnabled(novo() && config(DM->ConfigQuery, u"ATIVA_COD"_s) == QLatin1String("S"));
-    findChild<QPushButton*>(u"bt_spc"_s)->setVisible(!config(DM->ConfigQuery, u"SPCLOGIN"_s).isEmpty());
+    campos_.controle(u"COD"_s)->setEnabled(novo() && config::codigo_manual());
+    findChild<QPushButton*>(u"bt_spc"_s)->setVisible(!config::login_spc().isEmpty());
     contratos_->carrega();
     equipamentos_->carrega();
     paginas_->setCurrentIndex(0);
@@ -474,8 +459,6 @@ void TCadCliForm::regras()
     const bool ex = uf_->currentText() == QLatin1String("EX");
     for (const char* c : {"PAIS", "PAISCOD", "lb_PAIS", "lb_PAISCOD"})
         findChild<QWidget*>(QString::fromLatin1(c))->setVisible(ex);
-    if (!carregando_)
-        carregaCidades(cidade_, uf_->currentText());
 }
 
 void TCadCliForm::verificaDocumento()
@@ -485,53 +468,14 @@ void TCadCliForm::verificaDocumento()
     }, u"Já possui um cliente com esse mesmo CPF/CNPJ cadastrado!"_s);
 }
 
-// The city list of a state. The city shown is matched again within it; a name the state does
-// not have stays shown, without an id.
-void TCadCliForm::carregaCidades(QComboBox* cidade, const QString& uf)
-{
-    if (cidade->property("uf").toString() == uf && cidade->count() > 1)
-        return;
-    const QString atual = cidade->currentText();
-    QSignalBlocker b(cidade);
-    cidade->clear();
-    cidade->addItem(QString());
-    if (!uf.isEmpty())
-        for (const Cidade& c : cidades_da_uf(DM->Database, uf))
-            cidade->addItem(c.nome, c.id);
-    cidade->setProperty("uf", uf);
-    ui::Campos::poeOpcao(cidade, atual);
-}
-
-bool TCadCliForm::entraCidade(QComboBox* cidade, QComboBox* uf)
-{
-    if (uf->currentText().isEmpty()) {
-        uf->setFocus();
-        ui::aviso(u"Preencha primeiro a UF"_s);
-        return false;
-    }
-    carregaCidades(cidade, uf->currentText());
-    return true;
-}
-
 void TCadCliForm::recebe_cidade(const QString& nome, int id)
 {
-    carregaCidades(cidade_, uf_->currentText());
-    int i = cidade_->findData(id);
-    if (i < 0) {
-        cidade_->addItem(nome, id);
-        i = cidade_->count() - 1;
-    }
-    cidade_->setCurrentIndex(i);
+    cidade_->recebe_cidade(nome, id);
 }
 
 void TCadCliForm::define_cidade(const QString& nome)
 {
-    const Cidade c = cidade_na_uf(DM->Database, uf_->currentText(), nome);
-    if (c.id != 0)
-        return recebe_cidade(c.nome, c.id);
-    // not a city of the state: shown as given, without a city id
-    cidade_->addItem(nome);
-    cidade_->setCurrentIndex(cidade_->count() - 1);
+    cidade_->define_cidade(nome);
 }
 
 void TCadCliForm::especieMudou()
@@ -580,16 +524,8 @@ bool TCadCliForm::confere()
 
 void TCadCliForm::completa(db::Record& cliente)
 {
-    // the city id follows the city shown in the state shown; a name the list does not know keeps
-    // the stored id only while both the name and the state are the stored ones
-    for (auto [cidade, uf, coluna] : {std::tuple{cidade_, uf_, "IDCIDADE"}, {entCidade_, entUf_, "ENT_IDCIDADE"}}) {
-        const QVariant id = cidade->currentData();
-        if (!id.isValid() && cidade->currentText() == cliente.value(cidade->objectName()).toString()
-            && uf->currentText() == cliente.value(uf->objectName()).toString())
-            continue;
-        if (!ui::Campos::mesmoValor(id, cliente.value(QString::fromLatin1(coluna))))
-            cliente.setValue(QString::fromLatin1(coluna), id.isValid() ? id : QVariant());
-    }
+    cidade_->completa(cliente, u"IDCIDADE"_s);
+    entCidade_->completa(cliente, u"ENT_IDCIDADE"_s);
 }
 
 void TCadCliForm::salva(db::Record& cliente)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/ui/EditorRegistro.h"
-#include "registries/cidades/BuscaCidForm.h"
 #include "registries/clientes/abre_cliente.h"
 
+class CaixaCidade;
 class QComboBox;
 class QLineEdit;
 class QTabWidget;
@@ -12,7 +12,7 @@ namespace consultas { class PainelCnpj; struct DadosCnpj; }
 
 // "Cadastro de Clientes": one client with its contracts and equipment.
 // Contract and equipment rows are saved on their own; the client only by "Gravar".
-class TCadCliForm : public ui::EditorRegistro, public RecebeCidade
+class TCadCliForm : public ui::EditorRegistro
 {
     Q_OBJECT
 public:
@@ -21,7 +21,7 @@ public:
 
     const db::Record& cliente() const { return registro(); }
     // The address city box takes a city chosen in the city lookup.
-    void recebe_cidade(const QString& nome, int id) override;
+    void recebe_cidade(const QString& nome, int id);
     // A city known only by name (the postcode lookup) is looked up within the client's state.
     void define_cidade(const QString& nome);
 
@@ -47,8 +47,6 @@ private:
     bool existente(const QString& oQue);
 
     void regras();
-    void carregaCidades(QComboBox* cidade, const QString& uf);
-    bool entraCidade(QComboBox* cidade, QComboBox* uf);
     void verificaDocumento();
     void especieMudou();
     void codigoCondicao();
@@ -59,7 +57,8 @@ private:
     consultas::PainelCnpj* captcha_ = nullptr;
     QTabWidget* paginas_ = nullptr;
     QLineEdit *razao_ = nullptr, *documento_ = nullptr, *condCod_ = nullptr;
-    QComboBox *tipo_ = nullptr, *uf_ = nullptr, *cidade_ = nullptr, *entUf_ = nullptr, *entCidade_ = nullptr;
+    QComboBox *tipo_ = nullptr, *uf_ = nullptr;
+    CaixaCidade *cidade_ = nullptr, *entCidade_ = nullptr;
     QComboBox *status_ = nullptr, *especie_ = nullptr, *condDesc_ = nullptr;
     bool carregando_ = false;
 };
