@@ -158,6 +158,77 @@ std::vector<QVariantMap> fixas(db::Database& db, int empresa)
                          {{QStringLiteral("empresa"), empresa}});
 }
 
+std::optional<Fixa> le_fixa(db::Database& db, int idfixa)
+{
+    const auto l = db::le_linhas(db, QStringLiteral("select * from contaspagfixa where idcontapagfixa = :id"), {{QStringLiteral("id"), idfixa}});
+    if (l.empty())
+        return std::nullopt;
+    const QVariantMap& m = l.front();
+    auto t = [&](const char* c) { return m.value(QString::fromLatin1(c)).toString(); };
+    Fixa f;
+    f.id = idfixa;
+    f.empresa = m.value(QStringLiteral("EMPRESA")).toInt();
+    f.nomeconta = t("NOMECONTA");
+    f.descricao = t("DESCRICAO");
+    f.ndoc = t("NDOC");
+    const QVariant v = m.value(QStringLiteral("VALOR"));
+    if (!v.isNull())
+        f.valor = money::Decimal::de_double(v.toDouble());
+    f.forneorfunc = t("FORNEORFUNC");
+    f.idforne = t("IDFORNE");
+    f.fornecedor = t("FORNECEDOR");
+    f.idplanoconta = m.value(QStringLiteral("IDPLANOCONTA")).toInt();
+    f.grupo = t("GRUPO");
+    f.tipodoc = t("TIPODOC");
+    f.especie = t("ESPECIE");
+    f.centrocusto = t("CENTROCUSTO");
+    f.diavencto = QString::number(dia(m.value(QStringLiteral("DIAVENCTO"))));
+    return f;
+}
+
+Gravacao grava_fixa(db::Database& db, const Fixa& f)
+{
+    bool ok = false;
+    const int d = f.diavencto.trimmed().toInt(&ok);
+    if (!ok || d < 1 || d > 31)
+        return {0, QStringLiteral("Dia de Vencimento inválido: informe um dia de 1 a 31.")};
+    return db::emUnidade(db, [&] {
+        Gravacao g;
+        g.id = f.id;
+        if (g.id > 0) {
+            // A template deleted by another terminal meanwhile is not written back.
+            if (!db::scalar(db, QStringLiteral("select 1 from contaspagfixa where idcontapagfixa = :id with lock"), {{QStringLiteral("id"), g.id}})
+                     .isValid())
+                return Gravacao{0, QStringLiteral("Esta conta fixa foi excluída em outro terminal. Nada foi gravado.")};
+        } else {
+            g.id = int(db::nextId(db, QStringLiteral("GEN_CONTASPAGFIXA_ID")));
+            db::execute(db, QStringLiteral("insert into contaspagfixa (idcontapagfixa, empresa) values (:id, :empresa)"),
+                        {{QStringLiteral("id"), g.id}, {QStringLiteral("empresa"), f.empresa}});
+        }
+        auto nulo = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+        db::execute(db, QStringLiteral("update contaspagfixa set nomeconta = :nomeconta, descricao = :descricao, ndoc = :ndoc, valor = :valor,"
+                                       " forneorfunc = :forneorfunc, idforne = :idforne, fornecedor = :fornecedor, grupo = :grupo,"
+                                       " idplanoconta = :idplanoconta, tipodoc = :tipodoc, especie = :especie, centrocusto = :centrocusto,"
+                                       " empresa = :empresa, diavencto = :dia where idcontapagfixa = :id"),
+                    {{QStringLiteral("id"), g.id},
+                     {QStringLiteral("nomeconta"), nulo(f.nomeconta.left(70))},
+                     {QStringLiteral("descricao"), nulo(f.descricao.left(2000))},
+                     {QStringLiteral("ndoc"), nulo(f.ndoc.left(20))},
+                     {QStringLiteral("valor"), f.valor ? QVariant(f.valor->toDouble()) : QVariant()},
+                     {QStringLiteral("forneorfunc"), nulo(f.forneorfunc)},
+                     {QStringLiteral("idforne"), nulo(f.idforne.left(20))},
+                     {QStringLiteral("fornecedor"), nulo(f.fornecedor.left(150))},
+                     {QStringLiteral("grupo"), nulo(f.grupo.left(100))},
+                     {QStringLiteral("idplanoconta"), f.idplanoconta > 0 ? QVariant(f.idplanoconta) : QVariant()},
+                     {QStringLiteral("tipodoc"), nulo(f.tipodoc.left(50))},
+                     {QStringLiteral("especie"), nulo(f.especie.left(100))},
+                     {QStringLiteral("centrocusto"), nulo(f.centrocusto.left(100))},
+                     {QStringLiteral("empresa"), f.empresa},
+                     {QStringLiteral("dia"), QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'))}});
+        return g;
+    });
+}
+
 void exclui_fixa(db::Database& db, int idfixa)
 {
     db::emUnidade(db, [&] {

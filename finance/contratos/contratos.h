@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/money/Decimal.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <optional>
 #include <vector>
 
 namespace db { class Database; }
@@ -51,6 +54,29 @@ Resultado lanca_fixas(db::Database& db, int empresa, int idfixa, int mes, int an
 QStringList grupos(db::Database& db, int empresa, const QString& tipo);
 // The company's fixed payables: IDCONTAPAGFIXA, DIAVENCTO, NOMECONTA, VALOR, GRUPO, by description.
 std::vector<QVariantMap> fixas(db::Database& db, int empresa);
+// One template as its editor shows and saves it.
+struct Fixa
+{
+    int id = 0; // 0: a new template
+    int empresa = 0;
+    QString nomeconta, descricao, ndoc;
+    std::optional<money::Decimal> valor; // nothing: none
+    QString forneorfunc, idforne, fornecedor;
+    int idplanoconta = 0;
+    QString grupo, tipodoc, especie, centrocusto;
+    QString diavencto; // "1" .. "31" as typed
+};
+
+// The whole template, nothing when gone.
+std::optional<Fixa> le_fixa(db::Database& db, int idfixa);
+// Saves a template (a new one takes its key from the generator), one unit. The day must be 1 to
+// 31; refused before writing with the reason. The id written on success.
+struct Gravacao
+{
+    int id = 0;
+    QString recusa;
+};
+Gravacao grava_fixa(db::Database& db, const Fixa& f);
 // Deletes a template, one unit.
 void exclui_fixa(db::Database& db, int idfixa);
 
