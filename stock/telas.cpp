@@ -24,6 +24,7 @@ void registra_telas_stock()
     // list's "Informações do Pedido"
     telas::registra_aba<TFrameCompras>(QStringLiteral("Pedido de Compra"));
     telas::registra_dialogo<TComprasForm>(QStringLiteral("TComprasForm"));
+    telas::registra_abertura(QStringLiteral("TComprasForm"), [](QWidget* pai, const QVariant& idcompra) { abre_compra(idcompra, pai); });
     email::registra_anexo(QStringLiteral("compra"), [](const email::Documento& d, const QString& arquivo) {
         if (!pdf_relatorio_compra(d.id, arquivo))
             throw email::ErroAnexo(QStringLiteral("Registro não localizado!"));

@@ -622,7 +622,7 @@ void ListaContasFrame::informacoesPedido()
                 ui::erro(QStringLiteral("O lançamento não está associado a um pedido de compra!"));
                 return;
             }
-            if (!db::scalar(DM->Database, QStringLiteral("select idcompra from compras where idcompra = :id"), {{QStringLiteral("id"), idcompra}}).isValid()) {
+            if (!listas::compra_existe(DM->Database, idcompra)) {
                 ui::erro(QStringLiteral("Pedido de compra não localizado!"));
                 return;
             }
@@ -633,7 +633,7 @@ void ListaContasFrame::informacoesPedido()
         const QVariant idvenda = r.value(QStringLiteral("IDVENDA"));
         const QVariant idos = r.value(QStringLiteral("IDOS"));
         if (!idvenda.isNull() && idvenda.toInt() != 0) {
-            const QVariant nvenda = db::scalar(DM->Database, QStringLiteral("select nvenda from vendas where idvenda = :id"), {{QStringLiteral("id"), idvenda}});
+            const QVariant nvenda = listas::numero_venda(DM->Database, idvenda);
             if (!nvenda.isValid()) {
                 ui::erro(QStringLiteral("Pedido de venda não localizado!"));
                 return;
@@ -641,7 +641,7 @@ void ListaContasFrame::informacoesPedido()
             if (const telas::Abertura* a = telas::abertura(QStringLiteral("TVendasForm")))
                 (*a)(this, nvenda);
         } else if (!idos.isNull() && idos.toInt() != 0) {
-            if (!db::scalar(DM->Database, QStringLiteral("select idordem from ordemservico where idordem = :id"), {{QStringLiteral("id"), idos}}).isValid()) {
+            if (!listas::ordem_servico_existe(DM->Database, idos)) {
                 ui::erro(QStringLiteral("Ordem de serviço não localizado!"));
                 return;
             }

@@ -232,4 +232,20 @@ int fixa_conta(db::Database& db, int idcontapag)
     });
 }
 
+bool compra_existe(db::Database& db, const QVariant& idcompra)
+{
+    return db::scalar(db, QStringLiteral("select idcompra from compras where idcompra = :id"), {{QStringLiteral("id"), idcompra}}).isValid();
+}
+
+QVariant numero_venda(db::Database& db, const QVariant& idvenda)
+{
+    return db::scalar(db, QStringLiteral("select nvenda from vendas where idvenda = :id"), {{QStringLiteral("id"), idvenda}});
+}
+
+bool ordem_servico_existe(db::Database& db, const QVariant& idordem)
+{
+    return db::scalar(db, QStringLiteral("select idordem from ordemservico where idordem = :id"), {{QStringLiteral("id"), idordem}})
+        .isValid();
+}
+
 } // namespace listas

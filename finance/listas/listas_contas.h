@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantHash>
 #include <utility>
 #include <vector>
@@ -68,5 +69,11 @@ QString exclui(db::Database& db, Lado lado, int id);
 // "Fixar Conta": a fixed monthly payable copied from payable `idcontapag`, due on the day of
 // its due date; FORNEORFUNC stays empty. Returns the template's id; one unit.
 int fixa_conta(db::Database& db, int idcontapag);
+
+// "Informações do Pedido": whether the order a row points at still exists; a sale gives its
+// number (NVENDA) for the sales screen, invalid when gone.
+bool compra_existe(db::Database& db, const QVariant& idcompra);
+QVariant numero_venda(db::Database& db, const QVariant& idvenda);
+bool ordem_servico_existe(db::Database& db, const QVariant& idordem);
 
 } // namespace listas

@@ -71,10 +71,7 @@ DuplicarForm::DuplicarForm(Lado lado, int id, QWidget* parent) : QDialog(parent)
     const bool rec = lado == Lado::Receber;
     setObjectName(rec ? QStringLiteral("DuplicarForm") : QStringLiteral("DuplicarPForm"));
     setWindowTitle(rec ? QStringLiteral("Duplicar Lançamento - Contas a Receber") : QStringLiteral("Duplicar Lançamento - Contas a Pagar"));
-    const auto r = db::le_linhas(DM->Database, rec ? QStringLiteral("select * from contasrec where idcontarec = :id")
-                                                  : QStringLiteral("select * from contaspag where idcontapag = :id"),
-                                 {{QStringLiteral("id"), id}});
-    const QVariantMap l = r.empty() ? QVariantMap() : r.front();
+    const QVariantMap l = reparcela::le_conta(DM->Database, lado, id);
     nomeconta_ = l.value(QStringLiteral("NOMECONTA")).toString();
     valor_ = reais(l.value(QStringLiteral("VALOR")).toDouble());
     auto* form = new QFormLayout;
@@ -164,12 +161,9 @@ ReparcelamentoForm::ReparcelamentoForm(const std::vector<int>& ids, QWidget* par
                                                        QStringLiteral("Histórico Lançamento")});
     QVariant idplano;
     for (int id : ids) {
-        const auto r = db::le_linhas(DM->Database, QStringLiteral("select idcontarec, datavencto, valor, nomeconta, idcliente, cliente,"
-                                                                  " idplanoconta from contasrec where idcontarec = :id"),
-                                     {{QStringLiteral("id"), id}});
-        if (r.empty())
+        const QVariantMap l = reparcela::le_substituida(DM->Database, id);
+        if (l.isEmpty())
             continue;
-        const QVariantMap& l = r.front();
         const int n = substituidas_->rowCount();
         substituidas_->insertRow(n);
         celula(substituidas_, n, 0, QString::number(id));

@@ -2,6 +2,7 @@
 
 #include "finance/cadconta/cadconta.h"
 #include "finance/contasrec/contasrec.h"
+#include "platform/db/Consulta.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
@@ -20,6 +21,22 @@ QDate vencimento_copia(const QDate& origem, int k, const Duplicacao& d)
 QString rotulo_parcela(int n, int ultima)
 {
     return QStringLiteral("%1/%2").arg(n, 2, 10, QLatin1Char('0')).arg(ultima, 2, 10, QLatin1Char('0'));
+}
+
+QVariantMap le_conta(db::Database& db, Lado lado, int id)
+{
+    const auto r = db::le_linhas(db, lado == Lado::Receber ? QStringLiteral("select * from contasrec where idcontarec = :id")
+                                                           : QStringLiteral("select * from contaspag where idcontapag = :id"),
+                                 {{QStringLiteral("id"), id}});
+    return r.empty() ? QVariantMap() : r.front();
+}
+
+QVariantMap le_substituida(db::Database& db, int idcontarec)
+{
+    const auto r = db::le_linhas(db, QStringLiteral("select idcontarec, datavencto, valor, nomeconta, idcliente, cliente,"
+                                                    " idplanoconta from contasrec where idcontarec = :id"),
+                                 {{QStringLiteral("id"), idcontarec}});
+    return r.empty() ? QVariantMap() : r.front();
 }
 
 std::vector<int> duplica(db::Database& db, Lado lado, int id, const Duplicacao& d, const QDate& hoje)

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
 #include <vector>
 
 namespace db { class Database; }
@@ -30,6 +31,11 @@ int parcela_final(const Duplicacao& d);
 QDate vencimento_copia(const QDate& origem, int k, const Duplicacao& d);
 // "01/03": n and the last number, two digits at least.
 QString rotulo_parcela(int n, int ultima);
+
+// The instalment "Duplicar" copies, every column; empty when gone.
+QVariantMap le_conta(db::Database& db, Lado lado, int id);
+// A receivable to be replaced, as the renegotiation shows it; empty when gone.
+QVariantMap le_substituida(db::Database& db, int idcontarec);
 
 // Writes the copies of instalment `id` (a receivable collected by boleto gets a boleto per copy,
 // numbered on its account's sequence). All of them or none; returns their ids.

@@ -13,11 +13,13 @@
 #include "stock/seriais/SerieEntradaForm.h"
 #include "core/email/EnvioEmailForm.h"
 #include "core/email/email.h"
+#include "finance/listas/ListaContas.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/UiScript.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -394,4 +396,39 @@ TEST_F(TelasComprasTest, EmailOfTheOrderAttachesItsPrintout)
     const QString pdf = email::gera_anexo(test_dir(), documento);
     EXPECT_TRUE(pdf.endsWith(S("anexos_compras/pedido_000001.pdf"))) << pdf.toStdString();
     EXPECT_TRUE(simples(pdfText(pdf)).contains(S("PEDIDO DE COMPRA")));
+}
+
+TEST_F(TelasComprasTest, PayablesListOpensTheOrderOfTheSelectedPayable)
+{
+    UiScript ui;
+    registra_telas_stock();
+    std::vector<int> ids;
+    for (int i = 0; i < 2; ++i) {
+        compras::Compra c = compras::nova_compra(QDate::currentDate());
+        c.cab[S("CODFORNECEDOR")] = S("000007");
+        c.cab[S("FORNECEDOR")] = S("FERRAGENS SUL LTDA");
+        c.cab[S("IDFORNECEDOR")] = 7;
+        compras::grava_compra(DM->Database, 1, c);
+        ids.push_back(c.idcompra.toInt());
+    }
+    for (int i = 0; i < 2; ++i)
+        db::execute(DM->Database, S("insert into contaspag (idcontapag, fornecedor, nomeconta, situacao, datavencto, valor, empresa,"
+                                    " idcompra) values (:id, 'FERRAGENS SUL LTDA', 'Compra', 'a Pagar', current_date, 10, 1, :compra)"),
+                    {{S("id"), 70 + i}, {S("compra"), ids[i]}});
+    DM->Transaction().commitRetaining();
+
+    TFramePag f;
+    f.show();
+    f.pesquisar();
+    auto* pedido = achar<QAction>(f, "act_pedido");
+    ASSERT_NE(pedido, nullptr);
+    EXPECT_TRUE(pedido->isEnabled());
+    ASSERT_TRUE(f.localiza(71));
+    Dialogos dialogos(true);
+    QVariant aberta;
+    dialogos.quando<TComprasForm>([&](TComprasForm& c) { aberta = c.compra().idcompra; }, Dialogos::Janela::Oculta, true);
+    pedido->trigger();
+    EXPECT_EQ(dialogos.aberturas, 1);
+    EXPECT_EQ(aberta.toInt(), ids[1]);
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(S(" | ")).toStdString();
 }
