@@ -15,7 +15,7 @@
 
 namespace {
 
-std::vector<PassoEstrutura> le_passos()
+std::vector<PassoEstrutura> le_passos_estrutura()
 {
     static const QRegularExpression tabela(QStringLiteral("^CREATE\\s+TABLE\\s+(\\w+)"),
                                            QRegularExpression::CaseInsensitiveOption);
@@ -185,7 +185,7 @@ bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, 
 const std::vector<PassoEstrutura>& passos_estrutura()
 {
     // read once: the files do not change while the program runs
-    static const std::vector<PassoEstrutura> passos = le_passos();
+    static const std::vector<PassoEstrutura> passos = le_passos_estrutura();
     return passos;
 }
 

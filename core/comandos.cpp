@@ -47,15 +47,15 @@ const std::vector<Pagina>& tabela()
     return p;
 }
 
-struct Registro
+struct RegistroComandos
 {
     std::vector<QString> donos; // in the order of their first registration
     std::map<QString, std::vector<Comando>> linhas;
 };
 
-Registro& registro()
+RegistroComandos& registro_comandos()
 {
-    static Registro r;
+    static RegistroComandos r;
     return r;
 }
 
@@ -80,7 +80,7 @@ const Barra* barra(const QString& nome, const Pagina** pagina)
 
 void registra(const QString& dono, std::vector<Comando> linhas)
 {
-    Registro& r = registro();
+    RegistroComandos& r = registro_comandos();
     if (!r.linhas.count(dono))
         r.donos.push_back(dono);
     r.linhas[dono] = std::move(linhas);
@@ -89,8 +89,8 @@ void registra(const QString& dono, std::vector<Comando> linhas)
 std::vector<const Comando*> todos()
 {
     std::vector<const Comando*> t;
-    for (const QString& d : registro().donos)
-        for (const Comando& c : registro().linhas[d])
+    for (const QString& d : registro_comandos().donos)
+        for (const Comando& c : registro_comandos().linhas[d])
             t.push_back(&c);
     return t;
 }

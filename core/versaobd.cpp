@@ -50,7 +50,7 @@ const QRegularExpression& re(const char* padrao)
 
 const char* const kCriaVisao = "^CREATE\\s+VIEW\\s+(\\w+)\\s*(.*)$";
 
-std::vector<PassoVersao> le_passos()
+std::vector<PassoVersao> le_passos_versao()
 {
     struct Item { int versao; size_t ordem; QString sql; };
     std::vector<Item> itens;
@@ -133,7 +133,7 @@ int versao_numero(const QString& texto)
 
 const std::vector<PassoVersao>& passos_esquema()
 {
-    static const std::vector<PassoVersao> passos = le_passos();
+    static const std::vector<PassoVersao> passos = le_passos_versao();
     return passos;
 }
 

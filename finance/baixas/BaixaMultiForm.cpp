@@ -35,7 +35,7 @@ ui::Seam<void(QWidget*, const report::Document&)>& previa_baixa()
 
 namespace {
 
-ui::MoneyEdit* dinheiro(QWidget* pai, const QString& nome, bool somenteLeitura, int casas = 2)
+ui::MoneyEdit* dinheiro_multi(QWidget* pai, const QString& nome, bool somenteLeitura, int casas = 2)
 {
     auto* e = new ui::MoneyEdit(pai, casas);
     e->setObjectName(nome);
@@ -43,7 +43,7 @@ ui::MoneyEdit* dinheiro(QWidget* pai, const QString& nome, bool somenteLeitura, 
     return e;
 }
 
-Centavos lido(const ui::MoneyEdit* e) { return money::arredonda_centavos(e->value().toDouble()); }
+Centavos lido_multi(const ui::MoneyEdit* e) { return money::arredonda_centavos(e->value().toDouble()); }
 
 const QStringList kModelos = {QStringLiteral("Não Imprimir"), QStringLiteral("Modelo Retrato"), QStringLiteral("Modelo Paisagem")};
 
@@ -74,11 +74,11 @@ BaixaMultiForm::BaixaMultiForm(Lado lado, QWidget* parent) : QDialog(parent), la
     data_ = new ui::DateEdit(this);
     data_->setObjectName(QStringLiteral("data"));
     data_->setDate(QDate::currentDate());
-    totalDevido_ = dinheiro(this, QStringLiteral("total_devido"), true);
-    percentual_ = dinheiro(this, QStringLiteral("percentual"), false, 3);
-    ajuste_ = dinheiro(this, QStringLiteral("ajuste"), false);
-    totalRecebido_ = dinheiro(this, QStringLiteral("total_recebido"), false);
-    saldo_ = dinheiro(this, QStringLiteral("saldo"), true);
+    totalDevido_ = dinheiro_multi(this, QStringLiteral("total_devido"), true);
+    percentual_ = dinheiro_multi(this, QStringLiteral("percentual"), false, 3);
+    ajuste_ = dinheiro_multi(this, QStringLiteral("ajuste"), false);
+    totalRecebido_ = dinheiro_multi(this, QStringLiteral("total_recebido"), false);
+    saldo_ = dinheiro_multi(this, QStringLiteral("saldo"), true);
     conta_ = new QComboBox(this);
     conta_->setObjectName(QStringLiteral("conta"));
     auto* confirmar = ui::botao(this, QStringLiteral("bt_confirmar"), QStringLiteral("Confirmar Baixa"));
@@ -96,8 +96,8 @@ BaixaMultiForm::BaixaMultiForm(Lado lado, QWidget* parent) : QDialog(parent), la
     auto* lado2 = new QHBoxLayout;
     lado2->addWidget(baixa, 2);
     if (rec) {
-        juros_ = dinheiro(this, QStringLiteral("juros"), false);
-        multa_ = dinheiro(this, QStringLiteral("multa"), false);
+        juros_ = dinheiro_multi(this, QStringLiteral("juros"), false);
+        multa_ = dinheiro_multi(this, QStringLiteral("multa"), false);
         auto* recalcular = ui::botao(this, QStringLiteral("bt_recalcular"), QStringLiteral("Recalcular"));
         QGridLayout* gj = nullptr;
         auto* parametros = ui::grupo(this, QStringLiteral("Parâmetros de Juros / Multa"), gj);
@@ -157,11 +157,11 @@ BaixaMultiForm::BaixaMultiForm(Lado lado, QWidget* parent) : QDialog(parent), la
         mostraTotais(percentual_);
     });
     connect(ajuste_, &QLineEdit::textEdited, this, [this] {
-        b_.digita_ajuste(lido(ajuste_));
+        b_.digita_ajuste(lido_multi(ajuste_));
         mostraTotais(ajuste_);
     });
     connect(totalRecebido_, &QLineEdit::textEdited, this, [this] {
-        b_.digita_total(lido(totalRecebido_));
+        b_.digita_total(lido_multi(totalRecebido_));
         mostraTotais(totalRecebido_);
     });
     connect(confirmar, &QPushButton::clicked, this, [this] { this->confirmar(); });

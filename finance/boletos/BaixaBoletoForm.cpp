@@ -22,8 +22,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const QLocale kBr(QLocale::Portuguese, QLocale::Brazil);
-QString rs(money::Centavos c) { return QStringLiteral("R$ ") + kBr.toString(c.reais(), 'f', 2); }
+const QLocale kBrBaixa(QLocale::Portuguese, QLocale::Brazil);
+QString rs_baixa(money::Centavos c) { return QStringLiteral("R$ ") + kBrBaixa.toString(c.reais(), 'f', 2); }
 } // namespace
 
 TBaixaBoletoForm::TBaixaBoletoForm(const std::vector<QVariantMap>& linhas, int idconta, const boletos::Sessao& sessao,
@@ -52,7 +52,7 @@ TBaixaBoletoForm::TBaixaBoletoForm(const std::vector<QVariantMap>& linhas, int i
         total += valor;
         grade_->setItem(r, 0, new QTableWidgetItem(QString::number(id)));
         grade_->setItem(r, 1, new QTableWidgetItem(l.value(QStringLiteral("NOSSONUMERO")).toString()));
-        auto* item = new QTableWidgetItem(rs(valor));
+        auto* item = new QTableWidgetItem(rs_baixa(valor));
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grade_->setItem(r, 2, item);
         grade_->setItem(r, 3, new QTableWidgetItem(l.value(QStringLiteral("CLI_NOME")).toString()));
@@ -70,7 +70,7 @@ TBaixaBoletoForm::TBaixaBoletoForm(const std::vector<QVariantMap>& linhas, int i
     data_ = new ui::DateEdit(this);
     data_->setObjectName(QStringLiteral("ed_data"));
     data_->setDate(QDate::currentDate());
-    auto* totalEd = new QLineEdit(rs(total), this);
+    auto* totalEd = new QLineEdit(rs_baixa(total), this);
     totalEd->setObjectName(QStringLiteral("ed_total"));
     totalEd->setReadOnly(true);
     auto* confirmar = ui::botao(this, QStringLiteral("bt_confirmar"), QStringLiteral("Confirmar Faturamento"));

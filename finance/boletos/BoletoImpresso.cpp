@@ -55,9 +55,9 @@ std::vector<QRectF> barras_i25(const QString& codigo, qreal largura, qreal altur
 
 namespace {
 
-const QLocale kBr(QLocale::Portuguese, QLocale::Brazil);
+const QLocale kBrImpresso(QLocale::Portuguese, QLocale::Brazil);
 QString data(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
-QString reais(money::Centavos c) { return kBr.toString(c.reais(), 'f', 2); }
+QString reais(money::Centavos c) { return kBrImpresso.toString(c.reais(), 'f', 2); }
 
 const QStringList kColunas{"BANCO",     "LINHA",     "LOCAL",      "CEDENTE",   "AGENCIA",  "VENCTO",      "DATADOC",
                            "NDOC",      "ESPECIE",   "ACEITE",     "DATAPROC",  "NOSSO",    "CARTEIRA",    "VALOR",
@@ -224,7 +224,7 @@ report::Document imprime_boletos(const ContaBoleto& conta, const std::vector<Bol
         if (t.moraDiaria.valor() > 0)
             instr.prepend(QStringLiteral("Após o vencimento cobrar mora diária de R$ %1").arg(reais(t.moraDiaria)));
         if (t.multaCentesimos > 0)
-            instr.prepend(QStringLiteral("Após o vencimento cobrar multa de %1%").arg(kBr.toString(t.multaCentesimos / 100.0, 'f', 2)));
+            instr.prepend(QStringLiteral("Após o vencimento cobrar multa de %1%").arg(kBrImpresso.toString(t.multaCentesimos / 100.0, 'f', 2)));
         if (m.dataProtesto.isValid())
             instr.append(QStringLiteral("Protestar em %1").arg(data(m.dataProtesto)));
         const QString avalista = t.avalista.nome.trimmed().isEmpty()

@@ -16,9 +16,9 @@
 #include <QVBoxLayout>
 
 namespace {
-const QLocale kBr(QLocale::Portuguese, QLocale::Brazil);
-QString rs(money::Centavos c) { return QStringLiteral("R$ ") + kBr.toString(c.reais(), 'f', 2); }
-QString rs(double v) { return rs(money::arredonda_centavos(v)); }
+const QLocale kBrRetorno(QLocale::Portuguese, QLocale::Brazil);
+QString rs_retorno(money::Centavos c) { return QStringLiteral("R$ ") + kBrRetorno.toString(c.reais(), 'f', 2); }
+QString rs_retorno(double v) { return rs_retorno(money::arredonda_centavos(v)); }
 QString dt(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 QTableWidget* tabela(QWidget* pai, const char* nome, const QStringList& titulos)
@@ -77,10 +77,10 @@ TBoletoRetornoForm::TBoletoRetornoForm(const boletos::ContaBoleto& conta, const 
         v->addWidget(grades_[i], 1);
     }
     for (const boletos::LinhaRetorno& l : leitura.liquidacoes)
-        linha(grades_[0], {l.chave, dt(l.titulo.data), rs(l.titulo.valorRecebido), l.titulo.valorDespesaCobranca.texto(),
+        linha(grades_[0], {l.chave, dt(l.titulo.data), rs_retorno(l.titulo.valorRecebido), l.titulo.valorDespesaCobranca.texto(),
                            l.titulo.descricao});
     for (const boletos::LinhaRetorno& l : leitura.outras)
-        linha(grades_[2], {l.chave, dt(l.titulo.data), rs(l.titulo.valorDocumento), l.titulo.descricao});
+        linha(grades_[2], {l.chave, dt(l.titulo.data), rs_retorno(l.titulo.valorDocumento), l.titulo.descricao});
     titulos_[0]->setText(titulos_[0]->text() + QStringLiteral(" (%1)").arg(grades_[0]->rowCount()));
     grades_[0]->resizeColumnsToContents();
     grades_[2]->resizeColumnsToContents();
@@ -131,11 +131,11 @@ void TBoletoRetornoForm::localiza_boletos()
     grades_[1]->setRowCount(0);
     for (const boletos::BoletoALiquidar& b : localizacao_.boletos)
         linha(grades_[1], {b.cliente, QString::number(b.idcontarec), b.nossoNumCompleto, QString::number(b.nossoNumero),
-                           dt(b.vencimento), dt(b.dataPagto), rs(b.valor)});
+                           dt(b.vencimento), dt(b.dataPagto), rs_retorno(b.valor)});
     titulos_[1]->setText(QStringLiteral("Boletos a serem liquidados presentes no retorno (%1)").arg(grades_[1]->rowCount()));
     grades_[1]->resizeColumnsToContents();
-    total_->setText(rs(localizacao_.total));
-    taxas_->setText(kBr.toString(localizacao_.taxas.reais(), 'f', 2));
+    total_->setText(rs_retorno(localizacao_.total));
+    taxas_->setText(kBrRetorno.toString(localizacao_.taxas.reais(), 'f', 2));
     if (!localizacao_.ambiguas.isEmpty())
         ui::aviso(QStringLiteral("Os números abaixo correspondem a mais de um boleto em aberto e não serão liquidados:\r")
                   + localizacao_.ambiguas.join(QStringLiteral(", ")));
@@ -144,7 +144,7 @@ void TBoletoRetornoForm::localiza_boletos()
 void TBoletoRetornoForm::confirmar()
 {
     bool ok = false;
-    const double taxas = kBr.toDouble(taxas_->text().remove(QStringLiteral("R$")).trimmed(), &ok);
+    const double taxas = kBrRetorno.toDouble(taxas_->text().remove(QStringLiteral("R$")).trimmed(), &ok);
     if (!ok && !taxas_->text().trimmed().isEmpty()) {
         ui::erro(QStringLiteral("Valor inválido, proceda a correção."));
         taxas_->setFocus();
@@ -153,8 +153,8 @@ void TBoletoRetornoForm::confirmar()
     if (!data_->confere() || !data_->date().isValid())
         return;
     const money::Centavos t = money::arredonda_centavos(ok ? taxas : 0.0);
-    if (ui::show({QStringLiteral("Confirma faturamento?\r\rTotal dos Boletos: ") + rs(localizacao_.total) + QStringLiteral("\r")
-                      + QStringLiteral("Total dos Taxas: ") + rs(t),
+    if (ui::show({QStringLiteral("Confirma faturamento?\r\rTotal dos Boletos: ") + rs_retorno(localizacao_.total) + QStringLiteral("\r")
+                      + QStringLiteral("Total dos Taxas: ") + rs_retorno(t),
                   QStringLiteral("Atenção"), ui::Icon::Question, ui::Buttons::YesNo})
         != ui::Answer::Yes)
         return;

@@ -19,8 +19,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const QLocale kBr(QLocale::Portuguese, QLocale::Brazil);
-QString numero(const QVariant& v, int casas) { return v.isNull() ? QString() : kBr.toString(v.toDouble(), 'f', casas); }
+const QLocale kBrCad(QLocale::Portuguese, QLocale::Brazil);
+QString numero(const QVariant& v, int casas) { return v.isNull() ? QString() : kBrCad.toString(v.toDouble(), 'f', casas); }
 // An empty box is null; a malformed number is refused before anything is written.
 QVariant le_numero(QLineEdit* e, bool* ok)
 {
@@ -28,7 +28,7 @@ QVariant le_numero(QLineEdit* e, bool* ok)
     if (t.isEmpty())
         return QVariant();
     bool certo = false;
-    const double v = kBr.toDouble(QString(t).remove(QLatin1Char('%')).remove(QStringLiteral("R$")).trimmed(), &certo);
+    const double v = kBrCad.toDouble(QString(t).remove(QLatin1Char('%')).remove(QStringLiteral("R$")).trimmed(), &certo);
     if (!certo)
         *ok = false;
     return v;

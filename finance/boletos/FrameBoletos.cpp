@@ -16,6 +16,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>

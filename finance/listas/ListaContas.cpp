@@ -17,6 +17,7 @@
 #include "registries/clientes/BuscaCliForm.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -15,7 +15,7 @@
 namespace ui {
 
 namespace {
-QPushButton* botao(QWidget* pai, const QString& nome, const QString& texto)
+QPushButton* botao_linhas(QWidget* pai, const QString& nome, const QString& texto)
 {
     auto* b = new QPushButton(texto, pai);
     b->setObjectName(nome);
@@ -59,19 +59,19 @@ EditorLinhas::EditorLinhas(QWidget* pai, db::Record registro, const QString& pre
     auto* h = new QHBoxLayout(barra_);
     h->setContentsMargins(0, 0, 0, 0);
     const QString bt = QStringLiteral("bt_") + prefixo;
-    cadastrar_ = botao(barra_, bt + QStringLiteral("cadastrar"), QStringLiteral("Cadastrar"));
-    alterar_ = botao(barra_, bt + QStringLiteral("alterar"), QStringLiteral("Alterar"));
-    excluir_ = botao(barra_, bt + QStringLiteral("excluir"), QStringLiteral("Excluir"));
+    cadastrar_ = botao_linhas(barra_, bt + QStringLiteral("cadastrar"), QStringLiteral("Cadastrar"));
+    alterar_ = botao_linhas(barra_, bt + QStringLiteral("alterar"), QStringLiteral("Alterar"));
+    excluir_ = botao_linhas(barra_, bt + QStringLiteral("excluir"), QStringLiteral("Excluir"));
     if (botoes == Botoes::Icones) {
-        gravar_ = botao(barra_, bt + QStringLiteral("confirmar"), QString());
+        gravar_ = botao_linhas(barra_, bt + QStringLiteral("confirmar"), QString());
         gravar_->setIcon(barra_->style()->standardIcon(QStyle::SP_DialogApplyButton));
         gravar_->setToolTip(QStringLiteral("Confirmar"));
-        cancelar_ = botao(barra_, bt + QStringLiteral("cancelar"), QString());
+        cancelar_ = botao_linhas(barra_, bt + QStringLiteral("cancelar"), QString());
         cancelar_->setIcon(barra_->style()->standardIcon(QStyle::SP_DialogCancelButton));
         cancelar_->setToolTip(QStringLiteral("Cancelar"));
     } else {
-        gravar_ = botao(barra_, bt + QStringLiteral("gravar"), QStringLiteral("Gravar"));
-        cancelar_ = botao(barra_, bt + QStringLiteral("cancelar"), QStringLiteral("Cancelar"));
+        gravar_ = botao_linhas(barra_, bt + QStringLiteral("gravar"), QStringLiteral("Gravar"));
+        cancelar_ = botao_linhas(barra_, bt + QStringLiteral("cancelar"), QStringLiteral("Cancelar"));
     }
     for (QPushButton* b : {cadastrar_, alterar_, excluir_})
         h->addWidget(b);

@@ -31,7 +31,7 @@
 namespace ui {
 
 namespace {
-QPushButton* botao(QWidget* pai, const char* nome, const QString& texto)
+QPushButton* botao_lista(QWidget* pai, const char* nome, const QString& texto)
 {
     auto* b = new QPushButton(texto, pai);
     b->setObjectName(QString::fromLatin1(nome));
@@ -65,10 +65,10 @@ ListaFrame::ListaFrame(db::Database& db, std::vector<Coluna> colunas, QWidget* p
     QToolButton* anterior = navegador(this, "bt_anterior", QStyle::SP_MediaSeekBackward, QStringLiteral("Anterior"));
     QToolButton* proximo = navegador(this, "bt_proximo", QStyle::SP_MediaSeekForward, QStringLiteral("Próximo"));
     QToolButton* ultimo = navegador(this, "bt_ultimo", QStyle::SP_MediaSkipForward, QStringLiteral("Último"));
-    cadastrar_ = botao(this, "bt_cadastrar", QStringLiteral("Cadastrar"));
-    alterar_ = botao(this, "bt_alterar", QStringLiteral("Alterar"));
-    excluir_ = botao(this, "bt_excluir", QStringLiteral("Excluir"));
-    exportar_ = botao(this, "bt_exportar", QStringLiteral("Exportar"));
+    cadastrar_ = botao_lista(this, "bt_cadastrar", QStringLiteral("Cadastrar"));
+    alterar_ = botao_lista(this, "bt_alterar", QStringLiteral("Alterar"));
+    excluir_ = botao_lista(this, "bt_excluir", QStringLiteral("Excluir"));
+    exportar_ = botao_lista(this, "bt_exportar", QStringLiteral("Exportar"));
     exportar_->hide();
     for (QWidget* w : std::initializer_list<QWidget*>{primeiro, anterior, proximo, ultimo, cadastrar_, alterar_, excluir_, exportar_})
         topo_->addWidget(w);
@@ -83,7 +83,7 @@ ListaFrame::ListaFrame(db::Database& db, std::vector<Coluna> colunas, QWidget* p
     texto_ = new QLineEdit(this);
     texto_->setObjectName(QStringLiteral("tx_pesquisa"));
     texto_->setMaxLength(kTextoPesquisaMax);
-    pesquisar_ = botao(this, "bt_pesquisar", QStringLiteral("Pesquisar"));
+    pesquisar_ = botao_lista(this, "bt_pesquisar", QStringLiteral("Pesquisar"));
     inativos_ = new QCheckBox(QStringLiteral("Visualizar Inativos"), this);
     inativos_->setObjectName(QStringLiteral("ck_inativos"));
     filtros_ = new QHBoxLayout;
@@ -111,8 +111,8 @@ ListaFrame::ListaFrame(db::Database& db, std::vector<Coluna> colunas, QWidget* p
     painelColunas_->setFrameShape(QFrame::StyledPanel);
     listaColunas_ = new QListWidget(painelColunas_);
     listaColunas_->setObjectName(QStringLiteral("lst_colunas"));
-    QPushButton* gravaColunas = botao(painelColunas_, "bt_gravar_colunas", QStringLiteral("Gravar"));
-    QPushButton* cancelaColunas = botao(painelColunas_, "bt_cancelar_colunas", QStringLiteral("Cancelar"));
+    QPushButton* gravaColunas = botao_lista(painelColunas_, "bt_gravar_colunas", QStringLiteral("Gravar"));
+    QPushButton* cancelaColunas = botao_lista(painelColunas_, "bt_cancelar_colunas", QStringLiteral("Cancelar"));
     auto* pc = new QVBoxLayout(painelColunas_);
     pc->addWidget(listaColunas_, 1);
     auto* pcb = new QHBoxLayout;
@@ -134,7 +134,7 @@ ListaFrame::ListaFrame(db::Database& db, std::vector<Coluna> colunas, QWidget* p
     dica->setObjectName(QStringLiteral("lb_dica_agrupamento"));
     agrupadoPor_ = new QLabel(QStringLiteral("..."), barraGrupo_);
     agrupadoPor_->setObjectName(QStringLiteral("lb_agrupado"));
-    desagrupar_ = botao(barraGrupo_, "bt_desagrupar", QStringLiteral("Desagrupar"));
+    desagrupar_ = botao_lista(barraGrupo_, "bt_desagrupar", QStringLiteral("Desagrupar"));
     expandir_ = navegador(barraGrupo_, "bt_expandir", QStyle::SP_ArrowDown, QStringLiteral("Expandir"));
     recolher_ = navegador(barraGrupo_, "bt_recolher", QStyle::SP_ArrowUp, QStringLiteral("Recolher"));
     bg->addWidget(dica);

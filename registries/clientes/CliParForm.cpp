@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString config(const char* coluna)
+QString valor_config(const char* coluna)
 {
     db::Query& q = DM->ConfigQuery;
     const QString c = QString::fromLatin1(coluna);
@@ -52,7 +52,7 @@ TCliParForm::TCliParForm(db::Record& cliente, QWidget* parent) : QDialog(parent)
     auto* tl = new QHBoxLayout(tabelas);
     const char* colunas[3] = {"EST_TAB01", "EST_TAB02", "EST_TAB03"};
     for (int i = 0; i < 3; ++i) {
-        tabela_[i] = new QCheckBox(config(colunas[i]), tabelas);
+        tabela_[i] = new QCheckBox(valor_config(colunas[i]), tabelas);
         tabela_[i]->setObjectName(QStringLiteral("TABPRECO%1").arg(i + 1));
         tabela_[i]->setChecked(cliente_.value(tabela_[i]->objectName()).toString() == QLatin1String("S"));
         tl->addWidget(tabela_[i]);
@@ -61,7 +61,7 @@ TCliParForm::TCliParForm(db::Record& cliente, QWidget* parent) : QDialog(parent)
         });
     }
     tl->addStretch(1);
-    const QString qtde = config("EST_QTDETABPRECOS");
+    const QString qtde = valor_config("EST_QTDETABPRECOS");
     if (qtde == QStringLiteral("Trabalhar com 01 tabela de preço")) {
         tabela_[1]->hide();
         tabela_[2]->hide();

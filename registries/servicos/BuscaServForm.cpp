@@ -7,7 +7,7 @@
 #include <QLineEdit>
 
 namespace {
-constexpr int kPreco1 = 4; // the three price columns follow Código, Descrição, UN, Grupo
+constexpr int kPrecoBusca1 = 4; // the three price columns follow Código, Descrição, UN, Grupo
 } // namespace
 
 TBuscaServForm::TBuscaServForm(RecebeServico* receptor, QWidget* parent)
@@ -68,8 +68,8 @@ void TBuscaServForm::showEvent(QShowEvent* e)
     ui::BuscaDialog::showEvent(e);
     const int tabelas = config::tabelas_preco_servico();
     for (int i = 0; i < 3; ++i) {
-        grade_->setTitulo(kPreco1 + i, config::nome_tabela_servico(i + 1));
-        grade_->setCampoVisivel(kPreco1 + i, !semPrecos_ && i < tabelas);
+        grade_->setTitulo(kPrecoBusca1 + i, config::nome_tabela_servico(i + 1));
+        grade_->setCampoVisivel(kPrecoBusca1 + i, !semPrecos_ && i < tabelas);
     }
     if (!texto_->text().isEmpty())
         grade_->setFocus();

@@ -26,7 +26,7 @@ std::vector<ui::Coluna> colunas()
             {"VALOR", "", 90, dir, "", true}, {"VALOR2", "", 90, dir, "", true}, {"VALOR3", "", 90, dir, "", true},
             {"GRUPO", "Grupo", 150},      {"OBS", "Observações Gerais", 260}};
 }
-constexpr int kPreco1 = 3;
+constexpr int kPrecoFrame1 = 3;
 constexpr int kDescricao = 1;
 
 // The group filter reads the company's groups each time it opens: one created meanwhile (in the
@@ -112,8 +112,8 @@ void TFrameServicos::ajusta()
     aplicaPermissoes();
     const int tabelas = config::tabelas_preco_servico();
     for (int i = 0; i < 3; ++i) {
-        grade_->setTitulo(kPreco1 + i, config::nome_tabela_servico(i + 1));
-        grade_->setCampoVisivel(kPreco1 + i, i < tabelas);
+        grade_->setTitulo(kPrecoFrame1 + i, config::nome_tabela_servico(i + 1));
+        grade_->setCampoVisivel(kPrecoFrame1 + i, i < tabelas);
     }
     recarregaGrupos();
 }

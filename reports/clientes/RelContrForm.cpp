@@ -1,7 +1,7 @@
 #include "reports/clientes/RelContrForm.h"
 
 namespace {
-TRelBaseForm::Opcoes opcoes()
+TRelBaseForm::Opcoes opcoes_contratos()
 {
     TRelBaseForm::Opcoes o;
     o.nomeTitulo = QStringLiteral("QRTit");
@@ -9,7 +9,7 @@ TRelBaseForm::Opcoes opcoes()
 }
 } // namespace
 
-TRelContrForm::TRelContrForm(const CabecalhoRel& c) : TRelBaseForm(opcoes(), c)
+TRelContrForm::TRelContrForm(const CabecalhoRel& c) : TRelBaseForm(opcoes_contratos(), c)
 {
     setName(QStringLiteral("Relatório de Contratos"));
     QFont fonte = font();

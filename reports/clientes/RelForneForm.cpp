@@ -1,7 +1,7 @@
 #include "reports/clientes/RelForneForm.h"
 
 namespace {
-TRelBaseForm::Opcoes opcoes()
+TRelBaseForm::Opcoes opcoes_fornecedores()
 {
     TRelBaseForm::Opcoes o;
     o.nomeTitulo = QStringLiteral("QRTitRep3");
@@ -10,7 +10,7 @@ TRelBaseForm::Opcoes opcoes()
 }
 } // namespace
 
-TRelForneForm::TRelForneForm(const CabecalhoRel& c) : TRelBaseForm(opcoes(), c)
+TRelForneForm::TRelForneForm(const CabecalhoRel& c) : TRelBaseForm(opcoes_fornecedores(), c)
 {
     setName(QStringLiteral("Relatório de Fornecedores"));
     QFont fonte = font();

@@ -17,16 +17,16 @@ namespace pedidos {
 
 namespace {
 
-const QString S(const char* s) { return QString::fromUtf8(s); }
+const QString utf8(const char* s) { return QString::fromUtf8(s); }
 
-const QString kFaturado = S("Faturado");
-const QString kEstornado = S("Estornado");
+const QString kFaturado = utf8("Faturado");
+const QString kEstornado = utf8("Estornado");
 
 // The kinds whose instalments count as credit given to the client ("Cartão (a Prazo)" does not).
 bool tipo_credito(const QString& tipo2)
 {
-    return tipo2 == S("Boleto (a Prazo)") || tipo2 == S("Cheque (a Prazo)") || tipo2 == S("Crediário (a Prazo)")
-           || tipo2 == S("Outros (a Prazo)");
+    return tipo2 == utf8("Boleto (a Prazo)") || tipo2 == utf8("Cheque (a Prazo)") || tipo2 == utf8("Crediário (a Prazo)")
+           || tipo2 == utf8("Outros (a Prazo)");
 }
 
 struct Especie
@@ -40,12 +40,12 @@ struct Especie
 QHash<QString, Especie> especies_plano(db::Database& db, int empresa, const Pedido& p)
 {
     QHash<QString, Especie> r;
-    db::Query q(db, S("select first 1 tipo2, conta from grupofin where empresa = :pempresa and tipo = 'ES' and descricao = :d"
+    db::Query q(db, utf8("select first 1 tipo2, conta from grupofin where empresa = :pempresa and tipo = 'ES' and descricao = :d"
                       " order by idgrupo"));
     for (const documentos::Parcela& l : p.plano) {
         if (!l.vencto.isValid() || r.contains(l.forma))
             continue;
-        q.bind(S("pempresa"), empresa).bind(S("d"), l.forma).open();
+        q.bind(utf8("pempresa"), empresa).bind(utf8("d"), l.forma).open();
         Especie e;
         if (!q.eof())
             e = {true, q.value(0).toString(), q.value(1)};
@@ -71,10 +71,10 @@ QString reais(const Decimal& d)
     const int virgula = int(t.indexOf(u','));
     for (int i = virgula - 3; i > 0; i -= 3)
         t.insert(i, u'.');
-    return S("R$ ") + (neg ? S("-") : QString()) + t;
+    return utf8("R$ ") + (neg ? utf8("-") : QString()) + t;
 }
 
-const QString kSenhaGerente = S("DIGITE A SENHA DO GERENTE PARA A LIBERAÇÃO DO PEDIDO:");
+const QString kSenhaGerente = utf8("DIGITE A SENHA DO GERENTE PARA A LIBERAÇÃO DO PEDIDO:");
 
 bool conflito(const db::Error& e)
 {
@@ -90,7 +90,7 @@ SessaoVenda SessaoVenda::atual()
     const int conta = config::conta_padrao_fat();
     if (conta)
         s.contapadraofat = conta;
-    s.lote = config::coluna(S("EST_LOTE")) == S("S");
+    s.lote = config::coluna(utf8("EST_LOTE")) == utf8("S");
     s.agora = QDateTime::currentDateTime();
     return s;
 }
@@ -103,15 +103,15 @@ CreditoCliente credito_cliente(db::Database& db, int empresa, const Pedido& p, c
         if (l.vencto.isValid() && tipo_credito(especies.value(l.forma).tipo2))
             c.credito += Decimal::de_centavos(l.valor);
     const QString cod = p.texto("IDCLIENTE");
-    c.limite = soma(db, S("select first 1 limitecred from clientes where empresa = :pempresa and cod = :cod"),
-                    {{S("pempresa"), empresa}, {S("cod"), cod}});
+    c.limite = soma(db, utf8("select first 1 limitecred from clientes where empresa = :pempresa and cod = :cod"),
+                    {{utf8("pempresa"), empresa}, {utf8("cod"), cod}});
     if (c.credito.zero())
         return c;
     // each receivable to the cent: a sum of the stored doubles lands beside the amount it stands for
-    const QString aberto = S("select sum(cast(valor as numeric(18, 2))) from contasrec where empresa = :pempresa"
+    const QString aberto = utf8("select sum(cast(valor as numeric(18, 2))) from contasrec where empresa = :pempresa"
                              " and situacao = 'a Receber' and idcliente = :cod");
-    c.usado = soma(db, aberto, {{S("pempresa"), empresa}, {S("cod"), cod}});
-    c.vencido = soma(db, aberto + S(" and datavencto < :hoje"), {{S("pempresa"), empresa}, {S("cod"), cod}, {S("hoje"), hoje}});
+    c.usado = soma(db, aberto, {{utf8("pempresa"), empresa}, {utf8("cod"), cod}});
+    c.vencido = soma(db, aberto + utf8(" and datavencto < :hoje"), {{utf8("pempresa"), empresa}, {utf8("cod"), cod}, {utf8("hoje"), hoje}});
     return c;
 }
 
@@ -120,12 +120,12 @@ ConferenciaFaturamento confere_faturamento(db::Database& db, int empresa, const 
     ConferenciaFaturamento r;
     const CreditoCliente c = credito_cliente(db, empresa, p, QDate::currentDate());
     if (!c.limite.zero() && !c.credito.zero() && c.usado + c.credito > c.limite)
-        r.liberacoes.push_back({S("ATENÇÃO"), S("LIMITE DE CRÉDITO ESTOURADO!\n\nLimite: ") + reais(c.limite)
-                                                    + S("\nTotal já utilizado: ") + reais(c.usado)
-                                                    + S("\nTotal já utilizado + Venda atual: ") + reais(c.usado + c.credito)
-                                                    + S("\n\n") + kSenhaGerente});
+        r.liberacoes.push_back({utf8("ATENÇÃO"), utf8("LIMITE DE CRÉDITO ESTOURADO!\n\nLimite: ") + reais(c.limite)
+                                                    + utf8("\nTotal já utilizado: ") + reais(c.usado)
+                                                    + utf8("\nTotal já utilizado + Venda atual: ") + reais(c.usado + c.credito)
+                                                    + utf8("\n\n") + kSenhaGerente});
     if (c.vencido > Decimal() && c.credito > Decimal())
-        r.liberacoes.push_back({S("ATENÇÃO"), S("O CLIENTE POSSUI DÉBITOS VENCIDOS!\n\n") + kSenhaGerente});
+        r.liberacoes.push_back({utf8("ATENÇÃO"), utf8("O CLIENTE POSSUI DÉBITOS VENCIDOS!\n\n") + kSenhaGerente});
 
     if (lote) {
         // per lot-controlled product, the quantity sold against its lots, at three decimals; lots
@@ -138,22 +138,22 @@ ConferenciaFaturamento confere_faturamento(db::Database& db, int empresa, const 
         for (auto it = somas.cbegin(); it != somas.cend(); ++it) {
             if (it->first.texto(3) == it->second.texto(3) || !controla_lote(db, empresa, it.key()))
                 continue;
-            r.recusa = Recusa{S("Produtos com quantidade incorreta no lote.\nFavor verificar o lote dos produtos."), S("ERRO")};
+            r.recusa = Recusa{utf8("Produtos com quantidade incorreta no lote.\nFavor verificar o lote dos produtos."), utf8("ERRO")};
             return r;
         }
     }
 
     const QHash<QString, Especie> especies = especies_plano(db, empresa, p);
     for (auto it = especies.cbegin(); it != especies.cend(); ++it) {
-        if (it->tipo2 != S("Boleto (a Prazo)"))
+        if (it->tipo2 != utf8("Boleto (a Prazo)"))
             continue;
         const bool semConta = it->conta.isNull() || it->conta.toString().trimmed().isEmpty()
-                              || db::scalar(db, S("select count(*) from contas where idconta = :c"), {{S("c"), it->conta}}).toInt() == 0;
+                              || db::scalar(db, utf8("select count(*) from contas where idconta = :c"), {{utf8("c"), it->conta}}).toInt() == 0;
         if (semConta) {
-            r.recusa = Recusa{S("A forma de pagamento \"%1\" é do tipo boleto e não tem conta bancária cadastrada.\n"
+            r.recusa = Recusa{utf8("A forma de pagamento \"%1\" é do tipo boleto e não tem conta bancária cadastrada.\n"
                                 "Informe a conta no cadastro da forma de pagamento para faturar o pedido.")
                                   .arg(it.key()),
-                              S("ATENÇÃO")};
+                              utf8("ATENÇÃO")};
             return r;
         }
     }
@@ -175,7 +175,7 @@ bool senha_gerente_confere(const QString& digitada, const QString& senhamaster)
 
 QString pergunta_faturamento()
 {
-    return S("Confirma o faturamento do pedido?\nCom isso será gerado o financeiro e movimentado o estoque.");
+    return utf8("Confirma o faturamento do pedido?\nCom isso será gerado o financeiro e movimentado o estoque.");
 }
 
 MovimentoGravado fatura_pedido(db::Database& db, int empresa, Pedido& original, const SessaoVenda& s)
@@ -185,15 +185,15 @@ MovimentoGravado fatura_pedido(db::Database& db, int empresa, Pedido& original, 
         try {
             return db::emUnidade(db, [&] {
                 Pedido p = original;
-                p.cab[S("STATUS")] = kFaturado;
+                p.cab[utf8("STATUS")] = kFaturado;
                 grava_pedido(db, empresa, p);
                 const QString nvenda = p.nvenda();
-                const int emp = p.cab.value(S("EMPRESA")).toInt();
+                const int emp = p.cab.value(utf8("EMPRESA")).toInt();
 
                 Movimento m;
                 m.empresa = emp;
                 m.tipo = movimento::saida;
-                m.historico = S("Pedido de Venda");
+                m.historico = utf8("Pedido de Venda");
                 m.origem = OrigemMovimento::Venda;
                 m.idorigem = p.idvenda;
                 m.numeropedido = nvenda;
@@ -216,7 +216,7 @@ MovimentoGravado fatura_pedido(db::Database& db, int empresa, Pedido& original, 
                 doc.id = p.idvenda.toInt();
                 doc.idcliente = p.texto("IDCLIENTE");
                 doc.cliente = p.texto("NOMECLI");
-                doc.idplanoconta = p.cab.value(S("IDPLANOCONTA"));
+                doc.idplanoconta = p.cab.value(utf8("IDPLANOCONTA"));
                 doc.planoconta = p.texto("PLANOCONTA");
                 doc.total = p.totais.total.toDouble();
                 std::vector<ParcelaFaturada> parcelas;
@@ -245,26 +245,26 @@ void estorna_pedido(db::Database& db, Pedido& p)
         return;
     db::emUnidade(db, [&] {
         const QVariant id = p.idvenda;
-        const QVariantHash pid{{S("id"), id}};
-        const int empresa = p.cab.value(S("EMPRESA")).toInt();
+        const QVariantHash pid{{utf8("id"), id}};
+        const int empresa = p.cab.value(utf8("EMPRESA")).toInt();
         const QString nvenda = p.nvenda();
         // every receivable, whatever its state; the boleto rows stay
-        db::execute(db, S("delete from contasrec where idvenda = :id"), pid);
-        db::execute(db, S("delete from crediario where idvenda = :id"), pid);
+        db::execute(db, utf8("delete from contasrec where idvenda = :id"), pid);
+        db::execute(db, utf8("delete from crediario where idvenda = :id"), pid);
         ExclusaoMovimentos x;
         x.empresa = empresa;
         x.origem = OrigemMovimento::Venda;
         x.idorigem = id;
         exclui_movimento_estoque(db, x);
-        db::execute(db, S("delete from icontas where idvenda = :id"), pid);
-        db::execute(db, S("update orcamento set nvenda = null where empresa = :pempresa and nvenda = :n"),
-                    {{S("pempresa"), empresa}, {S("n"), nvenda}});
-        db::execute(db, S("update ivendasflex set excluido = 1 where nvenda = :n and empresa = :e"), {{S("n"), nvenda}, {S("e"), empresa}});
-        db::execute(db, S("insert into vendasflexdel (idvendasflexdel, empresa, nvenda) values (gen_id(gen_vendasflexdel_id, 1), :e, :n)"),
-                    {{S("e"), empresa}, {S("n"), nvenda}});
-        db::execute(db, S("update vendas set status = :s where idvenda = :id"), {{S("s"), kEstornado}, {S("id"), id}});
+        db::execute(db, utf8("delete from icontas where idvenda = :id"), pid);
+        db::execute(db, utf8("update orcamento set nvenda = null where empresa = :pempresa and nvenda = :n"),
+                    {{utf8("pempresa"), empresa}, {utf8("n"), nvenda}});
+        db::execute(db, utf8("update ivendasflex set excluido = 1 where nvenda = :n and empresa = :e"), {{utf8("n"), nvenda}, {utf8("e"), empresa}});
+        db::execute(db, utf8("insert into vendasflexdel (idvendasflexdel, empresa, nvenda) values (gen_id(gen_vendasflexdel_id, 1), :e, :n)"),
+                    {{utf8("e"), empresa}, {utf8("n"), nvenda}});
+        db::execute(db, utf8("update vendas set status = :s where idvenda = :id"), {{utf8("s"), kEstornado}, {utf8("id"), id}});
     });
-    p.cab[S("STATUS")] = kEstornado;
+    p.cab[utf8("STATUS")] = kEstornado;
 }
 
 } // namespace pedidos

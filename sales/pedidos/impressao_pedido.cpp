@@ -170,3 +170,5 @@ void registra_impressao_pedido()
 }
 
 } // namespace pedidos
+
+#undef S

@@ -341,3 +341,5 @@ textprint::Job cupom(const Venda& v, const Config& c)
 }
 
 } // namespace relvenda
+
+#undef S

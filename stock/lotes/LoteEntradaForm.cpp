@@ -18,17 +18,17 @@
 
 namespace {
 
-QString titulo(const QString& descricao)
+QString titulo_entrada(const QString& descricao)
 {
     return QStringLiteral("Movimentação de Estoque - Lote") + QStringLiteral(" [") + descricao + u']';
 }
 
-constexpr Qt::WindowFlags kSemFechar = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+constexpr Qt::WindowFlags kEntradaSemFechar = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
 } // namespace
 
 TLoteEntradaForm::TLoteEntradaForm(const LinhaLote& linha, const QString& descricao, QWidget* parent)
-    : ui::BuscaDialog(DM->Database, titulo(descricao), {QStringLiteral("por Descrição"), QStringLiteral("por Número")},
+    : ui::BuscaDialog(DM->Database, titulo_entrada(descricao), {QStringLiteral("por Descrição"), QStringLiteral("por Número")},
                       {{QStringLiteral("NUMEROLOTE"), QStringLiteral("Número"), 120},
                        {QStringLiteral("NOMELOTE"), QStringLiteral("Descrição"), 300},
                        {QStringLiteral("DATAINICIO"), QStringLiteral("Data Inicio"), 90},
@@ -37,7 +37,7 @@ TLoteEntradaForm::TLoteEntradaForm(const LinhaLote& linha, const QString& descri
       linha_(linha)
 {
     setObjectName(QStringLiteral("LoteEntradaForm"));
-    setWindowFlags(kSemFechar);
+    setWindowFlags(kEntradaSemFechar);
     setOrdem(1);
     setOrdenavel(true);
     setFicaSemEscolha(true);

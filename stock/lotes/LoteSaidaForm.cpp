@@ -20,12 +20,12 @@
 
 namespace {
 
-QString titulo(const QString& descricao)
+QString titulo_saida(const QString& descricao)
 {
     return QStringLiteral("Movimentação de Estoque - Lote") + QStringLiteral(" [") + descricao + u']';
 }
 
-constexpr Qt::WindowFlags kSemFechar = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+constexpr Qt::WindowFlags kSaidaSemFechar = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
 // "Qtde" takes digits and one decimal comma.
 class EdicaoQtde : public QStyledItemDelegate
@@ -46,10 +46,10 @@ constexpr int kQtde = 6;
 } // namespace
 
 TLoteSaidaForm::TLoteSaidaForm(const LinhaLote& linha, const QString& descricao, QWidget* parent)
-    : QDialog(parent, kSemFechar), linha_(linha)
+    : QDialog(parent, kSaidaSemFechar), linha_(linha)
 {
     setObjectName(QStringLiteral("LoteSaidaForm"));
-    setWindowTitle(titulo(descricao));
+    setWindowTitle(titulo_saida(descricao));
     grade_ = new QTableWidget(0, 7, this);
     grade_->setObjectName(QStringLiteral("grade"));
     grade_->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("Número"), QStringLiteral("Descrição"),

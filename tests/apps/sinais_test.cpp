@@ -2,6 +2,7 @@
 #include "apps/common/Sinais.h"
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Pastas.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,7 +45,7 @@ QString instala(const QString& nome)
     const QString pasta = test_dir() + u'/' + nome;
     QDir(pasta).removeRecursively();
     QDir().mkpath(pasta);
-    EXPECT_TRUE(QFile::copy(QStringLiteral(ZELTRA_BUILD_DIR "/bin/Zeltra5"), pasta + QStringLiteral("/Zeltra5")));
+    EXPECT_TRUE(QFile::copy(pasta_build() + QStringLiteral("/bin/Zeltra5"), pasta + QStringLiteral("/Zeltra5")));
     EXPECT_TRUE(QFile::copy(template_database(), pasta + QStringLiteral("/DADOS5.FDB")));
     QFile::setPermissions(pasta + QStringLiteral("/DADOS5.FDB"), QFile::ReadOwner | QFile::WriteOwner);
     QFile ini(pasta + QStringLiteral("/config.ini"));

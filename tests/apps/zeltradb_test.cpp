@@ -1,5 +1,6 @@
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Pastas.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ Saida zeltraDb(const QStringList& args, const QProcessEnvironment& ambiente = QP
             ::setrlimit(RLIMIT_FSIZE, &r);
             ::signal(SIGXFSZ, SIG_IGN); // a write past the cap fails instead of ending the program
         });
-    p.start(QStringLiteral(ZELTRA_BUILD_DIR "/bin/zeltra-db"), args);
+    p.start(pasta_build() + QStringLiteral("/bin/zeltra-db"), args);
     if (!p.waitForFinished(600000))
         p.kill();
     Saida s;

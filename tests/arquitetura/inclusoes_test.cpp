@@ -1,6 +1,8 @@
 // The include lines keep the features apart: a feature opens another's screens through the screen
 // registry (core/Telas.h) or a small opener header of that feature, and its rules stay widget-free.
 
+#include "tests/support/Pastas.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -26,7 +28,7 @@ std::vector<Inclusao> inclusoes_dos_cabecalhos()
 {
     static const QRegularExpression linha(QStringLiteral("^\\s*#\\s*include\\s*[\"<]([^\">]+)[\">]"),
                                           QRegularExpression::MultilineOption);
-    const QDir raiz(QStringLiteral(ZELTRA_SOURCE_DIR));
+    const QDir raiz(pasta_fonte());
     std::vector<Inclusao> r;
     for (const QString& p : kPastas) {
         QDirIterator it(raiz.filePath(p), {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);

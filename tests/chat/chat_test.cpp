@@ -10,6 +10,7 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/UiScript.h"
+#include "tests/support/Pastas.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -124,7 +125,7 @@ TEST(ChatWire, MessagesAreWindows1252Bytes)
 TEST(ChatPrograma, RelayProgramSendsEveryMessageToEveryClient)
 {
     QProcess servidor;
-    servidor.start(QStringLiteral(ZELTRA_CONFABD), {QStringLiteral("--porta"), QStringLiteral("0")});
+    servidor.start(pasta_build() + QStringLiteral("/bin/confabd"), {QStringLiteral("--porta"), QStringLiteral("0")});
     ASSERT_TRUE(servidor.waitForReadyRead(kEspera)) << servidor.readAllStandardError().toStdString();
     const QByteArray linha = servidor.readLine().trimmed();
     ASSERT_TRUE(linha.startsWith("confabd: porta ")) << linha.toStdString();

@@ -10,6 +10,7 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/UiScript.h"
+#include "tests/support/Pastas.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -329,7 +330,7 @@ TEST(FirmadminPrograma, EndsOnAStopSignalAndDetaches)
     const QString pasta = test_dir() + QStringLiteral("/firmadmin-programa");
     QDir(pasta).removeRecursively();
     QDir().mkpath(pasta);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZELTRA_BUILD_DIR "/bin/firmadmin"), pasta + QStringLiteral("/firmadmin")));
+    ASSERT_TRUE(QFile::copy(pasta_build() + QStringLiteral("/bin/firmadmin"), pasta + QStringLiteral("/firmadmin")));
     const QString base = pasta + QStringLiteral("/DADOS5.FDB");
     ASSERT_TRUE(QFile::copy(template_database(), base));
     QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner);

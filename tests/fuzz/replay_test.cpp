@@ -5,6 +5,7 @@
 #include "core/DM.h"
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Pastas.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString kTestes = QStringLiteral(ZELTRA_SOURCE_DIR "/tests/");
+const QString kTestes = pasta_fonte() + QStringLiteral("/tests/");
 
 QStringList arquivos(const QStringList& pastas)
 {

@@ -16,7 +16,7 @@ using namespace textprint;
 
 namespace {
 
-QByteArray le(const QString& arquivo)
+QByteArray le_arquivo(const QString& arquivo)
 {
     QFile f(arquivo);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
@@ -101,7 +101,7 @@ TEST(TextPrint, DeliversRawToAFileADeviceOrASpooler)
     j.print(0, QStringLiteral("Descrição"));
     j.endLine();
     deliver(j, Mode::Raw, p + QStringLiteral("/porta.txt"));
-    EXPECT_EQ(le(p + QStringLiteral("/porta.txt")), QByteArray("Descri\xe7\xe3o\r\n"));
+    EXPECT_EQ(le_arquivo(p + QStringLiteral("/porta.txt")), QByteArray("Descri\xe7\xe3o\r\n"));
 
     try {
         writeDevice(p + QStringLiteral("/nao/existe/porta"), "x");
@@ -120,8 +120,8 @@ TEST(TextPrint, DeliversRawToAFileADeviceOrASpooler)
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     setSpooler({script});
     deliver(j, Mode::Raw, QStringLiteral("Epson_LX"));
-    EXPECT_EQ(le(p + QStringLiteral("/args")), QByteArray("-d Epson_LX -o raw -t Recibo\n"));
-    EXPECT_EQ(le(p + QStringLiteral("/dados")), j.bytes());
+    EXPECT_EQ(le_arquivo(p + QStringLiteral("/args")), QByteArray("-d Epson_LX -o raw -t Recibo\n"));
+    EXPECT_EQ(le_arquivo(p + QStringLiteral("/dados")), j.bytes());
 
     setSpooler({QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("echo fila desconhecida >&2; exit 1"), QStringLiteral("lp")});
     try {
@@ -196,7 +196,7 @@ TEST(TextPrint, DialogShowsThePreviewAndTakesPrinterAndMode)
         }, Dialogos::Janela::Oculta);
         EXPECT_TRUE(print(j, o));
         EXPECT_TRUE(previa.startsWith(QStringLiteral("PEDIDO DE VENDA")));
-        EXPECT_EQ(le(p + QStringLiteral("/lpt1")), j.bytes());
+        EXPECT_EQ(le_arquivo(p + QStringLiteral("/lpt1")), j.bytes());
     }
     {
         // cancelled: nothing printed
@@ -213,6 +213,6 @@ TEST(TextPrint, DialogShowsThePreviewAndTakesPrinterAndMode)
         o.askMode = false;
         EXPECT_TRUE(print(j, o));
         EXPECT_EQ(d.aberturas, 0);
-        EXPECT_EQ(le(p + QStringLiteral("/lpt2")), j.bytes());
+        EXPECT_EQ(le_arquivo(p + QStringLiteral("/lpt2")), j.bytes());
     }
 }

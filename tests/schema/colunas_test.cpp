@@ -4,6 +4,7 @@
 #include "core/SchemaUpkeep.h"
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Pastas.h"
 
 #include <QFile>
 #include <QHash>
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString kArquivo = QStringLiteral(ZELTRA_SOURCE_DIR "/docs/colunas.txt");
+const QString kArquivo = pasta_fonte() + QStringLiteral("/docs/colunas.txt");
 const QString kComoGerar = QStringLiteral("zbuild colunas");
 
 QString tipo(const db::Row& c)

@@ -80,11 +80,13 @@
 #include "tests/core/PrincipalFixture.h"
 #include "tests/support/Dialogos.h"
 #include "sales/pedidos/CaixaSenha.h"
+#include "tests/support/Pastas.h"
 
 #include <QListWidget>
 #include <QDoubleSpinBox>
 #include <QTableWidget>
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPainter>
 #include <QTabWidget>
@@ -99,7 +101,7 @@ QString saida(const QString& nome)
 {
     QString d = qEnvironmentVariable("ZELTRA_SCREENSHOTS");
     if (d.isEmpty())
-        d = QStringLiteral(ZELTRA_BUILD_DIR "/screenshots");
+        d = pasta_build() + QStringLiteral("/screenshots");
     QDir().mkpath(d);
     return d + u'/' + nome + QStringLiteral(".png");
 }

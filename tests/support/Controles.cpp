@@ -1,4 +1,5 @@
 #include "tests/support/Controles.h"
+#include "tests/support/Pastas.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -62,8 +63,8 @@ bool abre(QWidget& f)
 
 void tela(QWidget& f, const QString& nome, bool tamanhoAtual)
 {
-    QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
+    QDir().mkpath(pasta_build() + QStringLiteral("/screenshots"));
     if (!tamanhoAtual)
         f.resize(1366, 768);
-    EXPECT_TRUE(f.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/%1.png").arg(nome)));
+    EXPECT_TRUE(f.grab().save((pasta_build() + QStringLiteral("/screenshots/%1.png")).arg(nome)));
 }

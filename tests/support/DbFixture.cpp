@@ -4,6 +4,7 @@
 #include "apps/common/NovoBanco.h"
 #include "core/programa.h"
 #include "platform/ini/IniFile.h"
+#include "tests/support/Pastas.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +14,7 @@
 QString test_dir()
 {
     static QString dir = [] {
-        QString d = QStringLiteral(ZELTRA_TEST_TMP "/%1-%2")
+        QString d = (pasta_temp() + QStringLiteral("/%1-%2"))
                         .arg(QCoreApplication::applicationName())
                         .arg(QCoreApplication::applicationPid());
         QDir().mkpath(d);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/SmtpServidor.h"
+#include "tests/support/Pastas.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,7 +29,7 @@ public:
         f.open(QIODevice::WriteOnly);
         f.write(QJsonDocument(rotas).toJson());
         f.close();
-        QStringList args{QStringLiteral(ZELTRA_SOURCE_DIR "/tests/support/http_servidor.py"), QStringLiteral("--saida"), saida_,
+        QStringList args{pasta_fonte() + QStringLiteral("/tests/support/http_servidor.py"), QStringLiteral("--saida"), saida_,
                          QStringLiteral("--rotas"), arquivo};
         if (o.tls) {
             const QString c = SmtpServidor::certificados();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/Pastas.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -69,7 +71,7 @@ public:
     {
         static QString pasta;
         if (pasta.isEmpty()) {
-            pasta = QStringLiteral(ZELTRA_TEST_TMP "/certificados-%1").arg(QCoreApplication::applicationPid());
+            pasta = (pasta_temp() + QStringLiteral("/certificados-%1")).arg(QCoreApplication::applicationPid());
             QProcess p;
             p.start(QStringLiteral("/usr/bin/python3"), {script(), QStringLiteral("certificados"), pasta});
             p.waitForFinished(60000);
@@ -89,7 +91,7 @@ public:
     }
 
 private:
-    static QString script() { return QStringLiteral(ZELTRA_SOURCE_DIR "/tests/support/smtp_servidor.py"); }
+    static QString script() { return pasta_fonte() + QStringLiteral("/tests/support/smtp_servidor.py"); }
     QString saida_;
     QProcess proc_;
     int porta_ = 0;

@@ -7,6 +7,44 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <cstring>
+#include <string>
+
+namespace {
+
+// --pasta=<folder under tests/>: runs only the tests written in that folder (not its subfolders),
+// so that CTest runs each folder of a subsystem's program on its own. An explicit --gtest_filter
+// wins over it.
+void so_da_pasta(int argc, char** argv)
+{
+    std::string pasta;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--pasta=", 8) == 0)
+            pasta = argv[i] + 8;
+    if (pasta.empty() || GTEST_FLAG_GET(filter) != "*")
+        return;
+    const std::string alvo = "tests/" + pasta;
+    std::string filtro;
+    const ::testing::UnitTest& todos = *::testing::UnitTest::GetInstance();
+    for (int s = 0; s < todos.total_test_suite_count(); ++s) {
+        const ::testing::TestSuite& suite = *todos.GetTestSuite(s);
+        for (int t = 0; t < suite.total_test_count(); ++t) {
+            const ::testing::TestInfo& teste = *suite.GetTestInfo(t);
+            // the file is relative to the tree or to the build folder, or absolute
+            std::string dir = teste.file();
+            dir = dir.substr(0, dir.rfind('/') == std::string::npos ? 0 : dir.rfind('/'));
+            const bool daPasta = dir == alvo
+                                 || (dir.size() > alvo.size() && dir.compare(dir.size() - alvo.size(), alvo.size(), alvo) == 0
+                                     && dir[dir.size() - alvo.size() - 1] == '/');
+            if (daPasta)
+                filtro += (filtro.empty() ? "" : ":") + std::string(suite.name()) + "." + teste.name();
+        }
+    }
+    GTEST_FLAG_SET(filter, filtro.empty() ? "-*" : filtro);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     // offscreen unless told otherwise (a screen of another size: offscreen:configfile=...)
@@ -16,6 +54,7 @@ int main(int argc, char** argv)
     // what the program keeps per user (the file dialogs' folders) stays in the test's folder
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, test_dir() + QStringLiteral("/usuario"));
     ::testing::InitGoogleTest(&argc, argv);
+    so_da_pasta(argc, argv);
     int rc = RUN_ALL_TESTS();
     if (QFileInfo::exists(test_dir()))
         QDir(test_dir()).removeRecursively();

@@ -18,6 +18,7 @@
 #include "tests/support/Dialogos.h"
 #include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
+#include "tests/support/Pastas.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -72,7 +73,7 @@ struct Readme
 
 Readme readme(const Servidor& s, const QString& arquivo)
 {
-    QFile f(QStringLiteral(ZELTRA_SOURCE_DIR "/README.md"));
+    QFile f(pasta_fonte() + QStringLiteral("/README.md"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n');
     // the indented blocks of the section, in order
@@ -115,7 +116,7 @@ class Terminal
 public:
     explicit Terminal(const QString& pasta) : pasta_(pasta)
     {
-        p_.setProgram(QStringLiteral(ZELTRA_TERMINAL));
+        p_.setProgram(pasta_build() + QStringLiteral("/bin/zeltra-terminal"));
         p_.setArguments({pasta});
         p_.setProcessChannelMode(QProcess::SeparateChannels);
         p_.start();
@@ -216,7 +217,7 @@ protected:
             ASSERT_GE(r.cria.size(), 3);
             ASSERT_EQ(r.cria[0], QStringLiteral("build/bin/zeltra-db"));
             QProcess cria;
-            cria.start(QStringLiteral(ZELTRA_BUILD_DIR "/bin/zeltra-db"), r.cria.mid(1));
+            cria.start(pasta_build() + QStringLiteral("/bin/zeltra-db"), r.cria.mid(1));
             ASSERT_TRUE(cria.waitForFinished(600000));
             ASSERT_EQ(cria.exitCode(), 0) << cria.readAllStandardError().toStdString();
             modelo = srv->dados + QStringLiteral("/DADOS5.FDB");

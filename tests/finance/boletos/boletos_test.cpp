@@ -14,7 +14,7 @@ using money::Centavos;
 
 namespace {
 
-const QDateTime kAgora(QDate(2026, 3, 7), QTime(9, 41));
+const QDateTime kAgoraBoletos(QDate(2026, 3, 7), QTime(9, 41));
 
 QVariant um(db::Database& d, const QString& sql, const QVariantHash& p = {}) { return db::scalar(d, sql, p); }
 
@@ -121,7 +121,7 @@ protected:
 
 TEST_F(BoletosTest, RemittanceTakesItsNameAfterStatusesAndCountersCommit)
 {
-    const QString f1 = boletos::gera_remessa(db, 4, {102, 101}, Movimento::Registro, kAgora);
+    const QString f1 = boletos::gera_remessa(db, 4, {102, 101}, Movimento::Registro, kAgoraBoletos);
     EXPECT_EQ(QFileInfo(f1).fileName(), "cb070301.rem");
     EXPECT_EQ(arquivos(), QStringList{"cb070301.rem"}); // no temporary left behind
     for (int id : {101, 102}) {
@@ -145,19 +145,19 @@ TEST_F(BoletosTest, RemittanceTakesItsNameAfterStatusesAndCountersCommit)
     EXPECT_EQ(ls[0].mid(110, 7), "0000001"); // the general sequence
 
     // second of the day, then the next day's first; the general sequence keeps counting
-    EXPECT_EQ(QFileInfo(boletos::gera_remessa(db, 4, {103}, Movimento::Registro, kAgora)).fileName(), "cb070302.rem");
-    EXPECT_EQ(QFileInfo(boletos::gera_remessa(db, 4, {103}, Movimento::Baixa, kAgora.addDays(1))).fileName(), "cb080301.rem");
+    EXPECT_EQ(QFileInfo(boletos::gera_remessa(db, 4, {103}, Movimento::Registro, kAgoraBoletos)).fileName(), "cb070302.rem");
+    EXPECT_EQ(QFileInfo(boletos::gera_remessa(db, 4, {103}, Movimento::Baixa, kAgoraBoletos.addDays(1))).fileName(), "cb080301.rem");
     EXPECT_EQ(um(db, "select numremessageral from contas where idconta = 4"), 3);
     db::execute(db, "update contas set numremessa = 99 where idconta = 4");
-    EXPECT_EQ(QFileInfo(boletos::gera_remessa(db, 4, {103}, Movimento::Baixa, kAgora.addDays(1))).fileName(), "cb0803100.rem");
+    EXPECT_EQ(QFileInfo(boletos::gera_remessa(db, 4, {103}, Movimento::Baixa, kAgoraBoletos.addDays(1))).fileName(), "cb0803100.rem");
 }
 
 TEST_F(BoletosTest, DueDateChangeKeepsTheRemittanceDateAndAnyStatusBecomesRemessa)
 {
-    boletos::gera_remessa(db, 4, {101}, Movimento::Registro, kAgora);
+    boletos::gera_remessa(db, 4, {101}, Movimento::Registro, kAgoraBoletos);
     db::execute(db, "update contasrec_boletos set situacao2 = 'Liquidado' where idcontarec = 102");
     db::execute(db, "update contasrec_boletos set situacao2 = 'Cancelado' where idcontarec = 103");
-    boletos::gera_remessa(db, 4, {101, 102, 103}, Movimento::AlteracaoVencimento, kAgora.addDays(2));
+    boletos::gera_remessa(db, 4, {101, 102, 103}, Movimento::AlteracaoVencimento, kAgoraBoletos.addDays(2));
     EXPECT_EQ(boleto(101, "dataremessa"), QDate(2026, 3, 7));
     EXPECT_FALSE(boleto(102, "dataremessa").isValid());
     for (int id : {101, 102, 103})
@@ -179,7 +179,7 @@ TEST_F(BoletosTest, RemittanceThatCannotBeMadeWritesNothing)
                           Caso{"pasta ausente", "update contas set dirremessa = '/nao/existe' where idconta = 4", "pasta"}}) {
         db::execute(db, QString::fromUtf8(c.preparo));
         try {
-            boletos::gera_remessa(db, 4, {101, 102}, Movimento::Registro, kAgora);
+            boletos::gera_remessa(db, 4, {101, 102}, Movimento::Registro, kAgoraBoletos);
             ADD_FAILURE() << c.nome;
         } catch (const boleto::Erro& e) {
             EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(c.trecho))) << c.nome << ": " << e.mensagem().toStdString();
@@ -191,12 +191,12 @@ TEST_F(BoletosTest, RemittanceThatCannotBeMadeWritesNothing)
         db.transaction().rollbackRetaining();
     }
     // none marked
-    EXPECT_THROW(boletos::gera_remessa(db, 4, {}, Movimento::Registro, kAgora), boleto::Erro);
+    EXPECT_THROW(boletos::gera_remessa(db, 4, {}, Movimento::Registro, kAgoraBoletos), boleto::Erro);
 }
 
 TEST_F(BoletosTest, ReturnSettlesOnceWithBookRowsAndTheFeePayable)
 {
-    boletos::gera_remessa(db, 4, {101, 102, 103}, Movimento::Registro, kAgora);
+    boletos::gera_remessa(db, 4, {101, 102, 103}, Movimento::Registro, kAgoraBoletos);
     const QByteArray arquivo = retorno({{nosso(1), "06", 10250}, {nosso(2), "02", 10350}, {nosso(3), "17", 10400},
                                         {nosso(9), "06", 500}, {nosso(4), "06", 0}});
     const boletos::LeituraRetorno l = boletos::le_retorno(conta, arquivo);
@@ -348,9 +348,9 @@ TEST_F(BoletosTest, AFailureMidReturnWritesNothing)
 
 TEST_F(BoletosTest, CancelAndBackToNewRefuseLiquidatedRows)
 {
-    boletos::gera_remessa(db, 4, {101, 102}, Movimento::Registro, kAgora);
+    boletos::gera_remessa(db, 4, {101, 102}, Movimento::Registro, kAgoraBoletos);
     db::execute(db, "update contasrec_boletos set datapagto = '2026-03-05' where idcontarec = 102");
-    boletos::cancela_boletos(db, {101, 103}, QStringLiteral("cliente desistiu d'água"), kAgora);
+    boletos::cancela_boletos(db, {101, 103}, QStringLiteral("cliente desistiu d'água"), kAgoraBoletos);
     for (int id : {101, 103}) {
         EXPECT_EQ(boleto(id, "situacao2"), "Cancelado");
         EXPECT_EQ(boleto(id, "historico"), " Cancelado em 07/03/26 - 09:41  cliente desistiu d'água");
@@ -365,7 +365,7 @@ TEST_F(BoletosTest, CancelAndBackToNewRefuseLiquidatedRows)
 
     // a liquidated boleto stops both actions, and nothing of the others changes
     db::execute(db, "update contasrec_boletos set situacao2 = 'Liquidado' where idcontarec = 104");
-    for (auto acao : {std::function<void()>([&] { boletos::cancela_boletos(db, {103, 104}, "x", kAgora); }),
+    for (auto acao : {std::function<void()>([&] { boletos::cancela_boletos(db, {103, 104}, "x", kAgoraBoletos); }),
                       std::function<void()>([&] { boletos::volta_novo(db, {103, 104}); })}) {
         try {
             acao();
@@ -385,13 +385,13 @@ TEST_F(BoletosTest, ManualLiquidationTakesOnlyOpenNewOrSentBoletos)
     ASSERT_EQ(recusas.size(), 2u);
     EXPECT_EQ(recusas[0].idcontarec, 103);
     EXPECT_EQ(recusas[1].idcontarec, 104);
-    EXPECT_THROW(boletos::liquida_manual(db, {101, 103}, 2, QDate(2026, 3, 8), kAgora, sessao), boleto::Erro);
+    EXPECT_THROW(boletos::liquida_manual(db, {101, 103}, 2, QDate(2026, 3, 8), kAgoraBoletos, sessao), boleto::Erro);
     EXPECT_EQ(receber(101, "situacao"), "a Receber");
 
     // a user who may not choose cash accounts settles into the settings' default
     EXPECT_EQ(boletos::conta_liquidacao(4, false, 2), 2);
     EXPECT_EQ(boletos::conta_liquidacao(4, true, 2), 4);
-    boletos::liquida_manual(db, {101, 102}, 2, QDate(2026, 3, 8), kAgora, sessao);
+    boletos::liquida_manual(db, {101, 102}, 2, QDate(2026, 3, 8), kAgoraBoletos, sessao);
     EXPECT_EQ(boleto(101, "situacao2"), "Liquidado");
     EXPECT_EQ(boleto(101, "historico"), " Liquidado em 07/03/26 - 09:41 - CAIXA");
     EXPECT_EQ(boleto(101, "datapagto"), QDate(2026, 3, 8));
@@ -406,12 +406,12 @@ TEST_F(BoletosTest, ManualLiquidationTakesOnlyOpenNewOrSentBoletos)
     EXPECT_FALSE(caixa[0][3].isValid());
     EXPECT_EQ(conta_linhas("contaspag"), 0);
     // liquidated now: refused the second time
-    EXPECT_THROW(boletos::liquida_manual(db, {101}, 2, QDate(2026, 3, 8), kAgora, sessao), boleto::Erro);
+    EXPECT_THROW(boletos::liquida_manual(db, {101}, 2, QDate(2026, 3, 8), kAgoraBoletos, sessao), boleto::Erro);
 }
 
 TEST_F(BoletosTest, FillKeepsTheBanksKeyAndRefusesANumberTooLong)
 {
-    const auto m = boletos::monta_boletos(db, conta, {103, 101}, QStringLiteral("reg"), kAgora);
+    const auto m = boletos::monta_boletos(db, conta, {103, 101}, QStringLiteral("reg"), kAgoraBoletos);
     ASSERT_EQ(m.size(), 2u);
     EXPECT_EQ(m[0].linha.idcontarec, 103);
     EXPECT_EQ(m[0].composicao.campoNossoNumero, "09/00000000003-" + m[0].composicao.campoNossoNumero.right(1));
@@ -425,5 +425,5 @@ TEST_F(BoletosTest, FillKeepsTheBanksKeyAndRefusesANumberTooLong)
     EXPECT_EQ(m[0].composicao.linhaDigitavel.size(), 47);
 
     db::execute(db, "update contasrec_boletos set nossonumero = 123456789012 where idcontarec = 101");
-    EXPECT_THROW(boletos::monta_boletos(db, conta, {103, 101}, QStringLiteral("reg"), kAgora), boleto::Erro);
+    EXPECT_THROW(boletos::monta_boletos(db, conta, {103, 101}, QStringLiteral("reg"), kAgoraBoletos), boleto::Erro);
 }

@@ -12,7 +12,7 @@
 using cadconta::Lado;
 
 namespace {
-const QDate kHoje(2026, 12, 14);
+const QDate kHojeCadConta(2026, 12, 14);
 }
 
 class CadContaTest : public DbTest
@@ -41,7 +41,7 @@ protected:
         r.setValue(QStringLiteral("SITUACAO"), QStringLiteral("a Receber"));
         r.setValue(QStringLiteral("PARCELA"), QStringLiteral("01/01"));
         r.setValue(QStringLiteral("IDPLANOCONTA"), 12);
-        r.setValue(QStringLiteral("DATAVENCTO"), kHoje);
+        r.setValue(QStringLiteral("DATAVENCTO"), kHojeCadConta);
         r.setValue(QStringLiteral("VALOR"), valor);
         r.setValue(QStringLiteral("ESPECIE"), QStringLiteral("Boleto"));
         r.setValue(QStringLiteral("BLT_CONTA"), 4);
@@ -77,7 +77,7 @@ TEST_F(CadContaTest, SaveChecksThenWritesInstalmentAndBoletoTogether)
     r.setValue(QStringLiteral("IDPLANOCONTA"), 12);
     r.setValue(QStringLiteral("DATAVENCTO"), QDate());
     EXPECT_EQ(cadconta::confere(r, true).mensagem, QStringLiteral("Campo \"Vencimento\" de preenchimento obrigatório!"));
-    r.setValue(QStringLiteral("DATAVENCTO"), kHoje);
+    r.setValue(QStringLiteral("DATAVENCTO"), kHojeCadConta);
     r.setValue(QStringLiteral("BLT_CONTA"), QVariant());
     EXPECT_EQ(cadconta::confere(r, true).mensagem,
               QStringLiteral("Campo \"Conta - Adicionais Boleto Bancário\" de preenchimento obrigatório!"));
@@ -86,37 +86,37 @@ TEST_F(CadContaTest, SaveChecksThenWritesInstalmentAndBoletoTogether)
 
     // the account has issued number 57 through a boleto whose receivable is gone
     db::execute(db, QStringLiteral("insert into contasrec_boletos (idboleto, idcontarec, idconta, nossonumero) values (900, 900, 4, 57)"));
-    const int id = cadconta::grava_conta(db, Lado::Receber, r, 1, true, kHoje);
+    const int id = cadconta::grava_conta(db, Lado::Receber, r, 1, true, kHojeCadConta);
     db::Query b(db, QStringLiteral("select nossonumero, idconta, situacao2, aceite, instrucao, moradiariap, moradiaria, multa, valortaxa, datagera"
                                    " from contasrec_boletos where idcontarec = :id"));
     b.bind(QStringLiteral("id"), id);
     b.open();
     EXPECT_EQ(b.row(), (db::Row{qlonglong(58), 4, QStringLiteral("Novo"), QStringLiteral("Não"), QStringLiteral("Não receber após 30 dias"), 0.5,
-                                1.0, 2.0, 3.5, kHoje}));
+                                1.0, 2.0, 3.5, kHojeCadConta}));
     EXPECT_EQ(db::scalar(db, QStringLiteral("select idcrediario || anexos || empresa from contasrec where idcontarec = :id"), {{"id", id}}).toString(),
               QStringLiteral("0Não1"));
 
     // saved again with a new value: only the daily interest follows
     r.setValue(QStringLiteral("VALOR"), 300.0);
-    cadconta::grava_conta(db, Lado::Receber, r, 1, true, kHoje);
+    cadconta::grava_conta(db, Lado::Receber, r, 1, true, kHojeCadConta);
     EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) || '/' || max(nossonumero) || '/' || max(moradiaria) from contasrec_boletos"
                                             " where idcontarec = :id"), {{"id", id}}).toString(),
               QStringLiteral("1/58/1.500000000000000"));
     // another kind keeps the boleto as it was
     r.setValue(QStringLiteral("ESPECIE"), QStringLiteral("Cheque"));
-    cadconta::grava_conta(db, Lado::Receber, r, 1, false, kHoje);
+    cadconta::grava_conta(db, Lado::Receber, r, 1, false, kHojeCadConta);
     EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from contasrec_boletos where idcontarec = :id"), {{"id", id}}).toInt(), 1);
 
     // a boleto that fails to be written takes its instalment with it
     db::Record falha = nova(10);
     falha.setValue(QStringLiteral("BLT_CONTA"), 999);
-    EXPECT_THROW(cadconta::grava_conta(db, Lado::Receber, falha, 1, true, kHoje), db::Error);
+    EXPECT_THROW(cadconta::grava_conta(db, Lado::Receber, falha, 1, true, kHojeCadConta), db::Error);
     db.transaction().commit();
     EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from contasrec where blt_conta = 999")).toInt(), 0);
     // mended in the editor, the same row saves as a new one
     EXPECT_TRUE(falha.isNew());
     falha.setValue(QStringLiteral("BLT_CONTA"), 4);
-    const int outro = cadconta::grava_conta(db, Lado::Receber, falha, 1, true, kHoje);
+    const int outro = cadconta::grava_conta(db, Lado::Receber, falha, 1, true, kHojeCadConta);
     EXPECT_EQ(falha.id().toInt(), outro);
     EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from contasrec_boletos where idcontarec = :id"), {{"id", outro}}).toInt(), 1);
 }
@@ -179,7 +179,7 @@ TEST_F(CadContaTest, AttachmentCopiesAreNamedFromIdsAndNeverRunAsPrograms)
 
     // a description without a file registers the attachment and marks the instalment
     db::execute(db, QStringLiteral("insert into contasrec (idcontarec, anexos, empresa) values (1, 'Não', 1)"));
-    const int codigo = registra_anexo(db, 1, QStringLiteral("rec"), QStringLiteral("Contrato"), QString(), kHoje);
+    const int codigo = registra_anexo(db, 1, QStringLiteral("rec"), QStringLiteral("Contrato"), QString(), kHojeCadConta);
     EXPECT_EQ(db::scalar(db, QStringLiteral("select anexos from contasrec where idcontarec = 1")).toString(), QStringLiteral("Sim"));
     ASSERT_EQ(cadconta::anexos(db, Lado::Receber, 1).size(), 1u);
     cadconta::exclui_anexo(db, codigo);

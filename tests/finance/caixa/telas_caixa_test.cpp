@@ -13,6 +13,7 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/UiScript.h"
+#include "tests/support/Pastas.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -144,7 +145,7 @@ TEST_F(TelasCaixaTest, ImportFromTheTabAndAMalformedFileImportsNothing)
     TFrameContas f;
     f.show();
     f.setPeriodo(QDate(2026, 11, 1), QDate(2026, 11, 30));
-    QString arquivo = QStringLiteral(ZELTRA_SOURCE_DIR "/tests/finance/ofx/extratos/ruim_milhar.ofx");
+    QString arquivo = pasta_fonte() + QStringLiteral("/tests/finance/ofx/extratos/ruim_milhar.ofx");
     QString filtro;
     auto antes = ui::setEscolherHandler([&](const QString& fl) {
         filtro = fl;
@@ -156,7 +157,7 @@ TEST_F(TelasCaixaTest, ImportFromTheTabAndAMalformedFileImportsNothing)
     EXPECT_EQ(linhas("select count(*) from icontas"), 0);
     caixas.clear();
 
-    arquivo = QStringLiteral(ZELTRA_SOURCE_DIR "/tests/finance/ofx/extratos/sgml_chknum_1252.ofx");
+    arquivo = pasta_fonte() + QStringLiteral("/tests/finance/ofx/extratos/sgml_chknum_1252.ofx");
     f.importarOfx();
     EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Importação concluída.\nLançamentos importados: 3\nJá existentes na conta: 0")});
     caixas.clear();
@@ -208,7 +209,7 @@ TEST_F(TelasCaixaTest, AStatementOfAnotherAccountIsAskedAboutAndEachImportIsCoun
     UiScript caixas;
     TFrameContas f;
     f.show();
-    const QString arquivo = QStringLiteral(ZELTRA_SOURCE_DIR "/tests/finance/ofx/extratos/sgml_chknum_1252.ofx"); // ACCTID 12345-6
+    const QString arquivo = pasta_fonte() + QStringLiteral("/tests/finance/ofx/extratos/sgml_chknum_1252.ofx"); // ACCTID 12345-6
     auto antes = ui::setEscolherHandler([&](const QString&) { return arquivo; });
 
     caixas.answer(ui::Answer::No);

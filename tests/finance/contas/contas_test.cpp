@@ -5,6 +5,7 @@
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
+#include "tests/support/Pastas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -58,8 +59,8 @@ TEST_F(CadContasTest, AnAccountIsSavedWithItsBoletoSettingsFoldersAndTheCompanyO
     EXPECT_EQ(pedidos, 1);
     achar<QLineEdit>(f, "DIRRETORNO")->setText(QStringLiteral("C:/retorno"));
     abas->setCurrentIndex(1);
-    QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
-    EXPECT_TRUE(f.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/cadcontas.png")));
+    QDir().mkpath(pasta_build() + QStringLiteral("/screenshots"));
+    EXPECT_TRUE(f.grab().save(pasta_build() + QStringLiteral("/screenshots/cadcontas.png")));
     clica(f, "bt_gravar");
     EXPECT_FALSE(achar<QPushButton>(f, "bt_gravar")->isEnabled());
     EXPECT_EQ(grade->rowCount(), 1);

@@ -4,6 +4,7 @@
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
+#include "tests/support/Pastas.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -47,8 +48,8 @@ TEST_F(GrupoEspecieTest, KindsTakeTheirClassAndBillingAccountANamelessOneIsNotSa
     achar<QLineEdit>(f, "DESCRICAO")->setText(QStringLiteral("Boleto Itaú"));
     classe->setCurrentIndex(classe->findText(QStringLiteral("Boleto (a Prazo)")));
     conta->setCurrentIndex(1);
-    QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
-    EXPECT_TRUE(f.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/grupoespecie.png")));
+    QDir().mkpath(pasta_build() + QStringLiteral("/screenshots"));
+    EXPECT_TRUE(f.grab().save(pasta_build() + QStringLiteral("/screenshots/grupoespecie.png")));
     clica(f, "bt_gravar");
     EXPECT_EQ(grade->rowCount(), 2);
 

@@ -3,6 +3,7 @@
 #include "finance/ofx/ofx.h"
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Pastas.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString kPasta = QStringLiteral(ZELTRA_SOURCE_DIR "/tests/finance/ofx/");
+const QString kPasta = pasta_fonte() + QStringLiteral("/tests/finance/ofx/");
 
 QString extrato(const char* nome) { return kPasta + QStringLiteral("extratos/") + QString::fromLatin1(nome); }
 

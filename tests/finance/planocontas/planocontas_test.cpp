@@ -8,6 +8,7 @@
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
+#include "tests/support/Pastas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -140,10 +141,10 @@ TEST_F(PlanoContaTest, TheTreeEditorBuildsABranchDerivesTheDisplayNameAndRefuses
                                   {QVariant(), "Avulsas", "Avulsas", "Despesas", "nao", QVariant(), QVariant()},
                               }));
 
-    QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
+    QDir().mkpath(pasta_build() + QStringLiteral("/screenshots"));
     arvore->setCurrentItem(item(arvore, QStringLiteral("1.01 - Vendas de balcão")));
     clica(f, "bt_alterar");
-    EXPECT_TRUE(f.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/planoconta.png")));
+    EXPECT_TRUE(f.grab().save(pasta_build() + QStringLiteral("/screenshots/planoconta.png")));
     clica(f, "bt_cancelar");
 
     // deleting asks with the display name; the children stay
@@ -219,8 +220,8 @@ TEST_F(PlanoContaTest, ThePickerListsOneTypeSearchesInAnyCaseAndHandsTheRowOver)
     texto->setText(QStringLiteral("serviç"));
     QTest::keyClick(texto, Qt::Key_Return);
     ASSERT_EQ(f.linhas(), 1);
-    QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
-    EXPECT_TRUE(f.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/buscaplanoconta.png")));
+    QDir().mkpath(pasta_build() + QStringLiteral("/screenshots"));
+    EXPECT_TRUE(f.grab().save(pasta_build() + QStringLiteral("/screenshots/buscaplanoconta.png")));
     f.confirmar();
     EXPECT_EQ(r.id, 2);
     EXPECT_EQ(r.descricao, QStringLiteral("1.01 - Serviços"));

@@ -1,4 +1,5 @@
 #include "platform/boleto/cnab.h"
+#include "tests/support/Pastas.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,7 @@ using money::Centavos;
 
 namespace {
 
-const QString kRemessas = QStringLiteral(ZELTRA_SOURCE_DIR "/tests/platform/boleto/remessas/");
+const QString kRemessas = pasta_fonte() + QStringLiteral("/tests/platform/boleto/remessas/");
 
 struct Conta
 {

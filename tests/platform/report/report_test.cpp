@@ -4,6 +4,7 @@
 #include "tests/platform/report/ExampleLayout.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Pastas.h"
 
 #include <QDate>
 #include <QDir>
@@ -19,7 +20,7 @@
 
 namespace {
 
-QString pasta()
+QString pasta_relatorio()
 {
     QString d = test_dir() + QStringLiteral("/report");
     QDir().mkpath(d);
@@ -28,7 +29,7 @@ QString pasta()
 
 QString salva(const report::Document& doc, const QString& nome)
 {
-    QString path = pasta() + u'/' + nome + QStringLiteral(".pdf");
+    QString path = pasta_relatorio() + u'/' + nome + QStringLiteral(".pdf");
     EXPECT_TRUE(doc.savePdf(path));
     return path;
 }
@@ -312,7 +313,7 @@ TEST(ReportEngine, PrintsThroughQPrinter)
     ASSERT_GE(doc.pageCount(), 3);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    const QString path = pasta() + QStringLiteral("/impresso.pdf");
+    const QString path = pasta_relatorio() + QStringLiteral("/impresso.pdf");
     printer.setOutputFileName(path);
     printer.setFromTo(2, 3);
     doc.print(printer);
@@ -329,7 +330,7 @@ TEST(ReportEngine, FirstPageAsPng)
     rows[2][7] = 1234.5;
     rows[3][6] = 12.3456;
     report::Document doc = rel.run(RelExemplo::colunas(), rows);
-    const QString dir = QStringLiteral(ZELTRA_BUILD_DIR "/screenshots");
+    const QString dir = pasta_build() + QStringLiteral("/screenshots");
     QDir().mkpath(dir);
     const QString path = dir + QStringLiteral("/report_exemplo.png");
     ASSERT_TRUE(doc.savePng(0, path, 150));
@@ -388,7 +389,7 @@ TEST(ReportEngine, AFailedPdfKeepsTheOldFile)
 {
     RelExemplo rel;
     report::Document doc = rel.run(RelExemplo::colunas(), clientesExemplo(130));
-    const QString path = pasta() + QStringLiteral("/cheio.pdf");
+    const QString path = pasta_relatorio() + QStringLiteral("/cheio.pdf");
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -19,12 +19,12 @@
 namespace {
 
 // Drives the editor, the parameters dialog opened from it and the employee lookup opened from that.
-struct Telas : Dialogos
+struct TelasParametros : Dialogos
 {
     std::function<void(TCadCliForm&)> editor;
     std::function<void(TCliParForm&)> parametros;
     std::function<void(TBuscaFuncForm&)> funcionario;
-    Telas()
+    TelasParametros()
     {
         const bool fecha = true; // what the steps leave open is cancelled
         quando<TBuscaFuncForm>([this](TBuscaFuncForm& f) { if (funcionario) funcionario(f); }, Janela::Visivel, fecha);
@@ -82,7 +82,7 @@ protected:
 TEST_F(CliParTest, SellerMustBeASellerOfTheCompanyAndIsSavedWithTheClient)
 {
     UiScript ui;
-    Telas telas;
+    TelasParametros telas;
     telas.parametros = [&ui](TCliParForm& p) {
         EXPECT_EQ(p.windowTitle(), QStringLiteral("Parâmetros do Cliente"));
         vendedor(p, QStringLiteral("1"));
@@ -147,7 +147,7 @@ TEST_F(CliParTest, SellerMustBeASellerOfTheCompanyAndIsSavedWithTheClient)
 TEST_F(CliParTest, EmptyCodeOpensTheLookupOfTheCompanysActiveSellers)
 {
     UiScript ui;
-    Telas telas;
+    TelasParametros telas;
     telas.funcionario = [](TBuscaFuncForm& b) {
         EXPECT_EQ(b.windowTitle(), QStringLiteral("Localizar Funcionário"));
         auto* tx = b.findChild<QLineEdit*>(QStringLiteral("tx_pesquisa"));

@@ -20,9 +20,9 @@
 namespace {
 
 // Runs the lookup's modal turn with `passos` in place of the user.
-struct Turno : Dialogos
+struct TurnoPesquisa : Dialogos
 {
-    explicit Turno(std::function<void(ui::BuscaDialog&)> passos) { quando<ui::BuscaDialog>(std::move(passos)); }
+    explicit TurnoPesquisa(std::function<void(ui::BuscaDialog&)> passos) { quando<ui::BuscaDialog>(std::move(passos)); }
 };
 
 template <class Tela> void pesquisa(Tela& t, int criterio, const QString& texto)
@@ -198,7 +198,7 @@ TEST_F(PesquisaClientesTest, LookupFindsTheRowsOfThePartsStatementForEveryCriter
                                              {TBuscaCliForm::Telefones, CliTelefones},     {TBuscaCliForm::Endereco, CliEndereco},
                                              {TBuscaCliForm::Cidade, CliCidade},           {TBuscaCliForm::UF, CliUF},
                                              {TBuscaCliForm::Contatos, CliContatos},       {TBuscaCliForm::CpfCnpj, CliCpfCnpj}};
-    Turno t([&](ui::BuscaDialog& b) {
+    TurnoPesquisa t([&](ui::BuscaDialog& b) {
         for (const auto& [entrada, criterio] : criterios)
             for (const QString& texto : textos()) {
                 QVariantHash p;
@@ -286,7 +286,7 @@ TEST_F(PesquisaClientesTest, GuardListsAtItsLimitAndRefusesOneRowMore)
     EXPECT_EQ(ui.texts(), recusa);
 
     ui.clear();
-    Turno t([&](ui::BuscaDialog& b) {
+    TurnoPesquisa t([&](ui::BuscaDialog& b) {
         pesquisa(b, TBuscaCliForm::UF, "sp"); // the inactive Sp is not listed
         EXPECT_EQ(b.linhas(), 2);
         EXPECT_TRUE(ui.texts().isEmpty());
@@ -315,7 +315,7 @@ TEST_F(PesquisaClientesTest, LongSearchTextFindsNothingWithoutADatabaseError)
             pesquisa(f, criterio, texto);
             EXPECT_EQ(f.linhas(), 0) << criterio;
         }
-    Turno t([&](ui::BuscaDialog& b) {
+    TurnoPesquisa t([&](ui::BuscaDialog& b) {
         for (int entrada = TBuscaCliForm::RazaoSocial; entrada <= TBuscaCliForm::CpfCnpj; ++entrada) {
             pesquisa(b, entrada, longo);
             EXPECT_EQ(b.linhas(), 0) << entrada;
@@ -347,7 +347,7 @@ TEST_F(PesquisaClientesTest, NamesSortAsABrazilianReaderExpects)
     EXPECT_EQ(coluna(f, "RAZAO"), (QStringList{"bálsamo", "Bálsamo"}));
 
     // the city lookup, on the reference cities
-    Turno t([](ui::BuscaDialog& b) {
+    TurnoPesquisa t([](ui::BuscaDialog& b) {
         QTest::keyClick(b.findChild<QLineEdit*>("tx_pesquisa"), Qt::Key_Return);
         const QStringList cidades = coluna(b, "NOME");
         ASSERT_TRUE(cidades.contains("Bálsamo") && cidades.contains("Buritizal"));

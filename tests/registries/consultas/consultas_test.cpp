@@ -4,6 +4,7 @@
 #include "registries/consultas/consultas.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/HttpServidor.h"
+#include "tests/support/Pastas.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -18,7 +19,7 @@ namespace {
 
 QString resposta(const char* nome)
 {
-    return QStringLiteral(ZELTRA_SOURCE_DIR "/tests/registries/consultas/respostas/") + QString::fromLatin1(nome);
+    return pasta_fonte() + QStringLiteral("/tests/registries/consultas/respostas/") + QString::fromLatin1(nome);
 }
 
 QJsonObject rota(const QString& metodo, const QString& caminho, const QString& arquivo, int status = 200,

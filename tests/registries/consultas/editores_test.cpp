@@ -14,6 +14,7 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/HttpServidor.h"
 #include "tests/support/UiScript.h"
+#include "tests/support/Pastas.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,7 +30,7 @@ namespace {
 
 QString resposta(const char* nome)
 {
-    return QStringLiteral(ZELTRA_SOURCE_DIR "/tests/registries/consultas/respostas/") + QString::fromLatin1(nome);
+    return pasta_fonte() + QStringLiteral("/tests/registries/consultas/respostas/") + QString::fromLatin1(nome);
 }
 
 void insere(QWidget& f, const QString& nome, const QString& texto)

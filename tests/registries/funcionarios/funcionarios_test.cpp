@@ -27,12 +27,12 @@
 
 namespace {
 // Drives the modal dialogs the screens open.
-class Dialogos
+class DialogosFuncionarios
 {
 public:
     std::function<int(QDialog&)> passos;
     QStringList abertos;
-    Dialogos()
+    DialogosFuncionarios()
     {
         previous_ = ui::setDialogHandler([this](QDialog& d) -> int {
             abertos << d.objectName();
@@ -43,13 +43,13 @@ public:
             return d.result();
         });
     }
-    ~Dialogos() { ui::setDialogHandler(previous_); }
+    ~DialogosFuncionarios() { ui::setDialogHandler(previous_); }
 
 private:
     ui::DialogHandler previous_;
 };
 
-QStringList coluna(const ui::ListaFrame& f, const char* campo)
+QStringList coluna_lista(const ui::ListaFrame& f, const char* campo)
 {
     QStringList l;
     for (int i = 0; i < f.linhas(); ++i)
@@ -120,7 +120,7 @@ TEST_F(FuncionariosTest, EmployeeListCriteriaInactiveRowsAndTheSizeGuard)
     for (const auto& c : casos) {
         f->findChild<QCheckBox*>(QStringLiteral("ck_inativos"))->setChecked(c.inativos);
         pesquisa(*f, c.criterio, QString::fromUtf8(c.texto));
-        EXPECT_EQ(coluna(*f, "NOME"), c.nomes) << c.texto;
+        EXPECT_EQ(coluna_lista(*f, "NOME"), c.nomes) << c.texto;
     }
     EXPECT_TRUE(ui.texts().isEmpty());
 
@@ -136,7 +136,7 @@ TEST_F(FuncionariosTest, EmployeeListCriteriaInactiveRowsAndTheSizeGuard)
 TEST_F(FuncionariosTest, NewEmployeeStartsAsTechnicianAndSellerWithoutCommissions)
 {
     UiScript ui;
-    Dialogos d;
+    DialogosFuncionarios d;
     auto f = abre<TFrameFuncionarios>();
     d.passos = [](QDialog& dlg) {
         auto& e = dynamic_cast<TCadFuncForm&>(dlg);
@@ -265,7 +265,7 @@ TEST_F(FuncionariosTest, AssetListCriteriaDepartmentAndInactiveRows)
         f->findChild<QCheckBox*>(QStringLiteral("ck_inativos"))->setChecked(c.inativos);
         depto->setCurrentText(QString::fromUtf8(c.depto));
         pesquisa(*f, int(c.criterio), QString::fromUtf8(c.texto));
-        EXPECT_EQ(coluna(*f, "CODIGO"), c.codigos) << c.texto << " " << c.depto;
+        EXPECT_EQ(coluna_lista(*f, "CODIGO"), c.codigos) << c.texto << " " << c.depto;
     }
     EXPECT_TRUE(ui.texts().isEmpty());
     tela(*f, QStringLiteral("framepatrimonio"), true);
@@ -276,7 +276,7 @@ TEST_F(FuncionariosTest, AssetEditorTakesEmployeeAndSupplierFromTheirLookupsAndN
     UiScript ui;
     db::execute(DM->Database, QStringLiteral("insert into fornecedores (idfornecedor, empresa, cod, razao, status, tipo)"
                                              " values (1, 1, '0007', 'Ferragens Sul', 'Ativo', 'J')"));
-    Dialogos d;
+    DialogosFuncionarios d;
     auto f = abre<TFramePatrimonio>();
     d.passos = [&d](QDialog& dlg) -> int {
         if (auto* forne = dynamic_cast<TBuscaForneForm*>(&dlg)) {
@@ -346,7 +346,7 @@ TEST_F(FuncionariosTest, UsersEditorLinksAnEmployeeByItsIdOrThroughTheLookup)
 {
     UiScript ui;
     registra_telas_registries();
-    Dialogos d;
+    DialogosFuncionarios d;
     d.passos = [](QDialog& dlg) -> int {
         auto& b = dynamic_cast<TBuscaFuncForm&>(dlg);
         b.pesquisar();

@@ -9,6 +9,7 @@
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
+#include "tests/support/Pastas.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -128,9 +129,9 @@ TEST_F(GruposTest, TheGroupsEditorKeepsATypedCodeShowsTheMarginsReadOnlyAndAsksB
     EXPECT_EQ(codigo_de(DM->Database, QStringLiteral("PARAFUSOS")), QStringLiteral("X1")) << "a typed code is stored as typed";
     EXPECT_EQ(grade->rowCount(), 2);
 
-    QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
+    QDir().mkpath(pasta_build() + QStringLiteral("/screenshots"));
     f.resize(1366, 768);
-    EXPECT_TRUE(f.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/grupos.png")));
+    EXPECT_TRUE(f.grab().save(pasta_build() + QStringLiteral("/screenshots/grupos.png")));
 
     grade->setCurrentCell(0, 0); // FERRAGENS
     ui.answer(ui::Answer::No);
@@ -208,9 +209,9 @@ TEST_F(GruposTest, SubgroupsAreNumberedUnderEachOfTwoParentsAndNeedAParent)
     EXPECT_TRUE(achar<QLineEdit>(f, "COD")->isEnabled());
     clica(f, "bt_cancelar");
 
-    QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
+    QDir().mkpath(pasta_build() + QStringLiteral("/screenshots"));
     f.resize(1366, 768);
-    EXPECT_TRUE(f.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/subgrupos.png")));
+    EXPECT_TRUE(f.grab().save(pasta_build() + QStringLiteral("/screenshots/subgrupos.png")));
 }
 
 TEST_F(GruposTest, ThePickersListTheCompanysGroupsOrTheParentsSubgroupsAndHandOverTheChosenRow)
@@ -249,7 +250,7 @@ TEST_F(GruposTest, ThePickersListTheCompanysGroupsOrTheParentsSubgroupsAndHandOv
             ASSERT_EQ(b.linhas(), 2);
             EXPECT_EQ(b.linha(0).value(QStringLiteral("GRUPO")).toString(), QStringLiteral("CABOS"));
             b.findChild<QPushButton*>(QStringLiteral("bt_ok"))->click();
-            QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
+            QDir().mkpath(pasta_build() + QStringLiteral("/screenshots"));
         });
         busca_subgrupo(&r, QStringLiteral("01"));
     }
@@ -264,7 +265,7 @@ TEST_F(GruposTest, ThePickersListTheCompanysGroupsOrTheParentsSubgroupsAndHandOv
             b.findChild<QPushButton*>(QStringLiteral("bt_ok"))->click();
             EXPECT_TRUE(b.isVisible()) << "OK without a row does nothing";
             b.resize(1366, 768);
-            EXPECT_TRUE(b.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/buscasubgrupo.png")));
+            EXPECT_TRUE(b.grab().save(pasta_build() + QStringLiteral("/screenshots/buscasubgrupo.png")));
             b.reject();
         });
         busca_subgrupo(&r, QStringLiteral("01"));

@@ -21,7 +21,7 @@ void escolhe(QWidget& f, const char* nome, const QString& texto)
     c->setCurrentIndex(i);
 }
 
-void ordena(QWidget& f, const QString& item)
+void ordena_contratos(QWidget& f, const QString& item)
 {
     for (auto* b : f.findChildren<QRadioButton*>())
         if (b->text() == item) {
@@ -86,7 +86,7 @@ TEST_F(RelContrTest, ContractsListTheViewsRowsWithTheirTotalOrWithoutValues)
     EXPECT_FALSE(t.contains(QStringLiteral("Da filial")));
 
     escolhe(f, "cbStatus", QStringLiteral("Todos"));
-    ordena(f, QStringLiteral("Vencimento"));
+    ordena_contratos(f, QStringLiteral("Vencimento"));
     achar<QPushButton>(f, "sBitBtn1")->click();
     t = previas.texto();
     EXPECT_TRUE(emOrdem(t, {QStringLiteral("C-003"), QStringLiteral("C-002"), QStringLiteral("C-001"), QStringLiteral("TOTAL: R$ 1.484,55")}));
@@ -133,7 +133,7 @@ TEST_F(RelContrTest, SuppliersByStatusCityAndStateInTheChosenOrder)
     EXPECT_FALSE(t.contains(QStringLiteral("BETA")));
 
     achar<QLineEdit>(f, "sEdit6")->clear();
-    ordena(f, QStringLiteral("Código"));
+    ordena_contratos(f, QStringLiteral("Código"));
     achar<QPushButton>(f, "sBitBtn1")->click();
     EXPECT_TRUE(emOrdem(previas.texto(), {QStringLiteral("0001 ALFA"), QStringLiteral("0002 ZETA")}));
 }

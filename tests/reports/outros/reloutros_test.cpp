@@ -12,7 +12,7 @@
 #include "tests/support/Controles.h"
 
 namespace {
-void escolhe(QWidget& f, const char* nome, const QString& texto)
+void escolhe_outros(QWidget& f, const char* nome, const QString& texto)
 {
     auto* c = achar<QComboBox>(f, nome);
     const int i = c->findText(texto);
@@ -20,7 +20,7 @@ void escolhe(QWidget& f, const char* nome, const QString& texto)
     c->setCurrentIndex(i);
 }
 
-void ordena(QWidget& f, const QString& item)
+void ordena_outros(QWidget& f, const QString& item)
 {
     for (auto* b : f.findChildren<QRadioButton*>())
         if (b->text() == item) {
@@ -89,22 +89,22 @@ TEST_F(RelOutrosTest, AssetsByCostCentreStatusAndTextWithTheirTotalValue)
     EXPECT_FALSE(t.contains(QStringLiteral("IMPRESSORA")));
     EXPECT_FALSE(t.contains(QStringLiteral("DA FILIAL")));
 
-    escolhe(f, "cbStatus", QStringLiteral("Todos"));
-    escolhe(f, "cbDepartamento", QStringLiteral("Administrativo"));
+    escolhe_outros(f, "cbStatus", QStringLiteral("Todos"));
+    escolhe_outros(f, "cbDepartamento", QStringLiteral("Administrativo"));
     achar<QPushButton>(f, "sBitBtn1")->click();
     t = previas.texto();
     EXPECT_TRUE(emOrdem(t, {QStringLiteral("IMPRESSORA VELHA"), QStringLiteral("NOTEBOOK"), QStringLiteral("TOTAL: R$ 3.100,50")}));
     EXPECT_FALSE(t.contains(QStringLiteral("ESCADA")));
 
-    escolhe(f, "cbDepartamento", QString());
-    escolhe(f, "cbTipoPesquisa", QStringLiteral("por Funcionário"));
+    escolhe_outros(f, "cbDepartamento", QString());
+    escolhe_outros(f, "cbTipoPesquisa", QStringLiteral("por Funcionário"));
     achar<QLineEdit>(f, "sEdit3")->setText(QStringLiteral(" ana "));
-    ordena(f, QStringLiteral("Valor"));
+    ordena_outros(f, QStringLiteral("Valor"));
     achar<QPushButton>(f, "sBitBtn1")->click();
     t = previas.texto();
     EXPECT_TRUE(emOrdem(t, {QStringLiteral("ESCADA"), QStringLiteral("NOTEBOOK"), QStringLiteral("TOTAL: R$ 3.000,50")}));
     EXPECT_FALSE(t.contains(QStringLiteral("FURADEIRA")));
-    escolhe(f, "cbTipoPesquisa", QStringLiteral("por Descrição"));
+    escolhe_outros(f, "cbTipoPesquisa", QStringLiteral("por Descrição"));
     achar<QLineEdit>(f, "sEdit3")->setText(QStringLiteral("d'agua"));
     achar<QPushButton>(f, "sBitBtn1")->click();
     t = previas.texto();
@@ -137,10 +137,10 @@ TEST_F(RelOutrosTest, EmployeesByStatusAndDepartmentWithTheSalaryOnlyWhenAsked)
     EXPECT_FALSE(t.contains(QStringLiteral("R$")));
     EXPECT_FALSE(t.contains(QStringLiteral("CARLA")));
 
-    escolhe(f, "cbStatus", QStringLiteral("Todos"));
-    escolhe(f, "cbDepartamento", QStringLiteral("Vendas"));
+    escolhe_outros(f, "cbStatus", QStringLiteral("Todos"));
+    escolhe_outros(f, "cbDepartamento", QStringLiteral("Vendas"));
     achar<QCheckBox>(f, "ckSalario")->setChecked(true);
-    ordena(f, QStringLiteral("Data Admissão"));
+    ordena_outros(f, QStringLiteral("Data Admissão"));
     achar<QPushButton>(f, "sBitBtn1")->click();
     t = previas.texto();
     EXPECT_TRUE(emOrdem(t, {QStringLiteral("SALÁRIO"), QStringLiteral("CARLA SAIU"), QStringLiteral("20/12/2023 R$ 2.100,00"),

@@ -7,6 +7,7 @@
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
+#include "tests/support/Pastas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -80,9 +81,9 @@ TEST_F(CondPagtoTest, TermsAreRegisteredWithTheirKindsRequiredFieldsAndDeletedAf
     EXPECT_EQ(plano->parcelas.at(0).valor.valor(), 10500);
     EXPECT_EQ(plano->parcelas.at(1).vencto, QDate(2026, 3, 2));
 
-    QDir().mkpath(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots"));
+    QDir().mkpath(pasta_build() + QStringLiteral("/screenshots"));
     clica(f, "bt_alterar");
-    EXPECT_TRUE(f.grab().save(QStringLiteral(ZELTRA_BUILD_DIR "/screenshots/condpagto.png")));
+    EXPECT_TRUE(f.grab().save(pasta_build() + QStringLiteral("/screenshots/condpagto.png")));
     clica(f, "bt_cancelar");
 
     ui.clear();

@@ -13,6 +13,7 @@
 #include "tests/support/Dialogos.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/UiScript.h"
+#include "tests/support/Pastas.h"
 
 #include <QAction>
 #include <QDir>
@@ -30,7 +31,7 @@ QByteArray le(const QString& arquivo)
 
 QByteArray fixture(const char* nome)
 {
-    return le(QStringLiteral(ZELTRA_SOURCE_DIR "/tests/sales/pedidos/fixtures/") + QString::fromLatin1(nome));
+    return le(pasta_fonte() + QStringLiteral("/tests/sales/pedidos/fixtures/") + QString::fromLatin1(nome));
 }
 
 // An order saved and billed: a service typed before the products, two alike lines, a product

@@ -13,14 +13,14 @@ using namespace pedidos;
 
 namespace {
 
-Decimal d(const char* t) { return *Decimal::le(QString::fromLatin1(t)); }
+Decimal dec(const char* t) { return *Decimal::le(QString::fromLatin1(t)); }
 
 Pedido um_pedido(db::Database& base, const ConfigPedido& c, const char* cliente = "MARIA")
 {
     Pedido p = novo_pedido(base, 1, c, QDateTime(QDate(2026, 3, 15), QTime(14, 25, 30, 123)), QStringLiteral("1503142530123.A1F0"));
     p.cab[QStringLiteral("NOMECLI")] = QString::fromUtf8(cliente);
     const Produto prod = *produto_por_nprod(base, 1, QStringLiteral("P3"));
-    inclui_produto(p, linha_produto(prod, d("1,5"), d("10,01"), {}, {}, {}, QStringLiteral("Varejo"), c),
+    inclui_produto(p, linha_produto(prod, dec("1,5"), dec("10,01"), {}, {}, {}, QStringLiteral("Varejo"), c),
                    documentos::Juncao::Codigo, std::nullopt, c, {});
     return p;
 }
@@ -52,13 +52,13 @@ TEST_F(PedidoTest, SaveWritesTheWholeOrderAndReadsBackExactly)
     documentos::Linha s;
     s.codigo = QStringLiteral("S1");
     s.descricao = QStringLiteral("INSTALACAO");
-    s.qtde = d("2");
-    s.valor = d("50");
-    s.total = d("100");
+    s.qtde = dec("2");
+    s.valor = dec("50");
+    s.total = dec("100");
     inclui_servico(p, s);
-    documentos::adiciona_lote(p.lotes, QStringLiteral("P3"), QStringLiteral("L1"), d("1,5"));
+    documentos::adiciona_lote(p.lotes, QStringLiteral("P3"), QStringLiteral("L1"), dec("1,5"));
     ASSERT_TRUE(lanca_plano(DM->Database, 1, p, QDate(2026, 3, 15)));
-    EXPECT_EQ(p.totais.total, d("115,015"));
+    EXPECT_EQ(p.totais.total, dec("115,015"));
     ASSERT_EQ(p.plano.size(), 1u);
     EXPECT_EQ(p.plano[0].valor, money::Centavos(11502)); // the plan splits the total rounded to cents
     EXPECT_TRUE(confere_pedido(DM->Database, 1, p).empty());
@@ -69,9 +69,9 @@ TEST_F(PedidoTest, SaveWritesTheWholeOrderAndReadsBackExactly)
     auto outro = segundoTerminal(); // committed: another terminal sees it all
     const Pedido lido = le_pedido(*outro, p.idvenda);
     EXPECT_EQ(lido.produtos.size(), 1u);
-    EXPECT_EQ(lido.produtos[0].total, d("15,015")); // 1.5 × 10.01 kept, not rounded
-    EXPECT_EQ(lido.servicos[0].total, d("100"));
-    EXPECT_EQ(lido.totais.total, d("115,015"));
+    EXPECT_EQ(lido.produtos[0].total, dec("15,015")); // 1.5 × 10.01 kept, not rounded
+    EXPECT_EQ(lido.servicos[0].total, dec("100"));
+    EXPECT_EQ(lido.totais.total, dec("115,015"));
     EXPECT_EQ(lido.plano[0].parcela, "01/01");
     ASSERT_EQ(lido.lotes.size(), 1u);
     EXPECT_EQ(lido.lotes[0].lote, "L1");
@@ -80,8 +80,8 @@ TEST_F(PedidoTest, SaveWritesTheWholeOrderAndReadsBackExactly)
 
     // editing: a line removed, another added, the plan rewritten
     Pedido e = le_pedido(DM->Database, p.idvenda);
-    retira_produto(e, 0, d("10"));
-    inclui_produto(e, linha_produto(*produto_por_nprod(DM->Database, 1, QStringLiteral("P1")), d("1"), d("10"), {}, {}, {},
+    retira_produto(e, 0, dec("10"));
+    inclui_produto(e, linha_produto(*produto_por_nprod(DM->Database, 1, QStringLiteral("P1")), dec("1"), dec("10"), {}, {}, {},
                                     QStringLiteral("Varejo"), c),
                    documentos::Juncao::Codigo, std::nullopt, c, {});
     e.plano[0].valor = e.totais.total.centavos();
@@ -97,7 +97,7 @@ TEST_F(PedidoTest, SaveWritesTheWholeOrderAndReadsBackExactly)
     Pedido aberto = le_pedido(DM->Database, p.idvenda);
     db::execute(*outro, QStringLiteral("update vendas set status = 'Faturado' where idvenda = :id"), {{"id", p.idvenda}});
     outro->transaction().commitRetaining();
-    retira_produto(aberto, 0, d("10"));
+    retira_produto(aberto, 0, dec("10"));
     try {
         grava_pedido(DM->Database, 1, aberto);
         ADD_FAILURE() << "an order no longer open was written over";

@@ -15,7 +15,7 @@ namespace {
 void sql(const QString& s) { db::execute(DM->Database, s); }
 
 // The values of one column of the dialog's rows, in grid order.
-QStringList coluna(ui::BuscaDialog& f, const char* campo)
+QStringList coluna_lista(ui::BuscaDialog& f, const char* campo)
 {
     QStringList r;
     for (int i = 0; i < f.linhas(); ++i)
@@ -67,7 +67,7 @@ TEST_F(BuscaOSTest, OrdersOfTheDayByDefaultThenByNumberCodeOrName)
     EXPECT_TRUE(f.porData()->isChecked());
     EXPECT_EQ(f.data()->date(), hoje);
     pesquisa(f, 0, QString());
-    EXPECT_EQ(coluna(f, "NORDEM"), (QStringList{"000052", "005200"}));
+    EXPECT_EQ(coluna_lista(f, "NORDEM"), (QStringList{"000052", "005200"}));
 
     f.porData()->setChecked(false);
     EXPECT_FALSE(f.data()->isEnabled());
@@ -86,7 +86,7 @@ TEST_F(BuscaOSTest, OrdersOfTheDayByDefaultThenByNumberCodeOrName)
     };
     for (const Caso& c : casos) {
         pesquisa(f, c.criterio, QString::fromUtf8(c.texto));
-        EXPECT_EQ(coluna(f, "NORDEM"), c.esperado) << c.texto;
+        EXPECT_EQ(coluna_lista(f, "NORDEM"), c.esperado) << c.texto;
     }
     EXPECT_TRUE(ui.messages().isEmpty());
 
@@ -108,13 +108,13 @@ TEST_F(BuscaOSTest, ClientEquipmentBySerialWholeAndCopiedOnlyWhileEditing)
     Receptor r;
     TBuscaEquipForm f(&r, QStringLiteral("0001"));
     f.show(); // the search runs once when it opens
-    EXPECT_EQ(coluna(f, "CODIGO"), (QStringList{"000001", "000002"}));
+    EXPECT_EQ(coluna_lista(f, "CODIGO"), (QStringList{"000001", "000002"}));
     pesquisa(f, 2, QStringLiteral("SN123"));
-    EXPECT_EQ(coluna(f, "CODIGO"), QStringList{"000001"});
+    EXPECT_EQ(coluna_lista(f, "CODIGO"), QStringList{"000001"});
     pesquisa(f, 2, QStringLiteral("SN12%"));
-    EXPECT_EQ(coluna(f, "CODIGO"), (QStringList{"000001", "000002"}));
+    EXPECT_EQ(coluna_lista(f, "CODIGO"), (QStringList{"000001", "000002"}));
     pesquisa(f, 0, QStringLiteral("impressora"));
-    EXPECT_EQ(coluna(f, "CODIGO"), QStringList{"000001"});
+    EXPECT_EQ(coluna_lista(f, "CODIGO"), QStringList{"000001"});
 
     // viewing only: nothing copied, the dialog closes
     r.editando = false;
@@ -145,9 +145,9 @@ TEST_F(BuscaOSTest, EquipmentNamesContainingTheText)
     TBuscaEquipOSForm f(&r);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Localizar Equipamento"));
     f.show();
-    EXPECT_EQ(coluna(f, "DESCRICAO"), (QStringList{"Fogão", "Geladeira"}));
+    EXPECT_EQ(coluna_lista(f, "DESCRICAO"), (QStringList{"Fogão", "Geladeira"}));
     pesquisa(f, 0, QStringLiteral("gela"));
-    EXPECT_EQ(coluna(f, "DESCRICAO"), QStringList{"Geladeira"});
+    EXPECT_EQ(coluna_lista(f, "DESCRICAO"), QStringList{"Geladeira"});
     f.setLinhaAtual(0);
     f.confirmar();
     EXPECT_EQ(r.descricoes, QStringList{"Geladeira"});

@@ -22,7 +22,7 @@
 #include <QTest>
 
 namespace {
-void sql(const QString& s) { db::execute(DM->Database, s); }
+void sql_cados(const QString& s) { db::execute(DM->Database, s); }
 QVariant valor(const QString& s) { return db::scalar(DM->Database, s); }
 
 // Types into a line edit as a user does and leaves it.
@@ -47,15 +47,15 @@ protected:
     void SetUp() override
     {
         DmTest::SetUp();
-        sql(QStringLiteral("update config set os_situacao_cad = 'Aberta', os_qtdedignordem = '6', os_padraoprotocolo = 'Número da OS',"
+        sql_cados(QStringLiteral("update config set os_situacao_cad = 'Aberta', os_qtdedignordem = '6', os_padraoprotocolo = 'Número da OS',"
                            " est_tab01 = 'Varejo', est_tab02 = 'Atacado', est_tab03 = 'Especial',"
                            " est_qtdetabprecos = 'Trabalhar com 03 tabelas de preço' where empresa = 1"));
-        sql(QStringLiteral("insert into ostipo (idostipo, empresa, situacao) values (1, 1, 'Aberta')"));
-        sql(QStringLiteral("insert into ostipo (idostipo, empresa, situacao) values (2, 1, 'Em Andamento')"));
-        sql(QStringLiteral("insert into clientes (idcliente, empresa, cod, razao, contato, bloqueado) values (1, 1, '0015', 'QUINZE', 'ANA', 'Ativo')"));
-        sql(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, reforigi, codbarras, precovenda, precovenda2, precovenda3,"
+        sql_cados(QStringLiteral("insert into ostipo (idostipo, empresa, situacao) values (1, 1, 'Aberta')"));
+        sql_cados(QStringLiteral("insert into ostipo (idostipo, empresa, situacao) values (2, 1, 'Em Andamento')"));
+        sql_cados(QStringLiteral("insert into clientes (idcliente, empresa, cod, razao, contato, bloqueado) values (1, 1, '0015', 'QUINZE', 'ANA', 'Ativo')"));
+        sql_cados(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, reforigi, codbarras, precovenda, precovenda2, precovenda3,"
                            " situacao, controlaestoque) values (1, 1, 'ABC', 'PRODUTO ABC', 'REF-ABC', '789', 10, 9, 8, 'Ativo', 'Sim')"));
-        sql(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, codbarras, precovenda, situacao, controlalote)"
+        sql_cados(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, codbarras, precovenda, situacao, controlalote)"
                            " values (2, 1, 'LOT', 'COM LOTE', '555', 5, 'Ativo', 'Sim')"));
         DM->Transaction().commitRetaining();
         DM->abre_empresa(1);
@@ -128,10 +128,10 @@ TEST_F(CadOSTest, NewOrderTypedWithLinesAndHoursIsSavedNumbered)
 
 TEST_F(CadOSTest, OrderOpenOnAnotherTerminalIsReadOnly)
 {
-    sql(QStringLiteral("insert into ordemservico (idordem, empresa, nordem, situacao) values (7, 1, '000007', 'Aberta')"));
-    sql(QStringLiteral("insert into osprod (idosprod, idordem, empresa, nprod, qtde, valor, valortotal) values (1, 7, 1, 'ABC', 1, 10, 10)"));
+    sql_cados(QStringLiteral("insert into ordemservico (idordem, empresa, nordem, situacao) values (7, 1, '000007', 'Aberta')"));
+    sql_cados(QStringLiteral("insert into osprod (idosprod, idordem, empresa, nprod, qtde, valor, valortotal) values (1, 7, 1, 'ABC', 1, 10, 10)"));
     for (int i = 1; i <= 2; ++i)
-        sql(QStringLiteral("insert into osimagens (idosimagens, empresa, idordem, descricao) values (%1, 1, 7, 'FOTO')").arg(i));
+        sql_cados(QStringLiteral("insert into osimagens (idosimagens, empresa, idordem, descricao) values (%1, 1, 7, 'FOTO')").arg(i));
     DM->Transaction().commitRetaining();
     auto outro = segundoTerminal();
     os::TravaOS b(*outro, 7);
@@ -167,7 +167,7 @@ TEST_F(CadOSTest, OrderOpenOnAnotherTerminalIsReadOnly)
 
 TEST_F(CadOSTest, BrandSerialAndHourFields)
 {
-    sql(QStringLiteral("insert into ordemservico (idordem, empresa, nordem, nserie) values (3, 1, '000003', 'SN''1')"));
+    sql_cados(QStringLiteral("insert into ordemservico (idordem, empresa, nordem, nserie) values (3, 1, '000003', 'SN''1')"));
     DM->Transaction().commitRetaining();
     struct Caso
     {
@@ -212,11 +212,11 @@ TEST_F(CadOSTest, BrandSerialAndHourFields)
 
 TEST_F(CadOSTest, ManualWriteOffLineKeepsAllButItsRemarkAndStays)
 {
-    sql(QStringLiteral("update config set os_baixaprod_manual = 'S' where empresa = 1"));
-    sql(QStringLiteral("insert into ordemservico (idordem, empresa, nordem, situacao) values (8, 1, '000008', 'Aberta')"));
-    sql(QStringLiteral("insert into osprod (idosprod, idordem, empresa, nprod, qtde, valor, valortotal, baixa, databaixa)"
+    sql_cados(QStringLiteral("update config set os_baixaprod_manual = 'S' where empresa = 1"));
+    sql_cados(QStringLiteral("insert into ordemservico (idordem, empresa, nordem, situacao) values (8, 1, '000008', 'Aberta')"));
+    sql_cados(QStringLiteral("insert into osprod (idosprod, idordem, empresa, nprod, qtde, valor, valortotal, baixa, databaixa)"
                        " values (1, 8, 1, 'ABC', 2, 10, 20, 'Baixado', '2026-12-01')"));
-    sql(QStringLiteral("insert into osprod (idosprod, idordem, empresa, nprod, qtde, valor, valortotal)"
+    sql_cados(QStringLiteral("insert into osprod (idosprod, idordem, empresa, nprod, qtde, valor, valortotal)"
                        " values (2, 8, 1, 'ABC', 1, 10, 10)"));
     DM->Transaction().commitRetaining();
     DM->abre_empresa(1);

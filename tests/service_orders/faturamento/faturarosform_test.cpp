@@ -13,8 +13,8 @@
 
 namespace {
 
-void sql(const QString& s) { db::execute(DM->Database, s); }
-QVariant valor(const QString& s) { return db::scalar(DM->Database, s); }
+void sql_faturar(const QString& s) { db::execute(DM->Database, s); }
+QVariant valor_faturar(const QString& s) { return db::scalar(DM->Database, s); }
 
 class FaturarOSFormTest : public DmTest
 {
@@ -22,11 +22,11 @@ protected:
     void SetUp() override
     {
         DmTest::SetUp();
-        sql(QStringLiteral("update config set os_situacao_cad = 'Aberta', os_situacao_conc = 'Concluída' where empresa = 1"));
-        sql(QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa, tipo2) values (1, 'DINHEIRO', 'ES', 1, 'Dinheiro (a Vista)')"));
-        sql(QStringLiteral("insert into codpagto (idcondpagto, empresa, codigo, descricao, especie, qtdeparc, vencinicial, intdias, descaplicar)"
+        sql_faturar(QStringLiteral("update config set os_situacao_cad = 'Aberta', os_situacao_conc = 'Concluída' where empresa = 1"));
+        sql_faturar(QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa, tipo2) values (1, 'DINHEIRO', 'ES', 1, 'Dinheiro (a Vista)')"));
+        sql_faturar(QStringLiteral("insert into codpagto (idcondpagto, empresa, codigo, descricao, especie, qtdeparc, vencinicial, intdias, descaplicar)"
                            " values (1, 1, '3X', 'TRES VEZES', 'DINHEIRO', 3, 30, 30, 10)"));
-        sql(QStringLiteral("insert into codpagto (idcondpagto, empresa, codigo, descricao, especie, qtdeparc, vencinicial, intdias)"
+        sql_faturar(QStringLiteral("insert into codpagto (idcondpagto, empresa, codigo, descricao, especie, qtdeparc, vencinicial, intdias)"
                            " values (2, 1, 'AV', 'A VISTA', 'DINHEIRO', 1, 0, 0)"));
         ordem(1, 200.00, QStringLiteral("Aberta"));
         ordem(2, 99.99, QStringLiteral("Aberta"));
@@ -74,13 +74,13 @@ TEST_F(FaturarOSFormTest, LaidOutRowsStayInTheDialogUntilGravar)
         f.lancar();
         EXPECT_EQ(valores(f), (QStringList{"60.00", "60.00", "60.00"}));
         EXPECT_EQ(f.grade()->linha(0).value(QStringLiteral("VENCTO")).toDate(), QDate::currentDate().addDays(30));
-        EXPECT_EQ(valor(QStringLiteral("select count(*) from fatos")).toInt(), 0);
+        EXPECT_EQ(valor_faturar(QStringLiteral("select count(*) from fatos")).toInt(), 0);
         f.grade()->setCurrentIndex(f.grade()->model()->index(0, 0));
         f.deletar();
         EXPECT_EQ(f.grade()->quantidade(), 2);
         f.reject();
     }
-    EXPECT_EQ(valor(QStringLiteral("select count(*) from fatos")).toInt(), 0);
+    EXPECT_EQ(valor_faturar(QStringLiteral("select count(*) from fatos")).toInt(), 0);
     EXPECT_TRUE(ui.messages().isEmpty());
 }
 
@@ -100,9 +100,9 @@ TEST_F(FaturarOSFormTest, SaveOffersTheConclusionAtTheTotal)
         EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Valor total já faturado. Deseja concluir a ordem de serviço e dar baixa no estoque?"));
         EXPECT_TRUE(f.gravado());
     }
-    EXPECT_EQ(valor(QStringLiteral("select situacao from ordemservico where idordem = 2")).toString(), QStringLiteral("Aberta"));
-    EXPECT_EQ(valor(QStringLiteral("select vlsaldo from ordemservico where idordem = 2")).toDouble(), 99.99);
-    EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec where idos = 2")).toInt(), 1);
+    EXPECT_EQ(valor_faturar(QStringLiteral("select situacao from ordemservico where idordem = 2")).toString(), QStringLiteral("Aberta"));
+    EXPECT_EQ(valor_faturar(QStringLiteral("select vlsaldo from ordemservico where idordem = 2")).toDouble(), 99.99);
+    EXPECT_EQ(valor_faturar(QStringLiteral("select count(*) from contasrec where idos = 2")).toInt(), 1);
     ui.clear();
     {
         TFaturarOSForm f(2);
@@ -116,8 +116,8 @@ TEST_F(FaturarOSFormTest, SaveOffersTheConclusionAtTheTotal)
         ui.answer(ui::Answer::Yes);
         f.gravar();
     }
-    EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec where idos = 2")).toInt(), 1);
-    EXPECT_EQ(valor(QStringLiteral("select situacao from ordemservico where idordem = 2")).toString(), QStringLiteral("Concluída"));
+    EXPECT_EQ(valor_faturar(QStringLiteral("select count(*) from contasrec where idos = 2")).toInt(), 1);
+    EXPECT_EQ(valor_faturar(QStringLiteral("select situacao from ordemservico where idordem = 2")).toString(), QStringLiteral("Concluída"));
     TFaturarOSForm f(2);
     EXPECT_TRUE(f.somenteLeitura());
     EXPECT_FALSE(f.findChild<QPushButton*>(QStringLiteral("sBitBtn4"))->isEnabled());

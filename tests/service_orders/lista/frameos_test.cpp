@@ -18,7 +18,7 @@
 
 namespace {
 
-void sql(const QString& s) { db::execute(DM->Database, s); }
+void sql_frame(const QString& s) { db::execute(DM->Database, s); }
 
 class FrameOSTest : public DmTest
 {
@@ -26,11 +26,11 @@ protected:
     void SetUp() override
     {
         DmTest::SetUp();
-        sql(QStringLiteral("update config set os_situacao_cad = 'Aberta', os_situacao_conc = 'Concluída', os_prazo_destaca = 'S',"
+        sql_frame(QStringLiteral("update config set os_situacao_cad = 'Aberta', os_situacao_conc = 'Concluída', os_prazo_destaca = 'S',"
                            " os_nomserie = 'Chassi' where empresa = 1"));
-        sql(QStringLiteral("insert into ostipo (idostipo, empresa, situacao, cor, corfundo) values (1, 1, 'Aberta', '', 'clWhite')"));
-        sql(QStringLiteral("insert into ostipo (idostipo, empresa, situacao, cor, corfundo) values (2, 1, 'Concluída', 'clBlue', '$0000FFFF')"));
-        sql(QStringLiteral("insert into ostipo (idostipo, empresa, situacao) values (3, 1, 'Parada')"));
+        sql_frame(QStringLiteral("insert into ostipo (idostipo, empresa, situacao, cor, corfundo) values (1, 1, 'Aberta', '', 'clWhite')"));
+        sql_frame(QStringLiteral("insert into ostipo (idostipo, empresa, situacao, cor, corfundo) values (2, 1, 'Concluída', 'clBlue', '$0000FFFF')"));
+        sql_frame(QStringLiteral("insert into ostipo (idostipo, empresa, situacao) values (3, 1, 'Parada')"));
         const QDate hoje = QDate::currentDate();
         struct O
         {

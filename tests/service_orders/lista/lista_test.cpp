@@ -2,8 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "tests/support/QtText.h"
 
 using namespace oslista;
 

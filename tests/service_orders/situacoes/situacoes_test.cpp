@@ -14,7 +14,7 @@
 #include <QTest>
 
 namespace {
-void sql(const QString& s) { db::execute(DM->Database, s); }
+void sql_situacoes(const QString& s) { db::execute(DM->Database, s); }
 
 QString situacoes_de(int empresa)
 {
@@ -39,14 +39,14 @@ protected:
     void SetUp() override
     {
         DmTest::SetUp();
-        sql(QStringLiteral("insert into ostipo (idostipo, empresa, situacao, cor, corfundo) values (1, 1, 'Aberta', 'clBlue', 'clWhite')"));
-        sql(QStringLiteral("insert into ostipo (idostipo, empresa, situacao, cor, corfundo) values (2, 1, 'Em 50% ''pronta''', 'clRed', '$0000FFFF')"));
-        sql(QStringLiteral("insert into ostipo (idostipo, empresa, situacao, cor, corfundo) values (3, 1, 'Livre', 'clGreen', 'clWhite')"));
-        sql(QStringLiteral("insert into ostipo (idostipo, empresa, situacao) values (4, 2, 'Aberta')"));
+        sql_situacoes(QStringLiteral("insert into ostipo (idostipo, empresa, situacao, cor, corfundo) values (1, 1, 'Aberta', 'clBlue', 'clWhite')"));
+        sql_situacoes(QStringLiteral("insert into ostipo (idostipo, empresa, situacao, cor, corfundo) values (2, 1, 'Em 50% ''pronta''', 'clRed', '$0000FFFF')"));
+        sql_situacoes(QStringLiteral("insert into ostipo (idostipo, empresa, situacao, cor, corfundo) values (3, 1, 'Livre', 'clGreen', 'clWhite')"));
+        sql_situacoes(QStringLiteral("insert into ostipo (idostipo, empresa, situacao) values (4, 2, 'Aberta')"));
         // company 1 has orders in "Aberta" and in the status with a quote and a %; company 2 in "Livre"
-        sql(QStringLiteral("insert into ordemservico (idordem, empresa, nordem, situacao) values (1, 1, '000001', 'Aberta')"));
-        sql(QStringLiteral("insert into ordemservico (idordem, empresa, nordem, situacao) values (2, 1, '000002', 'Em 50% ''pronta''')"));
-        sql(QStringLiteral("insert into ordemservico (idordem, empresa, nordem, situacao) values (3, 2, '000001', 'Livre')"));
+        sql_situacoes(QStringLiteral("insert into ordemservico (idordem, empresa, nordem, situacao) values (1, 1, '000001', 'Aberta')"));
+        sql_situacoes(QStringLiteral("insert into ordemservico (idordem, empresa, nordem, situacao) values (2, 1, '000002', 'Em 50% ''pronta''')"));
+        sql_situacoes(QStringLiteral("insert into ordemservico (idordem, empresa, nordem, situacao) values (3, 2, '000001', 'Livre')"));
         DM->Transaction().commitRetaining();
         DM->Database.executeImmediate(QStringLiteral("set generator gen_ostipo_id to 10"));
     }
@@ -149,7 +149,7 @@ TEST_F(SituacoesTest, RenameRefusedWhenAnOrderTookTheNameMeanwhile)
     ASSERT_TRUE(r.load(3));
     r.setValue(QStringLiteral("SITUACAO"), QStringLiteral("Outra"));
     // another terminal saved an order in "Livre" after the editor opened the row
-    sql(QStringLiteral("insert into ordemservico (idordem, empresa, nordem, situacao) values (9, 1, '000009', 'Livre')"));
+    sql_situacoes(QStringLiteral("insert into ordemservico (idordem, empresa, nordem, situacao) values (9, 1, '000009', 'Livre')"));
     EXPECT_THROW(situacoes::grava(DM->Database, r, 1), db::Error);
     EXPECT_EQ(situacoes_de(1), QStringLiteral("Aberta/clBlue/clWhite,Em 50% 'pronta'/clRed/$0000FFFF,Livre/clGreen/clWhite"));
 }

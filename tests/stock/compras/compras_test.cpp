@@ -5,11 +5,10 @@
 #include "platform/db/Unidade.h"
 #include "stock/seriais/seriais.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/QtText.h"
 
 #include <cmath>
 #include <limits>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace compras;
 using money::Decimal;

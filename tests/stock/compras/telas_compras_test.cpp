@@ -17,6 +17,7 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/PdfText.h"
+#include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
 
 #include <QAction>
@@ -32,12 +33,9 @@
 
 using money::Decimal;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']'; }
-
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString utf8(const char* s) { return QString::fromUtf8(s); }
 
 template <class T = QWidget>
 T* achar(QWidget& f, const char* nome)
@@ -73,7 +71,7 @@ void foto(QWidget& w, const char* nome)
     w.resize(1366, 768);
     w.show();
     QTest::qWait(50);
-    w.grab().save(QDir(QString::fromLocal8Bit(pasta)).filePath(QString::fromLatin1(nome) + S(".png")));
+    w.grab().save(QDir(QString::fromLocal8Bit(pasta)).filePath(QString::fromLatin1(nome) + utf8(".png")));
 }
 
 } // namespace
@@ -99,7 +97,7 @@ protected:
     void exec(const char* sql) { db::execute(DM->Database, QString::fromUtf8(sql)); }
     int conta(const char* tabela)
     {
-        return db::scalar(DM->Database, S("select count(*) from ") + QString::fromLatin1(tabela)).toInt();
+        return db::scalar(DM->Database, utf8("select count(*) from ") + QString::fromLatin1(tabela)).toInt();
     }
 };
 
@@ -118,7 +116,7 @@ TEST_F(TelasComprasTest, CancelarLeavesNothingAndGravarWritesTheWholeOrder)
         auto* g0 = achar<ui::GradeEditavel>(f, "grade_itens");
         g0->setCurrentIndex(g0->model()->index(0, 0));
         f.abreLote();
-        EXPECT_EQ(ui.texts(), QStringList{S("A compra ainda não foi gerada. Para poder selecionar o lote do produto, grave a"
+        EXPECT_EQ(ui.texts(), QStringList{utf8("A compra ainda não foi gerada. Para poder selecionar o lote do produto, grave a"
                                              " compra e acesse novamente.")});
         achar<QPushButton>(f, "bt_cancelar")->click();
     }
@@ -130,53 +128,53 @@ TEST_F(TelasComprasTest, CancelarLeavesNothingAndGravarWritesTheWholeOrder)
     f.abre(compras::nova_compra(QDate::currentDate()));
     f.show();
     auto* forne = achar<QLineEdit>(f, "fornecedor_codigo");
-    forne->setText(S("000007"));
+    forne->setText(utf8("000007"));
     QTest::keyClick(forne, Qt::Key_Return);
     entra(f, "P1", "2");
     entra(f, "P2", "3");
     entra(f, "P1", "1"); // the same product: 3 boxes at the line's own price
     ASSERT_EQ(f.compra().itens.size(), 2u);
     EXPECT_EQ(f.compra().itens[0].valortotal, Decimal(180));
-    EXPECT_EQ(achar<ui::MoneyEdit>(f, "tot_VLTOTAL")->text(), S("217,50"));
+    EXPECT_EQ(achar<ui::MoneyEdit>(f, "tot_VLTOTAL")->text(), utf8("217,50"));
     // freight billed apart asks for its fields and keeps the window
     auto* inc = achar<QComboBox>(f, "FRETEINC");
-    inc->setCurrentText(S("Não"));
+    inc->setCurrentText(utf8("Não"));
     EXPECT_FALSE(f.gravar());
-    EXPECT_EQ(ui.texts().last(), S("Campo \"Fornecedor do Frete\" de preenchimento obrigatório."));
-    inc->setCurrentText(S("Sim"));
+    EXPECT_EQ(ui.texts().last(), utf8("Campo \"Fornecedor do Frete\" de preenchimento obrigatório."));
+    inc->setCurrentText(utf8("Sim"));
     achar<QPushButton>(f, "bt_gerar_prazo")->click();
     achar<QSpinBox>(f, "qtde_parcelas")->setValue(121);
     f.geraAPrazo();
-    EXPECT_EQ(ui.texts().last(), S("Qtde de parcelas ultrapassou o limite.\rLimite: 120"));
+    EXPECT_EQ(ui.texts().last(), utf8("Qtde de parcelas ultrapassou o limite.\rLimite: 120"));
     achar<QSpinBox>(f, "qtde_parcelas")->setValue(3);
     f.geraAPrazo();
     ASSERT_EQ(f.compra().parcelas.size(), 3u);
-    EXPECT_EQ(f.compra().parcelas[0].numero, S("000001/01"));
+    EXPECT_EQ(f.compra().parcelas[0].numero, utf8("000001/01"));
     foto(f, "compra_editor");
     achar<QTabWidget>(f, "abas")->setCurrentIndex(2);
     foto(f, "compra_totais");
-    ASSERT_TRUE(f.gravar()) << ui.texts().join(S(" | ")).toStdString();
-    EXPECT_EQ(db::scalar(DM->Database, S("select ncompra || ' ' || fornecedor || ' ' || idfornecedor from compras")).toString(),
-              S("000001 FERRAGENS SUL LTDA 7"));
-    EXPECT_EQ(db::scalar(DM->Database, S("select vltotal from compras")).toDouble(), 217.5);
+    ASSERT_TRUE(f.gravar()) << ui.texts().join(utf8(" | ")).toStdString();
+    EXPECT_EQ(db::scalar(DM->Database, utf8("select ncompra || ' ' || fornecedor || ' ' || idfornecedor from compras")).toString(),
+              utf8("000001 FERRAGENS SUL LTDA 7"));
+    EXPECT_EQ(db::scalar(DM->Database, utf8("select vltotal from compras")).toDouble(), 217.5);
     EXPECT_EQ(conta("icompra"), 2);
-    EXPECT_EQ(db::scalar(DM->Database, S("select sum(valor) from fatcompras where idcompra is not null")).toDouble(), 217.5);
+    EXPECT_EQ(db::scalar(DM->Database, utf8("select sum(valor) from fatcompras where idcompra is not null")).toDouble(), 217.5);
 }
 
 TEST_F(TelasComprasTest, TabSearchesDeliversAndRefindsTheOrder)
 {
     UiScript ui;
     compras::Compra c = compras::nova_compra(QDate(2026, 12, 1));
-    c.cab[S("CODFORNECEDOR")] = S("000007");
-    c.cab[S("FORNECEDOR")] = S("FERRAGENS SUL LTDA");
-    c.cab[S("IDFORNECEDOR")] = 7;
+    c.cab[utf8("CODFORNECEDOR")] = utf8("000007");
+    c.cab[utf8("FORNECEDOR")] = utf8("FERRAGENS SUL LTDA");
+    c.cab[utf8("IDFORNECEDOR")] = 7;
     compras::Entrada e;
-    e.nprod = S("P2");
-    e.descricao = S("CHAVE DE FENDA");
+    e.nprod = utf8("P2");
+    e.descricao = utf8("CHAVE DE FENDA");
     e.qtde = Decimal(3);
     e.valor = Decimal(10);
     e.total = Decimal(30);
-    compras::inclui(c, e, compras::produto_exato(DM->Database, 1, S("P2")));
+    compras::inclui(c, e, compras::produto_exato(DM->Database, 1, utf8("P2")));
     compras::grava_compra(DM->Database, 1, c);
     exec("insert into compras (idcompra, empresa, ncompra, situacao, vltotal, fornecedor) values"
          " (900, 1, '000900', 'Entregue / Faturado', 99, 'OUTRO')");
@@ -187,13 +185,13 @@ TEST_F(TelasComprasTest, TabSearchesDeliversAndRefindsTheOrder)
     f.show();
     f.pesquisar();
     ASSERT_EQ(f.linhas(), 2); // the invoiced one is hidden by default
-    EXPECT_EQ(f.total(S("VLTOTAL")).valor(), 3000);
+    EXPECT_EQ(f.total(utf8("VLTOTAL")).valor(), 3000);
     f.codigo = c.idcompra;
     f.confirmarEntrega();
     ASSERT_FALSE(ui.messages().isEmpty());
-    EXPECT_TRUE(ui.messages().first().text.startsWith(S("Confirma a entrega do pedido?")));
-    EXPECT_EQ(db::scalar(DM->Database, S("select qtdedisp from produtos where nprod = 'P2'")).toDouble(), 6);
-    EXPECT_EQ(db::scalar(DM->Database, S("select situacao from compras where idcompra = :id"), {{S("id"), c.idcompra}}).toString(),
+    EXPECT_TRUE(ui.messages().first().text.startsWith(utf8("Confirma a entrega do pedido?")));
+    EXPECT_EQ(db::scalar(DM->Database, utf8("select qtdedisp from produtos where nprod = 'P2'")).toDouble(), 6);
+    EXPECT_EQ(db::scalar(DM->Database, utf8("select situacao from compras where idcompra = :id"), {{utf8("id"), c.idcompra}}).toString(),
               compras::entregue);
     foto(f, "compra_aba");
 
@@ -202,7 +200,7 @@ TEST_F(TelasComprasTest, TabSearchesDeliversAndRefindsTheOrder)
     achar<QCheckBox>(f, "ck_entregue")->setChecked(false);
     f.codigo = c.idcompra;
     f.estornarEntrega();
-    EXPECT_EQ(ui.texts(), QStringList{S("Registro não localizado!")});
+    EXPECT_EQ(ui.texts(), QStringList{utf8("Registro não localizado!")});
     achar<QCheckBox>(f, "ck_entregue")->setChecked(true);
     achar<QCheckBox>(f, "ck_faturado")->setChecked(true);
     f.pesquisar();
@@ -219,15 +217,15 @@ TEST_F(TelasComprasTest, PrintoutReadBackWithTwoAndFourDecimals)
 {
     exec("update produtos set localiza = 'A1' where nprod = 'P2'");
     compras::Compra c = compras::nova_compra(QDate(2026, 12, 10));
-    c.cab[S("CODFORNECEDOR")] = S("000007");
-    c.cab[S("FORNECEDOR")] = S("FERRAGENS SUL LTDA");
-    c.cab[S("IDFORNECEDOR")] = 7;
-    c.cab[S("OBS")] = S("Entregar pela manhã");
+    c.cab[utf8("CODFORNECEDOR")] = utf8("000007");
+    c.cab[utf8("FORNECEDOR")] = utf8("FERRAGENS SUL LTDA");
+    c.cab[utf8("IDFORNECEDOR")] = 7;
+    c.cab[utf8("OBS")] = utf8("Entregar pela manhã");
     compras::Entrada e;
-    e.nprod = S("P2");
-    e.descricao = S("CHAVE DE FENDA");
+    e.nprod = utf8("P2");
+    e.descricao = utf8("CHAVE DE FENDA");
     e.qtde = Decimal(3);
-    e.valor = *Decimal::le(S("1,23456"));
+    e.valor = *Decimal::le(utf8("1,23456"));
     e.total = e.qtde * e.valor;
     compras::inclui(c, e, std::nullopt);
     compras::grava_compra(DM->Database, 1, c);
@@ -235,20 +233,20 @@ TEST_F(TelasComprasTest, PrintoutReadBackWithTwoAndFourDecimals)
     ASSERT_TRUE(d);
     for (const auto& [casas, unitario] : std::vector<std::pair<int, const char*>>{{2, "R$ 1,23"}, {4, "R$ 1,2346"}}) {
         // the settings as the list's e-mail and print read them
-        db::execute(DM->Database, S("update config set casasdec_prod = :c, cab1 = 'LOJA MODELO' where empresa = 1"), {{S("c"), casas}});
+        db::execute(DM->Database, utf8("update config set casasdec_prod = :c, cab1 = 'LOJA MODELO' where empresa = 1"), {{utf8("c"), casas}});
         DM->Transaction().commitRetaining();
         DM->abre_empresa(1);
-        const QString pdf = QDir(test_dir()).filePath(S("compra%1.pdf").arg(casas));
+        const QString pdf = QDir(test_dir()).filePath(utf8("compra%1.pdf").arg(casas));
         ASSERT_TRUE(pdf_relatorio_compra(c.idcompra, pdf));
         const QString t = simples(pdfText(pdf));
-        EXPECT_TRUE(t.contains(S("PEDIDO DE COMPRA"))) << t.toStdString();
-        EXPECT_TRUE(t.contains(S("FERRAGENS SUL LTDA / FERRASUL"))) << t.toStdString();
-        EXPECT_TRUE(t.contains(S("PELOTAS / RS"))) << t.toStdString();
-        EXPECT_TRUE(t.contains(S("LOJA MODELO"))) << t.toStdString();
-        EXPECT_TRUE(t.contains(S(unitario) + u' ')) << casas << t.toStdString();
-        EXPECT_TRUE(t.contains(S("Valor Total: R$ 3,70"))) << t.toStdString();
-        EXPECT_TRUE(t.contains(S("Entregar pela manhã"))) << t.toStdString();
-        EXPECT_TRUE(t.contains(S("Assinatura do Responsável"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(utf8("PEDIDO DE COMPRA"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(utf8("FERRAGENS SUL LTDA / FERRASUL"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(utf8("PELOTAS / RS"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(utf8("LOJA MODELO"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(utf8(unitario) + u' ')) << casas << t.toStdString();
+        EXPECT_TRUE(t.contains(utf8("Valor Total: R$ 3,70"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(utf8("Entregar pela manhã"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(utf8("Assinatura do Responsável"))) << t.toStdString();
     }
 }
 
@@ -257,9 +255,9 @@ TEST_F(TelasComprasTest, CodeZeroLinePopupsRightsAndFrozenStates)
     UiScript ui;
     compras::Compra c = compras::nova_compra(QDate::currentDate());
     compras::Item z;
-    z.nprod = S("0");
-    z.descricao = S("PARAFUSO M6 DO FORNECEDOR");
-    z.codforne = S("F-99");
+    z.nprod = utf8("0");
+    z.descricao = utf8("PARAFUSO M6 DO FORNECEDOR");
+    z.codforne = utf8("F-99");
     z.qtde = Decimal(4);
     z.valorprod = Decimal(2);
     z.valortotal = Decimal(8);
@@ -267,7 +265,7 @@ TEST_F(TelasComprasTest, CodeZeroLinePopupsRightsAndFrozenStates)
     compras::custo(z);
     c.itens.push_back(z);
     compras::Item p = z;
-    p.nprod = S("P1");
+    p.nprod = utf8("P1");
     p.codforne.clear();
     c.itens.push_back(p);
     compras::grava_compra(DM->Database, 1, c);
@@ -278,27 +276,27 @@ TEST_F(TelasComprasTest, CodeZeroLinePopupsRightsAndFrozenStates)
         auto* g = achar<ui::GradeEditavel>(f, "grade_itens");
         g->setCurrentIndex(g->model()->index(0, 0));
         f.associarProdutoLinha();
-        EXPECT_EQ(ui.texts().value(0), S("O Fornecedor deve estar selecionado para conseguir cadastrar o produto."));
+        EXPECT_EQ(ui.texts().value(0), utf8("O Fornecedor deve estar selecionado para conseguir cadastrar o produto."));
         auto* forne = achar<QLineEdit>(f, "fornecedor_codigo");
-        forne->setText(S("000007"));
+        forne->setText(utf8("000007"));
         QTest::keyClick(forne, Qt::Key_Return);
         g->setCurrentIndex(g->model()->index(1, 0));
         f.cadastrarProdutoLinha();
         f.associarProdutoLinha();
-        EXPECT_EQ(ui.texts().mid(1), (QStringList{S("O produto já tem código. Significa que o mesmo já está cadastrado."),
-                                                  S("O produto já tem código. Significa que o mesmo já está associado.")}));
+        EXPECT_EQ(ui.texts().mid(1), (QStringList{utf8("O produto já tem código. Significa que o mesmo já está cadastrado."),
+                                                  utf8("O produto já tem código. Significa que o mesmo já está associado.")}));
         // registering a product from the line needs the right to register products
-        DM->AcessoQuery.setSql(S("select * from nivelacesso where idnivel = 1"));
+        DM->AcessoQuery.setSql(utf8("select * from nivelacesso where idnivel = 1"));
         exec("update nivelacesso set cad_prod_cad = 2");
         DM->AcessoQuery.open();
         ui.clear();
         g->setCurrentIndex(g->model()->index(0, 0));
         f.cadastrarProdutoLinha();
-        EXPECT_EQ(ui.texts(), QStringList{S("Sem permissão de acesso.")});
+        EXPECT_EQ(ui.texts(), QStringList{utf8("Sem permissão de acesso.")});
         // the link the picker's choice makes: the line takes the code, the supplier's code is kept
         ASSERT_TRUE(compras::associa_produto(DM->Database, 1, f.compra(), 0, 2));
-        EXPECT_EQ(f.compra().itens[0].nprod, S("P2"));
-        EXPECT_EQ(db::scalar(DM->Database, S("select count(*) from produtosforne where codigoforne = 'F-99' and codigo = 'P2'"
+        EXPECT_EQ(f.compra().itens[0].nprod, utf8("P2"));
+        EXPECT_EQ(db::scalar(DM->Database, utf8("select count(*) from produtosforne where codigoforne = 'F-99' and codigo = 'P2'"
                                              " and idfornecedor = '000007' and idproduto = 2"))
                       .toInt(),
                   1);
@@ -315,8 +313,8 @@ TEST_F(TelasComprasTest, CodeZeroLinePopupsRightsAndFrozenStates)
         EXPECT_TRUE(achar<QPushButton>(f, "bt_rateio_icmsst")->isEnabled());
         EXPECT_TRUE(achar<QPushButton>(f, "bt_gravar")->isEnabled());
         auto* g = achar<ui::GradeEditavel>(f, "grade_itens");
-        EXPECT_FALSE(g->aceita(0, S("QTDE"), 9.0));
-        EXPECT_TRUE(g->aceita(0, S("OBS"), S("conferir")));
+        EXPECT_FALSE(g->aceita(0, utf8("QTDE"), 9.0));
+        EXPECT_TRUE(g->aceita(0, utf8("OBS"), utf8("conferir")));
     }
     exec("update compras set situacao = 'Entregue / Faturado'");
     DM->Transaction().commitRetaining();
@@ -336,12 +334,12 @@ TEST_F(TelasComprasTest, SerialPickerOpensAfterTheDeliveryIsCommitted)
     exec("update produtos set controlaserial = 'Sim' where nprod = 'P2'");
     compras::Compra c = compras::nova_compra(QDate::currentDate());
     compras::Entrada e;
-    e.nprod = S("P2");
-    e.descricao = S("CHAVE DE FENDA");
+    e.nprod = utf8("P2");
+    e.descricao = utf8("CHAVE DE FENDA");
     e.qtde = Decimal(2);
     e.valor = Decimal(10);
     e.total = Decimal(20);
-    compras::inclui(c, e, compras::produto_exato(DM->Database, 1, S("P2")));
+    compras::inclui(c, e, compras::produto_exato(DM->Database, 1, utf8("P2")));
     compras::grava_compra(DM->Database, 1, c);
     TFrameCompras f;
     f.show();
@@ -354,27 +352,27 @@ TEST_F(TelasComprasTest, SerialPickerOpensAfterTheDeliveryIsCommitted)
         EXPECT_EQ(s.unidades(), 2);
         // another terminal already sees the delivery
         auto outro = segundoTerminal();
-        EXPECT_EQ(db::scalar(*outro, S("select situacao from compras where idcompra = :id"), {{S("id"), c.idcompra}}).toString(),
+        EXPECT_EQ(db::scalar(*outro, utf8("select situacao from compras where idcompra = :id"), {{utf8("id"), c.idcompra}}).toString(),
                   compras::entregue);
-        s.findChild<QLineEdit*>(S("ed_prefixo"))->setText(S("SN"));
+        s.findChild<QLineEdit*>(utf8("ed_prefixo"))->setText(utf8("SN"));
         s.gera();
         s.grava();
     });
     f.confirmarEntrega();
     EXPECT_EQ(abertos, 1);
-    EXPECT_EQ(db::scalar(DM->Database, S("select count(*) from produtosserial where codigo = 'P2'")).toInt(), 2);
+    EXPECT_EQ(db::scalar(DM->Database, utf8("select count(*) from produtosserial where codigo = 'P2'")).toInt(), 2);
 }
 
 TEST_F(TelasComprasTest, EmailOfTheOrderAttachesItsPrintout)
 {
     UiScript ui;
     registra_telas_stock(); // the tab, the editor and the e-mail's printout, as at start-up
-    ASSERT_NE(telas::aba(S("Pedido de Compra")), nullptr);
-    ASSERT_NE(telas::dialogo(S("TComprasForm")), nullptr);
+    ASSERT_NE(telas::aba(utf8("Pedido de Compra")), nullptr);
+    ASSERT_NE(telas::dialogo(utf8("TComprasForm")), nullptr);
     compras::Compra c = compras::nova_compra(QDate::currentDate());
-    c.cab[S("CODFORNECEDOR")] = S("000007");
-    c.cab[S("FORNECEDOR")] = S("FERRAGENS SUL LTDA");
-    c.cab[S("IDFORNECEDOR")] = 7;
+    c.cab[utf8("CODFORNECEDOR")] = utf8("000007");
+    c.cab[utf8("FORNECEDOR")] = utf8("FERRAGENS SUL LTDA");
+    c.cab[utf8("IDFORNECEDOR")] = 7;
     compras::grava_compra(DM->Database, 1, c);
     TFrameCompras f;
     f.show();
@@ -383,19 +381,19 @@ TEST_F(TelasComprasTest, EmailOfTheOrderAttachesItsPrintout)
     Dialogos dialogos(true);
     email::Documento documento;
     dialogos.quando<TEnvioEmailForm>([&](TEnvioEmailForm& e) {
-        EXPECT_EQ(achar<QLineEdit>(e, "ed_email")->text(), S("compras@ferrasul.com"));
-        EXPECT_EQ(achar<QLineEdit>(e, "ed_destinatario")->text(), S("FERRAGENS SUL LTDA"));
-        EXPECT_EQ(achar<QLineEdit>(e, "ed_assunto")->text(), S("Pedido de Compra"));
+        EXPECT_EQ(achar<QLineEdit>(e, "ed_email")->text(), utf8("compras@ferrasul.com"));
+        EXPECT_EQ(achar<QLineEdit>(e, "ed_destinatario")->text(), utf8("FERRAGENS SUL LTDA"));
+        EXPECT_EQ(achar<QLineEdit>(e, "ed_assunto")->text(), utf8("Pedido de Compra"));
         auto* copias = achar<QListWidget>(e, "lb_copias");
         ASSERT_EQ(copias->count(), 1);
-        EXPECT_EQ(copias->item(0)->text(), S("x@y.com"));
+        EXPECT_EQ(copias->item(0)->text(), utf8("x@y.com"));
         documento = e.documento;
     }, Dialogos::Janela::Oculta, true);
     f.enviarEmail();
-    EXPECT_EQ(documento.tipo, S("compra"));
+    EXPECT_EQ(documento.tipo, utf8("compra"));
     const QString pdf = email::gera_anexo(test_dir(), documento);
-    EXPECT_TRUE(pdf.endsWith(S("anexos_compras/pedido_000001.pdf"))) << pdf.toStdString();
-    EXPECT_TRUE(simples(pdfText(pdf)).contains(S("PEDIDO DE COMPRA")));
+    EXPECT_TRUE(pdf.endsWith(utf8("anexos_compras/pedido_000001.pdf"))) << pdf.toStdString();
+    EXPECT_TRUE(simples(pdfText(pdf)).contains(utf8("PEDIDO DE COMPRA")));
 }
 
 TEST_F(TelasComprasTest, PayablesListOpensTheOrderOfTheSelectedPayable)

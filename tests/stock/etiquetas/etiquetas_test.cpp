@@ -14,6 +14,7 @@
 #include "stock/etiquetas/etiquetas.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
+#include "tests/support/Pastas.h"
 #include "tests/support/UiScript.h"
 
 #include <QComboBox>
@@ -32,7 +33,7 @@ namespace {
 
 QByteArray fixture(const QString& nome)
 {
-    QFile f(QStringLiteral(ZELTRA_SOURCE_DIR "/tests/stock/etiquetas/fixtures/") + nome);
+    QFile f(pasta_fonte() + QStringLiteral("/tests/stock/etiquetas/fixtures/") + nome);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome.toStdString();
     return f.readAll();
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QDate kHoje(2026, 12, 14);
+const QDate kHojeMovimentos(2026, 12, 14);
 
 std::vector<db::Row> linhas(db::Database& d, const QString& sql, const QVariantHash& p = {})
 {
@@ -23,7 +23,7 @@ std::vector<db::Row> linhas(db::Database& d, const QString& sql, const QVariantH
     return q.fetchAll();
 }
 
-double qtdedisp(db::Database& d, const QString& nprod, int empresa = 1)
+double qtdedisp_movimentos(db::Database& d, const QString& nprod, int empresa = 1)
 {
     return db::scalar(d, QStringLiteral("select qtdedisp from produtos where nprod = :n and empresa = :e"),
                       {{QStringLiteral("n"), nprod}, {QStringLiteral("e"), empresa}})
@@ -54,7 +54,7 @@ Movimento movimento_de(const QString& tipo, std::vector<LinhaMovimento> l, int e
     m.empresa = empresa;
     m.tipo = tipo;
     m.historico = tipo == movimento::entrada ? QStringLiteral("Entrada de Mercadoria") : QStringLiteral("Saída de Mercadoria");
-    m.data = kHoje;
+    m.data = kHojeMovimentos;
     m.linhas = std::move(l);
     return m;
 }
@@ -119,19 +119,19 @@ TEST_F(EstoqueTest, TriggersMoveStockOnHandForCountedLinesOnly)
     };
     for (const Caso& c : casos) {
         c.faz();
-        EXPECT_DOUBLE_EQ(qtdedisp(db, QStringLiteral("A")), c.esperado) << c.passo;
-        EXPECT_DOUBLE_EQ(qtdedisp(db, QStringLiteral("A")), kardex(db, QStringLiteral("A"))) << c.passo;
-        EXPECT_DOUBLE_EQ(qtdedisp(db, QStringLiteral("C")), kardex(db, QStringLiteral("C"))) << c.passo;
-        EXPECT_DOUBLE_EQ(qtdedisp(db, QStringLiteral("A"), 2), 0) << c.passo << ": another company's product";
+        EXPECT_DOUBLE_EQ(qtdedisp_movimentos(db, QStringLiteral("A")), c.esperado) << c.passo;
+        EXPECT_DOUBLE_EQ(qtdedisp_movimentos(db, QStringLiteral("A")), kardex(db, QStringLiteral("A"))) << c.passo;
+        EXPECT_DOUBLE_EQ(qtdedisp_movimentos(db, QStringLiteral("C")), kardex(db, QStringLiteral("C"))) << c.passo;
+        EXPECT_DOUBLE_EQ(qtdedisp_movimentos(db, QStringLiteral("A"), 2), 0) << c.passo << ": another company's product";
     }
-    EXPECT_DOUBLE_EQ(qtdedisp(db, QStringLiteral("C")), -2);
+    EXPECT_DOUBLE_EQ(qtdedisp_movimentos(db, QStringLiteral("C")), -2);
 }
 
 TEST_F(EstoqueTest, EmptyStockOnHandCountsAsZero)
 {
     db::execute(db, QStringLiteral("update produtos set qtdedisp = null where nprod = 'A'"));
     gera_movimento_estoque(db, movimento_de(movimento::entrada, {linha(QStringLiteral("A"), 4)}));
-    EXPECT_DOUBLE_EQ(qtdedisp(db, QStringLiteral("A")), 4);
+    EXPECT_DOUBLE_EQ(qtdedisp_movimentos(db, QStringLiteral("A")), 4);
 }
 
 // Random sequences of inserts, updates and deletes over two products and two companies: stock on
@@ -205,7 +205,7 @@ TEST_F(EstoqueTest, RandomSequencesKeepStockOnHandEqualToTheStockCard)
                     for (const auto& [id, l] : vivas)
                         if (l.status == 2 && l.nprod == p && l.empresa == e)
                             modelo += l.tipo == movimento::entrada ? l.qtde : -l.qtde;
-                    ASSERT_EQ(qtdedisp(db, p, e), modelo) << "passo " << passo << " produto " << p.toStdString() << " empresa " << e;
+                    ASSERT_EQ(qtdedisp_movimentos(db, p, e), modelo) << "passo " << passo << " produto " << p.toStdString() << " empresa " << e;
                     ASSERT_EQ(kardex(db, p, e), modelo) << "passo " << passo;
                 }
         }
@@ -295,7 +295,7 @@ TEST_F(EstoqueTest, ServiceWritesHeaderLinesAndSourceLinkWithoutCommitting)
                                                " idvenda, idcompra, idos from prodmov where idprodmov = :id"),
                             {{QStringLiteral("id"), g.idprodmov}});
     ASSERT_EQ(cab.size(), 1u);
-    EXPECT_EQ(cab[0], (db::Row{movimento::saida, QStringLiteral("Pedido de Venda"), kHoje, QStringLiteral("000452"), QStringLiteral("JOÃO"), 3,
+    EXPECT_EQ(cab[0], (db::Row{movimento::saida, QStringLiteral("Pedido de Venda"), kHojeMovimentos, QStringLiteral("000452"), QStringLiteral("JOÃO"), 3,
                                15.0, movimento::concluido, 77, QVariant(), QVariant()}));
     const auto l = linhas(db, QStringLiteral("select nprod, tipo, status, qtdeent, valortotal, idvenda from iprodmov"
                                              " where codigomovimento = '000001' and empresa = 1 order by idiprodmov"));
@@ -303,13 +303,13 @@ TEST_F(EstoqueTest, ServiceWritesHeaderLinesAndSourceLinkWithoutCommitting)
     EXPECT_EQ(l[0], (db::Row{QStringLiteral("A"), movimento::saida, 2, 3.0, 7.5, 77}));
     EXPECT_EQ(l[1][2], 1) << "CONTROLAESTOQUE Não";
     EXPECT_EQ(l[2][2], 2) << "an empty CONTROLAESTOQUE counts";
-    EXPECT_DOUBLE_EQ(qtdedisp(db, QStringLiteral("A")), -3);
-    EXPECT_DOUBLE_EQ(qtdedisp(db, QStringLiteral("B")), 0);
-    EXPECT_DOUBLE_EQ(qtdedisp(db, QStringLiteral("C")), -2);
+    EXPECT_DOUBLE_EQ(qtdedisp_movimentos(db, QStringLiteral("A")), -3);
+    EXPECT_DOUBLE_EQ(qtdedisp_movimentos(db, QStringLiteral("B")), 0);
+    EXPECT_DOUBLE_EQ(qtdedisp_movimentos(db, QStringLiteral("C")), -2);
     // the caller commits: nothing is visible elsewhere yet
     auto outro = segundoTerminal();
     EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from prodmov")).toInt(), 0);
-    EXPECT_DOUBLE_EQ(qtdedisp(*outro, QStringLiteral("A")), 0);
+    EXPECT_DOUBLE_EQ(qtdedisp_movimentos(*outro, QStringLiteral("A")), 0);
 }
 
 TEST_F(EstoqueTest, ExchangeAndBulkUpdateLinesKeepTheirOwnType)
@@ -323,7 +323,7 @@ TEST_F(EstoqueTest, ExchangeAndBulkUpdateLinesKeepTheirOwnType)
                       .toString(),
                   QStringLiteral("Entrada|Saída"));
     }
-    EXPECT_DOUBLE_EQ(qtdedisp(db, QStringLiteral("A")), 6);
+    EXPECT_DOUBLE_EQ(qtdedisp_movimentos(db, QStringLiteral("A")), 6);
 }
 
 TEST_F(EstoqueTest, FailureTakesBackItsOwnRowsOnlyAndTheCallerKeepsItsWork)
@@ -334,7 +334,7 @@ TEST_F(EstoqueTest, FailureTakesBackItsOwnRowsOnlyAndTheCallerKeepsItsWork)
     EXPECT_THROW(gera_movimento_estoque(db, movimento_de(movimento::entrada, {linha(QStringLiteral("A"), 4), longa})), db::Error);
     EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from prodmov")).toInt(), 0);
     EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from iprodmov")).toInt(), 0);
-    EXPECT_DOUBLE_EQ(qtdedisp(db, QStringLiteral("A")), 0);
+    EXPECT_DOUBLE_EQ(qtdedisp_movimentos(db, QStringLiteral("A")), 0);
     EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from produtos where nprod = 'PENDENTE'")).toInt(), 1);
 }
 
@@ -437,16 +437,16 @@ TEST_F(ExclusaoTest, RemovingOneMovementGivesBackStockLotsAndSerials)
     serial(3, "S3", "Disponível", QVariant()); // its exit was undone earlier
     serial(4, "S4", "Disponível", e.idprodmov);
     const auto ajuste = gera_movimento_estoque(db, movimento_de(movimento::saida, {linha(QStringLiteral("A"), 1)}));
-    EXPECT_DOUBLE_EQ(qtdedisp(db, QStringLiteral("A")), 4.5);
+    EXPECT_DOUBLE_EQ(qtdedisp_movimentos(db, QStringLiteral("A")), 4.5);
     EXPECT_DOUBLE_EQ(saldo_lote(1), 6.5);
 
     // an adjustment (an exit without serials) touches no unit
     exclui_movimento_estoque(db, 1, ajuste.codigo, ajuste.idprodmov);
     EXPECT_EQ(seriais().size(), 4);
-    EXPECT_DOUBLE_EQ(qtdedisp(db, QStringLiteral("A")), 5.5);
+    EXPECT_DOUBLE_EQ(qtdedisp_movimentos(db, QStringLiteral("A")), 5.5);
 
     exclui_movimento_estoque(db, 1, s.codigo, s.idprodmov);
-    EXPECT_DOUBLE_EQ(qtdedisp(db, QStringLiteral("A")), 10);
+    EXPECT_DOUBLE_EQ(qtdedisp_movimentos(db, QStringLiteral("A")), 10);
     EXPECT_DOUBLE_EQ(saldo_lote(1), 10);
     EXPECT_DOUBLE_EQ(saldo_lote(2), 0);
     EXPECT_EQ(seriais(), (QStringList{QStringLiteral("S1 Disponível %1").arg(e.idprodmov), QStringLiteral("S2 Disponível"),
@@ -455,7 +455,7 @@ TEST_F(ExclusaoTest, RemovingOneMovementGivesBackStockLotsAndSerials)
     serial(5, "S5", "Indisponível", 999, "000009"); // left under another exit
     exclui_movimento_estoque(db, 1, e.codigo, e.idprodmov);
     EXPECT_EQ(seriais(), (QStringList{QStringLiteral("S2 Disponível"), QStringLiteral("S3 Disponível"), QStringLiteral("S5 Indisponível 999 000009 000452")}));
-    EXPECT_DOUBLE_EQ(qtdedisp(db, QStringLiteral("A")), 0);
+    EXPECT_DOUBLE_EQ(qtdedisp_movimentos(db, QStringLiteral("A")), 0);
     EXPECT_DOUBLE_EQ(saldo_lote(1), 0);
     EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from prodmov")).toInt(), 0);
     EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from produtosloteitens")).toInt(), 0);
@@ -477,10 +477,10 @@ TEST_F(ExclusaoTest, RemovingADocumentsMovementsTakesEveryMovementOfItAndOnlyIt)
     os(6, 4);
     serial(1, "S1", "Indisponível", m1.idprodmov, "000001");
     serial(2, "S2", "Indisponível", m2.idprodmov, "000002");
-    EXPECT_DOUBLE_EQ(qtdedisp(db, QStringLiteral("A")), -7);
+    EXPECT_DOUBLE_EQ(qtdedisp_movimentos(db, QStringLiteral("A")), -7);
 
     exclui_movimento_estoque(db, ExclusaoMovimentos{1, OrigemMovimento::OrdemServico, 5});
-    EXPECT_DOUBLE_EQ(qtdedisp(db, QStringLiteral("A")), -4);
+    EXPECT_DOUBLE_EQ(qtdedisp_movimentos(db, QStringLiteral("A")), -4);
     EXPECT_EQ(seriais(), (QStringList{QStringLiteral("S1 Disponível"), QStringLiteral("S2 Disponível")}));
     EXPECT_TRUE(lotes_de(m1.idprodmov).empty());
     EXPECT_TRUE(lotes_de(m2.idprodmov).empty());
@@ -498,11 +498,11 @@ TEST_F(ExclusaoTest, RemovingADocumentsMovementsTakesEveryMovementOfItAndOnlyIt)
     };
     const auto remessa = consig(movimento::saida, 5);
     consig(movimento::entrada, 2);
-    EXPECT_DOUBLE_EQ(qtdedisp(db, QStringLiteral("A")), -7);
+    EXPECT_DOUBLE_EQ(qtdedisp_movimentos(db, QStringLiteral("A")), -7);
     ExclusaoMovimentos x{1, OrigemMovimento::Consignacao, 9, movimento::saida};
     x.lotes = false;
     exclui_movimento_estoque(db, x);
-    EXPECT_DOUBLE_EQ(qtdedisp(db, QStringLiteral("A")), -2);
+    EXPECT_DOUBLE_EQ(qtdedisp_movimentos(db, QStringLiteral("A")), -2);
     EXPECT_EQ(db::scalar(db, QStringLiteral("select list(tipo) from prodmov where idconsig = 9")).toString(), movimento::entrada);
     EXPECT_EQ(lotes_de(remessa.idprodmov).size(), 2u);
 }
@@ -528,7 +528,7 @@ TEST_F(EstoqueTest, SecondTerminalGetsTheLockConflictAndRollsBackItsOwnWorkOnly)
     // its own movement is gone (also the line of C that had gone in), its other work stays
     EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from iprodmov")).toInt(), 0);
     EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from prodmov")).toInt(), 0);
-    EXPECT_DOUBLE_EQ(qtdedisp(*outro, QStringLiteral("C")), 0);
+    EXPECT_DOUBLE_EQ(qtdedisp_movimentos(*outro, QStringLiteral("C")), 0);
     EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from produtos where nprod = 'PENDENTE'")).toInt(), 1);
 
     // once the first terminal has saved, the second one's try goes through
@@ -537,9 +537,9 @@ TEST_F(EstoqueTest, SecondTerminalGetsTheLockConflictAndRollsBackItsOwnWorkOnly)
         gera_movimento_estoque(*outro, movimento_de(movimento::saida, {linha(QStringLiteral("C"), 1), linha(QStringLiteral("A"), 2)}));
     }), std::nullopt);
     outro->transaction().commit();
-    EXPECT_DOUBLE_EQ(qtdedisp(db, QStringLiteral("A")), 3);
+    EXPECT_DOUBLE_EQ(qtdedisp_movimentos(db, QStringLiteral("A")), 3);
     EXPECT_DOUBLE_EQ(kardex(db, QStringLiteral("A")), 3);
-    EXPECT_DOUBLE_EQ(qtdedisp(db, QStringLiteral("C")), -1);
+    EXPECT_DOUBLE_EQ(qtdedisp_movimentos(db, QStringLiteral("C")), -1);
     EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from iprodmov")).toInt(), 3);
     EXPECT_EQ(db::scalar(db, QStringLiteral("select list(codigo) from (select codigo from prodmov order by codigo)")).toString(),
               QStringLiteral("000001,000002"));
@@ -558,6 +558,6 @@ TEST_F(EstoqueTest, ViewOfMovementLinesForTheMovementReport)
                                              " tipo, historico, data, numeropedido, precocompra from viprodmov where idiprodmov is not null"));
     ASSERT_EQ(v.size(), 1u);
     EXPECT_EQ(v[0], (db::Row{QStringLiteral("A"), QStringLiteral("PRODUTO A"), QStringLiteral("R1"), QStringLiteral("G"), QStringLiteral("L"),
-                             QStringLiteral("K"), 2.0, 2.5, 5.0, 1, movimento::troca, QStringLiteral("Saída de Mercadoria"), kHoje,
+                             QStringLiteral("K"), 2.0, 2.5, 5.0, 1, movimento::troca, QStringLiteral("Saída de Mercadoria"), kHojeMovimentos,
                              QStringLiteral("12"), 3.0}));
 }

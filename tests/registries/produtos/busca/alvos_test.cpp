@@ -14,7 +14,7 @@
 
 namespace {
 
-void exec(const QString& sql, const QVariantHash& p = {})
+void exec_alvos(const QString& sql, const QVariantHash& p = {})
 {
     db::execute(DM->Database, sql, p);
 }
@@ -205,11 +205,11 @@ TEST_F(AlvosTest, StockRulesPerDocumentKind)
 TEST_F(AlvosTest, SalesOrderAsksBeforeUsingReservedStock)
 {
     // stock 10, 6 held by an order "a Faturar" (and 50 by a billed one, which holds nothing)
-    exec(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, qtdedisp, situacao) values (1, 1, '0001', 'CABO USB', 10, 'Ativo')"));
-    exec(QStringLiteral("insert into vendas (idvenda, empresa, nvenda, status) values (1, 1, '000001', 'a Faturar')"));
-    exec(QStringLiteral("insert into vendas (idvenda, empresa, nvenda, status) values (2, 1, '000002', 'Faturado')"));
-    exec(QStringLiteral("insert into ivendas (idivenda, empresa, nvenda, nprod, qtde) values (1, 1, '000001', '0001', 6)"));
-    exec(QStringLiteral("insert into ivendas (idivenda, empresa, nvenda, nprod, qtde) values (2, 1, '000002', '0001', 50)"));
+    exec_alvos(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, qtdedisp, situacao) values (1, 1, '0001', 'CABO USB', 10, 'Ativo')"));
+    exec_alvos(QStringLiteral("insert into vendas (idvenda, empresa, nvenda, status) values (1, 1, '000001', 'a Faturar')"));
+    exec_alvos(QStringLiteral("insert into vendas (idvenda, empresa, nvenda, status) values (2, 1, '000002', 'Faturado')"));
+    exec_alvos(QStringLiteral("insert into ivendas (idivenda, empresa, nvenda, nprod, qtde) values (1, 1, '000001', '0001', 6)"));
+    exec_alvos(QStringLiteral("insert into ivendas (idivenda, empresa, nvenda, nprod, qtde) values (2, 1, '000002', '0001', 50)"));
     EXPECT_DOUBLE_EQ(saldo_sem_reserva(DM->Database, 1, QStringLiteral("0001")), 4);
 
     struct Caso { bool negativo, reserva; double qtde; bool resposta; bool pergunta; ResultadoItem::Situacao situacao; };
@@ -369,12 +369,12 @@ protected:
     void SetUp() override
     {
         AlvosTest::SetUp();
-        exec(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, precocusto, situacao) values (1, 1, 'MP1', 'Tábua', 1.5, 'Ativo')"));
-        exec(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, precocusto, situacao) values (2, 1, 'MP2', 'Verniz', 10, 'Ativo')"));
-        exec(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, precocusto, situacao) values (3, 2, 'MP2', 'Verniz', 99, 'Ativo')"));
-        exec(QStringLiteral("insert into iprodup (idiprodup, empresa, nprodorigi, nprod, descricao, un, qtde, obs) values (1, 1, 'PA', 'MP1', 'Tábua', 'PC', 2, 'lixada')"));
-        exec(QStringLiteral("insert into iprodup (idiprodup, empresa, nprodorigi, nprod, descricao, un, qtde) values (2, 1, 'PA', 'MP2', 'Verniz', 'L', 0.5)"));
-        exec(QStringLiteral("insert into iprodup (idiprodup, empresa, nprodorigi, nprod, descricao, un, qtde) values (3, 2, 'PA', 'MP2', 'Verniz', 'L', 7)"));
+        exec_alvos(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, precocusto, situacao) values (1, 1, 'MP1', 'Tábua', 1.5, 'Ativo')"));
+        exec_alvos(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, precocusto, situacao) values (2, 1, 'MP2', 'Verniz', 10, 'Ativo')"));
+        exec_alvos(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, precocusto, situacao) values (3, 2, 'MP2', 'Verniz', 99, 'Ativo')"));
+        exec_alvos(QStringLiteral("insert into iprodup (idiprodup, empresa, nprodorigi, nprod, descricao, un, qtde, obs) values (1, 1, 'PA', 'MP1', 'Tábua', 'PC', 2, 'lixada')"));
+        exec_alvos(QStringLiteral("insert into iprodup (idiprodup, empresa, nprodorigi, nprod, descricao, un, qtde) values (2, 1, 'PA', 'MP2', 'Verniz', 'L', 0.5)"));
+        exec_alvos(QStringLiteral("insert into iprodup (idiprodup, empresa, nprodorigi, nprod, descricao, un, qtde) values (3, 2, 'PA', 'MP2', 'Verniz', 'L', 7)"));
     }
 };
 
@@ -387,8 +387,8 @@ TEST_F(ProducaoTest, FinishedProductExpandsItsBillByTheBatch)
         {24, false, false, 24},
     };
     for (const Caso& c : casos) {
-        exec(QStringLiteral("delete from iprodu2"));
-        exec(QStringLiteral("delete from iprodu3"));
+        exec_alvos(QStringLiteral("delete from iprodu2"));
+        exec_alvos(QStringLiteral("delete from iprodu3"));
         Ordem o;
         AlvoProducao alvo(o, true);
         alvo.mac = QStringLiteral("00-1A-2B-3C-4D-5E");
@@ -541,7 +541,7 @@ TEST_F(AlvosTest, PurchaseLineTakesTheProductAndTheSupplierCode)
     };
     int n = 0;
     for (const Caso& c : casos) {
-        exec(QStringLiteral("delete from produtosforne"));
+        exec_alvos(QStringLiteral("delete from produtosforne"));
         db::Record l(DM->Database, QStringLiteral("ICOMPRA"), QStringLiteral("IDICOMPRA"), QStringLiteral("GEN_ICOMPRA_ID"));
         l.setValue("NCOMPRA", "000010");
         l.setValue("EMPRESA", 1);

@@ -27,14 +27,14 @@
 
 namespace {
 
-void exec(const QString& sql, const QVariantHash& p = {})
+void exec_busca(const QString& sql, const QVariantHash& p = {})
 {
     db::execute(DM->Database, sql, p);
 }
 
-void configura(const QString& sets)
+void configura_busca(const QString& sets)
 {
-    exec(QStringLiteral("update config set ") + sets + QStringLiteral(" where empresa = 1"));
+    exec_busca(QStringLiteral("update config set ") + sets + QStringLiteral(" where empresa = 1"));
     DM->Transaction().commitRetaining();
     DM->abre_empresa(1);
 }
@@ -73,9 +73,9 @@ void escolhe(TBuscaProdForm& b, const QString& nprod)
             b.setLinhaAtual(i);
 }
 
-struct Turno : Dialogos
+struct TurnoBusca : Dialogos
 {
-    explicit Turno(std::function<void(TBuscaProdForm&)> passos) { quando<TBuscaProdForm>(std::move(passos), Janela::Ativa); }
+    explicit TurnoBusca(std::function<void(TBuscaProdForm&)> passos) { quando<TBuscaProdForm>(std::move(passos), Janela::Ativa); }
 };
 
 struct Recebidos : RecebeProdutoEscolhido
@@ -112,17 +112,17 @@ protected:
         };
         const auto v = [](const char* s) { return s ? QVariant(QString::fromUtf8(s)) : QVariant(); };
         for (const P& p : produtos)
-            exec(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, reforigi, classe, situacao, qtdedisp,"
+            exec_busca(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, reforigi, classe, situacao, qtdedisp,"
                                 " precovenda, precovenda2, precovenda3, precocusto, unvenda) values (:id, :e, :n, :d, :r, :c, :s, :q,"
                                 " 10, 9, 8, 5, 'PC')"),
                  {{"id", p.id}, {"e", p.empresa}, {"n", v(p.nprod)}, {"d", v(p.descricao)}, {"r", v(p.ref)}, {"c", v(p.classe)},
                   {"s", v(p.situacao)}, {"q", p.estoque}});
         // the latest supplier code counts: 12 is now ABC, 0012 moved from ABC to XYZ
-        exec(QStringLiteral("insert into produtosforne (idprodutosforne, idproduto, codigoforne) values (1, 1, 'F-OLD')"));
-        exec(QStringLiteral("insert into produtosforne (idprodutosforne, idproduto, codigoforne) values (2, 1, 'ABC')"));
-        exec(QStringLiteral("insert into produtosforne (idprodutosforne, idproduto, codigoforne) values (3, 2, 'ABC')"));
-        exec(QStringLiteral("insert into produtosforne (idprodutosforne, idproduto, codigoforne) values (4, 2, 'XYZ')"));
-        configura(QStringLiteral("est_tab01 = 'Varejo', est_tab02 = 'Atacado', est_tab03 = 'Especial', casasdec_prod = 2"));
+        exec_busca(QStringLiteral("insert into produtosforne (idprodutosforne, idproduto, codigoforne) values (1, 1, 'F-OLD')"));
+        exec_busca(QStringLiteral("insert into produtosforne (idprodutosforne, idproduto, codigoforne) values (2, 1, 'ABC')"));
+        exec_busca(QStringLiteral("insert into produtosforne (idprodutosforne, idproduto, codigoforne) values (3, 2, 'ABC')"));
+        exec_busca(QStringLiteral("insert into produtosforne (idprodutosforne, idproduto, codigoforne) values (4, 2, 'XYZ')"));
+        configura_busca(QStringLiteral("est_tab01 = 'Varejo', est_tab02 = 'Atacado', est_tab03 = 'Especial', casasdec_prod = 2"));
     }
 };
 
@@ -152,7 +152,7 @@ TEST_F(BuscaProdTest, CriteriaAndClassFiltersOverTheCompanysActiveProducts)
     };
     UiScript ui;
     for (const Caso& c : casos) {
-        Turno t([&c](TBuscaProdForm& b) {
+        TurnoBusca t([&c](TBuscaProdForm& b) {
             EXPECT_EQ(b.linhas(), 0); // nothing until the first search
             pesquisa(b, c.criterio, c.texto);
             EXPECT_EQ(codigos(b), c.codigos) << c.svar.toStdString() << " " << int(c.criterio) << " " << c.texto.toStdString();
@@ -165,9 +165,9 @@ TEST_F(BuscaProdTest, CriteriaAndClassFiltersOverTheCompanysActiveProducts)
 
 TEST_F(BuscaProdTest, SearchOverTheLimitIsRefusedAndHeaderClicksSort)
 {
-    configura(QStringLiteral("limitereg = 2"));
+    configura_busca(QStringLiteral("limitereg = 2"));
     UiScript ui;
-    Turno t([](TBuscaProdForm& b) {
+    TurnoBusca t([](TBuscaProdForm& b) {
         pesquisa(b, CriterioBuscaProduto::Descricao, QStringLiteral("cabo"));
         EXPECT_EQ(b.linhas(), 0);
         pesquisa(b, CriterioBuscaProduto::Descricao, QStringLiteral("parafuso"));
@@ -190,13 +190,13 @@ TEST_F(BuscaProdTest, SearchOverTheLimitIsRefusedAndHeaderClicksSort)
 
 TEST_F(BuscaProdTest, AHeadingClickOverTheLimitKeepsTheRowsShown)
 {
-    configura(QStringLiteral("limitereg = 2"));
+    configura_busca(QStringLiteral("limitereg = 2"));
     UiScript ui;
-    Turno t([](TBuscaProdForm& b) {
+    TurnoBusca t([](TBuscaProdForm& b) {
         pesquisa(b, CriterioBuscaProduto::Descricao, QStringLiteral("parafuso"));
         ASSERT_EQ(codigos(b), QStringList({"112", "500"}));
         // meanwhile a third one comes: the re-sort is over the limit
-        exec(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, situacao) values (10, 1, '600', 'Parafuso novo', 'Ativo')"));
+        exec_busca(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, situacao) values (10, 1, '600', 'Parafuso novo', 'Ativo')"));
         auto* grade = achar<QTableView>(b, "grid");
         const int x = grade->horizontalHeader()->sectionViewportPosition(ColCodigo) + 5;
         QTest::mouseClick(grade->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
@@ -216,7 +216,7 @@ TEST_F(BuscaProdTest, SinglePickHandsTheRowOverOnceAndCloses)
     UiScript ui;
     Recebidos r;
     {
-        Turno t([](TBuscaProdForm& b) {
+        TurnoBusca t([](TBuscaProdForm& b) {
             // searched before showing; the panel is not there and "Incluir" does nothing
             EXPECT_EQ(codigos(b), QStringList({"0012", "12", "120"}));
             EXPECT_FALSE(achar<QGroupBox>(b, "gb_incluir")->isVisible());
@@ -243,7 +243,7 @@ TEST_F(BuscaProdTest, SinglePickHandsTheRowOverOnceAndCloses)
 
     // "OK" on an empty grid does nothing and the picker stays
     {
-        Turno t([](TBuscaProdForm& b) {
+        TurnoBusca t([](TBuscaProdForm& b) {
             achar<QPushButton>(b, "bt_ok")->click();
             EXPECT_TRUE(b.isVisible());
             b.reject();
@@ -271,7 +271,7 @@ TEST_F(BuscaProdTest, PurchaseAssociationAsksTheSuppliersCode)
             texto = c.resposta;
             return c.aceita;
         });
-        Turno t([&c](TBuscaProdForm& b) {
+        TurnoBusca t([&c](TBuscaProdForm& b) {
             pesquisa(b, CriterioBuscaProduto::Codigo, QStringLiteral("0012"));
             QTest::keyClick(achar<QTableView>(b, "grid"), Qt::Key_Return);
             EXPECT_EQ(b.isVisible(), !c.aceita);
@@ -294,11 +294,11 @@ TEST_F(BuscaProdTest, PurchaseAssociationAsksTheSuppliersCode)
 
 TEST_F(BuscaProdTest, MultiAddPanelAddsAndStaysOpen)
 {
-    configura(QStringLiteral("est_permnegativo = 'N', casasdec_prod = 3"));
+    configura_busca(QStringLiteral("est_permnegativo = 'N', casasdec_prod = 3"));
     UiScript ui;
     Documento d;
     d.tabela = QStringLiteral("Atacado");
-    Turno t([&d, &ui](TBuscaProdForm& b) {
+    TurnoBusca t([&d, &ui](TBuscaProdForm& b) {
         EXPECT_FALSE(achar<QPushButton>(b, "bt_ok")->isVisible());
         EXPECT_TRUE(achar<QGroupBox>(b, "gb_incluir")->isVisible());
         auto* grade = achar<QTableView>(b, "grid");
@@ -363,7 +363,7 @@ TEST_F(BuscaProdTest, MultiAddPanelAddsAndStaysOpen)
 
 TEST_F(BuscaProdTest, PriceReadOnlyByTheSettingsAndProductionPanelWithQuantityOnly)
 {
-    configura(QStringLiteral("v_perm_altpreco = 'N'"));
+    configura_busca(QStringLiteral("v_perm_altpreco = 'N'"));
     struct Caso { TipoAlvo tipo; bool fixo, precos; };
     const Caso casos[] = {
         {TipoAlvo::PedidoVenda, true, true},

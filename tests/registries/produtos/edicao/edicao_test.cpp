@@ -119,7 +119,7 @@ void exec(const QString& sql, const QVariantHash& p = {})
     db::execute(DM->Database, sql, p);
 }
 
-QVariant valor(db::Database& base, const QString& sql, const QVariantHash& p = {})
+QVariant valor_edicao(db::Database& base, const QString& sql, const QVariantHash& p = {})
 {
     return db::scalar(base, sql, p);
 }
@@ -209,7 +209,7 @@ protected:
     // A product's column as committed (seen from another terminal).
     QVariant produto(db::Database& base, const char* coluna, const char* nprod, int empresa = 1)
     {
-        return valor(base, QStringLiteral("select %1 from produtos where nprod = :n and empresa = :e").arg(QLatin1String(coluna)),
+        return valor_edicao(base, QStringLiteral("select %1 from produtos where nprod = :n and empresa = :e").arg(QLatin1String(coluna)),
                      {{QStringLiteral("n"), QString::fromLatin1(nprod)}, {QStringLiteral("e"), empresa}});
     }
 };
@@ -309,7 +309,7 @@ TEST_F(EdicaoProdutosTest, TypingAMarginOrAPriceRecomputesTheOtherAndPreviewFill
     }
     EXPECT_EQ(celula(f, 2, c::novoPreco(1)), QString()) << "the other tables stay";
     auto outro = segundoTerminal();
-    EXPECT_EQ(valor(*outro, QStringLiteral("select count(*) from produtos where dataalt is not null")).toInt(), 0) << "nothing written";
+    EXPECT_EQ(valor_edicao(*outro, QStringLiteral("select count(*) from produtos where dataalt is not null")).toInt(), 0) << "nothing written";
 }
 
 TEST_F(EdicaoProdutosTest, ApplyRewritesEveryListedRowAndMakesTheStockChangesOneAdjustment)
@@ -392,7 +392,7 @@ TEST_F(EdicaoProdutosTest, ApplyRewritesEveryListedRowAndMakesTheStockChangesOne
     EXPECT_EQ(celula(f, 0, c::NovaQtde), QString());
     f.aplica();
     auto depois = segundoTerminal();
-    EXPECT_EQ(valor(*depois, QStringLiteral("select count(*) from prodmov where empresa = 1")).toInt(), 2);
+    EXPECT_EQ(valor_edicao(*depois, QStringLiteral("select count(*) from prodmov where empresa = 1")).toInt(), 2);
     EXPECT_EQ(produto(*depois, "qtdedisp", "001").toDouble(), 12.5);
     EXPECT_EQ(produto(*depois, "precovenda", "001").toDouble(), 10);
 }
@@ -446,7 +446,7 @@ TEST_F(EdicaoProdutosTest, AFailureInTheMiddleLeavesNoProductChangedAndNoMovemen
     };
     for (const auto& k : casos) {
         SCOPED_TRACE(k.nome);
-        valor(DM->Database, QStringLiteral("select rdb$set_context('USER_SESSION', 'RECUSA', :r) from rdb$database"),
+        valor_edicao(DM->Database, QStringLiteral("select rdb$set_context('USER_SESSION', 'RECUSA', :r) from rdb$database"),
               {{QStringLiteral("r"), QString::fromLatin1(k.recusa)}});
         UiScript caixas;
         TUpdateProdForm f;
@@ -463,12 +463,12 @@ TEST_F(EdicaoProdutosTest, AFailureInTheMiddleLeavesNoProductChangedAndNoMovemen
         // whatever this terminal commits next, the run left nothing to keep
         DM->Transaction().commitRetaining();
         auto outro = segundoTerminal();
-        EXPECT_EQ(valor(*outro, QStringLiteral("select count(*) from produtos where dataalt is not null")).toInt(), 0);
+        EXPECT_EQ(valor_edicao(*outro, QStringLiteral("select count(*) from produtos where dataalt is not null")).toInt(), 0);
         EXPECT_EQ(produto(*outro, "descricao", "001").toString(), QStringLiteral("ARRUELA LISA 1/4"));
         EXPECT_EQ(produto(*outro, "precovenda", "001").toDouble(), 9);
         EXPECT_EQ(produto(*outro, "qtdedisp", "001").toDouble(), 10);
-        EXPECT_EQ(valor(*outro, QStringLiteral("select count(*) from prodmov")).toInt(), 1) << "the old movement only";
-        EXPECT_EQ(valor(*outro, QStringLiteral("select count(*) from iprodmov")).toInt(), 0);
+        EXPECT_EQ(valor_edicao(*outro, QStringLiteral("select count(*) from prodmov")).toInt(), 1) << "the old movement only";
+        EXPECT_EQ(valor_edicao(*outro, QStringLiteral("select count(*) from iprodmov")).toInt(), 0);
     }
 }
 
@@ -489,9 +489,9 @@ TEST_F(EdicaoProdutosTest, ASearchWithoutMatchesOrRowsWithoutDescriptionWriteNot
     f.aplica();
     EXPECT_EQ(caixas.texts().count(QStringLiteral("Atualização ocorrida com sucesso.")), 2) << caixas.texts().join(u'\n').toStdString();
     auto outro = segundoTerminal();
-    EXPECT_EQ(valor(*outro, QStringLiteral("select count(*) from produtos where dataalt is not null")).toInt(), 0);
-    EXPECT_EQ(valor(*outro, QStringLiteral("select count(*) from prodmov")).toInt(), 1);
-    EXPECT_EQ(valor(*outro, QStringLiteral("select count(*) from iprodmov")).toInt(), 0);
+    EXPECT_EQ(valor_edicao(*outro, QStringLiteral("select count(*) from produtos where dataalt is not null")).toInt(), 0);
+    EXPECT_EQ(valor_edicao(*outro, QStringLiteral("select count(*) from prodmov")).toInt(), 1);
+    EXPECT_EQ(valor_edicao(*outro, QStringLiteral("select count(*) from iprodmov")).toInt(), 0);
 
     caixas.answer(ui::Answer::No);
     f.aplica();
