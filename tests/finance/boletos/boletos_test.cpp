@@ -4,6 +4,7 @@
 #include "tests/support/QtText.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
@@ -28,7 +29,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        remessas = pasta() + QStringLiteral("/remessas");
+        // the account keeps its folder in 150 characters: a short folder, whatever the checkout's depth
+        remessas = pastaCurta.path();
         QDir().mkpath(remessas);
         db::execute(db, QStringLiteral(
                             "insert into contas (idconta, nome, tipo, empresa, numerobanco, banco, agencia, agenciadig, numero,"
@@ -114,6 +116,7 @@ protected:
         return campo.mid(3, 11) + campo.right(1);
     }
 
+    QTemporaryDir pastaCurta;
     QString remessas;
     boletos::ContaBoleto conta;
     const boletos::Sessao sessao{1, QStringLiteral("ANA")};

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +28,8 @@ protected:
         DmTest::SetUp();
         if (HasFatalFailure())
             return;
-        pastaRemessa = pasta() + QStringLiteral("/remessas");
+        // the account keeps its folder in 150 characters: a short folder, whatever the checkout's depth
+        pastaRemessa = pastaCurta.path();
         QDir().mkpath(pastaRemessa);
         db::Database& d = DM->Database;
         db::execute(d, QStringLiteral("insert into contas (idconta, nome, tipo, empresa, numerobanco, banco, agencia, numero, numerodig,"
@@ -93,6 +95,7 @@ protected:
         return arquivo;
     }
 
+    QTemporaryDir pastaCurta;
     QString pastaRemessa;
 };
 
