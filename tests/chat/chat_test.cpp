@@ -109,8 +109,9 @@ TEST(ChatWire, MessagesAreWindows1252Bytes)
         SCOPED_TRACE(c.texto);
         const QByteArray b = chat::mensagem(QString::fromUtf8(c.apelido), QString::fromUtf8(c.texto));
         EXPECT_EQ(b, c.bytes);
-        if (!b.contains('?'))
+        if (!b.contains('?')) {
             EXPECT_EQ(chat::de_ansi(b), QString::fromUtf8(c.apelido) + QStringLiteral(" diz: ") + QString::fromUtf8(c.texto));
+        }
     }
     // every byte comes back as it went
     QByteArray todos;

@@ -314,8 +314,9 @@ TEST_F(LoginTest, HintFollowsTheUserChosenNowAndAMissingCompanyIsNotChosen)
         SCOPED_TRACE(c.login);
         usuarios->setCurrentIndex(usuarios->findText(QString::fromLatin1(c.login)));
         EXPECT_EQ(dica->isVisibleTo(&d), c.dica);
-        if (c.dica)
+        if (c.dica) {
             EXPECT_EQ(dica->text(), QStringLiteral("Senha Inicial: 0629\nAltere para sua segurança"));
+        }
     }
     EXPECT_TRUE(caixas.messages().isEmpty());
 }

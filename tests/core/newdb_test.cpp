@@ -83,7 +83,8 @@ TEST_F(NewDatabaseTest, EveryPermissionColumnExistsAndNothingElse)
     EXPECT_EQ(colunas.size(), int(permissoes().size()));
     for (const Permissao& p : permissoes()) {
         EXPECT_TRUE(colunas.contains(QString::fromLatin1(p.coluna))) << p.coluna;
-        if (*p.pai)
+        if (*p.pai) {
             EXPECT_NE(permissao(QString::fromLatin1(p.pai)), nullptr) << p.coluna;
+        }
     }
 }

@@ -425,8 +425,9 @@ TEST_F(PrincipalTest, HomeBackgroundColourAndLogoFromConfigIni)
         EXPECT_EQ(achar<QFrame>(QStringLiteral("pn_fundo"))->palette().color(QPalette::Window), c.esperada);
         const QPixmap pm = achar<QLabel>(QStringLiteral("Image1"))->pixmap();
         EXPECT_EQ(!pm.isNull(), c.temLogo);
-        if (c.temLogo)
+        if (c.temLogo) {
             EXPECT_EQ(pm.size(), QSize(120, 60));
+        }
     }
 }
 

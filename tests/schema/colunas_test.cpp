@@ -117,8 +117,9 @@ TEST_F(Colunas, UpkeepStepsComeAfterTheTablesAndColumnsTheyNeed)
     static const QRegularExpression campos(QStringLiteral("\\(([\\w\\s,]+)\\)\\s*$"));
     for (int i = 0; i < int(passos.size()); ++i) {
         const PassoEstrutura& p = passos[size_t(i)];
-        if (p.tipo == PassoEstrutura::Tipo::Coluna)
+        if (p.tipo == PassoEstrutura::Tipo::Coluna) {
             EXPECT_LT(tabelas.value(p.nome, -1), i) << p.objeto().toStdString() << " comes before its table";
+        }
         if (p.tipo != PassoEstrutura::Tipo::Indice)
             continue;
         const auto m = campos.match(p.texto1);

@@ -210,10 +210,11 @@ TEST_F(ConfigFinTest, TheTableCoversEveryColumnTheDialogEditsAndNoOther)
     }
     EXPECT_EQ(daTabela.size(), colunas.size() - 17) << "IDCONFIG, EMPRESA, ETQ_IMP and the fourteen PDV_ columns";
     for (const QString& c : linha(DM->Database, QStringLiteral("ITENSOS"), 1).keys())
-        if (c != u"IDITENSOS" && c != u"EMPRESA")
+        if (c != u"IDITENSOS" && c != u"EMPRESA") {
             EXPECT_TRUE(std::any_of(ajustes().begin(), ajustes().end(), [&](const Ajuste& a) {
                 return a.tabela == Tabela::ItensOS && c == QString::fromUtf8(a.coluna);
             })) << c.toStdString();
+        }
     EXPECT_EQ(paginas().size(), 14);
 }
 

@@ -251,8 +251,9 @@ TEST_F(EnvioEmailTest, AccountChoiceConfirmationAndDefaults)
     QApplication::processEvents();
     achar<QLineEdit>(f, "ed_assunto")->setFocus();
     QApplication::processEvents();
-    if (QApplication::focusWidget() == achar<QLineEdit>(f, "ed_assunto"))
+    if (QApplication::focusWidget() == achar<QLineEdit>(f, "ed_assunto")) {
         EXPECT_EQ(achar<QListWidget>(f, "lb_copias")->count(), 3);
+    }
 
     // empty recipient: the account's own address; copies hidden by default; No sends nothing
     f.setAssunto(QStringLiteral("Pedido de Cotação"));

@@ -49,8 +49,9 @@ TEST_F(ConsoleTest, KindOfStatementComesFromTheServer)
         SCOPED_TRACE(c.sql);
         const console::Resultado r = console::executa(db, QString::fromUtf8(c.sql));
         EXPECT_EQ(r.consulta, c.consulta);
-        if (!c.consulta)
+        if (!c.consulta) {
             EXPECT_TRUE(r.colunas.isEmpty());
+        }
     }
     const console::Resultado r = console::executa(db, QStringLiteral("select dataupdate, nome from teste order by id"));
     EXPECT_EQ(r.colunas, QStringList({QStringLiteral("DATAUPDATE"), QStringLiteral("NOME")}));

@@ -117,8 +117,9 @@ TEST(LeitorOfx, AmountsAndDates)
     for (const Caso& c : casos) {
         money::Centavos v;
         EXPECT_EQ(ofx::le_valor(QString::fromUtf8(c.texto), v), c.ok) << c.texto;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(v.valor(), c.centavos) << c.texto;
+        }
     }
     struct Data
     {
@@ -131,8 +132,9 @@ TEST(LeitorOfx, AmountsAndDates)
     for (const Data& d : datas) {
         QDate lida;
         EXPECT_EQ(ofx::le_data(QString::fromUtf8(d.texto), lida), d.data.isValid()) << d.texto;
-        if (d.data.isValid())
+        if (d.data.isValid()) {
             EXPECT_EQ(lida, d.data) << d.texto;
+        }
     }
 }
 

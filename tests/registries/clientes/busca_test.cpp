@@ -226,8 +226,9 @@ TEST_F(BuscaCliTest, CityLookupListsTheCitiesOfOneState)
             tx->setText(c.texto);
             QTest::keyClick(tx, Qt::Key_Return);
             EXPECT_EQ(b.linhas(), c.linhas) << c.uf.toStdString() << " " << c.texto.toStdString();
-            if (b.linhas())
+            if (b.linhas()) {
                 EXPECT_EQ(b.linha(0).value(QStringLiteral("NOME")).toString(), c.primeira);
+            }
             QTest::keyClick(b.findChild<QTableView*>(QStringLiteral("grid")), Qt::Key_Return);
         });
         busca_cidade(&receptor, c.uf);

@@ -134,8 +134,9 @@ TEST_F(ProdutosTest, PricesAndMarginsFollowEachOtherAsTyped)
             const double preco = p.value(coluna_preco(n)).toDouble();
             EXPECT_DOUBLE_EQ(preco, c.precos[n - 1]) << "price " << n; // nothing rounds to the shown decimals
             EXPECT_EQ(p.value(coluna_margem(n)).isNull(), c.esperadas[n - 1].isNull()) << "margin " << n;
-            if (!c.esperadas[n - 1].isNull())
+            if (!c.esperadas[n - 1].isNull()) {
                 EXPECT_DOUBLE_EQ(p.value(coluna_margem(n)).toDouble(), c.esperadas[n - 1].toDouble()) << "margin " << n;
+            }
             EXPECT_TRUE(std::isfinite(p.value(coluna_margem(n)).toDouble()));
         }
     }

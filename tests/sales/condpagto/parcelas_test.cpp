@@ -56,8 +56,9 @@ TEST(GeraParcelasTest, WorkedExamplesAndEdgesGiveTheRowsAndCentsAreNeverLost)
         for (auto v : c.linhas)
             soma += v;
         EXPECT_EQ(p->total.valor(), soma) << c.caso;
-        if (c.modo == ModoParcelas::Arredonda)
+        if (c.modo == ModoParcelas::Arredonda) {
             EXPECT_EQ(soma, money::arredonda_centavos(c.total).valor()) << c.caso << ": the plan adds up to the total";
+        }
     }
 }
 

@@ -310,8 +310,9 @@ TEST_F(ClonagemTest, GroupsAndSubgroupsMapByCodeToTheDestinationsOwnOrStayEmpty)
         EXPECT_EQ(destino(d, "grupo", k.nprod).toString(), k.grupo.toString());
         EXPECT_EQ(destino(d, "subgrupocod", k.nprod).toString(), k.subgrupocod.toString());
         EXPECT_EQ(destino(d, "subgrupo", k.nprod).toString(), k.subgrupo.toString());
-        if (k.grupocod.isNull())
+        if (k.grupocod.isNull()) {
             EXPECT_TRUE(destino(d, "grupocod", k.nprod).isNull());
+        }
     }
     EXPECT_EQ(r.semGrupo, (QStringList{QStringLiteral("P3"), QStringLiteral("P2")})); // in list order
     // the origin's rows are untouched
