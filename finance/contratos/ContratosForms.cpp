@@ -251,7 +251,7 @@ TContasPagFixaForm::TContasPagFixaForm(QWidget* parent) : QDialog(parent)
     todo->addWidget(campos_);
     todo->addLayout(botoes);
 
-    teclado_ = new ui::Teclado(this, [this] { if (emEdicao()) gravar(); }, [this] { emEdicao() ? cancelar() : QDialog::reject(); });
+    teclado_ = new ui::Teclado(this, [this] { if (emEdicao()) gravar(); }, [this] { emEdicao() ? cancelar() : reject(); });
     teclado_->aoEnter(idforne_, [this] { buscaParte(); return true; });
     teclado_->aoEnter(fornecedor_, [this] { buscaParte(); return true; });
     teclado_->aoEnter(plano_, [this] {
