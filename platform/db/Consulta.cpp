@@ -27,4 +27,15 @@ std::vector<QVariantMap> le_linhas(Database& db, const QString& sql, const QVari
     return linhas;
 }
 
+QVariantMap le_por_chave(Database& db, const QString& tabela, const QString& campo, const QVariant& id)
+{
+    const auto r = le_linhas(db, QStringLiteral("select * from %1 where %2 = :id").arg(tabela, campo), {{QStringLiteral("id"), id}});
+    return r.empty() ? QVariantMap() : r.front();
+}
+
+void exclui_por_chave(Database& db, const QString& tabela, const QString& campo, const QVariant& id)
+{
+    execute(db, QStringLiteral("delete from %1 where %2 = :id").arg(tabela, campo), {{QStringLiteral("id"), id}});
+}
+
 } // namespace db

@@ -35,4 +35,9 @@ struct Guarda
 // `maximo` >= 0 it stops reading after that many rows.
 std::vector<QVariantMap> le_linhas(Database& db, const QString& sql, const QVariantHash& parametros, int maximo = -1);
 
+// The row of `tabela` whose `campo` is `id` (empty when there is none), and its removal. Table
+// and key column are the program's own names, never typed text.
+QVariantMap le_por_chave(Database& db, const QString& tabela, const QString& campo, const QVariant& id);
+void exclui_por_chave(Database& db, const QString& tabela, const QString& campo, const QVariant& id);
+
 } // namespace db

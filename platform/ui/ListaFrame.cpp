@@ -332,8 +332,7 @@ std::vector<QVariantMap> ListaFrame::marcados() const
 
 QVariantMap ListaFrame::carrega(const QVariant& id)
 {
-    const auto r = db::le_linhas(db_, QStringLiteral("select * from %1 where %2 = :id").arg(tabela_, campoId_), {{QStringLiteral("id"), id}});
-    return r.empty() ? QVariantMap() : r.front();
+    return db::le_por_chave(db_, tabela_, campoId_, id);
 }
 
 bool ListaFrame::confirmaExclusao(const QVariantMap& registro)
@@ -345,7 +344,7 @@ bool ListaFrame::confirmaExclusao(const QVariantMap& registro)
 void ListaFrame::exclui(const QVariant& id)
 {
     db::emUnidade(db_, [&] {
-        db::execute(db_, QStringLiteral("delete from %1 where %2 = :id").arg(tabela_, campoId_), {{QStringLiteral("id"), id}});
+        db::exclui_por_chave(db_, tabela_, campoId_, id);
     });
 }
 

@@ -155,7 +155,7 @@ db::Consulta TFrameCompras::consulta(int, const QString&)
     // the guard counts the orders the other filters find, whatever the status boxes say
     if (compras::excede(DM->Database, DM->empresa(), f, limite_busca())) {
         avisa_limite_registros();
-        c.sql = S("select * from compras where 1 = 0");
+        c.sql = compras::sql_lista_vazia();
         return c;
     }
     const compras::ConsultaLista l = compras::sql_lista(DM->empresa(), f, true);

@@ -1269,6 +1269,11 @@ const QStringList& colunas_lista()
     return c;
 }
 
+QString sql_lista_vazia()
+{
+    return QStringLiteral("select * from compras where 1 = 0");
+}
+
 ConsultaLista sql_lista(int empresa, const Filtro& f, bool status)
 {
     ConsultaLista r;

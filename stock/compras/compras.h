@@ -258,6 +258,8 @@ struct ConsultaLista
     QVariantHash parametros;
 };
 ConsultaLista sql_lista(int empresa, const Filtro& f, bool status);
+// The list's statement when the size guard refused the search: no rows.
+QString sql_lista_vazia();
 // The size guard over the filters other than the status boxes: more than `limite` rows.
 bool excede(db::Database& db, int empresa, const Filtro& f, int limite);
 // The company's orders by the filter; `excedeu` (and no rows) when more than `limite` match the
