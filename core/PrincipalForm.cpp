@@ -577,9 +577,9 @@ void TPrincipalForm::montaInicio(QWidget* pagina)
                            QStringLiteral("Contas a pagar de hoje")});
     visualizar_->setMinimumWidth(220);
     connect(visualizar_, &QComboBox::activated, this, &TPrincipalForm::visualizar);
-    sLabel1_ = new QLabel(QStringLiteral("1"), barra);
-    sLabel1_->setObjectName(QStringLiteral("sLabel1"));
-    sLabel1_->hide();
+    idEmpresa_ = new QLabel(QStringLiteral("1"), barra);
+    idEmpresa_->setObjectName(QStringLiteral("sLabel1"));
+    idEmpresa_->hide();
     nomeEmpresa_ = new QLabel(barra);
     nomeEmpresa_->setObjectName(QStringLiteral("lb_nome_empresa"));
     nomeEmpresa_->hide();
@@ -711,7 +711,7 @@ void TPrincipalForm::aplicaEmpresa()
 {
     const int id = DM->empresa();
     const QString razao = razao_empresa(id);
-    sLabel1_->setText(QString::number(id));
+    idEmpresa_->setText(QString::number(id));
     nomeEmpresa_->setText(razao);
     const QString mostrada = QString::number(id) + QStringLiteral(" - ") + razao;
     empresaEdit_->setText(mostrada);
@@ -883,15 +883,7 @@ QWidget* TPrincipalForm::abre_aba(const QString& titulo)
 
 int TPrincipalForm::abre_dialogo(const QString& nome, const std::function<void(QDialog&)>& prepara)
 {
-    const telas::Dialogo* d = telas::dialogo(nome);
-    if (!d)
-        return -1;
-    std::unique_ptr<QDialog> dlg(d->fabrica(this));
-    if (!dlg)
-        return -1;
-    if (prepara)
-        prepara(*dlg);
-    return ui::execDialog(*dlg);
+    return telas::executa(nome, this, prepara);
 }
 
 int TPrincipalForm::abre_relatorio(const QString& nome, const QStringList& permissoes,
@@ -916,17 +908,12 @@ int TPrincipalForm::abre_relatorio(const QString& nome, const QStringList& permi
 
 int TPrincipalForm::abre_grupofin(const QString& tipo, const QString& titulo)
 {
-    const telas::Dialogo* d = telas::dialogo(QStringLiteral("TGrupoFinForm"));
-    if (!d)
-        return -1;
-    std::unique_ptr<QDialog> dlg(d->fabrica(this));
-    if (!dlg)
-        return -1;
-    if (auto* l = dlg->findChild<QLabel*>(QStringLiteral("sLabel1")))
-        l->setText(tipo);
-    dlg->setWindowTitle(titulo);
-    ::abre_grupofin(DM->GrupoFinQuery, tipo, empresa());
-    return ui::execDialog(*dlg);
+    return telas::executa(QStringLiteral("TGrupoFinForm"), this, [&](QDialog& dlg) {
+        if (auto* l = dlg.findChild<QLabel*>(QStringLiteral("sLabel1")))
+            l->setText(tipo);
+        dlg.setWindowTitle(titulo);
+        ::abre_grupofin(DM->GrupoFinQuery, tipo, empresa());
+    });
 }
 
 // ---- outside programs ---------------------------------------------------------------------

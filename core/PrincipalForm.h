@@ -133,7 +133,7 @@ private:
     QToolButton* menuBotao_ = nullptr;
     QToolButton* empresaBotao_ = nullptr;
     QLineEdit* empresaEdit_ = nullptr;
-    QLabel* sLabel1_ = nullptr;
+    QLabel* idEmpresa_ = nullptr;
     QLabel* nomeEmpresa_ = nullptr;
     QComboBox* visualizar_ = nullptr;
     QStackedWidget* paginasInicio_ = nullptr;

@@ -92,6 +92,8 @@ int executa(const QString& nome, QWidget* pai, const std::function<void(QDialog&
     if (!d)
         return -1;
     std::unique_ptr<QDialog> f(d->fabrica(pai));
+    if (!f)
+        return -1;
     if (prepara)
         prepara(*f);
     return ui::execDialog(*f);

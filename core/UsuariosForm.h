@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/funcionarios_usuarios.h"
 #include "platform/ui/EditorLista.h"
 
 #include <functional>
@@ -8,16 +9,6 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-
-// What the users editor needs of the employee registry, which core cannot see: the lookup (the
-// chosen employee's id and name, false when none was chosen) and the name of the current
-// company's employee of an id. Installed by the registries; without it the id is typed only.
-struct FuncionariosUsuarios
-{
-    std::function<bool(QWidget* parent, int& id, QString& nome)> busca;
-    std::function<std::optional<QString>(int id)> nome;
-};
-void define_funcionarios_usuarios(FuncionariosUsuarios f);
 
 // "Cadastro de Usuários": the program's users. Passwords are kept as hashes and never shown:
 // a password box left empty while editing keeps the stored one.

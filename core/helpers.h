@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <QVariantHash>
 
-namespace db { struct Guarda; }
 
 // Small stateless routines shared by every screen of the program.
 
@@ -58,8 +57,5 @@ QString versao_exe();
 bool limite_registros(const QString &contagem, const QVariantHash &parametros = {});
 // LIMITEREG of the open settings row; 500 when it is empty or zero.
 int limite_busca();
-// The box lists and lookups show when the guard refuses a search.
-void avisa_limite_registros();
-// The size guard of lists and lookups: the limit above and its box. Their searches read at most
-// limit + 1 rows instead of counting first.
-db::Guarda guarda_registros();
+// What lists and lookups tell when the guard refuses a search (core/GuardaRegistros.h shows it).
+QString aviso_limite_registros();

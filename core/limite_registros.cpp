@@ -2,7 +2,6 @@
 #include "core/config.h"
 #include "core/helpers.h"
 #include "platform/db/Consulta.h"
-#include "platform/ui/Messages.h"
 
 int limite_busca()
 {
@@ -21,14 +20,7 @@ bool limite_registros(const QString& contagem, const QVariantHash& parametros)
     return total <= limite_busca();
 }
 
-void avisa_limite_registros()
+QString aviso_limite_registros()
 {
-    ui::mensagem(QStringLiteral("Sua busca retornou mais de %1 registros.\nRedefina a busca e tente novamente.")
-                     .arg(limite_busca()),
-                 QStringLiteral("ATENÇÃO"), ui::Icon::Warning);
-}
-
-db::Guarda guarda_registros()
-{
-    return {limite_busca, avisa_limite_registros};
+    return QStringLiteral("Sua busca retornou mais de %1 registros.\nRedefina a busca e tente novamente.").arg(limite_busca());
 }

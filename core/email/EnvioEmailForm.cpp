@@ -252,3 +252,14 @@ void TEnvioEmailForm::closeEvent(QCloseEvent* e)
     }
     QDialog::closeEvent(e);
 }
+
+void abre_envio_email(const EnvioEmail& envio, QWidget* pai)
+{
+    TEnvioEmailForm f(pai);
+    f.documento = envio.documento;
+    f.setEmailDestinatario(envio.email);
+    f.adicionaCopia(envio.copia);
+    f.setDestinatario(envio.destinatario);
+    f.setAssunto(envio.assunto);
+    ui::execDialog(f);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/email/abre_email.h"
 #include "core/email/email.h"
 
 #include <QDialog>

@@ -7,6 +7,7 @@
 #include "core/programa.h"
 #include "core/sessao.h"
 #include "finance/baixas/PedeData.h"
+#include "finance/baixas/abre_baixa.h"
 #include "finance/caixa/caixa.h"
 #include "platform/db/Error.h"
 #include "platform/ini/IniFile.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <memory>
 
 using baixas::Lado;
 using money::Centavos;
@@ -256,4 +258,18 @@ void BaixaForm::done(int r)
         ini::IniFile::setValue(parametros(), QStringLiteral("contasrec"), QStringLiteral("imprecibo"),
                                recibo_->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
     QDialog::done(r);
+}
+
+bool abre_baixa(baixas::Lado lado, int id, std::function<void()> aoConcluir, QWidget* pai)
+{
+    std::unique_ptr<BaixaForm> f;
+    if (lado == baixas::Lado::Receber)
+        f = std::make_unique<TBaixaRecForm>(pai);
+    else
+        f = std::make_unique<TBaixaPagForm>(pai);
+    if (!f->abre(id))
+        return false;
+    f->setAoConcluir(std::move(aoConcluir));
+    ui::execDialog(*f);
+    return true;
 }

@@ -5,6 +5,7 @@
 #include "core/direitos.h"
 #include "core/sessao.h"
 #include "finance/baixas/PedeData.h"
+#include "finance/baixas/abre_baixa.h"
 #include "finance/caixa/caixa.h"
 #include "platform/db/Error.h"
 #include "platform/report/PreviewDialog.h"
@@ -12,7 +13,7 @@
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
-#include "reports/financeiro/RelContasReceberForm.h"
+#include "reports/financeiro/listagem_contas_receber.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 using baixas::Lado;
 using money::Centavos;
@@ -236,12 +238,8 @@ void BaixaMultiForm::imprime()
         ids.push_back(l.id);
     try {
         const baixas::RelatorioBaixa r = baixas::relatorio_baixa(DM->Database, ids);
-        const auto modelo = relatorio_->currentIndex() == 1 ? TRelContasReceberForm::Modelo::Retrato : TRelContasReceberForm::Modelo::Paisagem;
-        TRelContasReceberForm rel(modelo);
-        rel.setTitulo(QStringLiteral("RELATÓRIO DE RECEBIMENTOS"));
-        rel.setSubtitulo(QString());
-        rel.setTotais(TRelContasReceberForm::total(r.valor.reais()), TRelContasReceberForm::total(r.valorpag.reais()));
-        previa_baixa()(this, rel.gera(r.colunas, r.linhas));
+        previa_baixa()(this, listagem_contas_receber(relatorio_->currentIndex() == 1, QStringLiteral("RELATÓRIO DE RECEBIMENTOS"),
+                                                     r.valor.reais(), r.valorpag.reais(), r.colunas, r.linhas));
     } catch (const db::Error& e) {
         ui::erro(e.message());
     }
@@ -282,4 +280,17 @@ bool BaixaMultiForm::confirmar()
         aoConcluir_();
     accept();
     return true;
+}
+
+void abre_baixa_multipla(baixas::Lado lado, const std::vector<int>& ids, int idmodelo, std::function<void()> aoConcluir,
+                         QWidget* pai)
+{
+    std::unique_ptr<BaixaMultiForm> f;
+    if (lado == baixas::Lado::Receber)
+        f = std::make_unique<TBaixaRecMultiForm>(pai);
+    else
+        f = std::make_unique<TBaixaPagMultiForm>(pai);
+    f->abre(ids, idmodelo);
+    f->setAoConcluir(std::move(aoConcluir));
+    ui::execDialog(*f);
 }

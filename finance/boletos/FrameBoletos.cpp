@@ -1,7 +1,7 @@
 #include "finance/boletos/FrameBoletos.h"
 
 #include "core/DM.h"
-#include "core/email/EnvioEmailForm.h"
+#include "core/email/abre_email.h"
 #include "core/programa.h"
 #include "core/sessao.h"
 #include "finance/boletos/BaixaBoletoForm.h"
@@ -324,15 +324,13 @@ void TFrameBoletos::enviarEmail()
         return;
     }
     const QVariantMap& ultimo = m.back();
-    TEnvioEmailForm f(this);
-    f.documento = {QStringLiteral("boleto"), QVariant(), QString()};
-    if (!ultimo.value(QStringLiteral("CLI_MAIL1")).toString().isEmpty())
-        f.setEmailDestinatario(ultimo.value(QStringLiteral("CLI_MAIL1")).toString());
-    if (!ultimo.value(QStringLiteral("CLI_MAIL2")).toString().isEmpty())
-        f.adicionaCopia(ultimo.value(QStringLiteral("CLI_MAIL2")).toString());
-    f.setDestinatario(ultimo.value(QStringLiteral("CLI_NOME")).toString());
-    f.setAssunto(QStringLiteral("Boleto Bancário"));
-    ui::execDialog(f);
+    EnvioEmail e;
+    e.documento = {QStringLiteral("boleto"), QVariant(), QString()};
+    e.email = ultimo.value(QStringLiteral("CLI_MAIL1")).toString();
+    e.copia = ultimo.value(QStringLiteral("CLI_MAIL2")).toString();
+    e.destinatario = ultimo.value(QStringLiteral("CLI_NOME")).toString();
+    e.assunto = QStringLiteral("Boleto Bancário");
+    abre_envio_email(e, this);
 }
 
 void TFrameBoletos::remessa(boleto::Movimento mov)

@@ -15,11 +15,11 @@
 #include "platform/ui/MoneyEdit.h"
 #include "platform/ui/Teclado.h"
 #include "registries/clientes/BuscaCliForm.h"
-#include "registries/clientes/CadCliForm.h"
+#include "registries/clientes/abre_cliente.h"
 #include "registries/fornecedores/BuscaForneForm.h"
-#include "registries/fornecedores/CadForneForm.h"
+#include "registries/fornecedores/abre_fornecedor.h"
 #include "registries/funcionarios/BuscaFuncForm.h"
-#include "registries/funcionarios/CadFuncForm.h"
+#include "registries/funcionarios/abre_funcionario.h"
 
 #include <QComboBox>
 #include <QGridLayout>

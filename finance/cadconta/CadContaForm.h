@@ -1,5 +1,6 @@
 #pragma once
 
+#include "finance/cadconta/abre_conta.h"
 #include "finance/cadconta/cadconta.h"
 #include "finance/planocontas/BuscaPlanoContaForm.h"
 #include "platform/ui/EditorRegistro.h"
@@ -79,7 +80,3 @@ class TCadContaPagForm : public CadContaForm
 public:
     explicit TCadContaPagForm(QWidget* parent = nullptr) : CadContaForm(cadconta::Lado::Pagar, 0, parent) {}
 };
-
-// Opens the editor on an instalment (0: a new one) modally, locked as the list asks; the saved
-// instalment's id, or an invalid value when nothing was saved.
-QVariant abre_cadastro_conta(cadconta::Lado lado, int id, bool travaValores, QWidget* parent = nullptr);

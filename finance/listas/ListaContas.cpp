@@ -1,13 +1,13 @@
 #include "finance/listas/ListaContas.h"
 
 #include "core/DM.h"
+#include "core/GuardaRegistros.h"
 #include "core/Telas.h"
 #include "core/helpers.h"
 #include "core/programa.h"
 #include "core/sessao.h"
-#include "finance/baixas/BaixaForm.h"
-#include "finance/baixas/BaixaMultiForm.h"
-#include "finance/cadconta/CadContaForm.h"
+#include "finance/baixas/abre_baixa.h"
+#include "finance/cadconta/abre_conta.h"
 #include "finance/contasrec/contasrec.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -458,15 +458,8 @@ void ListaContasFrame::baixaEstorno()
     const int id = r.value(campoId()).toInt();
     const QString s = r.value(QStringLiteral("SITUACAO")).toString();
     if (s == ::situacao::aReceber || s == ::situacao::aPagar) {
-        const telas::Dialogo* d = telas::dialogo(receber() ? QStringLiteral("TBaixaRecForm") : QStringLiteral("TBaixaPagForm"));
-        if (!d)
+        if (!abre_baixa(lado_, id, [this] { pesquisar(); }, this))
             return;
-        std::unique_ptr<QDialog> dlg(d->fabrica(this));
-        auto* baixa = dynamic_cast<BaixaForm*>(dlg.get());
-        if (!baixa || !baixa->abre(id))
-            return;
-        baixa->setAoConcluir([this] { pesquisar(); });
-        ui::execDialog(*dlg);
         pesquisar();
         localiza(id);
         return;
@@ -512,19 +505,10 @@ void ListaContasFrame::baixaMultipla()
                                  QStringLiteral("ATENÇÃO"), ui::Icon::Warning, ui::Buttons::YesNo})
                           != ui::Answer::Yes)
         return;
-    const telas::Dialogo* d = telas::dialogo(receber() ? QStringLiteral("TBaixaRecMultiForm") : QStringLiteral("TBaixaPagMultiForm"));
-    if (!d)
-        return;
     std::vector<int> ids;
     for (const QVariantMap& m : marcadas)
         ids.push_back(m.value(campoId()).toInt());
-    std::unique_ptr<QDialog> dlg(d->fabrica(this));
-    auto* multi = dynamic_cast<BaixaMultiForm*>(dlg.get());
-    if (!multi)
-        return;
-    multi->abre(ids, ids.front());
-    multi->setAoConcluir([this] { pesquisar(); });
-    ui::execDialog(*dlg);
+    abre_baixa_multipla(lado_, ids, ids.front(), [this] { pesquisar(); }, this);
     pesquisar();
 }
 
@@ -569,21 +553,15 @@ void ListaContasFrame::reparcelamento()
 
 void ListaContasFrame::lancarContratos()
 {
-    const telas::Dialogo* d = telas::dialogo(QStringLiteral("TFatContratosForm"));
-    if (!d || !podeOutros())
+    if (!podeOutros() || telas::executa(QStringLiteral("TFatContratosForm"), this) < 0)
         return;
-    std::unique_ptr<QDialog> dlg(d->fabrica(this));
-    ui::execDialog(*dlg);
     pesquisar();
 }
 
 void ListaContasFrame::contasFixas()
 {
-    const telas::Dialogo* d = telas::dialogo(QStringLiteral("TContasPagFixaForm"));
-    if (!d || !podeOutros())
+    if (!podeOutros() || telas::executa(QStringLiteral("TContasPagFixaForm"), this) < 0)
         return;
-    std::unique_ptr<QDialog> dlg(d->fabrica(this));
-    ui::execDialog(*dlg);
     pesquisar();
 }
 

@@ -3,6 +3,7 @@
 #include "registries/clientes/clientes.h"
 
 #include "core/DM.h"
+#include "core/GuardaRegistros.h"
 #include "core/helpers.h"
 #include "core/programa.h"
 #include "platform/ui/Messages.h"
@@ -59,9 +60,9 @@ QColor TBuscaCliForm::corLinha(const QVariantMap& l) const
     return cor_cliente(l.value(QStringLiteral("BLOQUEADO")).toString());
 }
 
-void busca_cliente(RecebeCliente* receptor, const QString& svar, QWidget* parent)
+void busca_cliente(RecebeCliente* receptor, const QString& origem, QWidget* parent)
 {
     TBuscaCliForm f(receptor, parent);
-    f.svar = svar;
+    f.origem = origem;
     ui::execDialog(f);
 }

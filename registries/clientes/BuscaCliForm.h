@@ -27,7 +27,7 @@ public:
     explicit TBuscaCliForm(RecebeCliente* receptor, QWidget* parent = nullptr);
 
     // The caller's tag, read by the callers' receivers ("osmulti", "relosserv", "contasrec").
-    QString svar;
+    QString origem;
 
 protected:
     db::Consulta consulta(int criterio, const QString& texto) override;
@@ -39,4 +39,4 @@ private:
 };
 
 // Creates the lookup, shows it modally and frees it; the receiver is called at most once.
-void busca_cliente(RecebeCliente* receptor, const QString& svar = QString(), QWidget* parent = nullptr);
+void busca_cliente(RecebeCliente* receptor, const QString& origem = QString(), QWidget* parent = nullptr);

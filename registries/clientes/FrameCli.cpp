@@ -3,9 +3,10 @@
 #include "registries/clientes/clientes.h"
 
 #include "core/DM.h"
+#include "core/GuardaRegistros.h"
 #include "core/Telas.h"
 #include "core/config.h"
-#include "core/email/EnvioEmailForm.h"
+#include "core/email/abre_email.h"
 #include "core/sessao.h"
 #include "core/helpers.h"
 #include "core/programa.h"
@@ -308,11 +309,11 @@ void TFrameCli::enviarEmail()
     if (i < 0 || !pode(Acao::Outros))
         return;
     const QVariantMap& l = linha(i);
-    TEnvioEmailForm f(this);
-    f.setEmailDestinatario(l.value(QStringLiteral("EMAIL1")).toString());
-    f.adicionaCopia(l.value(QStringLiteral("EMAIL2")).toString());
-    f.setDestinatario(l.value(QStringLiteral("RAZAO")).toString());
-    ui::execDialog(f);
+    EnvioEmail e;
+    e.email = l.value(QStringLiteral("EMAIL1")).toString();
+    e.copia = l.value(QStringLiteral("EMAIL2")).toString();
+    e.destinatario = l.value(QStringLiteral("RAZAO")).toString();
+    abre_envio_email(e, this);
 }
 
 void TFrameCli::fichaCadastral()

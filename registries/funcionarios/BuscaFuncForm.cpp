@@ -1,6 +1,7 @@
 #include "registries/funcionarios/BuscaFuncForm.h"
 
 #include "core/DM.h"
+#include "core/GuardaRegistros.h"
 #include "core/helpers.h"
 #include "platform/ui/Messages.h"
 #include "registries/funcionarios/funcionarios.h"

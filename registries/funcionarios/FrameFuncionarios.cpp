@@ -1,6 +1,7 @@
 #include "registries/funcionarios/FrameFuncionarios.h"
 
 #include "core/DM.h"
+#include "core/GuardaRegistros.h"
 #include "core/sessao.h"
 #include "core/helpers.h"
 #include "core/programa.h"

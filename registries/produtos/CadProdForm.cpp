@@ -721,7 +721,7 @@ void TCadProdForm::mostraErro(const db::Error& e)
 }
 
 QVariant abre_cadastro_produto(int idproduto, QWidget* parent, RecebeProduto* receptor, const QString& origem,
-                               const QString& prodforne_apertou, const std::function<void(db::Record&)>& preenche)
+                               CodigosFornecedor codigos, const std::function<void(db::Record&)>& preenche)
 {
     TCadProdForm f(idproduto, parent, preenche);
     if (!f.localizado()) {
@@ -730,7 +730,7 @@ QVariant abre_cadastro_produto(int idproduto, QWidget* parent, RecebeProduto* re
         return {};
     }
     f.origem = origem;
-    f.fornecedoresPendentes = prodforne_apertou == u"s";
+    f.fornecedoresPendentes = codigos == CodigosFornecedor::Pendentes;
     f.receptor = receptor;
     if (ui::execDialog(f) != QDialog::Accepted)
         return {};

@@ -3,6 +3,7 @@
 #include "platform/ui/EditorRegistro.h"
 #include "registries/fornecedores/BuscaForneForm.h"
 #include "registries/grupos/BuscaGrupoForm.h"
+#include "registries/produtos/abre_produto.h"
 #include "registries/produtos/produtos.h"
 
 #include <functional>
@@ -14,16 +15,6 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 namespace ui { class DateEdit; class EditorLinhas; class Grade; class MoneyEdit; }
-
-// What an opener of the product editor implements to take the saved product: called once per
-// save, after the row is posted, inside the save's unit of work, which keeps what it writes.
-// A db::Error it throws stops the save, which then leaves nothing written.
-class RecebeProduto
-{
-public:
-    virtual ~RecebeProduto() = default;
-    virtual void produto_gravado(const ProdutoGravado& produto) = 0;
-};
 
 // "Cadastro de Produto": one product with its prices and margins, tax set-up, stock limits and
 // flags, and its side pages (supplier codes, serials, batches, statistics, history,
@@ -111,9 +102,3 @@ private:
     std::vector<QWidget*> estatisticas_;
     ui::MoneyEdit *resEstoque_ = nullptr, *resReservado_ = nullptr, *resSaldo_ = nullptr;
 };
-
-// Opens the editor on a product (0: a new one) modally and frees it; the saved product's id, or
-// nothing when it was not saved.
-QVariant abre_cadastro_produto(int idproduto, QWidget* parent = nullptr, RecebeProduto* receptor = nullptr,
-                               const QString& origem = QString(), const QString& prodforne_apertou = QString(),
-                               const std::function<void(db::Record&)>& preenche = {});

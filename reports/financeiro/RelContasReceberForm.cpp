@@ -1,6 +1,7 @@
 #include "reports/financeiro/RelContasReceberForm.h"
 
 #include "platform/report/Format.h"
+#include "reports/financeiro/listagem_contas_receber.h"
 
 namespace {
 
@@ -136,3 +137,13 @@ report::Document TRelContasReceberForm::gera(const QStringList& colunas, std::ve
 TRelBaseForm& TRelContasReceberForm::layout() { return *l_; }
 
 QString TRelContasReceberForm::total(double soma) { return report::formatNumber(soma, QStringLiteral("R$ ##,###,##0.00")); }
+
+report::Document listagem_contas_receber(bool retrato, const QString& titulo, double valor, double recebido,
+                                         const QStringList& colunas, std::vector<QVariantList> linhas)
+{
+    TRelContasReceberForm rel(retrato ? TRelContasReceberForm::Modelo::Retrato : TRelContasReceberForm::Modelo::Paisagem);
+    rel.setTitulo(titulo);
+    rel.setSubtitulo(QString());
+    rel.setTotais(TRelContasReceberForm::total(valor), TRelContasReceberForm::total(recebido));
+    return rel.gera(colunas, std::move(linhas));
+}

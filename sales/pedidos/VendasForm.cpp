@@ -18,17 +18,17 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 #include "registries/clientes/BuscaCliForm.h"
-#include "registries/clientes/CadCliForm.h"
+#include "registries/clientes/abre_cliente.h"
 #include "registries/consultas/BotoesConsulta.h"
 #include "registries/funcionarios/BuscaFuncForm.h"
-#include "registries/produtos/CadProdForm.h"
+#include "registries/produtos/abre_produto.h"
 #include "registries/produtos/busca/BuscaProdForm.h"
 #include "sales/pedidos/CaixaSenha.h"
+#include "sales/pedidos/ImpressaoPedido.h"
 #include "sales/pedidos/LotePedidoForm.h"
-#include "sales/pedidos/impressao_pedido.h"
 #include "sales/pedidos/faturamento.h"
 #include "sales/pedidos/impressao_pedido.h"
-#include "stock/seriais/SerieSaidaForm.h"
+#include "stock/seriais/abre_series.h"
 
 #include <QComboBox>
 #include <QDateTime>

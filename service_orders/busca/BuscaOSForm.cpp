@@ -1,6 +1,7 @@
 #include "service_orders/busca/BuscaOSForm.h"
 
 #include "core/DM.h"
+#include "core/GuardaRegistros.h"
 #include "core/helpers.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"

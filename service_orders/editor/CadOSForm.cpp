@@ -15,7 +15,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 #include "service_orders/os/linhas_os.h"
-#include "stock/seriais/SerieSaidaForm.h"
+#include "stock/seriais/abre_series.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -232,11 +232,8 @@ QWidget* TCadOSForm::pagina1()
         return std::nullopt; // the receiver filled the order
     };
     cliente_->cadastra = [this] {
-        if (const telas::Dialogo* d = telas::dialogo(QStringLiteral("TCadCliForm"))) {
-            setProperty("idcliente", QVariant());
-            std::unique_ptr<QDialog> f(d->fabrica(this));
-            ui::execDialog(*f);
-        }
+        setProperty("idcliente", QVariant());
+        telas::executa(QStringLiteral("TCadCliForm"), this);
     };
     connect(cliente_, &ui::CampoBusca::escolhido, this, [this](const ui::Escolha& e) {
         auto* sol = qobject_cast<QLineEdit*>(campos_.controle(QStringLiteral("SOLICITANTE")));
@@ -504,7 +501,7 @@ QWidget* TCadOSForm::pagina2()
             if (tipo == os::Grade::Produtos) {
                 const QString tabela = campos_.le(QStringLiteral("TABELAPRECO")).toString();
                 TBuscaProdForm f(this);
-                f.svar = QStringLiteral("os");
+                f.origem = QStringLiteral("os");
                 f.setReceptor(this);
                 f.setTabelaPreco(tabela);
                 f.setWindowTitle(QStringLiteral("Localizar Produto - Tabela Selecionada: ") + tabela);
@@ -1058,10 +1055,8 @@ void TCadOSForm::gravar()
         return;
     }
     gravado_ = true;
-    if (g.movimento && !g.series.empty()) {
-        TSerieSaidaForm f(DM->Database, *g.movimento, g.series, this);
-        ui::execDialog(f);
-    }
+    if (g.movimento)
+        abre_series_saida(DM->Database, *g.movimento, g.series, this);
     accept();
 }
 
@@ -1071,17 +1066,17 @@ void TCadOSForm::dadosCliente()
     if (cod.isEmpty())
         return;
     const int id = os::id_cliente(DM->Database, DM->empresa(), cod);
-    const telas::Dialogo* d = telas::dialogo(QStringLiteral("TCadCliForm"));
-    if (id == 0 || !d)
+    if (id == 0)
         return;
     setProperty("idcliente", id);
-    std::unique_ptr<QDialog> f(d->fabrica(this));
+    telas::executa(QStringLiteral("TCadCliForm"), this, [this](QDialog& f) {
+        setProperty("idcliente", QVariant());
+        // without the right to change clients the editor only shows the client
+        if (negado(Direito{"CAD_CLI_ALT"}))
+            if (auto* gravar = f.findChild<QPushButton*>(QStringLiteral("bt_gravar")))
+                gravar->setEnabled(false);
+    });
     setProperty("idcliente", QVariant());
-    // without the right to change clients the editor only shows the client
-    if (negado(Direito{"CAD_CLI_ALT"}))
-        if (auto* gravar = f->findChild<QPushButton*>(QStringLiteral("bt_gravar")))
-            gravar->setEnabled(false);
-    ui::execDialog(*f);
 }
 
 void TCadOSForm::historicosOS()

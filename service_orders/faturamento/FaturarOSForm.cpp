@@ -7,7 +7,7 @@
 #include "platform/ui/GradeEditavel.h"
 #include "platform/ui/Messages.h"
 #include "service_orders/faturamento/abre_faturamento.h"
-#include "stock/seriais/SerieSaidaForm.h"
+#include "stock/seriais/abre_series.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -433,10 +433,8 @@ void TFaturarOSForm::gravar()
             accept();
             return;
         }
-        if (c.movimento && !c.series.empty()) {
-            TSerieSaidaForm f(DM->Database, *c.movimento, c.series, this);
-            ui::execDialog(f);
-        }
+        if (c.movimento)
+            abre_series_saida(DM->Database, *c.movimento, c.series, this);
     }
     accept();
 }

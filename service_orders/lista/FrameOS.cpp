@@ -1,6 +1,7 @@
 #include "service_orders/lista/FrameOS.h"
 
 #include "core/DM.h"
+#include "core/GuardaRegistros.h"
 #include "core/helpers.h"
 #include "core/programa.h"
 #include "core/sessao.h"

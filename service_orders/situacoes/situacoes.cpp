@@ -37,7 +37,7 @@ QString aviso_exclusao(const QString& situacao)
 
 void grava(db::Database& db, db::Record& r, int empresa)
 {
-    db::emUnidade(db, [&] {
+    db::grava_da_empresa(db, r, empresa, [&](db::Record&) {
         if (!r.isNew() && r.isChanged(QStringLiteral("SITUACAO"))) {
             // the name stored now, not the one on screen, is what the orders carry
             const QString antiga = db::scalar(db, QStringLiteral("select situacao from ostipo where idostipo = :id"),
@@ -46,19 +46,15 @@ void grava(db::Database& db, db::Record& r, int empresa)
             if (antiga != r.value(QStringLiteral("SITUACAO")).toString() && ordens_com_situacao(db, empresa, antiga) > 0)
                 throw db::Error(aviso_alteracao(antiga));
         }
-        r.setValue(QStringLiteral("EMPRESA"), empresa);
-        r.post();
     });
 }
 
 void exclui(db::Database& db, db::Record& r, int empresa)
 {
-    db::emUnidade(db, [&] {
-        const QString nome = r.value(QStringLiteral("SITUACAO")).toString();
-        if (ordens_com_situacao(db, empresa, nome) > 0)
-            throw db::Error(aviso_exclusao(nome));
-        r.remove();
-    });
+    const QString nome = r.value(QStringLiteral("SITUACAO")).toString();
+    if (ordens_com_situacao(db, empresa, nome) > 0)
+        throw db::Error(aviso_exclusao(nome));
+    db::exclui_registro(db, r);
 }
 
 namespace {

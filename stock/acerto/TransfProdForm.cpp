@@ -201,7 +201,7 @@ void TTransfProdForm::buscaDescricao(int linha)
 {
     const QString texto = grade_->item(linha, kDescricao) ? grade_->item(linha, kDescricao)->text() : QString();
     TBuscaProdForm b(this);
-    b.svar = u"transfprod"_s;
+    b.origem = u"transfprod"_s;
     b.linha = linha;
     b.setReceptor(this);
     b.pesquisa(texto);

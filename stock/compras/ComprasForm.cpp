@@ -15,9 +15,9 @@
 #include "platform/ui/MoneyEdit.h"
 #include "registries/fornecedores/BuscaForneForm.h"
 #include "registries/funcionarios/BuscaFuncForm.h"
-#include "registries/produtos/CadProdForm.h"
+#include "registries/produtos/abre_produto.h"
 #include "registries/produtos/busca/BuscaProdForm.h"
-#include "stock/lotes/LoteCompraForm.h"
+#include "stock/lotes/abre_lote.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -173,7 +173,7 @@ public:
     explicit Receptor(TComprasForm& f) : f_(f) {}
     void recebe_produto(const ProdutoEscolhido& p, const TBuscaProdForm& busca) override
     {
-        if (busca.svar == S("compras_associar")) {
+        if (busca.origem == S("compras_associar")) {
             const int l = f_.grade_->linhaAtual();
             try {
                 associa_produto(DM->Database, DM->empresa(), f_.c_, l, p.idproduto);
@@ -1120,12 +1120,8 @@ void TComprasForm::abreLote()
         ui::mensagem(S("O produto selecionado não possui controle de lotes."), S("ERRO"), ui::Icon::Error);
         return;
     }
-    TLoteCompraForm f(this);
-    f.ncompra = c_.ncompra();
-    f.define(i.nprod, i.nprod + S(" - ") + i.descricao, i.qtdeent.toDouble());
-    if (!entrada_->botaoIncluir()->isEnabled())
-        f.ocultaEntrada();
-    ui::execDialog(f);
+    abre_lote_compra(c_.ncompra(), i.nprod, i.nprod + S(" - ") + i.descricao, i.qtdeent.toDouble(),
+                     entrada_->botaoIncluir()->isEnabled(), this);
 }
 
 bool TComprasForm::linhaZero(bool associar)
@@ -1178,7 +1174,7 @@ void TComprasForm::cadastrarProdutoLinha()
         p.setValue(S("EMPRESA"), DM->empresa());
         p.setValue(S("ORIGEM"), S("0 - Nacional, exceto as indicadas nos códigos 3 a 5"));
     };
-    const QVariant id = abre_cadastro_produto(0, this, nullptr, S("compra"), S("s"), preenche);
+    const QVariant id = abre_cadastro_produto(0, this, nullptr, S("compra"), CodigosFornecedor::Pendentes, preenche);
     if (!id.isValid())
         return;
     try {
@@ -1196,7 +1192,7 @@ void TComprasForm::associarProdutoLinha()
         return;
     Receptor r(*this);
     TBuscaProdForm b(this);
-    b.svar = S("compras_associar");
+    b.origem = S("compras_associar");
     b.codforne = c_.itens[size_t(grade_->linhaAtual())].codforne;
     b.setReceptor(&r);
     ui::execDialog(b);
@@ -1209,7 +1205,7 @@ void TComprasForm::localizarProduto()
     entrada_->campoCodigo()->setFocus();
     Receptor r(*this);
     TBuscaProdForm b(this);
-    b.svar = S("compra");
+    b.origem = S("compra");
     b.setReceptor(&r);
     ui::execDialog(b);
 }

@@ -1,9 +1,10 @@
 #include "stock/compras/FrameCompras.h"
 
 #include "core/DM.h"
+#include "core/GuardaRegistros.h"
 #include "core/Telas.h"
 #include "core/direitos.h"
-#include "core/email/EnvioEmailForm.h"
+#include "core/email/abre_email.h"
 #include "core/helpers.h"
 #include "core/programa.h"
 #include "core/sessao.h"
@@ -12,7 +13,7 @@
 #include "stock/compras/ComprasForm.h"
 #include "stock/compras/RelCompraForm.h"
 #include "stock/compras/compras.h"
-#include "stock/seriais/SerieEntradaForm.h"
+#include "stock/seriais/abre_series.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -294,19 +295,17 @@ void TFrameCompras::enviarEmail()
     if (l < 0 || l >= linhas())
         return;
     const QVariantMap r = linha(l);
-    TEnvioEmailForm f(this);
+    EnvioEmail e;
     const QVariant idf = r.value(S("IDFORNECEDOR"));
     if (!idf.isNull() && idf.toInt() != 0) {
         const auto [email1, email2] = compras::emails_fornecedor(DM->Database, idf);
-        if (!email1.isEmpty())
-            f.setEmailDestinatario(email1);
-        if (!email2.isEmpty())
-            f.adicionaCopia(email2);
+        e.email = email1;
+        e.copia = email2;
     }
-    f.setDestinatario(r.value(S("FORNECEDOR")).toString());
-    f.setAssunto(S("Pedido de Compra"));
-    f.documento = {S("compra"), r.value(S("IDCOMPRA")), r.value(S("NCOMPRA")).toString()};
-    ui::execDialog(f);
+    e.destinatario = r.value(S("FORNECEDOR")).toString();
+    e.assunto = S("Pedido de Compra");
+    e.documento = {S("compra"), r.value(S("IDCOMPRA")), r.value(S("NCOMPRA")).toString()};
+    abre_envio_email(e, this);
 }
 
 void TFrameCompras::gerarEtiquetas()
@@ -321,8 +320,5 @@ void TFrameCompras::gerarEtiquetas()
         return;
     }
     // the label printing dialog, once its screen is registered
-    if (const telas::Dialogo* d = telas::dialogo(S("TEtiquetasImpForm"))) {
-        std::unique_ptr<QDialog> f(d->fabrica(this));
-        ui::execDialog(*f);
-    }
+    telas::executa(S("TEtiquetasImpForm"), this);
 }

@@ -3,6 +3,7 @@
 #include "core/DM.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Messages.h"
+#include "stock/lotes/abre_lote.h"
 #include "stock/lotes/lotes.h"
 
 #include <QPushButton>
@@ -34,4 +35,11 @@ db::Consulta THistProdLoteForm::consulta(int criterio, const QString& texto)
                             texto, c.parametros);
     c.ordenada = true;
     return c;
+}
+
+void abre_lotes_movimento(const QString& idmov, QWidget* pai)
+{
+    THistProdLoteForm f(pai);
+    f.idmov = idmov;
+    ui::execDialog(f);
 }

@@ -4,6 +4,7 @@
 #include "platform/db/Error.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
+#include "stock/lotes/abre_lote.h"
 #include "stock/lotes/CadLoteForm.h"
 
 #include <QBoxLayout>
@@ -73,4 +74,10 @@ void TLoteEntradaForm::closeEvent(QCloseEvent* e)
         e->accept();
     else
         e->ignore();
+}
+
+void abre_lote_entrada(const LinhaLote& linha, const QString& descricao, QWidget* pai)
+{
+    TLoteEntradaForm d(linha, descricao, pai);
+    ui::execDialog(d);
 }

@@ -9,11 +9,9 @@
 #include "platform/ui/GradeLinhas.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
-#include "stock/lotes/LoteEntradaForm.h"
-#include "stock/lotes/LoteSaidaForm.h"
+#include "stock/lotes/abre_lote.h"
 #include "stock/movestoque/movestoque.h"
-#include "stock/seriais/SerieEntradaForm.h"
-#include "stock/seriais/SerieSaidaForm.h"
+#include "stock/seriais/abre_series.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -336,13 +334,10 @@ bool TCadMovEstoqueForm::concluir()
     try {
         for (const auto& l : movestoque::linhas_com_lote(DM->Database, g->empresa, g->codigo)) {
             const LinhaLote ll{g->idprodmov, g->empresa, QString::number(l.idiprodmov), l.nprod, l.tipo, l.qtde};
-            if (entrada) {
-                TLoteEntradaForm d(ll, l.descricao, parentWidget());
-                ui::execDialog(d);
-            } else {
-                TLoteSaidaForm d(ll, l.descricao, parentWidget());
-                ui::execDialog(d);
-            }
+            if (entrada)
+                abre_lote_entrada(ll, l.descricao, parentWidget());
+            else
+                abre_lote_saida(ll, l.descricao, parentWidget());
         }
     } catch (const db::Error& e) {
         ui::erro(e.message());

@@ -5,7 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
-#include "stock/lotes/HistProdLoteForm.h"
+#include "stock/lotes/abre_lote.h"
 #include "stock/movestoque/CadMovEstoqueForm.h"
 #include "stock/movestoque/movestoque.h"
 
@@ -171,7 +171,5 @@ void TFrameMovEstoque::lotes()
     const int i = linhaAtual();
     if (i < 0)
         return;
-    THistProdLoteForm f(this);
-    f.idmov = linha(i).value(u"IDPRODMOV"_s).toString();
-    ui::execDialog(f);
+    abre_lotes_movimento(linha(i).value(u"IDPRODMOV"_s).toString(), this);
 }

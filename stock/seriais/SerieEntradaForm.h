@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stock/seriais/SerieForm.h"
+#include "stock/seriais/abre_series.h"
 
 class QLineEdit;
 class QSpinBox;
@@ -22,7 +23,3 @@ private:
     QSpinBox* digitos_;
     QLineEdit* todos_;
 };
-
-// Opens the entry dialog over the serial-controlled lines of the document just moved in (a manual
-// entry, a purchase delivery); nothing opens when it has none.
-void abre_series_entrada(db::Database& db, const MovimentoGravado& mov, const FonteSeries& fonte, QWidget* pai = nullptr);

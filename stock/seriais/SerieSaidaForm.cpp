@@ -91,9 +91,13 @@ void TSerieSaidaForm::grava()
 
 void abre_series_saida(db::Database& db, const MovimentoGravado& mov, const FonteSeries& fonte, QWidget* pai)
 {
-    const std::vector<UnidadeSerie> u = unidades_serie(db, mov.empresa, fonte);
-    if (u.empty())
+    abre_series_saida(db, mov, unidades_serie(db, mov.empresa, fonte), pai);
+}
+
+void abre_series_saida(db::Database& db, const MovimentoGravado& mov, const std::vector<UnidadeSerie>& unidades, QWidget* pai)
+{
+    if (unidades.empty())
         return;
-    TSerieSaidaForm f(db, mov, u, pai);
+    TSerieSaidaForm f(db, mov, unidades, pai);
     ui::execDialog(f);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stock/seriais/SerieForm.h"
+#include "stock/seriais/abre_series.h"
 
 #include <set>
 
@@ -20,7 +21,3 @@ public:
 private:
     std::set<int> baixadas_; // units already booked by an earlier "Gravar"
 };
-
-// Opens the exit dialog over the serial-controlled lines of the document just moved out (a manual
-// exit, a sales order, a service order); nothing opens when it has none.
-void abre_series_saida(db::Database& db, const MovimentoGravado& mov, const FonteSeries& fonte, QWidget* pai = nullptr);

@@ -23,15 +23,15 @@ struct Inclusao
     QString incluido;
 };
 
-// The include lines of every header of the features.
-std::vector<Inclusao> inclusoes_dos_cabecalhos()
+// The include lines of the features' files whose names match `filtros`.
+std::vector<Inclusao> inclusoes(const QStringList& filtros)
 {
     static const QRegularExpression linha(QStringLiteral("^\\s*#\\s*include\\s*[\"<]([^\">]+)[\">]"),
                                           QRegularExpression::MultilineOption);
     const QDir raiz(pasta_fonte());
     std::vector<Inclusao> r;
     for (const QString& p : kPastas) {
-        QDirIterator it(raiz.filePath(p), {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(raiz.filePath(p), filtros, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile f(it.next());
             if (!f.open(QIODevice::ReadOnly))
@@ -43,6 +43,9 @@ std::vector<Inclusao> inclusoes_dos_cabecalhos()
     }
     return r;
 }
+
+std::vector<Inclusao> inclusoes_dos_cabecalhos() { return inclusoes({QStringLiteral("*.h")}); }
+std::vector<Inclusao> inclusoes_dos_fontes() { return inclusoes({QStringLiteral("*.cpp")}); }
 
 bool cabecalho_de_tela(const QString& caminho)
 {
@@ -58,18 +61,40 @@ bool permitido_entre_features(const QString& incluido)
     return nome.startsWith(QStringLiteral("Busca")) || incluido.startsWith(QStringLiteral("reports/base/"));
 }
 
-TEST(Inclusoes, NoFormOrRulesHeaderIncludesAnotherFeaturesFormHeader)
+// A subsystem's registration file (`registries/telas.cpp`, `core/telas_core.cpp`) makes the
+// screens of its own subsystem's features.
+bool registra_o_subsistema(const Inclusao& i)
+{
+    const auto subsistema = [](const QString& caminho) { return caminho.section(u'/', 0, 0); };
+    return QFileInfo(i.arquivo).fileName().startsWith(QStringLiteral("telas")) && subsistema(i.arquivo) == subsistema(i.incluido);
+}
+
+// The includes of another feature's form header among `lista`.
+QStringList telas_de_outra_feature(const std::vector<Inclusao>& lista)
 {
     QStringList achados;
-    for (const Inclusao& i : inclusoes_dos_cabecalhos()) {
-        if (!cabecalho_de_tela(i.incluido) || permitido_entre_features(i.incluido))
+    for (const Inclusao& i : lista) {
+        if (!cabecalho_de_tela(i.incluido) || permitido_entre_features(i.incluido) || registra_o_subsistema(i))
             continue;
         if (QFileInfo(i.incluido).path() != QFileInfo(i.arquivo).path())
             achados << i.arquivo + QStringLiteral(" includes ") + i.incluido;
     }
-    EXPECT_TRUE(achados.isEmpty()) << "open the other feature's screen through core/Telas.h (telas::executa, telas::busca)"
-                                      " or its opener header (abre_*.h):\n"
-                                   << achados.join(u'\n').toStdString();
+    return achados;
+}
+
+const char* const kComoAbrir = "open the other feature's screen through core/Telas.h (telas::executa, telas::busca)"
+                               " or its opener header (abre_*.h):\n";
+
+TEST(Inclusoes, NoFormOrRulesHeaderIncludesAnotherFeaturesFormHeader)
+{
+    const QStringList achados = telas_de_outra_feature(inclusoes_dos_cabecalhos());
+    EXPECT_TRUE(achados.isEmpty()) << kComoAbrir << achados.join(u'\n').toStdString();
+}
+
+TEST(Inclusoes, NoSourceFileIncludesAnotherFeaturesFormHeader)
+{
+    const QStringList achados = telas_de_outra_feature(inclusoes_dos_fontes());
+    EXPECT_TRUE(achados.isEmpty()) << kComoAbrir << achados.join(u'\n').toStdString();
 }
 
 TEST(Inclusoes, RulesHeadersIncludeNoWidgets)
@@ -93,10 +118,29 @@ TEST(Inclusoes, RulesHeadersIncludeNoWidgets)
                                     << achados.join(u'\n').toStdString();
 }
 
+TEST(Inclusoes, RulesSourcesShowNoBoxes)
+{
+    // a rules source answers its caller (a refusal, a question) and the screen shows it; the
+    // subsystems' registration files (telas*.cpp) are screens' code
+    static const QRegularExpression caixas(QStringLiteral(
+        "^(platform/ui/Messages\\.h|platform/report/PreviewDialog\\.h|Q(MessageBox|Dialog|InputDialog|FileDialog))$"));
+    QStringList achados;
+    for (const Inclusao& i : inclusoes_dos_fontes()) {
+        const QString nome = QFileInfo(i.arquivo).fileName();
+        if (!nome.at(0).isLower() || nome.startsWith(QStringLiteral("telas")))
+            continue;
+        if (caixas.match(i.incluido).hasMatch() || cabecalho_de_tela(i.incluido))
+            achados << i.arquivo + QStringLiteral(" includes ") + i.incluido;
+    }
+    EXPECT_TRUE(achados.isEmpty()) << "rules return the refusal or the question; the form shows it (ui::mensagem, ui::pergunta):\n"
+                                    << achados.join(u'\n').toStdString();
+}
+
 // The test reads the tree it guards: a tree without the features would pass by reading nothing.
-TEST(Inclusoes, ReadsTheFeaturesHeaders)
+TEST(Inclusoes, ReadsTheFeaturesHeadersAndSources)
 {
     EXPECT_GT(inclusoes_dos_cabecalhos().size(), 500u);
+    EXPECT_GT(inclusoes_dos_fontes().size(), 1500u);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "apps/common/Inicio.h"
+#include "core/GuardaRegistros.h"
 #include "core/helpers.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"

@@ -275,7 +275,7 @@ db::Consulta TBuscaProdForm::consulta(int criterio, const QString& texto)
     const std::optional<PainelAlvo> painel = alvo_ ? std::optional(alvo_->painel(r)) : std::nullopt;
     PesquisaProduto p;
     p.empresa = DM->empresa();
-    p.svar = svar;
+    p.origem = origem;
     p.criterio = static_cast<CriterioBuscaProduto>(std::clamp(criterio, 0, 3));
     p.texto = texto;
     p.campo_valor = coluna_valor(painel ? &*painel : nullptr, tabelaAlvo(), r).campo;
@@ -291,7 +291,7 @@ bool TBuscaProdForm::entrega(const QVariantMap& l)
     if (alvo_)
         return false; // multi-add callers take products through "Incluir" only
     const ProdutoEscolhido p = produto_da_linha(l);
-    if (svar == u"compras_associar") {
+    if (origem == u"compras_associar") {
         QString t = codforne;
         if (!ui::textoEntrada(this, QStringLiteral("Código do Fornecedor"),
                               QStringLiteral("Digite o código do produto do fornecedor para associar ao produto:"), t))
@@ -426,10 +426,10 @@ bool TBuscaProdForm::eventFilter(QObject* o, QEvent* e)
     return ui::BuscaDialog::eventFilter(o, e);
 }
 
-void busca_produto(RecebeProdutoEscolhido* receptor, const QString& svar, const QString& texto, QWidget* parent)
+void busca_produto(RecebeProdutoEscolhido* receptor, const QString& origem, const QString& texto, QWidget* parent)
 {
     TBuscaProdForm f(parent);
-    f.svar = svar;
+    f.origem = origem;
     f.setReceptor(receptor);
     if (!texto.isEmpty())
         f.pesquisa(texto);

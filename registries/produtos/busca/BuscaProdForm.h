@@ -9,7 +9,7 @@ namespace ui { class MoneyEdit; }
 
 class TBuscaProdForm;
 
-// What a single-pick caller of the product picker implements; the picker's public fields (svar,
+// What a single-pick caller of the product picker implements; the picker's public fields (origem,
 // linha, codforne) tell the receiver which of its boxes takes the product.
 class RecebeProdutoEscolhido
 {
@@ -30,7 +30,7 @@ public:
     ~TBuscaProdForm() override;
 
     // Set by the caller before showing the picker.
-    QString svar;     // the caller's tag
+    QString origem;   // the caller's tag
     int linha = 0;    // the stock-transfer grid's row ("transfprod")
     QString codforne; // the supplier's code proposed by "compras_associar"; the answer replaces it
     QString vhash;    // the sales order's provisional key
@@ -81,5 +81,5 @@ private:
 
 // Creates the picker for a single pick, shows it modally and frees it. A non-empty `texto` is
 // searched before the picker shows.
-void busca_produto(RecebeProdutoEscolhido* receptor, const QString& svar, const QString& texto = QString(),
+void busca_produto(RecebeProdutoEscolhido* receptor, const QString& origem, const QString& texto = QString(),
                    QWidget* parent = nullptr);

@@ -19,12 +19,12 @@ QVariant v(const QVariantMap& l, const char* c)
 
 const QString kAtivo = QStringLiteral(" where x.situacao = 'Ativo' and x.empresa = :pempresa");
 
-QString filtro_classe(const QString& svar)
+QString filtro_classe(const QString& origem)
 {
-    if (svar == u"producao01")
+    if (origem == u"producao01")
         return QStringLiteral(" and (x.classe = 'Mercadoria para Revenda' or x.classe = 'Produto Acabado'"
                               " or x.classe = 'Produto Intermediário')");
-    if (svar == u"producao02")
+    if (origem == u"producao02")
         return QStringLiteral(" and (x.classe = 'Matéria-Prima' or x.classe = 'Material de Uso e Consumo'"
                               " or x.classe = 'Produto Intermediário')");
     return {};
@@ -98,7 +98,7 @@ ProdutoEscolhido produto_da_linha(const QVariantMap& l)
 QString sql_busca_produtos(const PesquisaProduto& p, QVariantHash& par)
 {
     par[QStringLiteral("pempresa")] = p.empresa;
-    QString f = filtro_classe(p.svar);
+    QString f = filtro_classe(p.origem);
     const QString t = p.texto.trimmed();
     // a description search reads the narrow search rows and joins only the products that match
     const bool porDescricao = !t.isEmpty() && p.criterio == CriterioBuscaProduto::Descricao;

@@ -54,7 +54,7 @@ enum ColunaBuscaProduto {
 struct PesquisaProduto
 {
     int empresa = 0;
-    QString svar;   // "producao01" / "producao02" add their class filter
+    QString origem; // "producao01" / "producao02" add their class filter
     CriterioBuscaProduto criterio = CriterioBuscaProduto::Descricao;
     QString texto;  // trimmed here; empty lists every active product
     QString campo_valor = QStringLiteral("PRECOVENDA"); // PRECOVENDA, PRECOVENDA2, PRECOVENDA3 or PRECOCUSTO

@@ -1,6 +1,7 @@
 #include "registries/produtos/lista/FrameProdutos.h"
 
 #include "core/DM.h"
+#include "core/GuardaRegistros.h"
 #include "core/Telas.h"
 #include "core/config.h"
 #include "core/direitos.h"
@@ -11,7 +12,7 @@
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
-#include "registries/produtos/CadProdForm.h"
+#include "registries/produtos/abre_produto.h"
 #include "registries/produtos/lista/ConsultaProdForm.h"
 #include "registries/produtos/lista/lista_produtos.h"
 #include "registries/produtos/produtos.h"

@@ -133,7 +133,7 @@ TEST_F(BuscaCliTest, ChosenRowGoesToTheReceiverOnce)
     // typing in the grid goes to the first name with that letter; OK hands it over
     {
         Turno t([](ui::BuscaDialog& b) {
-            EXPECT_EQ(static_cast<TBuscaCliForm&>(b).svar, QString());
+            EXPECT_EQ(static_cast<TBuscaCliForm&>(b).origem, QString());
             pesquisa(b, TBuscaCliForm::RazaoSocial, QString());
             QTest::keyClick(b.findChild<QTableView*>(QStringLiteral("grid")), Qt::Key_M);
             EXPECT_EQ(b.linha(b.linhaAtual()).value(QStringLiteral("RAZAO")).toString(), QStringLiteral("Maria D'Ávila"));

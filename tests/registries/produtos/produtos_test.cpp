@@ -377,7 +377,7 @@ TEST_F(ProdutosTest, NewAndEditSaveAndHandTheProductBackBeforeTheCommit)
             QTest::keyClick(achar(f, QStringLiteral("PRECOCUSTO")), Qt::Key_Return, Qt::AltModifier);
         });
         UiScript caixas;
-        id = abre_cadastro_produto(0, nullptr, &receptor, QStringLiteral("compra"), QString(), [](db::Record& r) {
+        id = abre_cadastro_produto(0, nullptr, &receptor, QStringLiteral("compra"), CodigosFornecedor::Nenhum, [](db::Record& r) {
             r.setValue(QStringLiteral("DESCRICAO"), QStringLiteral("DO FORNECEDOR"));
             r.setValue(QStringLiteral("CLASSE"), QStringLiteral("Imobilizado")); // the editor's default wins
             r.setValue(QStringLiteral("UNVENDA"), QStringLiteral("PC"));

@@ -6,6 +6,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/textprint/TextPrinter.h"
+#include "sales/pedidos/ImpressaoPedido.h"
 #include "sales/pedidos/VendasForm.h"
 #include "sales/pedidos/impressao_pedido.h"
 #include "sales/pedidos/relvenda.h"

@@ -129,7 +129,7 @@ protected:
 TEST_F(BuscaProdTest, CriteriaAndClassFiltersOverTheCompanysActiveProducts)
 {
     using C = CriterioBuscaProduto;
-    struct Caso { QString svar; C criterio; QString texto; QStringList codigos; };
+    struct Caso { QString origem; C criterio; QString texto; QStringList codigos; };
     const Caso casos[] = {
         {"", C::Descricao, "", {"0012", "112", "12", "120", "300", "400", "500"}},
         {"", C::Descricao, "cabo", {"0012", "12", "120"}}, // CABO USB, Microcabo, Cabo de força
@@ -155,10 +155,10 @@ TEST_F(BuscaProdTest, CriteriaAndClassFiltersOverTheCompanysActiveProducts)
         TurnoBusca t([&c](TBuscaProdForm& b) {
             EXPECT_EQ(b.linhas(), 0); // nothing until the first search
             pesquisa(b, c.criterio, c.texto);
-            EXPECT_EQ(codigos(b), c.codigos) << c.svar.toStdString() << " " << int(c.criterio) << " " << c.texto.toStdString();
+            EXPECT_EQ(codigos(b), c.codigos) << c.origem.toStdString() << " " << int(c.criterio) << " " << c.texto.toStdString();
             b.reject();
         });
-        busca_produto(nullptr, c.svar);
+        busca_produto(nullptr, c.origem);
     }
     EXPECT_TRUE(ui.texts().isEmpty());
 }
@@ -278,7 +278,7 @@ TEST_F(BuscaProdTest, PurchaseAssociationAsksTheSuppliersCode)
             b.reject();
         });
         TBuscaProdForm f;
-        f.svar = QStringLiteral("compras_associar");
+        f.origem = QStringLiteral("compras_associar");
         f.codforne = QStringLiteral("F-9");
         f.setReceptor(&r);
         ui::execDialog(f);

@@ -1,0 +1,14 @@
+#include "core/GuardaRegistros.h"
+
+#include "core/helpers.h"
+#include "platform/ui/Messages.h"
+
+void avisa_limite_registros()
+{
+    ui::mensagem(aviso_limite_registros(), QStringLiteral("ATENÇÃO"), ui::Icon::Warning);
+}
+
+db::Guarda guarda_registros()
+{
+    return {limite_busca, avisa_limite_registros};
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+// How another feature opens the lot dialogs, without their forms.
+
+#include "stock/lotes/lotes.h"
+
+#include <QString>
+
+class QWidget;
+
+// The lot dialog of one lot-controlled line of a manual movement just concluded, entry or exit;
+// `descricao` is the product's, for the caption.
+void abre_lote_entrada(const LinhaLote& linha, const QString& descricao, QWidget* pai = nullptr);
+void abre_lote_saida(const LinhaLote& linha, const QString& descricao, QWidget* pai = nullptr);
+
+// The lots a purchase line takes: the purchase number, the product, its heading ("code -
+// description") and the line's quantity; `alteravel` false hides the entry panel.
+void abre_lote_compra(const QString& ncompra, const QString& nprod, const QString& titulo, double qtde, bool alteravel,
+                      QWidget* pai = nullptr);
+
+// "Movimentação de Produtos do Lote" over the lot lines of one movement.
+void abre_lotes_movimento(const QString& idmov, QWidget* pai = nullptr);
