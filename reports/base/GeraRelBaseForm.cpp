@@ -2,10 +2,12 @@
 
 #include "core/DM.h"
 #include "core/sessao.h"
+#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Slot.h"
+#include "reports/base/RelBaseForm.h"
 #include "reports/base/relatorios_base.h"
 
 #include <QButtonGroup>
@@ -45,53 +47,53 @@ TGeraRelBaseForm::TGeraRelBaseForm(const QString& caption, const QString& titulo
 {
     setWindowTitle(caption);
 
-    sEdit1 = new QLineEdit(this);
-    sEdit1->setObjectName(QStringLiteral("sEdit1"));
-    sEdit1->setMaximumWidth(110);
-    sEdit1->installEventFilter(this);
-    sEdit2 = new QLineEdit(this);
-    sEdit2->setObjectName(QStringLiteral("sEdit2"));
-    sEdit2->setReadOnly(true);
-    sEdit2->setFocusPolicy(Qt::NoFocus);
-    sEdit7 = new QLineEdit(titulo, this);
-    sEdit7->setObjectName(QStringLiteral("sEdit7"));
-    connect(sEdit1, &QLineEdit::editingFinished, this, ui::slot([this] { atualizaNomesEmpresas(); }));
+    empresa_ = new QLineEdit(this);
+    empresa_->setObjectName(QStringLiteral("sEdit1"));
+    empresa_->setMaximumWidth(110);
+    empresa_->installEventFilter(this);
+    nomesEmpresa_ = new QLineEdit(this);
+    nomesEmpresa_->setObjectName(QStringLiteral("sEdit2"));
+    nomesEmpresa_->setReadOnly(true);
+    nomesEmpresa_->setFocusPolicy(Qt::NoFocus);
+    titulo_ = new QLineEdit(titulo, this);
+    titulo_->setObjectName(QStringLiteral("sEdit7"));
+    connect(empresa_, &QLineEdit::editingFinished, this, ui::slot([this] { atualizaNomesEmpresas(); }));
 
     auto* topo = new QGridLayout;
     topo->addWidget(new QLabel(QStringLiteral("Empresa"), this), 0, 0);
-    topo->addWidget(sEdit1, 0, 1);
-    topo->addWidget(sEdit2, 0, 2);
+    topo->addWidget(empresa_, 0, 1);
+    topo->addWidget(nomesEmpresa_, 0, 2);
     topo->addWidget(new QLabel(QStringLiteral("Título Relatório"), this), 1, 0);
-    topo->addWidget(sEdit7, 1, 1, 1, 2);
+    topo->addWidget(titulo_, 1, 1, 1, 2);
     topo->setColumnStretch(2, 1);
 
     grupoFiltros = new QGroupBox(QStringLiteral("Filtros"), this);
     grupoFiltros->setObjectName(QStringLiteral("gbFiltros"));
     filtros_ = new QGridLayout(grupoFiltros);
 
-    sRadioGroup2 = new QGroupBox(QStringLiteral("Ordenar por"), this);
-    sRadioGroup2->setObjectName(QStringLiteral("sRadioGroup2"));
-    ordens_ = new QGridLayout(sRadioGroup2);
-    grupoOrdens_ = new QButtonGroup(this);
+    grupoOrdem_ = new QGroupBox(QStringLiteral("Ordenar por"), this);
+    grupoOrdem_->setObjectName(QStringLiteral("sRadioGroup2"));
+    ordens_ = new QGridLayout(grupoOrdem_);
+    botoesOrdem_ = new QButtonGroup(this);
 
-    sBitBtn1 = new QPushButton(QStringLiteral("Gerar"), this);
-    sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
-    sBitBtn1->setAutoDefault(false);
-    sBitBtn2 = new QPushButton(QStringLiteral("Fechar"), this);
-    sBitBtn2->setObjectName(QStringLiteral("sBitBtn2"));
-    sBitBtn2->setAutoDefault(false);
-    connect(sBitBtn1, &QPushButton::clicked, this, ui::slot([this] { gerar(); }));
-    connect(sBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    auto* botaoGerar = new QPushButton(QStringLiteral("Gerar"), this);
+    botaoGerar->setObjectName(QStringLiteral("sBitBtn1"));
+    botaoGerar->setAutoDefault(false);
+    auto* botaoFechar = new QPushButton(QStringLiteral("Fechar"), this);
+    botaoFechar->setObjectName(QStringLiteral("sBitBtn2"));
+    botaoFechar->setAutoDefault(false);
+    connect(botaoGerar, &QPushButton::clicked, this, ui::slot([this] { gerar(); }));
+    connect(botaoFechar, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();
-    botoes->addWidget(sBitBtn1);
-    botoes->addWidget(sBitBtn2);
+    botoes->addWidget(botaoGerar);
+    botoes->addWidget(botaoFechar);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(topo);
     layout->addWidget(grupoFiltros);
-    layout->addWidget(sRadioGroup2);
+    layout->addWidget(grupoOrdem_);
     layout->addStretch();
     layout->addLayout(botoes);
     resize(620, 420);
@@ -101,7 +103,7 @@ TGeraRelBaseForm::~TGeraRelBaseForm()
 {
     // Hiding the dialog takes the focus from the company box, whose editingFinished would reach
     // this dialog after its own destructor has run.
-    sEdit1->disconnect(this);
+    empresa_->disconnect(this);
 }
 
 void TGeraRelBaseForm::defineEmpresa(int id, const QString& nome)
@@ -111,27 +113,27 @@ void TGeraRelBaseForm::defineEmpresa(int id, const QString& nome)
 
 void TGeraRelBaseForm::defineEmpresa(const QString& id, const QString& nome)
 {
-    sEdit1->setText(id);
-    sEdit2->setText(nome);
+    empresa_->setText(id);
+    nomesEmpresa_->setText(nome);
 }
 
 void TGeraRelBaseForm::showEvent(QShowEvent* e)
 {
     const bool restrito = trava_ && usuario_restrito();
-    sEdit1->setEnabled(!restrito);
-    sEdit2->setEnabled(!restrito);
+    empresa_->setEnabled(!restrito);
+    nomesEmpresa_->setEnabled(!restrito);
     QDialog::showEvent(e);
 }
 
 bool TGeraRelBaseForm::eventFilter(QObject* o, QEvent* e)
 {
-    if ((o == sEdit1 || numericas_.contains(o)) && e->type() == QEvent::KeyPress) {
+    if ((o == empresa_ || numericas_.contains(o)) && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const QString t = k->text();
         // only digits (and commas in the company list) are typed; keys without text pass
         if (!t.isEmpty() && t.at(0).isPrint()) {
             for (QChar c : t)
-                if (!(c >= u'0' && c <= u'9') && !(c == u',' && o == sEdit1))
+                if (!(c >= u'0' && c <= u'9') && !(c == u',' && o == empresa_))
                     return true;
         }
     }
@@ -141,7 +143,7 @@ bool TGeraRelBaseForm::eventFilter(QObject* o, QEvent* e)
 std::optional<QList<int>> TGeraRelBaseForm::empresas() const
 {
     QList<int> ids;
-    const QString texto = sEdit1->text().trimmed();
+    const QString texto = empresa_->text().trimmed();
     if (texto.isEmpty())
         return ids;
     for (const QString& parte : texto.split(u',')) {
@@ -154,37 +156,23 @@ std::optional<QList<int>> TGeraRelBaseForm::empresas() const
     return ids;
 }
 
-QString TGeraRelBaseForm::condicaoEmpresa(const QString& coluna, QVariantHash& params) const
+void TGeraRelBaseForm::mostraEmpresaInvalida() const
 {
-    const auto ids = empresas();
-    if (!ids || ids->isEmpty())
-        return {};
-    QStringList nomes;
-    for (int i = 0; i < ids->size(); ++i) {
-        const QString nome = QStringLiteral("empresa%1").arg(i + 1);
-        nomes << u':' + nome;
-        params.insert(nome, ids->at(i));
-    }
-    return QStringLiteral(" and ") + coluna + QStringLiteral(" in (") + nomes.join(QStringLiteral(", ")) + u')';
+    mostraErro(QStringLiteral("Lista de empresas inválida: %1").arg(empresa_->text()));
 }
-
-QString TGeraRelBaseForm::idsEmpresa() const { return sEdit1->text(); }
-QString TGeraRelBaseForm::nomesEmpresa() const { return sEdit2->text(); }
 
 void TGeraRelBaseForm::atualizaNomesEmpresas()
 {
-    sEdit2->clear();
+    nomesEmpresa_->clear();
     const auto ids = empresas();
     if (ids && ids->isEmpty())
         return;
     if (!ids) {
-        mostraErro(QStringLiteral("Lista de empresas inválida: %1").arg(sEdit1->text()));
+        mostraEmpresaInvalida();
         return;
     }
-    QVariantHash params;
-    const QString cond = condicaoEmpresa(QStringLiteral("idempresa"), params);
     try {
-        sEdit2->setText(razoes_empresas(DM->Database, cond, params).join(QStringLiteral(", ")));
+        nomesEmpresa_->setText(razoes_empresas(DM->Database, *ids).join(QStringLiteral(", ")));
     } catch (const db::Error& e) {
         mostraErro(e.message());
     }
@@ -194,9 +182,9 @@ void TGeraRelBaseForm::defineOrdens(const QStringList& itens, int padrao)
 {
     const int porColuna = 3;
     for (int i = 0; i < itens.size(); ++i) {
-        auto* b = new QRadioButton(itens[i], sRadioGroup2);
+        auto* b = new QRadioButton(itens[i], grupoOrdem_);
         b->setObjectName(QStringLiteral("sRadioGroup2_%1").arg(i));
-        grupoOrdens_->addButton(b, i);
+        botoesOrdem_->addButton(b, i);
         ordens_->addWidget(b, i % porColuna, i / porColuna);
         b->setChecked(i == padrao);
     }
@@ -204,7 +192,7 @@ void TGeraRelBaseForm::defineOrdens(const QStringList& itens, int padrao)
 
 int TGeraRelBaseForm::ordem() const
 {
-    return std::max(0, grupoOrdens_->checkedId());
+    return std::max(0, botoesOrdem_->checkedId());
 }
 
 void TGeraRelBaseForm::ligaFuncionario(QLineEdit* id, QLineEdit* nome, const QString& tag, const QString& papel)
@@ -239,7 +227,7 @@ void TGeraRelBaseForm::funcionarioEnter(QLineEdit* id, QLineEdit* nome, const QS
 bool TGeraRelBaseForm::gerar()
 {
     if (!empresas()) {
-        mostraErro(QStringLiteral("Lista de empresas inválida: %1").arg(sEdit1->text()));
+        mostraEmpresaInvalida();
         return false;
     }
     // a date typed wrong is said, never taken for an empty filter
@@ -253,6 +241,23 @@ bool TGeraRelBaseForm::gerar()
         return false;
     }
     return true;
+}
+
+void TGeraRelBaseForm::gera()
+{
+    const db::Consulta c = consulta();
+    db::Query q(DM->Database, c.sql);
+    for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
+        q.bind(it.key(), it.value());
+    const std::unique_ptr<TRelBaseForm> rel = relatorio();
+    rel->setTitulo(titulo_->text());
+    rel->setEmpresa(empresa_->text(), nomesEmpresa_->text());
+    rel->visualiza(rel->gera(q), this);
+}
+
+QString TGeraRelBaseForm::escolha(const QComboBox* lista)
+{
+    return lista->currentIndex() > 0 ? lista->currentText() : QString();
 }
 
 QComboBox* TGeraRelBaseForm::lista(const QString& rotulo, const QStringList& itens, int padrao, const QString& nome,
@@ -280,59 +285,16 @@ QLineEdit* TGeraRelBaseForm::texto(const QString& rotulo, const QString& nome, i
     return e;
 }
 
-QString TGeraRelBaseForm::condicaoLista(const QComboBox* lista, const QString& coluna, const QString& param,
-                                        QVariantHash& params)
+void TGeraRelBaseForm::periodo(ui::DateEdit*& de, ui::DateEdit*& ate, int linha, int coluna, int colunas)
 {
-    if (lista->currentIndex() <= 0)
-        return {};
-    params.insert(param, lista->currentText());
-    return QStringLiteral(" and ") + coluna + QStringLiteral(" = :") + param;
-}
-
-QString TGeraRelBaseForm::condicaoContem(const QLineEdit* caixa, const QString& coluna, const QString& param,
-                                         QVariantHash& params)
-{
-    const QString t = caixa->text().trimmed().toUpper();
-    if (t.isEmpty())
-        return {};
-    params.insert(param, u'%' + db::likeEscape(t) + u'%');
-    return QStringLiteral(" and upper(") + coluna + QStringLiteral(") like :") + param + QStringLiteral(" escape '\\'");
-}
-
-QString TGeraRelBaseForm::condicaoIgual(const QLineEdit* caixa, const QString& coluna, const QString& param,
-                                        QVariantHash& params)
-{
-    if (caixa->text().isEmpty())
-        return {};
-    params.insert(param, caixa->text());
-    return QStringLiteral(" and ") + coluna + QStringLiteral(" = :") + param;
-}
-
-QString TGeraRelBaseForm::condicaoId(const QLineEdit* caixa, const QString& coluna, const QString& param,
-                                     QVariantHash& params)
-{
-    bool ok = false;
-    const qlonglong id = caixa->text().trimmed().toLongLong(&ok);
-    if (!ok)
-        return {};
-    params.insert(param, id);
-    return QStringLiteral(" and ") + coluna + QStringLiteral(" = :") + param;
-}
-
-QString TGeraRelBaseForm::condicaoPeriodo(const ui::DateEdit* de, const ui::DateEdit* ate, const QString& coluna,
-                                          const QString& param, QVariantHash& params)
-{
-    if (de->date().isNull())
-        return {};
-    params.insert(param + u'1', de->date());
-    if (ate->date().isNull())
-        return QStringLiteral(" and ") + coluna + QStringLiteral(" >= :") + param + u'1';
-    params.insert(param + u'2', ate->date());
-    return QStringLiteral(" and ") + coluna + QStringLiteral(" between :") + param + QStringLiteral("1 and :") + param + u'2';
-}
-
-void TGeraRelBaseForm::liga(db::Query& q, const QVariantHash& params)
-{
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.bind(it.key(), it.value());
+    de = new ui::DateEdit(grupoFiltros);
+    de->setObjectName(QStringLiteral("sDateEdit1"));
+    ate = new ui::DateEdit(grupoFiltros);
+    ate->setObjectName(QStringLiteral("sDateEdit2"));
+    auto* datas = new QHBoxLayout;
+    datas->addWidget(de);
+    datas->addWidget(new QLabel(QStringLiteral("à"), grupoFiltros));
+    datas->addWidget(ate);
+    datas->addStretch();
+    filtros_->addLayout(datas, linha, coluna, 1, colunas);
 }

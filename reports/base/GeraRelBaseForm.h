@@ -1,12 +1,13 @@
 #pragma once
 
 #include "core/Telas.h"
+#include "platform/db/Consulta.h"
 
 #include <QDialog>
 #include <QList>
 #include <QSet>
-#include <QVariantHash>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QButtonGroup;
@@ -14,8 +15,7 @@ class QComboBox;
 class QGridLayout;
 class QGroupBox;
 class QLineEdit;
-class QPushButton;
-namespace db { class Query; }
+class TRelBaseForm;
 namespace ui { class DateEdit; }
 
 // The employee lookup of the registries as the report dialogs use it: asked with the dialog's
@@ -38,9 +38,9 @@ public:
     // The filter as typed: one or more ids separated by commas, with their names.
     void defineEmpresa(const QString& ids, const QString& nomes);
 
-    // "Gerar": builds the statement, lays the report out and previews it. False when the
-    // company list is malformed, a date is typed wrong or the database refused the statement (the
-    // box was shown).
+    // "Gerar": builds the member's statement, runs it, lays the member's layout out under the
+    // title and the company line and previews it. False when the company list is malformed, a date
+    // is typed wrong or the run failed (the box was shown).
     bool gerar();
 
     // The company ids of the filter box; none when it is empty, nullopt when malformed.
@@ -51,17 +51,26 @@ public Q_SLOTS:
     void atualizaNomesEmpresas();
 
 protected:
-    // The member's run: statement, layout, captions, preview.
-    virtual void gera() = 0;
+    // What a member gives the run: the statement of its typed filter as its rules file builds it
+    // from the member's controls...
+    virtual db::Consulta consulta() const = 0;
+    // ...and the layout that prints it, with the member's options set.
+    virtual std::unique_ptr<TRelBaseForm> relatorio() const = 0;
+
+    // A member's filter value with the companies and the order already filled in.
+    template <class Filtro>
+    Filtro filtro() const
+    {
+        Filtro f;
+        f.empresas = empresas().value_or(QList<int>{});
+        f.ordem = ordem();
+        return f;
+    }
+    // The chosen item of a list whose first item ("Todos", or blank) means no filter; empty then.
+    static QString escolha(const QComboBox* lista);
 
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
-
-    // " and <coluna> in (:empresa1, ...)" with the ids bound into `params`; empty without ids.
-    QString condicaoEmpresa(const QString& coluna, QVariantHash& params) const;
-    // "EMPRESA: " line texts for the layout: the ids as typed and the names shown.
-    QString idsEmpresa() const;
-    QString nomesEmpresa() const;
 
     // The member's filters go into this grid of the group box "Filtros".
     QGridLayout* filtros() const { return filtros_; }
@@ -79,36 +88,23 @@ protected:
     // Filter controls with their label, placed in the "Filtros" grid.
     QComboBox* lista(const QString& rotulo, const QStringList& itens, int padrao, const QString& nome, int linha, int coluna = 0);
     QLineEdit* texto(const QString& rotulo, const QString& nome, int linha, int coluna = 0);
+    // The two date boxes of a range ("sDateEdit1" à "sDateEdit2"), from that cell over `colunas`.
+    void periodo(ui::DateEdit*& de, ui::DateEdit*& ate, int linha, int coluna, int colunas);
 
-    // The clauses of the frame's filters, each beginning with " and", values bound into `params`
-    // under `param`; empty when the filter is not set.
-    // A choice list whose first item ("Todos") means no condition: equality with the item.
-    static QString condicaoLista(const QComboBox* lista, const QString& coluna, const QString& param, QVariantHash& params);
-    // A free-text box: the column contains the trimmed text, case aside.
-    static QString condicaoContem(const QLineEdit* caixa, const QString& coluna, const QString& param, QVariantHash& params);
-    // A box compared as typed.
-    static QString condicaoIgual(const QLineEdit* caixa, const QString& coluna, const QString& param, QVariantHash& params);
-    // An id box: equality with the number.
-    static QString condicaoId(const QLineEdit* caixa, const QString& coluna, const QString& param, QVariantHash& params);
-    // A date range, set by its first date; an empty second date leaves it open above.
-    static QString condicaoPeriodo(const ui::DateEdit* de, const ui::DateEdit* ate, const QString& coluna,
-                                   const QString& param, QVariantHash& params);
-    static void liga(db::Query& q, const QVariantHash& params);
-
-    QLineEdit* sEdit1;
-    QLineEdit* sEdit2;
-    QLineEdit* sEdit7;
     QGroupBox* grupoFiltros;
-    QGroupBox* sRadioGroup2;
-    QPushButton* sBitBtn1;
-    QPushButton* sBitBtn2;
 
 private:
+    void gera();
     void funcionarioEnter(QLineEdit* id, QLineEdit* nome, const QString& tag, const QString& papel);
+    void mostraEmpresaInvalida() const;
 
+    QLineEdit* empresa_;      // the company ids, separated by commas
+    QLineEdit* nomesEmpresa_; // their names
+    QLineEdit* titulo_;
+    QGroupBox* grupoOrdem_;
     QSet<QObject*> numericas_;
     QGridLayout* filtros_;
     QGridLayout* ordens_;
-    QButtonGroup* grupoOrdens_;
+    QButtonGroup* botoesOrdem_;
     bool trava_ = true;
 };

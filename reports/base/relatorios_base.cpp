@@ -2,16 +2,72 @@
 
 #include "platform/db/Query.h"
 
-QStringList razoes_empresas(db::Database& db, const QString& condicao, const QVariantHash& parametros)
+ComandoRelatorio& ComandoRelatorio::empresas(const QString& coluna, const QList<int>& ids)
 {
-    db::Query q(db, QStringLiteral("select razao from empresa where idempresa is not null") + condicao);
-    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
-        q.bind(it.key(), it.value());
-    q.open();
+    if (ids.isEmpty())
+        return *this;
     QStringList nomes;
-    for (; !q.eof(); q.next())
-        if (!q.value(0).toString().isEmpty())
-            nomes << q.value(0).toString();
+    for (int i = 0; i < ids.size(); ++i) {
+        const QString nome = QStringLiteral("empresa%1").arg(i + 1);
+        nomes << u':' + nome;
+        c_.parametros.insert(nome, ids[i]);
+    }
+    c_.sql += QStringLiteral(" and ") + coluna + QStringLiteral(" in (") + nomes.join(QStringLiteral(", ")) + u')';
+    return *this;
+}
+
+ComandoRelatorio& ComandoRelatorio::igual(const QString& coluna, const QString& param, const QString& valor)
+{
+    if (valor.isEmpty())
+        return *this;
+    c_.parametros.insert(param, valor);
+    c_.sql += QStringLiteral(" and ") + coluna + QStringLiteral(" = ") + db::searchParam(param);
+    return *this;
+}
+
+ComandoRelatorio& ComandoRelatorio::igual(const QString& coluna, const QString& param, std::optional<qlonglong> valor)
+{
+    if (!valor)
+        return *this;
+    // a number past the column's range finds nothing instead of failing
+    c_.parametros.insert(param, *valor);
+    c_.sql += QStringLiteral(" and ") + coluna + QStringLiteral(" = cast(:") + param + QStringLiteral(" as bigint)");
+    return *this;
+}
+
+ComandoRelatorio& ComandoRelatorio::contem(const QString& coluna, const QString& param, const QString& texto)
+{
+    const QString t = texto.trimmed().toUpper();
+    if (t.isEmpty())
+        return *this;
+    c_.parametros.insert(param, u'%' + db::likeEscape(t) + u'%');
+    c_.sql += QStringLiteral(" and upper(") + coluna + QStringLiteral(") like ") + db::searchParam(param) + QStringLiteral(" escape '\\'");
+    return *this;
+}
+
+ComandoRelatorio& ComandoRelatorio::periodo(const QString& coluna, const QString& param, const QDate& de, const QDate& ate)
+{
+    if (de.isNull())
+        return *this;
+    c_.parametros.insert(param + u'1', de);
+    if (ate.isNull()) {
+        c_.sql += QStringLiteral(" and ") + coluna + QStringLiteral(" >= :") + param + u'1';
+        return *this;
+    }
+    c_.parametros.insert(param + u'2', ate);
+    c_.sql += QStringLiteral(" and ") + coluna + QStringLiteral(" between :") + param + QStringLiteral("1 and :") + param + u'2';
+    return *this;
+}
+
+QStringList razoes_empresas(db::Database& db, const QList<int>& ids)
+{
+    const db::Consulta c = ComandoRelatorio(QStringLiteral("select razao from empresa where idempresa is not null"))
+                               .empresas(QStringLiteral("idempresa"), ids)
+                               .consulta();
+    QStringList nomes;
+    for (const QVariantMap& linha : db::le_linhas(db, c.sql, c.parametros))
+        if (!linha.value(QStringLiteral("RAZAO")).toString().isEmpty())
+            nomes << linha.value(QStringLiteral("RAZAO")).toString();
     return nomes;
 }
 

@@ -1,17 +1,69 @@
 #pragma once
 
+#include "platform/db/Consulta.h"
+#include "reports/base/ordem.h"
+
+#include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantHash>
 #include <optional>
 
-// What the report filter forms read besides their reports (no widgets).
+// What the report filter forms read besides their reports, and how a report's statement grows
+// from its filter (no widgets).
 
 namespace db { class Database; }
 
-// The names of the companies `condicao` (" and ..." on IDEMPRESA, its values in `parametros`)
-// selects, in the stored order; empty names left out.
-QStringList razoes_empresas(db::Database& db, const QString& condicao, const QVariantHash& parametros);
+// What every report's filter holds besides its own: the companies (none: every company) and the
+// position of the chosen order in the report's list.
+struct FiltroRelatorio
+{
+    QList<int> empresas;
+    int ordem = 0;
+};
+
+// A report's statement as its filters extend it: each adds " and ..." with its values bound, and
+// nothing while it is not set.
+class ComandoRelatorio
+{
+public:
+    explicit ComandoRelatorio(const QString& inicio) { c_.sql = inicio; }
+
+    // A value the statement's start names.
+    ComandoRelatorio& liga(const QString& param, const QVariant& valor)
+    {
+        c_.parametros.insert(param, valor);
+        return *this;
+    }
+
+    // " and <coluna> in (:empresa1, ...)".
+    ComandoRelatorio& empresas(const QString& coluna, const QList<int>& ids);
+    // " and <coluna> = :<param>": an empty text is no filter; the text is compared as given. A
+    // value wider than its column finds nothing.
+    ComandoRelatorio& igual(const QString& coluna, const QString& param, const QString& valor);
+    ComandoRelatorio& igual(const QString& coluna, const QString& param, std::optional<qlonglong> valor);
+    // The column contains the trimmed text, case aside; % and _ are themselves; any length.
+    ComandoRelatorio& contem(const QString& coluna, const QString& param, const QString& texto);
+    // A range set by its first date; without a second date it stays open above.
+    ComandoRelatorio& periodo(const QString& coluna, const QString& param, const QDate& de, const QDate& ate);
+
+    // The statement with the report's " order by ..." of that position.
+    template <std::size_t N>
+    db::Consulta ordenado(const char* const (&ordens)[N], int ordem) const
+    {
+        db::Consulta c = c_;
+        c.sql += clausula_ordem(ordens, ordem);
+        return c;
+    }
+    const db::Consulta& consulta() const { return c_; }
+
+private:
+    db::Consulta c_;
+};
+
+// The names of the companies of those ids (all of them when none), in the stored order; empty
+// names left out.
+QStringList razoes_empresas(db::Database& db, const QList<int>& ids);
 
 // The name of the company's employee of that id whose role column `papel` ("VENDEDOR" or
 // "TECNICO") holds "Sim"; nothing otherwise, and for any other role.

@@ -1,13 +1,10 @@
 #include "reports/clientes/GeraRelAniForm.h"
 
-#include "core/DM.h"
-#include "platform/db/Query.h"
 #include "reports/clientes/RelCliForm.h"
 #include "reports/clientes/relatorios_clientes.h"
 
 #include <QComboBox>
 #include <QDate>
-#include <QLineEdit>
 
 TGeraRelAniForm::TGeraRelAniForm(QWidget* parent)
     : TGeraRelBaseForm(QStringLiteral("Relatório de Clientes Aniversariantes"), QStringLiteral("RELATÓRIO DE ANIVERSARIANTES"),
@@ -33,23 +30,17 @@ void TGeraRelAniForm::showEvent(QShowEvent* e)
     TGeraRelBaseForm::showEvent(e);
 }
 
-QString TGeraRelAniForm::sql(QVariantHash& p) const
+db::Consulta TGeraRelAniForm::consulta() const
 {
-    p.insert(QStringLiteral("mes"), mes_->currentIndex() + 1);
-    QString s = sql_relatorio_aniversariantes();
-    s += condicaoEmpresa(QStringLiteral("empresa"), p);
-    s += condicaoLista(status_, QStringLiteral("bloqueado"), QStringLiteral("status"), p);
-    return s + ordem_relatorio_aniversariantes(ordem());
+    auto f = filtro<FiltroAniversariantes>();
+    f.mes = mes_->currentIndex() + 1;
+    f.status = escolha(status_);
+    return relatorio_aniversariantes(f);
 }
 
-void TGeraRelAniForm::gera()
+std::unique_ptr<TRelBaseForm> TGeraRelAniForm::relatorio() const
 {
-    QVariantHash p;
-    db::Query q(DM->Database, sql(p));
-    liga(q, p);
-    TRelCliForm rel;
-    rel.mostraNascimento();
-    rel.QuickRep2.setTitulo(sEdit7->text());
-    rel.QuickRep2.setEmpresa(idsEmpresa(), nomesEmpresa());
-    rel.QuickRep2.visualiza(rel.QuickRep2.gera(q), this);
+    auto rel = std::make_unique<TRelCliForm>();
+    rel->mostraNascimento();
+    return rel;
 }

@@ -11,10 +11,9 @@ class TGeraRelAniForm : public TGeraRelBaseForm
 public:
     explicit TGeraRelAniForm(QWidget* parent = nullptr);
 
-    QString sql(QVariantHash& params) const;
-
 protected:
-    void gera() override;
+    db::Consulta consulta() const override;
+    std::unique_ptr<TRelBaseForm> relatorio() const override;
     // The current month is chosen each time the dialog is shown.
     void showEvent(QShowEvent* e) override;
 

@@ -3,7 +3,6 @@
 #include "reports/base/GeraRelBaseForm.h"
 
 class QComboBox;
-class QLabel;
 namespace ui { class DateEdit; }
 
 // "Relatório de Clientes" (1.1. Listagem): clients by registration or change date, seller,
@@ -14,19 +13,17 @@ class TGeraRelCliForm : public TGeraRelBaseForm
 public:
     explicit TGeraRelCliForm(QWidget* parent = nullptr);
 
-    // The statement of the current choices, with its values in `params`.
-    QString sql(QVariantHash& params) const;
-
 protected:
-    void gera() override;
+    db::Consulta consulta() const override;
+    std::unique_ptr<TRelBaseForm> relatorio() const override;
 
 private:
     QComboBox* porData_;
-    ui::DateEdit* sDateEdit1;
-    ui::DateEdit* sDateEdit2;
-    QLineEdit* sEdit3;
-    QLineEdit* sEdit4;
-    QLineEdit* sEdit5;
-    QLineEdit* sEdit6;
+    ui::DateEdit* de_;
+    ui::DateEdit* ate_;
+    QLineEdit* vendedor_;
+    QLineEdit* nomeVendedor_;
+    QLineEdit* uf_;
+    QLineEdit* cidade_;
     QComboBox* status_;
 };

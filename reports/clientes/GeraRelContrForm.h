@@ -13,15 +13,13 @@ class TGeraRelContrForm : public TGeraRelBaseForm
 public:
     explicit TGeraRelContrForm(QWidget* parent = nullptr);
 
-    // The statement of the current choices, with its values in `params`.
-    QString sql(QVariantHash& params) const;
-
 protected:
-    void gera() override;
+    db::Consulta consulta() const override;
+    std::unique_ptr<TRelBaseForm> relatorio() const override;
 
 private:
     QComboBox* status_;
-    ui::DateEdit* sDateEdit1;
-    ui::DateEdit* sDateEdit2;
+    ui::DateEdit* de_;
+    ui::DateEdit* ate_;
     QCheckBox* semValor_;
 };

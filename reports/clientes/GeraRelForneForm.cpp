@@ -1,7 +1,5 @@
 #include "reports/clientes/GeraRelForneForm.h"
 
-#include "core/DM.h"
-#include "platform/db/Query.h"
 #include "reports/clientes/RelForneForm.h"
 #include "reports/clientes/relatorios_clientes.h"
 
@@ -12,10 +10,10 @@ TGeraRelForneForm::TGeraRelForneForm(QWidget* parent)
     : TGeraRelBaseForm(QStringLiteral("Relatório de Fornecedores"), QStringLiteral("RELATÓRIO DE FORNECEDORES"), parent)
 {
     setObjectName(QStringLiteral("GeraRelForneForm"));
-    sEdit6 = texto(QStringLiteral("por Cidade"), QStringLiteral("sEdit6"), 0);
-    sEdit5 = texto(QStringLiteral("por UF"), QStringLiteral("sEdit5"), 0, 1);
-    sEdit5->setMaxLength(2);
-    sEdit5->setMaximumWidth(50);
+    cidade_ = texto(QStringLiteral("por Cidade"), QStringLiteral("sEdit6"), 0);
+    uf_ = texto(QStringLiteral("por UF"), QStringLiteral("sEdit5"), 0, 1);
+    uf_->setMaxLength(2);
+    uf_->setMaximumWidth(50);
     status_ = lista(QStringLiteral("por Status"), {QStringLiteral("Todos"), QStringLiteral("Ativo"), QStringLiteral("Inativo")}, 0,
                     QStringLiteral("cbStatus"), 1);
     defineOrdens({QStringLiteral("Empresa"), QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Fantasia"),
@@ -23,23 +21,16 @@ TGeraRelForneForm::TGeraRelForneForm(QWidget* parent)
                  2);
 }
 
-QString TGeraRelForneForm::sql(QVariantHash& p) const
+db::Consulta TGeraRelForneForm::consulta() const
 {
-    QString s = sql_relatorio_fornecedores();
-    s += condicaoEmpresa(QStringLiteral("empresa"), p);
-    s += condicaoLista(status_, QStringLiteral("status"), QStringLiteral("status"), p);
-    s += condicaoIgual(sEdit5, QStringLiteral("uf"), QStringLiteral("uf"), p);
-    s += condicaoContem(sEdit6, QStringLiteral("cidade"), QStringLiteral("cidade"), p);
-    return s + ordem_relatorio_fornecedores(ordem());
+    auto f = filtro<FiltroFornecedores>();
+    f.status = escolha(status_);
+    f.uf = uf_->text();
+    f.cidade = cidade_->text();
+    return relatorio_fornecedores(f);
 }
 
-void TGeraRelForneForm::gera()
+std::unique_ptr<TRelBaseForm> TGeraRelForneForm::relatorio() const
 {
-    QVariantHash p;
-    db::Query q(DM->Database, sql(p));
-    liga(q, p);
-    TRelForneForm rel;
-    rel.setTitulo(sEdit7->text());
-    rel.setEmpresa(idsEmpresa(), nomesEmpresa());
-    rel.visualiza(rel.gera(q), this);
+    return std::make_unique<TRelForneForm>();
 }

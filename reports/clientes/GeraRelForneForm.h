@@ -11,14 +11,12 @@ class TGeraRelForneForm : public TGeraRelBaseForm
 public:
     explicit TGeraRelForneForm(QWidget* parent = nullptr);
 
-    // The statement of the current choices, with its values in `params`.
-    QString sql(QVariantHash& params) const;
-
 protected:
-    void gera() override;
+    db::Consulta consulta() const override;
+    std::unique_ptr<TRelBaseForm> relatorio() const override;
 
 private:
-    QLineEdit* sEdit5;
-    QLineEdit* sEdit6;
+    QLineEdit* uf_;
+    QLineEdit* cidade_;
     QComboBox* status_;
 };

@@ -1,7 +1,5 @@
 #include "reports/clientes/relatorios_clientes.h"
 
-#include "reports/base/ordem.h"
-
 namespace {
 
 const char* const colunasClientes = "select empresa, cod, razao, fantasia, cnpjcpf, cidade, uf, nomevendedor, bloqueado, "
@@ -9,52 +7,53 @@ const char* const colunasClientes = "select empresa, cod, razao, fantasia, cnpjc
 
 } // namespace
 
-QString sql_relatorio_clientes()
-{
-    return QString::fromLatin1(colunasClientes) + QStringLiteral(" where idcliente is not null");
-}
-
-QString ordem_relatorio_clientes(int ordem)
+db::Consulta relatorio_clientes(const FiltroClientes& f)
 {
     static const char* const ordens[] = {" order by empresa, razao", " order by cod", " order by razao", " order by fantasia",
                                          " order by cidade", " order by uf", " order by nomevendedor", " order by datacad",
                                          " order by dataalt"};
-    return clausula_ordem(ordens, ordem);
+    return ComandoRelatorio(QString::fromLatin1(colunasClientes) + QStringLiteral(" where idcliente is not null"))
+        .empresas(QStringLiteral("empresa"), f.empresas)
+        .igual(QStringLiteral("bloqueado"), QStringLiteral("status"), f.status)
+        .igual(QStringLiteral("uf"), QStringLiteral("uf"), f.uf)
+        .contem(QStringLiteral("cidade"), QStringLiteral("cidade"), f.cidade)
+        .igual(QStringLiteral("idvendedor"), QStringLiteral("idvendedor"), f.vendedor)
+        .periodo(f.data == FiltroClientes::Data::Cadastro ? QStringLiteral("datacad") : QStringLiteral("dataalt"),
+                 QStringLiteral("data"), f.de, f.ate)
+        .ordenado(ordens, f.ordem);
 }
 
-QString sql_relatorio_aniversariantes()
-{
-    return QString::fromLatin1(colunasClientes) + QStringLiteral(" where extract(month from datanasc) = :mes");
-}
-
-QString ordem_relatorio_aniversariantes(int ordem)
+db::Consulta relatorio_aniversariantes(const FiltroAniversariantes& f)
 {
     static const char* const ordens[] = {" order by empresa, razao", " order by cod", " order by razao", " order by fantasia",
                                          " order by datanasc"};
-    return clausula_ordem(ordens, ordem);
+    return ComandoRelatorio(QString::fromLatin1(colunasClientes) + QStringLiteral(" where extract(month from datanasc) = :mes"))
+        .liga(QStringLiteral("mes"), f.mes)
+        .empresas(QStringLiteral("empresa"), f.empresas)
+        .igual(QStringLiteral("bloqueado"), QStringLiteral("status"), f.status)
+        .ordenado(ordens, f.ordem);
 }
 
-QString sql_relatorio_contratos()
-{
-    return QStringLiteral("select * from viclicontr where numero is not null");
-}
-
-QString ordem_relatorio_contratos(int ordem)
+db::Consulta relatorio_contratos(const FiltroContratos& f)
 {
     static const char* const ordens[] = {" order by empresa, razao", " order by numero",     " order by descritivo", " order by valor",
                                          " order by diavencto",      " order by datainicio", " order by datavencto"};
-    return clausula_ordem(ordens, ordem);
+    return ComandoRelatorio(QStringLiteral("select * from viclicontr where numero is not null"))
+        .empresas(QStringLiteral("empresa"), f.empresas)
+        .igual(QStringLiteral("status"), QStringLiteral("status"), f.status)
+        .periodo(QStringLiteral("datavencto"), QStringLiteral("vencto"), f.de, f.ate)
+        .ordenado(ordens, f.ordem);
 }
 
-QString sql_relatorio_fornecedores()
-{
-    return QStringLiteral("select idfornecedor, empresa, cod, razao, fantasia, cnpjcpf, cidade, uf, fone1 from fornecedores"
-                          " where idfornecedor is not null");
-}
-
-QString ordem_relatorio_fornecedores(int ordem)
+db::Consulta relatorio_fornecedores(const FiltroFornecedores& f)
 {
     static const char* const ordens[] = {" order by empresa, razao", " order by cod", " order by razao", " order by fantasia",
                                          " order by cidade", " order by uf"};
-    return clausula_ordem(ordens, ordem);
+    return ComandoRelatorio(QStringLiteral("select idfornecedor, empresa, cod, razao, fantasia, cnpjcpf, cidade, uf, fone1"
+                                           " from fornecedores where idfornecedor is not null"))
+        .empresas(QStringLiteral("empresa"), f.empresas)
+        .igual(QStringLiteral("status"), QStringLiteral("status"), f.status)
+        .igual(QStringLiteral("uf"), QStringLiteral("uf"), f.uf)
+        .contem(QStringLiteral("cidade"), QStringLiteral("cidade"), f.cidade)
+        .ordenado(ordens, f.ordem);
 }

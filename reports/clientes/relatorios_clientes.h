@@ -1,22 +1,42 @@
 #pragma once
 
-#include <QString>
+#include "reports/base/relatorios_base.h"
 
-// The statements of the client and supplier reports (no widgets): each report's rows before the
-// dialog's filters, and its orders in the dialog's order list.
+// The statements of the client and supplier reports (no widgets): each report's typed filter, as
+// its dialog fills it, and the statement that lists its rows in the chosen order.
 
 // "1.1. Listagem" of clients.
-QString sql_relatorio_clientes();
-QString ordem_relatorio_clientes(int ordem);
+struct FiltroClientes : FiltroRelatorio
+{
+    enum class Data { Cadastro, Alteracao };
+    QString status; // "Ativo", "Inativo", "Bloqueado"; empty: any
+    QString uf;     // as typed
+    QString cidade; // a part of the city
+    std::optional<qlonglong> vendedor;
+    Data data = Data::Cadastro; // the date the range applies to
+    QDate de, ate;
+};
+db::Consulta relatorio_clientes(const FiltroClientes& f);
 
-// "1.2. Aniversariantes": clients born in month :mes.
-QString sql_relatorio_aniversariantes();
-QString ordem_relatorio_aniversariantes(int ordem);
+// "1.2. Aniversariantes": clients born in a month (1 to 12).
+struct FiltroAniversariantes : FiltroRelatorio
+{
+    int mes = 1;
+    QString status;
+};
+db::Consulta relatorio_aniversariantes(const FiltroAniversariantes& f);
 
-// "1.5. Contratos".
-QString sql_relatorio_contratos();
-QString ordem_relatorio_contratos(int ordem);
+// "1.5. Contratos", by status and due date.
+struct FiltroContratos : FiltroRelatorio
+{
+    QString status; // "Em Andamento", "Encerrado"; empty: any
+    QDate de, ate;
+};
+db::Consulta relatorio_contratos(const FiltroContratos& f);
 
 // "1.7. Listagem" of suppliers.
-QString sql_relatorio_fornecedores();
-QString ordem_relatorio_fornecedores(int ordem);
+struct FiltroFornecedores : FiltroRelatorio
+{
+    QString status, uf, cidade;
+};
+db::Consulta relatorio_fornecedores(const FiltroFornecedores& f);

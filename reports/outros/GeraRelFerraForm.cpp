@@ -2,7 +2,6 @@
 
 #include "core/DM.h"
 #include "core/principal.h"
-#include "platform/db/Query.h"
 #include "registries/comum/cadastros.h"
 #include "reports/outros/RelFerraForm.h"
 #include "reports/outros/relatorios_outros.h"
@@ -33,24 +32,17 @@ TGeraRelFerraForm::TGeraRelFerraForm(QWidget* parent)
                  2);
 }
 
-QString TGeraRelFerraForm::sql(QVariantHash& p) const
+db::Consulta TGeraRelFerraForm::consulta() const
 {
-    QString s = sql_relatorio_patrimonio();
-    s += condicaoEmpresa(QStringLiteral("empresa"), p);
-    s += condicaoLista(status_, QStringLiteral("status"), QStringLiteral("status"), p);
-    s += condicaoLista(departamento_, QStringLiteral("departamento"), QStringLiteral("depto"), p);
-    s += condicaoContem(pesquisa_, tipoPesquisa_->currentIndex() == 0 ? QStringLiteral("descricao") : QStringLiteral("funcionario"),
-                        QStringLiteral("texto"), p);
-    return s + ordem_relatorio_patrimonio(ordem());
+    auto f = filtro<FiltroPatrimonio>();
+    f.status = escolha(status_);
+    f.departamento = escolha(departamento_);
+    f.pesquisa = tipoPesquisa_->currentIndex() == 0 ? FiltroPatrimonio::Pesquisa::Descricao : FiltroPatrimonio::Pesquisa::Funcionario;
+    f.texto = pesquisa_->text();
+    return relatorio_patrimonio(f);
 }
 
-void TGeraRelFerraForm::gera()
+std::unique_ptr<TRelBaseForm> TGeraRelFerraForm::relatorio() const
 {
-    QVariantHash p;
-    db::Query q(DM->Database, sql(p));
-    liga(q, p);
-    TRelFerraForm rel;
-    rel.setTitulo(sEdit7->text());
-    rel.setEmpresa(idsEmpresa(), nomesEmpresa());
-    rel.visualiza(rel.gera(q), this);
+    return std::make_unique<TRelFerraForm>();
 }

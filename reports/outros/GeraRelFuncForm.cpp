@@ -3,7 +3,6 @@
 #include "core/DM.h"
 #include "core/principal.h"
 #include "platform/db/Error.h"
-#include "platform/db/Query.h"
 #include "registries/comum/cadastros.h"
 #include "reports/outros/RelFuncForm.h"
 #include "reports/outros/relatorios_outros.h"
@@ -43,24 +42,18 @@ void TGeraRelFuncForm::showEvent(QShowEvent* e)
     departamento_->setCurrentIndex(0);
 }
 
-QString TGeraRelFuncForm::sql(QVariantHash& p) const
+db::Consulta TGeraRelFuncForm::consulta() const
 {
-    QString s = sql_relatorio_funcionarios();
-    s += condicaoEmpresa(QStringLiteral("empresa"), p);
-    s += condicaoLista(status_, QStringLiteral("status"), QStringLiteral("status"), p);
-    s += condicaoLista(departamento_, QStringLiteral("cargo"), QStringLiteral("cargo"), p);
-    return s + ordem_relatorio_funcionarios(ordem());
+    auto f = filtro<FiltroFuncionarios>();
+    f.status = escolha(status_);
+    f.departamento = escolha(departamento_);
+    return relatorio_funcionarios(f);
 }
 
-void TGeraRelFuncForm::gera()
+std::unique_ptr<TRelBaseForm> TGeraRelFuncForm::relatorio() const
 {
-    QVariantHash p;
-    db::Query q(DM->Database, sql(p));
-    liga(q, p);
-    TRelFuncForm rel;
+    auto rel = std::make_unique<TRelFuncForm>();
     if (!salario_->isChecked())
-        rel.ocultaSalario();
-    rel.setTitulo(sEdit7->text());
-    rel.setEmpresa(idsEmpresa(), nomesEmpresa());
-    rel.visualiza(rel.gera(q), this);
+        rel->ocultaSalario();
+    return rel;
 }

@@ -12,11 +12,9 @@ class TGeraRelFuncForm : public TGeraRelBaseForm
 public:
     explicit TGeraRelFuncForm(QWidget* parent = nullptr);
 
-    // The statement of the current choices, with its values in `params`.
-    QString sql(QVariantHash& params) const;
-
 protected:
-    void gera() override;
+    db::Consulta consulta() const override;
+    std::unique_ptr<TRelBaseForm> relatorio() const override;
     void showEvent(QShowEvent* e) override;
 
 private:

@@ -1,14 +1,25 @@
 #pragma once
 
-#include <QString>
+#include "reports/base/relatorios_base.h"
 
-// The statements of the asset and employee reports (no widgets): each report's rows before the
-// dialog's filters, and its orders in the dialog's order list.
+// The statements of the asset and employee reports (no widgets): each report's typed filter, as
+// its dialog fills it, and the statement that lists its rows in the chosen order.
 
 // "3.1. Patrimônio".
-QString sql_relatorio_patrimonio();
-QString ordem_relatorio_patrimonio(int ordem);
+struct FiltroPatrimonio : FiltroRelatorio
+{
+    enum class Pesquisa { Descricao, Funcionario }; // where the text is looked for
+    QString status;       // "Ativo", "Inativo"; empty: any
+    QString departamento; // a cost centre; empty: any
+    Pesquisa pesquisa = Pesquisa::Descricao;
+    QString texto;
+};
+db::Consulta relatorio_patrimonio(const FiltroPatrimonio& f);
 
 // "3.2. Funcionários".
-QString sql_relatorio_funcionarios();
-QString ordem_relatorio_funcionarios(int ordem);
+struct FiltroFuncionarios : FiltroRelatorio
+{
+    QString status;
+    QString departamento; // held in CARGO; empty: any
+};
+db::Consulta relatorio_funcionarios(const FiltroFuncionarios& f);

@@ -2,6 +2,7 @@
 
 #include "apps/common/Inicio.h"
 #include "core/DM.h"
+#include "platform/db/Consulta.h"
 #include "platform/db/Query.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/ui/Messages.h"
@@ -16,6 +17,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <type_traits>
+#include <vector>
 
 // Takes the previews the code under test opens: keeps the document and runs `naPrevia` on the
 // dialog; any other dialog goes to `outros` (inherited).
@@ -49,6 +52,42 @@ public:
 private:
     QString pasta_;
 };
+
+// The values of `coluna` in the rows a report's statement finds, after checking that the
+// statement's text holds no value of its own (no quote but the LIKE's escape clause).
+inline QStringList valores_relatorio(const db::Consulta& c, const QString& coluna)
+{
+    EXPECT_FALSE(QString(c.sql).remove(QStringLiteral("escape '\\'")).contains(u'\'')) << c.sql.toStdString();
+    QStringList valores;
+    for (const QVariantMap& linha : db::le_linhas(DM->Database, c.sql, c.parametros))
+        valores << linha.value(coluna).toString();
+    return valores;
+}
+
+// A table of report statements, each with the values of `coluna` in the rows it finds, in order.
+struct CasoConsulta
+{
+    const char* nome;
+    db::Consulta consulta;
+    const char* coluna;
+    QStringList valores;
+};
+inline void confere_consultas(const std::vector<CasoConsulta>& casos)
+{
+    for (const CasoConsulta& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(valores_relatorio(c.consulta, QString::fromLatin1(c.coluna)), c.valores);
+    }
+}
+
+// A report's statement over its typed filter as `preenche` sets it.
+template <class Filtro>
+db::Consulta consulta_de(db::Consulta (*relatorio)(const Filtro&), const std::function<void(std::type_identity_t<Filtro>&)>& preenche)
+{
+    Filtro f;
+    preenche(f);
+    return relatorio(f);
+}
 
 // Data of the report tests: two companies, header lines, the signed-in ADMIN.
 class RelTest : public DmTest

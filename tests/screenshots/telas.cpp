@@ -248,6 +248,12 @@ TEST_F(Telas, RelatoriosDeClientes)
     TGeraRelCliForm cli;
     cli.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
     grava(cli, QStringLiteral("relatorio_clientes"));
+    // its preview as "Gerar" opens it, at the screen's size
+    Dialogos previas;
+    previas.quando<report::PreviewDialog>([](report::PreviewDialog& p) { grava(p, QStringLiteral("relatorio_clientes_previa"), kTela); },
+                                          Dialogos::Janela::Visivel, true);
+    if (auto* gerar = cli.findChild<QPushButton*>(QStringLiteral("sBitBtn1")))
+        gerar->click();
     TGeraRelAniForm ani;
     ani.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
     grava(ani, QStringLiteral("relatorio_aniversariantes"));

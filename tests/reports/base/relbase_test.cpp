@@ -100,7 +100,8 @@ public:
     GeraFalha() : TGeraRelBaseForm(QStringLiteral("Relatório"), QStringLiteral("RELATÓRIO")) {}
 
 protected:
-    void gera() override { throw std::invalid_argument("report: no column DATAALT"); }
+    db::Consulta consulta() const override { return {QStringLiteral("select 1 from rdb$database"), {}}; }
+    std::unique_ptr<TRelBaseForm> relatorio() const override { throw std::invalid_argument("report: no column DATAALT"); }
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/ui/DateEdit.h"
 #include "reports/clientes/GeraRelAniForm.h"
 #include "reports/clientes/GeraRelCliForm.h"
+#include "reports/clientes/relatorios_clientes.h"
 #include "reports/telas.h"
 #include "tests/reports/Apoio.h"
 #include "tests/support/Controles.h"
@@ -159,6 +160,38 @@ TEST_F(RelCliTest, FiltersAreBoundValuesAndQuotesOrPercentSignsFindWhatContainsT
         for (const QString& s : c.faltam)
             EXPECT_FALSE(t.contains(s)) << s.toStdString();
     }
+}
+
+// The rules' statements over the typed filters: no value written into the text, and the rows
+// the bound values find (ordered by company and name).
+TEST_F(RelCliTest, TypedFiltersBindEveryValueAndFindTheirRows)
+{
+    const auto clientes = [](const std::function<void(FiltroClientes&)>& p) { return consulta_de(relatorio_clientes, p); };
+    const auto aniversariantes = [](const std::function<void(FiltroAniversariantes&)>& p) {
+        return consulta_de(relatorio_aniversariantes, p);
+    };
+    const QString todos[] = {"ALFA 100% LTDA", "BETA MATERIAIS", "CARLOS D'ÁVILA", "DELTA BLOQUEADA", "GAMA DA FILIAL"};
+    confere_consultas({
+        {"empty filter: every company and status", clientes([](auto&) {}), "RAZAO", {todos[0], todos[1], todos[2], todos[3], todos[4]}},
+        {"one company", clientes([](auto& f) { f.empresas = {2}; }), "RAZAO", {todos[4]}},
+        {"company list and status", clientes([](auto& f) { f.empresas = {1, 2}; f.status = "Ativo"; }), "RAZAO",
+         {todos[1], todos[2], todos[4]}},
+        {"city with a quote, trimmed, case aside", clientes([](auto& f) { f.cidade = " bárbara d'o "; }), "RAZAO", {todos[2]}},
+        {"city longer than the column", clientes([](auto& f) { f.cidade = QString(150, u'A'); }), "RAZAO", {}},
+        {"state and seller", clientes([](auto& f) { f.uf = "MG"; f.vendedor = 8; }), "RAZAO", {todos[0]}},
+        {"state wider than the column", clientes([](auto& f) { f.uf = "SPX"; }), "RAZAO", {}},
+        {"seller of no client", clientes([](auto& f) { f.vendedor = 0; }), "RAZAO", {}},
+        {"seller id past the column's range", clientes([](auto& f) { f.vendedor = 99999999999; }), "RAZAO", {}},
+        {"change date from a day on",
+         clientes([](auto& f) { f.data = FiltroClientes::Data::Alteracao; f.de = QDate(2024, 4, 20); }), "RAZAO", {todos[0], todos[3]}},
+        {"registration dates", clientes([](auto& f) { f.de = QDate(2024, 1, 15); f.ate = QDate(2024, 2, 1); }), "RAZAO",
+         {todos[1], todos[4]}},
+        {"birthdays of March, every company", aniversariantes([](auto& f) { f.mes = 3; }), "RAZAO",
+         {todos[1], todos[2], todos[3], todos[4]}},
+        {"birthdays of a company and status",
+         aniversariantes([](auto& f) { f.mes = 3; f.empresas = {1}; f.status = "Bloqueado"; }), "RAZAO", {todos[3]}},
+        {"birthdays of a month without any", aniversariantes([](auto& f) { f.mes = 12; }), "RAZAO", {}},
+    });
 }
 
 TEST_F(RelCliTest, CompanyBoxTakesDigitsAndCommasShowsTheNamesAndFiltersByThem)

@@ -1,5 +1,6 @@
 #include "reports/clientes/GeraRelContrForm.h"
 #include "reports/clientes/GeraRelForneForm.h"
+#include "reports/clientes/relatorios_clientes.h"
 #include "platform/ui/DateEdit.h"
 #include "tests/reports/Apoio.h"
 
@@ -136,4 +137,27 @@ TEST_F(RelContrTest, SuppliersByStatusCityAndStateInTheChosenOrder)
     ordena_contratos(f, QStringLiteral("Código"));
     achar<QPushButton>(f, "sBitBtn1")->click();
     EXPECT_TRUE(emOrdem(previas.texto(), {QStringLiteral("0001 ALFA"), QStringLiteral("0002 ZETA")}));
+}
+
+// The rules' statements of contracts (by number) and suppliers (by company and name) over their
+// typed filters.
+TEST_F(RelContrTest, TypedFiltersOfContractsAndSuppliersFindTheirRows)
+{
+    const auto contratos = [](const std::function<void(FiltroContratos&)>& p) { return consulta_de(relatorio_contratos, p); };
+    const auto fornecedores = [](const std::function<void(FiltroFornecedores&)>& p) { return consulta_de(relatorio_fornecedores, p); };
+    confere_consultas({
+        {"contracts, empty filter", contratos([](auto& f) { f.ordem = 1; }), "NUMERO", {"C-001", "C-002", "C-003", "C-900"}},
+        {"contracts of a company", contratos([](auto& f) { f.ordem = 1; f.empresas = {2}; }), "NUMERO", {"C-900"}},
+        {"contracts by status", contratos([](auto& f) { f.ordem = 1; f.status = "Encerrado"; }), "NUMERO", {"C-003"}},
+        {"contracts due in a month",
+         contratos([](auto& f) { f.ordem = 1; f.de = QDate(2025, 3, 1); f.ate = QDate(2025, 3, 31); }), "NUMERO", {"C-002", "C-900"}},
+        {"contracts due from a day on", contratos([](auto& f) { f.ordem = 1; f.de = QDate(2025, 4, 1); }), "NUMERO", {"C-001"}},
+        {"suppliers, empty filter", fornecedores([](auto&) {}), "RAZAO",
+         {"ALFA D'OESTE 100%", "BETA INATIVA", "ZETA METAIS", "FILIAL FORNECE"}},
+        {"suppliers by a city with a quote", fornecedores([](auto& f) { f.cidade = "bárbara D'O"; }), "RAZAO", {"ALFA D'OESTE 100%"}},
+        {"suppliers by company, status and state",
+         fornecedores([](auto& f) { f.empresas = {1}; f.status = "Ativo"; f.uf = "SP"; }), "RAZAO", {"ALFA D'OESTE 100%", "ZETA METAIS"}},
+        {"suppliers of a company list by status",
+         fornecedores([](auto& f) { f.empresas = {1, 2}; f.status = "Inativo"; }), "RAZAO", {"BETA INATIVA"}},
+    });
 }

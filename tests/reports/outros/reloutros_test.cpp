@@ -1,5 +1,6 @@
 #include "reports/outros/GeraRelFerraForm.h"
 #include "reports/outros/GeraRelFuncForm.h"
+#include "reports/outros/relatorios_outros.h"
 #include "tests/reports/Apoio.h"
 
 #include <QApplication>
@@ -147,4 +148,28 @@ TEST_F(RelOutrosTest, EmployeesByStatusAndDepartmentWithTheSalaryOnlyWhenAsked)
                             QStringLiteral("ANA SOUZA"), QStringLiteral("R$ 2.500,00")}))
         << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("BRUNO")));
+}
+
+// The rules' statements of assets (by company and description) and employees (by company) over
+// their typed filters.
+TEST_F(RelOutrosTest, TypedFiltersOfAssetsAndEmployeesFindTheirRows)
+{
+    const auto bens = [](const std::function<void(FiltroPatrimonio&)>& p) { return consulta_de(relatorio_patrimonio, p); };
+    const auto funcionarios = [](const std::function<void(FiltroFuncionarios&)>& p) { return consulta_de(relatorio_funcionarios, p); };
+    using Pesquisa = FiltroPatrimonio::Pesquisa;
+    confere_consultas({
+        {"assets, empty filter", bens([](auto&) {}), "CODIGO", {"PAT-3", "PAT-1", "PAT-4", "PAT-2", "PAT-9"}},
+        {"assets by a description with a quote", bens([](auto& f) { f.texto = " d'agua"; }), "CODIGO", {"PAT-1"}},
+        {"assets by the responsible employee",
+         bens([](auto& f) { f.pesquisa = Pesquisa::Funcionario; f.texto = "souza"; }), "CODIGO", {"PAT-3", "PAT-2"}},
+        {"assets by cost centre and status",
+         bens([](auto& f) { f.departamento = "Administrativo"; f.status = "Inativo"; }), "CODIGO", {"PAT-4"}},
+        {"assets of a company list", bens([](auto& f) { f.empresas = {2, 3}; }), "CODIGO", {"PAT-9"}},
+        {"employees, empty filter", funcionarios([](auto& f) { f.ordem = 2; }), "NOME",
+         {"ANA SOUZA", "BRUNO LIMA", "CARLA SAIU", "DA FILIAL"}},
+        {"employees of a department in every company",
+         funcionarios([](auto& f) { f.ordem = 2; f.departamento = "Vendas"; }), "NOME", {"ANA SOUZA", "CARLA SAIU", "DA FILIAL"}},
+        {"employees of a company by status",
+         funcionarios([](auto& f) { f.ordem = 2; f.empresas = {1}; f.status = "Inativo"; }), "NOME", {"CARLA SAIU"}},
+    });
 }
