@@ -36,11 +36,11 @@ struct FiltroContas
     Lado lado = Lado::Receber;
     int empresa = 0;
     int modo = 0;
-    QString texto;
-    QString plano;    // "Plano de Conta:"
+    QString texto{};
+    QString plano{};  // "Plano de Conta:"
     int situacao = 0; // index in situacoes(); 0 every status
     int tipoData = 0; // index in tipos_data(); 0 none
-    QDate inicio, fim;
+    QDate inicio{}, fim{};
 };
 
 // The list's statement without ORDER BY; every typed value bound (a "%", "_" or "'" typed is

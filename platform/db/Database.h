@@ -24,7 +24,7 @@ struct ConnectParams
 {
     QString path;
     QString user = QStringLiteral("SYSDBA");
-    QString password;
+    QString password{};
     // Database pages the engine keeps in memory for this database; 0 leaves the engine's or the
     // database's own setting.
     int cachePages = 0;

@@ -101,8 +101,8 @@ struct ExclusaoMovimentos
 {
     int empresa = 0;
     OrigemMovimento origem = OrigemMovimento::Nenhuma;
-    QVariant idorigem;
-    QString tipo;
+    QVariant idorigem{};
+    QString tipo{};
     bool lotes = true;
     bool seriais = true;
 };

@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QDateTime>
 #include <QRegularExpression>
 
 QString test_dir()
@@ -25,12 +27,32 @@ QString test_dir()
 
 QString template_database()
 {
+    // Made once per build of the program and shared by its runs: every folder of tests runs the
+    // program again, and making a new database is most of a short run's time. A new build of the
+    // program (another size or time) makes its own.
     static QString path = [] {
-        QString p = test_dir() + QStringLiteral("/template.fdb");
-        QFile::remove(p);
+        const QFileInfo programa(QCoreApplication::applicationFilePath());
+        const QString pasta = pasta_temp() + QStringLiteral("/modelos");
+        QDir().mkpath(pasta);
+        const QString nome = programa.fileName() + u'-';
+        const QString p = QStringLiteral("%1/%2%3-%4.fdb")
+                              .arg(pasta, nome)
+                              .arg(programa.size())
+                              .arg(programa.lastModified().toMSecsSinceEpoch());
+        if (QFile::exists(p))
+            return p;
+        for (const QString& velho : QDir(pasta).entryList({nome + u'*'}, QDir::Files))
+            if (pasta + u'/' + velho != p)
+                QFile::remove(pasta + u'/' + velho);
+        // made apart and put in place whole: runs of the same program start at once
+        const QString proprio = test_dir() + QStringLiteral("/template.fdb");
+        QFile::remove(proprio);
         db::ConnectParams cp;
-        cp.path = p;
+        cp.path = proprio;
         cria_banco(cp);
+        if (!QFile::rename(proprio, p) && !QFile::exists(p))
+            return proprio;
+        QFile::remove(proprio);
         return p;
     }();
     return path;

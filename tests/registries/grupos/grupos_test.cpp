@@ -314,7 +314,7 @@ TEST_F(GruposTest, ASaveInTheSmallEditorsSurvivesAnotherScreensRollback)
         SCOPED_TRACE(c.editor);
         UiScript ui;
         std::unique_ptr<QDialog> f(telas::dialogo(QString::fromLatin1(c.editor))->fabrica(nullptr));
-        abre(*f);
+        ASSERT_TRUE(abre(*f));
         clica(*f, "bt_cadastrar");
         c.preenche(*f);
         clica(*f, "bt_gravar");
