@@ -40,6 +40,7 @@
 
 #include "apps/common/Inicio.h"
 #include "core/DM.h"
+#include "core/SchemaUpkeep.h"
 #include "core/programa.h"
 #include "core/sessao.h"
 #include "finance/baixas/baixas.h"
@@ -369,6 +370,7 @@ int main(int argc, char** argv)
         return ui::Answer::Ok;
     });
     define_pasta_programa(QString::fromLocal8Bit(argv[1]));
+    duracao_splash_ms() = 0; // the start-up's upkeep runs; nobody looks at its splash
     Programa programa;
     try {
         if (!inicia_programa(programa, {}))
