@@ -4,7 +4,7 @@
 #include "core/DM.h"
 #include "core/LoginForm.h"
 #include "core/Telas.h"
-#include "core/acesso.h"
+#include "core/AcessoJanela.h"
 #include "core/avisos.h"
 #include "core/config.h"
 #include "core/cores.h"

@@ -7,8 +7,6 @@
 #include <functional>
 #include <vector>
 
-class QWidget;
-
 // How the main window adapts itself to the signed-in user: each rule names controls of the
 // window (by objectName; "tab:<page>" for a page's tab, "<menu>/<entry text>" for a drop-down
 // entry, where an entry text ending in a blank matches by its start) and when they are hidden
@@ -36,11 +34,15 @@ struct ContextoAcesso
     std::function<bool(comandos::Condicao)> condicao; // the setting holds
 };
 
-// Applies every rule to the controls under `janela`; controls that do not exist are skipped.
-void aplica_regras_acesso(QWidget* janela, const ContextoAcesso& ctx);
-
-// Shows or hides (or enables) one named control; false when there is no such control.
-bool define_controle(QWidget* janela, const QString& alvo, bool valor, bool habilitar = false);
+// What the rules do to one named control for the user of the context: shown (with `habilitar`,
+// enabled) when `valor`, hidden (disabled) otherwise. core/AcessoJanela.h applies them.
+struct AcaoControle
+{
+    QString alvo;
+    bool valor;
+    bool habilitar;
+};
+std::vector<AcaoControle> acoes_acesso(const ContextoAcesso& ctx);
 
 // The control name a rule gives a command row.
 QString nome_controle(const comandos::Comando& c);

@@ -1,6 +1,7 @@
 #include "core/cores.h"
 
-#include <QApplication>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QPalette>
 
 namespace {
@@ -20,7 +21,7 @@ const Nome kNomes[] = {
 
 QColor sistema(const QString& nome)
 {
-    const QPalette p = QApplication::palette();
+    const QPalette p = QGuiApplication::palette();
     if (nome == u"clbtnface" || nome == u"cl3dlight")
         return p.color(QPalette::Button);
     if (nome == u"clwindow")

@@ -97,41 +97,45 @@ TEST(Inclusoes, NoSourceFileIncludesAnotherFeaturesFormHeader)
     EXPECT_TRUE(achados.isEmpty()) << kComoAbrir << achados.join(u'\n').toStdString();
 }
 
-TEST(Inclusoes, RulesHeadersIncludeNoWidgets)
+// A widget, a box, a dialog or a form: what a rules file (a file of free routines, named in lower
+// case after its topic) never includes.
+bool inclui_tela(const QString& incluido)
 {
-    // a rules header is a file of free routines, named in lower case after its topic
     static const QRegularExpression widgets(QStringLiteral(
         "^(Q(Widget|Dialog|MainWindow|Application|LineEdit|ComboBox|TableWidget|TableView|Label|AbstractButton|"
-        "PushButton|ToolButton|TabWidget|CheckBox|Frame|GroupBox|Menu|Action|MessageBox|Layout|BoxLayout|"
-        "FormLayout|GridLayout)|QtWidgets/.*)$"));
+        "PushButton|ToolButton|TabWidget|StackedWidget|CheckBox|Frame|GroupBox|Menu|Action|MessageBox|InputDialog|"
+        "FileDialog|Layout|BoxLayout|FormLayout|GridLayout)|QtWidgets/.*|platform/report/PreviewDialog\\.h)$"));
     // widget-free headers of platform/ui that rules may use
-    const QStringList livres = {QStringLiteral("platform/ui/Permissoes.h")};
+    static const QStringList livres = {QStringLiteral("platform/ui/Permissoes.h"), QStringLiteral("platform/ui/Seam.h")};
+    const bool ui = incluido.startsWith(QStringLiteral("platform/ui/")) && !livres.contains(incluido);
+    return ui || cabecalho_de_tela(incluido) || widgets.match(incluido).hasMatch();
+}
+
+QStringList telas_nas_regras(const std::vector<Inclusao>& lista)
+{
     QStringList achados;
-    for (const Inclusao& i : inclusoes_dos_cabecalhos()) {
-        if (!QFileInfo(i.arquivo).fileName().at(0).isLower())
+    for (const Inclusao& i : lista) {
+        const QString nome = QFileInfo(i.arquivo).fileName();
+        // the subsystems' registration files (telas*.cpp) are screens' code
+        if (!nome.at(0).isLower() || (nome.startsWith(QStringLiteral("telas")) && nome.endsWith(QStringLiteral(".cpp"))))
             continue;
-        const bool ui = i.incluido.startsWith(QStringLiteral("platform/ui/")) && !livres.contains(i.incluido);
-        if (ui || cabecalho_de_tela(i.incluido) || widgets.match(i.incluido).hasMatch())
+        if (inclui_tela(i.incluido))
             achados << i.arquivo + QStringLiteral(" includes ") + i.incluido;
     }
+    return achados;
+}
+
+TEST(Inclusoes, RulesHeadersIncludeNoWidgets)
+{
+    const QStringList achados = telas_nas_regras(inclusoes_dos_cabecalhos());
     EXPECT_TRUE(achados.isEmpty()) << "rules headers hold no widgets (db::Consulta, db::le_linhas are in platform/db):\n"
                                     << achados.join(u'\n').toStdString();
 }
 
-TEST(Inclusoes, RulesSourcesShowNoBoxes)
+TEST(Inclusoes, RulesSourcesIncludeNoWidgetsAndShowNoBoxes)
 {
-    // a rules source answers its caller (a refusal, a question) and the screen shows it; the
-    // subsystems' registration files (telas*.cpp) are screens' code
-    static const QRegularExpression caixas(QStringLiteral(
-        "^(platform/ui/Messages\\.h|platform/report/PreviewDialog\\.h|Q(MessageBox|Dialog|InputDialog|FileDialog))$"));
-    QStringList achados;
-    for (const Inclusao& i : inclusoes_dos_fontes()) {
-        const QString nome = QFileInfo(i.arquivo).fileName();
-        if (!nome.at(0).isLower() || nome.startsWith(QStringLiteral("telas")))
-            continue;
-        if (caixas.match(i.incluido).hasMatch() || cabecalho_de_tela(i.incluido))
-            achados << i.arquivo + QStringLiteral(" includes ") + i.incluido;
-    }
+    // a rules source answers its caller (a refusal, a question) and the screen shows it
+    const QStringList achados = telas_nas_regras(inclusoes_dos_fontes());
     EXPECT_TRUE(achados.isEmpty()) << "rules return the refusal or the question; the form shows it (ui::mensagem, ui::pergunta):\n"
                                     << achados.join(u'\n').toStdString();
 }
