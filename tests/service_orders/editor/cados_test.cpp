@@ -315,7 +315,7 @@ TEST_F(CadOSTest, ClientDataAndPricesFollowTheUsersRights)
     UiScript ui;
     registra_telas_registries();
     DM->AcessoQuery.setSql(QStringLiteral("select * from nivelacesso where idnivel = 1"));
-    sql(QStringLiteral("update nivelacesso set os_os_permvalores = 2, cad_cli_alt = 2"));
+    sql_cados(QStringLiteral("update nivelacesso set os_os_permvalores = 2, cad_cli_alt = 2"));
     DM->AcessoQuery.open();
     TCadOSForm f(prepara_nova_os());
     f.show();
@@ -352,9 +352,9 @@ TEST_F(CadOSTest, ClientDataAndPricesFollowTheUsersRights)
 // keeps its id and name.
 TEST_F(CadOSTest, RevenueAccountChosenFromTheTree)
 {
-    sql(QStringLiteral("insert into planodeconta (idplanoconta, idcontamae, descricao, tipo) values (10, 0, 'RECEITAS', 'Receitas')"));
-    sql(QStringLiteral("insert into planodeconta (idplanoconta, idcontamae, descricao, tipo) values (11, 10, 'SERVICOS PRESTADOS', 'Receitas')"));
-    sql(QStringLiteral("insert into planodeconta (idplanoconta, idcontamae, descricao, tipo) values (12, 0, 'ALUGUEL', 'Despesas')"));
+    sql_cados(QStringLiteral("insert into planodeconta (idplanoconta, idcontamae, descricao, tipo) values (10, 0, 'RECEITAS', 'Receitas')"));
+    sql_cados(QStringLiteral("insert into planodeconta (idplanoconta, idcontamae, descricao, tipo) values (11, 10, 'SERVICOS PRESTADOS', 'Receitas')"));
+    sql_cados(QStringLiteral("insert into planodeconta (idplanoconta, idcontamae, descricao, tipo) values (12, 0, 'ALUGUEL', 'Despesas')"));
     DM->Transaction().commitRetaining();
     UiScript ui;
     TCadOSForm f(prepara_nova_os());
