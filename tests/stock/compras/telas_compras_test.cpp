@@ -403,16 +403,16 @@ TEST_F(TelasComprasTest, PayablesListOpensTheOrderOfTheSelectedPayable)
     std::vector<int> ids;
     for (int i = 0; i < 2; ++i) {
         compras::Compra c = compras::nova_compra(QDate::currentDate());
-        c.cab[S("CODFORNECEDOR")] = S("000007");
-        c.cab[S("FORNECEDOR")] = S("FERRAGENS SUL LTDA");
-        c.cab[S("IDFORNECEDOR")] = 7;
+        c.cab[QStringLiteral("CODFORNECEDOR")] = QStringLiteral("000007");
+        c.cab[QStringLiteral("FORNECEDOR")] = QStringLiteral("FERRAGENS SUL LTDA");
+        c.cab[QStringLiteral("IDFORNECEDOR")] = 7;
         compras::grava_compra(DM->Database, 1, c);
         ids.push_back(c.idcompra.toInt());
     }
     for (int i = 0; i < 2; ++i)
-        db::execute(DM->Database, S("insert into contaspag (idcontapag, fornecedor, nomeconta, situacao, datavencto, valor, empresa,"
+        db::execute(DM->Database, QStringLiteral("insert into contaspag (idcontapag, fornecedor, nomeconta, situacao, datavencto, valor, empresa,"
                                     " idcompra) values (:id, 'FERRAGENS SUL LTDA', 'Compra', 'a Pagar', current_date, 10, 1, :compra)"),
-                    {{S("id"), 70 + i}, {S("compra"), ids[i]}});
+                    {{QStringLiteral("id"), 70 + i}, {QStringLiteral("compra"), ids[i]}});
     DM->Transaction().commitRetaining();
 
     TFramePag f;
@@ -428,5 +428,5 @@ TEST_F(TelasComprasTest, PayablesListOpensTheOrderOfTheSelectedPayable)
     pedido->trigger();
     EXPECT_EQ(dialogos.aberturas, 1);
     EXPECT_EQ(aberta.toInt(), ids[1]);
-    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(S(" | ")).toStdString();
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(QStringLiteral(" | ")).toStdString();
 }
