@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -39,20 +40,23 @@ QString template_database()
                               .arg(pasta, nome)
                               .arg(programa.size())
                               .arg(programa.lastModified().toMSecsSinceEpoch());
+        // the runs of one program that start together wait for the first one's database
+        QLockFile trava(pasta + u'/' + programa.fileName() + QStringLiteral(".lock"));
+        trava.setStaleLockTime(0);
+        trava.lock();
         if (QFile::exists(p))
             return p;
         for (const QString& velho : QDir(pasta).entryList({nome + u'*'}, QDir::Files))
             if (pasta + u'/' + velho != p)
                 QFile::remove(pasta + u'/' + velho);
-        // made apart and put in place whole: runs of the same program start at once
+        // made apart and put in place whole: a run that stops half-way leaves no half database
         const QString proprio = test_dir() + QStringLiteral("/template.fdb");
         QFile::remove(proprio);
         db::ConnectParams cp;
         cp.path = proprio;
         cria_banco(cp);
-        if (!QFile::rename(proprio, p) && !QFile::exists(p))
+        if (!QFile::rename(proprio, p))
             return proprio;
-        QFile::remove(proprio);
         return p;
     }();
     return path;
