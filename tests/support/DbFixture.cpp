@@ -74,7 +74,8 @@ void DbTest::SetUp()
     path = dir_ + QStringLiteral("/dados.fdb");
     ASSERT_TRUE(QFile::copy(template_database(), path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    db.connect(params());
+    if (anexa)
+        db.connect(params());
 }
 
 void DbTest::TearDown()
@@ -100,7 +101,10 @@ std::unique_ptr<db::Database> DbTest::segundoTerminal() const
     return other;
 }
 
-DmTest::DmTest() = default;
+DmTest::DmTest()
+{
+    anexa = false; // the program's own connection is the first terminal
+}
 DmTest::~DmTest() = default;
 
 void DmTest::SetUp()
@@ -108,7 +112,6 @@ void DmTest::SetUp()
     DbTest::SetUp();
     if (HasFatalFailure())
         return;
-    db.disconnect(); // the program's own connection is the first terminal
     define_pasta_programa(pasta());
     ini::IniFile::setValue(pasta() + QStringLiteral("/config.ini"), QStringLiteral("geral"), QStringLiteral("base"), path);
     programa = std::make_unique<Programa>();

@@ -27,6 +27,8 @@ protected:
 
     db::Database db;
     QString path;
+    // false: `db` stays detached (the program makes its own attachment)
+    bool anexa = true;
 
 private:
     QString dir_;
