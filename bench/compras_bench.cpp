@@ -1,13 +1,12 @@
 // Purchases: delivering a 100-line order (movement, prices by the moving average, supplier prices,
 // one unit of work) as the movement ledger grows, and the purchases tab searching one month of
 // order dates as the orders grow.
-#include "apps/common/NovoBanco.h"
+#include "bench/comum_bench.h"
 #include "platform/db/Query.h"
 #include "stock/compras/compras.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -15,40 +14,14 @@ constexpr int kProdutos = 500;
 constexpr int kLinhasPorMovimento = 20;
 constexpr int kLinhasPorCompra = 100;
 
-QTemporaryDir& pasta()
-{
-    static QTemporaryDir d;
-    return d;
-}
-
-QString modelo()
-{
-    static QString p = [] {
-        QString m = pasta().filePath(QStringLiteral("modelo.fdb"));
-        db::ConnectParams cp;
-        cp.path = m;
-        cria_banco(cp);
-        return m;
-    }();
-    return p;
-}
-
-QString copia(const QString& nome)
-{
-    const QString p = pasta().filePath(nome);
-    QFile::copy(modelo(), p);
-    QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
-    return p;
-}
-
 // 500 products of company 1 (and as many of company 2) with costs and margins, and `n` movement
 // lines, 20 a movement, one movement in ten of company 2.
 QString banco_movimentos(int n)
 {
-    const QString p = pasta().filePath(QStringLiteral("mov%1.fdb").arg(n));
+    const QString p = bench::arquivo_da_execucao(QStringLiteral("mov%1.fdb").arg(n));
     if (QFile::exists(p))
         return p;
-    copia(QStringLiteral("mov%1.fdb").arg(n));
+    bench::copia_banco_novo(QStringLiteral("mov%1.fdb").arg(n));
     db::ConnectParams cp;
     cp.path = p;
     db::Database d;
@@ -96,10 +69,10 @@ QString banco_movimentos(int n)
 // `n` orders of company 1 (and a tenth as many of company 2) over twenty years of order dates.
 QString banco_compras(int n)
 {
-    const QString p = pasta().filePath(QStringLiteral("compras%1.fdb").arg(n));
+    const QString p = bench::arquivo_da_execucao(QStringLiteral("compras%1.fdb").arg(n));
     if (QFile::exists(p))
         return p;
-    copia(QStringLiteral("compras%1.fdb").arg(n));
+    bench::copia_banco_novo(QStringLiteral("compras%1.fdb").arg(n));
     db::ConnectParams cp;
     cp.path = p;
     db::Database d;

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -123,6 +124,28 @@ int linhas_cru(db::Database& d, const QString& sql, const QVariantHash& parametr
     }
     q.close();
     return linhas;
+}
+
+QString arquivo_da_execucao(const QString& nome)
+{
+    static QTemporaryDir pasta;
+    return pasta.filePath(nome);
+}
+
+QString copia_banco_novo(const QString& nome)
+{
+    static const QString modelo = [] {
+        const QString m = arquivo_da_execucao(QStringLiteral("modelo.fdb"));
+        db::ConnectParams cp;
+        cp.path = m;
+        cria_banco(cp);
+        return m;
+    }();
+    const QString p = arquivo_da_execucao(nome);
+    QFile::remove(p);
+    QFile::copy(modelo, p);
+    QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
+    return p;
 }
 
 } // namespace bench

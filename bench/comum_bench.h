@@ -70,6 +70,11 @@ struct Sorteio
 };
 template <class T, size_t N> constexpr quint32 tam(const T (&)[N]) { return quint32(N); }
 
+// A file `nome` in this run's own temporary folder, removed when the run ends.
+QString arquivo_da_execucao(const QString& nome);
+// A copy, at arquivo_da_execucao(nome), of a new database made once per run; its path.
+QString copia_banco_novo(const QString& nome);
+
 // The statement through the data layer alone, `plimite` bound to limite + 1 where it is used:
 // the rows read, at most limite + 1 (all when limite < 0).
 int linhas_cru(db::Database& d, const QString& sql, const QVariantHash& parametros, int limite);

@@ -1,5 +1,5 @@
 // Start-up on a new database, and the record layer's write and read speed.
-#include "apps/common/NovoBanco.h"
+#include "bench/comum_bench.h"
 #include "core/DM.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
@@ -10,42 +10,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
-QTemporaryDir& pasta()
-{
-    static QTemporaryDir d;
-    return d;
-}
-
-QString modelo()
-{
-    static QString p = [] {
-        QString m = pasta().filePath(QStringLiteral("modelo.fdb"));
-        db::ConnectParams cp;
-        cp.path = m;
-        cria_banco(cp);
-        return m;
-    }();
-    return p;
-}
-
-QString copia(const QString& nome)
-{
-    QString p = pasta().filePath(nome);
-    QFile::remove(p);
-    QFile::copy(modelo(), p);
-    QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
-    return p;
-}
 } // namespace
 
 static void BM_ConectaEAbreTabelas(benchmark::State& state)
 {
     db::ConnectParams cp;
-    cp.path = copia(QStringLiteral("inicio.fdb"));
+    cp.path = bench::copia_banco_novo(QStringLiteral("inicio.fdb"));
     for (auto _ : state) {
         TDM dm;
         dm.Database.connect(cp);
@@ -69,7 +42,7 @@ static void BM_Grava100milLe100mil(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         db::ConnectParams cp;
-        cp.path = copia(QStringLiteral("registros.fdb"));
+        cp.path = bench::copia_banco_novo(QStringLiteral("registros.fdb"));
         db::Database d;
         d.connect(cp);
         db::runScript(d, QStringLiteral("CREATE TABLE ITEM (IDITEM INTEGER NOT NULL PRIMARY KEY, EMPRESA INTEGER,"

@@ -1,45 +1,25 @@
 // Writing a 20-line stock movement (header numbered, lines counted by the stock triggers) as the
 // movement ledger grows.
-#include "apps/common/NovoBanco.h"
+#include "bench/comum_bench.h"
 #include "platform/db/Query.h"
 #include "stock/movimentos/movimentos.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 constexpr int kProdutos = 500;
 constexpr int kLinhasPorMovimento = 20;
 
-QTemporaryDir& pasta()
-{
-    static QTemporaryDir d;
-    return d;
-}
-
-QString modelo()
-{
-    static QString p = [] {
-        QString m = pasta().filePath(QStringLiteral("modelo.fdb"));
-        db::ConnectParams cp;
-        cp.path = m;
-        cria_banco(cp);
-        return m;
-    }();
-    return p;
-}
-
 // A copy of the new database with 500 products of company 1 (and as many of company 2) and `n`
 // movement lines, 20 a movement, one movement in ten of company 2.
 QString banco(int n)
 {
-    const QString p = pasta().filePath(QStringLiteral("mov%1.fdb").arg(n));
+    const QString p = bench::arquivo_da_execucao(QStringLiteral("mov%1.fdb").arg(n));
     if (QFile::exists(p))
         return p;
-    QFile::copy(modelo(), p);
-    QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
+    bench::copia_banco_novo(QStringLiteral("mov%1.fdb").arg(n));
     db::ConnectParams cp;
     cp.path = p;
     db::Database d;

@@ -1,41 +1,21 @@
 // Posting a 12-instalment plan into finance as the receivables table grows.
-#include "apps/common/NovoBanco.h"
+#include "bench/comum_bench.h"
 #include "finance/contasrec/contasrec.h"
 #include "platform/db/Query.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
-QTemporaryDir& pasta()
-{
-    static QTemporaryDir d;
-    return d;
-}
-
-QString modelo()
-{
-    static QString p = [] {
-        QString m = pasta().filePath(QStringLiteral("modelo.fdb"));
-        db::ConnectParams cp;
-        cp.path = m;
-        cria_banco(cp);
-        return m;
-    }();
-    return p;
-}
-
 // A copy of the new database with `n` receivables, one in ten a boleto of the account the plan
 // posts into, the kinds the plan uses and the account.
 QString banco(int n)
 {
-    const QString p = pasta().filePath(QStringLiteral("rec%1.fdb").arg(n));
+    const QString p = bench::arquivo_da_execucao(QStringLiteral("rec%1.fdb").arg(n));
     if (QFile::exists(p))
         return p;
-    QFile::copy(modelo(), p);
-    QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
+    bench::copia_banco_novo(QStringLiteral("rec%1.fdb").arg(n));
     db::ConnectParams cp;
     cp.path = p;
     db::Database d;

@@ -1,44 +1,24 @@
 // Saving a new 20-line service order (numbered under its lock, lines, history row, commit) as the
 // orders grow, with the numbering per company and over every company.
-#include "apps/common/NovoBanco.h"
+#include "bench/comum_bench.h"
 #include "platform/db/Query.h"
 #include "service_orders/os/ordens.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 constexpr int kLinhas = 20;
 
-QTemporaryDir& pasta()
-{
-    static QTemporaryDir d;
-    return d;
-}
-
-QString modelo()
-{
-    static QString p = [] {
-        QString m = pasta().filePath(QStringLiteral("modelo.fdb"));
-        db::ConnectParams cp;
-        cp.path = m;
-        cria_banco(cp);
-        return m;
-    }();
-    return p;
-}
-
 // A copy of the new database with `n` orders numbered in sequence, one in ten of company 2, each
 // with two product lines and one service line.
 QString banco(int n)
 {
-    const QString p = pasta().filePath(QStringLiteral("os%1.fdb").arg(n));
+    const QString p = bench::arquivo_da_execucao(QStringLiteral("os%1.fdb").arg(n));
     if (QFile::exists(p))
         return p;
-    QFile::copy(modelo(), p);
-    QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
+    bench::copia_banco_novo(QStringLiteral("os%1.fdb").arg(n));
     db::ConnectParams cp;
     cp.path = p;
     db::Database d;
