@@ -1,6 +1,7 @@
 #include "core/numeracao.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/Savepoint.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -28,5 +29,27 @@ void trava_numeracao(db::Database& db, int empresa, int esperaMs)
                                 e.gdscode(), e.sqlcode(), e.codes());
         }
         QThread::msleep(kEsperaMs);
+    }
+}
+
+QString grava_com_numero(db::Database& db, const std::function<QString()>& proximo,
+                         const std::function<void(const QString&)>& grava)
+{
+    QString candidato;
+    for (int tentativa = 0;; ++tentativa) {
+        const QString n = proximo();
+        if (candidato.isEmpty() || n.toLongLong() > candidato.toLongLong())
+            candidato = n;
+        db::Savepoint sp(db);
+        try {
+            grava(candidato);
+            sp.release();
+            return candidato;
+        } catch (const db::Error& e) {
+            sp.rollback();
+            if (!(e.isUniqueViolation() || e.isLockConflict()) || tentativa >= 50)
+                throw;
+            candidato = QString::number(candidato.toLongLong() + 1).rightJustified(6, u'0');
+        }
     }
 }

@@ -3,6 +3,10 @@
 // Numbering of codes counted as "highest code + 1" (clients, equipment, and the documents that
 // number the same way), safe with several terminals on one database.
 
+#include <QString>
+
+#include <functional>
+
 namespace db { class Database; }
 
 // Holds the numbering of the company until the caller's unit of work ends (its commit or the
@@ -12,3 +16,10 @@ namespace db { class Database; }
 // The shared transaction does not wait for locks, so a held numbering is tried again for up to
 // `esperaMs` before an error saying another terminal is saving is raised.
 void trava_numeracao(db::Database& db, int empresa, int esperaMs = 30000);
+
+// Posts a new document under the next free number (six digits): `proximo` counts it, `grava` posts the
+// header under it inside a savepoint of its own. A number another terminal holds, committed or not
+// (a unique key or a lock met), is passed over, up to 50 times; any other error goes up. Returns the
+// number the document took.
+QString grava_com_numero(db::Database& db, const std::function<QString()>& proximo,
+                         const std::function<void(const QString&)>& grava);

@@ -1,10 +1,10 @@
 #include "sales/pedidos/pedidos.h"
 
 #include "core/config.h"
+#include "core/numeracao.h"
 #include "sales/condpagto/condpagto.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
-#include "platform/db/Savepoint.h"
 #include "platform/db/Unidade.h"
 
 #include <QSet>
@@ -606,11 +606,6 @@ std::vector<Recusa> confere_pedido(db::Database& db, int empresa, const Pedido& 
 
 namespace {
 
-bool numero_tomado(const db::Error& e)
-{
-    return e.isUniqueViolation() || e.isLockConflict();
-}
-
 QString proximo_numero(db::Database& db, int empresa)
 {
     // the first entry of the numbering index: the highest number of the company's orders without
@@ -726,25 +721,12 @@ void grava_pedido(db::Database& db, int empresa, Pedido& original)
     p.cab[S("EMPRESA")] = p.cab.value(S("EMPRESA"), empresa);
     if (p.novo()) {
         p.idvenda = db::nextId(db, S("GEN_VENDAS_ID"));
-        QString candidato;
-        for (int tentativa = 0;; ++tentativa) {
-            const QString n = proximo_numero(db, empresa);
-            // a number another terminal holds, committed or not, is passed over
-            if (candidato.isEmpty() || n.toLongLong() > candidato.toLongLong())
-                candidato = n;
-            p.cab[S("NVENDA")] = candidato;
-            db::Savepoint sp(db);
-            try {
+        grava_com_numero(
+            db, [&] { return proximo_numero(db, empresa); },
+            [&](const QString& numero) {
+                p.cab[S("NVENDA")] = numero;
                 grava_cabecalho(db, p, true);
-                sp.release();
-                break;
-            } catch (const db::Error& e) {
-                sp.rollback();
-                if (!numero_tomado(e) || tentativa >= 50)
-                    throw;
-                candidato = QString::number(candidato.toLongLong() + 1).rightJustified(6, u'0');
-            }
-        }
+            });
     } else {
         db::Query v(db, S("select status from vendas where idvenda = :id"));
         v.bind(S("id"), p.idvenda).open();

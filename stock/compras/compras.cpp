@@ -1,8 +1,8 @@
 #include "stock/compras/compras.h"
 
+#include "core/numeracao.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
-#include "platform/db/Savepoint.h"
 #include "platform/db/Unidade.h"
 
 #include <QHash>
@@ -570,8 +570,6 @@ QString confere_frete(const Compra& c)
 
 namespace {
 
-bool numero_tomado(const db::Error& e) { return e.isUniqueViolation() || e.isLockConflict(); }
-
 void grava_cabecalho(db::Database& db, const Compra& c, bool insere)
 {
     QStringList cols = colunas_cab();
@@ -671,25 +669,12 @@ void grava_compra(db::Database& db, int empresa, Compra& original)
     if (c.novo()) {
         c.cab[S("EMPRESA")] = empresa;
         c.idcompra = db::nextId(db, S("GEN_COMPRAS_ID"));
-        QString candidato;
-        for (int tentativa = 0;; ++tentativa) {
-            const QString n = proximo_numero(db, empresa);
-            // a number another terminal holds, committed or not, is passed over
-            if (candidato.isEmpty() || n.toLongLong() > candidato.toLongLong())
-                candidato = n;
-            c.cab[S("NCOMPRA")] = candidato;
-            db::Savepoint sp(db);
-            try {
+        grava_com_numero(
+            db, [&] { return proximo_numero(db, empresa); },
+            [&](const QString& numero) {
+                c.cab[S("NCOMPRA")] = numero;
                 grava_cabecalho(db, c, true);
-                sp.release();
-                break;
-            } catch (const db::Error& e) {
-                sp.rollback();
-                if (!numero_tomado(e) || tentativa >= 50)
-                    throw;
-                candidato = QString::number(candidato.toLongLong() + 1).rightJustified(6, u'0');
-            }
-        }
+            });
         // instalments generated before the save carry the number foreseen then
         for (Parcela& p : c.parcelas) {
             const qsizetype barra = p.numero.lastIndexOf(u'/');
