@@ -1,27 +1,21 @@
 // Settling receivables, one and a hundred at once, on a table of a million.
 #include "apps/common/NovoBanco.h"
+#include "bench/comum_bench.h"
 #include "finance/baixas/baixas.h"
 #include "platform/db/Query.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
-QTemporaryDir& pasta()
-{
-    static QTemporaryDir d;
-    return d;
-}
-
 constexpr int kContas = 1000000;
 
 // A new database with a million open receivables, one in ten with its boleto, and the account.
 QString banco()
 {
     static const QString p = [] {
-        const QString arquivo = pasta().filePath(QStringLiteral("baixas.fdb"));
+        const QString arquivo = bench::arquivo_da_execucao(QStringLiteral("baixas.fdb"));
         db::ConnectParams cp;
         cp.path = arquivo;
         cria_banco(cp);

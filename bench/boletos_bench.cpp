@@ -1,6 +1,7 @@
 // A bank return of 10,000 liquidations and a remittance of 1,000 boletos with 1,000,000
 // receivables in the database, one in ten a boleto of the account.
 #include "apps/common/NovoBanco.h"
+#include "bench/comum_bench.h"
 #include "finance/boletos/boletos.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
@@ -8,21 +9,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
-QTemporaryDir& pasta()
-{
-    static QTemporaryDir d;
-    return d;
-}
-
 const int kReceber = 1000000;
 
 QString banco()
 {
-    const QString p = pasta().filePath(QStringLiteral("boletos.fdb"));
+    const QString p = bench::arquivo_da_execucao(QStringLiteral("boletos.fdb"));
     if (QFile::exists(p))
         return p;
     db::ConnectParams cp;
@@ -30,12 +24,12 @@ QString banco()
     cria_banco(cp);
     db::Database d;
     d.connect(cp);
-    QDir().mkpath(pasta().filePath(QStringLiteral("remessas")));
+    QDir().mkpath(bench::arquivo_da_execucao(QStringLiteral("remessas")));
     db::execute(d, QStringLiteral("insert into contas (idconta, nome, tipo, empresa, numerobanco, agencia, numero, numerodig, codcedente,"
                                   " carteira, nomefavorecido, cpfcnpj, cnab, dirremessa, tarifabancaria)"
                                   " values (4, 'BRADESCO', 'C. Corrente com Boleto', 1, '237', '1234', '1234567', '1', '4567890',"
                                   " '09', 'FIRMA', '12345678000195', '400', :d, 0)"),
-                {{QStringLiteral("d"), pasta().filePath(QStringLiteral("remessas"))}});
+                {{QStringLiteral("d"), bench::arquivo_da_execucao(QStringLiteral("remessas"))}});
     db::execute(d, QStringLiteral("insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2, conta) values (1, 'ES', 1, 'Boleto', 'Boleto (a Prazo)', 4)"));
     db::execute(d, QStringLiteral("insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2, conta) values (2, 'ES', 1, 'Dinheiro', 'Dinheiro (a Vista)', 4)"));
     // the row count is the benchmark's own constant

@@ -1,21 +1,15 @@
 // The receivables list's search on a table of a million: a period and a status of about 400 rows
 // with their totals, and a period one past the size guard, refused.
 #include "apps/common/NovoBanco.h"
+#include "bench/comum_bench.h"
 #include "finance/listas/listas_contas.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Query.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
-QTemporaryDir& pasta()
-{
-    static QTemporaryDir d;
-    return d;
-}
-
 constexpr int kContas = 1000000;
 constexpr int kDias = 2500; // 400 receivables fall due each day, half of them open
 constexpr int kLimite = 500;
@@ -23,7 +17,7 @@ constexpr int kLimite = 500;
 QString banco()
 {
     static const QString p = [] {
-        const QString arquivo = pasta().filePath(QStringLiteral("listas.fdb"));
+        const QString arquivo = bench::arquivo_da_execucao(QStringLiteral("listas.fdb"));
         db::ConnectParams cp;
         cp.path = arquivo;
         cria_banco(cp);

@@ -3,12 +3,12 @@
 // lookup by number, a client-name fragment and the information panel, each as the list runs it
 // (the search reads at most the size guard's limit + 1 rows).
 #include "apps/common/NovoBanco.h"
+#include "bench/comum_bench.h"
 #include "core/SchemaUpkeep.h"
 #include "platform/db/Query.h"
 #include "service_orders/lista/lista_os.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -16,17 +16,11 @@ constexpr int kOrdens = 100000;
 constexpr int kLimite = 500;
 const QDate kHoje(2026, 12, 15);
 
-QTemporaryDir& pasta()
-{
-    static QTemporaryDir d;
-    return d;
-}
-
 db::Database& banco()
 {
     static db::Database d;
     static bool pronto = [] {
-        const QString p = pasta().filePath(QStringLiteral("lista.fdb"));
+        const QString p = bench::arquivo_da_execucao(QStringLiteral("lista.fdb"));
         db::ConnectParams cp;
         cp.path = p;
         cria_banco(cp);

@@ -4,6 +4,7 @@
 // benchmark's own (scripts/servidor-teste.sh) with the README's server lines.
 #include "apps/common/Inicio.h"
 #include "apps/common/NovoBanco.h"
+#include "bench/comum_bench.h"
 #include "core/DM.h"
 #include "core/programa.h"
 #include "platform/db/Query.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -27,13 +27,7 @@ namespace {
 
 constexpr int kClientes = 20000;
 
-QTemporaryDir& pasta()
-{
-    static QTemporaryDir d;
-    return d;
-}
-
-QString servidorPasta() { return pasta().filePath(QStringLiteral("servidor")); }
+QString servidorPasta() { return bench::arquivo_da_execucao(QStringLiteral("servidor")); }
 
 bool servidor(const char* acao)
 {
@@ -110,7 +104,7 @@ Terminal& terminal(const QString& tipo)
         return t;
     fecha();
     t.tipo = tipo;
-    define_pasta_programa(pasta().filePath(tipo));
+    define_pasta_programa(bench::arquivo_da_execucao(tipo));
     t.programa = std::make_unique<Programa>();
     if (!inicia_programa(*t.programa, {}))
         std::fprintf(stderr, "%s: sem conexão\n", qPrintable(tipo));
@@ -155,13 +149,13 @@ int main(int argc, char** argv)
     ui::setMessageHandler([](const ui::Message&) { return ui::Answer::Ok; }); // the guard's box
     if (!servidor("start"))
         return 1;
-    const QString arquivo = pasta().filePath(QStringLiteral("CLIENTES.FDB"));
+    const QString arquivo = bench::arquivo_da_execucao(QStringLiteral("CLIENTES.FDB"));
     preenche(arquivo);
     const QString noServidor = servidorIni("dados") + QStringLiteral("/CLIENTES.FDB");
     QFile::copy(arquivo, noServidor);
     for (const QString& tipo : {QStringLiteral("embutido"), QStringLiteral("servidor")}) {
-        QDir().mkpath(pasta().filePath(tipo));
-        const QString cfg = pasta().filePath(tipo + QStringLiteral("/config.ini"));
+        QDir().mkpath(bench::arquivo_da_execucao(tipo));
+        const QString cfg = bench::arquivo_da_execucao(tipo + QStringLiteral("/config.ini"));
         if (tipo == QLatin1String("embutido")) {
             ini::IniFile::setValue(cfg, QStringLiteral("geral"), QStringLiteral("base"), arquivo);
         } else {
