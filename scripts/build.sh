@@ -11,8 +11,10 @@ if [ ! -f "$build/build.ninja" ]; then
   launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   # line tables only: enough for a backtrace, a fraction of the compile and link work of full
-  # debug information; a developer's own Debug build keeps it all
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  # debug information; a developer's own Debug build keeps it all. Clang: its precompiled headers
+  # carry the templates they instantiate, so a unit does not instantiate them again (measured: a
+  # third less compile work than GCC)
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "${launcher[@]}"
 fi
 # moc only looks again at a folder's headers when its stamp is gone: drop the stamps when the

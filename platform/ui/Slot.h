@@ -24,7 +24,11 @@ void protegido(const std::function<void()>& corpo);
 template <class F>
 auto slot(F corpo)
 {
-    return [corpo = std::move(corpo)](auto&&... args) {
+    // constrained, so that Qt's count of the arguments a slot takes never instantiates a call the
+    // body cannot take
+    return [corpo = std::move(corpo)](auto&&... args) -> void
+        requires(std::is_invocable_v<const F&, decltype(args)...> || std::is_invocable_v<const F&>)
+    {
         protegido([&] {
             if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
                 corpo(std::forward<decltype(args)>(args)...);

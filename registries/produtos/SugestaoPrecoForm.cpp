@@ -31,7 +31,7 @@ ui::MoneyEdit* caixa(QWidget* pai, const QString& nome, int decimais, bool leitu
 } // namespace
 
 TSugestaoPrecoForm::TSugestaoPrecoForm(db::Record& produto, int casas, QWidget* parent)
-    : QDialog(parent), produto_(produto), casas_(casas)
+    : QDialog(parent), produto_(produto)
 {
     setObjectName(u"SugestaoPrecoForm"_s);
     setWindowTitle(u"Formação de Preço"_s);

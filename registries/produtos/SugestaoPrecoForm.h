@@ -22,7 +22,6 @@ private:
     void atualiza();
 
     db::Record& produto_;
-    int casas_;
     double novo_ = 0;
     ui::MoneyEdit *ipi_, *st_, *frete_, *atual_, *novoCusto_;
 };

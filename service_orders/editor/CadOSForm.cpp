@@ -290,13 +290,13 @@ QWidget* TCadOSForm::pagina1()
     vendedor_ = new ui::CampoBusca(QStringLiteral("vendedor"), false, p);
     tecnico_ = new ui::CampoBusca(QStringLiteral("tecnico"), false, p);
     for (auto [campo, papel, tipo] : {std::tuple{vendedor_, os::Papel::Vendedor, 1}, {tecnico_, os::Papel::Tecnico, 2}}) {
-        campo->resolve = [papel](const QString& id) -> std::optional<ui::Escolha> {
+        campo->resolve = [papel = papel](const QString& id) -> std::optional<ui::Escolha> {
             const QString nome = os::funcionario(DM->Database, DM->empresa(), papel, id);
             if (nome.isEmpty())
                 return std::nullopt;
             return ui::Escolha{id.trimmed(), nome, {}};
         };
-        campo->busca = [this, tipo]() -> std::optional<ui::Escolha> {
+        campo->busca = [this, tipo = tipo]() -> std::optional<ui::Escolha> {
             busca_funcionario(this, tipo, false, QString(), this);
             return std::nullopt;
         };

@@ -611,7 +611,7 @@ void TComprasForm::monta()
     connect(grade_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { mostraPainel(); });
     connect(btCustoEditar_, &QPushButton::clicked, this, &TComprasForm::editaCustos);
     connect(btCustoGravar_, &QPushButton::clicked, this, &TComprasForm::gravaCustos);
-    parcelas_->novaLinha = [this] {
+    parcelas_->novaLinha = [] {
         return QVariantMap{{S("NUMERO"), QString()}, {S("FORMAPAGTO"), QString()}, {S("VENCTO"), QString()}, {S("VALOR"), 0.0}};
     };
     parcelas_->aceita = [](int, const QString& campo, const QVariant& v) {

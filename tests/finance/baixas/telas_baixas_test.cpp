@@ -77,7 +77,6 @@ TEST_F(TelasBaixasTest, SingleSettlementAsksTheDateFirstKeepsTheDialogOnFailureA
 {
     Registro r;
     Dialogos d(true);
-    QDate pedida;
     d.quando<QDialog>([&](QDialog& dlg) {
         r.passos << QStringLiteral("data: ") + dlg.windowTitle();
         auto* p = dlg.findChild<QDateEdit*>(QStringLiteral("data"));

@@ -278,7 +278,7 @@ TEST_F(FuncionariosTest, AssetEditorTakesEmployeeAndSupplierFromTheirLookupsAndN
                                              " values (1, 1, '0007', 'Ferragens Sul', 'Ativo', 'J')"));
     DialogosFuncionarios d;
     auto f = abre<TFramePatrimonio>();
-    d.passos = [&d](QDialog& dlg) -> int {
+    d.passos = [](QDialog& dlg) -> int {
         if (auto* forne = dynamic_cast<TBuscaForneForm*>(&dlg)) {
             forne->pesquisar();
             forne->setLinhaAtual(0);
