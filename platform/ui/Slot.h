@@ -19,6 +19,17 @@ void setConexaoPerdida(ConexaoPerdida h);
 // frames.
 void protegido(const std::function<void()>& corpo);
 
+namespace detalhe {
+template <class F, class... A>
+void chama(const F& corpo, A&&... args)
+{
+    if constexpr (std::is_invocable_v<const F&, A...>)
+        corpo(std::forward<A>(args)...);
+    else
+        corpo();
+}
+} // namespace detalhe
+
 // A slot body for connect() that may throw: connect(b, &QPushButton::clicked, this,
 // ui::slot([this] { grava(); })). The body takes all of the signal's arguments or none.
 template <class F>
@@ -29,12 +40,7 @@ auto slot(F corpo)
     return [corpo = std::move(corpo)](auto&&... args) -> void
         requires(std::is_invocable_v<const F&, decltype(args)...> || std::is_invocable_v<const F&>)
     {
-        protegido([&] {
-            if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
-                corpo(std::forward<decltype(args)>(args)...);
-            else
-                corpo();
-        });
+        protegido([&] { detalhe::chama(corpo, std::forward<decltype(args)>(args)...); });
     };
 }
 
