@@ -25,9 +25,13 @@ esac
 rm -f "$saida.sum"
 "$@"
 topo=$(cd "$(dirname "$0")/.." && pwd)
-{
+if {
   printf '%s\n' "$@"
   # the files the header read, each once
   sed -e 's/\\$//' -e 's/^[^:]*://' "$deps" | tr ' ' '\n' | grep -v '^$' | sort -u | xargs sha256sum
-} | sed "s|$topo|@|g" | sha256sum | cut -c1-64 > "$saida.sum.tmp"
-mv "$saida.sum.tmp" "$saida.sum"
+} | sed "s|$topo|@|g" | sha256sum | cut -c1-64 > "$saida.sum.tmp"; then
+  mv "$saida.sum.tmp" "$saida.sum"
+else
+  # without the digest the cache hashes the header itself: no hit in another clone, never a wrong one
+  rm -f "$saida.sum.tmp"
+fi
