@@ -1,17 +1,6 @@
 #include "reports/clientes/RelCliForm.h"
 
-namespace {
-
-TRelBaseForm::Opcoes opcoes_clientes()
-{
-    TRelBaseForm::Opcoes o;
-    o.nomeTitulo = QStringLiteral("QRTitRep2");
-    return o;
-}
-
-} // namespace
-
-TRelCliForm::TRelCliForm(const CabecalhoRel& c) : TRelBaseForm(opcoes_clientes(), c)
+TRelCliForm::TRelCliForm(const CabecalhoRel& c) : TRelBaseForm(Opcoes{.nomeTitulo = QStringLiteral("QRTitRep2")}, c)
 {
     setName(QStringLiteral("Relatório de Clientes"));
     QFont fonte = font(); // twelve columns across the page

@@ -1,15 +1,6 @@
 #include "reports/clientes/RelContrForm.h"
 
-namespace {
-TRelBaseForm::Opcoes opcoes_contratos()
-{
-    TRelBaseForm::Opcoes o;
-    o.nomeTitulo = QStringLiteral("QRTit");
-    return o;
-}
-} // namespace
-
-TRelContrForm::TRelContrForm(const CabecalhoRel& c) : TRelBaseForm(opcoes_contratos(), c)
+TRelContrForm::TRelContrForm(const CabecalhoRel& c) : TRelBaseForm(Opcoes{.nomeTitulo = QStringLiteral("QRTit")}, c)
 {
     setName(QStringLiteral("Relatório de Contratos"));
     QFont fonte = font();

@@ -1,16 +1,6 @@
 #include "reports/clientes/RelForneForm.h"
 
-namespace {
-TRelBaseForm::Opcoes opcoes_fornecedores()
-{
-    TRelBaseForm::Opcoes o;
-    o.nomeTitulo = QStringLiteral("QRTitRep3");
-    o.paisagem = false;
-    return o;
-}
-} // namespace
-
-TRelForneForm::TRelForneForm(const CabecalhoRel& c) : TRelBaseForm(opcoes_fornecedores(), c)
+TRelForneForm::TRelForneForm(const CabecalhoRel& c) : TRelBaseForm(Opcoes{.nomeTitulo = QStringLiteral("QRTitRep3"), .paisagem = false}, c)
 {
     setName(QStringLiteral("Relatório de Fornecedores"));
     QFont fonte = font();

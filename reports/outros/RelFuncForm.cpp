@@ -1,15 +1,6 @@
 #include "reports/outros/RelFuncForm.h"
 
-namespace {
-TRelBaseForm::Opcoes opcoes()
-{
-    TRelBaseForm::Opcoes o;
-    o.nomeTitulo = QStringLiteral("QRTit");
-    return o;
-}
-} // namespace
-
-TRelFuncForm::TRelFuncForm(const CabecalhoRel& c) : TRelBaseForm(opcoes(), c)
+TRelFuncForm::TRelFuncForm(const CabecalhoRel& c) : TRelBaseForm(Opcoes{.nomeTitulo = QStringLiteral("QRTit")}, c)
 {
     setName(QStringLiteral("Relatório de Funcionários"));
     QFont fonte = font();
