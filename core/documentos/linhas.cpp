@@ -1,5 +1,7 @@
 #include "core/documentos/linhas.h"
 
+#include "core/documentos/validacao.h"
+
 #include <algorithm>
 
 namespace documentos {
@@ -179,6 +181,11 @@ Inclusao inclui(std::vector<Linha>& linhas, const Linha& nova, Juncao juncao, co
     Inclusao r;
     if (nova.qtde.zero())
         return r;
+    if (const QString t = confere_linha(nova); !t.isEmpty()) {
+        r.situacao = Inclusao::Recusado;
+        r.mensagem = t;
+        return r;
+    }
     const int i = linha_para_juntar(linhas, nova, juncao);
     const Decimal q = nova.qtde + (i >= 0 ? linhas[size_t(i)].qtde : Decimal());
     const Verificacao v = verifica_estoque(nova.descricao, q, estoque.value_or(Estoque{}), regra);
@@ -202,6 +209,35 @@ Inclusao inclui(std::vector<Linha>& linhas, const Linha& nova, Juncao juncao, co
         r.situacao = Inclusao::Incluida;
     }
     return r;
+}
+
+void conversao(Linha& l)
+{
+    if (!l.com_fator()) {
+        l.qtdeent = l.qtde;
+        l.valorunent = l.valor;
+        return;
+    }
+    l.qtdeent = l.qtde * *l.fator;
+    if (!l.qtdeent.zero())
+        l.valorunent = l.total / l.qtdeent;
+}
+
+void custo(Linha& l)
+{
+    l.custototal = l.total + l.ipi + l.icmsst + l.frete + l.seguro + l.outros + l.ii;
+    if (!l.qtdeent.zero())
+        l.custoun = l.custototal / l.qtdeent;
+}
+
+void rateia(std::vector<Linha>& linhas, Decimal Linha::*encargo, const Decimal& valor, const Decimal& base)
+{
+    if (base.zero())
+        return;
+    for (Linha& l : linhas) {
+        l.*encargo = l.total * valor / base;
+        custo(l);
+    }
 }
 
 } // namespace documentos

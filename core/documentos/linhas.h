@@ -28,10 +28,19 @@ struct Linha
     Decimal descp, descv;        // line discount: percentage of qtde × valor, and its amount
     Decimal total;               // qtde × valor − descv
     Decimal precocompra, precocusto, precovenda; // the product's prices when the line was added
-    Decimal ipi, icmsst;         // carried in by imports
+    Decimal ipi, icmsst;         // carried in by imports, typed on purchases
+    bool servico = false;        // a service line (no stock, no unit conversion)
+    // Purchases: the purchase unit (un, qtde, valor) and the stock unit (unent, qtdeent,
+    // valorunent) tied by the factor; the charges spread onto the line and the cost they make.
+    QString codforne, un, unent;
+    std::optional<Decimal> fator; // FATCONVERSAO; empty or 0: none
+    Decimal qtdeent, valorunent;
+    Decimal frete, seguro, outros, ii;
+    Decimal custototal, custoun;
     QVariantMap extras;          // the document's own columns, upper-case names
 
     Decimal bruto() const { return qtde * valor; }
+    bool com_fator() const { return fator && !fator->zero(); }
 };
 
 // ---- price tables (R1, R2)
@@ -128,6 +137,18 @@ Decimal repreca(std::vector<Linha>& linhas, const std::function<std::optional<De
 void calcula(Linha& l);
 Decimal soma(const std::vector<Linha>& linhas);
 
+// ---- unit conversion, cost and spreading (purchases)
+
+// The stock-unit quantity and price from the line's factor (none: the purchase unit's); over 0
+// stock units the unit price stays as it was.
+void conversao(Linha& l);
+// CUSTOTOTAL (total and every charge) and CUSTOUN per stock unit; over 0 stock units the unit
+// cost stays as it was.
+void custo(Linha& l);
+// A header charge spread over the lines by their totals, shares unrounded so they add back up
+// to `valor`; each line's cost follows. Nothing over a base of 0.
+void rateia(std::vector<Linha>& linhas, Decimal Linha::*encargo, const Decimal& valor, const Decimal& base);
+
 // What adding a line did.
 struct Inclusao
 {
@@ -136,9 +157,10 @@ struct Inclusao
     Decimal variacao;   // the change of the lines' total
     QString mensagem;   // the refusal's text
 };
-// The common add of every entry path: the merge line by `juncao`, the stock rule with Q = the
-// typed quantity plus the merged line's, then the merge or a new line (which must carry its
-// total). `confirma` answers the reserve question; without it the answer is No.
+// The common add of every entry path: a line with a negative quantity or price or a discount
+// out of bounds is refused (confere_linha's text); the merge line by `juncao`, the stock rule
+// with Q = the typed quantity plus the merged line's, then the merge or a new line (which must
+// carry its total). `confirma` answers the reserve question; without it the answer is No.
 Inclusao inclui(std::vector<Linha>& linhas, const Linha& nova, Juncao juncao, const std::optional<Estoque>& estoque,
                 const RegraEstoque& regra, const std::function<bool(const QString&)>& confirma);
 

@@ -40,41 +40,6 @@ void Totais::acrescimo_valor(const Decimal& v)
     somatotal();
 }
 
-QString rotulo_parcela(int i, int n)
-{
-    return QStringLiteral("%1/%2").arg(i, 2, 10, QChar(u'0')).arg(n, 2, 10, QChar(u'0'));
-}
-
-money::Centavos soma(const std::vector<Parcela>& plano)
-{
-    money::Centavos s;
-    for (const Parcela& p : plano)
-        s += p.valor;
-    return s;
-}
-
-void muda_quantidade(std::vector<Parcela>& plano, int n)
-{
-    plano.resize(size_t(std::max(n, 0)));
-    for (size_t i = 0; i < plano.size(); ++i)
-        plano[i].parcela = rotulo_parcela(int(i) + 1, n);
-}
-
-void redistribui(std::vector<Parcela>& plano, int r, money::Centavos total)
-{
-    const int n = int(plano.size());
-    if (r < 0 || r >= n - 1)
-        return;
-    money::Centavos ate;
-    for (int i = 0; i <= r; ++i)
-        ate += plano[size_t(i)].valor;
-    const money::Fracao cada = money::Fracao((total - ate).valor()) / money::Fracao(n - 1 - r);
-    for (int i = r + 1; i < n; ++i)
-        plano[size_t(i)].valor = money::arredonda_centavos(cada);
-    const money::Centavos s = soma(plano);
-    plano.back().valor = plano.back().valor + (total - s);
-}
-
 void adiciona_lote(std::vector<Lote>& lotes, const QString& codigo, const QString& lote, const Decimal& qtde)
 {
     for (Lote& l : lotes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documentos/plano.h"
 #include "platform/money/Decimal.h"
 
 #include <QDate>
@@ -29,25 +30,6 @@ struct Totais
     void desconto_valor(const Decimal& v);
     void acrescimo_valor(const Decimal& v);
 };
-
-// One instalment of a document's plan.
-struct Parcela
-{
-    QString parcela;      // "01/03"
-    QString forma;        // payment kind
-    QDate vencto;         // empty: a row the save does not write
-    money::Centavos valor;
-};
-
-// The label of row i (from 1) of n: "01/03".
-QString rotulo_parcela(int i, int n);
-money::Centavos soma(const std::vector<Parcela>& plano);
-// The custom plan takes n rows: labels rewritten, new rows empty, extra rows dropped.
-void muda_quantidade(std::vector<Parcela>& plano, int n);
-// The custom plan after row r (from 0) took a value: the rest of `total` is spread over the
-// rows after r, each shown to cents, and the last row takes the difference. Nothing to spread
-// when r is the last row.
-void redistribui(std::vector<Parcela>& plano, int r, money::Centavos total);
 
 // Lots chosen for a product of an open document, saved with it.
 struct Lote

@@ -90,13 +90,13 @@ BlocoPlano::BlocoPlano(QWidget* parent) : QWidget(parent)
     modo();
 }
 
-void BlocoPlano::setPlano(const std::vector<LinhaPlano>& plano)
+void BlocoPlano::setPlano(const std::vector<documentos::Parcela>& plano)
 {
     pondo_ = true;
     grade_->setRowCount(int(plano.size()) + 1);
     money::Centavos total;
     for (int r = 0; r < int(plano.size()); ++r) {
-        const LinhaPlano& p = plano[size_t(r)];
+        const documentos::Parcela& p = plano[size_t(r)];
         const QStringList t{p.parcela, p.forma, p.vencto.isValid() ? p.vencto.toString(kData) : QString(), p.valor.texto()};
         for (int c = 0; c < 4; ++c) {
             auto* it = new QTableWidgetItem(t[c]);
@@ -125,9 +125,9 @@ void BlocoPlano::setPlano(const std::vector<LinhaPlano>& plano)
     pondo_ = false;
 }
 
-std::vector<LinhaPlano> BlocoPlano::plano() const
+std::vector<documentos::Parcela> BlocoPlano::plano() const
 {
-    std::vector<LinhaPlano> r;
+    std::vector<documentos::Parcela> r;
     for (int i = 0; i + 1 < grade_->rowCount(); ++i) {
         auto texto = [&](int c) { return grade_->item(i, c) ? grade_->item(i, c)->text() : QString(); };
         const auto v = money::Decimal::le(texto(3));
@@ -139,7 +139,7 @@ std::vector<LinhaPlano> BlocoPlano::plano() const
 money::Centavos BlocoPlano::total() const
 {
     money::Centavos s;
-    for (const LinhaPlano& p : plano())
+    for (const documentos::Parcela& p : plano())
         s += p.valor;
     return s;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documentos/plano.h"
 #include "platform/money/Dinheiro.h"
 
 #include <QDate>
@@ -15,20 +16,12 @@ class QTableWidget;
 
 namespace ui {
 
-// One row of the plan grid.
-struct LinhaPlano
-{
-    QString parcela;
-    QString forma;
-    QDate vencto;
-    money::Centavos valor;
-};
-
 // The payment plan of a document: "Plano Cadastrado" (the plan comes from the document's
 // payment term through "Lançar [F6]") or "Plano Personalizado" (a count of instalments and the
 // grid typed: kind from a list, due date, value). The grid has a closing "Total" row. The
-// document's own term controls go into `condicoes()`. The arithmetic is the document's: it
-// answers `lancar`, `quantidadeMudou` and `valorDigitado` with setPlano.
+// document's own term controls go into `condicoes()`. Its rows are the kit's plan rows; the
+// document answers `lancar`, `quantidadeMudou` and `valorDigitado` with the kit's plan rules
+// (documentos::gera_parcelas, muda_quantidade, redistribui) and setPlano.
 class BlocoPlano : public QWidget
 {
     Q_OBJECT
@@ -38,8 +31,8 @@ public:
     // The payment kinds the custom plan's "Forma de Pagto" offers (read each time it opens).
     std::function<QStringList()> formas;
 
-    void setPlano(const std::vector<LinhaPlano>& plano);
-    std::vector<LinhaPlano> plano() const;
+    void setPlano(const std::vector<documentos::Parcela>& plano);
+    std::vector<documentos::Parcela> plano() const;
     money::Centavos total() const;
     void limpa();
 

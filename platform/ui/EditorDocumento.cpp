@@ -1,11 +1,19 @@
 #include "platform/ui/EditorDocumento.h"
 
+#include "platform/db/Error.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/MoneyEdit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
 
 namespace ui {
 
@@ -73,6 +81,85 @@ void EditorDocumento::aoCtrlEnter(std::initializer_list<QWidget*> ws, std::funct
 {
     for (QWidget* w : ws)
         ctrlEnter_[w] = acao;
+}
+
+bool EditorDocumento::gravaDocumento(const std::function<void()>& grava)
+{
+    if (!emEdicao())
+        return false;
+    try {
+        grava();
+    } catch (const db::Error& e) {
+        ui::erro(e.message());
+        return false;
+    } catch (const std::exception& e) {
+        // an overflow of the exact arithmetic, a division by zero: said, nothing written
+        ui::erro(QString::fromUtf8(e.what()));
+        return false;
+    }
+    setEstado(Estado::Navegando);
+    return true;
+}
+
+void EditorDocumento::campo(const QString& coluna, QWidget* w) { campos_.emplace_back(coluna, w); }
+
+bool EditorDocumento::le(QVariantMap& cab) const
+{
+    for (const auto& [coluna, w] : campos_) {
+        if (!w)
+            continue;
+        QVariant v;
+        if (auto* d = qobject_cast<DateEdit*>(w)) {
+            if (!d->confere())
+                return false;
+            v = d->date().isValid() ? QVariant(d->date()) : QVariant();
+        } else if (auto* m = qobject_cast<MoneyEdit*>(w)) {
+            v = m->value();
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            // a list of ids stores the id, a list of texts its text
+            v = c->currentIndex() >= 0 && c->currentData().isValid() ? c->currentData() : QVariant(c->currentText());
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            v = e->text();
+        } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
+            v = t->toPlainText();
+        } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
+            v = s->value();
+        } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
+            v = b->isChecked() ? QStringLiteral("Sim") : QStringLiteral("Não");
+        }
+        cab[coluna] = v;
+    }
+    return true;
+}
+
+void EditorDocumento::poe(const QVariantMap& cab)
+{
+    for (const auto& [coluna, w] : campos_) {
+        if (!w)
+            continue;
+        const QVariant v = cab.value(coluna);
+        if (auto* d = qobject_cast<DateEdit*>(w)) {
+            d->setDate(v.toDate());
+        } else if (auto* m = qobject_cast<MoneyEdit*>(w)) {
+            m->setValue(v);
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            const int i = v.isValid() ? c->findData(v) : -1;
+            if (i >= 0)
+                c->setCurrentIndex(i);
+            else if (c->isEditable())
+                c->setCurrentText(v.toString());
+            else
+                c->setCurrentIndex(c->findText(v.toString()));
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->setText(v.toString());
+        } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
+            t->setPlainText(v.toString());
+        } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
+            s->setValue(v.toInt());
+        } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
+            b->setChecked(v.toString() == QStringLiteral("Sim"));
+        }
+    }
 }
 
 void EditorDocumento::setGuardaFechar(const QString& texto, const QString& titulo)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QVariantMap>
 #include <QPointer>
 #include <functional>
 #include <map>
@@ -45,6 +46,20 @@ public:
     // Ctrl+Enter in any of the controls runs the action ("Incluir [ctrl + enter]").
     void aoCtrlEnter(std::initializer_list<QWidget*> ws, std::function<void()> acao);
 
+    // The document's save: `grava` runs the document's checks and its unit of work. A refusal
+    // (its checks throw db::Error with the text) or a failure is shown in a box titled "ERRO"
+    // and the window stays in edit with everything typed; nothing was written. On success the
+    // window is browsing and true comes back.
+    bool gravaDocumento(const std::function<void()>& grava);
+
+    // Header fields as data: each control bound to a column of the document's header (a
+    // QVariantMap of upper-case names). `le` copies every bound control into the header, `poe`
+    // shows it; a control that holds no storable value (a malformed date) says so, keeps the
+    // focus, and `le` gives false.
+    void campo(const QString& coluna, QWidget* w);
+    bool le(QVariantMap& cab) const;
+    void poe(const QVariantMap& cab);
+
     // While inserting or editing the window refuses to close with this box (warning).
     void setGuardaFechar(const QString& texto, const QString& titulo = QStringLiteral("ATENÇÃO"));
     // Closes unless the guard refuses; true when it closed.
@@ -72,6 +87,7 @@ private:
     std::map<int, std::function<void()>> teclas_;
     std::map<QWidget*, std::function<void()>> enter_, ctrlEnter_;
     QString guardaTexto_, guardaTitulo_;
+    std::vector<std::pair<QString, QPointer<QWidget>>> campos_;
     bool filtrando_ = false;
 };
 

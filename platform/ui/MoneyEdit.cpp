@@ -62,17 +62,32 @@ void MoneyEdit::setValue(const QVariant& v)
 {
     if (v.isNull() || !v.isValid()) {
         dado_ = QVariant();
+        exato_.reset();
         mostrado_.clear();
         clear();
         return;
     }
     dado_ = QVariant(v.toDouble());
+    exato_ = money::Decimal::de_double(v.toDouble());
     int casas = decimais_;
     // the places the value has, up to the most the box takes
     while (casas < maximas_ && QString::number(v.toDouble(), 'f', casas).toDouble() != v.toDouble())
         ++casas;
     mostrado_ = formata(v.toDouble(), casas);
     setText(mostrado_);
+}
+
+void MoneyEdit::setExato(const money::Decimal& v)
+{
+    setValue(v.toDouble());
+    exato_ = v;
+}
+
+std::optional<money::Decimal> MoneyEdit::exato() const
+{
+    if (text() == mostrado_ && !mostrado_.isEmpty() && exato_)
+        return exato_;
+    return decimal();
 }
 
 void MoneyEdit::focusOutEvent(QFocusEvent* e)

@@ -26,6 +26,10 @@ public:
     // The exact value typed (nothing when empty or malformed) and its setter.
     std::optional<money::Decimal> decimal() const { return money::Decimal::le(text()); }
     void setDecimal(const money::Decimal& v) { setText(formata(v, decimais_)); }
+    // Like setValue, for an exact value: it stands as given while the box shows it untouched
+    // (a 33,333… % shown as "33,33" is read back whole); a typed text is read as typed.
+    void setExato(const money::Decimal& v);
+    std::optional<money::Decimal> exato() const;
     int decimais() const { return decimais_; }
 
     // Rounded to the decimals by the decimal the value stands for, halves away from zero.
@@ -40,6 +44,7 @@ private:
     int decimais_;
     int maximas_;
     QVariant dado_;      // the value last given
+    std::optional<money::Decimal> exato_; // and exactly
     QString mostrado_;   // the text it was shown as
 };
 

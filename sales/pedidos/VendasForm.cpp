@@ -124,15 +124,15 @@ public:
     ResultadoItem adiciona_item(const ProdutoEscolhido& p, ItemPainel& painel, const Inclusao& inc) override
     {
         ResultadoItem r;
-        if (!f_.emEdicao() || painel.qtde == 0 || p.nprod.isEmpty())
+        if (!f_.emEdicao() || painel.qtde.zero() || p.nprod.isEmpty())
             return r;
         Linha l;
         l.codigo = p.nprod;
         l.descricao = p.descricao;
-        l.qtde = Decimal::de_double(painel.qtde);
-        l.valor = Decimal::de_double(painel.unitario);
-        l.descp = Decimal::de_double(painel.descp);
-        l.descv = Decimal::de_double(painel.descv);
+        l.qtde = painel.qtde;
+        l.valor = painel.valor;
+        l.descp = painel.descp;
+        l.descv = painel.descv;
         l.total = l.qtde * l.valor - l.descv;
         l.precocompra = Decimal::de_double(p.precocompra);
         l.precocusto = Decimal::de_double(p.precocusto);
@@ -744,10 +744,7 @@ void TVendasForm::mostraTotais()
 
 void TVendasForm::mostraPlano()
 {
-    std::vector<ui::LinhaPlano> l;
-    for (const documentos::Parcela& r : p_.plano)
-        l.push_back({r.parcela, r.forma, r.vencto, r.valor});
-    plano_->setPlano(l);
+    plano_->setPlano(p_.plano);
     poeCombo(cbNfForma_, p_.texto("NF_FORMAPAGTO"));
 }
 
@@ -792,9 +789,7 @@ bool TVendasForm::leCabecalho()
     h[S("NF_OBS")] = edNfObs_->toPlainText();
     h[S("IDNFEMITENTE")] = chave(cbEmitente_);
     h[S("TPFRETE")] = cbFrete_->currentText();
-    p_.plano.clear();
-    for (const ui::LinhaPlano& l : plano_->plano())
-        p_.plano.push_back({l.parcela, l.forma, l.vencto, l.valor});
+    p_.plano = plano_->plano();
     return ok;
 }
 
@@ -877,6 +872,7 @@ bool TVendasForm::gravar()
         return false;
     const bool fatura = p_.status() == S("Faturado");
     MovimentoGravado mov;
+    std::optional<pedidos::SessaoVenda> sessao;
     try {
         for (const pedidos::Recusa& r : pedidos::confere_pedido(DM->Database, DM->empresa(), p_)) {
             if (r.pergunta) {
@@ -889,9 +885,9 @@ bool TVendasForm::gravar()
                 abas_->setCurrentWidget(plano_);
             return false;
         }
-        const pedidos::SessaoVenda sessao = pedidos::SessaoVenda::atual();
+        sessao = pedidos::SessaoVenda::atual();
         if (fatura) {
-            const pedidos::ConferenciaFaturamento c = pedidos::confere_faturamento(DM->Database, DM->empresa(), p_, sessao.lote);
+            const pedidos::ConferenciaFaturamento c = pedidos::confere_faturamento(DM->Database, DM->empresa(), p_, sessao->lote);
             for (const pedidos::Liberacao& l : c.liberacoes) {
                 QString senha;
                 caixa_senha(l.titulo, l.texto, senha, this);
@@ -907,22 +903,24 @@ bool TVendasForm::gravar()
             if (!sim(pedidos::pergunta_faturamento()))
                 return false;
         }
-        if (p_.totais.total.zero())
-            pedidos::lanca_plano(DM->Database, DM->empresa(), p_, QDate::currentDate());
-        if (fatura)
-            mov = pedidos::fatura_pedido(DM->Database, DM->empresa(), p_, sessao);
-        else
-            pedidos::grava_pedido(DM->Database, DM->empresa(), p_);
     } catch (const std::exception& e) {
-        // nothing was written; the order stays open with everything typed
         const auto* d = dynamic_cast<const db::Error*>(&e);
         ui::erro(d ? d->message() : QString::fromUtf8(e.what()));
         return false;
     }
+    const bool gravou = gravaDocumento([&] {
+        if (p_.totais.total.zero())
+            pedidos::lanca_plano(DM->Database, DM->empresa(), p_, QDate::currentDate());
+        if (fatura)
+            mov = pedidos::fatura_pedido(DM->Database, DM->empresa(), p_, *sessao);
+        else
+            pedidos::grava_pedido(DM->Database, DM->empresa(), p_);
+    });
+    if (!gravou)
+        return false;
     codcli.clear();
     cli.clear();
     tabelaLinhas_ = p_.texto("TABELAPRECO");
-    setEstado(Estado::Navegando);
     mostra();
     if (fatura) {
         try {
@@ -1264,7 +1262,11 @@ void TVendasForm::incluirServico()
     l.valor = v.valor;
     l.total = v.qtde * v.valor;
     l.obs = entradaServ_->obs();
-    pedidos::inclui_servico(p_, l);
+    if (const auto r = pedidos::inclui_servico(p_, l); r.situacao == documentos::Inclusao::Recusado) {
+        ui::aviso(r.mensagem);
+        entradaServ_->campoQtde()->setFocus();
+        return;
+    }
     entradaServ_->limpa();
     mostraLinhas();
     mostraTotais();

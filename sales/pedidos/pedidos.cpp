@@ -494,18 +494,12 @@ bool lanca_plano(db::Database& db, int empresa, Pedido& p, const QDate& hoje)
     for (const Termo& t : termos(db, empresa, especie)) {
         if (t.descricao != p.texto("CONDPAGTO"))
             continue;
-        TermoPagto tp;
-        tp.qtdeparc = t.qtdeparc;
-        tp.pentrada = t.pentrada.toDouble();
-        tp.vencinicial = t.vencinicial;
-        tp.intdias = t.intdias;
-        const auto plano = gera_parcelas(p.totais.total.toDouble(), tp, p.cab.value(S("DATAVENDA")).toDate(), especie,
-                                         ModoParcelas::Arredonda, hoje);
+        const documentos::TermoPagto tp{t.qtdeparc, t.pentrada, t.vencinicial, t.intdias};
+        const auto plano = documentos::gera_parcelas(p.totais.total, tp, p.cab.value(S("DATAVENDA")).toDate(), especie,
+                                                     documentos::ModoParcelas::Arredonda, hoje);
         if (!plano)
             return false;
-        p.plano.clear();
-        for (const Parcela& r : plano->parcelas)
-            p.plano.push_back({r.parcela, r.especie, r.vencto, r.valor});
+        p.plano = plano->parcelas;
         p.cab[S("NF_FORMAPAGTO")] = plano->nf_formapagto;
         return true;
     }
@@ -593,7 +587,11 @@ std::vector<Recusa> confere_pedido(db::Database& db, int empresa, const Pedido& 
         r.push_back({S("Motivo: ") + c.value(1).toString(), S("CLIENTE BLOQUEADO")});
         return r;
     }
-    if (!(p.totais.total > Decimal()))
+    if (const QString v = valida_pedido(p); !v.isEmpty()) {
+        r.push_back({v, S("ATENÇÃO")});
+        return r;
+    }
+    if (p.totais.total.zero())
         r.push_back({S("O total do pedido está com valor R$ 0,00 ZERO.\rDeseja prosseguir?"), S("ATENÇÃO"), true});
     if (documentos::soma(p.plano) != p.totais.total.centavos()) {
         r.push_back({S("O total do parcelamento não confere com o total do pedido. Verifique!"), S("ATENÇÃO"), false, true});
@@ -714,8 +712,19 @@ void grava_linhas(db::Database& db, std::vector<Linha>& linhas, bool produtos, c
 
 } // namespace
 
+QString valida_pedido(const Pedido& p)
+{
+    documentos::Validacao v;
+    v.linhas(p.produtos, S("Produto")).linhas(p.servicos, S("Serviço")).totais(p.totais).plano(p.plano).datas(p.cab);
+    for (const documentos::Lote& l : p.lotes)
+        v.numero(l.qtde, S("Lote ") + l.lote);
+    return v.texto();
+}
+
 void grava_pedido(db::Database& db, int empresa, Pedido& original)
 {
+    if (const QString v = valida_pedido(original); !v.isEmpty())
+        throw db::Error(v);
     Pedido p = original;
     db::Unidade u(db);
     p.cab[S("EMPRESA")] = p.cab.value(S("EMPRESA"), empresa);

@@ -2,6 +2,7 @@
 
 #include "core/documentos/linhas.h"
 #include "core/documentos/totais.h"
+#include "core/documentos/validacao.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -185,13 +186,19 @@ struct Recusa
     bool pergunta = false;
     bool aba_faturamento = false; // the plan's page comes to the front
 };
-// The checks of a save "a Faturar", in order: blocked client, zero total (a question), plan
-// against total, client name. The first that stops the save (or asks) is returned.
+// The whole order checked on the kit's base before anything is written: quantities, prices and
+// discounts of the lines, the totals (discount 0–100 % and at most the sub-total), the plan, the
+// header's dates, magnitudes. The refusal's text, or empty.
+QString valida_pedido(const Pedido& p);
+// The checks of a save "a Faturar", in order: blocked client, valida_pedido, a total of exactly
+// zero (a question), plan against total, client name. The first that stops the save (or asks)
+// is returned.
 std::vector<Recusa> confere_pedido(db::Database& db, int empresa, const Pedido& p);
 // Writes the whole order in one unit of work: the number of a new order (highest + 1 over the
 // orders without OPERADOR; the unique key makes a second terminal that took the same number try
 // the next one), the VENDAS row, lines (removed ones deleted), the plan rewritten, the lots. On
-// success `p` carries its id, number and line ids; on failure it is left as it was.
+// success `p` carries its id, number and line ids; on failure it is left as it was. Refused
+// (db::Error) by valida_pedido before anything is written.
 void grava_pedido(db::Database& db, int empresa, Pedido& p);
 
 } // namespace pedidos

@@ -28,7 +28,7 @@ std::vector<TermoOS> le_termos(db::Query& q)
         t.codigo = q.value(1).toString();
         t.descricao = q.value(2).toString();
         t.termo.qtdeparc = q.value(3).toInt();
-        t.termo.pentrada = money::arredonda_casas(Fracao::de_reais(q.value(4).toDouble()), 2).reais();
+        t.termo.pentrada = money::Decimal::de_double(q.value(4).toDouble()).arredondado(2);
         t.termo.vencinicial = q.value(5).toInt();
         t.termo.intdias = q.value(6).toInt();
         t.pdesconto = q.value(7).toDouble();
@@ -140,14 +140,15 @@ std::vector<ParcelaOS> parcelas_os(db::Database& db, const QVariant& idordem)
     return r;
 }
 
-std::vector<ParcelaOS> lanca(Centavos aFaturar, const TermoPagto& termo, const QString& especie, const QDate& hoje)
+std::vector<ParcelaOS> lanca(Centavos aFaturar, const documentos::TermoPagto& termo, const QString& especie, const QDate& hoje)
 {
     std::vector<ParcelaOS> r;
-    const auto plano = gera_parcelas(aFaturar.reais(), termo, hoje, especie, ModoParcelas::Corta, hoje);
+    const auto plano = documentos::gera_parcelas(money::Decimal::de_centavos(aFaturar), termo, hoje, especie,
+                                                 documentos::ModoParcelas::Corta, hoje);
     if (!plano)
         return r;
-    for (const Parcela& p : plano->parcelas)
-        r.push_back({QVariant(), p.especie, p.vencto, p.valor, QDate()});
+    for (const documentos::Parcela& p : plano->parcelas)
+        r.push_back({QVariant(), p.forma, p.vencto, p.valor, QDate()});
     return r;
 }
 

@@ -37,7 +37,7 @@ struct TermoOS
 {
     QVariant id;
     QString codigo, descricao;
-    TermoPagto termo;
+    documentos::TermoPagto termo;
     double pdesconto = 0, pacrescimo = 0; // DESCAPLICAR, ACRAPLICAR
 };
 // The company's terms whose ESPECIE, ESPECIE2 or ESPECIE3 matches the kind (its % and _ act).
@@ -73,7 +73,7 @@ std::vector<ParcelaOS> parcelas_os(db::Database& db, const QVariant& idordem);
 
 // "Lançar": the plan of `aFaturar` by the term, the first due date `hoje` + VENCINICIAL. Cut to
 // whole cents with the rest on the last row, so it sums to `aFaturar` exactly.
-std::vector<ParcelaOS> lanca(money::Centavos aFaturar, const TermoPagto& termo, const QString& especie, const QDate& hoje);
+std::vector<ParcelaOS> lanca(money::Centavos aFaturar, const documentos::TermoPagto& termo, const QString& especie, const QDate& hoje);
 
 // "Gravar", one unit of work: the new rows stored with DATAFAT `hoje` and posted to finance by
 // their kind (position i of all rows, the store-credit contract once per save), changed saved

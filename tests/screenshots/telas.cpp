@@ -553,10 +553,10 @@ TEST_F(Telas, LocalizarProduto)
         documentos::RegraEstoque regra_estoque(const RegrasItem& r) const override { return regra_estoque_pedido(r); }
         PainelAlvo painel(const RegrasItem& r) const override { return painel_pedido(r); }
         int linha_do_produto(const QString&) override { return -1; }
-        LinhaItem linha(int) const override { return {}; }
-        void acrescenta(const QVariantMap&) override {}
-        void altera(int, double, double, double) override {}
-        void soma_total(double) override {}
+        documentos::Linha linha(int) const override { return {}; }
+        void acrescenta(const documentos::Linha&) override {}
+        void altera(int, const documentos::Decimal&, const documentos::Decimal&, const documentos::Decimal&) override {}
+        void soma_total(const documentos::Decimal&) override {}
         void recalcula_totais() override {}
     } pedido;
     TBuscaProdForm varios;

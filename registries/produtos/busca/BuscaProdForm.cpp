@@ -64,9 +64,9 @@ QString arquivo_form()
 }
 const QString kSecaoForm = QStringLiteral("BuscaProdForm");
 
-double numero(const ui::MoneyEdit* e)
+money::Decimal numero(const ui::MoneyEdit* e)
 {
-    return e->value().toDouble();
+    return e->exato().value_or(money::Decimal());
 }
 
 ui::MoneyEdit* caixa(QWidget* pai, const char* nome, int casas, int largura)
@@ -313,7 +313,7 @@ ItemPainel TBuscaProdForm::painel() const
 {
     ItemPainel p;
     p.qtde = numero(qtde_);
-    p.unitario = numero(unitario_);
+    p.valor = numero(unitario_);
     p.total = numero(total_);
     p.descv = numero(descv_);
     p.descp = numero(descp_);
@@ -322,10 +322,10 @@ ItemPainel TBuscaProdForm::painel() const
 
 void TBuscaProdForm::mostraPainel(const ItemPainel& p, bool comDesconto)
 {
-    total_->setValue(p.total);
+    total_->setExato(p.total);
     if (comDesconto) {
-        descv_->setValue(p.descv);
-        descp_->setValue(p.descp);
+        descv_->setExato(p.descv);
+        descp_->setExato(p.descp);
     }
 }
 
@@ -333,19 +333,19 @@ void TBuscaProdForm::digitado(bool desconto)
 {
     ItemPainel p = painel();
     if (desconto) {
-        const double typed = p.descv;
+        const money::Decimal typed = p.descv;
         painel_desconto_digitado(p);
-        descp_->setValue(p.descp);
+        descp_->setExato(p.descp);
         if (p.descv != typed)
-            descv_->setValue(p.descv);
+            descv_->setExato(p.descv);
     } else {
-        const double typed = p.descp;
+        const money::Decimal typed = p.descp;
         painel_digitado(p);
-        descv_->setValue(p.descv);
+        descv_->setExato(p.descv);
         if (p.descp != typed)
-            descp_->setValue(p.descp);
+            descp_->setExato(p.descp);
     }
-    total_->setValue(p.total);
+    total_->setExato(p.total);
 }
 
 void TBuscaProdForm::linhaMudou()
@@ -402,13 +402,13 @@ void TBuscaProdForm::incluir()
         qtde_->setFocus();
         break;
     case ResultadoItem::Desistiu:
-        qtde_->setValue(p.qtde);
+        qtde_->setExato(p.qtde);
         qtde_->setFocus();
         break;
     case ResultadoItem::Nada: break;
     default:
-        qtde_->setValue(p.qtde);
-        unitario_->setValue(p.unitario);
+        qtde_->setExato(p.qtde);
+        unitario_->setExato(p.valor);
         mostraPainel(p, true);
         break;
     }

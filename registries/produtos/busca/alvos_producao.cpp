@@ -5,7 +5,8 @@
 #include "platform/db/Record.h"
 #include "platform/db/Savepoint.h"
 
-#include <cmath>
+
+using documentos::Decimal;
 
 QString chave_item_producao(const QString& nprod, const QString& mac, const QDateTime& agora)
 {
@@ -25,7 +26,7 @@ TipoAlvo AlvoProducao::tipo() const
 
 ResultadoItem AlvoProducao::adiciona_item(const ProdutoEscolhido& p, ItemPainel& painel, const Inclusao& inc)
 {
-    if (painel.qtde == 0 || !ordem_.editando() || !inc.db)
+    if (painel.qtde.zero() || !ordem_.editando() || !inc.db)
         return {};
     return acabados_ ? acabado(p, painel, inc) : material(p, painel, inc);
 }
@@ -37,8 +38,17 @@ struct Componente
     QString nprod, descricao;
     QVariant obs;
     QString un;
-    double qtde = 0, precocusto = 0;
+    Decimal qtde, precocusto;
 };
+
+Decimal decimal(const QVariant& v) { return v.isNull() || !v.isValid() ? Decimal() : Decimal::de_double(v.toDouble()); }
+
+// The whole part of a quantity (toward zero).
+Decimal inteiro(const Decimal& d)
+{
+    const money::Fracao& f = d.fracao(); // cents
+    return Decimal::de_fracao(money::Fracao(f.num() / (f.den() * 100) * 100));
+}
 
 std::vector<Componente> componentes(db::Database& db, int empresa, const QString& nprod)
 {
@@ -51,7 +61,7 @@ std::vector<Componente> componentes(db::Database& db, int empresa, const QString
     std::vector<Componente> r;
     for (; !q.eof(); q.next())
         r.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2), q.value(3).toString(),
-                     q.value(4).toDouble(), q.value(5).toDouble()});
+                     decimal(q.value(4)), decimal(q.value(5))});
     return r;
 }
 
@@ -67,24 +77,24 @@ ResultadoItem AlvoProducao::acabado(const ProdutoEscolhido& p, ItemPainel& paine
     ResultadoItem r;
     const std::vector<Componente> bom = componentes(*inc.db, inc.empresa, p.nprod);
     // without a batch the bill's quantities are per unit made and any quantity is a multiple
-    const double lote = p.qtdeproducao.toDouble() > 0 ? p.qtdeproducao.toDouble() : 1;
-    double q = painel.qtde;
-    if (!bom.empty() && p.qtdeproducao.toDouble() > 0) {
-        const double razao = q / lote;
-        const QString fracao = numero_curto(razao - std::trunc(razao));
-        if (fracao != u"0" && fracao != u"1") {
+    const Decimal batelada = decimal(p.qtdeproducao);
+    const Decimal lote = batelada > Decimal(0) ? batelada : Decimal(1);
+    Decimal q = painel.qtde;
+    if (!bom.empty() && batelada > Decimal(0)) {
+        const Decimal razao = q / lote;
+        if (razao != inteiro(razao)) {
             const QString t = QStringLiteral("Não foi possível incluir a qtde na produção.\rValor obrigatório ser múltiplo de ")
-                              + numero_curto(lote) + QStringLiteral(".\r\rDeseja arredondar o valor?");
+                              + lote.curto() + QStringLiteral(".\r\rDeseja arredondar o valor?");
             if (!inc.confirma || !inc.confirma(t)) {
                 r.situacao = ResultadoItem::Desistiu;
                 return r;
             }
-            q = std::trunc(razao) * lote + lote;
+            q = inteiro(razao) * lote + lote;
             painel.qtde = q;
         }
     }
     if (p.producaoescolha == u"S") {
-        ordem_.escolhe_materiais({q, p.qtdeproducao.toDouble(), p.nprod, p.descricao, p.uncompra});
+        ordem_.escolhe_materiais({q.toDouble(), batelada.toDouble(), p.nprod, p.descricao, p.uncompra});
         painel.qtde = 1;
         r.situacao = ResultadoItem::Incluido;
         return r;
@@ -92,22 +102,22 @@ ResultadoItem AlvoProducao::acabado(const ProdutoEscolhido& p, ItemPainel& paine
 
     const QString chave = chave_item_producao(p.nprod, mac, agora());
     // the material rows are posted together or not at all; the order learns of them after
-    std::vector<std::pair<QVariant, double>> gravados;
+    std::vector<std::pair<QVariant, Decimal>> gravados;
     {
         db::Savepoint sp(*inc.db);
         for (const Componente& c : bom) {
             db::Record m = material_producao(*inc.db);
-            const double qtde = c.qtde * q / lote;
-            const double total = c.precocusto * qtde;
+            const Decimal qtde = c.qtde * q / lote;
+            const Decimal total = c.precocusto * qtde;
             m.setValue(QStringLiteral("NPRODUCAO"), QString());
             m.setValue(QStringLiteral("TIPO"), 1);
             m.setValue(QStringLiteral("NPROD"), c.nprod);
             m.setValue(QStringLiteral("DESCRICAO"), c.descricao);
             m.setValue(QStringLiteral("OBS"), c.obs);
             m.setValue(QStringLiteral("UN"), c.un);
-            m.setValue(QStringLiteral("QTDE"), qtde);
-            m.setValue(QStringLiteral("VLCUSTO"), c.precocusto);
-            m.setValue(QStringLiteral("VLTOTAL"), total);
+            m.setValue(QStringLiteral("QTDE"), qtde.toDouble());
+            m.setValue(QStringLiteral("VLCUSTO"), c.precocusto.toDouble());
+            m.setValue(QStringLiteral("VLTOTAL"), total.toDouble());
             m.setValue(QStringLiteral("EMPRESA"), inc.empresa);
             m.setValue(QStringLiteral("ID"), ordem_.id());
             m.setValue(QStringLiteral("ID_IPROD"), chave);
@@ -116,7 +126,7 @@ ResultadoItem AlvoProducao::acabado(const ProdutoEscolhido& p, ItemPainel& paine
             db::Record b(*inc.db, QStringLiteral("IPRODU3"), QStringLiteral("IDIPRODU3"), QStringLiteral("GEN_IPRODU3_ID"));
             b.setValue(QStringLiteral("NPROD"), c.nprod);
             b.setValue(QStringLiteral("DESCRICAO"), c.descricao);
-            b.setValue(QStringLiteral("QTDE"), c.qtde);
+            b.setValue(QStringLiteral("QTDE"), c.qtde.toDouble());
             b.setValue(QStringLiteral("NPRODORIGI"), p.nprod);
             b.setValue(QStringLiteral("EMPRESA"), inc.empresa);
             b.setValue(QStringLiteral("ID"), ordem_.id());
@@ -128,12 +138,12 @@ ResultadoItem AlvoProducao::acabado(const ProdutoEscolhido& p, ItemPainel& paine
     ordem_.acrescenta_acabado({{QStringLiteral("NPRODUCAO"), QString()},
                                {QStringLiteral("NPROD"), p.nprod},
                                {QStringLiteral("DESCRICAO"), p.descricao},
-                               {QStringLiteral("QTDE"), q},
+                               {QStringLiteral("QTDE"), q.toDouble()},
                                {QStringLiteral("UN"), p.uncompra},
                                {QStringLiteral("ID"), chave}});
     for (const auto& [id, total] : gravados) {
         ordem_.material_gravado(1, id);
-        ordem_.soma_custo(1, total);
+        ordem_.soma_custo(1, total.toDouble());
     }
     if (!bom.empty()) {
         ordem_.soma();
@@ -149,27 +159,28 @@ ResultadoItem AlvoProducao::material(const ProdutoEscolhido& p, ItemPainel& pain
     ResultadoItem r;
     const QVariant id = ordem_.outro_material(p.nprod);
     db::Record m = material_producao(*inc.db);
-    double antes = 0;
+    Decimal antes;
     if (id.isValid() && m.load(id)) {
-        antes = m.value(QStringLiteral("VLTOTAL")).toDouble();
-        m.setValue(QStringLiteral("QTDE"), m.value(QStringLiteral("QTDE")).toDouble() + painel.qtde);
+        antes = decimal(m.value(QStringLiteral("VLTOTAL")));
+        m.setValue(QStringLiteral("QTDE"), (decimal(m.value(QStringLiteral("QTDE"))) + painel.qtde).toDouble());
         r.situacao = ResultadoItem::Somado;
     } else {
         m.setValue(QStringLiteral("NPRODUCAO"), QString());
         m.setValue(QStringLiteral("TIPO"), 2);
         m.setValue(QStringLiteral("NPROD"), p.nprod);
         m.setValue(QStringLiteral("DESCRICAO"), p.descricao);
-        m.setValue(QStringLiteral("QTDE"), painel.qtde);
+        m.setValue(QStringLiteral("QTDE"), painel.qtde.toDouble());
         m.setValue(QStringLiteral("UN"), p.uncompra);
         r.situacao = ResultadoItem::Incluido;
     }
-    const double total = p.precocusto * m.value(QStringLiteral("QTDE")).toDouble();
+    const Decimal custo = Decimal::de_double(p.precocusto);
+    const Decimal total = custo * decimal(m.value(QStringLiteral("QTDE")));
     m.setValue(QStringLiteral("VLCUSTO"), p.precocusto);
-    m.setValue(QStringLiteral("VLTOTAL"), total);
+    m.setValue(QStringLiteral("VLTOTAL"), total.toDouble());
     const QVariant gravado = db::inSavepoint(*inc.db, [&m] { return m.post(); });
     if (r.situacao == ResultadoItem::Incluido)
         ordem_.material_gravado(2, gravado);
-    ordem_.soma_custo(2, total - antes);
+    ordem_.soma_custo(2, (total - antes).toDouble());
     ordem_.soma();
     painel.qtde = 1;
     return r;
@@ -178,11 +189,11 @@ ResultadoItem AlvoProducao::material(const ProdutoEscolhido& p, ItemPainel& pain
 ResultadoItem AlvoComposicao::adiciona_item(const ProdutoEscolhido& p, ItemPainel& painel, const Inclusao&)
 {
     ResultadoItem r;
-    if (painel.qtde == 0 || !composicao_.editando())
+    if (painel.qtde.zero() || !composicao_.editando())
         return r;
     composicao_.acrescenta({{QStringLiteral("NPROD"), p.nprod},
                             {QStringLiteral("DESCRICAO"), p.descricao},
-                            {QStringLiteral("QTDE"), painel.qtde},
+                            {QStringLiteral("QTDE"), painel.qtde.toDouble()},
                             {QStringLiteral("UN"), p.unvenda},
                             {QStringLiteral("NPRODORIGI"), composicao_.nprod()},
                             {QStringLiteral("EMPRESA"), composicao_.empresa()}});

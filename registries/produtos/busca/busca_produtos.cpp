@@ -1,5 +1,6 @@
 #include "registries/produtos/busca/busca_produtos.h"
 
+#include "core/documentos/validacao.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "platform/db/Savepoint.h"
@@ -153,33 +154,6 @@ QString sql_busca_produtos(const PesquisaProduto& p, QVariantHash& par)
 
 // ---- panel
 
-void painel_digitado(ItemPainel& i)
-{
-    if (i.descp > 100)
-        i.descp = 100;
-    i.descv = i.qtde * i.unitario * i.descp / 100;
-    i.total = i.qtde * i.unitario - i.descv;
-}
-
-void painel_desconto_digitado(ItemPainel& i)
-{
-    const double bruto = i.qtde * i.unitario;
-    if (bruto == 0) {
-        i.descv = 0; // nothing to discount from
-        i.descp = 0;
-    } else {
-        if (bruto > 0 && i.descv > bruto)
-            i.descv = bruto; // never more than the whole: the line would pay the client
-        i.descp = i.descv / bruto * 100;
-    }
-    i.total = bruto - i.descv;
-}
-
-void painel_limpo(ItemPainel& i)
-{
-    i = ItemPainel{};
-}
-
 QString numero_curto(double valor)
 {
     return QString::number(valor, 'g', 15).replace(u'.', u',');
@@ -221,14 +195,14 @@ std::optional<double> preco_painel(const PainelAlvo& alvo, const QString& tabela
     return p.preco(tabela);
 }
 
-double saldo_sem_reserva(db::Database& db, int empresa, const QString& nprod)
+documentos::Decimal saldo_sem_reserva(db::Database& db, int empresa, const QString& nprod)
 {
-    return db::scalar(db,
-                      QStringLiteral("select (p.qtdedisp - (case when e.qtde is null then 0 else e.qtde end))qtde_saldo"
-                                     " from produtos p left join vi_estoque_reserva e on e.nprod = p.nprod and"
-                                     " e.empresa = p.empresa where p.empresa = :pempresa and p.nprod = :nprod"),
-                      {{QStringLiteral("pempresa"), empresa}, {QStringLiteral("nprod"), nprod}})
-        .toDouble();
+    const QVariant v = db::scalar(db,
+                                  QStringLiteral("select (p.qtdedisp - (case when e.qtde is null then 0 else e.qtde end))qtde_saldo"
+                                                 " from produtos p left join vi_estoque_reserva e on e.nprod = p.nprod and"
+                                                 " e.empresa = p.empresa where p.empresa = :pempresa and p.nprod = :nprod"),
+                                  {{QStringLiteral("pempresa"), empresa}, {QStringLiteral("nprod"), nprod}});
+    return v.isNull() ? documentos::Decimal() : documentos::Decimal::de_double(v.toDouble());
 }
 
 ResultadoItem LinhasDocumento::adiciona_item(const ProdutoEscolhido& p, ItemPainel& painel, const Inclusao& inc)
@@ -240,23 +214,23 @@ documentos::RegraEstoque regra_estoque_pedido(const RegrasItem& r) { return {!r.
 documentos::RegraEstoque regra_estoque_prevenda(const RegrasItem&) { return {true, false, false}; }
 documentos::RegraEstoque regra_estoque_consignacao(const RegrasItem& r) { return {!r.permite_negativo, false, false}; }
 
-void colunas_pedido(QVariantMap& c, const ProdutoEscolhido& p, const Inclusao& inc, const QString& tabelapreco)
+void colunas_pedido(documentos::Linha& l, const ProdutoEscolhido& p, const Inclusao& inc, const QString& tabelapreco)
 {
-    c[QStringLiteral("NVENDA")] = inc.vhash;
-    c[QStringLiteral("PRECOCOMPRA")] = p.precocompra;
-    c[QStringLiteral("PRECOCUSTO")] = p.precocusto;
+    l.extras[QStringLiteral("NVENDA")] = inc.vhash;
+    l.precocompra = documentos::Decimal::de_double(p.precocompra);
+    l.precocusto = documentos::Decimal::de_double(p.precocusto);
     const int tabela = tabela_do_documento(tabelapreco, inc.regras);
     if (tabela > 0)
-        c[QStringLiteral("PRECOVENDA")] = p.preco(tabela);
+        l.precovenda = documentos::Decimal::de_double(p.preco(tabela));
 }
 
-void colunas_prevenda(QVariantMap& c) { c[QStringLiteral("NPREVENDA")] = QString(); }
+void colunas_prevenda(documentos::Linha& l) { l.extras[QStringLiteral("NPREVENDA")] = QString(); }
 
-void colunas_orcamento(QVariantMap& c, const ProdutoEscolhido& p, const Inclusao& inc)
+void colunas_orcamento(documentos::Linha& l, const ProdutoEscolhido& p, const Inclusao& inc)
 {
-    c[QStringLiteral("UN")] = p.unvenda;
+    l.extras[QStringLiteral("UN")] = p.unvenda;
     if (inc.regras.info_produto)
-        c[QStringLiteral("OBS")] = p.anota;
+        l.obs = p.anota;
 }
 
 ResultadoItem adiciona_item(LinhasDocumento& doc, const ProdutoEscolhido& p, ItemPainel& painel, const Inclusao& inc)
@@ -265,15 +239,26 @@ ResultadoItem adiciona_item(LinhasDocumento& doc, const ProdutoEscolhido& p, Ite
     ResultadoItem r;
     if (p.nprod.isEmpty() && !p.idproduto.isValid())
         return r;
-    if (painel.qtde == 0 || !doc.editando())
+    if (painel.qtde.zero() || !doc.editando())
         return r;
+    documentos::Linha digitada;
+    digitada.qtde = painel.qtde;
+    digitada.valor = painel.valor;
+    digitada.descp = painel.descp;
+    digitada.descv = painel.descv;
+    digitada.total = painel.total;
+    if (const QString t = documentos::confere_linha(digitada); !t.isEmpty()) {
+        r.situacao = ResultadoItem::Recusado;
+        r.mensagem = t;
+        return r;
+    }
     const int i = doc.linha_do_produto(p.nprod);
-    const LinhaItem existente = i >= 0 ? doc.linha(i) : LinhaItem{};
-    const Decimal q = Decimal::de_double(painel.qtde) + (i >= 0 ? Decimal::de_double(existente.qtde) : Decimal());
+    const documentos::Linha existente = i >= 0 ? doc.linha(i) : documentos::Linha{};
+    const Decimal q = painel.qtde + existente.qtde;
     const documentos::RegraEstoque regra = doc.regra_estoque(inc.regras);
     documentos::Estoque estoque{Decimal::de_double(p.qtdedisp), Decimal::de_double(p.qtdedisp)};
     if (regra.confere && regra.reserva && inc.db)
-        estoque.saldo = Decimal::de_double(saldo_sem_reserva(*inc.db, inc.empresa, p.nprod));
+        estoque.saldo = saldo_sem_reserva(*inc.db, inc.empresa, p.nprod);
     const documentos::Verificacao v = documentos::verifica_estoque(p.descricao, q, estoque, regra);
     if (v.tipo == documentos::Verificacao::Recusa) {
         r.situacao = ResultadoItem::Recusado;
@@ -286,28 +271,25 @@ ResultadoItem adiciona_item(LinhasDocumento& doc, const ProdutoEscolhido& p, Ite
     }
 
     if (i < 0) {
-        QVariantMap c{{QStringLiteral("NPROD"), p.nprod},
-                      {QStringLiteral("DESCRICAO"), p.descricao},
-                      {QStringLiteral("QTDE"), painel.qtde},
-                      {QStringLiteral("DESCP"), painel.descp},
-                      {QStringLiteral("DESCV"), painel.descv},
-                      {QStringLiteral("VALORPROD"), painel.unitario},
-                      {QStringLiteral("VALORTOTAL"), painel.total}};
-        doc.colunas_novas(c, p, inc);
-        doc.acrescenta(c);
+        documentos::Linha l;
+        l.codigo = p.nprod;
+        l.descricao = p.descricao;
+        l.qtde = painel.qtde;
+        l.valor = painel.valor;
+        l.descp = painel.descp;
+        l.descv = painel.descv;
+        l.total = painel.total;
+        doc.colunas_novas(l, p, inc);
+        doc.acrescenta(l);
         doc.soma_total(painel.total);
         r.situacao = ResultadoItem::Incluido;
     } else {
         // the line keeps its price and its discount percentage; the amount follows the quantity
-        documentos::Linha l;
-        l.qtde = Decimal::de_double(existente.qtde);
-        l.valor = Decimal::de_double(existente.valorprod);
-        l.descp = Decimal::de_double(existente.descp);
-        l.total = Decimal::de_double(existente.valortotal);
-        documentos::junta(l, Decimal::de_double(painel.qtde));
-        doc.soma_total(-existente.valortotal);
-        doc.altera(i, l.qtde.toDouble(), l.descv.toDouble(), l.total.toDouble());
-        doc.soma_total(l.total.toDouble());
+        documentos::Linha l = existente;
+        documentos::junta(l, painel.qtde);
+        doc.soma_total(-existente.total);
+        doc.altera(i, l.qtde, l.descv, l.total);
+        doc.soma_total(l.total);
         r.situacao = ResultadoItem::Somado;
     }
     doc.recalcula_totais();
@@ -318,17 +300,19 @@ ResultadoItem adiciona_item(LinhasDocumento& doc, const ProdutoEscolhido& p, Ite
 // ---- purchase association
 
 namespace {
+using documentos::Decimal;
 // A line without quantity has no cost per unit (empty, not an infinite number).
-QVariant por_unidade(double valor, double qtde)
+QVariant por_unidade(const Decimal& valor, const Decimal& qtde)
 {
-    return qtde == 0 ? QVariant() : QVariant(valor / qtde);
+    return qtde.zero() ? QVariant() : QVariant((valor / qtde).toDouble());
 }
+Decimal como_decimal(const QVariant& v) { return v.isNull() || !v.isValid() ? Decimal() : Decimal::de_double(v.toDouble()); }
 } // namespace
 
 void associa_linha_compra(db::Database& db, int empresa, const ProdutoEscolhido& p, const QString& codforne,
                           const CompraAssociada& compra, db::Record& l, const QDateTime& agora)
 {
-    const auto n = [&l](const char* c) { return l.value(QString::fromLatin1(c)).toDouble(); };
+    const auto n = [&l](const char* c) { return como_decimal(l.value(QString::fromLatin1(c))); };
     db::Savepoint sp(db);
     if (!codforne.isEmpty()) {
         db::Record f(db, QStringLiteral("PRODUTOSFORNE"), QStringLiteral("IDPRODUTOSFORNE"), QStringLiteral("GEN_PRODUTOSFORNE_ID"));
@@ -347,18 +331,18 @@ void associa_linha_compra(db::Database& db, int empresa, const ProdutoEscolhido&
     l.setValue(QStringLiteral("DESCRICAO"), p.descricao);
     l.setValue(QStringLiteral("UNENT"), p.unvenda);
     l.setValue(QStringLiteral("FATCONVERSAO"), p.fatconversao);
-    double qtdeent;
+    Decimal qtdeent;
     if (!p.fatconversao.isValid()) {
         qtdeent = n("QTDE");
         l.setValue(QStringLiteral("QTDEENT"), l.value(QStringLiteral("QTDE")));
         l.setValue(QStringLiteral("VALORPRODUNENT"), l.value(QStringLiteral("VALORPROD")));
     } else {
-        qtdeent = n("QTDE") * p.fatconversao.toDouble();
-        l.setValue(QStringLiteral("QTDEENT"), qtdeent);
+        qtdeent = n("QTDE") * como_decimal(p.fatconversao);
+        l.setValue(QStringLiteral("QTDEENT"), qtdeent.toDouble());
         l.setValue(QStringLiteral("VALORPRODUNENT"), por_unidade(n("VALORTOTAL"), qtdeent));
     }
-    const double custo = n("VALORTOTAL") + n("IPI") + n("ICMSST") + n("FRETE") + n("SEGURO") + n("OUTROS") + n("II");
-    l.setValue(QStringLiteral("CUSTOTOTAL"), custo);
+    const Decimal custo = n("VALORTOTAL") + n("IPI") + n("ICMSST") + n("FRETE") + n("SEGURO") + n("OUTROS") + n("II");
+    l.setValue(QStringLiteral("CUSTOTOTAL"), custo.toDouble());
     l.setValue(QStringLiteral("CUSTOUN"), por_unidade(custo, qtdeent));
     l.post();
     sp.release();

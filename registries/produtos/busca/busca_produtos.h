@@ -68,19 +68,16 @@ struct PesquisaProduto
 // Rows carry the picker's columns, NPROD_FORNE and VALOR (the field `campo_valor`).
 QString sql_busca_produtos(const PesquisaProduto& p, QVariantHash& parametros);
 
-// ---- the panel "Incluir Produto"
-struct ItemPainel
-{
-    double qtde = 1, unitario = 0, total = 0, descv = 0, descp = 0;
-};
+// ---- the panel "Incluir Produto": the kit's entry values (quantity, unit price, discount, total)
+using ItemPainel = documentos::Entrada;
 // Quantity, unit price or discount percentage typed: a percentage above 100 becomes 100, the
 // discount amount and the total follow.
-void painel_digitado(ItemPainel& painel);
+inline void painel_digitado(ItemPainel& painel) { documentos::percentual_digitado(painel); }
 // Discount amount typed: the percentage follows from it and the total; an amount above quantity ×
 // price is cut to it (100 %), and with quantity × price 0 there is no discount.
-void painel_desconto_digitado(ItemPainel& painel);
+inline void painel_desconto_digitado(ItemPainel& painel) { documentos::desconto_digitado(painel); }
 // Back to quantity 1 and everything else 0 after a product was added.
-void painel_limpo(ItemPainel& painel);
+inline void painel_limpo(ItemPainel& painel) { documentos::limpa(painel); }
 
 // A number as the messages write it: its shortest decimal form with a decimal comma ("2,5").
 QString numero_curto(double valor);
@@ -168,12 +165,6 @@ public:
     virtual ResultadoItem adiciona_item(const ProdutoEscolhido& p, ItemPainel& painel, const Inclusao& inc) = 0;
 };
 
-// A document line as the merge reads it.
-struct LinhaItem
-{
-    double qtde = 0, valorprod = 0, valortotal = 0, descp = 0;
-};
-
 // The stock rules of the documents, as data each document states (documentos::RegraEstoque):
 // the sales order refuses beyond the stock when negative stock is not allowed and asks before
 // going into reserved stock; the pre-sale always refuses; the consignment refuses like the
@@ -182,12 +173,12 @@ documentos::RegraEstoque regra_estoque_pedido(const RegrasItem& r);
 documentos::RegraEstoque regra_estoque_prevenda(const RegrasItem& r);
 documentos::RegraEstoque regra_estoque_consignacao(const RegrasItem& r);
 
-// The new-line columns each document adds (its colunas_novas calls its own): the sales order's
+// What each document adds to a new line (its colunas_novas calls its own): the sales order's
 // provisional key and the product's prices when added (the list price of the order's table when
 // one matches), the pre-sale's empty number, the quote's unit and (O_INFOPROD) the product's notes.
-void colunas_pedido(QVariantMap& c, const ProdutoEscolhido& p, const Inclusao& inc, const QString& tabelapreco);
-void colunas_prevenda(QVariantMap& c);
-void colunas_orcamento(QVariantMap& c, const ProdutoEscolhido& p, const Inclusao& inc);
+void colunas_pedido(documentos::Linha& l, const ProdutoEscolhido& p, const Inclusao& inc, const QString& tabelapreco);
+void colunas_prevenda(documentos::Linha& l);
+void colunas_orcamento(documentos::Linha& l, const ProdutoEscolhido& p, const Inclusao& inc);
 
 // The small interface a document (pre-sale, quote, consignment) implements over the lines it
 // edits; the lines stay unposted for the document's own save. The picker's "Incluir" runs the
@@ -202,20 +193,22 @@ public:
     virtual bool editando() const = 0;
     // The document's stock rule under the settings.
     virtual documentos::RegraEstoque regra_estoque(const RegrasItem& r) const = 0;
-    // The document's own columns of a new line (NVENDA, UN, prices when added ...).
-    virtual void colunas_novas(QVariantMap& colunas, const ProdutoEscolhido& p, const Inclusao& inc) const
+    // The document's own part of a new line (NVENDA, UN, prices when added ...).
+    virtual void colunas_novas(documentos::Linha& l, const ProdutoEscolhido& p, const Inclusao& inc) const
     {
-        Q_UNUSED(colunas); Q_UNUSED(p); Q_UNUSED(inc);
+        Q_UNUSED(l); Q_UNUSED(p); Q_UNUSED(inc);
     }
     // The first line of that product (the document moves to it), -1 when none.
     virtual int linha_do_produto(const QString& nprod) = 0;
-    virtual LinhaItem linha(int i) const = 0;
-    // A new line with these columns (upper-case names), after the current one.
-    virtual void acrescenta(const QVariantMap& colunas) = 0;
+    // Its quantity, unit price, discount percentage and total, as the merge reads them.
+    virtual documentos::Linha linha(int i) const = 0;
+    // A new line (code, description, the panel's values, the document's part), after the current one.
+    virtual void acrescenta(const documentos::Linha& l) = 0;
     // The line takes the new quantity, discount amount and total; its other columns stay.
-    virtual void altera(int i, double qtde, double descv, double valortotal) = 0;
+    virtual void altera(int i, const documentos::Decimal& qtde, const documentos::Decimal& descv,
+                        const documentos::Decimal& total) = 0;
     // The document's product total (TOTALPROD, TOTALPRODUTOS or VALORPROD) += valor.
-    virtual void soma_total(double valor) = 0;
+    virtual void soma_total(const documentos::Decimal& valor) = 0;
     virtual void recalcula_totais() = 0;
 };
 
@@ -224,7 +217,7 @@ public:
 ResultadoItem adiciona_item(LinhasDocumento& doc, const ProdutoEscolhido& p, ItemPainel& painel, const Inclusao& inc);
 
 // The company's stock of the product less what open orders reserve.
-double saldo_sem_reserva(db::Database& db, int empresa, const QString& nprod);
+documentos::Decimal saldo_sem_reserva(db::Database& db, int empresa, const QString& nprod);
 
 // ---- "OK" of the purchase association
 struct CompraAssociada

@@ -76,8 +76,8 @@ TEST_F(CondPagtoTest, TermsAreRegisteredWithTheirKindsRequiredFieldsAndDeletedAf
     // the saved term plans as it says
     QStringList colunas;
     const auto termos = condicoes_pagto(DM->Database, 1, colunas);
-    const auto plano = gera_parcelas(1000, termo_pagto(termos.at(0), colunas), QDate(2026, 1, 1), QStringLiteral("Boleto"),
-                                     ModoParcelas::Arredonda, QDate(2026, 1, 1));
+    const auto plano = documentos::gera_parcelas(money::Decimal(1000), termo_pagto(termos.at(0), colunas), QDate(2026, 1, 1), QStringLiteral("Boleto"),
+                                     documentos::ModoParcelas::Arredonda, QDate(2026, 1, 1));
     EXPECT_EQ(plano->parcelas.at(0).valor.valor(), 10500);
     EXPECT_EQ(plano->parcelas.at(1).vencto, QDate(2026, 3, 2));
 
@@ -113,11 +113,11 @@ TEST_F(CondPagtoTest, AnEntryStoredWithABinaryFloatsTailIsTakenAtItsTwoDecimals)
         {150.03, {5000, 5001, 5002}},
     };
     for (const auto& c : casos) {
-        const auto plano = gera_parcelas(c.total, termo_pagto(termos.at(0), colunas), QDate(2026, 1, 1), {}, ModoParcelas::Arredonda,
+        const auto plano = documentos::gera_parcelas(money::Decimal::de_double(c.total), termo_pagto(termos.at(0), colunas), QDate(2026, 1, 1), {}, documentos::ModoParcelas::Arredonda,
                                          QDate(2026, 1, 1));
         ASSERT_TRUE(plano);
         std::vector<std::int64_t> v;
-        for (const Parcela& p : plano->parcelas)
+        for (const documentos::Parcela& p : plano->parcelas)
             v.push_back(p.valor.valor());
         EXPECT_EQ(v, c.linhas) << c.total;
     }

@@ -6,10 +6,17 @@
 namespace {
 const QDate kHoje(2026, 12, 14);
 
-std::vector<std::int64_t> valores(const PlanoParcelas& p)
+// The kit's plan rule over an amount given as the tests write it.
+std::optional<documentos::PlanoParcelas> gera(double valor, const documentos::TermoPagto& t, const QDate& base, const QString& forma,
+                                              documentos::ModoParcelas modo, const QDate& hoje)
+{
+    return documentos::gera_parcelas(money::Decimal::de_double(valor), t, base, forma, modo, hoje);
+}
+
+std::vector<std::int64_t> valores(const documentos::PlanoParcelas& p)
 {
     std::vector<std::int64_t> v;
-    for (const Parcela& x : p.parcelas)
+    for (const documentos::Parcela& x : p.parcelas)
         v.push_back(x.valor.valor());
     return v;
 }
@@ -23,40 +30,40 @@ TEST(GeraParcelasTest, WorkedExamplesAndEdgesGiveTheRowsAndCentsAreNeverLost)
         double total;
         int n;
         double entrada;
-        ModoParcelas modo;
+        documentos::ModoParcelas modo;
         std::vector<std::int64_t> linhas; // cents
     } casos[] = {
-        {"three equal shares", 100.00, 3, 0, ModoParcelas::Arredonda, {3333, 3333, 3334}},
-        {"six shares rounded up, last corrected down", 100.00, 6, 0, ModoParcelas::Arredonda, {1667, 1667, 1667, 1667, 1667, 1665}},
-        {"entry that divides", 100.00, 3, 30, ModoParcelas::Arredonda, {3000, 3500, 3500}},
-        {"entry rounded up, last from the unrounded share", 99.99, 4, 10, ModoParcelas::Arredonda, {1000, 3000, 3000, 2999}},
-        {"cut to cents", 100.00, 6, 0, ModoParcelas::Corta, {1666, 1666, 1666, 1666, 1666, 1670}},
-        {"one instalment", 250.37, 1, 0, ModoParcelas::Arredonda, {25037}},
-        {"one instalment with an entry takes it all", 250.37, 1, 40, ModoParcelas::Arredonda, {25037}},
-        {"total with more decimals is split rounded", 100.005, 2, 0, ModoParcelas::Arredonda, {5001, 5000}},
-        {"one cent over one", 0.01, 1, 0, ModoParcelas::Arredonda, {1}},
-        {"one cent over two", 0.01, 2, 0, ModoParcelas::Arredonda, {1, 0}},
-        {"one cent over three", 0.01, 3, 0, ModoParcelas::Arredonda, {0, 0, 1}},
-        {"one cent cut over two", 0.01, 2, 0, ModoParcelas::Corta, {0, 1}},
-        {"one instalment cut, corrected like the last of many", 100.009, 1, 0, ModoParcelas::Corta, {10001}},
-        {"amounts that do not divide", 1000.00, 7, 0, ModoParcelas::Arredonda, {14286, 14286, 14286, 14286, 14286, 14286, 14284}},
-        {"awkward entry", 1000.00, 3, 33.333, ModoParcelas::Arredonda, {33333, 33334, 33333}},
-        {"large values", 98765432.19, 12, 0, ModoParcelas::Arredonda,
+        {"three equal shares", 100.00, 3, 0, documentos::ModoParcelas::Arredonda, {3333, 3333, 3334}},
+        {"six shares rounded up, last corrected down", 100.00, 6, 0, documentos::ModoParcelas::Arredonda, {1667, 1667, 1667, 1667, 1667, 1665}},
+        {"entry that divides", 100.00, 3, 30, documentos::ModoParcelas::Arredonda, {3000, 3500, 3500}},
+        {"entry rounded up, last from the unrounded share", 99.99, 4, 10, documentos::ModoParcelas::Arredonda, {1000, 3000, 3000, 2999}},
+        {"cut to cents", 100.00, 6, 0, documentos::ModoParcelas::Corta, {1666, 1666, 1666, 1666, 1666, 1670}},
+        {"one instalment", 250.37, 1, 0, documentos::ModoParcelas::Arredonda, {25037}},
+        {"one instalment with an entry takes it all", 250.37, 1, 40, documentos::ModoParcelas::Arredonda, {25037}},
+        {"total with more decimals is split rounded", 100.005, 2, 0, documentos::ModoParcelas::Arredonda, {5001, 5000}},
+        {"one cent over one", 0.01, 1, 0, documentos::ModoParcelas::Arredonda, {1}},
+        {"one cent over two", 0.01, 2, 0, documentos::ModoParcelas::Arredonda, {1, 0}},
+        {"one cent over three", 0.01, 3, 0, documentos::ModoParcelas::Arredonda, {0, 0, 1}},
+        {"one cent cut over two", 0.01, 2, 0, documentos::ModoParcelas::Corta, {0, 1}},
+        {"one instalment cut, corrected like the last of many", 100.009, 1, 0, documentos::ModoParcelas::Corta, {10001}},
+        {"amounts that do not divide", 1000.00, 7, 0, documentos::ModoParcelas::Arredonda, {14286, 14286, 14286, 14286, 14286, 14286, 14284}},
+        {"awkward entry", 1000.00, 3, 33.333, documentos::ModoParcelas::Arredonda, {33333, 33334, 33333}},
+        {"large values", 98765432.19, 12, 0, documentos::ModoParcelas::Arredonda,
          {823045268, 823045268, 823045268, 823045268, 823045268, 823045268, 823045268, 823045268, 823045268, 823045268, 823045268,
           823045271}},
-        {"large values cut", 98765432.19, 12, 5, ModoParcelas::Corta,
+        {"large values cut", 98765432.19, 12, 5, documentos::ModoParcelas::Corta,
          {493827160, 852974187, 852974187, 852974187, 852974187, 852974187, 852974187, 852974187, 852974187, 852974187, 852974187,
           852974189}},
     };
     for (const auto& c : casos) {
-        const auto p = gera_parcelas(c.total, {c.n, c.entrada, 0, 30}, kHoje, QStringLiteral("Boleto"), c.modo, kHoje);
+        const auto p = gera(c.total, {c.n, money::Decimal::de_double(c.entrada), 0, 30}, kHoje, QStringLiteral("Boleto"), c.modo, kHoje);
         ASSERT_TRUE(p) << c.caso;
         EXPECT_EQ(valores(*p), c.linhas) << c.caso;
         std::int64_t soma = 0;
         for (auto v : c.linhas)
             soma += v;
         EXPECT_EQ(p->total.valor(), soma) << c.caso;
-        if (c.modo == ModoParcelas::Arredonda) {
+        if (c.modo == documentos::ModoParcelas::Arredonda) {
             EXPECT_EQ(soma, money::arredonda_centavos(c.total).valor()) << c.caso << ": the plan adds up to the total";
         }
     }
@@ -64,24 +71,24 @@ TEST(GeraParcelasTest, WorkedExamplesAndEdgesGiveTheRowsAndCentsAreNeverLost)
 
 TEST(GeraParcelasTest, LabelsDueDatesAndThePaymentIndicator)
 {
-    const auto p = gera_parcelas(300, {3, 0, 30, 30}, QDate(2026, 1, 31), QStringLiteral("Cartão"), ModoParcelas::Arredonda, kHoje);
+    const auto p = gera(300, {3, {}, 30, 30}, QDate(2026, 1, 31), QStringLiteral("Cartão"), documentos::ModoParcelas::Arredonda, kHoje);
     ASSERT_TRUE(p);
     ASSERT_EQ(p->parcelas.size(), 3u);
     EXPECT_EQ(p->parcelas[0].parcela, QStringLiteral("01/03"));
     EXPECT_EQ(p->parcelas[2].parcela, QStringLiteral("03/03"));
-    EXPECT_EQ(p->parcelas[1].especie, QStringLiteral("Cartão"));
+    EXPECT_EQ(p->parcelas[1].forma, QStringLiteral("Cartão"));
     // calendar days, no month-end adjustment
     EXPECT_EQ(p->parcelas[0].vencto, QDate(2026, 3, 2));
     EXPECT_EQ(p->parcelas[1].vencto, QDate(2026, 4, 1));
     EXPECT_EQ(p->parcelas[2].vencto, QDate(2026, 5, 1));
     EXPECT_EQ(p->nf_formapagto, QStringLiteral("2 - Pagamento à prazo"));
 
-    const TermoPagto avista{1, 0, 0, 0};
-    EXPECT_EQ(gera_parcelas(50, avista, kHoje, {}, ModoParcelas::Arredonda, kHoje)->nf_formapagto, QStringLiteral("1 - Pagamento à vista"));
-    EXPECT_EQ(gera_parcelas(50, avista, kHoje.addDays(-1), {}, ModoParcelas::Arredonda, kHoje)->nf_formapagto,
+    const documentos::TermoPagto avista{1, {}, 0, 0};
+    EXPECT_EQ(gera(50, avista, kHoje, {}, documentos::ModoParcelas::Arredonda, kHoje)->nf_formapagto, QStringLiteral("1 - Pagamento à vista"));
+    EXPECT_EQ(gera(50, avista, kHoje.addDays(-1), {}, documentos::ModoParcelas::Arredonda, kHoje)->nf_formapagto,
               QStringLiteral("2 - Pagamento à prazo"))
         << "an order dated yesterday";
-    const auto cem = gera_parcelas(1200, {12, 0, 0, 30}, kHoje, {}, ModoParcelas::Arredonda, kHoje);
+    const auto cem = gera(1200, {12, {}, 0, 30}, kHoje, {}, documentos::ModoParcelas::Arredonda, kHoje);
     EXPECT_EQ(cem->parcelas[11].parcela, QStringLiteral("12/12"));
-    EXPECT_FALSE(gera_parcelas(50, {0, 0, 0, 0}, kHoje, {}, ModoParcelas::Arredonda, kHoje)) << "a term without instalments builds nothing";
+    EXPECT_FALSE(gera(50, {0, {}, 0, 0}, kHoje, {}, documentos::ModoParcelas::Arredonda, kHoje)) << "a term without instalments builds nothing";
 }

@@ -24,11 +24,11 @@ std::vector<std::int64_t> valores(const std::vector<ParcelaOS>& p)
     return r;
 }
 
-TermoPagto termo(int n, double entrada = 0, int inicial = 30, int intervalo = 30)
+documentos::TermoPagto termo(int n, double entrada = 0, int inicial = 30, int intervalo = 30)
 {
-    TermoPagto t;
+    documentos::TermoPagto t;
     t.qtdeparc = n;
-    t.pentrada = entrada;
+    t.pentrada = money::Decimal::de_double(entrada);
     t.vencinicial = inicial;
     t.intdias = intervalo;
     return t;

@@ -24,11 +24,16 @@ struct Documento : LinhasDocumento
                 return int(i);
         return -1;
     }
-    LinhaItem linha(int i) const override
+    documentos::Linha linha(int i) const override
     {
-        const QVariantMap& l = itens[size_t(i)];
-        return {l.value(QStringLiteral("QTDE")).toDouble(), l.value(QStringLiteral("VALORPROD")).toDouble(),
-                l.value(QStringLiteral("VALORTOTAL")).toDouble(), l.value(QStringLiteral("DESCP")).toDouble()};
+        const QVariantMap& m = itens[size_t(i)];
+        auto d = [&m](const char* c) { return documentos::Decimal::de_double(m.value(QString::fromLatin1(c)).toDouble()); };
+        documentos::Linha l;
+        l.qtde = d("QTDE");
+        l.valor = d("VALORPROD");
+        l.total = d("VALORTOTAL");
+        l.descp = d("DESCP");
+        return l;
     }
     // The stand-in plays each document: their rules as each states them.
     PainelAlvo painel(const RegrasItem& r) const override
@@ -51,22 +56,38 @@ struct Documento : LinhasDocumento
         default: return {};
         }
     }
-    void colunas_novas(QVariantMap& c, const ProdutoEscolhido& p, const Inclusao& inc) const override
+    void colunas_novas(documentos::Linha& l, const ProdutoEscolhido& p, const Inclusao& inc) const override
     {
         switch (tipo_) {
-        case TipoAlvo::PedidoVenda: colunas_pedido(c, p, inc, tabela); break;
-        case TipoAlvo::PreVenda: colunas_prevenda(c); break;
-        case TipoAlvo::Orcamento: colunas_orcamento(c, p, inc); break;
+        case TipoAlvo::PedidoVenda: colunas_pedido(l, p, inc, tabela); break;
+        case TipoAlvo::PreVenda: colunas_prevenda(l); break;
+        case TipoAlvo::Orcamento: colunas_orcamento(l, p, inc); break;
         default: break;
         }
     }
-    void acrescenta(const QVariantMap& c) override { itens.push_back(c); }
-    void altera(int i, double qtde, double descv, double total) override
+    // the line as the editor's grid row: the document's own columns, the prices it set
+    void acrescenta(const documentos::Linha& l) override
     {
-        itens[size_t(i)][QStringLiteral("QTDE")] = qtde;
-        itens[size_t(i)][QStringLiteral("DESCV")] = descv;
-        itens[size_t(i)][QStringLiteral("VALORTOTAL")] = total;
+        QVariantMap c = l.extras;
+        c.insert({{QStringLiteral("NPROD"), l.codigo}, {QStringLiteral("DESCRICAO"), l.descricao},
+                  {QStringLiteral("QTDE"), l.qtde.toDouble()}, {QStringLiteral("DESCP"), l.descp.toDouble()},
+                  {QStringLiteral("DESCV"), l.descv.toDouble()}, {QStringLiteral("VALORPROD"), l.valor.toDouble()},
+                  {QStringLiteral("VALORTOTAL"), l.total.toDouble()}});
+        if (!l.obs.isEmpty())
+            c[QStringLiteral("OBS")] = l.obs;
+        const std::pair<const char*, documentos::Decimal> precos[] = {
+            {"PRECOCOMPRA", l.precocompra}, {"PRECOCUSTO", l.precocusto}, {"PRECOVENDA", l.precovenda}};
+        for (const auto& [coluna, valor] : precos)
+            if (!valor.zero())
+                c[QString::fromLatin1(coluna)] = valor.toDouble();
+        itens.push_back(c);
     }
-    void soma_total(double v) override { totalProdutos += v; }
+    void altera(int i, const documentos::Decimal& qtde, const documentos::Decimal& descv, const documentos::Decimal& total) override
+    {
+        itens[size_t(i)][QStringLiteral("QTDE")] = qtde.toDouble();
+        itens[size_t(i)][QStringLiteral("DESCV")] = descv.toDouble();
+        itens[size_t(i)][QStringLiteral("VALORTOTAL")] = total.toDouble();
+    }
+    void soma_total(const documentos::Decimal& v) override { totalProdutos += v.toDouble(); }
     void recalcula_totais() override { ++recalculos; }
 };

@@ -96,15 +96,15 @@ TEST(PainelIncluir, DiscountArithmeticAndItsCaps)
     };
     for (const Caso& c : casos) {
         ItemPainel p;
-        p.qtde = c.qtde;
-        p.unitario = c.unitario;
-        p.descv = c.descv;
-        p.descp = c.descp;
+        p.qtde = documentos::Decimal::de_double(c.qtde);
+        p.valor = documentos::Decimal::de_double(c.unitario);
+        p.descv = documentos::Decimal::de_double(c.descv);
+        p.descp = documentos::Decimal::de_double(c.descp);
         c.porValor ? painel_desconto_digitado(p) : painel_digitado(p);
-        EXPECT_DOUBLE_EQ(p.descp, c.descpEsperado) << c.qtde << " " << c.descv << " " << c.descp;
-        EXPECT_DOUBLE_EQ(p.descv, c.descvEsperado) << c.qtde << " " << c.descv << " " << c.descp;
-        EXPECT_DOUBLE_EQ(p.total, c.total) << c.qtde << " " << c.descv << " " << c.descp;
-        EXPECT_FALSE(std::isnan(p.descp));
+        EXPECT_DOUBLE_EQ(p.descp.toDouble(), c.descpEsperado) << c.qtde << " " << c.descv << " " << c.descp;
+        EXPECT_DOUBLE_EQ(p.descv.toDouble(), c.descvEsperado) << c.qtde << " " << c.descv << " " << c.descp;
+        EXPECT_DOUBLE_EQ(p.total.toDouble(), c.total) << c.qtde << " " << c.descv << " " << c.descp;
+        EXPECT_FALSE(std::isnan(p.descp.toDouble()));
     }
 }
 
@@ -181,8 +181,8 @@ TEST_F(AlvosTest, StockRulesPerDocumentKind)
             d.itens.push_back({{"NPROD", "0001"}, {"QTDE", c.naLinha}, {"VALORPROD", 10.0}, {"VALORTOTAL", 10 * c.naLinha}});
         const size_t antes = d.itens.size();
         ItemPainel p;
-        p.qtde = c.qtde;
-        p.unitario = 10;
+        p.qtde = documentos::Decimal::de_double(c.qtde);
+        p.valor = 10;
         painel_digitado(p);
         QStringList perguntas;
         const ResultadoItem r = d.adiciona_item(cabo(c.estoque), p, inclusao(regras(c.negativo), &perguntas));
@@ -193,7 +193,7 @@ TEST_F(AlvosTest, StockRulesPerDocumentKind)
         if (c.situacao == ResultadoItem::Recusado) {
             EXPECT_EQ(d.itens.size(), antes) << nome;
             EXPECT_EQ(d.recalculos, 0) << nome;
-            EXPECT_DOUBLE_EQ(p.qtde, c.qtde) << nome; // the panel keeps what was typed
+            EXPECT_DOUBLE_EQ(p.qtde.toDouble(), c.qtde) << nome; // the panel keeps what was typed
         } else {
             EXPECT_EQ(d.itens.size(), size_t(1)) << nome;
             EXPECT_DOUBLE_EQ(d.itens[0].value("QTDE").toDouble(), c.naLinha + c.qtde) << nome;
@@ -210,7 +210,7 @@ TEST_F(AlvosTest, SalesOrderAsksBeforeUsingReservedStock)
     exec_alvos(QStringLiteral("insert into vendas (idvenda, empresa, nvenda, status) values (2, 1, '000002', 'Faturado')"));
     exec_alvos(QStringLiteral("insert into ivendas (idivenda, empresa, nvenda, nprod, qtde) values (1, 1, '000001', '0001', 6)"));
     exec_alvos(QStringLiteral("insert into ivendas (idivenda, empresa, nvenda, nprod, qtde) values (2, 1, '000002', '0001', 50)"));
-    EXPECT_DOUBLE_EQ(saldo_sem_reserva(DM->Database, 1, QStringLiteral("0001")), 4);
+    EXPECT_DOUBLE_EQ(saldo_sem_reserva(DM->Database, 1, QStringLiteral("0001")).toDouble(), 4);
 
     struct Caso { bool negativo, reserva; double qtde; bool resposta; bool pergunta; ResultadoItem::Situacao situacao; };
     const Caso casos[] = {
@@ -223,7 +223,7 @@ TEST_F(AlvosTest, SalesOrderAsksBeforeUsingReservedStock)
     for (const Caso& c : casos) {
         Documento d;
         ItemPainel p;
-        p.qtde = c.qtde;
+        p.qtde = documentos::Decimal::de_double(c.qtde);
         QStringList perguntas;
         const ResultadoItem r = d.adiciona_item(cabo(10), p, inclusao(regras(c.negativo, c.reserva), &perguntas, c.resposta));
         EXPECT_EQ(r.situacao, c.situacao) << c.qtde << " " << c.resposta;
@@ -258,7 +258,7 @@ TEST_F(AlvosTest, NewLineColumnsPerDocumentKind)
         d.totalProdutos = 100;
         ItemPainel p;
         p.qtde = 2;
-        p.unitario = 9;
+        p.valor = 9;
         p.descp = 10;
         painel_digitado(p);
         RegrasItem r = regras(true);
@@ -279,8 +279,8 @@ TEST_F(AlvosTest, NewLineColumnsPerDocumentKind)
             EXPECT_FALSE(l.contains(a)) << a.toStdString();
         EXPECT_DOUBLE_EQ(d.totalProdutos, 116.2);
         // the panel is back to quantity 1 and nothing else
-        EXPECT_DOUBLE_EQ(p.qtde, 1);
-        EXPECT_DOUBLE_EQ(p.unitario + p.total + p.descv + p.descp, 0);
+        EXPECT_DOUBLE_EQ(p.qtde.toDouble(), 1);
+        EXPECT_DOUBLE_EQ((p.valor + p.total + p.descv + p.descp).toDouble(), 0);
     }
 }
 
@@ -294,7 +294,7 @@ TEST_F(AlvosTest, SecondAddMergesIntoTheLineAtItsOwnPriceKeepingItsDiscountPerce
     d.totalProdutos = 18;
     ItemPainel p;
     p.qtde = 1;
-    p.unitario = 99; // the panel's price and discount are not used
+    p.valor = 99; // the panel's price and discount are not used
     p.descp = 50;
     painel_digitado(p);
     EXPECT_EQ(d.adiciona_item(cabo(0), p, inclusao(regras(true))).situacao, ResultadoItem::Somado);
@@ -394,7 +394,7 @@ TEST_F(ProducaoTest, FinishedProductExpandsItsBillByTheBatch)
         alvo.mac = QStringLiteral("00-1A-2B-3C-4D-5E");
         alvo.agora = [] { return QDateTime(QDate(2026, 3, 14), QTime(15, 30, 45, 123)); };
         ItemPainel p;
-        p.qtde = c.qtde;
+        p.qtde = documentos::Decimal::de_double(c.qtde);
         QStringList perguntas;
         const ResultadoItem r = alvo.adiciona_item(produzido(), p, inclusao(regras(true), &perguntas, c.resposta));
         ASSERT_EQ(perguntas.size(), c.pergunta ? 1 : 0) << c.qtde;
@@ -427,7 +427,7 @@ TEST_F(ProducaoTest, FinishedProductExpandsItsBillByTheBatch)
         EXPECT_EQ(o.materiais.size(), size_t(2));
         EXPECT_EQ(o.somas, 1);
         EXPECT_EQ(o.agrupados, 1);
-        EXPECT_DOUBLE_EQ(p.qtde, 1);
+        EXPECT_DOUBLE_EQ(p.qtde.toDouble(), 1);
     }
 
     // posted in the shared transaction, not committed: another terminal does not see them yet
@@ -482,7 +482,7 @@ TEST_F(ProducaoTest, OtherMaterialMergesIntoItsLine)
     ItemPainel p;
     p.qtde = 2;
     EXPECT_EQ(alvo.adiciona_item(mp, p, inclusao(regras(true))).situacao, ResultadoItem::Incluido);
-    EXPECT_DOUBLE_EQ(p.qtde, 1);
+    EXPECT_DOUBLE_EQ(p.qtde.toDouble(), 1);
     mp.precocusto = 2; // the line takes the latest cost
     p.qtde = 3;
     EXPECT_EQ(alvo.adiciona_item(mp, p, inclusao(regras(true))).situacao, ResultadoItem::Somado);
@@ -518,9 +518,9 @@ TEST_F(ProducaoTest, CompositionCopyAndAdd)
     mp.nprod = QStringLiteral("MP1");
     mp.unvenda = QStringLiteral("PC");
     ItemPainel p;
-    p.qtde = 0.25;
+    p.qtde = documentos::Decimal::de_double(0.25);
     alvo.adiciona_item(mp, p, inclusao(regras(true)));
-    p.qtde = 0.5;
+    p.qtde = documentos::Decimal::de_double(0.5);
     alvo.adiciona_item(mp, p, inclusao(regras(true))); // no merge
     ASSERT_EQ(c.linhas.size(), size_t(2));
     EXPECT_EQ(c.linhas[1].value("UN").toString(), QStringLiteral("PC"));

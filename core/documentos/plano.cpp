@@ -1,0 +1,97 @@
+#include "core/documentos/plano.h"
+
+namespace documentos {
+
+using money::Centavos;
+using money::Fracao;
+
+namespace {
+Centavos aplica(ModoParcelas modo, const Fracao& f)
+{
+    return modo == ModoParcelas::Arredonda ? money::arredonda_centavos(f) : money::corta_centavos(f);
+}
+} // namespace
+
+QString confere_termo(const TermoPagto& t)
+{
+    if (t.intdias < 0)
+        return QStringLiteral("O intervalo entre as parcelas não pode ser negativo.");
+    if (t.pentrada.negativo() || t.pentrada > Decimal(100))
+        return QStringLiteral("Percentual de entrada inválido: informe um valor entre 0 e 100.");
+    return {};
+}
+
+std::optional<PlanoParcelas> gera_parcelas(const Decimal& valor, const TermoPagto& termo, const QDate& base,
+                                           const QString& forma, ModoParcelas modo, const QDate& hoje)
+{
+    const int n = termo.qtdeparc;
+    if (n < 1 || !confere_termo(termo).isEmpty())
+        return std::nullopt;
+    const Fracao t = modo == ModoParcelas::Arredonda ? Fracao(valor.centavos().valor()) : valor.fracao();
+    // A single instalment takes the whole amount, entry or not: there is no rest to share.
+    // P % of T, P in cents of a percent: P × T / 10000
+    const Fracao p = n > 1 ? termo.pentrada.fracao() : Fracao(0);
+    const Fracao entrada = p * t / Fracao(10000);
+    const Fracao parte = p == Fracao(0) ? t / Fracao(n) : (t - entrada) / Fracao(n - 1);
+
+    PlanoParcelas plano;
+    QDate d = base.addDays(termo.vencinicial);
+    for (int i = 1; i <= n; ++i) {
+        const bool comEntrada = i == 1 && !(entrada == Fracao(0));
+        plano.parcelas.push_back({rotulo_parcela(i, n), forma, d, aplica(modo, comEntrada ? entrada : parte)});
+        d = d.addDays(termo.intdias);
+    }
+    // The last instalment takes the difference, corrected from the unrounded share.
+    Parcela& ultima = plano.parcelas.back();
+    Centavos s = soma(plano.parcelas);
+    if (!(Fracao(s.valor()) == t))
+        ultima.valor = aplica(modo, parte - (Fracao(s.valor()) - t));
+    s = soma(plano.parcelas);
+    // Where that correction would cross zero (tiny totals over many instalments), a half-cent
+    // rounds the wrong way and a cent is lost: the last instalment is the rest instead.
+    if (modo == ModoParcelas::Arredonda && !(Fracao(s.valor()) == t)) {
+        ultima.valor += Centavos(std::int64_t((t - Fracao(s.valor())).num()));
+        s = Centavos(std::int64_t(t.num()));
+    }
+    plano.total = s;
+    plano.nf_formapagto = n == 1 && plano.parcelas.front().vencto == hoje ? QStringLiteral("1 - Pagamento à vista")
+                                                                          : QStringLiteral("2 - Pagamento à prazo");
+    return plano;
+}
+
+QString rotulo_parcela(int i, int n)
+{
+    return QStringLiteral("%1/%2").arg(i, 2, 10, QChar(u'0')).arg(n, 2, 10, QChar(u'0'));
+}
+
+money::Centavos soma(const std::vector<Parcela>& plano)
+{
+    money::Centavos s;
+    for (const Parcela& p : plano)
+        s += p.valor;
+    return s;
+}
+
+void muda_quantidade(std::vector<Parcela>& plano, int n)
+{
+    plano.resize(size_t(std::max(n, 0)));
+    for (size_t i = 0; i < plano.size(); ++i)
+        plano[i].parcela = rotulo_parcela(int(i) + 1, n);
+}
+
+void redistribui(std::vector<Parcela>& plano, int r, money::Centavos total)
+{
+    const int n = int(plano.size());
+    if (r < 0 || r >= n - 1)
+        return;
+    money::Centavos ate;
+    for (int i = 0; i <= r; ++i)
+        ate += plano[size_t(i)].valor;
+    const money::Fracao cada = money::Fracao((total - ate).valor()) / money::Fracao(n - 1 - r);
+    for (int i = r + 1; i < n; ++i)
+        plano[size_t(i)].valor = money::arredonda_centavos(cada);
+    const money::Centavos s = soma(plano);
+    plano.back().valor = plano.back().valor + (total - s);
+}
+
+} // namespace documentos

@@ -1,0 +1,138 @@
+#include "core/documentos/validacao.h"
+
+#include "platform/db/Error.h"
+
+#include <QDateTime>
+
+namespace documentos {
+
+namespace {
+QString aspas(const QString& campo) { return u'"' + campo + u'"'; }
+} // namespace
+
+Decimal limite() { return *Decimal::le(QStringLiteral("9999999999999,99")); }
+
+bool Validacao::falhou(const QString& texto)
+{
+    if (texto_.isEmpty())
+        texto_ = texto;
+    return false;
+}
+
+Validacao& Validacao::recusa(bool recusado, const QString& texto)
+{
+    if (recusado)
+        falhou(texto);
+    return *this;
+}
+
+Validacao& Validacao::numero(const Decimal& v, const QString& campo, bool negativo)
+{
+    if (v > limite() || v < -limite())
+        falhou(QStringLiteral("Valor inválido em %1: acima do limite de 9.999.999.999.999,99.").arg(aspas(campo)));
+    else if (!negativo && v.negativo())
+        falhou(QStringLiteral("Valor inválido em %1: não pode ser menor que zero.").arg(aspas(campo)));
+    return *this;
+}
+
+Validacao& Validacao::percentual(const Decimal& p, const QString& campo)
+{
+    if (p.negativo() || p > Decimal(100))
+        falhou(QStringLiteral("Percentual inválido em %1: informe um valor de 0 a 100.").arg(aspas(campo)));
+    return *this;
+}
+
+Validacao& Validacao::desconto(const Decimal& v, const Decimal& base, const QString& campo)
+{
+    numero(v, campo);
+    if (v > base && !v.negativo())
+        falhou(QStringLiteral("Desconto inválido em %1: %2 é maior que o valor a que se aplica (%3).")
+                   .arg(aspas(campo), v.texto(2), base.texto(2)));
+    return *this;
+}
+
+Validacao& Validacao::data(const QVariant& d, const QString& campo, bool obrigatoria)
+{
+    QDate x;
+    if (d.metaType().id() == QMetaType::QDateTime)
+        x = d.toDateTime().date();
+    else if (d.metaType().id() == QMetaType::QDate)
+        x = d.toDate();
+    if (!x.isValid()) {
+        if (obrigatoria)
+            falhou(QStringLiteral("Campo %1 de preenchimento obrigatório.").arg(aspas(campo)));
+        return *this;
+    }
+    if (x < data_minima() || x > data_maxima())
+        falhou(QStringLiteral("Data inválida em %1: %2. Informe uma data de 01/01/1900 a 31/12/2099.")
+                   .arg(aspas(campo), x.toString(QStringLiteral("dd/MM/yyyy"))));
+    return *this;
+}
+
+Validacao& Validacao::datas(const QVariantMap& cab)
+{
+    for (auto it = cab.cbegin(); it != cab.cend(); ++it) {
+        const int t = it.value().metaType().id();
+        if (t == QMetaType::QDate || t == QMetaType::QDateTime)
+            data(it.value(), it.key());
+    }
+    return *this;
+}
+
+QString confere_linha(const Linha& l, const PermiteNegativo& permite)
+{
+    Validacao v;
+    v.numero(l.qtde, QStringLiteral("Qtde"), permite.qtde);
+    v.numero(l.valor, QStringLiteral("Unitário"), permite.valor);
+    v.percentual(l.descp, QStringLiteral("Desconto %"));
+    if (!l.bruto().negativo())
+        v.desconto(l.descv, l.bruto(), QStringLiteral("Desconto R$"));
+    v.numero(l.total, QStringLiteral("Total"), permite.qtde || permite.valor);
+    return v.texto();
+}
+
+Validacao& Validacao::linhas(const std::vector<Linha>& ls, const QString& tipo, const PermiteNegativo& permite)
+{
+    for (size_t i = 0; i < ls.size() && ok(); ++i)
+        if (const QString t = confere_linha(ls[i], permite); !t.isEmpty())
+            falhou(QStringLiteral("%1 %2 (%3): %4").arg(tipo).arg(i + 1).arg(ls[i].codigo, t));
+    return *this;
+}
+
+Validacao& Validacao::totais(const Totais& t)
+{
+    numero(t.prod, QStringLiteral("Total dos Produtos"), true);
+    numero(t.serv, QStringLiteral("Total dos Serviços"), true);
+    percentual(t.descp, QStringLiteral("Desconto %"));
+    desconto(t.desc, money::max(t.sub, Decimal()), QStringLiteral("Desconto R$"));
+    numero(t.acrp, QStringLiteral("Acréscimo %"));
+    numero(t.acr, QStringLiteral("Acréscimo R$"));
+    numero(t.frete, QStringLiteral("Frete"));
+    numero(t.ipi, QStringLiteral("IPI"));
+    numero(t.icmsst, QStringLiteral("ICMS ST"));
+    numero(t.total, QStringLiteral("Total"));
+    return *this;
+}
+
+Validacao& Validacao::plano(const std::vector<Parcela>& plano)
+{
+    for (const Parcela& p : plano) {
+        const QString qual = QStringLiteral("Parcela ") + p.parcela;
+        numero(Decimal::de_centavos(p.valor), qual);
+        data(p.vencto, qual + QStringLiteral(" - Vencimento"));
+    }
+    return *this;
+}
+
+Validacao& Validacao::termo(const TermoPagto& t)
+{
+    return recusa(!confere_termo(t).isEmpty(), confere_termo(t));
+}
+
+void Validacao::exige() const
+{
+    if (!ok())
+        throw db::Error(texto_);
+}
+
+} // namespace documentos

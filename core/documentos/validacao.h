@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/documentos/linhas.h"
+#include "core/documentos/plano.h"
+#include "core/documentos/totais.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantMap>
+#include <vector>
+
+// The check every document's save runs over its whole value before it writes anything: each
+// document's `valida` states its lines, totals, plan and dates to this base, which keeps the
+// first refusal in the system's words. Where a document allows what is refused here (a return
+// line, a surcharge) it says so as data.
+namespace documentos {
+
+// The magnitude a document's number may reach: what a stored double keeps to the cent and
+// whole cents (money::Centavos) count.
+Decimal limite();
+// The dates a document accepts.
+inline QDate data_minima() { return QDate(1900, 1, 1); }
+inline QDate data_maxima() { return QDate(2099, 12, 31); }
+
+// What a document's lines may hold below zero.
+struct PermiteNegativo
+{
+    bool qtde = false;  // a return line
+    bool valor = false;
+};
+
+// A line as it is added or typed: quantity and unit price not below zero unless allowed, the
+// discount 0–100 % and at most the line's gross value, magnitudes within the limit. The
+// refusal's text, or empty.
+QString confere_linha(const Linha& l, const PermiteNegativo& permite = {});
+
+class Validacao
+{
+public:
+    // A number within the limit, and (unless `negativo`) not below zero.
+    Validacao& numero(const Decimal& v, const QString& campo, bool negativo = false);
+    // A percentage from 0 to 100.
+    Validacao& percentual(const Decimal& p, const QString& campo);
+    // A discount amount from 0 to what it applies to.
+    Validacao& desconto(const Decimal& v, const Decimal& base, const QString& campo);
+    // An empty date (QDate() or nothing) passes unless `obrigatoria`; a date outside
+    // data_minima()..data_maxima() is refused.
+    Validacao& data(const QVariant& d, const QString& campo, bool obrigatoria = false);
+    // Every date and date-time of a header (its column names in the text).
+    Validacao& datas(const QVariantMap& cab);
+    // Each line by confere_linha; `tipo` names them in the text ("Produto 2 (0001): ...").
+    Validacao& linhas(const std::vector<Linha>& linhas, const QString& tipo, const PermiteNegativo& permite = {});
+    // The totals: discount 0–100 % and at most the sub-total, surcharge, freight and taxes not
+    // below zero, everything within the limit.
+    Validacao& totais(const Totais& t);
+    // Each instalment's amount and due date.
+    Validacao& plano(const std::vector<Parcela>& plano);
+    Validacao& termo(const TermoPagto& t);
+    // A document's own check: refused with `texto` when `recusado`.
+    Validacao& recusa(bool recusado, const QString& texto);
+
+    bool ok() const { return texto_.isEmpty(); }
+    // The first refusal; empty when the value may be written.
+    const QString& texto() const { return texto_; }
+    // Throws db::Error with the refusal (the save then writes nothing).
+    void exige() const;
+
+private:
+    bool falhou(const QString& texto);
+    QString texto_;
+};
+
+} // namespace documentos

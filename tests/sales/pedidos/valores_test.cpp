@@ -1,0 +1,121 @@
+// The sales order's save refuses values it cannot hold, before it writes anything.
+
+#include "platform/db/Error.h"
+#include "sales/pedidos/pedidos.h"
+#include "tests/sales/pedidos/fixture.h"
+
+#include <QDateTime>
+#include <functional>
+
+using documentos::Decimal;
+using namespace pedidos;
+
+namespace {
+Decimal valor(const char* t) { return *Decimal::le(QString::fromLatin1(t)); }
+} // namespace
+
+TEST_F(PedidoTest, BadValuesAreRefusedWithTheirTextAndNothingIsWritten)
+{
+    const ConfigPedido c = ConfigPedido::atual();
+    // a valid order: 10 × P1 at 10,00, planned
+    auto pedido = [&] {
+        Pedido p = novo_pedido(DM->Database, 1, c, QDateTime(QDate(2026, 3, 15), QTime(9, 0)), QStringLiteral("K"));
+        p.cab[QStringLiteral("NOMECLI")] = QStringLiteral("MARIA");
+        const Produto prod = *produto_por_nprod(DM->Database, 1, QStringLiteral("P1"));
+        inclui_produto(p, linha_produto(prod, valor("10"), valor("10"), {}, {}, {}, QStringLiteral("Varejo"), c),
+                       documentos::Juncao::Codigo, std::nullopt, c, {});
+        return p;
+    };
+    auto linha = [](Pedido& p, const std::function<void(documentos::Linha&)>& muda) {
+        documentos::Linha& l = p.produtos.at(0);
+        muda(l);
+        l.total = l.qtde * l.valor - l.descv;
+        p.totais.prod = documentos::soma(p.produtos);
+        p.totais.somatotal();
+    };
+    const QString neg = QStringLiteral("não pode ser menor que zero.");
+    const struct
+    {
+        const char* caso;
+        std::function<void(Pedido&)> muda;
+        QString texto;
+    } casos[] = {
+        {"quantity -3", [&](Pedido& p) { linha(p, [](documentos::Linha& l) { l.qtde = -3; }); },
+         "Produto 1 (P1): Valor inválido em \"Qtde\": " + neg},
+        {"price -10", [&](Pedido& p) { linha(p, [](documentos::Linha& l) { l.valor = -10; }); },
+         "Produto 1 (P1): Valor inválido em \"Unitário\": " + neg},
+        {"line discount 150 %", [&](Pedido& p) { linha(p, [](documentos::Linha& l) { l.descp = 150; l.descv = 150; }); },
+         "Produto 1 (P1): Percentual inválido em \"Desconto %\": informe um valor de 0 a 100."},
+        {"line discount above its gross value", [&](Pedido& p) { linha(p, [](documentos::Linha& l) { l.descv = 150; }); },
+         "Produto 1 (P1): Desconto inválido em \"Desconto R$\": 150,00 é maior que o valor a que se aplica (100,00)."},
+        {"overall discount -50 %", [](Pedido& p) { p.totais.desconto_percentual(-50); },
+         "Percentual inválido em \"Desconto %\": informe um valor de 0 a 100."},
+        {"discount amount 150 over 100", [](Pedido& p) { p.totais.desconto_valor(150); },
+         "Percentual inválido em \"Desconto %\": informe um valor de 0 a 100."},
+        {"discount amount above the sub-total alone", [](Pedido& p) { p.totais.desc = 150; p.totais.somatotal(); },
+         "Desconto inválido em \"Desconto R$\": 150,00 é maior que o valor a que se aplica (100,00)."},
+        {"negative surcharge", [](Pedido& p) { p.totais.acrescimo_valor(-5); },
+         "Valor inválido em \"Acréscimo %\": " + neg},
+        {"1e15 × 1e15", [&](Pedido& p) { linha(p, [](documentos::Linha& l) { l.qtde = valor("1000000000000000"); l.valor = l.qtde; }); },
+         "Produto 1 (P1): Valor inválido em \"Qtde\": acima do limite de 9.999.999.999.999,99."},
+        {"order dated 1800", [](Pedido& p) { p.cab[QStringLiteral("DATAVENDA")] = QDate(1800, 1, 1); },
+         "Data inválida em \"DATAVENDA\": 01/01/1800. Informe uma data de 01/01/1900 a 31/12/2099."},
+        {"instalment due in 2100", [](Pedido& p) { p.plano.at(0).vencto = QDate(2100, 1, 1); },
+         "Data inválida em \"Parcela 01/01 - Vencimento\": 01/01/2100. Informe uma data de 01/01/1900 a 31/12/2099."},
+        {"negative instalment", [](Pedido& p) { p.plano.at(0).valor = money::Centavos(-100); },
+         "Valor inválido em \"Parcela 01/01\": " + neg},
+        {"negative lot quantity",
+         [](Pedido& p) { documentos::adiciona_lote(p.lotes, QStringLiteral("P1"), QStringLiteral("L1"), Decimal(-1)); },
+         "Valor inválido em \"Lote L1\": " + neg},
+    };
+    for (const auto& k : casos) {
+        Pedido p = pedido();
+        ASSERT_TRUE(lanca_plano(DM->Database, 1, p, QDate(2026, 3, 15))) << k.caso;
+        ASSERT_EQ(valida_pedido(p), QString()) << k.caso;
+        k.muda(p);
+        EXPECT_EQ(valida_pedido(p), k.texto) << k.caso;
+        const auto r = confere_pedido(DM->Database, 1, p);
+        ASSERT_FALSE(r.empty()) << k.caso;
+        EXPECT_EQ(r[0].texto, k.texto) << k.caso << ": refused before the zero-total question";
+        EXPECT_FALSE(r[0].pergunta) << k.caso;
+        try {
+            grava_pedido(DM->Database, 1, p);
+            ADD_FAILURE() << k.caso << " was saved";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), k.texto) << k.caso;
+        }
+        EXPECT_TRUE(p.novo()) << k.caso;
+        for (const char* t : {"vendas", "ivendas", "ivendas2", "fatvendas", "ivendaslote"})
+            EXPECT_EQ(conta(QString::fromLatin1(t)), 0) << k.caso << " " << t;
+    }
+}
+
+TEST_F(PedidoTest, TheZeroTotalQuestionStaysForExactlyZeroAndTheEntryRefusesNegatives)
+{
+    const ConfigPedido c = ConfigPedido::atual();
+    Pedido p = novo_pedido(DM->Database, 1, c, QDateTime(QDate(2026, 3, 15), QTime(9, 0)), QStringLiteral("K"));
+    p.cab[QStringLiteral("NOMECLI")] = QStringLiteral("MARIA");
+    const Produto prod = *produto_por_nprod(DM->Database, 1, QStringLiteral("P1"));
+    // a line of 0,00 makes a total of exactly zero: asked, not refused
+    inclui_produto(p, linha_produto(prod, valor("1"), valor("0"), {}, {}, {}, QStringLiteral("Varejo"), c),
+                   documentos::Juncao::Codigo, std::nullopt, c, {});
+    const auto r = confere_pedido(DM->Database, 1, p);
+    ASSERT_FALSE(r.empty());
+    EXPECT_TRUE(r[0].pergunta);
+    EXPECT_EQ(r[0].texto, "O total do pedido está com valor R$ 0,00 ZERO.\rDeseja prosseguir?");
+
+    // the entry paths refuse a negative quantity or price with the same words, adding nothing
+    const auto q = inclui_produto(p, linha_produto(prod, valor("-3"), valor("10"), {}, {}, {}, QStringLiteral("Varejo"), c),
+                                  documentos::Juncao::Codigo, std::nullopt, c, {});
+    EXPECT_EQ(q.situacao, documentos::Inclusao::Recusado);
+    EXPECT_EQ(q.mensagem, "Valor inválido em \"Qtde\": não pode ser menor que zero.");
+    documentos::Linha s;
+    s.codigo = QStringLiteral("S1");
+    s.qtde = 1;
+    s.valor = -10;
+    s.total = -10;
+    EXPECT_EQ(inclui_servico(p, s).mensagem, "Valor inválido em \"Unitário\": não pode ser menor que zero.");
+    EXPECT_EQ(p.produtos.size(), 1u);
+    EXPECT_TRUE(p.servicos.empty());
+    EXPECT_EQ(p.totais.total, Decimal());
+}
