@@ -73,7 +73,7 @@ class BancoDoBrasil final : public BancoBase
 {
 public:
     BancoDoBrasil() : BancoBase("001", "9", "Banco do Brasil") {}
-    bool temLayout(Layout l) const override { return l == Layout::Cnab240; }
+    bool temLayout(Layout) const override { return true; }
 
     // 4 and 6 digits: agreement + sequence (11) with a check digit; 7: agreement + 10, none.
     static QString convenio(const Cedente& c)
@@ -115,6 +115,13 @@ public:
     BancoDoNordeste() : BancoBase("004", "3", "Banco do Nordeste") {}
     bool temLayout(Layout l) const override { return l == Layout::Cnab400; }
     static QString dv(const QString& nn7) { return n(dv11_resto01(nn7, 8)); }
+    // the wallet goes into the bar code: none would print a slip the bank does not know
+    static QString carteira(const Cedente& c)
+    {
+        if (digitos(c.carteira).isEmpty())
+            throw Erro(QStringLiteral("Informe a carteira da conta: o Banco do Nordeste a exige no código de barras."));
+        return c.carteira;
+    }
     QString campoNossoNumero(const Cedente&, qint64 nn, const QDate&) const override
     {
         const QString v = nosso(nn, 7, c_);
@@ -125,7 +132,7 @@ public:
         const QString v = nosso(nn, 7, c_);
         return zeros(c.agencia, 4, QStringLiteral("Agência")) + zeros(c.conta, 7, QStringLiteral("Conta"))
                + zeros(c.contaDigito, 1, QStringLiteral("Dígito da conta")) + v + dv(v)
-               + zeros(c.carteira, 2, QStringLiteral("Carteira")) + QStringLiteral("000");
+               + zeros(carteira(c), 2, QStringLiteral("Carteira")) + QStringLiteral("000");
     }
 };
 
@@ -133,7 +140,7 @@ class Santander final : public BancoBase
 {
 public:
     Santander() : BancoBase("033", "7", "Santander") {}
-    bool temLayout(Layout l) const override { return l == Layout::Cnab240; }
+    bool temLayout(Layout) const override { return true; }
     static QString dv(const QString& nn12)
     {
         int r = soma_pesos(nn12, 9) % 11;
@@ -156,7 +163,7 @@ class Banrisul final : public BancoBase
 {
 public:
     Banrisul() : BancoBase("041", "8", "Banrisul") {}
-    bool temLayout(Layout l) const override { return l == Layout::Cnab240; }
+    bool temLayout(Layout) const override { return true; }
     // The double check digit: modulo 10, then modulo 11 (weights to 7); a remainder of 1 bumps
     // the first digit and tries again.
     static QString nc(const QString& d)
@@ -187,15 +194,18 @@ class Caixa final : public BancoBase
 {
 public:
     Caixa() : BancoBase("104", "0", "Caixa Econômica Federal") {}
-    bool temLayout(Layout l) const override { return l == Layout::Cnab240; }
-    // Wallet (1 registered, 2 unregistered), 4 (the assignor issues), then 15 digits.
+    bool temLayout(Layout) const override { return true; }
+    // Wallet (1 registered, 2 unregistered), 4 (the assignor issues), then 15 digits. The bank
+    // names the wallets 14 and 24 by both digits: the first is the wallet.
     static QString numero(const Cedente& c, qint64 nn)
     {
         QString cart = digitos(c.carteira);
         if (cart.isEmpty())
             cart = QStringLiteral("1");
+        if (cart == QLatin1String("14") || cart == QLatin1String("24"))
+            cart = cart.left(1);
         if (cart != QLatin1String("1") && cart != QLatin1String("2"))
-            throw Erro(QStringLiteral("A carteira da Caixa deve ser 1 (registrada) ou 2 (sem registro)."));
+            throw Erro(QStringLiteral("A carteira da Caixa deve ser 1 ou 14 (registrada) ou 2 ou 24 (sem registro)."));
         return cart + QStringLiteral("4") + nosso(nn, 15, QStringLiteral("104"));
     }
     QString campoNossoNumero(const Cedente& c, qint64 nn, const QDate&) const override
@@ -332,7 +342,7 @@ class Bancoob final : public BancoBase
 {
 public:
     Bancoob() : BancoBase("756", "0", "Bancoob") {}
-    bool temLayout(Layout l) const override { return l == Layout::Cnab240; }
+    bool temLayout(Layout) const override { return true; }
     // Weights 3, 1, 9, 7 from the left over branch, client code (10) and number.
     static QString dv(const Cedente& c, const QString& nn7)
     {

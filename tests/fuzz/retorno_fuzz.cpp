@@ -26,7 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
         return 0;
     const Alvo& a = kAlvos[dados[0] % (sizeof(kAlvos) / sizeof(kAlvos[0]))];
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(dados + 1), qsizetype(tamanho - 1));
+    // an account with its assignor fields, as a return is never read without them
     boleto::Cedente c;
+    c.agencia = QStringLiteral("1234");
+    c.conta = QStringLiteral("1234567");
+    c.codigoCedente = QStringLiteral("4567890");
     c.convenio = QStringLiteral("1234567");
     try {
         for (const boleto::TituloRetorno& t : boleto::le_retorno(bytes, boleto::banco(a.banco), a.layout, c)) {

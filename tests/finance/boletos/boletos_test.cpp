@@ -1,5 +1,6 @@
 #include "finance/boletos/boletos.h"
 #include "platform/db/Query.h"
+#include "tests/platform/boleto/leiaute.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/QtText.h"
 
@@ -177,7 +178,8 @@ TEST_F(BoletosTest, RemittanceThatCannotBeMadeWritesNothing)
     };
     for (const Caso& c : {Caso{"número longo demais", "update contasrec_boletos set nossonumero = 123456789012 where idcontarec = 102", "11 dígitos"},
                           Caso{"banco fora da tabela", "update contas set numerobanco = '999' where idconta = 4", "Banco 999"},
-                          Caso{"layout que o banco não tem", "update contas set numerobanco = '033' where idconta = 4", "CNAB 400"},
+                          Caso{"layout que o banco não tem", "update contas set numerobanco = '004', cnab = '240' where idconta = 4", "CNAB 240"},
+                          Caso{"Santander sem código de transmissão", "update contas set numerobanco = '033' where idconta = 4", "código de transmissão"},
                           Caso{"layout vazio", "update contas set cnab = null where idconta = 4", "CNAB"},
                           Caso{"pasta ausente", "update contas set dirremessa = '/nao/existe' where idconta = 4", "pasta"}}) {
         db::execute(db, QString::fromUtf8(c.preparo));
@@ -325,6 +327,64 @@ TEST_F(BoletosTest, ReturnOfAnotherAssignorOrDamagedIsRefusedWholeNamingTheLine)
             EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(trecho))) << e.mensagem().toStdString();
         }
     }
+}
+
+// An account without the code by which its bank names the assignor reads no return at all.
+TEST_F(BoletosTest, ReturnNeedsTheAccountsAssignorFields)
+{
+    db::execute(db, "update contas set codcedente = '' where idconta = 4");
+    try {
+        boletos::le_retorno(boletos::le_conta(db, 4), retorno({{nosso(1), "06", 10250}}));
+        ADD_FAILURE();
+    } catch (const boleto::Erro& e) {
+        EXPECT_EQ(e.mensagem(), "A conta não tem Cód. Cedente preenchido: o retorno só é lido contra os dados do cedente.");
+    }
+}
+
+// For each bank whose records the manuals' fixtures describe: the account's boleto is filled, the
+// bank's return written in the bank's positions is read, matched to it and settled.
+TEST_F(BoletosTest, ReturnInEachBanksPositionsSettlesItsBoleto)
+{
+    int id = 10;
+    for (const leiaute::Conta& c : leiaute::contas()) {
+        if (!c.leiaute)
+            continue;
+        ++id;
+        const boleto::Cedente& e = c.cedente;
+        db::execute(db, QStringLiteral("insert into contas (idconta, nome, tipo, empresa, numerobanco, agencia, agenciadig, numero,"
+                                       " numerodig, codcedente, convenio, modalidade, carteira, codtrans, nomefavorecido, cpfcnpj,"
+                                       " cnab) values (:id, :nome, 'C. Corrente com Boleto', 1, :b, :ag, :agd, :ct, :ctd, :cod,"
+                                       " :conv, :mod, :cart, :tr, :fav, :doc, :cnab)"),
+                    {{"id", id}, {"nome", QString::fromLatin1(c.nome)}, {"b", QString::fromLatin1(c.banco)}, {"ag", e.agencia},
+                     {"agd", e.agenciaDigito}, {"ct", e.conta}, {"ctd", e.contaDigito}, {"cod", e.codigoCedente},
+                     {"conv", e.convenio}, {"mod", e.modalidade}, {"cart", e.carteira}, {"tr", e.codigoTransmissao},
+                     {"fav", e.nome}, {"doc", e.cnpjcpf},
+                     {"cnab", c.layout == boleto::Layout::Cnab240 ? QStringLiteral("240") : QStringLiteral("400")}});
+        const int rec = 1000 + id;
+        db::execute(db, QStringLiteral("insert into contasrec (idcontarec, nomeconta, ndoc, parcela, situacao, datacad, datavencto,"
+                                       " valor, idcliente, cliente, grupo, especie, empresa, blt_conta, idcrediario)"
+                                       " values (:id, 'Venda 9', '000123-1', '01/01', 'a Receber', '2026-03-02', '2026-04-02',"
+                                       " 1500.75, 'C0001', 'JOSÉ AÇAÍ', '1.01 - Vendas', 'Boleto', 1, :c, 0)"),
+                    {{"id", rec}, {"c", id}});
+        db::execute(db, QStringLiteral("insert into contasrec_boletos (idboleto, idcontarec, nossonumero, situacao2, aceite)"
+                                       " values (:id, :id, :n, 'Novo', 'Não')"),
+                    {{"id", rec}, {"n", c.primeiro}});
+        const boletos::ContaBoleto conta = boletos::le_conta(db, id);
+        boletos::monta_boletos(db, conta, {rec}, QStringLiteral("reg"), kAgoraBoletos);
+
+        const int tam = c.layout == boleto::Layout::Cnab240 ? 240 : 400;
+        const auto l = boletos::le_retorno(conta, leiaute::retorno(c.leiaute, leiaute::registros_retorno(c.layout), tam));
+        ASSERT_EQ(l.liquidacoes.size(), 1u) << c.nome;
+        EXPECT_EQ(l.liquidacoes[0].chave, boleto(rec, "nossonumcompleto").toString()) << c.nome;
+        const auto loc = boletos::localiza_boletos(db, conta, l.liquidacoes);
+        ASSERT_EQ(loc.boletos.size(), 1u) << c.nome;
+        EXPECT_EQ(loc.boletos[0].idcontarec, rec);
+        EXPECT_EQ(loc.taxas, Centavos(250)) << c.nome; // the file's fee
+        EXPECT_EQ(boletos::liquida_retorno(db, conta, loc.boletos, QDate(2026, 3, 10), loc.taxas, sessao), 1) << c.nome;
+        EXPECT_EQ(receber(rec, "situacao"), "Recebida") << c.nome;
+        EXPECT_EQ(boleto(rec, "situacao2"), "Liquidado") << c.nome;
+    }
+    EXPECT_EQ(id, 17);
 }
 
 TEST_F(BoletosTest, AFailureMidReturnWritesNothing)

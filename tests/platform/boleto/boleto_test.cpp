@@ -192,6 +192,9 @@ TEST(BoletoDigitos, RefusesWithAMessageAndMakesNothing)
         {"001", ced("1", "1", "18", "", "12345"), 1, 100, "4, 6 ou 7"},
         {"001", ced("1", "1", "18", "", "123456"), 123456, 100, "5 dígitos"},
         {"104", ced("", "", "9", "1"), 1, 100, "carteira da Caixa"},
+        {"104", ced("", "", "34", "1"), 1, 100, "carteira da Caixa"},
+        // the wallet goes into the bar code: none is not "00"
+        {"004", ced("0016", "0001234", " "), 1, 100, "Informe a carteira"},
         {"341", ced("57", "12345", "109"), 0, 100, "inválido"},
         {"341", ced("57", "12345", "109"), 1, 0, "Valor"},
         {"341", ced("57", "12345", "109"), 1, 10000000000LL, "Valor"},
@@ -205,6 +208,21 @@ TEST(BoletoDigitos, RefusesWithAMessageAndMakesNothing)
         } catch (const boleto::Erro& e) {
             EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(c.trecho))) << e.mensagem().toStdString();
         }
+    }
+}
+
+// Caixa names its wallets for slips the assignor issues 14 (registered) and 24 (unregistered):
+// each is the wallet of its first digit.
+TEST(BoletoDigitos, CaixaWalletsOfTwoDigitsAreTheirFirstDigit)
+{
+    const boleto::Banco& caixa = boleto::banco("104");
+    const QDate v(2026, 3, 7);
+    for (auto [dois, um] : {std::pair{"14", "1"}, std::pair{"24", "2"}}) {
+        const auto a = boleto::compoe(caixa, ced("", "", dois, "123456"), 123, {}, v, Centavos(5050));
+        const auto b = boleto::compoe(caixa, ced("", "", um, "123456"), 123, {}, v, Centavos(5050));
+        EXPECT_EQ(a.campoNossoNumero, b.campoNossoNumero);
+        EXPECT_EQ(a.codigoBarras, b.codigoBarras);
+        EXPECT_EQ(a.campoNossoNumero.left(2), QString::fromLatin1(dois));
     }
 }
 

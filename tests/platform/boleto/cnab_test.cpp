@@ -1,9 +1,12 @@
 #include "platform/boleto/cnab.h"
+#include "tests/platform/boleto/leiaute.h"
 #include "tests/support/Pastas.h"
+#include "tests/support/QtText.h"
 
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 using boleto::Cedente;
@@ -15,49 +18,17 @@ namespace {
 
 const QString kRemessas = pasta_fonte() + QStringLiteral("/tests/platform/boleto/remessas/");
 
-struct Conta
-{
-    const char* nome;
-    const char* banco;
-    Layout layout;
-    Cedente cedente;
-    qint64 primeiro; // the first title's number
-};
+using leiaute::Conta;
+using leiaute::cedente;
+using leiaute::contas;
 
-Cedente cedente(const char* ag, const char* conta, const char* carteira, const char* codigo, const char* convenio = "")
+const Conta& conta(const char* nome)
 {
-    Cedente c;
-    c.agencia = ag;
-    c.agenciaDigito = "0";
-    c.conta = conta;
-    c.contaDigito = "1";
-    c.carteira = carteira;
-    c.codigoCedente = codigo;
-    c.convenio = convenio;
-    c.nome = QStringLiteral("Ótica Visão Ltda");
-    c.cnpjcpf = "12.345.678/0001-95";
-    return c;
-}
-
-std::vector<Conta> contas()
-{
-    Cedente sicredi = cedente("0165", "12345", "1", "00623");
-    sicredi.agenciaDigito = "02";
-    Cedente sicoob = cedente("4327", "12345", "1", "229385");
-    sicoob.modalidade = "01";
-    return {
-        {"Bradesco240", "237", Layout::Cnab240, cedente("1234", "1234567", "09", "4567890"), 4917},
-        {"Bradesco400", "237", Layout::Cnab400, cedente("1234", "1234567", "09", "4567890"), 4917},
-        {"Itau240", "341", Layout::Cnab240, cedente("0057", "12345", "110", ""), 12345678},
-        {"Itau400", "341", Layout::Cnab400, cedente("0057", "12345", "110", ""), 12345678},
-        {"BancoDoBrasil240", "001", Layout::Cnab240, cedente("0001", "00012345", "18", "", "1234567"), 1},
-        {"BancoDoBrasil240Convenio6", "001", Layout::Cnab240, cedente("0001", "00012345", "18", "", "123456"), 7},
-        {"Santander240", "033", Layout::Cnab240, cedente("0001", "13000123", "101", "1234567"), 123},
-        {"Banrisul240", "041", Layout::Cnab240, cedente("0100", "0123456", "1", "0123456"), 9194},
-        {"Caixa240", "104", Layout::Cnab240, cedente("0001", "123", "1", "123456"), 123},
-        {"Sicredi240", "748", Layout::Cnab240, sicredi, 2},
-        {"Bancoob240", "756", Layout::Cnab240, sicoob, 1},
-    };
+    static const std::vector<Conta> cs = contas();
+    for (const Conta& c : cs)
+        if (QLatin1String(c.nome) == QLatin1String(nome))
+            return c;
+    throw std::logic_error(nome);
 }
 
 std::vector<boleto::TituloRemessa> titulos(qint64 primeiro, Movimento mov = Movimento::Registro)
@@ -165,7 +136,8 @@ TEST_P(PorConta, RemittanceMatchesGoldenFileAndPositions)
         EXPECT_EQ(campo(ls[4], 75, 15), "000000000000200");
         EXPECT_EQ(campo(ls[5], 14, 1), "P");
         EXPECT_EQ(campo(ls[5], 109, 1), "A");
-        EXPECT_EQ(campo(ls[5], 221, 3), "300");
+        // no protest: Santander's code is 0, 3 being its "assignor's profile"
+        EXPECT_EQ(campo(ls[5], 221, 3), QLatin1String(c.banco) == QLatin1String("033") ? "000" : "300");
         EXPECT_EQ(campo(ls[6], 18, 16), "2098765432000198");
         EXPECT_EQ(campo(ls[6], 170, 40).trimmed(), "OTICA VISAO LTDA");
         // each detail numbered within the batch
@@ -175,7 +147,7 @@ TEST_P(PorConta, RemittanceMatchesGoldenFileAndPositions)
         EXPECT_EQ(campo(ls[7], 18, 6), "000007");
         EXPECT_EQ(campo(ls[8], 8, 1), "9");
         EXPECT_EQ(campo(ls[8], 18, 12), "000001000009");
-    } else {
+    } else if (c.leiaute == nullptr) {
         EXPECT_EQ(campo(ls[0], 1, 26), "01REMESSA01COBRANCA       ");
         EXPECT_EQ(campo(ls[0], 77, 3), c.banco);
         EXPECT_EQ(campo(ls[0], 95, 6), "070326");
@@ -207,6 +179,8 @@ TEST_P(PorConta, RemittanceMatchesGoldenFileAndPositions)
             EXPECT_EQ(campo(ls[2], 148, 2), "01");
             EXPECT_EQ(campo(ls[2], 335, 60).trimmed(), "OTICA VISAO LTDA");
         }
+    }
+    if (c.layout == Layout::Cnab400) {
         EXPECT_EQ(campo(ls.last(), 1, 1), "9");
         for (qsizetype i = 0; i < ls.size(); ++i)
             EXPECT_EQ(campo(ls[i], 395, 6).toInt(), i + 1);
@@ -224,7 +198,7 @@ TEST_P(PorConta, DueDateChangeAndWriteOffSendTheirCodes)
             EXPECT_EQ(campo(ls[4], 14, 1), "P"); // no fine record outside a registration
         } else {
             EXPECT_EQ(campo(ls[1], 109, 2), codigo);
-            EXPECT_EQ(campo(ls[2], 1, 1), "1");
+            EXPECT_EQ(campo(ls[2], 1, 1), campo(ls[1], 1, 1)); // the next title, no fine record
         }
     }
 }
@@ -250,6 +224,7 @@ QByteArray retorno_de(const Conta& c, const QByteArray& remessa, const char* oco
         poe(t, 8, "3");
         poe(t, 14, "T");
         poe(t, 16, ocorrencia);
+        poe(t, 18, ls[2].mid(17, 19)); // branch and account as the remittance gave them
         poe(t, 38, ls[2].mid(37, 20));
         poe(t, 82, num(150075, 15));
         poe(t, 199, num(250, 15));
@@ -274,6 +249,7 @@ QByteArray retorno_de(const Conta& c, const QByteArray& remessa, const char* oco
         QByteArray d = linha(400);
         poe(d, 1, "1");
         if (QLatin1String(c.banco) == QLatin1String("341")) {
+            poe(d, 18, ls[1].mid(17, 12));
             poe(d, 63, ls[1].mid(62, 8));
             poe(d, 83, ls[1].mid(83, 3));
         } else {
@@ -302,6 +278,25 @@ const AlvoFuzz kAlvos[] = {{"237", Layout::Cnab400}, {"341", Layout::Cnab400}, {
                            {"001", Layout::Cnab240}, {"104", Layout::Cnab240}, {"756", Layout::Cnab240},
                            {"033", Layout::Cnab240}, {"341", Layout::Cnab240}};
 
+// A return of the account's layout: from the manual's records where the folder has them, with
+// the occurrence asked for.
+QByteArray retorno_da_conta(const Conta& c, const char* ocorrencia, qint64 pago)
+{
+    if (!c.leiaute)
+        return retorno_de(c, remessa(c), ocorrencia, pago);
+    const int tam = c.layout == Layout::Cnab240 ? 240 : 400;
+    QList<QByteArray> ls = leiaute::retorno(c.leiaute, leiaute::registros_retorno(c.layout), tam).split('\n');
+    for (int i : c.layout == Layout::Cnab240 ? std::vector<int>{2, 3} : std::vector<int>{1})
+        ls[i].replace(c.layout == Layout::Cnab240 ? 15 : 108, 2, ocorrencia);
+    return ls.join('\n');
+}
+
+// The liquidation code of the account's bank and layout.
+const char* liquidacao(const Conta& c)
+{
+    return c.layout == Layout::Cnab400 && QLatin1String(c.banco) == QLatin1String("104") ? "21" : "06";
+}
+
 TEST_P(PorConta, ReturnKeyMatchesTheStoredNumber)
 {
     const Conta& c = GetParam();
@@ -312,13 +307,12 @@ TEST_P(PorConta, ReturnKeyMatchesTheStoredNumber)
                 QDir().mkpath(kRemessas + "../retornos");
                 QFile f(kRemessas + "../retornos/" + c.nome + ".ret");
                 ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                f.write(QByteArray(1, i) + retorno_de(c, remessa(c), "06", 151000));
+                f.write(QByteArray(1, i) + retorno_da_conta(c, liquidacao(c), 151000));
             }
     }
     const boleto::Banco& b = boleto::banco(c.banco);
     const QString guardado = b.nossoNumeroCompleto(b.campoNossoNumero(c.cedente, c.primeiro, QDate(2026, 3, 2)));
-    const std::vector<boleto::TituloRetorno> t =
-        boleto::le_retorno(retorno_de(c, remessa(c), "06", 151000), b, c.layout, c.cedente);
+    const std::vector<boleto::TituloRetorno> t = boleto::le_retorno(retorno_da_conta(c, liquidacao(c), 151000), b, c.layout, c.cedente);
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0].tipo, boleto::Ocorrencia::Liquidado);
     EXPECT_EQ(b.chaveLiquidacao(c.cedente, t[0].nossoNumero, t[0].carteira), guardado);
@@ -328,11 +322,15 @@ TEST_P(PorConta, ReturnKeyMatchesTheStoredNumber)
     EXPECT_EQ(t[0].data, QDate(2026, 3, 9));
     EXPECT_EQ(t[0].linha, c.layout == Layout::Cnab240 ? 3 : 2);
 
-    // liquidation after write-off is a liquidation too; an entry confirmation is not
-    const auto apos = boleto::le_retorno(retorno_de(c, remessa(c), "17", 1), b, c.layout, c.cedente);
-    EXPECT_EQ(apos[0].tipo, QLatin1String(c.banco) == QLatin1String("341") && c.layout == Layout::Cnab400 ? boleto::Ocorrencia::Outra
-                                                                            : boleto::Ocorrencia::LiquidadoAposBaixaOuNaoRegistro);
-    const auto entrada = boleto::le_retorno(retorno_de(c, remessa(c), "02", 0), b, c.layout, c.cedente);
+    // liquidation after write-off is a liquidation too where the layout has it; an entry
+    // confirmation is not
+    if (c.layout == Layout::Cnab240 || !c.leiaute) {
+        const auto apos = boleto::le_retorno(retorno_da_conta(c, "17", 1), b, c.layout, c.cedente);
+        EXPECT_EQ(apos[0].tipo, QLatin1String(c.banco) == QLatin1String("341") && c.layout == Layout::Cnab400
+                                    ? boleto::Ocorrencia::Outra
+                                    : boleto::Ocorrencia::LiquidadoAposBaixaOuNaoRegistro);
+    }
+    const auto entrada = boleto::le_retorno(retorno_da_conta(c, "02", 0), b, c.layout, c.cedente);
     EXPECT_EQ(entrada[0].tipo, boleto::Ocorrencia::Outra);
     EXPECT_FALSE(entrada[0].descricao.isEmpty());
 }
@@ -344,11 +342,11 @@ INSTANTIATE_TEST_SUITE_P(Contas, PorConta, testing::ValuesIn(contas()),
 TEST(Retorno, StrictValidationNamesTheLine)
 {
     const Conta bradesco = contas()[1];
-    const Conta caixa = contas()[8];
+    const Conta caixa = conta("Bradesco240"); // the FEBRABAN positions
     const QByteArray bom400 = retorno_de(bradesco, remessa(bradesco), "06", 100);
     const QByteArray bom240 = retorno_de(caixa, remessa(caixa), "06", 100);
     const boleto::Banco& b237 = boleto::banco("237");
-    const boleto::Banco& b104 = boleto::banco("104");
+    const boleto::Banco& b104 = boleto::banco("237");
     ASSERT_EQ(boleto::le_retorno(bom400, b237, Layout::Cnab400, bradesco.cedente).size(), 1u);
     ASSERT_EQ(boleto::le_retorno(bom240, b104, Layout::Cnab240, caixa.cedente).size(), 1u);
 
@@ -391,12 +389,16 @@ TEST(Retorno, StrictValidationNamesTheLine)
         {"valor com letra", troca(bom400, 2, 260, "A"), b237, Layout::Cnab400, bradesco.cedente, "linha 2: valor pago"},
         {"data impossivel", troca(bom400, 2, 111, "320326"), b237, Layout::Cnab400, bradesco.cedente, "linha 2: data"},
         {"remessa no lugar do retorno", remessa(bradesco), b237, Layout::Cnab400, bradesco.cedente, "não é de retorno"},
-        {"240 lido como 400", bom240, b104, Layout::Cnab400, caixa.cedente, "CNAB 400"},
+        {"240 lido como 400", bom240, boleto::banco("748"), Layout::Cnab400, caixa.cedente, "CNAB 400"},
         {"400 na conta de 240", bom400, b237, Layout::Cnab240, bradesco.cedente, "linha 1: tamanho 400, esperado 240"},
         {"240 de outra conta", bom240, b104, Layout::Cnab240, outraConta, "linha 1: arquivo de outro cedente"},
+        {"titulo 240 de outra conta", troca(bom240, 3, 30, "765"), b104, Layout::Cnab240, caixa.cedente,
+         "linha 3: título de outro cedente (conta"},
+        {"titulo 400 de outra conta", troca(bom400, 2, 30, "7654321"), b237, Layout::Cnab400, bradesco.cedente,
+         "linha 2: título de outro cedente (conta 7654321"},
         {"U sem T", sem_linha(bom240, 3), b104, Layout::Cnab240, caixa.cedente, "linha 3: segmento U sem o segmento T"},
         {"T sem U", sem_linha(bom240, 4), b104, Layout::Cnab240, caixa.cedente, "linha 4: segmento T sem o segmento U"},
-        {"detalhe de outro banco", troca(bom240, 3, 1, "237"), b104, Layout::Cnab240, caixa.cedente, "linha 3: registro do banco 237"},
+        {"detalhe de outro banco", troca(bom240, 3, 1, "104"), b104, Layout::Cnab240, caixa.cedente, "linha 3: registro do banco 104"},
         {"lote sem trailer", sem_linha(bom240, 5), b104, Layout::Cnab240, caixa.cedente, "linha 5: lote sem trailer"},
         {"segmento desconhecido", troca(bom240, 3, 14, "Z"), b104, Layout::Cnab240, caixa.cedente, "linha 3: segmento"},
         {"vazio", QByteArray("\r\n"), b104, Layout::Cnab240, caixa.cedente, "vazio"},
@@ -408,6 +410,156 @@ TEST(Retorno, StrictValidationNamesTheLine)
         } catch (const boleto::Erro& e) {
             EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(c.trecho), Qt::CaseInsensitive))
                 << c.nome << ": " << e.mensagem().toStdString();
+        }
+    }
+}
+
+// The accounts whose records the manuals' fixtures describe.
+std::vector<Conta> contas_do_manual()
+{
+    std::vector<Conta> r;
+    for (const Conta& c : contas())
+        if (c.leiaute)
+            r.push_back(c);
+    return r;
+}
+
+class PeloManual : public testing::TestWithParam<Conta>
+{
+};
+
+// The line of a record kind in a remittance; empty when the file has none (the fine's records
+// go only with a registration).
+QByteArray registro_da_remessa(const QList<QByteArray>& ls, const QString& tipo)
+{
+    auto primeiro = [&](int pos, char c) {
+        for (const QByteArray& l : ls)
+            if (l.at(pos - 1) == c)
+                return l;
+        return QByteArray();
+    };
+    if (tipo.endsWith(QLatin1String("header-arquivo")) || tipo == QLatin1String("remessa-header"))
+        return ls.first();
+    if (tipo.endsWith(QLatin1String("header-lote")))
+        return ls[1];
+    if (tipo.endsWith(QLatin1String("trailer-lote")))
+        return ls[ls.size() - 2];
+    if (tipo.endsWith(QLatin1String("trailer-arquivo")) || tipo == QLatin1String("remessa-trailer"))
+        return ls.last();
+    if (tipo.startsWith(QLatin1String("remessa-segmento-")))
+        return ls.size() > 2 ? primeiro(14, tipo.right(1).toUpper().at(0).toLatin1()) : QByteArray();
+    if (tipo == QLatin1String("remessa-detalhe"))
+        return ls[1];
+    if (tipo == QLatin1String("remessa-multa"))
+        return primeiro(1, '5');
+    return {};
+}
+
+// Every field of every record the remittance writes, for registration, due-date change and
+// write-off, against the bank's manual.
+TEST_P(PeloManual, RemittanceRecordsFollowTheManualFieldByField)
+{
+    const Conta& c = GetParam();
+    const int tam = c.layout == Layout::Cnab240 ? 240 : 400;
+    const QStringList tipos = QDir(leiaute::pasta() + c.leiaute).entryList({QStringLiteral("remessa-*.txt")}, QDir::Files);
+    ASSERT_GE(tipos.size(), c.layout == Layout::Cnab240 ? 7 : 3);
+    const Movimento movs[] = {Movimento::Registro, Movimento::AlteracaoVencimento, Movimento::Baixa};
+    for (int m = 0; m < 3; ++m) {
+        const QList<QByteArray> ls = linhas(remessa(c, movs[m]));
+        for (const QByteArray& l : ls)
+            ASSERT_EQ(l.size(), tam);
+        for (const QString& arquivo : tipos) {
+            const QString tipo = arquivo.chopped(4);
+            const leiaute::Registro r = leiaute::le(c.leiaute, tipo, tam);
+            ASSERT_TRUE(r.erro.isEmpty()) << r.arquivo.toStdString() << ": " << r.erro.toStdString();
+            const QByteArray linha = registro_da_remessa(ls, tipo);
+            if (linha.isEmpty()) {
+                EXPECT_NE(m, 0) << r.arquivo.toStdString() << ": a registration has this record";
+                continue;
+            }
+            for (const leiaute::Campo& f : r.campos)
+                EXPECT_EQ(QString::fromLatin1(linha.mid(f.inicio - 1, f.fim - f.inicio + 1)), QString::fromLatin1(f.valor(m)))
+                    << r.arquivo.toStdString() << " movimento " << m << " " << f.inicio << "-" << f.fim << " "
+                    << f.nome.toStdString();
+        }
+    }
+}
+
+// Where each layout's detail names the assignor (a field the fixtures' returns fill).
+struct CedenteNoDetalhe
+{
+    const char* leiaute;
+    int pos, tam;
+};
+const CedenteNoDetalhe kCedenteNoDetalhe[] = {{"santander-240", 23, 9}, {"caixa-240", 24, 6}, {"bb-400", 23, 8},
+                                              {"santander-400", 22, 8}, {"banrisul-400", 22, 9}, {"caixa-400", 22, 6},
+                                              {"sicoob-400", 23, 8}};
+
+// A return written from the manual's records is read, and its title is the account's own; a
+// title of another assignor in the same file refuses the whole file.
+TEST_P(PeloManual, ReturnFromTheManualIsReadAndEachTitleChecked)
+{
+    const Conta& c = GetParam();
+    const int tam = c.layout == Layout::Cnab240 ? 240 : 400;
+    for (const QString& tipo : leiaute::registros_retorno(c.layout)) {
+        const leiaute::Registro r = leiaute::le(c.leiaute, tipo, tam);
+        ASSERT_TRUE(r.erro.isEmpty()) << r.arquivo.toStdString() << ": " << r.erro.toStdString();
+    }
+    const boleto::Banco& b = boleto::banco(c.banco);
+    const QByteArray arquivo = leiaute::retorno(c.leiaute, leiaute::registros_retorno(c.layout), tam);
+    const auto t = boleto::le_retorno(arquivo, b, c.layout, c.cedente);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(b.chaveLiquidacao(c.cedente, t[0].nossoNumero, t[0].carteira),
+              b.nossoNumeroCompleto(b.campoNossoNumero(c.cedente, c.primeiro, {})));
+
+    for (const CedenteNoDetalhe& d : kCedenteNoDetalhe) {
+        if (QLatin1String(d.leiaute) != QLatin1String(c.leiaute))
+            continue;
+        QList<QByteArray> ls = arquivo.split('\n');
+        ls[c.layout == Layout::Cnab240 ? 2 : 1].replace(d.pos - 1, d.tam, QByteArray(d.tam, '9'));
+        try {
+            boleto::le_retorno(ls.join('\n'), b, c.layout, c.cedente);
+            ADD_FAILURE() << c.leiaute;
+        } catch (const boleto::Erro& e) {
+            EXPECT_TRUE(e.mensagem().contains(QStringLiteral("título de outro cedente"))) << e.mensagem().toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Contas, PeloManual, testing::ValuesIn(contas_do_manual()),
+                         [](const testing::TestParamInfo<Conta>& i) { return std::string(i.param.nome); });
+
+// An account without the fields a return names the assignor by reads no file at all.
+TEST(Retorno, AccountWithoutAssignorFieldsIsRefused)
+{
+    struct Caso
+    {
+        const char* conta;
+        void (*apaga)(Cedente&);
+        const char* falta;
+    };
+    const Caso casos[] = {
+        {"Bradesco400", [](Cedente& c) { c.codigoCedente = " "; }, "Cód. Cedente"},
+        {"Caixa240", [](Cedente& c) { c.codigoCedente.clear(); }, "Cód. Cedente"},
+        {"Santander240", [](Cedente& c) { c.agencia.clear(); }, "Agência"},
+        {"Itau400", [](Cedente& c) { c.conta = "-"; }, "Número da conta"},
+        {"BancoDoBrasil240", [](Cedente& c) { c.convenio.clear(); }, "Convênio"},
+        {"Bancoob400", [](Cedente& c) { c.agencia.clear(), c.conta.clear(); }, "Agência, Número da conta"},
+    };
+    for (const Caso& k : casos) {
+        const Conta& c = conta(k.conta);
+        Cedente vazio = c.cedente;
+        k.apaga(vazio);
+        // the account's own return, which the filled account reads
+        const QByteArray arquivo = retorno_da_conta(c, liquidacao(c), 151000);
+        ASSERT_EQ(boleto::le_retorno(arquivo, boleto::banco(c.banco), c.layout, c.cedente).size(), 1u) << k.conta;
+        try {
+            boleto::le_retorno(arquivo, boleto::banco(c.banco), c.layout, vazio);
+            ADD_FAILURE() << k.conta;
+        } catch (const boleto::Erro& e) {
+            EXPECT_EQ(e.mensagem(), QStringLiteral("A conta não tem %1 preenchido: o retorno só é lido contra os dados do cedente.")
+                                        .arg(QString::fromUtf8(k.falta)))
+                << k.conta;
         }
     }
 }
@@ -425,8 +577,8 @@ TEST(Retorno, ReplaysFuzzInputs)
             if (e.isEmpty())
                 continue;
             const AlvoFuzz& a = kAlvos[uchar(e[0]) % std::size(kAlvos)];
-            Cedente c;
-            c.convenio = "1234567";
+            // an account with its assignor fields, as a return is never read without them
+            Cedente c = cedente("1234", "1234567", "09", "4567890", "1234567");
             try {
                 boleto::le_retorno(e.mid(1), boleto::banco(a.banco), a.layout, c);
             } catch (const boleto::Erro& erro) {
@@ -459,7 +611,33 @@ TEST(Remessa, RefusesWhatItCannotWrite)
 {
     const Cedente c = contas()[0].cedente;
     EXPECT_THROW(boleto::gera_remessa(boleto::banco("004"), Layout::Cnab240, c, titulos(1), 1, kAgora), boleto::Erro);
-    EXPECT_THROW(boleto::gera_remessa(boleto::banco("033"), Layout::Cnab400, c, titulos(1), 1, kAgora), boleto::Erro);
+    EXPECT_THROW(boleto::gera_remessa(boleto::banco("748"), Layout::Cnab400, c, titulos(1), 1, kAgora), boleto::Erro);
+    // what one bank's layout cannot carry: the message names it
+    Cedente semTransmissao = conta("Santander240").cedente;
+    semTransmissao.codigoTransmissao.clear();
+    Cedente bb6 = conta("BancoDoBrasil400").cedente;
+    bb6.convenio = "123456";
+    struct Recusa
+    {
+        const char* banco;
+        Layout layout;
+        Cedente cedente;
+        qint64 numero;
+        const char* trecho;
+    };
+    for (const Recusa& r : std::vector<Recusa>{
+             {"033", Layout::Cnab240, semTransmissao, 1, "código de transmissão"},
+             {"033", Layout::Cnab400, semTransmissao, 1, "código de transmissão"},
+             {"033", Layout::Cnab400, conta("Santander400").cedente, 12345678, "7 dígitos"},
+             {"001", Layout::Cnab400, bb6, 1, "convênio de 7 dígitos"},
+         }) {
+        try {
+            boleto::gera_remessa(boleto::banco(r.banco), r.layout, r.cedente, titulos(r.numero), 1, kAgora);
+            ADD_FAILURE() << r.trecho;
+        } catch (const boleto::Erro& e) {
+            EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(r.trecho))) << e.mensagem().toStdString();
+        }
+    }
     // Banco do Nordeste and HSBC have a CNAB 400 of their own that is not written or read here:
     // the message says so instead of making a file on a guess
     for (const char* codigo : {"004", "399"}) {
