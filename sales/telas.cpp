@@ -3,6 +3,10 @@
 #include "core/Telas.h"
 #include "core/comandos.h"
 #include "sales/condpagto/CondPagtoForm.h"
+#include "sales/consultas/ConsultasPedidoForms.h"
+#include "sales/entregas/RomaneioForm.h"
+#include "sales/lista/FrameListaVendas.h"
+#include "sales/pdv/PDVForm.h"
 #include "sales/pedidos/VendasForm.h"
 #include "sales/pedidos/impressao_pedido.h"
 #include "platform/ui/Messages.h"
@@ -44,6 +48,11 @@ void registra_telas_sales()
     });
     telas::registra_dialogo<TCondPagtoForm>(QStringLiteral("TCondPagtoForm"));
     telas::registra_dialogo<TVendasForm>(QStringLiteral("TVendasForm"));
+    telas::registra_dialogo<TPDVForm>(QStringLiteral("TPDVForm"));
+    telas::registra_dialogo<TRotaForm>(QStringLiteral("TRotaForm"));
+    telas::registra_aba(QStringLiteral("Pedidos de Venda"), [] { return new TFrameListaVendas(); }, QStringLiteral("COM_VENDAS"));
+    // the client list opens the history with the properties "codcli" and "nome"
+    telas::registra_dialogo<THistComprasCliForm>(QStringLiteral("THistComprasCliForm"));
     pedidos::registra_impressao_pedido();
     // a list's "open the source": the order by its number, as its search finds it
     telas::registra_abertura(QStringLiteral("TVendasForm"), [](QWidget* pai, const QVariant& numero) {

@@ -123,7 +123,8 @@ TFrameCli::TFrameCli(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), 
     mOutros->addAction(QStringLiteral("Enviar E-mail"), this, [this] { enviarEmail(); })->setObjectName(QStringLiteral("act_email"));
     ficha_ = mOutros->addAction(QStringLiteral("Imprimir Ficha Cadastral"), this, [this] { fichaCadastral(); });
     ficha_->setObjectName(QStringLiteral("act_ficha"));
-    emBreve(mOutros, QStringLiteral("Histórico de Vendas (Produtos)"), "act_hist_produtos");
+    mOutros->addAction(QStringLiteral("Histórico de Vendas (Produtos)"), this, [this] { historicoProdutos(); })
+        ->setObjectName(QStringLiteral("act_hist_produtos"));
     // shown disabled: nothing stands behind them
     for (const char* t : {"Histórico de Vendas", "Histórico de Serviços (OSs)", "Histórico de Pagamentos", "Histórico Geral"})
         mOutros->addAction(QString::fromUtf8(t))->setEnabled(false);
@@ -314,6 +315,18 @@ void TFrameCli::enviarEmail()
     e.copia = l.value(QStringLiteral("EMAIL2")).toString();
     e.destinatario = l.value(QStringLiteral("RAZAO")).toString();
     abre_envio_email(e, this);
+}
+
+void TFrameCli::historicoProdutos()
+{
+    const int i = linhaAtual();
+    if (i < 0 || !pode(Acao::Outros))
+        return;
+    const QVariantMap& l = linha(i);
+    telas::executa(QStringLiteral("THistComprasCliForm"), this, [&l](QDialog& d) {
+        d.setProperty("codcli", l.value(QStringLiteral("COD")));
+        d.setProperty("nome", l.value(QStringLiteral("RAZAO")));
+    });
 }
 
 void TFrameCli::fichaCadastral()

@@ -47,6 +47,7 @@ public:
     void somenteEmails();
     void fichaCadastral();
     void enviarEmail();
+    void historicoProdutos();
 
 protected:
     db::Consulta consulta(int criterio, const QString& texto) override;

@@ -24,6 +24,7 @@
 #include "registries/produtos/abre_produto.h"
 #include "registries/produtos/busca/BuscaProdForm.h"
 #include "sales/pedidos/CaixaSenha.h"
+#include "sales/consultas/abre_consultas.h"
 #include "sales/pedidos/ImpressaoPedido.h"
 #include "sales/pedidos/LotePedidoForm.h"
 #include "sales/pedidos/faturamento.h"
@@ -482,12 +483,10 @@ void TVendasForm::monta()
     }
     btLote_->setVisible(cfg_.lote);
 
-    // not yet part of this window: printouts, other actions, imports, the order lookup and the
-    // client's information dialogs
+    // not yet part of this window: printouts, other actions, imports
     for (QWidget* w : {static_cast<QWidget*>(btImprimir_), static_cast<QWidget*>(btOutros_),
                        static_cast<QWidget*>(cbImportar_), static_cast<QWidget*>(edImportar_), static_cast<QWidget*>(btImportar_),
-                       static_cast<QWidget*>(btBuscaImportar_), static_cast<QWidget*>(btBuscaPedido_),
-                       static_cast<QWidget*>(btHistorico_), static_cast<QWidget*>(btInfo_)})
+                       static_cast<QWidget*>(btBuscaImportar_)})
         w->setEnabled(false);
     btImprimir_->setMenu(pedidos::menu_impressao(this, [this] { return p_.idvenda; }));
 
@@ -522,6 +521,16 @@ void TVendasForm::monta()
     connect(btGravar_, &QPushButton::clicked, this, &TVendasForm::gravar);
     connect(btEstornar_, &QPushButton::clicked, this, &TVendasForm::estornar);
     connect(btLocalizar_, &QPushButton::clicked, this, [this] { localizar(edLocalizar_->text()); });
+    connect(btBuscaPedido_, &QPushButton::clicked, this,
+            [this] { busca_pedido(this, S("pedido"), [this](const QString& n) { edLocalizar_->setText(n); }); });
+    connect(btHistorico_, &QPushButton::clicked, this, [this] {
+        if (!cliente_->textoNome().isEmpty())
+            abre_historico_compras(this, cliente_->textoCodigo(), cliente_->textoNome());
+    });
+    connect(btInfo_, &QPushButton::clicked, this, [this] {
+        if (!cliente_->textoNome().isEmpty())
+            abre_info_cliente(this, cliente_->textoCodigo());
+    });
     connect(btRetirarProd_, &QPushButton::clicked, this, &TVendasForm::retirarProduto);
     connect(btRetirarServ_, &QPushButton::clicked, this, &TVendasForm::retirarServico);
     connect(btLocalizarProd_, &QPushButton::clicked, this, &TVendasForm::localizarProduto);

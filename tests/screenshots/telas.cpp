@@ -45,6 +45,12 @@
 #include "service_orders/situacoes/CadSituacaoForm.h"
 #include "platform/ui/GradeEditavel.h"
 #include "sales/pedidos/VendasForm.h"
+#include "reports/vendas/listagem_vendas.h"
+#include "sales/consultas/ConsultasPedidoForms.h"
+#include "sales/entregas/RomaneioForm.h"
+#include "sales/lista/FatVendasMultiForm.h"
+#include "sales/lista/FrameListaVendas.h"
+#include "sales/pdv/PDVForm.h"
 #include "sales/pedidos/impressao_pedido.h"
 #include "sales/pedidos/relvenda.h"
 #include "core/impressos/impressos.h"
@@ -1046,4 +1052,79 @@ TEST_F(Telas, Boletos)
     for (int i = 0; i < 3; ++i)
         grava(boletos::imprime_boletos(conta, bs, boletos::ModeloBoleto(i), QDateTime::currentDateTime()),
               QStringLiteral("boletos_impresso%1").arg(i + 1));
+}
+
+TEST_F(Telas, BalcaoDePedidos)
+{
+    UiScript caixas;
+    const QDate h = QDate::currentDate();
+    for (int i = 1; i <= 12; ++i)
+        db::execute(DM->Database,
+                    QStringLiteral("insert into vendas (idvenda, empresa, nvenda, datavenda, horavenda, idcliente, nomecli, vendedor, totaldesc,"
+                                   " totalvenda, status, formapagto, condpagto, tabelapreco, obs, planoconta)"
+                                   " values (:i, 1, lpad(cast(:i as varchar(6)), 6, '0'), :d, '10:15', '000001', 'MARIA D''ÁVILA', 'JOÃO', 0, :t, :s, 'Dinheiro',"
+                                   " 'A vista', 'Varejo', 'ENTREGAR DE MANHÃ', '1.01 - Vendas')"),
+                    {{QStringLiteral("i"), i}, {QStringLiteral("d"), h}, {QStringLiteral("t"), 35.5 * i},
+                     {QStringLiteral("s"), i % 4 == 0 ? QStringLiteral("Estornado") : i % 3 == 0 ? QStringLiteral("Faturado") : QStringLiteral("a Faturar")}});
+    for (int i = 1; i <= 3; ++i)
+        db::execute(DM->Database,
+                    QStringLiteral("insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, valortotal)"
+                                   " values (:i, 1, lpad(cast(:i as varchar(6)), 6, '0'), '000101', 'CABO USB 2.0 1,5 M', 2, 12.9, 25.8)"),
+                    {{QStringLiteral("i"), i}});
+    DM->Transaction().commitRetaining();
+    TFrameListaVendas lista;
+    lista.pesquisar();
+    lista.grade()->modelo()->setMarcada(0, true);
+    lista.grade()->modelo()->setMarcada(1, true);
+    grava(lista, QStringLiteral("balcao_pedidos"), kTela);
+    {
+        fatmulti::Escolha e = fatmulti::escolhe(lista.marcados());
+        TFatVendasMultiForm m(e);
+        m.simular();
+        grava(m, QStringLiteral("balcao_faturamento_multiplo"));
+    }
+    {
+        TRomaneioForm r;
+        r.setNumeros({QStringLiteral("000001"), QStringLiteral("000002")});
+        grava(r, QStringLiteral("balcao_romaneio"));
+    }
+    {
+        TRotaForm r;
+        grava(r, QStringLiteral("balcao_rota"));
+    }
+    {
+        TBuscaPedidoForm b;
+        b.pesquisar();
+        grava(b, QStringLiteral("balcao_busca_pedido"));
+    }
+    {
+        TVendasCliInfoForm i;
+        i.codcli = QStringLiteral("000001");
+        grava(i, QStringLiteral("balcao_info_cliente"));
+    }
+    {
+        THistComprasCliForm hc;
+        hc.setCliente(QStringLiteral("000001"), QStringLiteral("MARIA D'ÁVILA"));
+        grava(hc, QStringLiteral("balcao_historico"));
+    }
+    {
+        TPDVForm p;
+        grava(p, QStringLiteral("balcao_pdv"));
+    }
+    ListagemVendas l;
+    for (int i = 0; i < lista.linhas(); ++i)
+        l.pedidos.push_back(lista.linha(i));
+    l.filtro = QStringLiteral("Filtro por data do pedido: ") + h.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" à ")
+               + h.toString(QStringLiteral("dd/MM/yyyy"));
+    l.aFaturar = QStringLiteral("R$ 1.000,00");
+    grava(listagem_vendas(l), QStringLiteral("balcao_listagem"));
+    RomaneioCarregamento r;
+    r.produtos.push_back({{QStringLiteral("EMPRESA"), 1}, {QStringLiteral("NPROD"), QStringLiteral("000101")},
+                          {QStringLiteral("DESCRICAO"), QStringLiteral("CABO USB 2.0 1,5 M")}, {QStringLiteral("QTDE"), 6},
+                          {QStringLiteral("PESOTOT"), 0.9}});
+    r.pesoTotal = peso_kg(0.9);
+    r.pedidos = QStringLiteral("Pedidos: 000001, 000002, 000003");
+    r.idempresa = QStringLiteral("1");
+    r.empresa = QStringLiteral("MODELO COMÉRCIO LTDA");
+    grava(romaneio_carregamento(r), QStringLiteral("balcao_romaneio_impresso"));
 }

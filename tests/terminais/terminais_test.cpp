@@ -993,3 +993,70 @@ TEST_F(TerminaisTest, TwoTerminalsTypingManualMovementsKeepTheirLinesApart)
     }
     EXPECT_EQ(valor(QStringLiteral("select count(*) from iprodmov where codigomovimento not in ('000001', '000002')")).toInt(), 0);
 }
+
+// The order desk on two terminals: billing the same ticked order at once bills it once; a
+// reopen racing a settlement of its receivable leaves either the order reopened or the
+// receivable settled, never both half done.
+TEST_F(TerminaisTest, TwoTerminalsOnTheOrderDeskNeverBillTwiceNorHalfReopen)
+{
+    for (const char* s : {"insert into contas (idconta, nome, empresa) values (2, 'CAIXA', 1)",
+                          "insert into vendas (idvenda, empresa, nvenda, status, idcliente, nomecli, totalvenda) values (1, 1, '000001', 'a Faturar', '1', 'ANA', 10)",
+                          "insert into vendas (idvenda, empresa, nvenda, status, idcliente, nomecli, totalvenda) values (2, 1, '000002', 'Faturado', '1', 'ANA', 20)",
+                          "insert into vendas (idvenda, empresa, nvenda, status, idcliente, nomecli, totalvenda) values (3, 1, '000003', 'Faturado', '1', 'ANA', 30)",
+                          "insert into contasrec (idcontarec, nomeconta, situacao, datavencto, valor, empresa, idcrediario, idvenda)"
+                          " values (20, 'Pedido de Venda 000002', 'a Receber', current_date, 20, 1, 0, 2)",
+                          "insert into contasrec (idcontarec, nomeconta, situacao, datavencto, valor, empresa, idcrediario, idvenda)"
+                          " values (30, 'Pedido de Venda 000003', 'a Receber', current_date, 30, 1, 0, 3)"})
+        db::execute(conferencia, QString::fromUtf8(s));
+    conferencia.transaction().commit();
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    const auto espera = [](const QStringList& r, const QString& texto) {
+        EXPECT_EQ(r.value(0), QStringLiteral("erro")) << r;
+        EXPECT_EQ(r.value(2), texto) << r;
+    };
+
+    // B bills order 1 while A's billing of it is written and not yet committed
+    EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+    a->envia({QStringLiteral("fatmulti"), QStringLiteral("1"), QStringLiteral("2027-02-10")});
+    EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    espera((*b)({QStringLiteral("fatmulti"), QStringLiteral("1"), QStringLiteral("2027-02-10")}),
+           QStringLiteral("O pedido 000001 está sendo faturado ou alterado em outro terminal.\nNenhum pedido foi faturado; tente novamente em instantes."));
+    a->envia({QStringLiteral("segue")});
+    EXPECT_EQ(a->resposta(), kOk);
+    // B's list now reads it billed
+    espera((*b)({QStringLiteral("fatmulti"), QStringLiteral("1"), QStringLiteral("2027-02-10")}),
+           QStringLiteral("Existem pedidos marcados que já se encontram FATURADOS."));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec where idvenda = 1")).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from prodmov where idvenda = 1")).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from fatvendas where idvenda = 1")).toInt(), 1);
+
+    // A reopens order 2 and holds it: B's settlement of its receivable is refused, then finds it gone
+    EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+    a->envia({QStringLiteral("reabre"), QStringLiteral("2")});
+    EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    const QStringList rb = (*b)({QStringLiteral("baixa"), QStringLiteral("20"), QStringLiteral("20"), QStringLiteral("2")});
+    EXPECT_EQ(rb.value(0), QStringLiteral("erro")) << rb;
+    EXPECT_TRUE(rb.value(2).contains(QStringLiteral("A conta 20 está sendo baixada ou alterada em outro terminal."))) << rb;
+    a->envia({QStringLiteral("segue")});
+    EXPECT_EQ(a->resposta(), kOk);
+    const QStringList rb2 = (*b)({QStringLiteral("baixa"), QStringLiteral("20"), QStringLiteral("20"), QStringLiteral("2")});
+    EXPECT_EQ(rb2.value(0), QStringLiteral("erro")) << rb2;
+    EXPECT_EQ(valor(QStringLiteral("select status from vendas where idvenda = 2")).toString(), QStringLiteral("a Faturar"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec where idvenda = 2")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from icontas")).toInt(), 0);
+
+    // B settles order 3's receivable and holds it: A's reopen is refused, then refused as received
+    EXPECT_EQ((*b)({QStringLiteral("pausa")}), kOk);
+    b->envia({QStringLiteral("baixa"), QStringLiteral("30"), QStringLiteral("30"), QStringLiteral("2")});
+    EXPECT_EQ(b->resposta(), QStringList{QStringLiteral("pausado")});
+    espera((*a)({QStringLiteral("reabre"), QStringLiteral("3")}),
+           QStringLiteral("Uma conta do pedido 000003 está sendo baixada ou alterada em outro terminal.\nNada foi reaberto; tente novamente em instantes."));
+    b->envia({QStringLiteral("segue")});
+    EXPECT_EQ(b->resposta(), kOk);
+    const QStringList ra = (*a)({QStringLiteral("reabre"), QStringLiteral("3")});
+    EXPECT_EQ(ra.value(0), QStringLiteral("erro")) << ra;
+    EXPECT_TRUE(ra.value(2).startsWith(QStringLiteral("O pedido 000003 tem conta recebida em outro terminal."))) << ra;
+    EXPECT_EQ(valor(QStringLiteral("select status from vendas where idvenda = 3")).toString(), QStringLiteral("Faturado"));
+    EXPECT_EQ(valor(QStringLiteral("select situacao from contasrec where idcontarec = 30")).toString(), QStringLiteral("Recebida"));
+}

@@ -615,7 +615,7 @@ TEST_F(FrameCliTest, PrintoutsGoThroughTheirHooks)
     // not built yet: the entries are disabled and say so
     EXPECT_FALSE(f->findChild<QAction*>(QStringLiteral("act_pdf"))->isEnabled());
     EXPECT_FALSE(f->findChild<QAction*>(QStringLiteral("act_ficha"))->isEnabled());
-    for (const char* nome : {"act_pedido", "act_orcamento", "act_hist_produtos"}) {
+    for (const char* nome : {"act_pedido", "act_orcamento"}) {
         auto* a = f->findChild<QAction*>(QString::fromLatin1(nome));
         ASSERT_NE(a, nullptr) << nome;
         EXPECT_FALSE(a->isEnabled()) << nome;
@@ -644,6 +644,16 @@ TEST_F(FrameCliTest, PrintoutsGoThroughTheirHooks)
     f->findChild<QAction*>(QStringLiteral("act_os"))->trigger();
     EXPECT_EQ(cliente, f->linha(0).value(QStringLiteral("COD")).toString() + u'|' + f->linha(0).value(QStringLiteral("RAZAO")).toString());
     telas::remove(QStringLiteral("TCadOSForm"));
+    // "Histórico de Vendas (Produtos)" opens the purchase history with the client's code and name
+    cliente.clear();
+    ui::setDialogHandler([&cliente](QDialog& d) {
+        cliente = d.property("codcli").toString() + u'|' + d.property("nome").toString();
+        return int(QDialog::Rejected);
+    });
+    telas::registra_dialogo(QStringLiteral("THistComprasCliForm"), [](QWidget* p) { return new QDialog(p); });
+    f->findChild<QAction*>(QStringLiteral("act_hist_produtos"))->trigger();
+    EXPECT_EQ(cliente, f->linha(0).value(QStringLiteral("COD")).toString() + u'|' + f->linha(0).value(QStringLiteral("RAZAO")).toString());
+    telas::remove(QStringLiteral("THistComprasCliForm"));
     ui::setDialogHandler(dialogo);
     f.reset();
 

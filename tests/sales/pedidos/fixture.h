@@ -52,6 +52,20 @@ protected:
                     {{"id", 1000 + id}, {"n", QString::fromUtf8(nprod)}, {"b", QString::fromUtf8(barras)}, {"d", QString::fromUtf8(descricao)},
                      {"p1", p1}, {"p2", p2}, {"p3", p3}, {"q", estoque}, {"l", QString::fromUtf8(lote)}});
     }
+    // Each row of a statement as its values joined by "|".
+    static QStringList linhas_sql(const QString& sql)
+    {
+        QStringList r;
+        db::Query q(DM->Database, sql);
+        q.open();
+        for (const db::Row& l : q.fetchAll()) {
+            QStringList c;
+            for (const QVariant& v : l)
+                c << v.toString();
+            r << c.join(u'|');
+        }
+        return r;
+    }
     // Rows of a table (of every company) as this terminal sees them.
     int conta(const QString& tabela, db::Database* base = nullptr)
     {

@@ -35,6 +35,9 @@
 //   movlinha TIPO NPROD QTDE a line typed in this terminal's manual movement (one is started under
 //                            its provisional key when none is open) -> ok IDIPRODMOV
 //   movgrava                 "Gravar" of that movement              -> ok CODIGO
+//   fatmulti IDS VENCTO      the order desk's billing of the orders IDS (comma-separated) at once, due
+//                            VENCTO (yyyy-mm-dd) -> ok
+//   reabre ID                the order desk's reopen of order ID -> ok
 //   pausa                    the next commit first answers "pausado" and waits for "segue"
 //   sai                      ends the program
 
@@ -43,6 +46,8 @@
 #include "core/SchemaUpkeep.h"
 #include "core/programa.h"
 #include "core/sessao.h"
+#include "sales/lista/faturamento_multiplo.h"
+#include "sales/lista/lista_vendas.h"
 #include "finance/baixas/baixas.h"
 #include "finance/cadconta/cadconta.h"
 #include "platform/db/Query.h"
@@ -269,6 +274,23 @@ public:
             const QString codigo = movestoque::grava(DM->Database, *movimento_, chave_);
             movimento_.reset();
             return {QStringLiteral("ok"), codigo};
+        }
+        if (cmd == QLatin1String("fatmulti")) {
+            std::vector<QVariantMap> marcadas;
+            for (const QString& id : c.value(1).split(u','))
+                for (const QVariantMap& l : db::le_linhas(DM->Database, QStringLiteral("select ") + vendaslista::colunas_lista()
+                                                                            + QStringLiteral(" from vendas where idvenda = :id"),
+                                                          {{QStringLiteral("id"), id.toInt()}}))
+                    marcadas.push_back(l);
+            const fatmulti::Escolha e = fatmulti::escolhe(marcadas);
+            if (e.recusa)
+                return {QStringLiteral("erro"), QStringLiteral("outro"), *e.recusa};
+            fatmulti::fatura(DM->Database, DM->empresa(), e.pedidos, QDate::fromString(c.value(2), Qt::ISODate), QDate::currentDate());
+            return {QStringLiteral("ok")};
+        }
+        if (cmd == QLatin1String("reabre")) {
+            vendaslista::reabre_pedido(DM->Database, DM->empresa(), c.value(1).toInt());
+            return {QStringLiteral("ok")};
         }
         if (cmd == QLatin1String("pausa")) {
             db::setCommitHook([] {

@@ -1,0 +1,119 @@
+#include "reports/vendas/RelVendasForm.h"
+
+#include "platform/report/Format.h"
+#include "reports/vendas/listagem_vendas.h"
+
+namespace {
+
+QString SV(const char* s) { return QString::fromUtf8(s); }
+
+TRelBaseForm::Opcoes opcoes(bool paisagem, const char* titulo, const char* empresa)
+{
+    TRelBaseForm::Opcoes o;
+    o.paisagem = paisagem;
+    o.nomeTitulo = QString::fromLatin1(titulo);
+    o.nomeEmpresa = QString::fromLatin1(empresa);
+    return o;
+}
+
+std::vector<QVariantList> linhas_de(const std::vector<QVariantMap>& rows, const QStringList& campos)
+{
+    std::vector<QVariantList> r;
+    r.reserve(rows.size());
+    for (const QVariantMap& m : rows) {
+        QVariantList l;
+        for (const QString& c : campos)
+            l << m.value(c);
+        r.push_back(l);
+    }
+    return r;
+}
+
+} // namespace
+
+TRelVendasForm::TRelVendasForm(const CabecalhoRel& c) : TRelBaseForm(opcoes(true, "QRTitRep1", "qrl_empresa"), c)
+{
+    setName(SV("Relatório de Pedidos de Vendas"));
+    setTitulo(SV("RELATÓRIO DE PEDIDOS DE VENDAS"));
+    QFont fonte = font();
+    fonte.setPointSizeF(7.5);
+    setFont(fonte);
+    title().label({0, 25, 0, 0}, QString()).center().name(SV("QRLabel10"));
+    title().height(31);
+    coluna(SV("EMP"), SV("EMPRESA"), 8);
+    coluna(SV("NÚMERO"), SV("NVENDA"), 15);
+    coluna(SV("DATA - HORA DA VENDA"), [](const report::Row& r) {
+        const QString d = report::formatValue(r.value(SV("DATAVENDA")), SV("dd/mm/yyyy"));
+        return QVariant(d + SV(" - ") + r.value(SV("HORAVENDA")).toString());
+    }, 36);
+    coluna(SV("COD CLI"), SV("IDCLIENTE"), 14);
+    coluna(SV("CLIENTE"), SV("NOMECLI"), 48);
+    coluna(SV("VENDEDOR"), SV("VENDEDOR"), 26);
+    coluna(SV("VALOR"), SV("TOTALVENDA"), 22, SV("R$ 0.00")).field.right();
+    coluna(SV("STATUS"), SV("STATUS"), 17);
+    coluna(SV("TABELA"), SV("TABELAPRECO"), 18);
+    coluna(SV("FORMA PAGTO"), SV("FORMAPAGTO"), 28);
+    coluna(SV("COND. PAGTO"), SV("CONDPAGTO"), 26);
+    detail().alternate(QColor(0xc0, 0xc0, 0xc0), Qt::white);
+    qreal x = contentWidth() - 3 * 62;
+    for (const auto& [rotulo, nome] : {std::pair{"TOTAL A FATURAR:", "QRLabel7"}, std::pair{"TOTAL FATURADO:", "QRLabel15"},
+                                       std::pair{"TOTAL ESTORNADO:", "QRLabel17"}}) {
+        rodape().label({x, yTotais, 30, 0}, SV(rotulo)).right();
+        rodape().label({x + 31, yTotais, 30, 0}, QString()).right().name(QString::fromLatin1(nome));
+        x += 62;
+    }
+}
+
+void TRelVendasForm::setFiltro(const QString& filtro) { item(SV("QRLabel10")).text(filtro); }
+
+void TRelVendasForm::setTotais(const QString& aFaturar, const QString& faturado, const QString& estornado)
+{
+    item(SV("QRLabel7")).text(aFaturar);
+    item(SV("QRLabel15")).text(faturado);
+    item(SV("QRLabel17")).text(estornado);
+}
+
+TRelProdVendForm::TRelProdVendForm(const CabecalhoRel& c) : TRelBaseForm(opcoes(false, "QRTitRep3", "qrl_empresa3"), c)
+{
+    setName(SV("Romaneio de Carregamento"));
+    setTitulo(SV("ROMANEIO DE CARREGAMENTO"));
+    coluna(SV("EMP"), SV("EMPRESA"), 10);
+    coluna(SV("CÓDIGO"), SV("NPROD"), 25);
+    coluna(SV("PRODUTO"), SV("DESCRICAO"), 85);
+    coluna(SV("QTDE"), SV("QTDE"), 20).field.right();
+    coluna(SV("PESO TOTAL"), [](const report::Row& r) {
+        const QVariant p = r.value(SV("PESOTOT"));
+        return p.isNull() ? QVariant(QString()) : QVariant(peso_kg(p.toDouble()));
+    }, 40).field.right();
+    const qreal w = contentWidth();
+    rodape().label({0, yTotais, w, 0}, QString()).right().name(SV("QRLabel11"));
+    rodape().label({0, yTotais + 5, w, 0}, QString()).name(SV("QRLabel27"));
+    rodape().height(yTotais + 11);
+}
+
+void TRelProdVendForm::setRodape(const QString& pesoTotal, const QString& pedidos)
+{
+    item(SV("QRLabel11")).text(pesoTotal);
+    item(SV("QRLabel27")).text(pedidos);
+}
+
+QString peso_kg(double peso) { return report::formatNumber(peso, SV("#,###0.000")) + SV(" Kg"); }
+
+report::Document listagem_vendas(const ListagemVendas& l)
+{
+    TRelVendasForm rel;
+    rel.setFiltro(l.filtro);
+    rel.setTotais(l.aFaturar, l.faturado, l.estornado);
+    const QStringList campos{SV("EMPRESA"), SV("NVENDA"), SV("DATAVENDA"), SV("HORAVENDA"), SV("IDCLIENTE"), SV("NOMECLI"), SV("VENDEDOR"),
+                             SV("TOTALVENDA"), SV("STATUS"), SV("TABELAPRECO"), SV("FORMAPAGTO"), SV("CONDPAGTO")};
+    return rel.gera(campos, linhas_de(l.pedidos, campos));
+}
+
+report::Document romaneio_carregamento(const RomaneioCarregamento& r)
+{
+    TRelProdVendForm rel;
+    rel.setRodape(r.pesoTotal, r.pedidos);
+    rel.setEmpresa(r.idempresa, r.empresa);
+    const QStringList campos{SV("EMPRESA"), SV("NPROD"), SV("DESCRICAO"), SV("QTDE"), SV("PESOTOT")};
+    return rel.gera(campos, linhas_de(r.produtos, campos));
+}

@@ -1,0 +1,144 @@
+// Packing lists and delivery routes against the real database, and their printouts read back.
+
+#include "platform/report/PreviewDialog.h"
+#include "reports/vendas/listagem_vendas.h"
+#include "sales/entregas/RomaneioForm.h"
+#include "sales/entregas/entregas.h"
+#include "tests/sales/pedidos/fixture.h"
+#include "tests/support/Dialogos.h"
+#include "tests/support/PdfText.h"
+
+#include <QComboBox>
+#include <QTableWidget>
+
+using namespace entregas;
+
+namespace {
+
+QStringList ent_grade(QTableWidget* g, int coluna)
+{
+    QStringList r;
+    for (int i = 0; i < g->rowCount(); ++i)
+        r << (g->item(i, coluna) ? g->item(i, coluna)->text() : QString());
+    return r;
+}
+
+} // namespace
+
+class EntregasTest : public PedidoTest
+{
+protected:
+    void linha(const char* nvenda, const char* nprod, double q, int empresa = 1)
+    {
+        db::execute(DM->Database,
+                    "insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde) values (gen_id(gen_ivendas_id, 1), :e, :n, :p,"
+                    " (select first 1 descricao from produtos where nprod = :p), :q)",
+                    {{"e", empresa}, {"n", QString::fromLatin1(nvenda)}, {"p", QString::fromLatin1(nprod)}, {"q", q}});
+    }
+};
+
+// Two orders with product A (3 and 2, 1.5 kg each), one with B (no weight), an order of the same
+// number in another company, and services that never count.
+TEST_F(EntregasTest, PackingListSumsEachProductOverTheOrdersOnceAndPrintsIt)
+{
+    exec("update produtos set pesob = 1.5 where nprod = 'P1'");
+    exec("update produtos set pesob = null where nprod = 'P2'");
+    linha("000001", "P1", 3);
+    linha("000002", "P1", 2);
+    linha("000002", "P2", 1);
+    linha("000001", "P1", 100, 2);
+    exec("insert into ivendas2 (idivendas2, empresa, nvenda, nserv, qtde) values (gen_id(gen_ivendas2_id, 1), 1, '000001', 'S1', 1)");
+    EXPECT_EQ(recusa_romaneio({}).value_or(QString()), "Adicione ao menos um pedido ao romaneio.");
+    EXPECT_EQ(recusa_romaneio({QStringLiteral(" ")}).value_or(QString()), "Adicione ao menos um pedido ao romaneio.");
+    const QStringList numeros{"000001", "000002", "000001", "1' or '1'='1"};
+    const auto l = romaneio(DM->Database, 1, numeros);
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[0].descricao, "CABO USB");
+    EXPECT_EQ(l[0].qtde, 5);
+    EXPECT_EQ(l[0].pesotot.toDouble(), 7.5);
+    EXPECT_EQ(l[1].nprod, "P2");
+    EXPECT_TRUE(l[1].pesotot.isNull());
+    EXPECT_EQ(peso_total(l), 7.5);
+    EXPECT_EQ(pedidos_romaneio(numeros.mid(0, 3)), "Pedidos: 000001, 000002, 000001");
+
+    // the dialog refuses an empty list and previews the others
+    QStringList caixas;
+    ui::setMessageHandler([&](const ui::Message& m) {
+        caixas << m.title + ": " + m.text;
+        return ui::Answer::Ok;
+    });
+    Dialogos d;
+    TRomaneioForm f;
+    f.imprimir();
+    EXPECT_EQ(d.aberturas, 0);
+    f.setNumeros(numeros.mid(0, 3));
+    f.imprimir();
+    EXPECT_EQ(d.aberturas, 1);
+    ui::setMessageHandler({});
+    EXPECT_EQ(caixas, QStringList{"ATENÇÃO: Adicione ao menos um pedido ao romaneio."});
+
+    RomaneioCarregamento r;
+    for (const LinhaRomaneio& x : l)
+        r.produtos.push_back({{"EMPRESA", x.empresa}, {"NPROD", x.nprod}, {"DESCRICAO", x.descricao}, {"QTDE", x.qtde}, {"PESOTOT", x.pesotot}});
+    r.pesoTotal = peso_kg(peso_total(l));
+    r.pedidos = pedidos_romaneio(numeros.mid(0, 3));
+    r.idempresa = "1";
+    r.empresa = "LOJA TESTE";
+    const QString pdf = test_dir() + "/romaneio.pdf";
+    ASSERT_TRUE(romaneio_carregamento(r).savePdf(pdf));
+    const QString t = simples(pdfText(pdf));
+    EXPECT_TRUE(emOrdem(t, {"ROMANEIO DE CARREGAMENTO", "EMP", "PRODUTO", "QTDE", "PESO TOTAL", "1 P1 CABO USB 5 7,500 Kg", "1 P2 MOUSE 1",
+                            "EMPRESA: 1 - LOJA TESTE 7,500 Kg", "Pedidos: 000001, 000002, 000001"}))
+        << t.toStdString();
+}
+
+TEST_F(EntregasTest, RouteListsItsClientsByPositionAndStoresTheShownOrder)
+{
+    for (const char* s : {"insert into grupofin (idgrupo, descricao, tipo, empresa) values (300, 'ZONA NORTE', 'ROTA', 1)",
+                          "insert into grupofin (idgrupo, descricao, tipo, empresa) values (301, 'CENTRO', 'ROTA', 1)",
+                          "insert into grupofin (idgrupo, descricao, tipo, empresa) values (302, 'OUTRA', 'ROTA', 2)",
+                          "update clientes set rotaentrega = 'ZONA NORTE', posicaoentrega = 9 where idcliente = 1001",
+                          "insert into clientes (idcliente, empresa, cod, razao, rotaentrega, posicaoentrega) values (1002, 1, '000011', 'ANA', 'ZONA NORTE', 12)",
+                          "insert into clientes (idcliente, empresa, cod, razao, rotaentrega, posicaoentrega) values (1003, 1, '000012', 'BIA', 'ZONA NORTE', 5)",
+                          "insert into clientes (idcliente, empresa, cod, razao, rotaentrega, posicaoentrega) values (1004, 1, '000013', 'CAIO', 'zona norte', 1)",
+                          "insert into clientes (idcliente, empresa, cod, razao, rotaentrega, posicaoentrega) values (1005, 1, '000014', 'DUDA', 'CENTRO', 7)"})
+        exec(s);
+    DM->Transaction().commitRetaining();
+    EXPECT_EQ(rotas(DM->Database, 1), (QStringList{"", "CENTRO", "ZONA NORTE"}));
+
+    Dialogos d;
+    TRotaForm f;
+    f.rota()->setCurrentText("ZONA NORTE");
+    f.listar();
+    EXPECT_EQ(ent_grade(f.grade(), 3), (QStringList{"BIA", "MARIA", "ANA"})) << "the name matches exactly";
+    EXPECT_EQ(ent_grade(f.grade(), 1), (QStringList{"5", "9", "12"}));
+    // the third row dragged to the top
+    f.move(2, 0);
+    EXPECT_EQ(ent_grade(f.grade(), 0), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(ent_grade(f.grade(), 3), (QStringList{"ANA", "BIA", "MARIA"}));
+    EXPECT_EQ(ent_grade(f.grade(), 1), (QStringList{"12", "5", "9"})) << "the stored position until stored";
+
+    QStringList caixas;
+    ui::setMessageHandler([&](const ui::Message& m) {
+        caixas << m.title + ": " + m.text;
+        return caixas.size() == 1 ? ui::Answer::No : ui::Answer::Yes;
+    });
+    f.atualizar();
+    EXPECT_EQ(linhas_sql("select razao, posicaoentrega from clientes where idcliente in (1001, 1002, 1003) order by idcliente"),
+              (QStringList{"MARIA|9", "ANA|12", "BIA|5"})) << "No writes nothing";
+    f.atualizar();
+    ui::setMessageHandler({});
+    DM->Transaction().rollbackRetaining();
+    EXPECT_EQ(caixas, (QStringList{"ATENÇÃO: Confirma atualização da posição de entrega?\nRota: ZONA NORTE",
+                                   "ATENÇÃO: Confirma atualização da posição de entrega?\nRota: ZONA NORTE", "SUCESSO: Atualizado com sucesso."}));
+    EXPECT_EQ(linhas_sql("select razao, posicaoentrega from clientes order by posicaoentrega, razao"),
+              (QStringList{"ANA|1", "CAIO|1", "BIA|2", "MARIA|3", "DUDA|7"}));
+    EXPECT_EQ(ent_grade(f.grade(), 1), (QStringList{"1", "2", "3"}));
+
+    // a route without clients keeps one empty row, and storing it writes nothing
+    f.rota()->setCurrentText("CENTRO");
+    exec("update clientes set rotaentrega = 'X' where idcliente = 1005");
+    f.listar();
+    EXPECT_EQ(f.grade()->rowCount(), 1);
+    EXPECT_EQ(ent_grade(f.grade(), 3), QStringList{""});
+}
