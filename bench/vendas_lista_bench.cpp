@@ -1,5 +1,5 @@
 // The order desk over 1,000,000 orders of one company (about a thousand a day over three years,
-// 1,000 clients, 50 sellers), one goods line each, and 1,000,000 receivables: a month's search as
+// the newest with the highest numbers, 1,000 clients, 50 sellers), one goods line each, and 1,000,000 receivables: a month's search as
 // the desk runs it (at most the guard's limit + 1 rows, then the footer's sums), a month of one
 // seller, a number's ending, a client's purchase history and credit summary, and billing 100
 // ticked orders of 10 lines at once.
@@ -24,7 +24,7 @@ QString banco()
 {
     return bench::banco_mantido(
         QStringLiteral("vendas_lista"), kPedidos,
-        {QStringLiteral("VENDAS"), QStringLiteral("IVENDAS"), QStringLiteral("CONTASREC"), QStringLiteral("PRODUTOS")}, "vendas lista 1",
+        {QStringLiteral("VENDAS"), QStringLiteral("IVENDAS"), QStringLiteral("CONTASREC"), QStringLiteral("PRODUTOS")}, "vendas lista 2",
         [](db::Database& d) {
             d.executeImmediate(QStringLiteral(
                                    "execute block as declare i integer = 1; begin while (i <= %1) do begin"
@@ -39,7 +39,7 @@ QString banco()
                                        "execute block as declare i integer = %1; begin while (i <= %2) do begin"
                                        "  insert into vendas (idvenda, empresa, nvenda, datavenda, horavenda, idcliente, nomecli, idvendedor,"
                                        "   vendedor, totaldesc, totalvenda, status, formapagto, condpagto, tabelapreco)"
-                                       "  values (:i, 1, lpad(:i, 7, '0'), dateadd(-(:i / 1000) day to date '2026-12-15'), '10:00',"
+                                       "  values (:i, 1, lpad(:i, 7, '0'), dateadd(-((%4 - :i) / 1000) day to date '2026-12-15'), '10:00',"
                                        "   lpad(mod(:i, 1000), 6, '0'), 'CLIENTE ' || mod(:i, 1000) || ' DA SILVA', mod(:i, 50) + 1, 'VENDEDOR',"
                                        "   0, 100.5, decode(mod(:i, 10), 0, 'a Faturar', 1, 'Estornado', 'Faturado'), 'Dinheiro', 'A vista', 'Varejo');"
                                        "  insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, valortotal)"
@@ -52,7 +52,8 @@ QString banco()
                                        "  i = i + 1; end end")
                                        .arg(de)
                                        .arg(std::min(kPedidos, de + kParte - 1))
-                                       .arg(kProdutos));
+                                       .arg(kProdutos)
+                                       .arg(kPedidos));
                 d.transaction().commit();
             }
             for (const char* g : {"gen_vendas_id", "gen_ivendas_id", "gen_contasrec_id"})

@@ -12,7 +12,6 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
-#include "reports/vendas/listagem_vendas.h"
 #include "sales/entregas/abre_romaneio.h"
 #include "sales/lista/FatVendasMultiForm.h"
 #include "sales/pedidos/ImpressaoPedido.h"
@@ -353,21 +352,26 @@ void TFrameListaVendas::imprime(int qual)
     pedidos::imprime_pedido(pedidos::Impresso(qual), r.value(SF("IDVENDA")), this);
 }
 
+ListagemVendas TFrameListaVendas::dadosListagem()
+{
+    ListagemVendas l;
+    l.pedidos = vendaslista::pedidos(DM->Database, pesquisa(), DM->empresa(), grade_->clausulaOrdem());
+    if (!inicio_->isEmpty())
+        l.filtro = SF("Filtro por data do pedido: ") + inicio_->date().toString(SF("dd/MM/yyyy")) + SF(" à ")
+                   + fim_->date().toString(SF("dd/MM/yyyy"));
+    l.aFaturar = reais(totais_.aFaturar);
+    l.faturado = reais(totais_.faturado);
+    l.estornado = reais(totais_.estornado);
+    return l;
+}
+
 void TFrameListaVendas::listagem()
 {
     if (negado(Direito{"COM_VENDAS_IMP"}))
         return;
     pesquisar();
     try {
-        ListagemVendas l;
-        l.pedidos = vendaslista::pedidos(DM->Database, pesquisa(), DM->empresa(), grade_->clausulaOrdem());
-        if (!inicio_->isEmpty())
-            l.filtro = SF("Filtro por data do pedido: ") + inicio_->date().toString(SF("dd/MM/yyyy")) + SF(" à ")
-                       + fim_->date().toString(SF("dd/MM/yyyy"));
-        l.aFaturar = reais(totais_.aFaturar);
-        l.faturado = reais(totais_.faturado);
-        l.estornado = reais(totais_.estornado);
-        report::preview(listagem_vendas(l), this);
+        report::preview(listagem_vendas(dadosListagem()), this);
     } catch (const db::Error& e) {
         ui::erro(e.message());
     }

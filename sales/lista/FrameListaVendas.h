@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/ListaFrame.h"
+#include "reports/vendas/listagem_vendas.h"
 #include "sales/lista/lista_vendas.h"
 
 #include <QSet>
@@ -29,6 +30,9 @@ public:
     void reabrir();
     void faturar();
     void listagem();
+    // What "Listagem" prints: every order of the search (the guard aside), the filter line and
+    // the footer's totals of the last accepted search.
+    ListagemVendas dadosListagem();
     void enviarEmail();
     void romaneio();
     void alterarObs();

@@ -7,6 +7,7 @@
 #include "sales/lista/FrameListaVendas.h"
 #include "tests/sales/pedidos/fixture.h"
 #include "tests/support/Dialogos.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/UiScript.h"
 
 #include <QComboBox>
@@ -92,6 +93,18 @@ TEST_F(FrameListaVendasTest, PeriodStatusGuardAndFooter)
     EXPECT_EQ(f.linhas(), 0);
     EXPECT_EQ(caixas, QStringList{"Sua busca retornou mais de 2 registros.\nRedefina a busca e tente novamente."});
     EXPECT_EQ(f.totaisRodape().aFaturar.valor(), 1000) << "the totals of the last accepted search";
+
+    // "Listagem" now still prints every match, with those totals
+    const ListagemVendas l = f.dadosListagem();
+    EXPECT_EQ(l.pedidos.size(), 4u);
+    EXPECT_TRUE(l.filtro.isEmpty());
+    const QString pdf = test_dir() + "/listagem_vendas.pdf";
+    ASSERT_TRUE(listagem_vendas(l).savePdf(pdf));
+    const QString t = simples(pdfText(pdf));
+    EXPECT_TRUE(emOrdem(t, {"RELATÓRIO DE PEDIDOS DE VENDAS", "NÚMERO", "CLIENTE", "VALOR", "STATUS", "000045", "R$ 10,00 a Faturar", "000046",
+                            "R$ 40,00 a Faturar", "000450", "R$ 30,00 Estornado", "001245", "R$ 20,50 Faturado", "TOTAL A FATURAR:",
+                            "R$ 10,00", "TOTAL FATURADO:", "R$ 20,50", "TOTAL ESTORNADO:", "R$ 0,00"}))
+        << t.toStdString();
 }
 
 // Ticks follow the order, not the row: a new search in another order keeps them, and the
