@@ -110,14 +110,14 @@ static void BM_EntregaDe100Linhas(benchmark::State& state)
         c.cab[QStringLiteral("CODFORNECEDOR")] = QStringLiteral("F%1").arg(k % 7);
         c.cab[QStringLiteral("FORNECEDOR")] = QStringLiteral("FORNECEDOR");
         for (int l = 0; l < kLinhasPorCompra; ++l) {
-            compras::Item i;
-            i.nprod = QStringLiteral("%1").arg((k * 31 + l * 3) % kProdutos, 6, 10, QChar(u'0'));
+            documentos::Linha i;
+            i.codigo = QStringLiteral("%1").arg((k * 31 + l * 3) % kProdutos, 6, 10, QChar(u'0'));
             i.descricao = QStringLiteral("PRODUTO");
             i.qtde = money::Decimal(1 + l % 5);
-            i.valorprod = money::Decimal(7 + l % 4);
-            i.valortotal = i.qtde * i.valorprod;
-            compras::conversao(i);
-            compras::custo(i);
+            i.valor = money::Decimal(7 + l % 4);
+            i.total = i.qtde * i.valor;
+            documentos::conversao(i);
+            documentos::custo(i);
             c.itens.push_back(i);
         }
         compras::grava_compra(d, 1, c);

@@ -3,8 +3,21 @@
 #include "core/documentos/validacao.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace documentos {
+
+Decimal decimal(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok && std::isfinite(d) ? Decimal::de_double(d) : Decimal();
+}
+
+QVariant coluna(const Decimal& d) { return d.toDouble(); }
+QVariant coluna(const std::optional<Decimal>& d) { return d ? coluna(*d) : QVariant(); }
 
 QStringList tabelas_oferecidas(int quantas, const std::array<QString, 3>& nomes)
 {

@@ -43,6 +43,12 @@ struct Linha
     bool com_fator() const { return fator && !fator->zero(); }
 };
 
+// A stored number (a double column; null or not a number: 0) as the decimal it stands for,
+// and back: the one conversion between a document's values and its columns.
+Decimal decimal(const QVariant& v);
+QVariant coluna(const Decimal& d);
+QVariant coluna(const std::optional<Decimal>& d); // empty: null
+
 // ---- price tables (R1, R2)
 
 // The price-table names a document offers: 1, 2 or 3 of `nomes` (EST_TAB01..03 or

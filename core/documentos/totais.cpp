@@ -5,7 +5,7 @@ namespace documentos {
 void Totais::somatotal()
 {
     sub = prod + serv;
-    total = frete + sub + ipi + icmsst + acr - desc;
+    total = (frete_no_total ? frete : Decimal()) + sub + ipi + icmsst + seguro + outros + ii + acr - desc;
 }
 
 void Totais::desconto_percentual(const Decimal& p, const Decimal& teto)

@@ -19,9 +19,11 @@ struct Totais
     Decimal prod, serv, sub;
     Decimal descp, desc, acrp, acr;
     Decimal frete, ipi, icmsst;
+    Decimal seguro, outros, ii; // purchases
     Decimal total;
+    bool frete_no_total = true; // a purchase's freight billed apart stays out of its total
 
-    // sub = prod + serv; total = frete + sub + ipi + icmsst + acr − desc.
+    // sub = prod + serv; total = frete + sub + ipi + icmsst + seguro + outros + ii + acr − desc.
     void somatotal();
     // A percentage above `teto` becomes `teto`; the amount is that share of the sub-total.
     void desconto_percentual(const Decimal& p, const Decimal& teto = 100);

@@ -88,6 +88,13 @@ QString confere_linha(const Linha& l, const PermiteNegativo& permite)
     if (!l.bruto().negativo())
         v.desconto(l.descv, l.bruto(), QStringLiteral("Desconto R$"));
     v.numero(l.total, QStringLiteral("Total"), permite.qtde || permite.valor);
+    const std::pair<const char*, const Decimal*> encargos[] = {{"IPI", &l.ipi},       {"ICMS ST", &l.icmsst},
+                                                               {"Frete", &l.frete},   {"Seguro", &l.seguro},
+                                                               {"Outros", &l.outros}, {"II", &l.ii}};
+    for (const auto& [campo, valor] : encargos)
+        v.numero(*valor, QString::fromUtf8(campo));
+    if (l.fator)
+        v.numero(*l.fator, QStringLiteral("Fator de Conversão"));
     return v.texto();
 }
 
@@ -110,6 +117,9 @@ Validacao& Validacao::totais(const Totais& t)
     numero(t.frete, QStringLiteral("Frete"));
     numero(t.ipi, QStringLiteral("IPI"));
     numero(t.icmsst, QStringLiteral("ICMS ST"));
+    numero(t.seguro, QStringLiteral("Seguro"));
+    numero(t.outros, QStringLiteral("Outras Despesas"));
+    numero(t.ii, QStringLiteral("Imposto de Importação"));
     numero(t.total, QStringLiteral("Total"));
     return *this;
 }

@@ -22,8 +22,13 @@ MoneyEdit* BlocoTotais::adiciona(const QString& chave, const QString& rotulo, bo
     if (!editavel)
         m->setFocusPolicy(Qt::NoFocus);
     auto* l = new QLabel(rotulo, this);
-    grade_->addWidget(l, 0, coluna_);
-    grade_->addWidget(m, 1, coluna_++);
+    if (vertical_) {
+        grade_->addWidget(l, coluna_, 0);
+        grade_->addWidget(m, coluna_++, 1);
+    } else {
+        grade_->addWidget(l, 0, coluna_);
+        grade_->addWidget(m, 1, coluna_++);
+    }
     campos_[chave] = m;
     rotulos_[chave] = l;
     editaveis_[chave] = editavel;
@@ -54,6 +59,15 @@ void BlocoTotais::adicionaPar(const QString& chaveP, const QString& chaveV, cons
     }
     grade_->addWidget(l, 0, coluna_);
     grade_->addWidget(caixa, 1, coluna_++);
+}
+
+int BlocoTotais::linha(const QString& chave) const
+{
+    const MoneyEdit* m = campo(chave);
+    int r = -1, c, rs, cs;
+    if (m)
+        grade_->getItemPosition(grade_->indexOf(m), &r, &c, &rs, &cs);
+    return r;
 }
 
 MoneyEdit* BlocoTotais::campo(const QString& chave) const

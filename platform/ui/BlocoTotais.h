@@ -24,6 +24,12 @@ public:
     // Two boxes under one label (a percentage and its amount).
     void adicionaPar(const QString& chaveP, const QString& chaveV, const QString& rotulo, int casasP = 2, int casasV = 2);
 
+    // Boxes one under the other (label, box) instead of side by side; before the first adiciona.
+    void setVertical(bool sim) { vertical_ = sim; }
+    // The block's grid: a document puts its own buttons beside a box (its row in `linha`).
+    QGridLayout* grade() const { return grade_; }
+    int linha(const QString& chave) const;
+
     MoneyEdit* campo(const QString& chave) const;
     // The value typed (0 when empty or malformed).
     money::Decimal valor(const QString& chave) const;
@@ -46,6 +52,7 @@ private:
     QGridLayout* grade_;
     QString digitando_;
     int coluna_ = 0;
+    bool vertical_ = false;
     std::map<QString, MoneyEdit*> campos_;
     std::map<QString, QWidget*> rotulos_;
     std::map<QString, bool> editaveis_;

@@ -6,7 +6,9 @@
 #include "core/sessao.h"
 #include "platform/db/Error.h"
 #include "platform/db/Record.h"
+#include "core/documentos/validacao.h"
 #include "platform/ui/Arquivos.h"
+#include "platform/ui/BlocoTotais.h"
 #include "platform/ui/CampoBusca.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/GradeEditavel.h"
@@ -35,6 +37,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using documentos::coluna;
+using documentos::decimal;
+using documentos::Linha;
 using money::Decimal;
 using namespace compras;
 
@@ -43,7 +48,6 @@ namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 QVariant nulo_se_vazio(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 QVariant data_ou_nulo(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
-Decimal de(const QVariant& v) { return v.isNull() || !v.isValid() ? Decimal() : Decimal::de_double(v.toDouble()); }
 
 QComboBox* lista(QWidget* pai, const char* nome, const QStringList& itens, bool editavel = false)
 {
@@ -131,35 +135,35 @@ const std::vector<ui::ColunaEditavel> colunas_itens(int casas)
             {S("OBS"), S("Obs"), 150, -1, true}};
 }
 
-QVariantMap mapa_item(const Item& i)
+QVariantMap mapa_item(const Linha& i)
 {
-    return {{S("CODFORNE"), i.codforne},          {S("NPROD"), i.nprod},
-            {S("DESCRICAO"), i.descricao},        {S("UN"), i.un},
-            {S("QTDE"), i.qtde.toDouble()},       {S("VALORPROD"), i.valorprod.toDouble()},
-            {S("VALORTOTAL"), i.valortotal.toDouble()}, {S("UNENT"), i.unent},
-            {S("QTDEENT"), i.qtdeent.toDouble()}, {S("IPI"), i.ipi.toDouble()},
-            {S("ICMSST"), i.icmsst.toDouble()},   {S("OBS"), i.obs}};
+    return {{S("CODFORNE"), i.codforne},      {S("NPROD"), i.codigo},
+            {S("DESCRICAO"), i.descricao},    {S("UN"), i.un},
+            {S("QTDE"), coluna(i.qtde)},      {S("VALORPROD"), coluna(i.valor)},
+            {S("VALORTOTAL"), coluna(i.total)}, {S("UNENT"), i.unent},
+            {S("QTDEENT"), coluna(i.qtdeent)}, {S("IPI"), coluna(i.ipi)},
+            {S("ICMSST"), coluna(i.icmsst)},  {S("OBS"), i.obs}};
 }
 
 struct CampoTotal
 {
     const char* coluna;
     const char* rotulo;
-    Decimal Totais::*campo;
+    Decimal documentos::Totais::*campo;
     bool editavel;
 };
 const std::vector<CampoTotal>& campos_totais()
 {
     static const std::vector<CampoTotal> c = {
-        {"VLPROD", "Total Produtos ......:", &Totais::vlprod, false},
-        {"DESCONTO", "Desconto ............:", &Totais::desconto, true},
-        {"ICMSST", "ICMS ST .............:", &Totais::icmsst, true},
-        {"IPI", "IPI .................:", &Totais::ipi, true},
-        {"VLFRETE", "Frete ...............:", &Totais::vlfrete, true},
-        {"VLSEGURO", "Seguro ..............:", &Totais::vlseguro, true},
-        {"VLOUTRO", "Outras Despesas .....:", &Totais::vloutro, true},
-        {"VLII", "Imposto de Importação:", &Totais::vlii, true},
-        {"VLTOTAL", "Total ...............:", &Totais::vltotal, false}};
+        {"VLPROD", "Total Produtos ......:", &documentos::Totais::prod, false},
+        {"DESCONTO", "Desconto ............:", &documentos::Totais::desc, true},
+        {"ICMSST", "ICMS ST .............:", &documentos::Totais::icmsst, true},
+        {"IPI", "IPI .................:", &documentos::Totais::ipi, true},
+        {"VLFRETE", "Frete ...............:", &documentos::Totais::frete, true},
+        {"VLSEGURO", "Seguro ..............:", &documentos::Totais::seguro, true},
+        {"VLOUTRO", "Outras Despesas .....:", &documentos::Totais::outros, true},
+        {"VLII", "Imposto de Importação:", &documentos::Totais::ii, true},
+        {"VLTOTAL", "Total ...............:", &documentos::Totais::total, false}};
     return c;
 }
 
@@ -427,18 +431,16 @@ void TComprasForm::monta()
     // "Totais / Formas de Pagamento"
     auto* tot = new QWidget(abas_);
     auto* ht = new QHBoxLayout(tot);
-    auto* gt = new QGridLayout;
+    totais_ = new ui::BlocoTotais(QString(), tot);
+    totais_->setVertical(true);
+    totais_->setFlat(true);
+    auto* gt = totais_->grade();
     int r = 0;
     for (const CampoTotal& c : campos_totais()) {
-        auto* m = new ui::MoneyEdit(tot);
-        m->setObjectName(S("tot_") + QString::fromLatin1(c.coluna));
-        m->setReadOnly(!c.editavel);
-        totais_[QString::fromLatin1(c.coluna)] = m;
-        auto* rot = new QLabel(QString::fromUtf8(c.rotulo), tot);
-        rot->setStyleSheet(S("font-family: monospace"));
-        gt->addWidget(rot, r, 0);
-        gt->addWidget(m, r, 1);
         const QString col = QString::fromLatin1(c.coluna);
+        auto* m = totais_->adiciona(S("tot_") + col, QString::fromUtf8(c.rotulo), c.editavel);
+        m->setFocusPolicy(Qt::StrongFocus);
+        gt->itemAtPosition(r, 0)->widget()->setStyleSheet(S("font-family: monospace"));
         connect(m, &QLineEdit::editingFinished, this, [this, col] { totalDigitado(col); });
         const std::map<QString, Encargo> enc = {{S("ICMSST"), Encargo::IcmsSt}, {S("IPI"), Encargo::Ipi},
                                                 {S("VLFRETE"), Encargo::Frete},  {S("VLSEGURO"), Encargo::Seguro},
@@ -474,7 +476,7 @@ void TComprasForm::monta()
     gf->addWidget(cbFretePlano_, 2, 1, 1, 3);
     gt->addWidget(gbFrete_, r++, 0, 1, 3);
     gt->setRowStretch(r, 1);
-    ht->addLayout(gt);
+    ht->addWidget(totais_);
 
     auto* vp = new QVBoxLayout;
     edCondicoes_ = linha(tot, "CONDICOES", 50);
@@ -600,13 +602,19 @@ void TComprasForm::monta()
     });
     connect(btLote_, &QPushButton::clicked, this, &TComprasForm::abreLote);
     grade_->alterada = [this](int l, const QString& campo) { linhaAlterada(l, campo); };
-    grade_->aceita = [this](int, const QString& campo, const QVariant& v) {
+    grade_->aceita = [this](int l, const QString& campo, const QVariant& v) {
         if (campo == S("OBS"))
             return true;
         // a delivered order's lines keep their quantities and prices
-        if (c_.situacao_lida == entregue || c_.situacao_lida == faturado)
+        if (c_.situacao_lida == entregue || c_.situacao_lida == faturado || !v.isValid() || v.isNull())
             return false;
-        return v.isValid() && !v.isNull();
+        Linha x = c_.itens.at(size_t(l));
+        (campo == S("QTDE") ? x.qtde : x.valor) = decimal(v);
+        x.total = x.qtde * x.valor;
+        const QString erro = documentos::confere_linha(x);
+        if (!erro.isEmpty())
+            ui::aviso(erro); // the cell keeps its value
+        return erro.isEmpty();
     };
     connect(grade_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { mostraPainel(); });
     connect(btCustoEditar_, &QPushButton::clicked, this, &TComprasForm::editaCustos);
@@ -788,7 +796,7 @@ void TComprasForm::mostraLinhas()
 {
     const int atual = grade_->linhaAtual();
     std::vector<QVariantMap> l;
-    for (const Item& i : c_.itens)
+    for (const Linha& i : c_.itens)
         l.push_back(mapa_item(i));
     grade_->setLinhas(std::move(l));
     if (atual >= 0 && atual < int(c_.itens.size()))
@@ -798,17 +806,17 @@ void TComprasForm::mostraLinhas()
 void TComprasForm::mostraTotais()
 {
     for (const CampoTotal& t : campos_totais())
-        totais_[QString::fromLatin1(t.coluna)]->setDecimal(c_.totais.*(t.campo));
-    lbTotalProd_->setText(c_.totais.vlprod.texto(2));
-    lbDesconto_->setText(c_.totais.desconto.texto(2));
-    lbTotal_->setText(c_.totais.vltotal.texto(2));
+        totais_->setValor(S("tot_") + QString::fromLatin1(t.coluna), c_.totais.*(t.campo));
+    lbTotalProd_->setText(c_.totais.prod.texto(2));
+    lbDesconto_->setText(c_.totais.desc.texto(2));
+    lbTotal_->setText(c_.totais.total.texto(2));
 }
 
 void TComprasForm::mostraParcelas()
 {
     std::vector<QVariantMap> l;
-    for (const Parcela& p : c_.parcelas)
-        l.push_back({{S("NUMERO"), p.numero},
+    for (const documentos::Parcela& p : c_.parcelas)
+        l.push_back({{S("NUMERO"), p.parcela},
                      {S("FORMAPAGTO"), p.forma},
                      {S("VENCTO"), p.vencto.toString(S("dd/MM/yyyy"))},
                      {S("VALOR"), p.valor.reais()}});
@@ -820,23 +828,16 @@ void TComprasForm::mostraPainel()
 {
     const int l = grade_->linhaAtual();
     const bool tem = l >= 0 && l < int(c_.itens.size());
-    const Item vazio;
-    const Item& i = tem ? c_.itens[size_t(l)] : vazio;
+    const Linha vazio;
+    const Linha& i = tem ? c_.itens[size_t(l)] : vazio;
     const std::map<QString, QVariant> v = {
-        {S("FATCONVERSAO"), i.fator ? QVariant(i.fator->toDouble()) : QVariant()},
-        {S("UN"), i.un},
-        {S("UNENT"), i.unent},
-        {S("VALORPROD"), i.valorprod.toDouble()},
-        {S("VALORPRODUNENT"), i.valorunent.toDouble()},
-        {S("ICMSST"), i.icmsst.toDouble()},
-        {S("IPI"), i.ipi.toDouble()},
-        {S("FRETE"), i.frete.toDouble()},
-        {S("SEGURO"), i.seguro.toDouble()},
-        {S("OUTROS"), i.outros.toDouble()},
-        {S("II"), i.ii.toDouble()},
-        {S("VALORTOTAL"), i.valortotal.toDouble()},
-        {S("CUSTOTOTAL"), i.custototal.toDouble()},
-        {S("CUSTOUN"), i.custoun.toDouble()}};
+        {S("FATCONVERSAO"), coluna(i.fator)},   {S("UN"), i.un},
+        {S("UNENT"), i.unent},                  {S("VALORPROD"), coluna(i.valor)},
+        {S("VALORPRODUNENT"), coluna(i.valorunent)}, {S("ICMSST"), coluna(i.icmsst)},
+        {S("IPI"), coluna(i.ipi)},              {S("FRETE"), coluna(i.frete)},
+        {S("SEGURO"), coluna(i.seguro)},        {S("OUTROS"), coluna(i.outros)},
+        {S("II"), coluna(i.ii)},                {S("VALORTOTAL"), coluna(i.total)},
+        {S("CUSTOTOTAL"), coluna(i.custototal)}, {S("CUSTOUN"), coluna(i.custoun)}};
     for (const auto& [col, w] : painel_) {
         const QVariant x = v.at(col);
         if (auto* m = qobject_cast<ui::MoneyEdit*>(w)) {
@@ -900,8 +901,8 @@ void TComprasForm::incluir()
     if (!entrada_->botaoIncluir()->isEnabled())
         return;
     const ui::LinhaEntrada::Valores v = entrada_->valores();
-    Entrada e;
-    e.nprod = entrada_->codigo().trimmed();
+    Linha e;
+    e.codigo = entrada_->codigo().trimmed();
     e.descricao = entrada_->descricao().trimmed();
     e.codforne = edCodForne_->text().trimmed();
     e.qtde = v.qtde;
@@ -909,7 +910,12 @@ void TComprasForm::incluir()
     e.total = v.total;
     e.ipi = edIpi_->decimal().value_or(Decimal());
     e.icmsst = edSt_->decimal().value_or(Decimal());
-    const auto p = produto_exato(DM->Database, DM->empresa(), e.nprod);
+    if (const QString erro = documentos::confere_linha(e); !erro.isEmpty()) {
+        ui::aviso(erro);
+        entrada_->campoQtde()->setFocus();
+        return;
+    }
+    const auto p = produto_exato(DM->Database, DM->empresa(), e.codigo);
     const int l = inclui(c_, e, p);
     if (l < 0)
         return;
@@ -946,9 +952,9 @@ void TComprasForm::linhaAlterada(int l, const QString& campo)
     if (campo == S("OBS"))
         c_.itens[size_t(l)].obs = v.toString().left(50);
     else if (campo == S("QTDE"))
-        qtde_digitada(c_, l, de(v));
+        qtde_digitada(c_, l, decimal(v));
     else if (campo == S("VALORPROD"))
-        valor_digitado(c_, l, de(v));
+        valor_digitado(c_, l, decimal(v));
     mostra();
 }
 
@@ -970,7 +976,7 @@ void TComprasForm::gravaCustos()
     const int l = grade_->linhaAtual();
     if (!editandoCustos_ || l < 0 || l >= int(c_.itens.size()))
         return;
-    Item& i = c_.itens[size_t(l)];
+    Linha& i = c_.itens[size_t(l)];
     const auto dec = [this](const char* col) {
         return static_cast<ui::MoneyEdit*>(painel_.at(QString::fromLatin1(col)))->decimal();
     };
@@ -1003,10 +1009,8 @@ void TComprasForm::totalDigitado(const QString& coluna)
     if (pondo_)
         return;
     for (const CampoTotal& t : campos_totais())
-        if (QString::fromLatin1(t.coluna) == coluna && t.editavel) {
-            const auto v = totais_[coluna]->decimal();
-            c_.totais.*(t.campo) = v ? v->arredondado(2) : Decimal();
-        }
+        if (QString::fromLatin1(t.coluna) == coluna && t.editavel)
+            c_.totais.*(t.campo) = totais_->valor(S("tot_") + coluna).arredondado(2);
     soma(c_);
     pondo_ = true;
     mostraTotais();
@@ -1069,16 +1073,16 @@ void TComprasForm::parcelaAlterada(int l, const QString& campo)
 {
     while (int(c_.parcelas.size()) <= l)
         c_.parcelas.push_back({});
-    Parcela& p = c_.parcelas[size_t(l)];
+    documentos::Parcela& p = c_.parcelas[size_t(l)];
     const QVariant v = parcelas_->linha(l).value(campo);
     if (campo == S("NUMERO"))
-        p.numero = v.toString().left(20);
+        p.parcela = v.toString().left(20);
     else if (campo == S("FORMAPAGTO"))
         p.forma = v.toString().left(50);
     else if (campo == S("VENCTO"))
         p.vencto = QDate::fromString(v.toString().trimmed(), S("dd/MM/yyyy"));
     else if (campo == S("VALOR"))
-        p.valor = money::arredonda_centavos(v.toDouble());
+        p.valor = decimal(v).centavos();
     lbTotalParc_->setText(soma_parcelas(c_).texto());
 }
 
@@ -1094,13 +1098,8 @@ bool TComprasForm::gravar()
         ui::mensagem(falta, S("ERRO"), ui::Icon::Error);
         return false;
     }
-    try {
-        grava_compra(DM->Database, DM->empresa(), c_);
-    } catch (const db::Error& e) {
-        ui::mensagem(e.message(), S("ERRO"), ui::Icon::Error);
+    if (!gravaDocumento([this] { grava_compra(DM->Database, DM->empresa(), c_); }))
         return false;
-    }
-    setEstado(Estado::Navegando);
     accept();
     return true;
 }
@@ -1113,14 +1112,14 @@ void TComprasForm::abreLote()
         return;
     }
     const int l = grade_->linhaAtual();
-    if (l < 0 || l >= int(c_.itens.size()) || c_.itens[size_t(l)].nprod.isEmpty())
+    if (l < 0 || l >= int(c_.itens.size()) || c_.itens[size_t(l)].codigo.isEmpty())
         return;
-    const Item& i = c_.itens[size_t(l)];
-    if (!controla_lote(DM->Database, DM->empresa(), i.nprod)) {
+    const Linha& i = c_.itens[size_t(l)];
+    if (!controla_lote(DM->Database, DM->empresa(), i.codigo)) {
         ui::mensagem(S("O produto selecionado não possui controle de lotes."), S("ERRO"), ui::Icon::Error);
         return;
     }
-    abre_lote_compra(c_.ncompra(), i.nprod, i.nprod + S(" - ") + i.descricao, i.qtdeent.toDouble(),
+    abre_lote_compra(c_.ncompra(), i.codigo, i.codigo + S(" - ") + i.descricao, i.qtdeent,
                      entrada_->botaoIncluir()->isEnabled(), this);
 }
 
@@ -1134,7 +1133,7 @@ bool TComprasForm::linhaZero(bool associar)
     const int l = grade_->linhaAtual();
     if (l < 0 || l >= int(c_.itens.size()))
         return false;
-    if (c_.itens[size_t(l)].nprod != S("0")) {
+    if (c_.itens[size_t(l)].codigo != S("0")) {
         ui::mensagem(associar ? S("O produto já tem código. Significa que o mesmo já está associado.")
                               : S("O produto já tem código. Significa que o mesmo já está cadastrado."),
                      S("ERRO"), ui::Icon::Error);
@@ -1152,7 +1151,7 @@ void TComprasForm::cadastrarProdutoLinha()
         return;
     }
     const int l = grade_->linhaAtual();
-    const Item i = c_.itens[size_t(l)];
+    const Linha i = c_.itens[size_t(l)];
     const auto preenche = [i](db::Record& p) {
         p.setValue(S("QTDEDISP"), 0);
         p.setValue(S("QTDEMIN"), 0);
@@ -1165,12 +1164,12 @@ void TComprasForm::cadastrarProdutoLinha()
         for (int n = 1; n <= 3; ++n)
             p.setValue(n == 1 ? S("PLUCRO") : S("PLUCRO%1").arg(n), config::margem_tabela_preco(n));
         p.setValue(S("DESCRICAO"), i.descricao);
-        p.setValue(S("PRECOCOMPRA"), i.valorprod.toDouble());
+        p.setValue(S("PRECOCOMPRA"), coluna(i.valor));
         p.setValue(S("UNCOMPRA"), i.un);
         p.setValue(S("UNVENDA"), i.unent);
         p.setValue(S("FATCONVERSAO"), 1);
-        p.setValue(S("NCMSH"), i.ncm);
-        p.setValue(S("CEST"), i.cest);
+        p.setValue(S("NCMSH"), i.extras.value(S("NCM")));
+        p.setValue(S("CEST"), i.extras.value(S("CEST")));
         p.setValue(S("EMPRESA"), DM->empresa());
         p.setValue(S("ORIGEM"), S("0 - Nacional, exceto as indicadas nos códigos 3 a 5"));
     };

@@ -15,6 +15,7 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 namespace ui {
+class BlocoTotais;
 class CampoBusca;
 class DateEdit;
 class GradeEditavel;
@@ -95,7 +96,7 @@ private:
     QMenu* popup_;
     std::map<QString, QWidget*> painel_; // the line's cost panel, by column
     QPushButton *btCustoEditar_, *btCustoGravar_;
-    std::map<QString, ui::MoneyEdit*> totais_;
+    ui::BlocoTotais* totais_;
     std::map<compras::Encargo, QPushButton*> rateios_;
     QGroupBox *gbFrete_, *gbParcelamento_;
     ui::GradeEditavel* parcelas_;

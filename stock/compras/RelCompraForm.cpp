@@ -2,6 +2,7 @@
 
 #include "core/DM.h"
 #include "core/config.h"
+#include "core/documentos/linhas.h"
 #include "core/impressos/impressos.h"
 #include "platform/report/Format.h"
 #include "platform/report/PreviewDialog.h"
@@ -11,14 +12,11 @@ namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 QString texto(const QVariantMap& m, const char* coluna) { return m.value(QString::fromLatin1(coluna)).toString(); }
-QString dinheiro(const QVariant& v) { return report::formatNumber(v.toDouble(), S("R$ #,##0.00")); }
+// an empty amount prints as 0,00
+QString numero(const QVariant& v, const QString& mascara) { return report::formatValue(v.isNull() ? QVariant(0) : v, mascara); }
+QString dinheiro(const QVariant& v) { return numero(v, S("R$ #,##0.00")); }
 
-QString qtde(const QVariant& v)
-{
-    QString t = QString::number(v.toDouble(), 'g', 15);
-    t.replace(u'.', u',');
-    return t;
-}
+QString qtde(const QVariant& v) { return documentos::decimal(v).curto(); }
 
 std::optional<report::Printout> printout_da_compra(const QVariant& idcompra)
 {
@@ -68,7 +66,7 @@ TRelCompraForm::TRelCompraForm(const compras::Impressao& d, int casas)
                         {S("Valor Total"), 28, Qt::AlignRight}};
     for (const QVariantMap& i : d.itens)
         p_.lines.rows.push_back({texto(i, "CODFORNE"), texto(i, "NPROD"), texto(i, "DESCRICAO"), texto(i, "UN"), qtde(i.value(S("QTDE"))),
-                                 report::formatNumber(i.value(S("VALORPROD")).toDouble(), unitario),
+                                 numero(i.value(S("VALORPROD")), unitario),
                                  dinheiro(i.value(S("VALORTOTAL")))});
     p_.totals = {{S("Total dos Produtos:"), dinheiro(c.value(S("VLPROD")))},
                  {S("Frete / Deslocamento:"), dinheiro(c.value(S("VLFRETE")))},

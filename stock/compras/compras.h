@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/documentos/linhas.h"
+#include "core/documentos/plano.h"
+#include "core/documentos/totais.h"
 #include "platform/money/Decimal.h"
 #include "stock/movimentos/movimentos.h"
 
@@ -26,41 +29,19 @@ inline const QString pendente = QStringLiteral("Pendente");
 inline const QString entregue = QStringLiteral("Entregue");
 inline const QString faturado = QStringLiteral("Entregue / Faturado");
 
-// One product line (ICOMPRA) in exact decimals: purchase unit (QTDE, VALORPROD) and stock unit
-// (QTDEENT, VALORPRODUNENT) tied by the factor.
-struct Item
-{
-    QVariant id;
-    QString nprod, descricao, codforne, un, unent, ncm, cest, obs;
-    Decimal qtde, valorprod, valortotal;
-    std::optional<Decimal> fator; // FATCONVERSAO; empty or 0: no conversion
-    Decimal qtdeent, valorunent;
-    Decimal ipi, icmsst, frete, seguro, outros, ii;
-    Decimal custototal, custoun;
-    QVariant qtdeped, valorped; // kept as read
-};
-
-struct Parcela
-{
-    QString numero; // "000012/01"
-    QString forma;
-    QDate vencto;
-    money::Centavos valor;
-};
-
-// The header's sums, each in cents.
-struct Totais
-{
-    Decimal vlprod, ipi, icmsst, vlfrete, vlseguro, vloutro, vlii, desconto, vltotal;
-};
-
+// The order's lines are the kit's (documentos::Linha): code, description, the supplier's code,
+// the purchase unit (un, qtde, valor, total) and the stock unit (unent, qtdeent, valorunent) tied
+// by the factor, taxes, spread charges and cost; NCM, CEST, QTDEPED and VALORPED in `extras`.
+// Its plan rows are the kit's (documentos::Parcela), numbered "000012/01". Its totals are the
+// kit's: prod (VLPROD), desc (DESCONTO), ipi, icmsst, frete (VLFRETE), seguro (VLSEGURO), outros
+// (VLOUTRO), ii (VLII), total (VLTOTAL).
 struct Compra
 {
     QVariant idcompra; // invalid until the first save
     QVariantMap cab;   // COMPRAS columns other than the key and the totals, upper-case names
-    Totais totais;
-    std::vector<Item> itens;
-    std::vector<Parcela> parcelas;
+    documentos::Totais totais;
+    std::vector<documentos::Linha> itens;
+    std::vector<documentos::Parcela> parcelas;
     QString situacao_lida; // the status the order had when it was opened
 
     bool novo() const { return !idcompra.isValid(); }
@@ -92,11 +73,7 @@ std::optional<QString> comprador(db::Database& db, int empresa, qlonglong id);
 // Whether the product's lots are followed.
 bool controla_lote(db::Database& db, int empresa, const QString& nprod);
 
-// ---- line rules
-// QTDEENT and VALORPRODUNENT from the line's factor (empty or 0: QTDE and VALORPROD).
-void conversao(Item& i);
-// CUSTOTOTAL and CUSTOUN (per stock unit); over 0 stock units the unit cost stays as it was.
-void custo(Item& i);
+// ---- line rules (conversion, cost and spreading are the kit's: documentos::conversao, custo, rateia)
 // VLPROD, ICMSST and IPI from the lines, then `soma`.
 void soma_itens(Compra& c);
 // "Recalcular": every header charge from the lines, then `soma`.
@@ -129,16 +106,11 @@ std::optional<ProdutoFornecedor> produto_por_codigo_fornecedor(db::Database& db,
                                                                const QString& codforne);
 std::vector<std::pair<QString, QVariant>> itens_produtos(db::Database& db, int empresa);
 
-// The entry row's values.
-struct Entrada
-{
-    QString nprod, codforne, descricao;
-    Decimal qtde = 1, valor, total, ipi, icmsst;
-};
-// "Incluir": nothing without a code, a description and a quantity other than 0. A product already
+// "Incluir" of the entry row's line (code, supplier's code, description, quantity, price,
+// total, IPI, ICMS ST): nothing without a code, a description and a quantity other than 0. A product already
 // on the order adds the quantity to its line, priced at the line's own price; its taxes and cost
 // stay. Returns the line added or merged into, or -1.
-int inclui(Compra& c, const Entrada& e, const std::optional<ProdutoCompra>& p);
+int inclui(Compra& c, const documentos::Linha& e, const std::optional<ProdutoCompra>& p);
 // A line of code "0" (from a supplier's invoice) linked to a product of the company: the line
 // takes its code, and the supplier's code of the line is kept for that product (PRODUTOSFORNE),
 // one unit of work. False when the product is not found.
@@ -163,17 +135,22 @@ QString proximo_numero(db::Database& db, int empresa);
 // "Gerar a Vista": recalculates, then one instalment of the total due today.
 void gera_a_vista(Compra& c, const QString& prefixo, const QDate& hoje);
 // "Gerar": n instalments from `primeiro`, `intervalo` days apart, each the total / n in cents and
-// the difference on the last. The refusal's text, or empty when generated.
+// the difference on the last (the kit's plan rule). The refusal's text (a count outside 1–120, no
+// first due date, a negative interval), or empty when generated.
 QString gera_a_prazo(Compra& c, const QString& prefixo, int n, const QDate& primeiro, int intervalo);
 money::Centavos soma_parcelas(const Compra& c);
 
 // ---- the save
 // The first freight field missing when freight is billed apart (the text to show), else empty.
 QString confere_frete(const Compra& c);
+// The whole order on the kit's checks (lines, conversion factors, totals, instalments, the
+// header's dates); the refusal's text, or empty.
+QString valida_compra(const Compra& c);
 // "Gravar": recalculates and writes the whole order in one unit of work. A new order takes the
 // company's highest number + 1 (the unique key makes a terminal that took the same number try
 // the next) and its instalments take that number. Refused (db::Error) when another terminal
-// changed the order's status since it was opened. On success `c` carries its id and number.
+// changed the order's status since it was opened, or by valida_compra before anything is
+// written. On success `c` carries its id and number.
 void grava_compra(db::Database& db, int empresa, Compra& c);
 
 // ---- list actions

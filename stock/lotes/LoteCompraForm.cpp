@@ -14,12 +14,12 @@ ChaveDocumentoLote TLoteCompraForm::chave() const
     return {DocumentoLote::Compra, DM->empresa(), ncompra, {}, 0};
 }
 
-void abre_lote_compra(const QString& ncompra, const QString& nprod, const QString& titulo, double qtde, bool alteravel,
+void abre_lote_compra(const QString& ncompra, const QString& nprod, const QString& titulo, const money::Decimal& qtde, bool alteravel,
                       QWidget* pai)
 {
     TLoteCompraForm f(pai);
     f.ncompra = ncompra;
-    f.define(nprod, titulo, qtde);
+    f.define(nprod, titulo, qtde.toDouble());
     if (!alteravel)
         f.ocultaEntrada();
     ui::execDialog(f);

@@ -2,6 +2,7 @@
 
 // How another feature opens the lot dialogs, without their forms.
 
+#include "platform/money/Decimal.h"
 #include "stock/lotes/lotes.h"
 
 #include <QString>
@@ -15,7 +16,7 @@ void abre_lote_saida(const LinhaLote& linha, const QString& descricao, QWidget* 
 
 // The lots a purchase line takes: the purchase number, the product, its heading ("code -
 // description") and the line's quantity; `alteravel` false hides the entry panel.
-void abre_lote_compra(const QString& ncompra, const QString& nprod, const QString& titulo, double qtde, bool alteravel,
+void abre_lote_compra(const QString& ncompra, const QString& nprod, const QString& titulo, const money::Decimal& qtde, bool alteravel,
                       QWidget* pai = nullptr);
 
 // "Movimentação de Produtos do Lote" over the lot lines of one movement.

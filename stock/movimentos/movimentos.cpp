@@ -9,6 +9,12 @@
 #include <QHash>
 #include <algorithm>
 
+LinhaMovimento linha_movimento(const QString& nprod, const QString& descricao, const money::Decimal& qtdeent,
+                               const money::Decimal& valor, const money::Decimal& valortotal)
+{
+    return {nprod, descricao, qtdeent.toDouble(), valor.toDouble(), valortotal.toDouble(), {}};
+}
+
 QString coluna_origem(OrigemMovimento origem)
 {
     switch (origem) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/money/Decimal.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -44,6 +46,11 @@ struct LinhaMovimento
     double valortotal = 0;
     QString tipo; // the line's own type, read only on "Troca" and "Ent/Saí" headers
 };
+
+// A document line as a movement line: quantity in stock units, unit price and total as the
+// columns store them.
+LinhaMovimento linha_movimento(const QString& nprod, const QString& descricao, const money::Decimal& qtdeent,
+                               const money::Decimal& valor, const money::Decimal& valortotal);
 
 struct Movimento
 {

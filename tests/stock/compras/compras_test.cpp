@@ -55,22 +55,22 @@ void produto(db::Database& d, int id, const Prod& p, int empresa = 1)
                  {S("v3"), p.venda[2]}});
 }
 
-Item linha(const QString& nprod, const char* qtde, const char* valor, const char* fator = nullptr)
+documentos::Linha linha(const QString& nprod, const char* qtde, const char* valor, const char* fator = nullptr)
 {
-    Item i;
-    i.nprod = nprod;
+    documentos::Linha i;
+    i.codigo = nprod;
     i.descricao = S("PRODUTO ") + nprod;
     i.qtde = D(qtde);
-    i.valorprod = D(valor);
-    i.valortotal = i.qtde * i.valorprod;
+    i.valor = D(valor);
+    i.total = i.qtde * i.valor;
     if (fator)
         i.fator = D(fator);
-    conversao(i);
-    custo(i);
+    documentos::conversao(i);
+    documentos::custo(i);
     return i;
 }
 
-Compra pedido(std::vector<Item> itens)
+Compra pedido(std::vector<documentos::Linha> itens)
 {
     Compra c = nova_compra(kHoje);
     c.cab[S("CODFORNECEDOR")] = S("F1");
@@ -100,24 +100,24 @@ TEST(CompraRegras, ConversionAndCostOfALine)
                                            {"3", "7.5", nullptr, "3", "7.5"},
                                            {"3", "7.5", "0", "3", "7.5"},
                                            {"2.5", "10", "1,003", "2.5075", "9.970089730807577268"}}) {
-        Item i = linha(S("A"), c.qtde, c.valor, c.fator);
+        documentos::Linha i = linha(S("A"), c.qtde, c.valor, c.fator);
         EXPECT_EQ(i.qtdeent, D(c.qtdeent)) << c.qtde << " x " << (c.fator ? c.fator : "-");
         if (QString::fromLatin1(c.unent).size() < 10)
             EXPECT_EQ(i.valorunent, D(c.unent));
         else // unrounded: the value over the stock units, exactly
-            EXPECT_EQ(i.valorunent * i.qtdeent, i.valortotal);
+            EXPECT_EQ(i.valorunent * i.qtdeent, i.total);
     }
-    Item i = linha(S("A"), "10", "10");
+    documentos::Linha i = linha(S("A"), "10", "10");
     i.ipi = D("10");
     i.frete = D("5");
-    custo(i);
+    documentos::custo(i);
     EXPECT_EQ(i.custototal, D("115"));
     EXPECT_EQ(i.custoun, D("11.5"));
     // over 0 stock units the unit cost keeps its value
     i.qtde = Decimal();
-    i.valortotal = Decimal();
-    conversao(i);
-    custo(i);
+    i.total = Decimal();
+    documentos::conversao(i);
+    documentos::custo(i);
     EXPECT_EQ(i.custoun, D("11.5"));
 }
 
@@ -125,47 +125,60 @@ TEST(CompraRegras, MergeKeepsTheLinesPriceTaxesAndCost)
 {
     Compra c = pedido({});
     ProdutoCompra p{{}, S("A"), S("PRODUTO A"), S("CX"), S("UN"), D("12"), {}, {}, false};
-    Entrada e{S("A"), S("FA"), S("PRODUTO A"), D("2"), D("60"), D("120"), D("6"), D("1")};
+    const auto entrada = [](const char* codforne, const char* qtde, const char* valor, const char* total, const char* ipi,
+                            const char* st) {
+        documentos::Linha e;
+        e.codigo = S("A");
+        e.codforne = S(codforne);
+        e.descricao = S("PRODUTO A");
+        e.qtde = D(qtde);
+        e.valor = D(valor);
+        e.total = D(total);
+        e.ipi = D(ipi);
+        e.icmsst = D(st);
+        return e;
+    };
+    documentos::Linha e = entrada("FA", "2", "60", "120", "6", "1");
     ASSERT_EQ(inclui(c, e, p), 0);
     const Decimal custo0 = c.itens[0].custototal;
-    Entrada outra{S("A"), {}, S("PRODUTO A"), D("1"), D("99"), D("99"), D("50"), D("50")};
+    documentos::Linha outra = entrada("", "1", "99", "99", "50", "50");
     ASSERT_EQ(inclui(c, outra, p), 0);
     ASSERT_EQ(c.itens.size(), 1u);
     EXPECT_EQ(c.itens[0].qtde, D("3"));
-    EXPECT_EQ(c.itens[0].valortotal, D("180"));
+    EXPECT_EQ(c.itens[0].total, D("180"));
     EXPECT_EQ(c.itens[0].qtdeent, D("36"));
     EXPECT_EQ(c.itens[0].ipi, D("6"));
     EXPECT_EQ(c.itens[0].custototal, custo0);
-    EXPECT_EQ(c.totais.vlprod, D("180"));
+    EXPECT_EQ(c.totais.prod, D("180"));
     // nothing without a code, a description or a quantity
-    Entrada sem;
-    sem.nprod = S("B");
+    documentos::Linha sem;
+    sem.codigo = S("B");
     EXPECT_EQ(inclui(c, sem, std::nullopt), -1);
     sem.descricao = S("B");
     sem.qtde = Decimal();
     EXPECT_EQ(inclui(c, sem, std::nullopt), -1);
     retira(c, 0, D("1"));
-    EXPECT_EQ(c.itens[0].valortotal, D("120"));
+    EXPECT_EQ(c.itens[0].total, D("120"));
     retira(c, 0, D("5"));
     EXPECT_TRUE(c.itens.empty());
-    EXPECT_EQ(c.totais.vltotal, Decimal());
+    EXPECT_EQ(c.totais.total, Decimal());
 }
 
 TEST(CompraRegras, SpreadingSharesStayUnroundedAndSumBack)
 {
     Compra c = pedido({linha(S("A"), "1", "100"), linha(S("B"), "1", "200")});
-    c.totais.vlfrete = D("30");
+    c.totais.frete = D("30");
     EXPECT_TRUE(rateia(c, Encargo::Frete).isEmpty());
     EXPECT_EQ(c.itens[0].frete, D("10"));
     EXPECT_EQ(c.itens[1].frete, D("20"));
     EXPECT_EQ(c.itens[1].custototal, D("220"));
 
     Compra t = pedido({linha(S("A"), "1", "10"), linha(S("B"), "1", "10"), linha(S("C"), "1", "10")});
-    t.totais.vloutro = D("10");
+    t.totais.outros = D("10");
     rateia(t, Encargo::Outros);
     EXPECT_NE(t.itens[0].outros, D("3.33"));
     recalcula(t);
-    EXPECT_EQ(t.totais.vloutro, D("10"));
+    EXPECT_EQ(t.totais.outros, D("10"));
 
     Compra vazio = pedido({});
     vazio.totais.ipi = D("5");
@@ -177,17 +190,17 @@ TEST(CompraRegras, TotalsFreightAndInstalments)
     Compra c = pedido({linha(S("A"), "1", "100")});
     c.itens[0].frete = D("50");
     recalcula(c);
-    EXPECT_EQ(c.totais.vltotal, D("150"));
+    EXPECT_EQ(c.totais.total, D("150"));
     c.cab[S("FRETEINC")] = S("Não");
     soma(c);
-    EXPECT_EQ(c.totais.vltotal, D("100"));
+    EXPECT_EQ(c.totais.total, D("100"));
     c.cab[S("FRETEINC")] = QString();
     soma(c);
-    EXPECT_EQ(c.totais.vltotal, D("150"));
+    EXPECT_EQ(c.totais.total, D("150"));
     // an unspread header charge gives way to the lines' sum
-    c.totais.vlseguro = D("9");
+    c.totais.seguro = D("9");
     recalcula(c);
-    EXPECT_EQ(c.totais.vlseguro, Decimal());
+    EXPECT_EQ(c.totais.seguro, Decimal());
 
     struct Caso
     {
@@ -200,8 +213,8 @@ TEST(CompraRegras, TotalsFreightAndInstalments)
         ASSERT_EQ(p.parcelas.size(), 3u);
         for (size_t i = 0; i < 3; ++i)
             EXPECT_EQ(p.parcelas[i].valor.valor(), k.parcelas[i]) << k.total;
-        EXPECT_EQ(p.parcelas[0].numero, S("000012/01"));
-        EXPECT_EQ(p.parcelas[2].numero, S("000012/03"));
+        EXPECT_EQ(p.parcelas[0].parcela, S("000012/01"));
+        EXPECT_EQ(p.parcelas[2].parcela, S("000012/03"));
         EXPECT_EQ(p.parcelas[2].vencto, QDate(2027, 3, 11));
     }
     Compra p = pedido({linha(S("A"), "1", "100")});
@@ -255,7 +268,7 @@ TEST_F(CompraTest, NumbersPerCompanyAndInstalmentsTakeTheNumber)
     EXPECT_EQ(proximo_numero(db, 1), S("000042"));
 
     Compra c = pedido({linha(S("A"), "2.5", "10", "1")});
-    c.totais.vlfrete = D("30"); // typed, not spread: the save puts the lines' sum there
+    c.totais.frete = D("30"); // typed, not spread: the save puts the lines' sum there
     ASSERT_TRUE(gera_a_prazo(c, S("000042"), 2, kHoje, 30).isEmpty());
     // another terminal saving at the same moment holds 000042 uncommitted
     auto outro = segundoTerminal();
@@ -268,7 +281,7 @@ TEST_F(CompraTest, NumbersPerCompanyAndInstalmentsTakeTheNumber)
     EXPECT_EQ(lidas[1][1], c.idcompra);
     const auto lido = le_compra(db, c.idcompra);
     ASSERT_TRUE(lido);
-    EXPECT_EQ(lido->totais.vlfrete, Decimal());
+    EXPECT_EQ(lido->totais.frete, Decimal());
     EXPECT_EQ(lido->itens.at(0).qtdeent, D("2.5"));
     EXPECT_EQ(*lido->itens.at(0).fator, D("1"));
     EXPECT_EQ(lido->situacao(), pendente);
@@ -277,7 +290,7 @@ TEST_F(CompraTest, NumbersPerCompanyAndInstalmentsTakeTheNumber)
     Compra e = *lido;
     e.itens[0].fator = D("1,003");
     e.itens[0].qtde = D("3");
-    e.itens[0].valortotal = D("30");
+    e.itens[0].total = D("30");
     grava_custos(e, 0);
     grava_compra(db, 1, e);
     EXPECT_EQ(num(db, S("select qtdeent from icompra where ncompra = '000043'")), D("3,009"));
@@ -564,7 +577,7 @@ TEST_F(CompraTest, ARefusedRowLeavesAllAsBefore)
     db::execute(db, S("create trigger t_contaspag for contaspag before insert as begin if ((select count(*) from contaspag"
                       " where idcompra = new.idcompra) >= 2) then exception e_teste; end"));
     db.transaction().commitRetaining();
-    std::vector<Item> itens;
+    std::vector<documentos::Linha> itens;
     for (int i = 1; i <= 50; ++i) {
         Prod p{S("P%1").arg(i)};
         p.custo = 1;

@@ -134,7 +134,7 @@ TEST_F(TelasComprasTest, CancelarLeavesNothingAndGravarWritesTheWholeOrder)
     entra(f, "P2", "3");
     entra(f, "P1", "1"); // the same product: 3 boxes at the line's own price
     ASSERT_EQ(f.compra().itens.size(), 2u);
-    EXPECT_EQ(f.compra().itens[0].valortotal, Decimal(180));
+    EXPECT_EQ(f.compra().itens[0].total, Decimal(180));
     EXPECT_EQ(achar<ui::MoneyEdit>(f, "tot_VLTOTAL")->text(), utf8("217,50"));
     // freight billed apart asks for its fields and keeps the window
     auto* inc = achar<QComboBox>(f, "FRETEINC");
@@ -149,7 +149,7 @@ TEST_F(TelasComprasTest, CancelarLeavesNothingAndGravarWritesTheWholeOrder)
     achar<QSpinBox>(f, "qtde_parcelas")->setValue(3);
     f.geraAPrazo();
     ASSERT_EQ(f.compra().parcelas.size(), 3u);
-    EXPECT_EQ(f.compra().parcelas[0].numero, utf8("000001/01"));
+    EXPECT_EQ(f.compra().parcelas[0].parcela, utf8("000001/01"));
     foto(f, "compra_editor");
     achar<QTabWidget>(f, "abas")->setCurrentIndex(2);
     foto(f, "compra_totais");
@@ -168,8 +168,8 @@ TEST_F(TelasComprasTest, TabSearchesDeliversAndRefindsTheOrder)
     c.cab[utf8("CODFORNECEDOR")] = utf8("000007");
     c.cab[utf8("FORNECEDOR")] = utf8("FERRAGENS SUL LTDA");
     c.cab[utf8("IDFORNECEDOR")] = 7;
-    compras::Entrada e;
-    e.nprod = utf8("P2");
+    documentos::Linha e;
+    e.codigo = utf8("P2");
     e.descricao = utf8("CHAVE DE FENDA");
     e.qtde = Decimal(3);
     e.valor = Decimal(10);
@@ -221,8 +221,8 @@ TEST_F(TelasComprasTest, PrintoutReadBackWithTwoAndFourDecimals)
     c.cab[utf8("FORNECEDOR")] = utf8("FERRAGENS SUL LTDA");
     c.cab[utf8("IDFORNECEDOR")] = 7;
     c.cab[utf8("OBS")] = utf8("Entregar pela manhã");
-    compras::Entrada e;
-    e.nprod = utf8("P2");
+    documentos::Linha e;
+    e.codigo = utf8("P2");
     e.descricao = utf8("CHAVE DE FENDA");
     e.qtde = Decimal(3);
     e.valor = *Decimal::le(utf8("1,23456"));
@@ -254,18 +254,18 @@ TEST_F(TelasComprasTest, CodeZeroLinePopupsRightsAndFrozenStates)
 {
     UiScript ui;
     compras::Compra c = compras::nova_compra(QDate::currentDate());
-    compras::Item z;
-    z.nprod = utf8("0");
+    documentos::Linha z;
+    z.codigo = utf8("0");
     z.descricao = utf8("PARAFUSO M6 DO FORNECEDOR");
     z.codforne = utf8("F-99");
     z.qtde = Decimal(4);
-    z.valorprod = Decimal(2);
-    z.valortotal = Decimal(8);
-    compras::conversao(z);
-    compras::custo(z);
+    z.valor = Decimal(2);
+    z.total = Decimal(8);
+    documentos::conversao(z);
+    documentos::custo(z);
     c.itens.push_back(z);
-    compras::Item p = z;
-    p.nprod = utf8("P1");
+    documentos::Linha p = z;
+    p.codigo = utf8("P1");
     p.codforne.clear();
     c.itens.push_back(p);
     compras::grava_compra(DM->Database, 1, c);
@@ -295,7 +295,7 @@ TEST_F(TelasComprasTest, CodeZeroLinePopupsRightsAndFrozenStates)
         EXPECT_EQ(ui.texts(), QStringList{utf8("Sem permissão de acesso.")});
         // the link the picker's choice makes: the line takes the code, the supplier's code is kept
         ASSERT_TRUE(compras::associa_produto(DM->Database, 1, f.compra(), 0, 2));
-        EXPECT_EQ(f.compra().itens[0].nprod, utf8("P2"));
+        EXPECT_EQ(f.compra().itens[0].codigo, utf8("P2"));
         EXPECT_EQ(db::scalar(DM->Database, utf8("select count(*) from produtosforne where codigoforne = 'F-99' and codigo = 'P2'"
                                              " and idfornecedor = '000007' and idproduto = 2"))
                       .toInt(),
@@ -333,8 +333,8 @@ TEST_F(TelasComprasTest, SerialPickerOpensAfterTheDeliveryIsCommitted)
     UiScript ui;
     exec("update produtos set controlaserial = 'Sim' where nprod = 'P2'");
     compras::Compra c = compras::nova_compra(QDate::currentDate());
-    compras::Entrada e;
-    e.nprod = utf8("P2");
+    documentos::Linha e;
+    e.codigo = utf8("P2");
     e.descricao = utf8("CHAVE DE FENDA");
     e.qtde = Decimal(2);
     e.valor = Decimal(10);

@@ -240,13 +240,13 @@ public:
             QStringList r;
             for (int i = 0; i < c.value(1).toInt(); ++i) {
                 compras::Compra p = compras::nova_compra(QDate::currentDate());
-                compras::Entrada e;
-                e.nprod = c.value(2);
-                e.descricao = QStringLiteral("PRODUTO ") + e.nprod;
+                documentos::Linha e;
+                e.codigo = c.value(2);
+                e.descricao = QStringLiteral("PRODUTO ") + e.codigo;
                 e.qtde = money::Decimal(2);
                 e.valor = money::Decimal(10);
                 e.total = money::Decimal(20);
-                compras::inclui(p, e, compras::produto_exato(DM->Database, DM->empresa(), e.nprod));
+                compras::inclui(p, e, compras::produto_exato(DM->Database, DM->empresa(), e.codigo));
                 compras::grava_compra(DM->Database, DM->empresa(), p);
                 r << p.idcompra.toString() + u':' + p.ncompra();
             }
