@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -103,6 +105,40 @@ bool EditorDocumento::gravaDocumento(const std::function<void()>& grava)
 
 void EditorDocumento::campo(const QString& coluna, QWidget* w) { campos_.emplace_back(coluna, w); }
 
+void EditorDocumento::montaCampos(QGridLayout* g, const std::vector<CampoCab>& campos)
+{
+    QWidget* pai = g->parentWidget();
+    for (const CampoCab& c : campos) {
+        QWidget* w = nullptr;
+        switch (c.tipo) {
+        case CampoCab::Texto: {
+            auto* e = new QLineEdit(pai);
+            if (c.max > 0)
+                e->setMaxLength(c.max);
+            w = e;
+            break;
+        }
+        case CampoCab::Data: w = new DateEdit(pai); break;
+        case CampoCab::Lista:
+        case CampoCab::ListaEditavel:
+        case CampoCab::Chave: {
+            auto* l = new QComboBox(pai);
+            l->addItems(c.itens);
+            l->setEditable(c.tipo == CampoCab::ListaEditavel);
+            w = l;
+            break;
+        }
+        case CampoCab::Memo: w = new QPlainTextEdit(pai); break;
+        case CampoCab::Rotulo: w = new QLabel(pai); break;
+        }
+        w->setObjectName(QString::fromLatin1(c.coluna));
+        if (*c.rotulo)
+            g->addWidget(new QLabel(QString::fromUtf8(c.rotulo), pai), c.linha, c.col);
+        g->addWidget(w, c.linha, c.col + (*c.rotulo ? 1 : 0), 1, c.span);
+        campo(QString::fromLatin1(c.coluna), w);
+    }
+}
+
 bool EditorDocumento::le(QVariantMap& cab) const
 {
     for (const auto& [coluna, w] : campos_) {
@@ -122,12 +158,15 @@ bool EditorDocumento::le(QVariantMap& cab) const
             v = e->text();
         } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
             v = t->toPlainText();
+        } else if (qobject_cast<QLabel*>(w)) {
+            continue; // shown only
         } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
             v = s->value();
         } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
             v = b->isChecked() ? QStringLiteral("Sim") : QStringLiteral("Não");
         }
-        cab[coluna] = v;
+        // an empty box is an empty column
+        cab[coluna] = v.typeId() == QMetaType::QString && v.toString().isEmpty() ? QVariant() : v;
     }
     return true;
 }
@@ -154,6 +193,8 @@ void EditorDocumento::poe(const QVariantMap& cab)
             e->setText(v.toString());
         } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
             t->setPlainText(v.toString());
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            l->setText(v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString());
         } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
             s->setValue(v.toInt());
         } else if (auto* b = qobject_cast<QCheckBox*>(w)) {

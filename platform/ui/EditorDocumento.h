@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <QVariantMap>
 #include <QPointer>
 #include <functional>
@@ -8,8 +9,22 @@
 #include <vector>
 
 class QAbstractButton;
+class QGridLayout;
 
 namespace ui {
+
+// One control of a document's header, as data: the header column it shows (also its
+// objectName), its caption and kind, and its place in the header's grid.
+struct CampoCab
+{
+    enum Tipo { Texto, Data, Lista, ListaEditavel, Chave, Memo, Rotulo };
+    const char* coluna;
+    const char* rotulo; // caption on its left; empty for none
+    Tipo tipo = Texto;
+    int linha = 0, col = 0, span = 1;
+    int max = 0;        // the longest text a Texto or Memo takes
+    QStringList itens = {}; // a Lista's options
+};
 
 // The window of a document (sales order, service order, purchase, quote ...): browse, insert and
 // edit states that switch its controls, a table of function keys the window sees before its
@@ -59,6 +74,11 @@ public:
     void campo(const QString& coluna, QWidget* w);
     bool le(QVariantMap& cab) const;
     void poe(const QVariantMap& cab);
+    // Makes the controls of a header table in `g` (caption at `col`, control at `col` + 1 over
+    // `span` columns) on `g`'s widget and binds each to its column (a Rotulo only shows).
+    void montaCampos(QGridLayout* g, const std::vector<CampoCab>& campos);
+    template <class W = QWidget>
+    W* controle(const char* coluna) const { return findChild<W*>(QString::fromLatin1(coluna)); }
 
     // While inserting or editing the window refuses to close with this box (warning).
     void setGuardaFechar(const QString& texto, const QString& titulo = QStringLiteral("ATENÇÃO"));

@@ -3,10 +3,10 @@
 #include "core/DM.h"
 #include "core/config.h"
 #include "core/direitos.h"
+#include "core/documentos/validacao.h"
 #include "core/sessao.h"
 #include "platform/db/Error.h"
 #include "platform/db/Record.h"
-#include "core/documentos/validacao.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/BlocoTotais.h"
 #include "platform/ui/CampoBusca.h"
@@ -25,12 +25,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
@@ -42,21 +39,72 @@ using documentos::decimal;
 using documentos::Linha;
 using money::Decimal;
 using namespace compras;
+using C = ui::CampoCab;
 
 namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
-QVariant nulo_se_vazio(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
-QVariant data_ou_nulo(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
 
-QComboBox* lista(QWidget* pai, const char* nome, const QStringList& itens, bool editavel = false)
+// The header, the freight billing and the terms as data: column (and objectName), caption, kind, place.
+const std::vector<C> kCabecalho = {
+    {"NCOMPRA", "Número:", C::Rotulo, 0, 0},          {"DATAPEDIDO", "Data do Pedido:", C::Data, 0, 2},
+    {"CENTROCUSTO", "Centro de Custo:", C::ListaEditavel, 0, 4}, {"SITUACAO", "Status:", C::Rotulo, 0, 6},
+    {"DATAENTREGA", "Entrega:", C::Rotulo, 1, 6},     {"IDPLANODECONTA", "Plano de Conta:", C::Chave, 2, 0, 3},
+    {"IDTRANSPORTADORA", "Transportador:", C::Chave, 2, 4},
+    {"FRETEPORCONTA", "Frete por conta:", C::Lista, 2, 6, 1, 0, {S("Destinatário"), S("Emitente"), S("Terceiros"), S("Sem Frete")}},
+    {"NFENTRADA", "Nota Fiscal:", C::Texto, 3, 0, 1, 10}, {"NFSERIE", "Serie:", C::Texto, 4, 0, 1, 5},
+    {"NFMODELO", "Modelo:", C::Texto, 4, 2, 1, 5},    {"NFDATA", "Data Emissão NF:", C::Data, 3, 2},
+    {"DATACOMPRA", "Data da Compra:", C::Data, 3, 4},
+    {"FORMAPAGTO", "Forma Pedido:", C::Lista, 3, 6, 1, 0, {S("Pessoalmente"), S("E-mail"), S("Fax"), S("Telefone"), S("Site"), S("Outro")}}};
+const std::vector<C> kFrete = {{"FRETE_VENC", "Vencimento:", C::Data, 1, 0},
+                               {"FRETE_NDOC", "Nº do Documento:", C::Texto, 1, 2, 1, 20},
+                               {"FRETE_IDPLANODECONTA", "Plano de Conta:", C::Chave, 2, 0, 3}};
+const std::vector<C> kTermos = {{"FRETEINC", "Incluir Frete no Total da Compra:", C::Lista, 0, 0, 1, 0, {S("Sim"), S("Não")}},
+                                {"CONDICOES", "Condições de Pagto:", C::Texto, 1, 0, 1, 50}};
+
+// The cost panel of the selected line: column, caption, decimals (-1 a unit's text), typed.
+struct CampoCusto
 {
-    auto* c = new QComboBox(pai);
-    c->setObjectName(QString::fromLatin1(nome));
-    c->addItems(itens);
-    c->setEditable(editavel);
-    return c;
+    const char *coluna, *rotulo;
+    int casas;
+    bool editavel;
+    Decimal Linha::*campo;
+};
+std::vector<CampoCusto> campos_custo(int casas)
+{
+    return {{"FATCONVERSAO", "Fator de Conversão:", 3, true, nullptr},
+            {"UN", "Unidade Compra:", -1, true, nullptr},
+            {"UNENT", "Unidade Estoque:", -1, true, nullptr},
+            {"VALORPROD", "Vlr. Unitário de Compra:", casas, false, &Linha::valor},
+            {"VALORPRODUNENT", "Vlr. Unitário de Estoque:", casas, false, &Linha::valorunent},
+            {"ICMSST", "ICMS ST:", 2, true, &Linha::icmsst},
+            {"IPI", "IPI:", 2, true, &Linha::ipi},
+            {"FRETE", "Frete:", 2, true, &Linha::frete},
+            {"SEGURO", "Seguro:", 2, true, &Linha::seguro},
+            {"OUTROS", "Outros:", 2, true, &Linha::outros},
+            {"II", "II:", 2, true, &Linha::ii},
+            {"VALORTOTAL", "Vlr. Total de Compra:", 2, false, &Linha::total},
+            {"CUSTOTOTAL", "Total de Custo (Valor + ST + IPI + Frete + Seguro + Outros + II):", 2, false, &Linha::custototal},
+            {"CUSTOUN", "Vlr. Unitário de Custo:", casas, false, &Linha::custoun}};
 }
+
+struct CampoTotal
+{
+    const char *coluna, *rotulo;
+    Decimal documentos::Totais::*campo;
+    bool editavel;
+    std::optional<Encargo> rateio;
+};
+const std::vector<CampoTotal> kTotais = {
+    {"VLPROD", "Total Produtos ......:", &documentos::Totais::prod, false, {}},
+    {"DESCONTO", "Desconto ............:", &documentos::Totais::desc, true, {}},
+    {"ICMSST", "ICMS ST .............:", &documentos::Totais::icmsst, true, Encargo::IcmsSt},
+    {"IPI", "IPI .................:", &documentos::Totais::ipi, true, Encargo::Ipi},
+    {"VLFRETE", "Frete ...............:", &documentos::Totais::frete, true, Encargo::Frete},
+    {"VLSEGURO", "Seguro ..............:", &documentos::Totais::seguro, true, Encargo::Seguro},
+    {"VLOUTRO", "Outras Despesas .....:", &documentos::Totais::outros, true, Encargo::Outros},
+    {"VLII", "Imposto de Importação:", &documentos::Totais::ii, true, {}},
+    {"VLTOTAL", "Total ...............:", &documentos::Totais::total, false, {}}};
 
 void poe_itens(QComboBox* c, const std::vector<std::pair<QString, QVariant>>& itens)
 {
@@ -66,21 +114,12 @@ void poe_itens(QComboBox* c, const std::vector<std::pair<QString, QVariant>>& it
         c->addItem(texto, id);
 }
 
-void escolhe_id(QComboBox* c, const QVariant& id)
+QPushButton* botao(const QString& texto, const char* nome, QWidget* pai)
 {
-    const int i = id.isNull() ? 0 : c->findData(id);
-    c->setCurrentIndex(i < 0 ? 0 : i);
-}
-
-void escolhe_texto(QComboBox* c, const QString& t)
-{
-    const int i = c->findText(t);
-    if (i >= 0)
-        c->setCurrentIndex(i);
-    else if (c->isEditable())
-        c->setEditText(t);
-    else
-        c->setCurrentIndex(-1);
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setAutoDefault(false);
+    return b;
 }
 
 class FuncionarioEscolhido : public RecebeFuncionario
@@ -102,69 +141,31 @@ ui::CampoBusca* campo_fornecedor(const QString& prefixo, QWidget* pai)
     auto* f = new ui::CampoBusca(prefixo, false, pai);
     f->resolve = [](const QString& cod) -> std::optional<ui::Escolha> {
         const auto r = fornecedor_por_codigo(DM->Database, DM->empresa(), cod);
-        if (!r)
-            return std::nullopt;
-        return ui::Escolha{r->cod, r->razao, {{S("IDFORNECEDOR"), r->id}}};
+        return r ? std::optional(ui::Escolha{r->cod, r->razao, {}}) : std::nullopt;
     };
     f->busca = [f]() -> std::optional<ui::Escolha> {
         FornecedorEscolhido e;
         busca_fornecedor(&e, QString(), f->window());
-        if (!e.escolha)
-            return std::nullopt;
-        const auto r = fornecedor_por_codigo(DM->Database, DM->empresa(), e.escolha->codigo);
-        if (r)
-            e.escolha->linha[S("IDFORNECEDOR")] = r->id;
         return e.escolha;
     };
     return f;
 }
 
-const std::vector<ui::ColunaEditavel> colunas_itens(int casas)
+// A supplier box into the header: code, name and the supplier's id by its code.
+void le_fornecedor(QVariantMap& h, const ui::CampoBusca* f, const char* cod, const char* nome, const char* id)
 {
-    return {{S("CODFORNE"), S("Código do Fornecedor"), 110, -1, false},
-            {S("NPROD"), S(" Código"), 80, -1, false},
-            {S("DESCRICAO"), S("Descrição"), 260, -1, false},
-            {S("UN"), S("Unidade Compra"), 60, -1, false},
-            {S("QTDE"), S("Qtde Compra"), 80, 3, true},
-            {S("VALORPROD"), S("Valor de Compra"), 95, casas, true},
-            {S("VALORTOTAL"), S("Valor Total"), 90, 2, false},
-            {S("UNENT"), S("Unidade Estoque"), 60, -1, false},
-            {S("QTDEENT"), S("Qtde Entrada"), 80, 3, false},
-            {S("IPI"), S("Vlr. IPI"), 70, 2, false},
-            {S("ICMSST"), S("Vlr. ICMS ST"), 80, 2, false},
-            {S("OBS"), S("Obs"), 150, -1, true}};
+    h[S(cod)] = f->textoCodigo().isEmpty() ? QVariant() : QVariant(f->textoCodigo());
+    if (!f->textoNome().isEmpty())
+        h[S(nome)] = f->textoNome();
+    const auto r = fornecedor_por_codigo(DM->Database, DM->empresa(), f->textoCodigo());
+    h[S(id)] = r ? r->id : QVariant();
 }
 
-QVariantMap mapa_item(const Linha& i)
+// A list of ids also stores its item's text (IDPLANODECONTA and PLANODECONTA ...).
+void le_nome(QVariantMap& h, const QComboBox* c, const char* nome)
 {
-    return {{S("CODFORNE"), i.codforne},      {S("NPROD"), i.codigo},
-            {S("DESCRICAO"), i.descricao},    {S("UN"), i.un},
-            {S("QTDE"), coluna(i.qtde)},      {S("VALORPROD"), coluna(i.valor)},
-            {S("VALORTOTAL"), coluna(i.total)}, {S("UNENT"), i.unent},
-            {S("QTDEENT"), coluna(i.qtdeent)}, {S("IPI"), coluna(i.ipi)},
-            {S("ICMSST"), coluna(i.icmsst)},  {S("OBS"), i.obs}};
-}
-
-struct CampoTotal
-{
-    const char* coluna;
-    const char* rotulo;
-    Decimal documentos::Totais::*campo;
-    bool editavel;
-};
-const std::vector<CampoTotal>& campos_totais()
-{
-    static const std::vector<CampoTotal> c = {
-        {"VLPROD", "Total Produtos ......:", &documentos::Totais::prod, false},
-        {"DESCONTO", "Desconto ............:", &documentos::Totais::desc, true},
-        {"ICMSST", "ICMS ST .............:", &documentos::Totais::icmsst, true},
-        {"IPI", "IPI .................:", &documentos::Totais::ipi, true},
-        {"VLFRETE", "Frete ...............:", &documentos::Totais::frete, true},
-        {"VLSEGURO", "Seguro ..............:", &documentos::Totais::seguro, true},
-        {"VLOUTRO", "Outras Despesas .....:", &documentos::Totais::outros, true},
-        {"VLII", "Imposto de Importação:", &documentos::Totais::ii, true},
-        {"VLTOTAL", "Total ...............:", &documentos::Totais::total, false}};
-    return c;
+    if (!c->currentText().isEmpty())
+        h[S(nome)] = c->currentText();
 }
 
 } // namespace
@@ -178,9 +179,8 @@ public:
     void recebe_produto(const ProdutoEscolhido& p, const TBuscaProdForm& busca) override
     {
         if (busca.origem == S("compras_associar")) {
-            const int l = f_.grade_->linhaAtual();
             try {
-                associa_produto(DM->Database, DM->empresa(), f_.c_, l, p.idproduto);
+                associa_produto(DM->Database, DM->empresa(), f_.c_, f_.grade_->linhaAtual(), p.idproduto);
             } catch (const db::Error& e) {
                 ui::erro(e.message());
             }
@@ -202,6 +202,7 @@ TComprasForm::TComprasForm(QWidget* parent) : ui::EditorDocumento(parent)
     if (casas_ < 0 || casas_ > 6)
         casas_ = 2;
     monta();
+    liga();
     c_ = nova_compra(QDate::currentDate());
 }
 
@@ -210,108 +211,68 @@ TComprasForm::~TComprasForm() = default;
 void TComprasForm::monta()
 {
     auto* raiz = new QVBoxLayout(this);
-    const auto botao = [this](const QString& texto, const char* nome, QWidget* pai = nullptr) {
-        auto* b = new QPushButton(texto, pai ? pai : this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setAutoDefault(false);
-        return b;
-    };
-    const auto linha = [](QWidget* pai, const char* nome, int max) {
-        auto* e = new QLineEdit(pai);
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setMaxLength(max);
-        return e;
-    };
-    const auto data = [](QWidget* pai, const char* nome) {
-        auto* d = new ui::DateEdit(pai);
-        d->setObjectName(QString::fromLatin1(nome));
-        return d;
-    };
-
-    // header
     auto* cab = new QGroupBox(this);
     auto* g = new QGridLayout(cab);
-    lbNumero_ = new QLabel(cab);
-    lbNumero_->setObjectName(S("NCOMPRA"));
-    lbNumero_->setStyleSheet(S("font-weight: bold"));
-    edData_ = data(cab, "DATAPEDIDO");
-    cbCentro_ = lista(cab, "CENTROCUSTO", {}, true);
+    montaCampos(g, kCabecalho);
+    controle<QLabel>("NCOMPRA")->setStyleSheet(S("font-weight: bold"));
+    fornecedor_ = campo_fornecedor(S("fornecedor"), cab);
     comprador_ = new ui::CampoBusca(S("comprador"), false, cab);
     comprador_->resolve = [](const QString& id) -> std::optional<ui::Escolha> {
-        bool ok = false;
-        const qlonglong n = id.toLongLong(&ok);
-        if (!ok)
-            return std::nullopt;
-        const auto nome = compras::comprador(DM->Database, DM->empresa(), n);
-        if (!nome)
-            return std::nullopt;
-        return ui::Escolha{QString::number(n), *nome, {}};
+        const auto nome = compras::comprador(DM->Database, DM->empresa(), id.toLongLong());
+        return nome ? std::optional(ui::Escolha{id, *nome, {}}) : std::nullopt;
     };
     comprador_->busca = [this]() -> std::optional<ui::Escolha> {
         FuncionarioEscolhido e;
         busca_funcionario(&e, 1, false, S("compra"), this);
         return e.escolha;
     };
-    cbPlano_ = lista(cab, "IDPLANODECONTA", {});
-    fornecedor_ = campo_fornecedor(S("fornecedor"), cab);
-    cbTransp_ = lista(cab, "IDTRANSPORTADORA", {});
-    edNf_ = linha(cab, "NFENTRADA", 10);
-    edSerie_ = linha(cab, "NFSERIE", 5);
-    edModelo_ = linha(cab, "NFMODELO", 5);
-    edNfData_ = data(cab, "NFDATA");
-    edDataCompra_ = data(cab, "DATACOMPRA");
-    lbStatus_ = new QLabel(cab);
-    lbStatus_->setObjectName(S("SITUACAO"));
-    lbEntrega_ = new QLabel(cab);
-    lbEntrega_->setObjectName(S("DATAENTREGA"));
-    cbFretePor_ = lista(cab, "FRETEPORCONTA", {S("Destinatário"), S("Emitente"), S("Terceiros"), S("Sem Frete")});
-    cbFormaPedido_ = lista(cab, "FORMAPAGTO", {S("Pessoalmente"), S("E-mail"), S("Fax"), S("Telefone"), S("Site"), S("Outro")});
-
-    g->addWidget(new QLabel(S("Número:"), cab), 0, 0);
-    g->addWidget(lbNumero_, 0, 1);
-    g->addWidget(new QLabel(S("Data do Pedido:"), cab), 0, 2);
-    g->addWidget(edData_, 0, 3);
-    g->addWidget(new QLabel(S("Centro de Custo:"), cab), 0, 4);
-    g->addWidget(cbCentro_, 0, 5);
-    g->addWidget(new QLabel(S("Status:"), cab), 0, 6);
-    g->addWidget(lbStatus_, 0, 7);
     g->addWidget(new QLabel(S("Fornecedor:"), cab), 1, 0);
     g->addWidget(fornecedor_, 1, 1, 1, 3);
     g->addWidget(new QLabel(S("Comprador:"), cab), 1, 4);
     g->addWidget(comprador_, 1, 5);
-    g->addWidget(new QLabel(S("Entrega:"), cab), 1, 6);
-    g->addWidget(lbEntrega_, 1, 7);
-    g->addWidget(new QLabel(S("Plano de Conta:"), cab), 2, 0);
-    g->addWidget(cbPlano_, 2, 1, 1, 3);
-    g->addWidget(new QLabel(S("Transportador:"), cab), 2, 4);
-    g->addWidget(cbTransp_, 2, 5);
-    g->addWidget(new QLabel(S("Frete por conta:"), cab), 2, 6);
-    g->addWidget(cbFretePor_, 2, 7);
-    auto* nf = new QHBoxLayout;
-    nf->addWidget(edNf_);
-    nf->addWidget(new QLabel(S("Serie:"), cab));
-    nf->addWidget(edSerie_);
-    nf->addWidget(new QLabel(S("Modelo:"), cab));
-    nf->addWidget(edModelo_);
-    g->addWidget(new QLabel(S("Nota Fiscal:"), cab), 3, 0);
-    g->addLayout(nf, 3, 1, 1, 3);
-    auto* datas = new QHBoxLayout;
-    datas->addWidget(new QLabel(S("Data Emissão NF:"), cab));
-    datas->addWidget(edNfData_);
-    datas->addWidget(new QLabel(S("Data da Compra:"), cab));
-    datas->addWidget(edDataCompra_);
-    g->addLayout(datas, 3, 4, 1, 2);
-    g->addWidget(new QLabel(S("Forma Pedido:"), cab), 3, 6);
-    g->addWidget(cbFormaPedido_, 3, 7);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(5, 1);
     raiz->addWidget(cab);
 
     abas_ = new QTabWidget(this);
     abas_->setObjectName(S("abas"));
-
-    // "Itens"
     auto* itens = new QWidget(abas_);
+    montaItens(itens);
+    abas_->addTab(itens, S("Itens"));
+    auto* obs = new QWidget(abas_);
+    auto* go = new QGridLayout(obs);
+    montaCampos(go, {{"OBS", "", C::Memo, 0, 0}});
+    abas_->addTab(obs, S("Observações"));
+    auto* tot = new QWidget(abas_);
+    montaTotais(tot);
+    abas_->addTab(tot, S("Totais / Formas de Pagamento"));
+    raiz->addWidget(abas_, 1);
+
+    auto* baixo = new QHBoxLayout;
+    auto* gbt = new QGroupBox(S("Totais"), this);
+    auto* hg = new QHBoxLayout(gbt);
+    for (auto [rotulo, nome, lb] : {std::tuple{"Total Produtos:", "lb_total_produtos", &lbTotalProd_},
+                                    std::tuple{"Desconto:", "lb_desconto", &lbDesconto_}, std::tuple{"Total:", "lb_total", &lbTotal_}}) {
+        hg->addWidget(new QLabel(S(rotulo), gbt));
+        *lb = new QLabel(gbt);
+        (*lb)->setObjectName(S(nome));
+        hg->addWidget(*lb);
+    }
+    lbTotal_->setStyleSheet(S("font-weight: bold"));
+    baixo->addWidget(gbt, 1);
+    btRecalcular_ = botao(S("Recalcular"), "bt_recalcular", this);
+    btNf_ = botao(S("Informações da\r\nNF de Entrada"), "bt_nf_entrada", this);
+    btNf_->setEnabled(false); // the fiscal entry dialog is not built yet
+    btGravar_ = botao(S("Gravar"), "bt_gravar", this);
+    btCancelar_ = botao(S("Cancelar"), "bt_cancelar", this);
+    for (QWidget* w : {btRecalcular_, btNf_, btGravar_, btCancelar_})
+        baixo->addWidget(w);
+    raiz->addLayout(baixo);
+    resize(1300, 740);
+}
+
+void TComprasForm::montaItens(QWidget* itens)
+{
     auto* vi = new QVBoxLayout(itens);
     ui::LinhaEntrada::Opcoes op;
     op.casasValor = casas_;
@@ -328,18 +289,18 @@ void TComprasForm::monta()
         else if (!v.qtde.zero()) // "Valor" from "Valor Total" needs a quantity
             v.valor = v.total / v.qtde;
     };
-    edCodForne_ = linha(itens, "entrada_codforne", 30);
+    auto* extra = new QHBoxLayout;
+    edCodForne_ = new QLineEdit(itens);
+    edCodForne_->setObjectName(S("entrada_codforne"));
+    edCodForne_->setMaxLength(30);
     edIpi_ = new ui::MoneyEdit(itens);
     edIpi_->setObjectName(S("entrada_ipi"));
     edSt_ = new ui::MoneyEdit(itens);
     edSt_->setObjectName(S("entrada_icmsst"));
-    auto* extra = new QHBoxLayout;
-    extra->addWidget(new QLabel(S("por Cód. Fornecedor:"), itens));
-    extra->addWidget(edCodForne_);
-    extra->addWidget(new QLabel(S("IPI:"), itens));
-    extra->addWidget(edIpi_);
-    extra->addWidget(new QLabel(S("ICMS ST:"), itens));
-    extra->addWidget(edSt_);
+    for (auto [rotulo, w] : {std::pair<const char*, QWidget*>{"por Cód. Fornecedor:", edCodForne_}, {"IPI:", edIpi_}, {"ICMS ST:", edSt_}}) {
+        extra->addWidget(new QLabel(S(rotulo), itens));
+        extra->addWidget(w);
+    }
     extra->addStretch();
     btRetirar_ = botao(S("Retirar"), "bt_retirar", itens);
     btLocalizar_ = botao(S("Localizar"), "bt_localizar", itens);
@@ -350,44 +311,31 @@ void TComprasForm::monta()
         extra->addWidget(w);
     vi->addWidget(entrada_);
     vi->addLayout(extra);
-    grade_ = new ui::GradeEditavel(colunas_itens(casas_), itens);
+    grade_ = new ui::GradeEditavel({{S("CODFORNE"), S("Código do Fornecedor"), 110, -1, false},
+                                    {S("NPROD"), S(" Código"), 80, -1, false},
+                                    {S("DESCRICAO"), S("Descrição"), 260, -1, false},
+                                    {S("UN"), S("Unidade Compra"), 60, -1, false},
+                                    {S("QTDE"), S("Qtde Compra"), 80, 3, true},
+                                    {S("VALORPROD"), S("Valor de Compra"), 95, casas_, true},
+                                    {S("VALORTOTAL"), S("Valor Total"), 90, 2, false},
+                                    {S("UNENT"), S("Unidade Estoque"), 60, -1, false},
+                                    {S("QTDEENT"), S("Qtde Entrada"), 80, 3, false},
+                                    {S("IPI"), S("Vlr. IPI"), 70, 2, false},
+                                    {S("ICMSST"), S("Vlr. ICMS ST"), 80, 2, false},
+                                    {S("OBS"), S("Obs"), 150, -1, true}},
+                                   itens);
     grade_->setObjectName(S("grade_itens"));
     grade_->setContextMenuPolicy(Qt::CustomContextMenu);
     popup_ = new QMenu(grade_);
     popup_->addAction(S("Cadastrar Produto"), this, &TComprasForm::cadastrarProdutoLinha)->setObjectName(S("popup_cadastrar"));
     popup_->addAction(S("Associar a um Produto"), this, &TComprasForm::associarProdutoLinha)->setObjectName(S("popup_associar"));
-    connect(grade_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        popup_->popup(grade_->viewport()->mapToGlobal(p));
-    });
     vi->addWidget(grade_, 1);
 
-    // the selected line's conversion and cost panel
     auto* pc = new QGroupBox(itens);
     pc->setObjectName(S("painel_custos"));
     auto* gp = new QGridLayout(pc);
-    struct Campo
-    {
-        const char* coluna;
-        const char* rotulo;
-        int casas; // -1 text
-        bool editavel;
-    };
-    const std::vector<Campo> campos = {{"FATCONVERSAO", "Fator de Conversão:", 3, true},
-                                       {"UN", "Unidade Compra:", -1, true},
-                                       {"UNENT", "Unidade Estoque:", -1, true},
-                                       {"VALORPROD", "Vlr. Unitário de Compra:", casas_, false},
-                                       {"VALORPRODUNENT", "Vlr. Unitário de Estoque:", casas_, false},
-                                       {"ICMSST", "ICMS ST:", 2, true},
-                                       {"IPI", "IPI:", 2, true},
-                                       {"FRETE", "Frete:", 2, true},
-                                       {"SEGURO", "Seguro:", 2, true},
-                                       {"OUTROS", "Outros:", 2, true},
-                                       {"II", "II:", 2, true},
-                                       {"VALORTOTAL", "Vlr. Total de Compra:", 2, false},
-                                       {"CUSTOTOTAL", "Total de Custo (Valor + ST + IPI + Frete + Seguro + Outros + II):", 2, false},
-                                       {"CUSTOUN", "Vlr. Unitário de Custo:", casas_, false}};
     int k = 0;
-    for (const Campo& c : campos) {
+    for (const CampoCusto& c : campos_custo(casas_)) {
         QWidget* w;
         if (c.casas < 0) {
             auto* e = new QLineEdit(pc);
@@ -402,17 +350,11 @@ void TComprasForm::monta()
         w->setProperty("editavel", c.editavel);
         w->setEnabled(false);
         painel_[QString::fromLatin1(c.coluna)] = w;
-        const int linhaP = k / 4, col = (k % 4) * 2;
-        if (QByteArray(c.coluna) == "CUSTOTOTAL") {
-            gp->addWidget(new QLabel(QString::fromUtf8(c.rotulo), pc), 4, 0, 1, 3);
-            gp->addWidget(w, 4, 3);
-        } else if (QByteArray(c.coluna) == "CUSTOUN") {
-            gp->addWidget(new QLabel(QString::fromUtf8(c.rotulo), pc), 4, 4);
-            gp->addWidget(w, 4, 5);
-        } else {
-            gp->addWidget(new QLabel(QString::fromUtf8(c.rotulo), pc), linhaP, col);
-            gp->addWidget(w, linhaP, col + 1);
-        }
+        // the last row: the total cost over three columns, then the unit cost
+        const bool ultima = k >= 12;
+        const int r = ultima ? 4 : k / 4, col = ultima ? (k == 12 ? 0 : 4) : (k % 4) * 2;
+        gp->addWidget(new QLabel(S(c.rotulo), pc), r, col, 1, k == 12 ? 3 : 1);
+        gp->addWidget(w, r, k == 12 ? 3 : col + 1);
         ++k;
     }
     btCustoEditar_ = botao(S("Alterar Custos"), "bt_custo_editar", pc);
@@ -421,69 +363,49 @@ void TComprasForm::monta()
     gp->addWidget(btCustoEditar_, 4, 6);
     gp->addWidget(btCustoGravar_, 4, 7);
     vi->addWidget(pc);
-    abas_->addTab(itens, S("Itens"));
+}
 
-    // "Observações"
-    edObs_ = new QPlainTextEdit(abas_);
-    edObs_->setObjectName(S("OBS"));
-    abas_->addTab(edObs_, S("Observações"));
-
-    // "Totais / Formas de Pagamento"
-    auto* tot = new QWidget(abas_);
+void TComprasForm::montaTotais(QWidget* tot)
+{
     auto* ht = new QHBoxLayout(tot);
+    auto* esquerda = new QVBoxLayout;
     totais_ = new ui::BlocoTotais(QString(), tot);
     totais_->setVertical(true);
     totais_->setFlat(true);
-    auto* gt = totais_->grade();
-    int r = 0;
-    for (const CampoTotal& c : campos_totais()) {
+    for (const CampoTotal& c : kTotais) {
         const QString col = QString::fromLatin1(c.coluna);
-        auto* m = totais_->adiciona(S("tot_") + col, QString::fromUtf8(c.rotulo), c.editavel);
+        auto* m = totais_->adiciona(S("tot_") + col, S(c.rotulo), c.editavel);
         m->setFocusPolicy(Qt::StrongFocus);
-        gt->itemAtPosition(r, 0)->widget()->setStyleSheet(S("font-family: monospace"));
+        totais_->grade()->itemAtPosition(totais_->linha(m->objectName()), 0)->widget()->setStyleSheet(S("font-family: monospace"));
         connect(m, &QLineEdit::editingFinished, this, [this, col] { totalDigitado(col); });
-        const std::map<QString, Encargo> enc = {{S("ICMSST"), Encargo::IcmsSt}, {S("IPI"), Encargo::Ipi},
-                                                {S("VLFRETE"), Encargo::Frete},  {S("VLSEGURO"), Encargo::Seguro},
-                                                {S("VLOUTRO"), Encargo::Outros}};
-        if (const auto it = enc.find(col); it != enc.end()) {
-            auto* b = botao(S("Rateio nos Produtos"), ("bt_rateio_" + col.toLower().toLatin1()).constData(), tot);
-            const Encargo e = it->second;
-            connect(b, &QPushButton::clicked, this, [this, e] { rateio(e); });
-            rateios_[e] = b;
-            gt->addWidget(b, r, 2);
+        if (c.rateio) {
+            auto* b = botao(S("Rateio nos Produtos"), ("bt_rateio_" + col.toLower().toLatin1()).constData(), totais_);
+            connect(b, &QPushButton::clicked, this, [this, e = *c.rateio] { rateio(e); });
+            rateios_[*c.rateio] = b;
+            totais_->grade()->addWidget(b, totais_->linha(m->objectName()), 2);
         }
-        ++r;
     }
-    btRecalcular2_ = botao(S("Recalcular"), "bt_recalcular_totais", tot);
-    gt->addWidget(btRecalcular2_, r++, 1);
-    cbFreteInc_ = lista(tot, "FRETEINC", {S("Sim"), S("Não")});
-    gt->addWidget(new QLabel(S("Incluir Frete no Total da Compra:"), tot), r, 0);
-    gt->addWidget(cbFreteInc_, r++, 1);
+    btRecalcular2_ = botao(S("Recalcular"), "bt_recalcular_totais", totais_);
+    totais_->grade()->addWidget(btRecalcular2_, int(kTotais.size()), 1);
+    esquerda->addWidget(totais_);
+    auto* termos = new QWidget(tot);
+    montaCampos(new QGridLayout(termos), {kTermos[0]});
+    esquerda->addWidget(termos);
     gbFrete_ = new QGroupBox(S("Faturamento do Frete"), tot);
     gbFrete_->setObjectName(S("gb_frete"));
     auto* gf = new QGridLayout(gbFrete_);
     freteForne_ = campo_fornecedor(S("frete_fornecedor"), gbFrete_);
-    edFreteVenc_ = data(gbFrete_, "FRETE_VENC");
-    edFreteDoc_ = linha(gbFrete_, "FRETE_NDOC", 20);
-    cbFretePlano_ = lista(gbFrete_, "FRETE_IDPLANODECONTA", {});
     gf->addWidget(new QLabel(S("Fornecedor:"), gbFrete_), 0, 0);
     gf->addWidget(freteForne_, 0, 1, 1, 3);
-    gf->addWidget(new QLabel(S("Vencimento:"), gbFrete_), 1, 0);
-    gf->addWidget(edFreteVenc_, 1, 1);
-    gf->addWidget(new QLabel(S("Nº do Documento:"), gbFrete_), 1, 2);
-    gf->addWidget(edFreteDoc_, 1, 3);
-    gf->addWidget(new QLabel(S("Plano de Conta:"), gbFrete_), 2, 0);
-    gf->addWidget(cbFretePlano_, 2, 1, 1, 3);
-    gt->addWidget(gbFrete_, r++, 0, 1, 3);
-    gt->setRowStretch(r, 1);
-    ht->addWidget(totais_);
+    montaCampos(gf, kFrete);
+    esquerda->addWidget(gbFrete_);
+    esquerda->addStretch(1);
+    ht->addLayout(esquerda);
 
     auto* vp = new QVBoxLayout;
-    edCondicoes_ = linha(tot, "CONDICOES", 50);
-    auto* hc = new QHBoxLayout;
-    hc->addWidget(new QLabel(S("Condições de Pagto:"), tot));
-    hc->addWidget(edCondicoes_, 1);
-    vp->addLayout(hc);
+    auto* cond = new QWidget(tot);
+    montaCampos(new QGridLayout(cond), {kTermos[1]});
+    vp->addWidget(cond);
     parcelas_ = new ui::GradeEditavel({{S("NUMERO"), S("Número"), 90, -1, true},
                                        {S("FORMAPAGTO"), S("Forma Pagto"), 140, -1, true},
                                        {S("VENCTO"), S("Vencimento"), 90, -1, true},
@@ -496,10 +418,10 @@ void TComprasForm::monta()
     auto* hb = new QHBoxLayout;
     btVista_ = botao(S("Gerar a Vista"), "bt_gerar_vista", tot);
     btPrazo_ = botao(S("Gerar a Prazo"), "bt_gerar_prazo", tot);
-    hb->addWidget(btVista_);
-    hb->addWidget(btPrazo_);
     lbTotalParc_ = new QLabel(tot);
     lbTotalParc_->setObjectName(S("lb_total_parcelamento"));
+    for (QWidget* w : {static_cast<QWidget*>(btVista_), static_cast<QWidget*>(btPrazo_)})
+        hb->addWidget(w);
     hb->addStretch();
     hb->addWidget(new QLabel(S("Total Parcelamento:"), tot));
     hb->addWidget(lbTotalParc_);
@@ -511,68 +433,54 @@ void TComprasForm::monta()
     spQtdeParc_->setObjectName(S("qtde_parcelas"));
     spQtdeParc_->setRange(-999, 999);
     spQtdeParc_->setValue(1);
-    edPrimeiro_ = data(gbParcelamento_, "primeiro_vencimento");
+    edPrimeiro_ = new ui::DateEdit(gbParcelamento_);
+    edPrimeiro_->setObjectName(S("primeiro_vencimento"));
     spIntervalo_ = new QSpinBox(gbParcelamento_);
     spIntervalo_->setObjectName(S("intervalo"));
     spIntervalo_->setRange(0, 9999);
     spIntervalo_->setValue(30);
     btGerar_ = botao(S("Gerar"), "bt_gerar", gbParcelamento_);
     btCancelaParc_ = botao(S("Cancelar"), "bt_cancelar_parcelamento", gbParcelamento_);
-    gpc->addWidget(new QLabel(S("Qtde de Parcelas:"), gbParcelamento_), 0, 0);
-    gpc->addWidget(spQtdeParc_, 0, 1);
-    gpc->addWidget(new QLabel(S("1º Vencimento:"), gbParcelamento_), 1, 0);
-    gpc->addWidget(edPrimeiro_, 1, 1);
-    gpc->addWidget(new QLabel(S("Intervaldo em dias:"), gbParcelamento_), 2, 0);
-    gpc->addWidget(spIntervalo_, 2, 1);
-    gpc->addWidget(btGerar_, 3, 0);
-    gpc->addWidget(btCancelaParc_, 3, 1);
+    int r = 0;
+    for (auto [rotulo, w] : {std::pair<const char*, QWidget*>{"Qtde de Parcelas:", spQtdeParc_}, {"1º Vencimento:", edPrimeiro_},
+                             {"Intervaldo em dias:", spIntervalo_}}) {
+        gpc->addWidget(new QLabel(S(rotulo), gbParcelamento_), r, 0);
+        gpc->addWidget(w, r++, 1);
+    }
+    gpc->addWidget(btGerar_, r, 0);
+    gpc->addWidget(btCancelaParc_, r, 1);
     gbParcelamento_->hide();
     vp->addWidget(gbParcelamento_);
     ht->addLayout(vp, 1);
-    abas_->addTab(tot, S("Totais / Formas de Pagamento"));
-    raiz->addWidget(abas_, 1);
+}
 
-    // bottom
-    auto* baixo = new QHBoxLayout;
-    auto* gbt = new QGroupBox(S("Totais"), this);
-    auto* hg = new QHBoxLayout(gbt);
-    lbTotalProd_ = new QLabel(gbt);
-    lbTotalProd_->setObjectName(S("lb_total_produtos"));
-    lbDesconto_ = new QLabel(gbt);
-    lbDesconto_->setObjectName(S("lb_desconto"));
-    lbTotal_ = new QLabel(gbt);
-    lbTotal_->setObjectName(S("lb_total"));
-    lbTotal_->setStyleSheet(S("font-weight: bold"));
-    hg->addWidget(new QLabel(S("Total Produtos:"), gbt));
-    hg->addWidget(lbTotalProd_);
-    hg->addWidget(new QLabel(S("Desconto:"), gbt));
-    hg->addWidget(lbDesconto_);
-    hg->addWidget(new QLabel(S("Total:"), gbt));
-    hg->addWidget(lbTotal_);
-    baixo->addWidget(gbt, 1);
-    btRecalcular_ = botao(S("Recalcular"), "bt_recalcular");
-    btNf_ = botao(S("Informações da\r\nNF de Entrada"), "bt_nf_entrada");
-    btNf_->setEnabled(false); // the fiscal entry dialog is not built yet
-    btGravar_ = botao(S("Gravar"), "bt_gravar");
-    btCancelar_ = botao(S("Cancelar"), "bt_cancelar");
-    for (QWidget* w : {btRecalcular_, btNf_, btGravar_, btCancelar_})
-        baixo->addWidget(w);
-    raiz->addLayout(baixo);
-
-    // behaviour
-    connect(entrada_, &ui::LinhaEntrada::codigoConfirmado, this, &TComprasForm::produtoCodigo);
-    connect(entrada_, &ui::LinhaEntrada::descricaoEscolhida, this, &TComprasForm::produtoDescricao);
+void TComprasForm::liga()
+{
+    connect(grade_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { popup_->popup(grade_->viewport()->mapToGlobal(p)); });
+    connect(entrada_, &ui::LinhaEntrada::codigoConfirmado, this,
+            [this](const QString& codigo) { entradaProduto(produto_por_codigo(DM->Database, DM->empresa(), codigo)); });
+    connect(entrada_, &ui::LinhaEntrada::descricaoEscolhida, this, [this](const QVariant& id) {
+        if (id.isValid())
+            entradaProduto(produto_por_id(DM->Database, DM->empresa(), id));
+    });
     connect(entrada_, &ui::LinhaEntrada::incluir, this, &TComprasForm::incluir);
-    aoEnter(edCodForne_, [this] { produtoFornecedor(); });
+    aoEnter(edCodForne_, [this] {
+        const QString cf = edCodForne_->text().trimmed();
+        if (cf.isEmpty())
+            return;
+        leCabecalho();
+        const auto r = produto_por_codigo_fornecedor(DM->Database, DM->empresa(), c_.texto("CODFORNECEDOR"), cf);
+        r ? entradaProduto(r->produto, r->valor) : entradaProduto(std::nullopt);
+        edCodForne_->setText(cf);
+    });
     aoEnter(entrada_->campoCodigo(), [this] {
         if (entrada_->codigo().trimmed().isEmpty())
             localizarProduto();
         else
-            produtoCodigo(entrada_->codigo());
+            entradaProduto(produto_por_codigo(DM->Database, DM->empresa(), entrada_->codigo()));
     });
     QList<QWidget*> ctrl = entrada_->controles();
-    for (QWidget* w : {static_cast<QWidget*>(edCodForne_), static_cast<QWidget*>(edIpi_), static_cast<QWidget*>(edSt_)})
-        ctrl << w;
+    ctrl << edCodForne_ << edIpi_ << edSt_;
     for (QWidget* w : ctrl)
         aoCtrlEnter({w}, [this, w] {
             if (!entrada_->botaoIncluir()->isEnabled())
@@ -584,20 +492,15 @@ void TComprasForm::monta()
     connect(btRetirar_, &QPushButton::clicked, this, &TComprasForm::retirar);
     connect(btLocalizar_, &QPushButton::clicked, this, &TComprasForm::localizarProduto);
     connect(btCadastrar_, &QPushButton::clicked, this, [this] {
-        if (negado(direitos::CAD_PROD_CAD)) {
-            ui::mensagem(S("Sem permissão de acesso."), S("ERRO"), ui::Icon::Error);
-            return;
-        }
+        if (negado(direitos::CAD_PROD_CAD))
+            return void(ui::mensagem(S("Sem permissão de acesso."), S("ERRO"), ui::Icon::Error));
         abre_cadastro_produto(0, this, nullptr, S("compra"));
         entrada_->setItens(itens_produtos(DM->Database, DM->empresa()));
     });
     connect(btEditar_, &QPushButton::clicked, this, [this] {
-        if (negado(direitos::CAD_PROD_ALT)) {
-            ui::mensagem(S("Sem permissão de acesso."), S("ERRO"), ui::Icon::Error);
-            return;
-        }
-        const auto p = produto_exato(DM->Database, DM->empresa(), entrada_->codigo().trimmed());
-        if (p)
+        if (negado(direitos::CAD_PROD_ALT))
+            return void(ui::mensagem(S("Sem permissão de acesso."), S("ERRO"), ui::Icon::Error));
+        if (const auto p = produto_exato(DM->Database, DM->empresa(), entrada_->codigo().trimmed()))
             abre_cadastro_produto(p->idproduto.toInt(), this);
     });
     connect(btLote_, &QPushButton::clicked, this, &TComprasForm::abreLote);
@@ -620,14 +523,12 @@ void TComprasForm::monta()
     connect(btCustoEditar_, &QPushButton::clicked, this, &TComprasForm::editaCustos);
     connect(btCustoGravar_, &QPushButton::clicked, this, &TComprasForm::gravaCustos);
     parcelas_->novaLinha = [] {
-        return QVariantMap{{S("NUMERO"), QString()}, {S("FORMAPAGTO"), QString()}, {S("VENCTO"), QString()}, {S("VALOR"), 0.0}};
+        return QVariantMap{{S("NUMERO"), QString()}, {S("FORMAPAGTO"), QString()}, {S("VENCTO"), QString()}, {S("VALOR"), 0}};
     };
     parcelas_->aceita = [](int, const QString& campo, const QVariant& v) {
         if (campo == S("VENCTO"))
             return v.toString().trimmed().isEmpty() || QDate::fromString(v.toString().trimmed(), S("dd/MM/yyyy")).isValid();
-        if (campo == S("VALOR"))
-            return v.isValid() && !v.isNull();
-        return true;
+        return campo != S("VALOR") || (v.isValid() && !v.isNull());
     };
     parcelas_->alterada = [this](int l, const QString& campo) { parcelaAlterada(l, campo); };
     auto* del = new QShortcut(QKeySequence(Qt::Key_Delete), parcelas_);
@@ -647,7 +548,7 @@ void TComprasForm::monta()
     });
     connect(btGerar_, &QPushButton::clicked, this, &TComprasForm::geraAPrazo);
     connect(btCancelaParc_, &QPushButton::clicked, gbParcelamento_, &QWidget::hide);
-    connect(cbFreteInc_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+    connect(controle<QComboBox>("FRETEINC"), &QComboBox::currentTextChanged, this, [this](const QString& t) {
         if (pondo_)
             return;
         c_.cab[S("FRETEINC")] = t;
@@ -658,23 +559,30 @@ void TComprasForm::monta()
     connect(btRecalcular2_, &QPushButton::clicked, this, &TComprasForm::recalcular);
     connect(btGravar_, &QPushButton::clicked, this, &TComprasForm::gravar);
     connect(btCancelar_, &QPushButton::clicked, this, &QDialog::reject);
-    resize(1300, 740);
 }
 
 void TComprasForm::abre(const Compra& c)
 {
     c_ = c;
     pondo_ = true;
-    cbCentro_->clear();
-    cbCentro_->addItems(centros_custo(DM->Database, DM->empresa()));
-    poe_itens(cbPlano_, planos_despesa(DM->Database));
-    poe_itens(cbFretePlano_, planos_despesa(DM->Database));
-    poe_itens(cbTransp_, transportadoras(DM->Database, DM->empresa()));
+    auto* centro = controle<QComboBox>("CENTROCUSTO");
+    centro->clear();
+    centro->addItems(centros_custo(DM->Database, DM->empresa()));
+    poe_itens(controle<QComboBox>("IDPLANODECONTA"), planos_despesa(DM->Database));
+    poe_itens(controle<QComboBox>("FRETE_IDPLANODECONTA"), planos_despesa(DM->Database));
+    poe_itens(controle<QComboBox>("IDTRANSPORTADORA"), transportadoras(DM->Database, DM->empresa()));
     entrada_->setItens(itens_produtos(DM->Database, DM->empresa()));
     pondo_ = false;
     setEstado(c_.novo() ? Estado::Inserindo : Estado::Editando);
     pondo_ = true;
-    mostraCabecalho(); // the header is shown once; the line actions leave what was typed
+    // the header is shown once; the line actions leave what was typed
+    QVariantMap h = c_.cab;
+    h[S("FRETEINC")] = c_.frete_no_total() ? S("Sim") : S("Não");
+    poe(h);
+    const QVariant idc = h.value(S("IDCOMPRADOR"));
+    comprador_->setEscolha({idc.isNull() ? QString() : idc.toString(), h.value(S("COMPRADOR")).toString(), {}});
+    fornecedor_->setEscolha({h.value(S("CODFORNECEDOR")).toString(), h.value(S("FORNECEDOR")).toString(), {}});
+    freteForne_->setEscolha({h.value(S("FRETE_CODFORNECEDOR")).toString(), h.value(S("FRETE_FORNECEDOR")).toString(), {}});
     pondo_ = false;
     mostra();
     aplicaEstado();
@@ -689,14 +597,11 @@ void TComprasForm::showEvent(QShowEvent* e)
 
 void TComprasForm::aplicaEstado()
 {
-    const QString s = c_.situacao_lida;
-    const bool congelado = s == entregue || s == faturado;
-    const bool faturada = s == faturado;
-    for (QWidget* w : {static_cast<QWidget*>(entrada_->botaoIncluir()), static_cast<QWidget*>(btRetirar_),
-                       static_cast<QWidget*>(btCadastrar_), static_cast<QWidget*>(btEditar_),
-                       static_cast<QWidget*>(btLocalizar_), static_cast<QWidget*>(fornecedor_),
-                       static_cast<QWidget*>(btCustoEditar_), static_cast<QWidget*>(rateios_[Encargo::Frete]),
-                       static_cast<QWidget*>(rateios_[Encargo::Seguro]), static_cast<QWidget*>(rateios_[Encargo::Outros])})
+    const bool congelado = c_.situacao_lida == entregue || c_.situacao_lida == faturado;
+    const bool faturada = c_.situacao_lida == faturado;
+    for (QWidget* w : std::initializer_list<QWidget*>{entrada_->botaoIncluir(), btRetirar_, btCadastrar_, btEditar_, btLocalizar_,
+                                                      fornecedor_, btCustoEditar_, rateios_[Encargo::Frete],
+                                                      rateios_[Encargo::Seguro], rateios_[Encargo::Outros]})
         w->setEnabled(!congelado);
     parcelas_->setSomenteLeitura(faturada);
     for (QWidget* w : {btVista_, btPrazo_, btGravar_})
@@ -708,147 +613,75 @@ void TComprasForm::aplicaEstado()
 void TComprasForm::mostra()
 {
     pondo_ = true;
-    mostraLinhas();
-    mostraTotais();
+    const int atual = grade_->linhaAtual();
+    std::vector<QVariantMap> l;
+    for (const Linha& i : c_.itens)
+        l.push_back({{S("CODFORNE"), i.codforne}, {S("NPROD"), i.codigo}, {S("DESCRICAO"), i.descricao}, {S("UN"), i.un},
+                     {S("QTDE"), coluna(i.qtde)}, {S("VALORPROD"), coluna(i.valor)}, {S("VALORTOTAL"), coluna(i.total)},
+                     {S("UNENT"), i.unent}, {S("QTDEENT"), coluna(i.qtdeent)}, {S("IPI"), coluna(i.ipi)},
+                     {S("ICMSST"), coluna(i.icmsst)}, {S("OBS"), i.obs}});
+    grade_->setLinhas(std::move(l));
+    if (atual >= 0 && atual < int(c_.itens.size()))
+        grade_->setCurrentIndex(grade_->model()->index(atual, 0));
+    for (const CampoTotal& t : kTotais)
+        totais_->setValor(S("tot_") + QString::fromLatin1(t.coluna), c_.totais.*(t.campo));
+    lbTotalProd_->setText(c_.totais.prod.texto(2));
+    lbDesconto_->setText(c_.totais.desc.texto(2));
+    lbTotal_->setText(c_.totais.total.texto(2));
     mostraParcelas();
     mostraPainel();
     pondo_ = false;
 }
 
-void TComprasForm::mostraCabecalho()
-{
-    const QVariantMap& h = c_.cab;
-    lbNumero_->setText(c_.ncompra());
-    edData_->setDate(h.value(S("DATAPEDIDO")).toDate());
-    escolhe_texto(cbCentro_, h.value(S("CENTROCUSTO")).toString());
-    const QVariant idc = h.value(S("IDCOMPRADOR"));
-    comprador_->setEscolha({idc.isNull() ? QString() : idc.toString(), h.value(S("COMPRADOR")).toString(), {}});
-    escolhe_id(cbPlano_, h.value(S("IDPLANODECONTA")));
-    fornecedor_->setEscolha({h.value(S("CODFORNECEDOR")).toString(), h.value(S("FORNECEDOR")).toString(), {}});
-    escolhe_id(cbTransp_, h.value(S("IDTRANSPORTADORA")));
-    edNf_->setText(h.value(S("NFENTRADA")).toString());
-    edSerie_->setText(h.value(S("NFSERIE")).toString());
-    edModelo_->setText(h.value(S("NFMODELO")).toString());
-    edNfData_->setDate(h.value(S("NFDATA")).toDate());
-    edDataCompra_->setDate(h.value(S("DATACOMPRA")).toDate());
-    lbStatus_->setText(c_.situacao());
-    lbEntrega_->setText(h.value(S("DATAENTREGA")).toDate().toString(S("dd/MM/yyyy")));
-    escolhe_texto(cbFretePor_, h.value(S("FRETEPORCONTA")).toString());
-    escolhe_texto(cbFormaPedido_, h.value(S("FORMAPAGTO")).toString());
-    edObs_->setPlainText(h.value(S("OBS")).toString());
-    escolhe_texto(cbFreteInc_, c_.frete_no_total() ? S("Sim") : S("Não"));
-    freteForne_->setEscolha({h.value(S("FRETE_CODFORNECEDOR")).toString(), h.value(S("FRETE_FORNECEDOR")).toString(), {}});
-    edFreteVenc_->setDate(h.value(S("FRETE_VENC")).toDate());
-    edFreteDoc_->setText(h.value(S("FRETE_NDOC")).toString());
-    escolhe_id(cbFretePlano_, h.value(S("FRETE_IDPLANODECONTA")));
-    edCondicoes_->setText(h.value(S("CONDICOES")).toString());
-}
-
 bool TComprasForm::leCabecalho()
 {
-    for (ui::DateEdit* d : {edData_, edNfData_, edDataCompra_, edFreteVenc_})
-        if (!d->confere())
-            return false;
     QVariantMap& h = c_.cab;
-    h[S("DATAPEDIDO")] = data_ou_nulo(edData_->date());
-    h[S("CENTROCUSTO")] = nulo_se_vazio(cbCentro_->currentText());
-    bool ok = false;
-    const qlonglong idc = comprador_->textoCodigo().toLongLong(&ok);
-    h[S("IDCOMPRADOR")] = ok ? QVariant(idc) : QVariant();
-    h[S("COMPRADOR")] = nulo_se_vazio(comprador_->textoNome());
-    h[S("IDPLANODECONTA")] = cbPlano_->currentData();
-    if (!cbPlano_->currentText().isEmpty())
-        h[S("PLANODECONTA")] = cbPlano_->currentText();
-    if (fornecedor_->isEnabled()) {
-        h[S("CODFORNECEDOR")] = nulo_se_vazio(fornecedor_->textoCodigo());
-        if (!fornecedor_->textoNome().isEmpty())
-            h[S("FORNECEDOR")] = fornecedor_->textoNome();
-        const auto f = fornecedor_por_codigo(DM->Database, DM->empresa(), fornecedor_->textoCodigo());
-        h[S("IDFORNECEDOR")] = f ? f->id : QVariant();
-    }
-    h[S("IDTRANSPORTADORA")] = cbTransp_->currentData();
-    if (!cbTransp_->currentText().isEmpty())
-        h[S("TRANSPORTADORA")] = cbTransp_->currentText();
-    h[S("NFENTRADA")] = nulo_se_vazio(edNf_->text());
-    h[S("NFSERIE")] = nulo_se_vazio(edSerie_->text());
-    h[S("NFMODELO")] = nulo_se_vazio(edModelo_->text());
-    h[S("NFDATA")] = data_ou_nulo(edNfData_->date());
-    h[S("DATACOMPRA")] = data_ou_nulo(edDataCompra_->date());
-    h[S("FRETEPORCONTA")] = nulo_se_vazio(cbFretePor_->currentText());
-    h[S("FORMAPAGTO")] = nulo_se_vazio(cbFormaPedido_->currentText());
-    h[S("OBS")] = nulo_se_vazio(edObs_->toPlainText().left(2000));
-    h[S("FRETEINC")] = cbFreteInc_->currentText();
-    h[S("FRETE_CODFORNECEDOR")] = nulo_se_vazio(freteForne_->textoCodigo());
-    if (!freteForne_->textoNome().isEmpty())
-        h[S("FRETE_FORNECEDOR")] = freteForne_->textoNome();
-    const auto ff = fornecedor_por_codigo(DM->Database, DM->empresa(), freteForne_->textoCodigo());
-    h[S("FRETE_IDFORNECEDOR")] = ff ? ff->id : QVariant();
-    h[S("FRETE_VENC")] = data_ou_nulo(edFreteVenc_->date());
-    h[S("FRETE_NDOC")] = nulo_se_vazio(edFreteDoc_->text());
-    h[S("FRETE_IDPLANODECONTA")] = cbFretePlano_->currentData();
-    if (!cbFretePlano_->currentText().isEmpty())
-        h[S("FRETE_PLANODECONTA")] = cbFretePlano_->currentText();
-    h[S("CONDICOES")] = nulo_se_vazio(edCondicoes_->text());
+    if (!le(h))
+        return false;
+    h[S("OBS")] = h.value(S("OBS")).isNull() ? QVariant() : QVariant(h.value(S("OBS")).toString().left(2000));
+    h[S("FRETEINC")] = controle<QComboBox>("FRETEINC")->currentText();
+    const qlonglong idc = comprador_->textoCodigo().toLongLong();
+    h[S("IDCOMPRADOR")] = idc ? QVariant(idc) : QVariant();
+    h[S("COMPRADOR")] = comprador_->textoNome().isEmpty() ? QVariant() : QVariant(comprador_->textoNome());
+    le_nome(h, controle<QComboBox>("IDPLANODECONTA"), "PLANODECONTA");
+    le_nome(h, controle<QComboBox>("IDTRANSPORTADORA"), "TRANSPORTADORA");
+    le_nome(h, controle<QComboBox>("FRETE_IDPLANODECONTA"), "FRETE_PLANODECONTA");
+    if (fornecedor_->isEnabled())
+        le_fornecedor(h, fornecedor_, "CODFORNECEDOR", "FORNECEDOR", "IDFORNECEDOR");
+    le_fornecedor(h, freteForne_, "FRETE_CODFORNECEDOR", "FRETE_FORNECEDOR", "FRETE_IDFORNECEDOR");
     return true;
-}
-
-void TComprasForm::mostraLinhas()
-{
-    const int atual = grade_->linhaAtual();
-    std::vector<QVariantMap> l;
-    for (const Linha& i : c_.itens)
-        l.push_back(mapa_item(i));
-    grade_->setLinhas(std::move(l));
-    if (atual >= 0 && atual < int(c_.itens.size()))
-        grade_->setCurrentIndex(grade_->model()->index(atual, 0));
-}
-
-void TComprasForm::mostraTotais()
-{
-    for (const CampoTotal& t : campos_totais())
-        totais_->setValor(S("tot_") + QString::fromLatin1(t.coluna), c_.totais.*(t.campo));
-    lbTotalProd_->setText(c_.totais.prod.texto(2));
-    lbDesconto_->setText(c_.totais.desc.texto(2));
-    lbTotal_->setText(c_.totais.total.texto(2));
 }
 
 void TComprasForm::mostraParcelas()
 {
     std::vector<QVariantMap> l;
     for (const documentos::Parcela& p : c_.parcelas)
-        l.push_back({{S("NUMERO"), p.parcela},
-                     {S("FORMAPAGTO"), p.forma},
-                     {S("VENCTO"), p.vencto.toString(S("dd/MM/yyyy"))},
-                     {S("VALOR"), p.valor.reais()}});
+        l.push_back({{S("NUMERO"), p.parcela}, {S("FORMAPAGTO"), p.forma}, {S("VENCTO"), p.vencto.toString(S("dd/MM/yyyy"))},
+                     {S("VALOR"), coluna(Decimal::de_centavos(p.valor))}});
     parcelas_->setLinhas(std::move(l));
     lbTotalParc_->setText(soma_parcelas(c_).texto());
 }
 
-void TComprasForm::mostraPainel()
+int TComprasForm::linhaValida() const
 {
     const int l = grade_->linhaAtual();
-    const bool tem = l >= 0 && l < int(c_.itens.size());
-    const Linha vazio;
-    const Linha& i = tem ? c_.itens[size_t(l)] : vazio;
-    const std::map<QString, QVariant> v = {
-        {S("FATCONVERSAO"), coluna(i.fator)},   {S("UN"), i.un},
-        {S("UNENT"), i.unent},                  {S("VALORPROD"), coluna(i.valor)},
-        {S("VALORPRODUNENT"), coluna(i.valorunent)}, {S("ICMSST"), coluna(i.icmsst)},
-        {S("IPI"), coluna(i.ipi)},              {S("FRETE"), coluna(i.frete)},
-        {S("SEGURO"), coluna(i.seguro)},        {S("OUTROS"), coluna(i.outros)},
-        {S("II"), coluna(i.ii)},                {S("VALORTOTAL"), coluna(i.total)},
-        {S("CUSTOTOTAL"), coluna(i.custototal)}, {S("CUSTOUN"), coluna(i.custoun)}};
-    for (const auto& [col, w] : painel_) {
-        const QVariant x = v.at(col);
+    return l >= 0 && l < int(c_.itens.size()) ? l : -1;
+}
+
+void TComprasForm::mostraPainel()
+{
+    const int l = linhaValida();
+    const Linha& i = l >= 0 ? c_.itens[size_t(l)] : Linha{};
+    for (const CampoCusto& c : campos_custo(casas_)) {
+        QWidget* w = painel_.at(QString::fromLatin1(c.coluna));
         if (auto* m = qobject_cast<ui::MoneyEdit*>(w)) {
-            if (!tem || x.isNull())
+            const std::optional<Decimal> v = c.campo ? std::optional(i.*(c.campo)) : i.fator;
+            if (l < 0 || !v)
                 m->setValue(QVariant());
-            else if (col == S("FATCONVERSAO"))
-                m->setDecimal(*i.fator);
             else
-                m->setValue(x);
-        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            e->setText(x.toString());
+                m->setExato(*v);
+        } else {
+            static_cast<QLineEdit*>(w)->setText(QByteArray(c.coluna) == "UN" ? i.un : i.unent);
         }
     }
 }
@@ -856,44 +689,17 @@ void TComprasForm::mostraPainel()
 void TComprasForm::entradaProduto(const std::optional<ProdutoCompra>& p, const std::optional<Decimal>& valor)
 {
     ui::LinhaEntrada::Valores v = entrada_->valores();
+    entrada_->setDescricao(p ? p->descricao : QString());
+    v.valor = p ? valor.value_or(p->precocompra2) : Decimal();
     if (p) {
         entrada_->setCodigo(p->nprod);
-        entrada_->setDescricao(p->descricao);
-        v.valor = valor ? *valor : p->precocompra2;
         if (!valor)
             edCodForne_->setText(codigo_fornecedor(DM->Database, DM->empresa(), c_.texto("CODFORNECEDOR"), p->nprod));
     } else {
-        entrada_->setDescricao(QString());
         edCodForne_->clear();
-        v.valor = Decimal();
     }
     v.total = v.qtde * v.valor;
     entrada_->setValores(v);
-}
-
-void TComprasForm::produtoCodigo(const QString& codigo)
-{
-    entradaProduto(produto_por_codigo(DM->Database, DM->empresa(), codigo));
-}
-
-void TComprasForm::produtoDescricao(const QVariant& id)
-{
-    if (id.isValid())
-        entradaProduto(produto_por_id(DM->Database, DM->empresa(), id));
-}
-
-void TComprasForm::produtoFornecedor()
-{
-    const QString cf = edCodForne_->text().trimmed();
-    if (cf.isEmpty())
-        return;
-    leCabecalho();
-    const auto r = produto_por_codigo_fornecedor(DM->Database, DM->empresa(), c_.texto("CODFORNECEDOR"), cf);
-    if (r)
-        entradaProduto(r->produto, r->valor);
-    else
-        entradaProduto(std::nullopt);
-    edCodForne_->setText(cf);
 }
 
 void TComprasForm::incluir()
@@ -915,8 +721,7 @@ void TComprasForm::incluir()
         entrada_->campoQtde()->setFocus();
         return;
     }
-    const auto p = produto_exato(DM->Database, DM->empresa(), e.codigo);
-    const int l = inclui(c_, e, p);
+    const int l = inclui(c_, e, produto_exato(DM->Database, DM->empresa(), e.codigo));
     if (l < 0)
         return;
     mostra();
@@ -929,17 +734,15 @@ void TComprasForm::incluir()
 
 void TComprasForm::retirar()
 {
-    const int l = grade_->linhaAtual();
-    if (l < 0 || l >= int(c_.itens.size()))
+    const int l = linhaValida();
+    if (l < 0)
         return;
     QString texto = c_.itens[size_t(l)].qtde.curto();
     if (!ui::textoEntrada(this, S("Retirar produto"), S("Digite a qtde a retirar do pedido de compra: "), texto))
         return;
     const auto q = Decimal::le(texto);
-    if (!q || q->negativo()) {
-        ui::mensagem(S("Quantidade inválida: digite um número."), S("ERRO"), ui::Icon::Error);
-        return;
-    }
+    if (!q || q->negativo())
+        return void(ui::mensagem(S("Quantidade inválida: digite um número."), S("ERRO"), ui::Icon::Error));
     compras::retira(c_, l, *q);
     mostra();
 }
@@ -960,8 +763,7 @@ void TComprasForm::linhaAlterada(int l, const QString& campo)
 
 void TComprasForm::editaCustos()
 {
-    const int l = grade_->linhaAtual();
-    if (l < 0 || l >= int(c_.itens.size()))
+    if (linhaValida() < 0)
         return;
     editandoCustos_ = true;
     grade_->setEnabled(false);
@@ -973,27 +775,22 @@ void TComprasForm::editaCustos()
 
 void TComprasForm::gravaCustos()
 {
-    const int l = grade_->linhaAtual();
-    if (!editandoCustos_ || l < 0 || l >= int(c_.itens.size()))
+    const int l = linhaValida();
+    if (!editandoCustos_ || l < 0)
         return;
-    Linha& i = c_.itens[size_t(l)];
-    const auto dec = [this](const char* col) {
-        return static_cast<ui::MoneyEdit*>(painel_.at(QString::fromLatin1(col)))->decimal();
-    };
-    const auto fator = dec("FATCONVERSAO");
-    if (!static_cast<ui::MoneyEdit*>(painel_.at(S("FATCONVERSAO")))->text().trimmed().isEmpty() && !fator) {
-        ui::mensagem(S("Fator de conversão inválido: digite um número."), S("ERRO"), ui::Icon::Error);
-        return;
-    }
-    i.fator = fator;
-    i.icmsst = dec("ICMSST").value_or(Decimal());
-    i.ipi = dec("IPI").value_or(Decimal());
-    i.frete = dec("FRETE").value_or(Decimal());
-    i.seguro = dec("SEGURO").value_or(Decimal());
-    i.outros = dec("OUTROS").value_or(Decimal());
-    i.ii = dec("II").value_or(Decimal());
-    i.un = static_cast<QLineEdit*>(painel_.at(S("UN")))->text().trimmed();
-    i.unent = static_cast<QLineEdit*>(painel_.at(S("UNENT")))->text().trimmed();
+    auto* fator = static_cast<ui::MoneyEdit*>(painel_.at(S("FATCONVERSAO")));
+    if (!fator->text().trimmed().isEmpty() && !fator->exato())
+        return void(ui::mensagem(S("Fator de conversão inválido: digite um número."), S("ERRO"), ui::Icon::Error));
+    Linha x = c_.itens[size_t(l)];
+    x.fator = fator->exato();
+    for (const CampoCusto& c : campos_custo(casas_))
+        if (c.editavel && c.campo)
+            x.*(c.campo) = static_cast<ui::MoneyEdit*>(painel_.at(QString::fromLatin1(c.coluna)))->exato().value_or(Decimal());
+    x.un = static_cast<QLineEdit*>(painel_.at(S("UN")))->text().trimmed();
+    x.unent = static_cast<QLineEdit*>(painel_.at(S("UNENT")))->text().trimmed();
+    if (const QString erro = documentos::confere_linha(x); !erro.isEmpty())
+        return void(ui::aviso(erro)); // the panel stays open with what was typed
+    c_.itens[size_t(l)] = x;
     grava_custos(c_, l);
     editandoCustos_ = false;
     grade_->setEnabled(true);
@@ -1008,23 +805,17 @@ void TComprasForm::totalDigitado(const QString& coluna)
 {
     if (pondo_)
         return;
-    for (const CampoTotal& t : campos_totais())
+    for (const CampoTotal& t : kTotais)
         if (QString::fromLatin1(t.coluna) == coluna && t.editavel)
             c_.totais.*(t.campo) = totais_->valor(S("tot_") + coluna).arredondado(2);
     soma(c_);
-    pondo_ = true;
-    mostraTotais();
-    pondo_ = false;
+    mostra();
 }
 
 void TComprasForm::recalcular()
 {
     compras::recalcula(c_);
-    pondo_ = true;
-    mostraTotais();
-    mostraLinhas();
-    mostraPainel();
-    pondo_ = false;
+    mostra();
 }
 
 void TComprasForm::rateio(Encargo e)
@@ -1032,10 +823,8 @@ void TComprasForm::rateio(Encargo e)
     if (!ui::pergunta(pergunta_rateio(e), S("Atenção")))
         return;
     const QString erro = rateia(c_, e);
-    if (!erro.isEmpty()) {
-        ui::mensagem(erro, S("ERRO"), ui::Icon::Error);
-        return;
-    }
+    if (!erro.isEmpty())
+        return void(ui::mensagem(erro, S("ERRO"), ui::Icon::Error));
     mostra();
 }
 
@@ -1061,10 +850,8 @@ void TComprasForm::geraAPrazo()
     if (!edPrimeiro_->confere())
         return;
     const QString erro = gera_a_prazo(c_, prefixoParcelas(), spQtdeParc_->value(), edPrimeiro_->date(), spIntervalo_->value());
-    if (!erro.isEmpty()) {
-        ui::mensagem(erro, S("ERRO"), ui::Icon::Error);
-        return;
-    }
+    if (!erro.isEmpty())
+        return void(ui::mensagem(erro, S("ERRO"), ui::Icon::Error));
     gbParcelamento_->hide();
     mostra();
 }
@@ -1088,13 +875,10 @@ void TComprasForm::parcelaAlterada(int l, const QString& campo)
 
 bool TComprasForm::gravar()
 {
-    if (!btGravar_->isEnabled())
-        return false;
-    if (!leCabecalho())
+    if (!btGravar_->isEnabled() || !leCabecalho())
         return false;
     recalcular();
-    const QString falta = confere_frete(c_);
-    if (!falta.isEmpty()) {
+    if (const QString falta = confere_frete(c_); !falta.isEmpty()) {
         ui::mensagem(falta, S("ERRO"), ui::Icon::Error);
         return false;
     }
@@ -1106,21 +890,18 @@ bool TComprasForm::gravar()
 
 void TComprasForm::abreLote()
 {
-    if (c_.novo()) {
-        ui::mensagem(S("A compra ainda não foi gerada. Para poder selecionar o lote do produto, grave a compra e acesse novamente."),
-                     S("ERRO"), ui::Icon::Error);
-        return;
-    }
-    const int l = grade_->linhaAtual();
-    if (l < 0 || l >= int(c_.itens.size()) || c_.itens[size_t(l)].codigo.isEmpty())
+    if (c_.novo())
+        return void(ui::mensagem(S("A compra ainda não foi gerada. Para poder selecionar o lote do produto, grave a compra e acesse"
+                              " novamente."),
+                            S("ERRO"), ui::Icon::Error));
+    const int l = linhaValida();
+    if (l < 0 || c_.itens[size_t(l)].codigo.isEmpty())
         return;
     const Linha& i = c_.itens[size_t(l)];
-    if (!controla_lote(DM->Database, DM->empresa(), i.codigo)) {
-        ui::mensagem(S("O produto selecionado não possui controle de lotes."), S("ERRO"), ui::Icon::Error);
-        return;
-    }
-    abre_lote_compra(c_.ncompra(), i.codigo, i.codigo + S(" - ") + i.descricao, i.qtdeent,
-                     entrada_->botaoIncluir()->isEnabled(), this);
+    if (!controla_lote(DM->Database, DM->empresa(), i.codigo))
+        return void(ui::mensagem(S("O produto selecionado não possui controle de lotes."), S("ERRO"), ui::Icon::Error));
+    abre_lote_compra(c_.ncompra(), i.codigo, i.codigo + S(" - ") + i.descricao, i.qtdeent, entrada_->botaoIncluir()->isEnabled(),
+                     this);
 }
 
 bool TComprasForm::linhaZero(bool associar)
@@ -1130,8 +911,8 @@ bool TComprasForm::linhaZero(bool associar)
         ui::mensagem(S("O Fornecedor deve estar selecionado para conseguir cadastrar o produto."), S("ERRO"), ui::Icon::Error);
         return false;
     }
-    const int l = grade_->linhaAtual();
-    if (l < 0 || l >= int(c_.itens.size()))
+    const int l = linhaValida();
+    if (l < 0)
         return false;
     if (c_.itens[size_t(l)].codigo != S("0")) {
         ui::mensagem(associar ? S("O produto já tem código. Significa que o mesmo já está associado.")
@@ -1146,34 +927,14 @@ void TComprasForm::cadastrarProdutoLinha()
 {
     if (!linhaZero(false))
         return;
-    if (negado(direitos::CAD_PROD_CAD)) {
-        ui::mensagem(S("Sem permissão de acesso."), S("ERRO"), ui::Icon::Error);
-        return;
-    }
+    if (negado(direitos::CAD_PROD_CAD))
+        return void(ui::mensagem(S("Sem permissão de acesso."), S("ERRO"), ui::Icon::Error));
     const int l = grade_->linhaAtual();
     const Linha i = c_.itens[size_t(l)];
-    const auto preenche = [i](db::Record& p) {
-        p.setValue(S("QTDEDISP"), 0);
-        p.setValue(S("QTDEMIN"), 0);
-        p.setValue(S("DATACAD"), QDate::currentDate());
-        p.setValue(S("CONTROLAESTOQUE"), S("Sim"));
-        p.setValue(S("CONTROLASERIAL"), S("Não"));
-        p.setValue(S("PRODPROP"), S("Não"));
-        p.setValue(S("SITUACAO"), S("Ativo"));
-        p.setValue(S("CLASSE"), S("Mercadoria para Revenda"));
-        for (int n = 1; n <= 3; ++n)
-            p.setValue(n == 1 ? S("PLUCRO") : S("PLUCRO%1").arg(n), config::margem_tabela_preco(n));
-        p.setValue(S("DESCRICAO"), i.descricao);
-        p.setValue(S("PRECOCOMPRA"), coluna(i.valor));
-        p.setValue(S("UNCOMPRA"), i.un);
-        p.setValue(S("UNVENDA"), i.unent);
-        p.setValue(S("FATCONVERSAO"), 1);
-        p.setValue(S("NCMSH"), i.extras.value(S("NCM")));
-        p.setValue(S("CEST"), i.extras.value(S("CEST")));
-        p.setValue(S("EMPRESA"), DM->empresa());
-        p.setValue(S("ORIGEM"), S("0 - Nacional, exceto as indicadas nos códigos 3 a 5"));
-    };
-    const QVariant id = abre_cadastro_produto(0, this, nullptr, S("compra"), CodigosFornecedor::Pendentes, preenche);
+    const QVariant id = abre_cadastro_produto(0, this, nullptr, S("compra"), CodigosFornecedor::Pendentes, [i](db::Record& p) {
+        produto_da_linha(p, i, DM->empresa(), QDate::currentDate(),
+                         {config::margem_tabela_preco(1), config::margem_tabela_preco(2), config::margem_tabela_preco(3)});
+    });
     if (!id.isValid())
         return;
     try {
@@ -1211,7 +972,7 @@ void TComprasForm::localizarProduto()
 
 QVariant abre_compra(const QVariant& idcompra, QWidget* parent)
 {
-    Compra c;
+    Compra c = nova_compra(QDate::currentDate());
     if (idcompra.isValid()) {
         const auto lida = le_compra(DM->Database, idcompra);
         if (!lida) {
@@ -1219,8 +980,6 @@ QVariant abre_compra(const QVariant& idcompra, QWidget* parent)
             return {};
         }
         c = *lida;
-    } else {
-        c = nova_compra(QDate::currentDate());
     }
     TComprasForm f(parent);
     f.abre(c);

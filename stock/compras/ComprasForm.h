@@ -5,12 +5,10 @@
 
 #include <map>
 
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
@@ -24,7 +22,9 @@ class MoneyEdit;
 }
 
 // ":: Pedido de Compra": one purchase order kept as a value (compras::Compra) from "Novo Pedido"
-// or "Alterar" to "Gravar"; "Cancelar" and closing drop it. Built on the document kit.
+// or "Alterar" to "Gravar"; "Cancelar" and closing drop it. Built on the document kit: its header
+// is a table of the kit's fields, its lines the kit's entry row and lines, its totals the kit's
+// block, its save the kit's checks and failed-save path.
 class TComprasForm : public ui::EditorDocumento
 {
     Q_OBJECT
@@ -60,20 +60,18 @@ protected:
 private:
     class Receptor;
     void monta();
+    void montaItens(QWidget* pagina);
+    void montaTotais(QWidget* pagina);
+    void liga();
     bool leCabecalho();
-    void mostraCabecalho();
-    void mostraLinhas();
-    void mostraTotais();
     void mostraParcelas();
     void mostraPainel();
     void aplicaEstado();
-    void produtoCodigo(const QString& codigo);
-    void produtoDescricao(const QVariant& id);
-    void produtoFornecedor();
     void entradaProduto(const std::optional<compras::ProdutoCompra>& p, const std::optional<money::Decimal>& valor = {});
     void linhaAlterada(int linha, const QString& campo);
     void parcelaAlterada(int linha, const QString& campo);
     void totalDigitado(const QString& coluna);
+    int linhaValida() const; // the grid's current line, -1 when none
     bool linhaZero(bool associar);
     QString prefixoParcelas();
 
@@ -82,12 +80,10 @@ private:
     bool pondo_ = false;
     bool editandoCustos_ = false;
 
-    QLabel *lbNumero_, *lbStatus_, *lbEntrega_, *lbTotalProd_, *lbDesconto_, *lbTotal_, *lbTotalParc_;
-    ui::DateEdit *edData_, *edDataCompra_, *edNfData_, *edFreteVenc_, *edPrimeiro_;
-    QComboBox *cbCentro_, *cbPlano_, *cbTransp_, *cbFretePor_, *cbFormaPedido_, *cbFreteInc_, *cbFretePlano_;
+    QLabel *lbTotalProd_, *lbDesconto_, *lbTotal_, *lbTotalParc_;
+    ui::DateEdit* edPrimeiro_;
     ui::CampoBusca *comprador_, *fornecedor_, *freteForne_;
-    QLineEdit *edNf_, *edSerie_, *edModelo_, *edFreteDoc_, *edCondicoes_, *edCodForne_;
-    QPlainTextEdit* edObs_;
+    QLineEdit* edCodForne_;
     QTabWidget* abas_;
     ui::LinhaEntrada* entrada_;
     ui::MoneyEdit *edIpi_, *edSt_;

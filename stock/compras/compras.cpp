@@ -4,6 +4,7 @@
 #include "core/numeracao.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/db/Record.h"
 #include "platform/db/Unidade.h"
 #include "stock/compras/comum_compras.h"
 
@@ -389,6 +390,29 @@ bool associa_produto(db::Database& db, int empresa, Compra& c, int k, const QVar
     });
     i.codigo = p->nprod;
     return true;
+}
+
+void produto_da_linha(db::Record& p, const Linha& i, int empresa, const QDate& hoje, const std::array<QVariant, 3>& margens)
+{
+    p.setValue(S("QTDEDISP"), 0);
+    p.setValue(S("QTDEMIN"), 0);
+    p.setValue(S("DATACAD"), hoje);
+    p.setValue(S("CONTROLAESTOQUE"), S("Sim"));
+    p.setValue(S("CONTROLASERIAL"), S("Não"));
+    p.setValue(S("PRODPROP"), S("Não"));
+    p.setValue(S("SITUACAO"), S("Ativo"));
+    p.setValue(S("CLASSE"), S("Mercadoria para Revenda"));
+    for (int n = 1; n <= 3; ++n)
+        p.setValue(n == 1 ? S("PLUCRO") : S("PLUCRO%1").arg(n), margens[size_t(n - 1)]);
+    p.setValue(S("DESCRICAO"), i.descricao);
+    p.setValue(S("PRECOCOMPRA"), coluna(i.valor));
+    p.setValue(S("UNCOMPRA"), i.un);
+    p.setValue(S("UNVENDA"), i.unent);
+    p.setValue(S("FATCONVERSAO"), 1);
+    p.setValue(S("NCMSH"), i.extras.value(S("NCM")));
+    p.setValue(S("CEST"), i.extras.value(S("CEST")));
+    p.setValue(S("EMPRESA"), empresa);
+    p.setValue(S("ORIGEM"), S("0 - Nacional, exceto as indicadas nos códigos 3 a 5"));
 }
 
 void retira(Compra& c, int k, const Decimal& qtde)

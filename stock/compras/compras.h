@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -19,7 +20,7 @@
 // (delivery into stock with the price update, invoicing into payables, reopening, deletion), each
 // one unit of work that re-reads the order under a lock.
 
-namespace db { class Database; }
+namespace db { class Database; class Record; }
 
 namespace compras {
 
@@ -115,6 +116,10 @@ int inclui(Compra& c, const documentos::Linha& e, const std::optional<ProdutoCom
 // takes its code, and the supplier's code of the line is kept for that product (PRODUTOSFORNE),
 // one unit of work. False when the product is not found.
 bool associa_produto(db::Database& db, int empresa, Compra& c, int i, const QVariant& idproduto);
+// The new product's columns "Cadastrar Produto" fills from a line of code "0": its description,
+// units, price, NCM and CEST, the defaults of a resale item and the price tables' margins.
+void produto_da_linha(db::Record& p, const documentos::Linha& i, int empresa, const QDate& hoje,
+                      const std::array<QVariant, 3>& margens);
 // "Retirar": the whole line when `qtde` is at least its quantity.
 void retira(Compra& c, int i, const Decimal& qtde);
 // The grid's "Qtde Compra" and "Valor de Compra".
