@@ -2,11 +2,13 @@
 
 #include "core/DM.h"
 #include "core/config.h"
+#include "core/documentos/validacao.h"
 #include "core/programa.h"
 #include "platform/db/Error.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/GradeLinhas.h"
+#include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 #include "stock/lotes/abre_lote.h"
@@ -76,33 +78,28 @@ void TCadMovEstoqueForm::montaLinhas()
     auto* g = new QGridLayout(caixa);
     barras_ = new QLineEdit(caixa);
     barras_->setObjectName(u"ed_barras"_s);
-    codigo_ = new QLineEdit(caixa);
-    codigo_->setObjectName(u"ed_codigo"_s);
-    codigo_->setMaxLength(20);
-    descricao_ = new QLineEdit(caixa);
-    descricao_->setObjectName(u"ed_descricao"_s);
-    descricao_->setReadOnly(true);
-    descricao_->setFocusPolicy(Qt::NoFocus);
-    qtde_ = new ui::MoneyEdit(caixa, 3);
-    qtde_->setObjectName(u"ed_qtde"_s);
-    qtde_->setDecimal(1);
+    // the kit's entry row: code, description and quantity (a movement line has no price)
+    ui::LinhaEntrada::Opcoes op;
+    op.desconto = false;
+    entrada_ = new ui::LinhaEntrada(u"ed"_s, op, caixa);
+    for (QWidget* w : std::initializer_list<QWidget*>{entrada_->campoValor(), entrada_->campoTotal(), entrada_->campoObs(),
+                                                      entrada_->botaoIncluir()})
+        w->hide();
+    for (QLabel* l : entrada_->findChildren<QLabel*>())
+        if (!l->text().startsWith(u"C"_s) && !l->text().startsWith(u"D"_s) && !l->text().startsWith(u"Q"_s))
+            l->hide();
+    entrada_->campoDescricao()->setEnabled(false);
+    entrada_->campoCodigo()->setMaxLength(20);
     localizar_ = ui::botao(caixa, u"bt_localizar"_s, u"Localizar"_s);
     adicionar_ = ui::botao(caixa, u"bt_adicionar"_s, u"Adicionar"_s);
     retirar_ = ui::botao(caixa, u"bt_retirar"_s, u"Retirar"_s);
     g->addWidget(new QLabel(u"Qtde * Código de Barras"_s, caixa), 0, 0);
-    g->addWidget(new QLabel(u"Código"_s, caixa), 0, 1);
-    g->addWidget(new QLabel(u"Descrição"_s, caixa), 0, 2);
-    g->addWidget(new QLabel(u"Qtde"_s, caixa), 0, 3);
     g->addWidget(barras_, 1, 0);
-    g->addWidget(codigo_, 1, 1);
-    g->addWidget(descricao_, 1, 2);
-    g->addWidget(qtde_, 1, 3);
+    g->addWidget(entrada_, 0, 1, 2, 2);
     g->addWidget(localizar_, 1, 4);
     g->addWidget(adicionar_, 1, 5);
     g->addWidget(retirar_, 1, 6);
     barras_->setMaximumWidth(170);
-    codigo_->setMaximumWidth(110);
-    qtde_->setMaximumWidth(100);
     g->setColumnStretch(2, 1);
     static_cast<QVBoxLayout*>(QWidget::layout())->addWidget(caixa);
 
@@ -116,16 +113,20 @@ void TCadMovEstoqueForm::montaLinhas()
     grade_->setObjectName(u"grade_linhas"_s);
 
     aoEnter(barras_, [this] { leBarras(); });
-    aoEnter(codigo_, [this] {
+    aoEnter(campoCodigo(), [this] {
         procuraCodigo();
-        codigo_->selectAll();
+        campoCodigo()->selectAll();
     });
-    connect(codigo_, &QLineEdit::editingFinished, this, [this] { procuraCodigo(); });
-    aoEnter(qtde_, [this] { adicionar(); });
+    connect(campoCodigo(), &QLineEdit::editingFinished, this, [this] { procuraCodigo(); });
+    aoEnter(campoQtde(), [this] { adicionar(); });
+    aoCtrlEnter({campoCodigo(), campoQtde()}, [this] { adicionar(); });
     connect(localizar_, &QPushButton::clicked, this, [this] { localizar(); });
     connect(adicionar_, &QPushButton::clicked, this, [this] { adicionar(); });
     connect(retirar_, &QPushButton::clicked, this, [this] { retirar(); });
 }
+
+QLineEdit* TCadMovEstoqueForm::campoCodigo() const { return entrada_->campoCodigo(); }
+ui::MoneyEdit* TCadMovEstoqueForm::campoQtde() const { return entrada_->campoQtde(); }
 
 bool TCadMovEstoqueForm::concluido() const { return cab_.value(u"STATUS"_s).toString() == movimento::concluido; }
 
@@ -137,7 +138,7 @@ void TCadMovEstoqueForm::novo(const QString& tipo)
     titulo_->setText(tipo == movimento::entrada ? u":: ENTRADA DE MERCADORIA"_s : u":: SAÍDA DE MERCADORIA"_s);
     campos_.poe(cab_);
     setEstado(Estado::Inserindo);
-    for (QWidget* w : std::initializer_list<QWidget*>{barras_, codigo_, qtde_, localizar_, adicionar_, retirar_, concluir_})
+    for (QWidget* w : std::initializer_list<QWidget*>{barras_, campoCodigo(), campoQtde(), localizar_, adicionar_, retirar_, concluir_})
         w->setEnabled(true);
     mostraLinhas();
     barras_->setFocus();
@@ -155,7 +156,7 @@ bool TCadMovEstoqueForm::abre(int idprodmov)
     campos_.poe(cab_);
     setEstado(Estado::Editando);
     const bool linhas = !concluido();
-    for (QWidget* w : std::initializer_list<QWidget*>{barras_, codigo_, qtde_, localizar_, adicionar_, retirar_, concluir_})
+    for (QWidget* w : std::initializer_list<QWidget*>{barras_, campoCodigo(), campoQtde(), localizar_, adicionar_, retirar_, concluir_})
         w->setEnabled(linhas);
     mostraLinhas();
     return true;
@@ -176,7 +177,9 @@ void TCadMovEstoqueForm::leBarras()
         return;
     QString erro;
     const auto l = movestoque::le_leitura(barras_->text(), &erro);
-    if (!l) {
+    if (l && l->qtde.negativo())
+        erro = documentos::Validacao().numero(l->qtde, u"Qtde"_s).texto();
+    if (!l || !erro.isEmpty()) {
         ui::aviso(erro);
         barras_->selectAll();
         return;
@@ -196,17 +199,14 @@ void TCadMovEstoqueForm::leBarras()
 
 void TCadMovEstoqueForm::procuraCodigo()
 {
-    if (!codigo_->isEnabled())
+    if (!campoCodigo()->isEnabled())
         return;
     try {
-        if (const auto p = movestoque::produto_por_codigo(DM->Database, DM->empresa(), codigo_->text())) {
-            codigo_->setText(p->nprod);
-            descricao_->setText(p->descricao);
-            barras_->setText(p->codbarras);
-        } else {
-            descricao_->clear();
-            barras_->clear();
-        }
+        const auto p = movestoque::produto_por_codigo(DM->Database, DM->empresa(), entrada_->codigo());
+        if (p)
+            entrada_->setCodigo(p->nprod);
+        entrada_->setDescricao(p ? p->descricao : QString());
+        barras_->setText(p ? p->codbarras : QString());
     } catch (const db::Error& e) {
         ui::erro(e.message());
     }
@@ -222,43 +222,43 @@ void TCadMovEstoqueForm::localizar()
 void TCadMovEstoqueForm::recebe_produto(const ProdutoEscolhido& p, const TBuscaProdForm&)
 {
     barras_->setText(p.codbarras);
-    codigo_->setText(p.nprod);
-    descricao_->setText(p.descricao);
-    qtde_->setFocus();
+    entrada_->setCodigo(p.nprod);
+    entrada_->setDescricao(p.descricao);
+    campoQtde()->setFocus();
 }
 
 void TCadMovEstoqueForm::adicionar()
 {
-    if (!adicionar_->isEnabled() || descricao_->text().isEmpty())
+    if (!adicionar_->isEnabled() || entrada_->descricao().isEmpty())
         return;
-    const auto q = qtde_->decimal();
-    if (!q) {
-        ui::aviso(u"'%1' não é uma quantidade válida."_s.arg(qtde_->text()));
-        qtde_->setFocus();
+    const auto q = campoQtde()->decimal();
+    if (!q || q->negativo()) {
+        ui::aviso(q ? documentos::Validacao().numero(*q, u"Qtde"_s).texto()
+                    : u"'%1' não é uma quantidade válida."_s.arg(campoQtde()->text()));
+        campoQtde()->setFocus();
         return;
     }
     try {
         if (cab_.value(u"TIPO"_s).toString() == movimento::saida) {
-            const QString recusa = movestoque::recusa_saida(DM->Database, DM->empresa(), codigo_->text(), *q,
+            const QString recusa = movestoque::recusa_saida(DM->Database, DM->empresa(), entrada_->codigo(), *q,
                                                             config::permite_estoque_negativo());
             if (!recusa.isEmpty()) {
                 ui::mensagem(recusa, u"ATENÇÃO"_s, ui::Icon::Warning);
-                qtde_->setFocus();
+                campoQtde()->setFocus();
                 return;
             }
         }
         movestoque::inclui_linha(DM->Database, DM->empresa(), chave_, cab_.value(u"TIPO"_s).toString(),
-                                 {barras_->text(), codigo_->text(), descricao_->text(), *q});
+                                 {barras_->text(), entrada_->codigo(), entrada_->descricao(), *q});
     } catch (const db::Error& e) {
         ui::erro(e.message());
         return;
     }
     mostraLinhas();
     grade_->setLinhaAtual(grade_->linhas() - 1);
-    descricao_->clear();
-    codigo_->clear();
+    entrada_->limpa();
     barras_->clear();
-    codigo_->setFocus();
+    campoCodigo()->setFocus();
 }
 
 void TCadMovEstoqueForm::retirar()

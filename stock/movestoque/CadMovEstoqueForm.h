@@ -10,6 +10,7 @@ class QLineEdit;
 class QPushButton;
 namespace ui {
 class GradeLinhas;
+class LinhaEntrada;
 class MoneyEdit;
 }
 
@@ -42,8 +43,8 @@ public:
     const QString& chave() const { return chave_; }
     const db::Record& cabecalho() const { return cab_; }
     QLineEdit* campoBarras() const { return barras_; }
-    QLineEdit* campoCodigo() const { return codigo_; }
-    ui::MoneyEdit* campoQtde() const { return qtde_; }
+    QLineEdit* campoCodigo() const;
+    ui::MoneyEdit* campoQtde() const;
     ui::GradeLinhas* grade() const { return grade_; }
 
     void recebe_produto(const ProdutoEscolhido& produto, const TBuscaProdForm& busca) override;
@@ -64,9 +65,7 @@ private:
     QString chave_;
     QLabel* titulo_;
     QLineEdit* barras_;
-    QLineEdit* codigo_;
-    QLineEdit* descricao_;
-    ui::MoneyEdit* qtde_;
+    ui::LinhaEntrada* entrada_; // code, description and quantity
     QPushButton *localizar_, *adicionar_, *retirar_, *concluir_, *gravar_, *cancelar_;
     ui::GradeLinhas* grade_;
     bool fechado_ = false;

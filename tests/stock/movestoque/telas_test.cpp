@@ -105,6 +105,11 @@ TEST_F(TelasEstoqueTest, ExitEditorEntryPaths)
              QTest::keyClick(f.campoQtde(), Qt::Key_Return);
          },
          {acima}, 1},
+        {"a negative quantity is refused", [&] { digita(f.campoQtde(), u"-2"_s); QTest::keyClick(f.campoQtde(), Qt::Key_Return); },
+         {u"Valor inválido em \"Qtde\": não pode ser menor que zero."_s}, 1},
+        {"so is a negative quantity before a barcode",
+         [&] { digita(f.campoBarras(), u"-3*7891000100103"_s); QTest::keyClick(f.campoBarras(), Qt::Key_Return); },
+         {u"Valor inválido em \"Qtde\": não pode ser menor que zero."_s}, 1},
         {"2 go in", [&] { digita(f.campoQtde(), u"2"_s); QTest::keyClick(f.campoQtde(), Qt::Key_Return); }, {}, 2},
     };
     for (const Passo& p : passos) {
