@@ -358,6 +358,8 @@ void TFrameBoletos::lerRetorno()
     boletos::ContaBoleto conta;
     try {
         conta = boletos::le_conta(DM->Database, idconta());
+        // an account without its assignor fields reads no file: said before one is chosen
+        boleto::confere_cedente(conta.regras(), conta.cedente);
     } catch (const std::exception& e) {
         mostra(e);
         return;

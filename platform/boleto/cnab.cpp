@@ -60,25 +60,6 @@ void confere_layout(const Banco& b, Layout l)
                        .arg(b.codigo(), b.nome(), nome_cnab(l)));
 }
 
-// A return names the assignor by these fields; one left empty would let another firm's file through.
-void confere_cedente(const Banco& b, const Cedente& c)
-{
-    QStringList faltam;
-    if (digitos(c.agencia).isEmpty())
-        faltam << QStringLiteral("Agência");
-    if (digitos(c.conta).isEmpty())
-        faltam << QStringLiteral("Número da conta");
-    // Itaú knows the assignor by branch and account; Banco do Brasil by the agreement
-    if (b.codigo() == QLatin1String("001")) {
-        if (digitos(c.convenio).isEmpty())
-            faltam << QStringLiteral("Convênio");
-    } else if (b.codigo() != QLatin1String("341") && digitos(c.codigoCedente).isEmpty()) {
-        faltam << QStringLiteral("Cód. Cedente");
-    }
-    if (!faltam.isEmpty())
-        throw Erro(QStringLiteral("A conta não tem %1 preenchido: o retorno só é lido contra os dados do cedente.")
-                       .arg(faltam.join(QStringLiteral(", "))));
-}
 
 } // namespace
 
@@ -105,6 +86,27 @@ QString nome_remessa(const Banco& b, const Cedente& c, const QDate& dia, int con
     return QStringLiteral("cb") + dia.toString(QStringLiteral("ddMM"))
            + QString::number(contadorDia).rightJustified(2, QLatin1Char('0')) + QStringLiteral(".rem");
 }
+
+// A return names the assignor by these fields; one left empty would let another firm's file through.
+void confere_cedente(const Banco& b, const Cedente& c)
+{
+    QStringList faltam;
+    if (digitos(c.agencia).isEmpty())
+        faltam << QStringLiteral("Agência");
+    if (digitos(c.conta).isEmpty())
+        faltam << QStringLiteral("Número da conta");
+    // Itaú knows the assignor by branch and account; Banco do Brasil by the agreement
+    if (b.codigo() == QLatin1String("001")) {
+        if (digitos(c.convenio).isEmpty())
+            faltam << QStringLiteral("Convênio");
+    } else if (b.codigo() != QLatin1String("341") && digitos(c.codigoCedente).isEmpty()) {
+        faltam << QStringLiteral("Cód. Cedente");
+    }
+    if (!faltam.isEmpty())
+        throw Erro(QStringLiteral("A conta não tem %1 preenchido: o retorno só é lido contra os dados do cedente.")
+                       .arg(faltam.join(QStringLiteral(", "))));
+}
+
 
 std::vector<TituloRetorno> le_retorno(const QByteArray& arquivo, const Banco& b, Layout l, const Cedente& c)
 {

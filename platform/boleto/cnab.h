@@ -60,7 +60,11 @@ struct TituloRetorno
     bool liquidacao() const { return tipo != Ocorrencia::Outra; }
 };
 
-// Reads a return of the account's bank and layout. A line of another length or of an unknown
+// Refuses an account without the fields its bank's return names the assignor by (branch, account
+// number and the assignor code; Banco do Brasil's agreement; Itaú's branch and account alone).
+void confere_cedente(const Banco& b, const Cedente& c);
+
+// Reads a return of the account's bank and layout, against the account's assignor fields. A line of another length or of an unknown
 // type, a missing trailer, a header of another bank or another assignor: a message naming the
 // line, and no title at all.
 std::vector<TituloRetorno> le_retorno(const QByteArray& arquivo, const Banco& b, Layout l, const Cedente& c);

@@ -345,7 +345,7 @@ TEST_F(BoletosTest, ReturnNeedsTheAccountsAssignorFields)
 // bank's return written in the bank's positions is read, matched to it and settled.
 TEST_F(BoletosTest, ReturnInEachBanksPositionsSettlesItsBoleto)
 {
-    int id = 10;
+    int id = 10, lidos = 0;
     for (const leiaute::Conta& c : leiaute::contas()) {
         if (!c.leiaute)
             continue;
@@ -383,8 +383,9 @@ TEST_F(BoletosTest, ReturnInEachBanksPositionsSettlesItsBoleto)
         EXPECT_EQ(boletos::liquida_retorno(db, conta, loc.boletos, QDate(2026, 3, 10), loc.taxas, sessao), 1) << c.nome;
         EXPECT_EQ(receber(rec, "situacao"), "Recebida") << c.nome;
         EXPECT_EQ(boleto(rec, "situacao2"), "Liquidado") << c.nome;
+        ++lidos;
     }
-    EXPECT_EQ(id, 17);
+    EXPECT_GE(lidos, 9);
 }
 
 TEST_F(BoletosTest, AFailureMidReturnWritesNothing)

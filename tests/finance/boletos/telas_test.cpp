@@ -150,6 +150,23 @@ TEST_F(TelasBoletosTest, ReturnDialogListsMatchesAndSettlesOnConfirmation)
     EXPECT_EQ(um("select valor from contaspag"), 5.0);
 }
 
+TEST_F(TelasBoletosTest, ReturnOfAnAccountWithoutAssignorCodeIsRefusedBeforeChoosingAFile)
+{
+    UiScript ui;
+    auto f = abre();
+    db::execute(DM->Database, QStringLiteral("update contas set codcedente = null where idconta = 4"));
+    DM->Transaction().commitRetaining();
+    bool escolheu = false;
+    auto escolha = ui::setEscolherHandler([&](const QString&) {
+        escolheu = true;
+        return QString();
+    });
+    f->lerRetorno();
+    ui::setEscolherHandler(escolha);
+    EXPECT_FALSE(escolheu);
+    EXPECT_EQ(ui.texts(), QStringList{"A conta não tem Cód. Cedente preenchido: o retorno só é lido contra os dados do cedente."});
+}
+
 TEST_F(TelasBoletosTest, CancelAsksTheReasonAndManualLiquidationGoesToTheChosenAccount)
 {
     UiScript ui;

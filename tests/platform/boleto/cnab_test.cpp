@@ -324,7 +324,7 @@ TEST_P(PorConta, ReturnKeyMatchesTheStoredNumber)
 
     // liquidation after write-off is a liquidation too where the layout has it; an entry
     // confirmation is not
-    if (c.layout == Layout::Cnab240 || !c.leiaute) {
+    if (c.layout == Layout::Cnab240 || QLatin1String(c.banco) == QLatin1String("237") || QLatin1String(c.banco) == QLatin1String("341")) {
         const auto apos = boleto::le_retorno(retorno_da_conta(c, "17", 1), b, c.layout, c.cedente);
         EXPECT_EQ(apos[0].tipo, QLatin1String(c.banco) == QLatin1String("341") && c.layout == Layout::Cnab400
                                     ? boleto::Ocorrencia::Outra
@@ -450,8 +450,10 @@ QByteArray registro_da_remessa(const QList<QByteArray>& ls, const QString& tipo)
         return ls.size() > 2 ? primeiro(14, tipo.right(1).toUpper().at(0).toLatin1()) : QByteArray();
     if (tipo == QLatin1String("remessa-detalhe"))
         return ls[1];
-    if (tipo == QLatin1String("remessa-multa"))
-        return primeiro(1, '5');
+    if (tipo == QLatin1String("remessa-multa")) // the record that is neither a title's, nor the trailer
+        for (const QByteArray& l : ls.mid(1))
+            if (l.at(0) != ls[1].at(0) && l.at(0) != '9')
+                return l;
     return {};
 }
 
@@ -492,6 +494,7 @@ struct CedenteNoDetalhe
     int pos, tam;
 };
 const CedenteNoDetalhe kCedenteNoDetalhe[] = {{"santander-240", 23, 9}, {"caixa-240", 24, 6}, {"bb-400", 23, 8},
+                                              {"bradesco-400", 30, 7}, {"itau-400", 24, 5},
                                               {"santander-400", 22, 8}, {"banrisul-400", 22, 9}, {"caixa-400", 22, 6},
                                               {"sicoob-400", 23, 8}};
 

@@ -147,9 +147,9 @@ inline std::vector<Conta> contas()
     bb400.modalidade = QStringLiteral("019");
     return {
         {"Bradesco240", "237", Layout::Cnab240, cedente("1234", "1234567", "09", "4567890"), 4917, nullptr},
-        {"Bradesco400", "237", Layout::Cnab400, cedente("1234", "1234567", "09", "4567890"), 4917, nullptr},
+        {"Bradesco400", "237", Layout::Cnab400, cedente("1234", "1234567", "09", "4567890"), 4917, "bradesco-400"},
         {"Itau240", "341", Layout::Cnab240, cedente("0057", "12345", "110", ""), 12345678, nullptr},
-        {"Itau400", "341", Layout::Cnab400, cedente("0057", "12345", "110", ""), 12345678, nullptr},
+        {"Itau400", "341", Layout::Cnab400, cedente("0057", "12345", "110", ""), 12345678, "itau-400"},
         {"BancoDoBrasil240", "001", Layout::Cnab240, cedente("0001", "00012345", "18", "", "1234567"), 1, nullptr},
         {"BancoDoBrasil240Convenio6", "001", Layout::Cnab240, cedente("0001", "00012345", "18", "", "123456"), 7, nullptr},
         {"Santander240", "033", Layout::Cnab240, santander, 123, "santander-240"},
