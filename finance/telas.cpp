@@ -8,6 +8,7 @@
 #include "finance/cadconta/CadContaForm.h"
 #include "finance/caixa/CadIContaForm.h"
 #include "finance/caixa/FrameContas.h"
+#include "finance/cheques/FrameCheques.h"
 #include "finance/contas/CadContasForm.h"
 #include "finance/especies/GrupoEspecieForm.h"
 #include "finance/listas/ListaContas.h"
@@ -16,6 +17,7 @@
 #include "finance/promissoria/PromissoriaForms.h"
 #include "finance/reparcela/ReparcelaForms.h"
 #include "finance/planocontas/PlanoContaForm.h"
+#include "finance/previsao/FramePrevCaixa.h"
 #include "finance/promissoria/PromissoriaForms.h"
 #include "finance/reparcela/ReparcelaForms.h"
 #include "platform/ui/CampoBusca.h"
@@ -72,6 +74,8 @@ void registra_telas_finance()
     telas::registra_aba<TFrameRec>(QStringLiteral("Contas a Receber"), QStringLiteral("FIN_REC"));
     telas::registra_aba<TFramePag>(QStringLiteral("Contas a Pagar"), QStringLiteral("FIN_PAG"));
     telas::registra_aba(QStringLiteral("Boletos"), [] { return new TFrameBoletos(); }, QStringLiteral("FIN_BOLETO"));
+    telas::registra_aba<TFrameCheques>(QStringLiteral("Cheques Recebidos"), QStringLiteral("FIN_CHEQUE"));
+    telas::registra_aba<TFramePrevCaixa>(QStringLiteral("Demonstrativo Financeiro"), QStringLiteral("FIN_DEMONS"));
     telas::registra_aba(QStringLiteral("Mov. Contas"), [] { return new TFrameContas(); }, QStringLiteral("FIN_MOV"));
     telas::registra_dialogo(QStringLiteral("TCadIContaForm"), atualizaLivros<TCadIContaForm>);
     telas::registra_dialogo(QStringLiteral("TCadIConta2Form"), atualizaLivros<TCadIConta2Form>);

@@ -92,7 +92,7 @@ void baixa_substituidas(db::Database& db, int id, Centavos valor, Centavos receb
 }
 
 // Kinds of payment are matched with the instalment's text as the pattern, as stored.
-void baixa_cheque(db::Database& db, int empresa, int id, const QString& especie, const QDate& hoje)
+void baixa_cheque(db::Database& db, int empresa, int id, const QString& especie, const QDateTime& agora)
 {
     db::Query q(db, QStringLiteral("select tipo2 from grupofin where tipo = 'ES' and empresa = :e and descricao like :d order by idgrupo"));
     q.bind(QStringLiteral("e"), empresa).bind(QStringLiteral("d"), especie);
@@ -101,7 +101,7 @@ void baixa_cheque(db::Database& db, int empresa, int id, const QString& especie,
         return;
     db::Record h(db, QStringLiteral("HISTORICOCHEQUES"), QStringLiteral("CODIGO"), QStringLiteral("GEN_HISTORICOCHEQUES_ID"));
     h.setValue(QStringLiteral("IDCHEQUE"), id);
-    h.setValue(QStringLiteral("DATA"), hoje);
+    h.setValue(QStringLiteral("DATA"), agora);
     h.setValue(QStringLiteral("STATUS"), QStringLiteral("Baixado"));
     h.insert();
 }
@@ -284,7 +284,7 @@ int confirma_baixa(db::Database& db, const BaixaSimples& b, const QDate& vencime
         m.insert();
 
         if (rec)
-            baixa_cheque(db, b.sessao.empresa, id, especie, hoje);
+            baixa_cheque(db, b.sessao.empresa, id, especie, agora);
         return novo;
     });
 }

@@ -129,7 +129,7 @@ protected:
     // Grouping began or ended: the subclass turns its own buttons off or back on.
     virtual void agrupamentoMudou(bool agrupado) { Q_UNUSED(agrupado); }
     // The search refused before it ran (a bad period): shows why; false stops it.
-    bool confereFiltros();
+    virtual bool confereFiltros();
     // Called the first time the list is shown, after its column layout was restored: the
     // subclass refills its criteria and filters.
     virtual void preparaLayout() {}

@@ -377,7 +377,7 @@ TEST_F(BaixasTest, BoletoChequeHistoryAndReplacedRows)
         h.especie = QString::fromUtf8(c.especie);
         baixas::confirma_baixa(db, h, kVenctoSaldo, kAgora);
         EXPECT_EQ(contagem(QStringLiteral("select count(*) from historicocheques where idcheque = %1 and status = 'Baixado'"
-                                          " and data = '2026-12-14'").arg(id)),
+                                          " and data = '2026-12-14 09:41:00'").arg(id)),
                   c.historicos);
         EXPECT_EQ(col(Lado::Receber, id, QStringLiteral("especie")).toString(), QString::fromUtf8(c.especie));
     }

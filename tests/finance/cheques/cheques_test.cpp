@@ -1,0 +1,345 @@
+#include "core/DM.h"
+#include "core/SchemaUpkeep.h"
+#include "finance/baixas/baixas.h"
+#include "finance/cheques/CadChequeForm.h"
+#include "finance/cheques/FrameCheques.h"
+#include "finance/cheques/cheques.h"
+#include "platform/db/Query.h"
+#include "tests/support/Controles.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/UiScript.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QSet>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+// Kinds of payment of company 1: two cheque kinds, one of them named twice, and cash; company 2
+// has a cheque kind of a name company 1 uses for cash.
+class ChequesTest : public DmTest
+{
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        const char* especies[] = {
+            "1, 'Cheque Pré', 'ES', 1, 'Cheque (a Prazo)'", "2, 'Cheque Pré', 'ES', 1, 'Cheque (a Prazo)'",
+            "3, 'Cheque à Vista', 'ES', 1, 'Cheque (a Vista)'", "4, 'Dinheiro', 'ES', 1, 'Dinheiro (a Vista)'",
+            "5, 'Dinheiro', 'ES', 2, 'Cheque (a Prazo)'",
+        };
+        for (const char* e : especies)
+            db::execute(DM->Database, QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa, tipo2) values (%1)")
+                                          .arg(QString::fromUtf8(e)));
+        DM->Transaction().commitRetaining();
+    }
+
+    void cheque(int id, const QString& cliente, const QString& idcliente, const QString& numero, const QString& especie,
+                const QDate& vencto, const QString& situacao = QStringLiteral("a Receber"), double valor = 100.0)
+    {
+        db::execute(DM->Database,
+                    QStringLiteral("insert into contasrec (idcontarec, cliente, idcliente, ch_numero, ch_banco, especie, datacad,"
+                                   " datavencto, situacao, valor, empresa) values (:id, :c, :ic, :n, 'BANCO X', :e, :dc, :v, :s, :vl, 1)"),
+                    {{QStringLiteral("id"), id}, {QStringLiteral("c"), cliente}, {QStringLiteral("ic"), idcliente},
+                     {QStringLiteral("n"), numero}, {QStringLiteral("e"), especie}, {QStringLiteral("dc"), QDate(2026, 1, 10)},
+                     {QStringLiteral("v"), vencto}, {QStringLiteral("s"), situacao}, {QStringLiteral("vl"), valor}});
+    }
+
+    QSet<int> busca(cheques::Filtro f)
+    {
+        f.empresa = 1;
+        QString sql;
+        QVariantHash p;
+        EXPECT_FALSE(cheques::sql_cheques(f, sql, p).has_value());
+        QSet<int> r;
+        for (const QVariantMap& l : db::le_linhas(DM->Database, sql, p))
+            EXPECT_FALSE(r.contains(l.value(QStringLiteral("IDCONTAREC")).toInt())) << "listed twice";
+        for (const QVariantMap& l : db::le_linhas(DM->Database, sql, p))
+            r.insert(l.value(QStringLiteral("IDCONTAREC")).toInt());
+        return r;
+    }
+};
+
+const QDate kHojeCheque = QDate::currentDate();
+
+} // namespace
+
+TEST_F(ChequesTest, SearchModesMatchAsTheirNamesSayWithEveryTypedCharacterLiteral)
+{
+    cheque(1, QStringLiteral("JOÃO DA SILVA"), QStringLiteral("0015"), QStringLiteral("850001"), QStringLiteral("Cheque Pré"), kHojeCheque);
+    cheque(2, QStringLiteral("50% OFF LTDA"), QStringLiteral("115"), QStringLiteral("85000"), QStringLiteral("Cheque à Vista"), kHojeCheque,
+           QStringLiteral("Recebida"));
+    cheque(3, QStringLiteral("ANA_MARIA"), QStringLiteral("150"), QStringLiteral("1_2"), QStringLiteral("Cheque Pré"), kHojeCheque);
+    cheque(4, QStringLiteral("ANAXMARIA D'ÁVILA"), QStringLiteral("1%5"), QStringLiteral("1%2"), QStringLiteral("Cheque Pré"), kHojeCheque,
+           QStringLiteral("Cancelada"));
+    cheque(5, QStringLiteral("JOÃO EM DINHEIRO"), QStringLiteral("0015"), QStringLiteral("850001"), QStringLiteral("Dinheiro"), kHojeCheque);
+    cheque(6, QStringLiteral("JOÃO SEM ESPÉCIE"), QStringLiteral("0015"), QStringLiteral("850001"), QString(), kHojeCheque);
+    DM->Transaction().commitRetaining();
+
+    struct Caso
+    {
+        int modo;
+        const char* texto;
+        int situacao;
+        QSet<int> ids;
+    };
+    const Caso casos[] = {
+        {0, "", 0, {1, 2, 3, 4}},      // "Todos" lists cancelled cheques too; cash never
+        {0, "", 1, {1, 3}},            // "a Receber" at start
+        {0, "", 2, {2}},
+        {0, "joão", 0, {1}},           // capitals, accents included
+        {0, "50%", 0, {2}},
+        {0, "%", 0, {2}},
+        {0, "ana_", 0, {3}},           // "_" is itself
+        {0, "d'ávila", 0, {4}},
+        {1, "15", 0, {1, 2}},          // the client's code ends with the text
+        {1, "1%5", 0, {4}},
+        {1, "_5", 0, {}},
+        {1, "'", 0, {}},
+        {2, "85000", 0, {2}},          // the cheque number whole
+        {2, "850", 0, {}},
+        {2, "1_2", 0, {3}},
+        {2, "1%2", 0, {4}},
+        {2, "%", 0, {}},
+        {2, "'", 0, {}},
+        {3, " 3 ", 0, {3}},
+        {3, "5", 0, {}},               // cash, though its code is asked
+    };
+    for (const Caso& c : casos) {
+        cheques::Filtro f;
+        f.modo = c.modo;
+        f.texto = QString::fromUtf8(c.texto);
+        f.situacao = c.situacao;
+        EXPECT_EQ(busca(f), c.ids) << c.modo << " [" << c.texto << "] " << c.situacao;
+    }
+
+    // a code that is no whole number is refused, not searched
+    for (const char* t : {"abc", "1.5", "%", "'", "99999999999"}) {
+        cheques::Filtro f;
+        f.modo = 3;
+        f.texto = QString::fromUtf8(t);
+        QString sql;
+        QVariantHash p;
+        const auto r = cheques::sql_cheques(f, sql, p);
+        ASSERT_TRUE(r.has_value()) << t;
+        EXPECT_EQ(*r, QStringLiteral("'%1' não é um número inteiro válido.").arg(QString::fromUtf8(t)));
+        EXPECT_TRUE(sql.isEmpty());
+    }
+
+    // the three dates
+    db::execute(DM->Database, QStringLiteral("update contasrec set datapag = '2026-02-01', datacad = '2026-01-20' where idcontarec = 2"));
+    DM->Transaction().commitRetaining();
+    cheques::Filtro f;
+    f.situacao = 0;
+    f.inicio = QDate(2026, 1, 15);
+    f.fim = QDate(2026, 2, 1);
+    f.tipoData = 1;
+    EXPECT_EQ(busca(f), QSet<int>{2});
+    f.tipoData = 3;
+    EXPECT_EQ(busca(f), QSet<int>{2});
+    f.tipoData = 2;
+    f.inicio = kHojeCheque;
+    f.fim = kHojeCheque;
+    EXPECT_EQ(busca(f), (QSet<int>{1, 2, 3, 4}));
+}
+
+TEST_F(ChequesTest, RowsTakeTheirColourFromStatusAndGoodForDate)
+{
+    using cheques::Cor;
+    const QDate h(2026, 3, 10);
+    const struct
+    {
+        const char* situacao;
+        int dias;
+        Cor cor;
+    } casos[] = {
+        {"a Receber", -1, Cor::Vencida}, {"a Receber", 0, Cor::AVencer},  {"a Receber", 1, Cor::AVencer},
+        {"a Receber", 2, Cor::AVencer},  {"a Receber", 3, Cor::AReceber}, {"Recebida", -1, Cor::Recebida},
+        {"Recebida", 1, Cor::Recebida},  {"Cancelada", -1, Cor::Padrao},  {"Cancelada", 1, Cor::Padrao},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(cheques::cor(QString::fromUtf8(c.situacao), h.addDays(c.dias), h), c.cor) << c.situacao << " " << c.dias;
+    EXPECT_EQ(cheques::cor(QStringLiteral("a Receber"), QDate(), h), Cor::Padrao);
+}
+
+// The latest event is the one of greatest DATA, the later row on a tie; a settlement on the same
+// day as an earlier return comes after it.
+TEST_F(ChequesTest, TheLatestEventFollowsTheTimeOfDayAndTheOrderOfRecording)
+{
+    cheque(1, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Cheque Pré"), kHojeCheque);
+    cheque(2, QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("Cheque Pré"), kHojeCheque);
+    cheque(3, QStringLiteral("C"), QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("Cheque Pré"), kHojeCheque);
+    const QDateTime manha(QDate(2026, 3, 10), QTime(9, 0)), tarde(QDate(2026, 3, 10), QTime(15, 30, 5));
+    cheques::inclui_evento(DM->Database, 1, tarde, QStringLiteral("voltou"), QStringLiteral("Devolvido 1ª vez"));
+    cheques::inclui_evento(DM->Database, 1, manha, QString(), QStringLiteral("Reapresentado 2ª vez"));
+    cheques::inclui_evento(DM->Database, 2, manha, QString(), QStringLiteral("Devolvido 1ª vez"));
+    cheques::inclui_evento(DM->Database, 2, manha, QString(), QStringLiteral("Repassado"));
+
+    cheques::Filtro f;
+    f.empresa = 1;
+    QString sql;
+    QVariantHash p;
+    ASSERT_FALSE(cheques::sql_cheques(f, sql, p));
+    QMap<int, QVariantMap> l;
+    for (const QVariantMap& r : db::le_linhas(DM->Database, sql + QStringLiteral(" order by cr.idcontarec"), p))
+        l[r.value(QStringLiteral("IDCONTAREC")).toInt()] = r;
+    EXPECT_EQ(l[1].value(QStringLiteral("HIST_STATUS")).toString(), QStringLiteral("Devolvido 1ª vez"));
+    EXPECT_EQ(l[1].value(QStringLiteral("HIST_DATA")).toDateTime(), tarde);
+    EXPECT_EQ(l[2].value(QStringLiteral("HIST_STATUS")).toString(), QStringLiteral("Repassado"));
+    EXPECT_TRUE(l[3].value(QStringLiteral("HIST_STATUS")).isNull());
+    EXPECT_TRUE(l[3].value(QStringLiteral("HIST_DATA")).isNull());
+    const auto h = cheques::historico(DM->Database, 1);
+    ASSERT_EQ(h.size(), 2u);
+    EXPECT_EQ(h[0].status, QStringLiteral("Reapresentado 2ª vez"));
+    EXPECT_EQ(h[1].descricao, QStringLiteral("voltou"));
+
+    // the settlement writes the time of day: after a return earlier the same day
+    db::execute(DM->Database, QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa, tipo2) values (9, 'Cheque', 'ES', 1, 'Cheque')"));
+    db::execute(DM->Database, QStringLiteral("update contasrec set especie = 'Cheque' where idcontarec = 3"));
+    cheques::inclui_evento(DM->Database, 3, QDateTime(kHojeCheque, QTime(8, 0)), QString(), QStringLiteral("Devolvido 1ª vez"));
+    baixas::Sessao s{1, QStringLiteral("ADMIN")};
+    auto conta = baixas::le_conta(DM->Database, baixas::Lado::Receber, 3);
+    ASSERT_TRUE(conta);
+    baixas::BaixaSimples b;
+    b.abre(*conta, s, kHojeCheque);
+    b.especie = QStringLiteral("Cheque");
+    b.idconta = 1;
+    baixas::confirma_baixa(DM->Database, b, kHojeCheque, QDateTime(kHojeCheque, QTime(8, 30)));
+    const auto h3 = cheques::historico(DM->Database, 3);
+    ASSERT_EQ(h3.size(), 2u);
+    EXPECT_EQ(h3.back().status, QStringLiteral("Baixado"));
+    EXPECT_EQ(h3.back().data, QDateTime(kHojeCheque, QTime(8, 30)));
+}
+
+// The tab and the dialog as the user drives them: a header click sorts on the server, an event
+// recorded shows in the list once the dialog closes, "Excluir" asks first.
+TEST_F(ChequesTest, TheListShowsTheLatestEventRecordedInTheDialog)
+{
+    for (int i = 0; i < 5; ++i)
+        cheque(10 + i, QStringLiteral("CLIENTE %1").arg(i), QString::number(i), QString::number(900 + i), QStringLiteral("Cheque Pré"),
+               kHojeCheque.addDays(i - 1), QStringLiteral("a Receber"), 10.10 * (i + 1));
+    cheque(20, QStringLiteral("PAGO"), QStringLiteral("9"), QStringLiteral("999"), QStringLiteral("Cheque Pré"), kHojeCheque.addDays(1),
+           QStringLiteral("Recebida"), 1000);
+    cheque(21, QStringLiteral("CANCELADO"), QStringLiteral("9"), QStringLiteral("998"), QStringLiteral("Cheque Pré"), kHojeCheque,
+           QStringLiteral("Cancelada"), 1000);
+    DM->Transaction().commitRetaining();
+    UiScript ui;
+    TFrameCheques f;
+    f.resize(1366, 700);
+    ASSERT_TRUE(abre(f));
+    ASSERT_EQ(f.linhas(), 5); // "a Receber", by good-for date
+    EXPECT_EQ(f.linha(0).value(QStringLiteral("IDCONTAREC")).toInt(), 10);
+    EXPECT_EQ(f.total(QStringLiteral("VALOR")), money::Centavos(15150));
+    const QColor esperadas[] = {Qt::red, QColor(128, 0, 128), QColor(128, 0, 128), QColor(128, 0, 128), Qt::black};
+    auto* m = f.grade()->model();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(m->data(m->index(i, 0), Qt::ForegroundRole).value<QColor>(), esperadas[i]) << i;
+
+    // the first header click sorts descending, on the server
+    f.grade()->horizontalHeader()->sectionClicked(5);
+    EXPECT_EQ(f.linha(0).value(QStringLiteral("CLIENTE")).toString(), QStringLiteral("CLIENTE 4"));
+    EXPECT_EQ(f.total(QStringLiteral("VALOR")), money::Centavos(15150));
+    clica(f, "rb_status0");
+    ASSERT_EQ(f.linhas(), 7);
+    f.localiza(21);
+    EXPECT_FALSE(m->data(m->index(f.linhaAtual(), 0), Qt::ForegroundRole).value<QColor>().isValid()) << "cancelled: default colour";
+    f.localiza(20);
+    EXPECT_EQ(m->data(m->index(f.linhaAtual(), 0), Qt::ForegroundRole).value<QColor>(), QColor(0, 128, 0));
+
+    // the date boxes follow the criterion, which does not search
+    auto* inicial = achar(f, "dt_inicial");
+    EXPECT_FALSE(inicial->isEnabled());
+    clica(f, "rb_data2");
+    EXPECT_TRUE(inicial->isEnabled());
+    EXPECT_EQ(f.linhas(), 7);
+    clica(f, "rb_data0");
+
+    // "por Cód." with a non-number: a message and the list as it was
+    achar<QComboBox>(f, "cb_pesquisa")->setCurrentIndex(3);
+    digita(f, "tx_pesquisa", QStringLiteral("12a"));
+    clica(f, "bt_pesquisar");
+    EXPECT_EQ(ui.texts(), QStringList{"'12a' não é um número inteiro válido."});
+    EXPECT_EQ(f.linhas(), 7);
+    digita(f, "tx_pesquisa", QString());
+    ui.clear();
+    tela(f, "cheques");
+
+    // the dialog on cheque 12: "Incluir" needs a status; the list shows it after closing
+    f.localiza(12);
+    ui::setDialogHandler([&](QDialog& d) {
+        auto& c = dynamic_cast<TCadChequeForm&>(d);
+        d.show();
+        EXPECT_EQ(achar<QLineEdit>(d, "tx_numero")->text(), QStringLiteral("902"));
+        EXPECT_TRUE(achar<QLineEdit>(d, "tx_numero")->isReadOnly());
+        EXPECT_LE(std::abs(achar<QDateTimeEdit>(d, "ed_data")->dateTime().secsTo(QDateTime::currentDateTime())), 5);
+        clica(d, "bt_incluir");
+        EXPECT_EQ(c.eventos()->rowCount(), 0);
+        digita(d, "tx_historico", QStringLiteral("sem fundos"));
+        achar<QComboBox>(d, "cb_status")->setCurrentIndex(0);
+        clica(d, "bt_incluir");
+        EXPECT_EQ(c.eventos()->rowCount(), 1);
+        EXPECT_EQ(c.eventos()->item(0, 2)->text(), QStringLiteral("Devolvido 1ª vez"));
+        EXPECT_TRUE(achar<QLineEdit>(d, "tx_historico")->text().isEmpty());
+        EXPECT_EQ(achar<QComboBox>(d, "cb_status")->currentIndex(), -1);
+        // a second one, then removed after the question
+        achar<QComboBox>(d, "cb_status")->setCurrentIndex(4);
+        clica(d, "bt_incluir");
+        c.eventos()->setCurrentCell(1, 0);
+        ui.answer(ui::Answer::No);
+        clica(d, "bt_excluir");
+        EXPECT_EQ(c.eventos()->rowCount(), 2);
+        clica(d, "bt_excluir");
+        EXPECT_EQ(c.eventos()->rowCount(), 1);
+        EXPECT_EQ(ui.messages().size(), 2);
+        EXPECT_EQ(ui.messages()[0].title, QStringLiteral("Excluir"));
+        EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Deseja excluir o registro selecionado?"));
+        EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Warning);
+        tela(d, "cadcheque", true);
+        clica(d, "bt_fechar");
+        return d.result();
+    });
+    clica(f, "bt_historico");
+    ui::setDialogHandler({});
+    ASSERT_GE(f.linhaAtual(), 0);
+    EXPECT_EQ(f.linha(f.linhaAtual()).value(QStringLiteral("IDCONTAREC")).toInt(), 12);
+    EXPECT_EQ(f.linha(f.linhaAtual()).value(QStringLiteral("HIST_STATUS")).toString(), QStringLiteral("Devolvido 1ª vez"));
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select descricao from historicocheques where idcheque = 12")).toString(),
+              QStringLiteral("sem fundos"));
+}
+
+// A database of an older version: the history with a date only, short events and no free text,
+// and neither forecast view. The start-up upkeep brings it up to date, keeping its rows.
+TEST_F(ChequesTest, TheUpkeepWidensAnOlderHistoryAndMakesTheForecastViews)
+{
+    auto exec = [](const char* s) {
+        DM->Database.executeImmediate(QString::fromUtf8(s));
+        DM->Transaction().commitRetaining();
+    };
+    for (const char* s : {"drop view contasapagplanoconta", "drop view contasarecplanoconta", "drop table historicocheques",
+                          "create table historicocheques (codigo integer not null primary key, idcheque integer, empresa integer,"
+                          " data date, historico varchar(200), status varchar(20))",
+                          "insert into historicocheques (codigo, idcheque, data, status) values (1000, 7, '2024-05-06', 'Baixado')"})
+        exec(s);
+    const auto tipo = [](const char* coluna) {
+        return db::scalar(DM->Database, QStringLiteral("select f.rdb$field_type || '/' || coalesce(f.rdb$character_length, 0)"
+                                                       " from rdb$relation_fields r join rdb$fields f on f.rdb$field_name = r.rdb$field_source"
+                                                       " where r.rdb$relation_name = 'HISTORICOCHEQUES' and r.rdb$field_name = :c"),
+                          {{QStringLiteral("c"), QString::fromLatin1(coluna)}})
+            .toString();
+    };
+    EXPECT_EQ(tipo("DATA"), QStringLiteral("12/0"));
+    EXPECT_GE(garante_estrutura(DM->Database), 4);
+    EXPECT_EQ(tipo("DATA"), QStringLiteral("35/0")); // timestamp
+    EXPECT_EQ(tipo("STATUS"), QStringLiteral("37/30"));
+    EXPECT_EQ(tipo("DESCRICAO"), QStringLiteral("37/150"));
+    EXPECT_EQ(garante_estrutura(DM->Database), 0);
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select data from historicocheques where codigo = 1000")).toDateTime(),
+              QDateTime(QDate(2024, 5, 6), QTime(0, 0)));
+    cheques::inclui_evento(DM->Database, 7, QDateTime(QDate(2024, 5, 6), QTime(17, 1)), QString(), QStringLiteral("Reapresentado 2ª vez"));
+    EXPECT_EQ(cheques::historico(DM->Database, 7).back().status, QStringLiteral("Reapresentado 2ª vez"));
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from contasarecplanoconta")).toInt(), 0);
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from contasapagplanoconta")).toInt(), 0);
+}
