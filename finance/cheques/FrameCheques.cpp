@@ -14,19 +14,21 @@
 
 namespace {
 
+// The dates and the code sort as expressions: walking one of their indexes in order would read
+// every receivable of the company to find the few cheques a search keeps.
 std::vector<ui::Coluna> colunas()
 {
     const auto esq = Qt::AlignLeft | Qt::AlignVCenter, dir = Qt::AlignRight | Qt::AlignVCenter;
-    return {{QStringLiteral("IDCONTAREC"), QStringLiteral("Cód."), 60, dir, QStringLiteral("cr.idcontarec")},
-            {QStringLiteral("DATACAD"), QStringLiteral("Emissão"), 80, esq, QStringLiteral("cr.datacad")},
+    return {{QStringLiteral("IDCONTAREC"), QStringLiteral("Cód."), 60, dir, QStringLiteral("cr.idcontarec + 0")},
+            {QStringLiteral("DATACAD"), QStringLiteral("Emissão"), 80, esq, QStringLiteral("cr.datacad + 0")},
             {QStringLiteral("CH_NUMERO"), QStringLiteral("Número do Cheque"), 125, esq, QStringLiteral("cr.ch_numero")},
             {QStringLiteral("CH_BANCO"), QStringLiteral("Banco"), 120, esq, QStringLiteral("cr.ch_banco")},
             {QStringLiteral("IDCLIENTE"), QStringLiteral("Cód. Cli."), 70, esq, QStringLiteral("cr.idcliente")},
             {QStringLiteral("CLIENTE"), QStringLiteral("Cliente"), 230, esq, QStringLiteral("cr.cliente")},
             {QStringLiteral("SITUACAO"), QStringLiteral("Status da Conta"), 110, esq, QStringLiteral("cr.situacao")},
-            {QStringLiteral("DATAVENCTO"), QStringLiteral("Vencimento"), 80, esq, QStringLiteral("cr.datavencto")},
+            {QStringLiteral("DATAVENCTO"), QStringLiteral("Vencimento"), 80, esq, QStringLiteral("cr.datavencto + 0")},
             {QStringLiteral("VALOR"), QStringLiteral("Valor"), 90, dir, QStringLiteral("cr.valor"), true},
-            {QStringLiteral("DATAPAG"), QStringLiteral("Data de Baixa"), 95, esq, QStringLiteral("cr.datapag")},
+            {QStringLiteral("DATAPAG"), QStringLiteral("Data de Baixa"), 95, esq, QStringLiteral("cr.datapag + 0")},
             {QStringLiteral("HIST_DATA"), QStringLiteral("Data Ultimo Hist."), 120, esq, QStringLiteral("h.data")},
             {QStringLiteral("HIST_STATUS"), QStringLiteral("Status Ultimo Hist."), 140, esq, QStringLiteral("h.status")}};
 }
@@ -97,7 +99,7 @@ bool TFrameCheques::confereFiltros()
         return false;
     QString sql;
     QVariantHash p;
-    if (const auto recusa = cheques::sql_cheques(filtro(), sql, p)) {
+    if (const auto recusa = cheques::sql_cheques(DM->Database, filtro(), sql, p)) {
         ui::aviso(*recusa);
         return false;
     }
@@ -107,7 +109,7 @@ bool TFrameCheques::confereFiltros()
 db::Consulta TFrameCheques::consulta(int, const QString&)
 {
     db::Consulta c;
-    cheques::sql_cheques(filtro(), c.sql, c.parametros);
+    cheques::sql_cheques(DM->Database, filtro(), c.sql, c.parametros);
     return c;
 }
 

@@ -28,15 +28,25 @@ QStringList eventos()
             QStringLiteral("Reapresentado 2ª vez"), QStringLiteral("Repassado")};
 }
 
-std::optional<QString> sql_cheques(const Filtro& f, QString& sql, QVariantHash& p)
+std::optional<QString> sql_cheques(db::Database& db, const Filtro& f, QString& sql, QVariantHash& p)
 {
-    // EXISTS, not a join: two kinds of one name must not list a cheque twice
+    // The company's cheque kinds are read first and bound one by one: the engine then reaches
+    // the cheques by their kind, and two kinds of one name list a cheque once.
+    QStringList especies;
+    db::Query k(db, QStringLiteral("select distinct descricao from grupofin where empresa = :e and descricao is not null"
+                                   " and (tipo2 = 'Cheque (a Prazo)' or tipo2 = 'Cheque (a Vista)')"));
+    k.bind(QStringLiteral("e"), f.empresa);
+    for (k.open(); !k.eof(); k.next()) {
+        p[QStringLiteral("pespecie%1").arg(especies.size())] = k.value(0).toString();
+        especies << QStringLiteral(":pespecie%1").arg(especies.size());
+    }
     QString s = QStringLiteral(
         "select cr.*, h.status as hist_status, h.data as hist_data from contasrec cr"
         " left join historicocheques h on h.codigo = (select first 1 u.codigo from historicocheques u"
         " where u.idcheque = cr.idcontarec order by u.idcheque desc, u.data desc, u.codigo desc)"
-        " where cr.empresa = :pempresa and exists (select 1 from grupofin gf where gf.descricao = cr.especie"
-        " and gf.empresa = :pempresa and (gf.tipo2 = 'Cheque (a Prazo)' or gf.tipo2 = 'Cheque (a Vista)'))");
+        " where cr.empresa = :pempresa and %1")
+                    .arg(especies.isEmpty() ? QStringLiteral("1 = 0")
+                                            : QStringLiteral("cr.especie in (%1)").arg(especies.join(QStringLiteral(", "))));
     p[QStringLiteral("pempresa")] = f.empresa;
     const QStringList sit = situacoes();
     if (f.situacao > 0 && f.situacao < sit.size()) {

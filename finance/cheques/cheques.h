@@ -33,12 +33,12 @@ struct Filtro
 };
 
 // The search without ORDER BY: every receivable of the company whose kind of payment (a kind of
-// the same company named as its ESPECIE) is "Cheque (a Prazo)" or "Cheque (a Vista)", once each,
+// the same company named as its ESPECIE, read now) is "Cheque (a Prazo)" or "Cheque (a Vista)", once each,
 // with HIST_STATUS and HIST_DATA of its latest event (greatest DATA, then the row recorded last).
 // Every typed value is bound: "%", "_" and "'" are themselves. The client's code matches at its
 // end, the cheque number whole. A code ("por Cód.") that is no whole number is refused with the
 // text returned, and nothing is built.
-std::optional<QString> sql_cheques(const Filtro& f, QString& sql, QVariantHash& p);
+std::optional<QString> sql_cheques(db::Database& db, const Filtro& f, QString& sql, QVariantHash& p);
 
 // The colour of a row, by its status and good-for date on `hoje`.
 enum class Cor { Padrao, AVencer, Vencida, Recebida, AReceber };

@@ -19,26 +19,32 @@ struct Conta
     bool fluxo = false;
 };
 
-// Cents per code and period of one view's open items in the window.
+// Cents per code and period of one side's open items in the window: the items of the views
+// contasapagplanoconta / contasarecplanoconta, read by chart row and mapped to its code here, which
+// spares the engine a join per item.
 using Somas = QHash<QString, std::vector<money::Centavos>>;
 
-Somas le_somas(db::Database& db, const QString& visao, int empresa, const QDate& inicio, const QDate& fim, Periodo periodo,
-               int periodos)
+Somas le_somas(db::Database& db, bool receber, const QHash<int, QString>& codigos, int empresa, const QDate& inicio,
+               const QDate& fim, Periodo periodo, int periodos)
 {
     Somas s;
-    // the view's name is one of the two in code, never typed text
-    db::Query q(db, QStringLiteral("select codhierarquia, datavencto, sum(cast(valortotal * 100 as bigint)) from %1"
-                                   " where empresa = :e and datavencto between :i and :f"
-                                   " and codhierarquia is not null group by codhierarquia, datavencto")
-                        .arg(visao));
+    db::Query q(db, receber ? QStringLiteral("select idplanoconta, datavencto, sum(cast(valor * 100 as bigint)) from contasrec"
+                                             " where empresa = :e and situacao = 'a Receber' and datavencto between :i and :f"
+                                             " and idcontarec_reparc + 0 is null group by idplanoconta, datavencto")
+                            : QStringLiteral("select idplanoconta, datavencto, sum(cast(valor * 100 as bigint)) from contaspag"
+                                             " where empresa = :e and situacao = 'a Pagar' and datavencto between :i and :f"
+                                             " group by idplanoconta, datavencto"));
     q.bind(QStringLiteral("e"), empresa).bind(QStringLiteral("i"), inicio).bind(QStringLiteral("f"), fim);
     for (q.open(); !q.eof(); q.next()) {
+        const auto codigo = codigos.constFind(q.value(0).toInt());
+        if (q.value(0).isNull() || codigo == codigos.cend())
+            continue; // no chart row, or one without a code: in no view
         const QDate d = q.value(1).toDate();
         const int n = periodo == Periodo::Semestral ? (d.year() - inicio.year()) * 12 + d.month() - inicio.month()
                                                     : int(inicio.daysTo(d));
         if (n < 0 || n >= periodos)
             continue;
-        auto& v = s[q.value(0).toString()];
+        auto& v = s[*codigo];
         if (v.empty())
             v.resize(size_t(periodos));
         v[size_t(n)] += money::Centavos(q.value(2).toLongLong());
@@ -83,15 +89,20 @@ Demonstrativo calcula(db::Database& db, int empresa, Periodo periodo, const QDat
         r.cabecalhos << (semestral ? cabecalho_mes(inicio.addMonths(n)) : cabecalho_dia(hoje.addDays(n)));
 
     std::vector<Conta> contas;
+    QHash<int, QString> codigos; // every chart row's code, whatever its group
     {
-        db::Query q(db, QStringLiteral("select codhierarquia, descricao, tipo, fluxo from planodeconta"
-                                       " where tipo in ('Despesas', 'Receitas')"
+        db::Query q(db, QStringLiteral("select codhierarquia, descricao, tipo, fluxo, idplanoconta from planodeconta"
                                        " order by case when tipo = 'Despesas' then 0 else 1 end, codhierarquia, descricao, idplanoconta"));
-        for (q.open(); !q.eof(); q.next())
-            contas.push_back({q.value(0), q.value(1).toString(), q.value(2).toString(), q.value(3).toString() == QLatin1String("sim")});
+        for (q.open(); !q.eof(); q.next()) {
+            if (!q.value(0).isNull())
+                codigos.insert(q.value(4).toInt(), q.value(0).toString());
+            const QString tipo = q.value(2).toString();
+            if (tipo == kDespesas || tipo == kReceitas)
+                contas.push_back({q.value(0), q.value(1).toString(), tipo, q.value(3).toString() == QLatin1String("sim")});
+        }
     }
-    const Somas pagar = le_somas(db, QStringLiteral("contasapagplanoconta"), empresa, inicio, fim, periodo, periodos);
-    const Somas receber = le_somas(db, QStringLiteral("contasarecplanoconta"), empresa, inicio, fim, periodo, periodos);
+    const Somas pagar = le_somas(db, false, codigos, empresa, inicio, fim, periodo, periodos);
+    const Somas receber = le_somas(db, true, codigos, empresa, inicio, fim, periodo, periodos);
 
     QSet<QString> codigosDespesa, codigosReceita; // each code once: an item counts once in the final line
     for (const Conta& c : contas) {

@@ -15,3 +15,5 @@ END^
 SET TERM ; ^
 -- a cheque's latest event: the greatest date, then the row recorded last
 CREATE DESCENDING INDEX HISTORICOCHEQUES_IDX_ULTIMO ON HISTORICOCHEQUES (IDCHEQUE, DATA, CODIGO);
+-- the received cheques: a company's receivables of its cheque kinds, by status
+CREATE INDEX CONTASREC_IDX_EMP_ESPECIE ON CONTASREC (EMPRESA, ESPECIE, SITUACAO);

@@ -7,9 +7,10 @@ SELECT P.CODHIERARQUIA, C.VALOR, C.DATAVENCTO, C.EMPRESA
 FROM CONTASPAG C
 JOIN PLANODECONTA P ON P.IDPLANOCONTA = C.IDPLANOCONTA
 WHERE C.SITUACAO = 'a Pagar';
--- a receivable replaced by a renegotiation is due through its new plan only
+-- a receivable replaced by a renegotiation is due through its new plan only; the test is an
+-- expression, since the index of replaced rows would list nearly every row of the table
 CREATE VIEW CONTASARECPLANOCONTA (CODHIERARQUIA, VALORTOTAL, DATAVENCTO, EMPRESA) AS
 SELECT P.CODHIERARQUIA, C.VALOR, C.DATAVENCTO, C.EMPRESA
 FROM CONTASREC C
 JOIN PLANODECONTA P ON P.IDPLANOCONTA = C.IDPLANOCONTA
-WHERE C.SITUACAO = 'a Receber' AND C.IDCONTAREC_REPARC IS NULL;
+WHERE C.SITUACAO = 'a Receber' AND C.IDCONTAREC_REPARC + 0 IS NULL;

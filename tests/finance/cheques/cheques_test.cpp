@@ -53,7 +53,7 @@ protected:
         f.empresa = 1;
         QString sql;
         QVariantHash p;
-        EXPECT_FALSE(cheques::sql_cheques(f, sql, p).has_value());
+        EXPECT_FALSE(cheques::sql_cheques(DM->Database, f, sql, p).has_value());
         QSet<int> r;
         for (const QVariantMap& l : db::le_linhas(DM->Database, sql, p))
             EXPECT_FALSE(r.contains(l.value(QStringLiteral("IDCONTAREC")).toInt())) << "listed twice";
@@ -123,7 +123,7 @@ TEST_F(ChequesTest, SearchModesMatchAsTheirNamesSayWithEveryTypedCharacterLitera
         f.texto = QString::fromUtf8(t);
         QString sql;
         QVariantHash p;
-        const auto r = cheques::sql_cheques(f, sql, p);
+        const auto r = cheques::sql_cheques(DM->Database, f, sql, p);
         ASSERT_TRUE(r.has_value()) << t;
         EXPECT_EQ(*r, QStringLiteral("'%1' não é um número inteiro válido.").arg(QString::fromUtf8(t)));
         EXPECT_TRUE(sql.isEmpty());
@@ -182,7 +182,7 @@ TEST_F(ChequesTest, TheLatestEventFollowsTheTimeOfDayAndTheOrderOfRecording)
     f.empresa = 1;
     QString sql;
     QVariantHash p;
-    ASSERT_FALSE(cheques::sql_cheques(f, sql, p));
+    ASSERT_FALSE(cheques::sql_cheques(DM->Database, f, sql, p));
     QMap<int, QVariantMap> l;
     for (const QVariantMap& r : db::le_linhas(DM->Database, sql + QStringLiteral(" order by cr.idcontarec"), p))
         l[r.value(QStringLiteral("IDCONTAREC")).toInt()] = r;

@@ -117,6 +117,18 @@ TEST_F(PrevisaoTest, SixMonthsRollUpAlongTheTreeAndCountEachOpenItemOnceInTheFin
     EXPECT_EQ(d.linhas[0].grupo, QStringLiteral("Despesas"));
     EXPECT_EQ(d.linhas[3].grupo, QStringLiteral("Receitas"));
 
+    // the views the reports read hold the same open items, whatever their due date
+    const auto visao = [](const char* v) {
+        QStringList r;
+        db::Query q(DM->Database, QStringLiteral("select codhierarquia, sum(valortotal) from %1 where empresa = 1"
+                                                 " group by codhierarquia order by codhierarquia").arg(QLatin1String(v)));
+        for (q.open(); !q.eof(); q.next())
+            r << q.value(0).toString() + u'=' + QString::number(q.value(1).toDouble());
+        return r;
+    };
+    EXPECT_EQ(visao("contasapagplanoconta"), (QStringList{"2.01.003=200", "2.02=50"}));
+    EXPECT_EQ(visao("contasarecplanoconta"), (QStringList{"=5", "1.1=20", "1.10=10", "1.2=300", "1.3=40"}));
+
     // a leap February; a window that starts on the month's last day
     receber(11, 12.34, "2028-02-29");
     DM->Transaction().commitRetaining();
