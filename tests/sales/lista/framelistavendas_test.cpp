@@ -1,8 +1,10 @@
 // The order desk tab: its filters and guard, ticks kept by order id, the footer, and its actions'
 // boxes, on the real database.
 
+#include "core/Telas.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Grade.h"
+#include "sales/entregas/RomaneioForm.h"
 #include "sales/lista/FatVendasMultiForm.h"
 #include "sales/lista/FrameListaVendas.h"
 #include "tests/sales/pedidos/fixture.h"
@@ -211,4 +213,36 @@ TEST_F(FrameListaVendasTest, PrintItemsHiddenBySettingsAndTheMultiBillingDialog)
     EXPECT_EQ(linhas, 2);
     EXPECT_FALSE(confirmavel);
     EXPECT_EQ(simuladas, 2);
+}
+
+// "Editar Pedido" opens the editor on the located order's number; "Romaneio" takes the ticked
+// orders in list order, or the current one when none is ticked.
+TEST_F(FrameListaVendasTest, EditorAndPackingListGetTheirOrders)
+{
+    UiScript ui;
+    QVariant aberto;
+    const telas::Abertura* registrada = telas::abertura("TVendasForm");
+    const telas::Abertura antes = registrada ? *registrada : telas::Abertura();
+    telas::registra_abertura("TVendasForm", [&aberto](QWidget*, const QVariant& numero) { aberto = numero; });
+    TFrameListaVendas f;
+    f.show();
+    f.findChild<ui::DateEdit*>("dt_inicial")->setDate({});
+    f.pesquisar();
+    f.setLinhaAtual(2);
+    f.alterar();
+    EXPECT_EQ(aberto.toString(), "000450");
+    if (antes)
+        telas::registra_abertura("TVendasForm", antes);
+    else
+        telas::remove("TVendasForm");
+
+    QList<QStringList> romaneios;
+    Dialogos d;
+    d.quando<TRomaneioForm>([&](TRomaneioForm& r) { romaneios << r.numeros(); }, Dialogos::Janela::Oculta, true);
+    f.setLinhaAtual(1);
+    f.romaneio();
+    f.grade()->modelo()->setMarcada(3, true);
+    f.grade()->modelo()->setMarcada(0, true);
+    f.romaneio();
+    EXPECT_EQ(romaneios, (QList<QStringList>{{"000046"}, {"000045", "001245"}}));
 }
