@@ -13,9 +13,9 @@ cp "$raiz"/tests/platform/boleto/retornos/* "$saida/corpus/"
 cp "$raiz"/tests/platform/boleto/fuzz/* "$saida/corpus/" 2>/dev/null || true
 
 alvo="$saida/retorno_fuzz"
-fontes=("$raiz/tests/fuzz/retorno_fuzz.cpp" "$raiz/platform/boleto/cnab.cpp" "$raiz/platform/boleto/boleto.cpp"
-        "$raiz/platform/money/Dinheiro.cpp")
-if [[ ! -x "$alvo" ]] || [[ -n "$(find "${fontes[@]}" "$raiz/platform/boleto/cnab.h" "$raiz/platform/boleto/boleto.h" -newer "$alvo")" ]]; then
+# every unit of the boleto folder: a file added there is linked without a line here
+fontes=("$raiz/tests/fuzz/retorno_fuzz.cpp" "$raiz"/platform/boleto/*.cpp "$raiz/platform/money/Dinheiro.cpp")
+if [[ ! -x "$alvo" ]] || [[ -n "$(find "${fontes[@]}" "$raiz"/platform/boleto/*.h -newer "$alvo")" ]]; then
     # Qt's headers ask for position-independent code
     clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
         -I"$raiz" $(pkg-config --cflags Qt6Core) "${fontes[@]}" $(pkg-config --libs Qt6Core) -o "$alvo"

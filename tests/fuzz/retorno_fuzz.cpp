@@ -17,7 +17,10 @@ struct Alvo
 const Alvo kAlvos[] = {{"237", boleto::Layout::Cnab400}, {"341", boleto::Layout::Cnab400},
                        {"237", boleto::Layout::Cnab240}, {"001", boleto::Layout::Cnab240},
                        {"104", boleto::Layout::Cnab240}, {"756", boleto::Layout::Cnab240},
-                       {"033", boleto::Layout::Cnab240}, {"341", boleto::Layout::Cnab240}};
+                       {"033", boleto::Layout::Cnab240}, {"341", boleto::Layout::Cnab240},
+                       {"001", boleto::Layout::Cnab400}, {"033", boleto::Layout::Cnab400},
+                       {"041", boleto::Layout::Cnab400}, {"104", boleto::Layout::Cnab400},
+                       {"756", boleto::Layout::Cnab400}};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)

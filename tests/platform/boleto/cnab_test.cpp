@@ -276,7 +276,9 @@ struct AlvoFuzz
 };
 const AlvoFuzz kAlvos[] = {{"237", Layout::Cnab400}, {"341", Layout::Cnab400}, {"237", Layout::Cnab240},
                            {"001", Layout::Cnab240}, {"104", Layout::Cnab240}, {"756", Layout::Cnab240},
-                           {"033", Layout::Cnab240}, {"341", Layout::Cnab240}};
+                           {"033", Layout::Cnab240}, {"341", Layout::Cnab240}, {"001", Layout::Cnab400},
+                           {"033", Layout::Cnab400}, {"041", Layout::Cnab400}, {"104", Layout::Cnab400},
+                           {"756", Layout::Cnab400}};
 
 // A return of the account's layout: from the manual's records where the folder has them, with
 // the occurrence asked for.
