@@ -17,6 +17,14 @@ QString cfg(const QString& nome)
     return DM ? coluna(DM->ConfigQuery, nome) : QString();
 }
 
+QVariant cfgValor(const QString& nome)
+{
+    if (!DM || !DM->ConfigQuery.isOpen() || DM->ConfigQuery.eof())
+        return {};
+    const int i = DM->ConfigQuery.columnIndex(nome);
+    return i < 0 ? QVariant() : DM->ConfigQuery.value(i);
+}
+
 int quantas_tabelas(const QString& opcao)
 {
     if (opcao == QStringLiteral("Trabalhar com 01 tabela de preço"))
@@ -78,6 +86,16 @@ QVariant margem_tabela_preco(int n)
     return ok ? QVariant(m) : QVariant();
 }
 
+QVariant plano_conta_os() { return cfgValor(QStringLiteral("OS_PLANOCONTA")); }
+QVariant valor_km_os() { return cfgValor(QStringLiteral("OS_VLKM")); }
+QString senha_master() { return cfg(QStringLiteral("SENHAMASTER")); }
+QString logo_relatorio() { return cfg(QStringLiteral("LOGOREL")); }
+QString impressora_etiquetas() { return cfg(QStringLiteral("ETQ_IMP")); }
+bool timbrado_compra() { return cfg(QStringLiteral("TIMB_COMPRA")) == u"S"; }
+bool maximiza_janelas() { return cfg(QStringLiteral("O_MAXIMIZA")) == u"S"; }
+QString metodo_preco() { return cfg(QStringLiteral("EST_METODOPRECO")); }
+bool lote_na_compra() { return cfg(QStringLiteral("EST_LOTE")) == u"S"; }
+
 QStringList cabecalho()
 {
     QStringList l;
@@ -96,3 +114,17 @@ bool mostra_contratos() { return cli(QStringLiteral("VISIVELCONTRATO")) != u"2";
 bool mostra_equipamentos() { return cli(QStringLiteral("VISIVELEQUIP")) != u"2"; }
 
 } // namespace configcli
+
+namespace nfemitente {
+
+int empresa_fiscal()
+{
+    if (DM) {
+        db::Query& q = DM->NFEmitenteQuery;
+        if (q.isOpen() && !q.eof() && q.columnIndex(QStringLiteral("EMPRESA")) >= 0 && !q.value(QStringLiteral("EMPRESA")).isNull())
+            return q.value(QStringLiteral("EMPRESA")).toInt();
+    }
+    return DM ? DM->empresa() : 0;
+}
+
+} // namespace nfemitente

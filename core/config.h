@@ -46,6 +46,15 @@ bool permite_estoque_negativo();    // EST_PERMNEGATIVO is not "N"
 bool altera_preco_venda();          // V_PERM_ALTPRECO is not "N"
 bool altera_preco_orcamento();      // O_PERM_ALTPRECO is not "N"
 bool info_produto_orcamento();      // O_INFOPROD is "S"
+QVariant plano_conta_os();          // OS_PLANOCONTA as stored
+QVariant valor_km_os();             // OS_VLKM as stored
+QString senha_master();             // SENHAMASTER
+QString logo_relatorio();           // LOGOREL
+QString impressora_etiquetas();     // ETQ_IMP
+bool timbrado_compra();             // TIMB_COMPRA is "S"
+bool maximiza_janelas();            // O_MAXIMIZA is "S"
+QString metodo_preco();             // EST_METODOPRECO
+bool lote_na_compra();              // EST_LOTE is "S"
 
 // Any column of the settings row as stored (empty when no row is open); a feature with many
 // settings of its own reads them by name through here.
@@ -61,3 +70,10 @@ bool mostra_contratos();           // VISIVELCONTRATO is not 2
 bool mostra_equipamentos();        // VISIVELEQUIP is not 2
 
 } // namespace configcli
+
+namespace nfemitente {
+
+// The company that issues the fiscal documents (NFEMITENTE.EMPRESA), or the current company.
+int empresa_fiscal();
+
+} // namespace nfemitente

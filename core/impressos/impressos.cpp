@@ -27,7 +27,7 @@ void poe_cabecalho(report::Printout& p, bool timbrado)
     if (timbrado)
         p.letterheadImage = imagem(config::coluna(QStringLiteral("TIMBRADO")));
     else
-        p.logo = imagem(config::coluna(QStringLiteral("LOGOREL")));
+        p.logo = imagem(config::logo_relatorio());
 }
 
 QString mascara_preco(int casas, bool real)

@@ -155,7 +155,7 @@ void DuplicataMercForm::gerar()
         return;
     try {
         previa_instrumento()(this, promissoria::duplicata_mercantil(DM->Database, duplicata(), config::cabecalho(),
-                                                                     config::coluna(QStringLiteral("LOGOREL"))));
+                                                                     config::logo_relatorio()));
     } catch (const db::Error& e) {
         ui::erro(e.message());
     }

@@ -65,6 +65,10 @@ QString Error::explicacao() const
     if (isLockConflict() || has(isc_lock_timeout))
         return QStringLiteral("O registro está sendo gravado por outro terminal. Aguarde a gravação do outro terminal e "
                               "tente novamente.");
+    if (has(isc_date_range_exceeded) || has(isc_datetime_range_exceeded) || has(isc_invalid_date_val))
+        return QStringLiteral("Data fora do intervalo aceito pelo banco de dados. Confira as datas informadas.");
+    if (has(isc_convert_error))
+        return QStringLiteral("Um valor informado não pôde ser convertido para o tipo do campo. Confira os valores informados.");
     return QString();
 }
 

@@ -350,7 +350,10 @@ void buildInput(InputMessage& msg, const QStringList& names, const QHash<QString
             const QVariant& v = values.value(names[int(i)]);
             short* nullFlag = reinterpret_cast<short*>(buf + msg.meta->getNullOffset(st, i));
             unsigned char* p = buf + msg.meta->getOffset(st, i);
-            if (!v.isValid() || v.isNull()) {
+            // an invalid date would be stored as the engine's day zero
+            const bool dataInvalida = (v.typeId() == QMetaType::QDate && !v.toDate().isValid())
+                                      || (v.typeId() == QMetaType::QDateTime && !v.toDateTime().isValid());
+            if (!v.isValid() || v.isNull() || dataInvalida) {
                 *nullFlag = -1;
                 continue;
             }

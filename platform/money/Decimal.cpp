@@ -1,6 +1,8 @@
 #include "platform/money/Decimal.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <stdexcept>
 
 namespace money {
 
@@ -12,7 +14,23 @@ __int128 p10(int n)
         p *= 10;
     return p;
 }
+
+QString digitos(__int128 n) // n >= 0
+{
+    QString s;
+    do {
+        s.prepend(QChar(u'0' + int(n % 10)));
+        n /= 10;
+    } while (n);
+    return s;
+}
 } // namespace
+
+Decimal::Decimal(const Fracao& centavos) : f_(centavos)
+{
+    if (!f_.no_alcance())
+        throw std::overflow_error(texto_fora_do_alcance().toStdString());
+}
 
 std::optional<Decimal> Decimal::le(const QString& texto)
 {
@@ -43,33 +61,41 @@ std::optional<Decimal> Decimal::le(const QString& texto)
     if (negativo)
         n = -n;
     // value = n / 10^len(fracao) reais = n * 100 / 10^len cents
-    return Decimal(Fracao(n * 100, p10(int(fracao.size()))));
+    const Fracao f(n * 100, p10(int(fracao.size())));
+    if (!f.no_alcance())
+        return std::nullopt;
+    return Decimal(f);
 }
 
 QString Decimal::texto(int casas) const
 {
     const Fracao r = arredonda_casas(f_, casas);
-    // r is a whole number of 10^-casas reais: r.num / r.den cents
+    // r is a whole number of 10^-casas reais and its denominator divides 10^casas
     const __int128 escala = p10(casas);
-    __int128 unidades = r.num() * escala / (r.den() * 100);
+    __int128 unidades = r.num() * (escala / r.den()) / 100;
     const bool negativo = unidades < 0;
     if (negativo)
         unidades = -unidades;
-    const __int128 inteiro = unidades / escala;
-    QString s = QString::number(qint64(inteiro));
+    QString s = digitos(unidades / escala);
     if (casas > 0)
-        s += u',' + QString::number(qint64(unidades % escala)).rightJustified(casas, u'0');
+        s += u',' + digitos(unidades % escala).rightJustified(casas, u'0');
     return negativo ? u'-' + s : s;
 }
 
 QString Decimal::curto() const
 {
-    for (int casas = 0; casas <= 20; ++casas)
-        if (arredonda_casas(f_, casas) == f_) {
-            return texto(casas);
-        }
-    QString s = texto(20);
-    while (s.endsWith(u'0'))
+    int casas = 0;
+    try {
+        for (; casas <= 20; ++casas)
+            if (arredonda_casas(f_, casas) == f_)
+                return texto(casas);
+    } catch (const std::overflow_error&) {
+        // a large value has fewer decimals to show
+    }
+    QString s = texto(std::max(casas - 1, 0));
+    while (s.contains(u',') && s.endsWith(u'0'))
+        s.chop(1);
+    if (s.endsWith(u','))
         s.chop(1);
     return s;
 }

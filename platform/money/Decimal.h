@@ -11,7 +11,8 @@ namespace money {
 // An exact decimal number (a quantity, a unit price, a percentage, a line total): kept as an
 // exact fraction, so 1.5 × 10.01 is 15.015 and 2.5 × 1.003 is 2.5075. It is rounded only where a
 // rule asks, by the named rules of Dinheiro.h; the columns still store doubles, read back by
-// their shortest decimal form.
+// their shortest decimal form. It holds only values within the range of an amount (Dinheiro.h):
+// a result beyond it throws std::overflow_error, a text beyond it does not read.
 class Decimal
 {
 public:
@@ -20,13 +21,17 @@ public:
     Decimal(double) = delete; // a double is read by de_double, by its shortest decimal form
     static Decimal de_double(double v) { return Decimal(Fracao::de_reais(v)); }
     static Decimal de_centavos(Centavos c) { return Decimal(c.fracao()); }
+    // The conversion from an exact share (cents), unrounded; beyond the range, std::overflow_error.
+    // fracao() is the way back.
     static Decimal de_fracao(const Fracao& centavos) { return Decimal(centavos); }
     // A number as typed: decimal comma (or point), thousands points when a comma follows, an
-    // optional sign; blanks around are ignored. Nothing for anything else (an empty text too).
+    // optional sign; blanks around are ignored. Nothing for anything else (an empty text too, a
+    // number beyond the range).
     static std::optional<Decimal> le(const QString& texto);
 
     double toDouble() const { return f_.reais(); }
-    // In cents, for the money rules (arredonda_centavos, corta_centavos, arredonda_casas).
+    // The exact value in cents, for the money rules (arredonda_centavos, corta_centavos,
+    // arredonda_casas) and the shares of a plan; de_fracao is the way back.
     const Fracao& fracao() const { return f_; }
     Centavos centavos() const { return arredonda_centavos(f_); }
     // Rounded to `casas` decimals, halves away from zero.
@@ -56,7 +61,7 @@ public:
     friend bool operator>=(const Decimal& a, const Decimal& b) { return !(a.f_ < b.f_); }
 
 private:
-    explicit Decimal(const Fracao& centavos) : f_(centavos) {}
+    explicit Decimal(const Fracao& centavos);
     Fracao f_; // the value in cents
 };
 

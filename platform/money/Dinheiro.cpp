@@ -19,10 +19,12 @@ __int128 mdc(__int128 a, __int128 b)
     return a;
 }
 
-[[noreturn]] void fora_do_alcance()
-{
-    throw std::overflow_error("Valor fora do alcance do cálculo exato: confira os valores e percentuais informados.");
-}
+const char* const kForaDoAlcance = "Valor fora do alcance do cálculo exato: confira os valores e percentuais informados.";
+
+[[noreturn]] void fora_do_alcance() { throw std::overflow_error(kForaDoAlcance); }
+
+// whole cents of 64 bits, the range of every amount
+constexpr __int128 kLimite = INT64_MAX;
 
 __int128 mul(__int128 a, __int128 b)
 {
@@ -96,13 +98,23 @@ Fracao Fracao::de_reais(double reais)
         fora_do_alcance();
     if (expoente < -36)
         return Fracao(0); // far below a cent's smallest share
-    if (expoente >= 0)
-        return Fracao(mul(n, potencia10(expoente)), 1);
-    return Fracao(n, potencia10(-expoente));
+    const Fracao f = expoente >= 0 ? Fracao(mul(n, potencia10(expoente)), 1) : Fracao(n, potencia10(-expoente));
+    if (!f.no_alcance())
+        fora_do_alcance();
+    return f;
+}
+
+bool Fracao::no_alcance() const
+{
+    // |num / den| <= limit, without the product overflowing
+    const __int128 n = num_ < 0 ? -num_ : num_;
+    return n / den_ < kLimite || (n / den_ == kLimite && n % den_ == 0);
 }
 
 double Fracao::reais() const
 {
+    if (!no_alcance())
+        fora_do_alcance();
     // through the shortest decimal of the exact quotient, so 0.495 gives the double of "0.495"
     const __int128 inteiro = num_ / den_;
     __int128 resto = num_ % den_;
@@ -158,6 +170,8 @@ Fracao operator/(const Fracao& a, const Fracao& b)
     return multiplica(a.num_, a.den_, b.den_, b.num_);
 }
 bool operator<(const Fracao& a, const Fracao& b) { return (a - b).num_ < 0; }
+
+QString texto_fora_do_alcance() { return QString::fromUtf8(kForaDoAlcance); }
 
 QString Centavos::texto() const
 {

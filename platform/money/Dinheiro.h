@@ -6,6 +6,9 @@
 // Money in whole cents. Amounts are stored as doubles (the columns' type); every sum, split,
 // rounding or comparison of money goes through here, so no binary fraction drifts a cent.
 // A result beyond the exact types throws std::overflow_error: an error, never an amount.
+// The range of an amount is what whole cents hold in 64 bits (about ±92 quadrillion reais): a
+// Fracao may go past it inside a calculation, but is read, turned into reais, cents or a Decimal
+// only within it.
 namespace money {
 
 // An exact amount of cents as a fraction (a share of a split, a percentage of a total), kept
@@ -18,12 +21,15 @@ public:
     Fracao(__int128 num, __int128 den);
 
     // The decimal a stored double stands for (its shortest form: 100.005 is 100.005, not
-    // 100.00499…), in cents.
+    // 100.00499…), in cents; beyond the range, std::overflow_error.
     static Fracao de_reais(double reais);
 
     __int128 num() const { return num_; }
     __int128 den() const { return den_; }
+    // The nearest double; beyond the range, std::overflow_error.
     double reais() const;
+    // Within the range of an amount.
+    bool no_alcance() const;
 
     friend Fracao operator+(const Fracao& a, const Fracao& b);
     friend Fracao operator-(const Fracao& a, const Fracao& b);
@@ -61,6 +67,9 @@ public:
 private:
     std::int64_t c_ = 0;
 };
+
+// The text of the range error, for rules that report it rather than throw.
+QString texto_fora_do_alcance();
 
 // The rounding rules, one each.
 

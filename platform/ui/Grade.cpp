@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 
 #include <limits>
+#include <stdexcept>
 
 namespace ui {
 
@@ -23,6 +24,15 @@ QString texto_celula(const QVariant& v)
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     return v.toString();
+}
+
+QString texto_numero(double v, int casas)
+{
+    try {
+        return money::Decimal::de_double(v).texto(casas);
+    } catch (const std::exception&) {
+        return QString::number(v, 'f', casas).replace(u'.', u',');
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -113,7 +123,7 @@ QVariant ModeloLinhas::data(const QModelIndex& i, int role) const
         if (col.dinheiro)
             return MoneyEdit::formata(v.toDouble(), col.casas >= 0 ? col.casas : 2);
         if (col.casas >= 0)
-            return money::Decimal::de_double(v.toDouble()).texto(col.casas);
+            return texto_numero(v.toDouble(), col.casas);
         if (col.casas == kNumeroCurto)
             return QString::number(v.toDouble(), 'g', 15).replace(u'.', u',');
         return texto_celula(v);

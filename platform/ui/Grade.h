@@ -37,6 +37,9 @@ constexpr int kTextoPesquisaMax = 250;
 
 // How a value is shown in a grid cell (dates dd/mm/yyyy).
 QString texto_celula(const QVariant& v);
+// A stored number with `casas` decimals (decimal comma), exact; a value beyond the exact range
+// (never written by this program) is shown as the double it is.
+QString texto_numero(double v, int casas);
 
 // The rows of a result over a fixed list of columns, optionally with a tick box in front.
 class ModeloLinhas : public QAbstractTableModel

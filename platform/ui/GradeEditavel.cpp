@@ -2,9 +2,11 @@
 
 #include "platform/money/Decimal.h"
 #include "platform/ui/Grade.h"
+#include "platform/ui/Messages.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <exception>
 
 namespace ui {
 
@@ -26,7 +28,7 @@ public:
             if (!v.isValid() || v.isNull())
                 return QString();
             if (c.casas >= 0 && v.canConvert<double>())
-                return money::Decimal::de_double(v.toDouble()).texto(c.casas);
+                return texto_numero(v.toDouble(), c.casas);
             return texto_celula(v);
         }
         if (role == Qt::TextAlignmentRole && c.casas >= 0)
@@ -46,15 +48,27 @@ public:
                 valor = QVariant();
             else if (const auto d = money::Decimal::le(t))
                 valor = d->toDouble();
-            else
-                return false; // not a number: the cell keeps its value
+            else {
+                aviso(QStringLiteral("\"%1\" não é um número válido.").arg(t));
+                return false; // the cell keeps its value
+            }
         }
         if (grade_->aceita && !grade_->aceita(i.row(), c.campo, valor))
             return false;
+        const QVariantMap antes = linhas_[size_t(i.row())];
         linhas_[size_t(i.row())][c.campo] = valor;
         Q_EMIT dataChanged(index(i.row(), 0), index(i.row(), columnCount() - 1));
-        if (grade_->alterada)
-            grade_->alterada(i.row(), c.campo);
+        if (grade_->alterada) {
+            try {
+                grade_->alterada(i.row(), c.campo);
+            } catch (const std::exception& e) {
+                // a value the line's rules cannot take (beyond the exact range): the row as it was
+                linhas_[size_t(i.row())] = antes;
+                Q_EMIT dataChanged(index(i.row(), 0), index(i.row(), columnCount() - 1));
+                aviso(QString::fromUtf8(e.what()));
+                return false;
+            }
+        }
         return true;
     }
 

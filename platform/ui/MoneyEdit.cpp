@@ -22,7 +22,12 @@ void MoneyEdit::setDecimaisMaximas(int maximo)
 
 QString MoneyEdit::formata(double v, int decimais)
 {
-    return formata(money::Decimal::de_double(v), decimais);
+    try {
+        return formata(money::Decimal::de_double(v), decimais);
+    } catch (const std::exception&) {
+        // beyond the exact range (never written by this program): the double as it is
+        return QString::number(v, 'f', decimais).replace(u'.', u',');
+    }
 }
 
 QString MoneyEdit::formata(const money::Decimal& v, int decimais)

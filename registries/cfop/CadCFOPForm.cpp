@@ -1,6 +1,7 @@
 #include "registries/cfop/CadCFOPForm.h"
 
 #include "core/DM.h"
+#include "core/config.h"
 #include "platform/ui/Formulario.h"
 #include "registries/cfop/cfop.h"
 
@@ -13,14 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-int empresa_fiscal()
-{
-    db::Query& q = DM->NFEmitenteQuery;
-    if (q.isOpen() && !q.eof() && q.columnIndex(QStringLiteral("EMPRESA")) >= 0 && !q.value(QStringLiteral("EMPRESA")).isNull())
-        return q.value(QStringLiteral("EMPRESA")).toInt();
-    return DM->empresa();
-}
-
 QLineEdit* codigo(QLineEdit* e)
 {
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), e));
@@ -32,7 +25,7 @@ QLineEdit* codigo(QLineEdit* e)
 TCadCFOPForm::TCadCFOPForm(QWidget* parent)
     : ui::EditorLista(DM->registro(QStringLiteral("CFOP")), {{QStringLiteral("NATUREZAOP"), QStringLiteral("Natureza da Operação")}},
                       parent),
-      empresa_(empresa_fiscal())
+      empresa_(nfemitente::empresa_fiscal())
 {
     setObjectName(QStringLiteral("CadCFOPForm"));
     setWindowTitle(QStringLiteral("Cadastro de CFOP"));

@@ -1,6 +1,7 @@
 #include "registries/clientes/CliParForm.h"
 
 #include "core/DM.h"
+#include "core/config.h"
 #include "platform/db/Error.h"
 #include "platform/db/Record.h"
 #include "platform/ui/Campos.h"
@@ -19,15 +20,6 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-QString valor_config(const char* coluna)
-{
-    db::Query& q = DM->ConfigQuery;
-    const QString c = QString::fromLatin1(coluna);
-    return q.isOpen() && !q.eof() && q.columnIndex(c) >= 0 ? q.value(c).toString() : QString();
-}
-} // namespace
 
 TCliParForm::TCliParForm(db::Record& cliente, QWidget* parent) : QDialog(parent), cliente_(cliente)
 {
@@ -50,9 +42,8 @@ TCliParForm::TCliParForm(db::Record& cliente, QWidget* parent) : QDialog(parent)
 
     auto* tabelas = new QGroupBox(QStringLiteral("Tabelas de Preço"), mobile);
     auto* tl = new QHBoxLayout(tabelas);
-    const char* colunas[3] = {"EST_TAB01", "EST_TAB02", "EST_TAB03"};
     for (int i = 0; i < 3; ++i) {
-        tabela_[i] = new QCheckBox(valor_config(colunas[i]), tabelas);
+        tabela_[i] = new QCheckBox(config::nome_tabela_preco(i + 1), tabelas);
         tabela_[i]->setObjectName(QStringLiteral("TABPRECO%1").arg(i + 1));
         tabela_[i]->setChecked(cliente_.value(tabela_[i]->objectName()).toString() == QLatin1String("S"));
         tl->addWidget(tabela_[i]);
@@ -61,7 +52,7 @@ TCliParForm::TCliParForm(db::Record& cliente, QWidget* parent) : QDialog(parent)
         });
     }
     tl->addStretch(1);
-    const QString qtde = valor_config("EST_QTDETABPRECOS");
+    const QString qtde = config::qtde_tabelas_preco();
     if (qtde == QStringLiteral("Trabalhar com 01 tabela de preço")) {
         tabela_[1]->hide();
         tabela_[2]->hide();

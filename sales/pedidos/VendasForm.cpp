@@ -900,7 +900,7 @@ bool TVendasForm::gravar()
             for (const pedidos::Liberacao& l : c.liberacoes) {
                 QString senha;
                 caixa_senha(l.titulo, l.texto, senha, this);
-                if (!pedidos::senha_gerente_confere(senha, config::coluna(S("SENHAMASTER")))) {
+                if (!pedidos::senha_gerente_confere(senha, config::senha_master())) {
                     ui::mensagem(S("Senha Incorreta."), S("ERRO"), ui::Icon::Error);
                     return false;
                 }

@@ -94,14 +94,6 @@ private:
 
 const QString kTravada = QStringLiteral("Essa OS já se encontra em edição em outro terminal.\rO botão de gravar foi desabilitado.");
 
-QString cfg(const char* coluna)
-{
-    if (!DM || !DM->ConfigQuery.isOpen() || DM->ConfigQuery.eof())
-        return {};
-    const int i = DM->ConfigQuery.columnIndex(QString::fromLatin1(coluna));
-    return i < 0 ? QString() : DM->ConfigQuery.value(i).toString();
-}
-bool cfgS(const char* coluna) { return cfg(coluna) == u"S"; }
 
 os::Sessao sessao() { return {DM->empresa(), usuario_login(), QDateTime::currentDateTime()}; }
 
@@ -261,7 +253,7 @@ QWidget* TCadOSForm::pagina1()
     linha(QStringLiteral("Fone:"), campos_.texto(QStringLiteral("FONESOLICITANTE"), 15), 2);
     ++r;
     auto* descricao = campos_.texto(QStringLiteral("DESCRICAO"), 200);
-    const QString nomDesc = cfg("OS_NOMDESC"), nomSerie = cfg("OS_NOMSERIE");
+    const QString nomDesc = cfg_.nomDesc, nomSerie = cfg_.nomSerie;
     linha(nomDesc.isEmpty() ? QStringLiteral("Descrição:") : nomDesc + u':', descricao, 0, 3);
     auto* equip = new QPushButton(QStringLiteral("..."), p);
     equip->setToolTip(QStringLiteral("Equipamentos"));
@@ -282,7 +274,7 @@ QWidget* TCadOSForm::pagina1()
     linha(QStringLiteral("Volts:"), campos_.opcao(QStringLiteral("VOLTS"), {"110", "220", "380", "110/220"}, true, 10), 2);
     ++r;
     QStringList situacoes = os::nomes_situacoes(DM->Database, DM->empresa());
-    if (cfg("OS_PERM_CONCFAT") != u"S")
+    if (!cfg_.concluiNaEdicao)
         situacoes.removeAll(cfg_.situacaoConcluida);
     linha(QStringLiteral("Situação Atual:"), campos_.opcao(QStringLiteral("SITUACAO"), situacoes), 0);
     linha(QStringLiteral("Prioridade:"), campos_.opcao(QStringLiteral("PRIORIDADE"), {"Urgente", "Alta", "Normal", "Baixa"}), 1);
@@ -423,8 +415,8 @@ QWidget* TCadOSForm::pagina1()
 
 QWidget* TCadOSForm::pagina2()
 {
-    const bool altPreco = cfgS("OS_PERMALTPRECO"), altPrecoS = cfgS("OS_PERMALTPRECOS");
-    const bool avulso = cfgS("OS_PERMPRODAVULSO"), avulsoS = cfgS("OS_PERMSERVAVULSO");
+    const bool altPreco = cfg_.alteraPrecoProduto, altPrecoS = cfg_.alteraPrecoServico;
+    const bool avulso = cfg_.produtoAvulso, avulsoS = cfg_.servicoAvulso;
     const bool manual = cfg_.baixaManual;
     auto* p = new QWidget;
     auto* v = new QVBoxLayout(p);
@@ -557,7 +549,7 @@ QWidget* TCadOSForm::pagina3()
     g->addWidget(memo(QStringLiteral("Anotações Gerais"), "nomenclatura_obs2"), 1, 1);
     auto* acessorios = campos_.memo(QStringLiteral("GARANTIAANOTA"), 10000);
     auto* anota = campos_.memo(QStringLiteral("ANOTA"), 10000);
-    if (cfgS("OS_ACESSORIOS")) {
+    if (cfg_.acessorios) {
         // the accessories go to page 1; the notes take the page's width
         auto* grupo = new QGroupBox(QStringLiteral("Acessórios"));
         (new QVBoxLayout(grupo))->addWidget(acessorios);
@@ -695,12 +687,12 @@ void TCadOSForm::aplicaConfiguracoes()
 {
     if (!configcli::mostra_equipamentos())
         equipCliente_->setVisible(false);
-    paginas_->setTabVisible(3, cfg("OS_ABA_TERCERIZADOS") != u"N");
-    horas_->setVisible(cfg("OS_CONTROLEHORAS") != u"N");
-    campos_.controle(QStringLiteral("DATACADASTRO"))->setEnabled(cfgS("OS_PERM_ALTDATACAD"));
-    campos_.controle(QStringLiteral("DATAPENTREGADIAS"))->setEnabled(cfgS("OS_PERM_ALT_PRAZO"));
-    campos_.controle(QStringLiteral("DATAPENTREGA"))->setEnabled(cfgS("OS_PERM_ALT_PRAZO"));
-    campos_.controle(QStringLiteral("NPROTOCOLO"))->setEnabled(cfgS("OS_PERM_ALTPROTOCOLO"));
+    paginas_->setTabVisible(3, cfg_.abaTerceirizados);
+    horas_->setVisible(cfg_.controleHoras);
+    campos_.controle(QStringLiteral("DATACADASTRO"))->setEnabled(cfg_.alteraCadastro);
+    campos_.controle(QStringLiteral("DATAPENTREGADIAS"))->setEnabled(cfg_.alteraPrazo);
+    campos_.controle(QStringLiteral("DATAPENTREGA"))->setEnabled(cfg_.alteraPrazo);
+    campos_.controle(QStringLiteral("NPROTOCOLO"))->setEnabled(cfg_.alteraProtocolo);
     campos_.controle(QStringLiteral("GARANTIADATA"))->setEnabled(doc_->ordem().value("GARANTIA").toString() == u"Sim");
     if (!doc_->nova() && negado(Direito{"OS_OS_PERMALTFUNC"})) {
         vendedor_->setEnabled(false);
@@ -714,7 +706,7 @@ void TCadOSForm::aplicaConfiguracoes()
         }
     }
     historicos_->setEnabled(!doc_->nova() && permitido(QStringLiteral("OS_OS_HIST")));
-    const QString perm = cfg("OS_PERM_ALTOSCONC");
+    const QString perm = cfg_.alteraConcluida;
     if (!doc_->nova() && perm != u"S" && doc_->ordem().value("SITUACAO").toString() == cfg_.situacaoConcluida
         && !cfg_.situacaoConcluida.isEmpty()) {
         gravar_->setEnabled(false);

@@ -12,6 +12,7 @@
 #include "service_orders/faturamento/abre_faturamento.h"
 #include "service_orders/faturamento/faturamento_os.h"
 #include "service_orders/os/estorno.h"
+#include "service_orders/os/ordens.h"
 #include "service_orders/situacoes/situacoes.h"
 
 #include <QButtonGroup>
@@ -34,14 +35,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString cfg(const QString& nome)
-{
-    if (!DM || !DM->ConfigQuery.isOpen() || DM->ConfigQuery.eof())
-        return {};
-    const int i = DM->ConfigQuery.columnIndex(nome);
-    return i < 0 ? QString() : DM->ConfigQuery.value(i).toString();
-}
 
 QString arq_ini(const QString& arquivo) { return arquivo_programa(arquivo); }
 QString leConfig(const QString& chave) { return ini::IniFile::value(arq_ini(QStringLiteral("config.ini")), QStringLiteral("ordemservico"), chave); }
@@ -295,8 +288,9 @@ TFrameOS::TFrameOS(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), pa
 void TFrameOS::preparaLayout()
 {
     nomes_ = oslista::nomes_os();
-    situacaoConcluida_ = cfg(QStringLiteral("OS_SITUACAO_CONC"));
-    destacaPrazo_ = cfg(QStringLiteral("OS_PRAZO_DESTACA")) == u"S";
+    const os::ConfigOS c = os::config_os();
+    situacaoConcluida_ = c.situacaoConcluida;
+    destacaPrazo_ = c.destacaPrazo;
     const QString arq = arq_ini(QStringLiteral("tabelas.ini"));
     bool ok = false;
     const int ordem = ini::IniFile::value(arq, QStringLiteral("OS"), QStringLiteral("ORDEMGRID")).toInt(&ok);
@@ -468,7 +462,7 @@ void TFrameOS::estornar()
     const QVariant id = ordemAtual(true);
     if (!id.isValid())
         return;
-    const QString cad = cfg(QStringLiteral("OS_SITUACAO_CAD"));
+    const QString cad = os::config_os().situacaoCadastro;
     const QString texto = QStringLiteral("Confirma o estorna da OS?") + u'\n' + QStringLiteral("Número: ") + carrega(id).value(QStringLiteral("NORDEM")).toString()
                           + QStringLiteral("\n\n") + QStringLiteral("Com isso os produtos voltarão para o estoque e o faturamento será excluído.") + u'\n'
                           + QStringLiteral("A situação da OS voltará para: ") + cad;

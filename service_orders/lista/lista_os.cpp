@@ -1,20 +1,13 @@
 #include "service_orders/lista/lista_os.h"
 
-#include "core/DM.h"
+#include "core/config.h"
+#include "service_orders/os/ordens.h"
 #include "platform/db/Query.h"
 #include "platform/money/Dinheiro.h"
 
 namespace oslista {
 
 namespace {
-
-QString cfg(const QString& nome)
-{
-    if (!DM || !DM->ConfigQuery.isOpen() || DM->ConfigQuery.eof())
-        return {};
-    const int i = DM->ConfigQuery.columnIndex(nome);
-    return i < 0 ? QString() : DM->ConfigQuery.value(i).toString();
-}
 
 // How a kind becomes a condition: the column, and whether the value is looked for inside it
 // (upper case, between wildcards) or matched as a "like" pattern of its own.
@@ -73,11 +66,12 @@ const QString kCabeca = QStringLiteral(
 NomesOS nomes_os()
 {
     NomesOS n;
-    n.nomDesc = cfg(QStringLiteral("OS_NOMDESC"));
-    n.nomSerie = cfg(QStringLiteral("OS_NOMSERIE"));
-    n.campos = cfg(QStringLiteral("OS_CAMPOS")) == u"S";
+    const os::ConfigOS c = os::config_os();
+    n.nomDesc = c.nomDesc;
+    n.nomSerie = c.nomSerie;
+    n.campos = config::campos_os();
     for (int i = 0; i < 6; ++i)
-        n.campo[size_t(i)] = cfg(QStringLiteral("OS_CAMPO%1").arg(i + 1));
+        n.campo[size_t(i)] = config::campo_os(i + 1);
     return n;
 }
 

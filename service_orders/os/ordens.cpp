@@ -1,6 +1,6 @@
 #include "service_orders/os/ordens.h"
 
-#include "core/DM.h"
+#include "core/config.h"
 #include "core/numeracao.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
@@ -13,21 +13,8 @@ namespace os {
 
 namespace {
 
-QString cfg(const QString& nome)
-{
-    if (!DM || !DM->ConfigQuery.isOpen() || DM->ConfigQuery.eof())
-        return {};
-    const int i = DM->ConfigQuery.columnIndex(nome);
-    return i < 0 ? QString() : DM->ConfigQuery.value(i).toString();
-}
-
-QVariant cfgValor(const QString& nome)
-{
-    if (!DM || !DM->ConfigQuery.isOpen() || DM->ConfigQuery.eof())
-        return {};
-    const int i = DM->ConfigQuery.columnIndex(nome);
-    return i < 0 ? QVariant() : DM->ConfigQuery.value(i);
-}
+QString cfg(const QString& nome) { return config::coluna(nome); }
+bool cfgS(const char* nome) { return cfg(QString::fromLatin1(nome)) == u"S"; }
 
 using money::Fracao;
 
@@ -95,8 +82,23 @@ ConfigOS config_os()
     c.prazoPadrao = cfg(QStringLiteral("OS_PRAZOPADRAO"));
     c.tabelaVenda = cfg(QStringLiteral("OS_TABELAVENDA"));
     c.tabelaServico = cfg(QStringLiteral("OS_TABELASERVICO"));
-    c.planoConta = cfgValor(QStringLiteral("OS_PLANOCONTA"));
-    c.valorKm = cfgValor(QStringLiteral("OS_VLKM"));
+    c.planoConta = config::plano_conta_os();
+    c.valorKm = config::valor_km_os();
+    c.nomDesc = cfg(QStringLiteral("OS_NOMDESC"));
+    c.nomSerie = cfg(QStringLiteral("OS_NOMSERIE"));
+    c.concluiNaEdicao = cfgS("OS_PERM_CONCFAT");
+    c.abaTerceirizados = cfg(QStringLiteral("OS_ABA_TERCERIZADOS")) != u"N";
+    c.controleHoras = cfg(QStringLiteral("OS_CONTROLEHORAS")) != u"N";
+    c.alteraConcluida = cfg(QStringLiteral("OS_PERM_ALTOSCONC"));
+    c.alteraPrecoProduto = cfgS("OS_PERMALTPRECO");
+    c.alteraPrecoServico = cfgS("OS_PERMALTPRECOS");
+    c.produtoAvulso = cfgS("OS_PERMPRODAVULSO");
+    c.servicoAvulso = cfgS("OS_PERMSERVAVULSO");
+    c.acessorios = cfgS("OS_ACESSORIOS");
+    c.alteraCadastro = cfgS("OS_PERM_ALTDATACAD");
+    c.alteraPrazo = cfgS("OS_PERM_ALT_PRAZO");
+    c.alteraProtocolo = cfgS("OS_PERM_ALTPROTOCOLO");
+    c.destacaPrazo = cfgS("OS_PRAZO_DESTACA");
     return c;
 }
 

@@ -35,8 +35,24 @@ struct ConfigOS
     QString tabelaServico;         // OS_TABELASERVICO
     QVariant planoConta;           // OS_PLANOCONTA
     QVariant valorKm;              // OS_VLKM
+    // what the screens show and allow
+    QString nomDesc;               // OS_NOMDESC: the caption of the description
+    QString nomSerie;              // OS_NOMSERIE: the caption of the serial number
+    bool concluiNaEdicao = false;  // OS_PERM_CONCFAT "S": the finished status offered in the form
+    bool abaTerceirizados = true;  // OS_ABA_TERCERIZADOS not "N"
+    bool controleHoras = true;     // OS_CONTROLEHORAS not "N"
+    QString alteraConcluida;       // OS_PERM_ALTOSCONC
+    bool alteraPrecoProduto = false; // OS_PERMALTPRECO "S"
+    bool alteraPrecoServico = false; // OS_PERMALTPRECOS "S"
+    bool produtoAvulso = false;    // OS_PERMPRODAVULSO "S"
+    bool servicoAvulso = false;    // OS_PERMSERVAVULSO "S"
+    bool acessorios = false;       // OS_ACESSORIOS "S"
+    bool alteraCadastro = false;   // OS_PERM_ALTDATACAD "S"
+    bool alteraPrazo = false;      // OS_PERM_ALT_PRAZO "S"
+    bool alteraProtocolo = false;  // OS_PERM_ALTPROTOCOLO "S"
+    bool destacaPrazo = false;     // OS_PRAZO_DESTACA "S"
 };
-// The current company's settings row as read at login (DM->ConfigQuery).
+// The current company's settings row as read at login.
 ConfigOS config_os();
 
 // ---- numbering and protocol -----------------------------------------------------------------

@@ -591,7 +591,7 @@ void TComprasForm::abre(const Compra& c)
 void TComprasForm::showEvent(QShowEvent* e)
 {
     ui::EditorDocumento::showEvent(e);
-    if (DM->ConfigQuery.isOpen() && DM->ConfigQuery.value(S("O_MAXIMIZA")).toString() == S("S"))
+    if (config::maximiza_janelas())
         showMaximized();
 }
 
@@ -606,7 +606,7 @@ void TComprasForm::aplicaEstado()
     parcelas_->setSomenteLeitura(faturada);
     for (QWidget* w : {btVista_, btPrazo_, btGravar_})
         w->setEnabled(!faturada);
-    btLote_->setVisible(!(DM->ConfigQuery.isOpen() && DM->ConfigQuery.value(S("EST_LOTE")).toString() == S("N")));
+    btLote_->setVisible(config::controla_lote());
     gbFrete_->setVisible(c_.texto("FRETEINC") == S("Não"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/DM.h"
 #include "core/GuardaRegistros.h"
+#include "core/config.h"
 #include "core/Telas.h"
 #include "core/direitos.h"
 #include "core/email/abre_email.h"
@@ -46,14 +47,9 @@ std::vector<ui::Coluna> colunas()
             {S("PLANODECONTA"), S("Plano de Conta"), 160, esq}};
 }
 
-QString config(const char* coluna)
-{
-    return DM->ConfigQuery.isOpen() ? DM->ConfigQuery.value(QString::fromLatin1(coluna)).toString() : QString();
-}
-
 compras::Sessao sessao()
 {
-    return {DM->empresa(), QDate::currentDate(), config("EST_METODOPRECO"), config("EST_LOTE") == S("S")};
+    return {DM->empresa(), QDate::currentDate(), config::metodo_preco(), config::lote_na_compra()};
 }
 
 bool recusado(const compras::Resultado& r)

@@ -24,7 +24,7 @@ std::optional<report::Printout> printout_da_compra(const QVariant& idcompra)
     if (!d)
         return std::nullopt;
     TRelCompraForm r(*d, config::casas_decimais_produto());
-    const bool timbrado = DM->ConfigQuery.isOpen() && DM->ConfigQuery.value(S("TIMB_COMPRA")).toString() == S("S");
+    const bool timbrado = config::timbrado_compra();
     impressos::poe_cabecalho(r.printout(), timbrado);
     return r.printout();
 }

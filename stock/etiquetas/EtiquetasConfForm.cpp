@@ -145,7 +145,7 @@ TEtiquetasConfForm::TEtiquetasConfForm(QWidget* parent) : QDialog(parent)
 
 void TEtiquetasConfForm::mostra()
 {
-    const QString imp = config::coluna(u"ETQ_IMP"_s);
+    const QString imp = config::impressora_etiquetas();
     impressora_->setCurrentIndex(imp == etiquetas::miniImpressoras ? 1 : 0);
     colunas_->setValue(l_.colunas);
     horiz_->setValue(l_.maxDescricao);

@@ -235,7 +235,7 @@ void TEtiquetasImpForm::imprimir()
     try {
         const etiquetas::Layout l = etiquetas::le_layout(DM->Database);
         const std::vector<etiquetas::Etiqueta> fila = etiquetas::fila(DM->Database);
-        if (config::coluna(u"ETQ_IMP"_s) == etiquetas::miniImpressoras) {
+        if (config::impressora_etiquetas() == etiquetas::miniImpressoras) {
             labelprint::envia(porta_->currentText(), etiquetas::trabalho_termico(l, fila));
             return;
         }

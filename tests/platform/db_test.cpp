@@ -78,6 +78,42 @@ TEST_F(DatabaseTest, EveryTypeRoundTripsIncludingNull)
         EXPECT_TRUE(q.value(QString::fromLatin1(c.col)).isNull()) << c.col;
 }
 
+TEST_F(DatabaseTest, AnInvalidDateIsStoredAsNullAndAnOutOfRangeOneIsRefusedInPortuguese)
+{
+    criaTabelaTipos(db);
+    Query ins(db, QStringLiteral("insert into tipos (id, dt, ts) values (:id, :dt, :ts)"));
+    ins.bind(QStringLiteral("id"), 1).bind(QStringLiteral("dt"), QDate()).bind(QStringLiteral("ts"), QDateTime()).exec();
+    Query q(db, QStringLiteral("select dt, ts from tipos where id = 1"));
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_TRUE(q.value(0).isNull());
+    EXPECT_TRUE(q.value(1).isNull());
+
+    struct Caso { const char* nome; QVariant dt; QVariant ts; const char* primeira; };
+    const std::vector<Caso> casos = {
+        {"ano 10000", QDate(10000, 1, 1), QVariant(), "Data fora do intervalo aceito pelo banco de dados."},
+        {"carimbo no ano 10000", QVariant(), QDateTime(QDate(10000, 1, 1), QTime(0, 0)),
+         "Data fora do intervalo aceito pelo banco de dados."},
+        {"texto numa data", QStringLiteral("31/02/2026"), QVariant(),
+         "Um valor informado não pôde ser convertido para o tipo do campo."},
+    };
+    int id = 2;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QString mensagem;
+        try {
+            Query(db, QStringLiteral("insert into tipos (id, dt, ts) values (:id, :dt, :ts)"))
+                .bind(QStringLiteral("id"), id++).bind(QStringLiteral("dt"), c.dt).bind(QStringLiteral("ts"), c.ts).exec();
+        } catch (const db::Error& e) {
+            mensagem = e.message();
+        }
+        EXPECT_TRUE(mensagem.startsWith(QString::fromUtf8(c.primeira))) << mensagem.toStdString();
+    }
+    Query conta(db, QStringLiteral("select count(*) from tipos"));
+    conta.open();
+    EXPECT_EQ(conta.value(0).toInt(), 1);
+}
+
 TEST_F(DatabaseTest, ParametersBindByNameEverywhereTheyAppear)
 {
     Query q(db, QStringLiteral("select count(*) from empresa where idempresa = :id or (idempresa = :id and ':id' = ':id')"));

@@ -1,3 +1,4 @@
+#include "platform/money/Decimal.h"
 #include "platform/money/Dinheiro.h"
 
 #include <gtest/gtest.h>
@@ -79,4 +80,48 @@ TEST(DinheiroTest, AResultBeyondTheExactTypesIsAnErrorNeverAnAmount)
     EXPECT_THROW((void)Fracao::de_reais(std::numeric_limits<double>::quiet_NaN()), std::overflow_error);
     EXPECT_THROW((void)money::corta_centavos(Fracao::de_reais(1e30)), std::overflow_error);
     EXPECT_EQ(money::arredonda_centavos(f).valor(), 1990);
+}
+
+TEST(DinheiroTest, AValueBeyondTheRangeIsRefusedInArithmeticReadingAndTextNeverWrapped)
+{
+    using money::Decimal;
+    const Decimal grande = *Decimal::le(QStringLiteral("1000000000000000"));
+    // arithmetic: 1e15 × 1e15 once came out as 5,076,944,270,305,264,000
+    EXPECT_THROW((void)(grande * grande), std::overflow_error);
+    EXPECT_THROW((void)Decimal::de_fracao(grande.fracao() * grande.fracao()), std::overflow_error);
+    EXPECT_THROW((void)(grande.fracao() * grande.fracao()).reais(), std::overflow_error);
+    EXPECT_FALSE((grande.fracao() * grande.fracao()).no_alcance());
+    EXPECT_THROW((void)Fracao::de_reais(1e30), std::overflow_error);
+
+    // reading: a 29-digit number once showed as 7886392056514347007
+    struct Caso { const char* texto; const char* curto; };
+    const std::vector<Caso> casos = {
+        {"12345678901234567890123456789", nullptr},
+        {"-12345678901234567890123456789", nullptr},
+        {"92233720368547758,08", nullptr},
+        {"92233720368547758,07", "92233720368547758,07"},
+        {"-92233720368547758,07", "-92233720368547758,07"},
+        {"1.000.000.000.000.000", "1000000000000000"},
+        {"0,000000000000000000000000001", "0"},
+    };
+    for (const auto& c : casos) {
+        const auto d = Decimal::le(QString::fromLatin1(c.texto));
+        if (!c.curto) {
+            EXPECT_FALSE(d.has_value()) << c.texto;
+            continue;
+        }
+        ASSERT_TRUE(d.has_value()) << c.texto;
+        EXPECT_EQ(d->curto(), QString::fromLatin1(c.curto)) << c.texto;
+    }
+
+    // text and the way to doubles at the edge, and the conversions between the two types
+    const Decimal borda = *Decimal::le(QStringLiteral("92233720368547758,07"));
+    EXPECT_EQ(borda.texto(2), QStringLiteral("92233720368547758,07"));
+    EXPECT_EQ(borda.texto(4), QStringLiteral("92233720368547758,0700"));
+    EXPECT_THROW((void)(borda + Decimal(1)), std::overflow_error);
+    EXPECT_DOUBLE_EQ(borda.toDouble(), 92233720368547758.07);
+    const Decimal terco = Decimal::de_fracao(Fracao(100, 3));
+    EXPECT_EQ(terco.fracao(), Fracao(100, 3));
+    EXPECT_EQ(terco.curto(), QStringLiteral("0,33333333333333333333"));
+    EXPECT_EQ((Decimal::de_double(1.5) * Decimal::de_double(10.01)).curto(), QStringLiteral("15,015"));
 }

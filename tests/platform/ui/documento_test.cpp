@@ -116,6 +116,7 @@ TEST(CampoBusca, EnterOnEmptyOpensTheLookupEnterOnACodeResolvesIt)
 
 TEST(GradeEditavel, DownOnTheLastRowAppendsNumbersReadExactlyRefusedValuesKeepTheCell)
 {
+    UiScript caixas;
     ui::GradeEditavel g({{QStringLiteral("NPROD"), QStringLiteral("Código")},
                          {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 200, -1, true, true},
                          {QStringLiteral("VALOR"), QStringLiteral("Valor"), 80, 2},
@@ -141,8 +142,20 @@ TEST(GradeEditavel, DownOnTheLastRowAppendsNumbersReadExactlyRefusedValuesKeepTh
     EXPECT_EQ(m->index(0, 4).data().toString(), "15,02"); // 15.015 shown to cents, halves away from zero
     EXPECT_EQ(Decimal::de_double(g.linha(0).value("VALORTOTAL").toDouble()).curto(), "15,015");
     EXPECT_FALSE(m->setData(m->index(0, 3), QStringLiteral("um")));
+    EXPECT_FALSE(m->setData(m->index(0, 2), QStringLiteral("12345678901234567890123456789")));
+    EXPECT_EQ(caixas.texts(), (QStringList{"\"um\" não é um número válido.",
+                                           "\"12345678901234567890123456789\" não é um número válido."}));
     EXPECT_FALSE(m->setData(m->index(0, 0), QStringLiteral("A'B")));
     EXPECT_EQ(g.linha(0).value("QTDE").toDouble(), 1.5);
+    EXPECT_EQ(m->index(0, 2).data().toString(), "10,01");
+    // a product beyond the exact range: the rules refuse it and the row stays as it was
+    caixas.clear();
+    EXPECT_TRUE(m->setData(m->index(0, 2), QStringLiteral("1000000000000000")));
+    EXPECT_FALSE(m->setData(m->index(0, 3), QStringLiteral("1000000000000000")));
+    EXPECT_EQ(caixas.texts(), QStringList{money::texto_fora_do_alcance()});
+    EXPECT_EQ(g.linha(0).value("QTDE").toDouble(), 1.5);
+    EXPECT_TRUE(m->setData(m->index(0, 2), QStringLiteral("10,01")));
+    EXPECT_EQ(Decimal::de_double(g.linha(0).value("VALORTOTAL").toDouble()).curto(), "15,015");
     EXPECT_FALSE(m->flags(m->index(0, 4)) & Qt::ItemIsEditable);
     g.setCurrentIndex(m->index(0, 1));
     QTest::keyClick(&g, Qt::Key_Return);
