@@ -774,7 +774,12 @@ void TCadOSForm::erro(const db::Error& e)
 void TCadOSForm::sincroniza(const std::function<void(db::Record&)>& regra)
 {
     campos_.grava(doc_->ordem());
-    regra(doc_->ordem());
+    try {
+        regra(doc_->ordem());
+    } catch (const std::overflow_error& e) {
+        // the figures stay as typed; the save refuses them
+        caixa(QString::fromUtf8(e.what()), QStringLiteral("ATENÇÃO"), ui::Icon::Warning);
+    }
     campos_.poe(doc_->ordem());
 }
 
@@ -889,7 +894,14 @@ void TCadOSForm::incluiPorCodigo()
         return;
     }
     std::vector<QVariantMap> linhas = grades_[0]->linhas();
-    const int i = os::inclui_produto(linhas, *p, qc->qtde.toDouble(), tabProd_, campos_.le(QStringLiteral("TABELAPRECO")).toString());
+    int i = -1;
+    try {
+        i = os::inclui_produto(linhas, *p, qc->qtde.toDouble(), tabProd_, campos_.le(QStringLiteral("TABELAPRECO")).toString());
+    } catch (const std::overflow_error& e) {
+        caixa(QString::fromUtf8(e.what()), QStringLiteral("ATENÇÃO"), ui::Icon::Warning);
+        codigo_->selectAll();
+        return;
+    }
     grades_[0]->setLinhas(linhas);
     grades_[0]->setCurrentIndex(grades_[0]->model()->index(i, 2));
     codigo_->selectAll();
@@ -1023,6 +1035,10 @@ void TCadOSForm::gravar()
     somaItens();
     db::Record& o = doc_->ordem();
     campos_.grava(o);
+    if (const QString recusa = os::valida_os(*doc_); !recusa.isEmpty()) {
+        caixa(recusa, QStringLiteral("ATENÇÃO"), ui::Icon::Warning);
+        return;
+    }
     for (const char* c : {"HORAINI", "HORAFIN"})
         if (o.value(QString::fromLatin1(c)).toString().trimmed() == u":")
             o.setValue(QString::fromLatin1(c), QString()); // the empty mask

@@ -497,6 +497,8 @@ std::vector<QVariantMap> historicos(db::Database& db, const QVariant& idordem)
 
 Gravacao grava_os(db::Database& db, Documento& d, const ConfigOS& cfg, const Sessao& s, bool baixar, TravaOS* trava)
 {
+    if (const QString recusa = valida_os(d); !recusa.isEmpty())
+        throw db::Error(recusa);
     // the save works on copies: a failure leaves the document as the user left it
     db::Record o = d.ordem();
     std::vector<QVariantMap> linhas[4];

@@ -204,6 +204,12 @@ private:
 
 // ---- the save -------------------------------------------------------------------------------
 
+// The whole order as the save would write it: quantities and values not below zero, the
+// discount 0–100 % and at most parts plus services, surcharge, travel and hour values not below
+// zero, every figure within the limit, dates from 01/01/1900 to 31/12/2099. The first refusal in
+// the system's words; empty when the order may be written.
+QString valida_os(const Documento& d);
+
 struct Gravacao
 {
     QVariant idordem;
@@ -212,8 +218,9 @@ struct Gravacao
     std::vector<UnidadeSerie> series;          // its serial-controlled units, for the picker
 };
 
-// "Gravar": the number and protocol of a new order, the alteration stamps, the order, its lines
-// (with the order's id and company), removed lines, new brands, the status-history row when the
+// "Gravar": refused with a db::Error of valida_os's text before anything is written; then the
+// number and protocol of a new order, the alteration stamps, the order, its lines (with the
+// order's id and company), removed lines, new brands, the status-history row when the
 // status changed, and with `baixar` the manual write-off — in one unit of work. A failure leaves
 // order, lines and stock as they were and the document as it was. The order's row lock, when
 // held, is let go for the save and taken again when the save fails.

@@ -1,6 +1,7 @@
 #include "core/DM.h"
 #include "core/programa.h"
 #include "platform/ini/IniFile.h"
+#include "platform/money/Dinheiro.h"
 #include "platform/ui/CampoBusca.h"
 #include "platform/ui/GradeEditavel.h"
 #include "platform/ui/Grade.h"
@@ -124,6 +125,66 @@ TEST_F(CadOSTest, NewOrderTypedWithLinesAndHoursIsSavedNumbered)
     EXPECT_EQ(valor(QStringLiteral("select count(*) from osprod")).toInt(), 2);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from oshoras")).toInt(), 1);
     EXPECT_EQ(valor(QStringLiteral("select situacao from oshist")).toString(), QStringLiteral("Aberta"));
+}
+
+TEST_F(CadOSTest, BadValuesAreRefusedByTheGridTheEntryRowAndTheSaveWhichStaysInEdit)
+{
+    sql_cados(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, codbarras, precovenda, situacao)"
+                             " values (3, 1, 'BIG', 'ENORME', '999', 1000000000000000, 'Ativo')"));
+    DM->Transaction().commitRetaining();
+    UiScript ui;
+    TCadOSForm f(prepara_nova_os());
+    f.show();
+    achar<QLineEdit>(f, QStringLiteral("cliente_codigo"))->setText(QStringLiteral("15"));
+    f.findChild<ui::CampoBusca*>()->confirma();
+    ui.clear();
+    auto entra = [&](const QString& t) {
+        f.campoCodigo()->setText(t);
+        QTest::keyClick(f.campoCodigo(), Qt::Key_Return);
+    };
+    entra(QStringLiteral("789"));
+    ui::GradeEditavel* prod = f.grade(os::Grade::Produtos);
+    ASSERT_EQ(prod->quantidade(), 1);
+
+    // the entry row: a quantity that is no number, one beyond the exact range, a product beyond it
+    entra(QStringLiteral("12345678901234567890123456789*789"));
+    entra(QStringLiteral("dois*789"));
+    entra(QStringLiteral("1000000000000000*999"));
+    EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("'12345678901234567890123456789' não é uma quantidade válida."),
+                                       QStringLiteral("'dois' não é uma quantidade válida."), money::texto_fora_do_alcance()}));
+    EXPECT_EQ(prod->quantidade(), 1);
+
+    // the grid: text or a number beyond the range in a number cell keeps the old value
+    ui.clear();
+    celula(prod, 0, 4, QStringLiteral("três"));
+    celula(prod, 0, 3, QStringLiteral("12345678901234567890123456789"));
+    EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("\"três\" não é um número válido."),
+                                       QStringLiteral("\"12345678901234567890123456789\" não é um número válido.")}));
+    EXPECT_EQ(prod->linha(0).value("QTDE").toDouble(), 1.0);
+    EXPECT_EQ(prod->linha(0).value("VALOR").toDouble(), 10.0);
+
+    // a negative quantity reaches the save, which refuses it and stays in edit with what was typed
+    ui.clear();
+    celula(prod, 0, 4, QStringLiteral("-3"));
+    f.gravar();
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Valor inválido em \"Produto 1 (ABC) - Qtde\": não pode ser menor que zero.")});
+    EXPECT_FALSE(f.gravado());
+    EXPECT_EQ(prod->linha(0).value("QTDE").toDouble(), -3.0);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from ordemservico")).toInt(), 0);
+
+    // a discount of 50 over 10
+    ui.clear();
+    celula(prod, 0, 4, QStringLiteral("1"));
+    digita(achar<QLineEdit>(f, QStringLiteral("VLDESCONTO")), QStringLiteral("50"));
+    f.gravar();
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Desconto inválido em \"Desconto\": 50,00 é maior que o valor a que se aplica (10,00).")});
+    EXPECT_FALSE(f.gravado());
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from osprod")).toInt(), 0);
+    digita(achar<QLineEdit>(f, QStringLiteral("VLDESCONTO")), QStringLiteral("5"));
+    ui.clear();
+    f.gravar();
+    EXPECT_TRUE(f.gravado());
+    EXPECT_EQ(valor(QStringLiteral("select vltotal from ordemservico")).toDouble(), 5.0);
 }
 
 TEST_F(CadOSTest, OrderOpenOnAnotherTerminalIsReadOnly)

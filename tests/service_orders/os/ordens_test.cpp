@@ -6,6 +6,7 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/QtText.h"
 
+#include <functional>
 #include <stdexcept>
 
 using namespace os;
@@ -494,4 +495,79 @@ TEST_F(OrdensTest, EditFromTheListFillsOnlyEmptyTechnicianAndSeller)
     ASSERT_TRUE(carrega_os(c, 1));
     responsaveis_do_usuario(c, QStringLiteral("Concluída"), {7, QStringLiteral("JOSE"), false, false});
     EXPECT_TRUE(c.ordem().value(QStringLiteral("TECNICO")).toString().isEmpty());
+}
+
+TEST_F(OrdensTest, ASaveRefusesBadValuesWithItsTextAndWritesNothing)
+{
+    const ConfigOS cfg = configuracao();
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(Documento&)> estraga;
+        const char* texto;
+    };
+    const std::vector<Caso> casos = {
+        {"a quantity below zero", [](Documento& d) { d.produtos()[0]["QTDE"] = -3.0; },
+         "Valor inválido em \"Produto 1 (P1) - Qtde\": não pode ser menor que zero."},
+        {"a price below zero", [](Documento& d) { d.servicos()[0]["VALOR"] = -10.0; },
+         "Valor inválido em \"Serviço 1 (S1) - Valor\": não pode ser menor que zero."},
+        {"an outsourced price below zero", [](Documento& d) { d.terceirizados()[0]["VALOR"] = -1.0; },
+         "Valor inválido em \"Serviço Terceirizado 1 (S9) - Valor\": não pode ser menor que zero."},
+        {"an hour value below zero", [](Documento& d) { d.horas()[0]["VALORHORA"] = -60.0; },
+         "Valor inválido em \"Hora 1 (02:30) - Valor\": não pode ser menor que zero."},
+        {"1e15 × 1e15, once stored as 5,076,944,270,305,264,000",
+         [](Documento& d) { d.produtos()[0]["QTDE"] = 1e15; d.produtos()[0]["VALOR"] = 1e15; },
+         "Valor inválido em \"Produto 1 (P1) - Valor Total\": acima do limite de 9.999.999.999.999,99."},
+        {"a discount of 50 over 10, once saved as a total of −40", [](Documento& d) { d.ordem().setValue("VLDESCONTO", 50.0); },
+         "Desconto inválido em \"Desconto\": 50,00 é maior que o valor a que se aplica (10,00)."},
+        {"a discount below zero", [](Documento& d) { d.ordem().setValue("VLDESCONTO", -5.0); },
+         "Valor inválido em \"Desconto\": não pode ser menor que zero."},
+        {"a discount of −50 %, once saved as a surcharge", [](Documento& d) { d.ordem().setValue("VLDESCONTOPORC", -50.0); },
+         "Percentual inválido em \"Desconto %\": informe um valor de 0 a 100."},
+        {"a discount of 150 %", [](Documento& d) { d.ordem().setValue("VLDESCONTOPORC", 150.0); },
+         "Percentual inválido em \"Desconto %\": informe um valor de 0 a 100."},
+        {"a surcharge below zero", [](Documento& d) { d.ordem().setValue("VLACRESCIMO", -1.0); },
+         "Valor inválido em \"Acréscimo\": não pode ser menor que zero."},
+        {"a travel value below zero", [](Documento& d) { d.ordem().setValue("VLDESLOCAMENTO", -1.0); },
+         "Valor inválido em \"Deslocamento\": não pode ser menor que zero."},
+        {"a date after 2099", [](Documento& d) { d.ordem().setValue("DATAPENTREGA", QDate(10000, 1, 1)); },
+         "Data inválida em \"Prazo de Entrega\": 01/01/10000. Informe uma data de 01/01/1900 a 31/12/2099."},
+        {"a date before 1900", [](Documento& d) { d.terceirizados()[0]["DATAENVIO"] = QDate(1858, 11, 17); },
+         "Data inválida em \"Serviço Terceirizado 1 (S9) - Data de Remessa\": 17/11/1858. Informe uma data de 01/01/1900 a 31/12/2099."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Documento d(db);
+        nova_os(d, cfg, sessao());
+        d.produtos() = {linhaProduto("P1", 1.0, 4.0)};
+        d.servicos() = {{{"NSERVICO", "S1"}, {"QTDE", 1.0}, {"VALOR", 6.0}, {"VALORTOTAL", 6.0}}};
+        d.terceirizados() = {{{"CODFORNECEDOR", "F1"}, {"NSERVICO", "S9"}, {"QTDE", 2.0}, {"VALOR", 7.0}, {"VALORTOTAL", 14.0}}};
+        d.horas() = {{{"HORAINI", "08:15"}, {"HORAFIN", "10:45"}, {"HORATOT", "02:30"}, {"VALORHORA", 60.0}, {"VALORTOT", 150.0}}};
+        soma_itens(d);
+        ASSERT_EQ(valida_os(d), QString());
+        c.estraga(d);
+        EXPECT_EQ(valida_os(d), QString::fromUtf8(c.texto));
+        QString mensagem;
+        try {
+            grava_os(db, d, cfg, sessao(), false);
+        } catch (const db::Error& e) {
+            mensagem = e.message();
+        }
+        EXPECT_EQ(mensagem, QString::fromUtf8(c.texto));
+        EXPECT_TRUE(d.nova());
+        for (const char* t : {"ordemservico", "osprod", "osserv", "osservterc", "oshoras", "oshist"})
+            EXPECT_EQ(conta(db, QString::fromLatin1(t)), 0) << t;
+    }
+    // what stays allowed: a surcharge, a discount of the whole, a line without quantity (a refused
+    // lot-controlled product)
+    Documento d(db);
+    nova_os(d, cfg, sessao());
+    d.produtos() = {linhaProduto("P1", 1.0, 4.0), linhaProduto("LOTE", QVariant(), 0)};
+    soma_itens(d);
+    d.ordem().setValue("VLACRESCIMO", 2.0);
+    d.ordem().setValue("VLACRESCIMOPORC", 50.0);
+    d.ordem().setValue("VLDESCONTO", 4.0);
+    d.ordem().setValue("VLDESCONTOPORC", 100.0);
+    EXPECT_EQ(valida_os(d), QString());
+    EXPECT_NO_THROW(grava_os(db, d, cfg, sessao(), false));
 }
