@@ -3,6 +3,7 @@
 #include "core/DM.h"
 #include "core/Telas.h"
 #include "core/config.h"
+#include "core/documentos/colunas.h"
 #include "core/documentos/linhas.h"
 #include "core/permissoes.h"
 #include "core/direitos.h"
@@ -34,6 +35,8 @@
 #include <QTableWidget>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+using money::Decimal;
 
 namespace {
 
@@ -792,7 +795,7 @@ void TCadOSForm::somaItens()
 
 void TCadOSForm::somaTerceirizados()
 {
-    sincroniza([this](db::Record& o) { o.setValue(QStringLiteral("VLTERCERIZADO"), os::soma_linhas(grades_[2]->linhas())); });
+    sincroniza([this](db::Record& o) { o.setValue(QStringLiteral("VLTERCERIZADO"), documentos::coluna(os::soma_linhas(grades_[2]->linhas()))); });
 }
 
 void TCadOSForm::somaHoras()
@@ -801,7 +804,7 @@ void TCadOSForm::somaHoras()
         const os::TotalHora t = os::soma_horas(grades_[3]->linhas());
         sincroniza([&](db::Record& o) {
             o.setValue(QStringLiteral("HORATOTAL"), t.horatot);
-            o.setValue(QStringLiteral("VLTOTHORAS"), t.valortot);
+            o.setValue(QStringLiteral("VLTOTHORAS"), documentos::coluna(t.valortot));
         });
     } catch (const std::exception&) {
         // a line whose hours are not "hh:mm" is left out until it is mended
@@ -854,12 +857,13 @@ void TCadOSForm::linhaAlterada(os::Grade g, int i, const QString& campo)
                 if (const auto h = os::le_hora(l.value(QString::fromLatin1(c)).toString()))
                     l.insert(QString::fromLatin1(c), *h);
             if (os::hora_valida(ini) && os::hora_valida(fim)) {
-                const os::TotalHora t = os::total_hora(*os::le_hora(ini), *os::le_hora(fim), l.value(QStringLiteral("VALORHORA")).toDouble());
+                const os::TotalHora t = os::total_hora(*os::le_hora(ini), *os::le_hora(fim), documentos::decimal(l.value(QStringLiteral("VALORHORA"))));
                 l.insert(QStringLiteral("HORATOT"), t.horatot);
-                l.insert(QStringLiteral("VALORTOT"), t.valortot);
+                l.insert(QStringLiteral("VALORTOT"), documentos::coluna(t.valortot));
             }
         } else if (campo == u"VALORHORA" && !l.value(QStringLiteral("HORATOT")).toString().isEmpty()) {
-            l.insert(QStringLiteral("VALORTOT"), os::valor_horas(l.value(QStringLiteral("HORATOT")).toString(), l.value(campo).toDouble()));
+            l.insert(QStringLiteral("VALORTOT"),
+                     documentos::coluna(os::valor_horas(l.value(QStringLiteral("HORATOT")).toString(), documentos::decimal(l.value(campo)))));
         } else if (campo == u"IDTECNICO" || campo == u"IDTECNICO2") {
             const QString nome = campo == u"IDTECNICO" ? QStringLiteral("TECNICO") : QStringLiteral("TECNICO2");
             l.insert(nome, os::funcionario(DM->Database, empresa, os::Papel::Tecnico, l.value(campo).toString()));
@@ -896,7 +900,7 @@ void TCadOSForm::incluiPorCodigo()
     std::vector<QVariantMap> linhas = grades_[0]->linhas();
     int i = -1;
     try {
-        i = os::inclui_produto(linhas, *p, qc->qtde.toDouble(), tabProd_, campos_.le(QStringLiteral("TABELAPRECO")).toString());
+        i = os::inclui_produto(linhas, *p, qc->qtde, tabProd_, campos_.le(QStringLiteral("TABELAPRECO")).toString());
     } catch (const std::overflow_error& e) {
         caixa(QString::fromUtf8(e.what()), QStringLiteral("ATENÇÃO"), ui::Icon::Warning);
         codigo_->selectAll();
@@ -940,7 +944,7 @@ void TCadOSForm::lancarHoras()
     const QString total = doc_->ordem().value(QStringLiteral("HORATOTAL")).toString();
     if (total.isEmpty())
         return;
-    grades_[1]->acrescenta(os::linha_horas_trabalhadas(total, doc_->ordem().value(QStringLiteral("VLTOTHORAS")).toDouble()));
+    grades_[1]->acrescenta(os::linha_horas_trabalhadas(total, documentos::decimal(doc_->ordem().value(QStringLiteral("VLTOTHORAS")))));
     somaItens();
     caixa(QStringLiteral("Lançado com sucesso!"), QStringLiteral("SUCESSO"), ui::Icon::Information);
 }
@@ -1004,12 +1008,11 @@ void TCadOSForm::dataPrazoSaiu()
 void TCadOSForm::percentual(const char* colunaPorc, const char* colunaValor, bool digitouPercentual)
 {
     sincroniza([&](db::Record& o) {
-        const double pecas = o.value(QStringLiteral("VLPECAS")).toDouble(), serv = o.value(QStringLiteral("VLSERVICOS")).toDouble();
-        const os::Percentual p = digitouPercentual
-                                     ? os::por_percentual(pecas, serv, o.value(QString::fromLatin1(colunaPorc)).toDouble())
-                                     : os::por_valor(pecas, serv, o.value(QString::fromLatin1(colunaValor)).toDouble());
-        o.setValue(QString::fromLatin1(colunaPorc), p.percentual);
-        o.setValue(QString::fromLatin1(colunaValor), p.valor);
+        const auto v = [&](const char* c) { return documentos::decimal(o.value(QString::fromLatin1(c))); };
+        const os::Percentual p = digitouPercentual ? os::por_percentual(v("VLPECAS"), v("VLSERVICOS"), v(colunaPorc))
+                                                   : os::por_valor(v("VLPECAS"), v("VLSERVICOS"), v(colunaValor));
+        o.setValue(QString::fromLatin1(colunaPorc), documentos::coluna(p.percentual));
+        o.setValue(QString::fromLatin1(colunaValor), documentos::coluna(p.valor));
         os::somatotal_os(o);
     });
 }
@@ -1017,8 +1020,8 @@ void TCadOSForm::percentual(const char* colunaPorc, const char* colunaValor, boo
 void TCadOSForm::deslocamento()
 {
     sincroniza([](db::Record& o) {
-        if (const auto v = os::deslocamento(o.value(QStringLiteral("KMTOTAL")).toDouble(), o.value(QStringLiteral("VLKM")).toDouble()))
-            o.setValue(QStringLiteral("VLDESLOCAMENTO"), *v);
+        if (const auto v = os::deslocamento(documentos::decimal(o.value(QStringLiteral("KMTOTAL"))), documentos::decimal(o.value(QStringLiteral("VLKM")))))
+            o.setValue(QStringLiteral("VLDESLOCAMENTO"), documentos::coluna(*v));
         os::somatotal_os(o);
     });
 }
@@ -1124,7 +1127,7 @@ void TCadOSForm::recebe_produto(const ProdutoEscolhido& p, const TBuscaProdForm&
     if (linhaBusca_ < 0 || linhaBusca_ >= grades_[0]->quantidade())
         return;
     QVariantMap l = grades_[0]->linha(linhaBusca_);
-    os::poe_produto(l, {p.nprod, p.descricao, {p.precovenda, p.precovenda2, p.precovenda3}, p.controlalote == u"Sim"}, tabProd_,
+    os::poe_produto(l, {p.nprod, p.descricao, {Decimal::de_double(p.precovenda), Decimal::de_double(p.precovenda2), Decimal::de_double(p.precovenda3)}, p.controlalote == u"Sim"}, tabProd_,
                     campos_.le(QStringLiteral("TABELAPRECO")).toString());
     grades_[0]->setLinha(linhaBusca_, l);
     somaItens();
@@ -1141,13 +1144,13 @@ void TCadOSForm::recebe_servico(const ServicoEscolhido& s)
         l.insert(QStringLiteral("NSERVICO"), s.nservico);
         l.insert(QStringLiteral("DESCRICAO"), s.descricao);
         if (l.value(QStringLiteral("QTDE")).isNull())
-            l.insert(QStringLiteral("QTDE"), 1.0);
+            l.insert(QStringLiteral("QTDE"), documentos::coluna(1));
         os::total_linha(l);
         grade->setLinha(linhaBusca_, l);
         somaTerceirizados();
         return;
     }
-    os::poe_servico(l, {s.nservico, s.descricao, {s.valor, s.valor2, s.valor3}}, tabServ_, campos_.le(QStringLiteral("TABELAPRECOS")).toString());
+    os::poe_servico(l, {s.nservico, s.descricao, {Decimal::de_double(s.valor), Decimal::de_double(s.valor2), Decimal::de_double(s.valor3)}}, tabServ_, campos_.le(QStringLiteral("TABELAPRECOS")).toString());
     grade->setLinha(linhaBusca_, l);
     somaItens();
 }

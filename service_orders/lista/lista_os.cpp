@@ -1,6 +1,7 @@
 #include "service_orders/lista/lista_os.h"
 
 #include "core/config.h"
+#include "core/documentos/colunas.h"
 #include "service_orders/os/ordens.h"
 #include "platform/db/Query.h"
 #include "platform/money/Dinheiro.h"
@@ -255,7 +256,7 @@ SelecaoNFe selecao_nfe(const std::vector<QVariantMap>& marcadas)
         s.erro = QStringLiteral("Marque as OSs desejadas");
         return s;
     }
-    money::Fracao serv, pecas;
+    money::Decimal serv, pecas;
     for (const QVariantMap& l : marcadas) {
         const QString cli = l.value(QStringLiteral("IDCLIENTE")).toString();
         if (s.numeros.isEmpty()) {
@@ -266,12 +267,12 @@ SelecaoNFe selecao_nfe(const std::vector<QVariantMap>& marcadas)
         }
         s.numeros << l.value(QStringLiteral("NORDEM")).toString();
         s.idordens += l.value(QStringLiteral("IDORDEM")).toString() + u',';
-        serv = serv + money::Fracao::de_reais(l.value(QStringLiteral("VLSERVICOS")).toDouble());
-        pecas = pecas + money::Fracao::de_reais(l.value(QStringLiteral("VLPECAS")).toDouble());
+        serv += documentos::decimal(l.value(QStringLiteral("VLSERVICOS")));
+        pecas += documentos::decimal(l.value(QStringLiteral("VLPECAS")));
     }
     s.idordens += u'0';
-    s.servicos = serv.reais();
-    s.pecas = pecas.reais();
+    s.servicos = serv;
+    s.pecas = pecas;
     return s;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/money/Decimal.h"
 
 #include <QDate>
 #include <QString>
@@ -86,7 +87,7 @@ struct SelecaoNFe
 {
     QStringList numeros;
     QString idcliente, nomecliente, idordens, erro;
-    double servicos = 0, pecas = 0;
+    money::Decimal servicos, pecas;
 };
 SelecaoNFe selecao_nfe(const std::vector<QVariantMap>& marcadas);
 // The ticked rows' numbers, in row order (the web publication's list).

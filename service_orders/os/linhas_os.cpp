@@ -1,5 +1,6 @@
 #include "service_orders/os/linhas_os.h"
 
+#include "core/documentos/colunas.h"
 #include "core/documentos/linhas.h"
 #include "platform/db/Query.h"
 #include "platform/money/Dinheiro.h"
@@ -7,7 +8,9 @@
 namespace os {
 
 namespace {
-using money::Fracao;
+using documentos::coluna;
+using documentos::decimal;
+using money::Decimal;
 
 std::optional<ProdutoOS> produto(db::Query& q)
 {
@@ -16,8 +19,8 @@ std::optional<ProdutoOS> produto(db::Query& q)
         return std::nullopt;
     return ProdutoOS{q.value(QStringLiteral("NPROD")).toString(),
                      q.value(QStringLiteral("DESCRICAO")).toString(),
-                     {q.value(QStringLiteral("PRECOVENDA")).toDouble(), q.value(QStringLiteral("PRECOVENDA2")).toDouble(),
-                      q.value(QStringLiteral("PRECOVENDA3")).toDouble()},
+                     {decimal(q.value(QStringLiteral("PRECOVENDA"))), decimal(q.value(QStringLiteral("PRECOVENDA2"))),
+                      decimal(q.value(QStringLiteral("PRECOVENDA3")))},
                      q.value(QStringLiteral("CONTROLALOTE")).toString() == u"Sim"};
 }
 } // namespace
@@ -50,7 +53,7 @@ std::optional<ServicoOS> servico_por_codigo(db::Database& db, int empresa, const
     q.open();
     if (q.eof())
         return std::nullopt;
-    return ServicoOS{q.value(0).toString(), q.value(1).toString(), {q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toDouble()}};
+    return ServicoOS{q.value(0).toString(), q.value(1).toString(), {decimal(q.value(2)), decimal(q.value(3)), decimal(q.value(4))}};
 }
 
 QString fornecedor_por_codigo(db::Database& db, int empresa, const QString& codigo)
@@ -61,7 +64,7 @@ QString fornecedor_por_codigo(db::Database& db, int empresa, const QString& codi
         .toString();
 }
 
-double preco_os(const std::array<double, 3>& precos, const std::array<QString, 3>& nomes, const QString& tabela)
+Decimal preco_os(const std::array<Decimal, 3>& precos, const std::array<QString, 3>& nomes, const QString& tabela)
 {
     const auto c = documentos::coluna_preco(nomes, tabela, documentos::RegraTabela::SegundaTerceiraOuPrimeira);
     return precos[size_t(c.value_or(1) - 1)];
@@ -69,9 +72,7 @@ double preco_os(const std::array<double, 3>& precos, const std::array<QString, 3
 
 void total_linha(QVariantMap& l)
 {
-    const QVariant q = l.value(QStringLiteral("QTDE")), v = l.value(QStringLiteral("VALOR"));
-    l.insert(QStringLiteral("VALORTOTAL"),
-             (Fracao::de_reais(q.toDouble()) * Fracao::de_reais(v.toDouble()) / Fracao(100)).reais());
+    l.insert(QStringLiteral("VALORTOTAL"), coluna(decimal(l.value(QStringLiteral("QTDE"))) * decimal(l.value(QStringLiteral("VALOR")))));
 }
 
 void poe_produto(QVariantMap& l, const ProdutoOS& p, const std::array<QString, 3>& nomes, const QString& tabela)
@@ -84,9 +85,9 @@ void poe_produto(QVariantMap& l, const ProdutoOS& p, const std::array<QString, 3
         return;
     }
     l.insert(QStringLiteral("DESCRICAO"), p.descricao);
-    l.insert(QStringLiteral("VALOR"), preco_os(p.precos, nomes, tabela));
+    l.insert(QStringLiteral("VALOR"), coluna(preco_os(p.precos, nomes, tabela)));
     if (l.value(QStringLiteral("QTDE")).isNull())
-        l.insert(QStringLiteral("QTDE"), 1.0);
+        l.insert(QStringLiteral("QTDE"), coluna(1));
     total_linha(l);
 }
 
@@ -94,28 +95,29 @@ void poe_servico(QVariantMap& l, const ServicoOS& s, const std::array<QString, 3
 {
     l.insert(QStringLiteral("NSERVICO"), s.nservico);
     l.insert(QStringLiteral("DESCRICAO"), s.descricao);
-    l.insert(QStringLiteral("VALOR"), preco_os(s.precos, nomes, tabela));
+    l.insert(QStringLiteral("VALOR"), coluna(preco_os(s.precos, nomes, tabela)));
     if (l.value(QStringLiteral("QTDE")).isNull())
-        l.insert(QStringLiteral("QTDE"), 1.0);
+        l.insert(QStringLiteral("QTDE"), coluna(1));
     total_linha(l);
 }
 
-int inclui_produto(std::vector<QVariantMap>& linhas, const ProdutoOS& p, double qtde, const std::array<QString, 3>& nomes,
+int inclui_produto(std::vector<QVariantMap>& linhas, const ProdutoOS& p, const Decimal& qtde, const std::array<QString, 3>& nomes,
                    const QString& tabela)
 {
     if (!p.lote) {
         for (size_t i = 0; i < linhas.size(); ++i) {
-            QVariantMap& l = linhas[i];
-            if (l.value(QStringLiteral("NPROD")).toString() != p.nprod || l.value(QStringLiteral("QTDE")).isNull())
+            if (linhas[i].value(QStringLiteral("NPROD")).toString() != p.nprod || linhas[i].value(QStringLiteral("QTDE")).isNull())
                 continue;
-            l.insert(QStringLiteral("QTDE"), (Fracao::de_reais(l.value(QStringLiteral("QTDE")).toDouble()) + Fracao::de_reais(qtde)).reais());
+            QVariantMap l = linhas[i];
+            l.insert(QStringLiteral("QTDE"), coluna(decimal(l.value(QStringLiteral("QTDE"))) + qtde));
             total_linha(l);
+            linhas[i] = l;
             return int(i);
         }
     }
     QVariantMap l;
     if (!p.lote)
-        l.insert(QStringLiteral("QTDE"), qtde);
+        l.insert(QStringLiteral("QTDE"), coluna(qtde));
     poe_produto(l, p, nomes, tabela);
     linhas.push_back(l);
     return int(linhas.size()) - 1;
@@ -141,13 +143,13 @@ std::vector<ContaArvore> arvore_contas(db::Database& db, const QString& tipo)
     return r;
 }
 
-QVariantMap linha_horas_trabalhadas(const QString& horatotal, double vltothoras)
+QVariantMap linha_horas_trabalhadas(const QString& horatotal, const Decimal& vltothoras)
 {
     return {{QStringLiteral("NSERVICO"), QStringLiteral("9999")},
             {QStringLiteral("DESCRICAO"), QStringLiteral("Horas Trabalhadas (") + horatotal + u')'},
-            {QStringLiteral("QTDE"), 1.0},
-            {QStringLiteral("VALOR"), vltothoras},
-            {QStringLiteral("VALORTOTAL"), vltothoras}};
+            {QStringLiteral("QTDE"), coluna(1)},
+            {QStringLiteral("VALOR"), coluna(vltothoras)},
+            {QStringLiteral("VALORTOTAL"), coluna(vltothoras)}};
 }
 
 } // namespace os

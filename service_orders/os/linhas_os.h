@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/money/Decimal.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -18,13 +20,13 @@ namespace os {
 struct ProdutoOS
 {
     QString nprod, descricao;
-    std::array<double, 3> precos{}; // PRECOVENDA, PRECOVENDA2, PRECOVENDA3
+    std::array<money::Decimal, 3> precos{}; // PRECOVENDA, PRECOVENDA2, PRECOVENDA3
     bool lote = false;              // CONTROLALOTE "Sim": refused (R4)
 };
 struct ServicoOS
 {
     QString nservico, descricao;
-    std::array<double, 3> precos{}; // VALOR, VALOR2, VALOR3
+    std::array<money::Decimal, 3> precos{}; // VALOR, VALOR2, VALOR3
 };
 
 // The product whose code matches the typed one ("like"), of the company; active or not.
@@ -38,9 +40,10 @@ QString fornecedor_por_codigo(db::Database& db, int empresa, const QString& codi
 
 // R2 of service orders: the second price when the table is the second name, the third when it is
 // the third, else the first.
-double preco_os(const std::array<double, 3>& precos, const std::array<QString, 3>& nomes, const QString& tabela);
+money::Decimal preco_os(const std::array<money::Decimal, 3>& precos, const std::array<QString, 3>& nomes, const QString& tabela);
 
-// R3: VALORTOTAL = QTDE × VALOR, exact.
+// R3: VALORTOTAL = QTDE × VALOR, exact; beyond the exact range, std::overflow_error and the
+// line unchanged.
 void total_linha(QVariantMap& l);
 // A product on a line: R4 for a lot-controlled one (its code, the error description, no quantity,
 // value or total); otherwise code, description, price by R2, quantity 1 when empty, total.
@@ -48,7 +51,7 @@ void poe_produto(QVariantMap& l, const ProdutoOS& p, const std::array<QString, 3
 void poe_servico(QVariantMap& l, const ServicoOS& s, const std::array<QString, 3>& nomes, const QString& tabela);
 // The add-by-code field's product with its quantity: merged into the first line of that code (its
 // value kept) or a new line; a lot-controlled product gives a new R4 line. The line's index.
-int inclui_produto(std::vector<QVariantMap>& linhas, const ProdutoOS& p, double qtde, const std::array<QString, 3>& nomes,
+int inclui_produto(std::vector<QVariantMap>& linhas, const ProdutoOS& p, const money::Decimal& qtde, const std::array<QString, 3>& nomes,
                    const QString& tabela);
 
 // The chart of accounts of one type ("Receitas", "Despesas"): id and description, by description.
@@ -63,6 +66,6 @@ struct ContaArvore
 std::vector<ContaArvore> arvore_contas(db::Database& db, const QString& tipo);
 
 // The service line made from the hour lines ("Lançar nos serviços executados").
-QVariantMap linha_horas_trabalhadas(const QString& horatotal, double vltothoras);
+QVariantMap linha_horas_trabalhadas(const QString& horatotal, const money::Decimal& vltothoras);
 
 } // namespace os

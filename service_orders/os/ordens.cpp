@@ -1,6 +1,7 @@
 #include "service_orders/os/ordens.h"
 
 #include "core/config.h"
+#include "core/documentos/colunas.h"
 #include "core/numeracao.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
@@ -16,9 +17,8 @@ namespace {
 QString cfg(const QString& nome) { return config::coluna(nome); }
 bool cfgS(const char* nome) { return cfg(QString::fromLatin1(nome)) == u"S"; }
 
-using money::Fracao;
-
-Fracao fr(const QVariant& v) { return Fracao::de_reais(v.toDouble()); }
+using documentos::coluna;
+using documentos::decimal;
 
 QVariantMap linha_de(const db::Query& q)
 {
@@ -164,39 +164,35 @@ QString protocolo_os(const QString& padrao, const QString& nordem, const QDateTi
 
 // ---- totals ---------------------------------------------------------------------------------
 
-double total_os(const Valores& v)
-{
-    return (fr(v.servicos) + fr(v.pecas) + fr(v.deslocamento) + (fr(v.acrescimo) - fr(v.desconto))).reais();
-}
+Decimal total_os(const Valores& v) { return v.servicos + v.pecas + v.deslocamento + (v.acrescimo - v.desconto); }
 
-double soma_linhas(const std::vector<QVariantMap>& linhas, const QString& coluna)
+Decimal soma_linhas(const std::vector<QVariantMap>& linhas, const QString& col)
 {
-    Fracao s;
+    Decimal s;
     for (const QVariantMap& l : linhas)
-        s = s + fr(l.value(coluna));
-    return s.reais();
+        s += decimal(l.value(col));
+    return s;
 }
 
-Percentual por_percentual(double pecas, double servicos, double percentual)
+Percentual por_percentual(const Decimal& pecas, const Decimal& servicos, const Decimal& percentual)
 {
-    const double p = percentual > 100 ? 100 : percentual;
-    // cents × (p × 100) / 10000
-    return {p, ((fr(pecas) + fr(servicos)) * Fracao::de_reais(p) / Fracao(10000)).reais()};
+    const Decimal p = money::min(percentual, Decimal(100));
+    return {p, (pecas + servicos) * p / Decimal(100)};
 }
 
-Percentual por_valor(double pecas, double servicos, double valor)
+Percentual por_valor(const Decimal& pecas, const Decimal& servicos, const Decimal& valor)
 {
-    const Fracao base = fr(pecas) + fr(servicos);
-    if (base.num() == 0)
-        return {0, valor};
-    return {(Fracao::de_reais(valor) * Fracao(10000) / base).reais(), valor};
+    const Decimal base = pecas + servicos;
+    if (base.zero())
+        return {Decimal(), valor};
+    return {valor * Decimal(100) / base, valor};
 }
 
-std::optional<double> deslocamento(double km, double valorKm)
+std::optional<Decimal> deslocamento(const Decimal& km, const Decimal& valorKm)
 {
-    if (km == 0 || valorKm == 0)
+    if (km.zero() || valorKm.zero())
         return std::nullopt;
-    return (Fracao::de_reais(km) * Fracao::de_reais(valorKm) / Fracao(100)).reais();
+    return km * valorKm;
 }
 
 // ---- hours ----------------------------------------------------------------------------------
@@ -230,33 +226,33 @@ QString minutos_para_hora(int minutos)
     return QStringLiteral("%1:%2").arg(m / 60, 2, 10, QChar(u'0')).arg(m % 60, 2, 10, QChar(u'0'));
 }
 
-double valor_horas(const QString& horatot, double valorHora)
+Decimal valor_horas(const QString& horatot, const Decimal& valorHora)
 {
-    return (Fracao::de_reais(valorHora) * Fracao(hora_para_minutos(horatot.left(5))) / Fracao(60)).reais();
+    return valorHora * Decimal(hora_para_minutos(horatot.left(5))) / Decimal(60);
 }
 
-TotalHora total_hora(const QString& inicio, const QString& fim, double valorHora)
+TotalHora total_hora(const QString& inicio, const QString& fim, const Decimal& valorHora)
 {
     int d = hora_para_minutos(fim.left(5)) - hora_para_minutos(inicio.left(5));
     if (d < 0)
         d += 24 * 60; // ends the next day
     TotalHora t;
     t.horatot = minutos_para_hora(d);
-    t.valortot = (Fracao::de_reais(valorHora) * Fracao(d) / Fracao(60)).reais();
+    t.valortot = valorHora * Decimal(d) / Decimal(60);
     return t;
 }
 
 TotalHora soma_horas(const std::vector<QVariantMap>& horas)
 {
     int minutos = 0;
-    Fracao valor;
+    Decimal valor;
     for (const QVariantMap& l : horas) {
         const QString h = l.value(QStringLiteral("HORATOT")).toString();
         if (!h.isEmpty())
             minutos += hora_para_minutos(h);
-        valor = valor + fr(l.value(QStringLiteral("VALORTOT")));
+        valor += decimal(l.value(QStringLiteral("VALORTOT")));
     }
-    return {minutos_para_hora(minutos), valor.reais()};
+    return {minutos_para_hora(minutos), valor};
 }
 
 // ---- the document ---------------------------------------------------------------------------
@@ -359,20 +355,15 @@ bool carrega_os(Documento& d, const QVariant& idordem)
 void soma_itens(Documento& d)
 {
     db::Record& o = d.ordem();
-    o.setValue(QStringLiteral("VLPECAS"), soma_linhas(d.linhas[0]));
-    o.setValue(QStringLiteral("VLSERVICOS"), soma_linhas(d.linhas[1]));
+    o.setValue(QStringLiteral("VLPECAS"), coluna(soma_linhas(d.linhas[0])));
+    o.setValue(QStringLiteral("VLSERVICOS"), coluna(soma_linhas(d.linhas[1])));
     somatotal_os(o);
 }
 
 void somatotal_os(db::Record& o)
 {
-    Valores v;
-    v.pecas = o.value(QStringLiteral("VLPECAS")).toDouble();
-    v.servicos = o.value(QStringLiteral("VLSERVICOS")).toDouble();
-    v.deslocamento = o.value(QStringLiteral("VLDESLOCAMENTO")).toDouble();
-    v.acrescimo = o.value(QStringLiteral("VLACRESCIMO")).toDouble();
-    v.desconto = o.value(QStringLiteral("VLDESCONTO")).toDouble();
-    o.setValue(QStringLiteral("VLTOTAL"), total_os(v));
+    const auto v = [&](const char* c) { return decimal(o.value(QString::fromLatin1(c))); };
+    o.setValue(QStringLiteral("VLTOTAL"), coluna(total_os({v("VLPECAS"), v("VLSERVICOS"), v("VLDESLOCAMENTO"), v("VLACRESCIMO"), v("VLDESCONTO")})));
 }
 
 bool sai_do_estoque(const QVariantMap& l)

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Record.h"
+#include "platform/money/Decimal.h"
 #include "stock/movimentos/movimentos.h"
 #include "stock/seriais/seriais.h"
 
@@ -19,6 +20,8 @@
 // and the save with its manual stock write-off as one unit of work.
 
 namespace os {
+
+using money::Decimal;
 
 // The settings of the company that shape numbering, protocol and save (CONFIG).
 struct ConfigOS
@@ -75,25 +78,24 @@ QString protocolo_os(const QString& padrao, const QString& nordem, const QDateTi
 // Exact sums of the decimals the stored doubles stand for, stored unrounded.
 struct Valores
 {
-    double pecas = 0, servicos = 0, deslocamento = 0, acrescimo = 0, desconto = 0;
+    Decimal pecas, servicos, deslocamento, acrescimo, desconto;
 };
 // VLSERVICOS + VLPECAS + VLDESLOCAMENTO + (VLACRESCIMO − VLDESCONTO).
-double total_os(const Valores& v);
+Decimal total_os(const Valores& v);
 // The sum of the lines' VALORTOTAL (empty counts 0).
-double soma_linhas(const std::vector<QVariantMap>& linhas, const QString& coluna = QStringLiteral("VALORTOTAL"));
+Decimal soma_linhas(const std::vector<QVariantMap>& linhas, const QString& coluna = QStringLiteral("VALORTOTAL"));
 
 // A discount or increase as percentage and value over parts plus services.
 struct Percentual
 {
-    double percentual = 0;
-    double valor = 0;
+    Decimal percentual, valor;
 };
-// From a typed percentage, capped at 100 (and at 0 below).
-Percentual por_percentual(double pecas, double servicos, double percentual);
+// From a typed percentage, capped at 100.
+Percentual por_percentual(const Decimal& pecas, const Decimal& servicos, const Decimal& percentual);
 // From a typed value; with parts plus services at 0 the percentage is 0.
-Percentual por_valor(double pecas, double servicos, double valor);
+Percentual por_valor(const Decimal& pecas, const Decimal& servicos, const Decimal& valor);
 // VLKM × KMTOTAL when both are non-zero; nothing otherwise (the travel value stays as typed).
-std::optional<double> deslocamento(double km, double valorKm);
+std::optional<Decimal> deslocamento(const Decimal& km, const Decimal& valorKm);
 
 // ---- hours ----------------------------------------------------------------------------------
 
@@ -110,11 +112,11 @@ QString minutos_para_hora(int minutos);
 struct TotalHora
 {
     QString horatot;
-    double valortot = 0;
+    Decimal valortot;
 };
-TotalHora total_hora(const QString& inicio, const QString& fim, double valorHora);
-// VALORTOT of a line of HORATOT at `valorHora` (division first, exactly).
-double valor_horas(const QString& horatot, double valorHora);
+TotalHora total_hora(const QString& inicio, const QString& fim, const Decimal& valorHora);
+// VALORTOT of a line of HORATOT at `valorHora`, exactly.
+Decimal valor_horas(const QString& horatot, const Decimal& valorHora);
 // Over the hour lines: HORATOTAL (minutes of the lines with HORATOT) and VLTOTHORAS.
 TotalHora soma_horas(const std::vector<QVariantMap>& horas);
 

@@ -149,8 +149,8 @@ TEST(SelecaoOS, TickedRowsOfOneClientInRowOrder)
     EXPECT_TRUE(s.erro.isEmpty());
     EXPECT_EQ(s.numeros, (QStringList{"000012", "000015"}));
     EXPECT_EQ(s.idordens, QStringLiteral("12,15,0"));
-    EXPECT_EQ(s.servicos, 0.3);
-    EXPECT_EQ(s.pecas, 0.3);
+    EXPECT_EQ(s.servicos.toDouble(), 0.3);
+    EXPECT_EQ(s.pecas.toDouble(), 0.3);
     EXPECT_EQ(s.idcliente, QStringLiteral("7"));
     const SelecaoNFe d = selecao_nfe({l(12, "000012", "7", 1, 1), l(15, "000015", "8", 1, 1)});
     EXPECT_EQ(d.erro, QStringLiteral("Não foi possível exportar as OSs p/ a NFe pois são de clientes diferentes!"));

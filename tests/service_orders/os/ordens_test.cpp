@@ -64,6 +64,8 @@ ConfigOS configuracao()
 
 Sessao sessao() { return {1, QStringLiteral("ADMIN"), kAgora}; }
 
+Decimal dd(double v) { return Decimal::de_double(v); }
+
 class OrdensTest : public DbTest
 {
 protected:
@@ -142,11 +144,11 @@ TEST(ProtocoloOS, BySetting)
 
 TEST(TotaisOS, ExactAndUnrounded)
 {
-    EXPECT_EQ(total_os({100.0, 50.0, 10.0, 5.0, 15.0}), 150.0);
+    EXPECT_EQ(total_os({100, 50, 10, 5, 15}).toDouble(), 150.0);
     // doubles would give 0.30000000000000004 and 15.314999999999998
-    EXPECT_EQ(total_os({0.1, 0.2, 0, 0, 0}), 0.3);
+    EXPECT_EQ(total_os({dd(0.1), dd(0.2), 0, 0, 0}).toDouble(), 0.3);
     const std::vector<QVariantMap> linhas = {{{"VALORTOTAL", 15.015}}, {{"VALORTOTAL", 0.1}}, {{"VALORTOTAL", 0.2}}, {}};
-    EXPECT_EQ(soma_linhas(linhas), 15.315);
+    EXPECT_EQ(soma_linhas(linhas).toDouble(), 15.315);
 }
 
 TEST(TotaisOS, PercentageAndValueFollowEachOther)
@@ -160,14 +162,14 @@ TEST(TotaisOS, PercentageAndValueFollowEachOther)
         {"120 % is capped", por_percentual(100, 50, 120), {100, 150}},
         {"15.00 of 150", por_valor(100, 50, 15), {10, 15}},
         {"a value over nothing is 0 %", por_valor(0, 0, 20), {0, 20}},
-        {"a third", por_valor(0.1, 0.2, 0.1), {100.0 / 3, 0.1}},
+        {"a third", por_valor(dd(0.1), dd(0.2), dd(0.1)), {Decimal(100) / Decimal(3), dd(0.1)}},
     };
     for (const Caso& c : casos) {
-        EXPECT_DOUBLE_EQ(c.r.percentual, c.esperado.percentual) << c.nome;
-        EXPECT_EQ(c.r.valor, c.esperado.valor) << c.nome;
+        EXPECT_DOUBLE_EQ(c.r.percentual.toDouble(), c.esperado.percentual.toDouble()) << c.nome;
+        EXPECT_EQ(c.r.valor.toDouble(), c.esperado.valor.toDouble()) << c.nome;
     }
-    EXPECT_EQ(deslocamento(12.5, 1.1), std::optional<double>(13.75));
-    EXPECT_EQ(deslocamento(0, 1.1), std::nullopt);
+    EXPECT_EQ(deslocamento(dd(12.5), dd(1.1)), std::optional<Decimal>(dd(13.75)));
+    EXPECT_EQ(deslocamento(0, dd(1.1)), std::nullopt);
     EXPECT_EQ(deslocamento(10, 0), std::nullopt);
 }
 
@@ -214,18 +216,18 @@ TEST(HorasOS, MinutesLinesAndTotals)
         {"08:00", "08:20", 100, "00:20", 100.0 / 3},
     };
     for (const Caso& c : casos) {
-        const TotalHora t = total_hora(QString::fromLatin1(c.ini), QString::fromLatin1(c.fim), c.valorHora);
+        const TotalHora t = total_hora(QString::fromLatin1(c.ini), QString::fromLatin1(c.fim), dd(c.valorHora));
         EXPECT_EQ(t.horatot, QString::fromLatin1(c.horatot)) << c.ini << "-" << c.fim;
-        EXPECT_DOUBLE_EQ(t.valortot, c.valortot) << c.ini << "-" << c.fim;
+        EXPECT_DOUBLE_EQ(t.valortot.toDouble(), c.valortot) << c.ini << "-" << c.fim;
     }
-    EXPECT_EQ(valor_horas(QStringLiteral("00:45"), 80), 60.0);
+    EXPECT_EQ(valor_horas(QStringLiteral("00:45"), 80).toDouble(), 60.0);
 
     const std::vector<QVariantMap> linhas = {{{"HORATOT", "02:30"}, {"VALORTOT", 150.0}},
                                              {{"HORATOT", "02:30"}, {"VALORTOT", 150.0}},
                                              {{"HORATOT", ""}, {"VALORTOT", 0.1}}};
     const TotalHora s = soma_horas(linhas);
     EXPECT_EQ(s.horatot, QStringLiteral("05:00"));
-    EXPECT_EQ(s.valortot, 300.1);
+    EXPECT_EQ(s.valortot.toDouble(), 300.1);
 }
 
 TEST_F(OrdensTest, NewOrderSavedWithItsLinesNumberProtocolAndHistory)
