@@ -14,7 +14,7 @@
 
 namespace {
 
-const QStringList kPastas = {QStringLiteral("apps"),     QStringLiteral("chat"),      QStringLiteral("finance"),
+const QStringList kForaDoCore = {QStringLiteral("apps"),     QStringLiteral("chat"),      QStringLiteral("finance"),
                              QStringLiteral("firmadmin"), QStringLiteral("platform"), QStringLiteral("quotes"),
                              QStringLiteral("registries"), QStringLiteral("reports"),  QStringLiteral("sales"),
                              QStringLiteral("service_orders"), QStringLiteral("stock"), QStringLiteral("fiscal")};
@@ -70,7 +70,7 @@ TEST(Configuracoes, NoFileOutsideCoreReadsASettingByColumnName)
     const QDir raiz(pasta_fonte());
     QStringList achados;
     int lidos = 0;
-    for (const QString& p : kPastas) {
+    for (const QString& p : kForaDoCore) {
         if (!raiz.exists(p))
             continue;
         QDirIterator it(raiz.filePath(p), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
