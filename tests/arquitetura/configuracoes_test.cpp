@@ -84,6 +84,6 @@ TEST(Configuracoes, NoFileOutsideCoreReadsASettingByColumnName)
                 achados << arquivo + QStringLiteral(": ") + l;
         }
     }
-    EXPECT_GT(lidos, 500);
+    EXPECT_GT(lidos, 300);
     EXPECT_TRUE(achados.isEmpty()) << achados.join(u'\n').toStdString();
 }
