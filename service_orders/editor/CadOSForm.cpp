@@ -385,10 +385,11 @@ QWidget* TCadOSForm::pagina1()
     ++ro;
     o->addWidget(rotulo(QStringLiteral("Condições:")), ro, 0);
     o->addWidget(campos_.texto(QStringLiteral("CONDPAGTO"), 20), ro, 1, 1, 3);
-    connect(descp, &QLineEdit::editingFinished, this, [this] { percentual("VLDESCONTOPORC", "VLDESCONTO", true); });
-    connect(desc, &QLineEdit::editingFinished, this, [this] { percentual("VLDESCONTOPORC", "VLDESCONTO", false); });
-    connect(acrp, &QLineEdit::editingFinished, this, [this] { percentual("VLACRESCIMOPORC", "VLACRESCIMO", true); });
-    connect(acr, &QLineEdit::editingFinished, this, [this] { percentual("VLACRESCIMOPORC", "VLACRESCIMO", false); });
+    for (auto [edit, ajuste, porc] : {std::tuple{descp, os::Ajuste::Desconto, true}, {desc, os::Ajuste::Desconto, false},
+                                       {acrp, os::Ajuste::Acrescimo, true}, {acr, os::Ajuste::Acrescimo, false}})
+        connect(edit, &QLineEdit::editingFinished, this, [this, a = ajuste, p = porc] {
+            sincroniza([&](db::Record& o) { os::ajusta_os(o, a, p); });
+        });
     connect(km, &QLineEdit::editingFinished, this, [this] { deslocamento(); });
     connect(vlkm, &QLineEdit::editingFinished, this, [this] { deslocamento(); });
     connect(desl, &QLineEdit::editingFinished, this, [this] { sincroniza(os::somatotal_os); });
@@ -1003,18 +1004,6 @@ void TCadOSForm::dataPrazoSaiu()
         return;
     qobject_cast<QLineEdit*>(campos_.controle(QStringLiteral("DATAPENTREGADIAS")))
         ->setText(QString::number(std::abs(cad->date().daysTo(prazo->date()))));
-}
-
-void TCadOSForm::percentual(const char* colunaPorc, const char* colunaValor, bool digitouPercentual)
-{
-    sincroniza([&](db::Record& o) {
-        const auto v = [&](const char* c) { return documentos::decimal(o.value(QString::fromLatin1(c))); };
-        const os::Percentual p = digitouPercentual ? os::por_percentual(v("VLPECAS"), v("VLSERVICOS"), v(colunaPorc))
-                                                   : os::por_valor(v("VLPECAS"), v("VLSERVICOS"), v(colunaValor));
-        o.setValue(QString::fromLatin1(colunaPorc), documentos::coluna(p.percentual));
-        o.setValue(QString::fromLatin1(colunaValor), documentos::coluna(p.valor));
-        os::somatotal_os(o);
-    });
 }
 
 void TCadOSForm::deslocamento()

@@ -93,7 +93,6 @@ private:
     void horaSaiu(QLineEdit* e);
     void prazoMudou();
     void dataPrazoSaiu();
-    void percentual(const char* colunaPorc, const char* colunaValor, bool digitouPercentual);
     void deslocamento();
 
     std::unique_ptr<os::Documento> doc_;

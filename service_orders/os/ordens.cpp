@@ -164,7 +164,17 @@ QString protocolo_os(const QString& padrao, const QString& nordem, const QDateTi
 
 // ---- totals ---------------------------------------------------------------------------------
 
-Decimal total_os(const Valores& v) { return v.servicos + v.pecas + v.deslocamento + (v.acrescimo - v.desconto); }
+Decimal total_os(const Valores& v)
+{
+    documentos::Totais t;
+    t.prod = v.pecas;
+    t.serv = v.servicos;
+    t.frete = v.deslocamento;
+    t.acr = v.acrescimo;
+    t.desc = v.desconto;
+    t.somatotal();
+    return t.total;
+}
 
 Decimal soma_linhas(const std::vector<QVariantMap>& linhas, const QString& col)
 {
@@ -176,16 +186,50 @@ Decimal soma_linhas(const std::vector<QVariantMap>& linhas, const QString& col)
 
 Percentual por_percentual(const Decimal& pecas, const Decimal& servicos, const Decimal& percentual)
 {
-    const Decimal p = money::min(percentual, Decimal(100));
-    return {p, (pecas + servicos) * p / Decimal(100)};
+    documentos::Totais t;
+    t.prod = pecas;
+    t.serv = servicos;
+    t.desconto_percentual(percentual, 100);
+    return {t.descp, t.desc};
 }
 
 Percentual por_valor(const Decimal& pecas, const Decimal& servicos, const Decimal& valor)
 {
-    const Decimal base = pecas + servicos;
-    if (base.zero())
-        return {Decimal(), valor};
-    return {valor * Decimal(100) / base, valor};
+    documentos::Totais t;
+    t.prod = pecas;
+    t.serv = servicos;
+    t.desconto_valor(valor);
+    return {t.descp, t.desc};
+}
+
+documentos::Totais totais_os(const db::Record& o)
+{
+    const auto v = [&](const char* c) { return decimal(o.value(QString::fromLatin1(c))); };
+    documentos::Totais t;
+    t.prod = v("VLPECAS");
+    t.serv = v("VLSERVICOS");
+    t.frete = v("VLDESLOCAMENTO");
+    t.descp = v("VLDESCONTOPORC");
+    t.desc = v("VLDESCONTO");
+    t.acrp = v("VLACRESCIMOPORC");
+    t.acr = v("VLACRESCIMO");
+    t.somatotal();
+    return t;
+}
+
+void ajusta_os(db::Record& o, Ajuste a, bool percentual)
+{
+    documentos::Totais t = totais_os(o);
+    if (a == Ajuste::Desconto) {
+        percentual ? t.desconto_percentual(t.descp, 100) : t.desconto_valor(t.desc);
+        o.setValue(QStringLiteral("VLDESCONTOPORC"), coluna(t.descp));
+        o.setValue(QStringLiteral("VLDESCONTO"), coluna(t.desc));
+    } else {
+        percentual ? t.acrescimo_percentual(t.acrp, 100) : t.acrescimo_valor(t.acr);
+        o.setValue(QStringLiteral("VLACRESCIMOPORC"), coluna(t.acrp));
+        o.setValue(QStringLiteral("VLACRESCIMO"), coluna(t.acr));
+    }
+    o.setValue(QStringLiteral("VLTOTAL"), coluna(t.total));
 }
 
 std::optional<Decimal> deslocamento(const Decimal& km, const Decimal& valorKm)
@@ -355,15 +399,19 @@ bool carrega_os(Documento& d, const QVariant& idordem)
 void soma_itens(Documento& d)
 {
     db::Record& o = d.ordem();
-    o.setValue(QStringLiteral("VLPECAS"), coluna(soma_linhas(d.linhas[0])));
-    o.setValue(QStringLiteral("VLSERVICOS"), coluna(soma_linhas(d.linhas[1])));
-    somatotal_os(o);
+    documentos::Totais t = totais_os(o);
+    t.prod = soma_linhas(d.linhas[0]);
+    t.serv = soma_linhas(d.linhas[1]);
+    t.somatotal();
+    o.setValue(QStringLiteral("VLPECAS"), coluna(t.prod));
+    o.setValue(QStringLiteral("VLSERVICOS"), coluna(t.serv));
+    o.setValue(QStringLiteral("VLTOTAL"), coluna(t.total));
 }
 
 void somatotal_os(db::Record& o)
 {
-    const auto v = [&](const char* c) { return decimal(o.value(QString::fromLatin1(c))); };
-    o.setValue(QStringLiteral("VLTOTAL"), coluna(total_os({v("VLPECAS"), v("VLSERVICOS"), v("VLDESLOCAMENTO"), v("VLACRESCIMO"), v("VLDESCONTO")})));
+    const documentos::Totais t = totais_os(o);
+    o.setValue(QStringLiteral("VLTOTAL"), coluna(t.total));
 }
 
 bool sai_do_estoque(const QVariantMap& l)

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Record.h"
+#include "core/documentos/totais.h"
 #include "platform/money/Decimal.h"
 #include "stock/movimentos/movimentos.h"
 #include "stock/seriais/seriais.h"
@@ -94,6 +95,13 @@ struct Percentual
 Percentual por_percentual(const Decimal& pecas, const Decimal& servicos, const Decimal& percentual);
 // From a typed value; with parts plus services at 0 the percentage is 0.
 Percentual por_valor(const Decimal& pecas, const Decimal& servicos, const Decimal& valor);
+// The order's figures as the document kit totals them: parts and services, the travel value as
+// the freight, discount and surcharge.
+documentos::Totais totais_os(const db::Record& ordem);
+// A typed discount or surcharge (its percentage, capped at 100, when `percentual`; else its
+// amount, the percentage following) and the total that follows.
+enum class Ajuste { Desconto, Acrescimo };
+void ajusta_os(db::Record& ordem, Ajuste a, bool percentual);
 // VLKM × KMTOTAL when both are non-zero; nothing otherwise (the travel value stays as typed).
 std::optional<Decimal> deslocamento(const Decimal& km, const Decimal& valorKm);
 
