@@ -26,11 +26,6 @@ QString digitos(__int128 n) // n >= 0
 }
 } // namespace
 
-Decimal::Decimal(const Fracao& centavos) : f_(centavos)
-{
-    if (!f_.no_alcance())
-        throw std::overflow_error(texto_fora_do_alcance().toStdString());
-}
 
 std::optional<Decimal> Decimal::le(const QString& texto)
 {

@@ -11,8 +11,9 @@ namespace money {
 // An exact decimal number (a quantity, a unit price, a percentage, a line total): kept as an
 // exact fraction, so 1.5 × 10.01 is 15.015 and 2.5 × 1.003 is 2.5075. It is rounded only where a
 // rule asks, by the named rules of Dinheiro.h; the columns still store doubles, read back by
-// their shortest decimal form. It holds only values within the range of an amount (Dinheiro.h):
-// a result beyond it throws std::overflow_error, a text beyond it does not read.
+// their shortest decimal form. A text beyond the range of an amount (Dinheiro.h) does not read;
+// a result may pass it while exact (the check of a save refuses it), but turns into a double or
+// cents only within it and throws std::overflow_error otherwise.
 class Decimal
 {
 public:
@@ -21,8 +22,7 @@ public:
     Decimal(double) = delete; // a double is read by de_double, by its shortest decimal form
     static Decimal de_double(double v) { return Decimal(Fracao::de_reais(v)); }
     static Decimal de_centavos(Centavos c) { return Decimal(c.fracao()); }
-    // The conversion from an exact share (cents), unrounded; beyond the range, std::overflow_error.
-    // fracao() is the way back.
+    // The conversion from an exact share (cents), unrounded; fracao() is the way back.
     static Decimal de_fracao(const Fracao& centavos) { return Decimal(centavos); }
     // A number as typed: decimal comma (or point), thousands points when a comma follows, an
     // optional sign; blanks around are ignored. Nothing for anything else (an empty text too, a
@@ -61,7 +61,7 @@ public:
     friend bool operator>=(const Decimal& a, const Decimal& b) { return !(a.f_ < b.f_); }
 
 private:
-    explicit Decimal(const Fracao& centavos);
+    explicit Decimal(const Fracao& centavos) : f_(centavos) {}
     Fracao f_; // the value in cents
 };
 

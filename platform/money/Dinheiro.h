@@ -7,8 +7,8 @@
 // rounding or comparison of money goes through here, so no binary fraction drifts a cent.
 // A result beyond the exact types throws std::overflow_error: an error, never an amount.
 // The range of an amount is what whole cents hold in 64 bits (about ±92 quadrillion reais): a
-// Fracao may go past it inside a calculation, but is read, turned into reais, cents or a Decimal
-// only within it.
+// value past it does not read, and turns into reais or cents only within it; an exact result may
+// pass it inside a calculation (the checks of a save refuse it).
 namespace money {
 
 // An exact amount of cents as a fraction (a share of a split, a percentage of a total), kept

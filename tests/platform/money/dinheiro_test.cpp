@@ -86,11 +86,14 @@ TEST(DinheiroTest, AValueBeyondTheRangeIsRefusedInArithmeticReadingAndTextNeverW
 {
     using money::Decimal;
     const Decimal grande = *Decimal::le(QStringLiteral("1000000000000000"));
-    // arithmetic: 1e15 × 1e15 once came out as 5,076,944,270,305,264,000
-    EXPECT_THROW((void)(grande * grande), std::overflow_error);
-    EXPECT_THROW((void)Decimal::de_fracao(grande.fracao() * grande.fracao()), std::overflow_error);
-    EXPECT_THROW((void)(grande.fracao() * grande.fracao()).reais(), std::overflow_error);
-    EXPECT_FALSE((grande.fracao() * grande.fracao()).no_alcance());
+    // 1e15 × 1e15 once came out as 5,076,944,270,305,264,000: exact, it is shown whole and never
+    // becomes a double or cents
+    const Decimal produto = grande * grande;
+    EXPECT_EQ(produto.texto(0), QStringLiteral("1000000000000000000000000000000"));
+    EXPECT_FALSE(produto.fracao().no_alcance());
+    EXPECT_THROW((void)produto.toDouble(), std::overflow_error);
+    EXPECT_THROW((void)produto.centavos(), std::overflow_error);
+    EXPECT_THROW((void)(produto * produto * produto), std::overflow_error);
     EXPECT_THROW((void)Fracao::de_reais(1e30), std::overflow_error);
 
     // reading: a 29-digit number once showed as 7886392056514347007
@@ -118,7 +121,7 @@ TEST(DinheiroTest, AValueBeyondTheRangeIsRefusedInArithmeticReadingAndTextNeverW
     const Decimal borda = *Decimal::le(QStringLiteral("92233720368547758,07"));
     EXPECT_EQ(borda.texto(2), QStringLiteral("92233720368547758,07"));
     EXPECT_EQ(borda.texto(4), QStringLiteral("92233720368547758,0700"));
-    EXPECT_THROW((void)(borda + Decimal(1)), std::overflow_error);
+    EXPECT_THROW((void)(borda + Decimal(1)).toDouble(), std::overflow_error);
     EXPECT_DOUBLE_EQ(borda.toDouble(), 92233720368547758.07);
     const Decimal terco = Decimal::de_fracao(Fracao(100, 3));
     EXPECT_EQ(terco.fracao(), Fracao(100, 3));
