@@ -214,10 +214,11 @@ private:
 
 // ---- the save -------------------------------------------------------------------------------
 
-// The whole order as the save would write it: quantities and values not below zero, the
-// discount 0–100 % and at most parts plus services, surcharge, travel and hour values not below
-// zero, every figure within the limit, dates from 01/01/1900 to 31/12/2099. The first refusal in
-// the system's words; empty when the order may be written.
+// The whole order as the save would write it, on the document kit's check: each line as a kit
+// line (quantity and unit value not below zero, within the limit), the discount 0–100 % and at
+// most parts plus services, surcharge, travel and hour values not below zero, every figure within
+// the limit, dates from 01/01/1900 to 31/12/2099. The first refusal in the system's words; empty
+// when the order may be written.
 QString valida_os(const Documento& d);
 
 struct Gravacao

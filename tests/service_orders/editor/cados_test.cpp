@@ -167,7 +167,7 @@ TEST_F(CadOSTest, BadValuesAreRefusedByTheGridTheEntryRowAndTheSaveWhichStaysInE
     ui.clear();
     celula(prod, 0, 4, QStringLiteral("-3"));
     f.gravar();
-    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Valor inválido em \"Produto 1 (ABC) - Qtde\": não pode ser menor que zero.")});
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Produto 1 (ABC): Valor inválido em \"Qtde\": não pode ser menor que zero.")});
     EXPECT_FALSE(f.gravado());
     EXPECT_EQ(prod->linha(0).value("QTDE").toDouble(), -3.0);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from ordemservico")).toInt(), 0);
