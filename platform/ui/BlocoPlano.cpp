@@ -19,6 +19,8 @@ namespace ui {
 
 namespace {
 const QString kData = QStringLiteral("dd/MM/yyyy");
+// the value cell's last accepted text, put back when a typed one is refused
+constexpr int kAnterior = Qt::UserRole + 1;
 
 class DelegadoForma : public QStyledItemDelegate
 {
@@ -102,8 +104,10 @@ void BlocoPlano::setPlano(const std::vector<documentos::Parcela>& plano)
             auto* it = new QTableWidgetItem(t[c]);
             if (c == 0)
                 it->setTextAlignment(Qt::AlignCenter);
-            if (c == 3)
+            if (c == 3) {
                 it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                it->setData(kAnterior, t[c]);
+            }
             grade_->setItem(r, c, it);
         }
         total += p.valor;
@@ -188,10 +192,20 @@ void BlocoPlano::celulaMudou(int linha, int coluna)
     if (pondo_ || linha + 1 >= grade_->rowCount())
         return;
     if (coluna == 3) {
-        // a typed value is kept to cents; anything else puts the cell back to 0,00
-        const auto v = money::Decimal::le(grade_->item(linha, 3)->text());
+        // a typed value is kept to cents; anything else is refused and the cell keeps its value
+        QTableWidgetItem* it = grade_->item(linha, 3);
+        const QString t = it->text();
+        const auto v = t.trimmed().isEmpty() ? std::optional(money::Decimal()) : money::Decimal::le(t);
         pondo_ = true;
-        grade_->item(linha, 3)->setText((v ? v->centavos() : money::Centavos()).texto());
+        if (!v) {
+            const QString antes = it->data(kAnterior).toString();
+            it->setText(antes.isEmpty() ? money::Centavos().texto() : antes);
+            pondo_ = false;
+            aviso(QStringLiteral("\"%1\" não é um número válido.").arg(t));
+            return;
+        }
+        it->setText(v->centavos().texto());
+        it->setData(kAnterior, it->text());
         pondo_ = false;
         Q_EMIT valorDigitado(linha);
     } else if (coluna == 2) {

@@ -203,6 +203,12 @@ TEST(BlocosDocumento, TotalsPlanAndEntryRowReportWhatWasTyped)
     p.grade()->item(1, 2)->setText(QStringLiteral("31/02/2026"));
     EXPECT_EQ(ui.texts(), QStringList{"\"31/02/2026\" não é uma data válida."});
     EXPECT_FALSE(p.plano()[1].vencto.isValid());
+    // a value that is no number is refused and the cell keeps its amount
+    ui.clear();
+    p.grade()->item(0, 3)->setText(QStringLiteral("trinta"));
+    EXPECT_EQ(ui.texts(), QStringList{"\"trinta\" não é um número válido."});
+    EXPECT_EQ(p.grade()->item(0, 3)->text(), "33,34");
+    EXPECT_EQ(digitadas, std::vector<int>{0});
 
     ui::LinhaEntrada e(QStringLiteral("prod"), {3, 3, true, 100});
     e.recalcula = [](ui::LinhaEntrada::Campo, ui::LinhaEntrada::Valores& v) { v.total = v.qtde * v.valor - v.descv; };
