@@ -3,13 +3,13 @@
 #include "core/DM.h"
 #include "core/Telas.h"
 #include "core/config.h"
-#include "core/documentos/colunas.h"
 #include "core/documentos/linhas.h"
 #include "core/permissoes.h"
 #include "core/direitos.h"
 #include "core/programa.h"
 #include "core/sessao.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/BlocoTotais.h"
 #include "platform/ui/CampoBusca.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/GradeEditavel.h"
@@ -347,39 +347,33 @@ QWidget* TCadOSForm::pagina1()
     linha(QStringLiteral("Reparos / Manutenção:"), campos_.memo(QStringLiteral("REPARO"), 3000), 0, 5);
     ++r;
 
-    orcamento_ = new QGroupBox(QStringLiteral("Orçamento"));
-    auto* o = new QGridLayout(orcamento_);
-    int ro = 0;
+    // the totals block of the kit, one box under the other, each box bound to its column
+    auto* totais = new ui::BlocoTotais(QStringLiteral("Orçamento"));
+    totais->setVertical(true);
+    orcamento_ = totais;
+    auto* o = totais->grade();
     auto dinheiro = [&](const QString& t, const char* c, bool ro_ = false) {
-        auto* m = campos_.valor(QString::fromLatin1(c));
-        m->setReadOnly(ro_);
-        o->addWidget(rotulo(t), ro, 0);
-        o->addWidget(m, ro, 1);
+        auto* m = totais->adiciona(QString::fromLatin1(c), t, !ro_);
+        campos_.liga(QString::fromLatin1(c), m, ui::Campos::Tipo::Valor);
         return m;
     };
+    auto ao_lado = [&](const char* chave, QWidget* w, int coluna) { o->addWidget(w, totais->linha(QString::fromLatin1(chave)), coluna); };
     dinheiro(QStringLiteral("Total Produtos:"), "VLPECAS", true);
-    ++ro;
     dinheiro(QStringLiteral("Total Serviços:"), "VLSERVICOS", true);
-    ++ro;
     auto* desc = dinheiro(QStringLiteral("Desconto:"), "VLDESCONTO");
     auto* descp = campos_.valor(QStringLiteral("VLDESCONTOPORC"));
-    o->addWidget(descp, ro, 2);
-    ++ro;
+    ao_lado("VLDESCONTO", descp, 2);
     auto* acr = dinheiro(QStringLiteral("Acréscimo:"), "VLACRESCIMO");
     auto* acrp = campos_.valor(QStringLiteral("VLACRESCIMOPORC"));
-    o->addWidget(acrp, ro, 2);
-    ++ro;
+    ao_lado("VLACRESCIMO", acrp, 2);
     auto* desl = dinheiro(QStringLiteral("Deslocamento:"), "VLDESLOCAMENTO");
     auto* km = campos_.valor(QStringLiteral("KMTOTAL"));
-    o->addWidget(km, ro, 2);
-    o->addWidget(rotulo(QStringLiteral(" Km")), ro, 3);
-    ++ro;
+    ao_lado("VLDESLOCAMENTO", km, 2);
+    ao_lado("VLDESLOCAMENTO", rotulo(QStringLiteral(" Km")), 3);
     auto* vlkm = dinheiro(QStringLiteral("Valor por KM:"), "VLKM");
-    ++ro;
     dinheiro(QStringLiteral("Valor Total:"), "VLTOTAL", true);
-    ++ro;
     dinheiro(QStringLiteral("Faturado:"), "VLSALDO", true);
-    ++ro;
+    int ro = o->rowCount();
     o->addWidget(rotulo(QStringLiteral("Forma de Pagamento:")), ro, 0);
     o->addWidget(campos_.opcao(QStringLiteral("FORMADEPAGTO"), QStringList{QString()} + os::descricoes_grupofin(DM->Database, DM->empresa(), QStringLiteral("ES"))), ro, 1, 1, 3);
     ++ro;
@@ -1133,7 +1127,7 @@ void TCadOSForm::recebe_servico(const ServicoEscolhido& s)
         l.insert(QStringLiteral("NSERVICO"), s.nservico);
         l.insert(QStringLiteral("DESCRICAO"), s.descricao);
         if (l.value(QStringLiteral("QTDE")).isNull())
-            l.insert(QStringLiteral("QTDE"), documentos::coluna(1));
+            l.insert(QStringLiteral("QTDE"), documentos::coluna(Decimal(1)));
         os::total_linha(l);
         grade->setLinha(linhaBusca_, l);
         somaTerceirizados();

@@ -1,7 +1,7 @@
 #include "service_orders/lista/lista_os.h"
 
 #include "core/config.h"
-#include "core/documentos/colunas.h"
+#include "core/documentos/linhas.h"
 #include "service_orders/os/ordens.h"
 #include "platform/db/Query.h"
 #include "platform/money/Dinheiro.h"

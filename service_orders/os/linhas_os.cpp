@@ -1,6 +1,5 @@
 #include "service_orders/os/linhas_os.h"
 
-#include "core/documentos/colunas.h"
 #include "core/documentos/linhas.h"
 #include "platform/db/Query.h"
 #include "platform/money/Dinheiro.h"
@@ -87,7 +86,7 @@ void poe_produto(QVariantMap& l, const ProdutoOS& p, const std::array<QString, 3
     l.insert(QStringLiteral("DESCRICAO"), p.descricao);
     l.insert(QStringLiteral("VALOR"), coluna(preco_os(p.precos, nomes, tabela)));
     if (l.value(QStringLiteral("QTDE")).isNull())
-        l.insert(QStringLiteral("QTDE"), coluna(1));
+        l.insert(QStringLiteral("QTDE"), coluna(Decimal(1)));
     total_linha(l);
 }
 
@@ -97,7 +96,7 @@ void poe_servico(QVariantMap& l, const ServicoOS& s, const std::array<QString, 3
     l.insert(QStringLiteral("DESCRICAO"), s.descricao);
     l.insert(QStringLiteral("VALOR"), coluna(preco_os(s.precos, nomes, tabela)));
     if (l.value(QStringLiteral("QTDE")).isNull())
-        l.insert(QStringLiteral("QTDE"), coluna(1));
+        l.insert(QStringLiteral("QTDE"), coluna(Decimal(1)));
     total_linha(l);
 }
 
@@ -147,7 +146,7 @@ QVariantMap linha_horas_trabalhadas(const QString& horatotal, const Decimal& vlt
 {
     return {{QStringLiteral("NSERVICO"), QStringLiteral("9999")},
             {QStringLiteral("DESCRICAO"), QStringLiteral("Horas Trabalhadas (") + horatotal + u')'},
-            {QStringLiteral("QTDE"), coluna(1)},
+            {QStringLiteral("QTDE"), coluna(Decimal(1))},
             {QStringLiteral("VALOR"), coluna(vltothoras)},
             {QStringLiteral("VALORTOTAL"), coluna(vltothoras)}};
 }

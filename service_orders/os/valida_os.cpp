@@ -1,6 +1,6 @@
 #include "service_orders/os/ordens.h"
 
-#include "core/documentos/colunas.h"
+#include "core/documentos/linhas.h"
 #include "core/documentos/validacao.h"
 #include "platform/money/Dinheiro.h"
 
