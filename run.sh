@@ -12,6 +12,6 @@ fi
 base=$(sed -n 's/^[[:space:]]*base[[:space:]]*=[[:space:]]*//Ip' "$bin/config.ini" | head -n1 | tr -d '\r')
 case "$base" in
   *:*) ;;  # a server holds it
-  *) [ -f "$base" ] || "$bin/zeltra-db" create "$base"  ;;
+  *) [ -f "$base" ] || "$bin/zeltra-db" demo "$base"  ;;
 esac
 exec "$bin/Zeltra5" "$@"

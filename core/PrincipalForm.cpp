@@ -636,7 +636,7 @@ void TPrincipalForm::montaStatus()
     auto* sb = new QStatusBar(this);
     sb->setObjectName(QStringLiteral("sStatusBar1"));
     sb->setSizeGripEnabled(false);
-    const QString textos[4] = {QStringLiteral("Versão: ") + versao_exe(), QStringLiteral("ID:"), QString(), QString()};
+    const QString textos[4] = {QStringLiteral("Versão: ") + versao_exe(), QStringLiteral("ID: ") + serial_volume(), QString(), QString()};
     const int larguras[4] = {160, 80, 220, 0};
     for (int i = 0; i < 4; ++i) {
         painel_[i] = new QLabel(textos[i], sb);

@@ -17,6 +17,7 @@ std::vector<db::EmbeddedFile> sales_schema_files();
 std::vector<db::EmbeddedFile> stock_schema_files();
 std::vector<db::EmbeddedFile> quotes_schema_files();
 std::vector<db::EmbeddedFile> reports_schema_files();
+std::vector<db::EmbeddedFile> demo_files();
 
 std::vector<db::EmbeddedFile> scripts_do_banco()
 {
@@ -70,16 +71,25 @@ void cria_estrutura(db::Database& db)
     db.transaction().commit();
 }
 
+void cria_demonstracao(db::Database& db)
+{
+    for (const auto& f : demo_files())
+        db::runScript(db, texto_script(f));
+    db.transaction().commit();
+}
+
 namespace {
 
 // Builds the whole database at `params`; on a failure drops what was built.
-void constroi(const db::ConnectParams& params)
+void constroi(const db::ConnectParams& params, bool demonstracao)
 {
     db::Database db;
     try {
         db::Database::create(params);
         db.connect(params);
         cria_estrutura(db);
+        if (demonstracao)
+            cria_demonstracao(db);
         db.disconnect();
     } catch (...) {
         try {
@@ -97,11 +107,11 @@ void constroi(const db::ConnectParams& params)
 
 } // namespace
 
-void cria_banco(const db::ConnectParams& params)
+void cria_banco(const db::ConnectParams& params, bool demonstracao)
 {
     // A server's database ("host:path") is dropped on a failure; nothing more can be done there.
     if (params.path.contains(u':')) {
-        constroi(params);
+        constroi(params, demonstracao);
         return;
     }
     // A local file is built under a name of its own and takes its name only when complete, so
@@ -111,7 +121,7 @@ void cria_banco(const db::ConnectParams& params)
     provisorio.path = params.path + QStringLiteral(".criando");
     QFile::remove(provisorio.path); // left by a run that did not end
     try {
-        constroi(provisorio);
+        constroi(provisorio, demonstracao);
     } catch (...) {
         QFile::remove(provisorio.path);
         throw;

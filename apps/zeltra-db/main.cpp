@@ -1,4 +1,4 @@
-// Creates Zeltra5 databases: zeltra-db create <path> [user password]
+// Creates Zeltra5 databases: zeltra-db create|demo <path> [user password]
 #include "apps/common/NovoBanco.h"
 
 #include <QCoreApplication>
@@ -11,8 +11,9 @@ int main(int argc, char** argv)
     const QStringList a = app.arguments();
     // a user without a password (or anything more) is refused, not ignored
     // an empty path is refused before the engine builds anything
-    if ((a.size() != 3 && a.size() != 5) || a[1] != QLatin1String("create") || a[2].trimmed().isEmpty()) {
-        std::fprintf(stderr, "uso: zeltra-db create <banco> [usuario senha]\n");
+    const bool comando = a.size() > 1 && (a[1] == QLatin1String("create") || a[1] == QLatin1String("demo"));
+    if ((a.size() != 3 && a.size() != 5) || !comando || a[2].trimmed().isEmpty()) {
+        std::fprintf(stderr, "uso: zeltra-db create|demo <banco> [usuario senha]\n");
         return 2;
     }
     db::ConnectParams p;
@@ -26,7 +27,7 @@ int main(int argc, char** argv)
         return 1;
     }
     try {
-        cria_banco(p);
+        cria_banco(p, a[1] == QLatin1String("demo"));
     } catch (const db::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

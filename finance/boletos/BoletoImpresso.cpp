@@ -202,6 +202,17 @@ QString endereco(const boleto::Pessoa& p)
     return e;
 }
 
+// "CEP - Cidade / UF", without the parts the payer lacks
+QString cidade_sacado(const boleto::Pessoa& p)
+{
+    QString c = p.cidade.trimmed();
+    if (!p.uf.trimmed().isEmpty())
+        c = c.isEmpty() ? p.uf.trimmed() : c + QStringLiteral(" / ") + p.uf.trimmed();
+    if (p.cep.trimmed().isEmpty())
+        return c;
+    return c.isEmpty() ? p.cep.trimmed() : p.cep.trimmed() + QStringLiteral(" - ") + c;
+}
+
 QString documento(const QString& d)
 {
     if (d.size() == 14)
@@ -209,6 +220,12 @@ QString documento(const QString& d)
     if (d.size() == 11)
         return QStringLiteral("CPF: %1.%2.%3-%4").arg(d.mid(0, 3), d.mid(3, 3), d.mid(6, 3), d.mid(9, 2));
     return d;
+}
+
+// "Name - CNPJ: ...", the name alone when there is no document
+QString com_documento(const QString& nome, const QString& doc)
+{
+    return doc.trimmed().isEmpty() ? nome : nome + QStringLiteral(" - ") + doc;
 }
 
 } // namespace
@@ -229,14 +246,14 @@ report::Document imprime_boletos(const ContaBoleto& conta, const std::vector<Bol
             instr.append(QStringLiteral("Protestar em %1").arg(data(m.dataProtesto)));
         const QString avalista = t.avalista.nome.trimmed().isEmpty()
                                      ? QString()
-                                     : t.avalista.nome + QStringLiteral(" - ") + documento(t.avalista.cnpjcpf);
+                                     : com_documento(t.avalista.nome, documento(t.avalista.cnpjcpf));
         linhas.push_back({b.codigo() + QLatin1Char('-') + b.digito(), boleto::formata_linha(m.composicao.linhaDigitavel),
-                          m.localPagamento, conta.cedente.nome + QStringLiteral(" - ") + documento(boleto::digitos(conta.cedente.cnpjcpf)),
+                          m.localPagamento, com_documento(conta.cedente.nome, documento(boleto::digitos(conta.cedente.cnpjcpf))),
                           b.agenciaCodigo(conta.cedente), data(t.vencimento), data(t.emissao), t.numeroDocumento, t.especie,
                           t.aceite ? QStringLiteral("S") : QStringLiteral("N"), data(agora.date()),
                           m.composicao.campoNossoNumero, conta.cedente.carteira, reais(t.valor), instr.join(QLatin1Char('\n')).trimmed(),
-                          t.sacado.nome + QStringLiteral(" - ") + documento(t.sacado.cnpjcpf), endereco(t.sacado),
-                          t.sacado.cep + QStringLiteral(" - ") + t.sacado.cidade + QStringLiteral(" / ") + t.sacado.uf, avalista,
+                          com_documento(t.sacado.nome, documento(t.sacado.cnpjcpf)), endereco(t.sacado),
+                          cidade_sacado(t.sacado), avalista,
                           m.linha.demonstrativo, b.nome()});
     }
 

@@ -42,6 +42,8 @@ TPlanoContaForm::TPlanoContaForm(QWidget* parent)
     idmae_->setObjectName(QStringLiteral("sEdit2"));
     idmae_->hide();
     auto* codigo = campos_.texto(QStringLiteral("CODHIERARQUIA"), 20);
+    // made in the order of the form, so Tab goes from the code to the name
+    auto* nome = campos_.texto(QStringLiteral("DESCRICAO2"), 100);
     auto* grupo = campos_.opcao(QStringLiteral("TIPO"), {QStringLiteral("Receitas"), QStringLiteral("Despesas")});
     auto* tipo = new QGroupBox(QStringLiteral("Tipo"), this);
     tipo->setObjectName(QStringLiteral("sRadioGroup2"));
@@ -58,7 +60,7 @@ TPlanoContaForm::TPlanoContaForm(QWidget* parent)
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Conta Mãe"), mae_);
     form->addRow(QStringLiteral("Código"), codigo);
-    form->addRow(QStringLiteral("Nomenclatura"), campos_.texto(QStringLiteral("DESCRICAO2"), 100));
+    form->addRow(QStringLiteral("Nomenclatura"), nome);
     form->addRow(QStringLiteral("Grupo"), grupo);
     form->addRow(tipo);
     form->addRow(fluxo_);
@@ -222,6 +224,11 @@ bool TPlanoContaForm::gravar()
 {
     if (!editando_ || !campos_.confere())
         return false;
+    if (campos_.le(QStringLiteral("DESCRICAO2")).toString().trimmed().isEmpty()) {
+        ui::mensagem(QStringLiteral("Campo \"Nomenclatura\" de preenchimento obrigatório."), QStringLiteral("Atenção"), ui::Icon::Error);
+        campos_.controle(QStringLiteral("DESCRICAO2"))->setFocus();
+        return false;
+    }
     const QString tipo = campos_.le(QStringLiteral("TIPO")).toString();
     if (tipo.isEmpty()) {
         ui::mensagem(QStringLiteral("Campo \"Grupo\" de preenchimento obrigatório."), QStringLiteral("Atenção"), ui::Icon::Error);

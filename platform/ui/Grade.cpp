@@ -17,6 +17,11 @@
 
 namespace ui {
 
+int largura_titulo(const QHeaderView* h, int coluna)
+{
+    return std::max(0, h->sectionSizeHint(coluna));
+}
+
 QString texto_celula(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
@@ -196,10 +201,11 @@ Grade::Grade(std::vector<Coluna> colunas, QWidget* parent) : QTableView(parent)
     h->setCursor(Qt::PointingHandCursor);
     h->setStretchLastSection(false);
     h->setHighlightSections(false);
-    for (const Coluna& c : modelo_->colunas())
-        larguras_.push_back(c.largura);
+    // a column is never narrower than its caption, whatever width it was declared with
+    for (int c = 0; c < int(modelo_->colunas().size()); ++c)
+        larguras_.push_back(std::max(modelo_->colunas()[size_t(c)].largura, largura_titulo(h, modelo_->coluna(c))));
     for (int c = 0; c < int(larguras_.size()); ++c)
-        setColumnWidth(c, larguras_[size_t(c)]);
+        setColumnWidth(modelo_->coluna(c), larguras_[size_t(c)]);
 
     connect(h, &QHeaderView::sectionClicked, this, [this](int c) { cabecalhoClicado(c); });
     connect(h, &QHeaderView::sectionResized, this, [this](int c, int, int largura) {

@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+class QHeaderView;
+
 namespace ui {
 
 // A grid column: the result column it shows and what it sorts by.
@@ -83,6 +85,9 @@ private:
     bool marcavel_ = false;
     bool negritoMarcadas_ = false;
 };
+
+// The width a column's caption needs in that header (its section's own size hint).
+int largura_titulo(const QHeaderView* h, int coluna);
 
 // The grid every list and lookup shows: rows of a result, sorting by a header click through the
 // fixed column list (the grid never sorts by itself), the column layout kept in an ini file and

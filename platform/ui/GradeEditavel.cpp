@@ -120,8 +120,9 @@ GradeEditavel::GradeEditavel(std::vector<ColunaEditavel> colunas, QWidget* paren
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // a column is never narrower than its caption, whatever width it was declared with
     for (size_t i = 0; i < modelo_->colunas_.size(); ++i)
-        setColumnWidth(int(i), modelo_->colunas_[i].largura);
+        setColumnWidth(int(i), std::max(modelo_->colunas_[i].largura, largura_titulo(horizontalHeader(), int(i))));
 }
 
 void GradeEditavel::setLinhas(std::vector<QVariantMap> linhas)

@@ -267,6 +267,7 @@ void ListaFrame::pesquisar()
     if (agrupado())
         montaGrupos();
     marcasMudaram();
+    linhasMudaram();
 }
 
 bool ListaFrame::confereFiltros()
@@ -374,7 +375,11 @@ void ListaFrame::cadastrar()
                     l.push_back(linha(i));
                 l.push_back(nova);
                 grade_->setLinhas(std::move(l));
+                // the footer and what the list shows beside it count the row just added
                 contaLinhas();
+                somaTotais();
+                marcasMudaram();
+                linhasMudaram();
                 localiza(novoId);
             }
         } catch (const db::Error& e) {

@@ -126,6 +126,8 @@ protected:
     virtual void exclui(const QVariant& id);
     // Called after every search and every tick: the subclass enables its buttons of ticked rows.
     virtual void marcasMudaram() {}
+    // After the rows shown were replaced (a search, a row added by its editor).
+    virtual void linhasMudaram() {}
     // Grouping began or ended: the subclass turns its own buttons off or back on.
     virtual void agrupamentoMudou(bool agrupado) { Q_UNUSED(agrupado); }
     // The search refused before it ran (a bad period): shows why; false stops it.

@@ -146,11 +146,11 @@ QWidget* TCadCliForm::montaPrincipal()
     m.setPai(ident);
     linha(g, 0, {{u"Código:"_s, numerico(m.texto(u"COD"_s, 20), "[0-9]*", 90)}, {u"Tipo:"_s, tipo_ = m.opcao(u"TIPO"_s, {u"F"_s, u"J"_s})},
                  {u"Cadastro:"_s, semFoco(m.data(u"DATACAD"_s))}, {u"Categoria:"_s, m.opcao(u"CATEGORIA"_s)}});
-    linha(g, 1, {{u"Razão Social / Nome:"_s, razao_ = m.texto(u"RAZAO"_s, 150), 5}, {u"Contato:"_s, m.texto(u"CONTATO"_s, 100)}});
-    linha(g, 2, {{u"Nome Fantasia:"_s, m.texto(u"FANTASIA"_s, 150), 5}, {u"Nascimento:"_s, m.data(u"DATANASC"_s)}});
-    linha(g, 3, {{u"CNPJ / CPF:"_s, documento_ = m.texto(u"CNPJCPF"_s, 30)},
-                 {QString(), botao(ident, u"bt_buscacnpj"_s, u"Buscar CNPJ"_s, false)}, {u"RG:"_s, m.texto(u"RG"_s, 30)},
-                 {u"IE:"_s, m.texto(u"IE"_s, 30)}, {QString(), new QWidget(ident)}});
+    // the document beside the name: what is typed next, and what the CNPJ lookup fills the name from
+    linha(g, 1, {{u"Razão Social / Nome:"_s, razao_ = m.texto(u"RAZAO"_s, 150), 5}, {u"CNPJ / CPF:"_s, documento_ = m.texto(u"CNPJCPF"_s, 30)}});
+    linha(g, 2, {{u"Nome Fantasia:"_s, m.texto(u"FANTASIA"_s, 150), 5}, {u"Contato:"_s, m.texto(u"CONTATO"_s, 100)}});
+    linha(g, 3, {{u"RG:"_s, m.texto(u"RG"_s, 30)}, {u"IE:"_s, m.texto(u"IE"_s, 30)}, {u"Nascimento:"_s, m.data(u"DATANASC"_s)},
+                 {QString(), new QWidget(ident)}, {QString(), botao(ident, u"bt_buscacnpj"_s, u"Buscar CNPJ"_s, false)}});
     linha(g, 4, {{u"IM:"_s, m.texto(u"IM"_s, 30)}, {u"Suframa:"_s, m.texto(u"SUFRAMA"_s, 30), 2},
                  {u"Contribuinte:"_s,
                   m.opcao(u"TPCONTR"_s, {QString(), u"Contribuinte ICMS"_s, u"Contribuinte ISENTO"_s, u"Não Contribuinte"_s}), 3}});

@@ -205,6 +205,27 @@ ProdutoGravado produto_gravado(const db::Record& p)
     return g;
 }
 
+namespace {
+
+// The purchase proposes the purchase-unit price; it follows the editor's price and factor, and a
+// price a delivery wrote stays until one of them changes.
+void poe_preco_compra_unidade(db::Record& p)
+{
+    const QString compra = QStringLiteral("PRECOCOMPRA"), fator = QStringLiteral("FATCONVERSAO"), un = QStringLiteral("PRECOCOMPRA2");
+    if (!p.isNew() && !p.isChanged(compra) && !p.isChanged(fator) && !p.value(un).isNull())
+        return;
+    const QVariant v = p.value(compra);
+    if (v.isNull() || !v.isValid() || !std::isfinite(v.toDouble())) {
+        p.setValue(un, QVariant());
+        return;
+    }
+    const double f = p.value(fator).toDouble();
+    const money::Decimal por = f > 0 && std::isfinite(f) ? money::Decimal::de_double(f) : money::Decimal(1);
+    p.setValue(un, (money::Decimal::de_double(v.toDouble()) * por).toDouble());
+}
+
+} // namespace
+
 GravacaoProduto grava_produto(db::Database& db, db::Record& produto, const OpcoesGravacao& o)
 {
     GravacaoProduto r;
@@ -245,6 +266,7 @@ GravacaoProduto grava_produto(db::Database& db, db::Record& produto, const Opcoe
             return;
         }
         p.setValue(QStringLiteral("DATAALT"), QDate::currentDate());
+        poe_preco_compra_unidade(p);
         p.setValue(QStringLiteral("VAR_MOBILE"), QStringLiteral("N"));
         p.setValue(QStringLiteral("VAR_PAF"), QStringLiteral("N"));
         if (p.isNew())

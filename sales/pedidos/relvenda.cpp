@@ -32,12 +32,14 @@ QString descricao(const Item& i, const QString& juncao)
     return i.obs.isEmpty() ? i.descricao : i.descricao + juncao + i.obs;
 }
 
-// "[5,00 %] R$ 10,00" when there is an amount, the amount alone otherwise.
-QString com_percentual(double valor, double percentual)
+// "[5,00 %] R$ 10,00" when there is an amount, the amount alone otherwise. The amount is what the
+// order keeps when its lines change, so the share shown is the amount's share of the sub-total.
+QString com_percentual(double valor, double subtotal)
 {
     const QString v = dinheiro(valor);
     if (valor == 0)
         return v;
+    const double percentual = subtotal == 0 ? 0 : valor / subtotal * 100;
     return u'[' + report::formatNumber(percentual, S("0.00 %")) + S("] ") + v;
 }
 
@@ -167,8 +169,8 @@ report::Printout pedido_a4(const Venda& v, const Config& c, bool duas)
     }
     if (!duas)
         p.totals.push_back({S("Sub-Total:"), dinheiro(v.valor("TOTALSUB"))});
-    p.totals.push_back({S("[-] Desconto:"), com_percentual(v.valor("TOTALDESC"), v.valor("TOTALDESCP"))});
-    p.totals.push_back({S("[+] Acréscimo:"), com_percentual(v.valor("TOTALACR"), v.valor("TOTALACRP"))});
+    p.totals.push_back({S("[-] Desconto:"), com_percentual(v.valor("TOTALDESC"), v.valor("TOTALSUB"))});
+    p.totals.push_back({S("[+] Acréscimo:"), com_percentual(v.valor("TOTALACR"), v.valor("TOTALSUB"))});
     if (v.valor("TOTALFRETE") != 0)
         p.totals.push_back({S("Valor Frete:"), dinheiro(v.valor("TOTALFRETE"))});
     p.totals.push_back({S("Valor Total:"), dinheiro(v.valor("TOTALVENDA")), true});

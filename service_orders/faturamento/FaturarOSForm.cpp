@@ -421,7 +421,13 @@ void TFaturarOSForm::gravar()
     mostraParcelas();
     mostraTotais();
     const osfat::Totais t = osfat::totais(ordem_, termo_ ? termo_->pdesconto : 0, termo_ ? termo_->pacrescimo : 0);
-    if (!parcelas_.empty() && osfat::conclusao_devida(t, soma)
+    const bool devida = !parcelas_.empty() && osfat::conclusao_devida(t, soma);
+    if (devida && cfg_.situacaoConcluida.trimmed().isEmpty()) {
+        ui::aviso(osfat::sem_situacao_concluida());
+        accept();
+        return;
+    }
+    if (devida
         && ui::show({QStringLiteral("Valor total já faturado. Deseja concluir a ordem de serviço e dar baixa no estoque?"),
                      QStringLiteral("ATENÇÃO"), ui::Icon::Question, ui::Buttons::YesNo})
                == ui::Answer::Yes) {

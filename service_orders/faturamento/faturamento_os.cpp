@@ -251,8 +251,17 @@ std::optional<MovimentoGravado> baixa_estoque_conclusao(db::Database& db, const 
     return g;
 }
 
+QString sem_situacao_concluida()
+{
+    return QStringLiteral("A situação de OS concluída não está definida.\n"
+                          "Escolha a \"Situação de OS Concluída\" nas configurações (Ordem de Serviço) antes de concluir.");
+}
+
 Conclusao conclui_os(db::Database& db, const OrdemFat& o, const os::ConfigOS& cfg, const os::Sessao& s)
 {
+    // without the setting the order would lose its status and never count as concluded
+    if (cfg.situacaoConcluida.trimmed().isEmpty())
+        throw db::Error(sem_situacao_concluida());
     Conclusao c;
     db::emUnidade(db, [&] {
         db::execute(db, QStringLiteral("update ordemservico set situacao = :s, dataentrega = coalesce(dataentrega, :hoje) where idordem = :id"),

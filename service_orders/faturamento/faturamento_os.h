@@ -82,7 +82,9 @@ std::vector<ParcelaOS> lanca(money::Centavos aFaturar, const documentos::TermoPa
 money::Centavos grava_parcelas(db::Database& db, const OrdemFat& o, std::vector<ParcelaOS>& parcelas,
                                const QVariant& contapadraofat, const os::Sessao& s, os::TravaOS* trava = nullptr);
 
-// The conclusion, one unit of work: OS_SITUACAO_CONC, DATAENTREGA today when empty, the history
+// Why a conclusion is refused while OS_SITUACAO_CONC is empty.
+QString sem_situacao_concluida();
+// The conclusion, one unit of work (refused, as a db::Error, while OS_SITUACAO_CONC is empty): OS_SITUACAO_CONC, DATAENTREGA today when empty, the history
 // row and the conclusion write-off. `series` gets the units for the serial picker.
 struct Conclusao
 {

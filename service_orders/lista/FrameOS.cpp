@@ -202,11 +202,7 @@ TFrameOS::TFrameOS(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), pa
             preparaValor(i);
             gravaConfig(QStringLiteral("filtro%1").arg(i + 1), tipos_[size_t(i)]->currentText());
         });
-        connect(valores_[size_t(i)]->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-            pesquisar();
-            if (!escondePainel_->isChecked())
-                carregarInformacoes();
-        });
+        connect(valores_[size_t(i)]->lineEdit(), &QLineEdit::returnPressed, this, [this] { pesquisar(); });
     }
     filtros()->addWidget(caixaFiltros);
 
@@ -264,10 +260,6 @@ TFrameOS::TFrameOS(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), pa
         gravaSituacoes();
     });
     connect(carregar, &QPushButton::clicked, this, [this] { carregarInformacoes(); });
-    connect(pesquisar_, &QPushButton::clicked, this, [this] {
-        if (!escondePainel_->isChecked())
-            carregarInformacoes();
-    });
     connect(escondePainel_, &QCheckBox::clicked, this, [this](bool m) {
         gravaConfig(QStringLiteral("ospainel"), m ? QStringLiteral("Nao") : QStringLiteral("Sim"));
         escondePainel(m);
@@ -501,6 +493,13 @@ void TFrameOS::carregarInformacoes()
         if (fundo.isValid() && s.corfundo.trimmed() != QLatin1String("clWhite"))
             it->setBackground(fundo);
     }
+}
+
+void TFrameOS::linhasMudaram()
+{
+    // a search, or an order saved from its editor, shows the counts of the orders as they now are
+    if (!escondePainel_->isChecked())
+        carregarInformacoes();
 }
 
 void TFrameOS::marcarTodos(bool marcar)

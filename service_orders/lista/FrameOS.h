@@ -50,6 +50,7 @@ protected:
     bool confirmaExclusao(const QVariantMap& registro) override;
     void exclui(const QVariant& id) override;
     void preparaLayout() override;
+    void linhasMudaram() override;
     QColor corLinha(const QVariantMap& linha) const override;
 
 private:

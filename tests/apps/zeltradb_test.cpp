@@ -65,6 +65,7 @@ TEST(ZeltraDb, RefusesIncompleteArgumentsWithTheUsageLine)
         {QStringLiteral("create"), banco, QStringLiteral("SYSDBA")}, // a user without a password
         {QStringLiteral("create"), banco, QStringLiteral("SYSDBA"), QStringLiteral("senha"), QStringLiteral("mais")},
         {QStringLiteral("criar"), banco},
+        {QStringLiteral("demo")},
         {QStringLiteral("create"), QString()},
         {QStringLiteral("create"), QStringLiteral("  ")},
         {QStringLiteral("create"), QString(), QStringLiteral("SYSDBA"), QStringLiteral("senha")},
@@ -73,7 +74,7 @@ TEST(ZeltraDb, RefusesIncompleteArgumentsWithTheUsageLine)
         SCOPED_TRACE(args.join(u' ').toStdString());
         const Saida s = zeltraDb(args);
         EXPECT_EQ(s.codigo, 2);
-        EXPECT_EQ(s.erros, QStringLiteral("uso: zeltra-db create <banco> [usuario senha]"));
+        EXPECT_EQ(s.erros, QStringLiteral("uso: zeltra-db create|demo <banco> [usuario senha]"));
         EXPECT_FALSE(QFileInfo::exists(banco));
     }
 }
@@ -110,4 +111,33 @@ TEST(ZeltraDb, FailureHalfwayLeavesNoFileBehind)
     EXPECT_EQ(depois.codigo, 0) << depois.erros.toStdString();
     EXPECT_EQ(empresas(banco), 1);
     EXPECT_EQ(QDir(QFileInfo(banco).path()).entryList(QDir::Files), QStringList{QStringLiteral("NOVO.FDB")});
+}
+
+// "create" makes an empty company; "demo" the same company ready to sell, buy and service.
+TEST(ZeltraDb, DemoAddsTheFirstDaysRegistersWhereCreateAddsNone)
+{
+    const QString pasta = pastaNova(QStringLiteral("demo"));
+    const char* contagens = "select (select count(*) from planodeconta), (select count(*) from grupofin where tipo = 'ES'),"
+                            " (select count(*) from codpagto), (select count(*) from contas), (select count(*) from ostipo),"
+                            " (select count(*) from clientes), (select count(*) from produtos), (select count(*) from servicos)"
+                            " from rdb$database";
+    struct Caso
+    {
+        const char* comando;
+        QString contagem;
+    } casos[] = {{"create", QStringLiteral("0|0|0|0|0|0|0|0")}, {"demo", QStringLiteral("7|5|2|2|3|3|5|3")}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.comando);
+        const QString banco = pasta + u'/' + QString::fromLatin1(c.comando) + QStringLiteral(".fdb");
+        const Saida s = zeltraDb({QString::fromLatin1(c.comando), banco});
+        ASSERT_EQ(s.codigo, 0) << s.erros.toStdString();
+        db::Database db;
+        db.connect({banco});
+        db::Query q(db, QString::fromLatin1(contagens));
+        q.open();
+        QStringList v;
+        for (int i = 0; i < 8; ++i)
+            v << q.value(i).toString();
+        EXPECT_EQ(v.join(u'|'), c.contagem);
+    }
 }

@@ -1,6 +1,7 @@
 #include "core/BuscaEmpresaForm.h"
 #include "core/LoginForm.h"
 #include "core/PrincipalForm.h"
+#include "core/helpers.h"
 #include "core/senhas.h"
 #include "core/sessao.h"
 #include "tests/core/PrincipalFixture.h"
@@ -26,6 +27,9 @@ TEST_F(LoginTest, RightPasswordSignsInAndHandsTheSessionToTheWindow)
 
     EXPECT_EQ(painel(2), QStringLiteral("Usuário: ADMIN"));
     EXPECT_EQ(painel(3), QStringLiteral("1 - EMPRESA MODELO"));
+    // the terminal's id, as support asks for it
+    EXPECT_EQ(painel(1), QStringLiteral("ID: ") + serial_volume());
+    EXPECT_EQ(serial_volume().size(), 8);
     EXPECT_EQ(achar<QLabel>(QStringLiteral("sLabel1"))->text(), QStringLiteral("1"));
     EXPECT_EQ(achar<QLabel>(QStringLiteral("lb_nome_empresa"))->text(), QStringLiteral("EMPRESA MODELO"));
     EXPECT_EQ(achar<QLineEdit>(QStringLiteral("sEdit1"))->text(), QStringLiteral("1 - EMPRESA MODELO"));

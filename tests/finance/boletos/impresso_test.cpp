@@ -78,3 +78,29 @@ TEST(BoletoImpresso, EachLayoutsBarCodeReadsBackTheDigits)
         EXPECT_EQ(lidos, esperados) << nome.toStdString();
     }
 }
+
+// The payer's city line leaves out what the payer lacks instead of printing its separator.
+TEST(BoletoImpresso, PayerCityLineWithoutCepHasNoDanglingSeparator)
+{
+    boletos::ContaBoleto c;
+    c.numeroBanco = QStringLiteral("341");
+    c.cedente.agencia = QStringLiteral("0057");
+    c.cedente.conta = QStringLiteral("12345");
+    c.cedente.carteira = QStringLiteral("109");
+    c.cedente.nome = QStringLiteral("EMPRESA MODELO");
+    boletos::BoletoMontado com = montado(c, 1, 1000, "COM CEP");
+    boletos::BoletoMontado sem = montado(c, 2, 1000, "SEM CEP");
+    sem.titulo.sacado.cep.clear();
+    sem.titulo.sacado.cidade = QStringLiteral("CAMPINAS");
+    sem.titulo.sacado.uf = QStringLiteral("SP");
+    const QString pdf = test_dir() + QStringLiteral("/cep.pdf");
+    QDir().mkpath(test_dir());
+    ASSERT_TRUE(boletos::imprime_boletos(c, {com, sem}, boletos::modelo_boleto(QStringLiteral("Meia Folha")), QDateTime::currentDateTime())
+                    .savePdf(pdf));
+    const QString texto = executa(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(texto.contains(QStringLiteral("90010150 - PORTO ALEGRE / RS"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("CAMPINAS / SP")));
+    EXPECT_FALSE(texto.contains(QStringLiteral(" - CAMPINAS"))) << texto.toStdString();
+    // a beneficiary without a CNPJ: its name alone
+    EXPECT_FALSE(texto.contains(QStringLiteral("EMPRESA MODELO -")));
+}

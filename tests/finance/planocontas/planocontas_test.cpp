@@ -68,7 +68,18 @@ TEST_F(PlanoContaTest, TheTreeEditorBuildsABranchDerivesTheDisplayNameAndRefuses
     EXPECT_EQ(codigo->text(), QString());
     EXPECT_EQ(achar<QLineEdit>(f, "sEdit1")->text(), QString());
     EXPECT_EQ(QApplication::focusWidget(), codigo);
-    codigo->setText(QStringLiteral("1"));
+    // Tab from the code reaches the name; a nameless account is refused
+    QTest::keyClicks(codigo, QStringLiteral("1"));
+    QTest::keyClick(codigo, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), nome);
+    for (const char* vazio : {"", "   "}) {
+        nome->setText(QString::fromLatin1(vazio));
+        ui.clear();
+        clica(f, "bt_gravar");
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Campo \"Nomenclatura\" de preenchimento obrigatório.")});
+        EXPECT_EQ(arvore->topLevelItemCount(), 0);
+    }
+    ui.clear();
     nome->setText(QStringLiteral("Receitas operacionais"));
     clica(f, "bt_gravar");
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Campo \"Grupo\" de preenchimento obrigatório.")});

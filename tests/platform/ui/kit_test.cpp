@@ -4,6 +4,8 @@
 #include "platform/ui/Campos.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EditorLinhas.h"
+#include "platform/ui/Grade.h"
+#include "platform/ui/GradeEditavel.h"
 #include "platform/ui/MoneyEdit.h"
 #include "platform/ui/Seam.h"
 #include "platform/ui/Teclado.h"
@@ -16,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -154,6 +157,21 @@ TEST_F(KitTest, LineGridsShowEachNumberColumnWithItsDecimals)
     ASSERT_EQ(ed.grade()->rowCount(), 1);
     EXPECT_EQ(ed.grade()->item(0, 0)->text(), QStringLiteral("0,125"));
     EXPECT_EQ(ed.grade()->item(0, 1)->text(), QStringLiteral("0,13"));
+}
+
+// A column declared narrower than its caption shows the whole caption; a wider one keeps its width.
+TEST(Grades, EachColumnIsAtLeastAsWideAsItsCaption)
+{
+    const QString longo = QStringLiteral("Código do Fornecedor");
+    ui::Grade lista({{QStringLiteral("A"), longo, 20}, {QStringLiteral("B"), QStringLiteral("Qtde"), 90}});
+    ui::GradeEditavel linhas({{QStringLiteral("A"), longo, 20}, {QStringLiteral("B"), QStringLiteral("Qtde"), 90}});
+    for (QTableView* g : std::initializer_list<QTableView*>{&lista, &linhas}) {
+        g->resize(800, 200);
+        g->show();
+        const int texto = g->horizontalHeader()->fontMetrics().horizontalAdvance(longo);
+        EXPECT_GT(g->columnWidth(0), texto) << g->metaObject()->className();
+        EXPECT_EQ(g->columnWidth(1), 90) << g->metaObject()->className();
+    }
 }
 
 TEST_F(KitTest, DateTypedWrongIsSaidAndNeverWrittenOverTheStoredOne)

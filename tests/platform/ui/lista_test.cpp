@@ -40,7 +40,8 @@ public:
         setPermissoes(std::move(p));
         grade_->setOrdem(0);
     }
-    int novos = 0, marcacoes = 0;
+    int novos = 0, marcacoes = 0, mudancas = 0;
+    bool gravaNovo = false; // "Cadastrar" saves a row of 123,50 as its editor would
     std::vector<bool> agrupamentos;
 
 protected:
@@ -61,7 +62,17 @@ protected:
         }
         return c;
     }
-    void novo() override { ++novos; }
+    void novo() override
+    {
+        ++novos;
+        if (!gravaNovo)
+            return;
+        const int id = 100 + novos;
+        db::execute(DM->Database, QStringLiteral("insert into lt values (:id, 'Nova', 'Aberta', '2026-06-01', 123.5, null)"),
+                    {{QStringLiteral("id"), id}});
+        codigo = id;
+    }
+    void linhasMudaram() override { ++mudancas; }
     void edita(const QVariant&) override {}
     void marcasMudaram() override { ++marcacoes; }
     void agrupamentoMudou(bool g) override { agrupamentos.push_back(g); }
@@ -201,4 +212,23 @@ TEST_F(ListaTest, RightsDisableTheButtonsAndRefuseTheActionsThemselves)
     EXPECT_EQ(dialogos, 1);
     EXPECT_EQ(f.novos, 1);
     ui::setSalvarHandler(antes);
+}
+
+// A row saved from the editor counts in the footer and in what the list shows beside the rows,
+// in a list never searched as in one searched before.
+TEST_F(ListaTest, ARowSavedFromItsEditorCountsInTheFooter)
+{
+    UiScript ui;
+    ListaTeste f;
+    f.gravaNovo = true;
+    f.show();
+    f.cadastrar();
+    EXPECT_EQ(f.linhas(), 1);
+    EXPECT_EQ(texto(f, "tx_total_valor"), QStringLiteral("123,50"));
+    EXPECT_EQ(f.mudancas, 1);
+    f.pesquisar();
+    f.cadastrar();
+    EXPECT_EQ(f.linhas(), 6);
+    EXPECT_EQ(texto(f, "tx_total_valor"), QStringLiteral("1.491,86"));
+    EXPECT_EQ(f.mudancas, 3);
 }

@@ -1,4 +1,5 @@
 #include "core/DM.h"
+#include "core/SchemaUpkeep.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
@@ -698,4 +699,53 @@ TEST_F(ProdutosTest, PicturesStayInsideTheirFolder)
     EXPECT_EQ(destino, dir + QStringLiteral("/NOME1.jpg"));
     EXPECT_TRUE(QFile::exists(destino));
     EXPECT_NE(nome_imagem(QDateTime::currentDateTime()), QString());
+}
+
+// The purchase proposes the purchase-unit price: the editor stores it from the purchase price and
+// the factor, keeps a delivery's own while neither changes, and the upkeep fills it for products
+// saved before.
+TEST_F(ProdutosTest, PurchaseUnitPriceFollowsThePurchasePriceAndTheFactor)
+{
+    const auto un = [](const QVariant& id) {
+        return db::scalar(DM->Database, QStringLiteral("select precocompra2 from produtos where idproduto = :id"), {{QStringLiteral("id"), id}});
+    };
+    db::Record p = DM->registro(QStringLiteral("PRODUTOS"));
+    const QVariant margens[3];
+    inicia_produto(p, 1, margens);
+    p.setValue(QStringLiteral("DESCRICAO"), QStringLiteral("CARTUCHO"));
+    p.setValue(QStringLiteral("PRECOCOMPRA"), 9.9);
+    p.setValue(QStringLiteral("FATCONVERSAO"), 10.0);
+    ASSERT_EQ(grava_produto(DM->Database, p, {}).situacao, GravacaoProduto::Gravado);
+    const QVariant id = p.id();
+    EXPECT_EQ(un(id).toDouble(), 99.0);
+
+    struct Caso
+    {
+        const char* coluna;
+        QVariant valor;
+        double esperado;
+    } casos[] = {
+        {"DESCRICAO", QStringLiteral("CARTUCHO PRETO"), 105.0}, // the price a delivery wrote stays
+        {"FATCONVERSAO", 12.0, 118.8},
+        {"PRECOCOMPRA", 0.1, 1.2},                             // exact, not 1.2000000000000002
+        {"FATCONVERSAO", 0.0, 0.1},                            // no factor: one to one
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.coluna);
+        exec(QStringLiteral("update produtos set precocompra2 = 105 where idproduto = :id"), {{QStringLiteral("id"), id}});
+        db::Record e = DM->registro(QStringLiteral("PRODUTOS"));
+        ASSERT_TRUE(e.load(id));
+        e.setValue(QString::fromLatin1(c.coluna), c.valor);
+        ASSERT_EQ(grava_produto(DM->Database, e, {}).situacao, GravacaoProduto::Gravado);
+        EXPECT_EQ(un(id).toDouble(), c.esperado);
+    }
+
+    // saved before the editor kept it: filled at the next start, a delivery's own left alone
+    produto(1, QStringLiteral("900"), QStringLiteral("ANTIGO"));
+    produto(2, QStringLiteral("901"), QStringLiteral("ENTREGUE"));
+    exec(QStringLiteral("update produtos set precocompra = 2.5, fatconversao = 4, precocompra2 = null where idproduto = 1001"));
+    exec(QStringLiteral("update produtos set precocompra = 2.5, fatconversao = 4, precocompra2 = 11 where idproduto = 1002"));
+    garante_estrutura(DM->Database);
+    EXPECT_EQ(un(1001).toDouble(), 10.0);
+    EXPECT_EQ(un(1002).toDouble(), 11.0);
 }

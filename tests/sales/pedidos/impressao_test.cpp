@@ -150,6 +150,10 @@ TEST_F(ImpressaoTest, A4OrderListsLinesTotalsAndPlan)
     const QString f = previa(pedidos::Impresso::A4);
     EXPECT_TRUE(emOrdem(f, {"P1 CABO USB R$ 10,000 2", "[+] Acréscimo: [1,00 %] R$ 2,00", "Valor Frete: R$ 5,00", "Valor Total: R$ 195,00"}));
     EXPECT_FALSE(f.contains(QStringLiteral("Garantia")));
+
+    // a quantity changed after the discount was given: the amount stays, its share follows it
+    exec("update vendas set totalsub = 58.91, totaldesc = 3.67, totaldescp = 5 where idvenda = 501");
+    EXPECT_TRUE(previa(pedidos::Impresso::A4).contains(QStringLiteral("[-] Desconto: [6,23 %] R$ 3,67")));
 }
 
 TEST_F(ImpressaoTest, A4TwoCopiesShareASheetAndGoOnOverMoreWhenLong)

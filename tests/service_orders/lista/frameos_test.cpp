@@ -152,3 +152,19 @@ TEST_F(FrameOSTest, ReversalAndDeleteFromTheList)
     EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from ordemservico where idordem = 4")).toInt(), 0);
     EXPECT_EQ(f.linhas(), 3);
 }
+
+// The information panel follows the rows as they now are after every search, also one the list
+// runs by itself after an order was saved from its editor.
+TEST_F(FrameOSTest, PanelCountsFollowEverySearch)
+{
+    UiScript ui;
+    TFrameOS f;
+    f.show();
+    f.pesquisar();
+    EXPECT_EQ(f.rotuloInformacao(0)->text(), QStringLiteral("Cadastradas Hoje: 4"));
+    sql_frame(QStringLiteral("insert into ordemservico (idordem, empresa, nordem, nomecliente, situacao, datacadastro, vltotal, vlsaldo)"
+                             " values (5, 1, '000005', 'CLIENTE', 'Concluída', current_date, 1, 0)"));
+    f.pesquisar();
+    EXPECT_EQ(f.rotuloInformacao(0)->text(), QStringLiteral("Cadastradas Hoje: 5"));
+    EXPECT_EQ(f.gradeSituacoes()->item(1)->text(), QStringLiteral("[2] Concluída"));
+}
