@@ -1,5 +1,7 @@
 #include "platform/ui/EditorLista.h"
 
+#include "platform/ui/Formulario.h"
+
 #include "platform/ui/Teclado.h"
 
 #include <QHBoxLayout>
@@ -46,6 +48,12 @@ void EditorLista::reject()
     teclado_->desliga();
     editor_->abandona();
     QDialog::reject();
+}
+
+void EditorLista::showEvent(QShowEvent* e)
+{
+    ordena_tab(this);
+    QDialog::showEvent(e);
 }
 
 } // namespace ui

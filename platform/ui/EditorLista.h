@@ -32,6 +32,8 @@ protected:
     // then reads the rows.
     void monta(QLayout* edicao, int larguraGrade, const QString& cabecalho = QString());
     Teclado* teclado() const { return teclado_; }
+    // Tab follows the layout of whatever the subclass built.
+    void showEvent(QShowEvent* e) override;
 
 private:
     EditorLinhas* editor_;

@@ -83,4 +83,10 @@ void EditorRegistro::reject()
     QDialog::reject();
 }
 
+void EditorRegistro::showEvent(QShowEvent* e)
+{
+    ordena_tab(this);
+    QDialog::showEvent(e);
+}
+
 } // namespace ui

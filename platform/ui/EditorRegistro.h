@@ -49,6 +49,8 @@ protected:
     // The box of an error of the save (the message titled "ERRO"); a form with its own words
     // for its errors says them here.
     virtual void mostraErro(const db::Error& e);
+    // Tab follows the layout of whatever the subclass built.
+    void showEvent(QShowEvent* e) override;
 
     db::Record registro_;
     Campos campos_;

@@ -34,4 +34,9 @@ void maiusculas(QLineEdit* e);
 // Typing into the box comes out in lower case (e-mail addresses).
 void minusculas(QLineEdit* e);
 
+// Tab (and Enter, which moves as Tab does) goes through the window's fields in the order its
+// layouts show them: a grid by row then column, a form by row, every tab page in turn. Run once
+// the window is built; buttons and grids keep their places between the fields.
+void ordena_tab(QWidget* janela);
+
 } // namespace ui

@@ -548,7 +548,7 @@ void TCadCliForm::resizeEvent(QResizeEvent* e)
 
 void TCadCliForm::showEvent(QShowEvent* e)
 {
-    QDialog::showEvent(e);
+    ui::EditorRegistro::showEvent(e);
     razao_->setFocus();
 }
 

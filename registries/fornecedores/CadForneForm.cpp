@@ -215,7 +215,7 @@ void TCadForneForm::resizeEvent(QResizeEvent* e)
 
 void TCadForneForm::showEvent(QShowEvent* e)
 {
-    QDialog::showEvent(e);
+    ui::EditorRegistro::showEvent(e);
     razao_->setFocus();
 }
 

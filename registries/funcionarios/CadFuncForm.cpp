@@ -175,7 +175,7 @@ void TCadFuncForm::resizeEvent(QResizeEvent* e)
 
 void TCadFuncForm::showEvent(QShowEvent* e)
 {
-    QDialog::showEvent(e);
+    ui::EditorRegistro::showEvent(e);
     nome_->setFocus();
 }
 

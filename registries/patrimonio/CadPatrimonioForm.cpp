@@ -145,7 +145,7 @@ void TCadPatrimonioForm::salva(db::Record& f)
 
 void TCadPatrimonioForm::showEvent(QShowEvent* e)
 {
-    QDialog::showEvent(e);
+    ui::EditorRegistro::showEvent(e);
     campos_.controle(u"CODIGO"_s)->setFocus();
 }
 

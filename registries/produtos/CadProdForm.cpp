@@ -491,7 +491,7 @@ void TCadProdForm::paginas()
 
 void TCadProdForm::showEvent(QShowEvent* e)
 {
-    QDialog::showEvent(e);
+    ui::EditorRegistro::showEvent(e);
     if (codigo_->isEnabled())
         codigo_->setFocus();
     else

@@ -229,13 +229,14 @@ TEST_F(CadCliTest, EnterMovesAltEnterSavesCtrlEnterBreaksNotes)
     telas.passos = [](TCadCliForm& f) {
         auto* razao = achar<QLineEdit>(f, "RAZAO");
         EXPECT_EQ(QApplication::focusWidget(), razao); // the window opens on the name
+        // the document is typed next, beside the name
         enter(razao);
+        EXPECT_EQ(QApplication::focusWidget(), achar(f, "CNPJCPF"));
+        enter(achar(f, "CNPJCPF"));
+        // the firm-only trade name is skipped for a person
         EXPECT_EQ(QApplication::focusWidget(), achar(f, "CONTATO"));
         enter(achar(f, "CONTATO"));
-        // the firm-only trade name is skipped for a person
-        EXPECT_EQ(QApplication::focusWidget(), achar(f, "DATANASC"));
-        enter(achar(f, "DATANASC"));
-        EXPECT_EQ(QApplication::focusWidget(), achar(f, "CNPJCPF"));
+        EXPECT_EQ(QApplication::focusWidget(), achar(f, "RG"));
 
         f.findChild<QTabWidget*>()->setCurrentIndex(2);
         auto* notas = achar<QPlainTextEdit>(f, "ANOTACOES");
