@@ -1,9 +1,14 @@
 #include "platform/ui/CampoBusca.h"
 
+#include "platform/ui/Messages.h"
+
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopedValueRollback>
 
 namespace ui {
 
@@ -42,12 +47,14 @@ CampoBusca::CampoBusca(const QString& prefixo, bool comCadastrar, QWidget* paren
 
 void CampoBusca::setEscolha(const Escolha& e)
 {
+    resolvido_ = e.codigo.trimmed();
     codigo_->setText(e.codigo);
     nome_->setText(e.nome);
 }
 
 void CampoBusca::limpa()
 {
+    resolvido_.clear();
     codigo_->clear();
     nome_->clear();
 }
@@ -57,19 +64,39 @@ QString CampoBusca::textoNome() const { return nome_->text(); }
 
 void CampoBusca::confirma()
 {
+    const QScopedValueRollback<bool> dentro(confirmando_, true);
     nome_->clear();
+    resolvido_.clear();
     const QString c = textoCodigo();
     if (c.isEmpty()) {
         abreBusca();
         return;
     }
-    const std::optional<Escolha> e = resolve ? resolve(c) : std::nullopt;
+    const std::optional<Escolha> e = resolve_sem_zeros(c);
     if (!e) {
         Q_EMIT naoEncontrado(c);
+        if (avisaNaoEncontrado)
+            aviso(QStringLiteral("Registro não localizado!"));
         return;
     }
     setEscolha(*e);
     Q_EMIT escolhido(*e);
+}
+
+std::optional<Escolha> CampoBusca::resolve_sem_zeros(const QString& c) const
+{
+    if (!resolve)
+        return std::nullopt;
+    if (std::optional<Escolha> e = resolve(c))
+        return e;
+    // codes are stored with their leading zeros ("0001"): a number typed without them is that code
+    static const QRegularExpression numero(QStringLiteral("^[0-9]+$"));
+    if (!numero.match(c).hasMatch())
+        return std::nullopt;
+    for (QString z = u'0' + c; z.size() <= codigo_->maxLength(); z.prepend(u'0'))
+        if (std::optional<Escolha> e = resolve(z))
+            return e;
+    return std::nullopt;
 }
 
 void CampoBusca::abreBusca()
@@ -84,6 +111,12 @@ void CampoBusca::abreBusca()
 
 bool CampoBusca::eventFilter(QObject* o, QEvent* e)
 {
+    // leaving the code by Tab resolves it as Enter does; an empty one opens nothing
+    if (o == codigo_ && e->type() == QEvent::FocusOut && !confirmando_) {
+        const auto r = static_cast<QFocusEvent*>(e)->reason();
+        if ((r == Qt::TabFocusReason || r == Qt::BacktabFocusReason) && !textoCodigo().isEmpty() && textoCodigo() != resolvido_)
+            confirma();
+    }
     if (o == codigo_ && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {

@@ -20,7 +20,8 @@ struct Escolha
 };
 
 // A header lookup field of a document: code box, name, "Localizar" and an optional "Cadastrar".
-// Enter on an empty code opens the lookup; Enter on a code clears the name and resolves the code.
+// Enter on an empty code opens the lookup; Enter on a code clears the name and resolves the code
+// (Tab out of it too), saying so when nothing matches.
 // The lookup and the resolution hand the chosen value back; the form takes what it needs in
 // `escolhido`. Its controls are named prefix + "_codigo", "_nome", "_localizar", "_cadastrar".
 class CampoBusca : public QWidget
@@ -35,6 +36,8 @@ public:
     std::function<std::optional<Escolha>()> busca;
     // "Cadastrar" (the new row is not put into the document unless the form does so).
     std::function<void()> cadastra;
+    // A code that resolves to nothing says so ("Registro não localizado!").
+    bool avisaNaoEncontrado = true;
 
     QLineEdit* codigo() const { return codigo_; }
     QLineEdit* nome() const { return nome_; }
@@ -46,7 +49,8 @@ public:
     QString textoCodigo() const;
     QString textoNome() const;
 
-    // Enter in the code box (also callable by the form).
+    // Enter in the code box, or Tab out of a code not resolved yet (also callable by the form).
+    // A code of digits not found as typed is tried with the leading zeros stored codes carry.
     void confirma();
     // "Localizar".
     void abreBusca();
@@ -60,6 +64,10 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    std::optional<Escolha> resolve_sem_zeros(const QString& codigo) const;
+
+    bool confirmando_ = false;
+    QString resolvido_; // the code last shown resolved
     QLineEdit* codigo_;
     QLineEdit* nome_;
     QPushButton* localizar_;

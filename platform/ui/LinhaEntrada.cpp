@@ -2,6 +2,7 @@
 
 #include "platform/ui/MoneyEdit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -87,7 +88,7 @@ LinhaEntrada::LinhaEntrada(const QString& prefixo, Opcoes opcoes, QWidget* paren
 
 QList<QWidget*> LinhaEntrada::controles() const
 {
-    QList<QWidget*> r{codigo_, descricao_, qtde_, valor_, obs_};
+    QList<QWidget*> r{codigo_, descricao_, qtde_, valor_, obs_, incluir_};
     if (descp_)
         r << descp_ << descv_;
     return r;
@@ -154,6 +155,9 @@ void LinhaEntrada::limpa()
     descricao_->setCurrentIndex(-1);
     descricao_->setEditText(QString());
     setValores(Valores{});
+    // the row emptied under the typist (a line just added): the next line starts at its code
+    if (QWidget* f = QApplication::focusWidget(); f && f != codigo_ && isAncestorOf(f))
+        codigo_->setFocus();
 }
 
 bool LinhaEntrada::eventFilter(QObject* o, QEvent* e)

@@ -51,7 +51,8 @@ public:
     QString obs() const;
     // The list of descriptions, each item carrying its id.
     void setItens(const std::vector<std::pair<QString, QVariant>>& itens);
-    // Code, remark and description emptied, quantity 1, the rest 0.
+    // Code, remark and description emptied, quantity 1, the rest 0; the focus, when in the row,
+    // goes back to the code.
     void limpa();
 
     QLineEdit* campoCodigo() const { return codigo_; }
@@ -63,7 +64,7 @@ public:
     MoneyEdit* campoDescv() const { return descv_; }
     QLineEdit* campoObs() const { return obs_; }
     QPushButton* botaoIncluir() const { return incluir_; }
-    // Every control that takes Ctrl+Enter as "Incluir".
+    // Every control that takes Ctrl+Enter as "Incluir", the button included.
     QList<QWidget*> controles() const;
 
 Q_SIGNALS:

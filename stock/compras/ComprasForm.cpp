@@ -482,11 +482,12 @@ void TComprasForm::liga()
     QList<QWidget*> ctrl = entrada_->controles();
     ctrl << edCodForne_ << edIpi_ << edSt_;
     for (QWidget* w : ctrl)
-        aoCtrlEnter({w}, [this, w] {
+        aoCtrlEnter({w}, [this] {
             if (!entrada_->botaoIncluir()->isEnabled())
                 return;
             incluir();
-            if (w == entrada_->campoQtde())
+            // added (the row emptied): the next line starts at its code, from any box of the row
+            if (entrada_->codigo().isEmpty())
                 entrada_->campoCodigo()->setFocus();
         });
     connect(btRetirar_, &QPushButton::clicked, this, &TComprasForm::retirar);

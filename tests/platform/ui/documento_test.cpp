@@ -8,7 +8,12 @@
 #include "platform/ui/GradeEditavel.h"
 #include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/MoneyEdit.h"
+#include "tests/support/Controles.h"
 #include "tests/support/UiScript.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <map>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,41 +81,75 @@ TEST(EditorDocumento, StatesSwitchControlsKeysPressEnabledButtonsAndTheGuardKeep
     EXPECT_FALSE(w.isVisible());
 }
 
-TEST(CampoBusca, EnterOnEmptyOpensTheLookupEnterOnACodeResolvesIt)
+TEST(CampoBusca, EnterOrTabResolvesACodeWithOrWithoutItsLeadingZerosAndSaysWhenNothingMatches)
 {
-    ui::CampoBusca c(QStringLiteral("cliente"), true);
+    UiScript ui;
+    QWidget janela;
+    auto* c = new ui::CampoBusca(QStringLiteral("cliente"), true, &janela);
+    auto* depois = new QLineEdit(&janela);
+    auto* l = new QVBoxLayout(&janela);
+    l->addWidget(c);
+    l->addWidget(depois);
+    const std::map<QString, QString> guardados{{"0001", "JOSE"}, {"000057", "MARIA"}, {"A1", "ANA"}};
     QStringList resolvidos;
     int buscas = 0, cadastros = 0;
-    c.resolve = [&](const QString& codigo) -> std::optional<ui::Escolha> {
+    c->resolve = [&](const QString& codigo) -> std::optional<ui::Escolha> {
         resolvidos << codigo;
-        if (codigo == "57")
-            return ui::Escolha{QStringLiteral("000057"), QStringLiteral("MARIA"), {}};
-        return std::nullopt;
+        const auto g = guardados.find(codigo);
+        return g == guardados.end() ? std::nullopt : std::optional(ui::Escolha{g->first, g->second, {}});
     };
-    c.busca = [&]() -> std::optional<ui::Escolha> {
+    c->busca = [&]() -> std::optional<ui::Escolha> {
         ++buscas;
-        return ui::Escolha{QStringLiteral("000001"), QStringLiteral("JOSE"), {}};
+        return ui::Escolha{QStringLiteral("0001"), QStringLiteral("JOSE"), {}};
     };
-    c.cadastra = [&] { ++cadastros; };
+    c->cadastra = [&] { ++cadastros; };
     QStringList escolhidos, perdidos;
-    QObject::connect(&c, &ui::CampoBusca::escolhido, [&](const ui::Escolha& e) { escolhidos << e.nome; });
-    QObject::connect(&c, &ui::CampoBusca::naoEncontrado, [&](const QString& t) { perdidos << t; });
+    QObject::connect(c, &ui::CampoBusca::escolhido, [&](const ui::Escolha& e) { escolhidos << e.nome; });
+    QObject::connect(c, &ui::CampoBusca::naoEncontrado, [&](const QString& t) { perdidos << t; });
+    ASSERT_TRUE(abre(janela));
 
-    QTest::keyClick(c.codigo(), Qt::Key_Return);
+    QTest::keyClick(c->codigo(), Qt::Key_Return);
     EXPECT_EQ(buscas, 1);
-    EXPECT_EQ(c.textoCodigo(), "000001");
-    c.codigo()->setText(QStringLiteral(" 57 "));
-    QTest::keyClick(c.codigo(), Qt::Key_Return);
-    EXPECT_EQ(c.textoNome(), "MARIA");
-    EXPECT_EQ(c.textoCodigo(), "000057");
-    c.codigo()->setText(QStringLiteral("99"));
-    QTest::keyClick(c.codigo(), Qt::Key_Return);
-    EXPECT_EQ(c.textoNome(), ""); // cleared on Enter, nothing found
-    EXPECT_EQ(c.textoCodigo(), "99");
-    EXPECT_EQ(resolvidos, (QStringList{"57", "99"}));
-    EXPECT_EQ(escolhidos, (QStringList{"JOSE", "MARIA"}));
-    EXPECT_EQ(perdidos, QStringList{"99"});
-    c.cadastrar()->click();
+    EXPECT_EQ(c->textoCodigo(), "0001");
+    struct Caso
+    {
+        const char *digitado, *codigo, *nome;
+        Qt::Key tecla;
+    } casos[] = {
+        {" 57 ", "000057", "MARIA", Qt::Key_Return}, // the zeros a stored code carries
+        {"1", "0001", "JOSE", Qt::Key_Tab},          // Tab out of it resolves it too
+        {"A1", "A1", "ANA", Qt::Key_Return},
+        {"0001", "0001", "JOSE", Qt::Key_Return},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.digitado);
+        c->codigo()->setFocus();
+        c->codigo()->setText(QString::fromLatin1(k.digitado));
+        QTest::keyClick(c->codigo(), k.tecla);
+        EXPECT_EQ(c->textoCodigo(), QString::fromLatin1(k.codigo));
+        EXPECT_EQ(c->textoNome(), QString::fromLatin1(k.nome));
+    }
+    EXPECT_TRUE(ui.texts().isEmpty());
+
+    // nothing found: said once, the code kept as typed; a code that is not a number is tried as typed only
+    for (const char* perdido : {"99", "B1"}) {
+        resolvidos.clear();
+        ui.clear();
+        c->codigo()->setFocus();
+        c->codigo()->setText(QString::fromLatin1(perdido));
+        QTest::keyClick(c->codigo(), Qt::Key_Return);
+        EXPECT_EQ(c->textoNome(), "");
+        EXPECT_EQ(c->textoCodigo(), QString::fromLatin1(perdido));
+        EXPECT_EQ(ui.texts(), QStringList{"Registro não localizado!"});
+    }
+    EXPECT_EQ(resolvidos, QStringList{"B1"});
+    EXPECT_EQ(perdidos, (QStringList{"99", "B1"}));
+    c->avisaNaoEncontrado = false;
+    ui.clear();
+    QTest::keyClick(c->codigo(), Qt::Key_Return);
+    EXPECT_TRUE(ui.texts().isEmpty());
+    EXPECT_EQ(escolhidos, (QStringList{"JOSE", "MARIA", "JOSE", "ANA", "JOSE"}));
+    c->cadastrar()->click();
     EXPECT_EQ(cadastros, 1);
 }
 
@@ -222,4 +261,38 @@ TEST(BlocosDocumento, TotalsPlanAndEntryRowReportWhatWasTyped)
     EXPECT_EQ(incluidos, 1);
     e.limpa();
     EXPECT_EQ(e.campoQtde()->text(), "1,000");
+}
+
+// Ctrl+Enter adds the line from any box of the row and from its button; once the row empties
+// for the next line (the document added it), the focus is back on the code.
+TEST(LinhaEntrada, CtrlEnterAddsFromAnywhereInTheRowAndTheNextLineStartsAtTheCode)
+{
+    QWidget janela;
+    auto* e = new ui::LinhaEntrada(QStringLiteral("prod"), {2, 3, true, 100}, &janela);
+    (new QVBoxLayout(&janela))->addWidget(e);
+    int incluidos = 0;
+    bool aceita = true;
+    QObject::connect(e, &ui::LinhaEntrada::incluir, [&] {
+        ++incluidos;
+        if (aceita)
+            e->limpa();
+    });
+    ASSERT_TRUE(abre(janela));
+    const std::vector<QWidget*> caixas{e->campoCodigo(), e->campoDescricao(), e->campoQtde(), e->campoValor(),
+                                       e->campoDescp(), e->campoDescv(), e->campoObs(), e->botaoIncluir()};
+    for (QWidget* w : caixas) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        e->campoCodigo()->setText(QStringLiteral("000001"));
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), e->campoCodigo());
+    }
+    EXPECT_EQ(incluidos, int(caixas.size()));
+    // refused: the row and the focus stay where the typist is
+    aceita = false;
+    e->campoCodigo()->setText(QStringLiteral("000001"));
+    e->campoQtde()->setFocus();
+    QTest::keyClick(e->campoQtde(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), e->campoQtde());
+    EXPECT_EQ(e->codigo(), QStringLiteral("000001"));
 }
