@@ -1,7 +1,12 @@
 // Renders the screens that exist so far as PNG files, for a person to look at (scripts/screenshots.sh).
 // Each case builds one screen on a fresh database with a few rows; nothing here is a test.
 
+#include "apps/common/NovoBanco.h"
 #include "chat/ChatCliForm.h"
+#include "finance/listas/ListaContas.h"
+#include "stock/compras/ComprasForm.h"
+#include "stock/compras/FrameCompras.h"
+#include "stock/compras/compras.h"
 #include "chat/ConfigForm.h"
 #include "chat/relay.h"
 #include "core/LoginForm.h"
@@ -1127,4 +1132,61 @@ TEST_F(Telas, BalcaoDePedidos)
     r.idempresa = QStringLiteral("1");
     r.empresa = QStringLiteral("MODELO COMÉRCIO LTDA");
     grava(romaneio_carregamento(r), QStringLiteral("balcao_romaneio_impresso"));
+}
+
+// The demonstration company's purchase (list, editor with its lines) and its receivables and
+// payables, as a new shop sees them after a first purchase.
+TEST_F(Telas, ComprasEContasDaDemonstracao)
+{
+    UiScript caixas;
+    cria_demonstracao(DM->Database);
+    DM->abre_empresa(1);
+    compras::Compra c = compras::nova_compra(QDate::currentDate());
+    const auto f = compras::fornecedor_por_codigo(DM->Database, 1, QStringLiteral("0001"));
+    ASSERT_TRUE(f);
+    c.cab[QStringLiteral("IDFORNECEDOR")] = f->id;
+    c.cab[QStringLiteral("CODFORNECEDOR")] = f->cod;
+    c.cab[QStringLiteral("FORNECEDOR")] = f->razao;
+    for (const char* nprod : {"000001", "000004"}) {
+        const auto p = compras::produto_por_codigo(DM->Database, 1, QString::fromLatin1(nprod));
+        ASSERT_TRUE(p);
+        documentos::Linha e;
+        e.codigo = p->nprod;
+        e.descricao = p->descricao;
+        e.qtde = money::Decimal(2);
+        e.valor = p->precocompra2;
+        e.total = e.qtde * e.valor;
+        compras::inclui(c, e, p);
+    }
+    compras::gera_a_vista(c, compras::proximo_numero(DM->Database, 1), QDate::currentDate());
+    compras::grava_compra(DM->Database, 1, c);
+    for (const char* sql : {
+             "insert into contasrec (idcontarec, empresa, idcliente, cliente, nomeconta, parcela, situacao, valor, datavencto,"
+             " datacad, especie, idcrediario) values (901, 1, '0001', 'PADARIA BOM PÃO LTDA', 'Pedido de Venda 000001', '01/03',"
+             " 'a Receber', 40, current_date + 30, current_date, 'Boleto', 0)",
+             "insert into contaspag (idcontapag, empresa, idforne, fornecedor, nomeconta, parcela, situacao, valor, datavencto,"
+             " datacad, especie, forneorfunc) values (901, 1, '0001', 'DISTRIBUIDORA INFORMÁTICA PAULISTA LTDA',"
+             " 'Pedido de Compra 000001', '01/01', 'a Pagar', 378, current_date, current_date, 'Boleto', 'Fornecedor')",
+         })
+        db::execute(DM->Database, QString::fromUtf8(sql));
+    DM->Transaction().commitRetaining();
+
+    TFrameCompras lista;
+    lista.resize(kTela);
+    lista.show();
+    lista.pesquisar();
+    grava(lista, QStringLiteral("compras_lista"), kTela);
+    TComprasForm editor;
+    editor.abre(*compras::le_compra(DM->Database, c.idcompra));
+    grava(editor, QStringLiteral("compras_editor"), kTela);
+    TFrameRec receber;
+    receber.resize(kTela);
+    receber.show();
+    receber.pesquisar();
+    grava(receber, QStringLiteral("contas_receber_lista"), kTela);
+    TFramePag pagar;
+    pagar.resize(kTela);
+    pagar.show();
+    pagar.pesquisar();
+    grava(pagar, QStringLiteral("contas_pagar_lista"), kTela);
 }
