@@ -20,69 +20,66 @@ const QDate kHoje(2026, 1, 10);
 // day over four years (2022 to 2025), each due 0 to 150 days after posting, those due before
 // today settled but one in twenty; 50,000 cheques and 50,000 cash receivables likewise, every sixth
 // cheque with an event or two. The engine's index statistics are then taken, as a restore does.
+void enche(db::Database& d)
+{
+    // per group: its root, 10 accounts below it and 139 below those, all shown
+    d.executeImmediate(QStringLiteral(
+        "execute block as declare g integer = 0; declare i integer; declare raiz varchar(1); declare tipo varchar(20); begin"
+        " while (g < 2) do begin"
+        "  raiz = iif(g = 0, '2', '1'); tipo = iif(g = 0, 'Despesas', 'Receitas');"
+        "  insert into planodeconta (idplanoconta, codhierarquia, descricao, tipo, fluxo)"
+        "   values (:g * 1000, :raiz, :raiz || ' - RAIZ', :tipo, 'sim');"
+        "  i = 1; while (i <= 10) do begin"
+        "   insert into planodeconta (idplanoconta, codhierarquia, descricao, tipo, fluxo)"
+        "    values (:g * 1000 + :i, :raiz || '.' || lpad(cast(:i as varchar(2)), 2, '0'), 'CONTA ' || :i, :tipo, 'sim'); i = i + 1; end"
+        "  i = 0; while (i < 139) do begin"
+        "   insert into planodeconta (idplanoconta, codhierarquia, descricao, tipo, fluxo)"
+        "    values (:g * 1000 + 100 + :i, :raiz || '.' || lpad(cast(mod(:i, 10) + 1 as varchar(2)), 2, '0') || '.' || (100 + :i),"
+        "     'SUBCONTA ' || :i, :tipo, 'sim'); i = i + 1; end"
+        "  g = g + 1; end end"));
+    d.executeImmediate(QStringLiteral(
+        "execute block as declare n integer = %1; declare i integer = 1; declare c date; declare v date; begin"
+        " while (i <= n) do begin"
+        "  c = date '2022-01-01' + :i * 1461 / :n; v = c + mod(:i, 6) * 30;"
+        "  insert into contasrec (idcontarec, nomeconta, situacao, datacad, datavencto, valor, empresa, idplanoconta)"
+        "  values (:i, 'CONTA', iif(:v < date '2026-01-10' and mod(:i, 20) > 0, 'Recebida', 'a Receber'), :c, :v,"
+        "   10 + mod(:i, 97) * 0.01, 1, 1100 + mod(:i, 139));"
+        "  insert into contaspag (idcontapag, nomeconta, situacao, datacad, datavencto, valor, empresa, idplanoconta)"
+        "  values (:i, 'CONTA', iif(:v < date '2026-01-10' and mod(:i, 20) > 0, 'Paga', 'a Pagar'), :c, :v,"
+        "   10 + mod(:i, 89) * 0.01, 1, 100 + mod(:i, 139));"
+        "  i = i + 1; end end")
+                           .arg(kContas));
+    d.executeImmediate(QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa, tipo2) values (1, 'Cheque Pré', 'ES', 1, 'Cheque (a Prazo)')"));
+    d.executeImmediate(QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa, tipo2) values (2, 'Dinheiro', 'ES', 1, 'Dinheiro (a Vista)')"));
+    d.executeImmediate(QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa, tipo2) values (3, 'Cheque à Vista', 'ES', 1, 'Cheque (a Vista)')"));
+    d.executeImmediate(QStringLiteral(
+        "execute block as declare n integer = %1; declare i integer = 1; declare c date; begin"
+        " while (i <= n) do begin"
+        "  c = date '2022-01-01' + :i * 1461 / :n;"
+        "  insert into contasrec (idcontarec, nomeconta, situacao, datacad, datavencto, valor, idcliente, cliente, empresa, especie,"
+        "   ch_numero, ch_banco)"
+        "  values (2000000 + :i, 'CHEQUE', iif(:c + 30 < date '2026-01-10' and mod(:i, 20) > 0, 'Recebida', 'a Receber'), :c, :c + 30,"
+        "   100 + mod(:i, 7) * 0.01, mod(:i, 997), 'CLIENTE ' || mod(:i, 997), 1, iif(mod(:i, 2) = 0, 'Cheque Pré', 'Dinheiro'), :i, 'BANCO');"
+        "  if (mod(:i, 6) = 0) then insert into historicocheques (codigo, idcheque, data, status)"
+        "   values (:i, 2000000 + :i, :c + 35, 'Devolvido 1ª vez');"
+        "  if (mod(:i, 12) = 0) then insert into historicocheques (codigo, idcheque, data, status)"
+        "   values (:i + 1, 2000000 + :i, :c + 40, 'Reapresentado 1ª vez');"
+        "  i = i + 1; end end")
+                           .arg(2 * kCheques));
+    d.transaction().commit();
+    d.executeImmediate(QStringLiteral(
+        "execute block as declare n varchar(63); begin"
+        " for select trim(rdb$index_name) from rdb$indices where rdb$relation_name in"
+        "  ('CONTASREC', 'CONTASPAG', 'HISTORICOCHEQUES', 'GRUPOFIN', 'PLANODECONTA') into :n do"
+        "  execute statement 'set statistics index ' || n; end"));
+}
+
 QString banco()
 {
-    static const QString p = [] {
-        const QString arquivo = bench::arquivo_da_execucao(QStringLiteral("previsao.fdb"));
-        db::ConnectParams cp;
-        cp.path = arquivo;
-        cria_banco(cp);
-        db::Database d;
-        d.connect(cp);
-        // per group: its root, 10 accounts below it and 139 below those, all shown
-        d.executeImmediate(QStringLiteral(
-            "execute block as declare g integer = 0; declare i integer; declare raiz varchar(1); declare tipo varchar(20); begin"
-            " while (g < 2) do begin"
-            "  raiz = iif(g = 0, '2', '1'); tipo = iif(g = 0, 'Despesas', 'Receitas');"
-            "  insert into planodeconta (idplanoconta, codhierarquia, descricao, tipo, fluxo)"
-            "   values (:g * 1000, :raiz, :raiz || ' - RAIZ', :tipo, 'sim');"
-            "  i = 1; while (i <= 10) do begin"
-            "   insert into planodeconta (idplanoconta, codhierarquia, descricao, tipo, fluxo)"
-            "    values (:g * 1000 + :i, :raiz || '.' || lpad(cast(:i as varchar(2)), 2, '0'), 'CONTA ' || :i, :tipo, 'sim'); i = i + 1; end"
-            "  i = 0; while (i < 139) do begin"
-            "   insert into planodeconta (idplanoconta, codhierarquia, descricao, tipo, fluxo)"
-            "    values (:g * 1000 + 100 + :i, :raiz || '.' || lpad(cast(mod(:i, 10) + 1 as varchar(2)), 2, '0') || '.' || (100 + :i),"
-            "     'SUBCONTA ' || :i, :tipo, 'sim'); i = i + 1; end"
-            "  g = g + 1; end end"));
-        d.executeImmediate(QStringLiteral(
-            "execute block as declare n integer = %1; declare i integer = 1; declare c date; declare v date; begin"
-            " while (i <= n) do begin"
-            "  c = date '2022-01-01' + :i * 1461 / :n; v = c + mod(:i, 6) * 30;"
-            "  insert into contasrec (idcontarec, nomeconta, situacao, datacad, datavencto, valor, empresa, idplanoconta)"
-            "  values (:i, 'CONTA', iif(:v < date '2026-01-10' and mod(:i, 20) > 0, 'Recebida', 'a Receber'), :c, :v,"
-            "   10 + mod(:i, 97) * 0.01, 1, 1100 + mod(:i, 139));"
-            "  insert into contaspag (idcontapag, nomeconta, situacao, datacad, datavencto, valor, empresa, idplanoconta)"
-            "  values (:i, 'CONTA', iif(:v < date '2026-01-10' and mod(:i, 20) > 0, 'Paga', 'a Pagar'), :c, :v,"
-            "   10 + mod(:i, 89) * 0.01, 1, 100 + mod(:i, 139));"
-            "  i = i + 1; end end")
-                               .arg(kContas));
-        d.executeImmediate(QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa, tipo2) values (1, 'Cheque Pré', 'ES', 1, 'Cheque (a Prazo)')"));
-        d.executeImmediate(QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa, tipo2) values (2, 'Dinheiro', 'ES', 1, 'Dinheiro (a Vista)')"));
-        d.executeImmediate(QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa, tipo2) values (3, 'Cheque à Vista', 'ES', 1, 'Cheque (a Vista)')"));
-        d.executeImmediate(QStringLiteral(
-            "execute block as declare n integer = %1; declare i integer = 1; declare c date; begin"
-            " while (i <= n) do begin"
-            "  c = date '2022-01-01' + :i * 1461 / :n;"
-            "  insert into contasrec (idcontarec, nomeconta, situacao, datacad, datavencto, valor, idcliente, cliente, empresa, especie,"
-            "   ch_numero, ch_banco)"
-            "  values (2000000 + :i, 'CHEQUE', iif(:c + 30 < date '2026-01-10' and mod(:i, 20) > 0, 'Recebida', 'a Receber'), :c, :c + 30,"
-            "   100 + mod(:i, 7) * 0.01, mod(:i, 997), 'CLIENTE ' || mod(:i, 997), 1, iif(mod(:i, 2) = 0, 'Cheque Pré', 'Dinheiro'), :i, 'BANCO');"
-            "  if (mod(:i, 6) = 0) then insert into historicocheques (codigo, idcheque, data, status)"
-            "   values (:i, 2000000 + :i, :c + 35, 'Devolvido 1ª vez');"
-            "  if (mod(:i, 12) = 0) then insert into historicocheques (codigo, idcheque, data, status)"
-            "   values (:i + 1, 2000000 + :i, :c + 40, 'Reapresentado 1ª vez');"
-            "  i = i + 1; end end")
-                               .arg(2 * kCheques));
-        d.transaction().commit();
-        d.executeImmediate(QStringLiteral(
-            "execute block as declare n varchar(63); begin"
-            " for select trim(rdb$index_name) from rdb$indices where rdb$relation_name in"
-            "  ('CONTASREC', 'CONTASPAG', 'HISTORICOCHEQUES', 'GRUPOFIN', 'PLANODECONTA') into :n do"
-            "  execute statement 'set statistics index ' || n; end"));
-        d.transaction().commit();
-        d.disconnect();
-        return arquivo;
-    }();
+    static const QString p = bench::banco_mantido(QStringLiteral("previsao"), kContas,
+                                                  {QStringLiteral("CONTASREC"), QStringLiteral("CONTASPAG"), QStringLiteral("PLANODECONTA"),
+                                                   QStringLiteral("GRUPOFIN"), QStringLiteral("HISTORICOCHEQUES")},
+                                                  QByteArrayLiteral("1"), enche);
     return p;
 }
 

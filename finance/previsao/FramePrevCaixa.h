@@ -25,7 +25,7 @@ public:
     void exportar();
     previsao::Periodo periodo() const;
     QTableWidget* grade() const { return grade_; }
-    // Rows and columns shown, with the hidden group column last.
+    // The period columns: the grid less its names and its hidden group column.
     int colunasValor() const;
 
 protected:

@@ -20,34 +20,42 @@ struct Conta
 };
 
 // Cents per code and period of one side's open items in the window: the items of the views
-// contasapagplanoconta / contasarecplanoconta, read by chart row and mapped to its code here, which
-// spares the engine a join per item.
+// contasapagplanoconta / contasarecplanoconta, read by chart row and mapped to its code here. The
+// rows are summed here, not grouped by the engine: its sort cost more than the reading itself.
 using Somas = QHash<QString, std::vector<money::Centavos>>;
 
 Somas le_somas(db::Database& db, bool receber, const QHash<int, QString>& codigos, int empresa, const QDate& inicio,
                const QDate& fim, Periodo periodo, int periodos)
 {
-    Somas s;
-    db::Query q(db, receber ? QStringLiteral("select idplanoconta, datavencto, sum(cast(valor * 100 as bigint)) from contasrec"
+    db::Query q(db, receber ? QStringLiteral("select idplanoconta, datavencto, cast(valor * 100 as bigint) from contasrec"
                                              " where empresa = :e and situacao = 'a Receber' and datavencto between :i and :f"
-                                             " and idcontarec_reparc + 0 is null group by idplanoconta, datavencto")
-                            : QStringLiteral("select idplanoconta, datavencto, sum(cast(valor * 100 as bigint)) from contaspag"
+                                             " and idcontarec_reparc + 0 is null and idplanoconta is not null")
+                            : QStringLiteral("select idplanoconta, datavencto, cast(valor * 100 as bigint) from contaspag"
                                              " where empresa = :e and situacao = 'a Pagar' and datavencto between :i and :f"
-                                             " group by idplanoconta, datavencto"));
+                                             " and idplanoconta is not null"));
     q.bind(QStringLiteral("e"), empresa).bind(QStringLiteral("i"), inicio).bind(QStringLiteral("f"), fim);
+    QHash<int, std::vector<qint64>> porConta;
     for (q.open(); !q.eof(); q.next()) {
-        const auto codigo = codigos.constFind(q.value(0).toInt());
-        if (q.value(0).isNull() || codigo == codigos.cend())
-            continue; // no chart row, or one without a code: in no view
         const QDate d = q.value(1).toDate();
         const int n = periodo == Periodo::Semestral ? (d.year() - inicio.year()) * 12 + d.month() - inicio.month()
                                                     : int(inicio.daysTo(d));
         if (n < 0 || n >= periodos)
             continue;
+        auto& v = porConta[q.value(0).toInt()];
+        if (v.empty())
+            v.resize(size_t(periodos));
+        v[size_t(n)] += q.value(2).toLongLong();
+    }
+    Somas s;
+    for (auto it = porConta.cbegin(); it != porConta.cend(); ++it) {
+        const auto codigo = codigos.constFind(it.key());
+        if (codigo == codigos.cend())
+            continue; // no chart row, or one without a code: in no view
         auto& v = s[*codigo];
         if (v.empty())
             v.resize(size_t(periodos));
-        v[size_t(n)] += money::Centavos(q.value(2).toLongLong());
+        for (int n = 0; n < periodos; ++n)
+            v[size_t(n)] += money::Centavos(it.value()[size_t(n)]);
     }
     return s;
 }
