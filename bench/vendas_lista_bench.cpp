@@ -84,7 +84,7 @@ void busca(benchmark::State& state, const vendaslista::Pesquisa& p)
 {
     db::Database& d = sessao().d;
     const db::Consulta c = vendaslista::consulta(p, 1);
-    const QString sql = c.sql + QStringLiteral(" ORDER BY NVENDA");
+    const QString sql = c.sql + vendaslista::ordem(p, QStringLiteral("NVENDA"), false);
     if (qEnvironmentVariableIsSet("VENDAS_PLANO")) {
         db::Query q(d, sql);
         fprintf(stderr, "%s\n", qPrintable(q.plan()));
@@ -153,7 +153,8 @@ BENCHMARK(BM_ResumoDeCredito)->Unit(benchmark::kMillisecond);
 static void BM_Fatura100PedidosDe10Linhas(benchmark::State& state)
 {
     db::Database& d = sessao().d;
-    int base = 30000000;
+    // above the filled orders and whatever an earlier run of this benchmark left in the kept file
+    int base = std::max(30000000, db::scalar(d, QStringLiteral("select max(idvenda) + 1 from vendas")).toInt());
     for (auto _ : state) {
         state.PauseTiming();
         d.executeImmediate(QStringLiteral(

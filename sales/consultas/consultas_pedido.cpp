@@ -95,7 +95,8 @@ std::vector<QVariantMap> historico(db::Database& db, int empresa, const QString&
         return {};
     QString sql = SCp("select first (:n) v.nvenda, v.datavenda, v.idcliente, v.nomecli, v.empresa, v.formapagto, v.status, i.nprod,"
                     " i.descricao, i.qtde, i.valorprod, i.valortotal, v.condpagto from ivendas i"
-                    " inner join vendas v on v.nvenda = i.nvenda and v.empresa = i.empresa"
+                    // the client's orders first (its index), then their lines: never every line of the company
+                    " inner join vendas v on i.nvenda = v.nvenda || '' and i.empresa = v.empresa + 0"
                     " where v.empresa = :pempresa and v.idcliente = :cod");
     QVariantHash p{{SCp("n"), n}, {SCp("pempresa"), empresa}, {SCp("cod"), codcli}};
     const QString t = texto.trimmed();

@@ -230,12 +230,23 @@ db::Consulta TFrameListaVendas::consulta(int, const QString&)
 {
     pesquisou_ = true;
     recusada_ = false;
-    const std::pair<int, bool> ordem{grade_->ordem(), grade_->decrescente()};
-    reordenou_ = ordem != ordem_;
-    ordem_ = ordem;
+    const std::pair<int, bool> atual{grade_->ordem(), grade_->decrescente()};
+    reordenou_ = atual != ordem_;
+    ordem_ = atual;
     if (!inicio_->isEmpty() && (!inicio_->confere() || !fim_->confere()))
         return {};
-    return vendaslista::consulta(pesquisa(), DM->empresa());
+    const vendaslista::Pesquisa p = pesquisa();
+    db::Consulta c = vendaslista::consulta(p, DM->empresa());
+    c.sql += ordem(p);
+    c.ordenada = true;
+    return c;
+}
+
+QString TFrameListaVendas::ordem(const vendaslista::Pesquisa& p) const
+{
+    const int i = grade_->ordem();
+    const QString campo = i >= 0 && i < int(grade_->colunas().size()) ? grade_->colunas()[size_t(i)].campo : SF("NVENDA");
+    return vendaslista::ordem(p, campo, grade_->decrescente());
 }
 
 void TFrameListaVendas::marcasMudaram()
@@ -355,7 +366,8 @@ void TFrameListaVendas::imprime(int qual)
 ListagemVendas TFrameListaVendas::dadosListagem()
 {
     ListagemVendas l;
-    l.pedidos = vendaslista::pedidos(DM->Database, pesquisa(), DM->empresa(), grade_->clausulaOrdem());
+    const vendaslista::Pesquisa p = pesquisa();
+    l.pedidos = vendaslista::pedidos(DM->Database, p, DM->empresa(), ordem(p));
     if (!inicio_->isEmpty())
         l.filtro = SF("Filtro por data do pedido: ") + inicio_->date().toString(SF("dd/MM/yyyy")) + SF(" à ")
                    + fim_->date().toString(SF("dd/MM/yyyy"));

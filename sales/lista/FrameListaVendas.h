@@ -53,6 +53,8 @@ private:
     // The row the list shows as current (no new search): printouts, e-mail, remarks.
     QVariantMap atual() const;
     void mostraTotais();
+    // The desk's ORDER BY for the grid's column and direction.
+    QString ordem(const vendaslista::Pesquisa& p) const;
     void imprime(int qual);
 
     ui::DateEdit* inicio_;

@@ -86,6 +86,16 @@ db::Consulta consulta(const Pesquisa& p, int empresa)
     return c;
 }
 
+QString ordem(const Pesquisa& p, const QString& campo, bool desc)
+{
+    QString c = campo;
+    if (!p.numero.trimmed().isEmpty()) {
+        const bool numerica = campo == QLatin1String("DATAVENDA") || campo.startsWith(QLatin1String("TOTAL"));
+        c += numerica ? SL(" + 0") : SL(" || ''");
+    }
+    return SL(" ORDER BY ") + c + (desc ? SL(" DESC") : QString());
+}
+
 std::vector<QVariantMap> pedidos(db::Database& db, const Pesquisa& p, int empresa, const QString& ordem)
 {
     const db::Consulta c = consulta(p, empresa);

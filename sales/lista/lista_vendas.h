@@ -35,6 +35,10 @@ struct Pesquisa
 QString colunas_lista();
 // The desk's statement, without ORDER BY.
 db::Consulta consulta(const Pesquisa& p, int empresa);
+// " ORDER BY " the grid's column (a field of the list) and direction. When the search is narrowed
+// by a number's ending, the few rows found are sorted instead of walking the column's index over
+// every order of the company.
+QString ordem(const Pesquisa& p, const QString& campo, bool desc);
 // Every order the search matches, in that order (the listing prints them whatever the guard said).
 std::vector<QVariantMap> pedidos(db::Database& db, const Pesquisa& p, int empresa, const QString& ordem);
 

@@ -69,6 +69,15 @@ TEST_F(ListaVendasTest, SearchFiltersAreBoundAndMatchAsTheDeskSays)
     };
     for (size_t i = 0; i < casos.size(); ++i)
         EXPECT_EQ(lv_numeros(casos[i].first), casos[i].second) << "case " << i;
+    // with a number's ending the rows are sorted rather than read along an index: same order
+    Pesquisa n;
+    n.numero = QStringLiteral("45");
+    QStringList desc;
+    for (const QVariantMap& l : vendaslista::pedidos(DM->Database, n, 1, ordem(n, QStringLiteral("NVENDA"), true)))
+        desc << l.value(QStringLiteral("NVENDA")).toString();
+    EXPECT_EQ(desc, (QStringList{"001245", "000045"}));
+    EXPECT_EQ(vendaslista::pedidos(DM->Database, n, 1, ordem(n, QStringLiteral("TOTALVENDA"), false)).at(0).value("NVENDA").toString(),
+              "000045");
     const std::vector<QVariantMap> todas = vendaslista::pedidos(DM->Database, {}, 1, {});
     const Totais t = totais(todas);
     EXPECT_EQ(t.aFaturar.valor(), 5001);
