@@ -1,5 +1,6 @@
 #include "service_orders/os/linhas_os.h"
 
+#include "core/config.h"
 #include "core/documentos/linhas.h"
 #include "platform/db/Query.h"
 #include "platform/money/Dinheiro.h"
@@ -63,10 +64,11 @@ QString fornecedor_por_codigo(db::Database& db, int empresa, const QString& codi
         .toString();
 }
 
-Decimal preco_os(const std::array<Decimal, 3>& precos, const std::array<QString, 3>& nomes, const QString& tabela)
+Decimal preco_os(const std::array<Decimal, 3>& precos, const std::array<QString, 3>& nomes, const QString& tabela, int casas)
 {
-    const auto c = documentos::coluna_preco(nomes, tabela, documentos::RegraTabela::SegundaTerceiraOuPrimeira);
-    return precos[size_t(c.value_or(1) - 1)];
+    // the kit's table rule, so a product costs on a service order what it costs on a sales order
+    return documentos::preco_tabela(precos, nomes, tabela, documentos::RegraTabela::SegundaTerceiraOuPrimeira, casas)
+        .value_or(Decimal());
 }
 
 void total_linha(QVariantMap& l)
@@ -84,7 +86,7 @@ void poe_produto(QVariantMap& l, const ProdutoOS& p, const std::array<QString, 3
         return;
     }
     l.insert(QStringLiteral("DESCRICAO"), p.descricao);
-    l.insert(QStringLiteral("VALOR"), coluna(preco_os(p.precos, nomes, tabela)));
+    l.insert(QStringLiteral("VALOR"), coluna(preco_os(p.precos, nomes, tabela, config::casas_decimais_produto())));
     if (l.value(QStringLiteral("QTDE")).isNull())
         l.insert(QStringLiteral("QTDE"), coluna(Decimal(1)));
     total_linha(l);
@@ -94,7 +96,7 @@ void poe_servico(QVariantMap& l, const ServicoOS& s, const std::array<QString, 3
 {
     l.insert(QStringLiteral("NSERVICO"), s.nservico);
     l.insert(QStringLiteral("DESCRICAO"), s.descricao);
-    l.insert(QStringLiteral("VALOR"), coluna(preco_os(s.precos, nomes, tabela)));
+    l.insert(QStringLiteral("VALOR"), coluna(preco_os(s.precos, nomes, tabela, 2)));
     if (l.value(QStringLiteral("QTDE")).isNull())
         l.insert(QStringLiteral("QTDE"), coluna(Decimal(1)));
     total_linha(l);

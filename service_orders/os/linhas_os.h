@@ -39,14 +39,16 @@ std::optional<ServicoOS> servico_por_codigo(db::Database& db, int empresa, const
 QString fornecedor_por_codigo(db::Database& db, int empresa, const QString& codigo);
 
 // R2 of service orders: the second price when the table is the second name, the third when it is
-// the third, else the first.
-money::Decimal preco_os(const std::array<money::Decimal, 3>& precos, const std::array<QString, 3>& nomes, const QString& tabela);
+// the third, else the first; rounded to `casas` as every document rounds a table's price.
+money::Decimal preco_os(const std::array<money::Decimal, 3>& precos, const std::array<QString, 3>& nomes, const QString& tabela,
+                        int casas);
 
 // R3: VALORTOTAL = QTDE × VALOR, exact; beyond the exact range, std::overflow_error and the
 // line unchanged.
 void total_linha(QVariantMap& l);
 // A product on a line: R4 for a lot-controlled one (its code, the error description, no quantity,
-// value or total); otherwise code, description, price by R2, quantity 1 when empty, total.
+// value or total); otherwise code, description, price by R2 at the product prices' decimals
+// (CASASDEC_PROD; a service's at two), quantity 1 when empty, total.
 void poe_produto(QVariantMap& l, const ProdutoOS& p, const std::array<QString, 3>& nomes, const QString& tabela);
 void poe_servico(QVariantMap& l, const ServicoOS& s, const std::array<QString, 3>& nomes, const QString& tabela);
 // The add-by-code field's product with its quantity: merged into the first line of that code (its
