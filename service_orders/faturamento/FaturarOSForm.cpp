@@ -2,6 +2,7 @@
 
 #include "core/DM.h"
 #include "core/config.h"
+#include "core/documentos/linhas.h"
 #include "core/sessao.h"
 #include "platform/db/Error.h"
 #include "platform/ui/GradeEditavel.h"
@@ -65,7 +66,7 @@ QLineEdit* dinheiro(int largura = 110)
     return e;
 }
 
-QString percentual(double p) { return QString::number(p, 'f', 2).replace(u'.', u','); }
+QString percentual(const money::Decimal& p) { return p.texto(2); }
 
 QDate le_data(const QVariant& v)
 {
@@ -281,14 +282,14 @@ void TFaturarOSForm::bloqueia()
 
 void TFaturarOSForm::mostraTotais()
 {
-    const osfat::Totais t = osfat::totais(ordem_, termo_ ? termo_->pdesconto : 0, termo_ ? termo_->pacrescimo : 0);
+    const osfat::Totais t = termo_ ? osfat::totais(ordem_, termo_->pdesconto, termo_->pacrescimo) : osfat::totais(ordem_);
     total_->setText(t.total.texto());
     faturado_->setText(ordem_.vlsaldo.texto());
     terceirizado_->setText(ordem_.vltercerizado.texto());
     desconto_->setText(t.desconto.texto());
     acrescimo_->setText(t.acrescimo.texto());
-    pdesconto_->setText(percentual(termo_ ? termo_->pdesconto : 0));
-    pacrescimo_->setText(percentual(termo_ ? termo_->pacrescimo : 0));
+    pdesconto_->setText(percentual(termo_ ? termo_->pdesconto : money::Decimal()));
+    pacrescimo_->setText(percentual(termo_ ? termo_->pacrescimo : money::Decimal()));
     aFaturar_->setText(t.aFaturar().texto());
 }
 
@@ -305,7 +306,7 @@ void TFaturarOSForm::leGrade()
     parcelas_.clear();
     for (const QVariantMap& l : grade_->linhas())
         parcelas_.push_back({l.value(QStringLiteral("IDFATOS")), l.value(QStringLiteral("FORMAPAGTO")).toString(),
-                             le_data(l.value(QStringLiteral("VENCTO"))), money::arredonda_centavos(l.value(QStringLiteral("VALOR")).toDouble()),
+                             le_data(l.value(QStringLiteral("VENCTO"))), documentos::decimal(l.value(QStringLiteral("VALOR"))).centavos(),
                              le_data(l.value(QStringLiteral("DATAFAT")))});
 }
 
@@ -420,7 +421,7 @@ void TFaturarOSForm::gravar()
     ordem_.vlsaldo = soma;
     mostraParcelas();
     mostraTotais();
-    const osfat::Totais t = osfat::totais(ordem_, termo_ ? termo_->pdesconto : 0, termo_ ? termo_->pacrescimo : 0);
+    const osfat::Totais t = termo_ ? osfat::totais(ordem_, termo_->pdesconto, termo_->pacrescimo) : osfat::totais(ordem_);
     const bool devida = !parcelas_.empty() && osfat::conclusao_devida(t, soma);
     if (devida && cfg_.situacaoConcluida.trimmed().isEmpty()) {
         ui::aviso(osfat::sem_situacao_concluida());

@@ -1,5 +1,6 @@
 #include "service_orders/faturamento/faturamento_os.h"
 
+#include "core/documentos/linhas.h"
 #include "finance/contasrec/contasrec.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -13,7 +14,7 @@ namespace osfat {
 
 namespace {
 
-Centavos centavos(const QVariant& v) { return v.isNull() ? Centavos() : money::arredonda_centavos(v.toDouble()); }
+Centavos centavos(const QVariant& v) { return v.isNull() ? Centavos() : documentos::decimal(v).centavos(); }
 
 const QString kTermos = QStringLiteral(
     "select idcondpagto, codigo, descricao, qtdeparc, pentrada, vencinicial, intdias, descaplicar, acraplicar"
@@ -28,20 +29,20 @@ std::vector<TermoOS> le_termos(db::Query& q)
         t.codigo = q.value(1).toString();
         t.descricao = q.value(2).toString();
         t.termo.qtdeparc = q.value(3).toInt();
-        t.termo.pentrada = money::Decimal::de_double(q.value(4).toDouble()).arredondado(2);
+        t.termo.pentrada = documentos::decimal(q.value(4)).arredondado(2);
         t.termo.vencinicial = q.value(5).toInt();
         t.termo.intdias = q.value(6).toInt();
-        t.pdesconto = q.value(7).toDouble();
-        t.pacrescimo = q.value(8).toDouble();
+        t.pdesconto = documentos::decimal(q.value(7));
+        t.pacrescimo = documentos::decimal(q.value(8));
         r.push_back(t);
     }
     return r;
 }
 
 // A percentage of the order's whole total, as its money box holds it.
-Centavos percentual_do_total(double total, double p)
+Centavos percentual_do_total(double total, const money::Decimal& p)
 {
-    return money::arredonda_centavos(Fracao::de_reais(total) * Fracao::de_reais(p) / Fracao(10000));
+    return money::arredonda_centavos(Fracao::de_reais(total) * p.fracao() / Fracao(10000));
 }
 
 // The lock of the order, let go while a unit of the shared transaction writes its row.
@@ -115,7 +116,7 @@ std::optional<TermoOS> termo_por_codigo(db::Database& db, int empresa, const QSt
     return r.front();
 }
 
-Totais totais(const OrdemFat& o, double pdesconto, double pacrescimo)
+Totais totais(const OrdemFat& o, const money::Decimal& pdesconto, const money::Decimal& pacrescimo)
 {
     Totais t;
     t.total = money::arredonda_centavos(o.vltotal);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/money/Decimal.h"
 #include "platform/money/Dinheiro.h"
 #include "sales/condpagto/condpagto.h"
 #include "service_orders/os/ordens.h"
@@ -38,7 +39,7 @@ struct TermoOS
     QVariant id;
     QString codigo, descricao;
     documentos::TermoPagto termo;
-    double pdesconto = 0, pacrescimo = 0; // DESCAPLICAR, ACRAPLICAR
+    money::Decimal pdesconto, pacrescimo; // DESCAPLICAR, ACRAPLICAR
 };
 // The company's terms whose ESPECIE, ESPECIE2 or ESPECIE3 matches the kind (its % and _ act).
 std::vector<TermoOS> termos_da_especie(db::Database& db, int empresa, const QString& especie);
@@ -54,7 +55,7 @@ struct Totais
     // "Total à Faturar"
     money::Centavos aFaturar() const { return total - faturado + acrescimo - desconto; }
 };
-Totais totais(const OrdemFat& o, double pdesconto = 0, double pacrescimo = 0);
+Totais totais(const OrdemFat& o, const money::Decimal& pdesconto = {}, const money::Decimal& pacrescimo = {});
 // The conclusion test: what is invoiced, with the discount given and the increase taken back,
 // reaches the total the plans were laid out against.
 bool conclusao_devida(const Totais& t, money::Centavos faturado);

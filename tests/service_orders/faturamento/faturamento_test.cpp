@@ -59,7 +59,7 @@ TEST(PlanoOS, CutToCentsWithTheRestOnTheLastRow)
     for (const Caso& k : casos) {
         OrdemFat o;
         o.vltotal = k.vltotal;
-        const Totais t = totais(o, k.desconto);
+        const Totais t = totais(o, money::Decimal::de_double(k.desconto));
         const auto p = lanca(t.aFaturar(), termo(k.n, k.entrada), QStringLiteral("DINHEIRO"), kHoje);
         EXPECT_EQ(valores(p), k.esperado) << k.vltotal << " in " << k.n;
         Centavos soma;
