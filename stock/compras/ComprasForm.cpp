@@ -19,6 +19,7 @@
 #include "registries/funcionarios/BuscaFuncForm.h"
 #include "registries/produtos/abre_produto.h"
 #include "registries/produtos/busca/BuscaProdForm.h"
+#include "stock/compras/PartesCompra.h"
 #include "stock/lotes/abre_lote.h"
 
 #include <QComboBox>
@@ -61,32 +62,6 @@ const std::vector<C> kFrete = {{"FRETE_VENC", "Vencimento:", C::Data, 1, 0},
                                {"FRETE_IDPLANODECONTA", "Plano de Conta:", C::Chave, 2, 0, 3}};
 const std::vector<C> kTermos = {{"FRETEINC", "Incluir Frete no Total da Compra:", C::Lista, 0, 0, 1, 0, {S("Sim"), S("Não")}},
                                 {"CONDICOES", "Condições de Pagto:", C::Texto, 1, 0, 1, 50}};
-
-// The cost panel of the selected line: column, caption, decimals (-1 a unit's text), typed.
-struct CampoCusto
-{
-    const char *coluna, *rotulo;
-    int casas;
-    bool editavel;
-    Decimal Linha::*campo;
-};
-std::vector<CampoCusto> campos_custo(int casas)
-{
-    return {{"FATCONVERSAO", "Fator de Conversão:", 3, true, nullptr},
-            {"UN", "Unidade Compra:", -1, true, nullptr},
-            {"UNENT", "Unidade Estoque:", -1, true, nullptr},
-            {"VALORPROD", "Vlr. Unitário de Compra:", casas, false, &Linha::valor},
-            {"VALORPRODUNENT", "Vlr. Unitário de Estoque:", casas, false, &Linha::valorunent},
-            {"ICMSST", "ICMS ST:", 2, true, &Linha::icmsst},
-            {"IPI", "IPI:", 2, true, &Linha::ipi},
-            {"FRETE", "Frete:", 2, true, &Linha::frete},
-            {"SEGURO", "Seguro:", 2, true, &Linha::seguro},
-            {"OUTROS", "Outros:", 2, true, &Linha::outros},
-            {"II", "II:", 2, true, &Linha::ii},
-            {"VALORTOTAL", "Vlr. Total de Compra:", 2, false, &Linha::total},
-            {"CUSTOTOTAL", "Total de Custo (Valor + ST + IPI + Frete + Seguro + Outros + II):", 2, false, &Linha::custototal},
-            {"CUSTOUN", "Vlr. Unitário de Custo:", casas, false, &Linha::custoun}};
-}
 
 struct CampoTotal
 {
@@ -331,38 +306,8 @@ void TComprasForm::montaItens(QWidget* itens)
     popup_->addAction(S("Associar a um Produto"), this, &TComprasForm::associarProdutoLinha)->setObjectName(S("popup_associar"));
     vi->addWidget(grade_, 1);
 
-    auto* pc = new QGroupBox(itens);
-    pc->setObjectName(S("painel_custos"));
-    auto* gp = new QGridLayout(pc);
-    int k = 0;
-    for (const CampoCusto& c : campos_custo(casas_)) {
-        QWidget* w;
-        if (c.casas < 0) {
-            auto* e = new QLineEdit(pc);
-            e->setMaxLength(3);
-            w = e;
-        } else {
-            auto* m = new ui::MoneyEdit(pc, c.casas);
-            m->setDecimaisMaximas(c.editavel ? 6 : c.casas);
-            w = m;
-        }
-        w->setObjectName(S("painel_") + QString::fromLatin1(c.coluna));
-        w->setProperty("editavel", c.editavel);
-        w->setEnabled(false);
-        painel_[QString::fromLatin1(c.coluna)] = w;
-        // the last row: the total cost over three columns, then the unit cost
-        const bool ultima = k >= 12;
-        const int r = ultima ? 4 : k / 4, col = ultima ? (k == 12 ? 0 : 4) : (k % 4) * 2;
-        gp->addWidget(new QLabel(S(c.rotulo), pc), r, col, 1, k == 12 ? 3 : 1);
-        gp->addWidget(w, r, k == 12 ? 3 : col + 1);
-        ++k;
-    }
-    btCustoEditar_ = botao(S("Alterar Custos"), "bt_custo_editar", pc);
-    btCustoGravar_ = botao(S("Gravar Custos"), "bt_custo_gravar", pc);
-    btCustoGravar_->setEnabled(false);
-    gp->addWidget(btCustoEditar_, 4, 6);
-    gp->addWidget(btCustoGravar_, 4, 7);
-    vi->addWidget(pc);
+    custos_ = new PainelCustosCompra(casas_, itens);
+    vi->addWidget(custos_);
 }
 
 void TComprasForm::montaTotais(QWidget* tot)
@@ -406,51 +351,8 @@ void TComprasForm::montaTotais(QWidget* tot)
     auto* cond = new QWidget(tot);
     montaCampos(new QGridLayout(cond), {kTermos[1]});
     vp->addWidget(cond);
-    parcelas_ = new ui::GradeEditavel({{S("NUMERO"), S("Número"), 90, -1, true},
-                                       {S("FORMAPAGTO"), S("Forma Pagto"), 140, -1, true},
-                                       {S("VENCTO"), S("Vencimento"), 90, -1, true},
-                                       {S("VALOR"), S("Valor"), 90, 2, true}},
-                                      tot);
-    parcelas_->setObjectName(S("grade_parcelas"));
-    vp->addWidget(parcelas_, 1);
-    vp->addWidget(new QLabel(S("* Seta para baixo para adicionar parcela."), tot));
-    vp->addWidget(new QLabel(S("* Botão DELETE para deletar a parcela."), tot));
-    auto* hb = new QHBoxLayout;
-    btVista_ = botao(S("Gerar a Vista"), "bt_gerar_vista", tot);
-    btPrazo_ = botao(S("Gerar a Prazo"), "bt_gerar_prazo", tot);
-    lbTotalParc_ = new QLabel(tot);
-    lbTotalParc_->setObjectName(S("lb_total_parcelamento"));
-    for (QWidget* w : {static_cast<QWidget*>(btVista_), static_cast<QWidget*>(btPrazo_)})
-        hb->addWidget(w);
-    hb->addStretch();
-    hb->addWidget(new QLabel(S("Total Parcelamento:"), tot));
-    hb->addWidget(lbTotalParc_);
-    vp->addLayout(hb);
-    gbParcelamento_ = new QGroupBox(S("Parcelamento"), tot);
-    gbParcelamento_->setObjectName(S("gb_parcelamento"));
-    auto* gpc = new QGridLayout(gbParcelamento_);
-    spQtdeParc_ = new QSpinBox(gbParcelamento_);
-    spQtdeParc_->setObjectName(S("qtde_parcelas"));
-    spQtdeParc_->setRange(-999, 999);
-    spQtdeParc_->setValue(1);
-    edPrimeiro_ = new ui::DateEdit(gbParcelamento_);
-    edPrimeiro_->setObjectName(S("primeiro_vencimento"));
-    spIntervalo_ = new QSpinBox(gbParcelamento_);
-    spIntervalo_->setObjectName(S("intervalo"));
-    spIntervalo_->setRange(0, 9999);
-    spIntervalo_->setValue(30);
-    btGerar_ = botao(S("Gerar"), "bt_gerar", gbParcelamento_);
-    btCancelaParc_ = botao(S("Cancelar"), "bt_cancelar_parcelamento", gbParcelamento_);
-    int r = 0;
-    for (auto [rotulo, w] : {std::pair<const char*, QWidget*>{"Qtde de Parcelas:", spQtdeParc_}, {"1º Vencimento:", edPrimeiro_},
-                             {"Intervaldo em dias:", spIntervalo_}}) {
-        gpc->addWidget(new QLabel(S(rotulo), gbParcelamento_), r, 0);
-        gpc->addWidget(w, r++, 1);
-    }
-    gpc->addWidget(btGerar_, r, 0);
-    gpc->addWidget(btCancelaParc_, r, 1);
-    gbParcelamento_->hide();
-    vp->addWidget(gbParcelamento_);
+    plano_ = new PlanoCompra(tot);
+    vp->addWidget(plano_, 1);
     ht->addLayout(vp, 1);
 }
 
@@ -520,35 +422,33 @@ void TComprasForm::liga()
             ui::aviso(erro); // the cell keeps its value
         return erro.isEmpty();
     };
-    connect(grade_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { mostraPainel(); });
-    connect(btCustoEditar_, &QPushButton::clicked, this, &TComprasForm::editaCustos);
-    connect(btCustoGravar_, &QPushButton::clicked, this, &TComprasForm::gravaCustos);
-    parcelas_->novaLinha = [] {
-        return QVariantMap{{S("NUMERO"), QString()}, {S("FORMAPAGTO"), QString()}, {S("VENCTO"), QString()}, {S("VALOR"), 0}};
-    };
-    parcelas_->aceita = [](int, const QString& campo, const QVariant& v) {
-        if (campo == S("VENCTO"))
-            return v.toString().trimmed().isEmpty() || QDate::fromString(v.toString().trimmed(), S("dd/MM/yyyy")).isValid();
-        return campo != S("VALOR") || (v.isValid() && !v.isNull());
-    };
-    parcelas_->alterada = [this](int l, const QString& campo) { parcelaAlterada(l, campo); };
-    auto* del = new QShortcut(QKeySequence(Qt::Key_Delete), parcelas_);
-    del->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(del, &QShortcut::activated, this, [this] {
-        const int l = parcelas_->linhaAtual();
-        if (parcelas_->somenteLeitura() || l < 0 || l >= int(c_.parcelas.size()))
-            return;
-        c_.parcelas.erase(c_.parcelas.begin() + l);
-        mostraParcelas();
+    connect(grade_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        const int l = linhaValida();
+        custos_->mostra(l < 0 ? nullptr : &c_.itens[size_t(l)]);
     });
-    connect(btVista_, &QPushButton::clicked, this, &TComprasForm::geraAVista);
-    connect(btPrazo_, &QPushButton::clicked, this, [this] {
+    connect(custos_->botaoEditar(), &QPushButton::clicked, this, &TComprasForm::editaCustos);
+    connect(custos_->botaoGravar(), &QPushButton::clicked, this, &TComprasForm::gravaCustos);
+    connect(plano_, &PlanoCompra::alterada, this, [this](int l, const documentos::Parcela& p) {
+        c_.parcelas.resize(std::max(c_.parcelas.size(), size_t(l) + 1));
+        c_.parcelas[size_t(l)] = p;
+        plano_->setTotal(soma_parcelas(c_).texto());
+    });
+    connect(plano_, &PlanoCompra::removida, this, [this](int l) {
+        if (l < int(c_.parcelas.size()))
+            c_.parcelas.erase(c_.parcelas.begin() + l);
+        mostra();
+    });
+    connect(plano_, &PlanoCompra::aVista, this, &TComprasForm::geraAVista);
+    connect(plano_, &PlanoCompra::aPrazo, this, [this] {
         recalcular();
-        edPrimeiro_->setDate(QDate::currentDate());
-        gbParcelamento_->show();
+        plano_->abrePrazo();
     });
-    connect(btGerar_, &QPushButton::clicked, this, &TComprasForm::geraAPrazo);
-    connect(btCancelaParc_, &QPushButton::clicked, gbParcelamento_, &QWidget::hide);
+    connect(plano_, &PlanoCompra::gerar, this, [this](int n, const QDate& primeiro, int intervalo) {
+        if (const QString erro = gera_a_prazo(c_, prefixoParcelas(), n, primeiro, intervalo); !erro.isEmpty())
+            return void(ui::mensagem(erro, S("ERRO"), ui::Icon::Error));
+        plano_->fechaPrazo();
+        mostra();
+    });
     connect(controle<QComboBox>("FRETEINC"), &QComboBox::currentTextChanged, this, [this](const QString& t) {
         if (pondo_)
             return;
@@ -601,12 +501,11 @@ void TComprasForm::aplicaEstado()
     const bool congelado = c_.situacao_lida == entregue || c_.situacao_lida == faturado;
     const bool faturada = c_.situacao_lida == faturado;
     for (QWidget* w : std::initializer_list<QWidget*>{entrada_->botaoIncluir(), btRetirar_, btCadastrar_, btEditar_, btLocalizar_,
-                                                      fornecedor_, btCustoEditar_, rateios_[Encargo::Frete],
+                                                      fornecedor_, custos_->botaoEditar(), rateios_[Encargo::Frete],
                                                       rateios_[Encargo::Seguro], rateios_[Encargo::Outros]})
         w->setEnabled(!congelado);
-    parcelas_->setSomenteLeitura(faturada);
-    for (QWidget* w : {btVista_, btPrazo_, btGravar_})
-        w->setEnabled(!faturada);
+    plano_->setSomenteLeitura(faturada);
+    btGravar_->setEnabled(!faturada);
     btLote_->setVisible(config::controla_lote());
     gbFrete_->setVisible(c_.texto("FRETEINC") == S("Não"));
 }
@@ -629,8 +528,10 @@ void TComprasForm::mostra()
     lbTotalProd_->setText(c_.totais.prod.texto(2));
     lbDesconto_->setText(c_.totais.desc.texto(2));
     lbTotal_->setText(c_.totais.total.texto(2));
-    mostraParcelas();
-    mostraPainel();
+    plano_->mostra(c_.parcelas);
+    plano_->setTotal(soma_parcelas(c_).texto());
+    const int atual2 = linhaValida();
+    custos_->mostra(atual2 < 0 ? nullptr : &c_.itens[size_t(atual2)]);
     pondo_ = false;
 }
 
@@ -653,38 +554,10 @@ bool TComprasForm::leCabecalho()
     return true;
 }
 
-void TComprasForm::mostraParcelas()
-{
-    std::vector<QVariantMap> l;
-    for (const documentos::Parcela& p : c_.parcelas)
-        l.push_back({{S("NUMERO"), p.parcela}, {S("FORMAPAGTO"), p.forma}, {S("VENCTO"), p.vencto.toString(S("dd/MM/yyyy"))},
-                     {S("VALOR"), coluna(Decimal::de_centavos(p.valor))}});
-    parcelas_->setLinhas(std::move(l));
-    lbTotalParc_->setText(soma_parcelas(c_).texto());
-}
-
 int TComprasForm::linhaValida() const
 {
     const int l = grade_->linhaAtual();
     return l >= 0 && l < int(c_.itens.size()) ? l : -1;
-}
-
-void TComprasForm::mostraPainel()
-{
-    const int l = linhaValida();
-    const Linha& i = l >= 0 ? c_.itens[size_t(l)] : Linha{};
-    for (const CampoCusto& c : campos_custo(casas_)) {
-        QWidget* w = painel_.at(QString::fromLatin1(c.coluna));
-        if (auto* m = qobject_cast<ui::MoneyEdit*>(w)) {
-            const std::optional<Decimal> v = c.campo ? std::optional(i.*(c.campo)) : i.fator;
-            if (l < 0 || !v)
-                m->setValue(QVariant());
-            else
-                m->setExato(*v);
-        } else {
-            static_cast<QLineEdit*>(w)->setText(QByteArray(c.coluna) == "UN" ? i.un : i.unent);
-        }
-    }
 }
 
 void TComprasForm::entradaProduto(const std::optional<ProdutoCompra>& p, const std::optional<Decimal>& valor)
@@ -766,39 +639,22 @@ void TComprasForm::editaCustos()
 {
     if (linhaValida() < 0)
         return;
-    editandoCustos_ = true;
     grade_->setEnabled(false);
-    for (const auto& [col, w] : painel_)
-        w->setEnabled(w->property("editavel").toBool());
-    btCustoEditar_->setEnabled(false);
-    btCustoGravar_->setEnabled(true);
+    custos_->setEditando(true);
 }
 
 void TComprasForm::gravaCustos()
 {
     const int l = linhaValida();
-    if (!editandoCustos_ || l < 0)
+    if (grade_->isEnabled() || l < 0)
         return;
-    auto* fator = static_cast<ui::MoneyEdit*>(painel_.at(S("FATCONVERSAO")));
-    if (!fator->text().trimmed().isEmpty() && !fator->exato())
-        return void(ui::mensagem(S("Fator de conversão inválido: digite um número."), S("ERRO"), ui::Icon::Error));
-    Linha x = c_.itens[size_t(l)];
-    x.fator = fator->exato();
-    for (const CampoCusto& c : campos_custo(casas_))
-        if (c.editavel && c.campo)
-            x.*(c.campo) = static_cast<ui::MoneyEdit*>(painel_.at(QString::fromLatin1(c.coluna)))->exato().value_or(Decimal());
-    x.un = static_cast<QLineEdit*>(painel_.at(S("UN")))->text().trimmed();
-    x.unent = static_cast<QLineEdit*>(painel_.at(S("UNENT")))->text().trimmed();
-    if (const QString erro = documentos::confere_linha(x); !erro.isEmpty())
-        return void(ui::aviso(erro)); // the panel stays open with what was typed
-    c_.itens[size_t(l)] = x;
+    const auto x = custos_->le(c_.itens[size_t(l)]);
+    if (!x)
+        return;
+    c_.itens[size_t(l)] = *x;
     grava_custos(c_, l);
-    editandoCustos_ = false;
     grade_->setEnabled(true);
-    for (const auto& [col, w] : painel_)
-        w->setEnabled(false);
-    btCustoEditar_->setEnabled(true);
-    btCustoGravar_->setEnabled(false);
+    custos_->setEditando(false);
     mostra();
 }
 
@@ -846,33 +702,7 @@ void TComprasForm::geraAVista()
     mostra();
 }
 
-void TComprasForm::geraAPrazo()
-{
-    if (!edPrimeiro_->confere())
-        return;
-    const QString erro = gera_a_prazo(c_, prefixoParcelas(), spQtdeParc_->value(), edPrimeiro_->date(), spIntervalo_->value());
-    if (!erro.isEmpty())
-        return void(ui::mensagem(erro, S("ERRO"), ui::Icon::Error));
-    gbParcelamento_->hide();
-    mostra();
-}
-
-void TComprasForm::parcelaAlterada(int l, const QString& campo)
-{
-    while (int(c_.parcelas.size()) <= l)
-        c_.parcelas.push_back({});
-    documentos::Parcela& p = c_.parcelas[size_t(l)];
-    const QVariant v = parcelas_->linha(l).value(campo);
-    if (campo == S("NUMERO"))
-        p.parcela = v.toString().left(20);
-    else if (campo == S("FORMAPAGTO"))
-        p.forma = v.toString().left(50);
-    else if (campo == S("VENCTO"))
-        p.vencto = QDate::fromString(v.toString().trimmed(), S("dd/MM/yyyy"));
-    else if (campo == S("VALOR"))
-        p.valor = decimal(v).centavos();
-    lbTotalParc_->setText(soma_parcelas(c_).texto());
-}
+void TComprasForm::geraAPrazo() { plano_->findChild<QPushButton*>(S("bt_gerar"))->click(); }
 
 bool TComprasForm::gravar()
 {

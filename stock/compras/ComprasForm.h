@@ -5,17 +5,17 @@
 
 #include <map>
 
+class PainelCustosCompra;
+class PlanoCompra;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QSpinBox;
 class QTabWidget;
 namespace ui {
 class BlocoTotais;
 class CampoBusca;
-class DateEdit;
 class GradeEditavel;
 class LinhaEntrada;
 class MoneyEdit;
@@ -64,12 +64,9 @@ private:
     void montaTotais(QWidget* pagina);
     void liga();
     bool leCabecalho();
-    void mostraParcelas();
-    void mostraPainel();
     void aplicaEstado();
     void entradaProduto(const std::optional<compras::ProdutoCompra>& p, const std::optional<money::Decimal>& valor = {});
     void linhaAlterada(int linha, const QString& campo);
-    void parcelaAlterada(int linha, const QString& campo);
     void totalDigitado(const QString& coluna);
     int linhaValida() const; // the grid's current line, -1 when none
     bool linhaZero(bool associar);
@@ -78,10 +75,8 @@ private:
     compras::Compra c_;
     int casas_ = 2;
     bool pondo_ = false;
-    bool editandoCustos_ = false;
 
-    QLabel *lbTotalProd_, *lbDesconto_, *lbTotal_, *lbTotalParc_;
-    ui::DateEdit* edPrimeiro_;
+    QLabel *lbTotalProd_, *lbDesconto_, *lbTotal_;
     ui::CampoBusca *comprador_, *fornecedor_, *freteForne_;
     QLineEdit* edCodForne_;
     QTabWidget* abas_;
@@ -90,14 +85,11 @@ private:
     QPushButton *btRetirar_, *btLocalizar_, *btCadastrar_, *btEditar_, *btLote_;
     ui::GradeEditavel* grade_;
     QMenu* popup_;
-    std::map<QString, QWidget*> painel_; // the line's cost panel, by column
-    QPushButton *btCustoEditar_, *btCustoGravar_;
+    PainelCustosCompra* custos_;
     ui::BlocoTotais* totais_;
     std::map<compras::Encargo, QPushButton*> rateios_;
-    QGroupBox *gbFrete_, *gbParcelamento_;
-    ui::GradeEditavel* parcelas_;
-    QPushButton *btVista_, *btPrazo_, *btGerar_, *btCancelaParc_;
-    QSpinBox *spQtdeParc_, *spIntervalo_;
+    QGroupBox* gbFrete_;
+    PlanoCompra* plano_;
     QPushButton *btRecalcular_, *btRecalcular2_, *btNf_, *btGravar_, *btCancelar_;
 };
 
