@@ -19,6 +19,7 @@
 #include "registries/funcionarios/BuscaFuncForm.h"
 #include "registries/produtos/abre_produto.h"
 #include "registries/produtos/busca/BuscaProdForm.h"
+#include "stock/compras/ItensCompra.h"
 #include "stock/compras/PartesCompra.h"
 #include "stock/lotes/abre_lote.h"
 
@@ -145,30 +146,6 @@ void le_nome(QVariantMap& h, const QComboBox* c, const char* nome)
 
 } // namespace
 
-// The product picker's single pick: "Localizar" fills the entry row, "Associar a um Produto"
-// links the selected line.
-class TComprasForm::Receptor : public RecebeProdutoEscolhido
-{
-public:
-    explicit Receptor(TComprasForm& f) : f_(f) {}
-    void recebe_produto(const ProdutoEscolhido& p, const TBuscaProdForm& busca) override
-    {
-        if (busca.origem == S("compras_associar")) {
-            try {
-                associa_produto(DM->Database, DM->empresa(), f_.c_, f_.grade_->linhaAtual(), p.idproduto);
-            } catch (const db::Error& e) {
-                ui::erro(e.message());
-            }
-            f_.mostra();
-            return;
-        }
-        f_.entradaProduto(produto_por_id(DM->Database, DM->empresa(), p.idproduto));
-    }
-
-private:
-    TComprasForm& f_;
-};
-
 TComprasForm::TComprasForm(QWidget* parent) : ui::EditorDocumento(parent)
 {
     setObjectName(S("TComprasForm"));
@@ -211,9 +188,9 @@ void TComprasForm::monta()
 
     abas_ = new QTabWidget(this);
     abas_->setObjectName(S("abas"));
-    auto* itens = new QWidget(abas_);
-    montaItens(itens);
-    abas_->addTab(itens, S("Itens"));
+    itens_ = new ItensCompra(*this, c_, casas_, abas_);
+    itens_->leCabecalho = [this] { leCabecalho(); };
+    abas_->addTab(itens_, S("Itens"));
     auto* obs = new QWidget(abas_);
     auto* go = new QGridLayout(obs);
     montaCampos(go, {{"OBS", "", C::Memo, 0, 0}});
@@ -244,70 +221,6 @@ void TComprasForm::monta()
         baixo->addWidget(w);
     raiz->addLayout(baixo);
     resize(1300, 740);
-}
-
-void TComprasForm::montaItens(QWidget* itens)
-{
-    auto* vi = new QVBoxLayout(itens);
-    ui::LinhaEntrada::Opcoes op;
-    op.casasValor = casas_;
-    op.desconto = false;
-    entrada_ = new ui::LinhaEntrada(S("entrada"), op, itens);
-    entrada_->campoObs()->hide();
-    for (QLabel* l : entrada_->findChildren<QLabel*>())
-        if (l->text().startsWith(S("Observa")))
-            l->hide();
-    entrada_->botaoIncluir()->setText(S("Incluir [ctrl + enter]"));
-    entrada_->recalcula = [](ui::LinhaEntrada::Campo c, ui::LinhaEntrada::Valores& v) {
-        if (c == ui::LinhaEntrada::Campo::Qtde || c == ui::LinhaEntrada::Campo::Valor)
-            v.total = v.qtde * v.valor;
-        else if (!v.qtde.zero()) // "Valor" from "Valor Total" needs a quantity
-            v.valor = v.total / v.qtde;
-    };
-    auto* extra = new QHBoxLayout;
-    edCodForne_ = new QLineEdit(itens);
-    edCodForne_->setObjectName(S("entrada_codforne"));
-    edCodForne_->setMaxLength(30);
-    edIpi_ = new ui::MoneyEdit(itens);
-    edIpi_->setObjectName(S("entrada_ipi"));
-    edSt_ = new ui::MoneyEdit(itens);
-    edSt_->setObjectName(S("entrada_icmsst"));
-    for (auto [rotulo, w] : {std::pair<const char*, QWidget*>{"por Cód. Fornecedor:", edCodForne_}, {"IPI:", edIpi_}, {"ICMS ST:", edSt_}}) {
-        extra->addWidget(new QLabel(S(rotulo), itens));
-        extra->addWidget(w);
-    }
-    extra->addStretch();
-    btRetirar_ = botao(S("Retirar"), "bt_retirar", itens);
-    btLocalizar_ = botao(S("Localizar"), "bt_localizar", itens);
-    btCadastrar_ = botao(S("Cadastrar Produto"), "bt_cadastrar_produto", itens);
-    btEditar_ = botao(S("Editar"), "bt_editar_produto", itens);
-    btLote_ = botao(S("Lote"), "bt_lote", itens);
-    for (QWidget* w : {btRetirar_, btLocalizar_, btCadastrar_, btEditar_, btLote_})
-        extra->addWidget(w);
-    vi->addWidget(entrada_);
-    vi->addLayout(extra);
-    grade_ = new ui::GradeEditavel({{S("CODFORNE"), S("Código do Fornecedor"), 110, -1, false},
-                                    {S("NPROD"), S(" Código"), 80, -1, false},
-                                    {S("DESCRICAO"), S("Descrição"), 260, -1, false},
-                                    {S("UN"), S("Unidade Compra"), 60, -1, false},
-                                    {S("QTDE"), S("Qtde Compra"), 80, 3, true},
-                                    {S("VALORPROD"), S("Valor de Compra"), 95, casas_, true},
-                                    {S("VALORTOTAL"), S("Valor Total"), 90, 2, false},
-                                    {S("UNENT"), S("Unidade Estoque"), 60, -1, false},
-                                    {S("QTDEENT"), S("Qtde Entrada"), 80, 3, false},
-                                    {S("IPI"), S("Vlr. IPI"), 70, 2, false},
-                                    {S("ICMSST"), S("Vlr. ICMS ST"), 80, 2, false},
-                                    {S("OBS"), S("Obs"), 150, -1, true}},
-                                   itens);
-    grade_->setObjectName(S("grade_itens"));
-    grade_->setContextMenuPolicy(Qt::CustomContextMenu);
-    popup_ = new QMenu(grade_);
-    popup_->addAction(S("Cadastrar Produto"), this, &TComprasForm::cadastrarProdutoLinha)->setObjectName(S("popup_cadastrar"));
-    popup_->addAction(S("Associar a um Produto"), this, &TComprasForm::associarProdutoLinha)->setObjectName(S("popup_associar"));
-    vi->addWidget(grade_, 1);
-
-    custos_ = new PainelCustosCompra(casas_, itens);
-    vi->addWidget(custos_);
 }
 
 void TComprasForm::montaTotais(QWidget* tot)
@@ -358,76 +271,7 @@ void TComprasForm::montaTotais(QWidget* tot)
 
 void TComprasForm::liga()
 {
-    connect(grade_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { popup_->popup(grade_->viewport()->mapToGlobal(p)); });
-    connect(entrada_, &ui::LinhaEntrada::codigoConfirmado, this,
-            [this](const QString& codigo) { entradaProduto(produto_por_codigo(DM->Database, DM->empresa(), codigo)); });
-    connect(entrada_, &ui::LinhaEntrada::descricaoEscolhida, this, [this](const QVariant& id) {
-        if (id.isValid())
-            entradaProduto(produto_por_id(DM->Database, DM->empresa(), id));
-    });
-    connect(entrada_, &ui::LinhaEntrada::incluir, this, &TComprasForm::incluir);
-    aoEnter(edCodForne_, [this] {
-        const QString cf = edCodForne_->text().trimmed();
-        if (cf.isEmpty())
-            return;
-        leCabecalho();
-        const auto r = produto_por_codigo_fornecedor(DM->Database, DM->empresa(), c_.texto("CODFORNECEDOR"), cf);
-        r ? entradaProduto(r->produto, r->valor) : entradaProduto(std::nullopt);
-        edCodForne_->setText(cf);
-    });
-    aoEnter(entrada_->campoCodigo(), [this] {
-        if (entrada_->codigo().trimmed().isEmpty())
-            localizarProduto();
-        else
-            entradaProduto(produto_por_codigo(DM->Database, DM->empresa(), entrada_->codigo()));
-    });
-    QList<QWidget*> ctrl = entrada_->controles();
-    ctrl << edCodForne_ << edIpi_ << edSt_;
-    for (QWidget* w : ctrl)
-        aoCtrlEnter({w}, [this] {
-            if (!entrada_->botaoIncluir()->isEnabled())
-                return;
-            incluir();
-            // added (the row emptied): the next line starts at its code, from any box of the row
-            if (entrada_->codigo().isEmpty())
-                entrada_->campoCodigo()->setFocus();
-        });
-    connect(btRetirar_, &QPushButton::clicked, this, &TComprasForm::retirar);
-    connect(btLocalizar_, &QPushButton::clicked, this, &TComprasForm::localizarProduto);
-    connect(btCadastrar_, &QPushButton::clicked, this, [this] {
-        if (negado(direitos::CAD_PROD_CAD))
-            return void(ui::mensagem(S("Sem permissão de acesso."), S("ERRO"), ui::Icon::Error));
-        abre_cadastro_produto(0, this, nullptr, S("compra"));
-        entrada_->setItens(itens_produtos(DM->Database, DM->empresa()));
-    });
-    connect(btEditar_, &QPushButton::clicked, this, [this] {
-        if (negado(direitos::CAD_PROD_ALT))
-            return void(ui::mensagem(S("Sem permissão de acesso."), S("ERRO"), ui::Icon::Error));
-        if (const auto p = produto_exato(DM->Database, DM->empresa(), entrada_->codigo().trimmed()))
-            abre_cadastro_produto(p->idproduto.toInt(), this);
-    });
-    connect(btLote_, &QPushButton::clicked, this, &TComprasForm::abreLote);
-    grade_->alterada = [this](int l, const QString& campo) { linhaAlterada(l, campo); };
-    grade_->aceita = [this](int l, const QString& campo, const QVariant& v) {
-        if (campo == S("OBS"))
-            return true;
-        // a delivered order's lines keep their quantities and prices
-        if (c_.situacao_lida == entregue || c_.situacao_lida == faturado || !v.isValid() || v.isNull())
-            return false;
-        Linha x = c_.itens.at(size_t(l));
-        (campo == S("QTDE") ? x.qtde : x.valor) = decimal(v);
-        x.total = x.qtde * x.valor;
-        const QString erro = documentos::confere_linha(x);
-        if (!erro.isEmpty())
-            ui::aviso(erro); // the cell keeps its value
-        return erro.isEmpty();
-    };
-    connect(grade_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        const int l = linhaValida();
-        custos_->mostra(l < 0 ? nullptr : &c_.itens[size_t(l)]);
-    });
-    connect(custos_->botaoEditar(), &QPushButton::clicked, this, &TComprasForm::editaCustos);
-    connect(custos_->botaoGravar(), &QPushButton::clicked, this, &TComprasForm::gravaCustos);
+    connect(itens_, &ItensCompra::mudou, this, &TComprasForm::mostra);
     connect(plano_, &PlanoCompra::alterada, this, [this](int l, const documentos::Parcela& p) {
         c_.parcelas.resize(std::max(c_.parcelas.size(), size_t(l) + 1));
         c_.parcelas[size_t(l)] = p;
@@ -472,7 +316,6 @@ void TComprasForm::abre(const Compra& c)
     poe_itens(controle<QComboBox>("IDPLANODECONTA"), planos_despesa(DM->Database));
     poe_itens(controle<QComboBox>("FRETE_IDPLANODECONTA"), planos_despesa(DM->Database));
     poe_itens(controle<QComboBox>("IDTRANSPORTADORA"), transportadoras(DM->Database, DM->empresa()));
-    entrada_->setItens(itens_produtos(DM->Database, DM->empresa()));
     pondo_ = false;
     setEstado(c_.novo() ? Estado::Inserindo : Estado::Editando);
     pondo_ = true;
@@ -485,6 +328,7 @@ void TComprasForm::abre(const Compra& c)
     fornecedor_->setEscolha({h.value(S("CODFORNECEDOR")).toString(), h.value(S("FORNECEDOR")).toString(), {}});
     freteForne_->setEscolha({h.value(S("FRETE_CODFORNECEDOR")).toString(), h.value(S("FRETE_FORNECEDOR")).toString(), {}});
     pondo_ = false;
+    itens_->abre();
     mostra();
     aplicaEstado();
 }
@@ -498,31 +342,20 @@ void TComprasForm::showEvent(QShowEvent* e)
 
 void TComprasForm::aplicaEstado()
 {
+    itens_->aplicaEstado();
     const bool congelado = c_.situacao_lida == entregue || c_.situacao_lida == faturado;
-    const bool faturada = c_.situacao_lida == faturado;
-    for (QWidget* w : std::initializer_list<QWidget*>{entrada_->botaoIncluir(), btRetirar_, btCadastrar_, btEditar_, btLocalizar_,
-                                                      fornecedor_, custos_->botaoEditar(), rateios_[Encargo::Frete],
-                                                      rateios_[Encargo::Seguro], rateios_[Encargo::Outros]})
+    for (QWidget* w : std::initializer_list<QWidget*>{fornecedor_, rateios_[Encargo::Frete], rateios_[Encargo::Seguro],
+                                                      rateios_[Encargo::Outros]})
         w->setEnabled(!congelado);
-    plano_->setSomenteLeitura(faturada);
-    btGravar_->setEnabled(!faturada);
-    btLote_->setVisible(config::controla_lote());
+    plano_->setSomenteLeitura(c_.situacao_lida == faturado);
+    btGravar_->setEnabled(c_.situacao_lida != faturado);
     gbFrete_->setVisible(c_.texto("FRETEINC") == S("Não"));
 }
 
 void TComprasForm::mostra()
 {
     pondo_ = true;
-    const int atual = grade_->linhaAtual();
-    std::vector<QVariantMap> l;
-    for (const Linha& i : c_.itens)
-        l.push_back({{S("CODFORNE"), i.codforne}, {S("NPROD"), i.codigo}, {S("DESCRICAO"), i.descricao}, {S("UN"), i.un},
-                     {S("QTDE"), coluna(i.qtde)}, {S("VALORPROD"), coluna(i.valor)}, {S("VALORTOTAL"), coluna(i.total)},
-                     {S("UNENT"), i.unent}, {S("QTDEENT"), coluna(i.qtdeent)}, {S("IPI"), coluna(i.ipi)},
-                     {S("ICMSST"), coluna(i.icmsst)}, {S("OBS"), i.obs}});
-    grade_->setLinhas(std::move(l));
-    if (atual >= 0 && atual < int(c_.itens.size()))
-        grade_->setCurrentIndex(grade_->model()->index(atual, 0));
+    itens_->mostra();
     for (const CampoTotal& t : kTotais)
         totais_->setValor(S("tot_") + QString::fromLatin1(t.coluna), c_.totais.*(t.campo));
     lbTotalProd_->setText(c_.totais.prod.texto(2));
@@ -530,8 +363,6 @@ void TComprasForm::mostra()
     lbTotal_->setText(c_.totais.total.texto(2));
     plano_->mostra(c_.parcelas);
     plano_->setTotal(soma_parcelas(c_).texto());
-    const int atual2 = linhaValida();
-    custos_->mostra(atual2 < 0 ? nullptr : &c_.itens[size_t(atual2)]);
     pondo_ = false;
 }
 
@@ -554,110 +385,10 @@ bool TComprasForm::leCabecalho()
     return true;
 }
 
-int TComprasForm::linhaValida() const
-{
-    const int l = grade_->linhaAtual();
-    return l >= 0 && l < int(c_.itens.size()) ? l : -1;
-}
-
-void TComprasForm::entradaProduto(const std::optional<ProdutoCompra>& p, const std::optional<Decimal>& valor)
-{
-    ui::LinhaEntrada::Valores v = entrada_->valores();
-    entrada_->setDescricao(p ? p->descricao : QString());
-    v.valor = p ? valor.value_or(p->precocompra2) : Decimal();
-    if (p) {
-        entrada_->setCodigo(p->nprod);
-        if (!valor)
-            edCodForne_->setText(codigo_fornecedor(DM->Database, DM->empresa(), c_.texto("CODFORNECEDOR"), p->nprod));
-    } else {
-        edCodForne_->clear();
-    }
-    v.total = v.qtde * v.valor;
-    entrada_->setValores(v);
-}
-
-void TComprasForm::incluir()
-{
-    if (!entrada_->botaoIncluir()->isEnabled())
-        return;
-    const ui::LinhaEntrada::Valores v = entrada_->valores();
-    Linha e;
-    e.codigo = entrada_->codigo().trimmed();
-    e.descricao = entrada_->descricao().trimmed();
-    e.codforne = edCodForne_->text().trimmed();
-    e.qtde = v.qtde;
-    e.valor = v.valor;
-    e.total = v.total;
-    e.ipi = edIpi_->decimal().value_or(Decimal());
-    e.icmsst = edSt_->decimal().value_or(Decimal());
-    if (const QString erro = documentos::confere_linha(e); !erro.isEmpty()) {
-        ui::aviso(erro);
-        entrada_->campoQtde()->setFocus();
-        return;
-    }
-    const int l = inclui(c_, e, produto_exato(DM->Database, DM->empresa(), e.codigo));
-    if (l < 0)
-        return;
-    mostra();
-    grade_->setCurrentIndex(grade_->model()->index(l, 0));
-    entrada_->limpa();
-    edCodForne_->clear();
-    edIpi_->setDecimal(Decimal());
-    edSt_->setDecimal(Decimal());
-}
-
-void TComprasForm::retirar()
-{
-    const int l = linhaValida();
-    if (l < 0)
-        return;
-    QString texto = c_.itens[size_t(l)].qtde.curto();
-    if (!ui::textoEntrada(this, S("Retirar produto"), S("Digite a qtde a retirar do pedido de compra: "), texto))
-        return;
-    const auto q = Decimal::le(texto);
-    if (!q || q->negativo())
-        return void(ui::mensagem(S("Quantidade inválida: digite um número."), S("ERRO"), ui::Icon::Error));
-    compras::retira(c_, l, *q);
-    mostra();
-}
-
-void TComprasForm::linhaAlterada(int l, const QString& campo)
-{
-    if (l < 0 || l >= int(c_.itens.size()))
-        return;
-    const QVariant v = grade_->linha(l).value(campo);
-    if (campo == S("OBS"))
-        c_.itens[size_t(l)].obs = v.toString().left(50);
-    else if (campo == S("QTDE"))
-        qtde_digitada(c_, l, decimal(v));
-    else if (campo == S("VALORPROD"))
-        valor_digitado(c_, l, decimal(v));
-    mostra();
-}
-
-void TComprasForm::editaCustos()
-{
-    if (linhaValida() < 0)
-        return;
-    grade_->setEnabled(false);
-    custos_->setEditando(true);
-}
-
-void TComprasForm::gravaCustos()
-{
-    const int l = linhaValida();
-    if (grade_->isEnabled() || l < 0)
-        return;
-    const auto x = custos_->le(c_.itens[size_t(l)]);
-    if (!x)
-        return;
-    c_.itens[size_t(l)] = *x;
-    grava_custos(c_, l);
-    grade_->setEnabled(true);
-    custos_->setEditando(false);
-    mostra();
-}
-
+void TComprasForm::incluir() { itens_->incluir(); }
+void TComprasForm::retirar() { itens_->retirar(); }
+void TComprasForm::editaCustos() { itens_->editaCustos(); }
+void TComprasForm::gravaCustos() { itens_->gravaCustos(); }
 void TComprasForm::totalDigitado(const QString& coluna)
 {
     if (pondo_)
@@ -719,87 +450,10 @@ bool TComprasForm::gravar()
     return true;
 }
 
-void TComprasForm::abreLote()
-{
-    if (c_.novo())
-        return void(ui::mensagem(S("A compra ainda não foi gerada. Para poder selecionar o lote do produto, grave a compra e acesse"
-                              " novamente."),
-                            S("ERRO"), ui::Icon::Error));
-    const int l = linhaValida();
-    if (l < 0 || c_.itens[size_t(l)].codigo.isEmpty())
-        return;
-    const Linha& i = c_.itens[size_t(l)];
-    if (!controla_lote(DM->Database, DM->empresa(), i.codigo))
-        return void(ui::mensagem(S("O produto selecionado não possui controle de lotes."), S("ERRO"), ui::Icon::Error));
-    abre_lote_compra(c_.ncompra(), i.codigo, i.codigo + S(" - ") + i.descricao, i.qtdeent, entrada_->botaoIncluir()->isEnabled(),
-                     this);
-}
-
-bool TComprasForm::linhaZero(bool associar)
-{
-    leCabecalho();
-    if (c_.texto("CODFORNECEDOR").isEmpty()) {
-        ui::mensagem(S("O Fornecedor deve estar selecionado para conseguir cadastrar o produto."), S("ERRO"), ui::Icon::Error);
-        return false;
-    }
-    const int l = linhaValida();
-    if (l < 0)
-        return false;
-    if (c_.itens[size_t(l)].codigo != S("0")) {
-        ui::mensagem(associar ? S("O produto já tem código. Significa que o mesmo já está associado.")
-                              : S("O produto já tem código. Significa que o mesmo já está cadastrado."),
-                     S("ERRO"), ui::Icon::Error);
-        return false;
-    }
-    return true;
-}
-
-void TComprasForm::cadastrarProdutoLinha()
-{
-    if (!linhaZero(false))
-        return;
-    if (negado(direitos::CAD_PROD_CAD))
-        return void(ui::mensagem(S("Sem permissão de acesso."), S("ERRO"), ui::Icon::Error));
-    const int l = grade_->linhaAtual();
-    const Linha i = c_.itens[size_t(l)];
-    const QVariant id = abre_cadastro_produto(0, this, nullptr, S("compra"), CodigosFornecedor::Pendentes, [i](db::Record& p) {
-        produto_da_linha(p, i, DM->empresa(), QDate::currentDate(),
-                         {config::margem_tabela_preco(1), config::margem_tabela_preco(2), config::margem_tabela_preco(3)});
-    });
-    if (!id.isValid())
-        return;
-    try {
-        associa_produto(DM->Database, DM->empresa(), c_, l, id);
-    } catch (const db::Error& e) {
-        ui::erro(e.message());
-    }
-    entrada_->setItens(itens_produtos(DM->Database, DM->empresa()));
-    mostra();
-}
-
-void TComprasForm::associarProdutoLinha()
-{
-    if (!linhaZero(true))
-        return;
-    Receptor r(*this);
-    TBuscaProdForm b(this);
-    b.origem = S("compras_associar");
-    b.codforne = c_.itens[size_t(grade_->linhaAtual())].codforne;
-    b.setReceptor(&r);
-    ui::execDialog(b);
-}
-
-void TComprasForm::localizarProduto()
-{
-    if (!btLocalizar_->isEnabled())
-        return;
-    entrada_->campoCodigo()->setFocus();
-    Receptor r(*this);
-    TBuscaProdForm b(this);
-    b.origem = S("compra");
-    b.setReceptor(&r);
-    ui::execDialog(b);
-}
+void TComprasForm::abreLote() { itens_->abreLote(); }
+void TComprasForm::cadastrarProdutoLinha() { itens_->cadastrarProdutoLinha(); }
+void TComprasForm::associarProdutoLinha() { itens_->associarProdutoLinha(); }
+void TComprasForm::localizarProduto() { itens_->localizarProduto(); }
 
 QVariant abre_compra(const QVariant& idcompra, QWidget* parent)
 {

@@ -5,20 +5,15 @@
 
 #include <map>
 
-class PainelCustosCompra;
+class ItensCompra;
 class PlanoCompra;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QMenu;
 class QPushButton;
 class QTabWidget;
 namespace ui {
 class BlocoTotais;
 class CampoBusca;
-class GradeEditavel;
-class LinhaEntrada;
-class MoneyEdit;
 }
 
 // ":: Pedido de Compra": one purchase order kept as a value (compras::Compra) from "Novo Pedido"
@@ -58,18 +53,12 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    class Receptor;
     void monta();
-    void montaItens(QWidget* pagina);
     void montaTotais(QWidget* pagina);
     void liga();
     bool leCabecalho();
     void aplicaEstado();
-    void entradaProduto(const std::optional<compras::ProdutoCompra>& p, const std::optional<money::Decimal>& valor = {});
-    void linhaAlterada(int linha, const QString& campo);
     void totalDigitado(const QString& coluna);
-    int linhaValida() const; // the grid's current line, -1 when none
-    bool linhaZero(bool associar);
     QString prefixoParcelas();
 
     compras::Compra c_;
@@ -78,14 +67,8 @@ private:
 
     QLabel *lbTotalProd_, *lbDesconto_, *lbTotal_;
     ui::CampoBusca *comprador_, *fornecedor_, *freteForne_;
-    QLineEdit* edCodForne_;
     QTabWidget* abas_;
-    ui::LinhaEntrada* entrada_;
-    ui::MoneyEdit *edIpi_, *edSt_;
-    QPushButton *btRetirar_, *btLocalizar_, *btCadastrar_, *btEditar_, *btLote_;
-    ui::GradeEditavel* grade_;
-    QMenu* popup_;
-    PainelCustosCompra* custos_;
+    ItensCompra* itens_;
     ui::BlocoTotais* totais_;
     std::map<compras::Encargo, QPushButton*> rateios_;
     QGroupBox* gbFrete_;
