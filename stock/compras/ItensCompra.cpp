@@ -240,7 +240,7 @@ void ItensCompra::aplicaEstado()
     for (QWidget* w : std::initializer_list<QWidget*>{entrada_->botaoIncluir(), btRetirar_, btCadastrar_, btEditar_, btLocalizar_,
                                                       custos_->botaoEditar()})
         w->setEnabled(!congelado);
-    btLote_->setVisible(!(DM->ConfigQuery.isOpen() && DM->ConfigQuery.value(U("EST_LOTE")).toString() == U("N")));
+    btLote_->setVisible(config::controla_lote());
 }
 
 int ItensCompra::linhaValida() const

@@ -94,7 +94,7 @@ ResultadoItem AlvoProducao::acabado(const ProdutoEscolhido& p, ItemPainel& paine
         }
     }
     if (p.producaoescolha == u"S") {
-        ordem_.escolhe_materiais({q.toDouble(), batelada.toDouble(), p.nprod, p.descricao, p.uncompra});
+        ordem_.escolhe_materiais({q, batelada, p.nprod, p.descricao, p.uncompra});
         painel.qtde = 1;
         r.situacao = ResultadoItem::Incluido;
         return r;
@@ -143,7 +143,7 @@ ResultadoItem AlvoProducao::acabado(const ProdutoEscolhido& p, ItemPainel& paine
                                {QStringLiteral("ID"), chave}});
     for (const auto& [id, total] : gravados) {
         ordem_.material_gravado(1, id);
-        ordem_.soma_custo(1, total.toDouble());
+        ordem_.soma_custo(1, total);
     }
     if (!bom.empty()) {
         ordem_.soma();
@@ -180,7 +180,7 @@ ResultadoItem AlvoProducao::material(const ProdutoEscolhido& p, ItemPainel& pain
     const QVariant gravado = db::inSavepoint(*inc.db, [&m] { return m.post(); });
     if (r.situacao == ResultadoItem::Incluido)
         ordem_.material_gravado(2, gravado);
-    ordem_.soma_custo(2, (total - antes).toDouble());
+    ordem_.soma_custo(2, total - antes);
     ordem_.soma();
     painel.qtde = 1;
     return r;

@@ -10,7 +10,7 @@
 // What the raw-material choice dialog of a production order is opened with.
 struct EscolhaMateriais
 {
-    double qtdeadd5 = 0, qtdemin5 = 0; // the quantity to make and the batch
+    documentos::Decimal qtdeadd5, qtdemin5; // the quantity to make and the batch
     QString prod_cod, prod_descri, prod_un;
 };
 
@@ -32,7 +32,7 @@ public:
     // A posted IPRODU2 row of that TIPO joins the order's lines.
     virtual void material_gravado(int tipo, const QVariant& idiprodu2) = 0;
     // VLCUSTOMAT (tipo 1) or VLCUSTOOUT (tipo 2) += valor.
-    virtual void soma_custo(int tipo, double valor) = 0;
+    virtual void soma_custo(int tipo, const documentos::Decimal& valor) = 0;
     virtual void soma() = 0;
     virtual void carrega_iprod2_agrupado() = 0;
     // A product whose materials the user picks: the choice dialog adds the lines itself.

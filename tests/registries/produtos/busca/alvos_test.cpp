@@ -343,7 +343,7 @@ struct Ordem : OrdemProducao
         return {};
     }
     void material_gravado(int tipo, const QVariant& id) override { materiais.emplace_back(tipo, id); }
-    void soma_custo(int tipo, double v) override { custo[tipo] += v; }
+    void soma_custo(int tipo, const documentos::Decimal& v) override { custo[tipo] += v.toDouble(); }
     void soma() override { ++somas; }
     void carrega_iprod2_agrupado() override { ++agrupados; }
     void escolhe_materiais(const EscolhaMateriais& e) override { escolhas.push_back(e); }
@@ -443,8 +443,8 @@ TEST_F(ProducaoTest, ChoiceOfMaterialsAndProductsWithoutABill)
     p.qtde = 24;
     EXPECT_EQ(alvo.adiciona_item(produzido(QStringLiteral("S")), p, inclusao(regras(true))).situacao, ResultadoItem::Incluido);
     ASSERT_EQ(o.escolhas.size(), size_t(1));
-    EXPECT_DOUBLE_EQ(o.escolhas[0].qtdeadd5, 24);
-    EXPECT_DOUBLE_EQ(o.escolhas[0].qtdemin5, 12);
+    EXPECT_EQ(o.escolhas[0].qtdeadd5, documentos::Decimal(24));
+    EXPECT_EQ(o.escolhas[0].qtdemin5, documentos::Decimal(12));
     EXPECT_EQ(o.escolhas[0].prod_cod, QStringLiteral("PA"));
     EXPECT_EQ(o.escolhas[0].prod_un, QStringLiteral("UN"));
     EXPECT_TRUE(o.acabados.empty()); // the dialog adds the lines
