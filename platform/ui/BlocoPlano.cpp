@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,20 +27,27 @@ class DelegadoForma : public QStyledItemDelegate
 {
 public:
     DelegadoForma(BlocoPlano* b) : QStyledItemDelegate(b), bloco_(b) {}
-    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem&, const QModelIndex&) const override
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& o, const QModelIndex& i) const override
     {
+        if (!bloco_->formas) // no list: the kind is typed
+            return QStyledItemDelegate::createEditor(pai, o, i);
         auto* c = new QComboBox(pai);
-        if (bloco_->formas)
-            c->addItems(bloco_->formas());
+        c->addItems(bloco_->formas());
         return c;
     }
     void setEditorData(QWidget* e, const QModelIndex& i) const override
     {
-        static_cast<QComboBox*>(e)->setCurrentText(i.data().toString());
+        if (auto* c = qobject_cast<QComboBox*>(e))
+            c->setCurrentText(i.data().toString());
+        else
+            QStyledItemDelegate::setEditorData(e, i);
     }
     void setModelData(QWidget* e, QAbstractItemModel* m, const QModelIndex& i) const override
     {
-        m->setData(i, static_cast<QComboBox*>(e)->currentText());
+        if (auto* c = qobject_cast<QComboBox*>(e))
+            m->setData(i, c->currentText());
+        else
+            QStyledItemDelegate::setModelData(e, m, i);
     }
 
 private:
@@ -66,7 +74,8 @@ BlocoPlano::BlocoPlano(QWidget* parent) : QWidget(parent)
     lancar_->setAutoDefault(false);
     modos->addWidget(cadastrado_);
     modos->addWidget(personalizado_);
-    modos->addWidget(new QLabel(QStringLiteral("Qtde de Parcelas"), this));
+    rotuloQtde_ = new QLabel(QStringLiteral("Qtde de Parcelas"), this);
+    modos->addWidget(rotuloQtde_);
     modos->addWidget(qtde_);
     modos->addStretch(1);
     modos->addWidget(lancar_);
@@ -172,15 +181,49 @@ void BlocoPlano::setEditavel(bool sim)
     modo();
 }
 
+void BlocoPlano::setLivre(bool sim)
+{
+    livre_ = sim;
+    for (QWidget* w : std::initializer_list<QWidget*>{cadastrado_, personalizado_, rotuloQtde_, qtde_, lancar_})
+        w->setVisible(!sim);
+    grade_->installEventFilter(this);
+    modo();
+}
+
+bool BlocoPlano::eventFilter(QObject* o, QEvent* e)
+{
+    if (o != grade_ || e->type() != QEvent::KeyPress || !livre_ || !editavel_)
+        return QWidget::eventFilter(o, e);
+    const int k = static_cast<QKeyEvent*>(e)->key();
+    const int n = grade_->rowCount() - 1; // the rows before "Total"
+    const int r = grade_->currentRow();
+    if (k == Qt::Key_Down && (n == 0 || r == n - 1)) {
+        std::vector<documentos::Parcela> p = plano();
+        p.push_back({});
+        setPlano(p);
+        grade_->setCurrentCell(n, 1);
+        Q_EMIT linhasMudaram();
+        return true;
+    }
+    if (k == Qt::Key_Delete && r >= 0 && r < n) {
+        std::vector<documentos::Parcela> p = plano();
+        p.erase(p.begin() + r);
+        setPlano(p);
+        Q_EMIT linhasMudaram();
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
 void BlocoPlano::modo()
 {
-    const bool p = personalizado();
+    const bool p = personalizado() || livre_;
     qtde_->setEnabled(editavel_ && p);
     lancar_->setEnabled(editavel_ && !p);
     // a change of flags is reported as a change of the cell
     const bool pondo = std::exchange(pondo_, true);
     for (int i = 0; i + 1 < grade_->rowCount(); ++i)
-        for (int c = 1; c < 4; ++c)
+        for (int c = livre_ ? 0 : 1; c < 4; ++c)
             if (auto* it = grade_->item(i, c))
                 it->setFlags(editavel_ && p ? (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable)
                                             : (Qt::ItemIsEnabled | Qt::ItemIsSelectable));
@@ -216,6 +259,13 @@ void BlocoPlano::celulaMudou(int linha, int coluna)
             pondo_ = false;
             aviso(QStringLiteral("\"%1\" não é uma data válida.").arg(t));
         }
+    }
+    if (livre_) {
+        const bool pondo = std::exchange(pondo_, true);
+        if (auto* t = grade_->item(grade_->rowCount() - 1, 3))
+            t->setText(total().texto());
+        pondo_ = pondo;
+        Q_EMIT linhasMudaram();
     }
 }
 

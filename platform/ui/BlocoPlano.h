@@ -41,6 +41,10 @@ public:
     // Hides "Plano Personalizado" and the count (the setting that forbids custom plans).
     void setPersonalizadoPermitido(bool sim);
     void setEditavel(bool sim);
+    bool editavel() const { return editavel_; }
+    // The plan typed row by row (a purchase's): no term controls, every column typed, Down on the
+    // last row adds a row, Delete removes the current one; `linhasMudaram` after each change.
+    void setLivre(bool sim);
 
     QHBoxLayout* condicoes() const { return condicoes_; }
     QPushButton* botaoLancar() const { return lancar_; }
@@ -54,6 +58,10 @@ Q_SIGNALS:
     void quantidadeMudou(int n);
     void valorDigitado(int linha); // from 0
     void modoMudou(bool personalizado);
+    void linhasMudaram();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void celulaMudou(int linha, int coluna);
@@ -62,10 +70,12 @@ private:
     QHBoxLayout* condicoes_;
     QRadioButton *cadastrado_, *personalizado_;
     QSpinBox* qtde_;
+    QWidget* rotuloQtde_;
     QPushButton* lancar_;
     QTableWidget* grade_;
     bool pondo_ = false;
     bool editavel_ = false;
+    bool livre_ = false;
 };
 
 } // namespace ui

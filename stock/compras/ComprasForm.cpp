@@ -272,16 +272,7 @@ void TComprasForm::montaTotais(QWidget* tot)
 void TComprasForm::liga()
 {
     connect(itens_, &ItensCompra::mudou, this, &TComprasForm::mostra);
-    connect(plano_, &PlanoCompra::alterada, this, [this](int l, const documentos::Parcela& p) {
-        c_.parcelas.resize(std::max(c_.parcelas.size(), size_t(l) + 1));
-        c_.parcelas[size_t(l)] = p;
-        plano_->setTotal(soma_parcelas(c_).texto());
-    });
-    connect(plano_, &PlanoCompra::removida, this, [this](int l) {
-        if (l < int(c_.parcelas.size()))
-            c_.parcelas.erase(c_.parcelas.begin() + l);
-        mostra();
-    });
+    connect(plano_, &PlanoCompra::alteradas, this, [this](const std::vector<documentos::Parcela>& p) { c_.parcelas = p; });
     connect(plano_, &PlanoCompra::aVista, this, &TComprasForm::geraAVista);
     connect(plano_, &PlanoCompra::aPrazo, this, [this] {
         recalcular();
@@ -362,7 +353,6 @@ void TComprasForm::mostra()
     lbDesconto_->setText(c_.totais.desc.texto(2));
     lbTotal_->setText(c_.totais.total.texto(2));
     plano_->mostra(c_.parcelas);
-    plano_->setTotal(soma_parcelas(c_).texto());
     pondo_ = false;
 }
 

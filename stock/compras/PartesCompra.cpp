@@ -1,8 +1,8 @@
 #include "stock/compras/PartesCompra.h"
 
 #include "core/documentos/validacao.h"
+#include "platform/ui/BlocoPlano.h"
 #include "platform/ui/DateEdit.h"
-#include "platform/ui/GradeEditavel.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 
@@ -11,8 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 using documentos::Linha;
@@ -138,26 +138,18 @@ PlanoCompra::PlanoCompra(QWidget* parent) : QWidget(parent)
 {
     auto* vp = new QVBoxLayout(this);
     vp->setContentsMargins(0, 0, 0, 0);
-    grade_ = new ui::GradeEditavel({{T("NUMERO"), T("Número"), 90, -1, true},
-                                    {T("FORMAPAGTO"), T("Forma Pagto"), 140, -1, true},
-                                    {T("VENCTO"), T("Vencimento"), 90, -1, true},
-                                    {T("VALOR"), T("Valor"), 90, 2, true}},
-                                   this);
-    grade_->setObjectName(T("grade_parcelas"));
-    vp->addWidget(grade_, 1);
+    bloco_ = new ui::BlocoPlano(this);
+    bloco_->setObjectName(T("plano_compra"));
+    bloco_->setLivre(true);
+    bloco_->grade()->setHorizontalHeaderItem(0, new QTableWidgetItem(T("Número")));
+    vp->addWidget(bloco_, 1);
     vp->addWidget(new QLabel(T("* Seta para baixo para adicionar parcela."), this));
     vp->addWidget(new QLabel(T("* Botão DELETE para deletar a parcela."), this));
-    auto* hb = new QHBoxLayout;
     vista_ = botao_parte("Gerar a Vista", "bt_gerar_vista", this);
     prazo_ = botao_parte("Gerar a Prazo", "bt_gerar_prazo", this);
-    total_ = new QLabel(this);
-    total_->setObjectName(T("lb_total_parcelamento"));
-    hb->addWidget(vista_);
-    hb->addWidget(prazo_);
-    hb->addStretch();
-    hb->addWidget(new QLabel(T("Total Parcelamento:"), this));
-    hb->addWidget(total_);
-    vp->addLayout(hb);
+    bloco_->condicoes()->addWidget(vista_);
+    bloco_->condicoes()->addWidget(prazo_);
+    bloco_->condicoes()->addStretch();
     grupo_ = new QGroupBox(T("Parcelamento"), this);
     grupo_->setObjectName(T("gb_parcelamento"));
     auto* g = new QGridLayout(grupo_);
@@ -184,25 +176,13 @@ PlanoCompra::PlanoCompra(QWidget* parent) : QWidget(parent)
     grupo_->hide();
     vp->addWidget(grupo_);
 
-    grade_->novaLinha = [] {
-        return QVariantMap{{T("NUMERO"), QString()}, {T("FORMAPAGTO"), QString()}, {T("VENCTO"), QString()}, {T("VALOR"), 0}};
-    };
-    grade_->aceita = [](int, const QString& campo, const QVariant& v) {
-        if (campo == T("VENCTO"))
-            return v.toString().trimmed().isEmpty() || QDate::fromString(v.toString().trimmed(), T("dd/MM/yyyy")).isValid();
-        return campo != T("VALOR") || (v.isValid() && !v.isNull());
-    };
-    grade_->alterada = [this](int l, const QString&) {
-        const QVariantMap& m = grade_->linha(l);
-        Q_EMIT alterada(l, {m.value(T("NUMERO")).toString().left(20), m.value(T("FORMAPAGTO")).toString().left(50),
-                            QDate::fromString(m.value(T("VENCTO")).toString().trimmed(), T("dd/MM/yyyy")),
-                            documentos::decimal(m.value(T("VALOR"))).centavos()});
-    };
-    auto* del = new QShortcut(QKeySequence(Qt::Key_Delete), grade_);
-    del->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(del, &QShortcut::activated, this, [this] {
-        if (!grade_->somenteLeitura() && grade_->linhaAtual() >= 0)
-            Q_EMIT removida(grade_->linhaAtual());
+    connect(bloco_, &ui::BlocoPlano::linhasMudaram, this, [this] {
+        std::vector<documentos::Parcela> p = bloco_->plano();
+        for (documentos::Parcela& x : p) {
+            x.parcela = x.parcela.left(20);
+            x.forma = x.forma.left(50);
+        }
+        Q_EMIT alteradas(p);
     });
     connect(vista_, &QPushButton::clicked, this, &PlanoCompra::aVista);
     connect(prazo_, &QPushButton::clicked, this, &PlanoCompra::aPrazo);
@@ -213,20 +193,11 @@ PlanoCompra::PlanoCompra(QWidget* parent) : QWidget(parent)
     connect(cancelar, &QPushButton::clicked, grupo_, &QWidget::hide);
 }
 
-void PlanoCompra::mostra(const std::vector<documentos::Parcela>& plano)
-{
-    std::vector<QVariantMap> l;
-    for (const documentos::Parcela& p : plano)
-        l.push_back({{T("NUMERO"), p.parcela}, {T("FORMAPAGTO"), p.forma}, {T("VENCTO"), p.vencto.toString(T("dd/MM/yyyy"))},
-                     {T("VALOR"), documentos::coluna(Decimal::de_centavos(p.valor))}});
-    grade_->setLinhas(std::move(l));
-}
-
-void PlanoCompra::setTotal(const QString& texto) { total_->setText(texto); }
+void PlanoCompra::mostra(const std::vector<documentos::Parcela>& plano) { bloco_->setPlano(plano); }
 
 void PlanoCompra::setSomenteLeitura(bool sim)
 {
-    grade_->setSomenteLeitura(sim);
+    bloco_->setEditavel(!sim);
     vista_->setEnabled(!sim);
     prazo_->setEnabled(!sim);
 }

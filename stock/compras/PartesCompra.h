@@ -13,8 +13,8 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 namespace ui {
+class BlocoPlano;
 class DateEdit;
-class GradeEditavel;
 }
 
 // The parts of the purchase order's window that show a piece of the order: the selected line's
@@ -42,17 +42,16 @@ private:
     QPushButton *editar_, *gravar_;
 };
 
-// The instalments typed in place (Down on the last row adds one, Delete removes it), "Gerar a
-// Vista", "Gerar a Prazo" with its group (count, first due date, interval) and the plan's total.
+// The instalments: the kit's plan block typed row by row (Down on the last row adds one, Delete
+// removes it), "Gerar a Vista", "Gerar a Prazo" with its group (count, first due date, interval).
 class PlanoCompra : public QWidget
 {
     Q_OBJECT
 public:
     explicit PlanoCompra(QWidget* parent);
     void mostra(const std::vector<documentos::Parcela>& plano);
-    void setTotal(const QString& texto);
     void setSomenteLeitura(bool sim);
-    ui::GradeEditavel* grade() const { return grade_; }
+    ui::BlocoPlano* bloco() const { return bloco_; }
     void abrePrazo();  // the group, the first due date today
     void fechaPrazo();
 
@@ -60,13 +59,10 @@ Q_SIGNALS:
     void aVista();
     void aPrazo();     // "Gerar a Prazo": the form recalculates, then abrePrazo
     void gerar(int n, const QDate& primeiro, int intervalo);
-    // A cell typed: the row as it stands now, its column
-    void alterada(int linha, const documentos::Parcela& p);
-    void removida(int linha);
+    void alteradas(const std::vector<documentos::Parcela>& plano); // the rows as typed
 
 private:
-    ui::GradeEditavel* grade_;
-    QLabel* total_;
+    ui::BlocoPlano* bloco_;
     QPushButton *vista_, *prazo_;
     QGroupBox* grupo_;
     QSpinBox *qtde_, *intervalo_;

@@ -4,6 +4,7 @@
 #include "core/Telas.h"
 #include "stock/telas.h"
 #include "platform/db/Query.h"
+#include "platform/ui/BlocoPlano.h"
 #include "platform/ui/GradeEditavel.h"
 #include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/MoneyEdit.h"
@@ -323,7 +324,7 @@ TEST_F(TelasComprasTest, CodeZeroLinePopupsRightsAndFrozenStates)
         f.abre(*compras::le_compra(DM->Database, c.idcompra));
         EXPECT_FALSE(achar<QPushButton>(f, "bt_gravar")->isEnabled());
         EXPECT_FALSE(achar<QPushButton>(f, "bt_gerar_vista")->isEnabled());
-        EXPECT_TRUE(achar<ui::GradeEditavel>(f, "grade_parcelas")->somenteLeitura());
+        EXPECT_FALSE(achar<ui::BlocoPlano>(f, "plano_compra")->editavel());
         EXPECT_FALSE(f.gravar());
     }
 }

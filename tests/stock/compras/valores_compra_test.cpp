@@ -3,6 +3,7 @@
 
 #include "core/DM.h"
 #include "platform/db/Error.h"
+#include "platform/ui/BlocoPlano.h"
 #include "platform/ui/GradeEditavel.h"
 #include "platform/ui/LinhaEntrada.h"
 #include "stock/compras/ComprasForm.h"
@@ -12,6 +13,7 @@
 #include "tests/support/UiScript.h"
 
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTest>
 #include <functional>
 
@@ -165,4 +167,38 @@ TEST_F(ValoresCompraTest, TheGridAndTheEntryRowRefuseWhatTheSaveWould)
         EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8(aviso)}) << qtde << " " << unitario;
         EXPECT_EQ(f.compra().itens.size(), 2u);
     }
+}
+
+TEST_F(ValoresCompraTest, TheInstalmentsAreTypedRowByRowOnTheKitsPlanBlock)
+{
+    UiScript ui;
+    TComprasForm f;
+    f.abre(compra_valida()); // two instalments of 100,00
+    f.show();
+    auto* b = f.findChild<ui::BlocoPlano*>(QStringLiteral("plano_compra"));
+    ASSERT_TRUE(b);
+    QTableWidget* g = b->grade();
+    ASSERT_EQ(g->rowCount(), 3); // two rows and "Total"
+    EXPECT_EQ(g->item(2, 3)->text(), "200,00");
+    // Down on the last row adds one; its cells are typed
+    g->setFocus();
+    g->setCurrentCell(1, 1);
+    QTest::keyClick(g, Qt::Key_Down);
+    ASSERT_EQ(f.compra().parcelas.size(), 3u);
+    g->item(2, 0)->setText(QStringLiteral("000001/03"));
+    g->item(2, 2)->setText(QStringLiteral("15/04/2027"));
+    g->item(2, 3)->setText(QStringLiteral("12,5"));
+    EXPECT_EQ(f.compra().parcelas[2].parcela, "000001/03");
+    EXPECT_EQ(f.compra().parcelas[2].vencto, QDate(2027, 4, 15));
+    EXPECT_EQ(f.compra().parcelas[2].valor, money::Centavos(1250));
+    EXPECT_EQ(g->item(3, 3)->text(), "212,50");
+    // a date that is none is said and left empty
+    g->item(2, 2)->setText(QStringLiteral("31/02/2027"));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("\"31/02/2027\" não é uma data válida.")});
+    EXPECT_FALSE(f.compra().parcelas[2].vencto.isValid());
+    // Delete removes the current row
+    g->setCurrentCell(0, 1);
+    QTest::keyClick(g, Qt::Key_Delete);
+    ASSERT_EQ(f.compra().parcelas.size(), 2u);
+    EXPECT_EQ(f.compra().parcelas[0].parcela, "000001/02");
 }
