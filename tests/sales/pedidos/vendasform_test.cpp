@@ -418,3 +418,46 @@ TEST_F(VendasFormTest, BillingAsksTheManagerPasswordAndConfirmsThenTheOrderIsRev
     EXPECT_EQ(conta(QStringLiteral("prodmov")) + conta(QStringLiteral("contasrec")), 0);
     EXPECT_EQ(conta(QStringLiteral("vendas where status = 'Estornado'")), 1);
 }
+
+// The bad values through the window: the entry row refuses them as it adds, "Gravar [F5]" refuses
+// a discount typed above the sub-total; nothing is written and everything typed stays.
+TEST_F(VendasFormTest, TheEntryRowAndGravarRefuseBadValues)
+{
+    UiScript ui;
+    TVendasForm f;
+    f.show();
+    f.novo();
+    auto* cli = achar<QLineEdit>(f, "cliente_codigo");
+    cli->setText(QStringLiteral("000010"));
+    QTest::keyClick(cli, Qt::Key_Return);
+    const struct
+    {
+        const char *qtde, *valor;
+        QString aviso;
+    } casos[] = {
+        {"-3", nullptr, "Valor inválido em \"Qtde\": não pode ser menor que zero."},
+        {"2", "-5", "Valor inválido em \"Unitário\": não pode ser menor que zero."},
+        {"1000000000000000", nullptr, "Valor inválido em \"Qtde\": acima do limite de 9.999.999.999.999,99."},
+    };
+    for (const auto& c : casos) {
+        ui.clear();
+        auto* codigo = achar<QLineEdit>(f, "prod_codigo");
+        codigo->setText(QStringLiteral("P3"));
+        QTest::keyClick(codigo, Qt::Key_Return);
+        digita(f, "prod_qtde", QString::fromLatin1(c.qtde));
+        if (c.valor)
+            digita(f, "prod_valor", QString::fromLatin1(c.valor));
+        f.incluirProduto();
+        EXPECT_EQ(ui.texts(), QStringList{c.aviso}) << c.qtde;
+        EXPECT_TRUE(f.pedido().produtos.empty()) << c.qtde;
+    }
+    entra(f, "P3", "2"); // 3,00
+    digita(f, "TOTALDESC", QStringLiteral("5"));
+    f.lancar();
+    ui.clear();
+    QTest::keyClick(&f, Qt::Key_F5);
+    EXPECT_EQ(ui.texts(), QStringList{"Percentual inválido em \"Desconto %\": informe um valor de 0 a 100."});
+    EXPECT_TRUE(f.emEdicao());
+    EXPECT_EQ(linhas(f), QStringList{"P3 2 3"});
+    EXPECT_EQ(conta(QStringLiteral("vendas")), 1) << "only the other terminal's order";
+}
