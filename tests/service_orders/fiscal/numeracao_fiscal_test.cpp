@@ -1,5 +1,6 @@
 #include "service_orders/fiscal/numeracao_fiscal.h"
 
+#include "apps/common/NovoBanco.h"
 #include "core/SchemaUpkeep.h"
 #include "platform/db/Catalog.h"
 #include "platform/db/Error.h"
@@ -10,12 +11,12 @@ using namespace fiscal;
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString qsn(const char* s) { return QString::fromUtf8(s); }
 
-void emitente(db::Database& d, int id, int empresa, const QString& razao)
+void emitente_num(db::Database& d, int id, int empresa, const QString& razao)
 {
-    db::execute(d, S("insert into nfemitente (idnfemitente, empresa, razao) values (:id, :e, :r)"),
-                {{S("id"), id}, {S("e"), empresa}, {S("r"), razao}});
+    db::execute(d, qsn("insert into nfemitente (idnfemitente, empresa, razao) values (:id, :e, :r)"),
+                {{qsn("id"), id}, {qsn("e"), empresa}, {qsn("r"), razao}});
 }
 
 struct Nota
@@ -26,17 +27,17 @@ struct Nota
     QVariant terceiros;
 };
 
-void nota(db::Database& d, const Nota& n)
+void nota_num(db::Database& d, const Nota& n)
 {
-    db::execute(d, S("insert into notafiscal (idnf, empresa, idnfemitente, modelo, numero, terceiros, status)"
+    db::execute(d, qsn("insert into notafiscal (idnf, empresa, idnfemitente, modelo, numero, terceiros, status)"
                      " values (next value for gen_notafiscal_id, 1, :e, :m, :n, :t, 'Enviada')"),
-                {{S("e"), n.emitente}, {S("m"), S(n.modelo)}, {S("n"), n.numero ? S(n.numero) : QVariant()}, {S("t"), n.terceiros}});
+                {{qsn("e"), n.emitente}, {qsn("m"), qsn(n.modelo)}, {qsn("n"), n.numero ? qsn(n.numero) : QVariant()}, {qsn("t"), n.terceiros}});
 }
 
-void rps(db::Database& d, int emitente, const char* numero, const char* status)
+void rps_num(db::Database& d, int emitente, const char* numero, const char* status)
 {
-    db::execute(d, S("insert into nfse (idnfse, empresa, idnfemitente, rps, status) values (next value for gen_nfse_id, 1, :e, :r, :s)"),
-                {{S("e"), emitente}, {S("r"), S(numero)}, {S("s"), S(status)}});
+    db::execute(d, qsn("insert into nfse (idnfse, empresa, idnfemitente, rps, status) values (next value for gen_nfse_id, 1, :e, :r, :s)"),
+                {{qsn("e"), emitente}, {qsn("r"), qsn(numero)}, {qsn("s"), qsn(status)}});
 }
 
 // issuers of their own beside the new database's one
@@ -48,8 +49,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        emitente(db, kCentral, 1, S("OFICINA CENTRAL"));
-        emitente(db, kFilial, 1, S("OFICINA FILIAL"));
+        emitente_num(db, kCentral, 1, qsn("OFICINA CENTRAL"));
+        emitente_num(db, kFilial, 1, qsn("OFICINA FILIAL"));
         db.transaction().commitRetaining();
     }
 };
@@ -58,11 +59,11 @@ protected:
 
 TEST(NumeroDocumento, SixDigitsAtLeastNeverCutAndDuplicates)
 {
-    EXPECT_EQ(numero_documento(1), S("000001"));
-    EXPECT_EQ(numero_documento(999999), S("999999"));
-    EXPECT_EQ(numero_documento(1000000), S("1000000"));
-    EXPECT_EQ(numero_duplicata(S("000235"), 1), S("000235 - 01"));
-    EXPECT_EQ(numero_duplicata(S("1000000"), 12), S("1000000 - 12"));
+    EXPECT_EQ(numero_documento(1), qsn("000001"));
+    EXPECT_EQ(numero_documento(999999), qsn("999999"));
+    EXPECT_EQ(numero_documento(1000000), qsn("1000000"));
+    EXPECT_EQ(numero_duplicata(qsn("000235"), 1), qsn("000235 - 01"));
+    EXPECT_EQ(numero_duplicata(qsn("1000000"), 12), qsn("1000000 - 12"));
 }
 
 // What the confirmation shows and what the draft takes agree, whatever the issuer holds.
@@ -93,82 +94,83 @@ TEST_F(NumeracaoFiscal, NextNumbersPerIssuerAndModel)
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
-        db::execute(db, S("delete from notafiscal"));
+        db::execute(db, qsn("delete from notafiscal"));
         for (const Nota& n : k.notas)
-            nota(db, n);
-        EXPECT_EQ(consulta_numero_nfe(db, k.emitente, S(k.modelo)), S(k.esperado));
-        EXPECT_EQ(toma_numero_nfe(db, k.emitente, S(k.modelo)), S(k.esperado));
+            nota_num(db, n);
+        EXPECT_EQ(consulta_numero_nfe(db, k.emitente, qsn(k.modelo)), qsn(k.esperado));
+        EXPECT_EQ(toma_numero_nfe(db, k.emitente, qsn(k.modelo)), qsn(k.esperado));
         db.transaction().rollbackRetaining();
     }
 }
 
 TEST_F(NumeracaoFiscal, RpsPerIssuerOverEveryStatus)
 {
-    EXPECT_EQ(consulta_numero_rps(db, kCentral), S("000001"));
-    rps(db, kCentral, "000006", "Cancelada");
-    rps(db, kCentral, "000004", "Em Digitação");
-    rps(db, kFilial, "000090", "Enviada");
-    EXPECT_EQ(consulta_numero_rps(db, kCentral), S("000007"));
-    EXPECT_EQ(toma_numero_rps(db, kCentral), S("000007"));
-    EXPECT_EQ(toma_numero_rps(db, kFilial), S("000091"));
-    rps(db, kFilial, "999999", "Em Digitação");
-    EXPECT_EQ(toma_numero_rps(db, kFilial), S("1000000"));
+    EXPECT_EQ(consulta_numero_rps(db, kCentral), qsn("000001"));
+    rps_num(db, kCentral, "000006", "Cancelada");
+    rps_num(db, kCentral, "000004", "Em Digitação");
+    rps_num(db, kFilial, "000090", "Enviada");
+    EXPECT_EQ(consulta_numero_rps(db, kCentral), qsn("000007"));
+    EXPECT_EQ(toma_numero_rps(db, kCentral), qsn("000007"));
+    EXPECT_EQ(toma_numero_rps(db, kFilial), qsn("000091"));
+    rps_num(db, kFilial, "999999", "Em Digitação");
+    EXPECT_EQ(toma_numero_rps(db, kFilial), qsn("1000000"));
 }
 
 // A number that is not made of digits stops the emission with the issuer named, before anything is written.
 TEST_F(NumeracaoFiscal, NumberThatIsNoNumberNamesTheIssuer)
 {
-    nota(db, {kCentral, "55", "000010", QVariant()});
-    nota(db, {kCentral, "55", "10A", QVariant()});
-    rps(db, kFilial, "", "Em Digitação");
+    nota_num(db, {kCentral, "55", "000010", QVariant()});
+    nota_num(db, {kCentral, "55", "10A", QVariant()});
+    rps_num(db, kFilial, "", "Em Digitação");
     for (const auto& f : std::vector<std::function<QString()>>{[&] { return toma_numero_nfe(db, kCentral); },
                                                                [&] { return consulta_numero_rps(db, kFilial); }}) {
         try {
             f();
             ADD_FAILURE() << "no error";
         } catch (const db::Error& e) {
-            EXPECT_TRUE(e.message().contains(S("OFICINA"))) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(S("não é um número"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(qsn("OFICINA"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(qsn("não é um número"))) << e.message().toStdString();
         }
     }
     // the other model and the other issuer still number
-    EXPECT_EQ(toma_numero_nfe(db, kCentral, S("65")), S("000001"));
-    EXPECT_EQ(toma_numero_rps(db, kCentral), S("000001"));
+    EXPECT_EQ(toma_numero_nfe(db, kCentral, qsn("65")), qsn("000001"));
+    EXPECT_EQ(toma_numero_rps(db, kCentral), qsn("000001"));
 }
 
 // Large tables: the number is read from the top of the numbering index, not from every row.
 TEST_F(NumeracaoFiscal, NumbersAreReadThroughTheirIndexes)
 {
     const QString plano = plano_numeracao(db);
-    EXPECT_TRUE(plano.contains(S("IX_NOTAFISCAL_NUMERACAO"))) << plano.toStdString();
-    EXPECT_TRUE(plano.contains(S("IX_NFSE_NUMERACAO"))) << plano.toStdString();
+    EXPECT_TRUE(plano.contains(qsn("IX_NOTAFISCAL_NUMERACAO"))) << plano.toStdString();
+    EXPECT_TRUE(plano.contains(qsn("IX_NFSE_NUMERACAO"))) << plano.toStdString();
 }
 
 // An older database gets every column of the fiscal tables and the tables it lacks; columns of
 // earlier drafts it holds stay untouched.
 TEST_F(NumeracaoFiscal, UpkeepCompletesTheFiscalTablesOfAnOlderDatabase)
 {
+    registra_scripts_do_banco();
     for (const char* s : {"DROP TABLE NFINFO", "DROP TABLE NFSE_FPAGTO", "DROP TABLE NFFPAGTO", "DROP GENERATOR GEN_NFINFO_ID",
                           "DROP GENERATOR GEN_NFSE_FPAGTO_ID", "DROP GENERATOR GEN_NFFPAGTO_ID", "DROP INDEX IX_NOTAFISCAL_NUMERACAO",
                           "ALTER TABLE NOTAFISCAL DROP NATUREZAOP", "ALTER TABLE NOTAFISCAL DROP CFOP",
                           "ALTER TABLE NFPROD DROP CST", "ALTER TABLE NFFAT DROP NDUP", "ALTER TABLE NFSE DROP FORMAPAGTO",
                           "ALTER TABLE NOTAFISCAL ADD DATAEMISSAO DATE", "ALTER TABLE NFFAT ADD PARCELA VARCHAR(10)"})
-        db.executeImmediate(S(s));
+        db.executeImmediate(qsn(s));
     db.transaction().commitRetaining();
-    db::execute(db, S("insert into nffat (idnffat, idnf, parcela) values (1, 1, '01/02')"));
+    db::execute(db, qsn("insert into nffat (idnffat, idnf, parcela) values (1, 1, '01/02')"));
     db.transaction().commitRetaining();
 
     EXPECT_GE(garante_estrutura(db), 12);
     db::Catalog cat(db);
     for (const char* t : {"NFINFO", "NFSE_FPAGTO", "NFFPAGTO"})
-        EXPECT_TRUE(cat.hasTable(S(t))) << t;
+        EXPECT_TRUE(cat.hasTable(qsn(t))) << t;
     for (const char* g : {"GEN_NFINFO_ID", "GEN_NFSE_FPAGTO_ID", "GEN_NFFPAGTO_ID"})
-        EXPECT_TRUE(cat.hasGenerator(S(g))) << g;
+        EXPECT_TRUE(cat.hasGenerator(qsn(g))) << g;
     for (auto [t, c] : std::vector<std::pair<const char*, const char*>>{
              {"NOTAFISCAL", "NATUREZAOP"}, {"NOTAFISCAL", "CFOP"}, {"NFPROD", "CST"}, {"NFFAT", "NDUP"}, {"NFSE", "FORMAPAGTO"},
              {"NOTAFISCAL", "DATAEMISSAO"}, {"NFFAT", "PARCELA"}})
-        EXPECT_TRUE(cat.hasColumn(S(t), S(c))) << t << "." << c;
-    EXPECT_TRUE(cat.hasIndex(S("IX_NOTAFISCAL_NUMERACAO")));
-    EXPECT_EQ(db::scalar(db, S("select parcela from nffat where idnffat = 1")).toString(), S("01/02"));
+        EXPECT_TRUE(cat.hasColumn(qsn(t), qsn(c))) << t << "." << c;
+    EXPECT_TRUE(cat.hasIndex(qsn("IX_NOTAFISCAL_NUMERACAO")));
+    EXPECT_EQ(db::scalar(db, qsn("select parcela from nffat where idnffat = 1")).toString(), qsn("01/02"));
     EXPECT_EQ(garante_estrutura(db), 0);
 }

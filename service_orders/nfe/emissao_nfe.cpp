@@ -1,0 +1,509 @@
+#include "service_orders/nfe/emissao_nfe.h"
+
+#include "finance/contasrec/contasrec.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/db/Record.h"
+#include "platform/db/Unidade.h"
+#include "service_orders/fiscal/linhas_fiscais.h"
+#include "service_orders/fiscal/numeracao_fiscal.h"
+
+namespace osnfe {
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+const QString kAVista = S("1 - Pagamento à vista");
+
+bool comProdutos(Itens i) { return i != Itens::Servicos; }
+bool comServicos(Itens i) { return i != Itens::Produtos; }
+
+QString caption_itens(Itens i)
+{
+    switch (i) {
+    case Itens::Produtos: return S("Somente Produtos");
+    case Itens::Servicos: return S("Somente Serviços");
+    case Itens::ProdutosEServicos: break;
+    }
+    return S("Produtos e Serviços");
+}
+
+// "in (...)" over the chosen orders: one bound parameter per id.
+QString lista_ids(const std::vector<int>& ids, QVariantHash& p)
+{
+    QStringList nomes;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const QString n = S("o%1").arg(i);
+        nomes << u':' + n;
+        p.insert(n, ids[i]);
+    }
+    return nomes.isEmpty() ? S("null") : nomes.join(u',');
+}
+
+struct Ordem
+{
+    int id = 0;
+    QString nordem, reparo;
+    double vlpecas = 0, vlservicos = 0;
+};
+
+std::optional<Ordem> le_ordem(db::Database& db, int empresa, const QString& nordem)
+{
+    db::Query q(db, S("select idordem, nordem, vlpecas, vlservicos, reparo from ordemservico where empresa = :pempresa and nordem = :n"));
+    q.bind(S("pempresa"), empresa).bind(S("n"), nordem);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return Ordem{q.value(0).toInt(), q.value(1).toString(), q.value(4).toString(), q.value(2).toDouble(), q.value(3).toDouble()};
+}
+
+std::vector<fiscal::ItemDocumento> itens(db::Database& db, const QString& sql, const QVariantHash& p)
+{
+    db::Query q(db, sql);
+    for (auto it = p.begin(); it != p.end(); ++it)
+        q.bind(it.key(), it.value());
+    q.open();
+    std::vector<fiscal::ItemDocumento> r;
+    for (; !q.eof(); q.next())
+        r.push_back({q.value(0).toString(), q.value(1).toString(), q.value(5).toString(), q.value(2).toDouble(),
+                     q.value(3).toDouble(), q.value(4).toDouble()});
+    return r;
+}
+
+std::optional<fiscal::ProdutoFiscal> produto(db::Database& db, int empresa, const QString& nprod)
+{
+    db::Query q(db, S("select first 1 ncmsh, cest, unvenda, codbarras, origem, csticms, icms, bcicms, cstipi, cnpjprod, ipi,"
+                      " cstpis, aliq_pis, cstcofins, aliq_cofins from produtos where empresa = :e and nprod = :n"));
+    q.bind(S("e"), empresa).bind(S("n"), nprod);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    fiscal::ProdutoFiscal p;
+    p.ncm = q.value(0).toString();
+    p.cest = q.value(1).toString();
+    p.unvenda = q.value(2).toString();
+    p.codbarras = q.value(3).toString();
+    p.origem = q.value(4).toString();
+    p.csticms = q.value(5).toString();
+    p.icms = q.value(6).toDouble();
+    p.bcicms = q.value(7).toDouble();
+    p.cstipi = q.value(8).toString();
+    p.cnpjprod = q.value(9).toString();
+    p.ipi = q.value(10).toDouble();
+    p.cstpis = q.value(11).toString();
+    p.aliqPis = q.value(12).toDouble();
+    p.cstcofins = q.value(13).toString();
+    p.aliqCofins = q.value(14).toDouble();
+    return p;
+}
+
+std::optional<fiscal::ServicoFiscal> servico(db::Database& db, int empresa, const QString& nservico)
+{
+    db::Query q(db, S("select first 1 ncm, unidade, coditem, tributacao, aliqiss, bciss from servicos where empresa = :e and nservico = :n"));
+    q.bind(S("e"), empresa).bind(S("n"), nservico);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return fiscal::ServicoFiscal{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                 q.value(4).toDouble(), q.value(5).toDouble()};
+}
+
+// One emission's shared reads and writers.
+class Emissor
+{
+public:
+    Emissor(db::Database& db, const Emissao& e) : db_(db), e_(e)
+    {
+        const auto em = fiscal::le_emitente(db, e.idEmitente);
+        if (!em)
+            throw db::Error(S("Selecione o emitente da nota."));
+        emitente_ = *em;
+        db::Query q(db, S("select tipo, pjur_tipoempresa from clientes where empresa = :pempresa and cod = :c"));
+        q.bind(S("pempresa"), e.empresa).bind(S("c"), e.origem.codCli);
+        q.open();
+        if (!q.eof())
+            destinatario_ = {q.value(0).toString(), q.value(1).toString()};
+    }
+
+    // NF-e header; totals by the item choice. Returns IDNF.
+    QVariant nota(const QString& numero, const QString& info, double servicos, double pecas)
+    {
+        db::Record r(db_, S("NOTAFISCAL"), S("IDNF"), S("GEN_NOTAFISCAL_ID"));
+        const QDate hoje = e_.sessao.agora.date();
+        const QVariantMap v{{S("NUMERO"), numero},
+                            {S("SERIE"), 1},
+                            {S("MODELO"), S("55")},
+                            {S("IDNFEMITENTE"), emitente_.id},
+                            {S("EMPRESA"), e_.empresa},
+                            {S("FINALIDADE"), emitente_.finalidade},
+                            {S("FORMADEEMISSAO"), emitente_.impressao},
+                            {S("TIPODESTI"), S("Cliente")},
+                            {S("CODCLI"), e_.origem.codCli},
+                            {S("NOMECLI"), e_.origem.nomeCli.left(150)},
+                            {S("DATAEMI"), hoje},
+                            {S("DATASAI"), hoje},
+                            {S("HORASAI"), e_.sessao.agora.time().toString(S("HH:mm"))},
+                            {S("TIPONF"), S("1 - Saída")},
+                            {S("STATUS"), S("Em Digitação")},
+                            {S("TRANSPFRETE"), S("9 - Sem frete")},
+                            {S("IDTRANSPORTADORA"), 0},
+                            {S("NATUREZAOP"), e_.natureza.left(100)},
+                            {S("CFOP"), e_.cfop.left(4)},
+                            {S("INFOCOMPLEMENTARES"), info.left(5000)},
+                            {S("FORMAPAGTO"), e_.formaPagto},
+                            {S("CONSUMIDORFIN"), S("1 - Sim")},
+                            {S("TOTALSERV"), comServicos(e_.itens) ? servicos : 0.0},
+                            {S("TOTALPROD"), comProdutos(e_.itens) ? pecas : 0.0},
+                            {S("TOTALNOTA"), (comServicos(e_.itens) ? servicos : 0.0) + (comProdutos(e_.itens) ? pecas : 0.0)}};
+        for (auto it = v.begin(); it != v.end(); ++it)
+            r.setValue(it.key(), it.value());
+        credito_ = 0;
+        aliquota_ = 0;
+        return r.insert();
+    }
+
+    void linhas(const QVariant& idnf, const std::vector<fiscal::ItemDocumento>& produtos,
+                const std::vector<fiscal::ItemDocumento>& servicos)
+    {
+        for (const auto& i : produtos) {
+            QVariantMap l = fiscal::linha_produto(i, produto(db_, e_.empresa, i.codigo), emitente_, destinatario_, e_.cfop.left(4));
+            if (l.contains(S("PCREDSN")) && l.value(S("PCREDSN")).toDouble() != 0) {
+                credito_ += l.value(S("VCREDICMSSN")).toDouble();
+                aliquota_ = l.value(S("PCREDSN")).toDouble();
+            }
+            grava_linha(S("NFPROD"), S("IDNFPROD"), idnf, l);
+        }
+        for (const auto& i : servicos)
+            grava_linha(S("NFSERV"), S("IDNFSERV"), idnf, fiscal::linha_servico(i, servico(db_, e_.empresa, i.codigo), e_.cfop.left(4)));
+        db::execute(db_, S("update notafiscal set credicms = :c, credicmsaliq = :a where idnf = :id"),
+                    {{S("c"), credito_}, {S("a"), aliquota_}, {S("id"), idnf}});
+    }
+
+    void duplicatas(const QVariant& idnf, const QString& numero, int idordem)
+    {
+        if (e_.formaPagto == kAVista)
+            return;
+        db::Query q(db_, S("select vencto, valor from fatos where empresa = :pempresa and idos = :id order by idfatos"));
+        q.bind(S("pempresa"), e_.empresa).bind(S("id"), idordem);
+        q.open();
+        int n = 0;
+        for (; !q.eof(); q.next()) {
+            db::Record r(db_, S("NFFAT"), S("IDNFFAT"), S("GEN_NFFAT_ID"));
+            r.setValue(S("IDNF"), idnf);
+            r.setValue(S("EMPRESA"), e_.empresa);
+            r.setValue(S("NDUP"), fiscal::numero_duplicata(numero, ++n));
+            r.setValue(S("VENCTO"), q.value(0));
+            r.setValue(S("VALOR"), q.value(1));
+            r.insert();
+        }
+    }
+
+    // The document number into the orders: NF-e by the item choice; an NFS-e as "RPS 000007".
+    void preenche(const std::vector<int>& ids, const QString& numero, bool rps)
+    {
+        if (!e_.preencheNota)
+            return;
+        QStringList sets;
+        if (rps || comServicos(e_.itens))
+            sets << S("nfiscal = :n, nfiscaldata = :d");
+        if (!rps && comProdutos(e_.itens))
+            sets << S("nfiscalprod = :n, nfiscaldataprod = :d");
+        for (int id : ids)
+            db::execute(db_, S("update ordemservico set %1 where idordem = :id").arg(sets.join(S(", "))),
+                        {{S("n"), rps ? S("RPS ") + numero : numero}, {S("d"), e_.sessao.agora.date()}, {S("id"), id}});
+    }
+
+    void receber(const QString& ndoc, const QString& ordens, double valor)
+    {
+        if (!e_.geraReceber)
+            return;
+        db::Record r(db_, S("CONTASREC"), S("IDCONTAREC"), S("GEN_CONTASREC_ID"));
+        if (!e_.origem.ids.empty()) {
+            db::Query q(db_, S("select idplanodeconta, planodeconta, centrocusto from ordemservico where idordem = :id"));
+            q.bind(S("id"), e_.origem.ids.front());
+            q.open();
+            if (!q.eof()) {
+                r.setValue(S("IDPLANOCONTA"), q.value(0));
+                r.setValue(S("GRUPO"), q.value(1));
+                r.setValue(S("CENTROCUSTO"), q.value(2));
+            }
+        }
+        const QVariantMap v{{S("NOMECONTA"), S("Ordens(s) de Serviço")},
+                            {S("PARCELA"), S("01/01")},
+                            {S("SITUACAO"), situacao::aReceber},
+                            {S("NDOC"), ndoc},
+                            {S("DATACAD"), e_.sessao.agora.date()},
+                            {S("DATAVENCTO"), e_.vencimento},
+                            {S("VALOR"), valor},
+                            {S("IDCLIENTE"), e_.origem.codCli},
+                            {S("CLIENTE"), e_.origem.nomeCli.left(150)},
+                            {S("EMPRESA"), e_.empresa},
+                            {S("ESPECIE"), S("a Receber")},
+                            {S("ANEXOS"), S("Não")},
+                            {S("IDCREDIARIO"), 0},
+                            {S("DESCRICAO"), (S("OS(s): ") + ordens).left(2000)}};
+        for (auto it = v.begin(); it != v.end(); ++it)
+            r.setValue(it.key(), it.value());
+        completa_contarec(r);
+        r.insert();
+    }
+
+    // The NFS-e row; returns its RPS as written.
+    QString nfse(const QString& descricao, const QString& nordem, double valor)
+    {
+        const QString rps = fiscal::toma_numero_rps(db_, emitente_.id);
+        db::Record r(db_, S("NFSE"), S("IDNFSE"), S("GEN_NFSE_ID"));
+        const QVariantMap v{{S("RPS"), rps},
+                            {S("SERIE"), emitente_.nfseserie},
+                            {S("DATAEMI"), e_.sessao.agora.date()},
+                            {S("UF"), emitente_.uf},
+                            {S("IDCIDADE"), emitente_.codcidade},
+                            {S("IDNFEMITENTE"), emitente_.id},
+                            {S("EMPRESA"), emitente_.empresa},
+                            {S("NATUREZAOP"), S("Tributação no Município")},
+                            {S("STATUS"), S("Em Digitação")},
+                            {S("CODSERVICOS"), emitente_.nfsecoditem},
+                            {S("CODSERVICOSMUN"), emitente_.nfsecoditemmun},
+                            {S("CODCLI"), e_.origem.codCli},
+                            {S("NOMECLI"), e_.origem.nomeCli.left(150)},
+                            {S("DESCSERVICOS"), descricao.left(5000)},
+                            {S("NORDEM"), nordem},
+                            {S("VLSERV"), valor},
+                            {S("VLDED"), 0.0},
+                            {S("VLPIS"), 0.0},
+                            {S("VLCOFINS"), 0.0},
+                            {S("VLINSS"), 0.0},
+                            {S("VLIR"), 0.0},
+                            {S("VLCSLL"), 0.0},
+                            {S("VLISSRET"), 0.0},
+                            {S("VLDESC"), 0.0},
+                            {S("VLLIQ"), 0.0},
+                            {S("VLBASE"), valor},
+                            {S("VLALIQ"), emitente_.nfsealiq},
+                            {S("VLISS"), fiscal::iss_nfse(emitente_.nfsecalciss, valor, emitente_.nfsealiq)},
+                            {S("ISSRETIDO"), 2}};
+        for (auto it = v.begin(); it != v.end(); ++it)
+            r.setValue(it.key(), it.value());
+        r.insert();
+        return rps;
+    }
+
+    void muda_situacao()
+    {
+        if (!e_.mudaSituacao || e_.situacao.isEmpty())
+            return;
+        for (int id : e_.origem.ids) {
+            const QVariantHash p{{S("s"), e_.situacao}, {S("id"), id}};
+            if (db::scalar(db_, S("select count(*) from ordemservico where idordem = :id"), {{S("id"), id}}).toInt() == 0)
+                continue; // deleted meanwhile: no history for an order that is gone
+            db::execute(db_, S("update ordemservico set situacao = :s where idordem = :id"), p);
+            os::grava_historico(db_, id, e_.empresa, e_.situacao, e_.sessao);
+        }
+    }
+
+    const fiscal::Emitente& emitente() const { return emitente_; }
+
+private:
+    void grava_linha(const QString& tabela, const QString& id, const QVariant& idnf, const QVariantMap& l)
+    {
+        db::Record r(db_, tabela, id, S("GEN_%1_ID").arg(tabela));
+        r.setValue(S("IDNF"), idnf);
+        r.setValue(S("EMPRESA"), e_.empresa);
+        for (auto it = l.begin(); it != l.end(); ++it)
+            r.setValue(it.key(), it.value());
+        r.insert();
+    }
+
+    db::Database& db_;
+    const Emissao& e_;
+    fiscal::Emitente emitente_;
+    fiscal::DestinatarioFiscal destinatario_;
+    double credito_ = 0, aliquota_ = 0;
+};
+
+const QString kItensOrdem = S("select %1, descricao, qtde, valor, valortotal, obs from %2 where idordem = :id order by %3");
+const QString kItensSeparados = S("select %1, descricao, qtde, valor, valortotal, obs from %2 where idordem in (%3) order by idordem, descricao, %4");
+const QString kItensAgrupados = S("select p.%1, max(p.descricao) descricao, sum(p.qtde) qtde, p.valor, sum(p.qtde * p.valor) valortotal, '' obs"
+                                  " from %2 p where p.idordem in (%3) group by p.%1, p.valor order by 2");
+
+void nfe_individual(db::Database& db, const Emissao& e, Emissor& em, Resultado& r)
+{
+    for (const QString& nordem : e.origem.ordens) {
+        const auto o = le_ordem(db, e.empresa, nordem);
+        if (!o)
+            continue;
+        const QString numero = fiscal::toma_numero_nfe(db, e.idEmitente);
+        const QVariant idnf = em.nota(numero, S("Referente a Ordem de Serviço de nº ") + o->nordem, o->vlservicos, o->vlpecas);
+        const QVariantHash p{{S("id"), o->id}};
+        std::vector<fiscal::ItemDocumento> prods, servs;
+        if (comProdutos(e.itens))
+            prods = itens(db, kItensOrdem.arg(S("nprod"), S("osprod"), S("idosprod")), p);
+        if (comServicos(e.itens))
+            servs = itens(db, kItensOrdem.arg(S("nservico"), S("osserv"), S("idosserv")), p);
+        em.linhas(idnf, prods, servs);
+        em.duplicatas(idnf, numero, o->id);
+        em.preenche({o->id}, numero, false);
+        const double total = (comServicos(e.itens) ? o->vlservicos : 0.0) + (comProdutos(e.itens) ? o->vlpecas : 0.0);
+        em.receber(numero, o->nordem, total);
+        r.numeros << numero;
+    }
+}
+
+void nfe_agrupada(db::Database& db, const Emissao& e, Emissor& em, Resultado& r)
+{
+    const QString texto = texto_ordens(e.origem.ordens);
+    const QString numero = fiscal::toma_numero_nfe(db, e.idEmitente);
+    const QVariant idnf = em.nota(numero, S("Referente a(s) Ordens(s) de Serviço de nº ") + texto, e.origem.totalServicos,
+                                  e.origem.totalPecas);
+    QVariantHash p;
+    const QString in = lista_ids(e.origem.ids, p);
+    const bool agrupa = e.metodo == Metodo::NfeItensAgrupados;
+    std::vector<fiscal::ItemDocumento> prods, servs;
+    if (comProdutos(e.itens))
+        prods = itens(db, agrupa ? kItensAgrupados.arg(S("nprod"), S("osprod"), in)
+                                 : kItensSeparados.arg(S("nprod"), S("osprod"), in, S("idosprod")), p);
+    if (comServicos(e.itens))
+        servs = itens(db, agrupa ? kItensAgrupados.arg(S("nservico"), S("osserv"), in)
+                                 : kItensSeparados.arg(S("nservico"), S("osserv"), in, S("idosserv")), p);
+    em.linhas(idnf, prods, servs);
+    em.preenche(e.origem.ids, numero, false);
+    const double total = (comServicos(e.itens) ? e.origem.totalServicos : 0.0) + (comProdutos(e.itens) ? e.origem.totalPecas : 0.0);
+    em.receber(numero, texto, total);
+    r.numeros << numero;
+}
+
+void nfse_individual(db::Database& db, const Emissao& e, Emissor& em, Resultado& r)
+{
+    for (const QString& nordem : e.origem.ordens) {
+        const auto o = le_ordem(db, e.empresa, nordem);
+        if (!o)
+            continue;
+        const QString rps = em.nfse(o->reparo, o->nordem, o->vlservicos);
+        em.preenche({o->id}, rps, true);
+        em.receber(S("RPS: ") + rps, o->nordem, o->vlservicos);
+        r.numeros << rps;
+    }
+}
+
+void nfse_agrupada(const Emissao& e, Emissor& em, Resultado& r)
+{
+    const QString texto = texto_ordens(e.origem.ordens);
+    const QString rps = em.nfse(S("Prestação de serviços conforme a(s) orden(s) de serviço: ") + texto
+                                    + S("\r\nValor aproximado de tributos federais, estaduais e municipais:"),
+                                S("MÚLTIPLAS"), e.origem.totalServicos);
+    em.preenche(e.origem.ids, rps, true);
+    em.receber(S("RPS: ") + rps, texto, e.origem.totalServicos);
+    r.numeros << rps;
+}
+
+} // namespace
+
+Abertura abertura(db::Database& db, const std::vector<int>& idordens)
+{
+    Abertura a;
+    for (int id : idordens) {
+        db::Query q(db, S("select nordem, idcliente, nomecliente, vlservicos, vlpecas from ordemservico where idordem = :id"));
+        q.bind(S("id"), id);
+        q.open();
+        if (q.eof())
+            continue;
+        if (a.ids.empty()) {
+            a.codCli = q.value(1).toString();
+            a.nomeCli = q.value(2).toString();
+        }
+        a.ids.push_back(id);
+        a.ordens << q.value(0).toString();
+        a.totalServicos += q.value(3).toDouble();
+        a.totalPecas += q.value(4).toDouble();
+    }
+    return a;
+}
+
+QString texto_ordens(const QStringList& ordens) { return ordens.join(S(", ")); }
+
+QString numero_previsto(db::Database& db, const Emissao& e)
+{
+    return nfse(e.metodo) ? fiscal::consulta_numero_rps(db, e.idEmitente) : fiscal::consulta_numero_nfe(db, e.idEmitente);
+}
+
+QString texto_confirmacao(const Emissao& e, const QString& numero)
+{
+    const QString lembrete = e.preencheNota ? S("\r[ SERÁ PREENCHIDO OS CAMPOS REF. A NF NA(S) OS(S) ] ") : QString();
+    switch (e.metodo) {
+    case Metodo::NfseIndividual:
+        return S("Confirma emissão da NFS-e (Serviços) ?\r\rNotas Individuais\rRPS NFS-e: ") + numero + u'\r' + lembrete;
+    case Metodo::NfseUnica:
+        return S("Confirma emissão da NFS-e (Serviços) ?\r\rNota Única\rRPS NFS-e: ") + numero + u'\r' + lembrete;
+    case Metodo::NfeIndividual:
+    case Metodo::NfeItensSeparados:
+    case Metodo::NfeItensAgrupados:
+        break;
+    }
+    const QString abertura = e.metodo == Metodo::NfeIndividual
+                                 ? S("Confirma emissão da NF-e ?\r\rNotas Individuais\rItens da NF-e: ")
+                                 : e.metodo == Metodo::NfeItensSeparados ? S("Confirma emissão da NF-e ?\r\rNota Única - Itens Separados\rItens da NF-e: ")
+                                                                        : S("Confirma emissão da NF-e ?\r\rNota Única - Itens Agrupados\rItens da NF-e: ");
+    return abertura + caption_itens(e.itens) + u'\r' + S("Número NF-e: ") + numero + u'\r' + lembrete;
+}
+
+Resultado emite(db::Database& db, const Emissao& e)
+{
+    return db::emUnidade(db, [&] {
+        Resultado r;
+        Emissor em(db, e);
+        switch (e.metodo) {
+        case Metodo::NfeIndividual: nfe_individual(db, e, em, r); break;
+        case Metodo::NfeItensSeparados:
+        case Metodo::NfeItensAgrupados: nfe_agrupada(db, e, em, r); break;
+        case Metodo::NfseIndividual: nfse_individual(db, e, em, r); break;
+        case Metodo::NfseUnica: nfse_agrupada(e, em, r); break;
+        }
+        em.muda_situacao();
+        return r;
+    });
+}
+
+QStringList naturezas(db::Database& db, int empresa)
+{
+    db::Query q(db, S("select naturezaop from cfop where empresa = :e and addvenda = 'S' order by naturezaop"));
+    q.bind(S("e"), empresa);
+    q.open();
+    QStringList r;
+    for (; !q.eof(); q.next())
+        r << q.value(0).toString();
+    return r;
+}
+
+QStringList situacoes(db::Database& db, int empresa)
+{
+    db::Query c(db, S("select os_perm_concfat, os_situacao_conc from config where empresa = :e"));
+    c.bind(S("e"), empresa);
+    c.open();
+    const bool todas = !c.eof() && c.value(0).toString() == u"S";
+    const QString concluida = c.eof() ? QString() : c.value(1).toString();
+    db::Query q(db, S("select situacao from ostipo where empresa = :e order by situacao"));
+    q.bind(S("e"), empresa);
+    q.open();
+    QStringList r;
+    for (; !q.eof(); q.next())
+        if (todas || q.value(0).toString() != concluida)
+            r << q.value(0).toString();
+    return r;
+}
+
+std::optional<QString> cfop_da_natureza(db::Database& db, int empresa, const QString& natureza, const QString& codCli,
+                                        const QString& ufEmitente)
+{
+    db::Query q(db, S("select first 1 cfopdentro, cfopfora from cfop where empresa = :e and naturezaop like :n"));
+    q.bind(S("e"), empresa).bind(S("n"), natureza);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    const QString dentro = q.value(0).toString(), fora = q.value(1).toString();
+    const QVariant uf = db::scalar(db, S("select uf from clientes where empresa = :e and cod = :c"), {{S("e"), empresa}, {S("c"), codCli}});
+    const QString u = uf.toString().trimmed();
+    return (u.isEmpty() || u == ufEmitente) ? dentro : fora;
+}
+
+} // namespace osnfe
