@@ -8,6 +8,7 @@
 #include "platform/db/Error.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"
+#include "service_orders/nfe/OSNFeForm.h"
 #include "service_orders/editor/abre_os.h"
 #include "service_orders/faturamento/abre_faturamento.h"
 #include "service_orders/faturamento/faturamento_os.h"
@@ -150,9 +151,19 @@ TFrameOS::TFrameOS(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), pa
     auto* mOutros = new QMenu(outros_);
     excel_ = mOutros->addAction(QStringLiteral("Exportar p/ Excel (Listagem)"), this, [this] { exportarExcel(); });
     excel_->setObjectName(QStringLiteral("act_excel"));
-    // the web portal, the draft invoice and the quote import come with their own screens
-    for (const char* t : {"Exportar OSs p/ Web (Selecionadas)", "Exportar p/ NFe (Selecionadas)", "Importar Orçamento"})
-        mOutros->addAction(QString::fromUtf8(t))->setEnabled(false);
+    // the web portal and the quote import come with their own screens
+    mOutros->addAction(QStringLiteral("Exportar OSs p/ Web (Selecionadas)"))->setEnabled(false);
+    mOutros->addAction(QStringLiteral("Exportar p/ NFe (Selecionadas)"), this, [this] {
+        if (negado(Direito{"OS_OS_FAT"}))
+            return;
+        const oslista::SelecaoNFe s = oslista::selecao_nfe(marcados());
+        if (!s.erro.isEmpty()) {
+            ui::erro(s.erro);
+            return;
+        }
+        abre_exportar_nfe(this, {s.numeros, osnfe::ids_ordens(s.idordens), s.idcliente, s.nomecliente, s.servicos, s.pecas});
+    })->setObjectName(QStringLiteral("act_nfe"));
+    mOutros->addAction(QString::fromUtf8("Importar Orçamento"))->setEnabled(false);
     estornar_ = mOutros->addAction(QStringLiteral("Estornar OS"), this, [this] { estornar(); });
     estornar_->setObjectName(QStringLiteral("act_estornar"));
     outros_->setMenu(mOutros);

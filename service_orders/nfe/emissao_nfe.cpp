@@ -420,6 +420,18 @@ Abertura abertura(db::Database& db, const std::vector<int>& idordens)
     return a;
 }
 
+std::vector<int> ids_ordens(const QString& idordens)
+{
+    std::vector<int> r;
+    for (const QString& p : idordens.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int id = p.trimmed().toInt(&ok);
+        if (ok && id != 0)
+            r.push_back(id);
+    }
+    return r;
+}
+
 QString texto_ordens(const QStringList& ordens) { return ordens.join(S(", ")); }
 
 QString numero_previsto(db::Database& db, const Emissao& e)
@@ -472,6 +484,17 @@ QStringList naturezas(db::Database& db, int empresa)
     QStringList r;
     for (; !q.eof(); q.next())
         r << q.value(0).toString();
+    return r;
+}
+
+std::vector<std::pair<int, QString>> emitentes(db::Database& db, int empresa)
+{
+    db::Query q(db, S("select idnfemitente, razao from nfemitente where empresa = :e order by idnfemitente"));
+    q.bind(S("e"), empresa);
+    q.open();
+    std::vector<std::pair<int, QString>> r;
+    for (; !q.eof(); q.next())
+        r.emplace_back(q.value(0).toInt(), q.value(1).toString());
     return r;
 }
 

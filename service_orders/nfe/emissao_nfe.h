@@ -30,6 +30,8 @@ struct Abertura
     double totalServicos = 0, totalPecas = 0;
 };
 Abertura abertura(db::Database& db, const std::vector<int>& idordens);
+// The ids of the list's "12,15,0" (the closing 0 closes the in-list only); what is no integer is dropped.
+std::vector<int> ids_ordens(const QString& idordens);
 
 struct Emissao
 {
@@ -64,6 +66,8 @@ Resultado emite(db::Database& db, const Emissao& e);
 // The dialog's lists: natures of operation offered for sales, the company's statuses (the concluded
 // one only when the settings allow concluding here).
 QStringList naturezas(db::Database& db, int empresa);
+// The company's issuers: id and name.
+std::vector<std::pair<int, QString>> emitentes(db::Database& db, int empresa);
 QStringList situacoes(db::Database& db, int empresa);
 // The CFOP a nature gives for the client: inside or outside the issuer's state. Empty when no
 // CFOP row matches the typed text, which is read as a pattern.

@@ -46,6 +46,7 @@
 #include "service_orders/busca/BuscaOSForm.h"
 #include "service_orders/editor/CadOSForm.h"
 #include "service_orders/faturamento/FaturarOSForm.h"
+#include "service_orders/nfe/OSNFeForm.h"
 #include "service_orders/lista/FrameOS.h"
 #include "service_orders/situacoes/CadSituacaoForm.h"
 #include "platform/ui/GradeEditavel.h"
@@ -1189,4 +1190,20 @@ TEST_F(Telas, ComprasEContasDaDemonstracao)
     pagar.show();
     pagar.pesquisar();
     grava(pagar, QStringLiteral("contas_pagar_lista"), kTela);
+}
+
+TEST_F(Telas, ExportarNFe)
+{
+    for (const char* s : {"insert into nfemitente (idnfemitente, empresa, razao, uf) values (7, 1, 'Oficina D''Oeste Ltda', 'SP')",
+                          "insert into cfop (idcfop, empresa, naturezaop, cfopdentro, cfopfora, addvenda) values (1, 1, 'Prestação de serviço', '5933', '6933', 'S')",
+                          "insert into ostipo (idostipo, empresa, situacao) values (1, 1, 'Faturada')"})
+        db::execute(DM->Database, QString::fromUtf8(s));
+    DM->Transaction().commitRetaining();
+    TOSNFeForm f({{QStringLiteral("000041"), QStringLiteral("000042")}, {1, 2}, QStringLiteral("C901"), QStringLiteral("Oficina D'Oeste Ltda"),
+                  350, 125.5});
+    f.findChild<QComboBox*>(QStringLiteral("cb_natureza"))->setCurrentText(QStringLiteral("Prestação de serviço"));
+    f.findChild<QCheckBox*>(QStringLiteral("ck_receber"))->click();
+    grava(f, QStringLiteral("os_nfe"));
+    EXPECT_LE(f.width(), 1366);
+    EXPECT_LE(f.height(), 768);
 }

@@ -1060,3 +1060,52 @@ TEST_F(TerminaisTest, TwoTerminalsOnTheOrderDeskNeverBillTwiceNorHalfReopen)
     EXPECT_EQ(valor(QStringLiteral("select status from vendas where idvenda = 3")).toString(), QStringLiteral("Faturado"));
     EXPECT_EQ(valor(QStringLiteral("select situacao from contasrec where idcontarec = 30")).toString(), QStringLiteral("Recebida"));
 }
+
+TEST_F(TerminaisTest, TwoTerminalsEmittingDraftsForOneIssuerTakeDifferentNumbers)
+{
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    for (const char* s : {"insert into nfemitente (idnfemitente, empresa, razao, uf) values (7, 1, 'OFICINA', 'SP')",
+                          "insert into ordemservico (idordem, empresa, nordem, idcliente, nomecliente, vlpecas, vlservicos)"
+                          " values (901, 1, '000901', '000001', 'CLIENTE', 0, 100)",
+                          "insert into ordemservico (idordem, empresa, nordem, idcliente, nomecliente, vlpecas, vlservicos)"
+                          " values (902, 1, '000902', '000001', 'CLIENTE', 0, 200)"})
+        db::execute(conferencia, QString::fromUtf8(s));
+    conferencia.transaction().commit();
+    const auto nfe = [](const char* ordem, const char* metodo, int vezes) {
+        return QStringList{QStringLiteral("nfe"), QStringLiteral("7"), QString::fromLatin1(ordem), QString::fromLatin1(metodo),
+                           QString::number(vezes)};
+    };
+
+    // B emits while A's emission waits before its commit: B waits for it, then counts A's note
+    EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+    a->envia(nfe("901", "0", 1));
+    EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    b->envia(nfe("902", "0", 1));
+    QTest::qWait(300);
+    a->envia({QStringLiteral("segue")});
+    EXPECT_EQ(a->resposta(), (QStringList{QStringLiteral("ok"), QStringLiteral("000001")}));
+    EXPECT_EQ(b->resposta(), (QStringList{QStringLiteral("ok"), QStringLiteral("000002")}));
+
+    // both emitting in a loop, NF-e and then RPS
+    for (const char* metodo : {"0", "3"}) {
+        SCOPED_TRACE(metodo);
+        constexpr int n = 10;
+        a->envia(nfe("901", metodo, n));
+        b->envia(nfe("902", metodo, n));
+        const QStringList la = a->resposta(), lb = b->resposta();
+        ASSERT_EQ(la.value(0), QStringLiteral("ok")) << la;
+        ASSERT_EQ(lb.value(0), QStringLiteral("ok")) << lb;
+        const QStringList numeros = la.value(1).split(u',') + lb.value(1).split(u',');
+        EXPECT_EQ(QSet<QString>(numeros.begin(), numeros.end()).size(), 2 * n);
+    }
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from (select numero from notafiscal group by numero having count(*) > 1)")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from (select rps from nfse group by rps having count(*) > 1)")).toInt(), 0);
+    // every receivable names its own document, with that document's amount
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec")).toInt(), 42);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec c join notafiscal n on n.numero = c.ndoc and n.totalnota = c.valor"
+                                   " join ordemservico o on c.descricao = 'OS(s): ' || o.nordem and o.vlservicos = c.valor"))
+                  .toInt(),
+              22);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec c join nfse n on c.ndoc = 'RPS: ' || n.rps and n.vlserv = c.valor")).toInt(), 20);
+}

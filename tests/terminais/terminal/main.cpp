@@ -38,6 +38,9 @@
 //   fatmulti IDS VENCTO      the order desk's billing of the orders IDS (comma-separated) at once, due
 //                            VENCTO (yyyy-mm-dd) -> ok
 //   reabre ID                the order desk's reopen of order ID -> ok
+//   nfe EMIT IDS METODO [N]  N emissions (1 when left out) of drafts of the orders IDS (comma-separated) by
+//                            issuer EMIT with method METODO (0 to 4), products and services, receivables on
+//                            -> ok NUMERO,NUMERO,...
 //   pausa                    the next commit first answers "pausado" and waits for "segue"
 //   sai                      ends the program
 
@@ -57,6 +60,7 @@
 #include "registries/clientes/clientes.h"
 #include "registries/clientes/lista_clientes.h"
 #include "sales/pedidos/faturamento.h"
+#include "service_orders/nfe/emissao_nfe.h"
 #include "service_orders/os/ordens.h"
 #include "stock/compras/compras.h"
 #include "stock/movestoque/movestoque.h"
@@ -291,6 +295,22 @@ public:
         if (cmd == QLatin1String("reabre")) {
             vendaslista::reabre_pedido(DM->Database, DM->empresa(), c.value(1).toInt());
             return {QStringLiteral("ok")};
+        }
+        if (cmd == QLatin1String("nfe")) {
+            osnfe::Emissao e;
+            e.origem = osnfe::abertura(DM->Database, osnfe::ids_ordens(c.value(2)));
+            e.empresa = DM->empresa();
+            e.idEmitente = c.value(1).toInt();
+            e.metodo = osnfe::Metodo(c.value(3).toInt());
+            e.itens = osnfe::Itens::ProdutosEServicos;
+            e.formaPagto = QStringLiteral("2 - Pagamento à prazo");
+            e.geraReceber = true;
+            e.vencimento = QDate::currentDate().addDays(30);
+            e.sessao = sessaoOS();
+            QStringList numeros;
+            for (int i = 0; i < std::max(1, c.value(4).toInt()); ++i)
+                numeros << osnfe::emite(DM->Database, e).numeros;
+            return {QStringLiteral("ok"), numeros.join(u',')};
         }
         if (cmd == QLatin1String("pausa")) {
             db::setCommitHook([] {
