@@ -8,7 +8,7 @@
 #include "platform/db/Error.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"
-#include "service_orders/nfe/OSNFeForm.h"
+#include "service_orders/nfe/abre_exportar_nfe.h"
 #include "service_orders/editor/abre_os.h"
 #include "service_orders/faturamento/abre_faturamento.h"
 #include "service_orders/faturamento/faturamento_os.h"

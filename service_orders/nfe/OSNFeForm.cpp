@@ -1,5 +1,7 @@
 #include "service_orders/nfe/OSNFeForm.h"
 
+#include "service_orders/nfe/abre_exportar_nfe.h"
+
 #include "core/DM.h"
 #include "core/sessao.h"
 #include "platform/db/Error.h"

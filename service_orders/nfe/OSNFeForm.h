@@ -43,6 +43,3 @@ private:
     QCheckBox *preenche_, *mudaSituacao_, *receber_;
     ui::DateEdit* vencimento_;
 };
-
-// Opens the dialog over the chosen orders (the list's action).
-void abre_exportar_nfe(QWidget* pai, const osnfe::Abertura& origem);
