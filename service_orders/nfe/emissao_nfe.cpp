@@ -305,14 +305,20 @@ public:
     const fiscal::Emitente& emitente() const { return emitente_; }
 
 private:
+    // The id comes from the generator inside the insert itself: one statement per line, as the
+    // lines are most of an emission's work. The column names are the builders' own.
     void grava_linha(const QString& tabela, const QString& id, const QVariant& idnf, const QVariantMap& l)
     {
-        db::Record r(db_, tabela, id, S("GEN_%1_ID").arg(tabela));
-        r.setValue(S("IDNF"), idnf);
-        r.setValue(S("EMPRESA"), e_.empresa);
+        QStringList cols{id, S("IDNF"), S("EMPRESA")}, valores{S("next value for GEN_%1_ID").arg(tabela), S(":IDNF"), S(":EMPRESA")};
+        for (auto it = l.begin(); it != l.end(); ++it) {
+            cols << db::checkIdentifier(it.key());
+            valores << u':' + it.key();
+        }
+        db::Query q(db_, S("insert into %1 (%2) values (%3)").arg(tabela, cols.join(u','), valores.join(u',')));
+        q.bind(S("IDNF"), idnf).bind(S("EMPRESA"), e_.empresa);
         for (auto it = l.begin(); it != l.end(); ++it)
-            r.setValue(it.key(), it.value());
-        r.insert();
+            q.bind(it.key(), it.value());
+        q.exec();
     }
 
     db::Database& db_;
