@@ -153,7 +153,7 @@ TFrameOS::TFrameOS(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), pa
     excel_->setObjectName(QStringLiteral("act_excel"));
     // the web portal and the quote import come with their own screens
     mOutros->addAction(QStringLiteral("Exportar OSs p/ Web (Selecionadas)"))->setEnabled(false);
-    mOutros->addAction(QStringLiteral("Exportar p/ NFe (Selecionadas)"), this, [this] {
+    QAction* nfe = mOutros->addAction(QStringLiteral("Exportar p/ NFe (Selecionadas)"), this, [this] {
         if (negado(Direito{"OS_OS_FAT"}))
             return;
         const oslista::SelecaoNFe s = oslista::selecao_nfe(marcados());
@@ -162,7 +162,10 @@ TFrameOS::TFrameOS(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), pa
             return;
         }
         abre_exportar_nfe(this, {s.numeros, osnfe::ids_ordens(s.idordens), s.idcliente, s.nomecliente, s.servicos, s.pecas});
-    })->setObjectName(QStringLiteral("act_nfe"));
+    });
+    nfe->setObjectName(QStringLiteral("act_nfe"));
+    // the right is read when the menu opens, as the list reads its others
+    connect(mOutros, &QMenu::aboutToShow, nfe, [nfe] { nfe->setVisible(!negado(Direito{"OS_OS_FAT"})); });
     mOutros->addAction(QString::fromUtf8("Importar Orçamento"))->setEnabled(false);
     estornar_ = mOutros->addAction(QStringLiteral("Estornar OS"), this, [this] { estornar(); });
     estornar_->setObjectName(QStringLiteral("act_estornar"));

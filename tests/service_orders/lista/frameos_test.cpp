@@ -15,6 +15,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QAction>
+#include <QToolButton>
 
 namespace {
 
@@ -167,4 +169,37 @@ TEST_F(FrameOSTest, PanelCountsFollowEverySearch)
     f.pesquisar();
     EXPECT_EQ(f.rotuloInformacao(0)->text(), QStringLiteral("Cadastradas Hoje: 5"));
     EXPECT_EQ(f.gradeSituacoes()->item(1)->text(), QStringLiteral("[2] Concluída"));
+}
+
+// "Exportar p/ NFe (Selecionadas)" opens the draft-invoice dialog over the ticked orders of one client.
+TEST_F(FrameOSTest, ExportToNFeTakesTheTickedOrdersOfOneClient)
+{
+    UiScript ui;
+    TFrameOS f;
+    f.show();
+    marca(f, {QStringLiteral("Aberta"), QStringLiteral("Concluída"), QStringLiteral("Parada")});
+    f.pesquisar();
+    auto* acao = f.findChild<QAction*>(QStringLiteral("act_nfe"));
+    ASSERT_NE(acao, nullptr);
+    QStringList abertas;
+    const ui::DialogHandler antes = ui::setDialogHandler([&](QDialog& d) {
+        const auto* l = d.findChild<QListWidget*>(QStringLiteral("sListBox1"));
+        for (int i = 0; l && i < l->count(); ++i)
+            abertas << l->item(i)->text();
+        return int(QDialog::Rejected);
+    });
+    acao->trigger();
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Marque as OSs desejadas")});
+    f.findChild<QToolButton*>(QStringLiteral("bt_marcar_todos"))->click();
+    ui.clear();
+    acao->trigger();
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(abertas.size(), 4);
+    sql_frame(QStringLiteral("update ordemservico set idcliente = 'OUTRO' where idordem = 2"));
+    f.pesquisar();
+    f.findChild<QToolButton*>(QStringLiteral("bt_marcar_todos"))->setChecked(false);
+    f.findChild<QToolButton*>(QStringLiteral("bt_marcar_todos"))->click();
+    acao->trigger();
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Não foi possível exportar as OSs p/ a NFe pois são de clientes diferentes!")});
+    ui::setDialogHandler(antes);
 }
