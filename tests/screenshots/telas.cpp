@@ -361,6 +361,22 @@ TEST_F(Telas, OrdemServico)
     grava(lista, QStringLiteral("os_lista"), QSize(1366, 768));
 }
 
+TEST_F(Telas, ExportarNFe)
+{
+    for (const char* s : {"insert into nfemitente (idnfemitente, empresa, razao, uf) values (7, 1, 'Oficina D''Oeste Ltda', 'SP')",
+                          "insert into cfop (idcfop, empresa, naturezaop, cfopdentro, cfopfora, addvenda) values (1, 1, 'Prestação de serviço', '5933', '6933', 'S')",
+                          "insert into ostipo (idostipo, empresa, situacao) values (1, 1, 'Faturada')"})
+        db::execute(DM->Database, QString::fromUtf8(s));
+    DM->Transaction().commitRetaining();
+    TOSNFeForm f({{QStringLiteral("000041"), QStringLiteral("000042")}, {1, 2}, QStringLiteral("C901"), QStringLiteral("Oficina D'Oeste Ltda"),
+                  350, 125.5});
+    f.findChild<QComboBox*>(QStringLiteral("cb_natureza"))->setCurrentText(QStringLiteral("Prestação de serviço"));
+    f.findChild<QCheckBox*>(QStringLiteral("ck_receber"))->click();
+    grava(f, QStringLiteral("os_nfe"));
+    EXPECT_LE(f.width(), 1366);
+    EXPECT_LE(f.height(), 768);
+}
+
 TEST_F(Telas, Fornecedores)
 {
     UiScript caixas;
@@ -1190,20 +1206,4 @@ TEST_F(Telas, ComprasEContasDaDemonstracao)
     pagar.show();
     pagar.pesquisar();
     grava(pagar, QStringLiteral("contas_pagar_lista"), kTela);
-}
-
-TEST_F(Telas, ExportarNFe)
-{
-    for (const char* s : {"insert into nfemitente (idnfemitente, empresa, razao, uf) values (7, 1, 'Oficina D''Oeste Ltda', 'SP')",
-                          "insert into cfop (idcfop, empresa, naturezaop, cfopdentro, cfopfora, addvenda) values (1, 1, 'Prestação de serviço', '5933', '6933', 'S')",
-                          "insert into ostipo (idostipo, empresa, situacao) values (1, 1, 'Faturada')"})
-        db::execute(DM->Database, QString::fromUtf8(s));
-    DM->Transaction().commitRetaining();
-    TOSNFeForm f({{QStringLiteral("000041"), QStringLiteral("000042")}, {1, 2}, QStringLiteral("C901"), QStringLiteral("Oficina D'Oeste Ltda"),
-                  350, 125.5});
-    f.findChild<QComboBox*>(QStringLiteral("cb_natureza"))->setCurrentText(QStringLiteral("Prestação de serviço"));
-    f.findChild<QCheckBox*>(QStringLiteral("ck_receber"))->click();
-    grava(f, QStringLiteral("os_nfe"));
-    EXPECT_LE(f.width(), 1366);
-    EXPECT_LE(f.height(), 768);
 }
