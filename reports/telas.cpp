@@ -6,6 +6,7 @@
 #include "reports/clientes/GeraRelCliForm.h"
 #include "reports/clientes/GeraRelContrForm.h"
 #include "reports/clientes/GeraRelForneForm.h"
+#include "reports/financeiro/GeraRelContasPagarForm.h"
 #include "reports/outros/GeraRelFerraForm.h"
 #include "reports/outros/GeraRelFuncForm.h"
 #include "registries/funcionarios/BuscaFuncForm.h"
@@ -157,6 +158,7 @@ void registra_telas_reports()
     telas::registra_relatorio<TGeraRelAniForm>(QStringLiteral("TGeraRelAniForm"));
     telas::registra_relatorio<TGeraRelContrForm>(QStringLiteral("TGeraRelContrForm"));
     telas::registra_relatorio<TGeraRelForneForm>(QStringLiteral("TGeraRelForneForm"));
+    telas::registra_relatorio<TGeraRelContasPagarForm>(QStringLiteral("TGeraRelContasPagarForm"));
     telas::registra_relatorio<TGeraRelFerraForm>(QStringLiteral("TGeraRelFerraForm"));
     telas::registra_relatorio<TGeraRelFuncForm>(QStringLiteral("TGeraRelFuncForm"));
 }

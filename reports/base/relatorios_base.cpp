@@ -45,6 +45,25 @@ ComandoRelatorio& ComandoRelatorio::contem(const QString& coluna, const QString&
     return *this;
 }
 
+ComandoRelatorio& ComandoRelatorio::terminaEm(const QString& coluna, const QString& param, const QString& texto)
+{
+    const QString t = texto.trimmed().toUpper();
+    if (t.isEmpty())
+        return *this;
+    c_.parametros.insert(param, u'%' + db::likeEscape(t));
+    c_.sql += QStringLiteral(" and upper(") + coluna + QStringLiteral(") like ") + db::searchParam(param) + QStringLiteral(" escape '\\'");
+    return *this;
+}
+
+ComandoRelatorio& ComandoRelatorio::condicao(const QString& condicao, const QString& param, const QVariant& valor)
+{
+    if (valor.isNull() || (valor.typeId() == QMetaType::QString && valor.toString().isEmpty()))
+        return *this;
+    c_.parametros.insert(param, valor);
+    c_.sql += QStringLiteral(" and ") + condicao;
+    return *this;
+}
+
 ComandoRelatorio& ComandoRelatorio::periodo(const QString& coluna, const QString& param, const QDate& de, const QDate& ate)
 {
     if (de.isNull())

@@ -44,6 +44,10 @@ public:
     ComandoRelatorio& igual(const QString& coluna, const QString& param, std::optional<qlonglong> valor);
     // The column contains the trimmed text, case aside; % and _ are themselves; any length.
     ComandoRelatorio& contem(const QString& coluna, const QString& param, const QString& texto);
+    // The column ends with the trimmed text, case aside ("45" finds "0045", not "456").
+    ComandoRelatorio& terminaEm(const QString& coluna, const QString& param, const QString& texto);
+    // " and <condição>" naming :<param>, bound to the value; nothing for an empty or null value.
+    ComandoRelatorio& condicao(const QString& condicao, const QString& param, const QVariant& valor);
     // A range set by its first date; without a second date it stays open above.
     ComandoRelatorio& periodo(const QString& coluna, const QString& param, const QDate& de, const QDate& ate);
 

@@ -7,6 +7,7 @@ namespace {
 
 const QString kMoeda = QStringLiteral("R$ #,##0.00");
 const QString kData = QStringLiteral("dd/mm/yyyy");
+const QString kTotal = QStringLiteral("R$ ##,###,##0.00");
 
 TRelBaseForm::Opcoes opcoes(TRelContasReceberForm::Modelo m)
 {
@@ -18,16 +19,33 @@ TRelBaseForm::Opcoes opcoes(TRelContasReceberForm::Modelo m)
     return o;
 }
 
+// What differs between the receivables and the payables listing.
+struct Textos
+{
+    QString nome, id, pessoa, campoPessoa, dataPag, dataPagCurta, valorPag, totalPag;
+};
+
+Textos textos(TRelContasReceberForm::Lado l)
+{
+    if (l == TRelContasReceberForm::Lado::Pagar)
+        return {QStringLiteral("Relatório de Contas à Pagar"), QStringLiteral("IDCONTAPAG"), QStringLiteral("Fornecedor / Funcionário"),
+                QStringLiteral("FORNECEDOR"), QStringLiteral("Data de Pagamento"), QStringLiteral("Pagamento"),
+                QStringLiteral("Valor Pago"), QStringLiteral("Total Pago:")};
+    return {QStringLiteral("Relatório de Contas à Receber"), QStringLiteral("IDCONTAREC"), QStringLiteral("Nome do Cliente"),
+            QStringLiteral("CLIENTE"), QStringLiteral("Data de Recebimento"), QStringLiteral("Recebimento"),
+            QStringLiteral("Valor Recebido"), QStringLiteral("Total Recebido:")};
+}
+
 } // namespace
 
 class TRelContasReceberForm::Layout : public TRelBaseForm
 {
 public:
-    Layout(Modelo m, const CabecalhoRel& c) : TRelBaseForm(opcoes(m), c)
+    Layout(Modelo m, Lado lado, const CabecalhoRel& c) : TRelBaseForm(opcoes(m), c), t(textos(lado))
     {
         const bool retrato = m == Modelo::Retrato;
         const QString n = retrato ? QStringLiteral("1") : QStringLiteral("2");
-        setName(QStringLiteral("Relatório de Contas à Receber"));
+        setName(t.nome);
         QFont fonte = font();
         fonte.setPointSizeF(7.5);
         setFont(fonte);
@@ -37,27 +55,27 @@ public:
         if (retrato) {
             // two lines a row: who and what over status, dates and amounts
             coluna(QStringLiteral("Emp"), QStringLiteral("EMPRESA"), 8);
-            coluna(QStringLiteral("Código"), QStringLiteral("IDCONTAREC"), 14);
+            coluna(QStringLiteral("Código"), t.id, 14);
             coluna(QStringLiteral("Descrição da Conta"), QStringLiteral("NOMECONTA"), 56);
-            coluna(QStringLiteral("Nome do Cliente"), QStringLiteral("CLIENTE"), 58);
+            coluna(t.pessoa, t.campoPessoa, 58);
             coluna(QStringLiteral("Plano de Conta"), QStringLiteral("GRUPO"), 46);
             const qreal y = 4.5;
             struct Segunda
             {
-                const char* titulo;
+                QString titulo;
                 const char* campo;
                 qreal x, largura;
                 const QString& mascara;
                 bool direita;
             };
             const QString nada;
-            for (const Segunda& s : {Segunda{"Situação", "SITUACAO", 24, 22, nada, false},
-                                     Segunda{"Data de Cadastro", "DATACAD", 47.5, 22, kData, false},
-                                     Segunda{"Data de Vencimento", "DATAVENCTO", 71, 24, kData, false},
-                                     Segunda{"Data de Recebimento", "DATAPAG", 96.5, 26, kData, false},
-                                     Segunda{"Valor da Conta", "VALOR", 124, 30, kMoeda, true},
-                                     Segunda{"Valor Recebido", "VALORPAG", 155.5, 30, kMoeda, true}}) {
-                auto& cab = columnHeader().label({s.x, y, s.largura, 0}, QString::fromUtf8(s.titulo)).name(QStringLiteral("cab_") + s.campo);
+            for (const Segunda& s : {Segunda{QStringLiteral("Situação"), "SITUACAO", 24, 17, nada, false},
+                                     Segunda{QStringLiteral("Data de Cadastro"), "DATACAD", 41.5, 27, kData, false},
+                                     Segunda{QStringLiteral("Data de Vencimento"), "DATAVENCTO", 69, 28, kData, false},
+                                     Segunda{t.dataPag, "DATAPAG", 97.5, 28, kData, false},
+                                     Segunda{QStringLiteral("Valor da Conta"), "VALOR", 126, 29, kMoeda, true},
+                                     Segunda{t.valorPag, "VALORPAG", 156, 29.5, kMoeda, true}}) {
+                auto& cab = columnHeader().label({s.x, y, s.largura, 0}, s.titulo).name(QStringLiteral("cab_") + s.campo);
                 auto& campo = detail().field({s.x, y, s.largura, 0}, QString::fromLatin1(s.campo), s.mascara).name(QStringLiteral("qr_") + s.campo);
                 if (s.direita) {
                     cab.right();
@@ -69,29 +87,36 @@ public:
             detail().height(9);
         } else {
             coluna(QStringLiteral("Emp"), QStringLiteral("EMPRESA"), 8);
-            coluna(QStringLiteral("Código"), QStringLiteral("IDCONTAREC"), 13);
+            coluna(QStringLiteral("Código"), t.id, 13);
             coluna(QStringLiteral("Descrição da Conta"), QStringLiteral("NOMECONTA"), 46);
-            coluna(QStringLiteral("Nome do Cliente"), QStringLiteral("CLIENTE"), 46);
+            coluna(t.pessoa, t.campoPessoa, 46);
             coluna(QStringLiteral("Plano de Conta"), QStringLiteral("GRUPO"), 36);
             coluna(QStringLiteral("Cadastro"), QStringLiteral("DATACAD"), 16, kData);
             coluna(QStringLiteral("Vencimento"), QStringLiteral("DATAVENCTO"), 19, kData);
-            coluna(QStringLiteral("Recebimento"), QStringLiteral("DATAPAG"), 21, kData);
+            coluna(t.dataPagCurta, QStringLiteral("DATAPAG"), 21, kData);
             coluna(QStringLiteral("Situação"), QStringLiteral("SITUACAO"), 15);
             coluna(QStringLiteral("Valor da Conta"), QStringLiteral("VALOR"), 24, kMoeda).field.right();
-            coluna(QStringLiteral("Valor Recebido"), QStringLiteral("VALORPAG"), 24, kMoeda).field.right();
+            coluna(t.valorPag, QStringLiteral("VALORPAG"), 24, kMoeda).field.right();
         }
         detail().alternate(QColor(0xc0, 0xc0, 0xc0), Qt::white);
         const qreal largura = contentWidth();
-        rodape().label({largura / 2, yTotais, 30, 0}, QStringLiteral("Valor Total:")).right().name(QStringLiteral("lb_valortotal"));
-        rodape().label({largura / 2 + 31, yTotais, 30, 0}, QString()).right().name(QStringLiteral("QRTot1Rep") + n);
-        rodape().label({largura - 62, yTotais, 30, 0}, QStringLiteral("Total Recebido:")).right().name(QStringLiteral("lb_totalrecebido"));
+        // the two totals side by side at the right, clear of each other on a portrait page too
+        rodape().label({largura - 124, yTotais, 30, 0}, QStringLiteral("Valor Total:")).right().name(QStringLiteral("lb_valortotal"));
+        rodape().label({largura - 93, yTotais, 30, 0}, QString()).right().name(QStringLiteral("QRTot1Rep") + n);
+        rodape().label({largura - 62, yTotais, 30, 0}, t.totalPag).right().name(QStringLiteral("lb_totalrecebido"));
         rodape().label({largura - 31, yTotais, 31, 0}, QString()).right().name(QStringLiteral("QRTot2Rep") + n);
         numero = n;
     }
+    Textos t;
     QString numero;
 };
 
-TRelContasReceberForm::TRelContasReceberForm(Modelo m, const CabecalhoRel& c) : l_(std::make_unique<Layout>(m, c)), modelo_(m) {}
+TRelContasReceberForm::TRelContasReceberForm(Modelo m, const CabecalhoRel& c) : TRelContasReceberForm(m, Lado::Receber, c) {}
+
+TRelContasReceberForm::TRelContasReceberForm(Modelo m, Lado lado, const CabecalhoRel& c)
+    : l_(std::make_unique<Layout>(m, lado, c)), modelo_(m)
+{
+}
 
 TRelContasReceberForm::~TRelContasReceberForm() = default;
 
@@ -119,13 +144,25 @@ void TRelContasReceberForm::ocultaValor()
 void TRelContasReceberForm::ocultaRecebido()
 {
     if (modelo_ == Modelo::Paisagem)
-        l_->ocultaColuna(QStringLiteral("Valor Recebido"));
+        l_->ocultaColuna(l_->t.valorPag);
     else
         for (const char* n : {"cab_VALORPAG", "qr_VALORPAG"})
             l_->item(QString::fromLatin1(n)).visible(false);
     l_->item(QStringLiteral("lb_totalrecebido")).visible(false);
     l_->item(QStringLiteral("QRTot2Rep") + l_->numero).visible(false);
 }
+
+void TRelContasReceberForm::somaTotais()
+{
+    for (const auto& [rotulo, campo] : {std::pair{QStringLiteral("QRTot1Rep"), QStringLiteral("VALOR")},
+                                        std::pair{QStringLiteral("QRTot2Rep"), QStringLiteral("VALORPAG")}}) {
+        report::Element& e = l_->item(rotulo + l_->numero);
+        e.visible(false);
+        l_->rodape().sum(e.rect(), campo, kTotal).right().name(rotulo + l_->numero + QStringLiteral("Soma"));
+    }
+}
+
+std::unique_ptr<TRelBaseForm> TRelContasReceberForm::solta() { return std::move(l_); }
 
 report::Document TRelContasReceberForm::gera(db::Query& q) { return l_->gera(q); }
 
@@ -136,7 +173,7 @@ report::Document TRelContasReceberForm::gera(const QStringList& colunas, std::ve
 
 TRelBaseForm& TRelContasReceberForm::layout() { return *l_; }
 
-QString TRelContasReceberForm::total(double soma) { return report::formatNumber(soma, QStringLiteral("R$ ##,###,##0.00")); }
+QString TRelContasReceberForm::total(double soma) { return report::formatNumber(soma, kTotal); }
 
 report::Document listagem_contas_receber(bool retrato, const QString& titulo, double valor, double recebido,
                                          const QStringList& colunas, std::vector<QVariantList> linhas)
