@@ -28,7 +28,7 @@ lxw_datetime toLxw(const QDateTime& dt)
 } // namespace
 
 bool writeXlsx(const QString& file, const std::vector<Column>& columns, const std::vector<QVariantList>& rows,
-               QString* error, const QString& sheetName)
+               QString* error, const QString& sheetName, int headerFill)
 {
     // written beside the target and put in its place only when complete: a failed write keeps the old file
     const QString temporario = file + QStringLiteral(".gravando");
@@ -42,6 +42,8 @@ bool writeXlsx(const QString& file, const std::vector<Column>& columns, const st
     lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
     lxw_format* bold = workbook_add_format(wb);
     format_set_bold(bold);
+    if (headerFill >= 0)
+        format_set_bg_color(bold, lxw_color_t(headerFill));
     lxw_format* dateFmt = workbook_add_format(wb);
     format_set_num_format(dateFmt, "dd/mm/yyyy");
     lxw_format* dateTimeFmt = workbook_add_format(wb);

@@ -1,7 +1,10 @@
 #include "reports/financeiro/GeraRelContasPagarForm.h"
 
 #include "core/DM.h"
+#include "platform/spreadsheet/Xlsx.h"
+#include "platform/ui/Arquivos.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/Messages.h"
 #include "reports/financeiro/RelContasReceberForm.h"
 #include "reports/financeiro/relatorios_financeiro.h"
 
@@ -11,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 
 TGeraRelContasPagarForm::TGeraRelContasPagarForm(QWidget* parent)
@@ -56,6 +60,11 @@ TGeraRelContasPagarForm::TGeraRelContasPagarForm(QWidget* parent)
     connect(data_, &QComboBox::currentIndexChanged, this, datas);
     datas();
 
+    auto* planilha = new QPushButton(QStringLiteral("Exportar Planilha"), grupoFiltros);
+    planilha->setObjectName(QStringLiteral("sBitBtn3"));
+    connect(planilha, &QPushButton::clicked, this, &TGeraRelContasPagarForm::exporta);
+    filtros()->addWidget(planilha, 5, 3);
+
     defineOrdens({QStringLiteral("Empresa"), QStringLiteral("Descrição"), QStringLiteral("Plano de Conta"), QStringLiteral("Data de Emissão"),
                   QStringLiteral("Data de Vencimento"), QStringLiteral("Data de Pagamento"), QStringLiteral("Forne. / Func. "),
                   QStringLiteral("Tipo do Documento"), QStringLiteral("Espécie")},
@@ -75,6 +84,29 @@ FiltroContasPagar TGeraRelContasPagarForm::filtroPagar() const
     f.de = de_->date();
     f.ate = ate_->date();
     return f;
+}
+
+void TGeraRelContasPagarForm::exporta()
+{
+    if (!empresas()) {
+        atualizaNomesEmpresas();
+        return;
+    }
+    QString arquivo = ui::arquivoSalvar(this, QStringLiteral("Relatorio"), QStringLiteral("Excel (*.xlsx)"), QStringLiteral(".xlsx"));
+    if (arquivo.isEmpty())
+        return;
+    arquivo = sheet::withExtension(arquivo);
+    QString erro;
+    try {
+        if (!salva_contas_pagar(DM->Database, filtroPagar(), arquivo, &erro)) {
+            ui::erro(erro);
+            return;
+        }
+    } catch (const db::Error& e) {
+        ui::erro(e.message());
+        return;
+    }
+    ui::abreArquivo(arquivo);
 }
 
 db::Consulta TGeraRelContasPagarForm::consulta() const { return relatorio_contas_pagar(filtroPagar()); }

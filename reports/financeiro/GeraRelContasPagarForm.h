@@ -18,6 +18,10 @@ protected:
     db::Consulta consulta() const override;
     std::unique_ptr<TRelBaseForm> relatorio() const override;
 
+public Q_SLOTS:
+    // The picture button: the filtered payables as a workbook, opened afterwards.
+    void exporta();
+
 private:
     FiltroContasPagar filtroPagar() const;
 

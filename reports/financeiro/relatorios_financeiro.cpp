@@ -1,27 +1,88 @@
 #include "reports/financeiro/relatorios_financeiro.h"
 
 #include "platform/db/Query.h"
+#include "platform/spreadsheet/Xlsx.h"
 
-db::Consulta relatorio_contas_pagar(const FiltroContasPagar& f)
+namespace {
+
+// The listing's and the export's statement over the payables under alias `a` ("" or "cp.").
+db::Consulta contas_pagar(const QString& inicio, const QString& a, const FiltroContasPagar& f)
 {
     static const char* const ordens[] = {" order by empresa, nomeconta", " order by nomeconta",  " order by grupo",
                                          " order by datacad",            " order by datavencto", " order by datapag",
                                          " order by fornecedor",         " order by tipodoc",    " order by especie"};
     static const char* const datas[] = {"", "datacad", "datavencto", "datapag"};
-    ComandoRelatorio c(QStringLiteral("select idcontapag, nomeconta, situacao, datacad, datavencto, datapag, valor, valorpag, "
-                                      "grupo, empresa, fornecedor from contaspag where idcontapag is not null"));
-    c.empresas(QStringLiteral("empresa"), f.empresas)
-        .igual(QStringLiteral("situacao"), QStringLiteral("situacao"), f.situacao)
+    ComandoRelatorio c(inicio);
+    c.empresas(a + QStringLiteral("empresa"), f.empresas)
+        .igual(a + QStringLiteral("situacao"), QStringLiteral("situacao"), f.situacao)
         // GRUPO holds the account's name, so the subtree is found through the chart's codes
-        .condicao(QStringLiteral("idplanoconta in (select idplanoconta from planodeconta "
-                                 "where codhierarquia starting with :plano)"),
+        .condicao(a + QStringLiteral("idplanoconta in (select idplanoconta from planodeconta "
+                                     "where codhierarquia starting with :plano)"),
                   QStringLiteral("plano"), f.plano)
-        .contem(QStringLiteral("fornecedor"), QStringLiteral("fornecedor"), f.fornecedor)
-        .terminaEm(QStringLiteral("ndoc"), QStringLiteral("ndoc"), f.documento);
+        .contem(a + QStringLiteral("fornecedor"), QStringLiteral("fornecedor"), f.fornecedor)
+        .terminaEm(a + QStringLiteral("ndoc"), QStringLiteral("ndoc"), f.documento);
     if (f.data != FiltroContasPagar::Data::Nenhum)
-        c.periodo(QString::fromLatin1(datas[int(f.data)]), QStringLiteral("data"), f.de, f.ate);
-    c.igual(QStringLiteral("centrocusto"), QStringLiteral("centrocusto"), f.centroCusto);
-    return c.ordenado(ordens, f.ordem);
+        c.periodo(a + QString::fromLatin1(datas[int(f.data)]), QStringLiteral("data"), f.de, f.ate);
+    c.igual(a + QStringLiteral("centrocusto"), QStringLiteral("centrocusto"), f.centroCusto);
+    db::Consulta r = c.ordenado(ordens, f.ordem);
+    if (!a.isEmpty()) {
+        const qsizetype i = r.sql.lastIndexOf(QStringLiteral(" order by "));
+        QStringList chaves = r.sql.mid(i + 10).split(QStringLiteral(", "));
+        for (QString& k : chaves)
+            k.prepend(a);
+        r.sql = r.sql.left(i + 10) + chaves.join(QStringLiteral(", ")) + QStringLiteral(", i.idconta");
+    }
+    return r;
+}
+
+} // namespace
+
+db::Consulta relatorio_contas_pagar(const FiltroContasPagar& f)
+{
+    return contas_pagar(QStringLiteral("select idcontapag, nomeconta, situacao, datacad, datavencto, datapag, valor, valorpag, "
+                                       "grupo, empresa, fornecedor from contaspag where idcontapag is not null"),
+                        QString(), f);
+}
+
+db::Consulta exportacao_contas_pagar(const FiltroContasPagar& f)
+{
+    return contas_pagar(QStringLiteral("select cp.empresa, cp.idcontapag, cp.nomeconta, cp.fornecedor, cp.grupo, cp.datacad, "
+                                       "cp.datavencto, cp.datapag, cp.situacao, cp.valor, cp.valorpag, c.nome as conta_banco "
+                                       "from contaspag cp left join icontas i on i.idcontapag = cp.idcontapag "
+                                       "left join contas c on c.idconta = i.idconta where cp.idcontapag is not null"),
+                        QStringLiteral("cp."), f);
+}
+
+bool salva_contas_pagar(db::Database& db, const FiltroContasPagar& f, const QString& arquivo, QString* erro)
+{
+    const QString moeda = QStringLiteral("\"R$\" #,##0.00");
+    const std::vector<sheet::Column> colunas = {
+        {QStringLiteral("Empresa")},
+        {QStringLiteral("Código")},
+        {QStringLiteral("Descrição da Conta"), QString(), 50},
+        {QStringLiteral("Fornecedor/Funcionário"), QString(), 50},
+        {QStringLiteral("Plano de Conta")},
+        {QStringLiteral("Cadastro"), QStringLiteral("dd/mm/yyyy")},
+        {QStringLiteral("Vencimento"), QStringLiteral("dd/mm/yyyy")},
+        {QStringLiteral("Pagamento"), QStringLiteral("dd/mm/yyyy")},
+        {QStringLiteral("Situação")},
+        {QStringLiteral("Valor da Conta"), moeda},
+        {QStringLiteral("Valor Pago"), moeda},
+        {QStringLiteral("Conta")},
+    };
+    const db::Consulta c = exportacao_contas_pagar(f);
+    std::vector<QVariantList> linhas;
+    for (const QVariantMap& l : db::le_linhas(db, c.sql, c.parametros)) {
+        QVariantList v;
+        for (const char* campo : {"EMPRESA", "IDCONTAPAG", "NOMECONTA", "FORNECEDOR", "GRUPO", "DATACAD", "DATAVENCTO", "DATAPAG",
+                                  "SITUACAO", "VALOR", "VALORPAG", "CONTA_BANCO"})
+            v << l.value(QString::fromLatin1(campo));
+        // an empty amount is written as zero
+        for (int i : {9, 10})
+            v[i] = v[i].toDouble();
+        linhas.push_back(std::move(v));
+    }
+    return sheet::writeXlsx(arquivo, colunas, linhas, erro, QStringLiteral("Relatório"), 0x9CCFFF);
 }
 
 QString linha_filtro_contas_pagar(const FiltroContasPagar& f)

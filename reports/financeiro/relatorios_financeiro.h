@@ -20,6 +20,11 @@ struct FiltroContasPagar : FiltroRelatorio
     QDate de, ate;
 };
 db::Consulta relatorio_contas_pagar(const FiltroContasPagar& f);
+// The export's statement: the same filter, one row per payable and settling movement, with the
+// movement's account name in CONTA_BANCO.
+db::Consulta exportacao_contas_pagar(const FiltroContasPagar& f);
+// Writes the export as a workbook (sheet "Relatório", filled heads); false with `erro` set.
+bool salva_contas_pagar(db::Database& db, const FiltroContasPagar& f, const QString& arquivo, QString* erro);
 // The line under the title: the date range and the cost centre of the filter.
 QString linha_filtro_contas_pagar(const FiltroContasPagar& f);
 

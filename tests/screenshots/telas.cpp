@@ -65,6 +65,7 @@
 #include <QPushButton>
 #include "reports/clientes/GeraRelAniForm.h"
 #include "reports/clientes/GeraRelCliForm.h"
+#include "reports/financeiro/GeraRelContasPagarForm.h"
 #include "stock/lotes/BuscaLoteForm.h"
 #include "stock/lotes/CadLoteForm.h"
 #include "finance/boletos/BaixaBoletoForm.h"
@@ -269,6 +270,19 @@ TEST_F(Telas, RelatoriosDeClientes)
     TGeraRelAniForm ani;
     ani.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
     grava(ani, QStringLiteral("relatorio_aniversariantes"));
+}
+
+TEST_F(Telas, RelatorioContasPagar)
+{
+    UiScript caixas;
+    TGeraRelContasPagarForm f;
+    f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    grava(f, QStringLiteral("relatorio_contas_pagar"));
+    Dialogos previas;
+    previas.quando<report::PreviewDialog>([](report::PreviewDialog& p) { grava(p, QStringLiteral("relatorio_contas_pagar_previa"), kTela); },
+                                          Dialogos::Janela::Visivel, true);
+    if (auto* gerar = f.findChild<QPushButton*>(QStringLiteral("sBitBtn1")))
+        gerar->click();
 }
 
 TEST_F(Telas, PreviaEImpressos)

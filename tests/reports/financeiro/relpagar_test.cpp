@@ -1,3 +1,4 @@
+#include "platform/ui/Arquivos.h"
 #include "platform/ui/DateEdit.h"
 #include "reports/financeiro/GeraRelContasPagarForm.h"
 #include "reports/financeiro/relatorios_financeiro.h"
@@ -7,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 
 namespace {
@@ -158,4 +160,74 @@ TEST_F(RelPagarTest, ListingPrintsStoredValuesWithTotalsInBothModels)
         << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("Salário")));
     EXPECT_FALSE(t.contains(QStringLiteral("Material escritório")));
+}
+
+namespace {
+
+// The workbook as another reader sees it: sheet name, fills of A1, L1 and M1, widths of C and D,
+// then each row's cells as text ("date:" before a date).
+QStringList le_planilha(const QString& arquivo)
+{
+    const char* script = "import sys, datetime, openpyxl\n"
+                         "ws = openpyxl.load_workbook(sys.argv[1])['Relatório']\n"
+                         "rows = ['|'.join('date:' + v.strftime('%d/%m/%Y') if isinstance(v, datetime.datetime) else"
+                         " ('' if v is None else str(v)) for v in row) for row in ws.iter_rows(values_only=True)]\n"
+                         "print(ws.title)\n"
+                         "print(' '.join(str(ws[c].fill.fgColor.rgb) if ws[c].fill.fill_type else '-' for c in ('A1', 'L1', 'M1')))\n"
+                         "print(ws.column_dimensions['C'].width, ws.column_dimensions['D'].width)\n"
+                         "print('\\n'.join(rows))\n";
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), arquivo});
+    p.waitForFinished(30000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+TEST_F(RelPagarTest, ExportWritesOneRowPerSettlingMovementAndOpensTheFile)
+{
+    exec(QStringLiteral("insert into contas (idconta, nome, empresa) values (71, 'CAIXA LOJA', 1)"));
+    exec(QStringLiteral("insert into contas (idconta, nome, empresa) values (72, 'BANCO CENTRAL', 1)"));
+    exec(QStringLiteral("insert into icontas (idiconta, idconta, idcontapag, valor) values (1, 71, 1, -600)"));
+    exec(QStringLiteral("insert into icontas (idiconta, idconta, idcontapag, valor) values (2, 72, 1, -400)"));
+    QString pedido;
+    const QString destino = pasta() + QStringLiteral("/pagar");
+    auto salvar = ui::setSalvarHandler([&](const QString& sugerido, const QString&, const QString&) {
+        pedido = sugerido;
+        return destino;
+    });
+    QStringList abertos;
+    auto abrir = ui::setAbrirHandler([&](const QString& a) {
+        abertos << a;
+        return true;
+    });
+    TGeraRelContasPagarForm f;
+    f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    escolhe_pagar(f, "sRadioGroup1", QStringLiteral("Todos"));
+    achar<QCheckBox>(f, "sCheckBox1")->setChecked(true);
+    auto* plano = achar<QComboBox>(f, "JvDBLookupTreeViewCombo1");
+    plano->setCurrentIndex(plano->findData(QStringLiteral("2.01")));
+    achar<QPushButton>(f, "sBitBtn3")->click();
+    ui::setSalvarHandler(salvar);
+    ui::setAbrirHandler(abrir);
+
+    EXPECT_EQ(pedido, QStringLiteral("Relatorio"));
+    EXPECT_EQ(abertos, QStringList{destino + QStringLiteral(".xlsx")});
+    const QStringList l = le_planilha(destino + QStringLiteral(".xlsx"));
+    ASSERT_GE(l.size(), 6) << l.join(u'\n').toStdString();
+    EXPECT_EQ(l[0], QStringLiteral("Relatório"));
+    EXPECT_EQ(l[1], QStringLiteral("FF9CCFFF FF9CCFFF -"));
+    EXPECT_TRUE(l[2].startsWith(QStringLiteral("50"))) << l[2].toStdString();
+    EXPECT_EQ(l.mid(3), (QStringList{
+                            QStringLiteral("Empresa|Código|Descrição da Conta|Fornecedor/Funcionário|Plano de Conta|Cadastro|Vencimento|"
+                                           "Pagamento|Situação|Valor da Conta|Valor Pago|Conta"),
+                            QStringLiteral("1|4|Conta antiga|PAPELARIA ALFA|ADMINISTRATIVAS|date:01/02/2024|date:10/02/2024||Cancelada|80|0|"),
+                            QStringLiteral("1|1|Aluguel março|IMOBILIÁRIA CENTRO|ALUGUEL|date:01/03/2024|date:10/03/2024|date:10/03/2024|Paga|1000|1000|CAIXA LOJA"),
+                            QStringLiteral("1|1|Aluguel março|IMOBILIÁRIA CENTRO|ALUGUEL|date:01/03/2024|date:10/03/2024|date:10/03/2024|Paga|1000|1000|BANCO CENTRAL"),
+                            QStringLiteral("1|2|Material escritório|PAPELARIA ALFA|ADMINISTRATIVAS|date:05/03/2024|date:31/03/2024||a Pagar|250.5|0|"),
+                        }));
 }
