@@ -6,6 +6,8 @@
 #include "reports/clientes/GeraRelCliForm.h"
 #include "reports/clientes/GeraRelContrForm.h"
 #include "reports/clientes/GeraRelForneForm.h"
+#include "reports/estoque/GeraRelEstoqueForm.h"
+#include "reports/estoque/GeraRelEstoqueMovForm.h"
 #include "reports/financeiro/GeraRelContasPagarForm.h"
 #include "reports/outros/GeraRelFerraForm.h"
 #include "reports/outros/GeraRelFuncForm.h"
@@ -159,6 +161,10 @@ void registra_telas_reports()
     telas::registra_relatorio<TGeraRelContrForm>(QStringLiteral("TGeraRelContrForm"));
     telas::registra_relatorio<TGeraRelForneForm>(QStringLiteral("TGeraRelForneForm"));
     telas::registra_relatorio<TGeraRelContasPagarForm>(QStringLiteral("TGeraRelContasPagarForm"));
+    telas::registra_relatorio<TGeraRelEstoqueForm>(QStringLiteral("TGeraRelEstoqueForm"));
+    telas::registra_relatorio<TGeraRelEstoqueMinForm>(QStringLiteral("TGeraRelEstoqueMinForm"));
+    telas::registra_relatorio<TGeraRelEstoqueMovForm>(QStringLiteral("TGeraRelEstoqueMovForm"));
+    telas::registra_relatorio<TGeraRelEstoqueSemMovForm>(QStringLiteral("TGeraRelEstoqueSemMovForm"));
     telas::registra_relatorio<TGeraRelFerraForm>(QStringLiteral("TGeraRelFerraForm"));
     telas::registra_relatorio<TGeraRelFuncForm>(QStringLiteral("TGeraRelFuncForm"));
 }

@@ -35,6 +35,24 @@ ComandoRelatorio& ComandoRelatorio::igual(const QString& coluna, const QString& 
     return *this;
 }
 
+ComandoRelatorio& ComandoRelatorio::como(const QString& coluna, const QString& param, const QString& valor)
+{
+    if (valor.isEmpty())
+        return *this;
+    c_.parametros.insert(param, valor);
+    c_.sql += QStringLiteral(" and ") + coluna + QStringLiteral(" like ") + db::searchParam(param);
+    return *this;
+}
+
+ComandoRelatorio& ComandoRelatorio::terminaCom(const QString& coluna, const QString& param, const QString& texto)
+{
+    if (texto.isEmpty())
+        return *this;
+    c_.parametros.insert(param, u'%' + db::likeEscape(texto));
+    c_.sql += QStringLiteral(" and ") + coluna + QStringLiteral(" like ") + db::searchParam(param) + QStringLiteral(" escape '\\'");
+    return *this;
+}
+
 ComandoRelatorio& ComandoRelatorio::contem(const QString& coluna, const QString& param, const QString& texto)
 {
     const QString t = texto.trimmed().toUpper();

@@ -42,6 +42,11 @@ public:
     // value wider than its column finds nothing.
     ComandoRelatorio& igual(const QString& coluna, const QString& param, const QString& valor);
     ComandoRelatorio& igual(const QString& coluna, const QString& param, std::optional<qlonglong> valor);
+    // " and <coluna> like :<param>": the value as chosen from a list, its % and _ still wild; an
+    // empty value is no filter.
+    ComandoRelatorio& como(const QString& coluna, const QString& param, const QString& valor);
+    // The column ends with the text as typed (% and _ are themselves); empty: no filter.
+    ComandoRelatorio& terminaCom(const QString& coluna, const QString& param, const QString& texto);
     // The column contains the trimmed text, case aside; % and _ are themselves; any length.
     ComandoRelatorio& contem(const QString& coluna, const QString& param, const QString& texto);
     // The column ends with the trimmed text, case aside ("45" finds "0045", not "456").

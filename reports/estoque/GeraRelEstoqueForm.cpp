@@ -1,0 +1,103 @@
+#include "reports/estoque/GeraRelEstoqueForm.h"
+
+#include "core/DM.h"
+#include "registries/produtos/produtos.h"
+#include "reports/estoque/RelEstoqForm.h"
+#include "reports/estoque/relatorios_estoque.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+
+namespace {
+const QStringList itensOrdemEstoque = {QStringLiteral("Empresa"),     QStringLiteral("Código"),          QStringLiteral("Descrição"),
+                                   QStringLiteral("Grupo"),       QStringLiteral("Localização"),     QStringLiteral("Qtde Disponível"),
+                                   QStringLiteral("Marca")};
+}
+
+void TGeraRelEstoqueBaseForm::listas(int linha, bool comMarca)
+{
+    // the current company's lists, whatever the company filter says
+    const ListasEstoque l = listas_estoque(DM->Database, DM->empresa());
+    grupo_ = lista(QStringLiteral("Grupo"), QStringList{QString()} + l.grupos, 0, QStringLiteral("cbGrupo"), linha);
+    if (comMarca)
+        marca_ = lista(QStringLiteral("Marca"), QStringList{QString()} + l.marcas, 0, QStringLiteral("cbMarca"), linha, 1);
+    localiza_ = lista(QStringLiteral("Localização"), QStringList{QString()} + l.localizacoes, 0, QStringLiteral("cbLocaliza"),
+                      comMarca ? linha + 1 : linha, comMarca ? 0 : 1);
+}
+
+void TGeraRelEstoqueBaseForm::classe(int linha, int coluna)
+{
+    classe_ = lista(QStringLiteral("Classe"), QStringList{QStringLiteral("Todas")} + classes_produto(), 0, QStringLiteral("rgClasse"), linha, coluna);
+}
+
+QString TGeraRelEstoqueBaseForm::classeEscolhida() const
+{
+    return escolha(classe_);
+}
+
+void TGeraRelEstoqueBaseForm::preenche(FiltroProdutosEstoque& f) const
+{
+    f.grupo = escolha(grupo_);
+    f.marca = marca_ ? escolha(marca_) : QString();
+    f.localiza = escolha(localiza_);
+    f.classe = classeEscolhida();
+}
+
+TGeraRelEstoqueForm::TGeraRelEstoqueForm(QWidget* parent)
+    : TGeraRelEstoqueBaseForm(QStringLiteral("Estoque Atual"), QStringLiteral("RELATÓRIO DE ESTOQUE"), parent)
+{
+    setObjectName(QStringLiteral("GeraRelEstoqueForm"));
+    listas(0);
+    classe(1, 1);
+    status_ = lista(QStringLiteral("por Status"), {QStringLiteral("Todos"), QStringLiteral("Ativo"), QStringLiteral("Inativo")}, 1,
+                    QStringLiteral("cbStatus"), 2);
+    modelo_ = lista(QStringLiteral("Modelo"), {QStringLiteral("Modelo 1"), QStringLiteral("Modelo 2")}, 0, QStringLiteral("rgModelo"),
+                    2, 1);
+    somenteComEstoque_ = new QCheckBox(QStringLiteral("Somente com qtde em estoque"), grupoFiltros);
+    somenteComEstoque_->setObjectName(QStringLiteral("ckQtde"));
+    filtros()->addWidget(somenteComEstoque_, 3, 1, 1, 3);
+    defineOrdens(itensOrdemEstoque, 2);
+}
+
+db::Consulta TGeraRelEstoqueForm::consulta() const
+{
+    auto f = filtro<FiltroEstoque>();
+    preenche(f);
+    f.status = escolha(status_);
+    f.somenteComEstoque = somenteComEstoque_->isChecked();
+    f.modelo = modelo_->currentIndex() == 0 ? FiltroEstoque::Modelo::Um : FiltroEstoque::Modelo::Dois;
+    return relatorio_estoque(f);
+}
+
+std::unique_ptr<TRelBaseForm> TGeraRelEstoqueForm::relatorio() const
+{
+    return std::make_unique<TRelEstoqForm>(modelo_->currentIndex() == 0 ? TRelEstoqForm::Modelo::Um : TRelEstoqForm::Modelo::Dois);
+}
+
+TGeraRelEstoqueMinForm::TGeraRelEstoqueMinForm(QWidget* parent)
+    : TGeraRelEstoqueBaseForm(QStringLiteral("Relatório de Estoque Mínimo / Máximo"),
+                              QStringLiteral("RELATÓRIO DE ESTOQUE MÍNIMO / MÁXIMO"), parent)
+{
+    setObjectName(QStringLiteral("GeraRelEstoqueMinForm"));
+    classe(0);
+    filtro_ = lista(QStringLiteral("Filtro"),
+                    {QStringLiteral("Produtos com estoque abaixo da qtde mínima"),
+                     QStringLiteral("Produtos com estoque acima da qtde máxima")},
+                    0, QStringLiteral("rgFiltro"), 1);
+    defineOrdens(itensOrdemEstoque, 2);
+}
+
+db::Consulta TGeraRelEstoqueMinForm::consulta() const
+{
+    auto f = filtro<FiltroEstoqueMin>();
+    f.classe = classeEscolhida();
+    f.acimaMaximo = filtro_->currentIndex() == 1;
+    return relatorio_estoque_min(f);
+}
+
+std::unique_ptr<TRelBaseForm> TGeraRelEstoqueMinForm::relatorio() const
+{
+    return std::make_unique<TRelEstoqueMinForm>();
+}

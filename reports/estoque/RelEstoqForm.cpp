@@ -1,0 +1,150 @@
+#include "reports/estoque/RelEstoqForm.h"
+
+#include "core/config.h"
+
+namespace {
+
+const QString quantidade = QStringLiteral("#,##0.###");
+const QString valor = QStringLiteral("R$ #,##0.00");
+const char* const precos[] = {"PRECOVENDA", "PRECOVENDA2", "PRECOVENDA3"};
+
+QStringList nomes_tabelas()
+{
+    return {config::nome_tabela_preco(1), config::nome_tabela_preco(2), config::nome_tabela_preco(3)};
+}
+
+// The stock at a price: row by row, so the total is the sum of what a row is worth.
+report::Value vezes_estoque(const QString& preco)
+{
+    return [preco](const report::Row& r) -> QVariant {
+        const QVariant p = r.value(preco), q = r.value(QStringLiteral("QTDEDISP"));
+        if (p.isNull() || q.isNull())
+            return {};
+        return q.toDouble() * p.toDouble();
+    };
+}
+
+void fonte_pequena(TRelBaseForm& r)
+{
+    QFont fonte = r.font();
+    fonte.setPointSizeF(7);
+    r.setFont(fonte);
+}
+
+} // namespace
+
+TRelEstoqForm::TRelEstoqForm(Modelo modelo, int tabelas, const QStringList& nomes, const CabecalhoRel& c)
+    : TRelBaseForm(Opcoes{.nomeTitulo = modelo == Modelo::Um ? QStringLiteral("QRTitRep1") : QStringLiteral("QRTitRep3"),
+                          .nomeEmpresa = modelo == Modelo::Um ? QStringLiteral("qrl_empresa") : QStringLiteral("qrl_empresa3"),
+                          .paginas = true},
+                   c)
+{
+    setName(QStringLiteral("Relatório de Estoque"));
+    fonte_pequena(*this);
+    coluna(QStringLiteral("EMP"), QStringLiteral("EMPRESA"), 8);
+    coluna(QStringLiteral("CÓDIGO"), QStringLiteral("NPROD"), 18);
+    coluna(QStringLiteral("REFERÊNCIA"), QStringLiteral("REFORIGI"), 20);
+    if (modelo == Modelo::Dois) {
+        coluna(QStringLiteral("COD. FORNE."), QStringLiteral("NPROD_FORNE"), 25);
+        coluna(QStringLiteral("PRODUTO"), QStringLiteral("DESCRICAO"), 85);
+        coluna(QStringLiteral("MARCA"), QStringLiteral("MARCA"), 30);
+        coluna(QStringLiteral("GRUPO"), QStringLiteral("GRUPO"), 30);
+        coluna(QStringLiteral("LOCALIZ."), QStringLiteral("LOCALIZA"), 22);
+        coluna(QStringLiteral("QT DISP"), QStringLiteral("QTDEDISP"), 16, quantidade).field.right();
+        detail().alternate(Qt::white, QColor(0xc0, 0xc0, 0xc0));
+        return;
+    }
+    const int n = std::clamp(tabelas, 1, 3);
+    const QString preco = mascara_preco();
+    coluna(QStringLiteral("PRODUTO"), QStringLiteral("DESCRICAO"), n == 3 ? 46 : n == 2 ? 62 : 78);
+    coluna(QStringLiteral("MARCA"), QStringLiteral("MARCA"), 16);
+    coluna(QStringLiteral("GRUPO"), QStringLiteral("GRUPO"), 22);
+    coluna(QStringLiteral("LOCALIZ."), QStringLiteral("LOCALIZA"), 16);
+    coluna(QStringLiteral("QT DISP"), QStringLiteral("QTDEDISP"), 14, quantidade).field.right();
+    coluna(QStringLiteral("QT MIN"), QStringLiteral("QTDEMIN"), 14, quantidade).field.right();
+    coluna(QStringLiteral("VLR COMPRA"), QStringLiteral("PRECOCOMPRA"), 20, preco).field.right();
+    // two tables may share a name: the layout's own column titles tell them apart
+    for (int i = 0; i < n; ++i)
+        coluna(nomes.value(i), QString::fromLatin1(precos[i]), 20, preco).field.right();
+    detail().alternate(Qt::white, QColor(0xc0, 0xc0, 0xc0));
+
+    auto total = [this](int i, const QString& rotulo, const QString& preco) {
+        const qreal x = i * 64.0;
+        rodape().label({x, yTotais + 5, 30, 0}, rotulo).right().name(QStringLiteral("lb_total%1").arg(i));
+        rodape().sum({x + 31, yTotais + 5, 30, 0}, vezes_estoque(preco), valor).name(QStringLiteral("qr_total%1").arg(i));
+    };
+    total(0, QStringLiteral("TOTAL COMPRA:"), QStringLiteral("PRECOCOMPRA"));
+    for (int i = 0; i < n; ++i)
+        total(i + 1, nomes.value(i) + u':', QString::fromLatin1(precos[i]));
+}
+
+TRelEstoqForm::TRelEstoqForm(Modelo modelo) : TRelEstoqForm(modelo, config::tabelas_preco(), nomes_tabelas()) {}
+
+TRelEstoqueMinForm::TRelEstoqueMinForm(const CabecalhoRel& c)
+    : TRelBaseForm(Opcoes{.paginas = true}, c)
+{
+    setName(QStringLiteral("Relatório de Estoque Mínimo / Máximo"));
+    fonte_pequena(*this);
+    const QString preco = mascara_preco();
+    coluna(QStringLiteral("EMP"), QStringLiteral("EMPRESA"), 8);
+    coluna(QStringLiteral("CÓDIGO"), QStringLiteral("NPROD"), 16);
+    coluna(QStringLiteral("REFERÊNCIA"), QStringLiteral("REFORIGI"), 20);
+    coluna(QStringLiteral("PRODUTO"), QStringLiteral("DESCRICAO"), 44);
+    coluna(QStringLiteral("MARCA"), QStringLiteral("MARCA"), 18);
+    coluna(QStringLiteral("GRUPO"), QStringLiteral("GRUPO"), 22);
+    coluna(QStringLiteral("LOCALIZ."), QStringLiteral("LOCALIZA"), 16);
+    coluna(QStringLiteral("QT DISP"), QStringLiteral("QTDEDISP"), 13, quantidade).field.right();
+    coluna(QStringLiteral("QT MIN"), QStringLiteral("QTDEMIN"), 13, quantidade).field.right();
+    coluna(QStringLiteral("QT MAX"), QStringLiteral("QTDEMAX"), 13, quantidade).field.right();
+    coluna(QStringLiteral("VLR COMPRA"), QStringLiteral("PRECOCOMPRA"), 20, preco).field.right();
+    coluna(QStringLiteral("QT P/ COMPRA"), QStringLiteral("QTDECOMPRA"), 21, quantidade).field.right();
+    coluna(QStringLiteral("TOTAL P/ COMPRA"), QStringLiteral("TOTALCOMPRA"), 27, valor).field.right();
+    detail().alternate(Qt::white, QColor(0xc0, 0xc0, 0xc0));
+    const qreal largura = contentWidth();
+    rodape().label({largura - 90, yTotais, 40, 0}, QStringLiteral("TOTAL P/ COMPRA:")).right();
+    rodape().sum({largura - 48, yTotais, 40, 0}, QStringLiteral("TOTALCOMPRA"), valor).name(QStringLiteral("qr_total")).right();
+}
+
+TRelEstoqueMovForm::TRelEstoqueMovForm(const CabecalhoRel& c) : TRelBaseForm(Opcoes{.paginas = true}, c)
+{
+    setName(QStringLiteral("Relatório de Movimentação"));
+    fonte_pequena(*this);
+    const QString preco = mascara_preco();
+    coluna(QStringLiteral("EMP"), QStringLiteral("EMPRESA"), 8);
+    coluna(QStringLiteral("CÓDIGO"), QStringLiteral("NPROD"), 16);
+    coluna(QStringLiteral("REFERÊNCIA"), QStringLiteral("REFORIGI"), 20);
+    coluna(QStringLiteral("PRODUTO"), QStringLiteral("DESCRICAO"), 55);
+    coluna(QStringLiteral("GRUPO"), QStringLiteral("GRUPO"), 22);
+    coluna(QStringLiteral("VLR COMPRA"), QStringLiteral("PRECOCOMPRA"), 20, preco).field.right();
+    coluna(QStringLiteral("QT MOV"), QStringLiteral("QTDEENT"), 14, quantidade).field.right();
+    coluna(QStringLiteral("VALOR"), QStringLiteral("VALOR"), 20, preco).field.right();
+    coluna(QStringLiteral("DATA"), QStringLiteral("DATA"), 16, QStringLiteral("dd/mm/yyyy"));
+    coluna(QStringLiteral("TIPO"), QStringLiteral("TIPO"), 13);
+    coluna(QStringLiteral("Nº PEDIDO"), QStringLiteral("NUMEROPEDIDO"), 16);
+    coluna(QStringLiteral("HISTÓRICO"), QStringLiteral("HISTORICO"), 38);
+    detail().alternate(Qt::white, QColor(0xc0, 0xc0, 0xc0));
+    auto doTipo = [](const QString& tipo) -> report::Value {
+        return [tipo](const report::Row& r) {
+            return r.value(QStringLiteral("TIPO")).toString() == tipo ? r.value(QStringLiteral("VALORTOTAL")) : QVariant();
+        };
+    };
+    const qreal x = contentWidth() / 2;
+    rodape().label({x, yTotais, 30, 0}, QStringLiteral("TOTAL SAÍDA:")).right();
+    rodape().sum({x + 31, yTotais, 32, 0}, doTipo(QStringLiteral("Saída")), valor).name(QStringLiteral("qr_saida")).right();
+    rodape().label({x + 66, yTotais, 32, 0}, QStringLiteral("TOTAL ENTRADA:")).right();
+    rodape().sum({x + 99, yTotais, 0, 0}, doTipo(QStringLiteral("Entrada")), valor).name(QStringLiteral("qr_entrada")).right();
+}
+
+void poe_subtitulo(TRelBaseForm& r, const QString& texto)
+{
+    if (!texto.isEmpty())
+        r.title().label({0, 27, 0, 0}, texto).center().name(QStringLiteral("QRTitRep2"));
+}
+
+QString subtitulo_periodo(const QDate& de, const QDate& ate)
+{
+    if (!de.isValid())
+        return {};
+    return QStringLiteral("Por data de movimentação: ") + de.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" à ")
+           + ate.toString(QStringLiteral("dd/MM/yyyy"));
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "reports/base/RelBaseForm.h"
+
+// The current stock layouts: model 1 with the purchase price and the price tables the settings
+// ask for (EST_QTDETABPRECOS), each with its stock value total; model 2 with the supplier's code
+// and no prices. Also the layout of products without movement.
+class TRelEstoqForm : public TRelBaseForm
+{
+public:
+    enum class Modelo { Um, Dois };
+    // `tabelas` 1 to 3, captioned with `nomes` (EST_TAB01..03).
+    TRelEstoqForm(Modelo modelo, int tabelas, const QStringList& nomes, const CabecalhoRel& c = CabecalhoRel::atual());
+    // With the open settings row's tables.
+    explicit TRelEstoqForm(Modelo modelo);
+};
+
+// "Relatório de Estoque Mínimo / Máximo": the quantity to buy up to the minimum and its value.
+class TRelEstoqueMinForm : public TRelBaseForm
+{
+public:
+    explicit TRelEstoqueMinForm(const CabecalhoRel& c = CabecalhoRel::atual());
+};
+
+// "RELATÓRIO DE MOVIMENTAÇÃO DE ESTOQUE": the movement lines with the value of the entries and of
+// the exits (other types count in neither).
+class TRelEstoqueMovForm : public TRelBaseForm
+{
+public:
+    explicit TRelEstoqueMovForm(const CabecalhoRel& c = CabecalhoRel::atual());
+};
+
+// The line under a layout's title ("QRTitRep2"); nothing when empty.
+void poe_subtitulo(TRelBaseForm& r, const QString& texto);
+// "Por data de movimentação: " and the period, when its first date is set.
+QString subtitulo_periodo(const QDate& de, const QDate& ate);

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "reports/base/relatorios_base.h"
+
+// The statements of the stock reports (no widgets): each report's typed filter, as its dialog
+// fills it, and the statement that lists its rows in the chosen order.
+
+// The product filters the stock dialogs share: values chosen from the current company's lists
+// (compared with like, as chosen) and the class, by its text; empty: no filter.
+struct FiltroProdutosEstoque : FiltroRelatorio
+{
+    QString grupo, marca, localiza;
+    QString classe;
+};
+
+// "2.1. Estoque Atual".
+struct FiltroEstoque : FiltroProdutosEstoque
+{
+    enum class Modelo { Um, Dois };
+    Modelo modelo = Modelo::Um;
+    QString status = QStringLiteral("Ativo"); // "Ativo", "Inativo"; empty: any
+    bool somenteComEstoque = false;
+};
+db::Consulta relatorio_estoque(const FiltroEstoque& f);
+
+// "2.2. Estoque Mínimo / Máximo": active products below their minimum, or above a maximum that
+// is set; QTDECOMPRA is the shortfall below the minimum and TOTALCOMPRA its purchase value.
+struct FiltroEstoqueMin : FiltroRelatorio
+{
+    bool acimaMaximo = false;
+    QString classe;
+};
+db::Consulta relatorio_estoque_min(const FiltroEstoqueMin& f);
+
+// The lists of the stock dialogs: the company's product groups, brands and locations.
+struct ListasEstoque
+{
+    QStringList grupos, marcas, localizacoes;
+};
+ListasEstoque listas_estoque(db::Database& db, int empresa);
+
+// "2.6. Movimentação do Estoque" and "2.7. Produtos s/ Movimentação": the movement filters.
+struct FiltroMovEstoque : FiltroProdutosEstoque
+{
+    QString codigo;  // codes ending with it, as typed
+    QString tipo;    // "Entrada", "Saída"; empty: any
+    QDate de, ate;
+};
+// The movement lines (VIPRODMOV) of the filter.
+db::Consulta relatorio_mov_estoque(const FiltroMovEstoque& f);
+
+// The products whose code had no concluded movement of the type in the period in the listed
+// companies (in any company while none is listed); a blank date leaves that end open.
+struct FiltroSemMovEstoque : FiltroMovEstoque
+{
+    QString status = QStringLiteral("Ativo");
+};
+db::Consulta relatorio_sem_mov_estoque(const FiltroSemMovEstoque& f);

@@ -1,0 +1,394 @@
+#include "platform/ui/DateEdit.h"
+#include "reports/estoque/GeraRelEstoqueForm.h"
+#include "reports/estoque/GeraRelEstoqueMovForm.h"
+#include "reports/estoque/relatorios_estoque.h"
+#include "tests/reports/Apoio.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include "tests/support/Controles.h"
+
+namespace {
+QStringList itens_est(QWidget& f, const char* nome)
+{
+    QStringList r;
+    auto* c = achar<QComboBox>(f, nome);
+    for (int i = 0; i < c->count(); ++i)
+        r << c->itemText(i);
+    return r;
+}
+
+void escolhe_est(QWidget& f, const char* nome, const QString& texto)
+{
+    auto* c = achar<QComboBox>(f, nome);
+    const int i = c->findText(texto);
+    ASSERT_GE(i, 0) << texto.toStdString();
+    c->setCurrentIndex(i);
+}
+
+void ordena_est(QWidget& f, const QString& item)
+{
+    for (auto* b : f.findChildren<QRadioButton*>())
+        if (b->text() == item) {
+            b->click();
+            return;
+        }
+    ADD_FAILURE() << "no ordering " << item.toStdString();
+}
+} // namespace
+
+class RelEstoqueTest : public RelTest
+{
+protected:
+    struct Prod
+    {
+        int empresa;
+        QString nprod, descricao, marca, grupo, localiza, classe, situacao;
+        double qtde, minimo, maximo, compra, pv1, pv2, pv3;
+    };
+    void produto(const Prod& p)
+    {
+        exec(QStringLiteral("insert into produtos (idproduto, empresa, nprod, reforigi, descricao, marca, grupo, localiza, classe,"
+                            " situacao, qtdedisp, qtdemin, qtdemax, precocompra, precovenda, precovenda2, precovenda3, unvenda)"
+                            " values (gen_id(gen_produtos_id, 1), :e, :n, :r, :d, :m, :g, :l, :c, :s, :q, :mi, :ma, :pc, :p1, :p2,"
+                            " :p3, 'UN')"),
+             {{"e", p.empresa}, {"n", p.nprod}, {"r", QStringLiteral("REF-") + p.nprod}, {"d", p.descricao}, {"m", p.marca},
+              {"g", p.grupo}, {"l", p.localiza}, {"c", p.classe}, {"s", p.situacao}, {"q", p.qtde}, {"mi", p.minimo},
+              {"ma", p.maximo}, {"pc", p.compra}, {"p1", p.pv1}, {"p2", p.pv2}, {"p3", p.pv3}});
+    }
+    void config(const QString& sets)
+    {
+        exec(QStringLiteral("update config set ") + sets + QStringLiteral(" where empresa = 1"));
+        DM->Transaction().commitRetaining();
+        DM->abre_empresa(1);
+    }
+
+    void SetUp() override
+    {
+        RelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const QString revenda = QStringLiteral("Mercadoria para Revenda"), prima = QStringLiteral("Matéria-Prima");
+        produto({1, "A1", "ARRUELA", "ACME", "FERRAGENS", "PRAT 1", revenda, "Ativo", 10, 15, 0, 1.5, 2.5, 2.25, 2.125});
+        produto({1, "B7", "BROCA D'AGUA", "BOSCH", "FERRAMENTAS", "PRAT 2", prima, "Ativo", 0, 2, 5, 20, 30, 28, 27});
+        produto({1, "C3", "CHAVE VELHA", "ACME", "FERRAMENTAS", "PRAT 1", revenda, "Inativo", 4, 9, 0, 5, 8, 8, 8});
+        produto({1, "D4", "DISCO", "BOSCH", "FERRAGENS", "PRAT 2", revenda, "Ativo", 50, 10, 20, 3, 4, 3.5, 3.25});
+        produto({2, "A1", "ARRUELA FILIAL", "ACME", "FERRAGENS", "PRAT 1", revenda, "Ativo", 7, 8, 0, 1, 1, 1, 1});
+        for (const char* g : {"(1, 'FERRAMENTAS', 'nao', 1)", "(2, 'FERRAGENS', 'nao', 1)", "(3, 'PARAFUSOS', 'sim', 1)",
+                              "(4, 'DA FILIAL', 'nao', 2)"})
+            exec(QStringLiteral("insert into grupos (idgrupo, grupo, subgrupo, empresa) values ") + QString::fromUtf8(g));
+        for (const char* g : {"(900, 'BOSCH', 'MARC', 1)", "(901, 'ACME', 'MARC', 1)", "(902, 'PRAT 1', 'LOCPR', 1)",
+                              "(903, 'MARCA FILIAL', 'MARC', 2)", "(904, 'Vendas', 'DEPTO', 1)"})
+            exec(QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa) values ") + QString::fromUtf8(g));
+        config(QStringLiteral("EST_TAB01 = 'Varejo', EST_TAB02 = 'Atacado', EST_TAB03 = 'Especial', EST_QTDETABPRECOS = null,"
+                              " CASASDEC_PROD = 2"));
+    }
+};
+
+TEST_F(RelEstoqueTest, StockStatementsFollowTheirFiltersAndOrders)
+{
+    using F = FiltroEstoque;
+    using M = FiltroEstoqueMin;
+    const QList<int> um{1};
+    confere_consultas({
+        {"active, by description", consulta_de<F>(relatorio_estoque, [](F& f) { f.ordem = 2; }), "DESCRICAO",
+         {"ARRUELA", "ARRUELA FILIAL", "BROCA D'AGUA", "DISCO"}},
+        {"any status, one company", consulta_de<F>(relatorio_estoque, [&](F& f) { f.status.clear(); f.empresas = um; }),
+         "NPROD", {"A1", "B7", "C3", "D4"}},
+        {"only in stock, largest first", consulta_de<F>(relatorio_estoque, [&](F& f) {
+             f.somenteComEstoque = true;
+             f.ordem = 5;
+         }),
+         "NPROD", {"D4", "A1", "A1"}},
+        {"class by its text", consulta_de<F>(relatorio_estoque, [](F& f) { f.classe = QStringLiteral("Matéria-Prima"); }),
+         "NPROD", {"B7"}},
+        {"a list value keeps its wildcards", consulta_de<F>(relatorio_estoque, [&](F& f) {
+             f.grupo = QStringLiteral("FERRA%");
+             f.marca = QStringLiteral("BOSCH");
+             f.empresas = um;
+         }),
+         "NPROD", {"B7", "D4"}},
+        {"an apostrophe is a brand like any other", consulta_de<F>(relatorio_estoque, [](F& f) { f.marca = QStringLiteral("D'AGUA"); }),
+         "NPROD", {}},
+        {"inactive by location, model 2", consulta_de<F>(relatorio_estoque, [](F& f) {
+             f.status = QStringLiteral("Inativo");
+             f.localiza = QStringLiteral("PRAT 1");
+             f.modelo = F::Modelo::Dois;
+         }),
+         "REFORIGI", {"REF-C3"}},
+        {"below minimum, with what to buy", consulta_de<M>(relatorio_estoque_min, [](M&) {}), "QTDECOMPRA", {"5", "2", "1"}},
+        {"below minimum in one company", consulta_de<M>(relatorio_estoque_min, [&](M& f) { f.empresas = um; }), "NPROD",
+         {"A1", "B7"}},
+        // a maximum of 0 is no maximum; above it there is nothing to buy
+        {"above maximum", consulta_de<M>(relatorio_estoque_min, [](M& f) { f.acimaMaximo = true; }), "QTDECOMPRA", {"0"}},
+    });
+}
+
+TEST_F(RelEstoqueTest, CurrentStockPrintsTheTablesTheSettingsAskForWithTheirStockValues)
+{
+    Previas previas(pasta());
+    config(QStringLiteral("CASASDEC_PROD = 3"));
+    TGeraRelEstoqueForm f;
+    f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    ASSERT_TRUE(abre(f));
+    EXPECT_EQ(itens_est(f, "cbGrupo"), (QStringList{"", "FERRAGENS", "FERRAMENTAS"}));
+    EXPECT_EQ(itens_est(f, "cbMarca"), (QStringList{"", "ACME", "BOSCH"}));
+    EXPECT_EQ(itens_est(f, "cbLocaliza"), (QStringList{"", "PRAT 1"}));
+    EXPECT_EQ(itens_est(f, "rgClasse").size(), 7);
+    EXPECT_EQ(achar<QComboBox>(f, "cbStatus")->currentText(), QStringLiteral("Ativo"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    ASSERT_EQ(previas.docs.size(), 1u);
+    EXPECT_TRUE(previas.docs[0].landscape());
+    QString t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("Página: 1 / 1"), QStringLiteral("RELATÓRIO DE ESTOQUE"),
+                            QStringLiteral("EMP CÓDIGO REFERÊNCIA PRODUTO MARCA GRUPO LOCALIZ. QT DISP QT MIN VLR COMPRA Varejo Atacado Especial"),
+                            QStringLiteral("1 A1 REF-A1 ARRUELA ACME FERRAGENS PRAT 1 10 15 R$ 1,500 R$ 2,500 R$ 2,250 R$ 2,125"),
+                            QStringLiteral("1 B7 REF-B7 BROCA D'AGUA BOSCH FERRAMENTAS PRAT 2 0 2 R$ 20,000"),
+                            QStringLiteral("1 D4 REF-D4 DISCO"), QStringLiteral("EMPRESA: 1 - EMPRESA MODELO"),
+                            QStringLiteral("TOTAL COMPRA: R$ 165,00 Varejo: R$ 225,00 Atacado: R$ 197,50 Especial: R$ 183,75")}))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("CHAVE VELHA")));
+    EXPECT_FALSE(t.contains(QStringLiteral("FILIAL")));
+
+    // one table: one price column and one sales total; the class and a list narrow the rows
+    config(QStringLiteral("EST_QTDETABPRECOS = 'Trabalhar com 01 tabela de preço', CASASDEC_PROD = 2"));
+    escolhe_est(f, "cbGrupo", QStringLiteral("FERRAGENS"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("QT MIN VLR COMPRA Varejo"), QStringLiteral("1 A1 REF-A1 ARRUELA ACME FERRAGENS PRAT 1 10 15 R$ 1,50 R$ 2,50"),
+                            QStringLiteral("DISCO"), QStringLiteral("TOTAL COMPRA: R$ 165,00 Varejo: R$ 225,00")}))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("Atacado")));
+    EXPECT_FALSE(t.contains(QStringLiteral("BROCA")));
+
+    // two tables of one name each keep their own prices
+    config(QStringLiteral("EST_QTDETABPRECOS = 'Trabalhar com 02 tabelas de preço', EST_TAB02 = 'Varejo'"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("VLR COMPRA Varejo Varejo"), QStringLiteral("R$ 1,50 R$ 2,50 R$ 2,25"),
+                            QStringLiteral("Varejo: R$ 225,00 Varejo: R$ 197,50")}))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("Especial")));
+}
+
+TEST_F(RelEstoqueTest, ModelTwoListsSupplierCodesWithoutPricesOrTotals)
+{
+    Previas previas(pasta());
+    exec(QStringLiteral("insert into produtosforne (idprodutosforne, idproduto, codigoforne) select 1, idproduto, 'FOR-77'"
+                        " from produtos where nprod = 'D4' and empresa = 1"));
+    TGeraRelEstoqueForm f;
+    f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    ASSERT_TRUE(abre(f));
+    escolhe_est(f, "rgModelo", QStringLiteral("Modelo 2"));
+    achar<QCheckBox>(f, "ckQtde")->setChecked(true);
+    ordena_est(f, QStringLiteral("Qtde Disponível"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    ASSERT_EQ(previas.docs.size(), 1u);
+    const QString t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("EMP CÓDIGO REFERÊNCIA COD. FORNE. PRODUTO MARCA GRUPO LOCALIZ. QT DISP"),
+                            QStringLiteral("1 D4 REF-D4 FOR-77 DISCO BOSCH FERRAGENS PRAT 2 50"),
+                            QStringLiteral("1 A1 REF-A1 ARRUELA ACME FERRAGENS PRAT 1 10")}))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("R$")));
+    EXPECT_FALSE(t.contains(QStringLiteral("TOTAL")));
+    EXPECT_FALSE(t.contains(QStringLiteral("BROCA")));
+}
+
+TEST_F(RelEstoqueTest, ALongListingNumbersItsPages)
+{
+    Previas previas(pasta());
+    for (int i = 0; i < 90; ++i)
+        produto({1, QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("PRODUTO %1").arg(i, 3, 10, QLatin1Char('0')),
+                 "ACME", "FERRAGENS", "PRAT 1", "Mercadoria para Revenda", "Ativo", 1, 0, 0, 1, 2, 2, 2});
+    TGeraRelEstoqueForm f;
+    f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    ASSERT_TRUE(abre(f));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    ASSERT_EQ(previas.docs.size(), 1u);
+    ASSERT_EQ(previas.docs[0].pageCount(), 3);
+    EXPECT_TRUE(previas.texto(2).contains(QStringLiteral("Página: 2 / 3")));
+    EXPECT_TRUE(previas.texto(3).contains(QStringLiteral("TOTAL COMPRA: R$ 255,00")));
+}
+
+TEST_F(RelEstoqueTest, MinimumStockPrintsWhatToBuyAndItsTotal)
+{
+    Previas previas(pasta());
+    config(QStringLiteral("CASASDEC_PROD = 3"));
+    TGeraRelEstoqueMinForm f;
+    f.defineEmpresa(QStringLiteral("1, 2"), QStringLiteral("EMPRESA MODELO, FILIAL NORTE"));
+    ASSERT_TRUE(abre(f));
+    ordena_est(f, QStringLiteral("Empresa"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    ASSERT_EQ(previas.docs.size(), 1u);
+    QString t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("RELATÓRIO DE ESTOQUE MÍNIMO / MÁXIMO"),
+                            QStringLiteral("QT DISP QT MIN QT MAX VLR COMPRA QT P/ COMPRA TOTAL P/ COMPRA"),
+                            QStringLiteral("1 A1 REF-A1 ARRUELA ACME FERRAGENS PRAT 1 10 15 0 R$ 1,500 5 R$ 7,50"),
+                            QStringLiteral("1 B7 REF-B7 BROCA D'AGUA BOSCH FERRAMENTAS PRAT 2 0 2 5 R$ 20,000 2 R$ 40,00"),
+                            QStringLiteral("2 A1 REF-A1 ARRUELA FILIAL"), QStringLiteral("TOTAL P/ COMPRA: R$ 48,50")}))
+        << t.toStdString();
+    escolhe_est(f, "rgFiltro", QStringLiteral("Produtos com estoque acima da qtde máxima"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("1 D4 REF-D4 DISCO BOSCH FERRAGENS PRAT 2 50 10 20 R$ 3,000 0 R$ 0,00"),
+                            QStringLiteral("TOTAL P/ COMPRA: R$ 0,00")}))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("ARRUELA")));
+}
+
+class RelMovEstoqueTest : public RelEstoqueTest
+{
+protected:
+    void SetUp() override
+    {
+        RelEstoqueTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // both companies number their movements from M1; lines of status 1 leave the stock alone
+        const char* movs[] = {
+            "(1, 'M1', 1, 'Entrada', '2024-03-05', 'Concluído', 'COMPRA', '100')",
+            "(2, 'M2', 1, 'Saída', '2024-03-20', 'Concluído', 'VENDA', '200')",
+            "(3, 'M3', 1, 'Troca', '2024-03-25', 'Concluído', 'TROCA', '300')",
+            "(4, 'M4', 1, 'Entrada', '2024-04-10', 'Concluído', 'COMPRA', '400')",
+            "(5, 'M1', 2, 'Entrada', '2024-03-06', 'Concluído', 'COMPRA FILIAL', '500')",
+            "(6, 'M5', 1, 'Saída', '2024-03-15', 'Em Andamento', 'VENDA ABERTA', '600')",
+            "(7, 'M6', 1, 'Entrada', '2024-03-16', 'Concluído', 'SEM CODIGO', '700')",
+        };
+        for (const char* m : movs)
+            exec(QStringLiteral("insert into prodmov (idprodmov, codigo, empresa, tipo, data, status, historico, numeropedido) values ")
+                 + QString::fromUtf8(m));
+        const char* linhas[] = {
+            "(1, 'M1', 1, 'A1', 'ARRUELA', 10, 1.5, 15)", "(2, 'M1', 1, 'D4', 'DISCO', 5, 3, 15)",
+            "(3, 'M2', 1, 'A1', 'ARRUELA', 2, 2.5, 5)",   "(4, 'M3', 1, 'D4', 'DISCO', 1, 4, 4)",
+            "(5, 'M4', 1, 'B7', 'BROCA', 3, 20, 60)",     "(6, 'M1', 2, 'A1', 'ARRUELA FILIAL', 7, 1, 7)",
+            "(7, 'M5', 1, 'C3', 'CHAVE VELHA', 1, 8, 8)", "(8, 'M6', 1, null, 'AVULSO', 1, 1, 1)",
+        };
+        for (const char* l : linhas)
+            exec(QStringLiteral("insert into iprodmov (idiprodmov, codigomovimento, empresa, nprod, descricao, qtdeent, valor,"
+                                " valortotal, status, tipo) select v.*, 1, m.tipo from (select ")
+                 + QString::fromUtf8(l).mid(1).chopped(1)
+                 + QStringLiteral(" from rdb$database) v (a, b, c, d, e, f, g, h) join prodmov m on m.codigo = v.b and m.empresa = v.c"));
+    }
+};
+
+TEST_F(RelMovEstoqueTest, MovementAndNoMovementStatementsFollowTheirFilters)
+{
+    using F = FiltroMovEstoque;
+    using S = FiltroSemMovEstoque;
+    const QDate marco(2024, 3, 1), fimMarco(2024, 3, 31);
+    confere_consultas({
+        {"March in one company, by date", consulta_de<F>(relatorio_mov_estoque, [&](F& f) {
+             f.empresas = {1};
+             f.de = marco;
+             f.ate = fimMarco;
+             f.ordem = 5;
+         }),
+         "HISTORICO", {"COMPRA", "COMPRA", "VENDA ABERTA", "SEM CODIGO", "VENDA", "TROCA"}},
+        {"codes ending with 7", consulta_de<F>(relatorio_mov_estoque, [](F& f) { f.codigo = QStringLiteral("7"); }), "NPROD", {"B7"}},
+        {"exits of every company", consulta_de<F>(relatorio_mov_estoque, [](F& f) {
+             f.tipo = QStringLiteral("Saída");
+             f.ordem = 5;
+         }),
+         "HISTORICO",
+         {"VENDA ABERTA", "VENDA"}},
+        {"an apostrophe in the code", consulta_de<F>(relatorio_mov_estoque, [](F& f) { f.codigo = QStringLiteral("D'4"); }), "NPROD",
+         {}},
+        {"a percent sign in the code is itself", consulta_de<F>(relatorio_mov_estoque, [](F& f) { f.codigo = QStringLiteral("%"); }),
+         "NPROD", {}},
+        // an open movement is no movement, and a line without a code hides nothing
+        {"no movement in March", consulta_de<S>(relatorio_sem_mov_estoque, [&](S& f) {
+             f.empresas = {1};
+             f.status.clear();
+             f.de = marco;
+             f.ate = fimMarco;
+             f.ordem = 1;
+         }),
+         "NPROD", {"B7", "C3"}},
+        {"the other company's movements do not count", consulta_de<S>(relatorio_sem_mov_estoque, [&](S& f) {
+             f.empresas = {2};
+             f.de = marco;
+             f.ate = fimMarco;
+         }),
+         "NPROD", {}},
+        {"codes match over the listed companies", consulta_de<S>(relatorio_sem_mov_estoque, [&](S& f) {
+             f.empresas = {1, 2};
+             f.status.clear();
+             f.de = QDate(2024, 3, 6);
+             f.ate = QDate(2024, 3, 6);
+             f.ordem = 0;
+         }),
+         "NPROD", {"B7", "C3", "D4"}},
+        {"no exit of that type", consulta_de<S>(relatorio_sem_mov_estoque, [&](S& f) {
+             f.empresas = {2};
+             f.tipo = QStringLiteral("Saída");
+             f.de = marco;
+             f.ate = fimMarco;
+         }),
+         "NPROD", {"A1"}},
+        {"blank dates: the whole history", consulta_de<S>(relatorio_sem_mov_estoque, [&](S& f) {
+             f.empresas = {1};
+             f.status.clear();
+         }),
+         "NPROD", {"C3"}},
+        {"from a date on, active only", consulta_de<S>(relatorio_sem_mov_estoque, [&](S& f) {
+             f.empresas = {1};
+             f.de = QDate(2024, 4, 1);
+             f.ordem = 1;
+         }),
+         "NPROD", {"A1", "D4"}},
+    });
+}
+
+TEST_F(RelMovEstoqueTest, MovementReportTotalsEntriesAndExitsOnly)
+{
+    Previas previas(pasta());
+    config(QStringLiteral("CASASDEC_PROD = 3"));
+    TGeraRelEstoqueMovForm f;
+    f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    ASSERT_TRUE(abre(f));
+    EXPECT_EQ(itens_est(f, "cbGrupo"), (QStringList{"", "FERRAGENS", "FERRAMENTAS"}));
+    EXPECT_EQ(f.findChild<QComboBox*>(QStringLiteral("cbMarca")), nullptr);
+    achar<ui::DateEdit>(f, "sDateEdit1")->setDate(QDate(2024, 3, 1));
+    achar<ui::DateEdit>(f, "sDateEdit2")->setDate(QDate(2024, 3, 31));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    ASSERT_EQ(previas.docs.size(), 1u);
+    QString t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("RELATÓRIO DE MOVIMENTAÇÃO DE ESTOQUE"),
+                            QStringLiteral("Por data de movimentação: 01/03/2024 à 31/03/2024"),
+                            QStringLiteral("EMP CÓDIGO REFERÊNCIA PRODUTO GRUPO VLR COMPRA QT MOV VALOR DATA TIPO Nº PEDIDO HISTÓRICO"),
+                            QStringLiteral("1 A1 REF-A1 ARRUELA FERRAGENS R$ 1,500 10 R$ 1,500 05/03/2024 Entrada 100 COMPRA"),
+                            QStringLiteral("TROCA"), QStringLiteral("TOTAL SAÍDA: R$ 13,00 TOTAL ENTRADA: R$ 31,00")}))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("FILIAL")));
+
+    achar<ui::DateEdit>(f, "sDateEdit1")->setDate({});
+    achar<ui::DateEdit>(f, "sDateEdit2")->setDate({});
+    escolhe_est(f, "rgTipo", QStringLiteral("Entrada"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    t = previas.texto();
+    EXPECT_FALSE(t.contains(QStringLiteral("Por data")));
+    EXPECT_TRUE(t.contains(QStringLiteral("TOTAL SAÍDA: R$ 0,00 TOTAL ENTRADA: R$ 91,00"))) << t.toStdString();
+}
+
+TEST_F(RelMovEstoqueTest, ProductsWithoutMovementAreValuedLikeTheStock)
+{
+    Previas previas(pasta());
+    TGeraRelEstoqueSemMovForm f;
+    f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    ASSERT_TRUE(abre(f));
+    escolhe_est(f, "cbStatus", QStringLiteral("Todos"));
+    achar<ui::DateEdit>(f, "sDateEdit1")->setDate(QDate(2024, 3, 1));
+    achar<ui::DateEdit>(f, "sDateEdit2")->setDate(QDate(2024, 3, 31));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    ASSERT_EQ(previas.docs.size(), 1u);
+    const QString t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("Página: 1 / 1"), QStringLiteral("RELATÓRIO DE PRODUTOS SEM MOVIMENTAÇÃO DE ESTOQUE"),
+                            QStringLiteral("Por data de movimentação: 01/03/2024 à 31/03/2024"),
+                            QStringLiteral("VLR COMPRA Varejo Atacado Especial"), QStringLiteral("1 B7 REF-B7 BROCA D'AGUA"),
+                            QStringLiteral("1 C3 REF-C3 CHAVE VELHA ACME FERRAMENTAS PRAT 1 4 9 R$ 5,00 R$ 8,00"),
+                            QStringLiteral("TOTAL COMPRA: R$ 20,00 Varejo: R$ 32,00 Atacado: R$ 32,00 Especial: R$ 32,00")}))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("ARRUELA")));
+}
