@@ -11,6 +11,7 @@
 #include "reports/financeiro/GeraRelContasPagarForm.h"
 #include "reports/outros/GeraRelFerraForm.h"
 #include "reports/outros/GeraRelFuncForm.h"
+#include "reports/vendas/GeraRelVendasForm.h"
 #include "registries/funcionarios/BuscaFuncForm.h"
 
 #include <QLineEdit>
@@ -167,4 +168,5 @@ void registra_telas_reports()
     telas::registra_relatorio<TGeraRelEstoqueSemMovForm>(QStringLiteral("TGeraRelEstoqueSemMovForm"));
     telas::registra_relatorio<TGeraRelFerraForm>(QStringLiteral("TGeraRelFerraForm"));
     telas::registra_relatorio<TGeraRelFuncForm>(QStringLiteral("TGeraRelFuncForm"));
+    telas::registra_relatorio<TGeraRelVendasForm>(QStringLiteral("TGeraRelVendasForm"));
 }

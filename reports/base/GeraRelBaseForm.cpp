@@ -252,8 +252,10 @@ void TGeraRelBaseForm::gera()
     const std::unique_ptr<TRelBaseForm> rel = relatorio();
     rel->setTitulo(titulo_->text());
     rel->setEmpresa(empresa_->text(), nomesEmpresa_->text());
-    rel->visualiza(rel->gera(q), this);
+    rel->visualiza(monta(*rel, q), this);
 }
+
+report::Document TGeraRelBaseForm::monta(TRelBaseForm& rel, db::Query& q) const { return rel.gera(q); }
 
 QString TGeraRelBaseForm::escolha(const QComboBox* lista)
 {

@@ -2,6 +2,7 @@
 
 #include "core/Telas.h"
 #include "platform/db/Consulta.h"
+#include "platform/report/Document.h"
 
 #include <QDialog>
 #include <QList>
@@ -17,6 +18,7 @@ class QGroupBox;
 class QLineEdit;
 class TRelBaseForm;
 namespace ui { class DateEdit; }
+namespace db { class Query; }
 
 // The employee lookup of the registries as the report dialogs use it: asked with the dialog's
 // tag ("relcli", ...), it gives the chosen employee's id and name; false when none was chosen.
@@ -56,6 +58,8 @@ protected:
     virtual db::Consulta consulta() const = 0;
     // ...and the layout that prints it, with the member's options set.
     virtual std::unique_ptr<TRelBaseForm> relatorio() const = 0;
+    // Lays the open statement's rows out; members whose captions come from the rows read them here.
+    virtual report::Document monta(TRelBaseForm& rel, db::Query& q) const;
 
     // A member's filter value with the companies and the order already filled in.
     template <class Filtro>

@@ -1,0 +1,127 @@
+#include "reports/vendas/GeraRelVendasForm.h"
+
+#include "core/DM.h"
+#include "core/principal.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/report/Format.h"
+#include "platform/ui/DateEdit.h"
+#include "reports/vendas/RelVendasForm.h"
+#include "reports/vendas/relatorios_vendas.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+QString reais(double v) { return report::formatNumber(v, QStringLiteral("R$ #,##0.00")); }
+} // namespace
+
+TGeraRelVendasForm::TGeraRelVendasForm(QWidget* parent)
+    : TGeraRelBaseForm(QStringLiteral("Relatório de Vendas"), QStringLiteral("RELATÓRIO DE PEDIDOS DE VENDA"), parent)
+{
+    setObjectName(QStringLiteral("GeraRelVendasForm"));
+    status_ = lista(QStringLiteral("Status"),
+                    {QStringLiteral("Todos"), QStringLiteral("a Faturar"), QStringLiteral("Faturado"), QStringLiteral("Estornado")}, 2,
+                    QStringLiteral("sRadioGroup1"), 0);
+    periodo(de_, ate_, 0, 2, 2);
+    de_->setDate(QDate::currentDate());
+    ate_->setDate(QDate::currentDate());
+
+    cliente_ = texto(QStringLiteral("Cliente"), QStringLiteral("sEdit4"), 1);
+    numero_ = texto(QStringLiteral("Nº do Pedido"), QStringLiteral("sEdit3"), 1, 1);
+
+    vendedor_ = texto(QStringLiteral("Vendedor"), QStringLiteral("sEdit5"), 2);
+    vendedor_->setMaximumWidth(90);
+    nomeVendedor_ = new QLineEdit(grupoFiltros);
+    nomeVendedor_->setObjectName(QStringLiteral("sEdit6"));
+    filtros()->addWidget(nomeVendedor_, 2, 2, 1, 2);
+    ligaFuncionario(vendedor_, nomeVendedor_, QStringLiteral("relvenda"));
+
+    marca_ = lista(QStringLiteral("Marca"), {QString()}, 0, QStringLiteral("sComboBox1"), 3);
+    marca_->setEditable(true);
+
+    porPlano_ = new QCheckBox(QStringLiteral("Plano de Conta"), grupoFiltros);
+    porPlano_->setObjectName(QStringLiteral("sCheckBox1"));
+    plano_ = new QLineEdit(grupoFiltros);
+    plano_->setObjectName(QStringLiteral("JvDBLookupTreeViewCombo1"));
+    plano_->setReadOnly(true);
+    buscaPlano_ = new QPushButton(QStringLiteral("..."), grupoFiltros);
+    buscaPlano_->setObjectName(QStringLiteral("btPlanoConta"));
+    buscaPlano_->setMaximumWidth(30);
+    auto* linhaPlano = new QHBoxLayout;
+    linhaPlano->addWidget(plano_);
+    linhaPlano->addWidget(buscaPlano_);
+    filtros()->addWidget(porPlano_, 4, 0);
+    filtros()->addLayout(linhaPlano, 4, 1, 1, 3);
+    plano_->setEnabled(false);
+    buscaPlano_->setEnabled(false);
+    connect(porPlano_, &QCheckBox::toggled, this, [this](bool on) {
+        plano_->setEnabled(on);
+        buscaPlano_->setEnabled(on);
+    });
+    connect(buscaPlano_, &QPushButton::clicked, this, [this] { busca_planoconta(this, QStringLiteral("Receitas"), this); });
+
+    defineOrdens({QStringLiteral("Empresa"), QStringLiteral("Nº do Pedido"), QStringLiteral("Data"), QStringLiteral("Cliente"),
+                  QStringLiteral("Vendedor"), QStringLiteral("Forma de Pagto")},
+                 2);
+}
+
+void TGeraRelVendasForm::showEvent(QShowEvent* e)
+{
+    TGeraRelBaseForm::showEvent(e);
+    const QString digitada = marca_->currentText();
+    marca_->clear();
+    marca_->addItem(QString());
+    try {
+        marca_->addItems(descricoes_grupofin(DM->Database, DM->empresa(), QStringLiteral("MARC")));
+    } catch (const db::Error&) {
+    }
+    marca_->setCurrentText(digitada);
+}
+
+void TGeraRelVendasForm::recebe_planoconta(int idplanoconta, const QString& descricao)
+{
+    idPlano_ = idplanoconta;
+    plano_->setText(descricao);
+}
+
+db::Consulta TGeraRelVendasForm::consulta() const
+{
+    auto f = filtro<FiltroVendas>();
+    f.de = de_->date();
+    f.ate = ate_->date();
+    f.status = escolha(status_);
+    bool numero = false;
+    if (const qlonglong id = vendedor_->text().trimmed().toLongLong(&numero); numero)
+        f.vendedor = id;
+    f.cliente = cliente_->text();
+    f.numero = numero_->text();
+    f.marca = marca_->currentText();
+    if (porPlano_->isChecked())
+        f.planoconta = idPlano_;
+    return relatorio_vendas(f);
+}
+
+std::unique_ptr<TRelBaseForm> TGeraRelVendasForm::relatorio() const
+{
+    auto rel = std::make_unique<TRelVendasForm>();
+    rel->setFiltro(filtro_data_pedido(de_->date(), ate_->date()));
+    return rel;
+}
+
+report::Document TGeraRelVendasForm::monta(TRelBaseForm& rel, db::Query& q) const
+{
+    if (!q.isOpen())
+        q.open();
+    const QStringList colunas = q.columns();
+    std::vector<QVariantList> linhas = q.fetchAll();
+    const TotaisVendas t = totais_vendas(colunas, linhas);
+    static_cast<TRelVendasForm&>(rel).setTotais(reais(t.aFaturar), reais(t.faturado), reais(t.estornado));
+    return rel.gera(colunas, std::move(linhas));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "reports/base/relatorios_base.h"
+
+#include <QVariantList>
+#include <optional>
+#include <vector>
+
+// The statements of the sales reports (no widgets): each report's typed filter, as its dialog
+// fills it, and the statement that lists its rows in the chosen order.
+
+// "7.1. Listagem": orders of VENDAS.
+struct FiltroVendas : FiltroRelatorio
+{
+    QDate de, ate;                    // the order-date range, set by its first date
+    QString status;                   // "a Faturar", "Faturado", "Estornado"; empty: any
+    std::optional<qlonglong> vendedor;
+    QString cliente;                  // part of the client's name
+    QString numero;                   // the end of the order number
+    QString marca;                    // the end of a brand of one of the order's own items
+    std::optional<int> planoconta;    // a revenue account: it and every account under it
+};
+db::Consulta relatorio_vendas(const FiltroVendas& f);
+
+// The listing's footer: TOTALVENDA summed by STATUS; any other status adds to none.
+struct TotaisVendas
+{
+    double aFaturar = 0, faturado = 0, estornado = 0;
+};
+TotaisVendas totais_vendas(const QStringList& colunas, const std::vector<QVariantList>& linhas);
+
+// "FILTRO POR DATA DO PEDIDO: " and the range; empty without a first date.
+QString filtro_data_pedido(const QDate& de, const QDate& ate);

@@ -1,0 +1,130 @@
+#include "reports/vendas/GeraRelVendasForm.h"
+#include "reports/vendas/relatorios_vendas.h"
+#include "tests/reports/Apoio.h"
+#include "tests/support/Controles.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+class RelVendasTest : public RelTest
+{
+protected:
+    void SetUp() override
+    {
+        RelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // idvenda, empresa, nvenda, data, cliente code and name, seller, total, status, account, payment
+        const char* pedidos[] = {
+            "(1, 1, '000212', '2026-03-02', '10:00', '7', 'JOÃO D''AVILA', 1, 'ANA', 100.10, 'Faturado', '1.1 VENDAS BALCÃO', 'Dinheiro')",
+            "(2, 1, '000312', '2026-03-05', '11:00', '8', 'MARIA SILVA', 2, 'BIA', 50.25, 'a Faturar', '1.2 VENDAS EXTERNAS', 'Boleto')",
+            "(3, 1, '001200', '2026-03-10', '12:00', '9', 'PEDRO LIMA', 1, 'ANA', 30, 'Estornado', '2.1 OUTRAS', 'Cheque')",
+            "(4, 1, '004512', '2026-03-31', '13:00', '999', 'SEM CADASTRO', 2, 'BIA', 20, 'Cancelado', null, 'Pix')",
+            "(5, 2, '000005', '2026-03-15', '14:00', '7', 'CLIENTE DA FILIAL', 3, 'CAIO', 70, 'Faturado', '1.1 VENDAS BALCÃO', 'Pix')",
+            "(6, 1, '000400', '2026-04-01', '15:00', '7', 'JOÃO D''AVILA', 1, 'ANA', 10, 'Faturado', '1.1 VENDAS BALCÃO', 'Pix')",
+        };
+        for (const char* p : pedidos)
+            exec(QStringLiteral("insert into vendas (idvenda, empresa, nvenda, datavenda, horavenda, idcliente, nomecli, idvendedor,"
+                                " vendedor, totalvenda, status, planoconta, formapagto) values ")
+                 + QString::fromUtf8(p));
+        // the same code is another product, of another brand, in the other company
+        for (const char* p : {"(1, 1, '000005', 'PARAFUSO', 'ACME')", "(2, 1, '000006', 'PORCA', 'OUTRA')",
+                              "(3, 2, '000006', 'PORCA FILIAL', 'ACME')", "(4, 1, '000008', 'CAFÉ', 'GRÃO D''OR')"})
+            exec(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, marca) values ") + QString::fromUtf8(p));
+        for (const char* i : {"(1, 1, '000212', '000005')", "(2, 1, '000212', '000005')", "(3, 1, '000312', '000006')",
+                              "(4, 1, '001200', '000008')", "(5, 2, '000005', '000006')"})
+            exec(QStringLiteral("insert into ivendas (idivenda, empresa, nvenda, nprod) values ") + QString::fromUtf8(i));
+        exec(QStringLiteral("insert into planodeconta (idplanoconta, idcontamae, codhierarquia, descricao, tipo) values "
+                            "(10, null, '1', '1 RECEITAS', 'Receitas')"));
+        exec(QStringLiteral("insert into planodeconta (idplanoconta, idcontamae, codhierarquia, descricao, tipo) values "
+                            "(11, 10, '1.1', '1.1 VENDAS BALCÃO', 'Receitas')"));
+    }
+
+    static FiltroVendas marco()
+    {
+        FiltroVendas f;
+        f.empresas = {1};
+        f.de = QDate(2026, 3, 1);
+        f.ate = QDate(2026, 3, 31);
+        f.ordem = 2;
+        return f;
+    }
+    static db::Consulta com(const std::function<void(FiltroVendas&)>& muda)
+    {
+        FiltroVendas f = marco();
+        muda(f);
+        return relatorio_vendas(f);
+    }
+};
+
+TEST_F(RelVendasTest, TheListingsFiltersFindTheirOrders)
+{
+    confere_consultas({
+        {"any status, by date", com([](FiltroVendas&) {}), "NVENDA", {"000212", "000312", "001200", "004512"}},
+        {"billed only", com([](FiltroVendas& f) { f.status = QStringLiteral("Faturado"); }), "NVENDA", {"000212"}},
+        {"number ending in 12", com([](FiltroVendas& f) { f.numero = QStringLiteral(" 12 "); }), "NVENDA", {"000212", "000312", "004512"}},
+        {"a quote in the number", com([](FiltroVendas& f) { f.numero = QStringLiteral("1'2"); }), "NVENDA", {}},
+        {"part of the client's name, with a quote", com([](FiltroVendas& f) { f.cliente = QStringLiteral("d'avila"); }), "NVENDA", {"000212"}},
+        {"seller", com([](FiltroVendas& f) { f.vendedor = 1; }), "NVENDA", {"000212", "001200"}},
+        {"brand of two items of one order, counted once; the other company's product of that code aside",
+         com([](FiltroVendas& f) { f.marca = QStringLiteral("ACME"); }), "NVENDA", {"000212"}},
+        {"brand ending with a quoted text", com([](FiltroVendas& f) { f.marca = QStringLiteral("D'OR"); }), "NVENDA", {"001200"}},
+        {"brand is not a prefix", com([](FiltroVendas& f) { f.marca = QStringLiteral("GRÃO"); }), "NVENDA", {}},
+        {"an account and those under it", com([](FiltroVendas& f) { f.planoconta = 10; }), "NVENDA", {"000212", "000312"}},
+        {"a leaf account", com([](FiltroVendas& f) { f.planoconta = 11; }), "NVENDA", {"000212"}},
+        {"every company", com([](FiltroVendas& f) { f.empresas.clear(); }), "NVENDA", {"000212", "000312", "001200", "000005", "004512"}},
+        {"no first date: no date filter", com([](FiltroVendas& f) { f.de = {}; }), "NVENDA",
+         {"000212", "000312", "001200", "004512", "000400"}},
+        {"by number", com([](FiltroVendas& f) { f.ordem = 1; }), "NVENDA", {"000212", "000312", "001200", "004512"}},
+        {"by client", com([](FiltroVendas& f) { f.ordem = 3; }), "NOMECLI", {"JOÃO D'AVILA", "MARIA SILVA", "PEDRO LIMA", "SEM CADASTRO"}},
+    });
+}
+
+TEST_F(RelVendasTest, TheListingTotalsThreeStatusesAndPrintsTheDateFilter)
+{
+    Previas previas(pasta());
+    TGeraRelVendasForm f;
+    f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    ASSERT_TRUE(abre(f));
+    EXPECT_EQ(achar<QComboBox>(f, "sRadioGroup1")->currentText(), QStringLiteral("Faturado"));
+    EXPECT_EQ(achar<QLineEdit>(f, "sEdit7")->text(), QStringLiteral("RELATÓRIO DE PEDIDOS DE VENDA"));
+    achar<QComboBox>(f, "sRadioGroup1")->setCurrentIndex(0); // "Todos"
+    achar<QLineEdit>(f, "sDateEdit1")->setText(QStringLiteral("01/03/2026"));
+    achar<QLineEdit>(f, "sDateEdit2")->setText(QStringLiteral("31/03/2026"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    ASSERT_EQ(previas.docs.size(), 1u);
+    QString t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("RELATÓRIO DE PEDIDOS DE VENDA"), QStringLiteral("FILTRO POR DATA DO PEDIDO: 01/03/2026 à 31/03/2026"),
+                            QStringLiteral("1 000212 02/03/2026 - 10:00 7 JOÃO D'AVILA ANA R$ 100,10 Faturado"),
+                            QStringLiteral("000312"), QStringLiteral("001200"),
+                            QStringLiteral("1 004512 31/03/2026 - 13:00 999 SEM CADASTRO BIA R$ 20,00 Cancelado"),
+                            QStringLiteral("EMPRESA: 1 - EMPRESA MODELO"), QStringLiteral("TOTAL A FATURAR: R$ 50,25"), QStringLiteral("TOTAL FATURADO: R$ 100,10"),
+                            QStringLiteral("TOTAL ESTORNADO: R$ 30,00")}))
+        << t.toStdString();
+
+    // without a first date: no filter line, every date
+    achar<QLineEdit>(f, "sDateEdit1")->clear();
+    achar<QLineEdit>(f, "sEdit4")->setText(QStringLiteral("d'avila"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    t = previas.texto();
+    EXPECT_FALSE(t.contains(QStringLiteral("FILTRO POR DATA"))) << t.toStdString();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("000212"), QStringLiteral("000400"), QStringLiteral("TOTAL A FATURAR: R$ 0,00"),
+                            QStringLiteral("TOTAL FATURADO: R$ 110,10"), QStringLiteral("TOTAL ESTORNADO: R$ 0,00")}))
+        << t.toStdString();
+}
+
+TEST_F(RelVendasTest, TheBrandListHoldsTheCurrentCompanysBrands)
+{
+    for (const char* g : {"(900, 'ACME', 'MARC', 1)", "(901, 'BRAVO', 'MARC', 1)", "(902, 'DA FILIAL', 'MARC', 2)", "(903, 'VENDAS', 'DEPTO', 1)"})
+        exec(QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa) values ") + QString::fromUtf8(g));
+    TGeraRelVendasForm f;
+    f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    ASSERT_TRUE(abre(f));
+    auto* marcas = achar<QComboBox>(f, "sComboBox1");
+    QStringList itens;
+    for (int i = 0; i < marcas->count(); ++i)
+        itens << marcas->itemText(i);
+    EXPECT_EQ(itens, (QStringList{"", "ACME", "BRAVO"}));
+    tela(f, QStringLiteral("relatorio_vendas"), true);
+}
