@@ -12,6 +12,7 @@
 #include "reports/outros/GeraRelFerraForm.h"
 #include "reports/outros/GeraRelFuncForm.h"
 #include "reports/vendas/GeraRelVendasForm.h"
+#include "reports/vendas/GeraRelVendasLucroForm.h"
 #include "registries/funcionarios/BuscaFuncForm.h"
 
 #include <QLineEdit>
@@ -169,4 +170,5 @@ void registra_telas_reports()
     telas::registra_relatorio<TGeraRelFerraForm>(QStringLiteral("TGeraRelFerraForm"));
     telas::registra_relatorio<TGeraRelFuncForm>(QStringLiteral("TGeraRelFuncForm"));
     telas::registra_relatorio<TGeraRelVendasForm>(QStringLiteral("TGeraRelVendasForm"));
+    telas::registra_relatorio<TGeraRelVendasLucroForm>(QStringLiteral("TGeraRelVendasLucroForm"));
 }

@@ -6,17 +6,15 @@
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
 #include "platform/ui/DateEdit.h"
+#include "reports/vendas/PlanoContaRel.h"
 #include "reports/vendas/RelVendasForm.h"
 #include "reports/vendas/relatorios_vendas.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace {
 QString reais(double v) { return report::formatNumber(v, QStringLiteral("R$ #,##0.00")); }
@@ -46,26 +44,7 @@ TGeraRelVendasForm::TGeraRelVendasForm(QWidget* parent)
     marca_ = lista(QStringLiteral("Marca"), {QString()}, 0, QStringLiteral("sComboBox1"), 3);
     marca_->setEditable(true);
 
-    porPlano_ = new QCheckBox(QStringLiteral("Plano de Conta"), grupoFiltros);
-    porPlano_->setObjectName(QStringLiteral("sCheckBox1"));
-    plano_ = new QLineEdit(grupoFiltros);
-    plano_->setObjectName(QStringLiteral("JvDBLookupTreeViewCombo1"));
-    plano_->setReadOnly(true);
-    buscaPlano_ = new QPushButton(QStringLiteral("..."), grupoFiltros);
-    buscaPlano_->setObjectName(QStringLiteral("btPlanoConta"));
-    buscaPlano_->setMaximumWidth(30);
-    auto* linhaPlano = new QHBoxLayout;
-    linhaPlano->addWidget(plano_);
-    linhaPlano->addWidget(buscaPlano_);
-    filtros()->addWidget(porPlano_, 4, 0);
-    filtros()->addLayout(linhaPlano, 4, 1, 1, 3);
-    plano_->setEnabled(false);
-    buscaPlano_->setEnabled(false);
-    connect(porPlano_, &QCheckBox::toggled, this, [this](bool on) {
-        plano_->setEnabled(on);
-        buscaPlano_->setEnabled(on);
-    });
-    connect(buscaPlano_, &QPushButton::clicked, this, [this] { busca_planoconta(this, QStringLiteral("Receitas"), this); });
+    plano_ = new PlanoContaRel(grupoFiltros, filtros(), 4);
 
     defineOrdens({QStringLiteral("Empresa"), QStringLiteral("Nº do Pedido"), QStringLiteral("Data"), QStringLiteral("Cliente"),
                   QStringLiteral("Vendedor"), QStringLiteral("Forma de Pagto")},
@@ -85,12 +64,6 @@ void TGeraRelVendasForm::showEvent(QShowEvent* e)
     marca_->setCurrentText(digitada);
 }
 
-void TGeraRelVendasForm::recebe_planoconta(int idplanoconta, const QString& descricao)
-{
-    idPlano_ = idplanoconta;
-    plano_->setText(descricao);
-}
-
 db::Consulta TGeraRelVendasForm::consulta() const
 {
     auto f = filtro<FiltroVendas>();
@@ -103,8 +76,7 @@ db::Consulta TGeraRelVendasForm::consulta() const
     f.cliente = cliente_->text();
     f.numero = numero_->text();
     f.marca = marca_->currentText();
-    if (porPlano_->isChecked())
-        f.planoconta = idPlano_;
+    f.planoconta = plano_->escolhido();
     return relatorio_vendas(f);
 }
 

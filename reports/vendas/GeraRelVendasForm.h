@@ -1,23 +1,17 @@
 #pragma once
 
-#include "finance/planocontas/BuscaPlanoContaForm.h"
 #include "reports/base/GeraRelBaseForm.h"
 
-#include <optional>
-
-class QCheckBox;
+class PlanoContaRel;
 class QComboBox;
-class QPushButton;
 
 // "Relatório de Vendas" (7.1. Listagem): orders by date, status, seller, client, number, brand and
 // revenue account, with the totals to bill, billed and reversed.
-class TGeraRelVendasForm : public TGeraRelBaseForm, public RecebePlanoConta
+class TGeraRelVendasForm : public TGeraRelBaseForm
 {
     Q_OBJECT
 public:
     explicit TGeraRelVendasForm(QWidget* parent = nullptr);
-
-    void recebe_planoconta(int idplanoconta, const QString& descricao) override;
 
 protected:
     db::Consulta consulta() const override;
@@ -34,8 +28,5 @@ private:
     QLineEdit* nomeVendedor_;
     QLineEdit* numero_;
     QComboBox* marca_;
-    QCheckBox* porPlano_;
-    QLineEdit* plano_;
-    QPushButton* buscaPlano_;
-    std::optional<int> idPlano_;
+    PlanoContaRel* plano_;
 };

@@ -7,6 +7,14 @@
 namespace {
 // the order number and the brand end with the typed text: a leading wildcard only
 QString termina_com(const QString& texto) { return u'%' + db::likeEscape(texto.trimmed()); }
+
+void numero_termina(db::Consulta& r, const QString& numero)
+{
+    if (numero.trimmed().isEmpty())
+        return;
+    r.sql += QStringLiteral(" and v.nvenda like ") + db::searchParam(QStringLiteral("numero")) + QStringLiteral(" escape '\\'");
+    r.parametros.insert(QStringLiteral("numero"), termina_com(numero));
+}
 } // namespace
 
 db::Consulta relatorio_vendas(const FiltroVendas& f)
@@ -20,10 +28,7 @@ db::Consulta relatorio_vendas(const FiltroVendas& f)
         .igual(QStringLiteral("v.idvendedor"), QStringLiteral("vendedor"), f.vendedor)
         .contem(QStringLiteral("v.nomecli"), QStringLiteral("cliente"), f.cliente);
     db::Consulta r = c.consulta();
-    if (!f.numero.trimmed().isEmpty()) {
-        r.sql += QStringLiteral(" and v.nvenda like ") + db::searchParam(QStringLiteral("numero")) + QStringLiteral(" escape '\\'");
-        r.parametros.insert(QStringLiteral("numero"), termina_com(f.numero));
-    }
+    numero_termina(r, f.numero);
     if (!f.marca.trimmed().isEmpty()) {
         // an order counts once however many of its items carry the brand
         r.sql += QStringLiteral(" and exists (select 1 from ivendas i join produtos p on p.nprod = i.nprod and p.empresa = i.empresa"
@@ -62,4 +67,36 @@ QString filtro_data_pedido(const QDate& de, const QDate& ate)
         return {};
     return QStringLiteral("FILTRO POR DATA DO PEDIDO: ") + de.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" à ")
            + ate.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+db::Consulta relatorio_vendas_lucro(const FiltroVendasLucro& f)
+{
+    static const char* const ordens[] = {" order by v.empresa, v.nvenda", " order by v.nvenda", " order by v.datavenda",
+                                         " order by v.nomecli",           " order by i.nprod",  " order by i.descricao"};
+    ComandoRelatorio c(QStringLiteral(
+        "select v.datavenda, i.*, (i.precocusto * i.qtde) as totalcusto, (i.valortotal - (i.precocusto * i.qtde)) as lucro, p.grupo"
+        " from ivendas i inner join vendas v on v.nvenda = i.nvenda and v.empresa = i.empresa"
+        " left join produtos p on p.nprod = i.nprod and i.empresa = p.empresa where v.status = :faturado"));
+    c.liga(QStringLiteral("faturado"), QStringLiteral("Faturado"))
+        .empresas(QStringLiteral("v.empresa"), f.empresas)
+        .periodo(QStringLiteral("v.datavenda"), QStringLiteral("data"), f.de, f.ate)
+        .igual(QStringLiteral("v.idvendedor"), QStringLiteral("vendedor"), f.vendedor)
+        .contem(QStringLiteral("v.nomecli"), QStringLiteral("cliente"), f.cliente);
+    db::Consulta r = c.consulta();
+    numero_termina(r, f.numero);
+    if (!f.grupo.isEmpty()) {
+        r.sql += QStringLiteral(" and p.grupo = ") + db::searchParam(QStringLiteral("grupo"));
+        r.parametros.insert(QStringLiteral("grupo"), f.grupo);
+    }
+    r.sql += clausula_ordem(ordens, f.ordem);
+    return r;
+}
+
+QStringList grupos_principais_rel(db::Database& db, int empresa)
+{
+    QStringList r;
+    for (const QVariantMap& l : db::le_linhas(db, QStringLiteral("select grupo from grupos where subgrupo = 'nao' and empresa = :pempresa order by grupo"),
+                                             {{QStringLiteral("pempresa"), empresa}}))
+        r << l.value(QStringLiteral("GRUPO")).toString();
+    return r;
 }

@@ -31,3 +31,18 @@ TotaisVendas totais_vendas(const QStringList& colunas, const std::vector<QVarian
 
 // "FILTRO POR DATA DO PEDIDO: " and the range; empty without a first date.
 QString filtro_data_pedido(const QDate& de, const QDate& ate);
+
+// "7.7. Vendas x Lucro": the items of billed orders, each with its cost total (PRECOCUSTO × QTDE)
+// and profit; an item without a cost has neither.
+struct FiltroVendasLucro : FiltroRelatorio
+{
+    QDate de, ate;
+    std::optional<qlonglong> vendedor;
+    QString cliente;
+    QString numero; // the end of the order number
+    QString grupo;  // the product's main group, exactly; empty: any
+};
+db::Consulta relatorio_vendas_lucro(const FiltroVendasLucro& f);
+
+// The current company's main product groups, for the profit report's group list.
+QStringList grupos_principais_rel(db::Database& db, int empresa);

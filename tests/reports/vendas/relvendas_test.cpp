@@ -1,8 +1,11 @@
 #include "reports/vendas/GeraRelVendasForm.h"
+#include "reports/vendas/GeraRelVendasLucroForm.h"
+#include "reports/vendas/PlanoContaRel.h"
 #include "reports/vendas/relatorios_vendas.h"
 #include "tests/reports/Apoio.h"
 #include "tests/support/Controles.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -112,6 +115,16 @@ TEST_F(RelVendasTest, TheListingTotalsThreeStatusesAndPrintsTheDateFilter)
     EXPECT_TRUE(emOrdem(t, {QStringLiteral("000212"), QStringLiteral("000400"), QStringLiteral("TOTAL A FATURAR: R$ 0,00"),
                             QStringLiteral("TOTAL FATURADO: R$ 110,10"), QStringLiteral("TOTAL ESTORNADO: R$ 0,00")}))
         << t.toStdString();
+
+    // an account picked counts only while ticked
+    f.findChild<PlanoContaRel*>()->recebe_planoconta(999, QStringLiteral("9 NENHUMA"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    EXPECT_TRUE(previas.texto().contains(QStringLiteral("000400")));
+    achar<QCheckBox>(f, "sCheckBox1")->setChecked(true);
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    t = previas.texto();
+    EXPECT_FALSE(t.contains(QStringLiteral("000400"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("TOTAL FATURADO: R$ 0,00"))) << t.toStdString();
 }
 
 TEST_F(RelVendasTest, TheBrandListHoldsTheCurrentCompanysBrands)
@@ -127,4 +140,77 @@ TEST_F(RelVendasTest, TheBrandListHoldsTheCurrentCompanysBrands)
         itens << marcas->itemText(i);
     EXPECT_EQ(itens, (QStringList{"", "ACME", "BRAVO"}));
     tela(f, QStringLiteral("relatorio_vendas"), true);
+}
+
+class RelVendasLucroTest : public RelVendasTest
+{
+protected:
+    void SetUp() override
+    {
+        RelVendasTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        exec(QStringLiteral("update produtos set grupo = 'FERRAGENS' where nprod in ('000005', '000006')"));
+        exec(QStringLiteral("update produtos set grupo = 'ALIMENTOS' where nprod = '000008'"));
+        // qtde, unit price, total, unit cost
+        exec(QStringLiteral("update ivendas set descricao = 'PARAFUSO', qtde = 2, valorprod = 30, valortotal = 60, precocusto = 20 where idivenda = 1"));
+        exec(QStringLiteral("update ivendas set descricao = 'PARAFUSO', qtde = 1, valorprod = 30, valortotal = 30, precocusto = 25.5 where idivenda = 2"));
+        exec(QStringLiteral("update ivendas set qtde = 1, valortotal = 99, precocusto = 1 where idivenda in (3, 4, 5)"));
+        // no cost stored: neither cost nor profit
+        exec(QStringLiteral("insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, valortotal) values "
+                            "(6, 1, '000212', '000008', 'CAFÉ', 1, 40.1, 40.1)"));
+    }
+    static db::Consulta lucro(const std::function<void(FiltroVendasLucro&)>& muda)
+    {
+        FiltroVendasLucro f;
+        f.empresas = {1};
+        f.de = QDate(2026, 3, 1);
+        f.ate = QDate(2026, 3, 31);
+        f.ordem = 2;
+        muda(f);
+        return relatorio_vendas_lucro(f);
+    }
+};
+
+TEST_F(RelVendasLucroTest, OnlyBilledOrdersItemsWithAnExactGroup)
+{
+    confere_consultas({
+        {"billed orders only", lucro([](FiltroVendasLucro&) {}), "IDIVENDA", {"1", "2", "6"}},
+        {"exact group", lucro([](FiltroVendasLucro& f) { f.grupo = QStringLiteral("FERRAGENS"); }), "IDIVENDA", {"1", "2"}},
+        {"a group's beginning is no group", lucro([](FiltroVendasLucro& f) { f.grupo = QStringLiteral("FERRA"); }), "IDIVENDA", {}},
+        {"a quote in the group", lucro([](FiltroVendasLucro& f) { f.grupo = QStringLiteral("D'OR"); }), "IDIVENDA", {}},
+        {"number ending", lucro([](FiltroVendasLucro& f) { f.numero = QStringLiteral("1200"); }), "IDIVENDA", {}},
+        {"no cost, no profit", lucro([](FiltroVendasLucro& f) { f.grupo = QStringLiteral("ALIMENTOS"); }), "LUCRO", {""}},
+        {"profit of each item", lucro([](FiltroVendasLucro& f) { f.grupo = QStringLiteral("FERRAGENS"); f.ordem = 1; }), "LUCRO", {"20", "4.5"}},
+        {"every company", lucro([](FiltroVendasLucro& f) { f.empresas.clear(); f.ordem = 4; }), "NVENDA", {"000212", "000212", "000005", "000212"}},
+    });
+}
+
+TEST_F(RelVendasLucroTest, TheProfitReportTotalsWhatHasACost)
+{
+    for (const char* g : {"(1, 'FERRAGENS', 'nao', 1)", "(2, 'ALIMENTOS', 'nao', 1)", "(3, 'PARAFUSOS', 'sim', 1)", "(4, 'FILIAL', 'nao', 2)"})
+        exec(QStringLiteral("insert into grupos (idgrupo, grupo, subgrupo, empresa) values ") + QString::fromUtf8(g));
+    Previas previas(pasta());
+    TGeraRelVendasLucroForm f;
+    f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    ASSERT_TRUE(abre(f));
+    auto* grupos = achar<QComboBox>(f, "sComboBox1");
+    QStringList itens;
+    for (int i = 0; i < grupos->count(); ++i)
+        itens << grupos->itemText(i);
+    EXPECT_EQ(itens, (QStringList{"", "ALIMENTOS", "FERRAGENS"}));
+    achar<QLineEdit>(f, "sDateEdit1")->setText(QStringLiteral("01/03/2026"));
+    achar<QLineEdit>(f, "sDateEdit2")->setText(QStringLiteral("31/03/2026"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    ASSERT_EQ(previas.docs.size(), 1u);
+    const QString t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("RELATÓRIO DE PRODUTOS VENDIDOS X LUCRO"),
+                            QStringLiteral("FILTRO POR DATA DO PEDIDO: 01/03/2026 à 31/03/2026"),
+                            QStringLiteral("EMP Nº PEDIDO DATA PEDIDO CÓDIGO PRODUTO QTDE VLR UNITÁRIO VLR TOTAL VLR CUSTO TOTAL CUSTO TOTAL LUCRO"),
+                            QStringLiteral("1 000212 02/03/2026 000005 PARAFUSO 2 R$ 30,00 R$ 60,00 R$ 20,00 R$ 40,00 R$ 20,00"),
+                            QStringLiteral("1 000212 02/03/2026 000005 PARAFUSO 1 R$ 30,00 R$ 30,00 R$ 25,50 R$ 25,50 R$ 4,50"),
+                            QStringLiteral("1 000212 02/03/2026 000008 CAFÉ 1 R$ 40,10 R$ 40,10\n"),
+                            QStringLiteral("TOTAL VENDAS: R$ 130,10"), QStringLiteral("TOTAL CUSTO: R$ 65,50"), QStringLiteral("TOTAL LUCRO: R$ 24,50")}))
+        << t.toStdString();
+    tela(f, QStringLiteral("relatorio_vendas_lucro"), true);
 }
