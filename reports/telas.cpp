@@ -11,6 +11,7 @@
 #include "reports/financeiro/GeraRelContasPagarForm.h"
 #include "reports/outros/GeraRelFerraForm.h"
 #include "reports/outros/GeraRelFuncForm.h"
+#include "reports/vendas/GeraRelProdVendForm.h"
 #include "reports/vendas/GeraRelVendasForm.h"
 #include "reports/vendas/GeraRelVendasLucroForm.h"
 #include "registries/funcionarios/BuscaFuncForm.h"
@@ -170,5 +171,6 @@ void registra_telas_reports()
     telas::registra_relatorio<TGeraRelFerraForm>(QStringLiteral("TGeraRelFerraForm"));
     telas::registra_relatorio<TGeraRelFuncForm>(QStringLiteral("TGeraRelFuncForm"));
     telas::registra_relatorio<TGeraRelVendasForm>(QStringLiteral("TGeraRelVendasForm"));
+    telas::registra_relatorio<TGeraRelProdVendForm>(QStringLiteral("TGeraRelProdVendForm"));
     telas::registra_relatorio<TGeraRelVendasLucroForm>(QStringLiteral("TGeraRelVendasLucroForm"));
 }

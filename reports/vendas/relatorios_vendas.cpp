@@ -1,20 +1,18 @@
 #include "reports/vendas/relatorios_vendas.h"
 
 #include "platform/db/Query.h"
+#include "platform/report/Format.h"
 
 #include <cmath>
 
 namespace {
-// the order number and the brand end with the typed text: a leading wildcard only
+// the account's description starts with its hierarchy code, as do those of the accounts under it
+const QString conta_e_abaixo = QStringLiteral("exists (select 1 from planodeconta pc where pc.idplanoconta = :planoconta"
+                                              " and v.planoconta starting with pc.codhierarquia)");
+
+// a brand ends with the typed text, case kept
 QString termina_com(const QString& texto) { return u'%' + db::likeEscape(texto.trimmed()); }
 
-void numero_termina(db::Consulta& r, const QString& numero)
-{
-    if (numero.trimmed().isEmpty())
-        return;
-    r.sql += QStringLiteral(" and v.nvenda like ") + db::searchParam(QStringLiteral("numero")) + QStringLiteral(" escape '\\'");
-    r.parametros.insert(QStringLiteral("numero"), termina_com(numero));
-}
 } // namespace
 
 db::Consulta relatorio_vendas(const FiltroVendas& f)
@@ -26,22 +24,15 @@ db::Consulta relatorio_vendas(const FiltroVendas& f)
         .periodo(QStringLiteral("v.datavenda"), QStringLiteral("data"), f.de, f.ate)
         .igual(QStringLiteral("v.status"), QStringLiteral("status"), f.status)
         .igual(QStringLiteral("v.idvendedor"), QStringLiteral("vendedor"), f.vendedor)
-        .contem(QStringLiteral("v.nomecli"), QStringLiteral("cliente"), f.cliente);
-    db::Consulta r = c.consulta();
-    numero_termina(r, f.numero);
-    if (!f.marca.trimmed().isEmpty()) {
+        .contem(QStringLiteral("v.nomecli"), QStringLiteral("cliente"), f.cliente)
+        .terminaEm(QStringLiteral("v.nvenda"), QStringLiteral("numero"), f.numero)
         // an order counts once however many of its items carry the brand
-        r.sql += QStringLiteral(" and exists (select 1 from ivendas i join produtos p on p.nprod = i.nprod and p.empresa = i.empresa"
-                                " where i.nvenda = v.nvenda and i.empresa = v.empresa and p.marca like ")
-                 + db::searchParam(QStringLiteral("marca")) + QStringLiteral(" escape '\\')");
-        r.parametros.insert(QStringLiteral("marca"), termina_com(f.marca));
-    }
-    if (f.planoconta) {
-        // the account's description starts with its hierarchy code, as do those of the accounts under it
-        r.sql += QStringLiteral(" and exists (select 1 from planodeconta pc where pc.idplanoconta = :planoconta"
-                                " and v.planoconta starting with pc.codhierarquia)");
-        r.parametros.insert(QStringLiteral("planoconta"), *f.planoconta);
-    }
+        .condicao(QStringLiteral("exists (select 1 from ivendas i join produtos p on p.nprod = i.nprod and p.empresa = i.empresa"
+                                 " where i.nvenda = v.nvenda and i.empresa = v.empresa and p.marca like ")
+                      + db::searchParam(QStringLiteral("marca")) + QStringLiteral(" escape '\\')"),
+                  QStringLiteral("marca"), f.marca.trimmed().isEmpty() ? QString() : termina_com(f.marca))
+        .condicao(conta_e_abaixo, QStringLiteral("planoconta"), f.planoconta ? QVariant(*f.planoconta) : QVariant());
+    db::Consulta r = c.consulta();
     r.sql += clausula_ordem(ordens, f.ordem);
     return r;
 }
@@ -81,13 +72,10 @@ db::Consulta relatorio_vendas_lucro(const FiltroVendasLucro& f)
         .empresas(QStringLiteral("v.empresa"), f.empresas)
         .periodo(QStringLiteral("v.datavenda"), QStringLiteral("data"), f.de, f.ate)
         .igual(QStringLiteral("v.idvendedor"), QStringLiteral("vendedor"), f.vendedor)
-        .contem(QStringLiteral("v.nomecli"), QStringLiteral("cliente"), f.cliente);
+        .contem(QStringLiteral("v.nomecli"), QStringLiteral("cliente"), f.cliente)
+        .terminaEm(QStringLiteral("v.nvenda"), QStringLiteral("numero"), f.numero)
+        .condicao(QStringLiteral("p.grupo = ") + db::searchParam(QStringLiteral("grupo")), QStringLiteral("grupo"), f.grupo);
     db::Consulta r = c.consulta();
-    numero_termina(r, f.numero);
-    if (!f.grupo.isEmpty()) {
-        r.sql += QStringLiteral(" and p.grupo = ") + db::searchParam(QStringLiteral("grupo"));
-        r.parametros.insert(QStringLiteral("grupo"), f.grupo);
-    }
     r.sql += clausula_ordem(ordens, f.ordem);
     return r;
 }
@@ -98,5 +86,69 @@ QStringList grupos_principais_rel(db::Database& db, int empresa)
     for (const QVariantMap& l : db::le_linhas(db, QStringLiteral("select grupo from grupos where subgrupo = 'nao' and empresa = :pempresa order by grupo"),
                                              {{QStringLiteral("pempresa"), empresa}}))
         r << l.value(QStringLiteral("GRUPO")).toString();
+    return r;
+}
+
+namespace {
+db::Consulta produtos(const QString& inicio, const FiltroProdVend& f)
+{
+    ComandoRelatorio c(inicio);
+    c.empresas(QStringLiteral("v.empresa"), f.empresas)
+        .periodo(QStringLiteral("v.datavenda"), QStringLiteral("data"), f.de, f.ate)
+        .igual(QStringLiteral("v.status"), QStringLiteral("status"), f.status)
+        .igual(QStringLiteral("v.idvendedor"), QStringLiteral("vendedor"), f.vendedor)
+        .contem(QStringLiteral("v.nomecli"), QStringLiteral("cliente"), f.cliente)
+        .terminaEm(QStringLiteral("v.nvenda"), QStringLiteral("numero"), f.numero)
+        .terminaEm(QStringLiteral("v.nprod"), QStringLiteral("produto"), f.produto)
+        .condicao(conta_e_abaixo, QStringLiteral("planoconta"), f.planoconta ? QVariant(*f.planoconta) : QVariant())
+        .condicao(QStringLiteral("p.grupo = ") + db::searchParam(QStringLiteral("grupo")), QStringLiteral("grupo"), f.grupo);
+    return c.consulta();
+}
+} // namespace
+
+db::Consulta relatorio_produtos_itens(const FiltroProdVend& f)
+{
+    static const char* const ordens[] = {" order by v.empresa, v.nvenda", " order by v.nvenda", " order by v.datavenda",
+                                         " order by v.nomecli",           " order by v.nprod",  " order by v.descricao",
+                                         " order by v.qtde desc"};
+    db::Consulta c = produtos(QStringLiteral("select v.* from viprodvend v inner join produtos p on p.nprod = v.nprod and p.empresa = v.empresa"
+                                             " where v.nvenda is not null"),
+                              f);
+    c.sql += clausula_ordem(ordens, f.ordem);
+    return c;
+}
+
+db::Consulta relatorio_produtos_agrupados(const FiltroProdVend& f)
+{
+    static const char* const ordens[] = {" order by v.empresa", "", "", "", " order by v.nprod", " order by 2", " order by 3 desc"};
+    db::Consulta c = produtos(QStringLiteral("select v.nprod, max(v.descricao) descricao, sum(v.qtde) qtde, sum(v.valortotal) valortotal,"
+                                             " v.empresa, max(v.planoconta) planoconta from viprodvend v"
+                                             " inner join produtos p on p.nprod = v.nprod and p.empresa = v.empresa where v.nprod is not null"),
+                              f);
+    c.sql += QStringLiteral(" group by v.nprod, v.empresa") + clausula_ordem(ordens, f.ordem);
+    return c;
+}
+
+TotaisItens totais_itens(const QStringList& colunas, const std::vector<QVariantList>& linhas)
+{
+    const int qtde = colunas.indexOf(QStringLiteral("QTDE"));
+    const int total = colunas.indexOf(QStringLiteral("VALORTOTAL"));
+    double q = 0;
+    qint64 centavos = 0;
+    for (const QVariantList& l : linhas) {
+        q += l.value(qtde).toDouble();
+        centavos += std::llround(l.value(total).toDouble() * 100);
+    }
+    return {report::formatNumber(q, QStringLiteral("00")), report::formatNumber(centavos / 100.0, QStringLiteral("R$ #,##0.00"))};
+}
+
+QString filtro_itens(const QDate& de, const QDate& ate, const QString& cliente)
+{
+    QString r;
+    if (!de.isNull())
+        r = QStringLiteral("Filtro por data do pedido: ") + de.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" à ")
+            + ate.toString(QStringLiteral("dd/MM/yyyy"));
+    if (!cliente.isEmpty())
+        r += QStringLiteral(" - Cliente: ") + cliente;
     return r;
 }

@@ -46,3 +46,31 @@ db::Consulta relatorio_vendas_lucro(const FiltroVendasLucro& f);
 
 // The current company's main product groups, for the profit report's group list.
 QStringList grupos_principais_rel(db::Database& db, int empresa);
+
+// "7.3. Produtos Vendidos": the product items of orders (VIPRODVEND) whose product row exists,
+// listed one by one or summed per product and company.
+struct FiltroProdVend : FiltroRelatorio
+{
+    QDate de, ate;
+    QString status;
+    std::optional<qlonglong> vendedor;
+    QString cliente;
+    QString numero;  // the end of the order number
+    QString produto; // the end of the product code
+    QString grupo;   // the product's main group, exactly
+    std::optional<int> planoconta;
+};
+db::Consulta relatorio_produtos_itens(const FiltroProdVend& f);
+// Orders "Nº do Pedido", "Data" and "Cliente" leave the rows in the engine's order.
+db::Consulta relatorio_produtos_agrupados(const FiltroProdVend& f);
+
+// QTDE and VALORTOTAL summed; the quantity prints in whole units of at least two digits.
+struct TotaisItens
+{
+    QString quantidade, valor;
+};
+TotaisItens totais_itens(const QStringList& colunas, const std::vector<QVariantList>& linhas);
+
+// "Filtro por data do pedido: " and the range with a first date; the grouped list then adds
+// " - Cliente: " and the client text whenever one was typed.
+QString filtro_itens(const QDate& de, const QDate& ate, const QString& cliente = {});

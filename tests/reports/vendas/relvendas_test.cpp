@@ -1,5 +1,6 @@
 #include "reports/vendas/GeraRelVendasForm.h"
 #include "reports/vendas/GeraRelVendasLucroForm.h"
+#include "reports/vendas/GeraRelProdVendForm.h"
 #include "reports/vendas/PlanoContaRel.h"
 #include "reports/vendas/relatorios_vendas.h"
 #include "tests/reports/Apoio.h"
@@ -213,4 +214,110 @@ TEST_F(RelVendasLucroTest, TheProfitReportTotalsWhatHasACost)
                             QStringLiteral("TOTAL VENDAS: R$ 130,10"), QStringLiteral("TOTAL CUSTO: R$ 65,50"), QStringLiteral("TOTAL LUCRO: R$ 24,50")}))
         << t.toStdString();
     tela(f, QStringLiteral("relatorio_vendas_lucro"), true);
+}
+
+class RelProdVendTest : public RelVendasTest
+{
+protected:
+    void SetUp() override
+    {
+        RelVendasTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        exec(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, marca) values (5, 2, '000005', 'PARAFUSO FILIAL', null)"));
+        exec(QStringLiteral("update produtos set grupo = 'FERRAGENS' where nprod in ('000005', '000006')"));
+        exec(QStringLiteral("update produtos set grupo = 'ALIMENTOS' where nprod = '000008'"));
+        // id: qtde, total
+        for (const auto& [id, qtde, total] : {std::tuple{1, 2.0, 60.0}, {2, 1.5, 45.0}, {3, 1.0, 10.0}, {4, 1.0, 5.0}, {5, 1.0, 7.0}})
+            exec(QStringLiteral("update ivendas set qtde = :q, valorprod = 30, valortotal = :t, descricao = (select descricao from produtos p "
+                                "where p.nprod = ivendas.nprod and p.empresa = ivendas.empresa) where idivenda = :id"),
+                 {{QStringLiteral("q"), qtde}, {QStringLiteral("t"), total}, {QStringLiteral("id"), id}});
+        exec(QStringLiteral("update ivendas set obs = 'ENTREGAR CEDO' where idivenda = 1"));
+        exec(QStringLiteral("insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, valortotal) values "
+                            "(7, 2, '000005', '000005', 'PARAFUSO FILIAL', 2, 7, 14)"));
+        // its product row is gone
+        exec(QStringLiteral("insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, valortotal) values "
+                            "(8, 1, '000212', '000099', 'APAGADO', 9, 11, 99)"));
+    }
+    static db::Consulta prod(bool agrupado, const std::function<void(FiltroProdVend&)>& muda)
+    {
+        FiltroProdVend f;
+        f.de = QDate(2026, 3, 1);
+        f.ate = QDate(2026, 3, 31);
+        f.status = QStringLiteral("Faturado");
+        f.ordem = 4;
+        muda(f);
+        return agrupado ? relatorio_produtos_agrupados(f) : relatorio_produtos_itens(f);
+    }
+};
+
+TEST_F(RelProdVendTest, ItemsAndProductsSoldOfTwoCompaniesSharingACode)
+{
+    confere_consultas({
+        {"items of both companies, the one without a product row left out", prod(false, [](FiltroProdVend&) {}), "NPROD",
+         {"000005", "000005", "000005", "000006"}},
+        {"grouped per product and company, by quantity", prod(true, [](FiltroProdVend& f) { f.ordem = 6; }), "QTDE", {"3.5", "2", "1"}},
+        {"...the companies of those rows", prod(true, [](FiltroProdVend& f) { f.ordem = 6; }), "EMPRESA", {"1", "2", "2"}},
+        {"grouped by code", prod(true, [](FiltroProdVend& f) { f.empresas = {2}; }), "NPROD", {"000005", "000006"}},
+        {"order number ending in 12", prod(false, [](FiltroProdVend& f) { f.status.clear(); f.numero = QStringLiteral("12"); }),
+         "NVENDA", {"000212", "000212", "000312"}},
+        {"product code ending in 6", prod(false, [](FiltroProdVend& f) { f.status.clear(); f.produto = QStringLiteral("6"); }), "NVENDA",
+         {"000312", "000005"}},
+        {"a quote in the code", prod(false, [](FiltroProdVend& f) { f.produto = QStringLiteral("0'5"); }), "NPROD", {}},
+        {"exact group", prod(false, [](FiltroProdVend& f) { f.status.clear(); f.grupo = QStringLiteral("ALIMENTOS"); }), "NVENDA", {"001200"}},
+        {"a group's beginning is no group", prod(false, [](FiltroProdVend& f) { f.grupo = QStringLiteral("FERRA"); }), "NVENDA", {}},
+        {"client with a quote", prod(true, [](FiltroProdVend& f) { f.cliente = QStringLiteral("d'avila"); }), "NPROD", {"000005"}},
+    });
+}
+
+TEST_F(RelProdVendTest, QuantityTotalsInWholeUnitsAndTheFilterLines)
+{
+    struct Caso
+    {
+        std::vector<double> qtdes;
+        const char* esperado;
+    };
+    for (const Caso& c : {Caso{{2, 1.5}, "04"}, Caso{{7}, "07"}, Caso{{}, "00"}, Caso{{120}, "120"}}) {
+        std::vector<QVariantList> linhas;
+        for (double q : c.qtdes)
+            linhas.push_back({q, 1.005});
+        EXPECT_EQ(totais_itens({QStringLiteral("QTDE"), QStringLiteral("VALORTOTAL")}, linhas).quantidade, QString::fromLatin1(c.esperado));
+    }
+    EXPECT_EQ(filtro_itens(QDate(2026, 3, 1), QDate(2026, 3, 31), QStringLiteral("ana")),
+              QStringLiteral("Filtro por data do pedido: 01/03/2026 à 31/03/2026 - Cliente: ana"));
+    EXPECT_EQ(filtro_itens({}, QDate(2026, 3, 31), QStringLiteral("ana")), QStringLiteral(" - Cliente: ana"));
+    EXPECT_EQ(filtro_itens({}, QDate(2026, 3, 31)), QString());
+}
+
+TEST_F(RelProdVendTest, TheItemListAndTheGroupedListPrintTheirTotals)
+{
+    Previas previas(pasta());
+    TGeraRelProdVendForm f;
+    f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    ASSERT_TRUE(abre(f));
+    achar<QLineEdit>(f, "sDateEdit1")->setText(QStringLiteral("01/03/2026"));
+    achar<QLineEdit>(f, "sDateEdit2")->setText(QStringLiteral("31/03/2026"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    ASSERT_EQ(previas.docs.size(), 1u);
+    EXPECT_TRUE(previas.docs[0].landscape());
+    QString t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("RELATÓRIO DE PRODUTOS VENDIDOS"), QStringLiteral("Filtro por data do pedido: 01/03/2026 à 31/03/2026"),
+                            QStringLiteral("EMP Nº PEDIDO DATA PEDIDO CÓDIGO PRODUTO QTDE VLR UNITÁRIO VLR TOTAL OBSERVAÇÕES"),
+                            QStringLiteral("1 000212 02/03/2026 000005 PARAFUSO 2 R$ 30,00 R$ 60,00 ENTREGAR CEDO"),
+                            QStringLiteral("1 000212 02/03/2026 000005 PARAFUSO 1,5 R$ 30,00 R$ 45,00"),
+                            QStringLiteral("TOTAL QTDE: 04"), QStringLiteral("TOTAL VALOR: R$ 105,00")}))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("APAGADO")));
+
+    achar<QComboBox>(f, "sComboBox1")->setCurrentIndex(1);
+    achar<QLineEdit>(f, "sEdit4")->setText(QStringLiteral("d'avila"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    ASSERT_EQ(previas.docs.size(), 2u);
+    EXPECT_FALSE(previas.docs[1].landscape());
+    t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("Filtro por data do pedido: 01/03/2026 à 31/03/2026 - Cliente: d'avila"),
+                            QStringLiteral("EMP CÓDIGO PRODUTO QTDE VLR TOTAL"), QStringLiteral("1 000005 PARAFUSO 3,5 R$ 105,00"),
+                            QStringLiteral("TOTAL QTDE: 04"), QStringLiteral("TOTAL VALOR: R$ 105,00")}))
+        << t.toStdString();
+    tela(f, QStringLiteral("relatorio_produtos_vendidos"), true);
 }

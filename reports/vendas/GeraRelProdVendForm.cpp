@@ -1,0 +1,103 @@
+#include "reports/vendas/GeraRelProdVendForm.h"
+
+#include "core/DM.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DateEdit.h"
+#include "reports/vendas/PlanoContaRel.h"
+#include "reports/vendas/RelProdVendListas.h"
+#include "reports/vendas/relatorios_vendas.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+
+TGeraRelProdVendForm::TGeraRelProdVendForm(QWidget* parent)
+    : TGeraRelBaseForm(QStringLiteral("Relatório de Produtos Vendidos"), QStringLiteral("RELATÓRIO DE PRODUTOS VENDIDOS"), parent)
+{
+    setObjectName(QStringLiteral("GeraRelProdVendForm"));
+    status_ = lista(QStringLiteral("Status"),
+                    {QStringLiteral("Todos"), QStringLiteral("a Faturar"), QStringLiteral("Faturado"), QStringLiteral("Estornado")}, 2,
+                    QStringLiteral("sRadioGroup1"), 0);
+    periodo(de_, ate_, 0, 2, 2);
+    de_->setDate(QDate::currentDate());
+    ate_->setDate(QDate::currentDate());
+
+    cliente_ = texto(QStringLiteral("Cliente"), QStringLiteral("sEdit4"), 1);
+    numero_ = texto(QStringLiteral("Nº do Pedido"), QStringLiteral("sEdit3"), 1, 1);
+
+    vendedor_ = texto(QStringLiteral("Vendedor"), QStringLiteral("sEdit5"), 2);
+    vendedor_->setMaximumWidth(90);
+    nomeVendedor_ = new QLineEdit(grupoFiltros);
+    nomeVendedor_->setObjectName(QStringLiteral("sEdit6"));
+    filtros()->addWidget(nomeVendedor_, 2, 2, 1, 2);
+    ligaFuncionario(vendedor_, nomeVendedor_, QStringLiteral("relprodvend"));
+
+    produto_ = texto(QStringLiteral("Código do Produto"), QStringLiteral("sEdit8"), 3);
+    grupo_ = lista(QStringLiteral("Grupo"), {QString()}, 0, QStringLiteral("sComboBox4"), 3, 1);
+    plano_ = new PlanoContaRel(grupoFiltros, filtros(), 4);
+    modo_ = lista(QStringLiteral("Tipo"), {QStringLiteral("Lista"), QStringLiteral("Agrupado")}, 0, QStringLiteral("sComboBox1"), 5);
+
+    defineOrdens({QStringLiteral("Empresa"), QStringLiteral("Nº do Pedido"), QStringLiteral("Data"), QStringLiteral("Cliente"),
+                  QStringLiteral("Cód. Produto"), QStringLiteral("Descrição"), QStringLiteral("Qtde")},
+                 2);
+}
+
+void TGeraRelProdVendForm::showEvent(QShowEvent* e)
+{
+    TGeraRelBaseForm::showEvent(e);
+    grupo_->clear();
+    grupo_->addItem(QString());
+    try {
+        grupo_->addItems(grupos_principais_rel(DM->Database, DM->empresa()));
+    } catch (const db::Error&) {
+    }
+    grupo_->setCurrentIndex(0);
+}
+
+bool TGeraRelProdVendForm::agrupado() const { return modo_->currentIndex() == 1; }
+
+db::Consulta TGeraRelProdVendForm::consulta() const
+{
+    auto f = filtro<FiltroProdVend>();
+    f.de = de_->date();
+    f.ate = ate_->date();
+    f.status = escolha(status_);
+    bool numero = false;
+    if (const qlonglong id = vendedor_->text().trimmed().toLongLong(&numero); numero)
+        f.vendedor = id;
+    f.cliente = cliente_->text();
+    f.numero = numero_->text();
+    f.produto = produto_->text();
+    f.grupo = escolha(grupo_);
+    f.planoconta = plano_->escolhido();
+    return agrupado() ? relatorio_produtos_agrupados(f) : relatorio_produtos_itens(f);
+}
+
+std::unique_ptr<TRelBaseForm> TGeraRelProdVendForm::relatorio() const
+{
+    if (agrupado()) {
+        auto rel = std::make_unique<TRelProdVendAgrupadoForm>();
+        rel->setFiltro(filtro_itens(de_->date(), ate_->date(), cliente_->text()));
+        return rel;
+    }
+    auto rel = std::make_unique<TRelProdVendItensForm>();
+    rel->setFiltro(filtro_itens(de_->date(), ate_->date()));
+    return rel;
+}
+
+report::Document TGeraRelProdVendForm::monta(TRelBaseForm& rel, db::Query& q) const
+{
+    if (!q.isOpen())
+        q.open();
+    const QStringList colunas = q.columns();
+    std::vector<QVariantList> linhas = q.fetchAll();
+    const TotaisItens t = totais_itens(colunas, linhas);
+    if (agrupado())
+        static_cast<TRelProdVendAgrupadoForm&>(rel).setTotais(t.quantidade, t.valor);
+    else
+        static_cast<TRelProdVendItensForm&>(rel).setTotais(t.quantidade, t.valor);
+    return rel.gera(colunas, std::move(linhas));
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "reports/base/GeraRelBaseForm.h"
+
+class PlanoContaRel;
+class QComboBox;
+
+// "Relatório de Produtos Vendidos" (7.3): the items sold, listed ("Lista") or summed per product
+// ("Agrupado"), with their quantity and value totals.
+class TGeraRelProdVendForm : public TGeraRelBaseForm
+{
+    Q_OBJECT
+public:
+    explicit TGeraRelProdVendForm(QWidget* parent = nullptr);
+
+protected:
+    db::Consulta consulta() const override;
+    std::unique_ptr<TRelBaseForm> relatorio() const override;
+    report::Document monta(TRelBaseForm& rel, db::Query& q) const override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    bool agrupado() const;
+
+    QComboBox* modo_;
+    QComboBox* status_;
+    ui::DateEdit* de_;
+    ui::DateEdit* ate_;
+    QLineEdit* cliente_;
+    QLineEdit* vendedor_;
+    QLineEdit* nomeVendedor_;
+    QLineEdit* numero_;
+    QLineEdit* produto_;
+    QComboBox* grupo_;
+    PlanoContaRel* plano_;
+};

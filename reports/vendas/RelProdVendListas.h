@@ -1,0 +1,21 @@
+#pragma once
+
+#include "reports/base/RelBaseForm.h"
+
+// The products-sold item list (landscape) and grouped list (portrait), each with its filter line
+// under the title and its quantity and value totals.
+class TRelProdVendItensForm : public TRelBaseForm
+{
+public:
+    explicit TRelProdVendItensForm(const CabecalhoRel& c = CabecalhoRel::atual());
+    void setFiltro(const QString& filtro);
+    void setTotais(const QString& quantidade, const QString& valor);
+};
+
+class TRelProdVendAgrupadoForm : public TRelBaseForm
+{
+public:
+    explicit TRelProdVendAgrupadoForm(const CabecalhoRel& c = CabecalhoRel::atual());
+    void setFiltro(const QString& filtro);
+    void setTotais(const QString& quantidade, const QString& valor);
+};
