@@ -28,6 +28,12 @@ std::vector<PassoEstrutura> le_passos_estrutura()
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression gatilho(QStringLiteral("^CREATE\\s+TRIGGER\\s+(\\w+)\\s+FOR\\s+(\\w+)"),
                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression troca(QStringLiteral("^CREATE\\s+OR\\s+ALTER\\s+TRIGGER\\s+(\\w+)\\s+FOR\\s+(\\w+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression corpo(QStringLiteral("\\bAS\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression largura(
+        QStringLiteral("^ALTER\\s+TABLE\\s+(\\w+)\\s+ALTER\\s+(?:COLUMN\\s+)?(\\w+)\\s+TYPE\\s+VARCHAR\\s*\\(\\s*(\\d+)\\s*\\)$"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression visao(QStringLiteral("^CREATE\\s+VIEW\\s+(\\w+)"),
                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression carga(QStringLiteral("^INSERT\\s+INTO\\s+(\\w+)"),
@@ -64,6 +70,15 @@ std::vector<PassoEstrutura> le_passos_estrutura()
                 }
                 passos.push_back({PassoEstrutura::Tipo::Indice, m.captured(1).toUpper(), m.captured(2).toUpper(), sql, repetidos});
             }
+            else if ((m = troca.match(sql)).hasMatch()) {
+                const auto c = corpo.match(sql, m.capturedEnd());
+                if (!c.hasMatch())
+                    throw db::Error(QStringLiteral("Gatilho sem corpo: %1").arg(sql.left(200)));
+                passos.push_back({PassoEstrutura::Tipo::Gatilho, m.captured(1).toUpper(), m.captured(2).toUpper(), sql,
+                                  sql.mid(c.capturedStart())});
+            }
+            else if ((m = largura.match(sql)).hasMatch())
+                passos.push_back({PassoEstrutura::Tipo::Largura, m.captured(1).toUpper(), m.captured(2).toUpper(), sql, m.captured(3)});
             else if ((m = gatilho.match(sql)).hasMatch())
                 passos.push_back({PassoEstrutura::Tipo::Gatilho, m.captured(1).toUpper(), m.captured(2).toUpper(), sql, {}});
             else if ((m = visao.match(sql)).hasMatch())
@@ -141,8 +156,18 @@ bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, 
         cat.note(db::Catalog::Kind::Index, p.nome, true);
         return true;
     case PassoEstrutura::Tipo::Gatilho:
-        if (!cat.hasTable(p.coluna) || cat.hasTrigger(p.nome))
+        if (!cat.hasTable(p.coluna))
             return false;
+        if (cat.hasTrigger(p.nome)) {
+            // a trigger of an older program version is replaced; one already current is left alone
+            if (p.texto2.isEmpty())
+                return false;
+            const QString guardado = db::scalar(db, QStringLiteral("select rdb$trigger_source from rdb$triggers where rdb$trigger_name = :n"),
+                                                {{QStringLiteral("n"), p.nome}})
+                                         .toString();
+            if (guardado.simplified() == p.texto2.simplified())
+                return false;
+        }
         db.executeImmediate(p.texto1);
         cat.note(db::Catalog::Kind::Trigger, p.nome, true);
         return true;
@@ -170,6 +195,18 @@ bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, 
         db.transaction().commitRetaining(); // the fix reads columns this run may have added
         db.executeImmediate(p.texto1);
         return true;
+    case PassoEstrutura::Tipo::Largura: {
+        if (!cat.hasColumn(p.nome, p.coluna))
+            return false;
+        const QVariant atual = db::scalar(db, QStringLiteral("select f.rdb$character_length from rdb$relation_fields r"
+                                                             " join rdb$fields f on f.rdb$field_name = r.rdb$field_source"
+                                                             " where r.rdb$relation_name = :t and r.rdb$field_name = :c"),
+                                          {{QStringLiteral("t"), p.nome}, {QStringLiteral("c"), p.coluna}});
+        if (atual.isNull() || atual.toInt() >= p.texto2.toInt())
+            return false;
+        db.executeImmediate(p.texto1);
+        return true;
+    }
     case PassoEstrutura::Tipo::Coluna:
         if (!cat.hasTable(p.nome) || cat.hasColumn(p.nome, p.coluna))
             return false;

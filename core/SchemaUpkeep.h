@@ -12,14 +12,16 @@ namespace db { class Catalog; class Database; }
 // once done. A unique key is made only when no rows repeat it.
 struct PassoEstrutura
 {
-    // Correcao: a data fix (EXECUTE BLOCK) run while the index after it is missing
-    enum class Tipo { Gerador, Tabela, Coluna, Indice, Gatilho, Carga, Visao, Acerto, Correcao };
+    // Correcao: a data fix (EXECUTE BLOCK) run while the index after it is missing; Largura: a
+    // text column widened where an older database keeps it narrower
+    enum class Tipo { Gerador, Tabela, Coluna, Indice, Gatilho, Carga, Visao, Acerto, Correcao, Largura };
     Tipo tipo;
     QString nome;   // generator, table, index, trigger or view; the filled table of a fill step
     QString coluna; // column steps only; the table of index and trigger steps
     QString texto1; // CREATE GENERATOR / TABLE / INDEX / TRIGGER / VIEW, the column's type, the INSERT
     QString texto2; // generators: SET GENERATOR ... TO 0; mend steps: the UPDATE counting its rows;
-                    // unique keys: the select that finds a repeated key
+                    // unique keys: the select that finds a repeated key; a trigger made with CREATE OR
+                    // ALTER: its body, which replaces a stored one that differs; widths: the width
     QString objeto() const { return coluna.isEmpty() ? nome : nome + u'.' + coluna; }
 };
 

@@ -357,12 +357,12 @@ std::vector<QVariantMap> lotes_disponiveis(db::Database& db, int empresa, const 
 {
     return db::le_linhas(
         db,
-        QStringLiteral("select sum(case when li.tipo = 'Entrada' then li.qtde else li.qtde * -1 end) tot, li.idprodutoslote,"
+        QStringLiteral("select round(sum(case when li.tipo = 'Entrada' then li.qtde else li.qtde * -1 end), 10) tot, li.idprodutoslote,"
                        " l.nomelote, l.numerolote, l.datainicio, l.datafinal"
                        " from produtosloteitens li inner join produtoslote l on l.idprodutoslote = li.idprodutoslote"
                        " where li.nprod = :nprod and li.empresa = :pempresa"
                        " group by li.idprodutoslote, l.nomelote, l.numerolote, l.datainicio, l.datafinal"
-                       " having sum(case when li.tipo = 'Entrada' then li.qtde else li.qtde * -1 end) > 0.01"
+                       " having round(sum(case when li.tipo = 'Entrada' then li.qtde else li.qtde * -1 end), 10) > 0.01"
                        " order by l.datafinal"),
         {{kEmpresa, empresa}, {kNprod, nprod}});
 }

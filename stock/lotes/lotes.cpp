@@ -57,7 +57,8 @@ QString filtro_lote(CriterioLote criterio, const QString& texto, QVariantHash& p
 
 namespace {
 
-const QString kSaldo = QStringLiteral("sum(case when li.tipo = 'Entrada' then li.qtde else li.qtde * -1 end)");
+// rounded as the stock is: a lot's balance is the exact sum of its lines
+const QString kSaldo = QStringLiteral("round(sum(case when li.tipo = 'Entrada' then li.qtde else li.qtde * -1 end), 10)");
 
 } // namespace
 

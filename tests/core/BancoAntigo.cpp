@@ -68,6 +68,7 @@ void envelhece(db::Database& base)
         case PassoEstrutura::Tipo::Carga:
         case PassoEstrutura::Tipo::Acerto:
         case PassoEstrutura::Tipo::Correcao:
+        case PassoEstrutura::Tipo::Largura:
             break;
         }
     }
