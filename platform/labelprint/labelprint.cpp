@@ -50,7 +50,39 @@ QByteArray campo_zpl(const QString& s)
     return d;
 }
 
+// The digits an EAN symbology of the language takes (12 for EAN-13, 7 for EAN-8), 0 for the others.
+int digitos_ean(Linguagem l, const QString& tipo)
+{
+    const QString t = tipo.trimmed().toUpper();
+    switch (l) {
+    case Linguagem::Ppla:
+        return t.startsWith(u'F') ? 12 : t.startsWith(u'G') ? 7 : 0;
+    case Linguagem::Pplb:
+    case Linguagem::Epl2:
+        return t.startsWith(u"E3"_s) ? 12 : t.startsWith(u"E8"_s) ? 7 : 0;
+    case Linguagem::Zpl:
+        return t.startsWith(u'E') ? 12 : t.startsWith(u'8') ? 7 : 0;
+    }
+    return 0;
+}
+
+bool so_digitos(const QString& s)
+{
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 } // namespace
+
+bool ean_confere(const QString& codigo)
+{
+    if ((codigo.size() != 8 && codigo.size() != 13) || !so_digitos(codigo))
+        return false;
+    // weights 3 and 1 from the digit before the check digit leftwards
+    int soma = 0;
+    for (qsizetype i = codigo.size() - 2, peso = 3; i >= 0; --i, peso = 4 - peso)
+        soma += (codigo[i].unicode() - u'0') * int(peso);
+    return (10 - soma % 10) % 10 == codigo.back().unicode() - u'0';
+}
 
 Trabalho::Trabalho(Linguagem l, int temperatura) : l_(l), temperatura_(temperatura) {}
 
@@ -101,8 +133,15 @@ void Trabalho::texto(int x, int y, int fonte, const QString& t)
     }
 }
 
-void Trabalho::barras(int x, int y, const QString& tipo, int fina, int larga, int altura, const QString& dados)
+void Trabalho::barras(int x, int y, const QString& tipo, int fina, int larga, int altura, const QString& codigo)
 {
+    QString dados = codigo;
+    if (const int n = digitos_ean(l_, tipo)) {
+        if (dados.size() == n + 1 && ean_confere(dados))
+            dados.chop(1);
+        else if (dados.size() != n || !so_digitos(dados))
+            throw Erro(u"O código de barras \"%1\" não é um %2 válido."_s.arg(codigo, n == 12 ? u"EAN-13"_s : u"EAN-8"_s));
+    }
     switch (l_) {
     case Linguagem::Ppla: {
         // a lower-case bar code letter prints no digits under the bars

@@ -30,7 +30,9 @@ public:
     void iniciaEtiqueta();
     void texto(int x, int y, int fonte, const QString& texto);
     // `tipo` is the language's own symbology code (PPLA's letter, EPL's and PPLB's code, ZPL's
-    // command letter after ^B).
+    // command letter after ^B). Each language's EAN-13 and EAN-8 (PPLA F and G, EPL and PPLB
+    // E30 and E80, ZPL E and 8) take 12 or 7 digits and print their own check digit: a code
+    // given whole has its check digit verified and left out. Any other code for them throws Erro.
     void barras(int x, int y, const QString& tipo, int fina, int larga, int altura, const QString& dados);
     void terminaEtiqueta(int copias = 1);
 
@@ -51,6 +53,9 @@ private:
 // "zebra" of this machine's spooler) printed raw through the text printers' spooler. Throws Erro
 // with the reason when it cannot.
 void envia(const QString& porta, const QByteArray& dados);
+
+// 8 or 13 digits whose last is the EAN check digit of the others.
+bool ean_confere(const QString& codigo);
 
 // The bars of a symbol drawn by zint (a BARCODE_* symbology), as rectangles scaled into
 // `largura` x `altura` from the origin; the human-readable text in `legenda`. Throws Erro

@@ -72,8 +72,14 @@ TEtiquetasImp2Form::TEtiquetasImp2Form(const etiquetas::Layout& layout, const st
     QVariantList linha;
     int k = 0;
     for (const etiquetas::Etiqueta& e : fila_) {
-        const std::vector<etiquetas::Item> its = etiquetas::itens(l_, e);
-        for (const etiquetas::Item& it : its) {
+        std::vector<etiquetas::Item> its = etiquetas::itens(l_, e);
+        for (etiquetas::Item& it : its) {
+            if (it.barras && !it.texto.isEmpty()) {
+                if (const QString r = etiquetas::simbologia_recusada(l_.barras.tipo, it.texto); !r.isEmpty()) {
+                    avisos_ << etiquetas::aviso_barras(e, r);
+                    it.texto.clear();
+                }
+            }
             if (it.barras) {
                 const int mod = it.texto.isEmpty() ? 0 : labelprint::modulos(etiquetas::simbologia_folha(l_.barras.tipo, it.texto), it.texto);
                 const qreal fina = l_.barras.fina > 0 ? l_.barras.fina : 1;

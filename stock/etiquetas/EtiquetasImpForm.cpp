@@ -236,10 +236,20 @@ void TEtiquetasImpForm::imprimir()
         const etiquetas::Layout l = etiquetas::le_layout(DM->Database);
         const std::vector<etiquetas::Etiqueta> fila = etiquetas::fila(DM->Database);
         if (config::impressora_etiquetas() == etiquetas::miniImpressoras) {
-            labelprint::envia(porta_->currentText(), etiquetas::trabalho_termico(l, fila));
+            if (const QString r = etiquetas::recusa_colunas(l); !r.isEmpty()) {
+                ui::aviso(r);
+                return;
+            }
+            QStringList avisos;
+            const QByteArray job = etiquetas::trabalho_termico(l, fila, &avisos);
+            if (!avisos.isEmpty())
+                ui::aviso(u"Etiquetas impressas sem o código de barras:\n"_s + avisos.join(u'\n'));
+            labelprint::envia(porta_->currentText(), job);
             return;
         }
         const TEtiquetasImp2Form folha(l, fila);
+        if (!folha.avisos().isEmpty())
+            ui::aviso(u"Etiquetas impressas sem o código de barras:\n"_s + folha.avisos().join(u'\n'));
         report::PreviewDialog p(folha.documento(), this);
         ui::execDialog(p);
     } catch (const db::Error& x) {

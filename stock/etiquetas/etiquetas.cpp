@@ -5,6 +5,7 @@
 #include "platform/db/Unidade.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <zint.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -179,10 +180,22 @@ labelprint::Linguagem linguagem(const QString& tipo)
     return labelprint::Linguagem::Ppla;
 }
 
-QByteArray trabalho_termico(const Layout& l, const std::vector<Etiqueta>& fila)
+QString recusa_colunas(const Layout& l)
+{
+    if (l.colunas >= 1 && l.colunas <= 3)
+        return {};
+    return u"A quantidade de etiquetas por linha (%1) deve ser de 1 a 3. Corrija nas configurações das etiquetas."_s.arg(l.colunas);
+}
+
+QString aviso_barras(const Etiqueta& e, const QString& motivo)
+{
+    return u"%1 - %2: %3"_s.arg(e.codigo, e.descricao, motivo);
+}
+
+QByteArray trabalho_termico(const Layout& l, const std::vector<Etiqueta>& fila, QStringList* avisos)
 {
     labelprint::Trabalho t(linguagem(l.tipo), l.temperatura);
-    if (l.colunas < 1 || l.colunas > 3)
+    if (!recusa_colunas(l).isEmpty())
         return t.bytes();
     int coluna = 0;
     for (const Etiqueta& e : fila) {
@@ -190,9 +203,15 @@ QByteArray trabalho_termico(const Layout& l, const std::vector<Etiqueta>& fila)
             t.iniciaEtiqueta();
         const int dx = coluna * l.vert;
         for (const Item& i : itens(l, e)) {
-            if (i.barras)
-                t.barras(i.x + dx, i.y, l.barras.tipo, l.barras.fina, l.barras.larga, l.barras.altura, i.texto);
-            else
+            if (i.barras) {
+                try {
+                    t.barras(i.x + dx, i.y, l.barras.tipo, l.barras.fina, l.barras.larga, l.barras.altura, i.texto);
+                } catch (const labelprint::Erro& x) {
+                    // the label goes without its bars; the others print
+                    if (avisos)
+                        *avisos << aviso_barras(e, x.mensagem);
+                }
+            } else
                 t.texto(i.x + dx, i.y, i.fonte, i.texto);
         }
         if (++coluna == l.colunas) {
@@ -203,6 +222,21 @@ QByteArray trabalho_termico(const Layout& l, const std::vector<Etiqueta>& fila)
     // the last row, not full, is printed as it stands
     t.terminaEtiqueta(1);
     return t.bytes();
+}
+
+QString simbologia_recusada(const QString& tipo, const QString& dados)
+{
+    // the digits the symbology takes without its check digit
+    const int n = tipo == u"1"_s ? 7 : tipo == u"2"_s ? 12 : tipo == u"5"_s ? 11 : 0;
+    if (n == 0)
+        return {};
+    const QString nome = n == 7 ? u"EAN-8"_s : n == 12 ? u"EAN-13"_s : u"UPC-A"_s;
+    const bool digitos = !dados.isEmpty() && std::all_of(dados.begin(), dados.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    // a UPC-A is an EAN-13 that starts with 0
+    const bool confere = dados.size() == n + 1 && labelprint::ean_confere(n == 11 ? u'0' + dados : dados);
+    if (digitos && (dados.size() == n || confere))
+        return {};
+    return u"o código de barras \"%1\" não é um %2 válido e não foi impresso."_s.arg(dados, nome);
 }
 
 int simbologia_folha(const QString& tipo, const QString& dados)

@@ -3,6 +3,7 @@
 #include "platform/labelprint/labelprint.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 #include <vector>
@@ -86,13 +87,23 @@ std::vector<Item> itens(const Layout& l, const Etiqueta& e);
 
 // The printer language of ETQ_TIPO; anything unknown is PPLA.
 labelprint::Linguagem linguagem(const QString& tipo);
+// The refusal of a layout whose labels per row are outside 1-3; empty when it prints.
+QString recusa_colunas(const Layout& l);
 // The job of the whole queue: `colunas` labels side by side on each printer label, the column
 // n (from 0) moved right by n × ETQ_VERT. With a column count outside 1-3 nothing is printed.
-QByteArray trabalho_termico(const Layout& l, const std::vector<Etiqueta>& fila);
+// A label whose code the printer's symbology cannot take prints without its bars; `avisos`
+// gets a line naming its product.
+QByteArray trabalho_termico(const Layout& l, const std::vector<Etiqueta>& fila, QStringList* avisos = nullptr);
 
 // zint's symbology of the sheet's barcode type: "1" EAN-8, "2" EAN-13, "3" Code 39,
 // "4" Code 128, "5" UPC-A, "6" Interleaved 2 of 5, anything else Code 128. A code typed whole
 // (EAN-8 of 8 digits, EAN-13 of 13, UPC-A of 12) has its check digit verified, not added again.
 int simbologia_folha(const QString& tipo, const QString& dados);
+// A code the sheet's EAN-8, EAN-13 or UPC-A cannot print as it is (7 or 8 digits, 12 or 13, 11
+// or 12, a given check digit right): the symbology's name; empty when it prints. zint would pad
+// a shorter code with zeros into another number.
+QString simbologia_recusada(const QString& tipo, const QString& dados);
+// The line of a label printed without its code.
+QString aviso_barras(const Etiqueta& e, const QString& motivo);
 
 } // namespace etiquetas

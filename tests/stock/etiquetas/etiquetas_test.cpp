@@ -88,6 +88,51 @@ TEST(EtiquetasTermicas, JobsMatchTheFixturesByteForByte)
     }
 }
 
+// EAN-13 and EAN-8 in each language, against fixtures written from its command reference: the
+// printer computes the check digit from 12 or 7 digits, so a code given whole goes without it and
+// one given without it goes as it is. A code the symbology cannot take leaves its label's bars out,
+// named; the other labels print.
+TEST(EtiquetasTermicas, EanCodesWithOrWithoutTheirCheckDigit)
+{
+    struct Caso
+    {
+        const char* tipo;
+        const char* ean13;
+        const char* ean8;
+        const char* arquivo;
+    };
+    const std::vector<Etiqueta> ean13 = {{{}, u"00001"_s, {}, u"CABO USB"_s, u"7891000100103"_s, 1, 0, 0, {}},
+                                         {{}, u"00002"_s, {}, u"MOUSE"_s, u"789100010011"_s, 1, 0, 0, {}}};
+    const std::vector<Etiqueta> ean8 = {{{}, u"00003"_s, {}, u"TECLADO"_s, u"96385074"_s, 1, 0, 0, {}},
+                                        {{}, u"00004"_s, {}, u"MONITOR"_s, u"5512345"_s, 1, 0, 0, {}}};
+    for (const Caso& c : {Caso{"Ppla", "F", "G", "ean_ppla.prn"}, Caso{"Pplb", "E30", "E80", "ean_pplb.prn"},
+                          Caso{"Epl2", "E30", "E80", "ean_epl2.prn"}, Caso{"ZPLII", "E", "8", "ean_zpl.prn"}}) {
+        SCOPED_TRACE(c.tipo);
+        QStringList avisos;
+        const QByteArray job = etiquetas::trabalho_termico(termico(QString::fromLatin1(c.tipo), QString::fromLatin1(c.ean13)), ean13, &avisos)
+                               + etiquetas::trabalho_termico(termico(QString::fromLatin1(c.tipo), QString::fromLatin1(c.ean8)), ean8, &avisos);
+        if (qEnvironmentVariableIsSet("ZELTRA_ETIQUETAS_PRN")) {
+            QFile f(qEnvironmentVariable("ZELTRA_ETIQUETAS_PRN") + u'/' + QString::fromLatin1(c.arquivo));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(job);
+        }
+        EXPECT_EQ(job, fixture(QString::fromLatin1(c.arquivo)));
+        EXPECT_TRUE(avisos.isEmpty()) << avisos.join(u'|').toStdString();
+
+        // a wrong check digit, a code of 8 digits on EAN-13, letters: named and left without bars
+        const std::vector<Etiqueta> ruins = {{{}, u"00005"_s, {}, u"CABO"_s, u"7891000100104"_s, 1, 0, 0, {}},
+                                             {{}, u"00006"_s, {}, u"FONTE"_s, u"12345670"_s, 1, 0, 0, {}},
+                                             {{}, u"00007"_s, {}, u"PILHA"_s, u"ABC"_s, 1, 0, 0, {}}};
+        const QByteArray semBarras = etiquetas::trabalho_termico(termico(QString::fromLatin1(c.tipo), QString::fromLatin1(c.ean13)), ruins, &avisos);
+        EXPECT_EQ(avisos, (QStringList{u"00005 - CABO: O código de barras \"7891000100104\" não é um EAN-13 válido."_s,
+                                       u"00006 - FONTE: O código de barras \"12345670\" não é um EAN-13 válido."_s,
+                                       u"00007 - PILHA: O código de barras \"ABC\" não é um EAN-13 válido."_s}));
+        for (const char* codigo : {"00005", "00006", "00007"})
+            EXPECT_TRUE(semBarras.contains(codigo)) << codigo;
+        EXPECT_FALSE(semBarras.contains("1234567")) << "no bars";
+    }
+}
+
 TEST(EtiquetasTermicas, RowsColumnsAndTexts)
 {
     Layout l = termico(u"Epl2"_s, u"1"_s);
@@ -113,9 +158,17 @@ TEST(EtiquetasTermicas, RowsColumnsAndTexts)
     for (const auto& i : etiquetas::itens(t, e))
         textos << i.texto;
     EXPECT_EQ(textos, (QStringList{u"D: DESCRIC"_s, u"A vista R$ 2.500,50"_s, u"PROMOÇÃO"_s}));
-    // a column count the layout does not know prints nothing
-    l.colunas = 4;
-    EXPECT_TRUE(etiquetas::trabalho_termico(l, cinco).isEmpty());
+    // a column count the layout does not know prints nothing and is refused in words
+    for (int n : {0, -1, 4}) {
+        l.colunas = n;
+        EXPECT_TRUE(etiquetas::trabalho_termico(l, cinco).isEmpty());
+        EXPECT_EQ(etiquetas::recusa_colunas(l),
+                  u"A quantidade de etiquetas por linha (%1) deve ser de 1 a 3. Corrija nas configurações das etiquetas."_s.arg(n));
+    }
+    for (int n : {1, 2, 3}) {
+        l.colunas = n;
+        EXPECT_TRUE(etiquetas::recusa_colunas(l).isEmpty()) << n;
+    }
 }
 
 TEST(EtiquetasTermicas, JobGoesToTheFileOrDeviceNamed)
@@ -179,7 +232,9 @@ TEST(EtiquetasFolha, EverySymbologyDecodesFromTheRenderedPage)
         std::vector<Etiqueta> fila;
         for (const QString& d : c.dados)
             fila.push_back({{}, u"PROD"_s, {}, {}, d, 1, 0, 0, {}});
-        const report::Document doc = TEtiquetasImp2Form(l, fila).documento();
+        const TEtiquetasImp2Form folha(l, fila);
+        EXPECT_TRUE(folha.avisos().isEmpty()) << folha.avisos().join(u'|').toStdString();
+        const report::Document doc = folha.documento();
         ASSERT_EQ(doc.pageCount(), 1);
         const QString png = test_dir() + u"/folha.png"_s;
         ASSERT_TRUE(doc.savePng(0, png, 300));
@@ -190,6 +245,43 @@ TEST(EtiquetasFolha, EverySymbologyDecodesFromTheRenderedPage)
         EXPECT_EQ(lidos, esperados);
         if (qEnvironmentVariableIsSet("ZELTRA_ETIQUETAS_PNG"))
             doc.savePng(0, qEnvironmentVariable("ZELTRA_ETIQUETAS_PNG") + u"/folha%1.png"_s.arg(QString::fromLatin1(c.tipo)), 100);
+    }
+}
+
+// A code of 8 digits on the EAN-13 or UPC-A sheet would be zero-padded into another number: it is
+// left off its label with the product named, and the other labels print.
+TEST(EtiquetasFolha, ACodeTheSymbologyCannotTakeIsLeftOffNamed)
+{
+    Layout l;
+    l.colunas = 2;
+    l.vert = 30;
+    l.topo = l.esquerda = l.direita = 10;
+    l.espacamento = 5;
+    l.campos[etiquetas::Codigo] = {true, 0, 5, 8, {}};
+    struct Caso
+    {
+        const char* tipo;
+        const char* nome;
+        const char* bom;
+        const char* lido;
+    };
+    QDir().mkpath(test_dir());
+    for (const Caso& c : {Caso{"2", "EAN-13", "7891000100103", "7891000100103"}, Caso{"5", "UPC-A", "036000291452", "0036000291452"},
+                          Caso{"1", "EAN-8", "96385074", "96385074"}}) {
+        SCOPED_TRACE(c.tipo);
+        l.barras = {true, 5, 5, 12, 2, 3, QString::fromLatin1(c.tipo)};
+        const std::vector<Etiqueta> fila = {{{}, u"000123"_s, {}, u"PARAFUSO"_s, u"123456709"_s, 1, 0, 0, {}},
+                                            {{}, u"000124"_s, {}, u"PORCA"_s, QString::fromLatin1(c.bom), 1, 0, 0, {}},
+                                            {{}, u"000125"_s, {}, u"ARRUELA"_s, u"7891000100104"_s, 1, 0, 0, {}}};
+        const TEtiquetasImp2Form folha(l, fila);
+        const QString nome = QString::fromLatin1(c.nome);
+        EXPECT_EQ(folha.avisos(),
+                  (QStringList{u"000123 - PARAFUSO: o código de barras \"123456709\" não é um %1 válido e não foi impresso."_s.arg(nome),
+                               u"000125 - ARRUELA: o código de barras \"7891000100104\" não é um %1 válido e não foi impresso."_s.arg(nome)}));
+        const report::Document doc = folha.documento();
+        const QString png = test_dir() + u"/folha_recusa.png"_s;
+        ASSERT_TRUE(doc.savePng(0, png, 300));
+        EXPECT_EQ(executa(u"zbarimg"_s, {u"--raw"_s, u"-q"_s, png}).split(u'\n', Qt::SkipEmptyParts), QStringList{QString::fromLatin1(c.lido)});
     }
 }
 
