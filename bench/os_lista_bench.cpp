@@ -5,6 +5,7 @@
 #include "apps/common/NovoBanco.h"
 #include "bench/comum_bench.h"
 #include "core/SchemaUpkeep.h"
+#include "platform/db/Consulta.h"
 #include "platform/db/Query.h"
 #include "service_orders/lista/lista_os.h"
 
@@ -116,6 +117,25 @@ static void BM_TrechoDoCliente(benchmark::State& state)
     pesquisa(state, p);
 }
 BENCHMARK(BM_TrechoDoCliente)->Unit(benchmark::kMillisecond);
+
+// A fragment nearly every client name holds, searched as the list base runs it: the size guard
+// refuses it after an unsorted read of limit + 1 rows, without sorting the matches.
+static void BM_SilvaNaLista(benchmark::State& state)
+{
+    oslista::Pesquisa p;
+    p.situacoes = {QStringLiteral("Aberta"), QStringLiteral("Em Andamento"), QStringLiteral("Aguardando Peça"),
+                   QStringLiteral("Concluída"), QStringLiteral("Entregue")};
+    p.filtros[0] = {QStringLiteral("por Cliente"), QStringLiteral("silva")};
+    db::Database& d = banco();
+    bool recusada = false;
+    for (auto _ : state) {
+        const oslista::Comando c = oslista::consulta(p, {}, 1);
+        recusada = !db::le_guardado(d, {c.sql, c.parametros}, QStringLiteral(" ORDER BY NORDEM"), kLimite);
+        d.transaction().commitRetaining();
+    }
+    state.counters["recusada"] = recusada;
+}
+BENCHMARK(BM_SilvaNaLista)->Unit(benchmark::kMillisecond);
 
 static void BM_CarregarInformacoes(benchmark::State& state)
 {

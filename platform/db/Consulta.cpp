@@ -27,6 +27,28 @@ std::vector<QVariantMap> le_linhas(Database& db, const QString& sql, const QVari
     return linhas;
 }
 
+std::optional<std::vector<QVariantMap>> le_guardado(Database& db, const Consulta& c, const QString& ordem, int limite)
+{
+    QVariantHash p = c.parametros;
+    p.insert(QStringLiteral("plimite"), limite + 1);
+    if (c.ordenada) {
+        std::vector<QVariantMap> linhas = le_linhas(db, c.sql, p, limite + 1);
+        if (int(linhas.size()) > limite)
+            return std::nullopt;
+        return linhas;
+    }
+    // A sorted read sorts every match before its first row comes, which for a common fragment
+    // costs more than the whole search; an unsorted one stops at limit + 1 rows.
+    std::vector<QVariantMap> linhas = le_linhas(db, c.sql, p, limite + 1);
+    if (int(linhas.size()) > limite)
+        return std::nullopt;
+    if (linhas.size() > 1 && !ordem.isEmpty())
+        linhas = le_linhas(db, c.sql + ordem, p, limite + 1);
+    if (int(linhas.size()) > limite) // another terminal's rows came in between
+        return std::nullopt;
+    return linhas;
+}
+
 QVariantMap le_por_chave(Database& db, const QString& tabela, const QString& campo, const QVariant& id)
 {
     const auto r = le_linhas(db, QStringLiteral("select * from %1 where %2 = :id").arg(tabela, campo), {{QStringLiteral("id"), id}});

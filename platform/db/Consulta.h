@@ -4,6 +4,7 @@
 #include <QVariantHash>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -34,6 +35,11 @@ struct Guarda
 // Runs a statement with its bound values; each row keyed by the upper-cased column name. With
 // `maximo` >= 0 it stops reading after that many rows.
 std::vector<QVariantMap> le_linhas(Database& db, const QString& sql, const QVariantHash& parametros, int maximo = -1);
+
+// A search under the size guard: nothing when it finds more than `limite` rows, else its rows in
+// `ordem` (an ORDER BY clause put behind a statement that is not `ordenada`). The guard is decided
+// on an unsorted read of limit + 1 rows, and only a result within the limit is read sorted.
+std::optional<std::vector<QVariantMap>> le_guardado(Database& db, const Consulta& c, const QString& ordem, int limite);
 
 // The row of `tabela` whose `campo` is `id` (empty when there is none), and its removal. Table
 // and key column are the program's own names, never typed text.

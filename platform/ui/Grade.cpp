@@ -399,17 +399,20 @@ bool Grade::pesquisa(db::Database& db, const db::Consulta& c, const db::Guarda& 
         setLinhas({});
     if (c.sql.isEmpty())
         return false;
-    // one pass: the rows of the search itself decide the guard, read up to one past the limit
     const int limite = guarda ? std::max(0, guarda.limite()) : -1;
-    QVariantHash p = c.parametros;
-    p.insert(QStringLiteral("plimite"), limite >= 0 ? limite + 1 : std::numeric_limits<int>::max());
-    std::vector<QVariantMap> linhas = db::le_linhas(db, c.ordenada ? c.sql : c.sql + clausulaOrdem(), p, limite >= 0 ? limite + 1 : -1);
-    if (limite >= 0 && int(linhas.size()) > limite) {
-        if (guarda.recusa)
-            guarda.recusa();
-        return false;
+    if (limite >= 0) {
+        auto linhas = db::le_guardado(db, c, clausulaOrdem(), limite);
+        if (!linhas) {
+            if (guarda.recusa)
+                guarda.recusa();
+            return false;
+        }
+        setLinhas(std::move(*linhas));
+        return true;
     }
-    setLinhas(std::move(linhas));
+    QVariantHash p = c.parametros;
+    p.insert(QStringLiteral("plimite"), std::numeric_limits<int>::max());
+    setLinhas(db::le_linhas(db, c.ordenada ? c.sql : c.sql + clausulaOrdem(), p));
     return true;
 }
 

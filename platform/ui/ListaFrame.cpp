@@ -286,14 +286,18 @@ bool ListaFrame::confereFiltros()
 
 void ListaFrame::somaTotais()
 {
-    // the rows just read, in cents: the footer never drifts from what the grid shows
-    somas_.assign(totais_.size(), money::Centavos());
+    // the stored values summed exactly, then rounded once: rounding each row first would let
+    // three rows of 0,004 total nothing
+    std::vector<money::Fracao> exatas(totais_.size());
     for (int i = 0; i < linhas(); ++i)
         for (size_t t = 0; t < totais_.size(); ++t) {
             const QVariant v = linha(i).value(totais_[t].first);
             if (!v.isNull() && v.isValid())
-                somas_[t] += money::arredonda_centavos(v.toDouble());
+                exatas[t] = exatas[t] + money::Fracao::de_reais(v.toDouble());
         }
+    somas_.assign(totais_.size(), money::Centavos());
+    for (size_t t = 0; t < totais_.size(); ++t)
+        somas_[t] = money::arredonda_centavos(exatas[t]);
     for (size_t t = 0; t < totais_.size(); ++t)
         totais_[t].second->setText(MoneyEdit::formata(somas_[t].reais()));
 }
@@ -700,7 +704,7 @@ void ListaFrame::montaGrupos()
     {
         QTreeWidgetItem* item;
         int linhas = 0;
-        std::vector<money::Centavos> somas;
+        std::vector<money::Fracao> somas;
     };
     std::vector<Grupo> grupos;
     QHash<QString, size_t> indice;
@@ -714,7 +718,7 @@ void ListaFrame::montaGrupos()
             f.setBold(true);
             for (int k = 0; k < int(campos.size()); ++k)
                 g->setFont(k, f);
-            grupos.push_back({g, 0, std::vector<money::Centavos>(totais_.size())});
+            grupos.push_back({g, 0, std::vector<money::Fracao>(totais_.size())});
             it = indice.insert(valor, grupos.size() - 1);
         }
         Grupo& g = grupos[*it];
@@ -732,7 +736,7 @@ void ListaFrame::montaGrupos()
         for (size_t t = 0; t < totais_.size(); ++t) {
             const QVariant v = linha(i).value(totais_[t].first);
             if (!v.isNull() && v.isValid())
-                g.somas[t] += money::arredonda_centavos(v.toDouble());
+                g.somas[t] = g.somas[t] + money::Fracao::de_reais(v.toDouble());
         }
     }
     // the group's value shows in its own column, or in the first when that one is hidden
@@ -745,7 +749,7 @@ void ListaFrame::montaGrupos()
             const QString campo = grade_->colunas()[size_t(campos[size_t(k)])].campo.toUpper();
             for (size_t t = 0; t < totais_.size(); ++t)
                 if (totais_[t].first == campo) {
-                    g.item->setText(k, MoneyEdit::formata(g.somas[t].reais()));
+                    g.item->setText(k, MoneyEdit::formata(money::arredonda_centavos(g.somas[t]).reais()));
                     g.item->setTextAlignment(k, Qt::AlignRight | Qt::AlignVCenter);
                 }
         }

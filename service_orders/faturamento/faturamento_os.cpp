@@ -219,8 +219,9 @@ Centavos grava_parcelas(db::Database& db, const OrdemFat& o, std::vector<Parcela
 std::optional<MovimentoGravado> baixa_estoque_conclusao(db::Database& db, const OrdemFat& o, bool baixaManual, const os::Sessao& s,
                                                         std::vector<UnidadeSerie>* series)
 {
+    // lines without a quantity (a refused lot-controlled product) never leave stock nor turn "Baixado"
     db::Query q(db, QStringLiteral("select idosprod, nprod, descricao, qtde, valor, valortotal from osprod"
-                                   " where nprod <> '' and idordem = :id%1 order by idosprod")
+                                   " where nprod <> '' and qtde is not null and idordem = :id%1 order by idosprod")
                         .arg(baixaManual ? QStringLiteral(" and baixa = 'Sim'") : QString()));
     q.bind(QStringLiteral("id"), o.idordem);
     q.open();

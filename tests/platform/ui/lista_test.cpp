@@ -141,6 +141,28 @@ TEST_F(ListaTest, StatusAndPeriodSearchOnTheirOwnAndTheFooterSumsCents)
     EXPECT_GT(f.marcacoes, 0);
 }
 
+// The footer rounds the sum of the stored values, not a sum of rounded rows.
+TEST_F(ListaTest, TheFooterRoundsTheSumNotEachRow)
+{
+    struct Caso
+    {
+        double valor;
+        const char* total;
+    };
+    for (const Caso c : {Caso{0.004, "0,01"}, Caso{0.005, "0,02"}, Caso{0.333, "1,00"}}) {
+        SCOPED_TRACE(c.valor);
+        db::execute(DM->Database, QStringLiteral("delete from lt"));
+        for (int id = 1; id <= 3; ++id)
+            db::execute(DM->Database, QStringLiteral("insert into lt (id, nome, situacao, valor) values (:id, 'Ana', 'Aberta', :v)"),
+                        {{"id", id}, {"v", c.valor}});
+        UiScript ui;
+        ListaTeste f;
+        f.show();
+        f.pesquisar();
+        EXPECT_EQ(texto(f, "tx_total_valor"), QString::fromLatin1(c.total));
+    }
+}
+
 TEST_F(ListaTest, GroupingSumsEachGroupTurnsEditingOffAndUngroups)
 {
     UiScript ui;

@@ -217,13 +217,16 @@ TEST_F(FaturamentoOSTest, FailureMidSaveStoresNothing)
 
 // The conclusion: status, delivery date, history and one exit of every product line; a product
 // that keeps no stock writes its line with STATUS 1.
-TEST_F(FaturamentoOSTest, ConclusionWritesOffEveryProductLine)
+TEST_F(FaturamentoOSTest, ConclusionWritesOffEveryProductLineWithAQuantity)
 {
     produto(1, QStringLiteral("A"), QStringLiteral("Sim"));
     produto(2, QStringLiteral("B"), QStringLiteral("Não"));
     ordem(9, 50.00);
     linha(1, 9, QStringLiteral("A"), 2);
     linha(2, 9, QStringLiteral("B"), 3);
+    // a refused lot-controlled product: code and warning only, no quantity
+    sql(QStringLiteral("insert into osprod (idosprod, idordem, empresa, nprod, descricao) values"
+                       " (3, 9, 1, 'LOTE', '**ERRO** PRODUTO COM CONTROLE DE LOTE NÃO PERMITIDO')"));
     os::ConfigOS cfg;
     cfg.situacaoConcluida = QStringLiteral("Concluída");
     const Conclusao r = conclui_os(db, le(9), cfg, kSessao);
@@ -244,6 +247,7 @@ TEST_F(FaturamentoOSTest, ConclusionWritesOffEveryProductLine)
     EXPECT_EQ(l[1][1].toInt(), 1);
     EXPECT_EQ(valor(QStringLiteral("select qtdedisp from produtos where nprod = 'A'")).toDouble(), 8.0);
     EXPECT_EQ(conta(QStringLiteral("osprod where baixa = 'Baixado' and databaixa = '2025-03-05'")), 2);
+    EXPECT_EQ(conta(QStringLiteral("osprod where idosprod = 3 and baixa is null and databaixa is null")), 1);
 }
 
 // Outsourced billing: a missing due date writes nothing; then one payable and one FATOSTERC row
