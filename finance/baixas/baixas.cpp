@@ -91,10 +91,11 @@ void baixa_substituidas(db::Database& db, int id, Centavos valor, Centavos receb
     }
 }
 
-// Kinds of payment are matched with the instalment's text as the pattern, as stored.
+// The kind is the one whose name is the instalment's text exactly, as the editor finds it: a
+// pattern would let "CHEQUE_1" catch "CHEQUEX1".
 void baixa_cheque(db::Database& db, int empresa, int id, const QString& especie, const QDateTime& agora)
 {
-    db::Query q(db, QStringLiteral("select tipo2 from grupofin where tipo = 'ES' and empresa = :e and descricao like :d order by idgrupo"));
+    db::Query q(db, QStringLiteral("select tipo2 from grupofin where tipo = 'ES' and empresa = :e and descricao = :d order by idgrupo"));
     q.bind(QStringLiteral("e"), empresa).bind(QStringLiteral("d"), especie);
     q.open();
     if (q.eof() || q.value(0).toString() != QLatin1String("Cheque"))

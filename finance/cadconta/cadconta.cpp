@@ -123,9 +123,11 @@ Vinculadas vinculadas(db::Database& db, Lado lado, const QString& ndoc, int empr
 {
     const bool rec = receber(lado);
     const QString tabela = rec ? QStringLiteral("contasrec") : QStringLiteral("contaspag");
-    db::Query q(db, ndoc.isEmpty() ? QStringLiteral("select * from %1 where coalesce(ndoc, '') = '' and empresa = :e order by datavencto").arg(tabela)
+    // a blank number is no number: it lists the rows without one, as an empty one does
+    const bool semNumero = ndoc.trimmed().isEmpty();
+    db::Query q(db, semNumero ? QStringLiteral("select * from %1 where coalesce(ndoc, '') = '' and empresa = :e order by datavencto").arg(tabela)
                                    : QStringLiteral("select * from %1 where ndoc = :n and empresa = :e order by datavencto").arg(tabela));
-    if (!ndoc.isEmpty())
+    if (!semNumero)
         q.bind(QStringLiteral("n"), ndoc);
     q.bind(QStringLiteral("e"), empresa);
     Vinculadas v;

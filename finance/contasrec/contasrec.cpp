@@ -36,22 +36,6 @@ QString sql_lista_contasrec()
     return sql_contasrec() + QStringLiteral(" where idcrediario = 0 and idcontarec_reparc is null and empresa = :pempresa");
 }
 
-std::vector<QVariantMap> contas_vinculadas(db::Database& db, int empresa, const QString& ndoc)
-{
-    std::vector<QVariantMap> r;
-    if (ndoc.trimmed().isEmpty())
-        return r;
-    db::Query q(db, sql_contasrec() + QStringLiteral(" where empresa = :pempresa and ndoc = :ndoc order by datavencto, idcontarec"));
-    q.bind(QStringLiteral("pempresa"), empresa).bind(QStringLiteral("ndoc"), ndoc);
-    for (q.open(); !q.eof(); q.next()) {
-        QVariantMap m;
-        for (int i = 0; i < q.columnCount(); ++i)
-            m.insert(q.columns().at(i).toUpper(), q.value(i));
-        r.push_back(m);
-    }
-    return r;
-}
-
 QString exclui_contarec(db::Database& db, int idcontarec)
 {
     return db::emUnidade(db, [&]() -> QString {
@@ -72,33 +56,6 @@ QString exclui_contarec(db::Database& db, int idcontarec)
         db::execute(db, QStringLiteral("delete from contasrec where idcontarec = :id"), id);
         return QString();
     });
-}
-
-void liquida_substituidas(db::Database& db, int idcontarec, double recebido, const QDate& data)
-{
-    const QVariant v = db::scalar(db, QStringLiteral("select valor from contasrec where idcontarec = :id"),
-                                  {{QStringLiteral("id"), idcontarec}});
-    const money::Fracao valor = money::Fracao::de_reais(v.toDouble());
-    const money::Fracao pago = money::Fracao::de_reais(recebido);
-    // no rate without a value or a payment: the replaced rows are settled at face value
-    const bool semTaxa = v.isNull() || valor == money::Fracao() || pago == money::Fracao();
-    db::Query q(db, QStringLiteral("select idcontarec, valor from contasrec where idcontarec_reparc = :id"));
-    q.bind(QStringLiteral("id"), idcontarec).open();
-    const std::vector<db::Row> linhas = q.fetchAll();
-    for (const db::Row& r : linhas) {
-        const money::Fracao proprio = money::Fracao::de_reais(r.value(1).toDouble());
-        const money::Centavos ajuste =
-            semTaxa ? money::Centavos() : money::arredonda_centavos(proprio * (pago - valor) / valor);
-        const money::Centavos face = money::arredonda_centavos(proprio);
-        db::execute(db,
-                    QStringLiteral("update contasrec set situacao = :s, valordescjur = :dj, valorpag = :vp, datapag = :d"
-                                   " where idcontarec = :id"),
-                    {{QStringLiteral("s"), situacao::recebida},
-                     {QStringLiteral("dj"), ajuste.reais()},
-                     {QStringLiteral("vp"), (face + ajuste).reais()},
-                     {QStringLiteral("d"), data},
-                     {QStringLiteral("id"), r.value(0)}});
-    }
 }
 
 void completa_contarec(db::Record& r)

@@ -34,20 +34,10 @@ QString sql_contasrec();
 // (IDCONTAREC_REPARC empty). A caller adds its filters and order behind it.
 QString sql_lista_contasrec();
 
-// The instalments of one document ("Contas Vinculadas"): the company's receivables with the same
-// NDOC, by due date. A blank NDOC groups nothing.
-std::vector<QVariantMap> contas_vinculadas(db::Database& db, int empresa, const QString& ndoc);
-
 // Deletes a receivable with its boleto row and the receivables it replaced in a renegotiation
 // (and their boleto rows). A settled one is refused: the text to show ("Estorne a conta para
 // poder excluí-la!"), empty when deleted. One unit of work.
 QString exclui_contarec(db::Database& db, int idcontarec);
-
-// Settling receivable `idcontarec` with `recebido` on `data` settles the rows it replaced in
-// proportion: each gets its VALOR adjusted by the same discount or surcharge rate, rounded to
-// cents (its VALOR as is when nothing or the face value was received, or when the settled row
-// has no value). Called inside the settlement's unit of work.
-void liquida_substituidas(db::Database& db, int idcontarec, double recebido, const QDate& data);
 
 // Fills what every writer of a receivable owes the lists: IDCREDIARIO 0 outside a store-credit
 // contract, ANEXOS "Não" until an attachment exists; refuses a status that is not one of the three.

@@ -36,6 +36,20 @@ int dia(const QVariant& v)
     const int d = v.toString().trimmed().toInt(&ok);
     return ok ? d : 0;
 }
+
+// Another terminal billing the same month commits its marks first: this run's mark of the same
+// month then repeats a key, and the whole run is undone with the month named.
+template <typename F>
+Resultado sem_repetir_mes(const QString& recusa, F&& lanca)
+{
+    try {
+        return lanca();
+    } catch (const db::Error& e) {
+        if (!e.isUniqueViolation())
+            throw;
+        return {0, recusa};
+    }
+}
 } // namespace
 
 Resultado lanca_contratos(db::Database& db, const Faturamento& f)
@@ -56,7 +70,9 @@ Resultado lanca_contratos(db::Database& db, const Faturamento& f)
         if (dia(c.value(QStringLiteral("DIAVENCTO"))) < 1)
             return {0, QStringLiteral("O contrato %1 de %2 não tem dia de vencimento. Nenhum contrato foi lançado.")
                            .arg(c.value(QStringLiteral("NUMERO")).toString(), c.value(QStringLiteral("RAZAO")).toString())};
-    return db::emUnidade(db, [&] {
+    const QString recusa = QStringLiteral("Os contratos de %1/%2 já foram lançados em outro terminal. Nenhum contrato foi lançado.")
+                               .arg(nome_mes(f.mes)).arg(f.ano);
+    return sem_repetir_mes(recusa, [&] { return db::emUnidade(db, [&] {
         Resultado r;
         for (const QVariantMap& c : lidos) {
             const QVariantHash chave{{QStringLiteral("id"), c.value(QStringLiteral("IDCONTRATOSCLI"))},
@@ -96,7 +112,7 @@ Resultado lanca_contratos(db::Database& db, const Faturamento& f)
             ++r.lancados;
         }
         return r;
-    });
+    }); });
 }
 
 Resultado lanca_fixas(db::Database& db, int empresa, int idfixa, int mes, int ano, const QDate& hoje)
@@ -114,7 +130,9 @@ Resultado lanca_fixas(db::Database& db, int empresa, int idfixa, int mes, int an
         if (dia(c.value(QStringLiteral("DIAVENCTO"))) < 1)
             return {0, QStringLiteral("A conta fixa \"%1\" não tem dia de vencimento. Nenhuma conta foi lançada.")
                            .arg(c.value(QStringLiteral("NOMECONTA")).toString())};
-    return db::emUnidade(db, [&] {
+    const QString recusa = QStringLiteral("As contas fixas de %1/%2 já foram lançadas em outro terminal. Nenhuma conta foi lançada.")
+                               .arg(nome_mes(mes)).arg(ano);
+    return sem_repetir_mes(recusa, [&] { return db::emUnidade(db, [&] {
         Resultado r;
         for (const QVariantMap& c : fixas) {
             const QVariantHash chave{{QStringLiteral("id"), c.value(QStringLiteral("IDCONTAPAGFIXA"))},
@@ -139,7 +157,7 @@ Resultado lanca_fixas(db::Database& db, int empresa, int idfixa, int mes, int an
             ++r.lancados;
         }
         return r;
-    });
+    }); });
 }
 
 QStringList grupos(db::Database& db, int empresa, const QString& tipo)

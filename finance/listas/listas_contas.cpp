@@ -139,7 +139,10 @@ std::vector<std::pair<QString, double>> grafico(db::Database& db, const FiltroCo
 {
     QVariantHash p{{QStringLiteral("pempresa"), f.empresa}};
     const QString grupo = porEspecie ? QStringLiteral("especie") : QStringLiteral("grupo");
-    const QString sql = QStringLiteral("select %1 as grupo, sum(valor) as total") + base(f) + filtroSituacaoData(f, p)
+    // the chart's statement is its own: store-credit and replaced rows count in it, as they do
+    // in the company's receivables
+    const QString sql = QStringLiteral("select %1 as grupo, sum(valor) as total from ") + tabela(f.lado)
+                        + QStringLiteral(" where empresa = :pempresa") + filtroSituacaoData(f, p)
                         + QStringLiteral(" group by %1 order by %1");
     db::Query q(db, sql.arg(grupo));
     for (auto it = p.begin(); it != p.end(); ++it)

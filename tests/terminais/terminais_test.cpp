@@ -915,6 +915,42 @@ TEST_F(TerminaisTest, TwoTerminalsBillingTheSameProductKeepItsStockTrue)
     confere(2 + 2 * n);
 }
 
+// Two terminals billing the same month's contracts, or fixed payables, at once: the second waits
+// for the first's marks, then is told the month is billed and posts nothing; run again, it
+// finds nothing missing.
+TEST_F(TerminaisTest, TwoTerminalsBillingTheSameMonthPostItOnce)
+{
+    for (const char* s : {"insert into clientes (idcliente, empresa, cod, razao, bloqueado) values (1, 1, '000001', 'MARIA', 'Ativo')",
+                          "insert into contratoscli (idcontratoscli, idcliente, numero, descritivo, valor, diavencto, status)"
+                          " values (1, 1, 'C1', 'SUPORTE', 100, '10', 'Em Andamento')",
+                          "insert into contaspagfixa (idcontapagfixa, empresa, nomeconta, valor, diavencto) values (1, 1, 'ALUGUEL', 900, '5')"})
+        db::execute(conferencia, QString::fromUtf8(s));
+    conferencia.transaction().commit();
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    struct Caso
+    {
+        const char* comando;
+        const char* tabela;
+        const char* recusa;
+    };
+    for (const Caso c : {Caso{"contratos", "contasrec", "Os contratos de Março/2027 já foram lançados em outro terminal. Nenhum contrato foi lançado."},
+                         Caso{"fixas", "contaspag", "As contas fixas de Março/2027 já foram lançadas em outro terminal. Nenhuma conta foi lançada."}}) {
+        SCOPED_TRACE(c.comando);
+        const QString cmd = QString::fromLatin1(c.comando);
+        EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+        a->envia({cmd, QStringLiteral("3"), QStringLiteral("2027")});
+        EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+        b->envia({cmd, QStringLiteral("3"), QStringLiteral("2027")});
+        QTest::qWait(300); // B reaches the month's mark while A holds it
+        a->envia({QStringLiteral("segue")});
+        EXPECT_EQ(a->resposta(), (QStringList{QStringLiteral("ok"), QStringLiteral("1")}));
+        EXPECT_EQ(b->resposta(), (QStringList{QStringLiteral("erro"), QStringLiteral("outro"), QString::fromUtf8(c.recusa)}));
+        EXPECT_EQ((*b)({cmd, QStringLiteral("3"), QStringLiteral("2027")}), (QStringList{QStringLiteral("ok"), QStringLiteral("0")}));
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(c.tabela))).toInt(), 1);
+    }
+}
+
 // Purchases on two terminals: new orders never share a number; a delivery holds its order and
 // its products until it commits, so the other terminal's delivery of the same order, or of
 // another order of the same product, is refused whole and can be done again afterwards.

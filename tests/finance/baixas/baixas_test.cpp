@@ -369,8 +369,11 @@ TEST_F(BaixasTest, BoletoChequeHistoryAndReplacedRows)
         int historicos;
     };
     int id = 10;
+    // a text with wildcards names no other kind
+    db::execute(db, QStringLiteral("insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2) values (50, 'ES', 1, 'CHEQUEX1', 'Cheque')"));
+    db::execute(db, QStringLiteral("insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2) values (51, 'ES', 1, 'CHEQUE_1', 'Dinheiro')"));
     for (const Caso c : {Caso{"Cheque Literal", 1}, Caso{"Cheque Minusculo", 0}, Caso{"Cheque", 0}, Caso{"Digitado a mão", 0},
-                         Caso{"Cheque L%", 1}}) {
+                         Caso{"Cheque L%", 0}, Caso{"CHEQUE_1", 0}, Caso{"CHEQUEX1", 1}}) {
         SCOPED_TRACE(c.especie);
         conta(Lado::Receber, 10, 0, ++id);
         baixas::BaixaSimples h = simples(Lado::Receber, id, sessao());

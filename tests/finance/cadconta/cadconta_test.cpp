@@ -140,6 +140,7 @@ TEST_F(CadContaTest, LinkedInstalmentsStayInTheCompanyAndTotalByStatus)
     const cadconta::Vinculadas vazio = cadconta::vinculadas(db, Lado::Receber, QString(), 1);
     EXPECT_EQ(vazio.linhas.size(), 2u);
     EXPECT_EQ(vazio.aberto, money::Centavos(1100));
+    EXPECT_EQ(cadconta::vinculadas(db, Lado::Receber, QStringLiteral("  "), 1).linhas.size(), 2u);
 }
 
 TEST_F(CadContaTest, AttachmentCopiesAreNamedFromIdsAndNeverRunAsPrograms)

@@ -45,16 +45,10 @@ protected:
 } // namespace
 
 // The list leaves out store-credit instalments, rows with no store-credit column, replaced rows
-// and other companies' rows; NDOC groups a document's instalments within the company.
-TEST_F(VinculosTest, ListLeavesOutStoreCreditAndReplacedRowsAndNdocGroupsADocument)
+// and other companies' rows.
+TEST_F(VinculosTest, ListLeavesOutStoreCreditAndReplacedRows)
 {
     EXPECT_EQ(ids(sql_lista_contasrec(), {{QStringLiteral("pempresa"), 1}}), (QSet<int>{10, 13, 30}));
-    const auto vinculadas = contas_vinculadas(db, 1, QStringLiteral("V-7/01"));
-    ASSERT_EQ(vinculadas.size(), 2u);
-    EXPECT_EQ(vinculadas[0].value(QStringLiteral("IDCONTAREC")).toInt(), 13) << "by due date";
-    EXPECT_EQ(vinculadas[1].value(QStringLiteral("IDCONTAREC")).toInt(), 10);
-    EXPECT_TRUE(contas_vinculadas(db, 1, QString()).empty());
-    EXPECT_TRUE(contas_vinculadas(db, 1, QStringLiteral("  ")).empty());
 }
 
 // A settled row is refused with the list's text and stays whole; an open one goes with its boleto
@@ -67,34 +61,4 @@ TEST_F(VinculosTest, DeleteRefusesASettledRowAndTakesBoletoAndReplacedRowsAlong)
     EXPECT_EQ(ids(QStringLiteral("select idcontarec from contasrec")), (QSet<int>{13, 14, 20, 21, 30}));
     EXPECT_EQ(db::scalar(db, QStringLiteral("select list(idcontarec) from contasrec_boletos")).toString(), QStringLiteral("30"));
     EXPECT_EQ(db::unidadesAbertas(db), 0);
-}
-
-// Settling the replacing row settles the replaced ones at the same rate, to the cent.
-TEST_F(VinculosTest, SettlingTakesTheReplacedRowsAlongInProportion)
-{
-    struct Caso { double recebido; double pag11, dj11, pag12, dj12; };
-    const Caso casos[] = {
-        {330, 110, 10, 220.01, 20},      // 10 % over: 200.01 × 1.1 = 220.011
-        {270, 90, -10, 180.01, -20},     // 10 % off
-        {300, 100, 0, 200.01, 0},        // face value
-        {0, 100, 0, 200.01, 0},          // nothing received: face value, as the rule says
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.recebido);
-        db::execute(db, QStringLiteral("update contasrec set situacao = 'a Receber', valorpag = null, valordescjur = null,"
-                                       " datapag = null where idcontarec in (11, 12)"));
-        liquida_substituidas(db, 10, c.recebido, QDate(2026, 12, 14));
-        db::Query q(db, QStringLiteral("select situacao, valorpag, valordescjur, datapag from contasrec where idcontarec in (11, 12)"
-                                       " order by idcontarec"));
-        const auto r = [&] { q.open(); return q.fetchAll(); }();
-        ASSERT_EQ(r.size(), 2u);
-        EXPECT_EQ(r[0][0].toString(), QStringLiteral("Recebida"));
-        EXPECT_DOUBLE_EQ(r[0][1].toDouble(), c.pag11);
-        EXPECT_DOUBLE_EQ(r[0][2].toDouble(), c.dj11);
-        EXPECT_DOUBLE_EQ(r[1][1].toDouble(), c.pag12);
-        EXPECT_DOUBLE_EQ(r[1][2].toDouble(), c.dj12);
-        EXPECT_EQ(r[1][3].toDate(), QDate(2026, 12, 14));
-    }
-    // the rows of another receivable are not touched
-    EXPECT_EQ(db::scalar(db, QStringLiteral("select situacao from contasrec where idcontarec = 13")).toString(), QStringLiteral("a Receber"));
 }

@@ -113,7 +113,9 @@ TEST_F(ContratosTest, TwoTerminalsBillOnce)
     // the other terminal is billing contract 11 for February and has not committed
     auto outro = segundoTerminal();
     db::execute(*outro, QStringLiteral("insert into contratos_faturados (idcontratoscli, ano, mes, idcontarec) values (11, 2025, 2, 999)"));
-    EXPECT_ANY_THROW(contratos::lanca_contratos(DM->Database, fat(2, 2025)));
+    const auto r = contratos::lanca_contratos(DM->Database, fat(2, 2025));
+    EXPECT_EQ(r.lancados, 0);
+    EXPECT_EQ(r.recusa, QStringLiteral("Os contratos de Fevereiro/2025 já foram lançados em outro terminal. Nenhum contrato foi lançado."));
     EXPECT_TRUE(linhas(QStringLiteral("select idcontarec from contasrec")).isEmpty());
     outro->transaction().commit();
     DM->Transaction().commitRetaining();

@@ -117,7 +117,8 @@ TEST_F(ListasTest, EachModeKeepsItsMatchWithAccentsWildcardsAndApostrophesLitera
     f.tipoData = 0;
     EXPECT_EQ(busca(f), (QSet<int>{1, 2, 5}));
 
-    // the chart sums by plan account within status and period only, not the typed texts
+    // the chart sums by plan account within status and period only, not the typed texts; the
+    // store-credit and the replaced rows the list hides count in it
     f.texto = QStringLiteral("ninguém");
     f.tipoData = 2;
     const auto g = listas::grafico(DM->Database, {.lado = Lado::Receber, .empresa = 1, .texto = QStringLiteral("ninguém"),
@@ -125,7 +126,8 @@ TEST_F(ListasTest, EachModeKeepsItsMatchWithAccentsWildcardsAndApostrophesLitera
                                    false);
     ASSERT_EQ(g.size(), 2u);
     EXPECT_EQ(g[0].first, QStringLiteral("Receitas de Serviços"));
-    EXPECT_DOUBLE_EQ(g[1].second, 200.20);
+    EXPECT_EQ(g[1].first, QStringLiteral("Vendas"));
+    EXPECT_DOUBLE_EQ(g[1].second, 218.20);
     EXPECT_EQ(listas::rodape_grafico({.tipoData = 2, .inicio = f.inicio, .fim = f.fim}),
               QStringLiteral("Data de Vencimento: 01/03/2026 a 31/03/2026"));
 }

@@ -41,6 +41,8 @@
 //   nfe EMIT IDS METODO [N]  N emissions (1 when left out) of drafts of the orders IDS (comma-separated) by
 //                            issuer EMIT with method METODO (0 to 4), products and services, receivables on
 //                            -> ok NUMERO,NUMERO,...
+//   contratos MES ANO        "Lançar Contratos" of that month, every category, no boleto -> ok N
+//   fixas MES ANO            "Lançar Todas as Contas" of the fixed payables of that month -> ok N
 //   pausa                    the next commit first answers "pausado" and waits for "segue"
 //   sai                      ends the program
 
@@ -53,6 +55,7 @@
 #include "sales/lista/lista_vendas.h"
 #include "finance/baixas/baixas.h"
 #include "finance/cadconta/cadconta.h"
+#include "finance/contratos/contratos.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "platform/ui/Aplicacao.h"
@@ -311,6 +314,23 @@ public:
             for (int i = 0; i < std::max(1, c.value(4).toInt()); ++i)
                 numeros << osnfe::emite(DM->Database, e).numeros;
             return {QStringLiteral("ok"), numeros.join(u',')};
+        }
+        if (cmd == QLatin1String("contratos") || cmd == QLatin1String("fixas")) {
+            const int mes = c.value(1).toInt(), ano = c.value(2).toInt();
+            contratos::Resultado r;
+            if (cmd == QLatin1String("contratos")) {
+                contratos::Faturamento f;
+                f.empresa = DM->empresa();
+                f.mes = mes;
+                f.ano = ano;
+                f.hoje = QDate::currentDate();
+                r = contratos::lanca_contratos(DM->Database, f);
+            } else {
+                r = contratos::lanca_fixas(DM->Database, DM->empresa(), 0, mes, ano, QDate::currentDate());
+            }
+            if (!r.recusa.isEmpty())
+                return {QStringLiteral("erro"), QStringLiteral("outro"), r.recusa};
+            return {QStringLiteral("ok"), QString::number(r.lancados)};
         }
         if (cmd == QLatin1String("pausa")) {
             db::setCommitHook([] {
