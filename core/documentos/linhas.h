@@ -27,7 +27,8 @@ struct Linha
     Decimal qtde, valor;         // quantity and unit price
     Decimal descp, descv;        // line discount: percentage of qtde × valor, and its amount
     Decimal total;               // qtde × valor − descv
-    Decimal precocompra, precocusto, precovenda; // the product's prices when the line was added
+    Decimal precocompra, precocusto; // the product's prices when the line was added
+    std::optional<Decimal> precovenda; // its price in the document's table; none when no table matched
     Decimal ipi, icmsst;         // carried in by imports, typed on purchases
     bool servico = false;        // a service line (no stock, no unit conversion)
     // Purchases: the purchase unit (un, qtde, valor) and the stock unit (unent, qtdeent,

@@ -1144,7 +1144,7 @@ void TVendasForm::incluirProduto()
     base.descricao = entradaProd_->descricao();
     Linha l = pedidos::linha_produto(base, v.qtde, v.valor, v.descp, v.descv, entradaProd_->obs(), p_.texto("TABELAPRECO"), cfg_);
     if (!prod)
-        l.precovenda = Decimal();
+        l.precovenda.reset();
     const auto e = pedidos::estoque_produto(DM->Database, DM->empresa(), codigo, cfg_.reserva);
     const auto r = pedidos::inclui_produto(p_, l, documentos::Juncao::CodigoObsValor, e, cfg_, [](const QString& t) { return sim(t); });
     if (r.situacao == documentos::Inclusao::Recusado) {
@@ -1179,7 +1179,6 @@ void TVendasForm::leCodigoBarras()
     }
     const Decimal valor = pedidos::preco_produto(*prod, p_.texto("TABELAPRECO"), cfg_).value_or(Decimal());
     Linha l = pedidos::linha_produto(*prod, qc->qtde, valor, {}, {}, QString(), p_.texto("TABELAPRECO"), cfg_);
-    l.precovenda = valor;
     const auto e = pedidos::estoque_produto(DM->Database, DM->empresa(), prod->nprod, cfg_.reserva);
     const auto r = pedidos::inclui_produto(p_, l, documentos::Juncao::Codigo, e, cfg_, [](const QString& t) { return sim(t); });
     if (r.situacao == documentos::Inclusao::Recusado)

@@ -102,7 +102,8 @@ Linha linha_lida(const db::Query& q, bool produto)
         l.descv = dec(q.value(QStringLiteral("DESCV")));
         l.precocompra = dec(q.value(QStringLiteral("PRECOCOMPRA")));
         l.precocusto = dec(q.value(QStringLiteral("PRECOCUSTO")));
-        l.precovenda = dec(q.value(QStringLiteral("PRECOVENDA")));
+        if (const QVariant pv = q.value(QStringLiteral("PRECOVENDA")); !pv.isNull())
+            l.precovenda = dec(pv);
         l.ipi = dec(q.value(QStringLiteral("TOTALIPI")));
         l.icmsst = dec(q.value(QStringLiteral("TOTALICMSST")));
     } else {
@@ -292,9 +293,10 @@ std::optional<Produto> produto_por_barras(db::Database& db, int empresa, const Q
 
 documentos::Estoque estoque_produto(db::Database& db, int empresa, const QString& nprod, bool reserva)
 {
-    db::Query q(db, reserva ? S("select p.qtdedisp, p.qtdedisp - coalesce((select sum(i.qtde) from ivendas i join vendas v"
+    // the balance rounded as the stock is, so that it is the exact difference of the two
+    db::Query q(db, reserva ? S("select p.qtdedisp, round(p.qtdedisp - coalesce((select sum(i.qtde) from ivendas i join vendas v"
                                 " on v.nvenda = i.nvenda and v.empresa = i.empresa where i.nprod = p.nprod and"
-                                " i.empresa = p.empresa and v.status = 'a Faturar'), 0) from produtos p"
+                                " i.empresa = p.empresa and v.status = 'a Faturar'), 0), 10) from produtos p"
                                 " where p.empresa = :pempresa and p.nprod = :nprod")
                             : S("select qtdedisp, qtdedisp from produtos where empresa = :pempresa and nprod = :nprod"));
     q.bind(S("pempresa"), empresa).bind(S("nprod"), nprod).open();
@@ -703,7 +705,7 @@ void grava_linhas(db::Database& db, std::vector<Linha>& linhas, bool produtos, c
         q.bind(S("obs"), l.obs);
         if (produtos) {
             q.bind(S("descp"), dbl(l.descp)).bind(S("descv"), dbl(l.descv)).bind(S("precocompra"), dbl(l.precocompra));
-            q.bind(S("precocusto"), dbl(l.precocusto)).bind(S("precovenda"), dbl(l.precovenda));
+            q.bind(S("precocusto"), dbl(l.precocusto)).bind(S("precovenda"), l.precovenda ? dbl(*l.precovenda) : QVariant());
             q.bind(S("totalipi"), dbl(l.ipi)).bind(S("totalicmsst"), dbl(l.icmsst));
         }
         q.exec();
@@ -737,7 +739,9 @@ void grava_pedido(db::Database& db, int empresa, Pedido& original)
                 grava_cabecalho(db, p, true);
             });
     } else {
-        db::Query v(db, S("select status from vendas where idvenda = :id"));
+        // read under the lock the save's update takes anyway: a billing another terminal commits
+        // after this read can no longer slip in before the update
+        db::Query v(db, S("select status from vendas where idvenda = :id with lock"));
         v.bind(S("id"), p.idvenda).open();
         if (v.eof())
             throw db::Error(S("Registro não localizado!"));

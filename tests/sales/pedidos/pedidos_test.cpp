@@ -107,6 +107,35 @@ TEST_F(PedidoTest, SaveWritesTheWholeOrderAndReadsBackExactly)
     EXPECT_EQ(conta(QStringLiteral("ivendas where nvenda = '000001'")), 1);
 }
 
+// The sale price a line keeps is its price in the order's table; a table no setting names gives
+// none, which is stored empty rather than as a price of 0.
+TEST_F(PedidoTest, ALineOfATableNoSettingNamesKeepsNoSalePrice)
+{
+    const ConfigPedido c = ConfigPedido::atual();
+    Pedido p = um_pedido(DM->Database, c);
+    const auto linha = [&](const char* nprod, const char* tabela) {
+        inclui_produto(p, linha_produto(*produto_por_nprod(DM->Database, 1, QString::fromLatin1(nprod)), dec("1"), dec("7"), {}, {},
+                                        {}, QString::fromLatin1(tabela), c),
+                       documentos::Juncao::Codigo, std::nullopt, c, {});
+    };
+    linha("P1", "Promocional");
+    linha("P2", "Atacado");
+    ASSERT_TRUE(lanca_plano(DM->Database, 1, p, QDate(2026, 3, 15)));
+    grava_pedido(DM->Database, 1, p);
+    const auto preco = [&](const char* nprod) {
+        return db::scalar(DM->Database, QStringLiteral("select precovenda from ivendas where nprod = :n"), {{"n", QString::fromLatin1(nprod)}});
+    };
+    EXPECT_TRUE(preco("P1").isNull());
+    EXPECT_EQ(preco("P2").toDouble(), 18);
+
+    // read back and saved again, the empty price stays empty
+    Pedido lido = le_pedido(DM->Database, p.idvenda);
+    ASSERT_EQ(lido.produtos.size(), 3u);
+    EXPECT_FALSE(lido.produtos[1].precovenda.has_value());
+    grava_pedido(DM->Database, 1, lido);
+    EXPECT_TRUE(preco("P1").isNull());
+}
+
 // Numbers are highest + 1 over the orders without OPERADOR; the unique key makes the terminal
 // that counted the same highest number as another one still saving take the next.
 TEST_F(PedidoTest, TwoTerminalsSavingAtOnceGetDifferentNumbers)
