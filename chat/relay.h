@@ -2,24 +2,34 @@
 
 #include "chat/mensagem.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QTcpServer>
+#include <QTimer>
 
 class QTcpSocket;
 
 namespace chat {
 
 // The relay of the chat: whatever it reads on a connection it writes, as read, to every open
-// connection, the sender included. It keeps no names, no history and no state per connection.
-// A connection that breaks or closes leaves the list; one whose peer stops reading is dropped
-// once its backlog passes kPendenteMax, so nobody can make the relay hoard memory. Writes never
-// wait: the socket queues them and the event loop sends them.
+// connection, the sender included. It keeps no names, no history and no state per connection
+// beyond the flow of its bytes. A connection that breaks or closes leaves the list.
+//
+// Flow: each read takes at most kLeitura bytes, and while any connection holds more than kCheio
+// bytes not yet sent, no sender is read at all: the bytes wait in the system's buffers and the
+// senders' own sockets slow down, so one fast sender cannot fill the others' queues. A connection
+// that holds more than kCheio and sends nothing for kParadoMs has stopped reading: it alone is
+// dropped, and the others go on. Writes never wait: the socket queues them and the event loop
+// sends them.
 class Relay : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr qint64 kPendenteMax = 4 * 1024 * 1024;
+    static constexpr qint64 kLeitura = 64 * 1024;
+    static constexpr qint64 kCheio = 1024 * 1024;
+    static constexpr int kParadoMs = 5000;
 
     explicit Relay(QObject* parent = nullptr);
     ~Relay() override;
@@ -33,10 +43,17 @@ public:
 private:
     void aceita();
     void repassa(QTcpSocket* origem);
+    void enviou(QTcpSocket* s);
+    void retoma();
+    void vigia();
+    bool cheio() const;
     void solta(QTcpSocket* s);
 
     QTcpServer servidor_;
     QList<QTcpSocket*> conexoes_;
+    // since when each full connection has sent nothing
+    QHash<QTcpSocket*, QElapsedTimer> parados_;
+    QTimer vigia_;
 };
 
 } // namespace chat

@@ -212,15 +212,15 @@ TEST_F(RelayTest, ClientsThatGoAwayDoNotDisturbTheOthers)
     EXPECT_TRUE(esperaConexoes(2));
 }
 
-// A client that stays connected and stops reading is dropped once its backlog passes the limit;
-// the relay neither stalls nor hoards, and the others get every byte.
+// A client that stays connected and stops reading holds the relay back only until it is found
+// stopped; then it alone is dropped, and the others get every byte.
 TEST_F(RelayTest, ClientThatStopsReadingIsDropped)
 {
     Cru a(relay.porta()), b(relay.porta());
     Processo parado(relay.porta());
     ASSERT_TRUE(esperaConexoes(3));
     const QByteArray bloco(64 * 1024, 'x');
-    const int blocos = int(3 * chat::Relay::kPendenteMax / bloco.size());
+    const int blocos = int(12 * chat::Relay::kCheio / bloco.size());
     for (int i = 0; i < blocos; ++i) {
         a.envia(bloco);
         ASSERT_TRUE(b.espera(qsizetype(i + 1) * bloco.size()));
@@ -230,7 +230,32 @@ TEST_F(RelayTest, ClientThatStopsReadingIsDropped)
     EXPECT_EQ(a.recebido.size(), b.recebido.size());
 }
 
+// One sender floods the relay (16 MiB in one send, as fast as the loopback takes it) while two
+// peers read: the relay reads it in bounded pieces and waits for the slowest reader, so nobody is
+// dropped and every reader, the sender included, gets every byte in order.
+TEST_F(RelayTest, AFloodingSenderGetsNoReaderDropped)
+{
+    Cru a(relay.porta()), b(relay.porta()), c(relay.porta());
+    ASSERT_TRUE(esperaConexoes(3));
+    QByteArray enxurrada(16 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < enxurrada.size(); ++i)
+        enxurrada[i] = char('a' + (i / 997) % 26);
+    a.envia(enxurrada);
+    for (Cru* x : {&b, &c, &a})
+        ASSERT_TRUE(QTest::qWaitFor([&] { return x->recebido.size() >= enxurrada.size(); }, 60000)) << x->recebido.size();
+    for (Cru* x : {&a, &b, &c})
+        EXPECT_TRUE(x->recebido == enxurrada);
+    EXPECT_EQ(relay.conexoes(), 3);
+
+    // and the readers still talk afterwards
+    b.envia("depois");
+    ASSERT_TRUE(c.espera(enxurrada.size() + 6));
+    EXPECT_EQ(c.recebido.right(6), QByteArray("depois"));
+}
+
 namespace {
+
+// Client windows on the relay of this processnamespace {
 
 // Client windows on the relay of this process, each with its own batepapo.ini.
 class ChatCliTest : public RelayTest
