@@ -6,15 +6,17 @@
 # that file into tests/platform/boleto/fuzz/, where the reader's tests replay every input kept there.
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
-segundos=${1:-60}
 saida=${FUZZ_DIR:-$raiz/build/fuzz-retorno}
+# the sources the target links: tests/fuzz/alvos.txt, which the normal build reads too
+fontes=("$raiz/tests/fuzz/retorno_fuzz.cpp")
+# (a pattern there, such as every unit of the boleto folder, is expanded here as in the build)
+for f in $(sed -n "s/^retorno: //p" "$raiz/tests/fuzz/alvos.txt"); do fontes+=("$raiz"/$f); done
+segundos=${1:-60}
 mkdir -p "$saida/corpus" "$saida/achados"
 cp "$raiz"/tests/platform/boleto/retornos/* "$saida/corpus/"
 cp "$raiz"/tests/platform/boleto/fuzz/* "$saida/corpus/" 2>/dev/null || true
 
 alvo="$saida/retorno_fuzz"
-# every unit of the boleto folder: a file added there is linked without a line here
-fontes=("$raiz/tests/fuzz/retorno_fuzz.cpp" "$raiz"/platform/boleto/*.cpp "$raiz/platform/money/Dinheiro.cpp")
 if [[ ! -x "$alvo" ]] || [[ -n "$(find "${fontes[@]}" "$raiz"/platform/boleto/*.h -newer "$alvo")" ]]; then
     # Qt's headers ask for position-independent code
     clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \

@@ -17,24 +17,19 @@ t="$raiz/tests"
 modulos=(Qt6Core)
 extra=()
 dicionario=()
+# the sources each target links: tests/fuzz/alvos.txt, which the normal build reads too
+read -r -a fontes <<< "$(sed -n "s/^$alvo: //p" "$t/fuzz/alvos.txt")"
 case "$alvo" in
   ofx)
-    fontes=(finance/ofx/ofx.cpp platform/money/Dinheiro.cpp)
     sementes=("$t"/finance/ofx/extratos "$t"/finance/ofx/fuzz)
     dicionario=(-dict="$t/fuzz/ofx.dict") ;;
   respostas)
-    fontes=(registries/consultas/respostas.cpp)
     sementes=("$t"/registries/consultas/respostas) ;;
   ini)
-    fontes=(platform/ini/IniFile.cpp)
     sementes=("$t"/fuzz/sementes/ini) ;;
   ncm)
-    fontes=(registries/cfop/ncm.cpp core/helpers.cpp core/programa.cpp platform/ini/IniFile.cpp)
     sementes=("$t"/fuzz/sementes/ncm) ;;
   importacao)
-    fontes=(finance/ofx/importacao.cpp finance/ofx/ofx.cpp platform/money/Dinheiro.cpp
-            platform/db/Database.cpp platform/db/Error.cpp platform/db/Fb.cpp platform/db/Query.cpp
-            platform/db/Record.cpp platform/db/Savepoint.cpp platform/db/Unidade.cpp)
     sementes=("$t"/finance/ofx/extratos)
     dicionario=(-dict="$t/fuzz/ofx.dict")
     extra=(-lfbclient)
@@ -52,7 +47,7 @@ done
 
 programa="$saida/${alvo}_fuzz"
 caminhos=("$t/fuzz/${alvo}_fuzz.cpp")
-for f in "${fontes[@]}"; do caminhos+=("$raiz/$f"); done
+for f in "${fontes[@]}"; do caminhos+=("$raiz"/$f); done
 if [[ ! -x "$programa" ]] || [[ -n "$(find "${caminhos[@]}" "$t/fuzz/alvos.h" -newer "$programa")" ]]; then
     # Qt's headers ask for position-independent code
     clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \

@@ -37,8 +37,9 @@ bool IniFile::load(const QString& path)
             continue;
         }
         Line l{line, {}, {}, false};
-        qsizetype eq = line.indexOf(u'=');
-        if (eq > 0 && !t.startsWith(u';') && !t.startsWith(u'#')) {
+        const qsizetype eq = line.indexOf(u'=');
+        // a key of blanks only is no key: written back as "=value" it would no longer read
+        if (eq > 0 && !t.startsWith(u';') && !t.startsWith(u'#') && !line.left(eq).trimmed().isEmpty()) {
             l.isEntry = true;
             l.key = line.left(eq).trimmed();
             l.value = line.mid(eq + 1).trimmed();

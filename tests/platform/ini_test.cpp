@@ -36,6 +36,18 @@ TEST(IniFile, NamesAreCaseInsensitiveAndMissingValuesEmpty)
     EXPECT_TRUE(ini::IniFile(test_dir() + QStringLiteral("/inexistente.ini")).read(QStringLiteral("a"), QStringLiteral("b")).isEmpty());
 }
 
+// A line whose name is blanks only is kept as text, not read as a key that would come back
+// from a save as "=x" and then no longer read.
+TEST(IniFile, ALineWithoutANameIsNoKey)
+{
+    const QString p = escreve(QStringLiteral("sem_nome.ini"), "[geral]\n = x\n=y\nbase=1\n");
+    ini::IniFile f(p);
+    EXPECT_EQ(f.keys(QStringLiteral("geral")), QStringList{QStringLiteral("base")});
+    f.write(QStringLiteral("geral"), QStringLiteral("base"), QStringLiteral("2"));
+    ASSERT_TRUE(f.save());
+    EXPECT_EQ(le(p), QByteArray("[geral]\r\n = x\r\n=y\r\nbase=2\r\n"));
+}
+
 TEST(IniFile, WritingKeepsOtherSectionsKeysAndComments)
 {
     const QString p = escreve(QStringLiteral("b.ini"),
