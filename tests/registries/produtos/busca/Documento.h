@@ -76,7 +76,7 @@ struct Documento : LinhasDocumento
         if (!l.obs.isEmpty())
             c[QStringLiteral("OBS")] = l.obs;
         const std::pair<const char*, documentos::Decimal> precos[] = {
-            {"PRECOCOMPRA", l.precocompra}, {"PRECOCUSTO", l.precocusto}, {"PRECOVENDA", l.precovenda}};
+            {"PRECOCOMPRA", l.precocompra}, {"PRECOCUSTO", l.precocusto}, {"PRECOVENDA", l.precovenda.value_or(documentos::Decimal())}};
         for (const auto& [coluna, valor] : precos)
             if (!valor.zero())
                 c[QString::fromLatin1(coluna)] = valor.toDouble();
