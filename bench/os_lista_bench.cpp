@@ -137,6 +137,23 @@ static void BM_SilvaNaLista(benchmark::State& state)
 }
 BENCHMARK(BM_SilvaNaLista)->Unit(benchmark::kMillisecond);
 
+// The same search read sorted from the start, as the guard was decided before: every match is
+// sorted before the first row comes.
+static void BM_SilvaOrdenadaDeSaida(benchmark::State& state)
+{
+    oslista::Pesquisa p;
+    p.situacoes = {QStringLiteral("Aberta"), QStringLiteral("Em Andamento"), QStringLiteral("Aguardando Peça"),
+                   QStringLiteral("Concluída"), QStringLiteral("Entregue")};
+    p.filtros[0] = {QStringLiteral("por Cliente"), QStringLiteral("silva")};
+    db::Database& d = banco();
+    for (auto _ : state) {
+        const oslista::Comando c = oslista::consulta(p, {}, 1);
+        benchmark::DoNotOptimize(db::le_guardado(d, {c.sql + QStringLiteral(" ORDER BY NORDEM"), c.parametros, true}, {}, kLimite));
+        d.transaction().commitRetaining();
+    }
+}
+BENCHMARK(BM_SilvaOrdenadaDeSaida)->Unit(benchmark::kMillisecond);
+
 static void BM_CarregarInformacoes(benchmark::State& state)
 {
     db::Database& d = banco();

@@ -395,6 +395,39 @@ TEST_F(BaixasTest, BoletoChequeHistoryAndReplacedRows)
               QStringLiteral(" Liquidado em 14/12/26 - 09:41 - BANCO"));
 }
 
+// The rows a renegotiation replaced settle at the replacing row's rate, each rounded to the cent.
+TEST_F(BaixasTest, ReplacedRowsSettleAtTheSameRateToTheCent)
+{
+    struct Caso
+    {
+        double recebido;
+        double pag1, dj1, pag2, dj2;
+    };
+    const Caso casos[] = {
+        {330, 110, 10, 220.01, 20},  // 10 % over: 200.01 × 1.1 = 220.011
+        {270, 90, -10, 180.01, -20}, // 10 % off
+        {300, 100, 0, 200.01, 0},    // face value
+    };
+    int id = 100;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.recebido);
+        const int novo = conta(Lado::Receber, 300, 0, ++id);
+        const int a = conta(Lado::Receber, 100, 30, ++id), b = conta(Lado::Receber, 200.01, 30, ++id);
+        db::execute(db, QStringLiteral("update contasrec set idcontarec_reparc = :n where idcontarec in (:a, :b)"),
+                    {{QStringLiteral("n"), novo}, {QStringLiteral("a"), a}, {QStringLiteral("b"), b}});
+        baixas::BaixaSimples s = simples(Lado::Receber, novo, sessao());
+        s.recebido = money::arredonda_centavos(c.recebido);
+        s.lancaSaldo = false;
+        s.atualiza_saldo();
+        baixas::confirma_baixa(db, s, kVenctoSaldo, kAgora);
+        EXPECT_EQ(col(Lado::Receber, a, QStringLiteral("situacao")).toString(), QStringLiteral("Recebida"));
+        EXPECT_EQ(cents(col(Lado::Receber, a, QStringLiteral("valorpag"))), money::arredonda_centavos(c.pag1));
+        EXPECT_EQ(cents(col(Lado::Receber, a, QStringLiteral("valordescjur"))), money::arredonda_centavos(c.dj1));
+        EXPECT_EQ(cents(col(Lado::Receber, b, QStringLiteral("valorpag"))), money::arredonda_centavos(c.pag2));
+        EXPECT_EQ(cents(col(Lado::Receber, b, QStringLiteral("valordescjur"))), money::arredonda_centavos(c.dj2));
+    }
+}
+
 // Nothing is paid twice: a row settled, gone or held elsewhere stops the confirmation whole.
 TEST_F(BaixasTest, RowNoLongerOpenGoneOrHeldStopsTheWholeConfirmation)
 {
