@@ -7,6 +7,8 @@
 #include "platform/db/Record.h"
 #include "platform/db/Unidade.h"
 
+#include <algorithm>
+
 using money::Centavos;
 using money::Fracao;
 
@@ -133,11 +135,13 @@ bool conclusao_devida(const Totais& t, Centavos faturado)
 
 std::vector<ParcelaOS> parcelas_os(db::Database& db, const QVariant& idordem)
 {
-    db::Query q(db, QStringLiteral("select idfatos, formapagto, vencto, valor, datafat from fatos where idos = :id order by idfatos"));
+    // sorted here: an ORDER BY on the key makes the engine walk the whole key index for the few rows
+    db::Query q(db, QStringLiteral("select idfatos, formapagto, vencto, valor, datafat from fatos where idos = :id"));
     q.bind(QStringLiteral("id"), idordem);
     std::vector<ParcelaOS> r;
     for (q.open(); !q.eof(); q.next())
         r.push_back({q.value(0), q.value(1).toString(), q.value(2).toDate(), centavos(q.value(3)), q.value(4).toDate()});
+    std::sort(r.begin(), r.end(), [](const ParcelaOS& a, const ParcelaOS& b) { return a.idfatos.toLongLong() < b.idfatos.toLongLong(); });
     return r;
 }
 
@@ -277,10 +281,16 @@ Conclusao conclui_os(db::Database& db, const OrdemFat& o, const os::ConfigOS& cf
 std::vector<Terceirizado> terceirizados(db::Database& db, const OrdemFat& o)
 {
     std::vector<Terceirizado> r;
-    db::Query f(db, QStringLiteral("select codfornecedor, fornecedor, valor, vencto, datafat from fatosterc where idos = :id order by idfatosterc"));
+    // sorted here, as the instalments are
+    db::Query f(db, QStringLiteral("select idfatosterc, codfornecedor, fornecedor, valor, vencto, datafat from fatosterc where idos = :id"));
     f.bind(QStringLiteral("id"), o.idordem);
+    std::vector<std::pair<qint64, Terceirizado>> lidos;
     for (f.open(); !f.eof(); f.next())
-        r.push_back({f.value(0).toString(), f.value(1).toString(), centavos(f.value(2)), f.value(3).toDate(), f.value(4).toDate()});
+        lidos.push_back({f.value(0).toLongLong(),
+                         {f.value(1).toString(), f.value(2).toString(), centavos(f.value(3)), f.value(4).toDate(), f.value(5).toDate()}});
+    std::sort(lidos.begin(), lidos.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [id, t] : lidos)
+        r.push_back(std::move(t));
     if (o.vltercerizado == Centavos())
         return r;
     db::Query q(db, QStringLiteral("select o.codfornecedor, max(o.fornecedor) fornecedor, sum(o.valortotal) valortotal from osservterc o"

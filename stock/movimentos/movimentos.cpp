@@ -232,7 +232,9 @@ void exclui_movimento_estoque(db::Database& db, const ExclusaoMovimentos& x)
     if (coluna.isEmpty())
         throw db::Error(QStringLiteral("Movimentação sem documento de origem não pode ser excluída pelo documento."));
     db::inSavepoint(db, [&] {
-        const QString filtro = QStringLiteral(" where %1 = :idorigem and empresa = :pempresa%2")
+        // the company as an expression: its index holds every row of the company, and the engine
+        // would read it whole beside the origin's own index
+        const QString filtro = QStringLiteral(" where %1 = :idorigem and empresa + 0 = :pempresa%2")
                                    .arg(coluna, x.tipo.isEmpty() ? QString() : QStringLiteral(" and tipo = :tipo"));
         QVariantHash p{{QStringLiteral("idorigem"), x.idorigem}, {QStringLiteral("pempresa"), x.empresa}};
         if (!x.tipo.isEmpty())
@@ -245,7 +247,7 @@ void exclui_movimento_estoque(db::Database& db, const ExclusaoMovimentos& x)
         // service order's write-off and then its conclusion) gives all its lots and units back.
         for (const db::Row& m : q.fetchAll()) {
             desfaz_lotes_seriais(db, x.empresa, m[0].toInt(), m[1].toString(), x.lotes, x.seriais);
-            db::execute(db, QStringLiteral("delete from iprodmov where codigomovimento = :codigo and empresa = :pempresa"),
+            db::execute(db, QStringLiteral("delete from iprodmov where codigomovimento = :codigo and empresa + 0 = :pempresa"),
                         {{QStringLiteral("codigo"), m[2]}, {QStringLiteral("pempresa"), x.empresa}});
         }
         db::execute(db, QStringLiteral("delete from iprodmov") + filtro, p);
