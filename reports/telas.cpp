@@ -11,6 +11,7 @@
 #include "reports/financeiro/GeraRelContasPagarForm.h"
 #include "reports/outros/GeraRelFerraForm.h"
 #include "reports/outros/GeraRelFuncForm.h"
+#include "reports/vendas/GeraRelProdVend2Form.h"
 #include "reports/vendas/GeraRelProdVendForm.h"
 #include "reports/vendas/GeraRelVendasForm.h"
 #include "reports/vendas/GeraRelVendasLucroForm.h"
@@ -133,7 +134,7 @@ void comandos_reports()
               {"7.2. Gráfico", "TGeraRelVendasGrForm", 7, 2},
               {"7.3. Produtos Vendidos", "TGeraRelProdVendForm", 7, 3},
               {"7.4. Produtos Vendidos (Gráfico)", nullptr, 7, 4},
-              {"7.5. Produtos Vendidos (Preços Praticados)", nullptr, 7, 5},
+              {"7.5. Produtos Vendidos (Preços Praticados)", "TGeraRelProdVend2Form", 7, 5},
               {"7.6. Serviços Vendidos", "TGeraRelServVendForm", 7, 6},
               {"7.7. Vendas x Lucro", "TGeraRelVendasLucroForm", 7, 7}},
              {2, 6, 7});
@@ -172,5 +173,6 @@ void registra_telas_reports()
     telas::registra_relatorio<TGeraRelFuncForm>(QStringLiteral("TGeraRelFuncForm"));
     telas::registra_relatorio<TGeraRelVendasForm>(QStringLiteral("TGeraRelVendasForm"));
     telas::registra_relatorio<TGeraRelProdVendForm>(QStringLiteral("TGeraRelProdVendForm"));
+    telas::registra_relatorio<TGeraRelProdVend2Form>(QStringLiteral("TGeraRelProdVend2Form"));
     telas::registra_relatorio<TGeraRelVendasLucroForm>(QStringLiteral("TGeraRelVendasLucroForm"));
 }

@@ -1,5 +1,6 @@
 #include "reports/vendas/GeraRelVendasForm.h"
 #include "reports/vendas/GeraRelVendasLucroForm.h"
+#include "reports/vendas/GeraRelProdVend2Form.h"
 #include "reports/vendas/GeraRelProdVendForm.h"
 #include "reports/vendas/PlanoContaRel.h"
 #include "reports/vendas/relatorios_vendas.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 class RelVendasTest : public RelTest
 {
@@ -320,4 +322,17 @@ TEST_F(RelProdVendTest, TheItemListAndTheGroupedListPrintTheirTotals)
                             QStringLiteral("TOTAL QTDE: 04"), QStringLiteral("TOTAL VALOR: R$ 105,00")}))
         << t.toStdString();
     tela(f, QStringLiteral("relatorio_produtos_vendidos"), true);
+}
+
+TEST_F(RelVendasTest, ThePractisedPricesDialogTakesOneCompanyAndHasNoReportYet)
+{
+    TGeraRelProdVend2Form f;
+    f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    ASSERT_TRUE(abre(f));
+    EXPECT_FALSE(achar<QPushButton>(f, "sBitBtn1")->isEnabled());
+    auto* empresa = achar<QLineEdit>(f, "sEdit1");
+    empresa->clear();
+    QTest::keyClicks(empresa, QStringLiteral("1,2"));
+    EXPECT_EQ(empresa->text(), QStringLiteral("12"));
+    EXPECT_EQ(achar<QComboBox>(f, "sRadioGroup1")->currentText(), QStringLiteral("Faturado"));
 }
