@@ -6,6 +6,7 @@
 #include "reports/clientes/GeraRelCliForm.h"
 #include "reports/clientes/GeraRelContrForm.h"
 #include "reports/clientes/GeraRelForneForm.h"
+#include "reports/estoque/GeraKardexForm.h"
 #include "reports/estoque/GeraRelEstoqueForm.h"
 #include "reports/estoque/GeraRelEstoqueMovForm.h"
 #include "reports/financeiro/GeraRelContasPagarForm.h"
@@ -167,8 +168,10 @@ void registra_telas_reports()
     telas::registra_relatorio<TGeraRelContasPagarForm>(QStringLiteral("TGeraRelContasPagarForm"));
     telas::registra_relatorio<TGeraRelEstoqueForm>(QStringLiteral("TGeraRelEstoqueForm"));
     telas::registra_relatorio<TGeraRelEstoqueMinForm>(QStringLiteral("TGeraRelEstoqueMinForm"));
+    telas::registra_relatorio<TGeraRelEstoqueTabelaForm>(QStringLiteral("TGeraRelEstoqueTabelaForm"));
     telas::registra_relatorio<TGeraRelEstoqueMovForm>(QStringLiteral("TGeraRelEstoqueMovForm"));
     telas::registra_relatorio<TGeraRelEstoqueSemMovForm>(QStringLiteral("TGeraRelEstoqueSemMovForm"));
+    telas::registra_relatorio<TGeraKardexForm>(QStringLiteral("TGeraKardexForm"));
     telas::registra_relatorio<TGeraRelFerraForm>(QStringLiteral("TGeraRelFerraForm"));
     telas::registra_relatorio<TGeraRelFuncForm>(QStringLiteral("TGeraRelFuncForm"));
     telas::registra_relatorio<TGeraRelVendasForm>(QStringLiteral("TGeraRelVendasForm"));

@@ -234,6 +234,8 @@ bool TGeraRelBaseForm::gerar()
     for (ui::DateEdit* d : findChildren<ui::DateEdit*>())
         if (!d->confere())
             return false;
+    if (!confere())
+        return false;
     try {
         gera();
     } catch (const db::Error& e) {

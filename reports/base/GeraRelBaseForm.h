@@ -60,6 +60,8 @@ protected:
     virtual std::unique_ptr<TRelBaseForm> relatorio() const = 0;
     // Lays the open statement's rows out; members whose captions come from the rows read them here.
     virtual report::Document monta(TRelBaseForm& rel, db::Query& q) const;
+    // A member's own required filters: false after saying what is missing.
+    virtual bool confere() { return true; }
 
     // A member's filter value with the companies and the order already filled in.
     template <class Filtro>

@@ -5,6 +5,8 @@
 #include "reports/estoque/RelEstoqForm.h"
 #include "reports/estoque/relatorios_estoque.h"
 
+#include "core/config.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -100,4 +102,50 @@ db::Consulta TGeraRelEstoqueMinForm::consulta() const
 std::unique_ptr<TRelBaseForm> TGeraRelEstoqueMinForm::relatorio() const
 {
     return std::make_unique<TRelEstoqueMinForm>();
+}
+
+namespace {
+QStringList nomes_tabelas_preco()
+{
+    return {config::nome_tabela_preco(1), config::nome_tabela_preco(2), config::nome_tabela_preco(3)};
+}
+} // namespace
+
+TGeraRelEstoqueTabelaForm::TGeraRelEstoqueTabelaForm(QWidget* parent)
+    : TGeraRelEstoqueBaseForm(QStringLiteral("Tabela de Preço"), QStringLiteral("RELATÓRIO DE ESTOQUE - TABELA DE PREÇO"), parent)
+{
+    setObjectName(QStringLiteral("GeraRelEstoqueTabelaForm"));
+    listas(0);
+    classe(1, 1);
+    tabela_ = lista(QStringLiteral("Tabela de Preço"), nomes_tabelas_preco().mid(0, config::tabelas_preco()), 0,
+                    QStringLiteral("cbTabela"), 2);
+    auto marca = [this](const QString& texto, const QString& nome, int linha) {
+        auto* c = new QCheckBox(texto, grupoFiltros);
+        c->setObjectName(nome);
+        filtros()->addWidget(c, linha, 1, 1, 3);
+        return c;
+    };
+    somenteComEstoque_ = marca(QStringLiteral("Visualizar somente com qtde em estoque"), QStringLiteral("ckQtde"), 3);
+    semQtde_ = marca(QStringLiteral("Não visualizar saldo atual em estoque"), QStringLiteral("ckSaldo"), 4);
+    semMarcaGrupo_ = marca(QStringLiteral("Não visualizar marca e grupo"), QStringLiteral("ckMarcaGrupo"), 5);
+    defineOrdens({QStringLiteral("Empresa"), QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Grupo"),
+                  QStringLiteral("Localização"), QStringLiteral("Marca")},
+                 2);
+}
+
+db::Consulta TGeraRelEstoqueTabelaForm::consulta() const
+{
+    auto f = filtro<FiltroTabelaPreco>();
+    preenche(f);
+    f.somenteComEstoque = somenteComEstoque_->isChecked();
+    return relatorio_tabela_preco(f);
+}
+
+std::unique_ptr<TRelBaseForm> TGeraRelEstoqueTabelaForm::relatorio() const
+{
+    return std::make_unique<TRelEstoqTabelaForm>(TRelEstoqTabelaForm::Opcoes{
+        .tabela = tabela_->currentText(),
+        .coluna = coluna_tabela_preco(nomes_tabelas_preco(), tabela_->currentText()),
+        .semQtde = semQtde_->isChecked(),
+        .semMarcaGrupo = semMarcaGrupo_->isChecked()});
 }

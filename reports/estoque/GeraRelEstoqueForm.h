@@ -59,3 +59,21 @@ protected:
 private:
     QComboBox* filtro_;
 };
+
+// "Tabela de Preço": the active products with one price table's prices.
+class TGeraRelEstoqueTabelaForm : public TGeraRelEstoqueBaseForm
+{
+    Q_OBJECT
+public:
+    explicit TGeraRelEstoqueTabelaForm(QWidget* parent = nullptr);
+
+protected:
+    db::Consulta consulta() const override;
+    std::unique_ptr<TRelBaseForm> relatorio() const override;
+
+private:
+    QCheckBox* somenteComEstoque_;
+    QComboBox* tabela_;
+    QCheckBox* semQtde_;
+    QCheckBox* semMarcaGrupo_;
+};

@@ -148,3 +148,59 @@ QString subtitulo_periodo(const QDate& de, const QDate& ate)
     return QStringLiteral("Por data de movimentação: ") + de.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" à ")
            + ate.toString(QStringLiteral("dd/MM/yyyy"));
 }
+
+TRelKardexForm::TRelKardexForm(const QString& produto, const CabecalhoRel& c) : TRelBaseForm(Opcoes{.paginas = true}, c)
+{
+    setName(QStringLiteral("Kardex"));
+    fonte_pequena(*this);
+    title().label({0, 32, 0, 0}, QStringLiteral("PRODUTO: ") + produto).bold().name(QStringLiteral("QR_PROD"));
+    const QString preco = mascara_preco();
+    coluna(QStringLiteral("DATA"), QStringLiteral("DATA"), 18, QStringLiteral("dd/mm/yyyy"));
+    coluna(QStringLiteral("HISTÓRICO"), QStringLiteral("HISTORICO"), 60);
+    coluna(QStringLiteral("Nº PEDIDO"), QStringLiteral("NUMEROPEDIDO"), 24);
+    // the sale's invoice for an exit, the supplier's for an entry
+    coluna(QStringLiteral("Nº DOC / SERIE"),
+           [](const report::Row& r) -> QVariant {
+               const QString tipo = r.value(QStringLiteral("TIPO")).toString();
+               auto doc = [&](const char* numero, const char* serie) -> QVariant {
+                   const QVariant n = r.value(QString::fromLatin1(numero));
+                   if (n.isNull() || n.toString().isEmpty())
+                       return {};
+                   return n.toString() + QStringLiteral(" / ") + r.value(QString::fromLatin1(serie)).toString();
+               };
+               if (tipo == QStringLiteral("Saída"))
+                   return doc("NUMERO", "SERIE");
+               if (tipo == QStringLiteral("Entrada"))
+                   return doc("NFENTRADA", "NFSERIE");
+               return {};
+           },
+           32);
+    coluna(QStringLiteral("OPERAÇÃO"), QStringLiteral("TIPO"), 20);
+    coluna(QStringLiteral("QTDE"), QStringLiteral("QTDEENT"), 18, quantidade).field.right();
+    coluna(QStringLiteral("VLR. UNITÁRIO"), QStringLiteral("VALOR"), 28, preco).field.right();
+    coluna(QStringLiteral("VLR. TOTAL"), QStringLiteral("VALORTOTAL"), 28, preco).field.right();
+    coluna(QStringLiteral("SALDO"), QStringLiteral("SALDOQTDE"), 22, quantidade).field.right();
+    detail().alternate(Qt::white, QColor(0xc0, 0xc0, 0xc0));
+}
+
+TRelEstoqTabelaForm::TRelEstoqTabelaForm(const Opcoes& o, const CabecalhoRel& c)
+    : TRelBaseForm(TRelBaseForm::Opcoes{.nomeTitulo = QStringLiteral("QRTitRep2"), .nomeEmpresa = QStringLiteral("qrl_empresa2"),
+                                        .paisagem = false, .paginas = true},
+                   c)
+{
+    setName(QStringLiteral("Tabela de Preço"));
+    fonte_pequena(*this);
+    coluna(QStringLiteral("EMP"), QStringLiteral("EMPRESA"), 8);
+    coluna(QStringLiteral("CÓDIGO"), QStringLiteral("NPROD"), 16);
+    coluna(QStringLiteral("REFERÊNCIA"), QStringLiteral("REFORIGI"), 20);
+    coluna(QStringLiteral("PRODUTO"), QStringLiteral("DESCRICAO"), o.semMarcaGrupo ? 91.5 : 50);
+    if (!o.semMarcaGrupo) {
+        coluna(QStringLiteral("MARCA"), QStringLiteral("MARCA"), 20);
+        coluna(QStringLiteral("GRUPO"), QStringLiteral("GRUPO"), 20);
+    }
+    coluna(QStringLiteral("UN"), QStringLiteral("UNVENDA"), 8);
+    if (!o.semQtde)
+        coluna(QStringLiteral("QTDE"), QStringLiteral("QTDEDISP"), 14, quantidade).field.right();
+    coluna(o.tabela, o.coluna, 22, mascara_preco()).field.right();
+    detail().alternate(Qt::white, QColor(0xc0, 0xc0, 0xc0));
+}

@@ -34,3 +34,25 @@ public:
 void poe_subtitulo(TRelBaseForm& r, const QString& texto);
 // "Por data de movimentação: " and the period, when its first date is set.
 QString subtitulo_periodo(const QDate& de, const QDate& ate);
+
+// "RELATÓRIO DE KARDEX": a product's counted lines with their invoice and the running balance.
+class TRelKardexForm : public TRelBaseForm
+{
+public:
+    // `produto`: "code - description" under the title.
+    explicit TRelKardexForm(const QString& produto, const CabecalhoRel& c = CabecalhoRel::atual());
+};
+
+// "RELATÓRIO DE ESTOQUE - TABELA DE PREÇO" (portrait): one price table's prices.
+class TRelEstoqTabelaForm : public TRelBaseForm
+{
+public:
+    struct Opcoes
+    {
+        QString tabela;       // the caption of the price column
+        QString coluna;       // PRECOVENDA, PRECOVENDA2 or PRECOVENDA3
+        bool semQtde = false; // no "QTDE" column
+        bool semMarcaGrupo = false; // no "MARCA" and "GRUPO"; the product takes their room
+    };
+    explicit TRelEstoqTabelaForm(const Opcoes& o, const CabecalhoRel& c = CabecalhoRel::atual());
+};

@@ -50,6 +50,27 @@ db::Consulta relatorio_estoque_min(const FiltroEstoqueMin& f)
         .ordenado(ordensEstoque, f.ordem);
 }
 
+db::Consulta relatorio_tabela_preco(const FiltroTabelaPreco& f)
+{
+    static const char* const ordens[] = {" order by empresa, descricao", " order by nprod",     " order by descricao",
+                                         " order by grupo",              " order by localiza",  " order by marca"};
+    ComandoRelatorio c(QStringLiteral("select empresa, nprod, reforigi, descricao, marca, grupo, localiza, qtdedisp, qtdemin,"
+                                      " precocompra, precovenda, precovenda2, precovenda3, unvenda from produtos"
+                                      " where situacao = :ativo")
+                       + (f.somenteComEstoque ? QStringLiteral(" and qtdedisp > 0") : QString()));
+    c.liga(QStringLiteral("ativo"), QStringLiteral("Ativo")).empresas(QStringLiteral("empresa"), f.empresas);
+    return produtos(c, f).ordenado(ordens, f.ordem);
+}
+
+QString coluna_tabela_preco(const QStringList& nomes, const QString& escolhida)
+{
+    static const char* const precos[] = {"PRECOVENDA", "PRECOVENDA2", "PRECOVENDA3"};
+    for (int i = 0; i < 2; ++i)
+        if (nomes.value(i) == escolhida)
+            return QString::fromLatin1(precos[i]);
+    return QString::fromLatin1(precos[2]);
+}
+
 db::Consulta relatorio_mov_estoque(const FiltroMovEstoque& f)
 {
     static const char* const ordens[] = {" order by empresa, descricao", " order by nprod", " order by descricao",
@@ -101,6 +122,47 @@ db::Consulta relatorio_sem_mov_estoque(const FiltroSemMovEstoque& f)
         .terminaCom(QStringLiteral("e.nprod"), QStringLiteral("codigo"), f.codigo)
         .igual(QStringLiteral("e.situacao"), QStringLiteral("situacao"), f.status)
         .ordenado(ordens, f.ordem);
+}
+
+db::Consulta relatorio_kardex(const FiltroKardex& f)
+{
+    // one ordered pass sums the balance; the period filters outside it, so it never restarts
+    ComandoRelatorio dentro(QStringLiteral("select x.*, sum(x.qtde_certa) over (partition by x.nprod, x.empresa order by x.idiprodmov)"
+                                           " saldoqtde from vikardex x where x.idiprodmov is not null"));
+    dentro.como(QStringLiteral("x.nprod"), QStringLiteral("codigo"), f.codigo)
+        .empresas(QStringLiteral("x.empresa"), f.empresas);
+    ComandoRelatorio c(QStringLiteral(
+                           "select k.idiprodmov, k.nprod, k.tipo, k.status, k.data, k.qtde_certa, k.qtdeent, k.valor, k.valortotal,"
+                           " k.saldoqtde, k.historico, k.numeropedido, k.empresa, k.idvenda, k.idcomrpa, k.idos, k.idproducao,"
+                           " n.serie, n.numero, c.nfentrada, c.nfserie from (")
+                       + dentro.consulta().sql
+                       + QStringLiteral(") k left join vendas v on v.empresa = k.empresa and v.idvenda = k.idvenda"
+                                        " left join notafiscal n on n.empresa = v.empresa and n.npedido = k.numeropedido"
+                                        " and n.status <> :cancelada"
+                                        " left join compras c on c.empresa = k.empresa and c.idcompra = k.idcomrpa"
+                                        " where k.idiprodmov is not null"));
+    for (auto it = dentro.consulta().parametros.cbegin(); it != dentro.consulta().parametros.cend(); ++it)
+        c.liga(it.key(), it.value());
+    c.liga(QStringLiteral("cancelada"), QStringLiteral("Cancelada"));
+    if (f.de.isValid() && f.ate.isValid())
+        c.periodo(QStringLiteral("k.data"), QStringLiteral("data"), f.de, f.ate);
+    static const char* const ordem[] = {" order by k.idiprodmov"};
+    return c.ordenado(ordem, 0);
+}
+
+std::optional<std::pair<QString, QString>> produto_kardex(db::Database& db, int empresa, const QString& finalCodigo)
+{
+    const db::Consulta c = ComandoRelatorio(QStringLiteral("select first 1 nprod, descricao from produtos where situacao = :ativo"
+                                                           " and empresa = :empresa"))
+                               .liga(QStringLiteral("ativo"), QStringLiteral("Ativo"))
+                               .liga(QStringLiteral("empresa"), empresa)
+                               .terminaCom(QStringLiteral("nprod"), QStringLiteral("codigo"), finalCodigo)
+                               .consulta();
+    const auto linhas = db::le_linhas(db, c.sql, c.parametros);
+    if (linhas.empty() || linhas.front().value(QStringLiteral("DESCRICAO")).toString().isEmpty())
+        return std::nullopt;
+    return std::make_pair(linhas.front().value(QStringLiteral("NPROD")).toString(),
+                          linhas.front().value(QStringLiteral("DESCRICAO")).toString());
 }
 
 ListasEstoque listas_estoque(db::Database& db, int empresa)

@@ -56,3 +56,28 @@ struct FiltroSemMovEstoque : FiltroMovEstoque
     QString status = QStringLiteral("Ativo");
 };
 db::Consulta relatorio_sem_mov_estoque(const FiltroSemMovEstoque& f);
+
+// "2.8. Kardex": the counted movement lines of a product code in the listed companies, in the
+// order recorded, with the running balance over the product's whole history (SALDOQTDE); a
+// period only hides lines. With the sale's open invoices (NUMERO, SERIE: a line per invoice) and
+// the purchase's (NFENTRADA, NFSERIE).
+struct FiltroKardex : FiltroRelatorio
+{
+    QString codigo; // compared with like, as chosen
+    QDate de, ate;  // a period only when both are set
+};
+db::Consulta relatorio_kardex(const FiltroKardex& f);
+
+// The first active product of the company whose code ends with the text: its code and
+// description; nothing when none.
+std::optional<std::pair<QString, QString>> produto_kardex(db::Database& db, int empresa, const QString& finalCodigo);
+
+// "2.3. Tabela de Preço": the active products of the filter.
+struct FiltroTabelaPreco : FiltroProdutosEstoque
+{
+    bool somenteComEstoque = false;
+};
+db::Consulta relatorio_tabela_preco(const FiltroTabelaPreco& f);
+// The price column (PRECOVENDA, PRECOVENDA2, PRECOVENDA3) of the first table of that name among
+// `nomes` (EST_TAB01..03); the third when none.
+QString coluna_tabela_preco(const QStringList& nomes, const QString& escolhida);

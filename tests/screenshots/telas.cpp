@@ -66,6 +66,9 @@
 #include "reports/clientes/GeraRelAniForm.h"
 #include "reports/clientes/GeraRelCliForm.h"
 #include "reports/financeiro/GeraRelContasPagarForm.h"
+#include "reports/estoque/GeraKardexForm.h"
+#include "reports/estoque/GeraRelEstoqueForm.h"
+#include "reports/estoque/GeraRelEstoqueMovForm.h"
 #include "stock/lotes/BuscaLoteForm.h"
 #include "stock/lotes/CadLoteForm.h"
 #include "finance/boletos/BaixaBoletoForm.h"
@@ -283,6 +286,31 @@ TEST_F(Telas, RelatorioContasPagar)
                                           Dialogos::Janela::Visivel, true);
     if (auto* gerar = f.findChild<QPushButton*>(QStringLiteral("sBitBtn1")))
         gerar->click();
+}
+
+TEST_F(Telas, RelatoriosDeEstoque)
+{
+    UiScript caixas;
+    TGeraRelEstoqueForm atual;
+    atual.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    grava(atual, QStringLiteral("relatorio_estoque"));
+    Dialogos previas;
+    previas.quando<report::PreviewDialog>([](report::PreviewDialog& p) { grava(p, QStringLiteral("relatorio_estoque_previa"), kTela); },
+                                          Dialogos::Janela::Visivel, true);
+    if (auto* gerar = atual.findChild<QPushButton*>(QStringLiteral("sBitBtn1")))
+        gerar->click();
+    TGeraRelEstoqueMinForm minimo;
+    minimo.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    grava(minimo, QStringLiteral("relatorio_estoque_minimo"));
+    TGeraRelEstoqueMovForm mov;
+    mov.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    grava(mov, QStringLiteral("relatorio_estoque_movimentacao"));
+    TGeraRelEstoqueSemMovForm semMov;
+    semMov.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    grava(semMov, QStringLiteral("relatorio_estoque_sem_movimentacao"));
+    TGeraKardexForm kardex;
+    kardex.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    grava(kardex, QStringLiteral("relatorio_kardex"));
 }
 
 TEST_F(Telas, PreviaEImpressos)

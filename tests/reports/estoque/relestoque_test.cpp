@@ -1,4 +1,5 @@
 #include "platform/ui/DateEdit.h"
+#include "reports/estoque/GeraKardexForm.h"
 #include "reports/estoque/GeraRelEstoqueForm.h"
 #include "reports/estoque/GeraRelEstoqueMovForm.h"
 #include "reports/estoque/relatorios_estoque.h"
@@ -6,6 +7,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include "tests/support/UiScript.h"
+#include <QTest>
 #include <QPushButton>
 #include <QRadioButton>
 #include "tests/support/Controles.h"
@@ -391,4 +395,158 @@ TEST_F(RelMovEstoqueTest, ProductsWithoutMovementAreValuedLikeTheStock)
                             QStringLiteral("TOTAL COMPRA: R$ 20,00 Varejo: R$ 32,00 Atacado: R$ 32,00 Especial: R$ 32,00")}))
         << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("ARRUELA")));
+}
+
+class KardexTest : public RelEstoqueTest
+{
+protected:
+    void SetUp() override
+    {
+        RelEstoqueTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (int e : {1, 2})
+            produto({e, "K1", "CABO PP", "ACME", "FERRAGENS", "PRAT 1", "Mercadoria para Revenda", "Ativo", 0, 0, 0, 2, 3, 3, 3});
+        // both companies number their movements from M1; M4's line is not counted
+        const char* movs[] = {
+            "(11, 'M1', 1, 'Entrada', '2024-01-10', 'COMPRA', '100', null, 70)",
+            "(12, 'M2', 1, 'Entrada', '2024-02-10', 'AJUSTE', '200', null, null)",
+            "(13, 'M3', 1, 'Saída', '2024-03-10', 'VENDA', '300', 50, null)",
+            "(14, 'M4', 1, 'Entrada', '2024-03-11', 'ABERTO', '400', null, null)",
+            "(21, 'M1', 2, 'Entrada', '2024-01-05', 'COMPRA FILIAL', '500', null, null)",
+            "(22, 'M2', 2, 'Saída', '2024-02-01', 'VENDA FILIAL', '600', null, null)",
+        };
+        for (const char* m : movs)
+            exec(QStringLiteral("insert into prodmov (idprodmov, codigo, empresa, tipo, data, historico, numeropedido, idvenda, idcompra,"
+                                " status) values ")
+                 + QString::fromUtf8(m).chopped(1) + QStringLiteral(", 'Concluído')"));
+        const char* linhas[] = {"(11, 'M1', 1, 'Entrada', 10, 2)", "(12, 'M2', 1, 'Entrada', 4, 2)", "(13, 'M3', 1, 'Saída', 3, 2)",
+                                "(14, 'M4', 1, 'Entrada', 100, 1)", "(21, 'M1', 2, 'Entrada', 6, 2)", "(22, 'M2', 2, 'Saída', 1, 2)"};
+        for (const char* l : linhas)
+            exec(QStringLiteral("insert into iprodmov (idiprodmov, codigomovimento, empresa, tipo, qtdeent, status, nprod, descricao,"
+                                " valor, valortotal) values ")
+                 + QString::fromUtf8(l).chopped(1) + QStringLiteral(", 'K1', 'CABO PP', 2, 2)"));
+        exec(QStringLiteral("insert into vendas (idvenda, empresa) values (50, 1)"));
+        for (const char* n : {"(1, 1, '300', '000123', 1, 'Autorizada')", "(2, 1, '300', '000122', 1, 'Cancelada')"})
+            exec(QStringLiteral("insert into notafiscal (idnf, empresa, npedido, numero, serie, status) values ") + QString::fromUtf8(n));
+        exec(QStringLiteral("insert into compras (idcompra, empresa, nfentrada, nfserie) values (70, 1, '5544', 'A')"));
+    }
+};
+
+TEST_F(KardexTest, RunningBalanceCoversTheWholeHistoryOfEachCompany)
+{
+    using F = FiltroKardex;
+    confere_consultas({
+        {"company 1", consulta_de<F>(relatorio_kardex, [](F& f) {
+             f.codigo = QStringLiteral("K1");
+             f.empresas = {1};
+         }),
+         "SALDOQTDE", {"10", "14", "11"}},
+        {"a period hides earlier lines only", consulta_de<F>(relatorio_kardex, [](F& f) {
+             f.codigo = QStringLiteral("K1");
+             f.empresas = {1};
+             f.de = QDate(2024, 3, 1);
+             f.ate = QDate(2024, 3, 31);
+         }),
+         "SALDOQTDE", {"11"}},
+        {"two companies sharing codes and numbers", consulta_de<F>(relatorio_kardex, [](F& f) {
+             f.codigo = QStringLiteral("K1");
+             f.empresas = {1, 2};
+         }),
+         "SALDOQTDE", {"10", "14", "11", "6", "5"}},
+        {"an apostrophe in the code", consulta_de<F>(relatorio_kardex, [](F& f) { f.codigo = QStringLiteral("K'1"); }), "SALDOQTDE", {}},
+    });
+    // the last balance of each company is its quantity on hand
+    for (const auto& [empresa, saldo] : {std::pair{1, 11.0}, std::pair{2, 5.0}}) {
+        const auto linhas = db::le_linhas(DM->Database, QStringLiteral("select qtdedisp from produtos where nprod = 'K1' and empresa = :e"),
+                                          {{QStringLiteral("e"), empresa}});
+        ASSERT_EQ(linhas.size(), 1u);
+        EXPECT_DOUBLE_EQ(linhas[0].value(QStringLiteral("QTDEDISP")).toDouble(), saldo) << empresa;
+    }
+}
+
+TEST_F(KardexTest, StockCardPrintsItsInvoicesAndAsksForCompanyAndProduct)
+{
+    Previas previas(pasta());
+    TGeraKardexForm f;
+    f.defineEmpresa(QString(), QString());
+    ASSERT_TRUE(abre(f));
+    EXPECT_FALSE(achar<ui::DateEdit>(f, "sDateEdit1")->isEnabled());
+    UiScript caixas;
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    achar<QLineEdit>(f, "sEdit1")->setText(QStringLiteral("1"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    EXPECT_TRUE(previas.docs.empty());
+    EXPECT_EQ(caixas.texts(), (QStringList{"Campo \"Empresa\" de preenchimento obrigatório!",
+                                           "Campo \"Produto\" de preenchimento obrigatório!"}));
+
+    f.defineEmpresa(QStringLiteral("1, 2"), QStringLiteral("EMPRESA MODELO, FILIAL NORTE"));
+    achar<QLineEdit>(f, "sEdit3")->setText(QStringLiteral("1"));
+    QTest::keyClick(achar<QLineEdit>(f, "sEdit3"), Qt::Key_Return);
+    EXPECT_EQ(achar<QLineEdit>(f, "sEdit3")->text(), QStringLiteral("1")); // several companies: said, nothing looked up
+    EXPECT_EQ(caixas.messages().size(), 3);
+    f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    QTest::keyClick(achar<QLineEdit>(f, "sEdit3"), Qt::Key_Return);
+    EXPECT_EQ(achar<QLineEdit>(f, "sEdit3")->text(), QStringLiteral("A1"));
+    achar<QLineEdit>(f, "sEdit3")->setText(QStringLiteral("K1"));
+    QTest::keyClick(achar<QLineEdit>(f, "sEdit3"), Qt::Key_Return);
+    EXPECT_EQ(achar<QLineEdit>(f, "sEdit4")->text(), QStringLiteral("CABO PP"));
+    f.defineEmpresa(QStringLiteral("1, 2"), QStringLiteral("EMPRESA MODELO, FILIAL NORTE"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    ASSERT_EQ(previas.docs.size(), 1u);
+    QString t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("RELATÓRIO KARDEX"), QStringLiteral("PRODUTO: K1 - CABO PP"),
+                            QStringLiteral("DATA HISTÓRICO Nº PEDIDO Nº DOC / SERIE OPERAÇÃO QTDE VLR. UNITÁRIO VLR. TOTAL SALDO"),
+                            QStringLiteral("10/01/2024 COMPRA 100 5544 / A Entrada 10 R$ 2,00 R$ 2,00 10"),
+                            QStringLiteral("10/02/2024 AJUSTE 200 Entrada 4 R$ 2,00 R$ 2,00 14"),
+                            QStringLiteral("10/03/2024 VENDA 300 000123 / 1 Saída 3 R$ 2,00 R$ 2,00 11"),
+                            QStringLiteral("05/01/2024 COMPRA FILIAL 500 Entrada 6"), QStringLiteral("VENDA FILIAL 600 Saída 1 R$ 2,00 R$ 2,00 5")}))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("000122")));
+    EXPECT_FALSE(t.contains(QStringLiteral("ABERTO")));
+
+    achar<QCheckBox>(f, "ckData")->setChecked(true);
+    achar<ui::DateEdit>(f, "sDateEdit1")->setDate(QDate(2024, 3, 1));
+    achar<ui::DateEdit>(f, "sDateEdit2")->setDate(QDate(2024, 3, 31));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("Por data de movimentação: 01/03/2024 à 31/03/2024"), QStringLiteral("VENDA 300 000123 / 1 Saída 3 R$ 2,00 R$ 2,00 11")}))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("AJUSTE")));
+}
+
+TEST_F(RelEstoqueTest, PriceTableListsTheSettingsTablesAndPrintsTheFirstOfAName)
+{
+    Previas previas(pasta());
+    EXPECT_EQ(coluna_tabela_preco({"Varejo", "Varejo", "Especial"}, QStringLiteral("Varejo")), QStringLiteral("PRECOVENDA"));
+    config(QStringLiteral("EST_QTDETABPRECOS = 'Trabalhar com 01 tabela de preço'"));
+    {
+        TGeraRelEstoqueTabelaForm um;
+        EXPECT_EQ(itens_est(um, "cbTabela"), (QStringList{"Varejo"}));
+    }
+    config(QStringLiteral("EST_QTDETABPRECOS = 'Trabalhar com 02 tabelas de preço', EST_TAB02 = 'Varejo', CASASDEC_PROD = 3"));
+    TGeraRelEstoqueTabelaForm f;
+    f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    ASSERT_TRUE(abre(f));
+    EXPECT_EQ(itens_est(f, "cbTabela"), (QStringList{"Varejo", "Varejo"}));
+    achar<QComboBox>(f, "cbTabela")->setCurrentIndex(1);
+    achar<QCheckBox>(f, "ckQtde")->setChecked(true);
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    ASSERT_EQ(previas.docs.size(), 1u);
+    EXPECT_FALSE(previas.docs[0].landscape());
+    QString t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("Página: 1 / 1"), QStringLiteral("RELATÓRIO DE ESTOQUE - TABELA DE PREÇO"),
+                            QStringLiteral("EMP CÓDIGO REFERÊNCIA PRODUTO MARCA GRUPO UN QTDE Varejo"),
+                            QStringLiteral("1 A1 REF-A1 ARRUELA ACME FERRAGENS UN 10 R$ 2,500"),
+                            QStringLiteral("1 D4 REF-D4 DISCO BOSCH FERRAGENS UN 50 R$ 4,000")}))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("BROCA")));
+
+    achar<QCheckBox>(f, "ckSaldo")->setChecked(true);
+    achar<QCheckBox>(f, "ckMarcaGrupo")->setChecked(true);
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("EMP CÓDIGO REFERÊNCIA PRODUTO UN Varejo"), QStringLiteral("1 A1 REF-A1 ARRUELA UN R$ 2,500")}))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("ACME")));
 }
