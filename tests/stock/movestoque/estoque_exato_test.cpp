@@ -1,6 +1,7 @@
 // Stock on hand and lot balances stay the exact sum of their lines, however many fractions they
 // add up, on a new database and on one whose triggers an older version made.
 
+#include "apps/common/NovoBanco.h"
 #include "core/SchemaUpkeep.h"
 #include "stock/lotes/lotes.h"
 #include "stock/movestoque/movestoque.h"
@@ -84,11 +85,11 @@ TEST_F(EstoqueExatoTest, StockIsTheExactSumOfItsLines)
     EXPECT_EQ(lote(), 0.3);
 }
 
-// Off: on some runs the upkeep leaves the older trigger in place; under investigation.
 // An older database's triggers summed in binary: the upkeep replaces them once, and the stock
 // then adds up exactly.
-TEST_F(EstoqueExatoTest, DISABLED_TheUpkeepReplacesAnOlderDatabasesStockTriggers)
+TEST_F(EstoqueExatoTest, TheUpkeepReplacesAnOlderDatabasesStockTriggers)
 {
+    registra_scripts_do_banco(); // the upkeep's steps, as the program's start-up has them
     EXPECT_EQ(garante_estrutura(db), 0) << "a new database already has them";
     db.executeImmediate(u"CREATE OR ALTER TRIGGER IPRODMOV_AI0 FOR IPRODMOV ACTIVE AFTER INSERT POSITION 0 AS BEGIN"
                         " IF (NEW.STATUS = 2) THEN UPDATE PRODUTOS SET QTDEDISP = COALESCE(QTDEDISP, 0)"
