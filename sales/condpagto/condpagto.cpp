@@ -1,5 +1,6 @@
 #include "sales/condpagto/condpagto.h"
 
+#include "core/documentos/linhas.h"
 #include "platform/db/Error.h"
 #include "platform/db/Record.h"
 #include "platform/db/Unidade.h"
@@ -13,7 +14,7 @@ documentos::TermoPagto termo_pagto(const db::Row& r, const QStringList& colunas)
     t.qtdeparc = v("QTDEPARC").toInt();
     // at the two decimals its box shows: a binary float's tail (33.33000183105469) is no percentage
     const QVariant entrada = v("PENTRADA");
-    t.pentrada = entrada.isNull() ? money::Decimal() : money::Decimal::de_double(entrada.toDouble()).arredondado(2);
+    t.pentrada = entrada.isNull() ? money::Decimal() : documentos::decimal(entrada).arredondado(2);
     t.vencinicial = v("VENCINICIAL").toInt();
     t.intdias = v("INTDIAS").toInt();
     return t;

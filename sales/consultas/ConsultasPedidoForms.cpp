@@ -3,6 +3,7 @@
 #include "core/DM.h"
 #include "core/GuardaRegistros.h"
 #include "core/config.h"
+#include "core/documentos/linhas.h"
 #include "platform/db/Error.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Grade.h"
@@ -278,9 +279,9 @@ void THistComprasCliForm::pesquisar()
         const QVariantMap& l = linhas[size_t(i)];
         const QString t[] = {l.value(SC("NVENDA")).toString(), l.value(SC("DATAVENDA")).toDate().toString(SC("dd/MM/yyyy")),
                              l.value(SC("FORMAPAGTO")).toString(), l.value(SC("CONDPAGTO")).toString(), l.value(SC("NPROD")).toString(),
-                             l.value(SC("DESCRICAO")).toString(), ui::MoneyEdit::formata(l.value(SC("QTDE")).toDouble(), 2),
-                             ui::MoneyEdit::formata(l.value(SC("VALORPROD")).toDouble(), casas),
-                             ui::MoneyEdit::formata(l.value(SC("VALORTOTAL")).toDouble(), 2)};
+                             l.value(SC("DESCRICAO")).toString(), ui::MoneyEdit::formata(documentos::decimal(l.value(SC("QTDE"))), 2),
+                             ui::MoneyEdit::formata(documentos::decimal(l.value(SC("VALORPROD"))), casas),
+                             ui::MoneyEdit::formata(documentos::decimal(l.value(SC("VALORTOTAL"))), 2)};
         for (int k = 0; k < 9; ++k) {
             auto* it = new QTableWidgetItem(t[k]);
             if (k >= 6)

@@ -1,5 +1,6 @@
 #include "sales/consultas/consultas_pedido.h"
 
+#include "core/documentos/linhas.h"
 #include "platform/db/Query.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@ namespace {
 
 QString SCp(const char* s) { return QString::fromUtf8(s); }
 
-money::Centavos centavos(const QVariant& v) { return v.isNull() ? money::Centavos() : money::arredonda_centavos(v.toDouble()); }
+money::Centavos centavos(const QVariant& v) { return v.isNull() ? money::Centavos() : documentos::decimal(v).centavos(); }
 
 // " and <coluna> like :nome": the text as the column's ending
 void termina(QString& sql, QVariantHash& p, const QString& coluna, const QString& nome, const QString& texto)
