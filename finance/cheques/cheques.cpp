@@ -40,8 +40,12 @@ std::optional<QString> sql_cheques(db::Database& db, const Filtro& f, QString& s
         p[QStringLiteral("pespecie%1").arg(especies.size())] = k.value(0).toString();
         especies << QStringLiteral(":pespecie%1").arg(especies.size());
     }
+    // Only the list's columns: the engine sorts whole rows, and the receivable's wide text
+    // columns made the sort cost more than the search.
     QString s = QStringLiteral(
-        "select cr.*, h.status as hist_status, h.data as hist_data from contasrec cr"
+        "select cr.idcontarec, cr.datacad, cr.ch_numero, cr.ch_banco, cr.idcliente, cr.cliente, cr.situacao,"
+        " cr.datavencto, cr.valor, cr.datapag, cr.especie, cr.empresa, h.status as hist_status, h.data as hist_data"
+        " from contasrec cr"
         " left join historicocheques h on h.codigo = (select first 1 u.codigo from historicocheques u"
         " where u.idcheque = cr.idcontarec order by u.idcheque desc, u.data desc, u.codigo desc)"
         " where cr.empresa = :pempresa and %1")
