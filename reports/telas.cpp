@@ -172,6 +172,8 @@ void registra_telas_reports()
     telas::registra_relatorio<TGeraRelEstoqueMovForm>(QStringLiteral("TGeraRelEstoqueMovForm"));
     telas::registra_relatorio<TGeraRelEstoqueSemMovForm>(QStringLiteral("TGeraRelEstoqueSemMovForm"));
     telas::registra_relatorio<TGeraKardexForm>(QStringLiteral("TGeraKardexForm"));
+    telas::registra_relatorio<TGeraRelEstoqueSerieForm>(QStringLiteral("TGeraRelEstoqueSerieForm"));
+    telas::registra_relatorio<TGeraRelEstoqueLotesForm>(QStringLiteral("TGeraRelEstoqueLotesForm"));
     telas::registra_relatorio<TGeraRelFerraForm>(QStringLiteral("TGeraRelFerraForm"));
     telas::registra_relatorio<TGeraRelFuncForm>(QStringLiteral("TGeraRelFuncForm"));
     telas::registra_relatorio<TGeraRelVendasForm>(QStringLiteral("TGeraRelVendasForm"));

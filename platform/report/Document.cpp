@@ -13,13 +13,15 @@ Document::Document() : d_(std::make_shared<Data>()) {}
 
 QSizeF Document::paperSize() const
 {
-    QSizeF a4 = QPageSize::size(QPageSize::A4, QPageSize::Millimeter);
-    return d_->landscape ? a4.transposed() : a4;
+    const QSizeF folha = d_->paper.isEmpty() ? QPageSize::size(QPageSize::A4, QPageSize::Millimeter) : d_->paper;
+    return d_->landscape ? folha.transposed() : folha;
 }
 
 QPageLayout Document::pageLayout() const
 {
-    return QPageLayout(QPageSize(QPageSize::A4),
+    const QPageSize folha = d_->paper.isEmpty() ? QPageSize(QPageSize::A4)
+                                                : QPageSize(d_->paper, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    return QPageLayout(folha,
                        d_->landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
@@ -30,6 +32,7 @@ Document Document::stack(const std::vector<Document>& parts, const std::vector<q
     if (parts.empty())
         return Document(data);
     data->landscape = parts.front().d_->landscape;
+    data->paper = parts.front().d_->paper;
     data->name = parts.front().d_->name;
     data->firstPageNumber = parts.front().d_->firstPageNumber;
     size_t sheets = 0;

@@ -69,6 +69,7 @@ public:
     struct Data
     {
         bool landscape = false;
+        QSizeF paper; // upright, mm; empty: A4
         QString name;
         int firstPageNumber = 1;
         std::vector<std::vector<Prim>> pages;

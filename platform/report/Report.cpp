@@ -177,8 +177,8 @@ void Report::setMargins(qreal left, qreal top, qreal right, qreal bottom)
 
 QSizeF Report::paperSize() const
 {
-    QSizeF a4 = QPageSize::size(QPageSize::A4, QPageSize::Millimeter);
-    return landscape_ ? a4.transposed() : a4;
+    const QSizeF folha = paper_.isEmpty() ? QPageSize::size(QPageSize::A4, QPageSize::Millimeter) : paper_;
+    return landscape_ ? folha.transposed() : folha;
 }
 
 qreal Report::contentWidth() const { return paperSize().width() - left_ - right_; }
@@ -286,6 +286,7 @@ public:
     Document run()
     {
         data_->landscape = r_.landscape_;
+        data_->paper = r_.paper_;
         data_->name = r_.name_;
         data_->firstPageNumber = r_.firstPage_;
 

@@ -187,6 +187,8 @@ public:
 
     // A4, portrait unless set; margins in mm.
     void setLandscape(bool l) { landscape_ = l; }
+    // Another sheet than A4, given upright in mm (A4 Plus: 210 x 330); empty: A4.
+    void setPaper(const QSizeF& portraitMm) { paper_ = portraitMm; }
     bool landscape() const { return landscape_; }
     void setMargins(qreal left, qreal top, qreal right, qreal bottom);
     QSizeF paperSize() const;
@@ -229,6 +231,7 @@ public:
 private:
     friend class Layouter;
     bool landscape_ = false;
+    QSizeF paper_;
     qreal left_ = 10, top_ = 10, right_ = 10, bottom_ = 10;
     QFont font_;
     QString name_;

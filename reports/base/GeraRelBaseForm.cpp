@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -63,7 +64,8 @@ TGeraRelBaseForm::TGeraRelBaseForm(const QString& caption, const QString& titulo
     topo->addWidget(new QLabel(QStringLiteral("Empresa"), this), 0, 0);
     topo->addWidget(empresa_, 0, 1);
     topo->addWidget(nomesEmpresa_, 0, 2);
-    topo->addWidget(new QLabel(QStringLiteral("Título Relatório"), this), 1, 0);
+    rotuloTitulo_ = new QLabel(QStringLiteral("Título Relatório"), this);
+    topo->addWidget(rotuloTitulo_, 1, 0);
     topo->addWidget(titulo_, 1, 1, 1, 2);
     topo->setColumnStretch(2, 1);
 
@@ -122,6 +124,7 @@ void TGeraRelBaseForm::showEvent(QShowEvent* e)
     const bool restrito = trava_ && usuario_restrito();
     empresa_->setEnabled(!restrito);
     nomesEmpresa_->setEnabled(!restrito);
+    grupoOrdem_->setVisible(!botoesOrdem_->buttons().isEmpty());
     QDialog::showEvent(e);
 }
 
@@ -176,6 +179,13 @@ void TGeraRelBaseForm::atualizaNomesEmpresas()
     } catch (const db::Error& e) {
         mostraErro(e.message());
     }
+}
+
+void TGeraRelBaseForm::semTitulo(const QString& titulo)
+{
+    titulo_->setText(titulo);
+    titulo_->hide();
+    rotuloTitulo_->hide();
 }
 
 void TGeraRelBaseForm::defineOrdens(const QStringList& itens, int padrao)
@@ -254,7 +264,14 @@ void TGeraRelBaseForm::gera()
     const std::unique_ptr<TRelBaseForm> rel = relatorio();
     rel->setTitulo(titulo_->text());
     rel->setEmpresa(empresa_->text(), nomesEmpresa_->text());
-    rel->visualiza(monta(*rel, q), this);
+    const report::Document doc = monta(*rel, q);
+    auto* botao = findChild<QPushButton*>(QStringLiteral("sBitBtn1"));
+    const bool ligado = botao->isEnabled();
+    if (desligaNaPrevia_)
+        botao->setEnabled(false);
+    // enabled again however the preview ends
+    const auto religa = qScopeGuard([botao, ligado] { botao->setEnabled(ligado); });
+    rel->visualiza(doc, this);
 }
 
 report::Document TGeraRelBaseForm::monta(TRelBaseForm& rel, db::Query& q) const { return rel.gera(q); }

@@ -15,6 +15,7 @@ class QButtonGroup;
 class QComboBox;
 class QGridLayout;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class TRelBaseForm;
 namespace ui { class DateEdit; }
@@ -85,6 +86,10 @@ protected:
     int ordem() const;
     // Members that let a restricted user choose other companies switch the lock off.
     void setTravaEmpresa(bool trava) { trava_ = trava; }
+    // "Gerar" stays disabled while the member's preview is open.
+    void setGerarDesligadoNaPrevia(bool desliga) { desligaNaPrevia_ = desliga; }
+    // A member whose report has a fixed title shows no title box; `titulo` is printed.
+    void semTitulo(const QString& titulo);
     // An employee id box and its read-only name box (Enter looks the name up or opens the lookup);
     // the name is shown when the id is one of the current company's employees whose role
     // column (VENDEDOR, TECNICO) holds "Sim".
@@ -107,10 +112,12 @@ private:
     QLineEdit* empresa_;      // the company ids, separated by commas
     QLineEdit* nomesEmpresa_; // their names
     QLineEdit* titulo_;
+    QLabel* rotuloTitulo_;
     QGroupBox* grupoOrdem_;
     QSet<QObject*> numericas_;
     QGridLayout* filtros_;
     QGridLayout* ordens_;
     QButtonGroup* botoesOrdem_;
     bool trava_ = true;
+    bool desligaNaPrevia_ = false;
 };

@@ -20,6 +20,7 @@ TGeraKardexForm::TGeraKardexForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("GeraKardexForm"));
     setTravaEmpresa(false);
+    setGerarDesligadoNaPrevia(true);
     codigo_ = texto(QStringLiteral("Produto"), QStringLiteral("sEdit3"), 0);
     codigo_->setMaximumWidth(120);
     descricao_ = new QLineEdit(grupoFiltros);

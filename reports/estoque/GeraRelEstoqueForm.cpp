@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLineEdit>
 
 namespace {
 const QStringList itensOrdemEstoque = {QStringLiteral("Empresa"),     QStringLiteral("Código"),          QStringLiteral("Descrição"),
@@ -36,7 +37,7 @@ void TGeraRelEstoqueBaseForm::classe(int linha, int coluna)
 
 QString TGeraRelEstoqueBaseForm::classeEscolhida() const
 {
-    return escolha(classe_);
+    return classe_ ? escolha(classe_) : QString();
 }
 
 void TGeraRelEstoqueBaseForm::preenche(FiltroProdutosEstoque& f) const
@@ -51,6 +52,7 @@ TGeraRelEstoqueForm::TGeraRelEstoqueForm(QWidget* parent)
     : TGeraRelEstoqueBaseForm(QStringLiteral("Estoque Atual"), QStringLiteral("RELATÓRIO DE ESTOQUE"), parent)
 {
     setObjectName(QStringLiteral("GeraRelEstoqueForm"));
+    setGerarDesligadoNaPrevia(true);
     listas(0);
     classe(1, 1);
     status_ = lista(QStringLiteral("por Status"), {QStringLiteral("Todos"), QStringLiteral("Ativo"), QStringLiteral("Inativo")}, 1,
@@ -83,6 +85,7 @@ TGeraRelEstoqueMinForm::TGeraRelEstoqueMinForm(QWidget* parent)
                               QStringLiteral("RELATÓRIO DE ESTOQUE MÍNIMO / MÁXIMO"), parent)
 {
     setObjectName(QStringLiteral("GeraRelEstoqueMinForm"));
+    setGerarDesligadoNaPrevia(true);
     classe(0);
     filtro_ = lista(QStringLiteral("Filtro"),
                     {QStringLiteral("Produtos com estoque abaixo da qtde mínima"),
@@ -115,6 +118,7 @@ TGeraRelEstoqueTabelaForm::TGeraRelEstoqueTabelaForm(QWidget* parent)
     : TGeraRelEstoqueBaseForm(QStringLiteral("Tabela de Preço"), QStringLiteral("RELATÓRIO DE ESTOQUE - TABELA DE PREÇO"), parent)
 {
     setObjectName(QStringLiteral("GeraRelEstoqueTabelaForm"));
+    setGerarDesligadoNaPrevia(true);
     listas(0);
     classe(1, 1);
     tabela_ = lista(QStringLiteral("Tabela de Preço"), nomes_tabelas_preco().mid(0, config::tabelas_preco()), 0,
@@ -148,4 +152,54 @@ std::unique_ptr<TRelBaseForm> TGeraRelEstoqueTabelaForm::relatorio() const
         .coluna = coluna_tabela_preco(nomes_tabelas_preco(), tabela_->currentText()),
         .semQtde = semQtde_->isChecked(),
         .semMarcaGrupo = semMarcaGrupo_->isChecked()});
+}
+
+TGeraRelEstoqueSerieForm::TGeraRelEstoqueSerieForm(QWidget* parent)
+    : TGeraRelEstoqueBaseForm(QStringLiteral("Relatório de Estoque - Nº de Serie"), QStringLiteral("RELATÓRIO DE ESTOQUE - Nº DE SERIE"),
+                              parent)
+{
+    setObjectName(QStringLiteral("GeraRelEstoqueSerieForm"));
+    listas(0);
+    status_ = lista(QStringLiteral("por Status"), {QStringLiteral("Todos"), QStringLiteral("Ativo"), QStringLiteral("Inativo")}, 1,
+                    QStringLiteral("cbStatus"), 1, 1);
+    codigo_ = texto(QStringLiteral("Código"), QStringLiteral("edCodigo"), 2);
+    serial_ = texto(QStringLiteral("Serial"), QStringLiteral("edSerial"), 2, 1);
+    defineOrdens({QStringLiteral("Empresa"), QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Grupo"),
+                  QStringLiteral("Localização"), QStringLiteral("Marca"), QStringLiteral("Nº de Serie")},
+                 2);
+}
+
+db::Consulta TGeraRelEstoqueSerieForm::consulta() const
+{
+    auto f = filtro<FiltroSerieEstoque>();
+    preenche(f);
+    f.status = escolha(status_);
+    f.codigo = codigo_->text();
+    f.serial = serial_->text();
+    return relatorio_serie_estoque(f);
+}
+
+std::unique_ptr<TRelBaseForm> TGeraRelEstoqueSerieForm::relatorio() const
+{
+    return std::make_unique<TRelEstoqueSerieForm>();
+}
+
+TGeraRelEstoqueLotesForm::TGeraRelEstoqueLotesForm(QWidget* parent)
+    : TGeraRelEstoqueBaseForm(QStringLiteral("Relatório de Estoque (Lotes)"), QStringLiteral("RELATÓRIO DE ESTOQUE (LOTES)"), parent)
+{
+    setObjectName(QStringLiteral("GeraRelEstoqueLotesForm"));
+    listas(0);
+    classe(1, 1);
+}
+
+db::Consulta TGeraRelEstoqueLotesForm::consulta() const
+{
+    auto f = filtro<FiltroProdutosEstoque>();
+    preenche(f);
+    return relatorio_lotes_estoque(f);
+}
+
+std::unique_ptr<TRelBaseForm> TGeraRelEstoqueLotesForm::relatorio() const
+{
+    return std::make_unique<TRelEstoqLotesForm>();
 }

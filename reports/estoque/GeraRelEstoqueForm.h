@@ -77,3 +77,33 @@ private:
     QCheckBox* semQtde_;
     QCheckBox* semMarcaGrupo_;
 };
+
+// "Relatório de Estoque - Nº de Serie": the serial numbers by the lists, the product's status,
+// a code ending and a serial.
+class TGeraRelEstoqueSerieForm : public TGeraRelEstoqueBaseForm
+{
+    Q_OBJECT
+public:
+    explicit TGeraRelEstoqueSerieForm(QWidget* parent = nullptr);
+
+protected:
+    db::Consulta consulta() const override;
+    std::unique_ptr<TRelBaseForm> relatorio() const override;
+
+private:
+    QComboBox* status_;
+    QLineEdit* codigo_;
+    QLineEdit* serial_;
+};
+
+// "Relatório de Estoque (Lotes)": the lots with a balance of the products of the lists and class.
+class TGeraRelEstoqueLotesForm : public TGeraRelEstoqueBaseForm
+{
+    Q_OBJECT
+public:
+    explicit TGeraRelEstoqueLotesForm(QWidget* parent = nullptr);
+
+protected:
+    db::Consulta consulta() const override;
+    std::unique_ptr<TRelBaseForm> relatorio() const override;
+};

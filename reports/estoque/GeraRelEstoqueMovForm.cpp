@@ -15,6 +15,7 @@ TGeraRelEstoqueMovForm::TGeraRelEstoqueMovForm(QWidget* parent)
                              parent)
 {
     setObjectName(QStringLiteral("GeraRelEstoqueMovForm"));
+    setGerarDesligadoNaPrevia(true);
     defineOrdens({QStringLiteral("Empresa"), QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Grupo"),
                   QStringLiteral("Tipo"), QStringLiteral("Data Movimentação")},
                  5);
@@ -66,6 +67,7 @@ TGeraRelEstoqueSemMovForm::TGeraRelEstoqueSemMovForm(QWidget* parent)
                              QStringLiteral("RELATÓRIO DE PRODUTOS SEM MOVIMENTAÇÃO DE ESTOQUE"), parent)
 {
     setObjectName(QStringLiteral("GeraRelEstoqueSemMovForm"));
+    setGerarDesligadoNaPrevia(true);
     status_ = lista(QStringLiteral("por Status"), {QStringLiteral("Todos"), QStringLiteral("Ativo"), QStringLiteral("Inativo")}, 1,
                     QStringLiteral("cbStatus"), 3, 1);
     defineOrdens({QStringLiteral("Empresa"), QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Grupo"),

@@ -204,3 +204,59 @@ TRelEstoqTabelaForm::TRelEstoqTabelaForm(const Opcoes& o, const CabecalhoRel& c)
     coluna(o.tabela, o.coluna, 22, mascara_preco()).field.right();
     detail().alternate(Qt::white, QColor(0xc0, 0xc0, 0xc0));
 }
+
+TRelEstoqueSerieForm::TRelEstoqueSerieForm(const CabecalhoRel& c) : TRelBaseForm(Opcoes{.paginas = true}, c)
+{
+    setName(QStringLiteral("Relatório de Estoque - Nº de Serie"));
+    fonte_pequena(*this);
+    coluna(QStringLiteral("EMP"), QStringLiteral("EMPRESA"), 8);
+    coluna(QStringLiteral("CÓDIGO"), QStringLiteral("CODIGO"), 18);
+    coluna(QStringLiteral("REFERÊNCIA"), QStringLiteral("REFORIGI"), 20);
+    coluna(QStringLiteral("PRODUTO"), QStringLiteral("DESCRICAO"), 58);
+    coluna(QStringLiteral("MARCA"), QStringLiteral("MARCA"), 22);
+    coluna(QStringLiteral("GRUPO"), QStringLiteral("GRUPO"), 25);
+    coluna(QStringLiteral("Nº DE SERIE"), QStringLiteral("SERIAL"), 32);
+    coluna(QStringLiteral("STATUS"), QStringLiteral("STATUS"), 20);
+    coluna(QStringLiteral("DATA"), QStringLiteral("DATA"), 16, QStringLiteral("dd/mm/yyyy"));
+    coluna(QStringLiteral("HISTÓRICO"),
+           [](const report::Row& r) -> QVariant {
+               const QString h = r.value(QStringLiteral("HISTORICO")).toString(), n = r.value(QStringLiteral("NUMEROPEDIDO")).toString();
+               return n.isEmpty() ? h : h + u' ' + n;
+           },
+           contentWidth() - 235);
+    detail().alternate(Qt::white, QColor(0xc0, 0xc0, 0xc0));
+}
+
+TRelEstoqLotesForm::TRelEstoqLotesForm(const CabecalhoRel& c) : TRelBaseForm(Opcoes{.nomeTitulo = QStringLiteral("QRTitRep")}, c)
+{
+    setName(QStringLiteral("Relatório de Estoque (Lotes)"));
+    fonte_pequena(*this);
+    coluna(QStringLiteral("EMP"), QStringLiteral("EMPRESA"), 8);
+    coluna(QStringLiteral("CÓDIGO"), QStringLiteral("NPROD"), 18);
+    coluna(QStringLiteral("REFERÊNCIA"), QStringLiteral("REFORIGI"), 22);
+    coluna(QStringLiteral("PRODUTO"), QStringLiteral("DESCRICAO"), 70);
+    coluna(QStringLiteral("Nº DO LOTE"), QStringLiteral("NUMEROLOTE"), 28);
+    coluna(QStringLiteral("DESCRIÇÃO"), QStringLiteral("NOMELOTE"), 55);
+    coluna(QStringLiteral("QTDE LOTE"), QStringLiteral("TOT"), 20, quantidade).field.right();
+    coluna(QStringLiteral("DATA INICIO"), QStringLiteral("DATAINICIO"), 20, QStringLiteral("dd/mm/yyyy"));
+    coluna(QStringLiteral("VALIDADE"), QStringLiteral("DATAFINAL"), 20, QStringLiteral("dd/mm/yyyy"));
+    // the captions open each product's group instead of each page
+    report::Group& produto = addGroup([](const report::Row& r) {
+        return QVariant(r.value(QStringLiteral("EMPRESA")).toString() + u'\x1f' + r.value(QStringLiteral("NPROD")).toString());
+    });
+    for (report::Element& e : columnHeader().elements()) {
+        produto.header().elements().push_back(e);
+        produto.header().elements().back().rect(e.rect().translated(0, 1.5));
+        e.visible(false);
+    }
+    columnHeader().height(0);
+    produto.header().height(6.7);
+    auto& fim = produto.footer();
+    fim.label({0, 0.5, 30, 0}, QStringLiteral("QTDE DISPONÍVEL:")).bold();
+    fim.field({31, 0.5, 25, 0}, QStringLiteral("QTDEDISP"), quantidade).name(QStringLiteral("QRDBText_qtdedisp"));
+    fim.field({60, 0.5, 80, 0}, QStringLiteral("CLASSE"));
+    fim.height(6);
+    const qreal largura = contentWidth();
+    rodape().label({largura - 90, yTotais, 40, 0}, QStringLiteral("QTDE TOTAL:")).right();
+    rodape().sum({largura - 48, yTotais, 40, 0}, QStringLiteral("TOT"), quantidade).name(QStringLiteral("qr_total")).right();
+}

@@ -56,3 +56,19 @@ public:
     };
     explicit TRelEstoqTabelaForm(const Opcoes& o, const CabecalhoRel& c = CabecalhoRel::atual());
 };
+
+// "RELATÓRIO DE ESTOQUE - Nº DE SERIE": one row per serial number with the movement that brought
+// it in.
+class TRelEstoqueSerieForm : public TRelBaseForm
+{
+public:
+    explicit TRelEstoqueSerieForm(const CabecalhoRel& c = CabecalhoRel::atual());
+};
+
+// "RELATÓRIO DE ESTOQUE (LOTES)": each product's lots under its own captions, closed by its
+// quantity on hand and class; the lots' balances summed at the end.
+class TRelEstoqLotesForm : public TRelBaseForm
+{
+public:
+    explicit TRelEstoqLotesForm(const CabecalhoRel& c = CabecalhoRel::atual());
+};

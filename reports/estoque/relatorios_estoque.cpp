@@ -19,6 +19,15 @@ ComandoRelatorio& produtos(ComandoRelatorio& c, const FiltroProdutosEstoque& f)
         .como(QStringLiteral("localiza"), QStringLiteral("localiza"), f.localiza);
 }
 
+// A statement around another's text, with its bound values.
+ComandoRelatorio com_valores(const QString& sql, const db::Consulta& de)
+{
+    ComandoRelatorio c(sql);
+    for (auto it = de.parametros.cbegin(); it != de.parametros.cend(); ++it)
+        c.liga(it.key(), it.value());
+    return c;
+}
+
 } // namespace
 
 db::Consulta relatorio_estoque(const FiltroEstoque& f)
@@ -102,12 +111,11 @@ db::Consulta relatorio_sem_mov_estoque(const FiltroSemMovEstoque& f)
         mov += QStringLiteral(" and p.tipo = :tipo");
     ComandoRelatorio sub(mov);
     sub.empresas(QStringLiteral("ip.empresa"), f.empresas);
-    ComandoRelatorio c(QStringLiteral("select e.empresa, e.nprod, e.reforigi, e.descricao, e.marca, e.grupo, e.localiza, e.qtdedisp,"
-                                      " e.qtdemin, e.precocompra, e.precovenda, e.precovenda2, e.precovenda3, e.unvenda"
-                                      " from produtos e where e.idproduto is not null")
-                       + sub.consulta().sql + u')');
-    for (auto it = sub.consulta().parametros.cbegin(); it != sub.consulta().parametros.cend(); ++it)
-        c.liga(it.key(), it.value());
+    ComandoRelatorio c = com_valores(QStringLiteral("select e.empresa, e.nprod, e.reforigi, e.descricao, e.marca, e.grupo, e.localiza,"
+                                                    " e.qtdedisp, e.qtdemin, e.precocompra, e.precovenda, e.precovenda2, e.precovenda3,"
+                                                    " e.unvenda from produtos e where e.idproduto is not null")
+                                         + sub.consulta().sql + u')',
+                                     sub.consulta());
     c.liga(QStringLiteral("concluido"), QStringLiteral("Concluído"));
     if (f.de.isValid())
         c.liga(QStringLiteral("de"), f.de);
@@ -131,7 +139,7 @@ db::Consulta relatorio_kardex(const FiltroKardex& f)
                                            " saldoqtde from vikardex x where x.idiprodmov is not null"));
     dentro.como(QStringLiteral("x.nprod"), QStringLiteral("codigo"), f.codigo)
         .empresas(QStringLiteral("x.empresa"), f.empresas);
-    ComandoRelatorio c(QStringLiteral(
+    ComandoRelatorio c = com_valores(QStringLiteral(
                            "select k.idiprodmov, k.nprod, k.tipo, k.status, k.data, k.qtde_certa, k.qtdeent, k.valor, k.valortotal,"
                            " k.saldoqtde, k.historico, k.numeropedido, k.empresa, k.idvenda, k.idcomrpa, k.idos, k.idproducao,"
                            " n.serie, n.numero, c.nfentrada, c.nfserie from (")
@@ -140,9 +148,8 @@ db::Consulta relatorio_kardex(const FiltroKardex& f)
                                         " left join notafiscal n on n.empresa = v.empresa and n.npedido = k.numeropedido"
                                         " and n.status <> :cancelada"
                                         " left join compras c on c.empresa = k.empresa and c.idcompra = k.idcomrpa"
-                                        " where k.idiprodmov is not null"));
-    for (auto it = dentro.consulta().parametros.cbegin(); it != dentro.consulta().parametros.cend(); ++it)
-        c.liga(it.key(), it.value());
+                                        " where k.idiprodmov is not null"),
+                                     dentro.consulta());
     c.liga(QStringLiteral("cancelada"), QStringLiteral("Cancelada"));
     if (f.de.isValid() && f.ate.isValid())
         c.periodo(QStringLiteral("k.data"), QStringLiteral("data"), f.de, f.ate);
@@ -175,4 +182,45 @@ ListasEstoque listas_estoque(db::Database& db, int empresa)
                                                {{QStringLiteral("e"), empresa}}))
         l.grupos << g.value(QStringLiteral("GRUPO")).toString();
     return l;
+}
+
+db::Consulta relatorio_serie_estoque(const FiltroSerieEstoque& f)
+{
+    static const char* const ordens[] = {" order by v.empresa, v.descricao", " order by v.codigo", " order by v.descricao",
+                                         " order by v.grupo",                " order by v.localiza", " order by v.marca",
+                                         " order by v.serial"};
+    return ComandoRelatorio(QStringLiteral("select v.*, m.historico, m.numeropedido, m.data from viprodserie v"
+                                           " left join prodmov m on m.idprodmov = v.idprodmov where v.codigo is not null"))
+        .empresas(QStringLiteral("v.empresa"), f.empresas)
+        .como(QStringLiteral("v.grupo"), QStringLiteral("grupo"), f.grupo)
+        .como(QStringLiteral("v.marca"), QStringLiteral("marca"), f.marca)
+        .como(QStringLiteral("v.localiza"), QStringLiteral("localiza"), f.localiza)
+        .igual(QStringLiteral("v.situacao"), QStringLiteral("situacao"), f.status)
+        .terminaCom(QStringLiteral("v.codigo"), QStringLiteral("codigo"), f.codigo)
+        .como(QStringLiteral("v.serial"), QStringLiteral("serial"), f.serial)
+        .ordenado(ordens, f.ordem);
+}
+
+db::Consulta relatorio_lotes_estoque(const FiltroProdutosEstoque& f)
+{
+    const QString saldo = QStringLiteral("sum(case when li.tipo = :entrada then li.qtde else li.qtde * -1 end)");
+    ComandoRelatorio c(QStringLiteral("select ") + saldo
+                       + QStringLiteral(" tot, l.nomelote, l.numerolote, l.datainicio, l.datafinal, p.nprod, p.descricao, p.reforigi,"
+                                        " p.grupo, p.marca, p.qtdedisp, p.empresa, p.classe from produtosloteitens li"
+                                        " inner join produtoslote l on l.idprodutoslote = li.idprodutoslote"
+                                        " left join produtos p on p.nprod = li.nprod and p.empresa = li.empresa"
+                                        " where p.nprod is not null"));
+    c.liga(QStringLiteral("entrada"), QStringLiteral("Entrada")).empresas(QStringLiteral("p.empresa"), f.empresas);
+    c.igual(QStringLiteral("p.classe"), QStringLiteral("classe"), f.classe)
+        .como(QStringLiteral("p.grupo"), QStringLiteral("grupo"), f.grupo)
+        .como(QStringLiteral("p.marca"), QStringLiteral("marca"), f.marca)
+        .como(QStringLiteral("p.localiza"), QStringLiteral("localiza"), f.localiza);
+    // company and code keep a product's lots together whatever its description shares
+    static const char* const ordem[] = {" order by p.descricao, p.empresa, p.nprod, l.datainicio"};
+    return com_valores(c.consulta().sql
+                           + QStringLiteral(" group by l.nomelote, l.numerolote, l.datainicio, l.datafinal, p.nprod, p.descricao,"
+                                            " p.reforigi, p.grupo, p.marca, p.qtdedisp, p.empresa, p.classe having ")
+                           + saldo + QStringLiteral(" > 0.01"),
+                       c.consulta())
+        .ordenado(ordem, 0);
 }

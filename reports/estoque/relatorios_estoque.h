@@ -81,3 +81,18 @@ db::Consulta relatorio_tabela_preco(const FiltroTabelaPreco& f);
 // The price column (PRECOVENDA, PRECOVENDA2, PRECOVENDA3) of the first table of that name among
 // `nomes` (EST_TAB01..03); the third when none.
 QString coluna_tabela_preco(const QStringList& nomes, const QString& escolhida);
+
+// "2.4. Nº de Serie": one row per serial number of the filter, with the movement that brought it
+// in (HISTORICO, NUMEROPEDIDO, DATA).
+struct FiltroSerieEstoque : FiltroProdutosEstoque
+{
+    QString status = QStringLiteral("Ativo"); // the product's; empty: any
+    QString codigo;                           // codes ending with it, as typed
+    QString serial;                           // compared with like, as typed
+};
+db::Consulta relatorio_serie_estoque(const FiltroSerieEstoque& f);
+
+// "2.5. Estoque Atual c/ Lotes": each lot's balance (TOT: its entries less every other movement)
+// per product of the filter, lots of 0.01 or less left out; one product's lots together, by
+// description, company, code and lot start.
+db::Consulta relatorio_lotes_estoque(const FiltroProdutosEstoque& f);

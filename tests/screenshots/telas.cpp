@@ -311,6 +311,12 @@ TEST_F(Telas, RelatoriosDeEstoque)
     TGeraKardexForm kardex;
     kardex.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
     grava(kardex, QStringLiteral("relatorio_kardex"));
+    TGeraRelEstoqueSerieForm serie;
+    serie.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    grava(serie, QStringLiteral("relatorio_estoque_serie"));
+    TGeraRelEstoqueLotesForm lotes;
+    lotes.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    grava(lotes, QStringLiteral("relatorio_estoque_lotes"));
 }
 
 TEST_F(Telas, PreviaEImpressos)
