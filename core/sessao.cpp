@@ -128,6 +128,11 @@ QString razao_empresa(int idempresa)
         .toString();
 }
 
+int usuario_vendedor()
+{
+    return acesso("VENDEDOR").toString() == QLatin1String("Sim") ? acesso("IDFUNC").toInt() : 0;
+}
+
 int usuario_id()
 {
     return acesso("IDUSUARIO").toInt();

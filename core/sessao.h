@@ -53,6 +53,7 @@ int usuario_id();
 QString usuario_login();
 bool usuario_restrito(); // RESTRINGEEMPR = 1: only the company EMPRESA
 int usuario_empresa();   // EMPRESA: the one company of a restricted user
+int usuario_vendedor();  // IDFUNC when the user's employee is a seller (VENDEDOR "Sim"), 0 otherwise
 
 // A permission column of the access row allows its command: 1 allows, 2 denies. A column the
 // profile lacks, or a user without a profile, is denied.

@@ -130,6 +130,7 @@ void EditorDocumento::montaCampos(QGridLayout* g, const std::vector<CampoCab>& c
         }
         case CampoCab::Memo: w = new QPlainTextEdit(pai); break;
         case CampoCab::Rotulo: w = new QLabel(pai); break;
+        case CampoCab::Numero: w = new MoneyEdit(pai, c.max); break;
         }
         w->setObjectName(QString::fromLatin1(c.coluna));
         if (*c.rotulo)
@@ -141,13 +142,17 @@ void EditorDocumento::montaCampos(QGridLayout* g, const std::vector<CampoCab>& c
 
 bool EditorDocumento::le(QVariantMap& cab) const
 {
+    bool ok = true;
     for (const auto& [coluna, w] : campos_) {
         if (!w)
             continue;
         QVariant v;
         if (auto* d = qobject_cast<DateEdit*>(w)) {
-            if (!d->confere())
-                return false;
+            // a malformed date keeps its stored value and is said once; the rest is still read
+            if (!(ok ? d->confere() : d->valida())) {
+                ok = false;
+                continue;
+            }
             v = d->date().isValid() ? QVariant(d->date()) : QVariant();
         } else if (auto* m = qobject_cast<MoneyEdit*>(w)) {
             v = m->value();
@@ -168,7 +173,7 @@ bool EditorDocumento::le(QVariantMap& cab) const
         // an empty box is an empty column
         cab[coluna] = v.typeId() == QMetaType::QString && v.toString().isEmpty() ? QVariant() : v;
     }
-    return true;
+    return ok;
 }
 
 void EditorDocumento::poe(const QVariantMap& cab)
@@ -187,7 +192,11 @@ void EditorDocumento::poe(const QVariantMap& cab)
                 c->setCurrentIndex(i);
             else if (c->isEditable())
                 c->setCurrentText(v.toString());
-            else
+            else if (c->findText(v.toString()) < 0 && v.typeId() == QMetaType::QString && !v.toString().isEmpty()) {
+                // a stored text the list no longer offers is still shown, and kept
+                c->addItem(v.toString());
+                c->setCurrentIndex(c->count() - 1);
+            } else
                 c->setCurrentIndex(c->findText(v.toString()));
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             e->setText(v.toString());

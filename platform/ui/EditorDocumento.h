@@ -17,12 +17,12 @@ namespace ui {
 // objectName), its caption and kind, and its place in the header's grid.
 struct CampoCab
 {
-    enum Tipo { Texto, Data, Lista, ListaEditavel, Chave, Memo, Rotulo };
+    enum Tipo { Texto, Data, Lista, ListaEditavel, Chave, Memo, Rotulo, Numero };
     const char* coluna;
     const char* rotulo; // caption on its left; empty for none
     Tipo tipo = Texto;
     int linha = 0, col = 0, span = 1;
-    int max = 0;        // the longest text a Texto or Memo takes
+    int max = 0;        // the longest text a Texto or Memo takes; a Numero's decimals
     QStringList itens = {}; // a Lista's options
 };
 
@@ -70,7 +70,7 @@ public:
     // Header fields as data: each control bound to a column of the document's header (a
     // QVariantMap of upper-case names). `le` copies every bound control into the header, `poe`
     // shows it; a control that holds no storable value (a malformed date) says so, keeps the
-    // focus, and `le` gives false.
+    // focus and its column, and `le` gives false. A list shows a stored text it lacks.
     void campo(const QString& coluna, QWidget* w);
     bool le(QVariantMap& cab) const;
     void poe(const QVariantMap& cab);

@@ -685,6 +685,10 @@ TEST_F(Telas, PedidoDeVenda)
     grava(f, QStringLiteral("pedido_venda"), kTela);
     f.findChild<QTabWidget*>(QStringLiteral("abas"))->setCurrentIndex(2);
     grava(f, QStringLiteral("pedido_venda_faturamento"), kTela);
+    f.findChild<QTabWidget*>(QStringLiteral("abas"))->setCurrentIndex(1);
+    grava(f, QStringLiteral("pedido_venda_servicos"), kTela);
+    f.findChild<QTabWidget*>(QStringLiteral("abas"))->setCurrentIndex(4);
+    grava(f, QStringLiteral("pedido_venda_nota_fiscal"), kTela);
     {
         // the manager's release of an order over the client's limit
         Dialogos senha;

@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <map>
 
 #include <QLineEdit>
@@ -295,4 +297,50 @@ TEST(LinhaEntrada, CtrlEnterAddsFromAnywhereInTheRowAndTheNextLineStartsAtTheCod
     QTest::keyClick(e->campoQtde(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(QApplication::focusWidget(), e->campoQtde());
     EXPECT_EQ(e->codigo(), QStringLiteral("000001"));
+}
+
+// The header as data: what a table of fields shows comes back as typed; a stored text the list no
+// longer offers and the columns of malformed dates are kept, and a malformed date is said once.
+TEST(EditorDocumento, AHeaderTableReadsBackWhatItShowsAndKeepsWhatItCannotHold)
+{
+    UiScript ui;
+    ui::EditorDocumento w;
+    auto* g = new QGridLayout(new QWidget(&w));
+    using C = ui::CampoCab;
+    w.montaCampos(g, {{"DATA", "Data:", C::Data, 0, 0},
+                      {"ENTREGA", "Entrega:", C::Data, 0, 2},
+                      {"HORA", "", C::Rotulo, 0, 4},
+                      {"NOME", "Nome:", C::Texto, 1, 0, 1, 10},
+                      {"TIPO", "Tipo:", C::Lista, 1, 2, 1, 0, {QStringLiteral("A"), QStringLiteral("B")}},
+                      {"CONTA", "Conta:", C::Chave, 2, 0},
+                      {"QTDE", "Qtde:", C::Numero, 2, 2, 1, 0},
+                      {"OBS", "", C::Memo, 3, 0}});
+    w.controle<QComboBox>("CONTA")->addItem(QStringLiteral("Vendas"), 7);
+    w.controle<QComboBox>("CONTA")->addItem(QStringLiteral("Serviços"), 9);
+    const QVariantMap guardado{{"DATA", QDate(2026, 12, 14)}, {"HORA", "10:30"}, {"NOME", "MARIA"}, {"TIPO", "Z"},
+                               {"CONTA", 9}, {"QTDE", 3}};
+    w.poe(guardado);
+    EXPECT_EQ(w.controle<QLabel>("HORA")->text(), "10:30");
+    EXPECT_EQ(w.controle<QComboBox>("TIPO")->currentText(), "Z");
+    EXPECT_EQ(w.controle<QComboBox>("CONTA")->currentText(), "Serviços");
+    EXPECT_EQ(w.controle<QLineEdit>("NOME")->maxLength(), 10);
+
+    QVariantMap lido = guardado;
+    ASSERT_TRUE(w.le(lido));
+    EXPECT_EQ(lido.value("TIPO").toString(), "Z");
+    EXPECT_EQ(lido.value("CONTA").toInt(), 9);
+    EXPECT_EQ(lido.value("QTDE").toDouble(), 3);
+    EXPECT_EQ(lido.value("DATA").toDate(), QDate(2026, 12, 14));
+    EXPECT_TRUE(lido.value("OBS").isNull()) << "an empty box is an empty column";
+    EXPECT_EQ(lido.value("HORA").toString(), "10:30");
+    EXPECT_TRUE(ui.texts().isEmpty());
+
+    w.controle<QLineEdit>("DATA")->setText(QStringLiteral("31/02/2026"));
+    w.controle<QLineEdit>("ENTREGA")->setText(QStringLiteral("12/03/20"));
+    w.controle<QLineEdit>("NOME")->setText(QStringLiteral("JOSÉ"));
+    EXPECT_FALSE(w.le(lido));
+    EXPECT_EQ(ui.texts(), QStringList{"Data inválida, proceda a correção."});
+    EXPECT_EQ(lido.value("DATA").toDate(), QDate(2026, 12, 14));
+    EXPECT_TRUE(lido.value("ENTREGA").isNull());
+    EXPECT_EQ(lido.value("NOME").toString(), "JOSÉ") << "the fields after a malformed date are still read";
 }
