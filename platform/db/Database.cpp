@@ -47,9 +47,21 @@ CommitHook& commitHook()
 
 } // namespace
 
+StatementHook& statementHook()
+{
+    static StatementHook hook;
+    return hook;
+}
+
 CommitHook setCommitHook(CommitHook hook)
 {
     std::swap(commitHook(), hook);
+    return hook;
+}
+
+StatementHook setStatementHook(StatementHook hook)
+{
+    std::swap(statementHook(), hook);
     return hook;
 }
 

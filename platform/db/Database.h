@@ -109,4 +109,10 @@ private:
 using CommitHook = std::function<void()>;
 CommitHook setCommitHook(CommitHook hook);
 
+// Called before every statement of the process runs, with its connection and text; a test stands
+// another terminal's work there, between two statements of a save. Empty by default. Returns the
+// previous hook.
+using StatementHook = std::function<void(Database&, const QString&)>;
+StatementHook setStatementHook(StatementHook hook);
+
 } // namespace db

@@ -15,6 +15,8 @@ using namespace Firebird;
 
 namespace db {
 
+StatementHook& statementHook(); // Database.cpp
+
 namespace {
 
 constexpr unsigned kCharsetNone = 0;
@@ -437,6 +439,8 @@ Query::Kind Query::kind()
 
 void Query::exec()
 {
+    if (statementHook())
+        statementHook()(db_, sql_);
     close();
     prepare();
     IAttachment* att = db_.handle();

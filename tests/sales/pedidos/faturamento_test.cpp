@@ -388,6 +388,60 @@ TEST_F(FaturamentoTest, SavingAFaturarWritesTheOrderOnly)
 // Bill, then reverse: stock, lots and serial numbers come back, every receivable and cash entry
 // goes, the boleto rows, the plan and the order's lots stay, the flex rows of the order are
 // marked and its number queued.
+// Another terminal bills the same order in the moment between this billing's read of the status
+// and its update of the order: it meets the row this save holds, and the order is billed once.
+TEST_F(FaturamentoTest, AnotherTerminalBillingBetweenTheStatusReadAndTheUpdateBillsOnce)
+{
+    Pedido p = pedido({{"P1", "2", "100"}}, {{"Crediário", "200"}}, "a Faturar");
+    grava_pedido(DM->Database, 1, p);
+    auto outro = segundoTerminal();
+    Pedido la = le_pedido(*outro, p.idvenda);
+    Pedido aqui = le_pedido(DM->Database, p.idvenda);
+    ASSERT_EQ(la.texto("STATUS"), "a Faturar");
+
+    QString outroTerminal;
+    bool noIntervalo = false;
+    const db::StatementHook antes = db::setStatementHook([&](db::Database& db, const QString& sql) {
+        if (&db != &DM->Database || noIntervalo || !sql.startsWith(QLatin1String("update vendas set")))
+            return;
+        noIntervalo = true; // this save has read the status, its update comes next
+        try {
+            fatura_pedido(*outro, 1, la, sessao());
+            outroTerminal = QStringLiteral("faturou");
+        } catch (const db::Error& e) {
+            outroTerminal = e.message();
+        }
+    });
+    try {
+        fatura_pedido(DM->Database, 1, aqui, sessao());
+    } catch (...) {
+        db::setStatementHook(antes);
+        throw;
+    }
+    db::setStatementHook(antes);
+
+    ASSERT_TRUE(noIntervalo);
+    EXPECT_EQ(outroTerminal, QStringLiteral("O estoque de um dos produtos está sendo alterado em outro terminal.\n"
+                                            "Nada foi gravado. Aguarde a gravação do outro terminal e tente novamente."));
+    const auto uma_vez = [&](db::Database& db) {
+        const QVariantHash id{{"id", p.idvenda}};
+        EXPECT_EQ(db::scalar(db, QStringLiteral("select status from vendas where idvenda = :id"), id).toString(), "Faturado");
+        EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from prodmov where idvenda = :id"), id).toInt(), 1);
+        EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from contasrec where idvenda = :id"), id).toInt(), 1);
+        EXPECT_EQ(db::scalar(db, QStringLiteral("select sum(qtdeent) from iprodmov where idvenda = :id"), id).toDouble(), 2.0);
+    };
+    uma_vez(*outro);
+
+    // and once this billing is committed, the other terminal's try again is refused
+    try {
+        fatura_pedido(*outro, 1, la, sessao());
+        ADD_FAILURE() << "billed twice";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), "É permitido somente editar um pedido com o status de \"a Faturar\"");
+    }
+    uma_vez(*outro);
+}
+
 TEST_F(FaturamentoTest, ReversalUndoesTheBillingAndLeavesTheBoletoRows)
 {
     const double p4 = qtdedisp("P4"), p6 = qtdedisp("P6");
