@@ -15,48 +15,49 @@
 
 namespace {
 
+// The filled orders are kept between runs; each run reverses and deletes orders in its own copy.
 QString banco(int n)
 {
+    const QString mantido = bench::banco_mantido(
+        QStringLiteral("osfat"), n,
+        {QStringLiteral("ORDEMSERVICO"), QStringLiteral("OSPROD"), QStringLiteral("FATOS"), QStringLiteral("CONTASREC"),
+         QStringLiteral("ICONTAS"), QStringLiteral("PRODMOV"), QStringLiteral("IPRODMOV")},
+        "osfat 1", [n](db::Database& d) {
+        constexpr int kParte = 10000;
+        for (int de = 1; de <= n; de += kParte) {
+            d.executeImmediate(QStringLiteral(
+                                   "execute block as declare o integer = %1; begin"
+                                   " while (o <= %2) do begin"
+                                   "  insert into ordemservico (idordem, empresa, nordem, datacadastro, idcliente, nomecliente, situacao,"
+                                   "   vlpecas, vlservicos, vltotal, vlsaldo)"
+                                   "  values (:o, 1, lpad(:o, 6, '0'), current_date, lpad(mod(:o, 997), 4, '0'), 'CLIENTE ' || :o,"
+                                   "   'Concluída', 20, 30, 50, 50);"
+                                   "  insert into osprod (idosprod, idordem, empresa, nprod, descricao, qtde, valor, valortotal, baixa)"
+                                   "  values (:o, :o, 1, '000001', 'PRODUTO', 2, 10, 20, 'Baixado');"
+                                   "  insert into fatos (idfatos, formapagto, vencto, valor, idos, nordem, empresa, datafat)"
+                                   "  values (:o * 2, 'Dinheiro', current_date, 25, :o, lpad(:o, 6, '0'), 1, current_date);"
+                                   "  insert into fatos (idfatos, formapagto, vencto, valor, idos, nordem, empresa, datafat)"
+                                   "  values (:o * 2 + 1, 'Boleto', current_date + 30, 25, :o, lpad(:o, 6, '0'), 1, current_date);"
+                                   "  insert into contasrec (idcontarec, idos, empresa, valor, situacao, idcrediario, datavencto, nomeconta)"
+                                   "  values (:o * 2, :o, 1, 25, 'Recebida', 0, current_date, 'OS');"
+                                   "  insert into contasrec (idcontarec, idos, empresa, valor, situacao, idcrediario, datavencto, nomeconta)"
+                                   "  values (:o * 2 + 1, :o, 1, 25, 'a Receber', 0, current_date + 30, 'OS');"
+                                   "  insert into icontas (idiconta, idos, valor) values (:o, :o, 25);"
+                                   "  insert into prodmov (idprodmov, codigo, tipo, empresa, idos, status)"
+                                   "  values (:o, :o, 'Saída', 1, :o, 'Concluído');"
+                                   "  insert into iprodmov (idiprodmov, codigomovimento, nprod, qtdeent, empresa, tipo, status, idos)"
+                                   "  values (:o * 2, :o, '000001', 1, 1, 'Saída', 2, :o);"
+                                   "  insert into iprodmov (idiprodmov, codigomovimento, nprod, qtdeent, empresa, tipo, status, idos)"
+                                   "  values (:o * 2 + 1, :o, '000002', 1, 1, 'Saída', 2, :o);"
+                                   "  o = o + 1; end end")
+                                   .arg(de)
+                                   .arg(std::min(n, de + kParte - 1)));
+            d.transaction().commit();
+        }
+        });
     const QString p = bench::arquivo_da_execucao(QStringLiteral("osfat%1.fdb").arg(n));
-    if (QFile::exists(p))
-        return p;
-    bench::copia_banco_novo(QStringLiteral("osfat%1.fdb").arg(n));
-    db::ConnectParams cp;
-    cp.path = p;
-    db::Database d;
-    d.connect(cp);
-    constexpr int kParte = 10000;
-    for (int de = 1; de <= n; de += kParte) {
-        d.executeImmediate(QStringLiteral(
-                               "execute block as declare o integer = %1; begin"
-                               " while (o <= %2) do begin"
-                               "  insert into ordemservico (idordem, empresa, nordem, datacadastro, idcliente, nomecliente, situacao,"
-                               "   vlpecas, vlservicos, vltotal, vlsaldo)"
-                               "  values (:o, 1, lpad(:o, 6, '0'), current_date, lpad(mod(:o, 997), 4, '0'), 'CLIENTE ' || :o,"
-                               "   'Concluída', 20, 30, 50, 50);"
-                               "  insert into osprod (idosprod, idordem, empresa, nprod, descricao, qtde, valor, valortotal, baixa)"
-                               "  values (:o, :o, 1, '000001', 'PRODUTO', 2, 10, 20, 'Baixado');"
-                               "  insert into fatos (idfatos, formapagto, vencto, valor, idos, nordem, empresa, datafat)"
-                               "  values (:o * 2, 'Dinheiro', current_date, 25, :o, lpad(:o, 6, '0'), 1, current_date);"
-                               "  insert into fatos (idfatos, formapagto, vencto, valor, idos, nordem, empresa, datafat)"
-                               "  values (:o * 2 + 1, 'Boleto', current_date + 30, 25, :o, lpad(:o, 6, '0'), 1, current_date);"
-                               "  insert into contasrec (idcontarec, idos, empresa, valor, situacao, idcrediario, datavencto, nomeconta)"
-                               "  values (:o * 2, :o, 1, 25, 'Recebida', 0, current_date, 'OS');"
-                               "  insert into contasrec (idcontarec, idos, empresa, valor, situacao, idcrediario, datavencto, nomeconta)"
-                               "  values (:o * 2 + 1, :o, 1, 25, 'a Receber', 0, current_date + 30, 'OS');"
-                               "  insert into icontas (idiconta, idos, valor) values (:o, :o, 25);"
-                               "  insert into prodmov (idprodmov, codigo, tipo, empresa, idos, status)"
-                               "  values (:o, :o, 'Saída', 1, :o, 'Concluído');"
-                               "  insert into iprodmov (idiprodmov, codigomovimento, nprod, qtdeent, empresa, tipo, status, idos)"
-                               "  values (:o * 2, :o, '000001', 1, 1, 'Saída', 2, :o);"
-                               "  insert into iprodmov (idiprodmov, codigomovimento, nprod, qtdeent, empresa, tipo, status, idos)"
-                               "  values (:o * 2 + 1, :o, '000002', 1, 1, 'Saída', 2, :o);"
-                               "  o = o + 1; end end")
-                               .arg(de)
-                               .arg(std::min(n, de + kParte - 1)));
-        d.transaction().commit();
-    }
-    d.disconnect();
+    if (!QFile::exists(p))
+        QFile::copy(mantido, p);
     return p;
 }
 
@@ -111,9 +112,9 @@ static void BM_ExcluiOS(benchmark::State& state)
         os::exclui_os(b.d, ++b.proxima, 1);
 }
 
-BENCHMARK(BM_AbreFaturamento)->ArgName("ordens")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EstornaOS)->ArgName("ordens")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExcluiOS)->ArgName("ordens")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AbreFaturamento)->ArgName("ordens")->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EstornaOS)->ArgName("ordens")->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExcluiOS)->ArgName("ordens")->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
