@@ -36,6 +36,8 @@ std::vector<PassoEstrutura> le_passos_estrutura()
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression visao(QStringLiteral("^CREATE\\s+VIEW\\s+(\\w+)"),
                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression trocaVisao(QStringLiteral("^CREATE\\s+OR\\s+ALTER\\s+VIEW\\s+(\\w+)"),
+                                               QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression carga(QStringLiteral("^INSERT\\s+INTO\\s+(\\w+)"),
                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression unico(QStringLiteral("^CREATE\\s+UNIQUE\\s+(?:DESC\\w*\\s+|ASC\\w*\\s+)?INDEX\\s+\\w+\\s+ON\\s+(\\w+)\\s*\\(([\\w\\s,]+)\\)\\s*$"),
@@ -83,6 +85,12 @@ std::vector<PassoEstrutura> le_passos_estrutura()
                 passos.push_back({PassoEstrutura::Tipo::Gatilho, m.captured(1).toUpper(), m.captured(2).toUpper(), sql, {}});
             else if ((m = visao.match(sql)).hasMatch())
                 passos.push_back({PassoEstrutura::Tipo::Visao, m.captured(1).toUpper(), {}, sql, {}});
+            else if ((m = trocaVisao.match(sql)).hasMatch()) {
+                const auto c = corpo.match(sql, m.capturedEnd());
+                if (!c.hasMatch())
+                    throw db::Error(QStringLiteral("Visão sem corpo: %1").arg(sql.left(200)));
+                passos.push_back({PassoEstrutura::Tipo::Visao, m.captured(1).toUpper(), {}, sql, sql.mid(c.capturedEnd()).trimmed()});
+            }
             else if ((m = carga.match(sql)).hasMatch())
                 passos.push_back({PassoEstrutura::Tipo::Carga, m.captured(1).toUpper(), {}, sql, {}});
             else if ((m = acerto.match(sql)).hasMatch())
@@ -129,6 +137,15 @@ bool garante_unico(db::Database& db, db::Catalog& cat, const PassoEstrutura& p)
     return true;
 }
 
+// A stored object the step may replace: true when it needs nothing (made plainly, or its stored
+// source, read by `fonte`, is the step's).
+bool atual(db::Database& db, const PassoEstrutura& p, const QString& fonte)
+{
+    if (p.texto2.isEmpty())
+        return true;
+    return db::scalar(db, fonte, {{QStringLiteral("n"), p.nome}}).toString().simplified() == p.texto2.simplified();
+}
+
 // Makes sure one object exists; true when it had to be created. `criadas`: the tables this run
 // created, whose fill steps are due.
 bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, QSet<QString>& criadas)
@@ -158,21 +175,19 @@ bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, 
     case PassoEstrutura::Tipo::Gatilho:
         if (!cat.hasTable(p.coluna))
             return false;
-        if (cat.hasTrigger(p.nome)) {
-            // a trigger of an older program version is replaced; one already current is left alone
-            if (p.texto2.isEmpty())
-                return false;
-            const QString guardado = db::scalar(db, QStringLiteral("select rdb$trigger_source from rdb$triggers where rdb$trigger_name = :n"),
-                                                {{QStringLiteral("n"), p.nome}})
-                                         .toString();
-            if (guardado.simplified() == p.texto2.simplified())
-                return false;
-        }
+        // a trigger of an older program version is replaced; one already current is left alone
+        if (cat.hasTrigger(p.nome)
+            && atual(db, p, QStringLiteral("select rdb$trigger_source from rdb$triggers where rdb$trigger_name = :n")))
+            return false;
         db.executeImmediate(p.texto1);
         cat.note(db::Catalog::Kind::Trigger, p.nome, true);
         return true;
     case PassoEstrutura::Tipo::Visao:
-        if (cat.hasView(p.nome) || cat.hasTable(p.nome))
+        if (cat.hasTable(p.nome))
+            return false;
+        // a view of that name made elsewhere is replaced by ours; ours already stored is left alone
+        if (cat.hasView(p.nome)
+            && atual(db, p, QStringLiteral("select rdb$view_source from rdb$relations where rdb$relation_name = :n")))
             return false;
         db.executeImmediate(p.texto1);
         cat.note(db::Catalog::Kind::View, p.nome, true);

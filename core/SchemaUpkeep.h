@@ -21,7 +21,8 @@ struct PassoEstrutura
     QString texto1; // CREATE GENERATOR / TABLE / INDEX / TRIGGER / VIEW, the column's type, the INSERT
     QString texto2; // generators: SET GENERATOR ... TO 0; mend steps: the UPDATE counting its rows;
                     // unique keys: the select that finds a repeated key; a trigger made with CREATE OR
-                    // ALTER: its body, which replaces a stored one that differs; widths: the width
+                    // ALTER: its body, which replaces a stored one that differs (a view made so: its select);
+                    // widths: the width
     QString objeto() const { return coluna.isEmpty() ? nome : nome + u'.' + coluna; }
 };
 

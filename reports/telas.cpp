@@ -10,6 +10,7 @@
 #include "reports/estoque/GeraRelEstoqueForm.h"
 #include "reports/estoque/GeraRelEstoqueMovForm.h"
 #include "reports/financeiro/GeraRelContasPagarForm.h"
+#include "reports/financeiro/GeraRelContasPlanoForm.h"
 #include "reports/outros/GeraRelFerraForm.h"
 #include "reports/outros/GeraRelFuncForm.h"
 #include "reports/vendas/GeraRelProdVend2Form.h"
@@ -166,6 +167,8 @@ void registra_telas_reports()
     telas::registra_relatorio<TGeraRelContrForm>(QStringLiteral("TGeraRelContrForm"));
     telas::registra_relatorio<TGeraRelForneForm>(QStringLiteral("TGeraRelForneForm"));
     telas::registra_relatorio<TGeraRelContasPagarForm>(QStringLiteral("TGeraRelContasPagarForm"));
+    telas::registra_relatorio<TGeraRelContasPagar2Form>(QStringLiteral("TGeraRelContasPagar2Form"));
+    telas::registra_relatorio<TGeraRelContasReceber2Form>(QStringLiteral("TGeraRelContasReceber2Form"));
     telas::registra_relatorio<TGeraRelEstoqueForm>(QStringLiteral("TGeraRelEstoqueForm"));
     telas::registra_relatorio<TGeraRelEstoqueMinForm>(QStringLiteral("TGeraRelEstoqueMinForm"));
     telas::registra_relatorio<TGeraRelEstoqueTabelaForm>(QStringLiteral("TGeraRelEstoqueTabelaForm"));

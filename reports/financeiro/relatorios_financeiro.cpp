@@ -117,3 +117,80 @@ QStringList centros_custo(db::Database& db, int empresa)
         v << l.value(QStringLiteral("DESCRICAO")).toString();
     return v;
 }
+
+namespace {
+
+const char* tipo_plano(LadoPlano l) { return l == LadoPlano::Pagar ? "Despesas" : "Receitas"; }
+const char* visao_plano(LadoPlano l) { return l == LadoPlano::Pagar ? "contaspagplanoconta" : "contasrecplanoconta"; }
+
+// The view's amounts of one period summed per stored code (codes left empty match no account).
+std::vector<std::pair<QString, double>> somas_codigos(db::Database& db, LadoPlano lado, const QList<int>& empresas,
+                                                      const PeriodoPlano& p)
+{
+    ComandoRelatorio c(QStringLiteral("select codhierarquia, sum(valortotal) as total from ") + QString::fromLatin1(visao_plano(lado)) +
+                       QStringLiteral(" where codhierarquia is not null"));
+    c.periodo(QStringLiteral("datapag"), QStringLiteral("data"), p.de, p.ate).empresas(QStringLiteral("empresa"), empresas);
+    const db::Consulta q = c.consulta();
+    std::vector<std::pair<QString, double>> v;
+    for (const QVariantMap& l : db::le_linhas(db, q.sql + QStringLiteral(" group by codhierarquia"), q.parametros))
+        v.emplace_back(l.value(QStringLiteral("CODHIERARQUIA")).toString(), l.value(QStringLiteral("TOTAL")).toDouble());
+    return v;
+}
+
+} // namespace
+
+std::vector<ContaPlano> contas_por_plano(db::Database& db, LadoPlano lado, const QList<int>& empresas,
+                                         const std::vector<PeriodoPlano>& periodos, int nivel)
+{
+    QString sql = QStringLiteral("select p.codhierarquia, p.descricao2 from planodeconta p where p.tipo = :tipo");
+    if (lado == LadoPlano::Receber)
+        sql += QStringLiteral(" and (exists (select 1 from contasrec c where c.idplanoconta = p.idplanoconta"
+                              " and c.idcontarec_reparc is null)"
+                              " or not exists (select 1 from contasrec c where c.idplanoconta = p.idplanoconta))");
+    QVariantHash par{{QStringLiteral("tipo"), QString::fromLatin1(tipo_plano(lado))}};
+    if (nivel > 0) {
+        sql += QStringLiteral(" and char_length(p.codhierarquia) <= :largura");
+        par.insert(QStringLiteral("largura"), nivel * 3);
+    }
+    sql += QStringLiteral(" group by p.codhierarquia, p.descricao2 order by p.codhierarquia");
+    std::vector<ContaPlano> contas;
+    for (const QVariantMap& l : db::le_linhas(db, sql, par)) {
+        ContaPlano c;
+        c.codigo = l.value(QStringLiteral("CODHIERARQUIA")).toString();
+        c.descricao = l.value(QStringLiteral("DESCRICAO2")).toString();
+        c.valores.assign(periodos.size(), 0.0);
+        contas.push_back(std::move(c));
+    }
+    for (size_t i = 0; i < periodos.size(); ++i)
+        for (const auto& [codigo, soma] : somas_codigos(db, lado, empresas, periodos[i]))
+            for (ContaPlano& c : contas)
+                // a parent holds its own code's amounts and those of every code that begins with it
+                if (!c.codigo.isEmpty() && codigo.startsWith(c.codigo))
+                    c.valores[i] += soma;
+    return contas;
+}
+
+double total_por_plano(db::Database& db, LadoPlano lado, const QList<int>& empresas, const PeriodoPlano& p)
+{
+    ComandoRelatorio c(lado == LadoPlano::Pagar
+                           ? QStringLiteral("select sum(c.valorpag) from contaspag c join planodeconta p on p.idplanoconta = c.idplanoconta"
+                                            " where p.tipo = 'Despesas'")
+                           : QStringLiteral("select sum(c.valorpag) from contasrec c join planodeconta p on p.idplanoconta = c.idplanoconta"
+                                            " where p.tipo = 'Receitas' and c.idcontarec <> 0 and c.idcontarec_reparc + 0 is null"));
+    c.periodo(QStringLiteral("c.datapag"), QStringLiteral("data"), p.de, p.ate).empresas(QStringLiteral("c.empresa"), empresas);
+    return db::scalar(db, c.consulta().sql, c.consulta().parametros).toDouble();
+}
+
+double total_visao_plano(db::Database& db, LadoPlano lado, const QList<int>& empresas, const PeriodoPlano& p)
+{
+    ComandoRelatorio c(QStringLiteral("select sum(valortotal) from ") + QString::fromLatin1(visao_plano(lado)) +
+                       QStringLiteral(" where datapag is not null"));
+    c.periodo(QStringLiteral("datapag"), QStringLiteral("data"), p.de, p.ate).empresas(QStringLiteral("empresa"), empresas);
+    return db::scalar(db, c.consulta().sql, c.consulta().parametros).toDouble();
+}
+
+QString linha_periodo_plano(const PeriodoPlano& p)
+{
+    return QStringLiteral(" (") + p.de.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" à ") +
+           p.ate.toString(QStringLiteral("dd/MM/yyyy")) + u')';
+}

@@ -1,0 +1,187 @@
+#include "core/SchemaUpkeep.h"
+#include "platform/ui/DateEdit.h"
+#include "reports/financeiro/GeraRelContasPlanoForm.h"
+#include "reports/financeiro/relatorios_financeiro.h"
+#include "tests/reports/Apoio.h"
+#include "tests/support/Controles.h"
+#include "tests/support/UiScript.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+// A three-level chart on both sides, payables and receivables paid in March 2024 by two companies,
+// one before it, one open, a renegotiated receivable and the balance row.
+class RelPlanoTest : public RelTest
+{
+protected:
+    void SetUp() override
+    {
+        RelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const char* planos[] = {
+            "(901, null, '1', 'RECEITAS', 'Receitas')",       "(902, 901, '1.01', 'VENDAS', 'Receitas')",
+            "(903, 902, '1.01.001', 'BALCÃO', 'Receitas')",   "(904, 901, '1.02', 'SERVIÇOS', 'Receitas')",
+            "(905, 901, '1.03', 'RENEGOCIADAS', 'Receitas')", "(906, 901, '1.1', 'JUROS', 'Receitas')",
+            "(910, null, '2', 'DESPESAS', 'Despesas')",       "(911, 910, '2.01', 'ADMINISTRATIVAS', 'Despesas')",
+            "(912, 911, '2.01.001', 'ALUGUEL', 'Despesas')",  "(913, 910, '2.02', 'PESSOAL', 'Despesas')",
+            "(914, 913, '2.02.001', 'SALÁRIOS', 'Despesas')",
+        };
+        for (const char* p : planos)
+            exec(QStringLiteral("insert into planodeconta (idplanoconta, idcontamae, codhierarquia, descricao2, tipo) values ") +
+                 QString::fromUtf8(p));
+        const char* pagas[] = {
+            "(1, 1, 'Paga', '2024-03-10', 1000, 912)", "(2, 1, 'Paga', '2024-03-31', 250.5, 911)",
+            "(3, 2, 'Paga', '2024-03-01', 500, 912)",  "(4, 1, 'Paga', '2024-02-29', 70, 912)",
+            "(5, 1, 'a Pagar', null, null, 914)",      "(6, 1, 'Paga', '2024-03-15', 3000, 914)",
+        };
+        for (const char* c : pagas)
+            exec(QStringLiteral("insert into contaspag (idcontapag, empresa, situacao, datapag, valorpag, idplanoconta) values ") +
+                 QString::fromUtf8(c));
+        const char* recebidas[] = {
+            "(0, 1, 'Recebida', '2024-03-05', 999, 903, null)",   "(1, 1, 'Recebida', '2024-03-05', 300, 903, null)",
+            "(2, 1, 'Recebida', '2024-03-20', 120, 902, null)",   "(3, 2, 'Recebida', '2024-03-21', 80, 903, null)",
+            "(4, 1, 'Recebida', '2024-03-22', 45, 905, 9)",       "(5, 1, 'Recebida', '2024-04-01', 60, 903, null)",
+            "(6, 1, 'Recebida', '2024-03-11', 15, 906, null)",
+        };
+        for (const char* c : recebidas)
+            exec(QStringLiteral("insert into contasrec (idcontarec, empresa, situacao, datapag, valorpag, idplanoconta, idcontarec_reparc)"
+                                " values ") +
+                 QString::fromUtf8(c));
+    }
+
+    static QStringList figuras(const std::vector<ContaPlano>& contas)
+    {
+        QStringList v;
+        for (const ContaPlano& c : contas) {
+            QStringList valores;
+            for (double x : c.valores)
+                valores << QString::number(x, 'f', 2);
+            v << c.codigo + u'=' + valores.join(u'/');
+        }
+        return v;
+    }
+
+    // What was paid or received on the accounts whose code begins with `codigo`, read straight off the tables.
+    double direto(LadoPlano lado, const QString& codigo, const QList<int>& empresas, QDate de, QDate ate)
+    {
+        const QString tabela = lado == LadoPlano::Pagar ? QStringLiteral("contaspag") : QStringLiteral("contasrec");
+        QString sql = QStringLiteral("select sum(c.valorpag) from %1 c join planodeconta p on p.idplanoconta = c.idplanoconta "
+                                     "where p.codhierarquia starting with :cod and c.datapag between :de and :ate")
+                          .arg(tabela);
+        if (lado == LadoPlano::Receber)
+            sql += QStringLiteral(" and c.idcontarec <> 0 and c.idcontarec_reparc is null");
+        double soma = 0;
+        for (int e : empresas)
+            soma += db::scalar(DM->Database, sql + QStringLiteral(" and c.empresa = :e"),
+                               {{QStringLiteral("cod"), codigo}, {QStringLiteral("de"), de}, {QStringLiteral("ate"), ate},
+                                {QStringLiteral("e"), e}})
+                        .toDouble();
+        return soma;
+    }
+};
+
+TEST_F(RelPlanoTest, EachAccountSumsItsCodeAndThoseUnderItAndTheTotalIsThePlainSum)
+{
+    const PeriodoPlano marco{QDate(2024, 3, 1), QDate(2024, 3, 31)};
+    struct Caso
+    {
+        const char* nome;
+        LadoPlano lado;
+        QList<int> empresas;
+        QStringList figuras;
+        double total;
+    } casos[] = {
+        {"payables, one company", LadoPlano::Pagar, {1},
+         {"2=4250.50", "2.01=1250.50", "2.01.001=1000.00", "2.02=3000.00", "2.02.001=3000.00"}, 4250.5},
+        {"payables, two companies", LadoPlano::Pagar, {1, 2},
+         {"2=4750.50", "2.01=1750.50", "2.01.001=1500.00", "2.02=3000.00", "2.02.001=3000.00"}, 4750.5},
+        // 1.03 only has a renegotiated receivable and is left out; 1.02 has none and is listed
+        {"receivables", LadoPlano::Receber, {1, 2},
+         {"1=515.00", "1.01=500.00", "1.01.001=380.00", "1.02=0.00", "1.1=15.00"}, 515},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const auto contas = contas_por_plano(DM->Database, c.lado, c.empresas, {marco});
+        EXPECT_EQ(figuras(contas), c.figuras);
+        const double total = total_por_plano(DM->Database, c.lado, c.empresas, marco);
+        EXPECT_DOUBLE_EQ(total, c.total);
+        EXPECT_DOUBLE_EQ(total, contas.front().valores[0]); // the top-level account holds everything
+        // the same figures read straight off the tables by code prefix
+        for (const ContaPlano& conta : contas)
+            EXPECT_DOUBLE_EQ(conta.valores[0], direto(c.lado, conta.codigo, c.empresas, marco.de, marco.ate)) << conta.codigo.toStdString();
+    }
+}
+
+TEST_F(RelPlanoTest, LevelKeepsShortCodesAndPeriodsGetTheirOwnColumns)
+{
+    const std::vector<PeriodoPlano> meses = {{QDate(2024, 2, 1), QDate(2024, 2, 29)},
+                                             {QDate(2024, 3, 1), QDate(2024, 3, 31)},
+                                             {QDate(2024, 4, 1), QDate(2024, 4, 30)}};
+    EXPECT_EQ(figuras(contas_por_plano(DM->Database, LadoPlano::Pagar, {1}, meses, 1)), QStringList{"2=70.00/4250.50/0.00"});
+    EXPECT_EQ(figuras(contas_por_plano(DM->Database, LadoPlano::Receber, {1}, meses, 2)),
+              (QStringList{"1=0.00/435.00/60.00", "1.01=0.00/420.00/60.00", "1.02=0.00/0.00/0.00", "1.1=0.00/15.00/0.00"}));
+    EXPECT_EQ(contas_por_plano(DM->Database, LadoPlano::Pagar, {1}, meses, 5).size(), 5u);
+}
+
+TEST_F(RelPlanoTest, GroupedDialogNeedsACompanyAndPrintsTheIndentedAccounts)
+{
+    Previas previas(pasta());
+    UiScript caixas;
+    TGeraRelContasPagar2Form f;
+    f.defineEmpresa(QString(), QString());
+    EXPECT_TRUE(abre(f));
+    EXPECT_EQ(achar<QLineEdit>(f, "sEdit7")->text(), QStringLiteral("RELATÓRIO DE CONTAS PAGAS"));
+    EXPECT_TRUE(achar<QCheckBox>(f, "ckZebra")->isChecked());
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    ASSERT_EQ(caixas.messages().size(), 1);
+    EXPECT_EQ(caixas.messages()[0].title, QStringLiteral("Atenção"));
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Campo \"Empresa\" de preenchimento obrigatório!")});
+    EXPECT_TRUE(previas.docs.empty());
+
+    f.defineEmpresa(QStringLiteral("1,2"), QStringLiteral("EMPRESA MODELO, FILIAL NORTE"));
+    achar<ui::DateEdit>(f, "sDateEdit1")->setDate(QDate(2024, 3, 1));
+    achar<ui::DateEdit>(f, "sDateEdit2")->setDate(QDate(2024, 3, 31));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    ASSERT_EQ(previas.docs.size(), 1u);
+    const QString t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("RELATÓRIO DE CONTAS PAGAS"), QStringLiteral("(01/03/2024 à 31/03/2024)"), QStringLiteral("CÓDIGO"),
+                            QStringLiteral("NOME DA CONTA / SUBCONTA"), QStringLiteral("TOTAL"), QStringLiteral("2 DESPESAS R$ 4.750,50"),
+                            QStringLiteral("2.01 ADMINISTRATIVAS R$ 1.750,50"), QStringLiteral("2.01.001 ALUGUEL R$ 1.500,00"),
+                            QStringLiteral("EMPRESA: 1,2 - EMPRESA MODELO, FILIAL NORTE"), QStringLiteral("VALOR TOTAL:"),
+                            QStringLiteral("R$ 4.750,50")}))
+        << t.toStdString();
+
+    TGeraRelContasReceber2Form r;
+    r.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    EXPECT_EQ(achar<QLineEdit>(r, "sEdit7")->text(), QStringLiteral("RELATÓRIO DE CONTAS RECEBIDAS"));
+    achar<ui::DateEdit>(r, "sDateEdit1")->setDate(QDate(2024, 3, 1));
+    achar<ui::DateEdit>(r, "sDateEdit2")->setDate(QDate(2024, 3, 31));
+    achar<QPushButton>(r, "sBitBtn1")->click();
+    ASSERT_EQ(previas.docs.size(), 2u);
+    const QString rt = previas.texto();
+    EXPECT_TRUE(emOrdem(rt, {QStringLiteral("1.01.001 BALCÃO R$ 300,00"), QStringLiteral("1.02 SERVIÇOS -"), QStringLiteral("VALOR TOTAL:"),
+                             QStringLiteral("R$ 435,00")}))
+        << rt.toStdString();
+    EXPECT_FALSE(rt.contains(QStringLiteral("RENEGOCIADAS")));
+}
+
+// An older database may hold a view of that name reading something else: the upkeep puts ours in
+// its place, and leaves ours alone afterwards.
+TEST_F(RelPlanoTest, UpkeepReplacesAnOlderViewOfTheSameName)
+{
+    EXPECT_EQ(garante_estrutura(DM->Database), 0);
+    for (const char* s : {"drop view contaspagplanoconta",
+                          "create view contaspagplanoconta (codhierarquia, valortotal, datapag, empresa) as"
+                          " select p.codhierarquia, c.valor, c.datavencto, c.empresa from contaspag c"
+                          " join planodeconta p on p.idplanoconta = c.idplanoconta"}) {
+        DM->Database.executeImmediate(QString::fromUtf8(s));
+        DM->Transaction().commitRetaining();
+    }
+    const PeriodoPlano marco{QDate(2024, 3, 1), QDate(2024, 3, 31)};
+    EXPECT_EQ(garante_estrutura(DM->Database), 1);
+    EXPECT_DOUBLE_EQ(total_visao_plano(DM->Database, LadoPlano::Pagar, {1}, marco), 4250.5);
+    EXPECT_DOUBLE_EQ(total_visao_plano(DM->Database, LadoPlano::Receber, {1}, marco), 435);
+    EXPECT_EQ(garante_estrutura(DM->Database), 0);
+}
