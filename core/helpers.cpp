@@ -28,29 +28,6 @@ constexpr char16_t kCp1252Alto[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-// Characters outside the code page become "?", one per code point.
-QByteArray para_1252(const QString &texto)
-{
-    QByteArray r;
-    r.reserve(texto.size());
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const char16_t u = texto.at(i).unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            r.append(char(u));
-            continue;
-        }
-        if (QChar::isHighSurrogate(u) && i + 1 < texto.size()
-            && QChar::isLowSurrogate(texto.at(i + 1).unicode())) {
-            ++i;
-            r.append('?');
-            continue;
-        }
-        const auto *fim = std::end(kCp1252Alto);
-        const auto *p = std::find(std::begin(kCp1252Alto), fim, u);
-        r.append(p != fim ? char(0x80 + (p - std::begin(kCp1252Alto))) : '?');
-    }
-    return r;
-}
 
 
 bool digito_ascii(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
@@ -240,6 +217,30 @@ int valor_hex(QChar c)
 }
 
 } // namespace
+
+// Characters outside the code page become "?", one per code point.
+QByteArray para_1252(const QString &texto)
+{
+    QByteArray r;
+    r.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const char16_t u = texto.at(i).unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            r.append(char(u));
+            continue;
+        }
+        if (QChar::isHighSurrogate(u) && i + 1 < texto.size()
+            && QChar::isLowSurrogate(texto.at(i + 1).unicode())) {
+            ++i;
+            r.append('?');
+            continue;
+        }
+        const auto *fim = std::end(kCp1252Alto);
+        const auto *p = std::find(std::begin(kCp1252Alto), fim, u);
+        r.append(p != fim ? char(0x80 + (p - std::begin(kCp1252Alto))) : '?');
+    }
+    return r;
+}
 
 QString de_1252(const QByteArray &bytes)
 {

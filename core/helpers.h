@@ -29,6 +29,8 @@ QString remove_textos(const QString &texto, const QStringList &textos);
 
 // Windows-1252 bytes as text (every byte maps to a character).
 QString de_1252(const QByteArray &bytes);
+// Text as Windows-1252 bytes; a character outside the code page becomes "?".
+QByteArray para_1252(const QString &texto);
 
 // Drops surrounding blanks/control characters and leading zeros ("000" -> "0").
 QString tira_zeros(const QString &texto);

@@ -5,6 +5,7 @@
 #include "core/personalizar/telas_personalizar.h"
 #include "core/telas_core.h"
 #include "finance/telas.h"
+#include "fiscal/telas.h"
 #include "registries/telas.h"
 #include "reports/telas.h"
 #include "sales/telas.h"
@@ -26,4 +27,5 @@ void registra_telas()
     registra_telas_sales();
     registra_telas_service_orders();
     registra_telas_stock();
+    registra_telas_fiscal();
 }

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <stdexcept>
+
+// The fixed-width lines of the exchange files: fields side by side, no separator, each cut or
+// filled to its width; numbers as "digits" (a pattern's digits with the separator and sign
+// dropped). A value wider than its field stops the file: a longer field would shift every later
+// field of the line, which the reading program takes for other data.
+namespace texto_fixo {
+
+// Raised when a value does not fit its field; `campo` names the field.
+class Estouro : public std::runtime_error
+{
+public:
+    explicit Estouro(const QString& campo) : std::runtime_error(campo.toStdString()), campo(campo) {}
+    QString campo;
+};
+
+// The digits of `valor` formatted with `inteiros` integer digits (zeros on the left) and `casas`
+// decimals, halves away from zero on the decimal the stored double stands for (2.675 -> 2.68);
+// the separator and the sign dropped. May be longer than inteiros + casas.
+QString digitos(double valor, int inteiros, int casas);
+
+class Linha
+{
+public:
+    // Text cut to its first characters or filled with blanks on the right.
+    Linha& texto(const QString& valor, int largura);
+    // Text cut to its first characters or filled with zeros on the left.
+    Linha& zeros(const QString& valor, int largura);
+    // A whole number in `largura` digits, zeros on the left; wider: Estouro(campo).
+    Linha& inteiro(const QString& campo, qlonglong valor, int largura);
+    // "digits" of a number; more integer digits than the pattern: Estouro(campo).
+    Linha& numero(const QString& campo, double valor, int inteiros, int casas);
+    // Constant text, as it stands.
+    Linha& fixo(const QString& valor);
+    Linha& brancos(int largura);
+
+    const QString& texto() const { return l_; }
+
+private:
+    QString l_;
+};
+
+// Writes the lines in Windows-1252 ("?" for a character it lacks), CR LF after every line, under
+// a temporary name renamed over `caminho` when whole. The error text, or nothing.
+std::optional<QString> grava(const QString& caminho, const QStringList& linhas);
+
+// What the user is told when a value does not fit: file, line and field.
+QString mensagem_estouro(const QString& arquivo, int linha, const QString& campo);
+
+} // namespace texto_fixo
