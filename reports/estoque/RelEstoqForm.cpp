@@ -260,3 +260,27 @@ TRelEstoqLotesForm::TRelEstoqLotesForm(const CabecalhoRel& c) : TRelBaseForm(Opc
     rodape().label({largura - 90, yTotais, 40, 0}, QStringLiteral("QTDE TOTAL:")).right();
     rodape().sum({largura - 48, yTotais, 40, 0}, QStringLiteral("TOT"), quantidade).name(QStringLiteral("qr_total")).right();
 }
+
+TRelComprasForm::TRelComprasForm(const QString& filtro, const CabecalhoRel& c) : TRelBaseForm(Opcoes{}, c)
+{
+    setName(QStringLiteral("Relatório de Compras"));
+    setPlanilha(false);
+    fonte_pequena(*this);
+    title().label({0, 27, 0, 0}, filtro).bold().name(QStringLiteral("QRLabel10"));
+    title().height(32);
+    const QString data = QStringLiteral("dd/mm/yyyy");
+    coluna(QStringLiteral("EMP"), QStringLiteral("EMPRESA"), 8);
+    coluna(QStringLiteral("NÚMERO"), QStringLiteral("NCOMPRA"), 18);
+    coluna(QStringLiteral("DATA DO PEDIDO"), QStringLiteral("DATAPEDIDO"), 26, data);
+    coluna(QStringLiteral("NÚMERO NF"), QStringLiteral("NFENTRADA"), 20);
+    coluna(QStringLiteral("DATA NF"), QStringLiteral("NFDATA"), 16, data);
+    coluna(QStringLiteral("COD FRN"), QStringLiteral("CODFORNECEDOR"), 16);
+    coluna(QStringLiteral("FORNECEDOR"), QStringLiteral("FORNECEDOR"), 76);
+    coluna(QStringLiteral("VALOR"), QStringLiteral("VLTOTAL"), 24, QStringLiteral("R$ 0.00")).field.right();
+    coluna(QStringLiteral("SITUAÇÃO"), QStringLiteral("SITUACAO"), 28);
+    coluna(QStringLiteral("COND. PAGTO"), QStringLiteral("CONDICOES"), contentWidth() - 247);
+    detail().alternate(Qt::white, QColor(0xc0, 0xc0, 0xc0));
+    const qreal largura = contentWidth();
+    rodape().label({largura - 90, yTotais, 40, 0}, QStringLiteral("VALOR TOTAL:")).right();
+    rodape().sum({largura - 48, yTotais, 40, 0}, QStringLiteral("VLTOTAL"), valor).name(QStringLiteral("QRLabel_total")).right();
+}

@@ -72,3 +72,12 @@ class TRelEstoqLotesForm : public TRelBaseForm
 public:
     explicit TRelEstoqLotesForm(const CabecalhoRel& c = CabecalhoRel::atual());
 };
+
+// "RELATÓRIO DE PEDIDOS DE COMPRAS": the purchase orders with their total, under the date filter's
+// caption; PDF only.
+class TRelComprasForm : public TRelBaseForm
+{
+public:
+    // `filtro`: the line above the columns ("FILTRO POR DATA DO PEDIDO: ..."), or empty.
+    explicit TRelComprasForm(const QString& filtro, const CabecalhoRel& c = CabecalhoRel::atual());
+};

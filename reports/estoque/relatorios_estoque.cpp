@@ -224,3 +224,21 @@ db::Consulta relatorio_lotes_estoque(const FiltroProdutosEstoque& f)
                        c.consulta())
         .ordenado(ordem, 0);
 }
+
+db::Consulta relatorio_compras(const FiltroCompras& f)
+{
+    static const char* const ordens[] = {" order by empresa, ncompra", " order by nfdata", " order by datapedido",
+                                         " order by ncompra",          " order by fornecedor"};
+    ComandoRelatorio c(QStringLiteral("select * from compras where ncompra is not null"));
+    c.empresas(QStringLiteral("empresa"), f.empresas);
+    if (f.porData != FiltroCompras::PorData::Nenhum) {
+        const QString coluna = f.porData == FiltroCompras::PorData::Pedido ? QStringLiteral("datapedido") : QStringLiteral("nfdata");
+        if (f.de.isValid())
+            c.condicao(coluna + QStringLiteral(" >= :de"), QStringLiteral("de"), f.de);
+        if (f.ate.isValid())
+            c.condicao(coluna + QStringLiteral(" <= :ate"), QStringLiteral("ate"), f.ate);
+    }
+    return c.igual(QStringLiteral("situacao"), QStringLiteral("situacao"), f.situacao)
+        .contem(QStringLiteral("fornecedor"), QStringLiteral("fornecedor"), f.fornecedor)
+        .ordenado(ordens, f.ordem);
+}

@@ -96,3 +96,15 @@ db::Consulta relatorio_serie_estoque(const FiltroSerieEstoque& f);
 // per product of the filter, lots of 0.01 or less left out; one product's lots together, by
 // description, company, code and lot start.
 db::Consulta relatorio_lotes_estoque(const FiltroProdutosEstoque& f);
+
+// "9.3. Listagem de Compras": the purchase orders of the status, of a supplier whose name holds
+// the text, optionally by order or invoice date (a blank date leaves that end open).
+struct FiltroCompras : FiltroRelatorio
+{
+    enum class PorData { Nenhum, Pedido, NotaFiscal };
+    PorData porData = PorData::Nenhum;
+    QDate de, ate;
+    QString situacao = QStringLiteral("Pendente"); // empty: any
+    QString fornecedor;
+};
+db::Consulta relatorio_compras(const FiltroCompras& f);

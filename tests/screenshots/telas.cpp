@@ -67,6 +67,7 @@
 #include "reports/clientes/GeraRelCliForm.h"
 #include "reports/financeiro/GeraRelContasPagarForm.h"
 #include "reports/estoque/GeraKardexForm.h"
+#include "reports/estoque/GeraRelComprasForm.h"
 #include "reports/estoque/GeraRelEstoqueForm.h"
 #include "reports/estoque/GeraRelEstoqueMovForm.h"
 #include "stock/lotes/BuscaLoteForm.h"
@@ -317,6 +318,9 @@ TEST_F(Telas, RelatoriosDeEstoque)
     TGeraRelEstoqueLotesForm lotes;
     lotes.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
     grava(lotes, QStringLiteral("relatorio_estoque_lotes"));
+    TGeraRelComprasForm compras;
+    compras.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    grava(compras, QStringLiteral("relatorio_compras"));
 }
 
 TEST_F(Telas, PreviaEImpressos)
