@@ -7,7 +7,7 @@
 namespace db { class Database; }
 
 // The database version this program is made for, and the one an empty VERSAOBD stands for.
-inline const QString VERSAO_BANCO_PROGRAMA = QStringLiteral("50025");
+inline const QString VERSAO_BANCO_PROGRAMA = QStringLiteral("50026");
 inline const QString VERSAO_BANCO_INICIAL = QStringLiteral("50001");
 
 // The database is older than the program: its VERSAOBD row is missing, is not a whole number

@@ -2,6 +2,7 @@
 
 #include "core/Telas.h"
 #include "core/comandos.h"
+#include "reports/clientes/GeraCliVendForm.h"
 #include "reports/clientes/GeraRelAniForm.h"
 #include "reports/clientes/GeraRelCliForm.h"
 #include "reports/clientes/GeraRelContrForm.h"
@@ -16,6 +17,8 @@
 #include "reports/outros/GeraRelFuncForm.h"
 #include "reports/vendas/GeraRelProdVend2Form.h"
 #include "reports/vendas/GeraRelProdVendForm.h"
+#include "reports/vendas/GeraRelServVendForm.h"
+#include "reports/vendas/GeraRelVendasGrForm.h"
 #include "reports/vendas/GeraRelVendasForm.h"
 #include "reports/vendas/GeraRelVendasLucroForm.h"
 #include "registries/funcionarios/BuscaFuncForm.h"
@@ -165,6 +168,7 @@ void registra_telas_reports()
     define_busca_funcionario_rel(escolhe_funcionario);
     telas::registra_relatorio<TGeraRelCliForm>(QStringLiteral("TGeraRelCliForm"));
     telas::registra_relatorio<TGeraRelAniForm>(QStringLiteral("TGeraRelAniForm"));
+    telas::registra_relatorio<TGeraCliVendForm>(QStringLiteral("TGeraCliVendForm"));
     telas::registra_relatorio<TGeraRelContrForm>(QStringLiteral("TGeraRelContrForm"));
     telas::registra_relatorio<TGeraRelForneForm>(QStringLiteral("TGeraRelForneForm"));
     telas::registra_relatorio<TGeraRelContasPagarForm>(QStringLiteral("TGeraRelContasPagarForm"));
@@ -185,4 +189,6 @@ void registra_telas_reports()
     telas::registra_relatorio<TGeraRelProdVendForm>(QStringLiteral("TGeraRelProdVendForm"));
     telas::registra_relatorio<TGeraRelProdVend2Form>(QStringLiteral("TGeraRelProdVend2Form"));
     telas::registra_relatorio<TGeraRelVendasLucroForm>(QStringLiteral("TGeraRelVendasLucroForm"));
+    telas::registra_relatorio<TGeraRelServVendForm>(QStringLiteral("TGeraRelServVendForm"));
+    telas::registra_relatorio<TGeraRelVendasGrForm>(QStringLiteral("TGeraRelVendasGrForm"));
 }

@@ -306,6 +306,34 @@ QLineEdit* TGeraRelBaseForm::texto(const QString& rotulo, const QString& nome, i
     return e;
 }
 
+QLineEdit* TGeraRelBaseForm::vendedor(int linha, const QString& tag, const QString& nomeId, const QString& nomeNome)
+{
+    QLineEdit* id = texto(QStringLiteral("Vendedor"), nomeId, linha);
+    id->setMaximumWidth(90);
+    auto* nome = new QLineEdit(grupoFiltros);
+    nome->setObjectName(nomeNome);
+    filtros_->addWidget(nome, linha, 2, 1, 2);
+    ligaFuncionario(id, nome, tag);
+    return id;
+}
+
+std::optional<qlonglong> TGeraRelBaseForm::idDe(const QLineEdit* id)
+{
+    bool numero = false;
+    const qlonglong n = id->text().trimmed().toLongLong(&numero);
+    return numero ? std::optional<qlonglong>(n) : std::nullopt;
+}
+
+report::Document TGeraRelBaseForm::comLinhas(TRelBaseForm& rel, db::Query& q, const AntesDeMontar& antes)
+{
+    if (!q.isOpen())
+        q.open();
+    const QStringList colunas = q.columns();
+    std::vector<QVariantList> linhas = q.fetchAll();
+    antes(colunas, linhas);
+    return rel.gera(colunas, std::move(linhas));
+}
+
 void TGeraRelBaseForm::periodo(ui::DateEdit*& de, ui::DateEdit*& ate, int linha, int coluna, int colunas)
 {
     de = new ui::DateEdit(grupoFiltros);

@@ -7,9 +7,11 @@
 #include <QDialog>
 #include <QList>
 #include <QSet>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QButtonGroup;
 class QComboBox;
@@ -95,6 +97,17 @@ protected:
     // column (VENDEDOR, TECNICO) holds "Sim".
     void ligaFuncionario(QLineEdit* id, QLineEdit* nome, const QString& tag,
                          const QString& papel = QStringLiteral("VENDEDOR"));
+
+    // The seller filter in that row of the grid: the id box "Vendedor" and the name box beside
+    // it, linked as ligaFuncionario links them under `tag`; the id box.
+    QLineEdit* vendedor(int linha, const QString& tag, const QString& nomeId = QStringLiteral("sEdit5"),
+                        const QString& nomeNome = QStringLiteral("sEdit6"));
+    // The id typed in an id box; none when it is empty or not a number.
+    static std::optional<qlonglong> idDe(const QLineEdit* id);
+    // Reads every row of the open statement, lets `antes` set the captions that come from them
+    // (totals) and lays them out.
+    using AntesDeMontar = std::function<void(const QStringList& colunas, const std::vector<QVariantList>& linhas)>;
+    static report::Document comLinhas(TRelBaseForm& rel, db::Query& q, const AntesDeMontar& antes);
 
     // Filter controls with their label, placed in the "Filtros" grid.
     QComboBox* lista(const QString& rotulo, const QStringList& itens, int padrao, const QString& nome, int linha, int coluna = 0);

@@ -17,12 +17,7 @@ TGeraRelCliForm::TGeraRelCliForm(QWidget* parent)
                      QStringLiteral("cbPorData"), 0);
     periodo(de_, ate_, 0, 2, 2);
 
-    vendedor_ = texto(QStringLiteral("Vendedor"), QStringLiteral("sEdit3"), 1);
-    vendedor_->setMaximumWidth(90);
-    nomeVendedor_ = new QLineEdit(grupoFiltros);
-    nomeVendedor_->setObjectName(QStringLiteral("sEdit4"));
-    filtros()->addWidget(nomeVendedor_, 1, 2, 1, 2);
-    ligaFuncionario(vendedor_, nomeVendedor_, QStringLiteral("relcli"));
+    vendedor_ = vendedor(1, QStringLiteral("relcli"), QStringLiteral("sEdit3"), QStringLiteral("sEdit4"));
 
     cidade_ = texto(QStringLiteral("por Cidade"), QStringLiteral("sEdit6"), 2);
     uf_ = texto(QStringLiteral("por UF"), QStringLiteral("sEdit5"), 2, 1);
@@ -44,9 +39,7 @@ db::Consulta TGeraRelCliForm::consulta() const
     f.status = escolha(status_);
     f.uf = uf_->text();
     f.cidade = cidade_->text();
-    bool numero = false;
-    if (const qlonglong id = vendedor_->text().trimmed().toLongLong(&numero); numero)
-        f.vendedor = id;
+    f.vendedor = idDe(vendedor_);
     f.data = porData_->currentIndex() == 0 ? FiltroClientes::Data::Cadastro : FiltroClientes::Data::Alteracao;
     f.de = de_->date();
     f.ate = ate_->date();

@@ -22,7 +22,6 @@ private:
     ui::DateEdit* de_;
     ui::DateEdit* ate_;
     QLineEdit* vendedor_;
-    QLineEdit* nomeVendedor_;
     QLineEdit* uf_;
     QLineEdit* cidade_;
     QComboBox* status_;

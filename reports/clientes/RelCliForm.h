@@ -13,3 +13,10 @@ public:
     // Birthdays: the registration date column shows the birth date instead.
     void mostraNascimento();
 };
+
+// Clients with the date of their latest purchase (portrait), for the two last-purchase reports.
+class TRelCliVendForm : public TRelBaseForm
+{
+public:
+    explicit TRelCliVendForm(const CabecalhoRel& c = CabecalhoRel::atual());
+};

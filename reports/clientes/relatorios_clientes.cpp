@@ -34,6 +34,45 @@ db::Consulta relatorio_aniversariantes(const FiltroAniversariantes& f)
         .ordenado(ordens, f.ordem);
 }
 
+db::Consulta relatorio_clientes_venda(const FiltroClientesVenda& f)
+{
+    const QDate hoje = f.hoje.isValid() ? f.hoje : QDate::currentDate();
+    if (f.compraram) {
+        // a sale whose client code has no client row still gives a row, with empty client columns
+        static const char* const ordens[] = {" order by c.empresa, c.razao", " order by c.cod", " order by c.razao",
+                                             " order by c.fantasia", " order by c.cidade", " order by c.uf"};
+        ComandoRelatorio c(QStringLiteral("select c.idcliente, c.cod, c.empresa, c.razao, c.fantasia, c.cnpjcpf, c.cidade, c.uf,"
+                                          " max(v.datavenda) ultimavenda from clientes c right join vendas v"
+                                          " on v.idcliente = c.cod and v.empresa = c.empresa where v.datavenda between :d1 and :d2"));
+        c.liga(QStringLiteral("d1"), hoje.addDays(-f.dias))
+            .liga(QStringLiteral("d2"), hoje)
+            .empresas(QStringLiteral("c.empresa"), f.empresas)
+            .igual(QStringLiteral("c.bloqueado"), QStringLiteral("status"), f.status)
+            .igual(QStringLiteral("c.uf"), QStringLiteral("uf"), f.uf)
+            .contem(QStringLiteral("c.cidade"), QStringLiteral("cidade"), f.cidade)
+            .igual(QStringLiteral("c.idvendedor"), QStringLiteral("idvendedor"), f.vendedor);
+        db::Consulta r = c.consulta();
+        r.sql += QStringLiteral(" group by c.idcliente, c.cod, c.empresa, c.razao, c.fantasia, c.cnpjcpf, c.cidade, c.uf")
+                 + clausula_ordem(ordens, f.ordem);
+        return r;
+    }
+    static const char* const ordens[] = {" order by empresa, razao", " order by cod", " order by razao", " order by fantasia",
+                                         " order by cidade", " order by uf"};
+    return ComandoRelatorio(QStringLiteral("select * from viclivend where (ultimavenda not between :d1 and :d2 or ultimavenda is null)"))
+        .liga(QStringLiteral("d1"), hoje.addDays(-f.dias))
+        .liga(QStringLiteral("d2"), hoje)
+        .empresas(QStringLiteral("empresa"), f.empresas)
+        .igual(QStringLiteral("bloqueado"), QStringLiteral("status"), f.status)
+        .igual(QStringLiteral("uf"), QStringLiteral("uf"), f.uf)
+        .contem(QStringLiteral("cidade"), QStringLiteral("cidade"), f.cidade)
+        .ordenado(ordens, f.ordem);
+}
+
+QString titulo_dias(QString titulo, int dias)
+{
+    return titulo.replace(QStringLiteral("[x]"), QString::number(dias), Qt::CaseInsensitive);
+}
+
 db::Consulta relatorio_contratos(const FiltroContratos& f)
 {
     static const char* const ordens[] = {" order by empresa, razao", " order by numero",     " order by descritivo", " order by valor",

@@ -26,6 +26,20 @@ struct FiltroAniversariantes : FiltroRelatorio
 };
 db::Consulta relatorio_aniversariantes(const FiltroAniversariantes& f);
 
+// "1.3. Que compraram nos últimos x dias" and "1.4. Que NÃO compram a x dias": per client, the
+// date of its latest sale. The window is the last `dias` days up to `hoje`.
+struct FiltroClientesVenda : FiltroRelatorio
+{
+    bool compraram = true; // false: clients whose latest sale is outside the window, or who never bought
+    int dias = 1;
+    QDate hoje;
+    QString status, uf, cidade;
+    std::optional<qlonglong> vendedor; // only for the clients who bought
+};
+db::Consulta relatorio_clientes_venda(const FiltroClientesVenda& f);
+// The title with every "[x]", in any case, as the number of days.
+QString titulo_dias(QString titulo, int dias);
+
 // "1.5. Contratos", by status and due date.
 struct FiltroContratos : FiltroRelatorio
 {

@@ -28,12 +28,7 @@ TGeraRelProdVendForm::TGeraRelProdVendForm(QWidget* parent)
     cliente_ = texto(QStringLiteral("Cliente"), QStringLiteral("sEdit4"), 1);
     numero_ = texto(QStringLiteral("Nº do Pedido"), QStringLiteral("sEdit3"), 1, 1);
 
-    vendedor_ = texto(QStringLiteral("Vendedor"), QStringLiteral("sEdit5"), 2);
-    vendedor_->setMaximumWidth(90);
-    nomeVendedor_ = new QLineEdit(grupoFiltros);
-    nomeVendedor_->setObjectName(QStringLiteral("sEdit6"));
-    filtros()->addWidget(nomeVendedor_, 2, 2, 1, 2);
-    ligaFuncionario(vendedor_, nomeVendedor_, QStringLiteral("relprodvend"));
+    vendedor_ = vendedor(2, QStringLiteral("relprodvend"));
 
     produto_ = texto(QStringLiteral("Código do Produto"), QStringLiteral("sEdit8"), 3);
     grupo_ = lista(QStringLiteral("Grupo"), {QString()}, 0, QStringLiteral("sComboBox4"), 3, 1);
@@ -65,9 +60,7 @@ db::Consulta TGeraRelProdVendForm::consulta() const
     f.de = de_->date();
     f.ate = ate_->date();
     f.status = escolha(status_);
-    bool numero = false;
-    if (const qlonglong id = vendedor_->text().trimmed().toLongLong(&numero); numero)
-        f.vendedor = id;
+    f.vendedor = idDe(vendedor_);
     f.cliente = cliente_->text();
     f.numero = numero_->text();
     f.produto = produto_->text();
@@ -90,14 +83,11 @@ std::unique_ptr<TRelBaseForm> TGeraRelProdVendForm::relatorio() const
 
 report::Document TGeraRelProdVendForm::monta(TRelBaseForm& rel, db::Query& q) const
 {
-    if (!q.isOpen())
-        q.open();
-    const QStringList colunas = q.columns();
-    std::vector<QVariantList> linhas = q.fetchAll();
-    const TotaisItens t = totais_itens(colunas, linhas);
-    if (agrupado())
-        static_cast<TRelProdVendAgrupadoForm&>(rel).setTotais(t.quantidade, t.valor);
-    else
-        static_cast<TRelProdVendItensForm&>(rel).setTotais(t.quantidade, t.valor);
-    return rel.gera(colunas, std::move(linhas));
+    return comLinhas(rel, q, [&](const QStringList& colunas, const std::vector<QVariantList>& linhas) {
+        const TotaisItens t = totais_itens(colunas, linhas);
+        if (agrupado())
+            static_cast<TRelProdVendAgrupadoForm&>(rel).setTotais(t.quantidade, t.valor);
+        else
+            static_cast<TRelProdVendItensForm&>(rel).setTotais(t.quantidade, t.valor);
+    });
 }

@@ -28,7 +28,6 @@ private:
     ui::DateEdit* ate_;
     QLineEdit* cliente_;
     QLineEdit* vendedor_;
-    QLineEdit* nomeVendedor_;
     QLineEdit* numero_;
     QLineEdit* produto_;
     QComboBox* grupo_;

@@ -34,12 +34,7 @@ TGeraRelVendasForm::TGeraRelVendasForm(QWidget* parent)
     cliente_ = texto(QStringLiteral("Cliente"), QStringLiteral("sEdit4"), 1);
     numero_ = texto(QStringLiteral("Nº do Pedido"), QStringLiteral("sEdit3"), 1, 1);
 
-    vendedor_ = texto(QStringLiteral("Vendedor"), QStringLiteral("sEdit5"), 2);
-    vendedor_->setMaximumWidth(90);
-    nomeVendedor_ = new QLineEdit(grupoFiltros);
-    nomeVendedor_->setObjectName(QStringLiteral("sEdit6"));
-    filtros()->addWidget(nomeVendedor_, 2, 2, 1, 2);
-    ligaFuncionario(vendedor_, nomeVendedor_, QStringLiteral("relvenda"));
+    vendedor_ = vendedor(2, QStringLiteral("relvenda"));
 
     marca_ = lista(QStringLiteral("Marca"), {QString()}, 0, QStringLiteral("sComboBox1"), 3);
     marca_->setEditable(true);
@@ -70,9 +65,7 @@ db::Consulta TGeraRelVendasForm::consulta() const
     f.de = de_->date();
     f.ate = ate_->date();
     f.status = escolha(status_);
-    bool numero = false;
-    if (const qlonglong id = vendedor_->text().trimmed().toLongLong(&numero); numero)
-        f.vendedor = id;
+    f.vendedor = idDe(vendedor_);
     f.cliente = cliente_->text();
     f.numero = numero_->text();
     f.marca = marca_->currentText();
@@ -89,11 +82,8 @@ std::unique_ptr<TRelBaseForm> TGeraRelVendasForm::relatorio() const
 
 report::Document TGeraRelVendasForm::monta(TRelBaseForm& rel, db::Query& q) const
 {
-    if (!q.isOpen())
-        q.open();
-    const QStringList colunas = q.columns();
-    std::vector<QVariantList> linhas = q.fetchAll();
-    const TotaisVendas t = totais_vendas(colunas, linhas);
-    static_cast<TRelVendasForm&>(rel).setTotais(reais(t.aFaturar), reais(t.faturado), reais(t.estornado));
-    return rel.gera(colunas, std::move(linhas));
+    return comLinhas(rel, q, [&](const QStringList& colunas, const std::vector<QVariantList>& linhas) {
+        const TotaisVendas t = totais_vendas(colunas, linhas);
+        static_cast<TRelVendasForm&>(rel).setTotais(reais(t.aFaturar), reais(t.faturado), reais(t.estornado));
+    });
 }

@@ -25,7 +25,6 @@ private:
     ui::DateEdit* ate_;
     QLineEdit* cliente_;
     QLineEdit* vendedor_;
-    QLineEdit* nomeVendedor_;
     QLineEdit* numero_;
     QComboBox* marca_;
     PlanoContaRel* plano_;

@@ -25,12 +25,7 @@ TGeraRelVendasLucroForm::TGeraRelVendasLucroForm(QWidget* parent)
     cliente_ = texto(QStringLiteral("Cliente"), QStringLiteral("sEdit4"), 1);
     numero_ = texto(QStringLiteral("Nº do Pedido"), QStringLiteral("sEdit3"), 1, 1);
 
-    vendedor_ = texto(QStringLiteral("Vendedor"), QStringLiteral("sEdit5"), 2);
-    vendedor_->setMaximumWidth(90);
-    nomeVendedor_ = new QLineEdit(grupoFiltros);
-    nomeVendedor_->setObjectName(QStringLiteral("sEdit6"));
-    filtros()->addWidget(nomeVendedor_, 2, 2, 1, 2);
-    ligaFuncionario(vendedor_, nomeVendedor_, QStringLiteral("relvendlucro"));
+    vendedor_ = vendedor(2, QStringLiteral("relvendlucro"));
 
     grupo_ = lista(QStringLiteral("Grupo"), {QString()}, 0, QStringLiteral("sComboBox1"), 3);
 
@@ -56,9 +51,7 @@ db::Consulta TGeraRelVendasLucroForm::consulta() const
     auto f = filtro<FiltroVendasLucro>();
     f.de = de_->date();
     f.ate = ate_->date();
-    bool numero = false;
-    if (const qlonglong id = vendedor_->text().trimmed().toLongLong(&numero); numero)
-        f.vendedor = id;
+    f.vendedor = idDe(vendedor_);
     f.cliente = cliente_->text();
     f.numero = numero_->text();
     f.grupo = escolha(grupo_);

@@ -21,7 +21,6 @@ private:
     ui::DateEdit* ate_;
     QLineEdit* cliente_;
     QLineEdit* vendedor_;
-    QLineEdit* nomeVendedor_;
     QLineEdit* numero_;
     QComboBox* grupo_;
 };

@@ -70,3 +70,27 @@ void TRelProdVendAgrupadoForm::setTotais(const QString& quantidade, const QStrin
     item(TP("QRLabel10")).text(quantidade);
     item(TP("QRLabel9")).text(valor);
 }
+
+TRelServVendForm::TRelServVendForm(const CabecalhoRel& c) : TRelBaseForm(opcoes_prod(true, "QRTitRep1", "qrl_empresa"), c)
+{
+    setName(TP("Relatório de Serviços Vendidos"));
+    setTitulo(TP("RELATÓRIO DE SERVIÇOS VENDIDOS"));
+    coluna(TP("EMP"), TP("EMPRESA"), 8);
+    coluna(TP("Nº PEDIDO"), TP("NVENDA"), 18);
+    coluna(TP("DATA PEDIDO"), TP("DATAVENDA"), 22, TP("dd/mm/yyyy"));
+    coluna(TP("CÓDIGO"), TP("NSERV"), 22);
+    coluna(TP("SERVIÇO"), TP("DESCRICAO"), 70);
+    coluna(TP("QTDE"), TP("QTDE"), 14, TP("#,##0.###")).field.right();
+    coluna(TP("VLR UNITÁRIO"), TP("VALORSERV"), 26, TP("R$ #,##0.00")).field.right();
+    coluna(TP("VLR TOTAL"), TP("VALORTOTAL"), 26, TP("R$ #,##0.00")).field.right();
+    coluna(TP("OBSERVAÇÕES"), TP("OBS"), 60);
+    linhas_prod(*this, "QRTitRep2", "QRLabel7", "QRLabel6");
+}
+
+void TRelServVendForm::setFiltro(const QString& filtro) { item(TP("QRTitRep2")).text(filtro); }
+
+void TRelServVendForm::setTotais(const QString& quantidade, const QString& valor)
+{
+    item(TP("QRLabel7")).text(quantidade);
+    item(TP("QRLabel6")).text(valor);
+}

@@ -19,3 +19,12 @@ public:
     void setFiltro(const QString& filtro);
     void setTotais(const QString& quantidade, const QString& valor);
 };
+
+// The services sold, one row per service item (landscape).
+class TRelServVendForm : public TRelBaseForm
+{
+public:
+    explicit TRelServVendForm(const CabecalhoRel& c = CabecalhoRel::atual());
+    void setFiltro(const QString& filtro);
+    void setTotais(const QString& quantidade, const QString& valor);
+};

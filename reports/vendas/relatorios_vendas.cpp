@@ -129,6 +129,24 @@ db::Consulta relatorio_produtos_agrupados(const FiltroProdVend& f)
     return c;
 }
 
+db::Consulta relatorio_servicos_vendidos(const FiltroServVend& f)
+{
+    static const char* const ordens[] = {" order by v.empresa, v.nvenda", " order by v.nvenda", " order by v.datavenda",
+                                         " order by v.nomecli",           " order by i.nserv",  " order by i.descricao",
+                                         " order by i.qtde desc"};
+    ComandoRelatorio c(QStringLiteral("select i.nserv, i.descricao, i.qtde, i.valorserv, i.valortotal, i.obs, v.nvenda, v.datavenda, v.empresa"
+                                      " from ivendas2 i inner join vendas v on v.nvenda = i.nvenda and v.empresa = i.empresa"
+                                      " where v.nvenda is not null"));
+    c.empresas(QStringLiteral("v.empresa"), f.empresas)
+        .periodo(QStringLiteral("v.datavenda"), QStringLiteral("data"), f.de, f.ate)
+        .igual(QStringLiteral("v.status"), QStringLiteral("status"), f.status)
+        .igual(QStringLiteral("v.idvendedor"), QStringLiteral("vendedor"), f.vendedor)
+        .contem(QStringLiteral("v.nomecli"), QStringLiteral("cliente"), f.cliente)
+        .terminaEm(QStringLiteral("v.nvenda"), QStringLiteral("numero"), f.numero)
+        .terminaEm(QStringLiteral("i.nserv"), QStringLiteral("servico"), f.servico);
+    return c.ordenado(ordens, f.ordem);
+}
+
 TotaisItens totais_itens(const QStringList& colunas, const std::vector<QVariantList>& linhas)
 {
     const int qtde = colunas.indexOf(QStringLiteral("QTDE"));
@@ -151,4 +169,46 @@ QString filtro_itens(const QDate& de, const QDate& ate, const QString& cliente)
     if (!cliente.isEmpty())
         r += QStringLiteral(" - Cliente: ") + cliente;
     return r;
+}
+
+const QStringList& nomes_meses()
+{
+    static const QStringList m = {QStringLiteral("Janeiro"), QStringLiteral("Fevereiro"), QStringLiteral("Março"),  QStringLiteral("Abril"),
+                                  QStringLiteral("Maio"),    QStringLiteral("Junho"),     QStringLiteral("Julho"),  QStringLiteral("Agosto"),
+                                  QStringLiteral("Setembro"), QStringLiteral("Outubro"),  QStringLiteral("Novembro"), QStringLiteral("Dezembro")};
+    return m;
+}
+
+db::Consulta grafico_vendas(const FiltroVendasGrafico& f)
+{
+    // the chosen months as a date range, so the (company, date) index serves
+    const QDate de = f.porAno ? QDate(f.ano, f.mesInicial, 1) : f.de;
+    const QDate ate = f.porAno ? QDate(f.ano, f.mesFinal, 1).addMonths(1).addDays(-1) : f.ate;
+    const QString onde = QStringLiteral(" from vendas_mes where status = :faturado and datavenda between :de and :ate");
+    ComandoRelatorio c(f.porAno ? QStringLiteral("select mes, max(ano) ano, sum(totalvenda) totalvenda") + onde
+                                : QStringLiteral("select sum(totalvenda) totalvenda, datavenda") + onde);
+    c.liga(QStringLiteral("faturado"), QStringLiteral("Faturado"))
+        .liga(QStringLiteral("de"), de)
+        .liga(QStringLiteral("ate"), ate)
+        .empresas(QStringLiteral("empresa"), f.empresas);
+    db::Consulta r = c.consulta();
+    r.sql += f.porAno ? QStringLiteral(" group by mes order by mes") : QStringLiteral(" group by datavenda order by datavenda");
+    return r;
+}
+
+std::vector<PontoGrafico> pontos_grafico(db::Database& db, const FiltroVendasGrafico& f)
+{
+    const db::Consulta c = grafico_vendas(f);
+    std::vector<PontoGrafico> pontos;
+    for (const QVariantMap& l : db::le_linhas(db, c.sql, c.parametros)) {
+        const QString rotulo = f.porAno ? nomes_meses().value(l.value(QStringLiteral("MES")).toInt() - 1)
+                                        : l.value(QStringLiteral("DATAVENDA")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        pontos.push_back({rotulo, l.value(QStringLiteral("TOTALVENDA")).toDouble()});
+    }
+    return pontos;
+}
+
+QString nome_imagem_bmp(const QString& nome)
+{
+    return nome.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive) ? nome : nome + QStringLiteral(".bmp");
 }

@@ -71,6 +71,42 @@ struct TotaisItens
 };
 TotaisItens totais_itens(const QStringList& colunas, const std::vector<QVariantList>& linhas);
 
+// "7.6. Serviços Vendidos": the service items of orders (IVENDAS2).
+struct FiltroServVend : FiltroRelatorio
+{
+    QDate de, ate;
+    QString status;
+    std::optional<qlonglong> vendedor;
+    QString cliente;
+    QString numero;  // the end of the order number
+    QString servico; // the end of the service code
+};
+db::Consulta relatorio_servicos_vendidos(const FiltroServVend& f);
+
 // "Filtro por data do pedido: " and the range with a first date; the grouped list then adds
 // " - Cliente: " and the client text whenever one was typed.
 QString filtro_itens(const QDate& de, const QDate& ate, const QString& cliente = {});
+
+// "7.2. Gráfico": billed sales summed per month of a year ("Por Ano", months mesInicial to
+// mesFinal, 1 to 12) or per day of a period. Companies are required.
+struct FiltroVendasGrafico
+{
+    QList<int> empresas;
+    bool porAno = false;
+    QDate de, ate;
+    int ano = 0, mesInicial = 1, mesFinal = 12;
+};
+db::Consulta grafico_vendas(const FiltroVendasGrafico& f);
+
+// A point of the chart: the month's name or the day, and the sum.
+struct PontoGrafico
+{
+    QString rotulo;
+    double valor = 0;
+};
+std::vector<PontoGrafico> pontos_grafico(db::Database& db, const FiltroVendasGrafico& f);
+
+// "Janeiro" .. "Dezembro".
+const QStringList& nomes_meses();
+// The name chosen in the save box as a bitmap's: ".bmp" added only when it lacks it.
+QString nome_imagem_bmp(const QString& nome);

@@ -42,7 +42,7 @@ TEST_F(NewDatabaseTest, HoldsTheCitiesAndTheSeedRows)
     EXPECT_EQ(c.value(2).toInt(), 35);
 
     EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from empresa where idempresa = 1")).toInt(), 1);
-    EXPECT_EQ(db::scalar(db, QStringLiteral("select versao from versaobd where id = 1")).toString(), QStringLiteral("50025"));
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select versao from versaobd where id = 1")).toString(), QStringLiteral("50026"));
     for (const char* t : {"CONFIG", "CONFIGCLI", "ITENSOS", "NFEMITENTE"})
         EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from %1 where empresa = 1").arg(QLatin1String(t))).toInt(), 1) << t;
     // no price box of a new database is headed by nothing

@@ -362,7 +362,7 @@ TEST_F(PrincipalTest, DatabaseVersionWarning)
     const QString aviso = QStringLiteral("Versão do banco de dados desatualizada.\n"
                                          "Atualize a versão do banco de dados ou solicite auxlio a Marvo Divezuro.");
     struct Caso { const char* versao; bool avisa; };
-    for (const Caso c : {Caso{"50025", false}, Caso{"50026", false}, Caso{"50024", true}, Caso{"5002X", true}, Caso{nullptr, true}}) {
+    for (const Caso c : {Caso{"50026", false}, Caso{"50027", false}, Caso{"50025", true}, Caso{"5002X", true}, Caso{nullptr, true}}) {
         SCOPED_TRACE(c.versao ? c.versao : "no row");
         if (c.versao)
             sql(QStringLiteral("update or insert into versaobd (id, versao) values (1, :v) matching (id)"),

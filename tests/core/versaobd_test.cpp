@@ -92,13 +92,13 @@ TEST_F(AtualizacaoTest, OldDatabaseUpgradedThroughTheDialogEqualsANewOneAndASeco
     // the empty version table gets its first row
     EXPECT_EQ(campo(*f, "tx_bd"), QStringLiteral("50001"));
     EXPECT_EQ(campo(*f, "sEdit1"), QStringLiteral("50001"));
-    EXPECT_EQ(campo(*f, "tx_bdatual"), QStringLiteral("50025"));
+    EXPECT_EQ(campo(*f, "tx_bdatual"), QStringLiteral("50026"));
     EXPECT_EQ(versao(), QStringLiteral("50001"));
 
     clica(*f, "bt_atualizar");
     EXPECT_EQ(caixas.texts(), (QStringList{kPergunta, kSucesso}));
     EXPECT_FALSE(f->findChild<QPushButton*>(QStringLiteral("bt_atualizar"))->isEnabled());
-    EXPECT_EQ(versao(), QStringLiteral("50025"));
+    EXPECT_EQ(versao(), QStringLiteral("50026"));
     EXPECT_FALSE(banco_desatualizado(DM->Database));
 
     const QString log = registro(*f);
@@ -149,7 +149,7 @@ TEST_F(AtualizacaoTest, OldDatabaseUpgradedThroughTheDialogEqualsANewOneAndASeco
     atualiza_banco(DM->Database, VERSAO_BANCO_PROGRAMA, [&](const QString& l) { linhas << l; });
     EXPECT_GT(linhas.size(), 100);
     EXPECT_EQ(descreve_catalogo(DM->Database), antes);
-    EXPECT_EQ(versao(), QStringLiteral("50025"));
+    EXPECT_EQ(versao(), QStringLiteral("50026"));
 }
 
 TEST_F(AtualizacaoTest, NewDatabaseNeedsNoUpkeepAndNoUpgrade)
@@ -166,7 +166,7 @@ TEST_F(AtualizacaoTest, NewDatabaseNeedsNoUpkeepAndNoUpgrade)
     sql(QStringLiteral("update versaobd set versao = '50030'"));
     atualiza_banco(DM->Database, VERSAO_BANCO_PROGRAMA, [&](const QString& l) { linhas << l; });
     EXPECT_TRUE(linhas.isEmpty());
-    EXPECT_EQ(versao(), QStringLiteral("50025"));
+    EXPECT_EQ(versao(), QStringLiteral("50026"));
 }
 
 TEST_F(AtualizacaoTest, FailureRollsBackItsPhaseOnlyAndALaterRunFinishesTheUpgrade)
@@ -209,12 +209,12 @@ TEST_F(AtualizacaoTest, FailureRollsBackItsPhaseOnlyAndALaterRunFinishesTheUpgra
     auto h = dialogo();
     clica(*h, "bt_atualizar");
     EXPECT_EQ(caixas.texts(), (QStringList{kPergunta, kSucesso}));
-    EXPECT_EQ(versao(), QStringLiteral("50025"));
+    EXPECT_EQ(versao(), QStringLiteral("50026"));
     EXPECT_EQ(valor(QStringLiteral("select casasdecqtde_prod from config")).toInt(), 0);
     comparaComNovo();
 }
 
-TEST_F(AtualizacaoTest, StartAt50010WarnsAndTheUpgradeBringsItTo50025WithItsDataFixes)
+TEST_F(AtualizacaoTest, StartAt50010WarnsAndTheUpgradeBringsItTo50026WithItsDataFixes)
 {
     inicia(banco_50010());
     // settings the later data fixes give their defaults
@@ -237,7 +237,7 @@ TEST_F(AtualizacaoTest, StartAt50010WarnsAndTheUpgradeBringsItTo50025WithItsData
     EXPECT_EQ(campo(*f, "tx_bd"), QStringLiteral("50010"));
     clica(*f, "bt_atualizar");
     EXPECT_EQ(caixas.texts(), (QStringList{kPergunta, kSucesso}));
-    EXPECT_EQ(versao(), QStringLiteral("50025"));
+    EXPECT_EQ(versao(), QStringLiteral("50026"));
     const QString log = registro(*f);
     EXPECT_TRUE(log.startsWith(QStringLiteral("50011- CREATE TABLE PRODUTOSLOTE"))) << log.left(200).toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("50010 - ")));
@@ -276,7 +276,7 @@ TEST_F(AtualizacaoTest, SkipVersionTakesOnlyFiveDigitsAndALaterUpgradeRunsFromTh
             EXPECT_EQ(versao(), QStringLiteral("50017"));
         } else {
             EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Informe a versão com cinco dígitos.")});
-            EXPECT_EQ(versao(), QStringLiteral("50025"));
+            EXPECT_EQ(versao(), QStringLiteral("50026"));
         }
     }
     // answering No writes nothing
@@ -295,7 +295,7 @@ TEST_F(AtualizacaoTest, SkipVersionTakesOnlyFiveDigitsAndALaterUpgradeRunsFromTh
     EXPECT_TRUE(log.startsWith(QStringLiteral("50018 - CREATE VIEW VI_ESTOQUE_RESERVA"))) << log.left(200).toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("50020 - EXECUTE BLOCK")));
     EXPECT_FALSE(log.contains(QStringLiteral("50013 - ")));
-    EXPECT_EQ(versao(), QStringLiteral("50025"));
+    EXPECT_EQ(versao(), QStringLiteral("50026"));
 }
 
 TEST_F(AtualizacaoTest, StoredVersionThatIsNotANumberIsReportedAndChangesNothing)

@@ -1,4 +1,6 @@
 #include "platform/ui/DateEdit.h"
+#include "core/comandos.h"
+#include "reports/clientes/GeraCliVendForm.h"
 #include "reports/clientes/GeraRelAniForm.h"
 #include "reports/clientes/GeraRelCliForm.h"
 #include "reports/clientes/relatorios_clientes.h"
@@ -13,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 
 namespace {
@@ -431,5 +434,115 @@ TEST_F(RelCliTest, SellerBoxPicksThroughTheRealEmployeeLookup)
     }
     EXPECT_EQ(tags, (QStringList{QStringLiteral("relcli"), QStringLiteral("relcli")}));
     define_busca_funcionario_rel({});
+    telas::limpa();
+}
+
+// Clients by their latest sale: the sales are dated back from today.
+class RelCliVendTest : public RelCliTest
+{
+protected:
+    void SetUp() override
+    {
+        RelCliTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // company, client code, days ago; "0001" is BETA in company 1 and GAMA in company 2
+        struct Venda { int empresa; const char* cliente; int dias; };
+        int id = 0;
+        for (const Venda v : {Venda{1, "0001", 10}, Venda{1, "0001", 40}, Venda{1, "0003", 45}, Venda{1, "0004", 31},
+                              Venda{2, "0001", 5}, Venda{1, "0099", 3}})
+            exec(QStringLiteral("insert into vendas (idvenda, empresa, nvenda, datavenda, idcliente) values (:id, :e, :n, :d, :c)"),
+                 {{QStringLiteral("id"), ++id}, {QStringLiteral("e"), v.empresa}, {QStringLiteral("n"), QStringLiteral("%1").arg(id, 6, 10, QLatin1Char('0'))},
+                  {QStringLiteral("d"), hoje.addDays(-v.dias)}, {QStringLiteral("c"), QString::fromLatin1(v.cliente)}});
+    }
+    db::Consulta venda(bool compraram, const std::function<void(FiltroClientesVenda&)>& muda) const
+    {
+        FiltroClientesVenda f;
+        f.compraram = compraram;
+        f.dias = 30;
+        f.hoje = hoje;
+        f.empresas = {1};
+        f.ordem = 2;
+        muda(f);
+        return relatorio_clientes_venda(f);
+    }
+    QString diasAtras(int d) const { return hoje.addDays(-d).toString(Qt::ISODate); }
+    const QDate hoje = QDate::currentDate();
+};
+
+TEST_F(RelCliVendTest, ClientsWhoBoughtOrDidNotBuyWithinTheDays)
+{
+    confere_consultas({
+        {"bought within 30 days: the latest sale of the window", venda(true, [](auto&) {}), "ULTIMAVENDA", {diasAtras(10)}},
+        {"...which client", venda(true, [](auto&) {}), "RAZAO", {"BETA MATERIAIS"}},
+        {"a sale without a client row gives an empty row when no company is chosen",
+         venda(true, [](auto& f) { f.empresas.clear(); f.ordem = 0; }), "RAZAO", {"", "BETA MATERIAIS", "GAMA DA FILIAL"}},
+        {"the seller, over 60 days", venda(true, [](auto& f) { f.dias = 60; f.vendedor = 7; }), "RAZAO", {"CARLOS D'ÁVILA"}},
+        {"status and a quoted city", venda(true, [](auto& f) { f.dias = 60; f.status = QStringLiteral("Ativo"); f.cidade = QStringLiteral("d'oeste"); }),
+         "RAZAO", {"CARLOS D'ÁVILA"}},
+        {"did not buy: outside the window or never", venda(false, [](auto&) {}), "RAZAO",
+         {"ALFA 100% LTDA", "CARLOS D'ÁVILA", "DELTA BLOQUEADA"}},
+        {"...with their latest sale", venda(false, [](auto&) {}), "ULTIMAVENDA", {"", diasAtras(45), diasAtras(31)}},
+        {"...whatever the seller", venda(false, [](auto& f) { f.vendedor = 8; }), "COD", {"0002", "0003", "0004"}},
+        {"the latest sale is the client's own company's", venda(false, [](auto& f) { f.dias = 7; f.empresas = {1, 2}; f.ordem = 1; }),
+         "RAZAO", {"BETA MATERIAIS", "ALFA 100% LTDA", "CARLOS D'ÁVILA", "DELTA BLOQUEADA"}},
+        {"status and state", venda(false, [](auto& f) { f.status = QStringLiteral("Bloqueado"); f.uf = QStringLiteral("RJ"); }), "COD", {"0004"}},
+    });
+    struct Caso { const char* titulo; int dias; const char* esperado; };
+    for (const Caso c : {Caso{"ÚLTIMOS [x] DIAS", 30, "ÚLTIMOS 30 DIAS"}, Caso{"[X] E [x]", 7, "7 E 7"}, Caso{"SEM DIAS", 5, "SEM DIAS"}})
+        EXPECT_EQ(titulo_dias(QString::fromUtf8(c.titulo), c.dias), QString::fromUtf8(c.esperado));
+}
+
+TEST_F(RelCliVendTest, TheMenuEntriesOpenOneDialogInTwoModes)
+{
+    registra_telas_reports();
+    auto prepara = [](const char* texto) {
+        for (const comandos::Comando* c : comandos::todos())
+            if (QString::fromUtf8(c->texto) == QString::fromUtf8(texto))
+                return c->prepara;
+        ADD_FAILURE() << texto;
+        return std::function<void(QDialog&)>();
+    };
+    Previas previas(pasta());
+    {
+        TGeraCliVendForm f;
+        f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+        prepara("1.4. Que NÃO compram a x dias")(f);
+        ASSERT_TRUE(abre(f));
+        for (const char* n : {"sLabel3", "sEdit3", "sEdit4"})
+            EXPECT_FALSE(achar<QWidget>(f, n)->isVisible()) << n;
+        EXPECT_EQ(achar<QSpinBox>(f, "sSpinEdit1")->value(), 1);
+        achar<QSpinBox>(f, "sSpinEdit1")->setValue(30);
+        escolhe(f, "cbStatus", QStringLiteral("Todos"));
+        achar<QPushButton>(f, "sBitBtn1")->click();
+        ASSERT_EQ(previas.docs.size(), 1u);
+        EXPECT_FALSE(previas.docs[0].landscape());
+        const QString t = previas.texto();
+        EXPECT_TRUE(emOrdem(t, {QStringLiteral("CLIENTES QUE NÃO COMPRAM A MAIS DE 30 DIAS"),
+                                QStringLiteral("EMP COD RAZÃO SOCIAL FANTASIA CPF / CNPJ CIDADE UF ULT. COMPRA"),
+                                QStringLiteral("1 0002 ALFA 100% LTDA ALFA 123.456.789-09 BELO HORIZONTE MG\n"),
+                                QStringLiteral("1 0003 CARLOS D'ÁVILA"), hoje.addDays(-45).toString(QStringLiteral("dd/MM/yyyy")),
+                                QStringLiteral("1 0004 DELTA BLOQUEADA"), hoje.addDays(-31).toString(QStringLiteral("dd/MM/yyyy")),
+                                QStringLiteral("EMPRESA: 1 - EMPRESA MODELO")}))
+            << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("BETA"))) << t.toStdString();
+        tela(f, QStringLiteral("relatorio_clientes_nao_compram"), true);
+    }
+    {
+        TGeraCliVendForm f;
+        f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+        prepara("1.3. Que compraram nos últimos x dias")(f);
+        ASSERT_TRUE(abre(f));
+        EXPECT_TRUE(achar<QWidget>(f, "sEdit3")->isVisible());
+        achar<QSpinBox>(f, "sSpinEdit1")->setValue(30);
+        achar<QPushButton>(f, "sBitBtn1")->click();
+        ASSERT_EQ(previas.docs.size(), 2u);
+        const QString t = previas.texto();
+        EXPECT_TRUE(emOrdem(t, {QStringLiteral("CLIENTES QUE COMPRARAM NOS ÚLTIMOS 30 DIAS"),
+                                QStringLiteral("1 0001 BETA MATERIAIS BETINHA"), hoje.addDays(-10).toString(QStringLiteral("dd/MM/yyyy"))}))
+            << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("CARLOS"))) << t.toStdString();
+        tela(f, QStringLiteral("relatorio_clientes_compraram"), true);
+    }
     telas::limpa();
 }

@@ -2,12 +2,22 @@
 #include "reports/vendas/GeraRelVendasLucroForm.h"
 #include "reports/vendas/GeraRelProdVend2Form.h"
 #include "reports/vendas/GeraRelProdVendForm.h"
+#include "reports/vendas/GeraRelServVendForm.h"
+#include "reports/vendas/GeraRelVendasGrForm.h"
 #include "reports/vendas/PlanoContaRel.h"
 #include "reports/vendas/relatorios_vendas.h"
 #include "tests/reports/Apoio.h"
+#include "platform/ui/Arquivos.h"
 #include "tests/support/Controles.h"
+#include "tests/support/UiScript.h"
 
+#include <QChart>
+#include <QChartView>
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QPieSeries>
+#include <QProcess>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -335,4 +345,199 @@ TEST_F(RelVendasTest, ThePractisedPricesDialogTakesOneCompanyAndHasNoReportYet)
     QTest::keyClicks(empresa, QStringLiteral("1,2"));
     EXPECT_EQ(empresa->text(), QStringLiteral("12"));
     EXPECT_EQ(achar<QComboBox>(f, "sRadioGroup1")->currentText(), QStringLiteral("Faturado"));
+}
+
+class RelServVendTest : public RelVendasTest
+{
+protected:
+    void SetUp() override
+    {
+        RelVendasTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // id, company, order, code, description, qtde, unit, total
+        for (const char* i : {"(1, 1, '000212', '0012', 'INSTALAÇÃO', 1.5, 40, 60)", "(2, 1, '000212', '0120', 'FRETE D''ÁGUA', 1, 15.5, 15.5)",
+                              "(3, 1, '000312', '0012', 'INSTALAÇÃO', 2, 40, 80)", "(4, 2, '000005', '0012', 'INSTALAÇÃO FILIAL', 1, 9, 9)",
+                              "(5, 1, '001200', '0007', 'MONTAGEM', 1, 30, 30)"})
+            exec(QStringLiteral("insert into ivendas2 (idivendas2, empresa, nvenda, nserv, descricao, qtde, valorserv, valortotal) values ")
+                 + QString::fromUtf8(i));
+        exec(QStringLiteral("update ivendas2 set obs = 'NO LOCAL' where idivendas2 = 1"));
+    }
+    static db::Consulta serv(const std::function<void(FiltroServVend&)>& muda)
+    {
+        FiltroServVend f;
+        f.empresas = {1};
+        f.de = QDate(2026, 3, 1);
+        f.ate = QDate(2026, 3, 31);
+        f.ordem = 4;
+        muda(f);
+        return relatorio_servicos_vendidos(f);
+    }
+};
+
+TEST_F(RelServVendTest, ServicesSoldByTheirOrdersFiltersAndCodeEnding)
+{
+    confere_consultas({
+        {"any status, by code", serv([](FiltroServVend&) {}), "NSERV", {"0007", "0012", "0012", "0120"}},
+        {"billed orders", serv([](FiltroServVend& f) { f.status = QStringLiteral("Faturado"); f.ordem = 5; }), "DESCRICAO",
+         {"FRETE D'ÁGUA", "INSTALAÇÃO"}},
+        {"code ending in 12, not 120", serv([](FiltroServVend& f) { f.servico = QStringLiteral(" 12"); f.ordem = 1; }), "NVENDA",
+         {"000212", "000312"}},
+        {"a quote in the code", serv([](FiltroServVend& f) { f.servico = QStringLiteral("0'12"); }), "NSERV", {}},
+        {"order number ending", serv([](FiltroServVend& f) { f.numero = QStringLiteral("1200"); }), "NSERV", {"0007"}},
+        {"client with a quote", serv([](FiltroServVend& f) { f.cliente = QStringLiteral("D'AVILA"); }), "NSERV", {"0012", "0120"}},
+        {"seller", serv([](FiltroServVend& f) { f.vendedor = 2; }), "NVENDA", {"000312"}},
+        {"every company, largest quantity first", serv([](FiltroServVend& f) { f.empresas.clear(); f.ordem = 6; }), "QTDE",
+         {"2", "1.5", "1", "1", "1"}},
+    });
+}
+
+TEST_F(RelServVendTest, TheServicesListingPrintsItsRowsAndTotals)
+{
+    Previas previas(pasta());
+    TGeraRelServVendForm f;
+    f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    ASSERT_TRUE(abre(f));
+    EXPECT_EQ(achar<QComboBox>(f, "sRadioGroup1")->currentText(), QStringLiteral("Faturado"));
+    EXPECT_EQ(achar<QLineEdit>(f, "sEdit7")->text(), QStringLiteral("RELATÓRIO DE SERVIÇOS VENDIDOS"));
+    achar<QComboBox>(f, "sRadioGroup1")->setCurrentIndex(0);
+    achar<QLineEdit>(f, "sDateEdit1")->setText(QStringLiteral("01/03/2026"));
+    achar<QLineEdit>(f, "sDateEdit2")->setText(QStringLiteral("31/03/2026"));
+    achar<QLineEdit>(f, "sEdit8")->setText(QStringLiteral("12"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    ASSERT_EQ(previas.docs.size(), 1u);
+    EXPECT_TRUE(previas.docs[0].landscape());
+    const QString t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("RELATÓRIO DE SERVIÇOS VENDIDOS"), QStringLiteral("Filtro por data do pedido: 01/03/2026 à 31/03/2026"),
+                            QStringLiteral("EMP Nº PEDIDO DATA PEDIDO CÓDIGO SERVIÇO QTDE VLR UNITÁRIO VLR TOTAL OBSERVAÇÕES"),
+                            QStringLiteral("1 000212 02/03/2026 0012 INSTALAÇÃO 1,5 R$ 40,00 R$ 60,00 NO LOCAL"),
+                            QStringLiteral("1 000312 05/03/2026 0012 INSTALAÇÃO 2 R$ 40,00 R$ 80,00"),
+                            QStringLiteral("EMPRESA: 1 - EMPRESA MODELO"), QStringLiteral("TOTAL QTDE: 04"), QStringLiteral("TOTAL VALOR: R$ 140,00")}))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("FRETE"))) << t.toStdString();
+    tela(f, QStringLiteral("relatorio_servicos_vendidos"), true);
+}
+
+class RelVendasGrTest : public RelVendasTest
+{
+protected:
+    void SetUp() override
+    {
+        RelVendasTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // id, company, date, total, status: with 000212 (March) and 000400 (1 April) of company 1
+        for (const char* p : {"(20, 1, '2026-04-10', 40, 'Faturado')", "(21, 1, '2026-04-20', 60, 'Faturado')",
+                              "(22, 1, '2026-06-05', 25, 'Faturado')", "(23, 1, '2026-07-01', 99, 'Faturado')",
+                              "(24, 1, '2026-02-10', 11, 'Faturado')", "(25, 1, '2026-05-05', 500, 'a Faturar')",
+                              "(26, 1, '2025-04-10', 7, 'Faturado')"})
+            exec(QStringLiteral("insert into vendas (idvenda, empresa, datavenda, totalvenda, status) values ") + QString::fromUtf8(p));
+    }
+    static QStringList rotulos(const std::vector<PontoGrafico>& pontos)
+    {
+        QStringList r;
+        for (const PontoGrafico& p : pontos)
+            r << p.rotulo + u'=' + QString::number(p.valor);
+        return r;
+    }
+};
+
+TEST_F(RelVendasGrTest, BilledSalesPerMonthOfTheYearOrPerDayOfThePeriod)
+{
+    auto pontos = [](const std::function<void(FiltroVendasGrafico&)>& muda) {
+        FiltroVendasGrafico f;
+        f.empresas = {1};
+        f.porAno = true;
+        f.ano = 2026;
+        f.mesInicial = 3;
+        f.mesFinal = 6;
+        muda(f);
+        return rotulos(pontos_grafico(DM->Database, f));
+    };
+    struct Caso { const char* nome; QStringList pontos, esperados; };
+    const Caso casos[] = {
+        {"March to June: the months with billed sales", pontos([](auto&) {}), {"Março=100.1", "Abril=110", "Junho=25"}},
+        {"both companies", pontos([](auto& f) { f.empresas = {1, 2}; f.mesFinal = 3; }), {"Março=170.1"}},
+        {"the whole year", pontos([](auto& f) { f.mesInicial = 1; f.mesFinal = 12; }),
+         {"Fevereiro=11", "Março=100.1", "Abril=110", "Junho=25", "Julho=99"}},
+        {"another year", pontos([](auto& f) { f.ano = 2025; }), {"Abril=7"}},
+        {"a period: one point per day with sales",
+         pontos([](auto& f) { f.porAno = false; f.de = QDate(2026, 3, 1); f.ate = QDate(2026, 4, 15); }),
+         {"02/03/2026=100.1", "01/04/2026=10", "10/04/2026=40"}},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(c.pontos, c.esperados) << c.nome;
+    EXPECT_FALSE(grafico_vendas({}).sql.contains(u'\''));
+    for (const auto& [nome, esperado] : {std::pair{"vendas.bmp", "vendas.bmp"}, {"vendas", "vendas.bmp"}, {"VENDAS.BMP", "VENDAS.BMP"},
+                                         {"vendas.png", "vendas.png.bmp"}})
+        EXPECT_EQ(nome_imagem_bmp(QString::fromLatin1(nome)), QString::fromLatin1(esperado));
+}
+
+TEST_F(RelVendasGrTest, TheChartDrawsTheMonthsAndSavesABitmap)
+{
+    UiScript caixas;
+    TGeraRelVendasGrForm f;
+    f.defineEmpresa(1, QStringLiteral("EMPRESA MODELO"));
+    ASSERT_TRUE(abre(f));
+    EXPECT_EQ(f.grafico()->title(), QStringLiteral("Relatório Gráfico de Vendas - Ano: %1").arg(QDate::currentDate().year()));
+    EXPECT_FALSE(achar<QComboBox>(f, "cb1")->isEnabled());
+    achar<QRadioButton>(f, "rbAno")->click();
+    EXPECT_TRUE(achar<QComboBox>(f, "cb1")->isEnabled());
+    EXPECT_FALSE(achar<QLineEdit>(f, "sDateEdit1")->isEnabled());
+    achar<QComboBox>(f, "cb1")->setCurrentIndex(2);
+    achar<QComboBox>(f, "cb2")->setCurrentIndex(5);
+    auto* ano = achar<QLineEdit>(f, "edt1");
+    ano->setFocus();
+    ano->setText(QStringLiteral("2026"));
+    QTest::keyClick(ano, Qt::Key_Return);
+    EXPECT_EQ(f.grafico()->title(), QStringLiteral("Relatório Gráfico de Vendas - Ano: 2026"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    ASSERT_EQ(f.grafico()->series().size(), 1);
+    auto* pizza = qobject_cast<QPieSeries*>(f.grafico()->series().first());
+    ASSERT_NE(pizza, nullptr);
+    QStringList fatias;
+    for (QPieSlice* s : pizza->slices())
+        fatias << s->label();
+    EXPECT_EQ(fatias, (QStringList{"Março: R$ 100,10", "Abril: R$ 110,00", "Junho: R$ 25,00"}));
+    QTest::qWait(50); // the chart lays its new series out from the event loop
+    tela(f, QStringLiteral("relatorio_vendas_grafico"), true);
+    for (int tipo : {1, 2}) {
+        achar<QComboBox>(f, "sRadioGroup1")->setCurrentIndex(tipo);
+        ASSERT_EQ(f.grafico()->series().size(), 1);
+        EXPECT_EQ(f.grafico()->series().first()->type(), tipo == 1 ? QAbstractSeries::SeriesTypeBar : QAbstractSeries::SeriesTypeLine);
+        EXPECT_EQ(f.grafico()->axes().size(), 2);
+        QTest::qWait(50);
+        tela(f, QStringLiteral("relatorio_vendas_grafico_%1").arg(tipo), true);
+    }
+
+    // "Salvar Imagem": a name with ".bmp" keeps it, one without gets it
+    QStringList escolhidos = {pasta() + QStringLiteral("/vendas.bmp"), pasta() + QStringLiteral("/grafico")};
+    const auto antes = ui::setSalvarHandler([&](const QString&, const QString& filtro, const QString&) {
+        EXPECT_EQ(filtro, QStringLiteral("Imagem BMP (*.bmp)"));
+        return escolhidos.takeFirst();
+    });
+    for (const char* arquivo : {"vendas.bmp", "grafico.bmp"}) {
+        achar<QPushButton>(f, "sBitBtn3")->click();
+        const QString caminho = pasta() + u'/' + QString::fromLatin1(arquivo);
+        ASSERT_TRUE(QFileInfo::exists(caminho)) << arquivo;
+        QProcess py;
+        py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import sys; from PIL import Image; i = Image.open(sys.argv[1]);"
+                                                                                            " print(i.format, i.size[0], i.size[1])"),
+                                             caminho});
+        ASSERT_TRUE(py.waitForFinished(30000));
+        EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(),
+                  QStringLiteral("BMP %1 %2").arg(f.vista()->width()).arg(f.vista()->height()));
+    }
+    EXPECT_FALSE(QFileInfo::exists(pasta() + QStringLiteral("/vendas.bmp.bmp")));
+    ui::setSalvarHandler(antes);
+
+    // no company: said, and the chart keeps what it drew
+    achar<QLineEdit>(f, "sEdit1")->clear();
+    caixas.clear();
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    ASSERT_EQ(caixas.messages().size(), 1);
+    EXPECT_EQ(caixas.messages()[0].text, QStringLiteral("É obrigatório selecionar uma empresa."));
+    EXPECT_EQ(caixas.messages()[0].title, QStringLiteral("ATENÇÃO"));
+    EXPECT_EQ(caixas.messages()[0].icon, ui::Icon::Warning);
+    EXPECT_EQ(f.pontos().size(), 3u);
 }
