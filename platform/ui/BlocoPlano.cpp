@@ -14,6 +14,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace ui {
@@ -101,10 +102,16 @@ BlocoPlano::BlocoPlano(QWidget* parent) : QWidget(parent)
     modo();
 }
 
-void BlocoPlano::setPlano(const std::vector<documentos::Parcela>& plano)
+void BlocoPlano::setPlano(const std::vector<documentos::Parcela>& plano, const QStringList& extra)
 {
     pondo_ = true;
     grade_->setRowCount(int(plano.size()) + 1);
+    for (int r = 0; grade_->columnCount() > 4 && r <= int(plano.size()); ++r) {
+        auto* it = new QTableWidgetItem(extra.value(r));
+        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        it->setTextAlignment(Qt::AlignCenter);
+        grade_->setItem(r, 4, it);
+    }
     money::Centavos total;
     for (int r = 0; r < int(plano.size()); ++r) {
         const documentos::Parcela& p = plano[size_t(r)];
@@ -122,7 +129,9 @@ void BlocoPlano::setPlano(const std::vector<documentos::Parcela>& plano)
         total += p.valor;
     }
     const int r = int(plano.size());
-    const QStringList t{QStringLiteral("Total"), QString(), QString(), total.texto()};
+    QStringList t{QStringLiteral("Total"), QString(), QString(), total.texto()};
+    if (grade_->isColumnHidden(0)) // a plan without labels
+        t.swapItemsAt(0, 1);
     for (int c = 0; c < 4; ++c) {
         auto* it = new QTableWidgetItem(t[c]);
         it->setFlags(Qt::ItemIsEnabled);
@@ -158,6 +167,21 @@ money::Centavos BlocoPlano::total() const
 }
 
 void BlocoPlano::limpa() { setPlano({}); }
+
+void BlocoPlano::setColunaExtra(const QString& titulo)
+{
+    grade_->setColumnCount(5);
+    grade_->setHorizontalHeaderItem(4, new QTableWidgetItem(titulo));
+    setPlano(plano(), extra());
+}
+
+QStringList BlocoPlano::extra() const
+{
+    QStringList r;
+    for (int i = 0; grade_->columnCount() > 4 && i + 1 < grade_->rowCount(); ++i)
+        r << (grade_->item(i, 4) ? grade_->item(i, 4)->text() : QString());
+    return r;
+}
 
 bool BlocoPlano::personalizado() const { return personalizado_->isChecked(); }
 
@@ -198,17 +222,29 @@ bool BlocoPlano::eventFilter(QObject* o, QEvent* e)
     const int n = grade_->rowCount() - 1; // the rows before "Total"
     const int r = grade_->currentRow();
     if (k == Qt::Key_Down && (n == 0 || r == n - 1)) {
+        if (acrescenta) {
+            acrescenta();
+            grade_->setCurrentCell(std::min(n, grade_->rowCount() - 2), 1);
+            return true;
+        }
         std::vector<documentos::Parcela> p = plano();
         p.push_back({});
-        setPlano(p);
+        setPlano(p, extra());
         grade_->setCurrentCell(n, 1);
         Q_EMIT linhasMudaram();
         return true;
     }
     if (k == Qt::Key_Delete && r >= 0 && r < n) {
+        if (remove) {
+            remove(r);
+            return true;
+        }
         std::vector<documentos::Parcela> p = plano();
+        QStringList x = extra();
         p.erase(p.begin() + r);
-        setPlano(p);
+        if (r < x.size())
+            x.removeAt(r);
+        setPlano(p, x);
         Q_EMIT linhasMudaram();
         return true;
     }

@@ -31,7 +31,8 @@ public:
     // The payment kinds the custom plan's "Forma de Pagto" offers (read each time it opens).
     std::function<QStringList()> formas;
 
-    void setPlano(const std::vector<documentos::Parcela>& plano);
+    // The rows and, with an extra column, its texts row by row.
+    void setPlano(const std::vector<documentos::Parcela>& plano, const QStringList& extra = {});
     std::vector<documentos::Parcela> plano() const;
     money::Centavos total() const;
     void limpa();
@@ -45,6 +46,12 @@ public:
     // The plan typed row by row (a purchase's): no term controls, every column typed, Down on the
     // last row adds a row, Delete removes the current one; `linhasMudaram` after each change.
     void setLivre(bool sim);
+    // A read-only column after "Valor" for what the document keeps of each row of its own.
+    void setColunaExtra(const QString& titulo);
+    // Rows the document keeps with more than the plan row (a stored id, a billing date): in the
+    // typed plan, Down on the last row and Delete ask it, and it answers with setPlano.
+    std::function<void()> acrescenta;
+    std::function<void(int linha)> remove;
 
     QHBoxLayout* condicoes() const { return condicoes_; }
     QPushButton* botaoLancar() const { return lancar_; }
@@ -66,6 +73,7 @@ protected:
 private:
     void celulaMudou(int linha, int coluna);
     void modo();
+    QStringList extra() const;
 
     QHBoxLayout* condicoes_;
     QRadioButton *cadastrado_, *personalizado_;

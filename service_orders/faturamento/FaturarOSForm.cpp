@@ -5,6 +5,7 @@
 #include "core/documentos/linhas.h"
 #include "core/sessao.h"
 #include "platform/db/Error.h"
+#include "platform/ui/BlocoPlano.h"
 #include "platform/ui/GradeEditavel.h"
 #include "platform/ui/Messages.h"
 #include "service_orders/faturamento/abre_faturamento.h"
@@ -12,12 +13,13 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 using money::Centavos;
@@ -25,30 +27,6 @@ using money::Centavos;
 namespace {
 
 const QString kFormato = QStringLiteral("dd/MM/yyyy");
-
-// "Forma de Pagto" is chosen from the company's kinds of payment.
-class DelegadoEspecie : public QStyledItemDelegate
-{
-public:
-    DelegadoEspecie(const QStringList& especies, QObject* parent) : QStyledItemDelegate(parent), especies_(especies) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        auto* c = new QComboBox(parent);
-        c->addItems(especies_);
-        return c;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& i) const override
-    {
-        static_cast<QComboBox*>(editor)->setCurrentText(i.data(Qt::EditRole).toString());
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) const override
-    {
-        m->setData(i, static_cast<QComboBox*>(editor)->currentText(), Qt::EditRole);
-    }
-
-private:
-    QStringList especies_;
-};
 
 QLineEdit* leitura(int largura = 0)
 {
@@ -73,12 +51,6 @@ QDate le_data(const QVariant& v)
     if (v.typeId() == QMetaType::QDate)
         return v.toDate();
     return QDate::fromString(v.toString().trimmed(), kFormato);
-}
-
-QVariantMap linha(const osfat::ParcelaOS& p)
-{
-    return {{"IDFATOS", p.idfatos}, {"FORMAPAGTO", p.formapagto}, {"VENCTO", p.vencto.isValid() ? QVariant(p.vencto) : QVariant()},
-            {"VALOR", p.valor.reais()}, {"DATAFAT", p.datafat.isValid() ? QVariant(p.datafat) : QVariant()}};
 }
 
 } // namespace
@@ -149,27 +121,25 @@ TFaturarOSForm::TFaturarOSForm(const QVariant& idordem, QWidget* parent) : QDial
     ajustes->addWidget(aFaturar_, 0, 9);
     ajustes->setColumnStretch(10, 1);
 
-    grade_ = new ui::GradeEditavel({{QStringLiteral("FORMAPAGTO"), QStringLiteral("Forma de Pagto"), 200},
-                                    {QStringLiteral("VENCTO"), QStringLiteral("Vencimento"), 100},
-                                    {QStringLiteral("VALOR"), QStringLiteral("Valor"), 100, 2},
-                                    {QStringLiteral("DATAFAT"), QStringLiteral("Data Fat."), 100, -1, false}});
-    grade_->setObjectName(QStringLiteral("DBGrid1"));
-    grade_->setItemDelegateForColumn(0, new DelegadoEspecie(especies_, grade_));
-    grade_->novaLinha = [this] { return QVariantMap{{"FORMAPAGTO", especie_->currentText()}}; };
-    grade_->aceita = [](int, const QString& campo, const QVariant& v) {
-        if (campo != QLatin1String("VENCTO") || v.toString().trimmed().isEmpty() || le_data(v).isValid())
-            return true;
-        ui::erro(QStringLiteral("Data inválida, proceda a correção."));
-        return false;
+    // the kit's typed plan; the rows are the dialog's, with their stored ids and billing dates
+    plano_ = new ui::BlocoPlano;
+    plano_->setObjectName(QStringLiteral("plano_fatos"));
+    plano_->grade()->setObjectName(QStringLiteral("DBGrid1"));
+    plano_->setLivre(true);
+    plano_->setEditavel(true);
+    plano_->setColunaExtra(QStringLiteral("Data Fat."));
+    plano_->grade()->setColumnHidden(0, true); // the instalments carry no label
+    plano_->limpa();
+    plano_->grade()->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    plano_->layout()->setContentsMargins(0, 0, 0, 0);
+    plano_->formas = [this] { return especies_; };
+    plano_->acrescenta = [this] {
+        lePlano();
+        parcelas_.push_back({QVariant(), especie_->currentText(), QDate(), Centavos(), QDate()});
+        mostraParcelas();
     };
-    grade_->alterada = [this](int i, const QString& campo) {
-        if (campo == QLatin1String("VENCTO")) {
-            QVariantMap l = grade_->linha(i);
-            const QDate d = le_data(l.value(campo));
-            l.insert(campo, d.isValid() ? QVariant(d) : QVariant());
-            grade_->setLinha(i, l);
-        }
-    };
+    plano_->remove = [this](int i) { removeParcela(i); };
+    connect(plano_, &ui::BlocoPlano::linhasMudaram, this, &TFaturarOSForm::lePlano);
     seta_ = new QLabel(QStringLiteral("* Seta para baixo para adicionar parcela."));
     deletar_ = new QPushButton(QStringLiteral("Deletar"));
     deletar_->setObjectName(QStringLiteral("sSpeedButton1"));
@@ -189,6 +159,7 @@ TFaturarOSForm::TFaturarOSForm(const QVariant& idordem, QWidget* parent) : QDial
                                    {QStringLiteral("VENCTO"), QStringLiteral("Vencimento"), 90},
                                    {QStringLiteral("DATAFAT"), QStringLiteral("Data Fat."), 90, -1, false}});
     terc_->setObjectName(QStringLiteral("GridTerc"));
+    terc_->setMaximumHeight(6 * (fontMetrics().height() + 6)); // the instalments keep the room
     terc_->aceita = [this](int i, const QString&, const QVariant& v) {
         if (terc_->linha(i).value(QStringLiteral("DATAFAT")).isValid())
             return false; // billed: its due date stays
@@ -226,7 +197,7 @@ TFaturarOSForm::TFaturarOSForm(const QVariant& idordem, QWidget* parent) : QDial
     v->addLayout(topo);
     v->addLayout(termo);
     v->addLayout(ajustes);
-    v->addWidget(grade_, 1);
+    v->addWidget(plano_, 1);
     v->addLayout(pe);
     v->addWidget(painelTerc_);
     v->addLayout(botoes);
@@ -275,8 +246,7 @@ void TFaturarOSForm::bloqueia()
     for (QWidget* w : std::initializer_list<QWidget*>{lancar_, deletar_, gravar_, especie_, termo_box_, codigo_, faturarTerc_})
         w->setEnabled(false);
     seta_->setVisible(false);
-    grade_->novaLinha = nullptr;
-    grade_->setSomenteLeitura(true);
+    plano_->setEditavel(false);
     terc_->setSomenteLeitura(true);
 }
 
@@ -295,19 +265,38 @@ void TFaturarOSForm::mostraTotais()
 
 void TFaturarOSForm::mostraParcelas()
 {
-    std::vector<QVariantMap> l;
-    for (const osfat::ParcelaOS& p : parcelas_)
-        l.push_back(linha(p));
-    grade_->setLinhas(std::move(l));
+    std::vector<documentos::Parcela> p;
+    QStringList faturadas;
+    for (const osfat::ParcelaOS& x : parcelas_) {
+        p.push_back({QString(), x.formapagto, x.vencto, x.valor});
+        faturadas << (x.datafat.isValid() ? x.datafat.toString(kFormato) : QString());
+    }
+    plano_->setPlano(p, faturadas);
 }
 
-void TFaturarOSForm::leGrade()
+void TFaturarOSForm::lePlano()
 {
-    parcelas_.clear();
-    for (const QVariantMap& l : grade_->linhas())
-        parcelas_.push_back({l.value(QStringLiteral("IDFATOS")), l.value(QStringLiteral("FORMAPAGTO")).toString(),
-                             le_data(l.value(QStringLiteral("VENCTO"))), documentos::decimal(l.value(QStringLiteral("VALOR"))).centavos(),
-                             le_data(l.value(QStringLiteral("DATAFAT")))});
+    const std::vector<documentos::Parcela> p = plano_->plano();
+    for (size_t i = 0; i < p.size() && i < parcelas_.size(); ++i) {
+        parcelas_[i].formapagto = p[i].forma;
+        parcelas_[i].vencto = p[i].vencto;
+        parcelas_[i].valor = p[i].valor;
+    }
+}
+
+void TFaturarOSForm::removeParcela(int i)
+{
+    if (somenteLeitura_ || i < 0 || i >= int(parcelas_.size()))
+        return;
+    lePlano();
+    if (parcelas_[size_t(i)].datafat.isValid()) {
+        ui::mensagem(QStringLiteral("Não é permitido deletar parcelas já faturadas. É necessário estornar a OS no botão OUTROS -> ESTORNAR OS."),
+                     QStringLiteral("ATENÇÃO"), ui::Icon::Error);
+        return;
+    }
+    // a laid-out row lives in the dialog only: nothing to remove from the database
+    parcelas_.erase(parcelas_.begin() + i);
+    mostraParcelas();
 }
 
 void TFaturarOSForm::mostraTerceirizados()
@@ -358,23 +347,13 @@ void TFaturarOSForm::lancar()
     if (somenteLeitura_ || !termo_ || termo_box_->currentIndex() < 0)
         return;
     const osfat::Totais t = osfat::totais(ordem_, termo_->pdesconto, termo_->pacrescimo);
+    lePlano();
     for (const osfat::ParcelaOS& p : osfat::lanca(t.aFaturar(), termo_->termo, especie_->currentText(), QDate::currentDate()))
-        grade_->acrescenta(linha(p));
+        parcelas_.push_back(p);
+    mostraParcelas();
 }
 
-void TFaturarOSForm::deletar()
-{
-    const int i = grade_->linhaAtual();
-    if (somenteLeitura_ || i < 0)
-        return;
-    if (le_data(grade_->linha(i).value(QStringLiteral("DATAFAT"))).isValid()) {
-        ui::mensagem(QStringLiteral("Não é permitido deletar parcelas já faturadas. É necessário estornar a OS no botão OUTROS -> ESTORNAR OS."),
-                     QStringLiteral("ATENÇÃO"), ui::Icon::Error);
-        return;
-    }
-    // a laid-out row lives in the dialog only: nothing to remove from the database
-    grade_->remove(i);
-}
+void TFaturarOSForm::deletar() { removeParcela(plano_->grade()->currentRow()); }
 
 void TFaturarOSForm::faturarTerceirizados()
 {
@@ -402,7 +381,7 @@ void TFaturarOSForm::gravar()
 {
     if (somenteLeitura_)
         return;
-    leGrade();
+    lePlano();
     for (const osfat::ParcelaOS& p : parcelas_)
         if (!p.vencto.isValid() && p.valor != Centavos()) {
             ui::erro(QStringLiteral("Informe o vencimento de todas as parcelas."));

@@ -10,7 +10,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
-namespace ui { class GradeEditavel; }
+namespace ui {
+class BlocoPlano;
+class GradeEditavel;
+}
 
 // "Faturar OS": the instalments of one service order, laid out from a kind of payment and a
 // term, saved and posted to finance, the conclusion offered when the total is reached, and the
@@ -26,7 +29,7 @@ public:
 
     bool somenteLeitura() const { return somenteLeitura_; }
     const std::vector<osfat::ParcelaOS>& parcelas() const { return parcelas_; }
-    ui::GradeEditavel* grade() const { return grade_; }
+    ui::BlocoPlano* plano() const { return plano_; }
     ui::GradeEditavel* gradeTerceirizados() const { return terc_; }
     // Whether a save went through (the list searches again).
     bool gravado() const { return gravado_; }
@@ -42,7 +45,8 @@ public:
 private:
     void mostraTotais();
     void mostraParcelas();
-    void leGrade();
+    void lePlano();
+    void removeParcela(int i);
     void mostraTerceirizados();
     void bloqueia();
 
@@ -62,7 +66,7 @@ private:
     QLineEdit* codigo_;
     QPushButton* lancar_;
     QLineEdit *desconto_, *pdesconto_, *acrescimo_, *pacrescimo_, *aFaturar_;
-    ui::GradeEditavel* grade_;
+    ui::BlocoPlano* plano_;
     QLabel* seta_;
     QPushButton* deletar_;
     QWidget* painelTerc_;

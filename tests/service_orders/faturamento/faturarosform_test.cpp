@@ -2,7 +2,7 @@
 
 #include "core/DM.h"
 #include "platform/db/Query.h"
-#include "platform/ui/GradeEditavel.h"
+#include "platform/ui/BlocoPlano.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 
@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -49,10 +51,11 @@ protected:
     static QStringList valores(const TFaturarOSForm& f)
     {
         QStringList r;
-        for (const QVariantMap& l : f.grade()->linhas())
-            r << QString::number(l.value(QStringLiteral("VALOR")).toDouble(), 'f', 2);
+        for (const documentos::Parcela& p : f.plano()->plano())
+            r << QString::number(p.valor.reais(), 'f', 2);
         return r;
     }
+    static int quantidade(const TFaturarOSForm& f) { return int(f.plano()->plano().size()); }
 };
 
 } // namespace
@@ -73,11 +76,11 @@ TEST_F(FaturarOSFormTest, LaidOutRowsStayInTheDialogUntilGravar)
         EXPECT_EQ(f.findChild<QLineEdit*>(QStringLiteral("edTotalFaturar"))->text(), QStringLiteral("180,00"));
         f.lancar();
         EXPECT_EQ(valores(f), (QStringList{"60.00", "60.00", "60.00"}));
-        EXPECT_EQ(f.grade()->linha(0).value(QStringLiteral("VENCTO")).toDate(), QDate::currentDate().addDays(30));
+        EXPECT_EQ(f.plano()->plano()[0].vencto, QDate::currentDate().addDays(30));
         EXPECT_EQ(valor_faturar(QStringLiteral("select count(*) from fatos")).toInt(), 0);
-        f.grade()->setCurrentIndex(f.grade()->model()->index(0, 0));
+        f.plano()->grade()->setCurrentCell(0, 1);
         f.deletar();
-        EXPECT_EQ(f.grade()->quantidade(), 2);
+        EXPECT_EQ(quantidade(f), 2);
         f.reject();
     }
     EXPECT_EQ(valor_faturar(QStringLiteral("select count(*) from fatos")).toInt(), 0);
@@ -106,13 +109,13 @@ TEST_F(FaturarOSFormTest, SaveOffersTheConclusionAtTheTotal)
     ui.clear();
     {
         TFaturarOSForm f(2);
-        ASSERT_EQ(f.grade()->quantidade(), 1);
-        f.grade()->setCurrentIndex(f.grade()->model()->index(0, 0));
+        ASSERT_EQ(quantidade(f), 1);
+        f.plano()->grade()->setCurrentCell(0, 1);
         f.deletar();
         ASSERT_EQ(ui.messages().size(), 1);
         EXPECT_EQ(ui.messages()[0].text,
                   QStringLiteral("Não é permitido deletar parcelas já faturadas. É necessário estornar a OS no botão OUTROS -> ESTORNAR OS."));
-        EXPECT_EQ(f.grade()->quantidade(), 1);
+        EXPECT_EQ(quantidade(f), 1);
         ui.answer(ui::Answer::Yes);
         f.gravar();
     }
@@ -122,7 +125,7 @@ TEST_F(FaturarOSFormTest, SaveOffersTheConclusionAtTheTotal)
     EXPECT_TRUE(f.somenteLeitura());
     EXPECT_FALSE(f.findChild<QPushButton*>(QStringLiteral("sBitBtn4"))->isEnabled());
     EXPECT_FALSE(f.findChild<QPushButton*>(QStringLiteral("bt_condpagto"))->isEnabled());
-    EXPECT_TRUE(f.grade()->somenteLeitura());
+    EXPECT_FALSE(f.plano()->editavel());
 }
 
 // Two terminals never invoice one order at once: the second opens it for viewing only.
@@ -139,7 +142,7 @@ TEST_F(FaturarOSFormTest, OrderHeldOnAnotherTerminalOpensReadOnly)
         EXPECT_EQ(ui.messages()[0].title, QStringLiteral("ATENÇÃO"));
         termo(f, QStringLiteral("3X"));
         f.lancar();
-        EXPECT_EQ(f.grade()->quantidade(), 0);
+        EXPECT_EQ(quantidade(f), 0);
     }
     b.solta();
     ui.clear();
@@ -149,4 +152,54 @@ TEST_F(FaturarOSFormTest, OrderHeldOnAnotherTerminalOpensReadOnly)
     // while this one holds it, the other terminal's lock is refused
     os::TravaOS c(*outro, 1);
     EXPECT_THROW(c.trava(), db::Error);
+}
+
+// The instalments are typed in the kit's plan block: Down on the last row adds one of the chosen
+// kind, "Gravar" stores the values and due dates as typed and shows their billing date, and the
+// Delete key refuses a saved row as "Deletar" does.
+TEST_F(FaturarOSFormTest, InstalmentsTypedInThePlanBlockAreSavedAsTyped)
+{
+    UiScript ui;
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    {
+        TFaturarOSForm f(1);
+        f.show();
+        termo(f, QStringLiteral("AV"));
+        QTableWidget* g = f.plano()->grade();
+        EXPECT_EQ(g->objectName(), QStringLiteral("DBGrid1"));
+        EXPECT_EQ(g->horizontalHeaderItem(4)->text(), QStringLiteral("Data Fat."));
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Down);
+        g->item(0, 2)->setText(QStringLiteral("10/01/2027"));
+        g->item(0, 3)->setText(QStringLiteral("150,5"));
+        QTest::keyClick(g, Qt::Key_Down);
+        g->item(1, 2)->setText(QStringLiteral("10/02/2027"));
+        g->item(1, 3)->setText(QStringLiteral("49,50"));
+        ASSERT_EQ(quantidade(f), 2);
+        EXPECT_EQ(f.plano()->plano()[1].forma, QStringLiteral("DINHEIRO"));
+        EXPECT_EQ(g->item(2, 3)->text(), QStringLiteral("200,00"));
+        EXPECT_EQ(g->item(0, 4)->text(), QString());
+        ui.answer(ui::Answer::No);
+        f.gravar();
+        EXPECT_TRUE(f.gravado());
+        EXPECT_EQ(g->item(0, 4)->text(), hoje);
+    }
+    db::Query q(DM->Database, QStringLiteral("select formapagto, vencto, valor from fatos order by idfatos"));
+    QStringList fatos;
+    for (q.open(); !q.eof(); q.next())
+        fatos << q.value(0).toString() + u' ' + q.value(1).toDate().toString(Qt::ISODate) + u' ' + q.value(2).toString();
+    EXPECT_EQ(fatos, (QStringList{QStringLiteral("DINHEIRO 2027-01-10 150.5"), QStringLiteral("DINHEIRO 2027-02-10 49.5")}));
+    EXPECT_EQ(valor_faturar(QStringLiteral("select vlsaldo from ordemservico where idordem = 1")).toDouble(), 200.0);
+    ui.clear();
+    TFaturarOSForm f(1);
+    f.show();
+    QTableWidget* g = f.plano()->grade();
+    ASSERT_EQ(quantidade(f), 2);
+    EXPECT_EQ(g->item(1, 4)->text(), hoje);
+    g->setFocus();
+    g->setCurrentCell(1, 1);
+    QTest::keyClick(g, Qt::Key_Delete);
+    EXPECT_EQ(ui.texts(),
+              QStringList{QStringLiteral("Não é permitido deletar parcelas já faturadas. É necessário estornar a OS no botão OUTROS -> ESTORNAR OS.")});
+    EXPECT_EQ(quantidade(f), 2);
 }
