@@ -49,7 +49,7 @@ static void BM_PostaPlanoDe12Parcelas(benchmark::State& state)
     db::Database d;
     d.connect(cp);
     DocumentoFaturado doc{OrigemFaturamento::Venda, QStringLiteral("000001"), 1, QStringLiteral("C1"), QStringLiteral("CLIENTE"), 1,
-                          QStringLiteral("1 - Vendas"), QString(), 1200.0};
+                          QStringLiteral("1 - Vendas"), QString(), money::Decimal(1200)};
     std::vector<ParcelaFaturada> plano;
     for (int i = 1; i <= 12; ++i)
         plano.push_back({QStringLiteral("%1/12").arg(i, 2, 10, QChar(u'0')), i % 2 ? QStringLiteral("Boleto") : QStringLiteral("Dinheiro"),

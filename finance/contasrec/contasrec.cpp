@@ -1,5 +1,6 @@
 #include "finance/contasrec/contasrec.h"
 
+#include "core/documentos/linhas.h"
 #include "platform/db/Error.h"
 #include "platform/db/Record.h"
 #include "platform/db/Savepoint.h"
@@ -239,7 +240,7 @@ void gera_contas_receber(db::Database& db, const DocumentoFaturado& doc, const s
                     c.setValue(QStringLiteral("GRUPO"), doc.planoconta);
                     c.setValue(QStringLiteral("IDPLANOCONTA"), doc.idplanoconta);
                     if (v.totalContrato)
-                        c.setValue(QStringLiteral("VALORVENDA"), doc.total);
+                        c.setValue(QStringLiteral("VALORVENDA"), documentos::coluna(doc.total));
                     cred.idcrediario = c.insert();
                 }
                 db::Record r(db, QStringLiteral("CONTASREC"), QStringLiteral("IDCONTAREC"), QStringLiteral("GEN_CONTASREC_ID"));

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/db/Query.h"
+#include "platform/money/Decimal.h"
 
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 // Rules of the receivable and payable records (no widgets) and the posting of a billed
@@ -66,7 +68,7 @@ struct DocumentoFaturado
     QVariant idplanoconta;
     QString planoconta;     // the chart row's display name
     QString centrocusto;    // empty for sales and consignments
-    QVariant total;         // the document total for a store-credit contract (none for consignments)
+    std::optional<money::Decimal> total; // the document total for a store-credit contract (none for consignments)
 };
 
 struct ParcelaFaturada

@@ -1,5 +1,6 @@
 #include "sales/lista/faturamento_multiplo.h"
 
+#include "core/documentos/linhas.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
@@ -88,8 +89,8 @@ void fatura_um(db::Database& db, int empresa, const PedidoEscolhido& e, const QD
                       " order by idivenda"));
     q.bind(SFm("pempresa"), empresa).bind(SFm("n"), p.nvenda);
     for (q.open(); !q.eof(); q.next())
-        m.linhas.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble(),
-                            q.value(4).toDouble(), {}});
+        m.linhas.push_back({q.value(0).toString(), q.value(1).toString(), documentos::decimal(q.value(2)),
+                            documentos::decimal(q.value(3)), documentos::decimal(q.value(4)), {}});
     q.close();
     gera_movimento_estoque(db, m);
 }

@@ -203,7 +203,7 @@ MovimentoGravado fatura_pedido(db::Database& db, int empresa, Pedido& original, 
                 m.totalitens = p.totais.prod.toDouble();
                 m.status = movimento::concluido;
                 for (const documentos::Linha& l : p.produtos)
-                    m.linhas.push_back({l.codigo, l.descricao, l.qtde.toDouble(), l.valor.toDouble(), l.total.toDouble(), {}});
+                    m.linhas.push_back({l.codigo, l.descricao, l.qtde, l.valor, l.total, {}});
                 // the lots written by the save under the order's number, matched by number in the
                 // order's company, each lot line carrying its own product
                 m.lotes = LotesDocumento::Venda;
@@ -218,7 +218,7 @@ MovimentoGravado fatura_pedido(db::Database& db, int empresa, Pedido& original, 
                 doc.cliente = p.texto("NOMECLI");
                 doc.idplanoconta = p.cab.value(utf8("IDPLANOCONTA"));
                 doc.planoconta = p.texto("PLANOCONTA");
-                doc.total = p.totais.total.toDouble();
+                doc.total = p.totais.total;
                 std::vector<ParcelaFaturada> parcelas;
                 for (const documentos::Parcela& l : p.plano)
                     if (l.vencto.isValid())

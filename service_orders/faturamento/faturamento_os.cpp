@@ -42,9 +42,9 @@ std::vector<TermoOS> le_termos(db::Query& q)
 }
 
 // A percentage of the order's whole total, as its money box holds it.
-Centavos percentual_do_total(double total, const money::Decimal& p)
+Centavos percentual_do_total(const money::Decimal& total, const money::Decimal& p)
 {
-    return money::arredonda_centavos(Fracao::de_reais(total) * p.fracao() / Fracao(10000));
+    return money::arredonda_centavos(total.fracao() * p.fracao() / Fracao(10000));
 }
 
 // The lock of the order, let go while a unit of the shared transaction writes its row.
@@ -93,8 +93,8 @@ std::optional<OrdemFat> ordem_fat(db::Database& db, const QVariant& idordem)
     o.centrocustoTerc = q.value(10).toString();
     o.planocontaTerc = q.value(11).toString();
     o.idplanocontaTerc = q.value(12);
-    o.vltotal = q.value(13).toDouble();
-    o.vlpecas = q.value(14).toDouble();
+    o.vltotal = documentos::decimal(q.value(13));
+    o.vlpecas = documentos::decimal(q.value(14));
     o.vlsaldo = centavos(q.value(15));
     o.vltercerizado = centavos(q.value(16));
     o.dataentrega = q.value(17).toDate();
@@ -121,7 +121,7 @@ std::optional<TermoOS> termo_por_codigo(db::Database& db, int empresa, const QSt
 Totais totais(const OrdemFat& o, const money::Decimal& pdesconto, const money::Decimal& pacrescimo)
 {
     Totais t;
-    t.total = money::arredonda_centavos(o.vltotal);
+    t.total = o.vltotal.centavos();
     t.faturado = o.vlsaldo;
     t.desconto = percentual_do_total(o.vltotal, pdesconto);
     t.acrescimo = percentual_do_total(o.vltotal, pacrescimo);
@@ -241,10 +241,10 @@ std::optional<MovimentoGravado> baixa_estoque_conclusao(db::Database& db, const 
     m.numeropedido = o.nordem;
     m.responsavel = o.tecnico;
     m.data = s.agora.date();
-    m.totalitens = o.vlpecas;
+    m.totalitens = documentos::coluna(o.vlpecas);
     m.status = movimento::concluido;
     for (const db::Row& l : linhas)
-        m.linhas.push_back({l[1].toString(), l[2].toString(), l[3].toDouble(), l[4].toDouble(), l[5].toDouble(), {}});
+        m.linhas.push_back({l[1].toString(), l[2].toString(), documentos::decimal(l[3]), documentos::decimal(l[4]), documentos::decimal(l[5]), {}});
     // in manual mode the picker lists only the lines this exit takes, read before they turn "Baixado"
     if (series)
         *series = unidades_serie(db, o.empresa, {FonteSeries::OrdemServico, o.idordem.toString(), baixaManual});

@@ -27,7 +27,7 @@ struct OrdemFat
     QVariant idplanoconta;
     QString centrocustoTerc, planocontaTerc;
     QVariant idplanocontaTerc;
-    double vltotal = 0, vlpecas = 0;
+    money::Decimal vltotal, vlpecas;
     money::Centavos vlsaldo, vltercerizado;
     QDate dataentrega;
 };

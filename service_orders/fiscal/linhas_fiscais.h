@@ -1,8 +1,10 @@
 #pragma once
 
 // The lines and taxes of a draft fiscal document, without widgets or statements: what a product or
-// a service item becomes in NFPROD or NFSERV, and the ISS of an NFS-e. Values are kept as
-// computed, unrounded; the outside invoicing program rounds when it transmits.
+// a service item becomes in NFPROD or NFSERV, and the ISS of an NFS-e. Values are exact decimals,
+// written unrounded; the outside invoicing program rounds when it transmits.
+
+#include "platform/money/Decimal.h"
 
 #include <QString>
 #include <QVariant>
@@ -17,27 +19,27 @@ struct Emitente;
 struct ItemDocumento
 {
     QString codigo, descricao, obs;
-    double qtde = 0, valor = 0, valortotal = 0;
+    money::Decimal qtde, valor, valortotal;
 };
 
 // The catalogue columns a product line takes (PRODUTOS).
 struct ProdutoFiscal
 {
     QString ncm, cest, unvenda, codbarras, origem, csticms;
-    double icms = 0, bcicms = 0;
+    money::Decimal icms, bcicms;
     QString cstipi, cnpjprod;
-    double ipi = 0;
+    money::Decimal ipi;
     QString cstpis;
-    double aliqPis = 0;
+    money::Decimal aliqPis;
     QString cstcofins;
-    double aliqCofins = 0;
+    money::Decimal aliqCofins;
 };
 
 // The catalogue columns a service line takes (SERVICOS).
 struct ServicoFiscal
 {
     QString ncm, unidade, coditem, tributacao;
-    double aliqiss = 0, bciss = 0;
+    money::Decimal aliqiss, bciss;
 };
 
 // The recipient as the Simples Nacional code reads it (CLIENTES.TIPO, PJUR_TIPOEMPRESA).
@@ -61,6 +63,6 @@ QVariantMap linha_servico(const ItemDocumento& item, const std::optional<Servico
 
 // The ISS of an NFS-e by the issuer's NFSECALCISS: "1" none (0), "2" base × rate / 100; any other
 // setting leaves it empty (an invalid QVariant).
-QVariant iss_nfse(const QString& calculo, double base, double aliquota);
+QVariant iss_nfse(const QString& calculo, const money::Decimal& base, const money::Decimal& aliquota);
 
 } // namespace fiscal

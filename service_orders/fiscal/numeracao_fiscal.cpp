@@ -1,5 +1,6 @@
 #include "service_orders/fiscal/numeracao_fiscal.h"
 
+#include "core/documentos/linhas.h"
 #include "core/numeracao.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -95,13 +96,13 @@ std::optional<Emitente> le_emitente(db::Database& db, int idEmitente)
     e.finalidade = q.value(5).toString();
     e.impressao = q.value(6).toString();
     e.regime = q.value(7).toString();
-    e.credicms = q.value(8).toDouble();
+    e.credicms = documentos::decimal(q.value(8));
     e.ean = q.value(9).toInt();
     e.nfseserie = q.value(10).toString();
     e.nfsecoditem = q.value(11).toString();
     e.nfsecoditemmun = q.value(12).toString();
     e.nfsecalciss = q.value(13).toString();
-    e.nfsealiq = q.value(14).toDouble();
+    e.nfsealiq = documentos::decimal(q.value(14));
     return e;
 }
 

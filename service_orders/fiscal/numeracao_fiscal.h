@@ -3,6 +3,8 @@
 // Numbers of the draft fiscal documents the outside invoicing programs transmit: NF-e and NFC-e
 // per issuer and model, RPS per issuer. Every builder of drafts takes its numbers here.
 
+#include "platform/money/Decimal.h"
+
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -19,10 +21,10 @@ struct Emitente
     QString razao, uf;
     QVariant codcidade;
     QString finalidade, impressao, regime; // CFINALIDADEIMP, CIMPRESSAO, REGIMETRIBUT
-    double credicms = 0;
+    money::Decimal credicms;
     int ean = 0;
     QString nfseserie, nfsecoditem, nfsecoditemmun, nfsecalciss;
-    double nfsealiq = 0;
+    money::Decimal nfsealiq;
 };
 std::optional<Emitente> le_emitente(db::Database& db, int idEmitente);
 

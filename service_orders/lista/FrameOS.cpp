@@ -161,8 +161,8 @@ TFrameOS::TFrameOS(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), pa
             ui::erro(s.erro);
             return;
         }
-        abre_exportar_nfe(this, {s.numeros, osnfe::ids_ordens(s.idordens), s.idcliente, s.nomecliente, s.servicos.toDouble(),
-                                 s.pecas.toDouble()});
+        abre_exportar_nfe(this, {s.numeros, osnfe::ids_ordens(s.idordens), s.idcliente, s.nomecliente, s.servicos,
+                                 s.pecas});
     });
     nfe->setObjectName(QStringLiteral("act_nfe"));
     // the right is read when the menu opens, as the list reads its others

@@ -82,9 +82,9 @@ TOSNFeForm::TOSNFeForm(const Abertura& origem, QWidget* parent) : QDialog(parent
     totalServicos_ = nomeado(new ui::MoneyEdit(this), "AdvEdit1");
     totalPecas_ = nomeado(new ui::MoneyEdit(this), "AdvEdit2");
     total_ = nomeado(new ui::MoneyEdit(this), "AdvEdit3");
-    totalServicos_->setValue(origem.totalServicos);
-    totalPecas_->setValue(origem.totalPecas);
-    total_->setValue(origem.totalServicos + origem.totalPecas);
+    totalServicos_->setExato(origem.totalServicos);
+    totalPecas_->setExato(origem.totalPecas);
+    total_->setExato(origem.totalServicos + origem.totalPecas);
     auto* totais = new QHBoxLayout;
     for (auto [rotulo, e] : {std::pair<const char*, ui::MoneyEdit*>{"Total Serviços:", totalServicos_}, {"Total Peças:", totalPecas_},
                              {"Valor Total:", total_}}) {

@@ -1,5 +1,6 @@
 #include "service_orders/nfe/emissao_nfe.h"
 
+#include "core/documentos/linhas.h"
 #include "finance/contasrec/contasrec.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -11,6 +12,10 @@
 namespace osnfe {
 
 namespace {
+
+using documentos::coluna;
+using documentos::decimal;
+using money::Decimal;
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 
@@ -45,7 +50,7 @@ struct Ordem
 {
     int id = 0;
     QString nordem, reparo;
-    double vlpecas = 0, vlservicos = 0;
+    Decimal vlpecas, vlservicos;
 };
 
 std::optional<Ordem> le_ordem(db::Database& db, int empresa, const QString& nordem)
@@ -55,7 +60,7 @@ std::optional<Ordem> le_ordem(db::Database& db, int empresa, const QString& nord
     q.open();
     if (q.eof())
         return std::nullopt;
-    return Ordem{q.value(0).toInt(), q.value(1).toString(), q.value(4).toString(), q.value(2).toDouble(), q.value(3).toDouble()};
+    return Ordem{q.value(0).toInt(), q.value(1).toString(), q.value(4).toString(), decimal(q.value(2)), decimal(q.value(3))};
 }
 
 std::vector<fiscal::ItemDocumento> itens(db::Database& db, const QString& sql, const QVariantHash& p)
@@ -66,8 +71,8 @@ std::vector<fiscal::ItemDocumento> itens(db::Database& db, const QString& sql, c
     q.open();
     std::vector<fiscal::ItemDocumento> r;
     for (; !q.eof(); q.next())
-        r.push_back({q.value(0).toString(), q.value(1).toString(), q.value(5).toString(), q.value(2).toDouble(),
-                     q.value(3).toDouble(), q.value(4).toDouble()});
+        r.push_back({q.value(0).toString(), q.value(1).toString(), q.value(5).toString(), decimal(q.value(2)),
+                     decimal(q.value(3)), decimal(q.value(4))});
     return r;
 }
 
@@ -86,15 +91,15 @@ std::optional<fiscal::ProdutoFiscal> produto(db::Database& db, int empresa, cons
     p.codbarras = q.value(3).toString();
     p.origem = q.value(4).toString();
     p.csticms = q.value(5).toString();
-    p.icms = q.value(6).toDouble();
-    p.bcicms = q.value(7).toDouble();
+    p.icms = decimal(q.value(6));
+    p.bcicms = decimal(q.value(7));
     p.cstipi = q.value(8).toString();
     p.cnpjprod = q.value(9).toString();
-    p.ipi = q.value(10).toDouble();
+    p.ipi = decimal(q.value(10));
     p.cstpis = q.value(11).toString();
-    p.aliqPis = q.value(12).toDouble();
+    p.aliqPis = decimal(q.value(12));
     p.cstcofins = q.value(13).toString();
-    p.aliqCofins = q.value(14).toDouble();
+    p.aliqCofins = decimal(q.value(14));
     return p;
 }
 
@@ -106,7 +111,7 @@ std::optional<fiscal::ServicoFiscal> servico(db::Database& db, int empresa, cons
     if (q.eof())
         return std::nullopt;
     return fiscal::ServicoFiscal{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                                 q.value(4).toDouble(), q.value(5).toDouble()};
+                                 decimal(q.value(4)), decimal(q.value(5))};
 }
 
 // One emission's shared reads and writers.
@@ -127,8 +132,9 @@ public:
     }
 
     // NF-e header; totals by the item choice. Returns IDNF.
-    QVariant nota(const QString& numero, const QString& info, double servicos, double pecas)
+    QVariant nota(const QString& numero, const QString& info, const Decimal& servicos, const Decimal& pecas)
     {
+        const Decimal serv = comServicos(e_.itens) ? servicos : Decimal(), prod = comProdutos(e_.itens) ? pecas : Decimal();
         db::Record r(db_, S("NOTAFISCAL"), S("IDNF"), S("GEN_NOTAFISCAL_ID"));
         const QDate hoje = e_.sessao.agora.date();
         const QVariantMap v{{S("NUMERO"), numero},
@@ -153,13 +159,13 @@ public:
                             {S("INFOCOMPLEMENTARES"), info.left(5000)},
                             {S("FORMAPAGTO"), e_.formaPagto},
                             {S("CONSUMIDORFIN"), S("1 - Sim")},
-                            {S("TOTALSERV"), comServicos(e_.itens) ? servicos : 0.0},
-                            {S("TOTALPROD"), comProdutos(e_.itens) ? pecas : 0.0},
-                            {S("TOTALNOTA"), (comServicos(e_.itens) ? servicos : 0.0) + (comProdutos(e_.itens) ? pecas : 0.0)}};
+                            {S("TOTALSERV"), coluna(serv)},
+                            {S("TOTALPROD"), coluna(prod)},
+                            {S("TOTALNOTA"), coluna(serv + prod)}};
         for (auto it = v.begin(); it != v.end(); ++it)
             r.setValue(it.key(), it.value());
-        credito_ = 0;
-        aliquota_ = 0;
+        credito_ = Decimal();
+        aliquota_ = Decimal();
         return r.insert();
     }
 
@@ -168,16 +174,16 @@ public:
     {
         for (const auto& i : produtos) {
             QVariantMap l = fiscal::linha_produto(i, produto(db_, e_.empresa, i.codigo), emitente_, destinatario_, e_.cfop.left(4));
-            if (l.contains(S("PCREDSN")) && l.value(S("PCREDSN")).toDouble() != 0) {
-                credito_ += l.value(S("VCREDICMSSN")).toDouble();
-                aliquota_ = l.value(S("PCREDSN")).toDouble();
+            if (l.contains(S("PCREDSN")) && !decimal(l.value(S("PCREDSN"))).zero()) {
+                credito_ += decimal(l.value(S("VCREDICMSSN")));
+                aliquota_ = decimal(l.value(S("PCREDSN")));
             }
             grava_linha(S("NFPROD"), S("IDNFPROD"), idnf, l);
         }
         for (const auto& i : servicos)
             grava_linha(S("NFSERV"), S("IDNFSERV"), idnf, fiscal::linha_servico(i, servico(db_, e_.empresa, i.codigo), e_.cfop.left(4)));
         db::execute(db_, S("update notafiscal set credicms = :c, credicmsaliq = :a where idnf = :id"),
-                    {{S("c"), credito_}, {S("a"), aliquota_}, {S("id"), idnf}});
+                    {{S("c"), coluna(credito_)}, {S("a"), coluna(aliquota_)}, {S("id"), idnf}});
     }
 
     void duplicatas(const QVariant& idnf, const QString& numero, int idordem)
@@ -214,7 +220,7 @@ public:
                         {{S("n"), rps ? S("RPS ") + numero : numero}, {S("d"), e_.sessao.agora.date()}, {S("id"), id}});
     }
 
-    void receber(const QString& ndoc, const QString& ordens, double valor)
+    void receber(const QString& ndoc, const QString& ordens, const Decimal& valor)
     {
         if (!e_.geraReceber)
             return;
@@ -235,7 +241,7 @@ public:
                             {S("NDOC"), ndoc},
                             {S("DATACAD"), e_.sessao.agora.date()},
                             {S("DATAVENCTO"), e_.vencimento},
-                            {S("VALOR"), valor},
+                            {S("VALOR"), coluna(valor)},
                             {S("IDCLIENTE"), e_.origem.codCli},
                             {S("CLIENTE"), e_.origem.nomeCli.left(150)},
                             {S("EMPRESA"), e_.empresa},
@@ -250,7 +256,7 @@ public:
     }
 
     // The NFS-e row; returns its RPS as written.
-    QString nfse(const QString& descricao, const QString& nordem, double valor)
+    QString nfse(const QString& descricao, const QString& nordem, const Decimal& valor)
     {
         const QString rps = fiscal::toma_numero_rps(db_, emitente_.id);
         db::Record r(db_, S("NFSE"), S("IDNFSE"), S("GEN_NFSE_ID"));
@@ -269,7 +275,7 @@ public:
                             {S("NOMECLI"), e_.origem.nomeCli.left(150)},
                             {S("DESCSERVICOS"), descricao.left(5000)},
                             {S("NORDEM"), nordem},
-                            {S("VLSERV"), valor},
+                            {S("VLSERV"), coluna(valor)},
                             {S("VLDED"), 0.0},
                             {S("VLPIS"), 0.0},
                             {S("VLCOFINS"), 0.0},
@@ -279,8 +285,8 @@ public:
                             {S("VLISSRET"), 0.0},
                             {S("VLDESC"), 0.0},
                             {S("VLLIQ"), 0.0},
-                            {S("VLBASE"), valor},
-                            {S("VLALIQ"), emitente_.nfsealiq},
+                            {S("VLBASE"), coluna(valor)},
+                            {S("VLALIQ"), coluna(emitente_.nfsealiq)},
                             {S("VLISS"), fiscal::iss_nfse(emitente_.nfsecalciss, valor, emitente_.nfsealiq)},
                             {S("ISSRETIDO"), 2}};
         for (auto it = v.begin(); it != v.end(); ++it)
@@ -325,7 +331,7 @@ private:
     const Emissao& e_;
     fiscal::Emitente emitente_;
     fiscal::DestinatarioFiscal destinatario_;
-    double credito_ = 0, aliquota_ = 0;
+    Decimal credito_, aliquota_;
 };
 
 const QString kItensOrdem = S("select %1, descricao, qtde, valor, valortotal, obs from %2 where idordem = :id order by %3");
@@ -350,7 +356,7 @@ void nfe_individual(db::Database& db, const Emissao& e, Emissor& em, Resultado& 
         em.linhas(idnf, prods, servs);
         em.duplicatas(idnf, numero, o->id);
         em.preenche({o->id}, numero, false);
-        const double total = (comServicos(e.itens) ? o->vlservicos : 0.0) + (comProdutos(e.itens) ? o->vlpecas : 0.0);
+        const Decimal total = (comServicos(e.itens) ? o->vlservicos : Decimal()) + (comProdutos(e.itens) ? o->vlpecas : Decimal());
         em.receber(numero, o->nordem, total);
         r.numeros << numero;
     }
@@ -374,7 +380,7 @@ void nfe_agrupada(db::Database& db, const Emissao& e, Emissor& em, Resultado& r)
                                  : kItensSeparados.arg(S("nservico"), S("osserv"), in, S("idosserv")), p);
     em.linhas(idnf, prods, servs);
     em.preenche(e.origem.ids, numero, false);
-    const double total = (comServicos(e.itens) ? e.origem.totalServicos : 0.0) + (comProdutos(e.itens) ? e.origem.totalPecas : 0.0);
+    const Decimal total = (comServicos(e.itens) ? e.origem.totalServicos : Decimal()) + (comProdutos(e.itens) ? e.origem.totalPecas : Decimal());
     em.receber(numero, texto, total);
     r.numeros << numero;
 }
@@ -420,8 +426,8 @@ Abertura abertura(db::Database& db, const std::vector<int>& idordens)
         }
         a.ids.push_back(id);
         a.ordens << q.value(0).toString();
-        a.totalServicos += q.value(3).toDouble();
-        a.totalPecas += q.value(4).toDouble();
+        a.totalServicos += decimal(q.value(3));
+        a.totalPecas += decimal(q.value(4));
     }
     return a;
 }

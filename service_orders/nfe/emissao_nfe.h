@@ -4,6 +4,7 @@
 // five methods of emission, the orders' write-back, status change and receivable. Each confirmed
 // emission is one unit of work: a failure leaves none of its rows.
 
+#include "platform/money/Decimal.h"
 #include "service_orders/os/ordens.h"
 
 #include <QDate>
@@ -27,7 +28,7 @@ struct Abertura
     QStringList ordens;   // NORDEM
     std::vector<int> ids; // IDORDEM
     QString codCli, nomeCli;
-    double totalServicos = 0, totalPecas = 0;
+    money::Decimal totalServicos, totalPecas;
 };
 Abertura abertura(db::Database& db, const std::vector<int>& idordens);
 // The ids of the list's "12,15,0" (the closing 0 closes the in-list only); what is no integer is dropped.

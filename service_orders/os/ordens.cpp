@@ -497,7 +497,7 @@ std::optional<MovimentoGravado> baixa_estoque_manual(db::Database& db, const QVa
     m.data = s.agora.date();
     m.status = movimento::concluido;
     for (const db::Row& l : linhas)
-        m.linhas.push_back({l[1].toString(), l[2].toString(), l[3].toDouble(), l[4].toDouble(), l[5].toDouble(), {}});
+        m.linhas.push_back({l[1].toString(), l[2].toString(), documentos::decimal(l[3]), documentos::decimal(l[4]), documentos::decimal(l[5]), {}});
     // the picker lists the marked serial-controlled lines before they turn "Baixado"
     if (series)
         *series = unidades_serie(db, m.empresa, {FonteSeries::OrdemServico, idordem.toString(), true});

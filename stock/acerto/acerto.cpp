@@ -52,7 +52,7 @@ Acerto grava_acerto(db::Database& db, int idproduto, const money::Decimal& nova,
         m.totalitens = 0;
         m.status = movimento::concluido;
         const money::Decimal dif = entrada ? nova - p->qtdedisp : p->qtdedisp - nova;
-        m.linhas.push_back({p->nprod, p->descricao, dif.toDouble(), 0, 0, {}});
+        m.linhas.push_back({p->nprod, p->descricao, dif, 0, 0, {}});
         gera_movimento_estoque(db, m);
         return Acerto::Movimento;
     });
@@ -166,7 +166,7 @@ Movimento movimento_transf(const Transferencia& t, bool entrada)
     m.status = movimento::concluido;
     m.responsavel = t.responsavel;
     for (const LinhaTransf& l : t.linhas)
-        m.linhas.push_back({l.nprod, l.descricao, l.qtde.toDouble(), 0, 0, {}});
+        m.linhas.push_back({l.nprod, l.descricao, l.qtde, 0, 0, {}});
     return m;
 }
 

@@ -275,7 +275,7 @@ MovimentoGravado entrada_estoque_compra(db::Database& db, const Sessao& s, const
     }
     // each line sees the cost and stock the lines before it left
     for (const Linha& i : itens) {
-        m.linhas.push_back(linha_movimento(i.codigo, i.descricao, i.qtdeent, i.valor, i.total));
+        m.linhas.push_back({i.codigo, i.descricao, i.qtdeent, i.valor, i.total, {}});
         Precos& p = precos[i.codigo];
         aplica_metodo(p, s.metodo, i);
         if (p.conta)

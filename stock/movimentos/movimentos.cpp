@@ -1,5 +1,6 @@
 #include "stock/movimentos/movimentos.h"
 
+#include "core/documentos/linhas.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
@@ -8,12 +9,6 @@
 
 #include <QHash>
 #include <algorithm>
-
-LinhaMovimento linha_movimento(const QString& nprod, const QString& descricao, const money::Decimal& qtdeent,
-                               const money::Decimal& valor, const money::Decimal& valortotal)
-{
-    return {nprod, descricao, qtdeent.toDouble(), valor.toDouble(), valortotal.toDouble(), {}};
-}
 
 QString coluna_origem(OrigemMovimento origem)
 {
@@ -156,9 +151,9 @@ MovimentoGravado gera_movimento_estoque(db::Database& db, const Movimento& mov)
             linha.bind(QStringLiteral("codigo"), codigo)
                 .bind(QStringLiteral("nprod"), l.nprod)
                 .bind(QStringLiteral("descricao"), l.descricao)
-                .bind(QStringLiteral("qtdeent"), l.qtdeent)
-                .bind(QStringLiteral("valor"), l.valor)
-                .bind(QStringLiteral("valortotal"), l.valortotal)
+                .bind(QStringLiteral("qtdeent"), documentos::coluna(l.qtdeent))
+                .bind(QStringLiteral("valor"), documentos::coluna(l.valor))
+                .bind(QStringLiteral("valortotal"), documentos::coluna(l.valortotal))
                 .bind(QStringLiteral("pempresa"), mov.empresa)
                 .bind(QStringLiteral("tipo"), porLinha ? l.tipo : mov.tipo)
                 .bind(QStringLiteral("status"), *it);

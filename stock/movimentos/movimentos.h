@@ -41,16 +41,11 @@ struct LinhaMovimento
 {
     QString nprod;
     QString descricao;
-    double qtdeent = 0;
-    double valor = 0;
-    double valortotal = 0;
+    money::Decimal qtdeent; // in stock units
+    money::Decimal valor;
+    money::Decimal valortotal;
     QString tipo; // the line's own type, read only on "Troca" and "Ent/Saí" headers
 };
-
-// A document line as a movement line: quantity in stock units, unit price and total as the
-// columns store them.
-LinhaMovimento linha_movimento(const QString& nprod, const QString& descricao, const money::Decimal& qtdeent,
-                               const money::Decimal& valor, const money::Decimal& valortotal);
 
 struct Movimento
 {

@@ -214,7 +214,7 @@ TEST_F(DemonstracaoTest, SellsBillsCollectsBuysDeliversAndServicesWithNoSetUp)
         const os::Gravacao g = os::grava_os(DM->Database, doc, cfg, s, false);
         auto o = osfat::ordem_fat(DM->Database, g.idordem);
         ASSERT_TRUE(o);
-        EXPECT_EQ(o->vltotal, 170.0);
+        EXPECT_EQ(o->vltotal, money::Decimal(170));
         const auto termo = osfat::termo_por_codigo(DM->Database, 1, QStringLiteral("Dinheiro"), QStringLiteral("01"));
         ASSERT_TRUE(termo);
         auto parcelas = osfat::lanca(osfat::totais(*o).aFaturar(), termo->termo, QStringLiteral("Dinheiro"), kHoje);

@@ -421,7 +421,7 @@ TEST_F(Telas, ExportarNFe)
         db::execute(DM->Database, QString::fromUtf8(s));
     DM->Transaction().commitRetaining();
     TOSNFeForm f({{QStringLiteral("000041"), QStringLiteral("000042")}, {1, 2}, QStringLiteral("C901"), QStringLiteral("Oficina D'Oeste Ltda"),
-                  350, 125.5});
+                  350, money::Decimal::de_double(125.5)});
     f.findChild<QComboBox*>(QStringLiteral("cb_natureza"))->setCurrentText(QStringLiteral("Prestação de serviço"));
     f.findChild<QCheckBox*>(QStringLiteral("ck_receber"))->click();
     grava(f, QStringLiteral("os_nfe"));

@@ -305,7 +305,7 @@ AplicacaoEdicao aplica_edicao(db::Database& db, int empresa, const QDate& hoje, 
                             .toDouble());
                     const money::Fracao para = money::Fracao::de_reais(*a.novaQtde);
                     const bool entra = de < para;
-                    acerto.linhas.push_back({a.nprod, a.descricao, (entra ? para - de : de - para).reais(), 0, 0,
+                    acerto.linhas.push_back({a.nprod, a.descricao, money::Decimal::de_fracao(entra ? para - de : de - para), 0, 0,
                                              entra ? movimento::entrada : movimento::saida});
                 }
             }

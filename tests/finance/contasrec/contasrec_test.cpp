@@ -55,7 +55,7 @@ protected:
     DocumentoFaturado venda(const QString& cliente = QStringLiteral("MARIA LTDA")) const
     {
         return {OrigemFaturamento::Venda, QStringLiteral("000452"), 77, QStringLiteral("C0001"), cliente, 12,
-                QStringLiteral("1.01 - Vendas"), QString(), 300.0};
+                QStringLiteral("1.01 - Vendas"), QString(), money::Decimal(300)};
     }
     SessaoFaturamento sessao(QVariant contapadrao = QVariant()) const { return {1, QStringLiteral("ANA"), contapadrao, kHoje}; }
     static ParcelaFaturada parcela(const char* especie, double valor, int dia, const char* rotulo = "01/01")
@@ -157,7 +157,7 @@ TEST_F(GeraContasReceberTest, ConsignmentAndServiceOrderVariants)
     // service order: one instalment per call with the caller's sequence; the cash movement dated
     // today with the counterpart always written; one contract per save; commits only after store credit
     DocumentoFaturado os{OrigemFaturamento::OrdemServico, QStringLiteral("OS77"), 5, QStringLiteral("C0003"), QString(), 14,
-                         QStringLiteral("1.03 - Serviços"), QStringLiteral("Oficina"), 500.0};
+                         QStringLiteral("1.03 - Serviços"), QStringLiteral("Oficina"), money::Decimal(500)};
     CrediarioAberto cred;
     auto p1 = parcela("Dinheiro", 50, 20, "01/03");
     p1.sequencia = 1;
@@ -260,7 +260,7 @@ TEST_F(GeraContasReceberTest, ANumberWhoseBoletoRowWasDeletedIsNotIssuedAgain)
 TEST_F(GeraContasReceberTest, TwoTerminalsPostingAtOnceOnTheSameAccountGetDifferentNumbers)
 {
     // the service-order variant holds its rows until the caller's commit
-    DocumentoFaturado os{OrigemFaturamento::OrdemServico, QStringLiteral("OS1"), 1, QStringLiteral("C1"), QStringLiteral("A"), 14, {}, {}, 10.0};
+    DocumentoFaturado os{OrigemFaturamento::OrdemServico, QStringLiteral("OS1"), 1, QStringLiteral("C1"), QStringLiteral("A"), 14, {}, {}, money::Decimal(10)};
     gera_contas_receber(db, os, {parcela("Boleto", 10, 1)}, sessao());
     qint64 segundo = 0;
     QString falha;

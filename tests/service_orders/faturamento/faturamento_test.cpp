@@ -58,7 +58,7 @@ TEST(PlanoOS, CutToCentsWithTheRestOnTheLastRow)
     };
     for (const Caso& k : casos) {
         OrdemFat o;
-        o.vltotal = k.vltotal;
+        o.vltotal = money::Decimal::de_double(k.vltotal);
         const Totais t = totais(o, money::Decimal::de_double(k.desconto));
         const auto p = lanca(t.aFaturar(), termo(k.n, k.entrada), QStringLiteral("DINHEIRO"), kHoje);
         EXPECT_EQ(valores(p), k.esperado) << k.vltotal << " in " << k.n;
@@ -79,11 +79,11 @@ TEST(PlanoOS, CutToCentsWithTheRestOnTheLastRow)
 TEST(PlanoOS, ConclusionAtTheTotalNotBelow)
 {
     OrdemFat o;
-    o.vltotal = 99.99;
+    o.vltotal = money::Decimal::de_double(99.99);
     EXPECT_TRUE(conclusao_devida(totais(o), c(9999)));
-    o.vltotal = 100.00;
+    o.vltotal = money::Decimal::de_double(100.00);
     EXPECT_FALSE(conclusao_devida(totais(o), c(9999)));
-    o.vltotal = 200.00;
+    o.vltotal = money::Decimal::de_double(200.00);
     const Totais t = totais(o, 10);
     EXPECT_EQ(t.desconto, c(2000));
     EXPECT_EQ(t.aFaturar(), c(18000));

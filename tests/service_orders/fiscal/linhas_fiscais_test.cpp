@@ -22,7 +22,7 @@ Emitente emitente(const char* regime, double credito, int ean = 0)
 {
     Emitente e;
     e.regime = qsl(regime);
-    e.credicms = credito;
+    e.credicms = money::Decimal::de_double(credito);
     e.ean = ean;
     return e;
 }
@@ -67,7 +67,7 @@ TEST(LinhaProduto, IpiPisCofinsByCodeAndRate)
     struct Caso
     {
         const char* cst;
-        double aliquota;
+        int aliquota;
         const char* ipi;
         const char* pis;
         const char* cofins;
@@ -101,7 +101,8 @@ TEST(LinhaProduto, IcmsCatalogueColumnsAndMissingProduct)
     p.origem = qsl("0 - Nacional");
     p.icms = 18;
     p.bcicms = 80;
-    const ItemDocumento item{qsl("000010"), qsl("ROLAMENTO"), {}, 1.5, 10.01, 15.015};
+    const ItemDocumento item{qsl("000010"), qsl("ROLAMENTO"), {}, money::Decimal::de_double(1.5), money::Decimal::de_double(10.01),
+                             money::Decimal::de_double(15.015)};
     const auto l = linha_produto(item, p, emitente("3 - Regime Normal", 0, 1), {}, qsl("6102"));
     EXPECT_EQ(campos(l, "NPROD QTDE VALORPROD VALORTOTAL PDESC VDESC NCM CEST UN CFOP EAN ORIGEM ICMS BCICMSRED"),
               qsl("NPROD=000010 QTDE=1.5 VALORPROD=10.01 VALORTOTAL=15.015 PDESC=0 VDESC=0 NCM=84821010 CEST=0100100 UN=PC "
@@ -115,6 +116,20 @@ TEST(LinhaProduto, IcmsCatalogueColumnsAndMissingProduct)
     EXPECT_EQ(campos(sem, "NCM CEST UN EAN ORIGEM CST ICMS CFOP BICMS VICMS BCICMSRED PCREDSN VCREDICMSSN INFOADIC"),
               qsl("NCM=- CEST=- UN=- EAN=- ORIGEM=- CST=- ICMS=- CFOP=5102 BICMS=0 VICMS=0 BCICMSRED=0 PCREDSN=0 VCREDICMSSN=0 "
                 "INFOADIC=lado esquerdo"));
+}
+
+// Taxes are exact decimals of the line's total: no binary remainder reaches the draft (doubles
+// gave 2.2723999999999998, 0.49334999999999996 and 0.8332499999999999).
+TEST(LinhaProduto, TaxesAreExactDecimals)
+{
+    ProdutoFiscal p;
+    p.csticms = qsl("101");
+    p.cstcofins = qsl("01");
+    p.aliqCofins = money::Decimal::de_double(7.6);
+    const ItemDocumento item{qsl("P"), qsl("PRODUTO"), {}, 1, money::Decimal::de_double(29.9), money::Decimal::de_double(29.9)};
+    EXPECT_EQ(campos(linha_produto(item, p, emitente("1 - Simples Nacional", 1.65), {}, qsl("5102")), "COFVL VCREDICMSSN"),
+              qsl("COFVL=2.2724 VCREDICMSSN=0.49335"));
+    EXPECT_EQ(iss_nfse(qsl("2"), money::Decimal::de_double(33.33), money::Decimal::de_double(2.5)), QVariant(0.83325));
 }
 
 TEST(LinhaServico, IssFromTheCatalogueAndMissingService)
@@ -132,7 +147,7 @@ TEST(IssNfse, BySetting)
 {
     EXPECT_EQ(iss_nfse(qsl("1"), 200, 5), QVariant(0.0));
     EXPECT_EQ(iss_nfse(qsl("2"), 200, 5), QVariant(10.0));
-    EXPECT_DOUBLE_EQ(iss_nfse(qsl("2"), 333.33, 2.5).toDouble(), 333.33 * 2.5 / 100);
+    EXPECT_DOUBLE_EQ(iss_nfse(qsl("2"), money::Decimal::de_double(333.33), money::Decimal::de_double(2.5)).toDouble(), 333.33 * 2.5 / 100);
     for (const char* outro : {"", "0", "3"})
         EXPECT_FALSE(iss_nfse(qsl(outro), 200, 5).isValid()) << outro;
 }

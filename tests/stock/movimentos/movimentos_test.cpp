@@ -61,7 +61,8 @@ Movimento movimento_de(const QString& tipo, std::vector<LinhaMovimento> l, int e
 
 LinhaMovimento linha(const QString& nprod, double qtde, const QString& tipo = {})
 {
-    return {nprod, QStringLiteral("PRODUTO ") + nprod, qtde, 2.5, 2.5 * qtde, tipo};
+    const auto q = money::Decimal::de_double(qtde), valor = money::Decimal::de_double(2.5);
+    return {nprod, QStringLiteral("PRODUTO ") + nprod, q, valor, valor * q, tipo};
 }
 
 } // namespace

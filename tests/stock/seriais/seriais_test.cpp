@@ -60,7 +60,7 @@ protected:
     // units of S available under an entry movement
     MovimentoGravado entrada(const QStringList& textos)
     {
-        const MovimentoGravado e = movimento(movimento::entrada, {{QStringLiteral("S"), QStringLiteral("SERIADO"), double(textos.size()), 0, 0, {}}});
+        const MovimentoGravado e = movimento(movimento::entrada, {{QStringLiteral("S"), QStringLiteral("SERIADO"), int(textos.size()), 0, 0, {}}});
         std::vector<UnidadeSerie> u;
         for (const QString& t : textos)
             u.push_back({QStringLiteral("S"), {}, t});
@@ -71,9 +71,9 @@ protected:
 
 TEST_F(SeriaisTest, OpenersListOneRowPerUnitOfTheSerialLinesOfEachDocument)
 {
-    const MovimentoGravado m = movimento(movimento::entrada, {{QStringLiteral("S"), QStringLiteral("SERIADO"), 2.5, 0, 0, {}},
+    const MovimentoGravado m = movimento(movimento::entrada, {{QStringLiteral("S"), QStringLiteral("SERIADO"), money::Decimal::de_double(2.5), 0, 0, {}},
                                                              {QStringLiteral("N"), QStringLiteral("SEM SERIE"), 4, 0, 0, {}},
-                                                             {QStringLiteral("T"), QStringLiteral("OUTRO SERIADO"), 3.5, 0, 0, {}}});
+                                                             {QStringLiteral("T"), QStringLiteral("OUTRO SERIADO"), money::Decimal::de_double(3.5), 0, 0, {}}});
     for (const char* s : {
              "insert into icompra (idicompra, ncompra, empresa, nprod, descricao, qtde, qtdeent) values (1, '0009', 1, 'S', 'SERIADO', 1, 12)",
              "insert into icompra (idicompra, ncompra, empresa, nprod, descricao, qtde, qtdeent) values (2, '0009', 1, 'N', 'SEM SERIE', 1, 12)",
