@@ -143,21 +143,11 @@ public:
         ResultadoItem r;
         if (!i_.janela_.emEdicao() || painel.qtde.zero() || p.nprod.isEmpty())
             return r;
-        Linha l;
-        l.codigo = p.nprod;
-        l.descricao = p.descricao;
-        l.qtde = painel.qtde;
-        l.valor = painel.valor;
-        l.descp = painel.descp;
-        l.descv = painel.descv;
-        l.total = l.qtde * l.valor - l.descv;
-        l.precocompra = Decimal::de_double(p.precocompra);
-        l.precocusto = Decimal::de_double(p.precocusto);
         const pedidos::Produto prod{p.idproduto, p.nprod, p.descricao,
                                     {Decimal::de_double(p.precovenda), Decimal::de_double(p.precovenda2), Decimal::de_double(p.precovenda3)},
-                                    l.precocompra, l.precocusto};
-        if (const auto pv = pedidos::preco_produto(prod, tabela_preco(), i_.cfg_))
-            l.precovenda = *pv;
+                                    Decimal::de_double(p.precocompra), Decimal::de_double(p.precocusto)};
+        const Linha l = pedidos::linha_produto(prod, painel.qtde, painel.valor, painel.descp, painel.descv, QString(), tabela_preco(),
+                                               i_.cfg_);
         const auto e = pedidos::estoque_produto(DM->Database, DM->empresa(), p.nprod, i_.cfg_.reserva);
         const auto i = pedidos::inclui_produto(i_.p_, l, documentos::Juncao::Codigo, e, i_.cfg_, inc.confirma);
         switch (i.situacao) {
