@@ -2,12 +2,15 @@
 
 #include "platform/db/Record.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EditorDocumento.h"
 #include "platform/ui/MoneyEdit.h"
 
 #include <QCheckBox>
 #include <QDate>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -107,6 +110,29 @@ QCheckBox* Campos::marca(const QString& coluna, const QString& rotulo, Marca m)
     auto* c = novo<QCheckBox>(coluna, Tipo::Marcado, m);
     c->setText(rotulo);
     return c;
+}
+
+void Campos::monta(QGridLayout* g, const std::vector<CampoCab>& campos)
+{
+    for (const CampoCab& c : campos) {
+        const QString coluna = QString::fromLatin1(c.coluna);
+        QWidget* w = nullptr;
+        switch (c.tipo) {
+        case CampoCab::Texto: w = texto(coluna, c.max > 0 ? c.max : 32767); break;
+        case CampoCab::Inteiro: w = inteiro(coluna); break;
+        case CampoCab::Data: w = data(coluna); break;
+        case CampoCab::Numero: w = valor(coluna, c.max); break;
+        case CampoCab::Lista:
+        case CampoCab::ListaEditavel: w = opcao(coluna, c.itens, c.tipo == CampoCab::ListaEditavel, c.max); break;
+        case CampoCab::Chave: w = chave(coluna); break;
+        case CampoCab::Memo: w = memo(coluna, c.max > 0 ? c.max : 32767); break;
+        case CampoCab::Rotulo: break;
+        }
+        if (*c.rotulo)
+            g->addWidget(new QLabel(QString::fromUtf8(c.rotulo), pai_), c.linha, c.col);
+        if (w)
+            g->addWidget(w, c.linha, c.col + (*c.rotulo ? 1 : 0), 1, c.span);
+    }
 }
 
 void Campos::liga(const QString& coluna, QWidget* w, Tipo t, Marca m)

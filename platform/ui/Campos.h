@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
@@ -17,6 +18,7 @@ namespace ui {
 
 class DateEdit;
 class MoneyEdit;
+struct CampoCab;
 
 // How a check box is stored.
 enum class Marca {
@@ -48,6 +50,9 @@ public:
     // Notes: longer text is cut at `max` as it is typed; Tab leaves the box.
     QPlainTextEdit* memo(const QString& coluna, int max);
     QCheckBox* marca(const QString& coluna, const QString& rotulo, Marca m = Marca::SN);
+    // A header table (CampoCab, EditorDocumento.h) made by the builders above on `g`'s widget:
+    // caption at `col`, control at `col` + 1 over `span` columns; a Rotulo only shows its caption.
+    void monta(QGridLayout* g, const std::vector<CampoCab>& campos);
     // Binds a control made elsewhere.
     void liga(const QString& coluna, QWidget* w, Tipo t, Marca m = Marca::SN);
 

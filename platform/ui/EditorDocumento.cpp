@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -131,6 +132,12 @@ void EditorDocumento::montaCampos(QGridLayout* g, const std::vector<CampoCab>& c
         case CampoCab::Memo: w = new QPlainTextEdit(pai); break;
         case CampoCab::Rotulo: w = new QLabel(pai); break;
         case CampoCab::Numero: w = new MoneyEdit(pai, c.max); break;
+        case CampoCab::Inteiro: {
+            auto* e = new QLineEdit(pai);
+            e->setValidator(new QIntValidator(e));
+            w = e;
+            break;
+        }
         }
         w->setObjectName(QString::fromLatin1(c.coluna));
         if (*c.rotulo)

@@ -17,12 +17,12 @@ namespace ui {
 // objectName), its caption and kind, and its place in the header's grid.
 struct CampoCab
 {
-    enum Tipo { Texto, Data, Lista, ListaEditavel, Chave, Memo, Rotulo, Numero };
+    enum Tipo { Texto, Data, Lista, ListaEditavel, Chave, Memo, Rotulo, Numero, Inteiro };
     const char* coluna;
     const char* rotulo; // caption on its left; empty for none
     Tipo tipo = Texto;
     int linha = 0, col = 0, span = 1;
-    int max = 0;        // the longest text a Texto or Memo takes; a Numero's decimals
+    int max = 0;        // the longest text a Texto or Memo (Campos::monta: an editable list) takes; a Numero's decimals
     QStringList itens = {}; // a Lista's options
 };
 

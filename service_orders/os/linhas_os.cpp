@@ -1,5 +1,7 @@
 #include "service_orders/os/linhas_os.h"
 
+#include "service_orders/os/ordens.h"
+
 #include "core/config.h"
 #include "core/documentos/linhas.h"
 #include "platform/db/Query.h"
@@ -100,6 +102,30 @@ void poe_servico(QVariantMap& l, const ServicoOS& s, const std::array<QString, 3
     if (l.value(QStringLiteral("QTDE")).isNull())
         l.insert(QStringLiteral("QTDE"), coluna(Decimal(1)));
     total_linha(l);
+}
+
+void sem_item(QVariantMap& l)
+{
+    l.insert(QStringLiteral("DESCRICAO"), QString());
+    l.insert(QStringLiteral("VALOR"), coluna(Decimal()));
+    total_linha(l);
+}
+
+void hora_digitada(QVariantMap& l, const QString& campo)
+{
+    const QString ini = l.value(QStringLiteral("HORAINI")).toString(), fim = l.value(QStringLiteral("HORAFIN")).toString();
+    if (campo == u"HORAINI" || campo == u"HORAFIN") {
+        for (const QString& c : {QStringLiteral("HORAINI"), QStringLiteral("HORAFIN")})
+            if (const auto h = le_hora(l.value(c).toString()))
+                l.insert(c, *h);
+        if (hora_valida(ini) && hora_valida(fim)) {
+            const TotalHora t = total_hora(*le_hora(ini), *le_hora(fim), decimal(l.value(QStringLiteral("VALORHORA"))));
+            l.insert(QStringLiteral("HORATOT"), t.horatot);
+            l.insert(QStringLiteral("VALORTOT"), coluna(t.valortot));
+        }
+    } else if (campo == u"VALORHORA" && !l.value(QStringLiteral("HORATOT")).toString().isEmpty()) {
+        l.insert(QStringLiteral("VALORTOT"), coluna(valor_horas(l.value(QStringLiteral("HORATOT")).toString(), decimal(l.value(campo)))));
+    }
 }
 
 int inclui_produto(std::vector<QVariantMap>& linhas, const ProdutoOS& p, const Decimal& qtde, const std::array<QString, 3>& nomes,

@@ -51,6 +51,11 @@ void total_linha(QVariantMap& l);
 // (CASASDEC_PROD; a service's at two), quantity 1 when empty, total.
 void poe_produto(QVariantMap& l, const ProdutoOS& p, const std::array<QString, 3>& nomes, const QString& tabela);
 void poe_servico(QVariantMap& l, const ServicoOS& s, const std::array<QString, 3>& nomes, const QString& tabela);
+// A code that finds nothing: no description, value 0, total 0.
+void sem_item(QVariantMap& l);
+// An hour line after `campo` was typed: its times as "hh:mm"; with both times valid the line's
+// hours and value at its hour value; a new hour value over the line's hours.
+void hora_digitada(QVariantMap& l, const QString& campo);
 // The add-by-code field's product with its quantity: merged into the first line of that code (its
 // value kept) or a new line; a lot-controlled product gives a new R4 line. The line's index.
 int inclui_produto(std::vector<QVariantMap>& linhas, const ProdutoOS& p, const money::Decimal& qtde, const std::array<QString, 3>& nomes,

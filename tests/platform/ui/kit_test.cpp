@@ -3,6 +3,7 @@
 #include "platform/db/Record.h"
 #include "platform/ui/Campos.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EditorDocumento.h"
 #include "platform/ui/EditorLinhas.h"
 #include "platform/ui/Grade.h"
 #include "platform/ui/GradeEditavel.h"
@@ -18,7 +19,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -101,6 +104,44 @@ TEST_F(KitTest, MapperShowsEachEncodingAndWritesOnlyWhatChanged)
     EXPECT_FALSE(sn->isChecked());
     EXPECT_EQ(k->currentIndex(), -1);
     EXPECT_TRUE(ui.texts().isEmpty());
+}
+
+// A header laid out from the kit's table: each control made by the mapper in its cell, its caption
+// on its left, bound to its column as the builders bind it.
+TEST_F(KitTest, HeaderTableMakesBoundControlsInTheirCells)
+{
+    using C = ui::CampoCab;
+    QWidget w;
+    auto* g = new QGridLayout(&w);
+    ui::Campos c(&w);
+    c.monta(g, {{"T", "Texto:", C::Texto, 0, 0, 3, 4}, {"I", "Inteiro:", C::Inteiro, 1, 0}, {"D", "", C::Data, 1, 2},
+                {"V", "Valor:", C::Numero, 2, 0, 1, 2}, {"O", "Opção:", C::ListaEditavel, 2, 2, 1, 6, {"Ativo", "Inativo"}},
+                {"M", "Nota:", C::Memo, 3, 0, 3, 5}, {"X", "Só o rótulo", C::Rotulo, 4, 0}});
+    auto celula = [&](int r, int col) {
+        QLayoutItem* i = g->itemAtPosition(r, col);
+        return i ? i->widget() : nullptr;
+    };
+    EXPECT_EQ(celula(0, 1), c.controle(QStringLiteral("T")));
+    EXPECT_EQ(qobject_cast<QLabel*>(celula(0, 0))->text(), QStringLiteral("Texto:"));
+    EXPECT_EQ(celula(0, 3), c.controle(QStringLiteral("T"))) << "over its span";
+    EXPECT_EQ(celula(1, 2), c.controle(QStringLiteral("D"))) << "no caption: the control at its column";
+    EXPECT_EQ(qobject_cast<QLabel*>(celula(4, 0))->text(), QStringLiteral("Só o rótulo"));
+    EXPECT_EQ(c.controle(QStringLiteral("X")), nullptr);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(c.controle(QStringLiteral("T")))->maxLength(), 4);
+    EXPECT_EQ(qobject_cast<QComboBox*>(c.controle(QStringLiteral("O")))->lineEdit()->maxLength(), 6);
+    EXPECT_EQ(qobject_cast<QComboBox*>(c.controle(QStringLiteral("O")))->count(), 2);
+
+    db::Record r(DM->Database, QStringLiteral("KIT"), QStringLiteral("ID"), QString(""));
+    ASSERT_TRUE(r.load(1));
+    c.poe(r);
+    EXPECT_EQ(qobject_cast<ui::MoneyEdit*>(c.controle(QStringLiteral("V")))->text(), QStringLiteral("12,50"));
+    EXPECT_EQ(qobject_cast<ui::DateEdit*>(c.controle(QStringLiteral("D")))->date(), QDate(1980, 2, 29));
+    qobject_cast<QLineEdit*>(c.controle(QStringLiteral("I")))->setText(QStringLiteral("8"));
+    qobject_cast<QPlainTextEdit*>(c.controle(QStringLiteral("M")))->setPlainText(QStringLiteral("nota longa"));
+    EXPECT_TRUE(c.grava(r));
+    EXPECT_EQ(r.changedColumns(), (QStringList{"I", "M"}));
+    EXPECT_EQ(r.value(QStringLiteral("I")), QVariant(8));
+    EXPECT_EQ(r.value(QStringLiteral("M")), QVariant(QStringLiteral("nota ")));
 }
 
 TEST_F(KitTest, NumberBoxesWriteNothingUntouchedAndExactlyWhatWasTypedAtTheirDecimals)

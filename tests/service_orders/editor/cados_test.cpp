@@ -187,6 +187,36 @@ TEST_F(CadOSTest, BadValuesAreRefusedByTheGridTheEntryRowAndTheSaveWhichStaysInE
     EXPECT_EQ(valor(QStringLiteral("select vltotal from ordemservico")).toDouble(), 5.0);
 }
 
+// A save the database refuses is said with its text; the window stays in edit with every line
+// typed, nothing is written, and the order mended is saved.
+TEST_F(CadOSTest, ASaveTheDatabaseRefusesStaysInEditWithEverythingTyped)
+{
+    UiScript ui;
+    TCadOSForm f(prepara_nova_os());
+    f.show();
+    digita(achar<QLineEdit>(f, QStringLiteral("SOLICITANTE")), QStringLiteral("JOSE"));
+    ui::GradeEditavel* prod = f.grade(os::Grade::Produtos);
+    prod->acrescenta({});
+    celula(prod, 0, 1, QString(21, u'X')); // longer than the column
+    celula(prod, 0, 4, QStringLiteral("2"));
+    ui.clear();
+    f.gravar();
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].text.startsWith(QStringLiteral("Ocorreu o seguinte erro: "))) << ui.messages()[0].text.toStdString();
+    EXPECT_FALSE(f.gravado());
+    EXPECT_TRUE(f.emEdicao());
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from ordemservico")).toInt(), 0);
+    EXPECT_EQ(achar<QLineEdit>(f, QStringLiteral("SOLICITANTE"))->text(), QStringLiteral("JOSE"));
+    ASSERT_EQ(prod->quantidade(), 1);
+    EXPECT_EQ(prod->linha(0).value("QTDE").toDouble(), 2.0);
+
+    celula(prod, 0, 1, QStringLiteral("ABC"));
+    f.gravar();
+    EXPECT_TRUE(f.gravado());
+    EXPECT_EQ(valor(QStringLiteral("select solicitante from ordemservico")).toString(), QStringLiteral("JOSE"));
+    EXPECT_EQ(valor(QStringLiteral("select vltotal from ordemservico")).toDouble(), 20.0);
+}
+
 TEST_F(CadOSTest, OrderOpenOnAnotherTerminalIsReadOnly)
 {
     sql_cados(QStringLiteral("insert into ordemservico (idordem, empresa, nordem, situacao) values (7, 1, '000007', 'Aberta')"));

@@ -1,0 +1,421 @@
+#include "service_orders/editor/GradesOS.h"
+
+#include "core/DM.h"
+#include "core/config.h"
+#include "core/direitos.h"
+#include "core/documentos/linhas.h"
+#include "core/programa.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ui/Campos.h"
+#include "platform/ui/GradeEditavel.h"
+#include "platform/ui/LinhaEntrada.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/MoneyEdit.h"
+#include "service_orders/os/linhas_os.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+
+using money::Decimal;
+using namespace Qt::StringLiterals;
+using Col = ui::ColunaEditavel;
+
+namespace {
+
+QPushButton* botao_grade(const QString& texto, const QString& nome)
+{
+    auto* b = new QPushButton(texto);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    return b;
+}
+
+bool data_aceita(const QVariant& v)
+{
+    return v.toString().trimmed().isEmpty() || QDate::fromString(v.toString().trimmed(), u"dd/MM/yyyy"_s).isValid();
+}
+
+bool baixada(const QVariantMap& l)
+{
+    const QVariant b = l.value(u"DATABAIXA"_s);
+    return b.isValid() && !b.isNull();
+}
+
+// A grid column chosen from a drop-down list ("Baixar do Estoque?", "Categoria").
+class Lista : public QStyledItemDelegate
+{
+public:
+    Lista(QStringList itens, QObject* pai) : QStyledItemDelegate(pai), itens_(std::move(itens)) {}
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* c = new QComboBox(pai);
+        c->addItems(itens_);
+        return c;
+    }
+    void setEditorData(QWidget* e, const QModelIndex& i) const override
+    {
+        static_cast<QComboBox*>(e)->setCurrentText(i.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget* e, QAbstractItemModel* m, const QModelIndex& i) const override
+    {
+        m->setData(i, static_cast<QComboBox*>(e)->currentText(), Qt::EditRole);
+    }
+
+private:
+    QStringList itens_;
+};
+
+// A product or service lookup over the table in use: without the right to see values, no prices.
+template <class Busca>
+void abre_busca(Busca& f, const QString& titulo, const QString& texto)
+{
+    f.setWindowTitle(titulo);
+    if (negado(Direito{"OS_OS_PERMVALORES"}))
+        f.escondePrecos();
+    if (!texto.isEmpty())
+        f.pesquisa(texto);
+    ui::execDialog(f);
+}
+
+const QStringList kBaixas = {QString(), u"Sim"_s, u"Não"_s, u"Baixado"_s};
+
+} // namespace
+
+GradesOS::GradesOS(ContextoOS& c) : QObject(&c.janela), c_(c)
+{
+    montaItens();
+    montaTerceirizados();
+    montaHoras();
+    for (int g = 0; g < 4; ++g) {
+        const auto tipo = os::Grade(g);
+        ui::GradeEditavel* grade = grades_[size_t(g)];
+        grade->novaLinha = [] { return QVariantMap(); };
+        grade->alterada = [this, tipo](int linha, const QString& campo) { linhaAlterada(tipo, linha, campo); };
+        grade->busca = [this, tipo](int linha, const QString& campo) { busca(tipo, linha, campo); };
+        grade->setLinhas(c_.doc.linhas[g]);
+        connect(retirar_[size_t(g)], &QPushButton::clicked, this, [this, tipo] { retirar(tipo); });
+    }
+}
+
+GradesOS::~GradesOS() = default;
+
+QLineEdit* GradesOS::campoCodigo() const { return entrada_->campoCodigo(); }
+
+void GradesOS::montaItens()
+{
+    const os::ConfigOS& cfg = c_.cfg;
+    // the entry row's code box alone: the quantity comes typed before the code
+    entrada_ = new ui::LinhaEntrada(u"entrada"_s, {});
+    for (QWidget* w : entrada_->controles())
+        w->setVisible(w == entrada_->campoCodigo());
+    entrada_->campoTotal()->hide();
+    for (QLabel* l : entrada_->findChildren<QLabel*>())
+        l->hide();
+    campoCodigo()->setObjectName(u"sEdit3"_s);
+    campoCodigo()->setMaxLength(32767);
+    connect(entrada_, &ui::LinhaEntrada::codigoConfirmado, this, [this] { incluiPorCodigo(); });
+    modoCodigo_ = new QComboBox;
+    modoCodigo_->setObjectName(u"cb_modocodigo"_s);
+    modoCodigo_->addItems({u"por Código de Barras"_s, u"por Referência"_s});
+    retirar_[0] = botao_grade(u"Retirar Produto"_s, u"bt_retirarproduto"_s);
+    retirar_[1] = botao_grade(u"Retirar Serviço"_s, u"bt_retirarservico"_s);
+
+    grades_[0] = new ui::GradeEditavel({Col{"MAIS", "+", 24, -1, false, true}, Col{"NPROD", "Código", 90},
+                                        Col{"DESCRICAO", "Descrição", 300, -1, cfg.produtoAvulso, true},
+                                        Col{"VALOR", "Valor", 90, 2, cfg.alteraPrecoProduto}, Col{"QTDE", "Qtde", 70, 3},
+                                        Col{"VALORTOTAL", "Valor Total", 90, 2, false}, Col{"BAIXA", "Baixar do Estoque?", 110},
+                                        Col{"DATABAIXA", "Data da Baixa", 90, -1, !cfg.baixaManual},
+                                        Col{"OBS", "Observações (ctrl + enter pular linha)", 260}});
+    grades_[0]->setObjectName(u"grid_osprod"_s);
+    grades_[0]->setColumnHidden(6, !cfg.baixaManual);
+    grades_[0]->setItemDelegateForColumn(6, new Lista(kBaixas, this));
+    grades_[1] = new ui::GradeEditavel({Col{"MAIS", "+", 24, -1, false, true}, Col{"NSERVICO", "Código", 90},
+                                        Col{"DESCRICAO", "Descrição", 300, -1, cfg.servicoAvulso, true},
+                                        Col{"VALOR", "Valor", 90, 2, cfg.alteraPrecoServico}, Col{"QTDE", "Qtde", 70, 3},
+                                        Col{"VALORTOTAL", "Valor Total", 90, 2, false},
+                                        Col{"OBS", "Observações (ctrl + enter pular linha)", 260}});
+    grades_[1]->setObjectName(u"grid_osserv"_s);
+    for (int g : {0, 1}) {
+        ui::GradeEditavel* grade = grades_[size_t(g)];
+        const bool produtos = g == 0;
+        grade->aceita = [this, grade, produtos](int linha, const QString& campo, const QVariant& valor) {
+            // a line written off in the manual mode keeps all but its remark
+            if (produtos && c_.cfg.baixaManual && campo != u"OBS" && baixada(grade->linha(linha)))
+                return false;
+            if (campo == u"NPROD" || campo == u"NSERVICO")
+                return documentos::codigo_aceito(valor.toString());
+            if (campo == u"BAIXA")
+                return kBaixas.contains(valor.toString());
+            return true;
+        };
+    }
+}
+
+void GradesOS::montaTerceirizados()
+{
+    retirar_[2] = botao_grade(u"Retirar Serviço"_s, u"bt_retirarterc"_s);
+    grades_[2] = new ui::GradeEditavel({Col{"MAIS", "+", 24, -1, false, true}, Col{"CODFORNECEDOR", "Cod. Fornecedor", 110},
+                                        Col{"FORNECEDOR", "Fornecedor", 200, -1, true, true}, Col{"NSERVICO", "Código", 80},
+                                        Col{"DESCRICAO", "Descrição", 240, -1, true, true}, Col{"VALOR", "Valor Custo", 90, 2},
+                                        Col{"QTDE", "Qtde", 70, 3}, Col{"VALORTOTAL", "Valor Total", 90, 2, false},
+                                        Col{"DATAENVIO", "Data de Remessa", 110}, Col{"DATARETORNO", "Data de Retorno", 110},
+                                        Col{"OBS", "Obervações (ctrl + enter pular linha)", 240}});
+    grades_[2]->setObjectName(u"grid_osservterc"_s);
+    grades_[2]->aceita = [](int, const QString& campo, const QVariant& valor) {
+        return (campo != u"DATAENVIO" && campo != u"DATARETORNO") || data_aceita(valor);
+    };
+}
+
+void GradesOS::montaHoras()
+{
+    retirar_[3] = botao_grade(u"Retirar"_s, u"bt_retirarhora"_s);
+    lancar_ = botao_grade(u"Lançar nos serviços executados"_s, u"bt_lancarhoras"_s);
+    grades_[3] = new ui::GradeEditavel({Col{"TIPO", "Categoria", 110}, Col{"DATA", "Data", 80}, Col{"HORAINI", "Hora Inicial", 70},
+                                        Col{"HORAFIN", "Hora Final", 70}, Col{"HORATOT", "Hora Total", 70, -1, false},
+                                        Col{"VALORHORA", "Valor Hora", 80, 2}, Col{"VALORTOT", "Valor Total", 80, 2, false},
+                                        Col{"IDTECNICO", "Cod Tec", 60, -1, true, true}, Col{"TECNICO", "Técnico", 150, -1, false},
+                                        Col{"IDTECNICO2", "Cod Tec 2", 60, -1, true, true}, Col{"TECNICO2", "Técnico 2", 150, -1, false},
+                                        Col{"OBS", "Observações", 200}});
+    ui::GradeEditavel* horas = grades_[3];
+    horas->setObjectName(u"grid_oshoras"_s);
+    // the columns' widths in tabelas.ini, [OS_HRS] SETTINGS, as "FIELD:width,..."
+    const QStringList campos = {"TIPO", "DATA", "HORAINI", "HORAFIN", "HORATOT", "VALORHORA", "VALORTOT",
+                                "IDTECNICO", "TECNICO", "IDTECNICO2", "TECNICO2", "OBS"};
+    const QString tabelas = arquivo_programa(u"tabelas.ini"_s);
+    for (const QString& parte : ini::IniFile::value(tabelas, u"OS_HRS"_s, u"SETTINGS"_s).split(u',', Qt::SkipEmptyParts)) {
+        const QStringList cv = parte.split(u':');
+        const int c = campos.indexOf(cv.value(0).trimmed().toUpper());
+        bool ok = false;
+        const int largura = cv.value(1).toInt(&ok);
+        if (c >= 0 && ok && largura > 0)
+            horas->setColumnWidth(c, largura);
+    }
+    connect(horas->horizontalHeader(), &QHeaderView::sectionResized, this, [horas, campos, tabelas] {
+        QStringList partes;
+        for (int c = 0; c < campos.size(); ++c)
+            partes << u"%1:%2"_s.arg(campos[c]).arg(horas->columnWidth(c));
+        ini::IniFile::setValue(tabelas, u"OS_HRS"_s, u"SETTINGS"_s, partes.join(u','));
+    });
+    horas->setItemDelegateForColumn(0, new Lista(QStringList{QString()} + os::descricoes_grupofin(DM->Database, DM->empresa(), u"OSHRS"_s), this));
+    horas->aceita = [](int, const QString& campo, const QVariant& valor) {
+        if (campo == u"HORAINI" || campo == u"HORAFIN")
+            return valor.toString().trimmed().isEmpty() || os::hora_valida(valor.toString());
+        return campo != u"DATA" || data_aceita(valor);
+    };
+}
+
+void GradesOS::leLinhas()
+{
+    for (int g = 0; g < 4; ++g)
+        c_.doc.linhas[g] = grades_[size_t(g)]->linhas();
+}
+
+QString GradesOS::tabela(os::Grade g) const
+{
+    return c_.campos.le(g == os::Grade::Produtos ? u"TABELAPRECO"_s : u"TABELAPRECOS"_s).toString();
+}
+
+void GradesOS::busca(os::Grade g, int linha, const QString& campo)
+{
+    buscaGrade_ = g;
+    buscaLinha_ = linha;
+    ui::GradeEditavel* grade = grades_[size_t(g)];
+    const QString texto = campo == u"DESCRICAO" ? grade->linha(linha).value(u"DESCRICAO"_s).toString() : QString();
+    QWidget* pai = &c_.janela;
+    switch (g) {
+    case os::Grade::Produtos: {
+        TBuscaProdForm f(pai);
+        f.origem = u"os"_s;
+        f.setReceptor(this);
+        f.setTabelaPreco(tabela(g));
+        return abre_busca(f, u"Localizar Produto - Tabela Selecionada: "_s + tabela(g), texto);
+    }
+    case os::Grade::Servicos: {
+        TBuscaServForm f(this, pai);
+        f.variavel = u"os"_s;
+        return abre_busca(f, u"Localizar Serviço - Tabela Selecionada: "_s + tabela(g), texto);
+    }
+    case os::Grade::Terceirizados:
+        if (campo == u"FORNECEDOR")
+            return busca_fornecedor(this, u"os"_s, pai);
+        return busca_servico(this, u"osterc"_s, texto, pai);
+    case os::Grade::Horas:
+        if (grade->linha(linha).value(campo).toString().isEmpty())
+            busca_funcionario(this, campo == u"IDTECNICO" ? 3 : 4, false, QString(), pai);
+        return;
+    }
+}
+
+void GradesOS::linhaAlterada(os::Grade g, int i, const QString& campo)
+{
+    ui::GradeEditavel* grade = grades_[size_t(g)];
+    QVariantMap l = grade->linha(i);
+    const int empresa = DM->empresa();
+    switch (g) {
+    case os::Grade::Produtos:
+    case os::Grade::Servicos:
+        if (campo == u"NPROD") {
+            if (const auto p = os::produto_por_codigo(DM->Database, empresa, l.value(campo).toString()))
+                os::poe_produto(l, *p, c_.tabProd, tabela(g));
+            else
+                os::sem_item(l);
+        } else if (campo == u"NSERVICO") {
+            if (const auto s = os::servico_por_codigo(DM->Database, empresa, l.value(campo).toString()))
+                os::poe_servico(l, *s, c_.tabServ, tabela(g));
+            else
+                os::sem_item(l);
+        } else if (campo == u"VALOR" || campo == u"QTDE") {
+            os::total_linha(l);
+        }
+        break;
+    case os::Grade::Terceirizados:
+        if (campo == u"CODFORNECEDOR")
+            l.insert(u"FORNECEDOR"_s, os::fornecedor_por_codigo(DM->Database, empresa, l.value(campo).toString()));
+        else if (campo == u"VALOR" || campo == u"QTDE")
+            os::total_linha(l);
+        break;
+    case os::Grade::Horas:
+        if (campo == u"IDTECNICO" || campo == u"IDTECNICO2")
+            l.insert(campo == u"IDTECNICO" ? u"TECNICO"_s : u"TECNICO2"_s, os::funcionario(DM->Database, empresa, os::Papel::Tecnico, l.value(campo).toString()));
+        else
+            os::hora_digitada(l, campo);
+        break;
+    }
+    grade->setLinha(i, l);
+    Q_EMIT mudou(g);
+}
+
+void GradesOS::incluiPorCodigo()
+{
+    if (!podeAlterar())
+        return;
+    QString porque;
+    const auto qc = documentos::le_qtde_codigo(campoCodigo()->text(), &porque);
+    if (!qc) {
+        ui::mensagem(porque, u"ATENÇÃO"_s, ui::Icon::Error);
+        return;
+    }
+    const auto modo = modoCodigo_->currentIndex() == 1 ? os::ModoCodigo::Referencia : os::ModoCodigo::Barras;
+    const auto p = os::produto_por_leitura(DM->Database, DM->empresa(), modo, qc->codigo);
+    if (!p) {
+        ui::mensagem(u"Produto não localizado."_s, u"ATENÇÃO"_s, ui::Icon::Information);
+        campoCodigo()->selectAll();
+        return;
+    }
+    std::vector<QVariantMap> linhas = grades_[0]->linhas();
+    int i = -1;
+    try {
+        i = os::inclui_produto(linhas, *p, qc->qtde, c_.tabProd, tabela(os::Grade::Produtos));
+    } catch (const std::overflow_error& e) {
+        ui::mensagem(QString::fromUtf8(e.what()), u"ATENÇÃO"_s, ui::Icon::Warning);
+        campoCodigo()->selectAll();
+        return;
+    }
+    grades_[0]->setLinhas(linhas);
+    grades_[0]->setCurrentIndex(grades_[0]->model()->index(i, 2));
+    campoCodigo()->selectAll();
+}
+
+void GradesOS::retirar(os::Grade g)
+{
+    ui::GradeEditavel* grade = grades_[size_t(g)];
+    const int i = grade->linhaAtual();
+    if (i < 0 || !podeAlterar())
+        return;
+    if (g == os::Grade::Produtos && c_.cfg.baixaManual && baixada(grade->linha(i))) {
+        ui::mensagem(u"Não é possível remover o produto da OS pois o mesmo já foi dado baixa do estoque.\rPara conseguir "
+              "remover o produto estorne a OS, pelo botão OUTROS na lista de OSs."_s,
+              u"ERRO"_s, ui::Icon::Warning);
+        return;
+    }
+    if (ui::show({documentos::pergunta_retirada(), documentos::titulo_retirada(), ui::Icon::Warning, ui::Buttons::YesNo}) != ui::Answer::Yes)
+        return;
+    const QVariant id = grade->linha(i).value(os::coluna_id(g));
+    if (id.isValid() && !id.isNull())
+        c_.doc.removidas[int(g)].push_back(id);
+    grade->remove(i);
+    Q_EMIT mudou(g);
+}
+
+void GradesOS::lancaHoras(const QString& horatotal, const Decimal& valor)
+{
+    grades_[1]->acrescenta(os::linha_horas_trabalhadas(horatotal, valor));
+    Q_EMIT mudou(os::Grade::Servicos);
+}
+
+void GradesOS::travaLinhas()
+{
+    campoCodigo()->setEnabled(false);
+    for (int g = 0; g < 3; ++g) {
+        retirar_[size_t(g)]->setEnabled(false);
+        // the remarks stay open to typing, as on the other terminal's order
+        grades_[size_t(g)]->setSomenteLeitura(true, {u"OBS"_s});
+    }
+}
+
+void GradesOS::escondeValores()
+{
+    for (int g : {0, 1}) {
+        grades_[size_t(g)]->setColumnHidden(3, true);
+        grades_[size_t(g)]->setColumnHidden(5, true);
+    }
+}
+
+// ---- lookups ---------------------------------------------------------------------------------
+
+void GradesOS::recebe_produto(const ProdutoEscolhido& p, const TBuscaProdForm&)
+{
+    ui::GradeEditavel* grade = grades_[0];
+    if (buscaLinha_ < 0 || buscaLinha_ >= grade->quantidade())
+        return;
+    QVariantMap l = grade->linha(buscaLinha_);
+    os::poe_produto(l, {p.nprod, p.descricao, {Decimal::de_double(p.precovenda), Decimal::de_double(p.precovenda2), Decimal::de_double(p.precovenda3)}, p.controlalote == u"Sim"},
+                    c_.tabProd, tabela(os::Grade::Produtos));
+    grade->setLinha(buscaLinha_, l);
+    Q_EMIT mudou(os::Grade::Produtos);
+}
+
+void GradesOS::recebe_servico(const ServicoEscolhido& s)
+{
+    const bool terc = buscaGrade_ == os::Grade::Terceirizados;
+    ui::GradeEditavel* grade = grades_[terc ? 2 : 1];
+    if (buscaLinha_ < 0 || buscaLinha_ >= grade->quantidade())
+        return;
+    QVariantMap l = grade->linha(buscaLinha_);
+    if (terc) {
+        l.insert(u"NSERVICO"_s, s.nservico);
+        l.insert(u"DESCRICAO"_s, s.descricao);
+        if (l.value(u"QTDE"_s).isNull())
+            l.insert(u"QTDE"_s, documentos::coluna(Decimal(1)));
+        os::total_linha(l);
+    } else {
+        os::poe_servico(l, {s.nservico, s.descricao, {Decimal::de_double(s.valor), Decimal::de_double(s.valor2), Decimal::de_double(s.valor3)}},
+                        c_.tabServ, tabela(os::Grade::Servicos));
+    }
+    grade->setLinha(buscaLinha_, l);
+    Q_EMIT mudou(terc ? os::Grade::Terceirizados : os::Grade::Servicos);
+}
+
+void GradesOS::recebe_fornecedor(const QString& cod, const QString& razao)
+{
+    if (buscaLinha_ < 0 || buscaLinha_ >= grades_[2]->quantidade())
+        return;
+    QVariantMap l = grades_[2]->linha(buscaLinha_);
+    l.insert(u"CODFORNECEDOR"_s, cod);
+    l.insert(u"FORNECEDOR"_s, razao);
+    grades_[2]->setLinha(buscaLinha_, l);
+}
+
+void GradesOS::recebe_funcionario(int id, const QString& nome, int tipo)
+{
+    if (buscaLinha_ < 0 || buscaLinha_ >= grades_[3]->quantidade())
+        return;
+    QVariantMap l = grades_[3]->linha(buscaLinha_);
+    l.insert(tipo == 3 ? u"IDTECNICO"_s : u"IDTECNICO2"_s, id);
+    l.insert(tipo == 3 ? u"TECNICO"_s : u"TECNICO2"_s, nome);
+    grades_[3]->setLinha(buscaLinha_, l);
+}
