@@ -9,6 +9,7 @@
 #include "reports/clientes/GeraRelForneForm.h"
 #include "reports/estoque/GeraKardexForm.h"
 #include "reports/estoque/GeraRelComprasForm.h"
+#include "reports/estoque/GeraRelInventForm.h"
 #include "reports/estoque/GeraRelEstoqueForm.h"
 #include "reports/estoque/GeraRelEstoqueMovForm.h"
 #include "reports/financeiro/GeraRelContasPagarForm.h"
@@ -183,6 +184,7 @@ void registra_telas_reports()
     telas::registra_relatorio<TGeraRelEstoqueSerieForm>(QStringLiteral("TGeraRelEstoqueSerieForm"));
     telas::registra_relatorio<TGeraRelEstoqueLotesForm>(QStringLiteral("TGeraRelEstoqueLotesForm"));
     telas::registra_relatorio<TGeraRelComprasForm>(QStringLiteral("TGeraRelComprasForm"));
+    telas::registra_relatorio<TGeraRelInventForm>(QStringLiteral("TGeraRelInventForm"));
     telas::registra_relatorio<TGeraRelFerraForm>(QStringLiteral("TGeraRelFerraForm"));
     telas::registra_relatorio<TGeraRelFuncForm>(QStringLiteral("TGeraRelFuncForm"));
     telas::registra_relatorio<TGeraRelVendasForm>(QStringLiteral("TGeraRelVendasForm"));

@@ -53,8 +53,10 @@ Document Document::stack(const std::vector<Document>& parts, const std::vector<q
 
 QString Document::textOf(const Prim& p, int index) const
 {
-    if (p.pageNumber)
-        return QString(p.text).arg(d_->firstPageNumber + index).arg(pageCount());
+    if (p.pageNumber) {
+        const QString pagina = QString(p.text).arg(d_->firstPageNumber + index);
+        return p.text.contains(QStringLiteral("%2")) ? pagina.arg(pageCount()) : pagina;
+    }
     if (p.late)
         return *p.late;
     return p.text;

@@ -284,3 +284,49 @@ TRelComprasForm::TRelComprasForm(const QString& filtro, const CabecalhoRel& c) :
     rodape().label({largura - 90, yTotais, 40, 0}, QStringLiteral("VALOR TOTAL:")).right();
     rodape().sum({largura - 48, yTotais, 40, 0}, QStringLiteral("VLTOTAL"), valor).name(QStringLiteral("QRLabel_total")).right();
 }
+
+TRelInvetarioForm::TRelInvetarioForm(const Opcoes& o, const CabecalhoRel& c)
+    : TRelBaseForm(TRelBaseForm::Opcoes{.paisagem = false}, c)
+{
+    setName(QStringLiteral("Registro de Inventário"));
+    setPaper({210, 330});
+    setFirstPageNumber(o.npagina);
+    fonte_pequena(*this);
+    item(QStringLiteral("qrl_data")).visible(false);
+    item(QStringLiteral("QRTitRep1")).text(QStringLiteral("REGISTRO DE INVENTÁRIO"));
+    const qreal direita = contentWidth() - 80;
+    const QString livro = o.livro.isEmpty() ? QString() : QStringLiteral("LIVRO: ") + o.livro;
+    const QString estoque = QStringLiteral("ESTOQUE EXISTENTE EM: ") + o.data.toString(QStringLiteral("dd/MM/yyyy"));
+    title().label({direita, 0, 0, 0}, livro).right().name(QStringLiteral("qrl_livro"));
+    title().pageNumber({direita, 9.5, 0, 0}, QStringLiteral("FOLHA: %1")).right().name(QStringLiteral("qrl_folha"));
+    title().label({0, 27, 0, 0}, estoque).bold().name(QStringLiteral("QRLabel14"));
+    title().height(32);
+    // the same heading on every further page, the book's sheets being read one by one
+    auto& pagina = pageHeader().fromSecondPage();
+    for (const report::Element& e : title().elements()) {
+        pagina.elements().push_back(e);
+        report::Element& copia = pagina.elements().back();
+        if (copia.name() == QStringLiteral("qrl_livro"))
+            copia.name(QStringLiteral("qrl_livro2"));
+        else if (copia.name() == QStringLiteral("QRLabel14"))
+            copia.name(QStringLiteral("QRLabel7"));
+        else if (!copia.name().isEmpty())
+            copia.name(copia.name() + QStringLiteral("_2"));
+    }
+    pagina.height(32);
+
+    const QString preco = mascara_preco();
+    coluna(QStringLiteral("CÓDIGO"), QStringLiteral("NPROD"), 22);
+    coluna(QStringLiteral("PRODUTO"), QStringLiteral("DESCRICAO"), 70).field.stretch();
+    coluna(QStringLiteral("CLAS. FISCAL"), QStringLiteral("NCMSH"), 20);
+    coluna(QStringLiteral("UN"), QStringLiteral("UNVENDA"), 8);
+    coluna(QStringLiteral("QTDE"), QStringLiteral("QTDEDISP"), 18, quantidade).field.right();
+    coluna(QStringLiteral("VLR UNITÁRIO"), QStringLiteral("PRECOCOMPRA"), 22, preco).field.right();
+    coluna(QStringLiteral("VLR TOTAL"), vezes_estoque(QStringLiteral("PRECOCOMPRA")), contentWidth() - 169, preco).field.right();
+    detail().alternate(Qt::white, QColor(0xc0, 0xc0, 0xc0));
+    const qreal largura = contentWidth();
+    rodape().sum({largura - 48, yTotais, 48, 0}, vezes_estoque(QStringLiteral("PRECOCOMPRA")), valor)
+        .name(QStringLiteral("QRLabel2"))
+        .right();
+    rodape().label({0, yTotais + 5, 0, 0}, o.observacoes).stretch().name(QStringLiteral("qrl_obs"));
+}

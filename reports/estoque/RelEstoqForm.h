@@ -81,3 +81,18 @@ public:
     // `filtro`: the line above the columns ("FILTRO POR DATA DO PEDIDO: ..."), or empty.
     explicit TRelComprasForm(const QString& filtro, const CabecalhoRel& c = CabecalhoRel::atual());
 };
+
+// "REGISTRO DE INVENTÁRIO" (portrait, A4 Plus): the products with their quantity, unit cost and
+// value, each page headed alike with the book and "FOLHA: " numbered from the first page given.
+class TRelInvetarioForm : public TRelBaseForm
+{
+public:
+    struct Opcoes
+    {
+        QDate data;         // "ESTOQUE EXISTENTE EM: "
+        QString livro;      // "LIVRO: "; empty: nothing after it
+        QString observacoes;
+        int npagina = 1;    // the first page's number
+    };
+    explicit TRelInvetarioForm(const Opcoes& o, const CabecalhoRel& c = CabecalhoRel::atual());
+};

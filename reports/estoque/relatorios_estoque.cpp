@@ -242,3 +242,31 @@ db::Consulta relatorio_compras(const FiltroCompras& f)
         .contem(QStringLiteral("fornecedor"), QStringLiteral("fornecedor"), f.fornecedor)
         .ordenado(ordens, f.ordem);
 }
+
+db::Consulta relatorio_inventario(const FiltroInventario& f)
+{
+    static const char* const ordem[] = {" order by x.descricao"};
+    // a line counts for its own company's product: movement numbers repeat across companies
+    const QString quantidade =
+        f.retroativa ? QStringLiteral("(select coalesce(sum(case when ip.tipo = :entrada then ip.qtdeent else -ip.qtdeent end), 0)"
+                                      " from iprodmov ip join prodmov pm on pm.codigo = ip.codigomovimento and pm.empresa = ip.empresa"
+                                      " where ip.nprod = p.nprod and ip.empresa = p.empresa and ip.tipo in (:entrada, :saida)"
+                                      " and pm.data <= :ate)")
+                     : QStringLiteral("p.qtdedisp");
+    ComandoRelatorio dentro(QStringLiteral("select p.nprod, p.descricao, p.uncompra, p.ncmsh, ") + quantidade
+                            + QStringLiteral(" qtdedisp, p.precocompra, p.unvenda from produtos p where p.situacao = :ativo")
+                            + (f.somenteComNcm ? QStringLiteral(" and char_length(p.ncmsh) > 0") : QString()));
+    dentro.liga(QStringLiteral("ativo"), QStringLiteral("Ativo"))
+        .empresas(QStringLiteral("p.empresa"), f.empresas)
+        .como(QStringLiteral("p.grupo"), QStringLiteral("grupo"), f.grupo);
+    if (f.data.isValid())
+        dentro.condicao(QStringLiteral("p.datacad <= :data"), QStringLiteral("data"), f.data);
+    if (f.retroativa)
+        dentro.liga(QStringLiteral("entrada"), QStringLiteral("Entrada"))
+            .liga(QStringLiteral("saida"), QStringLiteral("Saída"))
+            .liga(QStringLiteral("ate"), f.data.isValid() ? f.data : QDate::currentDate());
+    return com_valores(QStringLiteral("select x.* from (") + dentro.consulta().sql + QStringLiteral(") x")
+                           + (f.somenteComEstoque ? QStringLiteral(" where x.qtdedisp > 0") : QString()),
+                       dentro.consulta())
+        .ordenado(ordem, 0);
+}

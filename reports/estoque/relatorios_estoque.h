@@ -108,3 +108,17 @@ struct FiltroCompras : FiltroRelatorio
     QString fornecedor;
 };
 db::Consulta relatorio_compras(const FiltroCompras& f);
+
+// "2.9. Registro de Inventário": the active products of the listed companies by description, with
+// their quantity (QTDEDISP) on hand, or, on the retroactive basis, their company's 'Entrada' lines
+// less its 'Saída' lines up to the date (blank: today) whatever their status; a date also leaves
+// out products registered after it.
+struct FiltroInventario : FiltroRelatorio
+{
+    QDate data;
+    bool retroativa = false;
+    bool somenteComEstoque = false;
+    bool somenteComNcm = false;
+    QString grupo; // compared with like, as chosen
+};
+db::Consulta relatorio_inventario(const FiltroInventario& f);

@@ -68,6 +68,7 @@
 #include "reports/financeiro/GeraRelContasPagarForm.h"
 #include "reports/estoque/GeraKardexForm.h"
 #include "reports/estoque/GeraRelComprasForm.h"
+#include "reports/estoque/GeraRelInventForm.h"
 #include "reports/estoque/GeraRelEstoqueForm.h"
 #include "reports/estoque/GeraRelEstoqueMovForm.h"
 #include "stock/lotes/BuscaLoteForm.h"
@@ -321,6 +322,9 @@ TEST_F(Telas, RelatoriosDeEstoque)
     TGeraRelComprasForm compras;
     compras.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
     grava(compras, QStringLiteral("relatorio_compras"));
+    TGeraRelInventForm inventario;
+    inventario.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    grava(inventario, QStringLiteral("relatorio_inventario"));
 }
 
 TEST_F(Telas, PreviaEImpressos)
