@@ -14,8 +14,9 @@
 
 namespace {
 
-constexpr int kClientes = 100000;
-constexpr int kPedidos = 1000000;
+// RELVENDAS_PEDIDOS runs it at another size (clients a tenth of the orders)
+const int kPedidos = qEnvironmentVariableIsSet("RELVENDAS_PEDIDOS") ? qEnvironmentVariableIntValue("RELVENDAS_PEDIDOS") : 1000000;
+const int kClientes = kPedidos / 10;
 constexpr int kProdutos = 2000;
 const QDate kHoje(2026, 12, 15);
 
@@ -23,7 +24,7 @@ QString banco()
 {
     return bench::banco_mantido(
         QStringLiteral("rel_vendas"), kPedidos,
-        {QStringLiteral("VENDAS"), QStringLiteral("IVENDAS"), QStringLiteral("CLIENTES"), QStringLiteral("PRODUTOS")}, "rel vendas 1",
+        {QStringLiteral("VENDAS"), QStringLiteral("IVENDAS"), QStringLiteral("CLIENTES"), QStringLiteral("PRODUTOS")}, "rel vendas 2",
         [](db::Database& d) {
             d.executeImmediate(QStringLiteral(
                                    "execute block as declare i integer = 1; begin while (i <= %1) do begin"
@@ -45,7 +46,7 @@ QString banco()
                                        "execute block as declare i integer = %1; declare k integer; begin while (i <= %2) do begin"
                                        "  insert into vendas (idvenda, empresa, nvenda, datavenda, horavenda, idcliente, nomecli, idvendedor,"
                                        "   vendedor, totalvenda, status, formapagto, condpagto, tabelapreco, planoconta)"
-                                       "  values (:i, 1, lpad(:i, 7, '0'), dateadd(-((%4 - :i) / 913) day to date '2026-12-15'), '10:00',"
+                                       "  values (:i, 1, lpad(:i, 7, '0'), dateadd(-((%4 - :i) / %6) day to date '2026-12-15'), '10:00',"
                                        "   lpad(mod(:i * 37, %5) + 1, 6, '0'), 'CLIENTE ' || (mod(:i * 37, %5) + 1) || ' DA SILVA',"
                                        "   mod(:i, 50) + 1, 'VENDEDOR', 301.5, decode(mod(:i, 10), 0, 'a Faturar', 1, 'Estornado', 'Faturado'),"
                                        "   'Dinheiro', 'A vista', 'Varejo', '1.1 VENDAS');"
@@ -59,7 +60,8 @@ QString banco()
                                        .arg(std::min(kPedidos, de + kParte - 1))
                                        .arg(kProdutos)
                                        .arg(kPedidos)
-                                       .arg(kClientes));
+                                       .arg(kClientes)
+                                       .arg(std::max(1, kPedidos / 1095)));
                 d.transaction().commit();
             }
         });

@@ -11,19 +11,12 @@
 #include <QRegularExpressionValidator>
 
 TGeraRelProdVend2Form::TGeraRelProdVend2Form(QWidget* parent)
-    : TGeraRelBaseForm(QStringLiteral("Relatório de Produtos Vendidos"), QStringLiteral("RELATÓRIO DE PRODUTOS VENDIDOS"), parent)
+    : TGeraRelPedidosForm(QStringLiteral("Relatório de Produtos Vendidos"), QStringLiteral("RELATÓRIO DE PRODUTOS VENDIDOS"), {.numero = false}, parent)
 {
     setObjectName(QStringLiteral("GeraRelProdVend2Form"));
     // one company only
     if (auto* empresa = findChild<QLineEdit*>(QStringLiteral("sEdit1")))
         empresa->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), empresa));
-    status_ = lista(QStringLiteral("Status"),
-                    {QStringLiteral("Todos"), QStringLiteral("a Faturar"), QStringLiteral("Faturado"), QStringLiteral("Estornado")}, 2,
-                    QStringLiteral("sRadioGroup1"), 0);
-    periodo(de_, ate_, 0, 2, 2);
-    de_->setDate(QDate::currentDate());
-    ate_->setDate(QDate::currentDate());
-    cliente_ = texto(QStringLiteral("Cliente"), QStringLiteral("sEdit4"), 1);
     produto_ = texto(QStringLiteral("Código do Produto"), QStringLiteral("sEdit8"), 1, 1);
     defineOrdens({QStringLiteral("Empresa"), QStringLiteral("Nº do Pedido"), QStringLiteral("Data"), QStringLiteral("Cliente"),
                   QStringLiteral("Cód. Produto"), QStringLiteral("Descrição"), QStringLiteral("Qtde")},
@@ -34,10 +27,7 @@ TGeraRelProdVend2Form::TGeraRelProdVend2Form(QWidget* parent)
 db::Consulta TGeraRelProdVend2Form::consulta() const
 {
     auto f = filtro<FiltroProdVend>();
-    f.de = de_->date();
-    f.ate = ate_->date();
-    f.status = escolha(status_);
-    f.cliente = cliente_->text();
+    preenche(f);
     f.produto = produto_->text();
     return relatorio_produtos_itens(f);
 }

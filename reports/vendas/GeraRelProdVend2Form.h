@@ -1,12 +1,12 @@
 #pragma once
 
-#include "reports/base/GeraRelBaseForm.h"
+#include "reports/vendas/GeraRelPedidosForm.h"
 
 class QComboBox;
 
 // "Relatório de Produtos Vendidos" at the prices practised (7.5): one company's filters; it has no
 // report yet, so "Gerar" stays disabled.
-class TGeraRelProdVend2Form : public TGeraRelBaseForm
+class TGeraRelProdVend2Form : public TGeraRelPedidosForm
 {
     Q_OBJECT
 public:
@@ -17,9 +17,5 @@ protected:
     std::unique_ptr<TRelBaseForm> relatorio() const override;
 
 private:
-    QComboBox* status_;
-    ui::DateEdit* de_;
-    ui::DateEdit* ate_;
-    QLineEdit* cliente_;
     QLineEdit* produto_;
 };

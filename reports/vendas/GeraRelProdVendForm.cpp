@@ -15,20 +15,9 @@
 #include <QLineEdit>
 
 TGeraRelProdVendForm::TGeraRelProdVendForm(QWidget* parent)
-    : TGeraRelBaseForm(QStringLiteral("Relatório de Produtos Vendidos"), QStringLiteral("RELATÓRIO DE PRODUTOS VENDIDOS"), parent)
+    : TGeraRelPedidosForm(QStringLiteral("Relatório de Produtos Vendidos"), QStringLiteral("RELATÓRIO DE PRODUTOS VENDIDOS"), {.tagVendedor = QStringLiteral("relprodvend")}, parent)
 {
     setObjectName(QStringLiteral("GeraRelProdVendForm"));
-    status_ = lista(QStringLiteral("Status"),
-                    {QStringLiteral("Todos"), QStringLiteral("a Faturar"), QStringLiteral("Faturado"), QStringLiteral("Estornado")}, 2,
-                    QStringLiteral("sRadioGroup1"), 0);
-    periodo(de_, ate_, 0, 2, 2);
-    de_->setDate(QDate::currentDate());
-    ate_->setDate(QDate::currentDate());
-
-    cliente_ = texto(QStringLiteral("Cliente"), QStringLiteral("sEdit4"), 1);
-    numero_ = texto(QStringLiteral("Nº do Pedido"), QStringLiteral("sEdit3"), 1, 1);
-
-    vendedor_ = vendedor(2, QStringLiteral("relprodvend"));
 
     produto_ = texto(QStringLiteral("Código do Produto"), QStringLiteral("sEdit8"), 3);
     grupo_ = lista(QStringLiteral("Grupo"), {QString()}, 0, QStringLiteral("sComboBox4"), 3, 1);
@@ -42,7 +31,7 @@ TGeraRelProdVendForm::TGeraRelProdVendForm(QWidget* parent)
 
 void TGeraRelProdVendForm::showEvent(QShowEvent* e)
 {
-    TGeraRelBaseForm::showEvent(e);
+    TGeraRelPedidosForm::showEvent(e);
     grupo_->clear();
     grupo_->addItem(QString());
     try {
@@ -57,12 +46,7 @@ bool TGeraRelProdVendForm::agrupado() const { return modo_->currentIndex() == 1;
 db::Consulta TGeraRelProdVendForm::consulta() const
 {
     auto f = filtro<FiltroProdVend>();
-    f.de = de_->date();
-    f.ate = ate_->date();
-    f.status = escolha(status_);
-    f.vendedor = idDe(vendedor_);
-    f.cliente = cliente_->text();
-    f.numero = numero_->text();
+    preenche(f);
     f.produto = produto_->text();
     f.grupo = escolha(grupo_);
     f.planoconta = plano_->escolhido();

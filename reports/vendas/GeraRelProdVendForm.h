@@ -1,13 +1,13 @@
 #pragma once
 
-#include "reports/base/GeraRelBaseForm.h"
+#include "reports/vendas/GeraRelPedidosForm.h"
 
 class PlanoContaRel;
 class QComboBox;
 
 // "Relatório de Produtos Vendidos" (7.3): the items sold, listed ("Lista") or summed per product
 // ("Agrupado"), with their quantity and value totals.
-class TGeraRelProdVendForm : public TGeraRelBaseForm
+class TGeraRelProdVendForm : public TGeraRelPedidosForm
 {
     Q_OBJECT
 public:
@@ -23,12 +23,6 @@ private:
     bool agrupado() const;
 
     QComboBox* modo_;
-    QComboBox* status_;
-    ui::DateEdit* de_;
-    ui::DateEdit* ate_;
-    QLineEdit* cliente_;
-    QLineEdit* vendedor_;
-    QLineEdit* numero_;
     QLineEdit* produto_;
     QComboBox* grupo_;
     PlanoContaRel* plano_;

@@ -12,21 +12,9 @@
 #include <QLineEdit>
 
 TGeraRelServVendForm::TGeraRelServVendForm(QWidget* parent)
-    : TGeraRelBaseForm(QStringLiteral("Relatório de Serviços Vendidos"), QStringLiteral("RELATÓRIO DE SERVIÇOS VENDIDOS"), parent)
+    : TGeraRelPedidosForm(QStringLiteral("Relatório de Serviços Vendidos"), QStringLiteral("RELATÓRIO DE SERVIÇOS VENDIDOS"), {.tagVendedor = QStringLiteral("relservvend")}, parent)
 {
     setObjectName(QStringLiteral("GeraRelServVendForm"));
-    status_ = lista(QStringLiteral("Status"),
-                    {QStringLiteral("Todos"), QStringLiteral("a Faturar"), QStringLiteral("Faturado"), QStringLiteral("Estornado")}, 2,
-                    QStringLiteral("sRadioGroup1"), 0);
-    periodo(de_, ate_, 0, 2, 2);
-    de_->setDate(QDate::currentDate());
-    ate_->setDate(QDate::currentDate());
-
-    cliente_ = texto(QStringLiteral("Cliente"), QStringLiteral("sEdit4"), 1);
-    numero_ = texto(QStringLiteral("Nº do Pedido"), QStringLiteral("sEdit3"), 1, 1);
-
-    vendedor_ = vendedor(2, QStringLiteral("relservvend"));
-
     servico_ = texto(QStringLiteral("Código do Serviço"), QStringLiteral("sEdit8"), 3);
 
     defineOrdens({QStringLiteral("Empresa"), QStringLiteral("Nº do Pedido"), QStringLiteral("Data"), QStringLiteral("Cliente"),
@@ -37,12 +25,7 @@ TGeraRelServVendForm::TGeraRelServVendForm(QWidget* parent)
 db::Consulta TGeraRelServVendForm::consulta() const
 {
     auto f = filtro<FiltroServVend>();
-    f.de = de_->date();
-    f.ate = ate_->date();
-    f.status = escolha(status_);
-    f.vendedor = idDe(vendedor_);
-    f.cliente = cliente_->text();
-    f.numero = numero_->text();
+    preenche(f);
     f.servico = servico_->text();
     return relatorio_servicos_vendidos(f);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "reports/base/GeraRelBaseForm.h"
+#include "reports/vendas/GeraRelPedidosForm.h"
 
 class QComboBox;
 
 // "Relatório de Serviços Vendidos" (7.6): the service items of orders with their quantity and
 // value totals.
-class TGeraRelServVendForm : public TGeraRelBaseForm
+class TGeraRelServVendForm : public TGeraRelPedidosForm
 {
     Q_OBJECT
 public:
@@ -18,11 +18,5 @@ protected:
     report::Document monta(TRelBaseForm& rel, db::Query& q) const override;
 
 private:
-    QComboBox* status_;
-    ui::DateEdit* de_;
-    ui::DateEdit* ate_;
-    QLineEdit* cliente_;
-    QLineEdit* vendedor_;
-    QLineEdit* numero_;
     QLineEdit* servico_;
 };

@@ -21,20 +21,9 @@ QString reais(double v) { return report::formatNumber(v, QStringLiteral("R$ #,##
 } // namespace
 
 TGeraRelVendasForm::TGeraRelVendasForm(QWidget* parent)
-    : TGeraRelBaseForm(QStringLiteral("Relatório de Vendas"), QStringLiteral("RELATÓRIO DE PEDIDOS DE VENDA"), parent)
+    : TGeraRelPedidosForm(QStringLiteral("Relatório de Vendas"), QStringLiteral("RELATÓRIO DE PEDIDOS DE VENDA"), {.tagVendedor = QStringLiteral("relvenda")}, parent)
 {
     setObjectName(QStringLiteral("GeraRelVendasForm"));
-    status_ = lista(QStringLiteral("Status"),
-                    {QStringLiteral("Todos"), QStringLiteral("a Faturar"), QStringLiteral("Faturado"), QStringLiteral("Estornado")}, 2,
-                    QStringLiteral("sRadioGroup1"), 0);
-    periodo(de_, ate_, 0, 2, 2);
-    de_->setDate(QDate::currentDate());
-    ate_->setDate(QDate::currentDate());
-
-    cliente_ = texto(QStringLiteral("Cliente"), QStringLiteral("sEdit4"), 1);
-    numero_ = texto(QStringLiteral("Nº do Pedido"), QStringLiteral("sEdit3"), 1, 1);
-
-    vendedor_ = vendedor(2, QStringLiteral("relvenda"));
 
     marca_ = lista(QStringLiteral("Marca"), {QString()}, 0, QStringLiteral("sComboBox1"), 3);
     marca_->setEditable(true);
@@ -48,7 +37,7 @@ TGeraRelVendasForm::TGeraRelVendasForm(QWidget* parent)
 
 void TGeraRelVendasForm::showEvent(QShowEvent* e)
 {
-    TGeraRelBaseForm::showEvent(e);
+    TGeraRelPedidosForm::showEvent(e);
     const QString digitada = marca_->currentText();
     marca_->clear();
     marca_->addItem(QString());
@@ -62,12 +51,7 @@ void TGeraRelVendasForm::showEvent(QShowEvent* e)
 db::Consulta TGeraRelVendasForm::consulta() const
 {
     auto f = filtro<FiltroVendas>();
-    f.de = de_->date();
-    f.ate = ate_->date();
-    f.status = escolha(status_);
-    f.vendedor = idDe(vendedor_);
-    f.cliente = cliente_->text();
-    f.numero = numero_->text();
+    preenche(f);
     f.marca = marca_->currentText();
     f.planoconta = plano_->escolhido();
     return relatorio_vendas(f);

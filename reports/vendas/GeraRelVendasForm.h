@@ -1,13 +1,13 @@
 #pragma once
 
-#include "reports/base/GeraRelBaseForm.h"
+#include "reports/vendas/GeraRelPedidosForm.h"
 
 class PlanoContaRel;
 class QComboBox;
 
 // "Relatório de Vendas" (7.1. Listagem): orders by date, status, seller, client, number, brand and
 // revenue account, with the totals to bill, billed and reversed.
-class TGeraRelVendasForm : public TGeraRelBaseForm
+class TGeraRelVendasForm : public TGeraRelPedidosForm
 {
     Q_OBJECT
 public:
@@ -20,12 +20,6 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    QComboBox* status_;
-    ui::DateEdit* de_;
-    ui::DateEdit* ate_;
-    QLineEdit* cliente_;
-    QLineEdit* vendedor_;
-    QLineEdit* numero_;
     QComboBox* marca_;
     PlanoContaRel* plano_;
 };

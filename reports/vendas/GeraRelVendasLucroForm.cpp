@@ -14,19 +14,10 @@
 #include <QLineEdit>
 
 TGeraRelVendasLucroForm::TGeraRelVendasLucroForm(QWidget* parent)
-    : TGeraRelBaseForm(QStringLiteral("Relatório de Vendas x Lucro"), QStringLiteral("RELATÓRIO DE PRODUTOS VENDIDOS X LUCRO"), parent)
+    : TGeraRelPedidosForm(QStringLiteral("Relatório de Vendas x Lucro"), QStringLiteral("RELATÓRIO DE PRODUTOS VENDIDOS X LUCRO"),
+                          {.status = false, .tagVendedor = QStringLiteral("relvendlucro")}, parent)
 {
     setObjectName(QStringLiteral("GeraRelVendasLucroForm"));
-    filtros()->addWidget(new QLabel(QStringLiteral("por Data do Pedido"), grupoFiltros), 0, 0);
-    periodo(de_, ate_, 0, 1, 3);
-    de_->setDate(QDate::currentDate());
-    ate_->setDate(QDate::currentDate());
-
-    cliente_ = texto(QStringLiteral("Cliente"), QStringLiteral("sEdit4"), 1);
-    numero_ = texto(QStringLiteral("Nº do Pedido"), QStringLiteral("sEdit3"), 1, 1);
-
-    vendedor_ = vendedor(2, QStringLiteral("relvendlucro"));
-
     grupo_ = lista(QStringLiteral("Grupo"), {QString()}, 0, QStringLiteral("sComboBox1"), 3);
 
     defineOrdens({QStringLiteral("Empresa"), QStringLiteral("Nº do Pedido"), QStringLiteral("Data"), QStringLiteral("Cliente"),
@@ -36,7 +27,7 @@ TGeraRelVendasLucroForm::TGeraRelVendasLucroForm(QWidget* parent)
 
 void TGeraRelVendasLucroForm::showEvent(QShowEvent* e)
 {
-    TGeraRelBaseForm::showEvent(e);
+    TGeraRelPedidosForm::showEvent(e);
     grupo_->clear();
     grupo_->addItem(QString());
     try {
@@ -49,11 +40,7 @@ void TGeraRelVendasLucroForm::showEvent(QShowEvent* e)
 db::Consulta TGeraRelVendasLucroForm::consulta() const
 {
     auto f = filtro<FiltroVendasLucro>();
-    f.de = de_->date();
-    f.ate = ate_->date();
-    f.vendedor = idDe(vendedor_);
-    f.cliente = cliente_->text();
-    f.numero = numero_->text();
+    preenche(f);
     f.grupo = escolha(grupo_);
     return relatorio_vendas_lucro(f);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "reports/base/GeraRelBaseForm.h"
+#include "reports/vendas/GeraRelPedidosForm.h"
 
 class QComboBox;
 
 // "Relatório de Vendas x Lucro" (7.7): the items of billed orders with their cost and profit.
-class TGeraRelVendasLucroForm : public TGeraRelBaseForm
+class TGeraRelVendasLucroForm : public TGeraRelPedidosForm
 {
     Q_OBJECT
 public:
@@ -17,10 +17,5 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    ui::DateEdit* de_;
-    ui::DateEdit* ate_;
-    QLineEdit* cliente_;
-    QLineEdit* vendedor_;
-    QLineEdit* numero_;
     QComboBox* grupo_;
 };

@@ -15,8 +15,8 @@ TRelBaseForm::Opcoes opcoes_prod(bool paisagem, const char* titulo, const char* 
 // the filter line under the title and the two totals at the footer's right
 void linhas_prod(TRelBaseForm& r, const char* filtro, const char* qtde, const char* valor)
 {
-    r.title().label({0, 25, 0, 0}, QString()).center().name(QString::fromLatin1(filtro));
-    r.title().height(31);
+    r.title().label({0, 27, 0, 0}, QString()).center().name(QString::fromLatin1(filtro));
+    r.title().height(32);
     qreal x = r.contentWidth() - 2 * 62;
     for (const auto& [rotulo, nome] : {std::pair{"TOTAL QTDE:", qtde}, std::pair{"TOTAL VALOR:", valor}}) {
         r.rodape().label({x, TRelBaseForm::yTotais, 30, 0}, TP(rotulo)).right();

@@ -38,8 +38,8 @@ TRelVendasForm::TRelVendasForm(const CabecalhoRel& c) : TRelBaseForm(opcoes(true
     QFont fonte = font();
     fonte.setPointSizeF(7.5);
     setFont(fonte);
-    title().label({0, 25, 0, 0}, QString()).center().name(SV("QRLabel10"));
-    title().height(31);
+    title().label({0, 27, 0, 0}, QString()).center().name(SV("QRLabel10"));
+    title().height(32);
     coluna(SV("EMP"), SV("EMPRESA"), 8);
     coluna(SV("NÚMERO"), SV("NVENDA"), 15);
     coluna(SV("DATA - HORA DA VENDA"), [](const report::Row& r) {

@@ -18,8 +18,8 @@ TRelVendasLucroForm::TRelVendasLucroForm(const CabecalhoRel& c) : TRelBaseForm(o
     QFont fonte = font();
     fonte.setPointSizeF(7.5);
     setFont(fonte);
-    title().label({0, 25, 0, 0}, QString()).center().name(TL("QRTitRep2"));
-    title().height(31);
+    title().label({0, 27, 0, 0}, QString()).center().name(TL("QRTitRep2"));
+    title().height(32);
     const QString moeda = TL("R$ #,##0.00");
     coluna(TL("EMP"), TL("EMPRESA"), 8);
     coluna(TL("Nº PEDIDO"), TL("NVENDA"), 18);

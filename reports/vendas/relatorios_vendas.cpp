@@ -13,6 +13,17 @@ const QString conta_e_abaixo = QStringLiteral("exists (select 1 from planodecont
 // a brand ends with the typed text, case kept
 QString termina_com(const QString& texto) { return u'%' + db::likeEscape(texto.trimmed()); }
 
+// the order filters every order report shares, in their order
+ComandoRelatorio& pedidos(ComandoRelatorio& c, const FiltroPedidos& f)
+{
+    return c.empresas(QStringLiteral("v.empresa"), f.empresas)
+        .periodo(QStringLiteral("v.datavenda"), QStringLiteral("data"), f.de, f.ate)
+        .igual(QStringLiteral("v.status"), QStringLiteral("status"), f.status)
+        .igual(QStringLiteral("v.idvendedor"), QStringLiteral("vendedor"), f.vendedor)
+        .contem(QStringLiteral("v.nomecli"), QStringLiteral("cliente"), f.cliente)
+        .terminaEm(QStringLiteral("v.nvenda"), QStringLiteral("numero"), f.numero);
+}
+
 } // namespace
 
 db::Consulta relatorio_vendas(const FiltroVendas& f)
@@ -20,12 +31,7 @@ db::Consulta relatorio_vendas(const FiltroVendas& f)
     static const char* const ordens[] = {" order by v.empresa, v.nvenda", " order by v.nvenda",   " order by v.datavenda",
                                          " order by v.nomecli",           " order by v.vendedor", " order by v.formapagto"};
     ComandoRelatorio c(QStringLiteral("select v.* from vendas v where v.nvenda is not null"));
-    c.empresas(QStringLiteral("v.empresa"), f.empresas)
-        .periodo(QStringLiteral("v.datavenda"), QStringLiteral("data"), f.de, f.ate)
-        .igual(QStringLiteral("v.status"), QStringLiteral("status"), f.status)
-        .igual(QStringLiteral("v.idvendedor"), QStringLiteral("vendedor"), f.vendedor)
-        .contem(QStringLiteral("v.nomecli"), QStringLiteral("cliente"), f.cliente)
-        .terminaEm(QStringLiteral("v.nvenda"), QStringLiteral("numero"), f.numero)
+    pedidos(c, f)
         // an order counts once however many of its items carry the brand
         .condicao(QStringLiteral("exists (select 1 from ivendas i join produtos p on p.nprod = i.nprod and p.empresa = i.empresa"
                                  " where i.nvenda = v.nvenda and i.empresa = v.empresa and p.marca like ")
@@ -67,13 +73,10 @@ db::Consulta relatorio_vendas_lucro(const FiltroVendasLucro& f)
     ComandoRelatorio c(QStringLiteral(
         "select v.datavenda, i.*, (i.precocusto * i.qtde) as totalcusto, (i.valortotal - (i.precocusto * i.qtde)) as lucro, p.grupo"
         " from ivendas i inner join vendas v on v.nvenda = i.nvenda and v.empresa = i.empresa"
-        " left join produtos p on p.nprod = i.nprod and i.empresa = p.empresa where v.status = :faturado"));
-    c.liga(QStringLiteral("faturado"), QStringLiteral("Faturado"))
-        .empresas(QStringLiteral("v.empresa"), f.empresas)
-        .periodo(QStringLiteral("v.datavenda"), QStringLiteral("data"), f.de, f.ate)
-        .igual(QStringLiteral("v.idvendedor"), QStringLiteral("vendedor"), f.vendedor)
-        .contem(QStringLiteral("v.nomecli"), QStringLiteral("cliente"), f.cliente)
-        .terminaEm(QStringLiteral("v.nvenda"), QStringLiteral("numero"), f.numero)
+        " left join produtos p on p.nprod = i.nprod and i.empresa = p.empresa where v.nvenda is not null"));
+    FiltroPedidos faturados = f;
+    faturados.status = QStringLiteral("Faturado");
+    pedidos(c, faturados)
         .condicao(QStringLiteral("p.grupo = ") + db::searchParam(QStringLiteral("grupo")), QStringLiteral("grupo"), f.grupo);
     db::Consulta r = c.consulta();
     r.sql += clausula_ordem(ordens, f.ordem);
@@ -93,12 +96,7 @@ namespace {
 db::Consulta produtos(const QString& inicio, const FiltroProdVend& f)
 {
     ComandoRelatorio c(inicio);
-    c.empresas(QStringLiteral("v.empresa"), f.empresas)
-        .periodo(QStringLiteral("v.datavenda"), QStringLiteral("data"), f.de, f.ate)
-        .igual(QStringLiteral("v.status"), QStringLiteral("status"), f.status)
-        .igual(QStringLiteral("v.idvendedor"), QStringLiteral("vendedor"), f.vendedor)
-        .contem(QStringLiteral("v.nomecli"), QStringLiteral("cliente"), f.cliente)
-        .terminaEm(QStringLiteral("v.nvenda"), QStringLiteral("numero"), f.numero)
+    pedidos(c, f)
         .terminaEm(QStringLiteral("v.nprod"), QStringLiteral("produto"), f.produto)
         .condicao(conta_e_abaixo, QStringLiteral("planoconta"), f.planoconta ? QVariant(*f.planoconta) : QVariant())
         .condicao(QStringLiteral("p.grupo = ") + db::searchParam(QStringLiteral("grupo")), QStringLiteral("grupo"), f.grupo);
@@ -137,12 +135,7 @@ db::Consulta relatorio_servicos_vendidos(const FiltroServVend& f)
     ComandoRelatorio c(QStringLiteral("select i.nserv, i.descricao, i.qtde, i.valorserv, i.valortotal, i.obs, v.nvenda, v.datavenda, v.empresa"
                                       " from ivendas2 i inner join vendas v on v.nvenda = i.nvenda and v.empresa = i.empresa"
                                       " where v.nvenda is not null"));
-    c.empresas(QStringLiteral("v.empresa"), f.empresas)
-        .periodo(QStringLiteral("v.datavenda"), QStringLiteral("data"), f.de, f.ate)
-        .igual(QStringLiteral("v.status"), QStringLiteral("status"), f.status)
-        .igual(QStringLiteral("v.idvendedor"), QStringLiteral("vendedor"), f.vendedor)
-        .contem(QStringLiteral("v.nomecli"), QStringLiteral("cliente"), f.cliente)
-        .terminaEm(QStringLiteral("v.nvenda"), QStringLiteral("numero"), f.numero)
+    pedidos(c, f)
         .terminaEm(QStringLiteral("i.nserv"), QStringLiteral("servico"), f.servico);
     return c.ordenado(ordens, f.ordem);
 }

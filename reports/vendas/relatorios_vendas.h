@@ -9,14 +9,19 @@
 // The statements of the sales reports (no widgets): each report's typed filter, as its dialog
 // fills it, and the statement that lists its rows in the chosen order.
 
-// "7.1. Listagem": orders of VENDAS.
-struct FiltroVendas : FiltroRelatorio
+// What the order reports filter alike, on the order (VENDAS v).
+struct FiltroPedidos : FiltroRelatorio
 {
     QDate de, ate;                    // the order-date range, set by its first date
     QString status;                   // "a Faturar", "Faturado", "Estornado"; empty: any
     std::optional<qlonglong> vendedor;
     QString cliente;                  // part of the client's name
     QString numero;                   // the end of the order number
+};
+
+// "7.1. Listagem": orders of VENDAS.
+struct FiltroVendas : FiltroPedidos
+{
     QString marca;                    // the end of a brand of one of the order's own items
     std::optional<int> planoconta;    // a revenue account: it and every account under it
 };
@@ -33,14 +38,10 @@ TotaisVendas totais_vendas(const QStringList& colunas, const std::vector<QVarian
 QString filtro_data_pedido(const QDate& de, const QDate& ate);
 
 // "7.7. Vendas x Lucro": the items of billed orders, each with its cost total (PRECOCUSTO × QTDE)
-// and profit; an item without a cost has neither.
-struct FiltroVendasLucro : FiltroRelatorio
+// and profit; an item without a cost has neither. The status is always "Faturado".
+struct FiltroVendasLucro : FiltroPedidos
 {
-    QDate de, ate;
-    std::optional<qlonglong> vendedor;
-    QString cliente;
-    QString numero; // the end of the order number
-    QString grupo;  // the product's main group, exactly; empty: any
+    QString grupo; // the product's main group, exactly; empty: any
 };
 db::Consulta relatorio_vendas_lucro(const FiltroVendasLucro& f);
 
@@ -49,13 +50,8 @@ QStringList grupos_principais_rel(db::Database& db, int empresa);
 
 // "7.3. Produtos Vendidos": the product items of orders (VIPRODVEND) whose product row exists,
 // listed one by one or summed per product and company.
-struct FiltroProdVend : FiltroRelatorio
+struct FiltroProdVend : FiltroPedidos
 {
-    QDate de, ate;
-    QString status;
-    std::optional<qlonglong> vendedor;
-    QString cliente;
-    QString numero;  // the end of the order number
     QString produto; // the end of the product code
     QString grupo;   // the product's main group, exactly
     std::optional<int> planoconta;
@@ -72,13 +68,8 @@ struct TotaisItens
 TotaisItens totais_itens(const QStringList& colunas, const std::vector<QVariantList>& linhas);
 
 // "7.6. Serviços Vendidos": the service items of orders (IVENDAS2).
-struct FiltroServVend : FiltroRelatorio
+struct FiltroServVend : FiltroPedidos
 {
-    QDate de, ate;
-    QString status;
-    std::optional<qlonglong> vendedor;
-    QString cliente;
-    QString numero;  // the end of the order number
     QString servico; // the end of the service code
 };
 db::Consulta relatorio_servicos_vendidos(const FiltroServVend& f);
