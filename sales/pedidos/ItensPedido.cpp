@@ -48,13 +48,13 @@ documentos::Entrada entrada_de(const ui::LinhaEntrada::Valores& v) { return {v.q
 
 QVariantMap linha_grade(const Linha& l, bool produto)
 {
-    QVariantMap m{{U("NPROD"), l.codigo}, {U("DESCRICAO"), l.descricao}, {U("QTDE"), l.qtde.toDouble()},
-                  {U("VALOR"), l.valor.toDouble()}, {U("VALORTOTAL"), l.total.toDouble()}, {U("OBS"), l.obs}};
+    QVariantMap m{{U("NPROD"), l.codigo}, {U("DESCRICAO"), l.descricao}, {U("QTDE"), documentos::coluna(l.qtde)},
+                  {U("VALOR"), documentos::coluna(l.valor)}, {U("VALORTOTAL"), documentos::coluna(l.total)}, {U("OBS"), l.obs}};
     if (produto) {
-        m[U("DESCP")] = l.descp.toDouble();
-        m[U("DESCV")] = l.descv.toDouble();
-        m[U("TOTALIPI")] = l.ipi.toDouble();
-        m[U("TOTALICMSST")] = l.icmsst.toDouble();
+        m[U("DESCP")] = documentos::coluna(l.descp);
+        m[U("DESCV")] = documentos::coluna(l.descv);
+        m[U("TOTALIPI")] = documentos::coluna(l.ipi);
+        m[U("TOTALICMSST")] = documentos::coluna(l.icmsst);
     }
     return m;
 }

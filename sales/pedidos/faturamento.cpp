@@ -58,7 +58,7 @@ QHash<QString, Especie> especies_plano(db::Database& db, int empresa, const Pedi
 Decimal soma(db::Database& db, const QString& sql, const QVariantHash& p)
 {
     const QVariant v = db::scalar(db, sql, p);
-    return v.isNull() ? Decimal() : Decimal::de_double(v.toDouble());
+    return documentos::decimal(v);
 }
 
 // "R$ 1.234,56"
@@ -200,7 +200,7 @@ MovimentoGravado fatura_pedido(db::Database& db, int empresa, Pedido& original, 
                 m.responsavel = p.texto("VENDEDOR");
                 m.data = s.agora.date();
                 m.qtdeitens = int(p.produtos.size());
-                m.totalitens = p.totais.prod.toDouble();
+                m.totalitens = documentos::coluna(p.totais.prod);
                 m.status = movimento::concluido;
                 for (const documentos::Linha& l : p.produtos)
                     m.linhas.push_back({l.codigo, l.descricao, l.qtde, l.valor, l.total, {}});

@@ -45,8 +45,6 @@ const std::vector<ColunaTotal>& colunas_totais()
     return c;
 }
 
-Decimal dec(const QVariant& v) { return v.isValid() && !v.isNull() ? Decimal::de_double(v.toDouble()) : Decimal(); }
-QVariant dbl(const Decimal& d) { return d.toDouble(); }
 
 QString cfg(const char* coluna) { return config::coluna(QString::fromLatin1(coluna)); }
 
@@ -62,10 +60,10 @@ std::optional<Produto> le_produto(db::Query& q)
     p.idproduto = q.value(QStringLiteral("IDPRODUTO"));
     p.nprod = q.value(QStringLiteral("NPROD")).toString();
     p.descricao = q.value(QStringLiteral("DESCRICAO")).toString();
-    p.precos = {dec(q.value(QStringLiteral("PRECOVENDA"))), dec(q.value(QStringLiteral("PRECOVENDA2"))),
-                dec(q.value(QStringLiteral("PRECOVENDA3")))};
-    p.precocompra = dec(q.value(QStringLiteral("PRECOCOMPRA")));
-    p.precocusto = dec(q.value(QStringLiteral("PRECOCUSTO")));
+    p.precos = {documentos::decimal(q.value(QStringLiteral("PRECOVENDA"))), documentos::decimal(q.value(QStringLiteral("PRECOVENDA2"))),
+                documentos::decimal(q.value(QStringLiteral("PRECOVENDA3")))};
+    p.precocompra = documentos::decimal(q.value(QStringLiteral("PRECOCOMPRA")));
+    p.precocusto = documentos::decimal(q.value(QStringLiteral("PRECOCUSTO")));
     return p;
 }
 
@@ -78,7 +76,7 @@ std::optional<Servico> le_servico(db::Query& q)
     if (q.eof())
         return std::nullopt;
     return Servico{q.value(0), q.value(1).toString(), q.value(2).toString(),
-                   {dec(q.value(3)), dec(q.value(4)), dec(q.value(5))}};
+                   {documentos::decimal(q.value(3)), documentos::decimal(q.value(4)), documentos::decimal(q.value(5))}};
 }
 
 std::vector<std::pair<QString, QVariant>> itens(db::Database& db, const QString& sql, int empresa)
@@ -97,23 +95,23 @@ Linha linha_lida(const db::Query& q, bool produto)
     if (produto) {
         l.id = q.value(QStringLiteral("IDIVENDA"));
         l.codigo = q.value(QStringLiteral("NPROD")).toString();
-        l.valor = dec(q.value(QStringLiteral("VALORPROD")));
-        l.descp = dec(q.value(QStringLiteral("DESCP")));
-        l.descv = dec(q.value(QStringLiteral("DESCV")));
-        l.precocompra = dec(q.value(QStringLiteral("PRECOCOMPRA")));
-        l.precocusto = dec(q.value(QStringLiteral("PRECOCUSTO")));
+        l.valor = documentos::decimal(q.value(QStringLiteral("VALORPROD")));
+        l.descp = documentos::decimal(q.value(QStringLiteral("DESCP")));
+        l.descv = documentos::decimal(q.value(QStringLiteral("DESCV")));
+        l.precocompra = documentos::decimal(q.value(QStringLiteral("PRECOCOMPRA")));
+        l.precocusto = documentos::decimal(q.value(QStringLiteral("PRECOCUSTO")));
         if (const QVariant pv = q.value(QStringLiteral("PRECOVENDA")); !pv.isNull())
-            l.precovenda = dec(pv);
-        l.ipi = dec(q.value(QStringLiteral("TOTALIPI")));
-        l.icmsst = dec(q.value(QStringLiteral("TOTALICMSST")));
+            l.precovenda = documentos::decimal(pv);
+        l.ipi = documentos::decimal(q.value(QStringLiteral("TOTALIPI")));
+        l.icmsst = documentos::decimal(q.value(QStringLiteral("TOTALICMSST")));
     } else {
         l.id = q.value(QStringLiteral("IDIVENDAS2"));
         l.codigo = q.value(QStringLiteral("NSERV")).toString();
-        l.valor = dec(q.value(QStringLiteral("VALORSERV")));
+        l.valor = documentos::decimal(q.value(QStringLiteral("VALORSERV")));
     }
     l.descricao = q.value(QStringLiteral("DESCRICAO")).toString();
-    l.qtde = dec(q.value(QStringLiteral("QTDE")));
-    l.total = dec(q.value(QStringLiteral("VALORTOTAL")));
+    l.qtde = documentos::decimal(q.value(QStringLiteral("QTDE")));
+    l.total = documentos::decimal(q.value(QStringLiteral("VALORTOTAL")));
     l.obs = q.value(QStringLiteral("OBS")).toString();
     return l;
 }
@@ -219,7 +217,7 @@ Pedido le_pedido(db::Database& db, const QVariant& idvenda)
     p.cab[S("NVENDA")] = v.value(S("NVENDA"));
     p.cab[S("EMPRESA")] = v.value(S("EMPRESA"));
     for (const ColunaTotal& t : colunas_totais())
-        p.totais.*(t.campo) = dec(v.value(QString::fromLatin1(t.coluna)));
+        p.totais.*(t.campo) = documentos::decimal(v.value(QString::fromLatin1(t.coluna)));
     const QVariant nvenda = p.cab.value(S("NVENDA"));
     const QVariant empresa = p.cab.value(S("EMPRESA"));
     db::Query i(db, S("select * from ivendas where nvenda = :n and empresa = :e order by idivenda"));
@@ -234,12 +232,12 @@ Pedido le_pedido(db::Database& db, const QVariant& idvenda)
                       " order by idfatvendas"));
     f.bind(S("n"), nvenda).bind(S("e"), empresa).open();
     for (; !f.eof(); f.next())
-        p.plano.push_back({f.value(0).toString(), f.value(1).toString(), f.value(2).toDate(), dec(f.value(3)).centavos()});
+        p.plano.push_back({f.value(0).toString(), f.value(1).toString(), f.value(2).toDate(), documentos::decimal(f.value(3)).centavos()});
     db::Query l(db, S("select idivendaslote, nprod, nlote, qtde from ivendaslote where nvenda = :n and empresa = :e"
                       " order by idivendaslote"));
     l.bind(S("n"), nvenda).bind(S("e"), empresa).open();
     for (; !l.eof(); l.next())
-        p.lotes.push_back({l.value(0), l.value(1).toString(), l.value(2).toString(), dec(l.value(3))});
+        p.lotes.push_back({l.value(0), l.value(1).toString(), l.value(2).toString(), documentos::decimal(l.value(3))});
     return p;
 }
 
@@ -302,7 +300,7 @@ documentos::Estoque estoque_produto(db::Database& db, int empresa, const QString
     q.bind(S("pempresa"), empresa).bind(S("nprod"), nprod).open();
     if (q.eof())
         return {};
-    return {dec(q.value(0)), dec(q.value(1))};
+    return {documentos::decimal(q.value(0)), documentos::decimal(q.value(1))};
 }
 
 std::vector<std::pair<QString, QVariant>> itens_produtos(db::Database& db, int empresa)
@@ -457,7 +455,7 @@ std::vector<Termo> termos(db::Database& db, int empresa, const QString& especie)
     std::vector<Termo> r;
     for (; !q.eof(); q.next())
         r.push_back({q.value(0), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(), q.value(4).toInt(),
-                     q.value(5).toInt(), dec(q.value(6)), dec(q.value(7)), dec(q.value(8))});
+                     q.value(5).toInt(), documentos::decimal(q.value(6)), documentos::decimal(q.value(7)), documentos::decimal(q.value(8))});
     return r;
 }
 
@@ -649,7 +647,7 @@ void grava_cabecalho(db::Database& db, const Pedido& p, bool insere)
     for (const QString& c : colunas_cab())
         q.bind(c, p.cab.value(c));
     for (const ColunaTotal& t : colunas_totais())
-        q.bind(QString::fromLatin1(t.coluna), dbl(p.totais.*(t.campo)));
+        q.bind(QString::fromLatin1(t.coluna), documentos::coluna(p.totais.*(t.campo)));
     q.bind(S("idvenda"), p.idvenda);
     if (insere)
         q.bind(S("nvenda"), p.nvenda()).bind(S("empresa"), p.cab.value(S("EMPRESA")));
@@ -700,13 +698,13 @@ void grava_linhas(db::Database& db, std::vector<Linha>& linhas, bool produtos, c
         if (!l.id.isValid())
             l.id = proximo++;
         q.bind(S("id"), l.id).bind(S("nvenda"), nvenda).bind(S("empresa"), empresa);
-        q.bind(produtos ? S("nprod") : S("nserv"), l.codigo).bind(S("descricao"), l.descricao).bind(S("qtde"), dbl(l.qtde));
-        q.bind(produtos ? S("valorprod") : S("valorserv"), dbl(l.valor)).bind(S("valortotal"), dbl(l.total));
+        q.bind(produtos ? S("nprod") : S("nserv"), l.codigo).bind(S("descricao"), l.descricao).bind(S("qtde"), documentos::coluna(l.qtde));
+        q.bind(produtos ? S("valorprod") : S("valorserv"), documentos::coluna(l.valor)).bind(S("valortotal"), documentos::coluna(l.total));
         q.bind(S("obs"), l.obs);
         if (produtos) {
-            q.bind(S("descp"), dbl(l.descp)).bind(S("descv"), dbl(l.descv)).bind(S("precocompra"), dbl(l.precocompra));
-            q.bind(S("precocusto"), dbl(l.precocusto)).bind(S("precovenda"), l.precovenda ? dbl(*l.precovenda) : QVariant());
-            q.bind(S("totalipi"), dbl(l.ipi)).bind(S("totalicmsst"), dbl(l.icmsst));
+            q.bind(S("descp"), documentos::coluna(l.descp)).bind(S("descv"), documentos::coluna(l.descv)).bind(S("precocompra"), documentos::coluna(l.precocompra));
+            q.bind(S("precocusto"), documentos::coluna(l.precocusto)).bind(S("precovenda"), l.precovenda ? documentos::coluna(*l.precovenda) : QVariant());
+            q.bind(S("totalipi"), documentos::coluna(l.ipi)).bind(S("totalicmsst"), documentos::coluna(l.icmsst));
         }
         q.exec();
     }
@@ -772,7 +770,7 @@ void grava_pedido(db::Database& db, int empresa, Pedido& original)
                       " values (gen_id(gen_ivendaslote_id, 1), :nvenda, :empresa, :nprod, :nlote, :qtde)"));
     for (documentos::Lote& r : p.lotes) {
         l.bind(S("nvenda"), nvenda).bind(S("empresa"), emp).bind(S("nprod"), r.codigo).bind(S("nlote"), r.lote);
-        l.bind(S("qtde"), dbl(r.qtde));
+        l.bind(S("qtde"), documentos::coluna(r.qtde));
         l.exec();
     }
     u.conclui();
