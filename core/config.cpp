@@ -87,6 +87,8 @@ QVariant margem_tabela_preco(int n)
 }
 
 QVariant plano_conta_os() { return cfgValor(QStringLiteral("OS_PLANOCONTA")); }
+QString tabela_venda() { return cfg(QStringLiteral("V_TABELAVENDA")); }
+QVariant plano_conta_venda() { return cfgValor(QStringLiteral("V_PLANOCONTA")); }
 QVariant valor_km_os() { return cfgValor(QStringLiteral("OS_VLKM")); }
 QString senha_master() { return cfg(QStringLiteral("SENHAMASTER")); }
 QString logo_relatorio() { return cfg(QStringLiteral("LOGOREL")); }

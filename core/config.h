@@ -47,6 +47,8 @@ bool altera_preco_venda();          // V_PERM_ALTPRECO is not "N"
 bool altera_preco_orcamento();      // O_PERM_ALTPRECO is not "N"
 bool info_produto_orcamento();      // O_INFOPROD is "S"
 QVariant plano_conta_os();          // OS_PLANOCONTA as stored
+QString tabela_venda();             // V_TABELAVENDA: the price table of new sales
+QVariant plano_conta_venda();      // V_PLANOCONTA as stored: the chart entry of imported sales
 QVariant valor_km_os();             // OS_VLKM as stored
 QString senha_master();             // SENHAMASTER
 QString logo_relatorio();           // LOGOREL

@@ -1,7 +1,10 @@
 #include "fiscal/pafecf/PafEcfForm.h"
 
 #include "core/DM.h"
+#include "core/config.h"
 #include "core/programa.h"
+#include "core/sessao.h"
+#include "fiscal/pafecf/importacao_ecf.h"
 #include "fiscal/pafecf/pafecf.h"
 #include "platform/db/Error.h"
 #include "platform/ini/IniFile.h"
@@ -11,6 +14,9 @@
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QDir>
+#include <QFontDatabase>
+#include <QListWidget>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -109,8 +115,36 @@ TPafEcfForm::TPafEcfForm(QWidget* parent) : QDialog(parent)
     e->addWidget(sMemo1);
     e->addStretch();
 
-    importacao_ = new QGroupBox(u"Importação de Dados - Cupom Fiscal p/ Zeltra"_s, this);
-    importacao_->setObjectName(u"gb_importacao"_s);
+    auto* imp = new QGroupBox(u"Importação de Dados - Cupom Fiscal p/ Zeltra"_s, this);
+    sEdit1 = new QLineEdit(imp);
+    sEdit1->setObjectName(u"sEdit1"_s);
+    sSpeedButton5 = new QToolButton(imp);
+    sSpeedButton5->setObjectName(u"sSpeedButton5"_s);
+    sSpeedButton5->setText(u"…"_s);
+    sSpeedButton5->setToolTip(u"Selecionar Diretório"_s);
+    auto* carregar = new QPushButton(u"Carregar Arquivos"_s, imp);
+    carregar->setObjectName(u"sBitBtn3"_s);
+    auto* importar = new QPushButton(u"Importar Agora"_s, imp);
+    importar->setObjectName(u"sBitBtn2"_s);
+    FileListBox1 = new QListWidget(imp);
+    FileListBox1->setObjectName(u"FileListBox1"_s);
+    lst3 = new QListWidget(imp);
+    lst3->setObjectName(u"lst3"_s);
+    lst3->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto* pastaImp = new QHBoxLayout;
+    pastaImp->addWidget(new QLabel(u"Diretório:"_s, imp));
+    pastaImp->addWidget(sEdit1, 1);
+    pastaImp->addWidget(sSpeedButton5);
+    auto* botoesImp = new QHBoxLayout;
+    botoesImp->addWidget(carregar);
+    botoesImp->addWidget(importar);
+    auto* i = new QVBoxLayout(imp);
+    i->addLayout(pastaImp);
+    i->addLayout(botoesImp);
+    i->addWidget(new QLabel(u"Arquivos p/ Importação"_s, imp));
+    i->addWidget(FileListBox1, 1);
+    i->addWidget(new QLabel(u"Log de Importações"_s, imp));
+    i->addWidget(lst3, 2);
 
     auto* barra = new QStatusBar(this);
     barra->setSizeGripEnabled(false);
@@ -118,7 +152,7 @@ TPafEcfForm::TPafEcfForm(QWidget* parent) : QDialog(parent)
 
     auto* lados = new QHBoxLayout;
     lados->addWidget(exp, 1);
-    lados->addWidget(importacao_, 1);
+    lados->addWidget(imp, 1);
     auto* v = new QVBoxLayout(this);
     v->addLayout(lados);
     v->addWidget(barra);
@@ -126,6 +160,9 @@ TPafEcfForm::TPafEcfForm(QWidget* parent) : QDialog(parent)
 
     connect(exportar, &QPushButton::clicked, this, &TPafEcfForm::exportar);
     connect(sSpeedButton1, &QToolButton::clicked, this, &TPafEcfForm::escolhePastaExportacao);
+    connect(sSpeedButton5, &QToolButton::clicked, this, &TPafEcfForm::escolhePastaImportacao);
+    connect(carregar, &QPushButton::clicked, this, &TPafEcfForm::carregaArquivos);
+    connect(importar, &QPushButton::clicked, this, &TPafEcfForm::importar);
     for (QAbstractButton* b : {static_cast<QAbstractButton*>(sCheckBox2), static_cast<QAbstractButton*>(sCheckBox3),
                                static_cast<QAbstractButton*>(prodAtualizados_), static_cast<QAbstractButton*>(cliAtualizados_)})
         connect(b, &QAbstractButton::toggled, this, &TPafEcfForm::habilita);
@@ -151,6 +188,8 @@ void TPafEcfForm::showEvent(QShowEvent* e)
     const ini::IniFile f(arquivoIni());
     sEdit2->setText(f.read(u"PAF"_s, u"direxporta"_s));
     sMemo1->setPlainText(f.read(u"PAF"_s, u"dtexp"_s) + u'\n' + f.read(u"PAF"_s, u"dtimp"_s));
+    sEdit1->setText(f.read(u"PAF"_s, u"dirimporta"_s));
+    carregaArquivos();
     dtProd->setDate(QDate::currentDate());
     dtCli->setDate(QDate::currentDate());
 }
@@ -207,10 +246,74 @@ void TPafEcfForm::exportar()
     sGauge1->setValue(0);
     ui::mensagem(u"Informações exportadas com sucesso!"_s, u"Informação"_s, ui::Icon::Information);
     const QString linha = pafecf::linha_exportacao(QDateTime::currentDateTime());
-    QStringList memo = sMemo1->toPlainText().split(u'\n');
-    while (memo.size() < 2)
-        memo << QString();
-    memo[0] = linha;
-    sMemo1->setPlainText(memo.join(u'\n'));
+    memo(0, linha);
     ini::IniFile::setValue(arquivoIni(), u"PAF"_s, u"dtexp"_s, linha);
+}
+
+void TPafEcfForm::memo(int linha, const QString& texto)
+{
+    QStringList m = sMemo1->toPlainText().split(u'\n');
+    while (m.size() < 2)
+        m << QString();
+    m[linha] = texto;
+    sMemo1->setPlainText(m.join(u'\n'));
+}
+
+void TPafEcfForm::escolhePastaImportacao()
+{
+    const QString p = ui::pastaEscolher(this, sEdit1->text());
+    if (p.isEmpty())
+        return;
+    sEdit1->setText(p);
+    ini::IniFile::setValue(arquivoIni(), u"PAF"_s, u"dirimporta"_s, p);
+}
+
+void TPafEcfForm::carregaArquivos()
+{
+    FileListBox1->clear();
+    const QString pasta = sEdit1->text().trimmed();
+    if (pasta.isEmpty())
+        return;
+    FileListBox1->addItems(QDir(pasta).entryList({u"*.djm"_s}, QDir::Files, QDir::Name));
+}
+
+void TPafEcfForm::importar()
+{
+    if (ui::show({u"Confirma importação dos lançamentos para o sistema de gestão?"_s, u"Atenção"_s, ui::Icon::Information,
+                  ui::Buttons::YesNo})
+        != ui::Answer::Yes)
+        return;
+    lst3->clear();
+    pafecf::ContextoEcf c;
+    c.empresa = DM->empresa();
+    c.login = usuario_login();
+    c.tabelaVenda = config::tabela_venda();
+    c.tabelaServico = config::nome_tabela_servico(1);
+    c.planoConta = config::plano_conta_venda();
+    c.contaPadrao = config::conta_padrao_fat();
+    const QDir pasta(sEdit1->text().trimmed());
+    QStringList arquivos;
+    for (int i = 0; i < FileListBox1->count(); ++i)
+        arquivos << FileListBox1->item(i)->text();
+    bool ok = true;
+    for (const QString& nome : arquivos) {
+        QStringList log;
+        try {
+            pafecf::importa_arquivo_ecf(DM->Database, c, pasta.filePath(nome), log);
+        } catch (const db::Error& e) {
+            lst3->addItems(log);
+            ui::erro(e.message());
+            ok = false;
+            break;
+        }
+        lst3->addItems(log);
+    }
+    // the files booked went into "old": the list shows what is left
+    carregaArquivos();
+    if (!ok)
+        return;
+    const QString linha = u"Ultima Importação: "_s + QDate::currentDate().toString(u"dd/MM/yyyy"_s) + u" - "_s
+                          + QTime::currentTime().toString(u"hh:mm:ss"_s);
+    memo(1, linha);
+    ini::IniFile::setValue(arquivoIni(), u"PAF"_s, u"dtimp"_s, linha);
 }

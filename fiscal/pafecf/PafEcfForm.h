@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QListWidget;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
@@ -24,6 +25,9 @@ public:
 
     void exportar();
     void escolhePastaExportacao();
+    void escolhePastaImportacao();
+    void carregaArquivos();
+    void importar();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -40,6 +44,9 @@ private:
     ui::DateEdit *dtProd, *dtCli;
     QProgressBar* sGauge1;
     QPlainTextEdit* sMemo1;
-    QGroupBox* importacao_;
+    QLineEdit* sEdit1;
+    QToolButton* sSpeedButton5;
+    QListWidget *FileListBox1, *lst3;
+    void memo(int linha, const QString& texto);
     bool mostrado_ = false;
 };

@@ -777,4 +777,6 @@ void grava_pedido(db::Database& db, int empresa, Pedido& original)
     original = p;
 }
 
+QString proximo_numero_venda(db::Database& db, int empresa) { return proximo_numero(db, empresa); }
+
 } // namespace pedidos

@@ -50,6 +50,7 @@ TEST(FuzzReplay, ReadersTakeTheirSeedsAndEveryInputOnceFound)
     replay({QStringLiteral("registries/consultas/respostas"), QStringLiteral("fuzz/achados/respostas")}, fuzz_respostas, 2);
     replay({QStringLiteral("fuzz/sementes/ini"), QStringLiteral("fuzz/achados/ini")}, fuzz_ini, 1);
     replay({QStringLiteral("fuzz/sementes/ncm"), QStringLiteral("fuzz/achados/ncm")}, fuzz_ncm, 1);
+    replay({QStringLiteral("fuzz/sementes/ecf"), QStringLiteral("fuzz/achados/ecf")}, fuzz_ecf, 2);
 }
 
 class FuzzImportacao : public DmTest

@@ -1,0 +1,300 @@
+#include "core/DM.h"
+#include "core/programa.h"
+#include "fiscal/pafecf/PafEcfForm.h"
+#include "fiscal/pafecf/importacao_ecf.h"
+#include "platform/db/Consulta.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/ini/IniFile.h"
+#include "tests/support/Controles.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/UiScript.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A record with its fields at their numbers, the others empty.
+QString registro(const char* tipo, int campos, std::initializer_list<std::pair<int, QString>> valores)
+{
+    QStringList f(campos);
+    f[0] = QString::fromLatin1(tipo);
+    for (const auto& [i, v] : valores)
+        f[i] = v;
+    return f.join(u'|');
+}
+
+QString cupom(const QString& terminal, const QString& numero, const QString& cliente, const QString& nome, const QString& total,
+              const QString& ajuste, const QString& tipo = u"Venda"_s, const QString& cancelado = u"N"_s)
+{
+    return registro("DOC", 24, {{1, terminal}, {4, numero}, {7, u"20260310"_s}, {8, u"143512"_s}, {11, tipo}, {12, cliente},
+                                {15, u"123.456.789-00"_s}, {16, nome}, {17, total}, {18, ajuste}, {21, u"01"_s}, {23, cancelado}});
+}
+
+QString item(const QString& seq, const QString& nprod, const QString& qtde, const QString& preco, const QString& cancelado = u"N"_s,
+             const QString& vendedor = QString())
+{
+    return registro("DIT", 16, {{2, u"1"_s}, {4, u"77"_s}, {5, seq}, {7, nprod}, {8, qtde}, {9, preco}, {13, cancelado}, {15, vendedor}});
+}
+
+QString pagamento(const QString& codigo, const QString& valor)
+{
+    return registro("DPG", 9, {{2, u"1"_s}, {4, u"77"_s}, {6, u"FORMA "_s + codigo}, {7, codigo}, {8, valor}});
+}
+
+QString prazo(const QString& parcela, const QString& vencto, const QString& valor)
+{
+    return registro("DPA", 8, {{2, u"1"_s}, {4, u"77"_s}, {5, parcela}, {6, vencto}, {7, valor}});
+}
+
+class ImportacaoEcfTest : public DmTest
+{
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        pastaEcf = pasta() + u"/ecf"_s;
+        QDir().mkpath(pastaEcf);
+        sql(u"insert into produtos (idproduto, nprod, descricao, precocompra, precocusto, precovenda, situacao, controlaestoque,"
+            " empresa) values (1, 'P1', 'PARAFUSO', 1, 1.5, 3, 'Ativo', 'Sim', 1)"_s);
+        sql(u"insert into produtos (idproduto, nprod, descricao, precovenda, situacao, controlaestoque, empresa)"
+            " values (2, 'S1', 'SERVICO AVULSO', 10, 'Ativo', 'Não', 1)"_s);
+        sql(u"insert into funcionarios (idfuncionario, nome, empresa) values (4, 'VENDEDOR QUATRO', 1)"_s);
+        sql(u"insert into codpagto (idcondpagto, codigo, descricao, empresa) values (1, '01', 'A VISTA', 1)"_s);
+        sql(u"insert into planodeconta (idplanoconta, descricao) values (30, '1.1 VENDAS')"_s);
+        sql(u"insert into vendas (idvenda, nvenda, empresa) values (500, '000005', 1)"_s);
+        DM->Transaction().commitRetaining();
+        contexto = {1, u"ADMIN"_s, u"VAREJO"_s, u"SERV"_s, 30, 3};
+    }
+
+    void sql(const QString& s, const QVariantHash& p = {}) { db::execute(DM->Database, s, p); }
+    QVariant um(const QString& s, const QVariantHash& p = {})
+    {
+        const auto l = db::le_linhas(DM->Database, s, p, 1);
+        return l.empty() ? QVariant() : l.front().first();
+    }
+    QString arquivo(const QString& nome, const QStringList& linhas)
+    {
+        const QString c = pastaEcf + u'/' + nome;
+        QFile f(c);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(linhas.join(u"\r\n"_s).toLatin1() + "\r\n");
+        return c;
+    }
+
+    QString pastaEcf;
+    pafecf::ContextoEcf contexto;
+};
+
+TEST_F(ImportacaoEcfTest, FieldsKeepTheirPlaceAndABadLineNamesFileAndLine)
+{
+    // empty fields keep their numbers; a pipe at the end gives one more empty field
+    const QString c = arquivo(u"a.djm"_s, {u"XYZ|||a|"_s, item(u"1"_s, u"P1"_s, u"2.5"_s, u"1.000"_s)});
+    auto lido = pafecf::le_arquivo_ecf(c);
+    ASSERT_TRUE(std::holds_alternative<std::vector<pafecf::RegistroEcf>>(lido));
+    const auto& r = std::get<std::vector<pafecf::RegistroEcf>>(lido);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].campos, (QStringList{u"XYZ"_s, QString(), QString(), u"a"_s, QString()}));
+    EXPECT_EQ(r[1].campos[8], u"2.5"_s);
+
+    struct Caso
+    {
+        QString linha;
+        const char* erro;
+    } casos[] = {
+        {item(u"1"_s, u"P1"_s, u"2,5"_s, u"1"_s), "a.djm, linha 2: \"2,5\" não é um número válido (campo 8)."},
+        {item(u"1"_s, u"P1"_s, u"1.234.5"_s, u"1"_s), "a.djm, linha 2: \"1.234.5\" não é um número válido (campo 8)."},
+        {item(u"1"_s, u"P1"_s, u"1"_s, u"1"_s, u"N"_s, u"4 OR 1=1"_s), "a.djm, linha 2: \"4 OR 1=1\" não é um número válido (campo 15)."},
+        {u"DIT|1|2"_s, "a.djm, linha 2: o registro DIT tem 3 campos e precisa de 16."},
+        {prazo(u"1"_s, u"20260230"_s, u"10"_s), "a.djm, linha 2: \"20260230\" não é uma data válida (campo 6)."},
+        {cupom(u"1"_s, u"1"_s, {}, {}, u"10"_s, u""_s), "a.djm, linha 2: \"\" não é um número válido (campo 18)."},
+        {QString(), "a.djm, linha 2: linha vazia."},
+    };
+    for (const Caso& k : casos) {
+        const QString p = arquivo(u"a.djm"_s, {cupom(u"1"_s, u"1"_s, {}, {}, u"10"_s, u"0"_s), k.linha, pagamento(u"DN"_s, u"10"_s)});
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        f.close();
+        QStringList log;
+        try {
+            pafecf::importa_arquivo_ecf(DM->Database, contexto, p, log);
+            ADD_FAILURE() << "imported: " << k.erro;
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), u"Arquivo "_s + QString::fromUtf8(k.erro));
+        }
+        EXPECT_TRUE(log.isEmpty()); // read whole before anything is booked
+        EXPECT_EQ(um(u"select count(*) from vendas"_s).toInt(), 1);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), bytes) << "the file is never rewritten";
+    }
+}
+
+TEST_F(ImportacaoEcfTest, ACouponBecomesABilledSaleWithStockExitReceivablesAndCash)
+{
+    const QString c = arquivo(
+        u"caixa1.djm"_s,
+        {cupom(u"CX1"_s, u"77"_s, u"00042"_s, u"CLIENTE X"_s, u"100.00"_s, u"-5.00"_s), item(u"1"_s, u"P1"_s, u"2"_s, u"3.00"_s, u"S"_s),
+         item(u"2"_s, u"P1"_s, u"10"_s, u"3.00"_s, u"N"_s, u"4"_s), item(u"3"_s, u"S1"_s, u"1.5"_s, u"46.666"_s),
+         item(u"4"_s, u"NAOEXISTE"_s, u"1"_s, u"0.01"_s), pagamento(u"DN"_s, u"50.00"_s), pagamento(u"CC"_s, u"25.00"_s),
+         prazo(u"2"_s, u"20260410"_s, u"20.00"_s)});
+    QStringList log;
+    pafecf::importa_arquivo_ecf(DM->Database, contexto, c, log);
+
+    const auto v = db::le_linhas(DM->Database, u"select * from vendas where nvenda = '000006' and empresa = 1"_s, {});
+    ASSERT_EQ(v.size(), 1u);
+    const QVariantMap& s = v.front();
+    EXPECT_EQ(s.value(u"DATAVENDA"_s).toDate(), QDate(2026, 3, 10));
+    EXPECT_EQ(s.value(u"HORAVENDA"_s).toString(), u"14:35"_s);
+    EXPECT_EQ(s.value(u"IDCLIENTE"_s).toString(), u"00042"_s);
+    EXPECT_DOUBLE_EQ(s.value(u"TOTALDESC"_s).toDouble(), 5);
+    EXPECT_DOUBLE_EQ(s.value(u"TOTALDESCP"_s).toDouble(), 5);
+    EXPECT_DOUBLE_EQ(s.value(u"TOTALVENDA"_s).toDouble(), 95);
+    EXPECT_EQ(s.value(u"STATUS"_s).toString(), u"Faturado"_s);
+    EXPECT_EQ(s.value(u"CONDPAGTO"_s).toString(), u"A VISTA"_s);
+    EXPECT_EQ(s.value(u"PLANOCONTA"_s).toString(), u"1.1 VENDAS"_s);
+    EXPECT_EQ(s.value(u"TABELAPRECO"_s).toString(), u"VAREJO"_s);
+    // the first booked item (sequence 2: the first was cancelled) names the seller
+    EXPECT_EQ(s.value(u"IDVENDEDOR"_s).toInt(), 4);
+    EXPECT_EQ(s.value(u"VENDEDOR"_s).toString(), u"VENDEDOR QUATRO"_s);
+
+    const auto itens = db::le_linhas(DM->Database, u"select nprod, qtde, valortotal, descricao, precocusto from ivendas"
+                                                   " where nvenda = '000006' order by idivenda"_s, {});
+    ASSERT_EQ(itens.size(), 3u);
+    EXPECT_DOUBLE_EQ(itens[1].value(u"VALORTOTAL"_s).toDouble(), 69.999); // 1.5 x 46.666, exact
+    EXPECT_EQ(itens[2].value(u"DESCRICAO"_s).toString(), QString());
+    EXPECT_DOUBLE_EQ(itens[0].value(u"PRECOCUSTO"_s).toDouble(), 1.5);
+
+    const auto mov = db::le_linhas(DM->Database, u"select i.nprod, i.status, m.tipo, m.responsavel from iprodmov i join prodmov m"
+                                                 " on m.codigo = i.codigomovimento and m.empresa = i.empresa where m.numeropedido = '000006'"
+                                                 " order by i.idiprodmov"_s, {});
+    ASSERT_EQ(mov.size(), 3u);
+    EXPECT_EQ(mov[0].value(u"STATUS"_s).toInt(), 2);
+    EXPECT_EQ(mov[1].value(u"STATUS"_s).toInt(), 1); // no stock control
+    EXPECT_EQ(mov[0].value(u"RESPONSAVEL"_s).toString(), u"VENDEDOR QUATRO"_s);
+    EXPECT_DOUBLE_EQ(um(u"select qtdedisp from produtos where nprod = 'P1'"_s).toDouble(), -10);
+
+    const auto rec = db::le_linhas(DM->Database, u"select parcela, ndoc, valor, valorpag, situacao, especie, datavencto from contasrec"
+                                                 " where idvenda = :v order by idcontarec"_s,
+                                   {{u"v"_s, s.value(u"IDVENDA"_s)}});
+    ASSERT_EQ(rec.size(), 3u);
+    EXPECT_EQ(rec[0].value(u"ESPECIE"_s).toString(), u"Dinheiro"_s);
+    EXPECT_DOUBLE_EQ(rec[1].value(u"VALORPAG"_s).toDouble(), 25);
+    EXPECT_TRUE(rec[1].value(u"ESPECIE"_s).isNull());
+    EXPECT_EQ(rec[2].value(u"SITUACAO"_s).toString(), u"a Receber"_s);
+    EXPECT_EQ(rec[2].value(u"NDOC"_s).toString(), u"000006/2"_s);
+    EXPECT_EQ(rec[2].value(u"DATAVENCTO"_s).toDate(), QDate(2026, 4, 10));
+    const auto caixa = db::le_linhas(DM->Database, u"select idconta, valor, formapagto, cliforne, usuario from icontas"
+                                                   " where idvenda = :v order by idiconta"_s,
+                                     {{u"v"_s, s.value(u"IDVENDA"_s)}});
+    ASSERT_EQ(caixa.size(), 2u);
+    EXPECT_EQ(caixa[0].value(u"IDCONTA"_s).toInt(), 3);
+    EXPECT_DOUBLE_EQ(caixa[1].value(u"VALOR"_s).toDouble(), 25);
+    EXPECT_EQ(caixa[0].value(u"CLIFORNE"_s).toString(), u"00042 - CLIENTE X"_s);
+    EXPECT_EQ(caixa[0].value(u"USUARIO"_s).toString(), u"ADMIN"_s);
+
+    EXPECT_FALSE(QFile::exists(c));
+    EXPECT_TRUE(QFile::exists(pastaEcf + u"/old/caixa1.djm"_s));
+    EXPECT_EQ(log.mid(0, 3), (QStringList{u"[VENDA]"_s, u"Terminal: CX1"_s, u"Numero do Cupom: 000077"_s}));
+    EXPECT_TRUE(log.contains(u"Total: R$ 70,00"_s)) << log.join(u'\n').toStdString(); // 69.999 shown to the cent
+}
+
+TEST_F(ImportacaoEcfTest, RecordsOutsideAnAcceptedSaleAreLoggedNeverBooked)
+{
+    const QString c = arquivo(u"b.djm"_s, {pagamento(u"DN"_s, u"1"_s), cupom(u"1"_s, u"1"_s, u" "_s, u" "_s, u"0"_s, u"5"_s),
+                                            cupom(u"1"_s, u"2"_s, {}, {}, u"10"_s, u"0"_s, u"Venda"_s, u"S"_s),
+                                            item(u"1"_s, u"P1"_s, u"1"_s, u"10"_s), cupom(u"1"_s, u"3"_s, {}, {}, u"10"_s, u"0"_s, u"Orçamento"_s),
+                                            prazo(u"1"_s, u"20260410"_s, u"10"_s)});
+    QStringList log;
+    pafecf::importa_arquivo_ecf(DM->Database, contexto, c, log);
+    // one sale: the consumer's, whose zero total gives 0 %; nothing else booked into it
+    const auto v = db::le_linhas(DM->Database, u"select * from vendas where idvenda <> 500"_s, {});
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].value(u"IDCLIENTE"_s).toString(), u"0001"_s);
+    EXPECT_EQ(v[0].value(u"NOMECLI"_s).toString(), u"Consumidor"_s);
+    EXPECT_DOUBLE_EQ(v[0].value(u"TOTALACR"_s).toDouble(), 5);
+    EXPECT_DOUBLE_EQ(v[0].value(u"TOTALACRP"_s).toDouble(), 0);
+    EXPECT_EQ(um(u"select count(*) from ivendas"_s).toInt(), 0);
+    EXPECT_EQ(um(u"select count(*) from contasrec"_s).toInt(), 0);
+    EXPECT_EQ(log.count(u"Registro sem venda importada: não lançado."_s), 3);
+}
+
+TEST_F(ImportacaoEcfTest, AFailingRowBooksNothingAndTwoTerminalsBookAFileOnce)
+{
+    sql(u"create exception ecf_recusa 'terceira conta recusada'"_s);
+    DM->Transaction().commitRetaining();
+    sql(u"create trigger ecf_recusa_bi for contasrec before insert as begin"
+        " if ((select count(*) from contasrec) >= 2) then exception ecf_recusa; end"_s);
+    DM->Transaction().commitRetaining();
+    const QStringList linhas = {cupom(u"1"_s, u"1"_s, {}, {}, u"30"_s, u"0"_s), item(u"1"_s, u"P1"_s, u"3"_s, u"10"_s),
+                                pagamento(u"DN"_s, u"10"_s), pagamento(u"DN"_s, u"10"_s), pagamento(u"DN"_s, u"10"_s)};
+    const QString c = arquivo(u"c.djm"_s, linhas);
+    QStringList log;
+    EXPECT_THROW(pafecf::importa_arquivo_ecf(DM->Database, contexto, c, log), db::Error);
+    EXPECT_EQ(um(u"select count(*) from vendas"_s).toInt(), 1);
+    EXPECT_EQ(um(u"select count(*) from contasrec"_s).toInt(), 0);
+    EXPECT_EQ(um(u"select count(*) from iprodmov"_s).toInt(), 0);
+    EXPECT_TRUE(QFile::exists(c));
+    EXPECT_FALSE(QFile::exists(pastaEcf + u"/old/c.djm"_s));
+    sql(u"drop trigger ecf_recusa_bi"_s);
+    DM->Transaction().commitRetaining();
+
+    // a second terminal read the same file before the first one booked and moved it
+    auto outro = segundoTerminal();
+    auto lido = pafecf::le_arquivo_ecf(c);
+    ASSERT_TRUE(std::holds_alternative<std::vector<pafecf::RegistroEcf>>(lido));
+    log.clear();
+    pafecf::importa_arquivo_ecf(DM->Database, contexto, c, log);
+    QStringList log2;
+    EXPECT_THROW(pafecf::importa_registros_ecf(*outro, contexto, c, std::get<std::vector<pafecf::RegistroEcf>>(lido), log2),
+                 db::Error);
+    outro->transaction().commit();
+    DM->Transaction().commitRetaining();
+    EXPECT_EQ(um(u"select count(*) from vendas"_s).toInt(), 2);
+    EXPECT_EQ(um(u"select count(*) from contasrec"_s).toInt(), 3);
+    EXPECT_DOUBLE_EQ(um(u"select qtdedisp from produtos where nprod = 'P1'"_s).toDouble(),
+                     -um(u"select sum(qtdeent) from iprodmov where nprod = 'P1' and status = 2"_s).toDouble());
+    EXPECT_TRUE(QFile::exists(pastaEcf + u"/old/c.djm"_s));
+}
+
+TEST_F(ImportacaoEcfTest, TheWindowBooksTheListedFilesAndStopsAtTheFirstBadOne)
+{
+    arquivo(u"1.djm"_s, {cupom(u"1"_s, u"1"_s, {}, {}, u"10"_s, u"0"_s), pagamento(u"DN"_s, u"10"_s)});
+    arquivo(u"2.djm"_s, {cupom(u"1"_s, u"2"_s, {}, {}, u"x"_s, u"0"_s)});
+    arquivo(u"3.djm"_s, {cupom(u"1"_s, u"3"_s, {}, {}, u"10"_s, u"0"_s)});
+    arquivo(u"leia.txt"_s, {u"x"_s});
+    ini::IniFile::setValue(arquivo_programa(u"config.ini"_s), u"PAF"_s, u"dirimporta"_s, pastaEcf);
+    UiScript ui;
+    TPafEcfForm f;
+    ASSERT_TRUE(abre(f));
+    auto* lista = achar<QListWidget>(f, "FileListBox1");
+    ASSERT_EQ(lista->count(), 3);
+    tela(f, u"paf_ecf_importacao"_s);
+    clica(f, "sBitBtn2");
+    ASSERT_EQ(ui.texts().size(), 2);
+    EXPECT_EQ(ui.texts()[0], u"Confirma importação dos lançamentos para o sistema de gestão?"_s);
+    EXPECT_EQ(ui.texts()[1], u"Arquivo 2.djm, linha 1: \"x\" não é um número válido (campo 17)."_s);
+    EXPECT_EQ(um(u"select count(*) from vendas"_s).toInt(), 2); // the first file only
+    ASSERT_EQ(lista->count(), 2); // re-read: 2 and 3 are left
+    EXPECT_TRUE(ini::IniFile::value(arquivo_programa(u"config.ini"_s), u"PAF"_s, u"dtimp"_s).isEmpty());
+    EXPECT_TRUE(achar<QListWidget>(f, "lst3")->count() > 0);
+
+    QFile::remove(pastaEcf + u"/2.djm"_s);
+    clica(f, "sBitBtn3");
+    ui.clear();
+    clica(f, "sBitBtn2");
+    EXPECT_EQ(ui.texts().size(), 1);
+    EXPECT_EQ(um(u"select count(*) from vendas"_s).toInt(), 3);
+    const QString stamp = ini::IniFile::value(arquivo_programa(u"config.ini"_s), u"PAF"_s, u"dtimp"_s);
+    EXPECT_TRUE(stamp.startsWith(u"Ultima Importação: "_s));
+    EXPECT_TRUE(achar<QPlainTextEdit>(f, "sMemo1")->toPlainText().endsWith(stamp));
+    EXPECT_EQ(lista->count(), 0);
+}
+
+} // namespace
