@@ -14,6 +14,8 @@
 #include "reports/estoque/GeraRelEstoqueMovForm.h"
 #include "reports/financeiro/GeraRelContasPagarForm.h"
 #include "reports/financeiro/GeraRelContasPlanoForm.h"
+#include "reports/os/GeraRelOSsForm.h"
+#include "reports/os/GeraRelOSsProdForm.h"
 #include "reports/outros/GeraRelFerraForm.h"
 #include "reports/outros/GeraRelFuncForm.h"
 #include "reports/vendas/GeraRelProdVend2Form.h"
@@ -193,4 +195,8 @@ void registra_telas_reports()
     telas::registra_relatorio<TGeraRelVendasLucroForm>(QStringLiteral("TGeraRelVendasLucroForm"));
     telas::registra_relatorio<TGeraRelServVendForm>(QStringLiteral("TGeraRelServVendForm"));
     telas::registra_relatorio<TGeraRelVendasGrForm>(QStringLiteral("TGeraRelVendasGrForm"));
+    telas::registra_relatorio<TGeraRelOSsForm>(QStringLiteral("TGeraRelOSsForm"));
+    telas::registra_relatorio<TGeraRelOSsProdForm>(QStringLiteral("TGeraRelOSsProdForm"));
+    telas::registra_relatorio<TGeraRelOSsServForm>(QStringLiteral("TGeraRelOSsServForm"));
+    telas::registra_relatorio<TGeraRelOSsServTercForm>(QStringLiteral("TGeraRelOSsServTercForm"));
 }

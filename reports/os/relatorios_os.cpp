@@ -1,0 +1,215 @@
+#include "reports/os/relatorios_os.h"
+
+#include "core/config.h"
+#include "platform/db/Query.h"
+#include "platform/spreadsheet/Xlsx.h"
+
+namespace {
+
+QString SO(const char* s) { return QString::fromUtf8(s); }
+
+const char* const ordensOS[] = {" order by o.empresa, o.nordem", " order by o.nordem", " order by o.datacadastro",
+                                " order by o.datapentrega", " order by o.dataentrega", " order by o.dataconclusao",
+                                " order by o.nomecliente", " order by o.vendedor", " order by o.tecnico",
+                                " order by o.descricao", " order by o.situacao", " order by o.tipoatendimento"};
+
+QString coluna_data(DataOS d)
+{
+    switch (d) {
+    case DataOS::Nenhum: return {};
+    case DataOS::Cadastro: return QStringLiteral("o.datacadastro");
+    case DataOS::PrazoEntrega: return QStringLiteral("o.datapentrega");
+    case DataOS::Entrega: return QStringLiteral("o.dataentrega");
+    case DataOS::Conclusao: return QStringLiteral("o.dataconclusao");
+    case DataOS::Remessa: return QStringLiteral("t.dataenvio");
+    case DataOS::Retorno: return QStringLiteral("t.dataretorno");
+    }
+    return {};
+}
+
+// The filters every report shares, in the order the listing adds them; the client's name only
+// where the report offers it.
+void condicoes_os(ComandoRelatorio& c, const FiltroOS& f, bool nomeCliente, const QString& parte)
+{
+    c.empresas(QStringLiteral("o.empresa"), f.empresas);
+    if (const QString col = coluna_data(f.data); !col.isEmpty())
+        c.periodo(col, QStringLiteral("data"), f.de, f.ate);
+    c.igual(QStringLiteral("o.idvendedor"), QStringLiteral("vendedor"), f.vendedor);
+    c.igual(QStringLiteral("o.idtecnico"), QStringLiteral("tecnico"), f.tecnico);
+    if (nomeCliente)
+        c.contem(QStringLiteral("o.nomecliente"), QStringLiteral("cliente"), f.cliente);
+    c.como(parte, QStringLiteral("codparte"), f.codCliente.trimmed());
+}
+
+// Each ticked status is its own value; none ticked lists nothing.
+void situacoes(ComandoRelatorio& c, const QStringList& s)
+{
+    if (s.isEmpty()) {
+        c.condicao(QStringLiteral("0 = :nenhuma"), QStringLiteral("nenhuma"), 1);
+        return;
+    }
+    QStringList nomes;
+    for (int i = 0; i < s.size(); ++i) {
+        const QString p = QStringLiteral("situacao%1").arg(i + 1);
+        nomes << db::searchParam(p);
+        c.liga(p, s[i]);
+    }
+    c.condicao(QStringLiteral("o.situacao in (") + nomes.join(QStringLiteral(", ")) + u')', QStringLiteral("situacao1"), s[0]);
+}
+
+} // namespace
+
+QStringList situacoes_os(db::Database& db, int empresa)
+{
+    QStringList r;
+    const auto linhas = db::le_linhas(db, QStringLiteral("select idostipo, situacao from ostipo where empresa = :pempresa order by situacao"),
+                                      {{QStringLiteral("pempresa"), empresa}});
+    if (linhas.empty() || linhas.front().value(QStringLiteral("IDOSTIPO")).toLongLong() == 0)
+        return r;
+    for (const QVariantMap& l : linhas)
+        r << l.value(QStringLiteral("SITUACAO")).toString();
+    return r;
+}
+
+QString subtitulo_data_os(DataOS data, const QDate& de, const QDate& ate)
+{
+    QString prefixo;
+    switch (data) {
+    case DataOS::Cadastro: prefixo = SO("FILTRO POR DATA DE CADASTRO: "); break;
+    case DataOS::PrazoEntrega: prefixo = SO("FILTRO POR PRAZO DE CONCLUSÃO: "); break;
+    case DataOS::Entrega: prefixo = SO("FILTRO POR DATA DE ENTREGA: "); break;
+    case DataOS::Conclusao: prefixo = SO("FILTRO POR DATA DE CONCLUSÃO: "); break;
+    case DataOS::Remessa: prefixo = SO("FILTRO POR DATA DE REMESSA: "); break;
+    case DataOS::Retorno: prefixo = SO("FILTRO POR DATA DE RETORNO: "); break;
+    case DataOS::Nenhum: return {};
+    }
+    return prefixo + de.toString(QStringLiteral("dd/MM/yyyy")) + SO(" À ") + ate.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+db::Consulta relatorio_oss(const FiltroOS& f, bool textos)
+{
+    ComandoRelatorio c(QStringLiteral("select o.idordem, o.nordem, o.nomecliente, o.descricao, o.tecnico, o.situacao, o.vltotal, ")
+                       + (textos ? QStringLiteral("o.reparo, o.defeito, ") : QStringLiteral("cast(null as varchar(1)) as reparo, cast(null as varchar(1)) as defeito, "))
+                       + QStringLiteral("o.empresa, o.idcliente, o.nserie, o.vendedor, o.dataconclusao, o.datacadastro, o.dataentrega, "
+                                        "o.datapentrega, o.vlpecas, o.vlservicos, "
+                                        "(select max(f.datafat) from fatos f where f.idos = o.idordem) as datafat "
+                                        "from ordemservico o where o.nordem is not null"));
+    condicoes_os(c, f, true, QStringLiteral("o.idcliente"));
+    situacoes(c, f.situacoes);
+    return c.ordenado(ordensOS, f.ordem);
+}
+
+db::Consulta relatorio_tecnico_oss(const FiltroOS& f)
+{
+    ComandoRelatorio c(QStringLiteral("select count(o.idordem) as idordem, max(o.tecnico) as tecnico from ordemservico o "
+                                      "where o.nordem is not null"));
+    condicoes_os(c, f, true, QStringLiteral("o.idcliente"));
+    situacoes(c, f.situacoes);
+    db::Consulta r = c.consulta();
+    r.sql += QStringLiteral(" group by o.idtecnico order by 2");
+    return r;
+}
+
+db::Consulta exportacao_oss(const FiltroOS& f)
+{
+    ComandoRelatorio c(QStringLiteral("select o.nordem, o.nomecliente, o.descricao, o.nserie, o.datacadastro, o.datapentrega, "
+                                      "o.dataentrega, o.dataconclusao, o.horaini, o.horafin, o.tecnico, o.situacao, "
+                                      "o.tipoatendimento, o.localatendimento, o.defeito, o.reparo, o.nfiscal, o.nfiscaldata, "
+                                      "o.vlpecas, o.vlservicos, o.vltotal from ordemservico o where o.nordem is not null"));
+    condicoes_os(c, f, true, QStringLiteral("o.idcliente"));
+    situacoes(c, f.situacoes);
+    return c.ordenado(ordensOS, f.ordem);
+}
+
+bool planilha_oss(db::Database& db, const FiltroOS& f, const QString& arquivo, QString* erro)
+{
+    const QString data = QStringLiteral("dd/mm/yyyy");
+    const QString reais = QStringLiteral("\"R$ \"#,##0.00");
+    const std::vector<sheet::Column> colunas = {
+        {SO("N. da OS")}, {SO("Cliente"), {}, 50}, {SO("Descrição"), {}, 50}, {SO("N. de Serie")},
+        {SO("Data de Cadastro"), data}, {SO("Prazo de Entrega"), data}, {SO("Data de Entrega"), data},
+        {SO("Data de Conclusão"), data}, {SO("Hora Inicio")}, {SO("Hora Final")}, {SO("Técnico Responsável")},
+        {SO("Situação da OS")}, {SO("Tipo de Atendimento")}, {SO("Local de Atendimento")}, {SO("Defeito"), {}, 100},
+        {SO("Reparo"), {}, 100}, {SO("Nota Fiscal")}, {SO("Data Emissão NF"), data}, {SO("Valor Produtos"), reais},
+        {SO("Valor Serviços"), reais}, {SO("Valor Total"), reais}};
+    const db::Consulta c = exportacao_oss(f);
+    db::Query q(db, c.sql);
+    for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
+        q.bind(it.key(), it.value());
+    q.open();
+    std::vector<QVariantList> linhas;
+    for (; !q.eof(); q.next()) {
+        QVariantList l = q.row();
+        // texts as texts, an empty one when null; dates and money stay empty
+        for (int i : {0, 1, 2, 3, 8, 9, 10, 11, 12, 13, 14, 15, 16})
+            l[i] = l[i].isNull() ? QVariant(QString()) : QVariant(l[i].toString());
+        linhas.push_back(std::move(l));
+    }
+    return sheet::writeXlsx(arquivo, colunas, linhas, erro, SO("Ordens de Serviço"), 0x9CCFFF);
+}
+
+db::Consulta relatorio_os_produtos(const FiltroOSProd& f)
+{
+    static const char* const ordens[] = {" order by o.empresa, o.nordem", " order by o.nordem", " order by o.datacadastro",
+                                         " order by o.nomecliente", " order by e.descricao"};
+    ComandoRelatorio c(QStringLiteral("select e.nprod, e.descricao, e.qtde, e.valor, e.valortotal, o.nordem, o.descricao as descos, "
+                                      "o.idcliente, o.nomecliente, o.dataentrega, o.datacadastro, o.datapentrega, o.dataconclusao, "
+                                      "o.nserie, o.empresa, p.grupo, p.precocompra from osprod e "
+                                      "join ordemservico o on e.idordem = o.idordem and e.empresa = o.empresa "
+                                      "join produtos p on e.nprod = p.nprod and e.empresa = p.empresa where 1 = 1"));
+    c.empresas(QStringLiteral("o.empresa"), f.empresas);
+    if (const QString col = coluna_data(f.data); !col.isEmpty() && f.data != DataOS::Remessa && f.data != DataOS::Retorno)
+        c.periodo(col, QStringLiteral("data"), f.de, f.ate);
+    c.contem(QStringLiteral("e.descricao"), QStringLiteral("produto"), f.produto);
+    c.como(QStringLiteral("e.nprod"), QStringLiteral("codproduto"), f.codProduto.trimmed());
+    c.contem(QStringLiteral("o.nomecliente"), QStringLiteral("cliente"), f.cliente);
+    c.como(QStringLiteral("o.idcliente"), QStringLiteral("codparte"), f.codCliente.trimmed());
+    situacoes(c, f.situacoes);
+    // numbers are per company: a group is one company's order
+    if (f.agrupado) {
+        db::Consulta r = c.consulta();
+        r.sql += QStringLiteral(" order by o.nordem, o.empresa");
+        return r;
+    }
+    return c.ordenado(ordens, f.ordem);
+}
+
+namespace {
+db::Consulta servicos(const QString& inicio, const FiltroOSServ& f, const QString& alias, const QString& parte,
+                      const char* const (&ordens)[5], bool remessa)
+{
+    ComandoRelatorio c(inicio);
+    c.empresas(QStringLiteral("o.empresa"), f.empresas);
+    const bool propria = f.data == DataOS::Remessa || f.data == DataOS::Retorno;
+    if (const QString col = coluna_data(f.data); !col.isEmpty() && (remessa || !propria))
+        c.periodo(col, QStringLiteral("data"), f.de, f.ate);
+    c.contem(alias + QStringLiteral(".descricao"), QStringLiteral("servico"), f.servico);
+    c.como(alias + QStringLiteral(".nservico"), QStringLiteral("codservico"), f.codServico.trimmed());
+    c.como(parte, QStringLiteral("codparte"), f.codParte.trimmed());
+    situacoes(c, f.situacoes);
+    return c.ordenado(ordens, f.ordem);
+}
+} // namespace
+
+db::Consulta relatorio_os_servicos(const FiltroOSServ& f)
+{
+    static const char* const ordens[] = {" order by o.empresa, o.nordem", " order by o.nordem", " order by o.datacadastro",
+                                         " order by o.nomecliente", " order by s.descricao"};
+    return servicos(QStringLiteral("select s.nservico, s.descricao, s.qtde, s.valor, s.valortotal, o.nordem, o.datacadastro, o.empresa "
+                                   "from osserv s join ordemservico o on o.idordem = s.idordem and o.empresa = s.empresa "
+                                   "where o.nordem is not null"),
+                    f, QStringLiteral("s"), QStringLiteral("o.idcliente"), ordens, false);
+}
+
+db::Consulta relatorio_os_servicos_terc(const FiltroOSServ& f)
+{
+    static const char* const ordens[] = {" order by o.empresa, o.nordem", " order by o.nordem", " order by o.datacadastro",
+                                         " order by t.fornecedor", " order by t.descricao"};
+    return servicos(QStringLiteral("select o.nordem, o.datacadastro, o.empresa, t.codfornecedor, t.fornecedor, t.nservico, "
+                                   "t.descricao, t.qtde, t.valor, t.valortotal, t.dataenvio, t.dataretorno from osservterc t "
+                                   "join ordemservico o on o.idordem = t.idordem and o.empresa = t.empresa "
+                                   "where o.nordem is not null"),
+                    f, QStringLiteral("t"), QStringLiteral("t.codfornecedor"), ordens, true);
+}
+
+QString nome_descricao_os() { return config::coluna(QStringLiteral("OS_NOMDESC")).trimmed(); }
