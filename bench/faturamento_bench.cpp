@@ -25,7 +25,7 @@ QString banco(int n)
         QStringLiteral("faturamento"), n,
         {QStringLiteral("CONTASREC"), QStringLiteral("CONTASREC_BOLETOS"), QStringLiteral("PRODMOV"), QStringLiteral("IPRODMOV"),
          QStringLiteral("PRODUTOS"), QStringLiteral("VENDAS")},
-        "faturamento 1", [n](db::Database& d) {
+        "faturamento 2", [n](db::Database& d) {
             for (const char* s : {
                      "insert into contas (idconta, nome, empresa, juros, multa, incluirtarifa, tarifabancaria) values (4, 'BANCO', 1, 0.33, 2, 1, 3.5)",
                      "insert into contas (idconta, nome, empresa) values (2, 'CAIXA', 1)",
@@ -34,10 +34,12 @@ QString banco(int n)
                      "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2) values (3, 'ES', 1, 'Crediário', 'Crediário (a Prazo)')",
                  })
                 db::execute(d, QString::fromUtf8(s));
+            // stock that never runs out, below what the stock rule's rounding to 10 decimals holds
+            // (the engine's ROUND(x, 10) overflows from 922,337,204 units)
             d.executeImmediate(QStringLiteral(
                                    "execute block as declare i integer = 1; begin while (i <= %1) do begin"
                                    " insert into produtos (idproduto, empresa, nprod, descricao, precovenda, qtdedisp, controlaestoque,"
-                                   " controlalote, situacao) values (:i, 1, lpad(:i, 6, '0'), 'PRODUTO ' || :i, 10, 1000000000, 'Sim',"
+                                   " controlalote, situacao) values (:i, 1, lpad(:i, 6, '0'), 'PRODUTO ' || :i, 10, 100000000, 'Sim',"
                                    " 'Não', 'Ativo'); i = i + 1; end end")
                                    .arg(kProdutos));
             d.transaction().commit();
