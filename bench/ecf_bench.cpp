@@ -1,7 +1,9 @@
-// The front-of-store sales import at 1,000,000 sales lines: a file of 1,000 coupons of 5 items
-// each, with a payment, booked in one unit of work (sales, lines, stock exits, receivables, cash).
+// The front-of-store files: the sales import at 1,000,000 sales lines (a file of 1,000 coupons of
+// 5 items each, with a payment, booked in one unit of work: sales, lines, stock exits, receivables,
+// cash), and the products file written for 100,000 products.
 #include "bench/comum_bench.h"
 #include "fiscal/pafecf/importacao_ecf.h"
+#include "fiscal/pafecf/pafecf.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -57,6 +59,24 @@ QString banco()
                 d.executeImmediate(QStringLiteral("alter sequence %1 restart with 200000000").arg(QString::fromLatin1(g)));
             d.transaction().commit();
         });
+}
+
+constexpr int kProdutosExportados = 100000;
+
+QString banco_produtos()
+{
+    return bench::banco_mantido(QStringLiteral("ecf-produtos"), kProdutosExportados, {QStringLiteral("PRODUTOS")}, "ecf-produtos 1",
+                                [](db::Database& d) {
+                                    d.executeImmediate(QStringLiteral(
+                                        "execute block as declare i integer = 1; begin while (i <= %1) do begin"
+                                        " insert into produtos (idproduto, empresa, nprod, codbarras, descricao, unvenda, precovenda,"
+                                        " idst, icms, prodprop, grupocod, grupo, marca, situacao, ncmsh, qtdedisp)"
+                                        " values (:i, 1, lpad(:i, 6, '0'), '789' || lpad(:i, 10, '0'), 'PRODUTO ' || :i, 'UN',"
+                                        " 10 + mod(:i, 90) * 0.013, 'T', 18, 'Não', '01', 'GRUPO', 'MARCA', 'Ativo', '95066200',"
+                                        " mod(:i, 500) - 20); i = i + 1; end end")
+                                                           .arg(kProdutosExportados));
+                                    d.transaction().commit();
+                                });
 }
 
 QByteArray arquivo()
@@ -118,6 +138,25 @@ static void BM_ImportaCupons(benchmark::State& state)
     state.counters["cupons"] = kCupons;
 }
 BENCHMARK(BM_ImportaCupons)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// "Exportar Agora" with "Tabela de Produtos": read, laid out and written.
+static void BM_ExportaProdutos(benchmark::State& state)
+{
+    db::Database d;
+    db::ConnectParams cp;
+    cp.path = banco_produtos();
+    cp.cachePages = 16384;
+    d.connect(cp);
+    const QString pasta = bench::arquivo_da_execucao(QStringLiteral("paf"));
+    QDir().mkpath(pasta);
+    for (auto _ : state) {
+        const pafecf::Resultado r = pafecf::exporta_produtos_ecf(d, {1, pafecf::Modo::Todos, {}, QDate(2026, 3, 10), pasta});
+        if (!r.gravado || r.linhas.size() != kProdutosExportados + 1)
+            std::abort();
+    }
+    state.counters["produtos"] = kProdutosExportados;
+}
+BENCHMARK(BM_ExportaProdutos)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -102,7 +103,9 @@ private:
             return v.totalprod.zero() ? 0.0 : dbl(x / v.totalprod * Decimal(100));
         };
         v.idplanoconta = c_.planoConta.isNull() ? QVariant(0) : c_.planoConta;
-        v.planoconta = texto(u"select descricao from planodeconta where idplanoconta = :id"_s, {{u"id"_s, v.idplanoconta}});
+        if (!plano_)
+            plano_ = texto(u"select descricao from planodeconta where idplanoconta = :id"_s, {{u"id"_s, v.idplanoconta}});
+        v.planoconta = *plano_;
         v.id = db::nextId(db_, u"GEN_VENDAS_ID"_s);
 
         db::Record r(db_, u"VENDAS"_s, u"IDVENDA"_s);
@@ -132,8 +135,11 @@ private:
         r.setValue(u"STATUS"_s, u"Faturado"_s);
         r.setValue(u"EMPRESA"_s, c_.empresa);
         r.setValue(u"CONDPAGTOCOD"_s, f[21]);
-        r.setValue(u"CONDPAGTO"_s, texto(u"select descricao from codpagto where empresa = :e and codigo = :c"_s,
-                                           {{u"e"_s, c_.empresa}, {u"c"_s, f[21]}}));
+        auto termo = termos_.find(f[21]);
+        if (termo == termos_.end())
+            termo = termos_.insert(f[21], texto(u"select descricao from codpagto where empresa = :e and codigo = :c"_s,
+                                                {{u"e"_s, c_.empresa}, {u"c"_s, f[21]}}));
+        r.setValue(u"CONDPAGTO"_s, *termo);
         r.setValue(u"IDPLANOCONTA"_s, v.idplanoconta);
         r.setValue(u"PLANOCONTA"_s, v.planoconta);
         r.setValue(u"IDNFEMITENTE"_s, 1);
@@ -286,6 +292,9 @@ private:
     const ContextoEcf& c_;
     QStringList& log_;
     std::optional<Venda> venda_;
+    // looked up once a file: every coupon names them again
+    std::optional<QString> plano_;
+    QHash<QString, QString> termos_;
 };
 
 } // namespace

@@ -42,6 +42,7 @@ QString sem_pontuacao(QString s)
 
 QString zero_e_brancos() { return u"0     "_s; }
 
+// Only the columns the file lays out: the tables are wide, and the export reads every row.
 Resultado exporta(db::Database& db, const Pedido& p, const QString& base, const QString& ordem, const QString& arquivo,
                   const std::function<QString(const db::Query&)>& registro)
 {
@@ -79,7 +80,9 @@ Resultado exporta(db::Database& db, const Pedido& p, const QString& base, const 
 Resultado exporta_clientes_ecf(db::Database& db, const Pedido& p)
 {
     return exporta(
-        db, p, u"select * from clientes where empresa = :pempresa and cnpjcpf <> ''"_s, u" order by razao"_s, u"cliente.txt"_s,
+        db, p, u"select cod, tipo, razao, fantasia, datacad, datanasc, dataalt, fone1, fone2, email1, endereco, numero, complemento,"
+              " bairro, cidade, uf, cep, ie, rg, cnpjcpf, anotacoes, limitecred"
+              " from clientes where empresa = :pempresa and cnpjcpf <> ''"_s, u" order by razao"_s, u"cliente.txt"_s,
         [](const db::Query& q) {
             const QVariant alt = q.value(u"DATAALT"_s);
             return Linha()
@@ -122,7 +125,8 @@ Resultado exporta_clientes_ecf(db::Database& db, const Pedido& p)
 Resultado exporta_produtos_ecf(db::Database& db, const Pedido& p)
 {
     return exporta(
-        db, p, u"select * from produtos where empresa = :pempresa"_s, u" order by descricao"_s, u"produto.txt"_s,
+        db, p, u"select nprod, codbarras, descricao, unvenda, precovenda, idst, icms, prodprop, grupocod, grupo, marca, situacao,"
+              " ncmsh, qtdedisp from produtos where empresa = :pempresa"_s, u" order by descricao"_s, u"produto.txt"_s,
         [](const db::Query& q) {
             QString st = tx(q, "IDST");
             if (st.trimmed().isEmpty())
@@ -171,7 +175,7 @@ Resultado exporta_vendedores_ecf(db::Database& db, const Pedido& p)
     Pedido todos = p;
     todos.modo = Modo::Todos; // sellers have no change range
     return exporta(
-        db, todos, u"select * from funcionarios where empresa = :pempresa and status <> 'Inativo' and vendedor = 'Sim'"_s,
+        db, todos, u"select idfuncionario, nome from funcionarios where empresa = :pempresa and status <> 'Inativo' and vendedor = 'Sim'"_s,
         u" order by nome"_s, u"vendedor.txt"_s, [](const db::Query& q) {
             return Linha().texto(tx(q, "IDFUNCIONARIO"), 6).texto(tx(q, "NOME").trimmed(), 30).texto();
         });
