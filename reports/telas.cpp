@@ -12,7 +12,8 @@
 #include "reports/estoque/GeraRelInventForm.h"
 #include "reports/estoque/GeraRelEstoqueForm.h"
 #include "reports/estoque/GeraRelEstoqueMovForm.h"
-#include "reports/financeiro/GeraRelContasPagarForm.h"
+#include "reports/financeiro/GeraRelBalanceteForm.h"
+#include "reports/financeiro/GeraRelContasForm.h"
 #include "reports/financeiro/GeraRelContasPlanoForm.h"
 #include "reports/os/GeraRelOSsForm.h"
 #include "reports/os/GeraRelOSsProdForm.h"
@@ -175,6 +176,8 @@ void registra_telas_reports()
     telas::registra_relatorio<TGeraRelContrForm>(QStringLiteral("TGeraRelContrForm"));
     telas::registra_relatorio<TGeraRelForneForm>(QStringLiteral("TGeraRelForneForm"));
     telas::registra_relatorio<TGeraRelContasPagarForm>(QStringLiteral("TGeraRelContasPagarForm"));
+    telas::registra_relatorio<TGeraRelContasReceberForm>(QStringLiteral("TGeraRelContasReceberForm"));
+    telas::registra_relatorio<TGeraRelBalanceteForm>(QStringLiteral("TGeraRelBalanceteForm"));
     telas::registra_relatorio<TGeraRelContasPagar2Form>(QStringLiteral("TGeraRelContasPagar2Form"));
     telas::registra_relatorio<TGeraRelContasReceber2Form>(QStringLiteral("TGeraRelContasReceber2Form"));
     telas::registra_relatorio<TGeraRelEstoqueForm>(QStringLiteral("TGeraRelEstoqueForm"));

@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
 
 bool confere_empresa_obrigatoria(const std::optional<QList<int>>& empresas)
@@ -16,13 +15,6 @@ bool confere_empresa_obrigatoria(const std::optional<QList<int>>& empresas)
         return true;
     ui::mensagem(QStringLiteral("Campo \"Empresa\" de preenchimento obrigatório!"), QStringLiteral("Atenção"), ui::Icon::Warning);
     return false;
-}
-
-void oculta_ordem(QDialog& d)
-{
-    for (QGroupBox* g : d.findChildren<QGroupBox*>())
-        if (g->title() == QStringLiteral("Ordenar por"))
-            g->hide();
 }
 
 TGeraRelContasPlanoForm::TGeraRelContasPlanoForm(LadoPlano lado, QWidget* parent)
@@ -43,7 +35,6 @@ TGeraRelContasPlanoForm::TGeraRelContasPlanoForm(LadoPlano lado, QWidget* parent
     zebra_->setObjectName(QStringLiteral("ckZebra"));
     zebra_->setChecked(true);
     filtros()->addWidget(zebra_, 2, 0, 1, 2);
-    oculta_ordem(*this);
 }
 
 bool TGeraRelContasPlanoForm::confere() { return confere_empresa_obrigatoria(empresas()); }

@@ -44,5 +44,3 @@ public:
 
 // Without companies typed: "Campo "Empresa" de preenchimento obrigatório!"; false then.
 bool confere_empresa_obrigatoria(const std::optional<QList<int>>& empresas);
-// The base's order choice left out where a report has none.
-void oculta_ordem(QDialog& d);

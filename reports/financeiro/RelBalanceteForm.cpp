@@ -57,6 +57,15 @@ void TRelBalanceteForm::ocultaValor(int coluna)
     item(QStringLiteral("qrlbl_mes%1").arg(coluna + 1)).visible(false);
     campos_[size_t(coluna)]->visible(false);
     totais_[size_t(coluna)]->visible(false);
+    // the label stays beside the first figure printed
+    for (const report::Element* t : totais_)
+        if (t->visible()) {
+            report::Element& rotulo = item(QStringLiteral("lb_total"));
+            QRectF r = rotulo.rect();
+            r.moveLeft(t->rect().left() - r.width() - 2);
+            rotulo.rect(r);
+            break;
+        }
 }
 
 report::Document TRelBalanceteForm::gera(const std::vector<ContaPlano>& contas)

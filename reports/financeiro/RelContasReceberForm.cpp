@@ -157,8 +157,9 @@ void TRelContasReceberForm::somaTotais()
     for (const auto& [rotulo, campo] : {std::pair{QStringLiteral("QRTot1Rep"), QStringLiteral("VALOR")},
                                         std::pair{QStringLiteral("QRTot2Rep"), QStringLiteral("VALORPAG")}}) {
         report::Element& e = l_->item(rotulo + l_->numero);
+        const bool impresso = e.visible();
         e.visible(false);
-        l_->rodape().sum(e.rect(), campo, kTotal).right().name(rotulo + l_->numero + QStringLiteral("Soma"));
+        l_->rodape().sum(e.rect(), campo, kTotal).right().name(rotulo + l_->numero + QStringLiteral("Soma")).visible(impresso);
     }
 }
 

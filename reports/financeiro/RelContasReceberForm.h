@@ -25,7 +25,7 @@ public:
     void ocultaValor();
     void ocultaRecebido();
 
-    // The totals summed over the printed rows instead of given.
+    // The totals summed over the printed rows instead of given (after the columns are chosen).
     void somaTotais();
     // Hands the layout over to a report dialog; this object is spent.
     std::unique_ptr<TRelBaseForm> solta();

@@ -3,80 +3,143 @@
 #include "platform/db/Query.h"
 #include "platform/spreadsheet/Xlsx.h"
 
+#include <QRegularExpression>
+
 namespace {
 
-// The listing's and the export's statement over the payables under alias `a` ("" or "cp.").
-db::Consulta contas_pagar(const QString& inicio, const QString& a, const FiltroContasPagar& f)
+// What differs between the payables and the receivables listing.
+struct LadoContas
 {
-    static const char* const ordens[] = {" order by empresa, nomeconta", " order by nomeconta",  " order by grupo",
-                                         " order by datacad",            " order by datavencto", " order by datapag",
-                                         " order by fornecedor",         " order by tipodoc",    " order by especie"};
+    const char* id;     // the key column
+    const char* pessoa; // the supplier's or the client's column
+    const char* tabela;
+};
+const LadoContas kPagar{"idcontapag", "fornecedor", "contaspag"};
+const LadoContas kReceber{"idcontarec", "cliente", "contasrec"};
+
+// The value column: the stored value, or for open receivables past their due date the value with
+// the fine and the daily interest ticked (rates bound as fractions).
+QString coluna_valor(const QString& a, const FiltroContasReceber* r, QVariantHash& par)
+{
+    if (!r || (!r->multa && !r->juros))
+        return a + QStringLiteral("valor");
+    QString soma = a + QStringLiteral("valor");
+    if (r->multa) {
+        soma += QStringLiteral(" + ") + a + QStringLiteral("valor * cast(:pmulta as double precision)");
+        par.insert(QStringLiteral("pmulta"), *r->multa / 100);
+    }
+    if (r->juros) {
+        soma += QStringLiteral(" + ") + a + QStringLiteral("valor * cast(:pjuros as double precision) * datediff(day, ") + a +
+                QStringLiteral("datavencto, current_date)");
+        par.insert(QStringLiteral("pjuros"), *r->juros / 100);
+    }
+    par.insert(QStringLiteral("paberta"), QStringLiteral("a Receber"));
+    return QStringLiteral("case when ") + a + QStringLiteral("situacao = :paberta and ") + a +
+           QStringLiteral("datavencto < current_date then ") + soma + QStringLiteral(" else ") + a + QStringLiteral("valor end");
+}
+
+// The listing's and the export's statement under alias `a` ("" or "r."); the start names the
+// value column %1.
+db::Consulta contas(const QString& inicio, const QString& a, const LadoContas& l, const FiltroContas& f, const FiltroContasReceber* r)
+{
+    static const char* const ordensPagar[] = {" order by empresa, nomeconta", " order by nomeconta",  " order by grupo",
+                                              " order by datacad",            " order by datavencto", " order by datapag",
+                                              " order by fornecedor",         " order by tipodoc",    " order by especie"};
+    static const char* const ordensReceber[] = {" order by empresa, nomeconta", " order by nomeconta",  " order by grupo",
+                                                " order by datacad",            " order by datavencto", " order by datapag",
+                                                " order by cliente",            " order by tipodoc",    " order by especie"};
     static const char* const datas[] = {"", "datacad", "datavencto", "datapag"};
-    ComandoRelatorio c(inicio);
+    QVariantHash taxas;
+    const QString valor = coluna_valor(a, r, taxas);
+    ComandoRelatorio c(inicio.arg(valor));
+    for (auto it = taxas.cbegin(); it != taxas.cend(); ++it)
+        c.liga(it.key(), it.value());
+    const QString pessoa = QString::fromLatin1(l.pessoa);
     c.empresas(a + QStringLiteral("empresa"), f.empresas)
         .igual(a + QStringLiteral("situacao"), QStringLiteral("situacao"), f.situacao)
         // GRUPO holds the account's name, so the subtree is found through the chart's codes
         .condicao(a + QStringLiteral("idplanoconta in (select idplanoconta from planodeconta "
                                      "where codhierarquia starting with :plano)"),
-                  QStringLiteral("plano"), f.plano)
-        .contem(a + QStringLiteral("fornecedor"), QStringLiteral("fornecedor"), f.fornecedor)
-        .terminaEm(a + QStringLiteral("ndoc"), QStringLiteral("ndoc"), f.documento);
-    if (f.data != FiltroContasPagar::Data::Nenhum)
+                  QStringLiteral("plano"), f.plano);
+    if (r && r->especies) {
+        // ticked with nothing marked: no receivable qualifies
+        if (r->especies->isEmpty())
+            c.condicao(QStringLiteral("1 = :nenhuma"), QStringLiteral("nenhuma"), 0);
+        QStringList nomes;
+        for (int i = 1; i < r->especies->size(); ++i) {
+            nomes << QStringLiteral(":especie%1").arg(i + 1);
+            c.liga(QStringLiteral("especie%1").arg(i + 1), r->especies->at(i));
+        }
+        nomes.prepend(QStringLiteral(":especie1"));
+        if (!r->especies->isEmpty())
+            c.condicao(a + QStringLiteral("especie in (") + nomes.join(QStringLiteral(", ")) + u')', QStringLiteral("especie1"),
+                       r->especies->front());
+    }
+    c.contem(a + pessoa, pessoa, f.pessoa).terminaEm(a + QStringLiteral("ndoc"), QStringLiteral("ndoc"), f.documento);
+    if (f.data != FiltroContas::Data::Nenhum)
         c.periodo(a + QString::fromLatin1(datas[int(f.data)]), QStringLiteral("data"), f.de, f.ate);
     c.igual(a + QStringLiteral("centrocusto"), QStringLiteral("centrocusto"), f.centroCusto);
-    db::Consulta r = c.ordenado(ordens, f.ordem);
+    db::Consulta q = &l == &kPagar ? c.ordenado(ordensPagar, f.ordem) : c.ordenado(ordensReceber, f.ordem);
     if (!a.isEmpty()) {
-        const qsizetype i = r.sql.lastIndexOf(QStringLiteral(" order by "));
-        QStringList chaves = r.sql.mid(i + 10).split(QStringLiteral(", "));
+        const qsizetype i = q.sql.lastIndexOf(QStringLiteral(" order by "));
+        QStringList chaves = q.sql.mid(i + 10).split(QStringLiteral(", "));
         for (QString& k : chaves)
             k.prepend(a);
-        r.sql = r.sql.left(i + 10) + chaves.join(QStringLiteral(", ")) + QStringLiteral(", i.idconta");
+        q.sql = q.sql.left(i + 10) + chaves.join(QStringLiteral(", ")) + QStringLiteral(", i.idconta");
     }
-    return r;
+    return q;
 }
 
-} // namespace
-
-db::Consulta relatorio_contas_pagar(const FiltroContasPagar& f)
+QString inicio_listagem(const LadoContas& l)
 {
-    return contas_pagar(QStringLiteral("select idcontapag, nomeconta, situacao, datacad, datavencto, datapag, valor, valorpag, "
-                                       "grupo, empresa, fornecedor from contaspag where idcontapag is not null"),
-                        QString(), f);
+    QString s = QStringLiteral("select %1, nomeconta, situacao, datacad, datavencto, datapag, %2 as valor, valorpag, grupo, empresa, %3 "
+                               "from %4 where %1 is not null")
+                    .arg(QString::fromLatin1(l.id), QStringLiteral("%1"), QString::fromLatin1(l.pessoa), QString::fromLatin1(l.tabela));
+    if (&l == &kReceber)
+        // replaced rows are few: the test stays off their index
+        s += QStringLiteral(" and idcontarec_reparc + 0 is null and idcontarec <> 0");
+    return s;
 }
 
-db::Consulta exportacao_contas_pagar(const FiltroContasPagar& f)
+QString inicio_exportacao(const LadoContas& l)
 {
-    return contas_pagar(QStringLiteral("select cp.empresa, cp.idcontapag, cp.nomeconta, cp.fornecedor, cp.grupo, cp.datacad, "
-                                       "cp.datavencto, cp.datapag, cp.situacao, cp.valor, cp.valorpag, c.nome as conta_banco "
-                                       "from contaspag cp left join icontas i on i.idcontapag = cp.idcontapag "
-                                       "left join contas c on c.idconta = i.idconta where cp.idcontapag is not null"),
-                        QStringLiteral("cp."), f);
+    const QString id = QString::fromLatin1(l.id);
+    QString s = QStringLiteral("select r.empresa, r.%1, r.nomeconta, r.%2, r.grupo, r.datacad, r.datavencto, r.datapag, r.situacao, "
+                               "%3 as valor, r.valorpag, c.nome as conta_banco from %4 r left join icontas i on i.%1 = r.%1 "
+                               "left join contas c on c.idconta = i.idconta where r.%1 is not null")
+                    .arg(id, QString::fromLatin1(l.pessoa), QStringLiteral("%1"), QString::fromLatin1(l.tabela));
+    if (&l == &kReceber)
+        s += QStringLiteral(" and r.idcontarec_reparc + 0 is null and r.idcontarec <> 0");
+    return s;
 }
 
-bool salva_contas_pagar(db::Database& db, const FiltroContasPagar& f, const QString& arquivo, QString* erro)
+bool salva_contas(db::Database& db, const LadoContas& l, const db::Consulta& c, const QString& arquivo, QString* erro)
 {
+    const bool pagar = &l == &kPagar;
     const QString moeda = QStringLiteral("\"R$\" #,##0.00");
     const std::vector<sheet::Column> colunas = {
         {QStringLiteral("Empresa")},
         {QStringLiteral("Código")},
         {QStringLiteral("Descrição da Conta"), QString(), 50},
-        {QStringLiteral("Fornecedor/Funcionário"), QString(), 50},
+        {pagar ? QStringLiteral("Fornecedor/Funcionário") : QStringLiteral("Nome do Cliente"), QString(), 50},
         {QStringLiteral("Plano de Conta")},
         {QStringLiteral("Cadastro"), QStringLiteral("dd/mm/yyyy")},
         {QStringLiteral("Vencimento"), QStringLiteral("dd/mm/yyyy")},
-        {QStringLiteral("Pagamento"), QStringLiteral("dd/mm/yyyy")},
+        {pagar ? QStringLiteral("Pagamento") : QStringLiteral("Recebimento"), QStringLiteral("dd/mm/yyyy")},
         {QStringLiteral("Situação")},
         {QStringLiteral("Valor da Conta"), moeda},
-        {QStringLiteral("Valor Pago"), moeda},
+        {pagar ? QStringLiteral("Valor Pago") : QStringLiteral("Valor Recebido"), moeda},
         {QStringLiteral("Conta")},
     };
-    const db::Consulta c = exportacao_contas_pagar(f);
+    const QString id = QString::fromLatin1(l.id).toUpper(), pessoa = QString::fromLatin1(l.pessoa).toUpper();
     std::vector<QVariantList> linhas;
-    for (const QVariantMap& l : db::le_linhas(db, c.sql, c.parametros)) {
+    for (const QVariantMap& r : db::le_linhas(db, c.sql, c.parametros)) {
         QVariantList v;
-        for (const char* campo : {"EMPRESA", "IDCONTAPAG", "NOMECONTA", "FORNECEDOR", "GRUPO", "DATACAD", "DATAVENCTO", "DATAPAG",
-                                  "SITUACAO", "VALOR", "VALORPAG", "CONTA_BANCO"})
-            v << l.value(QString::fromLatin1(campo));
+        for (const QString& campo : {QStringLiteral("EMPRESA"), id, QStringLiteral("NOMECONTA"), pessoa, QStringLiteral("GRUPO"),
+                                     QStringLiteral("DATACAD"), QStringLiteral("DATAVENCTO"), QStringLiteral("DATAPAG"),
+                                     QStringLiteral("SITUACAO"), QStringLiteral("VALOR"), QStringLiteral("VALORPAG"),
+                                     QStringLiteral("CONTA_BANCO")})
+            v << r.value(campo);
         // an empty amount is written as zero
         for (int i : {9, 10})
             v[i] = v[i].toDouble();
@@ -85,38 +148,78 @@ bool salva_contas_pagar(db::Database& db, const FiltroContasPagar& f, const QStr
     return sheet::writeXlsx(arquivo, colunas, linhas, erro, QStringLiteral("Relatório"), 0x9CCFFF);
 }
 
-QString linha_filtro_contas_pagar(const FiltroContasPagar& f)
+QString linha_filtro(const FiltroContas& f, const char* pagamento)
 {
-    static const char* const rotulos[] = {"", "Filtro por data de cadastro: ", "Filtro por data de vencimento: ",
-                                          "Filtro por data de pagamento: "};
+    static const char* const rotulos[] = {"", "Filtro por data de cadastro: ", "Filtro por data de vencimento: "};
     QString linha;
-    if (f.data != FiltroContasPagar::Data::Nenhum)
-        linha = QString::fromUtf8(rotulos[int(f.data)]) + f.de.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" ao dia ") +
-                f.ate.toString(QStringLiteral("dd/MM/yyyy"));
+    if (f.data != FiltroContas::Data::Nenhum)
+        linha = (f.data == FiltroContas::Data::Pagamento ? QString::fromUtf8(pagamento) : QString::fromUtf8(rotulos[int(f.data)])) +
+                f.de.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" ao dia ") + f.ate.toString(QStringLiteral("dd/MM/yyyy"));
     if (!f.centroCusto.isEmpty())
         linha += QStringLiteral(" - Centro de Custo: ") + f.centroCusto;
     return linha;
 }
 
-std::vector<QPair<QString, QString>> planos_despesa(db::Database& db)
+std::vector<QPair<QString, QString>> planos(db::Database& db, const QString& tipo)
 {
     std::vector<QPair<QString, QString>> v;
     for (const QVariantMap& l : db::le_linhas(db, QStringLiteral("select codhierarquia, descricao from planodeconta "
-                                                                 "where tipo = 'Despesas' order by codhierarquia"),
-                                              {}))
+                                                                 "where tipo = :tipo order by codhierarquia"),
+                                              {{QStringLiteral("tipo"), tipo}}))
         v.emplace_back(l.value(QStringLiteral("CODHIERARQUIA")).toString(), l.value(QStringLiteral("DESCRICAO")).toString());
     return v;
 }
 
-QStringList centros_custo(db::Database& db, int empresa)
+QStringList grupos_fin(db::Database& db, int empresa, const QString& tipo)
 {
     QStringList v;
-    for (const QVariantMap& l : db::le_linhas(db, QStringLiteral("select descricao from grupofin where tipo = 'CC' "
+    for (const QVariantMap& l : db::le_linhas(db, QStringLiteral("select descricao from grupofin where tipo = :tipo "
                                                                  "and empresa = :pempresa order by descricao"),
-                                              {{QStringLiteral("pempresa"), empresa}}))
+                                              {{QStringLiteral("pempresa"), empresa}, {QStringLiteral("tipo"), tipo}}))
         v << l.value(QStringLiteral("DESCRICAO")).toString();
     return v;
 }
+
+} // namespace
+
+db::Consulta relatorio_contas_pagar(const FiltroContasPagar& f) { return contas(inicio_listagem(kPagar), QString(), kPagar, f, nullptr); }
+
+db::Consulta relatorio_contas_receber(const FiltroContasReceber& f)
+{
+    return contas(inicio_listagem(kReceber), QString(), kReceber, f, &f);
+}
+
+db::Consulta exportacao_contas_pagar(const FiltroContasPagar& f)
+{
+    return contas(inicio_exportacao(kPagar), QStringLiteral("r."), kPagar, f, nullptr);
+}
+
+db::Consulta exportacao_contas_receber(const FiltroContasReceber& f)
+{
+    return contas(inicio_exportacao(kReceber), QStringLiteral("r."), kReceber, f, &f);
+}
+
+bool salva_contas_pagar(db::Database& db, const FiltroContasPagar& f, const QString& arquivo, QString* erro)
+{
+    return salva_contas(db, kPagar, exportacao_contas_pagar(f), arquivo, erro);
+}
+
+bool salva_contas_receber(db::Database& db, const FiltroContasReceber& f, const QString& arquivo, QString* erro)
+{
+    return salva_contas(db, kReceber, exportacao_contas_receber(f), arquivo, erro);
+}
+
+QString linha_filtro_contas_pagar(const FiltroContasPagar& f) { return linha_filtro(f, "Filtro por data de pagamento: "); }
+
+QString linha_filtro_contas_receber(const FiltroContasReceber& f) { return linha_filtro(f, "Filtro por data de recebimento: "); }
+
+std::vector<QPair<QString, QString>> planos_despesa(db::Database& db) { return planos(db, QStringLiteral("Despesas")); }
+
+std::vector<QPair<QString, QString>> planos_receita(db::Database& db) { return planos(db, QStringLiteral("Receitas")); }
+
+QStringList centros_custo(db::Database& db, int empresa) { return grupos_fin(db, empresa, QStringLiteral("CC")); }
+
+QStringList especies(db::Database& db, int empresa) { return grupos_fin(db, empresa, QStringLiteral("ES")); }
 
 namespace {
 
@@ -193,4 +296,30 @@ QString linha_periodo_plano(const PeriodoPlano& p)
 {
     return QStringLiteral(" (") + p.de.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" à ") +
            p.ate.toString(QStringLiteral("dd/MM/yyyy")) + u')';
+}
+
+std::vector<PeriodoPlano> meses_balancete(int ano, int trimestre, int mes)
+{
+    std::vector<PeriodoPlano> v;
+    const int primeiro = trimestre > 0 ? (trimestre - 1) * 3 + 1 : mes;
+    const int quantos = trimestre > 0 ? 3 : 1;
+    for (int m = primeiro; m < primeiro + quantos; ++m) {
+        const QDate de(ano, m, 1);
+        v.push_back({de, de.addMonths(1).addDays(-1)});
+    }
+    return v;
+}
+
+QString rotulo_mes(const QDate& d)
+{
+    static const char* const nomes[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
+    return QString::fromLatin1(nomes[d.month() - 1]) + u'/' + QString::number(d.year());
+}
+
+std::optional<int> ano_balancete(const QString& texto)
+{
+    static const QRegularExpression quatro(QStringLiteral("^\\d{4}$"));
+    if (!quatro.match(texto.trimmed()).hasMatch() || texto.trimmed().toInt() < 1)
+        return std::nullopt;
+    return texto.trimmed().toInt();
 }

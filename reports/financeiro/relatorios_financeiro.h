@@ -3,35 +3,51 @@
 #include "reports/base/relatorios_base.h"
 
 #include <QPair>
+#include <optional>
 #include <vector>
 
 // The finance reports' statements and the lists their dialogs offer (no widgets).
 
-// "5.1. Listagem" of payables.
-struct FiltroContasPagar : FiltroRelatorio
+// The listings of payables ("5.1. Listagem") and receivables ("4.1. Listagem").
+struct FiltroContas : FiltroRelatorio
 {
-    enum class Data { Nenhum, Emissao, Vencimento, Pagamento };
-    QString situacao;    // "a Pagar", "Paga", "Cancelada" as stored; empty: any
-    QString plano;       // a chart code: that expense account and those under it; empty: any
-    QString fornecedor;  // part of the supplier or employee name
+    enum class Data { Nenhum, Emissao, Vencimento, Pagamento }; // Pagamento: payment or receipt
+    QString situacao;    // "a Pagar", "Paga", "a Receber", "Recebida", "Cancelada" as stored; empty: any
+    QString plano;       // a chart code: that account and those under it; empty: any
+    QString pessoa;      // part of the supplier's, employee's or client's name
     QString documento;   // the end of the document number
     QString centroCusto; // the cost centre as stored
     Data data = Data::Nenhum;
     QDate de, ate;
 };
+using FiltroContasPagar = FiltroContas;
+struct FiltroContasReceber : FiltroContas
+{
+    // "Espécie:" ticked: the kinds marked (none marked: no receivable qualifies)
+    std::optional<QStringList> especies;
+    // "Incluir Multa" / "Incluir Juros Diário" ticked: percent; an open receivable past its due
+    // date is listed at valor + valor × multa + valor × juros × the days since
+    std::optional<double> multa, juros;
+};
 db::Consulta relatorio_contas_pagar(const FiltroContasPagar& f);
-// The export's statement: the same filter, one row per payable and settling movement, with the
+db::Consulta relatorio_contas_receber(const FiltroContasReceber& f);
+// The export's statements: the same filter, one row per account and settling movement, with the
 // movement's account name in CONTA_BANCO.
 db::Consulta exportacao_contas_pagar(const FiltroContasPagar& f);
+db::Consulta exportacao_contas_receber(const FiltroContasReceber& f);
 // Writes the export as a workbook (sheet "Relatório", filled heads); false with `erro` set.
 bool salva_contas_pagar(db::Database& db, const FiltroContasPagar& f, const QString& arquivo, QString* erro);
+bool salva_contas_receber(db::Database& db, const FiltroContasReceber& f, const QString& arquivo, QString* erro);
 // The line under the title: the date range and the cost centre of the filter.
 QString linha_filtro_contas_pagar(const FiltroContasPagar& f);
+QString linha_filtro_contas_receber(const FiltroContasReceber& f);
 
-// The expense accounts of the chart as (code, description), in code order.
+// The expense (or revenue) accounts of the chart as (code, description), in code order.
 std::vector<QPair<QString, QString>> planos_despesa(db::Database& db);
-// The company's cost centres, by name.
+std::vector<QPair<QString, QString>> planos_receita(db::Database& db);
+// The company's cost centres (or kinds of payment), by name.
 QStringList centros_custo(db::Database& db, int empresa);
+QStringList especies(db::Database& db, int empresa);
 
 // The amounts per chart-of-accounts entry: paid on expense accounts or received on revenue ones.
 enum class LadoPlano { Pagar, Receber };
@@ -55,3 +71,11 @@ double total_por_plano(db::Database& db, LadoPlano lado, const QList<int>& empre
 double total_visao_plano(db::Database& db, LadoPlano lado, const QList<int>& empresas, const PeriodoPlano& p);
 // "(01/03/2024 à 31/03/2024)" after the period line.
 QString linha_periodo_plano(const PeriodoPlano& p);
+
+// The balance's months: a quarter (1 to 4) gives its three months, a month (1 to 12) itself;
+// each from its first to its last calendar day.
+std::vector<PeriodoPlano> meses_balancete(int ano, int trimestre, int mes);
+// "JAN/2024" ...
+QString rotulo_mes(const QDate& d);
+// The year as typed: four digits; nullopt otherwise.
+std::optional<int> ano_balancete(const QString& texto);

@@ -62,10 +62,13 @@
 #include "core/impressos/impressos.h"
 #include "platform/textprint/TextPrinter.h"
 #include <QMenu>
+#include <QComboBox>
 #include <QPushButton>
 #include "reports/clientes/GeraRelAniForm.h"
 #include "reports/clientes/GeraRelCliForm.h"
-#include "reports/financeiro/GeraRelContasPagarForm.h"
+#include "reports/financeiro/GeraRelBalanceteForm.h"
+#include "reports/financeiro/GeraRelContasForm.h"
+#include "reports/financeiro/GeraRelContasPlanoForm.h"
 #include "reports/estoque/GeraKardexForm.h"
 #include "reports/estoque/GeraRelComprasForm.h"
 #include "reports/estoque/GeraRelInventForm.h"
@@ -288,6 +291,48 @@ TEST_F(Telas, RelatorioContasPagar)
                                           Dialogos::Janela::Visivel, true);
     if (auto* gerar = f.findChild<QPushButton*>(QStringLiteral("sBitBtn1")))
         gerar->click();
+}
+
+TEST_F(Telas, RelatoriosFinanceiros)
+{
+    UiScript caixas;
+    for (const char* sql : {"insert into planodeconta (idplanoconta, idcontamae, codhierarquia, descricao, descricao2, tipo) values "
+                            "(901, null, '1', '1 - RECEITAS', 'RECEITAS', 'Receitas')",
+                            "insert into planodeconta (idplanoconta, idcontamae, codhierarquia, descricao, descricao2, tipo) values "
+                            "(902, 901, '1.01', '1.01 - VENDAS A PRAZO', 'VENDAS A PRAZO', 'Receitas')",
+                            "insert into planodeconta (idplanoconta, idcontamae, codhierarquia, descricao, descricao2, tipo) values "
+                            "(910, null, '2', '2 - DESPESAS', 'DESPESAS', 'Despesas')",
+                            "insert into planodeconta (idplanoconta, idcontamae, codhierarquia, descricao, descricao2, tipo) values "
+                            "(911, 910, '2.01', '2.01 - ALUGUEL E CONDOMÍNIO', 'ALUGUEL E CONDOMÍNIO', 'Despesas')",
+                            "insert into contaspag (idcontapag, empresa, situacao, datapag, valorpag, idplanoconta) values "
+                            "(1, 1, 'Paga', current_date, 1500, 911)",
+                            "insert into contasrec (idcontarec, empresa, nomeconta, cliente, situacao, datacad, datavencto, datapag, valor,"
+                            " valorpag, idplanoconta, grupo) values (1, 1, 'Parcela 1/3', 'MARIA SOUZA', 'Recebida', current_date,"
+                            " current_date, current_date, 2350.75, 2350.75, 902, '1.01 - VENDAS A PRAZO')"})
+        db::execute(DM->Database, QString::fromUtf8(sql));
+    auto gera = [](TGeraRelBaseForm& f, const QString& nome) {
+        f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+        grava(f, nome);
+        Dialogos previas;
+        previas.quando<report::PreviewDialog>(
+            [nome](report::PreviewDialog& p) {
+                grava(p, nome + QStringLiteral("_previa"), kTela);
+                grava(p.document(), nome + QStringLiteral("_pagina"));
+            },
+            Dialogos::Janela::Visivel, true);
+        if (auto* gerar = f.findChild<QPushButton*>(QStringLiteral("sBitBtn1")))
+            gerar->click();
+    };
+    TGeraRelContasReceberForm receber;
+    if (auto* s = receber.findChild<QComboBox*>(QStringLiteral("sRadioGroup1")))
+        s->setCurrentIndex(0);
+    gera(receber, QStringLiteral("relatorio_contas_receber"));
+    TGeraRelContasPagar2Form pagas;
+    gera(pagas, QStringLiteral("relatorio_contas_pagas_plano"));
+    TGeraRelBalanceteForm balancete;
+    if (auto* tipo = balancete.findChild<QComboBox*>(QStringLiteral("sComboBox1")))
+        tipo->setCurrentIndex(0);
+    gera(balancete, QStringLiteral("relatorio_balancete"));
 }
 
 TEST_F(Telas, RelatoriosDeEstoque)

@@ -1,14 +1,14 @@
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/DateEdit.h"
-#include "reports/financeiro/GeraRelContasPagarForm.h"
+#include "reports/financeiro/GeraRelContasForm.h"
 #include "reports/financeiro/relatorios_financeiro.h"
 #include "tests/reports/Apoio.h"
+#include "tests/reports/financeiro/Planilha.h"
 #include "tests/support/Controles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 
 namespace {
@@ -66,7 +66,7 @@ TEST_F(RelPagarTest, TypedFiltersFindTheirPayablesInTheChosenOrder)
         {"account and those under it", q([](auto& f) { f.plano = QStringLiteral("2.01"); f.ordem = PorEmissao; }), "IDCONTAPAG",
          {"4", "1", "6", "2"}},
         {"leaf account", q([](auto& f) { f.plano = QStringLiteral("2.01.001"); f.ordem = PorEmissao; }), "IDCONTAPAG", {"1", "6"}},
-        {"supplier, case aside", q([](auto& f) { f.fornecedor = QStringLiteral("papelaria"); f.ordem = PorEmissao; }), "IDCONTAPAG",
+        {"supplier, case aside", q([](auto& f) { f.pessoa = QStringLiteral("papelaria"); f.ordem = PorEmissao; }), "IDCONTAPAG",
          {"4", "2"}},
         {"payment date, both bounds",
          q([](auto& f) { f.data = Data::Pagamento; f.de = QDate(2024, 3, 10); f.ate = QDate(2024, 3, 31); f.ordem = PorPagamento; }),
@@ -161,32 +161,6 @@ TEST_F(RelPagarTest, ListingPrintsStoredValuesWithTotalsInBothModels)
     EXPECT_FALSE(t.contains(QStringLiteral("Salário")));
     EXPECT_FALSE(t.contains(QStringLiteral("Material escritório")));
 }
-
-namespace {
-
-// The workbook as another reader sees it: sheet name, fills of A1, L1 and M1, widths of C and D,
-// then each row's cells as text ("date:" before a date).
-QStringList le_planilha(const QString& arquivo)
-{
-    const char* script = "import sys, datetime, openpyxl\n"
-                         "ws = openpyxl.load_workbook(sys.argv[1])['Relatório']\n"
-                         "rows = ['|'.join('date:' + v.strftime('%d/%m/%Y') if isinstance(v, datetime.datetime) else"
-                         " ('' if v is None else str(v)) for v in row) for row in ws.iter_rows(values_only=True)]\n"
-                         "print(ws.title)\n"
-                         "print(' '.join(str(ws[c].fill.fgColor.rgb) if ws[c].fill.fill_type else '-' for c in ('A1', 'L1', 'M1')))\n"
-                         "print(ws.column_dimensions['C'].width, ws.column_dimensions['D'].width)\n"
-                         "print('\\n'.join(rows))\n";
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), arquivo});
-    p.waitForFinished(30000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
-
-} // namespace
 
 TEST_F(RelPagarTest, ExportWritesOneRowPerSettlingMovementAndOpensTheFile)
 {

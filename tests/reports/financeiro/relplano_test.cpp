@@ -1,5 +1,6 @@
 #include "core/SchemaUpkeep.h"
 #include "platform/ui/DateEdit.h"
+#include "reports/financeiro/GeraRelBalanceteForm.h"
 #include "reports/financeiro/GeraRelContasPlanoForm.h"
 #include "reports/financeiro/relatorios_financeiro.h"
 #include "tests/reports/Apoio.h"
@@ -7,6 +8,8 @@
 #include "tests/support/UiScript.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -184,4 +187,78 @@ TEST_F(RelPlanoTest, UpkeepReplacesAnOlderViewOfTheSameName)
     EXPECT_DOUBLE_EQ(total_visao_plano(DM->Database, LadoPlano::Pagar, {1}, marco), 4250.5);
     EXPECT_DOUBLE_EQ(total_visao_plano(DM->Database, LadoPlano::Receber, {1}, marco), 435);
     EXPECT_EQ(garante_estrutura(DM->Database), 0);
+}
+
+TEST_F(RelPlanoTest, BalanceMonthsComeFromTheCalendar)
+{
+    struct Caso
+    {
+        int ano, trimestre, mes;
+        QStringList meses;
+    } casos[] = {
+        {2024, 1, 0, {"01/01-31/01", "01/02-29/02", "01/03-31/03"}},
+        {2023, 1, 0, {"01/01-31/01", "01/02-28/02", "01/03-31/03"}},
+        {2024, 2, 0, {"01/04-30/04", "01/05-31/05", "01/06-30/06"}},
+        {2024, 4, 0, {"01/10-31/10", "01/11-30/11", "01/12-31/12"}},
+        {2000, 0, 2, {"01/02-29/02"}},
+        {1900, 0, 2, {"01/02-28/02"}},
+    };
+    for (const Caso& c : casos) {
+        QStringList v;
+        for (const PeriodoPlano& p : meses_balancete(c.ano, c.trimestre, c.mes))
+            v << p.de.toString(QStringLiteral("dd/MM")) + u'-' + p.ate.toString(QStringLiteral("dd/MM"));
+        EXPECT_EQ(v, c.meses) << c.ano << ' ' << c.trimestre << ' ' << c.mes;
+    }
+    EXPECT_EQ(rotulo_mes(QDate(2024, 4, 1)), QStringLiteral("ABR/2024"));
+    for (const char* ruim : {"202", "20a4", "abcd", "", "0000", "20245"})
+        EXPECT_FALSE(ano_balancete(QString::fromLatin1(ruim))) << ruim;
+    EXPECT_EQ(ano_balancete(QStringLiteral("2024")), 2024);
+}
+
+TEST_F(RelPlanoTest, BalancePrintsExpensesThenRevenuesAndEachMonthsNetResult)
+{
+    Previas previas(pasta());
+    UiScript caixas;
+    TGeraRelBalanceteForm f;
+    f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    ASSERT_TRUE(abre(f));
+    EXPECT_EQ(achar<QLineEdit>(f, "tx_ano")->text(), QDate::currentDate().toString(QStringLiteral("yyyy")));
+    EXPECT_EQ(achar<QComboBox>(f, "sComboBox1")->currentText(), QStringLiteral("por Período"));
+    EXPECT_FALSE(achar<QComboBox>(f, "sComboBox2")->isEnabled());
+    EXPECT_TRUE(achar<QComboBox>(f, "sRadioGroup1")->isEnabled());
+
+    achar<QLineEdit>(f, "tx_ano")->setText(QStringLiteral("202"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    EXPECT_TRUE(previas.docs.empty());
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Ano inválido! Informe o ano com quatro dígitos.")});
+
+    achar<QLineEdit>(f, "tx_ano")->setText(QStringLiteral("2024"));
+    achar<QSpinBox>(f, "sSpinEdit1")->setValue(2);
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    ASSERT_EQ(previas.docs.size(), 1u);
+    QString t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("BALANCETE FINANCEIRO"), QStringLiteral("CÓDIGO"), QStringLiteral("NOME DA CONTA / SUBCONTA"),
+                            QStringLiteral("JAN/2024"), QStringLiteral("FEV/2024"), QStringLiteral("MAR/2024"),
+                            QStringLiteral("2 DESPESAS - 70,00 4.250,50"), QStringLiteral("2.01 ADMINISTRATIVAS - 70,00 1.250,50"),
+                            QStringLiteral("2.02 PESSOAL - - 3.000,00"), QStringLiteral("1 RECEITAS - - 435,00"),
+                            QStringLiteral("1.02 SERVIÇOS - - -"), QStringLiteral("EMPRESA: 1 - EMPRESA MODELO"), QStringLiteral("TOTAL:"),
+                            QStringLiteral("0,00 -70,00 -3.815,50")}))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("2.01.001"))); // deeper than the level, counted in its parents
+    EXPECT_FALSE(t.contains(QStringLiteral("RENEGOCIADAS")));
+
+    // one month: its column is the third, alone
+    auto* tipo = achar<QComboBox>(f, "sComboBox1");
+    tipo->setCurrentIndex(tipo->findText(QStringLiteral("por Mês")));
+    EXPECT_TRUE(achar<QComboBox>(f, "sComboBox2")->isEnabled());
+    achar<QComboBox>(f, "sComboBox2")->setCurrentIndex(3);
+    achar<QSpinBox>(f, "sSpinEdit1")->setValue(1);
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    ASSERT_EQ(previas.docs.size(), 2u);
+    t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("ABR/2024"), QStringLiteral("2 DESPESAS -"), QStringLiteral("1 RECEITAS 60,00"),
+                            QStringLiteral("TOTAL: 60,00")}))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("MAR/2024")));
+    EXPECT_FALSE(t.contains(QStringLiteral("1.01")));
 }
