@@ -15,6 +15,7 @@
 #include "reports/financeiro/GeraRelBalanceteForm.h"
 #include "reports/financeiro/GeraRelContasForm.h"
 #include "reports/financeiro/GeraRelContasPlanoForm.h"
+#include "reports/financeiro/RelContasForm.h"
 #include "reports/os/GeraRelOSsForm.h"
 #include "reports/os/GeraRelOSsProdForm.h"
 #include "reports/outros/GeraRelFerraForm.h"
@@ -177,6 +178,7 @@ void registra_telas_reports()
     telas::registra_relatorio<TGeraRelForneForm>(QStringLiteral("TGeraRelForneForm"));
     telas::registra_relatorio<TGeraRelContasPagarForm>(QStringLiteral("TGeraRelContasPagarForm"));
     telas::registra_relatorio<TGeraRelContasReceberForm>(QStringLiteral("TGeraRelContasReceberForm"));
+    telas::registra_relatorio<TRelContasForm>(QStringLiteral("TRelContasForm"));
     telas::registra_relatorio<TGeraRelBalanceteForm>(QStringLiteral("TGeraRelBalanceteForm"));
     telas::registra_relatorio<TGeraRelContasPagar2Form>(QStringLiteral("TGeraRelContasPagar2Form"));
     telas::registra_relatorio<TGeraRelContasReceber2Form>(QStringLiteral("TGeraRelContasReceber2Form"));

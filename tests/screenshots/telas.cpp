@@ -69,6 +69,7 @@
 #include "reports/financeiro/GeraRelBalanceteForm.h"
 #include "reports/financeiro/GeraRelContasForm.h"
 #include "reports/financeiro/GeraRelContasPlanoForm.h"
+#include "reports/financeiro/RelContasForm.h"
 #include "reports/estoque/GeraKardexForm.h"
 #include "reports/estoque/GeraRelComprasForm.h"
 #include "reports/estoque/GeraRelInventForm.h"
@@ -333,6 +334,18 @@ TEST_F(Telas, RelatoriosFinanceiros)
     if (auto* tipo = balancete.findChild<QComboBox*>(QStringLiteral("sComboBox1")))
         tipo->setCurrentIndex(0);
     gera(balancete, QStringLiteral("relatorio_balancete"));
+    for (const char* sql : {"insert into contas (idconta, nome, tipo, empresa) values (81, 'BANCO DO BRASIL', 'Conta Corrente', 1)",
+                            "insert into icontas (idiconta, idconta, data, descricao, grupo, cliforne, formapagto, valor) values "
+                            "(1, 81, current_date - 40, 'Depósito inicial', null, null, null, 100)",
+                            "insert into icontas (idiconta, idconta, data, descricao, grupo, cliforne, formapagto, valor) values "
+                            "(2, 81, current_date, 'Recebimento Parcela 1/3', 'VENDAS A PRAZO', 'MARIA SOUZA', 'Boleto', 2350.75)",
+                            "insert into icontas (idiconta, idconta, data, descricao, grupo, cliforne, formapagto, valor) values "
+                            "(3, 81, current_date, 'Pagamento aluguel', 'ALUGUEL E CONDOMÍNIO', 'IMOBILIÁRIA CENTRO', 'Transferência', -1500)"})
+        db::execute(DM->Database, QString::fromUtf8(sql));
+    TRelContasForm extrato;
+    if (auto* todas = extrato.findChild<QCheckBox*>(QStringLiteral("sCheckBox1")))
+        todas->setChecked(true);
+    gera(extrato, QStringLiteral("relatorio_mov_contas"));
 }
 
 TEST_F(Telas, RelatoriosDeEstoque)

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+#include <vector>
+
+namespace db { class Database; }
+
+// The statement of the bank and cash accounts (no widgets).
+
+struct ContaMov
+{
+    int id = 0;
+    QString nome, tipo; // TIPO "Dinheiro": a cash account
+    bool caixa() const { return tipo == QStringLiteral("Dinheiro"); }
+};
+// The company's accounts by name.
+std::vector<ContaMov> carrega_contas(db::Database& db, int empresa);
+
+// The statement's rows, columns as `colunas_extrato()`: a bank account's detailed statement
+// opens with "SALDO ANTERIOR" (what its movements before the period sum, 0 when none) and
+// closes with "SALDO" (up to the last day), both with id 0, once the account has any movement.
+QStringList colunas_extrato();
+std::vector<QVariantList> extrato_conta(db::Database& db, const ContaMov& conta, bool detalhado, const QDate& de, const QDate& ate);
+// Every account's, grouped by account; `empresa` keeps to that company's accounts.
+std::vector<QVariantList> extrato_todas_contas(db::Database& db, bool detalhado, const QDate& de, const QDate& ate,
+                                               std::optional<int> empresa);
+// What all the account's movements sum, whatever their date.
+double saldo_conta(db::Database& db, int idconta);
+
+// Entries, exits (negative) and their sum over the rows, balance rows and empty values left out.
+struct TotaisExtrato
+{
+    double entradas = 0, saidas = 0;
+    double total() const { return entradas + saidas; }
+};
+TotaisExtrato totais_extrato(const std::vector<QVariantList>& linhas);
