@@ -1,12 +1,22 @@
 #include "platform/boleto/cnab_registro.h"
 
-// CNAB 240: the FEBRABAN layout, and Santander's and Caixa's own positions where they differ.
+// CNAB 240: the FEBRABAN layout, and Santander's, Caixa's, Itaú's and Sicredi's own positions where
+// they differ.
 namespace boleto::registro {
 
 namespace c240 {
 
 bool santander(const Banco& b) { return b.codigo() == QLatin1String("033"); }
 bool caixa(const Banco& b) { return b.codigo() == QLatin1String("104"); }
+bool itau(const Banco& b) { return b.codigo() == QLatin1String("341"); }
+bool sicredi(const Banco& b) { return b.codigo() == QLatin1String("748"); }
+
+// Sicredi keeps the beneficiary code where the others keep the account, with no check digits.
+QString contaDoCedente(const Banco& b, const Cedente& c)
+{
+    return sicredi(b) ? c.codigoCedente : c.conta;
+}
+QString digito(const Banco& b, const QString& d) { return sicredi(b) ? QString() : d.trimmed(); }
 
 QString convenio(const Banco& b, const Cedente& c)
 {
@@ -56,10 +66,10 @@ Chave chave(const Banco& b, const Cedente& c, const QString& f)
     return {v, {}};
 }
 
-const std::map<QString, QString>& especies()
+const std::map<QString, QString>& especies(const Banco& b)
 {
     static const std::map<QString, QString> m{{"DM", "02"}, {"DS", "04"}, {"NP", "12"}};
-    return m;
+    return c240::itau(b) ? especies_itau() : m;
 }
 
 // Santander's collection kind (segment P, 58) for the wallet printed on the slip.
@@ -109,15 +119,24 @@ void cabecalhos(const Banco& b, const Cedente& c, int seq, const QDateTime& agor
         hl.z(12, 2, 0).a(14, 3, QStringLiteral("030")).z(18, 1, tipoInsc).zs(19, 15, cnpj, "CNPJ/CPF do cedente")
             .a(34, 6, ben).z(40, 14, 0).zs(54, 5, c.agencia, "Agência").a(59, 1, c.agenciaDigito.trimmed()).a(60, 6, ben)
             .z(66, 8, 0).a(74, 30, c.nome).z(200, 8, 0);
+    } else if (itau(b)) { // no agreement, no sequence; the account's DAC after a blank
+        h.a(15, 3, QStringLiteral("040")).z(18, 1, tipoInsc).zs(19, 14, cnpj, "CNPJ/CPF do cedente")
+            .zs(53, 5, c.agencia, "Agência").zs(59, 12, c.conta, "Conta").a(72, 1, c.contaDigito.trimmed()).a(73, 30, c.nome)
+            .a(103, 30, QStringLiteral("BANCO ITAU SA")).a(152, 6, agora.time().toString(QStringLiteral("HHmmss")))
+            .z(158, 9, 0).z(167, 5, 0);
+        hl.z(12, 2, 0).a(14, 3, QStringLiteral("030")).z(18, 1, tipoInsc).zs(19, 15, cnpj, "CNPJ/CPF do cedente")
+            .zs(54, 5, c.agencia, "Agência").zs(60, 12, c.conta, "Conta").a(73, 1, c.contaDigito.trimmed()).a(74, 30, c.nome)
+            .z(184, 8, 0).z(200, 8, 0);
     } else {
         const QString conv = convenio(b, c);
+        const QString conta = contaDoCedente(b, c);
         h.z(18, 1, tipoInsc).zs(19, 14, cnpj, "CNPJ/CPF do cedente").a(33, 20, conv).zs(53, 5, c.agencia, "Agência")
-            .a(58, 1, c.agenciaDigito.trimmed()).zs(59, 12, c.conta, "Conta").a(71, 1, c.contaDigito.trimmed())
+            .a(58, 1, digito(b, c.agenciaDigito)).zs(59, 12, conta, "Conta").a(71, 1, digito(b, c.contaDigito))
             .a(73, 30, c.nome).a(103, 30, b.nome()).a(152, 6, agora.time().toString(QStringLiteral("HHmmss")))
             .a(164, 3, QStringLiteral("084")).z(167, 5, 0);
         hl.a(14, 3, QStringLiteral("045")).z(18, 1, tipoInsc).zs(19, 15, cnpj, "CNPJ/CPF do cedente").a(34, 20, conv)
-            .zs(54, 5, c.agencia, "Agência").a(59, 1, c.agenciaDigito.trimmed()).zs(60, 12, c.conta, "Conta")
-            .a(72, 1, c.contaDigito.trimmed()).a(74, 30, c.nome).z(200, 8, 0);
+            .zs(54, 5, c.agencia, "Agência").a(59, 1, digito(b, c.agenciaDigito)).zs(60, 12, conta, "Conta")
+            .a(72, 1, digito(b, c.contaDigito)).a(74, 30, c.nome).z(200, 8, 0);
     }
     linhas << h.bytes() << hl.bytes();
 }
@@ -141,13 +160,16 @@ Registro segmentoP(const Banco& b, const Cedente& c, const TituloRemessa& t, int
             .a(59, 1, nn.startsWith(QLatin1Char('2')) ? QStringLiteral("2") : QStringLiteral("1")).a(60, 1, QStringLiteral("2"))
             .a(61, 1, QStringLiteral("2")).a(62, 1, QStringLiteral("0")).a(63, 11, t.numeroDocumento).z(101, 5, 0)
             .z(106, 1, 0);
+    } else if (itau(b)) {
+        p.zs(18, 5, c.agencia, "Agência").zs(24, 12, c.conta, "Conta").a(37, 1, c.contaDigito.trimmed())
+            .a(38, 20, nosso(b, c, t)).z(58, 5, 0).a(63, 10, t.numeroDocumento).z(101, 5, 0).z(106, 1, 0);
     } else {
-        p.zs(18, 5, c.agencia, "Agência").a(23, 1, c.agenciaDigito.trimmed()).zs(24, 12, c.conta, "Conta")
-            .a(36, 1, c.contaDigito.trimmed()).a(38, 20, nosso(b, c, t)).a(58, 1, QStringLiteral("1"))
+        p.zs(18, 5, c.agencia, "Agência").a(23, 1, digito(b, c.agenciaDigito)).zs(24, 12, contaDoCedente(b, c), "Conta")
+            .a(36, 1, digito(b, c.contaDigito)).a(38, 20, nosso(b, c, t)).a(58, 1, QStringLiteral("1"))
             .a(59, 1, QStringLiteral("1")).a(60, 1, QStringLiteral("1")).a(61, 1, QStringLiteral("2"))
             .a(62, 1, QStringLiteral("2")).a(63, 15, t.numeroDocumento).z(101, 5, 0);
     }
-    p.data(78, t.vencimento).z(86, 15, t.valor.valor(), "valor do título").a(107, 2, especie(t.especie, especies(), "99"))
+    p.data(78, t.vencimento).z(86, 15, t.valor.valor(), "valor do título").a(107, 2, especie(t.especie, especies(b), "99"))
         .a(109, 1, t.aceite ? QStringLiteral("A") : QStringLiteral("N")).data(110, t.emissao)
         .a(118, 1, t.moraDiaria.valor() > 0 ? QStringLiteral("1") : QStringLiteral("3"))
         .data(119, t.moraDiaria.valor() > 0 ? t.vencimento : QDate())
@@ -156,6 +178,8 @@ Registro segmentoP(const Banco& b, const Cedente& c, const TituloRemessa& t, int
         .a(224, 1, QStringLiteral("2"));
     if (s) // no protest is 0 here, 3 is the assignor's profile; two places of days to write off
         p.a(221, 1, t.diasProtesto > 0 ? QStringLiteral("1") : QStringLiteral("0")).z(226, 2, 0).z(228, 2, 0);
+    else if (itau(b)) // two places of days to write off, then zeros to the end
+        p.a(221, 1, t.diasProtesto > 0 ? QStringLiteral("1") : QStringLiteral("3")).z(225, 2, 0).z(227, 13, 0);
     else
         p.a(221, 1, t.diasProtesto > 0 ? QStringLiteral("1") : QStringLiteral("3")).z(225, 3, 0)
             .a(228, 2, QStringLiteral("09")).z(230, 10, 0);
@@ -178,12 +202,13 @@ QByteArray remessa240(const Banco& b, const Cedente& c, const std::vector<Titulo
         linhas << segmentoP(b, c, t, ++n, mov).bytes();
 
         Registro q = detalhe(banco, ++n, "Q", mov);
-        q.z(18, 1, t.sacado.juridica() ? 2 : 1).zs(19, 15, doc(t.sacado), "CNPJ/CPF do sacado").a(34, 40, t.sacado.nome)
+        const int nome = itau(b) ? 30 : 40; // Itaú: thirty places and ten blanks
+        q.z(18, 1, t.sacado.juridica() ? 2 : 1).zs(19, 15, doc(t.sacado), "CNPJ/CPF do sacado").a(34, nome, t.sacado.nome)
             .a(74, 40, endereco(t.sacado)).a(114, 15, t.sacado.bairro).zs(129, 8, t.sacado.cep, "CEP do sacado")
             .a(137, 15, t.sacado.cidade).a(152, 2, t.sacado.uf);
         if (!t.avalista.nome.trimmed().isEmpty())
             q.z(154, 1, t.avalista.juridica() ? 2 : 1).zs(155, 15, doc(t.avalista), "CNPJ/CPF do avalista")
-                .a(170, 40, t.avalista.nome);
+                .a(170, nome, t.avalista.nome);
         else
             q.z(154, 1, 0).z(155, 15, 0);
         q.z(210, 3, 0);
@@ -249,6 +274,9 @@ Leitura leitura(const Banco& b, const Cedente& c)
     if (caixa(b))
         return {{{53, 5, c.agencia, QStringLiteral("agência")}, {59, 6, c.codigoCedente, QStringLiteral("beneficiário")}},
                 {{18, 5, c.agencia, QStringLiteral("agência")}, {24, 6, c.codigoCedente, QStringLiteral("beneficiário")}}};
+    if (sicredi(b))
+        return {{{53, 5, c.agencia, QStringLiteral("agência")}, {59, 12, c.codigoCedente, QStringLiteral("beneficiário")}},
+                {{18, 5, c.agencia, QStringLiteral("agência")}, {24, 12, c.codigoCedente, QStringLiteral("beneficiário")}}};
     return {{{53, 5, c.agencia, QStringLiteral("agência")}, {59, 12, c.conta, QStringLiteral("conta")}},
             {{18, 5, c.agencia, QStringLiteral("agência")}, {24, 12, c.conta, QStringLiteral("conta")}}};
 }

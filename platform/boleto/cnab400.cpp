@@ -3,6 +3,12 @@
 // CNAB 400: Bradesco's and Itaú's writers, and the reader of every bank's return by its layout.
 namespace boleto::registro {
 
+const std::map<QString, QString>& especies_itau()
+{
+    static const std::map<QString, QString> m{{"DM", "01"}, {"NP", "02"}, {"DS", "08"}};
+    return m;
+}
+
 namespace c400 {
 
 const std::map<QString, QString>& especiesBradesco()
@@ -10,11 +16,7 @@ const std::map<QString, QString>& especiesBradesco()
     static const std::map<QString, QString> m{{"DM", "01"}, {"NP", "02"}, {"DS", "12"}};
     return m;
 }
-const std::map<QString, QString>& especiesItau()
-{
-    static const std::map<QString, QString> m{{"DM", "01"}, {"NP", "02"}, {"DS", "08"}};
-    return m;
-}
+
 
 QByteArray bradesco_itau(const Banco& b, const Cedente& c, const std::vector<TituloRemessa>& titulos, int seq,
                       const QDateTime& agora)
@@ -52,7 +54,7 @@ QByteArray bradesco_itau(const Banco& b, const Cedente& c, const std::vector<Tit
                 .zs(63, 8, QString::number(t.nossoNumero), "Nosso número").z(71, 13, 0)
                 .zs(84, 3, c.carteira, "Carteira").a(108, 1, QStringLiteral("I")).a(109, 2, mov)
                 .a(111, 10, t.numeroDocumento).data(121, t.vencimento, false).z(127, 13, t.valor.valor(), "valor do título")
-                .a(140, 3, QStringLiteral("341")).z(143, 5, 0).a(148, 2, especie(t.especie, especiesItau(), "99"))
+                .a(140, 3, QStringLiteral("341")).z(143, 5, 0).a(148, 2, especie(t.especie, especies_itau(), "99"))
                 .a(150, 1, t.aceite ? QStringLiteral("A") : QStringLiteral("N")).data(151, t.emissao, false)
                 .a(157, 2, t.diasProtesto > 0 ? QStringLiteral("09") : QStringLiteral("00")).a(159, 2, QStringLiteral("00"))
                 .z(161, 13, t.moraDiaria.valor(), "mora diária").z(174, 6, 0).z(180, 13, 0).z(193, 13, 0).z(206, 13, 0)

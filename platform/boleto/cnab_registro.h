@@ -153,6 +153,9 @@ inline QString especie(const QString& e, const std::map<QString, QString>& codig
     return it == codigos.end() ? QString::fromLatin1(outros) : it->second;
 }
 
+// Itaú's own codes of the kinds of title, in both its layouts.
+const std::map<QString, QString>& especies_itau();
+
 inline QString descricao(const std::map<QString, QString>& tabela, const QString& codigo)
 {
     auto it = tabela.find(codigo);

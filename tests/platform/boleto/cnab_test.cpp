@@ -111,19 +111,20 @@ TEST_P(PorConta, RemittanceMatchesGoldenFileAndPositions)
     const boleto::Banco& b = boleto::banco(c.banco);
     const QString nn1 = b.nossoNumeroCompleto(b.campoNossoNumero(c.cedente, c.primeiro, QDate(2026, 3, 2)));
     if (c.layout == Layout::Cnab240) {
+        const bool itau = QLatin1String(c.banco) == QLatin1String("341"); // its own layout keeps no sequence
         EXPECT_EQ(campo(ls[0], 1, 3), c.banco);
         EXPECT_EQ(campo(ls[0], 8, 1), "0");
         EXPECT_EQ(campo(ls[0], 143, 1), "1");
         EXPECT_EQ(campo(ls[0], 144, 8), "07032026");
-        EXPECT_EQ(campo(ls[0], 158, 6), "000042");
+        EXPECT_EQ(campo(ls[0], 158, 6), itau ? "000000" : "000042");
         EXPECT_EQ(campo(ls[1], 9, 1), "R");
-        EXPECT_EQ(campo(ls[1], 184, 8), "00000042");
+        EXPECT_EQ(campo(ls[1], 184, 8), itau ? "00000000" : "00000042");
         // first title: P, Q, R (fine); second: P, Q
         EXPECT_EQ(campo(ls[2], 14, 1), "P");
         EXPECT_EQ(campo(ls[2], 16, 2), "01");
         EXPECT_EQ(campo(ls[2], 78, 8), "02042026");
         EXPECT_EQ(campo(ls[2], 86, 15), "000000000150075");
-        EXPECT_EQ(campo(ls[2], 107, 2), "02");
+        EXPECT_EQ(campo(ls[2], 107, 2), itau ? "01" : "02");
         EXPECT_EQ(campo(ls[2], 127, 15), "000000000000050");
         EXPECT_EQ(campo(ls[2], 196, 25).trimmed(), "4711");
         EXPECT_EQ(campo(ls[2], 221, 3), "105");
@@ -495,7 +496,9 @@ struct CedenteNoDetalhe
     const char* leiaute;
     int pos, tam;
 };
-const CedenteNoDetalhe kCedenteNoDetalhe[] = {{"santander-240", 23, 9}, {"caixa-240", 24, 6}, {"bb-400", 23, 8},
+const CedenteNoDetalhe kCedenteNoDetalhe[] = {{"santander-240", 23, 9}, {"caixa-240", 24, 6}, {"bb-240", 24, 12},
+                                              {"bradesco-240", 24, 12}, {"itau-240", 31, 5}, {"banrisul-240", 24, 12},
+                                              {"sicredi-240", 24, 12}, {"sicoob-240", 24, 12}, {"bb-400", 23, 8},
                                               {"bradesco-400", 30, 7}, {"itau-400", 24, 5},
                                               {"santander-400", 22, 8}, {"banrisul-400", 22, 9}, {"caixa-400", 22, 6},
                                               {"sicoob-400", 23, 8}};
@@ -515,7 +518,7 @@ TEST_P(PeloManual, ReturnFromTheManualIsReadAndEachTitleChecked)
     const auto t = boleto::le_retorno(arquivo, b, c.layout, c.cedente);
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(b.chaveLiquidacao(c.cedente, t[0].nossoNumero, t[0].carteira),
-              b.nossoNumeroCompleto(b.campoNossoNumero(c.cedente, c.primeiro, {})));
+              b.nossoNumeroCompleto(b.campoNossoNumero(c.cedente, c.primeiro, QDate(2026, 3, 2))));
 
     for (const CedenteNoDetalhe& d : kCedenteNoDetalhe) {
         if (QLatin1String(d.leiaute) != QLatin1String(c.leiaute))

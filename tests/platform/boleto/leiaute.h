@@ -146,17 +146,17 @@ inline std::vector<Conta> contas()
     boleto::Cedente bb400 = cedente("0001", "00012345", "17", "", "1234567");
     bb400.modalidade = QStringLiteral("019");
     return {
-        {"Bradesco240", "237", Layout::Cnab240, cedente("1234", "1234567", "09", "4567890"), 4917, nullptr},
+        {"Bradesco240", "237", Layout::Cnab240, cedente("1234", "1234567", "09", "4567890"), 4917, "bradesco-240"},
         {"Bradesco400", "237", Layout::Cnab400, cedente("1234", "1234567", "09", "4567890"), 4917, "bradesco-400"},
-        {"Itau240", "341", Layout::Cnab240, cedente("0057", "12345", "110", ""), 12345678, nullptr},
+        {"Itau240", "341", Layout::Cnab240, cedente("0057", "12345", "110", ""), 12345678, "itau-240"},
         {"Itau400", "341", Layout::Cnab400, cedente("0057", "12345", "110", ""), 12345678, "itau-400"},
-        {"BancoDoBrasil240", "001", Layout::Cnab240, cedente("0001", "00012345", "18", "", "1234567"), 1, nullptr},
+        {"BancoDoBrasil240", "001", Layout::Cnab240, cedente("0001", "00012345", "18", "", "1234567"), 1, "bb-240"},
         {"BancoDoBrasil240Convenio6", "001", Layout::Cnab240, cedente("0001", "00012345", "18", "", "123456"), 7, nullptr},
         {"Santander240", "033", Layout::Cnab240, santander, 123, "santander-240"},
-        {"Banrisul240", "041", Layout::Cnab240, cedente("0100", "0123456", "1", "0123456"), 9194, nullptr},
+        {"Banrisul240", "041", Layout::Cnab240, cedente("0100", "0123456", "1", "0123456"), 9194, "banrisul-240"},
         {"Caixa240", "104", Layout::Cnab240, cedente("0001", "123", "14", "123456"), 123, "caixa-240"},
-        {"Sicredi240", "748", Layout::Cnab240, sicredi, 2, nullptr},
-        {"Bancoob240", "756", Layout::Cnab240, sicoob, 1, nullptr},
+        {"Sicredi240", "748", Layout::Cnab240, sicredi, 2, "sicredi-240"},
+        {"Bancoob240", "756", Layout::Cnab240, sicoob, 1, "sicoob-240"},
         {"BancoDoBrasil400", "001", Layout::Cnab400, bb400, 1, "bb-400"},
         {"Santander400", "033", Layout::Cnab400, santander400, 123, "santander-400"},
         {"Banrisul400", "041", Layout::Cnab400, cedente("0100", "0123456", "1", "0123456"), 9194, "banrisul-400"},
