@@ -82,16 +82,24 @@ QString coluna_tabela_preco(const QStringList& nomes, const QString& escolhida)
 
 db::Consulta relatorio_mov_estoque(const FiltroMovEstoque& f)
 {
-    static const char* const ordens[] = {" order by empresa, descricao", " order by nprod", " order by descricao",
-                                         " order by grupo",              " order by tipo",  " order by data"};
-    return ComandoRelatorio(QStringLiteral("select * from viprodmov where idiprodmov is not null"))
-        .empresas(QStringLiteral("empresa"), f.empresas)
-        .igual(QStringLiteral("classe"), QStringLiteral("classe"), f.classe)
-        .como(QStringLiteral("grupo"), QStringLiteral("grupo"), f.grupo)
-        .como(QStringLiteral("localiza"), QStringLiteral("localiza"), f.localiza)
-        .terminaCom(QStringLiteral("nprod"), QStringLiteral("codigo"), f.codigo)
-        .igual(QStringLiteral("tipo"), QStringLiteral("tipo"), f.tipo)
-        .periodo(QStringLiteral("data"), QStringLiteral("data"), f.de, f.ate)
+    // by the date's value, not along its index: the period's range over (empresa, data) reads less
+    static const char* const ordens[] = {" order by i.empresa, i.descricao", " order by i.nprod", " order by i.descricao",
+                                         " order by p.grupo",                " order by m.tipo",  " order by m.data + 0"};
+    // the rows of VIPRODMOV, its join written out so that the companies and the period pick the
+    // headers by their (empresa, data) index
+    return ComandoRelatorio(QStringLiteral("select i.idiprodmov, i.nprod, i.descricao, p.reforigi, p.grupo, p.localiza, p.classe,"
+                                           " i.qtdeent, i.valor, i.valortotal, i.empresa, m.tipo, m.historico, m.data, m.numeropedido,"
+                                           " p.precocompra from prodmov m"
+                                           " join iprodmov i on i.codigomovimento = m.codigo and i.empresa = m.empresa"
+                                           " left join produtos p on p.nprod = i.nprod and p.empresa = i.empresa"
+                                           " where i.idiprodmov is not null"))
+        .empresas(QStringLiteral("m.empresa"), f.empresas)
+        .igual(QStringLiteral("p.classe"), QStringLiteral("classe"), f.classe)
+        .como(QStringLiteral("p.grupo"), QStringLiteral("grupo"), f.grupo)
+        .como(QStringLiteral("p.localiza"), QStringLiteral("localiza"), f.localiza)
+        .terminaCom(QStringLiteral("i.nprod"), QStringLiteral("codigo"), f.codigo)
+        .igual(QStringLiteral("m.tipo"), QStringLiteral("tipo"), f.tipo)
+        .periodo(QStringLiteral("m.data"), QStringLiteral("data"), f.de, f.ate)
         .ordenado(ordens, f.ordem);
 }
 
@@ -134,11 +142,22 @@ db::Consulta relatorio_sem_mov_estoque(const FiltroSemMovEstoque& f)
 
 db::Consulta relatorio_kardex(const FiltroKardex& f)
 {
-    // one ordered pass sums the balance; the period filters outside it, so it never restarts
-    ComandoRelatorio dentro(QStringLiteral("select x.*, sum(x.qtde_certa) over (partition by x.nprod, x.empresa order by x.idiprodmov)"
-                                           " saldoqtde from vikardex x where x.idiprodmov is not null"));
-    dentro.como(QStringLiteral("x.nprod"), QStringLiteral("codigo"), f.codigo)
-        .empresas(QStringLiteral("x.empresa"), f.empresas);
+    // one ordered pass sums the balance; the period filters outside it, so it never restarts. The
+    // rows of VIKARDEX, without the view's own order, which would walk every line in id order.
+    ComandoRelatorio dentro(QStringLiteral(
+        "select x.*, sum(x.qtde_certa) over (partition by x.nprod, x.empresa order by x.idiprodmov) saldoqtde from ("
+        "select i.idiprodmov, i.nprod, i.tipo, i.status, m.data, i.qtdeent,"
+        " case when i.tipo = :entrada then i.qtdeent else -i.qtdeent end qtde_certa, m.historico, m.numeropedido, i.empresa,"
+        " m.idvenda, m.idcompra idcomrpa, m.idos, m.idproducao, i.valor, i.valortotal"
+        " from iprodmov i join prodmov m on m.codigo = i.codigomovimento and m.empresa = i.empresa where i.status = 2) x"
+        " where x.idiprodmov is not null"));
+    dentro.liga(QStringLiteral("entrada"), QStringLiteral("Entrada"));
+    // a code without wildcards is looked up by the code's index, as like with a value cannot
+    if (f.codigo.contains(u'%') || f.codigo.contains(u'_'))
+        dentro.como(QStringLiteral("x.nprod"), QStringLiteral("codigo"), f.codigo);
+    else
+        dentro.condicao(QStringLiteral("x.nprod = :codigo"), QStringLiteral("codigo"), f.codigo);
+    dentro.empresas(QStringLiteral("x.empresa"), f.empresas);
     ComandoRelatorio c = com_valores(QStringLiteral(
                            "select k.idiprodmov, k.nprod, k.tipo, k.status, k.data, k.qtde_certa, k.qtdeent, k.valor, k.valortotal,"
                            " k.saldoqtde, k.historico, k.numeropedido, k.empresa, k.idvenda, k.idcomrpa, k.idos, k.idproducao,"
