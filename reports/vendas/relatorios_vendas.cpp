@@ -18,7 +18,8 @@ ComandoRelatorio& pedidos(ComandoRelatorio& c, const FiltroPedidos& f)
 {
     return c.empresas(QStringLiteral("v.empresa"), f.empresas)
         .periodo(QStringLiteral("v.datavenda"), QStringLiteral("data"), f.de, f.ate)
-        .igual(QStringLiteral("v.status"), QStringLiteral("status"), f.status)
+        // most orders share a status: as an expression it keeps its index, read whole, out of the plan
+        .igual(QStringLiteral("coalesce(v.status, v.status)"), QStringLiteral("status"), f.status)
         .igual(QStringLiteral("v.idvendedor"), QStringLiteral("vendedor"), f.vendedor)
         .contem(QStringLiteral("v.nomecli"), QStringLiteral("cliente"), f.cliente)
         .terminaEm(QStringLiteral("v.nvenda"), QStringLiteral("numero"), f.numero);
@@ -33,9 +34,10 @@ db::Consulta relatorio_vendas(const FiltroVendas& f)
     ComandoRelatorio c(QStringLiteral("select v.* from vendas v where v.nvenda is not null"));
     pedidos(c, f)
         // an order counts once however many of its items carry the brand
-        .condicao(QStringLiteral("exists (select 1 from ivendas i join produtos p on p.nprod = i.nprod and p.empresa = i.empresa"
-                                 " where i.nvenda = v.nvenda and i.empresa = v.empresa and p.marca like ")
-                      + db::searchParam(QStringLiteral("marca")) + QStringLiteral(" escape '\\')"),
+        // walked from the order's own items, not from the company's products
+        .condicao(QStringLiteral("exists (select 1 from ivendas i where i.nvenda = v.nvenda and i.empresa = v.empresa and exists"
+                                 " (select 1 from produtos p where p.nprod = i.nprod and p.empresa = i.empresa and p.marca like ")
+                      + db::searchParam(QStringLiteral("marca")) + QStringLiteral(" escape '\\'))"),
                   QStringLiteral("marca"), f.marca.trimmed().isEmpty() ? QString() : termina_com(f.marca))
         .condicao(conta_e_abaixo, QStringLiteral("planoconta"), f.planoconta ? QVariant(*f.planoconta) : QVariant());
     db::Consulta r = c.consulta();
@@ -177,7 +179,7 @@ db::Consulta grafico_vendas(const FiltroVendasGrafico& f)
     // the chosen months as a date range, so the (company, date) index serves
     const QDate de = f.porAno ? QDate(f.ano, f.mesInicial, 1) : f.de;
     const QDate ate = f.porAno ? QDate(f.ano, f.mesFinal, 1).addMonths(1).addDays(-1) : f.ate;
-    const QString onde = QStringLiteral(" from vendas_mes where status = :faturado and datavenda between :de and :ate");
+    const QString onde = QStringLiteral(" from vendas_mes where coalesce(status, status) = :faturado and datavenda between :de and :ate");
     ComandoRelatorio c(f.porAno ? QStringLiteral("select mes, max(ano) ano, sum(totalvenda) totalvenda") + onde
                                 : QStringLiteral("select sum(totalvenda) totalvenda, datavenda") + onde);
     c.liga(QStringLiteral("faturado"), QStringLiteral("Faturado"))
