@@ -85,6 +85,21 @@ TEST_F(EstoqueExatoTest, StockIsTheExactSumOfItsLines)
     EXPECT_EQ(lote(), 0.3);
 }
 
+// A stock beyond what 10 decimals can be rounded to in the engine still moves, in and out.
+TEST_F(EstoqueExatoTest, AVeryLargeStockStillMoves)
+{
+    db::execute(db, u"update produtos set qtdedisp = 1000000000 where idproduto = 1"_s);
+    db::execute(db, u"update produtoslote set qtdedisp = 1000000000 where idprodutoslote = 1"_s);
+    linha("Saída", 2.5);
+    linhaLote("Saída", 2.5);
+    EXPECT_EQ(estoque(), 999999997.5);
+    EXPECT_EQ(lote(), 999999997.5);
+    db::execute(db, u"delete from iprodmov where idiprodmov = (select max(idiprodmov) from iprodmov)"_s);
+    EXPECT_EQ(estoque(), 1000000000.0);
+    linha("Entrada", 0.1);
+    EXPECT_EQ(estoque(), 1000000000.1);
+}
+
 // An older database's triggers summed in binary: the upkeep replaces them once, and the stock
 // then adds up exactly.
 TEST_F(EstoqueExatoTest, TheUpkeepReplacesAnOlderDatabasesStockTriggers)
