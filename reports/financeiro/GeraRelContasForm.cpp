@@ -6,6 +6,7 @@
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
+#include "reports/financeiro/ArvorePlanoConta.h"
 #include "reports/financeiro/RelContasReceberForm.h"
 
 #include <QCheckBox>
@@ -52,10 +53,9 @@ TGeraRelContasForm::TGeraRelContasForm(LadoPlano lado, QWidget* parent)
 
     temPlano_ = new QCheckBox(QStringLiteral("Plano de Conta"), grupoFiltros);
     temPlano_->setObjectName(QStringLiteral("sCheckBox1"));
-    plano_ = new QComboBox(grupoFiltros);
+    plano_ = new ArvorePlanoConta(grupoFiltros);
     plano_->setObjectName(QStringLiteral("JvDBLookupTreeViewCombo1"));
-    for (const auto& [codigo, descricao] : pagar ? planos_despesa(DM->Database) : planos_receita(DM->Database))
-        plano_->addItem(codigo + QStringLiteral(" - ") + descricao, codigo);
+    plano_->carrega(pagar ? planos_despesa(DM->Database) : planos_receita(DM->Database));
     plano_->setEnabled(false);
     connect(temPlano_, &QCheckBox::toggled, plano_, &QWidget::setEnabled);
     filtros()->addWidget(temPlano_, 1, 0);
@@ -160,7 +160,7 @@ FiltroContasReceber TGeraRelContasForm::filtroContas() const
     auto f = filtro<FiltroContasReceber>();
     f.situacao = escolha(situacao_);
     if (temPlano_->isChecked())
-        f.plano = plano_->currentData().toString();
+        f.plano = plano_->codigo();
     f.pessoa = pessoa_->text();
     f.documento = documento_->text();
     f.centroCusto = centroCusto_->currentText().trimmed();

@@ -6,6 +6,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class ArvorePlanoConta;
 
 // The payables or receivables listing: status, person, document, account, cost centre and one
 // of three dates, portrait or landscape, and its export. Receivables add the kinds of payment,
@@ -32,7 +33,7 @@ private:
     QLineEdit* pessoa_;
     QLineEdit* documento_;
     QCheckBox* temPlano_;
-    QComboBox* plano_;
+    ArvorePlanoConta* plano_;
     QComboBox* centroCusto_;
     QComboBox* situacao_;
     QComboBox* data_;

@@ -160,13 +160,14 @@ QString linha_filtro(const FiltroContas& f, const char* pagamento)
     return linha;
 }
 
-std::vector<QPair<QString, QString>> planos(db::Database& db, const QString& tipo)
+std::vector<PlanoArvore> planos(db::Database& db, const QString& tipo)
 {
-    std::vector<QPair<QString, QString>> v;
-    for (const QVariantMap& l : db::le_linhas(db, QStringLiteral("select codhierarquia, descricao from planodeconta "
-                                                                 "where tipo = :tipo order by codhierarquia"),
+    std::vector<PlanoArvore> v;
+    for (const QVariantMap& l : db::le_linhas(db, QStringLiteral("select idplanoconta, idcontamae, codhierarquia, descricao from planodeconta "
+                                                                 "where tipo = :tipo order by descricao"),
                                               {{QStringLiteral("tipo"), tipo}}))
-        v.emplace_back(l.value(QStringLiteral("CODHIERARQUIA")).toString(), l.value(QStringLiteral("DESCRICAO")).toString());
+        v.push_back({l.value(QStringLiteral("IDPLANOCONTA")).toInt(), l.value(QStringLiteral("IDCONTAMAE")).toInt(),
+                     l.value(QStringLiteral("CODHIERARQUIA")).toString(), l.value(QStringLiteral("DESCRICAO")).toString()});
     return v;
 }
 
@@ -213,9 +214,9 @@ QString linha_filtro_contas_pagar(const FiltroContasPagar& f) { return linha_fil
 
 QString linha_filtro_contas_receber(const FiltroContasReceber& f) { return linha_filtro(f, "Filtro por data de recebimento: "); }
 
-std::vector<QPair<QString, QString>> planos_despesa(db::Database& db) { return planos(db, QStringLiteral("Despesas")); }
+std::vector<PlanoArvore> planos_despesa(db::Database& db) { return planos(db, QStringLiteral("Despesas")); }
 
-std::vector<QPair<QString, QString>> planos_receita(db::Database& db) { return planos(db, QStringLiteral("Receitas")); }
+std::vector<PlanoArvore> planos_receita(db::Database& db) { return planos(db, QStringLiteral("Receitas")); }
 
 QStringList centros_custo(db::Database& db, int empresa) { return grupos_fin(db, empresa, QStringLiteral("CC")); }
 

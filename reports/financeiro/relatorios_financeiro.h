@@ -42,9 +42,14 @@ bool salva_contas_receber(db::Database& db, const FiltroContasReceber& f, const 
 QString linha_filtro_contas_pagar(const FiltroContasPagar& f);
 QString linha_filtro_contas_receber(const FiltroContasReceber& f);
 
-// The expense (or revenue) accounts of the chart as (code, description), in code order.
-std::vector<QPair<QString, QString>> planos_despesa(db::Database& db);
-std::vector<QPair<QString, QString>> planos_receita(db::Database& db);
+// The expense (or revenue) accounts of the chart, by description, each with its parent's id.
+struct PlanoArvore
+{
+    int id = 0, mae = 0; // IDPLANOCONTA, IDCONTAMAE (0: none)
+    QString codigo, descricao;
+};
+std::vector<PlanoArvore> planos_despesa(db::Database& db);
+std::vector<PlanoArvore> planos_receita(db::Database& db);
 // The company's cost centres (or kinds of payment), by name.
 QStringList centros_custo(db::Database& db, int empresa);
 QStringList especies(db::Database& db, int empresa);

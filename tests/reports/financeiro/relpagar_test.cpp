@@ -1,5 +1,6 @@
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/DateEdit.h"
+#include "reports/financeiro/ArvorePlanoConta.h"
 #include "reports/financeiro/GeraRelContasForm.h"
 #include "reports/financeiro/relatorios_financeiro.h"
 #include "tests/reports/Apoio.h"
@@ -142,9 +143,22 @@ TEST_F(RelPagarTest, ListingPrintsStoredValuesWithTotalsInBothModels)
     EXPECT_FALSE(t.contains(QStringLiteral("Aluguel filial")));
 
     achar<QCheckBox>(f, "sCheckBox1")->setChecked(true);
-    auto* plano = achar<QComboBox>(f, "JvDBLookupTreeViewCombo1");
+    auto* plano = achar<ArvorePlanoConta>(f, "JvDBLookupTreeViewCombo1");
     EXPECT_TRUE(plano->isEnabled());
-    plano->setCurrentIndex(plano->findData(QStringLiteral("2.01")));
+    // the accounts as their tree, each under its parent
+    const QAbstractItemModel* m = plano->model();
+    ASSERT_EQ(m->rowCount(), 1);
+    const QModelIndex raiz = m->index(0, 0);
+    EXPECT_EQ(raiz.data().toString(), QStringLiteral("DESPESAS"));
+    ASSERT_EQ(m->rowCount(raiz), 2);
+    EXPECT_EQ(m->index(0, 0, raiz).data().toString(), QStringLiteral("ADMINISTRATIVAS"));
+    EXPECT_EQ(m->index(0, 0, m->index(0, 0, raiz)).data().toString(), QStringLiteral("ALUGUEL"));
+    EXPECT_EQ(m->index(1, 0, raiz).data().toString(), QStringLiteral("PESSOAL"));
+    EXPECT_TRUE(plano->codigo().isEmpty());
+    EXPECT_FALSE(plano->escolhe(QStringLiteral("9.99")));
+    ASSERT_TRUE(plano->escolhe(QStringLiteral("2.01")));
+    EXPECT_EQ(plano->currentText(), QStringLiteral("ADMINISTRATIVAS"));
+    EXPECT_EQ(plano->codigo(), QStringLiteral("2.01"));
     escolhe_pagar(f, "sRadioGroup2", QStringLiteral("Pagamento"));
     EXPECT_TRUE(achar<ui::DateEdit>(f, "sDateEdit1")->isEnabled());
     achar<ui::DateEdit>(f, "sDateEdit1")->setDate(QDate(2024, 3, 10));
@@ -183,8 +197,7 @@ TEST_F(RelPagarTest, ExportWritesOneRowPerSettlingMovementAndOpensTheFile)
     f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
     escolhe_pagar(f, "sRadioGroup1", QStringLiteral("Todos"));
     achar<QCheckBox>(f, "sCheckBox1")->setChecked(true);
-    auto* plano = achar<QComboBox>(f, "JvDBLookupTreeViewCombo1");
-    plano->setCurrentIndex(plano->findData(QStringLiteral("2.01")));
+    ASSERT_TRUE(achar<ArvorePlanoConta>(f, "JvDBLookupTreeViewCombo1")->escolhe(QStringLiteral("2.01")));
     achar<QPushButton>(f, "sBitBtn3")->click();
     ui::setSalvarHandler(salvar);
     ui::setAbrirHandler(abrir);
