@@ -134,8 +134,9 @@ static void BM_ExtratoContaMes(benchmark::State& state)
     d.connect(conexao());
     const ContaMov conta{5, QStringLiteral("CONTA 5"), QStringLiteral("Conta Corrente")};
     for (auto _ : state) {
-        const auto linhas = extrato_conta(d, conta, true, kDe, kAte);
-        benchmark::DoNotOptimize(totais_extrato(linhas).total() + saldo_conta(d, conta.id));
+        double atual = 0;
+        const auto linhas = extrato_conta(d, conta, true, kDe, kAte, &atual);
+        benchmark::DoNotOptimize(totais_extrato(linhas).total() + atual);
         state.counters["linhas"] = double(linhas.size());
     }
 }
@@ -146,11 +147,9 @@ static void BM_ExtratoTodasMes(benchmark::State& state)
     db::Database d;
     d.connect(conexao());
     for (auto _ : state) {
-        const auto linhas = extrato_todas_contas(d, true, kDe, kAte, std::nullopt);
-        double saldos = 0;
-        for (int conta = 3; conta <= 20; ++conta)
-            saldos += saldo_conta(d, conta);
-        benchmark::DoNotOptimize(saldos + totais_extrato(linhas).total());
+        std::map<int, double> saldos;
+        const auto linhas = extrato_todas_contas(d, true, kDe, kAte, std::nullopt, &saldos);
+        benchmark::DoNotOptimize(saldos.size() + totais_extrato(linhas).total());
         state.counters["linhas"] = double(linhas.size());
     }
 }

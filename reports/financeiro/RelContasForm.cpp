@@ -101,24 +101,20 @@ report::Document TRelContasForm::monta(TRelBaseForm& base, db::Query&) const
     if (todas_->isChecked()) {
         // a user kept to his company sees only its accounts
         const std::optional<int> empresa = usuario_restrito() ? std::optional<int>(DM->empresa()) : std::nullopt;
-        std::vector<QVariantList> linhas = extrato_todas_contas(DM->Database, detalhado(), de_->date(), ate_->date(), empresa);
+        std::map<int, double> saldos;
+        std::vector<QVariantList> linhas = extrato_todas_contas(DM->Database, detalhado(), de_->date(), ate_->date(), empresa, &saldos);
         rel.setPeriodo(QStringLiteral("DATA: ") + datas);
         rel.setEmpresa(QString(), QString());
-        if (detalhado()) {
-            std::map<int, double> saldos;
-            for (const QVariantList& l : linhas)
-                if (l[8].toString() != QStringLiteral("Dinheiro") && !saldos.count(l[0].toInt()))
-                    saldos[l[0].toInt()] = saldo_conta(DM->Database, l[0].toInt());
-            rel.setSaldos(std::move(saldos));
-        }
+        rel.setSaldos(std::move(saldos));
         return rel.gera(colunas_extrato(), std::move(linhas));
     }
     const ContaMov conta = *contaEscolhida();
-    std::vector<QVariantList> linhas = extrato_conta(DM->Database, conta, detalhado(), de_->date(), ate_->date());
+    double atual = 0;
+    std::vector<QVariantList> linhas = extrato_conta(DM->Database, conta, detalhado(), de_->date(), ate_->date(), &atual);
     rel.setPeriodo(QStringLiteral("CONTA: ") + conta.nome + QStringLiteral(" - DATA: ") + datas);
     const TotaisExtrato t = totais_extrato(linhas);
     rel.setTotais(t.entradas, t.saidas, t.total());
     if (detalhado() && !conta.caixa())
-        rel.setSaldoAtual(saldo_conta(DM->Database, conta.id));
+        rel.setSaldoAtual(atual);
     return rel.gera(colunas_extrato(), std::move(linhas));
 }

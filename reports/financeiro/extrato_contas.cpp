@@ -3,7 +3,6 @@
 #include "platform/db/Consulta.h"
 #include "platform/db/Query.h"
 
-#include <map>
 
 namespace {
 
@@ -41,7 +40,8 @@ QStringList colunas_extrato()
             QStringLiteral("TIPO"),    QStringLiteral("TIPO2"),    QStringLiteral("VALOR")};
 }
 
-std::vector<QVariantList> extrato_conta(db::Database& db, const ContaMov& conta, bool detalhado, const QDate& de, const QDate& ate)
+std::vector<QVariantList> extrato_conta(db::Database& db, const ContaMov& conta, bool detalhado, const QDate& de, const QDate& ate,
+                                        double* atual)
 {
     const QVariantHash p{{QStringLiteral("conta"), conta.id}, {QStringLiteral("de"), de}, {QStringLiteral("ate"), ate},
                          {QStringLiteral("nome"), conta.nome}, {QStringLiteral("tipo"), conta.tipo}};
@@ -50,10 +50,13 @@ std::vector<QVariantList> extrato_conta(db::Database& db, const ContaMov& conta,
     std::optional<QVariantMap> s;
     if (saldos) {
         const auto l = db::le_linhas(db, QStringLiteral("select count(*) as n, sum(case when data < :de then valor end) as anterior, "
-                                                        "sum(case when data <= :ate then valor end) as saldo from icontas where idconta = :conta"),
+                                                        "sum(case when data <= :ate then valor end) as saldo, sum(valor) as atual "
+                                                        "from icontas where idconta = :conta"),
                                      {{QStringLiteral("conta"), conta.id}, {QStringLiteral("de"), de}, {QStringLiteral("ate"), ate}});
         if (l.front().value(QStringLiteral("N")).toInt() > 0)
             s = l.front();
+        if (atual)
+            *atual = l.front().value(QStringLiteral("ATUAL")).toDouble();
     }
     if (s)
         v.push_back(saldo(conta, de, "SALDO ANTERIOR", 1, s->value(QStringLiteral("ANTERIOR")).toDouble()));
@@ -69,7 +72,7 @@ std::vector<QVariantList> extrato_conta(db::Database& db, const ContaMov& conta,
 }
 
 std::vector<QVariantList> extrato_todas_contas(db::Database& db, bool detalhado, const QDate& de, const QDate& ate,
-                                               std::optional<int> empresa)
+                                               std::optional<int> empresa, std::map<int, double>* atuais)
 {
     QVariantHash p{{QStringLiteral("de"), de}, {QStringLiteral("ate"), ate}};
     QString daEmpresa;
@@ -82,7 +85,7 @@ std::vector<QVariantList> extrato_todas_contas(db::Database& db, bool detalhado,
     if (detalhado)
         for (const QVariantMap& l : db::le_linhas(db, QStringLiteral("select i.idconta, max(c.nome) as nome, max(c.tipo) as tipo, "
                                                                      "sum(case when i.data < :de then i.valor end) as anterior, "
-                                                                     "sum(case when i.data <= :ate then i.valor end) as saldo "
+                                                                     "sum(case when i.data <= :ate then i.valor end) as saldo, sum(i.valor) as atual "
                                                                      "from icontas i join contas c on c.idconta = i.idconta "
                                                                      "where coalesce(c.tipo, '') <> 'Dinheiro'") +
                                                       daEmpresa + QStringLiteral(" group by i.idconta"),
@@ -90,6 +93,8 @@ std::vector<QVariantList> extrato_todas_contas(db::Database& db, bool detalhado,
             const ContaMov c{l.value(QStringLiteral("IDCONTA")).toInt(), l.value(QStringLiteral("NOME")).toString(),
                              l.value(QStringLiteral("TIPO")).toString()};
             saldos.emplace(c.id, std::pair{c, l});
+            if (atuais)
+                (*atuais)[c.id] = l.value(QStringLiteral("ATUAL")).toDouble();
         }
     std::map<int, std::vector<QVariantList>> movimentos;
     for (const QVariantMap& l : db::le_linhas(db, QStringLiteral("select i.idconta, i.idiconta, i.data, i.descricao, i.grupo, i.cliforne, "

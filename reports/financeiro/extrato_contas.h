@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -24,10 +25,13 @@ std::vector<ContaMov> carrega_contas(db::Database& db, int empresa);
 // opens with "SALDO ANTERIOR" (what its movements before the period sum, 0 when none) and
 // closes with "SALDO" (up to the last day), both with id 0, once the account has any movement.
 QStringList colunas_extrato();
-std::vector<QVariantList> extrato_conta(db::Database& db, const ContaMov& conta, bool detalhado, const QDate& de, const QDate& ate);
-// Every account's, grouped by account; `empresa` keeps to that company's accounts.
+// `atual` takes the bank account's current balance, read in the same pass.
+std::vector<QVariantList> extrato_conta(db::Database& db, const ContaMov& conta, bool detalhado, const QDate& de, const QDate& ate,
+                                        double* atual = nullptr);
+// Every account's, grouped by account; `empresa` keeps to that company's accounts; `atuais` takes
+// each bank account's current balance (detailed).
 std::vector<QVariantList> extrato_todas_contas(db::Database& db, bool detalhado, const QDate& de, const QDate& ate,
-                                               std::optional<int> empresa);
+                                               std::optional<int> empresa, std::map<int, double>* atuais = nullptr);
 // What all the account's movements sum, whatever their date.
 double saldo_conta(db::Database& db, int idconta);
 

@@ -277,9 +277,9 @@ std::vector<ContaPlano> contas_por_plano(db::Database& db, LadoPlano lado, const
 double total_por_plano(db::Database& db, LadoPlano lado, const QList<int>& empresas, const PeriodoPlano& p)
 {
     ComandoRelatorio c(lado == LadoPlano::Pagar
-                           ? QStringLiteral("select sum(c.valorpag) from contaspag c join planodeconta p on p.idplanoconta = c.idplanoconta"
+                           ? QStringLiteral("select sum(c.valorpag) from contaspag c join planodeconta p on p.idplanoconta = c.idplanoconta + 0"
                                             " where p.tipo = 'Despesas'")
-                           : QStringLiteral("select sum(c.valorpag) from contasrec c join planodeconta p on p.idplanoconta = c.idplanoconta"
+                           : QStringLiteral("select sum(c.valorpag) from contasrec c join planodeconta p on p.idplanoconta = c.idplanoconta + 0"
                                             " where p.tipo = 'Receitas' and c.idcontarec <> 0 and c.idcontarec_reparc + 0 is null"));
     c.periodo(QStringLiteral("c.datapag"), QStringLiteral("data"), p.de, p.ate).empresas(QStringLiteral("c.empresa"), empresas);
     return db::scalar(db, c.consulta().sql, c.consulta().parametros).toDouble();
