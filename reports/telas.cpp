@@ -16,6 +16,7 @@
 #include "reports/financeiro/GeraRelContasForm.h"
 #include "reports/financeiro/GeraRelContasPlanoForm.h"
 #include "reports/financeiro/RelContasForm.h"
+#include "reports/gerador/GeradorRelForm.h"
 #include "reports/os/GeraRelOSsForm.h"
 #include "reports/os/GeraRelOSsProdForm.h"
 #include "reports/outros/GeraRelFerraForm.h"
@@ -200,6 +201,7 @@ void registra_telas_reports()
     telas::registra_relatorio<TGeraRelVendasLucroForm>(QStringLiteral("TGeraRelVendasLucroForm"));
     telas::registra_relatorio<TGeraRelServVendForm>(QStringLiteral("TGeraRelServVendForm"));
     telas::registra_relatorio<TGeraRelVendasGrForm>(QStringLiteral("TGeraRelVendasGrForm"));
+    telas::registra_dialogo<TGeradorRelForm>(QStringLiteral("TGeradorRelForm"));
     telas::registra_relatorio<TGeraRelOSsForm>(QStringLiteral("TGeraRelOSsForm"));
     telas::registra_relatorio<TGeraRelOSsProdForm>(QStringLiteral("TGeraRelOSsProdForm"));
     telas::registra_relatorio<TGeraRelOSsServForm>(QStringLiteral("TGeraRelOSsServForm"));

@@ -69,6 +69,8 @@ StatementHook setStatementHook(StatementHook hook)
 
 Transaction::Transaction(Database& db) : db_(db) {}
 
+Transaction::Transaction(Database& db, Leitura) : db_(db), somenteLeitura_(true) {}
+
 Transaction::~Transaction()
 {
     if (tra_) {
@@ -86,7 +88,7 @@ void Transaction::start()
     IAttachment* att = db_.handle();
     tra_ = fb::call([&](ThrowStatusWrapper* st) {
         IXpbBuilder* tpb = fb::util()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0);
-        tpb->insertTag(st, isc_tpb_write);
+        tpb->insertTag(st, somenteLeitura_ ? isc_tpb_read : isc_tpb_write);
         tpb->insertTag(st, isc_tpb_read_committed);
         tpb->insertTag(st, isc_tpb_rec_version);
         tpb->insertTag(st, isc_tpb_nowait);

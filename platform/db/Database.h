@@ -39,6 +39,9 @@ class Transaction
 {
 public:
     explicit Transaction(Database& db);
+    // A transaction that refuses every write (the users' own statements run in one).
+    enum class Leitura { Somente };
+    Transaction(Database& db, Leitura);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -61,6 +64,7 @@ private:
     Database& db_;
     Firebird::ITransaction* tra_ = nullptr;
     std::set<Query*> cursors_;
+    bool somenteLeitura_ = false;
 };
 
 // One attachment with its default transaction.

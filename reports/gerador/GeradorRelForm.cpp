@@ -1,0 +1,270 @@
+#include "reports/gerador/GeradorRelForm.h"
+
+#include "core/DM.h"
+#include "platform/db/Error.h"
+#include "platform/spreadsheet/Xlsx.h"
+#include "platform/ui/Arquivos.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Slot.h"
+#include "reports/gerador/GeradorRelNovoForm.h"
+#include "reports/gerador/gerador_rel.h"
+
+#include <QAbstractTableModel>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+QString SG(const char* s) { return QString::fromUtf8(s); }
+constexpr int kLote = 200;
+} // namespace
+
+// The open statement's rows, read a batch at a time as the grid asks for more.
+class ModeloRelatorio : public QAbstractTableModel
+{
+public:
+    explicit ModeloRelatorio(std::unique_ptr<ExecucaoRelatorio> e) : e_(std::move(e)) { e_->le(kLote, linhas_); }
+    int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(linhas_.size()); }
+    int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(e_->colunas().size()); }
+    QVariant data(const QModelIndex& i, int role) const override
+    {
+        if (role != Qt::DisplayRole || !i.isValid())
+            return {};
+        const QVariant& v = linhas_[size_t(i.row())].value(i.column());
+        if (v.typeId() == QMetaType::QDate)
+            return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return v;
+    }
+    QVariant headerData(int s, Qt::Orientation o, int role) const override
+    {
+        if (role == Qt::DisplayRole && o == Qt::Horizontal)
+            return e_->colunas().value(s);
+        return QAbstractTableModel::headerData(s, o, role);
+    }
+    bool canFetchMore(const QModelIndex& p) const override { return !p.isValid() && !e_->fim(); }
+    void fetchMore(const QModelIndex& p) override
+    {
+        if (p.isValid())
+            return;
+        std::vector<QVariantList> novas;
+        try {
+            e_->le(kLote, novas);
+        } catch (const db::Error& erro) {
+            ui::erro(erro.message());
+            return;
+        }
+        if (novas.empty())
+            return;
+        beginInsertRows({}, int(linhas_.size()), int(linhas_.size() + novas.size()) - 1);
+        for (auto& l : novas)
+            linhas_.push_back(std::move(l));
+        endInsertRows();
+    }
+    // The rest of the result, for the spreadsheet.
+    const std::vector<QVariantList>& todas()
+    {
+        while (canFetchMore({}))
+            fetchMore({});
+        return linhas_;
+    }
+    const QStringList& colunas() const { return e_->colunas(); }
+
+private:
+    std::unique_ptr<ExecucaoRelatorio> e_;
+    std::vector<QVariantList> linhas_;
+};
+
+TGeradorRelForm::TGeradorRelForm(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(SG("Gerador de Relatório"));
+    setObjectName(QStringLiteral("GeradorRelForm"));
+    arvore_ = new QTreeWidget(this);
+    arvore_->setObjectName(QStringLiteral("TreeView1"));
+    arvore_->setHeaderHidden(true);
+    arvore_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(arvore_, &QTreeWidget::currentItemChanged, this, ui::slot([this](QTreeWidgetItem* i) { seleciona(i); }));
+
+    sql_ = new QPlainTextEdit(this);
+    sql_->setObjectName(QStringLiteral("SynEdit1"));
+    QFont mono(QStringLiteral("Monospace"));
+    mono.setStyleHint(QFont::TypeWriter);
+    sql_->setFont(mono);
+    auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), sql_, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(f9, &QShortcut::activated, this, ui::slot([this] { gerar(); }));
+    auto* abas = new QTabWidget(this);
+    abas->addTab(sql_, QStringLiteral("SQL"));
+
+    data1_ = new ui::DateEdit(this);
+    data1_->setObjectName(QStringLiteral("DateEdit1"));
+    data2_ = new ui::DateEdit(this);
+    data2_->setObjectName(QStringLiteral("DateEdit2"));
+    filtro_ = new QLineEdit(this);
+    filtro_->setObjectName(QStringLiteral("Edit1"));
+    auto* gerar = new QPushButton(SG("Gerar Relatório"), this);
+    gerar->setObjectName(QStringLiteral("btGerar"));
+    auto* manutencao = new QPushButton(SG("Manutenção de Relatórios\n(Cadastro e Edição)"), this);
+    manutencao->setObjectName(QStringLiteral("btManutencao"));
+    auto* parametros = new QHBoxLayout;
+    parametros->addWidget(new QLabel(SG("Período:"), this));
+    parametros->addWidget(data1_);
+    parametros->addWidget(data2_);
+    parametros->addWidget(new QLabel(SG("Filtro:"), this));
+    parametros->addWidget(filtro_, 1);
+    parametros->addWidget(gerar);
+    parametros->addWidget(manutencao);
+
+    grade_ = new QTableView(this);
+    grade_->setObjectName(QStringLiteral("DBGrid1"));
+    grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* exportar = new QPushButton(SG("Exportar p/ Excel"), this);
+    exportar->setObjectName(QStringLiteral("btExportar"));
+    auto* fechar = new QPushButton(SG("Fechar Janela"), this);
+    fechar->setObjectName(QStringLiteral("btFechar"));
+    for (QPushButton* b : {gerar, manutencao, exportar, fechar})
+        b->setAutoDefault(false);
+    auto* rodape = new QHBoxLayout;
+    rodape->addWidget(exportar);
+    rodape->addStretch();
+    rodape->addWidget(fechar);
+
+    auto* direita = new QWidget(this);
+    auto* d = new QVBoxLayout(direita);
+    d->setContentsMargins(0, 0, 0, 0);
+    d->addWidget(abas, 2);
+    d->addLayout(parametros);
+    d->addWidget(grade_, 3);
+    d->addLayout(rodape);
+    auto* divisor = new QSplitter(this);
+    divisor->addWidget(arvore_);
+    divisor->addWidget(direita);
+    divisor->setStretchFactor(1, 1);
+    divisor->setSizes({260, 1000});
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(divisor);
+
+    connect(gerar, &QPushButton::clicked, this, ui::slot([this] { this->gerar(); }));
+    connect(exportar, &QPushButton::clicked, this, ui::slot([this] { this->exportar(); }));
+    connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(manutencao, &QPushButton::clicked, this, ui::slot([this] {
+                TGeradorRelNovoForm m(this);
+                ui::execDialog(m);
+                carrega_relatorios();
+            }));
+    setWindowState(Qt::WindowMaximized);
+    resize(1200, 700);
+}
+
+TGeradorRelForm::~TGeradorRelForm()
+{
+    grade_->setModel(nullptr);
+}
+
+void TGeradorRelForm::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        carrega_relatorios();
+}
+
+void TGeradorRelForm::carrega_relatorios()
+{
+    const QSignalBlocker b(arvore_);
+    arvore_->clear();
+    try {
+        const QIcon pasta = style()->standardIcon(QStyle::SP_DirIcon);
+        const QIcon folha = style()->standardIcon(QStyle::SP_FileIcon);
+        for (const GrupoArvore& g : arvore_relatorios(relatorios_usuario(DM->Database, DM->empresa()))) {
+            auto* grupo = new QTreeWidgetItem(arvore_, {g.grupo});
+            grupo->setIcon(0, pasta);
+            for (const auto& [nome, id] : g.relatorios) {
+                auto* r = new QTreeWidgetItem(grupo, {nome});
+                r->setIcon(0, folha);
+                r->setData(0, Qt::UserRole, id);
+            }
+        }
+    } catch (const db::Error& erro) {
+        ui::erro(erro.message());
+    }
+    arvore_->expandAll();
+}
+
+void TGeradorRelForm::seleciona(QTreeWidgetItem* item)
+{
+    // group nodes carry no report
+    if (!item || !item->data(0, Qt::UserRole).isValid())
+        return;
+    try {
+        const auto r = relatorio_usuario(DM->Database, DM->empresa(), item->data(0, Qt::UserRole).toInt());
+        if (!r)
+            return;
+        sql_->setPlainText(r->comando);
+        data1_->setEnabled(r->pdata1);
+        data2_->setEnabled(r->pdata2);
+        filtro_->setEnabled(r->pfiltro);
+    } catch (const db::Error& erro) {
+        ui::erro(erro.message());
+    }
+}
+
+bool TGeradorRelForm::gerar()
+{
+    grade_->setModel(nullptr);
+    modelo_.reset();
+    for (ui::DateEdit* d : {data1_, data2_})
+        if (d->isEnabled() && !d->confere())
+            return false;
+    ParametrosRelatorio p;
+    if (data1_->isEnabled())
+        p.data1 = data1_->date();
+    if (data2_->isEnabled())
+        p.data2 = data2_->date();
+    if (filtro_->isEnabled())
+        p.filtro = filtro_->text();
+    try {
+        auto e = std::make_unique<ExecucaoRelatorio>(DM->Database, sql_->toPlainText(), p);
+        if (const auto recusa = e->abre()) {
+            ui::erro(*recusa);
+            return false;
+        }
+        modelo_ = std::make_unique<ModeloRelatorio>(std::move(e));
+    } catch (const db::Error& erro) {
+        ui::erro(erro.message());
+        return false;
+    }
+    grade_->setModel(modelo_.get());
+    return true;
+}
+
+bool TGeradorRelForm::exportar()
+{
+    if (!modelo_)
+        return false;
+    const std::vector<QVariantList>& linhas = modelo_->todas();
+    QString arquivo = ui::arquivoSalvar(this, SG("Relatório"), SG("Excel (*.xlsx)"), QStringLiteral(".xlsx"));
+    if (arquivo.isEmpty())
+        return false;
+    arquivo = sheet::withExtension(arquivo);
+    if (QFile::exists(arquivo) && !ui::pergunta(SG("Arquivo %1 já existe. Deseja substituir ?").arg(arquivo)))
+        return false;
+    std::vector<sheet::Column> colunas;
+    for (const QString& c : modelo_->colunas())
+        colunas.push_back({c});
+    QString erro;
+    if (!sheet::writeXlsx(arquivo, colunas, linhas, &erro)) {
+        ui::erro(erro);
+        return false;
+    }
+    ui::abreArquivo(arquivo);
+    return true;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace db { class Database; class Query; class Transaction; }
+
+// The users' own reports (RELATORIOS): saved statements per company, grouped, run read-only.
+
+// The five groups a report is kept under.
+QStringList grupos_relatorio();
+
+struct RelatorioUsuario
+{
+    int id = 0;
+    QString nome, grupo, comando;
+    bool pdata1 = false, pdata2 = false, pfiltro = false; // stored 1 (uses it) or 2
+};
+
+// The company's reports by group and name.
+std::vector<RelatorioUsuario> relatorios_usuario(db::Database& db, int empresa);
+// The company's report of that id; nothing for another company's or a missing one.
+std::optional<RelatorioUsuario> relatorio_usuario(db::Database& db, int empresa, int id);
+// A new report (id 0) gets its id; stamped with the company. One unit of work.
+void grava_relatorio_usuario(db::Database& db, RelatorioUsuario& r, int empresa);
+void exclui_relatorio_usuario(db::Database& db, int id);
+
+// The tree: each group once, in order, its names under it; a name equal to the one before it in
+// the same group shows once, standing for the first report of that name.
+struct GrupoArvore
+{
+    QString grupo;
+    std::vector<std::pair<QString, int>> relatorios; // name, id
+};
+std::vector<GrupoArvore> arvore_relatorios(const std::vector<RelatorioUsuario>& r);
+
+// What the run binds: only the parameters the statement names; a date or the filter not given
+// (or its box disabled) stays null.
+struct ParametrosRelatorio
+{
+    QDate data1, data2;
+    QString filtro;
+};
+
+// A user's statement open in a read-only transaction of its own, read as the grid scrolls.
+class ExecucaoRelatorio
+{
+public:
+    ExecucaoRelatorio(db::Database& db, const QString& sql, const ParametrosRelatorio& p);
+    ~ExecucaoRelatorio();
+    ExecucaoRelatorio(const ExecucaoRelatorio&) = delete;
+    ExecucaoRelatorio& operator=(const ExecucaoRelatorio&) = delete;
+
+    // "Só é possível relatórios com comando SELECT." for anything the server does not prepare as
+    // a query; nothing when it is open. A database error throws db::Error.
+    std::optional<QString> abre();
+    const QStringList& colunas() const { return colunas_; }
+    // Up to `n` more rows (n < 0: all); false once the end was read.
+    bool le(int n, std::vector<QVariantList>& linhas);
+    bool fim() const { return fim_; }
+
+private:
+    std::unique_ptr<db::Transaction> tra_;
+    std::unique_ptr<db::Query> q_;
+    QString sql_;
+    ParametrosRelatorio p_;
+    QStringList colunas_;
+    bool fim_ = true;
+};
+
+extern const char* const kSoSelect;

@@ -1,0 +1,234 @@
+#include "platform/ui/Arquivos.h"
+#include "platform/ui/DateEdit.h"
+#include "reports/gerador/GeradorRelForm.h"
+#include "reports/gerador/GeradorRelNovoForm.h"
+#include "reports/gerador/gerador_rel.h"
+#include "tests/reports/Apoio.h"
+#include "tests/support/Controles.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeWidget>
+
+namespace {
+QString SU(const char* s) { return QString::fromUtf8(s); }
+
+// The boxes the code under test shows, answered `resposta`.
+struct Caixas
+{
+    QStringList textos;
+    ui::Answer resposta = ui::Answer::Ok;
+    ui::MessageHandler anterior;
+    Caixas()
+    {
+        anterior = ui::setMessageHandler([this](const ui::Message& m) {
+            textos << m.text;
+            return m.buttons == ui::Buttons::Ok ? ui::Answer::Ok : resposta;
+        });
+    }
+    ~Caixas() { ui::setMessageHandler(anterior); }
+};
+} // namespace
+
+class GeradorRelTest : public RelTest
+{
+protected:
+    int salva(int empresa, const char* grupo, const QString& nome, const QString& sql, bool d1 = false, bool d2 = false, bool f = false)
+    {
+        RelatorioUsuario r;
+        r.grupo = SU(grupo);
+        r.nome = nome;
+        r.comando = sql;
+        r.pdata1 = d1;
+        r.pdata2 = d2;
+        r.pfiltro = f;
+        grava_relatorio_usuario(DM->Database, r, empresa);
+        return r.id;
+    }
+    static QStringList arvore(QTreeWidget* t)
+    {
+        QStringList r;
+        for (int i = 0; i < t->topLevelItemCount(); ++i) {
+            r << t->topLevelItem(i)->text(0);
+            for (int j = 0; j < t->topLevelItem(i)->childCount(); ++j)
+                r << QStringLiteral("  ") + t->topLevelItem(i)->child(j)->text(0);
+        }
+        return r;
+    }
+    static QStringList linha(QTableView* g, int row)
+    {
+        QStringList r;
+        for (int c = 0; c < g->model()->columnCount(); ++c)
+            r << g->model()->index(row, c).data().toString();
+        return r;
+    }
+};
+
+TEST_F(GeradorRelTest, TheTreeShowsTheCompanysGroupsAndNamesAndANodeLoadsItsOwnReport)
+{
+    const QString parametros = QStringLiteral("select cast(:pdata1 as date) as d1, cast(:pdata2 as date) as d2, "
+                                              "cast(:pfiltro as varchar(20)) as f from rdb$database");
+    salva(1, "Financeiro", QStringLiteral("CAIXA"), QStringLiteral("select 1 as um from rdb$database"));
+    const int comDatas = salva(1, "Comercial", QStringLiteral("VENDAS D'ONTEM"), parametros, true, true, true);
+    const int semDatas = salva(1, "Comercial", QStringLiteral("VENDAS_%"), parametros);
+    salva(1, "Comercial", QStringLiteral("VENDAS_%"), QStringLiteral("select 2 from rdb$database"));
+    salva(1, "Financeiro", QStringLiteral("VENDAS_%"), QStringLiteral("select 3 from rdb$database"));
+    salva(2, "Cadastro", QStringLiteral("DA FILIAL"), QStringLiteral("select 4 from rdb$database"));
+    ASSERT_GT(comDatas, 0);
+
+    Caixas caixas;
+    TGeradorRelForm f;
+    ASSERT_TRUE(abre(f));
+    auto* t = achar<QTreeWidget>(f, "TreeView1");
+    EXPECT_EQ(arvore(t), (QStringList{"Comercial", "  VENDAS D'ONTEM", "  VENDAS_%", "Financeiro", "  CAIXA", "  VENDAS_%"}));
+
+    // a name with a quote, %, _ loads its own report by id
+    t->setCurrentItem(t->topLevelItem(0)->child(0));
+    EXPECT_EQ(achar<QPlainTextEdit>(f, "SynEdit1")->toPlainText(), parametros);
+    achar<ui::DateEdit>(f, "DateEdit1")->setText(QStringLiteral("01/03/2026"));
+    achar<ui::DateEdit>(f, "DateEdit2")->setText(QStringLiteral("31/03/2026"));
+    achar<QLineEdit>(f, "Edit1")->setText(QStringLiteral("ACME"));
+    achar<QPushButton>(f, "btGerar")->click();
+    auto* g = achar<QTableView>(f, "DBGrid1");
+    ASSERT_NE(g->model(), nullptr);
+    EXPECT_EQ(linha(g, 0), (QStringList{"01/03/2026", "31/03/2026", "ACME"}));
+
+    // saved without the boxes: the edits are off and the values stay null
+    t->setCurrentItem(t->topLevelItem(0)->child(1));
+    EXPECT_FALSE(achar<QWidget>(f, "DateEdit1")->isEnabled());
+    EXPECT_FALSE(achar<QWidget>(f, "Edit1")->isEnabled());
+    EXPECT_EQ(relatorio_usuario(DM->Database, 1, semDatas)->comando, parametros);
+    achar<QPlainTextEdit>(f, "SynEdit1")->setFocus();
+    QTest::keyClick(achar<QPlainTextEdit>(f, "SynEdit1"), Qt::Key_F9);
+    ASSERT_NE(g->model(), nullptr);
+    EXPECT_EQ(linha(g, 0), (QStringList{"", "", ""}));
+    // a group's node loads nothing
+    t->setCurrentItem(t->topLevelItem(1));
+    EXPECT_EQ(achar<QPlainTextEdit>(f, "SynEdit1")->toPlainText(), parametros);
+    EXPECT_TRUE(caixas.textos.isEmpty()) << caixas.textos.join(u'|').toStdString();
+    // another company's report is not offered
+    EXPECT_FALSE(relatorio_usuario(DM->Database, 1, comDatas + 5));
+    tela(f, QStringLiteral("gerador_relatorio"));
+}
+
+TEST_F(GeradorRelTest, OnlyAQueryRunsAndItChangesNothing)
+{
+    const int id = salva(1, "Cadastro", QStringLiteral("UM"), QStringLiteral("select 1 from rdb$database"));
+    exec(QStringLiteral("create procedure p_grava returns (n integer) as begin "
+                        "insert into relatorios (id, empresa, nome) values (900, 1, 'INTRUSO'); n = 1; suspend; end"));
+    DM->Database.transaction().commit();
+    // a row another screen has pending is not committed by a run
+    exec(QStringLiteral("insert into ostipo (idostipo, empresa, situacao) values (77, 1, 'Pendente')"));
+
+    Caixas caixas;
+    TGeradorRelForm f;
+    ASSERT_TRUE(abre(f));
+    const QString so = SU("Só é possível relatórios com comando SELECT.");
+    const struct
+    {
+        const char* sql;
+        bool recusado; // our own message; otherwise the database's error
+    } casos[] = {
+        {"delete from relatorios where id in (select id from relatorios)", true},
+        {"update relatorios set nome = (select 'X' from rdb$database)", true},
+        {"insert into relatorios (id, nome) select 901, 'Y' from rdb$database", true},
+        {"execute procedure p_grava", true},
+        {"select * from p_grava", false},
+        {"selec nada", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        caixas.textos.clear();
+        achar<QPlainTextEdit>(f, "SynEdit1")->setPlainText(QString::fromLatin1(c.sql));
+        achar<QPushButton>(f, "btGerar")->click();
+        ASSERT_EQ(caixas.textos.size(), 1);
+        EXPECT_EQ(caixas.textos[0] == so, c.recusado) << caixas.textos[0].toStdString();
+        EXPECT_EQ(achar<QTableView>(f, "DBGrid1")->model(), nullptr);
+    }
+    DM->Database.transaction().rollback();
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from relatorios")).toInt(), 1);
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select nome from relatorios where id = :id"), {{QStringLiteral("id"), id}}).toString(),
+              QStringLiteral("UM"));
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from ostipo where idostipo = 77")).toInt(), 0);
+}
+
+TEST_F(GeradorRelTest, TheGridReadsAsItScrollsAndTheExportAsksBeforeReplacing)
+{
+    Caixas caixas;
+    TGeradorRelForm f;
+    ASSERT_TRUE(abre(f));
+    achar<QPlainTextEdit>(f, "SynEdit1")->setPlainText(QStringLiteral(
+        "with recursive n (i) as (select 1 from rdb$database union all select i + 1 from n where i < 1000) select i from n"));
+    achar<QPushButton>(f, "btGerar")->click();
+    auto* g = achar<QTableView>(f, "DBGrid1");
+    ASSERT_NE(g->model(), nullptr);
+    EXPECT_LT(g->model()->rowCount(), 1000);
+    EXPECT_TRUE(g->model()->canFetchMore({}));
+
+    const QString arquivo = pasta() + QStringLiteral("/relatorio.xlsx");
+    QFile(arquivo).open(QIODevice::WriteOnly);
+    auto salvar = ui::setSalvarHandler([&](const QString&, const QString&, const QString&) { return pasta() + QStringLiteral("/relatorio"); });
+    QStringList abertos;
+    auto abrir = ui::setAbrirHandler([&](const QString& a) {
+        abertos << a;
+        return true;
+    });
+    caixas.resposta = ui::Answer::No;
+    EXPECT_FALSE(f.exportar());
+    EXPECT_EQ(caixas.textos, QStringList{SU("Arquivo %1 já existe. Deseja substituir ?").arg(arquivo)});
+    EXPECT_EQ(QFile(arquivo).size(), 0);
+    caixas.resposta = ui::Answer::Yes;
+    EXPECT_TRUE(f.exportar());
+    ui::setSalvarHandler(salvar);
+    ui::setAbrirHandler(abrir);
+    EXPECT_EQ(abertos, QStringList{arquivo});
+    EXPECT_EQ(g->model()->rowCount(), 1000);
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import openpyxl,sys\n"
+                                                                                      "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                                                                      "print(ws.max_row, ws['A1'].value, ws['A1001'].value)"),
+                                                  arquivo});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), QStringLiteral("1001 I 1000"));
+}
+
+TEST_F(GeradorRelTest, MaintenanceAddsEditsAndDeletesTheCompanysReports)
+{
+    Caixas caixas;
+    TGeradorRelNovoForm m;
+    ASSERT_TRUE(abre(m));
+    EXPECT_FALSE(achar<QWidget>(m, "btGravar")->isEnabled());
+    achar<QPushButton>(m, "btCadastrar")->click();
+    EXPECT_FALSE(achar<QWidget>(m, "DBLookupComboBox1")->isEnabled());
+    achar<QLineEdit>(m, "NOME")->setText(QStringLiteral("CLIENTES NOVOS"));
+    achar<QComboBox>(m, "GRUPO")->setCurrentText(QStringLiteral("Cadastro"));
+    achar<QCheckBox>(m, "PDATA2")->setChecked(true);
+    achar<QPlainTextEdit>(m, "COMANDOSQL")->setPlainText(QStringLiteral("select razao from clientes where datacad <= :pdata2"));
+    achar<QPushButton>(m, "btGravar")->click();
+    EXPECT_TRUE(achar<QWidget>(m, "btCadastrar")->isEnabled());
+    const auto linhas = db::le_linhas(DM->Database, QStringLiteral("select empresa, nome, grupo, pdata1, pdata2, pfiltro from relatorios"), {});
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_EQ(linhas[0].value(QStringLiteral("EMPRESA")).toInt(), 1);
+    EXPECT_EQ(linhas[0].value(QStringLiteral("GRUPO")).toString(), QStringLiteral("Cadastro"));
+    EXPECT_EQ(linhas[0].value(QStringLiteral("PDATA1")).toInt(), 2);
+    EXPECT_EQ(linhas[0].value(QStringLiteral("PDATA2")).toInt(), 1);
+
+    achar<QPushButton>(m, "btAlterar")->click();
+    achar<QLineEdit>(m, "NOME")->setText(QStringLiteral("CLIENTES ANTIGOS"));
+    achar<QPushButton>(m, "btCancelar")->click();
+    EXPECT_EQ(achar<QLineEdit>(m, "NOME")->text(), QStringLiteral("CLIENTES NOVOS"));
+
+    caixas.resposta = ui::Answer::No;
+    achar<QPushButton>(m, "btExcluir")->click();
+    EXPECT_EQ(caixas.textos, QStringList{SU("Deseja excluir o registro selecionado?")});
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from relatorios")).toInt(), 1);
+    caixas.resposta = ui::Answer::Yes;
+    achar<QPushButton>(m, "btExcluir")->click();
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from relatorios")).toInt(), 0);
+    tela(m, QStringLiteral("gerador_manutencao"), true);
+}
