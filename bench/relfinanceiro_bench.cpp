@@ -117,11 +117,12 @@ static void BM_BalanceteTrimestre(benchmark::State& state)
     d.connect(conexao());
     const auto meses = meses_balancete(2025, 1, 0);
     for (auto _ : state) {
-        auto contas = contas_por_plano(d, LadoPlano::Pagar, {1}, meses, 3);
-        const auto receitas = contas_por_plano(d, LadoPlano::Receber, {1}, meses, 3);
+        std::vector<double> pagos, recebidos;
+        auto contas = contas_por_plano(d, LadoPlano::Pagar, {1}, meses, 3, &pagos);
+        const auto receitas = contas_por_plano(d, LadoPlano::Receber, {1}, meses, 3, &recebidos);
         double liquido = 0;
-        for (const PeriodoPlano& p : meses)
-            liquido += total_visao_plano(d, LadoPlano::Receber, {1}, p) - total_visao_plano(d, LadoPlano::Pagar, {1}, p);
+        for (size_t i = 0; i < meses.size(); ++i)
+            liquido += recebidos[i] - pagos[i];
         benchmark::DoNotOptimize(liquido);
         state.counters["contas"] = double(contas.size() + receitas.size());
     }

@@ -104,14 +104,14 @@ report::Document TGeraRelBalanceteForm::monta(TRelBaseForm& rel, db::Query&) con
     const int nivel = nivel_->value();
     // one month goes into the third column
     const size_t antes = 3 - meses.size();
+    std::vector<double> pagos, recebidos;
+    std::vector<ContaPlano> contas = contas_por_plano(DM->Database, LadoPlano::Pagar, ids, meses, nivel, &pagos);
+    for (ContaPlano& c : contas_por_plano(DM->Database, LadoPlano::Receber, ids, meses, nivel, &recebidos))
+        contas.push_back(std::move(c));
     std::vector<double> liquido(3, 0.0);
     for (size_t i = 0; i < meses.size(); ++i)
-        liquido[antes + i] = total_visao_plano(DM->Database, LadoPlano::Receber, ids, meses[i]) -
-                             total_visao_plano(DM->Database, LadoPlano::Pagar, ids, meses[i]);
+        liquido[antes + i] = recebidos[i] - pagos[i];
     r.setTotais(liquido);
-    std::vector<ContaPlano> contas = contas_por_plano(DM->Database, LadoPlano::Pagar, ids, meses, nivel);
-    for (ContaPlano& c : contas_por_plano(DM->Database, LadoPlano::Receber, ids, meses, nivel))
-        contas.push_back(std::move(c));
     for (ContaPlano& c : contas)
         c.valores.insert(c.valores.begin(), antes, 0.0);
     return r.gera(contas);

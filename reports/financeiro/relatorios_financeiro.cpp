@@ -228,23 +228,31 @@ const char* tipo_plano(LadoPlano l) { return l == LadoPlano::Pagar ? "Despesas" 
 const char* visao_plano(LadoPlano l) { return l == LadoPlano::Pagar ? "contaspagplanoconta" : "contasrecplanoconta"; }
 
 // The view's amounts of one period summed per stored code (codes left empty match no account).
-std::vector<std::pair<QString, double>> somas_codigos(db::Database& db, LadoPlano lado, const QList<int>& empresas,
-                                                      const PeriodoPlano& p)
+// The view's amounts over every period at once, summed per stored code and payment day: one read
+// of the whole span.
+struct SomaCodigo
 {
-    ComandoRelatorio c(QStringLiteral("select codhierarquia, sum(valortotal) as total from ") + QString::fromLatin1(visao_plano(lado)) +
-                       QStringLiteral(" where codhierarquia is not null"));
+    QVariant codigo; // NULL: a chart row without a code, which no account holds
+    QDate dia;
+    double soma;
+};
+std::vector<SomaCodigo> somas_codigos(db::Database& db, LadoPlano lado, const QList<int>& empresas, const PeriodoPlano& p)
+{
+    ComandoRelatorio c(QStringLiteral("select codhierarquia, datapag, sum(valortotal) as total from ") + QString::fromLatin1(visao_plano(lado)) +
+                       QStringLiteral(" where datapag is not null"));
     c.periodo(QStringLiteral("datapag"), QStringLiteral("data"), p.de, p.ate).empresas(QStringLiteral("empresa"), empresas);
     const db::Consulta q = c.consulta();
-    std::vector<std::pair<QString, double>> v;
-    for (const QVariantMap& l : db::le_linhas(db, q.sql + QStringLiteral(" group by codhierarquia"), q.parametros))
-        v.emplace_back(l.value(QStringLiteral("CODHIERARQUIA")).toString(), l.value(QStringLiteral("TOTAL")).toDouble());
+    std::vector<SomaCodigo> v;
+    for (const QVariantMap& l : db::le_linhas(db, q.sql + QStringLiteral(" group by codhierarquia, datapag"), q.parametros))
+        v.push_back({l.value(QStringLiteral("CODHIERARQUIA")), l.value(QStringLiteral("DATAPAG")).toDate(),
+                     l.value(QStringLiteral("TOTAL")).toDouble()});
     return v;
 }
 
 } // namespace
 
 std::vector<ContaPlano> contas_por_plano(db::Database& db, LadoPlano lado, const QList<int>& empresas,
-                                         const std::vector<PeriodoPlano>& periodos, int nivel)
+                                         const std::vector<PeriodoPlano>& periodos, int nivel, std::vector<double>* totais)
 {
     QString sql = QStringLiteral("select p.codhierarquia, p.descricao2 from planodeconta p where p.tipo = :tipo");
     if (lado == LadoPlano::Receber)
@@ -265,12 +273,29 @@ std::vector<ContaPlano> contas_por_plano(db::Database& db, LadoPlano lado, const
         c.valores.assign(periodos.size(), 0.0);
         contas.push_back(std::move(c));
     }
-    for (size_t i = 0; i < periodos.size(); ++i)
-        for (const auto& [codigo, soma] : somas_codigos(db, lado, empresas, periodos[i]))
+    if (totais)
+        totais->assign(periodos.size(), 0.0);
+    if (periodos.empty())
+        return contas;
+    PeriodoPlano tudo = periodos.front();
+    for (const PeriodoPlano& p : periodos) {
+        tudo.de = std::min(tudo.de, p.de);
+        tudo.ate = std::max(tudo.ate, p.ate);
+    }
+    for (const SomaCodigo& s : somas_codigos(db, lado, empresas, tudo))
+        for (size_t i = 0; i < periodos.size(); ++i) {
+            if (s.dia < periodos[i].de || s.dia > periodos[i].ate)
+                continue;
+            if (totais)
+                (*totais)[i] += s.soma;
+            if (s.codigo.isNull())
+                continue;
+            const QString codigo = s.codigo.toString();
             for (ContaPlano& c : contas)
                 // a parent holds its own code's amounts and those of every code that begins with it
                 if (!c.codigo.isEmpty() && codigo.startsWith(c.codigo))
-                    c.valores[i] += soma;
+                    c.valores[i] += s.soma;
+        }
     return contas;
 }
 

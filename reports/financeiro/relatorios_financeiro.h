@@ -68,8 +68,10 @@ struct ContaPlano
 // The side's accounts in code order: a revenue account whose receivables were all replaced by a
 // renegotiation is left out, one without any is listed. `nivel` > 0 keeps codes of at most
 // 3 × nivel characters (the deeper ones still count in their parents).
+// `totais` takes, a period, everything the side's view holds (as total_visao_plano).
 std::vector<ContaPlano> contas_por_plano(db::Database& db, LadoPlano lado, const QList<int>& empresas,
-                                         const std::vector<PeriodoPlano>& periodos, int nivel = 0);
+                                         const std::vector<PeriodoPlano>& periodos, int nivel = 0,
+                                         std::vector<double>* totais = nullptr);
 // What the side paid or received in the period on its own kind of account (expense or revenue).
 double total_por_plano(db::Database& db, LadoPlano lado, const QList<int>& empresas, const PeriodoPlano& p);
 // Everything the side's view holds for the period: the balance's net result is received − paid.

@@ -126,6 +126,14 @@ TEST_F(RelPlanoTest, LevelKeepsShortCodesAndPeriodsGetTheirOwnColumns)
     EXPECT_EQ(figuras(contas_por_plano(DM->Database, LadoPlano::Receber, {1}, meses, 2)),
               (QStringList{"1=0.00/435.00/60.00", "1.01=0.00/420.00/60.00", "1.02=0.00/0.00/0.00", "1.1=0.00/15.00/0.00"}));
     EXPECT_EQ(contas_por_plano(DM->Database, LadoPlano::Pagar, {1}, meses, 5).size(), 5u);
+    // the same read gives each month's whole amount of the view, as its own total does
+    for (LadoPlano lado : {LadoPlano::Pagar, LadoPlano::Receber}) {
+        std::vector<double> totais;
+        contas_por_plano(DM->Database, lado, {1, 2}, meses, 1, &totais);
+        ASSERT_EQ(totais.size(), meses.size());
+        for (size_t i = 0; i < meses.size(); ++i)
+            EXPECT_DOUBLE_EQ(totais[i], total_visao_plano(DM->Database, lado, {1, 2}, meses[i])) << i;
+    }
 }
 
 TEST_F(RelPlanoTest, GroupedDialogNeedsACompanyAndPrintsTheIndentedAccounts)
