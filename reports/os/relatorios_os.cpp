@@ -6,9 +6,10 @@
 
 namespace {
 
+// The number is sorted as an expression: walking its index would read every order to find a month.
 QString SO(const char* s) { return QString::fromUtf8(s); }
 
-const char* const ordensOS[] = {" order by o.empresa, o.nordem", " order by o.nordem", " order by o.datacadastro",
+const char* const ordensOS[] = {" order by o.empresa, o.nordem", " order by substring(o.nordem from 1)", " order by o.datacadastro",
                                 " order by o.datapentrega", " order by o.dataentrega", " order by o.dataconclusao",
                                 " order by o.nomecliente", " order by o.vendedor", " order by o.tecnico",
                                 " order by o.descricao", " order by o.situacao", " order by o.tipoatendimento"};
@@ -150,7 +151,7 @@ bool planilha_oss(db::Database& db, const FiltroOS& f, const QString& arquivo, Q
 
 db::Consulta relatorio_os_produtos(const FiltroOSProd& f)
 {
-    static const char* const ordens[] = {" order by o.empresa, o.nordem", " order by o.nordem", " order by o.datacadastro",
+    static const char* const ordens[] = {" order by o.empresa, o.nordem", " order by substring(o.nordem from 1)", " order by o.datacadastro",
                                          " order by o.nomecliente", " order by e.descricao"};
     ComandoRelatorio c(QStringLiteral("select e.nprod, e.descricao, e.qtde, e.valor, e.valortotal, o.nordem, o.descricao as descos, "
                                       "o.idcliente, o.nomecliente, o.dataentrega, o.datacadastro, o.datapentrega, o.dataconclusao, "
@@ -168,7 +169,7 @@ db::Consulta relatorio_os_produtos(const FiltroOSProd& f)
     // numbers are per company: a group is one company's order
     if (f.agrupado) {
         db::Consulta r = c.consulta();
-        r.sql += QStringLiteral(" order by o.nordem, o.empresa");
+        r.sql += QStringLiteral(" order by substring(o.nordem from 1), o.empresa");
         return r;
     }
     return c.ordenado(ordens, f.ordem);
@@ -193,7 +194,7 @@ db::Consulta servicos(const QString& inicio, const FiltroOSServ& f, const QStrin
 
 db::Consulta relatorio_os_servicos(const FiltroOSServ& f)
 {
-    static const char* const ordens[] = {" order by o.empresa, o.nordem", " order by o.nordem", " order by o.datacadastro",
+    static const char* const ordens[] = {" order by o.empresa, o.nordem", " order by substring(o.nordem from 1)", " order by o.datacadastro",
                                          " order by o.nomecliente", " order by s.descricao"};
     return servicos(QStringLiteral("select s.nservico, s.descricao, s.qtde, s.valor, s.valortotal, o.nordem, o.datacadastro, o.empresa "
                                    "from osserv s join ordemservico o on o.idordem = s.idordem and o.empresa = s.empresa "
@@ -203,7 +204,7 @@ db::Consulta relatorio_os_servicos(const FiltroOSServ& f)
 
 db::Consulta relatorio_os_servicos_terc(const FiltroOSServ& f)
 {
-    static const char* const ordens[] = {" order by o.empresa, o.nordem", " order by o.nordem", " order by o.datacadastro",
+    static const char* const ordens[] = {" order by o.empresa, o.nordem", " order by substring(o.nordem from 1)", " order by o.datacadastro",
                                          " order by t.fornecedor", " order by t.descricao"};
     return servicos(QStringLiteral("select o.nordem, o.datacadastro, o.empresa, t.codfornecedor, t.fornecedor, t.nservico, "
                                    "t.descricao, t.qtde, t.valor, t.valortotal, t.dataenvio, t.dataretorno from osservterc t "
