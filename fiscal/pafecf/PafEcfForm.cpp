@@ -194,14 +194,16 @@ void TPafEcfForm::showEvent(QShowEvent* e)
     dtCli->setDate(QDate::currentDate());
 }
 
-void TPafEcfForm::escolhePastaExportacao()
+void TPafEcfForm::escolhePasta(QLineEdit* caixa, const QString& chave)
 {
-    const QString p = ui::pastaEscolher(this, sEdit2->text());
+    const QString p = ui::pastaEscolher(this, caixa->text());
     if (p.isEmpty())
         return;
-    sEdit2->setText(p);
-    ini::IniFile::setValue(arquivoIni(), u"PAF"_s, u"direxporta"_s, p);
+    caixa->setText(p);
+    ini::IniFile::setValue(arquivoIni(), u"PAF"_s, chave, p);
 }
+
+void TPafEcfForm::escolhePastaExportacao() { escolhePasta(sEdit2, u"direxporta"_s); }
 
 void TPafEcfForm::exportar()
 {
@@ -259,14 +261,7 @@ void TPafEcfForm::memo(int linha, const QString& texto)
     sMemo1->setPlainText(m.join(u'\n'));
 }
 
-void TPafEcfForm::escolhePastaImportacao()
-{
-    const QString p = ui::pastaEscolher(this, sEdit1->text());
-    if (p.isEmpty())
-        return;
-    sEdit1->setText(p);
-    ini::IniFile::setValue(arquivoIni(), u"PAF"_s, u"dirimporta"_s, p);
-}
+void TPafEcfForm::escolhePastaImportacao() { escolhePasta(sEdit1, u"dirimporta"_s); }
 
 void TPafEcfForm::carregaArquivos()
 {

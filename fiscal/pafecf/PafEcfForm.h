@@ -34,6 +34,8 @@ protected:
 
 private:
     void habilita();
+    // The folder dialog for one of the two folders, kept in config.ini under `chave`.
+    void escolhePasta(QLineEdit* caixa, const QString& chave);
     QString arquivoIni() const;
 
     QLineEdit* sEdit2;

@@ -57,8 +57,8 @@ public Q_SLOTS:
 
 protected:
     // What a member gives the run: the statement of its typed filter as its rules file builds it
-    // from the member's controls...
-    virtual db::Consulta consulta() const = 0;
+    // from the member's controls (none for a member whose monta reads its rows through its rules)...
+    virtual db::Consulta consulta() const { return {}; }
     // ...and the layout that prints it, with the member's options set.
     virtual std::unique_ptr<TRelBaseForm> relatorio() const = 0;
     // Lays the open statement's rows out; members whose captions come from the rows read them here.

@@ -75,9 +75,6 @@ bool TGeraRelBalanceteForm::confere()
     return true;
 }
 
-// The rows come from the rules' per-account sums; the base's statement reads nothing.
-db::Consulta TGeraRelBalanceteForm::consulta() const { return {QStringLiteral("select 1 from rdb$database"), {}}; }
-
 std::unique_ptr<TRelBaseForm> TGeraRelBalanceteForm::relatorio() const
 {
     const auto meses = meses_balancete(*ano_balancete(ano_->text()), porMes() ? 0 : trimestre_->currentIndex() + 1, mes_->currentIndex() + 1);

@@ -39,9 +39,6 @@ TGeraRelContasPlanoForm::TGeraRelContasPlanoForm(LadoPlano lado, QWidget* parent
 
 bool TGeraRelContasPlanoForm::confere() { return confere_empresa_obrigatoria(empresas()); }
 
-// The rows come from the rules' per-account sums; the base's statement reads nothing.
-db::Consulta TGeraRelContasPlanoForm::consulta() const { return {QStringLiteral("select 1 from rdb$database"), {}}; }
-
 std::unique_ptr<TRelBaseForm> TGeraRelContasPlanoForm::relatorio() const
 {
     const bool pagar = lado_ == LadoPlano::Pagar;

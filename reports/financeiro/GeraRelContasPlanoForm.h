@@ -15,7 +15,6 @@ public:
 
 protected:
     bool confere() override;
-    db::Consulta consulta() const override;
     std::unique_ptr<TRelBaseForm> relatorio() const override;
     report::Document monta(TRelBaseForm& rel, db::Query& q) const override;
 

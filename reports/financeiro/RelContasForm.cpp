@@ -83,9 +83,6 @@ std::optional<ContaMov> TRelContasForm::contaEscolhida() const
 // One account's statement without an account shown does nothing.
 bool TRelContasForm::confere() { return todas_->isChecked() || contaEscolhida().has_value(); }
 
-// The rows come from the statement's rules; the base's statement reads nothing.
-db::Consulta TRelContasForm::consulta() const { return {QStringLiteral("select 1 from rdb$database"), {}}; }
-
 std::unique_ptr<TRelBaseForm> TRelContasForm::relatorio() const
 {
     auto rel = std::make_unique<TRelContas2Form>(detalhado(), todas_->isChecked());
