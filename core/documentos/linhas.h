@@ -31,6 +31,9 @@ struct Linha
     std::optional<Decimal> precovenda; // its price in the document's table; none when no table matched
     Decimal ipi, icmsst;         // carried in by imports, typed on purchases
     bool servico = false;        // a service line (no stock, no unit conversion)
+    // Kept without a quantity (its column empty, its zero price and total too): a line that
+    // takes nothing and never leaves stock, as a refused lot-controlled product.
+    bool sem_qtde = false;
     // Purchases: the purchase unit (un, qtde, valor) and the stock unit (unent, qtdeent,
     // valorunent) tied by the factor; the charges spread onto the line and the cost they make.
     QString codforne, un, unent;
