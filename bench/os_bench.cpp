@@ -71,12 +71,15 @@ static void BM_NovaOSDe20Linhas(benchmark::State& state)
         os::nova_os(doc, cfg, s);
         doc.ordem().setValue(QStringLiteral("IDCLIENTE"), QStringLiteral("0001"));
         doc.ordem().setValue(QStringLiteral("NOMECLIENTE"), QStringLiteral("CLIENTE"));
-        for (int l = 0; l < kLinhas; ++l)
-            doc.produtos().push_back({{"NPROD", QStringLiteral("%1").arg(l, 6, 10, QChar(u'0'))},
-                                      {"DESCRICAO", QStringLiteral("PRODUTO")},
-                                      {"QTDE", 1.5},
-                                      {"VALOR", 10.01},
-                                      {"VALORTOTAL", 15.015}});
+        for (int l = 0; l < kLinhas; ++l) {
+            documentos::Linha p;
+            p.codigo = QStringLiteral("%1").arg(l, 6, 10, QChar(u'0'));
+            p.descricao = QStringLiteral("PRODUTO");
+            p.qtde = money::Decimal(15) / money::Decimal(10);
+            p.valor = money::Decimal(1001) / money::Decimal(100);
+            p.total = p.bruto();
+            doc.produtos().push_back(p);
+        }
         os::soma_itens(doc);
         benchmark::DoNotOptimize(os::grava_os(d, doc, cfg, s, false));
     }

@@ -165,9 +165,10 @@ void TCadOSForm::erro(const db::Error& e)
 
 void TCadOSForm::soma(os::Grade g)
 {
+    grades_->leLinhas();
     if (g == os::Grade::Horas) {
         try {
-            const os::TotalHora t = os::soma_horas(grade(g)->linhas());
+            const os::TotalHora t = os::soma_horas(doc_->horas());
             paginas_->sincroniza([&](db::Record& o) {
                 o.setValue(u"HORATOTAL"_s, t.horatot);
                 o.setValue(u"VLTOTHORAS"_s, documentos::coluna(t.valortot));
@@ -176,9 +177,8 @@ void TCadOSForm::soma(os::Grade g)
             // a line whose hours are not "hh:mm" is left out until it is mended
         }
     } else if (g == os::Grade::Terceirizados) {
-        paginas_->sincroniza([&](db::Record& o) { o.setValue(u"VLTERCERIZADO"_s, documentos::coluna(os::soma_linhas(grade(g)->linhas()))); });
+        paginas_->sincroniza([&](db::Record& o) { o.setValue(u"VLTERCERIZADO"_s, documentos::coluna(documentos::soma(doc_->terceirizados()))); });
     } else {
-        grades_->leLinhas();
         paginas_->sincroniza([this](db::Record&) { os::soma_itens(*doc_); });
     }
 }

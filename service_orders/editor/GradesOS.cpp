@@ -39,9 +39,9 @@ bool data_aceita(const QVariant& v)
     return v.toString().trimmed().isEmpty() || QDate::fromString(v.toString().trimmed(), u"dd/MM/yyyy"_s).isValid();
 }
 
-bool baixada(const QVariantMap& l)
+bool baixada(const documentos::Linha& l)
 {
-    const QVariant b = l.value(u"DATABAIXA"_s);
+    const QVariant b = l.extras.value(u"DATABAIXA"_s);
     return b.isValid() && !b.isNull();
 }
 
@@ -96,7 +96,7 @@ GradesOS::GradesOS(ContextoOS& c) : QObject(&c.janela), c_(c)
         grade->novaLinha = [] { return QVariantMap(); };
         grade->alterada = [this, tipo](int linha, const QString& campo) { linhaAlterada(tipo, linha, campo); };
         grade->busca = [this, tipo](int linha, const QString& campo) { busca(tipo, linha, campo); };
-        grade->setLinhas(c_.doc.linhas[g]);
+        mostra(tipo);
         connect(retirar_[size_t(g)], &QPushButton::clicked, this, [this, tipo] { retirar(tipo); });
     }
 }
@@ -142,9 +142,9 @@ void GradesOS::montaItens()
     for (int g : {0, 1}) {
         ui::GradeEditavel* grade = grades_[size_t(g)];
         const bool produtos = g == 0;
-        grade->aceita = [this, grade, produtos](int linha, const QString& campo, const QVariant& valor) {
+        grade->aceita = [this, produtos](int linha, const QString& campo, const QVariant& valor) {
             // a line written off in the manual mode keeps all but its remark
-            if (produtos && c_.cfg.baixaManual && campo != u"OBS" && baixada(grade->linha(linha)))
+            if (produtos && c_.cfg.baixaManual && campo != u"OBS" && baixada(this->linha(os::Grade::Produtos, linha)))
                 return false;
             if (campo == u"NPROD" || campo == u"NSERVICO")
                 return documentos::codigo_aceito(valor.toString());
@@ -210,8 +210,34 @@ void GradesOS::montaHoras()
 
 void GradesOS::leLinhas()
 {
-    for (int g = 0; g < 4; ++g)
-        c_.doc.linhas[g] = grades_[size_t(g)]->linhas();
+    // rows appended by Down (or by hand) are the order's empty lines until typed
+    for (int g = 0; g < 4; ++g) {
+        auto& linhas = c_.doc.linhas[g];
+        const ui::GradeEditavel* grade = grades_[size_t(g)];
+        linhas.resize(std::min(linhas.size(), size_t(grade->quantidade())));
+        while (linhas.size() < size_t(grade->quantidade()))
+            linhas.push_back(os::linha_os(os::Grade(g), grade->linha(int(linhas.size()))));
+    }
+}
+
+documentos::Linha& GradesOS::linha(os::Grade g, int i)
+{
+    leLinhas();
+    return c_.doc.linhas[int(g)].at(size_t(i));
+}
+
+void GradesOS::mostra(os::Grade g)
+{
+    std::vector<QVariantMap> linhas;
+    for (const documentos::Linha& l : c_.doc.linhas[int(g)])
+        linhas.push_back(os::colunas_os(g, l));
+    grades_[size_t(g)]->setLinhas(std::move(linhas));
+}
+
+void GradesOS::mostra(os::Grade g, int i, const documentos::Linha& l)
+{
+    linha(g, i) = l;
+    grades_[size_t(g)]->setLinha(i, os::colunas_os(g, l));
 }
 
 QString GradesOS::tabela(os::Grade g) const
@@ -223,8 +249,7 @@ void GradesOS::busca(os::Grade g, int linha, const QString& campo)
 {
     buscaGrade_ = g;
     buscaLinha_ = linha;
-    ui::GradeEditavel* grade = grades_[size_t(g)];
-    const QString texto = campo == u"DESCRICAO" ? grade->linha(linha).value(u"DESCRICAO"_s).toString() : QString();
+    const QString texto = campo == u"DESCRICAO" ? this->linha(g, linha).descricao : QString();
     QWidget* pai = &c_.janela;
     switch (g) {
     case os::Grade::Produtos: {
@@ -244,7 +269,7 @@ void GradesOS::busca(os::Grade g, int linha, const QString& campo)
             return busca_fornecedor(this, u"os"_s, pai);
         return busca_servico(this, u"osterc"_s, texto, pai);
     case os::Grade::Horas:
-        if (grade->linha(linha).value(campo).toString().isEmpty())
+        if (this->linha(g, linha).extras.value(campo).toString().isEmpty())
             busca_funcionario(this, campo == u"IDTECNICO" ? 3 : 4, false, QString(), pai);
         return;
     }
@@ -252,19 +277,20 @@ void GradesOS::busca(os::Grade g, int linha, const QString& campo)
 
 void GradesOS::linhaAlterada(os::Grade g, int i, const QString& campo)
 {
-    ui::GradeEditavel* grade = grades_[size_t(g)];
-    QVariantMap l = grade->linha(i);
+    // the typed cell into the order's line; its rules run on a copy, the line taken when they pass
+    documentos::Linha l = linha(g, i);
+    os::poe_coluna(g, l, campo, grades_[size_t(g)]->linha(i).value(campo));
     const int empresa = DM->empresa();
     switch (g) {
     case os::Grade::Produtos:
     case os::Grade::Servicos:
         if (campo == u"NPROD") {
-            if (const auto p = os::produto_por_codigo(DM->Database, empresa, l.value(campo).toString()))
+            if (const auto p = os::produto_por_codigo(DM->Database, empresa, l.codigo))
                 os::poe_produto(l, *p, c_.tabProd, tabela(g));
             else
                 os::sem_item(l);
         } else if (campo == u"NSERVICO") {
-            if (const auto s = os::servico_por_codigo(DM->Database, empresa, l.value(campo).toString()))
+            if (const auto s = os::servico_por_codigo(DM->Database, empresa, l.codigo))
                 os::poe_servico(l, *s, c_.tabServ, tabela(g));
             else
                 os::sem_item(l);
@@ -274,18 +300,19 @@ void GradesOS::linhaAlterada(os::Grade g, int i, const QString& campo)
         break;
     case os::Grade::Terceirizados:
         if (campo == u"CODFORNECEDOR")
-            l.insert(u"FORNECEDOR"_s, os::fornecedor_por_codigo(DM->Database, empresa, l.value(campo).toString()));
+            l.extras.insert(u"FORNECEDOR"_s, os::fornecedor_por_codigo(DM->Database, empresa, l.extras.value(campo).toString()));
         else if (campo == u"VALOR" || campo == u"QTDE")
             os::total_linha(l);
         break;
     case os::Grade::Horas:
         if (campo == u"IDTECNICO" || campo == u"IDTECNICO2")
-            l.insert(campo == u"IDTECNICO" ? u"TECNICO"_s : u"TECNICO2"_s, os::funcionario(DM->Database, empresa, os::Papel::Tecnico, l.value(campo).toString()));
+            l.extras.insert(campo == u"IDTECNICO" ? u"TECNICO"_s : u"TECNICO2"_s,
+                            os::funcionario(DM->Database, empresa, os::Papel::Tecnico, l.extras.value(campo).toString()));
         else
             os::hora_digitada(l, campo);
         break;
     }
-    grade->setLinha(i, l);
+    mostra(g, i, l);
     Q_EMIT mudou(g);
 }
 
@@ -306,16 +333,16 @@ void GradesOS::incluiPorCodigo()
         campoCodigo()->selectAll();
         return;
     }
-    std::vector<QVariantMap> linhas = grades_[0]->linhas();
+    leLinhas();
     int i = -1;
     try {
-        i = os::inclui_produto(linhas, *p, qc->qtde, c_.tabProd, tabela(os::Grade::Produtos));
+        i = os::inclui_produto(c_.doc.produtos(), *p, qc->qtde, c_.tabProd, tabela(os::Grade::Produtos));
     } catch (const std::overflow_error& e) {
         ui::mensagem(QString::fromUtf8(e.what()), u"ATENÇÃO"_s, ui::Icon::Warning);
         campoCodigo()->selectAll();
         return;
     }
-    grades_[0]->setLinhas(linhas);
+    mostra(os::Grade::Produtos);
     grades_[0]->setCurrentIndex(grades_[0]->model()->index(i, 2));
     campoCodigo()->selectAll();
 }
@@ -326,7 +353,7 @@ void GradesOS::retirar(os::Grade g)
     const int i = grade->linhaAtual();
     if (i < 0 || !podeAlterar())
         return;
-    if (g == os::Grade::Produtos && c_.cfg.baixaManual && baixada(grade->linha(i))) {
+    if (g == os::Grade::Produtos && c_.cfg.baixaManual && baixada(linha(g, i))) {
         ui::mensagem(u"Não é possível remover o produto da OS pois o mesmo já foi dado baixa do estoque.\rPara conseguir "
               "remover o produto estorne a OS, pelo botão OUTROS na lista de OSs."_s,
               u"ERRO"_s, ui::Icon::Warning);
@@ -334,16 +361,19 @@ void GradesOS::retirar(os::Grade g)
     }
     if (ui::show({documentos::pergunta_retirada(), documentos::titulo_retirada(), ui::Icon::Warning, ui::Buttons::YesNo}) != ui::Answer::Yes)
         return;
-    const QVariant id = grade->linha(i).value(os::coluna_id(g));
+    const QVariant id = linha(g, i).id;
     if (id.isValid() && !id.isNull())
         c_.doc.removidas[int(g)].push_back(id);
+    c_.doc.linhas[int(g)].erase(c_.doc.linhas[int(g)].begin() + i);
     grade->remove(i);
     Q_EMIT mudou(g);
 }
 
 void GradesOS::lancaHoras(const QString& horatotal, const Decimal& valor)
 {
-    grades_[1]->acrescenta(os::linha_horas_trabalhadas(horatotal, valor));
+    leLinhas();
+    c_.doc.servicos().push_back(os::linha_horas_trabalhadas(horatotal, valor));
+    grades_[1]->acrescenta(os::colunas_os(os::Grade::Servicos, c_.doc.servicos().back()));
     Q_EMIT mudou(os::Grade::Servicos);
 }
 
@@ -372,10 +402,10 @@ void GradesOS::recebe_produto(const ProdutoEscolhido& p, const TBuscaProdForm&)
     ui::GradeEditavel* grade = grades_[0];
     if (buscaLinha_ < 0 || buscaLinha_ >= grade->quantidade())
         return;
-    QVariantMap l = grade->linha(buscaLinha_);
+    documentos::Linha l = linha(os::Grade::Produtos, buscaLinha_);
     os::poe_produto(l, {p.nprod, p.descricao, {Decimal::de_double(p.precovenda), Decimal::de_double(p.precovenda2), Decimal::de_double(p.precovenda3)}, p.controlalote == u"Sim"},
                     c_.tabProd, tabela(os::Grade::Produtos));
-    grade->setLinha(buscaLinha_, l);
+    mostra(os::Grade::Produtos, buscaLinha_, l);
     Q_EMIT mudou(os::Grade::Produtos);
 }
 
@@ -385,18 +415,21 @@ void GradesOS::recebe_servico(const ServicoEscolhido& s)
     ui::GradeEditavel* grade = grades_[terc ? 2 : 1];
     if (buscaLinha_ < 0 || buscaLinha_ >= grade->quantidade())
         return;
-    QVariantMap l = grade->linha(buscaLinha_);
+    const auto g = terc ? os::Grade::Terceirizados : os::Grade::Servicos;
+    documentos::Linha l = linha(g, buscaLinha_);
     if (terc) {
-        l.insert(u"NSERVICO"_s, s.nservico);
-        l.insert(u"DESCRICAO"_s, s.descricao);
-        if (l.value(u"QTDE"_s).isNull())
-            l.insert(u"QTDE"_s, documentos::coluna(Decimal(1)));
+        l.codigo = s.nservico;
+        l.descricao = s.descricao;
+        if (l.sem_qtde) {
+            l.qtde = 1;
+            l.sem_qtde = false;
+        }
         os::total_linha(l);
     } else {
         os::poe_servico(l, {s.nservico, s.descricao, {Decimal::de_double(s.valor), Decimal::de_double(s.valor2), Decimal::de_double(s.valor3)}},
                         c_.tabServ, tabela(os::Grade::Servicos));
     }
-    grade->setLinha(buscaLinha_, l);
+    mostra(g, buscaLinha_, l);
     Q_EMIT mudou(terc ? os::Grade::Terceirizados : os::Grade::Servicos);
 }
 
@@ -404,18 +437,18 @@ void GradesOS::recebe_fornecedor(const QString& cod, const QString& razao)
 {
     if (buscaLinha_ < 0 || buscaLinha_ >= grades_[2]->quantidade())
         return;
-    QVariantMap l = grades_[2]->linha(buscaLinha_);
-    l.insert(u"CODFORNECEDOR"_s, cod);
-    l.insert(u"FORNECEDOR"_s, razao);
-    grades_[2]->setLinha(buscaLinha_, l);
+    documentos::Linha l = linha(os::Grade::Terceirizados, buscaLinha_);
+    l.extras.insert(u"CODFORNECEDOR"_s, cod);
+    l.extras.insert(u"FORNECEDOR"_s, razao);
+    mostra(os::Grade::Terceirizados, buscaLinha_, l);
 }
 
 void GradesOS::recebe_funcionario(int id, const QString& nome, int tipo)
 {
     if (buscaLinha_ < 0 || buscaLinha_ >= grades_[3]->quantidade())
         return;
-    QVariantMap l = grades_[3]->linha(buscaLinha_);
-    l.insert(tipo == 3 ? u"IDTECNICO"_s : u"IDTECNICO2"_s, id);
-    l.insert(tipo == 3 ? u"TECNICO"_s : u"TECNICO2"_s, nome);
-    grades_[3]->setLinha(buscaLinha_, l);
+    documentos::Linha l = linha(os::Grade::Horas, buscaLinha_);
+    l.extras.insert(tipo == 3 ? u"IDTECNICO"_s : u"IDTECNICO2"_s, id);
+    l.extras.insert(tipo == 3 ? u"TECNICO"_s : u"TECNICO2"_s, nome);
+    mostra(os::Grade::Horas, buscaLinha_, l);
 }

@@ -50,7 +50,8 @@ public:
     QLineEdit* campoCodigo() const;
     QComboBox* modoCodigo() const { return modoCodigo_; }
 
-    // The order's lines as the grids hold them.
+    // The grids show the order's lines (the kit's) as rows; a row appended by Down or by hand
+    // becomes the order's empty line here.
     void leLinhas();
     // Lines may be added and removed (the window's save is open).
     std::function<bool()> podeAlterar = [] { return true; };
@@ -80,6 +81,9 @@ private:
     void montaHoras();
     void busca(os::Grade g, int linha, const QString& campo);
     void linhaAlterada(os::Grade g, int linha, const QString& campo);
+    documentos::Linha& linha(os::Grade g, int i);
+    void mostra(os::Grade g);
+    void mostra(os::Grade g, int i, const documentos::Linha& l); // the line taken and shown
     QString tabela(os::Grade g) const;
 
     ContextoOS& c_;

@@ -73,78 +73,160 @@ Decimal preco_os(const std::array<Decimal, 3>& precos, const std::array<QString,
         .value_or(Decimal());
 }
 
-void total_linha(QVariantMap& l)
+namespace {
+
+// Where a grid keeps the kit line's own fields.
+struct Campos
 {
-    l.insert(QStringLiteral("VALORTOTAL"), coluna(decimal(l.value(QStringLiteral("QTDE"))) * decimal(l.value(QStringLiteral("VALOR")))));
+    QString codigo;    // empty: none (hours)
+    QString valor, total;
+    bool qtde = true;
+};
+
+Campos campos(Grade g)
+{
+    switch (g) {
+    case Grade::Produtos: return {QStringLiteral("NPROD"), QStringLiteral("VALOR"), QStringLiteral("VALORTOTAL")};
+    case Grade::Servicos:
+    case Grade::Terceirizados: return {QStringLiteral("NSERVICO"), QStringLiteral("VALOR"), QStringLiteral("VALORTOTAL")};
+    case Grade::Horas: break;
+    }
+    return {QString(), QStringLiteral("VALORHORA"), QStringLiteral("VALORTOT"), false};
 }
 
-void poe_produto(QVariantMap& l, const ProdutoOS& p, const std::array<QString, 3>& nomes, const QString& tabela)
+// an empty text stays an empty column
+QVariant texto(const QString& t) { return t.isNull() ? QVariant() : QVariant(t); }
+
+} // namespace
+
+void poe_coluna(Grade g, documentos::Linha& l, const QString& c, const QVariant& v)
 {
-    l.insert(QStringLiteral("NPROD"), p.nprod);
+    const Campos k = campos(g);
+    if (c == coluna_id(g))
+        l.id = v;
+    else if (!k.codigo.isEmpty() && c == k.codigo)
+        l.codigo = v.toString();
+    else if (g != Grade::Horas && c == u"DESCRICAO")
+        l.descricao = v.toString();
+    else if (c == u"OBS")
+        l.obs = v.toString();
+    else if (k.qtde && c == u"QTDE") {
+        l.sem_qtde = !v.isValid() || v.isNull();
+        l.qtde = decimal(v);
+    } else if (c == k.valor)
+        l.valor = decimal(v);
+    else if (c == k.total)
+        l.total = decimal(v);
+    else
+        l.extras.insert(c, v);
+}
+
+documentos::Linha linha_os(Grade g, const QVariantMap& colunas)
+{
+    documentos::Linha l;
+    l.servico = g != Grade::Produtos;
+    l.sem_qtde = campos(g).qtde; // until a quantity is read
+    for (auto i = colunas.cbegin(); i != colunas.cend(); ++i)
+        poe_coluna(g, l, i.key(), i.value());
+    return l;
+}
+
+QVariantMap colunas_os(Grade g, const documentos::Linha& l)
+{
+    const Campos k = campos(g);
+    QVariantMap m = l.extras;
+    const auto numero = [&](const Decimal& d) { return l.sem_qtde && d.zero() ? QVariant() : coluna(d); };
+    m.insert(coluna_id(g), l.id);
+    if (!k.codigo.isEmpty())
+        m.insert(k.codigo, texto(l.codigo));
+    if (g != Grade::Horas)
+        m.insert(QStringLiteral("DESCRICAO"), texto(l.descricao));
+    m.insert(QStringLiteral("OBS"), texto(l.obs));
+    if (k.qtde)
+        m.insert(QStringLiteral("QTDE"), l.sem_qtde ? QVariant() : coluna(l.qtde));
+    m.insert(k.valor, numero(l.valor));
+    m.insert(k.total, numero(l.total));
+    return m;
+}
+
+void total_linha(documentos::Linha& l) { l.total = l.bruto(); }
+
+void poe_produto(documentos::Linha& l, const ProdutoOS& p, const std::array<QString, 3>& nomes, const QString& tabela)
+{
+    l.codigo = p.nprod;
     if (p.lote) {
-        l.insert(QStringLiteral("DESCRICAO"), documentos::descricao_lote_recusado());
-        for (const char* c : {"QTDE", "VALOR", "VALORTOTAL"})
-            l.insert(QString::fromLatin1(c), QVariant());
+        l.descricao = documentos::descricao_lote_recusado();
+        l.sem_qtde = true;
+        l.qtde = l.valor = l.total = Decimal();
         return;
     }
-    l.insert(QStringLiteral("DESCRICAO"), p.descricao);
-    l.insert(QStringLiteral("VALOR"), coluna(preco_os(p.precos, nomes, tabela, config::casas_decimais_produto())));
-    if (l.value(QStringLiteral("QTDE")).isNull())
-        l.insert(QStringLiteral("QTDE"), coluna(Decimal(1)));
+    documentos::Linha n = l;
+    n.descricao = p.descricao;
+    n.valor = preco_os(p.precos, nomes, tabela, config::casas_decimais_produto());
+    if (n.sem_qtde) {
+        n.qtde = 1;
+        n.sem_qtde = false;
+    }
+    total_linha(n);
+    l = n;
+}
+
+void poe_servico(documentos::Linha& l, const ServicoOS& s, const std::array<QString, 3>& nomes, const QString& tabela)
+{
+    documentos::Linha n = l;
+    n.codigo = s.nservico;
+    n.descricao = s.descricao;
+    n.valor = preco_os(s.precos, nomes, tabela, 2);
+    if (n.sem_qtde) {
+        n.qtde = 1;
+        n.sem_qtde = false;
+    }
+    total_linha(n);
+    l = n;
+}
+
+void sem_item(documentos::Linha& l)
+{
+    l.descricao = QString();
+    l.valor = Decimal();
     total_linha(l);
 }
 
-void poe_servico(QVariantMap& l, const ServicoOS& s, const std::array<QString, 3>& nomes, const QString& tabela)
+void hora_digitada(documentos::Linha& l, const QString& campo)
 {
-    l.insert(QStringLiteral("NSERVICO"), s.nservico);
-    l.insert(QStringLiteral("DESCRICAO"), s.descricao);
-    l.insert(QStringLiteral("VALOR"), coluna(preco_os(s.precos, nomes, tabela, 2)));
-    if (l.value(QStringLiteral("QTDE")).isNull())
-        l.insert(QStringLiteral("QTDE"), coluna(Decimal(1)));
-    total_linha(l);
-}
-
-void sem_item(QVariantMap& l)
-{
-    l.insert(QStringLiteral("DESCRICAO"), QString());
-    l.insert(QStringLiteral("VALOR"), coluna(Decimal()));
-    total_linha(l);
-}
-
-void hora_digitada(QVariantMap& l, const QString& campo)
-{
-    const QString ini = l.value(QStringLiteral("HORAINI")).toString(), fim = l.value(QStringLiteral("HORAFIN")).toString();
+    const QString ini = l.extras.value(QStringLiteral("HORAINI")).toString(), fim = l.extras.value(QStringLiteral("HORAFIN")).toString();
     if (campo == u"HORAINI" || campo == u"HORAFIN") {
         for (const QString& c : {QStringLiteral("HORAINI"), QStringLiteral("HORAFIN")})
-            if (const auto h = le_hora(l.value(c).toString()))
-                l.insert(c, *h);
+            if (const auto h = le_hora(l.extras.value(c).toString()))
+                l.extras.insert(c, *h);
         if (hora_valida(ini) && hora_valida(fim)) {
-            const TotalHora t = total_hora(*le_hora(ini), *le_hora(fim), decimal(l.value(QStringLiteral("VALORHORA"))));
-            l.insert(QStringLiteral("HORATOT"), t.horatot);
-            l.insert(QStringLiteral("VALORTOT"), coluna(t.valortot));
+            const TotalHora t = total_hora(*le_hora(ini), *le_hora(fim), l.valor);
+            l.extras.insert(QStringLiteral("HORATOT"), t.horatot);
+            l.total = t.valortot;
         }
-    } else if (campo == u"VALORHORA" && !l.value(QStringLiteral("HORATOT")).toString().isEmpty()) {
-        l.insert(QStringLiteral("VALORTOT"), coluna(valor_horas(l.value(QStringLiteral("HORATOT")).toString(), decimal(l.value(campo)))));
+    } else if (campo == u"VALORHORA") {
+        const QString horatot = l.extras.value(QStringLiteral("HORATOT")).toString();
+        if (!horatot.isEmpty())
+            l.total = valor_horas(horatot, l.valor);
     }
 }
 
-int inclui_produto(std::vector<QVariantMap>& linhas, const ProdutoOS& p, const Decimal& qtde, const std::array<QString, 3>& nomes,
+int inclui_produto(std::vector<documentos::Linha>& linhas, const ProdutoOS& p, const Decimal& qtde, const std::array<QString, 3>& nomes,
                    const QString& tabela)
 {
     if (!p.lote) {
         for (size_t i = 0; i < linhas.size(); ++i) {
-            if (linhas[i].value(QStringLiteral("NPROD")).toString() != p.nprod || linhas[i].value(QStringLiteral("QTDE")).isNull())
+            if (linhas[i].codigo != p.nprod || linhas[i].sem_qtde)
                 continue;
-            QVariantMap l = linhas[i];
-            l.insert(QStringLiteral("QTDE"), coluna(decimal(l.value(QStringLiteral("QTDE"))) + qtde));
+            documentos::Linha l = linhas[i];
+            l.qtde += qtde;
             total_linha(l);
             linhas[i] = l;
             return int(i);
         }
     }
-    QVariantMap l;
-    if (!p.lote)
-        l.insert(QStringLiteral("QTDE"), coluna(qtde));
+    documentos::Linha l;
+    l.qtde = qtde;
     poe_produto(l, p, nomes, tabela);
     linhas.push_back(l);
     return int(linhas.size()) - 1;
@@ -170,13 +252,16 @@ std::vector<ContaArvore> arvore_contas(db::Database& db, const QString& tipo)
     return r;
 }
 
-QVariantMap linha_horas_trabalhadas(const QString& horatotal, const Decimal& vltothoras)
+documentos::Linha linha_horas_trabalhadas(const QString& horatotal, const Decimal& vltothoras)
 {
-    return {{QStringLiteral("NSERVICO"), QStringLiteral("9999")},
-            {QStringLiteral("DESCRICAO"), QStringLiteral("Horas Trabalhadas (") + horatotal + u')'},
-            {QStringLiteral("QTDE"), coluna(Decimal(1))},
-            {QStringLiteral("VALOR"), coluna(vltothoras)},
-            {QStringLiteral("VALORTOTAL"), coluna(vltothoras)}};
+    documentos::Linha l;
+    l.servico = true;
+    l.codigo = QStringLiteral("9999");
+    l.descricao = QStringLiteral("Horas Trabalhadas (") + horatotal + u')';
+    l.qtde = 1;
+    l.valor = vltothoras;
+    l.total = vltothoras;
+    return l;
 }
 
 } // namespace os

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/documentos/linhas.h"
 #include "platform/money/Decimal.h"
+#include "service_orders/os/ordens.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,8 +11,9 @@
 #include <optional>
 #include <vector>
 
-// The line rules of the service order's four grids (no widgets), on the rows the editor keeps
-// (upper-case column names). Codes are bound: "like" comparisons keep their own wildcards.
+// The line rules of the service order's four grids (no widgets), on the kit's lines the order
+// keeps, and their rows (upper-case column names). Codes are bound: "like" comparisons keep their
+// own wildcards.
 
 namespace db { class Database; }
 
@@ -43,23 +46,35 @@ QString fornecedor_por_codigo(db::Database& db, int empresa, const QString& codi
 money::Decimal preco_os(const std::array<money::Decimal, 3>& precos, const std::array<QString, 3>& nomes, const QString& tabela,
                         int casas);
 
-// R3: VALORTOTAL = QTDE × VALOR, exact; beyond the exact range, std::overflow_error and the
-// line unchanged.
-void total_linha(QVariantMap& l);
+// ---- the order's lines as the kit's lines
+
+// A row of grid `g` (upper-case columns, as read or shown) as the kit's line: the id, the code
+// (NPROD, NSERVICO), description, remark, quantity, unit value (VALORHORA on hours) and total
+// (VALORTOTAL, VALORTOT) as exact decimals; an empty quantity makes it `sem_qtde`; the other
+// columns in `extras`.
+documentos::Linha linha_os(Grade g, const QVariantMap& colunas);
+// One column typed or looked up into the line.
+void poe_coluna(Grade g, documentos::Linha& l, const QString& coluna, const QVariant& valor);
+// The line's row back (a line without quantity shows and stores its zero value and total empty).
+QVariantMap colunas_os(Grade g, const documentos::Linha& l);
+
+// R3: the total is QTDE × VALOR, exact; beyond the exact range, std::overflow_error.
+void total_linha(documentos::Linha& l);
 // A product on a line: R4 for a lot-controlled one (its code, the error description, no quantity,
 // value or total); otherwise code, description, price by R2 at the product prices' decimals
-// (CASASDEC_PROD; a service's at two), quantity 1 when empty, total.
-void poe_produto(QVariantMap& l, const ProdutoOS& p, const std::array<QString, 3>& nomes, const QString& tabela);
-void poe_servico(QVariantMap& l, const ServicoOS& s, const std::array<QString, 3>& nomes, const QString& tabela);
+// (CASASDEC_PROD; a service's at two), quantity 1 when it has none, total.
+void poe_produto(documentos::Linha& l, const ProdutoOS& p, const std::array<QString, 3>& nomes, const QString& tabela);
+void poe_servico(documentos::Linha& l, const ServicoOS& s, const std::array<QString, 3>& nomes, const QString& tabela);
 // A code that finds nothing: no description, value 0, total 0.
-void sem_item(QVariantMap& l);
+void sem_item(documentos::Linha& l);
 // An hour line after `campo` was typed: its times as "hh:mm"; with both times valid the line's
 // hours and value at its hour value; a new hour value over the line's hours.
-void hora_digitada(QVariantMap& l, const QString& campo);
-// The add-by-code field's product with its quantity: merged into the first line of that code (its
-// value kept) or a new line; a lot-controlled product gives a new R4 line. The line's index.
-int inclui_produto(std::vector<QVariantMap>& linhas, const ProdutoOS& p, const money::Decimal& qtde, const std::array<QString, 3>& nomes,
-                   const QString& tabela);
+void hora_digitada(documentos::Linha& l, const QString& campo);
+// The add-by-code field's product with its quantity: merged into the first line of that code with
+// a quantity (its value kept) or a new line; a lot-controlled product gives a new R4 line. The
+// line's index.
+int inclui_produto(std::vector<documentos::Linha>& linhas, const ProdutoOS& p, const money::Decimal& qtde,
+                   const std::array<QString, 3>& nomes, const QString& tabela);
 
 // The chart of accounts of one type ("Receitas", "Despesas"): id and description, by description.
 std::vector<std::pair<int, QString>> planos_conta(db::Database& db, const QString& tipo);
@@ -73,6 +88,6 @@ struct ContaArvore
 std::vector<ContaArvore> arvore_contas(db::Database& db, const QString& tipo);
 
 // The service line made from the hour lines ("Lançar nos serviços executados").
-QVariantMap linha_horas_trabalhadas(const QString& horatotal, const money::Decimal& vltothoras);
+documentos::Linha linha_horas_trabalhadas(const QString& horatotal, const money::Decimal& vltothoras);
 
 } // namespace os

@@ -3,6 +3,7 @@
 #include "core/config.h"
 #include "core/documentos/linhas.h"
 #include "core/numeracao.h"
+#include "service_orders/os/linhas_os.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
 #include "platform/money/Dinheiro.h"
@@ -47,7 +48,7 @@ const QStringList& colunas(Grade g)
     return horas;
 }
 
-void grava_linha(db::Database& db, Grade g, QVariantMap& l)
+void grava_linha(db::Database& db, Grade g, documentos::Linha& linha)
 {
     const QString id = coluna_id(g);
     const QStringList& cols = colunas(g);
@@ -56,12 +57,13 @@ void grava_linha(db::Database& db, Grade g, QVariantMap& l)
         sets << QStringLiteral("%1 = :%1").arg(c);
         params << u':' + c;
     }
-    const bool nova = !l.value(id).isValid() || l.value(id).isNull();
+    const bool nova = !linha.id.isValid() || linha.id.isNull();
     db::Query q(db, nova ? QStringLiteral("insert into %1 (%2, %3) values (:id, %4)").arg(tabela(g), id, cols.join(u','), params.join(u','))
                          : QStringLiteral("update %1 set %2 where %3 = :id").arg(tabela(g), sets.join(u','), id));
     if (nova)
-        l.insert(id, db::nextId(db, QStringLiteral("GEN_%1_ID").arg(tabela(g))));
-    q.bind(QStringLiteral("id"), l.value(id));
+        linha.id = db::nextId(db, QStringLiteral("GEN_%1_ID").arg(tabela(g)));
+    q.bind(QStringLiteral("id"), linha.id);
+    const QVariantMap l = colunas_os(g, linha);
     for (const QString& c : cols)
         q.bind(c, l.value(c));
     q.exec();
@@ -176,14 +178,6 @@ Decimal total_os(const Valores& v)
     return t.total;
 }
 
-Decimal soma_linhas(const std::vector<QVariantMap>& linhas, const QString& col)
-{
-    Decimal s;
-    for (const QVariantMap& l : linhas)
-        s += decimal(l.value(col));
-    return s;
-}
-
 Percentual por_percentual(const Decimal& pecas, const Decimal& servicos, const Decimal& percentual)
 {
     documentos::Totais t;
@@ -286,15 +280,15 @@ TotalHora total_hora(const QString& inicio, const QString& fim, const Decimal& v
     return t;
 }
 
-TotalHora soma_horas(const std::vector<QVariantMap>& horas)
+TotalHora soma_horas(const std::vector<documentos::Linha>& horas)
 {
     int minutos = 0;
     Decimal valor;
-    for (const QVariantMap& l : horas) {
-        const QString h = l.value(QStringLiteral("HORATOT")).toString();
+    for (const documentos::Linha& l : horas) {
+        const QString h = l.extras.value(QStringLiteral("HORATOT")).toString();
         if (!h.isEmpty())
             minutos += hora_para_minutos(h);
-        valor += decimal(l.value(QStringLiteral("VALORTOT")));
+        valor += l.total;
     }
     return {minutos_para_hora(minutos), valor};
 }
@@ -389,7 +383,7 @@ bool carrega_os(Documento& d, const QVariant& idordem)
         d.linhas[g].clear();
         d.removidas[g].clear();
         for (q.open(); !q.eof(); q.next())
-            d.linhas[g].push_back(linha_de(q));
+            d.linhas[g].push_back(linha_os(Grade(g), linha_de(q)));
     }
     d.marcasNovas.clear();
     d.situacaoAtual = d.ordem().value(QStringLiteral("SITUACAO")).toString();
@@ -400,8 +394,8 @@ void soma_itens(Documento& d)
 {
     db::Record& o = d.ordem();
     documentos::Totais t = totais_os(o);
-    t.prod = soma_linhas(d.linhas[0]);
-    t.serv = soma_linhas(d.linhas[1]);
+    t.prod = documentos::soma(d.produtos());
+    t.serv = documentos::soma(d.servicos());
     t.somatotal();
     o.setValue(QStringLiteral("VLPECAS"), coluna(t.prod));
     o.setValue(QStringLiteral("VLSERVICOS"), coluna(t.serv));
@@ -414,16 +408,14 @@ void somatotal_os(db::Record& o)
     o.setValue(QStringLiteral("VLTOTAL"), coluna(t.total));
 }
 
-bool sai_do_estoque(const QVariantMap& l)
+bool sai_do_estoque(const documentos::Linha& l)
 {
-    const QVariant q = l.value(QStringLiteral("QTDE"));
-    return l.value(QStringLiteral("BAIXA")).toString() == u"Sim" && !l.value(QStringLiteral("NPROD")).toString().isEmpty()
-           && q.isValid() && !q.isNull();
+    return l.extras.value(QStringLiteral("BAIXA")).toString() == u"Sim" && !l.codigo.isEmpty() && !l.sem_qtde;
 }
 
 bool tem_baixa_manual(const Documento& d)
 {
-    for (const QVariantMap& l : d.produtos())
+    for (const documentos::Linha& l : d.produtos())
         if (sai_do_estoque(l))
             return true;
     return false;
@@ -540,7 +532,7 @@ Gravacao grava_os(db::Database& db, Documento& d, const ConfigOS& cfg, const Ses
         throw db::Error(recusa);
     // the save works on copies: a failure leaves the document as the user left it
     db::Record o = d.ordem();
-    std::vector<QVariantMap> linhas[4];
+    std::vector<documentos::Linha> linhas[4];
     for (int g = 0; g < 4; ++g)
         linhas[g] = d.linhas[g];
     const bool nova = o.isNew();
@@ -577,11 +569,11 @@ Gravacao grava_os(db::Database& db, Documento& d, const ConfigOS& cfg, const Ses
                 for (const QVariant& rid : d.removidas[g])
                     db::execute(db, QStringLiteral("delete from %1 where %2 = :id").arg(tabela(Grade(g)), coluna_id(Grade(g))),
                                 {{QStringLiteral("id"), rid}});
-                for (QVariantMap& l : linhas[g]) {
-                    const QVariant lo = l.value(QStringLiteral("IDORDEM"));
+                for (documentos::Linha& l : linhas[g]) {
+                    const QVariant lo = l.extras.value(QStringLiteral("IDORDEM"));
                     if (!lo.isValid() || lo.isNull() || lo.toInt() == 0) {
-                        l.insert(QStringLiteral("IDORDEM"), id);
-                        l.insert(QStringLiteral("EMPRESA"), s.empresa);
+                        l.extras.insert(QStringLiteral("IDORDEM"), id);
+                        l.extras.insert(QStringLiteral("EMPRESA"), s.empresa);
                     }
                     grava_linha(db, Grade(g), l);
                 }
@@ -589,10 +581,10 @@ Gravacao grava_os(db::Database& db, Documento& d, const ConfigOS& cfg, const Ses
             if (baixar && cfg.baixaManual) {
                 r.movimento = baixa_estoque_manual(db, id, s, &r.series);
                 if (r.movimento) {
-                    for (QVariantMap& l : linhas[0])
+                    for (documentos::Linha& l : linhas[0])
                         if (sai_do_estoque(l)) {
-                            l.insert(QStringLiteral("BAIXA"), QStringLiteral("Baixado"));
-                            l.insert(QStringLiteral("DATABAIXA"), s.agora.date());
+                            l.extras.insert(QStringLiteral("BAIXA"), QStringLiteral("Baixado"));
+                            l.extras.insert(QStringLiteral("DATABAIXA"), s.agora.date());
                         }
                 }
             }

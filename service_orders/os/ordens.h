@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Record.h"
+#include "core/documentos/linhas.h"
 #include "core/documentos/totais.h"
 #include "platform/money/Decimal.h"
 #include "stock/movimentos/movimentos.h"
@@ -83,8 +84,6 @@ struct Valores
 };
 // VLSERVICOS + VLPECAS + VLDESLOCAMENTO + (VLACRESCIMO − VLDESCONTO).
 Decimal total_os(const Valores& v);
-// The sum of the lines' VALORTOTAL (empty counts 0).
-Decimal soma_linhas(const std::vector<QVariantMap>& linhas, const QString& coluna = QStringLiteral("VALORTOTAL"));
 
 // A discount or increase as percentage and value over parts plus services.
 struct Percentual
@@ -126,7 +125,7 @@ TotalHora total_hora(const QString& inicio, const QString& fim, const Decimal& v
 // VALORTOT of a line of HORATOT at `valorHora`, exactly.
 Decimal valor_horas(const QString& horatot, const Decimal& valorHora);
 // Over the hour lines: HORATOTAL (minutes of the lines with HORATOT) and VLTOTHORAS.
-TotalHora soma_horas(const std::vector<QVariantMap>& horas);
+TotalHora soma_horas(const std::vector<documentos::Linha>& horas);
 
 // ---- the document ---------------------------------------------------------------------------
 
@@ -144,17 +143,17 @@ struct Documento
     std::optional<db::Record> registro; // ORDEMSERVICO, always present
     db::Record& ordem() { return *registro; }
     const db::Record& ordem() const { return *registro; }
-    std::vector<QVariantMap> linhas[4];          // by Grade, in order; the id column empty when new
+    std::vector<documentos::Linha> linhas[4];    // by Grade, in order (linhas_os.h); no id when new
     std::vector<QVariant> removidas[4];          // ids of stored lines the user removed
     QString situacaoAtual;                       // status when opened; empty for a new order
     QStringList marcasNovas;                     // brands accepted at the question
 
     bool nova() const { return registro->isNew(); }
-    std::vector<QVariantMap>& produtos() { return linhas[0]; }
-    std::vector<QVariantMap>& servicos() { return linhas[1]; }
-    std::vector<QVariantMap>& terceirizados() { return linhas[2]; }
-    std::vector<QVariantMap>& horas() { return linhas[3]; }
-    const std::vector<QVariantMap>& produtos() const { return linhas[0]; }
+    std::vector<documentos::Linha>& produtos() { return linhas[0]; }
+    std::vector<documentos::Linha>& servicos() { return linhas[1]; }
+    std::vector<documentos::Linha>& terceirizados() { return linhas[2]; }
+    std::vector<documentos::Linha>& horas() { return linhas[3]; }
+    const std::vector<documentos::Linha>& produtos() const { return linhas[0]; }
 };
 
 // The user and moment of an operation.
@@ -188,7 +187,7 @@ void somatotal_os(db::Record& ordem);
 
 // A product line that leaves stock on a manual write-off: marked "Sim", with a code and a
 // quantity (a refused lot-controlled line has none and is never written off).
-bool sai_do_estoque(const QVariantMap& linha);
+bool sai_do_estoque(const documentos::Linha& linha);
 bool tem_baixa_manual(const Documento& d);
 
 // ---- the row lock of an open order ----------------------------------------------------------

@@ -13,12 +13,11 @@ namespace {
 using documentos::decimal;
 using money::Decimal;
 
-// A kind of line: its name in the texts and its code column.
+// A kind of line and its name in the texts.
 struct Grupo
 {
     Grade grade;
     const char* tipo;
-    const char* codigo;
 };
 
 QString acima(const QString& qual, const QString& campo)
@@ -40,14 +39,10 @@ QString valida_os(const Documento& d)
             v.data(o.value(QString::fromLatin1(coluna)), QString::fromUtf8(campo));
 
         Decimal pecas, servicos;
-        for (const Grupo& g : {Grupo{Grade::Produtos, "Produto", "NPROD"}, Grupo{Grade::Servicos, "Serviço", "NSERVICO"},
-                               Grupo{Grade::Terceirizados, "Serviço Terceirizado", "NSERVICO"}}) {
+        for (const Grupo& g : {Grupo{Grade::Produtos, "Produto"}, Grupo{Grade::Servicos, "Serviço"},
+                               Grupo{Grade::Terceirizados, "Serviço Terceirizado"}}) {
             std::vector<documentos::Linha> linhas;
-            for (const QVariantMap& m : d.linhas[int(g.grade)]) {
-                documentos::Linha l;
-                l.codigo = m.value(QString::fromLatin1(g.codigo)).toString();
-                l.qtde = decimal(m.value(QStringLiteral("QTDE")));
-                l.valor = decimal(m.value(QStringLiteral("VALOR")));
+            for (documentos::Linha l : d.linhas[int(g.grade)]) {
                 const QString qual = QStringLiteral("%1 %2 (%3)").arg(QString::fromUtf8(g.tipo)).arg(linhas.size() + 1).arg(l.codigo);
                 try {
                     l.total = l.bruto();
@@ -60,7 +55,7 @@ QString valida_os(const Documento& d)
                     return v.texto();
                 }
                 for (auto [coluna, campo] : {std::pair{"DATAENVIO", "Data de Remessa"}, {"DATARETORNO", "Data de Retorno"}})
-                    v.data(m.value(QString::fromLatin1(coluna)), qual + QStringLiteral(" - ") + QString::fromUtf8(campo));
+                    v.data(l.extras.value(QString::fromLatin1(coluna)), qual + QStringLiteral(" - ") + QString::fromUtf8(campo));
                 if (g.grade == Grade::Produtos)
                     pecas += l.total;
                 else if (g.grade == Grade::Servicos)
@@ -70,11 +65,11 @@ QString valida_os(const Documento& d)
             v.linhas(linhas, QString::fromUtf8(g.tipo));
         }
         int n = 0;
-        for (const QVariantMap& m : d.linhas[int(Grade::Horas)]) {
-            const QString qual = QStringLiteral("Hora %1 (%2)").arg(++n).arg(m.value(QStringLiteral("HORATOT")).toString());
-            v.numero(decimal(m.value(QStringLiteral("VALORHORA"))), qual + QStringLiteral(" - Valor Hora"));
-            v.numero(decimal(m.value(QStringLiteral("VALORTOT"))), qual + QStringLiteral(" - Valor Total"));
-            v.data(m.value(QStringLiteral("DATA")), qual + QStringLiteral(" - Data"));
+        for (const documentos::Linha& h : d.linhas[int(Grade::Horas)]) {
+            const QString qual = QStringLiteral("Hora %1 (%2)").arg(++n).arg(h.extras.value(QStringLiteral("HORATOT")).toString());
+            v.numero(h.valor, qual + QStringLiteral(" - Valor Hora"));
+            v.numero(h.total, qual + QStringLiteral(" - Valor Total"));
+            v.data(h.extras.value(QStringLiteral("DATA")), qual + QStringLiteral(" - Data"));
         }
 
         // the header over what the lines come to

@@ -207,7 +207,7 @@ TEST_F(DemonstracaoTest, SellsBillsCollectsBuysDeliversAndServicesWithNoSetUp)
         os::inclui_produto(doc.produtos(), *prod, 2, produtos, cfg.tabelaVenda);
         const auto serv = os::servico_por_codigo(DM->Database, 1, QStringLiteral("0001"));
         ASSERT_TRUE(serv);
-        QVariantMap linha{{QStringLiteral("QTDE"), 1.0}};
+        documentos::Linha linha = os::linha_os(os::Grade::Servicos, {{QStringLiteral("QTDE"), 1.0}});
         os::poe_servico(linha, *serv, produtos, cfg.tabelaServico);
         doc.servicos().push_back(linha);
         os::soma_itens(doc);

@@ -56,13 +56,13 @@ TEST_F(PrecoDocumentosTest, SalesAndServiceOrdersChargeTheSameRoundedTablePrice)
 
         const auto p = os::produto_por_codigo(DM->Database, 1, QStringLiteral("P%1").arg(id));
         ASSERT_TRUE(p);
-        std::vector<QVariantMap> linhas;
+        std::vector<documentos::Linha> linhas;
         os::inclui_produto(linhas, *p, valor_de(k.qtde), c.tabelas, tabela);
         ASSERT_EQ(linhas.size(), 1u);
 
         EXPECT_EQ(venda.valor, valor_de(k.valor));
         EXPECT_EQ(venda.total, valor_de(k.total));
-        EXPECT_EQ(documentos::Decimal::de_double(linhas[0].value(QStringLiteral("VALOR")).toDouble()), valor_de(k.valor));
-        EXPECT_EQ(documentos::Decimal::de_double(linhas[0].value(QStringLiteral("VALORTOTAL")).toDouble()), valor_de(k.total));
+        EXPECT_EQ(linhas[0].valor, valor_de(k.valor));
+        EXPECT_EQ(linhas[0].total, valor_de(k.total));
     }
 }

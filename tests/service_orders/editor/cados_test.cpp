@@ -101,6 +101,9 @@ TEST_F(CadOSTest, NewOrderTypedWithLinesAndHoursIsSavedNumbered)
     EXPECT_EQ(prod->linha(0).value("NPROD").toString(), QStringLiteral("ABC"));
     celula(prod, 0, 3, QStringLiteral("1,5"));
     EXPECT_EQ(prod->linha(0).value("VALORTOTAL").toDouble(), 4.5);
+    // the grid shows the order's own lines
+    EXPECT_EQ(f.documento().produtos()[0].total, money::Decimal(45) / money::Decimal(10));
+    EXPECT_TRUE(f.documento().produtos()[1].sem_qtde);
 
     // hours 09:00 to 09:45 at 80.00, launched as a service line
     ui::GradeEditavel* horas = f.grade(os::Grade::Horas);

@@ -1,4 +1,5 @@
 #include "service_orders/os/ordens.h"
+#include "service_orders/os/linhas_os.h"
 
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -42,14 +43,23 @@ double estoque(db::Database& d, const QString& nprod)
     return valor(d, QStringLiteral("select qtdedisp from produtos where nprod = :n and empresa = 1"), {{QStringLiteral("n"), nprod}}).toDouble();
 }
 
-QVariantMap linhaProduto(const QString& nprod, const QVariant& qtde, double valorUnit, const QString& baixa = {})
+// Lines as their stored rows would read.
+std::vector<documentos::Linha> linhas(Grade g, const std::vector<QVariantMap>& colunas)
+{
+    std::vector<documentos::Linha> r;
+    for (const QVariantMap& c : colunas)
+        r.push_back(linha_os(g, c));
+    return r;
+}
+
+documentos::Linha linhaProduto(const QString& nprod, const QVariant& qtde, double valorUnit, const QString& baixa = {})
 {
     QVariantMap l{{"NPROD", nprod}, {"DESCRICAO", QStringLiteral("PRODUTO ") + nprod}, {"QTDE", qtde}, {"VALOR", valorUnit}};
     if (qtde.isValid())
         l.insert(QStringLiteral("VALORTOTAL"), qtde.toDouble() * valorUnit);
     if (!baixa.isEmpty())
         l.insert(QStringLiteral("BAIXA"), baixa);
-    return l;
+    return linha_os(Grade::Produtos, l);
 }
 
 ConfigOS configuracao()
@@ -147,8 +157,8 @@ TEST(TotaisOS, ExactAndUnrounded)
     EXPECT_EQ(total_os({100, 50, 10, 5, 15}).toDouble(), 150.0);
     // doubles would give 0.30000000000000004 and 15.314999999999998
     EXPECT_EQ(total_os({dd(0.1), dd(0.2), 0, 0, 0}).toDouble(), 0.3);
-    const std::vector<QVariantMap> linhas = {{{"VALORTOTAL", 15.015}}, {{"VALORTOTAL", 0.1}}, {{"VALORTOTAL", 0.2}}, {}};
-    EXPECT_EQ(soma_linhas(linhas).toDouble(), 15.315);
+    const auto l = linhas(Grade::Produtos, {{{"VALORTOTAL", 15.015}}, {{"VALORTOTAL", 0.1}}, {{"VALORTOTAL", 0.2}}, {}});
+    EXPECT_EQ(documentos::soma(l).toDouble(), 15.315);
 }
 
 TEST(TotaisOS, PercentageAndValueFollowEachOther)
@@ -222,10 +232,9 @@ TEST(HorasOS, MinutesLinesAndTotals)
     }
     EXPECT_EQ(valor_horas(QStringLiteral("00:45"), 80).toDouble(), 60.0);
 
-    const std::vector<QVariantMap> linhas = {{{"HORATOT", "02:30"}, {"VALORTOT", 150.0}},
-                                             {{"HORATOT", "02:30"}, {"VALORTOT", 150.0}},
-                                             {{"HORATOT", ""}, {"VALORTOT", 0.1}}};
-    const TotalHora s = soma_horas(linhas);
+    const TotalHora s = soma_horas(linhas(Grade::Horas, {{{"HORATOT", "02:30"}, {"VALORTOT", 150.0}},
+                                                         {{"HORATOT", "02:30"}, {"VALORTOT", 150.0}},
+                                                         {{"HORATOT", ""}, {"VALORTOT", 0.1}}}));
     EXPECT_EQ(s.horatot, QStringLiteral("05:00"));
     EXPECT_EQ(s.valortot.toDouble(), 300.1);
 }
@@ -241,9 +250,9 @@ TEST_F(OrdensTest, NewOrderSavedWithItsLinesNumberProtocolAndHistory)
     EXPECT_EQ(d.ordem().value("HORAINI").toString(), QStringLiteral("14:07"));
     d.ordem().setValue("NOMECLIENTE", QStringLiteral("CLIENTE"));
     d.produtos() = {linhaProduto("P1", 1.5, 10.01), linhaProduto("P2", 1, 0.1)};
-    d.servicos() = {{{"NSERVICO", "S1"}, {"DESCRICAO", "MAO DE OBRA"}, {"QTDE", 1.0}, {"VALOR", 0.2}, {"VALORTOTAL", 0.2}}};
-    d.terceirizados() = {{{"CODFORNECEDOR", "F1"}, {"NSERVICO", "S9"}, {"QTDE", 2.0}, {"VALOR", 7.0}, {"VALORTOTAL", 14.0}}};
-    d.horas() = {{{"HORAINI", "08:15"}, {"HORAFIN", "10:45"}, {"HORATOT", "02:30"}, {"VALORHORA", 60.0}, {"VALORTOT", 150.0}}};
+    d.servicos() = linhas(Grade::Servicos, {{{"NSERVICO", "S1"}, {"DESCRICAO", "MAO DE OBRA"}, {"QTDE", 1.0}, {"VALOR", 0.2}, {"VALORTOTAL", 0.2}}});
+    d.terceirizados() = linhas(Grade::Terceirizados, {{{"CODFORNECEDOR", "F1"}, {"NSERVICO", "S9"}, {"QTDE", 2.0}, {"VALOR", 7.0}, {"VALORTOTAL", 14.0}}});
+    d.horas() = linhas(Grade::Horas, {{{"HORAINI", "08:15"}, {"HORAFIN", "10:45"}, {"HORATOT", "02:30"}, {"VALORHORA", 60.0}, {"VALORTOT", 150.0}}});
     soma_itens(d);
     EXPECT_EQ(d.ordem().value("VLPECAS").toDouble(), 15.115);
     EXPECT_EQ(d.ordem().value("VLTOTAL").toDouble(), 15.315);
@@ -276,7 +285,7 @@ TEST_F(OrdensTest, NewOrderSavedWithItsLinesNumberProtocolAndHistory)
     Documento e(db);
     ASSERT_TRUE(carrega_os(e, g.idordem));
     EXPECT_EQ(e.produtos().size(), 2u);
-    e.removidas[0].push_back(e.produtos()[1].value("IDOSPROD"));
+    e.removidas[0].push_back(e.produtos()[1].id);
     e.produtos().erase(e.produtos().begin() + 1);
     e.produtos().push_back(linhaProduto("P3", 2, 5));
     grava_os(db, e, cfg, sessao(), false);
@@ -291,6 +300,53 @@ TEST_F(OrdensTest, NewOrderSavedWithItsLinesNumberProtocolAndHistory)
     grava_os(db, e, cfg, sessao(), false);
     ASSERT_EQ(historicos(db, g.idordem).size(), 2u);
     EXPECT_EQ(historicos(db, g.idordem)[1].value("SITUACAO").toString(), QStringLiteral("Em Andamento"));
+}
+
+// The lines live as the kit's lines from the row read to the row written: reopened and saved
+// again, every column of every row is as it was, the refused lot line's figures still empty.
+TEST_F(OrdensTest, LinesReadAndWrittenBackUnchanged)
+{
+    const ConfigOS cfg = configuracao();
+    Documento d(db);
+    nova_os(d, cfg, sessao());
+    documentos::Linha p1 = linhaProduto("P1", 1.5, 10.01, QStringLiteral("Não"));
+    p1.obs = QStringLiteral("GUARDAR");
+    d.produtos() = {p1, linhaProduto("LOTE", QVariant(), 0, QStringLiteral("Sim"))};
+    d.servicos() = linhas(Grade::Servicos, {{{"NSERVICO", "S1"}, {"DESCRICAO", "MAO DE OBRA"}, {"QTDE", 3.0}, {"VALOR", 0.1}, {"VALORTOTAL", 0.3}}});
+    d.terceirizados() = linhas(Grade::Terceirizados, {{{"CODFORNECEDOR", "F1"}, {"FORNECEDOR", "OFICINA"}, {"NSERVICO", "S9"}, {"QTDE", 2.0},
+                                                      {"VALOR", 7.0}, {"VALORTOTAL", 14.0}, {"DATAENVIO", QDate(2025, 3, 6)}}});
+    d.horas() = linhas(Grade::Horas, {{{"TIPO", "VISITA"}, {"DATA", QDate(2025, 3, 5)}, {"HORAINI", "08:15"}, {"HORAFIN", "10:45"},
+                                       {"HORATOT", "02:30"}, {"VALORHORA", 60.0}, {"VALORTOT", 150.0}, {"IDTECNICO", 7}, {"TECNICO", "JOÃO"}}});
+    soma_itens(d);
+    const QVariant id = grava_os(db, d, cfg, sessao(), false).idordem;
+
+    const auto linhas_gravadas = [&] {
+        QStringList r;
+        for (const char* t : {"osprod", "osserv", "osservterc", "oshoras"}) {
+            db::Query q(db, QStringLiteral("select * from %1 order by 1").arg(QString::fromLatin1(t)));
+            for (q.open(); !q.eof(); q.next()) {
+                QStringList c;
+                for (int i = 0; i < q.columnCount(); ++i)
+                    c << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
+                r << c.join(u'|');
+            }
+        }
+        return r;
+    };
+    const QStringList antes = linhas_gravadas();
+    ASSERT_EQ(antes.size(), 5);
+    EXPECT_EQ(valor(db, QStringLiteral("select valortotal from osprod where nprod = 'P1'")).toDouble(), 15.015);
+    EXPECT_EQ(valor(db, QStringLiteral("select count(*) from osprod where nprod = 'LOTE' and qtde is null and valor is null"
+                                       " and valortotal is null")).toInt(), 1);
+
+    Documento e(db);
+    ASSERT_TRUE(carrega_os(e, id));
+    EXPECT_EQ(e.produtos()[0].total, Decimal(15015) / Decimal(1000));
+    EXPECT_EQ(e.produtos()[0].obs, QStringLiteral("GUARDAR"));
+    EXPECT_TRUE(e.produtos()[1].sem_qtde);
+    EXPECT_EQ(e.horas()[0].total, Decimal(150));
+    grava_os(db, e, cfg, sessao(), false);
+    EXPECT_EQ(linhas_gravadas(), antes);
 }
 
 TEST_F(OrdensTest, ManualWriteOffTakesOnlyTheMarkedLinesWithAQuantity)
@@ -332,7 +388,7 @@ TEST_F(OrdensTest, ManualWriteOffTakesOnlyTheMarkedLinesWithAQuantity)
                   .toString(),
               QStringLiteral("Baixado/2025-03-05,Não/-,Sim/-"));
     // the document follows: the line is written off, and a third save moves nothing more
-    EXPECT_EQ(d.produtos()[0].value("BAIXA").toString(), QStringLiteral("Baixado"));
+    EXPECT_EQ(d.produtos()[0].extras.value("BAIXA").toString(), QStringLiteral("Baixado"));
     EXPECT_FALSE(tem_baixa_manual(d));
     EXPECT_FALSE(grava_os(db, d, cfg, sessao(), true).movimento);
     EXPECT_EQ(conta(db, QStringLiteral("prodmov")), 1);
@@ -366,7 +422,7 @@ TEST_F(OrdensTest, SaveFailingInTheWriteOffStoresNothing)
     EXPECT_TRUE(d.nova());
     EXPECT_FALSE(d.ordem().value("NORDEM").isValid());
     EXPECT_EQ(d.ordem().value("NPROTOCOLO").toString(), QStringLiteral("DIGITADO"));
-    EXPECT_FALSE(d.produtos()[0].value("IDOSPROD").isValid());
+    EXPECT_FALSE(d.produtos()[0].id.isValid());
     EXPECT_EQ(d.marcasNovas, QStringList{QStringLiteral("MARCA NOVA")});
 
     // once the other terminal is done the same save goes through with the first number
@@ -420,7 +476,7 @@ TEST_F(OrdensTest, OpenOrderIsLockedUntilTheEditorCloses)
     EXPECT_EQ(valor(*outro, QStringLiteral("select descricao from ordemservico where idordem = :id"), {{QStringLiteral("id"), id}}).toString(),
               QStringLiteral("DE A"));
     a.trava();
-    d.produtos() = {{{"NPROD", QString(21, u'X')}}}; // longer than the column
+    d.produtos() = linhas(Grade::Produtos, {{{"NPROD", QString(21, u'X')}}}); // longer than the column
     EXPECT_THROW(grava_os(db, d, cfg, sessao(), false, &a), db::Error);
     EXPECT_TRUE(a.travada());
     EXPECT_TRUE(conflito(b));
@@ -509,21 +565,21 @@ TEST_F(OrdensTest, ASaveRefusesBadValuesWithItsTextAndWritesNothing)
         const char* texto;
     };
     const std::vector<Caso> casos = {
-        {"a quantity below zero", [](Documento& d) { d.produtos()[0]["QTDE"] = -3.0; },
+        {"a quantity below zero", [](Documento& d) { d.produtos()[0].qtde = -3; },
          "Produto 1 (P1): Valor inválido em \"Qtde\": não pode ser menor que zero."},
-        {"a price below zero", [](Documento& d) { d.servicos()[0]["VALOR"] = -10.0; },
+        {"a price below zero", [](Documento& d) { d.servicos()[0].valor = -10; },
          "Serviço 1 (S1): Valor inválido em \"Unitário\": não pode ser menor que zero."},
-        {"an outsourced price below zero", [](Documento& d) { d.terceirizados()[0]["VALOR"] = -1.0; },
+        {"an outsourced price below zero", [](Documento& d) { d.terceirizados()[0].valor = -1; },
          "Serviço Terceirizado 1 (S9): Valor inválido em \"Unitário\": não pode ser menor que zero."},
-        {"an hour value below zero", [](Documento& d) { d.horas()[0]["VALORHORA"] = -60.0; },
+        {"an hour value below zero", [](Documento& d) { d.horas()[0].valor = -60; },
          "Valor inválido em \"Hora 1 (02:30) - Valor Hora\": não pode ser menor que zero."},
         {"1e15 × 1e15, once stored as 5,076,944,270,305,264,000",
-         [](Documento& d) { d.produtos()[0]["QTDE"] = 1e15; d.produtos()[0]["VALOR"] = 1e15; },
+         [](Documento& d) { d.produtos()[0].qtde = d.produtos()[0].valor = dd(1e15); },
          "Produto 1 (P1): Valor inválido em \"Qtde\": acima do limite de 9.999.999.999.999,99."},
         {"a product beyond the exact range of two figures within the limit",
-         [](Documento& d) { d.produtos()[0]["QTDE"] = 9e12; d.produtos()[0]["VALOR"] = 9e12; },
+         [](Documento& d) { d.produtos()[0].qtde = d.produtos()[0].valor = dd(9e12); },
          "Produto 1 (P1): Valor inválido em \"Total\": acima do limite de 9.999.999.999.999,99."},
-        {"a total beyond the limit", [](Documento& d) { d.servicos()[0]["QTDE"] = 2.0; d.servicos()[0]["VALOR"] = 6e12; },
+        {"a total beyond the limit", [](Documento& d) { d.servicos()[0].qtde = 2; d.servicos()[0].valor = dd(6e12); },
          "Serviço 1 (S1): Valor inválido em \"Total\": acima do limite de 9.999.999.999.999,99."},
         {"a discount of 50 over 10, once saved as a total of −40", [](Documento& d) { d.ordem().setValue("VLDESCONTO", 50.0); },
          "Desconto inválido em \"Desconto\": 50,00 é maior que o valor a que se aplica (10,00)."},
@@ -539,7 +595,7 @@ TEST_F(OrdensTest, ASaveRefusesBadValuesWithItsTextAndWritesNothing)
          "Valor inválido em \"Deslocamento\": não pode ser menor que zero."},
         {"a date after 2099", [](Documento& d) { d.ordem().setValue("DATAPENTREGA", QDate(10000, 1, 1)); },
          "Data inválida em \"Prazo de Entrega\": 01/01/10000. Informe uma data de 01/01/1900 a 31/12/2099."},
-        {"a date before 1900", [](Documento& d) { d.terceirizados()[0]["DATAENVIO"] = QDate(1858, 11, 17); },
+        {"a date before 1900", [](Documento& d) { d.terceirizados()[0].extras["DATAENVIO"] = QDate(1858, 11, 17); },
          "Data inválida em \"Serviço Terceirizado 1 (S9) - Data de Remessa\": 17/11/1858. Informe uma data de 01/01/1900 a 31/12/2099."},
     };
     for (const Caso& c : casos) {
@@ -547,9 +603,9 @@ TEST_F(OrdensTest, ASaveRefusesBadValuesWithItsTextAndWritesNothing)
         Documento d(db);
         nova_os(d, cfg, sessao());
         d.produtos() = {linhaProduto("P1", 1.0, 4.0)};
-        d.servicos() = {{{"NSERVICO", "S1"}, {"QTDE", 1.0}, {"VALOR", 6.0}, {"VALORTOTAL", 6.0}}};
-        d.terceirizados() = {{{"CODFORNECEDOR", "F1"}, {"NSERVICO", "S9"}, {"QTDE", 2.0}, {"VALOR", 7.0}, {"VALORTOTAL", 14.0}}};
-        d.horas() = {{{"HORAINI", "08:15"}, {"HORAFIN", "10:45"}, {"HORATOT", "02:30"}, {"VALORHORA", 60.0}, {"VALORTOT", 150.0}}};
+        d.servicos() = linhas(Grade::Servicos, {{{"NSERVICO", "S1"}, {"QTDE", 1.0}, {"VALOR", 6.0}, {"VALORTOTAL", 6.0}}});
+        d.terceirizados() = linhas(Grade::Terceirizados, {{{"CODFORNECEDOR", "F1"}, {"NSERVICO", "S9"}, {"QTDE", 2.0}, {"VALOR", 7.0}, {"VALORTOTAL", 14.0}}});
+        d.horas() = linhas(Grade::Horas, {{{"HORAINI", "08:15"}, {"HORAFIN", "10:45"}, {"HORATOT", "02:30"}, {"VALORHORA", 60.0}, {"VALORTOT", 150.0}}});
         soma_itens(d);
         ASSERT_EQ(valida_os(d), QString());
         c.estraga(d);
