@@ -48,6 +48,7 @@
 #include "service_orders/faturamento/FaturarOSForm.h"
 #include "service_orders/nfe/OSNFeForm.h"
 #include "service_orders/lista/FrameOS.h"
+#include "service_orders/os/linhas_os.h"
 #include "service_orders/situacoes/CadSituacaoForm.h"
 #include "platform/ui/GradeEditavel.h"
 #include "sales/pedidos/VendasForm.h"
@@ -439,9 +440,10 @@ TEST_F(Telas, OrdemServico)
     }
     auto d = prepara_nova_os(QStringLiteral("C901"), QStringLiteral("Oficina D'Oeste Ltda"));
     d->ordem().setValue(QStringLiteral("DESCRICAO"), QStringLiteral("Impressora laser"));
-    d->produtos() = {{{"NPROD", "000001"}, {"DESCRICAO", "Toner"}, {"QTDE", 1.5}, {"VALOR", 10.01}, {"VALORTOTAL", 15.015}}};
-    d->servicos() = {{{"NSERVICO", "0001"}, {"DESCRICAO", "Limpeza"}, {"QTDE", 1.0}, {"VALOR", 50.0}, {"VALORTOTAL", 50.0}}};
-    d->horas() = {{{"HORAINI", "08:15"}, {"HORAFIN", "10:45"}, {"HORATOT", "02:30"}, {"VALORHORA", 60.0}, {"VALORTOT", 150.0}}};
+    d->produtos() = {os::linha_os(os::Grade::Produtos, {{"NPROD", "000001"}, {"DESCRICAO", "Toner"}, {"QTDE", 1.5}, {"VALOR", 10.01}, {"VALORTOTAL", 15.015}}),
+                     os::linha_os(os::Grade::Produtos, {{"NPROD", "000002"}, {"DESCRICAO", "**ERRO** PRODUTO COM CONTROLE DE LOTE NÃO PERMITIDO"}})};
+    d->servicos() = {os::linha_os(os::Grade::Servicos, {{"NSERVICO", "0001"}, {"DESCRICAO", "Limpeza"}, {"QTDE", 1.0}, {"VALOR", 50.0}, {"VALORTOTAL", 50.0}})};
+    d->horas() = {os::linha_os(os::Grade::Horas, {{"HORAINI", "08:15"}, {"HORAFIN", "10:45"}, {"HORATOT", "02:30"}, {"VALORHORA", 60.0}, {"VALORTOT", 150.0}})};
     os::soma_itens(*d);
     TCadOSForm f(std::move(d));
     auto* paginas = f.findChild<QTabWidget*>();
