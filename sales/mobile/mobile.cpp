@@ -1,0 +1,494 @@
+#include "sales/mobile/mobile.h"
+
+#include "core/helpers.h"
+#include "core/numeracao.h"
+#include "core/senhas.h"
+#include "platform/db/Consulta.h"
+#include "platform/db/Query.h"
+#include "platform/db/Unidade.h"
+#include "platform/ini/IniFile.h"
+#include "registries/clientes/clientes.h"
+#include "sales/pedidos/pedidos.h"
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <optional>
+
+namespace mobile {
+
+namespace {
+
+QString S(const char* t) { return QString::fromUtf8(t); }
+
+// A text the driver sends as '' rather than NULL: the wire never carries a null text.
+QString txt(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+
+// A (t) value: what the local field shows as text.
+QString t(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return txt({});
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return texto_decimal(v);
+    case QMetaType::QDate:
+        return v.toDate().toString(S("dd/MM/yyyy"));
+    default:
+        return txt(v.toString());
+    }
+}
+
+QString data_traco(const QVariant& d) { return d.toDate().isValid() ? d.toDate().toString(S("yyyy-MM-dd")) : txt({}); }
+QString data_barra(const QDate& d) { return d.toString(S("yyyy/MM/dd")); }
+
+// A bare value: a number as a number; an empty one as 0.
+QVariant n(const QVariant& v)
+{
+    if (v.isNull() || v.toString().trimmed().isEmpty())
+        return 0;
+    bool ok = false;
+    const qlonglong i = v.toString().trimmed().toLongLong(&ok);
+    if (ok)
+        return i;
+    return v.toDouble();
+}
+
+QVariantMap registro(const QSqlQuery& q)
+{
+    QVariantMap m;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        m.insert(r.fieldName(i).toLower(), q.value(i));
+    return m;
+}
+
+std::vector<QVariantMap> todos(QSqlQuery q)
+{
+    std::vector<QVariantMap> r;
+    while (q.next())
+        r.push_back(registro(q));
+    return r;
+}
+
+// Local marks of rows whose remote statements are repeatable: committed in batches, so that a
+// stop repeats at most one batch of harmless statements.
+class Lote
+{
+public:
+    explicit Lote(db::Database& db) : db_(db) { u_.emplace(db_); }
+    void conta()
+    {
+        if (++n_ % 200 == 0) {
+            u_->conclui();
+            u_.emplace(db_);
+        }
+    }
+    void fim() { u_->conclui(); }
+
+private:
+    db::Database& db_;
+    std::optional<db::Unidade> u_;
+    int n_ = 0;
+};
+
+void insere(db::Database& db, const QString& tabela, const QVariantMap& valores)
+{
+    QStringList cols, ps;
+    QVariantHash par;
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
+        cols << it.key();
+        ps << u':' + it.key();
+        par.insert(it.key(), it.value());
+    }
+    db::execute(db, S("insert into ") + tabela + S(" (") + cols.join(S(", ")) + S(") values (") + ps.join(S(", ")) + u')', par);
+}
+
+} // namespace
+
+Ocupado::Ocupado() : std::runtime_error("ocupado") {}
+
+Acesso le_acesso(const QString& pasta)
+{
+    Acesso a;
+    ini::IniFile cfg(pasta + S("/config.ini"));
+    a.host = cfg.read(S("vendasmobile"), S("host"), S("localhost"));
+    a.porta = cfg.readInt(S("vendasmobile"), S("porta"), 3306);
+    ini::IniFile c2(pasta + S("/config2.ini"));
+    a.banco = cripto(S("D"), c2.read(S("config"), S("par1")));
+    a.usuario = cripto(S("D"), c2.read(S("config"), S("par2")));
+    a.senha = cripto(S("D"), c2.read(S("config"), S("par3")));
+    return a;
+}
+
+Remoto::Remoto(const Acesso& a)
+{
+    static QAtomicInt conta;
+    nome_ = S("mobile-%1").arg(conta.fetchAndAddRelaxed(1));
+    QSqlDatabase c = QSqlDatabase::addDatabase(S("QMYSQL"), nome_);
+    c.setHostName(a.host);
+    c.setPort(a.porta);
+    c.setDatabaseName(a.banco);
+    c.setUserName(a.usuario);
+    c.setPassword(a.senha);
+    c.setConnectOptions(S("MYSQL_OPT_CONNECT_TIMEOUT=10"));
+    if (!c.open()) {
+        const QString e = c.lastError().text();
+        c = QSqlDatabase();
+        QSqlDatabase::removeDatabase(nome_);
+        throw Erro(e.toStdString());
+    }
+}
+
+Remoto::~Remoto()
+{
+    {
+        QSqlDatabase c = QSqlDatabase::database(nome_, false);
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(nome_);
+}
+
+QSqlQuery Remoto::executa(const QString& sql, const QVariantList& valores)
+{
+    QSqlQuery q(QSqlDatabase::database(nome_, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw Erro(q.lastError().text().toStdString());
+    for (const QVariant& v : valores)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw Erro(q.lastError().text().toStdString());
+    return q;
+}
+
+QVariant Remoto::valor(const QString& sql, const QVariantList& valores)
+{
+    QSqlQuery q = executa(sql, valores);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+bool Remoto::trava(const QVariant& tenant)
+{
+    // a named lock of the server: let go when this connection closes, even when the program dies
+    return valor(S("select get_lock(?, 0)"), {S("zeltra-mobile-") + tenant.toString()}).toInt() == 1;
+}
+
+QVariant localiza_empresa(const Acesso& a, const QString& codigoAcesso, int empresa, QString* erro)
+{
+    try {
+        Remoto r(a);
+        QSqlQuery q = r.executa(S("select * from tb_empresas where codigodeacesso = ? and empresa = ?"), {txt(codigoAcesso), empresa});
+        if (q.next())
+            return q.value(q.record().indexOf(S("cod_controle")));
+    } catch (const Erro& e) {
+        if (erro)
+            *erro = QString::fromStdString(e.what());
+    }
+    return {};
+}
+
+QString texto_decimal(const QVariant& v)
+{
+    if (v.isNull())
+        return S("0");
+    QString s = QString::number(v.toDouble(), 'f', 10);
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0'))
+            s.chop(1);
+        if (s.endsWith(u'.'))
+            s.chop(1);
+    }
+    return s == S("-0") ? S("0") : s;
+}
+
+QString mensagem_exportacao(const ResultadoExportacao& r)
+{
+    return S("Dados exportados com sucesso!\r\rClientes Adicionados: %1\rClientes Atualizados: %2\rProdutos Adicionados: %3\r"
+             "Produtos Atualizados: %4")
+        .arg(r.clientesAdicionados)
+        .arg(r.clientesAtualizados)
+        .arg(r.produtosAdicionados)
+        .arg(r.produtosAtualizados);
+}
+
+QString linha_exportacao(const QDateTime& quando)
+{
+    return S("Ultima Exportação: ") + quando.toString(S("dd/MM/yyyy")) + S(" - ") + quando.toString(S("hh:mm:ss"));
+}
+
+QString linha_importacao(const QDateTime& quando)
+{
+    return S("Ultima Importação: ") + quando.toString(S("dd/MM/yyyy")) + S(" - ") + quando.toString(S("hh:mm:ss"));
+}
+
+namespace {
+
+void exporta_usuarios(db::Database& db, Remoto& r, const QVariant& T)
+{
+    for (const QVariantMap& u : db::le_linhas(db, S("select * from usuarios order by login"), {})) {
+        const QVariant id = u.value(S("IDUSUARIO"));
+        if (r.executa(S("select * from tb_usuarios where codusuario = ? and cod_controle = ?"), {n(id), T}).next())
+            continue;
+        const QString senha = u.value(S("SENHA")).toString();
+        // a password still kept in the clear never leaves the program
+        r.executa(S("insert into tb_usuarios (cod_controle, codvendedor, nomevendedor, codusuario, login, senha) values (?, ?, ?, ?, ?, ?)"),
+                  {T, t(u.value(S("IDFUNC"))), t(u.value(S("FUNCIONARIO"))), n(id), t(u.value(S("LOGIN"))),
+                   senha_em_texto(senha) ? txt({}) : txt(senha)});
+    }
+}
+
+void exporta_clientes(db::Database& db, Remoto& r, const QVariant& T, int empresa, ResultadoExportacao& res)
+{
+    const auto linhas = db::le_linhas(db, S("select * from clientes where bloqueado <> 'Inativo' and var_mobile <> 'S' and empresa = :pempresa order by razao"),
+                                      {{S("pempresa"), empresa}});
+    Lote lote(db);
+    for (const QVariantMap& c : linhas) {
+        const QVariant id = c.value(S("IDCLIENTE"));
+        const auto v = [&](const char* col) { return t(c.value(S(col))); };
+        const QString limite = c.value(S("LIMITECRED")).isNull() ? S("0") : texto_decimal(c.value(S("LIMITECRED")));
+        const QVariant vendedor = n(c.value(S("IDVENDEDOR")));
+        const QVariantList dados{v("TIPO"), v("COD"), v("RAZAO"), v("FANTASIA"), v("CNPJCPF"), v("IE"), v("RG"), v("FONE1"), v("FONE2"),
+                                 v("ENDERECO"), v("NUMERO"), v("BAIRRO"), v("CIDADE"), v("UF"), v("CEP"), v("COMPLEMENTO"), v("CONTATO"),
+                                 limite, v("BLOQUEADO"), v("MOTIVOBLOQUEIO")};
+        const QVariantList socios{v("SOCIO1"), v("SOCIO2"), v("SOCIO1CPF"), v("SOCIO2CPF"), v("EMAIL1"), v("TABPRECO1"), v("TABPRECO2"), v("TABPRECO3")};
+        if (!r.executa(S("select * from tb_clientes where codcliente = ? and cod_controle = ?"), {n(id), T}).next()) {
+            r.executa(S("insert into tb_clientes (cod_controle, tipo, cod, razao, fantasia, cnpj, ie, rg, telefone1, telefone2, endereco, numero,"
+                        " bairro, cidade, uf, cep, complemento, contato, limite, status, motivo, empresa, codcliente, codvendedor, socio1,"
+                        " socio2, socio1cpf, socio2cpf, email, preco1, preco2, preco3, var_import) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
+                        " ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                      QVariantList{T} + dados + QVariantList{n(c.value(S("EMPRESA"))), n(id), vendedor} + socios);
+            ++res.clientesAdicionados;
+        } else {
+            r.executa(S("update tb_clientes set tipo = ?, cod = ?, razao = ?, fantasia = ?, cnpj = ?, ie = ?, rg = ?, telefone1 = ?,"
+                        " telefone2 = ?, endereco = ?, numero = ?, bairro = ?, cidade = ?, uf = ?, cep = ?, complemento = ?, contato = ?,"
+                        " limite = ?, status = ?, motivo = ?, codvendedor = ?, socio1 = ?, socio2 = ?, socio1cpf = ?, socio2cpf = ?,"
+                        " email = ?, preco1 = ?, preco2 = ?, preco3 = ?, var_import = 1 where cod_controle = ? and codcliente = ?"),
+                      dados + QVariantList{vendedor} + socios + QVariantList{t(T), n(id)});
+            ++res.clientesAtualizados;
+        }
+        db::execute(db, S("update clientes set var_mobile = 'S' where idcliente = :id"), {{S("id"), id}});
+        lote.conta();
+    }
+    lote.fim();
+}
+
+void exporta_produtos(db::Database& db, Remoto& r, const QVariant& T, int empresa, ResultadoExportacao& res)
+{
+    const auto linhas = db::le_linhas(db, S("select idproduto, nprod, descricao, qtdedisp, unvenda, grupo, precovenda, precovenda2, precovenda3, empresa"
+                                            " from produtos where situacao = 'Ativo' and var_mobile <> 'S' and empresa = :pempresa order by descricao"),
+                                      {{S("pempresa"), empresa}});
+    Lote lote(db);
+    for (const QVariantMap& p : linhas) {
+        const QVariant id = p.value(S("IDPRODUTO"));
+        const auto v = [&](const char* col) { return t(p.value(S(col))); };
+        const QVariant qtde = p.value(S("QTDEDISP")).isNull() ? QVariant(0) : QVariant(p.value(S("QTDEDISP")).toDouble());
+        if (!r.executa(S("select * from tb_produtos where nprod = ? and cod_controle = ?"), {v("NPROD"), T}).next()) {
+            r.executa(S("insert into tb_produtos (cod_controle, nprod, descricao, qtdedisp, un, grupo, preco1, preco2, preco3, empresa, codproduto)"
+                        " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {T, v("NPROD"), v("DESCRICAO"), qtde, v("UNVENDA"), v("GRUPO"), v("PRECOVENDA"), v("PRECOVENDA2"), v("PRECOVENDA3"),
+                       n(p.value(S("EMPRESA"))), n(id)});
+            ++res.produtosAdicionados;
+        } else {
+            r.executa(S("update tb_produtos set nprod = ?, descricao = ?, qtdedisp = ?, un = ?, grupo = ?, preco1 = ?, preco2 = ?, preco3 = ?"
+                        " where cod_controle = ? and codproduto = ?"),
+                      {v("NPROD"), v("DESCRICAO"), qtde, v("UNVENDA"), v("GRUPO"), v("PRECOVENDA"), v("PRECOVENDA2"), v("PRECOVENDA3"), t(T), n(id)});
+            ++res.produtosAtualizados;
+        }
+        db::execute(db, S("update produtos set var_mobile = 'S' where idproduto = :id"), {{S("id"), id}});
+        lote.conta();
+    }
+    lote.fim();
+}
+
+} // namespace
+
+ResultadoExportacao exporta(db::Database& db, Remoto& r, const QVariant& T, int empresa, const OpcoesExportacao& o)
+{
+    if (!r.trava(T))
+        throw Ocupado();
+    ResultadoExportacao res;
+    r.executa(S("update tb_empresas set desc_preco1 = ?, desc_preco2 = ?, desc_preco3 = ? where cod_controle = ? and empresa = ?"),
+              {txt(o.tabela1), txt(o.tabela2), txt(o.tabela3), T, empresa});
+
+    {
+        Lote lote(db);
+        for (const QVariantMap& d : db::le_linhas(db, S("select * from vendasflexdel order by nvenda"), {})) {
+            const QVariantList chave{T, n(d.value(S("EMPRESA"))), n(d.value(S("NVENDA")))};
+            r.executa(S("DELETE FROM tb_vendas WHERE cod_controle = ? AND empresa = ? AND nvenda = ?"), chave);
+            r.executa(S("DELETE FROM tb_ivendas WHERE cod_controle = ? AND empresa = ? AND nvenda = ?"), chave);
+            db::execute(db, S("delete from vendasflexdel where idvendasflexdel = :id"), {{S("id"), d.value(S("IDVENDASFLEXDEL"))}});
+            lote.conta();
+        }
+        for (const QVariantMap& f : db::le_linhas(db, S("select * from ivendasflex where excluido=1 order by nvenda"), {})) {
+            r.executa(S("DELETE FROM tb_ivendas_flex WHERE cod_controle = ? AND id_ivendas_flex = ?"), {T, n(f.value(S("COD_EXTERNO")))});
+            db::execute(db, S("delete from ivendasflex where idivendasflex = :id"), {{S("id"), f.value(S("IDIVENDASFLEX"))}});
+            lote.conta();
+        }
+        lote.fim();
+    }
+
+    const QString hoje = o.hoje.toString(S("yyyy-MM-dd"));
+    for (const QVariantMap& f : db::le_linhas(db, S("select * from ivendasflex where excluido=0 and cod_externo=0 order by nvenda"), {})) {
+        const auto v = [&](const char* col) { return t(f.value(S(col))); };
+        QSqlQuery q = r.executa(S("INSERT INTO tb_ivendas_flex (cod_controle, empresa, nvenda, idvenda, nprod, descricao,qtde, valorun, valortot,"
+                                  " valorunorigi, valortotorigi, valorflex, idvendedor, var_import, data_import, datacad)values (?, ?, ?, 0,"
+                                  " ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)"),
+                                {T, v("EMPRESA"), v("NVENDA"), v("NPROD"), v("DESCRICAO"), texto_decimal(f.value(S("QTDE"))),
+                                 texto_decimal(f.value(S("VALORUN"))), texto_decimal(f.value(S("VALORTOT"))),
+                                 texto_decimal(f.value(S("VALORUNORIGI"))), texto_decimal(f.value(S("VALORTOTORIGI"))),
+                                 texto_decimal(f.value(S("VALORFLEX"))), v("IDVENDEDOR"), hoje, data_traco(f.value(S("IDATACAD")))});
+        // this insert's own id: another session's insert cannot slip in between
+        const QVariant idRemoto = q.lastInsertId();
+        if (!idRemoto.isValid() || idRemoto.toLongLong() <= 0)
+            throw Erro("id remoto não informado");
+        // kept at once: a repeated insert would leave a second copy on the remote side
+        db::emUnidade(db, [&] {
+            db::execute(db, S("UPDATE ivendasflex SET cod_externo = :c WHERE idivendasflex = :id"),
+                        {{S("c"), idRemoto.toLongLong()}, {S("id"), f.value(S("IDIVENDASFLEX"))}});
+        });
+    }
+
+    if (o.usuarios)
+        exporta_usuarios(db, r, T);
+    if (o.clientes)
+        exporta_clientes(db, r, T, empresa, res);
+    if (o.produtos)
+        exporta_produtos(db, r, T, empresa, res);
+    return res;
+}
+
+namespace {
+
+// The local code of the remote client: the one holding the same CNPJ/CPF, or a new client.
+QString cliente_local(db::Database& db, const QVariantMap& c, int empresa, const QDate& hoje, bool* novo)
+{
+    QString doc = c.value(S("cnpj")).toString();
+    doc.remove(u'.').remove(u'-').remove(u'/');
+    *novo = false;
+    // no document matches nothing: every client without one would be taken for the first such client
+    if (!doc.trimmed().isEmpty()) {
+        const QVariant cod = db::scalar(db,
+                                        S("select first 1 cod from clientes where empresa = :pempresa and replace(replace(replace(cnpjcpf, '.', ''),"
+                                          " '/', ''), '-', '') = :doc"),
+                                        {{S("pempresa"), empresa}, {S("doc"), doc}});
+        if (cod.isValid())
+            return cod.toString();
+    }
+    *novo = true;
+    return db::emUnidade(db, [&] {
+        trava_numeracao(db, empresa);
+        const QString cod = proximo_codigo_cliente(db, empresa);
+        const auto v = [&](const char* col) { return c.value(S(col)).isNull() ? QVariant() : QVariant(c.value(S(col)).toString()); };
+        const QString fone1 = c.value(S("telefone1")).toString(), fone2 = c.value(S("telefone2")).toString();
+        const QVariant cidade = db::scalar(db, S("select first 1 id from cidades where upper(nome) = :nome and uf = :uf"),
+                                           {{S("nome"), c.value(S("cidade")).toString().toUpper()}, {S("uf"), c.value(S("uf")).toString()}});
+        insere(db, S("clientes"),
+               {{S("IDCLIENTE"), db::nextId(db, S("GEN_CLIENTES_ID"))}, {S("COD"), cod}, {S("EMPRESA"), c.value(S("empresa")).toInt()},
+                {S("TIPO"), v("tipo")}, {S("RAZAO"), v("razao")}, {S("FANTASIA"), v("fantasia")}, {S("CNPJCPF"), v("cnpj")},
+                {S("IE"), v("ie")}, {S("RG"), v("rg")}, {S("FONE1"), v("telefone1")}, {S("FONE2"), v("telefone2")},
+                {S("ENDERECO"), v("endereco")}, {S("NUMERO"), v("numero")}, {S("BAIRRO"), v("bairro")}, {S("CIDADE"), v("cidade")},
+                {S("UF"), v("uf")}, {S("CEP"), v("cep")}, {S("COMPLEMENTO"), v("complemento")}, {S("CONTATO"), v("contato")},
+                {S("IDVENDEDOR"), c.value(S("codvendedor")).isNull() ? QVariant() : QVariant(c.value(S("codvendedor")).toInt())},
+                {S("SOCIO1"), v("socio1")}, {S("SOCIO1CPF"), v("socio1cpf")}, {S("SOCIO2"), v("socio2")}, {S("SOCIO2CPF"), v("socio2cpf")},
+                {S("TABPRECO1"), v("preco1")}, {S("TABPRECO2"), v("preco2")}, {S("TABPRECO3"), v("preco3")},
+                {S("FONE1TIPO"), fone1.isEmpty() ? QVariant() : QVariant(S("Comercial"))},
+                {S("FONE2TIPO"), fone2.isEmpty() ? QVariant() : QVariant(S("Comercial"))}, {S("LIMITECRED"), 0.0},
+                {S("BLOQUEADO"), S("Ativo")}, {S("DATACAD"), hoje}, {S("IDCIDADE"), cidade}});
+        return cod;
+    });
+}
+
+} // namespace
+
+ResultadoImportacao importa(db::Database& db, Remoto& r, const QVariant& T, int empresa, const OpcoesImportacao& o)
+{
+    if (!r.trava(T))
+        throw Ocupado();
+    ResultadoImportacao res;
+    const QString hoje = data_barra(o.hoje);
+    for (const QVariantMap& c : todos(r.executa(S("select * from tb_clientes where var_import = 0 and cod_controle = ? and empresa = ?"), {T, empresa}))) {
+        bool novo = false;
+        const QString cod = cliente_local(db, c, empresa, o.hoje, &novo);
+        ++res.clientes;
+        if (o.aposGravar)
+            o.aposGravar(S("cliente"), res.clientes);
+        r.executa(S("update tb_clientes set var_import = 1, data_import = ?, cod = ? where cod_controle = ? and empresa = ? and id_cliente = ?"),
+                  {hoje, txt(cod), T, c.value(S("empresa")), c.value(S("id_cliente"))});
+    }
+
+    const QString plano = o.planoConta.isNull() || o.planoConta.toString().isEmpty()
+                              ? QString()
+                              : db::scalar(db, S("select descricao from planodeconta where idplanoconta = :id"), {{S("id"), o.planoConta}}).toString();
+    const auto pedidos = todos(r.executa(S("SELECT v.*, c.cod FROM tb_vendas v left join tb_clientes c on c.id_cliente = v.idcliente"
+                                           " where v.var_import = 0 and v.cod_controle = ? and v.empresa = ?"),
+                                         {T, empresa}));
+    for (const QVariantMap& v : pedidos) {
+        const QVariant idRemoto = v.value(S("id_vendas"));
+        const auto itens = todos(r.executa(S("select * from tb_ivendas where var_import = 0 and cod_controle = ? and empresa = ? and idvenda = ?"),
+                                           {T, empresa, idRemoto}));
+        const auto flex = todos(r.executa(S("select * from tb_ivendas_flex where var_import = 0 and cod_controle = ? and empresa = ? and idvenda = ?"),
+                                          {T, empresa, idRemoto}));
+        const int empPedido = v.value(S("empresa")).toInt();
+        const auto tx = [&](const QVariantMap& m, const char* col) { return m.value(S(col)).isNull() ? QVariant() : QVariant(m.value(S(col)).toString()); };
+        const auto dbl = [&](const QVariantMap& m, const char* col) { return m.value(S(col)).isNull() ? QVariant() : QVariant(m.value(S(col)).toDouble()); };
+        // the order, its items and flex rows are kept together before the remote side hears of it
+        const QString nvenda = db::emUnidade(db, [&] {
+            const qint64 id = db::nextId(db, S("GEN_VENDAS_ID"));
+            const QString numero = grava_com_numero(
+                db, [&] { return pedidos::proximo_numero_venda(db, empresa); },
+                [&](const QString& num) {
+                    insere(db, S("vendas"),
+                           {{S("IDVENDA"), id}, {S("NVENDA"), num}, {S("DATAVENDA"), v.value(S("data")).toDate()},
+                            {S("HORAVENDA"), tx(v, "hora")}, {S("IDCLIENTE"), tx(v, "cod")}, {S("NOMECLI"), tx(v, "nomecli")},
+                            {S("COMPRADOR"), QVariant()},
+                            {S("IDVENDEDOR"), v.value(S("idvendedor")).isNull() ? QVariant() : QVariant(v.value(S("idvendedor")).toInt())},
+                            {S("VENDEDOR"), tx(v, "vendedor")}, {S("TOTALDESC"), 0.0}, {S("TOTALDESCP"), 0.0}, {S("TOTALFRETE"), 0.0},
+                            {S("TOTALIPI"), 0.0}, {S("TOTALICMSST"), 0.0}, {S("TOTALACR"), 0.0}, {S("TOTALACRP"), 0.0}, {S("TOTALSERV"), 0.0},
+                            {S("TOTALPROD"), dbl(v, "totalprod")}, {S("TOTALSUB"), dbl(v, "totalprod")}, {S("TOTALVENDA"), dbl(v, "totalvenda")},
+                            {S("ANOTA"), tx(v, "obs")}, {S("TABELAPRECO"), tx(v, "tabelapreco")}, {S("STATUS"), tx(v, "status")},
+                            {S("EMPRESA"), empPedido}, {S("FORMAPAGTO"), QVariant()}, {S("CONDPAGTOCOD"), QVariant()}, {S("CONDPAGTO"), QVariant()},
+                            {S("IDPLANOCONTA"), o.planoConta.toString().isEmpty() ? QVariant() : QVariant(o.planoConta.toInt())},
+                            {S("PLANOCONTA"), plano.isEmpty() ? QVariant() : QVariant(plano)},
+                            {S("TABELAPRECOS"), o.tabelaPrecos.isEmpty() ? QVariant() : QVariant(o.tabelaPrecos)}, {S("IDNFEMITENTE"), 1}});
+                });
+            for (const QVariantMap& i : itens) {
+                const auto custo = db::le_linhas(db, S("select first 1 precocompra, precocusto from produtos where empresa = :pempresa and nprod = :nprod"),
+                                                 {{S("pempresa"), empPedido}, {S("nprod"), i.value(S("nprod")).toString()}});
+                insere(db, S("ivendas"),
+                       {{S("IDIVENDA"), db::nextId(db, S("GEN_IVENDAS_ID"))}, {S("NPROD"), tx(i, "nprod")}, {S("DESCRICAO"), tx(i, "descricao")},
+                        {S("QTDE"), dbl(i, "qtde")}, {S("VALORPROD"), dbl(i, "valor")}, {S("VALORTOTAL"), dbl(i, "valortot")}, {S("DESCP"), 0.0},
+                        {S("DESCV"), 0.0}, {S("TOTALIPI"), 0.0}, {S("TOTALICMSST"), 0.0}, {S("NVENDA"), numero}, {S("EMPRESA"), empPedido},
+                        {S("OBS"), QVariant()},
+                        {S("PRECOCOMPRA"), custo.empty() ? 0.0 : custo.front().value(S("PRECOCOMPRA")).toDouble()},
+                        {S("PRECOCUSTO"), custo.empty() ? 0.0 : custo.front().value(S("PRECOCUSTO")).toDouble()}});
+            }
+            for (const QVariantMap& f : flex)
+                insere(db, S("ivendasflex"),
+                       {{S("IDIVENDASFLEX"), db::nextId(db, S("GEN_IVENDASFLEX_ID"))}, {S("NVENDA"), numero}, {S("EMPRESA"), empPedido},
+                        {S("NPROD"), tx(f, "nprod")}, {S("DESCRICAO"), tx(f, "descricao")}, {S("QTDE"), dbl(f, "qtde")},
+                        {S("VALORUN"), dbl(f, "valorun")}, {S("VALORTOT"), dbl(f, "valortot")}, {S("VALORUNORIGI"), dbl(f, "valorunorigi")},
+                        {S("VALORTOTORIGI"), dbl(f, "valortotorigi")}, {S("VALORFLEX"), dbl(f, "valorflex")},
+                        {S("IDVENDEDOR"), f.value(S("idvendedor")).isNull() ? QVariant() : QVariant(f.value(S("idvendedor")).toInt())},
+                        {S("EXCLUIDO"), 0}, {S("COD_EXTERNO"), f.value(S("id_ivendas_flex")).toLongLong()},
+                        {S("IDATACAD"), f.value(S("datacad")).toDate()}});
+            return numero;
+        });
+        ++res.pedidos;
+        if (o.aposGravar)
+            o.aposGravar(S("pedido"), res.pedidos);
+        const QVariantList marca{hoje, nvenda, T, empPedido, idRemoto};
+        r.executa(S("update tb_vendas set var_import = 1, data_import = ?, nvenda = ? where cod_controle = ? and empresa = ? and id_vendas = ?"), marca);
+        r.executa(S("update tb_ivendas set var_import = 1, data_import = ?, nvenda = ? where cod_controle = ? and empresa = ? and idvenda = ?"), marca);
+        r.executa(S("update tb_ivendas_flex set var_import = 1, data_import = ?, nvenda = ? where cod_controle = ? and empresa = ? and idvenda = ?"),
+                  marca);
+    }
+    return res;
+}
+
+} // namespace mobile

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+// The exchange with the mobile ordering service: its MySQL database, one tenant per customer
+// company. The statements are the service's wire format; every value goes bound.
+
+namespace db { class Database; }
+class QSqlQuery;
+
+namespace mobile {
+
+// Where the remote database is and how to log in.
+struct Acesso
+{
+    QString host;
+    int porta = 3306;
+    QString banco, usuario, senha;
+};
+
+// config.ini [vendasmobile] `host` and `porta`, and config2.ini [config] `par1`-`par3` (database,
+// user, password) decoded; the folder is the program's. config2.ini is only read.
+Acesso le_acesso(const QString& pasta);
+
+// A failure of the remote side or of the work; its text follows "Erro ao conectar: ".
+struct Erro : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+// Another terminal is exchanging with the same tenant.
+struct Ocupado : std::runtime_error
+{
+    Ocupado();
+};
+
+// One connection to the remote database, open while it lives.
+class Remoto
+{
+public:
+    explicit Remoto(const Acesso& a); // throws Erro when the connection fails
+    ~Remoto();
+    Remoto(const Remoto&) = delete;
+    Remoto& operator=(const Remoto&) = delete;
+
+    // Prepares and runs a statement with its values in order; throws Erro.
+    QSqlQuery executa(const QString& sql, const QVariantList& valores = {});
+    // The first row's first column, or null.
+    QVariant valor(const QString& sql, const QVariantList& valores = {});
+    // Holds the tenant's exchange for this connection; false when another one holds it.
+    bool trava(const QVariant& tenant);
+
+private:
+    QString nome_;
+};
+
+// The tenant code of the company by its access code; null when there is no such row. `erro`
+// gets the connection's error text when it failed.
+QVariant localiza_empresa(const Acesso& a, const QString& codigoAcesso, int empresa, QString* erro);
+
+// A decimal as the wire carries it: the shortest text, a point for the comma.
+QString texto_decimal(const QVariant& v);
+
+struct OpcoesExportacao
+{
+    bool clientes = false, produtos = false, usuarios = false;
+    QString tabela1, tabela2, tabela3; // names of the three price tables
+    QDate hoje = QDate::currentDate();
+};
+
+struct ResultadoExportacao
+{
+    int clientesAdicionados = 0, clientesAtualizados = 0;
+    int produtosAdicionados = 0, produtosAtualizados = 0;
+};
+// "Dados exportados com sucesso!..." with the four counts.
+QString mensagem_exportacao(const ResultadoExportacao& r);
+
+// The export after the preamble: price-table names, deleted orders, deleted and new flex rows,
+// then users, clients and products as ticked. Local marks commit in step with the remote
+// statements (a re-run repeats at most what was in flight). Throws Erro or Ocupado; must run
+// outside any unit of work.
+ResultadoExportacao exporta(db::Database& db, Remoto& remoto, const QVariant& tenant, int empresa, const OpcoesExportacao& o);
+
+struct OpcoesImportacao
+{
+    QVariant planoConta;  // the chart entry of the imported orders
+    QString tabelaPrecos; // the services' first price table
+    QDate hoje = QDate::currentDate();
+    // Called after each client or order is kept locally, before its remote marks go out
+    // ("cliente" or "pedido", how many so far).
+    std::function<void(const QString&, int)> aposGravar;
+};
+
+struct ResultadoImportacao
+{
+    int clientes = 0, pedidos = 0;
+};
+
+// The import after the preamble: new remote clients, then new orders with their items and flex
+// rows. Each client and each order (with its items and flex rows) commits locally before its
+// remote marks. Throws Erro or Ocupado; must run outside any unit of work.
+ResultadoImportacao importa(db::Database& db, Remoto& remoto, const QVariant& tenant, int empresa, const OpcoesImportacao& o);
+
+// The memo lines: "Ultima Exportação: dd/mm/yyyy - hh:mm:ss" and "Ultima Importação: ...".
+QString linha_exportacao(const QDateTime& quando);
+QString linha_importacao(const QDateTime& quando);
+
+} // namespace mobile

@@ -1,0 +1,3 @@
+-- The flex ledger reads a company's period and a seller's balance among a million rows.
+CREATE INDEX IVENDASFLEX_EMP_DATA ON IVENDASFLEX (EMPRESA, IDATACAD);
+CREATE INDEX IVENDASFLEX_VENDEDOR ON IVENDASFLEX (IDVENDEDOR, EMPRESA);

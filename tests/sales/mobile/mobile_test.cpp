@@ -1,0 +1,350 @@
+#include "tests/sales/mobile/remoto.h"
+
+#include "core/senhas.h"
+#include "platform/db/Query.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString S(const char* t) { return QString::fromUtf8(t); }
+QStringList L(std::initializer_list<const char*> l)
+{
+    QStringList r;
+    for (const char* c : l)
+        r << QString::fromUtf8(c);
+    return r;
+}
+
+// A name with every character a hand-built statement would break on.
+const char* kNomeDificil = "D'Ávila \"Bar\" \\ Norte\nFilial";
+
+class MobileExportaTest : public MobileTest
+{
+protected:
+    void exec(const char* sql, const QVariantHash& p = {}) { db::execute(db, S(sql), p); }
+    mobile::ResultadoExportacao exporta(const mobile::OpcoesExportacao& o)
+    {
+        mobile::Remoto r(acesso);
+        return mobile::exporta(db, r, tenant, 1, o);
+    }
+};
+
+} // namespace
+
+TEST_F(MobileExportaTest, SendsTablesClientsProductsUsersAndFlexAsTheServiceReadsThem)
+{
+    exec("insert into usuarios (idusuario, login, senha, idfunc, funcionario) values (901, 'ANA', :h, 5, 'Ana Lima')",
+         {{S("h"), hash_senha(S("SEGREDO"))}});
+    exec("insert into usuarios (idusuario, login, senha, idfunc, funcionario) values (902, 'BETO', 'SEGREDO', 6, 'Beto')");
+    exec("insert into usuarios (idusuario, login, senha, idfunc, funcionario) values (903, 'CAIO', 'NOVA', 7, 'Caio')");
+    remotoSql(S("INSERT INTO tb_usuarios (cod_controle, codusuario, codvendedor, nomevendedor, login, senha) VALUES (77, 903, '7', 'Caio', 'caio-antigo', 'x');"));
+    // sent: new and edited; not sent: never edited (null mark), inactive, already sent, another company's
+    const char* cli = "insert into clientes (idcliente, cod, empresa, tipo, razao, cnpjcpf, bloqueado, var_mobile, limitecred, idvendedor,"
+                      " socio1, socio1cpf, socio2, socio2cpf, email1, tabpreco1, tabpreco2, tabpreco3, fone1, cidade, uf)"
+                      " values (:id, :cod, :emp, 'J', :razao, '11.444.777/0001-61', :bloq, :mob, :lim, :vend, 'Sócio Um', '111', 'Sócio Dois', '222',"
+                      " 'a@b.c', 'S', 'N', 'S', '1133334444', 'Campinas', 'SP')";
+    const auto cliente = [&](int id, const char* razao, const char* bloq, const QVariant& mob, const QVariant& lim, const QVariant& vend, int emp) {
+        exec(cli, {{S("id"), id}, {S("cod"), QString::number(id)}, {S("emp"), emp}, {S("razao"), S(razao)}, {S("bloq"), S(bloq)},
+                   {S("mob"), mob}, {S("lim"), lim}, {S("vend"), vend}});
+    };
+    cliente(701, kNomeDificil, "Ativo", S("N"), QVariant(), QVariant(), 1);
+    cliente(702, "Editado Ltda", "Bloqueado", S("N"), 1500.5, 9, 1);
+    cliente(703, "Nunca Editado", "Ativo", QVariant(), QVariant(), QVariant(), 1);
+    cliente(704, "Inativo SA", "Inativo", S("N"), QVariant(), QVariant(), 1);
+    cliente(705, "Ja Enviado", "Ativo", S("S"), QVariant(), QVariant(), 1);
+    cliente(706, "Outra Empresa", "Ativo", S("N"), QVariant(), QVariant(), 2);
+    remotoSql(S("INSERT INTO tb_clientes (cod_controle, codcliente, razao, var_import) VALUES (77, 702, 'velho', 0);"));
+    const char* prod = "insert into produtos (idproduto, nprod, descricao, qtdedisp, unvenda, grupo, precovenda, precovenda2, precovenda3, empresa,"
+                       " situacao, var_mobile) values (:id, :nprod, :d, 3.25, 'UN', 'Bebidas', 12.5, 11, 10.125, 1, :sit, 'N')";
+    exec(prod, {{S("id"), 801}, {S("nprod"), S("P801")}, {S("d"), S("Café \"Forte\"")}, {S("sit"), S("Ativo")}});
+    exec(prod, {{S("id"), 802}, {S("nprod"), S("P802")}, {S("d"), S("Chá")}, {S("sit"), S("Ativo")}});
+    exec(prod, {{S("id"), 803}, {S("nprod"), S("P803")}, {S("d"), S("Fora de linha")}, {S("sit"), S("Inativo")}});
+    remotoSql(S("INSERT INTO tb_produtos (cod_controle, nprod, codproduto, descricao) VALUES (77, 'P802', 802, 'velho');"));
+    // flex: a new row, a deletion never sent (id 0), a deletion of a sent row, another company's new row
+    remotoSql(S("INSERT INTO tb_ivendas_flex (id_ivendas_flex, cod_controle, empresa, nvenda, var_import) VALUES (500, 77, 1, '000009', 1), (501, 88, 2, 'x', 1);"));
+    const char* fx = "insert into ivendasflex (idivendasflex, empresa, nvenda, nprod, descricao, qtde, valorun, valortot, valorunorigi, valortotorigi,"
+                     " valorflex, idvendedor, excluido, cod_externo, idatacad) values (:id, :emp, :nv, 'P801', :d, 2, 9.5, 19, 10, 20, -0.5, 4,"
+                     " :exc, :ext, '2026-11-30')";
+    exec(fx, {{S("id"), 1}, {S("emp"), 1}, {S("nv"), S("000007")}, {S("d"), S(kNomeDificil)}, {S("exc"), 0}, {S("ext"), 0}});
+    exec(fx, {{S("id"), 2}, {S("emp"), 1}, {S("nv"), S("000008")}, {S("d"), S("apagado")}, {S("exc"), 1}, {S("ext"), 0}});
+    exec(fx, {{S("id"), 3}, {S("emp"), 1}, {S("nv"), S("000009")}, {S("d"), S("apagado enviado")}, {S("exc"), 1}, {S("ext"), 500}});
+    exec(fx, {{S("id"), 4}, {S("emp"), 2}, {S("nv"), S("000001")}, {S("d"), S("empresa 2")}, {S("exc"), 0}, {S("ext"), 0}});
+    // a deleted order: its remote copy goes, another tenant's order of that number stays
+    exec("insert into vendasflexdel (idvendasflexdel, empresa, nvenda) values (1, 1, '000012')");
+    remotoSql(S("INSERT INTO tb_vendas (id_vendas, cod_controle, empresa, nvenda) VALUES (1, 77, 1, '000012'), (2, 88, 1, '000012');"
+                "INSERT INTO tb_ivendas (idvenda, cod_controle, empresa, nvenda) VALUES (1, 77, 1, '000012'), (2, 88, 1, '000012');"));
+
+    mobile::OpcoesExportacao o{.clientes = true, .produtos = true, .usuarios = true, .tabela1 = S("Varejo"), .tabela2 = S("Atacado"),
+                               .tabela3 = QString(), .hoje = QDate(2026, 12, 15)};
+    const mobile::ResultadoExportacao r = exporta(o);
+    EXPECT_EQ(mobile::mensagem_exportacao(r), S("Dados exportados com sucesso!\r\rClientes Adicionados: 1\rClientes Atualizados: 1\r"
+                                                "Produtos Adicionados: 1\rProdutos Atualizados: 1"));
+
+    EXPECT_EQ(remoto(S("select empresa, desc_preco1, desc_preco2, desc_preco3 from tb_empresas order by empresa")),
+              (QList<QStringList>{L({"1", "Varejo", "Atacado", ""}), L({"2", "NULL", "NULL", "NULL"})}));
+    // a hash goes as stored, a password still in the clear goes empty, a known user is left alone
+    const auto usuarios = remoto(S("select codusuario, codvendedor, nomevendedor, login, senha from tb_usuarios where codusuario > 900 order by codusuario"));
+    ASSERT_EQ(usuarios.size(), 3);
+    EXPECT_EQ(usuarios[0].mid(0, 4), L({"901", "5", "Ana Lima", "ANA"}));
+    EXPECT_TRUE(senha_confere(S("SEGREDO"), usuarios[0][4]));
+    EXPECT_EQ(usuarios[1], L({"902", "6", "Beto", "BETO", ""}));
+    EXPECT_EQ(usuarios[2], L({"903", "7", "Caio", "caio-antigo", "x"}));
+
+    EXPECT_EQ(remoto(S("select codcliente, tipo, cod, razao, cnpj, telefone1, cidade, uf, limite, status, empresa, codvendedor, socio1, socio1cpf,"
+                       " socio2, socio2cpf, email, preco1, preco2, preco3, var_import from tb_clientes order by codcliente")),
+              (QList<QStringList>{
+                  L({"701", "J", "701", kNomeDificil, "11.444.777/0001-61", "1133334444", "Campinas", "SP", "0.00", "Ativo", "1", "0", "Sócio Um",
+                     "111", "Sócio Dois", "222", "a@b.c", "S", "N", "S", "1"}),
+                  L({"702", "J", "702", "Editado Ltda", "11.444.777/0001-61", "1133334444", "Campinas", "SP", "1500.50", "Bloqueado", "NULL", "9",
+                     "Sócio Um", "111", "Sócio Dois", "222", "a@b.c", "S", "N", "S", "1"})}));
+    EXPECT_EQ(remoto(S("select nprod, codproduto, descricao, qtdedisp, un, grupo, preco1, preco2, preco3, empresa from tb_produtos order by nprod")),
+              (QList<QStringList>{L({"P801", "801", "Café \"Forte\"", "3.2500", "UN", "Bebidas", "12.5000", "11.0000", "10.1250", "1"}),
+                                  L({"P802", "802", "Chá", "3.2500", "UN", "Bebidas", "12.5000", "11.0000", "10.1250", "NULL"})}));
+    db::Query marcas(db, S("select idcliente, var_mobile from clientes where idcliente between 701 and 706 order by idcliente"));
+    marcas.open();
+    QStringList m;
+    for (const db::Row& row : marcas.fetchAll())
+        m << row[0].toString() + u'=' + row[1].toString();
+    EXPECT_EQ(m, L({"701=S", "702=S", "703=", "704=N", "705=S", "706=N"}));
+    EXPECT_EQ(db::scalar(db, S("select count(*) from produtos where var_mobile = 'S'")).toInt(), 2);
+
+    // the deleted flex rows are gone on both sides; new rows went with their values as text and keep the remote id
+    EXPECT_EQ(remoto(S("select cod_controle, empresa, nvenda from tb_ivendas_flex where id_ivendas_flex in (500, 501) order by 1")),
+              (QList<QStringList>{L({"88", "2", "x"})}));
+    const auto novos = remoto(S("select id_ivendas_flex, cod_controle, empresa, nvenda, idvenda, nprod, descricao, qtde, valorun, valortot,"
+                                " valorunorigi, valortotorigi, valorflex, idvendedor, var_import, data_import, datacad from tb_ivendas_flex"
+                                " where id_ivendas_flex not in (501) order by nvenda"));
+    ASSERT_EQ(novos.size(), 2);
+    EXPECT_EQ(novos[0].mid(1), L({"77", "2", "000001", "0", "P801", "empresa 2", "2.0000", "9.5000", "19.0000", "10.0000", "20.0000", "-0.5000", "4",
+                                  "1", "2026-12-15", "2026-11-30"}));
+    EXPECT_EQ(novos[1][6], S(kNomeDificil));
+    db::Query ext(db, S("select idivendasflex, cod_externo from ivendasflex order by idivendasflex"));
+    ext.open();
+    const auto locais = ext.fetchAll();
+    ASSERT_EQ(locais.size(), 2u);
+    EXPECT_EQ(locais[0][1].toString(), novos[1][0]);
+    EXPECT_EQ(locais[1][1].toString(), novos[0][0]);
+    EXPECT_EQ(remoto(S("select id_vendas from tb_vendas")), (QList<QStringList>{L({"2"})}));
+    EXPECT_EQ(remoto(S("select idvenda from tb_ivendas")), (QList<QStringList>{L({"2"})}));
+    EXPECT_EQ(db::scalar(db, S("select count(*) from vendasflexdel")).toInt(), 0);
+
+    // nothing left to send: a second export adds and updates nothing and sends no flex row again
+    EXPECT_EQ(mobile::mensagem_exportacao(exporta(o)), mobile::mensagem_exportacao({}));
+    EXPECT_EQ(remoto(S("select count(*) from tb_ivendas_flex")), (QList<QStringList>{L({"3"})}));
+}
+
+TEST_F(MobileExportaTest, NoBoxTickedStillSendsTableNamesDeletionsAndFlex)
+{
+    exec("insert into clientes (idcliente, cod, empresa, razao, bloqueado, var_mobile) values (701, '0001', 1, 'Cliente', 'Ativo', 'N')");
+    exec("insert into usuarios (idusuario, login, senha) values (901, 'ANA', 'x')");
+    exec("insert into ivendasflex (idivendasflex, empresa, nvenda, nprod, descricao, qtde, valorun, valortot, valorunorigi, valortotorigi,"
+         " valorflex, idvendedor, excluido, cod_externo, idatacad) values (1, 1, '000000', '000000', 'Acerto de Flex', 1, 5, 5, 0, 0, 5, 4, 0, 0,"
+         " '2026-12-01')");
+    exec("insert into vendasflexdel (idvendasflexdel, empresa, nvenda) values (1, 1, '000003')");
+    remotoSql(S("INSERT INTO tb_vendas (cod_controle, empresa, nvenda) VALUES (77, 1, '000003');"));
+    const auto r = exporta({.tabela1 = S("Tabela A")});
+    EXPECT_EQ(mobile::mensagem_exportacao(r), mobile::mensagem_exportacao({}));
+    EXPECT_EQ(remoto(S("select desc_preco1 from tb_empresas where empresa = 1")), (QList<QStringList>{L({"Tabela A"})}));
+    EXPECT_EQ(remoto(S("select count(*) from tb_vendas")), (QList<QStringList>{L({"0"})}));
+    EXPECT_EQ(remoto(S("select nvenda, nprod, valorflex from tb_ivendas_flex")), (QList<QStringList>{L({"000000", "000000", "5.0000"})}));
+    EXPECT_EQ(remoto(S("select count(*) from tb_clientes")) + remoto(S("select count(*) from tb_usuarios")),
+              (QList<QStringList>{L({"0"}), L({"0"})}));
+}
+
+namespace {
+
+class MobileImportaTest : public MobileTest
+{
+protected:
+    void exec(const char* sql, const QVariantHash& p = {}) { db::execute(db, S(sql), p); }
+    mobile::ResultadoImportacao importa(db::Database& banco, const std::function<void(const QString&, int)>& apos = {})
+    {
+        mobile::Remoto r(acesso);
+        mobile::OpcoesImportacao o{.planoConta = 9001, .tabelaPrecos = S("Serviços A"), .hoje = QDate(2026, 12, 15), .aposGravar = apos};
+        return mobile::importa(banco, r, tenant, 1, o);
+    }
+    // n remote orders of company 1 with two items and a flex row each, for a client known here
+    void pedidosRemotos(int n)
+    {
+        remotoSql(S("INSERT INTO tb_clientes (id_cliente, cod_controle, empresa, cnpj, razao, var_import, cod) VALUES (1, 77, 1, '1', 'C', 1, '0001');"));
+        QString sql;
+        for (int i = 1; i <= n; ++i)
+            sql += S("INSERT INTO tb_vendas (id_vendas, cod_controle, empresa, idcliente, data, hora, nomecli, totalprod, totalvenda, status)"
+                     " VALUES (%1, 77, 1, 1, '2026-12-10', '10:00:00', 'C', 10, 10, 'Pendente');"
+                     "INSERT INTO tb_ivendas (idvenda, cod_controle, empresa, nprod, descricao, qtde, valor, valortot) VALUES"
+                     " (%1, 77, 1, 'P1', 'Um', 1, 4, 4), (%1, 77, 1, 'P2', 'Dois', 2, 3, 6);"
+                     "INSERT INTO tb_ivendas_flex (cod_controle, empresa, idvenda, nprod, qtde, valorflex, datacad) VALUES (77, 1, %1, 'P1', 1, 0.5, '2026-12-10');")
+                       .arg(i);
+        remotoSql(sql);
+    }
+    int pedidosLocais(db::Database& banco) { return db::scalar(banco, S("select count(*) from vendas where empresa = 1")).toInt(); }
+};
+
+} // namespace
+
+TEST_F(MobileImportaTest, BringsClientsOrdersItemsAndFlexNumberedHereAndMarksThemRemotely)
+{
+    exec("insert into planodeconta (idplanoconta, descricao) values (9001, 'Vendas Mobile')");
+    exec("insert into cidades (id, nome, uf) values (990001, 'Vila Zeltra', 'SP')");
+    exec("insert into produtos (idproduto, nprod, descricao, precocompra, precocusto, empresa) values (801, 'P1', 'Um', 2.5, 2.75, 1)");
+    // a client holding the document without punctuation, and one whose document is an empty text
+    exec("insert into clientes (idcliente, cod, empresa, razao, cnpjcpf) values (9001, '0007', 1, 'Conhecido', '11444777000161')");
+    exec("insert into clientes (idcliente, cod, empresa, razao, cnpjcpf) values (9002, '0012', 1, 'Sem documento', '')");
+    // the numbering counts orders without an operator only
+    exec("insert into vendas (idvenda, nvenda, empresa, status) values (9001, '000041', 1, 'Faturado')");
+    exec("insert into vendas (idvenda, nvenda, empresa, status, operador) values (9002, '000100', 1, 'PDV', 'CAIXA')");
+    remotoSql(S("INSERT INTO tb_clientes (id_cliente, cod_controle, empresa, tipo, razao, cnpj, telefone1, telefone2, cidade, uf, codvendedor,"
+                " preco1, var_import) VALUES"
+                " (1, 77, 1, 'J', 'Conhecido Remoto', '11.444.777/0001-61', '1', '', 'Vila Zeltra', 'SP', 3, 'S', 0),"
+                " (2, 77, 1, 'F', '%1', '', '19 3333-4444', NULL, 'vila zeltra', 'SP', 4, 'N', 0),"
+                " (3, 88, 1, 'F', 'Outro inquilino', '', '', '', '', '', 0, 'N', 0);"
+                "INSERT INTO tb_vendas (id_vendas, cod_controle, empresa, idcliente, data, hora, nomecli, idvendedor, vendedor, totalprod, totalvenda,"
+                " obs, tabelapreco, status) VALUES"
+                " (10, 77, 1, 2, '2026-12-10', '09:15:00', 'Novo', 4, 'Vendedor 4', 10, 9.5, 'obs', 'Varejo', 'Pendente Mobile'),"
+                " (11, 77, 1, 1, '2026-12-11', '10:00:00', 'Conhecido', 3, 'Vendedor 3', 5, 5, NULL, 'Varejo', 'Aberto'),"
+                " (12, 77, 2, 1, '2026-12-11', '10:00:00', 'Outra empresa', 3, 'V', 5, 5, NULL, 'Varejo', 'Aberto');"
+                "INSERT INTO tb_ivendas (idvenda, cod_controle, empresa, nprod, descricao, qtde, valor, valortot) VALUES"
+                " (10, 77, 1, 'P1', 'Um', 2, 4, 8), (10, 77, 1, 'SEM', 'Sem cadastro', 1, 2, 2), (11, 77, 1, 'P1', 'Um', 1, 5, 5);"
+                "INSERT INTO tb_ivendas_flex (id_ivendas_flex, cod_controle, empresa, idvenda, nprod, descricao, qtde, valorun, valortot, valorunorigi,"
+                " valortotorigi, valorflex, idvendedor, datacad) VALUES (300, 77, 1, 10, 'P1', 'Um', 2, 4, 8, 4.5, 9, -0.5, 4, '2026-12-09');")
+                  .arg(QString::fromUtf8(kNomeDificil).replace(u'\\', S("\\\\")).replace(u'\'', S("\\'")).replace(u'\n', S("\\n"))));
+
+    const auto r = importa(db);
+    EXPECT_EQ(r.clientes, 2);
+    EXPECT_EQ(r.pedidos, 2);
+
+    db::Query c(db, S("select cod, razao, cnpjcpf, fone1, fone1tipo, fone2tipo, idcidade, idvendedor, tabpreco1, limitecred, bloqueado, datacad,"
+                      " var_mobile from clientes where idcliente < 9000"));
+    c.open();
+    const auto novos = c.fetchAll();
+    ASSERT_EQ(novos.size(), 1u);
+    EXPECT_EQ(novos[0][0].toString(), S("0013"));
+    EXPECT_EQ(novos[0][1].toString(), S(kNomeDificil));
+    EXPECT_EQ(novos[0][2].toString(), S(""));
+    EXPECT_EQ(novos[0][4].toString(), S("Comercial"));
+    EXPECT_TRUE(novos[0][5].isNull());
+    EXPECT_EQ(novos[0][6].toInt(), 990001);
+    EXPECT_EQ(novos[0][7].toInt(), 4);
+    EXPECT_EQ(novos[0][8].toString(), S("N"));
+    EXPECT_EQ(novos[0][9].toDouble(), 0.0);
+    EXPECT_EQ(novos[0][10].toString(), S("Ativo"));
+    EXPECT_EQ(novos[0][11].toDate(), QDate::currentDate());
+    EXPECT_TRUE(novos[0][12].isNull());
+    EXPECT_EQ(db::scalar(db, S("select razao from clientes where idcliente = 9001")).toString(), S("Conhecido"));
+    EXPECT_EQ(remoto(S("select id_cliente, var_import, data_import, cod from tb_clientes order by id_cliente")),
+              (QList<QStringList>{L({"1", "1", "2026-12-15", "0007"}), L({"2", "1", "2026-12-15", "0013"}), L({"3", "0", "NULL", "NULL"})}));
+
+    db::Query v(db, S("select nvenda, idcliente, nomecli, datavenda, horavenda, idvendedor, vendedor, totalprod, totalsub, totalvenda, totaldesc,"
+                      " anota, tabelapreco, status, idplanoconta, planoconta, tabelaprecos, idnfemitente, condpagto from vendas where idvenda < 9000"
+                      " order by nvenda"));
+    v.open();
+    const auto vendas = v.fetchAll();
+    ASSERT_EQ(vendas.size(), 2u);
+    EXPECT_EQ(vendas[0][0].toString(), S("000042"));
+    EXPECT_EQ(vendas[0][1].toString(), S("0013"));
+    EXPECT_EQ(vendas[0][3].toDate(), QDate(2026, 12, 10));
+    EXPECT_EQ(vendas[0][4].toString(), S("09:15:00"));
+    EXPECT_EQ(vendas[0][7].toDouble(), 10.0);
+    EXPECT_EQ(vendas[0][8].toDouble(), 10.0);
+    EXPECT_EQ(vendas[0][9].toDouble(), 9.5);
+    EXPECT_EQ(vendas[0][11].toString(), S("obs"));
+    EXPECT_EQ(vendas[0][13].toString(), S("Pendente Mobile"));
+    EXPECT_EQ(vendas[0][14].toInt(), 9001);
+    EXPECT_EQ(vendas[0][15].toString(), S("Vendas Mobile"));
+    EXPECT_EQ(vendas[0][16].toString(), S("Serviços A"));
+    EXPECT_EQ(vendas[0][17].toInt(), 1);
+    EXPECT_TRUE(vendas[0][18].isNull());
+    EXPECT_EQ(vendas[1][0].toString(), S("000043"));
+    EXPECT_EQ(vendas[1][1].toString(), S("0007"));
+    EXPECT_EQ(vendas[1][13].toString(), S("Aberto"));
+    // no plan, no stock
+    EXPECT_EQ(db::scalar(db, S("select count(*) from fatvendas")).toInt(), 0);
+    db::Query i(db, S("select nvenda, nprod, qtde, valorprod, valortotal, precocompra, precocusto from ivendas order by nvenda, nprod"));
+    i.open();
+    const auto itens = i.fetchAll();
+    ASSERT_EQ(itens.size(), 3u);
+    EXPECT_EQ(itens[0], (db::Row{S("000042"), S("P1"), 2.0, 4.0, 8.0, 2.5, 2.75}));
+    EXPECT_EQ(itens[1], (db::Row{S("000042"), S("SEM"), 1.0, 2.0, 2.0, 0.0, 0.0}));
+    db::Query f(db, S("select nvenda, empresa, nprod, qtde, valorflex, valorunorigi, idvendedor, excluido, cod_externo, idatacad from ivendasflex"));
+    f.open();
+    EXPECT_EQ(f.fetchAll(), (std::vector<db::Row>{{S("000042"), 1, S("P1"), 2.0, -0.5, 4.5, 4, 0, 300, QDate(2026, 12, 9)}}));
+    EXPECT_EQ(remoto(S("select id_vendas, var_import, data_import, nvenda from tb_vendas order by id_vendas")),
+              (QList<QStringList>{L({"10", "1", "2026-12-15", "000042"}), L({"11", "1", "2026-12-15", "000043"}), L({"12", "0", "NULL", "NULL"})}));
+    EXPECT_EQ(remoto(S("select idvenda, var_import, nvenda from tb_ivendas order by id_ivendas")),
+              (QList<QStringList>{L({"10", "1", "000042"}), L({"10", "1", "000042"}), L({"11", "1", "000043"})}));
+    EXPECT_EQ(remoto(S("select var_import, data_import, nvenda from tb_ivendas_flex")), (QList<QStringList>{L({"1", "2026-12-15", "000042"})}));
+
+    // everything was marked: a second import brings nothing
+    const auto r2 = importa(db);
+    EXPECT_EQ(r2.clientes + r2.pedidos, 0);
+}
+
+TEST_F(MobileImportaTest, ServerStoppedMidImportLosesNoOrderAndARerunRepeatsAtMostTheOneInFlight)
+{
+    pedidosRemotos(5);
+    MariaDbServidor& s = MariaDbServidor::instancia();
+    // the server goes away after the third order is kept here, before the service hears of it
+    EXPECT_THROW(importa(db,
+                         [&](const QString& etapa, int n) {
+                             if (etapa == S("pedido") && n == 3)
+                                 s.para();
+                         }),
+                 mobile::Erro);
+    ASSERT_TRUE(s.inicia());
+    EXPECT_EQ(pedidosLocais(db), 3);
+    importa(db);
+    const int locais = pedidosLocais(db);
+    EXPECT_GE(locais, 5);
+    EXPECT_LE(locais, 6);
+    EXPECT_EQ(remoto(S("select count(*) from tb_vendas where var_import = 1")), (QList<QStringList>{L({"5"})}));
+    // each order kept its items and flex row with it
+    EXPECT_EQ(db::scalar(db, S("select count(*) from ivendas")).toInt(), 2 * locais);
+    EXPECT_EQ(db::scalar(db, S("select count(*) from ivendasflex")).toInt(), locais);
+}
+
+TEST_F(MobileImportaTest, TwoTerminalsImportingAtOnceImportEachOrderOnce)
+{
+    pedidosRemotos(3);
+    auto segundo = segundoTerminal();
+    bool recusado = false;
+    importa(db, [&](const QString&, int n) {
+        if (n != 1)
+            return;
+        try {
+            importa(*segundo);
+        } catch (const mobile::Ocupado&) {
+            recusado = true;
+        }
+    });
+    EXPECT_TRUE(recusado);
+    EXPECT_EQ(pedidosLocais(db), 3);
+    // the second terminal, run again once the first is done, finds nothing left
+    EXPECT_EQ(importa(*segundo).pedidos, 0);
+    EXPECT_EQ(pedidosLocais(*segundo), 3);
+}
+
+TEST_F(MobileTest, TenantLookupTellsAWrongAccessCodeFromAnUnreachableHost)
+{
+    QString erro;
+    EXPECT_EQ(mobile::localiza_empresa(acesso, S("ACESSO-1"), 1, &erro), QVariant(77));
+    EXPECT_TRUE(erro.isEmpty());
+    EXPECT_FALSE(mobile::localiza_empresa(acesso, S("ACESSO-1"), 2, &erro).isValid());
+    EXPECT_FALSE(mobile::localiza_empresa(acesso, S("' or '1'='1"), 1, &erro).isValid());
+    EXPECT_TRUE(erro.isEmpty());
+    mobile::Acesso senhaErrada = acesso;
+    senhaErrada.senha = S("outra");
+    EXPECT_FALSE(mobile::localiza_empresa(senhaErrada, S("ACESSO-1"), 1, &erro).isValid());
+    EXPECT_FALSE(erro.isEmpty());
+    erro.clear();
+    mobile::Acesso fora = acesso;
+    QTcpServer livre;
+    livre.listen(QHostAddress::LocalHost, 0);
+    fora.porta = livre.serverPort();
+    livre.close();
+    EXPECT_FALSE(mobile::localiza_empresa(fora, S("ACESSO-1"), 1, &erro).isValid());
+    EXPECT_TRUE(erro.contains(S("connect"), Qt::CaseInsensitive)) << erro.toStdString();
+}
