@@ -134,17 +134,25 @@ Comando consulta(const Pesquisa& p, const NomesOS& n, int empresa, const QString
 {
     Comando c;
     const std::vector<Regra> rs = regras(n);
-    // a client-name fragment reads the narrow copy of the orders, which then leads the join
-    bool estreita = false;
-    for (const Filtro& f : p.filtros) {
+    // A client-name fragment reads the narrow copy of the orders, which then leads the join. The
+    // engine tries a row's conditions in their written order, and the fragment refuses nearly every
+    // row: it comes first, so the status list is compared only on the rows it lets through.
+    QStringList nomes;
+    for (int i = 0; i < 3; ++i) {
+        const Filtro& f = p.filtros[size_t(i)];
         const auto r = std::find_if(rs.begin(), rs.end(), [&](const Regra& x) { return x.tipo == f.tipo; });
-        estreita = estreita || (r != rs.end() && r->contem && r->coluna == QLatin1String("nomecliente") && !f.valor.trimmed().isEmpty());
+        if (r != rs.end() && r->contem && r->coluna == QLatin1String("nomecliente") && !f.valor.trimmed().isEmpty()) {
+            nomes << QStringLiteral("b.nomecliente like :f%1").arg(i + 1);
+            c.parametros.insert(QStringLiteral("f%1").arg(i + 1), u'%' + f.valor.trimmed().toUpper() + u'%');
+        }
     }
+    const bool estreita = !nomes.isEmpty();
     c.sql = kCabeca;
     if (estreita) {
         c.sql.replace(QStringLiteral(" from ORDEMSERVICO o left join"),
                       QStringLiteral(" from ORDEMSERVICO_BUSCA b join ORDEMSERVICO o on o.idordem = b.idordem left join"));
-        c.sql.replace(QStringLiteral(" where o.empresa = :pempresa"), QStringLiteral(" where b.empresa = :pempresa"));
+        c.sql.replace(QStringLiteral(" where o.empresa = :pempresa"),
+                      QStringLiteral(" where ") + nomes.join(QStringLiteral(" and ")) + QStringLiteral(" and b.empresa = :pempresa"));
     }
     const QString t = estreita ? QStringLiteral("b") : QStringLiteral("o");
     c.parametros.insert(QStringLiteral("pempresa"), empresa);
@@ -174,13 +182,10 @@ Comando consulta(const Pesquisa& p, const NomesOS& n, int empresa, const QString
         if (v.isEmpty())
             continue;
         const auto r = std::find_if(rs.begin(), rs.end(), [&](const Regra& x) { return x.tipo == f.tipo; });
-        if (r == rs.end())
-            continue;
+        if (r == rs.end() || (r->contem && estreita && r->coluna == QLatin1String("nomecliente")))
+            continue; // a name fragment stands at the head
         const QString nome = QStringLiteral("f%1").arg(i + 1);
-        if (r->contem && estreita && r->coluna == QLatin1String("nomecliente")) {
-            c.sql += QStringLiteral(" and b.nomecliente like :%1").arg(nome);
-            c.parametros.insert(nome, u'%' + v.toUpper() + u'%');
-        } else if (r->contem) {
+        if (r->contem) {
             c.sql += QStringLiteral(" and upper(o.%1) like :%2").arg(r->coluna, nome);
             c.parametros.insert(nome, u'%' + v.toUpper() + u'%');
         } else if (v.contains(u'%') || v.contains(u'_')) {
