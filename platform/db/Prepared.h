@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <firebird/Interface.h>
 #include <memory>
+#include <vector>
 
 namespace db {
 
@@ -19,6 +20,13 @@ struct Prepared
     unsigned generation = 0; // the attachment it belongs to
     QStringList columns;
     QStringList params;
+    // Each output column's layout in the message, read once: a row asks for it per value.
+    struct Coluna
+    {
+        unsigned type, subType, charset, length, offset, nullOffset;
+        int scale;
+    };
+    std::vector<Coluna> layout;
 
     ~Prepared()
     {

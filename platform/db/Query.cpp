@@ -234,8 +234,12 @@ void Query::prepare()
             p->out = p->stmt->getOutputMetadata(st);
             p->outLength = p->out->getMessageLength(st);
             const unsigned count = p->out->getCount(st);
-            for (unsigned i = 0; i < count; ++i)
+            for (unsigned i = 0; i < count; ++i) {
                 p->columns.append(QString::fromUtf8(p->out->getAlias(st, i)));
+                IMessageMetadata* m = p->out;
+                p->layout.push_back({m->getType(st, i) & ~1u, unsigned(m->getSubType(st, i)), m->getCharSet(st, i),
+                                     m->getLength(st, i), m->getOffset(st, i), m->getNullOffset(st, i), m->getScale(st, i)});
+            }
         });
         impl_->prep = std::move(p);
     }
@@ -533,22 +537,21 @@ void Query::fetch()
         }
     }
     row_.clear();
-    fb::call([&](ThrowStatusWrapper* st) {
-        IMessageMetadata* m = impl_->prep->out;
-        const unsigned count = m->getCount(st);
+    fb::call([&](ThrowStatusWrapper*) {
+        const auto& layout = impl_->prep->layout;
         const unsigned char* buf = impl_->outBuf.data();
-        row_.reserve(int(count));
-        for (unsigned i = 0; i < count; ++i) {
-            if (*reinterpret_cast<const short*>(buf + m->getNullOffset(st, i))) {
+        row_.reserve(int(layout.size()));
+        for (const Prepared::Coluna& c : layout) {
+            if (*reinterpret_cast<const short*>(buf + c.nullOffset)) {
                 row_.append(QVariant());
                 continue;
             }
-            const unsigned char* p = buf + m->getOffset(st, i);
-            const int scale = m->getScale(st, i);
-            const unsigned charset = m->getCharSet(st, i);
-            switch (m->getType(st, i) & ~1u) {
+            const unsigned char* p = buf + c.offset;
+            const int scale = c.scale;
+            const unsigned charset = c.charset;
+            switch (c.type) {
             case SQL_TEXT: {
-                unsigned len = m->getLength(st, i);
+                unsigned len = c.length;
                 QByteArray raw(reinterpret_cast<const char*>(p), len);
                 if (charset == kCharsetOctets) {
                     row_.append(raw);
@@ -563,11 +566,11 @@ void Query::fetch()
             case SQL_VARYING: {
                 unsigned short len;
                 std::memcpy(&len, p, 2);
-                QByteArray raw(reinterpret_cast<const char*>(p + 2), len);
+                const char* texto = reinterpret_cast<const char*>(p + 2);
                 if (charset == kCharsetOctets)
-                    row_.append(raw);
+                    row_.append(QByteArray(texto, len));
                 else
-                    row_.append(charset == kCharsetNone ? QString::fromLatin1(raw) : QString::fromUtf8(raw));
+                    row_.append(charset == kCharsetNone ? QString::fromLatin1(texto, len) : QString::fromUtf8(texto, len));
                 break;
             }
             case SQL_SHORT: {
@@ -626,7 +629,7 @@ void Query::fetch()
                 ISC_QUAD id;
                 std::memcpy(&id, p, sizeof id);
                 QByteArray data = readBlob(att, tra, id);
-                if (m->getSubType(st, i) == 1 && charset != kCharsetOctets)
+                if (c.subType == 1 && charset != kCharsetOctets)
                     row_.append(QString::fromUtf8(data));
                 else
                     row_.append(data);

@@ -20,6 +20,13 @@ constexpr qreal gridDpi = 1200;
 // One thing drawn on a page, in millimetres from the paper's top-left corner.
 struct Prim
 {
+    // pages grow by moving their prims, never copying them (QFont's own move is not noexcept)
+    Prim() = default;
+    Prim(const Prim&) = default;
+    Prim(Prim&&) noexcept = default;
+    Prim& operator=(const Prim&) = default;
+    Prim& operator=(Prim&&) noexcept = default;
+
     enum Kind { Text, Line, Box, Image };
     Kind kind = Text;
     QRectF rect;                 // Line: from topLeft to bottomRight

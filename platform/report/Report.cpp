@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QTextLayout>
 #include <map>
+#include <unordered_map>
 #include <stdexcept>
 
 namespace report {
@@ -396,6 +397,27 @@ private:
         }
     }
 
+    // An element's font, its metrics and line height, worked out once per layout: a row's
+    // bands would otherwise build them for every field.
+    struct Fonte
+    {
+        QFont font;
+        QFontMetricsF metrics;
+        qreal lineHeight;
+    };
+
+    const Fonte& fonte(const Element& e) const
+    {
+        auto it = fonts_.find(&e);
+        if (it == fonts_.end()) {
+            QFont f = fontOf(e);
+            QFontMetricsF fm(f, &measureDevice());
+            const qreal lh = toMm(fm.height());
+            it = fonts_.emplace(&e, Fonte{f, fm, lh}).first;
+        }
+        return it->second;
+    }
+
     QFont fontOf(const Element& e) const
     {
         QFont f = r_.font_;
@@ -416,16 +438,14 @@ private:
         return f;
     }
 
-    static qreal lineHeight(const QFont& f) { return toMm(QFontMetricsF(f, &measureDevice()).height()); }
-
     // The element's rect on the page's x axis with its defaults resolved.
-    QRectF resolve(const Element& e, const QFont& f) const
+    QRectF resolve(const Element& e) const
     {
         QRectF r = e.rect_;
         if (r.width() <= 0 && e.kind_ != Element::Line)
             r.setWidth(r_.contentWidth() - r.x());
         if (r.height() <= 0 && e.kind_ != Element::Line && e.kind_ != Element::Box)
-            r.setHeight(lineHeight(f));
+            r.setHeight(fonte(e).lineHeight);
         return r.translated(r_.left_, 0);
     }
 
@@ -435,7 +455,7 @@ private:
         qreal h = b.height_;
         for (const Element& e : b.elements_)
             if (e.visible_)
-                h = std::max(h, resolve(e, fontOf(e)).bottom());
+                h = std::max(h, resolve(e).bottom());
         return h;
     }
 
@@ -446,8 +466,9 @@ private:
         for (const Element& e : b.elements_) {
             if (!e.visible_)
                 continue;
-            QFont font = fontOf(e);
-            QRectF r = resolve(e, font);
+            const Fonte& fe = fonte(e);
+            const QFont& font = fe.font;
+            QRectF r = resolve(e);
             Prim p;
             p.rect = r;
             p.font = font;
@@ -458,7 +479,7 @@ private:
             case Element::Field: {
                 QString s = e.kind_ == Element::Text ? e.text_ : formatValue(valueOf(e, row), e.mask_);
                 if (e.stretch_ || e.wrap_) {
-                    qreal lh = lineHeight(font);
+                    const qreal lh = fe.lineHeight;
                     QString t = s;
                     t.replace(u'\n', QChar::LineSeparator);
                     t.remove(u'\r');
@@ -478,7 +499,7 @@ private:
                         if (e.wrap_ && !e.stretch_ && (n + 2) * lh > r.height() + 0.01) {
                             // the last line that fits ends in "…" when more text follows
                             if (!t.mid(line.textStart() + line.textLength()).trimmed().isEmpty()) {
-                                const QFontMetricsF fm(font, &measureDevice());
+                                const QFontMetricsF& fm = fe.metrics;
                                 QString u = l.text;
                                 while (!u.isEmpty() && fm.horizontalAdvance(u + QChar(0x2026)) > toPx(r.width()))
                                     u.chop(1);
@@ -496,8 +517,7 @@ private:
                 } else {
                     s.replace(u'\n', u' ');
                     s.remove(u'\r');
-                    QFontMetricsF fm(font, &measureDevice());
-                    p.text = fm.elidedText(s, Qt::ElideRight, toPx(r.width()) + 1);
+                    p.text = fe.metrics.elidedText(s, Qt::ElideRight, toPx(r.width()) + 1);
                     out.push_back(p);
                 }
                 break;
@@ -600,7 +620,11 @@ private:
 
     void startPage()
     {
+        // a page holds about as many prims as the last one; growing it by reallocation costs more
+        // than laying it out
+        const size_t anterior = data_->pages.empty() ? 0 : data_->pages.back().size();
         data_->pages.emplace_back();
+        data_->pages.back().reserve(anterior + anterior / 8);
         const bool firstPage = data_->pages.size() == 1;
         y_ = r_.top_;
         limit_ = paper_.height() - r_.bottom_ - (r_.pageFooter_.isEmpty() ? 0 : staticHeight(r_.pageFooter_));
@@ -666,6 +690,7 @@ private:
     std::vector<Acc> accs_;
     std::map<const Element*, size_t> accIndex_;
     std::map<const Band*, bool> toggles_;
+    mutable std::unordered_map<const Element*, Fonte> fonts_;
 };
 
 Document Report::run(DataSource& source) const { return Layouter(*this, source).run(); }
