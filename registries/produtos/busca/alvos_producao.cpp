@@ -41,7 +41,8 @@ struct Componente
     Decimal qtde, precocusto;
 };
 
-Decimal decimal(const QVariant& v) { return v.isNull() || !v.isValid() ? Decimal() : Decimal::de_double(v.toDouble()); }
+using documentos::coluna;
+using documentos::decimal;
 
 // The whole part of a quantity (toward zero).
 Decimal inteiro(const Decimal& d)
@@ -115,9 +116,9 @@ ResultadoItem AlvoProducao::acabado(const ProdutoEscolhido& p, ItemPainel& paine
             m.setValue(QStringLiteral("DESCRICAO"), c.descricao);
             m.setValue(QStringLiteral("OBS"), c.obs);
             m.setValue(QStringLiteral("UN"), c.un);
-            m.setValue(QStringLiteral("QTDE"), qtde.toDouble());
-            m.setValue(QStringLiteral("VLCUSTO"), c.precocusto.toDouble());
-            m.setValue(QStringLiteral("VLTOTAL"), total.toDouble());
+            m.setValue(QStringLiteral("QTDE"), coluna(qtde));
+            m.setValue(QStringLiteral("VLCUSTO"), coluna(c.precocusto));
+            m.setValue(QStringLiteral("VLTOTAL"), coluna(total));
             m.setValue(QStringLiteral("EMPRESA"), inc.empresa);
             m.setValue(QStringLiteral("ID"), ordem_.id());
             m.setValue(QStringLiteral("ID_IPROD"), chave);
@@ -126,7 +127,7 @@ ResultadoItem AlvoProducao::acabado(const ProdutoEscolhido& p, ItemPainel& paine
             db::Record b(*inc.db, QStringLiteral("IPRODU3"), QStringLiteral("IDIPRODU3"), QStringLiteral("GEN_IPRODU3_ID"));
             b.setValue(QStringLiteral("NPROD"), c.nprod);
             b.setValue(QStringLiteral("DESCRICAO"), c.descricao);
-            b.setValue(QStringLiteral("QTDE"), c.qtde.toDouble());
+            b.setValue(QStringLiteral("QTDE"), coluna(c.qtde));
             b.setValue(QStringLiteral("NPRODORIGI"), p.nprod);
             b.setValue(QStringLiteral("EMPRESA"), inc.empresa);
             b.setValue(QStringLiteral("ID"), ordem_.id());
@@ -138,7 +139,7 @@ ResultadoItem AlvoProducao::acabado(const ProdutoEscolhido& p, ItemPainel& paine
     ordem_.acrescenta_acabado({{QStringLiteral("NPRODUCAO"), QString()},
                                {QStringLiteral("NPROD"), p.nprod},
                                {QStringLiteral("DESCRICAO"), p.descricao},
-                               {QStringLiteral("QTDE"), q.toDouble()},
+                               {QStringLiteral("QTDE"), coluna(q)},
                                {QStringLiteral("UN"), p.uncompra},
                                {QStringLiteral("ID"), chave}});
     for (const auto& [id, total] : gravados) {
@@ -162,21 +163,21 @@ ResultadoItem AlvoProducao::material(const ProdutoEscolhido& p, ItemPainel& pain
     Decimal antes;
     if (id.isValid() && m.load(id)) {
         antes = decimal(m.value(QStringLiteral("VLTOTAL")));
-        m.setValue(QStringLiteral("QTDE"), (decimal(m.value(QStringLiteral("QTDE"))) + painel.qtde).toDouble());
+        m.setValue(QStringLiteral("QTDE"), coluna(decimal(m.value(QStringLiteral("QTDE"))) + painel.qtde));
         r.situacao = ResultadoItem::Somado;
     } else {
         m.setValue(QStringLiteral("NPRODUCAO"), QString());
         m.setValue(QStringLiteral("TIPO"), 2);
         m.setValue(QStringLiteral("NPROD"), p.nprod);
         m.setValue(QStringLiteral("DESCRICAO"), p.descricao);
-        m.setValue(QStringLiteral("QTDE"), painel.qtde.toDouble());
+        m.setValue(QStringLiteral("QTDE"), coluna(painel.qtde));
         m.setValue(QStringLiteral("UN"), p.uncompra);
         r.situacao = ResultadoItem::Incluido;
     }
     const Decimal custo = Decimal::de_double(p.precocusto);
     const Decimal total = custo * decimal(m.value(QStringLiteral("QTDE")));
     m.setValue(QStringLiteral("VLCUSTO"), p.precocusto);
-    m.setValue(QStringLiteral("VLTOTAL"), total.toDouble());
+    m.setValue(QStringLiteral("VLTOTAL"), coluna(total));
     const QVariant gravado = db::inSavepoint(*inc.db, [&m] { return m.post(); });
     if (r.situacao == ResultadoItem::Incluido)
         ordem_.material_gravado(2, gravado);
@@ -193,7 +194,7 @@ ResultadoItem AlvoComposicao::adiciona_item(const ProdutoEscolhido& p, ItemPaine
         return r;
     composicao_.acrescenta({{QStringLiteral("NPROD"), p.nprod},
                             {QStringLiteral("DESCRICAO"), p.descricao},
-                            {QStringLiteral("QTDE"), painel.qtde.toDouble()},
+                            {QStringLiteral("QTDE"), coluna(painel.qtde)},
                             {QStringLiteral("UN"), p.unvenda},
                             {QStringLiteral("NPRODORIGI"), composicao_.nprod()},
                             {QStringLiteral("EMPRESA"), composicao_.empresa()}});

@@ -202,7 +202,7 @@ documentos::Decimal saldo_sem_reserva(db::Database& db, int empresa, const QStri
                                                  " from produtos p left join vi_estoque_reserva e on e.nprod = p.nprod and"
                                                  " e.empresa = p.empresa where p.empresa = :pempresa and p.nprod = :nprod"),
                                   {{QStringLiteral("pempresa"), empresa}, {QStringLiteral("nprod"), nprod}});
-    return v.isNull() ? documentos::Decimal() : documentos::Decimal::de_double(v.toDouble());
+    return documentos::decimal(v);
 }
 
 ResultadoItem LinhasDocumento::adiciona_item(const ProdutoEscolhido& p, ItemPainel& painel, const Inclusao& inc)
@@ -304,15 +304,15 @@ using documentos::Decimal;
 // A line without quantity has no cost per unit (empty, not an infinite number).
 QVariant por_unidade(const Decimal& valor, const Decimal& qtde)
 {
-    return qtde.zero() ? QVariant() : QVariant((valor / qtde).toDouble());
+    return qtde.zero() ? QVariant() : documentos::coluna(valor / qtde);
 }
-Decimal como_decimal(const QVariant& v) { return v.isNull() || !v.isValid() ? Decimal() : Decimal::de_double(v.toDouble()); }
+using documentos::decimal;
 } // namespace
 
 void associa_linha_compra(db::Database& db, int empresa, const ProdutoEscolhido& p, const QString& codforne,
                           const CompraAssociada& compra, db::Record& l, const QDateTime& agora)
 {
-    const auto n = [&l](const char* c) { return como_decimal(l.value(QString::fromLatin1(c))); };
+    const auto n = [&l](const char* c) { return decimal(l.value(QString::fromLatin1(c))); };
     db::Savepoint sp(db);
     if (!codforne.isEmpty()) {
         db::Record f(db, QStringLiteral("PRODUTOSFORNE"), QStringLiteral("IDPRODUTOSFORNE"), QStringLiteral("GEN_PRODUTOSFORNE_ID"));
@@ -337,12 +337,12 @@ void associa_linha_compra(db::Database& db, int empresa, const ProdutoEscolhido&
         l.setValue(QStringLiteral("QTDEENT"), l.value(QStringLiteral("QTDE")));
         l.setValue(QStringLiteral("VALORPRODUNENT"), l.value(QStringLiteral("VALORPROD")));
     } else {
-        qtdeent = n("QTDE") * como_decimal(p.fatconversao);
-        l.setValue(QStringLiteral("QTDEENT"), qtdeent.toDouble());
+        qtdeent = n("QTDE") * decimal(p.fatconversao);
+        l.setValue(QStringLiteral("QTDEENT"), documentos::coluna(qtdeent));
         l.setValue(QStringLiteral("VALORPRODUNENT"), por_unidade(n("VALORTOTAL"), qtdeent));
     }
     const Decimal custo = n("VALORTOTAL") + n("IPI") + n("ICMSST") + n("FRETE") + n("SEGURO") + n("OUTROS") + n("II");
-    l.setValue(QStringLiteral("CUSTOTOTAL"), custo.toDouble());
+    l.setValue(QStringLiteral("CUSTOTOTAL"), documentos::coluna(custo));
     l.setValue(QStringLiteral("CUSTOUN"), por_unidade(custo, qtdeent));
     l.post();
     sp.release();
