@@ -6,84 +6,16 @@
 #include "platform/spreadsheet/Xlsx.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/RealceSql.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QKeyEvent>
-#include <QSyntaxHighlighter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-
-// Keywords, texts, numbers and comments in their own colours.
-class RealceSql : public QSyntaxHighlighter
-{
-public:
-    explicit RealceSql(QTextDocument* doc) : QSyntaxHighlighter(doc)
-    {
-        palavra_.setForeground(QColor(0, 0, 160));
-        palavra_.setFontWeight(QFont::Bold);
-        texto_.setForeground(QColor(160, 0, 0));
-        numero_.setForeground(QColor(0, 128, 128));
-        comentario_.setForeground(QColor(0, 128, 0));
-        comentario_.setFontItalic(true);
-        const char* palavras[] = {
-            "select", "from", "where", "and", "or", "not", "insert", "into", "values", "update", "set", "delete",
-            "alter", "create", "drop", "table", "index", "view", "trigger", "procedure", "sequence", "generator",
-            "join", "left", "right", "inner", "outer", "full", "on", "group", "by", "order", "having", "as", "is",
-            "null", "in", "exists", "like", "between", "distinct", "first", "skip", "rows", "union", "all", "case",
-            "when", "then", "else", "end", "asc", "desc", "containing", "starting", "with", "execute", "block",
-            "returning", "primary", "key", "foreign", "references", "add", "column", "default", "constraint",
-            "unique", "cast", "coalesce", "count", "sum", "min", "max", "avg", "upper", "lower", "grant", "revoke"};
-        QStringList alt;
-        for (const char* p : palavras)
-            alt << QString::fromLatin1(p);
-        reservadas_ = QRegularExpression(QStringLiteral("\\b(%1)\\b").arg(alt.join(u'|')),
-                                         QRegularExpression::CaseInsensitiveOption);
-    }
-
-protected:
-    void highlightBlock(const QString& t) override
-    {
-        auto pinta = [&](const QRegularExpression& re, const QTextCharFormat& f) {
-            for (auto it = re.globalMatch(t); it.hasNext();) {
-                auto m = it.next();
-                setFormat(int(m.capturedStart()), int(m.capturedLength()), f);
-            }
-        };
-        pinta(reservadas_, palavra_);
-        pinta(QRegularExpression(QStringLiteral("\\b\\d+(\\.\\d+)?\\b")), numero_);
-        pinta(QRegularExpression(QStringLiteral("'([^']|'')*'?")), texto_);
-        pinta(QRegularExpression(QStringLiteral("--[^\\n]*")), comentario_);
-
-        // /* ... */ across lines
-        setCurrentBlockState(0);
-        qsizetype inicio = previousBlockState() == 1 ? 0 : t.indexOf(QStringLiteral("/*"));
-        while (inicio >= 0) {
-            qsizetype fim = t.indexOf(QStringLiteral("*/"), inicio + (previousBlockState() == 1 && inicio == 0 ? 0 : 2));
-            qsizetype tam;
-            if (fim < 0) {
-                setCurrentBlockState(1);
-                tam = t.size() - inicio;
-            } else {
-                tam = fim - inicio + 2;
-            }
-            setFormat(int(inicio), int(tam), comentario_);
-            inicio = fim < 0 ? -1 : t.indexOf(QStringLiteral("/*"), inicio + tam);
-        }
-    }
-
-private:
-    QRegularExpression reservadas_;
-    QTextCharFormat palavra_, texto_, numero_, comentario_;
-};
-
-} // namespace
 
 TSQLForm::TSQLForm(db::Database& db, QWidget* parent) : QDialog(parent), db_(db)
 {
@@ -100,7 +32,7 @@ TSQLForm::TSQLForm(db::Database& db, QWidget* parent) : QDialog(parent), db_(db)
     memo_->setObjectName(QStringLiteral("AdvMemo1"));
     memo_->setFont(fixa);
     memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    new RealceSql(memo_->document());
+    new ui::RealceSql(memo_->document());
     historico_ = new QPlainTextEdit(paginas_);
     historico_->setObjectName(QStringLiteral("edHistorico"));
     historico_->setFont(fixa);

@@ -6,6 +6,7 @@
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/RealceSql.h"
 #include "platform/ui/Slot.h"
 #include "reports/gerador/GeradorRelNovoForm.h"
 #include "reports/gerador/gerador_rel.h"
@@ -100,6 +101,7 @@ TGeradorRelForm::TGeradorRelForm(QWidget* parent) : QDialog(parent)
     QFont mono(QStringLiteral("Monospace"));
     mono.setStyleHint(QFont::TypeWriter);
     sql_->setFont(mono);
+    new ui::RealceSql(sql_->document());
     auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), sql_, nullptr, nullptr, Qt::WidgetShortcut);
     connect(f9, &QShortcut::activated, this, ui::slot([this] { gerar(); }));
     auto* abas = new QTabWidget(this);

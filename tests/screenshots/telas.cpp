@@ -17,6 +17,8 @@
 #include "core/ferramentas/AuditoriaForm.h"
 #include "core/ferramentas/ManutTabelasForm.h"
 #include "core/ferramentas/SQLForm.h"
+#include "reports/gerador/GeradorRelForm.h"
+#include "reports/gerador/gerador_rel.h"
 #include "core/NivelAcessoForm.h"
 #include "core/configuracoes/ConfigFinForm.h"
 #include "core/programa.h"
@@ -62,6 +64,7 @@
 #include "sales/pedidos/relvenda.h"
 #include "core/impressos/impressos.h"
 #include "platform/textprint/TextPrinter.h"
+#include <QTreeWidget>
 #include <QMenu>
 #include <QComboBox>
 #include <QPushButton>
@@ -1026,6 +1029,30 @@ TEST_F(Telas, Ferramentas)
     TManutTabelasForm manutencao(DM->Database, 1);
     manutencao.adjustSize();
     grava(manutencao, QStringLiteral("manutencao_tabelas"));
+}
+
+TEST_F(Telas, GeradorDeRelatorios)
+{
+    RelatorioUsuario r;
+    r.nome = QStringLiteral("Contas a receber do período");
+    r.grupo = grupos_relatorio().value(1);
+    r.pdata1 = r.pdata2 = r.pfiltro = true;
+    r.comando = QStringLiteral("/* vencidas e a vencer */\n"
+                               "select c.nomeconta, c.datavencto, c.valor, 'a Receber' as situacao\n"
+                               "  from contasrec c\n"
+                               " where c.datavencto between :pdata1 and :pdata2\n"
+                               "   and upper(c.nomeconta) like '%' || upper(:pfiltro) || '%' -- parte do nome\n"
+                               "   and c.valor > 10.50\n"
+                               " order by c.datavencto, 1");
+    grava_relatorio_usuario(DM->Database, r, DM->empresa());
+    DM->Transaction().commitRetaining();
+    TGeradorRelForm f;
+    f.resize(kTela);
+    f.show();
+    QTest::qWait(50);
+    if (auto* arvore = f.findChild<QTreeWidget*>(QStringLiteral("TreeView1")))
+        arvore->setCurrentItem(arvore->topLevelItem(0)->child(0));
+    grava(f, QStringLiteral("gerador_relatorios"), kTela);
 }
 
 // A small window of its own program centred on a 1366x768 desktop, as its user sees it.
