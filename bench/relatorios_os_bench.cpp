@@ -1,6 +1,7 @@
 // The service-order reports over 1,000,000 orders of one company (about 270 a day over ten
-// years), each with one part line and one invoicing, and a user's saved statement over 1,000,000
-// receivables: a month of the listing with its latest invoicing date, the count per technician,
+// years, numbered as they are registered, so a month's orders, lines and invoicings lie together
+// as in a shop's file), each with one part line and one invoicing, and a user's saved statement
+// over 1,000,000 receivables: a month of the listing with its latest invoicing date, the count per technician,
 // a month of parts, the first rows of the saved statement and the spreadsheet of 100,000 rows.
 #include "bench/comum_bench.h"
 #include "core/SchemaUpkeep.h"
@@ -23,13 +24,13 @@ db::Database& banco()
             QStringLiteral("relos"), kOrdens,
             {QStringLiteral("ORDEMSERVICO"), QStringLiteral("OSPROD"), QStringLiteral("FATOS"), QStringLiteral("CONTASREC"),
              QStringLiteral("PRODUTOS"), QStringLiteral("OSTIPO")},
-            "relos 1", [](db::Database& b) {
+            "relos 2", [](db::Database& b) {
                 constexpr int kParte = 20000;
                 for (int de = 1; de <= kOrdens; de += kParte) {
                     b.executeImmediate(QStringLiteral(
                                            "execute block as declare o integer = %1; declare dia date; begin"
                                            " while (o <= %2) do begin"
-                                           "  dia = dateadd(-mod(:o * 7919, 3650) day to date '2026-12-15');"
+                                           "  dia = dateadd(:o * 3650 / %3 - 3650 day to date '2026-12-15');"
                                            "  insert into ordemservico (idordem, empresa, nordem, datacadastro, datapentrega, idcliente,"
                                            "   nomecliente, descricao, idtecnico, tecnico, idvendedor, vendedor, situacao, vlpecas, vlservicos, vltotal)"
                                            "  values (:o, 1, lpad(:o, 7, '0'), :dia, :dia + 7, lpad(mod(:o, 997), 4, '0'),"
@@ -45,7 +46,8 @@ db::Database& banco()
                                            "  values (:o, 1, 25, 'a Receber', 0, :dia + 30, 'CLIENTE ' || :o);"
                                            "  o = o + 1; end end")
                                            .arg(de)
-                                           .arg(std::min(kOrdens, de + kParte - 1)));
+                                           .arg(std::min(kOrdens, de + kParte - 1))
+                                           .arg(kOrdens));
                     b.transaction().commit();
                 }
                 b.executeImmediate(QStringLiteral(

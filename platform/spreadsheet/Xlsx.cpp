@@ -33,13 +33,23 @@ bool writeXlsx(const QString& file, const std::vector<Column>& columns, const st
     // written beside the target and put in its place only when complete: a failed write keeps the old file
     const QString temporario = file + QStringLiteral(".gravando");
     const QByteArray path = QFile::encodeName(temporario);
-    lxw_workbook* wb = workbook_new(path.constData());
+    // rows go to disk as they are written, their texts inline: a shared-string table and a tree
+    // of every cell made large sheets slow
+    lxw_workbook_options opcoes{};
+    opcoes.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(path.constData(), &opcoes);
     if (!wb) {
         if (error) *error = QStringLiteral("Não foi possível criar o arquivo %1.").arg(file);
         return false;
     }
     const QByteArray name = sheetName.left(31).toUtf8();
     lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
+    if (!ws) {
+        workbook_close(wb);
+        QFile::remove(temporario);
+        if (error) *error = QStringLiteral("Não foi possível criar o arquivo %1.").arg(file);
+        return false;
+    }
     lxw_format* bold = workbook_add_format(wb);
     format_set_bold(bold);
     if (headerFill >= 0)
@@ -73,7 +83,9 @@ bool writeXlsx(const QString& file, const std::vector<Column>& columns, const st
                 worksheet_write_number(ws, r, lxw_col_t(c), v.toDouble(), f);
                 break;
             case QMetaType::QDate: {
-                lxw_datetime d = toLxw(QDateTime(v.toDate(), QTime(0, 0)));
+                // straight from the date: a local date-time looked up the time zone on every cell
+                const QDate dia = v.toDate();
+                lxw_datetime d{dia.year(), dia.month(), dia.day(), 0, 0, 0};
                 worksheet_write_datetime(ws, r, lxw_col_t(c), &d, f ? f : dateFmt);
                 break;
             }

@@ -3,6 +3,7 @@
 #include "core/config.h"
 #include "platform/db/Query.h"
 #include "platform/spreadsheet/Xlsx.h"
+#include "reports/base/ordem.h"
 
 namespace {
 
@@ -87,17 +88,30 @@ QString subtitulo_data_os(DataOS data, const QDate& de, const QDate& ate)
     return prefixo + de.toString(QStringLiteral("dd/MM/yyyy")) + SO(" À ") + ate.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-db::Consulta relatorio_oss(const FiltroOS& f, bool textos)
+namespace {
+// The period's orders are chosen and sorted on their own, then read whole by id: sorting the
+// printed columns of a month cost more than reading them.
+db::Consulta ordens_filtradas(const QString& colunas, const FiltroOS& f)
 {
-    ComandoRelatorio c(QStringLiteral("select o.idordem, o.nordem, o.nomecliente, o.descricao, o.tecnico, o.situacao, o.vltotal, ")
-                       + (textos ? QStringLiteral("o.reparo, o.defeito, ") : QStringLiteral("cast(null as varchar(1)) as reparo, cast(null as varchar(1)) as defeito, "))
-                       + QStringLiteral("o.empresa, o.idcliente, o.nserie, o.vendedor, o.dataconclusao, o.datacadastro, o.dataentrega, "
-                                        "o.datapentrega, o.vlpecas, o.vlservicos, "
-                                        "(select max(f.datafat) from fatos f where f.idos = o.idordem) as datafat "
-                                        "from ordemservico o where o.nordem is not null"));
+    ComandoRelatorio c(QStringLiteral("select o.* from ordemservico o where o.nordem is not null"));
     condicoes_os(c, f, true, QStringLiteral("o.idcliente"));
     situacoes(c, f.situacoes);
-    return c.ordenado(ordensOS, f.ordem);
+    db::Consulta r = c.consulta();
+    r.sql = QStringLiteral("select ") + colunas + QStringLiteral(" from (") + r.sql
+            + QStringLiteral(") o left join ordemservico d on d.idordem = o.idordem") + clausula_ordem(ordensOS, f.ordem);
+    return r;
+}
+} // namespace
+
+db::Consulta relatorio_oss(const FiltroOS& f, bool textos)
+{
+    return ordens_filtradas(
+        QStringLiteral("d.idordem, d.nordem, d.nomecliente, d.descricao, d.tecnico, d.situacao, d.vltotal, ")
+            + (textos ? QStringLiteral("d.reparo, d.defeito, ") : QStringLiteral("cast(null as varchar(1)) as reparo, cast(null as varchar(1)) as defeito, "))
+            + QStringLiteral("d.empresa, d.idcliente, d.nserie, d.vendedor, d.dataconclusao, d.datacadastro, d.dataentrega, "
+                             "d.datapentrega, d.vlpecas, d.vlservicos, "
+                             "(select max(f.datafat) from fatos f where f.idos = d.idordem) as datafat"),
+        f);
 }
 
 db::Consulta relatorio_tecnico_oss(const FiltroOS& f)
@@ -113,13 +127,11 @@ db::Consulta relatorio_tecnico_oss(const FiltroOS& f)
 
 db::Consulta exportacao_oss(const FiltroOS& f)
 {
-    ComandoRelatorio c(QStringLiteral("select o.nordem, o.nomecliente, o.descricao, o.nserie, o.datacadastro, o.datapentrega, "
-                                      "o.dataentrega, o.dataconclusao, o.horaini, o.horafin, o.tecnico, o.situacao, "
-                                      "o.tipoatendimento, o.localatendimento, o.defeito, o.reparo, o.nfiscal, o.nfiscaldata, "
-                                      "o.vlpecas, o.vlservicos, o.vltotal from ordemservico o where o.nordem is not null"));
-    condicoes_os(c, f, true, QStringLiteral("o.idcliente"));
-    situacoes(c, f.situacoes);
-    return c.ordenado(ordensOS, f.ordem);
+    return ordens_filtradas(QStringLiteral("d.nordem, d.nomecliente, d.descricao, d.nserie, d.datacadastro, d.datapentrega, "
+                                           "d.dataentrega, d.dataconclusao, d.horaini, d.horafin, d.tecnico, d.situacao, "
+                                           "d.tipoatendimento, d.localatendimento, d.defeito, d.reparo, d.nfiscal, d.nfiscaldata, "
+                                           "d.vlpecas, d.vlservicos, d.vltotal"),
+                            f);
 }
 
 bool planilha_oss(db::Database& db, const FiltroOS& f, const QString& arquivo, QString* erro)
@@ -153,19 +165,30 @@ db::Consulta relatorio_os_produtos(const FiltroOSProd& f)
 {
     static const char* const ordens[] = {" order by o.empresa, o.nordem", " order by substring(o.nordem from 1)", " order by o.datacadastro",
                                          " order by o.nomecliente", " order by e.descricao"};
-    ComandoRelatorio c(QStringLiteral("select e.nprod, e.descricao, e.qtde, e.valor, e.valortotal, o.nordem, o.descricao as descos, "
-                                      "o.idcliente, o.nomecliente, o.dataentrega, o.datacadastro, o.datapentrega, o.dataconclusao, "
-                                      "o.nserie, o.empresa, p.grupo, p.precocompra from osprod e "
-                                      "join ordemservico o on e.idordem = o.idordem and e.empresa = o.empresa "
-                                      "join produtos p on e.nprod = p.nprod and e.empresa = p.empresa where 1 = 1"));
-    c.empresas(QStringLiteral("o.empresa"), f.empresas);
+    // The period's orders first, through the date index, sorted on their own; then their lines
+    // through the order's index and the order read whole by id. Outer joins keep the engine from
+    // starting at the part lines; the null tests make them inner.
+    ComandoRelatorio ordens_periodo(QStringLiteral("select o.* from ordemservico o where 1 = 1"));
+    ordens_periodo.empresas(QStringLiteral("o.empresa"), f.empresas);
     if (const QString col = coluna_data(f.data); !col.isEmpty() && f.data != DataOS::Remessa && f.data != DataOS::Retorno)
-        c.periodo(col, QStringLiteral("data"), f.de, f.ate);
+        ordens_periodo.periodo(col, QStringLiteral("data"), f.de, f.ate);
+    ordens_periodo.contem(QStringLiteral("o.nomecliente"), QStringLiteral("cliente"), f.cliente);
+    ordens_periodo.como(QStringLiteral("o.idcliente"), QStringLiteral("codparte"), f.codCliente.trimmed());
+    situacoes(ordens_periodo, f.situacoes);
+    const db::Consulta o = ordens_periodo.consulta();
+
+    ComandoRelatorio c(QStringLiteral("select e.nprod, e.descricao, e.qtde, e.valor, e.valortotal, d.nordem, d.descricao as descos, "
+                                      "d.idcliente, d.nomecliente, d.dataentrega, d.datacadastro, d.datapentrega, d.dataconclusao, "
+                                      "d.nserie, d.empresa, p.grupo, p.precocompra from (")
+                       + o.sql
+                       + QStringLiteral(") o left join osprod e on e.idordem = o.idordem and e.empresa = o.empresa "
+                                        "left join produtos p on p.nprod = e.nprod and p.empresa + 0 = e.empresa "
+                                        "left join ordemservico d on d.idordem = o.idordem "
+                                        "where e.idordem is not null and p.nprod is not null"));
+    for (auto it = o.parametros.cbegin(); it != o.parametros.cend(); ++it)
+        c.liga(it.key(), it.value());
     c.contem(QStringLiteral("e.descricao"), QStringLiteral("produto"), f.produto);
     c.como(QStringLiteral("e.nprod"), QStringLiteral("codproduto"), f.codProduto.trimmed());
-    c.contem(QStringLiteral("o.nomecliente"), QStringLiteral("cliente"), f.cliente);
-    c.como(QStringLiteral("o.idcliente"), QStringLiteral("codparte"), f.codCliente.trimmed());
-    situacoes(c, f.situacoes);
     // numbers are per company: a group is one company's order
     if (f.agrupado) {
         db::Consulta r = c.consulta();

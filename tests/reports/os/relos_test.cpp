@@ -294,6 +294,7 @@ TEST_F(RelOSItensTest, TheItemStatementsFindTheirLines)
         {"products of the month whose product exists", prod([](FiltroOSProd&) {}), "NORDEM", {"000101", "000101", "000102"}},
         {"cost from the product of the line's company", prod([](FiltroOSProd& f) { f.empresas.clear(); f.codProduto = SX("000005"); f.ordem = 0; }),
          "PRECOCOMPRA", {"2.5", "2.5", "9"}},
+        {"by the line's description", prod([](FiltroOSProd& f) { f.ordem = 4; }), "NORDEM", {"000102", "000101", "000101"}},
         {"no status ticked", prod([](FiltroOSProd& f) { f.situacoes.clear(); }), "NPROD", {}},
         {"a description in lower case", prod([](FiltroOSProd& f) { f.produto = SX("sextavado"); }), "NPROD", {"000005"}},
         {"a code as typed", prod([](FiltroOSProd& f) { f.codProduto = SX("00000"); }), "NPROD", {}},
