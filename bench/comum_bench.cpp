@@ -47,9 +47,12 @@ QString assinatura(const QStringList& tabelas, const QByteArray& enchimento)
     return QString::fromLatin1(h.result().toHex().left(12));
 }
 
-// The start-up upkeep on a kept file: what it lacks is created (and filled) once.
+// The start-up upkeep on a kept file: what it lacks is created (and filled) once. The program
+// registers its scripts before its upkeep; a run that fills nothing must do so too, or the upkeep
+// finds no steps.
 QString atualizado(const QString& arquivo)
 {
+    registra_scripts_do_banco();
     db::ConnectParams cp;
     cp.path = arquivo;
     db::Database d;

@@ -3,6 +3,8 @@
 #include "platform/db/Consulta.h"
 #include "platform/db/Query.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -11,6 +13,66 @@ enum Col { IdConta, IdIConta, Data, Descricao, Grupo, CliForne, FormaPagto, Nome
 QVariantList saldo(const ContaMov& c, const QDate& data, const char* descricao, int tipo2, double valor)
 {
     return {c.id, 0, data, QString::fromLatin1(descricao), QVariant(), QVariant(), QVariant(), c.nome, c.tipo, tipo2, valor};
+}
+
+QDate primeiro_dia(const QDate& d) { return QDate(d.year(), d.month(), 1); }
+
+// Folds the kept monthly sums (SALDOSCONTAS) of an account, or of every account, into one row per
+// account and month, in a transaction of its own: it changes no figure, and must not commit what
+// other screens have pending. Each row is taken out through the cursor that summed it, so a row
+// another terminal adds meanwhile stays; another terminal folding the same rows makes this one
+// give way.
+void junta_saldos(db::Database& db, std::optional<int> conta)
+{
+    db::Transaction t(db);
+    try {
+        db::Query q(db, t);
+        q.setSql(QStringLiteral(
+            "execute block (conta integer = :conta) as"
+            " declare c integer; declare m date; declare v double precision; declare n integer;"
+            " declare s double precision; declare q integer;"
+            " begin"
+            "  for select idconta, mes from saldoscontas where :conta is null or idconta = :conta"
+            "   group by idconta, mes having count(*) > 1 into :c, :m do"
+            "  begin"
+            "   s = null; q = 0;"
+            "   for select valor, qtde from saldoscontas where idconta = :c and mes is not distinct from :m"
+            "    into :v, :n as cursor k do"
+            "   begin"
+            "    if (v is not null) then s = coalesce(s, 0) + v;"
+            "    q = q + n;"
+            "    delete from saldoscontas where current of k;"
+            "   end"
+            "   insert into saldoscontas (idconta, mes, valor, qtde) values (:c, :m, :s, :q);"
+            "  end"
+            " end"));
+        q.bind(QStringLiteral("conta"), conta ? QVariant(*conta) : QVariant(QMetaType(QMetaType::Int)));
+        q.exec();
+        q.close();
+        t.commit();
+    } catch (const db::Error&) {
+        t.rollback(); // left for the next statement
+    }
+}
+
+// An account's balances from its kept monthly sums and the movements of the period's first and
+// last months: ANTERIOR before `de`, SALDO up to `ate`, ATUAL over all, N movements in all.
+// Several rows for one month fold afterwards.
+const QString kSaldosMeses = QStringLiteral(
+    "select s.idconta, count(*) as linhas, count(distinct coalesce(s.mes, date '0001-01-01')) as meses, sum(s.qtde) as n,"
+    " sum(s.valor) as atual, sum(case when s.mes < :mde then s.valor end) as anterior,"
+    " sum(case when s.mes < :mate then s.valor end) as saldo");
+const QString kSaldosResto = QStringLiteral(
+    "select i.idconta, sum(case when i.data < :de then i.valor end) as anterior,"
+    " sum(case when i.data >= :mate then i.valor end) as saldo from icontas i");
+
+// Movements by date and id, sorted here: the engine's sort moved each wide row many times.
+void ordena(std::vector<QVariantList>::iterator de, std::vector<QVariantList>::iterator ate)
+{
+    std::sort(de, ate, [](const QVariantList& a, const QVariantList& b) {
+        const QDate dataA = a[Data].toDate(), dataB = b[Data].toDate();
+        return dataA != dataB ? dataA < dataB : a[IdIConta].toLongLong() < b[IdIConta].toLongLong();
+    });
 }
 
 QVariantList movimento(const QVariantMap& l, int tipo2)
@@ -49,23 +111,33 @@ std::vector<QVariantList> extrato_conta(db::Database& db, const ContaMov& conta,
     const bool saldos = detalhado && !conta.caixa();
     std::optional<QVariantMap> s;
     if (saldos) {
-        const auto l = db::le_linhas(db, QStringLiteral("select count(*) as n, sum(case when data < :de then valor end) as anterior, "
-                                                        "sum(case when data <= :ate then valor end) as saldo, sum(valor) as atual "
-                                                        "from icontas where idconta = :conta"),
-                                     {{QStringLiteral("conta"), conta.id}, {QStringLiteral("de"), de}, {QStringLiteral("ate"), ate}});
-        if (l.front().value(QStringLiteral("N")).toInt() > 0)
-            s = l.front();
+        const QVariantHash ps{{QStringLiteral("conta"), conta.id}, {QStringLiteral("de"), de}, {QStringLiteral("ate"), ate},
+                              {QStringLiteral("mde"), primeiro_dia(de)}, {QStringLiteral("mate"), primeiro_dia(ate)}};
+        const auto l = db::le_linhas(db, kSaldosMeses + QStringLiteral(" from saldoscontas s where s.idconta = :conta group by s.idconta"), ps);
+        const auto r = db::le_linhas(db, kSaldosResto + QStringLiteral(" where i.idconta = :conta and i.data between :mde and :ate"
+                                                                       " group by i.idconta"),
+                                     ps);
+        if (!l.empty() && l.front().value(QStringLiteral("N")).toInt() > 0) {
+            QVariantMap m = l.front();
+            if (!r.empty()) {
+                m[QStringLiteral("ANTERIOR")] = m.value(QStringLiteral("ANTERIOR")).toDouble() + r.front().value(QStringLiteral("ANTERIOR")).toDouble();
+                m[QStringLiteral("SALDO")] = m.value(QStringLiteral("SALDO")).toDouble() + r.front().value(QStringLiteral("SALDO")).toDouble();
+            }
+            s = m;
+        }
         if (atual)
-            *atual = l.front().value(QStringLiteral("ATUAL")).toDouble();
+            *atual = l.empty() ? 0.0 : l.front().value(QStringLiteral("ATUAL")).toDouble();
+        if (!l.empty() && l.front().value(QStringLiteral("LINHAS")).toInt() > l.front().value(QStringLiteral("MESES")).toInt())
+            junta_saldos(db, conta.id);
     }
     if (s)
         v.push_back(saldo(conta, de, "SALDO ANTERIOR", 1, s->value(QStringLiteral("ANTERIOR")).toDouble()));
     for (const QVariantMap& l : db::le_linhas(db, QStringLiteral("select idconta, idiconta, data, descricao, grupo, cliforne, formapagto, "
                                                                  "cast(:nome as varchar(100)) as nome, cast(:tipo as varchar(30)) as tipo, valor "
-                                                                 "from icontas where idconta = :conta and data between :de and :ate "
-                                                                 "order by data, idiconta"),
+                                                                 "from icontas where idconta = :conta and data between :de and :ate"),
                                               p))
         v.push_back(movimento(l, 2));
+    ordena(v.begin() + (s ? 1 : 0), v.end());
     if (s)
         v.push_back(saldo(conta, ate, "SALDO", 3, s->value(QStringLiteral("SALDO")).toDouble()));
     return v;
@@ -82,27 +154,45 @@ std::vector<QVariantList> extrato_todas_contas(db::Database& db, bool detalhado,
     }
     // the balances of every bank account with any movement, by account
     std::map<int, std::pair<ContaMov, QVariantMap>> saldos;
-    if (detalhado)
-        for (const QVariantMap& l : db::le_linhas(db, QStringLiteral("select i.idconta, max(c.nome) as nome, max(c.tipo) as tipo, "
-                                                                     "sum(case when i.data < :de then i.valor end) as anterior, "
-                                                                     "sum(case when i.data <= :ate then i.valor end) as saldo, sum(i.valor) as atual "
-                                                                     "from icontas i join contas c on c.idconta = i.idconta "
-                                                                     "where coalesce(c.tipo, '') <> 'Dinheiro'") +
-                                                      daEmpresa + QStringLiteral(" group by i.idconta"),
-                                                  p)) {
+    if (detalhado) {
+        QVariantHash ps = p;
+        ps.insert(QStringLiteral("mde"), primeiro_dia(de));
+        ps.insert(QStringLiteral("mate"), primeiro_dia(ate));
+        const QString bancos = QStringLiteral(" join contas c on c.idconta = %1.idconta where coalesce(c.tipo, '') <> 'Dinheiro'");
+        std::map<int, QVariantMap> resto;
+        for (const QVariantMap& l : db::le_linhas(db, kSaldosResto + bancos.arg(QLatin1Char('i')) + daEmpresa
+                                                          + QStringLiteral(" and i.data between :mde and :ate group by i.idconta"),
+                                                  ps))
+            resto.emplace(l.value(QStringLiteral("IDCONTA")).toInt(), l);
+        bool juntar = false;
+        for (QVariantMap l : db::le_linhas(db, kSaldosMeses + QStringLiteral(", max(c.nome) as nome, max(c.tipo) as tipo from saldoscontas s")
+                                                   + bancos.arg(QLatin1Char('s')) + daEmpresa
+                                                   + QStringLiteral(" group by s.idconta having sum(s.qtde) > 0"),
+                                           ps)) {
+            juntar = juntar || l.value(QStringLiteral("LINHAS")).toInt() > l.value(QStringLiteral("MESES")).toInt();
             const ContaMov c{l.value(QStringLiteral("IDCONTA")).toInt(), l.value(QStringLiteral("NOME")).toString(),
                              l.value(QStringLiteral("TIPO")).toString()};
-            saldos.emplace(c.id, std::pair{c, l});
+            const auto r = resto.find(c.id);
+            if (r != resto.end()) {
+                l[QStringLiteral("ANTERIOR")] = l.value(QStringLiteral("ANTERIOR")).toDouble() + r->second.value(QStringLiteral("ANTERIOR")).toDouble();
+                l[QStringLiteral("SALDO")] = l.value(QStringLiteral("SALDO")).toDouble() + r->second.value(QStringLiteral("SALDO")).toDouble();
+            }
             if (atuais)
                 (*atuais)[c.id] = l.value(QStringLiteral("ATUAL")).toDouble();
+            saldos.emplace(c.id, std::pair{c, l});
         }
+        if (juntar)
+            junta_saldos(db, std::nullopt);
+    }
     std::map<int, std::vector<QVariantList>> movimentos;
     for (const QVariantMap& l : db::le_linhas(db, QStringLiteral("select i.idconta, i.idiconta, i.data, i.descricao, i.grupo, i.cliforne, "
                                                                  "i.formapagto, c.nome, c.tipo, i.valor from icontas i "
                                                                  "join contas c on c.idconta = i.idconta where i.data between :de and :ate") +
-                                                  daEmpresa + QStringLiteral(" order by i.idconta, i.data, i.idiconta"),
+                                                  daEmpresa,
                                               p))
         movimentos[l.value(QStringLiteral("IDCONTA")).toInt()].push_back(movimento(l, 2));
+    for (auto& [_, m] : movimentos)
+        ordena(m.begin(), m.end());
     std::vector<QVariantList> v;
     std::map<int, bool> contas;
     for (const auto& [id, s] : saldos)
@@ -123,7 +213,7 @@ std::vector<QVariantList> extrato_todas_contas(db::Database& db, bool detalhado,
 
 double saldo_conta(db::Database& db, int idconta)
 {
-    return db::scalar(db, QStringLiteral("select sum(valor) from icontas where idconta = :conta"), {{QStringLiteral("conta"), idconta}})
+    return db::scalar(db, QStringLiteral("select sum(valor) from saldoscontas where idconta = :conta"), {{QStringLiteral("conta"), idconta}})
         .toDouble();
 }
 

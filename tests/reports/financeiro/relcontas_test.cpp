@@ -1,3 +1,6 @@
+#include "apps/common/NovoBanco.h"
+#include "core/SchemaUpkeep.h"
+#include "platform/db/Query.h"
 #include "platform/ui/DateEdit.h"
 #include "reports/financeiro/RelContasForm.h"
 #include "reports/financeiro/extrato_contas.h"
@@ -166,4 +169,98 @@ TEST_F(RelContasTest, TodasFollowsTheUsersRights)
     const size_t antes = previas.docs.size();
     todas(2, 2, previas);
     EXPECT_EQ(previas.docs.size(), antes);
+}
+
+// The balances come from each account's movements summed per month, kept by the movements' own
+// writes: after every kind of change the kept sums equal the movements', the balances of periods
+// that start and end inside months equal sums over the movements, the statement folds an
+// account's rows without changing a figure, and an older database gets the sums at its next start.
+TEST_F(RelContasTest, KeptMonthlySumsAlwaysEqualTheMovements)
+{
+    const auto mantidos = [] {
+        QStringList r;
+        db::Query q(DM->Database, QStringLiteral("select idconta, mes, cast(sum(valor) as numeric(18, 4)), sum(qtde) from saldoscontas"
+                                                 " group by 1, 2 having sum(qtde) <> 0 order by 1, 2"));
+        for (q.open(); !q.eof(); q.next())
+            r << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toDate().toString(Qt::ISODate),
+                                                  q.value(2).toString(), q.value(3).toString());
+        return r;
+    };
+    const auto somas = [] {
+        QStringList r;
+        db::Query q(DM->Database, QStringLiteral("select idconta, data - extract(day from data) + 1, cast(sum(valor) as numeric(18, 4)),"
+                                                 " count(*) from icontas where idconta is not null group by 1, 2 order by 1, 2"));
+        for (q.open(); !q.eof(); q.next())
+            r << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toDate().toString(Qt::ISODate),
+                                                  q.value(2).toString(), q.value(3).toString());
+        return r;
+    };
+    // the statement's balance rows against sums straight over the movements
+    const ContaMov banco{81, QStringLiteral("BANCO DO BRASIL"), QStringLiteral("Conta Corrente")};
+    const auto confere_saldos = [&](const char* passo) {
+        const std::pair<QDate, QDate> periodos[] = {{QDate(2024, 3, 1), QDate(2024, 3, 31)}, {QDate(2024, 3, 10), QDate(2024, 3, 20)},
+                                                    {QDate(2024, 2, 29), QDate(2024, 4, 1)}, {QDate(2023, 1, 1), QDate(2023, 1, 31)}};
+        for (const auto& [de, ate] : periodos) {
+            const auto soma = [](const char* onde, const QDate& d) {
+                return db::scalar(DM->Database, QStringLiteral("select coalesce(sum(valor), 0) from icontas where idconta = 81")
+                                                    + QString::fromLatin1(onde),
+                                  {{QStringLiteral("d"), d}})
+                    .toDouble();
+            };
+            double atual = -1;
+            const auto v = extrato_conta(DM->Database, banco, true, de, ate, &atual);
+            ASSERT_GE(v.size(), 2u) << passo;
+            EXPECT_NEAR(v.front()[10].toDouble(), soma(" and data < :d", de), 1e-9) << passo << ' ' << qPrintable(de.toString(Qt::ISODate));
+            EXPECT_NEAR(v.back()[10].toDouble(), soma(" and data <= :d", ate), 1e-9) << passo << ' ' << qPrintable(ate.toString(Qt::ISODate));
+            EXPECT_NEAR(atual, soma("", de), 1e-9) << passo;
+            std::map<int, double> atuais;
+            const auto todas = extrato_todas_contas(DM->Database, true, de, ate, std::nullopt, &atuais);
+            EXPECT_NEAR(atuais[81], atual, 1e-9) << passo;
+        }
+    };
+    const char* passos[] = {
+        "insert into icontas (idiconta, idconta, data, descricao, valor) values (20, 81, '2024-03-12', 'Meio', 0.1)",
+        "insert into icontas (idiconta, idconta, data, descricao, valor) values (21, 81, '2024-03-12', 'Meio', 0.2)",
+        "update icontas set valor = 25.5 where idiconta = 2",
+        "update icontas set data = '2024-03-25' where idiconta = 20",    // within the month
+        "update icontas set data = '2024-02-10' where idiconta = 21",    // into another month
+        "update icontas set idconta = 83 where idiconta = 3",
+        "update icontas set idconta = 81 where idiconta = 3",
+        "update icontas set data = null where idiconta = 4",             // no date: current balance only
+        "update icontas set valor = null where idiconta = 1",
+        "update icontas set descricao = 'outra' where idiconta = 2",     // adds nothing
+        "delete from icontas where idiconta = 20",
+    };
+    confere_saldos("as filled");
+    EXPECT_EQ(mantidos(), somas());
+    for (const char* s : passos) {
+        exec(QString::fromUtf8(s));
+        EXPECT_EQ(mantidos(), somas()) << s;
+        confere_saldos(s);
+    }
+    DM->Transaction().commitRetaining();
+    const auto linhasMantidas = [] { return db::scalar(DM->Database, QStringLiteral("select count(*) from saldoscontas")).toInt(); };
+    const int antes = linhasMantidas();
+    extrato_todas_contas(DM->Database, true, QDate(2024, 3, 1), QDate(2024, 3, 31), std::nullopt);
+    EXPECT_LT(linhasMantidas(), antes);
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select first 1 count(*) from saldoscontas group by idconta, mes order by 1 desc"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(mantidos(), somas());
+    confere_saldos("folded");
+
+    // an older database, without the kept sums: the upkeep makes them from the movements
+    for (const char* s : {"drop trigger icontas_saldoscontas", "drop table saldoscontas"}) {
+        exec(QString::fromUtf8(s));
+        DM->Transaction().commitRetaining();
+    }
+    exec(QStringLiteral("insert into icontas (idiconta, idconta, data, descricao, valor) values (22, 81, '2024-03-02', 'Nova', 7)"));
+    DM->Transaction().commitRetaining();
+    registra_scripts_do_banco(); // the upkeep's steps, as the program's start-up has them
+    EXPECT_EQ(garante_estrutura(DM->Database), 4);
+    EXPECT_EQ(mantidos(), somas());
+    confere_saldos("made by the upkeep");
+    exec(QStringLiteral("insert into icontas (idiconta, idconta, data, descricao, valor) values (23, 81, '2024-03-03', 'Depois', 8)"));
+    EXPECT_EQ(mantidos(), somas());
+    EXPECT_EQ(garante_estrutura(DM->Database), 0);
 }
