@@ -5,7 +5,10 @@
 #include "sales/condpagto/CondPagtoForm.h"
 #include "sales/consultas/ConsultasPedidoForms.h"
 #include "sales/entregas/RomaneioForm.h"
+#include "sales/flex/FrameVendasFlex.h"
+#include "sales/flex/IncluiFlexForm.h"
 #include "sales/lista/FrameListaVendas.h"
+#include "sales/mobile/VendasMobileForm.h"
 #include "sales/pdv/PDVForm.h"
 #include "sales/pedidos/VendasForm.h"
 #include "sales/pedidos/impressao_pedido.h"
@@ -49,6 +52,9 @@ void registra_telas_sales()
     telas::registra_dialogo<TCondPagtoForm>(QStringLiteral("TCondPagtoForm"));
     telas::registra_dialogo<TVendasForm>(QStringLiteral("TVendasForm"));
     telas::registra_dialogo<TPDVForm>(QStringLiteral("TPDVForm"));
+    telas::registra_dialogo<TVendasMobileForm>(QStringLiteral("TVendasMobileForm"));
+    telas::registra_dialogo<TIncluiFlexForm>(QStringLiteral("TIncluiFlexForm"));
+    telas::registra_aba(QStringLiteral("Controle de Flex (Vendas)"), [] { return new TFrameVendasFlex(); }, QStringLiteral("REL_0708"));
     telas::registra_dialogo<TRotaForm>(QStringLiteral("TRotaForm"));
     telas::registra_aba(QStringLiteral("Pedidos de Venda"), [] { return new TFrameListaVendas(); }, QStringLiteral("COM_VENDAS"));
     // the client list opens the history with the properties "codcli" and "nome"

@@ -1,5 +1,6 @@
 #include "sales/mobile/mobile.h"
 
+#include "core/config.h"
 #include "core/helpers.h"
 #include "core/numeracao.h"
 #include "core/senhas.h"
@@ -179,13 +180,22 @@ bool Remoto::trava(const QVariant& tenant)
     return valor(S("select get_lock(?, 0)"), {S("zeltra-mobile-") + tenant.toString()}).toInt() == 1;
 }
 
+Configuracao configuracao()
+{
+    return {config::coluna(S("V_MOBILE_ACESSO")), config::nome_tabela_preco(1), config::nome_tabela_preco(2), config::nome_tabela_preco(3),
+            config::plano_conta_venda(), config::nome_tabela_servico(1)};
+}
+
 QVariant localiza_empresa(const Acesso& a, const QString& codigoAcesso, int empresa, QString* erro)
 {
     try {
         Remoto r(a);
         QSqlQuery q = r.executa(S("select * from tb_empresas where codigodeacesso = ? and empresa = ?"), {txt(codigoAcesso), empresa});
-        if (q.next())
-            return q.value(q.record().indexOf(S("cod_controle")));
+        if (q.next()) {
+            const QVariant t = q.value(q.record().indexOf(S("cod_controle")));
+            if (!t.isNull() && !t.toString().isEmpty())
+                return t;
+        }
     } catch (const Erro& e) {
         if (erro)
             *erro = QString::fromStdString(e.what());

@@ -60,6 +60,16 @@ private:
     QString nome_;
 };
 
+// The company's settings the exchange uses: V_MOBILE_ACESSO, EST_TAB01-03, V_PLANOCONTA, SERV_TAB01.
+struct Configuracao
+{
+    QString codigoAcesso;
+    QString tabela1, tabela2, tabela3;
+    QVariant planoConta;
+    QString tabelaServico;
+};
+Configuracao configuracao();
+
 // The tenant code of the company by its access code; null when there is no such row. `erro`
 // gets the connection's error text when it failed.
 QVariant localiza_empresa(const Acesso& a, const QString& codigoAcesso, int empresa, QString* erro);

@@ -1,0 +1,178 @@
+#include "core/DM.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/MoneyEdit.h"
+#include "sales/flex/FrameVendasFlex.h"
+#include "sales/flex/IncluiFlexForm.h"
+#include "sales/flex/flex.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/Dialogos.h"
+#include "tests/support/UiScript.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+QString SX(const char* t) { return QString::fromUtf8(t); }
+
+class FlexTest : public DmTest
+{
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        db::Database& d = DM->Database;
+        for (auto [id, nome, vend] : {std::tuple{7001, "Ana", "Sim"}, {7002, "Beto", "Sim"}, {7003, "Caio", "Não"}})
+            db::execute(d, SX("insert into funcionarios (idfuncionario, nome, vendedor, empresa) values (:id, :n, :v, 1)"),
+                        {{SX("id"), id}, {SX("n"), SX(nome)}, {SX("v"), SX(vend)}});
+        const QDate hoje = QDate::currentDate();
+        struct L { int id; const char* nvenda; double qtde, flex; int vend, exc; QDate data; int emp; };
+        for (const L& l : {L{1, "000010", 2, 0.5, 7001, 0, hoje, 1}, L{2, "000110", 1, -0.25, 7001, 0, hoje.addDays(-40), 1},
+                           L{3, "000000", 1, 5, 7002, 0, hoje, 1}, L{4, "000010", 3, 1, 7001, 1, hoje, 1},
+                           L{5, "000020", 1, 2, 7002, 0, hoje, 2}})
+            db::execute(d, SX("insert into ivendasflex (idivendasflex, empresa, nvenda, nprod, descricao, qtde, valorun, valortot, valorunorigi,"
+                              " valortotorigi, valorflex, idvendedor, excluido, cod_externo, idatacad) values (:id, :emp, :nv, 'P', 'Item', :q, 1, 1,"
+                              " 1, 1, :f, :v, :x, 0, :d)"),
+                        {{SX("id"), l.id}, {SX("emp"), l.emp}, {SX("nv"), SX(l.nvenda)}, {SX("q"), l.qtde}, {SX("f"), l.flex},
+                         {SX("v"), l.vend}, {SX("x"), l.exc}, {SX("d"), l.data}});
+        // the entries above were typed with their ids: new ones come after them
+        db::scalar(d, SX("select gen_id(gen_ivendasflex_id, 100) from rdb$database"));
+        // two orders of one number (one of them a till sale) must not list an entry twice
+        db::execute(d, SX("insert into vendas (idvenda, nvenda, empresa) values (9001, '000010', 1)"));
+        db::execute(d, SX("insert into vendas (idvenda, nvenda, empresa, operador) values (9002, '000010', 1, 'CAIXA')"));
+        frame = std::make_unique<TFrameVendasFlex>();
+        frame->resize(1200, 600);
+        frame->show();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        DmTest::TearDown();
+    }
+    std::set<int> ids() const
+    {
+        std::set<int> r;
+        for (int i = 0; i < frame->linhas(); ++i)
+            r.insert(frame->linha(i).value(SX("IDIVENDASFLEX")).toInt());
+        return r;
+    }
+    QComboBox* vendedor() const { return frame->findChild<QComboBox*>(SX("cb_vendedor")); }
+    void escolhe(const char* nome) { vendedor()->setCurrentIndex(nome ? vendedor()->findText(SX(nome)) : 0); }
+
+    std::unique_ptr<TFrameVendasFlex> frame;
+};
+
+} // namespace
+
+TEST_F(FlexTest, FiltersTotalsAndBalanceOverTheLiveEntriesOfTheCompany)
+{
+    // the first show lists today's entries of the company, live ones only
+    EXPECT_EQ(ids(), (std::set<int>{1, 3}));
+    EXPECT_EQ(vendedor()->count(), 3); // empty, Ana, Beto: Caio does not sell
+    auto* inicio = frame->findChild<ui::DateEdit*>(SX("sDateEdit1"));
+    auto* fim = frame->findChild<ui::DateEdit*>(SX("sDateEdit2"));
+    auto* numero = frame->findChild<QLineEdit*>(SX("ed_nvenda"));
+    const QDate hoje = QDate::currentDate();
+    struct Caso
+    {
+        const char* vendedor;
+        QDate inicio, fim;
+        const char* numero;
+        std::set<int> ids;
+        qint64 total, saldo;
+    };
+    const Caso casos[] = {
+        {nullptr, hoje, hoje, "", {1, 3}, 600, 0},
+        // the period total covers the listed rows, the balance every live row of the seller
+        {"Ana", hoje, hoje, "", {1}, 100, 75},
+        {"Beto", hoje.addDays(-60), hoje, "", {3}, 500, 500},
+        // no start date: no date filter, whatever the end says
+        {nullptr, QDate(), hoje.addDays(-100), "", {1, 2, 3}, 575, 0},
+        // the number ends with the text; adjustments carry 000000
+        {nullptr, QDate(), QDate(), "10", {1, 2}, 75, 0},
+        {nullptr, QDate(), QDate(), " 000000 ", {3}, 500, 0},
+        {nullptr, QDate(), QDate(), "'", {}, 0, 0},
+        {nullptr, QDate(), QDate(), "%", {}, 0, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.vendedor ? c.vendedor : "-") + " " + c.numero);
+        escolhe(c.vendedor);
+        inicio->setDate(c.inicio);
+        fim->setDate(c.fim);
+        numero->setText(SX(c.numero));
+        frame->pesquisar();
+        EXPECT_EQ(ids(), c.ids);
+        EXPECT_EQ(frame->total(SX("TOTALFLEX")).valor(), c.total);
+        EXPECT_EQ(frame->saldo().valor(), c.saldo);
+    }
+}
+
+TEST_F(FlexTest, ASellerChosenWaitsForTheSearchAndAResizeKeepsTheList)
+{
+    escolhe("Beto");
+    EXPECT_EQ(ids(), (std::set<int>{1, 3}));
+    frame->resize(900, 500);
+    frame->resize(1300, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vendedor()->currentText(), SX("Beto"));
+    EXPECT_EQ(ids(), (std::set<int>{1, 3}));
+    frame->pesquisar();
+    EXPECT_EQ(ids(), (std::set<int>{3}));
+}
+
+TEST_F(FlexTest, AdjustmentNeedsASellerAndMovesTheBalanceByItsSignedAmount)
+{
+    UiScript msgs;
+    Dialogos dialogos;
+    dialogos.quando<TIncluiFlexForm>(
+        [](TIncluiFlexForm& f) {
+            f.findChild<QPushButton*>(SX("sBitBtn4"))->click();
+            f.findChild<ui::MoneyEdit*>(SX("sCurrencyEdit1"))->setText(SX("-2,50"));
+            // not a seller: the name stays empty
+            f.findChild<QLineEdit*>(SX("sEdit5"))->setText(SX("7003"));
+            f.buscaVendedor();
+            EXPECT_TRUE(f.findChild<QLineEdit*>(SX("sEdit6"))->text().isEmpty());
+            f.findChild<QLineEdit*>(SX("sEdit5"))->setText(SX("7002"));
+            f.buscaVendedor();
+            EXPECT_EQ(f.findChild<QLineEdit*>(SX("sEdit6"))->text(), SX("Beto"));
+            f.findChild<QPushButton*>(SX("sBitBtn4"))->click();
+        },
+        Dialogos::Janela::Oculta);
+    frame->findChild<QPushButton*>(SX("sBitBtn1"))->click();
+    EXPECT_EQ(msgs.texts(), QStringList{SX("Vendedor de preenchimento obrigatório")});
+    db::Query q(DM->Database, SX("select nvenda, nprod, descricao, qtde, valorun, valortot, valorunorigi, valortotorigi, valorflex, idvendedor,"
+                                  " excluido, cod_externo, idatacad, empresa from ivendasflex where idivendasflex > 5"));
+    q.open();
+    EXPECT_EQ(q.fetchAll(), (std::vector<db::Row>{{SX("000000"), SX("000000"), SX("Acerto de Flex"), 1.0, -2.5, -2.5, 0.0, 0.0, -2.5, 7002, 0, 0,
+                                                   QDate::currentDate(), 1}}));
+    escolhe("Beto");
+    frame->pesquisar();
+    EXPECT_EQ(frame->saldo().valor(), 250);
+    EXPECT_EQ(frame->total(SX("TOTALFLEX")).valor(), 250);
+}
+
+TEST_F(FlexTest, DeleteAsksThenMarksTheEntryWhichLeavesListAndBalance)
+{
+    escolhe("Ana");
+    frame->pesquisar();
+    ASSERT_EQ(ids(), (std::set<int>{1}));
+    UiScript msgs;
+    msgs.answer(ui::Answer::No);
+    frame->setLinhaAtual(0);
+    frame->excluir();
+    EXPECT_EQ(ids(), (std::set<int>{1}));
+    ASSERT_EQ(msgs.messages().size(), 1);
+    EXPECT_EQ(msgs.messages()[0].text, SX("Confirma exclusão do registro selecionado?"));
+    EXPECT_EQ(msgs.messages()[0].title, SX("Excluir"));
+    frame->setLinhaAtual(0);
+    frame->excluir();
+    EXPECT_TRUE(ids().empty());
+    EXPECT_EQ(frame->saldo().valor(), -25);
+    EXPECT_EQ(db::scalar(DM->Database, SX("select excluido from ivendasflex where idivendasflex = 1")).toInt(), 1);
+}
