@@ -2,6 +2,7 @@
 // orders grow, with the numbering per company and over every company.
 #include "bench/comum_bench.h"
 #include "platform/db/Query.h"
+#include "service_orders/multi/abertura_multipla.h"
 #include "service_orders/os/ordens.h"
 
 #include <QCoreApplication>
@@ -93,6 +94,63 @@ BENCHMARK(BM_NovaOSDe20Linhas)
     ->Args({100000, 1})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+
+// "Abrir várias OSs" of 50 units of equipment for one client, in one unit of work.
+static void BM_AberturaPorClienteDe50(benchmark::State& state)
+{
+    db::ConnectParams cp;
+    cp.path = banco(int(state.range(0)));
+    db::Database d;
+    d.connect(cp);
+    os::ConfigOS cfg;
+    cfg.digitos = QStringLiteral("6");
+    cfg.padraoProtocolo = QStringLiteral("Número da OS");
+    const os::Sessao s{1, QStringLiteral("ADMIN"), QDateTime(QDate(2026, 12, 14), QTime(10, 0))};
+    osmulti::PorCliente p;
+    p.comum.cadastro = s.agora.date();
+    p.comum.situacao = QStringLiteral("Aberta");
+    p.idcliente = QStringLiteral("0001");
+    p.nomecliente = QStringLiteral("CLIENTE");
+    for (int i = 0; i < 50; ++i)
+        p.equipamentos.push_back({QStringLiteral("EQUIPAMENTO %1").arg(i), QStringLiteral("S%1").arg(i), QStringLiteral("MARCA"),
+                                  QStringLiteral("NAO LIGA"), QString(), QString(), {}});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(osmulti::abre_por_cliente(d, p, cfg, s));
+    state.SetItemsProcessed(state.iterations() * 50);
+}
+BENCHMARK(BM_AberturaPorClienteDe50)->ArgNames({"ordens"})->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// "Abrir OSs de Contratos" over 1,000 running contracts.
+static void BM_AberturaDeMilContratos(benchmark::State& state)
+{
+    db::ConnectParams cp;
+    cp.path = banco(int(state.range(0)));
+    db::Database d;
+    d.connect(cp);
+    if (db::scalar(d, QStringLiteral("select count(*) from contratoscli")).toInt() == 0) {
+        d.executeImmediate(QStringLiteral(
+            "execute block as declare i integer = 1; begin while (i <= 1000) do begin"
+            " insert into clientes (idcliente, empresa, cod, razao, contato, bloqueado)"
+            "  values (:i + 500000, 1, lpad(:i, 6, '0'), 'CLIENTE ' || :i, 'CONTATO', 'Ativo');"
+            " insert into contratoscli (idcontratoscli, idcliente, categoria, status, anota)"
+            "  values (:i, :i + 500000, 'MANUTENCAO', 'Em Andamento', 'NOTAS DO CONTRATO');"
+            " i = i + 1; end end"));
+        d.transaction().commit();
+    }
+    os::ConfigOS cfg;
+    cfg.digitos = QStringLiteral("6");
+    cfg.padraoProtocolo = QStringLiteral("Número da OS");
+    const os::Sessao s{1, QStringLiteral("ADMIN"), QDateTime(QDate(2026, 12, 14), QTime(10, 0))};
+    osmulti::PorContrato p;
+    p.comum.cadastro = s.agora.date();
+    p.comum.situacao = QStringLiteral("Aberta");
+    p.defeito = QStringLiteral("VISITA");
+    p.incluiObs = true;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(osmulti::abre_por_contrato(d, p, cfg, s));
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_AberturaDeMilContratos)->ArgNames({"ordens"})->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {

@@ -6,6 +6,8 @@
 #include "service_orders/editor/CadOSForm.h"
 #include "service_orders/lista/FrameOS.h"
 #include "service_orders/situacoes/CadSituacaoForm.h"
+#include "service_orders/web/OSWebForm.h"
+#include "service_orders/web/OSWebImpForm.h"
 
 void registra_telas_service_orders()
 {
@@ -14,6 +16,9 @@ void registra_telas_service_orders()
     // "Abrir OS": a new order with the settings' defaults
     telas::registra_dialogo(QStringLiteral("TCadOSForm"), [](QWidget* pai) { return new TCadOSForm(prepara_nova_os(), pai); });
     telas::registra_abertura(QStringLiteral("TCadOSForm"), [](QWidget* pai, const QVariant& idordem) { abre_os(pai, idordem); });
+    // the main window's "Exportar OS p/ Web" with an empty list; the import stays disabled there
+    telas::registra_dialogo(QStringLiteral("TOSWebForm"), [](QWidget* pai) { return new TOSWebForm({}, pai); });
+    telas::registra_dialogo<TOSWebImpForm>(QStringLiteral("TOSWebImpForm"));
     using namespace comandos;
     const char* branco = "pmOSBRANCO";
     // each opening shows the current company's names of the three models

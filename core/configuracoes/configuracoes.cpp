@@ -264,6 +264,12 @@ std::vector<Ajuste> monta()
     t.push_back(tx("OSWUSUARIO", 11, "Usuário", 50));
     t.push_back(senha("OSWSENHA", 11, "Senha", 50));
     t.push_back(tx("OSWBANCODADOS", 11, "Nome do banco de dados", 50));
+    // the outside system the orders are imported from; user, password and database by default
+    t.push_back(tx("OSIMPHOST", 11, "Host (Importação)", 100));
+    t.push_back(tx("OSIMPPORTA", 11, "Porta (Importação)", 10));
+    t.push_back(tx("OSIMPUSUARIO", 11, "Usuário (Importação)", 50));
+    t.push_back(senha("OSIMPSENHA", 11, "Senha (Importação)", 50));
+    t.push_back(tx("OSIMPBANCODADOS", 11, "Banco de dados (Importação)", 50));
     t.push_back(m12("OSWENVIAEMAIL", 11, "Enviar uma notificação para o e-mail do cliente ao exportar"));
     t.push_back(ch("OSWCONTAEMAIL", 11, "Utilizar Conta de E-mail", Fonte::Emails));
     t.push_back(tx("V_MOBILE_ACESSO", 11, "Código de Acesso", 100));

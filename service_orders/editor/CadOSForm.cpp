@@ -10,6 +10,7 @@
 #include "platform/ui/CampoBusca.h"
 #include "platform/ui/GradeEditavel.h"
 #include "platform/ui/Messages.h"
+#include "service_orders/anexos/abre_imagens.h"
 #include "service_orders/editor/PaginasOS.h"
 #include "stock/seriais/abre_series.h"
 
@@ -82,6 +83,8 @@ void TCadOSForm::monta()
     connect(imagens_, &QPushButton::clicked, this, [this] {
         if (doc_->nova())
             ui::mensagem(u"Salve a OS para poder anexar Imagens e Documentos."_s, u"ATENÇÃO"_s, ui::Icon::Error);
+        else
+            abre_imagens_os(this, *doc_);
     });
     connect(historicos_, &QPushButton::clicked, this, [this] { historicosOS(); });
     connect(gravar_, &QPushButton::clicked, this, [this] { gravar(); });

@@ -15,6 +15,9 @@
 #include "service_orders/os/estorno.h"
 #include "service_orders/os/ordens.h"
 #include "service_orders/situacoes/situacoes.h"
+#include "service_orders/multi/abre_multi.h"
+#include "service_orders/sms/abre_sms.h"
+#include "service_orders/web/abre_osweb.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -141,8 +144,14 @@ TFrameOS::TFrameOS(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), pa
     varias->setText(QStringLiteral("Abrir várias OSs"));
     varias->setPopupMode(QToolButton::InstantPopup);
     auto* mVarias = new QMenu(varias);
-    mVarias->addAction(QStringLiteral("Abrir várias OSs"))->setEnabled(false);
-    mVarias->addAction(QStringLiteral("Abrir OSs de Contratos"))->setEnabled(false);
+    variasOS_ = mVarias->addAction(QStringLiteral("Abrir várias OSs"), this, [this] {
+        if (!negado(Direito{"OS_OS_CAD"}))
+            abre_os_multi(this);
+    });
+    variasOS_->setObjectName(QStringLiteral("act_varias"));
+    mVarias->addAction(QStringLiteral("Abrir OSs de Contratos"), this, [this] { abre_os_multi_contratos(this); })
+        ->setObjectName(QStringLiteral("act_contratos"));
+    connect(mVarias, &QMenu::aboutToShow, this, [this] { variasOS_->setEnabled(!negado(Direito{"OS_OS_CAD"})); });
     varias->setMenu(mVarias);
     outros_ = new QToolButton(this);
     outros_->setObjectName(QStringLiteral("bt_outros"));
@@ -151,8 +160,23 @@ TFrameOS::TFrameOS(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), pa
     auto* mOutros = new QMenu(outros_);
     excel_ = mOutros->addAction(QStringLiteral("Exportar p/ Excel (Listagem)"), this, [this] { exportarExcel(); });
     excel_->setObjectName(QStringLiteral("act_excel"));
-    // the web portal and the quote import come with their own screens
-    mOutros->addAction(QStringLiteral("Exportar OSs p/ Web (Selecionadas)"))->setEnabled(false);
+    // the quote import comes with its own screen
+    QAction* web = mOutros->addAction(QStringLiteral("Exportar OSs p/ Web (Selecionadas)"), this, [this] {
+        if (negado(Direito{"OS_OS_WEB"}))
+            return;
+        if (linhas() == 0)
+            pesquisar();
+        QStringList numeros;
+        for (const QVariantMap& l : marcados())
+            numeros << l.value(QStringLiteral("NORDEM")).toString();
+        if (numeros.isEmpty()) {
+            ui::erro(QStringLiteral("Marque as OSs desejadas"));
+            return;
+        }
+        abre_osweb(this, numeros);
+    });
+    web->setObjectName(QStringLiteral("act_web"));
+    connect(mOutros, &QMenu::aboutToShow, web, [web] { web->setVisible(!negado(Direito{"OS_OS_WEB"})); });
     QAction* nfe = mOutros->addAction(QStringLiteral("Exportar p/ NFe (Selecionadas)"), this, [this] {
         if (negado(Direito{"OS_OS_FAT"}))
             return;
@@ -182,6 +206,14 @@ TFrameOS::TFrameOS(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), pa
     int pos = topo()->indexOf(excluir_) + 1;
     for (QWidget* w : std::initializer_list<QWidget*>{email, faturar_, sms, varias, outros_, marcarTodos_})
         topo()->insertWidget(pos++, w);
+
+    // "SMS": the client of the current row, whatever the list holds
+    sms->setEnabled(true);
+    connect(sms, &QPushButton::clicked, this, [this] {
+        const int i = linhaAtual();
+        const QVariantMap l = i >= 0 ? linha(i) : QVariantMap();
+        abre_sms_os(this, l.value(QStringLiteral("IDCLIENTE")).toString(), l.value(QStringLiteral("NOMECLIENTE")).toString());
+    });
 
     // filters: date, priority, three rows
     setPeriodo({QStringLiteral("Nenhum"), QStringLiteral("Cadastro"), QStringLiteral("Prazo de Entrega"), QStringLiteral("Entrega"),

@@ -80,6 +80,7 @@ private:
     QPushButton* faturar_;
     QToolButton* outros_;
     QAction* estornar_;
+    QAction* variasOS_;
     QAction* excel_;
     QToolButton* marcarTodos_;
 };

@@ -386,6 +386,7 @@ bool carrega_os(Documento& d, const QVariant& idordem)
             d.linhas[g].push_back(linha_os(Grade(g), linha_de(q)));
     }
     d.marcasNovas.clear();
+    d.aoGravar.clear();
     d.situacaoAtual = d.ordem().value(QStringLiteral("SITUACAO")).toString();
     return true;
 }
@@ -588,6 +589,8 @@ Gravacao grava_os(db::Database& db, Documento& d, const ConfigOS& cfg, const Ses
                         }
                 }
             }
+            for (const auto& f : d.aoGravar)
+                f(db, id, o.value(QStringLiteral("NORDEM")).toString());
             r.idordem = id;
             r.nordem = o.value(QStringLiteral("NORDEM")).toString();
         });
@@ -607,6 +610,7 @@ Gravacao grava_os(db::Database& db, Documento& d, const ConfigOS& cfg, const Ses
         d.removidas[g].clear();
     }
     d.marcasNovas.clear();
+    d.aoGravar.clear();
     d.situacaoAtual = d.ordem().value(QStringLiteral("SITUACAO")).toString();
     return r;
 }

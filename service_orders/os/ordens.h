@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -147,6 +148,8 @@ struct Documento
     std::vector<QVariant> removidas[4];          // ids of stored lines the user removed
     QString situacaoAtual;                       // status when opened; empty for a new order
     QStringList marcasNovas;                     // brands accepted at the question
+    // written last by the save, in its unit (pictures taken while the order is open)
+    std::vector<std::function<void(db::Database&, const QVariant& idordem, const QString& nordem)>> aoGravar;
 
     bool nova() const { return registro->isNew(); }
     std::vector<documentos::Linha>& produtos() { return linhas[0]; }

@@ -719,6 +719,31 @@ TEST_F(TerminaisTest, TwoTerminalsNumberServiceOrdersApartInBothModes)
     }
 }
 
+// Two terminals opening batches of orders at the same moment: each run's numbers are
+// consecutive and the two runs share none.
+TEST_F(TerminaisTest, TwoTerminalsOpenBatchesWithDisjointNumbers)
+{
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    constexpr int n = 20;
+    for (int vez = 0; vez < 3; ++vez) {
+        a->envia({QStringLiteral("oslote"), QString::number(n)});
+        b->envia({QStringLiteral("oslote"), QString::number(n)});
+        const QStringList la = a->resposta(), lb = b->resposta();
+        ASSERT_EQ(la.value(0), QStringLiteral("ok")) << la;
+        ASSERT_EQ(lb.value(0), QStringLiteral("ok")) << lb;
+        for (const QStringList& l : {la, lb}) {
+            const QStringList numeros = l.value(1).split(u',');
+            ASSERT_EQ(numeros.size(), n);
+            for (int i = 1; i < n; ++i)
+                EXPECT_EQ(numeros[i].toInt(), numeros[i - 1].toInt() + 1) << l;
+        }
+    }
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from ordemservico")).toInt(), 6 * n);
+    EXPECT_EQ(valor(QStringLiteral("select count(distinct nordem) from ordemservico")).toInt(), 6 * n);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from oshist")).toInt(), 6 * n);
+}
+
 TEST_F(TerminaisTest, ServiceOrderOpenOnOneTerminalIsLockedForTheOther)
 {
     auto a = terminal(QStringLiteral("pc1"));

@@ -21,6 +21,7 @@
 //   osmulti S|N              MULTI_NUMOS of this terminal's saves of service orders
 //   osnova                   a new service order saved            -> ok IDORDEM NORDEM
 //   osnovas N                N new orders saved one after the other -> ok NORDEM,NORDEM,...
+//   oslote N                 a batch of N orders for one client in one run -> ok NORDEM,NORDEM,...
 //   osabre ID                opens an order in the editor, locking its row -> ok NORDEM
 //   osgrava                  the editor's save of the open order  -> ok NORDEM
 //   osfecha                  closes the editor (its lock goes)
@@ -64,6 +65,7 @@
 #include "registries/clientes/lista_clientes.h"
 #include "sales/pedidos/faturamento.h"
 #include "service_orders/nfe/emissao_nfe.h"
+#include "service_orders/multi/abertura_multipla.h"
 #include "service_orders/os/ordens.h"
 #include "stock/compras/compras.h"
 #include "stock/movestoque/movestoque.h"
@@ -182,6 +184,13 @@ public:
             for (int i = 0; i < c.value(1).toInt(); ++i)
                 numeros << novaOS().nordem;
             return {QStringLiteral("ok"), numeros.join(u',')};
+        }
+        if (cmd == QLatin1String("oslote")) {
+            osmulti::PorCliente p;
+            p.comum.cadastro = QDate::currentDate();
+            p.comum.situacao = QStringLiteral("Aberta");
+            p.equipamentos.resize(size_t(c.value(1).toInt()));
+            return {QStringLiteral("ok"), osmulti::abre_por_cliente(DM->Database, p, configOS(), sessaoOS()).join(u',')};
         }
         if (cmd == QLatin1String("osabre")) {
             auto d = std::make_unique<os::Documento>(DM->Database);
