@@ -82,9 +82,9 @@ QString coluna_tabela_preco(const QStringList& nomes, const QString& escolhida)
 
 db::Consulta relatorio_mov_estoque(const FiltroMovEstoque& f)
 {
-    // by the date's value, not along its index: the period's range over (empresa, data) reads less
+    // by date along a date index: the period's headers come in order, no rows to sort
     static const char* const ordens[] = {" order by i.empresa, i.descricao", " order by i.nprod", " order by i.descricao",
-                                         " order by p.grupo",                " order by m.tipo",  " order by m.data + 0"};
+                                         " order by p.grupo",                " order by m.tipo",  " order by m.data"};
     // the rows of VIPRODMOV, its join written out so that the companies and the period pick the
     // headers by their (empresa, data) index
     return ComandoRelatorio(QStringLiteral("select i.idiprodmov, i.nprod, i.descricao, p.reforigi, p.grupo, p.localiza, p.classe,"
@@ -108,36 +108,44 @@ db::Consulta relatorio_sem_mov_estoque(const FiltroSemMovEstoque& f)
     static const char* const ordens[] = {" order by e.empresa, e.descricao", " order by e.nprod",     " order by e.descricao",
                                          " order by e.grupo",                " order by e.localiza",  " order by e.qtdedisp desc",
                                          " order by e.marca"};
-    // not exists: a movement line without a code must not hide every product
-    QString mov = QStringLiteral(" and not exists (select 1 from iprodmov ip join prodmov p on p.codigo = ip.codigomovimento"
-                                 " and p.empresa = ip.empresa where ip.nprod = e.nprod and p.status = :concluido");
-    if (f.de.isValid())
-        mov += QStringLiteral(" and p.data >= :de");
-    if (f.ate.isValid())
-        mov += QStringLiteral(" and p.data <= :ate");
-    if (!f.tipo.isEmpty())
-        mov += QStringLiteral(" and p.tipo = :tipo");
-    ComandoRelatorio sub(mov);
-    sub.empresas(QStringLiteral("ip.empresa"), f.empresas);
-    ComandoRelatorio c = com_valores(QStringLiteral("select e.empresa, e.nprod, e.reforigi, e.descricao, e.marca, e.grupo, e.localiza,"
-                                                    " e.qtdedisp, e.qtdemin, e.precocompra, e.precovenda, e.precovenda2, e.precovenda3,"
-                                                    " e.unvenda from produtos e where e.idproduto is not null")
-                                         + sub.consulta().sql + u')',
-                                     sub.consulta());
-    c.liga(QStringLiteral("concluido"), QStringLiteral("Concluído"));
-    if (f.de.isValid())
-        c.liga(QStringLiteral("de"), f.de);
-    if (f.ate.isValid())
-        c.liga(QStringLiteral("ate"), f.ate);
-    if (!f.tipo.isEmpty())
-        c.liga(QStringLiteral("tipo"), f.tipo);
-    return c.empresas(QStringLiteral("e.empresa"), f.empresas)
+    ComandoRelatorio produtos(QString{});
+    produtos.empresas(QStringLiteral("e.empresa"), f.empresas)
         .igual(QStringLiteral("e.classe"), QStringLiteral("classe"), f.classe)
         .como(QStringLiteral("e.grupo"), QStringLiteral("grupo"), f.grupo)
         .como(QStringLiteral("e.localiza"), QStringLiteral("localiza"), f.localiza)
         .terminaCom(QStringLiteral("e.nprod"), QStringLiteral("codigo"), f.codigo)
-        .igual(QStringLiteral("e.situacao"), QStringLiteral("situacao"), f.status)
-        .ordenado(ordens, f.ordem);
+        .igual(QStringLiteral("e.situacao"), QStringLiteral("situacao"), f.status);
+    // The period's concluded lines, read once through the movements' (empresa, data) index:
+    // looking up each product's lines reads every product's whole history.
+    ComandoRelatorio linhas(QString{});
+    linhas.empresas(QStringLiteral("ip.empresa"), f.empresas)
+        .empresas(QStringLiteral("p.empresa"), f.empresas)
+        .igual(QStringLiteral("p.tipo"), QStringLiteral("tipo"), f.tipo);
+    if (f.de.isValid())
+        linhas.condicao(QStringLiteral("p.data >= :de"), QStringLiteral("de"), f.de);
+    if (f.ate.isValid())
+        linhas.condicao(QStringLiteral("p.data <= :ate"), QStringLiteral("ate"), f.ate);
+    // the products' codes and the moved ones in one list: a code kept has no moved entry; a
+    // product without a code has no movement
+    const QString colunas = QStringLiteral("select e.empresa, e.nprod, e.reforigi, e.descricao, e.marca, e.grupo, e.localiza,"
+                                           " e.qtdedisp, e.qtdemin, e.precocompra, e.precovenda, e.precovenda2, e.precovenda3,"
+                                           " e.unvenda from ");
+    ComandoRelatorio c = com_valores(
+        QStringLiteral("select e.* from (") + colunas
+            + QStringLiteral("(select y.nprod from (select e.nprod, 0 movido from produtos e where e.idproduto is not null")
+            + produtos.consulta().sql
+            + QStringLiteral(" union all select ip.nprod, 1 from prodmov p join iprodmov ip on ip.codigomovimento = p.codigo"
+                             " and ip.empresa = p.empresa where p.status = :concluido")
+            + linhas.consulta().sql
+            + QStringLiteral(") y group by y.nprod having max(y.movido) = 0) z join produtos e on e.nprod = z.nprod"
+                             " where e.idproduto is not null")
+            + produtos.consulta().sql + QStringLiteral(" union all ") + colunas
+            + QStringLiteral("produtos e where e.nprod is null and e.idproduto is not null") + produtos.consulta().sql
+            + QStringLiteral(") e"),
+        produtos.consulta());
+    for (auto it = linhas.consulta().parametros.cbegin(); it != linhas.consulta().parametros.cend(); ++it)
+        c.liga(it.key(), it.value());
+    return c.liga(QStringLiteral("concluido"), QStringLiteral("Concluído")).ordenado(ordens, f.ordem);
 }
 
 db::Consulta relatorio_kardex(const FiltroKardex& f)

@@ -268,6 +268,20 @@ TEST_F(RelMovEstoqueTest, MovementAndNoMovementStatementsFollowTheirFilters)
     });
 }
 
+// a product without a code has no movement: it stays listed beside the codes left unmoved
+TEST_F(RelMovEstoqueTest, AProductWithoutCodeIsWithoutMovement)
+{
+    exec(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, situacao) values (900, 1, null, 'SEM CODIGO', 'Ativo')"));
+    confere_consultas({{"no movement in March", consulta_de<FiltroSemMovEstoque>(relatorio_sem_mov_estoque, [](FiltroSemMovEstoque& f) {
+                            f.empresas = {1};
+                            f.status.clear();
+                            f.de = QDate(2024, 3, 1);
+                            f.ate = QDate(2024, 3, 31);
+                            f.ordem = 2;
+                        }),
+                        "DESCRICAO", {"BROCA D'AGUA", "CHAVE VELHA", "SEM CODIGO"}}});
+}
+
 TEST_F(RelMovEstoqueTest, MovementReportTotalsEntriesAndExitsOnly)
 {
     Previas previas(pasta());
