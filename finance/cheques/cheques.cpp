@@ -40,28 +40,35 @@ std::optional<QString> sql_cheques(db::Database& db, const Filtro& f, QString& s
         p[QStringLiteral("pespecie%1").arg(especies.size())] = k.value(0).toString();
         especies << QStringLiteral(":pespecie%1").arg(especies.size());
     }
+    const QString t = f.texto.trimmed();
+    // A name is looked for in the narrow copy of the receivables' kind, status and client
+    // (contasrecbusca), which is then joined to the few receivables found.
+    const bool porNome = f.modo == 0 && !t.isEmpty();
+    const QString b = porNome ? QStringLiteral("b") : QStringLiteral("cr");
     // Only the list's columns: the engine sorts whole rows, and the receivable's wide text
     // columns made the sort cost more than the search.
     QString s = QStringLiteral(
         "select cr.idcontarec, cr.datacad, cr.ch_numero, cr.ch_banco, cr.idcliente, cr.cliente, cr.situacao,"
         " cr.datavencto, cr.valor, cr.datapag, cr.especie, cr.empresa, h.status as hist_status, h.data as hist_data"
-        " from contasrec cr"
+        " from %1"
         " left join historicocheques h on h.codigo = (select first 1 u.codigo from historicocheques u"
         " where u.idcheque = cr.idcontarec order by u.idcheque desc, u.data desc, u.codigo desc)"
-        " where cr.empresa = :pempresa and %1")
-                    .arg(especies.isEmpty() ? QStringLiteral("1 = 0")
-                                            : QStringLiteral("cr.especie in (%1)").arg(especies.join(QStringLiteral(", "))));
+        " where %2.empresa = :pempresa and %3")
+                    .arg(porNome ? QStringLiteral("contasrecbusca b join contasrec cr on cr.idcontarec = b.idcontarec")
+                                 : QStringLiteral("contasrec cr"),
+                         b,
+                         especies.isEmpty() ? QStringLiteral("1 = 0")
+                                            : QStringLiteral("%1.especie in (%2)").arg(b, especies.join(QStringLiteral(", "))));
     p[QStringLiteral("pempresa")] = f.empresa;
     const QStringList sit = situacoes();
     if (f.situacao > 0 && f.situacao < sit.size()) {
-        s += QStringLiteral(" and cr.situacao = :psituacao");
+        s += QStringLiteral(" and %1.situacao = :psituacao").arg(b);
         p[QStringLiteral("psituacao")] = sit[f.situacao];
     }
-    const QString t = f.texto.trimmed();
     if (!t.isEmpty()) {
         switch (f.modo) {
         case 0:
-            s += QStringLiteral(" and position(%1 in upper(cr.cliente)) > 0").arg(db::searchParam(QStringLiteral("ptexto")));
+            s += QStringLiteral(" and position(%1 in b.cliente) > 0").arg(db::searchParam(QStringLiteral("ptexto")));
             p[QStringLiteral("ptexto")] = t.toUpper();
             break;
         case 1:

@@ -19,33 +19,80 @@ struct Conta
     bool fluxo = false;
 };
 
+// Folds each key's rows of the kept open amounts in the window into one, in a transaction of its
+// own: it changes no figure, and must not commit what other screens have pending. Each row is
+// taken out through the cursor that summed it, so a row another terminal adds meanwhile stays.
+// Another terminal folding the same rows at once makes this one give way.
+void junta_abertas(db::Database& db, const QString& lado, int empresa, const QDate& inicio, const QDate& fim)
+{
+    db::Transaction t(db);
+    try {
+        db::Query q(db, t);
+        q.setSql(QStringLiteral(
+            "execute block (l char(1) = :l, e integer = :e, i date = :i, f date = :f) as"
+            " declare c integer; declare m date; declare v bigint; declare s bigint;"
+            " begin"
+            "  for select idplanoconta, mes from contasabertasmes where lado = :l and empresa = :e and mes between :i and :f"
+            "   group by idplanoconta, mes having count(*) > 1 into :c, :m do"
+            "  begin"
+            "   s = 0;"
+            "   for select valor from contasabertasmes where lado = :l and empresa = :e and mes = :m and idplanoconta = :c"
+            "    into :v as cursor k do"
+            "   begin"
+            "    s = s + v;"
+            "    delete from contasabertasmes where current of k;"
+            "   end"
+            "   insert into contasabertasmes (lado, empresa, mes, idplanoconta, valor) values (:l, :e, :m, :c, :s);"
+            "  end"
+            " end"));
+        q.bind(QStringLiteral("l"), lado).bind(QStringLiteral("e"), empresa).bind(QStringLiteral("i"), inicio).bind(QStringLiteral("f"), fim);
+        q.exec();
+        q.close();
+        t.commit();
+    } catch (const db::Error&) {
+        t.rollback(); // left for the next reading
+    }
+}
+
 // Cents per code and period of one side's open items in the window: the items of the views
-// contasapagplanoconta / contasarecplanoconta, read by chart row and mapped to its code here. The
-// rows are summed here, not grouped by the engine: its sort cost more than the reading itself.
+// contasapagplanoconta / contasarecplanoconta, by chart row, mapped to its code here. Six months
+// read the amounts kept per month (CONTASABERTASMES); a week reads its items, summed here.
 using Somas = QHash<QString, std::vector<money::Centavos>>;
 
 Somas le_somas(db::Database& db, bool receber, const QHash<int, QString>& codigos, int empresa, const QDate& inicio,
                const QDate& fim, Periodo periodo, int periodos)
 {
-    db::Query q(db, receber ? QStringLiteral("select idplanoconta, datavencto, cast(valor * 100 as bigint) from contasrec"
-                                             " where empresa = :e and situacao = 'a Receber' and datavencto between :i and :f"
-                                             " and idcontarec_reparc + 0 is null and idplanoconta is not null")
-                            : QStringLiteral("select idplanoconta, datavencto, cast(valor * 100 as bigint) from contaspag"
-                                             " where empresa = :e and situacao = 'a Pagar' and datavencto between :i and :f"
-                                             " and idplanoconta is not null"));
+    const bool semestral = periodo == Periodo::Semestral;
+    const QString lado = receber ? QStringLiteral("R") : QStringLiteral("P");
+    db::Query q(db, semestral ? QStringLiteral("select idplanoconta, mes, valor from contasabertasmes"
+                                               " where lado = :l and empresa = :e and mes between :i and :f")
+                    : receber ? QStringLiteral("select idplanoconta, datavencto, cast(valor * 100 as bigint) from contasrec"
+                                               " where empresa = :e and situacao = 'a Receber' and datavencto between :i and :f"
+                                               " and idcontarec_reparc + 0 is null and idplanoconta is not null")
+                              : QStringLiteral("select idplanoconta, datavencto, cast(valor * 100 as bigint) from contaspag"
+                                               " where empresa = :e and situacao = 'a Pagar' and datavencto between :i and :f"
+                                               " and idplanoconta is not null"));
     q.bind(QStringLiteral("e"), empresa).bind(QStringLiteral("i"), inicio).bind(QStringLiteral("f"), fim);
+    if (semestral)
+        q.bind(QStringLiteral("l"), lado);
     QHash<int, std::vector<qint64>> porConta;
+    int lidas = 0;
+    QSet<QPair<int, int>> chaves; // (chart row, period) of the kept rows read
     for (q.open(); !q.eof(); q.next()) {
+        ++lidas;
         const QDate d = q.value(1).toDate();
-        const int n = periodo == Periodo::Semestral ? (d.year() - inicio.year()) * 12 + d.month() - inicio.month()
-                                                    : int(inicio.daysTo(d));
+        const int n = semestral ? (d.year() - inicio.year()) * 12 + d.month() - inicio.month() : int(inicio.daysTo(d));
         if (n < 0 || n >= periodos)
             continue;
         auto& v = porConta[q.value(0).toInt()];
         if (v.empty())
             v.resize(size_t(periodos));
         v[size_t(n)] += q.value(2).toLongLong();
+        chaves.insert({q.value(0).toInt(), n});
     }
+    q.close();
+    if (semestral && lidas > chaves.size())
+        junta_abertas(db, lado, empresa, inicio, fim);
     Somas s;
     for (auto it = porConta.cbegin(); it != porConta.cend(); ++it) {
         const auto codigo = codigos.constFind(it.key());

@@ -1,3 +1,4 @@
+#include "apps/common/NovoBanco.h"
 #include "core/DM.h"
 #include "core/SchemaUpkeep.h"
 #include "finance/baixas/baixas.h"
@@ -144,6 +145,70 @@ TEST_F(ChequesTest, SearchModesMatchAsTheirNamesSayWithEveryTypedCharacterLitera
     f.inicio = kHojeCheque;
     f.fim = kHojeCheque;
     EXPECT_EQ(busca(f), (QSet<int>{1, 2, 3, 4}));
+}
+
+// The name search reads a narrow copy of each receivable's company, kind, status and client,
+// kept by the receivable's own writes: after every kind of change it finds what a search over the
+// receivables themselves finds, and an older database gets the copy from its receivables.
+TEST_F(ChequesTest, TheNameSearchFollowsEveryChangeOfTheReceivables)
+{
+    const auto direto = [](const QString& texto, int situacao) {
+        QSet<int> r;
+        db::Query q(DM->Database, QStringLiteral("select idcontarec from contasrec where empresa = 1"
+                                                 " and especie in ('Cheque Pré', 'Cheque à Vista')"
+                                                 " and (cast(:s as varchar(9)) = '' or situacao = cast(:s as varchar(9)))"
+                                                 " and position(upper(cast(:t as varchar(100))) in upper(cliente)) > 0"));
+        q.bind(QStringLiteral("s"), situacao ? cheques::situacoes()[situacao] : QString()).bind(QStringLiteral("t"), texto);
+        for (q.open(); !q.eof(); q.next())
+            r.insert(q.value(0).toInt());
+        return r;
+    };
+    const auto confere = [&](const char* passo) {
+        for (const char* texto : {"maria", "joão", "ltda"})
+            for (int situacao : {0, 1, 2}) {
+                cheques::Filtro f;
+                f.texto = QString::fromUtf8(texto);
+                f.situacao = situacao;
+                EXPECT_EQ(busca(f), direto(f.texto, situacao)) << passo << " / " << texto << " / " << situacao;
+            }
+    };
+    cheque(1, QStringLiteral("João da Silva"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Cheque Pré"), kHojeCheque);
+    cheque(2, QStringLiteral("MARIA LTDA"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("Cheque à Vista"), kHojeCheque,
+           QStringLiteral("Recebida"));
+    cheque(3, QStringLiteral("Ana Maria"), QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("Dinheiro"), kHojeCheque);
+    cheque(4, QStringLiteral("JOÃO SEM ESPÉCIE"), QStringLiteral("4"), QStringLiteral("4"), QString(), kHojeCheque);
+    confere("inserted");
+    EXPECT_EQ(busca({.texto = QStringLiteral("maria"), .situacao = 0}), (QSet<int>{2}));
+    const char* passos[] = {
+        "update contasrec set cliente = 'Maria José' where idcontarec = 1",
+        "update contasrec set situacao = 'a Receber' where idcontarec = 2",
+        "update contasrec set especie = 'Cheque Pré' where idcontarec = 3",   // cash turned cheque
+        "update contasrec set especie = 'Cheque Pré' where idcontarec = 4",   // a kind at last
+        "update contasrec set especie = null where idcontarec = 1",
+        "update contasrec set empresa = 2 where idcontarec = 2",
+        "update contasrec set cliente = null where idcontarec = 3",
+        "update contasrec set valor = 5 where idcontarec = 4",                 // moves nothing
+        "update contasrec set idcontarec = 40 where idcontarec = 4",
+        "delete from contasrec where idcontarec = 40",
+    };
+    for (const char* passo : passos) {
+        DM->Database.executeImmediate(QString::fromUtf8(passo));
+        confere(passo);
+    }
+    DM->Transaction().commitRetaining();
+
+    // an older database, without the copy: the upkeep makes it from the receivables
+    for (const char* s : {"drop trigger contasrec_busca", "drop table contasrecbusca"}) {
+        DM->Database.executeImmediate(QString::fromUtf8(s));
+        DM->Transaction().commitRetaining();
+    }
+    cheque(5, QStringLiteral("MARIA DE TAL"), QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("Cheque Pré"), kHojeCheque);
+    DM->Transaction().commitRetaining();
+    registra_scripts_do_banco(); // the upkeep's steps, as the program's start-up has them
+    EXPECT_EQ(garante_estrutura(DM->Database), 4);
+    confere("upkeep");
+    EXPECT_EQ(busca({.texto = QStringLiteral("maria"), .situacao = 0}), (QSet<int>{5}));
+    EXPECT_EQ(garante_estrutura(DM->Database), 0);
 }
 
 TEST_F(ChequesTest, RowsTakeTheirColourFromStatusAndGoodForDate)

@@ -1,4 +1,6 @@
+#include "apps/common/NovoBanco.h"
 #include "core/DM.h"
+#include "core/SchemaUpkeep.h"
 #include "core/Telas.h"
 #include "finance/previsao/FramePrevCaixa.h"
 #include "finance/previsao/previsao.h"
@@ -136,6 +138,97 @@ TEST_F(PrevisaoTest, SixMonthsRollUpAlongTheTreeAndCountEachOpenItemOnceInTheFin
     EXPECT_EQ(f.cabecalhos.front(), QStringLiteral("FEV/2028"));
     EXPECT_EQ(f.cabecalhos.back(), QStringLiteral("JUL/2028"));
     EXPECT_EQ(f.saldo, (std::vector<Centavos>{Centavos(1234), {}, {}, {}, {}, {}}));
+}
+
+// The monthly open amounts the six months read are kept by the items' own writes: after every
+// kind of change they equal the sums over the open items; the forecast folds the rows of its
+// window without changing a figure; an older database gets them from its items at the next start.
+TEST_F(PrevisaoTest, TheKeptMonthlyOpenAmountsAlwaysEqualTheOpenItems)
+{
+    const auto mantidos = [] {
+        QStringList r;
+        db::Query q(DM->Database, QStringLiteral("select lado, empresa, mes, idplanoconta, sum(valor) from contasabertasmes"
+                                                 " group by 1, 2, 3, 4 having sum(valor) <> 0 order by 1, 2, 3, 4"));
+        for (q.open(); !q.eof(); q.next())
+            r << QStringLiteral("%1 %2 %3 %4 %5").arg(q.value(0).toString(), q.value(1).toString(),
+                                                     q.value(2).toDate().toString(Qt::ISODate), q.value(3).toString(),
+                                                     q.value(4).toString());
+        return r;
+    };
+    const auto somas = [] {
+        QStringList r;
+        db::Query q(DM->Database, QStringLiteral(
+            "select lado, empresa, mes, idplanoconta, sum(v) from ("
+            " select 'P' lado, empresa, datavencto - extract(day from datavencto) + 1 mes, idplanoconta,"
+            "  cast(valor * 100 as bigint) v from contaspag where situacao = 'a Pagar'"
+            " union all select 'R', empresa, datavencto - extract(day from datavencto) + 1, idplanoconta,"
+            "  cast(valor * 100 as bigint) from contasrec where situacao = 'a Receber' and idcontarec_reparc is null)"
+            " where empresa is not null and idplanoconta is not null and mes is not null"
+            " group by 1, 2, 3, 4 having sum(v) <> 0 order by 1, 2, 3, 4"));
+        for (q.open(); !q.eof(); q.next())
+            r << QStringLiteral("%1 %2 %3 %4 %5").arg(q.value(0).toString(), q.value(1).toString(),
+                                                     q.value(2).toDate().toString(Qt::ISODate), q.value(3).toString(),
+                                                     q.value(4).toString());
+        return r;
+    };
+    pagar(3, 100.10, "2025-11-30");
+    pagar(3, 0.29, "2025-11-01");
+    pagar(4, 50.00, "2026-04-30", "Paga");
+    pagar(3, 90.00, "2025-11-20", "a Pagar", 2);
+    receber(11, 20.00, "2026-01-01");
+    receber(12, 10.05, "2026-01-31");
+    receber(18, 1000.00, "2025-11-20", "a Receber", 99);
+    const char* passos[] = {
+        "update contaspag set situacao = 'Paga' where idcontapag = 1",          // settled
+        "update contaspag set situacao = 'a Pagar' where idcontapag = 3",       // reopened
+        "update contaspag set datavencto = '2025-12-01' where idcontapag = 2",  // into the next month
+        "update contaspag set valor = 12.34 where idcontapag = 2",
+        "update contaspag set empresa = 1 where idcontapag = 4",
+        "update contaspag set idplanoconta = null where idcontapag = 3",
+        "update contaspag set valor = null where idcontapag = 4",
+        "update contaspag set descricao = 'outra' where idcontapag = 2",        // moves nothing
+        "update contasrec set idcontarec_reparc = 7 where idcontarec = 5",      // replaced
+        "update contasrec set idcontarec_reparc = null where idcontarec = 7",
+        "update contasrec set idplanoconta = 11, datavencto = null where idcontarec = 6",
+        "update contasrec set situacao = 'Recebida' where idcontarec = 7",
+        "delete from contaspag where idcontapag = 2",
+        "delete from contasrec where idcontarec = 6",
+    };
+    EXPECT_EQ(mantidos(), somas());
+    EXPECT_FALSE(somas().isEmpty());
+    for (const char* s : passos) {
+        DM->Database.executeImmediate(QString::fromUtf8(s));
+        EXPECT_EQ(mantidos(), somas()) << s;
+    }
+    DM->Transaction().commitRetaining();
+    const auto linhasMantidas = [] {
+        return db::scalar(DM->Database, QStringLiteral("select count(*) from contasabertasmes")).toInt();
+    };
+    const int antes = linhasMantidas();
+    const QStringList figuras = linhas(previsao::calcula(DM->Database, 1, previsao::Periodo::Semestral, QDate(2025, 11, 15)));
+    EXPECT_LT(linhasMantidas(), antes);
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select first 1 count(*) from contasabertasmes where empresa = 1 and mes between '2025-11-01'"
+                                                      " and '2026-04-30' group by lado, empresa, mes, idplanoconta order by 1 desc"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(mantidos(), somas());
+    EXPECT_EQ(linhas(previsao::calcula(DM->Database, 1, previsao::Periodo::Semestral, QDate(2025, 11, 15))), figuras);
+
+    // an older database, without the kept amounts: the upkeep makes them from the items
+    for (const char* s : {"drop trigger contaspag_abertasmes", "drop trigger contasrec_abertasmes", "drop table contasabertasmes"}) {
+        DM->Database.executeImmediate(QString::fromUtf8(s));
+        DM->Transaction().commitRetaining();
+    }
+    pagar(3, 40.00, "2026-02-10");
+    receber(11, 5.00, "2026-02-11");
+    DM->Transaction().commitRetaining();
+    registra_scripts_do_banco(); // the upkeep's steps, as the program's start-up has them
+    EXPECT_EQ(garante_estrutura(DM->Database), 6);
+    EXPECT_EQ(mantidos(), somas());
+    EXPECT_EQ(linhasMantidas(), 3); // one row a key, the one of a missing amount too
+    pagar(3, 1.00, "2026-02-10");
+    EXPECT_EQ(mantidos(), somas());
+    EXPECT_EQ(garante_estrutura(DM->Database), 0);
 }
 
 TEST_F(PrevisaoTest, TheWeekStartsTodayAndItsFinalLineCountsOnlyShownAccounts)
