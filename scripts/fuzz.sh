@@ -3,13 +3,14 @@
 # UndefinedBehaviorSanitizer) for a bounded time, starting from the inputs made for its tests.
 #   scripts/fuzz.sh <target> [seconds, default 60]
 # targets: ofx (bank statement reader), respostas (the postcode, CNPJ and credit bureau replies),
-# ini (config.ini read, write, read back), ncm (the NCM file), ecf (the front-of-store sales files), importacao (the statement import
+# ini (config.ini read, write, read back), ncm (the NCM file), ecf (the front-of-store sales files),
+# xlsx and xls (the workbook readers), importacao (the statement import
 # behind the reader, on a real database; needs the normal build for zeltra-db).
 # A crash leaves its input in build/fuzz/<target>/achados/ and ends with a non-zero status: copy
 # that file into tests/fuzz/achados/<target>/, where the tests replay every input kept there.
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
-alvo=${1:?"uso: $0 ofx|respostas|ini|ncm|ecf|importacao [segundos]"}
+alvo=${1:?"uso: $0 ofx|respostas|ini|ncm|ecf|xlsx|xls|importacao [segundos]"}
 segundos=${2:-60}
 saida=${FUZZ_DIR:-$raiz/build/fuzz}/$alvo
 mkdir -p "$saida/corpus" "$saida/achados"
@@ -31,6 +32,9 @@ case "$alvo" in
     sementes=("$t"/fuzz/sementes/ncm) ;;
   ecf)
     sementes=("$t"/fuzz/sementes/ecf) ;;
+  xlsx|xls)
+    sementes=("$t"/fuzz/sementes/"$alvo")
+    modulos+=(freexl libzip libxml-2.0) ;;
   importacao)
     sementes=("$t"/finance/ofx/extratos)
     dicionario=(-dict="$t/fuzz/ofx.dict")

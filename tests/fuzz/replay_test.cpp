@@ -51,6 +51,8 @@ TEST(FuzzReplay, ReadersTakeTheirSeedsAndEveryInputOnceFound)
     replay({QStringLiteral("fuzz/sementes/ini"), QStringLiteral("fuzz/achados/ini")}, fuzz_ini, 1);
     replay({QStringLiteral("fuzz/sementes/ncm"), QStringLiteral("fuzz/achados/ncm")}, fuzz_ncm, 1);
     replay({QStringLiteral("fuzz/sementes/ecf"), QStringLiteral("fuzz/achados/ecf")}, fuzz_ecf, 2);
+    replay({QStringLiteral("fuzz/sementes/xlsx"), QStringLiteral("fuzz/achados/xlsx")}, fuzz_xlsx, 2);
+    replay({QStringLiteral("fuzz/sementes/xls"), QStringLiteral("fuzz/achados/xls")}, fuzz_xls, 2);
 }
 
 class FuzzImportacao : public DmTest

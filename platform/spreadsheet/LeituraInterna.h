@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/spreadsheet/Leitura.h"
+
+namespace sheet::interno {
+
+struct Celula
+{
+    int linha, coluna;
+    QVariant valor;
+};
+
+// The used range around the cells that hold something, refused past the limits.
+std::variant<Planilha, QString> monta(std::vector<Celula>& celulas, const QString& nome, const Limites& limites);
+
+QString corrompida(const QString& nome, const QString& detalhe);
+QString grande(const QString& nome);
+
+} // namespace sheet::interno
