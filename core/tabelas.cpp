@@ -95,7 +95,7 @@ const TabelaInfo kTabelas[] = {
     {"CREDIARIO", "IDCREDIARIO", "CrediarioQuery"},
     {"CONTASREC_BOLETOS", "IDBOLETO", "ContasRecBoletosQuery", false},
     {"CIDADES", "ID", "CidadesQuery", false},
-    {"IMPORTACAO", "ID", "ImportaQuery", false},
+    {"IMPORTACAO", "IDIMPORTACAO", "ImportaQuery", false},
     {"VERSAOBD", "ID", "VersaoDBQuery", false},
     {"ITENSOS", "IDITENSOS", "ItensOSQuery"},
 };

@@ -34,7 +34,8 @@ case "$alvo" in
     sementes=("$t"/fuzz/sementes/ecf) ;;
   xlsx|xls)
     sementes=("$t"/fuzz/sementes/"$alvo")
-    modulos+=(freexl libzip libxml-2.0) ;;
+    modulos+=(freexl libzip libxml-2.0)
+    export LSAN_OPTIONS="suppressions=$t/fuzz/freexl.supp" ;;
   importacao)
     sementes=("$t"/finance/ofx/extratos)
     dicionario=(-dict="$t/fuzz/ofx.dict")

@@ -17,6 +17,7 @@ std::vector<db::EmbeddedFile> sales_schema_files();
 std::vector<db::EmbeddedFile> stock_schema_files();
 std::vector<db::EmbeddedFile> quotes_schema_files();
 std::vector<db::EmbeddedFile> reports_schema_files();
+std::vector<db::EmbeddedFile> fiscal_schema_files();
 std::vector<db::EmbeddedFile> demo_files();
 
 std::vector<db::EmbeddedFile> scripts_do_banco()
@@ -24,7 +25,7 @@ std::vector<db::EmbeddedFile> scripts_do_banco()
     std::vector<db::EmbeddedFile> all;
     for (auto files : {core_schema_files(), registries_schema_files(), finance_schema_files(),
                        service_orders_schema_files(), sales_schema_files(), stock_schema_files(),
-                       quotes_schema_files(), reports_schema_files()})
+                       quotes_schema_files(), reports_schema_files(), fiscal_schema_files()})
         all.insert(all.end(), files.begin(), files.end());
     return all;
 }

@@ -4,8 +4,12 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QDataStream>
 #include <QTime>
+#include <cerrno>
 #include <freexl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -21,14 +25,10 @@ struct Fecha
             freexl_close(h);
     }
 };
-} // namespace
 
-std::variant<Planilha, QString> leXls(const QString& arquivo, const Limites& limites)
+std::variant<Planilha, QString> leDireto(const QString& arquivo, const QString& nome, const Limites& limites)
 {
     using interno::corrompida;
-    const QString nome = QFileInfo(arquivo).fileName();
-    if (QFileInfo(arquivo).size() > limites.arquivo)
-        return interno::grande(nome);
     Fecha f;
     const QByteArray caminho = QFile::encodeName(arquivo);
     int rc = freexl_open(caminho.constData(), &f.h);
@@ -85,6 +85,97 @@ std::variant<Planilha, QString> leXls(const QString& arquivo, const Limites& lim
         }
     }
     return interno::monta(celulas, nome, limites);
+}
+
+bool escreveTudo(int fd, const QByteArray& b)
+{
+    qsizetype feito = 0;
+    while (feito < b.size()) {
+        const ssize_t n = ::write(fd, b.constData() + feito, size_t(b.size() - feito));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        feito += n;
+    }
+    return true;
+}
+
+} // namespace
+
+// freexl reads past its buffers on some malformed files: it runs in a child process, whose
+// crash is a refused file instead of the program's end.
+std::variant<Planilha, QString> leXls(const QString& arquivo, const Limites& limites)
+{
+    const QString nome = QFileInfo(arquivo).fileName();
+    if (QFileInfo(arquivo).size() > limites.arquivo)
+        return interno::grande(nome);
+    int canal[2];
+    if (::pipe(canal) != 0)
+        return leDireto(arquivo, nome, limites);
+    const pid_t filho = ::fork();
+    if (filho < 0) {
+        ::close(canal[0]);
+        ::close(canal[1]);
+        return leDireto(arquivo, nome, limites);
+    }
+    if (filho == 0) {
+        ::close(canal[0]);
+        const auto r = leDireto(arquivo, nome, limites);
+        QByteArray b;
+        QDataStream out(&b, QIODevice::WriteOnly);
+        if (const auto* m = std::get_if<QString>(&r))
+            out << quint8(0) << *m;
+        else {
+            const auto& p = std::get<Planilha>(r);
+            out << quint8(1) << qint32(p.primeiraLinha) << qint32(p.primeiraColuna) << qint32(p.colunas)
+                << quint64(p.linhas.size());
+            for (const QVariantList& l : p.linhas)
+                out << l;
+        }
+        ::_exit(escreveTudo(canal[1], b) ? 0 : 1);
+    }
+    ::close(canal[1]);
+    QByteArray b;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(canal[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        b.append(buf, n);
+    }
+    ::close(canal[0]);
+    int estado = 0;
+    while (::waitpid(filho, &estado, 0) < 0 && errno == EINTR) {
+    }
+    const QString falha = interno::corrompida(nome, u"leitura interrompida"_s);
+    if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0)
+        return falha;
+    QDataStream in(b);
+    quint8 tipo = 0;
+    in >> tipo;
+    if (tipo == 0) {
+        QString m;
+        in >> m;
+        return in.status() == QDataStream::Ok && !m.isEmpty() ? m : falha;
+    }
+    Planilha p;
+    qint32 l0 = 0, c0 = 0, colunas = 0;
+    quint64 linhas = 0;
+    in >> l0 >> c0 >> colunas >> linhas;
+    if (in.status() != QDataStream::Ok || linhas > quint64(limites.linhas))
+        return falha;
+    p.primeiraLinha = l0;
+    p.primeiraColuna = c0;
+    p.colunas = colunas;
+    p.linhas.resize(size_t(linhas));
+    for (QVariantList& l : p.linhas)
+        in >> l;
+    if (in.status() != QDataStream::Ok)
+        return falha;
+    return p;
 }
 
 } // namespace sheet
