@@ -47,12 +47,12 @@ void replay(const QStringList& pastas, F&& alvo, int minimo)
 TEST(FuzzReplay, ReadersTakeTheirSeedsAndEveryInputOnceFound)
 {
     replay({QStringLiteral("finance/ofx/extratos"), QStringLiteral("finance/ofx/fuzz"), QStringLiteral("fuzz/achados/ofx")}, fuzz_ofx, 3);
+    replay({QStringLiteral("fuzz/sementes/xlsx"), QStringLiteral("fuzz/achados/xlsx")}, fuzz_xlsx, 2);
+    replay({QStringLiteral("fuzz/sementes/xls"), QStringLiteral("fuzz/achados/xls")}, fuzz_xls, 2);
     replay({QStringLiteral("registries/consultas/respostas"), QStringLiteral("fuzz/achados/respostas")}, fuzz_respostas, 2);
     replay({QStringLiteral("fuzz/sementes/ini"), QStringLiteral("fuzz/achados/ini")}, fuzz_ini, 1);
     replay({QStringLiteral("fuzz/sementes/ncm"), QStringLiteral("fuzz/achados/ncm")}, fuzz_ncm, 1);
     replay({QStringLiteral("fuzz/sementes/ecf"), QStringLiteral("fuzz/achados/ecf")}, fuzz_ecf, 2);
-    replay({QStringLiteral("fuzz/sementes/xlsx"), QStringLiteral("fuzz/achados/xlsx")}, fuzz_xlsx, 2);
-    replay({QStringLiteral("fuzz/sementes/xls"), QStringLiteral("fuzz/achados/xls")}, fuzz_xls, 2);
 }
 
 class FuzzImportacao : public DmTest
