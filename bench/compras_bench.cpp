@@ -1,6 +1,7 @@
 // Purchases: delivering a 100-line order (movement, prices by the moving average, supplier prices,
 // one unit of work) as the movement ledger grows, and the purchases tab searching one month of
-// order dates as the orders grow.
+// order dates as the orders grow. The databases write through to the disk at each commit, as the
+// program's do: a delivery's wall time follows the disk's load, its CPU time is the rule's own.
 #include "bench/comum_bench.h"
 #include "platform/db/Query.h"
 #include "stock/compras/compras.h"
@@ -99,6 +100,7 @@ static void BM_EntregaDe100Linhas(benchmark::State& state)
 {
     db::ConnectParams cp;
     cp.path = banco_movimentos(int(state.range(0)));
+    cp.cachePages = 16384; // the program's desktop default
     db::Database d;
     d.connect(cp);
     const compras::Sessao s{1, QDate(2026, 12, 15), compras::metodo::medio, false};
