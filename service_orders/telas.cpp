@@ -4,6 +4,7 @@
 #include "core/config.h"
 #include "core/Telas.h"
 #include "service_orders/editor/CadOSForm.h"
+#include "service_orders/impressao/ImpressaoOS.h"
 #include "service_orders/lista/FrameOS.h"
 #include "service_orders/situacoes/CadSituacaoForm.h"
 #include "service_orders/web/OSWebForm.h"
@@ -13,6 +14,7 @@ void registra_telas_service_orders()
 {
     telas::registra_aba(QStringLiteral("Ordem de Serviço"), [] { return new TFrameOS(); }, QStringLiteral("OS_OS"));
     telas::registra_dialogo<TCadSituacaoForm>(QStringLiteral("TCadSituacaoForm"));
+    osimp::registra_impressao_os();
     // "Abrir OS": a new order with the settings' defaults
     telas::registra_dialogo(QStringLiteral("TCadOSForm"), [](QWidget* pai) { return new TCadOSForm(prepara_nova_os(), pai); });
     telas::registra_abertura(QStringLiteral("TCadOSForm"), [](QWidget* pai, const QVariant& idordem) { abre_os(pai, idordem); });

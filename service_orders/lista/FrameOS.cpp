@@ -5,6 +5,7 @@
 #include "core/helpers.h"
 #include "core/programa.h"
 #include "core/sessao.h"
+#include "core/Telas.h"
 #include "platform/db/Error.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"
@@ -12,6 +13,7 @@
 #include "service_orders/editor/abre_os.h"
 #include "service_orders/faturamento/abre_faturamento.h"
 #include "service_orders/faturamento/faturamento_os.h"
+#include "service_orders/impressao/ImpressaoOS.h"
 #include "service_orders/os/estorno.h"
 #include "service_orders/os/ordens.h"
 #include "service_orders/situacoes/situacoes.h"
@@ -135,6 +137,18 @@ TFrameOS::TFrameOS(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), pa
     cadastrar_->setText(QStringLiteral("Nova OS"));
     auto* email = new QPushButton(QStringLiteral("Enviar por E-mail"), this);
     email->setObjectName(QStringLiteral("bt_email"));
+    email_ = email;
+    connect(email, &QPushButton::clicked, this, [this] {
+        if (negado(Direito{"OS_OS_MAIL"}))
+            return;
+        if (const QVariant id = ordemAtual(false); id.isValid())
+            osimp::envia_email(id, this);
+    });
+    semValores_ = new QCheckBox(this);
+    semValores_->setObjectName(QStringLiteral("ck_sem_valores"));
+    semValores_->setToolTip(QStringLiteral("Ocultar valores na impressão da OS"));
+    imprimir_ = osimp::cria_botao_imprimir(
+        this, [this] { return negado(Direito{"OS_OS_IMP"}) ? QVariant() : ordemAtual(false); }, [this] { return semValores_->isChecked(); });
     faturar_ = new QPushButton(QStringLiteral("Faturar"), this);
     faturar_->setObjectName(QStringLiteral("bt_faturar"));
     auto* sms = new QPushButton(QStringLiteral("SMS"), this);
@@ -192,6 +206,13 @@ TFrameOS::TFrameOS(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), pa
     // the right is read when the menu opens, as the list reads its others
     connect(mOutros, &QMenu::aboutToShow, nfe, [nfe] { nfe->setVisible(!negado(Direito{"OS_OS_FAT"})); });
     mOutros->addAction(QString::fromUtf8("Importar Orçamento"))->setEnabled(false);
+    // the shared receipt dialog, once its subsystem registers it
+    QAction* recibo = mOutros->addAction(QStringLiteral("Recibo Simples"), this, [this] {
+        if (const QVariant id = ordemAtual(true); id.isValid())
+            osimp::recibo_simples(id, this);
+    });
+    recibo->setObjectName(QStringLiteral("ReciboSimple1"));
+    connect(mOutros, &QMenu::aboutToShow, recibo, [recibo] { recibo->setEnabled(telas::dialogo(QStringLiteral("TReciboForm")) != nullptr); });
     estornar_ = mOutros->addAction(QStringLiteral("Estornar OS"), this, [this] { estornar(); });
     estornar_->setObjectName(QStringLiteral("act_estornar"));
     outros_->setMenu(mOutros);
@@ -200,11 +221,10 @@ TFrameOS::TFrameOS(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), pa
     marcarTodos_->setText(QStringLiteral("✓"));
     marcarTodos_->setToolTip(QStringLiteral("Marcar Todos"));
     marcarTodos_->setCheckable(true);
-    // the e-mail's attachment and the SMS dialog are not built yet
-    email->setEnabled(false);
+    // the SMS dialog is not built yet
     sms->setEnabled(false);
     int pos = topo()->indexOf(excluir_) + 1;
-    for (QWidget* w : std::initializer_list<QWidget*>{email, faturar_, sms, varias, outros_, marcarTodos_})
+    for (QWidget* w : std::initializer_list<QWidget*>{email, imprimir_, semValores_, faturar_, sms, varias, outros_, marcarTodos_})
         topo()->insertWidget(pos++, w);
 
     // "SMS": the client of the current row, whatever the list holds
@@ -322,6 +342,13 @@ TFrameOS::TFrameOS(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), pa
         ini::IniFile::setValue(arq, QStringLiteral("OS"), QStringLiteral("ORDEMGRID"), QString::number(grade_->ordem() + kDesvio));
         ini::IniFile::setValue(arq, QStringLiteral("OS"), QStringLiteral("ORDEMGRID2"), grade_->decrescente() ? QStringLiteral("1") : QStringLiteral("0"));
     });
+}
+
+void TFrameOS::showEvent(QShowEvent* e)
+{
+    ui::ListaFrame::showEvent(e);
+    email_->setEnabled(!negado(Direito{"OS_OS_MAIL"}));
+    imprimir_->setEnabled(!negado(Direito{"OS_OS_IMP"}));
 }
 
 void TFrameOS::preparaLayout()

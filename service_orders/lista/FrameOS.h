@@ -52,6 +52,7 @@ protected:
     void preparaLayout() override;
     void linhasMudaram() override;
     QColor corLinha(const QVariantMap& linha) const override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     // The current row read fresh: its id, or nothing when the list is empty, the order is gone
@@ -78,6 +79,9 @@ private:
     QCheckBox* escondeSituacoes_;
     QCheckBox* escondePainel_;
     QPushButton* faturar_;
+    QPushButton* email_;
+    QToolButton* imprimir_;
+    QCheckBox* semValores_;
     QToolButton* outros_;
     QAction* estornar_;
     QAction* variasOS_;

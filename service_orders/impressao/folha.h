@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/report/Report.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The pieces the service order's A4 layouts share: a report whose detail bands print once each,
+// in the order they were added, and tables whose rows carry their cells.
+namespace osimp::folha {
+
+constexpr qreal kLinha = 4.2; // one line of 8 pt text
+
+class Folha
+{
+public:
+    explicit Folha(const QString& nome, qreal alturaPagina = 0);
+    report::Report& rep() { return rep_; }
+    qreal w() const { return w_; }
+
+    // The header lines at the left (the first bold), the logo at the right, the title centred
+    // under them; returns the height used.
+    qreal cabecalho(report::Band& b, const QStringList& cab, const QImage& logo, const QString& titulo, qreal y0 = 0);
+    // A band printed once, at this point of the flow.
+    report::Band& bloco();
+    // A bold label and its value from x; the value takes what is left of `largura`.
+    report::Element& campo(report::Band& b, qreal x, qreal y, const QString& rotulo, const QString& valor, qreal largura);
+    // A caption over a text that grows downwards.
+    void caixa(report::Band& b, qreal x, qreal largura, const QString& titulo, const QString& texto);
+
+    struct Coluna
+    {
+        QString titulo;
+        qreal largura; // 0: what the others leave
+        Qt::Alignment alin = Qt::AlignLeft;
+    };
+    // A table: its title and captions, a row per line (a note under a line with one), and a
+    // footer label with its value when given.
+    void tabela(const QString& titulo, const std::vector<Coluna>& colunas, const std::vector<QStringList>& linhas,
+                const QStringList& notas = {}, const QString& rodape = {}, const QString& valorRodape = {});
+
+    report::Document roda();
+
+private:
+    report::Report rep_;
+    qreal w_;
+    int blocos_ = 0;
+    std::vector<QVariantList> linhas_;
+    int maxCelulas_ = 0;
+};
+
+qreal largura_texto(const QString& t, bool negrito = true, qreal pontos = 8);
+
+} // namespace osimp::folha
+
+namespace osimp {
+struct Ordem;
+struct Config;
+// The order's lines under "INFORMAÇÕES DA OS" from `y` (the kind and place of attendance with
+// `atendimento`); returns where the next line goes.
+qreal informacoes(folha::Folha& f, report::Band& b, const Ordem* o, const Config& c, qreal y, bool atendimento);
+// The client's lines of the full order and of the delivery receipt (`documentoCru`: the tax id
+// as stored under "CPF / CNPJ:").
+qreal bloco_cliente(folha::Folha& f, report::Band& b, const Ordem* o, qreal y, bool documentoCru);
+} // namespace osimp

@@ -1,0 +1,370 @@
+#include "service_orders/impressao/modelo_custom.h"
+
+#include "platform/report/Format.h"
+#include "platform/report/Report.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#define S QStringLiteral
+
+namespace osimp {
+
+namespace {
+
+constexpr qreal kMmPorPx = 25.4 / 96; // the template's positions are screen pixels
+
+using Dados = std::vector<QVariantMap>;
+
+QString atributo(xmlNode* n, const char* nome)
+{
+    xmlChar* v = xmlGetProp(n, reinterpret_cast<const xmlChar*>(nome));
+    if (!v)
+        return {};
+    const QString r = QString::fromUtf8(reinterpret_cast<const char*>(v));
+    xmlFree(v);
+    return r;
+}
+qreal mm(xmlNode* n, const char* nome) { return atributo(n, nome).toDouble() * kMmPorPx; }
+QString classe(xmlNode* n) { return QString::fromUtf8(reinterpret_cast<const char*>(n->name)); }
+
+QVariantMap so(const QVariantMap& m, const QStringList& colunas)
+{
+    QVariantMap r;
+    for (const QString& c : colunas)
+        r.insert(c, m.value(c));
+    return r;
+}
+
+// The five datasets the template sees by name.
+std::map<QString, Dados> conjuntos(const Ordem& o, const Config& c)
+{
+    static const QStringList ordem = QStringLiteral(
+        "ANOTA CENTROCUSTO DATACADASTRO DATAENTREGA DATAPENTREGA DEFEITO DESCRICAO FONESOLICITANTE FORMADEPAGTO GARANTIA "
+        "GARANTIAANOTA GARANTIADATA LOCALATENDIMENTO NFISCAL NFISCALDATA NOMECLIENTE NORDEM NSERIE PLANODECONTA REPARO SITUACAO "
+        "SOLICITANTE TECNICO TIPOATENDIMENTO VLDESCONTO VLDESLOCAMENTO VLPECAS VLSERVICOS VLTOTAL VOLTS HORAFIN CAMPO1 CAMPO2 "
+        "CAMPO3 NPROTOCOLO MARCA VENDEDOR HORAINI").split(u' ');
+    static const QStringList prod = QStringLiteral("IDOSPROD EMPRESA IDORDEM NPROD DESCRICAO QTDE VALOR VALORTOTAL BAIXA OBS DATABAIXA").split(u' ');
+    static const QStringList serv = QStringLiteral("IDOSSERV EMPRESA IDORDEM NSERVICO DESCRICAO QTDE VALOR VALORTOTAL OBS TIPO").split(u' ');
+    std::map<QString, Dados> r;
+    r[S("FDSORDEMSERVICO")] = {so(o.ordem, ordem)};
+    r[S("FDBCLIENTES")] = {o.cliente};
+    r[S("FDBCONFIG")] = {so(c.cfg, {S("CAB1"), S("CAB2"), S("CAB3"), S("CAB4"), S("OS_TERMOS")})};
+    for (const QVariantMap& l : o.produtos)
+        r[S("FDBPRODOS")].push_back(so(l, prod));
+    for (const QVariantMap& l : o.servicos)
+        r[S("FDBSERVOS")].push_back(so(l, serv));
+    return r;
+}
+
+// A number's display format of the template: "%2.2n" grouped, "%2.2m" money, "%2.2f" plain.
+QString mascara(xmlNode* n)
+{
+    const QString f = atributo(n, "DisplayFormat.FormatStr");
+    static const QRegularExpression re(S("^%\\d*\\.(\\d+)([nmf])$"));
+    const auto m = re.match(f);
+    if (!m.hasMatch())
+        return {};
+    const int casas = m.captured(1).toInt();
+    const QString dec = casas > 0 ? u'.' + QString(casas, u'0') : QString();
+    if (m.captured(2) == u"n")
+        return S("#,##0") + dec;
+    if (m.captured(2) == u"m")
+        return S("R$ #,##0") + dec;
+    return u'0' + dec;
+}
+
+class Leitor
+{
+public:
+    Leitor(const Ordem& o, const Config& c, const QDate& hoje) : dados_(conjuntos(o, c)), hoje_(hoje) {}
+
+    ModeloCustom le(xmlNode* raiz)
+    {
+        rep_.setName(S("Ordem de Serviço"));
+        rep_.detail().printIf([](const report::Row&) { return false; });
+        QFont f(S("Arial"));
+        f.setPointSizeF(10);
+        rep_.setFont(f);
+        const QString script = atributo(raiz, "ScriptText.Text").trimmed();
+        static const QRegularExpression vazio(S("^begin\\s*end\\.?$"), QRegularExpression::CaseInsensitiveOption);
+        if (!script.isEmpty() && !vazio.match(script).hasMatch())
+            nota(S("Script do modelo (não executado)"));
+        eventos(raiz);
+        bool pagina = false;
+        for (xmlNode* n = raiz->children; n; n = n->next) {
+            if (n->type != XML_ELEMENT_NODE)
+                continue;
+            const QString k = classe(n);
+            if (k == u"TfrxReportPage" && !pagina) {
+                pagina = true;
+                le_pagina(n);
+            } else if (k == u"TfrxReportPage") {
+                nota(S("Página adicional %1").arg(atributo(n, "Name")));
+            } else if (k != u"TfrxDataPage" && k != u"Datasets" && k != u"Variables" && k != u"Styles") {
+                nota(S("%1 %2").arg(k, atributo(n, "Name")).trimmed());
+            }
+        }
+        if (!pagina)
+            throw ErroModelo(S("O modelo personalizado não tem nenhuma página."));
+        QStringList cols{S("KIND")};
+        for (int i = 0; i < std::max(1, celulas_); ++i)
+            cols << S("C%1").arg(i);
+        for (auto& l : linhas_)
+            while (l.size() < cols.size())
+                l << QString();
+        ModeloCustom r{rep_.run(cols, linhas_), ignorados_};
+        return r;
+    }
+
+private:
+    void nota(const QString& t)
+    {
+        if (!ignorados_.contains(t))
+            ignorados_ << t;
+    }
+    void eventos(xmlNode* n)
+    {
+        for (xmlAttr* a = n->properties; a; a = a->next) {
+            const QString nome = QString::fromUtf8(reinterpret_cast<const char*>(a->name));
+            if (nome.startsWith(S("On")))
+                nota(S("Evento %1 de %2 (não executado)").arg(nome, atributo(n, "Name")));
+        }
+    }
+
+    void le_pagina(xmlNode* p)
+    {
+        const qreal largura = atributo(p, "PaperWidth").toDouble(), altura = atributo(p, "PaperHeight").toDouble();
+        if (largura > 0 && altura > 0) {
+            rep_.setPaper({std::min(largura, altura), std::max(largura, altura)});
+            rep_.setLandscape(atributo(p, "Orientation") == u"poLandscape");
+        }
+        auto margem = [p](const char* k, qreal padrao) {
+            const QString v = atributo(p, k);
+            return v.isEmpty() ? padrao : v.toDouble();
+        };
+        rep_.setMargins(margem("LeftMargin", 10), margem("TopMargin", 10), margem("RightMargin", 10), margem("BottomMargin", 10));
+        std::vector<xmlNode*> bandas;
+        for (xmlNode* n = p->children; n; n = n->next)
+            if (n->type == XML_ELEMENT_NODE)
+                bandas.push_back(n);
+        // the flow goes down the page as the designer placed the bands
+        std::stable_sort(bandas.begin(), bandas.end(), [](xmlNode* a, xmlNode* b) { return mm(a, "Top") < mm(b, "Top"); });
+        for (xmlNode* b : bandas)
+            le_banda(b);
+    }
+
+    void le_banda(xmlNode* b)
+    {
+        const QString k = classe(b);
+        eventos(b);
+        if (k == u"TfrxReportTitle")
+            return fixa(rep_.title(), b);
+        if (k == u"TfrxPageHeader")
+            return fixa(rep_.pageHeader(), b);
+        if (k == u"TfrxPageFooter")
+            return fixa(rep_.pageFooter(), b);
+        if (k == u"TfrxReportSummary")
+            return fixa(rep_.summary(), b);
+        if (k == u"TfrxMasterData" || k == u"TfrxDetailData") {
+            const QString nome = atributo(b, "DataSetName").toUpper();
+            const auto it = dados_.find(nome);
+            if (it == dados_.end()) {
+                nota(S("Banda %1 sobre \"%2\", que não é um dos conjuntos da OS").arg(atributo(b, "Name"), atributo(b, "DataSetName")));
+                return;
+            }
+            return repetida(b, it->second);
+        }
+        if (k == u"TfrxHeader" || k == u"TfrxFooter" || k == u"TfrxChild" || k == u"TfrxColumnHeader")
+            return repetida(b, {QVariantMap()});
+        nota(S("%1 %2").arg(k, atributo(b, "Name")).trimmed());
+    }
+
+    // A band of the page's frame: its texts resolved once, over the order.
+    void fixa(report::Band& band, xmlNode* b)
+    {
+        band.height(mm(b, "Height"));
+        objetos(band, b, [this](const QString& t, const QString& m) { return resolve(t, m, {}); });
+    }
+
+    // A band in the flow, once per row of its dataset; each text a cell of the row.
+    void repetida(xmlNode* b, const Dados& dados)
+    {
+        const QString chave = S("D%1").arg(++bandas_);
+        report::Band& band = rep_.addDetail();
+        band.printIf([chave](const report::Row& r) { return r.values().value(0).toString() == chave; });
+        band.height(mm(b, "Height"));
+        std::vector<std::pair<QString, QString>> textos;
+        objetos(band, b, [&textos](const QString& t, const QString& m) {
+            textos.emplace_back(t, m);
+            const int i = int(textos.size());
+            return report::Value([i](const report::Row& r) { return r.values().value(i); });
+        });
+        for (const QVariantMap& linha : dados) {
+            QVariantList l{chave};
+            for (const auto& [t, m] : textos)
+                l << resolve(t, m, linha);
+            celulas_ = std::max(celulas_, int(textos.size()));
+            linhas_.push_back(l);
+        }
+    }
+
+    template <class Texto>
+    void objetos(report::Band& band, xmlNode* b, Texto texto)
+    {
+        for (xmlNode* n = b->children; n; n = n->next) {
+            if (n->type != XML_ELEMENT_NODE)
+                continue;
+            eventos(n);
+            const QString k = classe(n);
+            const QRectF r(mm(n, "Left"), mm(n, "Top"), mm(n, "Width"), mm(n, "Height"));
+            if (k == u"TfrxMemoView" || k == u"TfrxSysMemoView") {
+                const QString t = atributo(n, "Text").replace(S("\r\n"), S("\n"));
+                auto valor = texto(t, mascara(n));
+                report::Element& e = [&]() -> report::Element& {
+                    if constexpr (std::is_same_v<decltype(valor), QString>)
+                        return band.label(r, valor);
+                    else
+                        return band.field(r, valor);
+                }();
+                fonte(e, n);
+            } else if (k == u"TfrxLineView") {
+                band.line(r.topLeft(), r.bottomRight(), std::max<qreal>(0.1, atributo(n, "Frame.Width").toDouble() * kMmPorPx));
+            } else if (k == u"TfrxShapeView") {
+                band.box(r, 0.2);
+            } else if (k == u"TfrxPictureView") {
+                const QImage img = figura(atributo(n, "Picture.PropData"));
+                if (img.isNull())
+                    nota(S("Figura %1 sem imagem legível").arg(atributo(n, "Name")));
+                else
+                    band.image(r, img);
+            } else {
+                nota(S("%1 %2").arg(k, atributo(n, "Name")).trimmed());
+            }
+        }
+    }
+
+    void fonte(report::Element& e, xmlNode* n)
+    {
+        const QString familia = atributo(n, "Font.Name");
+        if (!familia.isEmpty())
+            e.family(familia);
+        const qreal altura = atributo(n, "Font.Height").toDouble();
+        if (altura != 0)
+            e.size(std::abs(altura) * 72 / 96);
+        const int estilo = atributo(n, "Font.Style").toInt();
+        e.bold(estilo & 1).italic(estilo & 2);
+        const QString h = atributo(n, "HAlign");
+        if (h == u"haRight")
+            e.right();
+        else if (h == u"haCenter")
+            e.center();
+        if (atributo(n, "StretchMode") == u"smMaxHeight" || atributo(n, "StretchMode") == u"smActualHeight")
+            e.stretch();
+        else
+            e.wrap();
+    }
+
+    // A picture stored in the template: the graphic's class name, then its data.
+    static QImage figura(const QString& hex)
+    {
+        const QByteArray b = QByteArray::fromHex(hex.toLatin1());
+        if (b.isEmpty())
+            return {};
+        const int n = quint8(b[0]);
+        const QByteArray dados = b.mid(1 + n);
+        QImage img = QImage::fromData(dados);
+        if (img.isNull())
+            img = QImage::fromData(dados.mid(4)); // a size before the data
+        return img;
+    }
+
+    // The text with each [Dataset."FIELD"] replaced by the row's value; other expressions named.
+    QString resolve(const QString& texto, const QString& mascara, const QVariantMap& linha)
+    {
+        static const QRegularExpression re(S("\\[([^\\[\\]]*)\\]"));
+        static const QRegularExpression campo(S("^\\s*(\\w+)\\s*\\.\\s*\"?([^\"]+?)\"?\\s*$"));
+        QString r;
+        qsizetype ultimo = 0;
+        auto it = re.globalMatch(texto);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            r += texto.mid(ultimo, m.capturedStart() - ultimo);
+            ultimo = m.capturedEnd();
+            const QString expr = m.captured(1);
+            const auto c = campo.match(expr);
+            if (c.hasMatch()) {
+                const QString conj = c.captured(1).toUpper(), col = c.captured(2).trimmed().toUpper();
+                const auto d = dados_.find(conj);
+                if (d != dados_.end()) {
+                    // a field of the band's own dataset reads its row; any other the first row
+                    const QVariantMap& fonte = !linha.isEmpty() && linha.contains(col) ? linha : (d->second.empty() ? linha : d->second.front());
+                    if (!fonte.contains(col))
+                        nota(S("Campo %1.\"%2\" inexistente").arg(c.captured(1), c.captured(2)));
+                    r += valor(fonte.value(col), mascara);
+                    continue;
+                }
+            }
+            if (expr.trimmed().compare(S("Date"), Qt::CaseInsensitive) == 0) {
+                r += hoje_.toString(S("dd/MM/yyyy"));
+                continue;
+            }
+            nota(S("Expressão [%1] (não calculada)").arg(expr));
+            r += m.captured(0);
+        }
+        return r + texto.mid(ultimo);
+    }
+
+    static QString valor(const QVariant& v, const QString& mascara)
+    {
+        const auto tipo = v.typeId();
+        const bool numero = tipo == QMetaType::Double || tipo == QMetaType::Int || tipo == QMetaType::LongLong || tipo == QMetaType::Float;
+        if (numero && !mascara.isEmpty())
+            return report::formatNumber(v.toDouble(), mascara);
+        return report::formatValue(v);
+    }
+
+    std::map<QString, Dados> dados_;
+    QDate hoje_;
+    report::Report rep_;
+    std::vector<QVariantList> linhas_;
+    QStringList ignorados_;
+    int bandas_ = 0, celulas_ = 0;
+};
+
+} // namespace
+
+ModeloCustom le_modelo_custom(const QByteArray& xml, const Ordem& o, const Config& c, const QDate& hoje)
+{
+    // no network, no external entity, no DTD loaded: the file is data only
+    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
+        xmlReadMemory(xml.constData(), int(xml.size()), "OSCustom.fr3", nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+        &xmlFreeDoc);
+    if (!doc)
+        throw ErroModelo(S("Não foi possível ler o modelo personalizado da OS (OSCustom.fr3): o arquivo não é um XML válido."));
+    if (doc->intSubset || doc->extSubset)
+        throw ErroModelo(S("O modelo personalizado da OS (OSCustom.fr3) traz uma declaração DOCTYPE, que não é aceita."));
+    xmlNode* raiz = xmlDocGetRootElement(doc.get());
+    if (!raiz || classe(raiz) != u"TfrxReport")
+        throw ErroModelo(S("O arquivo OSCustom.fr3 não é um modelo de relatório."));
+    return Leitor(o, c, hoje).le(raiz);
+}
+
+ModeloCustom modelo_custom(const QString& arquivo, const Ordem& o, const Config& c, const QDate& hoje)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ErroModelo(S("Não foi possível abrir o modelo personalizado da OS: %1").arg(arquivo));
+    return le_modelo_custom(f.readAll(), o, c, hoje);
+}
+
+} // namespace osimp
+
+#undef S

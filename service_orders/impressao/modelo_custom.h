@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/report/Document.h"
+#include "service_orders/impressao/impressao_os.h"
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+// The user's own layout of a service order (OSCustom.fr3 next to the program), read as XML by a
+// reader of our own: its bands, master data over one of the order's five datasets, texts with
+// [FDSOrdemServico."NORDEM"] fields, lines and pictures. Nothing of the file runs: a script, an
+// event, an expression that is not a field and any other kind of object are only named.
+namespace osimp {
+
+// A template that cannot be read; `mensagem` is shown as it stands.
+struct ErroModelo : std::runtime_error
+{
+    explicit ErroModelo(const QString& m) : std::runtime_error(m.toStdString()), mensagem(m) {}
+    QString mensagem;
+};
+
+struct ModeloCustom
+{
+    report::Document documento;
+    QStringList ignorados; // what the template holds and this reader leaves out, one line each
+};
+
+// The template's XML text laid out over the order; throws ErroModelo.
+ModeloCustom le_modelo_custom(const QByteArray& xml, const Ordem& o, const Config& c, const QDate& hoje);
+// The same from the file; throws ErroModelo.
+ModeloCustom modelo_custom(const QString& arquivo, const Ordem& o, const Config& c, const QDate& hoje);
+
+} // namespace osimp

@@ -1,0 +1,277 @@
+// The service order's A4 layouts read back through their PDF text: the full order in its
+// variants, values hidden, the page foot, the hours switch, the checklist, the two-order sheet,
+// the blank forms, the pictures and the e-mail PDF.
+
+#include "core/Telas.h"
+#include "core/email/email.h"
+#include "platform/report/PreviewDialog.h"
+#include "service_orders/impressao/ImpressaoOS.h"
+#include "service_orders/impressao/SelecionaOSForm.h"
+#include "tests/service_orders/impressao/fixture_impressao.h"
+#include "tests/support/Controles.h"
+#include "tests/support/Dialogos.h"
+#include "tests/support/UiScript.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QProcess>
+
+namespace {
+
+using osimp::ModeloA4;
+
+class LayoutsOSTest : public ImpressaoOSTest
+{
+protected:
+    // The document an entry previews.
+    std::optional<report::Document> previa(const QString& entrada, bool semValores = false, int id = 1)
+    {
+        Dialogos d;
+        std::optional<report::Document> doc;
+        d.quando<report::PreviewDialog>([&](report::PreviewDialog& p) { doc = p.document(); }, Dialogos::Janela::Oculta, true);
+        osimp::imprime(entrada, id, semValores, nullptr);
+        return doc;
+    }
+    QString a4(int id, const osimp::OpcoesA4& op = {})
+    {
+        const osimp::Ordem o = ordem(id);
+        return texto(osimp::ordem_a4(&o, cfg(), op));
+    }
+    QString textoDe(const QString& entrada, bool semValores = false, int* paginas = nullptr)
+    {
+        const auto doc = previa(entrada, semValores);
+        return doc ? texto(*doc, paginas) : QStringLiteral("<sem prévia>");
+    }
+    void muitasPartes(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            parte(100 + i, "PX", QStringLiteral("PECA %1").arg(i, 3, 10, QChar(u'0')).toUtf8().constData(), 1, 1, 1);
+        DM->Transaction().commitRetaining();
+    }
+};
+
+} // namespace
+
+TEST_F(LayoutsOSTest, FullOrderPrintsTheStoredAmountsUnderItsCaptions)
+{
+    int paginas = 0;
+    const auto doc = previa(QStringLiteral("A41via1"));
+    ASSERT_TRUE(doc);
+    retrato(*doc, "os_modelo01");
+    const QString t = texto(*doc, &paginas);
+    EXPECT_EQ(paginas, 1);
+    EXPECT_TRUE(emOrdem(t, {"OFICINA MODELO LTDA", "FONE (19) 3333-4444", "ORDEM DE SERVIÇO - Nº 000123",
+                            "Cliente: MARIA COMÉRCIO LTDA / MARIA MODAS", "Código: 000010",
+                            "Comercial: (19) 3333-1111", "Telefone: (19) 99999-2222", "Celular",
+                            "Endereço: RUA DAS PALMEIRAS", "Nº.: 45", "Bairro: CENTRO", "CEP: 13010-000", "Cidade: CAMPINAS",
+                            "Estado: SP", "CNPJ: 12.345.678/0001-95", "IE: 123.456", "Pessoa p/ Contato: JOSÉ",
+                            "E-mail: maria@exemplo.com", "Complemento: SALA 2", "INFORMAÇÕES DA OS",
+                            "Nº Protocolo: 151220261030", "Descrição: NOTEBOOK", "Nº de Serie: SN-777",
+                            "Tipo de Atendimento: Balcão", "Local de Atendimento: Loja", "Solicitante: PEDRO",
+                            "Data de Cadastro: 14/12/2026", "Entrega: 16/12/2026", "Hora Inicial / Final: 08:00 / 10:30",
+                            "Técnico Responsável: CARLOS", "DEFEITO RECLAMADO", "ACESSÓRIO(S) DEIXADO(S) PELO CLIENTE",
+                            "Não liga", "Carregador", "REPAROS / MANUTENÇÃO", "OBSERVAÇÕS GERAIS", "Troca da fonte",
+                            "Cliente aguarda", "PRODUTOS / PEÇAS UTILIZADAS",
+                            "Código Descrição do Produto Qtde. Valor Valor Total", "P1 FONTE 19V 1 R$ 30,00 R$ 30,00",
+                            "Observações: original", "P2 PARAFUSO 2,5 R$ 2,20 R$ 5,50", "Valor Total dos Produtos: R$ 35,50",
+                            "SERVIÇOS EXECUTADOS", "S1 MÃO DE OBRA 1 R$ 120,00 R$ 120,00", "Valor Total dos Serviços: R$ 120,00",
+                            "HORA TÉCNICA", "Bancada 14/12/2026 08:00 10:30 02:30 R$ 32,00 R$ 80,00",
+                            "Total de Horas: 02:30", "Valor Total das Horas: R$ 80,00", "Garantia de 90 dias."}))
+        << t.toStdString();
+    EXPECT_TRUE(emOrdem(t, {"Orçamento", "Valor das Peças: R$ 35,50", "Valor dos Serviços: R$ 120,00",
+                            "Valor Deslocamento: R$ 10,00", "Desconto: R$ 5,50", "VALOR TOTAL: R$ 160,00",
+                            "Forma de Pagamento: Boleto", "Assinatura do Técnico", "Assinatura do Cliente"}));
+}
+
+// The values box blanks the money of the lines, their totals, the budget and the payment form in
+// models 01, 09 (its A4 branch) and 10; the hours keep theirs; model 10 takes its own title and terms.
+TEST_F(LayoutsOSTest, HiddenValuesLeaveTheMoneyOutOfEachA4Branch)
+{
+    for (const char* entrada : {"A41via1", "Modelo091", "Modelo101"}) {
+        SCOPED_TRACE(entrada);
+        const QString t = textoDe(QString::fromLatin1(entrada), true);
+        EXPECT_TRUE(emOrdem(t, {"P1 FONTE 19V 1", "Valor Total dos Produtos:", "R$ 80,00", "Orçamento", "Valor das Peças:"}));
+        for (const char* valor : {"R$ 30,00", "R$ 35,50", "R$ 120,00", "R$ 160,00", "Boleto"})
+            EXPECT_FALSE(t.contains(QString::fromUtf8(valor))) << valor;
+    }
+    const QString dez = textoDe(QStringLiteral("Modelo101"));
+    EXPECT_TRUE(emOrdem(dez, {"OS DEZ - Nº 000123", "Termos do modelo dez.", "VALOR TOTAL: R$ 160,00"}));
+    EXPECT_FALSE(dez.contains(QStringLiteral("Garantia de 90 dias.")));
+}
+
+// Models 01 and 10 print the budget at the foot of every page; the e-mail's PDF once, after the
+// tables, with the values whatever the box says.
+TEST_F(LayoutsOSTest, BudgetAtEachFootOfALongOrderAndOnceInTheEmailPdf)
+{
+    muitasPartes(110);
+    int paginas = 0;
+    const auto doc = previa(QStringLiteral("A41via1"));
+    ASSERT_TRUE(doc);
+    texto(*doc, &paginas);
+    EXPECT_EQ(paginas, 3);
+    for (int p = 1; p <= 3; ++p) {
+        const QString t = simples(pdfText(ultimoPdf(), p));
+        EXPECT_TRUE(emOrdem(t, {"ORDEM DE SERVIÇO - Nº 000123", "Orçamento", "VALOR TOTAL: R$ 160,00"})) << "page " << p;
+    }
+
+    osimp::registra_impressao_os();
+    const QString arq = email::gera_anexo(pasta(), {QStringLiteral("os"), 1, QStringLiteral("000123")});
+    EXPECT_EQ(QDir::cleanPath(arq), QDir::cleanPath(pasta() + QStringLiteral("/arquivos/anexos_oss/os_000123.pdf")));
+    const QString t = simples(pdfText(arq));
+    EXPECT_EQ(t.count(QStringLiteral("Orçamento")), 1);
+    EXPECT_TRUE(emOrdem(t, {"PECA 109", "VALOR TOTAL: R$ 160,00"}));
+    EXPECT_GE(pdfPages(arq), 3);
+    telas::limpa();
+    email::remove_anexo(QStringLiteral("os"));
+}
+
+// MOD1_HORAS: "N" never, "S" only with hour lines, anything else always (empty too); the
+// switched-off boxes give their width to the first.
+TEST_F(LayoutsOSTest, HoursSectionAndBoxesFollowTheSwitches)
+{
+    sql("insert into ordemservico (idordem, empresa, nordem, nomecliente, idcliente, vltotal) values (2, 1, '000124', 'JOAO', '', 0)");
+    struct Caso
+    {
+        const char* horas;
+        int ordem;
+        bool imprime;
+    } casos[] = {{"N", 1, false}, {"S", 1, true}, {"S", 2, false}, {"X", 2, true}, {"", 2, true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.horas) + " " + std::to_string(c.ordem));
+        db::execute(DM->Database, QStringLiteral("update itensos set mod1_horas = :h where empresa = 1"), {{"h", QString::fromLatin1(c.horas)}});
+        const QString t = a4(c.ordem);
+        EXPECT_EQ(t.contains(QStringLiteral("HORA TÉCNICA")), c.imprime);
+    }
+    // an order without parts and services leaves both tables out
+    const QString vazia = a4(2);
+    EXPECT_FALSE(vazia.contains(QStringLiteral("PRODUTOS / PEÇAS UTILIZADAS")));
+    EXPECT_FALSE(vazia.contains(QStringLiteral("SERVIÇOS EXECUTADOS")));
+    EXPECT_TRUE(vazia.contains(QStringLiteral("Cliente: ")));
+
+    sql("update itensos set mod1_acessorios = 'N', mod1_obs = 'N' where empresa = 1");
+    const QString t = a4(1);
+    EXPECT_TRUE(emOrdem(t, {"DEFEITO RECLAMADO", "REPAROS / MANUTENÇÃO"}));
+    EXPECT_FALSE(t.contains(QStringLiteral("ACESSÓRIO(S)")));
+    EXPECT_FALSE(t.contains(QStringLiteral("OBSERVAÇÕS GERAIS")));
+}
+
+// The checklist's title band by its fourth and fifth questions; an empty question has no line.
+TEST_F(LayoutsOSTest, ChecklistBandHeightAndQuestions)
+{
+    struct Caso
+    {
+        const char *p4, *p5;
+        int altura;
+    } casos[] = {{"", "", 232}, {"", "Quinta?", 232}, {"Quarta?", "", 255}, {"Quarta?", "Quinta?", 280}};
+    for (const Caso& c : casos) {
+        osimp::Config k;
+        k.itens = {{QStringLiteral("MOD7_P4"), QString::fromUtf8(c.p4)}, {QStringLiteral("MOD7_P5"), QString::fromUtf8(c.p5)}};
+        EXPECT_EQ(osimp::altura_checklist(k), c.altura) << c.p4 << "|" << c.p5;
+    }
+    sql("update itensos set mod7_mod1 = 'N', mod7_p1 = '1. Liga?', mod7_p2 = '2. Tela riscada?', mod7_p5 = '5. Senha:',"
+        " mod7_termos = 'Não nos responsabilizamos por dados.' where empresa = 1");
+    DM->Transaction().commitRetaining();
+    const QString t = textoDe(QStringLiteral("Modelo091"), true);
+    EXPECT_TRUE(emOrdem(t, {"CHECK LIST", "Nº da OS: 000123", "Data de Entrada: 14/12/2026", "1. Liga?", "2. Tela riscada?",
+                            "5. Senha:", "Observações:", "Não nos responsabilizamos por dados.", "Assinatura do Cliente"}));
+    EXPECT_FALSE(t.contains(QStringLiteral("R$")));
+}
+
+// Model 03: one number twice gives two marked copies; two orders print unmarked; a number that
+// finds nothing, or an order without client name, leaves its half empty; typed numbers are data.
+TEST_F(LayoutsOSTest, TwoOrdersOnOneSheet)
+{
+    sql("insert into ordemservico (idordem, empresa, nordem, nomecliente, idcliente, defeito, vltotal) values"
+        " (2, 1, '000124', 'JOAO SILVA', '', 'Tela quebrada', 50)");
+    sql("insert into ordemservico (idordem, empresa, nordem, nomecliente, idcliente, defeito, vltotal) values"
+        " (3, 1, '000125', '', '', 'Sem cliente', 70)");
+    DM->Transaction().commitRetaining();
+    auto folha = [this](const char* a, const char* b, bool sem = false) {
+        Dialogos d;
+        QString t = QStringLiteral("<sem prévia>");
+        d.quando<report::PreviewDialog>([&](report::PreviewDialog& p) {
+            t = texto(p.document());
+            retrato(p.document(), "os_modelo03");
+        }, Dialogos::Janela::Oculta, true);
+        TSelecionaOSForm f;
+        f.imprivalores = sem;
+        achar<QLineEdit>(f, "ed_superior")->setText(QString::fromUtf8(a));
+        achar<QLineEdit>(f, "ed_inferior")->setText(QString::fromUtf8(b));
+        f.imprimir();
+        return t;
+    };
+    const QString iguais = folha("000123", "000123");
+    EXPECT_TRUE(emOrdem(iguais, {"1ª via", "OS DUAS - Nº 000123", "R$ 160,00", "2ª via", "OS DUAS - Nº 000123", "R$ 160,00"}));
+    const QString duas = folha("000123", "000124", true);
+    EXPECT_TRUE(emOrdem(duas, {"OS DUAS - Nº 000123", "MARIA COMÉRCIO", "Não liga", "OS DUAS - Nº 000124", "Tela quebrada"}));
+    EXPECT_FALSE(duas.contains(QStringLiteral("ª via")));
+    EXPECT_FALSE(duas.contains(QStringLiteral("R$ 160,00")));
+    const QString meia = folha("000125", "1' or '1'='1");
+    EXPECT_FALSE(meia.contains(QStringLiteral("OS DUAS")));
+    EXPECT_FALSE(meia.contains(QStringLiteral("Sem cliente")));
+    EXPECT_EQ(folha("", ""), QStringLiteral("<sem prévia>"));
+}
+
+// The blank forms of the reports menu: the heading, no order, both marks on the two-order sheet.
+TEST_F(LayoutsOSTest, BlankFormsWaitUnderTheReportsMenu)
+{
+    osimp::registra_impressao_os();
+    auto branco = [this](const char* nome) {
+        Dialogos d;
+        QString t = QStringLiteral("<sem prévia>");
+        d.quando<report::PreviewDialog>([&](report::PreviewDialog& p) {
+            t = texto(p.document());
+            retrato(p.document(), nome);
+        }, Dialogos::Janela::Oculta, true);
+        telas::executa(QString::fromLatin1(nome), nullptr);
+        return t;
+    };
+    const QString a = branco("TRelOS1Form");
+    EXPECT_TRUE(emOrdem(a, {"OFICINA MODELO LTDA", "ORDEM DE SERVIÇO", "Cliente:", "INFORMAÇÕES DA OS", "PRODUTOS / PEÇAS UTILIZADAS",
+                            "SERVIÇOS EXECUTADOS", "Orçamento", "VALOR TOTAL:"}));
+    EXPECT_FALSE(a.contains(QStringLiteral("MARIA")));
+    EXPECT_FALSE(a.contains(QStringLiteral("R$")));
+    const QString b = branco("TRelOS3Form");
+    EXPECT_TRUE(emOrdem(b, {"OS DE MANUTENÇÃO - Nº", "Data:", "Cliente:", "SERVIÇOS PRESTADOS", "DESCRIÇÃO DOS SERVIÇOS PRESTADOS",
+                            "QTDE. DESCRIÇÃO DOS EQUIPAMENTOS UTILIZADOS MODELO VALOR", "Nome do Técnico:", "Nome Legível:",
+                            "Assinatura", "Responsável no Local"}));
+    const QString c = branco("TRelOS2Form");
+    EXPECT_TRUE(emOrdem(c, {"1ª via", "OS DUAS - Nº", "Cliente:", "2ª via", "OS DUAS - Nº", "Cliente:"}));
+    telas::limpa();
+    email::remove_anexo(QStringLiteral("os"));
+}
+
+// Pictures: a 1000 x 500 JPEG placed whole at the height of the layout, its proportions kept; a
+// .png attachment and a missing file are left out.
+TEST_F(LayoutsOSTest, PicturesOfTheOrder)
+{
+    const QString pasta_anexos = pasta() + QStringLiteral("/anexos");
+    QDir().mkpath(pasta_anexos + QStringLiteral("/arq_oss"));
+    QImage img(1000, 500, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    ASSERT_TRUE(img.save(pasta_anexos + QStringLiteral("/arq_oss/000123-5.jpg"), "JPG"));
+    ASSERT_TRUE(img.save(pasta_anexos + QStringLiteral("/arq_oss/000123-6.png"), "PNG"));
+    db::execute(DM->Database, QStringLiteral("update config set diretorioanexos = :p where empresa = 1"), {{"p", pasta_anexos}});
+    sql("insert into osimagens (idosimagens, empresa, idordem, extensao, descricao) values (5, 1, 1, '.jpg', 'Frente')");
+    sql("insert into osimagens (idosimagens, empresa, idordem, extensao, descricao) values (6, 1, 1, '.png', 'Verso')");
+    sql("insert into osimagens (idosimagens, empresa, idordem, extensao, descricao) values (7, 1, 1, '.JPG', 'Lateral')");
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+    const QString t = textoDe(QStringLiteral("ImagensdaOS1"));
+    EXPECT_TRUE(emOrdem(t, {"ORDEM DE SERVIÇO - Nº 000123", "Frente", "Lateral"}));
+    EXPECT_FALSE(t.contains(QStringLiteral("Verso")));
+
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), ultimoPdf()});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QStringList linhas = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(linhas.size(), 1) << linhas.join(u'\n').toStdString();
+    const QStringList c = linhas.front().simplified().split(u' ');
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...
+    EXPECT_EQ(c.value(3), QStringLiteral("1000"));
+    EXPECT_EQ(c.value(4), QStringLiteral("500"));
+    // 220 layout units high at 96 to the inch: 500 pixels at about 218 to the inch both ways
+    EXPECT_EQ(c.value(12), c.value(13));
+    EXPECT_NEAR(c.value(12).toDouble(), 500 / (220.0 / 96), 2);
+}

@@ -1,0 +1,109 @@
+// The user's own service-order template: bands over the five datasets read back from the PDF,
+// what is not printed named, a file that is not a template refused; through the menu entry.
+
+#include "platform/report/PreviewDialog.h"
+#include "service_orders/impressao/ImpressaoOS.h"
+#include "service_orders/impressao/modelo_custom.h"
+#include "tests/service_orders/impressao/fixture_impressao.h"
+#include "tests/support/Dialogos.h"
+#include "tests/support/UiScript.h"
+
+#include <QBuffer>
+
+namespace {
+
+// A small template as the designer writes it: positions in screen pixels.
+QByteArray modelo(const QByteArray& extraRaiz = {}, const QByteArray& extraBanda = {})
+{
+    QImage img(20, 10, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    const QByteArray figura = (QByteArray("\x09TPngImage", 10) + png).toHex().toUpper();
+    return R"(<?xml version="1.0" encoding="utf-8" standalone="no"?>
+<TfrxReport Version="5.1" Name="" )" + extraRaiz + R"(>
+  <TfrxDataPage Name="Data" Height="1000" Left="0" Top="0" Width="1000"/>
+  <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
+    <TfrxReportTitle Name="ReportTitle1" Height="90" Left="0" Top="18" Width="718">
+      <TfrxMemoView Name="Memo1" Left="0" Top="0" Width="400" Height="20" Font.Height="-16" Font.Style="1" Text="[FDBConfig.&#34;CAB1&#34;]"/>
+      <TfrxMemoView Name="Memo2" Left="0" Top="24" Width="600" Height="18" Text="OS Nº [FDSOrdemServico.&#34;NORDEM&#34;] - Cliente: [FDBClientes.&#34;RAZAO&#34;]"/>
+      <TfrxMemoView Name="Memo3" Left="0" Top="44" Width="600" Height="44" Text="Defeito: [FDSOrdemServico.&#34;DEFEITO&#34;]&#13;&#10;Emitida em [Date]"/>
+      <TfrxLineView Name="Line1" Left="0" Top="80" Width="718" Height="0" Frame.Width="2"/>
+      <TfrxPictureView Name="Picture1" Left="600" Top="0" Width="80" Height="40" Picture.PropData=")" + figura + R"("/>
+    </TfrxReportTitle>
+    <TfrxHeader Name="Header1" Height="20" Left="0" Top="120" Width="718">
+      <TfrxMemoView Name="Memo4" Left="0" Top="0" Width="300" Height="18" Font.Style="1" Text="Peças"/>
+    </TfrxHeader>
+    <TfrxMasterData Name="MasterData1" Height="18" Left="0" Top="150" Width="718" DataSetName="FDBProdOS" )" + extraBanda + R"(>
+      <TfrxMemoView Name="Memo5" Left="0" Top="0" Width="60" Height="18" Text="[FDBProdOS.&#34;NPROD&#34;]"/>
+      <TfrxMemoView Name="Memo6" Left="70" Top="0" Width="300" Height="18" Text="[FDBProdOS.&#34;DESCRICAO&#34;]"/>
+      <TfrxMemoView Name="Memo7" Left="500" Top="0" Width="120" Height="18" HAlign="haRight" DisplayFormat.FormatStr="%2.2n" DisplayFormat.Kind="fkNumeric" Text="[FDBProdOS.&#34;VALORTOTAL&#34;]"/>
+    </TfrxMasterData>
+    <TfrxMasterData Name="MasterData2" Height="18" Left="0" Top="190" Width="718" DataSetName="FDBServOS">
+      <TfrxMemoView Name="Memo8" Left="0" Top="0" Width="300" Height="18" Text="Serviço: [FDBServOS.&#34;DESCRICAO&#34;]"/>
+      <TfrxMemoView Name="Memo9" Left="500" Top="0" Width="120" Height="18" HAlign="haRight" DisplayFormat.FormatStr="%2.2m" Text="[FDBServOS.&#34;VALORTOTAL&#34;]"/>
+    </TfrxMasterData>
+    <TfrxReportSummary Name="ReportSummary1" Height="40" Left="0" Top="240" Width="718">
+      <TfrxMemoView Name="Memo10" Left="300" Top="0" Width="320" Height="18" HAlign="haRight" DisplayFormat.FormatStr="%2.2m" Text="Total: [FDSOrdemServico.&#34;VLTOTAL&#34;]"/>
+      <TfrxMemoView Name="Memo11" Left="0" Top="20" Width="600" Height="18" Text="[FDBConfig.&#34;OS_TERMOS&#34;]"/>
+    </TfrxReportSummary>
+  </TfrxReportPage>
+</TfrxReport>)";
+}
+
+} // namespace
+
+TEST_F(ImpressaoOSTest, CustomTemplateOverTheFiveDatasets)
+{
+    const osimp::ModeloCustom m = osimp::le_modelo_custom(modelo(), ordem(), cfg(), QDate(2026, 12, 15));
+    EXPECT_TRUE(m.ignorados.isEmpty()) << m.ignorados.join(u'\n').toStdString();
+    const QString t = texto(m.documento);
+    EXPECT_TRUE(emOrdem(t, {"OFICINA MODELO LTDA", "OS Nº 000123 - Cliente: MARIA COMÉRCIO LTDA", "Defeito: Não liga",
+                            "Emitida em 15/12/2026", "Peças", "P1 FONTE 19V 30,00", "P2 PARAFUSO 5,50", "Serviço: MÃO DE OBRA R$ 120,00",
+                            "Total: R$ 160,00", "Garantia de 90 dias."}))
+        << t.toStdString();
+}
+
+// Nothing of the file runs: its script, events, other objects and expressions are named, and
+// the rest prints.
+TEST_F(ImpressaoOSTest, CustomTemplateNamesWhatItDoesNotRun)
+{
+    const QByteArray extra = R"(ScriptText.Text="begin&#13;&#10;  ShowMessage('oi');&#13;&#10;end.")";
+    QByteArray xml = modelo(extra, R"(OnBeforePrint="MasterData1OnBeforePrint")");
+    xml.replace("<TfrxHeader ", R"(<TfrxBarCodeView Name="BarCode1" Left="0" Top="0" Width="100" Height="40"/><TfrxHeader )");
+    xml.replace("Text=\"Peças\"", "Text=\"Peças [SUM(&lt;FDBProdOS.&#34;VALORTOTAL&#34;&gt;)]\"");
+    const osimp::ModeloCustom m = osimp::le_modelo_custom(xml, ordem(), cfg(), QDate(2026, 12, 15));
+    EXPECT_TRUE(emOrdem(m.ignorados.join(u'\n'), {"Script do modelo (não executado)"}));
+    EXPECT_TRUE(m.ignorados.contains(QStringLiteral("Evento OnBeforePrint de MasterData1 (não executado)")));
+    EXPECT_TRUE(m.ignorados.contains(QStringLiteral("TfrxBarCodeView BarCode1")));
+    EXPECT_TRUE(m.ignorados.join(u'\n').contains(QStringLiteral("SUM(")));
+    const QString t = texto(m.documento);
+    EXPECT_TRUE(emOrdem(t, {"OS Nº 000123", "P1 FONTE 19V 30,00", "Total: R$ 160,00"}));
+
+    // entities and a DTD are refused before anything is read
+    const QByteArray ent = R"(<?xml version="1.0"?><!DOCTYPE r [<!ENTITY x SYSTEM "file:///etc/passwd">]><TfrxReport ScriptText.Text="&x;"/>)";
+    EXPECT_THROW(osimp::le_modelo_custom(ent, ordem(), cfg(), QDate()), osimp::ErroModelo);
+    EXPECT_THROW(osimp::le_modelo_custom("não é xml", ordem(), cfg(), QDate()), osimp::ErroModelo);
+    EXPECT_THROW(osimp::le_modelo_custom("<Outro/>", ordem(), cfg(), QDate()), osimp::ErroModelo);
+}
+
+// The menu entry reads OSCustom.fr3 next to the program and tells what it leaves out.
+TEST_F(ImpressaoOSTest, CustomTemplateThroughTheMenu)
+{
+    QFile f(pasta() + QStringLiteral("/OSCustom.fr3"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray xml = modelo();
+    xml.replace("<TfrxHeader ", R"(<TfrxRichView Name="Rich1" Left="0" Top="0" Width="100" Height="40"/><TfrxHeader )");
+    f.write(xml);
+    f.close();
+    UiScript ui;
+    Dialogos d;
+    QString t;
+    d.quando<report::PreviewDialog>([&](report::PreviewDialog& p) { t = texto(p.document()); }, Dialogos::Janela::Oculta, true);
+    osimp::imprime(QStringLiteral("Modelo081"), 1, false, nullptr);
+    EXPECT_TRUE(emOrdem(t, {"OS Nº 000123", "Total: R$ 160,00"}));
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.texts().front().contains(QStringLiteral("TfrxRichView Rich1")));
+}
