@@ -3,6 +3,7 @@
 #include "core/DM.h"
 #include "core/Telas.h"
 #include "core/email/abre_email.h"
+#include "core/documentos/linhas.h"
 #include "core/email/email.h"
 #include "core/helpers.h"
 #include "core/impressos/impressos.h"
@@ -70,7 +71,7 @@ void imprime_ordem(const QString& e, const Ordem& o, const Config& c, bool sem, 
         const auto w = largura(pai);
         if (!w)
             return;
-        const bool umaVia = ini::IniFile::value(config_ini(), S("ordemservico"), S("impmod5")) == S("1v");
+        const bool umaVia = uma_via_modelo05(ini::IniFile::value(config_ini(), S("ordemservico"), S("impmod5")));
         texto(e == S("Modelo041") ? modelo04(o, c, *w, sem) : modelo05(o, c, *w, sem, umaVia), pai);
     } else if (e == S("Modelo061")) {
         texto(modelo06(o, c), pai);
@@ -199,7 +200,7 @@ void recibo_simples(const QVariant& idordem, QWidget* pai)
         telas::executa(S("TReciboForm"), pai, [&o](QDialog& d) {
             d.setProperty("pagador", o->o("NOMECLIENTE"));
             d.setProperty("valor", o->v("VLTOTAL"));
-            d.setProperty("extenso", valor_extenso(o->v("VLTOTAL")));
+            d.setProperty("extenso", valor_extenso(documentos::decimal(o->v("VLTOTAL")).centavos().reais()));
             d.setProperty("referente", S("Ordem de Serviço Nº: ") + o->o("NORDEM"));
         });
     } catch (const db::Error& e) {

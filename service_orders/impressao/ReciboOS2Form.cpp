@@ -1,6 +1,7 @@
 #include "service_orders/impressao/ReciboOS2Form.h"
 
 #include "core/DM.h"
+#include "core/documentos/linhas.h"
 #include "core/helpers.h"
 #include "core/programa.h"
 #include "platform/db/Error.h"
@@ -9,11 +10,9 @@
 #include "platform/report/PreviewDialog.h"
 #include "platform/ui/Messages.h"
 
-#include <QEvent>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,22 +21,6 @@
 namespace {
 
 QString parametros() { return arquivo_programa(QStringLiteral("parametros.ini")); }
-
-// Words again at each key released and on leaving the amount.
-class ExtensoFiltro : public QObject
-{
-public:
-    ExtensoFiltro(QObject* pai, std::function<void()> f) : QObject(pai), f_(std::move(f)) {}
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::KeyRelease || e->type() == QEvent::FocusOut)
-            f_();
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    std::function<void()> f_;
-};
 
 } // namespace
 
@@ -66,7 +49,8 @@ TReciboOS2Form::TReciboOS2Form(const osimp::Ordem& ordem, const QString& titulo,
     ano_ = edit("sEdit9", r.ano, 4);
     titulo_ = edit("sEdit11", r.titulo, 100);
     emitente_ = edit("sEdit10", r.emitente, 100);
-    valor_->installEventFilter(new ExtensoFiltro(this, [this] { refazExtenso(); }));
+    // the words follow every change of the amount, typed or pasted
+    connect(valor_, &QLineEdit::textChanged, this, [this] { refazExtenso(); });
 
     auto* g = new QGridLayout;
     int row = 0;
@@ -109,7 +93,7 @@ TReciboOS2Form::TReciboOS2Form(const osimp::Ordem& ordem, const QString& titulo,
 void TReciboOS2Form::refazExtenso()
 {
     const auto v = money::Decimal::le(valor_->text());
-    extenso_->setText(valor_extenso(v ? v->toDouble() : 0));
+    extenso_->setText(valor_extenso(v ? v->centavos().reais() : 0));
 }
 
 osimp::Recibo TReciboOS2Form::recibo() const
@@ -118,7 +102,7 @@ osimp::Recibo TReciboOS2Form::recibo() const
     r.pagador = pagador_->text();
     r.valor = valor_->text();
     const auto v = money::Decimal::le(valor_->text());
-    r.quantia = v ? v->toDouble() : 0;
+    r.quantia = v ? documentos::coluna(*v) : QVariant(0);
     r.extenso = extenso_->text();
     r.extenso2 = extenso2_->text();
     r.correspondente = correspondente_->text();

@@ -1,6 +1,7 @@
 #include "service_orders/impressao/impressao_os.h"
 
 #include "core/config.h"
+#include "core/documentos/linhas.h"
 #include "core/helpers.h"
 #include "platform/db/Consulta.h"
 #include "platform/report/Format.h"
@@ -42,7 +43,7 @@ const char* const kColunas[] = {
 } // namespace
 
 QString Ordem::o(const char* coluna) const { return ordem.value(QString::fromLatin1(coluna)).toString(); }
-double Ordem::v(const char* coluna) const { return ordem.value(QString::fromLatin1(coluna)).toDouble(); }
+QVariant Ordem::v(const char* coluna) const { return ordem.value(QString::fromLatin1(coluna)); }
 QString Ordem::c(const char* coluna) const { return cliente.value(QString::fromLatin1(coluna)).toString(); }
 
 std::optional<Ordem> le_ordem(db::Database& db, int empresa, const QVariant& idordem)
@@ -121,7 +122,17 @@ QString linha_serie(const Ordem& o, const Config& c, const QString& padrao)
     return (nome.isEmpty() ? padrao : nome + S(": ")) + o.o("NSERIE");
 }
 
-QString dinheiro(double v) { return report::formatNumber(v, S("R$ #,##0.00")); }
+QString numero(const QVariant& v, const QString& mascara)
+{
+    const int casas = report::maskDecimals(mascara);
+    QString t = documentos::decimal(v).texto(casas);
+    t.remove(u',');
+    return report::formatUnits(t.toLongLong(), casas, mascara);
+}
+
+QString dinheiro(const QVariant& v) { return numero(v, S("R$ #,##0.00")); }
+QString quantidade(const QVariant& v) { return documentos::decimal(v).curto(); }
+bool zerado(const QVariant& v) { return documentos::decimal(v).zero(); }
 
 QString data(const QVariant& d)
 {
@@ -155,8 +166,8 @@ Recibo recibo_inicial(const Ordem& o, const QString& titulo, const QString& cida
     if (!o.o("IDCLIENTE").isEmpty() && !o.c("CNPJCPF").isEmpty())
         r.pagador += S(" - CPF/CNPJ: ") + documento_recibo(o.c("CNPJCPF"));
     r.quantia = o.v("VLTOTAL");
-    r.valor = report::formatNumber(r.quantia, S("#,##0.00"));
-    r.extenso = valor_extenso(r.quantia);
+    r.valor = numero(r.quantia, S("#,##0.00"));
+    r.extenso = valor_extenso(documentos::decimal(r.quantia).centavos().reais());
     r.correspondente = S("Correspondente a serviços e/ou produtos listados abaixo.");
     r.cidade = cidade;
     r.dia = hoje.toString(S("dd"));

@@ -4,6 +4,7 @@
 #include "platform/textprint/TextJob.h"
 
 #include <QDate>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -25,7 +26,7 @@ struct Ordem
     std::vector<QVariantMap> produtos, servicos, horas;
 
     QString o(const char* coluna) const;
-    double v(const char* coluna) const;
+    QVariant v(const char* coluna) const; // a stored number as read
     QString c(const char* coluna) const;
 };
 
@@ -65,7 +66,12 @@ QString nome_cliente(const Ordem& o);          // RAZAO, " / " FANTASIA when set
 QStringList telefones(const Ordem& o);         // "type: number" per phone stored
 QString linha_descricao(const Ordem& o, const Config& c);
 QString linha_serie(const Ordem& o, const Config& c, const QString& padrao = QStringLiteral("Nº de Serie: "));
-QString dinheiro(double v);                    // "R$ #,##0.00"
+// A stored number through its exact decimal, rounded to the mask's decimals (halves away from
+// zero): "R$ #,##0.00", "#,##0.00", "0.00", "00".
+QString numero(const QVariant& v, const QString& mascara);
+QString dinheiro(const QVariant& v);           // "R$ #,##0.00"
+QString quantidade(const QVariant& v);         // shortest form: "2", "2,5"
+bool zerado(const QVariant& v);
 QString data(const QVariant& d);               // dd/mm/yyyy, empty for none
 
 // ---- A4 layouts -------------------------------------------------------------------------------
@@ -111,7 +117,7 @@ QString documento_recibo(const QString& cnpjcpf);
 struct Recibo
 {
     QString pagador, valor, extenso, extenso2, correspondente, cidade, dia, mes, ano, titulo, emitente;
-    double quantia = 0;
+    QVariant quantia; // the amount as typed or stored
 };
 Recibo recibo_inicial(const Ordem& o, const QString& titulo, const QString& cidade, const QString& emitente, const QDate& hoje);
 report::Document recibo(const Ordem& o, const Config& c, const Recibo& r, const QImage& logo);
@@ -129,6 +135,9 @@ QStringList quebra(const QString& texto, int w, int maximo = 0);
 void poe(QString& linha, int coluna, const QString& texto);
 // Right-aligned in n; a longer text stays whole.
 QString direita(const QString& t, int n);
+
+// config.ini [ordemservico] impmod5: "1v" (exactly) prints model 05 once on a half form.
+inline bool uma_via_modelo05(const QString& impmod5) { return impmod5 == QStringLiteral("1v"); }
 
 textprint::Job modelo04(const Ordem& o, const Config& c, int w, bool semValores);
 textprint::Job modelo05(const Ordem& o, const Config& c, int w, bool semValores, bool umaVia);

@@ -10,6 +10,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -32,7 +33,9 @@ QString atributo(xmlNode* n, const char* nome)
     xmlFree(v);
     return r;
 }
-qreal mm(xmlNode* n, const char* nome) { return atributo(n, nome).toDouble() * kMmPorPx; }
+// A number of the template's geometry (positions, sizes, margins), "C" notation.
+qreal numero_xml(const QString& t) { return std::strtod(t.toLatin1().constData(), nullptr); }
+qreal mm(xmlNode* n, const char* nome) { return numero_xml(atributo(n, nome)) * kMmPorPx; }
 QString classe(xmlNode* n) { return QString::fromUtf8(reinterpret_cast<const char*>(n->name)); }
 
 QVariantMap so(const QVariantMap& m, const QStringList& colunas)
@@ -141,14 +144,14 @@ private:
 
     void le_pagina(xmlNode* p)
     {
-        const qreal largura = atributo(p, "PaperWidth").toDouble(), altura = atributo(p, "PaperHeight").toDouble();
+        const qreal largura = numero_xml(atributo(p, "PaperWidth")), altura = numero_xml(atributo(p, "PaperHeight"));
         if (largura > 0 && altura > 0) {
             rep_.setPaper({std::min(largura, altura), std::max(largura, altura)});
             rep_.setLandscape(atributo(p, "Orientation") == u"poLandscape");
         }
         auto margem = [p](const char* k, qreal padrao) {
             const QString v = atributo(p, k);
-            return v.isEmpty() ? padrao : v.toDouble();
+            return v.isEmpty() ? padrao : numero_xml(v);
         };
         rep_.setMargins(margem("LeftMargin", 10), margem("TopMargin", 10), margem("RightMargin", 10), margem("BottomMargin", 10));
         std::vector<xmlNode*> bandas;
@@ -236,7 +239,7 @@ private:
                 }();
                 fonte(e, n);
             } else if (k == u"TfrxLineView") {
-                band.line(r.topLeft(), r.bottomRight(), std::max<qreal>(0.1, atributo(n, "Frame.Width").toDouble() * kMmPorPx));
+                band.line(r.topLeft(), r.bottomRight(), std::max<qreal>(0.1, numero_xml(atributo(n, "Frame.Width")) * kMmPorPx));
             } else if (k == u"TfrxShapeView") {
                 band.box(r, 0.2);
             } else if (k == u"TfrxPictureView") {
@@ -256,7 +259,7 @@ private:
         const QString familia = atributo(n, "Font.Name");
         if (!familia.isEmpty())
             e.family(familia);
-        const qreal altura = atributo(n, "Font.Height").toDouble();
+        const qreal altura = numero_xml(atributo(n, "Font.Height"));
         if (altura != 0)
             e.size(std::abs(altura) * 72 / 96);
         const int estilo = atributo(n, "Font.Style").toInt();
@@ -327,7 +330,7 @@ private:
         const auto tipo = v.typeId();
         const bool numero = tipo == QMetaType::Double || tipo == QMetaType::Int || tipo == QMetaType::LongLong || tipo == QMetaType::Float;
         if (numero && !mascara.isEmpty())
-            return report::formatNumber(v.toDouble(), mascara);
+            return osimp::numero(v, mascara);
         return report::formatValue(v);
     }
 

@@ -12,7 +12,7 @@ using folha::kLinha;
 
 namespace {
 
-QString qtde_a4(const QVariant& q) { return report::formatNumber(q.toDouble(), S("#,##0.###")); }
+QString qtde_a4(const QVariant& q) { return quantidade(q); }
 
 } // namespace
 
@@ -167,8 +167,8 @@ report::Document ordem_a4(const Ordem* o, const Config& c, const OpcoesA4& op)
         QStringList notas;
         for (const QVariantMap& l : ls) {
             linhas.push_back({l.value(codigo).toString(), l.value(S("DESCRICAO")).toString(), qtde_a4(l.value(S("QTDE"))),
-                              sem ? QString() : dinheiro(l.value(S("VALOR")).toDouble()),
-                              sem ? QString() : dinheiro(l.value(S("VALORTOTAL")).toDouble())});
+                              sem ? QString() : dinheiro(l.value(S("VALOR"))),
+                              sem ? QString() : dinheiro(l.value(S("VALORTOTAL")))});
             notas << l.value(S("OBS")).toString();
         }
         f.tabela(titulo,
@@ -189,7 +189,7 @@ report::Document ordem_a4(const Ordem* o, const Config& c, const OpcoesA4& op)
             // the hours' values print also when the money is hidden
             linhas.push_back({l.value(S("TIPO")).toString(), data(l.value(S("DATA"))), l.value(S("HORAINI")).toString(),
                               l.value(S("HORAFIN")).toString(), l.value(S("HORATOT")).toString(),
-                              dinheiro(l.value(S("VALORHORA")).toDouble()), dinheiro(l.value(S("VALORTOT")).toDouble())});
+                              dinheiro(l.value(S("VALORHORA"))), dinheiro(l.value(S("VALORTOT")))});
         f.tabela(S("HORA TÉCNICA"),
                  {{S("Categoria"), 0}, {S("Data"), 20}, {S("Hora Inicial"), 20}, {S("Hora Final"), 20}, {S("Hora Total"), 20},
                   {S("Valor Hora"), 24, Qt::AlignRight}, {S("Valor Total"), 26, Qt::AlignRight}},

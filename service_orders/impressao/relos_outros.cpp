@@ -242,7 +242,7 @@ report::Document recibo(const Ordem& o, const Config& c, const Recibo& r, const 
     qreal y = f.cabecalho(t, c.cabecalho(), logo, r.titulo) + 2;
     f.campo(t, 0, y, S("Recebemos de"), r.pagador, w);
     y += kLinha + 1;
-    if (r.quantia != 0) {
+    if (!zerado(r.quantia)) {
         f.campo(t, 0, y, S("a quantia de"), S("[ ") + dinheiro(r.quantia) + S(" ] ") + r.extenso, w).name(S("quantia"));
         y += kLinha;
     }
@@ -289,8 +289,8 @@ report::Document recibo(const Ordem& o, const Config& c, const Recibo& r, const 
         std::vector<QStringList> linhas;
         for (const auto* ls : {&o.produtos, &o.servicos})
             for (const QVariantMap& l : *ls)
-                linhas.push_back({l.value(S("DESCRICAO")).toString().left(85), report::formatNumber(l.value(S("QTDE")).toDouble(), S("00")),
-                                  dinheiro(l.value(S("VALOR")).toDouble()), dinheiro(l.value(S("VALORTOTAL")).toDouble())});
+                linhas.push_back({l.value(S("DESCRICAO")).toString().left(85), numero(l.value(S("QTDE")), S("00")),
+                                  dinheiro(l.value(S("VALOR"))), dinheiro(l.value(S("VALORTOTAL")))});
         // the rows go on over the next page when they do not fit
         f.tabela(QString(),
                  {{S("Descrição dos Produtos / Serviços"), 0}, {S("Qtde."), 14, Qt::AlignRight}, {S("Valor Unitário"), 28, Qt::AlignRight},

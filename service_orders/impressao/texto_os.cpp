@@ -60,8 +60,8 @@ private:
     QString atual_;
 };
 
-QString fmt(double v, const char* mascara) { return report::formatNumber(v, QString::fromLatin1(mascara)); }
-QString qtde(const QVariant& q) { return report::formatNumber(q.toDouble(), S("0.######")); }
+QString fmt(const QVariant& v, const char* mascara) { return numero(v, QString::fromLatin1(mascara)); }
+QString qtde(const QVariant& q) { return quantidade(q); }
 QString campo(const Ordem& o, const Config& c, int k)
 {
     const QString nome = c.s(S("OS_CAMPO%1").arg(k));
@@ -176,8 +176,8 @@ textprint::Job modelo04(const Ordem& o, const Config& c, int w, bool semValores)
         for (const QVariantMap& i : linhas) {
             l.at(0, i.value(S("NPROD")).toString()).at(10, fitLeft(i.value(S("DESCRICAO")).toString(), 44)).at(55, qtde(i.value(S("QTDE"))));
             if (!semValores)
-                l.at(60, direita(fmt(i.value(S("VALOR")).toDouble(), "0.00"), 10))
-                    .at(70, direita(fmt(i.value(S("VALORTOTAL")).toDouble(), "0.00"), 10));
+                l.at(60, direita(fmt(i.value(S("VALOR")), "0.00"), 10))
+                    .at(70, direita(fmt(i.value(S("VALORTOTAL")), "0.00"), 10));
             l.avanca(1);
         }
     }
@@ -252,7 +252,7 @@ textprint::Job modelo06(const Ordem& o, const Config& c)
     textprint::Job j(1 << 16, 0);
     j.setTitle(S("Ordem de Serviço"));
     Linhas l(j, w);
-    auto rs = [](double v) { return report::formatNumber(v, S("R$ #,##0.00")); };
+    auto rs = [](const QVariant& v) { return dinheiro(v); };
     // above 48 columns the line total takes the last 20, where the unit value ends
     const bool largo = w > 48;
     auto valores = [&](const QString& valor, const QString& total) {
@@ -310,7 +310,7 @@ textprint::Job modelo06(const Ordem& o, const Config& c)
         for (const QVariantMap& i : linhas) {
             l.at(0, i.value(codigo).toString()).at(10, fitLeft(i.value(S("DESCRICAO")).toString(), w - 10)).fim();
             l.at(0, qtde(i.value(S("QTDE"))));
-            valores(rs(i.value(S("VALOR")).toDouble()), rs(i.value(S("VALORTOTAL")).toDouble()));
+            valores(rs(i.value(S("VALOR"))), rs(i.value(S("VALORTOTAL"))));
             l.fim();
         }
     };
@@ -318,7 +318,7 @@ textprint::Job modelo06(const Ordem& o, const Config& c)
     secao(o.servicos, S("Serviços Executados"), S("NSERVICO"));
     l.regua();
     l.linha(S("Forma de Pagto: ") + o.o("FORMADEPAGTO"));
-    if (o.v("VLDESCONTO") != 0)
+    if (!zerado(o.v("VLDESCONTO")))
         l.at(0, S("Desconto ...:")).at(16, direita(rs(o.v("VLDESCONTO")), w - 16)).fim();
     l.at(0, S("TOTAL ......:")).at(16, direita(rs(o.v("VLTOTAL")), w - 16)).fim();
     l.avanca(3);

@@ -196,6 +196,7 @@ TEST_F(LayoutsOSTest, TwoOrdersOnOneSheet)
         }, Dialogos::Janela::Oculta, true);
         TSelecionaOSForm f;
         f.imprivalores = sem;
+        tela(f, QStringLiteral("seleciona_os"), true);
         achar<QLineEdit>(f, "ed_superior")->setText(QString::fromUtf8(a));
         achar<QLineEdit>(f, "ed_inferior")->setText(QString::fromUtf8(b));
         f.imprimir();
@@ -274,4 +275,29 @@ TEST_F(LayoutsOSTest, PicturesOfTheOrder)
     // 220 layout units high at 96 to the inch: 500 pixels at about 218 to the inch both ways
     EXPECT_EQ(c.value(12), c.value(13));
     EXPECT_NEAR(c.value(12).toDouble(), 500 / (220.0 / 96), 2);
+}
+
+// The maintenance sheet and the delivery receipt of a stored order: its client, request and
+// checklist captions; the receipt's raw tax id and the equipment left.
+TEST_F(LayoutsOSTest, MaintenanceSheetAndDeliveryReceipt)
+{
+    sql("update itensos set itens1 = 'Limpeza interna', itens14 = 'Troca de pasta térmica', plantao = 'Plantão 24h',"
+        " garantias = 'Garantia de 30 dias para os serviços.' where empresa = 1");
+    DM->Transaction().commitRetaining();
+    const QString b = textoDe(QStringLiteral("Modelo021"), true);
+    EXPECT_TRUE(emOrdem(b, {"OS DE MANUTENÇÃO - Nº 000123", "Cliente: MARIA COMÉRCIO LTDA / MARIA MODAS",
+                            "CPF/CNPJ: 12.345.678/0001-95", "Endereço: RUA DAS PALMEIRAS, 45", "Bairro: CENTRO",
+                            "Telefones: (19) 3333-1111 (19) 99999-2222", "Cidade: CAMPINAS / SP",
+                            "Solicitante: PEDRO - (19) 98888-0000", "Compl. SALA 2", "Motivo da Solicitação: Não liga",
+                            "SERVIÇOS PRESTADOS", "Limpeza interna", "Troca de pasta térmica", "Plantão 24h",
+                            "Nome do Técnico: CARLOS", "Horário de Antendimento - Data: 14/12/2026", "Inicio: 08:00", "Término: 10:30",
+                            "Garantia de 30 dias para os serviços.", "Nome Legível:"}))
+        << b.toStdString();
+    const QString g = textoDe(QStringLiteral("ComprovantedeEntrega1"));
+    EXPECT_TRUE(emOrdem(g, {"COMPROVANTE DE ENTREGA", "Nº da OS: 000123", "Data de Entrada: 14/12/2026", "Prazo: 18/12/2026",
+                            "Cliente: MARIA COMÉRCIO LTDA / MARIA MODAS", "Comercial: (19) 3333-1111", "CPF / CNPJ: 12.345.678/0001-95",
+                            "Descrição: NOTEBOOK", "Nº de Serie: SN-777", "Defeito Reclamado", "Equipamentos deixados pelo cliente",
+                            "Não liga", "Carregador", "Garantia de 90 dias."}))
+        << g.toStdString();
+    EXPECT_FALSE(g.contains(QStringLiteral("R$")));
 }

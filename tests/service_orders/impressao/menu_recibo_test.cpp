@@ -191,7 +191,7 @@ TEST_F(MenuOSTest, ReceiptDialogWordsAndRememberedTexts)
     achar<QLineEdit>(d, "ed_valor")->setText(QStringLiteral("150"));
     d.gerar();
     EXPECT_TRUE(emOrdem(t, {"OFICINA MODELO LTDA", "RECIBO", "Recebemos de MARIA COMÉRCIO LTDA - CPF/CNPJ: 12.345.678/0001-95",
-                            "a quantia de [ R$ 150,00 ]", "Correspondente a serviços e/ou produtos listados abaixo.",
+                            "a quantia de [ R$ 150,00 ] cento e cinquenta reais", "Correspondente a serviços e/ou produtos listados abaixo.",
                             "Descrição: NOTEBOOK", "Reparos / Manutenção: Troca da fonte", "Nº da OS: 000123",
                             "Nº de Serie: SN-777", "Entrada: 14/12/2026", "Entrega: 16/12/2026", "Solicitante: PEDRO",
                             "Técnico Responsável: CARLOS", "Descrição dos Produtos / Serviços Qtde. Valor Unitário Valor Total",

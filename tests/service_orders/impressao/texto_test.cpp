@@ -120,6 +120,9 @@ TEST(TextoOSRegras, WidthSettingAndWrapping)
         EXPECT_EQ(w.value_or(0), c.largura) << c.valor;
         EXPECT_EQ(erro.isEmpty(), c.largura != 0) << c.valor;
     }
+    EXPECT_TRUE(osimp::uma_via_modelo05(QStringLiteral("1v")));
+    for (const char* v : {"1V", "", "2v", " 1v"})
+        EXPECT_FALSE(osimp::uma_via_modelo05(QString::fromLatin1(v))) << v;
     EXPECT_EQ(osimp::quebra(QStringLiteral("abcdefg"), 3), (QStringList{"abc", "def", "g"}));
     EXPECT_EQ(osimp::quebra(QStringLiteral("ab\r\ncdefg"), 3, 2), (QStringList{"ab", "cde"}));
     EXPECT_EQ(osimp::quebra(QString(), 3), QStringList{QString()});
