@@ -89,16 +89,16 @@ QString subtitulo_data_os(DataOS data, const QDate& de, const QDate& ate)
 }
 
 namespace {
-// The period's orders are chosen and sorted on their own, then read whole by id: sorting the
-// printed columns of a month cost more than reading them.
+// The period's orders are chosen and sorted on their own, then read whole again by their record
+// key: sorting the printed columns of a month cost more than reading them twice.
 db::Consulta ordens_filtradas(const QString& colunas, const FiltroOS& f)
 {
-    ComandoRelatorio c(QStringLiteral("select o.* from ordemservico o where o.nordem is not null"));
+    ComandoRelatorio c(QStringLiteral("select o.rdb$db_key as registro, o.* from ordemservico o where o.nordem is not null"));
     condicoes_os(c, f, true, QStringLiteral("o.idcliente"));
     situacoes(c, f.situacoes);
     db::Consulta r = c.consulta();
     r.sql = QStringLiteral("select ") + colunas + QStringLiteral(" from (") + r.sql
-            + QStringLiteral(") o left join ordemservico d on d.idordem = o.idordem") + clausula_ordem(ordensOS, f.ordem);
+            + QStringLiteral(") o left join ordemservico d on d.rdb$db_key = o.registro") + clausula_ordem(ordensOS, f.ordem);
     return r;
 }
 } // namespace
@@ -166,9 +166,10 @@ db::Consulta relatorio_os_produtos(const FiltroOSProd& f)
     static const char* const ordens[] = {" order by o.empresa, o.nordem", " order by substring(o.nordem from 1)", " order by o.datacadastro",
                                          " order by o.nomecliente", " order by e.descricao"};
     // The period's orders first, through the date index, sorted on their own; then their lines
-    // through the order's index and the order read whole by id. Outer joins keep the engine from
-    // starting at the part lines; the null tests make them inner.
-    ComandoRelatorio ordens_periodo(QStringLiteral("select o.* from ordemservico o where 1 = 1"));
+    // through the order's index and the order read whole again by its record key. Outer joins
+    // keep the engine from starting at the part lines; the null tests make them inner. The product
+    // is looked up through its code's index only: the company's would be read whole per line.
+    ComandoRelatorio ordens_periodo(QStringLiteral("select o.rdb$db_key as registro, o.* from ordemservico o where 1 = 1"));
     ordens_periodo.empresas(QStringLiteral("o.empresa"), f.empresas);
     if (const QString col = coluna_data(f.data); !col.isEmpty() && f.data != DataOS::Remessa && f.data != DataOS::Retorno)
         ordens_periodo.periodo(col, QStringLiteral("data"), f.de, f.ate);
@@ -183,7 +184,7 @@ db::Consulta relatorio_os_produtos(const FiltroOSProd& f)
                        + o.sql
                        + QStringLiteral(") o left join osprod e on e.idordem = o.idordem and e.empresa = o.empresa "
                                         "left join produtos p on p.nprod = e.nprod and p.empresa + 0 = e.empresa "
-                                        "left join ordemservico d on d.idordem = o.idordem "
+                                        "left join ordemservico d on d.rdb$db_key = o.registro "
                                         "where e.idordem is not null and p.nprod is not null"));
     for (auto it = o.parametros.cbegin(); it != o.parametros.cend(); ++it)
         c.liga(it.key(), it.value());
