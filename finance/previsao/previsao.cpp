@@ -25,33 +25,26 @@ struct Conta
 // Another terminal folding the same rows at once makes this one give way.
 void junta_abertas(db::Database& db, const QString& lado, int empresa, const QDate& inicio, const QDate& fim)
 {
-    db::Transaction t(db);
-    try {
-        db::Query q(db, t);
-        q.setSql(QStringLiteral(
-            "execute block (l char(1) = :l, e integer = :e, i date = :i, f date = :f) as"
-            " declare c integer; declare m date; declare v bigint; declare s bigint;"
-            " begin"
-            "  for select idplanoconta, mes from contasabertasmes where lado = :l and empresa = :e and mes between :i and :f"
-            "   group by idplanoconta, mes having count(*) > 1 into :c, :m do"
-            "  begin"
-            "   s = 0;"
-            "   for select valor from contasabertasmes where lado = :l and empresa = :e and mes = :m and idplanoconta = :c"
-            "    into :v as cursor k do"
-            "   begin"
-            "    s = s + v;"
-            "    delete from contasabertasmes where current of k;"
-            "   end"
-            "   insert into contasabertasmes (lado, empresa, mes, idplanoconta, valor) values (:l, :e, :m, :c, :s);"
-            "  end"
-            " end"));
-        q.bind(QStringLiteral("l"), lado).bind(QStringLiteral("e"), empresa).bind(QStringLiteral("i"), inicio).bind(QStringLiteral("f"), fim);
-        q.exec();
-        q.close();
-        t.commit();
-    } catch (const db::Error&) {
-        t.rollback(); // left for the next reading
-    }
+    db::executaAParte(db,
+                      QStringLiteral(
+                          "execute block (l char(1) = :l, e integer = :e, i date = :i, f date = :f) as"
+                          " declare c integer; declare m date; declare v bigint; declare s bigint;"
+                          " begin"
+                          "  for select idplanoconta, mes from contasabertasmes where lado = :l and empresa = :e and mes between :i and :f"
+                          "   group by idplanoconta, mes having count(*) > 1 into :c, :m do"
+                          "  begin"
+                          "   s = 0;"
+                          "   for select valor from contasabertasmes where lado = :l and empresa = :e and mes = :m and idplanoconta = :c"
+                          "    into :v as cursor k do"
+                          "   begin"
+                          "    s = s + v;"
+                          "    delete from contasabertasmes where current of k;"
+                          "   end"
+                          "   insert into contasabertasmes (lado, empresa, mes, idplanoconta, valor) values (:l, :e, :m, :c, :s);"
+                          "  end"
+                          " end"),
+                      {{QStringLiteral("l"), lado}, {QStringLiteral("e"), empresa}, {QStringLiteral("i"), inicio},
+                       {QStringLiteral("f"), fim}});
 }
 
 // Cents per code and period of one side's open items in the window: the items of the views

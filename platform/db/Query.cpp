@@ -694,6 +694,24 @@ void execute(Database& db, const QString& sql, const QVariantHash& params)
     q.close();
 }
 
+bool executaAParte(Database& db, const QString& sql, const QVariantHash& params)
+{
+    Transaction t(db);
+    try {
+        Query q(db, t);
+        q.setSql(sql);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            q.bind(it.key(), it.value());
+        q.exec();
+        q.close();
+        t.commit();
+        return true;
+    } catch (const Error&) {
+        t.rollback();
+        return false;
+    }
+}
+
 qint64 nextId(Database& db, const QString& generator)
 {
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));

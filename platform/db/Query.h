@@ -90,6 +90,10 @@ QString parseParams(const QString& sql, QStringList* names);
 // Runs `sql` with the bindings and returns the first column of the first row (invalid when none).
 QVariant scalar(Database& db, const QString& sql, const QVariantHash& params = {});
 void execute(Database& db, const QString& sql, const QVariantHash& params = {});
+// Runs `sql` in a transaction of its own and commits it, leaving the connection's transaction and
+// what other screens have pending in it alone; a database error rolls it back and gives false.
+// For upkeep that changes no figure (folding kept sums), which may give way to another terminal.
+bool executaAParte(Database& db, const QString& sql, const QVariantHash& params = {});
 
 // Next value of a generator.
 qint64 nextId(Database& db, const QString& generator);

@@ -24,35 +24,27 @@ QDate primeiro_dia(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 // give way.
 void junta_saldos(db::Database& db, std::optional<int> conta)
 {
-    db::Transaction t(db);
-    try {
-        db::Query q(db, t);
-        q.setSql(QStringLiteral(
-            "execute block (conta integer = :conta) as"
-            " declare c integer; declare m date; declare v double precision; declare n integer;"
-            " declare s double precision; declare q integer;"
-            " begin"
-            "  for select idconta, mes from saldoscontas where :conta is null or idconta = :conta"
-            "   group by idconta, mes having count(*) > 1 into :c, :m do"
-            "  begin"
-            "   s = null; q = 0;"
-            "   for select valor, qtde from saldoscontas where idconta = :c and mes is not distinct from :m"
-            "    into :v, :n as cursor k do"
-            "   begin"
-            "    if (v is not null) then s = coalesce(s, 0) + v;"
-            "    q = q + n;"
-            "    delete from saldoscontas where current of k;"
-            "   end"
-            "   insert into saldoscontas (idconta, mes, valor, qtde) values (:c, :m, :s, :q);"
-            "  end"
-            " end"));
-        q.bind(QStringLiteral("conta"), conta ? QVariant(*conta) : QVariant(QMetaType(QMetaType::Int)));
-        q.exec();
-        q.close();
-        t.commit();
-    } catch (const db::Error&) {
-        t.rollback(); // left for the next statement
-    }
+    db::executaAParte(db,
+                      QStringLiteral(
+                          "execute block (conta integer = :conta) as"
+                          " declare c integer; declare m date; declare v double precision; declare n integer;"
+                          " declare s double precision; declare q integer;"
+                          " begin"
+                          "  for select idconta, mes from saldoscontas where :conta is null or idconta = :conta"
+                          "   group by idconta, mes having count(*) > 1 into :c, :m do"
+                          "  begin"
+                          "   s = null; q = 0;"
+                          "   for select valor, qtde from saldoscontas where idconta = :c and mes is not distinct from :m"
+                          "    into :v, :n as cursor k do"
+                          "   begin"
+                          "    if (v is not null) then s = coalesce(s, 0) + v;"
+                          "    q = q + n;"
+                          "    delete from saldoscontas where current of k;"
+                          "   end"
+                          "   insert into saldoscontas (idconta, mes, valor, qtde) values (:c, :m, :s, :q);"
+                          "  end"
+                          " end"),
+                      {{QStringLiteral("conta"), conta ? QVariant(*conta) : QVariant(QMetaType(QMetaType::Int))}});
 }
 
 // An account's balances from its kept monthly sums and the movements of the period's first and

@@ -5,6 +5,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 // What differs between the payables and the receivables listing.
@@ -227,25 +230,115 @@ namespace {
 const char* tipo_plano(LadoPlano l) { return l == LadoPlano::Pagar ? "Despesas" : "Receitas"; }
 const char* visao_plano(LadoPlano l) { return l == LadoPlano::Pagar ? "contaspagplanoconta" : "contasrecplanoconta"; }
 
-// The view's amounts of one period summed per stored code (codes left empty match no account).
-// The view's amounts over every period at once, summed per stored code and payment day: one read
-// of the whole span.
+QString lado_pagos(LadoPlano l) { return l == LadoPlano::Pagar ? QStringLiteral("P") : QStringLiteral("R"); }
+
+// The span of the periods cut in two: the months every period holds whole or not at all, read from
+// the amounts kept per month (PAGOSMES), and the ranges left over, read from the instalments.
+struct Partes
+{
+    std::vector<QDate> meses; // first days
+    std::vector<PeriodoPlano> resto;
+};
+Partes partes(const std::vector<PeriodoPlano>& periodos)
+{
+    PeriodoPlano tudo = periodos.front();
+    for (const PeriodoPlano& p : periodos) {
+        if (p.de.isNull() || p.ate.isNull())
+            return {{}, {{}}}; // an open period: every instalment it holds
+        tudo.de = std::min(tudo.de, p.de);
+        tudo.ate = std::max(tudo.ate, p.ate);
+    }
+    Partes r;
+    std::optional<QDate> resto;
+    for (QDate m(tudo.de.year(), tudo.de.month(), 1); m <= tudo.ate; m = m.addMonths(1)) {
+        const QDate fim = m.addMonths(1).addDays(-1);
+        const bool inteiro = m >= tudo.de && fim <= tudo.ate && std::all_of(periodos.begin(), periodos.end(), [&](const PeriodoPlano& p) {
+            return (m >= p.de && fim <= p.ate) || fim < p.de || m > p.ate;
+        });
+        if (!inteiro) {
+            if (!resto)
+                resto = std::max(m, tudo.de);
+            continue;
+        }
+        if (resto) {
+            r.resto.push_back({*resto, m.addDays(-1)});
+            resto.reset();
+        }
+        r.meses.push_back(m);
+    }
+    if (resto)
+        r.resto.push_back({*resto, tudo.ate});
+    return r;
+}
+
+// Folds each key's kept rows of the months into one, in a transaction of its own: it changes no
+// figure, and must not commit what other screens have pending. Each row is taken out through the
+// cursor that summed it, so a row another terminal adds meanwhile stays; another terminal folding
+// the same rows makes this one give way.
+void junta_pagos(db::Database& db, LadoPlano lado, const QDate& de, const QDate& ate)
+{
+    db::executaAParte(db,
+                      QStringLiteral(
+                          "execute block (l char(1) = :l, de date = :de, ate date = :ate) as"
+                          " declare e integer; declare m date; declare c integer; declare v double precision;"
+                          " declare s double precision;"
+                          " begin"
+                          "  for select empresa, mes, idplanoconta from pagosmes where lado = :l and mes between :de and :ate"
+                          "   group by empresa, mes, idplanoconta having count(*) > 1 into :e, :m, :c do"
+                          "  begin"
+                          "   s = null;"
+                          "   for select valor from pagosmes where lado = :l and mes = :m and empresa = :e and idplanoconta = :c"
+                          "    into :v as cursor k do"
+                          "   begin"
+                          "    if (v is not null) then s = coalesce(s, 0) + v;"
+                          "    delete from pagosmes where current of k;"
+                          "   end"
+                          "   insert into pagosmes (lado, empresa, mes, idplanoconta, valor) values (:l, :e, :m, :c, :s);"
+                          "  end"
+                          " end"),
+                      {{QStringLiteral("l"), lado_pagos(lado)}, {QStringLiteral("de"), de}, {QStringLiteral("ate"), ate}});
+}
+
+// The view's amounts over every period at once, summed per stored code and payment day (whole
+// months: per code and month, dated the 1st).
 struct SomaCodigo
 {
     QVariant codigo; // NULL: a chart row without a code, which no account holds
     QDate dia;
     double soma;
 };
-std::vector<SomaCodigo> somas_codigos(db::Database& db, LadoPlano lado, const QList<int>& empresas, const PeriodoPlano& p)
+std::vector<SomaCodigo> somas_codigos(db::Database& db, LadoPlano lado, const QList<int>& empresas,
+                                      const std::vector<PeriodoPlano>& periodos)
 {
-    ComandoRelatorio c(QStringLiteral("select codhierarquia, datapag, sum(valortotal) as total from ") + QString::fromLatin1(visao_plano(lado)) +
-                       QStringLiteral(" where datapag is not null"));
-    c.periodo(QStringLiteral("datapag"), QStringLiteral("data"), p.de, p.ate).empresas(QStringLiteral("empresa"), empresas);
-    const db::Consulta q = c.consulta();
+    const Partes partes_ = partes(periodos);
     std::vector<SomaCodigo> v;
-    for (const QVariantMap& l : db::le_linhas(db, q.sql + QStringLiteral(" group by codhierarquia, datapag"), q.parametros))
-        v.push_back({l.value(QStringLiteral("CODHIERARQUIA")), l.value(QStringLiteral("DATAPAG")).toDate(),
-                     l.value(QStringLiteral("TOTAL")).toDouble()});
+    if (!partes_.meses.empty()) {
+        ComandoRelatorio c(QStringLiteral("select p.codhierarquia, k.mes, sum(k.valor) as total, count(*) as linhas,"
+                                          " count(distinct k.empresa || '/' || k.idplanoconta) as chaves from pagosmes k"
+                                          " join planodeconta p on p.idplanoconta = k.idplanoconta where k.lado = :lado"));
+        c.liga(QStringLiteral("lado"), lado_pagos(lado))
+            .periodo(QStringLiteral("k.mes"), QStringLiteral("mes"), partes_.meses.front(), partes_.meses.back())
+            .empresas(QStringLiteral("k.empresa"), empresas);
+        const db::Consulta q = c.consulta();
+        bool juntar = false;
+        for (const QVariantMap& l : db::le_linhas(db, q.sql + QStringLiteral(" group by p.codhierarquia, k.mes"), q.parametros)) {
+            juntar = juntar || l.value(QStringLiteral("LINHAS")).toInt() > l.value(QStringLiteral("CHAVES")).toInt();
+            const QDate mes = l.value(QStringLiteral("MES")).toDate();
+            if (std::binary_search(partes_.meses.begin(), partes_.meses.end(), mes))
+                v.push_back({l.value(QStringLiteral("CODHIERARQUIA")), mes, l.value(QStringLiteral("TOTAL")).toDouble()});
+        }
+        if (juntar)
+            junta_pagos(db, lado, partes_.meses.front(), partes_.meses.back());
+    }
+    for (const PeriodoPlano& p : partes_.resto) {
+        ComandoRelatorio c(QStringLiteral("select codhierarquia, datapag, sum(valortotal) as total from ") + QString::fromLatin1(visao_plano(lado)) +
+                           QStringLiteral(" where datapag is not null"));
+        c.periodo(QStringLiteral("datapag"), QStringLiteral("data"), p.de, p.ate).empresas(QStringLiteral("empresa"), empresas);
+        const db::Consulta q = c.consulta();
+        for (const QVariantMap& l : db::le_linhas(db, q.sql + QStringLiteral(" group by codhierarquia, datapag"), q.parametros))
+            v.push_back({l.value(QStringLiteral("CODHIERARQUIA")), l.value(QStringLiteral("DATAPAG")).toDate(),
+                         l.value(QStringLiteral("TOTAL")).toDouble()});
+    }
     return v;
 }
 
@@ -277,14 +370,9 @@ std::vector<ContaPlano> contas_por_plano(db::Database& db, LadoPlano lado, const
         totais->assign(periodos.size(), 0.0);
     if (periodos.empty())
         return contas;
-    PeriodoPlano tudo = periodos.front();
-    for (const PeriodoPlano& p : periodos) {
-        tudo.de = std::min(tudo.de, p.de);
-        tudo.ate = std::max(tudo.ate, p.ate);
-    }
-    for (const SomaCodigo& s : somas_codigos(db, lado, empresas, tudo))
+    for (const SomaCodigo& s : somas_codigos(db, lado, empresas, periodos))
         for (size_t i = 0; i < periodos.size(); ++i) {
-            if (s.dia < periodos[i].de || s.dia > periodos[i].ate)
+            if ((!periodos[i].de.isNull() && s.dia < periodos[i].de) || (!periodos[i].ate.isNull() && s.dia > periodos[i].ate))
                 continue;
             if (totais)
                 (*totais)[i] += s.soma;
@@ -301,13 +389,27 @@ std::vector<ContaPlano> contas_por_plano(db::Database& db, LadoPlano lado, const
 
 double total_por_plano(db::Database& db, LadoPlano lado, const QList<int>& empresas, const PeriodoPlano& p)
 {
-    ComandoRelatorio c(lado == LadoPlano::Pagar
-                           ? QStringLiteral("select sum(c.valorpag) from contaspag c join planodeconta p on p.idplanoconta = c.idplanoconta + 0"
-                                            " where p.tipo = 'Despesas'")
-                           : QStringLiteral("select sum(c.valorpag) from contasrec c join planodeconta p on p.idplanoconta = c.idplanoconta + 0"
-                                            " where p.tipo = 'Receitas' and c.idcontarec <> 0 and c.idcontarec_reparc + 0 is null"));
-    c.periodo(QStringLiteral("c.datapag"), QStringLiteral("data"), p.de, p.ate).empresas(QStringLiteral("c.empresa"), empresas);
-    return db::scalar(db, c.consulta().sql, c.consulta().parametros).toDouble();
+    const Partes partes_ = partes({p});
+    double total = 0;
+    if (!partes_.meses.empty()) {
+        ComandoRelatorio c(QStringLiteral("select sum(k.valor) from pagosmes k join planodeconta p on p.idplanoconta = k.idplanoconta"
+                                          " where k.lado = :lado and p.tipo = :tipo"));
+        c.liga(QStringLiteral("lado"), lado_pagos(lado))
+            .liga(QStringLiteral("tipo"), QString::fromLatin1(tipo_plano(lado)))
+            .periodo(QStringLiteral("k.mes"), QStringLiteral("mes"), partes_.meses.front(), partes_.meses.back())
+            .empresas(QStringLiteral("k.empresa"), empresas);
+        total += db::scalar(db, c.consulta().sql, c.consulta().parametros).toDouble();
+    }
+    for (const PeriodoPlano& r : partes_.resto) {
+        ComandoRelatorio c(lado == LadoPlano::Pagar
+                               ? QStringLiteral("select sum(c.valorpag) from contaspag c join planodeconta p on p.idplanoconta = c.idplanoconta + 0"
+                                                " where p.tipo = 'Despesas'")
+                               : QStringLiteral("select sum(c.valorpag) from contasrec c join planodeconta p on p.idplanoconta = c.idplanoconta + 0"
+                                                " where p.tipo = 'Receitas' and c.idcontarec <> 0 and c.idcontarec_reparc + 0 is null"));
+        c.periodo(QStringLiteral("c.datapag"), QStringLiteral("data"), r.de, r.ate).empresas(QStringLiteral("c.empresa"), empresas);
+        total += db::scalar(db, c.consulta().sql, c.consulta().parametros).toDouble();
+    }
+    return total;
 }
 
 double total_visao_plano(db::Database& db, LadoPlano lado, const QList<int>& empresas, const PeriodoPlano& p)

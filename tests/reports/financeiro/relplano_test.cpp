@@ -1,4 +1,6 @@
+#include "apps/common/NovoBanco.h"
 #include "core/SchemaUpkeep.h"
+#include "platform/db/Query.h"
 #include "platform/ui/DateEdit.h"
 #include "reports/financeiro/GeraRelBalanceteForm.h"
 #include "reports/financeiro/GeraRelContasPlanoForm.h"
@@ -269,4 +271,100 @@ TEST_F(RelPlanoTest, BalancePrintsExpensesThenRevenuesAndEachMonthsNetResult)
         << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("MAR/2024")));
     EXPECT_FALSE(t.contains(QStringLiteral("1.01")));
+}
+
+// Whole months come from the amounts kept per month by the instalments' own writes, months a period
+// cuts from the instalments: after every kind of change the kept sums equal the views', each
+// account's figure over whole and cut months equals its sum straight off the tables, the reports
+// fold a key's rows without changing a figure, and an older database gets the sums at its next start.
+TEST_F(RelPlanoTest, KeptMonthlyAmountsAlwaysEqualTheInstalments)
+{
+    const auto mantidos = [] {
+        QStringList r;
+        db::Query q(DM->Database, QStringLiteral("select k.lado, k.empresa, k.mes, p.codhierarquia, cast(sum(k.valor) as numeric(18, 4))"
+                                                 " from pagosmes k join planodeconta p on p.idplanoconta = k.idplanoconta"
+                                                 " group by 1, 2, 3, 4 having sum(k.valor) <> 0 order by 1, 2, 3, 4"));
+        for (q.open(); !q.eof(); q.next())
+            r << QStringLiteral("%1 %2 %3 %4 %5").arg(q.value(0).toString(), q.value(1).toString(),
+                                                     q.value(2).toDate().toString(Qt::ISODate), q.value(3).toString(), q.value(4).toString());
+        return r;
+    };
+    const auto somas = [] {
+        QStringList r;
+        db::Query q(DM->Database, QStringLiteral(
+            "select lado, empresa, mes, codhierarquia, cast(sum(valortotal) as numeric(18, 4)) from ("
+            " select 'P' lado, empresa, datapag - extract(day from datapag) + 1 mes, codhierarquia, valortotal from contaspagplanoconta"
+            " union all select 'R', empresa, datapag - extract(day from datapag) + 1, codhierarquia, valortotal from contasrecplanoconta)"
+            " where empresa is not null group by 1, 2, 3, 4 having sum(valortotal) <> 0 order by 1, 2, 3, 4"));
+        for (q.open(); !q.eof(); q.next())
+            r << QStringLiteral("%1 %2 %3 %4 %5").arg(q.value(0).toString(), q.value(1).toString(),
+                                                     q.value(2).toDate().toString(Qt::ISODate), q.value(3).toString(), q.value(4).toString());
+        return r;
+    };
+    const auto confere = [&](const char* passo) {
+        EXPECT_EQ(mantidos(), somas()) << passo;
+        const std::vector<PeriodoPlano> periodos[] = {
+            {{QDate(2024, 3, 1), QDate(2024, 3, 31)}},
+            {{QDate(2024, 2, 15), QDate(2024, 4, 10)}},                                            // cut at both ends
+            {{QDate(2024, 2, 1), QDate(2024, 3, 31)}, {QDate(2024, 4, 1), QDate(2024, 4, 30)}},   // whole months
+            {{QDate(2024, 3, 1), QDate(2024, 3, 15)}, {QDate(2024, 3, 16), QDate(2024, 4, 30)}},  // a month split in two
+        };
+        for (LadoPlano lado : {LadoPlano::Pagar, LadoPlano::Receber})
+            for (const auto& ps : periodos) {
+                const auto contas = contas_por_plano(DM->Database, lado, {1, 2}, ps, 5);
+                for (const ContaPlano& c : contas)
+                    for (size_t i = 0; i < ps.size(); ++i)
+                        EXPECT_NEAR(c.valores[i], direto(lado, c.codigo, {1, 2}, ps[i].de, ps[i].ate), 1e-9)
+                            << passo << ' ' << c.codigo.toStdString() << ' ' << i;
+                for (const PeriodoPlano& p : ps)
+                    EXPECT_NEAR(total_por_plano(DM->Database, lado, {1, 2}, p), total_visao_plano(DM->Database, lado, {1, 2}, p), 1e-9)
+                        << passo;
+            }
+    };
+    const char* passos[] = {
+        "update contaspag set valorpag = 1000.1 where idcontapag = 1",
+        "update contaspag set datapag = '2024-04-05' where idcontapag = 2",        // into another month
+        "update contaspag set idplanoconta = 914 where idcontapag = 3",
+        "update contaspag set empresa = 1 where idcontapag = 3",
+        "update contaspag set datapag = '2024-03-20', valorpag = 0.3, situacao = 'Paga' where idcontapag = 5",  // paid now
+        "update contaspag set datapag = null where idcontapag = 6",                // reopened
+        "update contasrec set idcontarec_reparc = 9 where idcontarec = 2",        // renegotiated
+        "update contasrec set idcontarec_reparc = null where idcontarec = 4",
+        "update contasrec set datapag = '2024-02-20' where idcontarec = 5",
+        "update contasrec set descricao = 'outra' where idcontarec = 1",           // adds nothing
+        "delete from contasrec where idcontarec = 3",
+        "delete from contaspag where idcontapag = 4",
+    };
+    confere("as filled");
+    for (const char* s : passos) {
+        exec(QString::fromUtf8(s));
+        confere(s);
+    }
+    DM->Transaction().commitRetaining();
+    const auto linhas = [] { return db::scalar(DM->Database, QStringLiteral("select count(*) from pagosmes")).toInt(); };
+    const int antes = linhas();
+    contas_por_plano(DM->Database, LadoPlano::Pagar, {1, 2}, {{QDate(2024, 1, 1), QDate(2024, 12, 31)}});
+    contas_por_plano(DM->Database, LadoPlano::Receber, {1, 2}, {{QDate(2024, 1, 1), QDate(2024, 12, 31)}});
+    EXPECT_LT(linhas(), antes);
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select first 1 count(*) from pagosmes group by lado, empresa, mes, idplanoconta"
+                                                      " order by 1 desc"))
+                  .toInt(),
+              1);
+    confere("folded");
+
+    // an older database, without the kept amounts: the upkeep makes them from the instalments
+    for (const char* s : {"drop trigger contaspag_pagosmes", "drop trigger contasrec_pagosmes", "drop table pagosmes"}) {
+        exec(QString::fromUtf8(s));
+        DM->Transaction().commitRetaining();
+    }
+    exec(QStringLiteral("insert into contaspag (idcontapag, empresa, situacao, datapag, valorpag, idplanoconta)"
+                        " values (7, 1, 'Paga', '2024-03-03', 12, 912)"));
+    DM->Transaction().commitRetaining();
+    registra_scripts_do_banco(); // the upkeep's steps, as the program's start-up has them
+    EXPECT_EQ(garante_estrutura(DM->Database), 6);
+    confere("made by the upkeep");
+    exec(QStringLiteral("insert into contasrec (idcontarec, empresa, situacao, datapag, valorpag, idplanoconta)"
+                        " values (8, 1, 'Recebida', '2024-03-04', 13, 903)"));
+    confere("after the upkeep");
+    EXPECT_EQ(garante_estrutura(DM->Database), 0);
 }
