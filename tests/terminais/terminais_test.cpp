@@ -15,6 +15,7 @@
 #include "platform/ui/Grade.h"
 #include "platform/ui/Slot.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/MariaDbServidor.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
@@ -742,6 +743,36 @@ TEST_F(TerminaisTest, TwoTerminalsOpenBatchesWithDisjointNumbers)
     EXPECT_EQ(valor(QStringLiteral("select count(*) from ordemservico")).toInt(), 6 * n);
     EXPECT_EQ(valor(QStringLiteral("select count(distinct nordem) from ordemservico")).toInt(), 6 * n);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from oshist")).toInt(), 6 * n);
+}
+
+// Two terminals importing the outside web system's orders at the same moment: each remote row
+// becomes one order, whichever terminal took it.
+TEST_F(TerminaisTest, TwoTerminalsImportEachWebOrderOnce)
+{
+    MariaDbServidor& s = MariaDbServidor::instancia();
+    ASSERT_TRUE(s.ativo() || s.inicia());
+    const QString banco = s.novoBanco();
+    constexpr int n = 40;
+    s.sql(banco, QStringLiteral("CREATE TABLE zembrax_os (id INT PRIMARY KEY, idcliente VARCHAR(20), tecnico VARCHAR(20), baixada CHAR(1),"
+                                " defeito TEXT, nserie VARCHAR(30), localatendimento VARCHAR(100), anota TEXT, reparo TEXT, solicitante VARCHAR(100),"
+                                " fonesolicitante VARCHAR(15), datacadastro VARCHAR(20), dataentrega VARCHAR(20), tipoatendimento VARCHAR(100),"
+                                " situacao VARCHAR(30));"
+                                "CREATE TABLE zembrax_clientes (idcliente INT, nome VARCHAR(300), cpf VARCHAR(20));"
+                                "CREATE TABLE zembrax_funcionarios (idfuncionario INT, nome VARCHAR(100));"
+                                "INSERT INTO zembrax_os (id, baixada, defeito, datacadastro) SELECT seq, 'N', CONCAT('WEB ', seq), '2026-03-01' FROM seq_1_to_%1;")
+                     .arg(n));
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    const QStringList pedido{QStringLiteral("osimporta"), QString::number(s.porta()), banco, s.usuario(), s.senha()};
+    a->envia(pedido);
+    b->envia(pedido);
+    const QStringList ra = a->resposta(), rb = b->resposta();
+    ASSERT_EQ(ra.value(0), QStringLiteral("ok")) << ra;
+    ASSERT_EQ(rb.value(0), QStringLiteral("ok")) << rb;
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from ordemservico")).toInt(), n);
+    EXPECT_EQ(valor(QStringLiteral("select count(distinct descricao) from ordemservico")).toInt(), n);
+    EXPECT_EQ(valor(QStringLiteral("select count(distinct nordem) from ordemservico")).toInt(), n);
+    EXPECT_EQ(s.linhas(banco, QStringLiteral("SELECT COUNT(*) FROM zembrax_os WHERE baixada = 'S'")), (QList<QStringList>{{QString::number(n)}}));
 }
 
 TEST_F(TerminaisTest, ServiceOrderOpenOnOneTerminalIsLockedForTheOther)

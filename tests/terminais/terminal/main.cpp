@@ -22,6 +22,7 @@
 //   osnova                   a new service order saved            -> ok IDORDEM NORDEM
 //   osnovas N                N new orders saved one after the other -> ok NORDEM,NORDEM,...
 //   oslote N                 a batch of N orders for one client in one run -> ok NORDEM,NORDEM,...
+//   osimporta PORTA BANCO USUARIO SENHA  the web import from a MariaDB on the loopback -> ok NORDEM,... TOMADAS
 //   osabre ID                opens an order in the editor, locking its row -> ok NORDEM
 //   osgrava                  the editor's save of the open order  -> ok NORDEM
 //   osfecha                  closes the editor (its lock goes)
@@ -67,6 +68,7 @@
 #include "service_orders/nfe/emissao_nfe.h"
 #include "service_orders/multi/abertura_multipla.h"
 #include "service_orders/os/ordens.h"
+#include "service_orders/web/osweb.h"
 #include "stock/compras/compras.h"
 #include "stock/movestoque/movestoque.h"
 
@@ -191,6 +193,16 @@ public:
             p.comum.situacao = QStringLiteral("Aberta");
             p.equipamentos.resize(size_t(c.value(1).toInt()));
             return {QStringLiteral("ok"), osmulti::abre_por_cliente(DM->Database, p, configOS(), sessaoOS()).join(u',')};
+        }
+        if (cmd == QLatin1String("osimporta")) {
+            osweb::ContextoImportacao x;
+            x.empresa = DM->empresa();
+            x.login = usuario_login();
+            const osweb::Importacao r =
+                osweb::importa(DM->Database, {QStringLiteral("127.0.0.1"), c.value(1), c.value(3), c.value(4), c.value(2)}, x);
+            if (!r.erro.isEmpty())
+                return {QStringLiteral("erro"), QStringLiteral("outro"), r.erro};
+            return {QStringLiteral("ok"), r.numeros.join(u','), QString::number(r.tomadas)};
         }
         if (cmd == QLatin1String("osabre")) {
             auto d = std::make_unique<os::Documento>(DM->Database);
