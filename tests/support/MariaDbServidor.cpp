@@ -72,11 +72,7 @@ QString desescapa(const QString& s)
 class MariaDbAmbiente : public ::testing::Environment
 {
 public:
-    void TearDown() override
-    {
-        delete unico;
-        unico = nullptr;
-    }
+    void TearDown() override { MariaDbServidor::encerra(); }
 };
 
 [[maybe_unused]] static ::testing::Environment* const registro = ::testing::AddGlobalTestEnvironment(new MariaDbAmbiente);
@@ -86,6 +82,12 @@ MariaDbServidor& MariaDbServidor::instancia()
     if (!unico)
         unico = new MariaDbServidor;
     return *unico;
+}
+
+void MariaDbServidor::encerra()
+{
+    delete unico;
+    unico = nullptr;
 }
 
 MariaDbServidor::MariaDbServidor() : d_(new Dados)

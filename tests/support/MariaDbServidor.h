@@ -22,6 +22,8 @@ class MariaDbServidor
 {
 public:
     static MariaDbServidor& instancia();
+    // Stops and removes the server now (a program without GoogleTest's end, such as a benchmark).
+    static void encerra();
 
     int porta() const { return porta_; }
     QString usuario() const { return QStringLiteral("zeltra"); }
