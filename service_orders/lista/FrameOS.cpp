@@ -221,14 +221,11 @@ TFrameOS::TFrameOS(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), pa
     marcarTodos_->setText(QStringLiteral("✓"));
     marcarTodos_->setToolTip(QStringLiteral("Marcar Todos"));
     marcarTodos_->setCheckable(true);
-    // the SMS dialog is not built yet
-    sms->setEnabled(false);
     int pos = topo()->indexOf(excluir_) + 1;
     for (QWidget* w : std::initializer_list<QWidget*>{email, imprimir_, semValores_, faturar_, sms, varias, outros_, marcarTodos_})
         topo()->insertWidget(pos++, w);
 
     // "SMS": the client of the current row, whatever the list holds
-    sms->setEnabled(true);
     connect(sms, &QPushButton::clicked, this, [this] {
         const int i = linhaAtual();
         const QVariantMap l = i >= 0 ? linha(i) : QVariantMap();
