@@ -1,5 +1,7 @@
 #include "sales/flex/flex.h"
 
+#include "core/documentos/linhas.h"
+
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
@@ -38,7 +40,7 @@ money::Centavos saldo_vendedor(db::Database& db, int empresa, int vendedor)
 {
     const QVariant s = db::scalar(db, S("select sum(valorflex * qtde) as saldo from ivendasflex where idvendedor = :v and excluido = 0 and empresa = :pempresa"),
                                   {{S("v"), vendedor}, {S("pempresa"), empresa}});
-    return money::arredonda_centavos(s.toDouble());
+    return documentos::decimal(s).centavos();
 }
 
 std::vector<Vendedor> vendedores(db::Database& db, int empresa)

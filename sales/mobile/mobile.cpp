@@ -1,6 +1,7 @@
 #include "sales/mobile/mobile.h"
 
 #include "core/config.h"
+#include "core/documentos/linhas.h"
 #include "core/helpers.h"
 #include "core/numeracao.h"
 #include "core/senhas.h"
@@ -57,7 +58,7 @@ QVariant n(const QVariant& v)
     const qlonglong i = v.toString().trimmed().toLongLong(&ok);
     if (ok)
         return i;
-    return v.toDouble();
+    return documentos::coluna(documentos::decimal(v));
 }
 
 QVariantMap registro(const QSqlQuery& q)
@@ -207,14 +208,8 @@ QString texto_decimal(const QVariant& v)
 {
     if (v.isNull())
         return S("0");
-    QString s = QString::number(v.toDouble(), 'f', 10);
-    if (s.contains(u'.')) {
-        while (s.endsWith(u'0'))
-            s.chop(1);
-        if (s.endsWith(u'.'))
-            s.chop(1);
-    }
-    return s == S("-0") ? S("0") : s;
+    // the wire writes a point, at most ten decimals, no trailing zeros
+    return documentos::decimal(v).arredondado(10).curto().replace(u',', u'.');
 }
 
 QString mensagem_exportacao(const ResultadoExportacao& r)
@@ -297,7 +292,7 @@ void exporta_produtos(db::Database& db, Remoto& r, const QVariant& T, int empres
     for (const QVariantMap& p : linhas) {
         const QVariant id = p.value(S("IDPRODUTO"));
         const auto v = [&](const char* col) { return t(p.value(S(col))); };
-        const QVariant qtde = p.value(S("QTDEDISP")).isNull() ? QVariant(0) : QVariant(p.value(S("QTDEDISP")).toDouble());
+        const QVariant qtde = p.value(S("QTDEDISP")).isNull() ? QVariant(0) : documentos::coluna(documentos::decimal(p.value(S("QTDEDISP"))));
         if (!r.executa(S("select * from tb_produtos where nprod = ? and cod_controle = ?"), {v("NPROD"), T}).next()) {
             r.executa(S("insert into tb_produtos (cod_controle, nprod, descricao, qtdedisp, un, grupo, preco1, preco2, preco3, empresa, codproduto)"
                         " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -446,7 +441,7 @@ ResultadoImportacao importa(db::Database& db, Remoto& r, const QVariant& T, int 
                                           {T, empresa, idRemoto}));
         const int empPedido = v.value(S("empresa")).toInt();
         const auto tx = [&](const QVariantMap& m, const char* col) { return m.value(S(col)).isNull() ? QVariant() : QVariant(m.value(S(col)).toString()); };
-        const auto dbl = [&](const QVariantMap& m, const char* col) { return m.value(S(col)).isNull() ? QVariant() : QVariant(m.value(S(col)).toDouble()); };
+        const auto dbl = [&](const QVariantMap& m, const char* col) { return m.value(S(col)).isNull() ? QVariant() : documentos::coluna(documentos::decimal(m.value(S(col)))); };
         // the order, its items and flex rows are kept together before the remote side hears of it
         const QString nvenda = db::emUnidade(db, [&] {
             const qint64 id = db::nextId(db, S("GEN_VENDAS_ID"));
@@ -475,8 +470,8 @@ ResultadoImportacao importa(db::Database& db, Remoto& r, const QVariant& T, int 
                         {S("QTDE"), dbl(i, "qtde")}, {S("VALORPROD"), dbl(i, "valor")}, {S("VALORTOTAL"), dbl(i, "valortot")}, {S("DESCP"), 0.0},
                         {S("DESCV"), 0.0}, {S("TOTALIPI"), 0.0}, {S("TOTALICMSST"), 0.0}, {S("NVENDA"), numero}, {S("EMPRESA"), empPedido},
                         {S("OBS"), QVariant()},
-                        {S("PRECOCOMPRA"), custo.empty() ? 0.0 : custo.front().value(S("PRECOCOMPRA")).toDouble()},
-                        {S("PRECOCUSTO"), custo.empty() ? 0.0 : custo.front().value(S("PRECOCUSTO")).toDouble()}});
+                        {S("PRECOCOMPRA"), documentos::coluna(custo.empty() ? money::Decimal() : documentos::decimal(custo.front().value(S("PRECOCOMPRA"))))},
+                        {S("PRECOCUSTO"), documentos::coluna(custo.empty() ? money::Decimal() : documentos::decimal(custo.front().value(S("PRECOCUSTO"))))}});
             }
             for (const QVariantMap& f : flex)
                 insere(db, S("ivendasflex"),
