@@ -133,6 +133,11 @@ int linha_para_juntar(const std::vector<Linha>& linhas, const Linha& nova, Junca
         const Linha& l = linhas[i];
         if (l.codigo != nova.codigo)
             continue;
+        if (juncao == Juncao::CodigoObs) {
+            if (l.obs == nova.obs)
+                return int(i);
+            continue;
+        }
         // only the first line of the product is looked at
         if (juncao == Juncao::CodigoObsValor && (l.obs != nova.obs || l.valor != nova.valor))
             return -1;
@@ -147,15 +152,17 @@ void calcula(Linha& l)
     l.total = l.bruto() - l.descv;
 }
 
-Decimal junta(Linha& l, const Decimal& qtde)
+Decimal junta(Linha& l, const Decimal& qtde, DescontoJuncao regra)
 {
     const Decimal antes = l.total;
     l.qtde += qtde;
+    if (regra == DescontoJuncao::Descarta)
+        l.descp = 0;
     calcula(l);
     return l.total - antes;
 }
 
-Decimal retira(std::vector<Linha>& linhas, int i, const Decimal& qtde)
+Decimal retira(std::vector<Linha>& linhas, int i, const Decimal& qtde, DescontoJuncao regra)
 {
     if (i < 0 || size_t(i) >= linhas.size() || qtde <= Decimal(0))
         return {};
@@ -165,16 +172,22 @@ Decimal retira(std::vector<Linha>& linhas, int i, const Decimal& qtde)
         linhas.erase(linhas.begin() + i);
         return -t;
     }
-    return junta(l, -qtde);
+    return junta(l, -qtde, regra);
 }
 
-Decimal repreca(std::vector<Linha>& linhas, const std::function<std::optional<Decimal>(const Linha&)>& preco)
+Decimal repreca(std::vector<Linha>& linhas, const std::function<std::optional<Decimal>(const Linha&)>& preco,
+                DescontoRepreco regra)
 {
     for (Linha& l : linhas) {
         if (const auto p = preco(l)) {
             l.valor = *p;
             l.precovenda = *p;
-            calcula(l);
+            if (regra == DescontoRepreco::PorUnidade) {
+                l.descv = l.descp / 100 * l.valor;
+                l.total = (l.valor - l.descv) * l.qtde;
+            } else {
+                calcula(l);
+            }
         }
     }
     return soma(linhas);
@@ -189,7 +202,8 @@ Decimal soma(const std::vector<Linha>& linhas)
 }
 
 Inclusao inclui(std::vector<Linha>& linhas, const Linha& nova, Juncao juncao, const std::optional<Estoque>& estoque,
-                const RegraEstoque& regra, const std::function<bool(const QString&)>& confirma)
+                const RegraEstoque& regra, const std::function<bool(const QString&)>& confirma,
+                DescontoJuncao desconto)
 {
     Inclusao r;
     if (nova.qtde.zero())
@@ -212,7 +226,7 @@ Inclusao inclui(std::vector<Linha>& linhas, const Linha& nova, Juncao juncao, co
         return r;
     }
     if (i >= 0) {
-        r.variacao = junta(linhas[size_t(i)], nova.qtde);
+        r.variacao = junta(linhas[size_t(i)], nova.qtde, desconto);
         r.linha = i;
         r.situacao = Inclusao::Somada;
     } else {

@@ -130,19 +130,32 @@ Verificacao verifica_estoque(const QString& descricao, const Decimal& q, const E
 // ---- merge, removal, repricing
 
 // Which line a new one merges into: the first of the same code with the same remark and unit
-// price ("Incluir"), the first of the same code (barcode scan, picker, services), or none.
-enum class Juncao { CodigoObsValor, Codigo, Nenhuma };
+// price ("Incluir" of the sales order), the first of the same code and remark at any price
+// ("Incluir" of the quote and the consignment), the first of the same code (barcode scan,
+// picker, services), or none (lines made from measures).
+enum class Juncao { CodigoObsValor, CodigoObs, Codigo, Nenhuma };
 int linha_para_juntar(const std::vector<Linha>& linhas, const Linha& nova, Juncao juncao);
 
-// The line's quantity grows by `qtde`; its discount keeps its percentage, so the amount follows
-// and total = qtde × valor − descv holds. Returns the change of the line's total.
-Decimal junta(Linha& l, const Decimal& qtde);
+// What a merge or a partial removal does with the line's discount: its percentage stays and the
+// amount follows the quantity (sales, service orders, pre-sales), or it is dropped and the line
+// is worth quantity × price (quotes, consignments).
+enum class DescontoJuncao { MantemPercentual, Descarta };
+// What repricing does with it: its percentage stays and the amount follows, or (quotes) DESCV
+// becomes the discount of one unit and the total (price − DESCV) × quantity.
+enum class DescontoRepreco { MantemPercentual, PorUnidade };
+
+// The line's quantity grows by `qtde` and its discount follows `regra`, so that
+// total = qtde × valor − descv holds. Returns the change of the line's total.
+Decimal junta(Linha& l, const Decimal& qtde, DescontoJuncao regra = DescontoJuncao::MantemPercentual);
 // Takes `qtde` off line i: the whole line when qtde >= its quantity, else part of it with the
-// discount percentage kept. Returns the change of the lines' total (negative or 0).
-Decimal retira(std::vector<Linha>& linhas, int i, const Decimal& qtde);
-// Every line whose price `preco` gives takes it (and as PRECOVENDA); its discount keeps its
-// percentage. Lines without a price keep their values. Returns the new sum of the line totals.
-Decimal repreca(std::vector<Linha>& linhas, const std::function<std::optional<Decimal>(const Linha&)>& preco);
+// discount as `regra` says; 0 or less takes nothing. Returns the change of the lines' total
+// (negative or 0).
+Decimal retira(std::vector<Linha>& linhas, int i, const Decimal& qtde,
+               DescontoJuncao regra = DescontoJuncao::MantemPercentual);
+// Every line whose price `preco` gives takes it (and as PRECOVENDA), its discount as `regra`
+// says. Lines without a price keep their values. Returns the new sum of all the line totals.
+Decimal repreca(std::vector<Linha>& linhas, const std::function<std::optional<Decimal>(const Linha&)>& preco,
+                DescontoRepreco regra = DescontoRepreco::MantemPercentual);
 // A new line's total from its quantity, price and discount amount.
 void calcula(Linha& l);
 Decimal soma(const std::vector<Linha>& linhas);
@@ -172,6 +185,7 @@ struct Inclusao
 // with Q = the typed quantity plus the merged line's, then the merge or a new line (which must
 // carry its total). `confirma` answers the reserve question; without it the answer is No.
 Inclusao inclui(std::vector<Linha>& linhas, const Linha& nova, Juncao juncao, const std::optional<Estoque>& estoque,
-                const RegraEstoque& regra, const std::function<bool(const QString&)>& confirma);
+                const RegraEstoque& regra, const std::function<bool(const QString&)>& confirma,
+                DescontoJuncao desconto = DescontoJuncao::MantemPercentual);
 
 } // namespace documentos

@@ -702,7 +702,7 @@ TEST_F(Telas, LocalizarProduto)
         int linha_do_produto(const QString&) override { return -1; }
         documentos::Linha linha(int) const override { return {}; }
         void acrescenta(const documentos::Linha&) override {}
-        void altera(int, const documentos::Decimal&, const documentos::Decimal&, const documentos::Decimal&) override {}
+        void altera(int, const documentos::Linha&) override {}
         void soma_total(const documentos::Decimal&) override {}
         void recalcula_totais() override {}
     } pedido;

@@ -284,11 +284,11 @@ ResultadoItem adiciona_item(LinhasDocumento& doc, const ProdutoEscolhido& p, Ite
         doc.soma_total(painel.total);
         r.situacao = ResultadoItem::Incluido;
     } else {
-        // the line keeps its price and its discount percentage; the amount follows the quantity
+        // the line keeps its price; its discount follows the document's rule
         documentos::Linha l = existente;
-        documentos::junta(l, painel.qtde);
+        documentos::junta(l, painel.qtde, doc.desconto_juncao());
         doc.soma_total(-existente.total);
-        doc.altera(i, l.qtde, l.descv, l.total);
+        doc.altera(i, l);
         doc.soma_total(l.total);
         r.situacao = ResultadoItem::Somado;
     }

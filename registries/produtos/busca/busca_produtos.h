@@ -183,7 +183,7 @@ void colunas_orcamento(documentos::Linha& l, const ProdutoEscolhido& p, const In
 // The small interface a document (pre-sale, quote, consignment) implements over the lines it
 // edits; the lines stay unposted for the document's own save. The picker's "Incluir" runs the
 // kit's line rules (documentos) with the document's stock rule and its own new-line columns:
-// the line of the same product takes the quantity and keeps its discount percentage.
+// the line of the same product takes the quantity, its discount as the document's rule says.
 class LinhasDocumento : public AlvoProduto
 {
 public:
@@ -204,9 +204,11 @@ public:
     virtual documentos::Linha linha(int i) const = 0;
     // A new line (code, description, the panel's values, the document's part), after the current one.
     virtual void acrescenta(const documentos::Linha& l) = 0;
-    // The line takes the new quantity, discount amount and total; its other columns stay.
-    virtual void altera(int i, const documentos::Decimal& qtde, const documentos::Decimal& descv,
-                        const documentos::Decimal& total) = 0;
+    // The line takes the merged quantity, discount (percentage and amount) and total; its other
+    // columns stay.
+    virtual void altera(int i, const documentos::Linha& l) = 0;
+    // What a merge does with the line's discount (the quote and the consignment drop it).
+    virtual documentos::DescontoJuncao desconto_juncao() const { return documentos::DescontoJuncao::MantemPercentual; }
     // The document's product total (TOTALPROD, TOTALPRODUTOS or VALORPROD) += valor.
     virtual void soma_total(const documentos::Decimal& valor) = 0;
     virtual void recalcula_totais() = 0;

@@ -214,6 +214,70 @@ TEST(LinhasDocumento, RemovalAndRepricingKeepTheDiscountPercentage)
     EXPECT_EQ(total, d("38,215"));
 }
 
+// The rules a quote and a consignment choose: "Incluir" merges by code and remark at any price,
+// a merge or partial removal drops the discount, repricing sets the discount of one unit.
+TEST(LinhasDocumento, QuoteRulesDropTheDiscountOnMergeAndRemovalAndRepriceByTheUnit)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::vector<Linha> antes;
+        Linha nova;
+        Juncao juncao;
+        std::vector<const char*> qtdes, totais; // the lines after
+    };
+    const std::vector<Caso> casos = {
+        {"mesmo código e observação, outro preço: junta ao preço da linha, sem o desconto",
+         {linha("P1", "2", "10", "10")}, linha("P1", "1", "12"), Juncao::CodigoObs, {"3"}, {"30"}},
+        {"outra observação: nova linha", {linha("P1", "2", "10")}, linha("P1", "1", "10", "0", "azul"),
+         Juncao::CodigoObs, {"2", "1"}, {"20", "10"}},
+        {"a segunda linha do código tem a observação: junta nela", {linha("P1", "1", "10", "0", "azul"), linha("P1", "1", "10", "0", "verde")},
+         linha("P1", "2", "10", "0", "verde"), Juncao::CodigoObs, {"1", "3"}, {"10", "30"}},
+        {"código de barras: pelo código, qualquer observação", {linha("P1", "1", "10", "50", "x")}, linha("P1", "1", "10"),
+         Juncao::Codigo, {"2"}, {"20"}},
+        {"linha por medidas nunca junta", {linha("P1", "6", "10", "0", "QTDE = 1, COMP = 6")},
+         linha("P1", "6", "10", "0", "QTDE = 1, COMP = 6"), Juncao::Nenhuma, {"6", "6"}, {"60", "60"}},
+    };
+    for (const Caso& c : casos) {
+        std::vector<Linha> ls = c.antes;
+        const Inclusao r = inclui(ls, c.nova, c.juncao, std::nullopt, RegraEstoque{}, {}, DescontoJuncao::Descarta);
+        ASSERT_EQ(ls.size(), c.qtdes.size()) << c.nome;
+        for (size_t i = 0; i < ls.size(); ++i) {
+            EXPECT_EQ(ls[i].qtde, d(c.qtdes[i])) << c.nome;
+            EXPECT_EQ(ls[i].total, d(c.totais[i])) << c.nome;
+            EXPECT_EQ(ls[i].total, ls[i].qtde * ls[i].valor - ls[i].descv) << c.nome;
+        }
+        if (r.situacao == Inclusao::Somada) {
+            EXPECT_EQ(ls[size_t(r.linha)].descp, d("0")) << c.nome;
+            EXPECT_EQ(ls[size_t(r.linha)].descv, d("0")) << c.nome;
+        }
+        EXPECT_EQ(r.variacao, soma(ls) - soma(c.antes)) << c.nome;
+    }
+
+    // removal: part of the line loses its discount, 0 or less takes nothing, the whole goes
+    std::vector<Linha> ls{linha("P1", "4", "10", "10")};
+    EXPECT_EQ(retira(ls, 0, d("0"), DescontoJuncao::Descarta), d("0"));
+    EXPECT_EQ(retira(ls, 0, d("-2"), DescontoJuncao::Descarta), d("0"));
+    EXPECT_EQ(ls[0].total, d("36"));
+    EXPECT_EQ(retira(ls, 0, d("1"), DescontoJuncao::Descarta), d("-6")); // 36 -> 3 × 10
+    EXPECT_EQ(ls[0].descp, d("0"));
+    EXPECT_EQ(ls[0].descv, d("0"));
+    EXPECT_EQ(retira(ls, 0, d("3"), DescontoJuncao::Descarta), d("-30"));
+    EXPECT_TRUE(ls.empty());
+
+    // repricing: DESCV is the discount of one unit, total (price − DESCV) × quantity
+    std::vector<Linha> r{linha("P1", "3", "10", "10"), linha("GONE", "1", "7", "50")};
+    const Decimal total = repreca(
+        r, [](const Linha& l) -> std::optional<Decimal> { return l.codigo == "GONE" ? std::nullopt : std::optional(d("20")); },
+        DescontoRepreco::PorUnidade);
+    EXPECT_EQ(r[0].valor, d("20"));
+    EXPECT_EQ(r[0].descp, d("10"));
+    EXPECT_EQ(r[0].descv, d("2"));
+    EXPECT_EQ(r[0].total, d("54"));
+    EXPECT_EQ(r[1].total, d("3,5")); // a product no longer found keeps its values and still counts
+    EXPECT_EQ(total, d("57,5"));
+}
+
 TEST(TotaisDocumento, DiscountAndSurcharge)
 {
     Totais t;

@@ -82,11 +82,17 @@ struct Documento : LinhasDocumento
                 c[QString::fromLatin1(coluna)] = valor.toDouble();
         itens.push_back(c);
     }
-    void altera(int i, const documentos::Decimal& qtde, const documentos::Decimal& descv, const documentos::Decimal& total) override
+    void altera(int i, const documentos::Linha& l) override
     {
-        itens[size_t(i)][QStringLiteral("QTDE")] = qtde.toDouble();
-        itens[size_t(i)][QStringLiteral("DESCV")] = descv.toDouble();
-        itens[size_t(i)][QStringLiteral("VALORTOTAL")] = total.toDouble();
+        itens[size_t(i)][QStringLiteral("QTDE")] = l.qtde.toDouble();
+        itens[size_t(i)][QStringLiteral("DESCP")] = l.descp.toDouble();
+        itens[size_t(i)][QStringLiteral("DESCV")] = l.descv.toDouble();
+        itens[size_t(i)][QStringLiteral("VALORTOTAL")] = l.total.toDouble();
+    }
+    documentos::DescontoJuncao desconto_juncao() const override
+    {
+        return tipo_ == TipoAlvo::Orcamento || tipo_ == TipoAlvo::Consignacao ? documentos::DescontoJuncao::Descarta
+                                                                            : documentos::DescontoJuncao::MantemPercentual;
     }
     void soma_total(const documentos::Decimal& v) override { totalProdutos += v.toDouble(); }
     void recalcula_totais() override { ++recalculos; }

@@ -284,28 +284,44 @@ TEST_F(AlvosTest, NewLineColumnsPerDocumentKind)
     }
 }
 
-TEST_F(AlvosTest, SecondAddMergesIntoTheLineAtItsOwnPriceKeepingItsDiscountPercentage)
+TEST_F(AlvosTest, SecondAddMergesIntoTheLineAtItsOwnPriceWithTheDocumentsDiscountRule)
 {
+    // quantity 2 at 10 with 5 off (25 %) takes 1 more: the sales order keeps the percentage,
+    // the quote and the consignment drop the discount
+    struct Caso { TipoAlvo tipo; double total, descv, descp, totalProdutos; };
+    const Caso casos[] = {
+        {TipoAlvo::PedidoVenda, 22.5, 7.5, 25, 25.5},
+        {TipoAlvo::PreVenda, 22.5, 7.5, 25, 25.5},
+        {TipoAlvo::Orcamento, 30, 0, 0, 33},
+        {TipoAlvo::Consignacao, 30, 0, 0, 33},
+    };
+    for (const Caso& c : casos) {
+        Documento d;
+        d.tipo_ = c.tipo;
+        d.itens.push_back({{"NPROD", "0002"}, {"QTDE", 1.0}, {"VALORPROD", 3.0}, {"VALORTOTAL", 3.0}});
+        d.itens.push_back({{"NPROD", "0001"}, {"QTDE", 2.0}, {"VALORPROD", 10.0}, {"DESCV", 5.0}, {"DESCP", 25.0}, {"VALORTOTAL", 15.0}});
+        d.totalProdutos = 18;
+        ItemPainel p;
+        p.qtde = 1;
+        p.valor = 99; // the panel's price and discount are not used
+        p.descp = 50;
+        painel_digitado(p);
+        const int tipo = int(c.tipo);
+        EXPECT_EQ(d.adiciona_item(cabo(1000), p, inclusao(regras(true))).situacao, ResultadoItem::Somado) << tipo;
+        ASSERT_EQ(d.itens.size(), size_t(2));
+        EXPECT_DOUBLE_EQ(d.itens[1].value("QTDE").toDouble(), 3) << tipo;
+        EXPECT_DOUBLE_EQ(d.itens[1].value("VALORTOTAL").toDouble(), c.total) << tipo;
+        EXPECT_DOUBLE_EQ(d.itens[1].value("DESCV").toDouble(), c.descv) << tipo;
+        EXPECT_DOUBLE_EQ(d.itens[1].value("DESCP").toDouble(), c.descp) << tipo;
+        EXPECT_DOUBLE_EQ(d.totalProdutos, c.totalProdutos) << tipo; // changed by the difference
+        EXPECT_EQ(d.recalculos, 1) << tipo;
+    }
+
     Documento d;
     d.tipo_ = TipoAlvo::Orcamento;
     d.itens.push_back({{"NPROD", "0002"}, {"QTDE", 1.0}, {"VALORPROD", 3.0}, {"VALORTOTAL", 3.0}});
-    // quantity 2 at 10 with 5 off: 15
-    d.itens.push_back({{"NPROD", "0001"}, {"QTDE", 2.0}, {"VALORPROD", 10.0}, {"DESCV", 5.0}, {"DESCP", 25.0}, {"VALORTOTAL", 15.0}});
-    d.totalProdutos = 18;
-    ItemPainel p;
-    p.qtde = 1;
-    p.valor = 99; // the panel's price and discount are not used
-    p.descp = 50;
-    painel_digitado(p);
-    EXPECT_EQ(d.adiciona_item(cabo(0), p, inclusao(regras(true))).situacao, ResultadoItem::Somado);
-    ASSERT_EQ(d.itens.size(), size_t(2));
-    EXPECT_DOUBLE_EQ(d.itens[1].value("QTDE").toDouble(), 3);
-    EXPECT_DOUBLE_EQ(d.itens[1].value("VALORTOTAL").toDouble(), 22.5); // 3 × 10 less its 25 %
-    EXPECT_DOUBLE_EQ(d.itens[1].value("DESCV").toDouble(), 7.5);        // the amount follows the quantity
-    EXPECT_DOUBLE_EQ(d.itens[1].value("DESCP").toDouble(), 25);
-    EXPECT_DOUBLE_EQ(d.totalProdutos, 25.5); // changed by the difference
-    EXPECT_EQ(d.recalculos, 1);
-
+    d.itens.push_back({{"NPROD", "0001"}, {"QTDE", 3.0}, {"VALORPROD", 10.0}, {"VALORTOTAL", 30.0}});
+    d.recalculos = 1;
     // nothing without a quantity or while the document is not being edited
     ItemPainel zero;
     zero.qtde = 0;
