@@ -453,6 +453,8 @@ private:
     qreal staticHeight(const Band& b) const
     {
         qreal h = b.height_;
+        if (b.clipped_)
+            return h;
         for (const Element& e : b.elements_)
             if (e.visible_)
                 h = std::max(h, resolve(e).bottom());
@@ -462,10 +464,13 @@ private:
     std::vector<Prim> render(const Band& b, const Row& row, qreal& height)
     {
         std::vector<Prim> out;
+        std::vector<size_t> toBottom;
         height = b.height_;
         for (const Element& e : b.elements_) {
             if (!e.visible_)
                 continue;
+            if (e.toBottom_)
+                toBottom.push_back(out.size());
             const Fonte& fe = fonte(e);
             const QFont& font = fe.font;
             QRectF r = resolve(e);
@@ -565,6 +570,13 @@ private:
                 break;
             }
             height = std::max(height, e.kind_ == Element::Line ? std::max(r.top(), r.bottom()) : r.bottom());
+        }
+        for (size_t i : toBottom)
+            if (i < out.size() && out[i].kind == Prim::Line)
+                out[i].rect.setBottom(height);
+        if (b.clipped_) {
+            height = b.height_;
+            std::erase_if(out, [&](const Prim& p) { return std::max(p.rect.top(), p.rect.bottom()) > height + 0.01; });
         }
         QColor bg = b.background_;
         if (b.alternating_) {

@@ -86,6 +86,9 @@ public:
     Element& wrap(bool w = true) { wrap_ = w; return *this; }
     Element& image(const QImage& img) { image_ = img; return *this; }
     Element& pen(qreal widthMm, const QColor& c = Qt::black) { penWidth_ = widthMm; color_ = c; return *this; }
+    // A line that ends at the band's bottom however far stretching texts push it (a table's
+    // column rules next to a growing note).
+    Element& toBottom(bool b = true) { toBottom_ = b; return *this; }
     Element& fill(const QColor& c) { fill_ = c; return *this; }
 
     Kind kind() const { return kind_; }
@@ -103,7 +106,8 @@ private:
     QRectF rect_;
     QString name_, text_, column_, mask_, family_;
     Value value_;
-    bool visible_ = true, bold_ = false, italic_ = false, stretch_ = false, wrap_ = false, fullWidth_ = false;
+    bool visible_ = true, bold_ = false, italic_ = false, stretch_ = false, wrap_ = false, fullWidth_ = false,
+         toBottom_ = false;
     qreal size_ = 0;
     Qt::Alignment align_ = Qt::AlignLeft | Qt::AlignVCenter;
     QColor color_ = Qt::black, fill_;
@@ -112,7 +116,7 @@ private:
 };
 
 // A horizontal strip printed as a whole; as tall as its height or its lowest element,
-// whichever is more (stretching texts included).
+// whichever is more (stretching texts included), unless clipped.
 class Band
 {
 public:
@@ -135,6 +139,8 @@ public:
     Element& box(const QRectF& r, qreal penMm = 0.2, const QColor& fill = {});
 
     Band& height(qreal mm) { height_ = mm; return *this; }
+    // Exactly `mm` tall whatever its elements: what does not end inside it is left out.
+    Band& clip(qreal mm) { height_ = mm; clipped_ = true; return *this; }
     // Row colours: `first` while the toggle is off, `second` while it is on; the toggle flips
     // after each printed band. A layout that keeps its toggle between runs passes its own.
     Band& alternate(const QColor& first, const QColor& second, bool* toggle = nullptr);
@@ -155,6 +161,7 @@ private:
     bool* toggle_ = nullptr;
     bool alternating_ = false;
     bool fromSecondPage_ = false;
+    bool clipped_ = false;
     std::function<bool(const Row&)> printIf_;
 };
 

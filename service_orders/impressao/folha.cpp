@@ -96,14 +96,21 @@ void Folha::caixa(report::Band& b, qreal x, qreal largura, const QString& titulo
 }
 
 void Folha::tabela(const QString& titulo, const std::vector<Coluna>& colunas, const std::vector<QStringList>& linhas,
-                   const QStringList& notas, const QString& rodape, const QString& valorRodape)
+                   const QStringList& notas, const QString& rodape, const QString& valorRodape, bool reguas)
 {
     const auto pos = posicoes(colunas, w_);
+    // the rules stand in the middle of the gaps between columns
+    auto regua = [&](report::Band& b, qreal y0, qreal y1) {
+        if (reguas)
+            for (size_t i = 1; i < pos.size(); ++i)
+                b.line({pos[i].first - 0.75, y0}, {pos[i].first - 0.75, y1}, 0.2).toBottom();
+    };
     report::Band& h = bloco();
     h.label({0, 1, w_, 5}, titulo).bold().size(9);
     for (size_t i = 0; i < colunas.size(); ++i)
         h.label({pos[i].first, 6.5, pos[i].second, kLinha}, colunas[i].titulo).bold().align(colunas[i].alin | Qt::AlignVCenter);
     h.hline(6.5 + kLinha + 0.3, 0.2);
+    regua(h, 6.5, 6.5 + kLinha + 1);
     h.height(6.5 + kLinha + 1);
 
     const QString kd = QStringLiteral("L%1").arg(blocos_);
@@ -114,11 +121,16 @@ void Folha::tabela(const QString& titulo, const std::vector<Coluna>& colunas, co
     for (size_t i = 0; i < colunas.size(); ++i)
         d.field({pos[i].first, 0, pos[i].second, kLinha}, [i](const report::Row& r) { return r.values().value(int(i) + 1); })
             .align(colunas[i].alin | Qt::AlignVCenter);
+    regua(d, 0, kLinha);
     report::Band& n = rep_.addDetail();
     n.printIf([kn](const report::Row& r) { return r.values().value(0).toString() == kn; });
     const qreal lw = largura_texto(QStringLiteral("Observações:")) + 1.2;
-    n.label({pos[0].first + 2, 0, lw, kLinha}, QStringLiteral("Observações:")).bold();
-    n.field({pos[0].first + 2 + lw, 0, w_ - lw - 2, kLinha}, [](const report::Row& r) { return r.values().value(1); }).stretch();
+    const bool dentro = reguas && pos.size() > 1;
+    const qreal nx = dentro ? pos[1].first : pos[0].first + 2;
+    const qreal nw = dentro ? pos[1].second : w_ - 2;
+    n.label({nx, 0, lw, kLinha}, QStringLiteral("Observações:")).bold();
+    n.field({nx + lw, 0, nw - lw, kLinha}, [](const report::Row& r) { return r.values().value(1); }).stretch();
+    regua(n, 0, kLinha);
     n.height(kLinha);
     for (qsizetype i = 0; i < qsizetype(linhas.size()); ++i) {
         QVariantList r{kd};

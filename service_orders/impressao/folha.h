@@ -37,9 +37,11 @@ public:
         Qt::Alignment alin = Qt::AlignLeft;
     };
     // A table: its title and captions, a row per line (a note under a line with one), and a
-    // footer label with its value when given.
+    // footer label with its value when given. With `reguas` the columns are ruled apart and a
+    // note goes inside the second column, the rules growing with it.
     void tabela(const QString& titulo, const std::vector<Coluna>& colunas, const std::vector<QStringList>& linhas,
-                const QStringList& notas = {}, const QString& rodape = {}, const QString& valorRodape = {});
+                const QStringList& notas = {}, const QString& rodape = {}, const QString& valorRodape = {},
+                bool reguas = false);
 
     report::Document roda();
 

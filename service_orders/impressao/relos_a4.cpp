@@ -12,6 +12,8 @@ using folha::kLinha;
 
 namespace {
 
+constexpr qreal kUnidade = 0.265; // mm in a unit of the layouts' design
+
 QString qtde_a4(const QVariant& q) { return quantidade(q); }
 
 } // namespace
@@ -174,7 +176,7 @@ report::Document ordem_a4(const Ordem* o, const Config& c, const OpcoesA4& op)
         f.tabela(titulo,
                  {{S("Código"), 24}, {desc, 0}, {S("Qtde."), 16, Qt::AlignRight}, {S("Valor"), 26, Qt::AlignRight},
                   {S("Valor Total"), 28, Qt::AlignRight}},
-                 linhas, notas, rodape, o && !sem ? dinheiro(o->v(total)) : QString());
+                 linhas, notas, rodape, o && !sem ? dinheiro(o->v(total)) : QString(), m10);
     };
     itens(o ? o->produtos : std::vector<QVariantMap>{}, S("PRODUTOS / PEÇAS UTILIZADAS"), S("NPROD"), S("Descrição do Produto"),
           S("Valor Total dos Produtos:"), "VLPECAS");
@@ -208,10 +210,15 @@ report::Document ordem_a4(const Ordem* o, const Config& c, const OpcoesA4& op)
         b.label({0, 2, w, kLinha}, termos).stretch().center().name(S("termos"));
         b.height(2 + kLinha);
     };
-    if (op.modelo == ModeloA4::Modelo01 || op.modelo == ModeloA4::Modelo10)
+    if (op.modelo == ModeloA4::Modelo01 || op.modelo == ModeloA4::Modelo10) {
         orcamento(f, rep.pageFooter(), o, sem); // at the foot of every page
-    else
-        orcamento(f, f.bloco(), o, sem);
+    } else {
+        report::Band& b = f.bloco();
+        orcamento(f, b, o, sem);
+        // the entry model's A4 branch keeps the first 85 of the budget's 124 units
+        if (op.modelo == ModeloA4::Checkin)
+            b.clip(85 * kUnidade);
+    }
     poeTermos();
     return f.roda();
 }
@@ -245,7 +252,7 @@ report::Document checklist(const Ordem& o, const Config& c, const QImage& logo, 
         t.line({lw, y + kLinha}, {w, y + kLinha}, 0.2);
         y += kLinha + 3;
     }
-    t.height(std::max<qreal>(y, unidades * 0.265));
+    t.height(std::max<qreal>(y, unidades * kUnidade));
     if (!figura.isNull()) {
         report::Band& b = f.bloco();
         const qreal h = std::min<qreal>(120, w * figura.height() / std::max(1, figura.width()));

@@ -409,3 +409,43 @@ TEST(ReportEngine, AFailedPdfKeepsTheOldFile)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("antigo"));
 }
+
+// A rule that reaches the band's bottom follows a note pushed down by its wrapping; a clipped band
+// keeps its height and leaves out what would end below it.
+TEST(ReportEngine, RulesFollowAStretchedBandAndAClippedBandKeepsItsHeight)
+{
+    report::Report rel;
+    rel.setMargins(10, 10, 10, 10);
+    report::Band& d = rel.detail();
+    d.field({2, 0, 40, 4}, QStringLiteral("OBS")).stretch();
+    d.line({45, 0}, {45, 4}, 0.5).toBottom();
+    d.line({50, 0}, {50, 4}, 0.5); // an ordinary rule keeps its length
+    report::Band& s = rel.summary();
+    s.label({0, 0, 60, 5}, QStringLiteral("DENTRO"));
+    s.label({0, 10, 60, 5}, QStringLiteral("FORA"));
+    s.box({70, 0, 8, 6}, 0, Qt::blue);
+    s.box({90, 0, 8, 20}, 0, Qt::red);
+    s.clip(8);
+    rel.pageFooter().label({0, 0, 60, 5}, QStringLiteral("RODAPE"));
+    const QString longo = QStringLiteral("uma nota longa que quebra em muitas linhas dentro da coluna estreita do item");
+    report::Document doc = rel.run({QStringLiteral("OBS")}, {{longo}});
+    const QStringList textos = doc.texts(0);
+    EXPECT_TRUE(textos.contains(QStringLiteral("DENTRO")));
+    EXPECT_FALSE(textos.contains(QStringLiteral("FORA")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("RODAPE")));
+
+    const QImage img = doc.image(0, 100);
+    auto cor = [&](qreal xmm, qreal ymm) { return img.pixelColor(qRound(xmm / 25.4 * 100), qRound(ymm / 25.4 * 100)); };
+    auto escuro = [&](qreal xmm, qreal ymm) { return cor(xmm, ymm).lightness() < 128; };
+    qreal regua = 10;
+    while (escuro(55, regua + 0.1) && regua < 100)
+        regua += 0.1;
+    qreal sumario = 10;
+    while (cor(84, sumario) != QColor(Qt::blue) && sumario < 100)
+        sumario += 0.1;
+    EXPECT_GT(sumario, 10 + 3 * 2.8) << "the note wraps into three lines or more";
+    EXPECT_NEAR(regua, sumario, 0.6) << "the stretching rule reaches the note's bottom";
+    EXPECT_TRUE(escuro(60, 12));
+    EXPECT_FALSE(escuro(60, 16)) << "the plain rule stays 4 mm long";
+    EXPECT_NE(cor(94, sumario + 3), QColor(Qt::red)) << "what ends below the clipped band is left out";
+}

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace {
 
@@ -42,6 +43,48 @@ protected:
     {
         const auto doc = previa(entrada, semValores);
         return doc ? texto(*doc, paginas) : QStringLiteral("<sem prévia>");
+    }
+    // The words of a PDF's first page with their boxes in mm, as pdftotext -bbox reads them.
+    struct Palavra
+    {
+        QString texto;
+        QRectF caixa;
+    };
+    static std::vector<Palavra> palavras(const QString& pdf)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                              QStringLiteral("1"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        static const QRegularExpression re(QStringLiteral(
+            "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+        std::vector<Palavra> r;
+        const qreal mm = 25.4 / 72;
+        for (auto it = re.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); it.hasNext();) {
+            const auto m = it.next();
+            r.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm),
+                                               QPointF(m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm))});
+        }
+        return r;
+    }
+    static QRectF caixa(const std::vector<Palavra>& ps, const QString& texto)
+    {
+        for (const Palavra& p : ps)
+            if (p.texto == texto)
+                return p.caixa;
+        ADD_FAILURE() << "no word " << texto.toStdString();
+        return {};
+    }
+    // The PDF's first page as pdftoppm paints it, in grey, at `dpi`.
+    QImage pintura(const QString& pdf, int dpi)
+    {
+        const QString base = pasta() + QStringLiteral("/pintura%1").arg(++n_);
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                             QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
+                                             QStringLiteral("-l"), QStringLiteral("1"), pdf, base});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return QImage(base + QStringLiteral(".png"));
     }
     void muitasPartes(int n)
     {
@@ -98,6 +141,78 @@ TEST_F(LayoutsOSTest, HiddenValuesLeaveTheMoneyOutOfEachA4Branch)
     const QString dez = textoDe(QStringLiteral("Modelo101"));
     EXPECT_TRUE(emOrdem(dez, {"OS DEZ - Nº 000123", "Termos do modelo dez.", "VALOR TOTAL: R$ 160,00"}));
     EXPECT_FALSE(dez.contains(QStringLiteral("Garantia de 90 dias.")));
+}
+
+// Model 10 rules its item columns apart, and a line's note goes inside the description column
+// with the rules running down to its last line; model 01 prints the same note across the table,
+// unruled.
+TEST_F(LayoutsOSTest, ModelTenRulesTheItemColumnsDownTheirNotes)
+{
+    sql("update osprod set obs = 'Trocar também o cabo de força, conferir a tensão da tomada do cliente antes de ligar e"
+        " guardar a fonte queimada para devolução ao fabricante dentro do prazo' where idosprod = 11");
+    DM->Transaction().commitRetaining();
+    const int dpi = 150;
+    auto px = [&](qreal mm) { return qRound(mm / 25.4 * dpi); };
+    for (const char* entrada : {"Modelo101", "A41via1"}) {
+        SCOPED_TRACE(entrada);
+        const bool dez = QString::fromLatin1(entrada) == QStringLiteral("Modelo101");
+        const auto doc = previa(QString::fromLatin1(entrada));
+        ASSERT_TRUE(doc);
+        if (dez)
+            retrato(*doc, "os_modelo10");
+        texto(*doc);
+        const auto ps = palavras(ultimoPdf());
+        const QRectF inicio = caixa(ps, QStringLiteral("Trocar")), fim = caixa(ps, QStringLiteral("prazo"));
+        ASSERT_GT(fim.top(), inicio.top() + (dez ? 6 : 2)) << "the note wraps";
+        // the x of every pixel column that is dark all the way down the note's lines
+        const QImage img = pintura(ultimoPdf(), dpi);
+        ASSERT_FALSE(img.isNull());
+        std::vector<qreal> reguas;
+        for (int x = 0; x < img.width(); ++x) {
+            bool toda = true;
+            for (int y = px(inicio.top()); y <= px(fim.bottom()) && toda; ++y)
+                toda = qGray(img.pixel(x, y)) < 200;
+            if (toda && (reguas.empty() || x * 25.4 / dpi - reguas.back() > 1))
+                reguas.push_back(x * 25.4 / dpi);
+        }
+        if (!dez) {
+            EXPECT_TRUE(reguas.empty());
+            continue;
+        }
+        ASSERT_EQ(reguas.size(), 4u) << "one rule between each two of the five columns";
+        // the note and its caption stand between the first two rules, under the description
+        const QRectF rotulo = caixa(ps, QStringLiteral("Observações:"));
+        EXPECT_GT(rotulo.left(), reguas[0]);
+        for (const Palavra& p : ps)
+            if (p.caixa.top() >= inicio.top() - 0.1 && p.caixa.bottom() <= fim.bottom() + 0.1) {
+                EXPECT_GT(p.caixa.left(), reguas[0]) << p.texto.toStdString();
+                EXPECT_LT(p.caixa.right(), reguas[1]) << p.texto.toStdString();
+            }
+        EXPECT_GT(caixa(ps, QStringLiteral("FONTE")).left(), reguas[0]);
+        EXPECT_GT(caixa(ps, QStringLiteral("PARAFUSO")).left(), reguas[0]);
+    }
+}
+
+// Model 09's A4 branch keeps the first 85 units of the budget: its first values, not the total,
+// the payment form nor the signatures; the terms follow right under it. The e-mail PDF prints the
+// same budget whole.
+TEST_F(LayoutsOSTest, EntryModelsA4BudgetIsCutTo85Units)
+{
+    const QString t = textoDe(QStringLiteral("Modelo091"));
+    EXPECT_TRUE(emOrdem(t, {"SERVIÇOS EXECUTADOS", "Orçamento", "Valor das Peças: R$ 35,50", "Valor dos Serviços: R$ 120,00",
+                            "Valor Deslocamento: R$ 10,00", "Garantia de 90 dias."}))
+        << t.toStdString();
+    for (const char* fora : {"VALOR TOTAL:", "R$ 160,00", "Forma de Pagamento:", "Boleto", "Assinatura do Técnico", "Assinatura do Cliente"})
+        EXPECT_FALSE(t.contains(QString::fromUtf8(fora))) << fora;
+    auto altura = [&](const QString& pdf) {
+        const auto ps = palavras(pdf);
+        return caixa(ps, QStringLiteral("Garantia")).top() - caixa(ps, QStringLiteral("Orçamento")).top();
+    };
+    const qreal cortado = altura(ultimoPdf());
+    const osimp::Ordem o = ordem();
+    texto(osimp::ordem_a4(&o, cfg(), {ModeloA4::Email, false, {}}));
+    const qreal inteiro = altura(ultimoPdf());
+    EXPECT_NEAR(inteiro - cortado, (124 - 85) * 0.265, 1.0) << inteiro << " " << cortado;
 }
 
 // Models 01 and 10 print the budget at the foot of every page; the e-mail's PDF once, after the
