@@ -16,6 +16,8 @@ public:
 
     void release();
     void rollback();
+    // The savepoint went with a commit: nothing is left to release or roll back.
+    void forget() { done_ = true; }
 
 private:
     Database& db_;

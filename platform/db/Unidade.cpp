@@ -47,9 +47,14 @@ void Unidade::conclui()
     if (!aberta_)
         return;
     aberta_ = false;
-    sp_.release();
-    if (externa_)
-        db_.transaction().commitRetaining();
+    if (!externa_) {
+        sp_.release();
+        return;
+    }
+    // committed with its savepoint standing: a commit that fails leaves the savepoint, whose
+    // rollback takes the unit's rows back, so no later commit writes them
+    db_.transaction().commitRetaining();
+    sp_.forget();
 }
 
 void grava_da_empresa(Database& db, Record& registro, int empresa, const std::function<void(Record&)>& antes)

@@ -18,7 +18,8 @@ public:
     Unidade(const Unidade&) = delete;
     Unidade& operator=(const Unidade&) = delete;
 
-    // Keeps the unit's rows; the outermost unit also commits them (retaining).
+    // Keeps the unit's rows; the outermost unit also commits them (retaining). A failed commit
+    // throws and the unit's rows roll back.
     void conclui();
     // Whether this is the outermost unit, the one that commits.
     bool externa() const { return externa_; }

@@ -27,6 +27,8 @@ QString ou(const QString& v, const char* padrao) { return v.isEmpty() ? QString:
 // A prepared remote statement with its values bound by name.
 QSqlQuery executa(const QSqlDatabase& b, const QString& sql, const QVariantHash& p = {})
 {
+    if (antes_do_comando)
+        antes_do_comando(sql);
     QSqlQuery q(b);
     if (!q.prepare(sql))
         falha(q.lastError());
@@ -192,6 +194,8 @@ Publicacao publica(db::Database& db, int empresa, const Conexao& c, const QStrin
                 continue;
             }
             const QVariantMap& o = l.o;
+            if (!QSqlDatabase(b).transaction())
+                falha(b.lastError());
             QSqlQuery k = executa(b, QStringLiteral("select count(*) as total from ordemservico where nordem = :nordem"), {{"nordem", n}});
             const bool existe = k.next() && k.value(0).toInt() > 0;
             QVariantHash v{{"nordem", n},
@@ -234,6 +238,8 @@ Publicacao publica(db::Database& db, int empresa, const Conexao& c, const QStrin
                 reescreve_itens(db, b, n, id, false);
             if (t.historico)
                 reescreve_historico(db, b, n, id);
+            if (!QSqlDatabase(b).commit())
+                falha(b.lastError());
             (existe ? r.atualizadas : r.postadas) << n;
         }
     } catch (const db::Error& e) {

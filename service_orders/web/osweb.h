@@ -42,13 +42,17 @@ private:
     QString nome_;
 };
 
+// Called before each remote statement with its text (tests cut the connection there).
+inline std::function<void(const QString&)> antes_do_comando;
+
 // Texts as the portal keeps them.
 QString texto_data(const QDate& d);                      // dd/mm/yyyy; empty for none
 QString texto_momento(const QDateTime& m);               // dd/mm/yyyy - hh:mm
 QString texto_valor(const QVariant& v);                   // 987.5
 QString texto_qtde(const QVariant& v);                   // 1,5
 
-// "Postar / Atualizar": what the run did.
+// "Postar / Atualizar": what the run did. Each order's remote rows go in one remote transaction,
+// so a run cut in the middle of an order leaves none of that order on the portal.
 struct Publicacao
 {
     QStringList postadas, atualizadas, ausentes;

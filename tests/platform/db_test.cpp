@@ -271,6 +271,53 @@ TEST_F(DatabaseTest, NestedUnitsCommitOnlyAtTheOutermost)
     EXPECT_EQ(db::unidadesAbertas(db), 0);
 }
 
+// A commit refused at its end (a trigger of the commit itself) leaves the unit's rows out: the
+// next commit does not write them, and the savepoints of a unit committed still work afterwards.
+TEST_F(DatabaseTest, AUnitWhoseCommitFailsLeavesNoneOfItsRows)
+{
+    db::runScript(db, QStringLiteral(
+        "CREATE EXCEPTION E_COMMIT 'commit recusado';"
+        "SET TERM ^;"
+        "CREATE TRIGGER TG_MARCA FOR GRUPOFIN AFTER INSERT AS BEGIN"
+        " IF (NEW.DESCRICAO = 'RECUSA') THEN RDB$SET_CONTEXT('USER_TRANSACTION', 'RECUSA', 1); END^"
+        "CREATE TRIGGER TG_RECUSA ON TRANSACTION COMMIT AS BEGIN"
+        " IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'RECUSA') IS NOT NULL) THEN BEGIN"
+        " RDB$SET_CONTEXT('USER_TRANSACTION', 'RECUSA', NULL); EXCEPTION E_COMMIT; END END^"
+        "SET TERM ;^"));
+    db.transaction().commitRetaining();
+    auto outro = segundoTerminal();
+    auto visiveis = [&](const char* ids) {
+        outro->transaction().commit(); // a fresh snapshot
+        return db::scalar(*outro, QStringLiteral("select count(*) from grupofin where idgrupo in (%1)").arg(QLatin1String(ids))).toInt();
+    };
+    auto insere = [&](int id, const char* desc = "U") {
+        db::execute(db, QStringLiteral("insert into grupofin (idgrupo, descricao) values (:id, :d)"),
+                    {{QStringLiteral("id"), id}, {QStringLiteral("d"), QString::fromLatin1(desc)}});
+    };
+    try {
+        db::emUnidade(db, [&] {
+            db::emUnidade(db, [&] { insere(400); });
+            insere(401, "RECUSA");
+        });
+        ADD_FAILURE() << "the commit went through";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("commit recusado"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(db::unidadesAbertas(db), 0);
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from grupofin where idgrupo in (400, 401)")).toInt(), 0);
+    db::emUnidade(db, [&] { insere(402); });
+    EXPECT_EQ(visiveis("400, 401"), 0);
+    EXPECT_EQ(visiveis("402"), 1);
+    // after a committed unit, the next one still rolls back on its own failure
+    EXPECT_THROW(db::emUnidade(db, [&] {
+                     insere(403);
+                     insere(402);
+                 }),
+                 db::Error);
+    db.transaction().commitRetaining();
+    EXPECT_EQ(visiveis("403"), 0);
+}
+
 TEST_F(DatabaseTest, ConfirmaAgoraCommitsOutsideUnitsAndNeverHalfAnEnclosingOne)
 {
     auto outro = segundoTerminal();

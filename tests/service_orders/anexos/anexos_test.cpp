@@ -132,12 +132,29 @@ TEST_F(AnexosTest, FromDiskRowAndCopyAreOneUnit)
     } catch (const db::Error& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro ao copiar "))) << e.message().toStdString();
     }
-    // a folder the user may not write to (only where permissions bind: not for root)
+    // folders that cannot be written, for root too: the attachments folder under a regular file,
+    // its arq_oss taken by a file; and, where permissions bind (not for root), a read-only arq_oss
+    const QString tomada = QDir(pasta()).filePath(QStringLiteral("tomada"));
+    QDir().mkpath(tomada);
+    origem(QStringLiteral("tomada/arq_oss"));
+    QStringList fechadas{QDir(origem(QStringLiteral("comum"))).filePath(QStringLiteral("anexos")), tomada};
+    const QString leitura = QDir(pasta()).filePath(QStringLiteral("leitura"));
+    QDir().mkpath(leitura + QStringLiteral("/arq_oss"));
     if (geteuid() != 0) {
-        QFile::setPermissions(QDir(dir).filePath(QStringLiteral("arq_oss")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        EXPECT_THROW(adiciona(DM->Database, ordem(), dir, origem(QStringLiteral("b.txt")), QStringLiteral("B"), QStringLiteral("ANA"), {}), db::Error);
-        QFile::setPermissions(QDir(dir).filePath(QStringLiteral("arq_oss")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(leitura + QStringLiteral("/arq_oss"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        fechadas << leitura;
     }
+    for (const QString& f : fechadas) {
+        try {
+            adiciona(DM->Database, ordem(), f, origem(QStringLiteral("b.txt")), QStringLiteral("B"), QStringLiteral("ANA"), {});
+            ADD_FAILURE() << "no error for " << f.toStdString();
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro ao c"))) << e.message().toStdString();
+        }
+        EXPECT_EQ(linhas_anexo(), 1) << f.toStdString();
+    }
+    QFile::setPermissions(leitura + QStringLiteral("/arq_oss"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(QDir(leitura + QStringLiteral("/arq_oss")).isEmpty());
     for (const char* nome : {"..\\x", "a.abcdefghij"})
         EXPECT_THROW(adiciona(DM->Database, ordem(), dir, origem(QString::fromLatin1(nome)), QStringLiteral("X"), QStringLiteral("ANA"), {}), db::Error)
             << nome;

@@ -6,6 +6,7 @@
 #include "service_orders/lista/FrameOS.h"
 #include "core/programa.h"
 #include "platform/db/Query.h"
+#include "platform/db/Script.h"
 #include "platform/ini/IniFile.h"
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
@@ -160,6 +161,34 @@ TEST_F(OSWebTest, FailuresStopTheRunAndKeepWhatWasDone)
     EXPECT_TRUE(recusa_conexao(porta).isEmpty());
 }
 
+// The server going away between two statements of a run, in the middle of an order's lines:
+// the run says so, the orders sent before stay posted and marked, the one in flight is neither
+// on the portal (not even its header) nor marked, and the next run posts it whole.
+TEST_F(OSWebTest, AConnectionCutInTheMiddleOfAnOrderLeavesNoHalfOfIt)
+{
+    int linhas = 0;
+    osweb::antes_do_comando = [&](const QString& comando) {
+        if (comando.startsWith(QStringLiteral("insert into itensos")) && ++linhas == 2)
+            MariaDbServidor::instancia().para();
+    };
+    const Publicacao p = publica(DM->Database, 1, conexao, {QStringLiteral("000002"), QStringLiteral("000001")}, {}, kPrimeira);
+    osweb::antes_do_comando = nullptr;
+    ASSERT_TRUE(MariaDbServidor::instancia().inicia());
+    EXPECT_TRUE(p.erro.startsWith(QStringLiteral("Erro ao conectar: "))) << p.erro.toStdString();
+    EXPECT_EQ(p.postadas, QStringList{QStringLiteral("000002")});
+    EXPECT_EQ(remoto(QStringLiteral("SELECT nordem, total FROM ordemservico")), (QList<QStringList>{{"000002", "10"}}));
+    EXPECT_TRUE(remoto(QStringLiteral("SELECT nordem FROM itensos UNION ALL SELECT nordem FROM histsit")).isEmpty());
+    EXPECT_EQ(local_web(QStringLiteral("select nordem, var_osweb, webdatapost from ordemservico order by nordem")),
+              (QStringList{QStringLiteral("000001|<null>|<null>"), QStringLiteral("000002|S|02/03/2026 - 08:05")}));
+
+    const Publicacao q = publica(DM->Database, 1, conexao, {QStringLiteral("000001")}, {}, kSegunda);
+    EXPECT_TRUE(q.erro.isEmpty()) << q.erro.toStdString();
+    EXPECT_EQ(q.postadas, QStringList{QStringLiteral("000001")});
+    EXPECT_EQ(remoto(QStringLiteral("SELECT tipo, count(*) FROM itensos WHERE nordem = '000001' GROUP BY tipo ORDER BY tipo")),
+              (QList<QStringList>{{"Produto", "3"}, {"Serviço", "2"}}));
+    EXPECT_EQ(remoto(QStringLiteral("SELECT datapost FROM ordemservico WHERE nordem = '000001'")), (QList<QStringList>{{"09/03/2026 - 17:40"}}));
+}
+
 // The import: new rows become orders numbered within the company in six digits, the local client
 // found by its id in the company, no history row, the rows marked; a row another terminal took
 // between the read and the mark makes no order.
@@ -198,6 +227,44 @@ TEST_F(OSWebTest, ImportMakesEachOrderOnce)
     EXPECT_EQ(remoto(QStringLiteral("SELECT id, baixada FROM zembrax_os ORDER BY id")),
               (QList<QStringList>{{"1", "S"}, {"2", "S"}, {"3", "S"}}));
     EXPECT_TRUE(importa(DM->Database, conexao, x).numeros.isEmpty());
+}
+
+// A local commit refused after the remote row was marked (a trigger of the commit itself): the
+// mark goes back to "N", the order is not kept (a later commit does not write it), the run stops
+// and says why; the next run imports the rest once each.
+TEST_F(OSWebTest, ARefusedLocalCommitGivesTheRemoteRowBack)
+{
+    db::runScript(DM->Database, QStringLiteral(
+        "CREATE EXCEPTION E_COMMIT_OS 'gravacao recusada';"
+        "SET TERM ^;"
+        "CREATE TRIGGER TG_OS_MARCA FOR ORDEMSERVICO AFTER INSERT AS BEGIN"
+        " IF (NEW.NSERIE = 'FALHA') THEN RDB$SET_CONTEXT('USER_TRANSACTION', 'RECUSA_OS', 1); END^"
+        "CREATE TRIGGER TG_OS_RECUSA ON TRANSACTION COMMIT AS BEGIN"
+        " IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'RECUSA_OS') IS NOT NULL) THEN BEGIN"
+        " RDB$SET_CONTEXT('USER_TRANSACTION', 'RECUSA_OS', NULL); EXCEPTION E_COMMIT_OS; END END^"
+        "SET TERM ;^"));
+    DM->Transaction().commitRetaining();
+    MariaDbServidor::instancia().sql(banco, QStringLiteral(
+        "INSERT INTO zembrax_os (id, idcliente, tecnico, baixada, defeito, nserie, situacao, datacadastro) VALUES"
+        " (1, '31', '4', 'N', 'UM', 'S1', 'Web', '2026-03-01'), (2, '31', '4', 'N', 'DOIS', 'FALHA', 'Web', '2026-03-02'),"
+        " (3, '31', '4', 'N', 'TRES', 'S3', 'Web', '2026-03-03');"));
+    ContextoImportacao x;
+    x.empresa = 1;
+    x.agora = kPrimeira;
+    const Importacao a = importa(DM->Database, conexao, x);
+    EXPECT_EQ(a.numeros, QStringList{QStringLiteral("000003")});
+    EXPECT_TRUE(a.erro.contains(QStringLiteral("gravacao recusada"))) << a.erro.toStdString();
+    EXPECT_EQ(remoto(QStringLiteral("SELECT id, baixada FROM zembrax_os ORDER BY id")), (QList<QStringList>{{"1", "S"}, {"2", "N"}, {"3", "N"}}));
+    DM->Transaction().commitRetaining();
+    EXPECT_EQ(local_web(QStringLiteral("select defeito from ordemservico where idordem >= 100 order by idordem")), QStringList{QStringLiteral("UM")});
+
+    MariaDbServidor::instancia().sql(banco, QStringLiteral("UPDATE zembrax_os SET nserie = 'S2' WHERE id = 2;"));
+    const Importacao b = importa(DM->Database, conexao, x);
+    EXPECT_TRUE(b.erro.isEmpty()) << b.erro.toStdString();
+    EXPECT_EQ(b.numeros, (QStringList{QStringLiteral("000004"), QStringLiteral("000005")}));
+    EXPECT_EQ(local_web(QStringLiteral("select defeito from ordemservico where idordem >= 100 order by idordem")),
+              (QStringList{QStringLiteral("UM"), QStringLiteral("DOIS"), QStringLiteral("TRES")}));
+    EXPECT_EQ(remoto(QStringLiteral("SELECT id, baixada FROM zembrax_os ORDER BY id")), (QList<QStringList>{{"1", "S"}, {"2", "S"}, {"3", "S"}}));
 }
 
 // "Exportar Clientes" sends the clients the outside system lacks and leaves the others as they are.
