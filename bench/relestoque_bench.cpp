@@ -147,7 +147,10 @@ static void BM_KardexDe10000Linhas(benchmark::State& state)
     FiltroKardex f;
     f.empresas = {1};
     f.codigo = QStringLiteral("KARDEX");
-    roda(state, relatorio_kardex(f), nada);
+    roda(state, relatorio_kardex(f), [&](QStringList colunas, std::vector<QVariantList> linhas) {
+        saldo_kardex(f, colunas, linhas);
+        benchmark::DoNotOptimize(linhas.size());
+    });
 }
 BENCHMARK(BM_KardexDe10000Linhas)->Unit(benchmark::kMillisecond);
 

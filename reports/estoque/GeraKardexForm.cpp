@@ -2,6 +2,7 @@
 
 #include "core/DM.h"
 #include "platform/db/Error.h"
+#include "platform/db/Query.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Slot.h"
@@ -91,7 +92,7 @@ bool TGeraKardexForm::confere()
     return true;
 }
 
-db::Consulta TGeraKardexForm::consulta() const
+FiltroKardex TGeraKardexForm::filtroKardex() const
 {
     auto f = filtro<FiltroKardex>();
     f.codigo = codigo_->text();
@@ -99,7 +100,19 @@ db::Consulta TGeraKardexForm::consulta() const
         f.de = de_->date();
         f.ate = ate_->date();
     }
-    return relatorio_kardex(f);
+    return f;
+}
+
+db::Consulta TGeraKardexForm::consulta() const { return relatorio_kardex(filtroKardex()); }
+
+report::Document TGeraKardexForm::monta(TRelBaseForm& rel, db::Query& q) const
+{
+    if (!q.isOpen())
+        q.open();
+    QStringList colunas = q.columns();
+    std::vector<QVariantList> linhas = q.fetchAll();
+    saldo_kardex(filtroKardex(), colunas, linhas);
+    return rel.gera(colunas, std::move(linhas));
 }
 
 std::unique_ptr<TRelBaseForm> TGeraKardexForm::relatorio() const

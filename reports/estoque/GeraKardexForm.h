@@ -2,6 +2,7 @@
 
 #include "registries/produtos/busca/BuscaProdForm.h"
 #include "reports/base/GeraRelBaseForm.h"
+#include "reports/estoque/relatorios_estoque.h"
 
 class QCheckBox;
 
@@ -22,8 +23,11 @@ protected:
     bool confere() override;
     db::Consulta consulta() const override;
     std::unique_ptr<TRelBaseForm> relatorio() const override;
+    report::Document monta(TRelBaseForm& rel, db::Query& q) const override;
 
 private:
+    FiltroKardex filtroKardex() const;
+
     QLineEdit* codigo_;
     QLineEdit* descricao_;
     QCheckBox* porData_;

@@ -3,6 +3,8 @@
 #include "core/principal.h"
 #include "platform/db/Query.h"
 
+#include <QHash>
+
 namespace {
 
 // Orders of the stock listings: "Empresa", "Código", "Descrição", "Grupo", "Localização",
@@ -150,38 +152,64 @@ db::Consulta relatorio_sem_mov_estoque(const FiltroSemMovEstoque& f)
 
 db::Consulta relatorio_kardex(const FiltroKardex& f)
 {
-    // one ordered pass sums the balance; the period filters outside it, so it never restarts. The
-    // rows of VIKARDEX, without the view's own order, which would walk every line in id order.
-    ComandoRelatorio dentro(QStringLiteral(
-        "select x.*, sum(x.qtde_certa) over (partition by x.nprod, x.empresa order by x.idiprodmov) saldoqtde from ("
-        "select i.idiprodmov, i.nprod, i.tipo, i.status, m.data, i.qtdeent,"
-        " case when i.tipo = :entrada then i.qtdeent else -i.qtdeent end qtde_certa, m.historico, m.numeropedido, i.empresa,"
-        " m.idvenda, m.idcompra idcomrpa, m.idos, m.idproducao, i.valor, i.valortotal"
-        " from iprodmov i join prodmov m on m.codigo = i.codigomovimento and m.empresa = i.empresa where i.status = 2) x"
-        " where x.idiprodmov is not null"));
-    dentro.liga(QStringLiteral("entrada"), QStringLiteral("Entrada"));
+    // The balance is summed by saldo_kardex in one walk: a window sum here buffers each line with
+    // its header's whole record, and the headers are wide. The rows of VIKARDEX, without the
+    // view's own order, which would walk every line in id order.
+    ComandoRelatorio c(QStringLiteral(
+        "select i.idiprodmov, i.nprod, i.tipo, i.status, m.data,"
+        " case when i.tipo = :entrada then i.qtdeent else -i.qtdeent end qtde_certa, i.qtdeent, i.valor, i.valortotal,"
+        " m.historico, m.numeropedido, i.empresa, m.idvenda, m.idcompra idcomrpa, m.idos, m.idproducao,"
+        " n.serie, n.numero, c.nfentrada, c.nfserie"
+        " from iprodmov i join prodmov m on m.codigo = i.codigomovimento and m.empresa = i.empresa"
+        " left join vendas v on v.empresa = i.empresa and v.idvenda = m.idvenda"
+        " left join notafiscal n on n.empresa = v.empresa and n.npedido = m.numeropedido and n.status <> :cancelada"
+        " left join compras c on c.empresa = i.empresa and c.idcompra = m.idcompra"
+        " where i.status = 2"));
+    c.liga(QStringLiteral("entrada"), QStringLiteral("Entrada")).liga(QStringLiteral("cancelada"), QStringLiteral("Cancelada"));
     // a code without wildcards is looked up by the code's index, as like with a value cannot
     if (f.codigo.contains(u'%') || f.codigo.contains(u'_'))
-        dentro.como(QStringLiteral("x.nprod"), QStringLiteral("codigo"), f.codigo);
+        c.como(QStringLiteral("i.nprod"), QStringLiteral("codigo"), f.codigo);
     else
-        dentro.condicao(QStringLiteral("x.nprod = :codigo"), QStringLiteral("codigo"), f.codigo);
-    dentro.empresas(QStringLiteral("x.empresa"), f.empresas);
-    ComandoRelatorio c = com_valores(QStringLiteral(
-                           "select k.idiprodmov, k.nprod, k.tipo, k.status, k.data, k.qtde_certa, k.qtdeent, k.valor, k.valortotal,"
-                           " k.saldoqtde, k.historico, k.numeropedido, k.empresa, k.idvenda, k.idcomrpa, k.idos, k.idproducao,"
-                           " n.serie, n.numero, c.nfentrada, c.nfserie from (")
-                       + dentro.consulta().sql
-                       + QStringLiteral(") k left join vendas v on v.empresa = k.empresa and v.idvenda = k.idvenda"
-                                        " left join notafiscal n on n.empresa = v.empresa and n.npedido = k.numeropedido"
-                                        " and n.status <> :cancelada"
-                                        " left join compras c on c.empresa = k.empresa and c.idcompra = k.idcomrpa"
-                                        " where k.idiprodmov is not null"),
-                                     dentro.consulta());
-    c.liga(QStringLiteral("cancelada"), QStringLiteral("Cancelada"));
-    if (f.de.isValid() && f.ate.isValid())
-        c.periodo(QStringLiteral("k.data"), QStringLiteral("data"), f.de, f.ate);
-    static const char* const ordem[] = {" order by k.idiprodmov"};
+        c.condicao(QStringLiteral("i.nprod = :codigo"), QStringLiteral("codigo"), f.codigo);
+    c.empresas(QStringLiteral("i.empresa"), f.empresas);
+    // sorted after the line and its header are read, not walked along the whole id index
+    static const char* const ordem[] = {" order by i.idiprodmov + 0"};
     return c.ordenado(ordem, 0);
+}
+
+void saldo_kardex(const FiltroKardex& f, QStringList& colunas, std::vector<QVariantList>& linhas)
+{
+    const qsizetype id = colunas.indexOf(QStringLiteral("IDIPRODMOV")), produto = colunas.indexOf(QStringLiteral("NPROD")),
+                    empresa = colunas.indexOf(QStringLiteral("EMPRESA")), qtde = colunas.indexOf(QStringLiteral("QTDE_CERTA")),
+                    data = colunas.indexOf(QStringLiteral("DATA"));
+    colunas << QStringLiteral("SALDOQTDE");
+    // a sum over lines without quantity stays empty, as SQL's does; the lines of one id (a number
+    // two headers share) are counted together, each showing the balance after both
+    QHash<std::pair<QString, qlonglong>, QVariant> saldos;
+    const bool periodo = f.de.isValid() && f.ate.isValid();
+    std::vector<QVariantList> mantidas;
+    mantidas.reserve(linhas.size());
+    for (size_t i = 0; i < linhas.size();) {
+        size_t fim = i + 1;
+        while (fim < linhas.size() && linhas[fim][id] == linhas[i][id])
+            ++fim;
+        // codes compare without trailing blanks, as the engine compares them
+        QString codigo = linhas[i][produto].toString();
+        while (codigo.endsWith(u' '))
+            codigo.chop(1);
+        QVariant& saldo = saldos[{codigo, linhas[i][empresa].toLongLong()}];
+        for (size_t j = i; j < fim; ++j)
+            if (!linhas[j][qtde].isNull())
+                saldo = (saldo.isNull() ? 0.0 : saldo.toDouble()) + linhas[j][qtde].toDouble();
+        for (; i < fim; ++i) {
+            const QDate d = linhas[i][data].toDate();
+            if (periodo && (d.isNull() || d < f.de || d > f.ate))
+                continue;
+            linhas[i] << saldo;
+            mantidas.push_back(std::move(linhas[i]));
+        }
+    }
+    linhas = std::move(mantidas);
 }
 
 std::optional<std::pair<QString, QString>> produto_kardex(db::Database& db, int empresa, const QString& finalCodigo)

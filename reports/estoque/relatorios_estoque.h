@@ -58,15 +58,17 @@ struct FiltroSemMovEstoque : FiltroMovEstoque
 db::Consulta relatorio_sem_mov_estoque(const FiltroSemMovEstoque& f);
 
 // "2.8. Kardex": the counted movement lines of a product code in the listed companies, in the
-// order recorded, with the running balance over the product's whole history (SALDOQTDE); a
-// period only hides lines. With the sale's open invoices (NUMERO, SERIE: a line per invoice) and
-// the purchase's (NFENTRADA, NFSERIE).
+// order recorded, with the sale's open invoices (NUMERO, SERIE: a line per invoice) and the
+// purchase's (NFENTRADA, NFSERIE). The statement reads the product's whole history; saldo_kardex
+// adds the running balance (SALDOQTDE) of each product and company and leaves out the lines
+// outside the period, which only hides lines.
 struct FiltroKardex : FiltroRelatorio
 {
     QString codigo; // compared with like, as chosen
     QDate de, ate;  // a period only when both are set
 };
 db::Consulta relatorio_kardex(const FiltroKardex& f);
+void saldo_kardex(const FiltroKardex& f, QStringList& colunas, std::vector<QVariantList>& linhas);
 
 // The first active product of the company whose code ends with the text: its code and
 // description; nothing when none.

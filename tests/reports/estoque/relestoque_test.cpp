@@ -4,6 +4,7 @@
 #include "reports/estoque/GeraRelEstoqueMovForm.h"
 #include "reports/estoque/relatorios_estoque.h"
 #include "tests/reports/estoque/ApoioEstoque.h"
+#include "platform/db/Query.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -373,26 +374,54 @@ protected:
 TEST_F(KardexTest, RunningBalanceCoversTheWholeHistoryOfEachCompany)
 {
     using F = FiltroKardex;
-    confere_consultas({
-        {"company 1", consulta_de<F>(relatorio_kardex, [](F& f) {
+    // the balances the stock card prints, from its statement's rows
+    const auto saldos = [](const std::function<void(F&)>& preenche) {
+        F f;
+        preenche(f);
+        const db::Consulta c = relatorio_kardex(f);
+        EXPECT_FALSE(c.sql.contains(u'\'')) << c.sql.toStdString();
+        db::Query q(DM->Database, c.sql);
+        for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
+            q.bind(it.key(), it.value());
+        q.open();
+        QStringList colunas = q.columns();
+        std::vector<QVariantList> linhas = q.fetchAll();
+        saldo_kardex(f, colunas, linhas);
+        QStringList valores;
+        for (const QVariantList& l : linhas)
+            valores << l.value(colunas.indexOf(QStringLiteral("SALDOQTDE"))).toString();
+        return valores;
+    };
+    const struct
+    {
+        const char* nome;
+        std::function<void(F&)> preenche;
+        QStringList valores;
+    } casos[] = {
+        {"company 1",
+         [](F& f) {
              f.codigo = QStringLiteral("K1");
              f.empresas = {1};
-         }),
-         "SALDOQTDE", {"10", "14", "11"}},
-        {"a period hides earlier lines only", consulta_de<F>(relatorio_kardex, [](F& f) {
+         },
+         {"10", "14", "11"}},
+        {"a period hides earlier lines only",
+         [](F& f) {
              f.codigo = QStringLiteral("K1");
              f.empresas = {1};
              f.de = QDate(2024, 3, 1);
              f.ate = QDate(2024, 3, 31);
-         }),
-         "SALDOQTDE", {"11"}},
-        {"two companies sharing codes and numbers", consulta_de<F>(relatorio_kardex, [](F& f) {
+         },
+         {"11"}},
+        {"two companies sharing codes and numbers",
+         [](F& f) {
              f.codigo = QStringLiteral("K1");
              f.empresas = {1, 2};
-         }),
-         "SALDOQTDE", {"10", "14", "11", "6", "5"}},
-        {"an apostrophe in the code", consulta_de<F>(relatorio_kardex, [](F& f) { f.codigo = QStringLiteral("K'1"); }), "SALDOQTDE", {}},
-    });
+         },
+         {"10", "14", "11", "6", "5"}},
+        {"an apostrophe in the code", [](F& f) { f.codigo = QStringLiteral("K'1"); }, {}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(saldos(c.preenche), c.valores) << c.nome;
     // the last balance of each company is its quantity on hand
     for (const auto& [empresa, saldo] : {std::pair{1, 11.0}, std::pair{2, 5.0}}) {
         const auto linhas = db::le_linhas(DM->Database, QStringLiteral("select qtdedisp from produtos where nprod = 'K1' and empresa = :e"),
