@@ -10,6 +10,7 @@
 #include "tests/support/MariaDbServidor.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -157,7 +158,11 @@ void BM_FlexBuscaDoMes(benchmark::State& state)
     if (state.range(0) > 0)
         f.vendedor = int(state.range(0));
     const db::Consulta c = flex::consulta_flex(f);
-    int n = 0;
+    // the first read fills the engine's page cache from the file: counted apart
+    QElapsedTimer frio;
+    frio.start();
+    int n = int(db::le_linhas(d, c.sql, c.parametros).size());
+    state.counters["primeira_ms"] = double(frio.nsecsElapsed()) / 1e6;
     for (auto _ : state) {
         n = int(db::le_linhas(d, c.sql, c.parametros).size());
         d.transaction().commitRetaining();
@@ -169,6 +174,10 @@ BENCHMARK(BM_FlexBuscaDoMes)->Arg(0)->Arg(7)->Unit(benchmark::kMillisecond);
 void BM_FlexSaldoDoVendedor(benchmark::State& state)
 {
     db::Database& d = flexDb();
+    QElapsedTimer frio;
+    frio.start();
+    benchmark::DoNotOptimize(flex::saldo_vendedor(d, 1, 7));
+    state.counters["primeira_ms"] = double(frio.nsecsElapsed()) / 1e6;
     for (auto _ : state) {
         benchmark::DoNotOptimize(flex::saldo_vendedor(d, 1, 7));
         d.transaction().commitRetaining();

@@ -2,6 +2,9 @@
 
 #include "platform/db/Query.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace db {
 
 std::vector<QVariantMap> le_linhas(Database& db, const QString& sql, const QVariantHash& parametros, int maximo)
@@ -13,11 +16,16 @@ std::vector<QVariantMap> le_linhas(Database& db, const QString& sql, const QVari
     QStringList nomes = q.columns();
     for (QString& n : nomes)
         n = n.toUpper();
+    // each row's map is built in its own key order, every column appended at its end instead of
+    // searched for; of two columns of one name the later still wins
+    std::vector<int> ordem(size_t(nomes.size()));
+    std::iota(ordem.begin(), ordem.end(), 0);
+    std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) { return nomes[a] < nomes[b]; });
     std::vector<QVariantMap> linhas;
     while (!q.eof() && maximo != 0) {
         QVariantMap m;
-        for (int i = 0; i < nomes.size(); ++i)
-            m.insert(nomes[i], q.value(i));
+        for (const int i : ordem)
+            m.insert(m.cend(), nomes[i], q.value(i));
         linhas.push_back(std::move(m));
         if (maximo > 0 && int(linhas.size()) >= maximo)
             break;

@@ -18,6 +18,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QMap>
+#include <QSet>
 
 #include <optional>
 
@@ -70,7 +72,7 @@ QVariantMap registro(const QSqlQuery& q)
     return m;
 }
 
-std::vector<QVariantMap> todos(QSqlQuery q)
+std::vector<QVariantMap> todos(QSqlQuery& q)
 {
     std::vector<QVariantMap> r;
     while (q.next())
@@ -78,26 +80,70 @@ std::vector<QVariantMap> todos(QSqlQuery q)
     return r;
 }
 
-// Local marks of rows whose remote statements are repeatable: committed in batches, so that a
-// stop repeats at most one batch of harmless statements.
+// Local marks of rows whose remote statements are repeatable, kept in batches: the batch's remote
+// statements commit on the server first, then its local marks in one local commit, so a stop
+// repeats at most one batch of harmless statements and the disk syncs once a batch.
 class Lote
 {
 public:
-    explicit Lote(db::Database& db) : db_(db) { u_.emplace(db_); }
-    void conta()
+    Lote(db::Database& db, Remoto& r) : db_(db), r_(r) { r_.inicia(); }
+    ~Lote()
     {
-        if (++n_ % 200 == 0) {
-            u_->conclui();
-            u_.emplace(db_);
+        if (aberto_)
+            r_.desfaz();
+    }
+    // `comando` ends in "where <id column> in": the row `id` gets it when the batch closes.
+    void marca(const QString& comando, const QVariant& id)
+    {
+        ids_[comando] << id;
+        if (++n_ % kTamanho == 0) {
+            fecha();
+            r_.inicia();
+            aberto_ = true;
         }
     }
-    void fim() { u_->conclui(); }
+    void fim() { fecha(); }
 
 private:
+    static constexpr int kTamanho = 1000;
+    static constexpr int kPorComando = 250;
+    void fecha()
+    {
+        aberto_ = false;
+        r_.confirma();
+        db::emUnidade(db_, [&] {
+            for (auto it = ids_.cbegin(); it != ids_.cend(); ++it)
+                for (qsizetype de = 0; de < it.value().size(); de += kPorComando) {
+                    const QVariantList parte = it.value().mid(de, kPorComando);
+                    QStringList nomes;
+                    QVariantHash p;
+                    for (qsizetype i = 0; i < parte.size(); ++i) {
+                        nomes << S(":i%1").arg(i);
+                        p.insert(S("i%1").arg(i), parte[i]);
+                    }
+                    db::execute(db_, it.key() + S(" (") + nomes.join(S(", ")) + u')', p);
+                }
+        });
+        ids_.clear();
+    }
     db::Database& db_;
-    std::optional<db::Unidade> u_;
+    Remoto& r_;
+    QMap<QString, QVariantList> ids_;
     int n_ = 0;
+    bool aberto_ = true;
 };
+
+// A code as loosely as any collation compares it: letters and digits only, accents and case
+// folded. A code whose key the remote table lacks is certainly new there; one whose key it holds
+// is asked to the server row by row.
+QString chave_frouxa(const QString& codigo)
+{
+    QString r;
+    for (const QChar c : codigo.normalized(QString::NormalizationForm_KD))
+        if (c.isLetterOrNumber())
+            r += c.toCaseFolded();
+    return r;
+}
 
 void insere(db::Database& db, const QString& tabela, const QVariantMap& valores)
 {
@@ -149,6 +195,7 @@ Remoto::Remoto(const Acesso& a)
 
 Remoto::~Remoto()
 {
+    preparados_.clear();
     {
         QSqlDatabase c = QSqlDatabase::database(nome_, false);
         c.close();
@@ -156,22 +203,47 @@ Remoto::~Remoto()
     QSqlDatabase::removeDatabase(nome_);
 }
 
-QSqlQuery Remoto::executa(const QString& sql, const QVariantList& valores)
+QSqlQuery& Remoto::executa(const QString& sql, const QVariantList& valores)
 {
-    QSqlQuery q(QSqlDatabase::database(nome_, false));
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw Erro(q.lastError().text().toStdString());
-    for (const QVariant& v : valores)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw Erro(q.lastError().text().toStdString());
-    return q;
+    // a statement prepared again for every row costs the server a parse and the wire two trips
+    auto& q = preparados_[sql];
+    if (!q) {
+        auto novo = std::make_unique<QSqlQuery>(QSqlDatabase::database(nome_, false));
+        novo->setForwardOnly(true);
+        if (!novo->prepare(sql))
+            throw Erro(novo->lastError().text().toStdString());
+        q = std::move(novo);
+    }
+    for (int i = 0; i < valores.size(); ++i)
+        q->bindValue(i, valores[i]);
+    if (!q->exec())
+        throw Erro(q->lastError().text().toStdString());
+    return *q;
+}
+
+void Remoto::inicia()
+{
+    QSqlDatabase c = QSqlDatabase::database(nome_, false);
+    if (!c.transaction())
+        throw Erro(c.lastError().text().toStdString());
+}
+
+void Remoto::desfaz()
+{
+    QSqlDatabase c = QSqlDatabase::database(nome_, false);
+    c.rollback();
+}
+
+void Remoto::confirma()
+{
+    QSqlDatabase c = QSqlDatabase::database(nome_, false);
+    if (!c.commit())
+        throw Erro(c.lastError().text().toStdString());
 }
 
 QVariant Remoto::valor(const QString& sql, const QVariantList& valores)
 {
-    QSqlQuery q = executa(sql, valores);
+    QSqlQuery& q = executa(sql, valores);
     return q.next() ? q.value(0) : QVariant();
 }
 
@@ -191,7 +263,7 @@ QVariant localiza_empresa(const Acesso& a, const QString& codigoAcesso, int empr
 {
     try {
         Remoto r(a);
-        QSqlQuery q = r.executa(S("select * from tb_empresas where codigodeacesso = ? and empresa = ?"), {txt(codigoAcesso), empresa});
+        QSqlQuery& q = r.executa(S("select * from tb_empresas where codigodeacesso = ? and empresa = ?"), {txt(codigoAcesso), empresa});
         if (q.next()) {
             const QVariant t = q.value(q.record().indexOf(S("cod_controle")));
             if (!t.isNull() && !t.toString().isEmpty())
@@ -252,7 +324,7 @@ void exporta_clientes(db::Database& db, Remoto& r, const QVariant& T, int empres
 {
     const auto linhas = db::le_linhas(db, S("select * from clientes where bloqueado <> 'Inativo' and var_mobile <> 'S' and empresa = :pempresa order by razao"),
                                       {{S("pempresa"), empresa}});
-    Lote lote(db);
+    Lote lote(db, r);
     for (const QVariantMap& c : linhas) {
         const QVariant id = c.value(S("IDCLIENTE"));
         const auto v = [&](const char* col) { return t(c.value(S(col))); };
@@ -277,8 +349,7 @@ void exporta_clientes(db::Database& db, Remoto& r, const QVariant& T, int empres
                       dados + QVariantList{vendedor} + socios + QVariantList{t(T), n(id)});
             ++res.clientesAtualizados;
         }
-        db::execute(db, S("update clientes set var_mobile = 'S' where idcliente = :id"), {{S("id"), id}});
-        lote.conta();
+        lote.marca(S("update clientes set var_mobile = 'S' where idcliente in"), id);
     }
     lote.fim();
 }
@@ -288,12 +359,19 @@ void exporta_produtos(db::Database& db, Remoto& r, const QVariant& T, int empres
     const auto linhas = db::le_linhas(db, S("select idproduto, nprod, descricao, qtdedisp, unvenda, grupo, precovenda, precovenda2, precovenda3, empresa"
                                             " from produtos where situacao = 'Ativo' and var_mobile <> 'S' and empresa = :pempresa order by descricao"),
                                       {{S("pempresa"), empresa}});
-    Lote lote(db);
+    // the tenant's codes read once: a new code needs no question per row
+    QSet<QString> remotos;
+    for (QSqlQuery& q = r.executa(S("select nprod from tb_produtos where cod_controle = ?"), {T}); q.next();)
+        remotos.insert(chave_frouxa(q.value(0).toString()));
+    Lote lote(db, r);
     for (const QVariantMap& p : linhas) {
         const QVariant id = p.value(S("IDPRODUTO"));
         const auto v = [&](const char* col) { return t(p.value(S(col))); };
         const QVariant qtde = p.value(S("QTDEDISP")).isNull() ? QVariant(0) : documentos::coluna(documentos::decimal(p.value(S("QTDEDISP"))));
-        if (!r.executa(S("select * from tb_produtos where nprod = ? and cod_controle = ?"), {v("NPROD"), T}).next()) {
+        const QString chave = chave_frouxa(v("NPROD"));
+        const bool talvez = remotos.contains(chave);
+        remotos.insert(chave);
+        if (!talvez || !r.executa(S("select * from tb_produtos where nprod = ? and cod_controle = ?"), {v("NPROD"), T}).next()) {
             r.executa(S("insert into tb_produtos (cod_controle, nprod, descricao, qtdedisp, un, grupo, preco1, preco2, preco3, empresa, codproduto)"
                         " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                       {T, v("NPROD"), v("DESCRICAO"), qtde, v("UNVENDA"), v("GRUPO"), v("PRECOVENDA"), v("PRECOVENDA2"), v("PRECOVENDA3"),
@@ -305,8 +383,7 @@ void exporta_produtos(db::Database& db, Remoto& r, const QVariant& T, int empres
                       {v("NPROD"), v("DESCRICAO"), qtde, v("UNVENDA"), v("GRUPO"), v("PRECOVENDA"), v("PRECOVENDA2"), v("PRECOVENDA3"), t(T), n(id)});
             ++res.produtosAtualizados;
         }
-        db::execute(db, S("update produtos set var_mobile = 'S' where idproduto = :id"), {{S("id"), id}});
-        lote.conta();
+        lote.marca(S("update produtos set var_mobile = 'S' where idproduto in"), id);
     }
     lote.fim();
 }
@@ -322,18 +399,16 @@ ResultadoExportacao exporta(db::Database& db, Remoto& r, const QVariant& T, int 
               {txt(o.tabela1), txt(o.tabela2), txt(o.tabela3), T, empresa});
 
     {
-        Lote lote(db);
+        Lote lote(db, r);
         for (const QVariantMap& d : db::le_linhas(db, S("select * from vendasflexdel order by nvenda"), {})) {
             const QVariantList chave{T, n(d.value(S("EMPRESA"))), n(d.value(S("NVENDA")))};
             r.executa(S("DELETE FROM tb_vendas WHERE cod_controle = ? AND empresa = ? AND nvenda = ?"), chave);
             r.executa(S("DELETE FROM tb_ivendas WHERE cod_controle = ? AND empresa = ? AND nvenda = ?"), chave);
-            db::execute(db, S("delete from vendasflexdel where idvendasflexdel = :id"), {{S("id"), d.value(S("IDVENDASFLEXDEL"))}});
-            lote.conta();
+            lote.marca(S("delete from vendasflexdel where idvendasflexdel in"), d.value(S("IDVENDASFLEXDEL")));
         }
         for (const QVariantMap& f : db::le_linhas(db, S("select * from ivendasflex where excluido=1 order by nvenda"), {})) {
             r.executa(S("DELETE FROM tb_ivendas_flex WHERE cod_controle = ? AND id_ivendas_flex = ?"), {T, n(f.value(S("COD_EXTERNO")))});
-            db::execute(db, S("delete from ivendasflex where idivendasflex = :id"), {{S("id"), f.value(S("IDIVENDASFLEX"))}});
-            lote.conta();
+            lote.marca(S("delete from ivendasflex where idivendasflex in"), f.value(S("IDIVENDASFLEX")));
         }
         lote.fim();
     }
@@ -341,7 +416,7 @@ ResultadoExportacao exporta(db::Database& db, Remoto& r, const QVariant& T, int 
     const QString hoje = o.hoje.toString(S("yyyy-MM-dd"));
     for (const QVariantMap& f : db::le_linhas(db, S("select * from ivendasflex where excluido=0 and cod_externo=0 order by nvenda"), {})) {
         const auto v = [&](const char* col) { return t(f.value(S(col))); };
-        QSqlQuery q = r.executa(S("INSERT INTO tb_ivendas_flex (cod_controle, empresa, nvenda, idvenda, nprod, descricao,qtde, valorun, valortot,"
+        QSqlQuery& q = r.executa(S("INSERT INTO tb_ivendas_flex (cod_controle, empresa, nvenda, idvenda, nprod, descricao,qtde, valorun, valortot,"
                                   " valorunorigi, valortotorigi, valorflex, idvendedor, var_import, data_import, datacad)values (?, ?, ?, 0,"
                                   " ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)"),
                                 {T, v("EMPRESA"), v("NVENDA"), v("NPROD"), v("DESCRICAO"), texto_decimal(f.value(S("QTDE"))),
@@ -433,12 +508,21 @@ ResultadoImportacao importa(db::Database& db, Remoto& r, const QVariant& T, int 
     const auto pedidos = todos(r.executa(S("SELECT v.*, c.cod FROM tb_vendas v left join tb_clientes c on c.id_cliente = v.idcliente"
                                            " where v.var_import = 0 and v.cod_controle = ? and v.empresa = ?"),
                                          {T, empresa}));
+    // the lines of every order read at once, in the server's order
+    const auto por_pedido = [&](const QString& sql) {
+        std::map<qint64, std::vector<QVariantMap>> m;
+        for (QVariantMap& l : todos(r.executa(sql, {T, empresa})))
+            m[l.value(S("idvenda")).toLongLong()].push_back(std::move(l));
+        return m;
+    };
+    auto itensDe = por_pedido(S("select * from tb_ivendas where var_import = 0 and cod_controle = ? and empresa = ?"));
+    auto flexDe = por_pedido(S("select * from tb_ivendas_flex where var_import = 0 and cod_controle = ? and empresa = ?"));
+    // a product's cost, read once a run
+    std::map<std::pair<int, QString>, std::pair<money::Decimal, money::Decimal>> custos;
     for (const QVariantMap& v : pedidos) {
         const QVariant idRemoto = v.value(S("id_vendas"));
-        const auto itens = todos(r.executa(S("select * from tb_ivendas where var_import = 0 and cod_controle = ? and empresa = ? and idvenda = ?"),
-                                           {T, empresa, idRemoto}));
-        const auto flex = todos(r.executa(S("select * from tb_ivendas_flex where var_import = 0 and cod_controle = ? and empresa = ? and idvenda = ?"),
-                                          {T, empresa, idRemoto}));
+        const auto itens = std::move(itensDe[idRemoto.toLongLong()]);
+        const auto flex = std::move(flexDe[idRemoto.toLongLong()]);
         const int empPedido = v.value(S("empresa")).toInt();
         const auto tx = [&](const QVariantMap& m, const char* col) { return m.value(S(col)).isNull() ? QVariant() : QVariant(m.value(S(col)).toString()); };
         const auto dbl = [&](const QVariantMap& m, const char* col) { return m.value(S(col)).isNull() ? QVariant() : documentos::coluna(documentos::decimal(m.value(S(col)))); };
@@ -463,15 +547,22 @@ ResultadoImportacao importa(db::Database& db, Remoto& r, const QVariant& T, int 
                             {S("TABELAPRECOS"), o.tabelaPrecos.isEmpty() ? QVariant() : QVariant(o.tabelaPrecos)}, {S("IDNFEMITENTE"), 1}});
                 });
             for (const QVariantMap& i : itens) {
-                const auto custo = db::le_linhas(db, S("select first 1 precocompra, precocusto from produtos where empresa = :pempresa and nprod = :nprod"),
-                                                 {{S("pempresa"), empPedido}, {S("nprod"), i.value(S("nprod")).toString()}});
+                const std::pair<int, QString> k{empPedido, i.value(S("nprod")).toString()};
+                auto c = custos.find(k);
+                if (c == custos.end()) {
+                    const auto l = db::le_linhas(db, S("select first 1 precocompra, precocusto from produtos where empresa = :pempresa and nprod = :nprod"),
+                                                 {{S("pempresa"), empPedido}, {S("nprod"), k.second}});
+                    c = custos.emplace(k, l.empty() ? std::pair<money::Decimal, money::Decimal>{}
+                                                    : std::pair{documentos::decimal(l.front().value(S("PRECOCOMPRA"))),
+                                                                documentos::decimal(l.front().value(S("PRECOCUSTO")))})
+                            .first;
+                }
                 insere(db, S("ivendas"),
                        {{S("IDIVENDA"), db::nextId(db, S("GEN_IVENDAS_ID"))}, {S("NPROD"), tx(i, "nprod")}, {S("DESCRICAO"), tx(i, "descricao")},
                         {S("QTDE"), dbl(i, "qtde")}, {S("VALORPROD"), dbl(i, "valor")}, {S("VALORTOTAL"), dbl(i, "valortot")}, {S("DESCP"), 0.0},
                         {S("DESCV"), 0.0}, {S("TOTALIPI"), 0.0}, {S("TOTALICMSST"), 0.0}, {S("NVENDA"), numero}, {S("EMPRESA"), empPedido},
                         {S("OBS"), QVariant()},
-                        {S("PRECOCOMPRA"), documentos::coluna(custo.empty() ? money::Decimal() : documentos::decimal(custo.front().value(S("PRECOCOMPRA"))))},
-                        {S("PRECOCUSTO"), documentos::coluna(custo.empty() ? money::Decimal() : documentos::decimal(custo.front().value(S("PRECOCUSTO"))))}});
+                        {S("PRECOCOMPRA"), documentos::coluna(c->second.first)}, {S("PRECOCUSTO"), documentos::coluna(c->second.second)}});
             }
             for (const QVariantMap& f : flex)
                 insere(db, S("ivendasflex"),

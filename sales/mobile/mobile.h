@@ -6,6 +6,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -49,15 +50,22 @@ public:
     Remoto(const Remoto&) = delete;
     Remoto& operator=(const Remoto&) = delete;
 
-    // Prepares and runs a statement with its values in order; throws Erro.
-    QSqlQuery executa(const QString& sql, const QVariantList& valores = {});
+    // Runs a statement with its values in order; throws Erro. Each text is prepared once per
+    // connection: the query returned is that statement's, valid until its text runs again.
+    QSqlQuery& executa(const QString& sql, const QVariantList& valores = {});
     // The first row's first column, or null.
     QVariant valor(const QString& sql, const QVariantList& valores = {});
     // Holds the tenant's exchange for this connection; false when another one holds it.
     bool trava(const QVariant& tenant);
 
+    // A remote transaction around a batch of statements (a stop rolls back the open one).
+    void inicia();
+    void confirma();
+    void desfaz();
+
 private:
     QString nome_;
+    std::map<QString, std::unique_ptr<QSqlQuery>> preparados_;
 };
 
 // The company's settings the exchange uses: V_MOBILE_ACESSO, EST_TAB01-03, V_PLANOCONTA, SERV_TAB01.

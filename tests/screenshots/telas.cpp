@@ -106,6 +106,10 @@
 #include "tests/core/PrincipalFixture.h"
 #include "tests/support/Dialogos.h"
 #include "sales/pedidos/CaixaSenha.h"
+#include "sales/flex/FrameVendasFlex.h"
+#include "platform/ui/DateEdit.h"
+#include "sales/flex/IncluiFlexForm.h"
+#include "sales/mobile/VendasMobileForm.h"
 #include "tests/support/Pastas.h"
 
 #include <QListWidget>
@@ -1353,4 +1357,44 @@ TEST_F(Telas, ComprasEContasDaDemonstracao)
     pagar.show();
     pagar.pesquisar();
     grava(pagar, QStringLiteral("contas_pagar_lista"), kTela);
+}
+
+// The salesmen's flex tab with a month of entries and a seller's balance, its adjustment dialog,
+// and the mobile ordering exchange window.
+TEST_F(Telas, FlexEPedidosMobile)
+{
+    UiScript caixas;
+    for (auto [id, nome] : {std::pair{7001, "Ana Vendedora"}, {7002, "Beto Representante"}})
+        db::execute(DM->Database, QStringLiteral("insert into funcionarios (idfuncionario, nome, vendedor, empresa) values (:id, :n, 'Sim', 1)"),
+                    {{QStringLiteral("id"), id}, {QStringLiteral("n"), QString::fromUtf8(nome)}});
+    const QDate hoje = QDate::currentDate();
+    for (int i = 1; i <= 12; ++i)
+        db::execute(DM->Database,
+                    QStringLiteral("insert into ivendasflex (idivendasflex, empresa, nvenda, nprod, descricao, qtde, valorun, valortot, valorunorigi,"
+                                   " valortotorigi, valorflex, idvendedor, excluido, cod_externo, idatacad) values (:id, 1, :nv, :np, :d, :q, 9.5,"
+                                   " :t, 10, :to, :f, :v, 0, 0, :dt)"),
+                    {{QStringLiteral("id"), i}, {QStringLiteral("nv"), QStringLiteral("%1").arg(100 + i / 2, 6, 10, QChar(u'0'))},
+                     {QStringLiteral("np"), QStringLiteral("%1").arg(i, 6, 10, QChar(u'0'))},
+                     {QStringLiteral("d"), QStringLiteral("PRODUTO DE EXEMPLO %1").arg(i)}, {QStringLiteral("q"), i % 3 + 1},
+                     {QStringLiteral("t"), 9.5 * (i % 3 + 1)}, {QStringLiteral("to"), 10.0 * (i % 3 + 1)}, {QStringLiteral("f"), i % 4 ? -0.5 : 0.75},
+                     {QStringLiteral("v"), i % 2 ? 7001 : 7002}, {QStringLiteral("dt"), hoje.addDays(-i)}});
+    db::scalar(DM->Database, QStringLiteral("select gen_id(gen_ivendasflex_id, 100) from rdb$database"));
+    DM->Transaction().commitRetaining();
+
+    TFrameVendasFlex flex;
+    flex.resize(kTela);
+    flex.show();
+    if (auto* c = flex.findChild<QComboBox*>(QStringLiteral("cb_vendedor")))
+        c->setCurrentIndex(c->findText(QStringLiteral("Ana Vendedora")));
+    if (auto* d = flex.findChild<ui::DateEdit*>(QStringLiteral("sDateEdit1")))
+        d->setDate(hoje.addDays(-30));
+    flex.pesquisar();
+    flex.setLinhaAtual(1);
+    grava(flex, QStringLiteral("flex_lista"), kTela);
+
+    TIncluiFlexForm ajuste;
+    gravaNaTela(ajuste, QStringLiteral("flex_ajuste"));
+
+    TVendasMobileForm mobile;
+    gravaNaTela(mobile, QStringLiteral("pedidos_mobile"));
 }

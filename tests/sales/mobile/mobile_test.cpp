@@ -137,6 +137,32 @@ TEST_F(MobileExportaTest, SendsTablesClientsProductsUsersAndFlexAsTheServiceRead
     EXPECT_EQ(remoto(S("select count(*) from tb_ivendas_flex")), (QList<QStringList>{L({"3"})}));
 }
 
+// The tenant's codes are read once; a code the server takes for one it holds (case, accents) is
+// still updated, one only alike in its letters is still added, and more rows than one batch of
+// local marks all end marked.
+TEST_F(MobileExportaTest, ProductsAlikeInCodeFollowTheServersComparisonAcrossBatches)
+{
+    remotoSql(S("INSERT INTO tb_produtos (cod_controle, nprod, codproduto, descricao) VALUES (77, 'ABC-1', 901, 'velho'), (77, 'Açaí', 902, 'velho'),"
+                " (88, 'abc1', 777, 'outro inquilino');"));
+    const char* prod = "insert into produtos (idproduto, nprod, descricao, qtdedisp, unvenda, grupo, precovenda, precovenda2, precovenda3, empresa,"
+                       " situacao, var_mobile) values (:id, :nprod, :d, 1, 'UN', 'G', 2, 2, 2, 1, 'Ativo', 'N')";
+    exec(prod, {{S("id"), 901}, {S("nprod"), S("abc-1")}, {S("d"), S("novo 901")}});
+    exec(prod, {{S("id"), 902}, {S("nprod"), S("acai")}, {S("d"), S("novo 902")}});
+    exec(prod, {{S("id"), 903}, {S("nprod"), S("abc1")}, {S("d"), S("novo 903")}});
+    db::execute(db, S("execute block as declare i integer = 1; begin while (i <= 1200) do begin"
+                      " insert into produtos (idproduto, nprod, descricao, qtdedisp, unvenda, grupo, precovenda, precovenda2, precovenda3, empresa,"
+                      " situacao, var_mobile) values (10000 + :i, 'N' || lpad(:i, 5, '0'), 'LOTE', 1, 'UN', 'G', 2, 2, 2, 1, 'Ativo', 'N'); i = i + 1;"
+                      " end end"));
+    const mobile::ResultadoExportacao r = exporta({.produtos = true, .hoje = QDate(2026, 12, 15)});
+    EXPECT_EQ(r.produtosAdicionados, 1201);
+    EXPECT_EQ(r.produtosAtualizados, 2);
+    EXPECT_EQ(remoto(S("select codproduto, nprod, descricao from tb_produtos where cod_controle = 77 and codproduto < 1000 order by codproduto")),
+              (QList<QStringList>{L({"901", "abc-1", "novo 901"}), L({"902", "acai", "novo 902"}), L({"903", "abc1", "novo 903"})}));
+    EXPECT_EQ(remoto(S("select count(*), count(distinct nprod) from tb_produtos where cod_controle = 77")), (QList<QStringList>{L({"1203", "1203"})}));
+    EXPECT_EQ(db::scalar(db, S("select count(*) from produtos where var_mobile = 'S'")).toInt(), 1203);
+    EXPECT_EQ(db::scalar(db, S("select count(*) from produtos where var_mobile <> 'S'")).toInt(), 0);
+}
+
 TEST_F(MobileExportaTest, NoBoxTickedStillSendsTableNamesDeletionsAndFlex)
 {
     exec("insert into clientes (idcliente, cod, empresa, razao, bloqueado, var_mobile) values (701, '0001', 1, 'Cliente', 'Ativo', 'N')");
