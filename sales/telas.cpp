@@ -12,6 +12,8 @@
 #include "sales/pdv/PDVForm.h"
 #include "sales/pedidos/VendasForm.h"
 #include "sales/pedidos/impressao_pedido.h"
+#include "sales/trocas/FrameTroca.h"
+#include "sales/trocas/TrocaForm.h"
 #include "platform/ui/Messages.h"
 
 void registra_telas_sales()
@@ -52,6 +54,8 @@ void registra_telas_sales()
     telas::registra_dialogo<TCondPagtoForm>(QStringLiteral("TCondPagtoForm"));
     telas::registra_dialogo<TVendasForm>(QStringLiteral("TVendasForm"));
     telas::registra_dialogo<TPDVForm>(QStringLiteral("TPDVForm"));
+    telas::registra_dialogo<TTrocaForm>(QStringLiteral("TTrocaForm"));
+    telas::registra_aba(QStringLiteral("Troca/Devolução"), [] { return new TFrameTroca(); }, QStringLiteral("COM_TROCA"));
     telas::registra_dialogo<TVendasMobileForm>(QStringLiteral("TVendasMobileForm"));
     telas::registra_dialogo<TIncluiFlexForm>(QStringLiteral("TIncluiFlexForm"));
     telas::registra_aba(QStringLiteral("Controle de Flex (Vendas)"), [] { return new TFrameVendasFlex(); }, QStringLiteral("REL_0708"));

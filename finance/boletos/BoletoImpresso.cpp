@@ -233,9 +233,17 @@ QString com_documento(const QString& nome, const QString& doc)
 report::Document imprime_boletos(const ContaBoleto& conta, const std::vector<BoletoMontado>& boletos, ModeloBoleto modelo,
                                  const QDateTime& agora)
 {
-    const boleto::Banco& b = conta.regras();
+    return imprime_boletos(std::vector<const ContaBoleto*>(boletos.size(), &conta), boletos, modelo, agora);
+}
+
+report::Document imprime_boletos(const std::vector<const ContaBoleto*>& contas, const std::vector<BoletoMontado>& boletos,
+                                 ModeloBoleto modelo, const QDateTime& agora)
+{
     std::vector<QVariantList> linhas;
-    for (const BoletoMontado& m : boletos) {
+    for (size_t i = 0; i < boletos.size(); ++i) {
+        const ContaBoleto& conta = *contas.at(i);
+        const boleto::Banco& b = conta.regras();
+        const BoletoMontado& m = boletos[i];
         const boleto::TituloRemessa& t = m.titulo;
         QStringList instr = m.linha.instrucao.split(QLatin1Char('\n'));
         if (t.moraDiaria.valor() > 0)

@@ -22,5 +22,8 @@ std::vector<QRectF> barras_i25(const QString& codigo, qreal largura = 103, qreal
 
 report::Document imprime_boletos(const ContaBoleto& conta, const std::vector<BoletoMontado>& boletos, ModeloBoleto modelo,
                                  const QDateTime& agora);
+// Slips of several accounts: `contas[i]` issues `boletos[i]`.
+report::Document imprime_boletos(const std::vector<const ContaBoleto*>& contas, const std::vector<BoletoMontado>& boletos,
+                                 ModeloBoleto modelo, const QDateTime& agora);
 
 } // namespace boletos

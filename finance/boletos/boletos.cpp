@@ -172,10 +172,47 @@ std::vector<LinhaBoleto> le_boletos(db::Database& db, const std::vector<int>& id
     return r;
 }
 
+BoletoMontado compoe_boleto(const ContaBoleto& conta, const LinhaBoleto& l, boleto::Movimento mov)
+{
+    const boleto::Banco& b = conta.regras();
+    BoletoMontado m;
+    m.linha = l;
+    // the slip and the file carry the value with the bank's fee
+    const money::Centavos total = money::arredonda_centavos(money::Fracao::de_reais(l.valor)
+                                                             + money::Fracao::de_reais(l.valortaxa));
+    m.composicao = boleto::compoe(b, conta.cedente, l.nossonumero, l.datacad, l.datavencto, total);
+    boleto::TituloRemessa& t = m.titulo;
+    t.movimento = mov;
+    t.nossoNumero = l.nossonumero;
+    t.emissao = l.datacad;
+    t.vencimento = l.datavencto;
+    t.valor = total;
+    t.numeroDocumento = l.ndoc;
+    t.seuNumero = QString::number(l.idcontarec);
+    t.especie = l.especie2.trimmed().isEmpty() ? QStringLiteral("DM") : l.especie2;
+    t.aceite = l.aceite == QLatin1String("Sim");
+    t.moraDiaria = centavos(l.moradiaria);
+    t.multaCentesimos = int(centavos(l.multa).valor());
+    t.diasProtesto = conta.protesto == QLatin1String("S") ? conta.protestoDias : 0;
+    t.sacado = l.sacado;
+    if (b.codigo() == QLatin1String("033")) {
+        // Santander: the assignor stands as the payer's guarantor
+        const boleto::Cedente& c = conta.cedente;
+        t.avalista = {boleto::sem_acentos(c.nome), boleto::digitos(c.cnpjcpf), boleto::sem_acentos(c.logradouro),
+                      c.numero, boleto::sem_acentos(c.complemento), boleto::sem_acentos(c.bairro),
+                      boleto::sem_acentos(c.cidade), c.uf, boleto::digitos(c.cep)};
+    }
+    m.localPagamento = conta.localPagto.trimmed().isEmpty()
+                           ? QStringLiteral("Pagar preferencialmente nas agencias do banco ") + b.nome()
+                           : conta.localPagto;
+    if (t.diasProtesto > 0)
+        m.dataProtesto = l.datavencto.addDays(t.diasProtesto);
+    return m;
+}
+
 std::vector<BoletoMontado> monta_boletos(db::Database& db, const ContaBoleto& conta, const std::vector<int>& ids,
                                          const QString& modo, const QDateTime& agora)
 {
-    const boleto::Banco& b = conta.regras();
     const boleto::Movimento mov = modo == QLatin1String("vencto") ? boleto::Movimento::AlteracaoVencimento
                                   : modo == QLatin1String("baixa") ? boleto::Movimento::Baixa
                                                                    : boleto::Movimento::Registro;
@@ -184,42 +221,10 @@ std::vector<BoletoMontado> monta_boletos(db::Database& db, const ContaBoleto& co
         std::vector<BoletoMontado> r;
         db::Query up(db, QStringLiteral("update contasrec_boletos set nossonumcompleto = :n where idboleto = :id"));
         for (const LinhaBoleto& l : le_boletos(db, ids)) {
-            BoletoMontado m;
-            m.linha = l;
-            // the slip and the file carry the value with the bank's fee
-            const money::Centavos total = money::arredonda_centavos(money::Fracao::de_reais(l.valor)
-                                                                     + money::Fracao::de_reais(l.valortaxa));
-            m.composicao = boleto::compoe(b, conta.cedente, l.nossonumero, l.datacad, l.datavencto, total);
-            boleto::TituloRemessa& t = m.titulo;
-            t.movimento = mov;
-            t.nossoNumero = l.nossonumero;
-            t.emissao = l.datacad;
-            t.vencimento = l.datavencto;
-            t.valor = total;
-            t.numeroDocumento = l.ndoc;
-            t.seuNumero = QString::number(l.idcontarec);
-            t.especie = l.especie2.trimmed().isEmpty() ? QStringLiteral("DM") : l.especie2;
-            t.aceite = l.aceite == QLatin1String("Sim");
-            t.moraDiaria = centavos(l.moradiaria);
-            t.multaCentesimos = int(centavos(l.multa).valor());
-            t.diasProtesto = conta.protesto == QLatin1String("S") ? conta.protestoDias : 0;
-            t.sacado = l.sacado;
-            if (b.codigo() == QLatin1String("033")) {
-                // Santander: the assignor stands as the payer's guarantor
-                const boleto::Cedente& c = conta.cedente;
-                t.avalista = {boleto::sem_acentos(c.nome), boleto::digitos(c.cnpjcpf), boleto::sem_acentos(c.logradouro),
-                              c.numero, boleto::sem_acentos(c.complemento), boleto::sem_acentos(c.bairro),
-                              boleto::sem_acentos(c.cidade), c.uf, boleto::digitos(c.cep)};
-            }
-            m.localPagamento = conta.localPagto.trimmed().isEmpty()
-                                   ? QStringLiteral("Pagar preferencialmente nas agencias do banco ") + b.nome()
-                                   : conta.localPagto;
-            if (t.diasProtesto > 0)
-                m.dataProtesto = l.datavencto.addDays(t.diasProtesto);
-            up.bind(QStringLiteral("n"), m.composicao.nossoNumeroCompleto);
+            r.push_back(compoe_boleto(conta, l, mov));
+            up.bind(QStringLiteral("n"), r.back().composicao.nossoNumeroCompleto);
             up.bind(QStringLiteral("id"), l.idboleto);
             up.exec();
-            r.push_back(m);
         }
         return r;
     });

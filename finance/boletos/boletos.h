@@ -59,6 +59,9 @@ struct BoletoMontado
     QDate dataProtesto;
 };
 
+// One slip filled from its account and receivable, writing nothing (an order's slips are printed so).
+BoletoMontado compoe_boleto(const ContaBoleto& conta, const LinhaBoleto& linha, boleto::Movimento mov);
+
 // Fills the slips of the marked receivables, in the order given, and rewrites each one's
 // NOSSONUMCOMPLETO; a bank the system lacks or a number too long for the bank: a message, nothing
 // written. `modo`: "vencto", "baixa", or anything else for registration.

@@ -9,13 +9,16 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/BlocoTotais.h"
+#include "platform/ui/CampoBusca.h"
 #include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/MoneyEdit.h"
 #include "sales/consultas/abre_consultas.h"
 #include "sales/pedidos/CabecalhoPedido.h"
 #include "sales/pedidos/ConfereGravacao.h"
 #include "sales/pedidos/ImpressaoPedido.h"
 #include "sales/pedidos/ItensPedido.h"
+#include "sales/pedidos/OutrosPedido.h"
 #include "sales/pedidos/PlanoPedido.h"
 #include "sales/pedidos/impressao_pedido.h"
 #include "stock/seriais/abre_series.h"
@@ -150,7 +153,9 @@ void TVendasForm::monta()
     auto* imprimir = botao(S("Imprimir"), "bt_imprimir", this);
     imprimir->setMenu(pedidos::menu_impressao(this, [this] { return p_.idvenda; }));
     base->addWidget(imprimir);
-    base->addWidget(botao(S("Outros"), "bt_outros", this));
+    auto* outros = botao(S("Outros"), "bt_outros", this);
+    outros->setMenu(pedidos::menu_outros(this, [this] { return p_.idvenda; }));
+    base->addWidget(outros);
     base->addStretch(1);
     for (auto [texto, nome] : {std::pair{"Novo Pedido [F4]", "bt_novo"}, {"Cancelar", "bt_cancelar"}, {"Estornar", "bt_estornar"},
                                {"Gravar [F5]", "bt_gravar"}, {"Editar Pedido", "bt_editar"}})
@@ -174,9 +179,8 @@ void TVendasForm::monta()
 void TVendasForm::liga()
 {
     auto bt = [this](const char* nome) { return controle<QPushButton>(nome); };
-    // not yet part of this window: other actions; the printouts read the saved order
-    bt("bt_outros")->setEnabled(false);
-    soNavegando({edLocalizar_, bt("bt_localizar"), bt("bt_novo"), bt("bt_editar"), bt("bt_estornar"), bt("bt_imprimir")});
+    // the printouts and the other actions read the saved order
+    soNavegando({edLocalizar_, bt("bt_localizar"), bt("bt_novo"), bt("bt_editar"), bt("bt_estornar"), bt("bt_imprimir"), bt("bt_outros")});
     soEmEdicao({bt("bt_gravar"), bt("bt_cancelar"), totais_, controle("ANOTA")});
     for (const C& c : kNotaFiscal)
         soEmEdicao({controle(c.coluna)});

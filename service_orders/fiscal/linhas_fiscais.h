@@ -33,6 +33,9 @@ struct ProdutoFiscal
     money::Decimal aliqPis;
     QString cstcofins;
     money::Decimal aliqCofins;
+    // what the sales drafts read besides
+    QString descricao, descricaogeral, cfopestado, cfopforaestado;
+    money::Decimal pesob, pesol;
 };
 
 // The catalogue columns a service line takes (SERVICOS).
@@ -45,7 +48,7 @@ struct ServicoFiscal
 // The recipient as the Simples Nacional code reads it (CLIENTES.TIPO, PJUR_TIPOEMPRESA).
 struct DestinatarioFiscal
 {
-    QString tipo, tipoEmpresa;
+    QString tipo, tipoEmpresa, uf;
 };
 
 // The Simples Nacional code of a line whose product gives none: "101" for a firm taxed on

@@ -6,7 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "platform/db/Unidade.h"
-#include "service_orders/fiscal/linhas_fiscais.h"
+#include "service_orders/fiscal/cadastro_fiscal.h"
 #include "service_orders/fiscal/numeracao_fiscal.h"
 
 namespace osnfe {
@@ -76,44 +76,6 @@ std::vector<fiscal::ItemDocumento> itens(db::Database& db, const QString& sql, c
     return r;
 }
 
-std::optional<fiscal::ProdutoFiscal> produto(db::Database& db, int empresa, const QString& nprod)
-{
-    db::Query q(db, S("select first 1 ncmsh, cest, unvenda, codbarras, origem, csticms, icms, bcicms, cstipi, cnpjprod, ipi,"
-                      " cstpis, aliq_pis, cstcofins, aliq_cofins from produtos where empresa = :e and nprod = :n"));
-    q.bind(S("e"), empresa).bind(S("n"), nprod);
-    q.open();
-    if (q.eof())
-        return std::nullopt;
-    fiscal::ProdutoFiscal p;
-    p.ncm = q.value(0).toString();
-    p.cest = q.value(1).toString();
-    p.unvenda = q.value(2).toString();
-    p.codbarras = q.value(3).toString();
-    p.origem = q.value(4).toString();
-    p.csticms = q.value(5).toString();
-    p.icms = decimal(q.value(6));
-    p.bcicms = decimal(q.value(7));
-    p.cstipi = q.value(8).toString();
-    p.cnpjprod = q.value(9).toString();
-    p.ipi = decimal(q.value(10));
-    p.cstpis = q.value(11).toString();
-    p.aliqPis = decimal(q.value(12));
-    p.cstcofins = q.value(13).toString();
-    p.aliqCofins = decimal(q.value(14));
-    return p;
-}
-
-std::optional<fiscal::ServicoFiscal> servico(db::Database& db, int empresa, const QString& nservico)
-{
-    db::Query q(db, S("select first 1 ncm, unidade, coditem, tributacao, aliqiss, bciss from servicos where empresa = :e and nservico = :n"));
-    q.bind(S("e"), empresa).bind(S("n"), nservico);
-    q.open();
-    if (q.eof())
-        return std::nullopt;
-    return fiscal::ServicoFiscal{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                                 decimal(q.value(4)), decimal(q.value(5))};
-}
-
 // One emission's shared reads and writers.
 class Emissor
 {
@@ -124,11 +86,7 @@ public:
         if (!em)
             throw db::Error(S("Selecione o emitente da nota."));
         emitente_ = *em;
-        db::Query q(db, S("select tipo, pjur_tipoempresa from clientes where empresa = :pempresa and cod = :c"));
-        q.bind(S("pempresa"), e.empresa).bind(S("c"), e.origem.codCli);
-        q.open();
-        if (!q.eof())
-            destinatario_ = {q.value(0).toString(), q.value(1).toString()};
+        destinatario_ = fiscal::le_destinatario(db, e.empresa, e.origem.codCli);
     }
 
     // NF-e header; totals by the item choice. Returns IDNF.
@@ -173,15 +131,15 @@ public:
                 const std::vector<fiscal::ItemDocumento>& servicos)
     {
         for (const auto& i : produtos) {
-            QVariantMap l = fiscal::linha_produto(i, produto(db_, e_.empresa, i.codigo), emitente_, destinatario_, e_.cfop.left(4));
+            QVariantMap l = fiscal::linha_produto(i, fiscal::le_produto(db_, e_.empresa, i.codigo), emitente_, destinatario_, e_.cfop.left(4));
             if (l.contains(S("PCREDSN")) && !decimal(l.value(S("PCREDSN"))).zero()) {
                 credito_ += decimal(l.value(S("VCREDICMSSN")));
                 aliquota_ = decimal(l.value(S("PCREDSN")));
             }
-            grava_linha(S("NFPROD"), S("IDNFPROD"), idnf, l);
+            fiscal::grava_linha(db_, S("NFPROD"), idnf, e_.empresa, l);
         }
         for (const auto& i : servicos)
-            grava_linha(S("NFSERV"), S("IDNFSERV"), idnf, fiscal::linha_servico(i, servico(db_, e_.empresa, i.codigo), e_.cfop.left(4)));
+            fiscal::grava_linha(db_, S("NFSERV"), idnf, e_.empresa, fiscal::linha_servico(i, fiscal::le_servico(db_, e_.empresa, i.codigo), e_.cfop.left(4)));
         db::execute(db_, S("update notafiscal set credicms = :c, credicmsaliq = :a where idnf = :id"),
                     {{S("c"), coluna(credito_)}, {S("a"), coluna(aliquota_)}, {S("id"), idnf}});
     }
@@ -311,22 +269,6 @@ public:
     const fiscal::Emitente& emitente() const { return emitente_; }
 
 private:
-    // The id comes from the generator inside the insert itself: one statement per line, as the
-    // lines are most of an emission's work. The column names are the builders' own.
-    void grava_linha(const QString& tabela, const QString& id, const QVariant& idnf, const QVariantMap& l)
-    {
-        QStringList cols{id, S("IDNF"), S("EMPRESA")}, valores{S("next value for GEN_%1_ID").arg(tabela), S(":IDNF"), S(":EMPRESA")};
-        for (auto it = l.begin(); it != l.end(); ++it) {
-            cols << db::checkIdentifier(it.key());
-            valores << u':' + it.key();
-        }
-        db::Query q(db_, S("insert into %1 (%2) values (%3)").arg(tabela, cols.join(u','), valores.join(u',')));
-        q.bind(S("IDNF"), idnf).bind(S("EMPRESA"), e_.empresa);
-        for (auto it = l.begin(); it != l.end(); ++it)
-            q.bind(it.key(), it.value());
-        q.exec();
-    }
-
     db::Database& db_;
     const Emissao& e_;
     fiscal::Emitente emitente_;

@@ -1,0 +1,155 @@
+#include "finance/carne/carne.h"
+
+#include "platform/db/Query.h"
+#include "platform/report/Format.h"
+#include "platform/report/Report.h"
+
+namespace carne {
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+const QString kQuitado = S(":: QUITADO ::");
+
+void cliente(db::Database& db, int empresa, const QString& cod, Carne& c)
+{
+    db::Query q(db, S("select razao, cnpjcpf, endereco, numero, bairro, cidade, uf, cep, fone1, fone2, fone3 from clientes"
+                      " where cod = :c and empresa = :e"));
+    q.bind(S("c"), cod).bind(S("e"), empresa);
+    q.open();
+    if (q.eof())
+        return;
+    const auto t = [&](int i) { return q.value(i).toString().trimmed(); };
+    c.razao = t(0);
+    c.cnpjcpf = t(1);
+    c.endereco = endereco_carne(t(2), t(3), t(4), t(7));
+    c.cidade = t(5) + S(" / ") + t(6);
+    c.telefones = telefones_carne(t(8), t(9), t(10));
+}
+
+} // namespace
+
+QString endereco_carne(const QString& endereco, const QString& numero, const QString& bairro, const QString& cep)
+{
+    QString r = endereco;
+    if (!numero.isEmpty())
+        r += S(", ") + numero;
+    if (!bairro.isEmpty())
+        r += S(" - ") + bairro;
+    if (!cep.isEmpty())
+        r += S(" - CEP: ") + cep;
+    return r;
+}
+
+QString telefones_carne(const QString& f1, const QString& f2, const QString& f3)
+{
+    QString r;
+    if (!f1.isEmpty())
+        r += f1 + S("  ");
+    if (!f2.isEmpty())
+        r += f2 + S("  ");
+    if (!f3.isEmpty())
+        r += f3;
+    return r;
+}
+
+Carne le_carne(db::Database& db, int empresa, int idcrediario)
+{
+    Carne c;
+    c.idcrediario = idcrediario;
+    db::Query h(db, S("select idcliente, nomecliente, nmovimento, datalancamento from crediario where idcrediario = :id"));
+    h.bind(S("id"), idcrediario);
+    h.open();
+    if (!h.eof()) {
+        c.nomecliente = h.value(1).toString();
+        c.nmovimento = h.value(2).toString();
+        c.datalancamento = h.value(3).toDate();
+        cliente(db, empresa, h.value(0).toString(), c);
+    }
+    db::Query q(db, S("select parcela, datavencto, valor, situacao from contasrec where idcrediario = :id and empresa = :e"
+                      " order by datavencto, idcontarec"));
+    q.bind(S("id"), idcrediario).bind(S("e"), empresa);
+    q.open();
+    for (; !q.eof(); q.next())
+        c.parcelas.push_back({q.value(0).toString(), q.value(3).toString(), q.value(1).toDate(), q.value(2).toDouble()});
+    return c;
+}
+
+std::optional<Carne> carne_da_venda(db::Database& db, int empresa, int idvenda)
+{
+    const QVariant id = db::scalar(db, S("select first 1 c.idcrediario from crediario c where c.idvenda = :v"
+                                         " and exists (select 1 from contasrec r where r.idcrediario = c.idcrediario)"
+                                         " order by c.idcrediario"),
+                                   {{S("v"), idvenda}});
+    if (id.isNull() || !id.isValid() || id.toInt() == 0)
+        return std::nullopt;
+    return le_carne(db, empresa, id.toInt());
+}
+
+report::Document documento_carne(const Carne& c, bool faixaCliente, const QStringList& cabecalho, const QImage& logo)
+{
+    report::Report r;
+    r.setName(S("Impressão de Carnê"));
+    r.setMargins(10, 10, 10, 10);
+    if (faixaCliente) {
+        report::Band& t = r.title();
+        t.box(QRectF(0, 0, 190, 52), 0.3);
+        for (int i = 0; i < cabecalho.size() && i < 4; ++i)
+            t.label(QRectF(3, 2 + i * 4.5, 140, 4.5), cabecalho[i]).size(i == 0 ? 10 : 8).bold(i == 0);
+        if (!logo.isNull())
+            t.image(QRectF(150, 2, 37, 18), logo);
+        t.label(QRectF(3, 22, 80, 4.5), S("Dados do Cliente")).bold().size(9);
+        t.line(QPointF(3, 26.5), QPointF(32, 26.5));
+        const std::pair<const char*, QString> linhas[] = {{"Nome:", c.razao}, {"CPF/CNPJ:", c.cnpjcpf}, {"Endereço:", c.endereco},
+                                                          {"Cidade / UF:", c.cidade}, {"Telefone:", c.telefones}};
+        qreal y = 28;
+        for (const auto& [rotulo, valor] : linhas) {
+            t.label(QRectF(3, y, 22, 4), S(rotulo)).size(8).bold();
+            t.label(QRectF(26, y, 160, 4), valor).size(8);
+            y += 4.5;
+        }
+        t.height(55);
+    }
+    report::Band& d = r.detail();
+    const auto valor = [&](const char* col) { return [c = S(col)](const report::Row& row) { return row.value(c).toString(); }; };
+    // left part: the client's stub
+    struct Campo { qreal x, y, w; const char* titulo; const char* coluna; };
+    const Campo esquerda[] = {{0, 6, 110, "CLIENTE", "NOME"}, {0, 15, 110, "HISTÓRICO", "HIST"}, {0, 24, 36, "PARCELA", "PARCELA"},
+                              {37, 24, 36, "VENCIMENTO", "VENCTO"}, {74, 24, 36, "DATA DA COMPRA", "COMPRA"},
+                              {0, 33, 36, "VALOR DA PARCELA", "VALOR"}, {37, 33, 36, "JUROS", ""}, {74, 33, 36, "DESCONTO", ""},
+                              {0, 42, 36, "TOTAL", ""}};
+    const Campo direita[] = {{114, 6, 76, "CLIENTE", "NOME"}, {114, 15, 76, "HISTÓRICO", "HIST"}, {114, 24, 37, "VALOR DA PARCELA", "VALOR"},
+                             {153, 24, 37, "JUROS", ""}, {114, 33, 37, "PARCELA", "PARCELA"}, {153, 33, 37, "DESCONTO", ""},
+                             {114, 42, 37, "VENCIMENTO", "VENCTO"}, {153, 42, 37, "TOTAL", ""}, {114, 51, 76, "DATA DA COMPRA", "COMPRA"}};
+    for (const Campo* lado : {esquerda, direita}) {
+        for (int i = 0; i < 9; ++i) {
+            const Campo& k = lado[i];
+            d.box(QRectF(k.x, k.y, k.w, 9), 0.2);
+            d.label(QRectF(k.x + 1, k.y + 0.5, k.w - 2, 3), S(k.titulo)).size(5.5);
+            if (*k.coluna) {
+                auto& e = d.field(QRectF(k.x + 1, k.y + 3.8, k.w - 2, 4.5), valor(k.coluna)).size(8.5).bold();
+                if (QByteArray(k.coluna) != "NOME")
+                    e.center();
+            }
+        }
+    }
+    d.label(QRectF(37, 44, 73, 5), S("[CARIMBO / ASSINATURA]")).bold().italic().size(8).center();
+    for (qreal x : {0.0, 114.0}) {
+        d.field(QRectF(x, 0, x == 0 ? 110 : 76, 5), [](const report::Row& row) {
+             return row.value(QStringLiteral("QUITADO")).toBool() ? kQuitado : QString();
+         }).bold().size(10).center();
+    }
+    d.line(QPointF(112, 6), QPointF(112, 60), 0.1);
+    d.line(QPointF(0, 63), QPointF(190, 63), 0.1);
+    d.height(66);
+    std::vector<QVariantList> linhas;
+    const QString compra = c.datalancamento.toString(S("dd/MM/yyyy"));
+    for (const ParcelaCarne& p : c.parcelas)
+        linhas.push_back({c.nomecliente, c.nmovimento, p.parcela, p.vencto.toString(S("dd/MM/yyyy")), compra,
+                          report::formatNumber(p.valor, S("R$ #,##0.00")),
+                          p.situacao == u"Recebida"});
+    return r.run({S("NOME"), S("HIST"), S("PARCELA"), S("VENCTO"), S("COMPRA"), S("VALOR"), S("QUITADO")}, std::move(linhas));
+}
+
+} // namespace carne

@@ -1,0 +1,394 @@
+#include "sales/trocas/trocas.h"
+
+#include "core/documentos/validacao.h"
+#include "core/numeracao.h"
+#include "finance/contasrec/contasrec.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/db/Record.h"
+#include "platform/db/Unidade.h"
+#include "stock/movimentos/movimentos.h"
+
+namespace trocas {
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+using documentos::coluna;
+using documentos::decimal;
+
+const QString kTipo = S("TIPO");
+
+bool termina_com(const QString& codigo, const QString& fim) { return !fim.isEmpty() && codigo.endsWith(fim); }
+
+void soma_totais(Troca& t) { t.totaldif = t.totalpedido - t.totaldev; }
+
+// What saved exchanges of the order returned of the product.
+Decimal ja_devolvido(db::Database& db, const PedidoTroca& p, const QString& nprod)
+{
+    return decimal(db::scalar(db, S("select sum(i.qtde) from itroca i join troca t on t.idtroca = i.idtroca where t.empresa = :e"
+                                    " and t.nvenda = :n and i.tipo = :tipo and i.nprod = :p"),
+                              {{S("e"), p.empresa}, {S("n"), p.nvenda}, {S("tipo"), entrada}, {S("p"), nprod}}));
+}
+
+QString proximo_numero_troca(db::Database& db, int empresa)
+{
+    const QVariant n = db::scalar(db, S("select max(cast(ntroca as bigint)) from troca where empresa = :e and ntroca similar to '[0-9]{1,18}'"),
+                                  {{S("e"), empresa}});
+    return QString::number(n.isNull() ? 1 : n.toLongLong() + 1).rightJustified(6, u'0');
+}
+
+QVariant receber(db::Database& db, const Troca& t, const PedidoTroca& p, const Faturamento& f, bool paga)
+{
+    db::Record r(db, S("CONTASREC"), S("IDCONTAREC"), S("GEN_CONTASREC_ID"));
+    const QVariantMap v{{S("NOMECONTA"), S("Troca de Mercadoria ") + t.ntroca},
+                        {S("PARCELA"), S("01/01")},
+                        {S("SITUACAO"), paga ? situacao::recebida : situacao::aReceber},
+                        {S("NDOC"), t.ntroca + S("/01")},
+                        {S("DATACAD"), f.hoje},
+                        {S("DATAVENCTO"), paga ? f.hoje : f.vencimento},
+                        {S("VALOR"), coluna(t.totaldif)},
+                        {S("IDCLIENTE"), p.idcliente},
+                        {S("CLIENTE"), p.nomecli.left(150)},
+                        {S("EMPRESA"), t.empresa},
+                        {S("ESPECIE"), t.formapagto},
+                        {S("ANEXOS"), S("Não")},
+                        {S("IDCREDIARIO"), 0}};
+    for (auto it = v.begin(); it != v.end(); ++it)
+        r.setValue(it.key(), it.value());
+    if (paga) {
+        r.setValue(S("DATAPAG"), f.hoje);
+        r.setValue(S("VALORPAG"), coluna(t.totaldif));
+    }
+    completa_contarec(r);
+    return r.insert();
+}
+
+} // namespace
+
+QString tipo(const documentos::Linha& l) { return l.extras.value(kTipo).toString(); }
+
+std::optional<PedidoTroca> localiza_pedido(db::Database& db, int empresa, const QString& numero)
+{
+    const QString fim = numero.trimmed();
+    if (fim.isEmpty())
+        return std::nullopt;
+    db::Query q(db, S("select first 1 idvenda, empresa, nvenda, idcliente, nomecli, comprador, vendedor, tabelapreco, status, formapagto,"
+                      " horavenda, datavenda, totalsub, totaldesc, totaldescp, totalacr, totalacrp, totalvenda from vendas"
+                      " where empresa = :e and nvenda like :n escape '\\' order by char_length(nvenda) desc, nvenda desc"));
+    q.bind(S("e"), empresa).bind(S("n"), u'%' + db::likeEscape(fim));
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    PedidoTroca p;
+    p.idvenda = q.value(0);
+    p.empresa = q.value(1).toInt();
+    p.nvenda = q.value(2).toString();
+    p.idcliente = q.value(3).toString();
+    p.nomecli = q.value(4).toString();
+    p.comprador = q.value(5).toString();
+    p.vendedor = q.value(6).toString();
+    p.tabelapreco = q.value(7).toString();
+    p.status = q.value(8).toString();
+    p.formapagto = q.value(9).toString();
+    p.horavenda = q.value(10).toString();
+    p.datavenda = q.value(11).toDate();
+    p.totalsub = decimal(q.value(12));
+    p.totaldesc = decimal(q.value(13));
+    p.totaldescp = decimal(q.value(14));
+    p.totalacr = decimal(q.value(15));
+    p.totalacrp = decimal(q.value(16));
+    p.totalvenda = decimal(q.value(17));
+    db::Query i(db, S("select nprod, descricao, qtde, valorprod, descp, descv, valortotal from ivendas where empresa = :e and nvenda = :n"
+                      " order by idivenda"));
+    i.bind(S("e"), p.empresa).bind(S("n"), p.nvenda);
+    i.open();
+    for (; !i.eof(); i.next()) {
+        documentos::Linha l;
+        l.codigo = i.value(0).toString();
+        l.descricao = i.value(1).toString();
+        l.qtde = decimal(i.value(2));
+        l.valor = decimal(i.value(3));
+        l.descp = decimal(i.value(4));
+        l.descv = decimal(i.value(5));
+        l.total = decimal(i.value(6));
+        p.itens.push_back(l);
+    }
+    return p;
+}
+
+std::optional<QString> recusa_inicio(const std::optional<PedidoTroca>& p)
+{
+    if (!p)
+        return S("Localize o pedido para poder realizar a troca/devolução.");
+    if (p->status != u"Faturado")
+        return S("Somente é possível realizar a troca/devolução em um pedido já faturado.");
+    return std::nullopt;
+}
+
+Troca nova_troca(const PedidoTroca& p, int empresa, const QDateTime& agora)
+{
+    Troca t;
+    t.empresa = empresa;
+    t.nvenda = p.nvenda;
+    t.data = agora.date();
+    t.hora = agora.toString(S("hh:mm"));
+    return t;
+}
+
+std::optional<documentos::Linha> item_do_pedido(const PedidoTroca& p, const QString& codigo)
+{
+    for (const auto& l : p.itens)
+        if (termina_com(l.codigo, codigo.trimmed()))
+            return l;
+    return std::nullopt;
+}
+
+std::optional<ProdutoTroca> produto_troca(db::Database& db, int empresa, const QString& codigo, const QString& tabela,
+                                          const std::array<QString, 3>& tabelas)
+{
+    if (codigo.trimmed().isEmpty())
+        return std::nullopt;
+    db::Query q(db, S("select first 1 nprod, descricao, precovenda, precovenda2, precovenda3 from produtos where situacao = 'Ativo'"
+                      " and empresa = :e and nprod like :n escape '\\' order by nprod"));
+    q.bind(S("e"), empresa).bind(S("n"), u'%' + db::likeEscape(codigo.trimmed()));
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    ProdutoTroca r{q.value(0).toString(), q.value(1).toString(), std::nullopt};
+    for (int i = 0; i < 3; ++i)
+        if (!tabela.isEmpty() && tabela == tabelas[size_t(i)]) {
+            r.preco = decimal(q.value(2 + i));
+            break;
+        }
+    return r;
+}
+
+Decimal percentual_troca(const Decimal& pct) { return pct > Decimal(100) ? Decimal(100) : pct; }
+
+Decimal desconto_do_percentual(const Decimal& qtde, const Decimal& preco, const Decimal& pct)
+{
+    return qtde * preco * percentual_troca(pct) / Decimal(100);
+}
+
+std::optional<Decimal> percentual_do_desconto(const Decimal& qtde, const Decimal& preco, const Decimal& valor)
+{
+    const Decimal bruto = qtde * preco;
+    if (bruto.zero())
+        return std::nullopt;
+    return valor / bruto * Decimal(100);
+}
+
+std::optional<QString> inclui(db::Database& db, Troca& t, const PedidoTroca& p, const std::optional<Devolvido>& devolvido,
+                              const std::optional<Levado>& levado)
+{
+    std::optional<documentos::Linha> volta;
+    if (devolvido && !devolvido->codigo.trimmed().isEmpty() && !devolvido->qtde.zero()) {
+        const auto item = item_do_pedido(p, devolvido->codigo);
+        Decimal livre;
+        if (item) {
+            for (const auto& l : p.itens)
+                if (l.codigo == item->codigo)
+                    livre += l.qtde;
+            livre -= ja_devolvido(db, p, item->codigo);
+            for (const auto& l : t.linhas)
+                if (tipo(l) == entrada && l.codigo == item->codigo)
+                    livre -= l.qtde;
+        }
+        if (!item || devolvido->qtde > livre)
+            return S("Qtde a devolver maior que a qtde vendida.");
+        documentos::Linha l;
+        l.codigo = item->codigo;
+        l.descricao = item->descricao;
+        l.qtde = devolvido->qtde;
+        l.valor = item->valor;
+        l.descp = item->descp;
+        // a partial return takes its share of the line's discount
+        l.descv = item->qtde.zero() ? item->descv : item->descv * devolvido->qtde / item->qtde;
+        l.total = l.bruto() - l.descv;
+        l.extras.insert(kTipo, entrada);
+        volta = l;
+    }
+    if (volta) {
+        t.totaldev += volta->total;
+        t.linhas.push_back(*volta);
+    }
+    if (levado && !levado->codigo.trimmed().isEmpty() && !levado->qtde.zero()) {
+        documentos::Linha l;
+        l.codigo = levado->codigo;
+        l.descricao = levado->descricao;
+        l.qtde = levado->qtde;
+        l.valor = levado->preco;
+        l.descp = percentual_troca(levado->descp);
+        l.descv = levado->descv;
+        l.total = l.bruto() - l.descv;
+        l.extras.insert(kTipo, saida);
+        t.totalpedido += l.total;
+        t.linhas.push_back(l);
+    }
+    soma_totais(t);
+    return std::nullopt;
+}
+
+void remove_linha(Troca& t, int indice)
+{
+    if (indice < 0 || size_t(indice) >= t.linhas.size())
+        return;
+    const documentos::Linha& l = t.linhas[size_t(indice)];
+    if (tipo(l) == saida)
+        t.totalpedido -= l.total;
+    else
+        t.totaldev -= l.total;
+    t.linhas.erase(t.linhas.begin() + indice);
+    soma_totais(t);
+}
+
+bool forma_a_prazo(db::Database& db, int empresa, const QString& forma)
+{
+    const QString tipo2 = db::scalar(db, S("select first 1 tipo2 from grupofin where empresa = :e and tipo = 'ES' and descricao = :d"),
+                                     {{S("e"), empresa}, {S("d"), forma}})
+                              .toString();
+    // store credit is a term kind too: a receivable, no cash
+    return tipo2 == u"Cheque (a Prazo)" || tipo2 == u"Cartão (a Prazo)" || tipo2 == u"Boleto (a Prazo)" || tipo2 == u"Outros (a Prazo)"
+           || tipo2 == u"Crediário (a Prazo)";
+}
+
+QStringList formas_pagamento(db::Database& db, int empresa)
+{
+    db::Query q(db, S("select descricao from grupofin where tipo = 'ES' and empresa = :e order by descricao"));
+    q.bind(S("e"), empresa);
+    q.open();
+    QStringList r;
+    for (; !q.eof(); q.next())
+        r << q.value(0).toString();
+    return r;
+}
+
+QString valida_troca(const Troca& t, const Faturamento& f)
+{
+    if (f.formapagto.trimmed().isEmpty())
+        return S("Selecione a forma de pagamento.");
+    documentos::Validacao v;
+    v.linhas(t.linhas, S("Item"))
+        .numero(t.totalpedido, S("Total Saída"))
+        .numero(t.totaldev, S("Total Entrada"))
+        .numero(t.totaldif, S("Diferença"), true)
+        .data(t.data, S("Data"))
+        .data(f.vencimento, S("Vencimento"));
+    return v.texto();
+}
+
+void grava_troca(db::Database& db, Troca& t, const PedidoTroca& p, const Faturamento& f)
+{
+    const QString recusa = valida_troca(t, f);
+    if (!recusa.isEmpty())
+        throw db::Error(recusa);
+    Troca n = t;
+    n.formapagto = f.formapagto;
+    db::emUnidade(db, [&] {
+        n.idtroca = db::nextId(db, S("GEN_TROCA_ID"));
+        n.ntroca = grava_com_numero(
+            db, [&] { return proximo_numero_troca(db, n.empresa); },
+            [&](const QString& numero) {
+                db::execute(db, S("insert into troca (idtroca, ntroca, empresa, nvenda, data, hora, idvendedor, vendedor, motivo, totalpedido,"
+                                  " totaldev, totaldif, formapagto) values (:id, :nt, :e, :nv, :d, :h, :iv, :v, :m, :tp, :td, :tdif, :f)"),
+                            {{S("id"), n.idtroca}, {S("nt"), numero}, {S("e"), n.empresa}, {S("nv"), n.nvenda}, {S("d"), n.data},
+                             {S("h"), n.hora}, {S("iv"), n.idvendedor}, {S("v"), n.vendedor.left(100)}, {S("m"), n.motivo.left(200)},
+                             {S("tp"), coluna(n.totalpedido)}, {S("td"), coluna(n.totaldev)}, {S("tdif"), coluna(n.totaldif)},
+                             {S("f"), n.formapagto}});
+            });
+        db::Query i(db, S("insert into itroca (iditroca, idtroca, empresa, nvenda, tipo, nprod, descricao, qtde, valorprod, valortotal,"
+                          " descp, descv) values (next value for gen_itroca_id, :t, :e, :nv, :tipo, :p, :d, :q, :v, :vt, :dp, :dv)"));
+        Movimento m;
+        m.empresa = n.empresa;
+        m.tipo = movimento::troca;
+        m.historico = S("Troca de Mercadoria");
+        m.origem = OrigemMovimento::Troca;
+        m.idorigem = n.idtroca;
+        m.numeropedido = n.ntroca;
+        m.responsavel = n.vendedor;
+        m.data = f.hoje;
+        m.qtdeitens = int(n.linhas.size());
+        m.totalitens = coluna(n.totaldif);
+        for (documentos::Linha& l : n.linhas) {
+            i.bind(S("t"), n.idtroca).bind(S("e"), p.empresa).bind(S("nv"), n.nvenda).bind(S("tipo"), tipo(l)).bind(S("p"), l.codigo);
+            i.bind(S("d"), l.descricao.left(300)).bind(S("q"), coluna(l.qtde)).bind(S("v"), coluna(l.valor)).bind(S("vt"), coluna(l.total));
+            i.bind(S("dp"), coluna(l.descp)).bind(S("dv"), coluna(l.descv));
+            i.exec();
+            m.linhas.push_back({l.codigo, l.descricao, l.qtde, l.valor, l.total, tipo(l)});
+        }
+        gera_movimento_estoque(db, m);
+        if (f.lancar)
+            lanca_diferenca_troca(db, n, p, f);
+    });
+    t = n;
+}
+
+void lanca_diferenca_troca(db::Database& db, const Troca& t, const PedidoTroca& p, const Faturamento& f)
+{
+    if (t.totaldif.zero())
+        return;
+    const bool positiva = t.totaldif > Decimal();
+    if (forma_a_prazo(db, t.empresa, t.formapagto)) {
+        if (positiva)
+            receber(db, t, p, f, false);
+        return;
+    }
+    const QVariant idrec = positiva ? receber(db, t, p, f, true) : QVariant();
+    QVariant conta = f.contapadraofat;
+    if (conta.isNull() || conta.toString().trimmed().isEmpty())
+        conta = 1;
+    db::Record m(db, S("ICONTAS"), S("IDICONTA"), S("GEN_ICONTAS_ID"));
+    m.setValue(S("IDCONTA"), conta);
+    m.setValue(S("DATA"), f.hoje);
+    m.setValue(S("DESCRICAO"), S("Troca de Mercadoria ") + t.ntroca);
+    m.setValue(S("VALOR"), coluna(t.totaldif));
+    m.setValue(S("IDCONTAREC"), idrec);
+    if (!p.nomecli.isEmpty())
+        m.setValue(S("CLIFORNE"), (p.idcliente + S(" - ") + p.nomecli).left(150));
+    m.setValue(S("FORMAPAGTO"), t.formapagto.left(50));
+    m.setValue(S("USUARIO"), f.login);
+    if (positiva)
+        m.setValue(S("ASSOCIADA"), 1);
+    m.insert();
+}
+
+} // namespace trocas
+
+namespace trocas {
+
+db::Consulta consulta_trocas(const FiltroTroca& f)
+{
+    db::Consulta c;
+    // the client read per row: orders of the front of store may share a number
+    c.sql = S("select t.*, (select first 1 v.idcliente from vendas v where v.nvenda = t.nvenda and v.empresa = t.empresa) as idcliente,"
+              " (select first 1 v.nomecli from vendas v where v.nvenda = t.nvenda and v.empresa = t.empresa) as nomecli"
+              " from troca t where t.empresa = :pempresa");
+    c.parametros.insert(S("pempresa"), f.empresa);
+    if (f.inicio.isValid()) {
+        c.sql += S(" and t.data between :inicio and :fim");
+        c.parametros.insert(S("inicio"), f.inicio);
+        c.parametros.insert(S("fim"), f.fim);
+    }
+    if (!f.ntroca.trimmed().isEmpty()) {
+        c.sql += S(" and t.ntroca like :ntroca escape '\\'");
+        c.parametros.insert(S("ntroca"), u'%' + db::likeEscape(f.ntroca.trimmed()));
+    }
+    if (!f.nvenda.trimmed().isEmpty()) {
+        c.sql += S(" and t.nvenda like :nvenda escape '\\'");
+        c.parametros.insert(S("nvenda"), u'%' + db::likeEscape(f.nvenda.trimmed()));
+    }
+    return c;
+}
+
+void exclui_troca(db::Database& db, int empresa, const QVariant& idtroca)
+{
+    db::emUnidade(db, [&] {
+        const QVariantHash p{{S("pempresa"), empresa}, {S("id"), idtroca}};
+        db::execute(db, S("delete from itroca where empresa = :pempresa and idtroca = :id"), p);
+        db::execute(db, S("delete from troca where empresa = :pempresa and idtroca = :id"), p);
+    });
+}
+
+} // namespace trocas

@@ -1,0 +1,314 @@
+#include "sales/trocas/trocas.h"
+
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "sales/trocas/impressao_troca.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/Pastas.h"
+#include "tests/support/PdfText.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <set>
+#include <thread>
+
+using namespace trocas;
+
+namespace {
+
+QString qst(const char* s) { return QString::fromUtf8(s); }
+Decimal dt(const char* s) { return *Decimal::le(qst(s)); }
+
+const QDate kHojeTroca(2026, 5, 20);
+
+void sql_troca(db::Database& d, const char* s, const QVariantHash& p = {}) { db::execute(d, qst(s), p); }
+
+QStringList linhas_troca(db::Database& d, const char* s)
+{
+    db::Query q(d, qst(s));
+    q.open();
+    QStringList r;
+    for (; !q.eof(); q.next()) {
+        QStringList c;
+        for (int i = 0; i < q.columnCount(); ++i)
+            c << q.value(i).toString();
+        r << c.join(u'|');
+    }
+    return r;
+}
+
+// Order 000452 billed: 10 × A at 5,00 with 5,00 off, 2 × B at 20,00, and 3 more A on another line;
+// products A, B, C (C not stock-controlled); payment kinds of each class.
+class TrocaTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        for (const char* s : {
+                 "insert into vendas (idvenda, empresa, nvenda, idcliente, nomecli, status, tabelapreco, formapagto, datavenda, horavenda)"
+                 " values (77, 1, '000452', '000010', 'MARIA', 'Faturado', 'Atacado', 'Dinheiro', '2026-05-01', '10:00')",
+                 "insert into vendas (idvenda, empresa, nvenda, status) values (78, 1, '000453', 'a Faturar')",
+                 "insert into vendas (idvenda, empresa, nvenda, status) values (79, 1, '000454', 'Estornado')",
+                 "insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, descp, descv, valortotal)"
+                 " values (1, 1, '000452', 'A', 'CABO', 10, 5, 10, 5, 45)",
+                 "insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, descp, descv, valortotal)"
+                 " values (2, 1, '000452', 'B', 'MOUSE', 2, 20, 0, 0, 40)",
+                 "insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, descp, descv, valortotal)"
+                 " values (3, 1, '000452', 'A', 'CABO', 3, 5, 0, 0, 15)",
+                 "insert into produtos (idproduto, empresa, nprod, descricao, precovenda, precovenda2, precovenda3, qtdedisp, situacao,"
+                 " controlaestoque) values (1, 1, 'A', 'CABO', 5, 4.5, 4, 100, 'Ativo', 'Sim')",
+                 "insert into produtos (idproduto, empresa, nprod, descricao, precovenda, precovenda2, precovenda3, qtdedisp, situacao,"
+                 " controlaestoque) values (2, 1, 'B', 'MOUSE', 20, 18, 16, 100, 'Ativo', 'Sim')",
+                 "insert into produtos (idproduto, empresa, nprod, descricao, precovenda, precovenda2, precovenda3, qtdedisp, situacao,"
+                 " controlaestoque) values (3, 1, 'C', 'TECLADO', 60, 50, 40, 100, 'Ativo', 'Não')",
+                 "insert into grupofin (idgrupo, descricao, tipo, tipo2, empresa) values (1, 'Dinheiro', 'ES', 'Dinheiro (a Vista)', 1)",
+                 "insert into grupofin (idgrupo, descricao, tipo, tipo2, empresa) values (2, 'Boleto', 'ES', 'Boleto (a Prazo)', 1)",
+                 "insert into grupofin (idgrupo, descricao, tipo, tipo2, empresa) values (3, 'Crediário', 'ES', 'Crediário (a Prazo)', 1)",
+             })
+            sql_troca(db, s);
+        db.transaction().commitRetaining();
+        pedido = *trocas::localiza_pedido(db, 1, qst("452"));
+    }
+
+    Troca troca() { return nova_troca(pedido, 1, QDateTime(kHojeTroca, QTime(14, 5))); }
+    std::optional<QString> devolve(Troca& t, const char* cod, const char* qtde)
+    {
+        return inclui(db, t, pedido, Devolvido{qst(cod), dt(qtde)}, std::nullopt);
+    }
+    std::optional<QString> leva(Troca& t, const char* cod, const char* qtde, const char* preco, const char* descv = "0")
+    {
+        return inclui(db, t, pedido, std::nullopt, Levado{qst(cod), qst("PRODUTO ") + qst(cod), dt(qtde), dt(preco), Decimal(), dt(descv)});
+    }
+    Faturamento fat(const char* forma, bool lancar = true)
+    {
+        return {qst(forma), QDate(2026, 6, 20), lancar, qst("ANA"), 3, kHojeTroca};
+    }
+    int conta(const char* t) { return db::scalar(db, qst("select count(*) from %1").arg(qst(t))).toInt(); }
+
+    PedidoTroca pedido;
+};
+
+} // namespace
+
+TEST_F(TrocaTest, OnlyABilledOrderStartsAnExchange)
+{
+    EXPECT_EQ(recusa_inicio(std::nullopt), qst("Localize o pedido para poder realizar a troca/devolução."));
+    EXPECT_FALSE(trocas::localiza_pedido(db, 1, qst("999")).has_value());
+    EXPECT_FALSE(trocas::localiza_pedido(db, 2, qst("452")).has_value()) << "another company's";
+    for (const auto& [numero, recusa] : {std::pair{"453", true}, {"454", true}, {"000452", false}, {"52", false}})
+        EXPECT_EQ(recusa_inicio(trocas::localiza_pedido(db, 1, qst(numero))).has_value(), recusa) << numero;
+    EXPECT_EQ(*recusa_inicio(trocas::localiza_pedido(db, 1, qst("453"))), qst("Somente é possível realizar a troca/devolução em um pedido já faturado."));
+    EXPECT_EQ(pedido.itens.size(), 3u);
+}
+
+// Returned lines take the order line's price and their share of its discount; the quantity is
+// limited by what the order sold over all its lines, less what this and earlier exchanges returned.
+TEST_F(TrocaTest, ReturnedLinesPricesAndLimits)
+{
+    Troca t = troca();
+    ASSERT_FALSE(devolve(t, "A", "1"));
+    EXPECT_EQ(t.linhas.back().total, dt("4,50")) << "1 of 10 at 5,00 with 5,00 off";
+    EXPECT_EQ(t.linhas.back().descv, dt("0,50"));
+    EXPECT_EQ(t.totaldif, dt("-4,50"));
+    const QString excesso = qst("Qtde a devolver maior que a qtde vendida.");
+    EXPECT_EQ(devolve(t, "A", "12,001"), excesso) << "13 sold on two lines, 1 returned already here";
+    EXPECT_EQ(devolve(t, "C", "1"), excesso) << "a product the order lacks";
+    EXPECT_EQ(inclui(db, t, pedido, Devolvido{qst("B"), dt("3")}, Levado{qst("C"), qst("TECLADO"), dt("1"), dt("50"), {}, {}}), excesso);
+    EXPECT_EQ(t.linhas.size(), 1u) << "a refused return adds no taken line either";
+    ASSERT_FALSE(devolve(t, "A", "12"));
+    grava_troca(db, t, pedido, fat("Dinheiro", false));
+
+    Troca segunda = troca();
+    EXPECT_EQ(devolve(segunda, "A", "1"), excesso) << "the first exchange returned all of A";
+    EXPECT_FALSE(devolve(segunda, "B", "2"));
+}
+
+TEST_F(TrocaTest, TakenLinesRemovalAndTablePrices)
+{
+    const std::array<QString, 3> tabs{qst("Varejo"), qst("Atacado"), qst("Especial")};
+    EXPECT_EQ(produto_troca(db, 1, qst("B"), pedido.tabelapreco, tabs)->preco, dt("18"));
+    EXPECT_FALSE(produto_troca(db, 1, qst("B"), qst("Outra"), tabs)->preco.has_value()) << "a table none of the three: no price";
+    EXPECT_FALSE(produto_troca(db, 1, qst("Z"), pedido.tabelapreco, tabs).has_value());
+    EXPECT_EQ(percentual_troca(dt("150")), dt("100"));
+    EXPECT_EQ(desconto_do_percentual(dt("2"), dt("50"), dt("10")), dt("10"));
+    EXPECT_EQ(percentual_do_desconto(dt("2"), dt("50"), dt("25")), dt("25"));
+    EXPECT_FALSE(percentual_do_desconto(dt("0"), dt("50"), dt("25")).has_value());
+
+    Troca t = troca();
+    ASSERT_FALSE(inclui(db, t, pedido, Devolvido{qst("B"), dt("1")}, Levado{qst("C"), qst("TECLADO"), dt("2"), dt("50"), dt("10"), dt("10")}));
+    EXPECT_EQ(t.linhas.size(), 2u);
+    EXPECT_EQ(tipo(t.linhas[0]), entrada) << "returned first";
+    EXPECT_EQ(t.totalpedido, dt("90"));
+    EXPECT_EQ(t.totaldev, dt("20"));
+    EXPECT_EQ(t.totaldif, dt("70"));
+    remove_linha(t, 1);
+    EXPECT_EQ(t.totaldif, dt("-20")) << "taken minus returned";
+    remove_linha(t, 0);
+    EXPECT_EQ(t.totaldif, Decimal());
+}
+
+// The save: numbered from 000001, its lines, one movement "Troca" counting its lines with the
+// signed difference; each kind and sign posts what it should.
+TEST_F(TrocaTest, SavePostsTheDifferenceByKindAndSign)
+{
+    struct Caso
+    {
+        const char* nome;
+        const char* forma;
+        bool leva, lancar;
+        const char* receber; // SITUACAO|DATAVENCTO|VALOR|DATAPAG of the one receivable, or empty
+        const char* caixa;   // VALOR|ASSOCIADA|linked, or empty
+    } casos[] = {
+        {"return only, cash", "Dinheiro", false, true, "", "-20||0"},
+        {"return only, term", "Boleto", false, true, "", ""},
+        {"taken more, term", "Boleto", true, true, "a Receber|2026-06-20|30|", ""},
+        {"taken more, store credit", "Crediário", true, true, "a Receber|2026-06-20|30|", ""},
+        {"box off", "Dinheiro", true, false, "", ""},
+        {"taken more, cash", "Dinheiro", true, true, "Recebida|2026-05-20|30|2026-05-20", "30|1|1"},
+    };
+    sql_troca(db, "update ivendas set qtde = 10 where nprod = 'B'");
+    pedido = *trocas::localiza_pedido(db, 1, qst("452"));
+    int n = 0;
+    for (const Caso& k : casos) {
+        sql_troca(db, "delete from contasrec");
+        sql_troca(db, "delete from icontas");
+        Troca t = troca();
+        ASSERT_FALSE(devolve(t, "B", "1"));
+        if (k.leva)
+            ASSERT_FALSE(leva(t, "C", "1", "50"));
+        grava_troca(db, t, pedido, fat(k.forma, k.lancar));
+        EXPECT_EQ(t.ntroca, QString::number(++n).rightJustified(6, u'0')) << k.nome;
+        EXPECT_EQ(linhas_troca(db, "select situacao, datavencto, valor, datapag from contasrec"),
+                  *k.receber ? QStringList{qst(k.receber)} : QStringList{})
+            << k.nome;
+        EXPECT_EQ(linhas_troca(db, "select valor, associada, case when idcontarec = (select max(idcontarec) from contasrec) then 1 else 0 end"
+                                   " from icontas"),
+                  *k.caixa ? QStringList{qst(k.caixa)} : QStringList{})
+            << k.nome;
+    }
+    EXPECT_EQ(linhas_troca(db, "select c.nomeconta, c.ndoc, c.especie, c.idcliente, c.cliente from contasrec c"),
+              QStringList{qst("Troca de Mercadoria 000006|000006/01|Dinheiro|000010|MARIA")});
+    EXPECT_EQ(linhas_troca(db, "select m.tipo, m.historico, m.numeropedido, m.qtdeitens, m.totalitens, m.responsavel from prodmov m"
+                               " join troca t on t.idtroca = m.idtroca where t.ntroca = '000003'"),
+              QStringList{qst("Troca|Troca de Mercadoria|000003|2|30|")});
+    EXPECT_EQ(linhas_troca(db, "select i.tipo, i.nprod, i.qtdeent, i.status from iprodmov i join troca t on t.idtroca = i.idtroca"
+                               " where t.ntroca = '000003' order by i.idiprodmov"),
+              (QStringList{qst("Entrada|B|1|2"), qst("Saída|C|1|1")}));
+    EXPECT_EQ(linhas_troca(db, "select i.tipo, i.nprod, i.qtde, i.valorprod, i.valortotal, i.descp, i.descv, i.nvenda from itroca i join troca t"
+                               " on t.idtroca = i.idtroca where t.ntroca = '000003' order by iditroca"),
+              (QStringList{qst("Entrada|B|1|20|20|0|0|000452"), qst("Saída|C|1|50|50|0|0|000452")}));
+    EXPECT_EQ(linhas_troca(db, "select qtdedisp from produtos order by idproduto"), (QStringList{qst("100"), qst("106"), qst("100")}))
+        << "B came back six times; C is not counted";
+    EXPECT_EQ(conta("itroca where idtroca = 0 or idtroca is null"), 0);
+}
+
+TEST_F(TrocaTest, ARefusedSaveStoresNothing)
+{
+    Troca t = troca();
+    ASSERT_FALSE(devolve(t, "B", "1"));
+    ASSERT_FALSE(leva(t, "C", "1", "50"));
+    try {
+        grava_troca(db, t, pedido, fat(""));
+        ADD_FAILURE();
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), qst("Selecione a forma de pagamento."));
+    }
+    sql_troca(db, "create exception falha_troca 'item recusado'");
+    db.transaction().commitRetaining();
+    sql_troca(db, "create trigger iprodmov_falha for iprodmov before insert as begin"
+                  " if (new.nprod = 'C') then exception falha_troca; end");
+    db.transaction().commitRetaining();
+    EXPECT_THROW(grava_troca(db, t, pedido, fat("Dinheiro")), db::Error);
+    EXPECT_FALSE(t.idtroca.isValid()) << "the value stays as it was";
+    for (const char* tabela : {"troca", "itroca", "prodmov", "iprodmov", "contasrec", "icontas"})
+        EXPECT_EQ(conta(tabela), 0) << tabela;
+}
+
+TEST_F(TrocaTest, TwoTerminalsSavingExchangesGetDifferentNumbers)
+{
+    constexpr int kPorTerminal = 12;
+    std::vector<QString> numeros[2];
+    std::string falha[2];
+    const auto terminal = [&](int k) {
+        try {
+            auto base = segundoTerminal();
+            for (int i = 0; i < kPorTerminal; ++i) {
+                Troca t = troca();
+                if (auto r = inclui(*base, t, pedido, std::nullopt,
+                                    Levado{qst(k ? "A" : "B"), qst("X"), dt("1"), dt("1"), {}, {}}))
+                    throw db::Error(*r);
+                grava_troca(*base, t, pedido, fat("Dinheiro", false));
+                base->transaction().commitRetaining();
+                numeros[k].push_back(t.ntroca);
+            }
+            base->transaction().commit();
+        } catch (const db::Error& e) {
+            falha[k] = e.message().toStdString();
+        }
+    };
+    std::thread um(terminal, 0), dois(terminal, 1);
+    um.join();
+    dois.join();
+    ASSERT_EQ(falha[0], "");
+    ASSERT_EQ(falha[1], "");
+    std::set<QString> todos(numeros[0].begin(), numeros[0].end());
+    todos.insert(numeros[1].begin(), numeros[1].end());
+    EXPECT_EQ(todos.size(), size_t(2 * kPorTerminal));
+    EXPECT_EQ(conta("prodmov"), 2 * kPorTerminal);
+}
+
+// ---- printouts
+
+namespace {
+
+QByteArray fixture_troca(const char* nome)
+{
+    QFile f(pasta_fonte() + QStringLiteral("/tests/sales/trocas/fixtures/") + QString::fromLatin1(nome));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(TrocaTest, A4OfThirtyLinesPrintsEachLineOnceInBothCopies)
+{
+    sql_troca(db, "insert into clientes (idcliente, empresa, cod, razao, cnpjcpf, rg, endereco, cidade, uf) values"
+                  " (1, 1, '000010', 'MARIA SILVA', '123.456.789-09', '12345', 'Rua A', 'Campinas', 'SP')");
+    Troca t = troca();
+    t.vendedor = qst("JOÃO");
+    ASSERT_FALSE(devolve(t, "A", "2"));
+    ASSERT_FALSE(devolve(t, "B", "1"));
+    for (int i = 1; i <= 28; ++i)
+        ASSERT_FALSE(inclui(db, t, pedido, std::nullopt,
+                            Levado{qst("C"), qst("ITEM %1").arg(i, 2, 10, QChar(u'0')), dt("1"), dt("2"), {}, {}}));
+    grava_troca(db, t, pedido, fat("Dinheiro", false));
+    const auto impressa = le_troca_impressa(db, 1, t.idtroca);
+    ASSERT_TRUE(impressa.has_value());
+    EXPECT_FALSE(le_troca_impressa(db, 2, t.idtroca).has_value()) << "another company's";
+    const report::Document doc = report::layout(troca_a4(*impressa, 2), report::Copies::TwoPerSheet);
+    QDir().mkpath(test_dir());
+    const QString pdf = QDir(test_dir()).filePath(qst("troca.pdf"));
+    ASSERT_TRUE(doc.savePdf(pdf));
+    EXPECT_GT(doc.pageCount(), 1) << "the lines go on over another sheet";
+    const QString texto = simples(pdfText(pdf));
+    for (int i = 1; i <= 28; ++i)
+        EXPECT_EQ(texto.count(qst("ITEM %1").arg(i, 2, 10, QChar(u'0'))), 2) << i;
+    EXPECT_EQ(texto.count(qst("CABO")), 2);
+    EXPECT_EQ(texto.count(qst("MOUSE")), 2);
+    for (const char* s : {"1ª via", "2ª via", "TROCA / DEVOLUÇÃO", "Código da Troca: 000001", "Código da Venda: 000452",
+                          "000010 - MARIA SILVA", "CPF/CNPJ: 123.456.789-09 RG:12345", "Assinatura do Cliente"})
+        EXPECT_TRUE(texto.contains(qst(s))) << s;
+    EXPECT_TRUE(emOrdem(texto, {qst("Total Entradas: R$ 29,00"), qst("Total Saídas: R$ 56,00"), qst("Diferença: R$ 27,00")}));
+}
+
+TEST_F(TrocaTest, CouponsAsBytes)
+{
+    Troca t = troca();
+    ASSERT_FALSE(inclui(db, t, pedido, Devolvido{qst("B"), dt("1")}, Levado{qst("C"), qst("TECLADO ÇÃ"), dt("1"), dt("50"), {}, {}}));
+    grava_troca(db, t, pedido, fat("Dinheiro", false));
+    const auto impressa = *le_troca_impressa(db, 1, t.idtroca);
+    const QStringList cab{qst("LOJA MODELO"), qst("RUA DAS FLORES, 123"), {}, {}};
+    EXPECT_EQ(cupom_troca(impressa, cab, 40, false).bytes(), fixture_troca("cupom_troca_40.txt"));
+    EXPECT_EQ(cupom_troca(impressa, cab, 40, true).bytes(), fixture_troca("cupom_troca_lista_40.txt"));
+}
