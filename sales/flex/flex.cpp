@@ -17,8 +17,8 @@ db::Consulta consulta_flex(const Filtro& f)
     db::Consulta c;
     // no join to the orders: two orders sharing a number would list each entry twice
     // the list's own columns: a month of the company is thousands of rows
-    c.sql = S("select i.idivendasflex, i.empresa, i.nvenda, i.idatacad, i.nprod, i.descricao, i.qtde, i.valorun, i.valortot,"
-              " i.valorunorigi, i.valortotorigi, i.valorflex, i.idvendedor, (i.valorflex * i.qtde) as totalflex, (f.nome) as vendedor"
+    c.sql = S("select i.idivendasflex, i.nvenda, i.idatacad, i.nprod, i.descricao, i.qtde, i.valorun, i.valortot,"
+              " i.valorunorigi, i.valortotorigi, i.valorflex, (i.valorflex * i.qtde) as totalflex, (f.nome) as vendedor"
               " from ivendasflex i"
               " left join funcionarios f on f.idfuncionario = i.idvendedor and f.empresa = i.empresa"
               " where i.excluido = 0 and i.empresa = :pempresa");
