@@ -337,42 +337,36 @@ TEST_F(AlvosTest, SecondAddMergesIntoTheLineAtItsOwnPriceWithTheDocumentsDiscoun
 
 namespace {
 
+// An order whose own rules round 30 up to 36 when asked, and decline otherwise.
 struct Ordem : OrdemProducao
 {
-    std::vector<QVariantMap> acabados;
-    std::vector<std::pair<int, QVariant>> materiais;
-    double custo[3] = {0, 0, 0};
-    int somas = 0, agrupados = 0;
-    std::vector<EscolhaMateriais> escolhas;
-
-    bool editando() const override { return true; }
-    QString id() const override { return QStringLiteral("ORD-1"); }
-    void acrescenta_acabado(const QVariantMap& l) override { acabados.push_back(l); }
-    QVariant outro_material(const QString& nprod) const override
+    bool emEdicao = true;
+    std::vector<std::pair<QString, documentos::Decimal>> recebidos;
+    std::vector<bool> tipos;
+    bool editando() const override { return emEdicao; }
+    ResultadoItem adiciona(const ProdutoEscolhido& p, documentos::Decimal& q, bool acabado, const Inclusao& inc) override
     {
-        for (const auto& [tipo, id] : materiais)
-            if (tipo == 2 && db::scalar(DM->Database, QStringLiteral("select nprod from iprodu2 where idiprodu2 = :id"),
-                                        {{QStringLiteral("id"), id}})
-                                     .toString()
-                                 == nprod)
-                return id;
-        return {};
+        ResultadoItem r;
+        tipos.push_back(acabado);
+        if (q == documentos::Decimal(30)) {
+            if (!inc.confirma(QStringLiteral("arredondar?"))) {
+                r.situacao = ResultadoItem::Desistiu;
+                return r;
+            }
+            q = 36;
+        }
+        recebidos.emplace_back(p.nprod, q);
+        r.situacao = ResultadoItem::Incluido;
+        return r;
     }
-    void material_gravado(int tipo, const QVariant& id) override { materiais.emplace_back(tipo, id); }
-    void soma_custo(int tipo, const documentos::Decimal& v) override { custo[tipo] += v.toDouble(); }
-    void soma() override { ++somas; }
-    void carrega_iprod2_agrupado() override { ++agrupados; }
-    void escolhe_materiais(const EscolhaMateriais& e) override { escolhas.push_back(e); }
 };
 
-ProdutoEscolhido produzido(const QString& escolha = QString())
+ProdutoEscolhido produzido()
 {
     ProdutoEscolhido p;
     p.nprod = QStringLiteral("PA");
     p.descricao = QStringLiteral("Mesa");
-    p.uncompra = QStringLiteral("UN");
-    p.qtdeproducao = 12.0;
-    p.producaoescolha = escolha;
+    p.unvenda = QStringLiteral("PC");
     p.empresa = 1;
     return p;
 }
@@ -385,163 +379,71 @@ protected:
     void SetUp() override
     {
         AlvosTest::SetUp();
-        exec_alvos(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, precocusto, situacao) values (1, 1, 'MP1', 'Tábua', 1.5, 'Ativo')"));
-        exec_alvos(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, precocusto, situacao) values (2, 1, 'MP2', 'Verniz', 10, 'Ativo')"));
-        exec_alvos(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, precocusto, situacao) values (3, 2, 'MP2', 'Verniz', 99, 'Ativo')"));
         exec_alvos(QStringLiteral("insert into iprodup (idiprodup, empresa, nprodorigi, nprod, descricao, un, qtde, obs) values (1, 1, 'PA', 'MP1', 'Tábua', 'PC', 2, 'lixada')"));
         exec_alvos(QStringLiteral("insert into iprodup (idiprodup, empresa, nprodorigi, nprod, descricao, un, qtde) values (2, 1, 'PA', 'MP2', 'Verniz', 'L', 0.5)"));
         exec_alvos(QStringLiteral("insert into iprodup (idiprodup, empresa, nprodorigi, nprod, descricao, un, qtde) values (3, 2, 'PA', 'MP2', 'Verniz', 'L', 7)"));
     }
 };
 
-TEST_F(ProducaoTest, FinishedProductExpandsItsBillByTheBatch)
+TEST_F(ProducaoTest, TheOrderTakesThePanelsQuantityAndThePanelFollowsWhatItDid)
 {
-    struct Caso { double qtde; bool resposta; bool pergunta; double feita; };
+    struct Caso { const char* qtde; bool resposta; ResultadoItem::Situacao situacao; const char* painel; };
     const Caso casos[] = {
-        {30, true, true, 36},  // rounded up to the next multiple of 12
-        {30, false, true, 0},  // declined: nothing added
-        {24, false, false, 24},
+        {"2,5", true, ResultadoItem::Incluido, "1"},
+        {"30", true, ResultadoItem::Incluido, "1"},   // rounded by the order, then back to 1
+        {"30", false, ResultadoItem::Desistiu, "30"}, // declined: the typed quantity stays
+        {"0", true, ResultadoItem::Nada, "0"},
     };
-    for (const Caso& c : casos) {
-        exec_alvos(QStringLiteral("delete from iprodu2"));
-        exec_alvos(QStringLiteral("delete from iprodu3"));
+    for (bool acabados : {true, false}) {
         Ordem o;
-        AlvoProducao alvo(o, true);
-        alvo.mac = QStringLiteral("00-1A-2B-3C-4D-5E");
-        alvo.agora = [] { return QDateTime(QDate(2026, 3, 14), QTime(15, 30, 45, 123)); };
-        ItemPainel p;
-        p.qtde = documentos::Decimal::de_double(c.qtde);
-        QStringList perguntas;
-        const ResultadoItem r = alvo.adiciona_item(produzido(), p, inclusao(regras(true), &perguntas, c.resposta));
-        ASSERT_EQ(perguntas.size(), c.pergunta ? 1 : 0) << c.qtde;
-        if (c.pergunta) {
-            EXPECT_EQ(perguntas[0], QStringLiteral("Não foi possível incluir a qtde na produção.\rValor obrigatório ser múltiplo de 12.\r\r"
-                                                   "Deseja arredondar o valor?"));
+        AlvoProducao alvo(o, acabados);
+        for (const Caso& c : casos) {
+            ItemPainel p;
+            p.qtde = *documentos::Decimal::le(QString::fromUtf8(c.qtde));
+            EXPECT_EQ(alvo.adiciona_item(produzido(), p, inclusao(regras(true), nullptr, c.resposta)).situacao, c.situacao) << c.qtde;
+            EXPECT_EQ(p.qtde, *documentos::Decimal::le(QString::fromUtf8(c.painel))) << c.qtde;
         }
-        if (c.feita == 0) {
-            EXPECT_EQ(r.situacao, ResultadoItem::Desistiu);
-            EXPECT_TRUE(o.acabados.empty());
-            EXPECT_TRUE(linhas(QStringLiteral("select nprod from iprodu2")).isEmpty());
-            continue;
-        }
-        EXPECT_EQ(r.situacao, ResultadoItem::Incluido);
-        const QString chave = QStringLiteral("PA-001A2B3C4D5E-140326153045123");
-        ASSERT_EQ(o.acabados.size(), size_t(1));
-        EXPECT_EQ(o.acabados[0].value("ID").toString(), chave);
-        EXPECT_DOUBLE_EQ(o.acabados[0].value("QTDE").toDouble(), c.feita);
-        EXPECT_EQ(o.acabados[0].value("UN").toString(), QStringLiteral("UN"));
-        EXPECT_EQ(o.acabados[0].value("NPRODUCAO").toString(), QString());
-        const double vezes = c.feita / 12;
-        // the components of this company at their cost, quantities scaled; the breakdown per batch
-        EXPECT_EQ(linhas(QStringLiteral("select tipo, nprod, descricao, obs, un, qtde, vlcusto, vltotal, empresa, id, id_iprod, nproducao"
-                                        " from iprodu2 order by idiprodu2")),
-                  QStringList({QStringLiteral("1|MP1|Tábua|lixada|PC|%1|1.5|%2|1|ORD-1|%3|").arg(2 * vezes).arg(3 * vezes).arg(chave),
-                               QStringLiteral("1|MP2|Verniz|null|L|%1|10|%2|1|ORD-1|%3|").arg(0.5 * vezes).arg(5 * vezes).arg(chave)}));
-        EXPECT_EQ(linhas(QStringLiteral("select nprod, qtde, nprodorigi, empresa, id, id_iprod from iprodu3 order by idiprodu3")),
-                  QStringList({QStringLiteral("MP1|2|PA|1|ORD-1|%1").arg(chave), QStringLiteral("MP2|0.5|PA|1|ORD-1|%1").arg(chave)}));
-        EXPECT_DOUBLE_EQ(o.custo[1], 8 * vezes);
-        EXPECT_EQ(o.materiais.size(), size_t(2));
-        EXPECT_EQ(o.somas, 1);
-        EXPECT_EQ(o.agrupados, 1);
-        EXPECT_DOUBLE_EQ(p.qtde.toDouble(), 1);
+        ASSERT_EQ(o.recebidos.size(), size_t(2));
+        EXPECT_EQ(o.recebidos[0].second, *documentos::Decimal::le(QStringLiteral("2,5")));
+        EXPECT_EQ(o.recebidos[1].second, documentos::Decimal(36));
+        EXPECT_EQ(o.tipos, std::vector<bool>(3, acabados));
+        o.emEdicao = false;
+        ItemPainel um;
+        EXPECT_EQ(alvo.adiciona_item(produzido(), um, inclusao(regras(true))).situacao, ResultadoItem::Nada);
     }
-
-    // posted in the shared transaction, not committed: another terminal does not see them yet
-    auto outro = segundoTerminal();
-    EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from iprodu2")).toInt(), 0);
 }
 
-TEST_F(ProducaoTest, ChoiceOfMaterialsAndProductsWithoutABill)
-{
-    Ordem o;
-    AlvoProducao alvo(o, true);
-    ItemPainel p;
-    p.qtde = 24;
-    EXPECT_EQ(alvo.adiciona_item(produzido(QStringLiteral("S")), p, inclusao(regras(true))).situacao, ResultadoItem::Incluido);
-    ASSERT_EQ(o.escolhas.size(), size_t(1));
-    EXPECT_EQ(o.escolhas[0].qtdeadd5, documentos::Decimal(24));
-    EXPECT_EQ(o.escolhas[0].qtdemin5, documentos::Decimal(12));
-    EXPECT_EQ(o.escolhas[0].prod_cod, QStringLiteral("PA"));
-    EXPECT_EQ(o.escolhas[0].prod_un, QStringLiteral("UN"));
-    EXPECT_TRUE(o.acabados.empty()); // the dialog adds the lines
-    EXPECT_TRUE(linhas(QStringLiteral("select nprod from iprodu2")).isEmpty());
-
-    // no bill of materials: the finished product alone, any quantity, no batch question
-    ProdutoEscolhido semLista = produzido();
-    semLista.nprod = QStringLiteral("PB");
-    p.qtde = 5;
-    QStringList perguntas;
-    EXPECT_EQ(alvo.adiciona_item(semLista, p, inclusao(regras(true), &perguntas)).situacao, ResultadoItem::Incluido);
-    EXPECT_TRUE(perguntas.isEmpty());
-    ASSERT_EQ(o.acabados.size(), size_t(1));
-    EXPECT_EQ(o.somas, 0);
-
-    // a bill without a batch: quantities per unit made, no question
-    ProdutoEscolhido semLote = produzido();
-    semLote.qtdeproducao = QVariant();
-    p.qtde = 5;
-    EXPECT_EQ(alvo.adiciona_item(semLote, p, inclusao(regras(true), &perguntas)).situacao, ResultadoItem::Incluido);
-    EXPECT_TRUE(perguntas.isEmpty());
-    EXPECT_EQ(linhas(QStringLiteral("select nprod, qtde from iprodu2 order by idiprodu2")),
-              QStringList({QStringLiteral("MP1|10"), QStringLiteral("MP2|2.5")}));
-}
-
-TEST_F(ProducaoTest, OtherMaterialMergesIntoItsLine)
-{
-    Ordem o;
-    AlvoProducao alvo(o, false);
-    ProdutoEscolhido mp;
-    mp.nprod = QStringLiteral("MP1");
-    mp.descricao = QStringLiteral("Tábua");
-    mp.uncompra = QStringLiteral("PC");
-    mp.precocusto = 1.5;
-    ItemPainel p;
-    p.qtde = 2;
-    EXPECT_EQ(alvo.adiciona_item(mp, p, inclusao(regras(true))).situacao, ResultadoItem::Incluido);
-    EXPECT_DOUBLE_EQ(p.qtde.toDouble(), 1);
-    mp.precocusto = 2; // the line takes the latest cost
-    p.qtde = 3;
-    EXPECT_EQ(alvo.adiciona_item(mp, p, inclusao(regras(true))).situacao, ResultadoItem::Somado);
-    EXPECT_EQ(linhas(QStringLiteral("select tipo, nprod, descricao, qtde, un, vlcusto, vltotal, nproducao from iprodu2")),
-              QStringList({QStringLiteral("2|MP1|Tábua|5|PC|2|10|")}));
-    EXPECT_DOUBLE_EQ(o.custo[2], 10);
-    EXPECT_EQ(o.somas, 2);
-}
-
-TEST_F(ProducaoTest, CompositionCopyAndAdd)
+TEST_F(ProducaoTest, CompositionAddsExactLinesAndTheCopyLeavesNotesOut)
 {
     ProdutoEscolhido pa = produzido();
-    const std::vector<QVariantMap> copia = copia_composicao(DM->Database, pa, QStringLiteral("NOVO"), 1);
+    const std::vector<documentos::Linha> copia = copia_composicao(DM->Database, pa);
     ASSERT_EQ(copia.size(), size_t(2));
-    EXPECT_EQ(copia[0].value("NPROD").toString(), QStringLiteral("MP1"));
-    EXPECT_DOUBLE_EQ(copia[0].value("QTDE").toDouble(), 2);
-    EXPECT_EQ(copia[0].value("UN").toString(), QStringLiteral("PC"));
-    EXPECT_EQ(copia[1].value("NPRODORIGI").toString(), QStringLiteral("NOVO"));
-    EXPECT_EQ(copia[1].value("EMPRESA").toInt(), 1);
+    EXPECT_EQ(copia[0].codigo, QStringLiteral("MP1"));
+    EXPECT_EQ(copia[0].qtde, documentos::Decimal(2));
+    EXPECT_EQ(copia[0].extras.value("UN").toString(), QStringLiteral("PC"));
+    EXPECT_TRUE(copia[0].obs.isEmpty()) << "notes are not copied";
+    EXPECT_EQ(copia[1].qtde, *documentos::Decimal::le(QStringLiteral("0,5")));
     pa.empresa = 2; // the chosen row's company
-    ASSERT_EQ(copia_composicao(DM->Database, pa, QStringLiteral("NOVO"), 1).size(), size_t(1));
+    ASSERT_EQ(copia_composicao(DM->Database, pa).size(), size_t(1));
+    pa.nprod = QStringLiteral("NADA");
+    EXPECT_TRUE(copia_composicao(DM->Database, pa).empty());
 
     struct Composicao : ComposicaoProduto
     {
-        std::vector<QVariantMap> linhas;
+        std::vector<documentos::Linha> linhas;
         bool editando() const override { return true; }
-        QString nprod() const override { return QStringLiteral("NOVO"); }
-        int empresa() const override { return 1; }
-        void acrescenta(const QVariantMap& l) override { linhas.push_back(l); }
+        void acrescenta(const documentos::Linha& l) override { linhas.push_back(l); }
     } c;
     AlvoComposicao alvo(c);
-    ProdutoEscolhido mp;
-    mp.nprod = QStringLiteral("MP1");
-    mp.unvenda = QStringLiteral("PC");
-    ItemPainel p;
-    p.qtde = documentos::Decimal::de_double(0.25);
-    alvo.adiciona_item(mp, p, inclusao(regras(true)));
-    p.qtde = documentos::Decimal::de_double(0.5);
-    alvo.adiciona_item(mp, p, inclusao(regras(true))); // no merge
-    ASSERT_EQ(c.linhas.size(), size_t(2));
-    EXPECT_EQ(c.linhas[1].value("UN").toString(), QStringLiteral("PC"));
-    EXPECT_EQ(c.linhas[1].value("NPRODORIGI").toString(), QStringLiteral("NOVO"));
-    EXPECT_DOUBLE_EQ(c.linhas[1].value("QTDE").toDouble(), 0.5);
+    for (const char* q : {"0,1", "0,2", "0", "-1"}) {
+        ItemPainel p;
+        p.qtde = *documentos::Decimal::le(QString::fromUtf8(q));
+        alvo.adiciona_item(produzido(), p, inclusao(regras(true)));
+    }
+    ASSERT_EQ(c.linhas.size(), size_t(3)) << "no merge; 0 adds nothing; a negative quantity is a line";
+    EXPECT_EQ(c.linhas[0].qtde + c.linhas[1].qtde, *documentos::Decimal::le(QStringLiteral("0,3")));
+    EXPECT_EQ(c.linhas[2].qtde, documentos::Decimal(-1));
+    EXPECT_EQ(c.linhas[2].extras.value("UN").toString(), QStringLiteral("PC"));
 }
 
 // ---- purchase association
