@@ -6,6 +6,8 @@
 #include "service_orders/editor/CadOSForm.h"
 #include "service_orders/impressao/ImpressaoOS.h"
 #include "service_orders/lista/FrameOS.h"
+#include "service_orders/producao/CadProdProducaoForm.h"
+#include "service_orders/producao/FrameProducao.h"
 #include "service_orders/situacoes/CadSituacaoForm.h"
 #include "service_orders/web/OSWebForm.h"
 #include "service_orders/web/OSWebImpForm.h"
@@ -13,7 +15,9 @@
 void registra_telas_service_orders()
 {
     telas::registra_aba(QStringLiteral("Ordem de Serviço"), [] { return new TFrameOS(); }, QStringLiteral("OS_OS"));
+    telas::registra_aba<TFrameProducao>(QStringLiteral("Produção"), QStringLiteral("OS_PRODUCAO"));
     telas::registra_dialogo<TCadSituacaoForm>(QStringLiteral("TCadSituacaoForm"));
+    telas::registra_dialogo<TCadProdProducaoForm>(QStringLiteral("TCadProdProducaoForm"));
     osimp::registra_impressao_os();
     // "Abrir OS": a new order with the settings' defaults
     telas::registra_dialogo(QStringLiteral("TCadOSForm"), [](QWidget* pai) { return new TCadOSForm(prepara_nova_os(), pai); });

@@ -175,6 +175,9 @@ Document copy(const Printout& p, const QString& mark, bool compact)
     // the first detail band of the report stays unused: every band prints by its kind
     rep.detail().printIf([](const Row&) { return false; });
     table(p.lines, "L");
+    static const char* const mais[] = {"L1", "L2", "L3", "L4"};
+    for (size_t i = 0; i < p.moreLines.size() && i < std::size(mais); ++i)
+        table(p.moreLines[i], mais[i]);
 
     // totals: label and value at the right; compact: the signatures beside them at the left
     const bool signaturesBeside = compact && !p.signatures.empty();

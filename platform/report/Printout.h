@@ -55,6 +55,7 @@ struct Printout
     QImage letterheadImage;     // drawn over the page width at the top (none: a blank space)
     std::vector<FieldRow> fields;
     Table lines;
+    std::vector<Table> moreLines; // further tables after the lines, each under its title (up to four)
     std::vector<Total> totals;
     Table plan;
     QString notesLabel, notes;  // no notes: left out

@@ -264,7 +264,7 @@ std::optional<Decimal> le_retirada(const QString& texto) { return Decimal::le(te
 
 QString recusa_retirada(const QString& texto)
 {
-    return u'\'' + texto + S("' não é um valor numérico válido.");
+    return u'\'' + texto + S("' não é uma quantidade válida.");
 }
 
 void retira_acabado(Ordem& o, int i, const Decimal& retirar, const std::optional<Decimal>& lote)
@@ -344,6 +344,32 @@ void retira_hora(Ordem& o, int i)
         return;
     o.horas.erase(o.horas.begin() + i);
     calchoras(o);
+}
+
+void inclui_nas_observacoes(Ordem& o, int i)
+{
+    if (i < 0 || i >= int(o.produtos.size()))
+        return;
+    const Linha& l = o.produtos[size_t(i)];
+    const QString antes = o.cab.value(S("ANOTA")).toString();
+    QString t = (antes.isEmpty() ? QString() : antes + S("  |  ")) + l.codigo + S(" - ") + l.descricao;
+    if (!l.obs.isEmpty())
+        t += S(" - ") + l.obs;
+    o.cab[S("ANOTA")] = t;
+}
+
+std::optional<QString> recusa_lote(db::Database& db, int empresa, const Ordem& o, const QString& nprod)
+{
+    if (o.nova())
+        return S("A produção ainda não foi gerada. Para poder selecionar o lote do produto, grave a produção e acesse novamente.");
+    if (nprod.isEmpty())
+        return QString();
+    const QString c = db::scalar(db, S("select first 1 controlalote from produtos where empresa = :pempresa and nprod = :nprod"),
+                                 {{S("pempresa"), empresa}, {S("nprod"), nprod}})
+                          .toString();
+    if (c != u"Sim")
+        return S("O produto selecionado não possui controle de lotes.");
+    return std::nullopt;
 }
 
 // ---- costs and views

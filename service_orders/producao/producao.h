@@ -108,6 +108,9 @@ void retira_outro(Ordem& o, int i, const Decimal& r);
 void outro_editado(Ordem& o, int i, const Decimal& qtde, const Decimal& vlcusto);
 void retira_hora(Ordem& o, int i);
 
+// "Incluir nas Observações": the finished product's code, description and notes go to ANOTA.
+void inclui_nas_observacoes(Ordem& o, int i);
+
 // ---- costs and views
 
 void soma(Ordem& o);                    // VLCUSTOTOTAL
@@ -115,6 +118,11 @@ void calcmateriais(Ordem& o);           // VLCUSTOOUT from the other materials, 
 void calchoras(Ordem& o);               // TOTALHORAS and VLTOTHORAS from the time sheet
 // The raw materials once per product: summed quantity and total, highest unit cost, by description.
 std::vector<Linha> agrupado(const Ordem& o);
+
+// A "Lote" button on a line of product `nprod`: the box's text when refused (the order not saved
+// yet, a product without lot control), an empty text when there is nothing to do, nothing when
+// the lot dialog may open.
+std::optional<QString> recusa_lote(db::Database& db, int empresa, const Ordem& o, const QString& nprod);
 
 // ---- save, conclusion, deletion
 

@@ -1,6 +1,8 @@
 #include "stock/lotes/LoteProducaoForm.h"
 
 #include "core/DM.h"
+#include "platform/ui/Messages.h"
+#include "stock/lotes/abre_lote.h"
 
 TLoteProducaoForm::TLoteProducaoForm(QWidget* parent) : TLoteDocumentoForm(QStringLiteral("Produção - Lote"), parent)
 {
@@ -10,4 +12,16 @@ TLoteProducaoForm::TLoteProducaoForm(QWidget* parent) : TLoteDocumentoForm(QStri
 ChaveDocumentoLote TLoteProducaoForm::chave() const
 {
     return {DocumentoLote::Producao, DM->empresa(), nproducao, {}, tipo.toInt()};
+}
+
+void abre_lote_producao(const QString& nproducao, const QString& tipo, const QString& nprod, const QString& titulo,
+                        const money::Decimal& qtde, bool alteravel, QWidget* pai)
+{
+    TLoteProducaoForm f(pai);
+    f.nproducao = nproducao;
+    f.tipo = tipo;
+    f.define(nprod, titulo, qtde.toDouble());
+    if (!alteravel)
+        f.ocultaEntrada();
+    ui::execDialog(f);
 }

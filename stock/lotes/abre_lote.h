@@ -21,3 +21,8 @@ void abre_lote_compra(const QString& ncompra, const QString& nprod, const QStrin
 
 // "Movimentação de Produtos do Lote" over the lot lines of one movement.
 void abre_lotes_movimento(const QString& idmov, QWidget* pai = nullptr);
+
+// The lots of a line of the saved production order `nproducao`: `tipo` "1" a finished product,
+// "2" a raw material, "3" an other material; `alteravel` false hides the entry panel.
+void abre_lote_producao(const QString& nproducao, const QString& tipo, const QString& nprod, const QString& titulo,
+                        const money::Decimal& qtde, bool alteravel, QWidget* pai = nullptr);

@@ -369,14 +369,16 @@ TEST_F(UpkeepTest, MissingTableComesBackWithItsGeneratorAndLaterColumns)
                           "ALTER TABLE CONFIG DROP PDV_ZERO", "ALTER TABLE NIVELACESSO DROP REL_0302"})
         db.executeImmediate(QString::fromLatin1(s));
     db.transaction().commit();
-    // table, generator, its two later columns and the two other columns
-    EXPECT_EQ(garante_estrutura(db), 6);
+    // table, generator, its two later columns, the index production orders read it by and the
+    // two other columns
+    EXPECT_EQ(garante_estrutura(db), 7);
     db::Catalog cat(db);
     EXPECT_TRUE(cat.hasTable(QStringLiteral("OSHORAS")));
     for (const char* c : {"IDOSHORAS", "VALORTOT", "TIPO", "IDPRODUCAO"})
         EXPECT_TRUE(cat.hasColumn(QStringLiteral("OSHORAS"), QString::fromLatin1(c))) << c;
     EXPECT_TRUE(cat.hasColumn(QStringLiteral("CONFIG"), QStringLiteral("PDV_ZERO")));
     EXPECT_TRUE(cat.hasColumn(QStringLiteral("NIVELACESSO"), QStringLiteral("REL_0302")));
+    EXPECT_TRUE(cat.hasIndex(QStringLiteral("OSHORAS_IDX_IDPRODUCAO")));
     EXPECT_EQ(db::nextId(db, QStringLiteral("GEN_OSHORAS_ID")), 1);
     // committed: another terminal sees it
     auto outro = segundoTerminal();

@@ -1,0 +1,97 @@
+#include "service_orders/producao/GradesProducao.h"
+
+#include "platform/ui/GradeEditavel.h"
+#include "service_orders/os/linhas_os.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace grades_producao {
+
+namespace {
+
+const QString kObs = u"Observações (ctrl + enter pular linha)"_s;
+
+std::vector<ui::ColunaEditavel> colunas(bool custos)
+{
+    std::vector<ui::ColunaEditavel> c{{u"NPROD"_s, u" Código"_s, 90, -1, false},
+                                      {u"DESCRICAO"_s, u"Descrição"_s, 260, -1, false},
+                                      {u"UN"_s, QString(), 40, -1, false},
+                                      {u"QTDE"_s, u"Qtde."_s, 80, 4, false}};
+    if (custos) {
+        c.push_back({u"VLCUSTO"_s, u"Custo Unitário"_s, 95, 2, false});
+        c.push_back({u"VLTOTAL"_s, u"Custo Total"_s, 95, 2, false});
+    }
+    c.push_back({u"OBS"_s, kObs, 240});
+    return c;
+}
+
+ui::GradeEditavel* grade(QWidget* pai, std::vector<ui::ColunaEditavel> c, const char* nome)
+{
+    auto* g = new ui::GradeEditavel(std::move(c), pai);
+    g->setObjectName(QString::fromLatin1(nome));
+    return g;
+}
+
+} // namespace
+
+ui::GradeEditavel* produtos(QWidget* pai) { return grade(pai, colunas(false), "grade_iprodu"); }
+
+ui::GradeEditavel* materiais(QWidget* pai, bool agrupado)
+{
+    auto c = colunas(true);
+    if (agrupado)
+        c.pop_back();
+    return grade(pai, std::move(c), agrupado ? "grade_agrupado" : "grade_iprodu2");
+}
+
+ui::GradeEditavel* outros(QWidget* pai)
+{
+    auto c = colunas(true);
+    for (const char* e : {"UN", "QTDE", "VLCUSTO"})
+        for (auto& x : c)
+            if (x.campo == QLatin1String(e))
+                x.editavel = true;
+    return grade(pai, std::move(c), "grade_iprodu3");
+}
+
+ui::GradeEditavel* horas(QWidget* pai)
+{
+    return grade(pai,
+                 {{u"TIPO"_s, u"Categoria"_s, 100},
+                  {u"DATA"_s, u"Data"_s, 80},
+                  {u"HORAINI"_s, u"Hora Inicial"_s, 75},
+                  {u"HORAFIN"_s, u"Hora Final"_s, 75},
+                  {u"HORATOT"_s, u"Hora Total"_s, 75, -1, false},
+                  {u"VALORHORA"_s, u"Valor Hora"_s, 80, 2},
+                  {u"VALORTOT"_s, u"Valor Total"_s, 80, 2, false},
+                  {u"IDTECNICO"_s, u"Cod Func"_s, 65},
+                  {u"TECNICO"_s, u"Funcionário"_s, 150},
+                  {u"IDTECNICO2"_s, u"Cod Func 2"_s, 65},
+                  {u"TECNICO2"_s, u"Funcionário 2"_s, 150},
+                  {u"OBS"_s, u"Observações"_s, 200}},
+                 "grade_horas");
+}
+
+std::vector<QVariantMap> linhas(const std::vector<documentos::Linha>& ls)
+{
+    std::vector<QVariantMap> r;
+    for (const documentos::Linha& l : ls)
+        r.push_back({{u"NPROD"_s, l.codigo},
+                     {u"DESCRICAO"_s, l.descricao},
+                     {u"UN"_s, l.extras.value(u"UN"_s)},
+                     {u"QTDE"_s, documentos::coluna(l.qtde)},
+                     {u"VLCUSTO"_s, documentos::coluna(l.valor)},
+                     {u"VLTOTAL"_s, documentos::coluna(l.total)},
+                     {u"OBS"_s, l.obs}});
+    return r;
+}
+
+std::vector<QVariantMap> linhas_horas(const std::vector<documentos::Linha>& ls)
+{
+    std::vector<QVariantMap> r;
+    for (const documentos::Linha& l : ls)
+        r.push_back(os::colunas_os(os::Grade::Horas, l));
+    return r;
+}
+
+} // namespace grades_producao

@@ -1,0 +1,200 @@
+#include "service_orders/producao/CadProducaoForm.h"
+#include "service_orders/producao/FrameProducao.h"
+#include "service_orders/producao/impressao_producao.h"
+
+#include "core/DM.h"
+#include "core/impressos/impressos.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Arquivos.h"
+#include "platform/ui/GradeEditavel.h"
+#include "tests/support/Controles.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/PdfText.h"
+#include "tests/support/QtText.h"
+#include "tests/support/UiScript.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QString Tt(const char* t) { return QString::fromUtf8(t); }
+
+class TelasProducaoTest : public DmTest
+{
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        ex("insert into produtos (idproduto, empresa, nprod, descricao, precocusto, qtdeproducao, uncompra, controlaestoque, qtdedisp, situacao)"
+           " values (801, 1, 'A', 'CADEIRA', 0, 2, 'UN', 'Sim', 0, 'Ativo')");
+        ex("insert into produtos (idproduto, empresa, nprod, descricao, precocusto, uncompra, controlaestoque, qtdedisp, situacao)"
+           " values (802, 1, 'M1', 'MADEIRA', 4, 'M', 'Sim', 50, 'Ativo')");
+        ex("insert into produtos (idproduto, empresa, nprod, descricao, precocusto, uncompra, controlaestoque, qtdedisp, situacao)"
+           " values (803, 1, 'O', 'COLA', 3, 'L', 'Sim', 50, 'Ativo')");
+        ex("insert into iprodup (idiprodup, empresa, nprodorigi, nprod, descricao, un, qtde, obs) values (901, 1, 'A', 'M1', 'MADEIRA', 'M', 3, 'seca')");
+        DM->Transaction().commitRetaining();
+        anterior_ = ui::setEntradaHandler([this](const QString&, const QString&, QString& t) {
+            t = resposta;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        ui::setEntradaHandler(anterior_);
+        DmTest::TearDown();
+    }
+    void ex(const char* sql) { db::execute(DM->Database, Tt(sql)); }
+    int conta(const char* t) { return db::scalar(DM->Database, Tt("select count(*) from ") + Tt(t)).toInt(); }
+    void config(const char* sets)
+    {
+        db::execute(DM->Database, Tt("update config set ") + Tt(sets) + Tt(" where empresa = 1"));
+        DM->Transaction().commitRetaining();
+        DM->abre_empresa(1);
+    }
+    ResultadoItem inclui(TCadProducaoForm& f, const char* nprod, const char* q, bool acabado = true)
+    {
+        ProdutoEscolhido p;
+        p.nprod = Tt(nprod);
+        documentos::Decimal d = *documentos::Decimal::le(Tt(q));
+        return f.adiciona(p, d, acabado, {});
+    }
+    producao::Ordem nova() { return producao::nova_ordem(QDate(2026, 12, 15), Tt("KEY")); }
+    QString resposta;
+    ui::EntradaHandler anterior_;
+};
+
+} // namespace
+
+TEST_F(TelasProducaoTest, CancelAfterAddsAndRemovalsLeavesNoRowAndGravarWritesTheOrder)
+{
+    UiScript ui;
+    for (bool grava : {false, true}) {
+        TCadProducaoForm f(nova());
+        EXPECT_EQ(inclui(f, "A", "4").situacao, ResultadoItem::Incluido);
+        EXPECT_EQ(inclui(f, "A", "2").situacao, ResultadoItem::Incluido);
+        EXPECT_EQ(inclui(f, "O", "1", false).situacao, ResultadoItem::Incluido);
+        EXPECT_EQ(inclui(f, "O", "1", false).situacao, ResultadoItem::Somado);
+        auto* produtos = achar<ui::GradeEditavel>(f, "grade_iprodu");
+        produtos->setCurrentIndex(produtos->model()->index(0, 0));
+        resposta = Tt("2");
+        f.retirarProduto();
+        EXPECT_EQ(achar<ui::GradeEditavel>(f, "grade_iprodu2")->quantidade(), 2);
+        EXPECT_EQ(achar<ui::GradeEditavel>(f, "grade_agrupado")->linha(0).value("QTDE").toDouble(), 6);
+        EXPECT_EQ(f.ordem().vlcustomat, documentos::Decimal(24));
+        EXPECT_EQ(f.ordem().vlcustoout, documentos::Decimal(6));
+        resposta = Tt("x");
+        produtos->setCurrentIndex(produtos->model()->index(0, 0));
+        f.retirarProduto();
+        EXPECT_EQ(ui.texts().value(0), "'x' não é uma quantidade válida.");
+        ui.clear();
+        if (grava) {
+            ASSERT_TRUE(f.gravar()) << ui.texts().join(" / ").toStdString();
+            EXPECT_EQ(f.ordem().nproducao(), "000001");
+        } else {
+            f.cancelar();
+        }
+        for (const char* t : {"producao", "iprodu", "iprodu2", "iprodu3", "iprodulote", "oshoras"})
+            EXPECT_EQ(conta(t), grava ? (QByteArray(t) == "iprodulote" || QByteArray(t) == "oshoras" ? 0
+                                                   : QByteArray(t) == "iprodu2" ? 3 : QByteArray(t) == "producao" ? 1 : 2)
+                                      : 0)
+                << t << " saved: " << grava;
+    }
+}
+
+TEST_F(TelasProducaoTest, LotButtonsFollowTheSettingAndAConcludedOrderOpensReadOnly)
+{
+    UiScript ui;
+    struct Caso { const char* est_lote; bool visivel; } casos[] = {{"'N'", false}, {"null", true}, {"'S'", true}};
+    for (const Caso& c : casos) {
+        config((std::string("EST_LOTE = ") + c.est_lote).c_str());
+        TCadProducaoForm f(nova());
+        f.show();
+        EXPECT_EQ(achar<QPushButton>(f, "bt_lote_produto")->isVisible(), c.visivel) << c.est_lote;
+        EXPECT_EQ(!achar<QPushButton>(f, "bt_lote_outro")->isHidden(), c.visivel) << c.est_lote;
+        f.close();
+    }
+    TCadProducaoForm n(nova());
+    inclui(n, "A", "2");
+    achar<ui::GradeEditavel>(n, "grade_iprodu")->setCurrentIndex(achar<ui::GradeEditavel>(n, "grade_iprodu")->model()->index(0, 0));
+    n.lote(1);
+    EXPECT_EQ(ui.texts().value(0), "A produção ainda não foi gerada. Para poder selecionar o lote do produto, grave a produção e acesse novamente.");
+
+    producao::Ordem o = nova();
+    o.cab["SITUACAO"] = producao::concluido;
+    TCadProducaoForm f(o);
+    for (const char* b : {"bt_gravar", "bt_localizar_produto", "bt_retirar_produto", "bt_retirar_tudo", "bt_retirar_outro", "bt_retirar_hora"})
+        EXPECT_FALSE(achar<QPushButton>(f, b)->isEnabled()) << b;
+    EXPECT_EQ(inclui(f, "A", "2").situacao, ResultadoItem::Nada);
+    EXPECT_FALSE(f.gravar());
+}
+
+TEST_F(TelasProducaoTest, ListSearchesColoursConcludesDeletesAndPrintsWithoutCosts)
+{
+    UiScript ui;
+    for (const char* s : {"insert into producao (idproducao, empresa, nproducao, situacao, data, vlcustototal) values (11, 1, '000112', 'Em Andamento', '2026-12-01', 55)",
+                          "insert into producao (idproducao, empresa, nproducao, situacao, data) values (12, 1, '000120', 'Em Andamento', '2026-12-01')",
+                          "insert into producao (idproducao, empresa, nproducao, situacao, data) values (13, 1, '000212', 'Cancelado', '2026-12-01')",
+                          "insert into producao (idproducao, empresa, nproducao, situacao, data) values (14, 2, '000012', 'Em Andamento', '2026-12-01')"})
+        ex(s);
+    DM->Transaction().commitRetaining();
+    TFrameProducao f;
+    f.show();
+    f.setSituacao(0);
+    achar<QLineEdit>(f, "tx_pesquisa")->setText("12");
+    f.pesquisar();
+    QStringList numeros;
+    for (int i = 0; i < f.linhas(); ++i)
+        numeros << f.linha(i).value("NPRODUCAO").toString();
+    numeros.sort();
+    EXPECT_EQ(numeros, (QStringList{"000112", "000212"})) << "numbers ending in 12, of this company";
+    ASSERT_TRUE(f.localiza(13));
+    EXPECT_EQ(f.grade()->model()->data(f.grade()->model()->index(f.linhaAtual(), 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+
+    // a cancelled order is refused; one in progress concludes after the question
+    ASSERT_TRUE(f.localiza(13));
+    f.concluir();
+    EXPECT_EQ(ui.texts().value(0), "O procedimento de conclusão só pode ser feito com a produção de status EM ANDAMENTO.");
+    ui.clear();
+    ASSERT_TRUE(f.localiza(11));
+    ui.answer(ui::Answer::Yes);
+    f.concluir();
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].text.startsWith("Confirma a conclusão da produção?\rData de Conclusão: ")) << ui.messages()[0].text.toStdString();
+    EXPECT_EQ(db::scalar(DM->Database, "select situacao from producao where idproducao = 11").toString(), producao::concluido);
+    EXPECT_EQ(conta("prodmov where idproducao = 11"), 2);
+
+    // the sheet: three sections when there are other materials, and no cost
+    TCadProducaoForm e(nova());
+    inclui(e, "A", "2");
+    inclui(e, "O", "1", false);
+    ASSERT_TRUE(e.gravar());
+    report::Printout p = producao::impressao_producao(DM->Database, 1, e.ordem().idproducao);
+    impressos::poe_cabecalho(p);
+    const QString pdf = pasta() + "/op.pdf";
+    ASSERT_TRUE(report::layout(p).savePdf(pdf));
+    const QString t = simples(pdfText(pdf));
+    EXPECT_TRUE(emOrdem(t, {"ORDEM DE PRODUÇÃO", "Nº da Produção: 000213", "PRODUTOS A SEREM PRODUZIDOS", "A CADEIRA UN 2", "MATÉRIA-PRIMA",
+                            "A M1 MADEIRA M 3", "Observações: seca", "OUTROS MATERIAIS", "O COLA L 1", "Anotações Gerais"}))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains("R$")) << t.toStdString();
+    EXPECT_FALSE(t.contains("12,00")) << "the materials' cost";
+    e.close();
+    TCadProducaoForm sem(nova());
+    inclui(sem, "A", "2");
+    ASSERT_TRUE(sem.gravar());
+    EXPECT_TRUE(producao::impressao_producao(DM->Database, 1, sem.ordem().idproducao).moreLines.size() == 1) << "no other materials: no section";
+
+    // deleting a concluded order takes its movements back
+    f.setSituacao(0);
+    achar<QLineEdit>(f, "tx_pesquisa")->clear();
+    f.pesquisar();
+    ASSERT_TRUE(f.localiza(11));
+    ui.clear();
+    ui.answer(ui::Answer::Yes);
+    f.excluir();
+    EXPECT_EQ(ui.messages().value(0).text, "Deseja excluir o registro selecionado?\rNúmero: 000112");
+    EXPECT_EQ(conta("producao where idproducao = 11"), 0);
+    EXPECT_EQ(conta("prodmov where idproducao = 11"), 0);
+}
