@@ -138,7 +138,17 @@ static void BM_SemMovimentacaoNoMes(benchmark::State& state)
     f.de = QDate(2024, 3, 1);
     f.ate = QDate(2024, 3, 31);
     f.ordem = 2;
-    roda(state, relatorio_sem_mov_estoque(f), nada);
+    const db::Consulta movidos = movidos_sem_mov_estoque(f);
+    size_t impressas = 0;
+    roda(state, relatorio_sem_mov_estoque(f), [&](const QStringList& colunas, std::vector<QVariantList> linhas) {
+        db::Query m(sessao().d, movidos.sql);
+        for (auto it = movidos.parametros.cbegin(); it != movidos.parametros.cend(); ++it)
+            m.bind(it.key(), it.value());
+        m.open();
+        sem_movimento(colunas, linhas, m.fetchAll());
+        impressas = linhas.size();
+    });
+    state.counters["impressas"] = double(impressas);
 }
 BENCHMARK(BM_SemMovimentacaoNoMes)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,9 @@
 #include "platform/db/Query.h"
 
 #include <ibase.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace Firebird;
 
@@ -186,8 +189,24 @@ void Database::create(const ConnectParams& params, int pageSize)
     fb::call([&](ThrowStatusWrapper* st) { att->detach(st); });
 }
 
+namespace {
+
+// A report reads and frees its rows by the hundred thousand. glibc gave the freed top of the heap
+// back to the system after each statement, and the next one faulted every page in again (a month
+// of movements took three times as long). Freed memory up to 256 MB is kept for reuse instead.
+void guardaMemoriaLiberada()
+{
+#ifdef __GLIBC__
+    static const bool feito = mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024) && mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    (void)feito;
+#endif
+}
+
+} // namespace
+
 void Database::connect(const ConnectParams& params)
 {
+    guardaMemoriaLiberada();
     if (att_)
         disconnect();
     att_ = fb::call([&](ThrowStatusWrapper* st) {

@@ -1,5 +1,7 @@
 #include "reports/estoque/GeraRelEstoqueMovForm.h"
 
+#include "core/DM.h"
+#include "platform/db/Query.h"
 #include "platform/ui/DateEdit.h"
 #include "reports/estoque/RelEstoqForm.h"
 #include "reports/estoque/relatorios_estoque.h"
@@ -75,12 +77,29 @@ TGeraRelEstoqueSemMovForm::TGeraRelEstoqueSemMovForm(QWidget* parent)
                  2);
 }
 
-db::Consulta TGeraRelEstoqueSemMovForm::consulta() const
+FiltroSemMovEstoque TGeraRelEstoqueSemMovForm::filtroSemMov() const
 {
     auto f = filtro<FiltroSemMovEstoque>();
     preencheMov(f);
     f.status = escolha(status_);
-    return relatorio_sem_mov_estoque(f);
+    return f;
+}
+
+db::Consulta TGeraRelEstoqueSemMovForm::consulta() const { return relatorio_sem_mov_estoque(filtroSemMov()); }
+
+report::Document TGeraRelEstoqueSemMovForm::monta(TRelBaseForm& rel, db::Query& q) const
+{
+    if (!q.isOpen())
+        q.open();
+    const QStringList colunas = q.columns();
+    std::vector<QVariantList> linhas = q.fetchAll();
+    const db::Consulta movidos = movidos_sem_mov_estoque(filtroSemMov());
+    db::Query m(DM->Database, movidos.sql);
+    for (auto it = movidos.parametros.cbegin(); it != movidos.parametros.cend(); ++it)
+        m.bind(it.key(), it.value());
+    m.open();
+    sem_movimento(colunas, linhas, m.fetchAll());
+    return rel.gera(colunas, std::move(linhas));
 }
 
 std::unique_ptr<TRelBaseForm> TGeraRelEstoqueSemMovForm::relatorio() const

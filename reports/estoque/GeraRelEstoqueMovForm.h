@@ -1,8 +1,7 @@
 #pragma once
 
 #include "reports/estoque/GeraRelEstoqueForm.h"
-
-struct FiltroMovEstoque;
+#include "reports/estoque/relatorios_estoque.h"
 
 // "Relatório de Movimentação": the movement lines by the lists, class, code ending, period and
 // type, with the value of the entries and of the exits.
@@ -37,7 +36,10 @@ public:
 protected:
     db::Consulta consulta() const override;
     std::unique_ptr<TRelBaseForm> relatorio() const override;
+    report::Document monta(TRelBaseForm& rel, db::Query& q) const override;
 
 private:
+    FiltroSemMovEstoque filtroSemMov() const;
+
     QComboBox* status_;
 };

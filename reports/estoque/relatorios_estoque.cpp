@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -107,47 +108,61 @@ db::Consulta relatorio_mov_estoque(const FiltroMovEstoque& f)
 
 db::Consulta relatorio_sem_mov_estoque(const FiltroSemMovEstoque& f)
 {
+    // Straight from the products, so that by description the engine walks that index instead of
+    // sorting every product's wide record; the moved codes are taken out by sem_movimento.
     static const char* const ordens[] = {" order by e.empresa, e.descricao", " order by e.nprod",     " order by e.descricao",
                                          " order by e.grupo",                " order by e.localiza",  " order by e.qtdedisp desc",
                                          " order by e.marca"};
-    ComandoRelatorio produtos(QString{});
-    produtos.empresas(QStringLiteral("e.empresa"), f.empresas)
+    ComandoRelatorio c(QStringLiteral("select e.empresa, e.nprod, e.reforigi, e.descricao, e.marca, e.grupo, e.localiza,"
+                                      " e.qtdedisp, e.qtdemin, e.precocompra, e.precovenda, e.precovenda2, e.precovenda3,"
+                                      " e.unvenda from produtos e where e.idproduto is not null"));
+    c.empresas(QStringLiteral("e.empresa"), f.empresas)
         .igual(QStringLiteral("e.classe"), QStringLiteral("classe"), f.classe)
         .como(QStringLiteral("e.grupo"), QStringLiteral("grupo"), f.grupo)
         .como(QStringLiteral("e.localiza"), QStringLiteral("localiza"), f.localiza)
         .terminaCom(QStringLiteral("e.nprod"), QStringLiteral("codigo"), f.codigo)
         .igual(QStringLiteral("e.situacao"), QStringLiteral("situacao"), f.status);
-    // The period's concluded lines, read once through the movements' (empresa, data) index:
-    // looking up each product's lines reads every product's whole history.
-    ComandoRelatorio linhas(QString{});
-    linhas.empresas(QStringLiteral("ip.empresa"), f.empresas)
+    return c.ordenado(ordens, f.ordem);
+}
+
+db::Consulta movidos_sem_mov_estoque(const FiltroSemMovEstoque& f)
+{
+    // the period's concluded lines, read once through the movements' (empresa, data) index
+    ComandoRelatorio c(QStringLiteral("select distinct ip.nprod from prodmov p join iprodmov ip on ip.codigomovimento = p.codigo"
+                                      " and ip.empresa = p.empresa where p.status = :concluido and ip.nprod is not null"));
+    c.liga(QStringLiteral("concluido"), QStringLiteral("Concluído"))
+        .empresas(QStringLiteral("ip.empresa"), f.empresas)
         .empresas(QStringLiteral("p.empresa"), f.empresas)
         .igual(QStringLiteral("p.tipo"), QStringLiteral("tipo"), f.tipo);
     if (f.de.isValid())
-        linhas.condicao(QStringLiteral("p.data >= :de"), QStringLiteral("de"), f.de);
+        c.condicao(QStringLiteral("p.data >= :de"), QStringLiteral("de"), f.de);
     if (f.ate.isValid())
-        linhas.condicao(QStringLiteral("p.data <= :ate"), QStringLiteral("ate"), f.ate);
-    // the products' codes and the moved ones in one list: a code kept has no moved entry; a
-    // product without a code has no movement
-    const QString colunas = QStringLiteral("select e.empresa, e.nprod, e.reforigi, e.descricao, e.marca, e.grupo, e.localiza,"
-                                           " e.qtdedisp, e.qtdemin, e.precocompra, e.precovenda, e.precovenda2, e.precovenda3,"
-                                           " e.unvenda from ");
-    ComandoRelatorio c = com_valores(
-        QStringLiteral("select e.* from (") + colunas
-            + QStringLiteral("(select y.nprod from (select e.nprod, 0 movido from produtos e where e.idproduto is not null")
-            + produtos.consulta().sql
-            + QStringLiteral(" union all select ip.nprod, 1 from prodmov p join iprodmov ip on ip.codigomovimento = p.codigo"
-                             " and ip.empresa = p.empresa where p.status = :concluido")
-            + linhas.consulta().sql
-            + QStringLiteral(") y group by y.nprod having max(y.movido) = 0) z join produtos e on e.nprod = z.nprod"
-                             " where e.idproduto is not null")
-            + produtos.consulta().sql + QStringLiteral(" union all ") + colunas
-            + QStringLiteral("produtos e where e.nprod is null and e.idproduto is not null") + produtos.consulta().sql
-            + QStringLiteral(") e"),
-        produtos.consulta());
-    for (auto it = linhas.consulta().parametros.cbegin(); it != linhas.consulta().parametros.cend(); ++it)
-        c.liga(it.key(), it.value());
-    return c.liga(QStringLiteral("concluido"), QStringLiteral("Concluído")).ordenado(ordens, f.ordem);
+        c.condicao(QStringLiteral("p.data <= :ate"), QStringLiteral("ate"), f.ate);
+    return c.consulta();
+}
+
+namespace {
+
+// codes compare without trailing blanks, as the engine compares them
+QString semBrancosAoFim(QString codigo)
+{
+    while (codigo.endsWith(u' '))
+        codigo.chop(1);
+    return codigo;
+}
+
+} // namespace
+
+void sem_movimento(const QStringList& colunas, std::vector<QVariantList>& linhas, const std::vector<QVariantList>& movidos)
+{
+    QSet<QString> codigos;
+    codigos.reserve(qsizetype(movidos.size()));
+    for (const QVariantList& m : movidos)
+        codigos.insert(semBrancosAoFim(m.value(0).toString()));
+    const qsizetype produto = colunas.indexOf(QStringLiteral("NPROD"));
+    std::erase_if(linhas, [&](const QVariantList& l) {
+        return !l[produto].isNull() && codigos.contains(semBrancosAoFim(l[produto].toString()));
+    });
 }
 
 db::Consulta relatorio_kardex(const FiltroKardex& f)
@@ -193,11 +208,7 @@ void saldo_kardex(const FiltroKardex& f, QStringList& colunas, std::vector<QVari
         size_t fim = i + 1;
         while (fim < linhas.size() && linhas[fim][id] == linhas[i][id])
             ++fim;
-        // codes compare without trailing blanks, as the engine compares them
-        QString codigo = linhas[i][produto].toString();
-        while (codigo.endsWith(u' '))
-            codigo.chop(1);
-        QVariant& saldo = saldos[{codigo, linhas[i][empresa].toLongLong()}];
+        QVariant& saldo = saldos[{semBrancosAoFim(linhas[i][produto].toString()), linhas[i][empresa].toLongLong()}];
         for (size_t j = i; j < fim; ++j)
             if (!linhas[j][qtde].isNull())
                 saldo = (saldo.isNull() ? 0.0 : saldo.toDouble()) + linhas[j][qtde].toDouble();
@@ -300,28 +311,25 @@ db::Consulta relatorio_compras(const FiltroCompras& f)
 
 db::Consulta relatorio_inventario(const FiltroInventario& f)
 {
-    static const char* const ordem[] = {" order by x.descricao"};
-    // a line counts for its own company's product: movement numbers repeat across companies
+    // straight from the products, so that the engine walks the description index in order instead
+    // of sorting every product's wide record
+    static const char* const ordem[] = {" order by p.descricao"};
+    // the days the product's own company moved it up to the date (movement numbers repeat across
+    // companies), kept per day by the movements' writes
     const QString quantidade =
-        f.retroativa ? QStringLiteral("(select coalesce(sum(case when ip.tipo = :entrada then ip.qtdeent else -ip.qtdeent end), 0)"
-                                      " from iprodmov ip join prodmov pm on pm.codigo = ip.codigomovimento and pm.empresa = ip.empresa"
-                                      " where ip.nprod = p.nprod and ip.empresa = p.empresa and ip.tipo in (:entrada, :saida)"
-                                      " and pm.data <= :ate)")
+        f.retroativa ? QStringLiteral("(select coalesce(sum(k.qtde), 0) from movproddia k"
+                                      " where k.empresa = p.empresa and k.nprod = p.nprod and k.data <= :ate)")
                      : QStringLiteral("p.qtdedisp");
-    ComandoRelatorio dentro(QStringLiteral("select p.nprod, p.descricao, p.uncompra, p.ncmsh, ") + quantidade
-                            + QStringLiteral(" qtdedisp, p.precocompra, p.unvenda from produtos p where p.situacao = :ativo")
-                            + (f.somenteComNcm ? QStringLiteral(" and char_length(p.ncmsh) > 0") : QString()));
-    dentro.liga(QStringLiteral("ativo"), QStringLiteral("Ativo"))
+    ComandoRelatorio c(QStringLiteral("select p.nprod, p.descricao, p.uncompra, p.ncmsh, ") + quantidade
+                       + QStringLiteral(" qtdedisp, p.precocompra, p.unvenda from produtos p where p.situacao = :ativo")
+                       + (f.somenteComNcm ? QStringLiteral(" and char_length(p.ncmsh) > 0") : QString())
+                       + (f.somenteComEstoque ? QStringLiteral(" and ") + quantidade + QStringLiteral(" > 0") : QString()));
+    c.liga(QStringLiteral("ativo"), QStringLiteral("Ativo"))
         .empresas(QStringLiteral("p.empresa"), f.empresas)
         .como(QStringLiteral("p.grupo"), QStringLiteral("grupo"), f.grupo);
     if (f.data.isValid())
-        dentro.condicao(QStringLiteral("p.datacad <= :data"), QStringLiteral("data"), f.data);
+        c.condicao(QStringLiteral("p.datacad <= :data"), QStringLiteral("data"), f.data);
     if (f.retroativa)
-        dentro.liga(QStringLiteral("entrada"), QStringLiteral("Entrada"))
-            .liga(QStringLiteral("saida"), QStringLiteral("Saída"))
-            .liga(QStringLiteral("ate"), f.data.isValid() ? f.data : QDate::currentDate());
-    return com_valores(QStringLiteral("select x.* from (") + dentro.consulta().sql + QStringLiteral(") x")
-                           + (f.somenteComEstoque ? QStringLiteral(" where x.qtdedisp > 0") : QString()),
-                       dentro.consulta())
-        .ordenado(ordem, 0);
+        c.liga(QStringLiteral("ate"), f.data.isValid() ? f.data : QDate::currentDate());
+    return c.ordenado(ordem, 0);
 }

@@ -15,6 +15,36 @@
 #include <QRadioButton>
 #include "tests/support/Controles.h"
 
+namespace {
+
+// The rows of a statement with its bound values, after checking that its text holds no value.
+std::vector<QVariantList> linhas_de(const db::Consulta& c, QStringList& colunas)
+{
+    EXPECT_FALSE(QString(c.sql).remove(QStringLiteral("escape '\\'")).contains(u'\'')) << c.sql.toStdString();
+    db::Query q(DM->Database, c.sql);
+    for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
+        q.bind(it.key(), it.value());
+    q.open();
+    colunas = q.columns();
+    return q.fetchAll();
+}
+
+// The values of `coluna` in the rows the products-without-movement report prints for the filter.
+QStringList sem_movimento_de(const std::function<void(FiltroSemMovEstoque&)>& preenche, const char* coluna)
+{
+    FiltroSemMovEstoque f;
+    preenche(f);
+    QStringList colunas, ignoradas;
+    std::vector<QVariantList> linhas = linhas_de(relatorio_sem_mov_estoque(f), colunas);
+    sem_movimento(colunas, linhas, linhas_de(movidos_sem_mov_estoque(f), ignoradas));
+    QStringList valores;
+    for (const QVariantList& l : linhas)
+        valores << l.value(colunas.indexOf(QString::fromLatin1(coluna))).toString();
+    return valores;
+}
+
+} // namespace
+
 TEST_F(RelEstoqueTest, StockStatementsFollowTheirFiltersAndOrders)
 {
     using F = FiltroEstoque;
@@ -225,62 +255,73 @@ TEST_F(RelMovEstoqueTest, MovementAndNoMovementStatementsFollowTheirFilters)
          {}},
         {"a percent sign in the code is itself", consulta_de<F>(relatorio_mov_estoque, [](F& f) { f.codigo = QStringLiteral("%"); }),
          "NPROD", {}},
+    });
+    const struct
+    {
+        const char* nome;
+        std::function<void(S&)> preenche;
+        QStringList valores;
+    } semMovimento[] = {
         // an open movement is no movement, and a line without a code hides nothing
-        {"no movement in March", consulta_de<S>(relatorio_sem_mov_estoque, [&](S& f) {
+        {"no movement in March", [&](S& f) {
              f.empresas = {1};
              f.status.clear();
              f.de = marco;
              f.ate = fimMarco;
              f.ordem = 1;
-         }),
-         "NPROD", {"B7", "C3"}},
-        {"the other company's movements do not count", consulta_de<S>(relatorio_sem_mov_estoque, [&](S& f) {
+         },
+         {"B7", "C3"}},
+        {"the other company's movements do not count", [&](S& f) {
              f.empresas = {2};
              f.de = marco;
              f.ate = fimMarco;
-         }),
-         "NPROD", {}},
-        {"codes match over the listed companies", consulta_de<S>(relatorio_sem_mov_estoque, [&](S& f) {
+         },
+         {}},
+        {"codes match over the listed companies", [&](S& f) {
              f.empresas = {1, 2};
              f.status.clear();
              f.de = QDate(2024, 3, 6);
              f.ate = QDate(2024, 3, 6);
              f.ordem = 0;
-         }),
-         "NPROD", {"B7", "C3", "D4"}},
-        {"no exit of that type", consulta_de<S>(relatorio_sem_mov_estoque, [&](S& f) {
+         },
+         {"B7", "C3", "D4"}},
+        {"no exit of that type", [&](S& f) {
              f.empresas = {2};
              f.tipo = QStringLiteral("Saída");
              f.de = marco;
              f.ate = fimMarco;
-         }),
-         "NPROD", {"A1"}},
-        {"blank dates: the whole history", consulta_de<S>(relatorio_sem_mov_estoque, [&](S& f) {
+         },
+         {"A1"}},
+        {"blank dates: the whole history", [&](S& f) {
              f.empresas = {1};
              f.status.clear();
-         }),
-         "NPROD", {"C3"}},
-        {"from a date on, active only", consulta_de<S>(relatorio_sem_mov_estoque, [&](S& f) {
+         },
+         {"C3"}},
+        {"from a date on, active only", [&](S& f) {
              f.empresas = {1};
              f.de = QDate(2024, 4, 1);
              f.ordem = 1;
-         }),
-         "NPROD", {"A1", "D4"}},
-    });
+         },
+         {"A1", "D4"}},
+    };
+    for (const auto& c : semMovimento)
+        EXPECT_EQ(sem_movimento_de(c.preenche, "NPROD"), c.valores) << c.nome;
 }
 
 // a product without a code has no movement: it stays listed beside the codes left unmoved
 TEST_F(RelMovEstoqueTest, AProductWithoutCodeIsWithoutMovement)
 {
     exec(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, situacao) values (900, 1, null, 'SEM CODIGO', 'Ativo')"));
-    confere_consultas({{"no movement in March", consulta_de<FiltroSemMovEstoque>(relatorio_sem_mov_estoque, [](FiltroSemMovEstoque& f) {
-                            f.empresas = {1};
-                            f.status.clear();
-                            f.de = QDate(2024, 3, 1);
-                            f.ate = QDate(2024, 3, 31);
-                            f.ordem = 2;
-                        }),
-                        "DESCRICAO", {"BROCA D'AGUA", "CHAVE VELHA", "SEM CODIGO"}}});
+    EXPECT_EQ(sem_movimento_de(
+                  [](FiltroSemMovEstoque& f) {
+                      f.empresas = {1};
+                      f.status.clear();
+                      f.de = QDate(2024, 3, 1);
+                      f.ate = QDate(2024, 3, 31);
+                      f.ordem = 2;
+                  },
+                  "DESCRICAO"),
+              (QStringList{"BROCA D'AGUA", "CHAVE VELHA", "SEM CODIGO"}));
 }
 
 TEST_F(RelMovEstoqueTest, MovementReportTotalsEntriesAndExitsOnly)

@@ -111,6 +111,55 @@ TEST_F(RelInventarioTest, RetroactiveQuantitiesCountTheProductsOwnCompanyUpToThe
     EXPECT_FALSE(relatorio_inventario(inventario([](F& f) { f.retroativa = true; })).sql.contains(u'\''));
 }
 
+// The kept day sums follow every write of lines and headers: after each, the register at several
+// dates equals the sums over the lines joined to their headers.
+TEST_F(RelInventarioTest, RetroactiveQuantitiesFollowEditsOfLinesAndHeaders)
+{
+    const auto pelas_linhas = [](const QDate& ate) {
+        QStringList r;
+        for (const QVariantMap& l : db::le_linhas(
+                 DM->Database,
+                 QStringLiteral("select p.nprod, (select coalesce(sum(case when ip.tipo = 'Entrada' then ip.qtdeent else -ip.qtdeent end), 0)"
+                                " from iprodmov ip join prodmov pm on pm.codigo = ip.codigomovimento and pm.empresa = ip.empresa"
+                                " where ip.nprod = p.nprod and ip.empresa = p.empresa and ip.tipo in ('Entrada', 'Saída')"
+                                " and pm.data <= :ate) qtdedisp from produtos p where p.situacao = 'Ativo' and p.grupo = 'INVENT'"
+                                " and p.datacad <= :ate order by p.descricao"),
+                 {{QStringLiteral("ate"), ate}}))
+            r << l.value(QStringLiteral("NPROD")).toString() + u'=' + l.value(QStringLiteral("QTDEDISP")).toString();
+        return r;
+    };
+    const auto confere = [&](const char* passo) {
+        for (const QDate& d : {QDate(2024, 1, 31), QDate(2024, 3, 31), QDate(2025, 1, 1)}) {
+            FiltroInventario f;
+            f.grupo = QStringLiteral("INVENT");
+            f.retroativa = true;
+            f.data = d;
+            EXPECT_EQ(quantidades(f), pelas_linhas(d)) << passo << " " << d.toString(Qt::ISODate).toStdString();
+        }
+    };
+    confere("as filled");
+    const char* passos[][2] = {
+        {"a quantity changed", "update iprodmov set qtdeent = 8.5 where idiprodmov = 41"},
+        {"an entry made an exchange", "update iprodmov set tipo = 'Troca' where idiprodmov = 42"},
+        {"a line moved to another product", "update iprodmov set nprod = 'R3' where idiprodmov = 43"},
+        {"a line without quantity", "update iprodmov set qtdeent = null where idiprodmov = 44"},
+        {"a movement's date moved", "update prodmov set data = '2024-04-01' where idprodmov = 41"},
+        {"a movement renumbered", "update prodmov set codigo = 'M9' where idprodmov = 52"},
+        {"a line deleted", "delete from iprodmov where idiprodmov = 51"},
+        {"a movement deleted", "delete from prodmov where idprodmov = 42"},
+        {"a line before its movement", "insert into iprodmov (idiprodmov, codigomovimento, empresa, tipo, nprod, qtdeent, status)"
+                                       " values (45, 'M7', 1, 'Entrada', 'R2', 2, 1)"},
+        {"its movement after it", "insert into prodmov (idprodmov, codigo, empresa, tipo, data) values (47, 'M7', 1, 'Entrada', '2024-01-20')"},
+        {"a second movement of that number", "insert into prodmov (idprodmov, codigo, empresa, tipo, data, repeticao)"
+                                             " values (48, 'M7', 1, 'Entrada', '2024-03-02', 1)"},
+        {"a line moved to the other company", "update iprodmov set empresa = 2, codigomovimento = 'M1' where idiprodmov = 45"},
+    };
+    for (const auto& [passo, sql] : passos) {
+        exec(QString::fromUtf8(sql));
+        confere(passo);
+    }
+}
+
 TEST_F(RelInventarioTest, RegisterNumbersItsSheetsFromTheFirstPageOnAFolioSheet)
 {
     for (int i = 0; i < 70; ++i)
