@@ -6,6 +6,7 @@
 #include "core/telas_core.h"
 #include "finance/telas.h"
 #include "fiscal/telas.h"
+#include "quotes/consignacao/telas_consignacao.h"
 #include "registries/telas.h"
 #include "reports/telas.h"
 #include "sales/telas.h"
@@ -28,4 +29,5 @@ void registra_telas()
     registra_telas_service_orders();
     registra_telas_stock();
     registra_telas_fiscal();
+    registra_telas_consignacao();
 }

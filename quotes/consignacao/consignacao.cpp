@@ -426,6 +426,32 @@ QString pergunta_outras_consignacoes(db::Database& db, int empresa, const QStrin
            + S("\nDeseja prosseguir?");
 }
 
+documentos::Inclusao inclui_linha(Consignacao& c, const Linha& nova, documentos::Juncao juncao,
+                                  const std::optional<documentos::Estoque>& estoque, bool permite_negativo)
+{
+    // a merge drops the line's discount: the line is worth quantity × price
+    const auto r = documentos::inclui(c.linhas, nova, juncao, estoque, regra_estoque(permite_negativo), {},
+                                      documentos::DescontoJuncao::Descarta);
+    somatotal(c);
+    return r;
+}
+
+void retira_linha(Consignacao& c, int i, const Decimal& qtde)
+{
+    if (i < 0 || i >= int(c.linhas.size()) || qtde <= Decimal())
+        return;
+    documentos::retira(c.linhas, i, qtde, documentos::DescontoJuncao::Descarta);
+    somatotal(c);
+}
+
+int linha_do_produto(const Consignacao& c, const QString& nprod)
+{
+    for (size_t i = 0; i < c.linhas.size(); ++i)
+        if (c.linhas[i].codigo == nprod)
+            return int(i);
+    return -1;
+}
+
 documentos::RegraEstoque regra_estoque(bool permite_negativo) { return {!permite_negativo, false, false}; }
 
 std::optional<QString> devolve(Consignacao& c, int i, const std::optional<Decimal>& dev)

@@ -89,6 +89,14 @@ QString pergunta_outras_consignacoes(db::Database& db, int empresa, const QStrin
                                      const QString& descricao);
 // The stock rule of the lines: EST_PERMNEGATIVO "N" refuses more than the stock on hand.
 documentos::RegraEstoque regra_estoque(bool permite_negativo);
+// A line added by an entry path: the kit's line check and the stock rule refuse it (the message),
+// else it merges into the line of the path's key or is added; TOTALREMESSA follows.
+documentos::Inclusao inclui_linha(Consignacao& c, const documentos::Linha& nova, documentos::Juncao juncao,
+                                  const std::optional<documentos::Estoque>& estoque, bool permite_negativo);
+// "Retirar": 0 or less changes nothing; the quantity of the line or more removes it.
+void retira_linha(Consignacao& c, int i, const Decimal& qtde);
+// The returned-quantity finders: the first line of the product.
+int linha_do_produto(const Consignacao& c, const QString& nprod);
 // A returned quantity of line i: refused below 0 or above the quantity sent (the message), and
 // only in "Remessa".
 std::optional<QString> devolve(Consignacao& c, int i, const std::optional<Decimal>& dev);

@@ -263,7 +263,7 @@ TEST_F(ConsigTest, ListSearches)
     exec("insert into vendas_consig (idconsig, nconsig, status, empresa) values (5, '000012', 'Andamento', 2)");
     struct Caso
     {
-        Filtro f;
+        consignacao::Filtro f;
         QStringList numeros;
     } casos[] = {
         {{.status = andamento}, {"000012", "000013"}},
@@ -343,4 +343,66 @@ TEST_F(ConsigTest, TwoTerminalsAtOnce)
     EXPECT_EQ(r, (std::multiset<QString>{"remeteu", "A consignação Nº " + numero + " está com o status REMESSA e não pode ser remetida."}));
     DM->Transaction().commitRetaining();
     EXPECT_EQ(conta(QStringLiteral("prodmov where idconsig = %1").arg(id.toInt())), 1);
+}
+
+// Lines typed on the remittance page: the stock rule of EST_PERMNEGATIVO, merging by the entry
+// path's key, and "Retirar".
+TEST_F(ConsigTest, LinesFollowTheStockRuleMergeAndRemoval)
+{
+    Consignacao c = consig({});
+    const documentos::Estoque quatro{d("4"), d("4")};
+    struct Caso
+    {
+        bool permite;
+        const char* qtde;
+        documentos::Inclusao::Situacao situacao;
+    } casos[] = {{false, "5", documentos::Inclusao::Recusado}, {true, "5", documentos::Inclusao::Incluida}, {false, "4", documentos::Inclusao::Incluida}};
+    for (const Caso& k : casos) {
+        Consignacao v = consig({});
+        const auto r = inclui_linha(v, linha("P1", k.qtde, "10"), documentos::Juncao::Codigo, quatro, k.permite);
+        EXPECT_EQ(r.situacao, k.situacao) << k.permite << k.qtde;
+        if (r.situacao == documentos::Inclusao::Recusado)
+            EXPECT_EQ(r.mensagem, "P1 desc\rQuantidade a retirar é maior que a quantidade em estoque.\rQuantidade desse produto em estoque = 4");
+    }
+    // a scan merges into the line of the code whatever its remark; typed lines keep remarks apart
+    inclui_linha(c, linha("P1", "1", "10"), documentos::Juncao::Codigo, std::nullopt, true);
+    documentos::Linha outra = linha("P1", "2", "10");
+    outra.obs = "azul";
+    inclui_linha(c, outra, documentos::Juncao::CodigoObsValor, std::nullopt, true);
+    EXPECT_EQ(inclui_linha(c, linha("P1", "3", "10"), documentos::Juncao::Codigo, std::nullopt, true).situacao, documentos::Inclusao::Somada);
+    ASSERT_EQ(c.linhas.size(), 2u);
+    EXPECT_EQ(c.linhas[0].qtde.curto(), "4");
+    EXPECT_EQ(c.totalprod.texto(2), "60,00");
+    // the stock test counts what the line already holds
+    EXPECT_EQ(inclui_linha(c, linha("P1", "1", "10"), documentos::Juncao::Codigo, quatro, false).situacao, documentos::Inclusao::Recusado);
+
+    // "Incluir" merges by code and remark at any price, dropping the line's discount
+    documentos::Linha desc = linha("P2", "2", "20", "4");
+    desc.obs = "x";
+    inclui_linha(c, desc, documentos::Juncao::CodigoObs, std::nullopt, true);
+    documentos::Linha mais = linha("P2", "1", "25");
+    mais.obs = "x";
+    EXPECT_EQ(inclui_linha(c, mais, documentos::Juncao::CodigoObs, std::nullopt, true).situacao, documentos::Inclusao::Somada);
+    mais.obs = "y";
+    EXPECT_EQ(inclui_linha(c, mais, documentos::Juncao::CodigoObs, std::nullopt, true).situacao, documentos::Inclusao::Incluida);
+    ASSERT_EQ(c.linhas.size(), 4u);
+    EXPECT_EQ(QStringList({c.linhas[2].qtde.curto(), c.linhas[2].valor.texto(2), c.linhas[2].descv.texto(2), c.linhas[2].total.texto(2)}),
+              QStringList({"3", "20,00", "0,00", "60,00"}));
+    EXPECT_EQ(c.totalprod.texto(2), "145,00");
+    // a partial removal drops it too
+    inclui_linha(c, linha("P3", "2", "10", "2"), documentos::Juncao::Nenhuma, std::nullopt, true);
+    retira_linha(c, 4, d("1"));
+    EXPECT_EQ(c.linhas[4].total.texto(2), "10,00");
+    c.linhas.resize(2);
+    somatotal(c);
+
+    retira_linha(c, 0, d("0"));
+    retira_linha(c, 0, d("-1"));
+    EXPECT_EQ(c.linhas[0].qtde.curto(), "4") << "0 or less removes nothing";
+    retira_linha(c, 0, d("1"));
+    EXPECT_EQ(c.linhas[0].qtde.curto(), "3");
+    EXPECT_EQ(c.totalprod.texto(2), "50,00");
+    retira_linha(c, 0, d("7"));
+    ASSERT_EQ(c.linhas.size(), 1u);
+    EXPECT_EQ(c.totalprod.texto(2), "20,00") << "the line and its total are gone";
 }

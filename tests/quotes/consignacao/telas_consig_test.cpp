@@ -1,0 +1,147 @@
+// The consignment's window and list driven as a user does: lines typed and scanned, the
+// remittance, the returned quantity, the return, the billing page, and the list's filters.
+
+#include "quotes/consignacao/CadConsignacaoForm.h"
+#include "quotes/consignacao/FrameConsignacao.h"
+#include "tests/quotes/consignacao/fixture.h"
+#include "tests/support/Controles.h"
+#include "tests/support/UiScript.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace consignacao;
+
+namespace {
+
+void enter(QWidget& f, const char* nome, const QString& texto)
+{
+    digita(f, nome, texto);
+    QTest::keyClick(achar<QLineEdit>(f, nome), Qt::Key_Return);
+}
+
+void escolhe(QWidget& f, const char* nome, const QString& texto)
+{
+    auto* c = achar<QComboBox>(f, nome);
+    const int i = c->findText(texto);
+    ASSERT_GE(i, 0) << texto.toStdString();
+    c->setCurrentIndex(i);
+    Q_EMIT c->activated(i);
+}
+
+} // namespace
+
+TEST_F(ConsigTest, TheWindowTakesAConsignmentFromRemittanceToBilling)
+{
+    UiScript caixas;
+    QVariant id;
+    {
+        TCadConsignacaoForm f;
+        f.abre(nova(1, "Varejo", hoje()));
+        ASSERT_TRUE(abre(f));
+        EXPECT_FALSE(achar(f, "bt_fechado")->isEnabled());
+        enter(f, "cliente_codigo", "000010");
+        EXPECT_EQ(achar<QLineEdit>(f, "cliente_nome")->text(), "MARIA");
+        enter(f, "sEdit3", "2*789");
+        enter(f, "sEdit3", "789");
+        enter(f, "prod_codigo", "P2");
+        clica(f, "prod_incluir");
+        ASSERT_EQ(f.consignacao().linhas.size(), 2u);
+        EXPECT_EQ(f.consignacao().linhas[0].qtde.curto(), "3") << "the second scan merged";
+        EXPECT_EQ(f.consignacao().totalprod.texto(2), "50,00");
+        tela(f, "consignacao_remessa");
+        clica(f, "bt_retorno");
+        EXPECT_EQ(caixas.texts(), QStringList{});
+        id = f.consignacao().idconsig;
+    }
+    EXPECT_EQ(textos("select nconsig, status, idcliente, nomecli, totalremessa from vendas_consig"), QStringList{"000001|Remessa|000010|MARIA|50"});
+    EXPECT_EQ(qtdedisp("P1"), 97);
+
+    {
+        TCadConsignacaoForm f;
+        f.abre(*le_consignacao(DM->Database, id));
+        ASSERT_TRUE(abre(f));
+        for (const char* nome : {"bt_prod_localizar", "prod_incluir", "bt_prod_ret", "sEdit3", "bt_retorno"})
+            EXPECT_FALSE(achar(f, nome)->isEnabled()) << nome;
+        EXPECT_TRUE(achar(f, "bt_fechado")->isEnabled());
+        achar<QTabWidget>(f, "abas")->setCurrentIndex(1);
+        clica(f, "bt_alt_imp");
+        digita(f, "DBAdvEdit2", "4");
+        clica(f, "bt_grava_imp");
+        EXPECT_EQ(caixas.texts(), QStringList{"Quantidade a devolver não pode ser maior que quantidade de remessa."});
+        caixas.clear();
+        digita(f, "DBAdvEdit2", "1");
+        clica(f, "bt_grava_imp");
+        EXPECT_EQ(f.consignacao().totalvenda->texto(2), "20,00") << "a line without a returned quantity sells nothing yet";
+        tela(f, "consignacao_retorno");
+        clica(f, "bt_fechado");
+    }
+    EXPECT_EQ(textos("select status, totalvenda from vendas_consig"), QStringList{"Retorno|20"});
+    EXPECT_EQ(qtdedisp("P1"), 98);
+
+    {
+        TCadConsignacaoForm f;
+        f.abre(*le_consignacao(DM->Database, id));
+        f.mostraFaturamento();
+        ASSERT_TRUE(abre(f));
+        escolhe(f, "IDPLANOCONTA", "1.02 - Consignados");
+        escolhe(f, "FORMAPAGTO", "Boleto");
+        EXPECT_EQ(achar<QLineEdit>(f, "CONDPAGTOCOD")->text(), "3X");
+        QTest::keyClick(&f, Qt::Key_F6);
+        tela(f, "consignacao_faturamento");
+        clica(f, "sBitBtn4");
+        EXPECT_EQ(caixas.texts(), QStringList{});
+    }
+    EXPECT_EQ(textos("select totalfat, planoconta, formapagto, condpagto from vendas_consig"), QStringList{"20|1.02 - Consignados|Boleto|3 vezes"});
+    EXPECT_EQ(textos("select valor from contasrec where idconsig = " + id.toString() + " order by idcontarec"),
+              (QStringList{"6.67", "6.67", "6.66"}));
+}
+
+TEST_F(ConsigTest, TheListFiltersColoursAndSumsTheSoldTotal)
+{
+    UiScript caixas;
+    for (const char* s : {
+             "insert into vendas_consig (idconsig, nconsig, empresa, status, nomecli, idcliente, vendedor, dataremessa, totalremessa,"
+             " totalvenda, totalfat) values (1, '000001', 1, 'Andamento', 'MARIA', '000010', 'JOÃO', '2027-03-01', 50, null, 0)",
+             "insert into vendas_consig (idconsig, nconsig, empresa, status, nomecli, idcliente, vendedor, dataremessa, totalremessa,"
+             " totalvenda, totalfat) values (2, '000002', 1, 'Remessa', 'JOSÉ', '000011', 'PEDRO', '2027-03-02', 80, 30.1, 0)",
+             "insert into vendas_consig (idconsig, nconsig, empresa, status, nomecli, idcliente, vendedor, dataremessa, dataretorno,"
+             " totalremessa, totalvenda, totalfat) values (3, '000003', 1, 'Retorno', 'MARIANA', '000012', 'JOÃO', '2027-03-03',"
+             " '2027-03-09', 90, 60.2, 60.2)",
+         })
+        exec(s);
+    TFrameConsignacao l;
+    l.resize(1366, 768);
+    ASSERT_TRUE(abre(l));
+    l.pesquisar();
+    EXPECT_EQ(l.linhas(), 1) << "\"Andamento\" at first";
+    l.setSituacao(0);
+    l.pesquisar();
+    EXPECT_EQ(l.linhas(), 3);
+    EXPECT_EQ(l.total("TOTALVENDA").texto(), "90,30");
+    EXPECT_EQ(l.grade()->modelo()->data(l.grade()->modelo()->index(1, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+    tela(l, "consignacao_lista");
+    enter(l, "sEdit2", "mari");
+    EXPECT_EQ(l.linhas(), 2);
+
+    // "Faturar" on a consignment billed whole opens nothing
+    l.setLinhaAtual(1);
+    ASSERT_EQ(l.linha(1).value("NCONSIG").toString(), "000003");
+    l.faturar();
+    EXPECT_EQ(caixas.texts(), QStringList{"Essa consignação já encontra-se faturada totalmente."});
+    caixas.clear();
+    l.setLinhaAtual(0);
+    l.estornarRemessa();
+    EXPECT_EQ(caixas.texts(), QStringList{"Somente poderá ser estornado a consignação com status de REMESSA."});
+    caixas.clear();
+    // a row another terminal deleted
+    l.setLinhaAtual(1);
+    ASSERT_EQ(l.linha(l.linhaAtual()).value("NCONSIG").toString(), "000003") << l.linhas();
+    exec("delete from vendas_consig where idconsig = 3");
+    DM->Transaction().commitRetaining();
+    l.estornarRetorno();
+    EXPECT_EQ(caixas.texts(), QStringList{"Registro não localizado!"});
+}
