@@ -179,15 +179,19 @@ db::Consulta grafico_vendas(const FiltroVendasGrafico& f)
     // the chosen months as a date range, so the (company, date) index serves
     const QDate de = f.porAno ? QDate(f.ano, f.mesInicial, 1) : f.de;
     const QDate ate = f.porAno ? QDate(f.ano, f.mesFinal, 1).addMonths(1).addDays(-1) : f.ate;
-    const QString onde = QStringLiteral(" from vendas_mes where coalesce(status, status) = :faturado and datavenda between :de and :ate");
-    ComandoRelatorio c(f.porAno ? QStringLiteral("select mes, max(ano) ano, sum(totalvenda) totalvenda") + onde
-                                : QStringLiteral("select sum(totalvenda) totalvenda, datavenda") + onde);
+    // Summed per day along that index, which gives the days in order: grouped by month at once,
+    // the engine sorted the year's orders with their whole records. The months add up the days.
+    ComandoRelatorio c(QStringLiteral("select datavenda, max(mes) mes, max(ano) ano, sum(totalvenda) totalvenda from vendas_mes"
+                                      " where coalesce(status, status) = :faturado and datavenda between :de and :ate"));
     c.liga(QStringLiteral("faturado"), QStringLiteral("Faturado"))
         .liga(QStringLiteral("de"), de)
         .liga(QStringLiteral("ate"), ate)
         .empresas(QStringLiteral("empresa"), f.empresas);
     db::Consulta r = c.consulta();
-    r.sql += f.porAno ? QStringLiteral(" group by mes order by mes") : QStringLiteral(" group by datavenda order by datavenda");
+    r.sql = f.porAno ? QStringLiteral("select d.mes, max(d.ano) ano, sum(d.totalvenda) totalvenda from (") + r.sql
+                           + QStringLiteral(" group by datavenda) d group by d.mes order by d.mes")
+                     : QStringLiteral("select d.totalvenda, d.datavenda from (") + r.sql
+                           + QStringLiteral(" group by datavenda) d order by d.datavenda");
     return r;
 }
 
