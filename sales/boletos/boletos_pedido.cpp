@@ -38,12 +38,8 @@ report::Document boletos_do_pedido(db::Database& db, int idvenda, const QString&
     std::vector<boletos::BoletoMontado> montados;
     for (const auto& [idcontarec, idconta] : titulos) {
         auto it = contas.find(idconta);
-        if (it == contas.end()) {
-            boletos::ContaBoleto c = boletos::le_conta(db, idconta);
-            if (c.numeroBanco == u"001")
-                c.cedente.nome += S(" - CNPJ:") + c.cedente.cnpjcpf;
-            it = contas.emplace(idconta, c).first;
-        }
+        if (it == contas.end())
+            it = contas.emplace(idconta, boletos::le_conta(db, idconta)).first;
         const auto linha = boletos::le_boletos(db, {idcontarec});
         montados.push_back(boletos::compoe_boleto(it->second, linha.front(), boleto::Movimento::Registro));
         deCada.push_back(&it->second);

@@ -1,5 +1,6 @@
 -- The exchange lines' columns that databases made before the exchange editor lack, and the unique
--- key of an exchange's number: two terminals saving at once cannot both store one number.
+-- key of an exchange's number: two terminals saving at once cannot both store one number. The
+-- company's highest number is the first entry of TROCA_IDX_NUMERO.
 ALTER TABLE ITROCA ADD IDTROCA INTEGER;
 ALTER TABLE ITROCA ADD NVENDA VARCHAR(20);
 ALTER TABLE ITROCA ADD TIPO VARCHAR(20);
@@ -10,3 +11,4 @@ CREATE INDEX ITROCA_IDX_IDTROCA ON ITROCA (IDTROCA);
 CREATE INDEX ITROCA_IDX_NVENDA ON ITROCA (NVENDA, EMPRESA);
 CREATE INDEX TROCA_IDX_NVENDA ON TROCA (NVENDA, EMPRESA);
 CREATE UNIQUE INDEX TROCA_UNQ_NTROCA ON TROCA COMPUTED BY (CASE WHEN NTROCA > '' THEN EMPRESA || '/' || NTROCA END);
+CREATE DESCENDING INDEX TROCA_IDX_NUMERO ON TROCA COMPUTED BY (LPAD(EMPRESA, 11, '0') || LPAD(NTROCA, 20, '0'));

@@ -34,9 +34,20 @@ Decimal ja_devolvido(db::Database& db, const PedidoTroca& p, const QString& npro
 
 QString proximo_numero_troca(db::Database& db, int empresa)
 {
-    const QVariant n = db::scalar(db, S("select max(cast(ntroca as bigint)) from troca where empresa = :e and ntroca similar to '[0-9]{1,18}'"),
-                                  {{S("e"), empresa}});
-    return QString::number(n.isNull() ? 1 : n.toLongLong() + 1).rightJustified(6, u'0');
+    // the first entry of the numbering index: the company's highest number
+    db::Query q(db, S("select first 1 ntroca from troca where lpad(empresa, 11, '0') || lpad(ntroca, 20, '0') starting with :prefixo"
+                      " order by lpad(empresa, 11, '0') || lpad(ntroca, 20, '0') desc"));
+    q.bind(S("prefixo"), QString::number(empresa).rightJustified(11, u'0')).open();
+    qlonglong n = 0;
+    if (!q.eof()) {
+        const QString t = q.value(0).toString().trimmed();
+        bool ok = t.isEmpty();
+        if (!t.isEmpty())
+            n = t.toLongLong(&ok);
+        if (!ok || t.startsWith(u'+') || t.startsWith(u'-'))
+            throw db::Error(S("A troca de número \"%1\" não é um número. Corrija a numeração antes de gravar.").arg(t));
+    }
+    return QString::number(n + 1).rightJustified(6, u'0');
 }
 
 QVariant receber(db::Database& db, const Troca& t, const PedidoTroca& p, const Faturamento& f, bool paga)

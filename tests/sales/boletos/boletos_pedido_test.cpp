@@ -110,6 +110,9 @@ TEST_F(BoletosPedido, SlipsOfTheOrderInDueDateOrderReadBack)
     EXPECT_TRUE(emOrdem(texto, {qsb("02/04/2026"), qsb("202,00"), qsb("02/05/2026"), qsb("101,50"), qsb("02/07/2026"), qsb("80,00")}));
     EXPECT_FALSE(texto.contains(qsb("20/03/2026"))) << "the receivable without a boleto row";
     EXPECT_TRUE(texto.contains(qsb("Em qualquer banco")));
+    // the beneficiary's 14 digits a firm's, the payer's 11 a person's
+    EXPECT_TRUE(texto.contains(qsb("Ótica Visão Ltda - CNPJ: 12.345.678/0001-95")));
+    EXPECT_TRUE(texto.contains(qsb("JOSE ACAI - CPF: 123.456.789-09")));
     EXPECT_TRUE(texto.contains(qsb("Protestar em 07/04/2026")));
     barras.sort();
     EXPECT_EQ(barras_lidas(pdf), barras);

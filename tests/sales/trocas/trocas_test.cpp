@@ -215,6 +215,14 @@ TEST_F(TrocaTest, ARefusedSaveStoresNothing)
     } catch (const db::Error& e) {
         EXPECT_EQ(e.message(), qst("Selecione a forma de pagamento."));
     }
+    sql_troca(db, "insert into troca (idtroca, ntroca, empresa) values (900, 'ABC', 1)");
+    try {
+        grava_troca(db, t, pedido, fat("Dinheiro"));
+        ADD_FAILURE() << "a number that is no number was counted";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), qst("A troca de número \"ABC\" não é um número. Corrija a numeração antes de gravar."));
+    }
+    sql_troca(db, "delete from troca");
     sql_troca(db, "create exception falha_troca 'item recusado'");
     db.transaction().commitRetaining();
     sql_troca(db, "create trigger iprodmov_falha for iprodmov before insert as begin"
