@@ -152,9 +152,13 @@ void atualiza_cabecalho(db::Database& db, const Consignacao& c, bool todo)
 void grava_linhas(db::Database& db, std::vector<Linha>& linhas, const QString& nconsig, const QVariant& empresa)
 {
     QSet<qlonglong> mantidas;
-    for (const Linha& l : linhas)
+    int novas = 0;
+    for (const Linha& l : linhas) {
         if (l.id.isValid())
             mantidas.insert(l.id.toLongLong());
+        else
+            ++novas;
+    }
     db::Query ids(db, S("select idivenda_consig from ivendas_consig where nconsig = :n and empresa = :e"));
     ids.bind(S("n"), nconsig).bind(S("e"), empresa).open();
     db::Query apaga(db, S("delete from ivendas_consig where idivenda_consig = :id"));
@@ -173,10 +177,14 @@ void grava_linhas(db::Database& db, std::vector<Linha>& linhas, const QString& n
     db::Query ins(db, S("insert into ivendas_consig (idivenda_consig, ") + nomes.join(S(", ")) + S(") values (:id, ")
                           + ps.join(S(", ")) + u')');
     db::Query upd(db, S("update ivendas_consig set ") + sets.join(S(", ")) + S(" where idivenda_consig = :id"));
+    // the new lines' ids reserved in one step
+    qlonglong proximo = 0;
+    if (novas)
+        proximo = db::scalar(db, S("select gen_id(gen_ivendas_consig_id, %1) from rdb$database").arg(novas)).toLongLong() - novas + 1;
     for (Linha& l : linhas) {
         db::Query& q = l.id.isValid() ? upd : ins;
         if (!l.id.isValid())
-            l.id = db::nextId(db, S("GEN_IVENDAS_CONSIG_ID"));
+            l.id = proximo++;
         q.bind(S("id"), l.id).bind(S("nconsig"), nconsig).bind(S("empresa"), empresa);
         q.bind(S("nprod"), l.codigo).bind(S("descricao"), l.descricao).bind(S("qtde"), documentos::coluna(l.qtde));
         q.bind(S("valorprod"), documentos::coluna(l.valor)).bind(S("descp"), documentos::coluna(l.descp));
@@ -701,7 +709,9 @@ std::optional<QString> lanca_plano(Consignacao& c, const pedidos::Termo& t, cons
 db::Consulta consulta_lista(int empresa, const Filtro& f)
 {
     db::Consulta c;
-    c.sql = S("select * from vendas_consig where empresa = :pempresa");
+    // the listed columns only: the notes are long and the list never shows them
+    c.sql = S("select idconsig, nconsig, dataremessa, dataretorno, idcliente, nomecli, vendedor, totalremessa, totalvenda,"
+              " totalfat, status, tabelapreco from vendas_consig where empresa = :pempresa");
     c.parametros[S("pempresa")] = empresa;
     if (!f.status.isEmpty() && f.status != S("Todos")) {
         c.sql += S(" and status = :status");
