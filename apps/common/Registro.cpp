@@ -7,6 +7,7 @@
 #include "finance/telas.h"
 #include "fiscal/telas.h"
 #include "quotes/consignacao/telas_consignacao.h"
+#include "quotes/orcamentos/telas_orcamentos.h"
 #include "registries/telas.h"
 #include "reports/telas.h"
 #include "sales/telas.h"
@@ -30,4 +31,5 @@ void registra_telas()
     registra_telas_stock();
     registra_telas_fiscal();
     registra_telas_consignacao();
+    registra_telas_orcamentos();
 }

@@ -149,17 +149,20 @@ TFrameCli::TFrameCli(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), 
     comercial_->setObjectName(QStringLiteral("menu_comercial"));
     comercial_->setToolTipsVisible(true);
     emBreve(comercial_, QStringLiteral("Realizar Pedido de Venda"), "act_pedido");
-    emBreve(comercial_, QStringLiteral("Realizar Orçamento"), "act_orcamento");
-    // a new service order of the selected client, through the screen the service orders register
-    comercial_->addAction(QStringLiteral("Ordem de Serviço"), this, [this] {
+    // a new quote or service order of the selected client, through the screens their subsystems register
+    const auto documento = [this](const char* tela) {
         const int i = linhaAtual();
         if (i < 0)
             return;
-        telas::executa(QStringLiteral("TCadOSForm"), this, [&](QDialog& os) {
-            os.setProperty("codcli", linha(i).value(QStringLiteral("COD")));
-            os.setProperty("razao", linha(i).value(QStringLiteral("RAZAO")));
+        telas::executa(QString::fromLatin1(tela), this, [&](QDialog& d) {
+            d.setProperty("codcli", linha(i).value(QStringLiteral("COD")));
+            d.setProperty("razao", linha(i).value(QStringLiteral("RAZAO")));
         });
-    })->setObjectName(QStringLiteral("act_os"));
+    };
+    comercial_->addAction(QStringLiteral("Realizar Orçamento"), this, [documento] { documento("TCadOrcamentoForm"); })
+        ->setObjectName(QStringLiteral("act_orcamento"));
+    comercial_->addAction(QStringLiteral("Ordem de Serviço"), this, [documento] { documento("TCadOSForm"); })
+        ->setObjectName(QStringLiteral("act_os"));
     grade_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grade_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { comercial_->popup(grade_->viewport()->mapToGlobal(p)); });

@@ -205,7 +205,15 @@ TFrameOS::TFrameOS(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), pa
     nfe->setObjectName(QStringLiteral("act_nfe"));
     // the right is read when the menu opens, as the list reads its others
     connect(mOutros, &QMenu::aboutToShow, nfe, [nfe] { nfe->setVisible(!negado(Direito{"OS_OS_FAT"})); });
-    mOutros->addAction(QString::fromUtf8("Importar Orçamento"))->setEnabled(false);
+    // a quote made into a new order by the quotes' lookup, once its subsystem registers it
+    QAction* importar = mOutros->addAction(QString::fromUtf8("Importar Orçamento"), this, [this] {
+        if (telas::executa(QStringLiteral("TBuscaOrcamentoForm"), this, [](QDialog& d) { d.setProperty("svar", QStringLiteral("os")); })
+            == QDialog::Accepted)
+            pesquisar();
+    });
+    importar->setObjectName(QStringLiteral("act_importar_orcamento"));
+    connect(mOutros, &QMenu::aboutToShow, importar,
+            [importar] { importar->setEnabled(telas::dialogo(QStringLiteral("TBuscaOrcamentoForm")) != nullptr); });
     // the shared receipt dialog, once its subsystem registers it
     QAction* recibo = mOutros->addAction(QStringLiteral("Recibo Simples"), this, [this] {
         if (const QVariant id = ordemAtual(true); id.isValid())

@@ -615,12 +615,10 @@ TEST_F(FrameCliTest, PrintoutsGoThroughTheirHooks)
     // not built yet: the entries are disabled and say so
     EXPECT_FALSE(f->findChild<QAction*>(QStringLiteral("act_pdf"))->isEnabled());
     EXPECT_FALSE(f->findChild<QAction*>(QStringLiteral("act_ficha"))->isEnabled());
-    for (const char* nome : {"act_pedido", "act_orcamento"}) {
-        auto* a = f->findChild<QAction*>(QString::fromLatin1(nome));
-        ASSERT_NE(a, nullptr) << nome;
-        EXPECT_FALSE(a->isEnabled()) << nome;
-        EXPECT_EQ(a->toolTip(), QStringLiteral("Disponível em breve"));
-    }
+    auto* pedido = f->findChild<QAction*>(QStringLiteral("act_pedido"));
+    ASSERT_NE(pedido, nullptr);
+    EXPECT_FALSE(pedido->isEnabled());
+    EXPECT_EQ(pedido->toolTip(), QStringLiteral("Disponível em breve"));
     // "Configurações" opens the client-fields settings
     QString aberto;
     auto dialogo = ui::setDialogHandler([&aberto](QDialog& d) {
@@ -637,13 +635,18 @@ TEST_F(FrameCliTest, PrintoutsGoThroughTheirHooks)
         cliente = d.property("codcli").toString() + u'|' + d.property("razao").toString();
         return int(QDialog::Rejected);
     });
-    telas::registra_dialogo(QStringLiteral("TCadOSForm"), [](QWidget* p) { return new QDialog(p); });
     pesquisa(*f, 0, QStringLiteral("A"));
     ASSERT_GT(f->linhas(), 0);
     f->setLinhaAtual(0);
-    f->findChild<QAction*>(QStringLiteral("act_os"))->trigger();
-    EXPECT_EQ(cliente, f->linha(0).value(QStringLiteral("COD")).toString() + u'|' + f->linha(0).value(QStringLiteral("RAZAO")).toString());
-    telas::remove(QStringLiteral("TCadOSForm"));
+    // and "Realizar Orçamento" the quote's, likewise
+    for (auto [tela, acao] : {std::pair{"TCadOSForm", "act_os"}, {"TCadOrcamentoForm", "act_orcamento"}}) {
+        cliente.clear();
+        telas::registra_dialogo(QString::fromLatin1(tela), [](QWidget* p) { return new QDialog(p); });
+        f->findChild<QAction*>(QString::fromLatin1(acao))->trigger();
+        EXPECT_EQ(cliente, f->linha(0).value(QStringLiteral("COD")).toString() + u'|' + f->linha(0).value(QStringLiteral("RAZAO")).toString())
+            << tela;
+        telas::remove(QString::fromLatin1(tela));
+    }
     // "Histórico de Vendas (Produtos)" opens the purchase history with the client's code and name
     cliente.clear();
     ui::setDialogHandler([&cliente](QDialog& d) {

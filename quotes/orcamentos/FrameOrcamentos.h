@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/ui/ListaFrame.h"
+#include "quotes/orcamentos/orcamentos.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+namespace ui {
+class MoneyEdit;
+}
+
+// The "Orçamentos" tab: the company's quotes by period, status, seller, client name and number,
+// coloured by status with the total per status; new, change, delete and copy ("Espelhar
+// Orçamento"). The printout and its e-mail come with the quote's printout.
+class TFrameOrcamentos : public ui::ListaFrame
+{
+    Q_OBJECT
+public:
+    explicit TFrameOrcamentos(QWidget* parent = nullptr);
+
+    orcamentos::Filtro filtro() const;
+    void espelhar();
+    ui::MoneyEdit* soma(int status) const { return somas_[size_t(status)]; }
+
+protected:
+    db::Consulta consulta(int criterio, const QString& texto) override;
+    void novo() override;
+    void edita(const QVariant& id) override;
+    bool confirmaExclusao(const QVariantMap& registro) override;
+    void exclui(const QVariant& id) override;
+    void linhasMudaram() override;
+    void preparaLayout() override;
+    QColor corLinha(const QVariantMap& linha) const override;
+
+private:
+    QComboBox* vendedor_;
+    QLineEdit* cliente_;
+    std::array<ui::MoneyEdit*, 4> somas_{};
+    orcamentos::ConfigOrcamento cfg_;
+    std::vector<orcamentos::TipoNumero> tiposCampo_; // the additional fields the number kinds offer
+};
