@@ -13,6 +13,7 @@
 #include "quotes/orcamentos/linhas_orcamento.h"
 #include "registries/clientes/BuscaCliForm.h"
 #include "registries/clientes/abre_cliente.h"
+#include "registries/funcionarios/BuscaFuncForm.h"
 #include "sales/pedidos/CaixaSenha.h"
 #include "service_orders/os/ordens.h"
 
@@ -36,9 +37,9 @@ namespace {
 const std::vector<C> kCabecalho = {
     {"NORCAMENTO", "Número:", C::Texto, 0, 0, 1, 20},       {"DATA", "Emissão:", C::Data, 0, 2},
     {"VALIDADE", "Validade:", C::Texto, 0, 4, 1, 30},       {"TABELAPRECO", "Tabela de Preço:", C::Lista, 0, 6},
-    {"IDVENDEDOR", "Vendedor:", C::Texto, 1, 0, 1, 10},     {"VENDEDOR", "", C::Texto, 1, 2, 3, 100},
+    {"IDVENDEDOR", "Vendedor:", C::Texto, 1, 0, 1, 10},     {"VENDEDOR", "", C::Texto, 1, 2, 2, 100},
     {"STATUS", "Status:", C::Lista, 1, 6, 1, 0, orcamentos::situacoes()},
-    {"IDCLIENTE", "Cliente:", C::Texto, 2, 0, 1, 20},       {"NOMECLI", "", C::Texto, 2, 2, 3, 150},
+    {"IDCLIENTE", "Cliente:", C::Texto, 2, 0, 1, 20},       {"NOMECLI", "", C::Texto, 2, 2, 2, 150},
     {"AC", "A/C:", C::Texto, 3, 0, 3, 80},                  {"NVENDA", "Nº da Venda:", C::Texto, 3, 4, 1, 20},
     {"NOS", "Nº da OS:", C::Texto, 3, 6, 1, 20}};
 const std::vector<C> kCliente = {
@@ -90,14 +91,22 @@ void TCadOrcamentoForm::monta()
     auto* cab = new QGroupBox(S("Cabeçalho"), this);
     auto* g = new QGridLayout(cab);
     montaCampos(g, kCabecalho);
+    for (auto [nome, linha] : {std::pair{"bt_busca_func", 1}, {"bt_busca_cli", 2}}) {
+        auto* b = botao(S("..."), nome, cab);
+        b->setMaximumWidth(40);
+        g->addWidget(b, linha, 5);
+    }
     auto* bc = new QHBoxLayout;
-    for (auto [t, n] : {std::pair{"...", "bt_busca_func"}, {"...", "bt_busca_cli"}, {"Cadastrar", "bt_cli_cad"}, {"Dados", "bt_cli_dados"},
-                        {"Histórico de Compras", "bt_cli_histcomp"}})
-        bc->addWidget(botao(S(t), n, cab));
+    for (auto [t, n] : {std::pair{"Cadastrar", "bt_cli_cad"}, {"Dados", "bt_cli_dados"}, {"Histórico de Compras", "bt_cli_histcomp"}}) {
+        auto* b = botao(S(t), n, cab);
+        b->setMinimumWidth(b->sizeHint().width());
+        bc->addWidget(b);
+    }
     g->addLayout(bc, 2, 6, 1, 2);
+    controle("DATA")->setMinimumWidth(110);
     auto* intro = new QGroupBox(S("Introdução"), this);
     montaCampos(new QGridLayout(intro), {{"INTRO", "", C::Memo, 0, 0, 1, 5000}});
-    topo->addWidget(cab, 3);
+    topo->addWidget(cab, 5);
     topo->addWidget(intro, 1);
     raiz->addLayout(topo);
 
@@ -195,8 +204,14 @@ void TCadOrcamentoForm::liga()
             poeCliente(orcamentos::cliente_por_codigo(DM->Database, DM->empresa(), r.escolhido->COD));
     });
     connect(bt("bt_busca_func"), &QPushButton::clicked, this, [this] {
-        controle<QLineEdit>("IDVENDEDOR")->clear();
-        vendedorDigitado();
+        int id = 0;
+        QString nome;
+        if (!escolhe_funcionario(this, S("orcamento"), id, nome))
+            return;
+        leCabecalho();
+        o_.cab[S("IDVENDEDOR")] = id;
+        o_.cab[S("VENDEDOR")] = nome;
+        mostra();
     });
     connect(bt("bt_cli_cad"), &QPushButton::clicked, this, [this] { abre_cadastro_cliente(0, nullptr, this); });
     connect(bt("bt_cli_dados"), &QPushButton::clicked, this, [this] {
@@ -270,7 +285,8 @@ void TCadOrcamentoForm::mostra()
     itens_->infoProd = cfg_.infoProd;
     controle("DATA")->setEnabled(emEdicao() && cfg_.alteraData);
     controle("IDVENDEDOR")->setEnabled(emEdicao() && cfg_.alteraVendedor);
-    findChild<QWidget*>(S("gb_adicionais"))->setVisible(cfg_.adicionais);
+    findChild<QWidget*>(S("gb_adicionais"))
+        ->setVisible(cfg_.adicionais && !(cfg_.campos[0] + cfg_.campos[1] + cfg_.campos[2]).isEmpty());
     const char* const campos[] = {"CAMPO1", "CAMPO2", "CAMPO3"};
     for (int i = 0; i < 3; ++i) {
         const QString rotulo = cfg_.campos[size_t(i)];
@@ -386,6 +402,10 @@ void TCadOrcamentoForm::vendedorDigitado()
         return;
     leCabecalho();
     const QString id = controle<QLineEdit>("IDVENDEDOR")->text().trimmed();
+    if (id.isEmpty()) {
+        findChild<QPushButton*>(S("bt_busca_func"))->click();
+        return;
+    }
     const QString nome = id.isEmpty() ? QString() : os::funcionario(DM->Database, DM->empresa(), os::Papel::Vendedor, id);
     o_.cab[S("VENDEDOR")] = nome;
     o_.cab[S("IDVENDEDOR")] = nome.isEmpty() ? QVariant() : QVariant(id.toInt());

@@ -31,7 +31,7 @@ std::vector<ui::Coluna> colunas()
     };
     return {c("NORCAMENTO", "Número", 80),       c("DATA", "Emissão", 80),           c("IDCLIENTE", "Cód. Cli.", 70),
             c("NOMECLI", "Cliente", 230),        c("VENDEDOR", "Vendedor", 150),      c("VALORPROD", "Total Produtos", 100, true),
-            c("VALORSERV", "Total Serviços", 100, true), c("VALORTOTAL3", "Total", 100, true), c("STATUS", "Status", 120),
+            c("VALORSERV", "Total Serviços", 100, true), c("VALORTOTAL3", "Total", 100, true), c("STATUS", "Status", 140),
             c("TABELAPRECO", "Tabela Produtos", 110), c("TABELAPRECOS", "Tabela Serviços", 110), c("NVENDA", "Nº da Venda", 90),
             c("NOS", "Nº da OS", 90),            c("CAMPO1", "Adicional 01", 100),   c("CAMPO2", "Adicional 02", 100),
             c("CAMPO3", "Adicional 03", 100)};

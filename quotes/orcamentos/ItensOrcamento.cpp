@@ -6,7 +6,7 @@
 #include "core/sessao.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/EditorDocumento.h"
-#include "platform/ui/GradeLinhas.h"
+#include "platform/ui/GradeEditavel.h"
 #include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
@@ -36,40 +36,65 @@ QPushButton* botao_orc(const char* texto, const char* nome, QWidget* pai)
     return b;
 }
 
-std::vector<ui::Coluna> colunas_grade(bool produto, int casas)
+// Quantity, unit price (unless prices are fixed) and remark are typed in the grid.
+std::vector<ui::ColunaEditavel> colunas_grade(bool produto, int casas, bool altera_preco)
 {
-    const auto num = Qt::AlignRight | Qt::AlignVCenter;
-    std::vector<ui::Coluna> c{{S("CODIGO"), S(" Código"), 90}, {S("DESCRICAO"), S("Descrição"), 280},
-                              {S("QTDE"), S("Qtde."), 70, num, {}, false, ui::kNumeroCurto},
-                              {S("VALOR"), S("Unitário"), 90, num, {}, true, produto ? casas : 2}};
+    std::vector<ui::ColunaEditavel> c{{S("CODIGO"), S(" Código"), 90, -1, false}, {S("DESCRICAO"), S("Descrição"), 280, -1, false},
+                                      {S("QTDE"), S("Qtde."), 70, 3}, {S("VALOR"), S("Unitário"), 90, produto ? casas : 2, altera_preco}};
     if (produto)
-        c.insert(c.end(), {{S("DESCP"), S("% / Desc."), 70, num, {}, true, 2}, {S("DESCV"), S("R$ / Desc."), 80, num, {}, true, casas}});
-    c.push_back({S("VALORTOTAL"), S("Total"), 90, num, {}, true, 2});
+        c.insert(c.end(), {{S("DESCP"), S("% / Desc."), 70, 2, false}, {S("DESCV"), S("R$ / Desc."), 80, casas, false}});
+    c.push_back({S("VALORTOTAL"), S("Total"), 90, 2, false});
     if (produto)
-        c.insert(c.end(), {{S("IPI"), S("IPI"), 70, num, {}, true, 2}, {S("ICMSST"), S("ICMS ST"), 70, num, {}, true, 2},
-                           {S("VIPI"), S("Total Final"), 90, num, {}, true, 2}});
+        c.insert(c.end(), {{S("IPI"), S("IPI"), 70, 2, false}, {S("ICMSST"), S("ICMS ST"), 70, 2, false},
+                           {S("VIPI"), S("Total Final"), 90, 2, false}});
     c.push_back({S("OBS"), produto ? S("Informações Adicionais (ctrl + enter pular linha)")
                                    : S("* Informações Adicionais (ctrl + enter pular linha)"), 300});
     return c;
 }
 
-void mostra_grade(ui::GradeLinhas* g, const std::vector<documentos::Linha>& linhas)
+QVariantMap linha_grade(const documentos::Linha& l)
+{
+    return {{S("CODIGO"), l.codigo}, {S("DESCRICAO"), l.descricao}, {S("QTDE"), documentos::coluna(l.qtde)},
+            {S("VALOR"), documentos::coluna(l.valor)}, {S("DESCP"), documentos::coluna(l.descp)},
+            {S("DESCV"), documentos::coluna(l.descv)}, {S("VALORTOTAL"), documentos::coluna(l.total)},
+            {S("IPI"), documentos::coluna(l.ipi)}, {S("ICMSST"), documentos::coluna(l.icmsst)},
+            {S("VIPI"), l.extras.value(S("VIPI"))}, {S("OBS"), l.obs}};
+}
+
+void mostra_grade(ui::GradeEditavel* g, const std::vector<documentos::Linha>& linhas)
 {
     std::vector<QVariantMap> v;
     for (const documentos::Linha& l : linhas)
-        v.push_back({{S("CODIGO"), l.codigo}, {S("DESCRICAO"), l.descricao}, {S("QTDE"), documentos::coluna(l.qtde)},
-                     {S("VALOR"), documentos::coluna(l.valor)}, {S("DESCP"), documentos::coluna(l.descp)},
-                     {S("DESCV"), documentos::coluna(l.descv)}, {S("VALORTOTAL"), documentos::coluna(l.total)},
-                     {S("IPI"), documentos::coluna(l.ipi)}, {S("ICMSST"), documentos::coluna(l.icmsst)},
-                     {S("VIPI"), l.extras.value(S("VIPI"))}, {S("OBS"), l.obs}});
+        v.push_back(linha_grade(l));
     const int atual = g->linhaAtual();
     g->setLinhas(std::move(v));
-    if (g->linhas())
-        g->setLinhaAtual(std::clamp(atual, 0, g->linhas() - 1));
+    if (g->quantidade())
+        g->selectRow(std::clamp(atual, 0, g->quantidade() - 1));
+}
+
+// A quantity, price or remark typed in the grid: the line's total follows, without its discount.
+void liga_grade(ui::GradeEditavel* g, ui::EditorDocumento& janela, orcamentos::Orcamento& o, bool produto,
+                const std::function<void()>& mudou)
+{
+    g->setSomenteLeitura(!janela.emEdicao());
+    QObject::connect(&janela, &ui::EditorDocumento::estadoMudou, g,
+                     [g](ui::EditorDocumento::Estado e) { g->setSomenteLeitura(e == ui::EditorDocumento::Estado::Navegando); });
+    g->alterada = [g, &o, produto, mudou](int i, const QString& campo) {
+        auto& linhas = produto ? o.produtos : o.servicos;
+        if (i < 0 || size_t(i) >= linhas.size())
+            return;
+        const QVariantMap& r = g->linha(i);
+        if (campo == u"OBS")
+            linhas[size_t(i)].obs = r.value(S("OBS")).toString().left(2000);
+        else
+            orcamentos::edita_linha(o, produto, i, documentos::decimal(r.value(S("QTDE"))), documentos::decimal(r.value(S("VALOR"))));
+        g->setLinha(i, linha_grade(linhas[size_t(i)]));
+        mudou();
+    };
 }
 
 // "Retirar": the quantity asked over the grid's line.
-bool retira_linha(ui::GradeLinhas* g, orcamentos::Orcamento& o, bool produto)
+bool retira_linha(ui::GradeEditavel* g, orcamentos::Orcamento& o, bool produto)
 {
     const int i = g->linhaAtual();
     const auto& linhas = produto ? o.produtos : o.servicos;
@@ -160,9 +185,10 @@ ItensOrcamento::ItensOrcamento(ui::EditorDocumento& janela, orcamentos::Orcament
     m->addStretch(1);
     v->addLayout(m);
     medidas(orcamentos::TipoUnidade::Un);
-    grade_ = new ui::GradeLinhas(colunas_grade(true, casas), arquivo_programa(S("tabelas.ini")), S("IORCAMENTO"), this);
+    grade_ = new ui::GradeEditavel(colunas_grade(true, casas, config::altera_preco_orcamento()), this);
     grade_->setObjectName(S("grade_itens"));
     v->addWidget(grade_, 1);
+    liga_grade(grade_, janela, o_, true, [this] { Q_EMIT mudou(); });
     if (!config::altera_preco_orcamento()) {
         entrada_->campoValor()->setReadOnly(true);
         entrada_->campoValor()->setCursor(Qt::ForbiddenCursor);
@@ -270,7 +296,7 @@ void ItensOrcamento::incluir()
     if (r.situacao != documentos::Inclusao::Incluida && r.situacao != documentos::Inclusao::Somada)
         return;
     mostra();
-    grade_->setLinhaAtual(r.linha);
+    grade_->selectRow(r.linha);
     limpa();
     Q_EMIT mudou();
 }
@@ -302,7 +328,7 @@ void ItensOrcamento::leCodigoBarras()
         return;
     }
     mostra();
-    grade_->setLinhaAtual(r.linha);
+    grade_->selectRow(r.linha);
     Q_EMIT mudou();
 }
 
@@ -344,9 +370,10 @@ ServicosOrcamento::ServicosOrcamento(ui::EditorDocumento& janela, orcamentos::Or
     v->addLayout(h);
     entrada_ = new ui::LinhaEntrada(S("serv"), {2, 3, false, 2000}, this);
     v->addWidget(entrada_);
-    grade_ = new ui::GradeLinhas(colunas_grade(false, 2), arquivo_programa(S("tabelas.ini")), S("IORCAMENTO2"), this);
+    grade_ = new ui::GradeEditavel(colunas_grade(false, 2, true), this);
     grade_->setObjectName(S("grade_servicos"));
     v->addWidget(grade_, 1);
+    liga_grade(grade_, janela, o_, false, [this] { Q_EMIT mudou(); });
     janela.campo(S("TABELAPRECOS"), tabela_);
     janela.soEmEdicao({tabela_, entrada_, retirar});
     connect(retirar, &QPushButton::clicked, this, &ServicosOrcamento::retirar);

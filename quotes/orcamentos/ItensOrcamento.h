@@ -11,7 +11,7 @@ class QLineEdit;
 class QComboBox;
 namespace ui {
 class EditorDocumento;
-class GradeLinhas;
+class GradeEditavel;
 class LinhaEntrada;
 class MoneyEdit;
 }
@@ -39,7 +39,7 @@ public:
     void localizar();
     void porCodigo(const QString& codigo);
     ui::LinhaEntrada* entrada() const { return entrada_; }
-    ui::GradeLinhas* grade() const { return grade_; }
+    ui::GradeEditavel* grade() const { return grade_; }
     // The grid's current line; -1 when none.
     int linhaAtual() const;
 
@@ -56,7 +56,7 @@ private:
     QLineEdit* barras_;
     ui::LinhaEntrada* entrada_;
     ui::MoneyEdit *comp_, *larg_, *alt_;
-    ui::GradeLinhas* grade_;
+    ui::GradeEditavel* grade_;
     std::unique_ptr<Alvo> alvo_;
 };
 
@@ -84,5 +84,5 @@ private:
     orcamentos::Orcamento& o_;
     QComboBox* tabela_;
     ui::LinhaEntrada* entrada_;
-    ui::GradeLinhas* grade_;
+    ui::GradeEditavel* grade_;
 };

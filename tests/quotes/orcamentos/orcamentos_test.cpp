@@ -10,8 +10,8 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/QtText.h"
 
-using namespace orcamentos;
-using documentos::Decimal;
+// Inside the namespace: the subsystem's other tests share this program and its names.
+namespace orcamentos {
 
 namespace {
 
@@ -465,3 +465,5 @@ TEST_F(OrcamentoTest, ConversionMakesOneServiceOrderOrNothing)
         << "another company's quote";
     EXPECT_EQ(numeros_para_venda({U("A"), U("B")}), "A,B");
 }
+
+} // namespace orcamentos

@@ -1,0 +1,150 @@
+// The quote's window: a quote typed, estimated and cancelled leaves nothing; typed and saved, it is
+// written whole; the list finds it and sums it by status.
+
+#include "quotes/orcamentos/CadOrcamentoForm.h"
+#include "quotes/orcamentos/FrameOrcamentos.h"
+#include "quotes/orcamentos/ItensOrcamento.h"
+
+#include "core/DM.h"
+#include "platform/db/Query.h"
+#include "platform/ui/GradeEditavel.h"
+#include "platform/ui/LinhaEntrada.h"
+#include "platform/ui/MoneyEdit.h"
+#include "tests/support/Controles.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/UiScript.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+QString T(const char* t) { return QString::fromUtf8(t); }
+
+// The pictures of the screens, when asked for (ZELTRA_SCREENSHOTS names the folder).
+void foto(QWidget& w, const char* nome)
+{
+    const QString pasta = qEnvironmentVariable("ZELTRA_SCREENSHOTS");
+    if (!pasta.isEmpty())
+        w.grab().save(pasta + u'/' + T(nome) + T(".png"));
+}
+
+class CadOrcamentoTest : public DmTest
+{
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        for (const char* sql : {
+                 "update config set est_tab01 = 'Varejo', est_tab02 = 'Atacado', o_tabelavenda = 'Varejo', serv_tab01 = 'Normal',"
+                 " o_tabelaservico = 'Normal', o_intro = 'Prezados, segue nosso orçamento.', casasdec_prod = 2 where empresa = 1",
+                 "insert into produtos (idproduto, empresa, nprod, codbarras, descricao, precovenda, precovenda2, ipi, ncmsh, unvenda,"
+                 " precocusto, situacao) values (9001, 1, '000101', '789100', 'CABO USB 2.0 1,5 M', 100, 90, 10, '8544', 'UN', 60, 'Ativo')",
+                 "insert into produtos (idproduto, empresa, nprod, codbarras, descricao, precovenda, precovenda2, unvenda, situacao)"
+                 " values (9002, 1, '000102', '789101', 'MOUSE ÓPTICO USB', 39.9, 35, 'UN', 'Ativo')",
+                 "insert into servicos (idservico, empresa, nservico, descricao, valor, unidade) values (9001, 1, '0001', 'INSTALAÇÃO DE REDE', 120, 'H')",
+                 "insert into clientes (idcliente, empresa, cod, razao, bloqueado, tipo, ie, rg, uf, cidade) values"
+                 " (7001, 1, '000007', 'MARIA D''ÁVILA', 'Ativo', 'F', '', '12.345.678-9', 'SP', 'Campinas')",
+                 "insert into relacionamentost (codigo, empresa, uf, ncm, aliqori, aliqdesti, mva) values (1, 1, 'SP', '8544', 12, 18, 40)"})
+            db::execute(DM->Database, T(sql));
+        DM->Transaction().commitRetaining();
+        DM->abre_empresa(1);
+    }
+    int conta(const char* tabela) { return db::scalar(DM->Database, T("select count(*) from ") + T(tabela)).toInt(); }
+    void enter(QWidget& f, const char* nome, const QString& t)
+    {
+        auto* e = achar<QLineEdit>(f, nome);
+        e->setText(t);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    // a client, two products by code and bar code, a service and the estimate
+    void preenche(TCadOrcamentoForm& f)
+    {
+        enter(f, "IDCLIENTE", T("7"));
+        enter(f, "prod_codigo", T("101"));
+        achar<ui::MoneyEdit>(f, "prod_qtde")->setText(T("2"));
+        f.itens()->incluir();
+        enter(f, "ed_codbarras", T("3*789101"));
+        enter(f, "serv_codigo", T("1"));
+        f.servicos()->incluir();
+        f.estimar();
+    }
+};
+
+} // namespace
+
+TEST_F(CadOrcamentoTest, CancelOrCloseAfterLinesAndAnEstimateLeaveNothing)
+{
+    UiScript caixas;
+    for (int fecha = 0; fecha < 2; ++fecha) {
+        TCadOrcamentoForm f;
+        f.resize(1366, 768);
+        f.novo();
+        f.show();
+        preenche(f);
+        EXPECT_EQ(f.orcamento().texto("NOMECLI"), T("MARIA D'ÁVILA"));
+        EXPECT_EQ(f.orcamento().texto("CLI_IE"), T("12.345.678-9")) << "a person's RG";
+        ASSERT_EQ(f.orcamento().produtos.size(), 2u);
+        EXPECT_EQ(f.orcamento().totais.prod.texto(2), T("319,70"));
+        EXPECT_EQ(f.orcamento().totais.icmsst.texto(2), T("31,44"));
+        // a client registered meanwhile is committed on its own
+        db::execute(DM->Database, T("insert into clientes (idcliente, empresa, cod, razao) values (:id, 1, :c, 'NOVO')"),
+                    {{"id", 7100 + fecha}, {"c", T("00009%1").arg(fecha)}});
+        DM->Transaction().commitRetaining();
+        if (fecha == 0) {
+            foto(f, "orcamento");
+            achar<QTabWidget>(f, "abas")->setCurrentIndex(2);
+            foto(f, "orcamento_totais");
+            achar<QTabWidget>(f, "abas")->setCurrentIndex(1);
+            foto(f, "orcamento_servicos");
+            clica(f, "bt_cancelar");
+        } else {
+            f.close();
+        }
+        EXPECT_FALSE(f.isVisible());
+    }
+    EXPECT_EQ(conta("orcamento") + conta("iorcamento") + conta("iorcamento2"), 0);
+    EXPECT_EQ(conta("clientes where razao = 'NOVO'"), 2);
+}
+
+TEST_F(CadOrcamentoTest, SaveWritesTheQuoteAndTheListFindsIt)
+{
+    UiScript caixas;
+    TCadOrcamentoForm f;
+    f.novo();
+    f.show();
+    EXPECT_FALSE(f.gravar()) << "no client yet";
+    ASSERT_FALSE(caixas.messages().isEmpty());
+    EXPECT_EQ(caixas.messages().back().text, T("Campo \"Cliente\" de preenchimento obrigatório!"));
+    preenche(f);
+    // a quantity typed in the grid: the line is quantity × price, without its discount
+    auto* grade = f.itens()->grade();
+    grade->model()->setData(grade->model()->index(1, 2), T("4"), Qt::EditRole);
+    EXPECT_EQ(f.orcamento().produtos[1].total.texto(2), T("159,60"));
+    EXPECT_EQ(f.orcamento().totais.prod.texto(2), T("359,60"));
+    // the table changed and the lines repriced: discount of one unit, header discount gone
+    auto* tabela = achar<QComboBox>(f, "TABELAPRECO");
+    caixas.answer(ui::Answer::Yes);
+    tabela->setCurrentText(T("Atacado"));
+    Q_EMIT tabela->activated(tabela->currentIndex());
+    EXPECT_EQ(f.orcamento().produtos[0].valor.texto(2), T("90,00"));
+    EXPECT_EQ(f.orcamento().totais.prod.texto(2), T("320,00"));
+    ASSERT_TRUE(f.gravar());
+    EXPECT_EQ(db::scalar(DM->Database, T("select norcamento || '|' || tabelaprecos || '|' || cast(valorprod as numeric(9, 2)) || '|'"
+                                         " || cast(valorserv as numeric(9, 2)) from orcamento"))
+                  .toString(),
+              T("000001|Normal|320.00|120.00"));
+    EXPECT_EQ(conta("iorcamento where norcamento = '000001' and empresa = 1"), 2);
+    EXPECT_EQ(conta("iorcamento2 where norcamento = '000001' and un = 'H'"), 1);
+
+    TFrameOrcamentos lista;
+    lista.resize(1366, 768);
+    lista.show();
+    lista.pesquisar();
+    ASSERT_EQ(lista.linhas(), 1);
+    EXPECT_EQ(lista.soma(0)->text(), T("491,44")) << "with the estimate made before the repricing";
+    foto(lista, "orcamentos_lista");
+}
