@@ -244,9 +244,9 @@ TEST_F(OrcamentoTest, SaveChecksFirstThenWritesTheWholeQuote)
     EXPECT_EQ(outra.numero(), "000001");
 }
 
-// Two terminals saving at once: the automatic number passes over the one the other terminal holds;
+// Two terminals saving or copying at once: the automatic number passes over the one the other terminal holds;
 // a typed number the other terminal is saving is refused like a stored one.
-TEST_F(OrcamentoTest, TwoTerminalsNeverSaveOneNumber)
+TEST_F(OrcamentoTest, TwoTerminalsNeverSaveOrCopyUnderOneNumber)
 {
     auto b = segundoTerminal();
     Orcamento pa = um("ANA"), pb = um("BETO");
@@ -275,6 +275,20 @@ TEST_F(OrcamentoTest, TwoTerminalsNeverSaveOneNumber)
     grava(*b, 1, c, false);
     EXPECT_EQ(c.numero(), "000003") << "a typed number does not stop the numbering";
     EXPECT_EQ(conta(U("orcamento")), 4);
+    // copies likewise
+    QVariant ida, idb;
+    {
+        db::Unidade a(db);
+        ida = espelha(db, 1, pa.id, std::nullopt);
+        idb = espelha(*b, 1, pb.id, std::nullopt);
+        a.conclui();
+    }
+    const auto numero = [this](const QVariant& id) {
+        return db::scalar(db, U("select norcamento from orcamento where idorcamento = :id"), {{"id", id}}).toString();
+    };
+    EXPECT_EQ(numero(ida), "000004");
+    EXPECT_EQ(numero(idb), "000005");
+    EXPECT_EQ(conta(U("iorcamento where norcamento = '000005'")), 2) << "the copy's lines carry its own number";
 }
 
 TEST_F(OrcamentoTest, DeleteAndCopyAreEachOneUnit)
