@@ -94,6 +94,7 @@ QString senha_master() { return cfg(QStringLiteral("SENHAMASTER")); }
 QString logo_relatorio() { return cfg(QStringLiteral("LOGOREL")); }
 QString impressora_etiquetas() { return cfg(QStringLiteral("ETQ_IMP")); }
 bool timbrado_compra() { return cfg(QStringLiteral("TIMB_COMPRA")) == u"S"; }
+bool timbrado_cotacao() { return cfg(QStringLiteral("TIMB_COTACAO")) == u"S"; }
 bool maximiza_janelas() { return cfg(QStringLiteral("O_MAXIMIZA")) == u"S"; }
 QString metodo_preco() { return cfg(QStringLiteral("EST_METODOPRECO")); }
 bool lote_na_compra() { return cfg(QStringLiteral("EST_LOTE")) == u"S"; }

@@ -54,6 +54,7 @@ QString senha_master();             // SENHAMASTER
 QString logo_relatorio();           // LOGOREL
 QString impressora_etiquetas();     // ETQ_IMP
 bool timbrado_compra();             // TIMB_COMPRA is "S"
+bool timbrado_cotacao();            // TIMB_COTACAO is "S"
 bool maximiza_janelas();            // O_MAXIMIZA is "S"
 QString metodo_preco();             // EST_METODOPRECO
 bool lote_na_compra();              // EST_LOTE is "S"

@@ -4,13 +4,13 @@
 #   scripts/fuzz.sh <target> [seconds, default 60]
 # targets: ofx (bank statement reader), respostas (the postcode, CNPJ and credit bureau replies),
 # ini (config.ini read, write, read back), ncm (the NCM file), ecf (the front-of-store sales files),
-# xlsx and xls (the workbook readers), importacao (the statement import
+# xlsx and xls (the workbook readers), nfe (the suppliers' NF-e files), importacao (the statement import
 # behind the reader, on a real database; needs the normal build for zeltra-db).
 # A crash leaves its input in build/fuzz/<target>/achados/ and ends with a non-zero status: copy
 # that file into tests/fuzz/achados/<target>/, where the tests replay every input kept there.
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
-alvo=${1:?"uso: $0 ofx|respostas|ini|ncm|ecf|xlsx|xls|importacao [segundos]"}
+alvo=${1:?"uso: $0 ofx|respostas|ini|ncm|ecf|xlsx|xls|nfe|importacao [segundos]"}
 segundos=${2:-60}
 saida=${FUZZ_DIR:-$raiz/build/fuzz}/$alvo
 mkdir -p "$saida/corpus" "$saida/achados"
@@ -36,6 +36,10 @@ case "$alvo" in
     sementes=("$t"/fuzz/sementes/"$alvo")
     modulos+=(freexl libzip libxml-2.0)
     export LSAN_OPTIONS="suppressions=$t/fuzz/freexl.supp" ;;
+  nfe)
+    sementes=("$t"/platform/nfe/notas)
+    modulos+=(libxml-2.0)
+    dicionario=(-dict="$t/fuzz/nfe.dict") ;;
   importacao)
     sementes=("$t"/finance/ofx/extratos)
     dicionario=(-dict="$t/fuzz/ofx.dict")

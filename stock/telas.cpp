@@ -5,6 +5,9 @@
 #include "stock/compras/ComprasForm.h"
 #include "stock/compras/FrameCompras.h"
 #include "stock/compras/RelCompraForm.h"
+#include "stock/cotacao/CotacaoForm.h"
+#include "stock/cotacao/FrameCotacao.h"
+#include "stock/cotacao/RelCotacaoForm.h"
 #include "stock/acerto/AcertoEstoqueForm.h"
 #include "stock/acerto/TransfProdForm.h"
 #include "stock/etiquetas/EtiquetasImpForm.h"
@@ -27,6 +30,13 @@ void registra_telas_stock()
     telas::registra_abertura(QStringLiteral("TComprasForm"), [](QWidget* pai, const QVariant& idcompra) { abre_compra(idcompra, pai); });
     email::registra_anexo(QStringLiteral("compra"), [](const email::Documento& d, const QString& arquivo) {
         if (!pdf_relatorio_compra(d.id, arquivo))
+            throw email::ErroAnexo(QStringLiteral("Registro não localizado!"));
+    });
+    // the purchase quotations tab, its editor and the request the e-mail attaches
+    telas::registra_aba<TFrameCotacao>(QStringLiteral("Cotação p/ Compra"));
+    telas::registra_dialogo<TCotacaoForm>(QStringLiteral("TCotacaoForm"));
+    email::registra_anexo(QStringLiteral("cotacao"), [](const email::Documento& d, const QString& arquivo) {
+        if (!pdf_relatorio_cotacao(d.id, arquivo))
             throw email::ErroAnexo(QStringLiteral("Registro não localizado!"));
     });
     // the products list's "Outros": the stock adjustment and the transfer between companies

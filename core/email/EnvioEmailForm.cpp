@@ -259,6 +259,8 @@ void abre_envio_email(const EnvioEmail& envio, QWidget* pai)
     f.documento = envio.documento;
     f.setEmailDestinatario(envio.email);
     f.adicionaCopia(envio.copia);
+    for (const QString& c : envio.copias)
+        f.adicionaCopia(c);
     f.setDestinatario(envio.destinatario);
     f.setAssunto(envio.assunto);
     ui::execDialog(f);

@@ -5,6 +5,7 @@
 #include "core/email/email.h"
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -13,6 +14,7 @@ struct EnvioEmail
 {
     QString email;        // the recipient's address
     QString copia;        // a copy address
+    QStringList copias;   // more copy addresses, after it
     QString destinatario; // the recipient's name
     QString assunto;
     email::Documento documento; // the printout to attach (empty `tipo`: none)

@@ -19,6 +19,7 @@
 #include "registries/funcionarios/BuscaFuncForm.h"
 #include "registries/produtos/abre_produto.h"
 #include "registries/produtos/busca/BuscaProdForm.h"
+#include "stock/compras/ComprasNFForm.h"
 #include "stock/compras/ItensCompra.h"
 #include "stock/compras/PartesCompra.h"
 #include "stock/lotes/abre_lote.h"
@@ -214,7 +215,7 @@ void TComprasForm::monta()
     baixo->addWidget(gbt, 1);
     btRecalcular_ = botao(S("Recalcular"), "bt_recalcular", this);
     btNf_ = botao(S("Informações da\r\nNF de Entrada"), "bt_nf_entrada", this);
-    btNf_->setEnabled(false); // the fiscal entry dialog is not built yet
+    connect(btNf_, &QPushButton::clicked, this, &TComprasForm::abreNfEntrada);
     btGravar_ = botao(S("Gravar"), "bt_gravar", this);
     btCancelar_ = botao(S("Cancelar"), "bt_cancelar", this);
     for (QWidget* w : {btRecalcular_, btNf_, btGravar_, btCancelar_})
@@ -438,6 +439,27 @@ bool TComprasForm::gravar()
         return false;
     accept();
     return true;
+}
+
+void TComprasForm::abreNfEntrada()
+{
+    if (!leCabecalho())
+        return;
+    // the entry is kept by the order's number
+    if (c_.novo()) {
+        ui::mensagem(S("Grave o pedido de compra antes de informar a nota fiscal de entrada."), S("Atenção"), ui::Icon::Warning);
+        return;
+    }
+    TComprasNFForm f(DM->Database, DM->empresa(), c_, this);
+    if (ui::execDialog(f) != QDialog::Accepted || !f.gravado())
+        return;
+    for (auto it = f.nf().cbegin(); it != f.nf().cend(); ++it)
+        c_.cab[it.key()] = it.value();
+    QVariantMap h = c_.cab;
+    h[S("FRETEINC")] = c_.frete_no_total() ? S("Sim") : S("Não");
+    pondo_ = true;
+    poe(h);
+    pondo_ = false;
 }
 
 void TComprasForm::abreLote() { itens_->abreLote(); }

@@ -41,6 +41,7 @@ public:
     void geraAVista();
     void geraAPrazo(); // the group's "Gerar"
     void abreLote();
+    void abreNfEntrada(); // "Informações da NF de Entrada"
     void editaCustos();
     void gravaCustos();
     void cadastrarProdutoLinha(); // popup on a line of code "0"

@@ -10,10 +10,12 @@
 #include "core/programa.h"
 #include "core/sessao.h"
 #include "platform/db/Error.h"
+#include "platform/ui/Arquivos.h"
 #include "platform/ui/Messages.h"
 #include "stock/compras/ComprasForm.h"
 #include "stock/compras/RelCompraForm.h"
 #include "stock/compras/compras.h"
+#include "stock/compras/nfe_compras.h"
 #include "stock/seriais/abre_series.h"
 
 #include <QCheckBox>
@@ -85,7 +87,6 @@ TFrameCompras::TFrameCompras(QWidget* parent) : ui::ListaFrame(DM->Database, col
     imprimir_ = botao(S("Imprimir"), "bt_imprimir");
     email_ = botao(S("Enviar por E-mail"), "bt_email");
     xml_ = botao(S("Novo - via XML NFe"), "bt_xml");
-    xml_->setEnabled(false); // the supplier's invoice import is not built yet
     entrega_ = botao(S("Confirmar Entrega"), "bt_entrega");
     faturar_ = botao(S("Faturar"), "bt_faturar");
     estornar_ = botao(S("Estornar Entrega"), "bt_estornar");
@@ -128,6 +129,7 @@ TFrameCompras::TFrameCompras(QWidget* parent) : ui::ListaFrame(DM->Database, col
     setPermissoes(permissoes_lista({}));
     connect(imprimir_, &QPushButton::clicked, this, &TFrameCompras::imprimir);
     connect(email_, &QPushButton::clicked, this, &TFrameCompras::enviarEmail);
+    connect(xml_, &QPushButton::clicked, this, &TFrameCompras::importarXml);
     connect(entrega_, &QPushButton::clicked, this, &TFrameCompras::confirmarEntrega);
     connect(faturar_, &QPushButton::clicked, this, &TFrameCompras::faturar);
     connect(estornar_, &QPushButton::clicked, this, &TFrameCompras::estornarEntrega);
@@ -217,6 +219,19 @@ void TFrameCompras::depois(const QVariant& id)
     pesquisar();
     localiza(id);
     codigo = id;
+}
+
+void TFrameCompras::importarXml()
+{
+    const QString arquivo = ui::arquivoEscolher(this, S("Nota Fiscal Eletrônica (*.xml)"));
+    if (arquivo.isEmpty())
+        return;
+    const auto r = compras::importa_arquivo(DM->Database, DM->empresa(), arquivo, QDate::currentDate());
+    if (const auto* m = std::get_if<QString>(&r)) {
+        ui::mensagem(*m, S("ERRO"), ui::Icon::Error);
+        return;
+    }
+    depois(std::get<compras::Importada>(r).idcompra);
 }
 
 void TFrameCompras::confirmarEntrega()

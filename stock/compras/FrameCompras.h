@@ -16,6 +16,8 @@ class TFrameCompras : public ui::ListaFrame
 public:
     explicit TFrameCompras(QWidget* parent = nullptr);
 
+    // "Novo - via XML NFe": a new order from a supplier's invoice file, selected in the list.
+    void importarXml();
     void confirmarEntrega();
     void faturar();
     void estornarEntrega();

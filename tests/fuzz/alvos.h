@@ -18,6 +18,7 @@ int fuzz_respostas(const uint8_t* dados, size_t tamanho);
 int fuzz_ini(const uint8_t* dados, size_t tamanho);
 int fuzz_ncm(const uint8_t* dados, size_t tamanho);
 int fuzz_ecf(const uint8_t* dados, size_t tamanho);
+int fuzz_nfe(const uint8_t* dados, size_t tamanho);
 // On a database with the account 7 of company 1; leaves nothing behind.
 int fuzz_importacao(db::Database& db, const uint8_t* dados, size_t tamanho);
 

@@ -53,6 +53,7 @@ TEST(FuzzReplay, ReadersTakeTheirSeedsAndEveryInputOnceFound)
     replay({QStringLiteral("fuzz/sementes/ini"), QStringLiteral("fuzz/achados/ini")}, fuzz_ini, 1);
     replay({QStringLiteral("fuzz/sementes/ncm"), QStringLiteral("fuzz/achados/ncm")}, fuzz_ncm, 1);
     replay({QStringLiteral("fuzz/sementes/ecf"), QStringLiteral("fuzz/achados/ecf")}, fuzz_ecf, 2);
+    replay({QStringLiteral("platform/nfe/notas"), QStringLiteral("platform/nfe/hostis"), QStringLiteral("fuzz/achados/nfe")}, fuzz_nfe, 10);
 }
 
 class FuzzImportacao : public DmTest

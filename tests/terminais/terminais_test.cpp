@@ -1055,6 +1055,45 @@ TEST_F(TerminaisTest, TwoTerminalsPurchasesNumberApartAndDeliverOnce)
     EXPECT_EQ(valor(QStringLiteral("select count(*) from prodmov")).toInt(), 2);
 }
 
+TEST_F(TerminaisTest, TwoTerminalsImportingSuppliersInvoicesTakeDifferentNumbers)
+{
+    // an issuer not registered: each terminal may register it, never under the other's code
+    const QString nota = pasta_fonte() + QStringLiteral("/tests/platform/nfe/notas/nfe400_simples_cpf.xml");
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    constexpr int n = 10;
+    a->envia({QStringLiteral("xmlcompra"), QString::number(n), nota});
+    b->envia({QStringLiteral("xmlcompra"), QString::number(n), nota});
+    const QStringList la = a->resposta(), lb = b->resposta();
+    ASSERT_EQ(la.value(0), QStringLiteral("ok")) << la;
+    ASSERT_EQ(lb.value(0), QStringLiteral("ok")) << lb;
+    QSet<QString> numeros;
+    for (const QString& par : la.value(1).split(u',') + lb.value(1).split(u','))
+        numeros.insert(par.section(u':', 0, 0));
+    EXPECT_EQ(numeros.size(), 2 * n);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from compras")).toInt(), 2 * n);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from icompra")).toInt(), 4 * n);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from fornecedores")).toInt(),
+              valor(QStringLiteral("select count(distinct cod) from fornecedores")).toInt());
+}
+
+TEST_F(TerminaisTest, TwoTerminalsSavingNewQuotationsTakeDifferentNumbers)
+{
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    constexpr int n = 15;
+    a->envia({QStringLiteral("cotacoes"), QString::number(n)});
+    b->envia({QStringLiteral("cotacoes"), QString::number(n)});
+    const QStringList la = a->resposta(), lb = b->resposta();
+    ASSERT_EQ(la.value(0), QStringLiteral("ok")) << la;
+    ASSERT_EQ(lb.value(0), QStringLiteral("ok")) << lb;
+    const QStringList todos = la.value(1).split(u',') + lb.value(1).split(u',');
+    EXPECT_EQ(QSet<QString>(todos.begin(), todos.end()).size(), 2 * n);
+    // each quotation's line under its own number: none mixed into another's
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from cotacao_itens")).toInt(), 2 * n);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from (select ncotacao from cotacao_itens group by ncotacao having count(*) > 1)")).toInt(), 0);
+}
+
 TEST_F(TerminaisTest, TwoTerminalsTypingManualMovementsKeepTheirLinesApart)
 {
     auto a = terminal(QStringLiteral("pc1"));

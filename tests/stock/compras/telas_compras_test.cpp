@@ -9,6 +9,8 @@
 #include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/MoneyEdit.h"
 #include "stock/compras/ComprasForm.h"
+#include "stock/compras/ComprasNFForm.h"
+#include "stock/compras/nfe_compras.h"
 #include "stock/compras/FrameCompras.h"
 #include "stock/compras/RelCompraForm.h"
 #include "stock/seriais/SerieEntradaForm.h"
@@ -20,6 +22,8 @@
 #include "tests/support/PdfText.h"
 #include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
+#include "tests/support/Pastas.h"
+#include "platform/ui/Arquivos.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,6 +34,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QGroupBox>
 #include <QTest>
 
 using money::Decimal;
@@ -430,4 +436,90 @@ TEST_F(TelasComprasTest, PayablesListOpensTheOrderOfTheSelectedPayable)
     EXPECT_EQ(dialogos.aberturas, 1);
     EXPECT_EQ(aberta.toInt(), ids[1]);
     EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST_F(TelasComprasTest, NewFromASuppliersInvoiceSelectsTheOrderOrSaysWhyNot)
+{
+    UiScript ui;
+    TFrameCompras f;
+    f.show();
+    auto* botao = achar<QPushButton>(f, "bt_xml");
+    ASSERT_TRUE(botao->isEnabled());
+    const QString pasta = pasta_fonte() + utf8("/tests/platform/nfe/");
+    QString filtro;
+    QString escolhido;
+    const auto anterior = ui::setEscolherHandler([&](const QString& fl) {
+        filtro = fl;
+        return escolhido;
+    });
+    botao->click(); // cancelled: nothing
+    EXPECT_EQ(filtro, utf8("Nota Fiscal Eletrônica (*.xml)"));
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_EQ(db::scalar(DM->Database, utf8("select count(*) from compras")).toInt(), 0);
+
+    escolhido = pasta + utf8("hostis/qcom_virgula.xml");
+    botao->click();
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages()[0].title, utf8("ERRO"));
+    EXPECT_TRUE(ui.messages()[0].text.startsWith(utf8("Erro a importar o pedido de compra via XML")));
+    EXPECT_TRUE(ui.messages()[0].text.contains(utf8("qCom"))) << ui.messages()[0].text.toStdString();
+    EXPECT_EQ(db::scalar(DM->Database, utf8("select count(*) from compras")).toInt(), 0);
+
+    escolhido = pasta + utf8("notas/nfe400_simples_cpf.xml");
+    botao->click();
+    EXPECT_EQ(ui.messages().size(), 1);
+    const QVariant id = db::scalar(DM->Database, utf8("select idcompra from compras"));
+    ASSERT_TRUE(id.isValid());
+    EXPECT_EQ(f.codigo, id);
+    ui::setEscolherHandler(anterior);
+    foto(f, "compras_xml");
+}
+
+TEST_F(TelasComprasTest, FiscalEntryReloadsFromTheInvoiceAndTheEditorKeepsItsColumns)
+{
+    UiScript ui;
+    const QString pasta = pasta_fonte() + utf8("/tests/platform/nfe/notas/");
+    const auto r = compras::importa_arquivo(DM->Database, 1, pasta + utf8("nfe400_protocolo.xml"), QDate::currentDate());
+    ASSERT_TRUE(std::holds_alternative<compras::Importada>(r));
+    const QVariant id = std::get<compras::Importada>(r).idcompra;
+    auto c = *compras::le_compra(DM->Database, id);
+    c.cab[utf8("NFCHAVE")] = QVariant();
+
+    TComprasForm novo;
+    novo.abre(compras::nova_compra(QDate::currentDate()));
+    Dialogos dialogos(true);
+    novo.abreNfEntrada(); // an order never saved: asked to save it first
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].text.contains(utf8("Grave o pedido")));
+
+    TComprasForm editor;
+    editor.abre(c);
+    dialogos.quando<TComprasNFForm>([&](TComprasNFForm& f) {
+        f.recarregarDe(pasta + utf8("nfe200.xml"));
+        auto* grade = achar<QTableWidget>(f, "grade_itens");
+        EXPECT_EQ(grade->rowCount(), 3);
+        EXPECT_EQ(grade->item(0, 4)->text(), utf8("1102"));
+        EXPECT_EQ(achar<QLineEdit>(f, "ed_nf")->text(), utf8("001234"));
+        EXPECT_EQ(achar<QComboBox>(f, "cb_formapagto")->currentText(), utf8("3 - Outros"));
+        EXPECT_EQ(achar<ui::MoneyEdit>(f, "ed_pis")->text(), utf8("40.000,00"));
+        f.alterarItem(1);
+        EXPECT_TRUE(achar<QGroupBox>(f, "painel_alteracao")->isVisibleTo(&f));
+        EXPECT_FALSE(grade->isEnabled());
+        EXPECT_EQ(achar<QLineEdit>(f, "ed_cfopent")->text(), utf8("1403"));
+        achar<QLineEdit>(f, "ed_cfopent")->setText(utf8("1405"));
+        f.aplicarAlteracao();
+        EXPECT_TRUE(grade->isEnabled());
+        EXPECT_EQ(grade->item(1, 4)->text(), utf8("1405"));
+        f.zerarIcms();
+        EXPECT_EQ(grade->item(0, 10)->text(), utf8("0,00"));
+        achar<QLineEdit>(f, "ed_chave")->setText(utf8("CHAVE NOVA"));
+        foto(f, "compras_nf_entrada");
+        f.gravar();
+    }, Dialogos::Janela::Visivel);
+    editor.abreNfEntrada();
+    EXPECT_EQ(editor.compra().cab.value(utf8("NFCHAVE")).toString(), utf8("CHAVE NOVA"));
+    EXPECT_EQ(db::scalar(DM->Database, utf8("select nfchave from compras where idcompra = :id"), {{utf8("id"), id}}).toString(),
+              utf8("CHAVE NOVA"));
+    EXPECT_EQ(db::scalar(DM->Database, utf8("select pis from notafiscalent")).toDouble(), 40000.0);
+    EXPECT_EQ(db::scalar(DM->Database, utf8("select baseicms from notafiscalent")).toDouble(), 0.0);
 }

@@ -33,6 +33,10 @@
 //                            QTDE of product NPROD paid in cash ("Dinheiro") -> ok NVENDA,NVENDA,...
 //   compras N NPROD          N new purchase orders of one line (2 of NPROD at 10.00) saved one after the other
 //                            -> ok IDCOMPRA:NCOMPRA,...
+//   xmlcompra N ARQUIVO      N purchase orders imported from the supplier's invoice ARQUIVO one after the other
+//                            -> ok NCOMPRA:CODFORNECEDOR,...
+//   cotacoes N               N new purchase quotations of one line (product P1) saved one after the other
+//                            -> ok NCOTACAO,...
 //   entrega ID               the purchases list's delivery of order ID (Yes to its question) -> ok
 //   movlinha TIPO NPROD QTDE a line typed in this terminal's manual movement (one is started under
 //                            its provisional key when none is open) -> ok IDIPRODMOV
@@ -70,6 +74,8 @@
 #include "service_orders/os/ordens.h"
 #include "service_orders/web/osweb.h"
 #include "stock/compras/compras.h"
+#include "stock/compras/nfe_compras.h"
+#include "stock/cotacao/cotacoes.h"
 #include "stock/movestoque/movestoque.h"
 
 #include <QStringList>
@@ -277,6 +283,30 @@ public:
                 compras::inclui(p, e, compras::produto_exato(DM->Database, DM->empresa(), e.codigo));
                 compras::grava_compra(DM->Database, DM->empresa(), p);
                 r << p.idcompra.toString() + u':' + p.ncompra();
+            }
+            return {QStringLiteral("ok"), r.join(u',')};
+        }
+        if (cmd == QLatin1String("cotacoes")) {
+            QStringList r;
+            for (int i = 0; i < c.value(1).toInt(); ++i) {
+                cotacao::Cotacao k = cotacao::nova(QDate::currentDate());
+                cotacao::inclui(k, {QStringLiteral("P1"), QStringLiteral("PRODUTO P1"), QStringLiteral("UN")}, money::Decimal(i + 1));
+                cotacao::grava(DM->Database, DM->empresa(), k);
+                r << k.ncotacao();
+            }
+            return {QStringLiteral("ok"), r.join(u',')};
+        }
+        if (cmd == QLatin1String("xmlcompra")) {
+            QStringList r;
+            for (int i = 0; i < c.value(1).toInt(); ++i) {
+                const auto x = compras::importa_arquivo(DM->Database, DM->empresa(), c.value(2), QDate::currentDate());
+                if (const auto* m = std::get_if<QString>(&x))
+                    return {QStringLiteral("erro"), *m};
+                const auto& k = std::get<compras::Importada>(x);
+                r << k.ncompra + u':'
+                         + db::scalar(DM->Database, QStringLiteral("select cod from fornecedores where idfornecedor = :id"),
+                                      {{QStringLiteral("id"), k.idfornecedor}})
+                               .toString();
             }
             return {QStringLiteral("ok"), r.join(u',')};
         }

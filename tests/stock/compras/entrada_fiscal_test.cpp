@@ -1,0 +1,146 @@
+#include "stock/compras/entrada_fiscal.h"
+#include "stock/compras/nfe_compras.h"
+
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/Pastas.h"
+
+using namespace compras;
+using money::Decimal;
+
+namespace {
+
+QString TE(const char* s) { return QString::fromUtf8(s); }
+Decimal DE(const char* s) { return *Decimal::le(QString::fromLatin1(s).replace(u'.', u',')); }
+const QString kNotasEntrada = pasta_fonte() + TE("/tests/platform/nfe/notas/");
+
+nfe::Nota notaEntrada(const char* arquivo)
+{
+    auto r = nfe::leArquivo(kNotasEntrada + TE(arquivo));
+    EXPECT_TRUE(std::holds_alternative<nfe::Nota>(r));
+    return std::get<nfe::Nota>(r);
+}
+
+class EntradaFiscalTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        auto r = importa_arquivo(db, 1, kNotasEntrada + TE("nfe400_protocolo.xml"), QDate(2026, 12, 15));
+        ASSERT_TRUE(std::holds_alternative<Importada>(r)) << std::get<QString>(r).toStdString();
+        compra = std::get<Importada>(r);
+    }
+    QVariant um(const char* sql) { return db::scalar(db, TE(sql)); }
+    QStringList coluna(const char* col)
+    {
+        QStringList r;
+        db::Query q(db, TE("select ") + TE(col) + TE(" from notafiscalentprod where ncompra = :n and empresa = 1 order by idnotafiscalentprod"));
+        q.bind(TE("n"), compra.ncompra).open();
+        for (; !q.eof(); q.next())
+            r << q.value(0).toString();
+        return r;
+    }
+    Importada compra;
+};
+
+} // namespace
+
+TEST_F(EntradaFiscalTest, ReloadWritesTheItemsAndSaveKeepsTheHeaderToTheCent)
+{
+    EntradaFiscal cab = le_entrada(db, 1, compra.ncompra);
+    EXPECT_FALSE(cab.id.isValid());
+    QVariantMap nf;
+    recarrega(db, 1, compra.ncompra, notaEntrada("nfe400_protocolo.xml"), cab, nf);
+    EXPECT_EQ(coluna("nprodforne"), (QStringList{TE("A-100"), TE("B-200"), TE("C-300")}));
+    EXPECT_EQ(coluna("cfop"), (QStringList{TE("5102"), TE("5405"), TE("6102")}));
+    EXPECT_EQ(coluna("cfopent"), (QStringList{TE("1102"), TE("1403"), TE("2102")}));
+    EXPECT_EQ(coluna("cst_icms"), (QStringList{TE("00"), TE("10"), TE("00")}));
+    EXPECT_EQ(coluna("cst_ipi"), (QStringList{TE("50"), TE("53"), TE("50")}));
+    EXPECT_EQ(coluna("cst_pis"), (QStringList{TE("01"), TE("07"), TE("01")}));
+    EXPECT_EQ(coluna("quant_bc_pis"), (QStringList{TE("0"), TE("0"), TE("0")}));
+    EXPECT_EQ(Decimal::de_double(um("select vl_icms_st from notafiscalentprod where nprodforne = 'B-200'").toDouble()), DE("0.89"));
+    EXPECT_EQ(cab.datasaida, QDate(2024, 11, 6));
+    EXPECT_EQ(cab.formapagto, TE("2 - Pagamento à prazo"));
+    EXPECT_EQ(cab.basest, DE("1234.56"));
+    EXPECT_EQ(cab.pis, DE("40000"));
+    EXPECT_EQ(nf.value(TE("NFENTRADA")).toString(), TE("001234"));
+
+    // every item is shown while its order line is as imported
+    EXPECT_EQ(itens_fiscais(db, 1, compra.ncompra).size(), 3u);
+    grava_entrada(db, 1, compra.ncompra, compra.idcompra, cab, nf);
+    EXPECT_TRUE(cab.id.isValid());
+    const EntradaFiscal lida = le_entrada(db, 1, compra.ncompra);
+    EXPECT_EQ(lida.basest, DE("1234.56"));
+    EXPECT_EQ(lida.pis, DE("40000"));
+    EXPECT_EQ(lida.icms, DE("224.8"));
+    EXPECT_EQ(lida.formapagto, TE("2 - Pagamento à prazo"));
+    EXPECT_EQ(um("select count(*) from notafiscalent").toInt(), 1);
+    nf[TE("NFCHAVE")] = TE("CHAVE DIGITADA");
+    grava_entrada(db, 1, compra.ncompra, compra.idcompra, cab, nf);
+    EXPECT_EQ(um("select count(*) from notafiscalent").toInt(), 1);
+    EXPECT_EQ(um("select nfchave from compras").toString(), TE("CHAVE DIGITADA"));
+
+    // a line changed after the import hides its item
+    db::execute(db, TE("update icompra set qtde = 3 where codforne = 'B-200'"));
+    const auto itens = itens_fiscais(db, 1, compra.ncompra);
+    ASSERT_EQ(itens.size(), 2u);
+    EXPECT_EQ(itens[0].nprodforne, TE("A-100"));
+    EXPECT_EQ(itens[0].nprod, TE("0")); // not linked: the order line's code
+    EXPECT_EQ(itens[1].nprodforne, TE("C-300"));
+
+    // an order never saved has no number to keep its entry by
+    EntradaFiscal outra;
+    EXPECT_THROW(grava_entrada(db, 1, QString(), QVariant(), outra, nf), db::Error);
+}
+
+TEST_F(EntradaFiscalTest, ItemChangesAndClearingIcms)
+{
+    EntradaFiscal cab;
+    QVariantMap nf;
+    recarrega(db, 1, compra.ncompra, notaEntrada("nfe400_protocolo.xml"), cab, nf);
+    const QVariant id = itens_fiscais(db, 1, compra.ncompra)[1].id;
+
+    // one item, empty fields left as they were
+    EXPECT_EQ(altera_itens(db, 1, compra.ncompra, id, {TE("1405"), {}, TE("99"), {}, {}}), QString());
+    EXPECT_EQ(coluna("cfopent"), (QStringList{TE("1102"), TE("1405"), TE("2102")}));
+    EXPECT_EQ(coluna("cst_pis"), (QStringList{TE("01"), TE("99"), TE("01")}));
+    EXPECT_EQ(coluna("cst_ipi"), (QStringList{TE("50"), TE("53"), TE("50")}));
+    // every item; the values are data, never statement text
+    EXPECT_EQ(altera_itens(db, 1, compra.ncompra, {}, {{}, TE("'; --"), {}, {}, TE("102")}), QString());
+    EXPECT_EQ(coluna("cst_ipi"), (QStringList{TE("'; --"), TE("'; --"), TE("'; --")}));
+    EXPECT_EQ(coluna("cst_icms"), (QStringList{TE("102"), TE("102"), TE("102")}));
+    for (const char* ruim : {"12345", "12a4", "110", "1 02"})
+        EXPECT_FALSE(altera_itens(db, 1, compra.ncompra, {}, {TE(ruim), {}, {}, {}, {}}).isEmpty()) << ruim;
+    EXPECT_EQ(coluna("cfopent"), (QStringList{TE("1102"), TE("1405"), TE("2102")}));
+
+    zera_icms(db, 1, compra.ncompra, cab);
+    for (const char* col : {"vl_bc_icms", "vl_icms", "vl_bc_icms_st", "vl_icms_st", "aliq_icms", "aliq_st"})
+        EXPECT_EQ(coluna(col), (QStringList{TE("0"), TE("0"), TE("0")})) << col;
+    EXPECT_TRUE(cab.baseicms.zero());
+    EXPECT_TRUE(cab.icms.zero());
+    EXPECT_EQ(cab.basest, DE("1234.56"));
+}
+
+TEST_F(EntradaFiscalTest, AFailedReloadKeepsTheItemsItHad)
+{
+    EntradaFiscal cab;
+    QVariantMap nf;
+    recarrega(db, 1, compra.ncompra, notaEntrada("nfe400_protocolo.xml"), cab, nf);
+    db::execute(db, TE("create exception recusa_item 'item recusado'"));
+    db.transaction().commitRetaining();
+    db::execute(db, TE("create trigger nfentprod_recusa for notafiscalentprod before insert as begin"
+                      " if (new.nprodforne = '7892') then exception recusa_item; end"));
+    db.transaction().commitRetaining();
+    EntradaFiscal outra = cab;
+    EXPECT_THROW(recarrega(db, 1, compra.ncompra, notaEntrada("nfe400_simples_cpf.xml"), outra, nf), db::Error);
+    EXPECT_EQ(coluna("nprodforne"), (QStringList{TE("A-100"), TE("B-200"), TE("C-300")}));
+    // a Simples Nacional issuer's CSOSN stands in the ICMS CST
+    db::execute(db, TE("drop trigger nfentprod_recusa"));
+    db.transaction().commitRetaining();
+    recarrega(db, 1, compra.ncompra, notaEntrada("nfe400_simples_cpf.xml"), outra, nf);
+    EXPECT_EQ(coluna("cst_icms"), (QStringList{TE("101"), TE("102")}));
+    EXPECT_EQ(coluna("cfopent"), (QStringList{TE("1102"), TE("1929")}));
+    EXPECT_EQ(outra.formapagto, TE("1 - Pagamento à vista"));
+}

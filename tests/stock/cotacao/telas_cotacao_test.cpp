@@ -1,0 +1,148 @@
+// The quotations tab, its editor and its e-mail on a started program.
+
+#include "core/DM.h"
+#include "core/email/EnvioEmailForm.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Arquivos.h"
+#include "platform/ui/GradeEditavel.h"
+#include "platform/ui/LinhaEntrada.h"
+#include "platform/ui/MoneyEdit.h"
+#include "stock/cotacao/CotacaoForm.h"
+#include "stock/cotacao/FrameCotacao.h"
+#include "stock/cotacao/cotacoes.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/Dialogos.h"
+#include "tests/support/UiScript.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+QString TT(const char* s) { return QString::fromUtf8(s); }
+
+template <class T = QWidget>
+T* acharCot(QWidget& f, const char* nome)
+{
+    T* c = f.findChild<T*>(QString::fromLatin1(nome));
+    EXPECT_NE(c, nullptr) << nome;
+    return c;
+}
+
+void fotoCot(QWidget& w, const char* nome)
+{
+    const QByteArray pasta = qgetenv("ZELTRA_FOTOS");
+    if (pasta.isEmpty())
+        return;
+    w.resize(1366, 768);
+    w.show();
+    QTest::qWait(50);
+    w.grab().save(QDir(QString::fromLocal8Bit(pasta)).filePath(QString::fromLatin1(nome) + TT(".png")));
+}
+
+class TelasCotacaoTest : public DmTest
+{
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        for (const char* sql :
+             {"insert into produtos (idproduto, empresa, nprod, descricao, situacao, uncompra, codbarras) values"
+              " (1, 1, '000010', 'CAIXA DE PARAFUSOS', 'Ativo', 'CX', '7891000100103')",
+              "insert into fornecedores (idfornecedor, empresa, cod, razao, email1) values (5, 1, '0005', 'FERRAGENS SUL', 'sul@f.com')",
+              "insert into funcionarios (idfuncionario, empresa, nome, vendedor) values (3, 1, 'ANA COMPRAS', 'Sim')"})
+            db::execute(DM->Database, TT(sql));
+    }
+};
+
+} // namespace
+
+TEST_F(TelasCotacaoTest, TheEditorTakesLinesByCodeAndBarcodeAndSavesWhole)
+{
+    UiScript ui;
+    TCotacaoForm f;
+    f.abre(cotacao::nova(QDate::currentDate()));
+    auto* codigo = acharCot<QLineEdit>(f, "entrada_codigo");
+    codigo->setText(TT("10"));
+    QTest::keyClick(codigo, Qt::Key_Return);
+    EXPECT_EQ(codigo->text(), TT("000010"));
+    EXPECT_EQ(acharCot<QLineEdit>(f, "ed_un")->text(), TT("CX"));
+    acharCot<ui::MoneyEdit>(f, "entrada_qtde")->setText(TT("2"));
+    f.incluir();
+    auto* barras = acharCot<QLineEdit>(f, "ed_barras");
+    barras->setText(TT("5*7891000100103"));
+    f.porBarras();
+    ASSERT_EQ(f.cotacao().itens.size(), 1u);
+    EXPECT_EQ(f.cotacao().itens[0].qtde, money::Decimal(7));
+    barras->setText(TT("0000"));
+    f.porBarras();
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages()[0].text, TT("Produto não localizado."));
+    EXPECT_EQ(ui.messages()[0].title, TT("ATENÇÃO"));
+
+    acharCot<QLineEdit>(f, "ed_codforne")->setText(TT("0005"));
+    acharCot<QLineEdit>(f, "ed_fornecedor")->setText(TT("FERRAGENS SUL"));
+    f.incluirFornecedor();
+    ASSERT_EQ(f.cotacao().fornecedores.size(), 1u);
+    acharCot<QLineEdit>(f, "funcionario_codigo")->setText(TT("3"));
+    QTest::keyClick(acharCot<QLineEdit>(f, "funcionario_codigo"), Qt::Key_Return);
+    auto* forne = acharCot<QComboBox>(f, "IDFORNECEDOR");
+    forne->setCurrentIndex(forne->findText(TT("FERRAGENS SUL")));
+    fotoCot(f, "cotacao_editor");
+    ASSERT_TRUE(f.gravar());
+    const QVariantMap c = db::le_por_chave(DM->Database, TT("COTACAO"), TT("IDCOTACAO"), f.cotacao().idcotacao);
+    EXPECT_EQ(c.value(TT("NCOTACAO")).toString(), TT("000001"));
+    EXPECT_EQ(c.value(TT("FUNCIONARIO")).toString(), TT("ANA COMPRAS"));
+    EXPECT_EQ(c.value(TT("IDFUNCIONARIO")).toInt(), 3);
+    EXPECT_EQ(c.value(TT("CODFORNECEDOR")).toString(), TT("0005"));
+    EXPECT_EQ(c.value(TT("FORNECEDOR")).toString(), TT("FERRAGENS SUL"));
+    EXPECT_EQ(c.value(TT("STATUS")).toString(), TT("Pendente"));
+    EXPECT_EQ(db::scalar(DM->Database, TT("select qtde from cotacao_itens")).toDouble(), 7.0);
+
+    // "Cancelar" drops the editor's changes only
+    TCotacaoForm g;
+    g.abre(*cotacao::le(DM->Database, f.cotacao().idcotacao));
+    g.retirarFornecedor();
+    acharCot<QPushButton>(g, "bt_cancelar")->click();
+    EXPECT_EQ(db::scalar(DM->Database, TT("select count(*) from cotacao_forne")).toInt(), 1);
+}
+
+TEST_F(TelasCotacaoTest, TheTabSearchesMailsAndTurnsAQuotationIntoAnOrder)
+{
+    UiScript ui;
+    cotacao::Cotacao c = cotacao::nova(QDate::currentDate());
+    cotacao::inclui(c, *cotacao::produto_por_codigo(DM->Database, 1, TT("10")), money::Decimal(2));
+    cotacao::inclui_fornecedor(c, TT("0005"), TT("FERRAGENS SUL"));
+    cotacao::grava(DM->Database, 1, c);
+    TFrameCotacao f;
+    f.show();
+    f.pesquisar();
+    ASSERT_EQ(f.linhas(), 1);
+    ASSERT_TRUE(f.localiza(c.idcotacao));
+    fotoCot(f, "cotacao_lista");
+
+    Dialogos dialogos(true);
+    QStringList para;
+    dialogos.quando<TEnvioEmailForm>([&](TEnvioEmailForm& e) {
+        para << acharCot<QLineEdit>(e, "ed_email")->text();
+        EXPECT_EQ(acharCot<QLineEdit>(e, "ed_assunto")->text(), TT("Pedido de Cotação"));
+        EXPECT_EQ(e.documento.tipo, TT("cotacao"));
+    }, Dialogos::Janela::Oculta, true);
+    f.enviarEmail();
+    EXPECT_EQ(para, QStringList{TT("sul@f.com")});
+
+    ui.answer(ui::Answer::Yes);
+    f.transformar();
+    EXPECT_EQ(ui.messages().size(), 2);
+    EXPECT_EQ(ui.messages().last().text, TT("Pedido de compra criado com sucesso!"));
+    EXPECT_EQ(db::scalar(DM->Database, TT("select ncompra from compras")).toString(), TT("000001"));
+
+    acharCot<QRadioButton>(f, "rb_concluido")->setChecked(true);
+    f.pesquisar();
+    EXPECT_EQ(f.linhas(), 0);
+}
