@@ -58,7 +58,8 @@ db::Consulta relatorio_clientes_venda(const FiltroClientesVenda& f)
     }
     static const char* const ordens[] = {" order by empresa, razao", " order by cod", " order by razao", " order by fantasia",
                                          " order by cidade", " order by uf"};
-    return ComandoRelatorio(QStringLiteral("select * from viclivend where (ultimavenda not between :d1 and :d2 or ultimavenda is null)"))
+    // the latest sale named once (each mention runs the view's sub-select again); never bought is not within the days
+    return ComandoRelatorio(QStringLiteral("select * from viclivend where (ultimavenda between :d1 and :d2) is not true"))
         .liga(QStringLiteral("d1"), hoje.addDays(-f.dias))
         .liga(QStringLiteral("d2"), hoje)
         .empresas(QStringLiteral("empresa"), f.empresas)

@@ -95,6 +95,18 @@ QStringList grupos_principais_rel(db::Database& db, int empresa)
 }
 
 namespace {
+// The items with their order (VIPRODVEND). When a filter on the order's own columns is set, an
+// item without its order is out anyway, so the view's outer join is written as an inner one: the
+// engine then starts from the period's orders by their date index instead of reading every item.
+QString itens(const FiltroProdVend& f)
+{
+    if (!f.de.isValid() && f.status.isEmpty() && !f.vendedor && !f.planoconta)
+        return QStringLiteral("viprodvend v");
+    return QStringLiteral("(select i.nvenda, i.nprod, i.descricao, i.qtde, i.valorprod, i.valortotal, i.empresa, x.datavenda,"
+                          " x.idcliente, x.nomecli, x.idvendedor, x.vendedor, x.status, i.obs, x.planoconta"
+                          " from ivendas i join vendas x on x.nvenda = i.nvenda and x.empresa = i.empresa) v");
+}
+
 db::Consulta produtos(const QString& inicio, const FiltroProdVend& f)
 {
     ComandoRelatorio c(inicio);
@@ -111,8 +123,9 @@ db::Consulta relatorio_produtos_itens(const FiltroProdVend& f)
     static const char* const ordens[] = {" order by v.empresa, v.nvenda", " order by v.nvenda", " order by v.datavenda",
                                          " order by v.nomecli",           " order by v.nprod",  " order by v.descricao",
                                          " order by v.qtde desc"};
-    db::Consulta c = produtos(QStringLiteral("select v.* from viprodvend v inner join produtos p on p.nprod = v.nprod and p.empresa = v.empresa"
-                                             " where v.nvenda is not null"),
+    db::Consulta c = produtos(QStringLiteral("select v.* from ") + itens(f)
+                                  + QStringLiteral(" inner join produtos p on p.nprod = v.nprod and p.empresa = v.empresa"
+                                                   " where v.nvenda is not null"),
                               f);
     c.sql += clausula_ordem(ordens, f.ordem);
     return c;
@@ -122,8 +135,9 @@ db::Consulta relatorio_produtos_agrupados(const FiltroProdVend& f)
 {
     static const char* const ordens[] = {" order by v.empresa", "", "", "", " order by v.nprod", " order by 2", " order by 3 desc"};
     db::Consulta c = produtos(QStringLiteral("select v.nprod, max(v.descricao) descricao, sum(v.qtde) qtde, sum(v.valortotal) valortotal,"
-                                             " v.empresa, max(v.planoconta) planoconta from viprodvend v"
-                                             " inner join produtos p on p.nprod = v.nprod and p.empresa = v.empresa where v.nprod is not null"),
+                                             " v.empresa, max(v.planoconta) planoconta from ")
+                                  + itens(f)
+                                  + QStringLiteral(" inner join produtos p on p.nprod = v.nprod and p.empresa = v.empresa where v.nprod is not null"),
                               f);
     c.sql += QStringLiteral(" group by v.nprod, v.empresa") + clausula_ordem(ordens, f.ordem);
     return c;
