@@ -100,3 +100,13 @@ void exclui_plano(db::Database& db, db::Record& conta)
 {
     db::emUnidade(db, [&] { conta.remove(); });
 }
+
+std::vector<ContaArvore> arvore_contas(db::Database& db, const QString& tipo)
+{
+    db::Query q(db, QStringLiteral("select idplanoconta, descricao, idcontamae from planodeconta where tipo = :tipo order by descricao"));
+    q.bind(QStringLiteral("tipo"), tipo);
+    std::vector<ContaArvore> r;
+    for (q.open(); !q.eof(); q.next())
+        r.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt()});
+    return r;
+}

@@ -30,3 +30,13 @@ QString confere_plano(db::Database& db, const QVariant& id, const QString& codig
 void grava_plano(db::Database& db, db::Record& conta);
 // Deletes the row (children and rows pointing to it stay), one unit of work.
 void exclui_plano(db::Database& db, db::Record& conta);
+
+// The accounts of one type ("Receitas", "Despesas") with each one's parent (IDCONTAMAE; 0 or
+// itself at the top), by description: what the accounts tree box shows.
+struct ContaArvore
+{
+    int id = 0;
+    QString descricao;
+    int mae = 0;
+};
+std::vector<ContaArvore> arvore_contas(db::Database& db, const QString& tipo);

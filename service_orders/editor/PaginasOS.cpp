@@ -6,6 +6,8 @@
 #include "core/direitos.h"
 #include "core/documentos/linhas.h"
 #include "core/programa.h"
+#include "finance/planocontas/ContaEmArvore.h"
+#include "finance/planocontas/planocontas.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/BlocoTotais.h"
 #include "platform/ui/CampoBusca.h"
@@ -20,68 +22,17 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 using C = ui::CampoCab;
 
 namespace {
-
-// An account chosen from the chart's tree (parents above their children); the box keeps every
-// account as an item, so the field mapper finds it by id.
-class ContaEmArvore : public QComboBox
-{
-public:
-    explicit ContaEmArvore(const std::vector<os::ContaArvore>& contas) : contas_(contas)
-    {
-        addItem(QString(), QVariant());
-        for (const auto& c : contas_)
-            addItem(c.descricao, c.id);
-    }
-    void showPopup() override
-    {
-        auto* popup = new QTreeWidget;
-        popup->setAttribute(Qt::WA_DeleteOnClose);
-        popup->setWindowFlags(Qt::Popup);
-        popup->setObjectName(u"arvore_contas"_s);
-        popup->setHeaderHidden(true);
-        QHash<int, QTreeWidgetItem*> itens;
-        for (const auto& c : contas_) {
-            auto* it = new QTreeWidgetItem(QStringList{c.descricao});
-            it->setData(0, Qt::UserRole, c.id);
-            itens.insert(c.id, it);
-        }
-        for (const auto& c : contas_) {
-            QTreeWidgetItem* mae = c.mae != c.id ? itens.value(c.mae) : nullptr;
-            if (mae)
-                mae->addChild(itens.value(c.id));
-            else
-                popup->addTopLevelItem(itens.value(c.id));
-        }
-        popup->expandAll();
-        if (QTreeWidgetItem* atual = itens.value(currentData().toInt()))
-            popup->setCurrentItem(atual);
-        auto escolhe = [this, popup](QTreeWidgetItem* it) {
-            setCurrentIndex(findData(it->data(0, Qt::UserRole)));
-            popup->close();
-        };
-        QObject::connect(popup, &QTreeWidget::itemActivated, popup, escolhe);
-        QObject::connect(popup, &QTreeWidget::itemClicked, popup, escolhe);
-        popup->resize(std::max(width(), 260), 260);
-        popup->move(mapToGlobal(QPoint(0, height())));
-        popup->show();
-    }
-
-private:
-    std::vector<os::ContaArvore> contas_;
-};
 
 QStringList grupofin(const QString& tipo, bool vazio = true)
 {
@@ -118,7 +69,7 @@ QGroupBox* PaginasOS::faturamento(const QString& titulo, const char* centro, con
     auto* fat = new QGroupBox(titulo);
     auto* g = new QGridLayout(fat);
     c_.campos.monta(g, {{centro, "Centro de Custo:", C::Lista, 0, 0, 1, 0, grupofin(u"CC"_s)}});
-    auto* plano = new ContaEmArvore(os::arvore_contas(DM->Database, tipo));
+    auto* plano = new ContaEmArvore(arvore_contas(DM->Database, tipo));
     plano->setObjectName(QString::fromLatin1(conta));
     c_.campos.liga(QString::fromLatin1(conta), plano, ui::Campos::Tipo::Chave);
     g->addWidget(new QLabel(u"Plano de Contas:"_s), 1, 0);

@@ -242,16 +242,6 @@ std::vector<std::pair<int, QString>> planos_conta(db::Database& db, const QStrin
     return r;
 }
 
-std::vector<ContaArvore> arvore_contas(db::Database& db, const QString& tipo)
-{
-    db::Query q(db, QStringLiteral("select idplanoconta, descricao, idcontamae from planodeconta where tipo = :tipo order by descricao"));
-    q.bind(QStringLiteral("tipo"), tipo);
-    std::vector<ContaArvore> r;
-    for (q.open(); !q.eof(); q.next())
-        r.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt()});
-    return r;
-}
-
 documentos::Linha linha_horas_trabalhadas(const QString& horatotal, const Decimal& vltothoras)
 {
     documentos::Linha l;

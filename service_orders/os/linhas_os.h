@@ -78,14 +78,6 @@ int inclui_produto(std::vector<documentos::Linha>& linhas, const ProdutoOS& p, c
 
 // The chart of accounts of one type ("Receitas", "Despesas"): id and description, by description.
 std::vector<std::pair<int, QString>> planos_conta(db::Database& db, const QString& tipo);
-// The same with each account's parent (IDCONTAMAE; 0 at the top), for the accounts tree.
-struct ContaArvore
-{
-    int id = 0;
-    QString descricao;
-    int mae = 0;
-};
-std::vector<ContaArvore> arvore_contas(db::Database& db, const QString& tipo);
 
 // The service line made from the hour lines ("Lançar nos serviços executados").
 documentos::Linha linha_horas_trabalhadas(const QString& horatotal, const money::Decimal& vltothoras);
