@@ -3,11 +3,13 @@
 #include "core/comandos.h"
 #include "core/config.h"
 #include "core/Telas.h"
+#include "service_orders/agenda/FrameAgenda.h"
 #include "service_orders/editor/CadOSForm.h"
 #include "service_orders/impressao/ImpressaoOS.h"
 #include "service_orders/lista/FrameOS.h"
 #include "service_orders/producao/CadProdProducaoForm.h"
 #include "service_orders/producao/FrameProducao.h"
+#include "service_orders/recargas/FrameRecarga.h"
 #include "service_orders/situacoes/CadSituacaoForm.h"
 #include "service_orders/web/OSWebForm.h"
 #include "service_orders/web/OSWebImpForm.h"
@@ -16,6 +18,8 @@ void registra_telas_service_orders()
 {
     telas::registra_aba(QStringLiteral("Ordem de Serviço"), [] { return new TFrameOS(); }, QStringLiteral("OS_OS"));
     telas::registra_aba<TFrameProducao>(QStringLiteral("Produção"), QStringLiteral("OS_PRODUCAO"));
+    telas::registra_aba(QStringLiteral("Recargas"), [] { return new TFrameRecarga(); }, QStringLiteral("OS_RECA"));
+    telas::registra_aba(QStringLiteral("Agenda"), [] { return new TFrameAgenda(); }, QStringLiteral("OS_AGENDA"));
     telas::registra_dialogo<TCadSituacaoForm>(QStringLiteral("TCadSituacaoForm"));
     telas::registra_dialogo<TCadProdProducaoForm>(QStringLiteral("TCadProdProducaoForm"));
     osimp::registra_impressao_os();

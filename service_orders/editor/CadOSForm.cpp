@@ -269,6 +269,22 @@ void abre_nova_os(QWidget* pai, const QString& codcli, const QString& razao)
     ui::execDialog(f);
 }
 
+void abre_nova_os_agendada(QWidget* pai, const OSAgendada& a)
+{
+    // "Nova OS" of the list, its start time included
+    auto d = prepara_nova_os();
+    db::Record& o = d->ordem();
+    o.setValue(QStringLiteral("IDCLIENTE"), a.codcli);
+    o.setValue(QStringLiteral("NOMECLIENTE"), a.razao);
+    o.setValue(QStringLiteral("IDTECNICO"), a.idtecnico);
+    o.setValue(QStringLiteral("TECNICO"), a.tecnico);
+    o.setValue(QStringLiteral("IDVENDEDOR"), QVariant());
+    o.setValue(QStringLiteral("VENDEDOR"), QVariant());
+    o.setValue(QStringLiteral("ANOTA"), a.anota);
+    TCadOSForm f(std::move(d), pai);
+    ui::execDialog(f);
+}
+
 bool abre_os(QWidget* pai, const QVariant& idordem, bool responsaveis)
 {
     auto d = std::make_unique<os::Documento>(DM->Database);

@@ -137,6 +137,25 @@ qint64 maior_numero_os(db::Database& db, int empresa, bool multi)
     return n;
 }
 
+qint64 maior_numero_empresa(db::Database& db, const QString& tabela, const QString& coluna, int largura, int empresa)
+{
+    // the first entry of the numbering index: the padded number orders as the number does
+    const QString chave = QStringLiteral("lpad(empresa, 11, '0') || lpad(%1, %2, '0')").arg(coluna).arg(largura);
+    db::Query q(db, QStringLiteral("select first 5 %1 from %2 where %3 starting with :prefixo order by %3 desc").arg(coluna, tabela, chave));
+    q.bind(QStringLiteral("prefixo"), QString::number(empresa).rightJustified(11, u'0'));
+    for (q.open(); !q.eof(); q.next()) {
+        const QString t = q.value(0).toString().trimmed();
+        if (t.isEmpty())
+            continue;
+        bool ok = false;
+        const qint64 n = t.toLongLong(&ok);
+        if (!ok || t.startsWith(u'+') || t.startsWith(u'-'))
+            throw db::Error(QStringLiteral("conversion error from string \"%1\"").arg(t));
+        return n;
+    }
+    return 0;
+}
+
 QString numera_os(db::Database& db, int empresa, const ConfigOS& cfg)
 {
     if (cfg.multiNumeracao) {

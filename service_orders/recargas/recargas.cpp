@@ -89,25 +89,7 @@ QStringList lista(db::Database& db, int empresa, const QString& tipo) { return o
 
 // ---- numbering and save -------------------------------------------------------------------------
 
-qint64 maior_numero(db::Database& db, int empresa)
-{
-    // the first entry of the numbering index: the padded number orders as the number does
-    db::Query q(db, u"select first 1 nrecarga from recargas where lpad(empresa, 11, '0') || lpad(nrecarga, 20, '0') starting with :prefixo"
-                    " order by lpad(empresa, 11, '0') || lpad(nrecarga, 20, '0') desc"_s);
-    q.bind(u"prefixo"_s, QString::number(empresa).rightJustified(11, u'0'));
-    q.open();
-    for (; !q.eof(); q.next()) {
-        const QString t = q.value(0).toString().trimmed();
-        if (t.isEmpty())
-            continue; // an empty number pads to zeros only
-        bool ok = false;
-        const qint64 n = t.toLongLong(&ok);
-        if (!ok || t.startsWith(u'+') || t.startsWith(u'-'))
-            throw db::Error(u"conversion error from string \"%1\""_s.arg(t));
-        return n;
-    }
-    return 0;
-}
+qint64 maior_numero(db::Database& db, int empresa) { return os::maior_numero_empresa(db, u"recargas"_s, u"nrecarga"_s, 20, empresa); }
 
 QString numera(db::Database& db, int empresa, const QString& digitos)
 {
@@ -138,33 +120,6 @@ void exclui(db::Database& db, int idrecarga)
 QVariantMap le(db::Database& db, const QVariant& idrecarga) { return db::le_por_chave(db, u"RECARGAS"_s, u"IDRECARGA"_s, idrecarga); }
 
 // ---- lookups and history ------------------------------------------------------------------------
-
-std::optional<ClienteAchado> cliente_por_final(db::Database& db, int empresa, const QString& codigo)
-{
-    const QString t = codigo.trimmed();
-    db::Query q(db, u"select first 1 cod, razao, contato from clientes where cod like "_s + db::searchParam(u"cod"_s)
-                        + u" escape '\\' and bloqueado <> 'Inativo' and empresa = :pempresa order by cod"_s);
-    q.bind(u"cod"_s, u'%' + db::likeEscape(t)).bind(u"pempresa"_s, empresa);
-    q.open();
-    if (q.eof())
-        return std::nullopt;
-    return ClienteAchado{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
-}
-
-std::optional<QString> funcionario(db::Database& db, int empresa, const QString& id, bool vendedor)
-{
-    bool ok = false;
-    const int n = id.trimmed().toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    db::Query q(db, vendedor ? u"select nome from funcionarios where empresa = :pempresa and vendedor = 'Sim' and idfuncionario = :id"_s
-                             : u"select nome from funcionarios where empresa = :pempresa and tecnico = 'Sim' and idfuncionario = :id"_s);
-    q.bind(u"pempresa"_s, empresa).bind(u"id"_s, n);
-    q.open();
-    if (q.eof())
-        return std::nullopt;
-    return q.value(0).toString();
-}
 
 int refills_do_cartucho(db::Database& db, int empresa, const QString& ncartucho)
 {

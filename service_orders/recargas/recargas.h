@@ -77,16 +77,8 @@ void exclui(db::Database& db, int idrecarga);
 // The row as stored (every column), empty when gone.
 QVariantMap le(db::Database& db, const QVariant& idrecarga);
 
-// ---- the editor's lookups and the history ------------------------------------------------------
+// ---- the cartridge's history ------------------------------------------------------
 
-struct ClienteAchado
-{
-    QString cod, razao, contato;
-};
-// The first active client, in code order, whose code ends with the text.
-std::optional<ClienteAchado> cliente_por_final(db::Database& db, int empresa, const QString& codigo);
-// The employee's name when the id is a salesman (`vendedor`) or a technician of the company.
-std::optional<QString> funcionario(db::Database& db, int empresa, const QString& id, bool vendedor);
 // Refills of the company with that cartridge number.
 int refills_do_cartucho(db::Database& db, int empresa, const QString& ncartucho);
 // The cartridge's refills by number: NRECARGA, SITUACAO, DATACAD, DATAENTREGA, VALOR.

@@ -720,6 +720,27 @@ TEST_F(TerminaisTest, TwoTerminalsNumberServiceOrdersApartInBothModes)
     }
 }
 
+// Two terminals saving new cartridge refills and new appointments at the same moment: no number
+// is taken twice.
+TEST_F(TerminaisTest, TwoTerminalsNumberRefillsAndAppointmentsApart)
+{
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    constexpr int n = 30;
+    for (const char* cmd : {"recargas", "agendas"}) {
+        SCOPED_TRACE(cmd);
+        a->envia({QString::fromLatin1(cmd), QString::number(n)});
+        b->envia({QString::fromLatin1(cmd), QString::number(n)});
+        const QStringList la = a->resposta(), lb = b->resposta();
+        ASSERT_EQ(la.value(0), QStringLiteral("ok")) << la;
+        ASSERT_EQ(lb.value(0), QStringLiteral("ok")) << lb;
+        const QStringList numeros = la.value(1).split(u',') + lb.value(1).split(u',');
+        EXPECT_EQ(QSet<QString>(numeros.begin(), numeros.end()).size(), 2 * n);
+    }
+    EXPECT_EQ(valor(QStringLiteral("select count(distinct nrecarga) from recargas")).toInt(), 2 * n);
+    EXPECT_EQ(valor(QStringLiteral("select count(distinct codigo) from agenda")).toInt(), 2 * n);
+}
+
 // Two terminals opening batches of orders at the same moment: each run's numbers are
 // consecutive and the two runs share none.
 TEST_F(TerminaisTest, TwoTerminalsOpenBatchesWithDisjointNumbers)

@@ -10,11 +10,10 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/QtText.h"
 
-using namespace recargas;
 
 namespace {
 
-const QDate kHoje(2025, 3, 5);
+const QDate kHojeRec(2025, 3, 5);
 
 QVariant valor_rec(db::Database& d, const QString& sql, const QVariantHash& p = {}) { return db::scalar(d, sql, p); }
 
@@ -24,7 +23,7 @@ void empresa_rec(db::Database& d, int id)
         db::execute(d, QStringLiteral("insert into empresa (idempresa, razao) values (:id, 'OUTRA')"), {{QStringLiteral("id"), id}});
 }
 
-int recarga(db::Database& d, int empresa, const QString& numero, const QVariantMap& colunas = {})
+int recarga_rec(db::Database& d, int empresa, const QString& numero, const QVariantMap& colunas = {})
 {
     const int id = int(db::nextId(d, QStringLiteral("GEN_RECARGAS_ID")));
     db::execute(d, QStringLiteral("insert into recargas (idrecarga, empresa, nrecarga) values (:id, :e, :n)"),
@@ -37,27 +36,27 @@ int recarga(db::Database& d, int empresa, const QString& numero, const QVariantM
     return id;
 }
 
-QString nova(db::Database& d, int empresa, const QString& digitos)
+QString nova_rec(db::Database& d, int empresa, const QString& digitos)
 {
-    db::Record r = registro(d);
-    ConfigRecarga cfg;
+    db::Record r = recargas::registro(d);
+    recargas::ConfigRecarga cfg;
     cfg.statusInicial = QStringLiteral("Aberta");
     cfg.digitos = digitos;
-    prepara_nova(r, cfg, kHoje);
-    grava(d, r, empresa, cfg);
+    recargas::prepara_nova(r, cfg, kHojeRec);
+    recargas::grava(d, r, empresa, cfg);
     return valor_rec(d, QStringLiteral("select nrecarga from recargas where idrecarga = :id"), {{QStringLiteral("id"), r.id()}}).toString();
 }
 
-QStringList numeros(db::Database& d, const Filtro& f)
+QStringList numeros_rec(db::Database& d, const recargas::Filtro& f)
 {
-    const db::Consulta c = consulta(f);
+    const db::Consulta c = recargas::consulta(f);
     QStringList r;
     for (const QVariantMap& l : db::le_linhas(d, c.sql + QStringLiteral(" order by nrecarga"), c.parametros))
         r << l.value(QStringLiteral("NRECARGA")).toString();
     return r;
 }
 
-std::vector<QVariantMap> linhas(db::Database& d, const QString& sql, int id)
+std::vector<QVariantMap> linhas_rec(db::Database& d, const QString& sql, int id)
 {
     return db::le_linhas(d, sql, {{QStringLiteral("id"), id}});
 }
@@ -91,16 +90,16 @@ TEST_F(RecargasTest, NumberIsTheCompanysHighestPlusOnePaddedNeverCut)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.esperado);
         db::execute(db, QStringLiteral("delete from recargas"));
-        recarga(db, 2, QStringLiteral("900"));
+        recarga_rec(db, 2, QStringLiteral("900"));
         for (const QString& n : c.existentes)
-            recarga(db, 1, n);
-        EXPECT_EQ(nova(db, 1, QString::fromLatin1(c.digitos)), QString::fromLatin1(c.esperado));
+            recarga_rec(db, 1, n);
+        EXPECT_EQ(nova_rec(db, 1, QString::fromLatin1(c.digitos)), QString::fromLatin1(c.esperado));
     }
     // the new row carries the company, the day and the opening status
     const auto l = db::le_linhas(db, QStringLiteral("select empresa, datacad, situacao from recargas where nrecarga = '000006'"), {});
     ASSERT_EQ(l.size(), 1u);
     EXPECT_EQ(l[0].value(QStringLiteral("EMPRESA")).toInt(), 1);
-    EXPECT_EQ(l[0].value(QStringLiteral("DATACAD")).toDate(), kHoje);
+    EXPECT_EQ(l[0].value(QStringLiteral("DATACAD")).toDate(), kHojeRec);
     EXPECT_EQ(l[0].value(QStringLiteral("SITUACAO")).toString(), QStringLiteral("Aberta"));
 }
 
@@ -108,19 +107,19 @@ TEST_F(RecargasTest, NumberIsTheCompanysHighestPlusOnePaddedNeverCut)
 // database's words, writing nothing.
 TEST_F(RecargasTest, ChangeKeepsItsNumberAndABadStoredNumberStopsTheSave)
 {
-    const int id = recarga(db, 1, QStringLiteral("005"));
-    db::Record r = registro(db);
+    const int id = recarga_rec(db, 1, QStringLiteral("005"));
+    db::Record r = recargas::registro(db);
     ASSERT_TRUE(r.load(id));
     r.setValue(QStringLiteral("NCARTUCHO"), QStringLiteral("C-1"));
-    grava(db, r, 1, {});
+    recargas::grava(db, r, 1, {});
     EXPECT_EQ(valor_rec(db, QStringLiteral("select nrecarga || '/' || ncartucho from recargas where idrecarga = :id"), {{QStringLiteral("id"), id}})
                   .toString(),
               QStringLiteral("005/C-1"));
 
-    recarga(db, 1, QStringLiteral("ABC"));
-    db::Record n = registro(db);
-    prepara_nova(n, {}, kHoje);
-    EXPECT_THROW(grava(db, n, 1, {}), db::Error);
+    recarga_rec(db, 1, QStringLiteral("ABC"));
+    db::Record n = recargas::registro(db);
+    recargas::prepara_nova(n, {}, kHojeRec);
+    EXPECT_THROW(recargas::grava(db, n, 1, {}), db::Error);
     EXPECT_EQ(valor_rec(db, QStringLiteral("select count(*) from recargas")).toInt(), 2);
 }
 
@@ -129,10 +128,10 @@ TEST_F(RecargasTest, ChangeKeepsItsNumberAndABadStoredNumberStopsTheSave)
 TEST_F(RecargasTest, SearchMatchesNumbersByTheirEnding)
 {
     empresa_rec(db, 2);
-    recarga(db, 1, QStringLiteral("005"), {{"NCARTUCHO", "HP-15"}, {"NOMECLIENTE", "Maria Souza"}, {"SITUACAO", "Aberta"}, {"DATACAD", QDate(2025, 1, 10)}});
-    recarga(db, 1, QStringLiteral("015"), {{"NCARTUCHO", "HP-51"}, {"NOMECLIENTE", "JOAO"}, {"SITUACAO", "Entregue"}, {"DATACAD", QDate(2025, 2, 10)}, {"DATAENTREGA", QDate(2025, 2, 12)}});
-    recarga(db, 1, QStringLiteral("050"), {{"NCARTUCHO", "50%"}, {"NOMECLIENTE", "ANA MARIA"}, {"SITUACAO", "Aberta"}, {"DATACAD", QDate(2025, 3, 1)}});
-    recarga(db, 2, QStringLiteral("005"), {{"NCARTUCHO", "HP-15"}, {"NOMECLIENTE", "MARIA"}});
+    recarga_rec(db, 1, QStringLiteral("005"), {{"NCARTUCHO", "HP-15"}, {"NOMECLIENTE", "Maria Souza"}, {"SITUACAO", "Aberta"}, {"DATACAD", QDate(2025, 1, 10)}});
+    recarga_rec(db, 1, QStringLiteral("015"), {{"NCARTUCHO", "HP-51"}, {"NOMECLIENTE", "JOAO"}, {"SITUACAO", "Entregue"}, {"DATACAD", QDate(2025, 2, 10)}, {"DATAENTREGA", QDate(2025, 2, 12)}});
+    recarga_rec(db, 1, QStringLiteral("050"), {{"NCARTUCHO", "50%"}, {"NOMECLIENTE", "ANA MARIA"}, {"SITUACAO", "Aberta"}, {"DATACAD", QDate(2025, 3, 1)}});
+    recarga_rec(db, 2, QStringLiteral("005"), {{"NCARTUCHO", "HP-15"}, {"NOMECLIENTE", "MARIA"}});
     struct Caso
     {
         int criterio;
@@ -156,7 +155,7 @@ TEST_F(RecargasTest, SearchMatchesNumbersByTheirEnding)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto);
-        Filtro f;
+        recargas::Filtro f;
         f.empresa = 1;
         f.criterio = c.criterio;
         f.texto = QString::fromUtf8(c.texto);
@@ -164,41 +163,21 @@ TEST_F(RecargasTest, SearchMatchesNumbersByTheirEnding)
         f.tipoData = c.tipoData;
         f.inicio = ini;
         f.fim = fim;
-        EXPECT_EQ(numeros(db, f), c.esperado);
+        EXPECT_EQ(numeros_rec(db, f), c.esperado);
     }
-}
-
-// The editor's lookups: a client code matches the end of the first active client's code; an
-// employee id only a salesman or a technician as asked.
-TEST_F(RecargasTest, ClientCodeMatchesTheEndingAndEmployeesByTheirRole)
-{
-    db::execute(db, QStringLiteral("insert into clientes (idcliente, empresa, cod, razao, contato, bloqueado) values (1, 1, '00112', 'INATIVO', '', 'Inativo')"));
-    db::execute(db, QStringLiteral("insert into clientes (idcliente, empresa, cod, razao, contato, bloqueado) values (2, 1, '00212', 'SEGUNDO', 'ZE', 'Ativo')"));
-    db::execute(db, QStringLiteral("insert into clientes (idcliente, empresa, cod, razao, contato, bloqueado) values (3, 1, '00312', 'TERCEIRO', '', 'Ativo')"));
-    const auto c = cliente_por_final(db, 1, QStringLiteral("12"));
-    ASSERT_TRUE(c);
-    EXPECT_EQ(c->cod, QStringLiteral("00212"));
-    EXPECT_EQ(c->contato, QStringLiteral("ZE"));
-    EXPECT_FALSE(cliente_por_final(db, 1, QStringLiteral("99")));
-    EXPECT_FALSE(cliente_por_final(db, 1, QStringLiteral("%")));
-
-    db::execute(db, QStringLiteral("insert into funcionarios (idfuncionario, empresa, nome, vendedor, tecnico) values (7, 1, 'VENDE', 'Sim', 'Não')"));
-    EXPECT_EQ(funcionario(db, 1, QStringLiteral("7"), true).value_or(QString()), QStringLiteral("VENDE"));
-    EXPECT_FALSE(funcionario(db, 1, QStringLiteral("7"), false));
-    EXPECT_FALSE(funcionario(db, 1, QStringLiteral("7 or 1=1"), true));
 }
 
 // The history lists one cartridge's refills of the company by number.
 TEST_F(RecargasTest, HistoryOfOneCartridge)
 {
     empresa_rec(db, 2);
-    recarga(db, 1, QStringLiteral("002"), {{"NCARTUCHO", "X1"}, {"VALOR", 20.0}});
-    recarga(db, 1, QStringLiteral("001"), {{"NCARTUCHO", "X1"}, {"VALOR", 10.0}});
-    recarga(db, 1, QStringLiteral("003"), {{"NCARTUCHO", "X10"}});
-    recarga(db, 2, QStringLiteral("004"), {{"NCARTUCHO", "X1"}});
-    EXPECT_EQ(refills_do_cartucho(db, 1, QStringLiteral("X1")), 2);
-    EXPECT_EQ(refills_do_cartucho(db, 1, QStringLiteral("X")), 0);
-    const auto h = historico(db, 1, QStringLiteral("X1"));
+    recarga_rec(db, 1, QStringLiteral("002"), {{"NCARTUCHO", "X1"}, {"VALOR", 20.0}});
+    recarga_rec(db, 1, QStringLiteral("001"), {{"NCARTUCHO", "X1"}, {"VALOR", 10.0}});
+    recarga_rec(db, 1, QStringLiteral("003"), {{"NCARTUCHO", "X10"}});
+    recarga_rec(db, 2, QStringLiteral("004"), {{"NCARTUCHO", "X1"}});
+    EXPECT_EQ(recargas::refills_do_cartucho(db, 1, QStringLiteral("X1")), 2);
+    EXPECT_EQ(recargas::refills_do_cartucho(db, 1, QStringLiteral("X")), 0);
+    const auto h = recargas::historico(db, 1, QStringLiteral("X1"));
     ASSERT_EQ(h.size(), 2u);
     EXPECT_EQ(h[0].value(QStringLiteral("NRECARGA")).toString(), QStringLiteral("001"));
     EXPECT_EQ(h[1].value(QStringLiteral("VALOR")).toDouble(), 20.0);
@@ -213,31 +192,31 @@ protected:
     {
         DbTest::SetUp();
         db::execute(db, QStringLiteral("insert into planodeconta (idplanoconta, idcontamae, descricao, tipo) values (30, 0, 'RECARGAS', 'Receitas')"));
-        id = recarga(db, 1, QStringLiteral("007"),
+        id = recarga_rec(db, 1, QStringLiteral("007"),
                      {{"NCARTUCHO", "HP-60"}, {"IDCLIENTE", "00012"}, {"NOMECLIENTE", "MARIA"}, {"VALOR", 1234.5}, {"SITUACAO", "Aberta"}});
         cfg.statusFinal = QStringLiteral("Faturada");
     }
-    Faturamento fat(Forma forma, const QDate& vencto = {}) const
+    recargas::Faturamento fat(recargas::Forma forma, const QDate& vencto = {}) const
     {
-        Faturamento f;
+        recargas::Faturamento f;
         f.idrecarga = id;
         f.forma = forma;
         f.vencimento = vencto;
         f.idplanoconta = 30;
         f.plano = QStringLiteral("RECARGAS");
-        f.hoje = kHoje;
+        f.hoje = kHojeRec;
         f.login = QStringLiteral("ADMIN");
         return f;
     }
-    QVariantMap refil() { return le(db, id); }
+    QVariantMap refil() { return recargas::le(db, id); }
     int contas() { return valor_rec(db, QStringLiteral("select count(*) from contasrec")).toInt(); }
     int movimentos() { return valor_rec(db, QStringLiteral("select count(*) from icontas")).toInt(); }
 
     int id = 0;
-    ConfigRecarga cfg;
+    recargas::ConfigRecarga cfg;
 };
 
-const char* const kColunasConta = "select nomeconta, parcela, situacao, ndoc, datacad, datavencto, datapag, valor, valorpag, idcliente,"
+const char* const kColunasContaRec = "select nomeconta, parcela, situacao, ndoc, datacad, datavencto, datapag, valor, valorpag, idcliente,"
                                   " cliente, empresa, idplanoconta, grupo, centrocusto, especie, anexos, idcrediario, idrecarga"
                                   " from contasrec where idcontarec = :id";
 
@@ -246,15 +225,15 @@ const char* const kColunasConta = "select nomeconta, parcela, situacao, ndoc, da
 // The two billings' rows, column by column.
 TEST_F(FaturamentoRecargaTest, TermAndCashBillingWriteTheirRows)
 {
-    const int prazo = lanca_contas_receber(db, fat(Forma::Prazo, QDate(2025, 4, 10)), cfg);
+    const int prazo = recargas::lanca_contas_receber(db, fat(recargas::Forma::Prazo, QDate(2025, 4, 10)), cfg);
     cfg.contaPadrao = 4;
-    const int vista = lanca_caixa(db, fat(Forma::Vista), cfg);
+    const int vista = recargas::lanca_caixa(db, fat(recargas::Forma::Vista), cfg);
     struct Caso
     {
         int idconta;
         QVariantMap esperado;
     };
-    const QVariantMap comum{{"NOMECONTA", "Recarga de Cartucho 007"}, {"PARCELA", "01/01"}, {"NDOC", "007"}, {"DATACAD", kHoje},
+    const QVariantMap comum{{"NOMECONTA", "Recarga de Cartucho 007"}, {"PARCELA", "01/01"}, {"NDOC", "007"}, {"DATACAD", kHojeRec},
                             {"VALOR", 1234.5}, {"IDCLIENTE", "00012"}, {"CLIENTE", "MARIA"}, {"EMPRESA", 1}, {"IDPLANOCONTA", 30},
                             {"GRUPO", "RECARGAS"}, {"CENTROCUSTO", ""}, {"ANEXOS", "Não"}, {"IDCREDIARIO", 0}, {"IDRECARGA", id}};
     auto com = [&](QVariantMap m) {
@@ -264,10 +243,10 @@ TEST_F(FaturamentoRecargaTest, TermAndCashBillingWriteTheirRows)
     };
     const Caso casos[] = {
         {prazo, com({{"SITUACAO", "a Receber"}, {"DATAVENCTO", QDate(2025, 4, 10)}, {"DATAPAG", QVariant()}, {"VALORPAG", QVariant()}, {"ESPECIE", ""}})},
-        {vista, com({{"SITUACAO", "Recebida"}, {"DATAVENCTO", kHoje}, {"DATAPAG", kHoje}, {"VALORPAG", 1234.5}, {"ESPECIE", "Dinheiro"}})},
+        {vista, com({{"SITUACAO", "Recebida"}, {"DATAVENCTO", kHojeRec}, {"DATAPAG", kHojeRec}, {"VALORPAG", 1234.5}, {"ESPECIE", "Dinheiro"}})},
     };
     for (const Caso& c : casos) {
-        const auto l = linhas(db, QString::fromLatin1(kColunasConta), c.idconta);
+        const auto l = linhas_rec(db, QString::fromLatin1(kColunasContaRec), c.idconta);
         ASSERT_EQ(l.size(), 1u);
         for (auto it = c.esperado.begin(); it != c.esperado.end(); ++it) {
             SCOPED_TRACE(it.key().toStdString());
@@ -281,7 +260,7 @@ TEST_F(FaturamentoRecargaTest, TermAndCashBillingWriteTheirRows)
     // only the cash billing moves the cash book, on the default account
     ASSERT_EQ(movimentos(), 1);
     const auto m = db::le_linhas(db, QStringLiteral("select * from icontas"), {});
-    const QVariantMap esperado{{"IDCONTA", 4}, {"DATA", kHoje}, {"DESCRICAO", "Recarga de Cartucho 007"}, {"IDPLANOCONTA", 30},
+    const QVariantMap esperado{{"IDCONTA", 4}, {"DATA", kHojeRec}, {"DESCRICAO", "Recarga de Cartucho 007"}, {"IDPLANOCONTA", 30},
                                {"GRUPO", "RECARGAS"}, {"VALOR", 1234.5}, {"IDCONTAREC", vista}, {"CLIFORNE", "00012 - MARIA"},
                                {"FORMAPAGTO", "Dinheiro"}, {"IDRECARGA", id}, {"USUARIO", "ADMIN"}, {"ASSOCIADA", 1}};
     for (auto it = esperado.begin(); it != esperado.end(); ++it)
@@ -302,32 +281,32 @@ TEST_F(FaturamentoRecargaTest, CasesOfTheBillingDialog)
     {
         const char* nome;
         double valor;
-        Forma forma;
+        recargas::Forma forma;
         QDate vencto;
         QVariant plano;
         std::optional<QString> recusa;
     };
     const Caso casos[] = {
-        {"zero", 0.0, Forma::Vista, {}, 30, QString()},
-        {"zero a prazo", 0.0, Forma::Prazo, QDate(2025, 4, 1), 30, QString()},
-        {"negativo", -10.0, Forma::Vista, {}, 30, std::nullopt},
-        {"sem plano", 10.0, Forma::Vista, {}, QVariant(), QStringLiteral("Plano de conta de preenchimento obrigatório!")},
-        {"sem vencimento", 10.0, Forma::Prazo, {}, 30, QStringLiteral("Informe a data de vencimento para faturar à prazo.")},
-        {"com vencimento", 10.0, Forma::Prazo, QDate(2025, 4, 1), 30, std::nullopt},
+        {"zero", 0.0, recargas::Forma::Vista, {}, 30, QString()},
+        {"zero a prazo", 0.0, recargas::Forma::Prazo, QDate(2025, 4, 1), 30, QString()},
+        {"negativo", -10.0, recargas::Forma::Vista, {}, 30, std::nullopt},
+        {"sem plano", 10.0, recargas::Forma::Vista, {}, QVariant(), QStringLiteral("Plano de conta de preenchimento obrigatório!")},
+        {"sem vencimento", 10.0, recargas::Forma::Prazo, {}, 30, QStringLiteral("Informe a data de vencimento para faturar à prazo.")},
+        {"com vencimento", 10.0, recargas::Forma::Prazo, QDate(2025, 4, 1), 30, std::nullopt},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         db::execute(db, QStringLiteral("update recargas set valor = :v where idrecarga = :id"), {{QStringLiteral("v"), c.valor}, {QStringLiteral("id"), id}});
-        Faturamento f = fat(c.forma, c.vencto);
+        recargas::Faturamento f = fat(c.forma, c.vencto);
         f.idplanoconta = c.plano;
-        EXPECT_EQ(recusa(f, refil()), c.recusa);
+        EXPECT_EQ(recargas::recusa(f, refil()), c.recusa);
         const int antes = contas();
         if (c.recusa) {
             // the rules refuse it too, writing nothing
-            EXPECT_THROW(c.forma == Forma::Vista ? lanca_caixa(db, f, cfg) : lanca_contas_receber(db, f, cfg), db::Error);
+            EXPECT_THROW(c.forma == recargas::Forma::Vista ? recargas::lanca_caixa(db, f, cfg) : recargas::lanca_contas_receber(db, f, cfg), db::Error);
             EXPECT_EQ(contas(), antes);
         } else {
-            c.forma == Forma::Vista ? lanca_caixa(db, f, cfg) : lanca_contas_receber(db, f, cfg);
+            c.forma == recargas::Forma::Vista ? recargas::lanca_caixa(db, f, cfg) : recargas::lanca_contas_receber(db, f, cfg);
             EXPECT_EQ(contas(), antes + 1);
         }
     }
@@ -336,7 +315,7 @@ TEST_F(FaturamentoRecargaTest, CasesOfTheBillingDialog)
     EXPECT_EQ(valor_rec(db, QStringLiteral("select count(*) from contasrec where parcela = '01/01' and idrecarga = :id"), {{QStringLiteral("id"), id}}).toInt(), 2);
     EXPECT_EQ(valor_rec(db, QStringLiteral("select idconta from icontas")).toInt(), 1);
     EXPECT_EQ(refil().value(QStringLiteral("HISTORICOLANCA")).toString().count(QStringLiteral("\r\n")), 2);
-    EXPECT_EQ(pergunta(fat(Forma::Vista), refil()),
+    EXPECT_EQ(recargas::pergunta(fat(recargas::Forma::Vista), refil()),
               QStringLiteral("Faturar o valor de R$ 10,00 desta recarga no caixa.\nPlano de conta: RECARGAS\nDeseja continuar?"));
 }
 
@@ -347,7 +326,7 @@ TEST_F(FaturamentoRecargaTest, RefusedCashMovementLeavesNothing)
     db.executeImmediate(QStringLiteral("create trigger icontas_recusa for icontas before insert as begin exception recusa_caixa; end"));
     db.transaction().commitRetaining();
     const QVariantMap antes = refil();
-    EXPECT_THROW(lanca_caixa(db, fat(Forma::Vista), cfg), db::Error);
+    EXPECT_THROW(recargas::lanca_caixa(db, fat(recargas::Forma::Vista), cfg), db::Error);
     EXPECT_EQ(contas(), 0);
     EXPECT_EQ(movimentos(), 0);
     EXPECT_EQ(refil(), antes);
@@ -358,18 +337,18 @@ TEST_F(FaturamentoRecargaTest, RefusedCashMovementLeavesNothing)
 TEST_F(FaturamentoRecargaTest, TenBillingsKeepTenLinesAndAFullLogIsRefused)
 {
     for (int i = 0; i < 10; ++i)
-        lanca_contas_receber(db, fat(Forma::Prazo, QDate(2025, 4, 1).addMonths(i)), cfg);
+        recargas::lanca_contas_receber(db, fat(recargas::Forma::Prazo, QDate(2025, 4, 1).addMonths(i)), cfg);
     const QStringList l = refil().value(QStringLiteral("HISTORICOLANCA")).toString().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(l.size(), 10);
     EXPECT_EQ(l[9], QStringLiteral(" * [à Receber]: R$ 1.234,50 / Vencto: 01/01/2026 - Data: 05/03/2025"));
     EXPECT_EQ(contas(), 10);
 
-    const QString cheio(kTamanhoHistorico - 20, u'x');
+    const QString cheio(recargas::kTamanhoHistorico - 20, u'x');
     db::execute(db, QStringLiteral("update recargas set historicolanca = :h where idrecarga = :id"), {{QStringLiteral("h"), cheio}, {QStringLiteral("id"), id}});
-    const auto r = recusa(fat(Forma::Vista), refil());
+    const auto r = recargas::recusa(fat(recargas::Forma::Vista), refil());
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->contains(QStringLiteral("8000"))) << r->toStdString();
-    EXPECT_THROW(lanca_caixa(db, fat(Forma::Vista), cfg), db::Error);
+    EXPECT_THROW(recargas::lanca_caixa(db, fat(recargas::Forma::Vista), cfg), db::Error);
     EXPECT_EQ(contas(), 10);
     EXPECT_EQ(refil().value(QStringLiteral("HISTORICOLANCA")).toString(), cheio);
 }
@@ -378,13 +357,13 @@ TEST_F(FaturamentoRecargaTest, TenBillingsKeepTenLinesAndAFullLogIsRefused)
 // refill's rows stay.
 TEST_F(FaturamentoRecargaTest, DeletionTakesItsReceivablesAndMovements)
 {
-    const int outra = recarga(db, 1, QStringLiteral("008"), {{"VALOR", 5.0}});
-    lanca_caixa(db, fat(Forma::Vista), cfg);
-    lanca_contas_receber(db, fat(Forma::Prazo, QDate(2025, 5, 1)), cfg);
-    Faturamento f = fat(Forma::Vista);
+    const int outra = recarga_rec(db, 1, QStringLiteral("008"), {{"VALOR", 5.0}});
+    recargas::lanca_caixa(db, fat(recargas::Forma::Vista), cfg);
+    recargas::lanca_contas_receber(db, fat(recargas::Forma::Prazo, QDate(2025, 5, 1)), cfg);
+    recargas::Faturamento f = fat(recargas::Forma::Vista);
     f.idrecarga = outra;
-    lanca_caixa(db, f, cfg);
-    exclui(db, id);
+    recargas::lanca_caixa(db, f, cfg);
+    recargas::exclui(db, id);
     EXPECT_TRUE(refil().isEmpty());
     EXPECT_EQ(valor_rec(db, QStringLiteral("select list(idrecarga) from contasrec")).toString(), QString::number(outra));
     EXPECT_EQ(valor_rec(db, QStringLiteral("select list(idrecarga) from icontas")).toString(), QString::number(outra));
@@ -409,7 +388,7 @@ TEST_F(RecargasTest, BillingLogIsWideOnNewAndOlderDatabases)
         db.executeImmediate(QString::fromUtf8(s));
         db.transaction().commitRetaining();
     }
-    recarga(db, 1, QStringLiteral("001"), {{"HISTORICOLANCA", QString(500, u'h')}});
+    recarga_rec(db, 1, QStringLiteral("001"), {{"HISTORICOLANCA", QString(500, u'h')}});
     db.transaction().commitRetaining();
     registra_scripts_do_banco();
     EXPECT_GT(garante_estrutura(db), 0);

@@ -21,6 +21,8 @@
 //   osmulti S|N              MULTI_NUMOS of this terminal's saves of service orders
 //   osnova                   a new service order saved            -> ok IDORDEM NORDEM
 //   osnovas N                N new orders saved one after the other -> ok NORDEM,NORDEM,...
+//   recargas N               N new cartridge refills saved one after the other -> ok NRECARGA,...
+//   agendas N                N new appointments saved one after the other -> ok CODIGO,...
 //   oslote N                 a batch of N orders for one client in one run -> ok NORDEM,NORDEM,...
 //   osimporta PORTA BANCO USUARIO SENHA  the web import from a MariaDB on the loopback -> ok NORDEM,... TOMADAS
 //   osabre ID                opens an order in the editor, locking its row -> ok NORDEM
@@ -70,7 +72,9 @@
 #include "registries/clientes/lista_clientes.h"
 #include "sales/pedidos/faturamento.h"
 #include "service_orders/nfe/emissao_nfe.h"
+#include "service_orders/agenda/agenda.h"
 #include "service_orders/multi/abertura_multipla.h"
+#include "service_orders/recargas/recargas.h"
 #include "service_orders/os/ordens.h"
 #include "service_orders/web/osweb.h"
 #include "stock/compras/compras.h"
@@ -192,6 +196,27 @@ public:
             for (int i = 0; i < c.value(1).toInt(); ++i)
                 numeros << novaOS().nordem;
             return {QStringLiteral("ok"), numeros.join(u',')};
+        }
+        if (cmd == QLatin1String("recargas")) {
+            const recargas::ConfigRecarga cfg = recargas::config_recarga();
+            QStringList numeros;
+            for (int i = 0; i < c.value(1).toInt(); ++i) {
+                db::Record r = recargas::registro(DM->Database);
+                recargas::prepara_nova(r, cfg, QDate::currentDate());
+                recargas::grava(DM->Database, r, DM->empresa(), cfg);
+                numeros << r.value(QStringLiteral("NRECARGA")).toString();
+            }
+            return {QStringLiteral("ok"), numeros.join(u',')};
+        }
+        if (cmd == QLatin1String("agendas")) {
+            QStringList codigos;
+            for (int i = 0; i < c.value(1).toInt(); ++i) {
+                const QDateTime ini(QDate::currentDate(), QTime(8, 0));
+                db::Record r = agenda::nova(DM->Database, ini, ini.addSecs(1800), QDate::currentDate());
+                agenda::grava(DM->Database, r, DM->empresa());
+                codigos << r.value(QStringLiteral("CODIGO")).toString();
+            }
+            return {QStringLiteral("ok"), codigos.join(u',')};
         }
         if (cmd == QLatin1String("oslote")) {
             osmulti::PorCliente p;
