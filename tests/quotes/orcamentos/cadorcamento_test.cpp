@@ -1,12 +1,15 @@
 // The quote's window: a quote typed, estimated and cancelled leaves nothing; typed and saved, it is
-// written whole; the list finds it and sums it by status.
+// written whole; the list finds it and sums it by status; the lookup hands quotes on.
 
+#include "quotes/orcamentos/BuscaOrcamentoForm.h"
 #include "quotes/orcamentos/CadOrcamentoForm.h"
 #include "quotes/orcamentos/FrameOrcamentos.h"
 #include "quotes/orcamentos/ItensOrcamento.h"
 
 #include "core/DM.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/Grade.h"
 #include "platform/ui/GradeEditavel.h"
 #include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/MoneyEdit.h"
@@ -14,6 +17,7 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -147,4 +151,45 @@ TEST_F(CadOrcamentoTest, SaveWritesTheQuoteAndTheListFindsIt)
     ASSERT_EQ(lista.linhas(), 1);
     EXPECT_EQ(lista.soma(0)->text(), T("491,44")) << "with the estimate made before the repricing";
     foto(lista, "orcamentos_lista");
+}
+
+TEST_F(CadOrcamentoTest, LookupHandsNumbersToTheSaleOrMakesAServiceOrder)
+{
+    for (const char* v : {"1, 1, 'A', 'Aguard. Aprovação', 'ANA'", "2, 1, 'B', 'Não Aprovado', 'BETO'", "3, 1, 'C', 'Aprovado', 'CARLA'"})
+        db::execute(DM->Database, T("insert into orcamento (idorcamento, empresa, norcamento, status, nomecli, data, valortotal2)"
+                                    " values (") + T(v) + T(", current_date, 10)"));
+    db::execute(DM->Database, T("insert into iorcamento (idiorcamento, empresa, norcamento, nprod, descricao, qtde, valorprod, valortotal)"
+                                " values (1, 1, 'B', '000101', 'CABO', 1, 10, 10)"));
+    DM->Transaction().commitRetaining();
+    UiScript caixas;
+    TBuscaOrcamentoForm venda;
+    venda.svar = T("venda");
+    venda.pesquisar();
+    ASSERT_EQ(venda.grade()->linhas(), 3);
+    venda.ok();
+    ASSERT_FALSE(caixas.messages().isEmpty());
+    EXPECT_EQ(caixas.messages().back().text, T("Marque o(s) orçamento(s) desejado(s)"));
+    venda.grade()->modelo()->setMarcada(0, true);
+    venda.grade()->modelo()->setMarcada(2, true);
+    venda.ok();
+    EXPECT_EQ(venda.numeros, T("A,C"));
+    // "por Data:" with another day finds none
+    achar<QCheckBox>(venda, "ck_data")->setChecked(true);
+    achar<ui::DateEdit>(venda, "ed_data")->setDate(QDate(2001, 1, 1));
+    venda.pesquisar();
+    EXPECT_EQ(venda.grade()->linhas(), 0);
+
+    TBuscaOrcamentoForm os;
+    os.svar = T("os");
+    os.pesquisar();
+    os.grade()->setLinhaAtual(1);
+    caixas.answer(ui::Answer::Yes); // "Confirma importação do orçamento?"
+    caixas.answer(ui::Answer::Yes); // "Deseja alterar o status do orçamento para APROVADO ?"
+    os.ok();
+    EXPECT_EQ(conta("ordemservico"), 1);
+    EXPECT_EQ(conta("osprod"), 1);
+    EXPECT_EQ(db::scalar(DM->Database, T("select status || '|' || iif(nos = (select nordem from ordemservico), 'sim', 'não') from orcamento"
+                                         " where norcamento = 'B'"))
+                  .toString(),
+              T("Aprovado|sim"));
 }
