@@ -5,6 +5,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
+#include "platform/money/Decimal.h"
 
 namespace flex {
 
@@ -39,11 +40,47 @@ db::Consulta consulta_flex(const Filtro& f)
     return c;
 }
 
+namespace {
+// Past this many kept rows a seller's balance folds them: each ledger write adds one.
+constexpr int kJuntaAcima = 32;
+
+// Folds the seller's kept rows into one, in a transaction of its own: it changes no figure, and
+// must not commit what other screens have pending. Each row is taken out through the cursor that
+// summed it, so a row another terminal adds meanwhile stays; another terminal folding the same
+// rows makes this one give way.
+void junta_saldos(db::Database& db, int empresa, int vendedor)
+{
+    db::executaAParte(db,
+                      S("execute block (e integer = :e, v integer = :v) as"
+                        " declare x numeric(18, 6); declare s numeric(18, 6) = 0;"
+                        " begin"
+                        "  for select valor from saldosflex where idvendedor = :v and empresa = :e into :x as cursor k do"
+                        "  begin"
+                        "   s = s + x;"
+                        "   delete from saldosflex where current of k;"
+                        "  end"
+                        "  insert into saldosflex (empresa, idvendedor, valor) values (:e, :v, :s);"
+                        " end"),
+                      {{S("e"), empresa}, {S("v"), vendedor}});
+}
+} // namespace
+
 money::Centavos saldo_vendedor(db::Database& db, int empresa, int vendedor)
 {
-    const QVariant s = db::scalar(db, S("select sum(valorflex * qtde) as saldo from ivendasflex where idvendedor = :v and excluido = 0 and empresa = :pempresa"),
-                                  {{S("v"), vendedor}, {S("pempresa"), empresa}});
-    return documentos::decimal(s).centavos();
+    // as text: the exact sum, not a double's nearest
+    db::Query q(db, S("select cast(sum(valor) as varchar(40)), count(*) from saldosflex where idvendedor = :v and empresa = :pempresa"));
+    q.bind(S("v"), vendedor).bind(S("pempresa"), empresa).open();
+    const QString soma = q.value(0).toString();
+    const int linhas = q.value(1).toInt();
+    q.close();
+    if (linhas > kJuntaAcima)
+        junta_saldos(db, empresa, vendedor);
+    if (soma.isEmpty())
+        return money::Centavos(0);
+    const std::optional<money::Decimal> d = money::Decimal::le(soma);
+    if (!d)
+        throw db::Error(S("Saldo de flex ilegível: %1").arg(soma));
+    return d->centavos();
 }
 
 std::vector<Vendedor> vendedores(db::Database& db, int empresa)

@@ -1,4 +1,7 @@
+#include "apps/common/NovoBanco.h"
 #include "core/DM.h"
+#include "core/SchemaUpkeep.h"
+#include "core/documentos/linhas.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/MoneyEdit.h"
@@ -13,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 namespace {
@@ -175,4 +179,121 @@ TEST_F(FlexTest, DeleteAsksThenMarksTheEntryWhichLeavesListAndBalance)
     EXPECT_TRUE(ids().empty());
     EXPECT_EQ(frame->saldo().valor(), -25);
     EXPECT_EQ(db::scalar(DM->Database, SX("select excluido from ivendasflex where idivendasflex = 1")).toInt(), 1);
+}
+
+// The balance comes from sums kept by the ledger's own writes: after every kind of change the kept
+// sums equal the ledger's, each balance equals the exact sum of its live entries to the cent, the
+// read folds a seller's many rows without changing a figure, two terminals write one seller's
+// entries at once, and an older database gets the sums at its next start.
+TEST_F(FlexTest, KeptBalancesEqualTheLedgerAfterEveryWrite)
+{
+    db::Database& d = DM->Database;
+    const auto mantidos = [&d] {
+        QStringList r;
+        db::Query q(d, SX("select empresa, idvendedor, cast(sum(valor) as varchar(40)) from saldosflex group by 1, 2 having sum(valor) <> 0"
+                          " order by 1, 2"));
+        for (q.open(); !q.eof(); q.next())
+            r << q.value(0).toString() + u' ' + q.value(1).toString() + u' ' + q.value(2).toString();
+        return r;
+    };
+    const auto somas = [&d] {
+        QStringList r;
+        db::Query q(d, SX("select empresa, idvendedor, cast(sum(cast(valorflex * qtde as numeric(18, 6))) as varchar(40)) from ivendasflex"
+                          " where excluido = 0 and empresa is not null and idvendedor is not null group by 1, 2"
+                          " having sum(cast(valorflex * qtde as numeric(18, 6))) <> 0 order by 1, 2"));
+        for (q.open(); !q.eof(); q.next())
+            r << q.value(0).toString() + u' ' + q.value(1).toString() + u' ' + q.value(2).toString();
+        return r;
+    };
+    // each balance against the exact decimal sum of its live entries, rounded once
+    const auto confere = [&d](const std::string& passo) {
+        std::map<std::pair<int, int>, money::Decimal> esperado;
+        db::Query q(d, SX("select empresa, idvendedor, valorflex, qtde from ivendasflex where excluido = 0 and idvendedor is not null"));
+        for (q.open(); !q.eof(); q.next())
+            esperado[{q.value(0).toInt(), q.value(1).toInt()}] += documentos::decimal(q.value(2)) * documentos::decimal(q.value(3));
+        q.close();
+        for (int empresa : {1, 2})
+            for (int vendedor : {7001, 7002})
+                EXPECT_EQ(flex::saldo_vendedor(d, empresa, vendedor).valor(), esperado[std::pair(empresa, vendedor)].centavos().valor())
+                    << passo << ' ' << empresa << ' ' << vendedor;
+    };
+    const auto linhas = [&d] { return db::scalar(d, SX("select count(*) from saldosflex")).toInt(); };
+    const char* passos[] = {
+        // 0.1 x 3 and 0.105 are not exact as doubles; 0.105 rounds up to the cent
+        "insert into ivendasflex (idivendasflex, empresa, qtde, valorflex, idvendedor, excluido) values (10, 1, 3, 0.1, 7001, 0)",
+        "insert into ivendasflex (idivendasflex, empresa, qtde, valorflex, idvendedor, excluido) values (11, 1, 1, 0.105, 7002, 0)",
+        "insert into ivendasflex (idivendasflex, empresa, qtde, valorflex, idvendedor, excluido) values (12, 1, 1.5, 0.335, 7001, 0)",
+        "insert into ivendasflex (idivendasflex, empresa, qtde, valorflex, idvendedor, excluido) values (13, 1, null, 2, 7001, 0)",
+        "update ivendasflex set valorflex = -0.7 where idivendasflex = 10",
+        "update ivendasflex set qtde = 2.5 where idivendasflex = 13",
+        "update ivendasflex set idvendedor = 7002 where idivendasflex = 12",
+        "update ivendasflex set empresa = 2 where idivendasflex = 1",
+        "update ivendasflex set excluido = 1 where idivendasflex = 11",
+        "update ivendasflex set excluido = 0 where idivendasflex = 4",
+        "update ivendasflex set idvendedor = null where idivendasflex = 3",
+        "update ivendasflex set idvendedor = 7002 where idivendasflex = 3",
+        "update ivendasflex set valorflex = null where idivendasflex = 2",
+        "delete from ivendasflex where idivendasflex = 10",
+        "delete from ivendasflex where idivendasflex = 11",
+    };
+    EXPECT_EQ(mantidos(), somas());
+    confere("as filled");
+    for (const char* s : passos) {
+        db::execute(d, SX(s));
+        EXPECT_EQ(mantidos(), somas()) << s;
+        confere(s);
+    }
+    // what the balance does not read adds nothing (the export's marks)
+    const int antes = linhas();
+    db::execute(d, SX("update ivendasflex set cod_externo = 77, descricao = 'outra' where idivendasflex = 12"));
+    EXPECT_EQ(linhas(), antes);
+
+    // many entries of one seller: the read folds his rows into one, the figure unchanged
+    db::execute(d, SX("execute block as declare i integer = 100; begin while (i < 140) do begin"
+                      " insert into ivendasflex (idivendasflex, empresa, qtde, valorflex, idvendedor, excluido) values (:i, 1, 1.5, 0.07, 7001, 0);"
+                      " i = i + 1; end end"));
+    DM->Transaction().commitRetaining();
+    const auto doVendedor = [&d] { return db::scalar(d, SX("select count(*) from saldosflex where idvendedor = 7001 and empresa = 1")).toInt(); };
+    EXPECT_GT(doVendedor(), 32);
+    confere("before the fold");
+    EXPECT_EQ(doVendedor(), 1);
+    EXPECT_EQ(mantidos(), somas());
+    confere("folded");
+
+    // two terminals: one holds an entry uncommitted while the other writes one and folds
+    db::execute(d, SX("execute block as declare i integer = 200; begin while (i < 240) do begin"
+                      " insert into ivendasflex (idivendasflex, empresa, qtde, valorflex, idvendedor, excluido) values (:i, 1, 1, -0.01, 7001, 0);"
+                      " i = i + 1; end end"));
+    DM->Transaction().commitRetaining();
+    db::execute(d, SX("insert into ivendasflex (idivendasflex, empresa, qtde, valorflex, idvendedor, excluido) values (300, 1, 1, 1.25, 7001, 0)"));
+    {
+        const auto outro = segundoTerminal();
+        ASSERT_NO_THROW(db::execute(*outro, SX("insert into ivendasflex (idivendasflex, empresa, qtde, valorflex, idvendedor, excluido)"
+                                               " values (301, 1, 2, 0.5, 7001, 0)")));
+        outro->transaction().commit();
+        // 3 + 5 + 40 x 0.105 - 40 x 0.01 + 1, without the other's pending 1.25
+        EXPECT_EQ(flex::saldo_vendedor(*outro, 1, 7001).valor(), 1280);
+        outro->transaction().commit();
+        DM->Transaction().commitRetaining();
+    }
+    EXPECT_EQ(doVendedor(), 2); // the fold's row and the one pending meanwhile
+    EXPECT_EQ(flex::saldo_vendedor(d, 1, 7001).valor(), 1405);
+    EXPECT_EQ(mantidos(), somas());
+    confere("two terminals");
+
+    // an older database, without the kept sums: the upkeep makes them from the ledger
+    for (const char* s : {"drop trigger ivendasflex_saldosflex", "drop table saldosflex"}) {
+        db::execute(d, SX(s));
+        DM->Transaction().commitRetaining();
+    }
+    db::execute(d, SX("insert into ivendasflex (idivendasflex, empresa, qtde, valorflex, idvendedor, excluido) values (400, 2, 4, 0.125, 7002, 0)"));
+    DM->Transaction().commitRetaining();
+    registra_scripts_do_banco(); // the upkeep's steps, as the program's start-up has them
+    EXPECT_EQ(garante_estrutura(d), 4);
+    EXPECT_EQ(mantidos(), somas());
+    confere("made by the upkeep");
+    db::execute(d, SX("insert into ivendasflex (idivendasflex, empresa, qtde, valorflex, idvendedor, excluido) values (401, 2, 1, 0.5, 7002, 0)"));
+    EXPECT_EQ(mantidos(), somas());
+    confere("after the upkeep");
+    EXPECT_EQ(garante_estrutura(d), 0);
 }
