@@ -42,7 +42,7 @@ TCadProdProducaoForm::TCadProdProducaoForm(QWidget* parent) : QDialog(parent)
     grade_ = new ui::GradeEditavel({{u"NPROD"_s, u" Código"_s, 90, -1, false},
                                     {u"DESCRICAO"_s, u"Descrição"_s, 280, -1, false},
                                     {u"UN"_s, QString(), 40, -1, false},
-                                    {u"QTDE"_s, u"Qtde."_s, 80, 10},
+                                    {u"QTDE"_s, u"Qtde."_s, 110, 4},
                                     {u"OBS"_s, u"Observações (ctrl + enter pular linha)"_s, 260}},
                                    this);
     grade_->setObjectName(u"grade_iprodup"_s);

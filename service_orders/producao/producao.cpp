@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace producao {
 
@@ -570,27 +571,14 @@ std::map<QString, Decimal> somas(db::Database& db, const QString& sql, const QVa
     return r;
 }
 
-// Products with lot control whose quantities differ from their lot rows' sum.
-bool lotes_diferem(db::Database& db, int empresa, const std::map<QString, Decimal>& itens,
+// Whether a product with lot control has quantities other than its lot rows' sum.
+bool lotes_diferem(const std::set<QString>& controlados, const std::map<QString, Decimal>& itens,
                    const std::map<QString, Decimal>& lotes)
 {
-    std::map<QString, bool> todos;
-    for (const auto& [k, v] : itens)
-        todos[k] = true;
-    for (const auto& [k, v] : lotes)
-        todos[k] = true;
-    for (const auto& [nprod, x] : todos) {
+    for (const QString& nprod : controlados) {
         const auto a = itens.find(nprod);
         const auto b = lotes.find(nprod);
-        const Decimal qi = a == itens.end() ? Decimal() : a->second;
-        const Decimal ql = b == lotes.end() ? Decimal() : b->second;
-        if (qi == ql)
-            continue;
-        const QString controla = db::scalar(db, S("select first 1 controlalote from produtos where empresa = :pempresa"
-                                                  " and nprod = :nprod"),
-                                            {{S("pempresa"), empresa}, {S("nprod"), nprod}})
-                                     .toString();
-        if (controla == u"Sim")
+        if ((a == itens.end() ? Decimal() : a->second) != (b == lotes.end() ? Decimal() : b->second))
             return true;
     }
     return false;
@@ -639,15 +627,32 @@ std::vector<LinhaMovimento> linhas_movimento(db::Database& db, int empresa, cons
 std::optional<QString> confere_lotes(db::Database& db, int empresa, const QString& nproducao)
 {
     const QVariantHash p{{S("pempresa"), empresa}, {S("numero"), nproducao}};
-    if (lotes_diferem(db, empresa, somas(db, S("select nprod, qtde from iprodu where empresa = :pempresa and nproducao = :numero"), p),
+    // the order's products with lot control, read at once
+    std::set<QString> controlados;
+    for (const QVariantMap& m : db::le_linhas(
+             db, S("select distinct x.nprod from (select nprod from iprodu where empresa = :pempresa and nproducao = :numero"
+                   " union select nprod from iprodu2 where empresa = :pempresa and nproducao = :numero"
+                   " union select nprod from iprodulote where empresa = :pempresa and nproducao = :numero) x"
+                   " join produtos p on p.nprod = x.nprod and p.empresa = :pempresa where p.controlalote = 'Sim'"),
+             p))
+        controlados.insert(m.value(S("NPROD")).toString());
+    if (controlados.empty())
+        return std::nullopt;
+    if (lotes_diferem(controlados, somas(db, S("select nprod, qtde from iprodu where empresa = :pempresa and nproducao = :numero"), p),
                       somas(db, S("select nprod, qtde from iprodulote where empresa = :pempresa and nproducao = :numero"
                                   " and tipo = 1"),
                             p)))
         return S("Produtos com quantidade incorreta no lote.\rFavor verificar o lote dos PRODUTOS A SEREM PRODUZIDOS.");
-    if (lotes_diferem(db, empresa, somas(db, S("select nprod, qtde from iprodu2 where empresa = :pempresa and nproducao = :numero"), p),
-                      somas(db, S("select nprod, qtde from iprodulote where empresa = :pempresa and nproducao = :numero"
-                                  " and tipo is distinct from 1"),
-                            p)))
+    // a finished product's own lot rows are not the materials'
+    std::map<QString, Decimal> materiais = somas(db, S("select nprod, qtde from iprodu2 where empresa = :pempresa and nproducao = :numero"), p);
+    std::map<QString, Decimal> lotes = somas(db, S("select nprod, qtde from iprodulote where empresa = :pempresa and nproducao = :numero"
+                                                   " and tipo is distinct from 1"),
+                                             p);
+    std::set<QString> de_materiais;
+    for (const QString& n : controlados)
+        if (materiais.count(n) || lotes.count(n))
+            de_materiais.insert(n);
+    if (lotes_diferem(de_materiais, materiais, lotes))
         return S("Produtos com quantidade incorreta no lote.\rFavor verificar o lote das MATÉRIAS-PRIMAS e/ou OUTROS MATERIAIS.");
     return std::nullopt;
 }
@@ -744,7 +749,12 @@ ConsultaProducao consulta_producao(int empresa, const FiltroProducao& f)
     const QString t = f.texto.trimmed();
     if (!t.isEmpty()) {
         if (f.por_numero) {
-            c.sql += S(" and nproducao like ") + db::searchParam(S("texto")) + S(" escape '\\'");
+            // the reversed-number index finds the numbers that end with the text; LIKE decides
+            QString inverso = t;
+            std::reverse(inverso.begin(), inverso.end());
+            c.sql += S(" and reverse(nproducao) starting with ") + db::searchParam(S("inverso")) + S(" and nproducao like ")
+                     + db::searchParam(S("texto")) + S(" escape '\\'");
+            c.parametros.insert(S("inverso"), inverso);
             c.parametros.insert(S("texto"), u'%' + db::likeEscape(t));
         } else {
             c.sql += S(" and anota like ") + db::searchParam(S("texto")) + S(" escape '\\'");

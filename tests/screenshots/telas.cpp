@@ -51,6 +51,11 @@
 #include "service_orders/nfe/OSNFeForm.h"
 #include "service_orders/lista/FrameOS.h"
 #include "service_orders/os/linhas_os.h"
+#include "service_orders/producao/CadProdProducaoForm.h"
+#include "service_orders/producao/CadProducaoForm.h"
+#include "service_orders/producao/EscolhaItensProducaoForm.h"
+#include "service_orders/producao/FrameProducao.h"
+#include "service_orders/producao/impressao_producao.h"
 #include "service_orders/situacoes/CadSituacaoForm.h"
 #include "platform/ui/GradeEditavel.h"
 #include "sales/pedidos/VendasForm.h"
@@ -482,6 +487,62 @@ TEST_F(Telas, OrdemServico)
     lista.pesquisar();
     lista.carregarInformacoes();
     grava(lista, QStringLiteral("os_lista"), QSize(1366, 768));
+}
+
+TEST_F(Telas, Producao)
+{
+    for (const char* s : {"insert into produtos (idproduto, empresa, nprod, descricao, precocusto, qtdeproducao, uncompra, unvenda, classe, situacao)"
+                          " values (7001, 1, 'PA01', 'Mesa de Jantar 6 Lugares', 0, 2, 'UN', 'UN', 'Produto Acabado', 'Ativo')",
+                          "insert into produtos (idproduto, empresa, nprod, descricao, precocusto, uncompra, unvenda, situacao)"
+                          " values (7002, 1, 'MP01', 'Tábua de Pinus 2,5 m', 18.5, 'PC', 'PC', 'Ativo')",
+                          "insert into produtos (idproduto, empresa, nprod, descricao, precocusto, uncompra, unvenda, situacao)"
+                          " values (7003, 1, 'MP02', 'Verniz Marítimo', 42.9, 'L', 'L', 'Ativo')",
+                          "insert into produtos (idproduto, empresa, nprod, descricao, precocusto, uncompra, unvenda, situacao)"
+                          " values (7004, 1, 'MC01', 'Lixa Grão 120', 1.75, 'UN', 'UN', 'Ativo')",
+                          "insert into iprodup (idiprodup, empresa, nprodorigi, nprod, descricao, un, qtde, obs) values (7001, 1, 'PA01', 'MP01', 'Tábua de Pinus 2,5 m', 'PC', 6, 'Lixada e aparelhada')",
+                          "insert into iprodup (idiprodup, empresa, nprodorigi, nprod, descricao, un, qtde) values (7002, 1, 'PA01', 'MP02', 'Verniz Marítimo', 'L', 0.75)"})
+        db::execute(DM->Database, QString::fromUtf8(s));
+    DM->Transaction().commitRetaining();
+    producao::Ordem o = producao::nova_ordem(QDate::currentDate(), QStringLiteral("001A2B3C4D5E-1512261030000"));
+    const auto pa = producao::produto_producao(DM->Database, 1, QStringLiteral("PA01"));
+    producao::inclui_acabado(o, *pa, producao::composicao(DM->Database, 1, QStringLiteral("PA01")), 4, QStringLiteral("PA01-K1"));
+    producao::adiciona_outro(o, *producao::produto_producao(DM->Database, 1, QStringLiteral("MC01")), 12);
+    o.cab[QStringLiteral("MODALIDADE")] = QStringLiteral("Produção para Pedido");
+    o.vlcustomaoobra = 350;
+    producao::soma(o);
+    o.horas = {os::linha_os(os::Grade::Horas, {{"TIPO", "Montagem"}, {"DATA", QDate::currentDate()}, {"HORAINI", "08:00"}, {"HORAFIN", "11:30"},
+                                              {"HORATOT", "03:30"}, {"VALORHORA", 40.0}, {"VALORTOT", 140.0}, {"TECNICO", "José Marceneiro"}})};
+    producao::calchoras(o);
+    producao::grava_producao(DM->Database, 1, o);
+    {
+        TCadProducaoForm f(o);
+        auto* abas = f.findChild<QTabWidget*>(QStringLiteral("abas_itens"));
+        for (int i = 0; i < 3; ++i) {
+            abas->setCurrentIndex(i);
+            grava(f, QStringLiteral("producao_editor_%1").arg(i + 1), QSize(1366, 768));
+        }
+        f.findChild<QTabWidget*>(QStringLiteral("abas_materiais"))->setCurrentIndex(1);
+        abas->setCurrentIndex(0);
+        grava(f, QStringLiteral("producao_editor_agrupado"), QSize(1366, 768));
+    }
+    {
+        TEscolhaItensProducaoForm f(producao::composicao(DM->Database, 1, QStringLiteral("PA01")));
+        f.marca(0, true);
+        grava(f, QStringLiteral("producao_escolha"));
+    }
+    {
+        TCadProdProducaoForm f;
+        f.setProperty("idproduto", 7001);
+        f.carrega();
+        grava(f, QStringLiteral("producao_composicao"));
+    }
+    TFrameProducao lista;
+    lista.setSituacao(0);
+    lista.pesquisar();
+    grava(lista, QStringLiteral("producao_lista"), QSize(1366, 768));
+    report::Printout p = producao::impressao_producao(DM->Database, 1, o.idproducao);
+    impressos::poe_cabecalho(p);
+    grava(report::layout(p), QStringLiteral("producao_impressao"));
 }
 
 TEST_F(Telas, ExportarNFe)

@@ -1,4 +1,5 @@
 #include "service_orders/producao/CadProducaoForm.h"
+#include "service_orders/producao/EscolhaItensProducaoForm.h"
 #include "service_orders/producao/FrameProducao.h"
 #include "service_orders/producao/impressao_producao.h"
 
@@ -8,6 +9,7 @@
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/GradeEditavel.h"
 #include "tests/support/Controles.h"
+#include "tests/support/Dialogos.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/QtText.h"
@@ -197,4 +199,34 @@ TEST_F(TelasProducaoTest, ListSearchesColoursConcludesDeletesAndPrintsWithoutCos
     EXPECT_EQ(ui.messages().value(0).text, "Deseja excluir o registro selecionado?\rNúmero: 000112");
     EXPECT_EQ(conta("producao where idproducao = 11"), 0);
     EXPECT_EQ(conta("prodmov where idproducao = 11"), 0);
+}
+
+// With the choice flag the product is added with the ticked materials only, with none ticked it
+// is added alone, and "Cancelar" adds nothing.
+TEST_F(TelasProducaoTest, ChoiceDialogAddsTheTickedMaterials)
+{
+    ex("update produtos set producaoescolha = 'S' where nprod = 'A'");
+    ex("insert into iprodup (idiprodup, empresa, nprodorigi, nprod, descricao, un, qtde) values (902, 1, 'A', 'O', 'COLA', 'L', 1)");
+    DM->Transaction().commitRetaining();
+    struct Caso { bool aceita; std::vector<int> marcas; int produtos; const char* materiais; } casos[] = {
+        {true, {1}, 1, "O"}, {true, {}, 2, "O"}, {false, {0, 1}, 2, "O"}, {true, {0, 1}, 3, "O M1 O"}};
+    TCadProducaoForm f(nova());
+    UiScript ui;
+    for (const Caso& c : casos) {
+        ui.answer(ui::Answer::Yes); // 3 rounded up to the batch of 2
+        Dialogos d(true);
+        d.quando<TEscolhaItensProducaoForm>([&](TEscolhaItensProducaoForm& e) {
+            for (int i : c.marcas)
+                e.marca(i, true);
+            c.aceita ? e.accept() : e.reject();
+        });
+        inclui(f, "A", "3");
+        EXPECT_EQ(int(f.ordem().produtos.size()), c.produtos);
+        QStringList m;
+        for (const auto& l : f.ordem().materiais)
+            m << l.codigo;
+        EXPECT_EQ(m.join(u' '), Tt(c.materiais));
+    }
+    EXPECT_EQ(f.ordem().produtos[0].qtde, documentos::Decimal(4)) << "rounded to the batch before the choice";
+    EXPECT_EQ(f.ordem().materiais[0].qtde, documentos::Decimal(2)) << "1 per batch of 2, for 4";
 }
