@@ -173,8 +173,8 @@ static void BM_LeituraCodigoBarras(benchmark::State& state)
 }
 BENCHMARK(BM_LeituraCodigoBarras)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// "[Remessa/Saída]" of a new consignment of 200 lines: number, header, lines and the stock exit
-// in one unit of work, committed.
+// "[Remessa/Saída]" of a new consignment of 200 lines (and of 1, the cost of the step apart from
+// its lines): number, header, lines and the stock exit in one unit of work, committed.
 static void BM_Remessa200Linhas(benchmark::State& state)
 {
     db::Database& d = sessao().d;
@@ -182,7 +182,7 @@ static void BM_Remessa200Linhas(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         consignacao::Consignacao k = nova_consig(int(s(kClientes)));
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < state.range(0); ++i) {
             documentos::Linha l;
             l.codigo = QStringLiteral("%1").arg(int(s(kProdutos)) + 1, 6, 10, QChar(u'0'));
             l.descricao = QStringLiteral("PRODUTO");
@@ -195,7 +195,7 @@ static void BM_Remessa200Linhas(benchmark::State& state)
         consignacao::remete(d, k, sessao_consig());
     }
 }
-BENCHMARK(BM_Remessa200Linhas)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Remessa200Linhas)->Arg(200)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // "Gravar" of a plan of 12 cash instalments: header, the plan stored, 12 receivables and cash
 // movements posted and TOTALFAT raised in one unit of work, committed.

@@ -130,7 +130,7 @@ void TCadConsignacaoForm::liga()
     auto bt = [this](const char* nome) { return controle<QPushButton>(nome); };
     soEmEdicao({cliente_, vendedor_, controle("bt_cli_dados"), controle("DATAREMESSA"), controle("COMPRADOR"),
                 controle("TABELAPRECO"), controle("ANOTA"), bt("sBitBtn4"), bt("sBitBtn1")});
-    setGuardaFechar(F("A consignação está em andamento. Cancele para poder fechar a janela."));
+    // closing drops the consignment as "Cancelar" does: nothing of it was written
     tecla(Qt::Key_F6, [this] {
         if (abas_->currentWidget() == plano_ && plano_->botaoLancar()->isEnabled())
             plano_->lanca();

@@ -100,6 +100,26 @@ TEST_F(ConsigTest, TheWindowTakesAConsignmentFromRemittanceToBilling)
               (QStringList{"6.67", "6.67", "6.66"}));
 }
 
+// Closing the window, as "Cancelar" does, drops what was typed: nothing is written.
+TEST_F(ConsigTest, ClosingTheWindowDropsTheConsignment)
+{
+    UiScript caixas;
+    for (const char* botao : {"sBitBtn1", ""}) {
+        TCadConsignacaoForm f;
+        f.abre(nova(1, "Varejo", hoje()));
+        ASSERT_TRUE(abre(f));
+        enter(f, "sEdit3", "789");
+        ASSERT_EQ(f.consignacao().linhas.size(), 1u);
+        if (*botao)
+            clica(f, botao);
+        else
+            QTest::keyClick(&f, Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible()) << botao;
+    }
+    EXPECT_EQ(caixas.texts(), QStringList{});
+    EXPECT_EQ(conta("vendas_consig") + conta("ivendas_consig") + conta("prodmov"), 0);
+}
+
 TEST_F(ConsigTest, TheListFiltersColoursAndSumsTheSoldTotal)
 {
     UiScript caixas;
