@@ -307,7 +307,7 @@ void fatura(db::Database& db, Consignacao& c, const Lido& lido, const Sessao& s)
     doc.planoconta = c.texto("PLANOCONTA");
     gera_contas_receber(db, doc, parcelas, {s.empresa, s.login, s.contapadraofat, s.agora.date()});
     db::execute(db, S("update vendas_consig set totalfat = :t where idconsig = :id"),
-                {{S("t"), (Decimal::de_centavos(lido.totalfat.centavos() + soma)).toDouble()}, {S("id"), c.idconsig}});
+                {{S("t"), documentos::coluna(Decimal::de_centavos(lido.totalfat.centavos() + soma))}, {S("id"), c.idconsig}});
 }
 
 Linha linha_lida(const QVariantMap& r)

@@ -101,9 +101,7 @@ void TFrameOrcamentos::preparaLayout()
     setCriterios(criterios);
     vendedor_->clear();
     vendedor_->addItem(QString());
-    for (const QVariantMap& f : db::le_linhas(DM->Database, S("select idfuncionario, nome from funcionarios where vendedor = 'Sim'"
-                                                              " and empresa = :pempresa order by nome"),
-                                              {{S("pempresa"), DM->empresa()}}))
+    for (const QVariantMap& f : orcamentos::vendedores(DM->Database, DM->empresa()))
         vendedor_->addItem(f.value(S("NOME")).toString(), f.value(S("IDFUNCIONARIO")));
     // a user who sees only his own quotes: the seller named like his employee, by name
     if (permitido(S("COM_ORC_SOMENTESEUS"))) {

@@ -621,4 +621,11 @@ std::vector<Decimal> somas_por_status(db::Database& db, const db::Consulta& c)
     return r;
 }
 
+std::vector<QVariantMap> vendedores(db::Database& db, int empresa)
+{
+    return db::le_linhas(db, QStringLiteral("select idfuncionario, nome from funcionarios where vendedor = 'Sim'"
+                                            " and empresa = :pempresa order by nome"),
+                         {{QStringLiteral("pempresa"), empresa}});
+}
+
 } // namespace orcamentos

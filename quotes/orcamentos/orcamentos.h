@@ -119,6 +119,8 @@ Decimal custo_produtos(db::Database& db, int empresa, const std::vector<Linha>& 
 // "Gerência": VLPRODCUSTO, VLPRODLUCRO = VALORPROD − cost − DESCONTO, and its percentage of the
 // cost (kept as it was when the cost is 0).
 void calcula_gerencia(db::Database& db, int empresa, Orcamento& o);
+// The company's sellers for the list's filter, by name: IDFUNCIONARIO, NOME.
+std::vector<QVariantMap> vendedores(db::Database& db, int empresa);
 // F9: the sub-total against the cost (its percentage 0 over a cost of 0).
 QString mensagem_lucro(db::Database& db, int empresa, const Orcamento& o);
 // F10: the line's description and its product's cost; empty for a line without code.
