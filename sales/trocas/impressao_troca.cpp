@@ -1,5 +1,6 @@
 #include "sales/trocas/impressao_troca.h"
 
+#include "core/documentos/linhas.h"
 #include "core/impressos/impressos.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Query.h"
@@ -16,14 +17,16 @@ using textprint::fitCentre;
 using textprint::fitLeft;
 using textprint::plain;
 
-QString reais_troca(double v, const QString& mascara = SI("R$ #,##0.00")) { return report::formatNumber(v, mascara); }
-
-QString qtde_troca(double q)
+// Stored amounts printed from their exact decimal, never through double arithmetic.
+QString reais_troca(const Decimal& v, const QString& mascara = SI("R$ #,##0.00"))
 {
-    QString t = QString::number(q, 'g', 15);
-    t.replace(u'.', u',');
-    return t;
+    const int casas = report::maskDecimals(mascara);
+    QString t = v.texto(casas);
+    t.remove(u',');
+    return report::formatUnits(t.toLongLong(), casas, mascara);
 }
+
+QString qtde_troca(const Decimal& q) { return q.curto(); }
 
 QVariantMap uma_linha(db::Database& db, const QString& sql, const QVariantHash& p)
 {
@@ -55,8 +58,8 @@ std::optional<TrocaImpressa> le_troca_impressa(db::Database& db, int empresa, co
     q.bind(SI("id"), idtroca).bind(SI("pempresa"), empresa);
     q.open();
     for (; !q.eof(); q.next())
-        t.itens.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble(),
-                           q.value(4).toDouble(), q.value(5).toDouble()});
+        t.itens.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), documentos::decimal(q.value(3)),
+                           documentos::decimal(q.value(4)), documentos::decimal(q.value(5))});
     return t;
 }
 
@@ -93,7 +96,7 @@ report::Printout troca_a4(const TrocaImpressa& t, int casas)
     for (const ItemImpresso& i : t.itens)
         p.lines.rows.push_back({i.tipo, i.nprod, i.descricao.left(45), reais_troca(i.valorprod, mascara), qtde_troca(i.qtde),
                                 reais_troca(i.valortotal)});
-    const auto total = [&t](const char* col) { return reais_troca(t.troca.value(SI(col)).toDouble()); };
+    const auto total = [&t](const char* col) { return reais_troca(documentos::decimal(t.troca.value(SI(col)))); };
     p.totals = {{SI("Total Entradas:"), total("TOTALDEV")}, {SI("Total Saídas:"), total("TOTALPEDIDO")}, {SI("Diferença:"), total("TOTALDIF"), true}};
     p.signatures = {{t.t("VENDEDOR"), SI("Assinatura do Emitente")}, {c("RAZAO"), SI("Assinatura do Cliente")}};
     return p;
@@ -132,7 +135,7 @@ textprint::Job cupom_troca(const TrocaImpressa& t, const QStringList& cab, int w
         }
     }
     linha(sep);
-    linha(SI("TOTAL DIFERENCA: ") + reais_troca(t.troca.value(SI("TOTALDIF")).toDouble(), SI("R$ 0.00")));
+    linha(SI("TOTAL DIFERENCA: ") + reais_troca(documentos::decimal(t.troca.value(SI("TOTALDIF"))), SI("R$ 0.00")));
     linha(sep);
     linha();
     linha(fitCentre(SI("AGRADECEMOS A PREFERENCIA"), w));

@@ -3,6 +3,7 @@
 // The printouts of a saved exchange, widget-free: the A4 sheet with its two copies and the
 // receipt-printer coupon. The screens preview and print them.
 
+#include "platform/money/Decimal.h"
 #include "platform/report/Printout.h"
 #include "platform/textprint/TextJob.h"
 
@@ -20,7 +21,7 @@ namespace trocas {
 struct ItemImpresso
 {
     QString tipo, nprod, descricao;
-    double qtde = 0, valorprod = 0, valortotal = 0;
+    Decimal qtde, valorprod, valortotal;
 };
 
 struct TrocaImpressa
