@@ -72,7 +72,7 @@ StatementHook setStatementHook(StatementHook hook)
 
 Transaction::Transaction(Database& db) : db_(db) {}
 
-Transaction::Transaction(Database& db, Leitura) : db_(db), somenteLeitura_(true) {}
+Transaction::Transaction(Database& db, Leitura l) : db_(db), somenteLeitura_(true), instantaneo_(l == Leitura::Instantaneo) {}
 
 Transaction::~Transaction()
 {
@@ -92,8 +92,12 @@ void Transaction::start()
     tra_ = fb::call([&](ThrowStatusWrapper* st) {
         IXpbBuilder* tpb = fb::util()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0);
         tpb->insertTag(st, somenteLeitura_ ? isc_tpb_read : isc_tpb_write);
-        tpb->insertTag(st, isc_tpb_read_committed);
-        tpb->insertTag(st, isc_tpb_rec_version);
+        if (instantaneo_) {
+            tpb->insertTag(st, isc_tpb_concurrency);
+        } else {
+            tpb->insertTag(st, isc_tpb_read_committed);
+            tpb->insertTag(st, isc_tpb_rec_version);
+        }
         tpb->insertTag(st, isc_tpb_nowait);
         ITransaction* t = att->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st));
         tpb->dispose();

@@ -39,8 +39,10 @@ class Transaction
 {
 public:
     explicit Transaction(Database& db);
-    // A transaction that refuses every write (the users' own statements run in one).
-    enum class Leitura { Somente };
+    // A transaction that refuses every write (the users' own statements run in one). Instantaneo
+    // also reads the database as it stood when the transaction started, whatever commits meanwhile
+    // (a file written from many statements that must agree with each other).
+    enum class Leitura { Somente, Instantaneo };
     Transaction(Database& db, Leitura);
     ~Transaction();
     Transaction(const Transaction&) = delete;
@@ -65,6 +67,7 @@ private:
     Firebird::ITransaction* tra_ = nullptr;
     std::set<Query*> cursors_;
     bool somenteLeitura_ = false;
+    bool instantaneo_ = false;
 };
 
 // One attachment with its default transaction.

@@ -172,6 +172,32 @@ TEST_F(DatabaseTest, RetainingCommitKeepsTransactionAndShowsRowsToOtherTerminal)
     EXPECT_TRUE(db.transaction().active());
 }
 
+TEST_F(DatabaseTest, ASnapshotReadsTheDatabaseAsItStoodAtItsFirstStatementAndRefusesWrites)
+{
+    auto outro = segundoTerminal();
+    db::Transaction foto(db, db::Transaction::Leitura::Instantaneo);
+    Query q(db, foto);
+    q.setSql(QStringLiteral("select razao from empresa where idempresa = 1"));
+    q.open();
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("EMPRESA MODELO"));
+    q.close();
+
+    db::execute(*outro, QStringLiteral("update empresa set razao = 'NOVA' where idempresa = 1"));
+    outro->transaction().commit();
+    q.open();
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("EMPRESA MODELO")) << "a commit after the start stays unseen";
+    q.close();
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select razao from empresa where idempresa = 1")).toString(),
+              QStringLiteral("NOVA")) << "the default transaction reads committed rows";
+
+    Query escrita(db, foto);
+    escrita.setSql(QStringLiteral("update empresa set razao = 'X' where idempresa = 1"));
+    EXPECT_THROW(escrita.exec(), db::Error);
+    foto.rollback();
+    q.open();
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("NOVA")) << "a new snapshot starts after the end";
+}
+
 TEST_F(DatabaseTest, RollbackRetainingUndoesButKeepsTransaction)
 {
     db::execute(db, QStringLiteral("update empresa set razao = 'X' where idempresa = 1"));

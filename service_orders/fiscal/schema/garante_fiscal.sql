@@ -268,3 +268,6 @@ ALTER TABLE NFINFO ADD NOME VARCHAR(50);
 -- numbers; a number that is not made of digits sorts above all of them, so that it is found and named.
 CREATE DESCENDING INDEX IX_NOTAFISCAL_NUMERACAO ON NOTAFISCAL COMPUTED BY (lpad(cast(IDNFEMITENTE as varchar(11)), 11, '0') || lpad(MODELO, 5, '0') || case when NUMERO is null then '' when NUMERO similar to '[0-9]{1,18}' then '0' || lpad(NUMERO, 18, '0') else '1' end);
 CREATE DESCENDING INDEX IX_NFSE_NUMERACAO ON NFSE COMPUTED BY (lpad(cast(IDNFEMITENTE as varchar(11)), 11, '0') || case when RPS is null then '' when RPS similar to '[0-9]{1,18}' then '0' || lpad(RPS, 18, '0') else '1' end);
+-- The tax files read a profile's documents of a month and then their items.
+CREATE INDEX NOTAFISCAL_IDX_EMITENTE_DATA ON NOTAFISCAL (IDNFEMITENTE, DATAEMI);
+CREATE INDEX NFPROD_IDX_IDNF ON NFPROD (IDNF);
