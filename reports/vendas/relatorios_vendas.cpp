@@ -188,24 +188,65 @@ const QStringList& nomes_meses()
     return m;
 }
 
+namespace {
+// the chosen months as a date range
+std::pair<QDate, QDate> periodo_grafico(const FiltroVendasGrafico& f)
+{
+    if (f.porAno)
+        return {QDate(f.ano, f.mesInicial, 1), QDate(f.ano, f.mesFinal, 1).addMonths(1).addDays(-1)};
+    return {f.de, f.ate};
+}
+
+// Past this many kept rows per day shown, the chart folds the period's rows: each order's write adds some.
+constexpr int kJuntaAcima = 4;
+
+// Folds each day's kept rows of one company into one, in a transaction of its own: it changes no
+// figure, and must not commit what other screens have pending. Each row is taken out through the
+// cursor that summed it, so a row another terminal adds meanwhile stays; another terminal folding
+// the same rows makes this one give way.
+void junta_vendas_dia(db::Database& db, int empresa, const QDate& de, const QDate& ate)
+{
+    db::executaAParte(db,
+                      QStringLiteral("execute block (e integer = :e, de date = :de, ate date = :ate) as"
+                                     " declare d date; declare s varchar(20); declare p integer; declare t integer;"
+                                     " declare v numeric(18, 6); declare sp integer; declare st integer; declare sv numeric(18, 6);"
+                                     " begin"
+                                     "  for select datavenda, status from vendasdia where empresa = :e and datavenda between :de and :ate"
+                                     "   group by datavenda, status having count(*) > 1 into :d, :s do"
+                                     "  begin"
+                                     "   sp = 0; st = 0; sv = 0;"
+                                     "   for select pedidos, totais, total from vendasdia where empresa = :e and datavenda = :d and status = :s"
+                                     "    into :p, :t, :v as cursor k do"
+                                     "   begin"
+                                     "    sp = sp + p; st = st + t; sv = sv + v;"
+                                     "    delete from vendasdia where current of k;"
+                                     "   end"
+                                     "   if (sp <> 0 or st <> 0 or sv <> 0) then"
+                                     "    insert into vendasdia (empresa, datavenda, status, pedidos, totais, total) values (:e, :d, :s, :sp, :st, :sv);"
+                                     "  end"
+                                     " end"),
+                      {{QStringLiteral("e"), empresa}, {QStringLiteral("de"), de}, {QStringLiteral("ate"), ate}});
+}
+} // namespace
+
 db::Consulta grafico_vendas(const FiltroVendasGrafico& f)
 {
-    // the chosen months as a date range, so the (company, date) index serves
-    const QDate de = f.porAno ? QDate(f.ano, f.mesInicial, 1) : f.de;
-    const QDate ate = f.porAno ? QDate(f.ano, f.mesFinal, 1).addMonths(1).addDays(-1) : f.ate;
-    // Summed per day along that index, which gives the days in order: grouped by month at once,
-    // the engine sorted the year's orders with their whole records. The months add up the days.
-    ComandoRelatorio c(QStringLiteral("select datavenda, max(mes) mes, max(ano) ano, sum(totalvenda) totalvenda from vendas_mes"
-                                      " where coalesce(status, status) = :faturado and datavenda between :de and :ate"));
+    const auto [de, ate] = periodo_grafico(f);
+    // Summed from the orders' kept day sums: reading the year's orders themselves took a visit to
+    // every one of them. A day counts while it holds an order; its total stays empty when none of
+    // its orders has one. The months add up the days.
+    ComandoRelatorio c(QStringLiteral("select datavenda, extract(month from datavenda) mes, extract(year from datavenda) ano,"
+                                      " iif(sum(totais) > 0, sum(total), null) totalvenda, count(*) linhas from vendasdia"
+                                      " where status = :faturado and datavenda between :de and :ate"));
     c.liga(QStringLiteral("faturado"), QStringLiteral("Faturado"))
         .liga(QStringLiteral("de"), de)
         .liga(QStringLiteral("ate"), ate)
         .empresas(QStringLiteral("empresa"), f.empresas);
     db::Consulta r = c.consulta();
-    r.sql = f.porAno ? QStringLiteral("select d.mes, max(d.ano) ano, sum(d.totalvenda) totalvenda from (") + r.sql
-                           + QStringLiteral(" group by datavenda) d group by d.mes order by d.mes")
-                     : QStringLiteral("select d.totalvenda, d.datavenda from (") + r.sql
-                           + QStringLiteral(" group by datavenda) d order by d.datavenda");
+    r.sql = f.porAno ? QStringLiteral("select d.mes, max(d.ano) ano, sum(d.totalvenda) totalvenda, count(*) dias, sum(d.linhas) linhas from (")
+                           + r.sql + QStringLiteral(" group by datavenda having sum(pedidos) > 0) d group by d.mes order by d.mes")
+                     : QStringLiteral("select d.totalvenda, d.datavenda, 1 dias, d.linhas from (") + r.sql
+                           + QStringLiteral(" group by datavenda having sum(pedidos) > 0) d order by d.datavenda");
     return r;
 }
 
@@ -213,10 +254,18 @@ std::vector<PontoGrafico> pontos_grafico(db::Database& db, const FiltroVendasGra
 {
     const db::Consulta c = grafico_vendas(f);
     std::vector<PontoGrafico> pontos;
+    qint64 dias = 0, linhas = 0;
     for (const QVariantMap& l : db::le_linhas(db, c.sql, c.parametros)) {
         const QString rotulo = f.porAno ? nomes_meses().value(l.value(QStringLiteral("MES")).toInt() - 1)
                                         : l.value(QStringLiteral("DATAVENDA")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
         pontos.push_back({rotulo, l.value(QStringLiteral("TOTALVENDA")).toDouble()});
+        dias += l.value(QStringLiteral("DIAS")).toLongLong();
+        linhas += l.value(QStringLiteral("LINHAS")).toLongLong();
+    }
+    if (linhas > kJuntaAcima * std::max<qint64>(dias, 1)) {
+        const auto [de, ate] = periodo_grafico(f);
+        for (int empresa : f.empresas)
+            junta_vendas_dia(db, empresa, de, ate);
     }
     return pontos;
 }

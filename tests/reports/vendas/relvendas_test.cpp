@@ -473,6 +473,68 @@ TEST_F(RelVendasGrTest, BilledSalesPerMonthOfTheYearOrPerDayOfThePeriod)
         EXPECT_EQ(nome_imagem_bmp(QString::fromLatin1(nome)), QString::fromLatin1(esperado));
 }
 
+// The kept day sums follow every write of orders: after each, the chart's days and months equal
+// the sums over the orders themselves, and folding the rows changes none of them.
+TEST_F(RelVendasGrTest, TheChartFollowsEditsOfOrdersAndFoldsItsRows)
+{
+    const auto grafico = [](bool porAno) {
+        FiltroVendasGrafico f;
+        f.empresas = {1, 2};
+        f.porAno = porAno;
+        f.ano = 2026;
+        f.de = QDate(2026, 1, 1);
+        f.ate = QDate(2026, 12, 31);
+        return rotulos(pontos_grafico(DM->Database, f));
+    };
+    const auto pelos_pedidos = [](bool porAno) {
+        QStringList r;
+        for (const QVariantMap& l : db::le_linhas(
+                 DM->Database,
+                 porAno ? QStringLiteral("select extract(month from datavenda) k, sum(totalvenda) t from vendas where status = 'Faturado'"
+                                         " and empresa in (1, 2) and datavenda between '2026-01-01' and '2026-12-31' group by 1 order by 1")
+                        : QStringLiteral("select datavenda k, sum(totalvenda) t from vendas where status = 'Faturado'"
+                                         " and empresa in (1, 2) and datavenda between '2026-01-01' and '2026-12-31' group by 1 order by 1"),
+                 {}))
+            r << (porAno ? nomes_meses().value(l.value(QStringLiteral("K")).toInt() - 1)
+                         : l.value(QStringLiteral("K")).toDate().toString(QStringLiteral("dd/MM/yyyy")))
+                     + u'=' + QString::number(l.value(QStringLiteral("T")).toDouble());
+        return r;
+    };
+    const auto confere = [&](const char* passo) {
+        for (bool porAno : {false, true})
+            EXPECT_EQ(grafico(porAno), pelos_pedidos(porAno)) << passo << (porAno ? " by month" : " by day");
+    };
+    confere("as filled");
+    const char* passos[][2] = {
+        {"an order billed", "update vendas set status = 'Faturado' where idvenda = 25"},
+        {"a total changed", "update vendas set totalvenda = 41.35 where idvenda = 20"},
+        {"an order moved to another day", "update vendas set datavenda = '2026-06-05' where idvenda = 21"},
+        {"an order moved to another company", "update vendas set empresa = 3 where idvenda = 22"},
+        {"a day of orders without a total", "update vendas set totalvenda = null where idvenda = 23"},
+        {"an order reversed", "update vendas set status = 'Estornado' where idvenda = 24"},
+        {"an order deleted", "delete from vendas where idvenda = 1"},
+        {"an order added", "insert into vendas (idvenda, empresa, datavenda, totalvenda, status) values (30, 2, '2026-06-05', 0.1, 'Faturado')"},
+        {"a change the sums do not read", "update vendas set nomecli = 'OUTRO' where idvenda = 20"},
+    };
+    for (const auto& [passo, sql] : passos) {
+        exec(QString::fromUtf8(sql));
+        confere(passo);
+    }
+    EXPECT_TRUE(grafico(false).contains(QStringLiteral("01/07/2026=0"))) << "a day of orders without a total is still a day";
+
+    // many writes of one order: the chart folds each day's rows into one and shows the same
+    for (int i = 0; i < 20; ++i)
+        exec(QStringLiteral("update vendas set totalvenda = :t where idvenda = 30"), {{QStringLiteral("t"), 0.1 * (i + 1)}});
+    const auto linhas = [] { return db::scalar(DM->Database, QStringLiteral("select count(*) from vendasdia where empresa = 2")).toInt(); };
+    DM->Database.transaction().commitRetaining(); // the fold's own transaction sees what is committed
+    const int antes = linhas();
+    confere("after many writes");
+    EXPECT_LT(linhas(), antes);
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from (select datavenda, status from vendasdia where empresa = 2"
+                                                      " group by datavenda, status having count(*) > 1)")).toInt(), 0);
+    confere("folded");
+}
+
 TEST_F(RelVendasGrTest, TheChartDrawsTheMonthsAndSavesABitmap)
 {
     UiScript caixas;
