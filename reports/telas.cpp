@@ -7,6 +7,9 @@
 #include "reports/clientes/GeraRelCliForm.h"
 #include "reports/clientes/GeraRelContrForm.h"
 #include "reports/clientes/GeraRelForneForm.h"
+#include "reports/comissao/GeraRelComissaoForm.h"
+#include "reports/comissao/GeraRelComissaoOSForm.h"
+#include "reports/comissao/GeraRelOrcamentoForm.h"
 #include "reports/estoque/GeraKardexForm.h"
 #include "reports/estoque/GeraRelComprasForm.h"
 #include "reports/estoque/GeraRelInventForm.h"
@@ -206,4 +209,8 @@ void registra_telas_reports()
     telas::registra_relatorio<TGeraRelOSsProdForm>(QStringLiteral("TGeraRelOSsProdForm"));
     telas::registra_relatorio<TGeraRelOSsServForm>(QStringLiteral("TGeraRelOSsServForm"));
     telas::registra_relatorio<TGeraRelOSsServTercForm>(QStringLiteral("TGeraRelOSsServTercForm"));
+    telas::registra_relatorio<TGeraRelComissaoForm>(QStringLiteral("TGeraRelComissaoForm"));
+    telas::registra_relatorio<TGeraRelOrcamentoForm>(QStringLiteral("TGeraRelOrcamentoForm"));
+    telas::registra_relatorio<TGeraRelComissaoOrcForm>(QStringLiteral("TGeraRelComissaoOrcForm"));
+    telas::registra_relatorio<TGeraRelComissaoOSForm>(QStringLiteral("TGeraRelComissaoOSForm"));
 }
