@@ -3,6 +3,8 @@
 
 #include "apps/common/NovoBanco.h"
 #include "chat/ChatCliForm.h"
+#include "fiscal/sintegra/SintegraForm.h"
+#include "fiscal/sped/SpedFiscalForm.h"
 #include "finance/listas/ListaContas.h"
 #include "stock/compras/ComprasForm.h"
 #include "stock/compras/FrameCompras.h"
@@ -1458,4 +1460,19 @@ TEST_F(Telas, FlexEPedidosMobile)
 
     TVendasMobileForm mobile;
     gravaNaTela(mobile, QStringLiteral("pedidos_mobile"));
+}
+
+TEST_F(Telas, ArquivosFiscais)
+{
+    TSpedFiscalForm sped;
+    if (auto* m = sped.findChild<QPlainTextEdit*>(QStringLiteral("sMemo1")))
+        m->setPlainText(QStringLiteral("Bloco 0\n- Registro 0000\n- Registro 0001\n- Registro 0005\n- Registro 0100\n"
+                                       "- Registro 0150\n- Registro 0190\n- Registro 0200\nBloco C\n- Registro C001\n"
+                                       "- Registro C100\n- Registro C190"));
+    gravaNaTela(sped, QStringLiteral("sped_fiscal"));
+    TSintegraForm sintegra;
+    if (auto* m = sintegra.findChild<QPlainTextEdit*>(QStringLiteral("sMemo1")))
+        m->setPlainText(QStringLiteral("- Registro 10\n- Registro 11\n- Registro 50\n- Registro 54\n- Registro 75\n"
+                                       "- Registro 50 E"));
+    gravaNaTela(sintegra, QStringLiteral("sintegra"));
 }

@@ -1,0 +1,113 @@
+#include "fiscal/livros/livros.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace livros {
+
+const char* const kSemEmitente = "Nenhum emitente cadastrado para a empresa. Cadastre o emitente antes de gerar o arquivo.";
+
+std::vector<OpcaoEmitente> emitentes(db::Database& db, int empresa)
+{
+    db::Query q(db, u"select idnfemitente, razao from nfemitente where empresa = :pempresa order by razao, idnfemitente"_s);
+    q.bind(u"pempresa"_s, empresa);
+    std::vector<OpcaoEmitente> r;
+    for (q.open(); !q.eof(); q.next())
+        r.push_back({q.value(0).toInt(), q.value(1).toString()});
+    return r;
+}
+
+std::optional<Emitente> le_emitente(db::Query& q, int id)
+{
+    q.setSql(u"select * from nfemitente where idnfemitente = :id"_s);
+    q.bind(u"id"_s, id);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    auto t = [&](const char* c) { return q.value(QString::fromLatin1(c)).toString().trimmed(); };
+    Emitente e;
+    e.id = id;
+    e.empresa = q.value(u"EMPRESA"_s).toInt();
+    e.cnpj = t("CNPJ");
+    e.ie = t("IE");
+    e.im = t("IM");
+    e.razao = t("RAZAO");
+    e.fantasia = t("NOMEFANTASIA");
+    e.fone = t("FONE");
+    const QVariant cep = q.value(u"CEP"_s);
+    e.cep = cep.isNull() || cep.toLongLong() == 0 ? QString() : QString::number(cep.toLongLong()).rightJustified(8, u'0');
+    e.endereco = t("ENDERECO");
+    e.numero = t("NUMERO");
+    e.complemento = t("COMPLEMENTO");
+    e.bairro = t("BAIRRO");
+    e.cidade = t("CIDADE");
+    e.uf = t("UF");
+    e.codcidade = q.value(u"CODCIDADE"_s).isNull() ? QString() : QString::number(q.value(u"CODCIDADE"_s).toLongLong());
+    e.cont_nome = t("CONT_NOME");
+    e.cont_cpf = t("CONT_CPF");
+    e.cont_crc = t("CONT_CRC");
+    e.cont_cnpj = t("CONT_CNPJ");
+    e.cont_cep = t("CONT_CEP");
+    e.cont_end = t("CONT_END");
+    e.cont_num = t("CONT_NUM");
+    e.cont_compl = t("CONT_COMPL");
+    e.cont_bairro = t("CONT_BAIRRO");
+    e.cont_fone = t("CONT_FONE");
+    e.cont_fax = t("CONT_FAX");
+    e.cont_email = t("CONT_EMAIL");
+    e.cont_codibge = t("CONT_CODIBGE");
+    q.close();
+    return e;
+}
+
+QString pasta_desktop()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
+std::optional<QString> confere(const QDate& inicio, const QDate& fim, const QString& pasta, int idemitente)
+{
+    if (!inicio.isValid() || !fim.isValid())
+        return u"Informe o período inicial e o período final."_s;
+    if (inicio > fim)
+        return u"O período inicial é posterior ao período final."_s;
+    if (idemitente <= 0)
+        return QString::fromUtf8(kSemEmitente);
+    if (pasta.trimmed().isEmpty())
+        return u"Informe o diretório de exportação."_s;
+    const QFileInfo f(pasta);
+    if (!f.exists() || !f.isDir())
+        return u"O diretório de exportação não existe: %1"_s.arg(QDir::toNativeSeparators(pasta));
+    if (!f.isWritable())
+        return u"Não é possível gravar no diretório de exportação: %1"_s.arg(QDir::toNativeSeparators(pasta));
+    return std::nullopt;
+}
+
+QString digitos(const QString& t)
+{
+    QString r;
+    for (QChar c : t)
+        if (c.isDigit())
+            r += c;
+    return r;
+}
+
+money::Decimal dec(const QVariant& v)
+{
+    return v.isNull() ? money::Decimal() : money::Decimal::de_double(v.toDouble());
+}
+
+QString inteiro_ou_zero(const QString& t)
+{
+    bool ok = false;
+    const qlonglong n = t.trimmed().toLongLong(&ok);
+    return ok ? QString::number(n) : u"0"_s;
+}
+
+} // namespace livros

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/money/Decimal.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+namespace db {
+class Database;
+class Query;
+class Transaction;
+}
+
+// What the two tax files share: the issuer profile, the period and folder checks, the desktop
+// folder, and the reading of stored values into exact decimals.
+namespace livros {
+
+struct Emitente
+{
+    int id = 0;
+    int empresa = 0;
+    QString cnpj, ie, im, razao, fantasia, fone, cep, endereco, numero, complemento, bairro, cidade, uf, codcidade;
+    QString cont_nome, cont_cpf, cont_crc, cont_cnpj, cont_cep, cont_end, cont_num, cont_compl, cont_bairro,
+        cont_fone, cont_fax, cont_email, cont_codibge;
+};
+
+struct OpcaoEmitente
+{
+    int id = 0;
+    QString razao;
+};
+
+// The company's issuer profiles by name, for the dialogs' list.
+std::vector<OpcaoEmitente> emitentes(db::Database& db, int empresa);
+
+// The profile `id` read on `q`'s transaction; nothing when there is none.
+std::optional<Emitente> le_emitente(db::Query& q, int id);
+
+// The desktop folder of the user: the default folder of both files.
+QString pasta_desktop();
+
+// The refusal of a period, folder or profile before anything is read or written, in the system's
+// words; nothing when the run may go on.
+std::optional<QString> confere(const QDate& inicio, const QDate& fim, const QString& pasta, int idemitente);
+extern const char* const kSemEmitente;
+
+// The digits of a text.
+QString digitos(const QString& t);
+// A stored number as the exact decimal it stands for; NULL is zero.
+money::Decimal dec(const QVariant& v);
+// A whole-number text ("0" when it is not a number), as the profile's and clients' city codes.
+QString inteiro_ou_zero(const QString& t);
+
+} // namespace livros

@@ -1,0 +1,314 @@
+#include "fiscal/sintegra/geracao_sintegra.h"
+#include "fiscal/sped/geracao_sped.h"
+#include "platform/db/Query.h"
+#include "tests/fiscal/livros/mes_fiscal.h"
+#include "tests/fiscal/sintegra/verifica_sintegra.h"
+#include "tests/fiscal/sped/verifica_sped.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/QtText.h"
+#include "tests/support/Pastas.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace teste_livros {
+
+const QString kFixtures = pasta_fonte() + u"/tests/fiscal/livros/fixtures/"_s;
+const QDateTime kAgora(QDate(2026, 12, 2), QTime(10, 30));
+
+QByteArray le(const QString& caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The file against its golden copy; a differing file is left in the scratch folder to compare.
+void confere_golden(const QByteArray& b, const QString& nome)
+{
+    const QByteArray esperado = le(kFixtures + nome);
+    if (b != esperado) {
+        QFile f(pasta_temp() + u"/"_s + nome);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(b);
+    }
+    EXPECT_EQ(b, esperado) << nome.toStdString() << " differs; see " << pasta_temp().toStdString();
+}
+
+class LivrosTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        mes_fiscal::monta(db);
+    }
+
+    sped::Parametros sped_(const QString& versao = u"1.10"_s, bool inventario = false)
+    {
+        sped::Parametros p;
+        p.idemitente = 1;
+        p.inicio = QDate(2026, 11, 1);
+        p.fim = QDate(2026, 11, 30);
+        p.versao = versao;
+        p.inventario = inventario;
+        p.pasta = pasta();
+        p.agora = kAgora;
+        return p;
+    }
+    sintegra::Parametros sintegra_(bool todos = false)
+    {
+        sintegra::Parametros p;
+        p.idemitente = 1;
+        p.inicio = QDate(2026, 11, 1);
+        p.fim = QDate(2026, 11, 30);
+        p.responsavel = u"MARIA"_s;
+        p.pasta = pasta();
+        p.agora = kAgora;
+        if (todos)
+            p.r51 = p.r74 = true;
+        return p;
+    }
+    QStringList linhas_sped(const sped::Parametros& p) { return sped::linhas(sped::monta(db, p)); }
+    QStringList linhas_sintegra(const sintegra::Parametros& p) { return sintegra::linhas(sintegra::monta(db, p)); }
+};
+
+verifica::OpcoesSped opcoes()
+{
+    return {{QString::fromLatin1(mes_fiscal::kCompraIncompleta)}};
+}
+
+
+// The month's SPED file in "1.10" with and without the inventory and in "1.00", byte for byte,
+// each passing the checker; Sped.txt written whole into the folder.
+TEST_F(LivrosTest, SpedDoMes)
+{
+    struct Caso
+    {
+        const char* versao;
+        bool inventario;
+        const char* golden;
+    };
+    for (const Caso& c : {Caso{"1.10", false, "sped_110.txt"}, Caso{"1.10", true, "sped_110_inventario.txt"},
+                          Caso{"1.00", false, "sped_100.txt"}}) {
+        QStringList log;
+        sped::Parametros p = sped_(QString::fromLatin1(c.versao), c.inventario);
+        p.log = [&](const QString& l) { log << l; };
+        ASSERT_EQ(sped::gera(db, p), std::nullopt) << c.golden;
+        const QByteArray b = le(pasta() + u"/Sped.txt"_s);
+        EXPECT_EQ(verifica::sped(b, opcoes()), QStringList()) << c.golden;
+        confere_golden(b, QString::fromLatin1(c.golden));
+        EXPECT_TRUE(log.contains(u"Bloco C"_s));
+        EXPECT_TRUE(log.contains(u"- Registro C100"_s));
+        EXPECT_EQ(log.count(u"- Registro H010"_s), c.inventario ? 1 : 0);
+    }
+}
+
+// The month's Sintegra file with the default boxes and with every box, byte for byte, each
+// passing the checker.
+TEST_F(LivrosTest, SintegraDoMes)
+{
+    for (const auto& [todos, golden] : {std::pair{false, "sintegra.txt"}, std::pair{true, "sintegra_todos.txt"}}) {
+        QStringList log;
+        sintegra::Parametros p = sintegra_(todos);
+        p.log = [&](const QString& l) { log << l; };
+        ASSERT_EQ(sintegra::gera(db, p), std::nullopt) << golden;
+        const QByteArray b = le(pasta() + u"/Sintegra.txt"_s);
+        EXPECT_EQ(verifica::sintegra(b), QStringList()) << golden;
+        confere_golden(b, QString::fromLatin1(golden));
+        EXPECT_TRUE(log.contains(u"- Registro 50 E"_s));
+    }
+}
+
+// The SPED's cases, each a line that must be (or must not be) in the file.
+TEST_F(LivrosTest, CasosDoSped)
+{
+    const QStringList sem = linhas_sped(sped_());
+    const QStringList com = linhas_sped(sped_(u"1.10"_s, true));
+    auto tem = [](const QStringList& l, const QString& inicio) {
+        for (const QString& x : l)
+            if (x.startsWith(inicio))
+                return true;
+        return false;
+    };
+    struct Caso
+    {
+        const char* nome;
+        bool inventario;
+        QString linha;
+        bool presente;
+    };
+    const std::vector<Caso> casos = {
+        {"inventory: H005 at the period's end", true, u"|H005|30112026|"_s, true},
+        {"inventory: every item with its CEST digits", true, u"|0200|P001|PARAFUSO SEXTAVADO|||PC|00|73181500||73||18,00|0100100|"_s, true},
+        {"inventory: negative-free stock lines", true, u"|H010|P002|UN|50,500|0,123400|6,23|0|||1||"_s, true},
+        {"without inventory: H001 without data", false, u"|H001|1|"_s, true},
+        {"without inventory: no H005", false, u"|H005|"_s, false},
+        {"empty class: resale goods", false, u"|0200|P003|ARRUELA|||KG|00|"_s, true},
+        {"class Produto Acabado: 04", false, u"|0200|P002|PORCA|||UN|04|73181600||73||18,00||"_s, true},
+        {"client abroad: its country, no CPF/CNPJ, no city", false, u"|0150|0014C|ACME INC|2496|||||"_s, true},
+        {"11 digits: CPF", false, u"|0150|0012C|JOAO DA SILVA|1058||12345678909||3550308|"_s, true},
+        {"code 0012 as supplier", false, u"|0150|0012F|PARAFUSOS BRASIL SA|1058|33444555000170||"_s, true},
+        {"NFC-e client: no participant", false, u"|0150|0016C|"_s, false},
+        {"empty unit: UN", false, u"|0190|UN|Unidade UN|"_s, true},
+        {"unit of another company's list, the first row kept", false, u"|0190|KG|QUILOGRAMA|"_s, true},
+        {"cancelled: indicators, model, number and key only", false,
+         u"|C100|1|0||55|02|1|000104|35261111222333000181555500000010410000000014|||||||||||||||||||||"_s, true},
+        {"NFC-e: no participant, ST, IPI, PIS, COFINS", false,
+         u"|C100|1|0||65|00|1|000050|35261111222333000181556500000005010000000013|12112026|12112026|3,00|0|0,00|0,00|3,00|9|0,00|0,00|0,00|0,00|0,00|||||||"_s, true},
+        {"NFC-e: its C190 with the CSOSN as stored", false, u"|C190|102|5102|0,00|3,00|"_s, true},
+        {"two rates: two groups, the freight shared", false, u"|C190|000|5102|18,00|30,92|25,00|4,50|0,00|0,00|0,00|1,25||"_s, true},
+        {"two rates: the last group takes the rest", false, u"|C190|100|5102|12,00|35,33|30,00|3,60|"_s, true},
+        {"own invoice: no C170 of its items", false, u"|C170|001|P001|PARAFUSO SEXTAVADO|10,00000|"_s, false},
+        {"third party: C170 with the origin digit", false, u"|C170|001|P002|PORCA|20,00000|UN|20,00|0,00|0|000|1102||20,00|18,00|3,60|"_s, true},
+        {"purchase: IPI 50 becomes 00, PIS 49 becomes 98", false, u"|C170|001|P001|PARAFUSO SEXTAVADO|100,00000|PC|50,00|0,00|0|000|2102||50,00|12,00|6,00|0,00|0,00|0,00|0|00||50,00|5,00|2,50|98|"_s, true},
+        {"purchase: IPI 99 becomes 49", false, u"|C170|002|P002|PORCA|10,00000|UN|50,00|0,00|0|100|2102||50,00|12,00|6,00|0,00|0,00|0,00|0|49|"_s, true},
+        {"unequal item: no C170", false, u"|C170|001|P001|PARAFUSO SEXTAVADO|50,00000|"_s, false},
+        {"unequal item: still in its C190", false, u"|C190|010|1403|18,00|41,80|40,00|7,20|50,00|1,80|0,00|0,00||"_s, true},
+        {"purchase without its entry row: no C100", false, u"|C100|0|1|0020F|55|00|1|999|"_s, false},
+        {"credits above debits are carried", false, u"|E110|44,10|0,00|0,00|0,00|46,80|0,00|0,00|0,00|0,00|0,00|0,00|0,00|2,70|0,00|"_s, true},
+        {"E116 due on the day of the run", false, u"|E116|000|0,00|02122026|123|||||112026|"_s, true},
+        {"purchases without ST give their state", false, u"|E200|PR|01112026|30112026|"_s, true},
+        {"returns above retention: credit carried", false, u"|E210|1|0,00|30,00|0,00|0,00|0,00|21,00|0,00|0,00|0,00|0,00|0,00|9,00|0,00|"_s, true},
+        {"and its E250 of zero", false, u"|E250|001|0,00|02122026|123|||||112026|"_s, true},
+        {"retention alone: E250 for all of it", false, u"|E250|001|11,40|02122026|"_s, true},
+        {"null IPI situation: out of E510", false, u"|E510|6403||"_s, false},
+        {"but in the E520 sums", false, u"|E520|0,00|11,25|12,50|0,00|0,00|1,25|0,00|"_s, true},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(tem(c.inventario ? com : sem, c.linha), c.presente) << c.nome;
+}
+
+// Sintegra's cases by position.
+TEST_F(LivrosTest, CasosDoSintegra)
+{
+    const QStringList l = linhas_sintegra(sintegra_(true));
+    auto tipo = [&](const char* t) {
+        QStringList r;
+        for (const QString& x : l)
+            if (x.startsWith(QString::fromLatin1(t)))
+                r << x;
+        return r;
+    };
+    const QStringList r50 = tipo("50"), r51 = tipo("51"), r54 = tipo("54"), r70 = tipo("70"), r75 = tipo("75");
+    auto de_numero = [](const QStringList& r, int pos, const char* numero) {
+        QStringList x;
+        for (const QString& s : r)
+            if (s.mid(pos, 6) == QString::fromLatin1(numero))
+                x << s;
+        return x;
+    };
+    // a client without registration: "ISENTO" in 50 and 51
+    EXPECT_EQ(de_numero(r50, 45, "000101").value(0).mid(16, 14), u"ISENTO        "_s);
+    EXPECT_EQ(de_numero(r51, 43, "000101").value(0).mid(16, 14), u"ISENTO        "_s);
+    // a supplier without one: empty
+    EXPECT_EQ(de_numero(r50, 45, "000789").value(0).mid(16, 14), QString(14, u' '));
+    // two rates, two records 50
+    EXPECT_EQ(de_numero(r50, 45, "000101").size(), 2);
+    // cancelled: situation S and still its 54
+    EXPECT_EQ(de_numero(r50, 45, "000104").value(0).right(1), u"S"_s);
+    EXPECT_EQ(de_numero(r54, 21, "000104").size(), 1);
+    // carrier with CNPJ only
+    EXPECT_EQ(r70.size(), 1);
+    EXPECT_EQ(r70.value(0).mid(45, 6), u"000101"_s);
+    EXPECT_EQ(r70.value(0).mid(124, 1), u"0"_s);
+    // record 54: origin and CST, the gross value quantity x unit price
+    const QString porca = de_numero(r54, 21, "000101").value(1);
+    EXPECT_EQ(porca.mid(31, 3), u"100"_s);
+    EXPECT_EQ(porca.mid(62, 12), u"000000003000"_s);
+    // one 75 per code
+    QSet<QString> codigos;
+    for (const QString& x : r75) {
+        EXPECT_FALSE(codigos.contains(x.mid(18, 14))) << x.toStdString();
+        codigos.insert(x.mid(18, 14));
+    }
+    // record 74 takes products with an NCM, even an empty one, dated by the run
+    const QStringList r74 = tipo("74");
+    EXPECT_EQ(r74.size(), 3);
+    EXPECT_EQ(r74.value(0).mid(2, 8), u"20261202"_s);
+}
+
+// A period, folder or profile that cannot be used: its message, no file, and an earlier file
+// left whole.
+TEST_F(LivrosTest, RecusasSemArquivo)
+{
+    QFile antigo(pasta() + u"/Sped.txt"_s);
+    ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+    antigo.write("anterior\r\n");
+    antigo.close();
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(sped::Parametros&)> muda;
+        const char* mensagem;
+    };
+    const std::vector<Caso> casos = {
+        {"empty date", [](auto& p) { p.inicio = QDate(); }, "Informe o período inicial e o período final."},
+        {"reversed", [](auto& p) { p.fim = QDate(2026, 10, 1); }, "O período inicial é posterior ao período final."},
+        {"missing folder", [&](auto& p) { p.pasta = pasta() + u"/falta"_s; }, "O diretório de exportação não existe"},
+        {"no profile", [](auto& p) { p.idemitente = 99; }, "Nenhum emitente cadastrado"},
+        {"negative stock", [&](auto& p) {
+             db::execute(db, u"update produtos set qtdedisp = -2 where nprod = 'P002'"_s);
+             db.transaction().commitRetaining();
+             p.inventario = true;
+         }, "O item P002 tem estoque negativo"},
+    };
+    for (const Caso& c : casos) {
+        sped::Parametros p = sped_();
+        c.muda(p);
+        const auto r = sped::gera(db, p);
+        ASSERT_TRUE(r.has_value()) << c.nome;
+        EXPECT_TRUE(r->startsWith(QString::fromUtf8(c.mensagem))) << c.nome << ": " << r->toStdString();
+        EXPECT_EQ(le(pasta() + u"/Sped.txt"_s), QByteArray("anterior\r\n")) << c.nome;
+    }
+    // the nine-digit entry invoice number stops Sintegra naming it
+    db::execute(db, u"update compras set nfentrada = '123456789' where idcompra = 1"_s);
+    db.transaction().commitRetaining();
+    const auto r = sintegra::gera(db, sintegra_());
+    ASSERT_TRUE(r.has_value());
+    EXPECT_TRUE(r->contains(u"123456789"_s)) << r->toStdString();
+    EXPECT_FALSE(QFile::exists(pasta() + u"/Sintegra.txt"_s));
+}
+
+// A month without documents: no ST assessment, the IPI one with zeros; the file passes.
+TEST_F(LivrosTest, PeriodoSemMovimento)
+{
+    sped::Parametros p = sped_();
+    p.inicio = QDate(2026, 1, 1);
+    p.fim = QDate(2026, 1, 31);
+    const QStringList l = linhas_sped(p);
+    EXPECT_TRUE(l.filter(u"|E200|"_s).isEmpty());
+    EXPECT_TRUE(l.contains(u"|E500|0|01012026|31012026|"_s));
+    EXPECT_TRUE(l.contains(u"|E520|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"_s));
+    EXPECT_TRUE(l.contains(u"|C001|1|"_s));
+    EXPECT_EQ(verifica::sped(sped::bytes(l)), QStringList());
+}
+
+// Another terminal saves an invoice of a new client while the run stands between blocks 0 and
+// C: the file shows the database as it stood when the run began, and passes the checker.
+TEST_F(LivrosTest, OutroTerminalNoMeioDaGeracao)
+{
+    auto b = segundoTerminal();
+    sped::Parametros p = sped_();
+    p.apos_bloco0 = [&] {
+        mes_fiscal::insere(*b, "clientes", {{"idcliente", 50}, {"empresa", 1}, {"cod", u"0050"_s},
+                                             {"razao", u"NOVO CLIENTE"_s}, {"uf", u"SP"_s}});
+        mes_fiscal::insere(*b, "notafiscal", {{"idnf", 50}, {"empresa", 1}, {"idnfemitente", 1}, {"numero", u"000150"_s},
+                                              {"serie", 1}, {"modelo", u"55"_s}, {"status", u"Enviada"_s},
+                                              {"tipodesti", u"Cliente"_s}, {"codcli", u"0050"_s},
+                                              {"dataemi", QDate(2026, 11, 28)}, {"totalnota", 10.0}, {"impvicms", 1.8}});
+        mes_fiscal::insere(*b, "nfprod", {{"idnfprod", 500}, {"idnf", 50}, {"empresa", 1}, {"nprod", u"P001"_s},
+                                          {"cst", u"00"_s}, {"cfop", u"5102"_s}, {"icms", 18.0}, {"valortotal", 10.0},
+                                          {"vicms", 1.8}});
+        b->transaction().commit();
+    };
+    const QByteArray arquivo = sped::bytes(linhas_sped(p));
+    EXPECT_EQ(verifica::sped(arquivo, opcoes()), QStringList());
+    EXPECT_FALSE(arquivo.contains("000150"));
+    // the next run sees it
+    EXPECT_TRUE(sped::bytes(linhas_sped(sped_())).contains("|0150|0050C|NOVO CLIENTE|"));
+}
+
+} // namespace teste_livros
