@@ -132,6 +132,11 @@ PreviewDialog::PreviewDialog(const Document& doc, QWidget* parent) : QDialog(par
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(area_, 1);
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("nota"));
+    note_->setWordWrap(true);
+    note_->hide();
+    layout->addWidget(note_);
 
     connect(first_, &QPushButton::clicked, this, [this] { setPage(0); });
     connect(previous_, &QPushButton::clicked, this, [this] { setPage(page_ - 1); });
@@ -265,6 +270,14 @@ QString PreviewDialog::suggestedName() const
     QString suggested = doc_.name().isEmpty() ? QStringLiteral("relatorio") : doc_.name();
     suggested.replace(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|])")), QStringLiteral("_"));
     return suggested;
+}
+
+QString PreviewDialog::note() const { return note_->text(); }
+
+void PreviewDialog::setNote(const QString& text)
+{
+    note_->setText(text);
+    note_->setVisible(!text.isEmpty());
 }
 
 void PreviewDialog::setSpreadsheet(SpreadsheetWriter writer)

@@ -36,6 +36,10 @@ public:
     qreal zoom() const { return zoom_; } // 1 = actual size
     void setZoom(qreal z);
 
+    // A text under the pages (what a layout left out); empty: none.
+    void setNote(const QString& text);
+    QString note() const;
+
     // Offers "Salvar Planilha" beside "Salvar PDF" (layouts that export their rows).
     void setSpreadsheet(SpreadsheetWriter writer);
 
@@ -67,6 +71,7 @@ private:
     QComboBox* zoomBox_;
     QPushButton *first_, *previous_, *next_, *last_;
     QPushButton* sheetButton_;
+    QLabel* note_;
     SpreadsheetWriter sheet_;
 };
 

@@ -121,6 +121,12 @@ Document copy(const Printout& p, const QString& mark, bool compact)
         t.hline(y, 0.3);
         y += 1.5;
     }
+    if (!p.intro.trimmed().isEmpty()) {
+        auto& e = t.label({0, y, w, lineMm}, p.intro).stretch().name(QStringLiteral("introducao"));
+        if (p.introCentred)
+            e.center();
+        y += lineMm + 1.5;
+    }
     t.height(y);
 
     // every row of the flow: kind, then the cells
@@ -171,6 +177,16 @@ Document copy(const Printout& p, const QString& mark, bool compact)
         }
         for (const QStringList& r : tb.rows)
             add(k, r);
+        if (!tb.footer.isEmpty()) {
+            const QByteArray kf = QByteArray(k) + 'F';
+            Band& f = rep.addDetail();
+            f.printIf(kind(kf.constData()));
+            f.height(lineMm + 1);
+            f.hline(0.3, 0.2);
+            for (size_t i = 0; i < tb.columns.size(); ++i)
+                f.field({cols[i].first, 0.5, cols[i].second, lineMm}, cell(int(i))).bold().align(tb.columns[i].align | Qt::AlignVCenter);
+            add(kf.constData(), tb.footer);
+        }
     };
     // the first detail band of the report stays unused: every band prints by its kind
     rep.detail().printIf([](const Row&) { return false; });
@@ -221,7 +237,9 @@ Document copy(const Printout& p, const QString& mark, bool compact)
             lw = widthMm(p.family, 8, true, p.notesLabel) + 1.5;
             b.label({0, 2, lw, 0}, p.notesLabel).bold();
         }
-        b.label({lw, 2, w - lw, lineMm}, p.notes).stretch().name(QStringLiteral("observacoes"));
+        auto& e = b.label({lw, 2, w - lw, lineMm}, p.notes).stretch().name(QStringLiteral("observacoes"));
+        if (p.notesCentred)
+            e.center();
         b.height(3 + lineMm);
         add("N");
     }

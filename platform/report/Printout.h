@@ -35,6 +35,7 @@ struct Printout
         QString title; // above the captions; a table without columns is left out
         std::vector<Column> columns;
         std::vector<QStringList> rows;
+        QStringList footer; // a bold row under the rows (a section's total); empty: none
     };
 
     struct Total
@@ -54,11 +55,14 @@ struct Printout
     bool letterhead = false;    // a letterhead page: header lines and logo are left out
     QImage letterheadImage;     // drawn over the page width at the top (none: a blank space)
     std::vector<FieldRow> fields;
+    QString intro;              // a text under the fields, before the lines; empty: left out
+    bool introCentred = false;
     Table lines;
     std::vector<Table> moreLines; // further tables after the lines, each under its title (up to four)
     std::vector<Total> totals;
     Table plan;
     QString notesLabel, notes;  // no notes: left out
+    bool notesCentred = false;
     QString terms;              // centred below; empty: left out
     std::vector<Signature> signatures;
     QString family = QStringLiteral("Verdana");

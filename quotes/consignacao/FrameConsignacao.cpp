@@ -2,6 +2,8 @@
 
 #include "core/DM.h"
 #include "core/email/abre_email.h"
+#include "core/config.h"
+#include "core/impressos/impressos.h"
 #include "core/programa.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Arquivos.h"
@@ -9,7 +11,11 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 #include "quotes/consignacao/CadConsignacaoForm.h"
+#include "quotes/consignacao/GeraNfConsigForm.h"
+#include "quotes/consignacao/impressao_consig.h"
+#include "platform/report/PreviewDialog.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,7 +86,6 @@ TFrameConsignacao::TFrameConsignacao(QWidget* parent) : ui::ListaFrame(DM->Datab
         topo()->insertWidget(pos++, b);
         connect(b, &QPushButton::clicked, this, [this, acao = acao] { (this->*acao)(); });
     }
-    // the printouts and fiscal drafts of a consignment come with its printout
     for (auto [texto, nome, itens] : {std::tuple{"Impressão", "bt_impressao", QStringList{L("A4"), L("Cupom"), L("Cupom - Remessa"), L("Cupom - Venda")}},
                                       {"NF-e", "bt_nfe", QStringList{L("Remessa"), L("Devolução"), L("Venda")}}}) {
         auto* t = new QToolButton(this);
@@ -91,10 +96,17 @@ TFrameConsignacao::TFrameConsignacao(QWidget* parent) : ui::ListaFrame(DM->Datab
         for (const QString& i : itens)
             m->addAction(i);
         t->setMenu(m);
-        t->setEnabled(false);
         topo()->insertWidget(pos++, t);
     }
-    findChild<QPushButton*>(L("sBitBtn9"))->setEnabled(false); // "E-mail" attaches the printout
+    const auto impressao = findChild<QToolButton*>(L("bt_impressao"))->menu()->actions();
+    connect(impressao[0], &QAction::triggered, this, [this] { imprimeA4(); });
+    for (int i = 1; i < 4; ++i)
+        connect(impressao[i], &QAction::triggered, this, [this, i] { imprimeRecibo(consignacao::Recibo(i - 1)); });
+    const auto nfe = findChild<QToolButton*>(L("bt_nfe"))->menu()->actions();
+    for (int i = 0; i < 3; ++i) {
+        static const char* const tipos[] = {"remessa", "dev", "venda"};
+        connect(nfe[i], &QAction::triggered, this, [this, i] { geraNfe(QString::fromLatin1(tipos[i])); });
+    }
 
     cliente_ = caixa_filtro(this, "sEdit2", 220);
     vendedor_ = caixa_filtro(this, "sEdit5", 160);
@@ -256,6 +268,57 @@ void TFrameConsignacao::estornarFaturamento()
     pesquisar();
 }
 
+void TFrameConsignacao::imprimeA4()
+{
+    const auto r = selecionado();
+    if (!r)
+        return;
+    try {
+        const auto c = consignacao::le_consig_impressa(DM->Database, codigo);
+        if (!c) {
+            ui::erro(L("Registro não localizado!"));
+            return;
+        }
+        report::Printout p = consignacao::folha_consignacao(*c, config::cabecalho(), QDateTime::currentDateTime());
+        impressos::poe_cabecalho(p);
+        report::preview(report::layout(p), this);
+    } catch (const db::Error& e) {
+        ui::erro(e.message());
+    }
+}
+
+void TFrameConsignacao::imprimeRecibo(consignacao::Recibo tipo)
+{
+    // the list's current row, as it stands
+    const int i = linhaAtual();
+    if (i < 0)
+        return;
+    try {
+        const auto c = consignacao::le_consig_impressa(DM->Database, linha(i).value(L("IDCONSIG")));
+        if (!c)
+            return;
+        const int w = consignacao::colunas_recibo();
+        textprint::writeDevice(impressos::porta_impressora(arquivo_programa(L("config.ini"))),
+                               consignacao::recibo_consignacao(*c, tipo, config::cabecalho(), w).bytes());
+    } catch (const textprint::Error& e) {
+        ui::erro(e.message);
+    } catch (const db::Error& e) {
+        ui::erro(e.message());
+    }
+}
+
+void TFrameConsignacao::geraNfe(const QString& tipo)
+{
+    // the list's current row, as it stands
+    const int i = linhaAtual();
+    TGeraNfConsigForm f(this);
+    f.setWindowTitle(L("Selecionar Certificado - ") + (tipo == u"remessa" ? L("Remessa") : tipo == u"dev" ? L("Devolução") : L("Venda")));
+    f.tipo = tipo;
+    if (i >= 0)
+        f.idconsig = linha(i).value(L("IDCONSIG"));
+    ui::execDialog(f);
+}
+
 void TFrameConsignacao::enviarEmail()
 {
     const int i = linhaAtual();
@@ -268,5 +331,6 @@ void TFrameConsignacao::enviarEmail()
     e.copia = email2;
     e.destinatario = r.value(L("NOMECLI")).toString();
     e.assunto = L("Consignação de Venda nº ") + r.value(L("NCONSIG")).toString();
+    e.documento = {L("consig"), r.value(L("IDCONSIG")), r.value(L("NCONSIG")).toString()};
     abre_envio_email(e, this);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ListaFrame.h"
 #include "quotes/consignacao/consignacao.h"
+#include "quotes/consignacao/impressao_consig.h"
 
 class QLineEdit;
 class QToolButton;
@@ -22,6 +23,12 @@ public:
     void estornarRetorno();
     void estornarFaturamento();
     void enviarEmail();
+    // "NF-e": the draft of the kind ("remessa", "dev", "venda") for the current row.
+    void geraNfe(const QString& tipo);
+    // "Impressão": the A4 sheet of the selected row, or a receipt of the current row to the
+    // receipt printer.
+    void imprimeA4();
+    void imprimeRecibo(consignacao::Recibo tipo);
 
 protected:
     db::Consulta consulta(int criterio, const QString& texto) override;

@@ -3,6 +3,7 @@
 #include "core/DM.h"
 #include "core/config.h"
 #include "core/direitos.h"
+#include "core/email/abre_email.h"
 #include "core/programa.h"
 #include "core/sessao.h"
 #include "platform/db/Error.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
+#include "quotes/impressao/abre_impressao.h"
 #include "quotes/orcamentos/CadOrcamentoForm.h"
 
 #include <QComboBox>
@@ -59,6 +61,10 @@ TFrameOrcamentos::TFrameOrcamentos(QWidget* parent) : ui::ListaFrame(DM->Databas
     for (QWidget* w : {imprimir, email, espelhar})
         topo()->insertWidget(topo()->count() - 1, w);
     connect(espelhar, &QPushButton::clicked, this, &TFrameOrcamentos::espelhar);
+    connect(imprimir, &QPushButton::clicked, this, &TFrameOrcamentos::imprimir);
+    connect(email, &QPushButton::clicked, this, &TFrameOrcamentos::enviarEmail);
+    imprimir_ = imprimir;
+    email_ = email;
 
     vendedor_ = new QComboBox(this);
     vendedor_->setObjectName(S("cb_vendedor"));
@@ -81,6 +87,14 @@ TFrameOrcamentos::TFrameOrcamentos(QWidget* parent) : ui::ListaFrame(DM->Databas
         rodape()->insertWidget(int(2 * i), l);
         rodape()->insertWidget(int(2 * i + 1), somas_[i]);
     }
+}
+
+void TFrameOrcamentos::showEvent(QShowEvent* e)
+{
+    ui::ListaFrame::showEvent(e);
+    // read on each show, as the list's own rights are
+    imprimir_->setEnabled(!negado(Direito{"COM_ORC_IMP"}));
+    email_->setEnabled(!negado(Direito{"COM_ORC_MAIL"}));
 }
 
 void TFrameOrcamentos::preparaLayout()
@@ -177,6 +191,42 @@ bool TFrameOrcamentos::confirmaExclusao(const QVariantMap& r)
 }
 
 void TFrameOrcamentos::exclui(const QVariant& id) { orcamentos::exclui(DM->Database, DM->empresa(), id); }
+
+void TFrameOrcamentos::imprimir()
+{
+    // the right is checked when the command runs, not only by the button
+    if (negado(Direito{"COM_ORC_IMP"}))
+        return;
+    pesquisar();
+    if (linhas() == 0 || !codigo.isValid())
+        return;
+    if (carrega(codigo).isEmpty()) {
+        ui::mensagem(S("Registro não localizado!"), S("ERRO"), ui::Icon::Error);
+        return;
+    }
+    abre_impressao_orcamento(codigo, this);
+}
+
+void TFrameOrcamentos::enviarEmail()
+{
+    if (negado(Direito{"COM_ORC_MAIL"}))
+        return;
+    const int i = linhaAtual();
+    if (i < 0)
+        return;
+    const QVariant id = linha(i).value(S("IDORCAMENTO"));
+    const QVariantMap r = carrega(id);
+    if (r.isEmpty()) {
+        ui::mensagem(S("Registro não localizado!"), S("ERRO"), ui::Icon::Error);
+        return;
+    }
+    EnvioEmail e;
+    e.email = r.value(S("CLI_EMAIL")).toString();
+    e.destinatario = r.value(S("NOMECLI")).toString();
+    e.assunto = S("Orçamento nº ") + r.value(S("NORCAMENTO")).toString();
+    e.documento = {S("orcamento"), id, r.value(S("NORCAMENTO")).toString()};
+    abre_envio_email(e, this);
+}
 
 void TFrameOrcamentos::espelhar()
 {

@@ -21,6 +21,10 @@ public:
 
     orcamentos::Filtro filtro() const;
     void espelhar();
+    // "Imprimir": the print dialog on the selected quote, read again; "Enviar por E-mail": the
+    // e-mail dialog on the current row with the quote's A4 printout attached.
+    void imprimir();
+    void enviarEmail();
     ui::MoneyEdit* soma(int status) const { return somas_[size_t(status)]; }
 
 protected:
@@ -31,9 +35,11 @@ protected:
     void exclui(const QVariant& id) override;
     void linhasMudaram() override;
     void preparaLayout() override;
+    void showEvent(QShowEvent* e) override;
     QColor corLinha(const QVariantMap& linha) const override;
 
 private:
+    QPushButton *imprimir_, *email_;
     QComboBox* vendedor_;
     QLineEdit* cliente_;
     std::array<ui::MoneyEdit*, 4> somas_{};

@@ -87,11 +87,11 @@ QString mascara(xmlNode* n)
 class Leitor
 {
 public:
-    Leitor(const Ordem& o, const Config& c, const QDate& hoje) : dados_(conjuntos(o, c)), hoje_(hoje) {}
+    Leitor(const FonteModelo& f, const QDate& hoje) : dados_(f.dados), fonte_(f), hoje_(hoje) {}
 
     ModeloCustom le(xmlNode* raiz)
     {
-        rep_.setName(S("Ordem de Serviço"));
+        rep_.setName(fonte_.nome);
         rep_.detail().printIf([](const report::Row&) { return false; });
         QFont f(S("Arial"));
         f.setPointSizeF(10);
@@ -180,7 +180,7 @@ private:
             const QString nome = atributo(b, "DataSetName").toUpper();
             const auto it = dados_.find(nome);
             if (it == dados_.end()) {
-                nota(S("Banda %1 sobre \"%2\", que não é um dos conjuntos da OS").arg(atributo(b, "Name"), atributo(b, "DataSetName")));
+                nota(S("Banda %1 sobre \"%2\", que não é um dos conjuntos %3").arg(atributo(b, "Name"), atributo(b, "DataSetName"), fonte_.documento));
                 return;
             }
             return repetida(b, it->second);
@@ -194,7 +194,14 @@ private:
     void fixa(report::Band& band, xmlNode* b)
     {
         band.height(mm(b, "Height"));
-        objetos(band, b, [this](const QString& t, const QString& m) { return resolve(t, m, {}); });
+        objetos(band, b, [this](const QString& t, const QString& m) { return resolve(t, m, {}); },
+                [this, &band](const QRectF& r, const QString& conj, const QString& campo) {
+                    const auto d = dados_.find(conj.toUpper());
+                    const QImage img = d == dados_.end() || d->second.empty() ? QImage()
+                                                                              : QImage::fromData(bytes_figura(conj, campo, d->second.front()));
+                    if (!img.isNull())
+                        band.image(r, img);
+                });
     }
 
     // A band in the flow, once per row of its dataset; each text a cell of the row.
@@ -204,23 +211,42 @@ private:
         report::Band& band = rep_.addDetail();
         band.printIf([chave](const report::Row& r) { return r.values().value(0).toString() == chave; });
         band.height(mm(b, "Height"));
-        std::vector<std::pair<QString, QString>> textos;
-        objetos(band, b, [&textos](const QString& t, const QString& m) {
-            textos.emplace_back(t, m);
-            const int i = int(textos.size());
-            return report::Value([i](const report::Row& r) { return r.values().value(i); });
-        });
+        // each cell a text to resolve, or a picture's field (the text empty, the field set)
+        struct Celula
+        {
+            QString texto, mascara, conjunto, campo;
+        };
+        std::vector<Celula> celulas;
+        objetos(
+            band, b,
+            [&celulas](const QString& t, const QString& m) {
+                celulas.push_back({t, m, {}, {}});
+                const int i = int(celulas.size());
+                return report::Value([i](const report::Row& r) { return r.values().value(i); });
+            },
+            [&celulas, &band](const QRectF& r, const QString& conj, const QString& campo) {
+                celulas.push_back({{}, {}, conj, campo});
+                band.image(r, S("C%1").arg(celulas.size() - 1));
+            });
         for (const QVariantMap& linha : dados) {
             QVariantList l{chave};
-            for (const auto& [t, m] : textos)
-                l << resolve(t, m, linha);
-            celulas_ = std::max(celulas_, int(textos.size()));
+            for (const Celula& c : celulas)
+                if (c.campo.isEmpty())
+                    l << resolve(c.texto, c.mascara, linha);
+                else
+                    l << bytes_figura(c.conjunto, c.campo, linha);
+            celulas_ = std::max(celulas_, int(celulas.size()));
             linhas_.push_back(l);
         }
     }
 
-    template <class Texto>
-    void objetos(report::Band& band, xmlNode* b, Texto texto)
+    QByteArray bytes_figura(const QString& conj, const QString& campo, const QVariantMap& linha) const
+    {
+        return fonte_.figura ? fonte_.figura(conj.toUpper(), campo.toUpper(), linha) : QByteArray();
+    }
+
+    template <class Texto, class FiguraCampo>
+    void objetos(report::Band& band, xmlNode* b, Texto texto, FiguraCampo figuraCampo)
     {
         for (xmlNode* n = b->children; n; n = n->next) {
             if (n->type != XML_ELEMENT_NODE)
@@ -238,10 +264,16 @@ private:
                         return band.field(r, valor);
                 }();
                 fonte(e, n);
+                // a frame on any side draws the memo's box
+                if (atributo(n, "Frame.Typ").toInt() != 0)
+                    band.box(r, std::max<qreal>(0.1, numero_xml(atributo(n, "Frame.Width")) * kMmPorPx));
             } else if (k == u"TfrxLineView") {
                 band.line(r.topLeft(), r.bottomRight(), std::max<qreal>(0.1, numero_xml(atributo(n, "Frame.Width")) * kMmPorPx));
             } else if (k == u"TfrxShapeView") {
                 band.box(r, 0.2);
+            } else if (k == u"TfrxPictureView" && !atributo(n, "DataField").isEmpty()) {
+                const QString conj = atributo(n, "DataSet").isEmpty() ? atributo(n, "DataSetName") : atributo(n, "DataSet");
+                figuraCampo(r, conj, atributo(n, "DataField"));
             } else if (k == u"TfrxPictureView") {
                 const QImage img = figura(atributo(n, "Picture.PropData"));
                 if (img.isNull())
@@ -315,6 +347,10 @@ private:
                     continue;
                 }
             }
+            if (const auto v = fonte_.variaveis.find(expr.trimmed().toUpper()); v != fonte_.variaveis.end()) {
+                r += v.value();
+                continue;
+            }
             if (expr.trimmed().compare(S("Date"), Qt::CaseInsensitive) == 0) {
                 r += hoje_.toString(S("dd/MM/yyyy"));
                 continue;
@@ -335,6 +371,7 @@ private:
     }
 
     std::map<QString, Dados> dados_;
+    const FonteModelo& fonte_;
     QDate hoje_;
     report::Report rep_;
     std::vector<QVariantList> linhas_;
@@ -344,20 +381,31 @@ private:
 
 } // namespace
 
-ModeloCustom le_modelo_custom(const QByteArray& xml, const Ordem& o, const Config& c, const QDate& hoje)
+ModeloCustom le_modelo(const QByteArray& xml, const FonteModelo& f, const QDate& hoje)
 {
     // no network, no external entity, no DTD loaded: the file is data only
+    const QByteArray nome = f.arquivo.toUtf8();
     std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
-        xmlReadMemory(xml.constData(), int(xml.size()), "OSCustom.fr3", nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+        xmlReadMemory(xml.constData(), int(xml.size()), nome.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
         &xmlFreeDoc);
     if (!doc)
-        throw ErroModelo(S("Não foi possível ler o modelo personalizado da OS (OSCustom.fr3): o arquivo não é um XML válido."));
+        throw ErroModelo(S("Não foi possível ler o modelo personalizado %1 (%2): o arquivo não é um XML válido.").arg(f.documento, f.arquivo));
     if (doc->intSubset || doc->extSubset)
-        throw ErroModelo(S("O modelo personalizado da OS (OSCustom.fr3) traz uma declaração DOCTYPE, que não é aceita."));
+        throw ErroModelo(S("O modelo personalizado %1 (%2) traz uma declaração DOCTYPE, que não é aceita.").arg(f.documento, f.arquivo));
     xmlNode* raiz = xmlDocGetRootElement(doc.get());
     if (!raiz || classe(raiz) != u"TfrxReport")
-        throw ErroModelo(S("O arquivo OSCustom.fr3 não é um modelo de relatório."));
-    return Leitor(o, c, hoje).le(raiz);
+        throw ErroModelo(S("O arquivo %1 não é um modelo de relatório.").arg(f.arquivo));
+    return Leitor(f, hoje).le(raiz);
+}
+
+ModeloCustom le_modelo_custom(const QByteArray& xml, const Ordem& o, const Config& c, const QDate& hoje)
+{
+    FonteModelo f;
+    f.dados = conjuntos(o, c);
+    f.nome = S("Ordem de Serviço");
+    f.arquivo = S("OSCustom.fr3");
+    f.documento = S("da OS");
+    return le_modelo(xml, f, hoje);
 }
 
 ModeloCustom modelo_custom(const QString& arquivo, const Ordem& o, const Config& c, const QDate& hoje)

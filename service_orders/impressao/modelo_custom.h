@@ -3,9 +3,13 @@
 #include "platform/report/Document.h"
 #include "service_orders/impressao/impressao_os.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <map>
 #include <stdexcept>
+#include <vector>
 
 // The user's own layout of a service order (OSCustom.fr3 next to the program), read as XML by a
 // reader of our own: its bands, master data over one of the order's five datasets, texts with
@@ -25,6 +29,23 @@ struct ModeloCustom
     report::Document documento;
     QStringList ignorados; // what the template holds and this reader leaves out, one line each
 };
+
+// What a template of any document reads: its datasets by upper-case name (the first row of each
+// serves the bands outside a master band), its variables by upper-case name ([extenso]), printed
+// as they stand, and how its messages name it.
+struct FonteModelo
+{
+    std::map<QString, std::vector<QVariantMap>> dados;
+    QMap<QString, QString> variaveis;
+    QString nome;      // the report's name
+    QString arquivo;   // the file as the messages name it ("OSCustom.fr3")
+    QString documento; // "da OS", "do orçamento"
+    // A picture bound to a field (DataSet and DataField): the image file's bytes for that row;
+    // empty, or no function, leaves its place empty.
+    std::function<QByteArray(const QString& conjunto, const QString& campo, const QVariantMap& linha)> figura;
+};
+// A template's XML text laid out over the datasets given; throws ErroModelo.
+ModeloCustom le_modelo(const QByteArray& xml, const FonteModelo& fonte, const QDate& hoje);
 
 // The template's XML text laid out over the order; throws ErroModelo.
 ModeloCustom le_modelo_custom(const QByteArray& xml, const Ordem& o, const Config& c, const QDate& hoje);

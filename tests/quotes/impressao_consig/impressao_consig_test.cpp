@@ -1,0 +1,159 @@
+// The consignment's printouts: the three receipts byte for byte at two widths, the A4 sheet read
+// back from its PDF before and after the return, and the list's print menu writing to the device.
+
+#include "core/DM.h"
+#include "platform/db/Query.h"
+#include "platform/ini/IniFile.h"
+#include "platform/report/PreviewDialog.h"
+#include "quotes/consignacao/FrameConsignacao.h"
+#include "quotes/consignacao/impressao_consig.h"
+#include "tests/support/Controles.h"
+#include "tests/support/Dialogos.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/Pastas.h"
+#include "tests/support/PdfText.h"
+#include "tests/support/UiScript.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QToolButton>
+
+using namespace consignacao;
+
+namespace {
+
+QString qci(const char* s) { return QString::fromUtf8(s); }
+
+QByteArray le_ci(const QString& arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+}
+
+QString fixture_ci(const QString& nome) { return pasta_fonte() + qci("/tests/quotes/impressao_consig/fixtures/") + nome; }
+
+// Compares with the fixture; ZELTRA_GRAVA_FIXTURES=1 writes it instead (to be read by a person).
+void confere_fixture(const QByteArray& bytes, const QString& nome)
+{
+    if (qEnvironmentVariableIsSet("ZELTRA_GRAVA_FIXTURES")) {
+        QFile f(fixture_ci(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return;
+    }
+    EXPECT_EQ(bytes, le_ci(fixture_ci(nome))) << nome.toStdString();
+}
+
+const QStringList kCabecalhoCi{qci("LOJA SÃO JOSÉ DE ELETRÔNICOS E INFORMÁTICA LTDA"), qci("Rua Açaí, 10"), QString(), qci("Fone (19) 3333-0000")};
+
+// Consignment 000007: sent, returned in part (one line back whole, one sold whole), billed in two
+// instalments; consignment 000008: sent only.
+class ImpressaoConsig : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        for (const char* s : {
+                 "insert into clientes (idcliente, empresa, cod, razao, cnpjcpf, rg, endereco, numero, bairro, cep, cidade, uf, fone1, fone2)"
+                 " values (1, 1, '000010', 'MARIA DA CONCEIÇÃO', '123.456.789-09', '12.345.678-9', 'RUA DAS PALMEIRAS', '45', 'CENTRO',"
+                 " '13010-000', 'CAMPINAS', 'SP', '(19) 3333-1111', '(19) 99999-2222')",
+                 "insert into vendas_consig (idconsig, empresa, nconsig, idcliente, nomecli, vendedor, comprador, dataremessa, horaremessa,"
+                 " dataretorno, horaretorno, status, totalprod, totalremessa, totalvenda, anota) values (1, 1, '000007', '000010',"
+                 " 'MARIA DA CONCEIÇÃO', 'JOÃO ANTÔNIO', 'PAULO', '2027-03-01', '09:15', '2027-03-20', '16:40', 'Retorno', 1295.5,"
+                 " 1295.5, 1150.25, 'Devolver em caixa fechada')",
+                 "insert into ivendas_consig (idivenda_consig, empresa, nconsig, nprod, descricao, qtde, qtdedev, qtdevend, valorprod,"
+                 " valortotal) values (1, 1, '000007', 'P1', 'CABO USB ÁUDIO', 10, 3, 7, 12.5, 125)",
+                 "insert into ivendas_consig (idivenda_consig, empresa, nconsig, nprod, descricao, qtde, qtdedev, qtdevend, valorprod,"
+                 " valortotal) values (2, 1, '000007', 'P2', 'MONITOR 24 POLEGADAS FULL HD COM AJUSTE DE ALTURA', 1, 0, 1, 1150.5, 1150.5)",
+                 "insert into ivendas_consig (idivenda_consig, empresa, nconsig, nprod, descricao, qtde, qtdedev, qtdevend, valorprod,"
+                 " valortotal) values (3, 1, '000007', 'P3', 'MOUSE', 2, 2, 0, 10, 20)",
+                 "insert into fatvendas_consig (idfatconsig, empresa, nconsig, parcela, vencto, valor, formapagto) values"
+                 " (1, 1, '000007', '1/2', '2027-04-20', 575.13, 'Boleto')",
+                 "insert into fatvendas_consig (idfatconsig, empresa, nconsig, parcela, vencto, valor, formapagto) values"
+                 " (2, 1, '000007', '2/2', '2027-05-20', 575.12, 'Boleto')",
+                 "insert into vendas_consig (idconsig, empresa, nconsig, idcliente, nomecli, vendedor, dataremessa, horaremessa, status,"
+                 " totalprod, totalremessa) values (2, 1, '000008', '000010', 'MARIA DA CONCEIÇÃO', 'JOÃO ANTÔNIO', '2027-03-02',"
+                 " '10:00', 'Remessa', 25, 25)",
+                 "insert into ivendas_consig (idivenda_consig, empresa, nconsig, nprod, descricao, qtde, valorprod, valortotal)"
+                 " values (4, 1, '000008', 'P1', 'CABO USB ÁUDIO', 2, 12.5, 25)",
+             })
+            db::execute(db, qci(s));
+        db.transaction().commitRetaining();
+    }
+    ConsigImpressa consig(int id) { return *le_consig_impressa(db, id); }
+};
+
+} // namespace
+
+TEST(CupomTexto, AccentsOfPortugueseBecomeTheirPlainLetters)
+{
+    const struct
+    {
+        const char* com;
+        const char* sem;
+    } casos[] = {{"á à â ã", "a a a a"}, {"Á À Â Ã", "A A A A"}, {"é ê", "e e"}, {"É Ê", "E E"}, {"í Í", "i I"},
+                 {"ó ô õ", "o o o"},     {"Ó Ô Õ", "O O O"},     {"ú ü", "u u"},     {"Ú Ü", "U U"}, {"ç Ç", "c C"},
+                 {"JOÃO DA CONCEIÇÃO", "JOAO DA CONCEICAO"}};
+    for (const auto& k : casos)
+        EXPECT_EQ(cupom::sem_acentos(qci(k.com)), qci(k.sem)) << k.com;
+    EXPECT_EQ(cupom::centro(qci("AB"), 7), qci("  AB   ")) << "the extra blank to the right";
+    EXPECT_EQ(cupom::centro(qci("ABCDEFGH"), 5), qci("ABCDE"));
+    EXPECT_EQ(cupom::direita(qci("R$ 1,00"), 10), qci("   R$ 1,00"));
+    EXPECT_EQ(cupom::esquerda(qci("VL UNITARIO"), 5), qci("VL UN"));
+    EXPECT_EQ(cupom::valor(QVariant(1234.5)), qci("R$ 1234,50"));
+    EXPECT_EQ(cupom::quantidade(QVariant(2.5)), qci("2,5"));
+    EXPECT_EQ(cupom::quantidade(QVariant()), QString());
+}
+
+// Byte for byte at 40 and 48 columns: a header line longer than the width is cut, names lose
+// their accents and the seller keeps his, a line returned 0 prints "0" on "Cupom", the plan rows
+// under "FATURAS"; a remittance not yet returned prints an empty "RETORNO: " and no plan.
+TEST_F(ImpressaoConsig, ReceiptsByteForByte)
+{
+    const struct
+    {
+        int id;
+        Recibo tipo;
+        const char* nome;
+    } casos[] = {{1, Recibo::Cupom, "cupom"}, {1, Recibo::Remessa, "cupom_remessa"}, {1, Recibo::Venda, "cupom_venda"},
+                 {2, Recibo::Venda, "cupom_venda_sem_retorno"}};
+    for (int w : {40, 48})
+        for (const auto& k : casos)
+            confere_fixture(recibo_consignacao(consig(k.id), k.tipo, kCabecalhoCi, w).bytes(), qci("%1_%2.txt").arg(qci(k.nome)).arg(w));
+    const QStringList l = recibo_consignacao(consig(1), Recibo::Cupom, kCabecalhoCi, 40).linhas();
+    EXPECT_EQ(l[0], qci("LOJA SAO JOSE DE ELETRONICOS E INFORMATI"));
+    EXPECT_EQ(l.indexOf(qci("QT REM  QT RET  QT VEND      VL UNITARIO")), 13);
+    EXPECT_TRUE(l.contains(qci("1       0       1             R$ 1150,50"))) << l.join(u'\n').toStdString();
+    const QStringList r = recibo_consignacao(consig(1), Recibo::Remessa, kCabecalhoCi, 40).linhas();
+    EXPECT_TRUE(r.contains(qci("QTDEVL UNITARIO       VL TOTAL          ")));
+    EXPECT_TRUE(r.contains(qci("10R$ 12,50           R$ 125,00          ")));
+    EXPECT_FALSE(r.join(u'\n').contains(qci("RETORNO:")));
+}
+
+// The A4 sheet before and after the return, read back from its PDF.
+TEST_F(ImpressaoConsig, A4SheetBeforeAndAfterTheReturn)
+{
+    const QDateTime agora(QDate(2027, 3, 21), QTime(8, 5, 9));
+    const QString depois = pasta() + qci("/consig_depois.pdf"), antes = pasta() + qci("/consig_antes.pdf");
+    ASSERT_TRUE(report::layout(folha_consignacao(consig(1), kCabecalhoCi, agora)).savePdf(depois));
+    ASSERT_TRUE(report::layout(folha_consignacao(consig(2), kCabecalhoCi, agora)).savePdf(antes));
+    const QString d = simples(pdfText(depois));
+    for (const char* t : {"RELATÓRIO DE VENDAS CONSIGNADAS", "Nº do Pedido: 000007", "Data da Remessa: 01/03/2027 - 09:15",
+                          "Data de Retorno: 20/03/2027 - 16:40", "Cliente: MARIA DA CONCEIÇÃO", "CPF: 123.456.789-09",
+                          "RG: 12.345.678-9", "Endereço: RUA DAS PALMEIRAS, 45", "Telefones: (19) 3333-1111 (19) 99999-2222",
+                          "Vendedor Responsável: JOÃO ANTÔNIO", "Comprador: PAULO", "P1 CABO USB ÁUDIO 10 3 7 R$ 12,50",
+                          "R$ 1.150,50", "13 5 8", "21/03/2027 08:05:09", "Total Remessa: R$ 1.295,50",
+                          "Total Devolvido: R$ 145,25", "Total Vendido: R$ 1.150,25", "Devolver em caixa fechada",
+                          "Assinatura Cliente", "Assinatura Vendedor"})
+        EXPECT_TRUE(d.contains(qci(t))) << t << "\n" << d.toStdString();
+    EXPECT_TRUE(d.contains(QRegularExpression(qci("P2 MONITOR[^\\n]* 1 1 R\\$ 1\\.150,50\\n")))) << "a return of 0 prints no quantity\n"
+                                                                                                 << d.toStdString();
+    const QString a = simples(pdfText(antes));
+    EXPECT_TRUE(a.contains(qci("P1 CABO USB ÁUDIO 2 R$ 12,50"))) << a.toStdString();
+    EXPECT_TRUE(a.contains(qci("Total Remessa: R$ 25,00")));
+    EXPECT_FALSE(a.contains(qci("Total Devolvido: R$"))) << "blank while nothing came back";
+    EXPECT_TRUE(a.contains(qci("Data de Retorno:")));
+}

@@ -1,0 +1,220 @@
+// The quote's printouts: the A4 layouts read back from their PDFs, config.ini [orcamento], the
+// model list and the coupon byte for byte.
+
+#include "platform/db/Query.h"
+#include "platform/ini/IniFile.h"
+#include "quotes/impressao/impressao_orcamento.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/Pastas.h"
+#include "tests/support/PdfText.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace orcimp;
+
+namespace {
+
+QString qio(const char* s) { return QString::fromUtf8(s); }
+
+QByteArray le_io(const QString& arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+}
+
+void confere_fixture_io(const QByteArray& bytes, const QString& nome)
+{
+    const QString arquivo = pasta_fonte() + qio("/tests/quotes/impressao_orc/fixtures/") + nome;
+    if (qEnvironmentVariableIsSet("ZELTRA_GRAVA_FIXTURES")) {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return;
+    }
+    EXPECT_EQ(bytes, le_io(arquivo)) << nome.toStdString();
+}
+
+// Quote 000031 of a firm with two products and a service, freight, discount and taxes; quote
+// 000032 of a person with one product, no services, freight and discount 0.
+class ImpressaoOrc : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        for (const char* s : {
+                 "insert into orcamento (idorcamento, empresa, norcamento, data, validade, idcliente, nomecli, cli_tipo, cli_cpf, cli_ie,"
+                 " cli_endereco, cli_numero, cli_bairro, cli_cidade, cli_uf, cli_fone, cli_cep, cli_email, ac, vendedor, intro, anota,"
+                 " valorprod, valorserv, valortotal, vlfrete, desconto, valortotal2, vlipi, vicmsst, valortotal3, campo1, campo3)"
+                 " values (1, 1, '000031', '2027-02-10', '15 dias', '000002', 'ACME COMÉRCIO LTDA', 'J', '12.345.678/0001-90',"
+                 " '123.456.789.110', 'AV. BRASIL', '1000', 'JARDIM', 'CAMPINAS', 'SP', '(19) 3232-0000', '13000-000',"
+                 " 'compras@acme.com.br', 'SR. PAULO', 'JOÃO ANTÔNIO', 'Segue nossa proposta.', 'Pagamento em 30 dias.',"
+                 " 1150, 200, 1350, 30, 50, 1330, 57.5, 10, 1397.5, 'Obra 12', 'Bloco B')",
+                 "insert into iorcamento (idiorcamento, empresa, norcamento, nprod, descricao, un, qtde, valorprod, valortotal, ipi,"
+                 " icmsst, vipi, obs) values (1, 1, '000031', 'P1', 'CABO USB ÁUDIO', 'UN', 10, 12.345, 123.45, 12.35, 0, 135.8, 'cor preta')",
+                 "insert into iorcamento (idiorcamento, empresa, norcamento, nprod, descricao, un, qtde, valorprod, valortotal, ipi,"
+                 " icmsst, vipi) values (2, 1, '000031', 'P2', 'MONITOR 24', 'UN', 1, 1026.55, 1026.55, 45.15, 10, 1081.7)",
+                 "insert into iorcamento2 (idiorcamento2, empresa, norcamento, nserv, descricao, un, qtde, valorserv, valortotal, obs)"
+                 " values (1, 1, '000031', 'S1', 'INSTALAÇÃO', 'H', 2, 100, 200, 'no local')",
+                 "insert into orcamento (idorcamento, empresa, norcamento, data, validade, idcliente, nomecli, cli_tipo, cli_cpf, cli_ie,"
+                 " cli_endereco, cli_bairro, cli_cidade, cli_uf, vendedor, valorprod, valorserv, valortotal, vlfrete, desconto,"
+                 " valortotal2, vlipi, vicmsst, valortotal3) values (2, 1, '000032', '2027-02-11', '10 dias', '000001', 'MARIA DA SILVA',"
+                 " 'F', '123.456.789-09', '12.345.678-9', 'RUA A', 'CENTRO', 'CAMPINAS', 'SP', '', 25, 0, 25, 0, 0, 25, 2.5, 0, 27.5)",
+                 "insert into iorcamento (idiorcamento, empresa, norcamento, nprod, descricao, un, qtde, valorprod, valortotal, ipi, vipi)"
+                 " values (3, 1, '000032', 'P1', 'CABO USB ÁUDIO', 'UN', 2.5, 10, 25, 2.5, 27.5)",
+             })
+            db::execute(db, qio(s));
+        db.transaction().commitRetaining();
+        cfg.cabecalho = {qio("LOJA SÃO JOSÉ LTDA"), qio("Rua Açaí, 10"), qio(""), qio("")};
+        cfg.casas = 3;
+        cfg.campos = {qio("Obra"), qio("Etapa"), qio("Bloco")};
+        cfg.colunasCupom = 40;
+    }
+    Orcamento orc(int id) { return *le_orcamento(db, 1, id); }
+    QString pdf(const report::Printout& p, bool duas, const char* nome, int* paginas = nullptr)
+    {
+        const QString arquivo = pasta() + u'/' + qio(nome);
+        EXPECT_TRUE(documento(p, duas).savePdf(arquivo));
+        if (paginas)
+            *paginas = pdfPages(arquivo);
+        return simples(pdfText(arquivo));
+    }
+    Config cfg;
+};
+
+void contem(const QString& texto, std::initializer_list<const char*> partes, bool sim = true)
+{
+    for (const char* p : partes)
+        EXPECT_EQ(texto.contains(QString::fromUtf8(p)), sim) << p << "\n" << texto.toStdString();
+}
+
+} // namespace
+
+TEST_F(ImpressaoOrc, A4OneCopyOfAFirmWithTaxesAndServices)
+{
+    Opcoes op; // a fresh config.ini: everything prints
+    cfg.adicionais = true;
+    const QString t = pdf(a4_uma_via(orc(1), cfg, op, false), false, "orc31.pdf");
+    contem(t, {"ORÇAMENTO - Nº 000031", "LOJA SÃO JOSÉ LTDA", "Razão Social / Nome: ACME COMÉRCIO LTDA", "CNPJ: 12.345.678/0001-90",
+               "IE: 123.456.789.110", "Endereço: AV. BRASIL, 1000", "Cidade: CAMPINAS / SP", "E-mail: compras@acme.com.br",
+               "Emissão: 10/02/2027", "Validade: 15 dias", "A/C: SR. PAULO", "Obra: Obra 12 Bloco: Bloco B", "Segue nossa proposta.",
+               "ITENS", "Código/Item", "Descrição dos Produtos", "c/ Impostos", "P1 CABO USB ÁUDIO UN 10 R$ 12,345 R$ 123,45 R$ 12,35 R$ 0,00 R$ 135,80",
+               "Observações: cor", "R$ 1.150,00", "SERVIÇOS", "Descrição dos Serviços", "S1 INSTALAÇÃO H 2 R$ 100,000 R$ 200,00",
+               "Observações: no local", "R$ 200,00", "Frete / Deslocamento: R$ 30,00", "Desconto: R$ 50,00", "Valor Total: R$ 1.330,00",
+               "Total c/ Impostos: R$ 1.397,50", "Observações Finais", "Pagamento em 30 dias.", "JOÃO ANTÔNIO", "Assinatura do Emitente",
+               "Assinatura do Cliente"});
+    // the titles and switches of the dialog
+    op.titulo = qio("PROPOSTA");
+    op.tituloItens = qio("MATERIAIS");
+    op.itens.cod = op.itens.un = op.itens.totalg = false;
+    op.rgIe = op.totais = op.assEmitente = false;
+    const QString u = pdf(a4_uma_via(orc(1), cfg, op, false), false, "orc31b.pdf");
+    contem(u, {"PROPOSTA - Nº 000031", "MATERIAIS", "CABO USB ÁUDIO 10 R$ 12,345", "Assinatura do Cliente"});
+    contem(u, {"IE: 123.456.789.110", "Código/Item Descrição dos Produtos", "R$ 1.150,00", "Valor Total: R$", "Assinatura do Emitente"}, false);
+    // the e-mail's copy prints the RG/IE line whatever the hidden switch
+    contem(pdf(a4_uma_via(orc(1), cfg, op, true), false, "orc31c.pdf"), {"IE: 123.456.789.110"});
+}
+
+// A person, no services, freight and discount 0: the total first, the total with taxes second;
+// with both tax switches "N" neither the tax columns nor the total with taxes print.
+TEST_F(ImpressaoOrc, A4OneCopyOfAPersonWithoutServices)
+{
+    const QString t = pdf(a4_uma_via(orc(2), cfg, {}, false), false, "orc32.pdf");
+    contem(t, {"CPF: 123.456.789-09", "RG: 12.345.678-9", "P1 CABO USB ÁUDIO UN 2,5 R$ 10,000 R$ 25,00"});
+    EXPECT_TRUE(emOrdem(t, {"Valor Total: R$ 25,00\n", "Total c/ Impostos: R$ 27,50\n"}));
+    contem(t, {"SERVIÇOS", "Frete / Deslocamento:", "Desconto:"}, false);
+    cfg.ipi = cfg.icmsst = false;
+    const QString n = pdf(a4_uma_via(orc(2), cfg, {}, false), false, "orc32n.pdf");
+    contem(n, {"Valor Total: R$ 25,00"});
+    contem(n, {"IPI", "ICMS ST", "c/ Impostos"}, false);
+    // an estimate of 0 prints no total with taxes either
+    db::execute(db, qio("update orcamento set vlipi = 0, valortotal3 = 25 where idorcamento = 2"));
+    cfg.ipi = cfg.icmsst = true;
+    contem(pdf(a4_uma_via(orc(2), cfg, {}, false), false, "orc32z.pdf"), {"Total c/ Impostos:"}, false);
+}
+
+// Two copies on one sheet; twelve lines still leave the totals clear, a longer quote goes on over
+// more sheets; without "Código" the description takes 65 characters.
+TEST_F(ImpressaoOrc, A4TwoCopies)
+{
+    for (int i = 0; i < 10; ++i)
+        db::execute(db, qio("insert into iorcamento (idiorcamento, empresa, norcamento, nprod, descricao, un, qtde, valorprod, valortotal)"
+                            " values (:id, 1, '000031', :p, :d, 'UN', 1, 1.5, 1.5)"),
+                    {{qio("id"), 100 + i}, {qio("p"), qio("X%1").arg(i)},
+                     {qio("d"), qio("PRODUTO DE DESCRIÇÃO MUITO LONGA PARA CABER NA LINHA DO ORÇAMENTO NÚMERO %1").arg(i)}});
+    Opcoes op;
+    int paginas = 0;
+    const QString t = pdf(a4_duas_vias(orc(1), cfg, op), true, "orc31_2v.pdf", &paginas);
+    EXPECT_EQ(paginas, 1) << t.toStdString();
+    EXPECT_EQ(t.count(qio("Nº do Orçamento: 000031")), 2);
+    EXPECT_EQ(t.count(qio("Valor Total: R$ 1.397,50")), 2);
+    contem(t, {"1ª via", "2ª via", "ITENS DO ORÇAMENTO", "P1 CABO USB ÁUDIO - cor preta R$ 12,345 10 R$ 123,45",
+               "S1 INSTALAÇÃO - no local R$ 100,000 2 R$ 200,00", "X0 PRODUTO DE DESCRIÇÃO MUITO LONGA PARA CABER N R$ 1,500",
+               "Total Produtos: R$ 1.150,00", "Total Serviços: R$ 200,00", "[-] Desconto: R$ 50,00", "Valor Frete: R$ 30,00"});
+    op.itens.cod = false;
+    const QString sem = pdf(a4_duas_vias(orc(1), cfg, op), true, "orc31_2v_sem.pdf");
+    EXPECT_TRUE(emOrdem(sem, {"Descrição Valor Unitário", "\nPRODUTO DE DESCRIÇÃO MUITO LONGA PARA CABER NA LINHA DO", "\nORÇAMENTO\n"}));
+    contem(sem, {"X0", "ORÇAMENTO N"}, false);
+    for (int i = 10; i < 40; ++i)
+        db::execute(db, qio("insert into iorcamento (idiorcamento, empresa, norcamento, nprod, descricao, un, qtde, valorprod, valortotal)"
+                            " values (:id, 1, '000031', :p, 'ITEM', 'UN', 1, 1.5, 1.5)"),
+                    {{qio("id"), 100 + i}, {qio("p"), qio("X%1").arg(i)}});
+    const QString longo = pdf(a4_duas_vias(orc(1), cfg, Opcoes{}), true, "orc31_2v_longo.pdf", &paginas);
+    EXPECT_GT(paginas, 1);
+    EXPECT_EQ(longo.count(qio("Valor Total: R$ 1.397,50")), 2);
+    EXPECT_EQ(longo.count(qio("X39 ITEM")), 2);
+}
+
+TEST_F(ImpressaoOrc, CouponByteForByte)
+{
+    for (int w : {40, 48}) {
+        cfg.colunasCupom = w;
+        Opcoes op;
+        op.titulo = qio("ORÇAMENTO");
+        confere_fixture_io(cupom_orcamento(orc(1), cfg, op).bytes(), qio("cupom_%1.txt").arg(w));
+        op.assEmitente = false;
+        confere_fixture_io(cupom_orcamento(orc(2), cfg, op).bytes(), qio("cupom_pessoa_%1.txt").arg(w));
+    }
+    const QStringList l = cupom_orcamento(orc(1), cfg = Config{}, Opcoes{}).linhas();
+    EXPECT_TRUE(l.contains(qio("QTDEVL UNITARIO       VL TOTAL          "))) << "the header amounts 18 wide at 40 columns";
+    EXPECT_TRUE(l.contains(qio("10R$ 12,35           R$ 123,45          "))) << "the amounts 19 wide";
+    EXPECT_TRUE(l.contains(qio("S1    INSTALACAO")));
+    EXPECT_LT(l.indexOf(qio("P2    MONITOR 24")), l.indexOf(qio("S1    INSTALACAO")));
+}
+
+TEST_F(ImpressaoOrc, ConfigIniKeysAndModels)
+{
+    const QString ini = pasta() + qio("/config.ini");
+    ini::IniFile::setValue(ini, qio("geral"), qio("portaimp"), qio("/dev/null"));
+    Opcoes o = le_opcoes(ini);
+    EXPECT_TRUE(o.itens.cod && o.itens.totalg && o.servicos.un && o.rgIe && o.totais && o.assCliente && o.assEmitente)
+        << "a fresh config.ini prints everything";
+    EXPECT_TRUE(o.titulo.isEmpty());
+    o.titulo = qio("PROPOSTA");
+    o.itens.un = false;
+    o.servicos.totalg = false;
+    o.assCliente = false;
+    o.modelo = qio("A4 2 vias");
+    ASSERT_TRUE(grava_opcoes(ini, o));
+    ini::IniFile f(ini);
+    EXPECT_EQ(f.keys(qio("orcamento")).size(), 21);
+    EXPECT_EQ(f.read(qio("orcamento"), qio("itens_un")), qio("0"));
+    EXPECT_EQ(f.read(qio("orcamento"), qio("itens_cod")), qio("-1"));
+    EXPECT_EQ(f.read(qio("orcamento"), qio("serv_totalg")), qio("0"));
+    EXPECT_EQ(f.read(qio("orcamento"), qio("modelo_imp")), qio("A4 2 vias"));
+    EXPECT_EQ(f.read(qio("geral"), qio("portaimp")), qio("/dev/null")) << "other sections kept";
+    const Opcoes r = le_opcoes(ini);
+    EXPECT_EQ(r.titulo, qio("PROPOSTA"));
+    EXPECT_FALSE(r.itens.un || r.servicos.totalg || r.assCliente);
+    EXPECT_TRUE(r.itens.cod && r.assEmitente);
+
+    const QString modelos = pasta() + qio("/arquivos/orcamentos_custom");
+    QDir().mkpath(modelos);
+    for (const char* n : {"Proposta.fr3", "Balcão.fr3", "leia-me.txt"})
+        QFile(modelos + u'/' + qio(n)).open(QIODevice::WriteOnly);
+    EXPECT_EQ(carrega_modelos(pasta_modelos(pasta())), (QStringList{qio("A4 1 via"), qio("A4 2 vias"), qio("Balcão"), qio("Cupom"), qio("Proposta")}));
+    EXPECT_EQ(arquivo_modelo(pasta(), qio("Proposta")), modelos + qio("/Proposta.fr3"));
+    for (const char* n : {"../config", "a/b", "..\\x", ""})
+        EXPECT_TRUE(arquivo_modelo(pasta(), qio(n)).isEmpty()) << n;
+}
