@@ -22,6 +22,7 @@
 #include <QSet>
 
 #include <optional>
+#include <set>
 
 namespace mobile {
 
@@ -519,71 +520,145 @@ ResultadoImportacao importa(db::Database& db, Remoto& r, const QVariant& T, int 
     auto flexDe = por_pedido(S("select * from tb_ivendas_flex where var_import = 0 and cod_controle = ? and empresa = ?"));
     // a product's cost, read once a run
     std::map<std::pair<int, QString>, std::pair<money::Decimal, money::Decimal>> custos;
-    for (const QVariantMap& v : pedidos) {
-        const QVariant idRemoto = v.value(S("id_vendas"));
-        const auto itens = std::move(itensDe[idRemoto.toLongLong()]);
-        const auto flex = std::move(flexDe[idRemoto.toLongLong()]);
+    const auto grava_pedido = [&](const QVariantMap& v, const std::vector<QVariantMap>& itens, const std::vector<QVariantMap>& flex) {
         const int empPedido = v.value(S("empresa")).toInt();
         const auto tx = [&](const QVariantMap& m, const char* col) { return m.value(S(col)).isNull() ? QVariant() : QVariant(m.value(S(col)).toString()); };
         const auto dbl = [&](const QVariantMap& m, const char* col) { return m.value(S(col)).isNull() ? QVariant() : documentos::coluna(documentos::decimal(m.value(S(col)))); };
-        // the order, its items and flex rows are kept together before the remote side hears of it
-        const QString nvenda = db::emUnidade(db, [&] {
-            const qint64 id = db::nextId(db, S("GEN_VENDAS_ID"));
-            const QString numero = grava_com_numero(
-                db, [&] { return pedidos::proximo_numero_venda(db, empresa); },
-                [&](const QString& num) {
-                    insere(db, S("vendas"),
-                           {{S("IDVENDA"), id}, {S("NVENDA"), num}, {S("DATAVENDA"), v.value(S("data")).toDate()},
-                            {S("HORAVENDA"), tx(v, "hora")}, {S("IDCLIENTE"), tx(v, "cod")}, {S("NOMECLI"), tx(v, "nomecli")},
-                            {S("COMPRADOR"), QVariant()},
-                            {S("IDVENDEDOR"), v.value(S("idvendedor")).isNull() ? QVariant() : QVariant(v.value(S("idvendedor")).toInt())},
-                            {S("VENDEDOR"), tx(v, "vendedor")}, {S("TOTALDESC"), 0.0}, {S("TOTALDESCP"), 0.0}, {S("TOTALFRETE"), 0.0},
-                            {S("TOTALIPI"), 0.0}, {S("TOTALICMSST"), 0.0}, {S("TOTALACR"), 0.0}, {S("TOTALACRP"), 0.0}, {S("TOTALSERV"), 0.0},
-                            {S("TOTALPROD"), dbl(v, "totalprod")}, {S("TOTALSUB"), dbl(v, "totalprod")}, {S("TOTALVENDA"), dbl(v, "totalvenda")},
-                            {S("ANOTA"), tx(v, "obs")}, {S("TABELAPRECO"), tx(v, "tabelapreco")}, {S("STATUS"), tx(v, "status")},
-                            {S("EMPRESA"), empPedido}, {S("FORMAPAGTO"), QVariant()}, {S("CONDPAGTOCOD"), QVariant()}, {S("CONDPAGTO"), QVariant()},
-                            {S("IDPLANOCONTA"), o.planoConta.toString().isEmpty() ? QVariant() : QVariant(o.planoConta.toInt())},
-                            {S("PLANOCONTA"), plano.isEmpty() ? QVariant() : QVariant(plano)},
-                            {S("TABELAPRECOS"), o.tabelaPrecos.isEmpty() ? QVariant() : QVariant(o.tabelaPrecos)}, {S("IDNFEMITENTE"), 1}});
-                });
-            for (const QVariantMap& i : itens) {
-                const std::pair<int, QString> k{empPedido, i.value(S("nprod")).toString()};
-                auto c = custos.find(k);
-                if (c == custos.end()) {
-                    const auto l = db::le_linhas(db, S("select first 1 precocompra, precocusto from produtos where empresa = :pempresa and nprod = :nprod"),
-                                                 {{S("pempresa"), empPedido}, {S("nprod"), k.second}});
-                    c = custos.emplace(k, l.empty() ? std::pair<money::Decimal, money::Decimal>{}
-                                                    : std::pair{documentos::decimal(l.front().value(S("PRECOCOMPRA"))),
-                                                                documentos::decimal(l.front().value(S("PRECOCUSTO")))})
-                            .first;
-                }
-                insere(db, S("ivendas"),
-                       {{S("IDIVENDA"), db::nextId(db, S("GEN_IVENDAS_ID"))}, {S("NPROD"), tx(i, "nprod")}, {S("DESCRICAO"), tx(i, "descricao")},
-                        {S("QTDE"), dbl(i, "qtde")}, {S("VALORPROD"), dbl(i, "valor")}, {S("VALORTOTAL"), dbl(i, "valortot")}, {S("DESCP"), 0.0},
-                        {S("DESCV"), 0.0}, {S("TOTALIPI"), 0.0}, {S("TOTALICMSST"), 0.0}, {S("NVENDA"), numero}, {S("EMPRESA"), empPedido},
-                        {S("OBS"), QVariant()},
-                        {S("PRECOCOMPRA"), documentos::coluna(c->second.first)}, {S("PRECOCUSTO"), documentos::coluna(c->second.second)}});
+        const qint64 id = db::nextId(db, S("GEN_VENDAS_ID"));
+        const QString numero = grava_com_numero(
+            db, [&] { return pedidos::proximo_numero_venda(db, empresa); },
+            [&](const QString& num) {
+                insere(db, S("vendas"),
+                       {{S("IDVENDA"), id}, {S("NVENDA"), num}, {S("DATAVENDA"), v.value(S("data")).toDate()},
+                        {S("HORAVENDA"), tx(v, "hora")}, {S("IDCLIENTE"), tx(v, "cod")}, {S("NOMECLI"), tx(v, "nomecli")},
+                        {S("COMPRADOR"), QVariant()},
+                        {S("IDVENDEDOR"), v.value(S("idvendedor")).isNull() ? QVariant() : QVariant(v.value(S("idvendedor")).toInt())},
+                        {S("VENDEDOR"), tx(v, "vendedor")}, {S("TOTALDESC"), 0.0}, {S("TOTALDESCP"), 0.0}, {S("TOTALFRETE"), 0.0},
+                        {S("TOTALIPI"), 0.0}, {S("TOTALICMSST"), 0.0}, {S("TOTALACR"), 0.0}, {S("TOTALACRP"), 0.0}, {S("TOTALSERV"), 0.0},
+                        {S("TOTALPROD"), dbl(v, "totalprod")}, {S("TOTALSUB"), dbl(v, "totalprod")}, {S("TOTALVENDA"), dbl(v, "totalvenda")},
+                        {S("ANOTA"), tx(v, "obs")}, {S("TABELAPRECO"), tx(v, "tabelapreco")}, {S("STATUS"), tx(v, "status")},
+                        {S("EMPRESA"), empPedido}, {S("FORMAPAGTO"), QVariant()}, {S("CONDPAGTOCOD"), QVariant()}, {S("CONDPAGTO"), QVariant()},
+                        {S("IDPLANOCONTA"), o.planoConta.toString().isEmpty() ? QVariant() : QVariant(o.planoConta.toInt())},
+                        {S("PLANOCONTA"), plano.isEmpty() ? QVariant() : QVariant(plano)},
+                        {S("TABELAPRECOS"), o.tabelaPrecos.isEmpty() ? QVariant() : QVariant(o.tabelaPrecos)}, {S("IDNFEMITENTE"), 1}});
+            });
+        for (const QVariantMap& i : itens) {
+            const std::pair<int, QString> k{empPedido, i.value(S("nprod")).toString()};
+            auto c = custos.find(k);
+            if (c == custos.end()) {
+                const auto l = db::le_linhas(db, S("select first 1 precocompra, precocusto from produtos where empresa = :pempresa and nprod = :nprod"),
+                                             {{S("pempresa"), empPedido}, {S("nprod"), k.second}});
+                c = custos.emplace(k, l.empty() ? std::pair<money::Decimal, money::Decimal>{}
+                                                : std::pair{documentos::decimal(l.front().value(S("PRECOCOMPRA"))),
+                                                            documentos::decimal(l.front().value(S("PRECOCUSTO")))})
+                        .first;
             }
-            for (const QVariantMap& f : flex)
-                insere(db, S("ivendasflex"),
-                       {{S("IDIVENDASFLEX"), db::nextId(db, S("GEN_IVENDASFLEX_ID"))}, {S("NVENDA"), numero}, {S("EMPRESA"), empPedido},
-                        {S("NPROD"), tx(f, "nprod")}, {S("DESCRICAO"), tx(f, "descricao")}, {S("QTDE"), dbl(f, "qtde")},
-                        {S("VALORUN"), dbl(f, "valorun")}, {S("VALORTOT"), dbl(f, "valortot")}, {S("VALORUNORIGI"), dbl(f, "valorunorigi")},
-                        {S("VALORTOTORIGI"), dbl(f, "valortotorigi")}, {S("VALORFLEX"), dbl(f, "valorflex")},
-                        {S("IDVENDEDOR"), f.value(S("idvendedor")).isNull() ? QVariant() : QVariant(f.value(S("idvendedor")).toInt())},
-                        {S("EXCLUIDO"), 0}, {S("COD_EXTERNO"), f.value(S("id_ivendas_flex")).toLongLong()},
-                        {S("IDATACAD"), f.value(S("datacad")).toDate()}});
-            return numero;
-        });
-        ++res.pedidos;
-        if (o.aposGravar)
-            o.aposGravar(S("pedido"), res.pedidos);
-        const QVariantList marca{hoje, nvenda, T, empPedido, idRemoto};
-        r.executa(S("update tb_vendas set var_import = 1, data_import = ?, nvenda = ? where cod_controle = ? and empresa = ? and id_vendas = ?"), marca);
-        r.executa(S("update tb_ivendas set var_import = 1, data_import = ?, nvenda = ? where cod_controle = ? and empresa = ? and idvenda = ?"), marca);
-        r.executa(S("update tb_ivendas_flex set var_import = 1, data_import = ?, nvenda = ? where cod_controle = ? and empresa = ? and idvenda = ?"),
-                  marca);
+            insere(db, S("ivendas"),
+                   {{S("IDIVENDA"), db::nextId(db, S("GEN_IVENDAS_ID"))}, {S("NPROD"), tx(i, "nprod")}, {S("DESCRICAO"), tx(i, "descricao")},
+                    {S("QTDE"), dbl(i, "qtde")}, {S("VALORPROD"), dbl(i, "valor")}, {S("VALORTOTAL"), dbl(i, "valortot")}, {S("DESCP"), 0.0},
+                    {S("DESCV"), 0.0}, {S("TOTALIPI"), 0.0}, {S("TOTALICMSST"), 0.0}, {S("NVENDA"), numero}, {S("EMPRESA"), empPedido},
+                    {S("OBS"), QVariant()},
+                    {S("PRECOCOMPRA"), documentos::coluna(c->second.first)}, {S("PRECOCUSTO"), documentos::coluna(c->second.second)}});
+        }
+        for (const QVariantMap& f : flex)
+            insere(db, S("ivendasflex"),
+                   {{S("IDIVENDASFLEX"), db::nextId(db, S("GEN_IVENDASFLEX_ID"))}, {S("NVENDA"), numero}, {S("EMPRESA"), empPedido},
+                    {S("NPROD"), tx(f, "nprod")}, {S("DESCRICAO"), tx(f, "descricao")}, {S("QTDE"), dbl(f, "qtde")},
+                    {S("VALORUN"), dbl(f, "valorun")}, {S("VALORTOT"), dbl(f, "valortot")}, {S("VALORUNORIGI"), dbl(f, "valorunorigi")},
+                    {S("VALORTOTORIGI"), dbl(f, "valortotorigi")}, {S("VALORFLEX"), dbl(f, "valorflex")},
+                    {S("IDVENDEDOR"), f.value(S("idvendedor")).isNull() ? QVariant() : QVariant(f.value(S("idvendedor")).toInt())},
+                    {S("EXCLUIDO"), 0}, {S("COD_EXTERNO"), f.value(S("id_ivendas_flex")).toLongLong()},
+                    {S("IDATACAD"), f.value(S("datacad")).toDate()}});
+        return numero;
+    };
+
+    // Orders a stopped run kept here but could not mark: marked now, not brought in again. A row
+    // whose order is no longer waiting on the service was marked after all; it goes.
+    std::map<qint64, QString> pendentes;
+    std::set<qint64> aguardando;
+    for (const QVariantMap& v : pedidos)
+        aguardando.insert(v.value(S("id_vendas")).toLongLong());
+    QVariantList apagar;
+    for (const QVariantMap& p : db::le_linhas(db, S("select id_vendas, nvenda from vendas_mobile_pendentes where cod_controle = :t and empresa = :e"),
+                                              {{S("t"), T}, {S("e"), empresa}})) {
+        const qint64 id = p.value(S("ID_VENDAS")).toLongLong();
+        if (aguardando.count(id))
+            pendentes.emplace(id, p.value(S("NVENDA")).toString());
+        else
+            apagar << id;
     }
+    const auto apaga_pendentes = [&] {
+        db::Query q(db, S("delete from vendas_mobile_pendentes where cod_controle = :t and empresa = :e and id_vendas = :id"));
+        for (const QVariant& id : apagar) {
+            q.bind(S("t"), T).bind(S("e"), empresa).bind(S("id"), id);
+            q.exec();
+        }
+        apagar.clear();
+    };
+
+    // Orders go in groups: a group's orders, items and flex rows commit here as one (the disk syncs
+    // once for the group) before the service hears of any of them; then the group's marks go out in
+    // one remote transaction. The first groups are small, so a short import shows each order as it
+    // lands; they double up to kGrupoMaximo.
+    constexpr size_t kGrupoMaximo = 128;
+    struct Marca
+    {
+        QVariant idRemoto;
+        QString nvenda;
+        int empresa;
+        bool novo;
+    };
+    size_t grupo = 1;
+    for (size_t de = 0; de < pedidos.size();) {
+        const size_t ate = std::min(pedidos.size(), de + grupo);
+        std::vector<Marca> marcas;
+        db::emUnidade(db, [&] {
+            apaga_pendentes();
+            db::Query pendente(db, S("insert into vendas_mobile_pendentes (cod_controle, empresa, id_vendas, nvenda) values (:t, :e, :id, :n)"));
+            for (size_t k = de; k < ate; ++k) {
+                const QVariantMap& v = pedidos[k];
+                const QVariant idRemoto = v.value(S("id_vendas"));
+                const int empPedido = v.value(S("empresa")).toInt();
+                if (const auto ja = pendentes.find(idRemoto.toLongLong()); ja != pendentes.end()) {
+                    marcas.push_back({idRemoto, ja->second, empPedido, false});
+                    continue;
+                }
+                const QString nvenda = grava_pedido(v, itensDe[idRemoto.toLongLong()], flexDe[idRemoto.toLongLong()]);
+                pendente.bind(S("t"), T).bind(S("e"), empresa).bind(S("id"), idRemoto.toLongLong()).bind(S("n"), nvenda);
+                pendente.exec();
+                marcas.push_back({idRemoto, nvenda, empPedido, true});
+            }
+        });
+        for (const Marca& m : marcas) {
+            if (!m.novo)
+                continue;
+            ++res.pedidos;
+            if (o.aposGravar)
+                o.aposGravar(S("pedido"), res.pedidos);
+        }
+        r.inicia();
+        try {
+            for (const Marca& m : marcas) {
+                const QVariantList marca{hoje, m.nvenda, T, m.empresa, m.idRemoto};
+                r.executa(S("update tb_vendas set var_import = 1, data_import = ?, nvenda = ? where cod_controle = ? and empresa = ? and id_vendas = ?"), marca);
+                r.executa(S("update tb_ivendas set var_import = 1, data_import = ?, nvenda = ? where cod_controle = ? and empresa = ? and idvenda = ?"), marca);
+                r.executa(S("update tb_ivendas_flex set var_import = 1, data_import = ?, nvenda = ? where cod_controle = ? and empresa = ? and idvenda = ?"),
+                          marca);
+            }
+            r.confirma();
+        } catch (...) {
+            r.desfaz();
+            throw;
+        }
+        for (const Marca& m : marcas) {
+            apagar << m.idRemoto.toLongLong();
+            pendentes.erase(m.idRemoto.toLongLong());
+        }
+        de = ate;
+        grupo = std::min(grupo * 2, kGrupoMaximo);
+    }
+    if (!apagar.isEmpty())
+        db::emUnidade(db, apaga_pendentes);
     return res;
 }
 

@@ -122,8 +122,9 @@ struct ResultadoImportacao
 };
 
 // The import after the preamble: new remote clients, then new orders with their items and flex
-// rows. Each client and each order (with its items and flex rows) commits locally before its
-// remote marks. Throws Erro or Ocupado; must run outside any unit of work.
+// rows. Each client, and each group of orders (with their items and flex rows), commits locally
+// before its remote marks; an order kept here whose marks a stop cut off is marked by the next
+// run, not brought in again. Throws Erro or Ocupado; must run outside any unit of work.
 ResultadoImportacao importa(db::Database& db, Remoto& remoto, const QVariant& tenant, int empresa, const OpcoesImportacao& o);
 
 // The memo lines: "Ultima Exportação: dd/mm/yyyy - hh:mm:ss" and "Ultima Importação: ...".

@@ -332,6 +332,39 @@ TEST_F(MobileImportaTest, ServerStoppedMidImportLosesNoOrderAndARerunRepeatsAtMo
     EXPECT_EQ(db::scalar(db, S("select count(*) from ivendasflex")).toInt(), locais);
 }
 
+// Orders commit here in groups before their marks go out: a stop after a group of several is
+// kept leaves them all here unmarked, and the re-run marks them without bringing any in twice.
+TEST_F(MobileImportaTest, ARerunAfterAStopMidGroupMarksTheKeptOrdersWithoutImportingThemAgain)
+{
+    pedidosRemotos(12);
+    MariaDbServidor& s = MariaDbServidor::instancia();
+    int vistos = 0;
+    EXPECT_THROW(importa(db,
+                         [&](const QString& etapa, int n) {
+                             vistos = n;
+                             if (etapa == S("pedido") && n == 5)
+                                 s.para();
+                         }),
+                 mobile::Erro);
+    ASSERT_TRUE(s.inicia());
+    const int antes = pedidosLocais(db);
+    EXPECT_GE(antes, vistos);
+    EXPECT_LT(antes, 12);
+    // some were kept here and are not marked there
+    const QString naoMarcados = S("select count(*) from tb_vendas where var_import = 0");
+    EXPECT_GT(antes, 12 - remoto(naoMarcados).value(0).value(0).toInt());
+
+    const auto r = importa(db);
+    EXPECT_EQ(r.pedidos, 12 - antes);
+    EXPECT_EQ(pedidosLocais(db), 12);
+    EXPECT_EQ(remoto(naoMarcados), (QList<QStringList>{L({"0"})}));
+    EXPECT_EQ(db::scalar(db, S("select count(*) from ivendas")).toInt(), 24);
+    EXPECT_EQ(db::scalar(db, S("select count(*) from ivendasflex")).toInt(), 12);
+    // each remote order names the one local order it became
+    EXPECT_EQ(remoto(S("select count(distinct nvenda) from tb_vendas")), (QList<QStringList>{L({"12"})}));
+    EXPECT_EQ(db::scalar(db, S("select count(*) from vendas_mobile_pendentes")).toInt(), 0);
+}
+
 TEST_F(MobileImportaTest, TwoTerminalsImportingAtOnceImportEachOrderOnce)
 {
     pedidosRemotos(3);
