@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -64,6 +65,17 @@ QString atualizado(const QString& arquivo)
     return arquivo;
 }
 
+// Forced writes of a database file no one has open, set through the engine's own tool.
+void escrita_forcada(const QString& arquivo, bool ligada)
+{
+    const int rc = QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-write"), ligada ? QStringLiteral("sync") : QStringLiteral("async"),
+                                                             QStringLiteral("-user"), QStringLiteral("SYSDBA"), arquivo});
+    if (rc != 0) {
+        std::fprintf(stderr, "gfix -write %s %s: %d\n", ligada ? "sync" : "async", qPrintable(arquivo), rc);
+        std::abort();
+    }
+}
+
 } // namespace
 
 QString banco_mantido(const QString& nome, int n, const QStringList& tabelas, const QByteArray& enchimento,
@@ -81,6 +93,12 @@ QString banco_mantido(const QString& nome, int n, const QStringList& tabelas, co
     db::ConnectParams cp;
     cp.path = parcial;
     cria_banco(cp);
+    // The filling writes without waiting for the disk at each page: with forced writes every page
+    // the engine's cache lets go of is written synchronously, and a fill of a million rows took a
+    // quarter of an hour (a run stopped by a time limit meanwhile lost its connection). The kept
+    // file gets forced writes back before it is taken, so the benchmarks measure what a shop's
+    // database does.
+    escrita_forcada(parcial, false);
     {
         db::Database d;
         d.connect(cp);
@@ -88,6 +106,7 @@ QString banco_mantido(const QString& nome, int n, const QStringList& tabelas, co
         d.transaction().commit();
         d.disconnect();
     }
+    escrita_forcada(parcial, true);
     QFile::rename(parcial, arquivo);
     std::fprintf(stderr, "... %.1f s\n", double(t.elapsed()) / 1000.0);
     return arquivo;

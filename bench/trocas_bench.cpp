@@ -39,6 +39,12 @@ void enche_venda(db::Database& d, int movimentos, int rascunhos)
         "  values (:i, 1, '000001', lpad(:i, 6, '0'), 'PRODUTO ' || :i, 1000000000, 10, 0, 0, 10);"
         " i = i + 1; end end"));
     d.transaction().commit();
+    // The stock and day-sum triggers stay out of the movement lines: a million updates of 200
+    // product rows made most of this fill's time. The block writes each line's day row as the
+    // trigger would, and the stock is taken down once at the end.
+    for (const char* t : {"iprodmov_ai0", "iprodmov_movproddia", "prodmov_movproddia"})
+        d.executeImmediate(QStringLiteral("alter trigger %1 inactive").arg(QString::fromLatin1(t)));
+    d.transaction().commit();
     constexpr int kParte = 2500;
     const int cabecalhos = movimentos / kLinhasMovimento;
     for (int de = 1; de <= cabecalhos; de += kParte) {
@@ -50,12 +56,19 @@ void enche_venda(db::Database& d, int movimentos, int rascunhos)
                                "  l = 0; while (l < %3) do begin"
                                "   insert into iprodmov (idiprodmov, codigomovimento, nprod, descricao, qtdeent, valor, valortotal, empresa, tipo, status)"
                                "   values (:m * %3 + :l, :c, lpad(1 + mod(:m * 7 + :l * 13, 200), 6, '0'), 'PRODUTO', 1, 2, 2, 1, 'Saída', 2);"
+                               "   insert into movproddia (empresa, nprod, data, qtde) values (1, lpad(1 + mod(:m * 7 + :l * 13, 200), 6, '0'),"
+                               "    current_date, -1);"
                                "   l = l + 1; end m = m + 1; end end")
                                .arg(de)
                                .arg(std::min(cabecalhos, de + kParte - 1))
                                .arg(kLinhasMovimento));
         d.transaction().commit();
     }
+    d.executeImmediate(QStringLiteral("update produtos p set qtdedisp = coalesce(qtdedisp, 0) - (select coalesce(sum(i.qtdeent), 0)"
+                                      " from iprodmov i where i.nprod = p.nprod and i.empresa = p.empresa and i.status = 2)"));
+    for (const char* t : {"iprodmov_ai0", "iprodmov_movproddia", "prodmov_movproddia"})
+        d.executeImmediate(QStringLiteral("alter trigger %1 active").arg(QString::fromLatin1(t)));
+    d.transaction().commit();
     constexpr int kParteNotas = 50000;
     for (int de = 1; de <= rascunhos; de += kParteNotas) {
         d.executeImmediate(QStringLiteral("execute block as declare i integer = %1; begin while (i <= %2) do begin"
@@ -78,7 +91,7 @@ struct Base
     Base(const QString& nome, int movimentos, int rascunhos)
     {
         const QString mantido = bench::banco_mantido(
-            nome, movimentos + rascunhos, {QStringLiteral("PRODMOV"), QStringLiteral("NOTAFISCAL"), QStringLiteral("TROCA")}, "trocas 1",
+            nome, movimentos + rascunhos, {QStringLiteral("PRODMOV"), QStringLiteral("NOTAFISCAL"), QStringLiteral("TROCA")}, "trocas 2",
             [&](db::Database& x) { enche_venda(x, movimentos, rascunhos); });
         db::ConnectParams cp;
         cp.path = bench::arquivo_da_execucao(nome + QStringLiteral("_copia.fdb"));
