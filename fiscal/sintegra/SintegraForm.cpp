@@ -73,7 +73,12 @@ TSintegraForm::TSintegraForm(QWidget* parent) : QDialog(parent)
     sMemo1 = nomeado(new QPlainTextEdit(this), u"sMemo1"_s);
     sMemo1->setReadOnly(true);
 
+    sDateEdit1->setMinimumWidth(90);
+    sDateEdit2->setMinimumWidth(90);
+    sMemo1->setMinimumHeight(40);
+
     auto* grade = new QGridLayout;
+    grade->setVerticalSpacing(2);
     grade->addWidget(new QLabel(u"Certificado Digital"_s, this), 0, 0);
     grade->addWidget(DBLookupComboBox1, 1, 0);
     grade->addWidget(new QLabel(u"Código de Identificação do Convênio"_s, this), 2, 0);
@@ -89,21 +94,29 @@ TSintegraForm::TSintegraForm(QWidget* parent) : QDialog(parent)
     f->addWidget(sDateEdit1, 0, 1);
     f->addWidget(new QLabel(u"Período Final"_s, filtros), 1, 0);
     f->addWidget(sDateEdit2, 1, 1);
+    auto* direita = new QVBoxLayout;
+    direita->setSpacing(2);
+    direita->addWidget(filtros);
+    direita->addWidget(new QLabel(u"Responsável (Registro 11)"_s, this));
+    direita->addWidget(sEdit1);
+    direita->addStretch();
+
     auto* registros = new QGroupBox(u"Registros"_s, this);
     auto* r = new QGridLayout(registros);
+    r->setVerticalSpacing(1);
     r->addWidget(marca(registros, u"ck_reg10"_s, u"Registro 10 (Dados do Informante)"_s, true, true), 0, 0);
-    r->addWidget(marca(registros, u"ck_reg11"_s, u"Registro 11 (Dados Complementares do Informante)"_s, true, true), 1, 0);
-    r->addWidget(ck_reg50, 2, 0);
-    r->addWidget(ck_reg51, 3, 0);
-    r->addWidget(ck_reg54, 4, 0);
     r->addWidget(ck_reg70, 0, 1);
-    r->addWidget(ck_reg74, 1, 1);
-    r->addWidget(ck_reg75, 2, 1);
-    r->addWidget(marca(registros, u"ck_reg90"_s, u"Registro 90 (Totalização do Arquivo)"_s, true, true), 3, 1);
+    r->addWidget(marca(registros, u"ck_reg11"_s, u"Registro 11 (Dados Complementares do Informante)"_s, true, true), 1, 0, 1, 2);
+    r->addWidget(ck_reg50, 2, 0);
+    r->addWidget(ck_reg74, 2, 1);
+    r->addWidget(ck_reg51, 3, 0);
+    r->addWidget(ck_reg75, 3, 1);
+    r->addWidget(ck_reg54, 4, 0);
+    r->addWidget(marca(registros, u"ck_reg90"_s, u"Registro 90 (Totalização do Arquivo)"_s, true, true), 4, 1);
 
     auto* meio = new QHBoxLayout;
     meio->addLayout(grade, 3);
-    meio->addWidget(filtros, 2);
+    meio->addLayout(direita, 2);
 
     auto* gerar = nomeado(new QPushButton(u"Gerar"_s, this), u"sBitBtn1"_s);
     auto* fechar = nomeado(new QPushButton(u"Fechar"_s, this), u"sBitBtn2"_s);
@@ -112,17 +125,11 @@ TSintegraForm::TSintegraForm(QWidget* parent) : QDialog(parent)
     botoes->addWidget(gerar);
     botoes->addWidget(fechar);
 
-    auto* baixo = new QGridLayout;
-    baixo->addWidget(new QLabel(u"Diretório Exportação"_s, this), 0, 0);
-    baixo->addWidget(tx_dir, 1, 0);
-    baixo->addWidget(new QLabel(u"Responsável (Registro 11)"_s, this), 0, 1);
-    baixo->addWidget(sEdit1, 1, 1);
-    baixo->setColumnStretch(0, 2);
-    baixo->setColumnStretch(1, 1);
-
     auto* v = new QVBoxLayout(this);
+    v->setSpacing(4);
     v->addLayout(meio);
-    v->addLayout(baixo);
+    v->addWidget(new QLabel(u"Diretório Exportação"_s, this));
+    v->addWidget(tx_dir);
     v->addWidget(registros);
     v->addWidget(new QLabel(u"Logs"_s, this));
     v->addWidget(sMemo1, 1);

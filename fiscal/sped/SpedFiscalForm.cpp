@@ -73,19 +73,23 @@ TSpedFiscalForm::TSpedFiscalForm(QWidget* parent) : QDialog(parent)
     grade->addWidget(cb_atividade, 5, 0, 1, 2);
     grade->setColumnStretch(0, 2);
 
+    sDateEdit1->setMinimumWidth(90);
+    sDateEdit2->setMinimumWidth(90);
+    sMemo1->setMinimumHeight(40);
+    grade->setVerticalSpacing(2);
     auto* filtros = new QGroupBox(u"Filtros"_s, this);
-    auto* f = new QHBoxLayout(filtros);
-    f->addWidget(new QLabel(u"Período Inicial"_s, filtros));
-    f->addWidget(sDateEdit1);
-    f->addSpacing(12);
-    f->addWidget(new QLabel(u"Período Final"_s, filtros));
-    f->addWidget(sDateEdit2);
-    f->addStretch();
+    auto* f = new QGridLayout(filtros);
+    f->setVerticalSpacing(2);
+    f->addWidget(new QLabel(u"Período Inicial"_s, filtros), 0, 0);
+    f->addWidget(sDateEdit1, 0, 1);
+    f->addWidget(new QLabel(u"Período Final"_s, filtros), 1, 0);
+    f->addWidget(sDateEdit2, 1, 1);
     auto* parametros = new QGroupBox(u"Parâmetros"_s, this);
     auto* pr = new QVBoxLayout(parametros);
     pr->addWidget(sCheckBox2);
+    pr->addStretch();
     auto* meio = new QHBoxLayout;
-    meio->addWidget(filtros, 1);
+    meio->addWidget(filtros);
     meio->addWidget(parametros, 1);
 
     auto* gerar = nomeado(new QPushButton(u"Gerar"_s, this), u"sBitBtn1"_s);
@@ -96,6 +100,7 @@ TSpedFiscalForm::TSpedFiscalForm(QWidget* parent) : QDialog(parent)
     botoes->addWidget(fechar);
 
     auto* v = new QVBoxLayout(this);
+    v->setSpacing(4);
     v->addLayout(grade);
     v->addLayout(meio);
     v->addWidget(new QLabel(u"Diretório Exportação"_s, this));
