@@ -66,6 +66,25 @@ std::optional<Emitente> le_emitente(db::Query& q, int id)
     return e;
 }
 
+namespace {
+std::function<QDateTime()>& relogio()
+{
+    static std::function<QDateTime()> r;
+    return r;
+}
+} // namespace
+
+QDateTime agora()
+{
+    return relogio() ? relogio()() : QDateTime::currentDateTime();
+}
+
+std::function<QDateTime()> define_relogio(std::function<QDateTime()> r)
+{
+    std::swap(relogio(), r);
+    return r;
+}
+
 QString pasta_desktop()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);

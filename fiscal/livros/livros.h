@@ -3,8 +3,10 @@
 #include "platform/money/Decimal.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -38,6 +40,11 @@ std::vector<OpcaoEmitente> emitentes(db::Database& db, int empresa);
 
 // The profile `id` read on `q`'s transaction; nothing when there is none.
 std::optional<Emitente> le_emitente(db::Query& q, int id);
+
+// The clock of both dialogs (their default period, E116's due date, record 74's date); a test
+// sets another and gets the previous one back.
+QDateTime agora();
+std::function<QDateTime()> define_relogio(std::function<QDateTime()> relogio);
 
 // The desktop folder of the user: the default folder of both files.
 QString pasta_desktop();

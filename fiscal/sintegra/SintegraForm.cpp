@@ -59,7 +59,7 @@ TSintegraForm::TSintegraForm(QWidget* parent) : QDialog(parent)
     cb_finalidade->addItems({u"1 - Normal"_s, u"2 - Retificação Total de Arquivo"_s, u"5 - Desfazimento de Arquivo"_s});
     sDateEdit1 = nomeado(new ui::DateEdit(this), u"sDateEdit1"_s);
     sDateEdit2 = nomeado(new ui::DateEdit(this), u"sDateEdit2"_s);
-    const QDate hoje = QDate::currentDate();
+    const QDate hoje = livros::agora().date();
     sDateEdit1->setDate(QDate(hoje.year(), hoje.month(), 1));
     sDateEdit2->setDate(hoje);
     tx_dir = nomeado(new QLineEdit(livros::pasta_desktop(), this), u"tx_dir"_s);
@@ -159,7 +159,7 @@ void TSintegraForm::gerar()
     p.r74 = ck_reg74->isChecked();
     p.r75 = ck_reg75->isChecked();
     p.pasta = tx_dir->text().trimmed();
-    p.agora = QDateTime::currentDateTime();
+    p.agora = livros::agora();
     QStringList log;
     p.log = [&log](const QString& l) { log << l; };
     const auto erro = sintegra::gera(DM->Database, p);

@@ -50,7 +50,7 @@ TSpedFiscalForm::TSpedFiscalForm(QWidget* parent) : QDialog(parent)
     cb_atividade->addItems({u"0 - Industrial ou equiparado a industrial"_s, u"1 - Outros"_s});
     sDateEdit1 = nomeado(new ui::DateEdit(this), u"sDateEdit1"_s);
     sDateEdit2 = nomeado(new ui::DateEdit(this), u"sDateEdit2"_s);
-    const QDate hoje = QDate::currentDate();
+    const QDate hoje = livros::agora().date();
     sDateEdit1->setDate(QDate(hoje.year(), hoje.month(), 1));
     sDateEdit2->setDate(hoje);
     tx_dir = nomeado(new QLineEdit(livros::pasta_desktop(), this), u"tx_dir"_s);
@@ -129,7 +129,7 @@ void TSpedFiscalForm::gerar()
     p.atividade = cb_atividade->currentIndex() == 1 ? 1 : 0;
     p.codigo_cnpj = sCheckBox2->isChecked();
     p.pasta = tx_dir->text().trimmed();
-    p.agora = QDateTime::currentDateTime();
+    p.agora = livros::agora();
     QStringList log;
     p.log = [&log](const QString& l) { log << l; };
     const auto erro = sped::gera(DM->Database, p);

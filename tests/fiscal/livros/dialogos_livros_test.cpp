@@ -35,7 +35,14 @@ protected:
     {
         DmTest::SetUp();
         mes_fiscal::monta(DM->Database);
+        anterior_ = livros::define_relogio([] { return QDateTime(QDate(2026, 12, 9), QTime(15, 0)); });
     }
+    void TearDown() override
+    {
+        livros::define_relogio(anterior_);
+        DmTest::TearDown();
+    }
+    std::function<QDateTime()> anterior_;
 };
 
 
@@ -46,10 +53,9 @@ TEST_F(DialogosLivrosTest, SpedFiscal)
     UiScript ui;
     TSpedFiscalForm f;
     ASSERT_TRUE(abre(f));
-    const QDate hoje = QDate::currentDate();
     EXPECT_EQ(f.windowTitle(), u"Sped Fiscal"_s);
-    EXPECT_EQ(achar<QLineEdit>(f, "sDateEdit1")->text(), QDate(hoje.year(), hoje.month(), 1).toString(u"dd/MM/yyyy"_s));
-    EXPECT_EQ(achar<QLineEdit>(f, "sDateEdit2")->text(), hoje.toString(u"dd/MM/yyyy"_s));
+    EXPECT_EQ(achar<QLineEdit>(f, "sDateEdit1")->text(), u"01/12/2026"_s);
+    EXPECT_EQ(achar<QLineEdit>(f, "sDateEdit2")->text(), u"09/12/2026"_s);
     EXPECT_EQ(achar<QLineEdit>(f, "tx_dir")->text(), livros::pasta_desktop());
     EXPECT_EQ(achar<QComboBox>(f, "cb_versao")->currentText(), u"1.10"_s);
     EXPECT_EQ(achar<QComboBox>(f, "cb_versao")->count(), 11);
@@ -71,6 +77,8 @@ TEST_F(DialogosLivrosTest, SpedFiscal)
     // participants by their CNPJ/CPF digits
     EXPECT_TRUE(b.contains("|0150|33444555000170|PARAFUSOS BRASIL SA|"));
     EXPECT_TRUE(b.contains("|C100|0|1|33444555000170|55|00|"));
+    // due on the day of the run
+    EXPECT_TRUE(b.contains("|E116|000|0,00|09122026|123|||||112026|"));
     const QString log = achar<QPlainTextEdit>(f, "sMemo1")->toPlainText();
     EXPECT_TRUE(log.startsWith(u"Bloco 0\n- Registro 0000\n"_s));
     EXPECT_EQ(log.count(u"- Registro H010"_s), 1);
@@ -90,6 +98,8 @@ TEST_F(DialogosLivrosTest, Sintegra)
     TSintegraForm f;
     ASSERT_TRUE(abre(f));
     EXPECT_EQ(f.windowTitle(), u"Sintegra"_s);
+    EXPECT_EQ(achar<QLineEdit>(f, "sDateEdit1")->text(), u"01/12/2026"_s);
+    EXPECT_EQ(achar<QLineEdit>(f, "sDateEdit2")->text(), u"09/12/2026"_s);
     EXPECT_EQ(achar<QComboBox>(f, "cb_identificacao")->currentText(), u"3 - Convênio 57/95 Alt. 76/03"_s);
     EXPECT_EQ(achar<QComboBox>(f, "cb_natureza")->currentText(), u"3 - Totalidade das operações do informante"_s);
     EXPECT_EQ(achar<QComboBox>(f, "cb_finalidade")->currentText(), u"1 - Normal"_s);
@@ -111,12 +121,15 @@ TEST_F(DialogosLivrosTest, Sintegra)
     digita(f, "tx_dir", pasta());
     digita(f, "sEdit1", u"MARIA"_s);
     achar<QComboBox>(f, "cb_finalidade")->setCurrentIndex(2);
+    achar<QCheckBox>(f, "ck_reg74")->setChecked(true);
     clica(f, "sBitBtn1");
     EXPECT_EQ(ui.texts(), QStringList{kSucesso});
     const QByteArray b = le(pasta() + u"/Sintegra.txt"_s);
     EXPECT_EQ(verifica::sintegra(b), QStringList());
     EXPECT_EQ(b.mid(123, 3), QByteArray("335"));
     EXPECT_TRUE(achar<QPlainTextEdit>(f, "sMemo1")->toPlainText().contains(u"- Registro 50 E"_s));
+    // record 74 dated by the run
+    EXPECT_TRUE(b.contains("\r\n7420261209P001"));
 }
 
 } // namespace teste_dialogos_livros
