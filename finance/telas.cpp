@@ -17,6 +17,12 @@
 #include "finance/promissoria/PromissoriaForms.h"
 #include "finance/reparcela/ReparcelaForms.h"
 #include "finance/planocontas/PlanoContaForm.h"
+#include "finance/recibo/ReciboForm.h"
+#include "finance/crediario/CadCrediarioForm.h"
+#include "finance/crediario/FrameCrediario.h"
+#include "finance/crediario/crediario.h"
+#include "core/DM.h"
+#include "platform/ui/Messages.h"
 #include "finance/previsao/FramePrevCaixa.h"
 #include "finance/promissoria/PromissoriaForms.h"
 #include "finance/reparcela/ReparcelaForms.h"
@@ -68,6 +74,8 @@ void registra_telas_finance()
     telas::registra_dialogo<TPlanoContaForm>(QStringLiteral("TPlanoContaForm"));
     telas::registra_dialogo<TGrupoEspecieForm>(QStringLiteral("TGrupoEspecieForm"));
     telas::registra_dialogo<TCadContasForm>(QStringLiteral("TCadContasForm"));
+    // the receipt: the main window's "Recibo Simples" and every caller that pre-fills it
+    telas::registra_dialogo<TReciboForm>(QStringLiteral("TReciboForm"));
     registra_telas_reparcela();
     registra_telas_contratos();
     registra_telas_promissoria();
@@ -75,6 +83,15 @@ void registra_telas_finance()
     telas::registra_aba<TFramePag>(QStringLiteral("Contas a Pagar"), QStringLiteral("FIN_PAG"));
     telas::registra_aba(QStringLiteral("Boletos"), [] { return new TFrameBoletos(); }, QStringLiteral("FIN_BOLETO"));
     telas::registra_aba<TFrameCheques>(QStringLiteral("Cheques Recebidos"), QStringLiteral("FIN_CHEQUE"));
+    telas::registra_aba<TFrameCrediario>(QStringLiteral("Crediário"), QStringLiteral("FIN_CRED"));
+    // the contract of a sale, from the exchange screen: nothing when the sale has none
+    telas::registra_abertura(QStringLiteral("TCadCrediarioForm"), [](QWidget* pai, const QVariant& idvenda) {
+        const int id = crediario::crediario_da_venda(DM->Database, DM->empresa(), idvenda.toInt());
+        if (id == 0)
+            return;
+        TCadCrediarioForm f(id, pai);
+        ui::execDialog(f);
+    });
     telas::registra_aba<TFramePrevCaixa>(QStringLiteral("Demonstrativo Financeiro"), QStringLiteral("FIN_DEMONS"));
     telas::registra_aba(QStringLiteral("Mov. Contas"), [] { return new TFrameContas(); }, QStringLiteral("FIN_MOV"));
     telas::registra_dialogo(QStringLiteral("TCadIContaForm"), atualizaLivros<TCadIContaForm>);

@@ -1,4 +1,5 @@
 #include "finance/baixas/BaixaForm.h"
+#include "finance/recibo/abre_recibo.h"
 
 #include "core/DM.h"
 #include "core/config.h"
@@ -34,8 +35,9 @@ using money::Centavos;
 
 ui::Seam<void(QWidget*, const baixas::Recibo&)>& recibo_baixa()
 {
-    // the receipt dialog is not here yet: nothing to show
-    static ui::Seam<void(QWidget*, const baixas::Recibo&)> s([](QWidget*, const baixas::Recibo&) {});
+    static ui::Seam<void(QWidget*, const baixas::Recibo&)> s([](QWidget* pai, const baixas::Recibo& r) {
+        recibo::abre_recibo({r.pagador, r.valor.reais(), QString(), r.referencia1, r.referencia2}, pai);
+    });
     return s;
 }
 

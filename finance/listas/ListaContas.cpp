@@ -1,5 +1,7 @@
 #include "finance/listas/ListaContas.h"
 
+#include "finance/recibo/abre_recibo.h"
+
 #include "core/DM.h"
 #include "core/GuardaRegistros.h"
 #include "core/Telas.h"
@@ -220,8 +222,7 @@ ListaContasFrame::ListaContasFrame(Lado lado, QWidget* parent) : ui::ListaFrame(
         duplicar_ = acao("act_duplicar", QStringLiteral("Duplicar Lançamentos"), &ListaContasFrame::duplicar);
         reparcela_ = acao("act_reparcelamento", QStringLiteral("Reparcelamento"), &ListaContasFrame::reparcelamento);
         contratos_ = acao("act_contratos", QStringLiteral("Lançar Contratos Mensais"), &ListaContasFrame::lancarContratos);
-        recibo_ = menu_->addAction(QStringLiteral("Imprimir Recibo de Pagamento"));
-        recibo_->setObjectName(QStringLiteral("act_recibo"));
+        recibo_ = acao("act_recibo", QStringLiteral("Imprimir Recibo de Pagamento"), &ListaContasFrame::reciboPagamento);
         promissoria_ = acao("act_promissoria", QStringLiteral("Imprimir Nota Promissória"), &ListaContasFrame::notaPromissoria);
         duplicata_ = acao("act_duplicata", QStringLiteral("Imprimir Duplicata Mercantil"), &ListaContasFrame::duplicataMercantil);
     } else {
@@ -346,7 +347,7 @@ void ListaContasFrame::habilitaOutros()
         duplicar_->setEnabled(tem("TDuplicarForm"));
         reparcela_->setEnabled(tem("TReparcelamentoRecForm"));
         contratos_->setEnabled(temDialogo("TFatContratosForm"));
-        recibo_->setEnabled(false); // the receipt dialog is not built yet
+        recibo_->setEnabled(temDialogo("TReciboForm"));
         promissoria_->setEnabled(tem("TNotaPromissoriaForm"));
         duplicata_->setEnabled(tem("TDuplicataMercForm"));
     } else {
@@ -642,6 +643,25 @@ void ListaContasFrame::notaPromissoria()
     const QVariantMap r = linhaDaAcao();
     if (!r.isEmpty())
         (*a)(this, r.value(campoId()));
+}
+
+void ListaContasFrame::reciboPagamento()
+{
+    if (!receber() || !podeOutros())
+        return;
+    const QVariantMap l = linhaDaAcao();
+    if (l.isEmpty())
+        return;
+    const QVariantMap r = carrega(l.value(campoId()));
+    if (r.isEmpty()) {
+        ui::erro(QStringLiteral("Registro não localizado!"));
+        return;
+    }
+    const QString cliente = r.value(QStringLiteral("CLIENTE")).toString();
+    recibo::abre_recibo({cliente.isEmpty() ? QString() : r.value(QStringLiteral("IDCLIENTE")).toString() + QStringLiteral(" - ") + cliente,
+                         r.value(QStringLiteral("VALORPAG")), QString(), r.value(QStringLiteral("NOMECONTA")).toString(),
+                         QStringLiteral("Parcela: ") + r.value(QStringLiteral("PARCELA")).toString()},
+                        this);
 }
 
 void ListaContasFrame::duplicataMercantil()

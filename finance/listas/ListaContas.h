@@ -34,6 +34,8 @@ public:
     void fixarConta();
     void informacoesPedido();
     void notaPromissoria();
+    // "Imprimir Recibo de Pagamento": the receipt window on the selected receivable.
+    void reciboPagamento();
     void duplicataMercantil();
     // "Localizar Cliente": the chosen client's name becomes the search text.
     void localizarCliente();

@@ -1,6 +1,7 @@
 #include "sales/trocas/TrocaForm.h"
 
 #include "core/DM.h"
+#include "core/Telas.h"
 #include "core/programa.h"
 #include "core/sessao.h"
 #include "platform/db/Error.h"
@@ -76,10 +77,14 @@ TTrocaForm::TTrocaForm(QWidget* parent) : ui::EditorDocumento(parent)
     auto* info = new QGroupBox(T("Informações do Pedido"), this);
     auto* gi = new QGridLayout(info);
     montaCampos(gi, kPedido);
-    // the store-credit editor is not part of this program yet
+    // the store-credit editor on the sale's contract; nothing when the sale has none
     auto* crediario = botao_troca("Abrir Crediário", "bt_crediario", info);
-    crediario->setEnabled(false);
+    crediario->setEnabled(telas::abertura(T("TCadCrediarioForm")) != nullptr);
     crediario->setVisible(false);
+    connect(crediario, &QPushButton::clicked, this, [this] {
+        if (const telas::Abertura* a = telas::abertura(T("TCadCrediarioForm")); a && atual_.idvenda.isValid())
+            (*a)(this, atual_.idvenda);
+    });
     gi->addWidget(crediario, 4, 3);
     gi->setColumnStretch(1, 1);
     gi->setColumnStretch(3, 1);

@@ -1,0 +1,437 @@
+#include "finance/crediario/crediario.h"
+
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/db/Record.h"
+#include "platform/db/Unidade.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <QRegularExpression>
+
+namespace crediario {
+
+using money::Centavos;
+using money::Decimal;
+using money::Fracao;
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+Centavos cents(const QVariant& v) { return v.isNull() ? Centavos() : money::arredonda_centavos(v.toDouble()); }
+QVariant inteiro_ou_nulo(int v) { return v == 0 ? QVariant() : QVariant(v); }
+
+// The columns every instalment of the contract takes from it.
+void colunas_parcela(db::Record& r, const Contrato& c, const Parcela& p, const QDate& hoje)
+{
+    r.setValue(S("IDCREDIARIO"), c.id);
+    r.setValue(S("PARCELA"), p.parcela.left(20));
+    r.setValue(S("SITUACAO"), kAReceber);
+    r.setValue(S("DATACAD"), hoje);
+    r.setValue(S("DATAVENCTO"), p.vencto);
+    r.setValue(S("VALOR"), p.valor.reais());
+    r.setValue(S("IDCLIENTE"), c.idcliente.left(20));
+    r.setValue(S("CLIENTE"), c.nomecliente.left(150));
+    r.setValue(S("EMPRESA"), c.empresa);
+    r.setValue(S("IDOS"), inteiro_ou_nulo(c.idos));
+    r.setValue(S("IDVENDA"), inteiro_ou_nulo(c.idvenda));
+    r.setValue(S("ESPECIE"), kEspecie);
+    r.setValue(S("ANEXOS"), S("Não"));
+    r.setValue(S("CENTROCUSTO"), c.centrocusto.left(100));
+    r.setValue(S("GRUPO"), c.grupo.left(100));
+    r.setValue(S("IDPLANOCONTA"), c.idplanoconta.isNull() ? QVariant() : QVariant(c.idplanoconta.toInt()));
+    r.setValue(S("TIPODOC"), c.tipodoc.left(50));
+    r.setValue(S("NDOC"), c.ndoc.left(20));
+}
+
+std::vector<int> insere_parcelas(db::Database& db, const Contrato& c, const std::vector<Parcela>& novas, const QDate& hoje)
+{
+    std::vector<int> ids;
+    for (const Parcela& p : novas) {
+        db::Record r(db, S("CONTASREC"), S("IDCONTAREC"), S("GEN_CONTASREC_ID"));
+        colunas_parcela(r, c, p, hoje);
+        ids.push_back(r.insert().toInt());
+    }
+    return ids;
+}
+
+QString dois(int n) { return QString::number(n).rightJustified(2, u'0'); }
+
+} // namespace
+
+QStringList situacoes() { return {S("Aberto"), S("Fechado")}; }
+QStringList vencimentos() { return {S("Todos"), S("Somente Vencidas")}; }
+QStringList campos_busca() { return {S("Histórico"), S("Cod. Cli."), S("Cliente")}; }
+
+db::Consulta consulta(const Filtro& f)
+{
+    db::Consulta c;
+    // The next instalment is the open one with the lowest id, whatever its due date.
+    QString w = S("c.empresa = :pempresa and c.situacao = :psituacao");
+    c.parametros[S("pempresa")] = f.empresa;
+    c.parametros[S("psituacao")] = situacoes().contains(f.situacao) ? f.situacao : situacoes().first();
+    if (f.somenteVencidas) {
+        // any instalment due before today counts, paid or not
+        w += S(" and exists (select 1 from contasrec v where v.idcrediario = c.idcrediario and v.datavencto < :phoje)");
+        c.parametros[S("phoje")] = f.hoje;
+    }
+    const QString t = f.texto.trimmed();
+    if (!t.isEmpty()) {
+        static const char* const cols[] = {"upper(c.nmovimento)", "c.idcliente", "upper(c.nomecliente)"};
+        const int k = f.campo >= 0 && f.campo < 3 ? f.campo : 0;
+        w += S(" and %1 like %2 escape '\\'").arg(QLatin1String(cols[k]), db::searchParam(S("ptexto")));
+        c.parametros[S("ptexto")] = S("%") + db::likeEscape(k == 1 ? t : t.toUpper()) + S("%");
+    }
+    c.sql = S("select * from (select c.idcrediario, c.datalancamento, c.nmovimento, c.idcliente, c.nomecliente, c.situacao, c.obs,"
+              " c.empresa, c.idvenda, c.idos,"
+              " (select count(*) from contasrec q where q.idcrediario = c.idcrediario) as qtdeparcelas,"
+              " p.datavencto as venctoprox, p.valor as valorprox"
+              " from crediario c"
+              " left join contasrec p on p.idcontarec = (select min(m.idcontarec) from contasrec m"
+              " where m.idcrediario = c.idcrediario and m.situacao = 'a Receber')"
+              " where ")
+            + w + S(") x");
+    return c;
+}
+
+QVariantMap le_crediario(db::Database& db, int empresa, int id)
+{
+    const auto l = db::le_linhas(db, S("select * from crediario where idcrediario = :id and empresa = :e"),
+                                 {{S("id"), id}, {S("e"), empresa}}, 1);
+    return l.empty() ? QVariantMap() : l.front();
+}
+
+int crediario_da_venda(db::Database& db, int empresa, int idvenda)
+{
+    const QVariant v = db::scalar(db, S("select min(idcrediario) from crediario where idvenda = :v and empresa = :e"),
+                                  {{S("v"), idvenda}, {S("e"), empresa}});
+    return v.isNull() ? 0 : v.toInt();
+}
+
+std::vector<Parcela> parcelas(db::Database& db, int empresa, int idcrediario, const QString& situacao, bool porVencimento)
+{
+    QString sql = S("select idcontarec, parcela, datavencto, datapag, valor, valorpag, valordescjur, situacao, idcliente, cliente,"
+                    " grupo, idvenda, idos from contasrec where idcrediario = :c and empresa = :e");
+    QVariantHash p{{S("c"), idcrediario}, {S("e"), empresa}};
+    if (!situacao.isEmpty()) {
+        sql += S(" and situacao = :s");
+        p[S("s")] = situacao;
+    }
+    sql += porVencimento ? S(" order by datavencto, idcontarec") : S(" order by idcontarec");
+    std::vector<Parcela> r;
+    for (const QVariantMap& l : db::le_linhas(db, sql, p)) {
+        Parcela x;
+        x.id = l.value(S("IDCONTAREC")).toInt();
+        x.parcela = l.value(S("PARCELA")).toString();
+        x.vencto = l.value(S("DATAVENCTO")).toDate();
+        x.pagamento = l.value(S("DATAPAG")).toDate();
+        x.valor = cents(l.value(S("VALOR")));
+        x.pago = cents(l.value(S("VALORPAG")));
+        x.jurosdesc = cents(l.value(S("VALORDESCJUR")));
+        x.situacao = l.value(S("SITUACAO")).toString();
+        x.idcliente = l.value(S("IDCLIENTE")).toString();
+        x.cliente = l.value(S("CLIENTE")).toString();
+        x.grupo = l.value(S("GRUPO")).toString();
+        x.idvenda = l.value(S("IDVENDA")).toInt();
+        x.idos = l.value(S("IDOS")).toInt();
+        r.push_back(std::move(x));
+    }
+    return r;
+}
+
+Cor cor(const QString& situacao, const QDate& vencto, const QDate& hoje)
+{
+    if (situacao == kRecebida)
+        return Cor::Verde;
+    if (situacao == QLatin1String("Cancelada"))
+        return Cor::Oliva;
+    if (situacao != kAReceber || !vencto.isValid())
+        return Cor::Preto;
+    const qint64 dias = hoje.daysTo(vencto);
+    if (dias <= 0)
+        return Cor::Vermelho;
+    return dias <= 3 ? Cor::Roxo : Cor::Preto;
+}
+
+std::optional<QString> confere_uma(const QString& parcela, const QDate& vencto, const QString& valor)
+{
+    static const QRegularExpression numero(S("^\\d\\d/\\d\\d$"));
+    if (!numero.match(parcela.trimmed()).hasMatch())
+        return S("Informe o número da parcela no formato 00/00.");
+    if (!vencto.isValid())
+        return S("Informe uma data de vencimento válida.");
+    const auto v = Decimal::le(valor);
+    if (!v || v->negativo())
+        return S("Informe um valor de parcela válido.");
+    return std::nullopt;
+}
+
+std::optional<QString> confere_lote(const Lote& l)
+{
+    if (l.inicial < 1 || l.final < l.inicial || l.final > l.inicial + 120)
+        return S("A parcela final deve estar entre a inicial e a inicial + 120.");
+    if (l.intervalo == Intervalo::Dias && l.dias < 1)
+        return S("Informe o número de dias entre as parcelas.");
+    if (!l.primeira.isValid())
+        return S("Informe uma data de vencimento válida.");
+    if (l.valor < Centavos())
+        return S("Informe um valor de parcela válido.");
+    return std::nullopt;
+}
+
+std::vector<Parcela> gera_lote(const Lote& l)
+{
+    std::vector<Parcela> r;
+    if (confere_lote(l))
+        return r;
+    for (int k = l.inicial; k <= l.final; ++k) {
+        const int n = k - l.inicial + 1;
+        Parcela p;
+        p.parcela = dois(k) + u'/' + dois(l.final);
+        // counted from the typed date each time, so a day cut in a short month comes back
+        p.vencto = l.intervalo == Intervalo::Mensal ? l.primeira.addMonths(n) : l.primeira.addDays(qint64(l.dias) * n);
+        p.valor = l.valor;
+        r.push_back(std::move(p));
+    }
+    return r;
+}
+
+FaixaFinal faixa_final(int inicial, int final)
+{
+    return {inicial, inicial + 120, std::clamp(final, inicial, inicial + 120)};
+}
+
+Contrato contrato(const QVariantMap& l)
+{
+    const auto t = [&](const char* c) { return l.value(S(c)).toString(); };
+    Contrato c;
+    c.id = l.value(S("IDCREDIARIO")).toInt();
+    c.idcliente = t("IDCLIENTE");
+    c.nomecliente = t("NOMECLIENTE");
+    c.situacao = t("SITUACAO");
+    c.anota = t("ANOTA");
+    c.obs = t("OBS");
+    c.nmovimento = t("NMOVIMENTO");
+    c.grupo = t("GRUPO");
+    c.tipodoc = t("TIPODOC");
+    c.ndoc = t("NDOC");
+    c.centrocusto = t("CENTROCUSTO");
+    c.datalancamento = l.value(S("DATALANCAMENTO")).toDate();
+    c.dataencerra = l.value(S("DATAENCERRA")).toDate();
+    c.idplanoconta = l.value(S("IDPLANOCONTA"));
+    c.idos = l.value(S("IDOS")).toInt();
+    c.idvenda = l.value(S("IDVENDA")).toInt();
+    c.empresa = l.value(S("EMPRESA")).toInt();
+    return c;
+}
+
+std::optional<QString> confere_contrato(const Contrato& c)
+{
+    if (c.nomecliente.trimmed().isEmpty())
+        return S("Campo \"Cliente\" de preenchimento obrigatório.");
+    for (const QDate& d : {c.datalancamento, c.dataencerra})
+        if (d.isValid() && (d.year() < 1900 || d.year() > 2099))
+            return S("Data fora do intervalo permitido (01/01/1900 a 31/12/2099).");
+    return std::nullopt;
+}
+
+int grava_crediario(db::Database& db, Contrato& c, const std::vector<Parcela>& novas, const QDate& hoje)
+{
+    if (const auto r = confere_contrato(c))
+        throw db::Error(*r);
+    return db::emUnidade(db, [&] {
+        db::Record r(db, S("CREDIARIO"), S("IDCREDIARIO"), S("GEN_CREDIARIO_ID"));
+        if (c.id != 0 && !r.load(c.id))
+            throw db::Error(S("Registro não localizado!"));
+        if (c.id == 0) {
+            r.setValue(S("EMPRESA"), c.empresa);
+            r.setValue(S("DATALANCAMENTO"), c.datalancamento.isValid() ? c.datalancamento : hoje);
+            r.setValue(S("IDVENDA"), inteiro_ou_nulo(c.idvenda));
+            r.setValue(S("IDOS"), inteiro_ou_nulo(c.idos));
+        } else if (c.datalancamento.isValid()) {
+            r.setValue(S("DATALANCAMENTO"), c.datalancamento);
+        }
+        const std::pair<const char*, QString> textos[] = {
+            {"IDCLIENTE", c.idcliente.left(20)}, {"NOMECLIENTE", c.nomecliente.left(70)}, {"SITUACAO", c.situacao.left(20)},
+            {"ANOTA", c.anota.left(2000)},      {"OBS", c.obs.left(150)},                {"NMOVIMENTO", c.nmovimento.left(40)},
+            {"GRUPO", c.grupo.left(100)},       {"TIPODOC", c.tipodoc.left(50)},         {"NDOC", c.ndoc.left(20)},
+            {"CENTROCUSTO", c.centrocusto.left(100)}};
+        for (const auto& [col, v] : textos)
+            if (r.value(S(col)).toString() != v)
+                r.setValue(S(col), v);
+        if (r.value(S("DATAENCERRA")).toDate() != c.dataencerra)
+            r.setValue(S("DATAENCERRA"), c.dataencerra.isValid() ? QVariant(c.dataencerra) : QVariant());
+        const QVariant plano = c.idplanoconta.isNull() ? QVariant() : QVariant(c.idplanoconta.toInt());
+        if (r.value(S("IDPLANOCONTA")) != plano)
+            r.setValue(S("IDPLANOCONTA"), plano);
+        const int id = r.post().toInt();
+        c.id = id;
+        insere_parcelas(db, c, novas, hoje);
+        db::execute(db,
+                    S("update contasrec set centrocusto = :cc, grupo = :g, idplanoconta = :pl, tipodoc = :td, ndoc = :nd"
+                      " where idcrediario = :id and empresa = :e"),
+                    {{S("cc"), c.centrocusto.left(100)},
+                     {S("g"), c.grupo.left(100)},
+                     {S("pl"), plano},
+                     {S("td"), c.tipodoc.left(50)},
+                     {S("nd"), c.ndoc.left(20)},
+                     {S("id"), id},
+                     {S("e"), c.empresa}});
+        return id;
+    });
+}
+
+std::vector<int> inclui_parcelas(db::Database& db, const Contrato& c, const std::vector<Parcela>& novas, const QDate& hoje)
+{
+    if (c.id == 0)
+        throw db::Error(S("Grave o crediário antes de lançar parcelas avulsas."));
+    return db::emUnidade(db, [&] { return insere_parcelas(db, c, novas, hoje); });
+}
+
+void exclui_parcela(db::Database& db, int empresa, int idcontarec)
+{
+    db::emUnidade(db, [&] {
+        db::execute(db, S("delete from contasrec where idcontarec = :id and empresa = :e"), {{S("id"), idcontarec}, {S("e"), empresa}});
+    });
+}
+
+void exclui_crediario(db::Database& db, int empresa, int id)
+{
+    db::emUnidade(db, [&] {
+        db::execute(db, S("delete from contasrec where idcrediario = :id and empresa = :e"), {{S("id"), id}, {S("e"), empresa}});
+        db::execute(db, S("delete from crediario where idcrediario = :id and empresa = :e"), {{S("id"), id}, {S("e"), empresa}});
+    });
+}
+
+JurosDesc por_valor(Centavos v, Centavos m)
+{
+    JurosDesc j;
+    j.valor = m;
+    j.aPagar = v + m;
+    if (v.valor() != 0 && m.valor() != 0)
+        j.percentual = Decimal::de_fracao(m.fracao() * Fracao(10000) / v.fracao());
+    return j;
+}
+
+JurosDesc por_percentual(Centavos v, const Decimal& p)
+{
+    JurosDesc j;
+    j.percentual = p;
+    if (!p.zero())
+        j.valor = money::arredonda_centavos(v.fracao() * p.fracao() / Fracao(10000));
+    j.aPagar = v + j.valor;
+    return j;
+}
+
+std::optional<QString> confere_pagamento(const Pagamento& p)
+{
+    if (p.idconta == 0)
+        return S("Selecione uma conta para o lançamento.");
+    if (!p.data.isValid() || p.data.year() < 1900 || p.data.year() > 2099)
+        return S("Informe uma data de pagamento válida.");
+    if (p.aPagar < Centavos())
+        return S("O desconto não pode ser maior que o valor da parcela.");
+    if (p.venctoSaldo.isValid() && (p.venctoSaldo.year() < 1900 || p.venctoSaldo.year() > 2099))
+        return S("Informe uma data de vencimento do saldo válida.");
+    return std::nullopt;
+}
+
+QString formata(Centavos v)
+{
+    static const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    return S("R$ ") + br.toString(v.reais(), 'f', 2);
+}
+
+QString pergunta_pagamento(const Pagamento& p)
+{
+    QString t = S("Confirma recebimento da conta?\n\nConta p/ Faturamento: ") + p.nomeConta + S("\nData: ")
+                + p.data.toString(S("dd/MM/yyyy")) + S("\nValor Recebido: ") + formata(p.aPagar);
+    if (p.lancaSaldo())
+        t += S("\n\nSALDO: ") + formata(p.valor - p.aPagar) + S("\nVencimento: ") + p.venctoSaldo.toString(S("dd/MM/yyyy"));
+    return t;
+}
+
+int paga_parcela(db::Database& db, const Pagamento& p, const QDate& hoje)
+{
+    if (const auto r = confere_pagamento(p))
+        throw db::Error(*r);
+    return db::emUnidade(db, [&] {
+        db::Query q(db, S("select * from contasrec where idcontarec = :id and empresa = :e with lock"));
+        q.bind(S("id"), p.idcontarec).bind(S("e"), p.empresa);
+        try {
+            q.open();
+        } catch (const db::Error& e) {
+            if (!e.isLockConflict())
+                throw;
+            throw db::Error(S("A parcela está sendo paga ou alterada em outro terminal.\nNada foi gravado; tente novamente em instantes."));
+        }
+        if (q.eof())
+            throw db::Error(S("A parcela não foi localizada: ela foi excluída em outro terminal.\nNada foi gravado."));
+        QVariantMap c;
+        for (int i = 0; i < q.columnCount(); ++i)
+            c.insert(q.columns().at(i).toUpper(), q.value(i));
+        q.close();
+        const auto col = [&](const char* n) { return c.value(S(n)); };
+        if (col("SITUACAO").toString() != kAReceber)
+            throw db::Error(S("Esta parcela não está mais \"a Receber\" (situação \"%1\"): ela já foi paga em outro terminal.\n"
+                              "Nada foi gravado.")
+                                .arg(col("SITUACAO").toString()));
+        if (cents(col("VALOR")) != p.valor)
+            throw db::Error(S("O valor da parcela foi alterado em outro terminal.\nNada foi gravado; abra a parcela novamente."));
+
+        db::execute(db,
+                    S("update contasrec set datapag = :d, valorpag = :vp, valordescjur = :dj, situacao = :s where idcontarec = :id"),
+                    {{S("d"), p.data},
+                     {S("vp"), p.aPagar.reais()},
+                     {S("dj"), p.jurosdesc.reais()},
+                     {S("s"), kRecebida},
+                     {S("id"), p.idcontarec}});
+
+        db::Record m(db, S("ICONTAS"), S("IDICONTA"), S("GEN_ICONTAS_ID"));
+        m.setValue(S("IDCONTA"), p.idconta);
+        m.setValue(S("DATA"), p.data);
+        m.setValue(S("DESCRICAO"), S("Pagamento parcela crediário"));
+        m.setValue(S("GRUPO"), col("GRUPO"));
+        m.setValue(S("VALOR"), p.aPagar.reais());
+        m.setValue(S("IDCONTAREC"), p.idcontarec);
+        const QString cliente = col("CLIENTE").toString();
+        if (!cliente.isEmpty())
+            m.setValue(S("CLIFORNE"), (col("IDCLIENTE").toString() + S(" - ") + cliente).left(150));
+        m.setValue(S("FORMAPAGTO"), col("ESPECIE").toString().left(50));
+        m.setValue(S("IDVENDA"), col("IDVENDA"));
+        m.setValue(S("IDOS"), col("IDOS"));
+        m.setValue(S("USUARIO"), p.login.left(50));
+        m.setValue(S("ASSOCIADA"), 1);
+        m.insert();
+
+        if (!p.lancaSaldo())
+            return 0;
+        db::Record n(db, S("CONTASREC"), S("IDCONTAREC"), S("GEN_CONTASREC_ID"));
+        for (const char* k : {"NOMECONTA", "PARCELA", "NDOC", "IDCLIENTE", "CLIENTE", "EMPRESA", "IDPLANOCONTA", "GRUPO", "IDVENDA",
+                              "IDCREDIARIO"})
+            n.setValue(S(k), col(k));
+        n.setValue(S("DATACAD"), hoje);
+        n.setValue(S("DATAVENCTO"), p.venctoSaldo);
+        n.setValue(S("VALOR"), (p.valor - p.aPagar).reais());
+        n.setValue(S("CENTROCUSTO"), QString());
+        n.setValue(S("ESPECIE"), kEspecie);
+        n.setValue(S("ANEXOS"), S("Não"));
+        n.setValue(S("SITUACAO"), kAReceber);
+        return n.insert().toInt();
+    });
+}
+
+Totais totais(const std::vector<Parcela>& ps)
+{
+    Totais t;
+    for (const Parcela& p : ps) {
+        if (p.situacao == kRecebida)
+            t.pago += p.pago;
+        else if (p.situacao == kAReceber)
+            t.aPagar += p.valor;
+    }
+    return t;
+}
+
+} // namespace crediario

@@ -1,0 +1,292 @@
+#include "core/DM.h"
+#include "core/programa.h"
+#include "core/sessao.h"
+#include "finance/crediario/CadCrediarioForm.h"
+#include "finance/crediario/FrameCrediario.h"
+#include "finance/crediario/PagCrediarioForm.h"
+#include "finance/recibo/ReciboForm.h"
+#include "platform/db/Query.h"
+#include "platform/ini/IniFile.h"
+#include "platform/report/PreviewDialog.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/MoneyEdit.h"
+#include "tests/support/Controles.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/Dialogos.h"
+#include "tests/support/PdfText.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+// Every box in order, answered from a script (Yes / Ok when it runs out).
+struct Caixas
+{
+    QStringList passos;
+    std::deque<ui::Answer> respostas;
+    ui::MessageHandler anterior;
+    Caixas()
+    {
+        anterior = ui::setMessageHandler([this](const ui::Message& m) {
+            passos << m.title + u'|' + m.text;
+            if (respostas.empty())
+                return m.buttons == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::Ok;
+            const ui::Answer a = respostas.front();
+            respostas.pop_front();
+            return a;
+        });
+    }
+    ~Caixas() { ui::setMessageHandler(anterior); }
+};
+
+} // namespace
+
+class TelasCrediarioTest : public DmTest
+{
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        const QDate hoje = QDate::currentDate();
+        for (const char* s : {
+                 "insert into contas (idconta, nome, tipo, empresa) values (1, 'CAIXA', 'Dinheiro', 1)",
+                 "insert into contas (idconta, nome, tipo, empresa) values (2, 'BANCO', 'C. Corrente Simples', 1)",
+                 "insert into contas (idconta, nome, tipo, empresa) values (3, 'OUTRA EMPRESA', 'Dinheiro', 2)",
+                 "update config set contapadraofat = 1, cab1 = 'ÓTICA VISÃO', cab2 = 'Rua A, 1', v_mod_cupomcol = 40 where empresa = 1",
+                 "insert into clientes (idcliente, cod, razao, empresa, bloqueado) values (70, '0007', 'MARIA SILVA', 1, 'Ativo')",
+                 "insert into crediario (idcrediario, idcliente, nomecliente, situacao, empresa, nmovimento, datalancamento, idvenda)"
+                 " values (10, '0007', 'MARIA SILVA', 'Aberto', 1, 'Pedido de Venda 000452', '2026-11-01', 452)",
+             })
+            db::execute(DM->Database, QString::fromUtf8(s));
+        int id = 101;
+        for (int i = 0; i < 3; ++i, ++id)
+            db::execute(DM->Database,
+                        QStringLiteral("insert into contasrec (idcontarec, parcela, situacao, datavencto, valor, idcliente, cliente,"
+                                       " empresa, idcrediario, especie, datacad) values (:id, :p, 'a Receber', :v, 100, '0007',"
+                                       " 'MARIA SILVA', 1, 10, 'Parcela/Crediário', :v)"),
+                        {{"id", id}, {"p", QStringLiteral("0%1/03").arg(i + 1)}, {"v", hoje.addMonths(i)}});
+        db::execute(DM->Database, QStringLiteral("alter sequence gen_contasrec_id restart with 1000"));
+        db::execute(DM->Database, QStringLiteral("alter sequence gen_crediario_id restart with 50"));
+        DM->Transaction().commitRetaining();
+        DM->abre_empresa(1);
+        QFile::remove(arquivo_programa(QStringLiteral("parametros.ini")));
+    }
+    int conta(const QString& sql)
+    {
+        auto outro = segundoTerminal();
+        return db::scalar(*outro, sql).toInt();
+    }
+};
+
+// The receipt window: first use shows an empty title, callers' values fill it, "Cupom" forces
+// one copy, the amount refills the words, closing writes the four defaults, and the coupon
+// goes to portaimp (an empty setting is told).
+TEST_F(TelasCrediarioTest, recibo)
+{
+    Caixas c;
+    const QString ini = arquivo_programa(QStringLiteral("parametros.ini"));
+    {
+        TReciboForm f;
+        f.setProperty("pagador", QStringLiteral("MARIA SILVA"));
+        f.setProperty("valor", 80.0);
+        f.setProperty("referente", QStringLiteral("Pagamento de Crediário"));
+        f.setProperty("referente2", QStringLiteral("Parcela: 01/03"));
+        ASSERT_TRUE(abre(f));
+        EXPECT_EQ(achar<QLineEdit>(f, "sEdit11")->text(), QString());
+        EXPECT_EQ(achar<QLineEdit>(f, "sEdit1")->text(), QStringLiteral("MARIA SILVA"));
+        EXPECT_EQ(achar<QLineEdit>(f, "AdvEdit1")->text(), QStringLiteral("80,00"));
+        EXPECT_EQ(achar<QLineEdit>(f, "sEdit2")->text(), QString()); // words only once the amount is touched
+        EXPECT_EQ(achar<QLineEdit>(f, "sEdit7")->text(), QDate::currentDate().toString(QStringLiteral("dd")));
+        EXPECT_TRUE(achar<QRadioButton>(f, "rb_modelo0")->isChecked());
+        digita(f, "AdvEdit1", QStringLiteral("2,50"));
+        EXPECT_EQ(achar<QLineEdit>(f, "sEdit2")->text(), QStringLiteral("dois reais e cinquenta centavos"));
+        achar<QLineEdit>(f, "sEdit11")->setText(QStringLiteral("RECIBO"));
+        achar<QLineEdit>(f, "sEdit6")->setText(QStringLiteral("Campinas"));
+        achar<QLineEdit>(f, "sEdit10")->setText(QStringLiteral("Ótica"));
+    tela(f, QStringLiteral("recibo"));
+        achar<QRadioButton>(f, "rb_2vias")->click();
+        achar<QRadioButton>(f, "rb_modelo2")->click();
+        EXPECT_TRUE(achar<QRadioButton>(f, "rb_1via")->isChecked());
+        EXPECT_FALSE(achar<QRadioButton>(f, "rb_2vias")->isEnabled());
+        // no portaimp: said, nothing written
+        EXPECT_FALSE(f.gerar());
+        ASSERT_EQ(c.passos.size(), 1);
+        EXPECT_TRUE(c.passos[0].startsWith(QStringLiteral("ERRO|A impressora de cupom não está definida"))) << c.passos[0].toStdString();
+        const QString porta = pasta() + QStringLiteral("/cupom.prn");
+        ini::IniFile::setValue(arquivo_programa(QStringLiteral("config.ini")), QStringLiteral("geral"), QStringLiteral("portaimp"), porta);
+        EXPECT_TRUE(f.gerar());
+        QFile p(porta);
+        ASSERT_TRUE(p.open(QIODevice::ReadOnly));
+        const QByteArray b = p.readAll();
+        EXPECT_TRUE(b.startsWith(QByteArray(14, ' ') + "OTICA VISAO" + QByteArray(15, ' ') + "\r\n")) << b.toStdString();
+        EXPECT_TRUE(b.contains("A QUANTIA DE: R$ 2,50\r\n"));
+        EXPECT_TRUE(b.contains("\r\nUSUARIO: " + usuario_login().toUtf8() + "\r\n")) << b.toStdString();
+        f.close();
+    }
+    EXPECT_EQ(ini::IniFile::value(ini, QStringLiteral("recibo"), QStringLiteral("titulo")), QStringLiteral("RECIBO"));
+    EXPECT_EQ(ini::IniFile::value(ini, QStringLiteral("recibo"), QStringLiteral("cidade")), QStringLiteral("Campinas"));
+    EXPECT_EQ(ini::IniFile::value(ini, QStringLiteral("recibo"), QStringLiteral("emitente")), QStringLiteral("Ótica"));
+    EXPECT_EQ(ini::IniFile::value(ini, QStringLiteral("recibo"), QStringLiteral("modelopadrao")), QStringLiteral("2"));
+
+    // the page model previews; an unknown stored model opens on it
+    ini::IniFile::setValue(ini, QStringLiteral("recibo"), QStringLiteral("modelopadrao"), QStringLiteral("9"));
+    Dialogos d;
+    QString texto;
+    d.quando<report::PreviewDialog>([&](report::PreviewDialog& p) {
+        const QString pdf = pasta() + QStringLiteral("/recibo.pdf");
+        ASSERT_TRUE(p.document().savePdf(pdf));
+        texto = simples(pdfText(pdf));
+    }, Dialogos::Janela::Oculta, true);
+    TReciboForm g;
+    ASSERT_TRUE(abre(g));
+    EXPECT_TRUE(achar<QRadioButton>(g, "rb_modelo0")->isChecked());
+    EXPECT_EQ(achar<QLineEdit>(g, "sEdit11")->text(), QStringLiteral("RECIBO"));
+    EXPECT_TRUE(g.gerar());
+    EXPECT_TRUE(texto.contains(QStringLiteral("Campinas, "))) << texto.toStdString();
+    g.close();
+}
+
+// A new contract keeps its instalments in the window: nothing reaches the database (a process
+// killed now leaves no receivable), closing is refused while it holds them, "Gravar" writes it
+// all at once.
+TEST_F(TelasCrediarioTest, novo_contrato)
+{
+    Caixas c;
+    TCadCrediarioForm f(0);
+    ASSERT_TRUE(abre(f));
+    achar<QRadioButton>(f, "rb_lote")->click();
+    achar<QSpinBox>(f, "ed_inicial")->setValue(1);
+    achar<QSpinBox>(f, "ed_final")->setValue(3);
+    achar<ui::DateEdit>(f, "ed_primeira")->setDate(QDate(2027, 1, 31));
+    achar<ui::MoneyEdit>(f, "ed_valorlote")->setText(QStringLiteral("150,00"));
+    ASSERT_TRUE(f.adicionar());
+    ASSERT_EQ(f.parcelas().size(), 3u);
+    EXPECT_EQ(f.parcelas()[0].vencto, QDate(2027, 2, 28));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from contasrec")), 3);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from crediario")), 1);
+    // nothing pending in this terminal either
+    DM->Transaction().rollbackRetaining();
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from contasrec")).toInt(), 3);
+    tela(f, QStringLiteral("cadcrediario"));
+
+    f.reject();
+    EXPECT_TRUE(f.isVisible());
+    ASSERT_EQ(c.passos.size(), 1);
+    EXPECT_EQ(c.passos[0], QStringLiteral("ATENÇÃO|Exclua as parcelas para poder cancelar o cadastro!"));
+
+    EXPECT_FALSE(f.gravar());
+    EXPECT_EQ(c.passos.last(), QStringLiteral("Atenção|Campo \"Cliente\" de preenchimento obrigatório."));
+
+    digita(f, "cliente_codigo", QStringLiteral("0007"));
+    QTest::keyClick(achar<QLineEdit>(f, "cliente_codigo"), Qt::Key_Return);
+    ASSERT_TRUE(f.gravar()) << c.passos.join(u'\n').toStdString();
+    EXPECT_EQ(f.idGravado(), 51);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from contasrec where idcrediario = 51 and cliente = 'MARIA SILVA'")), 3);
+}
+
+// A saved contract: an instalment added commits at once; a paid one is deleted after two
+// questions.
+TEST_F(TelasCrediarioTest, contrato_gravado)
+{
+    Caixas c;
+    db::execute(DM->Database, QStringLiteral("update contasrec set situacao = 'Recebida' where idcontarec = 101"));
+    DM->Transaction().commitRetaining();
+    TCadCrediarioForm f(10);
+    ASSERT_TRUE(abre(f));
+    EXPECT_EQ(f.parcelas().size(), 3u);
+    digita(f, "ed_numparcela", QStringLiteral("04/04"));
+    achar<ui::DateEdit>(f, "ed_vencimento")->setDate(QDate(2027, 5, 1));
+    achar<ui::MoneyEdit>(f, "ed_valorparcela")->setText(QStringLiteral("99,90"));
+    ASSERT_TRUE(f.adicionar()) << c.passos.join(u'\n').toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from contasrec where idcrediario = 10")), 4);
+
+    auto* g = achar<QTableWidget>(f, "grade_parcelas");
+    for (int i = 0; i < g->rowCount(); ++i)
+        if (g->item(i, 3)->text() == QStringLiteral("Recebida"))
+            g->selectRow(i);
+    c.respostas = {ui::Answer::Yes, ui::Answer::No};
+    EXPECT_FALSE(f.excluirParcela());
+    ASSERT_EQ(c.passos.size(), 2);
+    EXPECT_EQ(c.passos[0], QStringLiteral("Excluir|Lançamento já se encontra RECEBIDO. Deseja excluir?"));
+    EXPECT_EQ(c.passos[1], QStringLiteral("Excluir|Deseja excluir o registro selecionado?"));
+    EXPECT_TRUE(f.excluirParcela());
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from contasrec where idcrediario = 10")), 3);
+    f.reject();
+    EXPECT_FALSE(f.isVisible());
+}
+
+// "Quitar Parcela" with a discount and a balance date: the question with its "SALDO:" lines,
+// the instalment paid, the balance instalment; "Conta:" offers the company's accounts.
+TEST_F(TelasCrediarioTest, pagamento)
+{
+    Caixas c;
+    TPagCrediarioForm f(10);
+    ASSERT_TRUE(abre(f));
+    auto* conta_ = achar<QComboBox>(f, "cb_conta");
+    EXPECT_EQ(conta_->count(), 2);
+    EXPECT_EQ(conta_->currentText(), QStringLiteral("CAIXA"));
+    ASSERT_EQ(f.parcelas().size(), 3u);
+    f.selecionaParcela(101);
+    ASSERT_TRUE(f.quitar());
+    EXPECT_TRUE(achar<QWidget>(f, "painel")->isVisible());
+    achar<QLineEdit>(f, "ed_jurosperc")->clear();
+    QTest::keyClicks(achar<QLineEdit>(f, "ed_jurosperc"), QStringLiteral("-20"));
+    EXPECT_EQ(achar<QLineEdit>(f, "ed_jurosvalor")->text(), QStringLiteral("-20,00"));
+    EXPECT_EQ(achar<QLineEdit>(f, "ed_apagar")->text(), QStringLiteral("R$ 80,00"));
+    const QDate saldo = QDate::currentDate().addDays(10);
+    achar<ui::DateEdit>(f, "ed_venctosaldo")->setDate(saldo);
+    tela(f, QStringLiteral("pagcrediario"));
+    ASSERT_TRUE(f.confirmar()) << c.passos.join(u'\n').toStdString();
+    ASSERT_EQ(c.passos.size(), 1);
+    EXPECT_TRUE(c.passos[0].startsWith(QStringLiteral("Atenção|Confirma recebimento da conta?\n\nConta p/ Faturamento: CAIXA\nData: ")));
+    EXPECT_TRUE(c.passos[0].endsWith(QStringLiteral("Valor Recebido: R$ 80,00\n\nSALDO: R$ 20,00\nVencimento: ")
+                                     + saldo.toString(QStringLiteral("dd/MM/yyyy"))))
+        << c.passos[0].toStdString();
+    EXPECT_FALSE(achar<QWidget>(f, "painel")->isVisible());
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from contasrec where idcontarec = 101 and situacao = 'Recebida' and valorpag = 80")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from contasrec where idcrediario = 10 and valor = 20 and situacao = 'a Receber'")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from icontas where idcontarec = 101 and valor = 80 and idconta = 1")), 1);
+    // the default list leaves the paid one out; "Recebida" shows it, and it cannot be paid again
+    EXPECT_EQ(f.parcelas().size(), 3u);
+    achar<QRadioButton>(f, "rb_vis2")->click();
+    ASSERT_EQ(f.parcelas().size(), 1u);
+    EXPECT_FALSE(f.quitar());
+    EXPECT_EQ(c.passos.last(), QStringLiteral("ATENÇÃO|Esta parcela não está \"a Receber\"."));
+    // its receipt on the receipt printer
+    const QString porta = pasta() + QStringLiteral("/cupom.prn");
+    ini::IniFile::setValue(arquivo_programa(QStringLiteral("config.ini")), QStringLiteral("geral"), QStringLiteral("portaimp"), porta);
+    f.reciboCupom();
+    QFile p(porta);
+    ASSERT_TRUE(p.open(QIODevice::ReadOnly));
+    const QByteArray b = p.readAll();
+    EXPECT_TRUE(b.contains("RECEBEMOS DE: MARIA SILVA\r\nA QUANTIA DE: R$ 80,00\r\nPARCELA: 01/03\r\n")) << b.toStdString();
+}
+
+// The list: search, the columns of the next instalment, rights hide the buttons.
+TEST_F(TelasCrediarioTest, lista)
+{
+    TFrameCrediario f;
+    ASSERT_TRUE(abre(f));
+    f.pesquisar();
+    ASSERT_EQ(f.linhas(), 1);
+    EXPECT_EQ(f.linha(0).value(QStringLiteral("QTDEPARCELAS")).toInt(), 3);
+    EXPECT_EQ(f.linha(0).value(QStringLiteral("VENCTOPROX")).toDate(), QDate::currentDate());
+    tela(f, QStringLiteral("crediario"));
+    EXPECT_TRUE(achar<QWidget>(f, "bt_baixa")->isVisible());
+    DM->AcessoQuery.setSql(QStringLiteral("select * from nivelacesso where idnivel = 1"));
+    db::execute(DM->Database, QStringLiteral("update nivelacesso set fin_cred_baixa = 2, fin_cred_imp = 2"));
+    DM->AcessoQuery.open();
+    f.hide();
+    ASSERT_TRUE(abre(f));
+    EXPECT_FALSE(achar<QWidget>(f, "bt_baixa")->isVisible());
+    EXPECT_FALSE(achar<QWidget>(f, "bt_imprimir")->isVisible());
+    Dialogos d(true);
+    f.baixa(); // refused when it runs, whatever called it
+    EXPECT_EQ(d.aberturas, 0);
+}
