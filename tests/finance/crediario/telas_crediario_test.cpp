@@ -1,5 +1,7 @@
 #include "core/DM.h"
+#include "core/Telas.h"
 #include "core/programa.h"
+#include "finance/telas.h"
 #include "core/sessao.h"
 #include "finance/crediario/CadCrediarioForm.h"
 #include "finance/crediario/FrameCrediario.h"
@@ -289,4 +291,75 @@ TEST_F(TelasCrediarioTest, lista)
     Dialogos d(true);
     f.baixa(); // refused when it runs, whatever called it
     EXPECT_EQ(d.aberturas, 0);
+}
+
+// The printouts from the list, read back from their PDFs: the booklet without and with the
+// client band, and the history with its totals.
+TEST_F(TelasCrediarioTest, impressos)
+{
+    db::execute(DM->Database, QStringLiteral("update contasrec set situacao = 'Recebida', valorpag = 95.5 where idcontarec = 101"));
+    db::execute(DM->Database, QStringLiteral("update crediario set anota = 'Cliente pontual' where idcrediario = 10"));
+    DM->Transaction().commitRetaining();
+    TFrameCrediario f;
+    ASSERT_TRUE(abre(f));
+    f.pesquisar();
+    ASSERT_EQ(f.linhas(), 1);
+    QStringList textos;
+    Dialogos d;
+    d.quando<report::PreviewDialog>([&](report::PreviewDialog& p) {
+        const QString pdf = pasta() + QStringLiteral("/impresso.pdf");
+        ASSERT_TRUE(p.document().savePdf(pdf));
+        textos << simples(pdfText(pdf));
+    }, Dialogos::Janela::Oculta, true);
+    f.imprime(0);
+    f.imprime(1);
+    f.imprime(2);
+    ASSERT_EQ(textos.size(), 3);
+    EXPECT_TRUE(textos[0].contains(QStringLiteral("MARIA SILVA"))) << textos[0].toStdString();
+    EXPECT_TRUE(textos[0].contains(QStringLiteral("Pedido de Venda 000452")));
+    EXPECT_TRUE(textos[0].contains(QStringLiteral("02/03")));
+    EXPECT_FALSE(textos[0].contains(QStringLiteral("Dados do Cliente")));
+    EXPECT_TRUE(textos[1].contains(QStringLiteral("Dados do Cliente"))) << textos[1].toStdString();
+    EXPECT_TRUE(textos[1].contains(QStringLiteral("ÓTICA VISÃO")));
+    EXPECT_TRUE(textos[2].contains(QStringLiteral("HISTÓRICO DO CREDIÁRIO"))) << textos[2].toStdString();
+    EXPECT_TRUE(textos[2].contains(QStringLiteral("Total Pago: R$ 95,50")));
+    EXPECT_TRUE(textos[2].contains(QStringLiteral("Total à Pagar: R$ 200,00")));
+    EXPECT_TRUE(textos[2].contains(QStringLiteral("Cliente pontual")));
+}
+
+// Closing the receipt without "Gerar" still writes the four defaults.
+TEST_F(TelasCrediarioTest, recibo_fechado_sem_gerar)
+{
+    const QString ini = arquivo_programa(QStringLiteral("parametros.ini"));
+    {
+        TReciboForm f;
+        ASSERT_TRUE(abre(f));
+        achar<QLineEdit>(f, "sEdit6")->setText(QStringLiteral("Sorocaba"));
+        achar<QRadioButton>(f, "rb_modelo1")->click();
+        clica(f, "bt_fechar");
+    }
+    EXPECT_EQ(ini::IniFile::value(ini, QStringLiteral("recibo"), QStringLiteral("cidade")), QStringLiteral("Sorocaba"));
+    EXPECT_EQ(ini::IniFile::value(ini, QStringLiteral("recibo"), QStringLiteral("modelopadrao")), QStringLiteral("1"));
+    QFile arquivo(ini);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QByteArray b = arquivo.readAll();
+    EXPECT_TRUE(b.contains("titulo=")) << b.toStdString();
+    EXPECT_TRUE(b.contains("emitente=")) << b.toStdString();
+}
+
+// The exchange screen's contract: the editor on the sale's contract, nothing for a sale without one.
+TEST_F(TelasCrediarioTest, contrato_da_venda)
+{
+    registra_telas_finance();
+    const telas::Abertura* a = telas::abertura(QStringLiteral("TCadCrediarioForm"));
+    ASSERT_TRUE(a);
+    Dialogos d;
+    size_t parcelas = 0;
+    d.quando<TCadCrediarioForm>([&](TCadCrediarioForm& f) { parcelas = f.parcelas().size(); }, Dialogos::Janela::Oculta, true);
+    (*a)(nullptr, 452);
+    EXPECT_EQ(d.aberturas, 1);
+    EXPECT_EQ(parcelas, 3u);
+    (*a)(nullptr, 999);
+    EXPECT_EQ(d.aberturas, 1);
+    telas::limpa();
 }
