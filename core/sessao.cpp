@@ -1,4 +1,5 @@
 #include "core/sessao.h"
+#include "core/usuario_funcionario.h"
 
 #include "core/DM.h"
 #include "core/programa.h"
@@ -131,6 +132,16 @@ QString razao_empresa(int idempresa)
 int usuario_vendedor()
 {
     return acesso("VENDEDOR").toString() == QLatin1String("Sim") ? acesso("IDFUNC").toInt() : 0;
+}
+
+int usuario_idfunc()
+{
+    return acesso("IDFUNC").toInt();
+}
+
+QString usuario_funcionario()
+{
+    return acesso("FUNCIONARIO").toString();
 }
 
 int usuario_id()

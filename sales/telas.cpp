@@ -12,6 +12,9 @@
 #include "sales/pdv/PDVForm.h"
 #include "sales/pedidos/VendasForm.h"
 #include "sales/pedidos/impressao_pedido.h"
+#include "sales/prevendas/BuscaPrevendaForm.h"
+#include "sales/prevendas/FramePreVenda.h"
+#include "sales/prevendas/PreVendaForm.h"
 #include "sales/trocas/FrameTroca.h"
 #include "sales/trocas/TrocaForm.h"
 #include "platform/ui/Messages.h"
@@ -54,6 +57,9 @@ void registra_telas_sales()
     telas::registra_dialogo<TCondPagtoForm>(QStringLiteral("TCondPagtoForm"));
     telas::registra_dialogo<TVendasForm>(QStringLiteral("TVendasForm"));
     telas::registra_dialogo<TPDVForm>(QStringLiteral("TPDVForm"));
+    telas::registra_dialogo<TPreVendaForm>(QStringLiteral("TPreVendaForm"));
+    telas::registra_dialogo<TBuscaPrevendaForm>(QStringLiteral("TBuscaPrevendaForm"));
+    telas::registra_aba(QStringLiteral("Pré-Vendas"), [] { return new TFramePreVenda(); }, QStringLiteral("COM_PREVENDA"));
     telas::registra_dialogo<TTrocaForm>(QStringLiteral("TTrocaForm"));
     telas::registra_aba(QStringLiteral("Troca/Devolução"), [] { return new TFrameTroca(); }, QStringLiteral("COM_TROCA"));
     telas::registra_dialogo<TVendasMobileForm>(QStringLiteral("TVendasMobileForm"));

@@ -262,9 +262,16 @@ Nota nota(const xmlNode* nfe, const Limites& limites)
         n.emissao = ide.data("dhEmi", true);
     else
         n.emissao = ide.data("dEmi", false);
-    if (ide.tem("dhSaiEnt"))
+    n.natOp = ide.texto("natOp");
+    if (ide.tem("dhSaiEnt")) {
         n.saida = ide.data("dhSaiEnt", true);
-    else
+        // "AAAA-MM-DDThh:mm:ss" and the zone: the time as written
+        const QString dh = ide.texto("dhSaiEnt");
+        const QTime t = QTime::fromString(dh.mid(11, 8), u"HH:mm:ss"_s);
+        if (!t.isValid())
+            throw Falha{invalido(ide.campo("dhSaiEnt"), dh.toUtf8())};
+        n.horaSaida = t;
+    } else
         n.saida = ide.data("dSaiEnt", false);
     if (ide.tem("hSaiEnt")) {
         const QString h = ide.texto("hSaiEnt");
@@ -306,6 +313,33 @@ Nota nota(const xmlNode* nfe, const Limites& limites)
     e.cPais = end.texto("cPais");
     e.xPais = end.texto("xPais");
     e.fone = end.texto("fone");
+
+    if (const Grupo dest = raiz.sub("dest"); dest.existe()) {
+        Destinatario d;
+        documento(dest, d.documento, &d.cpf);
+        d.idEstrangeiro = dest.texto("idEstrangeiro");
+        d.xNome = dest.texto("xNome");
+        d.ie = dest.texto("IE");
+        d.isuf = dest.texto("ISUF");
+        d.email = dest.texto("email");
+        const Grupo end = dest.sub("enderDest");
+        d.xLgr = end.texto("xLgr");
+        d.nro = end.texto("nro");
+        d.xCpl = end.texto("xCpl");
+        d.xBairro = end.texto("xBairro");
+        d.cMun = end.texto("cMun");
+        d.xMun = end.texto("xMun");
+        d.uf = end.texto("UF");
+        d.cep = end.texto("CEP");
+        d.cPais = end.texto("cPais");
+        d.xPais = end.texto("xPais");
+        d.fone = end.texto("fone");
+        for (const auto& [campo, valor] : {std::pair{"cMun", d.cMun}, {"CEP", d.cep}, {"cPais", d.cPais}})
+            for (QChar ch : valor)
+                if (ch < u'0' || ch > u'9')
+                    throw Falha{invalido(end.campo(campo), valor.toUtf8())};
+        n.destinatario = d;
+    }
 
     int ordem = 0;
     for (const xmlNode* c = inf->children; c; c = c->next)

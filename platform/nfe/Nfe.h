@@ -66,6 +66,16 @@ struct Emitente
     QString xLgr, nro, xCpl, xBairro, cMun, xMun, uf, cep, cPais, xPais, fone;
 };
 
+// The buyer (`dest` with its `enderDest`): a CNPJ or CPF, or neither for a foreign buyer.
+struct Destinatario
+{
+    QString documento; // CNPJ or CPF digits, as written; empty for a foreign buyer
+    bool cpf = false;
+    QString idEstrangeiro;
+    QString xNome, ie, isuf, email;
+    QString xLgr, nro, xCpl, xBairro, cMun, xMun, uf, cep, cPais, xPais, fone;
+};
+
 struct Nota
 {
     QString versao; // the layout: "4.00", "3.10", "2.00"
@@ -74,9 +84,11 @@ struct Nota
     int modelo = 0;
     QDate emissao;            // as written, whatever its time zone
     QDate saida;              // empty when the file has none
-    std::optional<QTime> horaSaida;
+    std::optional<QTime> horaSaida; // hSaiEnt (2.00) or the time of dhSaiEnt, as written
+    QString natOp;
     std::optional<int> indPag; // 0, 1 or 2
     Emitente emitente;
+    std::optional<Destinatario> destinatario; // none when the file has no dest group
     std::vector<Item> itens;
     Totais totais;
     std::optional<int> modFrete;

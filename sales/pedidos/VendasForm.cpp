@@ -16,6 +16,7 @@
 #include "sales/consultas/abre_consultas.h"
 #include "sales/pedidos/CabecalhoPedido.h"
 #include "sales/pedidos/ConfereGravacao.h"
+#include "sales/pedidos/ImportacaoPedido.h"
 #include "sales/pedidos/ImpressaoPedido.h"
 #include "sales/pedidos/ItensPedido.h"
 #include "sales/pedidos/OutrosPedido.h"
@@ -86,28 +87,19 @@ TVendasForm::~TVendasForm() = default;
 void TVendasForm::monta()
 {
     auto* raiz = new QVBoxLayout(this);
-    // top: order search and imports (the imports are not part of this window yet)
+    // top: order search and imports
     auto* topo = new QHBoxLayout;
     edLocalizar_ = new QLineEdit(this);
     edLocalizar_->setObjectName(S("ed_localizar"));
     edLocalizar_->setMaximumWidth(110);
-    auto* importar = new QComboBox(this);
-    importar->setObjectName(S("cb_importar"));
-    importar->addItems({S("Pré-venda"), S("Orçamento"), S("Ordem de Serviço")});
-    auto* edImportar = new QLineEdit(this);
-    edImportar->setObjectName(S("ed_importar"));
-    edImportar->setMaximumWidth(110);
     topo->addWidget(new QLabel(S("Localizar Pedido:"), this));
     topo->addWidget(edLocalizar_);
     topo->addWidget(botao(S("Abrir"), "bt_localizar", this));
     topo->addWidget(botao(S("Pesquisar"), "bt_busca_pedido", this));
     topo->addStretch(1);
-    topo->addWidget(new QLabel(S("Importar:"), this));
-    for (QWidget* w : {static_cast<QWidget*>(importar), static_cast<QWidget*>(edImportar), static_cast<QWidget*>(botao(S("Importar"), "bt_importar", this)),
-                       static_cast<QWidget*>(botao(S("Pesquisar"), "bt_busca_importar", this))}) {
-        topo->addWidget(w);
-        w->setEnabled(false);
-    }
+    importacao_ = new ImportacaoPedido(*this, cfg_, this);
+    importacao_->recebe = [this](pedidos::Pedido p) { importado(std::move(p)); };
+    topo->addWidget(importacao_);
     raiz->addLayout(topo);
 
     cab_ = new CabecalhoPedido(*this, p_, cfg_, this);
@@ -155,6 +147,7 @@ void TVendasForm::monta()
     base->addWidget(imprimir);
     auto* outros = botao(S("Outros"), "bt_outros", this);
     outros->setMenu(pedidos::menu_outros(this, [this] { return p_.idvenda; }));
+    importacao_->adicionaXml(outros->menu());
     base->addWidget(outros);
     base->addStretch(1);
     for (auto [texto, nome] : {std::pair{"Novo Pedido [F4]", "bt_novo"}, {"Cancelar", "bt_cancelar"}, {"Estornar", "bt_estornar"},
@@ -352,6 +345,18 @@ void TVendasForm::cancelar()
         }
     }
     navega();
+}
+
+// An order built from a ticket, quotes or a service order: new, unsaved, in insert mode.
+void TVendasForm::importado(pedidos::Pedido p)
+{
+    p_ = std::move(p);
+    tabelaLinhas_ = p_.texto("TABELAPRECO");
+    setEstado(Estado::Inserindo);
+    plano_->carregaTermos();
+    mostra();
+    abas_->setCurrentIndex(0);
+    itens_->entrada()->campoCodigo()->setFocus();
 }
 
 void TVendasForm::navega()

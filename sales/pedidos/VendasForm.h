@@ -4,6 +4,7 @@
 #include "sales/pedidos/pedidos.h"
 
 class CabecalhoPedido;
+class ImportacaoPedido;
 class ItensPedido;
 class PlanoPedido;
 class ServicosPedido;
@@ -44,6 +45,7 @@ public:
     void retirarServico();
     void lancar();
     void abreLote();
+    ImportacaoPedido* importacao() const { return importacao_; }
 
     const pedidos::Pedido& pedido() const { return p_; }
     pedidos::Pedido& pedido() { return p_; }
@@ -65,6 +67,7 @@ private:
     void tabelaMudou();
     void totalDigitado(const QString& chave);
     void naturezaMudou();
+    void importado(pedidos::Pedido p);
 
     pedidos::ConfigPedido cfg_;
     pedidos::Pedido p_;
@@ -72,6 +75,7 @@ private:
     bool pronto_ = false;
 
     QLineEdit* edLocalizar_;
+    ImportacaoPedido* importacao_;
     QLabel* lbEstornado_;
     CabecalhoPedido* cab_;
     ui::BlocoTotais* totais_;

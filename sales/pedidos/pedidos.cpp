@@ -6,6 +6,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
+#include "registries/clientes/clientes.h"
 
 #include <QSet>
 #include <algorithm>
@@ -728,6 +729,15 @@ void grava_pedido(db::Database& db, int empresa, Pedido& original)
     Pedido p = original;
     db::Unidade u(db);
     p.cab[S("EMPRESA")] = p.cab.value(S("EMPRESA"), empresa);
+    if (p.cliente_novo) {
+        db::Record cli(db, S("CLIENTES"), S("IDCLIENTE"), S("GEN_CLIENTES_ID"));
+        inicia_cliente(cli);
+        for (auto it = p.cliente_novo->cbegin(); it != p.cliente_novo->cend(); ++it)
+            cli.setValue(it.key(), it.value());
+        grava_cliente(db, cli, empresa);
+        p.cab[S("IDCLIENTE")] = cli.value(S("COD"));
+        p.cliente_novo.reset();
+    }
     if (p.novo()) {
         p.idvenda = db::nextId(db, S("GEN_VENDAS_ID"));
         grava_com_numero(
@@ -752,6 +762,11 @@ void grava_pedido(db::Database& db, int empresa, Pedido& original)
     const QVariant emp = p.cab.value(S("EMPRESA"));
     grava_linhas(db, p.produtos, true, nvenda, emp);
     grava_linhas(db, p.servicos, false, nvenda, emp);
+    if (!p.orcamentos.isEmpty()) {
+        db::Query o(db, S("update orcamento set nvenda = :n where empresa = :pempresa and norcamento = :o"));
+        for (const QString& n : std::as_const(p.orcamentos))
+            o.bind(S("n"), nvenda).bind(S("pempresa"), emp).bind(S("o"), n).exec();
+    }
 
     db::execute(db, S("delete from fatvendas where nvenda = :n and empresa = :pempresa"), {{S("n"), nvenda}, {S("pempresa"), emp}});
     db::Query f(db, S("insert into fatvendas (idfatvendas, parcela, formapagto, vencto, valor, idvenda, nvenda, empresa)"

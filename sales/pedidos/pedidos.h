@@ -33,6 +33,8 @@ struct Pedido
     std::vector<documentos::Parcela> plano;
     std::vector<documentos::Lote> lotes;
     QString vhash;      // the provisional key of a new order's product lines
+    QStringList orcamentos; // quotes imported into it: the save writes the order's number on each
+    std::optional<QVariantMap> cliente_novo; // a buyer the order registers with its save (CLIENTES columns)
 
     bool novo() const { return !idvenda.isValid(); }
     QString nvenda() const { return cab.value(QStringLiteral("NVENDA")).toString(); }

@@ -1,4 +1,5 @@
-// The suppliers' NF-e reader: any bytes give an invoice within the limits or a message.
+// The NF-e reader of suppliers' and customers' invoices: any bytes give an invoice within the
+// limits or a message.
 #include "tests/fuzz/alvos.h"
 
 #include "platform/nfe/Nfe.h"
@@ -17,6 +18,20 @@ int fuzz_nfe(const uint8_t* dados, size_t tamanho)
     const nfe::Limites l;
     if (n.itens.empty() || int(n.itens.size()) > l.itens || int(n.duplicatas.size()) > l.duplicatas
         || n.emitente.documento.isEmpty() || n.nNF <= 0)
+        std::abort();
+    // the buyer's document, postcode and codes are digits whenever a file is accepted
+    const auto digitos = [](const QString& t) {
+        for (QChar c : t)
+            if (c < u'0' || c > u'9')
+                return false;
+        return true;
+    };
+    if (n.destinatario && !(digitos(n.destinatario->documento) && digitos(n.destinatario->cep) && digitos(n.destinatario->cMun)
+                            && digitos(n.destinatario->cPais)))
+        std::abort();
+    if (n.destinatario && n.destinatario->cpf && n.destinatario->documento.isEmpty())
+        std::abort();
+    if (n.totais.vNF.negativo() || n.totais.vDesc.negativo())
         std::abort();
     for (const nfe::Item& i : n.itens)
         if (i.cProd.isEmpty() || i.qCom.negativo() || i.vUnCom.negativo())

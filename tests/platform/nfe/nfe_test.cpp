@@ -113,7 +113,9 @@ QString numeroNfe(QString t)
 // The paths of the fields the reader keeps.
 bool guardadoNfe(const QString& caminho)
 {
-    static const QRegularExpression re(uR"(^(ide/(nNF|serie|mod|dEmi|dhEmi|dSaiEnt|dhSaiEnt|hSaiEnt|indPag)|pag/detPag/indPag|)"
+    static const QRegularExpression re(uR"(^(ide/(nNF|serie|mod|dEmi|dhEmi|dSaiEnt|dhSaiEnt|hSaiEnt|indPag|natOp)|pag/detPag/indPag|)"
+                                       uR"(dest/(CNPJ|CPF|idEstrangeiro|xNome|IE|ISUF|email)|)"
+                                       uR"(dest/enderDest/(xLgr|nro|xCpl|xBairro|cMun|xMun|UF|CEP|cPais|xPais|fone)|)"
                                        uR"(emit/(CNPJ|CPF|xNome|xFant|IE|IM)|emit/enderEmit/(xLgr|nro|xCpl|xBairro|cMun|xMun|UF|CEP|cPais|xPais|fone)|)"
                                        uR"(det\[\d+\]/prod/(cProd|xProd|NCM|CEST|CFOP|uCom|qCom|vUnCom|vProd|vFrete|vSeg|vDesc|vOutro)|)"
                                        uR"(det\[\d+\]/imposto/(ICMS/ICMS\*/(CST|CSOSN|vBC|pICMS|vICMS|vBCST|pICMSST|vICMSST)|)"
@@ -163,8 +165,23 @@ QMap<QString, QString> camposNfe(const nfe::Nota& n)
     poe(u"ide/mod"_s, QString::number(n.modelo));
     poe(v2 ? u"ide/dEmi"_s : u"ide/dhEmi"_s, n.emissao.toString(u"yyyy-MM-dd"_s));
     poe(v2 ? u"ide/dSaiEnt"_s : u"ide/dhSaiEnt"_s, n.saida.toString(u"yyyy-MM-dd"_s));
-    if (n.horaSaida)
+    // 3.10 and 4.00 carry the time inside dhSaiEnt, whose date the second reader compares
+    if (n.horaSaida && v2)
         poe(u"ide/hSaiEnt"_s, n.horaSaida->toString(u"HH:mm:ss"_s));
+    poe(u"ide/natOp"_s, n.natOp);
+    if (n.destinatario) {
+        const nfe::Destinatario& d = *n.destinatario;
+        poe(d.cpf ? u"dest/CPF"_s : u"dest/CNPJ"_s, d.documento);
+        poe(u"dest/idEstrangeiro"_s, d.idEstrangeiro);
+        poe(u"dest/xNome"_s, d.xNome);
+        poe(u"dest/IE"_s, d.ie);
+        poe(u"dest/ISUF"_s, d.isuf);
+        poe(u"dest/email"_s, d.email);
+        const QString de = u"dest/enderDest/"_s;
+        for (const auto& [k, v] : {std::pair{"xLgr", d.xLgr}, {"nro", d.nro}, {"xCpl", d.xCpl}, {"xBairro", d.xBairro}, {"cMun", d.cMun},
+                                   {"xMun", d.xMun}, {"UF", d.uf}, {"CEP", d.cep}, {"cPais", d.cPais}, {"xPais", d.xPais}, {"fone", d.fone}})
+            poe(de + QLatin1String(k), v);
+    }
     if (n.indPag)
         poe(n.versao == u"4.00"_s ? u"pag/detPag/indPag"_s : u"ide/indPag"_s, QString::number(*n.indPag));
     const nfe::Emitente& e = n.emitente;
@@ -252,7 +269,8 @@ TEST(NfeLeitura, TheFourHundredFixturesFollowThePublishedSchemas)
     const std::pair<const char*, const char*> casos[] = {
         {"nfe400_protocolo.xml", "procNFe_v4.00.xsd"},  {"nfe400_frete3.xml", "procNFe_v4.00.xsd"},
         {"nfe400_sem_protocolo.xml", "nfe_v4.00.xsd"},  {"nfe400_simples_cpf.xml", "nfe_v4.00.xsd"},
-        {"nfe400_lote.xml", "enviNFe_v4.00.xsd"},
+        {"nfe400_lote.xml", "enviNFe_v4.00.xsd"},        {"venda400_cpf.xml", "procNFe_v4.00.xsd"},
+        {"venda400_estrangeiro.xml", "nfe_v4.00.xsd"},
     };
     for (const auto& [nota, esquema] : casos) {
         QProcess p;

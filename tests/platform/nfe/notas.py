@@ -51,6 +51,15 @@ def det(n, it, versao):
             f'<imposto><ICMS>{icms(it["icms"])}</ICMS>{ipi(it.get("ipi"))}{ii}{contrib("PIS", it["pis"])}{contrib("COFINS", it["cofins"])}</imposto></det>')
 
 
+def dest_xml(d):
+    """The buyer of a sale: CNPJ, CPF or a foreign id, its address, then the layout's order."""
+    doc = "".join(f"<{k}>{d[k]}</{k}>" for k in ("CNPJ", "CPF", "idEstrangeiro") if k in d)
+    end = "".join(f"<{k}>{d[k]}</{k}>" for k in ("xLgr", "nro", "xCpl", "xBairro", "cMun", "xMun", "UF", "CEP", "cPais", "xPais", "fone")
+                  if k in d)
+    fim = "".join(f"<{k}>{d[k]}</{k}>" for k in ("indIEDest", "IE", "ISUF", "email") if k in d)
+    return f"<dest>{doc}<xNome>{d['xNome']}</xNome><enderDest>{end}</enderDest>{fim}</dest>"
+
+
 def nota(n):
     v = n.get("versao", "4.00")
     nnf = n["nNF"]
@@ -74,7 +83,7 @@ def nota(n):
             f"<nro>120</nro><xCpl>GALPAO 2</xCpl><xBairro>ITAQUERA</xBairro><cMun>3550308</cMun><xMun>SAO PAULO</xMun><UF>SP</UF>"
             f"<CEP>{e['CEP']}</CEP><cPais>1058</cPais><xPais>BRASIL</xPais><fone>1122334455</fone></enderEmit>"
             f"<IE>{e['IE']}</IE><IM>12345</IM><CNAE>4649401</CNAE><CRT>{e['CRT']}</CRT></emit>")
-    dest = ("<dest><CNPJ>98765432000198</CNPJ><xNome>NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL</xNome>"
+    dest = dest_xml(n["dest"]) if "dest" in n else ("<dest><CNPJ>98765432000198</CNPJ><xNome>NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL</xNome>"
             "<enderDest><xLgr>AV BRASIL</xLgr><nro>1</nro><xBairro>CENTRO</xBairro><cMun>3550308</cMun><xMun>SAO PAULO</xMun>"
             "<UF>SP</UF><CEP>01000000</CEP></enderDest><indIEDest>1</indIEDest><IE>111222333444</IE></dest>")
     dets = "".join(det(i + 1, it, v) for i, it in enumerate(n["itens"]))
@@ -165,7 +174,36 @@ SIMPLES_TOT = {"vBC": "0.00", "vICMS": "0.00", "vBCST": "0.00", "vST": "0.00", "
 SIMPLES = {"nNF": "77", "indPag": "0", "emit": EMIT_CPF, "itens": SIMPLES_ITENS, "tot": SIMPLES_TOT,
            "transp": {"modFrete": "9", "doc": "98765432100"}, "dups": []}
 
+# Sales issued elsewhere, read into new sales orders: a person buying with a postcode that starts
+# with 0, a firm inside a free-trade zone, a foreign buyer; two lines of one product, a discount,
+# a line worth nothing with a discount, exact quantities and unit prices, insurance in the total.
+VENDA_ITENS = [
+    {"cProd": "P1", "xProd": "CABO USB", "NCM": "85444200", "CFOP": "5102", "uCom": "UN", "qCom": "2.0000",
+     "vUnCom": "50.0000000000", "vProd": "100.00", "vDesc": "10.00", "icms": {"tipo": "SN102"}, "pis": NT, "cofins": NT},
+    {"cProd": "P1", "xProd": "CABO USB", "NCM": "85444200", "CFOP": "5102", "uCom": "UN", "qCom": "1.2345",
+     "vUnCom": "3.1234567891", "vProd": "3.86", "icms": {"tipo": "SN102"}, "pis": NT, "cofins": NT},
+    {"cProd": "ZZ-9", "xProd": "BRINDE", "NCM": "85444200", "CFOP": "5102", "uCom": "UN", "qCom": "1", "vUnCom": "0.00",
+     "vProd": "0.00", "vDesc": "1.00", "icms": {"tipo": "SN102"}, "pis": NT, "cofins": NT},
+]
+VENDA_TOT = {"vBC": "0.00", "vICMS": "0.00", "vBCST": "0.00", "vST": "0.75", "vProd": "103.86", "vFrete": "5.00", "vSeg": "2.00",
+             "vDesc": "11.00", "vII": "0.00", "vIPI": "1.50", "vPIS": "0.00", "vCOFINS": "0.00", "vOutro": "0.00", "vNF": "102.11"}
+DEST_CPF = {"CPF": "12345678909", "xNome": "MARIA DA SILVA", "xLgr": "AV PAULISTA", "nro": "1000", "xCpl": "AP 12",
+            "xBairro": "BELA VISTA", "cMun": "3550308", "xMun": "SAO PAULO", "UF": "SP", "CEP": "01310100", "cPais": "1058",
+            "xPais": "BRASIL", "fone": "11999998888", "indIEDest": "9", "email": "maria@example.com"}
+DEST_CNPJ = {"CNPJ": "11444777000161", "xNome": "LOJA MANAUS LTDA", "xLgr": "AV DJALMA BATISTA", "nro": "50",
+             "xBairro": "CHAPADA", "cMun": "1302603", "xMun": "MANAUS", "UF": "AM", "CEP": "69050010", "cPais": "1058",
+             "xPais": "BRASIL", "fone": "9233334444", "indIEDest": "1", "IE": "041234567", "ISUF": "123456789"}
+DEST_EXT = {"idEstrangeiro": "AB123456", "xNome": "JOHN DOE", "xLgr": "FIFTH AVENUE", "nro": "10", "xBairro": "MANHATTAN",
+            "cMun": "9999999", "xMun": "EXTERIOR", "UF": "EX", "cPais": "2496", "xPais": "ESTADOS UNIDOS", "indIEDest": "9"}
+VENDA = {"nNF": "900", "indPag": "1", "emit": EMIT, "itens": VENDA_ITENS, "tot": VENDA_TOT, "dest": DEST_CPF,
+         "transp": {"modFrete": "0", "doc": "11222333000181"}, "dups": [("001", "2024-12-05", "102.11")],
+         "chave": "35241112345678000195550010000009001000009004"}
+
 ARQUIVOS = {
+    "venda400_cpf.xml": proc(VENDA),
+    "venda400_estrangeiro.xml": sem_protocolo(dict(VENDA, nNF="901", indPag="0", dest=DEST_EXT, transp={"modFrete": "9"}, dups=[])),
+    "venda310_cnpj.xml": proc(dict(VENDA, nNF="902", versao="3.10", indPag="0", dest=DEST_CNPJ)),
+    "venda200.xml": proc(dict(VENDA, nNF="903", versao="2.00", indPag="2", dest=DEST_CPF)),
     "nfe400_protocolo.xml": proc(COMPLETA),
     "nfe400_sem_protocolo.xml": sem_protocolo(COMPLETA),
     "nfe400_simples_cpf.xml": sem_protocolo(SIMPLES),

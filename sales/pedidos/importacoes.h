@@ -1,0 +1,56 @@
+#pragma once
+
+#include "sales/pedidos/pedidos.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// New sales orders from what already exists (no widgets): a pre-sale ticket, one or more quotes
+// of one client, a service order. Each builds a new, unsaved order value with a fresh provisional
+// key; nothing is written until the order's save. The status of the source is a question the
+// editor asks after the copy, committed on its own.
+
+namespace db { class Database; }
+namespace nfe { struct Nota; }
+
+namespace pedidos {
+
+struct Importado
+{
+    Pedido pedido;
+    QString pergunta; // the status question to ask; empty: none
+    QString aviso;    // the warning after the copy (quote lines left out for stock); empty: none
+    QString codigo;   // the ticket's number (for its status)
+    QStringList orcamentos; // the quotes' numbers (for their status)
+};
+
+// "Pré-venda": "F" + a card number takes the newest ticket with that card, any status; otherwise
+// the ticket whose number ends with the text (the lowest such number). Nothing when none is found.
+std::optional<Importado> importa_prevenda(db::Database& db, int empresa, const QString& texto, const ConfigPedido& c,
+                                          const QString& vhash);
+// "Orçamento": quote numbers joined by "," (a blank is part of a number). Quotes of more than one
+// client: `erro` says so and nothing comes back. Nothing either when none is found. Header
+// amounts are summed over the quotes and their percentages follow; the save links every quote.
+std::optional<Importado> importa_orcamentos(db::Database& db, int empresa, const QString& texto, const ConfigPedido& c,
+                                            const QDateTime& agora, const QString& vhash, QString* erro);
+// "Ordem de Serviço": the order whose number ends with the text; its totals as they stand.
+std::optional<Importado> importa_os(db::Database& db, int empresa, const QString& texto, const ConfigPedido& c,
+                                    const QDateTime& agora, const QString& vhash);
+
+// "Importar XML NFe": a new order as "Novo Pedido [F4]" starts it, filled from the invoice read
+// whole beforehand: date, exit time, nature, payment indicator, the buyer found by its document's
+// digits (an empty document matches nobody) or registered with the order's save, every item as
+// written (no catalogue, no stock), the invoice's totals and its carrier when registered.
+Pedido importa_xml_nfe_venda(db::Database& db, int empresa, const nfe::Nota& n, const ConfigPedido& c, const QDateTime& agora,
+                             const QString& vhash, int idvendedor = 0, const QString& vendedor = {});
+// The message of a file that cannot be read into an order.
+QString erro_importacao_xml();
+
+// The answers "Sim" to the status questions: the ticket 'Concluído', the quotes 'Aprovado';
+// each its own unit of work, the imported order untouched.
+void conclui_prevenda_importada(db::Database& db, int empresa, const QString& codigo);
+void aprova_orcamentos_importados(db::Database& db, int empresa, const QStringList& numeros);
+
+} // namespace pedidos
