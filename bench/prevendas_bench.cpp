@@ -1,8 +1,10 @@
 // Pre-sale tickets and the sales order's imports on a filled database of 100,000 tickets (two
-// lines each) and 100,000 clients: a 50-line ticket saved and committed; a month of the list
-// (at most its 500 rows, in number order); a 500-item NF-e file read and made into a new order.
+// lines each, about a thousand a month) and 100,000 clients: a 50-line ticket saved and
+// committed; a month of the list under a search limit of 2,000, in number order; a 500-item NF-e
+// file read and made into a new order.
 #include "apps/common/NovoBanco.h"
 #include "bench/comum_bench.h"
+#include "platform/db/Consulta.h"
 #include "platform/db/Query.h"
 #include "platform/nfe/Nfe.h"
 #include "sales/pedidos/importacoes.h"
@@ -32,7 +34,7 @@ void enche_prevendas(db::Database& d)
                                " insert into clientes (idcliente, empresa, cod, razao, bloqueado, cnpjcpf)"
                                "  values (:i, 1, lpad(:i, 6, '0'), 'CLIENTE ' || :i, 'Ativo', lpad(:i, 11, '0'));"
                                " insert into prevenda (idprevenda, empresa, codigo, data, hora, idcliente, nomecliente, status, total)"
-                               "  values (:i, 1, :c, dateadd(-mod(:i, 1000) day to date '2026-06-30'), '10:00', :c, 'CLIENTE ' || :i,"
+                               "  values (:i, 1, :c, dateadd(-mod(:i, 3000) day to date '2026-06-30'), '10:00', :c, 'CLIENTE ' || :i,"
                                "  iif(mod(:i, 3) = 0, 'Concluído', 'Aberto'), 20);"
                                " insert into iprevenda (idiprevenda, empresa, nprevenda, nprod, descricao, qtde, valorprod, valortotal)"
                                "  values (2 * :i, 1, :c, lpad(1 + mod(:i, 500), 6, '0'), 'PRODUTO', 1, 10, 10);"
@@ -55,7 +57,7 @@ struct BasePV
     {
         const QString mantido = bench::banco_mantido(QStringLiteral("prevendas"), kTickets,
                                                      {QStringLiteral("PREVENDA"), QStringLiteral("IPREVENDA"), QStringLiteral("CLIENTES")},
-                                                     "prevendas 1", enche_prevendas);
+                                                     "prevendas 2", enche_prevendas);
         db::ConnectParams cp;
         cp.path = bench::arquivo_da_execucao(QStringLiteral("prevendas_copia.fdb"));
         QFile::remove(cp.path);
@@ -119,10 +121,14 @@ static void BM_ListaPreVendasMes(benchmark::State& state)
     f.inicio = QDate(2026, 5, 1);
     f.fim = QDate(2026, 5, 31);
     const db::Consulta c = prevendas::consulta_lista(f);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bench::linhas_cru(b.d, c.sql + QStringLiteral(" order by codigo"), c.parametros, 500));
+    // as the list reads it: the guard's unsorted read, then the month sorted by number
+    for (auto _ : state) {
+        const auto linhas = db::le_guardado(b.d, c, QStringLiteral(" ORDER BY CODIGO"), int(state.range(0)));
+        if (!linhas || linhas->size() < 900)
+            state.SkipWithError("the month was not listed");
+    }
 }
-BENCHMARK(BM_ListaPreVendasMes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ListaPreVendasMes)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 static void BM_XmlNfe500Itens(benchmark::State& state)
 {

@@ -419,7 +419,9 @@ void conclui_prevenda(db::Database& db, int empresa, const QString& codigo)
 db::Consulta consulta_lista(const FiltroLista& f)
 {
     db::Consulta c;
-    c.sql = S("select * from prevenda where empresa = :pempresa");
+    // the columns the list shows: a month's rows are sorted narrow
+    c.sql = S("select idprevenda, codigo, data, hora, idcliente, nomecliente, nomevendedor, totaldesc, total, formapagto, tabelapreco,"
+              " status, ficha, idvendedor from prevenda where empresa = :pempresa");
     c.parametros.insert(S("pempresa"), f.empresa);
     if (f.inicio.isValid()) {
         c.sql += S(" and data between :inicio and :fim");
