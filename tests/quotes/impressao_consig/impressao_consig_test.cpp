@@ -139,6 +139,8 @@ TEST_F(ImpressaoConsig, A4SheetBeforeAndAfterTheReturn)
     const QDateTime agora(QDate(2027, 3, 21), QTime(8, 5, 9));
     const QString depois = pasta() + qci("/consig_depois.pdf"), antes = pasta() + qci("/consig_antes.pdf");
     ASSERT_TRUE(report::layout(folha_consignacao(consig(1), kCabecalhoCi, agora)).savePdf(depois));
+    QDir().mkpath(pasta_build() + qci("/screenshots"));
+    report::layout(folha_consignacao(consig(1), kCabecalhoCi, agora)).savePng(0, pasta_build() + qci("/screenshots/consignacao_a4.png"), 100);
     ASSERT_TRUE(report::layout(folha_consignacao(consig(2), kCabecalhoCi, agora)).savePdf(antes));
     const QString d = simples(pdfText(depois));
     for (const char* t : {"RELATÓRIO DE VENDAS CONSIGNADAS", "Nº do Pedido: 000007", "Data da Remessa: 01/03/2027 - 09:15",

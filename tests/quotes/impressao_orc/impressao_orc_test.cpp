@@ -75,7 +75,11 @@ protected:
     QString pdf(const report::Printout& p, bool duas, const char* nome, int* paginas = nullptr)
     {
         const QString arquivo = pasta() + u'/' + qio(nome);
-        EXPECT_TRUE(documento(p, duas).savePdf(arquivo));
+        const report::Document d = documento(p, duas);
+        EXPECT_TRUE(d.savePdf(arquivo));
+        // the first page as a picture, for a person to look at
+        QDir().mkpath(pasta_build() + qio("/screenshots"));
+        d.savePng(0, pasta_build() + qio("/screenshots/") + QString::fromUtf8(nome).replace(qio(".pdf"), qio(".png")), 100);
         if (paginas)
             *paginas = pdfPages(arquivo);
         return simples(pdfText(arquivo));
