@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 // Orders of the stock listings: "Empresa", "Código", "Descrição", "Grupo", "Localização",
@@ -187,9 +189,9 @@ db::Consulta relatorio_kardex(const FiltroKardex& f)
     else
         c.condicao(QStringLiteral("i.nprod = :codigo"), QStringLiteral("codigo"), f.codigo);
     c.empresas(QStringLiteral("i.empresa"), f.empresas);
-    // sorted after the line and its header are read, not walked along the whole id index
-    static const char* const ordem[] = {" order by i.idiprodmov + 0"};
-    return c.ordenado(ordem, 0);
+    // In no order: saldo_kardex puts the lines in id order. Sorted here, each line went through
+    // the sort with its header's wide columns; walked along the id index, every line was visited.
+    return c.consulta();
 }
 
 void saldo_kardex(const FiltroKardex& f, QStringList& colunas, std::vector<QVariantList>& linhas)
@@ -198,6 +200,9 @@ void saldo_kardex(const FiltroKardex& f, QStringList& colunas, std::vector<QVari
                     empresa = colunas.indexOf(QStringLiteral("EMPRESA")), qtde = colunas.indexOf(QStringLiteral("QTDE_CERTA")),
                     data = colunas.indexOf(QStringLiteral("DATA"));
     colunas << QStringLiteral("SALDOQTDE");
+    // in id order, the lines of one id in the order they came
+    std::stable_sort(linhas.begin(), linhas.end(),
+                     [id](const QVariantList& a, const QVariantList& b) { return a[id].toLongLong() < b[id].toLongLong(); });
     // a sum over lines without quantity stays empty, as SQL's does; the lines of one id (a number
     // two headers share) are counted together, each showing the balance after both
     QHash<std::pair<QString, qlonglong>, QVariant> saldos;

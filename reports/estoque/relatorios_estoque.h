@@ -61,11 +61,11 @@ db::Consulta relatorio_sem_mov_estoque(const FiltroSemMovEstoque& f);
 db::Consulta movidos_sem_mov_estoque(const FiltroSemMovEstoque& f);
 void sem_movimento(const QStringList& colunas, std::vector<QVariantList>& linhas, const std::vector<QVariantList>& movidos);
 
-// "2.8. Kardex": the counted movement lines of a product code in the listed companies, in the
-// order recorded, with the sale's open invoices (NUMERO, SERIE: a line per invoice) and the
-// purchase's (NFENTRADA, NFSERIE). The statement reads the product's whole history; saldo_kardex
-// adds the running balance (SALDOQTDE) of each product and company and leaves out the lines
-// outside the period, which only hides lines.
+// "2.8. Kardex": the counted movement lines of a product code in the listed companies, with the
+// sale's open invoices (NUMERO, SERIE: a line per invoice) and the purchase's (NFENTRADA, NFSERIE).
+// The statement reads the product's whole history, in no order; saldo_kardex puts the lines in
+// the order recorded, adds the running balance (SALDOQTDE) of each product and company and leaves
+// out the lines outside the period, which only hides lines.
 struct FiltroKardex : FiltroRelatorio
 {
     QString codigo; // compared with like, as chosen

@@ -10,6 +10,13 @@ namespace {
 const QString conta_e_abaixo = QStringLiteral("exists (select 1 from planodeconta pc where pc.idplanoconta = :planoconta"
                                               " and v.planoconta starting with pc.codhierarquia)");
 
+// An item's product by its code, of the item's company. The company is compared, not looked up:
+// by the company's index too, the engine read the whole company's products for every item.
+QString produto_do_item(const QString& item)
+{
+    return QStringLiteral("p.nprod = ") + item + QStringLiteral(".nprod and p.empresa + 0 = ") + item + QStringLiteral(".empresa");
+}
+
 // a brand ends with the typed text, case kept
 QString termina_com(const QString& texto) { return u'%' + db::likeEscape(texto.trimmed()); }
 
@@ -75,7 +82,7 @@ db::Consulta relatorio_vendas_lucro(const FiltroVendasLucro& f)
     ComandoRelatorio c(QStringLiteral(
         "select v.datavenda, i.*, (i.precocusto * i.qtde) as totalcusto, (i.valortotal - (i.precocusto * i.qtde)) as lucro, p.grupo"
         " from ivendas i inner join vendas v on v.nvenda = i.nvenda and v.empresa = i.empresa"
-        " left join produtos p on p.nprod = i.nprod and i.empresa = p.empresa where v.nvenda is not null"));
+        " left join produtos p on ") + produto_do_item(QStringLiteral("i")) + QStringLiteral(" where v.nvenda is not null"));
     FiltroPedidos faturados = f;
     faturados.status = QStringLiteral("Faturado");
     pedidos(c, faturados)
@@ -107,13 +114,17 @@ QString itens(const FiltroProdVend& f)
                           " from ivendas i join vendas x on x.nvenda = i.nvenda and x.empresa = i.empresa) v");
 }
 
+ComandoRelatorio& itens_filtrados(ComandoRelatorio& c, const FiltroProdVend& f)
+{
+    return pedidos(c, f)
+        .terminaEm(QStringLiteral("v.nprod"), QStringLiteral("produto"), f.produto)
+        .condicao(conta_e_abaixo, QStringLiteral("planoconta"), f.planoconta ? QVariant(*f.planoconta) : QVariant());
+}
+
 db::Consulta produtos(const QString& inicio, const FiltroProdVend& f)
 {
     ComandoRelatorio c(inicio);
-    pedidos(c, f)
-        .terminaEm(QStringLiteral("v.nprod"), QStringLiteral("produto"), f.produto)
-        .condicao(conta_e_abaixo, QStringLiteral("planoconta"), f.planoconta ? QVariant(*f.planoconta) : QVariant())
-        .condicao(QStringLiteral("p.grupo = ") + db::searchParam(QStringLiteral("grupo")), QStringLiteral("grupo"), f.grupo);
+    itens_filtrados(c, f).condicao(QStringLiteral("p.grupo = ") + db::searchParam(QStringLiteral("grupo")), QStringLiteral("grupo"), f.grupo);
     return c.consulta();
 }
 } // namespace
@@ -124,8 +135,8 @@ db::Consulta relatorio_produtos_itens(const FiltroProdVend& f)
                                          " order by v.nomecli",           " order by v.nprod",  " order by v.descricao",
                                          " order by v.qtde desc"};
     db::Consulta c = produtos(QStringLiteral("select v.* from ") + itens(f)
-                                  + QStringLiteral(" inner join produtos p on p.nprod = v.nprod and p.empresa = v.empresa"
-                                                   " where v.nvenda is not null"),
+                                  + QStringLiteral(" inner join produtos p on ") + produto_do_item(QStringLiteral("v"))
+                                  + QStringLiteral(" where v.nvenda is not null"),
                               f);
     c.sql += clausula_ordem(ordens, f.ordem);
     return c;
@@ -133,14 +144,25 @@ db::Consulta relatorio_produtos_itens(const FiltroProdVend& f)
 
 db::Consulta relatorio_produtos_agrupados(const FiltroProdVend& f)
 {
-    static const char* const ordens[] = {" order by v.empresa", "", "", "", " order by v.nprod", " order by 2", " order by 3 desc"};
-    db::Consulta c = produtos(QStringLiteral("select v.nprod, max(v.descricao) descricao, sum(v.qtde) qtde, sum(v.valortotal) valortotal,"
-                                             " v.empresa, max(v.planoconta) planoconta from ")
-                                  + itens(f)
-                                  + QStringLiteral(" inner join produtos p on p.nprod = v.nprod and p.empresa = v.empresa where v.nprod is not null"),
-                              f);
-    c.sql += QStringLiteral(" group by v.nprod, v.empresa") + clausula_ordem(ordens, f.ordem);
-    return c;
+    static const char* const ordens[] = {" order by g.empresa", "", "", "", " order by g.nprod", " order by 2", " order by 3 desc"};
+    // The items are summed per code first and each code's product looked up once after: looked up
+    // per item, the month's items each read their product. An item counts once per product row of
+    // its code (none when its product is gone), as joined to the products it did.
+    ComandoRelatorio c(QStringLiteral("select v.nprod, max(v.descricao) descricao, sum(v.qtde) qtde, sum(v.valortotal) valortotal,"
+                                      " v.empresa, max(v.planoconta) planoconta from ")
+                       + itens(f) + QStringLiteral(" where v.nprod is not null"));
+    itens_filtrados(c, f);
+    db::Consulta r = c.consulta();
+    QString produtos = QStringLiteral("select count(*) from produtos p where ") + produto_do_item(QStringLiteral("h"));
+    if (!f.grupo.isEmpty()) {
+        produtos += QStringLiteral(" and p.grupo = ") + db::searchParam(QStringLiteral("grupo"));
+        r.parametros.insert(QStringLiteral("grupo"), f.grupo);
+    }
+    r.sql = QStringLiteral("select g.nprod, g.descricao, g.qtde * g.n qtde, g.valortotal * g.n valortotal, g.empresa, g.planoconta"
+                           " from (select h.*, (")
+            + produtos + QStringLiteral(") n from (") + r.sql + QStringLiteral(" group by v.nprod, v.empresa) h) g where g.n > 0")
+            + clausula_ordem(ordens, f.ordem);
+    return r;
 }
 
 db::Consulta relatorio_servicos_vendidos(const FiltroServVend& f)

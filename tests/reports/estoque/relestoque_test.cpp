@@ -401,10 +401,11 @@ protected:
                  + QString::fromUtf8(m).chopped(1) + QStringLiteral(", 'Concluído')"));
         const char* linhas[] = {"(11, 'M1', 1, 'Entrada', 10, 2)", "(12, 'M2', 1, 'Entrada', 4, 2)", "(13, 'M3', 1, 'Saída', 3, 2)",
                                 "(14, 'M4', 1, 'Entrada', 100, 1)", "(21, 'M1', 2, 'Entrada', 6, 2)", "(22, 'M2', 2, 'Saída', 1, 2)"};
-        for (const char* l : linhas)
+        // written last to first, so that they are stored out of the order the card prints them in
+        for (auto l = std::rbegin(linhas); l != std::rend(linhas); ++l)
             exec(QStringLiteral("insert into iprodmov (idiprodmov, codigomovimento, empresa, tipo, qtdeent, status, nprod, descricao,"
                                 " valor, valortotal) values ")
-                 + QString::fromUtf8(l).chopped(1) + QStringLiteral(", 'K1', 'CABO PP', 2, 2)"));
+                 + QString::fromUtf8(*l).chopped(1) + QStringLiteral(", 'K1', 'CABO PP', 2, 2)"));
         exec(QStringLiteral("insert into vendas (idvenda, empresa) values (50, 1)"));
         for (const char* n : {"(1, 1, '300', '000123', 1, 'Autorizada')", "(2, 1, '300', '000122', 1, 'Cancelada')"})
             exec(QStringLiteral("insert into notafiscal (idnf, empresa, npedido, numero, serie, status) values ") + QString::fromUtf8(n));
