@@ -94,6 +94,7 @@ struct SessaoConsig
     {
         db::ConnectParams cp;
         cp.path = banco_consig();
+        cp.cachePages = 16384; // the program's desktop default
         d.connect(cp);
     }
 };
@@ -198,13 +199,21 @@ static void BM_Remessa200Linhas(benchmark::State& state)
 BENCHMARK(BM_Remessa200Linhas)->Arg(200)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // "Gravar" of a plan of 12 cash instalments: header, the plan stored, 12 receivables and cash
-// movements posted and TOTALFAT raised in one unit of work, committed.
+// movements posted and TOTALFAT raised in one unit of work, committed. Each save bills another
+// returned consignment, given 1,200.00 more sold beforehand: billing one consignment at every
+// save grew its plan rows (read back after each save) and its header's old versions without end.
 static void BM_Gravar12Parcelas(benchmark::State& state)
 {
     db::Database& d = sessao().d;
+    bench::Sorteio s(13);
     for (auto _ : state) {
         state.PauseTiming();
-        consignacao::Consignacao k = *consignacao::le_consignacao(d, kGrande);
+        int id = 0;
+        while (id == 0 || id % 20 == 0 || id % 10 == 1) // returned ones only
+            id = int(s(kConsignacoes)) + 1;
+        db::execute(d, QStringLiteral("update vendas_consig set totalvenda = totalfat + 1200 where idconsig = :id"), {{QStringLiteral("id"), id}});
+        d.transaction().commitRetaining();
+        consignacao::Consignacao k = *consignacao::le_consignacao(d, id);
         for (int i = 1; i <= 12; ++i)
             k.plano.push_back({documentos::rotulo_parcela(i, 12), QStringLiteral("Dinheiro"), QDate::currentDate().addMonths(i),
                                money::Centavos(10000)});
