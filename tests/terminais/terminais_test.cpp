@@ -1115,6 +1115,76 @@ TEST_F(TerminaisTest, TwoTerminalsSavingNewQuotationsTakeDifferentNumbers)
     EXPECT_EQ(valor(QStringLiteral("select count(*) from (select ncotacao from cotacao_itens group by ncotacao having count(*) > 1)")).toInt(), 0);
 }
 
+// Two terminals saving new quotes, copying one and turning quotes into service orders at the
+// same moment: no quote or order number is taken twice, and each conversion makes exactly one
+// order with its own lines.
+TEST_F(TerminaisTest, TwoTerminalsSaveCopyAndConvertQuotesUnderDifferentNumbers)
+{
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    constexpr int n = 12;
+    // "ID:NUMERO,..." of both answers, each ok
+    const auto ambos = [&](const QStringList& pedido) {
+        a->envia(pedido);
+        b->envia(pedido);
+        const QStringList la = a->resposta(), lb = b->resposta();
+        EXPECT_EQ(la.value(0), QStringLiteral("ok")) << la;
+        EXPECT_EQ(lb.value(0), QStringLiteral("ok")) << lb;
+        return std::pair{la.value(1).split(u','), lb.value(1).split(u',')};
+    };
+    QStringList ids, numeros;
+    const auto guarda = [&](const std::pair<QStringList, QStringList>& r) {
+        for (const QString& par : r.first + r.second) {
+            ids << par.section(u':', 0, 0);
+            numeros << par.section(u':', 1);
+        }
+    };
+    guarda(ambos({QStringLiteral("orcamentos"), QString::number(n)}));
+    ASSERT_EQ(ids.size(), 2 * n);
+    guarda(ambos({QStringLiteral("orcespelha"), ids.first(), QString::number(n)}));
+    ASSERT_EQ(ids.size(), 4 * n);
+    EXPECT_EQ(QSet<QString>(numeros.begin(), numeros.end()).size(), 4 * n) << numeros.join(u',').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from orcamento")).toInt(), 4 * n);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from iorcamento")).toInt(), 8 * n);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from (select norcamento from iorcamento group by norcamento having count(*) <> 2)")).toInt(), 0)
+        << "each quote's lines under its own number";
+
+    // both converting the same quotes at once: one order per conversion, all numbered apart
+    const QStringList convertidos = ids.mid(0, 8);
+    const auto [oa, ob] = ambos({QStringLiteral("orcconverte"), convertidos.join(u',')});
+    const QStringList ordens = oa + ob;
+    ASSERT_EQ(ordens.size(), 16);
+    EXPECT_EQ(QSet<QString>(ordens.begin(), ordens.end()).size(), 16) << ordens.join(u',').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from ordemservico")).toInt(), 16);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from oshist")).toInt(), 16);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from ordemservico s where (select count(*) from osprod p where p.idordem = s.idordem) <> 2"
+                                   " or (select count(*) from osserv v where v.idordem = s.idordem) <> 1"))
+                  .toInt(),
+              0);
+    // each converted quote points at one of the two orders made from it
+    for (int i = 0; i < convertidos.size(); ++i) {
+        const QString nos = valor(QStringLiteral("select nos from orcamento where idorcamento = :id"), {{QStringLiteral("id"), convertidos[i]}}).toString();
+        EXPECT_TRUE(nos == oa.value(i) || nos == ob.value(i)) << nos.toStdString();
+    }
+
+    // one conversion held before its commit: the other terminal's conversion of the same quote
+    // waits for the numbering and takes the next number
+    EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+    a->envia({QStringLiteral("orcconverte"), ids.last()});
+    EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    b->envia({QStringLiteral("orcconverte"), ids.last()});
+    QTest::qWait(300);
+    a->envia({QStringLiteral("segue")});
+    const QStringList ra = a->resposta(), rb = b->resposta();
+    ASSERT_EQ(ra.value(0), QStringLiteral("ok")) << ra;
+    ASSERT_EQ(rb.value(0), QStringLiteral("ok")) << rb;
+    EXPECT_EQ(rb.value(1).toInt(), ra.value(1).toInt() + 1) << ra << rb;
+    EXPECT_EQ(valor(QStringLiteral("select nos from orcamento where idorcamento = :id"), {{QStringLiteral("id"), ids.last()}}).toString(),
+              rb.value(1))
+        << "the last conversion's order";
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from ordemservico")).toInt(), 18);
+}
+
 TEST_F(TerminaisTest, TwoTerminalsTypingManualMovementsKeepTheirLinesApart)
 {
     auto a = terminal(QStringLiteral("pc1"));

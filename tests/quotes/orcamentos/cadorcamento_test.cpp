@@ -7,6 +7,7 @@
 #include "quotes/orcamentos/ItensOrcamento.h"
 
 #include "core/DM.h"
+#include "core/sessao.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Grade.h"
@@ -14,11 +15,13 @@
 #include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/MoneyEdit.h"
 #include "tests/support/Controles.h"
+#include "tests/support/Dialogos.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -192,4 +195,73 @@ TEST_F(CadOrcamentoTest, LookupHandsNumbersToTheSaleOrMakesAServiceOrder)
                                          " where norcamento = 'B'"))
                   .toString(),
               T("Aprovado|sim"));
+}
+
+// F9 (the margin) and F10 (the current line's cost) only for the manager: user 1 at once, anyone
+// else after typing SENHAMASTER in the masked box; a wrong password shows only "Senha incorreta".
+TEST_F(CadOrcamentoTest, MarginAndCostOnlyForTheManager)
+{
+    db::execute(DM->Database, T("insert into usuarios (idusuario, login) values (902, 'BETO')"));
+    DM->Transaction().commitRetaining();
+    const QString lucro = T("Valor Total Orçamento: R$ 439,70\rValor Total Custo: R$ 120,00\rValor Lucro: R$ 319,70 / 266,42 %");
+    const QString custo = T("CABO USB 2.0 1,5 M\rValor Custo: R$ 60,00");
+    const struct
+    {
+        int usuario;
+        const char* senhaMaster;
+        const char* digitada; // nullptr: no password box expected
+        bool mostra;
+    } casos[] = {
+        {1, "g3r3nte", nullptr, true},
+        {902, "g3r3nte", "g3r3nte", true},
+        {902, "g3r3nte", "errada", false},
+        {902, "g3r3nte", "", false},
+        {902, "", "", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.usuario << " " << c.senhaMaster << " " << (c.digitada ? c.digitada : "-"));
+        db::execute(DM->Database, T("update config set senhamaster = :s where empresa = 1"), {{"s", T(c.senhaMaster)}});
+        DM->Transaction().commitRetaining();
+        // signed in as that user (the access row a login opens; no password hashing here)
+        DM->AcessoQuery.close();
+        DM->AcessoQuery.setSql(T("select * from usuarios where idusuario = :id"));
+        DM->AcessoQuery.bind(T("id"), c.usuario);
+        DM->AcessoQuery.open();
+        ASSERT_EQ(usuario_id(), c.usuario);
+        DM->abre_empresa(1);
+        UiScript caixas;
+        Dialogos dlg;
+        QStringList pedidas;
+        dlg.quando<QDialog>([&](QDialog& d) {
+            ASSERT_EQ(d.objectName(), T("caixa_senha"));
+            pedidas << d.windowTitle() + u'|' + d.findChild<QLabel*>(T("lbPrompt"))->text();
+            auto* e = d.findChild<QLineEdit*>(T("edSenha"));
+            EXPECT_EQ(e->echoMode(), QLineEdit::Password);
+            QTest::keyClicks(e, T(c.digitada ? c.digitada : ""));
+            d.findChild<QPushButton*>(T("btConfirmar"))->click();
+        });
+        TCadOrcamentoForm f;
+        f.resize(1366, 768);
+        f.novo();
+        f.show();
+        f.activateWindow();
+        preenche(f);
+        f.itens()->grade()->setCurrentIndex(f.itens()->grade()->model()->index(0, 0));
+        ASSERT_EQ(f.itens()->linhaAtual(), 0);
+        caixas.clear();
+        QTest::keyClick(&f, Qt::Key_F9);
+        QTest::keyClick(&f, Qt::Key_F10);
+        const QStringList porVez = c.digitada ? QStringList{T("ATENÇÃO|Digite a senha de adminstrador para prosseguir:")} : QStringList{};
+        EXPECT_EQ(pedidas, porVez + porVez) << "asked once per key";
+        QStringList vistas;
+        for (const ui::Message& m : caixas.messages())
+            vistas << m.title + u'|' + m.text + u'|' + QString::number(int(m.icon));
+        const QString erro = T("ERRO|Senha incorreta|") + QString::number(int(ui::Icon::Error));
+        const QString info = QString::number(int(ui::Icon::Information));
+        const QStringList esperadas =
+            c.mostra ? QStringList{T("Administrativo|") + lucro + u'|' + info, T("Administrativo|") + custo + u'|' + info} : QStringList{erro, erro};
+        EXPECT_EQ(vistas, esperadas);
+        f.cancelar();
+    }
+    EXPECT_EQ(conta("orcamento"), 0);
 }

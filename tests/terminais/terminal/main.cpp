@@ -39,6 +39,11 @@
 //                            -> ok NCOMPRA:CODFORNECEDOR,...
 //   cotacoes N               N new purchase quotations of one line (product P1) saved one after the other
 //                            -> ok NCOTACAO,...
+//   orcamentos N             N new quotes (two product lines, one service line) saved one after the other
+//                            -> ok IDORCAMENTO:NORCAMENTO,...
+//   orcespelha ID N          N copies of quote ID, one after the other -> ok IDORCAMENTO:NORCAMENTO,...
+//   orcconverte IDS          each quote of IDS (comma-separated) made into a service order, as "Importar
+//                            Orçamento" does -> ok NORDEM,NORDEM,...
 //   entrega ID               the purchases list's delivery of order ID (Yes to its question) -> ok
 //   movlinha TIPO NPROD QTDE a line typed in this terminal's manual movement (one is started under
 //                            its provisional key when none is open) -> ok IDIPRODMOV
@@ -68,6 +73,8 @@
 #include "platform/db/Record.h"
 #include "platform/ui/Aplicacao.h"
 #include "platform/ui/Messages.h"
+#include "quotes/orcamentos/conversao.h"
+#include "quotes/orcamentos/orcamentos.h"
 #include "registries/clientes/clientes.h"
 #include "registries/clientes/lista_clientes.h"
 #include "sales/pedidos/faturamento.h"
@@ -321,6 +328,38 @@ public:
             }
             return {QStringLiteral("ok"), r.join(u',')};
         }
+        if (cmd == QLatin1String("orcamentos")) {
+            QStringList r;
+            for (int i = 0; i < c.value(1).toInt(); ++i) {
+                orcamentos::Orcamento o = orcamentos::novo_orcamento(DM->empresa(), QDate::currentDate(), {});
+                o.cab[QStringLiteral("NOMECLI")] = QStringLiteral("CLIENTE %1").arg(i);
+                o.produtos = {linhaOrcamento("P1", 2, 10), linhaOrcamento("P2", 1, 5)};
+                o.servicos = {linhaOrcamento("S1", 1, 50)};
+                orcamentos::recalcula(o);
+                orcamentos::grava(DM->Database, DM->empresa(), o, false);
+                r << o.id.toString() + u':' + o.numero();
+            }
+            return {QStringLiteral("ok"), r.join(u',')};
+        }
+        if (cmd == QLatin1String("orcespelha")) {
+            QStringList r;
+            for (int i = 0; i < c.value(2).toInt(); ++i) {
+                const QVariant id = orcamentos::espelha(DM->Database, DM->empresa(), c.value(1).toInt(), std::nullopt);
+                r << id.toString() + u':'
+                         + db::scalar(DM->Database, QStringLiteral("select norcamento from orcamento where idorcamento = :id"),
+                                      {{QStringLiteral("id"), id}})
+                               .toString();
+            }
+            return {QStringLiteral("ok"), r.join(u',')};
+        }
+        if (cmd == QLatin1String("orcconverte")) {
+            QStringList r;
+            for (const QString& id : c.value(1).split(u','))
+                r << orcamentos::gera_os_orcamento(DM->Database, id.toInt(), configOS(), sessaoOS(),
+                                                   os::funcionario_do_usuario(DM->Database, usuario_id()))
+                         .nordem;
+            return {QStringLiteral("ok"), r.join(u',')};
+        }
         if (cmd == QLatin1String("xmlcompra")) {
             QStringList r;
             for (int i = 0; i < c.value(1).toInt(); ++i) {
@@ -453,6 +492,17 @@ private:
         p.plano.push_back({QStringLiteral("01/01"), QStringLiteral("Dinheiro"), agora.date(), p.totais.total.centavos()});
         pedidos::fatura_pedido(DM->Database, DM->empresa(), p, pedidos::SessaoVenda::atual());
         return p.nvenda();
+    }
+
+    static documentos::Linha linhaOrcamento(const char* codigo, int qtde, int valor)
+    {
+        documentos::Linha l;
+        l.codigo = QString::fromLatin1(codigo);
+        l.descricao = QStringLiteral("ITEM ") + l.codigo;
+        l.qtde = money::Decimal(qtde);
+        l.valor = money::Decimal(valor);
+        documentos::calcula(l);
+        return l;
     }
 
     static baixas::Sessao sessao() { return {DM->empresa(), usuario_login(), 0, 0}; }
