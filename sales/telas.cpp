@@ -17,7 +17,9 @@
 #include "sales/prevendas/PreVendaForm.h"
 #include "sales/trocas/FrameTroca.h"
 #include "sales/trocas/TrocaForm.h"
+#include "platform/ui/CampoBusca.h"
 #include "platform/ui/Messages.h"
+#include "sales/consultas/abre_consultas.h"
 
 void registra_telas_sales()
 {
@@ -70,6 +72,13 @@ void registra_telas_sales()
     // the client list opens the history with the properties "codcli" and "nome"
     telas::registra_dialogo<THistComprasCliForm>(QStringLiteral("THistComprasCliForm"));
     pedidos::registra_impressao_pedido();
+    // the sales-order lookup for other subsystems' documents (a production order's "Nº do
+    // Pedido"): the chosen order's number
+    telas::registra_busca(QStringLiteral("pedido"), [](QWidget* pai, const QString& variavel) -> std::optional<ui::Escolha> {
+        std::optional<ui::Escolha> escolha;
+        busca_pedido(pai, variavel, [&escolha](const QString& n) { escolha = ui::Escolha{n, {}, {}}; });
+        return escolha;
+    });
     // a list's "open the source": the order by its number, as its search finds it
     telas::registra_abertura(QStringLiteral("TVendasForm"), [](QWidget* pai, const QVariant& numero) {
         TVendasForm f(pai);

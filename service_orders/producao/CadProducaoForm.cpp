@@ -12,8 +12,10 @@
 #include "platform/ui/GradeEditavel.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
+#include "registries/funcionarios/BuscaFuncForm.h"
 #include "registries/produtos/busca/BuscaProdForm.h"
 #include "service_orders/os/linhas_os.h"
+#include "service_orders/os/ordens.h"
 #include "service_orders/producao/EscolhaItensProducaoForm.h"
 #include "service_orders/producao/GradesProducao.h"
 #include "stock/lotes/abre_lote.h"
@@ -187,15 +189,37 @@ QWidget* TCadProducaoForm::montaHoras()
 {
     auto* w = new QWidget(this);
     auto* l = new QVBoxLayout(w);
-    horas_ = gp::horas(w);
+    horas_ = gp::horas(w, os::descricoes_grupofin(DM->Database, DM->empresa(), u"OSHRS"_s));
     horas_->novaLinha = [] { return QVariantMap{{u"DATA"_s, QDate::currentDate()}}; };
-    horas_->alterada = [this](int i, const QString& c) {
+    // the grid's row i as the order's line (rows appended by Down are empty lines until typed)
+    const auto hora = [this](int i) -> documentos::Linha& {
         while (int(o_.horas.size()) < horas_->quantidade())
             o_.horas.push_back(os::linha_os(os::Grade::Horas, horas_->linha(int(o_.horas.size()))));
-        documentos::Linha& h = o_.horas[size_t(i)];
+        return o_.horas[size_t(i)];
+    };
+    horas_->alterada = [this, hora](int i, const QString& c) {
+        documentos::Linha& h = hora(i);
         os::poe_coluna(os::Grade::Horas, h, c, horas_->linha(i).value(c));
-        os::hora_digitada(h, c);
+        if (c == u"IDTECNICO" || c == u"IDTECNICO2") {
+            const QString cod = h.extras.value(c).toString().trimmed();
+            h.extras.insert(c, cod.isEmpty() ? QVariant() : QVariant(cod.toInt())); // an integer column
+            h.extras.insert(c == u"IDTECNICO" ? u"TECNICO"_s : u"TECNICO2"_s,
+                            os::funcionario(DM->Database, DM->empresa(), os::Papel::Tecnico, cod));
+        }
+        else
+            os::hora_digitada(h, c);
         producao::calchoras(o_);
+        mostra();
+    };
+    // Enter or a double click on an empty employee code: the employee lookup fills it
+    horas_->busca = [this, hora](int i, const QString& c) {
+        int id = 0;
+        QString nome;
+        if (!editando() || !hora(i).extras.value(c).toString().isEmpty() || !escolhe_funcionario(this, u"producao"_s, id, nome))
+            return;
+        documentos::Linha& h = hora(i);
+        h.extras.insert(c, id);
+        h.extras.insert(c == u"IDTECNICO" ? u"TECNICO"_s : u"TECNICO2"_s, nome);
         mostra();
     };
     l->addWidget(horas_);

@@ -4,15 +4,13 @@
 #include "core/GuardaRegistros.h"
 #include "core/config.h"
 #include "core/helpers.h"
-#include "core/impressos/impressos.h"
 #include "core/programa.h"
 #include "core/sessao.h"
 #include "platform/db/Error.h"
-#include "platform/report/PreviewDialog.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
 #include "service_orders/producao/CadProducaoForm.h"
-#include "service_orders/producao/impressao_producao.h"
+#include "service_orders/producao/RelProducaoForm.h"
 #include "stock/movimentos/movimentos.h"
 
 #include <QComboBox>
@@ -165,9 +163,8 @@ void TFrameProducao::imprimir()
     if (i < 0)
         return;
     try {
-        report::Printout p = producao::impressao_producao(DM->Database, DM->empresa(), linha(i).value(u"IDPRODUCAO"_s));
-        impressos::poe_cabecalho(p);
-        report::preview(report::layout(p), this);
+        TRelProducaoForm f(linha(i).value(u"IDPRODUCAO"_s), this);
+        ui::execDialog(f);
     } catch (const db::Error& e) {
         ui::erro(e.message());
     }

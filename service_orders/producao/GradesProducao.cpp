@@ -2,6 +2,11 @@
 
 #include "platform/ui/GradeEditavel.h"
 #include "service_orders/os/linhas_os.h"
+#include "service_orders/os/ordens.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QStyledItemDelegate>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,6 +37,30 @@ ui::GradeEditavel* grade(QWidget* pai, std::vector<ui::ColunaEditavel> c, const 
     return g;
 }
 
+// A cell picked from a fixed list.
+class Lista : public QStyledItemDelegate
+{
+public:
+    Lista(QStringList itens, QObject* pai) : QStyledItemDelegate(pai), itens_(std::move(itens)) {}
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* c = new QComboBox(pai);
+        c->addItems(itens_);
+        return c;
+    }
+    void setEditorData(QWidget* e, const QModelIndex& i) const override
+    {
+        static_cast<QComboBox*>(e)->setCurrentText(i.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget* e, QAbstractItemModel* m, const QModelIndex& i) const override
+    {
+        m->setData(i, static_cast<QComboBox*>(e)->currentText(), Qt::EditRole);
+    }
+
+private:
+    QStringList itens_;
+};
+
 } // namespace
 
 ui::GradeEditavel* produtos(QWidget* pai) { return grade(pai, colunas(false), "grade_iprodu"); }
@@ -54,22 +83,35 @@ ui::GradeEditavel* outros(QWidget* pai)
     return grade(pai, std::move(c), "grade_iprodu3");
 }
 
-ui::GradeEditavel* horas(QWidget* pai)
+ui::GradeEditavel* horas(QWidget* pai, const QStringList& categorias)
 {
-    return grade(pai,
-                 {{u"TIPO"_s, u"Categoria"_s, 100},
-                  {u"DATA"_s, u"Data"_s, 80},
-                  {u"HORAINI"_s, u"Hora Inicial"_s, 75},
-                  {u"HORAFIN"_s, u"Hora Final"_s, 75},
-                  {u"HORATOT"_s, u"Hora Total"_s, 75, -1, false},
-                  {u"VALORHORA"_s, u"Valor Hora"_s, 80, 2},
-                  {u"VALORTOT"_s, u"Valor Total"_s, 80, 2, false},
-                  {u"IDTECNICO"_s, u"Cod Func"_s, 65},
-                  {u"TECNICO"_s, u"Funcionário"_s, 150},
-                  {u"IDTECNICO2"_s, u"Cod Func 2"_s, 65},
-                  {u"TECNICO2"_s, u"Funcionário 2"_s, 150},
-                  {u"OBS"_s, u"Observações"_s, 200}},
-                 "grade_horas");
+    auto* g = grade(pai,
+                    {{u"TIPO"_s, u"Categoria"_s, 110},
+                     {u"DATA"_s, u"Data"_s, 80},
+                     {u"HORAINI"_s, u"Hora Inicial"_s, 75},
+                     {u"HORAFIN"_s, u"Hora Final"_s, 75},
+                     {u"HORATOT"_s, u"Hora Total"_s, 75, -1, false},
+                     {u"VALORHORA"_s, u"Valor Hora"_s, 80, 2},
+                     {u"VALORTOT"_s, u"Valor Total"_s, 80, 2, false},
+                     {u"IDTECNICO"_s, u"Cod Func"_s, 65, -1, true, true},
+                     {u"TECNICO"_s, u"Funcionário"_s, 150, -1, false},
+                     {u"IDTECNICO2"_s, u"Cod Func 2"_s, 65, -1, true, true},
+                     {u"TECNICO2"_s, u"Funcionário 2"_s, 150, -1, false},
+                     {u"OBS"_s, u"Observações"_s, 200}},
+                    "grade_horas");
+    g->setItemDelegateForColumn(0, new Lista(QStringList{QString()} + categorias, g));
+    g->aceita = [](int, const QString& campo, const QVariant& valor) {
+        if (campo == u"HORAINI" || campo == u"HORAFIN")
+            return valor.toString().trimmed().isEmpty() || os::hora_valida(valor.toString());
+        if (campo == u"IDTECNICO" || campo == u"IDTECNICO2") { // an employee's number, or none
+            bool ok = false;
+            valor.toString().trimmed().toInt(&ok);
+            return ok || valor.toString().trimmed().isEmpty();
+        }
+        return campo != u"DATA" || valor.isNull() || valor.toString().trimmed().isEmpty() || valor.toDate().isValid()
+               || QDate::fromString(valor.toString(), u"dd/MM/yyyy"_s).isValid();
+    };
+    return g;
 }
 
 std::vector<QVariantMap> linhas(const std::vector<documentos::Linha>& ls)

@@ -2,6 +2,7 @@
 
 #include "core/documentos/linhas.h"
 
+#include <QStringList>
 #include <QVariantMap>
 #include <vector>
 
@@ -17,8 +18,9 @@ ui::GradeEditavel* produtos(QWidget* pai);
 ui::GradeEditavel* materiais(QWidget* pai, bool agrupado);
 // Other materials: unit, quantity, unit cost and notes typed.
 ui::GradeEditavel* outros(QWidget* pai);
-// The time sheet.
-ui::GradeEditavel* horas(QWidget* pai);
+// The time sheet: "Categoria" picked from `categorias` (an empty item first), times "hh:mm",
+// the employees' codes with their lookup and their names read-only.
+ui::GradeEditavel* horas(QWidget* pai, const QStringList& categorias);
 
 std::vector<QVariantMap> linhas(const std::vector<documentos::Linha>& ls);
 std::vector<QVariantMap> linhas_horas(const std::vector<documentos::Linha>& ls);

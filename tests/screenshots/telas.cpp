@@ -57,9 +57,14 @@
 #include "service_orders/producao/CadProducaoForm.h"
 #include "service_orders/producao/EscolhaItensProducaoForm.h"
 #include "service_orders/producao/FrameProducao.h"
+#include "service_orders/producao/RelProducaoForm.h"
 #include "service_orders/producao/impressao_producao.h"
 #include "service_orders/situacoes/CadSituacaoForm.h"
 #include "platform/ui/GradeEditavel.h"
+#include "quotes/orcamentos/BuscaOrcamentoForm.h"
+#include "quotes/orcamentos/CadOrcamentoForm.h"
+#include "quotes/orcamentos/FrameOrcamentos.h"
+#include "quotes/orcamentos/orcamentos.h"
 #include "sales/pedidos/VendasForm.h"
 #include "reports/vendas/listagem_vendas.h"
 #include "sales/consultas/ConsultasPedidoForms.h"
@@ -542,9 +547,7 @@ TEST_F(Telas, Producao)
     lista.setSituacao(0);
     lista.pesquisar();
     grava(lista, QStringLiteral("producao_lista"), QSize(1366, 768));
-    report::Printout p = producao::impressao_producao(DM->Database, 1, o.idproducao);
-    impressos::poe_cabecalho(p);
-    grava(report::layout(p), QStringLiteral("producao_impressao"));
+    grava(TRelProducaoForm::gera(DM->Database, 1, o.idproducao), QStringLiteral("producao_impressao"));
 }
 
 TEST_F(Telas, ExportarNFe)
@@ -1475,4 +1478,67 @@ TEST_F(Telas, ArquivosFiscais)
         m->setPlainText(QStringLiteral("- Registro 10\n- Registro 11\n- Registro 50\n- Registro 54\n- Registro 75\n"
                                        "- Registro 50 E"));
     gravaNaTela(sintegra, QStringLiteral("sintegra"));
+}
+
+TEST_F(Telas, Orcamentos)
+{
+    for (const char* sql : {"update config set o_tabelavenda = 'Varejo', est_tab01 = 'Varejo', serv_tab01 = 'Normal', o_tabelaservico = 'Normal',"
+                            " o_intro = 'Prezados, segue nosso orçamento conforme solicitado.', o_anota = 'Validade de 10 dias.' where empresa = 1",
+                            "insert into produtos (idproduto, empresa, nprod, descricao, precovenda, ipi, ncmsh, unvenda, precocusto, situacao)"
+                            " values (8001, 1, '000101', 'Cabo USB 2.0 1,5 m', 100, 10, '8544', 'UN', 60, 'Ativo')",
+                            "insert into produtos (idproduto, empresa, nprod, descricao, precovenda, unvenda, precocusto, situacao)"
+                            " values (8002, 1, '000102', 'Mouse Óptico USB', 39.9, 'UN', 21.5, 'Ativo')",
+                            "insert into servicos (idservico, empresa, nservico, descricao, valor, unidade) values (8001, 1, '0001', 'Instalação de rede', 120, 'H')"})
+        db::execute(DM->Database, QString::fromUtf8(sql));
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+    const auto linha = [](const char* cod, const char* desc, int qtde, const char* valor) {
+        documentos::Linha l;
+        l.codigo = QString::fromUtf8(cod);
+        l.descricao = QString::fromUtf8(desc);
+        l.qtde = money::Decimal(qtde);
+        l.valor = *money::Decimal::le(QString::fromLatin1(valor));
+        documentos::calcula(l);
+        return l;
+    };
+    const char* const clientes[] = {"Maria D'Ávila", "Comércio Beta Ltda", "Mercado Boa Vista Ltda"};
+    const char* const status[] = {"Aguard. Aprovação", "Aprovado", "Não Aprovado"};
+    QVariant primeiro;
+    for (int i = 0; i < 3; ++i) {
+        orcamentos::Orcamento o = orcamentos::novo_orcamento(1, QDate::currentDate(), orcamentos::ConfigOrcamento::atual().padroes);
+        o.cab[QStringLiteral("NOMECLI")] = QString::fromUtf8(clientes[i]);
+        o.cab[QStringLiteral("STATUS")] = QString::fromUtf8(status[i]);
+        o.cab[QStringLiteral("VENDEDOR")] = QStringLiteral("Ana Souza");
+        o.cab[QStringLiteral("CLI_UF")] = QStringLiteral("SP");
+        o.produtos = {linha("000101", "Cabo USB 2.0 1,5 m", 2 + i, "100"), linha("000102", "Mouse Óptico USB", 3, "39.90")};
+        o.servicos = {linha("0001", "Instalação de rede", 1 + i, "120")};
+        orcamentos::recalcula(o);
+        orcamentos::frete(o, money::Decimal(15));
+        orcamentos::estima_impostos(DM->Database, 1, o);
+        orcamentos::grava(DM->Database, 1, o, false);
+        if (!primeiro.isValid())
+            primeiro = o.id;
+    }
+    UiScript caixas;
+    {
+        TCadOrcamentoForm f;
+        ASSERT_TRUE(f.abre(primeiro));
+        auto* abas = f.findChild<QTabWidget*>(QStringLiteral("abas"));
+        ASSERT_TRUE(abas);
+        for (int i = 0; i < abas->count(); ++i) {
+            abas->setCurrentIndex(i);
+            grava(f, QStringLiteral("orcamento_editor_%1").arg(i + 1), kTela);
+        }
+    }
+    {
+        TFrameOrcamentos lista;
+        lista.resize(kTela);
+        lista.show();
+        lista.pesquisar();
+        grava(lista, QStringLiteral("orcamento_lista"), kTela);
+    }
+    TBuscaOrcamentoForm busca;
+    busca.svar = QStringLiteral("os");
+    busca.pesquisar();
+    grava(busca, QStringLiteral("orcamento_busca"));
 }

@@ -1,9 +1,13 @@
 #include "service_orders/producao/CadProducaoForm.h"
 #include "service_orders/producao/EscolhaItensProducaoForm.h"
 #include "service_orders/producao/FrameProducao.h"
+#include "service_orders/producao/RelProducaoForm.h"
 #include "service_orders/producao/impressao_producao.h"
 
 #include "core/DM.h"
+#include "platform/ui/BuscaDialog.h"
+#include "sales/consultas/ConsultasPedidoForms.h"
+#include "sales/telas.h"
 #include "core/impressos/impressos.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Arquivos.h"
@@ -18,6 +22,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <memory>
 
 namespace {
 
@@ -172,10 +178,19 @@ TEST_F(TelasProducaoTest, ListSearchesColoursConcludesDeletesAndPrintsWithoutCos
     inclui(e, "A", "2");
     inclui(e, "O", "1", false);
     ASSERT_TRUE(e.gravar());
-    report::Printout p = producao::impressao_producao(DM->Database, 1, e.ordem().idproducao);
-    impressos::poe_cabecalho(p);
+    // "Imprimir OP" of the list previews the sheet of the current order
+    achar<QLineEdit>(f, "tx_pesquisa")->clear();
+    f.pesquisar();
+    ASSERT_TRUE(f.localiza(e.ordem().idproducao.toInt()));
+    Dialogos dlg;
     const QString pdf = pasta() + "/op.pdf";
-    ASSERT_TRUE(report::layout(p).savePdf(pdf));
+    QString titulo;
+    dlg.quando<TRelProducaoForm>([&](TRelProducaoForm& r) {
+        titulo = r.windowTitle();
+        EXPECT_TRUE(r.document().savePdf(pdf));
+    }, Dialogos::Janela::Oculta, true);
+    f.imprimir();
+    EXPECT_EQ(titulo, "Impressão de Produção");
     const QString t = simples(pdfText(pdf));
     EXPECT_TRUE(emOrdem(t, {"ORDEM DE PRODUÇÃO", "Nº da Produção: 000213", "PRODUTOS A SEREM PRODUZIDOS", "A CADEIRA UN 2", "MATÉRIA-PRIMA",
                             "A M1 MADEIRA M 3", "Observações: seca", "OUTROS MATERIAIS", "O COLA L 1", "Anotações Gerais"}))
@@ -229,4 +244,97 @@ TEST_F(TelasProducaoTest, ChoiceDialogAddsTheTickedMaterials)
     }
     EXPECT_EQ(f.ordem().produtos[0].qtde, documentos::Decimal(4)) << "rounded to the batch before the choice";
     EXPECT_EQ(f.ordem().materiais[0].qtde, documentos::Decimal(2)) << "1 per batch of 2, for 4";
+}
+
+// The time sheet as the service order's: categories of the company's hour list, a typed code
+// names its technician (another company's or a non-technician's stays nameless), Enter on an
+// empty code opens the employee lookup; the totals follow. "Nº do Pedido" takes the sales order
+// chosen in the order lookup.
+TEST_F(TelasProducaoTest, TimeSheetCategoriesAndEmployeesAndTheSalesOrderLookup)
+{
+    for (const char* s : {"insert into grupofin (idgrupo, tipo, descricao, empresa) values (71, 'OSHRS', 'Montagem', 1)",
+                          "insert into grupofin (idgrupo, tipo, descricao, empresa) values (72, 'OSHRS', 'Acabamento', 1)",
+                          "insert into grupofin (idgrupo, tipo, descricao, empresa) values (73, 'OSHRS', 'Outra empresa', 2)",
+                          "insert into funcionarios (idfuncionario, empresa, nome, tecnico) values (5, 1, 'PEDRO MARCENEIRO', 'Sim')",
+                          "insert into funcionarios (idfuncionario, empresa, nome, tecnico) values (6, 1, 'ANA VENDAS', 'Não')",
+                          "insert into funcionarios (idfuncionario, empresa, nome, tecnico) values (7, 2, 'RITA', 'Sim')",
+                          "insert into funcionarios (idfuncionario, empresa, nome, tecnico, status) values (8, 1, 'JOSE LIXADOR', 'Sim', 'Ativo')",
+                          "insert into vendas (idvenda, empresa, nvenda, nomecli, datavenda, status) values (61, 1, '000061', 'LOJA', current_date, 'a Faturar')"})
+        ex(s);
+    DM->Transaction().commitRetaining();
+    UiScript ui;
+    TCadProducaoForm f(nova());
+    f.show();
+    auto* horas = achar<ui::GradeEditavel>(f, "grade_horas");
+    std::unique_ptr<QWidget> lista(horas->itemDelegateForColumn(0)->createEditor(nullptr, {}, horas->model()->index(0, 0)));
+    auto* categorias = qobject_cast<QComboBox*>(lista.get());
+    ASSERT_TRUE(categorias);
+    QStringList itens;
+    for (int i = 0; i < categorias->count(); ++i)
+        itens << categorias->itemText(i);
+    EXPECT_EQ(itens, (QStringList{"", "Acabamento", "Montagem"}));
+
+    const auto col = [horas](const char* c) {
+        for (int i = 0; i < horas->model()->columnCount(); ++i)
+            if (horas->model()->headerData(i, Qt::Horizontal, Qt::UserRole).toString() == Tt(c)
+                || horas->model()->headerData(i, Qt::Horizontal).toString() == Tt(c))
+                return i;
+        return -1;
+    };
+    const auto digita = [&](int linha, const char* titulo, const QString& v) {
+        ASSERT_GE(col(titulo), 0) << titulo;
+        horas->model()->setData(horas->model()->index(linha, col(titulo)), v, Qt::EditRole);
+    };
+    horas->setFocus();
+    QTest::keyClick(horas, Qt::Key_Down);
+    ASSERT_EQ(horas->quantidade(), 1);
+    digita(0, "Categoria", "Montagem");
+    digita(0, "Hora Inicial", "08:00");
+    digita(0, "Hora Final", "11:30");
+    digita(0, "Valor Hora", "40");
+    digita(0, "Hora Inicial", "25:00"); // refused: the time stays
+    const struct
+    {
+        const char* codigo;
+        const char* nome;
+    } codigos[] = {{"5", "PEDRO MARCENEIRO"}, {"6", ""}, {"7", ""}, {"x", ""}, {"", ""}};
+    for (const auto& c : codigos) {
+        digita(0, "Cod Func 2", Tt(c.codigo));
+        EXPECT_EQ(horas->linha(0).value("TECNICO2").toString(), Tt(c.nome)) << c.codigo;
+    }
+    EXPECT_TRUE(horas->linha(0).value("IDTECNICO2").toString().isEmpty()) << "a letter is refused, an empty code clears";
+    // Enter on the empty first code: the lookup, its first row chosen
+    Dialogos dlg;
+    dlg.quando<ui::BuscaDialog>([](ui::BuscaDialog& b) {
+        b.pesquisar();
+        for (int i = 0; i < b.linhas(); ++i)
+            if (b.linha(i).value("NOME").toString() == "JOSE LIXADOR")
+                b.setLinhaAtual(i);
+        b.confirmar();
+    });
+    horas->setCurrentIndex(horas->model()->index(0, col("Cod Func")));
+    QTest::keyClick(horas, Qt::Key_Return);
+    EXPECT_EQ(horas->linha(0).value("TECNICO").toString(), "JOSE LIXADOR");
+    EXPECT_EQ(horas->linha(0).value("IDTECNICO").toInt(), 8);
+    EXPECT_EQ(horas->linha(0).value("TIPO").toString(), "Montagem");
+    EXPECT_EQ(horas->linha(0).value("HORATOT").toString(), "03:30");
+    EXPECT_EQ(achar<QLineEdit>(f, "TOTALHORAS")->text(), "03:30");
+    EXPECT_EQ(achar<QLineEdit>(f, "VLTOTHORAS")->text(), "140,00");
+
+    // "Nº do Pedido": the order lookup's choice
+    registra_telas_sales();
+    dlg.quando<TBuscaPedidoForm>([](TBuscaPedidoForm& b) {
+        b.pesquisar();
+        ASSERT_EQ(b.grade()->linhas(), 1);
+        b.ok();
+    });
+    f.buscaPedido();
+    EXPECT_EQ(achar<QLineEdit>(f, "NPEDIDO")->text(), "000061");
+
+    ASSERT_TRUE(f.gravar()) << ui.texts().join(" / ").toStdString();
+    EXPECT_EQ(db::scalar(DM->Database, Tt("select tipo || '|' || horatot || '|' || idtecnico || '|' || tecnico || '|' || cast(valortot as numeric(18, 2)) from oshoras"))
+                  .toString(),
+              "Montagem|03:30|8|JOSE LIXADOR|140.00");
+    EXPECT_EQ(db::scalar(DM->Database, Tt("select count(*) from oshoras where idtecnico2 is null and tecnico2 is null or tecnico2 = ''")).toInt(), 1);
+    EXPECT_EQ(db::scalar(DM->Database, Tt("select npedido from producao")).toString(), "000061");
 }
