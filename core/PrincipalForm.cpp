@@ -150,6 +150,7 @@ QStatusBar#sStatusBar1 QLabel { color: #2c3e50; padding: 0 10px; }
 TPrincipalForm::TPrincipalForm(QWidget* parent) : QMainWindow(parent)
 {
     PrincipalForm = this;
+    telas::define_abre_aba([this](const QString& titulo) { abre_aba(titulo); });
     setObjectName(QStringLiteral("PrincipalForm"));
     connect(&Avisos::instancia(), &Avisos::configuracoesMudaram, this, &TPrincipalForm::pintaFundo);
     connect(&Avisos::instancia(), &Avisos::acessoMudou, this, [this] {
@@ -213,8 +214,10 @@ TPrincipalForm::TPrincipalForm(QWidget* parent) : QMainWindow(parent)
 TPrincipalForm::~TPrincipalForm()
 {
     qApp->removeEventFilter(this);
-    if (PrincipalForm == this)
+    if (PrincipalForm == this) {
         PrincipalForm = nullptr;
+        telas::define_abre_aba({});
+    }
 }
 
 // ---- commands ---------------------------------------------------------------------------

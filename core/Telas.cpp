@@ -53,6 +53,22 @@ void registra_busca(const QString& nome, FabricaBusca busca)
     registro().buscas[nome] = std::move(busca);
 }
 
+namespace {
+std::function<void(const QString&)>& abridor()
+{
+    static std::function<void(const QString&)> f;
+    return f;
+}
+} // namespace
+
+void abre_aba(const QString& titulo)
+{
+    if (abridor())
+        abridor()(titulo);
+}
+
+void define_abre_aba(std::function<void(const QString& titulo)> abre) { abridor() = std::move(abre); }
+
 const Aba* aba(const QString& titulo)
 {
     return procura(registro().abas, titulo);

@@ -110,6 +110,11 @@ int executa(const QString& nome, QWidget* pai, const std::function<void(QDialog&
 // The lookup registered as `nome`: the chosen row, or nothing (none chosen or none registered).
 std::optional<ui::Escolha> busca(const QString& nome, QWidget* pai, const QString& filtro = QString());
 
+// Opens the registered tab `titulo` in the main window (an open one is made current again), as
+// the main window's own command does; nothing while no main window is up (it sets the opener).
+void abre_aba(const QString& titulo);
+void define_abre_aba(std::function<void(const QString& titulo)> abre);
+
 // Forgets one registration, or all of them (tests).
 void remove(const QString& nome);
 void limpa();

@@ -96,9 +96,10 @@ TFrameCompras::TFrameCompras(QWidget* parent) : ui::ListaFrame(DM->Database, col
     outros_->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(outros_);
     menu->addAction(S("Gerar Etiquetas"), this, &TFrameCompras::gerarEtiquetas)->setObjectName(S("mi_etiquetas"));
-    auto* cot = menu->addAction(S("Cotações p/ Compra"));
+    // the purchase quotations' tab, as the main window's button opens it (hidden as that button is)
+    auto* cot = menu->addAction(S("Cotações p/ Compra"), this, [] { telas::abre_aba(S("Cotação p/ Compra")); });
     cot->setObjectName(S("mi_cotacoes"));
-    cot->setEnabled(false); // the quotations are not built yet
+    cot->setVisible(permitido(S("COM_COTACAO")));
     outros_->setMenu(menu);
     topo()->addWidget(outros_);
 

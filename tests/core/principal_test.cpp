@@ -4,6 +4,7 @@
 #include "core/externos.h"
 #include "core/helpers.h"
 #include "registries/patrimonio/CadPatrimonioForm.h"
+#include "stock/cotacao/FrameCotacao.h"
 #include "tests/core/PrincipalFixture.h"
 #include "tests/support/QtText.h"
 
@@ -621,4 +622,27 @@ TEST_F(PrincipalTest, EditorOfAnotherCompanysRecordIsRefusedAndTheRowStays)
     EXPECT_EQ(valor(QStringLiteral("select descricao from ferramentas where idferramenta = 7")).toString(), QStringLiteral("FURADEIRA"));
     // what was typed is still there to copy
     EXPECT_EQ(descricao->text(), QStringLiteral("FURADEIRA NOVA"));
+}
+
+// The purchases list's "Outros" → "Cotações p/ Compra" opens the quotations' tab, as the main
+// window's button does (an open one is made current again).
+TEST_F(PrincipalTest, PurchasesListOpensTheQuotationsTab)
+{
+    TPrincipalForm& w = abre();
+    QWidget* compras = w.abre_aba(QStringLiteral("Pedido de Compra"));
+    ASSERT_NE(compras, nullptr);
+    auto* entrada = compras->findChild<QAction*>(QStringLiteral("mi_cotacoes"));
+    ASSERT_NE(entrada, nullptr);
+    EXPECT_TRUE(entrada->isVisible());
+    EXPECT_TRUE(entrada->isEnabled());
+    auto* abas = achar<QTabWidget>(QStringLiteral("sPageControl1"));
+    const int antes = abas->count();
+    for (int vez = 0; vez < 2; ++vez) {
+        entrada->trigger();
+        EXPECT_EQ(abas->count(), antes + 1);
+        EXPECT_EQ(abas->tabText(abas->currentIndex()), QStringLiteral("Cotação p/ Compra      "));
+        EXPECT_NE(abas->currentWidget()->findChild<TFrameCotacao*>(), nullptr);
+        abas->setCurrentIndex(0);
+    }
+    EXPECT_TRUE(caixas.messages().isEmpty());
 }
