@@ -2,6 +2,7 @@
 
 #include "platform/db/Query.h"
 
+#include <algorithm>
 #include <set>
 #include <unordered_map>
 
@@ -60,7 +61,8 @@ const QString kColunasProduto =
 
 } // namespace
 
-Movimento le_movimento(db::Query& q, const Emitente& e, const QDate& inicio, const QDate& fim)
+Movimento le_movimento(db::Query& q, const Emitente& e, const QDate& inicio, const QDate& fim,
+                       const std::vector<Produto>* catalogo)
 {
     Movimento m;
     const QString periodo = u"n.idnfemitente = :emit and n.dataemi between :ini and :fim "
@@ -109,38 +111,45 @@ Movimento le_movimento(db::Query& q, const Emitente& e, const QDate& inicio, con
     }
     q.close();
 
-    q.setSql(u"select p.idnf, p.nprod, p.descricao, p.un, p.ncm, p.cest, p.cst, p.cfop, p.origem, p.cstipi, p.piscst, "
+    // "+ 0": the period's invoices lead, by their profile-and-date index, and their items follow by
+    // theirs; never a pass over every item of every period
+    q.setSql(u"select p.idnf, p.idnfprod, p.nprod, p.descricao, p.un, p.ncm, p.cest, p.cst, p.cfop, p.origem, p.cstipi, p.piscst, "
              u"p.cofcst, p.qtde, p.valorprod, p.valortotal, p.vdesc, p.bicms, p.icms, p.vicms, p.bicmsst, p.icmsst, "
              u"p.vicmsst, p.bipi, p.ipi, p.vipi, p.pisbase, p.pisaliq, p.pisvl, p.cofbase, p.cofaliq, p.cofvl, "
-             u"p.iivalor, p.bcicmsred from notafiscal n join nfprod p on p.idnf = n.idnf where "_s
-             + periodo + u" order by p.idnf, p.idnfprod"_s);
+             u"p.iivalor, p.bcicmsred from notafiscal n join nfprod p on p.idnf = n.idnf + 0 where "_s
+             + periodo);
     q.bind(u"emit"_s, e.id).bind(u"ini"_s, inicio).bind(u"fim"_s, fim);
     for (q.open(); !q.eof(); q.next()) {
         const auto it = porId.find(q.value(0).toLongLong());
         if (it == porId.end())
             continue;
         ItemNota i;
-        i.nprod = t(q, 1);
-        i.descricao = t(q, 2);
-        i.un = t(q, 3);
-        i.ncm = t(q, 4);
-        i.cest = t(q, 5);
-        i.cst = t(q, 6);
-        i.cfop = t(q, 7);
-        i.origem = t(q, 8);
-        i.cstipi_nulo = q.value(9).isNull();
-        i.cstipi = t(q, 9);
-        i.piscst = t(q, 10);
-        i.cofcst = t(q, 11);
+        i.idnfprod = q.value(1).toLongLong();
+        i.nprod = t(q, 2);
+        i.descricao = t(q, 3);
+        i.un = t(q, 4);
+        i.ncm = t(q, 5);
+        i.cest = t(q, 6);
+        i.cst = t(q, 7);
+        i.cfop = t(q, 8);
+        i.origem = t(q, 9);
+        i.cstipi_nulo = q.value(10).isNull();
+        i.cstipi = t(q, 10);
+        i.piscst = t(q, 11);
+        i.cofcst = t(q, 12);
         Decimal* v[] = {&i.qtde, &i.valorprod, &i.valortotal, &i.vdesc, &i.bicms, &i.icms, &i.vicms, &i.bicmsst,
                         &i.icmsst, &i.vicmsst, &i.bipi, &i.ipi, &i.vipi, &i.pisbase, &i.pisaliq, &i.pisvl, &i.cofbase,
                         &i.cofaliq, &i.cofvl, &i.iivalor, &i.bcicmsred};
         for (int k = 0; k < int(std::size(v)); ++k)
-            *v[k] = dec(q.value(12 + k));
+            *v[k] = dec(q.value(13 + k));
         m.produtos[i.nprod];
         m.notas[it->second].itens.push_back(std::move(i));
     }
     q.close();
+    // the engine's join gives no order; the items in the order they were saved
+    for (Nota& n : m.notas)
+        std::sort(n.itens.begin(), n.itens.end(),
+                  [](const ItemNota& a, const ItemNota& b) { return a.idnfprod < b.idnfprod; });
 
     const QString compras = u"c.empresa = :pempresa and c.nfdata between :ini and :fim and c.nfentrada <> ''"_s;
     q.setSql(u"select c.idcompra, c.ncompra, c.codfornecedor, c.nfentrada, c.nfmodelo, c.nfserie, c.nfchave, "
@@ -242,11 +251,25 @@ Movimento le_movimento(db::Query& q, const Emitente& e, const QDate& inicio, con
     le_pessoas(q, true, e.empresa, m.clientes);
     le_pessoas(q, false, e.empresa, m.fornecedores);
 
-    // a few codes one by one; many in one pass over the company's catalogue
-    if (m.produtos.size() <= 500) {
+    // from the catalogue the caller read on the same snapshot; the rest a few codes one by one,
+    // many in one pass over the company's catalogue
+    size_t faltam = m.produtos.size();
+    if (catalogo) {
+        for (const Produto& x : *catalogo) {
+            const auto it = m.produtos.find(x.nprod);
+            if (it != m.produtos.end() && it->second.nprod.isEmpty()) {
+                it->second = x;
+                --faltam;
+            }
+        }
+    }
+    if (faltam == 0) {
+    } else if (faltam <= 500) {
         q.setSql(u"select first 1 "_s + kColunasProduto
                  + u" from produtos where empresa = :pempresa and nprod = :nprod order by idproduto"_s);
         for (auto& [cod, p] : m.produtos) {
+            if (!p.nprod.isEmpty())
+                continue;
             q.bind(u"pempresa"_s, e.empresa).bind(u"nprod"_s, cod);
             q.open();
             if (!q.eof())
@@ -268,17 +291,31 @@ Movimento le_movimento(db::Query& q, const Emitente& e, const QDate& inicio, con
 
 std::vector<Produto> le_produtos(db::Query& q, int empresa, bool so_com_ncm_preenchido)
 {
-    q.setSql(u"select "_s + kColunasProduto + u" from produtos where empresa = :pempresa and "_s
-             + (so_com_ncm_preenchido ? u"ncmsh <> ''"_s : u"ncmsh is not null"_s) + u" order by nprod, idproduto"_s);
+    q.setSql(u"select "_s + kColunasProduto + u", idproduto from produtos where empresa = :pempresa and "_s
+             + (so_com_ncm_preenchido ? u"ncmsh <> ''"_s : u"ncmsh is not null"_s));
     q.bind(u"pempresa"_s, empresa);
-    std::vector<Produto> r;
+    std::vector<Produto> lidos;
+    std::vector<std::pair<qint64, size_t>> ids;
     for (q.open(); !q.eof(); q.next()) {
-        Produto p = produto(q);
-        if (!r.empty() && r.back().nprod == p.nprod)
-            continue; // a code twice: the first row
-        r.push_back(std::move(p));
+        ids.push_back({q.value(12).toLongLong(), lidos.size()});
+        lidos.push_back(produto(q));
     }
     q.close();
+    // by code, the first row of a code kept; sorted here, where only indexes move
+    std::vector<size_t> ordem(lidos.size());
+    for (size_t k = 0; k < ordem.size(); ++k)
+        ordem[k] = k;
+    std::sort(ordem.begin(), ordem.end(), [&](size_t a, size_t b) {
+        const int c = QString::compare(lidos[a].nprod, lidos[b].nprod);
+        return c != 0 ? c < 0 : ids[a].first < ids[b].first;
+    });
+    std::vector<Produto> r;
+    r.reserve(lidos.size());
+    for (size_t k : ordem) {
+        if (!r.empty() && r.back().nprod == lidos[k].nprod)
+            continue;
+        r.push_back(std::move(lidos[k]));
+    }
     return r;
 }
 

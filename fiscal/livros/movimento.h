@@ -21,6 +21,7 @@ using money::Decimal;
 
 struct ItemNota // NFPROD
 {
+    qint64 idnfprod = 0;
     QString nprod, descricao, un, ncm, cest, cst, cfop, origem, cstipi, piscst, cofcst;
     bool cstipi_nulo = true;
     Decimal qtde, valorprod, valortotal, vdesc, bicms, icms, vicms, bicmsst, icmsst, vicmsst, bipi, ipi, vipi, pisbase,
@@ -92,8 +93,10 @@ struct Movimento
     std::map<QString, Produto> produtos;              // the products the documents name
 };
 
-// The period's documents of the profile (invoices) and of its company (purchases).
-Movimento le_movimento(db::Query& q, const Emitente& e, const QDate& inicio, const QDate& fim);
+// The period's documents of the profile (invoices) and of its company (purchases); the products
+// they name come from `catalogo` (read on the same transaction) when it has them.
+Movimento le_movimento(db::Query& q, const Emitente& e, const QDate& inicio, const QDate& fim,
+                       const std::vector<Produto>* catalogo = nullptr);
 
 // Every product of the company in code order; `so_com_ncm`: NCMSH <> '' (SPED); otherwise
 // NCMSH not null (Sintegra's record 74).

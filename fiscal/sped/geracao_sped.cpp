@@ -616,16 +616,18 @@ Arquivo monta(db::Database& db, const Parametros& p)
     a.contador = {e->cont_nome, livros::digitos(e->cont_cpf), e->cont_crc, livros::digitos(e->cont_cnpj),
                   livros::digitos(e->cont_cep), e->cont_end, e->cont_num, e->cont_compl, e->cont_bairro,
                   e->cont_fone, e->cont_fax, e->cont_email, livros::inteiro_ou_zero(e->cont_codibge)};
+    // the snapshot keeps the catalogue as it was for blocks 0 and H alike
+    const std::vector<Produto> catalogo =
+        p.inventario ? livros::le_produtos(q, e->empresa, true) : std::vector<Produto>();
+    const std::vector<Produto>* cat = p.inventario ? &catalogo : nullptr;
     {
-        const Movimento m0 = livros::le_movimento(q, *e, p.inicio, p.fim);
-        const std::vector<Produto> catalogo =
-            p.inventario ? livros::le_produtos(q, e->empresa, true) : std::vector<Produto>();
+        const Movimento m0 = livros::le_movimento(q, *e, p.inicio, p.fim, cat);
         declara(a, m0, catalogo, livros::le_unidades(q), p, log);
     }
     if (p.apos_bloco0)
         p.apos_bloco0();
 
-    const Movimento m = livros::le_movimento(q, *e, p.inicio, p.fim);
+    const Movimento m = livros::le_movimento(q, *e, p.inicio, p.fim, cat);
     log.bloco(u"C"_s);
     log.reg(u"C001"_s);
     Acumulado acc;
@@ -642,7 +644,7 @@ Arquivo monta(db::Database& db, const Parametros& p)
         inv.dt_inv = p.fim;
         log.reg(u"H005"_s);
         log.reg(u"H010"_s);
-        for (const Produto& x : livros::le_produtos(q, e->empresa, true)) {
+        for (const Produto& x : catalogo) {
             ItemInventario i;
             i.cod_item = x.nprod;
             i.unid = unidade(x.unvenda);
