@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 
 #include <QDir>
+#include <stdexcept>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -205,6 +206,9 @@ std::optional<QString> gera(db::Database& db, const Parametros& p)
         return r.mensagem;
     } catch (const db::Error& e) {
         return e.message();
+    } catch (const std::overflow_error& e) {
+        // a stored amount beyond any real one: said, nothing written
+        return u"Não foi possível gerar o arquivo: %1"_s.arg(QString::fromUtf8(e.what()));
     }
 }
 

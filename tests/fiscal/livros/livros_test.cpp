@@ -254,6 +254,10 @@ TEST_F(LivrosTest, RecusasSemArquivo)
              db.transaction().commitRetaining();
              p.inventario = true;
          }, "O item P002 tem estoque negativo"},
+        {"an amount beyond any real one", [&](auto& p) {
+             db::execute(db, u"update nfprod set vicms = 1e25 where idnf = 10"_s);
+             db.transaction().commitRetaining();
+         }, "Não foi possível gerar o arquivo: "},
     };
     for (const Caso& c : casos) {
         sped::Parametros p = sped_();
@@ -263,6 +267,7 @@ TEST_F(LivrosTest, RecusasSemArquivo)
         EXPECT_TRUE(r->startsWith(QString::fromUtf8(c.mensagem))) << c.nome << ": " << r->toStdString();
         EXPECT_EQ(le(pasta() + u"/Sped.txt"_s), QByteArray("anterior\r\n")) << c.nome;
     }
+    db::execute(db, u"update nfprod set vicms = iif(nprod = 'P001', 4.5, 3.6) where idnf = 10"_s);
     // the nine-digit entry invoice number stops Sintegra naming it
     db::execute(db, u"update compras set nfentrada = '123456789' where idcompra = 1"_s);
     db.transaction().commitRetaining();
