@@ -6,45 +6,49 @@
 #include "platform/db/Query.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <benchmark/benchmark.h>
 
 namespace {
 constexpr int kContratos = 100000;
 constexpr int kParcelas = 10; // per contract
 
-// Client names "CLIENTE 00001" .. : a name search finds a handful of contracts.
+// Client names "CLIENTE 00001" .. : a name search finds a handful of contracts. Kept between
+// runs; the payments run on a copy of it.
 QString banco_crediario()
 {
+    return bench::banco_mantido(
+        QStringLiteral("crediario"), kContratos, {QStringLiteral("CREDIARIO"), QStringLiteral("CONTASREC")}, "1",
+        [](db::Database& d) {
+            db::execute(d, QStringLiteral("insert into contas (idconta, nome, empresa) values (1, 'CAIXA', 1)"));
+            d.executeImmediate(QStringLiteral(
+                                   "execute block as declare n integer = %1; declare p integer = %2; declare i integer = 1;"
+                                   " declare k integer; begin"
+                                   " while (i <= n) do begin"
+                                   "  insert into crediario (idcrediario, idcliente, nomecliente, situacao, empresa, nmovimento, datalancamento)"
+                                   "   values (:i, lpad(mod(:i, 20000), 5, '0'), 'CLIENTE ' || lpad(mod(:i, 20000), 5, '0'), 'Aberto', 1,"
+                                   "   'Pedido de Venda ' || :i, current_date - 200);"
+                                   "  k = 1;"
+                                   "  while (k <= p) do begin"
+                                   "   insert into contasrec (idcontarec, parcela, situacao, datavencto, valor, idcliente, cliente, empresa,"
+                                   "    idcrediario, especie, grupo)"
+                                   "    values (:i * 100 + :k, lpad(:k, 2, '0') || '/10', iif(:k <= 3, 'Recebida', 'a Receber'),"
+                                   "    current_date - 120 + 30 * :k, 100, lpad(mod(:i, 20000), 5, '0'), 'CLIENTE', 1, :i,"
+                                   "    'Parcela/Crediário', '1.01 - Vendas');"
+                                   "   k = k + 1; end"
+                                   "  i = i + 1; end end")
+                                   .arg(kContratos)
+                                   .arg(kParcelas));
+            db::execute(d, QStringLiteral("alter sequence gen_contasrec_id restart with 100000000"));
+        });
+}
+
+QString copia_para_pagar()
+{
     static const QString p = [] {
-        const QString arquivo = bench::arquivo_da_execucao(QStringLiteral("crediario.fdb"));
-        db::ConnectParams cp;
-        cp.path = arquivo;
-        cria_banco(cp);
-        db::Database d;
-        d.connect(cp);
-        db::execute(d, QStringLiteral("insert into contas (idconta, nome, empresa) values (1, 'CAIXA', 1)"));
-        d.executeImmediate(QStringLiteral(
-                               "execute block as declare n integer = %1; declare p integer = %2; declare i integer = 1;"
-                               " declare k integer; begin"
-                               " while (i <= n) do begin"
-                               "  insert into crediario (idcrediario, idcliente, nomecliente, situacao, empresa, nmovimento, datalancamento)"
-                               "   values (:i, lpad(mod(:i, 20000), 5, '0'), 'CLIENTE ' || lpad(mod(:i, 20000), 5, '0'), 'Aberto', 1,"
-                               "   'Pedido de Venda ' || :i, current_date - 200);"
-                               "  k = 1;"
-                               "  while (k <= p) do begin"
-                               "   insert into contasrec (idcontarec, parcela, situacao, datavencto, valor, idcliente, cliente, empresa,"
-                               "    idcrediario, especie, grupo)"
-                               "    values (:i * 100 + :k, lpad(:k, 2, '0') || '/10', iif(:k <= 3, 'Recebida', 'a Receber'),"
-                               "    current_date - 120 + 30 * :k, 100, lpad(mod(:i, 20000), 5, '0'), 'CLIENTE', 1, :i,"
-                               "    'Parcela/Crediário', '1.01 - Vendas');"
-                               "   k = k + 1; end"
-                               "  i = i + 1; end end")
-                               .arg(kContratos)
-                               .arg(kParcelas));
-        db::execute(d, QStringLiteral("alter sequence gen_contasrec_id restart with 100000000"));
-        d.transaction().commit();
-        d.disconnect();
-        return arquivo;
+        const QString destino = bench::arquivo_da_execucao(QStringLiteral("crediario_pagamentos.fdb"));
+        QFile::copy(banco_crediario(), destino);
+        return destino;
     }();
     return p;
 }
@@ -77,7 +81,7 @@ BENCHMARK(BM_CrediarioBuscaCliente)->Iterations(50)->Unit(benchmark::kMillisecon
 static void BM_CrediarioPagamento(benchmark::State& state)
 {
     db::ConnectParams cp;
-    cp.path = banco_crediario();
+    cp.path = copia_para_pagar();
     db::Database d;
     d.connect(cp);
     for (auto _ : state) {

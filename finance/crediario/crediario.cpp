@@ -67,8 +67,12 @@ QStringList campos_busca() { return {S("Histórico"), S("Cod. Cli."), S("Cliente
 db::Consulta consulta(const Filtro& f)
 {
     db::Consulta c;
-    // The next instalment is the open one with the lowest id, whatever its due date.
-    QString w = S("c.empresa = :pempresa and c.situacao = :psituacao");
+    const QString t = f.texto.trimmed();
+    // A typed text is looked for, as plain bytes without wildcards, in the narrow upper-cased
+    // copy of the contracts (crediariobusca), joined then to the few contracts found.
+    const bool busca = !t.isEmpty();
+    const QString b = busca ? QStringLiteral("b") : QStringLiteral("c");
+    QString w = S("%1.empresa = :pempresa and %1.situacao = :psituacao").arg(b);
     c.parametros[S("pempresa")] = f.empresa;
     c.parametros[S("psituacao")] = situacoes().contains(f.situacao) ? f.situacao : situacoes().first();
     if (f.somenteVencidas) {
@@ -76,21 +80,24 @@ db::Consulta consulta(const Filtro& f)
         w += S(" and exists (select 1 from contasrec v where v.idcrediario = c.idcrediario and v.datavencto < :phoje)");
         c.parametros[S("phoje")] = f.hoje;
     }
-    const QString t = f.texto.trimmed();
-    if (!t.isEmpty()) {
-        static const char* const cols[] = {"upper(c.nmovimento)", "c.idcliente", "upper(c.nomecliente)"};
+    if (busca) {
+        static const char* const cols[] = {"b.nmovimento", "b.idcliente", "b.nomecliente"};
         const int k = f.campo >= 0 && f.campo < 3 ? f.campo : 0;
-        w += S(" and %1 like %2 escape '\\'").arg(QLatin1String(cols[k]), db::searchParam(S("ptexto")));
-        c.parametros[S("ptexto")] = S("%") + db::likeEscape(k == 1 ? t : t.toUpper()) + S("%");
+        w += S(" and position(cast(:ptexto as varchar(1000) character set octets) in %1) > 0").arg(QLatin1String(cols[k]));
+        c.parametros[S("ptexto")] = k == 1 ? t : t.toUpper();
     }
+    // The next instalment is the open one with the lowest id, whatever its due date; the id is
+    // an expression so that the engine reads the contract's few instalments instead of walking
+    // the whole key index in order.
     c.sql = S("select * from (select c.idcrediario, c.datalancamento, c.nmovimento, c.idcliente, c.nomecliente, c.situacao, c.obs,"
               " c.empresa, c.idvenda, c.idos,"
               " (select count(*) from contasrec q where q.idcrediario = c.idcrediario) as qtdeparcelas,"
               " p.datavencto as venctoprox, p.valor as valorprox"
-              " from crediario c"
-              " left join contasrec p on p.idcontarec = (select min(m.idcontarec) from contasrec m"
+              " from %1"
+              " left join contasrec p on p.idcontarec = (select min(m.idcontarec + 0) from contasrec m"
               " where m.idcrediario = c.idcrediario and m.situacao = 'a Receber')"
               " where ")
+                .arg(busca ? S("crediariobusca b join crediario c on c.idcrediario = b.idcrediario") : S("crediario c"))
             + w + S(") x");
     return c;
 }

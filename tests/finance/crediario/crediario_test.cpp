@@ -322,11 +322,15 @@ TEST_F(CrediarioTest, lista)
                                    " values (12, 'MARIA 100% SILVA', '0007', 'Fechado', 1)"));
     db::execute(db, QStringLiteral("insert into crediario (idcrediario, nomecliente, idcliente, situacao, empresa)"
                                    " values (13, 'MARIA', '0007', 'Aberto', 2)"));
+    // accented names and histories are found whatever the case typed; a renamed contract by its new name
+    db::execute(db, QStringLiteral("insert into crediario (idcrediario, nomecliente, idcliente, situacao, empresa, nmovimento)"
+                                   " values (14, 'Antigo', '0099', 'Aberto', 1, 'Promoção')"));
+    db::execute(db, QStringLiteral("update crediario set nomecliente = 'José da Conceição', nmovimento = 'Liquidação' where idcrediario = 14"));
     crediario::Filtro f;
     f.empresa = 1;
     f.hoje = kHojeCred;
     auto l = lista(f);
-    ASSERT_EQ(l.size(), 2u);
+    ASSERT_EQ(l.size(), 3u);
     EXPECT_EQ(l[0].value(QStringLiteral("QTDEPARCELAS")).toInt(), 3);
     EXPECT_EQ(l[0].value(QStringLiteral("VENCTOPROX")).toDate(), QDate(2027, 1, 10));
     EXPECT_DOUBLE_EQ(l[0].value(QStringLiteral("VALORPROX")).toDouble(), 100);
@@ -347,10 +351,13 @@ TEST_F(CrediarioTest, lista)
         std::vector<int> ids;
     } casos[] = {
         {2, "100%", "Aberto", {10}}, {2, "0%", "Aberto", {10}},  {2, "1_0", "Aberto", {}},   {2, "maria", "Fechado", {12}},
-        {0, "venda 9", "Aberto", {11}}, {1, "07", "Aberto", {10}}, {1, "%", "Aberto", {}}, {2, " ", "Aberto", {10, 11}},
-        {2, "' or 1=1 --", "Aberto", {}},
+        {0, "venda 9", "Aberto", {11}}, {1, "07", "Aberto", {10}}, {1, "%", "Aberto", {}}, {2, " ", "Aberto", {10, 11, 14}}, {2, "antigo", "Aberto", {}},
+        {2, "' or 1=1 --", "Aberto", {}}, {2, "josé", "Aberto", {14}}, {2, "JOSÉ DA", "Aberto", {14}}, {0, "AÇÃO", "Aberto", {14}},
     };
     f.somenteVencidas = false;
+    // a deleted contract leaves the search copy
+    db::execute(db, QStringLiteral("delete from crediario where idcrediario = 13"));
+    EXPECT_EQ(contagem(QStringLiteral("select count(*) from crediariobusca where idcrediario = 13")), 0);
     for (const Caso& c : casos) {
         f.campo = c.campo;
         f.texto = QString::fromUtf8(c.texto);
