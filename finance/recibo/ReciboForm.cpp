@@ -88,6 +88,9 @@ TReciboForm::TReciboForm(QWidget* parent) : QDialog(parent)
     g->addLayout(data, 7, 0, 1, 4);
     g->addWidget(rotulo_recibo(this, "Emitente:"), 8, 0);
     g->addWidget(emitente_, 8, 1, 1, 3);
+    // the captions keep their width; the boxes take the rest
+    for (int c = 1; c <= 3; ++c)
+        g->setColumnStretch(c, 1);
 
     auto* caixaVias = new QGroupBox(R("Vias"), this);
     caixaVias->setObjectName(R("rg_vias"));
