@@ -46,9 +46,13 @@ report::Document documento_historico(const Historico& h, const QStringList& cabe
     r.column(H("Parcela"), H("PARCELA"), 25);
     r.column(H("Status"), H("SITUACAO"), 30);
     r.column(H("Vencimento"), H("VENCTO"), 30);
-    r.column(H("Valor"), H("VALOR"), 32).field.right();
+    auto valor = r.column(H("Valor"), H("VALOR"), 32);
+    valor.field.right();
+    valor.caption.right();
     r.column(H("Data de Pagto"), H("PAGTO"), 30);
-    r.column(H("Valor Pago"), H("PAGO"), 32).field.right();
+    auto pago = r.column(H("Valor Pago"), H("PAGO"), 32);
+    pago.field.right();
+    pago.caption.right();
     r.detail().alternate(Qt::white, QColor(192, 192, 192));
     const Totais tot = totais(h.parcelas);
     report::Band& s = r.summary();
