@@ -363,3 +363,47 @@ TEST_F(TelasCrediarioTest, contrato_da_venda)
     EXPECT_EQ(d.aberturas, 1);
     telas::limpa();
 }
+
+// "Conta:": every company's accounts when entries may go to any; a user who may not choose gets
+// the settings' account, the box locked.
+TEST_F(TelasCrediarioTest, contas_do_pagamento)
+{
+    db::execute(DM->Database, QStringLiteral("update config set multi_lancamentos = 'S', contapadraofat = 2 where empresa = 1"));
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+    {
+        TPagCrediarioForm f(10);
+        auto* c = achar<QComboBox>(f, "cb_conta");
+        EXPECT_EQ(c->count(), 3);
+        EXPECT_EQ(c->currentText(), QStringLiteral("BANCO"));
+        EXPECT_TRUE(c->isEnabled());
+    }
+    DM->AcessoQuery.setSql(QStringLiteral("select * from nivelacesso where idnivel = 1"));
+    db::execute(DM->Database, QStringLiteral("update nivelacesso set fin_mov_permcaixas = 2"));
+    DM->AcessoQuery.open();
+    TPagCrediarioForm f(10);
+    auto* c = achar<QComboBox>(f, "cb_conta");
+    EXPECT_FALSE(c->isEnabled());
+    EXPECT_EQ(c->currentText(), QStringLiteral("BANCO"));
+}
+
+// "Excluir" asks its own question and takes the instalments along.
+TEST_F(TelasCrediarioTest, exclusao)
+{
+    Caixas c;
+    c.respostas = {ui::Answer::No};
+    TFrameCrediario f;
+    ASSERT_TRUE(abre(f));
+    f.pesquisar();
+    ASSERT_EQ(f.linhas(), 1);
+    f.setLinhaAtual(0);
+    f.excluir();
+    ASSERT_EQ(c.passos.size(), 1);
+    EXPECT_EQ(c.passos[0], QStringLiteral("Excluir|Deseja excluir o crediário selecionado?\nCom isso será removido também todas as"
+                                          " parcelas pertencentes a ele."));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from crediario")), 1);
+    f.excluir();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from crediario")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from contasrec where idcrediario = 10")), 0);
+    EXPECT_EQ(f.linhas(), 0);
+}
