@@ -71,8 +71,10 @@ db::Consulta consulta(const Filtro& f)
     // A typed text is looked for, as plain bytes without wildcards, in the narrow upper-cased
     // copy of the contracts (crediariobusca), joined then to the few contracts found.
     const bool busca = !t.isEmpty();
-    const QString b = busca ? QStringLiteral("b") : QStringLiteral("c");
-    QString w = S("%1.empresa = :pempresa and %1.situacao = :psituacao").arg(b);
+    // The copy is read whole, in storage order: walking its status index row by row cost more
+    // than the byte search itself.
+    QString w = busca ? S("b.empresa + 0 = :pempresa and b.situacao || '' = :psituacao")
+                      : S("c.empresa = :pempresa and c.situacao = :psituacao");
     c.parametros[S("pempresa")] = f.empresa;
     c.parametros[S("psituacao")] = situacoes().contains(f.situacao) ? f.situacao : situacoes().first();
     if (f.somenteVencidas) {
@@ -83,7 +85,7 @@ db::Consulta consulta(const Filtro& f)
     if (busca) {
         static const char* const cols[] = {"b.nmovimento", "b.idcliente", "b.nomecliente"};
         const int k = f.campo >= 0 && f.campo < 3 ? f.campo : 0;
-        w += S(" and position(cast(:ptexto as varchar(1000) character set octets) in %1) > 0").arg(QLatin1String(cols[k]));
+        w = S("%1 containing cast(:ptexto as varchar(1000) character set octets) and ").arg(QLatin1String(cols[k])) + w;
         c.parametros[S("ptexto")] = k == 1 ? t : t.toUpper();
     }
     // The next instalment is the open one with the lowest id, whatever its due date; the id is
