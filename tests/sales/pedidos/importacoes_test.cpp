@@ -3,12 +3,17 @@
 
 #include "platform/db/Error.h"
 #include "sales/pedidos/ImportacaoPedido.h"
+#include "sales/prevendas/BuscaPrevendaForm.h"
+#include "sales/telas.h"
+#include "service_orders/busca/BuscaOSForm.h"
 #include "sales/pedidos/VendasForm.h"
 #include "sales/pedidos/importacoes.h"
 #include "tests/sales/pedidos/fixture.h"
 #include "tests/support/Controles.h"
+#include "tests/support/Dialogos.h"
 #include "tests/support/UiScript.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -195,4 +200,35 @@ TEST_F(ImportacaoTest, BarAsksTheStatusAndTheSaveLinksEveryQuote)
     bar->importar();
     EXPECT_FALSE(f.emEdicao());
     EXPECT_EQ(ui.texts(), QStringList({qi("Não é permitido orçamentos de diferentes clientes.")}));
+}
+
+// "Pesquisar" of the bar: the kind's lookup fills the code box and nothing is imported yet.
+TEST_F(ImportacaoTest, TheBarsLookupsFillTheCodeBox)
+{
+    registra_telas_sales();
+    UiScript ui;
+    Dialogos d;
+    TVendasForm f;
+    ASSERT_TRUE(abre(f));
+    auto* bar = f.importacao();
+    d.quando<TBuscaPrevendaForm>([](TBuscaPrevendaForm& b) {
+        b.pesquisar();
+        ASSERT_EQ(b.linhas(), 2) << "open tickets only";
+        b.setLinhaAtual(1);
+        b.confirmar();
+    });
+    bar->tipo()->setCurrentIndex(0);
+    bar->pesquisar();
+    EXPECT_EQ(bar->codigo()->text(), "000011");
+    EXPECT_FALSE(f.emEdicao());
+    d.quando<TBuscaOSForm>([](TBuscaOSForm& b) {
+        b.porData()->setChecked(false);
+        b.pesquisar();
+        b.setLinhaAtual(0);
+        b.confirmar();
+    });
+    bar->tipo()->setCurrentIndex(2);
+    bar->pesquisar();
+    EXPECT_EQ(bar->codigo()->text(), "000777");
+    EXPECT_FALSE(f.emEdicao());
 }
