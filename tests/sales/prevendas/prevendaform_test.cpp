@@ -138,7 +138,9 @@ TEST_F(PreVendaFormTest, ListAndLookup)
     fr.pesquisar();
     ASSERT_EQ(fr.linhas(), 2);
     tela(fr, qf("prevendas_lista"));
-    EXPECT_EQ(fr.grade()->modelo()->data(fr.grade()->modelo()->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+    const auto cor = [&](int linha) { return fr.grade()->modelo()->data(fr.grade()->modelo()->index(linha, 1), Qt::ForegroundRole).value<QColor>(); };
+    EXPECT_EQ(cor(0), QColor(Qt::blue)) << "open";
+    EXPECT_EQ(cor(1), QColor(Qt::black)) << "concluded";
 
     // a user held to their own tickets: the list keeps to ANA's whatever the seller box says
     DM->AcessoQuery.close();
