@@ -142,8 +142,10 @@ static void BM_AbaCotacoesUmAno(benchmark::State& state)
     f.fim = QDate(2026, 12, 31);
     size_t linhas = 0;
     for (auto _ : state) {
+        // as the tab reads it, under a size guard that lets the year through
         const db::Consulta c = cotacao::sql_lista(1, f);
-        linhas = db::le_linhas(d, c.sql + QStringLiteral(" order by ncotacao"), c.parametros).size();
+        const auto r = db::le_guardado(d, c, QStringLiteral(" ORDER BY NCOTACAO"), 10000);
+        linhas = r ? r->size() : 0;
         d.transaction().commitRetaining();
     }
     state.counters["linhas"] = double(linhas);

@@ -108,6 +108,8 @@ db::Consulta TFrameCotacao::consulta(int, const QString&)
     f.status = todos_->isChecked() ? QString() : (pendente_->isChecked() ? cotacao::pendente : cotacao::concluido);
     f.numero = numero_->text();
     f.fornecedor = fornecedor_->text();
+    f.ordem = grade()->colunas().at(size_t(grade()->ordem())).campo;
+    f.desc = grade()->decrescente();
     return cotacao::sql_lista(DM->empresa(), f);
 }
 

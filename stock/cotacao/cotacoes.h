@@ -102,6 +102,7 @@ struct Filtro
     bool desc = false;
 };
 const QStringList& colunas_lista();
+// The list's statement; in ascending number order (`ordem` NCOTACAO) already sorted.
 db::Consulta sql_lista(int empresa, const Filtro& f);
 // The e-mail's recipients: EMAIL1 then EMAIL2 of each participating supplier of the company.
 QStringList destinatarios(db::Database& db, int empresa, const QString& ncotacao);

@@ -160,6 +160,22 @@ TEST_F(CotacaoTest, TheListsFilters)
     EXPECT_EQ(linhas(f), 1);
     f.numero = TC("0000");
     EXPECT_EQ(linhas(f), 0);
+
+    // a period in number order comes sorted by the statement, walking the number index
+    grava_em({2026, 1, 5}, cotacao::pendente, "DEPOIS");
+    f = {};
+    f.inicio = {2026, 1, 1};
+    f.fim = {2026, 12, 31};
+    const db::Consulta c = cotacao::sql_lista(1, f);
+    EXPECT_TRUE(c.ordenada);
+    QStringList numeros;
+    for (const QVariantMap& l : db::le_linhas(DM->Database, c.sql, c.parametros))
+        numeros << l.value(TC("NCOTACAO")).toString();
+    EXPECT_EQ(numeros, (QStringList{TC("000001"), TC("000002"), TC("000003"), TC("000004")}));
+    db::Query q(DM->Database, c.sql);
+    EXPECT_TRUE(q.plan().contains(TC("ORDER COTACAO_IDX_NCOTACAO"))) << q.plan().toStdString();
+    f.desc = true;
+    EXPECT_FALSE(cotacao::sql_lista(1, f).ordenada) << "the grid's own order";
 }
 
 TEST_F(CotacaoTest, AnOrderFromTheQuotationInPurchaseUnitsWithTheFactor)
