@@ -6,6 +6,7 @@
 #include "platform/db/Consulta.h"
 #include "platform/db/Database.h"
 #include "platform/db/Record.h"
+#include "platform/ui/Aplicacao.h"
 #include "service_orders/agenda/FrameAgenda.h"
 #include "service_orders/recargas/recargas.h"
 
@@ -150,6 +151,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ui::fixa_fuso_horario(); // as the program's application object does
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,6 +4,7 @@
 #include "platform/ui/Slot.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
@@ -11,6 +12,8 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QValidator>
+
+#include <ctime>
 
 namespace ui {
 
@@ -77,8 +80,23 @@ private:
 };
 } // namespace
 
+void fixa_fuso_horario()
+{
+#ifdef Q_OS_LINUX
+    if (qEnvironmentVariableIsSet("TZ"))
+        return;
+    const QString alvo = QFileInfo(QStringLiteral("/etc/localtime")).symLinkTarget();
+    const qsizetype i = alvo.indexOf(QLatin1String("/zoneinfo/"));
+    if (i < 0)
+        return;
+    qputenv("TZ", alvo.mid(i + 10).toLocal8Bit());
+    tzset();
+#endif
+}
+
 Aplicacao::Aplicacao(int& argc, char** argv) : QApplication(argc, argv), traducao_(new QTranslator(this))
 {
+    fixa_fuso_horario();
     traduzida_ = traducao_->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
                                  QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (traduzida_)

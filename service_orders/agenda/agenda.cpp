@@ -21,9 +21,12 @@ QStringList situacoes() { return {kPendente, kConcluido, kCancelado}; }
 
 std::vector<QVariantMap> lista(db::Database& db, const Filtro& f)
 {
-    // the notes stay out: the views do not show them
-    QString sql = u"select idagenda, codigo, timestart, timeend, status, categoria, idfuncionario, funcionario, idcliente, nomecli,"
-                  " resumo, datacad from agenda where empresa = :pempresa"_s;
+    // the notes stay out: the views do not show them; the planners (a period) draw fewer columns,
+    // and a month of them is thousands of rows
+    QString sql = f.de.isValid() ? u"select idagenda, codigo, timestart, timeend, status, categoria, resumo from agenda"
+                                   " where empresa = :pempresa"_s
+                                 : u"select idagenda, codigo, timestart, timeend, status, categoria, idfuncionario, funcionario,"
+                                   " idcliente, nomecli, resumo, datacad from agenda where empresa = :pempresa"_s;
     QVariantHash p{{u"pempresa"_s, f.empresa}};
     // an appointment without a status is left out as soon as one box is unticked
     if (!f.pendente || !f.concluido || !f.cancelado)

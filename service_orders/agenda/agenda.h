@@ -40,8 +40,9 @@ struct Filtro
     // the planners read only the days they show: [de, ate)
     QDateTime de, ate;
 };
-// The appointments of the filter (without their notes): by number, or by start for a period. An
-// unticked status leaves out the empty ones too.
+// The appointments of the filter (without their notes): by number, or by start for a period (then
+// only IDAGENDA, CODIGO, TIMESTART, TIMEEND, STATUS, CATEGORIA and RESUMO, what the planners draw).
+// An unticked status leaves out the empty ones too.
 // An employee id that is not a whole number finds nothing.
 std::vector<QVariantMap> lista(db::Database& db, const Filtro& f);
 

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -119,4 +121,18 @@ TEST(Aplicacao, ANumberBoxSelectsItsValueOnEntry)
     texto->setCursorPosition(3);
     QTest::qWait(20);
     EXPECT_TRUE(texto->selectedText().isEmpty());
+}
+
+// The application names the machine's zone in TZ (the zone /etc/localtime links to), so local
+// dates and times are made without reading that file again each time; they keep their values.
+TEST(Aplicacao, TheMachinesTimeZoneIsNamedOnceAndLocalTimesKeepTheirValues)
+{
+    const QString alvo = QFileInfo(QStringLiteral("/etc/localtime")).symLinkTarget();
+    const qsizetype i = alvo.indexOf(QLatin1String("/zoneinfo/"));
+    if (i >= 0) // the link's zone, unless the run gave one of its own
+        EXPECT_FALSE(qEnvironmentVariable("TZ").isEmpty());
+    const QDateTime t(QDate(2026, 3, 8), QTime(2, 30));
+    EXPECT_EQ(t.date(), QDate(2026, 3, 8));
+    EXPECT_EQ(t.time(), QTime(2, 30));
+    EXPECT_EQ(QDateTime::fromSecsSinceEpoch(t.toSecsSinceEpoch()), t);
 }
