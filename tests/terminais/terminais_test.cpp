@@ -927,6 +927,47 @@ TEST_F(TerminaisTest, TwoSettlementsOfOneReceivableMakeOneMovement)
     EXPECT_EQ(movimentos(3), 1);
 }
 
+// Store credit: a terminal killed in the middle of a new contract's save leaves neither the
+// contract nor a receivable; two terminals paying one instalment make one payment and one
+// cash-book row, the other is told.
+TEST_F(TerminaisTest, StoreCreditSavedWholeAndPaidOnce)
+{
+    db::execute(conferencia, QStringLiteral("insert into contas (idconta, nome, empresa) values (2, 'CAIXA', 1)"));
+    conferencia.transaction().commit();
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+    a->envia({QStringLiteral("credito"), QStringLiteral("NUNCA GRAVADO"), QStringLiteral("3")});
+    EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    a->mata();
+    esperaServidorSoltar(a->pid);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from crediario")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec")).toInt(), 0);
+
+    a = terminal(QStringLiteral("pc1"));
+    const QStringList novo = (*a)({QStringLiteral("credito"), QStringLiteral("MARIA"), QStringLiteral("3")});
+    ASSERT_EQ(novo.value(0), QStringLiteral("ok")) << novo;
+    const QString parcela = valor(QStringLiteral("select min(idcontarec) from contasrec where idcrediario = :c"),
+                                  {{QStringLiteral("c"), novo.value(1).toInt()}})
+                                .toString();
+    const auto espera = [](const QStringList& r, const QString& trecho) {
+        EXPECT_EQ(r.value(0), QStringLiteral("erro")) << r;
+        EXPECT_TRUE(r.value(2).contains(trecho)) << r;
+    };
+    EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+    a->envia({QStringLiteral("credpaga"), parcela, QStringLiteral("100"), QStringLiteral("2")});
+    EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    espera((*b)({QStringLiteral("credpaga"), parcela, QStringLiteral("90"), QStringLiteral("2")}),
+           QStringLiteral("A parcela está sendo paga ou alterada em outro terminal."));
+    a->envia({QStringLiteral("segue")});
+    EXPECT_EQ(a->resposta(), kOk);
+    espera((*b)({QStringLiteral("credpaga"), parcela, QStringLiteral("90"), QStringLiteral("2")}),
+           QStringLiteral("Esta parcela não está mais \"a Receber\""));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from icontas where idcontarec = :p"), {{QStringLiteral("p"), parcela.toInt()}}).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("select valorpag from contasrec where idcontarec = :p"), {{QStringLiteral("p"), parcela.toInt()}}).toDouble(),
+              100.0);
+}
+
 // Two terminals saving boleto receivables on one account at the same moment: the second waits
 // for the first's numbering and takes the next number.
 TEST_F(TerminaisTest, TwoTerminalsBoletosOnOneAccountTakeDistinctNumbers)

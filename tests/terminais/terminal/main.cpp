@@ -56,6 +56,9 @@
 //                            -> ok NUMERO,NUMERO,...
 //   contratos MES ANO        "Lançar Contratos" of that month, every category, no boleto -> ok N
 //   fixas MES ANO            "Lançar Todas as Contas" of the fixed payables of that month -> ok N
+//   credito NOME N           a new store-credit contract of client NOME with N monthly instalments of
+//                            100.00, saved as the editor's "Gravar" does -> ok IDCREDIARIO
+//   credpaga ID VALOR CONTA  the store-credit instalment ID (of 100.00) paid with VALOR into CONTA -> ok
 //   pausa                    the next commit first answers "pausado" and waits for "segue"
 //   sai                      ends the program
 
@@ -69,6 +72,7 @@
 #include "finance/baixas/baixas.h"
 #include "finance/cadconta/cadconta.h"
 #include "finance/contratos/contratos.h"
+#include "finance/crediario/crediario.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "platform/ui/Aplicacao.h"
@@ -272,6 +276,28 @@ public:
             b.atualiza_saldo();
             b.idconta = c.value(3).toInt();
             baixas::confirma_baixa(DM->Database, b, QDate::currentDate(), QDateTime::currentDateTime());
+            return {QStringLiteral("ok")};
+        }
+        if (cmd == QLatin1String("credito")) {
+            crediario::Contrato k;
+            k.empresa = DM->empresa();
+            k.idcliente = QStringLiteral("0001");
+            k.nomecliente = c.value(1);
+            const auto parcelas = crediario::gera_lote({1, c.value(2).toInt(), crediario::Intervalo::Mensal, 0, QDate::currentDate(),
+                                                        money::Centavos(10000)});
+            return {QStringLiteral("ok"), QString::number(crediario::grava_crediario(DM->Database, k, parcelas, QDate::currentDate()))};
+        }
+        if (cmd == QLatin1String("credpaga")) {
+            crediario::Pagamento p;
+            p.empresa = DM->empresa();
+            p.idcontarec = c.value(1).toInt();
+            p.valor = money::Centavos(10000);
+            p.aPagar = money::arredonda_centavos(c.value(2).toDouble());
+            p.jurosdesc = p.aPagar - p.valor;
+            p.data = QDate::currentDate();
+            p.idconta = c.value(3).toInt();
+            p.login = usuario_login();
+            crediario::paga_parcela(DM->Database, p, QDate::currentDate());
             return {QStringLiteral("ok")};
         }
         if (cmd == QLatin1String("baixas")) {
