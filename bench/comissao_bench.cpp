@@ -195,7 +195,8 @@ BENCHMARK(BM_OSsDoMesDeUmTecnico)->Unit(benchmark::kMillisecond);
 static void BM_OSsDigitadasDoMes(benchmark::State& state) { roda(state, relos_os(mesOS()), comissao::Fonte::OSDigitada); }
 BENCHMARK(BM_OSsDigitadasDoMes)->Unit(benchmark::kMillisecond);
 
-static void BM_RecebimentosDeOSsDoMes(benchmark::State& state) { roda(state, relreceber(mesOS()), comissao::Fonte::OSRecebimento); }
+// seller 8's orders are those of the service orders' receivables
+static void BM_RecebimentosDeOSsDoMes(benchmark::State& state) { roda(state, relreceber(mesOS(8)), comissao::Fonte::OSRecebimento); }
 BENCHMARK(BM_RecebimentosDeOSsDoMes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

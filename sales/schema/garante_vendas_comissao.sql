@@ -1,0 +1,3 @@
+-- The commission reports read one seller's or one technician's orders of a period.
+CREATE INDEX VENDAS_IDX_VENDEDOR_DATA ON VENDAS (IDVENDEDOR, DATAVENDA);
+CREATE INDEX VENDAS_IDX_TECNICO_DATA ON VENDAS (IDTECNICO, DATAVENDA);
