@@ -610,3 +610,35 @@ TEST_F(ComissaoTest, ServiceOrderDialogListsEveryCompanysStatusesAndHidesAZeroSi
     EXPECT_EQ(caixas(ui), QStringList{});
     tela(f, SC("relatorio_comissao_os"), true);
 }
+
+TEST_F(ComissaoTest, EmptyIdBoxesOpenTheEmployeeLookupUnderTheirTags)
+{
+    QStringList pedidos;
+    auto anterior = define_busca_funcionario_rel([&](QWidget*, const QString& tag, int& id, QString& nome) {
+        pedidos << tag;
+        id = 2;
+        nome = SC("TÉO");
+        return true;
+    });
+    TGeraRelComissaoForm vendas;
+    TGeraRelComissaoOSForm os;
+    TGeraRelOrcamentoForm lista;
+    TGeraRelComissaoOrcForm orc;
+    const std::pair<QDialog*, const char*> caixas[] = {{&vendas, "tx_id_func"}, {&vendas, "tx_id_func2"}, {&os, "tx_id_func"},
+                                                       {&os, "tx_id_func2"}, {&lista, "tx_id_func"}, {&orc, "tx_id_func"}};
+    for (const auto& [d, caixa] : caixas) {
+        SCOPED_TRACE(caixa);
+        ASSERT_TRUE(abre(*d));
+        escolhe(*d, caixa, QString());
+        EXPECT_EQ(achar<QLineEdit>(*d, caixa)->text(), SC("2"));
+        EXPECT_EQ(achar<QLineEdit>(*d, QString::fromLatin1(caixa).replace(SC("id"), SC("nome")))->text(), SC("TÉO"));
+        d->hide();
+    }
+    // the listing's button opens it whatever the box holds
+    digita(lista, "tx_id_func", SC("9"));
+    clica(lista, "bt_busca_func");
+    EXPECT_EQ(achar<QLineEdit>(lista, "tx_id_func")->text(), SC("2"));
+    define_busca_funcionario_rel(anterior);
+    EXPECT_EQ(pedidos, (QStringList{SC("relcomivenda"), SC("relcomivendas"), SC("relcomios"), SC("relcomios2"), SC("relorcamento"),
+                                    SC("relcomiorc"), SC("relorcamento")}));
+}
