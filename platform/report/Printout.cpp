@@ -138,6 +138,7 @@ Document copy(const Printout& p, const QString& mark, bool compact)
         rows.push_back(std::move(r));
     };
 
+    qreal pageCaptionsMm = lineMm + 1.5; // the captions repeated on a table's next page
     auto table = [&](const Printout::Table& tb, const char* k) {
         if (tb.columns.empty())
             return;
@@ -151,8 +152,15 @@ Document copy(const Printout& p, const QString& mark, bool compact)
         const auto cols = columnsAcross(widths, w);
         for (size_t i = 0; i < tb.columns.size(); ++i)
             h.label({cols[i].first, 6, cols[i].second, lineMm}, tb.columns[i].caption).bold().align(tb.columns[i].align | Qt::AlignVCenter);
-        h.hline(6 + lineMm + 0.3, 0.2);
-        h.height(6 + lineMm + 1);
+        std::vector<qreal> widths2;
+        for (const auto& c : tb.second)
+            widths2.push_back(c.widthMm);
+        const auto cols2 = columnsAcross(widths2, w);
+        const qreal captions = (tb.second.empty() ? 1 : 2) * lineMm;
+        for (size_t i = 0; i < tb.second.size(); ++i)
+            h.label({cols2[i].first, 6 + lineMm, cols2[i].second, lineMm}, tb.second[i].caption).bold().align(tb.second[i].align | Qt::AlignVCenter);
+        h.hline(6 + captions + 0.3, 0.2);
+        h.height(6 + captions + 1);
         // a table that goes on over another page shows its captions again at the top
         Band& ph = rep.pageHeader();
         ph.fromSecondPage();
@@ -164,7 +172,15 @@ Document copy(const Printout& p, const QString& mark, bool compact)
                 .bold()
                 .align(tb.columns[i].align | Qt::AlignVCenter);
         }
-        ph.height(lineMm + 1.5);
+        for (size_t i = 0; i < tb.second.size(); ++i) {
+            const QString caption = tb.second[i].caption;
+            ph.field({cols2[i].first, lineMm, cols2[i].second, lineMm},
+                     [kk, caption](const Row& r) { return r.values().value(0).toString() == kk ? caption : QString(); })
+                .bold()
+                .align(tb.second[i].align | Qt::AlignVCenter);
+        }
+        pageCaptionsMm = std::max(pageCaptionsMm, captions + 1.5);
+        ph.height(pageCaptionsMm);
         Band& d = rep.addDetail();
         d.printIf(kind(k));
         d.height(lineMm);
@@ -174,6 +190,19 @@ Document copy(const Printout& p, const QString& mark, bool compact)
             e.align(tb.columns[i].align | Qt::AlignVCenter);
             if (tb.columns[i].wraps)
                 e.stretch();
+        }
+        if (!tb.second.empty()) {
+            // a band of its own, so that it goes under however many lines the first row took
+            Band& d2 = rep.addDetail();
+            d2.printIf(kind(k));
+            d2.height(lineMm);
+            const int antes = int(tb.columns.size());
+            for (size_t i = 0; i < tb.second.size(); ++i) {
+                auto& e = d2.field({cols2[i].first, 0, cols2[i].second, 0}, cell(antes + int(i)));
+                e.align(tb.second[i].align | Qt::AlignVCenter);
+                if (tb.second[i].wraps)
+                    e.stretch();
+            }
         }
         for (const QStringList& r : tb.rows)
             add(k, r);

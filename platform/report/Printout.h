@@ -36,6 +36,10 @@ struct Printout
         std::vector<Column> columns;
         std::vector<QStringList> rows;
         QStringList footer; // a bold row under the rows (a section's total); empty: none
+        // A second row under each line (a product's taxes under its prices): its columns go
+        // across the width as the first row's do, its captions in a second caption row, its
+        // cells after the first row's in each row. Empty: one row per line.
+        std::vector<Column> second;
     };
 
     struct Total

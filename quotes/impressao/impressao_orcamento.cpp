@@ -238,17 +238,25 @@ report::Printout a4_uma_via(const Orcamento& q, const Config& c, const Opcoes& o
                             }});
         if (sw.total)
             cols.push_back({{T("Valor Total"), 22, dir}, [](const QVariantMap& l) { return dinheiro(l.value(T("VALORTOTAL"))); }});
-        if (produtos && c.ipi)
-            cols.push_back({{T("IPI"), 16, dir}, [](const QVariantMap& l) { return dinheiro(l.value(T("IPI"))); }});
-        if (produtos && c.icmsst)
-            cols.push_back({{T("ICMS ST"), 16, dir}, [](const QVariantMap& l) { return dinheiro(l.value(T("ICMSST"))); }});
-        if (produtos && !semImpostos)
-            cols.push_back({{T("c/ Impostos"), 22, dir}, [](const QVariantMap& l) { return dinheiro(l.value(T("VIPI"))); }});
+        // the taxes in a second row under the prices; none when both estimates are off
+        decltype(cols) cols2;
+        if (produtos && !semImpostos) {
+            cols2.push_back({{QString(), 0}, [](const QVariantMap&) { return QString(); }});
+            if (c.ipi)
+                cols2.push_back({{T("IPI"), 22, dir}, [](const QVariantMap& l) { return dinheiro(l.value(T("IPI"))); }});
+            if (c.icmsst)
+                cols2.push_back({{T("ICMS ST"), 22, dir}, [](const QVariantMap& l) { return dinheiro(l.value(T("ICMSST"))); }});
+            cols2.push_back({{T("c/ Impostos"), 22, dir}, [](const QVariantMap& l) { return dinheiro(l.value(T("VIPI"))); }});
+        }
         for (const auto& [col, valor] : cols)
             t.columns.push_back(col);
+        for (const auto& [col, valor] : cols2)
+            t.second.push_back(col);
         for (const QVariantMap& l : linhas) {
             QStringList r;
             for (const auto& [col, valor] : cols)
+                r << valor(l);
+            for (const auto& [col, valor] : cols2)
                 r << valor(l);
             t.rows.push_back(r);
         }

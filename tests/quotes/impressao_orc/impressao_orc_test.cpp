@@ -103,11 +103,14 @@ TEST_F(ImpressaoOrc, A4OneCopyOfAFirmWithTaxesAndServices)
     contem(t, {"ORÇAMENTO - Nº 000031", "LOJA SÃO JOSÉ LTDA", "Razão Social / Nome: ACME COMÉRCIO LTDA", "CNPJ: 12.345.678/0001-90",
                "IE: 123.456.789.110", "Endereço: AV. BRASIL, 1000", "Cidade: CAMPINAS / SP", "E-mail: compras@acme.com.br",
                "Emissão: 10/02/2027", "Validade: 15 dias", "A/C: SR. PAULO", "Obra: Obra 12 Bloco: Bloco B", "Segue nossa proposta.",
-               "ITENS", "Código/Item", "Descrição dos Produtos", "c/ Impostos", "P1 CABO USB ÁUDIO UN 10 R$ 12,345 R$ 123,45 R$ 12,35 R$ 0,00 R$ 135,80",
+               "ITENS", "Código/Item", "Descrição dos Produtos", "c/ Impostos", "P1 CABO USB ÁUDIO UN 10 R$ 12,345 R$ 123,45\n",
                "Observações: cor", "R$ 1.150,00", "SERVIÇOS", "Descrição dos Serviços", "S1 INSTALAÇÃO H 2 R$ 100,000 R$ 200,00",
                "Observações: no local", "R$ 200,00", "Frete / Deslocamento: R$ 30,00", "Desconto: R$ 50,00", "Valor Total: R$ 1.330,00",
                "Total c/ Impostos: R$ 1.397,50", "Observações Finais", "Pagamento em 30 dias.", "JOÃO ANTÔNIO", "Assinatura do Emitente",
                "Assinatura do Cliente"});
+    // the taxes in a second row, under their own captions below the prices
+    EXPECT_TRUE(emOrdem(t, {"Unitário Valor Total\n", " IPI ICMS ST c/ Impostos\n", "P1 CABO USB ÁUDIO UN 10 R$ 12,345 R$ 123,45\n",
+                            " R$ 12,35 R$ 0,00 R$ 135,80\n", "S1 INSTALAÇÃO"}));
     // the titles and switches of the dialog
     op.titulo = qio("PROPOSTA");
     op.tituloItens = qio("MATERIAIS");
@@ -132,6 +135,12 @@ TEST_F(ImpressaoOrc, A4OneCopyOfAPersonWithoutServices)
     const QString n = pdf(a4_uma_via(orc(2), cfg, {}, false), false, "orc32n.pdf");
     contem(n, {"Valor Total: R$ 25,00"});
     contem(n, {"IPI", "ICMS ST", "c/ Impostos"}, false);
+    EXPECT_TRUE(emOrdem(n, {"P1 CABO USB ÁUDIO UN 2,5 R$ 10,000 R$ 25,00\n", "Valor Total: R$ 25,00"})) << "one row per line";
+    // only the IPI estimate: its column and the total with taxes, no ICMS ST
+    cfg.ipi = true;
+    const QString i = pdf(a4_uma_via(orc(2), cfg, {}, false), false, "orc32i.pdf");
+    EXPECT_TRUE(emOrdem(i, {" IPI c/ Impostos\n", "P1 CABO USB ÁUDIO UN 2,5 R$ 10,000 R$ 25,00\n", "Total c/ Impostos:"}));
+    contem(i, {"ICMS ST"}, false);
     // an estimate of 0 prints no total with taxes either
     db::execute(db, qio("update orcamento set vlipi = 0, valortotal3 = 25 where idorcamento = 2"));
     cfg.ipi = cfg.icmsst = true;
