@@ -1372,3 +1372,56 @@ TEST_F(TerminaisTest, TwoTerminalsEmittingDraftsForOneIssuerTakeDifferentNumbers
               22);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec c join nfse n on c.ndoc = 'RPS: ' || n.rps and n.vlserv = c.valor")).toInt(), 20);
 }
+
+// A consignment's draft on one terminal and a sales order's on another, for one issuer: the
+// one NF-e numbering gives every draft its own number, and one held before its commit makes
+// the other wait for the next.
+TEST_F(TerminaisTest, ConsignmentAndSalesOrderDraftsAtOnceTakeDifferentNumbers)
+{
+    for (const char* s : {"insert into nfemitente (idnfemitente, empresa, razao, uf, regimetribut) values (7, 1, 'LOJA', 'SP', '3 - Regime Normal')",
+                          "insert into clientes (idcliente, empresa, cod, razao, tipo, uf) values (1, 1, '000001', 'MARIA', 'F', 'SP')",
+                          "insert into produtos (idproduto, empresa, nprod, descricao, unvenda, csticms, icms, bcicms, cfopestado, situacao)"
+                          " values (1, 1, 'A', 'PRODUTO A', 'UN', '00', 18, 100, '5917', 'Ativo')",
+                          "insert into vendas_consig (idconsig, empresa, nconsig, idcliente, nomecli, dataremessa, status, totalprod, totalremessa)"
+                          " values (1, 1, '000001', '000001', 'MARIA', '2027-03-01', 'Remessa', 100, 100)",
+                          "insert into ivendas_consig (idivenda_consig, empresa, nconsig, nprod, descricao, qtde, valorprod, valortotal)"
+                          " values (1, 1, '000001', 'A', 'PRODUTO A', 10, 10, 100)",
+                          "insert into vendas (idvenda, empresa, nvenda, idcliente, nomecli, datavenda, status, idnfemitente, nf_formapagto, totalvenda)"
+                          " values (1, 1, '000001', '000001', 'MARIA', '2027-03-01', 'Faturado', 7, '1 - Pagamento à vista', 10)",
+                          "insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, valortotal)"
+                          " values (1, 1, '000001', 'A', 'PRODUTO A', 1, 10, 10)"})
+        db::execute(conferencia, QString::fromUtf8(s));
+    conferencia.transaction().commit();
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    const auto consig = [](int n) {
+        return QStringList{QStringLiteral("nfconsig"), QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("remessa"), QString::number(n)};
+    };
+    const auto pedido = [](int n) { return QStringList{QStringLiteral("nfpedido"), QStringLiteral("1"), QString::number(n)}; };
+
+    // the consignment's draft waits before its commit: the order's waits for it and takes the next
+    EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+    a->envia(consig(1));
+    EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    b->envia(pedido(1));
+    QTest::qWait(300);
+    a->envia({QStringLiteral("segue")});
+    const QStringList ra = a->resposta(), rb = b->resposta();
+    ASSERT_EQ(ra.value(0), QStringLiteral("ok")) << ra;
+    ASSERT_EQ(rb.value(0), QStringLiteral("ok")) << rb;
+    EXPECT_EQ(rb.value(1).toInt(), ra.value(1).toInt() + 1) << ra << rb;
+
+    // both drafting in a loop
+    constexpr int n = 12;
+    a->envia(consig(n));
+    b->envia(pedido(n));
+    const QStringList la = a->resposta(), lb = b->resposta();
+    ASSERT_EQ(la.value(0), QStringLiteral("ok")) << la;
+    ASSERT_EQ(lb.value(0), QStringLiteral("ok")) << lb;
+    const QStringList numeros = la.value(1).split(u',') + lb.value(1).split(u',') + QStringList{ra.value(1), rb.value(1)};
+    EXPECT_EQ(QSet<QString>(numeros.begin(), numeros.end()).size(), 2 * n + 2) << numeros.join(u',').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from notafiscal")).toInt(), 2 * n + 2);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from (select numero from notafiscal group by numero having count(*) > 1)")).toInt(), 0);
+    // each draft with its one line
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from nfprod")).toInt(), 2 * n + 2);
+}

@@ -54,6 +54,9 @@
 //   nfe EMIT IDS METODO [N]  N emissions (1 when left out) of drafts of the orders IDS (comma-separated) by
 //                            issuer EMIT with method METODO (0 to 4), products and services, receivables on
 //                            -> ok NUMERO,NUMERO,...
+//   nfconsig EMIT ID TIPO N  N drafts of consignment ID of kind TIPO (remessa, venda, dev) by issuer EMIT, as
+//                            the list's "NF-e" makes one -> ok NUMERO,NUMERO,...
+//   nfpedido ID N            N drafts (model 55) of sales order ID, as its editor makes one -> ok NUMERO,...
 //   contratos MES ANO        "Lançar Contratos" of that month, every category, no boleto -> ok N
 //   fixas MES ANO            "Lançar Todas as Contas" of the fixed payables of that month -> ok N
 //   credito NOME N           a new store-credit contract of client NOME with N monthly instalments of
@@ -77,10 +80,12 @@
 #include "platform/db/Record.h"
 #include "platform/ui/Aplicacao.h"
 #include "platform/ui/Messages.h"
+#include "quotes/consignacao/nfe_consignacao.h"
 #include "quotes/orcamentos/conversao.h"
 #include "quotes/orcamentos/orcamentos.h"
 #include "registries/clientes/clientes.h"
 #include "registries/clientes/lista_clientes.h"
+#include "sales/nfe/rascunho_nfe.h"
 #include "sales/pedidos/faturamento.h"
 #include "service_orders/nfe/emissao_nfe.h"
 #include "service_orders/agenda/agenda.h"
@@ -100,6 +105,8 @@
 #include <string>
 
 namespace {
+
+const QString kNaoLocalizadoTerminal = QStringLiteral("Registro não localizado!");
 
 QString escapa(QString s)
 {
@@ -454,6 +461,28 @@ public:
             QStringList numeros;
             for (int i = 0; i < std::max(1, c.value(4).toInt()); ++i)
                 numeros << osnfe::emite(DM->Database, e).numeros;
+            return {QStringLiteral("ok"), numeros.join(u',')};
+        }
+        if (cmd == QLatin1String("nfconsig") || cmd == QLatin1String("nfpedido")) {
+            const bool consig = cmd == QLatin1String("nfconsig");
+            QStringList numeros;
+            for (int i = 0; i < std::max(1, c.value(consig ? 4 : 2).toInt()); ++i) {
+                if (consig) {
+                    const auto tipo = consignacao::tipo_nf(c.value(3));
+                    if (!tipo)
+                        return {QStringLiteral("erro"), QStringLiteral("outro"), QStringLiteral("tipo desconhecido: ") + c.value(3)};
+                    const auto nf = consignacao::gera_nfe_rascunho(DM->Database, c.value(2).toInt(), *tipo, c.value(1).toInt(),
+                                                                   QDate::currentDate());
+                    if (!nf)
+                        return {QStringLiteral("erro"), QStringLiteral("outro"), kNaoLocalizadoTerminal};
+                    numeros << nf->numero;
+                } else {
+                    const auto nf = pedidos::gera_nfe_rascunho(DM->Database, c.value(1).toInt(), QStringLiteral("55"), QDate::currentDate());
+                    if (!nf)
+                        return {QStringLiteral("erro"), QStringLiteral("outro"), kNaoLocalizadoTerminal};
+                    numeros << nf->numero;
+                }
+            }
             return {QStringLiteral("ok"), numeros.join(u',')};
         }
         if (cmd == QLatin1String("contratos") || cmd == QLatin1String("fixas")) {
