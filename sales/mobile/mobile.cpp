@@ -196,6 +196,14 @@ Remoto::Remoto(const Acesso& a)
 
 Remoto::~Remoto()
 {
+    // the server lets a lock go only once it has seen the connection close, which may come after
+    // the next terminal asked for it: give it back first
+    if (!trava_.isEmpty()) {
+        try {
+            valor(S("select release_lock(?)"), {trava_});
+        } catch (const Erro&) {
+        }
+    }
     preparados_.clear();
     {
         QSqlDatabase c = QSqlDatabase::database(nome_, false);
@@ -251,7 +259,11 @@ QVariant Remoto::valor(const QString& sql, const QVariantList& valores)
 bool Remoto::trava(const QVariant& tenant)
 {
     // a named lock of the server: let go when this connection closes, even when the program dies
-    return valor(S("select get_lock(?, 0)"), {S("zeltra-mobile-") + tenant.toString()}).toInt() == 1;
+    const QString nome = S("zeltra-mobile-") + tenant.toString();
+    if (valor(S("select get_lock(?, 0)"), {nome}).toInt() != 1)
+        return false;
+    trava_ = nome;
+    return true;
 }
 
 Configuracao configuracao()

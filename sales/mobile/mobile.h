@@ -65,6 +65,7 @@ public:
 
 private:
     QString nome_;
+    QString trava_;
     std::map<QString, std::unique_ptr<QSqlQuery>> preparados_;
 };
 
