@@ -131,7 +131,8 @@ MovimentoGravado gera_movimento_estoque(db::Database& db, const Movimento& mov)
         const int idprodmov = cab.id().toInt();
 
         const bool porLinha = mov.tipo == movimento::troca || mov.tipo == movimento::entSai;
-        db::Query controle(db, QStringLiteral("select controlaestoque from produtos where nprod = :nprod and empresa = :pempresa"));
+        // by the code's index alone: the company's index holds every product of the company
+        db::Query controle(db, QStringLiteral("select controlaestoque from produtos where nprod = :nprod and empresa + 0 = :pempresa"));
         db::Query linha(db, QStringLiteral("insert into iprodmov (idiprodmov, codigomovimento, nprod, descricao, qtdeent, valor,"
                                            " valortotal, empresa, tipo, status%1)"
                                            " values (gen_id(gen_iprodmov_id, 1), :codigo, :nprod, :descricao, :qtdeent, :valor,"

@@ -16,7 +16,9 @@ CREATE INDEX PRODUTOSSERIAL_IDX_IDPRODMOV ON PRODUTOSSERIAL (IDPRODMOV);
 -- exact sum of its lines and never a binary neighbour of it (0.1 + 0.2 is 0.3, not
 -- 0.30000000000000004). From 100,000,000 up a double holds no such decimals and the engine's
 -- ROUND to 10 places overflows, so a stock that large is kept as summed. Made with CREATE OR
--- ALTER: an older database's triggers are replaced.
+-- ALTER: an older database's triggers are replaced. The product is found by its code's index
+-- alone (the company as an expression): the engine would otherwise also read the company's index,
+-- every product of the company, at each line.
 SET TERM ^ ;
 CREATE OR ALTER TRIGGER IPRODMOV_AI0 FOR IPRODMOV ACTIVE AFTER INSERT POSITION 0
 AS
@@ -24,7 +26,7 @@ BEGIN
     IF (NEW.STATUS = 2) THEN
         UPDATE PRODUTOS
         SET QTDEDISP = IIF(ABS(COALESCE(QTDEDISP, 0) + IIF(NEW.TIPO = 'Entrada', 1, -1) * COALESCE(NEW.QTDEENT, 0)) < 100000000, ROUND(COALESCE(QTDEDISP, 0) + IIF(NEW.TIPO = 'Entrada', 1, -1) * COALESCE(NEW.QTDEENT, 0), 10), COALESCE(QTDEDISP, 0) + IIF(NEW.TIPO = 'Entrada', 1, -1) * COALESCE(NEW.QTDEENT, 0))
-        WHERE NPROD = NEW.NPROD AND EMPRESA = NEW.EMPRESA;
+        WHERE NPROD = NEW.NPROD AND EMPRESA + 0 = NEW.EMPRESA;
 END^
 
 CREATE OR ALTER TRIGGER IPRODMOV_BD0 FOR IPRODMOV ACTIVE BEFORE DELETE POSITION 0
@@ -33,7 +35,7 @@ BEGIN
     IF (OLD.STATUS = 2) THEN
         UPDATE PRODUTOS
         SET QTDEDISP = IIF(ABS(COALESCE(QTDEDISP, 0) - IIF(OLD.TIPO = 'Entrada', 1, -1) * COALESCE(OLD.QTDEENT, 0)) < 100000000, ROUND(COALESCE(QTDEDISP, 0) - IIF(OLD.TIPO = 'Entrada', 1, -1) * COALESCE(OLD.QTDEENT, 0), 10), COALESCE(QTDEDISP, 0) - IIF(OLD.TIPO = 'Entrada', 1, -1) * COALESCE(OLD.QTDEENT, 0))
-        WHERE NPROD = OLD.NPROD AND EMPRESA = OLD.EMPRESA;
+        WHERE NPROD = OLD.NPROD AND EMPRESA + 0 = OLD.EMPRESA;
 END^
 
 -- The old line's effect out, the new line's in. A change that moves nothing (the renumbering of a
@@ -48,11 +50,11 @@ BEGIN
     IF (OLD.STATUS = 2) THEN
         UPDATE PRODUTOS
         SET QTDEDISP = IIF(ABS(COALESCE(QTDEDISP, 0) - IIF(OLD.TIPO = 'Entrada', 1, -1) * COALESCE(OLD.QTDEENT, 0)) < 100000000, ROUND(COALESCE(QTDEDISP, 0) - IIF(OLD.TIPO = 'Entrada', 1, -1) * COALESCE(OLD.QTDEENT, 0), 10), COALESCE(QTDEDISP, 0) - IIF(OLD.TIPO = 'Entrada', 1, -1) * COALESCE(OLD.QTDEENT, 0))
-        WHERE NPROD = OLD.NPROD AND EMPRESA = OLD.EMPRESA;
+        WHERE NPROD = OLD.NPROD AND EMPRESA + 0 = OLD.EMPRESA;
     IF (NEW.STATUS = 2) THEN
         UPDATE PRODUTOS
         SET QTDEDISP = IIF(ABS(COALESCE(QTDEDISP, 0) + IIF(NEW.TIPO = 'Entrada', 1, -1) * COALESCE(NEW.QTDEENT, 0)) < 100000000, ROUND(COALESCE(QTDEDISP, 0) + IIF(NEW.TIPO = 'Entrada', 1, -1) * COALESCE(NEW.QTDEENT, 0), 10), COALESCE(QTDEDISP, 0) + IIF(NEW.TIPO = 'Entrada', 1, -1) * COALESCE(NEW.QTDEENT, 0))
-        WHERE NPROD = NEW.NPROD AND EMPRESA = NEW.EMPRESA;
+        WHERE NPROD = NEW.NPROD AND EMPRESA + 0 = NEW.EMPRESA;
 END^
 SET TERM ; ^
 
