@@ -258,7 +258,7 @@ TEST_F(MobileImportaTest, BringsClientsOrdersItemsAndFlexNumberedHereAndMarksThe
     EXPECT_EQ(novos[0][8].toString(), S("N"));
     EXPECT_EQ(novos[0][9].toDouble(), 0.0);
     EXPECT_EQ(novos[0][10].toString(), S("Ativo"));
-    EXPECT_EQ(novos[0][11].toDate(), QDate::currentDate());
+    EXPECT_EQ(novos[0][11].toDate(), QDate(2026, 12, 15));
     EXPECT_TRUE(novos[0][12].isNull());
     EXPECT_EQ(db::scalar(db, S("select razao from clientes where idcliente = 9001")).toString(), S("Conhecido"));
     EXPECT_EQ(remoto(S("select id_cliente, var_import, data_import, cod from tb_clientes order by id_cliente")),
