@@ -26,8 +26,16 @@ QString data_hora(const QVariant& data, const QString& hora)
     return r;
 }
 
-QString dinheiro_consig(const QVariant& v) { return report::formatNumber(decimal(v).toDouble(), K("R$ #,##0.00")); }
-QString dinheiro_consig(const Decimal& v) { return report::formatNumber(v.toDouble(), K("R$ #,##0.00")); }
+// stored amounts printed from their exact decimal, never through a double
+QString dinheiro_consig(const Decimal& v)
+{
+    const QString mascara = K("R$ #,##0.00");
+    const int casas = report::maskDecimals(mascara);
+    QString t = v.texto(casas);
+    t.remove(u',');
+    return report::formatUnits(t.toLongLong(), casas, mascara);
+}
+QString dinheiro_consig(const QVariant& v) { return dinheiro_consig(decimal(v)); }
 
 Decimal soma(const std::vector<QVariantMap>& linhas, const char* coluna)
 {

@@ -195,8 +195,16 @@ QString arquivo_modelo(const QString& pastaPrograma, const QString& modelo)
     return QDir(pasta_modelos(pastaPrograma)).filePath(modelo + T(".fr3"));
 }
 
-QString dinheiro(const QVariant& v) { return report::formatNumber(decimal(v).toDouble(), T("R$ #,##0.00")); }
-QString preco(const QVariant& v, int casas) { return report::formatNumber(decimal(v).toDouble(), impressos::mascara_preco(casas)); }
+// stored amounts printed from their exact decimal, never through a double
+static QString exato(const QVariant& v, const QString& mascara)
+{
+    const int casas = report::maskDecimals(mascara);
+    QString t = decimal(v).texto(casas);
+    t.remove(u',');
+    return report::formatUnits(t.toLongLong(), casas, mascara);
+}
+QString dinheiro(const QVariant& v) { return exato(v, T("R$ #,##0.00")); }
+QString preco(const QVariant& v, int casas) { return exato(v, impressos::mascara_preco(casas)); }
 
 // ---- A4 ----------------------------------------------------------------------------------------
 
