@@ -92,7 +92,7 @@ Sessao& sessao()
     return s;
 }
 
-// Every row of the statement, as the layout reads them; the rows counted.
+// Every row of the statement, as the layout reads them, after `depois`; the rows counted.
 template <class Depois>
 void roda(benchmark::State& state, const db::Consulta& c, Depois depois)
 {
@@ -107,10 +107,10 @@ void roda(benchmark::State& state, const db::Consulta& c, Depois depois)
         for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
             q.bind(it.key(), it.value());
         q.open();
-        const QStringList colunas = q.columns();
-        const std::vector<QVariantList> linhas = q.fetchAll();
-        n = int(linhas.size());
+        QStringList colunas = q.columns();
+        std::vector<QVariantList> linhas = q.fetchAll();
         depois(colunas, linhas);
+        n = int(linhas.size());
         d.transaction().commitRetaining();
     }
     state.counters["linhas"] = n;
@@ -164,7 +164,10 @@ static void BM_ProdutosVendidosAgrupadosDoMes(benchmark::State& state)
     f.ate = kHoje;
     f.status = QStringLiteral("Faturado");
     f.ordem = 6;
-    roda(state, relatorio_produtos_agrupados(f), totaisItens);
+    roda(state, relatorio_produtos_agrupados(f), [&](QStringList& c, std::vector<QVariantList>& l) {
+        agrupa_produtos(sessao().d, f, c, l);
+        totaisItens(c, l);
+    });
 }
 BENCHMARK(BM_ProdutosVendidosAgrupadosDoMes)->Unit(benchmark::kMillisecond);
 

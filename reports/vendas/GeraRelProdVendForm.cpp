@@ -43,13 +43,19 @@ void TGeraRelProdVendForm::showEvent(QShowEvent* e)
 
 bool TGeraRelProdVendForm::agrupado() const { return modo_->currentIndex() == 1; }
 
-db::Consulta TGeraRelProdVendForm::consulta() const
+FiltroProdVend TGeraRelProdVendForm::filtroProdVend() const
 {
     auto f = filtro<FiltroProdVend>();
     preenche(f);
     f.produto = produto_->text();
     f.grupo = escolha(grupo_);
     f.planoconta = plano_->escolhido();
+    return f;
+}
+
+db::Consulta TGeraRelProdVendForm::consulta() const
+{
+    const FiltroProdVend f = filtroProdVend();
     return agrupado() ? relatorio_produtos_agrupados(f) : relatorio_produtos_itens(f);
 }
 
@@ -67,11 +73,18 @@ std::unique_ptr<TRelBaseForm> TGeraRelProdVendForm::relatorio() const
 
 report::Document TGeraRelProdVendForm::monta(TRelBaseForm& rel, db::Query& q) const
 {
+    if (agrupado()) {
+        if (!q.isOpen())
+            q.open();
+        QStringList colunas = q.columns();
+        std::vector<QVariantList> linhas = q.fetchAll();
+        agrupa_produtos(DM->Database, filtroProdVend(), colunas, linhas);
+        const TotaisItens t = totais_itens(colunas, linhas);
+        static_cast<TRelProdVendAgrupadoForm&>(rel).setTotais(t.quantidade, t.valor);
+        return rel.gera(colunas, std::move(linhas));
+    }
     return comLinhas(rel, q, [&](const QStringList& colunas, const std::vector<QVariantList>& linhas) {
         const TotaisItens t = totais_itens(colunas, linhas);
-        if (agrupado())
-            static_cast<TRelProdVendAgrupadoForm&>(rel).setTotais(t.quantidade, t.valor);
-        else
-            static_cast<TRelProdVendItensForm&>(rel).setTotais(t.quantidade, t.valor);
+        static_cast<TRelProdVendItensForm&>(rel).setTotais(t.quantidade, t.valor);
     });
 }

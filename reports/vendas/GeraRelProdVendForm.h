@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/vendas/GeraRelPedidosForm.h"
+#include "reports/vendas/relatorios_vendas.h"
 
 class PlanoContaRel;
 class QComboBox;
@@ -21,6 +22,7 @@ protected:
 
 private:
     bool agrupado() const;
+    FiltroProdVend filtroProdVend() const;
 
     QComboBox* modo_;
     QLineEdit* produto_;

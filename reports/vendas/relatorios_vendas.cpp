@@ -3,6 +3,10 @@
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -144,25 +148,155 @@ db::Consulta relatorio_produtos_itens(const FiltroProdVend& f)
 
 db::Consulta relatorio_produtos_agrupados(const FiltroProdVend& f)
 {
-    static const char* const ordens[] = {" order by g.empresa", "", "", "", " order by g.nprod", " order by 2", " order by 3 desc"};
-    // The items are summed per code first and each code's product looked up once after: looked up
-    // per item, the month's items each read their product. An item counts once per product row of
-    // its code (none when its product is gone), as joined to the products it did.
-    ComandoRelatorio c(QStringLiteral("select v.nprod, max(v.descricao) descricao, sum(v.qtde) qtde, sum(v.valortotal) valortotal,"
-                                      " v.empresa, max(v.planoconta) planoconta from ")
-                       + itens(f) + QStringLiteral(" where v.nprod is not null"));
+    // Not summed by the engine: its sort carried each item's texts at their full declared width
+    // and took longer than reading the items.
+    ComandoRelatorio c(QStringLiteral("select v.nprod, v.descricao, v.qtde, v.valortotal, v.empresa, v.planoconta from ") + itens(f)
+                       + QStringLiteral(" where v.nprod is not null"));
     itens_filtrados(c, f);
-    db::Consulta r = c.consulta();
-    QString produtos = QStringLiteral("select count(*) from produtos p where ") + produto_do_item(QStringLiteral("h"));
-    if (!f.grupo.isEmpty()) {
-        produtos += QStringLiteral(" and p.grupo = ") + db::searchParam(QStringLiteral("grupo"));
-        r.parametros.insert(QStringLiteral("grupo"), f.grupo);
+    return c.consulta();
+}
+
+namespace {
+// Texts compared as the engine compares them in the database's character set: by their code
+// points (the order of their UTF-8 bytes), trailing blanks aside. An empty value comes first.
+QString sem_brancos_finais(QString t)
+{
+    qsizetype n = t.size();
+    while (n > 0 && t.at(n - 1) == u' ')
+        --n;
+    t.truncate(n);
+    return t;
+}
+int compara_texto(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull() ? 0 : a.isNull() ? -1 : 1;
+    const QString x = a.toString(), y = b.toString();
+    if (x == y)
+        return 0;
+    const QByteArray bx = sem_brancos_finais(x).toUtf8(), by = sem_brancos_finais(y).toUtf8();
+    return bx < by ? -1 : by < bx ? 1 : 0;
+}
+// the greater text, nulls aside, as max() takes it
+void maior_texto(QVariant& atual, const QVariant& novo)
+{
+    if (!novo.isNull() && (atual.isNull() || compara_texto(novo, atual) > 0))
+        atual = novo;
+}
+void soma(QVariant& total, const QVariant& parcela)
+{
+    if (!parcela.isNull())
+        total = total.isNull() ? QVariant(parcela.toDouble()) : QVariant(total.toDouble() + parcela.toDouble());
+}
+
+using Chave = QPair<QString, int>; // a product's code, trailing blanks aside, and its company
+
+// The product rows of each (code, company) of `chaves`, in the group when one is chosen; read by
+// the code's index twenty codes at a time.
+QHash<Chave, int> linhas_de_produto(db::Database& db, const QList<Chave>& chaves, const QString& grupo)
+{
+    QHash<Chave, int> n;
+    constexpr qsizetype kPorVez = 20;
+    for (qsizetype de = 0; de < chaves.size(); de += kPorVez) {
+        QString sql = QStringLiteral("select p.nprod, p.empresa from produtos p where p.nprod in (");
+        QVariantHash par;
+        QSet<int> empresas;
+        // the last few codes repeated to a full list: one statement, prepared once, serves every list
+        for (qsizetype i = 0; i < kPorVez; ++i) {
+            const Chave& c = chaves[std::min(de + i, chaves.size() - 1)];
+            const QString nome = QStringLiteral("c%1").arg(i);
+            sql += (i ? QStringLiteral(", :") : QStringLiteral(":")) + nome;
+            par.insert(nome, c.first);
+            empresas.insert(c.second);
+        }
+        // the company compared, not looked up: its index would add the company's every product
+        sql += QStringLiteral(") and p.empresa + 0 in (");
+        int k = 0;
+        for (int e : empresas) {
+            const QString nome = QStringLiteral("e%1").arg(k);
+            sql += (k++ ? QStringLiteral(", :") : QStringLiteral(":")) + nome;
+            par.insert(nome, e);
+        }
+        sql += u')';
+        if (!grupo.isEmpty()) {
+            sql += QStringLiteral(" and p.grupo = :grupo");
+            par.insert(QStringLiteral("grupo"), grupo);
+        }
+        db::Query q(db, sql);
+        for (auto it = par.cbegin(); it != par.cend(); ++it)
+            q.bind(it.key(), it.value());
+        q.open();
+        for (const QVariantList& p : q.fetchAll())
+            ++n[{sem_brancos_finais(p.value(0).toString()), p.value(1).toInt()}];
     }
-    r.sql = QStringLiteral("select g.nprod, g.descricao, g.qtde * g.n qtde, g.valortotal * g.n valortotal, g.empresa, g.planoconta"
-                           " from (select h.*, (")
-            + produtos + QStringLiteral(") n from (") + r.sql + QStringLiteral(" group by v.nprod, v.empresa) h) g where g.n > 0")
-            + clausula_ordem(ordens, f.ordem);
-    return r;
+    return n;
+}
+} // namespace
+
+void agrupa_produtos(db::Database& db, const FiltroProdVend& f, QStringList& colunas, std::vector<QVariantList>& linhas)
+{
+    enum { Nprod, Descricao, Qtde, Valortotal, Empresa, Planoconta };
+    const int col[] = {int(colunas.indexOf(QStringLiteral("NPROD"))),      int(colunas.indexOf(QStringLiteral("DESCRICAO"))),
+                       int(colunas.indexOf(QStringLiteral("QTDE"))),       int(colunas.indexOf(QStringLiteral("VALORTOTAL"))),
+                       int(colunas.indexOf(QStringLiteral("EMPRESA"))),    int(colunas.indexOf(QStringLiteral("PLANOCONTA")))};
+    // per code and company, in the order first read; a company-less item has no product row
+    QHash<Chave, qsizetype> grupo;
+    QList<Chave> chaves;
+    std::vector<QVariantList> somas;
+    for (const QVariantList& l : linhas) {
+        const QVariant empresa = l.value(col[Empresa]);
+        if (empresa.isNull())
+            continue;
+        const Chave chave{sem_brancos_finais(l.value(col[Nprod]).toString()), empresa.toInt()};
+        auto it = grupo.find(chave);
+        if (it == grupo.end()) {
+            it = grupo.insert(chave, qsizetype(somas.size()));
+            chaves << chave;
+            // empty until an item has a value, as a sum or max() of nulls is
+            somas.push_back({l.value(col[Nprod]), QVariant(), QVariant(), QVariant(), empresa, QVariant()});
+        }
+        QVariantList& s = somas[size_t(*it)];
+        maior_texto(s[Descricao], l.value(col[Descricao]));
+        soma(s[Qtde], l.value(col[Qtde]));
+        soma(s[Valortotal], l.value(col[Valortotal]));
+        maior_texto(s[Planoconta], l.value(col[Planoconta]));
+    }
+    const QHash<Chave, int> produtos = linhas_de_produto(db, chaves, f.grupo);
+    linhas.clear();
+    for (qsizetype i = 0; i < chaves.size(); ++i) {
+        const int n = produtos.value(chaves[i]);
+        if (n == 0)
+            continue;
+        QVariantList& s = somas[size_t(i)];
+        for (int c : {int(Qtde), int(Valortotal)})
+            if (!s[c].isNull())
+                s[c] = s[c].toDouble() * n;
+        linhas.push_back(std::move(s));
+    }
+    colunas = {QStringLiteral("NPROD"), QStringLiteral("DESCRICAO"), QStringLiteral("QTDE"), QStringLiteral("VALORTOTAL"),
+               QStringLiteral("EMPRESA"), QStringLiteral("PLANOCONTA")};
+    // the engine's orders: ascending with nulls first, descending with nulls last
+    auto por = [&](auto menor) { std::stable_sort(linhas.begin(), linhas.end(), menor); };
+    switch (f.ordem) {
+    case 0:
+        por([](const QVariantList& a, const QVariantList& b) { return a[Empresa].toInt() < b[Empresa].toInt(); });
+        break;
+    case 4:
+        por([](const QVariantList& a, const QVariantList& b) { return compara_texto(a[Nprod], b[Nprod]) < 0; });
+        break;
+    case 5:
+        por([](const QVariantList& a, const QVariantList& b) { return compara_texto(a[Descricao], b[Descricao]) < 0; });
+        break;
+    case 6:
+        por([](const QVariantList& a, const QVariantList& b) {
+            if (a[Qtde].isNull() || b[Qtde].isNull())
+                return !a[Qtde].isNull() && b[Qtde].isNull();
+            return a[Qtde].toDouble() > b[Qtde].toDouble();
+        });
+        break;
+    default:
+        break;
+    }
 }
 
 db::Consulta relatorio_servicos_vendidos(const FiltroServVend& f)

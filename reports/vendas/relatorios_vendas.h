@@ -57,8 +57,13 @@ struct FiltroProdVend : FiltroPedidos
     std::optional<int> planoconta;
 };
 db::Consulta relatorio_produtos_itens(const FiltroProdVend& f);
-// Orders "Nº do Pedido", "Data" and "Cliente" leave the rows in the engine's order.
+// The grouped list in two steps: the statement reads the filter's items (NPROD, DESCRICAO, QTDE,
+// VALORTOTAL, EMPRESA, PLANOCONTA) in no order; agrupa_produtos sums them per product and company
+// (the greatest description and account of each), counts each sum once per product row of its
+// code in its company, in the chosen group (none without one), and orders the rows. Orders
+// "Nº do Pedido", "Data" and "Cliente" leave the rows in the order read.
 db::Consulta relatorio_produtos_agrupados(const FiltroProdVend& f);
+void agrupa_produtos(db::Database& db, const FiltroProdVend& f, QStringList& colunas, std::vector<QVariantList>& linhas);
 
 // QTDE and VALORTOTAL summed; the quantity prints in whole units of at least two digits.
 struct TotaisItens

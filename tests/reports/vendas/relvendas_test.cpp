@@ -251,7 +251,7 @@ protected:
         exec(QStringLiteral("insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, valortotal) values "
                             "(8, 1, '000212', '000099', 'APAGADO', 9, 11, 99)"));
     }
-    static db::Consulta prod(bool agrupado, const std::function<void(FiltroProdVend&)>& muda)
+    static FiltroProdVend marco(const std::function<void(FiltroProdVend&)>& muda)
     {
         FiltroProdVend f;
         f.de = QDate(2026, 3, 1);
@@ -259,27 +259,89 @@ protected:
         f.status = QStringLiteral("Faturado");
         f.ordem = 4;
         muda(f);
-        return agrupado ? relatorio_produtos_agrupados(f) : relatorio_produtos_itens(f);
+        return f;
+    }
+    static db::Consulta prod(const std::function<void(FiltroProdVend&)>& muda) { return relatorio_produtos_itens(marco(muda)); }
+    // The grouped list's values of `coluna`, its items read and summed as "Gerar" does.
+    static QStringList agrupados(const std::function<void(FiltroProdVend&)>& muda, const QString& coluna)
+    {
+        const FiltroProdVend f = marco(muda);
+        const db::Consulta c = relatorio_produtos_agrupados(f);
+        EXPECT_FALSE(QString(c.sql).remove(QStringLiteral("escape '\\'")).contains(u'\'')) << c.sql.toStdString();
+        db::Query q(DM->Database, c.sql);
+        for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
+            q.bind(it.key(), it.value());
+        q.open();
+        QStringList colunas = q.columns();
+        std::vector<QVariantList> linhas = q.fetchAll();
+        agrupa_produtos(DM->Database, f, colunas, linhas);
+        QStringList r;
+        for (const QVariantList& l : linhas)
+            r << l.value(int(colunas.indexOf(coluna))).toString();
+        return r;
     }
 };
 
 TEST_F(RelProdVendTest, ItemsAndProductsSoldOfTwoCompaniesSharingACode)
 {
     confere_consultas({
-        {"items of both companies, the one without a product row left out", prod(false, [](FiltroProdVend&) {}), "NPROD",
+        {"items of both companies, the one without a product row left out", prod([](FiltroProdVend&) {}), "NPROD",
          {"000005", "000005", "000005", "000006"}},
-        {"grouped per product and company, by quantity", prod(true, [](FiltroProdVend& f) { f.ordem = 6; }), "QTDE", {"3.5", "2", "1"}},
-        {"...the companies of those rows", prod(true, [](FiltroProdVend& f) { f.ordem = 6; }), "EMPRESA", {"1", "2", "2"}},
-        {"grouped by code", prod(true, [](FiltroProdVend& f) { f.empresas = {2}; }), "NPROD", {"000005", "000006"}},
-        {"order number ending in 12", prod(false, [](FiltroProdVend& f) { f.status.clear(); f.numero = QStringLiteral("12"); }),
+        {"order number ending in 12", prod([](FiltroProdVend& f) { f.status.clear(); f.numero = QStringLiteral("12"); }),
          "NVENDA", {"000212", "000212", "000312"}},
-        {"product code ending in 6", prod(false, [](FiltroProdVend& f) { f.status.clear(); f.produto = QStringLiteral("6"); }), "NVENDA",
+        {"product code ending in 6", prod([](FiltroProdVend& f) { f.status.clear(); f.produto = QStringLiteral("6"); }), "NVENDA",
          {"000312", "000005"}},
-        {"a quote in the code", prod(false, [](FiltroProdVend& f) { f.produto = QStringLiteral("0'5"); }), "NPROD", {}},
-        {"exact group", prod(false, [](FiltroProdVend& f) { f.status.clear(); f.grupo = QStringLiteral("ALIMENTOS"); }), "NVENDA", {"001200"}},
-        {"a group's beginning is no group", prod(false, [](FiltroProdVend& f) { f.grupo = QStringLiteral("FERRA"); }), "NVENDA", {}},
-        {"client with a quote", prod(true, [](FiltroProdVend& f) { f.cliente = QStringLiteral("d'avila"); }), "NPROD", {"000005"}},
+        {"a quote in the code", prod([](FiltroProdVend& f) { f.produto = QStringLiteral("0'5"); }), "NPROD", {}},
+        {"exact group", prod([](FiltroProdVend& f) { f.status.clear(); f.grupo = QStringLiteral("ALIMENTOS"); }), "NVENDA", {"001200"}},
+        {"a group's beginning is no group", prod([](FiltroProdVend& f) { f.grupo = QStringLiteral("FERRA"); }), "NVENDA", {}},
     });
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(FiltroProdVend&)> muda;
+        const char* coluna;
+        QStringList valores;
+    };
+    const Caso casos[] = {
+        {"grouped per product and company, by quantity", [](FiltroProdVend& f) { f.ordem = 6; }, "QTDE", {"3.5", "2", "1"}},
+        {"...the companies of those rows", [](FiltroProdVend& f) { f.ordem = 6; }, "EMPRESA", {"1", "2", "2"}},
+        {"...their values", [](FiltroProdVend& f) { f.ordem = 6; }, "VALORTOTAL", {"105", "14", "7"}},
+        {"grouped by code", [](FiltroProdVend& f) { f.empresas = {2}; }, "NPROD", {"000005", "000006"}},
+        {"by company", [](FiltroProdVend& f) { f.ordem = 0; }, "EMPRESA", {"1", "2", "2"}},
+        {"by description", [](FiltroProdVend& f) { f.ordem = 5; }, "DESCRICAO", {"PARAFUSO", "PARAFUSO FILIAL", "PORCA FILIAL"}},
+        {"the account of the orders", [](FiltroProdVend& f) { f.ordem = 4; f.empresas = {1}; }, "PLANOCONTA", {"1.1 VENDAS BALCÃO"}},
+        {"exact group", [](FiltroProdVend& f) { f.status.clear(); f.grupo = QStringLiteral("ALIMENTOS"); }, "NPROD", {"000008"}},
+        {"a group's beginning is no group", [](FiltroProdVend& f) { f.grupo = QStringLiteral("FERRA"); }, "NPROD", {}},
+        {"client with a quote", [](FiltroProdVend& f) { f.cliente = QStringLiteral("d'avila"); }, "NPROD", {"000005"}},
+        {"a quote in the code", [](FiltroProdVend& f) { f.produto = QStringLiteral("0'5"); }, "NPROD", {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(agrupados(c.muda, QString::fromLatin1(c.coluna)), c.valores);
+    }
+}
+
+// Summed outside the engine, the grouped list still takes the greatest description and account of
+// a product's items as the engine compares texts, counts an item once per product row of its code
+// (a code registered twice doubles it, in a group only the rows of that group count) and puts
+// empty descriptions first and empty quantities last.
+TEST_F(RelProdVendTest, TheGroupedListSumsAsTheEngineWould)
+{
+    exec(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, grupo) values (6, 1, '000005', 'PARAFUSO 2', 'FERRAGENS')"));
+    exec(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, grupo) values (7, 1, '000005', 'PARAFUSO 3', 'OUTRO')"));
+    exec(QStringLiteral("update ivendas set descricao = 'PARAFUSO ÁGIL' where idivenda = 1"));
+    exec(QStringLiteral("update ivendas set descricao = 'PARAFUSO Z  ' where idivenda = 2"));
+    exec(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao) values (8, 1, '000009', 'SEM NOME')"));
+    exec(QStringLiteral("insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, valortotal) values "
+                        "(9, 1, '000212', '000009', null, null, 1, 1)"));
+    const auto todos = [](FiltroProdVend& f) { f.empresas = {1}; };
+    // byte order of the text: "Á" (C3 81) comes after "Z"
+    EXPECT_EQ(agrupados([&](FiltroProdVend& f) { todos(f); f.ordem = 5; }, QStringLiteral("DESCRICAO")),
+              (QStringList{"", "PARAFUSO ÁGIL"}));
+    EXPECT_EQ(agrupados([&](FiltroProdVend& f) { todos(f); f.ordem = 6; }, QStringLiteral("QTDE")), (QStringList{"10.5", ""}));
+    EXPECT_EQ(agrupados([&](FiltroProdVend& f) { todos(f); f.ordem = 6; }, QStringLiteral("VALORTOTAL")), (QStringList{"315", "1"}));
+    EXPECT_EQ(agrupados([&](FiltroProdVend& f) { todos(f); f.grupo = QStringLiteral("FERRAGENS"); }, QStringLiteral("QTDE")),
+              (QStringList{"7"}));
 }
 
 TEST_F(RelProdVendTest, QuantityTotalsInWholeUnitsAndTheFilterLines)
