@@ -2,7 +2,8 @@
 // three years, each client buying every 110 days or so) and 3,000,000 order lines over 2,000
 // products of 20 brands: a month's listing, the same with a brand, a year's chart, a month of
 // products sold grouped, and the clients who have not bought for 30 days. Each reads every row
-// the report prints, as its "Gerar" does.
+// the report prints, as its "Gerar" does, for two seconds at least: the figure is that of a report
+// asked again, as the shop's day goes; a process's first run also fills the engine's empty cache.
 #include "apps/common/NovoBanco.h"
 #include "bench/comum_bench.h"
 #include "platform/db/Query.h"
@@ -136,7 +137,7 @@ static void BM_ListagemDoMes(benchmark::State& state)
 {
     roda(state, relatorio_vendas(mesFaturado()), totaisVendas);
 }
-BENCHMARK(BM_ListagemDoMes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListagemDoMes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 static void BM_ListagemDoMesDeUmaMarca(benchmark::State& state)
 {
@@ -144,7 +145,7 @@ static void BM_ListagemDoMesDeUmaMarca(benchmark::State& state)
     f.marca = QStringLiteral("07");
     roda(state, relatorio_vendas(f), totaisVendas);
 }
-BENCHMARK(BM_ListagemDoMesDeUmaMarca)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListagemDoMesDeUmaMarca)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 static void BM_GraficoDoAno(benchmark::State& state)
 {
@@ -154,7 +155,7 @@ static void BM_GraficoDoAno(benchmark::State& state)
     f.ano = 2026;
     roda(state, grafico_vendas(f), [](const QStringList&, const std::vector<QVariantList>& l) { benchmark::DoNotOptimize(l.size()); });
 }
-BENCHMARK(BM_GraficoDoAno)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraficoDoAno)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 static void BM_ProdutosVendidosAgrupadosDoMes(benchmark::State& state)
 {
@@ -169,7 +170,7 @@ static void BM_ProdutosVendidosAgrupadosDoMes(benchmark::State& state)
         totaisItens(c, l);
     });
 }
-BENCHMARK(BM_ProdutosVendidosAgrupadosDoMes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProdutosVendidosAgrupadosDoMes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 static void BM_ClientesQueNaoCompramA30Dias(benchmark::State& state)
 {
@@ -180,9 +181,12 @@ static void BM_ClientesQueNaoCompramA30Dias(benchmark::State& state)
     f.empresas = {1};
     f.status = QStringLiteral("Ativo");
     f.ordem = 2;
-    roda(state, relatorio_clientes_venda(f), [](const QStringList&, const std::vector<QVariantList>& l) { benchmark::DoNotOptimize(l.size()); });
+    roda(state, relatorio_clientes_venda(f), [&](const QStringList& c, std::vector<QVariantList>& l) {
+        clientes_venda(f, c, l);
+        benchmark::DoNotOptimize(l.size());
+    });
 }
-BENCHMARK(BM_ClientesQueNaoCompramA30Dias)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClientesQueNaoCompramA30Dias)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {

@@ -2,6 +2,14 @@
 
 #include "platform/db/Query.h"
 
+#include <QCollator>
+#include <QDateTime>
+#include <QLocale>
+
+#include <algorithm>
+#include <numeric>
+#include <variant>
+
 ComandoRelatorio& ComandoRelatorio::empresas(const QString& coluna, const QList<int>& ids)
 {
     if (ids.isEmpty())
@@ -94,6 +102,98 @@ ComandoRelatorio& ComandoRelatorio::periodo(const QString& coluna, const QString
     c_.parametros.insert(param + u'2', ate);
     c_.sql += QStringLiteral(" and ") + coluna + QStringLiteral(" between :") + param + QStringLiteral("1 and :") + param + u'2';
     return *this;
+}
+
+namespace {
+// The database's texts collate by the Unicode collation algorithm's root order (case and accents
+// count, after the letters themselves), as this ICU collator does.
+const QCollator& colacao()
+{
+    static const QCollator c = [] {
+        QCollator r(QLocale(QLocale::English, QLocale::UnitedStates));
+        r.setCaseSensitivity(Qt::CaseSensitive);
+        r.setNumericMode(false);
+        r.setIgnorePunctuation(false);
+        return r;
+    }();
+    return c;
+}
+
+QString sem_brancos_finais(const QString& t)
+{
+    qsizetype n = t.size();
+    while (n > 0 && t.at(n - 1) == u' ')
+        --n;
+    return t.left(n);
+}
+
+// A value as the engine orders it: empty, a text's collation key without its trailing blanks, or a number.
+using ChaveOrdem = std::variant<std::monostate, QCollatorSortKey, double>;
+
+ChaveOrdem chave_ordem(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    switch (v.metaType().id()) {
+    case QMetaType::QString:
+        return colacao().sortKey(sem_brancos_finais(v.toString()));
+    case QMetaType::QDate:
+        return double(v.toDate().toJulianDay());
+    case QMetaType::QDateTime:
+        return double(v.toDateTime().toMSecsSinceEpoch());
+    case QMetaType::QTime:
+        return double(v.toTime().msecsSinceStartOfDay());
+    default:
+        return v.toDouble();
+    }
+}
+
+int compara_chaves(const ChaveOrdem& a, const ChaveOrdem& b)
+{
+    if (a.index() != b.index()) // empty first; a column holds one kind otherwise
+        return a.index() < b.index() ? -1 : 1;
+    if (const auto* x = std::get_if<QCollatorSortKey>(&a))
+        return x->compare(std::get<QCollatorSortKey>(b));
+    if (const auto* x = std::get_if<double>(&a)) {
+        const double y = std::get<double>(b);
+        return *x < y ? -1 : y < *x ? 1 : 0;
+    }
+    return 0;
+}
+} // namespace
+
+int compara_como_banco(const QVariant& a, const QVariant& b)
+{
+    if (a.metaType().id() == QMetaType::QString && b.metaType().id() == QMetaType::QString) {
+        const QString x = a.toString(), y = b.toString();
+        return x == y ? 0 : colacao().compare(sem_brancos_finais(x), sem_brancos_finais(y));
+    }
+    return compara_chaves(chave_ordem(a), chave_ordem(b));
+}
+
+void ordena_como_banco(std::vector<QVariantList>& linhas, const std::vector<ColunaOrdem>& ordem)
+{
+    if (ordem.empty() || linhas.size() < 2)
+        return;
+    // each value's key made once, not at every comparison
+    const size_t k = ordem.size();
+    std::vector<ChaveOrdem> chaves(linhas.size() * k);
+    for (size_t i = 0; i < linhas.size(); ++i)
+        for (size_t j = 0; j < k; ++j)
+            chaves[i * k + j] = chave_ordem(linhas[i].value(ordem[j].coluna));
+    std::vector<size_t> pos(linhas.size());
+    std::iota(pos.begin(), pos.end(), size_t(0));
+    std::stable_sort(pos.begin(), pos.end(), [&](size_t a, size_t b) {
+        for (size_t j = 0; j < k; ++j)
+            if (const int c = compara_chaves(chaves[a * k + j], chaves[b * k + j]))
+                return ordem[j].desc ? c > 0 : c < 0;
+        return false;
+    });
+    std::vector<QVariantList> ordenadas;
+    ordenadas.reserve(linhas.size());
+    for (size_t i : pos)
+        ordenadas.push_back(std::move(linhas[i]));
+    linhas = std::move(ordenadas);
 }
 
 QStringList razoes_empresas(db::Database& db, const QList<int>& ids)

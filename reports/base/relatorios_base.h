@@ -7,7 +7,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <optional>
+#include <vector>
 
 // What the report filter forms read besides their reports, and how a report's statement grows
 // from its filter (no widgets).
@@ -69,6 +71,19 @@ public:
 private:
     db::Consulta c_;
 };
+
+// Rows a report orders or sums itself, compared as the engine compares them: texts by the
+// database's Unicode collation, trailing blanks aside; numbers and dates by value; an empty value
+// first. <0, 0 or >0.
+int compara_como_banco(const QVariant& a, const QVariant& b);
+// The rows as " order by" those columns would give them: ascending with empty values first,
+// descending with them last; rows that tie keep their order.
+struct ColunaOrdem
+{
+    int coluna;
+    bool desc = false;
+};
+void ordena_como_banco(std::vector<QVariantList>& linhas, const std::vector<ColunaOrdem>& ordem);
 
 // The names of the companies of those ids (all of them when none), in the stored order; empty
 // names left out.

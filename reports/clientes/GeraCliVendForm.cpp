@@ -44,7 +44,9 @@ TGeraCliVendForm::TGeraCliVendForm(QWidget* parent)
                  2);
 }
 
-db::Consulta TGeraCliVendForm::consulta() const
+db::Consulta TGeraCliVendForm::consulta() const { return relatorio_clientes_venda(filtroCliVend()); }
+
+FiltroClientesVenda TGeraCliVendForm::filtroCliVend() const
 {
     auto f = filtro<FiltroClientesVenda>();
     f.compraram = property("variavel").toString() != QLatin1String("naocompram");
@@ -54,7 +56,7 @@ db::Consulta TGeraCliVendForm::consulta() const
     f.cidade = cidade_->text();
     if (f.compraram)
         f.vendedor = idDe(vendedor_);
-    return relatorio_clientes_venda(f);
+    return f;
 }
 
 std::unique_ptr<TRelBaseForm> TGeraCliVendForm::relatorio() const { return std::make_unique<TRelCliVendForm>(); }
@@ -62,5 +64,10 @@ std::unique_ptr<TRelBaseForm> TGeraCliVendForm::relatorio() const { return std::
 report::Document TGeraCliVendForm::monta(TRelBaseForm& rel, db::Query& q) const
 {
     rel.setTitulo(titulo_dias(findChild<QLineEdit*>(QStringLiteral("sEdit7"))->text(), dias_->value()));
-    return rel.gera(q);
+    if (!q.isOpen())
+        q.open();
+    const QStringList colunas = q.columns();
+    std::vector<QVariantList> linhas = q.fetchAll();
+    clientes_venda(filtroCliVend(), colunas, linhas);
+    return rel.gera(colunas, std::move(linhas));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/base/GeraRelBaseForm.h"
+#include "reports/clientes/relatorios_clientes.h"
 
 class QComboBox;
 class QSpinBox;
@@ -20,6 +21,8 @@ protected:
     report::Document monta(TRelBaseForm& rel, db::Query& q) const override;
 
 private:
+    FiltroClientesVenda filtroCliVend() const;
+
     QSpinBox* dias_;
     QLineEdit* vendedor_;
     QLineEdit* cidade_;

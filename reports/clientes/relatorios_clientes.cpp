@@ -1,5 +1,7 @@
 #include "reports/clientes/relatorios_clientes.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* const colunasClientes = "select empresa, cod, razao, fantasia, cnpjcpf, cidade, uf, nomevendedor, bloqueado, "
@@ -56,17 +58,39 @@ db::Consulta relatorio_clientes_venda(const FiltroClientesVenda& f)
                  + clausula_ordem(ordens, f.ordem);
         return r;
     }
-    static const char* const ordens[] = {" order by empresa, razao", " order by cod", " order by razao", " order by fantasia",
-                                         " order by cidade", " order by uf"};
-    // the latest sale named once (each mention runs the view's sub-select again); never bought is not within the days
-    return ComandoRelatorio(QStringLiteral("select * from viclivend where (ultimavenda between :d1 and :d2) is not true"))
-        .liga(QStringLiteral("d1"), hoje.addDays(-f.dias))
-        .liga(QStringLiteral("d2"), hoje)
+    // Every client of the filter with its latest sale, in no order; clientes_venda leaves out those
+    // who bought within the days and orders the rest. Tested in the statement, the view's latest
+    // sale was looked up once more for every printed client, and the engine's sort of the wide
+    // rows cost as much again.
+    return ComandoRelatorio(QStringLiteral("select * from viclivend where idcliente is not null"))
         .empresas(QStringLiteral("empresa"), f.empresas)
         .igual(QStringLiteral("bloqueado"), QStringLiteral("status"), f.status)
         .igual(QStringLiteral("uf"), QStringLiteral("uf"), f.uf)
         .contem(QStringLiteral("cidade"), QStringLiteral("cidade"), f.cidade)
-        .ordenado(ordens, f.ordem);
+        .consulta();
+}
+
+void clientes_venda(const FiltroClientesVenda& f, const QStringList& colunas, std::vector<QVariantList>& linhas)
+{
+    if (f.compraram)
+        return;
+    const QDate hoje = f.hoje.isValid() ? f.hoje : QDate::currentDate();
+    const QDate de = hoje.addDays(-f.dias);
+    const int ultima = int(colunas.indexOf(QStringLiteral("ULTIMAVENDA")));
+    // never bought is not within the days
+    std::erase_if(linhas, [&](const QVariantList& l) {
+        const QDate d = l.value(ultima).toDate();
+        return !l.value(ultima).isNull() && d >= de && d <= hoje;
+    });
+    auto c = [&](const char* nome) { return ColunaOrdem{int(colunas.indexOf(QString::fromLatin1(nome)))}; };
+    switch (std::clamp(f.ordem, 0, 5)) {
+    case 0: ordena_como_banco(linhas, {c("EMPRESA"), c("RAZAO")}); break;
+    case 1: ordena_como_banco(linhas, {c("COD")}); break;
+    case 2: ordena_como_banco(linhas, {c("RAZAO")}); break;
+    case 3: ordena_como_banco(linhas, {c("FANTASIA")}); break;
+    case 4: ordena_como_banco(linhas, {c("CIDADE")}); break;
+    default: ordena_como_banco(linhas, {c("UF")}); break;
+    }
 }
 
 QString titulo_dias(QString titulo, int dias)

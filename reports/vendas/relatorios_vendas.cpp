@@ -157,8 +157,7 @@ db::Consulta relatorio_produtos_agrupados(const FiltroProdVend& f)
 }
 
 namespace {
-// Texts compared as the engine compares them in the database's character set: by their code
-// points (the order of their UTF-8 bytes), trailing blanks aside. An empty value comes first.
+// a code as the engine matches it: trailing blanks aside
 QString sem_brancos_finais(QString t)
 {
     qsizetype n = t.size();
@@ -167,20 +166,10 @@ QString sem_brancos_finais(QString t)
     t.truncate(n);
     return t;
 }
-int compara_texto(const QVariant& a, const QVariant& b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull() ? 0 : a.isNull() ? -1 : 1;
-    const QString x = a.toString(), y = b.toString();
-    if (x == y)
-        return 0;
-    const QByteArray bx = sem_brancos_finais(x).toUtf8(), by = sem_brancos_finais(y).toUtf8();
-    return bx < by ? -1 : by < bx ? 1 : 0;
-}
 // the greater text, nulls aside, as max() takes it
 void maior_texto(QVariant& atual, const QVariant& novo)
 {
-    if (!novo.isNull() && (atual.isNull() || compara_texto(novo, atual) > 0))
+    if (!novo.isNull() && (atual.isNull() || compara_como_banco(novo, atual) > 0))
         atual = novo;
 }
 void soma(QVariant& total, const QVariant& parcela)
@@ -275,24 +264,18 @@ void agrupa_produtos(db::Database& db, const FiltroProdVend& f, QStringList& col
     }
     colunas = {QStringLiteral("NPROD"), QStringLiteral("DESCRICAO"), QStringLiteral("QTDE"), QStringLiteral("VALORTOTAL"),
                QStringLiteral("EMPRESA"), QStringLiteral("PLANOCONTA")};
-    // the engine's orders: ascending with nulls first, descending with nulls last
-    auto por = [&](auto menor) { std::stable_sort(linhas.begin(), linhas.end(), menor); };
     switch (f.ordem) {
     case 0:
-        por([](const QVariantList& a, const QVariantList& b) { return a[Empresa].toInt() < b[Empresa].toInt(); });
+        ordena_como_banco(linhas, {{Empresa}});
         break;
     case 4:
-        por([](const QVariantList& a, const QVariantList& b) { return compara_texto(a[Nprod], b[Nprod]) < 0; });
+        ordena_como_banco(linhas, {{Nprod}});
         break;
     case 5:
-        por([](const QVariantList& a, const QVariantList& b) { return compara_texto(a[Descricao], b[Descricao]) < 0; });
+        ordena_como_banco(linhas, {{Descricao}});
         break;
     case 6:
-        por([](const QVariantList& a, const QVariantList& b) {
-            if (a[Qtde].isNull() || b[Qtde].isNull())
-                return !a[Qtde].isNull() && b[Qtde].isNull();
-            return a[Qtde].toDouble() > b[Qtde].toDouble();
-        });
+        ordena_como_banco(linhas, {{Qtde, true}});
         break;
     default:
         break;

@@ -1,5 +1,6 @@
 #include "platform/report/Format.h"
 #include "reports/base/RelBaseForm.h"
+#include "reports/base/relatorios_base.h"
 #include "tests/reports/Apoio.h"
 
 namespace {
@@ -137,4 +138,41 @@ TEST_F(RelBaseTest, ErrorOfTheRunIsShownWhereTheButtonEnteredIt)
     EXPECT_EQ(ui.messages()[0].text, QStringLiteral("report: no column DATAALT"));
     EXPECT_EQ(ui.messages()[0].title, QStringLiteral("ERRO"));
     EXPECT_TRUE(d.isVisible());
+}
+
+// Rows a report orders itself come in the order the engine's " order by" gives a text column of
+// the database: case, accents, symbols and a character outside the 16-bit range in its collation's
+// places, trailing blanks aside, empty first ascending and last descending.
+TEST_F(RelBaseTest, RowsOrderedOutsideTheEngineComeAsItsOrderByGivesThem)
+{
+    const QStringList textos = {QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("Á"), QStringLiteral("Z"), QStringLiteral("a "),
+                                QStringLiteral("ção"), QStringLiteral("cao"), QStringLiteral("€"), QStringLiteral("😀"),
+                                QStringLiteral("Ａ"), QString(), QStringLiteral(""), QStringLiteral("a b"), QStringLiteral("ab")};
+    QString sql;
+    QVariantHash par;
+    for (int i = 0; i < textos.size(); ++i) {
+        sql += (i ? QStringLiteral(" union all ") : QString())
+               + QStringLiteral("select cast(:t%1 as varchar(20)) t from rdb$database").arg(i);
+        par.insert(QStringLiteral("t%1").arg(i), textos[i].isNull() ? QVariant() : QVariant(textos[i]));
+    }
+    for (const bool desc : {false, true}) {
+        SCOPED_TRACE(desc ? "descending" : "ascending");
+        QStringList doBanco;
+        for (const QVariantMap& l : db::le_linhas(DM->Database, QStringLiteral("select t from (") + sql + QStringLiteral(") order by t")
+                                                                 + (desc ? QStringLiteral(" desc") : QString()), par))
+            doBanco << (l.value(QStringLiteral("T")).isNull() ? QStringLiteral("<nulo>") : l.value(QStringLiteral("T")).toString().trimmed());
+        std::vector<QVariantList> linhas;
+        for (const QString& t : textos)
+            linhas.push_back({0, t.isNull() ? QVariant() : QVariant(t)});
+        ordena_como_banco(linhas, {{1, desc}});
+        QStringList nossas;
+        for (const QVariantList& l : linhas)
+            nossas << (l[1].isNull() ? QStringLiteral("<nulo>") : l[1].toString().trimmed());
+        EXPECT_EQ(nossas, doBanco);
+    }
+    EXPECT_EQ(compara_como_banco(QStringLiteral("a  "), QStringLiteral("a")), 0);
+    EXPECT_LT(compara_como_banco(QVariant(), QStringLiteral("")), 0);
+    EXPECT_LT(compara_como_banco(QStringLiteral("Á"), QStringLiteral("Z")), 0);
+    EXPECT_LT(compara_como_banco(QStringLiteral("b"), QStringLiteral("B")), 0);
+    EXPECT_LT(compara_como_banco(QDate(2026, 1, 2), QDate(2026, 1, 10)), 0);
 }

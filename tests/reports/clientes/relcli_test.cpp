@@ -455,7 +455,8 @@ protected:
                  {{QStringLiteral("id"), ++id}, {QStringLiteral("e"), v.empresa}, {QStringLiteral("n"), QStringLiteral("%1").arg(id, 6, 10, QLatin1Char('0'))},
                   {QStringLiteral("d"), hoje.addDays(-v.dias)}, {QStringLiteral("c"), QString::fromLatin1(v.cliente)}});
     }
-    db::Consulta venda(bool compraram, const std::function<void(FiltroClientesVenda&)>& muda) const
+    // The report's values of `coluna`: the statement's rows as clientes_venda leaves them.
+    QStringList venda(bool compraram, const std::function<void(FiltroClientesVenda&)>& muda, const QString& coluna) const
     {
         FiltroClientesVenda f;
         f.compraram = compraram;
@@ -464,7 +465,19 @@ protected:
         f.empresas = {1};
         f.ordem = 2;
         muda(f);
-        return relatorio_clientes_venda(f);
+        const db::Consulta c = relatorio_clientes_venda(f);
+        EXPECT_FALSE(QString(c.sql).remove(QStringLiteral("escape '\\'")).contains(u'\'')) << c.sql.toStdString();
+        db::Query q(DM->Database, c.sql);
+        for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
+            q.bind(it.key(), it.value());
+        q.open();
+        const QStringList colunas = q.columns();
+        std::vector<QVariantList> linhas = q.fetchAll();
+        clientes_venda(f, colunas, linhas);
+        QStringList r;
+        for (const QVariantList& l : linhas)
+            r << l.value(int(colunas.indexOf(coluna))).toString();
+        return r;
     }
     QString diasAtras(int d) const { return hoje.addDays(-d).toString(Qt::ISODate); }
     const QDate hoje = QDate::currentDate();
@@ -472,22 +485,36 @@ protected:
 
 TEST_F(RelCliVendTest, ClientsWhoBoughtOrDidNotBuyWithinTheDays)
 {
-    confere_consultas({
-        {"bought within 30 days: the latest sale of the window", venda(true, [](auto&) {}), "ULTIMAVENDA", {diasAtras(10)}},
-        {"...which client", venda(true, [](auto&) {}), "RAZAO", {"BETA MATERIAIS"}},
+    struct Valores
+    {
+        const char* nome;
+        QStringList valores, esperados;
+    };
+    const Valores casos[] = {
+        {"bought within 30 days: the latest sale of the window", venda(true, [](auto&) {}, "ULTIMAVENDA"), {diasAtras(10)}},
+        {"...which client", venda(true, [](auto&) {}, "RAZAO"), {"BETA MATERIAIS"}},
         {"a sale without a client row gives an empty row when no company is chosen",
-         venda(true, [](auto& f) { f.empresas.clear(); f.ordem = 0; }), "RAZAO", {"", "BETA MATERIAIS", "GAMA DA FILIAL"}},
-        {"the seller, over 60 days", venda(true, [](auto& f) { f.dias = 60; f.vendedor = 7; }), "RAZAO", {"CARLOS D'ÁVILA"}},
-        {"status and a quoted city", venda(true, [](auto& f) { f.dias = 60; f.status = QStringLiteral("Ativo"); f.cidade = QStringLiteral("d'oeste"); }),
-         "RAZAO", {"CARLOS D'ÁVILA"}},
-        {"did not buy: outside the window or never", venda(false, [](auto&) {}), "RAZAO",
+         venda(true, [](auto& f) { f.empresas.clear(); f.ordem = 0; }, "RAZAO"), {"", "BETA MATERIAIS", "GAMA DA FILIAL"}},
+        {"the seller, over 60 days", venda(true, [](auto& f) { f.dias = 60; f.vendedor = 7; }, "RAZAO"), {"CARLOS D'ÁVILA"}},
+        {"status and a quoted city",
+         venda(true, [](auto& f) { f.dias = 60; f.status = QStringLiteral("Ativo"); f.cidade = QStringLiteral("d'oeste"); }, "RAZAO"),
+         {"CARLOS D'ÁVILA"}},
+        {"did not buy: outside the window or never", venda(false, [](auto&) {}, "RAZAO"),
          {"ALFA 100% LTDA", "CARLOS D'ÁVILA", "DELTA BLOQUEADA"}},
-        {"...with their latest sale", venda(false, [](auto&) {}), "ULTIMAVENDA", {"", diasAtras(45), diasAtras(31)}},
-        {"...whatever the seller", venda(false, [](auto& f) { f.vendedor = 8; }), "COD", {"0002", "0003", "0004"}},
-        {"the latest sale is the client's own company's", venda(false, [](auto& f) { f.dias = 7; f.empresas = {1, 2}; f.ordem = 1; }),
-         "RAZAO", {"BETA MATERIAIS", "ALFA 100% LTDA", "CARLOS D'ÁVILA", "DELTA BLOQUEADA"}},
-        {"status and state", venda(false, [](auto& f) { f.status = QStringLiteral("Bloqueado"); f.uf = QStringLiteral("RJ"); }), "COD", {"0004"}},
-    });
+        {"...with their latest sale", venda(false, [](auto&) {}, "ULTIMAVENDA"), {"", diasAtras(45), diasAtras(31)}},
+        {"...whatever the seller", venda(false, [](auto& f) { f.vendedor = 8; }, "COD"), {"0002", "0003", "0004"}},
+        {"the latest sale is the client's own company's", venda(false, [](auto& f) { f.dias = 7; f.empresas = {1, 2}; f.ordem = 1; }, "RAZAO"),
+         {"BETA MATERIAIS", "ALFA 100% LTDA", "CARLOS D'ÁVILA", "DELTA BLOQUEADA"}},
+        {"...by company and name", venda(false, [](auto& f) { f.dias = 3; f.empresas = {1, 2}; f.ordem = 0; }, "EMPRESA"),
+         {"1", "1", "1", "1", "2"}},
+        {"status and state", venda(false, [](auto& f) { f.status = QStringLiteral("Bloqueado"); f.uf = QStringLiteral("RJ"); }, "COD"), {"0004"}},
+        {"a quoted city", venda(false, [](auto& f) { f.cidade = QStringLiteral("d'oeste"); }, "RAZAO"), {"CARLOS D'ÁVILA"}},
+        {"the last day of the window is within it", venda(false, [](auto& f) { f.dias = 31; }, "COD"), {"0002", "0003"}},
+    };
+    for (const Valores& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(c.valores, c.esperados);
+    }
     struct Caso { const char* titulo; int dias; const char* esperado; };
     for (const Caso c : {Caso{"ÚLTIMOS [x] DIAS", 30, "ÚLTIMOS 30 DIAS"}, Caso{"[X] E [x]", 7, "7 E 7"}, Caso{"SEM DIAS", 5, "SEM DIAS"}})
         EXPECT_EQ(titulo_dias(QString::fromUtf8(c.titulo), c.dias), QString::fromUtf8(c.esperado));

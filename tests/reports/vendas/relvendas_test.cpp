@@ -321,27 +321,49 @@ TEST_F(RelProdVendTest, ItemsAndProductsSoldOfTwoCompaniesSharingACode)
     }
 }
 
-// Summed outside the engine, the grouped list still takes the greatest description and account of
-// a product's items as the engine compares texts, counts an item once per product row of its code
-// (a code registered twice doubles it, in a group only the rows of that group count) and puts
-// empty descriptions first and empty quantities last.
+// Summed outside the engine, the grouped list gives what the engine's own grouping gives: the
+// greatest description and account as the database collates them, an item counted once per
+// product row of its code (a code registered twice doubles it; in a group only the rows of that
+// group count), empty sums of empty quantities, and empty values first or last as it orders them.
 TEST_F(RelProdVendTest, TheGroupedListSumsAsTheEngineWould)
 {
     exec(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, grupo) values (6, 1, '000005', 'PARAFUSO 2', 'FERRAGENS')"));
     exec(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, grupo) values (7, 1, '000005', 'PARAFUSO 3', 'OUTRO')"));
+    // by code point "Á" would come after "B"; the database's collation puts it with the "A"s
     exec(QStringLiteral("update ivendas set descricao = 'PARAFUSO ÁGIL' where idivenda = 1"));
-    exec(QStringLiteral("update ivendas set descricao = 'PARAFUSO Z  ' where idivenda = 2"));
+    exec(QStringLiteral("update ivendas set descricao = 'PARAFUSO BETA  ' where idivenda = 2"));
     exec(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao) values (8, 1, '000009', 'SEM NOME')"));
     exec(QStringLiteral("insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, valortotal) values "
                         "(9, 1, '000212', '000009', null, null, 1, 1)"));
-    const auto todos = [](FiltroProdVend& f) { f.empresas = {1}; };
-    // byte order of the text: "Á" (C3 81) comes after "Z"
-    EXPECT_EQ(agrupados([&](FiltroProdVend& f) { todos(f); f.ordem = 5; }, QStringLiteral("DESCRICAO")),
-              (QStringList{"", "PARAFUSO ÁGIL"}));
-    EXPECT_EQ(agrupados([&](FiltroProdVend& f) { todos(f); f.ordem = 6; }, QStringLiteral("QTDE")), (QStringList{"10.5", ""}));
-    EXPECT_EQ(agrupados([&](FiltroProdVend& f) { todos(f); f.ordem = 6; }, QStringLiteral("VALORTOTAL")), (QStringList{"315", "1"}));
-    EXPECT_EQ(agrupados([&](FiltroProdVend& f) { todos(f); f.grupo = QStringLiteral("FERRAGENS"); }, QStringLiteral("QTDE")),
-              (QStringList{"7"}));
+    exec(QStringLiteral("insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, valortotal) values "
+                        "(10, 1, '000212', '000006', 'porca', 1, 1, 1)"));
+    exec(QStringLiteral("insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, valortotal) values "
+                        "(11, 1, '000212', '000006', 'PORCA', 1, 1, 1)"));
+    const auto um = [](FiltroProdVend& f) { f.empresas = {1}; };
+    EXPECT_EQ(agrupados([&](FiltroProdVend& f) { um(f); f.ordem = 5; }, QStringLiteral("DESCRICAO")),
+              (QStringList{"", "PARAFUSO BETA  ", "PORCA"}));
+    EXPECT_EQ(agrupados([&](FiltroProdVend& f) { um(f); f.ordem = 6; }, QStringLiteral("QTDE")), (QStringList{"10.5", "2", ""}));
+    EXPECT_EQ(agrupados([&](FiltroProdVend& f) { um(f); f.ordem = 6; }, QStringLiteral("VALORTOTAL")), (QStringList{"315", "2", "1"}));
+    EXPECT_EQ(agrupados([&](FiltroProdVend& f) { um(f); f.grupo = QStringLiteral("FERRAGENS"); f.ordem = 4; }, QStringLiteral("QTDE")),
+              (QStringList{"7", "2"}));
+    // the engine's own grouping of the same items, row for row
+    const QString engine = QStringLiteral(
+        "select v.nprod, max(v.descricao) descricao, sum(v.qtde) * (select count(*) from produtos p where p.nprod = v.nprod"
+        " and p.empresa = v.empresa) qtde, max(x.planoconta) planoconta from ivendas v join vendas x on x.nvenda = v.nvenda"
+        " and x.empresa = v.empresa where v.empresa = 1 and x.status = 'Faturado' and x.datavenda between '2026-03-01' and '2026-03-31'"
+        " and exists (select 1 from produtos p where p.nprod = v.nprod and p.empresa = v.empresa) group by v.nprod, v.empresa order by 1");
+    QStringList doBanco;
+    for (const QVariantMap& l : db::le_linhas(DM->Database, engine, {}))
+        doBanco << l.value(QStringLiteral("NPROD")).toString() + u'|' + l.value(QStringLiteral("DESCRICAO")).toString() + u'|'
+                       + l.value(QStringLiteral("QTDE")).toString() + u'|' + l.value(QStringLiteral("PLANOCONTA")).toString();
+    const QStringList colunas[] = {agrupados([&](FiltroProdVend& f) { um(f); f.ordem = 4; }, QStringLiteral("NPROD")),
+                                   agrupados([&](FiltroProdVend& f) { um(f); f.ordem = 4; }, QStringLiteral("DESCRICAO")),
+                                   agrupados([&](FiltroProdVend& f) { um(f); f.ordem = 4; }, QStringLiteral("QTDE")),
+                                   agrupados([&](FiltroProdVend& f) { um(f); f.ordem = 4; }, QStringLiteral("PLANOCONTA"))};
+    QStringList nossas;
+    for (qsizetype i = 0; i < colunas[0].size(); ++i)
+        nossas << colunas[0][i] + u'|' + colunas[1][i] + u'|' + colunas[2][i] + u'|' + colunas[3][i];
+    EXPECT_EQ(nossas, doBanco);
 }
 
 TEST_F(RelProdVendTest, QuantityTotalsInWholeUnitsAndTheFilterLines)
