@@ -2,7 +2,9 @@
 // movements of five lines over four years, one in ten of a second company): a month of
 // movements, the products without movement in a month, the stock card of a product with 10,000
 // counted lines, the retroactive inventory register, and the whole current stock laid out into
-// pages. Each reads every row the report prints, as its "Gerar" does.
+// pages. Each reads every row the report prints, as its "Gerar" does, for two seconds at least:
+// the figure is that of a report asked again; a process's first run also fills the engine's
+// empty cache.
 #include "apps/common/NovoBanco.h"
 #include "bench/comum_bench.h"
 #include "platform/db/Query.h"
@@ -129,7 +131,7 @@ static void BM_MovimentacaoDeUmMes(benchmark::State& state)
     f.ordem = 5;
     roda(state, relatorio_mov_estoque(f), nada);
 }
-BENCHMARK(BM_MovimentacaoDeUmMes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MovimentacaoDeUmMes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 static void BM_SemMovimentacaoNoMes(benchmark::State& state)
 {
@@ -150,7 +152,7 @@ static void BM_SemMovimentacaoNoMes(benchmark::State& state)
     });
     state.counters["impressas"] = double(impressas);
 }
-BENCHMARK(BM_SemMovimentacaoNoMes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SemMovimentacaoNoMes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 static void BM_KardexDe10000Linhas(benchmark::State& state)
 {
@@ -162,7 +164,7 @@ static void BM_KardexDe10000Linhas(benchmark::State& state)
         benchmark::DoNotOptimize(linhas.size());
     });
 }
-BENCHMARK(BM_KardexDe10000Linhas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KardexDe10000Linhas)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 static void BM_InventarioRetroativo(benchmark::State& state)
 {
@@ -170,9 +172,12 @@ static void BM_InventarioRetroativo(benchmark::State& state)
     f.empresas = {1};
     f.retroativa = true;
     f.data = QDate(2025, 6, 30);
-    roda(state, relatorio_inventario(f), nada);
+    roda(state, relatorio_inventario(f), [](const QStringList& colunas, std::vector<QVariantList> linhas) {
+        ordena_inventario(colunas, linhas);
+        benchmark::DoNotOptimize(linhas.size());
+    });
 }
-BENCHMARK(BM_InventarioRetroativo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InventarioRetroativo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The whole catalogue in model 1, laid out into pages with its totals.
 static void BM_EstoqueAtualPaginado(benchmark::State& state)

@@ -84,6 +84,16 @@ db::Consulta TGeraRelInventForm::consulta() const
     return relatorio_inventario(f);
 }
 
+report::Document TGeraRelInventForm::monta(TRelBaseForm& rel, db::Query& q) const
+{
+    if (!q.isOpen())
+        q.open();
+    const QStringList colunas = q.columns();
+    std::vector<QVariantList> linhas = q.fetchAll();
+    ordena_inventario(colunas, linhas);
+    return rel.gera(colunas, std::move(linhas));
+}
+
 std::unique_ptr<TRelBaseForm> TGeraRelInventForm::relatorio() const
 {
     return std::make_unique<TRelInvetarioForm>(TRelInvetarioForm::Opcoes{

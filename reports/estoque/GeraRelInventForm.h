@@ -17,6 +17,7 @@ public:
 
 protected:
     db::Consulta consulta() const override;
+    report::Document monta(TRelBaseForm& rel, db::Query& q) const override;
     std::unique_ptr<TRelBaseForm> relatorio() const override;
 
 private:

@@ -316,9 +316,8 @@ db::Consulta relatorio_compras(const FiltroCompras& f)
 
 db::Consulta relatorio_inventario(const FiltroInventario& f)
 {
-    // straight from the products, so that the engine walks the description index in order instead
-    // of sorting every product's wide record
-    static const char* const ordem[] = {" order by p.descricao"};
+    // in no order: walking the description index, the engine fetched the products in a random
+    // order (and sorting them, it carried their wide records); ordena_inventario orders them
     // the days the product's own company moved it up to the date (movement numbers repeat across
     // companies), kept per day by the movements' writes
     const QString quantidade =
@@ -336,5 +335,10 @@ db::Consulta relatorio_inventario(const FiltroInventario& f)
         c.condicao(QStringLiteral("p.datacad <= :data"), QStringLiteral("data"), f.data);
     if (f.retroativa)
         c.liga(QStringLiteral("ate"), f.data.isValid() ? f.data : QDate::currentDate());
-    return c.ordenado(ordem, 0);
+    return c.consulta();
+}
+
+void ordena_inventario(const QStringList& colunas, std::vector<QVariantList>& linhas)
+{
+    ordena_como_banco(linhas, {{int(colunas.indexOf(QStringLiteral("DESCRICAO")))}});
 }

@@ -127,4 +127,6 @@ struct FiltroInventario : FiltroRelatorio
     bool somenteComNcm = false;
     QString grupo; // compared with like, as chosen
 };
+// The statement reads them in no order; ordena_inventario puts them in description order.
 db::Consulta relatorio_inventario(const FiltroInventario& f);
+void ordena_inventario(const QStringList& colunas, std::vector<QVariantList>& linhas);

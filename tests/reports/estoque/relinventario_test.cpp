@@ -46,9 +46,18 @@ protected:
 
     static QStringList quantidades(const FiltroInventario& f)
     {
+        const db::Consulta c = relatorio_inventario(f);
+        db::Query q(DM->Database, c.sql);
+        for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
+            q.bind(it.key(), it.value());
+        q.open();
+        const QStringList colunas = q.columns();
+        std::vector<QVariantList> linhas = q.fetchAll();
+        ordena_inventario(colunas, linhas);
         QStringList r;
-        for (const QVariantMap& l : db::le_linhas(DM->Database, relatorio_inventario(f).sql, relatorio_inventario(f).parametros))
-            r << l.value(QStringLiteral("NPROD")).toString() + u'=' + l.value(QStringLiteral("QTDEDISP")).toString();
+        for (const QVariantList& l : linhas)
+            r << l.value(int(colunas.indexOf(QStringLiteral("NPROD")))).toString() + u'='
+                     + l.value(int(colunas.indexOf(QStringLiteral("QTDEDISP")))).toString();
         return r;
     }
 };
