@@ -48,7 +48,8 @@ QString assinatura(const QStringList& tabelas, const QByteArray& enchimento)
     return QString::fromLatin1(h.result().toHex().left(12));
 }
 
-// The start-up upkeep on a kept file: what it lacks is created (and filled) once. The program
+// The start-up upkeep on a kept file: what it lacks is created (and filled) once, and its indexes
+// measured as the program's start measures them. The program
 // registers its scripts before its upkeep; a run that fills nothing must do so too, or the upkeep
 // finds no steps.
 QString atualizado(const QString& arquivo)
@@ -60,6 +61,7 @@ QString atualizado(const QString& arquivo)
     d.connect(cp);
     if (const int n = garante_estrutura(d))
         std::fprintf(stderr, "%s: %d upkeep steps\n", qPrintable(arquivo), n);
+    mede_indices(d);
     d.transaction().commit();
     d.disconnect();
     return arquivo;
@@ -109,7 +111,7 @@ QString banco_mantido(const QString& nome, int n, const QStringList& tabelas, co
     escrita_forcada(parcial, true);
     QFile::rename(parcial, arquivo);
     std::fprintf(stderr, "... %.1f s\n", double(t.elapsed()) / 1000.0);
-    return arquivo;
+    return atualizado(arquivo);
 }
 
 std::unique_ptr<ProgramaAberto> abre_programa(const QString& arquivo, const QString& cache_paginas)

@@ -77,13 +77,6 @@ struct Sessao
         cp.path = banco();
         cp.cachePages = 16384; // the program's desktop default
         d.connect(cp);
-        // the indexes' selectivity as a maintained database has it (made on the empty tables, the
-        // company's indexes would look unique to the optimizer)
-        d.executeImmediate(QStringLiteral(
-            "execute block as declare n varchar(63); begin"
-            " for select trim(rdb$index_name) from rdb$indices where rdb$relation_name in ('VENDAS', 'IVENDAS', 'CLIENTES', 'PRODUTOS')"
-            "  into :n do execute statement 'set statistics index ' || n; end"));
-        d.transaction().commit();
     }
 };
 

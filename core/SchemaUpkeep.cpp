@@ -3,12 +3,14 @@
 #include "core/SplashForm.h"
 #include "core/esquema.h"
 #include "platform/db/Catalog.h"
+#include "platform/db/Consulta.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
@@ -271,6 +273,38 @@ int garante_estrutura(db::Database& db, db::Catalog& cat)
     return criados;
 }
 
+int mede_indices(db::Database& db)
+{
+    // below one key in ten the measure stays: the index already looks selective, and re-reading
+    // the wide ones at every start would cost more than it could mend
+    const std::vector<QVariantMap> indices = db::le_linhas(
+        db, QStringLiteral("select trim(i.rdb$index_name) nome, trim(i.rdb$relation_name) tabela from rdb$indices i"
+                           " join rdb$relations r on r.rdb$relation_name = i.rdb$relation_name"
+                           " where coalesce(i.rdb$system_flag, 0) = 0 and coalesce(i.rdb$index_inactive, 0) = 0"
+                           " and coalesce(r.rdb$relation_type, 0) = 0 and r.rdb$view_blr is null"
+                           " and (coalesce(i.rdb$statistics, 0) = 0 or i.rdb$statistics >= 0.1)"
+                           " order by 2, 1"),
+        {});
+    const auto nome_sql = [](QString n) { return u'"' + n.replace(u'"', QStringLiteral("\"\"")) + u'"'; };
+    QHash<QString, bool> comLinhas;
+    int medidos = 0;
+    for (const QVariantMap& i : indices) {
+        const QString tabela = i.value(QStringLiteral("TABELA")).toString();
+        auto t = comLinhas.find(tabela);
+        if (t == comLinhas.end())
+            t = comLinhas.insert(tabela, !db::le_linhas(db, QStringLiteral("select first 1 1 from ") + nome_sql(tabela), {}).empty());
+        if (!*t)
+            continue;
+        try {
+            db.executeImmediate(QStringLiteral("set statistics index ") + nome_sql(i.value(QStringLiteral("NOME")).toString()));
+            ++medidos;
+        } catch (const db::Error&) {
+        }
+    }
+    db.transaction().commitRetaining();
+    return medidos;
+}
+
 int& duracao_splash_ms()
 {
     static int ms = 3000;
@@ -296,5 +330,10 @@ void atualiza_estrutura(db::Database& db, bool semChecagem)
         garante_estrutura(db);
     } catch (const db::Error& e) {
         ui::erro(e.message());
+    }
+    // a start that cannot measure them goes on as before
+    try {
+        mede_indices(db);
+    } catch (const db::Error&) {
     }
 }

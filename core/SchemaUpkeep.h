@@ -37,7 +37,14 @@ int garante_estrutura(db::Database& db);
 // The same on a catalogue the caller has read and keeps.
 int garante_estrutura(db::Database& db, db::Catalog& catalogo);
 
-// The start-up upkeep: shows the splash and runs the steps. With "-sc" it does neither. A failure
+// Measures again the selectivity of the database's own indexes that look unmeasured (0: made on an
+// empty table) or measured over a few keys, when their table has rows; each on its own, a failure
+// (another terminal measuring, missing rights) leaving that index as it was. The engine takes an
+// unmeasured index for a unique one: it then read a whole company's index beside a code's at every
+// lookup. Returns how many were measured.
+int mede_indices(db::Database& db);
+
+// The start-up upkeep: shows the splash, runs the steps and measures the indexes. With "-sc" it does neither. A failure
 // is shown in a box and the start-up goes on with the schema as far as it got.
 void atualiza_estrutura(db::Database& db, bool semChecagem);
 

@@ -200,3 +200,42 @@ TEST_F(StartupTest, PageCacheComesFromConfigIniWithADesktopDefault)
     ASSERT_TRUE(inicia_programa(p, {QStringLiteral("-sc")}));
     EXPECT_EQ(db::scalar(p.dm->Database, QStringLiteral("select mon$page_buffers from mon$database")).toInt(), 3000);
 }
+
+// A new database's indexes are made on empty tables, and the engine takes such an unmeasured index
+// for a unique one: a product looked up by code and company read the company's whole index beside
+// the code's. The start measures them once their table has rows; an empty table's stay unmeasured.
+TEST_F(StartupTest, TheStartMeasuresIndexesMadeOnEmptyTables)
+{
+    db.executeImmediate(QStringLiteral(
+        "execute block as declare i integer = 1; begin while (i <= 3000) do begin"
+        " insert into produtos (idproduto, empresa, nprod, descricao) values (:i, 1 + mod(:i, 2), lpad(:i, 6, '0'), 'P');"
+        " i = i + 1; end end"));
+    db.transaction().commit();
+    const auto medida = [this](const char* indice) {
+        return db::le_linhas(db, QStringLiteral("select rdb$statistics s from rdb$indices where rdb$index_name = :n"),
+                             {{QStringLiteral("n"), QString::fromLatin1(indice)}})
+            .front()
+            .value(QStringLiteral("S"))
+            .toDouble();
+    };
+    const QString busca = QStringLiteral("select descricao from produtos p where p.nprod = :c and p.empresa = :e");
+    ASSERT_EQ(medida("PRODUTOS_IDX_NPROD"), 0.0);
+    EXPECT_TRUE(db::Query(db, busca).plan().contains(QStringLiteral("PRODUTOS_IDX_EMPRESA")));
+    db.transaction().commit();
+
+    configura(path);
+    UiScript ui;
+    {
+        Programa p;
+        ASSERT_TRUE(inicia_programa(p, {}));
+        EXPECT_TRUE(ui.messages().isEmpty());
+    }
+    db.disconnect();
+    db.connect(params());
+    EXPECT_NEAR(medida("PRODUTOS_IDX_NPROD"), 1.0 / 3000, 1e-6);
+    EXPECT_NEAR(medida("PRODUTOS_IDX_EMPRESA"), 0.5, 1e-6);
+    EXPECT_EQ(medida("VENDAS_IDX_EMPRESA_DATA"), 0.0); // no orders yet
+    const QString plano = db::Query(db, busca).plan();
+    EXPECT_TRUE(plano.contains(QStringLiteral("PRODUTOS_IDX_NPROD"))) << plano.toStdString();
+    EXPECT_FALSE(plano.contains(QStringLiteral("PRODUTOS_IDX_EMPRESA"))) << plano.toStdString();
+}
