@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QThread>
 
+#include <optional>
+
 namespace {
 
 std::vector<PassoEstrutura> le_passos_estrutura()
@@ -315,25 +317,30 @@ void atualiza_estrutura(db::Database& db, bool semChecagem)
 {
     if (semChecagem)
         return;
+    QElapsedTimer t;
+    t.start();
+    std::optional<TSplashForm> splash;
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        TSplashForm splash;
-        splash.show();
-        QElapsedTimer t;
-        t.start();
+        splash.emplace();
+        splash->show();
+        QCoreApplication::processEvents();
+    }
+    // measured while the splash is up, so the start takes no longer for it; a start that cannot
+    // measure them goes on as before
+    try {
+        mede_indices(db);
+    } catch (const db::Error&) {
+    }
+    if (splash) {
         while (t.elapsed() < duracao_splash_ms()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             QThread::msleep(10);
         }
-        splash.hide();
+        splash->hide();
     }
     try {
         garante_estrutura(db);
     } catch (const db::Error& e) {
         ui::erro(e.message());
-    }
-    // a start that cannot measure them goes on as before
-    try {
-        mede_indices(db);
-    } catch (const db::Error&) {
     }
 }
