@@ -64,6 +64,25 @@ inline QStringList valores_relatorio(const db::Consulta& c, const QString& colun
     return valores;
 }
 
+// The values of `coluna` in a report's rows as its "Gerar" lays them out: the statement's rows
+// (its text checked as above) after `depois`, the rules' step that orders or sums them.
+inline QStringList valores_apos(const db::Consulta& c, const QString& coluna,
+                                const std::function<void(QStringList& colunas, std::vector<QVariantList>& linhas)>& depois)
+{
+    EXPECT_FALSE(QString(c.sql).remove(QStringLiteral("escape '\\'")).contains(u'\'')) << c.sql.toStdString();
+    db::Query q(DM->Database, c.sql);
+    for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
+        q.bind(it.key(), it.value());
+    q.open();
+    QStringList colunas = q.columns();
+    std::vector<QVariantList> linhas = q.fetchAll();
+    depois(colunas, linhas);
+    QStringList valores;
+    for (const QVariantList& l : linhas)
+        valores << l.value(int(colunas.indexOf(coluna))).toString();
+    return valores;
+}
+
 // A table of report statements, each with the values of `coluna` in the rows it finds, in order.
 struct CasoConsulta
 {

@@ -465,19 +465,8 @@ protected:
         f.empresas = {1};
         f.ordem = 2;
         muda(f);
-        const db::Consulta c = relatorio_clientes_venda(f);
-        EXPECT_FALSE(QString(c.sql).remove(QStringLiteral("escape '\\'")).contains(u'\'')) << c.sql.toStdString();
-        db::Query q(DM->Database, c.sql);
-        for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
-            q.bind(it.key(), it.value());
-        q.open();
-        const QStringList colunas = q.columns();
-        std::vector<QVariantList> linhas = q.fetchAll();
-        clientes_venda(f, colunas, linhas);
-        QStringList r;
-        for (const QVariantList& l : linhas)
-            r << l.value(int(colunas.indexOf(coluna))).toString();
-        return r;
+        return valores_apos(relatorio_clientes_venda(f), coluna,
+                            [&](QStringList& c, std::vector<QVariantList>& l) { clientes_venda(f, c, l); });
     }
     QString diasAtras(int d) const { return hoje.addDays(-d).toString(Qt::ISODate); }
     const QDate hoje = QDate::currentDate();

@@ -420,19 +420,8 @@ TEST_F(KardexTest, RunningBalanceCoversTheWholeHistoryOfEachCompany)
     const auto saldos = [](const std::function<void(F&)>& preenche) {
         F f;
         preenche(f);
-        const db::Consulta c = relatorio_kardex(f);
-        EXPECT_FALSE(c.sql.contains(u'\'')) << c.sql.toStdString();
-        db::Query q(DM->Database, c.sql);
-        for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
-            q.bind(it.key(), it.value());
-        q.open();
-        QStringList colunas = q.columns();
-        std::vector<QVariantList> linhas = q.fetchAll();
-        saldo_kardex(f, colunas, linhas);
-        QStringList valores;
-        for (const QVariantList& l : linhas)
-            valores << l.value(colunas.indexOf(QStringLiteral("SALDOQTDE"))).toString();
-        return valores;
+        return valores_apos(relatorio_kardex(f), QStringLiteral("SALDOQTDE"),
+                            [&](QStringList& c, std::vector<QVariantList>& l) { saldo_kardex(f, c, l); });
     };
     const struct
     {

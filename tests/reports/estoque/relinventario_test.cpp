@@ -46,18 +46,12 @@ protected:
 
     static QStringList quantidades(const FiltroInventario& f)
     {
-        const db::Consulta c = relatorio_inventario(f);
-        db::Query q(DM->Database, c.sql);
-        for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
-            q.bind(it.key(), it.value());
-        q.open();
-        const QStringList colunas = q.columns();
-        std::vector<QVariantList> linhas = q.fetchAll();
-        ordena_inventario(colunas, linhas);
+        const auto ordena = [](QStringList& c, std::vector<QVariantList>& l) { ordena_inventario(c, l); };
         QStringList r;
-        for (const QVariantList& l : linhas)
-            r << l.value(int(colunas.indexOf(QStringLiteral("NPROD")))).toString() + u'='
-                     + l.value(int(colunas.indexOf(QStringLiteral("QTDEDISP")))).toString();
+        const QStringList produtos = valores_apos(relatorio_inventario(f), QStringLiteral("NPROD"), ordena),
+                          quantidades = valores_apos(relatorio_inventario(f), QStringLiteral("QTDEDISP"), ordena);
+        for (qsizetype i = 0; i < produtos.size(); ++i)
+            r << produtos[i] + u'=' + quantidades[i];
         return r;
     }
 };

@@ -266,19 +266,8 @@ protected:
     static QStringList agrupados(const std::function<void(FiltroProdVend&)>& muda, const QString& coluna)
     {
         const FiltroProdVend f = marco(muda);
-        const db::Consulta c = relatorio_produtos_agrupados(f);
-        EXPECT_FALSE(QString(c.sql).remove(QStringLiteral("escape '\\'")).contains(u'\'')) << c.sql.toStdString();
-        db::Query q(DM->Database, c.sql);
-        for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
-            q.bind(it.key(), it.value());
-        q.open();
-        QStringList colunas = q.columns();
-        std::vector<QVariantList> linhas = q.fetchAll();
-        agrupa_produtos(DM->Database, f, colunas, linhas);
-        QStringList r;
-        for (const QVariantList& l : linhas)
-            r << l.value(int(colunas.indexOf(coluna))).toString();
-        return r;
+        return valores_apos(relatorio_produtos_agrupados(f), coluna,
+                            [&](QStringList& c, std::vector<QVariantList>& l) { agrupa_produtos(DM->Database, f, c, l); });
     }
 };
 
