@@ -41,7 +41,8 @@ int garante_estrutura(db::Database& db, db::Catalog& catalogo);
 // empty table) or measured over a few keys, when their table has rows; each on its own, a failure
 // (another terminal measuring, missing rights) leaving that index as it was. The engine takes an
 // unmeasured index for a unique one: it then read a whole company's index beside a code's at every
-// lookup. Returns how many were measured.
+// lookup. Part of the start-up upkeep, it commits (keeping the transaction) as the steps do.
+// Returns how many were measured.
 int mede_indices(db::Database& db);
 
 // The start-up upkeep: shows the splash, runs the steps and measures the indexes. With "-sc" it does neither. A failure
