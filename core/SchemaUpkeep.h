@@ -45,8 +45,9 @@ int garante_estrutura(db::Database& db, db::Catalog& catalogo);
 // Returns how many were measured.
 int mede_indices(db::Database& db);
 
-// The start-up upkeep: shows the splash, runs the steps and measures the indexes. With "-sc" it does neither. A failure
-// is shown in a box and the start-up goes on with the schema as far as it got.
+// The start-up upkeep: shows the splash, measures the indexes and runs the steps. With "-sc" it
+// does none of it. A failure of the steps is shown in a box and the start-up goes on with the
+// schema as far as it got.
 void atualiza_estrutura(db::Database& db, bool semChecagem);
 
 // How long the splash stays up (3 s; tests shorten it).

@@ -119,14 +119,6 @@ const QCollator& colacao()
     return c;
 }
 
-QString sem_brancos_finais(const QString& t)
-{
-    qsizetype n = t.size();
-    while (n > 0 && t.at(n - 1) == u' ')
-        --n;
-    return t.left(n);
-}
-
 // A value as the engine orders it: empty, a text's collation key without its trailing blanks, or a number.
 using ChaveOrdem = std::variant<std::monostate, QCollatorSortKey, double>;
 
@@ -161,6 +153,14 @@ int compara_chaves(const ChaveOrdem& a, const ChaveOrdem& b)
     return 0;
 }
 } // namespace
+
+QString sem_brancos_finais(const QString& t)
+{
+    qsizetype n = t.size();
+    while (n > 0 && t.at(n - 1) == u' ')
+        --n;
+    return t.left(n);
+}
 
 int compara_como_banco(const QVariant& a, const QVariant& b)
 {

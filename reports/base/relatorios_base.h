@@ -72,6 +72,8 @@ private:
     db::Consulta c_;
 };
 
+// A text without its trailing blanks, which the engine's comparisons leave aside.
+QString sem_brancos_finais(const QString& t);
 // Rows a report orders or sums itself, compared as the engine compares them: texts by the
 // database's Unicode collation, trailing blanks aside; numbers and dates by value; an empty value
 // first. <0, 0 or >0.

@@ -143,27 +143,15 @@ db::Consulta movidos_sem_mov_estoque(const FiltroSemMovEstoque& f)
     return c.consulta();
 }
 
-namespace {
-
-// codes compare without trailing blanks, as the engine compares them
-QString semBrancosAoFim(QString codigo)
-{
-    while (codigo.endsWith(u' '))
-        codigo.chop(1);
-    return codigo;
-}
-
-} // namespace
-
 void sem_movimento(const QStringList& colunas, std::vector<QVariantList>& linhas, const std::vector<QVariantList>& movidos)
 {
     QSet<QString> codigos;
     codigos.reserve(qsizetype(movidos.size()));
     for (const QVariantList& m : movidos)
-        codigos.insert(semBrancosAoFim(m.value(0).toString()));
+        codigos.insert(sem_brancos_finais(m.value(0).toString()));
     const qsizetype produto = colunas.indexOf(QStringLiteral("NPROD"));
     std::erase_if(linhas, [&](const QVariantList& l) {
-        return !l[produto].isNull() && codigos.contains(semBrancosAoFim(l[produto].toString()));
+        return !l[produto].isNull() && codigos.contains(sem_brancos_finais(l[produto].toString()));
     });
 }
 
@@ -213,7 +201,7 @@ void saldo_kardex(const FiltroKardex& f, QStringList& colunas, std::vector<QVari
         size_t fim = i + 1;
         while (fim < linhas.size() && linhas[fim][id] == linhas[i][id])
             ++fim;
-        QVariant& saldo = saldos[{semBrancosAoFim(linhas[i][produto].toString()), linhas[i][empresa].toLongLong()}];
+        QVariant& saldo = saldos[{sem_brancos_finais(linhas[i][produto].toString()), linhas[i][empresa].toLongLong()}];
         for (size_t j = i; j < fim; ++j)
             if (!linhas[j][qtde].isNull())
                 saldo = (saldo.isNull() ? 0.0 : saldo.toDouble()) + linhas[j][qtde].toDouble();

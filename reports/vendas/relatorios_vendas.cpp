@@ -157,15 +157,6 @@ db::Consulta relatorio_produtos_agrupados(const FiltroProdVend& f)
 }
 
 namespace {
-// a code as the engine matches it: trailing blanks aside
-QString sem_brancos_finais(QString t)
-{
-    qsizetype n = t.size();
-    while (n > 0 && t.at(n - 1) == u' ')
-        --n;
-    t.truncate(n);
-    return t;
-}
 // the greater text, nulls aside, as max() takes it
 void maior_texto(QVariant& atual, const QVariant& novo)
 {
