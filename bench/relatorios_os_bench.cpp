@@ -3,6 +3,7 @@
 // as in a shop's file), each with one part line and one invoicing, and a user's saved statement
 // over 1,000,000 receivables: a month of the listing with its latest invoicing date, the count per technician,
 // a month of parts, the first rows of the saved statement and the spreadsheet of 100,000 rows.
+#include "apps/common/NovoBanco.h"
 #include "bench/comum_bench.h"
 #include "core/SchemaUpkeep.h"
 #include "platform/db/Query.h"
@@ -63,6 +64,7 @@ db::Database& banco()
         cp.path = p;
         cp.cachePages = 16384; // the program's desktop default
         d.connect(cp);
+        registra_scripts_do_banco(); // the kept file gets the start-up upkeep's steps as a shop's does
         garante_estrutura(d);
         return true;
     }();

@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -240,7 +241,10 @@ bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, 
 
 const std::vector<PassoEstrutura>& passos_estrutura()
 {
-    // read once: the files do not change while the program runs
+    // read once: the files do not change while the program runs. Read before the program has
+    // named its files, the list would stay empty and every start would find nothing to do.
+    if (scripts_banco().empty())
+        throw std::logic_error("os scripts do banco não foram registrados");
     static const std::vector<PassoEstrutura> passos = le_passos_estrutura();
     return passos;
 }

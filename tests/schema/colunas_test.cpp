@@ -1,6 +1,7 @@
 // docs/colunas.txt lists every table's columns as a new database has them, so a developer reads
 // one file instead of the base DDL, the upkeep files and the versions together.
 
+#include "apps/common/NovoBanco.h"
 #include "core/SchemaUpkeep.h"
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
@@ -105,6 +106,7 @@ TEST_F(Colunas, TheListingOfEveryTablesColumnsMatchesANewDatabase)
 // column it covers would stop the upkeep: whatever file a developer puts them in, the order holds.
 TEST_F(Colunas, UpkeepStepsComeAfterTheTablesAndColumnsTheyNeed)
 {
+    registra_scripts_do_banco();
     const auto& passos = passos_estrutura();
     QHash<QString, int> tabelas, colunas;
     for (int i = 0; i < int(passos.size()); ++i) {

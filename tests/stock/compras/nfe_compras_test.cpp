@@ -1,3 +1,4 @@
+#include "apps/common/NovoBanco.h"
 #include "stock/compras/nfe_compras.h"
 
 #include "core/SchemaUpkeep.h"
@@ -250,6 +251,7 @@ TEST_F(NfeCompraTest, OlderDatabasesKeepTheFiscalEntrysMoneyToTheCent)
     exec("insert into notafiscalent (idnotafiscalent, empresa, ncompra, basest, pis, icms) values (1, 1, '000001', 1234, 40, 1234.56)");
     db.transaction().commitRetaining();
 
+    registra_scripts_do_banco(); // the upkeep's steps, as the program's start-up has them
     garante_estrutura(db);
     const auto tipo = [&](const char* col) {
         return um(TN("select f.rdb$field_type * 100 + f.rdb$field_scale from rdb$relation_fields r join rdb$fields f"
