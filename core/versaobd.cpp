@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <stdexcept>
 
 bool banco_desatualizado(db::Database& base)
 {
@@ -133,6 +134,9 @@ int versao_numero(const QString& texto)
 
 const std::vector<PassoVersao>& passos_esquema()
 {
+    // as the upkeep's steps: read before the files are named, it would stay empty
+    if (scripts_banco().empty())
+        throw std::logic_error("os scripts do banco não foram registrados");
     static const std::vector<PassoVersao> passos = le_passos_versao();
     return passos;
 }
