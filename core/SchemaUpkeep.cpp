@@ -16,7 +16,6 @@
 #include <QThread>
 
 #include <optional>
-#include <stdexcept>
 
 namespace {
 
@@ -50,7 +49,7 @@ std::vector<PassoEstrutura> le_passos_estrutura()
     static const QRegularExpression acerto(QStringLiteral("^UPDATE\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression correcao(QStringLiteral("^EXECUTE\\s+BLOCK\\b"), QRegularExpression::CaseInsensitiveOption);
     std::vector<PassoEstrutura> passos;
-    for (const db::EmbeddedFile& f : scripts_banco()) {
+    for (const db::EmbeddedFile& f : scripts_banco_registrados()) {
         if (tipo_script(f) != TipoScript::Garante)
             continue;
         for (const QString& sql : db::splitScript(texto_script(f))) {
@@ -241,10 +240,7 @@ bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, 
 
 const std::vector<PassoEstrutura>& passos_estrutura()
 {
-    // read once: the files do not change while the program runs. Read before the program has
-    // named its files, the list would stay empty and every start would find nothing to do.
-    if (scripts_banco().empty())
-        throw std::logic_error("os scripts do banco não foram registrados");
+    // read once: the files do not change while the program runs
     static const std::vector<PassoEstrutura> passos = le_passos_estrutura();
     return passos;
 }

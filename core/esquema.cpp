@@ -1,6 +1,7 @@
 #include "core/esquema.h"
 
 #include <QRegularExpression>
+#include <stdexcept>
 
 namespace {
 std::vector<db::EmbeddedFile>& scripts()
@@ -22,6 +23,13 @@ void define_scripts_banco(std::vector<db::EmbeddedFile> s)
 
 const std::vector<db::EmbeddedFile>& scripts_banco()
 {
+    return scripts();
+}
+
+const std::vector<db::EmbeddedFile>& scripts_banco_registrados()
+{
+    if (scripts().empty())
+        throw std::logic_error("os scripts do banco não foram registrados");
     return scripts();
 }
 

@@ -14,6 +14,9 @@
 //   vNNNNN_*.sql   the schema statements of database version NNNNN
 void define_scripts_banco(std::vector<db::EmbeddedFile> scripts);
 const std::vector<db::EmbeddedFile>& scripts_banco();
+// The files, for a reader that keeps what it reads: before the program names them, a program
+// fault (an empty list kept would leave every start with nothing to do).
+const std::vector<db::EmbeddedFile>& scripts_banco_registrados();
 
 enum class TipoScript { Base, Garante, Carga, Versao };
 TipoScript tipo_script(const db::EmbeddedFile& f);

@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
-#include <stdexcept>
 
 bool banco_desatualizado(db::Database& base)
 {
@@ -56,7 +55,7 @@ std::vector<PassoVersao> le_passos_versao()
     struct Item { int versao; size_t ordem; QString sql; };
     std::vector<Item> itens;
     QHash<QString, QString> visoes;
-    for (const db::EmbeddedFile& f : scripts_banco()) {
+    for (const db::EmbeddedFile& f : scripts_banco_registrados()) {
         const int v = versao_script(f);
         if (!v)
             continue;
@@ -134,9 +133,6 @@ int versao_numero(const QString& texto)
 
 const std::vector<PassoVersao>& passos_esquema()
 {
-    // as the upkeep's steps: read before the files are named, it would stay empty
-    if (scripts_banco().empty())
-        throw std::logic_error("os scripts do banco não foram registrados");
     static const std::vector<PassoVersao> passos = le_passos_versao();
     return passos;
 }
