@@ -385,7 +385,8 @@ QToolButton* TPrincipalForm::novoBotao(QFrame* barra, const QString& nome, const
     b->setMinimumWidth(66);
     // one height for every button, two lines of caption included, so that the bars line up
     b->setFixedHeight(kAlturaBotao);
-    b->setFocusPolicy(Qt::NoFocus);
+    // reached by Tab in the order of its bar; Enter presses it
+    b->setFocusPolicy(Qt::TabFocus);
     static_cast<QHBoxLayout*>(barra->layout()->itemAt(0)->layout())->addWidget(b, 0, Qt::AlignTop);
     return b;
 }

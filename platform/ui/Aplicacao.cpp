@@ -2,6 +2,7 @@
 
 #include "platform/ui/MoneyEdit.h"
 #include "platform/ui/Slot.h"
+#include "platform/ui/Teclado.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -102,6 +103,7 @@ Aplicacao::Aplicacao(int& argc, char** argv) : QApplication(argc, argv), traduca
     if (traduzida_)
         installTranslator(traducao_);
     installEventFilter(new Caixas(this));
+    installEventFilter(new TeclasGerais(this));
 }
 
 bool Aplicacao::notify(QObject* receiver, QEvent* event)

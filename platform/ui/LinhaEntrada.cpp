@@ -1,13 +1,16 @@
 #include "platform/ui/LinhaEntrada.h"
 
+#include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPushButton>
 
 namespace ui {
@@ -125,7 +128,11 @@ void LinhaEntrada::digitado(Campo c)
 }
 
 QString LinhaEntrada::codigo() const { return codigo_->text().trimmed(); }
-void LinhaEntrada::setCodigo(const QString& c) { codigo_->setText(c); }
+void LinhaEntrada::setCodigo(const QString& c)
+{
+    codigo_->setText(c);
+    confirmado_ = c.trimmed();
+}
 QString LinhaEntrada::descricao() const { return descricao_->currentText(); }
 
 void LinhaEntrada::setDescricao(const QString& d)
@@ -151,6 +158,7 @@ void LinhaEntrada::setItens(const std::vector<std::pair<QString, QVariant>>& ite
 void LinhaEntrada::limpa()
 {
     codigo_->clear();
+    confirmado_.clear();
     obs_->clear();
     descricao_->setCurrentIndex(-1);
     descricao_->setEditText(QString());
@@ -160,8 +168,27 @@ void LinhaEntrada::limpa()
         codigo_->setFocus();
 }
 
+void LinhaEntrada::confirmaCodigo(bool voltaAoCodigo)
+{
+    const QString c = codigo();
+    confirmado_ = c;
+    Q_EMIT codigoConfirmado(c);
+    static const QMetaMethod sinal = QMetaMethod::fromSignal(&LinhaEntrada::codigoConfirmado);
+    if (!opcoes_.avisaNaoEncontrado || !isSignalConnected(sinal) || !descricao().isEmpty() || codigo() != c)
+        return;
+    aviso(QStringLiteral("Registro não localizado!"));
+    // the typist corrects the code rather than fill a line of nothing
+    if (voltaAoCodigo && codigo_->isVisible() && codigo_->isEnabled())
+        codigo_->setFocus();
+}
+
 bool LinhaEntrada::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == codigo_ && e->type() == QEvent::FocusOut) {
+        const auto r = static_cast<QFocusEvent*>(e)->reason();
+        if ((r == Qt::TabFocusReason || r == Qt::BacktabFocusReason) && !codigo().isEmpty() && codigo() != confirmado_)
+            confirmaCodigo(true);
+    }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
@@ -170,7 +197,7 @@ bool LinhaEntrada::eventFilter(QObject* o, QEvent* e)
             return true;
         }
         if (enter && o == codigo_ && !codigo().isEmpty()) {
-            Q_EMIT codigoConfirmado(codigo());
+            confirmaCodigo(false);
             return true;
         }
     }

@@ -34,6 +34,8 @@ public:
         int casasQtde = 3;
         bool desconto = true;   // service lines have none
         int obsMax = 100;
+        // the row says when the document finds nothing (off where the document says it itself)
+        bool avisaNaoEncontrado = true;
     };
 
     LinhaEntrada(const QString& prefixo, Opcoes opcoes, QWidget* parent = nullptr);
@@ -68,7 +70,9 @@ public:
     QList<QWidget*> controles() const;
 
 Q_SIGNALS:
-    void codigoConfirmado(const QString& codigo); // Enter in the code box (not empty)
+    // Enter in the code box, or Tab out of a code not yet confirmed (not empty). The document fills
+    // the description when it finds the code; left empty, the row says "Registro não localizado!".
+    void codigoConfirmado(const QString& codigo);
     void descricaoEscolhida(const QVariant& id);  // an item of the list; invalid for typed text
     void incluir();
 
@@ -77,6 +81,7 @@ protected:
 
 private:
     void digitado(Campo c);
+    void confirmaCodigo(bool voltaAoCodigo);
 
     Opcoes opcoes_;
     QLineEdit* codigo_;
@@ -85,6 +90,7 @@ private:
     QLineEdit* obs_;
     QPushButton* incluir_;
     MoneyEdit* digitado_ = nullptr;
+    QString confirmado_; // the code last confirmed or shown by the document
 };
 
 } // namespace ui

@@ -1,10 +1,13 @@
 #include "platform/ui/Teclado.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
 
 namespace ui {
 
@@ -100,6 +103,96 @@ bool Teclado::eventFilter(QObject* o, QEvent* e)
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(janela_, &tab);
     return true;
+}
+
+} // namespace ui
+
+namespace ui {
+
+namespace {
+
+bool alcancavel(QWidget* w, QWidget* janela)
+{
+    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isEnabled()
+           && w->window() == janela && w->isVisibleTo(janela);
+}
+
+// A grid the user types in keeps Tab for its cells; one that only shows rows does not.
+bool grade_editavel(const QAbstractItemView* v)
+{
+    if (!v->tabKeyNavigation() || v->editTriggers() == QAbstractItemView::NoEditTriggers || !v->model())
+        return false;
+    const QAbstractItemModel* m = v->model();
+    const QModelIndex atual = v->currentIndex();
+    const int linha = atual.isValid() ? atual.row() : 0;
+    if (m->rowCount(v->rootIndex()) == 0)
+        return false;
+    for (int c = 0; c < m->columnCount(v->rootIndex()); ++c)
+        if (m->flags(m->index(linha, c, v->rootIndex())) & Qt::ItemIsEditable)
+            return true;
+    return false;
+}
+
+// The grid `w` is or whose cell editor it is.
+QAbstractItemView* grade_de(QWidget* w)
+{
+    if (auto* v = qobject_cast<QAbstractItemView*>(w))
+        return v;
+    for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (auto* v = qobject_cast<QAbstractItemView*>(p))
+            return v->viewport()->isAncestorOf(w) ? v : nullptr;
+    return nullptr;
+}
+
+} // namespace
+
+bool sai_do_controle(QWidget* de, bool frente)
+{
+    QWidget* janela = de->window();
+    QWidget* w = de;
+    for (;;) {
+        w = frente ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == de)
+            return false;
+        if (de->isAncestorOf(w) || !alcancavel(w, janela))
+            continue;
+        w->setFocus(frente ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+}
+
+bool TeclasGerais::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+        return false;
+    auto* w = static_cast<QWidget*>(o);
+    auto* k = static_cast<QKeyEvent*>(e);
+    const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+    if (enter && mods == Qt::NoModifier) {
+        auto* b = qobject_cast<QAbstractButton*>(w);
+        if (b && (qobject_cast<QPushButton*>(b) || qobject_cast<QToolButton*>(b)) && b->isEnabled()) {
+            b->click();
+            return true;
+        }
+        return false;
+    }
+    if (!tab || (mods & Qt::AltModifier))
+        return false;
+    const bool frente = k->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
+    if (auto* t = qobject_cast<QPlainTextEdit*>(w); t && !(mods & Qt::ControlModifier))
+        return sai_do_controle(t, frente) || true;
+    if (auto* t = qobject_cast<QTextEdit*>(w); t && !(mods & Qt::ControlModifier))
+        return sai_do_controle(t, frente) || true;
+    QAbstractItemView* v = grade_de(w);
+    if (!v)
+        return false;
+    if ((mods & Qt::ControlModifier) || !grade_editavel(v)) {
+        sai_do_controle(v, frente);
+        return true;
+    }
+    return false;
 }
 
 } // namespace ui

@@ -41,4 +41,22 @@ private:
     bool ligado_ = true;
 };
 
+// Moves the focus out of `de` (and whatever it holds, a grid's cell editor included) to the next
+// control of its window that Tab would reach, or the previous one. False when there is none.
+bool sai_do_controle(QWidget* de, bool frente);
+
+// The keys every window of the program shares, watched for the whole application:
+// - Enter on a focused push or tool button presses it (Space already does);
+// - Tab and Shift+Tab leave a multi-line text box (it is a field, not a text editor);
+// - a grid that only shows rows lets Tab, Shift+Tab and Ctrl+Tab leave it; a grid being typed
+//   in keeps Tab between its cells, and Ctrl+Tab / Shift+Ctrl+Tab leave it.
+class TeclasGerais : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+};
+
 } // namespace ui

@@ -74,6 +74,7 @@ TCadConsignacaoForm::TCadConsignacaoForm(QWidget* parent)
 {
     setObjectName(F("TCadConsignacaoForm"));
     setWindowTitle(F("Consignação"));
+    setGuardaFechar(F("A consignação está em andamento. Cancele para poder fechar a janela."));
     monta();
     liga();
 }

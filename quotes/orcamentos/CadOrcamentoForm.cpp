@@ -78,6 +78,7 @@ TCadOrcamentoForm::TCadOrcamentoForm(QWidget* parent) : ui::EditorDocumento(pare
 {
     setObjectName(S("TCadOrcamentoForm"));
     setWindowTitle(S(":: Orçamento"));
+    setGuardaFechar(S("O orçamento está em andamento. Cancele para poder fechar a janela."));
     monta();
     liga();
 }

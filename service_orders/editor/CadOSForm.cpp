@@ -46,6 +46,7 @@ TCadOSForm::TCadOSForm(std::unique_ptr<os::Documento> doc, QWidget* parent)
 {
     setObjectName(u"CadOSForm"_s);
     setWindowTitle(u"Ordem de Serviço"_s);
+    setGuardaFechar(u"A ordem de serviço está em andamento. Cancele para poder fechar a janela."_s);
     std::array<QString, 3> tabProd, tabServ;
     for (int i = 1; i <= 3; ++i) {
         tabProd[size_t(i - 1)] = config::nome_tabela_preco(i);
@@ -88,7 +89,10 @@ void TCadOSForm::monta()
     });
     connect(historicos_, &QPushButton::clicked, this, [this] { historicosOS(); });
     connect(gravar_, &QPushButton::clicked, this, [this] { gravar(); });
-    connect(cancelar_, &QPushButton::clicked, this, [this] { reject(); });
+    connect(cancelar_, &QPushButton::clicked, this, [this] {
+        setEstado(Estado::Navegando);
+        reject();
+    });
     tecla(Qt::Key_F5, gravar_);
 
     auto* barra = new QHBoxLayout;

@@ -109,7 +109,9 @@ void GradesOS::montaItens()
 {
     const os::ConfigOS& cfg = c_.cfg;
     // the entry row's code box alone: the quantity comes typed before the code
-    entrada_ = new ui::LinhaEntrada(u"entrada"_s, {});
+    ui::LinhaEntrada::Opcoes op;
+    op.avisaNaoEncontrado = false; // a code read adds its line or says why not
+    entrada_ = new ui::LinhaEntrada(u"entrada"_s, op);
     for (QWidget* w : entrada_->controles())
         w->setVisible(w == entrada_->campoCodigo());
     entrada_->campoTotal()->hide();

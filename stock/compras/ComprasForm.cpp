@@ -151,6 +151,7 @@ TComprasForm::TComprasForm(QWidget* parent) : ui::EditorDocumento(parent)
 {
     setObjectName(S("TComprasForm"));
     setWindowTitle(S(":: Pedido de Compra"));
+    setGuardaFechar(S("A compra está em andamento. Cancele para poder fechar a janela."));
     casas_ = config::casas_decimais_produto();
     if (casas_ < 0 || casas_ > 6)
         casas_ = 2;
@@ -295,7 +296,10 @@ void TComprasForm::liga()
     connect(btRecalcular_, &QPushButton::clicked, this, &TComprasForm::recalcular);
     connect(btRecalcular2_, &QPushButton::clicked, this, &TComprasForm::recalcular);
     connect(btGravar_, &QPushButton::clicked, this, &TComprasForm::gravar);
-    connect(btCancelar_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btCancelar_, &QPushButton::clicked, this, [this] {
+        setEstado(Estado::Navegando);
+        reject();
+    });
 }
 
 void TComprasForm::abre(const Compra& c)

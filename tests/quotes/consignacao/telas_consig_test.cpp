@@ -100,23 +100,22 @@ TEST_F(ConsigTest, TheWindowTakesAConsignmentFromRemittanceToBilling)
               (QStringList{"6.67", "6.67", "6.66"}));
 }
 
-// Closing the window, as "Cancelar" does, drops what was typed: nothing is written.
-TEST_F(ConsigTest, ClosingTheWindowDropsTheConsignment)
+// Esc and the window's close button keep what was typed; "Cancelar" drops it: nothing is written.
+TEST_F(ConsigTest, OnlyCancelarDropsATypedConsignment)
 {
     UiScript caixas;
-    for (const char* botao : {"sBitBtn1", ""}) {
-        TCadConsignacaoForm f;
-        f.abre(nova(1, "Varejo", hoje()));
-        ASSERT_TRUE(abre(f));
-        enter(f, "sEdit3", "789");
-        ASSERT_EQ(f.consignacao().linhas.size(), 1u);
-        if (*botao)
-            clica(f, botao);
-        else
-            QTest::keyClick(&f, Qt::Key_Escape);
-        EXPECT_FALSE(f.isVisible()) << botao;
-    }
-    EXPECT_EQ(caixas.texts(), QStringList{});
+    TCadConsignacaoForm f;
+    f.abre(nova(1, "Varejo", hoje()));
+    ASSERT_TRUE(abre(f));
+    enter(f, "sEdit3", "789");
+    ASSERT_EQ(f.consignacao().linhas.size(), 1u);
+    QTest::keyClick(&f, Qt::Key_Escape);
+    f.close();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(caixas.texts(), QStringList(2, QStringLiteral("A consignação está em andamento. Cancele para poder fechar a janela.")));
+    EXPECT_EQ(f.consignacao().linhas.size(), 1u);
+    clica(f, "sBitBtn1");
+    EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(conta("vendas_consig") + conta("ivendas_consig") + conta("prodmov"), 0);
 }
 

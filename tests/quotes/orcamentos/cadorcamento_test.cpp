@@ -83,7 +83,7 @@ protected:
 
 } // namespace
 
-TEST_F(CadOrcamentoTest, CancelOrCloseAfterLinesAndAnEstimateLeaveNothing)
+TEST_F(CadOrcamentoTest, CancelAfterLinesAndAnEstimateLeavesNothingAndCloseKeepsTheTyping)
 {
     UiScript caixas;
     for (int fecha = 0; fecha < 2; ++fecha) {
@@ -109,7 +109,11 @@ TEST_F(CadOrcamentoTest, CancelOrCloseAfterLinesAndAnEstimateLeaveNothing)
             foto(f, "orcamento_servicos");
             clica(f, "bt_cancelar");
         } else {
+            // the close button keeps the typed quote; "Cancelar" drops it
             f.close();
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(caixas.texts().value(caixas.texts().size() - 1), T("O orçamento está em andamento. Cancele para poder fechar a janela."));
+            clica(f, "bt_cancelar");
         }
         EXPECT_FALSE(f.isVisible());
     }
