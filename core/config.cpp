@@ -1,6 +1,7 @@
 #include "core/config.h"
 
 #include "core/DM.h"
+#include "platform/db/Query.h"
 
 namespace {
 
@@ -131,3 +132,23 @@ int empresa_fiscal()
 }
 
 } // namespace nfemitente
+
+namespace config {
+
+QVariant plano_conta_tarifa_boleto(db::Database& db, int empresa)
+{
+    return db::scalar(db, QStringLiteral("select first 1 planodeconta_tarifaboleto from config where empresa = :e"),
+                      {{QStringLiteral("e"), empresa}});
+}
+
+ConclusaoOS conclusao_os(db::Database& db, int empresa)
+{
+    db::Query c(db, QStringLiteral("select first 1 os_perm_concfat, os_situacao_conc from config where empresa = :e"));
+    c.bind(QStringLiteral("e"), empresa);
+    c.open();
+    if (c.eof())
+        return {};
+    return {c.value(0).toString() == u"S", c.value(1).toString()};
+}
+
+} // namespace config

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace db { class Database; }
+
 // The current company's settings rows (`DM->ConfigQuery` on CONFIG, `DM->ConfigCliQuery` on
 // CONFIGCLI), read by name in one place. Every reader gives the empty value while no row is
 // open (before the login, or a company without its row).
@@ -62,6 +64,16 @@ bool lote_na_compra();              // EST_LOTE is "S"
 // Any column of the settings row as stored (empty when no row is open); a feature with many
 // settings of its own reads them by name through here.
 QString coluna(const QString& nome);
+
+// A given company's settings read from its row in the database, for the rules that post for a
+// company of their own (not necessarily the signed-in one's); empty when the company has no row.
+QVariant plano_conta_tarifa_boleto(db::Database& db, int empresa); // PLANODECONTA_TARIFABOLETO as stored
+struct ConclusaoOS
+{
+    bool todas_situacoes = false; // OS_PERM_CONCFAT is "S": a concluded order may still be invoiced
+    QString situacao;             // OS_SITUACAO_CONC
+};
+ConclusaoOS conclusao_os(db::Database& db, int empresa);
 
 } // namespace config
 

@@ -6,6 +6,7 @@
 #include "finance/baixas/BaixaMultiForm.h"
 #include "finance/boletos/FrameBoletos.h"
 #include "finance/cadconta/CadContaForm.h"
+#include "finance/condpagto/CondPagtoForm.h"
 #include "finance/caixa/CadIContaForm.h"
 #include "finance/caixa/FrameContas.h"
 #include "finance/cheques/FrameCheques.h"
@@ -72,6 +73,7 @@ void registra_telas_finance()
     });
     // The chart-of-accounts picker is opened by its callers (busca_planoconta).
     telas::registra_dialogo<TPlanoContaForm>(QStringLiteral("TPlanoContaForm"));
+    telas::registra_dialogo<TCondPagtoForm>(QStringLiteral("TCondPagtoForm"));
     telas::registra_dialogo<TGrupoEspecieForm>(QStringLiteral("TGrupoEspecieForm"));
     telas::registra_dialogo<TCadContasForm>(QStringLiteral("TCadContasForm"));
     // the receipt: the main window's "Recibo Simples" and every caller that pre-fills it

@@ -2,7 +2,6 @@
 
 #include "core/Telas.h"
 #include "core/comandos.h"
-#include "sales/condpagto/CondPagtoForm.h"
 #include "sales/consultas/ConsultasPedidoForms.h"
 #include "sales/entregas/RomaneioForm.h"
 #include "sales/flex/FrameVendasFlex.h"
@@ -56,7 +55,6 @@ void registra_telas_sales()
         aba(hist, "", "Pré-venda", "", "Pré-Vendas", "COM_PREVENDA"),
         aba(hist, "", "Trocas", "", "Troca/Devolução", "COM_TROCA"),
     });
-    telas::registra_dialogo<TCondPagtoForm>(QStringLiteral("TCondPagtoForm"));
     telas::registra_dialogo<TVendasForm>(QStringLiteral("TVendasForm"));
     telas::registra_dialogo<TPDVForm>(QStringLiteral("TPDVForm"));
     telas::registra_dialogo<TPreVendaForm>(QStringLiteral("TPreVendaForm"));

@@ -1,5 +1,6 @@
 #include "finance/boletos/boletos.h"
 
+#include "core/config.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
@@ -452,8 +453,7 @@ void lanca_caixa(db::Database& db, int idconta, const QDate& data, const QString
 
 void lanca_tarifa(db::Database& db, int idconta, const QDate& data, money::Centavos taxas, const Sessao& sessao)
 {
-    const QVariant plano = db::scalar(db, QStringLiteral("select first 1 planodeconta_tarifaboleto from config where empresa = :e"),
-                                      {{QStringLiteral("e"), sessao.empresa}});
+    const QVariant plano = config::plano_conta_tarifa_boleto(db, sessao.empresa);
     const QVariant grupo = plano.isNull() ? QVariant()
                                           : db::scalar(db, QStringLiteral("select descricao from planodeconta where idplanoconta = :p"),
                                                        {{QStringLiteral("p"), plano}});

@@ -6,6 +6,7 @@
 #include "core/email/abre_email.h"
 #include "core/programa.h"
 #include "core/sessao.h"
+#include "core/usuario_funcionario.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Arquivos.h"
@@ -119,9 +120,8 @@ void TFrameOrcamentos::preparaLayout()
         vendedor_->addItem(f.value(S("NOME")).toString(), f.value(S("IDFUNCIONARIO")));
     // a user who sees only his own quotes: the seller named like his employee, by name
     if (permitido(S("COM_ORC_SOMENTESEUS"))) {
-        const QVariant funcionario = DM->AcessoQuery.isOpen() && DM->AcessoQuery.columnIndex(S("FUNCIONARIO")) >= 0
-                                         ? DM->AcessoQuery.value(S("FUNCIONARIO")) : QVariant();
-        vendedor_->setCurrentIndex(funcionario.toString().isEmpty() ? 0 : std::max(0, vendedor_->findText(funcionario.toString())));
+        const QString funcionario = usuario_funcionario();
+        vendedor_->setCurrentIndex(funcionario.isEmpty() ? 0 : std::max(0, vendedor_->findText(funcionario)));
         if (vendedor_->currentIndex() == 0)
             vendedor_->setCurrentIndex(-1);
         vendedor_->setEnabled(false);

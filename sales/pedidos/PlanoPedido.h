@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/BlocoPlano.h"
+#include "core/documentos/ui/BlocoPlano.h"
 #include "sales/pedidos/pedidos.h"
 
 #include <functional>

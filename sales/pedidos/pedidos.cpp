@@ -2,7 +2,7 @@
 
 #include "core/config.h"
 #include "core/numeracao.h"
-#include "sales/condpagto/condpagto.h"
+#include "finance/condpagto/condpagto.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"

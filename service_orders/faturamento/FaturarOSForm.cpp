@@ -5,7 +5,7 @@
 #include "core/documentos/linhas.h"
 #include "core/sessao.h"
 #include "platform/db/Error.h"
-#include "platform/ui/BlocoPlano.h"
+#include "core/documentos/ui/BlocoPlano.h"
 #include "platform/ui/GradeEditavel.h"
 #include "platform/ui/Messages.h"
 #include "service_orders/faturamento/abre_faturamento.h"

@@ -2,7 +2,7 @@
 
 #include "platform/money/Decimal.h"
 #include "platform/money/Dinheiro.h"
-#include "sales/condpagto/condpagto.h"
+#include "finance/condpagto/condpagto.h"
 #include "service_orders/os/ordens.h"
 
 #include <QDate>

@@ -1,5 +1,6 @@
 #include "service_orders/nfe/emissao_nfe.h"
 
+#include "core/config.h"
 #include "core/documentos/linhas.h"
 #include "finance/contasrec/contasrec.h"
 #include "platform/db/Error.h"
@@ -454,11 +455,9 @@ std::vector<std::pair<int, QString>> emitentes(db::Database& db, int empresa)
 
 QStringList situacoes(db::Database& db, int empresa)
 {
-    db::Query c(db, S("select os_perm_concfat, os_situacao_conc from config where empresa = :e"));
-    c.bind(S("e"), empresa);
-    c.open();
-    const bool todas = !c.eof() && c.value(0).toString() == u"S";
-    const QString concluida = c.eof() ? QString() : c.value(1).toString();
+    const config::ConclusaoOS conc = config::conclusao_os(db, empresa);
+    const bool todas = conc.todas_situacoes;
+    const QString& concluida = conc.situacao;
     db::Query q(db, S("select situacao from ostipo where empresa = :e order by situacao"));
     q.bind(S("e"), empresa);
     q.open();

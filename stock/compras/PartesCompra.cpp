@@ -1,7 +1,7 @@
 #include "stock/compras/PartesCompra.h"
 
 #include "core/documentos/validacao.h"
-#include "platform/ui/BlocoPlano.h"
+#include "core/documentos/ui/BlocoPlano.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"

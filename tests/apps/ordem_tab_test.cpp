@@ -20,7 +20,7 @@
 #include "registries/servicos/GruposServForm.h"
 #include "registries/transportadoras/CadTransportadoraForm.h"
 #include "registries/unidades/UnidadesForm.h"
-#include "sales/condpagto/CondPagtoForm.h"
+#include "finance/condpagto/CondPagtoForm.h"
 #include "service_orders/situacoes/CadSituacaoForm.h"
 #include "stock/lotes/CadLoteForm.h"
 #include "tests/support/DbFixture.h"

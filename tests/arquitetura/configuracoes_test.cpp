@@ -28,12 +28,18 @@ bool eh_tela(const QString& arquivo)
 // What in `texto` reads a setting by column name; empty when nothing does.
 QStringList leituras_por_nome(const QString& arquivo, const QString& texto)
 {
-    static const QString filas = QStringLiteral("(ConfigQuery|ConfigCliQuery|NFEmitenteQuery)");
+    static const QString filas = QStringLiteral("(ConfigQuery|ConfigCliQuery|NFEmitenteQuery|AcessoQuery)");
     static const QRegularExpression leitura(filas + QStringLiteral("\\s*(\\.|->)\\s*(value|columnIndex|record)\\s*\\("));
     static const QRegularExpression apelido(QStringLiteral("Query\\s*[&*]\\s*\\w+\\s*=\\s*&?\\s*\\w+\\s*(->|\\.)\\s*") + filas
                                             + QStringLiteral("\\b"));
     static const QRegularExpression porNome(QStringLiteral("\\bconfig(cli)?::coluna\\s*\\("));
+    // a statement of its own on the settings rows (the company administration copies whole rows)
+    static const QRegularExpression comando(QStringLiteral("\\bselect\\b[^\"]*\\bfrom\\s+config(cli)?\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
     QStringList r;
+    if (!arquivo.startsWith(QStringLiteral("firmadmin/")))
+        for (auto m = comando.globalMatch(texto); m.hasNext();)
+            r << m.next().captured(0);
     for (const QRegularExpression* e : {&leitura, &apelido})
         for (auto m = e->globalMatch(texto); m.hasNext();)
             r << m.next().captured(0);
@@ -59,6 +65,11 @@ TEST(Configuracoes, TheCheckSeesEveryWayOfReadingASettingByName)
         {"x/FrameCli.cpp", "DM->ConfigCliQuery.close();\nDM->ConfigCliQuery.open();", false},
         {"x/DM_X.cpp", "dm.registraTabelaFixa(&ItensQuery, &dm.ConfigQuery);", false},
         {"x/CadXForm.cpp", "const bool lote = config::controla_lote();", false},
+        {"x/FrameX.cpp", "DM->AcessoQuery.value(S(\"FUNCIONARIO\"))", true},
+        {"x/regras.cpp", "db::scalar(db, S(\"select first 1 planodeconta_tarifaboleto from config where empresa = :e\"))", true},
+        {"x/regras.cpp", "db::Query c(db, S(\"select a, b From CONFIGCLI where empresa = :e\"));", true},
+        {"x/regras.cpp", "db::execute(db, u\"update config set etq_imp = :imp where empresa = :e\"_s);", false},
+        {"x/regras.cpp", "select idconfig from configuracoes_extras", false},
     };
     for (const auto& c : casos)
         EXPECT_EQ(!leituras_por_nome(QString::fromLatin1(c.arquivo), QString::fromUtf8(c.texto)).isEmpty(), c.acusa)

@@ -24,13 +24,13 @@ struct Inclusao
 };
 
 // The include lines of the features' files whose names match `filtros`.
-std::vector<Inclusao> inclusoes(const QStringList& filtros)
+std::vector<Inclusao> inclusoes(const QStringList& filtros, const QStringList& pastas = kPastas)
 {
     static const QRegularExpression linha(QStringLiteral("^\\s*#\\s*include\\s*[\"<]([^\">]+)[\">]"),
                                           QRegularExpression::MultilineOption);
     const QDir raiz(pasta_fonte());
     std::vector<Inclusao> r;
-    for (const QString& p : kPastas) {
+    for (const QString& p : pastas) {
         QDirIterator it(raiz.filePath(p), filtros, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile f(it.next());
@@ -138,6 +138,21 @@ TEST(Inclusoes, RulesSourcesIncludeNoWidgetsAndShowNoBoxes)
     const QStringList achados = telas_nas_regras(inclusoes_dos_fontes());
     EXPECT_TRUE(achados.isEmpty()) << "rules return the refusal or the question; the form shows it (ui::mensagem, ui::pergunta):\n"
                                     << achados.join(u'\n').toStdString();
+}
+
+// The platform is the floor the rest stands on: nothing of it reaches up into the core or a
+// feature (the document kit's widgets that show its rules live beside those rules, in core/).
+TEST(Inclusoes, ThePlatformIncludesNothingAboveIt)
+{
+    const std::vector<Inclusao> lista = inclusoes({QStringLiteral("*.h"), QStringLiteral("*.cpp")}, {QStringLiteral("platform")});
+    EXPECT_GT(lista.size(), 300u);
+    QStringList achados;
+    for (const Inclusao& i : lista) {
+        const QString topo = i.incluido.section(u'/', 0, 0);
+        if (kPastas.contains(topo) || topo == QStringLiteral("apps"))
+            achados << i.arquivo + QStringLiteral(" includes ") + i.incluido;
+    }
+    EXPECT_TRUE(achados.isEmpty()) << achados.join(u'\n').toStdString();
 }
 
 // The test reads the tree it guards: a tree without the features would pass by reading nothing.

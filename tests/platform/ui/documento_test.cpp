@@ -1,7 +1,7 @@
 // The document kit's widgets: window states with their function keys and close guard, the
 // header lookup field, the editable grid, the totals and plan blocks, the entry row.
 
-#include "platform/ui/BlocoPlano.h"
+#include "core/documentos/ui/BlocoPlano.h"
 #include "platform/ui/BlocoTotais.h"
 #include "platform/ui/CampoBusca.h"
 #include "platform/ui/EditorDocumento.h"

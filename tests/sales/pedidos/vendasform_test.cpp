@@ -4,7 +4,7 @@
 #include "core/Telas.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Arquivos.h"
-#include "platform/ui/BlocoPlano.h"
+#include "core/documentos/ui/BlocoPlano.h"
 #include "platform/ui/GradeLinhas.h"
 #include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/MoneyEdit.h"

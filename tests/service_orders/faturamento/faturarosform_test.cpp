@@ -2,7 +2,7 @@
 
 #include "core/DM.h"
 #include "platform/db/Query.h"
-#include "platform/ui/BlocoPlano.h"
+#include "core/documentos/ui/BlocoPlano.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 

@@ -4,7 +4,7 @@
 #include "core/Telas.h"
 #include "stock/telas.h"
 #include "platform/db/Query.h"
-#include "platform/ui/BlocoPlano.h"
+#include "core/documentos/ui/BlocoPlano.h"
 #include "platform/ui/GradeEditavel.h"
 #include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/MoneyEdit.h"

@@ -3,7 +3,7 @@
 
 #include "core/DM.h"
 #include "platform/db/Error.h"
-#include "platform/ui/BlocoPlano.h"
+#include "core/documentos/ui/BlocoPlano.h"
 #include "platform/ui/GradeEditavel.h"
 #include "platform/ui/LinhaEntrada.h"
 #include "stock/compras/ComprasForm.h"

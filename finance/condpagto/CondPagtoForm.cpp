@@ -1,11 +1,11 @@
-#include "sales/condpagto/CondPagtoForm.h"
+#include "finance/condpagto/CondPagtoForm.h"
 
 #include "core/DM.h"
 #include "core/principal.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
-#include "sales/condpagto/condpagto.h"
+#include "finance/condpagto/condpagto.h"
 
 #include <QCheckBox>
 #include <QComboBox>

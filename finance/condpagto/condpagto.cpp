@@ -1,4 +1,4 @@
-#include "sales/condpagto/condpagto.h"
+#include "finance/condpagto/condpagto.h"
 
 #include "core/documentos/linhas.h"
 #include "platform/db/Error.h"

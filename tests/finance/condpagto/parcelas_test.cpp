@@ -1,10 +1,10 @@
-#include "sales/condpagto/condpagto.h"
+#include "finance/condpagto/condpagto.h"
 
 #include <gtest/gtest.h>
 #include "tests/support/QtText.h"
 
 namespace {
-const QDate kHoje(2026, 12, 14);
+const QDate kHojeTermo(2026, 12, 14);
 
 // The kit's plan rule over an amount given as the tests write it.
 std::optional<documentos::PlanoParcelas> gera(double valor, const documentos::TermoPagto& t, const QDate& base, const QString& forma,
@@ -56,7 +56,7 @@ TEST(GeraParcelasTest, WorkedExamplesAndEdgesGiveTheRowsAndCentsAreNeverLost)
           852974189}},
     };
     for (const auto& c : casos) {
-        const auto p = gera(c.total, {c.n, money::Decimal::de_double(c.entrada), 0, 30}, kHoje, QStringLiteral("Boleto"), c.modo, kHoje);
+        const auto p = gera(c.total, {c.n, money::Decimal::de_double(c.entrada), 0, 30}, kHojeTermo, QStringLiteral("Boleto"), c.modo, kHojeTermo);
         ASSERT_TRUE(p) << c.caso;
         EXPECT_EQ(valores(*p), c.linhas) << c.caso;
         std::int64_t soma = 0;
@@ -71,7 +71,7 @@ TEST(GeraParcelasTest, WorkedExamplesAndEdgesGiveTheRowsAndCentsAreNeverLost)
 
 TEST(GeraParcelasTest, LabelsDueDatesAndThePaymentIndicator)
 {
-    const auto p = gera(300, {3, {}, 30, 30}, QDate(2026, 1, 31), QStringLiteral("Cartão"), documentos::ModoParcelas::Arredonda, kHoje);
+    const auto p = gera(300, {3, {}, 30, 30}, QDate(2026, 1, 31), QStringLiteral("Cartão"), documentos::ModoParcelas::Arredonda, kHojeTermo);
     ASSERT_TRUE(p);
     ASSERT_EQ(p->parcelas.size(), 3u);
     EXPECT_EQ(p->parcelas[0].parcela, QStringLiteral("01/03"));
@@ -84,11 +84,11 @@ TEST(GeraParcelasTest, LabelsDueDatesAndThePaymentIndicator)
     EXPECT_EQ(p->nf_formapagto, QStringLiteral("2 - Pagamento à prazo"));
 
     const documentos::TermoPagto avista{1, {}, 0, 0};
-    EXPECT_EQ(gera(50, avista, kHoje, {}, documentos::ModoParcelas::Arredonda, kHoje)->nf_formapagto, QStringLiteral("1 - Pagamento à vista"));
-    EXPECT_EQ(gera(50, avista, kHoje.addDays(-1), {}, documentos::ModoParcelas::Arredonda, kHoje)->nf_formapagto,
+    EXPECT_EQ(gera(50, avista, kHojeTermo, {}, documentos::ModoParcelas::Arredonda, kHojeTermo)->nf_formapagto, QStringLiteral("1 - Pagamento à vista"));
+    EXPECT_EQ(gera(50, avista, kHojeTermo.addDays(-1), {}, documentos::ModoParcelas::Arredonda, kHojeTermo)->nf_formapagto,
               QStringLiteral("2 - Pagamento à prazo"))
         << "an order dated yesterday";
-    const auto cem = gera(1200, {12, {}, 0, 30}, kHoje, {}, documentos::ModoParcelas::Arredonda, kHoje);
+    const auto cem = gera(1200, {12, {}, 0, 30}, kHojeTermo, {}, documentos::ModoParcelas::Arredonda, kHojeTermo);
     EXPECT_EQ(cem->parcelas[11].parcela, QStringLiteral("12/12"));
-    EXPECT_FALSE(gera(50, {0, {}, 0, 0}, kHoje, {}, documentos::ModoParcelas::Arredonda, kHoje)) << "a term without instalments builds nothing";
+    EXPECT_FALSE(gera(50, {0, {}, 0, 0}, kHojeTermo, {}, documentos::ModoParcelas::Arredonda, kHojeTermo)) << "a term without instalments builds nothing";
 }

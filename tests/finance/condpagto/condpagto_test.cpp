@@ -1,9 +1,9 @@
 #include "apps/common/Inicio.h"
 #include "core/DM.h"
 #include "core/Telas.h"
-#include "sales/condpagto/CondPagtoForm.h"
-#include "sales/condpagto/condpagto.h"
-#include "sales/telas.h"
+#include "finance/condpagto/CondPagtoForm.h"
+#include "finance/condpagto/condpagto.h"
+#include "finance/telas.h"
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
@@ -126,7 +126,7 @@ TEST_F(CondPagtoTest, AnEntryStoredWithABinaryFloatsTailIsTakenAtItsTwoDecimals)
 TEST_F(CondPagtoTest, TheApplicationMenuEntryFindsTheEditor)
 {
     telas::limpa();
-    registra_telas_sales();
+    registra_telas_finance();
     const telas::Dialogo* d = telas::dialogo(QStringLiteral("TCondPagtoForm"));
     ASSERT_NE(d, nullptr);
     std::unique_ptr<QDialog> f(d->fabrica(nullptr));

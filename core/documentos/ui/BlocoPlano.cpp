@@ -1,4 +1,4 @@
-#include "platform/ui/BlocoPlano.h"
+#include "core/documentos/ui/BlocoPlano.h"
 
 #include "platform/money/Decimal.h"
 #include "platform/ui/Messages.h"
