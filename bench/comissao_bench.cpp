@@ -5,6 +5,7 @@
 // month. Each reads every row the report prints and works out its commission, as "Gerar" does.
 #include "apps/common/NovoBanco.h"
 #include "bench/comum_bench.h"
+#include "core/SchemaUpkeep.h"
 #include "platform/db/Query.h"
 #include "reports/comissao/comissao.h"
 
@@ -199,6 +200,30 @@ BENCHMARK(BM_OSsDigitadasDoMes)->Unit(benchmark::kMillisecond);
 static void BM_RecebimentosDeOSsDoMes(benchmark::State& state) { roda(state, relreceber(mesOS(8)), comissao::Fonte::OSRecebimento); }
 BENCHMARK(BM_RecebimentosDeOSsDoMes)->Unit(benchmark::kMillisecond);
 
+// The start's index measuring on this database as a shop's start finds it: attached afresh, the
+// indexes measured by earlier starts.
+static void BM_MedidaDosIndicesNoInicio(benchmark::State& state)
+{
+    const QString arquivo = banco();
+    int medidos = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        db::ConnectParams cp;
+        cp.path = arquivo;
+        cp.cachePages = 16384;
+        db::Database d;
+        d.connect(cp);
+        state.ResumeTiming();
+        medidos = mede_indices(d);
+        state.PauseTiming();
+        d.transaction().commit();
+        d.disconnect();
+        state.ResumeTiming();
+    }
+    state.counters["medidos"] = medidos;
+}
+BENCHMARK(BM_MedidaDosIndicesNoInicio)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -208,3 +233,4 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+

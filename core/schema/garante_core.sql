@@ -59,6 +59,14 @@ CREATE TABLE VERSAOBD (
     ID INTEGER NOT NULL,
     VERSAO VARCHAR(10)
 );
+-- What the start knew of each table when it last measured the table's indexes: its rows (counted
+-- up to a ceiling) and its generator's value. A table grown markedly since gets them measured again.
+CREATE TABLE MEDIDAS_TABELAS (
+    TABELA VARCHAR(63) NOT NULL,
+    LINHAS BIGINT,
+    GERADOR BIGINT,
+    CONSTRAINT PK_MEDIDAS_TABELAS PRIMARY KEY (TABELA)
+);
 ALTER TABLE CONFIG ADD PDV_BAL VARCHAR(1);
 ALTER TABLE CONFIG ADD EST_RESERVA VARCHAR(1);
 ALTER TABLE CONFIG ADD PDV_NATUREZAOP VARCHAR(300);

@@ -2,7 +2,9 @@
 #include "core/SchemaUpkeep.h"
 #include "core/programa.h"
 #include "platform/db/Catalog.h"
+#include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
+#include "reports/vendas/relatorios_vendas.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 
@@ -238,4 +240,103 @@ TEST_F(StartupTest, TheStartMeasuresIndexesMadeOnEmptyTables)
     const QString plano = db::Query(db, busca).plan();
     EXPECT_TRUE(plano.contains(QStringLiteral("PRODUTOS_IDX_NPROD"))) << plano.toStdString();
     EXPECT_FALSE(plano.contains(QStringLiteral("PRODUTOS_IDX_EMPRESA"))) << plano.toStdString();
+}
+
+namespace {
+double medida(db::Database& base, const QString& indice)
+{
+    return db::scalar(base, QStringLiteral("select rdb$statistics from rdb$indices where rdb$index_name = :n"),
+                      {{QStringLiteral("n"), indice}})
+        .toDouble();
+}
+} // namespace
+
+class IndexMeasuresTest : public StartupTest
+{
+protected:
+    // a start of the program, as a shop starts it every morning
+    void inicia()
+    {
+        db.disconnect();
+        configura(path);
+        UiScript ui;
+        {
+            Programa p;
+            ASSERT_TRUE(inicia_programa(p, {}));
+            EXPECT_TRUE(ui.messages().isEmpty());
+        }
+        db.connect(params());
+    }
+    // orders de..ate, two lines each, numbered by the generators as the program numbers them
+    void pedidos(int de, int ate)
+    {
+        db::execute(db, QStringLiteral("execute block (de integer = :de, ate integer = :ate) as declare i integer; begin i = de;"
+                                       " while (i <= ate) do begin"
+                                       "  insert into vendas (idvenda, empresa, nvenda, datavenda, status)"
+                                       "   values (gen_id(gen_vendas_id, 1), 1, lpad(:i, 7, '0'), dateadd(mod(:i, 360) day to date '2026-01-01'), 'Faturado');"
+                                       "  insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valortotal)"
+                                       "   values (gen_id(gen_ivendas_id, 1), 1, lpad(:i, 7, '0'), lpad(mod(:i, 40) + 1, 6, '0'), 'P', 1, 10);"
+                                       "  insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valortotal)"
+                                       "   values (gen_id(gen_ivendas_id, 1), 1, lpad(:i, 7, '0'), lpad(mod(:i, 40) + 2, 6, '0'), 'P', 2, 20);"
+                                       "  i = i + 1; end end"),
+                    {{QStringLiteral("de"), de}, {QStringLiteral("ate"), ate}});
+        db.transaction().commit();
+    }
+};
+
+// A shop's database starts with a dozen orders, and the start measures its indexes then; a year's
+// orders later the measure of a dozen still said that an order's number picks one line in twelve,
+// and the products-sold report read every order line of the company instead of a week's.
+TEST_F(IndexMeasuresTest, AStartMeasuresAgainTheIndexesOfATableThatGrewMarkedly)
+{
+    pedidos(1, 12);
+    inicia();
+    EXPECT_NEAR(medida(db, QStringLiteral("IVENDAS_IDX_NVENDA")), 1.0 / 12, 1e-6);
+
+    // a few more orders are no reason to read the indexes again
+    pedidos(13, 20);
+    inicia();
+    EXPECT_NEAR(medida(db, QStringLiteral("IVENDAS_IDX_NVENDA")), 1.0 / 12, 1e-6);
+
+    FiltroProdVend semana;
+    semana.empresas = {1};
+    semana.de = QDate(2026, 3, 2);
+    semana.ate = QDate(2026, 3, 8);
+    const db::Consulta relatorio = relatorio_produtos_agrupados(semana);
+    pedidos(21, 4000);
+    EXPECT_FALSE(db::Query(db, relatorio.sql).plan().contains(QStringLiteral("IVENDAS_IDX_NVENDA")));
+    db.transaction().commit();
+
+    inicia();
+    EXPECT_NEAR(medida(db, QStringLiteral("IVENDAS_IDX_NVENDA")), 1.0 / 4000, 1e-6);
+    EXPECT_NEAR(medida(db, QStringLiteral("VENDAS_IDX_NVENDA")), 1.0 / 4000, 1e-6);
+    const QString plano = db::Query(db, relatorio.sql).plan();
+    EXPECT_TRUE(plano.contains(QStringLiteral("IVENDAS_IDX_NVENDA"))) << plano.toStdString();
+}
+
+// Past a few thousand rows a table is not counted at the start: its generator tells how much it
+// grew. Rows put in with ids of their own (an import) leave it alone.
+TEST_F(IndexMeasuresTest, ALargeTableIsSizedByItsGenerator)
+{
+    const auto produtos = [this](int de, int ate, bool gerador) {
+        db::execute(db, QStringLiteral("execute block (de integer = :de, ate integer = :ate, g smallint = :g) as declare i integer;"
+                                       " begin i = de; while (i <= ate) do begin"
+                                       "  insert into produtos (idproduto, empresa, nprod, descricao)"
+                                       "   values (iif(:g = 1, gen_id(gen_produtos_id, 1), 1000000 + :i), 1, lpad(:i, 6, '0'), 'P');"
+                                       "  i = i + 1; end end"),
+                    {{QStringLiteral("de"), de}, {QStringLiteral("ate"), ate}, {QStringLiteral("g"), gerador ? 1 : 0}});
+        db.transaction().commit();
+    };
+    produtos(1, 10500, true);
+    inicia();
+    EXPECT_NEAR(medida(db, QStringLiteral("PRODUTOS_IDX_NPROD")), 1.0 / 10500, 1e-9);
+
+    // doubled, though not by the generator: a count would have seen it
+    produtos(10501, 21500, false);
+    inicia();
+    EXPECT_NEAR(medida(db, QStringLiteral("PRODUTOS_IDX_NPROD")), 1.0 / 10500, 1e-9);
+
+    produtos(21501, 32200, true);
+    inicia();
+    EXPECT_NEAR(medida(db, QStringLiteral("PRODUTOS_IDX_NPROD")), 1.0 / 32200, 1e-9);
 }
