@@ -206,7 +206,7 @@ void LancamentoForm::fixaConta(int idconta)
 
 void LancamentoForm::showEvent(QShowEvent* e)
 {
-    ui::ordena_tab(this);
+    ui::ordena_tab(this, true);
     QDialog::showEvent(e);
     if (negado(direitos::FIN_MOV_PERMCAIXAS))
         conta_->setEnabled(false);

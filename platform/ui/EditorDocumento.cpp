@@ -2,6 +2,7 @@
 
 #include "platform/db/Error.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 
@@ -260,6 +261,11 @@ void EditorDocumento::showEvent(QShowEvent* e)
     if (!filtrando_) {
         qApp->installEventFilter(this);
         filtrando_ = true;
+    }
+    // Tab walks the window as it is laid out, whatever order the form made its controls in
+    if (!ordenado_) {
+        ordena_tab(this, true);
+        ordenado_ = true;
     }
     QDialog::showEvent(e);
 }

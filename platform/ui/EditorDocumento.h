@@ -109,6 +109,7 @@ private:
     QString guardaTexto_, guardaTitulo_;
     std::vector<std::pair<QString, QPointer<QWidget>>> campos_;
     bool filtrando_ = false;
+    bool ordenado_ = false;
 };
 
 } // namespace ui

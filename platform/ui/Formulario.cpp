@@ -1,6 +1,9 @@
 #include "platform/ui/Formulario.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QTabBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -74,70 +77,79 @@ void minusculas(QLineEdit* e)
 
 namespace {
 
-bool campo(const QWidget* w)
+struct Ordem
 {
-    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
-           || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QCheckBox*>(w);
-}
+    bool controles; // buttons, grids and tab bars take their places as well
+    std::vector<QWidget*> r;
 
-void campos_do(QWidget* w, std::vector<QWidget*>& r);
+    bool campo(const QWidget* w) const
+    {
+        return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+               || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QCheckBox*>(w)
+               || (controles && (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractItemView*>(w)));
+    }
 
-void campos_do(QLayout* l, std::vector<QWidget*>& r)
-{
-    std::vector<std::tuple<int, int, int>> itens; // row, column, index
-    for (int i = 0; i < l->count(); ++i) {
-        int linha = i, coluna = 0, a = 0, b = 0;
-        if (auto* g = qobject_cast<QGridLayout*>(l)) {
-            g->getItemPosition(i, &linha, &coluna, &a, &b);
-        } else if (auto* f = qobject_cast<QFormLayout*>(l)) {
-            QFormLayout::ItemRole papel;
-            f->getItemPosition(i, &linha, &papel);
-            coluna = int(papel);
+    void de(QLayout* l)
+    {
+        std::vector<std::tuple<int, int, int>> itens; // row, column, index
+        for (int i = 0; i < l->count(); ++i) {
+            int linha = i, coluna = 0, a = 0, b = 0;
+            if (auto* g = qobject_cast<QGridLayout*>(l)) {
+                g->getItemPosition(i, &linha, &coluna, &a, &b);
+            } else if (auto* f = qobject_cast<QFormLayout*>(l)) {
+                QFormLayout::ItemRole papel;
+                f->getItemPosition(i, &linha, &papel);
+                coluna = int(papel);
+            }
+            itens.emplace_back(linha, coluna, i);
         }
-        itens.emplace_back(linha, coluna, i);
+        std::stable_sort(itens.begin(), itens.end());
+        for (const auto& [linha, coluna, i] : itens) {
+            QLayoutItem* it = l->itemAt(i);
+            if (it->widget())
+                de(it->widget());
+            else if (it->layout())
+                de(it->layout());
+        }
     }
-    std::stable_sort(itens.begin(), itens.end());
-    for (const auto& [linha, coluna, i] : itens) {
-        QLayoutItem* it = l->itemAt(i);
-        if (it->widget())
-            campos_do(it->widget(), r);
-        else if (it->layout())
-            campos_do(it->layout(), r);
-    }
-}
 
-void campos_do(QWidget* w, std::vector<QWidget*>& r)
-{
-    if (!w)
-        return;
-    if (campo(w)) {
-        r.push_back(w);
-        return;
+    void de(QWidget* w)
+    {
+        if (!w)
+            return;
+        if (campo(w)) {
+            r.push_back(w);
+            return;
+        }
+        if (auto* t = qobject_cast<QTabWidget*>(w)) {
+            if (controles)
+                r.push_back(t->tabBar());
+            for (int i = 0; i < t->count(); ++i)
+                de(t->widget(i));
+            return;
+        }
+        if (auto* s = qobject_cast<QStackedWidget*>(w)) {
+            for (int i = 0; i < s->count(); ++i)
+                de(s->widget(i));
+            return;
+        }
+        if (auto* a = qobject_cast<QScrollArea*>(w))
+            return de(a->widget());
+        if (w->layout())
+            de(w->layout());
     }
-    if (auto* t = qobject_cast<QTabWidget*>(w)) {
-        for (int i = 0; i < t->count(); ++i)
-            campos_do(t->widget(i), r);
-        return;
-    }
-    if (auto* s = qobject_cast<QStackedWidget*>(w)) {
-        for (int i = 0; i < s->count(); ++i)
-            campos_do(s->widget(i), r);
-        return;
-    }
-    if (auto* a = qobject_cast<QScrollArea*>(w))
-        return campos_do(a->widget(), r);
-    if (w->layout())
-        campos_do(w->layout(), r);
-}
+};
 
 } // namespace
 
-void ordena_tab(QWidget* janela)
+void ordena_tab(QWidget* janela, bool controles)
 {
-    std::vector<QWidget*> campos;
-    campos_do(janela, campos);
-    for (size_t i = 1; i < campos.size(); ++i)
-        QWidget::setTabOrder(campos[i - 1], campos[i]);
+    Ordem o{controles, {}};
+    o.de(janela);
+    // the chain refuses a control that never takes the focus (a box that only shows)
+    std::erase_if(o.r, [](const QWidget* w) { return w->focusPolicy() == Qt::NoFocus; });
+    for (size_t i = 1; i < o.r.size(); ++i)
+        QWidget::setTabOrder(o.r[i - 1], o.r[i]);
 }
 
 } // namespace ui

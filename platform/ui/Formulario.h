@@ -36,7 +36,8 @@ void minusculas(QLineEdit* e);
 
 // Tab (and Enter, which moves as Tab does) goes through the window's fields in the order its
 // layouts show them: a grid by row then column, a form by row, every tab page in turn. Run once
-// the window is built; buttons and grids keep their places between the fields.
-void ordena_tab(QWidget* janela);
+// the window is built; buttons and grids keep their places between the fields, unless `controles`
+// puts them (and the tab bars, before their pages) in the layout's order as well.
+void ordena_tab(QWidget* janela, bool controles = false);
 
 } // namespace ui

@@ -1,6 +1,7 @@
 // Tab through every record editor follows its layout: the focus chain of each page, ready for a new
 // record, reaches the enabled fields in the order the layout shows them, skipping none.
 
+#include "apps/common/NovoBanco.h"
 #include "core/DM.h"
 #include "core/NivelAcessoForm.h"
 #include "core/UsuariosForm.h"
@@ -23,9 +24,22 @@
 #include "finance/condpagto/CondPagtoForm.h"
 #include "service_orders/situacoes/CadSituacaoForm.h"
 #include "stock/lotes/CadLoteForm.h"
+#include "quotes/consignacao/CadConsignacaoForm.h"
+#include "quotes/consignacao/consignacao.h"
+#include "quotes/orcamentos/CadOrcamentoForm.h"
+#include "sales/pedidos/VendasForm.h"
+#include "sales/prevendas/PreVendaForm.h"
+#include "service_orders/editor/CadOSForm.h"
+#include "stock/compras/ComprasForm.h"
+#include "stock/compras/compras.h"
+#include "stock/cotacao/CotacaoForm.h"
+#include "stock/cotacao/cotacoes.h"
+#include "stock/movestoque/CadMovEstoqueForm.h"
+#include "stock/movimentos/movimentos.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -46,10 +60,14 @@
 
 namespace {
 
+// A document's editor is walked over its grids and buttons as well: its day is typed through them.
+bool gDocumento = false;
+
 bool campo(const QWidget* w)
 {
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
-           || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QCheckBox*>(w);
+           || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QCheckBox*>(w)
+           || (gDocumento && (qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QAbstractButton*>(w)));
 }
 
 // The field a widget of the chain belongs to: the outermost field holding it (a combo's own line
@@ -214,6 +232,79 @@ TEST_F(OrdemTabTest, EveryEditorsTabFollowsItsLayout)
         QApplication::processEvents();
         for (const QString& p : pulados(w.get()))
             falhas << QString::fromUtf8(titulo) + QStringLiteral(": ") + p;
+        w->hide();
+    }
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+}
+
+// The document editors on the demonstration database, each as "Novo" leaves it.
+class OrdemTabDocumentosTest : public DmTest
+{
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        cria_demonstracao(DM->Database);
+        DM->abre_empresa(1);
+        gDocumento = true;
+    }
+    void TearDown() override
+    {
+        gDocumento = false;
+        DmTest::TearDown();
+    }
+};
+
+TEST_F(OrdemTabDocumentosTest, EveryDocumentEditorsTabFollowsItsLayout)
+{
+    UiScript caixas;
+    const QDate hoje = QDate::currentDate();
+    auto clicaNovo = [](QWidget* w) {
+        if (auto* b = w->findChild<QPushButton*>(QStringLiteral("bt_novo")); b && b->isEnabled())
+            b->click();
+        return w;
+    };
+    const std::vector<std::pair<const char*, Fabrica>> editores = {
+        {"pedido de venda", [&] { return clicaNovo(new TVendasForm); }},
+        {"pré-venda", [&] { return clicaNovo(new TPreVendaForm); }},
+        {"compra", [&] {
+             auto* f = new TComprasForm;
+             f->abre(compras::nova_compra(hoje));
+             return f;
+         }},
+        {"orçamento", [] {
+             auto* f = new TCadOrcamentoForm;
+             f->novo();
+             return f;
+         }},
+        {"consignação", [&] {
+             auto* f = new TCadConsignacaoForm;
+             f->abre(consignacao::nova(1, QStringLiteral("Varejo"), hoje));
+             return f;
+         }},
+        {"ordem de serviço", [] { return new TCadOSForm(prepara_nova_os()); }},
+        {"cotação", [&] {
+             auto* f = new TCotacaoForm;
+             f->abre(cotacao::nova(hoje));
+             return f;
+         }},
+        {"movimento de estoque", [] {
+             auto* f = new TCadMovEstoqueForm;
+             f->novo(movimento::saida);
+             return f;
+         }},
+        {"entrada de caixa", [] { return new TCadIConta2Form; }},
+    };
+    QStringList falhas;
+    for (const auto& [titulo, fabrica] : editores) {
+        std::unique_ptr<QWidget> w(fabrica());
+        w->resize(1366, 768);
+        w->show();
+        QApplication::processEvents();
+        for (const QString& p : pulados(w.get()))
+            falhas << QString::fromUtf8(titulo) + QStringLiteral(": ") + p;
+        if (auto* e = qobject_cast<ui::EditorDocumento*>(w.get()))
+            e->setEstado(ui::EditorDocumento::Estado::Navegando);
         w->hide();
     }
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
