@@ -21,8 +21,11 @@ QString confere_termo(const TermoPagto& t)
     return {};
 }
 
-std::optional<PlanoParcelas> gera_parcelas(const Decimal& valor, const TermoPagto& termo, const QDate& base,
-                                           const QString& forma, ModoParcelas modo, const QDate& hoje)
+namespace {
+
+// The rule's rows, the amount it split (its total in the mode's cents) beside them.
+std::optional<PlanoParcelas> monta(const Decimal& valor, const TermoPagto& termo, const QDate& base, const QString& forma,
+                                   ModoParcelas modo, const QDate& hoje)
 {
     const int n = termo.qtdeparc;
     if (n < 1 || !confere_termo(termo).isEmpty())
@@ -57,6 +60,40 @@ std::optional<PlanoParcelas> gera_parcelas(const Decimal& valor, const TermoPagt
     plano.nf_formapagto = n == 1 && plano.parcelas.front().vencto == hoje ? QStringLiteral("1 - Pagamento à vista")
                                                                           : QStringLiteral("2 - Pagamento à prazo");
     return plano;
+}
+
+// The earlier rows took more than their share and left the last nothing, or less than nothing:
+// a receivable of zero or below is no instalment. A zero amount (an order of 0,00 let through
+// at its question) keeps its plan of zeros.
+QString curta(const PlanoParcelas& plano)
+{
+    const Centavos ultima = plano.parcelas.back().valor;
+    if (plano.total > Centavos(0) && ultima < Centavos(1))
+        return QStringLiteral("Não é possível dividir R$ %1 em %2 parcelas: a última ficaria com R$ %3."
+                              " Diminua a quantidade de parcelas.")
+            .arg(plano.total.texto())
+            .arg(plano.parcelas.size())
+            .arg(ultima.texto());
+    return {};
+}
+
+} // namespace
+
+std::optional<PlanoParcelas> gera_parcelas(const Decimal& valor, const TermoPagto& termo, const QDate& base,
+                                           const QString& forma, ModoParcelas modo, const QDate& hoje)
+{
+    auto plano = monta(valor, termo, base, forma, modo, hoje);
+    if (plano && !curta(*plano).isEmpty())
+        return std::nullopt;
+    return plano;
+}
+
+QString confere_parcelas(const Decimal& valor, const TermoPagto& termo, ModoParcelas modo)
+{
+    if (const QString t = confere_termo(termo); !t.isEmpty())
+        return t;
+    const auto plano = monta(valor, termo, QDate(2000, 1, 1), {}, modo, {});
+    return plano ? curta(*plano) : QString();
 }
 
 QString rotulo_parcela(int i, int n)

@@ -50,9 +50,13 @@ QString confere_termo(const TermoPagto& termo);
 // The instalment rule: n rows from base + VENCINICIAL, INTDIAS apart, the entry's share on the
 // first (with more than one row), the rest shared, the last taking the difference. `hoje` is
 // the computer's date, for the payment indicator. Nothing for a term without instalments (old
-// rows with QTDEPARC 0 or empty) or one confere_termo refuses.
+// rows with QTDEPARC 0 or empty) or one confere_parcelas refuses.
 std::optional<PlanoParcelas> gera_parcelas(const Decimal& valor, const TermoPagto& termo, const QDate& base,
                                            const QString& forma, ModoParcelas modo, const QDate& hoje);
+// Why gera_parcelas builds no plan of `valor` on `termo`: confere_termo's refusal, or an amount
+// above zero too small for its instalments (the last one, once corrected, below 0,01). Empty
+// when it builds one, and for a term without instalments (nothing to refuse, nothing built).
+QString confere_parcelas(const Decimal& valor, const TermoPagto& termo, ModoParcelas modo);
 
 // The label of row i (from 1) of n: "01/03".
 QString rotulo_parcela(int i, int n);

@@ -701,6 +701,8 @@ std::optional<QString> lanca_plano(Consignacao& c, const pedidos::Termo& t, cons
     const auto plano = documentos::gera_parcelas(a, tp, hoje, c.texto("FORMAPAGTO"), documentos::ModoParcelas::Arredonda, hoje);
     if (plano)
         c.plano = plano->parcelas;
+    else if (QString recusa = documentos::confere_parcelas(a, tp, documentos::ModoParcelas::Arredonda); !recusa.isEmpty())
+        return recusa;
     return std::nullopt;
 }
 

@@ -138,7 +138,7 @@ void exclui(db::Database& db, const QVariant& idconsig);
 // neither plan nor totals change.
 void aplica_termo(Consignacao& c, const pedidos::Termo& t);
 // "Lançar [F6]": the plan of the term over what is left to bill, from today. The information
-// box's text when nothing is left.
+// box's text when nothing is left, or when the rule refuses that amount on the term.
 std::optional<QString> lanca_plano(Consignacao& c, const pedidos::Termo& t, const QDate& hoje);
 QString texto_faturada();
 

@@ -2,6 +2,7 @@
 
 #include "core/DM.h"
 #include "platform/ui/EditorDocumento.h"
+#include "platform/ui/Messages.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -114,8 +115,11 @@ void PlanoPedido::lanca()
     if (!janela_.emEdicao() || personalizado())
         return;
     leCabecalho();
-    if (pedidos::lanca_plano(DM->Database, DM->empresa(), p_, QDate::currentDate())) {
+    QString recusa;
+    if (pedidos::lanca_plano(DM->Database, DM->empresa(), p_, QDate::currentDate(), &recusa)) {
         setPlano(p_.plano);
         Q_EMIT lancado();
+    } else if (!recusa.isEmpty()) {
+        ui::mensagem(recusa, QStringLiteral("ATENÇÃO"), ui::Icon::Warning);
     }
 }

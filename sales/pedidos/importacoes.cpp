@@ -302,7 +302,7 @@ Pedido importa_xml_nfe_venda(db::Database& db, int empresa, const nfe::Nota& n, 
     t.desc = n.totais.vDesc;
     t.icmsst = n.totais.vST;
     t.ipi = n.totais.vIPI;
-    t.total = n.totais.vNF;
+    guarda_outros(t, n.totais.vNF);
 
     if (!n.transportadora.isEmpty()) {
         const QVariant id = db::scalar(db, I("select first 1 idtransportador from transportador where empresa = :e and"

@@ -219,6 +219,7 @@ Pedido le_pedido(db::Database& db, const QVariant& idvenda)
     p.cab[S("EMPRESA")] = v.value(S("EMPRESA"));
     for (const ColunaTotal& t : colunas_totais())
         p.totais.*(t.campo) = documentos::decimal(v.value(QString::fromLatin1(t.coluna)));
+    guarda_outros(p.totais, p.totais.total);
     const QVariant nvenda = p.cab.value(S("NVENDA"));
     const QVariant empresa = p.cab.value(S("EMPRESA"));
     db::Query i(db, S("select * from ivendas where nvenda = :n and empresa = :e order by idivenda"));
@@ -476,6 +477,14 @@ std::optional<FiscalPedido> fiscal_natureza(db::Database& db, int empresa, const
     return FiscalPedido{c.value(dentro ? 0 : 1).toString(), c.value(2).toString()};
 }
 
+void guarda_outros(documentos::Totais& t, Decimal total)
+{
+    t.outros = Decimal();
+    t.somatotal();
+    t.outros = money::max(total - t.total, Decimal());
+    t.somatotal();
+}
+
 void aplica_termo(Pedido& p, const Termo& t, bool sobre_subtotal)
 {
     p.cab[S("CONDPAGTOCOD")] = t.codigo;
@@ -489,7 +498,7 @@ void aplica_termo(Pedido& p, const Termo& t, bool sobre_subtotal)
     p.totais.somatotal();
 }
 
-bool lanca_plano(db::Database& db, int empresa, Pedido& p, const QDate& hoje)
+bool lanca_plano(db::Database& db, int empresa, Pedido& p, const QDate& hoje, QString* recusa)
 {
     const QString especie = p.texto("FORMAPAGTO");
     for (const Termo& t : termos(db, empresa, especie)) {
@@ -498,8 +507,11 @@ bool lanca_plano(db::Database& db, int empresa, Pedido& p, const QDate& hoje)
         const documentos::TermoPagto tp{t.qtdeparc, t.pentrada, t.vencinicial, t.intdias};
         const auto plano = documentos::gera_parcelas(p.totais.total, tp, p.cab.value(S("DATAVENDA")).toDate(), especie,
                                                      documentos::ModoParcelas::Arredonda, hoje);
-        if (!plano)
+        if (!plano) {
+            if (recusa)
+                *recusa = documentos::confere_parcelas(p.totais.total, tp, documentos::ModoParcelas::Arredonda);
             return false;
+        }
         p.plano = plano->parcelas;
         p.cab[S("NF_FORMAPAGTO")] = plano->nf_formapagto;
         return true;
@@ -579,6 +591,35 @@ void repreca_pedido(db::Database& db, int empresa, Pedido& p, const QString& tab
 
 // ---- the save
 
+namespace {
+
+// The sums the header keeps of the lines; what a caller hands in for them is never stored.
+void soma_linhas(Pedido& p)
+{
+    p.totais.prod = documentos::soma(p.produtos);
+    p.totais.serv = documentos::soma(p.servicos);
+    p.totais.somatotal();
+}
+
+// The values on the kit's checks: the lines first (a magnitude beyond the exact type is refused
+// before the sums meet it), then the header over what the lines come to.
+QString valida_valores(const Pedido& p)
+{
+    documentos::Validacao v;
+    if (!v.linhas(p.produtos, S("Produto")).linhas(p.servicos, S("Serviço")).ok())
+        return v.texto();
+    Pedido r = p;
+    soma_linhas(r);
+    v.totais(r.totais).plano(r.plano).datas(r.cab);
+    for (const documentos::Lote& l : r.lotes)
+        v.numero(l.qtde, S("Lote ") + l.lote);
+    return v.texto();
+}
+
+QString texto_cliente() { return S("Campo cliente de preenchimento obrigatório!"); }
+
+} // namespace
+
 std::vector<Recusa> confere_pedido(db::Database& db, int empresa, const Pedido& p)
 {
     std::vector<Recusa> r;
@@ -588,18 +629,21 @@ std::vector<Recusa> confere_pedido(db::Database& db, int empresa, const Pedido& 
         r.push_back({S("Motivo: ") + c.value(1).toString(), S("CLIENTE BLOQUEADO")});
         return r;
     }
-    if (const QString v = valida_pedido(p); !v.isEmpty()) {
+    if (const QString v = valida_valores(p); !v.isEmpty()) {
         r.push_back({v, S("ATENÇÃO")});
         return r;
     }
-    if (p.totais.total.zero())
+    // the rest of valida_pedido, after the question the save asks first
+    Pedido t = p;
+    soma_linhas(t);
+    if (t.totais.total.zero())
         r.push_back({S("O total do pedido está com valor R$ 0,00 ZERO.\rDeseja prosseguir?"), S("ATENÇÃO"), true});
-    if (documentos::soma(p.plano) != p.totais.total.centavos()) {
+    if (documentos::soma(t.plano) != t.totais.total.centavos()) {
         r.push_back({S("O total do parcelamento não confere com o total do pedido. Verifique!"), S("ATENÇÃO"), false, true});
         return r;
     }
-    if (p.texto("NOMECLI").isEmpty())
-        r.push_back({S("Campo cliente de preenchimento obrigatório!"), S("ATENÇÃO")});
+    if (p.texto("NOMECLI").trimmed().isEmpty())
+        r.push_back({texto_cliente(), S("ATENÇÃO")});
     return r;
 }
 
@@ -715,11 +759,9 @@ void grava_linhas(db::Database& db, std::vector<Linha>& linhas, bool produtos, c
 
 QString valida_pedido(const Pedido& p)
 {
-    documentos::Validacao v;
-    v.linhas(p.produtos, S("Produto")).linhas(p.servicos, S("Serviço")).totais(p.totais).plano(p.plano).datas(p.cab);
-    for (const documentos::Lote& l : p.lotes)
-        v.numero(l.qtde, S("Lote ") + l.lote);
-    return v.texto();
+    if (const QString v = valida_valores(p); !v.isEmpty())
+        return v;
+    return p.texto("NOMECLI").trimmed().isEmpty() ? texto_cliente() : QString();
 }
 
 void grava_pedido(db::Database& db, int empresa, Pedido& original)
@@ -727,6 +769,7 @@ void grava_pedido(db::Database& db, int empresa, Pedido& original)
     if (const QString v = valida_pedido(original); !v.isEmpty())
         throw db::Error(v);
     Pedido p = original;
+    soma_linhas(p);
     db::Unidade u(db);
     p.cab[S("EMPRESA")] = p.cab.value(S("EMPRESA"), empresa);
     if (p.cliente_novo) {

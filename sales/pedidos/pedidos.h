@@ -156,12 +156,17 @@ std::optional<FiscalPedido> fiscal_natureza(db::Database& db, int empresa, const
                                             const QVariant& idemitente);
 
 // ---- the header's totals and plan
+// What a total holds beyond the order's columns (an invoice's insurance and other charges): the
+// part of `total` above the sums, kept in `outros` so that the sums, as every save computes
+// them, come to that total.
+void guarda_outros(documentos::Totais& t, Decimal total);
 // The term's percentages applied over the products total (choosing a kind or typing a code) or
 // the sub-total (choosing the term in its list).
 void aplica_termo(Pedido& p, const Termo& t, bool sobre_subtotal);
 // "Lançar [F6]": the plan of the order's term (found by description), the total rounded to
-// cents; nothing changes when the order's term is not one of its kind's.
-bool lanca_plano(db::Database& db, int empresa, Pedido& p, const QDate& hoje);
+// cents; nothing changes when the order's term is not one of its kind's, nor when the rule
+// refuses the total on that term (its text then in `recusa`).
+bool lanca_plano(db::Database& db, int empresa, Pedido& p, const QDate& hoje, QString* recusa = nullptr);
 
 // ---- line actions on the order (running sums and somatotal)
 // The entry paths merge by their own key: "Incluir" by code, remark and price; the barcode and
@@ -189,18 +194,19 @@ struct Recusa
     bool aba_faturamento = false; // the plan's page comes to the front
 };
 // The whole order checked on the kit's base before anything is written: quantities, prices and
-// discounts of the lines, the totals (discount 0–100 % and at most the sub-total), the plan, the
-// header's dates, magnitudes. The refusal's text, or empty.
+// discounts of the lines, then over the sums of those lines (never the header's own) the totals
+// (discount 0–100 % and at most the sub-total), the plan's rows, the header's dates,
+// magnitudes, and a client. The refusal's text, or empty.
 QString valida_pedido(const Pedido& p);
-// The checks of a save "a Faturar", in order: blocked client, valida_pedido, a total of exactly
-// zero (a question), plan against total, client name. The first that stops the save (or asks)
-// is returned.
+// The checks of a save "a Faturar", in order: blocked client, valida_pedido's values, a total of
+// exactly zero (a question), plan against total, client name. The first that stops the save (or
+// asks) is returned.
 std::vector<Recusa> confere_pedido(db::Database& db, int empresa, const Pedido& p);
 // Writes the whole order in one unit of work: the number of a new order (highest + 1 over the
 // orders without OPERADOR; the unique key makes a second terminal that took the same number try
 // the next one), the VENDAS row, lines (removed ones deleted), the plan rewritten, the lots. On
-// success `p` carries its id, number and line ids; on failure it is left as it was. Refused
-// (db::Error) by valida_pedido before anything is written.
+// success `p` carries its id, number and line ids and the sums of its lines; on failure it is
+// left as it was. Refused (db::Error) by valida_pedido before anything is written.
 void grava_pedido(db::Database& db, int empresa, Pedido& p);
 // The company's next order number ("000001" for the first), as a new order takes it; post it
 // through grava_com_numero, which passes over a number another terminal holds.

@@ -310,14 +310,25 @@ void acrescimo_valor(PreVenda& p, const Decimal& v) { p.totais.acrescimo_valor(v
 
 // ---- save, delete, status
 
+namespace {
+// The sums the ticket keeps of its lines; what a caller hands in for them is never stored.
+void soma_linhas(PreVenda& p)
+{
+    p.totais.prod = documentos::soma(p.produtos);
+    p.totais.serv = documentos::soma(p.servicos);
+    p.totais.somatotal();
+}
+} // namespace
+
 QString valida_prevenda(const PreVenda& p)
 {
     documentos::Validacao v;
-    v.data(p.cab.value(S("DATA")), S("DATA"))
-        .linhas(p.produtos, S("Produto"))
-        .linhas(p.servicos, S("Serviço"))
-        .totais(p.totais)
-        .numero(p.totais.acrp, S("Acréscimo"));
+    // the lines before their sums: a magnitude beyond the exact type never reaches them
+    if (!v.data(p.cab.value(S("DATA")), S("DATA")).linhas(p.produtos, S("Produto")).linhas(p.servicos, S("Serviço")).ok())
+        return v.texto();
+    PreVenda r = p;
+    soma_linhas(r);
+    v.totais(r.totais).numero(r.totais.acrp, S("Acréscimo"));
     return v.texto();
 }
 
@@ -344,7 +355,7 @@ void grava_prevenda(db::Database& db, PreVenda& p)
     if (const QString r = valida_prevenda(p); !r.isEmpty())
         throw db::Error(r);
     PreVenda n = p;
-    n.totais.somatotal();
+    soma_linhas(n);
     db::emUnidade(db, [&] {
         const int empresa = n.cab.value(S("EMPRESA")).toInt();
         QVariantHash v{{S("e"), empresa}, {S("d"), n.cab.value(S("DATA")).toDate()}};

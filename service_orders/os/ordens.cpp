@@ -410,16 +410,22 @@ bool carrega_os(Documento& d, const QVariant& idordem)
     return true;
 }
 
-void soma_itens(Documento& d)
+namespace {
+void soma_linhas(db::Record& o, const std::vector<documentos::Linha>& produtos, const std::vector<documentos::Linha>& servicos)
 {
-    db::Record& o = d.ordem();
     documentos::Totais t = totais_os(o);
-    t.prod = documentos::soma(d.produtos());
-    t.serv = documentos::soma(d.servicos());
+    t.prod = documentos::soma(produtos);
+    t.serv = documentos::soma(servicos);
     t.somatotal();
     o.setValue(QStringLiteral("VLPECAS"), coluna(t.prod));
     o.setValue(QStringLiteral("VLSERVICOS"), coluna(t.serv));
     o.setValue(QStringLiteral("VLTOTAL"), coluna(t.total));
+}
+} // namespace
+
+void soma_itens(Documento& d)
+{
+    soma_linhas(d.ordem(), d.produtos(), d.servicos());
 }
 
 void somatotal_os(db::Record& o)
@@ -555,6 +561,12 @@ Gravacao grava_os(db::Database& db, Documento& d, const ConfigOS& cfg, const Ses
     std::vector<documentos::Linha> linhas[4];
     for (int g = 0; g < 4; ++g)
         linhas[g] = d.linhas[g];
+    // the figures the check passed are the ones written: each line's total from its quantity and
+    // value, the header's sums from the lines, whatever the document carried
+    for (int g = 0; g < 3; ++g)
+        for (documentos::Linha& l : linhas[g])
+            total_linha(l);
+    soma_linhas(o, linhas[0], linhas[1]);
     const bool nova = o.isNew();
     // the shared transaction updates the row the lock holds: it lets go for the save
     const bool travada = trava && trava->travada();

@@ -235,8 +235,9 @@ struct Gravacao
     std::vector<UnidadeSerie> series;          // its serial-controlled units, for the picker
 };
 
-// "Gravar": refused with a db::Error of valida_os's text before anything is written; then the
-// number and protocol of a new order, the alteration stamps, the order, its lines (with the
+// "Gravar": refused with a db::Error of valida_os's text before anything is written; then each
+// line's total from its quantity and value, VLPECAS, VLSERVICOS and VLTOTAL from the lines
+// (whatever the document carried), the number and protocol of a new order, the alteration stamps, the order, its lines (with the
 // order's id and company), removed lines, new brands, the status-history row when the
 // status changed, and with `baixar` the manual write-off — in one unit of work. A failure leaves
 // order, lines and stock as they were and the document as it was. The order's row lock, when

@@ -513,7 +513,7 @@ QString parcelas_da_compra(Compra& c, const QString& prefixo, const documentos::
     recalcula(c);
     const auto plano = documentos::gera_parcelas(c.totais.total, t, primeiro, forma, documentos::ModoParcelas::Arredonda, primeiro);
     if (!plano)
-        return {};
+        return documentos::confere_parcelas(c.totais.total, t, documentos::ModoParcelas::Arredonda);
     for (documentos::Parcela p : plano->parcelas) {
         p.parcela = prefixo + u'/' + p.parcela.left(p.parcela.indexOf(u'/'));
         c.parcelas.push_back(p);
@@ -557,6 +557,9 @@ QString confere_frete(const Compra& c)
 
 QString valida_compra(const Compra& c)
 {
+    // the freight billed apart becomes a payable at delivery: it needs whom and how to pay
+    if (const QString falta = confere_frete(c); !falta.isEmpty())
+        return falta;
     documentos::Validacao v;
     return v.linhas(c.itens, S("Produto")).totais(c.totais).plano(c.parcelas).datas(c.cab).texto();
 }

@@ -141,15 +141,15 @@ QString proximo_numero(db::Database& db, int empresa);
 void gera_a_vista(Compra& c, const QString& prefixo, const QDate& hoje);
 // "Gerar": n instalments from `primeiro`, `intervalo` days apart, each the total / n in cents and
 // the difference on the last (the kit's plan rule). The refusal's text (a count outside 1–120, no
-// first due date, a negative interval), or empty when generated.
+// first due date, a negative interval, a total too small for n), or empty when generated.
 QString gera_a_prazo(Compra& c, const QString& prefixo, int n, const QDate& primeiro, int intervalo);
 money::Centavos soma_parcelas(const Compra& c);
 
 // ---- the save
 // The first freight field missing when freight is billed apart (the text to show), else empty.
 QString confere_frete(const Compra& c);
-// The whole order on the kit's checks (lines, conversion factors, totals, instalments, the
-// header's dates); the refusal's text, or empty.
+// The whole order: the freight fields confere_frete asks for, then the kit's checks (lines,
+// conversion factors, totals, instalments, the header's dates); the refusal's text, or empty.
 QString valida_compra(const Compra& c);
 // "Gravar": recalculates and writes the whole order in one unit of work. A new order takes the
 // company's highest number + 1 (the unique key makes a terminal that took the same number try

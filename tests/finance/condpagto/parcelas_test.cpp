@@ -42,7 +42,6 @@ TEST(GeraParcelasTest, WorkedExamplesAndEdgesGiveTheRowsAndCentsAreNeverLost)
         {"one instalment with an entry takes it all", 250.37, 1, 40, documentos::ModoParcelas::Arredonda, {25037}},
         {"total with more decimals is split rounded", 100.005, 2, 0, documentos::ModoParcelas::Arredonda, {5001, 5000}},
         {"one cent over one", 0.01, 1, 0, documentos::ModoParcelas::Arredonda, {1}},
-        {"one cent over two", 0.01, 2, 0, documentos::ModoParcelas::Arredonda, {1, 0}},
         {"one cent over three", 0.01, 3, 0, documentos::ModoParcelas::Arredonda, {0, 0, 1}},
         {"one cent cut over two", 0.01, 2, 0, documentos::ModoParcelas::Corta, {0, 1}},
         {"one instalment cut, corrected like the last of many", 100.009, 1, 0, documentos::ModoParcelas::Corta, {10001}},
@@ -67,6 +66,44 @@ TEST(GeraParcelasTest, WorkedExamplesAndEdgesGiveTheRowsAndCentsAreNeverLost)
             EXPECT_EQ(soma, money::arredonda_centavos(c.total).valor()) << c.caso << ": the plan adds up to the total";
         }
     }
+}
+
+// Rounded shares of a tiny amount take more than it holds and leave the last instalment nothing
+// or less: such a plan is refused with its reason, and every caller gets the same text.
+TEST(GeraParcelasTest, AnAmountTooSmallForItsInstalmentsBuildsNoPlan)
+{
+    const auto arr = documentos::ModoParcelas::Arredonda;
+    const struct
+    {
+        const char* caso;
+        double total;
+        int n;
+        documentos::ModoParcelas modo;
+        QString recusa;                   // empty: built
+        std::vector<std::int64_t> linhas; // cents, when built
+    } casos[] = {
+        {"nine of 0,04 and a last of -0,01", 0.347, 10, arr,
+         "Não é possível dividir R$ 0,35 em 10 parcelas: a última ficaria com R$ -0,01. Diminua a quantidade de parcelas.", {}},
+        {"one cent over two leaves the last 0,00", 0.01, 2, arr,
+         "Não é possível dividir R$ 0,01 em 2 parcelas: a última ficaria com R$ 0,00. Diminua a quantidade de parcelas.", {}},
+        {"0,36 over ten leaves the last 0,00", 0.36, 10, arr,
+         "Não é possível dividir R$ 0,36 em 10 parcelas: a última ficaria com R$ 0,00. Diminua a quantidade de parcelas.", {}},
+        {"the last keeps one cent", 0.01, 3, arr, {}, {0, 0, 1}},
+        {"a zero total keeps its plan of zeros", 0, 3, arr, {}, {0, 0, 0}},
+        {"cut to cents the last takes the rest", 0.347, 10, documentos::ModoParcelas::Corta, {}, {3, 3, 3, 3, 3, 3, 3, 3, 3, 8}},
+    };
+    for (const auto& c : casos) {
+        const documentos::TermoPagto termo{c.n, {}, 0, 30};
+        const money::Decimal valor = money::Decimal::de_double(c.total);
+        EXPECT_EQ(documentos::confere_parcelas(valor, termo, c.modo), c.recusa) << c.caso;
+        const auto p = documentos::gera_parcelas(valor, termo, kHojeTermo, QStringLiteral("Boleto"), c.modo, kHojeTermo);
+        EXPECT_EQ(p.has_value(), c.recusa.isEmpty()) << c.caso;
+        if (p)
+            EXPECT_EQ(valores(*p), c.linhas) << c.caso;
+    }
+    EXPECT_EQ(documentos::confere_parcelas(money::Decimal(100), {3, {}, 0, -30}, arr),
+              "O intervalo entre as parcelas não pode ser negativo.")
+        << "the term's own refusal first";
 }
 
 TEST(GeraParcelasTest, LabelsDueDatesAndThePaymentIndicator)

@@ -7,8 +7,11 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
+#include "tests/support/Contagem.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/QtText.h"
+
+#include <functional>
 
 // Inside the namespace: the subsystem's other tests share this program and its names.
 namespace orcamentos {
@@ -246,6 +249,66 @@ TEST_F(OrcamentoTest, SaveChecksFirstThenWritesTheWholeQuote)
 
 // Two terminals saving or copying at once: the automatic number passes over the one the other terminal holds;
 // a typed number the other terminal is saving is refused like a stored one.
+// Every value the save cannot hold is refused in the system's words before anything is written
+// anywhere; the sums it stores are its lines' own.
+TEST_F(OrcamentoTest, BadValuesAreRefusedWritingNothingAndTheSumsAreTheLines)
+{
+    const QString neg = U("não pode ser menor que zero.");
+    const auto linha0 = [](std::function<void(Linha&)> muda) {
+        return [muda](Orcamento& o) {
+            muda(o.produtos.at(0));
+            documentos::calcula(o.produtos[0]);
+        };
+    };
+    const struct
+    {
+        const char* caso;
+        std::function<void(Orcamento&)> muda;
+        QString texto;
+    } casos[] = {
+        {"quantity -3", linha0([](Linha& l) { l.qtde = -3; }), U("Produto 1 (P1): Valor inválido em \"Qtde\": ") + neg},
+        {"price -10", linha0([](Linha& l) { l.valor = -10; }), U("Produto 1 (P1): Valor inválido em \"Unitário\": ") + neg},
+        {"service price -50", [](Orcamento& o) { o.servicos.at(0).valor = -50; documentos::calcula(o.servicos[0]); },
+         U("Serviço 1 (S1): Valor inválido em \"Unitário\": ") + neg},
+        {"line discount 150 %", linha0([](Linha& l) { l.descp = 150; }),
+         U("Produto 1 (P1): Percentual inválido em \"Desconto %\": informe um valor de 0 a 100.")},
+        {"overall discount 150 %", [](Orcamento& o) { o.totais.descp = 150; },
+         U("Percentual inválido em \"Desconto %\": informe um valor de 0 a 100.")},
+        {"discount 100 over 73, a total below zero", [](Orcamento& o) { o.totais.desc = 100; },
+         U("Desconto inválido em \"Desconto R$\": 100,00 é maior que o valor a que se aplica (73,00).")},
+        {"negative freight", [](Orcamento& o) { o.totais.frete = -5; }, U("Valor inválido em \"Frete\": ") + neg},
+        {"1e15 × 1e15", linha0([](Linha& l) { l.qtde = d("1000000000000000"); l.valor = l.qtde; }),
+         U("Produto 1 (P1): Valor inválido em \"Qtde\": acima do limite de 9.999.999.999.999,99.")},
+        {"dated 1800", [](Orcamento& o) { o.cab[U("DATA")] = QDate(1800, 1, 1); },
+         U("Data inválida em \"DATA\": 01/01/1800. Informe uma data de 01/01/1900 a 31/12/2099.")},
+        {"dated 2100", [](Orcamento& o) { o.cab[U("DATA")] = QDate(2100, 1, 1); },
+         U("Data inválida em \"DATA\": 01/01/2100. Informe uma data de 01/01/1900 a 31/12/2099.")},
+        {"no client", [](Orcamento& o) { o.cab[U("NOMECLI")] = QString(); }, U("Campo \"Cliente\" de preenchimento obrigatório!")},
+    };
+    const auto antes = contagem_tabelas(db);
+    for (const auto& k : casos) {
+        Orcamento o = um();
+        ASSERT_FALSE(confere(o, false).has_value()) << k.caso;
+        k.muda(o);
+        const auto r = confere(o, false);
+        EXPECT_EQ(r ? r->texto : QString(), k.texto) << k.caso;
+        try {
+            grava(db, 1, o, false);
+            ADD_FAILURE() << k.caso << " was saved";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), k.texto) << k.caso;
+        }
+        EXPECT_TRUE(o.novo()) << k.caso;
+        EXPECT_EQ(tabelas_alteradas(antes, contagem_tabelas(db)), QStringList()) << k.caso;
+    }
+
+    Orcamento o = um();
+    o.totais.prod = o.totais.serv = d("999");
+    o.total = o.total2 = o.total3 = d("999");
+    grava(db, 1, o, false);
+    EXPECT_EQ(linhas_sql(U("select valorprod, valorserv, valortotal, valortotal3 from orcamento")), QStringList{U("23|50|73|73")});
+}
+
 TEST_F(OrcamentoTest, TwoTerminalsNeverSaveOrCopyUnderOneNumber)
 {
     auto b = segundoTerminal();

@@ -155,6 +155,10 @@ TEST_F(ImportaXmlTest, TheEditorSavesOrDropsTheBuyerWithTheOrder)
     EXPECT_EQ(linhas_sql(qx("select cod, razao, tipo, cep, bloqueado from clientes where cod = '0012'")),
               QStringList({"0012|MARIA DA SILVA|F|01310100|Ativo"}));
     EXPECT_EQ(linhas_sql(qx("select idcliente, totalvenda from vendas")), QStringList({"0012|102.11"}));
+    // read back and saved again: the sums come from the lines and the invoice's insurance stays
+    Pedido lido = le_pedido(DM->Database, p.idvenda);
+    grava_pedido(DM->Database, 1, lido);
+    EXPECT_EQ(linhas_sql(qx("select totalprod, totalvenda from vendas")), QStringList({"103.86|102.11"}));
 }
 
 // A second reader of the layout, the npm package djf-nfe, reads the same fields as the order

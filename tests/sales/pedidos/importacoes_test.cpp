@@ -130,7 +130,9 @@ TEST_F(ImportacaoTest, EachSourceBecomesANewOrderValue)
         EXPECT_EQ(r->pedido.status(), "a Faturar") << c.texto;
         EXPECT_TRUE(r->pedido.novo());
         EXPECT_EQ(r->pedido.vhash, "k");
-        EXPECT_TRUE(valida_pedido(r->pedido).isEmpty()) << c.texto;
+        // a ticket may have no client; the order it becomes asks for one at its save
+        EXPECT_EQ(valida_pedido(r->pedido), r->pedido.texto("NOMECLI").isEmpty() ? qi("Campo cliente de preenchimento obrigatório!") : QString())
+            << c.texto;
     }
     const auto pv = importa_prevenda(DM->Database, 1, qi("01"), cfg, qi("k"));
     EXPECT_EQ(pv->pedido.texto("HORAVENDA"), "08:15");

@@ -3,6 +3,7 @@
 #include "platform/db/Error.h"
 #include "sales/pedidos/pedidos.h"
 #include "tests/sales/pedidos/fixture.h"
+#include "tests/support/Contagem.h"
 
 #include <QDateTime>
 #include <functional>
@@ -64,10 +65,15 @@ TEST_F(PedidoTest, BadValuesAreRefusedWithTheirTextAndNothingIsWritten)
          "Data inválida em \"Parcela 01/01 - Vencimento\": 01/01/2100. Informe uma data de 01/01/1900 a 31/12/2099."},
         {"negative instalment", [](Pedido& p) { p.plano.at(0).valor = money::Centavos(-100); },
          "Valor inválido em \"Parcela 01/01\": " + neg},
+        {"no client", [](Pedido& p) { p.cab[QStringLiteral("NOMECLI")] = QStringLiteral("  "); },
+         "Campo cliente de preenchimento obrigatório!"},
+        {"negative freight, a total below zero", [](Pedido& p) { p.totais.frete = -200; p.totais.somatotal(); },
+         "Valor inválido em \"Frete\": " + neg},
         {"negative lot quantity",
          [](Pedido& p) { documentos::adiciona_lote(p.lotes, QStringLiteral("P1"), QStringLiteral("L1"), Decimal(-1)); },
          "Valor inválido em \"Lote L1\": " + neg},
     };
+    const auto antes = contagem_tabelas(DM->Database);
     for (const auto& k : casos) {
         Pedido p = pedido();
         ASSERT_TRUE(lanca_plano(DM->Database, 1, p, QDate(2026, 3, 15))) << k.caso;
@@ -85,9 +91,51 @@ TEST_F(PedidoTest, BadValuesAreRefusedWithTheirTextAndNothingIsWritten)
             EXPECT_EQ(e.message(), k.texto) << k.caso;
         }
         EXPECT_TRUE(p.novo()) << k.caso;
-        for (const char* t : {"vendas", "ivendas", "ivendas2", "fatvendas", "ivendaslote"})
-            EXPECT_EQ(conta(QString::fromLatin1(t)), 0) << k.caso << " " << t;
+        EXPECT_EQ(tabelas_alteradas(antes, contagem_tabelas(DM->Database)), QStringList()) << k.caso;
     }
+}
+
+// The header's sums are the lines' own at every save: what the caller hands in is not stored.
+TEST_F(PedidoTest, TheSaveStoresTheSumsOfTheLinesNotThoseItIsHanded)
+{
+    const ConfigPedido c = ConfigPedido::atual();
+    Pedido p = novo_pedido(DM->Database, 1, c, QDateTime(QDate(2026, 3, 15), QTime(9, 0)), QStringLiteral("K"));
+    p.cab[QStringLiteral("NOMECLI")] = QStringLiteral("MARIA");
+    const Produto prod = *produto_por_nprod(DM->Database, 1, QStringLiteral("P1"));
+    inclui_produto(p, linha_produto(prod, valor("1"), valor("10"), {}, {}, {}, QStringLiteral("Varejo"), c),
+                   documentos::Juncao::Codigo, std::nullopt, c, {});
+    ASSERT_TRUE(lanca_plano(DM->Database, 1, p, QDate(2026, 3, 15)));
+    p.totais.prod = valor("999");
+    p.totais.serv = valor("999");
+    p.totais.sub = p.totais.total = valor("999");
+    ASSERT_EQ(valida_pedido(p), QString());
+    grava_pedido(DM->Database, 1, p);
+    EXPECT_EQ(linhas_sql(QStringLiteral("select totalprod, totalserv, totalsub, totalvenda from vendas")), QStringList{"10|0|10|10"});
+    EXPECT_EQ(p.totais.total, valor("10")) << "the order saved carries them too";
+}
+
+// A total too small for the term's instalments launches nothing and says why.
+TEST_F(PedidoTest, ATotalTooSmallForItsTermLaunchesNoPlan)
+{
+    exec("insert into codpagto (idcondpagto, codigo, descricao, especie, empresa, qtdeparc, vencinicial, intdias, pentrada,"
+         " descaplicar, acraplicar) values (51, '10', '10 vezes', 'Dinheiro', 1, 10, 30, 30, 0, 0, 0)");
+    const ConfigPedido c = ConfigPedido::atual();
+    Pedido p = novo_pedido(DM->Database, 1, c, QDateTime(QDate(2026, 3, 15), QTime(9, 0)), QStringLiteral("K"));
+    const Produto prod = *produto_por_nprod(DM->Database, 1, QStringLiteral("P1"));
+    inclui_produto(p, linha_produto(prod, valor("1"), valor("0,347"), {}, {}, {}, QStringLiteral("Varejo"), c),
+                   documentos::Juncao::Codigo, std::nullopt, c, {});
+    p.cab[QStringLiteral("CONDPAGTO")] = QStringLiteral("10 vezes");
+    QString recusa;
+    EXPECT_FALSE(lanca_plano(DM->Database, 1, p, QDate(2026, 3, 15), &recusa));
+    EXPECT_EQ(recusa, "Não é possível dividir R$ 0,35 em 10 parcelas: a última ficaria com R$ -0,01. Diminua a quantidade de parcelas.");
+    EXPECT_TRUE(p.plano.empty());
+    inclui_produto(p, linha_produto(*produto_por_nprod(DM->Database, 1, QStringLiteral("P2")), valor("1"), valor("10"), {}, {}, {},
+                                    QStringLiteral("Varejo"), c),
+                   documentos::Juncao::Codigo, std::nullopt, c, {});
+    recusa.clear();
+    EXPECT_TRUE(lanca_plano(DM->Database, 1, p, QDate(2026, 3, 15), &recusa));
+    EXPECT_EQ(recusa, QString());
+    EXPECT_EQ(p.plano.size(), 10u);
 }
 
 TEST_F(PedidoTest, TheZeroTotalQuestionStaysForExactlyZeroAndTheEntryRefusesNegatives)

@@ -5,6 +5,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
+#include "tests/support/Contagem.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/QtText.h"
 
@@ -369,3 +370,79 @@ TEST_F(PreVendaTest, OlderDatabaseGetsTheTicketColumns)
 }
 
 } // namespace
+
+// The save checks the whole ticket and refuses, in the system's words, what it cannot hold,
+// writing nothing anywhere; the sums it stores are its lines' own. A ticket needs no client nor
+// seller: one without them is saved.
+TEST_F(PreVendaTest, ASaveRefusesBadValuesWritingNothingAndStoresTheSumsOfItsLines)
+{
+    // 2 × 0001 at 10,00 and a service of 50,00
+    const auto valida = [&] {
+        PreVenda p = nova();
+        inclui(p, item("0001", "2", "10"));
+        inclui_servico(p, item("S1", "1", "50"));
+        return p;
+    };
+    const auto linha = [](const std::function<void(Linha&)>& muda) {
+        return [muda](PreVenda& p) {
+            muda(p.produtos.at(0));
+            p.produtos[0].total = p.produtos[0].bruto() - p.produtos[0].descv;
+            p.totais.prod = documentos::soma(p.produtos);
+            p.totais.somatotal();
+        };
+    };
+    const QString neg = qpv("não pode ser menor que zero.");
+    const struct
+    {
+        const char* caso;
+        std::function<void(PreVenda&)> muda;
+        QString texto;
+    } casos[] = {
+        {"quantity -3", linha([](Linha& l) { l.qtde = -3; }), qpv("Produto 1 (0001): Valor inválido em \"Qtde\": ") + neg},
+        {"price -10", linha([](Linha& l) { l.valor = -10; }), qpv("Produto 1 (0001): Valor inválido em \"Unitário\": ") + neg},
+        {"service price -50", [](PreVenda& p) { p.servicos.at(0).valor = -50; p.servicos[0].total = -50; },
+         qpv("Serviço 1 (S1): Valor inválido em \"Unitário\": ") + neg},
+        {"line discount 150 %", linha([](Linha& l) { l.descp = 150; l.descv = 30; }),
+         qpv("Produto 1 (0001): Percentual inválido em \"Desconto %\": informe um valor de 0 a 100.")},
+        {"overall discount 150 %", [](PreVenda& p) { p.totais.descp = 150; p.totais.desc = 105; p.totais.somatotal(); },
+         qpv("Percentual inválido em \"Desconto %\": informe um valor de 0 a 100.")},
+        {"discount 100 over 70, a total below zero", [](PreVenda& p) { desconto_valor(p, dpv("100")); },
+         qpv("Percentual inválido em \"Desconto %\": informe um valor de 0 a 100.")},
+        {"negative surcharge", [](PreVenda& p) { acrescimo_valor(p, dpv("-5")); },
+         qpv("Valor inválido em \"Acréscimo %\": ") + neg},
+        {"1e15 × 1e15", linha([](Linha& l) { l.qtde = dpv("1000000000000000"); l.valor = l.qtde; }),
+         qpv("Produto 1 (0001): Valor inválido em \"Qtde\": acima do limite de 9.999.999.999.999,99.")},
+        {"dated 1800", [](PreVenda& p) { p.cab[qpv("DATA")] = QDate(1800, 1, 1); },
+         qpv("Data inválida em \"DATA\": 01/01/1800. Informe uma data de 01/01/1900 a 31/12/2099.")},
+        {"dated 2100", [](PreVenda& p) { p.cab[qpv("DATA")] = QDate(2100, 1, 1); },
+         qpv("Data inválida em \"DATA\": 01/01/2100. Informe uma data de 01/01/1900 a 31/12/2099.")},
+    };
+    const auto antes = contagem_tabelas(db);
+    for (const auto& k : casos) {
+        PreVenda p = valida();
+        ASSERT_EQ(valida_prevenda(p), QString()) << k.caso;
+        k.muda(p);
+        EXPECT_EQ(valida_prevenda(p), k.texto) << k.caso;
+        try {
+            grava_prevenda(db, p);
+            ADD_FAILURE() << k.caso << " was saved";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), k.texto) << k.caso;
+        }
+        EXPECT_TRUE(p.novo()) << k.caso;
+        EXPECT_EQ(tabelas_alteradas(antes, contagem_tabelas(db)), QStringList()) << k.caso;
+    }
+
+    // sums handed in are not stored; no client, no seller: saved
+    PreVenda p = valida();
+    p.cab[qpv("IDVENDEDOR")] = QVariant();
+    p.cab[qpv("NOMEVENDEDOR")] = QString();
+    p.totais.prod = p.totais.serv = p.totais.sub = p.totais.total = dpv("999");
+    grava_prevenda(db, p);
+    db::Query q(db, qpv("select totalprodutos, totalserv, totalsub, total from prevenda"));
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(QStringList({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}),
+              QStringList({"20", "50", "70", "70"}));
+    EXPECT_EQ(p.totais.total, dpv("70"));
+}

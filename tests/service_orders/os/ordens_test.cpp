@@ -4,6 +4,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
+#include "tests/support/Contagem.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/QtText.h"
 
@@ -598,6 +599,7 @@ TEST_F(OrdensTest, ASaveRefusesBadValuesWithItsTextAndWritesNothing)
         {"a date before 1900", [](Documento& d) { d.terceirizados()[0].extras["DATAENVIO"] = QDate(1858, 11, 17); },
          "Data inválida em \"Serviço Terceirizado 1 (S9) - Data de Remessa\": 17/11/1858. Informe uma data de 01/01/1900 a 31/12/2099."},
     };
+    const auto antes = contagem_tabelas(db);
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         Documento d(db);
@@ -618,11 +620,10 @@ TEST_F(OrdensTest, ASaveRefusesBadValuesWithItsTextAndWritesNothing)
         }
         EXPECT_EQ(mensagem, QString::fromUtf8(c.texto));
         EXPECT_TRUE(d.nova());
-        for (const char* t : {"ordemservico", "osprod", "osserv", "osservterc", "oshoras", "oshist"})
-            EXPECT_EQ(conta(db, QString::fromLatin1(t)), 0) << t;
+        EXPECT_EQ(tabelas_alteradas(antes, contagem_tabelas(db)), QStringList());
     }
     // what stays allowed: a surcharge, a discount of the whole, a line without quantity (a refused
-    // lot-controlled product)
+    // lot-controlled product), an order without client (the save asks for none)
     Documento d(db);
     nova_os(d, cfg, sessao());
     d.produtos() = {linhaProduto("P1", 1.0, 4.0), linhaProduto("LOTE", QVariant(), 0)};
@@ -633,4 +634,18 @@ TEST_F(OrdensTest, ASaveRefusesBadValuesWithItsTextAndWritesNothing)
     d.ordem().setValue("VLDESCONTOPORC", 100.0);
     EXPECT_EQ(valida_os(d), QString());
     EXPECT_NO_THROW(grava_os(db, d, cfg, sessao(), false));
+
+    // sums handed in are not stored: parts and services are the lines', the total follows
+    Documento h(db);
+    nova_os(h, cfg, sessao());
+    h.produtos() = {linhaProduto("P1", 2.0, 4.0)};
+    h.servicos() = linhas(Grade::Servicos, {{{"NSERVICO", "S1"}, {"QTDE", 1.0}, {"VALOR", 6.0}, {"VALORTOTAL", 999.0}}});
+    for (const char* c : {"VLPECAS", "VLSERVICOS", "VLTOTAL"})
+        h.ordem().setValue(QString::fromLatin1(c), 999.0);
+    const Gravacao g = grava_os(db, h, cfg, sessao(), false);
+    db::Query q(db, QStringLiteral("select vlpecas, vlservicos, vltotal from ordemservico where idordem = :id"));
+    q.bind(QStringLiteral("id"), g.idordem).open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(QStringList({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}), QStringList({"8", "6", "14"}));
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select valortotal from osserv where idordem = :id"), {{"id", g.idordem}}).toString(), "6");
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/LinhaEntrada.h"
 #include "stock/compras/ComprasForm.h"
 #include "stock/compras/compras.h"
+#include "tests/support/Contagem.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
@@ -88,7 +89,16 @@ TEST_F(ValoresCompraTest, BadValuesAreRefusedWithTheirTextAndNothingIsWritten)
          "Data inválida em \"Parcela 000001/02 - Vencimento\": 01/01/2100. Informe uma data de 01/01/1900 a 31/12/2099."},
         {"negative instalment", [](compras::Compra& c) { c.parcelas.at(0).valor = money::Centavos(-1); },
          "Valor inválido em \"Parcela 000001/01\": " + neg},
+        {"freight billed apart with no one to pay", [](compras::Compra& c) { c.cab[QStringLiteral("FRETEINC")] = QStringLiteral("Não"); },
+         "Campo \"Fornecedor do Frete\" de preenchimento obrigatório."},
+        {"freight billed apart with no account",
+         [](compras::Compra& c) {
+             c.cab[QStringLiteral("FRETEINC")] = QStringLiteral("Não");
+             c.cab[QStringLiteral("FRETE_CODFORNECEDOR")] = QStringLiteral("000001");
+         },
+         "Campo \"Plano de Conta do Frete\" de preenchimento obrigatório."},
     };
+    const auto antes = contagem_tabelas(DM->Database);
     for (const auto& k : casos) {
         compras::Compra c = compra_valida();
         ASSERT_EQ(compras::valida_compra(c), QString()) << k.caso;
@@ -101,8 +111,7 @@ TEST_F(ValoresCompraTest, BadValuesAreRefusedWithTheirTextAndNothingIsWritten)
             EXPECT_EQ(e.message(), k.texto) << k.caso;
         }
         EXPECT_TRUE(c.novo()) << k.caso;
-        for (const char* t : {"compras", "icompra", "fatcompras"})
-            EXPECT_EQ(conta(t), 0) << k.caso << " " << t;
+        EXPECT_EQ(tabelas_alteradas(antes, contagem_tabelas(DM->Database)), QStringList()) << k.caso;
     }
 
     // a negative interval builds no instalments; the figures of a valid order stay as they were
@@ -117,8 +126,12 @@ TEST_F(ValoresCompraTest, BadValuesAreRefusedWithTheirTextAndNothingIsWritten)
     EXPECT_EQ(c.parcelas[2].vencto, QDate(2027, 3, 16));
     EXPECT_EQ(c.parcelas[0].valor.valor() + c.parcelas[1].valor.valor() + c.parcelas[2].valor.valor(), 20000);
     EXPECT_EQ(c.itens[1].qtdeent, Decimal(48));
+    // sums handed in are not stored: the products' and the total are the lines'
+    c.totais.prod = c.totais.total = 999;
     compras::grava_compra(DM->Database, 1, c);
     EXPECT_EQ(conta("icompra"), 2);
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select vlprod from compras")).toString(), "200");
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select vltotal from compras")).toString(), "200");
 }
 
 TEST_F(ValoresCompraTest, TheGridAndTheEntryRowRefuseWhatTheSaveWould)
