@@ -144,7 +144,7 @@ private:
         r.setValue(u"PLANOCONTA"_s, v.planoconta);
         r.setValue(u"IDNFEMITENTE"_s, 1);
         v.nvenda = grava_com_numero(
-            db_, [&] { return pedidos::proximo_numero_venda(db_, c_.empresa); },
+            db_, [&] { return pedidos::numero_seguinte_venda(db_, c_.empresa); },
             [&](const QString& n) {
                 r.setValue(u"NVENDA"_s, n);
                 r.insert();

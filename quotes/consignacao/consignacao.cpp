@@ -86,24 +86,7 @@ auto tenta(db::Database& db, F&& f)
     }
 }
 
-QString proximo_numero(db::Database& db, int empresa)
-{
-    // the first entry of the numbering index: the company's highest number as
-    // max(cast(nconsig as integer)) counts it
-    db::Query q(db, S("select first 1 nconsig from vendas_consig where lpad(empresa, 11, '0') || lpad(nconsig, 20, '0')"
-                      " starting with :prefixo order by lpad(empresa, 11, '0') || lpad(nconsig, 20, '0') desc"));
-    q.bind(S("prefixo"), QString::number(empresa).rightJustified(11, u'0')).open();
-    qlonglong n = 0;
-    if (!q.eof()) {
-        const QString t = q.value(0).toString().trimmed();
-        bool ok = t.isEmpty();
-        if (!t.isEmpty())
-            n = t.toLongLong(&ok);
-        if (!ok || t.startsWith(u'+') || t.startsWith(u'-'))
-            throw db::Error(S("conversion error from string \"%1\"").arg(t));
-    }
-    return QString::number(n + 1).rightJustified(6, u'0');
-}
+const numeracao::Serie kNumeracao{S("vendas_consig"), S("nconsig"), numeracao::chave_empresa(S("nconsig")), S("A consignação de número")};
 
 void poe_totais(db::Query& q, const Consignacao& c)
 {
@@ -202,7 +185,7 @@ void escreve(db::Database& db, Consignacao& c)
     if (c.novo()) {
         c.idconsig = db::nextId(db, S("GEN_VENDAS_CONSIG_ID"));
         grava_com_numero(
-            db, [&] { return proximo_numero(db, empresa); },
+            db, [&] { return numeracao::seguinte(db, kNumeracao, empresa); },
             [&](const QString& numero) {
                 c.cab[S("NCONSIG")] = numero;
                 insere_cabecalho(db, c);

@@ -253,16 +253,14 @@ QVariantMap cliente_por_codigo(db::Database& db, int empresa, const QString& cod
 
 // ---- numbering and save
 
-QString proximo_numero(db::Database& db, int empresa)
+QString numero_seguinte(db::Database& db, int empresa)
 {
-    // the first entry of the numbering index: the highest of the company's numbers made of digits
-    db::Query q(db, S("select first 1 norcamento from orcamento where (case when norcamento similar to '[0-9]+' then"
-                      " lpad(empresa, 11, '0') || lpad(norcamento, 20, '0') end) starting with :prefixo order by"
-                      " (case when norcamento similar to '[0-9]+' then lpad(empresa, 11, '0') || lpad(norcamento, 20, '0')"
-                      " end) desc"));
-    q.bind(S("prefixo"), QString::number(empresa).rightJustified(11, u'0')).open();
-    const qlonglong n = q.eof() ? 0 : q.value(0).toString().toLongLong();
-    return QString::number(n + 1).rightJustified(6, u'0');
+    // only numbers made of digits count, as the numbering index holds them
+    static const numeracao::Serie serie{S("orcamento"), S("norcamento"),
+                                        S("case when norcamento similar to '[0-9]+' then ") + numeracao::chave_empresa(S("norcamento"))
+                                            + S(" end"),
+                                        S("O orçamento de número")};
+    return numeracao::seguinte(db, serie, empresa);
 }
 
 QString numero_repetido() { return S("Já existe um orçamento com esse número!"); }
@@ -435,7 +433,7 @@ void grava(db::Database& db, int empresa, Orcamento& original, bool numeroDigita
             }
         } else {
             grava_com_numero(
-                db, [&] { return proximo_numero(db, emp); },
+                db, [&] { return numero_seguinte(db, emp); },
                 [&](const QString& n) {
                     o.cab[S("NORCAMENTO")] = n;
                     grava_cabecalho(db, o, true);
@@ -526,7 +524,7 @@ QVariant espelha(db::Database& db, int empresa, const QVariant& id, const std::o
             }
         } else {
             grava_com_numero(
-                db, [&] { return proximo_numero(db, emp); },
+                db, [&] { return numero_seguinte(db, emp); },
                 [&](const QString& n) {
                     o.cab[S("NORCAMENTO")] = n;
                     grava_cabecalho(db, o, true);

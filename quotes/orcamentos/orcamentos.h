@@ -138,7 +138,7 @@ QVariantMap cliente_por_codigo(db::Database& db, int empresa, const QString& cod
 // ---- numbering and save
 
 // The next automatic number: the company's highest number made of digits, plus one, six digits.
-QString proximo_numero(db::Database& db, int empresa);
+QString numero_seguinte(db::Database& db, int empresa);
 QString numero_repetido();
 
 struct Recusa

@@ -538,7 +538,7 @@ ResultadoImportacao importa(db::Database& db, Remoto& r, const QVariant& T, int 
         const auto dbl = [&](const QVariantMap& m, const char* col) { return m.value(S(col)).isNull() ? QVariant() : documentos::coluna(documentos::decimal(m.value(S(col)))); };
         const qint64 id = db::nextId(db, S("GEN_VENDAS_ID"));
         const QString numero = grava_com_numero(
-            db, [&] { return pedidos::proximo_numero_venda(db, empresa); },
+            db, [&] { return pedidos::numero_seguinte_venda(db, empresa); },
             [&](const QString& num) {
                 insere(db, S("vendas"),
                        {{S("IDVENDA"), id}, {S("NVENDA"), num}, {S("DATAVENDA"), v.value(S("data")).toDate()},

@@ -649,25 +649,10 @@ std::vector<Recusa> confere_pedido(db::Database& db, int empresa, const Pedido& 
 
 namespace {
 
-QString proximo_numero(db::Database& db, int empresa)
-{
-    // the first entry of the numbering index: the highest number of the company's orders without
-    // OPERADOR, as max(cast(nvenda as integer)) counts it
-    db::Query q(db, S("select first 1 nvenda from vendas where (case when operador is null then lpad(empresa, 11, '0')"
-                      " || lpad(nvenda, 20, '0') end) starting with :prefixo order by (case when operador is null then"
-                      " lpad(empresa, 11, '0') || lpad(nvenda, 20, '0') end) desc"));
-    q.bind(S("prefixo"), QString::number(empresa).rightJustified(11, u'0')).open();
-    qlonglong n = 0;
-    if (!q.eof()) {
-        const QString t = q.value(0).toString().trimmed();
-        bool ok = t.isEmpty();
-        if (!t.isEmpty())
-            n = t.toLongLong(&ok);
-        if (!ok || t.startsWith(u'+') || t.startsWith(u'-'))
-            throw db::Error(S("conversion error from string \"%1\"").arg(t));
-    }
-    return QString::number(n + 1).rightJustified(6, u'0');
-}
+// the company's orders without OPERADOR, as the numbering index holds them
+const numeracao::Serie kNumeracao{S("vendas"), S("nvenda"),
+                                  S("case when operador is null then ") + numeracao::chave_empresa(S("nvenda")) + S(" end"),
+                                  S("O pedido de número")};
 
 void grava_cabecalho(db::Database& db, const Pedido& p, bool insere)
 {
@@ -784,7 +769,7 @@ void grava_pedido(db::Database& db, int empresa, Pedido& original)
     if (p.novo()) {
         p.idvenda = db::nextId(db, S("GEN_VENDAS_ID"));
         grava_com_numero(
-            db, [&] { return proximo_numero(db, empresa); },
+            db, [&] { return numeracao::seguinte(db, kNumeracao, empresa); },
             [&](const QString& numero) {
                 p.cab[S("NVENDA")] = numero;
                 grava_cabecalho(db, p, true);
@@ -835,6 +820,6 @@ void grava_pedido(db::Database& db, int empresa, Pedido& original)
     original = p;
 }
 
-QString proximo_numero_venda(db::Database& db, int empresa) { return proximo_numero(db, empresa); }
+QString numero_seguinte_venda(db::Database& db, int empresa) { return numeracao::seguinte(db, kNumeracao, empresa); }
 
 } // namespace pedidos

@@ -210,6 +210,6 @@ std::vector<Recusa> confere_pedido(db::Database& db, int empresa, const Pedido& 
 void grava_pedido(db::Database& db, int empresa, Pedido& p);
 // The company's next order number ("000001" for the first), as a new order takes it; post it
 // through grava_com_numero, which passes over a number another terminal holds.
-QString proximo_numero_venda(db::Database& db, int empresa);
+QString numero_seguinte_venda(db::Database& db, int empresa);
 
 } // namespace pedidos

@@ -332,22 +332,10 @@ QString valida_prevenda(const PreVenda& p)
     return v.texto();
 }
 
-QString proximo_numero(db::Database& db, int empresa)
+QString numero_seguinte(db::Database& db, int empresa)
 {
-    // the first entry of the numbering index: the company's highest number
-    db::Query q(db, S("select first 1 codigo from prevenda where lpad(empresa, 11, '0') || lpad(codigo, 20, '0') starting with :prefixo"
-                      " order by lpad(empresa, 11, '0') || lpad(codigo, 20, '0') desc"));
-    q.bind(S("prefixo"), QString::number(empresa).rightJustified(11, u'0')).open();
-    qlonglong n = 0;
-    if (!q.eof()) {
-        const QString t = q.value(0).toString().trimmed();
-        bool ok = t.isEmpty();
-        if (!t.isEmpty())
-            n = t.toLongLong(&ok);
-        if (!ok || t.startsWith(u'+') || t.startsWith(u'-'))
-            throw db::Error(S("A pré-venda de número \"%1\" não é um número. Corrija a numeração antes de gravar.").arg(t));
-    }
-    return QString::number(n + 1).rightJustified(6, u'0');
+    static const numeracao::Serie serie{S("prevenda"), S("codigo"), numeracao::chave_empresa(S("codigo")), S("A pré-venda de número")};
+    return numeracao::seguinte(db, serie, empresa);
 }
 
 void grava_prevenda(db::Database& db, PreVenda& p)
@@ -380,7 +368,7 @@ void grava_prevenda(db::Database& db, PreVenda& p)
             n.id = db::nextId(db, S("GEN_PREVENDA_ID"));
             v.insert(S("id"), n.id);
             const QString numero = grava_com_numero(
-                db, [&] { return proximo_numero(db, empresa); },
+                db, [&] { return numero_seguinte(db, empresa); },
                 [&](const QString& codigo) {
                     QVariantHash w = v;
                     w.insert(S("codigo"), codigo);

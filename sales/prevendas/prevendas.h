@@ -115,7 +115,7 @@ QString valida_prevenda(const PreVenda& p);
 // over. On success `p` carries its id, number and line ids.
 void grava_prevenda(db::Database& db, PreVenda& p);
 // The company's next ticket number.
-QString proximo_numero(db::Database& db, int empresa);
+QString numero_seguinte(db::Database& db, int empresa);
 // "Excluir": the ticket with its product and service lines, one unit of work.
 void exclui_prevenda(db::Database& db, int empresa, const QVariant& idprevenda);
 // The status question of the order's import: the ticket 'Concluído', committed on its own.

@@ -32,23 +32,7 @@ Decimal ja_devolvido(db::Database& db, const PedidoTroca& p, const QString& npro
                               {{S("e"), p.empresa}, {S("n"), p.nvenda}, {S("tipo"), entrada}, {S("p"), nprod}}));
 }
 
-QString proximo_numero_troca(db::Database& db, int empresa)
-{
-    // the first entry of the numbering index: the company's highest number
-    db::Query q(db, S("select first 1 ntroca from troca where lpad(empresa, 11, '0') || lpad(ntroca, 20, '0') starting with :prefixo"
-                      " order by lpad(empresa, 11, '0') || lpad(ntroca, 20, '0') desc"));
-    q.bind(S("prefixo"), QString::number(empresa).rightJustified(11, u'0')).open();
-    qlonglong n = 0;
-    if (!q.eof()) {
-        const QString t = q.value(0).toString().trimmed();
-        bool ok = t.isEmpty();
-        if (!t.isEmpty())
-            n = t.toLongLong(&ok);
-        if (!ok || t.startsWith(u'+') || t.startsWith(u'-'))
-            throw db::Error(S("A troca de número \"%1\" não é um número. Corrija a numeração antes de gravar.").arg(t));
-    }
-    return QString::number(n + 1).rightJustified(6, u'0');
-}
+const numeracao::Serie kNumeracao{S("troca"), S("ntroca"), numeracao::chave_empresa(S("ntroca")), S("A troca de número")};
 
 QVariant receber(db::Database& db, const Troca& t, const PedidoTroca& p, const Faturamento& f, bool paga)
 {
@@ -300,7 +284,7 @@ void grava_troca(db::Database& db, Troca& t, const PedidoTroca& p, const Faturam
     db::emUnidade(db, [&] {
         n.idtroca = db::nextId(db, S("GEN_TROCA_ID"));
         n.ntroca = grava_com_numero(
-            db, [&] { return proximo_numero_troca(db, n.empresa); },
+            db, [&] { return numeracao::seguinte(db, kNumeracao, n.empresa); },
             [&](const QString& numero) {
                 db::execute(db, S("insert into troca (idtroca, ntroca, empresa, nvenda, data, hora, idvendedor, vendedor, motivo, totalpedido,"
                                   " totaldev, totaldif, formapagto) values (:id, :nt, :e, :nv, :d, :h, :iv, :v, :m, :tp, :td, :tdif, :f)"),

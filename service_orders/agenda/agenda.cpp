@@ -92,7 +92,11 @@ QString resumo(const QDateTime& inicio, const QDateTime& fim, const QString& cat
     return r.left(500);
 }
 
-qint64 maior_codigo(db::Database& db, int empresa) { return os::maior_numero_empresa(db, u"agenda"_s, u"codigo"_s, 10, empresa); }
+qint64 maior_codigo(db::Database& db, int empresa)
+{
+    static const numeracao::Serie serie{u"agenda"_s, u"codigo"_s, numeracao::chave_empresa(u"codigo"_s, 10), u"O compromisso de código"_s};
+    return numeracao::maior(db, serie, numeracao::grupo_empresa(empresa));
+}
 
 QString numera(db::Database& db, int empresa)
 {

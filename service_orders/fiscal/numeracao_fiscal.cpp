@@ -26,44 +26,27 @@ QString nome_emitente(db::Database& db, int idEmitente)
     return r.toString().trimmed().isEmpty() ? QString::number(idEmitente) : QStringLiteral("%1 - %2").arg(idEmitente).arg(r.toString().trimmed());
 }
 
-// The highest number under the prefix + 1; a number made of anything but digits is refused by name
-// instead of failing in the middle of an emission.
-QString seguinte(db::Database& db, int idEmitente, const QString& sql, const QString& de, const QString& doc)
+numeracao::Serie serie_nfe(const QString& nome)
 {
-    db::Query q(db, sql);
-    q.bind(QStringLiteral("de"), de);
-    q.bind(QStringLiteral("ate"), de + u'2');
-    q.open();
-    if (q.eof() || q.value(0).isNull())
-        return numero_documento(1);
-    const QString atual = q.value(0).toString();
-    if (q.value(1).toString().size() == de.size() + 1)
-        throw db::Error(QStringLiteral("O emitente %1 tem %2 \"%3\" que não é um número. Corrija a numeração antes de emitir.")
-                            .arg(nome_emitente(db, idEmitente), doc, atual));
-    return numero_documento(atual.toLongLong() + 1);
+    return {QStringLiteral("notafiscal"), QStringLiteral("numero"), kChaveNfe, nome, QStringLiteral("emitir"),
+            QStringLiteral("terceiros = 2 or terceiros is null"), true};
 }
 
-QString sql_nfe()
+numeracao::Serie serie_rps(const QString& nome)
 {
-    return QStringLiteral("select first 1 numero, %1 from notafiscal where %1 between :de and :ate"
-                                       " and (terceiros = 2 or terceiros is null) order by %1 desc")
-        .arg(kChaveNfe);
-}
-
-QString sql_rps()
-{
-    return QStringLiteral("select first 1 rps, %1 from nfse where %1 between :de and :ate order by %1 desc").arg(kChaveRps);
+    return {QStringLiteral("nfse"), QStringLiteral("rps"), kChaveRps, nome, QStringLiteral("emitir"), {}, true};
 }
 
 QString seguinte_nfe(db::Database& db, int idEmitente, const QString& modelo)
 {
-    const QString sql = sql_nfe();
-    return seguinte(db, idEmitente, sql, prefixo(idEmitente) + modelo.rightJustified(5, u'0'), QStringLiteral("NF-e de número"));
+    const auto serie = serie_nfe(QStringLiteral("A NF-e do emitente %1 de número").arg(nome_emitente(db, idEmitente)));
+    return numero_documento(numeracao::maior(db, serie, prefixo(idEmitente) + modelo.rightJustified(5, u'0')) + 1);
 }
 
 QString seguinte_rps(db::Database& db, int idEmitente)
 {
-    return seguinte(db, idEmitente, sql_rps(), prefixo(idEmitente), QStringLiteral("RPS"));
+    const auto serie = serie_rps(QStringLiteral("O RPS do emitente %1 de número").arg(nome_emitente(db, idEmitente)));
+    return numero_documento(numeracao::maior(db, serie, prefixo(idEmitente)) + 1);
 }
 
 void trava_do_emitente(db::Database& db, int idEmitente)
@@ -134,9 +117,7 @@ QString toma_numero_rps(db::Database& db, int idEmitente)
 
 QString plano_numeracao(db::Database& db)
 {
-    db::Query nfe(db, sql_nfe());
-    db::Query rps(db, sql_rps());
-    return nfe.plan() + u'\n' + rps.plan();
+    return numeracao::plano(db, serie_nfe({})) + u'\n' + numeracao::plano(db, serie_rps({}));
 }
 
 } // namespace fiscal

@@ -116,44 +116,12 @@ QString formata_numero_os(qint64 numero, const QString& digitos)
 
 qint64 maior_numero_os(db::Database& db, int empresa, bool multi)
 {
-    // the first row of the numbering indexes: the number padded orders as the number does
-    db::Query q(db, multi ? QStringLiteral("select first 1 nordem from ordemservico where lpad(nordem, 20, '0') is not null"
-                                           " order by lpad(nordem, 20, '0') desc")
-                          : QStringLiteral("select first 1 nordem from ordemservico"
-                                           " where lpad(empresa, 11, '0') || lpad(nordem, 20, '0') starting with :prefixo"
-                                           " order by lpad(empresa, 11, '0') || lpad(nordem, 20, '0') desc"));
-    if (!multi)
-        q.bind(QStringLiteral("prefixo"), QString::number(empresa).rightJustified(11, u'0'));
-    q.open();
-    if (q.eof())
-        return 0;
-    const QString t = q.value(0).toString().trimmed();
-    bool ok = false;
-    const qint64 n = t.toLongLong(&ok);
-    if (t.isEmpty())
-        return 0;
-    if (!ok || t.startsWith(u'+') || t.startsWith(u'-'))
-        throw db::Error(QStringLiteral("conversion error from string \"%1\"").arg(t));
-    return n;
-}
-
-qint64 maior_numero_empresa(db::Database& db, const QString& tabela, const QString& coluna, int largura, int empresa)
-{
-    // the first entry of the numbering index: the padded number orders as the number does
-    const QString chave = QStringLiteral("lpad(empresa, 11, '0') || lpad(%1, %2, '0')").arg(coluna).arg(largura);
-    db::Query q(db, QStringLiteral("select first 5 %1 from %2 where %3 starting with :prefixo order by %3 desc").arg(coluna, tabela, chave));
-    q.bind(QStringLiteral("prefixo"), QString::number(empresa).rightJustified(11, u'0'));
-    for (q.open(); !q.eof(); q.next()) {
-        const QString t = q.value(0).toString().trimmed();
-        if (t.isEmpty())
-            continue;
-        bool ok = false;
-        const qint64 n = t.toLongLong(&ok);
-        if (!ok || t.startsWith(u'+') || t.startsWith(u'-'))
-            throw db::Error(QStringLiteral("conversion error from string \"%1\"").arg(t));
-        return n;
-    }
-    return 0;
+    // one sequence over every company reads the index of the number alone
+    static const numeracao::Serie todas{QStringLiteral("ordemservico"), QStringLiteral("nordem"),
+                                        QStringLiteral("lpad(nordem, 20, '0')"), QStringLiteral("A ordem de serviço de número")};
+    static const numeracao::Serie daEmpresa{QStringLiteral("ordemservico"), QStringLiteral("nordem"),
+                                            numeracao::chave_empresa(QStringLiteral("nordem")), todas.nome};
+    return multi ? numeracao::maior(db, todas, QString()) : numeracao::maior(db, daEmpresa, numeracao::grupo_empresa(empresa));
 }
 
 QString numera_os(db::Database& db, int empresa, const ConfigOS& cfg)
@@ -700,9 +668,8 @@ bool marca_existe(db::Database& db, int empresa, const QString& marca)
 
 QString os_com_serie(db::Database& db, int empresa, const QString& serie, const QString& nordem)
 {
-    return db::scalar(db, QStringLiteral("select first 1 nordem from ordemservico where empresa = :pempresa and nserie = ")
-                              + db::searchParam(QStringLiteral("serie"))
-                              + QStringLiteral(" and nordem <> :nordem order by nordem desc"),
+    return db::scalar(db, QStringLiteral("select max(nordem) from ordemservico where empresa = :pempresa and nserie = ")
+                              + db::searchParam(QStringLiteral("serie")) + QStringLiteral(" and nordem <> :nordem"),
                       {{QStringLiteral("pempresa"), empresa}, {QStringLiteral("serie"), serie}, {QStringLiteral("nordem"), nordem}})
         .toString();
 }

@@ -67,12 +67,8 @@ ConfigOS config_os();
 // whole (never cut, so numbers stay unique) and a width of 0, empty or not a number pads nothing.
 QString formata_numero_os(qint64 numero, const QString& digitos);
 // The highest order number (of the company, or of every company with `multi`); 0 when none.
-// A number that is not made of digits is refused as the database refuses its cast.
+// A number that is not made of digits, or too large to be followed, is refused by name.
 qint64 maior_numero_os(db::Database& db, int empresa, bool multi);
-// The highest number in `coluna` of `tabela` (the program's own names) for the company, through the
-// register's numbering index `LPAD(EMPRESA, 11, '0') || LPAD(coluna, largura, '0')`; 0 when none,
-// empty numbers passed over. A number not made of digits is refused as the database refuses its cast.
-qint64 maior_numero_empresa(db::Database& db, const QString& tabela, const QString& coluna, int largura, int empresa);
 // The number of a new order. Holds the numbering (the company's, or every company's with
 // `multi`) until the caller's unit of work ends, so two terminals never take one number.
 QString numera_os(db::Database& db, int empresa, const ConfigOS& cfg);

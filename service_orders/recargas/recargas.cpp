@@ -89,7 +89,11 @@ QStringList lista(db::Database& db, int empresa, const QString& tipo) { return o
 
 // ---- numbering and save -------------------------------------------------------------------------
 
-qint64 maior_numero(db::Database& db, int empresa) { return os::maior_numero_empresa(db, u"recargas"_s, u"nrecarga"_s, 20, empresa); }
+qint64 maior_numero(db::Database& db, int empresa)
+{
+    static const numeracao::Serie serie{u"recargas"_s, u"nrecarga"_s, numeracao::chave_empresa(u"nrecarga"_s), u"A recarga de número"_s};
+    return numeracao::maior(db, serie, numeracao::grupo_empresa(empresa));
+}
 
 QString numera(db::Database& db, int empresa, const QString& digitos)
 {

@@ -63,8 +63,8 @@ QStringList lista(db::Database& db, int empresa, const QString& tipo);
 
 // ---- numbering and save -------------------------------------------------------------------------
 
-// The company's highest refill number; 0 when none. A number not made of digits is refused as the
-// database refuses its cast.
+// The company's highest refill number; 0 when none. A number not made of digits, or too large to
+// be followed, is refused by name.
 qint64 maior_numero(db::Database& db, int empresa);
 // The number of a new refill, read under the company's numbering lock that holds until the
 // caller's unit of work ends; never cut, a width of 0 pads nothing.

@@ -416,7 +416,7 @@ QString TComprasForm::prefixoParcelas()
     if (!c_.novo())
         return c_.ncompra();
     try {
-        return proximo_numero(DM->Database, DM->empresa());
+        return numero_seguinte(DM->Database, DM->empresa());
     } catch (const db::Error&) {
         return QString();
     }

@@ -485,22 +485,10 @@ QString rateia(Compra& c, Encargo e)
 
 // ---- instalments
 
-QString proximo_numero(db::Database& db, int empresa)
+QString numero_seguinte(db::Database& db, int empresa)
 {
-    // the first entry of the numbering index: the company's highest number as
-    // max(cast(ncompra as integer)) counts it
-    db::Query q(db, S("select first 1 ncompra from compras where lpad(empresa, 11, '0') || lpad(ncompra, 20, '0')"
-                      " starting with :prefixo and ncompra > '' order by lpad(empresa, 11, '0') || lpad(ncompra, 20, '0') desc"));
-    q.bind(S("prefixo"), QString::number(empresa).rightJustified(11, u'0')).open();
-    qlonglong n = 0;
-    if (!q.eof()) {
-        const QString t = q.value(0).toString().trimmed();
-        bool ok = false;
-        n = t.toLongLong(&ok);
-        if (!ok)
-            throw db::Error(S("conversion error from string \"%1\"").arg(t));
-    }
-    return QString::number(n + 1).rightJustified(6, u'0');
+    static const numeracao::Serie serie{S("compras"), S("ncompra"), numeracao::chave_empresa(S("ncompra")), S("A compra de número")};
+    return numeracao::seguinte(db, serie, empresa);
 }
 
 namespace {
@@ -669,7 +657,7 @@ void grava_compra(db::Database& db, int empresa, Compra& original)
         c.cab[S("EMPRESA")] = empresa;
         c.idcompra = db::nextId(db, S("GEN_COMPRAS_ID"));
         grava_com_numero(
-            db, [&] { return proximo_numero(db, empresa); },
+            db, [&] { return numero_seguinte(db, empresa); },
             [&](const QString& numero) {
                 c.cab[S("NCOMPRA")] = numero;
                 grava_cabecalho(db, c, true);

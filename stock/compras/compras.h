@@ -136,7 +136,7 @@ QString rateia(Compra& c, Encargo e);
 
 // ---- instalments
 // Highest number + 1 of the company's orders ("000001" for the first).
-QString proximo_numero(db::Database& db, int empresa);
+QString numero_seguinte(db::Database& db, int empresa);
 // "Gerar a Vista": recalculates, then one instalment of the total due today.
 void gera_a_vista(Compra& c, const QString& prefixo, const QDate& hoje);
 // "Gerar": n instalments from `primeiro`, `intervalo` days apart, each the total / n in cents and

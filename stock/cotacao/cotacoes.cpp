@@ -150,11 +150,10 @@ bool inclui_fornecedor(Cotacao& c, const QString& cod, const QString& nome)
     return true;
 }
 
-QString proximo_numero(db::Database& db, int empresa)
+QString numero_seguinte(db::Database& db, int empresa)
 {
-    const QVariant n = db::scalar(db, S("select max(cast(ncotacao as bigint)) from cotacao where empresa = :e and ncotacao > ''"),
-                                  {{S("e"), empresa}});
-    return QString::number(n.toLongLong() + 1).rightJustified(6, u'0');
+    static const numeracao::Serie serie{S("cotacao"), S("ncotacao"), numeracao::chave_empresa(S("ncotacao")), S("A cotação de número")};
+    return numeracao::seguinte(db, serie, empresa);
 }
 
 void grava(db::Database& db, int empresa, Cotacao& original)
@@ -176,7 +175,7 @@ void grava(db::Database& db, int empresa, Cotacao& original)
         if (c.novo()) {
             c.idcotacao = db::nextId(db, S("GEN_COTACAO_ID"));
             grava_com_numero(
-                db, [&] { return proximo_numero(db, empresa); },
+                db, [&] { return numero_seguinte(db, empresa); },
                 [&](const QString& numero) {
                     c.cab[S("NCOTACAO")] = numero;
                     db::Query q(db, S("insert into cotacao (idcotacao, empresa, ncotacao, ") + colunas_cab().join(S(", "))

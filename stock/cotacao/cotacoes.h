@@ -82,7 +82,7 @@ bool inclui_fornecedor(Cotacao& c, const QString& cod, const QString& nome);
 
 // ---- save, delete, conversion
 // Highest number of the company + 1 ("000001" for the first).
-QString proximo_numero(db::Database& db, int empresa);
+QString numero_seguinte(db::Database& db, int empresa);
 // "Gravar": header, items and suppliers in one unit of work; a new quotation takes the next
 // number (a number another terminal took is passed over). On success `c` has its id and number.
 void grava(db::Database& db, int empresa, Cotacao& c);

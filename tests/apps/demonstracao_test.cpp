@@ -177,7 +177,7 @@ TEST_F(DemonstracaoTest, SellsBillsCollectsBuysDeliversAndServicesWithNoSetUp)
         e.valor = p->precocompra2;
         e.total = e.qtde * e.valor;
         ASSERT_EQ(inclui(c, e, p), 0);
-        gera_a_vista(c, proximo_numero(DM->Database, 1), kHoje);
+        gera_a_vista(c, numero_seguinte(DM->Database, 1), kHoje);
         grava_compra(DM->Database, 1, c);
         const Sessao s{1, kHoje, config::coluna(QStringLiteral("EST_METODOPRECO")), false};
         const auto sim = [](const QString&) { return true; };

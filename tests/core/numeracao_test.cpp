@@ -33,3 +33,50 @@ TEST_F(NumeracaoTest, WaitsForASlowTerminalAndThenSaysAnotherIsSaving)
     outro->transaction().commitRetaining();
     EXPECT_NO_THROW(trava_numeracao(db, 1, 300));
 }
+
+// One count for every numbered document: the highest number of the sequence, whatever the gaps
+// and the padding; a stored text or a number past the 64-bit range is refused by name, never
+// counted as 0 (which would hand out "000001" again) nor left to the engine's English error.
+TEST_F(NumeracaoTest, CountsTheHighestNumberAndRefusesWhatCannotBeFollowed)
+{
+    const numeracao::Serie serie{QStringLiteral("troca"), QStringLiteral("ntroca"), numeracao::chave_empresa(QStringLiteral("ntroca")),
+                                 QStringLiteral("A troca de número")};
+    struct Caso { const char* nome; std::vector<const char*> numeros; const char* esperado; const char* recusa; };
+    const std::vector<Caso> casos = {
+        {"none", {}, "000001", nullptr},
+        {"gaps and padding", {"000003", "41", "000007"}, "000042", nullptr},
+        {"an empty number counts as none", {"", "000002"}, "000003", nullptr},
+        {"only empty numbers", {""}, "000001", nullptr},
+        {"past six digits", {"999999"}, "1000000", nullptr},
+        {"the highest that can be followed", {"9223372036854775806"}, "9223372036854775807", nullptr},
+        {"a text", {"000041", "ABC"}, nullptr, "A troca de número \"ABC\" não é um número. Corrija a numeração antes de gravar."},
+        {"digits and a letter", {"12A"}, nullptr, "A troca de número \"12A\" não é um número. Corrija a numeração antes de gravar."},
+        {"nineteen nines", {"000041", "9999999999999999999"}, nullptr,
+         "A troca de número \"9999999999999999999\" é grande demais para a numeração continuar depois dele. Corrija a "
+         "numeração antes de gravar."},
+        {"the 64-bit ceiling", {"9223372036854775807"}, nullptr,
+         "A troca de número \"9223372036854775807\" é grande demais para a numeração continuar depois dele. Corrija a "
+         "numeração antes de gravar."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db::execute(db, QStringLiteral("delete from troca"));
+        int id = 0;
+        for (const char* n : c.numeros)
+            db::execute(db, QStringLiteral("insert into troca (idtroca, empresa, ntroca) values (:id, 1, :n)"),
+                        {{QStringLiteral("id"), ++id}, {QStringLiteral("n"), QString::fromUtf8(n)}});
+        // another company's numbers, higher or not numbers at all, are not read
+        db::execute(db, QStringLiteral("insert into troca (idtroca, empresa, ntroca) values (99, 2, 'XYZ')"));
+        if (c.esperado) {
+            EXPECT_EQ(numeracao::seguinte(db, serie, 1), QString::fromUtf8(c.esperado));
+            continue;
+        }
+        try {
+            numeracao::seguinte(db, serie, 1);
+            ADD_FAILURE() << "counted";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.recusa));
+        }
+    }
+    EXPECT_TRUE(numeracao::plano(db, serie).contains(QStringLiteral("TROCA_IDX_NUMERO"))) << numeracao::plano(db, serie).toStdString();
+}

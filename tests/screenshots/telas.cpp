@@ -1392,7 +1392,7 @@ TEST_F(Telas, ComprasEContasDaDemonstracao)
         e.total = e.qtde * e.valor;
         compras::inclui(c, e, p);
     }
-    compras::gera_a_vista(c, compras::proximo_numero(DM->Database, 1), QDate::currentDate());
+    compras::gera_a_vista(c, compras::numero_seguinte(DM->Database, 1), QDate::currentDate());
     compras::grava_compra(DM->Database, 1, c);
     for (const char* sql : {
              "insert into contasrec (idcontarec, empresa, idcliente, cliente, nomeconta, parcela, situacao, valor, datavencto,"

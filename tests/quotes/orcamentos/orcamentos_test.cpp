@@ -180,15 +180,28 @@ TEST_F(OrcamentoTest, ClientByTheEndOfItsCode)
 
 TEST_F(OrcamentoTest, AutomaticNumbersCountOnlyTheCompanysDigitOnlyNumbers)
 {
-    EXPECT_EQ(proximo_numero(db, 1), "000001");
+    EXPECT_EQ(numero_seguinte(db, 1), "000001");
     for (const char* v : {"101, 1, '000041'", "102, 1, 'A-12'", "103, 2, '000099'", "104, 1, '9'", "105, 1, ''"})
         exec(U("insert into orcamento (idorcamento, empresa, norcamento) values (") + U(v) + u')');
-    EXPECT_EQ(proximo_numero(db, 1), "000042");
-    EXPECT_EQ(proximo_numero(db, 2), "000100");
-    EXPECT_EQ(proximo_numero(db, 3), "000001");
+    EXPECT_EQ(numero_seguinte(db, 1), "000042");
+    EXPECT_EQ(numero_seguinte(db, 2), "000100");
+    EXPECT_EQ(numero_seguinte(db, 3), "000001");
     Orcamento o = um();
     grava(db, 1, o, false);
     EXPECT_EQ(o.numero(), "000042");
+
+    // a number past the 64-bit range stops the save by name instead of starting over at 000001
+    exec(U("insert into orcamento (idorcamento, empresa, norcamento) values (106, 1, '99999999999999999999')"));
+    const int antes = conta(U("orcamento")) + conta(U("iorcamento"));
+    Orcamento outro = um();
+    try {
+        grava(db, 1, outro, false);
+        ADD_FAILURE() << "saved as " << outro.numero().toStdString();
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), U("O orçamento de número \"99999999999999999999\" é grande demais para a numeração continuar depois dele. "
+                                 "Corrija a numeração antes de gravar."));
+    }
+    EXPECT_EQ(conta(U("orcamento")) + conta(U("iorcamento")), antes);
 }
 
 TEST_F(OrcamentoTest, SaveChecksFirstThenWritesTheWholeQuote)

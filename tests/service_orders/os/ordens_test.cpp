@@ -130,9 +130,18 @@ TEST_F(OrdensTest, NextNumberPerCompanyOrOverEveryCompany)
     EXPECT_EQ(numera(1, false), QStringLiteral("1000001"));
     EXPECT_EQ(numera(1, false, QString()), QStringLiteral("1000001"));
 
-    // a number that is not made of digits is refused, as the database refuses its cast
-    ordem(db, 7, 2, QStringLiteral("ABC"));
-    EXPECT_THROW(numera(2, false), db::Error);
+    // a number that is not made of digits is refused by name, in the company's sequence and in
+    // the one over every company
+    ordem(db, 7, 2, QStringLiteral("ABCDEFGH"));
+    for (bool multi : {false, true}) {
+        try {
+            numera(2, multi);
+            ADD_FAILURE() << "counted";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("A ordem de serviço de número \"ABCDEFGH\" não é um número. Corrija a numeração antes de gravar."));
+        }
+    }
     EXPECT_EQ(numera(1, false), QStringLiteral("1000001")); // the other company's sequence is not read
 }
 

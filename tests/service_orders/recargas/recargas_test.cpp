@@ -103,8 +103,8 @@ TEST_F(RecargasTest, NumberIsTheCompanysHighestPlusOnePaddedNeverCut)
     EXPECT_EQ(l[0].value(QStringLiteral("SITUACAO")).toString(), QStringLiteral("Aberta"));
 }
 
-// A change keeps the number; a number that is not made of digits stops a new save with the
-// database's words, writing nothing.
+// A change keeps the number; a number that is not made of digits stops a new save by name,
+// writing nothing.
 TEST_F(RecargasTest, ChangeKeepsItsNumberAndABadStoredNumberStopsTheSave)
 {
     const int id = recarga_rec(db, 1, QStringLiteral("005"));

@@ -262,10 +262,18 @@ protected:
 
 TEST_F(CompraTest, NumbersPerCompanyAndInstalmentsTakeTheNumber)
 {
-    EXPECT_EQ(proximo_numero(db, 1), S("000001"));
+    EXPECT_EQ(numero_seguinte(db, 1), S("000001"));
     db::execute(db, S("insert into compras (idcompra, empresa, ncompra) values (900, 1, '000041')"));
     db::execute(db, S("insert into compras (idcompra, empresa, ncompra) values (901, 2, '000090')"));
-    EXPECT_EQ(proximo_numero(db, 1), S("000042"));
+    EXPECT_EQ(numero_seguinte(db, 1), S("000042"));
+    // a number typed with letters in another company stops only that company's count, by name
+    db::execute(db, S("insert into compras (idcompra, empresa, ncompra) values (903, 3, '00A041')"));
+    try {
+        numero_seguinte(db, 3);
+        ADD_FAILURE() << "counted";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), S("A compra de número \"00A041\" não é um número. Corrija a numeração antes de gravar."));
+    }
 
     Compra c = pedido({linha(S("A"), "2.5", "10", "1")});
     c.totais.frete = D("30"); // typed, not spread: the save puts the lines' sum there
