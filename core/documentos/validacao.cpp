@@ -4,6 +4,9 @@
 
 #include <QDateTime>
 
+#include <optional>
+#include <stdexcept>
+
 namespace documentos {
 
 namespace {
@@ -85,8 +88,20 @@ QString confere_linha(const Linha& l, const PermiteNegativo& permite)
     v.numero(l.qtde, QStringLiteral("Qtde"), permite.qtde);
     v.numero(l.valor, QStringLiteral("Unitário"), permite.valor);
     v.percentual(l.descp, QStringLiteral("Desconto %"));
-    if (!l.bruto().negativo())
-        v.desconto(l.descv, l.bruto(), QStringLiteral("Desconto R$"));
+    if (!v.ok())
+        return v.texto();
+    std::optional<Decimal> bruto;
+    try {
+        bruto = l.bruto();
+    } catch (const std::overflow_error&) {
+        // quantity and price each within range, their product not
+    }
+    if (!bruto)
+        return QStringLiteral("Valor inválido em \"Total\": acima do limite de 9.999.999.999.999,99.");
+    // the total is stored from quantity and price, whatever total the line carries
+    v.numero(*bruto, QStringLiteral("Total"), true);
+    if (!bruto->negativo())
+        v.desconto(l.descv, *bruto, QStringLiteral("Desconto R$"));
     v.numero(l.total, QStringLiteral("Total"), permite.qtde || permite.valor);
     const std::pair<const char*, const Decimal*> encargos[] = {{"IPI", &l.ipi},       {"ICMS ST", &l.icmsst},
                                                                {"Frete", &l.frete},   {"Seguro", &l.seguro},

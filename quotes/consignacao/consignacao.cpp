@@ -101,6 +101,16 @@ const QStringList& colunas_totais()
     return c;
 }
 
+// What is stored follows from the lines alone, whatever figures the caller left on the value: each
+// line's total from its quantity, price and discount, the header's sums from the lines.
+void totaliza(Consignacao& c)
+{
+    for (Linha& l : c.linhas)
+        l.total = l.bruto() - l.descv;
+    somatotal(c);
+    calc_dev(c);
+}
+
 void insere_cabecalho(db::Database& db, const Consignacao& c)
 {
     const QStringList cols = colunas_cab() + colunas_totais();
@@ -181,6 +191,7 @@ void grava_linhas(db::Database& db, std::vector<Linha>& linhas, const QString& n
 // another terminal holds), a stored one written under the lock `trava` took.
 void escreve(db::Database& db, Consignacao& c)
 {
+    totaliza(c);
     const int empresa = c.cab.value(S("EMPRESA")).toInt();
     if (c.novo()) {
         c.idconsig = db::nextId(db, S("GEN_VENDAS_CONSIG_ID"));
@@ -492,6 +503,8 @@ QString valida_consignacao(db::Database& db, int empresa, const Consignacao& c)
         v.recusa(d && *d < Decimal(), qual + S("Quantidade a devolver não pode ser menor que zero."));
         v.recusa(d && *d > l.qtde, qual + S("Quantidade a devolver não pode ser maior que quantidade de remessa."));
     }
+    if (!v.ok())
+        return v.texto();
     const auto linhas = a_gravar(c.plano);
     v.plano(linhas);
     if (!v.ok())
@@ -514,7 +527,9 @@ QString valida_consignacao(db::Database& db, int empresa, const Consignacao& c)
             return qual + S("a forma de pagamento \"%1\" é do tipo boleto e não tem conta bancária cadastrada.").arg(p.forma);
     }
     const money::Centavos soma = documentos::soma(linhas);
-    const money::Centavos saldo = c.a_faturar().centavos();
+    Consignacao pelas_linhas = c;
+    totaliza(pelas_linhas);
+    const money::Centavos saldo = pelas_linhas.a_faturar().centavos();
     if (!linhas.empty() && soma > saldo)
         return acima_do_saldo(soma, saldo);
     return {};

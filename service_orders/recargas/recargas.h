@@ -69,7 +69,11 @@ qint64 maior_numero(db::Database& db, int empresa);
 // The number of a new refill, read under the company's numbering lock that holds until the
 // caller's unit of work ends; never cut, a width of 0 pads nothing.
 QString numera(db::Database& db, int empresa, const QString& digitos);
-// "Gravar": a new row takes its number, every row the company; one unit of work.
+// The whole row checked before "Gravar" writes anything: the value not below zero and within
+// the exact range, the dates from 1900 to 2099 (a refill needs no client). The refusal, or empty.
+QString valida(const db::Record& r);
+// "Gravar": refused by valida, else a new row takes its number, every row the company; one unit
+// of work.
 void grava(db::Database& db, db::Record& r, int empresa, const ConfigRecarga& cfg);
 // "Excluir": the refill with its cash movements and receivables, settled ones included; one unit
 // of work.

@@ -1,5 +1,6 @@
 #include "stock/cotacao/cotacoes.h"
 
+#include "core/documentos/validacao.h"
 #include "core/numeracao.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -156,8 +157,16 @@ QString numero_seguinte(db::Database& db, int empresa)
     return numeracao::seguinte(db, serie, empresa);
 }
 
+QString valida(const Cotacao& c)
+{
+    documentos::Validacao v;
+    return v.linhas(c.itens, S("Produto")).datas(c.cab).texto();
+}
+
 void grava(db::Database& db, int empresa, Cotacao& original)
 {
+    if (const QString recusa = valida(original); !recusa.isEmpty())
+        throw db::Error(recusa);
     Cotacao c = original;
     c.cab[S("EMPRESA")] = empresa;
     db::emUnidade(db, [&] {

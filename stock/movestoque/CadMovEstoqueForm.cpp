@@ -2,7 +2,6 @@
 
 #include "core/DM.h"
 #include "core/config.h"
-#include "core/documentos/validacao.h"
 #include "core/programa.h"
 #include "platform/db/Error.h"
 #include "platform/ui/DateEdit.h"
@@ -177,9 +176,7 @@ void TCadMovEstoqueForm::leBarras()
         return;
     QString erro;
     const auto l = movestoque::le_leitura(barras_->text(), &erro);
-    if (l && l->qtde.negativo())
-        erro = documentos::Validacao().numero(l->qtde, u"Qtde"_s).texto();
-    if (!l || !erro.isEmpty()) {
+    if (!l) {
         ui::aviso(erro);
         barras_->selectAll();
         return;
@@ -232,9 +229,9 @@ void TCadMovEstoqueForm::adicionar()
     if (!adicionar_->isEnabled() || entrada_->descricao().isEmpty())
         return;
     const auto q = campoQtde()->decimal();
-    if (!q || q->negativo()) {
-        ui::aviso(q ? documentos::Validacao().numero(*q, u"Qtde"_s).texto()
-                    : u"'%1' não é uma quantidade válida."_s.arg(campoQtde()->text()));
+    const QString recusa = q ? movestoque::valida(movestoque::Linha{{}, {}, {}, *q}) : u"'%1' não é uma quantidade válida."_s.arg(campoQtde()->text());
+    if (!recusa.isEmpty()) {
+        ui::aviso(recusa);
         campoQtde()->setFocus();
         return;
     }

@@ -1,6 +1,8 @@
 #include "stock/movestoque/movestoque.h"
 
 #include "core/documentos/linhas.h"
+#include "core/documentos/validacao.h"
+#include "platform/db/Error.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
@@ -112,6 +114,11 @@ std::optional<Leitura> le_leitura(const QString& texto, QString* erro)
     const auto l = documentos::le_qtde_codigo(texto, erro);
     if (!l)
         return std::nullopt;
+    if (const QString recusa = valida(Linha{{}, {}, {}, l->qtde}); !recusa.isEmpty()) {
+        if (erro)
+            *erro = recusa;
+        return std::nullopt;
+    }
     return Leitura{l->qtde, l->codigo};
 }
 
@@ -130,8 +137,12 @@ QString recusa_saida(db::Database& db, int empresa, const QString& nprod, const 
            + u"Quantidade desse produto em estoque = "_s + estoque.curto();
 }
 
+QString valida(const Linha& l) { return documentos::Validacao().numero(l.qtde, u"Qtde"_s).texto(); }
+
 int inclui_linha(db::Database& db, int empresa, const QString& chave, const QString& tipo, const Linha& l)
 {
+    if (const QString recusa = valida(l); !recusa.isEmpty())
+        throw db::Error(recusa);
     return db::emUnidade(db, [&] {
         const int id = int(db::nextId(db, u"GEN_IPRODMOV_ID"_s));
         db::execute(db,
@@ -203,8 +214,12 @@ QString salva(db::Database& db, db::Record& cab, const QString& chave)
 
 } // namespace
 
+QString valida(const db::Record& cab) { return documentos::Validacao().data(cab.value(u"DATA"_s), u"Data"_s).texto(); }
+
 QString grava(db::Database& db, const db::Record& cab, const QString& chave)
 {
+    if (const QString recusa = valida(cab); !recusa.isEmpty())
+        throw db::Error(recusa);
     // on a copy: a save that fails leaves the editor's header as it was, still new if it was
     db::Record c = cab;
     return db::emUnidade(db, [&] { return salva(db, c, chave); });
@@ -217,6 +232,8 @@ std::optional<MovimentoGravado> conclui(db::Database& db, const db::Record& cab_
     const QString codigo = cab.value(u"CODIGO"_s).toString();
     if (linhas(db, empresa, codigo, chave).empty())
         return std::nullopt;
+    if (const QString recusa = valida(cab); !recusa.isEmpty())
+        throw db::Error(recusa);
     return db::emUnidade(db, [&] {
         cab.setValue(u"STATUS"_s, movimento::concluido);
         const QString c = salva(db, cab, chave);

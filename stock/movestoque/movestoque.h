@@ -62,8 +62,8 @@ std::optional<Produto> produto_por_codigo(db::Database& db, int empresa, const Q
 // The first active product of the company with exactly that barcode.
 std::optional<Produto> produto_por_barras(db::Database& db, int empresa, const QString& barras);
 
-// "3*789..." or a bare barcode: quantity and barcode. A quantity that is no number gives
-// nothing and `erro` says why.
+// "3*789..." or a bare barcode: quantity and barcode. A quantity that is no number, or that
+// valida refuses, gives nothing and `erro` says why.
 struct Leitura
 {
     money::Decimal qtde;
@@ -83,7 +83,10 @@ struct Linha
     QString descricao;
     money::Decimal qtde = 1;
 };
-// Posts one uncounted line (STATUS 1) under the key; one unit of work. Its id.
+// A line's quantity not below zero and within the exact range. The refusal, or empty.
+QString valida(const Linha& l);
+// Posts one uncounted line (STATUS 1) under the key, refused by valida before anything is
+// written; one unit of work. Its id.
 int inclui_linha(db::Database& db, int empresa, const QString& chave, const QString& tipo, const Linha& l);
 // Removes one line of the movement (by its id, within the company); one unit of work.
 void retira_linha(db::Database& db, int empresa, int idiprodmov);
@@ -96,7 +99,9 @@ void novo_cabecalho(db::Record& cab, int empresa, const QString& tipo, const QDa
 // Loads a movement of the company; false when it is gone.
 bool carrega_cabecalho(db::Record& cab, int empresa, int idprodmov);
 
-// "Gravar": numbers a new header, counts its lines, saves the header and moves the key's lines
+// The header's date from 1900 to 2099. The refusal, or empty.
+QString valida(const db::Record& cab);
+// "Gravar" (refused by valida before anything is written): numbers a new header, counts its lines, saves the header and moves the key's lines
 // under its number; still "Em Andamento", no stock moves. One unit of work on a copy of the
 // header (a failure leaves it as it was); the number.
 QString grava(db::Database& db, const db::Record& cab, const QString& chave);

@@ -3,6 +3,8 @@
 #include "apps/common/Inicio.h"
 #include "apps/common/NovoBanco.h"
 #include "core/programa.h"
+#include "platform/db/Consulta.h"
+#include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
 #include "tests/support/Pastas.h"
 
@@ -99,6 +101,16 @@ std::unique_ptr<db::Database> DbTest::segundoTerminal() const
     auto other = std::make_unique<db::Database>();
     other->connect(params());
     return other;
+}
+
+std::map<QString, qint64> linhas_por_tabela(db::Database& d)
+{
+    std::map<QString, qint64> r;
+    for (const QVariantMap& t : db::le_linhas(d, QStringLiteral("select trim(rdb$relation_name) as nome from rdb$relations"
+                                                                 " where rdb$system_flag = 0 and rdb$view_blr is null"), {}))
+        r[t.value(QStringLiteral("NOME")).toString()] =
+            db::scalar(d, QStringLiteral("select count(*) from \"%1\"").arg(t.value(QStringLiteral("NOME")).toString())).toLongLong();
+    return r;
 }
 
 DmTest::DmTest()

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 // The template database of this test run: made once with the program's own schema, then
@@ -11,6 +12,10 @@
 QString template_database();
 // A folder of this test program's own, removed at the end of the run.
 QString test_dir();
+
+// The rows of every table of the database as `d` sees them, by table: compared before and after
+// a refused save, it shows that nothing at all was written.
+std::map<QString, qint64> linhas_por_tabela(db::Database& d);
 
 // Each test starts from a fresh copy of the template, attached as `db`.
 class DbTest : public ::testing::Test

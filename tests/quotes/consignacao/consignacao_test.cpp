@@ -406,3 +406,65 @@ TEST_F(ConsigTest, LinesFollowTheStockRuleMergeAndRemoval)
     ASSERT_EQ(c.linhas.size(), 1u);
     EXPECT_EQ(c.totalprod.texto(2), "20,00") << "the line and its total are gone";
 }
+
+// Every step checks the whole consignment before writing anything and stores figures that follow
+// from its lines: a header total or a line total handed in is not taken. A value no consignment
+// can hold is refused in the system's words at "Gravar" and at "[Remessa/Saída]", and no table
+// gains or loses a row.
+TEST_F(ConsigTest, EveryStepRefusesWhatNoConsignmentHoldsAndStoresTotalsFromItsLines)
+{
+    const auto linha_com = [](void (*muda)(documentos::Linha&)) {
+        documentos::Linha l = linha("P1", "1", "10");
+        muda(l);
+        return l;
+    };
+    struct Caso { const char* nome; documentos::Linha linha; const char* data; const char* recusa; };
+    const Caso recusas[] = {
+        {"negative quantity", linha_com([](documentos::Linha& l) { l.qtde = d("-3"); }), nullptr,
+         "Produto 1 (P1): Valor inválido em \"Qtde\": não pode ser menor que zero."},
+        {"negative price", linha_com([](documentos::Linha& l) { l.valor = d("-1"); }), nullptr,
+         "Produto 1 (P1): Valor inválido em \"Unitário\": não pode ser menor que zero."},
+        {"discount over 100 %", linha_com([](documentos::Linha& l) { l.descp = d("150"); }), nullptr,
+         "Produto 1 (P1): Percentual inválido em \"Desconto %\": informe um valor de 0 a 100."},
+        {"discount over the line", linha_com([](documentos::Linha& l) { l.descv = d("15"); }), nullptr,
+         "Produto 1 (P1): Desconto inválido em \"Desconto R$\": 15,00 é maior que o valor a que se aplica (10,00)."},
+        {"1e15 x 1e15", linha_com([](documentos::Linha& l) { l.qtde = l.valor = d("1000000000000000"); }), nullptr,
+         "Produto 1 (P1): Valor inválido em \"Qtde\": acima do limite de 9.999.999.999.999,99."},
+        {"each in range, the product not", linha_com([](documentos::Linha& l) { l.qtde = l.valor = d("9999999999999"); }), nullptr,
+         "Produto 1 (P1): Valor inválido em \"Total\": acima do limite de 9.999.999.999.999,99."},
+        {"remitted in 1800", linha("P1", "1", "10"), "1800-01-01",
+         "Data inválida em \"DATAREMESSA\": 01/01/1800. Informe uma data de 01/01/1900 a 31/12/2099."},
+        {"remitted in 2100", linha("P1", "1", "10"), "2100-01-01",
+         "Data inválida em \"DATAREMESSA\": 01/01/2100. Informe uma data de 01/01/1900 a 31/12/2099."},
+    };
+    for (const Caso& k : recusas) {
+        SCOPED_TRACE(k.nome);
+        for (int etapa = 0; etapa < 2; ++etapa) {
+            Consignacao c = consig({k.linha});
+            if (k.data)
+                c.cab["DATAREMESSA"] = QDate::fromString(QString::fromLatin1(k.data), Qt::ISODate);
+            const auto antes = linhas_por_tabela(DM->Database);
+            try {
+                etapa == 0 ? grava(DM->Database, c, sessao()) : remete(DM->Database, c, sessao());
+                ADD_FAILURE() << "written at step " << etapa;
+            } catch (const db::Error& e) {
+                EXPECT_EQ(e.message(), QString::fromUtf8(k.recusa));
+            }
+            EXPECT_EQ(linhas_por_tabela(DM->Database), antes);
+            EXPECT_TRUE(c.novo());
+        }
+    }
+
+    // totals handed in are not taken: a header of -50 and a line total of 999 over one 10,00 line
+    Consignacao c = consig({linha("P1", "1", "10")});
+    c.totalprod = d("-50");
+    grava(DM->Database, c, sessao());
+    Consignacao r = consig({linha("P1", "2", "10", "1")});
+    r.linhas[0].total = d("999");
+    r.totalprod = d("999");
+    remete(DM->Database, r, sessao());
+    EXPECT_EQ(textos("select nconsig, totalprod, totalremessa from vendas_consig order by nconsig"),
+              (QStringList{"000001|10|10", "000002|19|19"}));
+    EXPECT_EQ(textos("select valortotal from ivendas_consig order by idivenda_consig"), (QStringList{"10", "19"}));
+    EXPECT_EQ(textos("select totalitens from prodmov"), QStringList{"19"});
+}

@@ -123,6 +123,52 @@ TEST_F(RecargasTest, ChangeKeepsItsNumberAndABadStoredNumberStopsTheSave)
     EXPECT_EQ(valor_rec(db, QStringLiteral("select count(*) from recargas")).toInt(), 2);
 }
 
+// "Gravar" checks the whole row before writing anything: a negative or unbounded value and a date
+// outside 1900–2099 are refused in the system's words, and no table gains or loses a row. A refill
+// without a client, of no value, is a refill (nothing requires a field).
+TEST_F(RecargasTest, SaveRefusesWhatNoRefillCanBeAndWritesNothing)
+{
+    struct Caso { const char* coluna; QVariant valor; const char* recusa; };
+    const Caso recusas[] = {
+        {"VALOR", -10.0, "Valor inválido em \"Valor Total\": não pode ser menor que zero."},
+        {"VALOR", 1e30, "Valor inválido em \"Valor Total\": acima do limite de 9.999.999.999.999,99."},
+        {"VALOR", 1e15, "Valor inválido em \"Valor Total\": acima do limite de 9.999.999.999.999,99."},
+        {"DATACAD", QDate(1800, 1, 1), "Data inválida em \"Data de Cadastro\": 01/01/1800. Informe uma data de 01/01/1900 a 31/12/2099."},
+        {"DATACAD", QDate(2100, 12, 31), "Data inválida em \"Data de Cadastro\": 31/12/2100. Informe uma data de 01/01/1900 a 31/12/2099."},
+        {"DATAENTREGA", QDate(1899, 12, 31), "Data inválida em \"Entregue\": 31/12/1899. Informe uma data de 01/01/1900 a 31/12/2099."},
+    };
+    const int existente = recarga_rec(db, 1, QStringLiteral("000007"), {{QStringLiteral("VALOR"), 25.0}});
+    for (const Caso& c : recusas) {
+        SCOPED_TRACE(c.coluna);
+        for (bool nova : {true, false}) {
+            db::Record r = recargas::registro(db);
+            if (nova)
+                recargas::prepara_nova(r, {}, kHojeRec);
+            else
+                ASSERT_TRUE(r.load(existente));
+            r.setValue(QString::fromLatin1(c.coluna), c.valor);
+            const auto antes = linhas_por_tabela(db);
+            try {
+                recargas::grava(db, r, 1, {});
+                ADD_FAILURE() << "saved";
+            } catch (const db::Error& e) {
+                EXPECT_EQ(e.message(), QString::fromUtf8(c.recusa));
+            }
+            EXPECT_EQ(linhas_por_tabela(db), antes);
+        }
+    }
+    EXPECT_EQ(valor_rec(db, QStringLiteral("select valor from recargas where idrecarga = :id"), {{QStringLiteral("id"), existente}}).toInt(), 25);
+
+    // allowed: no client, a value of 0, the bounds of the dates
+    db::Record r = recargas::registro(db);
+    recargas::prepara_nova(r, {}, kHojeRec);
+    r.setValue(QStringLiteral("VALOR"), 0.0);
+    r.setValue(QStringLiteral("DATACAD"), QDate(1900, 1, 1));
+    r.setValue(QStringLiteral("DATAENTREGA"), QDate(2099, 12, 31));
+    EXPECT_NO_THROW(recargas::grava(db, r, 1, {}));
+    EXPECT_EQ(valor_rec(db, QStringLiteral("select count(*) from recargas where idcliente is null and nrecarga = '8'")).toInt(), 1);
+}
+
 // Numbers and cartridges match the ending of the text; the client's name anywhere; status and
 // period narrow it; typed wildcards are plain characters.
 TEST_F(RecargasTest, SearchMatchesNumbersByTheirEnding)

@@ -7,6 +7,8 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/PdfText.h"
 
+#include <functional>
+
 using money::Decimal;
 
 namespace {
@@ -129,6 +131,43 @@ TEST_F(CotacaoTest, NumbersPerCompanyAndLinesKeptByTheirNumber)
     EXPECT_EQ(conta("cotacao_itens where ncotacao = '000001' and empresa = 1"), 0);
     EXPECT_EQ(conta("cotacao_forne"), 0);
     EXPECT_EQ(conta("cotacao_itens where ncotacao = '000002'"), 1);
+}
+
+// "Gravar" checks the whole quotation before writing anything: a product's quantity below zero or
+// beyond the exact range and a date outside 1900–2099 are refused in the system's words, and no
+// table gains or loses a row, new or stored. A quotation asks no supplier: it saves without one.
+TEST_F(CotacaoTest, SaveRefusesWhatNoQuotationCanHoldAndWritesNothing)
+{
+    cotacao::Cotacao guardada = com({{"10", "2"}});
+    cotacao::grava(DM->Database, 1, guardada);
+    struct Caso { const char* nome; std::function<void(cotacao::Cotacao&)> muda; const char* recusa; };
+    const Caso casos[] = {
+        {"negative quantity", [](cotacao::Cotacao& c) { c.itens[0].qtde = DC("-3"); },
+         "Produto 1 (000010): Valor inválido em \"Qtde\": não pode ser menor que zero."},
+        {"1e15", [](cotacao::Cotacao& c) { c.itens[0].qtde = DC("1000000000000000"); },
+         "Produto 1 (000010): Valor inválido em \"Qtde\": acima do limite de 9.999.999.999.999,99."},
+        {"issued in 1800", [](cotacao::Cotacao& c) { c.cab[TC("DATAEMISSAO")] = QDate(1800, 1, 1); },
+         "Data inválida em \"DATAEMISSAO\": 01/01/1800. Informe uma data de 01/01/1900 a 31/12/2099."},
+        {"due in 2100", [](cotacao::Cotacao& c) { c.cab[TC("DATAPRAZO")] = QDate(2100, 1, 1); },
+         "Data inválida em \"DATAPRAZO\": 01/01/2100. Informe uma data de 01/01/1900 a 31/12/2099."},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        for (bool nova : {true, false}) {
+            cotacao::Cotacao c = nova ? com({{"10", "2"}}) : *cotacao::le(DM->Database, guardada.idcotacao);
+            k.muda(c);
+            const auto antes = linhas_por_tabela(DM->Database);
+            try {
+                cotacao::grava(DM->Database, 1, c);
+                ADD_FAILURE() << "saved";
+            } catch (const db::Error& e) {
+                EXPECT_EQ(e.message(), TC(k.recusa));
+            }
+            EXPECT_EQ(linhas_por_tabela(DM->Database), antes);
+        }
+    }
+    EXPECT_EQ(um(TC("select sum(qtde) from cotacao_itens")).toInt(), 2);
+    EXPECT_EQ(conta("cotacao_forne"), 0);
 }
 
 TEST_F(CotacaoTest, TheListsFilters)

@@ -80,6 +80,58 @@ TEST_F(MovEstoqueTest, ProvisionalKeyIsTheAdapterAddressTheMomentAndTheConnectio
     EXPECT_NE(movestoque::nova_chave(*outro), k) << "two terminals of one machine in the same second";
 }
 
+// A line and a header are checked before anything is written, however they come (the barcode
+// field, the typed quantity, a caller of the rules): a quantity below zero or beyond the exact
+// range, a date outside 1900–2099 are refused in the system's words and no table changes.
+TEST_F(MovEstoqueTest, RefusesWhatNoMovementCanHoldAndWritesNothing)
+{
+    const QString chave = movestoque::nova_chave(db);
+    const QString negativo = u"Valor inválido em \"Qtde\": não pode ser menor que zero."_s;
+    const QString enorme = u"Valor inválido em \"Qtde\": acima do limite de 9.999.999.999.999,99."_s;
+    struct Caso { const char* texto; QString recusa; };
+    for (const Caso& c : {Caso{"-3*7891000100103", negativo}, Caso{"1000000000000000*7891000100103", enorme},
+                          Caso{"10000000000000*7891000100103", enorme}}) {
+        SCOPED_TRACE(c.texto);
+        const auto antes = linhas_por_tabela(db);
+        EXPECT_EQ(leitura(chave, movimento::entrada, QString::fromUtf8(c.texto)), c.recusa);
+        EXPECT_EQ(linhas_por_tabela(db), antes);
+    }
+    for (const char* q : {"-3", "1000000000000000"}) {
+        SCOPED_TRACE(q);
+        const auto antes = linhas_por_tabela(db);
+        try {
+            movestoque::inclui_linha(db, 1, chave, movimento::saida, {u"7891000100103"_s, u"00001"_s, u"PRODUTO 00001"_s, dec(q)});
+            ADD_FAILURE() << "added";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), dec(q).negativo() ? negativo : enorme);
+        }
+        EXPECT_EQ(linhas_por_tabela(db), antes);
+    }
+
+    // the largest quantity the range holds goes in; the header's date is checked at "Gravar" and "Concluir"
+    EXPECT_EQ(leitura(chave, movimento::entrada, u"9999999999999*7891000100103"_s), u"ok"_s);
+    for (const QDate& d : {QDate(1800, 1, 1), QDate(2100, 1, 1)}) {
+        db::Record cab = cabecalho(db);
+        movestoque::novo_cabecalho(cab, 1, movimento::entrada, QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+        cab.setValue(u"DATA"_s, QDateTime(d, QTime(9, 0)));
+        const QString recusa = u"Data inválida em \"Data\": %1. Informe uma data de 01/01/1900 a 31/12/2099."_s.arg(d.toString(u"dd/MM/yyyy"_s));
+        const auto antes = linhas_por_tabela(db);
+        for (int etapa = 0; etapa < 2; ++etapa) {
+            try {
+                if (etapa == 0)
+                    movestoque::grava(db, cab, chave);
+                else
+                    movestoque::conclui(db, cab, chave);
+                ADD_FAILURE() << "saved " << etapa;
+            } catch (const db::Error& e) {
+                EXPECT_EQ(e.message(), recusa);
+            }
+        }
+        EXPECT_EQ(linhas_por_tabela(db), antes);
+        EXPECT_EQ(conta(db, u"select count(*) from iprodmov where codigomovimento = :c"_s, {{u"c"_s, chave}}), 1);
+    }
+}
+
 // The Part's cases, each from a fresh movement: what the entry adds, what it refuses, what the
 // stock holds after "Gravar" and after "Concluir".
 TEST_F(MovEstoqueTest, EntryCasesOfTheEditor)
