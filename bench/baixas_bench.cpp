@@ -45,7 +45,7 @@ QString banco()
 }
 
 const QDate kHoje = QDate::currentDate();
-const baixas::Sessao kSessao{1, QStringLiteral("ADMIN"), 0.33, 2};
+const baixas::Sessao kSessao{1, QStringLiteral("ADMIN"), *money::Decimal::le(QStringLiteral("0,33")), money::Decimal(2)};
 int proxima = 1; // the next open receivable; each iteration settles new ones
 } // namespace
 
@@ -81,7 +81,7 @@ static void BM_BaixaCemContas(benchmark::State& state)
             ids.push_back(proxima++);
         baixas::BaixaMultipla b;
         b.abre(baixas::Lado::Receber, baixas::linhas_multi(d, baixas::Lado::Receber, ids), kSessao, kHoje);
-        b.digita_percentual(-3.5);
+        b.digita_percentual(*money::Decimal::le(QStringLiteral("-3,5")));
         b.idconta = 4;
         baixas::confirma_baixa_multipla(d, b, kSessao, QDateTime::currentDateTime());
     }

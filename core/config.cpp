@@ -1,6 +1,8 @@
 #include "core/config.h"
 
 #include "core/DM.h"
+
+#include <cmath>
 #include "platform/db/Query.h"
 
 namespace {
@@ -35,6 +37,14 @@ int quantas_tabelas(const QString& opcao)
     return 3;
 }
 
+// A stored rate by the decimal it stands for; empty or not a number: 0.
+money::Decimal taxa_guardada(const QVariant& v)
+{
+    bool ok = false;
+    const double d = v.isNull() ? 0.0 : v.toDouble(&ok);
+    return ok && std::isfinite(d) ? money::Decimal::de_double(d) : money::Decimal();
+}
+
 QString cli(const QString& nome)
 {
     return DM ? coluna(DM->ConfigCliQuery, nome) : QString();
@@ -51,8 +61,8 @@ bool usa_boleto() { return cfg(QStringLiteral("USABOLETO")).trimmed() != u"2"; }
 bool controla_lote() { return cfg(QStringLiteral("EST_LOTE")) != u"N"; }
 QString multi_lancamentos() { return cfg(QStringLiteral("MULTI_LANCAMENTOS")).trimmed(); }
 QString pasta_anexos() { return cfg(QStringLiteral("DIRETORIOANEXOS")); }
-double juros_vencto() { return cfg(QStringLiteral("JUROSVENCTO")).toDouble(); }
-double multa_vencto() { return cfg(QStringLiteral("MULTAVENCTO")).toDouble(); }
+money::Decimal juros_vencto() { return taxa_guardada(cfgValor(QStringLiteral("JUROSVENCTO"))); }
+money::Decimal multa_vencto() { return taxa_guardada(cfgValor(QStringLiteral("MULTAVENCTO"))); }
 int conta_padrao_fat() { return cfg(QStringLiteral("CONTAPADRAOFAT")).toInt(); }
 QString modelo_os(int n) { return cfg(QStringLiteral("OS_MOD%1_DESC").arg(n)); }
 int casas_decimais_produto() { return cfg(QStringLiteral("CASASDEC_PROD")).toInt(); }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "platform/money/Decimal.h"
+
 namespace db { class Database; }
 
 // The current company's settings rows (`DM->ConfigQuery` on CONFIG, `DM->ConfigCliQuery` on
@@ -22,8 +24,8 @@ bool codigo_manual();              // ATIVA_COD is "S"
 QString multi_lancamentos();       // MULTI_LANCAMENTOS ("S": entries in every company's accounts)
 int conta_padrao_fat();            // CONTAPADRAOFAT, 0 when empty
 QString pasta_anexos();            // DIRETORIOANEXOS: copies of the receivables' and payables' attachments
-double juros_vencto();             // JUROSVENCTO, percent a day on overdue receivables
-double multa_vencto();             // MULTAVENCTO, percent once
+money::Decimal juros_vencto();     // JUROSVENCTO, percent a day on overdue receivables
+money::Decimal multa_vencto();     // MULTAVENCTO, percent once
 QString login_spc();               // SPCLOGIN
 QString senha_spc();               // SPCSENHA
 QString codigo_spc();              // SPCCOD

@@ -61,7 +61,7 @@ ui::MoneyEdit* dinheiro(QWidget* pai, const QString& nome, bool somenteLeitura)
     return e;
 }
 
-Centavos lido(const ui::MoneyEdit* e) { return money::arredonda_centavos(e->value().toDouble()); }
+Centavos lido(const ui::MoneyEdit* e) { return e->exato().value_or(money::Decimal()).centavos(); }
 
 } // namespace
 
@@ -206,8 +206,8 @@ bool BaixaForm::abre(int id)
 void BaixaForm::mostra()
 {
     if (juros_) {
-        juros_->setValue(baixas::numero(b_.juros));
-        multa_->setValue(baixas::numero(b_.multa));
+        juros_->setExato(baixas::numero(b_.juros));
+        multa_->setExato(baixas::numero(b_.multa));
         devido_->setValue(b_.devido.reais());
     }
 }

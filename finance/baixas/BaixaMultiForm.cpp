@@ -45,7 +45,7 @@ ui::MoneyEdit* dinheiro_multi(QWidget* pai, const QString& nome, bool somenteLei
     return e;
 }
 
-Centavos lido_multi(const ui::MoneyEdit* e) { return money::arredonda_centavos(e->value().toDouble()); }
+Centavos lido_multi(const ui::MoneyEdit* e) { return e->exato().value_or(money::Decimal()).centavos(); }
 
 const QStringList kModelos = {QStringLiteral("Não Imprimir"), QStringLiteral("Modelo Retrato"), QStringLiteral("Modelo Paisagem")};
 
@@ -116,8 +116,8 @@ BaixaMultiForm::BaixaMultiForm(Lado lado, QWidget* parent) : QDialog(parent), la
         direita->addStretch();
         lado2->addLayout(direita, 1);
         connect(recalcular, &QPushButton::clicked, this, [this] {
-            b_.juros = baixas::taxa(juros_->value().toDouble(), 2);
-            b_.multa = baixas::taxa(multa_->value().toDouble(), 2);
+            b_.juros = baixas::taxa(juros_->exato().value_or(money::Decimal()), 2);
+            b_.multa = baixas::taxa(multa_->exato().value_or(money::Decimal()), 2);
             b_.recalcula();
             mostraGrade();
             totalDevido_->setValue(b_.totalDevido.reais());
@@ -155,7 +155,7 @@ BaixaMultiForm::BaixaMultiForm(Lado lado, QWidget* parent) : QDialog(parent), la
         saldo_->setValue(b_.saldo.reais());
     });
     connect(percentual_, &QLineEdit::textEdited, this, [this] {
-        b_.digita_percentual(percentual_->value().toDouble());
+        b_.digita_percentual(percentual_->exato().value_or(money::Decimal()));
         mostraTotais(percentual_);
     });
     connect(ajuste_, &QLineEdit::textEdited, this, [this] {
@@ -186,8 +186,8 @@ void BaixaMultiForm::abre(const std::vector<int>& ids, int idmodelo)
         idmodelo_ = b_.linhas.front().id;
     grupoGrade_->setTitle(QStringLiteral("Lançamentos a serem baixados (%1)").arg(b_.linhas.size()));
     if (juros_) {
-        juros_->setValue(baixas::numero(b_.juros));
-        multa_->setValue(baixas::numero(b_.multa));
+        juros_->setExato(baixas::numero(b_.juros));
+        multa_->setExato(baixas::numero(b_.multa));
     }
     mostraGrade();
     totalDevido_->setValue(b_.totalDevido.reais());
@@ -221,7 +221,7 @@ void BaixaMultiForm::mostraGrade()
 void BaixaMultiForm::mostraTotais(QWidget* menos)
 {
     if (menos != percentual_)
-        percentual_->setValue(baixas::numero(b_.percentual));
+        percentual_->setExato(baixas::numero(b_.percentual));
     if (menos != ajuste_)
         ajuste_->setValue(b_.ajuste.reais());
     if (menos != totalRecebido_)

@@ -1,5 +1,6 @@
 #include "finance/baixas/baixas.h"
 
+#include "core/documentos/linhas.h"
 #include "finance/contasrec/contasrec.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -20,7 +21,7 @@ bool receber(Lado l) { return l == Lado::Receber; }
 QString tabela(Lado l) { return receber(l) ? QStringLiteral("CONTASREC") : QStringLiteral("CONTASPAG"); }
 QString chave(Lado l) { return receber(l) ? QStringLiteral("IDCONTAREC") : QStringLiteral("IDCONTAPAG"); }
 
-Centavos cents(const QVariant& v) { return money::arredonda_centavos(v.toDouble()); }
+Centavos cents(const QVariant& v) { return documentos::decimal(v).centavos(); }
 
 // A plain number rounded to `casas` decimals, halves away from zero.
 Fracao arredonda(const Fracao& x, int casas) { return money::arredonda_casas(x * Fracao(100), casas) / Fracao(100); }
@@ -111,9 +112,9 @@ QString agora_texto(const QDateTime& agora) { return agora.toString(QStringLiter
 
 } // namespace
 
-Fracao taxa(double percentual, int casas) { return money::arredonda_casas(Fracao::de_reais(percentual), casas) / Fracao(100); }
+Fracao taxa(const money::Decimal& percentual, int casas) { return money::arredonda_casas(percentual.fracao(), casas) / Fracao(100); }
 
-double numero(const Fracao& t) { return (t * Fracao(100)).reais(); }
+money::Decimal numero(const Fracao& t) { return money::Decimal::de_fracao(t * Fracao(100)); }
 
 QString formata(Centavos valor) { return report::formatUnits(valor.valor(), 2, QStringLiteral("R$ #,##0.00")); }
 
@@ -329,7 +330,7 @@ void BaixaMultipla::muda_data(const QDate& d)
 
 void BaixaMultipla::atualiza_saldo() { saldo = totalRecebido < totalDevido ? totalDevido - totalRecebido : Centavos(); }
 
-void BaixaMultipla::digita_percentual(double p)
+void BaixaMultipla::digita_percentual(const money::Decimal& p)
 {
     percentual = taxa(p, 3);
     if (percentual < Fracao(-100))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
-#include "platform/money/Dinheiro.h"
+#include "platform/money/Decimal.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -22,9 +22,9 @@ namespace baixas {
 enum class Lado { Receber, Pagar };
 
 // A rate typed into a percent field of `casas` decimals, as an exact number (0.33 for 0.33 %).
-money::Fracao taxa(double percentual, int casas);
+money::Fracao taxa(const money::Decimal& percentual, int casas);
 // The rate as its field shows it.
-double numero(const money::Fracao& taxa);
+money::Decimal numero(const money::Fracao& taxa);
 // "R$ #,##0.00"
 QString formata(money::Centavos valor);
 
@@ -48,8 +48,8 @@ struct Sessao
 {
     int empresa = 0;
     QString login;
-    double jurosvencto = 0;   // CONFIG.JUROSVENCTO, percent a day
-    double multavencto = 0;   // CONFIG.MULTAVENCTO, percent once
+    money::Decimal jurosvencto; // CONFIG.JUROSVENCTO, percent a day
+    money::Decimal multavencto; // CONFIG.MULTAVENCTO, percent once
 };
 
 // The amount due of an instalment of `valor` due on `vencto` settled on `data`: simple interest
@@ -148,7 +148,7 @@ struct BaixaMultipla
     void recalcula();
     void muda_data(const QDate& d);
     // The three linked fields.
-    void digita_percentual(double p);
+    void digita_percentual(const money::Decimal& p);
     void digita_ajuste(money::Centavos a);
     void digita_total(money::Centavos t);
     // What each row receives: the total received spread in proportion to the rows' amounts due,

@@ -2,6 +2,7 @@
 
 #include "core/DM.h"
 #include "core/config.h"
+#include "core/documentos/linhas.h"
 #include "core/principal.h"
 #include "finance/caixa/caixa.h"
 #include "finance/contasrec/contasrec.h"
@@ -66,7 +67,10 @@ std::optional<ui::Escolha> escolha(const caixa::Parte& p)
     return ui::Escolha{p.codigo, p.nome, {}};
 }
 
-QString moeda(const QVariant& v) { return v.isNull() ? QString() : report::formatNumber(v.toDouble(), QStringLiteral("R$ #,##0.00")); }
+QString moeda(const QVariant& v)
+{
+    return v.isNull() ? QString() : report::formatUnits(documentos::decimal(v).centavos().valor(), 2, QStringLiteral("R$ #,##0.00"));
+}
 QString dia(const QVariant& v) { return v.toDate().toString(QStringLiteral("dd/MM/yyyy")); }
 
 QTableWidget* grade(QWidget* pai, const QString& nome, const QStringList& cab)

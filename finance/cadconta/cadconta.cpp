@@ -1,5 +1,6 @@
 #include "finance/cadconta/cadconta.h"
 
+#include "core/documentos/linhas.h"
 #include "finance/contasrec/contasrec.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -71,14 +72,14 @@ void grava_boleto(db::Database& db, int idcontarec, const QDate& hoje)
     c.open();
     if (c.eof())
         throw db::Error(QStringLiteral("Registro não localizado!"));
-    const double valor = c.value(0).toDouble();
+    const money::Decimal valor = documentos::decimal(c.value(0));
     const int conta = c.value(1).toInt();
     db::Query b(db, QStringLiteral("select idboleto, moradiariap from contasrec_boletos where idcontarec = :id"));
     b.bind(QStringLiteral("id"), idcontarec);
     b.open();
     if (!b.eof()) {
         db::execute(db, QStringLiteral("update contasrec_boletos set moradiaria = :m where idcontarec = :id"),
-                    {{QStringLiteral("m"), money::mora_diaria(valor, b.value(1).toDouble())}, {QStringLiteral("id"), idcontarec}});
+                    {{QStringLiteral("m"), documentos::coluna(money::mora_diaria(valor, documentos::decimal(b.value(1))))}, {QStringLiteral("id"), idcontarec}});
         return;
     }
     const qint64 numero = proximo_nosso_numero(db, conta);
@@ -94,9 +95,9 @@ void grava_boleto(db::Database& db, int idcontarec, const QDate& hoje)
     n.setValue(QStringLiteral("SITUACAO2"), QStringLiteral("Novo"));
     n.setValue(QStringLiteral("MULTA"), k.value(2));
     n.setValue(QStringLiteral("MORADIARIAP"), k.value(1));
-    n.setValue(QStringLiteral("MORADIARIA"), money::mora_diaria(valor, k.value(1).toDouble()));
+    n.setValue(QStringLiteral("MORADIARIA"), documentos::coluna(money::mora_diaria(valor, documentos::decimal(k.value(1)))));
     n.setValue(QStringLiteral("CARAC"), k.value(3));
-    n.setValue(QStringLiteral("VALORTAXA"), k.value(4).toInt() == 1 ? k.value(5).toDouble() : 0.0);
+    n.setValue(QStringLiteral("VALORTAXA"), k.value(4).toInt() == 1 ? documentos::coluna(documentos::decimal(k.value(5))) : documentos::coluna(money::Decimal()));
     n.setValue(QStringLiteral("NOSSONUMERO"), numero);
     n.insert();
 }
@@ -137,9 +138,9 @@ Vinculadas vinculadas(db::Database& db, Lado lado, const QString& ndoc, int empr
         QVariantMap l = linha(q);
         const QString s = l.value(QStringLiteral("SITUACAO")).toString();
         if (s == aberta)
-            v.aberto += money::arredonda_centavos(l.value(QStringLiteral("VALOR")).toDouble());
+            v.aberto += documentos::decimal(l.value(QStringLiteral("VALOR"))).centavos();
         else if (s == paga)
-            v.pago += money::arredonda_centavos(l.value(QStringLiteral("VALORPAG")).toDouble());
+            v.pago += documentos::decimal(l.value(QStringLiteral("VALORPAG"))).centavos();
         v.linhas.push_back(std::move(l));
     }
     return v;

@@ -239,7 +239,7 @@ caixa::Lancamento LancamentoForm::lancamento() const
         l.forneorfunc = forneorfunc_->currentText();
     l.idparte = idparte_->text();
     l.parte = parte_->text();
-    l.valor = money::arredonda_centavos(valor_->value().toDouble());
+    l.valor = valor_->exato().value_or(money::Decimal()).centavos();
     return l;
 }
 
@@ -414,7 +414,7 @@ TTransfForm::TTransfForm(QWidget* parent) : QDialog(parent)
 void TTransfForm::confirmar()
 {
     caixa::Transferencia t;
-    t.valor = money::arredonda_centavos(saida_->value().toDouble());
+    t.valor = saida_->exato().value_or(money::Decimal()).centavos();
     if (t.valor.valor() == 0)
         return;
     t.origem = origem_->currentData().toInt();

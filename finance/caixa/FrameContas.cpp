@@ -2,6 +2,7 @@
 
 #include "core/DM.h"
 #include "core/config.h"
+#include "core/documentos/linhas.h"
 #include "core/programa.h"
 #include "core/sessao.h"
 #include "finance/caixa/CadIContaForm.h"
@@ -62,8 +63,8 @@ protected:
         const QVariant v = i.data(Qt::EditRole);
         if (v.isNull() || !v.isValid())
             return;
-        const double d = v.toDouble();
-        const QColor cor = d > 0 ? QColor(0x1e, 0x8c, 0x3a) : d < 0 ? QColor(0xc0, 0x1c, 0x1c) : QColor(Qt::black);
+        const money::Decimal d = documentos::decimal(v);
+        const QColor cor = d > money::Decimal() ? QColor(0x1e, 0x8c, 0x3a) : d.negativo() ? QColor(0xc0, 0x1c, 0x1c) : QColor(Qt::black);
         o->palette.setColor(QPalette::Text, cor);
         o->palette.setColor(QPalette::HighlightedText, cor.lighter(170));
     }

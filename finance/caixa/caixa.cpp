@@ -1,5 +1,6 @@
 #include "finance/caixa/caixa.h"
 
+#include "core/documentos/linhas.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "platform/db/Unidade.h"
@@ -82,7 +83,7 @@ Totais totais(const std::vector<QVariantMap>& linhas)
         const QVariant v = l.value(QStringLiteral("VALOR"));
         if (vazio(v))
             continue;
-        const money::Centavos c = money::arredonda_centavos(v.toDouble());
+        const money::Centavos c = documentos::decimal(v).centavos();
         if (c.valor() > 0)
             t.entradas += c;
         else
@@ -108,7 +109,6 @@ QString formata(money::Centavos valor)
     return report::formatUnits(valor.valor(), 2, QStringLiteral("R$ #,##0.00"));
 }
 
-QString formata(double valor) { return formata(money::arredonda_centavos(valor)); }
 
 Recusa confere_conciliacao(db::Database& db, int idiconta)
 {
@@ -178,8 +178,8 @@ void estorna(db::Database& db, int idiconta)
         }
         // the history holds 150 characters: the mark and the old amount must still fit
         const QString historico = (QStringLiteral("[ESTORNO] ") + r.value(QStringLiteral("DESCRICAO")).toString() + QStringLiteral(" / ") +
-                                   formata(r.value(QStringLiteral("VALOR")).toDouble()));
-        const QString sufixo = QStringLiteral(" / ") + formata(r.value(QStringLiteral("VALOR")).toDouble());
+                                   formata(documentos::decimal(r.value(QStringLiteral("VALOR"))).centavos()));
+        const QString sufixo = QStringLiteral(" / ") + formata(documentos::decimal(r.value(QStringLiteral("VALOR"))).centavos());
         QString texto = historico;
         if (texto.size() > kDescricao)
             texto = historico.left(kDescricao - sufixo.size()) + sufixo;

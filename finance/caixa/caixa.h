@@ -50,7 +50,6 @@ inline bool mostra_saldo(const QString& tipoConta) { return tipoConta != kDinhei
 
 // "R$ #,##0.00"
 QString formata(money::Centavos valor);
-QString formata(double valor);
 
 // The outcome of an action on a row; `mensagem` is the box to show when refused.
 struct Recusa

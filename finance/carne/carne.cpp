@@ -1,5 +1,6 @@
 #include "finance/carne/carne.h"
 
+#include "core/documentos/linhas.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
 #include "platform/report/Report.h"
@@ -72,7 +73,7 @@ Carne le_carne(db::Database& db, int empresa, int idcrediario)
     q.bind(S("id"), idcrediario).bind(S("e"), empresa);
     q.open();
     for (; !q.eof(); q.next())
-        c.parcelas.push_back({q.value(0).toString(), q.value(3).toString(), q.value(1).toDate(), q.value(2).toDouble()});
+        c.parcelas.push_back({q.value(0).toString(), q.value(3).toString(), q.value(1).toDate(), documentos::decimal(q.value(2)).centavos()});
     return c;
 }
 
@@ -147,7 +148,7 @@ report::Document documento_carne(const Carne& c, bool faixaCliente, const QStrin
     const QString compra = c.datalancamento.toString(S("dd/MM/yyyy"));
     for (const ParcelaCarne& p : c.parcelas)
         linhas.push_back({c.nomecliente, c.nmovimento, p.parcela, p.vencto.toString(S("dd/MM/yyyy")), compra,
-                          report::formatNumber(p.valor, S("R$ #,##0.00")),
+                          report::formatUnits(p.valor.valor(), 2, S("R$ #,##0.00")),
                           p.situacao == u"Recebida"});
     return r.run({S("NOME"), S("HIST"), S("PARCELA"), S("VENCTO"), S("COMPRA"), S("VALOR"), S("QUITADO")}, std::move(linhas));
 }

@@ -4,6 +4,7 @@
 // order, each in two parts with a cut line, ":: QUITADO ::" over an instalment received. The
 // sales order prints it without the client band, the store-credit list with it.
 
+#include "platform/money/Dinheiro.h"
 #include "platform/report/Document.h"
 
 #include <QDate>
@@ -21,7 +22,7 @@ struct ParcelaCarne
 {
     QString parcela, situacao;
     QDate vencto;
-    double valor = 0;
+    money::Centavos valor;
 };
 
 struct Carne

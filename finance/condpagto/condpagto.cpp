@@ -33,8 +33,9 @@ void grava_condicao_pagto(db::Database& db, db::Record& termo, int empresa)
 {
     const QVariant entrada = termo.value(QStringLiteral("PENTRADA"));
     if (entrada.isValid() && !entrada.isNull()) {
-        const double p = entrada.toDouble();
-        if (!std::isfinite(p) || p < 0 || p > 100)
+        // read as the number it stands for: a value that is no number (or beyond range) is refused too
+        const std::optional<money::Decimal> p = money::Decimal::le(entrada.toString());
+        if (!p || p->negativo() || *p > money::Decimal(100))
             throw db::Error(QStringLiteral("Percentual de entrada inválido: informe um valor entre 0 e 100."));
     }
     const QVariant intervalo = termo.value(QStringLiteral("INTDIAS"));

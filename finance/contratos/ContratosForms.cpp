@@ -2,6 +2,7 @@
 
 #include "core/DM.h"
 #include "core/Telas.h"
+#include "core/documentos/linhas.h"
 #include "finance/cadconta/cadconta.h"
 #include "finance/contratos/contratos.h"
 #include "finance/planocontas/BuscaPlanoContaForm.h"
@@ -288,7 +289,7 @@ void TContasPagFixaForm::carrega(int manter)
         lista_->setItem(i, 0, new QTableWidgetItem(f.value(QStringLiteral("DIAVENCTO")).toString()));
         lista_->setItem(i, 1, new QTableWidgetItem(f.value(QStringLiteral("NOMECONTA")).toString()));
         const QVariant v = f.value(QStringLiteral("VALOR"));
-        auto* valor = new QTableWidgetItem(v.isNull() ? QString() : ui::MoneyEdit::formata(money::Decimal::de_double(v.toDouble())));
+        auto* valor = new QTableWidgetItem(v.isNull() ? QString() : ui::MoneyEdit::formata(documentos::decimal(v)));
         valor->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         lista_->setItem(i, 2, valor);
         lista_->setItem(i, 3, new QTableWidgetItem(f.value(QStringLiteral("GRUPO")).toString()));

@@ -1,5 +1,6 @@
 #include "finance/contratos/contratos.h"
 
+#include "core/documentos/linhas.h"
 #include "finance/cadconta/cadconta.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Error.h"
@@ -191,7 +192,7 @@ std::optional<Fixa> le_fixa(db::Database& db, int idfixa)
     f.ndoc = t("NDOC");
     const QVariant v = m.value(QStringLiteral("VALOR"));
     if (!v.isNull())
-        f.valor = money::Decimal::de_double(v.toDouble());
+        f.valor = documentos::decimal(v);
     f.forneorfunc = t("FORNEORFUNC");
     f.idforne = t("IDFORNE");
     f.fornecedor = t("FORNECEDOR");
@@ -232,7 +233,7 @@ Gravacao grava_fixa(db::Database& db, const Fixa& f)
                      {QStringLiteral("nomeconta"), nulo(f.nomeconta.left(70))},
                      {QStringLiteral("descricao"), nulo(f.descricao.left(2000))},
                      {QStringLiteral("ndoc"), nulo(f.ndoc.left(20))},
-                     {QStringLiteral("valor"), f.valor ? QVariant(f.valor->toDouble()) : QVariant()},
+                     {QStringLiteral("valor"), documentos::coluna(f.valor)},
                      {QStringLiteral("forneorfunc"), nulo(f.forneorfunc)},
                      {QStringLiteral("idforne"), nulo(f.idforne.left(20))},
                      {QStringLiteral("fornecedor"), nulo(f.fornecedor.left(150))},

@@ -1,5 +1,6 @@
 #include "finance/crediario/crediario.h"
 
+#include "core/documentos/linhas.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
@@ -19,7 +20,7 @@ namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-Centavos cents(const QVariant& v) { return v.isNull() ? Centavos() : money::arredonda_centavos(v.toDouble()); }
+Centavos cents(const QVariant& v) { return documentos::decimal(v).centavos(); }
 QVariant inteiro_ou_nulo(int v) { return v == 0 ? QVariant() : QVariant(v); }
 
 // The columns every instalment of the contract takes from it.

@@ -4,6 +4,7 @@
 
 #include "core/DM.h"
 #include "core/GuardaRegistros.h"
+#include "core/documentos/linhas.h"
 #include "core/Telas.h"
 #include "core/helpers.h"
 #include "core/programa.h"
@@ -41,7 +42,7 @@ public:
         setObjectName(QStringLiteral("pn_grafico"));
         setFixedWidth(300);
     }
-    void mostra(std::vector<std::pair<QString, double>> fatias, const QString& status, const QString& data,
+    void mostra(std::vector<std::pair<QString, money::Centavos>> fatias, const QString& status, const QString& data,
                 const QString& rodape)
     {
         fatias_ = std::move(fatias);
@@ -50,7 +51,7 @@ public:
         rodape_ = rodape;
         update();
     }
-    const std::vector<std::pair<QString, double>>& fatias() const { return fatias_; }
+    const std::vector<std::pair<QString, money::Centavos>>& fatias() const { return fatias_; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -64,22 +65,23 @@ protected:
         p.drawText(QRect(0, 4, width(), 18), Qt::AlignCenter, QStringLiteral("Gráfico de Contas"));
         p.setFont(font());
         p.drawText(QRect(0, 22, width(), 16), Qt::AlignCenter, QStringLiteral("a Receber / Recebidas"));
+        // the slices' angles only: the amounts shown stay in cents
         double total = 0;
         for (const auto& [g, v] : fatias_)
-            total += std::max(0.0, v);
+            total += std::max(0.0, v.reais());
         const QRect pizza(50, 44, 200, 200);
         int angulo = 90 * 16;
         int y = pizza.bottom() + 10;
         for (size_t i = 0; i < fatias_.size(); ++i) {
             const QColor cor = QColor::fromHsv(int(i * 57 % 360), 160, 220);
-            const int arco = total > 0 ? int(std::max(0.0, fatias_[i].second) / total * 5760) : 0;
+            const int arco = total > 0 ? int(std::max(0.0, fatias_[i].second.reais()) / total * 5760) : 0;
             p.setBrush(cor);
             p.drawPie(pizza, angulo, arco);
             angulo += arco;
             if (y < height() - 60) {
                 p.fillRect(8, y + 3, 10, 10, cor);
                 p.drawText(22, y + 12, QStringLiteral("%1: R$ %2").arg(fatias_[i].first.isEmpty() ? QStringLiteral("(vazio)") : fatias_[i].first,
-                                                                      ui::MoneyEdit::formata(fatias_[i].second)));
+                                                                      ui::MoneyEdit::formata(money::Decimal::de_centavos(fatias_[i].second))));
                 y += 16;
             }
         }
@@ -89,7 +91,7 @@ protected:
     }
 
 private:
-    std::vector<std::pair<QString, double>> fatias_;
+    std::vector<std::pair<QString, money::Centavos>> fatias_;
     QString status_, data_, rodape_;
 };
 
@@ -148,7 +150,7 @@ QLabel* legenda(QWidget* pai, const QString& texto, const QColor& cor)
     return l;
 }
 
-QString reais(const QVariant& v) { return QStringLiteral("R$ ") + ui::MoneyEdit::formata(v.toDouble()); }
+QString reais(const QVariant& v) { return QStringLiteral("R$ ") + ui::MoneyEdit::formata(documentos::decimal(v)); }
 
 void mostraErro(const std::exception& e)
 {

@@ -1,5 +1,6 @@
 #include "finance/listas/listas_contas.h"
 
+#include "core/documentos/linhas.h"
 #include "finance/contasrec/contasrec.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
@@ -135,7 +136,7 @@ QString sql_lista(const FiltroContas& f, QVariantHash& p)
     return sql + sitData + (receber(f) ? texto + plano : plano + texto);
 }
 
-std::vector<std::pair<QString, double>> grafico(db::Database& db, const FiltroContas& f, bool porEspecie)
+std::vector<std::pair<QString, money::Centavos>> grafico(db::Database& db, const FiltroContas& f, bool porEspecie)
 {
     QVariantHash p{{QStringLiteral("pempresa"), f.empresa}};
     const QString grupo = porEspecie ? QStringLiteral("especie") : QStringLiteral("grupo");
@@ -147,9 +148,9 @@ std::vector<std::pair<QString, double>> grafico(db::Database& db, const FiltroCo
     db::Query q(db, sql.arg(grupo));
     for (auto it = p.begin(); it != p.end(); ++it)
         q.bind(it.key(), it.value());
-    std::vector<std::pair<QString, double>> r;
+    std::vector<std::pair<QString, money::Centavos>> r;
     for (q.open(); !q.eof(); q.next())
-        r.emplace_back(q.value(0).toString(), q.value(1).toDouble());
+        r.emplace_back(q.value(0).toString(), documentos::decimal(q.value(1)).centavos());
     return r;
 }
 

@@ -50,7 +50,7 @@ QString sql_lista(const FiltroContas& f, QVariantHash& p);
 // The receivables chart: sums of VALOR by plan account (`porEspecie` false) or kind of payment,
 // filtered by company, status and period only (the Part's chart ignores the text filters).
 // Store-credit and replaced rows stay out, as in the list.
-std::vector<std::pair<QString, double>> grafico(db::Database& db, const FiltroContas& f, bool porEspecie);
+std::vector<std::pair<QString, money::Centavos>> grafico(db::Database& db, const FiltroContas& f, bool porEspecie);
 // "Data de Vencimento: 01/03/2026 a 31/03/2026"; empty without a period.
 QString rodape_grafico(const FiltroContas& f);
 

@@ -1,5 +1,6 @@
 #include "finance/promissoria/promissoria.h"
 
+#include "core/documentos/linhas.h"
 #include "core/helpers.h"
 #include "platform/db/Consulta.h"
 #include "platform/report/Printout.h"
@@ -93,7 +94,7 @@ NotaPromissoria le_nota(db::Database& db, int idcontarec, const QDate& hoje)
     n.emissao = hoje;
     n.vencimento = r.value(QStringLiteral("DATAVENCTO")).toDate();
     n.documento = r.value(QStringLiteral("NDOC")).toString();
-    n.valor = money::arredonda_centavos(r.value(QStringLiteral("VALOR")).toDouble());
+    n.valor = documentos::decimal(r.value(QStringLiteral("VALOR"))).centavos();
     n.emitente = r.value(QStringLiteral("CLIENTE")).toString();
     n.cpfEmitente = c.value(QStringLiteral("CNPJCPF")).toString();
     if (!c.isEmpty())
@@ -108,7 +109,7 @@ Duplicata le_duplicata(db::Database& db, int idcontarec, const QDate& hoje)
     d.emissao = hoje;
     d.vencimento = r.value(QStringLiteral("DATAVENCTO")).toDate();
     d.fatura = d.duplicata = r.value(QStringLiteral("NDOC")).toString();
-    d.valorFatura = d.valorDuplicata = money::arredonda_centavos(r.value(QStringLiteral("VALOR")).toDouble());
+    d.valorFatura = d.valorDuplicata = documentos::decimal(r.value(QStringLiteral("VALOR"))).centavos();
     d.sacado = r.value(QStringLiteral("CLIENTE")).toString();
     d.idcliente = r.value(QStringLiteral("IDCLIENTE")).toString();
     d.empresa = r.value(QStringLiteral("EMPRESA")).toInt();

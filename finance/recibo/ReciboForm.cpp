@@ -1,6 +1,7 @@
 #include "finance/recibo/ReciboForm.h"
 
 #include "core/Telas.h"
+#include "core/documentos/linhas.h"
 #include "core/helpers.h"
 #include "finance/recibo/abre_recibo.h"
 #include "core/impressos/impressos.h"
@@ -190,7 +191,7 @@ void TReciboForm::showEvent(QShowEvent* e)
     texto("referente2", referente2_);
     const QVariant v = property("valor");
     if (v.isValid())
-        valor_->setExato(money::Decimal::de_centavos(money::arredonda_centavos(v.toDouble())));
+        valor_->setExato(money::Decimal::de_centavos(documentos::decimal(v).centavos()));
 }
 
 void TReciboForm::done(int r)

@@ -2,6 +2,7 @@
 
 #include "core/DM.h"
 #include "core/Telas.h"
+#include "core/documentos/linhas.h"
 #include "finance/planocontas/planocontas.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Error.h"
@@ -28,7 +29,7 @@
 using reparcela::Lado;
 
 namespace {
-QString reais(double v) { return QStringLiteral("R$ ") + ui::MoneyEdit::formata(v); }
+QString reais(const QVariant& v) { return QStringLiteral("R$ ") + ui::MoneyEdit::formata(documentos::decimal(v)); }
 
 QLineEdit* somenteLeitura(QWidget* pai, const char* nome, const QString& texto)
 {
@@ -73,7 +74,7 @@ DuplicarForm::DuplicarForm(Lado lado, int id, QWidget* parent) : QDialog(parent)
     setWindowTitle(rec ? QStringLiteral("Duplicar Lançamento - Contas a Receber") : QStringLiteral("Duplicar Lançamento - Contas a Pagar"));
     const QVariantMap l = reparcela::le_conta(DM->Database, lado, id);
     nomeconta_ = l.value(QStringLiteral("NOMECONTA")).toString();
-    valor_ = reais(l.value(QStringLiteral("VALOR")).toDouble());
+    valor_ = reais(l.value(QStringLiteral("VALOR")));
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Código"), somenteLeitura(this, "tx_codigo", QString::number(id)));
     form->addRow(QStringLiteral("Descrição"), somenteLeitura(this, "tx_descricao", nomeconta_));
@@ -168,9 +169,9 @@ ReparcelamentoForm::ReparcelamentoForm(const std::vector<int>& ids, QWidget* par
         substituidas_->insertRow(n);
         celula(substituidas_, n, 0, QString::number(id));
         celula(substituidas_, n, 1, l.value(QStringLiteral("DATAVENCTO")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
-        celula(substituidas_, n, 2, reais(l.value(QStringLiteral("VALOR")).toDouble()));
+        celula(substituidas_, n, 2, reais(l.value(QStringLiteral("VALOR"))));
         celula(substituidas_, n, 3, l.value(QStringLiteral("NOMECONTA")).toString());
-        base_ += money::arredonda_centavos(l.value(QStringLiteral("VALOR")).toDouble());
+        base_ += documentos::decimal(l.value(QStringLiteral("VALOR"))).centavos();
         idcliente_ = l.value(QStringLiteral("IDCLIENTE")).toString();
         cliente_ = l.value(QStringLiteral("CLIENTE")).toString();
         idplano = l.value(QStringLiteral("IDPLANOCONTA"));
@@ -288,7 +289,7 @@ void ReparcelamentoForm::simular()
     for (int i = 0; i < int(plano_.size()); ++i) {
         celula(novas_, i, 0, plano_[size_t(i)].parcela);
         celula(novas_, i, 1, plano_[size_t(i)].vencto.toString(QStringLiteral("dd/MM/yyyy")));
-        celula(novas_, i, 2, ui::MoneyEdit::formata(plano_[size_t(i)].valor.reais()));
+        celula(novas_, i, 2, ui::MoneyEdit::formata(money::Decimal::de_centavos(plano_[size_t(i)].valor)));
         celula(novas_, i, 3, QStringLiteral("Reparcelamento"));
     }
 }

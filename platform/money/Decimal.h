@@ -74,6 +74,9 @@ inline void PrintTo(const Decimal& d, std::ostream* os) { *os << d.curto().toStd
 inline Decimal preco_produto(const Decimal& preco, int casas) { return preco.arredondado(casas); }
 inline Decimal preco_produto(double preco, int casas) { return preco_produto(Decimal::de_double(preco), casas); }
 
+// A boleto's daily interest as an amount: value × percent / 100, left unrounded.
+inline Decimal mora_diaria(const Decimal& valor, const Decimal& juros_percentual) { return valor * juros_percentual / Decimal(100); }
+
 inline Decimal min(const Decimal& a, const Decimal& b) { return b < a ? b : a; }
 inline Decimal max(const Decimal& a, const Decimal& b) { return a < b ? b : a; }
 

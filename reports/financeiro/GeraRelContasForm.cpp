@@ -150,8 +150,8 @@ void TGeraRelContasForm::showEvent(QShowEvent* e)
 {
     TGeraRelBaseForm::showEvent(e);
     if (juros_ && !e->spontaneous()) {
-        juros_->setValue(config::juros_vencto());
-        multa_->setValue(config::multa_vencto());
+        juros_->setValue(config::juros_vencto().toDouble());
+        multa_->setValue(config::multa_vencto().toDouble());
     }
 }
 

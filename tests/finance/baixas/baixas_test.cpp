@@ -63,7 +63,10 @@ protected:
         return id;
     }
 
-    baixas::Sessao sessao(double juros = 0, double multa = 0) const { return {1, QStringLiteral("ADMIN"), juros, multa}; }
+    baixas::Sessao sessao(double juros = 0, double multa = 0) const
+    {
+        return {1, QStringLiteral("ADMIN"), money::Decimal::de_double(juros), money::Decimal::de_double(multa)};
+    }
 
     baixas::BaixaSimples simples(Lado lado, int id, const baixas::Sessao& s)
     {
@@ -167,7 +170,7 @@ TEST_F(BaixasTest, PartsCasesSettleToTheCent)
             if (caso.entrada == Entrada::Total)
                 b.digita_total(rs(caso.digitado));
             else if (caso.entrada == Entrada::Percentual)
-                b.digita_percentual(caso.digitado);
+                b.digita_percentual(money::Decimal::de_double(caso.digitado));
             ASSERT_FALSE(baixas::confere_baixa_multipla(b));
             baixas::confirma_baixa_multipla(db, b, s, kAgora);
             if (caso.lancaSaldo && b.saldo.valor() > 0)
@@ -289,15 +292,15 @@ TEST_F(BaixasTest, FieldsFollowTheDialogsRules)
     conta(Lado::Receber, 50, 5, 4);
     baixas::BaixaMultipla m = multipla(Lado::Receber, {3, 4}, sessao(1, 2));
     m.digita_total(rs(144.45));
-    EXPECT_EQ(baixas::numero(m.percentual), -10.0);
+    EXPECT_EQ(baixas::numero(m.percentual), money::Decimal::de_double(-10.0));
     EXPECT_EQ(m.ajuste, rs(-16.05));
     EXPECT_EQ(m.saldo, rs(16.05));
     m.digita_ajuste(rs(8.03));
-    EXPECT_EQ(baixas::numero(m.percentual), 5.003);
+    EXPECT_EQ(baixas::numero(m.percentual), money::Decimal::de_double(5.003));
     EXPECT_EQ(m.totalRecebido, rs(168.53));
     EXPECT_EQ(m.saldo, Centavos());
     m.digita_percentual(-150); // below -100: reset
-    EXPECT_EQ(baixas::numero(m.percentual), 0.0);
+    EXPECT_EQ(baixas::numero(m.percentual), money::Decimal::de_double(0.0));
     EXPECT_EQ(m.totalRecebido, rs(160.50));
     // "Recalcular" with new rates keeps the percent and the amount as typed
     m.digita_percentual(-10);
@@ -306,7 +309,7 @@ TEST_F(BaixasTest, FieldsFollowTheDialogsRules)
     EXPECT_EQ(m.linhas[0].calculado, rs(102));
     EXPECT_EQ(m.totalDevido, rs(153));
     EXPECT_EQ(m.totalRecebido, rs(153));
-    EXPECT_EQ(baixas::numero(m.percentual), -10.0);
+    EXPECT_EQ(baixas::numero(m.percentual), money::Decimal::de_double(-10.0));
     EXPECT_EQ(m.ajuste, rs(-16.05));
     EXPECT_EQ(m.saldo, Centavos());
     EXPECT_EQ(m.pergunta(), QStringLiteral("Confirma recebimento dos lançamentos?\n\nConta p/ Faturamento: CAIXA\nData: 14/12/2026\n"
@@ -319,9 +322,9 @@ TEST_F(BaixasTest, FieldsFollowTheDialogsRules)
     conta(Lado::Pagar, 0, 0, 6);
     baixas::BaixaMultipla z = multipla(Lado::Pagar, {5, 6}, sessao());
     z.digita_ajuste(rs(10));
-    EXPECT_EQ(baixas::numero(z.percentual), 0.0);
+    EXPECT_EQ(baixas::numero(z.percentual), money::Decimal::de_double(0.0));
     z.digita_total(rs(12));
-    EXPECT_EQ(baixas::numero(z.percentual), 0.0);
+    EXPECT_EQ(baixas::numero(z.percentual), money::Decimal::de_double(0.0));
     EXPECT_EQ(z.reparte(), (std::vector<Centavos>{Centavos(), rs(12)}));
     EXPECT_EQ(z.pergunta_saldo(), QStringLiteral("Exite um saldo de R$ 0,00.\nDeseja criar uma lançamento com o valor de saldo?"));
 }

@@ -127,7 +127,7 @@ TEST_F(ListasTest, EachModeKeepsItsMatchWithAccentsWildcardsAndApostrophesLitera
     ASSERT_EQ(g.size(), 2u);
     EXPECT_EQ(g[0].first, QStringLiteral("Receitas de Serviços"));
     EXPECT_EQ(g[1].first, QStringLiteral("Vendas"));
-    EXPECT_DOUBLE_EQ(g[1].second, 218.20);
+    EXPECT_EQ(g[1].second, money::Centavos(21820));
     EXPECT_EQ(listas::rodape_grafico({.tipoData = 2, .inicio = f.inicio, .fim = f.fim}),
               QStringLiteral("Data de Vencimento: 01/03/2026 a 31/03/2026"));
 }
