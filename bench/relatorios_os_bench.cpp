@@ -118,12 +118,12 @@ static void BM_PecasDoMes(benchmark::State& state)
 }
 BENCHMARK(BM_PecasDoMes)->Unit(benchmark::kMillisecond);
 
-// The saved statement as the generator runs it: prepared, opened read-only, the grid's first batch.
+// The saved statement as the generator runs it: attached, prepared, opened read-only, the grid's first batch.
 static void BM_SelectPrimeirasLinhas(benchmark::State& state)
 {
     db::Database& d = banco();
     for (auto _ : state) {
-        ExecucaoRelatorio e(d, QStringLiteral("select * from contasrec where datavencto >= :pdata1 order by idcontarec"), {QDate(2017, 1, 1)});
+        ExecucaoRelatorio e(d.params(), QStringLiteral("select * from contasrec where datavencto >= :pdata1 order by idcontarec"), {QDate(2017, 1, 1)});
         e.abre();
         std::vector<QVariantList> linhas;
         e.le(200, linhas);
@@ -137,7 +137,7 @@ static void BM_Exporta100milLinhas(benchmark::State& state)
     db::Database& d = banco();
     const QString arquivo = bench::arquivo_da_execucao(QStringLiteral("relatorio.xlsx"));
     for (auto _ : state) {
-        ExecucaoRelatorio e(d, QStringLiteral("select first 100000 * from contasrec"), {});
+        ExecucaoRelatorio e(d.params(), QStringLiteral("select first 100000 * from contasrec"), {});
         e.abre();
         std::vector<QVariantList> linhas;
         e.le(-1, linhas);

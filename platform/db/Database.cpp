@@ -279,6 +279,19 @@ void Database::drop()
     fb::call([&](ThrowStatusWrapper* st) { a->dropDatabase(st); });
 }
 
+bool Database::cancelaOperacao()
+{
+    IAttachment* a = att_;
+    if (!a)
+        return false;
+    try {
+        fb::call([&](ThrowStatusWrapper* st) { a->cancelOperation(st, fb_cancel_raise); });
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 IAttachment* Database::handle() const
 {
     if (!att_ && lost_)

@@ -96,6 +96,11 @@ public:
     // Runs one statement without parameters or results (DDL, SET GENERATOR, ...).
     void executeImmediate(const QString& sql);
 
+    // Called from another thread while this attachment runs a statement: the engine stops it, and
+    // the call that ran it fails with the engine's "cancelled" error. False when nothing was
+    // running to stop (or no connection is made yet).
+    bool cancelaOperacao();
+
     // Forgets the prepared statements (metadata changed).
     void flushStatements();
 

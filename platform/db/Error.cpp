@@ -53,6 +53,11 @@ bool Error::isConnectionLost() const
            || has(isc_conn_lost) || has(isc_att_shutdown) || has(isc_shutdown);
 }
 
+bool Error::isCancelled() const
+{
+    return has(isc_cancelled);
+}
+
 QString Error::explicacao() const
 {
     if (isDiskFull())

@@ -31,6 +31,8 @@ public:
     bool isDamaged() const;
     // The connection to the server is gone (a restart, the network).
     bool isConnectionLost() const;
+    // The statement was stopped by Database::cancelaOperacao.
+    bool isCancelled() const;
     // The first line users read before the engine's text, for the failures they meet; empty
     // for the others.
     QString explicacao() const;

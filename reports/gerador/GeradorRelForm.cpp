@@ -23,19 +23,30 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QThread>
+#include <QTimer>
+#include <QEventLoop>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
 QString SG(const char* s) { return QString::fromUtf8(s); }
 constexpr int kLote = 200;
+// a statement still running after this long is offered "Cancelar"
+constexpr int kAntesDeCancelar = 500;
+// a stop asked before the engine started the statement found nothing to stop: asked again
+constexpr int kCancelaDeNovo = 250;
 } // namespace
 
 // The open statement's rows, read a batch at a time as the grid asks for more.
 class ModeloRelatorio : public QAbstractTableModel
 {
 public:
-    explicit ModeloRelatorio(std::unique_ptr<ExecucaoRelatorio> e) : e_(std::move(e)) { e_->le(kLote, linhas_); }
+    // `primeiras`: the rows read with the statement's opening
+    ModeloRelatorio(std::unique_ptr<ExecucaoRelatorio> e, std::vector<QVariantList> primeiras)
+        : e_(std::move(e)), linhas_(std::move(primeiras))
+    {
+    }
     int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(linhas_.size()); }
     int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(e_->colunas().size()); }
     QVariant data(const QModelIndex& i, int role) const override
@@ -117,6 +128,9 @@ TGeradorRelForm::TGeradorRelForm(QWidget* parent) : QDialog(parent)
     gerar->setObjectName(QStringLiteral("btGerar"));
     auto* manutencao = new QPushButton(SG("Manutenção de Relatórios\n(Cadastro e Edição)"), this);
     manutencao->setObjectName(QStringLiteral("btManutencao"));
+    cancelar_ = new QPushButton(QStringLiteral("Cancelar"), this);
+    cancelar_->setObjectName(QStringLiteral("btCancelar"));
+    cancelar_->hide();
     auto* parametros = new QHBoxLayout;
     parametros->addWidget(new QLabel(SG("Período:"), this));
     parametros->addWidget(data1_);
@@ -124,6 +138,7 @@ TGeradorRelForm::TGeradorRelForm(QWidget* parent) : QDialog(parent)
     parametros->addWidget(new QLabel(SG("Filtro:"), this));
     parametros->addWidget(filtro_, 1);
     parametros->addWidget(gerar);
+    parametros->addWidget(cancelar_);
     parametros->addWidget(manutencao);
 
     grade_ = new QTableView(this);
@@ -133,8 +148,9 @@ TGeradorRelForm::TGeradorRelForm(QWidget* parent) : QDialog(parent)
     exportar->setObjectName(QStringLiteral("btExportar"));
     auto* fechar = new QPushButton(SG("Fechar Janela"), this);
     fechar->setObjectName(QStringLiteral("btFechar"));
-    for (QPushButton* b : {gerar, manutencao, exportar, fechar})
+    for (QPushButton* b : {gerar, cancelar_, manutencao, exportar, fechar})
         b->setAutoDefault(false);
+    paradosAoGerar_ = {gerar, manutencao, exportar};
     auto* rodape = new QHBoxLayout;
     rodape->addWidget(exportar);
     rodape->addStretch();
@@ -158,6 +174,10 @@ TGeradorRelForm::TGeradorRelForm(QWidget* parent) : QDialog(parent)
     connect(gerar, &QPushButton::clicked, this, ui::slot([this] { this->gerar(); }));
     connect(exportar, &QPushButton::clicked, this, ui::slot([this] { this->exportar(); }));
     connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancelar_, &QPushButton::clicked, this, [this] {
+        if (executando_)
+            executando_->cancela();
+    });
     connect(manutencao, &QPushButton::clicked, this, ui::slot([this] {
                 TGeradorRelNovoForm m(this);
                 ui::execDialog(m);
@@ -221,8 +241,8 @@ void TGeradorRelForm::seleciona(QTreeWidgetItem* item)
 
 bool TGeradorRelForm::gerar()
 {
-    grade_->setModel(nullptr);
-    modelo_.reset();
+    if (executando_)
+        return false;
     for (ui::DateEdit* d : {data1_, data2_})
         if (d->isEnabled() && !d->confere())
             return false;
@@ -233,19 +253,82 @@ bool TGeradorRelForm::gerar()
         p.data2 = data2_->date();
     if (filtro_->isEnabled())
         p.filtro = filtro_->text();
-    try {
-        auto e = std::make_unique<ExecucaoRelatorio>(DM->Database, sql_->toPlainText(), p);
-        if (const auto recusa = e->abre()) {
-            ui::erro(*recusa);
-            return false;
+    auto e = std::make_unique<ExecucaoRelatorio>(DM->Database.params(), sql_->toPlainText(), p);
+
+    // The statement runs on a thread of its own while this loop keeps the window painting and
+    // answering; the grid keeps the last result until the new one is read.
+    std::optional<QString> recusa;
+    std::optional<db::Error> falha;
+    std::vector<QVariantList> primeiras;
+    ExecucaoRelatorio* x = e.get();
+    QThread* t = QThread::create([&, x] {
+        try {
+            recusa = x->abre();
+            if (!recusa)
+                x->le(kLote, primeiras);
+        } catch (const db::Error& erro) {
+            falha = erro;
         }
-        modelo_ = std::make_unique<ModeloRelatorio>(std::move(e));
-    } catch (const db::Error& erro) {
-        ui::erro(erro.message());
-        return false;
+    });
+    QEventLoop espera;
+    connect(t, &QThread::finished, &espera, &QEventLoop::quit);
+    QTimer oferece;
+    oferece.setSingleShot(true);
+    connect(&oferece, &QTimer::timeout, cancelar_, &QWidget::show);
+    QTimer insiste;
+    connect(&insiste, &QTimer::timeout, this, [x] { x->cancela(); });
+    connect(cancelar_, &QPushButton::clicked, &insiste, [&insiste] { insiste.start(kCancelaDeNovo); });
+    executando_ = x;
+    for (QWidget* w : paradosAoGerar_)
+        w->setEnabled(false);
+    t->start();
+    oferece.start(kAntesDeCancelar);
+    espera.exec();
+    t->wait();
+    delete t;
+    insiste.stop();
+    executando_ = nullptr;
+    cancelar_->hide();
+    for (QWidget* w : paradosAoGerar_)
+        w->setEnabled(true);
+
+    bool gerado = false;
+    if (x->cancelada()) {
+        // stopped by the user: nothing to say, the report as it was
+    } else if (recusa) {
+        limpa_grade();
+        ui::erro(*recusa);
+    } else if (falha) {
+        limpa_grade();
+        ui::erro(falha->message());
+    } else {
+        grade_->setModel(nullptr);
+        modelo_ = std::make_unique<ModeloRelatorio>(std::move(e), std::move(primeiras));
+        grade_->setModel(modelo_.get());
+        gerado = true;
     }
-    grade_->setModel(modelo_.get());
-    return true;
+    if (fecharAoTerminar_) {
+        fecharAoTerminar_ = false;
+        QDialog::reject();
+    }
+    return gerado;
+}
+
+void TGeradorRelForm::limpa_grade()
+{
+    grade_->setModel(nullptr);
+    modelo_.reset();
+}
+
+void TGeradorRelForm::reject()
+{
+    // closed while a statement runs: it is stopped first, and the window goes once it has
+    if (executando_) {
+        fecharAoTerminar_ = true;
+        cancelar_->click();
+        return;
+    }
+    QDialog::reject();
 }
 
 bool TGeradorRelForm::exportar()

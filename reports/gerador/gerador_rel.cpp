@@ -92,11 +92,8 @@ std::vector<GrupoArvore> arvore_relatorios(const std::vector<RelatorioUsuario>& 
     return a;
 }
 
-ExecucaoRelatorio::ExecucaoRelatorio(db::Database& db, const QString& sql, const ParametrosRelatorio& p)
-    : tra_(std::make_unique<db::Transaction>(db, db::Transaction::Leitura::Somente)),
-      q_(std::make_unique<db::Query>(db, *tra_)),
-      sql_(sql),
-      p_(p)
+ExecucaoRelatorio::ExecucaoRelatorio(const db::ConnectParams& conexao, const QString& sql, const ParametrosRelatorio& p)
+    : conexao_(conexao), db_(std::make_unique<db::Database>()), sql_(sql), p_(p)
 {
 }
 
@@ -104,13 +101,33 @@ ExecucaoRelatorio::~ExecucaoRelatorio()
 {
     q_.reset();
     try {
-        tra_->rollback();
+        if (tra_)
+            tra_->rollback();
+        tra_.reset();
+        db_->disconnect();
     } catch (...) {
     }
 }
 
+void ExecucaoRelatorio::cancela()
+{
+    cancelada_ = true;
+    const std::lock_guard<std::mutex> l(conexaoFeita_);
+    if (conectada_)
+        db_->cancelaOperacao();
+}
+
 std::optional<QString> ExecucaoRelatorio::abre()
 {
+    db_->connect(conexao_);
+    {
+        const std::lock_guard<std::mutex> l(conexaoFeita_);
+        conectada_ = true;
+    }
+    if (cancelada_)
+        throw db::Error(QStringLiteral("Cancelado."));
+    tra_ = std::make_unique<db::Transaction>(*db_, db::Transaction::Leitura::Somente);
+    q_ = std::make_unique<db::Query>(*db_, *tra_);
     q_->setSql(sql_);
     // only what the server prepares as a query runs; the read-only transaction refuses a write
     // that a selectable procedure would do

@@ -4,11 +4,15 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
-namespace db { class Database; class Query; class Transaction; }
+#include "platform/db/Database.h"
+
+namespace db { class Query; }
 
 // The users' own reports (RELATORIOS): saved statements per company, grouped, run read-only.
 
@@ -47,30 +51,43 @@ struct ParametrosRelatorio
     QString filtro;
 };
 
-// A user's statement open in a read-only transaction of its own, read as the grid scrolls.
+// A user's statement open in a read-only transaction on an attachment of its own, read as the grid
+// scrolls. A statement may run for minutes: the window runs abre() on another thread and may stop
+// it with cancela() meanwhile; the attachment is not the program's, so the window's own reads
+// never wait behind it.
 class ExecucaoRelatorio
 {
 public:
-    ExecucaoRelatorio(db::Database& db, const QString& sql, const ParametrosRelatorio& p);
+    ExecucaoRelatorio(const db::ConnectParams& conexao, const QString& sql, const ParametrosRelatorio& p);
     ~ExecucaoRelatorio();
     ExecucaoRelatorio(const ExecucaoRelatorio&) = delete;
     ExecucaoRelatorio& operator=(const ExecucaoRelatorio&) = delete;
 
-    // "Só é possível relatórios com comando SELECT." for anything the server does not prepare as
-    // a query; nothing when it is open. A database error throws db::Error.
+    // Attaches and opens the statement. "Só é possível relatórios com comando SELECT." for anything
+    // the server does not prepare as a query; nothing when it is open. A database error (also
+    // the stop asked by cancela()) throws db::Error.
     std::optional<QString> abre();
+    // From any thread: stops abre() or a read running on another thread. Called again until that
+    // one returns: a stop asked just before the engine started the statement finds nothing to stop.
+    void cancela();
+    bool cancelada() const { return cancelada_; }
     const QStringList& colunas() const { return colunas_; }
     // Up to `n` more rows (n < 0: all); false once the end was read.
     bool le(int n, std::vector<QVariantList>& linhas);
     bool fim() const { return fim_; }
 
 private:
+    db::ConnectParams conexao_;
+    std::unique_ptr<db::Database> db_;
     std::unique_ptr<db::Transaction> tra_;
     std::unique_ptr<db::Query> q_;
     QString sql_;
     ParametrosRelatorio p_;
     QStringList colunas_;
     bool fim_ = true;
+    std::mutex conexaoFeita_; // cancela() reaches the attachment only once it is made
+    bool conectada_ = false;
+    std::atomic<bool> cancelada_ = false;
 };
 
 extern const char* const kSoSelect;

@@ -13,7 +13,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
+#include <functional>
 
 namespace {
 QString SU(const char* s) { return QString::fromUtf8(s); }
@@ -32,6 +34,22 @@ struct Caixas
         });
     }
     ~Caixas() { ui::setMessageHandler(anterior); }
+};
+
+// Runs `acao` when `w` is shown.
+class AoMostrar : public QObject
+{
+public:
+    AoMostrar(QWidget* w, std::function<void()> acao) : acao_(std::move(acao)) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && acao_)
+            std::exchange(acao_, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> acao_;
 };
 } // namespace
 
@@ -231,4 +249,55 @@ TEST_F(GeradorRelTest, MaintenanceAddsEditsAndDeletesTheCompanysReports)
     achar<QPushButton>(m, "btExcluir")->click();
     EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from relatorios")).toInt(), 0);
     tela(m, QStringLiteral("gerador_manutencao"), true);
+}
+
+// A statement a user may well write that would run for minutes: while it runs the window keeps
+// answering, and "Cancelar" (or closing the window) stops it in the engine, leaving the report as
+// it was before the run, with nothing to say.
+TEST_F(GeradorRelTest, ALongStatementKeepsTheWindowAnsweringAndStopsOnCancelar)
+{
+    Caixas caixas;
+    for (const bool fechando : {false, true}) {
+        SCOPED_TRACE(fechando ? "Esc" : "Cancelar");
+        TGeradorRelForm f;
+        ASSERT_TRUE(abre(f));
+        auto* sql = achar<QPlainTextEdit>(f, "SynEdit1");
+        auto* g = achar<QTableView>(f, "DBGrid1");
+        auto* cancelar = achar<QPushButton>(f, "btCancelar");
+        auto* filtro = achar<QLineEdit>(f, "Edit1");
+        sql->setPlainText(QStringLiteral("select 7 as sete from rdb$database"));
+        ASSERT_TRUE(f.gerar());
+        const QAbstractItemModel* antes = g->model();
+        EXPECT_FALSE(cancelar->isVisible());
+
+        sql->setPlainText(QStringLiteral("select count(*) from rdb$fields a, rdb$fields b, rdb$fields c"));
+        bool gerarParado = false;
+        QString digitado;
+        AoMostrar ao(cancelar, [&] {
+            gerarParado = !achar<QWidget>(f, "btGerar")->isEnabled();
+            // typed through the window's event loop while the statement runs
+            QTimer::singleShot(0, &f, [&] {
+                QTest::keyClicks(filtro, QStringLiteral("ABC"));
+                digitado = filtro->text();
+                QTimer::singleShot(0, &f, [&] {
+                    if (fechando)
+                        QTest::keyClick(&f, Qt::Key_Escape);
+                    else
+                        cancelar->click();
+                });
+            });
+        });
+        EXPECT_FALSE(f.gerar());
+        EXPECT_TRUE(gerarParado);
+        EXPECT_EQ(digitado, QStringLiteral("ABC"));
+        EXPECT_TRUE(caixas.textos.isEmpty()) << caixas.textos.join(u'|').toStdString();
+        EXPECT_EQ(g->model(), antes);
+        EXPECT_EQ(linha(g, 0), QStringList{QStringLiteral("7")});
+        EXPECT_FALSE(cancelar->isVisible());
+        EXPECT_EQ(f.isVisible(), !fechando);
+        EXPECT_TRUE(achar<QWidget>(f, "btGerar")->isEnabled());
+    }
+    // the program's own attachment is free all along, and nothing is left running on it
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from mon$statements where mon$state = 1"
+                                                      " and mon$attachment_id <> current_connection")).toInt(), 0);
 }
