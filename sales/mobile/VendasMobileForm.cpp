@@ -116,8 +116,7 @@ bool executa(F&& f)
         f();
         return true;
     } catch (const mobile::Ocupado&) {
-        ui::mensagem(SM("Outro terminal está executando a integração com o pedidos mobile. Aguarde o término e tente novamente."),
-                     SM("ATENÇÃO"), ui::Icon::Warning);
+        ui::mensagem(mobile::Ocupado::mensagem(), SM("ATENÇÃO"), ui::Icon::Warning);
     } catch (const mobile::Erro& e) {
         falha(QString::fromStdString(e.what()));
     } catch (const db::Error& e) {

@@ -22,7 +22,6 @@
 #include <QSet>
 
 #include <optional>
-#include <set>
 
 namespace mobile {
 
@@ -146,6 +145,41 @@ QString chave_frouxa(const QString& codigo)
     return r;
 }
 
+// One exchange at a time on this database, whatever the company or tenant: the rows read "for
+// every company" (deleted orders, flex rows) would otherwise go out twice, under two tenants.
+class TravaLocal
+{
+public:
+    explicit TravaLocal(db::Database& db) : tra_(db)
+    {
+        try {
+            db::Query q(db, tra_);
+            q.setSql(S("insert into vendas_mobile_trava (id) values (1)"));
+            q.exec();
+        } catch (const db::Error& e) {
+            solta();
+            if (e.isLockConflict() || e.isUniqueViolation())
+                throw Ocupado();
+            throw;
+        }
+    }
+    ~TravaLocal() { solta(); }
+    TravaLocal(const TravaLocal&) = delete;
+    TravaLocal& operator=(const TravaLocal&) = delete;
+
+private:
+    void solta()
+    {
+        try {
+            if (tra_.active())
+                tra_.rollback();
+        } catch (const db::Error&) {
+            // a connection gone has let the row go already
+        }
+    }
+    db::Transaction tra_;
+};
+
 void insere(db::Database& db, const QString& tabela, const QVariantMap& valores)
 {
     QStringList cols, ps;
@@ -161,6 +195,11 @@ void insere(db::Database& db, const QString& tabela, const QVariantMap& valores)
 } // namespace
 
 Ocupado::Ocupado() : std::runtime_error("ocupado") {}
+
+QString Ocupado::mensagem()
+{
+    return S("Outro terminal está executando a integração com o pedidos mobile. Aguarde o término e tente novamente.");
+}
 
 Acesso le_acesso(const QString& pasta)
 {
@@ -372,6 +411,19 @@ void exporta_produtos(db::Database& db, Remoto& r, const QVariant& T, int empres
     const auto linhas = db::le_linhas(db, S("select idproduto, nprod, descricao, qtdedisp, unvenda, grupo, precovenda, precovenda2, precovenda3, empresa"
                                             " from produtos where situacao = 'Ativo' and var_mobile <> 'S' and empresa = :pempresa order by descricao"),
                                       {{S("pempresa"), empresa}});
+    // a strict server refuses an empty text for a number: a missing price goes as null, or as 0
+    // where the service's column takes no null
+    QSet<QString> semNulo;
+    for (QSqlQuery& q = r.executa(S("select lower(column_name) from information_schema.columns where table_schema = database()"
+                                    " and table_name = 'tb_produtos' and is_nullable = 'NO'"));
+         q.next();)
+        semNulo.insert(q.value(0).toString());
+    const auto preco = [&](const QVariantMap& p, const char* local, const char* remota) {
+        const QVariant v = p.value(S(local));
+        if (!v.isNull())
+            return QVariant(t(v));
+        return semNulo.contains(S(remota)) ? QVariant(0) : QVariant();
+    };
     // the tenant's codes read once: a new code needs no question per row
     QSet<QString> remotos;
     for (QSqlQuery& q = r.executa(S("select nprod from tb_produtos where cod_controle = ?"), {T}); q.next();)
@@ -381,19 +433,19 @@ void exporta_produtos(db::Database& db, Remoto& r, const QVariant& T, int empres
         const QVariant id = p.value(S("IDPRODUTO"));
         const auto v = [&](const char* col) { return t(p.value(S(col))); };
         const QVariant qtde = p.value(S("QTDEDISP")).isNull() ? QVariant(0) : documentos::coluna(documentos::decimal(p.value(S("QTDEDISP"))));
+        const QVariant p1 = preco(p, "PRECOVENDA", "preco1"), p2 = preco(p, "PRECOVENDA2", "preco2"), p3 = preco(p, "PRECOVENDA3", "preco3");
         const QString chave = chave_frouxa(v("NPROD"));
         const bool talvez = remotos.contains(chave);
         remotos.insert(chave);
         if (!talvez || !r.executa(S("select * from tb_produtos where nprod = ? and cod_controle = ?"), {v("NPROD"), T}).next()) {
             r.executa(S("insert into tb_produtos (cod_controle, nprod, descricao, qtdedisp, un, grupo, preco1, preco2, preco3, empresa, codproduto)"
                         " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {T, v("NPROD"), v("DESCRICAO"), qtde, v("UNVENDA"), v("GRUPO"), v("PRECOVENDA"), v("PRECOVENDA2"), v("PRECOVENDA3"),
-                       n(p.value(S("EMPRESA"))), n(id)});
+                      {T, v("NPROD"), v("DESCRICAO"), qtde, v("UNVENDA"), v("GRUPO"), p1, p2, p3, n(p.value(S("EMPRESA"))), n(id)});
             ++res.produtosAdicionados;
         } else {
             r.executa(S("update tb_produtos set nprod = ?, descricao = ?, qtdedisp = ?, un = ?, grupo = ?, preco1 = ?, preco2 = ?, preco3 = ?"
                         " where cod_controle = ? and codproduto = ?"),
-                      {v("NPROD"), v("DESCRICAO"), qtde, v("UNVENDA"), v("GRUPO"), v("PRECOVENDA"), v("PRECOVENDA2"), v("PRECOVENDA3"), t(T), n(id)});
+                      {v("NPROD"), v("DESCRICAO"), qtde, v("UNVENDA"), v("GRUPO"), p1, p2, p3, t(T), n(id)});
             ++res.produtosAtualizados;
         }
         lote.marca(S("update produtos set var_mobile = 'S' where idproduto in"), id);
@@ -405,6 +457,7 @@ void exporta_produtos(db::Database& db, Remoto& r, const QVariant& T, int empres
 
 ResultadoExportacao exporta(db::Database& db, Remoto& r, const QVariant& T, int empresa, const OpcoesExportacao& o)
 {
+    const TravaLocal trava(db);
     if (!r.trava(T))
         throw Ocupado();
     ResultadoExportacao res;
@@ -466,9 +519,10 @@ QString cliente_local(db::Database& db, const QVariantMap& c, int empresa, const
     *novo = false;
     // no document matches nothing: every client without one would be taken for the first such client
     if (!doc.trimmed().isEmpty()) {
+        // the document index's own expression: any other order of the replaces reads every client
         const QVariant cod = db::scalar(db,
-                                        S("select first 1 cod from clientes where empresa = :pempresa and replace(replace(replace(cnpjcpf, '.', ''),"
-                                          " '/', ''), '-', '') = :doc"),
+                                        S("select first 1 cod from clientes where replace(replace(replace(cnpjcpf, '.', ''), '-', ''), '/', '')"
+                                          " = :doc and empresa = :pempresa order by cod"),
                                         {{S("pempresa"), empresa}, {S("doc"), doc}});
         if (cod.isValid())
             return cod.toString();
@@ -501,6 +555,7 @@ QString cliente_local(db::Database& db, const QVariantMap& c, int empresa, const
 
 ResultadoImportacao importa(db::Database& db, Remoto& r, const QVariant& T, int empresa, const OpcoesImportacao& o)
 {
+    const TravaLocal trava(db);
     if (!r.trava(T))
         throw Ocupado();
     ResultadoImportacao res;
@@ -532,7 +587,10 @@ ResultadoImportacao importa(db::Database& db, Remoto& r, const QVariant& T, int 
     auto flexDe = por_pedido(S("select * from tb_ivendas_flex where var_import = 0 and cod_controle = ? and empresa = ?"));
     // a product's cost, read once a run
     std::map<std::pair<int, QString>, std::pair<money::Decimal, money::Decimal>> custos;
-    const auto grava_pedido = [&](const QVariantMap& v, const std::vector<QVariantMap>& itens, const std::vector<QVariantMap>& flex) {
+    // One remote order with its items and flex rows written here; `linha` hears of each line
+    // before it is written.
+    const auto grava_pedido_local = [&](const QVariantMap& v, const std::vector<QVariantMap>& itens, const std::vector<QVariantMap>& flex,
+                                        const std::function<void(const char*, size_t, const QVariantMap&)>& linha) {
         const int empPedido = v.value(S("empresa")).toInt();
         const auto tx = [&](const QVariantMap& m, const char* col) { return m.value(S(col)).isNull() ? QVariant() : QVariant(m.value(S(col)).toString()); };
         const auto dbl = [&](const QVariantMap& m, const char* col) { return m.value(S(col)).isNull() ? QVariant() : documentos::coluna(documentos::decimal(m.value(S(col)))); };
@@ -554,7 +612,9 @@ ResultadoImportacao importa(db::Database& db, Remoto& r, const QVariant& T, int 
                         {S("PLANOCONTA"), plano.isEmpty() ? QVariant() : QVariant(plano)},
                         {S("TABELAPRECOS"), o.tabelaPrecos.isEmpty() ? QVariant() : QVariant(o.tabelaPrecos)}, {S("IDNFEMITENTE"), 1}});
             });
-        for (const QVariantMap& i : itens) {
+        for (size_t n = 0; n < itens.size(); ++n) {
+            const QVariantMap& i = itens[n];
+            linha("item", n, i);
             const std::pair<int, QString> k{empPedido, i.value(S("nprod")).toString()};
             auto c = custos.find(k);
             if (c == custos.end()) {
@@ -572,7 +632,9 @@ ResultadoImportacao importa(db::Database& db, Remoto& r, const QVariant& T, int 
                     {S("OBS"), QVariant()},
                     {S("PRECOCOMPRA"), documentos::coluna(c->second.first)}, {S("PRECOCUSTO"), documentos::coluna(c->second.second)}});
         }
-        for (const QVariantMap& f : flex)
+        for (size_t n = 0; n < flex.size(); ++n) {
+            const QVariantMap& f = flex[n];
+            linha("flex", n, f);
             insere(db, S("ivendasflex"),
                    {{S("IDIVENDASFLEX"), db::nextId(db, S("GEN_IVENDASFLEX_ID"))}, {S("NVENDA"), numero}, {S("EMPRESA"), empPedido},
                     {S("NPROD"), tx(f, "nprod")}, {S("DESCRICAO"), tx(f, "descricao")}, {S("QTDE"), dbl(f, "qtde")},
@@ -581,32 +643,63 @@ ResultadoImportacao importa(db::Database& db, Remoto& r, const QVariant& T, int 
                     {S("IDVENDEDOR"), f.value(S("idvendedor")).isNull() ? QVariant() : QVariant(f.value(S("idvendedor")).toInt())},
                     {S("EXCLUIDO"), 0}, {S("COD_EXTERNO"), f.value(S("id_ivendas_flex")).toLongLong()},
                     {S("IDATACAD"), f.value(S("datacad")).toDate()}});
+        }
         return numero;
     };
-
-    // Orders a stopped run kept here but could not mark: marked now, not brought in again. A row
-    // whose order is no longer waiting on the service was marked after all; it goes.
-    std::map<qint64, QString> pendentes;
-    std::set<qint64> aguardando;
-    for (const QVariantMap& v : pedidos)
-        aguardando.insert(v.value(S("id_vendas")).toLongLong());
-    QVariantList apagar;
-    for (const QVariantMap& p : db::le_linhas(db, S("select id_vendas, nvenda from vendas_mobile_pendentes where cod_controle = :t and empresa = :e"),
-                                              {{S("t"), T}, {S("e"), empresa}})) {
-        const qint64 id = p.value(S("ID_VENDAS")).toLongLong();
-        if (aguardando.count(id))
-            pendentes.emplace(id, p.value(S("NVENDA")).toString());
-        else
-            apagar << id;
-    }
-    const auto apaga_pendentes = [&] {
-        db::Query q(db, S("delete from vendas_mobile_pendentes where cod_controle = :t and empresa = :e and id_vendas = :id"));
-        for (const QVariant& id : apagar) {
-            q.bind(S("t"), T).bind(S("e"), empresa).bind(S("id"), id);
-            q.exec();
+    // An order the editor could not save afterwards is refused as its own save refuses it.
+    const auto confere = [&](const QVariantMap& v, const std::vector<QVariantMap>& itens) {
+        pedidos::Pedido p;
+        p.cab.insert(S("DATAVENDA"), v.value(S("data")).toDate());
+        p.totais.prod = p.totais.sub = documentos::decimal(v.value(S("totalprod")));
+        p.totais.total = documentos::decimal(v.value(S("totalvenda")));
+        for (const QVariantMap& i : itens) {
+            documentos::Linha l;
+            l.codigo = i.value(S("nprod")).toString();
+            l.descricao = i.value(S("descricao")).toString();
+            l.qtde = documentos::decimal(i.value(S("qtde")));
+            l.valor = documentos::decimal(i.value(S("valor")));
+            l.total = documentos::decimal(i.value(S("valortot")));
+            p.produtos.push_back(std::move(l));
         }
-        apagar.clear();
+        if (const QString recusa = pedidos::valida_pedido(p); !recusa.isEmpty())
+            throw Erro((S("Pedido mobile %1: ").arg(v.value(S("id_vendas")).toString()) + recusa).toStdString());
     };
+    const auto grava_pedido = [&](const QVariantMap& v, const std::vector<QVariantMap>& itens, const std::vector<QVariantMap>& flex) {
+        confere(v, itens);
+        // a refusal by the database names the remote order and line it stopped at
+        const QString pedido = S("Pedido mobile %1").arg(v.value(S("id_vendas")).toString());
+        QString onde = pedido;
+        try {
+            return grava_pedido_local(v, itens, flex, [&](const char* tipo, size_t n, const QVariantMap& linha) {
+                onde = S("%1, %2 %3 (%4)").arg(pedido, S(tipo)).arg(n + 1).arg(linha.value(S("nprod")).toString());
+            });
+        } catch (const db::Error& e) {
+            throw Erro((onde + S(": ") + e.message()).toStdString());
+        }
+    };
+
+    // Remote orders an earlier run brought in (its marks cut off by a stop, or the service sending
+    // the order again): marked with the order they became, never brought in twice.
+    std::map<qint64, QString> jaImportados;
+    {
+        constexpr qsizetype kPorConsulta = 250;
+        QVariantList ids;
+        for (const QVariantMap& v : pedidos)
+            ids << v.value(S("id_vendas")).toLongLong();
+        for (qsizetype de = 0; de < ids.size(); de += kPorConsulta) {
+            const QVariantList parte = ids.mid(de, kPorConsulta);
+            QStringList nomes;
+            QVariantHash p{{S("t"), T}, {S("e"), empresa}};
+            for (qsizetype i = 0; i < parte.size(); ++i) {
+                nomes << S(":i%1").arg(i);
+                p.insert(S("i%1").arg(i), parte[i]);
+            }
+            for (const QVariantMap& l : db::le_linhas(db, S("select id_vendas, nvenda from vendas_mobile_pendentes where cod_controle = :t"
+                                                            " and empresa = :e and id_vendas in (") + nomes.join(S(", ")) + u')',
+                                                      p))
+                jaImportados.emplace(l.value(S("ID_VENDAS")).toLongLong(), l.value(S("NVENDA")).toString());
+        }
+    }
 
     // Orders go in groups: a group's orders, items and flex rows commit here as one (the disk syncs
     // once for the group) before the service hears of any of them; then the group's marks go out in
@@ -625,13 +718,12 @@ ResultadoImportacao importa(db::Database& db, Remoto& r, const QVariant& T, int 
         const size_t ate = std::min(pedidos.size(), de + grupo);
         std::vector<Marca> marcas;
         db::emUnidade(db, [&] {
-            apaga_pendentes();
             db::Query pendente(db, S("insert into vendas_mobile_pendentes (cod_controle, empresa, id_vendas, nvenda) values (:t, :e, :id, :n)"));
             for (size_t k = de; k < ate; ++k) {
                 const QVariantMap& v = pedidos[k];
                 const QVariant idRemoto = v.value(S("id_vendas"));
                 const int empPedido = v.value(S("empresa")).toInt();
-                if (const auto ja = pendentes.find(idRemoto.toLongLong()); ja != pendentes.end()) {
+                if (const auto ja = jaImportados.find(idRemoto.toLongLong()); ja != jaImportados.end()) {
                     marcas.push_back({idRemoto, ja->second, empPedido, false});
                     continue;
                 }
@@ -642,8 +734,10 @@ ResultadoImportacao importa(db::Database& db, Remoto& r, const QVariant& T, int 
             }
         });
         for (const Marca& m : marcas) {
-            if (!m.novo)
+            if (!m.novo) {
+                ++res.pedidosJaPresentes;
                 continue;
+            }
             ++res.pedidos;
             if (o.aposGravar)
                 o.aposGravar(S("pedido"), res.pedidos);
@@ -662,15 +756,9 @@ ResultadoImportacao importa(db::Database& db, Remoto& r, const QVariant& T, int 
             r.desfaz();
             throw;
         }
-        for (const Marca& m : marcas) {
-            apagar << m.idRemoto.toLongLong();
-            pendentes.erase(m.idRemoto.toLongLong());
-        }
         de = ate;
         grupo = std::min(grupo * 2, kGrupoMaximo);
     }
-    if (!apagar.isEmpty())
-        db::emUnidade(db, apaga_pendentes);
     return res;
 }
 

@@ -35,10 +35,12 @@ struct Erro : std::runtime_error
 {
     using std::runtime_error::runtime_error;
 };
-// Another terminal is exchanging with the same tenant.
+// Another exchange is running on this database or with the same tenant.
 struct Ocupado : std::runtime_error
 {
     Ocupado();
+    // What the user is told ("ATENÇÃO", warning icon).
+    static QString mensagem();
 };
 
 // One connection to the remote database, open while it lives.
@@ -103,8 +105,9 @@ QString mensagem_exportacao(const ResultadoExportacao& r);
 
 // The export after the preamble: price-table names, deleted orders, deleted and new flex rows,
 // then users, clients and products as ticked. Local marks commit in step with the remote
-// statements (a re-run repeats at most what was in flight). Throws Erro or Ocupado; must run
-// outside any unit of work.
+// statements (a re-run repeats at most what was in flight). A product price left empty here goes
+// as null (0 where the service's column takes no null). Throws Erro, or Ocupado before anything
+// is sent; must run outside any unit of work.
 ResultadoExportacao exporta(db::Database& db, Remoto& remoto, const QVariant& tenant, int empresa, const OpcoesExportacao& o);
 
 struct OpcoesImportacao
@@ -120,12 +123,16 @@ struct OpcoesImportacao
 struct ResultadoImportacao
 {
     int clientes = 0, pedidos = 0;
+    int pedidosJaPresentes = 0; // remote orders already brought in by an earlier run: only marked
 };
 
 // The import after the preamble: new remote clients, then new orders with their items and flex
 // rows. Each client, and each group of orders (with their items and flex rows), commits locally
-// before its remote marks; an order kept here whose marks a stop cut off is marked by the next
-// run, not brought in again. Throws Erro or Ocupado; must run outside any unit of work.
+// before its remote marks; a remote order whose id an earlier run brought in (marks cut off by a
+// stop, or the service sending it again) is marked, not brought in again. An order the sales
+// order's own checks refuse, or the database refuses, stops the import with Erro naming the
+// remote order and line; its group is not kept, the groups before it are. Throws Erro, or
+// Ocupado before anything is read; must run outside any unit of work.
 ResultadoImportacao importa(db::Database& db, Remoto& remoto, const QVariant& tenant, int empresa, const OpcoesImportacao& o);
 
 // The memo lines: "Ultima Exportação: dd/mm/yyyy - hh:mm:ss" and "Ultima Importação: ...".

@@ -1,11 +1,18 @@
--- Mobile orders kept here whose remote marks have not gone out yet: the import keeps a group of
--- orders in one local commit and then marks them on the service, so a stop between the two leaves
--- their remote ids here, and the next run marks them instead of bringing them in again. A row goes
--- once its order's marks are confirmed.
+-- Mobile orders brought in here, by their remote id. The import keeps a group of orders and their
+-- rows here in one local commit, then marks them on the service; a remote order whose id is
+-- already here (a stop between the two, or the service sending it again) is only marked, never
+-- brought in a second time. Rows stay: the service may send an order again at any time.
 CREATE TABLE VENDAS_MOBILE_PENDENTES (
     COD_CONTROLE INTEGER NOT NULL,
     EMPRESA INTEGER NOT NULL,
     ID_VENDAS BIGINT NOT NULL,
     NVENDA VARCHAR(20) NOT NULL,
     CONSTRAINT PK_VENDAS_MOBILE_PENDENTES PRIMARY KEY (COD_CONTROLE, EMPRESA, ID_VENDAS)
+);
+-- One exchange with the service at a time on this database, whatever the company: the running
+-- one inserts this table's only key in a transaction of its own and never commits it, so a second
+-- one meets it at once; a terminal that dies lets it go with its connection.
+CREATE TABLE VENDAS_MOBILE_TRAVA (
+    ID INTEGER NOT NULL,
+    CONSTRAINT PK_VENDAS_MOBILE_TRAVA PRIMARY KEY (ID)
 );

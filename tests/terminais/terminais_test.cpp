@@ -16,6 +16,7 @@
 #include "platform/ui/Slot.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/MariaDbServidor.h"
+#include "tests/sales/mobile/remoto.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
@@ -794,6 +795,46 @@ TEST_F(TerminaisTest, TwoTerminalsImportEachWebOrderOnce)
     EXPECT_EQ(valor(QStringLiteral("select count(distinct descricao) from ordemservico")).toInt(), n);
     EXPECT_EQ(valor(QStringLiteral("select count(distinct nordem) from ordemservico")).toInt(), n);
     EXPECT_EQ(s.linhas(banco, QStringLiteral("SELECT COUNT(*) FROM zembrax_os WHERE baixada = 'S'")), (QList<QStringList>{{QString::number(n)}}));
+}
+
+// Two companies of one database, each its own tenant of the mobile service, exporting at once:
+// the second is told another terminal is exchanging and sends nothing; once the first is done it
+// goes through, and each flex row is on the service once.
+TEST_F(TerminaisTest, TwoCompaniesExportingToTheMobileServiceAtOnceRunOneAfterTheOther)
+{
+    MariaDbServidor& s = MariaDbServidor::instancia();
+    ASSERT_TRUE(s.ativo() || s.inicia());
+    const QString banco = s.novoBanco();
+    s.sql(banco, QString::fromUtf8(ddl_tabelas_mobile()));
+    db::execute(conferencia, QStringLiteral("insert into empresa (idempresa, razao) values (2, 'FILIAL')"));
+    for (int empresa : {1, 2})
+        db::execute(conferencia,
+                    QStringLiteral("insert into ivendasflex (idivendasflex, empresa, nvenda, nprod, descricao, qtde, valorun, valortot, valorunorigi,"
+                                   " valortotorigi, valorflex, idvendedor, excluido, cod_externo, idatacad) values (:e, :e, '000000', '000000',"
+                                   " 'Acerto de Flex', 1, 5, 5, 0, 0, 5, 4, 0, 0, '2026-12-01')"),
+                    {{QStringLiteral("e"), empresa}});
+    conferencia.transaction().commit();
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    ASSERT_EQ((*b)({QStringLiteral("login"), QStringLiteral("ADMIN"), QStringLiteral("0629"), QStringLiteral("2")}).value(0), QStringLiteral("ok"));
+    const auto exporta = [&](const char* tenant) {
+        return QStringList{QStringLiteral("mobexporta"), QString::number(s.porta()), banco, s.usuario(), s.senha(), QString::fromLatin1(tenant)};
+    };
+
+    // A stops at its first commit, in the middle of its exchange
+    EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+    a->envia(exporta("77"));
+    ASSERT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    EXPECT_EQ((*b)(exporta("88")), (QStringList{QStringLiteral("erro"), QStringLiteral("outro"), mobile::Ocupado::mensagem()}));
+    EXPECT_EQ(s.linhas(banco, QStringLiteral("SELECT COUNT(*) FROM tb_ivendas_flex WHERE cod_controle = 88")), (QList<QStringList>{{QStringLiteral("0")}}));
+    EXPECT_EQ(s.linhas(banco, QStringLiteral("SELECT desc_preco1 FROM tb_empresas WHERE empresa = 2")), (QList<QStringList>{{QStringLiteral("NULL")}}));
+    a->envia({QStringLiteral("segue")});
+    EXPECT_EQ(a->resposta(), kOk);
+
+    EXPECT_EQ((*b)(exporta("88")), kOk);
+    EXPECT_EQ(s.linhas(banco, QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT id_ivendas_flex) FROM tb_ivendas_flex")),
+              (QList<QStringList>{{QStringLiteral("2"), QStringLiteral("2")}}));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from ivendasflex where cod_externo = 0")).toInt(), 0);
 }
 
 TEST_F(TerminaisTest, ServiceOrderOpenOnOneTerminalIsLockedForTheOther)

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -163,6 +164,30 @@ TEST_F(MobileExportaTest, ProductsAlikeInCodeFollowTheServersComparisonAcrossBat
     EXPECT_EQ(db::scalar(db, S("select count(*) from produtos where var_mobile <> 'S'")).toInt(), 0);
 }
 
+// A product priced in one table only, on a server that refuses an empty text for a number: the
+// other prices go as null, or as 0 where the service's column takes no null, on insert and update.
+TEST_F(MobileExportaTest, AProductWithOnePriceGoesOutWithNullOrZeroForTheOthers)
+{
+    ASSERT_TRUE(remoto(S("select @@sql_mode")).value(0).value(0).contains(S("STRICT_TRANS_TABLES")));
+    remotoSql(S("ALTER TABLE tb_produtos MODIFY preco3 DECIMAL(15,4) NOT NULL DEFAULT 0;"));
+    exec("insert into clientes (idcliente, cod, empresa, razao, bloqueado, var_mobile) values (701, '0001', 1, 'Cliente', 'Ativo', 'N')");
+    exec("insert into produtos (idproduto, nprod, descricao, qtdedisp, unvenda, precovenda, empresa, situacao, var_mobile)"
+         " values (801, 'P801', 'Um preço', 1, 'UN', 12.5, 1, 'Ativo', 'N')");
+    const mobile::OpcoesExportacao o{.clientes = true, .produtos = true, .hoje = QDate(2026, 12, 15)};
+    const auto r = exporta(o);
+    EXPECT_EQ(r.clientesAdicionados, 1);
+    EXPECT_EQ(r.produtosAdicionados, 1);
+    const QString precos = S("select preco1, preco2, preco3 from tb_produtos where nprod = 'P801'");
+    EXPECT_EQ(remoto(precos), (QList<QStringList>{L({"12.5000", "NULL", "0.0000"})}));
+    EXPECT_EQ(db::scalar(db, S("select var_mobile from produtos where idproduto = 801")).toString(), S("S"));
+
+    // edited here: the update carries the same nulls
+    remotoSql(S("UPDATE tb_produtos SET preco2 = 7, preco3 = 7;"));
+    exec("update produtos set precovenda = 13, var_mobile = 'N' where idproduto = 801");
+    EXPECT_EQ(exporta(o).produtosAtualizados, 1);
+    EXPECT_EQ(remoto(precos), (QList<QStringList>{L({"13.0000", "NULL", "0.0000"})}));
+}
+
 TEST_F(MobileExportaTest, NoBoxTickedStillSendsTableNamesDeletionsAndFlex)
 {
     exec("insert into clientes (idcliente, cod, empresa, razao, bloqueado, var_mobile) values (701, '0001', 1, 'Cliente', 'Ativo', 'N')");
@@ -179,6 +204,41 @@ TEST_F(MobileExportaTest, NoBoxTickedStillSendsTableNamesDeletionsAndFlex)
     EXPECT_EQ(remoto(S("select nvenda, nprod, valorflex from tb_ivendas_flex")), (QList<QStringList>{L({"000000", "000000", "5.0000"})}));
     EXPECT_EQ(remoto(S("select count(*) from tb_clientes")) + remoto(S("select count(*) from tb_usuarios")),
               (QList<QStringList>{L({"0"}), L({"0"})}));
+}
+
+// A second company of the database exchanging with its own tenant while the first one's export
+// runs: told another terminal is exchanging, before it sends or reads anything.
+TEST_F(MobileExportaTest, ASecondCompanyExchangingMeanwhileIsToldAndSendsNothing)
+{
+    auto segundo = segundoTerminal();
+    int recusas = 0;
+    bool tentou = false;
+    const db::CommitHook antes = db::setCommitHook([&] {
+        // the first export holds the database from here until it ends
+        if (std::exchange(tentou, true))
+            return;
+        mobile::Remoto r(acesso);
+        try {
+            mobile::exporta(*segundo, r, 88, 2, {.tabela1 = S("Filial")});
+        } catch (const mobile::Ocupado&) {
+            ++recusas;
+        }
+        try {
+            mobile::importa(*segundo, r, 88, 2, {});
+        } catch (const mobile::Ocupado&) {
+            ++recusas;
+        }
+    });
+    exporta({.tabela1 = S("Matriz")});
+    db::setCommitHook(antes);
+    EXPECT_EQ(recusas, 2);
+    EXPECT_EQ(remoto(S("select empresa, desc_preco1 from tb_empresas order by empresa")), (QList<QStringList>{L({"1", "Matriz"}), L({"2", "NULL"})}));
+    EXPECT_EQ(remoto(S("select count(*) from tb_ivendas_flex where cod_controle = 88")), (QList<QStringList>{L({"0"})}));
+
+    // once it is done the second company's exchange goes through
+    mobile::Remoto r(acesso);
+    mobile::exporta(*segundo, r, 88, 2, {.tabela1 = S("Filial")});
+    EXPECT_EQ(remoto(S("select desc_preco1 from tb_empresas where empresa = 2")), (QList<QStringList>{L({"Filial"})}));
 }
 
 namespace {
@@ -208,6 +268,25 @@ protected:
         remotoSql(sql);
     }
     int pedidosLocais(db::Database& banco) { return db::scalar(banco, S("select count(*) from vendas where empresa = 1")).toInt(); }
+    // An import refused at remote order 3 of three (groups: order 1, then orders 2 and 3): the
+    // refusal's text; order 1 is kept and marked, nothing of orders 2 and 3 is.
+    QString recusaNoTerceiro()
+    {
+        QString texto;
+        try {
+            importa(db);
+            ADD_FAILURE() << "the import went through";
+        } catch (const mobile::Erro& e) {
+            texto = QString::fromStdString(e.what());
+        }
+        EXPECT_EQ(pedidosLocais(db), 1);
+        EXPECT_EQ(db::scalar(db, S("select count(*) from ivendas")).toInt(), 2);
+        EXPECT_EQ(db::scalar(db, S("select count(*) from ivendasflex")).toInt(), 1);
+        EXPECT_EQ(remoto(S("select id_vendas, var_import from tb_vendas order by id_vendas")),
+                  (QList<QStringList>{L({"1", "1"}), L({"2", "0"}), L({"3", "0"})}));
+        EXPECT_EQ(remoto(S("select count(*) from tb_ivendas_flex where var_import = 0")), (QList<QStringList>{L({"2"})}));
+        return texto;
+    }
 };
 
 } // namespace
@@ -354,15 +433,93 @@ TEST_F(MobileImportaTest, ARerunAfterAStopMidGroupMarksTheKeptOrdersWithoutImpor
     const QString naoMarcados = S("select count(*) from tb_vendas where var_import = 0");
     EXPECT_GT(antes, 12 - remoto(naoMarcados).value(0).value(0).toInt());
 
+    const int marcadosAntes = 12 - remoto(naoMarcados).value(0).value(0).toInt();
     const auto r = importa(db);
     EXPECT_EQ(r.pedidos, 12 - antes);
+    EXPECT_EQ(r.pedidosJaPresentes, antes - marcadosAntes);
     EXPECT_EQ(pedidosLocais(db), 12);
     EXPECT_EQ(remoto(naoMarcados), (QList<QStringList>{L({"0"})}));
     EXPECT_EQ(db::scalar(db, S("select count(*) from ivendas")).toInt(), 24);
     EXPECT_EQ(db::scalar(db, S("select count(*) from ivendasflex")).toInt(), 12);
     // each remote order names the one local order it became
     EXPECT_EQ(remoto(S("select count(distinct nvenda) from tb_vendas")), (QList<QStringList>{L({"12"})}));
-    EXPECT_EQ(db::scalar(db, S("select count(*) from vendas_mobile_pendentes")).toInt(), 0);
+    EXPECT_EQ(db::scalar(db, S("select count(*) from vendas_mobile_pendentes")).toInt(), 12);
+}
+
+// The service sending an imported order again (its marks set back): marked with the order it
+// became, counted as already here; neither the order nor its flex row comes in twice.
+TEST_F(MobileImportaTest, AnOrderSentAgainIsMarkedNotImportedTwice)
+{
+    pedidosRemotos(2);
+    EXPECT_EQ(importa(db).pedidos, 2);
+    const QString marcas = S("select id_vendas, var_import, nvenda from tb_vendas order by id_vendas");
+    const auto antes = remoto(marcas);
+    const QString saldo = S("select sum(valorflex * qtde) from ivendasflex where excluido = 0");
+    EXPECT_EQ(db::scalar(db, saldo).toDouble(), 1.0);
+
+    remotoSql(S("UPDATE tb_vendas SET var_import = 0, nvenda = NULL WHERE id_vendas = 2;"
+                "UPDATE tb_ivendas SET var_import = 0 WHERE idvenda = 2; UPDATE tb_ivendas_flex SET var_import = 0 WHERE idvenda = 2;"));
+    const auto r = importa(db);
+    EXPECT_EQ(r.pedidos, 0);
+    EXPECT_EQ(r.pedidosJaPresentes, 1);
+    EXPECT_EQ(pedidosLocais(db), 2);
+    EXPECT_EQ(db::scalar(db, S("select count(*) from ivendas")).toInt(), 4);
+    EXPECT_EQ(db::scalar(db, saldo).toDouble(), 1.0);
+    EXPECT_EQ(remoto(marcas), antes);
+    EXPECT_EQ(remoto(S("select count(*) from tb_ivendas where var_import = 0")) + remoto(S("select count(*) from tb_ivendas_flex where var_import = 0")),
+              (QList<QStringList>{L({"0"}), L({"0"})}));
+}
+
+// A line the sales order's own save would refuse stops the import as a database refusal does:
+// the text names the remote order; the order's group is not kept, the groups before are; once
+// the service mends the line the rest comes in.
+TEST_F(MobileImportaTest, ALineTheOrderWouldRefuseStopsTheImportWithTheRemoteOrderNamed)
+{
+    pedidosRemotos(3);
+    remotoSql(S("UPDATE tb_ivendas SET qtde = -3, valortot = -30 WHERE idvenda = 3 AND nprod = 'P2';"));
+    const QString texto = recusaNoTerceiro();
+    EXPECT_TRUE(texto.startsWith(S("Pedido mobile 3: "))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(S("P2"))) << texto.toStdString();
+
+    remotoSql(S("UPDATE tb_ivendas SET qtde = 2, valortot = 6 WHERE idvenda = 3 AND nprod = 'P2';"));
+    const auto r = importa(db);
+    EXPECT_EQ(r.pedidos, 2);
+    EXPECT_EQ(r.pedidosJaPresentes, 0);
+    EXPECT_EQ(pedidosLocais(db), 3);
+    EXPECT_EQ(db::scalar(db, S("select count(*) from ivendasflex")).toInt(), 3);
+}
+
+// A refusal by the database keeps its text, after the remote order and the line it met.
+TEST_F(MobileImportaTest, ADatabaseRefusalNamesTheRemoteOrderAndLine)
+{
+    db.executeImmediate(S("create exception e_mobile_recusa 'linha recusada'"));
+    db.executeImmediate(S("create trigger ivendas_recusa for ivendas before insert as begin"
+                          " if (new.nprod = 'RECUSA') then exception e_mobile_recusa; end"));
+    db.transaction().commitRetaining();
+    pedidosRemotos(3);
+    remotoSql(S("UPDATE tb_ivendas SET nprod = 'RECUSA' WHERE idvenda = 3 AND nprod = 'P2';"));
+    const QString texto = recusaNoTerceiro();
+    EXPECT_TRUE(texto.startsWith(S("Pedido mobile 3, item 2 (RECUSA): "))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(S("linha recusada"))) << texto.toStdString();
+}
+
+// A new remote client is looked up by its document through the index of the client list.
+TEST_F(MobileImportaTest, ARemoteClientIsLookedUpThroughTheDocumentIndex)
+{
+    exec("insert into clientes (idcliente, cod, empresa, razao, cnpjcpf) values (9001, '0007', 1, 'Conhecido', '11.444.777/0001-61')");
+    remotoSql(S("INSERT INTO tb_clientes (id_cliente, cod_controle, empresa, razao, cnpj, var_import) VALUES (1, 77, 1, 'R', '11444777000161', 0);"));
+    QStringList consultas;
+    const db::StatementHook antes = db::setStatementHook([&](db::Database&, const QString& sql) {
+        if (sql.contains(S("cnpjcpf"), Qt::CaseInsensitive))
+            consultas << sql;
+    });
+    const auto r = importa(db);
+    db::setStatementHook(antes);
+    EXPECT_EQ(r.clientes, 1);
+    EXPECT_EQ(remoto(S("select cod from tb_clientes")), (QList<QStringList>{L({"0007"})}));
+    ASSERT_EQ(consultas.size(), 1);
+    const QString plano = db::Query(db, consultas[0]).plan();
+    EXPECT_TRUE(plano.contains(S("CLIENTES_IDX_DOCUMENTO"))) << plano.toStdString();
 }
 
 TEST_F(MobileImportaTest, TwoTerminalsImportingAtOnceImportEachOrderOnce)

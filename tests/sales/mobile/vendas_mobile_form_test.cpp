@@ -114,6 +114,20 @@ TEST_F(VendasMobileFormTest, PreambleMessagesThenTheExchangesAndTheirMemoLines)
     EXPECT_EQ(msgs.messages()[1].title, SV("OK"));
     EXPECT_EQ(MariaDbServidor::instancia().linhas(banco, SV("select desc_preco1 from tb_empresas where empresa = 1")),
               (QList<QStringList>{{SV("Varejo")}}));
+    // an order the editor would refuse: the error box names it, the import ends unrecorded
+    MariaDbServidor::instancia().sql(banco, SV("INSERT INTO tb_vendas (id_vendas, cod_controle, empresa, data, totalprod, totalvenda) VALUES"
+                                               " (41, 77, 1, '2026-12-10', -30, -30);"
+                                               "INSERT INTO tb_ivendas (idvenda, cod_controle, empresa, nprod, qtde, valor, valortot) VALUES"
+                                               " (41, 77, 1, 'P1', -3, 10, -30);"));
+    msgs.clear();
+    clica("sBitBtn2");
+    ASSERT_EQ(msgs.messages().size(), 2);
+    EXPECT_TRUE(msgs.messages()[1].text.startsWith(SV("Erro ao conectar: Pedido mobile 41: "))) << msgs.messages()[1].text.toStdString();
+    EXPECT_EQ(msgs.messages()[1].title, SV("ERRO"));
+    EXPECT_TRUE(ini::IniFile(pasta() + SV("/config.ini")).read(SV("vendasmobile"), SV("dtimp")).isEmpty());
+    EXPECT_EQ(db::scalar(DM->Database, SV("select count(*) from vendas")).toInt(), 0);
+    MariaDbServidor::instancia().sql(banco, SV("DELETE FROM tb_vendas; DELETE FROM tb_ivendas;"));
+
     msgs.clear();
     clica("sBitBtn2");
     EXPECT_EQ(msgs.texts(), (QStringList{SV("Confirma importação dos pedidos?"), SV("Dados importados com sucesso!")}));

@@ -25,6 +25,8 @@
 //   agendas N                N new appointments saved one after the other -> ok CODIGO,...
 //   oslote N                 a batch of N orders for one client in one run -> ok NORDEM,NORDEM,...
 //   osimporta PORTA BANCO USUARIO SENHA  the web import from a MariaDB on the loopback -> ok NORDEM,... TOMADAS
+//   mobexporta PORTA BANCO USUARIO SENHA TENANTE  "Exportar Agora" of the signed-in company, no box ticked,
+//                            to the mobile service's tables on a MariaDB on the loopback -> ok
 //   osabre ID                opens an order in the editor, locking its row -> ok NORDEM
 //   osgrava                  the editor's save of the open order  -> ok NORDEM
 //   osfecha                  closes the editor (its lock goes)
@@ -86,6 +88,7 @@
 #include "registries/clientes/clientes.h"
 #include "registries/clientes/lista_clientes.h"
 #include "sales/nfe/rascunho_nfe.h"
+#include "sales/mobile/mobile.h"
 #include "sales/pedidos/faturamento.h"
 #include "service_orders/nfe/emissao_nfe.h"
 #include "service_orders/agenda/agenda.h"
@@ -252,6 +255,17 @@ public:
             if (!r.erro.isEmpty())
                 return {QStringLiteral("erro"), QStringLiteral("outro"), r.erro};
             return {QStringLiteral("ok"), r.numeros.join(u','), QString::number(r.tomadas)};
+        }
+        if (cmd == QLatin1String("mobexporta")) {
+            try {
+                mobile::Remoto r({QStringLiteral("127.0.0.1"), c.value(1).toInt(), c.value(2), c.value(3), c.value(4)});
+                mobile::exporta(DM->Database, r, c.value(5).toInt(), DM->empresa(), {});
+            } catch (const mobile::Ocupado&) {
+                return {QStringLiteral("erro"), QStringLiteral("outro"), mobile::Ocupado::mensagem()};
+            } catch (const mobile::Erro& e) {
+                return {QStringLiteral("erro"), QStringLiteral("outro"), QStringLiteral("Erro ao conectar: ") + QString::fromStdString(e.what())};
+            }
+            return {QStringLiteral("ok")};
         }
         if (cmd == QLatin1String("osabre")) {
             auto d = std::make_unique<os::Documento>(DM->Database);
