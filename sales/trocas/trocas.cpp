@@ -9,6 +9,10 @@
 #include "platform/db/Unidade.h"
 #include "stock/movimentos/movimentos.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+#include <algorithm>
+
 namespace trocas {
 
 namespace {
@@ -24,15 +28,59 @@ bool termina_com(const QString& codigo, const QString& fim) { return !fim.isEmpt
 
 void soma_totais(Troca& t) { t.totaldif = t.totalpedido - t.totaldev; }
 
-// What saved exchanges of the order returned of the product.
+// The totals from the lines, as the save stores them.
+void soma_linhas(Troca& t)
+{
+    t.totalpedido = t.totaldev = Decimal();
+    for (const auto& l : t.linhas)
+        (tipo(l) == saida ? t.totalpedido : t.totaldev) += l.total;
+    soma_totais(t);
+}
+
+// What the order's exchanges returned of the product, read from their stock movements: a deleted
+// exchange keeps its movement, so its goods stay returned.
 Decimal ja_devolvido(db::Database& db, const PedidoTroca& p, const QString& nprod)
 {
-    return decimal(db::scalar(db, S("select sum(i.qtde) from itroca i join troca t on t.idtroca = i.idtroca where t.empresa = :e"
-                                    " and t.nvenda = :n and i.tipo = :tipo and i.nprod = :p"),
+    return decimal(db::scalar(db, S("select sum(i.qtdeent) from prodmov m join iprodmov i on i.codigomovimento = m.codigo"
+                                    " and i.empresa = m.empresa and i.idtroca = m.idtroca where m.nvenda = :n and m.empresa = :e"
+                                    " and m.idtroca > 0 and i.tipo = :tipo and i.nprod = :p"),
                               {{S("e"), p.empresa}, {S("n"), p.nvenda}, {S("tipo"), entrada}, {S("p"), nprod}}));
 }
 
 const numeracao::Serie kNumeracao{S("troca"), S("ntroca"), numeracao::chave_empresa(S("ntroca")), S("A troca de número")};
+
+Decimal vendido(const PedidoTroca& p, const QString& nprod)
+{
+    Decimal r;
+    for (const auto& l : p.itens)
+        if (l.codigo == nprod)
+            r += l.qtde;
+    return r;
+}
+
+Decimal centavos(const Decimal& v) { return v.arredondado(2); }
+
+// The order held for the save: another terminal's exchange of it waits until this one commits.
+void trava_pedido(db::Database& db, const PedidoTroca& p, int esperaMs)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    for (;;) {
+        try {
+            db::Query q(db, S("select idvenda from vendas where idvenda = :id with lock"));
+            q.bind(S("id"), p.idvenda).open();
+            return;
+        } catch (const db::Error& e) {
+            if (!e.isLockConflict())
+                throw;
+            if (relogio.elapsed() >= esperaMs)
+                throw db::Error(S("O pedido %1 está sendo alterado em outro terminal.\nNada foi gravado; tente novamente em instantes.")
+                                    .arg(p.nvenda),
+                                e.gdscode(), e.sqlcode(), e.codes());
+        }
+        QThread::msleep(25);
+    }
+}
 
 QVariant receber(db::Database& db, const Troca& t, const PedidoTroca& p, const Faturamento& f, bool paga)
 {
@@ -183,10 +231,7 @@ std::optional<QString> inclui(db::Database& db, Troca& t, const PedidoTroca& p, 
         const auto item = item_do_pedido(p, devolvido->codigo);
         Decimal livre;
         if (item) {
-            for (const auto& l : p.itens)
-                if (l.codigo == item->codigo)
-                    livre += l.qtde;
-            livre -= ja_devolvido(db, p, item->codigo);
+            livre = vendido(p, item->codigo) - ja_devolvido(db, p, item->codigo);
             for (const auto& l : t.linhas)
                 if (tipo(l) == entrada && l.codigo == item->codigo)
                     livre -= l.qtde;
@@ -199,9 +244,9 @@ std::optional<QString> inclui(db::Database& db, Troca& t, const PedidoTroca& p, 
         l.qtde = devolvido->qtde;
         l.valor = item->valor;
         l.descp = item->descp;
-        // a partial return takes its share of the line's discount
-        l.descv = item->qtde.zero() ? item->descv : item->descv * devolvido->qtde / item->qtde;
-        l.total = l.bruto() - l.descv;
+        // a partial return takes its share of the line's discount, in cents as it is paid back
+        l.descv = centavos(item->qtde.zero() ? item->descv : item->descv * devolvido->qtde / item->qtde);
+        l.total = centavos(l.bruto() - l.descv);
         l.extras.insert(kTipo, entrada);
         volta = l;
     }
@@ -216,8 +261,8 @@ std::optional<QString> inclui(db::Database& db, Troca& t, const PedidoTroca& p, 
         l.qtde = levado->qtde;
         l.valor = levado->preco;
         l.descp = percentual_troca(levado->descp);
-        l.descv = levado->descv;
-        l.total = l.bruto() - l.descv;
+        l.descv = centavos(levado->descv);
+        l.total = centavos(l.bruto() - l.descv);
         l.extras.insert(kTipo, saida);
         t.totalpedido += l.total;
         t.linhas.push_back(l);
@@ -260,28 +305,72 @@ QStringList formas_pagamento(db::Database& db, int empresa)
     return r;
 }
 
-QString valida_troca(const Troca& t, const Faturamento& f)
+QString valida_troca(db::Database& db, const Troca& t, const PedidoTroca& p, const Faturamento& f)
 {
     if (f.formapagto.trimmed().isEmpty())
         return S("Selecione a forma de pagamento.");
+    Troca s = t;
+    soma_linhas(s);
     documentos::Validacao v;
-    v.linhas(t.linhas, S("Item"))
-        .numero(t.totalpedido, S("Total Saída"))
-        .numero(t.totaldev, S("Total Entrada"))
-        .numero(t.totaldif, S("Diferença"), true)
-        .data(t.data, S("Data"))
+    v.linhas(s.linhas, S("Item"))
+        .numero(s.totalpedido, S("Total Saída"))
+        .numero(s.totaldev, S("Total Entrada"))
+        .numero(s.totaldif, S("Diferença"), true)
+        .data(s.data, S("Data"))
         .data(f.vencimento, S("Vencimento"));
-    return v.texto();
+    for (size_t i = 0; i < s.linhas.size(); ++i)
+        v.recusa(tipo(s.linhas[i]) != entrada && tipo(s.linhas[i]) != saida,
+                 S("Item %1 (%2): o tipo deve ser \"Entrada\" ou \"Saída\".").arg(i + 1).arg(s.linhas[i].codigo));
+    if (!v.ok())
+        return v.texto();
+
+    db::Query q(db, S("select status from vendas where idvenda = :id"));
+    q.bind(S("id"), p.idvenda).open();
+    if (q.eof())
+        return S("O pedido %1 não foi localizado: ele foi excluído em outro terminal.\nNada foi gravado.").arg(p.nvenda);
+    if (q.value(0).toString() != u"Faturado")
+        return S("Somente é possível realizar a troca/devolução em um pedido já faturado.");
+
+    // what this exchange returns of each product, against what the order sold less what its
+    // exchanges returned so far (another terminal's included, once the order is held)
+    std::vector<std::pair<QString, Decimal>> volta;
+    for (const auto& l : s.linhas) {
+        if (tipo(l) != entrada)
+            continue;
+        auto it = std::find_if(volta.begin(), volta.end(), [&](const auto& x) { return x.first == l.codigo; });
+        if (it == volta.end())
+            volta.emplace_back(l.codigo, l.qtde);
+        else
+            it->second += l.qtde;
+    }
+    for (const auto& [nprod, qtde] : volta) {
+        const Decimal vend = decimal(db::scalar(db, S("select sum(qtde) from ivendas where empresa = :e and nvenda = :n and nprod = :p"),
+                                                {{S("e"), p.empresa}, {S("n"), p.nvenda}, {S("p"), nprod}}));
+        const Decimal ja = ja_devolvido(db, p, nprod);
+        if (qtde > vend - ja) {
+            QString descricao;
+            for (const auto& l : s.linhas)
+                if (l.codigo == nprod)
+                    descricao = l.descricao;
+            return S("Qtde a devolver maior que a qtde vendida.\nProduto: %1 - %2\nVendida: %3; já devolvida: %4; nesta troca: %5.")
+                .arg(nprod, descricao, vend.curto(), ja.curto(), qtde.curto());
+        }
+    }
+    return {};
 }
 
-void grava_troca(db::Database& db, Troca& t, const PedidoTroca& p, const Faturamento& f)
+void grava_troca(db::Database& db, Troca& t, const PedidoTroca& p, const Faturamento& f, int esperaMs)
 {
-    const QString recusa = valida_troca(t, f);
-    if (!recusa.isEmpty())
-        throw db::Error(recusa);
+    if (f.formapagto.trimmed().isEmpty())
+        throw db::Error(S("Selecione a forma de pagamento."));
     Troca n = t;
     n.formapagto = f.formapagto;
+    soma_linhas(n);
     db::emUnidade(db, [&] {
+        trava_pedido(db, p, esperaMs);
+        const QString recusa = valida_troca(db, n, p, f);
+        if (!recusa.isEmpty())
+            throw db::Error(recusa);
         n.idtroca = db::nextId(db, S("GEN_TROCA_ID"));
         n.ntroca = grava_com_numero(
             db, [&] { return numeracao::seguinte(db, kNumeracao, n.empresa); },
@@ -313,7 +402,9 @@ void grava_troca(db::Database& db, Troca& t, const PedidoTroca& p, const Faturam
             i.exec();
             m.linhas.push_back({l.codigo, l.descricao, l.qtde, l.valor, l.total, tipo(l)});
         }
-        gera_movimento_estoque(db, m);
+        const MovimentoGravado g = gera_movimento_estoque(db, m);
+        // the order it returns to, kept on the movement: it outlives the exchange's own rows
+        db::execute(db, S("update prodmov set nvenda = :n where idprodmov = :id"), {{S("n"), p.nvenda}, {S("id"), g.idprodmov}});
         if (f.lancar)
             lanca_diferenca_troca(db, n, p, f);
     });

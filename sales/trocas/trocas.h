@@ -76,10 +76,11 @@ Decimal percentual_troca(const Decimal& pct);
 Decimal desconto_do_percentual(const Decimal& qtde, const Decimal& preco, const Decimal& pct);
 std::optional<Decimal> percentual_do_desconto(const Decimal& qtde, const Decimal& preco, const Decimal& valor);
 
-// "Incluir": a returned line (the order line's price and its share of the line's discount) and a
-// taken line, returned first. The returned quantity may not pass what the order sold of the
-// product, less what saved exchanges of the order and this one returned: then the refusal and
-// nothing is added. Totals follow.
+// "Incluir": a returned line (the order line's price and its share of the line's discount, in
+// cents) and a taken line, returned first. The returned quantity may not pass what the order sold
+// of the product, less what this exchange and the order's exchanges returned (counted from their
+// stock movements, which outlive a deleted exchange): then the refusal and nothing is added.
+// Totals follow.
 struct Devolvido
 {
     QString codigo;
@@ -110,12 +111,16 @@ bool forma_a_prazo(db::Database& db, int empresa, const QString& forma);
 // The payment kinds offered (GRUPOFIN of type "ES").
 QStringList formas_pagamento(db::Database& db, int empresa);
 
-// The whole exchange checked before anything is written; the refusal or empty.
-QString valida_troca(const Troca& t, const Faturamento& f);
-// "Gravar": the exchange numbered (the unique key makes a terminal that took the same number try
-// the next one), its lines, its stock movement ("Troca", one line each) and, when asked, the
-// difference posted; one unit of work. On success `t` carries its id and number.
-void grava_troca(db::Database& db, Troca& t, const PedidoTroca& p, const Faturamento& f);
+// The whole exchange checked before anything is written; the refusal or empty: its lines and totals
+// (from the lines), its dates, the order still there and billed, and each product returned within
+// what the order sold less what its exchanges returned, named when it is not.
+QString valida_troca(db::Database& db, const Troca& t, const PedidoTroca& p, const Faturamento& f);
+// "Gravar": the order held (another terminal saving an exchange of it is waited for up to
+// `esperaMs`), valida_troca, then the exchange numbered (the unique key makes a terminal that took
+// the same number try the next one), its lines with the totals they add up to, its stock movement
+// ("Troca", one line each, carrying the order's number) and, when asked, the difference posted;
+// one unit of work. On success `t` carries its id, number and totals.
+void grava_troca(db::Database& db, Troca& t, const PedidoTroca& p, const Faturamento& f, int esperaMs = 30000);
 // The difference into receivables and the cash book (inside the save's unit).
 void lanca_diferenca_troca(db::Database& db, const Troca& t, const PedidoTroca& p, const Faturamento& f);
 

@@ -1466,3 +1466,47 @@ TEST_F(TerminaisTest, ConsignmentAndSalesOrderDraftsAtOnceTakeDifferentNumbers)
     // each draft with its one line
     EXPECT_EQ(valor(QStringLiteral("select count(*) from nfprod")).toInt(), 2 * n + 2);
 }
+
+// Two terminals returning the same goods of one order, each exchange typed before either is
+// saved: the order is held by the save, so the second save reads what the first returned and is
+// refused; stock and cash count one return.
+TEST_F(TerminaisTest, TwoTerminalsReturningTheSameGoodsReturnThemOnce)
+{
+    for (const char* s : {"insert into contas (idconta, nome, empresa) values (2, 'CAIXA', 1)",
+                          "insert into grupofin (idgrupo, descricao, tipo, tipo2, empresa, conta) values (100, 'Dinheiro', 'ES', 'Dinheiro (a Vista)', 1, 2)",
+                          "insert into produtos (idproduto, empresa, nprod, descricao, precovenda, qtdedisp, situacao, controlaestoque)"
+                          " values (3, 1, 'P3', 'CABO USB', 8, 100, 'Ativo', 'Sim')",
+                          "insert into vendas (idvenda, empresa, nvenda, status, idcliente, nomecli, totalvenda) values (1, 1, '000200', 'Faturado', '1', 'ANA', 40)",
+                          "insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, valortotal)"
+                          " values (1, 1, '000200', 'P3', 'CABO USB', 5, 8, 40)"})
+        db::execute(conferencia, QString::fromUtf8(s));
+    conferencia.transaction().commit();
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    const QStringList devolve{QStringLiteral("troca"), QStringLiteral("000200"), QStringLiteral("P3"), QStringLiteral("4")};
+    EXPECT_EQ((*a)(devolve), kOk);
+    EXPECT_EQ((*b)(devolve), kOk) << "each is within the sale while nothing is saved";
+
+    // A's save holds the order until it commits: B, not waiting, is told so and writes nothing;
+    // B waiting for it then reads A's return
+    EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+    a->envia({QStringLiteral("trocagrava")});
+    EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    EXPECT_EQ((*b)({QStringLiteral("trocagrava"), QStringLiteral("0")}),
+              (QStringList{QStringLiteral("erro"), QStringLiteral("conflito"),
+                           QStringLiteral("O pedido 000200 está sendo alterado em outro terminal.\nNada foi gravado; tente novamente em instantes.")}));
+    b->envia({QStringLiteral("trocagrava")});
+    a->envia({QStringLiteral("segue")});
+    EXPECT_EQ(a->resposta(), (QStringList{QStringLiteral("ok"), QStringLiteral("000001")}));
+    EXPECT_EQ(b->resposta(), (QStringList{QStringLiteral("erro"), QStringLiteral("outro"),
+                                          QStringLiteral("Qtde a devolver maior que a qtde vendida.\nProduto: P3 - CABO USB\n"
+                                                         "Vendida: 5; já devolvida: 4; nesta troca: 4.")}));
+
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from troca")).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from itroca")).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from prodmov")).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("select qtdedisp from produtos where nprod = 'P3'")).toDouble(), 104.0);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from icontas")).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("select sum(valor) from icontas")).toDouble(), -32.0);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec")).toInt(), 0);
+}

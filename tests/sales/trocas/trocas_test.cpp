@@ -1,5 +1,7 @@
 #include "sales/trocas/trocas.h"
 
+#include "apps/common/NovoBanco.h"
+#include "core/SchemaUpkeep.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "sales/trocas/impressao_troca.h"
@@ -223,6 +225,17 @@ TEST_F(TrocaTest, ARefusedSaveStoresNothing)
         EXPECT_EQ(e.message(), qst("A troca de número \"ABC\" não é um número. Corrija a numeração antes de gravar."));
     }
     sql_troca(db, "delete from troca");
+    // the order reversed, or deleted, since the exchange began
+    sql_troca(db, "update vendas set status = 'Estornado' where idvenda = 77");
+    try {
+        grava_troca(db, t, pedido, fat("Dinheiro"));
+        ADD_FAILURE();
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), qst("Somente é possível realizar a troca/devolução em um pedido já faturado."));
+    }
+    sql_troca(db, "delete from vendas where idvenda = 77");
+    EXPECT_THROW(grava_troca(db, t, pedido, fat("Dinheiro")), db::Error);
+    sql_troca(db, "insert into vendas (idvenda, empresa, nvenda, status) values (77, 1, '000452', 'Faturado')");
     sql_troca(db, "create exception falha_troca 'item recusado'");
     db.transaction().commitRetaining();
     sql_troca(db, "create trigger iprodmov_falha for iprodmov before insert as begin"
@@ -265,6 +278,108 @@ TEST_F(TrocaTest, TwoTerminalsSavingExchangesGetDifferentNumbers)
     todos.insert(numeros[1].begin(), numeros[1].end());
     EXPECT_EQ(todos.size(), size_t(2 * kPorTerminal));
     EXPECT_EQ(conta("prodmov"), 2 * kPorTerminal);
+}
+
+// Two exchanges of one order typed before either is saved: each is within the sale on its own,
+// the second save finds the first's return and is refused by product, writing nothing.
+TEST_F(TrocaTest, TwoExchangesTypedBeforeEitherIsSavedReturnTheGoodsOnce)
+{
+    Troca um = troca(), dois = troca();
+    ASSERT_FALSE(devolve(um, "A", "8"));
+    ASSERT_FALSE(devolve(dois, "B", "1"));
+    ASSERT_FALSE(devolve(dois, "A", "3"));
+    ASSERT_FALSE(devolve(dois, "A", "3")) << "6 of the 13 sold, in two lines";
+    grava_troca(db, um, pedido, fat("Dinheiro"));
+
+    const char* tabelas[] = {"troca", "itroca", "prodmov", "iprodmov", "contasrec", "icontas"};
+    std::vector<int> antes;
+    for (const char* t : tabelas)
+        antes.push_back(conta(t));
+    try {
+        grava_troca(db, dois, pedido, fat("Dinheiro"));
+        ADD_FAILURE() << "the goods were returned twice";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), qst("Qtde a devolver maior que a qtde vendida.\nProduto: A - CABO\nVendida: 13; já devolvida: 8; nesta troca: 6."));
+    }
+    for (size_t i = 0; i < std::size(tabelas); ++i)
+        EXPECT_EQ(conta(tabelas[i]), antes[i]) << tabelas[i];
+    EXPECT_FALSE(dois.idtroca.isValid());
+    EXPECT_EQ(linhas_troca(db, "select qtdedisp from produtos where nprod = 'A'"), QStringList{qst("108")});
+
+    // within what is left it goes through
+    remove_linha(dois, 2);
+    grava_troca(db, dois, pedido, fat("Dinheiro"));
+    EXPECT_EQ(linhas_troca(db, "select qtdedisp from produtos where nprod in ('A', 'B') order by nprod"), (QStringList{qst("111"), qst("101")}));
+}
+
+// A returned line's share of the order line's discount is taken in cents, so the exchange, its
+// cash row and its receivable hold the same amount to the cent.
+TEST_F(TrocaTest, ARefundIsTakenInCentsAndPostedAsStored)
+{
+    // 3 × 10,00 with 1,00 off: 29,00
+    sql_troca(db, "insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, descp, descv, valortotal)"
+                  " values (4, 1, '000452', 'C', 'TECLADO', 3, 10, 0, 1, 29)");
+    pedido = *trocas::localiza_pedido(db, 1, qst("452"));
+    struct Caso
+    {
+        const char* nome;
+        const char* forma;
+        const char* leva;  // price of one C taken, or empty
+        const char* dif;   // TROCA.TOTALDIF
+        const char* caixa; // ICONTAS.VALOR, or empty
+        const char* receber;
+    } casos[] = {
+        {"refund in cash", "Dinheiro", "", "-9.67", "-9.67", ""},
+        {"taken more, cash", "Dinheiro", "49,999", "40.33", "40.33", "40.33"},
+        {"taken more, term", "Boleto", "50", "40.33", "", "40.33"},
+    };
+    for (const Caso& k : casos) {
+        sql_troca(db, "delete from contasrec");
+        sql_troca(db, "delete from icontas");
+        Troca t = troca();
+        ASSERT_FALSE(devolve(t, "C", "1")) << k.nome;
+        EXPECT_EQ(t.linhas[0].descv, dt("0,33")) << k.nome;
+        EXPECT_EQ(t.linhas[0].total, dt("9,67")) << k.nome;
+        if (*k.leva)
+            ASSERT_FALSE(leva(t, "C", "1", k.leva)) << k.nome;
+        grava_troca(db, t, pedido, fat(k.forma));
+        const auto texto = [](const QStringList& l) { return l.join(u','); };
+        EXPECT_EQ(texto(linhas_troca(db, "select totaldif from troca where idtroca = (select max(idtroca) from troca)")),
+                  qst(k.dif)) << k.nome;
+        EXPECT_EQ(texto(linhas_troca(db, "select valor from icontas")), qst(k.caixa)) << k.nome;
+        EXPECT_EQ(texto(linhas_troca(db, "select valor from contasrec")), qst(k.receber)) << k.nome;
+        EXPECT_EQ(texto(linhas_troca(db, "select totalitens from prodmov where idtroca = (select max(idtroca) from troca)")),
+                  qst(k.dif)) << k.nome;
+    }
+}
+
+// What an exchange returned stays returned when the exchange is deleted (its stock movement
+// stands), also for a movement written before movements carried their order.
+TEST_F(TrocaTest, ADeletedExchangesGoodsStayReturned)
+{
+    Troca t = troca();
+    ASSERT_FALSE(devolve(t, "B", "2"));
+    grava_troca(db, t, pedido, fat("Dinheiro", false));
+    // an older database: the movement without its order until the upkeep fills it in
+    sql_troca(db, "update prodmov set nvenda = null");
+    db.transaction().commitRetaining();
+    registra_scripts_do_banco();
+    garante_estrutura(db);
+    EXPECT_EQ(linhas_troca(db, "select nvenda from prodmov"), QStringList{qst("000452")});
+
+    exclui_troca(db, 1, t.idtroca);
+    EXPECT_EQ(conta("troca"), 0);
+    Troca outra = troca();
+    EXPECT_EQ(devolve(outra, "B", "1"), qst("Qtde a devolver maior que a qtde vendida."));
+    outra.linhas.push_back(t.linhas[0]); // typed past the check, as another terminal's would be
+    EXPECT_THROW(grava_troca(db, outra, pedido, fat("Dinheiro", false)), db::Error);
+    EXPECT_EQ(linhas_troca(db, "select qtdedisp from produtos where nprod = 'B'"), QStringList{qst("102")});
+
+    // a movement removed from the ledger gives the goods back to the order
+    sql_troca(db, "delete from iprodmov");
+    sql_troca(db, "delete from prodmov");
+    Troca terceira = troca();
+    EXPECT_FALSE(devolve(terceira, "B", "2"));
 }
 
 // ---- printouts

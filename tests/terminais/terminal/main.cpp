@@ -64,6 +64,11 @@
 //   credito NOME N           a new store-credit contract of client NOME with N monthly instalments of
 //                            100.00, saved as the editor's "Gravar" does -> ok IDCREDIARIO
 //   credpaga ID VALOR CONTA  the store-credit instalment ID (of 100.00) paid with VALOR into CONTA -> ok
+//   troca NVENDA NPROD QTDE  an exchange of order NVENDA started and QTDE of NPROD returned, kept in memory
+//                            as the editor keeps it until "Gravar" -> ok
+//   trocagrava [ESPERA]      "Gravar" of that exchange, paid in cash ("Dinheiro") into account 2, waiting up to
+//                            ESPERA ms (the program's own wait when left out) for another terminal holding the
+//                            order -> ok NTROCA
 //   pausa                    the next commit first answers "pausado" and waits for "segue"
 //   sai                      ends the program
 
@@ -90,6 +95,7 @@
 #include "sales/nfe/rascunho_nfe.h"
 #include "sales/mobile/mobile.h"
 #include "sales/pedidos/faturamento.h"
+#include "sales/trocas/trocas.h"
 #include "service_orders/nfe/emissao_nfe.h"
 #include "service_orders/agenda/agenda.h"
 #include "service_orders/multi/abertura_multipla.h"
@@ -516,6 +522,25 @@ public:
                 return {QStringLiteral("erro"), QStringLiteral("outro"), r.recusa};
             return {QStringLiteral("ok"), QString::number(r.lancados)};
         }
+        if (cmd == QLatin1String("troca")) {
+            const auto p = trocas::localiza_pedido(DM->Database, DM->empresa(), c.value(1));
+            if (const auto recusa = trocas::recusa_inicio(p))
+                return {QStringLiteral("erro"), QStringLiteral("outro"), *recusa};
+            pedidoTroca_ = *p;
+            troca_ = trocas::nova_troca(*p, DM->empresa(), QDateTime::currentDateTime());
+            if (const auto recusa = trocas::inclui(DM->Database, *troca_, *p, trocas::Devolvido{c.value(2), *money::Decimal::le(c.value(3))},
+                                                   std::nullopt))
+                return {QStringLiteral("erro"), QStringLiteral("outro"), *recusa};
+            return {QStringLiteral("ok")};
+        }
+        if (cmd == QLatin1String("trocagrava")) {
+            const trocas::Faturamento f{QStringLiteral("Dinheiro"), QDate::currentDate(), true, usuario_login(), 2, QDate::currentDate()};
+            if (c.size() > 1)
+                trocas::grava_troca(DM->Database, *troca_, *pedidoTroca_, f, c.value(1).toInt());
+            else
+                trocas::grava_troca(DM->Database, *troca_, *pedidoTroca_, f);
+            return {QStringLiteral("ok"), troca_->ntroca};
+        }
         if (cmd == QLatin1String("pausa")) {
             db::setCommitHook([] {
                 db::setCommitHook({});
@@ -604,6 +629,8 @@ private:
     }
 
     std::optional<db::Record> cliente_;
+    std::optional<trocas::PedidoTroca> pedidoTroca_;
+    std::optional<trocas::Troca> troca_;
     std::optional<db::Record> movimento_;
     QString chave_;
     bool multiOS_ = false;
