@@ -44,7 +44,7 @@ Answer realBox(const Message& m)
     case Buttons::YesNo:
         yes = box.addButton(QStringLiteral("Sim"), QMessageBox::YesRole);
         no = box.addButton(QStringLiteral("Não"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
+        box.setDefaultButton(m.naoPadrao ? no : yes);
         break;
     }
     box.exec();

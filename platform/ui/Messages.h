@@ -18,6 +18,8 @@ struct Message
     QString title;
     Icon icon = Icon::Information;
     Buttons buttons = Buttons::Ok;
+    // "Não" as the default button, where "Sim" is the answer to think twice about
+    bool naoPadrao = false;
 };
 
 // Every box of the program goes through here, so tests can read the texts and answer.

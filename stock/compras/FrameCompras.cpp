@@ -227,11 +227,15 @@ void TFrameCompras::importarXml()
     const QString arquivo = ui::arquivoEscolher(this, S("Nota Fiscal Eletrônica (*.xml)"));
     if (arquivo.isEmpty())
         return;
-    const auto r = compras::importa_arquivo(DM->Database, DM->empresa(), arquivo, QDate::currentDate());
+    const auto r = compras::importa_arquivo(DM->Database, DM->empresa(), arquivo, QDate::currentDate(), [](const QString& texto) {
+        return ui::show({texto, S("ATENÇÃO"), ui::Icon::Question, ui::Buttons::YesNo, true}) == ui::Answer::Yes;
+    });
     if (const auto* m = std::get_if<QString>(&r)) {
         ui::mensagem(*m, S("ERRO"), ui::Icon::Error);
         return;
     }
+    if (std::holds_alternative<compras::NaoImportada>(r))
+        return;
     depois(std::get<compras::Importada>(r).idcompra);
 }
 

@@ -160,13 +160,34 @@ Importada importa_nfe(db::Database& db, int empresa, const nfe::Nota& n, const Q
     });
 }
 
-std::variant<Importada, QString> importa_arquivo(db::Database& db, int empresa, const QString& caminho, const QDate& hoje)
+std::optional<CompraDaChave> compra_da_chave(db::Database& db, int empresa, const QString& chave)
+{
+    if (chave.trimmed().isEmpty())
+        return std::nullopt;
+    db::Query q(db, S("select first 1 idcompra, ncompra, fornecedor from compras where nfchave = :k and empresa = :e order by idcompra"));
+    q.bind(S("k"), chave.trimmed()).bind(S("e"), empresa).open();
+    if (q.eof())
+        return std::nullopt;
+    return CompraDaChave{q.value(0), q.value(1).toString(), q.value(2).toString()};
+}
+
+QString pergunta_nota_importada(const CompraDaChave& c)
+{
+    return S("Esta NF-e já foi importada no pedido de compra %1 (%2).\rDeseja importá-la novamente?").arg(c.ncompra, c.fornecedor);
+}
+
+std::variant<Importada, QString, NaoImportada> importa_arquivo(db::Database& db, int empresa, const QString& caminho, const QDate& hoje,
+                                                               const std::function<bool(const QString&)>& confirma)
 {
     auto lida = nfe::leArquivo(caminho);
     if (const auto* m = std::get_if<QString>(&lida))
         return erro_importacao() + S("\n\n") + *m;
+    const nfe::Nota& nota = std::get<nfe::Nota>(lida);
     try {
-        return importa_nfe(db, empresa, std::get<nfe::Nota>(lida), hoje);
+        // a second purchase of one invoice would book its payables twice at delivery
+        if (const auto ja = compra_da_chave(db, empresa, nota.chave); ja && !confirma(pergunta_nota_importada(*ja)))
+            return NaoImportada{};
+        return importa_nfe(db, empresa, nota, hoje);
     } catch (const db::Error& e) {
         return erro_importacao() + S("\n\n") + e.message();
     }

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <functional>
+#include <optional>
 #include <variant>
 
 // A purchase order from a supplier's NF-e, and the invoice's fiscal entry of an order (no widgets).
@@ -30,8 +32,26 @@ struct Importada
 // description), the invoice's totals and one instalment per duplicate. All or nothing: a
 // db::Error carries the reason.
 Importada importa_nfe(db::Database& db, int empresa, const nfe::Nota& nota, const QDate& hoje);
+// The company's purchase that already holds an invoice's access key (the first imported).
+struct CompraDaChave
+{
+    QVariant idcompra;
+    QString ncompra, fornecedor;
+};
+std::optional<CompraDaChave> compra_da_chave(db::Database& db, int empresa, const QString& chave);
+// The question asked before an invoice a purchase already holds is imported again (Yes/No, "Não"
+// the default).
+QString pergunta_nota_importada(const CompraDaChave& c);
+
+// "Não" to that question: nothing was imported.
+struct NaoImportada
+{
+};
 // The file read and imported; when anything fails, erro_importacao() with the reason under it.
-std::variant<Importada, QString> importa_arquivo(db::Database& db, int empresa, const QString& caminho, const QDate& hoje);
+// When a purchase of the company holds the invoice's access key, `confirma` is asked
+// pergunta_nota_importada first and "Não" imports nothing.
+std::variant<Importada, QString, NaoImportada> importa_arquivo(db::Database& db, int empresa, const QString& caminho, const QDate& hoje,
+                                                               const std::function<bool(const QString&)>& confirma);
 
 // The firm's entry CFOP for the supplier's exit CFOP: 5/6/7 become 1/2/3 and back, 1405 is 1403.
 QString cfop_entrada(const QString& cfop);

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        auto r = importa_arquivo(db, 1, kNotasEntrada + TE("nfe400_protocolo.xml"), QDate(2026, 12, 15));
+        auto r = importa_arquivo(db, 1, kNotasEntrada + TE("nfe400_protocolo.xml"), QDate(2026, 12, 15), [](const QString&) { return true; });
         ASSERT_TRUE(std::holds_alternative<Importada>(r)) << std::get<QString>(r).toStdString();
         compra = std::get<Importada>(r);
     }

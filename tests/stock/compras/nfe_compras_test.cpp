@@ -41,13 +41,23 @@ protected:
 
     Importada importa(const char* arquivo, int empresa = 1)
     {
-        auto r = importa_arquivo(db, empresa, kPastaNfe + TN(arquivo), kHojeNfe);
+        auto r = importa_arquivo(db, empresa, kPastaNfe + TN(arquivo), kHojeNfe, confirma());
         if (auto* m = std::get_if<QString>(&r)) {
             ADD_FAILURE() << arquivo << ": " << m->toStdString();
             return {};
         }
         return std::get<Importada>(r);
     }
+    // The questions asked, answered `sim`.
+    std::function<bool(const QString&)> confirma()
+    {
+        return [this](const QString& texto) {
+            perguntas << texto;
+            return sim;
+        };
+    }
+    QStringList perguntas;
+    bool sim = true;
     QVariantMap linha(const QString& sql, const QVariantHash& p)
     {
         db::Query q(db, sql);
@@ -204,17 +214,48 @@ TEST_F(NfeCompraTest, LayoutsFreightModesAndRepeatedImports)
         EXPECT_EQ(c[TN("NFDATA")].toDate(), k.data) << k.arquivo;
         numeros << r.ncompra;
     }
-    // the same invoice again is another order; nothing checks its key
+    // the same invoice again is another order once "Sim" is answered
     numeros << importa("notas/nfe310.xml").ncompra;
     EXPECT_EQ(numeros.size(), 6);
     EXPECT_EQ(conta("compras"), 6);
+}
+
+// An invoice whose access key a purchase of the company holds is imported again only on "Sim":
+// "Não" writes nothing. Another company's purchase, or a file without key, asks nothing.
+TEST_F(NfeCompraTest, AnInvoiceAlreadyImportedIsAskedAboutAndNaoImportsNothing)
+{
+    const Importada primeira = importa("notas/nfe400_protocolo.xml");
+    EXPECT_TRUE(perguntas.isEmpty());
+    const char* tabelas[] = {"compras", "icompra", "fatcompras", "fornecedores", "produtosforne", "notafiscalent"};
+    std::vector<int> antes;
+    for (const char* t : tabelas)
+        antes.push_back(conta(t));
+
+    sim = false;
+    auto r = importa_arquivo(db, 1, kPastaNfe + TN("notas/nfe310.xml"), kHojeNfe, confirma()); // another layout, the same key
+    EXPECT_TRUE(std::holds_alternative<NaoImportada>(r));
+    EXPECT_EQ(perguntas, QStringList{TN("Esta NF-e já foi importada no pedido de compra %1 (AÇÚCAR DISTRIBUIDORA).\r"
+                                        "Deseja importá-la novamente?").arg(primeira.ncompra)});
+    for (size_t i = 0; i < std::size(tabelas); ++i)
+        EXPECT_EQ(conta(tabelas[i]), antes[i]) << tabelas[i];
+
+    perguntas.clear();
+    importa("notas/nfe400_sem_protocolo.xml");
+    EXPECT_TRUE(perguntas.isEmpty()) << "no key, nothing to look up";
+    sim = true;
+    const Importada segunda = importa("notas/nfe310.xml");
+    EXPECT_EQ(perguntas.size(), 1);
+    EXPECT_EQ(conta("compras"), antes[0] + 2);
+    EXPECT_EQ(compra_da_chave(db, 1, TN("35241112345678000195550010000012341000012348"))->ncompra, primeira.ncompra) << "the first that holds it";
+    EXPECT_NE(segunda.ncompra, primeira.ncompra);
+    EXPECT_FALSE(compra_da_chave(db, 2, TN("35241112345678000195550010000012341000012348")).has_value()) << "another company's purchases";
 }
 
 TEST_F(NfeCompraTest, HostileFilesAndAFailedLineWriteNothing)
 {
     for (const char* arquivo : {"hostis/entidade_externa.xml", "hostis/entidades_aninhadas.xml", "hostis/truncada.xml",
                                 "hostis/outro_xml.xml", "hostis/qcom_virgula.xml"}) {
-        auto r = importa_arquivo(db, 1, kPastaNfe + TN(arquivo), kHojeNfe);
+        auto r = importa_arquivo(db, 1, kPastaNfe + TN(arquivo), kHojeNfe, confirma());
         ASSERT_TRUE(std::holds_alternative<QString>(r)) << arquivo;
         EXPECT_TRUE(std::get<QString>(r).startsWith(erro_importacao())) << arquivo;
     }
@@ -228,7 +269,7 @@ TEST_F(NfeCompraTest, HostileFilesAndAFailedLineWriteNothing)
     exec("create trigger icompra_recusa for icompra before insert as begin"
          " if (new.codforne = 'C-300') then exception recusa_terceira; end");
     db.transaction().commitRetaining();
-    auto r = importa_arquivo(db, 1, kPastaNfe + TN("notas/nfe400_protocolo.xml"), kHojeNfe);
+    auto r = importa_arquivo(db, 1, kPastaNfe + TN("notas/nfe400_protocolo.xml"), kHojeNfe, confirma());
     ASSERT_TRUE(std::holds_alternative<QString>(r));
     EXPECT_TRUE(std::get<QString>(r).contains(TN("terceira linha recusada"))) << std::get<QString>(r).toStdString();
     for (const char* t : {"compras", "icompra", "fatcompras", "fornecedores"})

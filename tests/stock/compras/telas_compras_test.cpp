@@ -471,6 +471,24 @@ TEST_F(TelasComprasTest, NewFromASuppliersInvoiceSelectsTheOrderOrSaysWhyNot)
     const QVariant id = db::scalar(DM->Database, utf8("select idcompra from compras"));
     ASSERT_TRUE(id.isValid());
     EXPECT_EQ(f.codigo, id);
+
+    // an invoice a purchase holds: asked with "Não" as the default; "Não" imports nothing
+    escolhido = pasta + utf8("notas/nfe400_protocolo.xml");
+    botao->click();
+    const QVariant primeira = f.codigo;
+    ui.clear();
+    ui.answer(ui::Answer::No);
+    botao->click();
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages()[0].title, utf8("ATENÇÃO"));
+    EXPECT_EQ(ui.messages()[0].buttons, ui::Buttons::YesNo);
+    EXPECT_TRUE(ui.messages()[0].naoPadrao);
+    EXPECT_TRUE(ui.messages()[0].text.startsWith(utf8("Esta NF-e já foi importada no pedido de compra ")
+                                                  + db::scalar(DM->Database, utf8("select ncompra from compras where idcompra = :id"),
+                                                               {{utf8("id"), primeira}}).toString()))
+        << ui.messages()[0].text.toStdString();
+    EXPECT_EQ(db::scalar(DM->Database, utf8("select count(*) from compras")).toInt(), 2);
+    EXPECT_EQ(f.codigo, primeira);
     ui::setEscolherHandler(anterior);
     foto(f, "compras_xml");
 }
@@ -479,7 +497,8 @@ TEST_F(TelasComprasTest, FiscalEntryReloadsFromTheInvoiceAndTheEditorKeepsItsCol
 {
     UiScript ui;
     const QString pasta = pasta_fonte() + utf8("/tests/platform/nfe/notas/");
-    const auto r = compras::importa_arquivo(DM->Database, 1, pasta + utf8("nfe400_protocolo.xml"), QDate::currentDate());
+    const auto r = compras::importa_arquivo(DM->Database, 1, pasta + utf8("nfe400_protocolo.xml"), QDate::currentDate(),
+                                            [](const QString&) { return true; });
     ASSERT_TRUE(std::holds_alternative<compras::Importada>(r));
     const QVariant id = std::get<compras::Importada>(r).idcompra;
     auto c = *compras::le_compra(DM->Database, id);

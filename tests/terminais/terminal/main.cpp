@@ -416,7 +416,8 @@ public:
         if (cmd == QLatin1String("xmlcompra")) {
             QStringList r;
             for (int i = 0; i < c.value(1).toInt(); ++i) {
-                const auto x = compras::importa_arquivo(DM->Database, DM->empresa(), c.value(2), QDate::currentDate());
+                const auto x = compras::importa_arquivo(DM->Database, DM->empresa(), c.value(2), QDate::currentDate(),
+                                                        [](const QString&) { return true; });
                 if (const auto* m = std::get_if<QString>(&x))
                     return {QStringLiteral("erro"), *m};
                 const auto& k = std::get<compras::Importada>(x);
