@@ -1,5 +1,6 @@
 #include "fiscal/livros/livros.h"
 
+#include "core/helpers.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -106,6 +107,48 @@ std::optional<QString> confere(const QDate& inicio, const QDate& fim, const QStr
     if (!f.isWritable())
         return u"Não é possível gravar no diretório de exportação: %1"_s.arg(QDir::toNativeSeparators(pasta));
     return std::nullopt;
+}
+
+std::optional<QString> emitente_incompleto(const Emitente& e, bool sped)
+{
+    static const QStringList ufs = {u"AC"_s, u"AL"_s, u"AM"_s, u"AP"_s, u"BA"_s, u"CE"_s, u"DF"_s, u"ES"_s, u"GO"_s,
+                                    u"MA"_s, u"MG"_s, u"MS"_s, u"MT"_s, u"PA"_s, u"PB"_s, u"PE"_s, u"PI"_s, u"PR"_s,
+                                    u"RJ"_s, u"RN"_s, u"RO"_s, u"RR"_s, u"RS"_s, u"SC"_s, u"SE"_s, u"SP"_s, u"TO"_s};
+    auto vazio = [](const QString& t) { return t.trimmed().isEmpty(); };
+    auto municipio = [](const QString& t) {
+        const QString d = digitos(t);
+        return d.size() == 7 && d == t.trimmed();
+    };
+    QStringList faltam;
+    auto exige = [&](bool falta, const QString& campo) {
+        if (falta)
+            faltam << campo;
+    };
+    exige(vazio(e.razao), u"Razão social"_s);
+    exige(!valida_cnpj(digitos(e.cnpj)), u"CNPJ"_s);
+    exige(vazio(e.ie), u"Inscrição estadual"_s);
+    exige(!ufs.contains(e.uf.trimmed()), u"UF"_s);
+    if (sped) {
+        exige(!municipio(e.codcidade), u"Código do município (IBGE)"_s);
+        exige(vazio(e.fantasia), u"Nome fantasia"_s);
+    } else {
+        exige(vazio(e.cidade), u"Cidade"_s);
+    }
+    exige(digitos(e.cep).size() != 8, u"CEP"_s);
+    exige(vazio(e.endereco), u"Endereço"_s);
+    exige(vazio(e.bairro), u"Bairro"_s);
+    if (sped) {
+        // the accountant's record: its town is optional, but when given it is a code
+        exige(vazio(e.cont_nome), u"Nome do contador"_s);
+        exige(!valida_cpf(digitos(e.cont_cpf)), u"CPF do contador"_s);
+        exige(vazio(e.cont_crc), u"CRC do contador"_s);
+        exige(vazio(e.cont_email), u"E-mail do contador"_s);
+        exige(!vazio(e.cont_codibge) && !municipio(e.cont_codibge), u"Código do município (IBGE) do contador"_s);
+    }
+    if (faltam.isEmpty())
+        return std::nullopt;
+    return u"O cadastro do emitente %1 não tem o que o arquivo exige. Preencha: %2."_s.arg(
+        e.razao.trimmed().isEmpty() ? QString::number(e.id) : e.razao.trimmed(), faltam.join(u", "_s));
 }
 
 QString digitos(const QString& t)

@@ -49,6 +49,11 @@ std::function<QDateTime()> define_relogio(std::function<QDateTime()> relogio);
 // The desktop folder of the user: the default folder of both files.
 QString pasta_desktop();
 
+// The refusal of a profile that lacks what a file's opening records need (SPED: 0000, 0005 and
+// the accountant's 0100; Sintegra: records 10 and 11), naming the missing fields; nothing when
+// it is whole.
+std::optional<QString> emitente_incompleto(const Emitente& e, bool sped);
+
 // The refusal of a period, folder or profile before anything is read or written, in the system's
 // words; nothing when the run may go on.
 std::optional<QString> confere(const QDate& inicio, const QDate& fim, const QString& pasta, int idemitente);

@@ -1,5 +1,6 @@
 #include "fiscal/livros/movimento.h"
 
+#include "core/helpers.h"
 #include "platform/db/Query.h"
 
 #include <algorithm>
@@ -353,6 +354,20 @@ std::vector<int> pares_exatos(const Compra& c)
         r.push_back(achado);
     }
     return r;
+}
+
+QString nome_participante(const Pessoa& p, bool cliente)
+{
+    return u"%1 %2 - %3"_s.arg(cliente ? u"cliente"_s : u"fornecedor"_s, p.cod, p.razao.trimmed());
+}
+
+std::optional<QString> inscricao_invalida(const Pessoa& p, bool cliente)
+{
+    const QString d = digitos(p.cnpjcpf);
+    if (d.isEmpty() || (d.size() == 11 && valida_cpf(d)) || (d.size() == 14 && valida_cnpj(d)))
+        return std::nullopt;
+    return u"O CNPJ/CPF \"%1\" do %2 não é um CPF nem um CNPJ válido. Corrija o cadastro antes de gerar o arquivo."_s
+        .arg(p.cnpjcpf.trimmed(), nome_participante(p, cliente));
 }
 
 } // namespace livros

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -77,6 +78,12 @@ struct Pessoa // CLIENTES, FORNECEDORES
 {
     QString cod, razao, cnpjcpf, idcidade, suframa, endereco, numero, complemento, bairro, uf, paiscod, ie;
 };
+
+// "cliente 0013 - CARIOCA LTDA": a participant as the refusals name it.
+QString nome_participante(const Pessoa& p, bool cliente);
+// The refusal of a stored CNPJ/CPF that is neither a CPF nor a CNPJ (its length or its check
+// digits), naming the participant; nothing when it is empty or sound.
+std::optional<QString> inscricao_invalida(const Pessoa& p, bool cliente);
 
 struct Produto // PRODUTOS
 {

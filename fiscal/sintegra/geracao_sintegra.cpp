@@ -1,6 +1,7 @@
 #include "fiscal/sintegra/geracao_sintegra.h"
 
 #include "fiscal/livros/movimento.h"
+#include "core/helpers.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -45,6 +46,8 @@ Arquivo monta(db::Database& db, const Parametros& p)
     const auto e = livros::le_emitente(q, p.idemitente);
     if (!e)
         throw Recusa(QString::fromUtf8(livros::kSemEmitente));
+    if (const auto falta = livros::emitente_incompleto(*e, false))
+        throw Recusa(*falta);
 
     Arquivo a;
     log(u"10"_s);
@@ -75,6 +78,8 @@ Arquivo monta(db::Database& db, const Parametros& p)
         const auto it = mapa.find(n.codcli);
         const Pessoa vazia;
         const Pessoa& x = it == mapa.end() ? vazia : it->second;
+        if (const auto erro = livros::inscricao_invalida(x, n.cliente()))
+            throw Recusa(u"Nota fiscal %1 (modelo %2, série %3): %4"_s.arg(n.numero, n.modelo, n.serie, *erro));
         const QString cnpj = livros::digitos(x.cnpjcpf);
         // an issued document to a participant without registration declares it exempt
         const QString ie = x.ie.isEmpty() ? u"ISENTO"_s : x.ie;
@@ -135,6 +140,11 @@ Arquivo monta(db::Database& db, const Parametros& p)
         }
         if (p.r70 && n.idtransportadora != 0 && !transportadoras[n.idtransportadora].cnpj.isEmpty()) {
             const Transportadora& t = transportadoras[n.idtransportadora];
+            const QString d = livros::digitos(t.cnpj);
+            if (!(d.size() == 14 && valida_cnpj(d)) && !(d.size() == 11 && valida_cpf(d)))
+                throw Recusa(u"Nota fiscal %1 (modelo %2, série %3): o CNPJ \"%4\" da transportadora %5 não é um CNPJ "
+                             u"válido. Corrija o cadastro antes de gerar o arquivo."_s
+                                 .arg(n.numero, n.modelo, n.serie, t.cnpj).arg(n.idtransportadora));
             log(u"70"_s);
             R70 r;
             r.cnpj = t.cnpj;
@@ -157,6 +167,8 @@ Arquivo monta(db::Database& db, const Parametros& p)
         const auto it = m.fornecedores.find(c.codfornecedor);
         const Pessoa vazia;
         const Pessoa& x = it == m.fornecedores.end() ? vazia : it->second;
+        if (const auto erro = livros::inscricao_invalida(x, false))
+            throw Recusa(u"Compra %1 (nota fiscal de entrada %2): %3"_s.arg(c.ncompra, c.nfentrada, *erro));
         std::map<std::pair<Decimal, QString>, R50> grupos;
         for (const livros::ItemEntrada& i : c.entrada) {
             R50& g = grupos[{i.aliq_icms, i.cfopent}];

@@ -91,13 +91,41 @@ const Pessoa* pessoa(const Movimento& m, bool cliente, const QString& cod)
     return it == mapa.end() || it->second.cod.isEmpty() ? nullptr : &it->second;
 }
 
-// One rule for 0150 and C100: the CNPJ/CPF digits, or the code with "C" or "F".
+// One rule for 0150 and C100: the CNPJ/CPF digits, or the code with "C" or "F" (also for one
+// abroad, who has no CNPJ/CPF to be known by).
 QString cod_part(const Movimento& m, bool cliente, const QString& cod, bool cnpj)
 {
     const Pessoa* p = pessoa(m, cliente, cod);
     if (!p)
         return QString();
-    return cnpj ? livros::digitos(p->cnpjcpf) : cod + (cliente ? u"C"_s : u"F"_s);
+    const QString d = livros::digitos(p->cnpjcpf);
+    return cnpj && !d.isEmpty() ? d : cod + (cliente ? u"C"_s : u"F"_s);
+}
+
+// A participant the layout can take: in Brazil, one sound CPF or CNPJ and the town's IBGE code;
+// else the run stops naming the document and the participant.
+void confere_participante(const Movimento& m, bool cliente, const QString& cod, const QString& documento)
+{
+    const Pessoa* p = pessoa(m, cliente, cod);
+    if (!p)
+        throw Recusa(u"%1: o %2 %3 não está cadastrado."_s.arg(documento, cliente ? u"cliente"_s : u"fornecedor"_s, cod));
+    if (p->uf == u"EX"_s)
+        return;
+    if (const auto e = livros::inscricao_invalida(*p, cliente))
+        throw Recusa(u"%1: %2"_s.arg(documento, *e));
+    const QString nome = livros::nome_participante(*p, cliente);
+    if (livros::digitos(p->cnpjcpf).isEmpty())
+        throw Recusa(u"%1: o %2 não tem CPF nem CNPJ (registro 0150, campos CNPJ e CPF). Corrija o cadastro antes de "
+                     u"gerar o arquivo."_s.arg(documento, nome));
+    const QString mun = livros::inteiro_ou_zero(p->idcidade);
+    if (mun.size() != 7)
+        throw Recusa(u"%1: o %2 não tem o código IBGE do município (registro 0150, campo COD_MUN). Corrija o cadastro "
+                     u"antes de gerar o arquivo."_s.arg(documento, nome));
+}
+
+QString nome_documento(const Nota& n)
+{
+    return u"Nota fiscal %1 (modelo %2, série %3)"_s.arg(n.numero, n.modelo, n.serie);
 }
 
 const Produto* produto(const Movimento& m, const QString& nprod)
@@ -385,7 +413,8 @@ void declara(Arquivo& a, const Movimento& m, const std::vector<Produto>& catalog
              const std::map<QString, QString>& descricoes, const Parametros& p, const Log& log)
 {
     std::map<QString, Participante> partes;
-    auto parte = [&](bool cliente, const QString& cod) {
+    auto parte = [&](bool cliente, const QString& cod, const QString& documento) {
+        confere_participante(m, cliente, cod, documento);
         const Pessoa* x = pessoa(m, cliente, cod);
         const QString c = cod_part(m, cliente, cod, p.codigo_cnpj);
         if (x && !c.isEmpty())
@@ -393,9 +422,9 @@ void declara(Arquivo& a, const Movimento& m, const std::vector<Produto>& catalog
     };
     for (const Nota& n : m.notas)
         if (!(n.cliente() && n.nfce()))
-            parte(n.cliente(), n.codcli);
+            parte(n.cliente(), n.codcli, nome_documento(n));
     for (const Compra& c : m.compras)
-        parte(false, c.codfornecedor);
+        parte(false, c.codfornecedor, u"Compra %1 (nota fiscal de entrada %2)"_s.arg(c.ncompra, c.nfentrada));
 
     std::map<QString, Item> itens;
     for (const Produto& x : catalogo)
@@ -603,6 +632,8 @@ Arquivo monta(db::Database& db, const Parametros& p)
     const auto e = livros::le_emitente(q, p.idemitente);
     if (!e)
         throw Recusa(QString::fromUtf8(livros::kSemEmitente));
+    if (const auto falta = livros::emitente_incompleto(*e, true))
+        throw Recusa(*falta);
 
     Arquivo a;
     log.bloco(u"0"_s);
@@ -616,7 +647,7 @@ Arquivo monta(db::Database& db, const Parametros& p)
     log.reg(u"0100"_s);
     a.contador = {e->cont_nome, livros::digitos(e->cont_cpf), e->cont_crc, livros::digitos(e->cont_cnpj),
                   livros::digitos(e->cont_cep), e->cont_end, e->cont_num, e->cont_compl, e->cont_bairro,
-                  e->cont_fone, e->cont_fax, e->cont_email, livros::inteiro_ou_zero(e->cont_codibge)};
+                  e->cont_fone, e->cont_fax, e->cont_email, e->cont_codibge.trimmed()};
     // the snapshot keeps the catalogue as it was for blocks 0 and H alike
     const std::vector<Produto> catalogo =
         p.inventario ? livros::le_produtos(q, e->empresa, true) : std::vector<Produto>();

@@ -198,7 +198,9 @@ QByteArray bytes(const QStringList& linhas);
 // Writes under a temporary name renamed over `caminho` when whole; the error text, or nothing.
 std::optional<QString> grava(const QString& caminho, const QStringList& linhas);
 
-// Texts as the layout takes them: "|" and line breaks dropped, blanks around removed.
+// Texts as the layout takes them: "|" dropped, line breaks turned into blanks, one character of
+// ISO-8859-1 per character ("?" for one it lacks), blanks around removed. Each record's text
+// fields are also cut to their sizes in the layout version.
 QString limpa(const QString& t);
 // A number with `casas` decimals, decimal comma, no thousands (halves away from zero).
 QString numero(const Decimal& v, int casas);

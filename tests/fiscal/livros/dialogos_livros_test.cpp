@@ -75,8 +75,8 @@ TEST_F(DialogosLivrosTest, SpedFiscal)
     const QByteArray b = le(pasta() + u"/Sped.txt"_s);
     EXPECT_EQ(verifica::sped(b, {{QString::fromLatin1(mes_fiscal::kCompraIncompleta)}}), QStringList());
     // participants by their CNPJ/CPF digits
-    EXPECT_TRUE(b.contains("|0150|33444555000170|PARAFUSOS BRASIL SA|"));
-    EXPECT_TRUE(b.contains("|C100|0|1|33444555000170|55|00|"));
+    EXPECT_TRUE(b.contains("|0150|33444555000181|PARAFUSOS BRASIL SA|"));
+    EXPECT_TRUE(b.contains("|C100|0|1|33444555000181|55|00|"));
     // due on the day of the run
     EXPECT_TRUE(b.contains("|E116|000|0,00|09122026|123|||||112026|"));
     const QString log = achar<QPlainTextEdit>(f, "sMemo1")->toPlainText();

@@ -150,7 +150,7 @@ TEST_F(LivrosTest, CasosDoSped)
         {"class Produto Acabado: 04", false, u"|0200|P002|PORCA|||UN|04|73181600||73||18,00||"_s, true},
         {"client abroad: its country, no CPF/CNPJ, no city", false, u"|0150|0014C|ACME INC|2496|||||"_s, true},
         {"11 digits: CPF", false, u"|0150|0012C|JOAO DA SILVA|1058||12345678909||3550308|"_s, true},
-        {"code 0012 as supplier", false, u"|0150|0012F|PARAFUSOS BRASIL SA|1058|33444555000170||"_s, true},
+        {"code 0012 as supplier", false, u"|0150|0012F|PARAFUSOS BRASIL SA|1058|33444555000181||"_s, true},
         {"NFC-e client: no participant", false, u"|0150|0016C|"_s, false},
         {"empty unit: UN", false, u"|0190|UN|Unidade UN|"_s, true},
         {"unit of another company's list, the first row kept", false, u"|0190|KG|QUILOGRAMA|"_s, true},
@@ -299,7 +299,8 @@ TEST_F(LivrosTest, OutroTerminalNoMeioDaGeracao)
     sped::Parametros p = sped_();
     p.apos_bloco0 = [&] {
         mes_fiscal::insere(*b, "clientes", {{"idcliente", 50}, {"empresa", 1}, {"cod", u"0050"_s},
-                                             {"razao", u"NOVO CLIENTE"_s}, {"uf", u"SP"_s}});
+                                             {"razao", u"NOVO CLIENTE"_s}, {"uf", u"SP"_s},
+                                             {"cnpjcpf", u"11.444.777/0001-61"_s}, {"idcidade", 3550308}});
         mes_fiscal::insere(*b, "notafiscal", {{"idnf", 50}, {"empresa", 1}, {"idnfemitente", 1}, {"numero", u"000150"_s},
                                               {"serie", 1}, {"modelo", u"55"_s}, {"status", u"Enviada"_s},
                                               {"tipodesti", u"Cliente"_s}, {"codcli", u"0050"_s},
@@ -314,6 +315,83 @@ TEST_F(LivrosTest, OutroTerminalNoMeioDaGeracao)
     EXPECT_FALSE(arquivo.contains("000150"));
     // the next run sees it
     EXPECT_TRUE(sped::bytes(linhas_sped(sped_())).contains("|0150|0050C|NOVO CLIENTE|"));
+}
+
+// The month as a shop fills it: long names and addresses are cut to their fields and the files
+// pass the checker; a participant or profile the layout cannot take stops the run naming the
+// document, the participant or the missing fields, and no file is written.
+TEST_F(LivrosTest, MesComoOUmaLojaPreenche)
+{
+    const QString longo = u"CARIOCA COMERCIO DE FERRAGENS E PARAFUSOS DO ESTADO DO RIO DE JANEIRO LTDA - FILIAL DA "
+                          u"BARRA DA TIJUCA E RECREIO 0123456"_s;
+    ASSERT_EQ(longo.size(), 120);
+    db::execute(db, u"update clientes set razao = :r, endereco = :e where cod = '0013'"_s,
+                {{u"r"_s, longo}, {u"e"_s, u"AVENIDA DAS AMERICAS, BLOCO 2, SALA 1501 - ENTRADA PELA RUA LATERAL"_s.leftJustified(80, u'X')}});
+    db.transaction().commitRetaining();
+    for (const bool cnpj : {false, true}) {
+        sped::Parametros p = sped_();
+        p.codigo_cnpj = cnpj;
+        ASSERT_EQ(sped::gera(db, p), std::nullopt);
+        const QByteArray b = le(pasta() + u"/Sped.txt"_s);
+        EXPECT_EQ(verifica::sped(b, opcoes()), QStringList()) << cnpj;
+        EXPECT_TRUE(b.contains("|" + longo.left(100).toLatin1() + "|1058|")) << cnpj;
+        // the client abroad has no CNPJ to be known by: its code stands
+        EXPECT_TRUE(b.contains("|0150|0014C|ACME INC|2496|")) << cnpj;
+    }
+    ASSERT_EQ(sintegra::gera(db, sintegra_(true)), std::nullopt);
+    EXPECT_EQ(verifica::sintegra(le(pasta() + u"/Sintegra.txt"_s)), QStringList());
+
+    struct Caso
+    {
+        const char* nome;
+        const char *sql, *volta;
+        bool sped, sintegra; // which file refuses
+        std::vector<const char*> nomeia;
+        int emitente = 1;
+    };
+    const std::vector<Caso> casos = {
+        {"model 55 to a client without CPF or CNPJ", "update notafiscal set modelo = '55' where idnf = 13",
+         "update notafiscal set modelo = '65' where idnf = 13", true, false,
+         {"Nota fiscal 000050", "cliente 0016 - CONSUMIDOR", "não tem CPF nem CNPJ"}},
+        {"12 digits in the CNPJ", "update clientes set cnpjcpf = '111444777735' where cod = '0013'",
+         "update clientes set cnpjcpf = '11.444.777/0001-61' where cod = '0013'", true, true,
+         {"Nota fiscal 000102", "111444777735", "cliente 0013"}},
+        {"wrong check digits", "update fornecedores set cnpjcpf = '44.555.666/0001-82' where cod = '0020'",
+         "update fornecedores set cnpjcpf = '44.555.666/0001-81' where cod = '0020'", true, true,
+         {"44.555.666/0001-82", "fornecedor 0020 - FERRAGENS PARANA LTDA"}},
+        {"client in Brazil without town", "update clientes set idcidade = null where cod = '0013'",
+         "update clientes set idcidade = 3304557 where cod = '0013'", true, false,
+         {"cliente 0013", "COD_MUN"}},
+        {"default profile", "", "", true, true, {"OUTRO PERFIL", "CNPJ", "Inscrição estadual", "CEP"}, 2},
+        {"accountant without a town code", "update nfemitente set cont_codibge = 'SP' where idnfemitente = 1",
+         "update nfemitente set cont_codibge = '3550308' where idnfemitente = 1", true, false, {"Código do município (IBGE) do contador"}},
+    };
+    for (const Caso& c : casos) {
+        // the files read a snapshot of their own: each change is committed, then put back
+        if (*c.sql)
+            db::execute(db, QString::fromUtf8(c.sql));
+        db.transaction().commitRetaining();
+        QFile::remove(pasta() + u"/Sped.txt"_s);
+        QFile::remove(pasta() + u"/Sintegra.txt"_s);
+        sped::Parametros ps = sped_();
+        ps.idemitente = c.emitente;
+        sintegra::Parametros pi = sintegra_(true);
+        pi.idemitente = c.emitente;
+        const auto rs = sped::gera(db, ps);
+        const auto ri = sintegra::gera(db, pi);
+        EXPECT_EQ(rs.has_value(), c.sped) << c.nome;
+        EXPECT_EQ(ri.has_value(), c.sintegra) << c.nome;
+        for (const auto& [r, arquivo] : {std::pair{rs, u"/Sped.txt"_s}, std::pair{ri, u"/Sintegra.txt"_s}}) {
+            if (!r)
+                continue;
+            for (const char* n : c.nomeia)
+                EXPECT_TRUE(r->contains(QString::fromUtf8(n))) << c.nome << ": " << r->toStdString();
+            EXPECT_FALSE(QFile::exists(pasta() + arquivo)) << c.nome;
+        }
+        if (*c.volta)
+            db::execute(db, QString::fromUtf8(c.volta));
+        db.transaction().commitRetaining();
+    }
 }
 
 } // namespace teste_livros

@@ -131,14 +131,14 @@ void monta(db::Database& db)
     for (const Pessoa& c : {Pessoa{1, "0012", "JOAO DA SILVA", "123.456.789-09", "3550308", "SP", "", "1058"},
                             Pessoa{2, "0013", "CARIOCA COMERCIO LTDA", "11.444.777/0001-61", "3304557", "RJ", "86123456", "1058"},
                             Pessoa{3, "0014", "ACME INC", "", "", "EX", "", "2496"},
-                            Pessoa{4, "0015", "MINAS DISTRIBUIDORA", "22.333.444/0001-05", "3106200", "MG", "0012345670012", "1058"},
+                            Pessoa{4, "0015", "MINAS DISTRIBUIDORA", "22.333.444/0001-81", "3106200", "MG", "0012345670012", "1058"},
                             Pessoa{5, "0016", "CONSUMIDOR", "", "3550308", "SP", "", "1058"}})
         insere(db, "clientes",
                {{"idcliente", c.id}, {"empresa", 1}, {"cod", QString::fromUtf8(c.cod)}, {"razao", QString::fromUtf8(c.razao)},
                 {"cnpjcpf", QString::fromUtf8(c.cnpj)}, {"idcidade", *c.cidade ? QVariant(QString::fromUtf8(c.cidade).toInt()) : QVariant()}, {"uf", QString::fromUtf8(c.uf)},
                 {"ie", QString::fromUtf8(c.ie)}, {"paiscod", QString::fromUtf8(c.pais)}, {"endereco", u"RUA A"_s},
                 {"numero", u"1"_s}, {"bairro", u"CENTRO"_s}});
-    for (const Pessoa& f : {Pessoa{1, "0012", "PARAFUSOS BRASIL SA", "33.444.555/0001-70", "3550308", "SP", "111222333444", "1058"},
+    for (const Pessoa& f : {Pessoa{1, "0012", "PARAFUSOS BRASIL SA", "33.444.555/0001-81", "3550308", "SP", "111222333444", "1058"},
                             Pessoa{2, "0020", "FERRAGENS PARANA LTDA", "44.555.666/0001-81", "4106902", "PR", "", "1058"}})
         insere(db, "fornecedores",
                {{"idfornecedor", f.id}, {"empresa", 1}, {"cod", QString::fromUtf8(f.cod)}, {"razao", QString::fromUtf8(f.razao)},
@@ -167,7 +167,7 @@ void monta(db::Database& db)
     insere(db, "grupofin", {{"idgrupo", 9001}, {"empresa", 1}, {"tipo", u"UNID"_s}, {"descricao", u"PC"_s}, {"tipo2", u"PECA"_s}});
     insere(db, "grupofin", {{"idgrupo", 9002}, {"empresa", 2}, {"tipo", u"UNID"_s}, {"descricao", u"KG"_s}, {"tipo2", u"QUILOGRAMA"_s}});
     insere(db, "grupofin", {{"idgrupo", 9003}, {"empresa", 1}, {"tipo", u"UNID"_s}, {"descricao", u"KG"_s}, {"tipo2", u"QUILO"_s}});
-    insere(db, "transportador", {{"idtransportador", 1}, {"empresa", 1}, {"cnpj", u"55.666.777/0001-90"_s}, {"ie", u"987654"_s}});
+    insere(db, "transportador", {{"idtransportador", 1}, {"empresa", 1}, {"cnpj", u"55.666.777/0001-81"_s}, {"ie", u"987654"_s}});
     insere(db, "transportador", {{"idtransportador", 2}, {"empresa", 1}, {"cnpj", u""_s}});
 
     // own sale at two rates with freight and IPI, carried by carrier 1

@@ -54,7 +54,7 @@ sintegra::Arquivo exemplo()
     a.r54 = {{r.cnpj, u"55"_s, u"1"_s, u"000123"_s, u"5102"_s, u"000"_s, 1, u"P2"_s, d("2,5"), d("25"), d("0"), d("25"), {}, {}, d("18")},
              {r.cnpj, u"55"_s, u"1"_s, u"000123"_s, u"5102"_s, u"000"_s, 2, u"P1"_s, d("1"), d("95"), d("0"), d("95"), {}, {}, d("18")}};
     sintegra::R70 t;
-    t.cnpj = u"33444555000170"_s;
+    t.cnpj = u"33444555000181"_s;
     t.ie = u"123"_s;
     t.data = r.data;
     t.uf = u"SP"_s;
@@ -118,9 +118,8 @@ TEST(Sintegra, Registro90)
     EXPECT_EQ(l.last().mid(30, 70), u"5000000002510000000154000000027000000001740000000175000000029900000012"_s);
     EXPECT_EQ(l.last().right(1), u"1"_s);
     sintegra::Arquivo a;
-    a.r10.cnpj = u"11222333000181"_s;
-    a.r10.inicio = QDate(2026, 11, 1);
-    a.r10.fim = QDate(2026, 11, 30);
+    a.r10 = exemplo().r10;
+    a.r11 = exemplo().r11;
     for (int i = 0; i < 3; ++i)
         a.r50.push_back(exemplo().r50[0]);
     EXPECT_TRUE(sintegra::linhas(a).last().mid(30, 20) == u"50000000039900000006"_s);
@@ -179,6 +178,12 @@ TEST(Sintegra, VerificadorAcusaCadaFalha)
         {"count", [](QStringList& l) { l.removeAt(5); }, "totaliza 2 do tipo 54"},
         {"75 missing", [](QStringList& l) { l.removeAt(9); }, "produto P1 dos registros 54 sem registro 75"},
         {"75 twice", [](QStringList& l) { l.insert(10, l[10]); }, "75 repetido"},
+        {"registration of 12 digits", [](QStringList& l) { l[2].replace(2, 14, u"00111444777735"_s); }, "CNPJ/CPF 00111444777735 inválido"},
+        {"item of 12 digits", [](QStringList& l) { l[5].replace(2, 14, u"00111444777735"_s); }, "tipo 54: CNPJ/CPF"},
+        {"informant without CNPJ", [](QStringList& l) { l[0].replace(2, 14, QString(14, u'0')); }, "CNPJ do informante"},
+        {"informant without IE", [](QStringList& l) { l[0].replace(16, 14, QString(14, u' ')); }, "inscrição estadual em branco"},
+        {"informant without state", [](QStringList& l) { l[0].replace(95, 2, u"  "_s); }, "UF \"  \" inválida"},
+        {"no postcode", [](QStringList& l) { l[1].replace(78, 8, u"00000000"_s); }, "CEP em branco"},
     };
     for (const Caso& c : casos) {
         QStringList l = QString::fromLatin1(bom).split(u"\r\n"_s);

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QMap>
 #include <QSet>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -52,6 +53,67 @@ bool so_digitos(const QString& t)
     return !t.isEmpty();
 }
 
+// The check digits of a CNPJ (14) or CPF (11), as the Receita computes them.
+bool dv_confere(const QString& v)
+{
+    if (!so_digitos(v) || (v.size() != 11 && v.size() != 14) || v.count(v.at(0)) == v.size())
+        return false;
+    auto dv = [&](int n) {
+        int soma = 0;
+        for (int i = 0; i < n; ++i)
+            soma += v.at(i).digitValue() * (v.size() == 11 ? n + 1 - i : (n - i - 1) % 8 + 2);
+        const int r = soma % 11;
+        return r < 2 ? 0 : 11 - r;
+    };
+    const int n = int(v.size()) - 2;
+    return dv(n) == v.at(n).digitValue() && dv(n + 1) == v.at(n + 1).digitValue();
+}
+
+// A 14-position CNPJ field: a CNPJ, or a CPF with three zeros before it.
+bool cnpj_ou_cpf(const QString& campo)
+{
+    return dv_confere(campo) || (campo.startsWith(u"000"_s) && dv_confere(campo.mid(3)));
+}
+
+const QStringList kUfsSintegra = {u"AC"_s, u"AL"_s, u"AM"_s, u"AP"_s, u"BA"_s, u"CE"_s, u"DF"_s, u"ES"_s, u"GO"_s,
+                          u"MA"_s, u"MG"_s, u"MS"_s, u"MT"_s, u"PA"_s, u"PB"_s, u"PE"_s, u"PI"_s, u"PR"_s,
+                          u"RJ"_s, u"RN"_s, u"RO"_s, u"RR"_s, u"RS"_s, u"SC"_s, u"SE"_s, u"SP"_s, u"TO"_s};
+
+// The registrations and required texts of a record: what the state's program refuses even when
+// every position holds digits.
+void confere_partes(const QString& tipo, const QString& l, const std::function<void(const QString&)>& erro)
+{
+    auto texto = [&](int inicio, int largura, const char* nome) {
+        if (l.mid(inicio - 1, largura).trimmed().isEmpty())
+            erro(u"tipo %1: %2 em branco"_s.arg(tipo, QString::fromUtf8(nome)));
+    };
+    if (tipo == u"10"_s) {
+        if (!dv_confere(l.mid(2, 14)))
+            erro(u"tipo 10: CNPJ do informante %1 inválido"_s.arg(l.mid(2, 14)));
+        texto(17, 14, "inscrição estadual");
+        texto(31, 35, "razão social");
+        texto(66, 30, "município");
+        if (!kUfsSintegra.contains(l.mid(95, 2)))
+            erro(u"tipo 10: UF \"%1\" inválida"_s.arg(l.mid(95, 2)));
+    } else if (tipo == u"11"_s) {
+        texto(3, 34, "logradouro");
+        texto(64, 15, "bairro");
+        if (l.mid(78, 8) == u"00000000"_s)
+            erro(u"tipo 11: CEP em branco"_s);
+    } else if (tipo == u"50"_s || tipo == u"51"_s || tipo == u"54"_s || tipo == u"70"_s) {
+        // zeros stand for a party without registration (abroad, a consumer); anything else is one
+        const QString cnpj = l.mid(2, 14);
+        if ((tipo == u"70"_s || cnpj != QString(14, u'0')) && !cnpj_ou_cpf(cnpj))
+            erro(u"tipo %1: CNPJ/CPF %2 inválido"_s.arg(tipo, cnpj));
+        const QString uf = l.mid(38, 2);
+        if (tipo != u"54"_s && uf != u"EX"_s && !kUfsSintegra.contains(uf))
+            erro(u"tipo %1: UF \"%2\" inválida"_s.arg(tipo, uf));
+    } else if (tipo == u"74"_s) {
+        if (!dv_confere(l.mid(51, 14)))
+            erro(u"tipo 74: CNPJ do possuidor %1 inválido"_s.arg(l.mid(51, 14)));
+    }
+}
+
 } // namespace
 
 QStringList sintegra(const QByteArray& arquivo)
@@ -93,6 +155,7 @@ QStringList sintegra(const QByteArray& arquivo)
             else if (c.tipo == 'D' && !QDate::fromString(v, u"yyyyMMdd"_s).isValid())
                 erro(i + 1, u"tipo %1 posição %2: data %3 inválida"_s.arg(tipo).arg(c.inicio).arg(v));
         }
+        confere_partes(tipo, l, [&](const QString& t) { erro(i + 1, t); });
         if (tipo == u"54"_s)
             codigos54.insert(l.mid(37, 14).trimmed());
         if (tipo == u"75"_s) {

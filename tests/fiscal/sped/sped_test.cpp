@@ -173,6 +173,8 @@ TEST(Sped, FormatoDosCampos)
     EXPECT_TRUE(l.filter(u"|H010|"_s).value(1).startsWith(u"|H010|P2|UN|6,200|5,000000|31,00|0|||1|"_s));
     const QByteArray b = sped::bytes(l);
     EXPECT_TRUE(b.contains("Oficina A\xe7\xe3o"));
+    // one character of the file per character read: an accent typed apart joins its letter
+    EXPECT_EQ(sped::limpa(u"Jose\u0301 \U0001F600 \u20AC|x"_s), u"José ? ?x"_s);
     EXPECT_EQ(sped::numero(d("2,675"), 2), u"2,68"_s);
     EXPECT_EQ(sped::numero(d("-2,675"), 2), u"-2,68"_s);
     EXPECT_EQ(sped::numero(d("1234567,5"), 2), u"1234567,50"_s);
@@ -233,6 +235,17 @@ TEST(Sped, VerificadorAcusaCadaFalha)
         {"C190 sum", "|C190|000|5102|12,00|105,45|", "|C190|000|5102|12,00|105,44|", "soma do VL_OPR"},
         {"credit dropped", "|E110|32,40|0,00|0,00|0,00|6,00|", "|E110|32,40|0,00|0,00|0,00|0,00|", "VL_TOT_CREDITOS"},
         {"block order", "|D001|1|\r\n|D990|2|\r\n", "", "bloco D"},
+        // what the receiving program refuses: sizes, required fields, registrations
+        {"name over 100", "|0150|0001C|Cliente Um|", "|0150|0001C|" + QByteArray(101, 'N') + "|", "0150 campo 3 com 101 caracteres"},
+        {"address over 60", "|Rua B|", "|" + QByteArray(61, 'R') + "|", "0150 campo 10 com 61"},
+        {"participant without registration", "|1058|11444777000161||", "|1058|||", "0150 0001C sem CNPJ nem CPF"},
+        {"registration of 12 digits", "|1058|11444777000161||", "|1058|111444777735||", "0150 campo 5 com 12 caracteres"},
+        {"wrong check digits", "|1058|11444777000161||", "|1058|11444777000162||", "CNPJ/CPF 11444777000162 inválido"},
+        {"model 55 without participant", "|C100|1|0|0001C|", "|C100|1|0||", "C100 000123 modelo 55 sem COD_PART"},
+        {"issuer without CNPJ", "|11222333000181||SP|", "|||SP|", "0000 sem CNPJ nem CPF"},
+        {"issuer without state", "||SP|110042490114|", "|||110042490114|", "0000 campo 9 obrigatório vazio"},
+        {"issuer without IE", "|SP|110042490114|", "|SP||", "0000 campo 10 obrigatório vazio"},
+        {"accountant's town 0", "|c@x.com|3550308|", "|c@x.com|0|", "0100 campo 14 com 1 caracteres, o leiaute pede 7"},
     };
     for (const Caso& c : casos) {
         QByteArray b = bom;

@@ -19,6 +19,10 @@ namespace {
 //   bloco K, H010 VL_ITEM_IR ..... leiaute 2015 (009)
 //   0200 CEST .................... leiaute 2017 (011)
 // Every other record written keeps its fields from 001 to 011 (guide 2.0.x, capítulo III).
+//
+// A field is written as the guide's table gives it: its kind ('C' text, 'N' digits, 'D'
+// ddmmyyyy, '2'..'6' a number with up to that many decimals), then its size ("C100": at most 100
+// characters; "N14*": exactly 14 digits), then "!" when the guide marks it "O" (required).
 struct Regra
 {
     Regra(const QString& c, int d = 1, const QString& e = {}, int ed = 99) : campos(c), desde(d), extra(e), extra_desde(ed) {}
@@ -31,49 +35,83 @@ struct Regra
 const std::map<QString, Regra>& regras()
 {
     static const std::map<QString, Regra> r = {
-        {u"0000"_s, {u"NNDDCNNCCNCCCN"_s}},
-        {u"0001"_s, {u"N"_s}},
-        {u"0005"_s, {u"CNCCCCCCC"_s}},
-        {u"0100"_s, {u"CNCNNCCCCCCCN"_s}},
-        {u"0150"_s, {u"CCNNNCNCCCCC"_s}},
-        {u"0190"_s, {u"CC"_s}},
-        {u"0200"_s, {u"CCCCCNCCNC2"_s, 1, u"N"_s, 11}},
-        {u"0990"_s, {u"N"_s}},
-        {u"C001"_s, {u"N"_s}},
-        {u"C100"_s, {u"NNCCNCNNDD2N222N222222222222"_s}},
-        {u"C170"_s, {u"NCC5C22NNNC222222NCC222N24342N24342C"_s}},
-        {u"C190"_s, {u"NN22222222C"_s}},
-        {u"C990"_s, {u"N"_s}},
-        {u"D001"_s, {u"N"_s}},
-        {u"D990"_s, {u"N"_s}},
-        {u"E001"_s, {u"N"_s}},
-        {u"E100"_s, {u"DD"_s}},
-        {u"E110"_s, {u"22222222222222"_s}},
-        {u"E116"_s, {u"C2DCCCCC"_s, 1, u"N"_s, 3}},
-        {u"E200"_s, {u"CDD"_s}},
-        {u"E210"_s, {u"N2222222222222"_s}},
-        {u"E250"_s, {u"C2DCCCCC"_s, 1, u"N"_s, 3}},
-        {u"E500"_s, {u"NDD"_s}},
-        {u"E510"_s, {u"NN222"_s}},
-        {u"E520"_s, {u"2222222"_s}},
-        {u"E990"_s, {u"N"_s}},
-        {u"G001"_s, {u"N"_s}},
-        {u"G990"_s, {u"N"_s}},
-        {u"H001"_s, {u"N"_s}},
-        {u"H005"_s, {u"D2"_s, 1, u"N"_s, 6}},
-        {u"H010"_s, {u"CC362NCCC"_s, 1, u"2"_s, 9}},
-        {u"H990"_s, {u"N"_s}},
-        {u"K001"_s, {u"N"_s, 9}},
-        {u"K990"_s, {u"N"_s, 9}},
-        {u"1001"_s, {u"N"_s}},
-        {u"1010"_s, {u"CCCCCCCCC"_s, 4}},
-        {u"1990"_s, {u"N"_s}},
-        {u"9001"_s, {u"N"_s}},
-        {u"9900"_s, {u"CN"_s}},
-        {u"9990"_s, {u"N"_s}},
-        {u"9999"_s, {u"N"_s}},
+        // COD_VER COD_FIN DT_INI DT_FIN NOME CNPJ CPF UF IE COD_MUN IM SUFRAMA IND_PERFIL IND_ATIV
+        {u"0000"_s, {u"N3*! N1! D! D! C100! N14* N11* C2*! C14! N7*! C C9 C1! N1!"_s}},
+        {u"0001"_s, {u"N1!"_s}},
+        // FANTASIA CEP END NUM COMPL BAIRRO FONE FAX EMAIL
+        {u"0005"_s, {u"C60! N8*! C60! C C60 C60! C11 C11 C"_s}},
+        // NOME CPF CRC CNPJ CEP END NUM COMPL BAIRRO FONE FAX EMAIL COD_MUN
+        {u"0100"_s, {u"C100! N11*! C15! N14* N8* C60 C C60 C60 C11 C11 C! N7*"_s}},
+        // COD_PART NOME COD_PAIS CNPJ CPF IE COD_MUN SUFRAMA END NUM COMPL BAIRRO
+        {u"0150"_s, {u"C60! C100! N5! N14* N11* C14 N7* C9 C60! C C60 C60"_s}},
+        {u"0190"_s, {u"C6! C!"_s}},
+        // COD_ITEM DESCR_ITEM COD_BARRA COD_ANT_ITEM UNID_INV TIPO_ITEM COD_NCM EX_IPI COD_GEN COD_LST ALIQ_ICMS [CEST]
+        {u"0200"_s, {u"C60! C! C C60 C6! N2*! C8* C3 N2* C5 2"_s, 1, u"N7*"_s, 11}},
+        {u"0990"_s, {u"N!"_s}},
+        {u"C001"_s, {u"N1!"_s}},
+        // IND_OPER IND_EMIT COD_PART COD_MOD COD_SIT SER NUM_DOC CHV_NFE DT_DOC DT_E_S VL_DOC IND_PGTO VL_DESC
+        // VL_ABAT_NT VL_MERC IND_FRT VL_FRT VL_SEG VL_OUT_DA VL_BC_ICMS VL_ICMS VL_BC_ICMS_ST VL_ICMS_ST VL_IPI
+        // VL_PIS VL_COFINS VL_PIS_ST VL_COFINS_ST
+        {u"C100"_s, {u"C1! C1! C60 C2*! N2*! C3 N9! N44* D D 2 C1 2 2 2 C1 2 2 2 2 2 2 2 2 2 2 2 2"_s}},
+        // NUM_ITEM COD_ITEM DESCR_COMPL QTD UNID VL_ITEM VL_DESC IND_MOV CST_ICMS CFOP COD_NAT VL_BC_ICMS
+        // ALIQ_ICMS VL_ICMS VL_BC_ICMS_ST ALIQ_ST VL_ICMS_ST IND_APUR CST_IPI COD_ENQ VL_BC_IPI ALIQ_IPI VL_IPI
+        // CST_PIS VL_BC_PIS ALIQ_PIS QUANT_BC_PIS ALIQ_PIS VL_PIS CST_COFINS VL_BC_COFINS ALIQ_COFINS
+        // QUANT_BC_COFINS ALIQ_COFINS VL_COFINS COD_CTA
+        {u"C170"_s, {u"N3! C60! C 5 C6 2! 2 C1 N3*! N4*! C10 2 2 2 2 2 2 C1 C2* C3 2 2 2 N2* 2 4 3 4 2 N2* 2 4 3 4 2 C"_s}},
+        // CST_ICMS CFOP ALIQ_ICMS VL_OPR VL_BC_ICMS VL_ICMS VL_BC_ICMS_ST VL_ICMS_ST VL_RED_BC VL_IPI COD_OBS
+        {u"C190"_s, {u"N3*! N4*! 2 2! 2! 2! 2! 2! 2! 2 C6"_s}},
+        {u"C990"_s, {u"N!"_s}},
+        {u"D001"_s, {u"N1!"_s}},
+        {u"D990"_s, {u"N!"_s}},
+        {u"E001"_s, {u"N1!"_s}},
+        {u"E100"_s, {u"D! D!"_s}},
+        {u"E110"_s, {u"2! 2! 2! 2! 2! 2! 2! 2! 2! 2! 2! 2! 2! 2!"_s}},
+        // COD_OR VL_OR DT_VCTO COD_REC NUM_PROC IND_PROC PROC TXT_COMPL [MES_REF]
+        {u"E116"_s, {u"C3*! 2! D! C! C15 C1 C C"_s, 1, u"N6*"_s, 3}},
+        {u"E200"_s, {u"C2*! D! D!"_s}},
+        {u"E210"_s, {u"N1! 2! 2! 2! 2! 2! 2! 2! 2! 2! 2! 2! 2! 2!"_s}},
+        {u"E250"_s, {u"C3*! 2! D! C! C15 C1 C C"_s, 1, u"N6*"_s, 3}},
+        {u"E500"_s, {u"N1! D! D!"_s}},
+        {u"E510"_s, {u"N4*! C2*! 2! 2! 2!"_s}},
+        {u"E520"_s, {u"2! 2! 2! 2! 2! 2! 2!"_s}},
+        {u"E990"_s, {u"N!"_s}},
+        {u"G001"_s, {u"N1!"_s}},
+        {u"G990"_s, {u"N!"_s}},
+        {u"H001"_s, {u"N1!"_s}},
+        {u"H005"_s, {u"D! 2!"_s, 1, u"C2*!"_s, 6}},
+        // COD_ITEM UNID QTD VL_UNIT VL_ITEM IND_PROP COD_PART TXT_COMPL COD_CTA [VL_ITEM_IR]
+        {u"H010"_s, {u"C60! C6! 3! 6! 2! C1! C60 C C"_s, 1, u"2"_s, 9}},
+        {u"H990"_s, {u"N!"_s}},
+        {u"K001"_s, {u"N1!"_s, 9}},
+        {u"K990"_s, {u"N!"_s, 9}},
+        {u"1001"_s, {u"N1!"_s}},
+        {u"1010"_s, {u"C1! C1! C1! C1! C1! C1! C1! C1! C1!"_s, 4}},
+        {u"1990"_s, {u"N!"_s}},
+        {u"9001"_s, {u"N1!"_s}},
+        {u"9900"_s, {u"C4*! N!"_s}},
+        {u"9990"_s, {u"N!"_s}},
+        {u"9999"_s, {u"N!"_s}},
     };
     return r;
+}
+
+struct CampoSped
+{
+    QChar tipo;
+    int tamanho = 0; // 0: the guide sets none
+    bool exato = false, obrigatorio = false;
+};
+
+CampoSped campo(const QString& token)
+{
+    CampoSped c;
+    c.tipo = token.at(0);
+    int i = 1;
+    while (i < token.size() && token.at(i).isDigit())
+        c.tamanho = c.tamanho * 10 + token.at(i++).digitValue();
+    c.exato = token.contains(u'*');
+    c.obrigatorio = token.contains(u'!');
+    return c;
 }
 
 bool confere_campo(QChar tipo, const QString& v)
@@ -97,6 +135,29 @@ bool confere_campo(QChar tipo, const QString& v)
     const QRegularExpression re(u"^-?[0-9]+(,[0-9]{1,%1})?$"_s.arg(casas));
     return re.match(v).hasMatch();
 }
+
+// The check digits of a CNPJ (14) or CPF (11), as the Receita computes them.
+bool registro_confere(const QString& v)
+{
+    static const QRegularExpression so(u"^[0-9]+$"_s);
+    if (!so.match(v).hasMatch() || (v.size() != 11 && v.size() != 14) || v.count(v.at(0)) == v.size())
+        return false;
+    auto dv = [&](int n) {
+        int soma = 0;
+        for (int i = 0; i < n; ++i) {
+            const int peso = v.size() == 11 ? n + 1 - i : (n - i - 1) % 8 + 2;
+            soma += v.at(i).digitValue() * peso;
+        }
+        const int r = soma % 11;
+        return r < 2 ? 0 : 11 - r;
+    };
+    const int n = int(v.size()) - 2;
+    return dv(n) == v.at(n).digitValue() && dv(n + 1) == v.at(n + 1).digitValue();
+}
+
+const QStringList kUfsSped = {u"AC"_s, u"AL"_s, u"AM"_s, u"AP"_s, u"BA"_s, u"CE"_s, u"DF"_s, u"ES"_s, u"GO"_s,
+                          u"MA"_s, u"MG"_s, u"MS"_s, u"MT"_s, u"PA"_s, u"PB"_s, u"PE"_s, u"PI"_s, u"PR"_s,
+                          u"RJ"_s, u"RN"_s, u"RO"_s, u"RR"_s, u"RS"_s, u"SC"_s, u"SE"_s, u"SP"_s, u"TO"_s};
 
 // cents of a "1234,56" field
 qint64 centavos(const QString& v)
@@ -124,7 +185,7 @@ QString campos_sped(const QString& reg, int versao)
         return QString();
     QString r = it->second.campos;
     if (versao >= it->second.extra_desde)
-        r += it->second.extra;
+        r += u' ' + it->second.extra;
     return r;
 }
 
@@ -164,12 +225,47 @@ QStringList sped(const QByteArray& arquivo, const OpcoesSped& opcoes)
     if (versao < 1 || versao > 11)
         return erros << u"versão %1 desconhecida"_s.arg(regs[0].value(1));
 
+    auto cancelado = [](const QStringList& c) {
+        const QString sit = c.value(5);
+        return sit == u"02"_s || sit == u"03"_s || sit == u"04"_s || sit == u"05"_s;
+    };
+    // one registration, whole and with its check digits: CNPJ in `cnpj`, or CPF in `cpf`
+    auto inscricao = [&](int linha, const QString& reg, const QString& cnpj, const QString& cpf) {
+        if (cnpj.isEmpty() == cpf.isEmpty())
+            erro(linha, u"%1 sem CNPJ nem CPF, ou com os dois"_s.arg(reg));
+        else if (!registro_confere(cnpj.isEmpty() ? cpf : cnpj))
+            erro(linha, u"%1 com CNPJ/CPF %2 inválido"_s.arg(reg, cnpj + cpf));
+    };
+    auto participante = [&](int linha, const QStringList& c) {
+        const QString reg = c.value(0);
+        if (reg == u"0000"_s) {
+            inscricao(linha, reg, c.value(6), c.value(7));
+            if (!kUfsSped.contains(c.value(8)))
+                erro(linha, u"0000 UF \"%1\" inválida"_s.arg(c.value(8)));
+        } else if (reg == u"0100"_s) {
+            if (!registro_confere(c.value(2)) || (!c.value(4).isEmpty() && !registro_confere(c.value(4))))
+                erro(linha, u"0100 com CPF/CNPJ do contabilista inválido"_s);
+        } else if (reg == u"0150"_s) {
+            // a participant in Brazil is known by one registration and its town; one abroad by neither
+            if (c.value(3).toInt() == 1058) {
+                inscricao(linha, u"0150 %1"_s.arg(c.value(1)), c.value(4), c.value(5));
+                if (c.value(7).isEmpty())
+                    erro(linha, u"0150 %1 no Brasil sem COD_MUN"_s.arg(c.value(1)));
+            } else if (!c.value(4).isEmpty() || !c.value(5).isEmpty()) {
+                erro(linha, u"0150 %1 do exterior com CNPJ/CPF"_s.arg(c.value(1)));
+            }
+        } else if (reg == u"C100"_s) {
+            if (c.value(3).isEmpty() && c.value(4) != u"65"_s && !cancelado(c))
+                erro(linha, u"C100 %1 modelo %2 sem COD_PART"_s.arg(c.value(7), c.value(4)));
+        }
+    };
+
     // fields of each record
     for (size_t i = 0; i < regs.size(); ++i) {
         const QStringList& c = regs[i];
         if (c.isEmpty())
             continue;
-        const QString tipos = campos_sped(c[0], versao);
+        const QStringList tipos = campos_sped(c[0], versao).split(u' ', Qt::SkipEmptyParts);
         if (tipos.isEmpty()) {
             erro(int(i) + 1, u"registro %1 não existe na versão %2"_s.arg(c[0]).arg(versao));
             continue;
@@ -178,9 +274,18 @@ QStringList sped(const QByteArray& arquivo, const OpcoesSped& opcoes)
             erro(int(i) + 1, u"%1 com %2 campos, a versão pede %3"_s.arg(c[0]).arg(c.size()).arg(tipos.size() + 1));
             continue;
         }
-        for (int k = 0; k < tipos.size(); ++k)
-            if (!confere_campo(tipos[k], c[k + 1]))
-                erro(int(i) + 1, u"%1 campo %2 = \"%3\" fora do formato"_s.arg(c[0]).arg(k + 2).arg(c[k + 1]));
+        for (int k = 0; k < tipos.size(); ++k) {
+            const CampoSped f = campo(tipos[k]);
+            const QString& v = c[k + 1];
+            if (!confere_campo(f.tipo, v))
+                erro(int(i) + 1, u"%1 campo %2 = \"%3\" fora do formato"_s.arg(c[0]).arg(k + 2).arg(v));
+            else if (f.tamanho && !v.isEmpty() && (f.exato ? v.size() != f.tamanho : v.size() > f.tamanho))
+                erro(int(i) + 1, u"%1 campo %2 com %3 caracteres, o leiaute pede %4%5"_s.arg(c[0]).arg(k + 2).arg(v.size())
+                                     .arg(f.exato ? QString() : u"até "_s).arg(f.tamanho));
+            else if (f.obrigatorio && v.isEmpty() && !(c[0] == u"C100"_s && cancelado(c)))
+                erro(int(i) + 1, u"%1 campo %2 obrigatório vazio"_s.arg(c[0]).arg(k + 2));
+        }
+        participante(int(i) + 1, c);
     }
 
     // blocks in order, each opened and closed, with true counts
@@ -287,7 +392,7 @@ QStringList sped(const QByteArray& arquivo, const OpcoesSped& opcoes)
         if (regs[k].value(0) != u"C100"_s)
             continue;
         const QStringList& c = regs[k];
-        const bool cancelado = c.value(5) == u"02"_s || c.value(5) == u"03"_s;
+        const bool anulado = cancelado(c);
         qint64 opr = 0, icms = 0;
         int grupos = 0;
         for (size_t j = k + 1; j < regs.size() && regs[j].value(0) != u"C100"_s && regs[j].value(0).startsWith(u"C1"_s); ++j)
@@ -296,7 +401,7 @@ QStringList sped(const QByteArray& arquivo, const OpcoesSped& opcoes)
                 opr += centavos(regs[j].value(4));
                 icms += centavos(regs[j].value(6));
             }
-        if (cancelado) {
+        if (anulado) {
             if (grupos)
                 erros << u"documento cancelado %1 com C190"_s.arg(c.value(7));
             for (int f = 9; f < c.size(); ++f)

@@ -19,9 +19,9 @@ struct OpcoesSped
 
 QStringList sped(const QByteArray& arquivo, const OpcoesSped& opcoes = {});
 
-// The field kinds of a record in a version: one letter per field after REG ('C' text, 'N' digits,
-// 'D' ddmmyyyy, '2'..'6' a number with up to that many decimals); empty when the version has no
-// such record.
+// The fields of a record in a version, one word each after REG: the kind ('C' text, 'N' digits,
+// 'D' ddmmyyyy, '2'..'6' a number with up to that many decimals), the size ("*" when exact) and
+// "!" when required; empty when the version has no such record.
 QString campos_sped(const QString& reg, int versao);
 
 } // namespace verifica
