@@ -121,7 +121,7 @@ Resultado gera(db::Database& db, const Pedido& p)
                        .brancos(100)
                        .texto();
         } catch (const texto_fixo::Estouro& e) {
-            res.erro = texto_fixo::mensagem_estouro(kArquivo, out.size() + 1, e.campo);
+            res.erro = texto_fixo::mensagem_estouro(kArquivo, int(out.size()) + 1, e);
             res.linhas.clear();
             return res;
         }

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using money::Decimal;
@@ -73,6 +75,17 @@ QString erro_linha(const QString& arquivo, int linha, const QString& texto)
 
 std::variant<std::vector<RegistroEcf>, QString> le_registros_ecf(const QByteArray& bytes, const QString& caminho)
 {
+    // The front of store writes Windows-1252: a file that reads whole as UTF-8 with letters past
+    // ASCII was saved by another program, and each accent would be booked as two letters.
+    const qsizetype alto = std::find_if(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) >= 0x80; }) - bytes.cbegin();
+    if (alto < bytes.size()) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString lido = utf8.decode(bytes);
+        if (!lido.isEmpty() && !utf8.hasError())
+            return erro_linha(caminho, int(bytes.left(alto).count('\n')) + 1,
+                              u"o arquivo está gravado em UTF-8, e a frente de caixa grava em Windows-1252 (ANSI). "
+                              u"Nada do arquivo foi importado."_s);
+    }
     const QString texto = de_1252(bytes);
     QStringList linhas = texto.split(u'\n');
     if (!linhas.isEmpty() && linhas.last().isEmpty())

@@ -62,7 +62,7 @@ Resultado exporta(db::Database& db, const Pedido& p, const QString& base, const 
         try {
             linhas << registro(q);
         } catch (const texto_fixo::Estouro& e) {
-            r.erro = texto_fixo::mensagem_estouro(arquivo, linhas.size() + 2, e.campo);
+            r.erro = texto_fixo::mensagem_estouro(arquivo, int(linhas.size()) + 2, e);
             return r;
         }
     }
@@ -165,7 +165,7 @@ Resultado exporta_produtos_ecf(db::Database& db, const Pedido& p)
                 .brancos(60)
                 .fixo(u"000000"_s.repeated(8))
                 .fixo(u"N"_s)
-                .numero(u"QTDEDISP"_s, q.value(u"QTDEDISP"_s).toDouble(), 9, 3);
+                .grandeza(u"QTDEDISP"_s, q.value(u"QTDEDISP"_s).toDouble(), 9, 3);
             return l.texto();
         });
 }

@@ -23,21 +23,51 @@ QString digitos(double valor, int inteiros, int casas)
     return inteira + decimais;
 }
 
+QString como_gravado(const QString& texto)
+{
+    bool simples = true;
+    for (const QChar c : texto)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E) {
+            simples = false;
+            break;
+        }
+    if (simples)
+        return texto;
+    QString t = texto.normalized(QString::NormalizationForm_C);
+    t.replace(u"\r\n"_s, u" "_s);
+    QString r;
+    r.reserve(t.size());
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c.isHighSurrogate() && i + 1 < t.size() && t.at(i + 1).isLowSurrogate()) {
+            r += u'?';
+            ++i;
+        } else if (c.unicode() < 0x20) {
+            r += u' ';
+        } else if (c.category() != QChar::Mark_NonSpacing) {
+            r += c;
+        }
+    }
+    return de_1252(para_1252(r));
+}
+
 Linha& Linha::texto(const QString& valor, int largura)
 {
-    l_ += completa_texto(valor, largura, false);
+    l_ += completa_texto(como_gravado(valor), largura, false);
     return *this;
 }
 
 Linha& Linha::zeros(const QString& valor, int largura)
 {
-    l_ += completa_texto(valor, largura, true);
+    l_ += completa_texto(como_gravado(valor), largura, true);
     return *this;
 }
 
 Linha& Linha::inteiro(const QString& campo, qlonglong valor, int largura)
 {
-    const QString d = QString::number(valor < 0 ? -valor : valor);
+    if (valor < 0)
+        throw Estouro(campo, true);
+    const QString d = QString::number(valor);
     if (d.size() > largura)
         throw Estouro(campo);
     l_ += d.rightJustified(largura, u'0');
@@ -45,6 +75,14 @@ Linha& Linha::inteiro(const QString& campo, qlonglong valor, int largura)
 }
 
 Linha& Linha::numero(const QString& campo, double valor, int inteiros, int casas)
+{
+    // what rounds to zero has no sign to lose
+    if (money::Decimal::de_double(valor).arredondado(casas).negativo())
+        throw Estouro(campo, true);
+    return grandeza(campo, valor, inteiros, casas);
+}
+
+Linha& Linha::grandeza(const QString& campo, double valor, int inteiros, int casas)
 {
     const QString d = digitos(valor, inteiros, casas);
     if (d.size() > inteiros + casas)
@@ -83,6 +121,16 @@ QString mensagem_estouro(const QString& arquivo, int linha, const QString& campo
 {
     return u"O valor do campo \"%1\" na linha %2 do arquivo %3 não cabe no tamanho do campo. A exportação foi interrompida."_s
         .arg(campo)
+        .arg(linha)
+        .arg(arquivo);
+}
+
+QString mensagem_estouro(const QString& arquivo, int linha, const Estouro& e)
+{
+    if (!e.negativo)
+        return mensagem_estouro(arquivo, linha, e.campo);
+    return u"O valor do campo \"%1\" na linha %2 do arquivo %3 é negativo, e o campo não tem sinal. A exportação foi interrompida."_s
+        .arg(e.campo)
         .arg(linha)
         .arg(arquivo);
 }

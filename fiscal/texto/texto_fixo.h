@@ -11,13 +11,23 @@
 // field of the line, which the reading program takes for other data.
 namespace texto_fixo {
 
-// Raised when a value does not fit its field; `campo` names the field.
+// Raised when a value does not fit its field, or is negative in a field without sign; `campo`
+// names the field.
 class Estouro : public std::runtime_error
 {
 public:
-    explicit Estouro(const QString& campo) : std::runtime_error(campo.toStdString()), campo(campo) {}
+    explicit Estouro(const QString& campo, bool negativo = false)
+        : std::runtime_error(campo.toStdString()), campo(campo), negativo(negativo)
+    {
+    }
     QString campo;
+    bool negativo;
 };
+
+// A text as the file holds it, one character per byte of Windows-1252: an accent typed apart joins
+// its letter (one left alone is dropped), a line break or tab becomes one blank, and a character
+// the code page lacks becomes one "?". Widths are counted on this.
+QString como_gravado(const QString& texto);
 
 // The digits of `valor` formatted with `inteiros` integer digits (zeros on the left) and `casas`
 // decimals, halves away from zero on the decimal the stored double stands for (2.675 -> 2.68);
@@ -27,14 +37,17 @@ QString digitos(double valor, int inteiros, int casas);
 class Linha
 {
 public:
-    // Text cut to its first characters or filled with blanks on the right.
+    // Text (como_gravado) cut to its first characters or filled with blanks on the right.
     Linha& texto(const QString& valor, int largura);
-    // Text cut to its first characters or filled with zeros on the left.
+    // Text (como_gravado) cut to its first characters or filled with zeros on the left.
     Linha& zeros(const QString& valor, int largura);
-    // A whole number in `largura` digits, zeros on the left; wider: Estouro(campo).
+    // A whole number in `largura` digits, zeros on the left; wider or negative: Estouro(campo).
     Linha& inteiro(const QString& campo, qlonglong valor, int largura);
-    // "digits" of a number; more integer digits than the pattern: Estouro(campo).
+    // "digits" of a number; more integer digits than the pattern, or negative: Estouro(campo).
     Linha& numero(const QString& campo, double valor, int inteiros, int casas);
+    // "digits" of a number whose field the reading program takes without sign by design (the
+    // front-of-store stock): a negative value is written as its size.
+    Linha& grandeza(const QString& campo, double valor, int inteiros, int casas);
     // Constant text, as it stands.
     Linha& fixo(const QString& valor);
     Linha& brancos(int largura);
@@ -51,5 +64,7 @@ std::optional<QString> grava(const QString& caminho, const QStringList& linhas);
 
 // What the user is told when a value does not fit: file, line and field.
 QString mensagem_estouro(const QString& arquivo, int linha, const QString& campo);
+// The same for a raised Estouro: a negative value is told as such.
+QString mensagem_estouro(const QString& arquivo, int linha, const Estouro& e);
 
 } // namespace texto_fixo

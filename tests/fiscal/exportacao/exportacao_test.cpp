@@ -1,4 +1,5 @@
 #include "core/DM.h"
+#include "core/helpers.h"
 #include "core/programa.h"
 #include "fiscal/contabil/IntegracaoContabilForm.h"
 #include "fiscal/contabil/contabil.h"
@@ -102,6 +103,47 @@ TEST(TextoFixo, FilesAreWindows1252WithCrLfAndReplaceTheOldOneOnlyWhenWhole)
     const auto erro = texto_fixo::grava(pasta + u"/nao/existe/b.txt"_s, {u"x"_s});
     ASSERT_TRUE(erro.has_value());
     EXPECT_TRUE(erro->startsWith(u"Não foi possível gravar o arquivo"_s)) << erro->toStdString();
+}
+
+// Widths count what the file holds: a character outside the Basic Plane, an accent typed apart,
+// one Windows-1252 lacks and a line break each take their place without shifting the next field.
+TEST(TextoFixo, WidthsCountTheBytesWrittenAndTextsStayOnOneLine)
+{
+    struct Caso
+    {
+        QString texto, gravado;
+    } casos[] = {
+        {u"cliente \U0001F600 vip"_s, u"cliente ? vip"_s},
+        {u"Jose\u0301 Ac\u0327a\u0303o"_s, u"José Ação"_s},
+        {u"q\u0301 \u4E2D\u6587 \u20AC"_s, u"q ?? \u20AC"_s},
+        {u"RUA A\r\nFUNDOS\nCASA\t2"_s, u"RUA A FUNDOS CASA 2"_s},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(texto_fixo::como_gravado(c.texto), c.gravado);
+        for (const int largura : {4, 30}) {
+            const QString l = texto_fixo::Linha().texto(c.texto, largura).zeros(c.texto, largura).fixo(u"|"_s).texto();
+            EXPECT_EQ(para_1252(l).size(), 2 * largura + 1) << c.gravado.toStdString();
+        }
+    }
+}
+
+// A negative value in a field without sign stops the file naming the field; the front-of-store
+// stock is the one field written as its size.
+TEST(TextoFixo, NegativeValuesInFieldsWithoutSignAreRefused)
+{
+    try {
+        texto_fixo::Linha().numero(u"Valor"_s, -2.675, 13, 2);
+        ADD_FAILURE() << "no refusal";
+    } catch (const texto_fixo::Estouro& e) {
+        EXPECT_TRUE(e.negativo);
+        EXPECT_EQ(texto_fixo::mensagem_estouro(u"contabil.txt"_s, 3, e),
+                  u"O valor do campo \"Valor\" na linha 3 do arquivo contabil.txt é negativo, e o campo não tem sinal. "
+                  u"A exportação foi interrompida."_s);
+    }
+    EXPECT_THROW(texto_fixo::Linha().inteiro(u"Conta"_s, -55, 7), texto_fixo::Estouro);
+    // what rounds to zero has no sign to lose
+    EXPECT_EQ(texto_fixo::Linha().numero(u"V"_s, -0.004, 2, 2).texto(), u"0000"_s);
+    EXPECT_EQ(texto_fixo::Linha().grandeza(u"QTDEDISP"_s, -5, 9, 3).texto(), u"000000005000"_s);
 }
 
 class ExportacaoTest : public DmTest
@@ -231,6 +273,43 @@ TEST_F(ContabilTest, ACodeOrAmountTooWideForItsFieldStopsTheFileWithoutWritingIt
     EXPECT_TRUE(r.erro->contains(u"\"Valor\""_s)) << r.erro->toStdString();
 }
 
+// A description with an emoji keeps the company code in its place; a negative amount or account
+// code stops the file naming the line and the field.
+TEST_F(ContabilTest, DescriptionsKeepTheRecordWidthAndSignsAreNeverDropped)
+{
+    nota(1, "000011", QDate(2026, 3, 2), 10, "10", "000001");
+    movimento(1, 1, QDate(2026, 3, 5), -80, u"PAGTO \U0001F600 ENERGIA\r\nMARÇO"_s, {}, 1);
+    grava();
+    auto r = gera(QDate(2026, 3, 1), QDate(2026, 3, 31));
+    ASSERT_FALSE(r.erro) << r.erro->toStdString();
+    ASSERT_EQ(r.linhas.size(), 6);
+    const QByteArray l = para_1252(r.linhas[4]);
+    EXPECT_EQ(l.size(), para_1252(r.linhas[2]).size());
+    EXPECT_EQ(l.mid(45, 22), QByteArray("PAGTO ? ENERGIA MAR\xc7O "));
+    EXPECT_EQ(l.mid(557, 7), QByteArray("0009999"));
+
+    struct Caso
+    {
+        const char* nome;
+        const char* sql;
+        const char* campo;
+    } casos[] = {
+        {"negative amount", "update notafiscal set totalnota = -2.675", "Valor"},
+        {"negative account", "update clientes set contabilidade = -55 where cod = '10'", "Conta Débito"},
+    };
+    for (const Caso& c : casos) {
+        sql(u"update notafiscal set totalnota = 10"_s);
+        sql(u"update clientes set contabilidade = 1100 where cod = '10'"_s);
+        sql(QString::fromUtf8(c.sql));
+        grava();
+        r = gera(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        ASSERT_TRUE(r.erro) << c.nome;
+        EXPECT_TRUE(r.erro->contains(u"\"%1\" na linha 3 do arquivo contabil.txt é negativo"_s.arg(QString::fromUtf8(c.campo))))
+            << c.nome << ": " << r.erro->toStdString();
+        EXPECT_TRUE(r.linhas.isEmpty());
+    }
+}
+
 TEST_F(ContabilTest, TheDialogWritesTheFileWhereItsBoxSays)
 {
     nota(1, "000011", QDate(2026, 3, 2), 2500.75, "10", "000001");
@@ -322,6 +401,32 @@ TEST_F(PafTest, ClientLinesFollowTheirFieldTable)
     EXPECT_EQ(z, esperado);
     // the accent is one Windows-1252 byte
     EXPECT_TRUE(le(arq("cliente.txt")).contains("S\xc3O PAULO"));
+}
+
+// Texts as a shop types them (an emoji, an accent typed apart, a letter Windows-1252 lacks, a line
+// break) keep every line of the three files at its width and every later field in its place.
+TEST_F(PafTest, TypedTextsKeepEveryLineAtItsWidth)
+{
+    sql(u"update clientes set anotacoes = :a, endereco = :e, fantasia = :f where idcliente = 1"_s,
+        {{u"a"_s, u"cliente \U0001F600 vip"_s}, {u"e"_s, u"RUA A\r\nFUNDOS"_s}, {u"f"_s, u"Jose\u0301 \u4E2D"_s}});
+    sql(u"update produtos set descricao = :d where idproduto = 1"_s, {{u"d"_s, u"BOLA \U0001F600 \u4E2D\u0301"_s}});
+    sql(u"update funcionarios set nome = :n where idfuncionario = 7"_s, {{u"n"_s, u"JOA\u0303O \U0001F600"_s}});
+    grava();
+    ASSERT_FALSE(pafecf::exporta_clientes_ecf(DM->Database, pedido()).erro);
+    ASSERT_FALSE(pafecf::exporta_produtos_ecf(DM->Database, pedido()).erro);
+    ASSERT_FALSE(pafecf::exporta_vendedores_ecf(DM->Database, pedido()).erro);
+    for (const auto& [nome, largura] : {std::pair{"cliente.txt", 752}, std::pair{"produto.txt", 500}, std::pair{"vendedor.txt", 36}}) {
+        QList<QByteArray> l = le(arq(nome)).split('\n');
+        ASSERT_EQ(l.takeLast(), QByteArray()) << nome;
+        ASSERT_GE(l.size(), 2) << nome;
+        for (qsizetype i = 1; i < l.size(); ++i)
+            EXPECT_EQ(l[i].size(), largura + 1) << nome << " line " << i + 1; // with its CR
+    }
+    const QByteArray zeta = le(arq("cliente.txt")).split('\n').value(1);
+    EXPECT_EQ(zeta.mid(219, 50).trimmed(), QByteArray("RUA A FUNDOS"));
+    EXPECT_EQ(zeta.mid(561, 80).trimmed(), QByteArray("cliente ? vip"));
+    EXPECT_EQ(zeta.mid(642, 10), QByteArray("0000123450")); // the credit limit where it belongs
+    EXPECT_TRUE(le(arq("vendedor.txt")).contains("JO\xc3O ?"));
 }
 
 TEST_F(PafTest, ProductAndSellerLinesFollowTheirFieldTables)

@@ -136,6 +136,34 @@ TEST_F(ImportacaoEcfTest, FieldsKeepTheirPlaceAndABadLineNamesFileAndLine)
     }
 }
 
+// The front of store writes Windows-1252: the same sale saved as UTF-8 by another program is
+// refused naming the file and its first line past ASCII, nothing booked; in Windows-1252 it books.
+TEST_F(ImportacaoEcfTest, AUtf8FileIsRefusedNamingItsFirstLineWithAccents)
+{
+    const QStringList linhas = {cupom(u"CX1"_s, u"77"_s, {}, {}, u"3.00"_s, u"0"_s), item(u"1"_s, u"P1"_s, u"1"_s, u"3.00"_s),
+                                cupom(u"CX1"_s, u"78"_s, u"00042"_s, u"Ação Beta Ltda"_s, u"3.00"_s, u"0"_s),
+                                item(u"1"_s, u"P1"_s, u"1"_s, u"3.00"_s)};
+    const QString c = pastaEcf + u"/utf8.djm"_s;
+    {
+        QFile f(c);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(linhas.join(u"\r\n"_s).toUtf8() + "\r\n");
+    }
+    QStringList log;
+    try {
+        pafecf::importa_arquivo_ecf(DM->Database, contexto, c, log);
+        ADD_FAILURE() << "a UTF-8 file was booked";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(u"Arquivo utf8.djm, linha 3: o arquivo está gravado em UTF-8"_s))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(um(u"select count(*) from vendas"_s).toInt(), 1);
+    EXPECT_TRUE(QFile::exists(c));
+
+    pafecf::importa_arquivo_ecf(DM->Database, contexto, arquivo(u"ansi.djm"_s, linhas), log);
+    EXPECT_EQ(um(u"select nomecli from vendas where idcliente = '00042'"_s).toString(), u"Ação Beta Ltda"_s);
+}
+
 TEST_F(ImportacaoEcfTest, ACouponBecomesABilledSaleWithStockExitReceivablesAndCash)
 {
     const QString c = arquivo(
