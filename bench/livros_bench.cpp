@@ -20,24 +20,52 @@ constexpr int kNotas = 100000;
 constexpr int kProdutos = 100000;
 const QDate kInicio(2026, 11, 1);
 
+// A CNPJ of branch 0001 for `raiz`, with its check digits.
+QString cnpj(int raiz)
+{
+    QString b = QString::number(raiz).rightJustified(8, QLatin1Char('0')) + QStringLiteral("0001");
+    for (int n = 12; n <= 13; ++n) {
+        int soma = 0;
+        for (int i = 0; i < n; ++i)
+            soma += b.at(i).digitValue() * ((n - i - 1) % 8 + 2);
+        b += QString::number(soma % 11 < 2 ? 0 : 11 - soma % 11);
+    }
+    return b;
+}
+
 QString banco()
 {
     return bench::banco_mantido(
         QStringLiteral("livros"), kNotas,
         {QStringLiteral("NOTAFISCAL"), QStringLiteral("NFPROD"), QStringLiteral("PRODUTOS"), QStringLiteral("COMPRAS")},
-        "livros 1", [](db::Database& d) {
+        "livros 2", [](db::Database& d) {
+            // a profile filled as the receiving program asks, and participants with sound registrations
             db::execute(d, QStringLiteral("update nfemitente set cnpj = '11222333000181', ie = '110042490114', uf = 'SP',"
-                                          " razao = 'OFICINA', codcidade = 3550308, cidade = 'SAO PAULO', fone = '1133334444'"
-                                          " where idnfemitente = 1"));
-            d.executeImmediate(QStringLiteral(
-                "execute block as declare i integer = 1; begin while (i <= 1000) do begin"
-                " insert into clientes (idcliente, empresa, cod, razao, cnpjcpf, uf, idcidade, ie)"
-                " values (:i, 1, lpad(:i, 6, '0'), 'CLIENTE ' || :i, lpad(:i, 14, '1'), iif(mod(:i, 5) = 0, 'RJ', 'SP'),"
-                " '3550308', iif(mod(:i, 2) = 0, '', '1234567')); i = i + 1; end end"));
-            d.executeImmediate(QStringLiteral(
-                "execute block as declare i integer = 1; begin while (i <= 20) do begin"
-                " insert into fornecedores (idfornecedor, empresa, cod, razao, cnpjcpf, uf, idcidade)"
-                " values (:i, 1, lpad(:i, 4, '0'), 'FORNECEDOR ' || :i, lpad(:i, 14, '2'), 'PR', '4106902'); i = i + 1; end end"));
+                                          " razao = 'OFICINA', nomefantasia = 'OFICINA', codcidade = 3550308,"
+                                          " cidade = 'SAO PAULO', fone = '1133334444', cep = 1310100, endereco = 'AV PAULISTA',"
+                                          " numero = '1000', bairro = 'BELA VISTA', cont_nome = 'CONTADORA',"
+                                          " cont_cpf = '12345678909', cont_crc = 'SP123456', cont_email = 'c@contab.com.br',"
+                                          " cont_codibge = '3550308' where idnfemitente = 1"));
+            db::Query c(d, QStringLiteral("insert into clientes (idcliente, empresa, cod, razao, cnpjcpf, uf, idcidade, ie)"
+                                          " values (:id, 1, :cod, :razao, :doc, :uf, '3550308', :ie)"));
+            for (int i = 1; i <= 1000; ++i) {
+                c.bind(QStringLiteral("id"), i);
+                c.bind(QStringLiteral("cod"), QString::number(i).rightJustified(6, QLatin1Char('0')));
+                c.bind(QStringLiteral("razao"), QStringLiteral("CLIENTE %1").arg(i));
+                c.bind(QStringLiteral("doc"), cnpj(10000000 + i));
+                c.bind(QStringLiteral("uf"), i % 5 == 0 ? QStringLiteral("RJ") : QStringLiteral("SP"));
+                c.bind(QStringLiteral("ie"), i % 2 == 0 ? QString() : QStringLiteral("1234567"));
+                c.exec();
+            }
+            db::Query f(d, QStringLiteral("insert into fornecedores (idfornecedor, empresa, cod, razao, cnpjcpf, uf, idcidade)"
+                                          " values (:id, 1, :cod, :razao, :doc, 'PR', '4106902')"));
+            for (int i = 1; i <= 20; ++i) {
+                f.bind(QStringLiteral("id"), i);
+                f.bind(QStringLiteral("cod"), QString::number(i).rightJustified(4, QLatin1Char('0')));
+                f.bind(QStringLiteral("razao"), QStringLiteral("FORNECEDOR %1").arg(i));
+                f.bind(QStringLiteral("doc"), cnpj(20000000 + i));
+                f.exec();
+            }
             d.executeImmediate(QStringLiteral(
                 "execute block as declare i integer = 1; begin while (i <= %1) do begin"
                 " insert into produtos (idproduto, empresa, nprod, descricao, ncmsh, unvenda, uncompra, classe, icms, ipi,"
