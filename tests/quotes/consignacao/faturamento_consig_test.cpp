@@ -88,6 +88,12 @@ TEST_F(FaturaConsigTest, PlansOfATermOverWhatIsLeft)
     feita.totalvenda.reset();
     feita.totalfat = Decimal();
     EXPECT_EQ(lanca_plano(feita, termo(2, "0"), hoje()), texto_faturada()) << "nothing sold yet";
+    Consignacao pouca = consig({});
+    pouca.totalvenda = d("0,347");
+    pouca.totalfat = Decimal();
+    EXPECT_EQ(lanca_plano(pouca, termo(10, "0"), hoje()),
+              QString("Não é possível dividir R$ 0,35 em 10 parcelas: a última ficaria com R$ -0,01. Diminua a quantidade de parcelas."));
+    EXPECT_TRUE(pouca.plano.empty());
 }
 
 TEST_F(FaturaConsigTest, TheTermsDiscountAndSurchargeChangeNeitherPlanNorTotals)

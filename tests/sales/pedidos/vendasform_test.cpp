@@ -461,3 +461,34 @@ TEST_F(VendasFormTest, TheEntryRowAndGravarRefuseBadValues)
     EXPECT_EQ(linhas(f), QStringList{"P3 2 3"});
     EXPECT_EQ(conta(QStringLiteral("vendas")), 1) << "only the other terminal's order";
 }
+
+// "Lançar [F6]" over a total its term cannot split says why and leaves the plan as it was.
+TEST_F(VendasFormTest, LancarTellsWhyATotalTooSmallForItsTermGetsNoPlan)
+{
+    exec("insert into codpagto (idcondpagto, codigo, descricao, especie, empresa, qtdeparc, vencinicial, intdias, pentrada,"
+         " descaplicar, acraplicar) values (51, '10', '10 vezes', 'Dinheiro', 1, 10, 30, 30, 0, 0, 0)");
+    DM->Transaction().commitRetaining();
+    UiScript ui;
+    TVendasForm f;
+    f.show();
+    f.novo();
+    auto* cli = achar<QLineEdit>(f, "cliente_codigo");
+    cli->setText(QStringLiteral("000010"));
+    QTest::keyClick(cli, Qt::Key_Return);
+    auto* codigo = achar<QLineEdit>(f, "prod_codigo");
+    codigo->setText(QStringLiteral("P3"));
+    QTest::keyClick(codigo, Qt::Key_Return);
+    digita(f, "prod_valor", QStringLiteral("0,35"));
+    f.incluirProduto();
+    auto* termo = achar<QComboBox>(f, "CONDPAGTO");
+    const int i = termo->findText(QStringLiteral("10 vezes"));
+    ASSERT_GE(i, 0);
+    termo->setCurrentIndex(i);
+    Q_EMIT termo->activated(i);
+    ui.clear();
+    f.lancar();
+    EXPECT_EQ(ui.texts(), QStringList{"Não é possível dividir R$ 0,35 em 10 parcelas: a última ficaria com R$ -0,01."
+                                      " Diminua a quantidade de parcelas."});
+    EXPECT_TRUE(f.pedido().plano.empty());
+    EXPECT_TRUE(f.emEdicao());
+}

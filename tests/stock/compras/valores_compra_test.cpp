@@ -126,8 +126,10 @@ TEST_F(ValoresCompraTest, BadValuesAreRefusedWithTheirTextAndNothingIsWritten)
     EXPECT_EQ(c.parcelas[2].vencto, QDate(2027, 3, 16));
     EXPECT_EQ(c.parcelas[0].valor.valor() + c.parcelas[1].valor.valor() + c.parcelas[2].valor.valor(), 20000);
     EXPECT_EQ(c.itens[1].qtdeent, Decimal(48));
-    // sums handed in are not stored: the products' and the total are the lines'
+    // sums handed in are not stored: the products' and the total are the lines'; a purchase needs
+    // no supplier
     c.totais.prod = c.totais.total = 999;
+    c.cab[QStringLiteral("FORNECEDOR")] = QString();
     compras::grava_compra(DM->Database, 1, c);
     EXPECT_EQ(conta("icompra"), 2);
     EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select vlprod from compras")).toString(), "200");
