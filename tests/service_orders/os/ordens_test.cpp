@@ -130,16 +130,18 @@ TEST_F(OrdensTest, NextNumberPerCompanyOrOverEveryCompany)
     EXPECT_EQ(numera(1, false), QStringLiteral("1000001"));
     EXPECT_EQ(numera(1, false, QString()), QStringLiteral("1000001"));
 
-    // a number that is not made of digits is refused by name, in the company's sequence and in
-    // the one over every company
-    ordem(db, 7, 2, QStringLiteral("ABCDEFGH"));
-    for (bool multi : {false, true}) {
+    // a number that is not made of digits is refused by name, in the company's sequence and, when
+    // it sorts above the longest number, in the one over every company
+    struct Caso { const char* numero; bool multi; };
+    for (const Caso& c : {Caso{"ABC", false}, Caso{"ABCDEFGH", true}}) {
+        db::execute(db, QStringLiteral("delete from ordemservico where idordem = 7"));
+        ordem(db, 7, 2, QString::fromLatin1(c.numero));
         try {
-            numera(2, multi);
-            ADD_FAILURE() << "counted";
+            numera(2, c.multi);
+            ADD_FAILURE() << "counted " << c.numero;
         } catch (const db::Error& e) {
-            EXPECT_EQ(e.message(),
-                      QStringLiteral("A ordem de serviço de número \"ABCDEFGH\" não é um número. Corrija a numeração antes de gravar."));
+            EXPECT_EQ(e.message(), QStringLiteral("A ordem de serviço de número \"%1\" não é um número. Corrija a numeração antes de gravar.")
+                                       .arg(QString::fromLatin1(c.numero)));
         }
     }
     EXPECT_EQ(numera(1, false), QStringLiteral("1000001")); // the other company's sequence is not read
