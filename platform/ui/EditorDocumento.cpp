@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QIntValidator>
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -80,6 +83,38 @@ void EditorDocumento::tecla(int t, QAbstractButton* botao, std::function<void()>
 void EditorDocumento::tecla(int t, std::function<void()> acao) { teclas_[t] = std::move(acao); }
 
 void EditorDocumento::aoEnter(QWidget* w, std::function<void()> acao) { enter_[w] = std::move(acao); }
+
+void EditorDocumento::aoCodigo(QLineEdit* w, std::function<bool()> resolve)
+{
+    codigos_[w] = {std::move(resolve), false};
+    connect(w, &QLineEdit::textEdited, this, [this, w] { codigos_[w].digitado = true; });
+    aoEnter(w, [this, w] { resolveCodigo(w); });
+}
+
+bool EditorDocumento::mesmoCodigo(const QString& a, const QString& b)
+{
+    auto semZeros = [](QString s) {
+        s = s.trimmed();
+        if (s.isEmpty() || !std::all_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); }))
+            return s;
+        while (s.size() > 1 && s.front() == u'0')
+            s.remove(0, 1);
+        return s;
+    };
+    return semZeros(a) == semZeros(b);
+}
+
+void EditorDocumento::resolveCodigo(QLineEdit* w)
+{
+    auto it = codigos_.find(w);
+    if (it == codigos_.end())
+        return;
+    auto resolve = it->second.resolve; // the action may change the table
+    const QString texto = w->text().trimmed();
+    it->second.digitado = false;
+    if (!resolve() && !texto.isEmpty())
+        aviso(QStringLiteral("Registro não localizado!"));
+}
 
 void EditorDocumento::aoCtrlEnter(std::initializer_list<QWidget*> ws, std::function<void()> acao)
 {
@@ -289,6 +324,17 @@ QWidget* EditorDocumento::dono(QWidget* w, const std::map<QWidget*, std::functio
 
 bool EditorDocumento::eventFilter(QObject* o, QEvent* e)
 {
+    if (e->type() == QEvent::FocusOut && o->isWidgetType()) {
+        // leaving a code box by Tab resolves it as Enter does
+        auto it = codigos_.find(static_cast<QWidget*>(o));
+        const auto r = static_cast<QFocusEvent*>(e)->reason();
+        if (it != codigos_.end() && (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason)) {
+            auto* l = static_cast<QLineEdit*>(it->first);
+            if (l->isEnabled() && !l->isReadOnly() && !l->text().trimmed().isEmpty() && it->second.digitado)
+                resolveCodigo(l);
+        }
+        return QDialog::eventFilter(o, e);
+    }
     if (e->type() != QEvent::KeyPress || !o->isWidgetType())
         return QDialog::eventFilter(o, e);
     auto* w = static_cast<QWidget*>(o);

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QLineEdit;
 class QGridLayout;
 
 namespace ui {
@@ -58,6 +59,11 @@ public:
     void tecla(int tecla, std::function<void()> acao);
     // Enter (Return or the keypad's) in `w` or a part of it runs the action and is consumed.
     void aoEnter(QWidget* w, std::function<void()> acao);
+    // A code box: Enter, or Tab out of a code typed since it was last resolved, runs `resolve`;
+    // false (nothing matched a code typed) says "Registro não localizado!".
+    void aoCodigo(QLineEdit* w, std::function<bool()> resolve);
+    // Whether two codes are one, the leading zeros of a code of digits aside ("1" is "01").
+    static bool mesmoCodigo(const QString& a, const QString& b);
     // Ctrl+Enter in any of the controls runs the action ("Incluir [ctrl + enter]").
     void aoCtrlEnter(std::initializer_list<QWidget*> ws, std::function<void()> acao);
 
@@ -110,6 +116,13 @@ private:
     std::vector<std::pair<QString, QPointer<QWidget>>> campos_;
     bool filtrando_ = false;
     bool ordenado_ = false;
+    struct Codigo
+    {
+        std::function<bool()> resolve;
+        bool digitado = false; // typed into since it was last resolved
+    };
+    std::map<QWidget*, Codigo> codigos_;
+    void resolveCodigo(QLineEdit* w);
 };
 
 } // namespace ui

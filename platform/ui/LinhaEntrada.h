@@ -57,6 +57,9 @@ public:
     // goes back to the code.
     void limpa();
 
+    // The code typed confirmed as Enter confirms it (for a document that keeps Enter for itself).
+    void confirma() { confirmaCodigo(false); }
+
     QLineEdit* campoCodigo() const { return codigo_; }
     QComboBox* campoDescricao() const { return descricao_; }
     MoneyEdit* campoQtde() const { return qtde_; }

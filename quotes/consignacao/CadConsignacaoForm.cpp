@@ -246,7 +246,7 @@ bool TCadConsignacaoForm::passo(const std::function<void()>& executa)
 
 bool TCadConsignacaoForm::gravar()
 {
-    if (!emEdicao() || !leCabecalho())
+    if (!emEdicao() || !leCabecalho() || !retorno_->confirmaPendente())
         return false;
     if (const auto q = consignacao::pergunta_total_zero(c_);
         q && ui::show({*q, F("ATENÇÃO"), ui::Icon::Warning, ui::Buttons::YesNo}) != ui::Answer::Yes)
@@ -262,6 +262,9 @@ bool TCadConsignacaoForm::remessa()
 
 bool TCadConsignacaoForm::retorno()
 {
+    // a returned quantity typed but not confirmed is part of the return
+    if (!retorno_->confirmaPendente())
+        return false;
     return passo([this] { consignacao::retorna(DM->Database, c_, sessao_atual()); });
 }
 

@@ -414,6 +414,14 @@ void RetornoConsignacao::confirma()
     Q_EMIT mudou();
 }
 
+bool RetornoConsignacao::confirmaPendente()
+{
+    if (!confirma_->isEnabled())
+        return true;
+    confirma();
+    return !confirma_->isEnabled();
+}
+
 void RetornoConsignacao::todosVendidos()
 {
     if (c_.linhas.empty())

@@ -66,6 +66,8 @@ public:
     void mostra();
     void altera();   // the edit button
     void confirma(); // the confirm button
+    // A quantity being typed is confirmed; false when it cannot be (said) and stays typed.
+    bool confirmaPendente();
     void todosVendidos();
     void procura(bool porBarras);
 

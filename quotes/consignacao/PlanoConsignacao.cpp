@@ -60,7 +60,7 @@ PlanoConsignacao::PlanoConsignacao(ui::EditorDocumento& janela, consignacao::Con
     v->insertWidget(3, faturadas_);
     v->insertWidget(4, new QLabel(P("Faturamento a ser realizado:"), this));
 
-    janela.aoEnter(codigo, [this] { termoDigitado(); });
+    janela.aoCodigo(codigo, [this] { return termoDigitado(); });
     connect(especie, QOverload<int>::of(&QComboBox::activated), this, &PlanoConsignacao::especieMudou);
     connect(termo, QOverload<int>::of(&QComboBox::activated), this, &PlanoConsignacao::termoEscolhido);
     connect(this, &ui::BlocoPlano::lancar, this, &PlanoConsignacao::lanca);
@@ -128,20 +128,21 @@ void PlanoConsignacao::termoEscolhido()
     Q_EMIT mostrar();
 }
 
-void PlanoConsignacao::termoDigitado()
+bool PlanoConsignacao::termoDigitado()
 {
     if (!janela_.emEdicao())
-        return;
+        return true;
     leCabecalho();
     c_.cab[P("CONDPAGTO")] = QString();
     const QString codigo = janela_.controle<QLineEdit>("CONDPAGTOCOD")->text().trimmed();
-    if (!codigo.isEmpty())
-        for (const pedidos::Termo& t : termos_)
-            if (t.codigo == codigo) {
-                consignacao::aplica_termo(c_, t);
-                break;
-            }
+    bool achou = codigo.isEmpty();
+    for (const pedidos::Termo& t : termos_)
+        if (!achou && ui::EditorDocumento::mesmoCodigo(t.codigo, codigo)) {
+            consignacao::aplica_termo(c_, t);
+            achou = true;
+        }
     Q_EMIT mostrar();
+    return achou;
 }
 
 void PlanoConsignacao::lanca()

@@ -32,7 +32,7 @@ Q_SIGNALS:
 private:
     void especieMudou();
     void termoEscolhido();
-    void termoDigitado();
+    bool termoDigitado(); // false when no term has the code typed
 
     ui::EditorDocumento& janela_;
     consignacao::Consignacao& c_;

@@ -191,8 +191,8 @@ void TCadOrcamentoForm::liga()
     connect(this, &ui::EditorDocumento::estadoMudou, this, [this](Estado e) { totais_->setEditavel(e != Estado::Navegando); });
     tecla(Qt::Key_F9, [this] { mostraLucro(); });
     tecla(Qt::Key_F10, [this] { mostraCustoItem(); });
-    aoEnter(controle("IDCLIENTE"), [this] { clienteDigitado(); });
-    aoEnter(controle("IDVENDEDOR"), [this] { vendedorDigitado(); });
+    aoCodigo(controle<QLineEdit>("IDCLIENTE"), [this] { return clienteDigitado(); });
+    aoCodigo(controle<QLineEdit>("IDVENDEDOR"), [this] { return vendedorDigitado(); });
     connect(bt("bt_gravar"), &QPushButton::clicked, this, &TCadOrcamentoForm::gravar);
     connect(bt("bt_cancelar"), &QPushButton::clicked, this, &TCadOrcamentoForm::cancelar);
     connect(bt("bt_recalcular"), &QPushButton::clicked, this, &TCadOrcamentoForm::recalcular);
@@ -381,36 +381,40 @@ void TCadOrcamentoForm::poeCliente(const QVariantMap& c)
     for (auto it = c.begin(); it != c.end(); ++it)
         o_.cab[it.key()] = it.value();
     mostra();
-    if (!c.isEmpty())
+    // Enter moves on from the code; Tab has already
+    if (!c.isEmpty() && controle("IDCLIENTE")->hasFocus())
         focusNextChild();
 }
 
-void TCadOrcamentoForm::clienteDigitado()
+bool TCadOrcamentoForm::clienteDigitado()
 {
     if (!emEdicao())
-        return;
+        return true;
     const QString cod = controle<QLineEdit>("IDCLIENTE")->text().trimmed();
     if (cod.isEmpty()) {
         findChild<QPushButton*>(S("bt_busca_cli"))->click();
-        return;
+        return true;
     }
-    poeCliente(orcamentos::cliente_por_codigo(DM->Database, DM->empresa(), cod));
+    const QVariantMap c = orcamentos::cliente_por_codigo(DM->Database, DM->empresa(), cod);
+    poeCliente(c);
+    return !c.isEmpty();
 }
 
-void TCadOrcamentoForm::vendedorDigitado()
+bool TCadOrcamentoForm::vendedorDigitado()
 {
     if (!emEdicao())
-        return;
+        return true;
     leCabecalho();
     const QString id = controle<QLineEdit>("IDVENDEDOR")->text().trimmed();
     if (id.isEmpty()) {
         findChild<QPushButton*>(S("bt_busca_func"))->click();
-        return;
+        return true;
     }
     const QString nome = id.isEmpty() ? QString() : os::funcionario(DM->Database, DM->empresa(), os::Papel::Vendedor, id);
     o_.cab[S("VENDEDOR")] = nome;
     o_.cab[S("IDVENDEDOR")] = nome.isEmpty() ? QVariant() : QVariant(id.toInt());
     mostra();
+    return !nome.isEmpty();
 }
 
 // ---- totals, estimate, management

@@ -34,8 +34,8 @@ public:
     // F9 and F10, behind the manager password.
     void mostraLucro();
     void mostraCustoItem();
-    void clienteDigitado();
-    void vendedorDigitado();
+    bool clienteDigitado();
+    bool vendedorDigitado(); // false when the code typed finds nobody
 
     const orcamentos::Orcamento& orcamento() const { return o_; }
     orcamentos::Orcamento& orcamento() { return o_; }

@@ -11,6 +11,7 @@
 #include "platform/ui/Messages.h"
 #include "service_orders/busca/BuscaOSForm.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -54,6 +55,18 @@ ImportacaoPedido::ImportacaoPedido(ui::EditorDocumento& janela, const pedidos::C
     connect(busca, &QPushButton::clicked, this, &ImportacaoPedido::pesquisar);
 }
 
+namespace {
+QString com_zeros(const QString& texto)
+{
+    QStringList r;
+    for (const QString& n : texto.trimmed().split(u','))
+        r << (!n.isEmpty() && n.size() < 6 && std::all_of(n.begin(), n.end(), [](QChar c) { return c.isDigit(); })
+                  ? n.rightJustified(6, u'0')
+                  : n);
+    return r.join(u',');
+}
+} // namespace
+
 void ImportacaoPedido::importar()
 {
     const QString texto = codigo_->text();
@@ -68,6 +81,12 @@ void ImportacaoPedido::importar()
         case 1: {
             QString erro;
             r = pedidos::importa_orcamentos(DM->Database, DM->empresa(), texto, cfg_, agora, vhash, &erro);
+            // quote numbers are made six digits long: "1" is "000001" when no quote is numbered "1"
+            if (const QString z = com_zeros(texto); !r && erro.isEmpty() && z != texto.trimmed()) {
+                r = pedidos::importa_orcamentos(DM->Database, DM->empresa(), z, cfg_, agora, vhash, &erro);
+                if (r)
+                    codigo_->setText(z);
+            }
             if (!erro.isEmpty()) {
                 ui::mensagem(erro, M("ERRO"), ui::Icon::Error);
                 return;

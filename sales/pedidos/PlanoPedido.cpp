@@ -42,7 +42,7 @@ PlanoPedido::PlanoPedido(ui::EditorDocumento& janela, pedidos::Pedido& p, const 
     for (const auto& [t, id] : pedidos::planos_receita(DM->Database))
         conta->addItem(t, id);
     janela.soEmEdicao({especie, codigo, termo, conta});
-    janela.aoEnter(codigo, [this] { termoDigitado(); });
+    janela.aoCodigo(codigo, [this] { return termoDigitado(); });
     connect(especie, QOverload<int>::of(&QComboBox::activated), this, &PlanoPedido::especieMudou);
     connect(termo, QOverload<int>::of(&QComboBox::activated), this, &PlanoPedido::termoEscolhido);
     connect(this, &ui::BlocoPlano::lancar, this, &PlanoPedido::lanca);
@@ -94,20 +94,21 @@ void PlanoPedido::termoEscolhido()
     Q_EMIT mostrar();
 }
 
-void PlanoPedido::termoDigitado()
+bool PlanoPedido::termoDigitado()
 {
     if (!janela_.emEdicao())
-        return;
+        return true;
     leCabecalho();
     p_.cab[QStringLiteral("CONDPAGTO")] = QString();
     const QString codigo = janela_.controle<QLineEdit>("CONDPAGTOCOD")->text().trimmed();
-    if (!codigo.isEmpty())
-        for (const pedidos::Termo& t : termos_)
-            if (t.codigo == codigo) {
-                pedidos::aplica_termo(p_, t, false);
-                break;
-            }
+    bool achou = codigo.isEmpty();
+    for (const pedidos::Termo& t : termos_)
+        if (!achou && ui::EditorDocumento::mesmoCodigo(t.codigo, codigo)) {
+            pedidos::aplica_termo(p_, t, false);
+            achou = true;
+        }
     Q_EMIT mostrar();
+    return achou;
 }
 
 void PlanoPedido::lanca()

@@ -172,6 +172,12 @@ std::optional<Importado> importa_orcamentos(db::Database& db, int empresa, const
         tt.acrp = tt.sub.zero() ? Decimal() : tt.acr / tt.sub * 100;
     }
     p.orcamentos = r.orcamentos;
+    // the quote has no payment: the order takes what a new order of its client takes
+    const Pedido novo = novo_pedido(db, empresa, c, agora, vhash, h.value(I("IDCLIENTE")).toString(), h.value(I("NOMECLI")).toString());
+    const bool doCliente = !novo.texto("FORMAPAGTO").isEmpty();
+    h[I("FORMAPAGTO")] = doCliente ? novo.cab.value(I("FORMAPAGTO")) : QVariant(c.especie);
+    h[I("CONDPAGTOCOD")] = doCliente ? novo.cab.value(I("CONDPAGTOCOD")) : QVariant(c.condpagto);
+    h[I("CONDPAGTO")] = doCliente ? novo.cab.value(I("CONDPAGTO")) : QVariant(c.condpagtodesc);
     if (faltou)
         r.aviso = I("Existem produtos que não foram adicionados no pedido devido a falta no estoque.");
     if (val(orcs.back(), "STATUS").toString() != I("Aprovado"))

@@ -161,7 +161,7 @@ void ItensCompra::liga()
         if (entrada_->codigo().trimmed().isEmpty())
             localizarProduto();
         else
-            entradaProduto(produto_por_codigo(DM->Database, DM->empresa(), entrada_->codigo()));
+            entrada_->confirma();
     });
     QList<QWidget*> ctrl = entrada_->controles();
     ctrl << edCodForne_ << edIpi_ << edSt_;

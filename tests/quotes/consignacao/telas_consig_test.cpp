@@ -7,6 +7,7 @@
 #include "tests/support/Controles.h"
 #include "tests/support/UiScript.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -163,4 +164,46 @@ TEST_F(ConsigTest, TheListFiltersColoursAndSumsTheSoldTotal)
     DM->Transaction().commitRetaining();
     l.estornarRetorno();
     EXPECT_EQ(caixas.texts(), QStringList{"Registro não localizado!"});
+}
+
+// The return typed with the keyboard alone: Enter on "✔" confirms the line; a quantity typed and
+// not confirmed is part of the return all the same, never dropped.
+TEST_F(ConsigTest, TheReturnIsTypedByKeyboardAndNoTypedQuantityIsDropped)
+{
+    UiScript caixas;
+    for (const bool confirmaComEnter : {true, false}) {
+        QVariant id;
+        {
+            TCadConsignacaoForm f;
+            f.abre(nova(1, "Varejo", hoje()));
+            ASSERT_TRUE(abre(f));
+            enter(f, "cliente_codigo", "10");
+            enter(f, "sEdit3", "5*789");
+            clica(f, "bt_retorno");
+            id = f.consignacao().idconsig;
+        }
+        TCadConsignacaoForm f;
+        f.abre(*le_consignacao(DM->Database, id));
+        ASSERT_TRUE(abre(f));
+        achar<QTabWidget>(f, "abas")->setCurrentIndex(1);
+        clica(f, "bt_alt_imp");
+        ASSERT_EQ(QApplication::focusWidget(), achar(f, "DBAdvEdit2"));
+        QTest::keyClicks(QApplication::focusWidget(), "2");
+        if (confirmaComEnter) {
+            // Tab reaches "✔" from the quantity, and Enter on it confirms
+            for (int i = 0; i < 5 && QApplication::focusWidget() != achar(f, "bt_grava_imp"); ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), achar(f, "bt_grava_imp"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_FALSE(achar(f, "bt_grava_imp")->isEnabled()) << "confirmed";
+        }
+        clica(f, "bt_fechado");
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(textos("select status, totalvenda from vendas_consig where idconsig = " + id.toString()), QStringList{"Retorno|30"})
+            << confirmaComEnter;
+        EXPECT_EQ(textos("select i.qtdedev, i.qtdevend from ivendas_consig i join vendas_consig v on v.nconsig = i.nconsig"
+                         " and v.empresa = i.empresa where v.idconsig = " + id.toString()), QStringList{"2|3"})
+            << confirmaComEnter;
+    }
+    EXPECT_EQ(caixas.texts(), QStringList{});
 }
