@@ -650,8 +650,7 @@ ResultadoImportacao importa(db::Database& db, Remoto& r, const QVariant& T, int 
     const auto confere = [&](const QVariantMap& v, const std::vector<QVariantMap>& itens) {
         pedidos::Pedido p;
         p.cab.insert(S("DATAVENDA"), v.value(S("data")).toDate());
-        p.totais.prod = p.totais.sub = documentos::decimal(v.value(S("totalprod")));
-        p.totais.total = documentos::decimal(v.value(S("totalvenda")));
+        p.cab.insert(S("NOMECLI"), v.value(S("nomecli")).toString());
         for (const QVariantMap& i : itens) {
             documentos::Linha l;
             l.codigo = i.value(S("nprod")).toString();
