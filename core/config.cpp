@@ -2,6 +2,7 @@
 
 #include "core/DM.h"
 
+#include <algorithm>
 #include <cmath>
 #include "platform/db/Query.h"
 
@@ -79,6 +80,16 @@ int tabelas_preco_servico() { return quantas_tabelas(cfg(QStringLiteral("SERV_QT
 QString nome_tabela_servico(int n) { return cfg(QStringLiteral("SERV_TAB0%1").arg(n)); }
 int digitos_codigo_servico() { return cfg(QStringLiteral("SERV_QTDEDIGCODPROD")).toInt(); }
 int casas_decimais_qtde_produto() { return cfg(QStringLiteral("CASASDECQTDE_PROD")).toInt(); }
+int casas_envio_preco()
+{
+    const int c = casas_decimais_produto();
+    return c > 0 ? std::max(c, 2) : 4;
+}
+int casas_envio_qtde()
+{
+    const int c = casas_decimais_qtde_produto();
+    return c > 0 ? c : 3;
+}
 bool controla_serial() { return cfg(QStringLiteral("EST_SERIAL")) != u"N"; }
 bool reserva_estoque() { return cfg(QStringLiteral("EST_RESERVA")) == u"S"; }
 int digitos_codigo_produto() { return cfg(QStringLiteral("EST_QTDEDIGCODPROD")).toInt(); }

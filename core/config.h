@@ -40,6 +40,11 @@ int tabelas_preco_servico();
 QString nome_tabela_servico(int n); // SERV_TAB0<n>, n = 1..3
 int digitos_codigo_servico();       // SERV_QTDEDIGCODPROD
 int casas_decimais_qtde_produto();  // CASASDECQTDE_PROD
+// The decimals a figure goes out to another system with (the web portal, the mobile service):
+// the products' price places, at least cents (four when unset); the products' quantity places
+// (three when unset).
+int casas_envio_preco();
+int casas_envio_qtde();
 QVariant margem_tabela_preco(int n); // EST_TAB0<n>MG, n = 1..3 (null when empty)
 bool controla_serial();             // EST_SERIAL is not "N"
 bool reserva_estoque();             // EST_RESERVA is "S"

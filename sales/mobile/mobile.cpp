@@ -336,6 +336,12 @@ QString texto_decimal(const QVariant& v)
     return documentos::decimal(v).arredondado(10).curto().replace(u',', u'.');
 }
 
+QString texto_decimal(const QVariant& v, int casas)
+{
+    // rounded to the figure's places first: a stored 0.1 + 0.2 goes as 0.3, not its binary value
+    return v.isNull() ? S("0") : documentos::decimal(v).arredondado(casas).curto().replace(u',', u'.');
+}
+
 QString mensagem_exportacao(const ResultadoExportacao& r)
 {
     return S("Dados exportados com sucesso!\r\rClientes Adicionados: %1\rClientes Atualizados: %2\rProdutos Adicionados: %3\r"
@@ -380,7 +386,7 @@ void exporta_clientes(db::Database& db, Remoto& r, const QVariant& T, int empres
     for (const QVariantMap& c : linhas) {
         const QVariant id = c.value(S("IDCLIENTE"));
         const auto v = [&](const char* col) { return t(c.value(S(col))); };
-        const QString limite = c.value(S("LIMITECRED")).isNull() ? S("0") : texto_decimal(c.value(S("LIMITECRED")));
+        const QString limite = texto_decimal(c.value(S("LIMITECRED")), 2);
         const QVariant vendedor = n(c.value(S("IDVENDEDOR")));
         const QVariantList dados{v("TIPO"), v("COD"), v("RAZAO"), v("FANTASIA"), v("CNPJCPF"), v("IE"), v("RG"), v("FONE1"), v("FONE2"),
                                  v("ENDERECO"), v("NUMERO"), v("BAIRRO"), v("CIDADE"), v("UF"), v("CEP"), v("COMPLEMENTO"), v("CONTATO"),
@@ -421,7 +427,7 @@ void exporta_produtos(db::Database& db, Remoto& r, const QVariant& T, int empres
     const auto preco = [&](const QVariantMap& p, const char* local, const char* remota) {
         const QVariant v = p.value(S(local));
         if (!v.isNull())
-            return QVariant(t(v));
+            return QVariant(texto_decimal(v, config::casas_envio_preco()));
         return semNulo.contains(S(remota)) ? QVariant(0) : QVariant();
     };
     // the tenant's codes read once: a new code needs no question per row
@@ -432,7 +438,7 @@ void exporta_produtos(db::Database& db, Remoto& r, const QVariant& T, int empres
     for (const QVariantMap& p : linhas) {
         const QVariant id = p.value(S("IDPRODUTO"));
         const auto v = [&](const char* col) { return t(p.value(S(col))); };
-        const QVariant qtde = p.value(S("QTDEDISP")).isNull() ? QVariant(0) : documentos::coluna(documentos::decimal(p.value(S("QTDEDISP"))));
+        const QVariant qtde = p.value(S("QTDEDISP")).isNull() ? QVariant(0) : documentos::coluna(documentos::decimal(p.value(S("QTDEDISP"))).arredondado(config::casas_envio_qtde()));
         const QVariant p1 = preco(p, "PRECOVENDA", "preco1"), p2 = preco(p, "PRECOVENDA2", "preco2"), p3 = preco(p, "PRECOVENDA3", "preco3");
         const QString chave = chave_frouxa(v("NPROD"));
         const bool talvez = remotos.contains(chave);
@@ -485,10 +491,10 @@ ResultadoExportacao exporta(db::Database& db, Remoto& r, const QVariant& T, int 
         QSqlQuery& q = r.executa(S("INSERT INTO tb_ivendas_flex (cod_controle, empresa, nvenda, idvenda, nprod, descricao,qtde, valorun, valortot,"
                                   " valorunorigi, valortotorigi, valorflex, idvendedor, var_import, data_import, datacad)values (?, ?, ?, 0,"
                                   " ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)"),
-                                {T, v("EMPRESA"), v("NVENDA"), v("NPROD"), v("DESCRICAO"), texto_decimal(f.value(S("QTDE"))),
-                                 texto_decimal(f.value(S("VALORUN"))), texto_decimal(f.value(S("VALORTOT"))),
-                                 texto_decimal(f.value(S("VALORUNORIGI"))), texto_decimal(f.value(S("VALORTOTORIGI"))),
-                                 texto_decimal(f.value(S("VALORFLEX"))), v("IDVENDEDOR"), hoje, data_traco(f.value(S("IDATACAD")))});
+                                {T, v("EMPRESA"), v("NVENDA"), v("NPROD"), v("DESCRICAO"), texto_decimal(f.value(S("QTDE")), config::casas_envio_qtde()),
+                                 texto_decimal(f.value(S("VALORUN")), config::casas_envio_preco()), texto_decimal(f.value(S("VALORTOT")), 2),
+                                 texto_decimal(f.value(S("VALORUNORIGI")), config::casas_envio_preco()),
+                                 texto_decimal(f.value(S("VALORTOTORIGI")), 2), texto_decimal(f.value(S("VALORFLEX")), 2), v("IDVENDEDOR"), hoje, data_traco(f.value(S("IDATACAD")))});
         // this insert's own id: another session's insert cannot slip in between
         const QVariant idRemoto = q.lastInsertId();
         if (!idRemoto.isValid() || idRemoto.toLongLong() <= 0)

@@ -87,6 +87,8 @@ QVariant localiza_empresa(const Acesso& a, const QString& codigoAcesso, int empr
 
 // A decimal as the wire carries it: the shortest text, a point for the comma.
 QString texto_decimal(const QVariant& v);
+// The same rounded to the figure's `casas` first (cents for money, the price or quantity places).
+QString texto_decimal(const QVariant& v, int casas);
 
 struct OpcoesExportacao
 {

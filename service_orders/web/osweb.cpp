@@ -91,7 +91,7 @@ void reescreve_itens(db::Database& db, const QSqlDatabase& b, const QString& nor
         executa(b, QStringLiteral("insert into itensos (nordem, codigo, descricao, qtde, valor, valortot, posicao, tipo)"
                                   " values (:nordem, :codigo, :descricao, :qtde, :valor, :valortot, :posicao, :tipo)"),
                 {{"nordem", nordem}, {"codigo", l.value("CODIGO").toString()}, {"descricao", l.value("DESCRICAO").toString()},
-                 {"qtde", texto_qtde(l.value("QTDE"))}, {"valor", texto_valor(l.value("VALOR"))},
+                 {"qtde", texto_qtde(l.value("QTDE"))}, {"valor", texto_valor(l.value("VALOR"), config::casas_envio_preco())},
                  {"valortot", texto_valor(l.value("VALORTOTAL"))}, {"posicao", QString::number(++posicao)}, {"tipo", tipo}});
 }
 
@@ -176,8 +176,9 @@ QSqlDatabase Remoto::banco() const { return QSqlDatabase::database(nome_, false)
 
 QString texto_data(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 QString texto_momento(const QDateTime& m) { return m.toString(QStringLiteral("dd/MM/yyyy - HH:mm")); }
-QString texto_valor(const QVariant& v) { return documentos::decimal(v).curto().replace(u',', u'.'); }
-QString texto_qtde(const QVariant& v) { return documentos::decimal(v).curto(); }
+// rounded to the figure's places first: a stored 0.1 + 0.2 is 0.3 to the portal, not its binary value
+QString texto_valor(const QVariant& v, int casas) { return documentos::decimal(v).arredondado(casas).curto().replace(u',', u'.'); }
+QString texto_qtde(const QVariant& v) { return documentos::decimal(v).arredondado(config::casas_envio_qtde()).curto(); }
 
 Publicacao publica(db::Database& db, int empresa, const Conexao& c, const QStringList& numeros, const Tipos& t,
                    const QDateTime& momento)

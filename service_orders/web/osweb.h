@@ -48,8 +48,8 @@ inline std::function<void(const QString&)> antes_do_comando;
 // Texts as the portal keeps them.
 QString texto_data(const QDate& d);                      // dd/mm/yyyy; empty for none
 QString texto_momento(const QDateTime& m);               // dd/mm/yyyy - hh:mm
-QString texto_valor(const QVariant& v);                   // 987.5
-QString texto_qtde(const QVariant& v);                   // 1,5
+QString texto_valor(const QVariant& v, int casas = 2);   // 987.5: rounded to `casas`, cents by default
+QString texto_qtde(const QVariant& v);                   // 1,5: rounded to the quantity places
 
 // "Postar / Atualizar": what the run did. Each order's remote rows go in one remote transaction,
 // so a run cut in the middle of an order leaves none of that order on the portal.

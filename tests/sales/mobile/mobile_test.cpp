@@ -564,3 +564,12 @@ TEST_F(MobileTest, TenantLookupTellsAWrongAccessCodeFromAnUnreachableHost)
     EXPECT_FALSE(mobile::localiza_empresa(fora, S("ACESSO-1"), 1, &erro).isValid());
     EXPECT_TRUE(erro.contains(S("connect"), Qt::CaseInsensitive)) << erro.toStdString();
 }
+
+// Figures go to the service rounded to their places first: a stored 0.1 + 0.2 is 0.3 there.
+TEST(MobileTextos, FiguresGoOutRoundedToTheirPlaces)
+{
+    EXPECT_EQ(mobile::texto_decimal(0.1 + 0.2, 2), S("0.3"));
+    EXPECT_EQ(mobile::texto_decimal(2.675, 2), S("2.68"));
+    EXPECT_EQ(mobile::texto_decimal(0.12345, 4), S("0.1235"));
+    EXPECT_EQ(mobile::texto_decimal(QVariant(), 2), S("0"));
+}

@@ -87,6 +87,24 @@ protected:
 
 } // namespace
 
+// Figures reach the portal rounded to their places, never as the stored binary value: money in
+// cents (a unit price in the price places), quantities in the quantity places (three when unset).
+TEST(OSWebTextos, FiguresAreRoundedToTheirPlacesBeforeTheyAreWritten)
+{
+    struct Caso
+    {
+        double valor;
+        int casas;
+        const char* texto;
+    } casos[] = {{0.1 + 0.2, 2, "0.3"}, {2.675, 2, "2.68"}, {-2.675, 2, "-2.68"}, {987.5, 2, "987.5"}, {0.12345, 4, "0.1235"},
+                 {1e-9, 2, "0"}};
+    for (const Caso& c : casos)
+        EXPECT_EQ(texto_valor(c.valor, c.casas), QString::fromLatin1(c.texto)) << c.valor;
+    EXPECT_EQ(texto_valor(QVariant()), QStringLiteral("0"));
+    EXPECT_EQ(texto_qtde(0.1 + 0.2), QStringLiteral("0,3"));
+    EXPECT_EQ(texto_qtde(1.0005), QStringLiteral("1,001"));
+}
+
 // Posting twice: the second run updates the row and keeps its entry and first-post dates,
 // rewrites the ticked kinds and leaves the others; positions count per kind; money with a point,
 // quantities as typed; quotes of both kinds arrive whole; a number with no order is named, not
