@@ -524,6 +524,9 @@ Gravacao grava_os(db::Database& db, Documento& d, const ConfigOS& cfg, const Ses
 {
     if (const QString recusa = valida_os(d); !recusa.isEmpty())
         throw db::Error(recusa);
+    // the setting binds every save, not only the editor's
+    if (cfg.cpfObrigatorio && falta_cpf(db, s.empresa, d.ordem().value(QStringLiteral("IDCLIENTE")).toString()))
+        throw db::Error(QStringLiteral("Obrigatório o preechimento do CPF/CNPJ no cadastro do cliente."));
     // the save works on copies: a failure leaves the document as the user left it
     db::Record o = d.ordem();
     std::vector<documentos::Linha> linhas[4];

@@ -231,7 +231,8 @@ struct Gravacao
     std::vector<UnidadeSerie> series;          // its serial-controlled units, for the picker
 };
 
-// "Gravar": refused with a db::Error of valida_os's text before anything is written; then each
+// "Gravar": refused with a db::Error of valida_os's text before anything is written, or with
+// OS_CPF_OBRIGATORIO's when the client has no CPF/CNPJ; then each
 // line's total from its quantity and value, VLPECAS, VLSERVICOS and VLTOTAL from the lines
 // (whatever the document carried), the number and protocol of a new order, the alteration stamps, the order, its lines (with the
 // order's id and company), removed lines, new brands, the status-history row when the

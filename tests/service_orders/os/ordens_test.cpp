@@ -659,4 +659,24 @@ TEST_F(OrdensTest, ASaveRefusesBadValuesWithItsTextAndWritesNothing)
     ASSERT_FALSE(q.eof());
     EXPECT_EQ(QStringList({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}), QStringList({"8", "6", "14"}));
     EXPECT_EQ(db::scalar(db, QStringLiteral("select valortotal from osserv where idordem = :id"), {{"id", g.idordem}}).toString(), "6");
+
+    // with OS_CPF_OBRIGATORIO the save itself refuses a client without CPF/CNPJ
+    db::execute(db, QStringLiteral("insert into clientes (idcliente, empresa, cod, razao, cnpjcpf) values (950, 1, '0950', 'SEM', ' ')"));
+    db::execute(db, QStringLiteral("insert into clientes (idcliente, empresa, cod, razao, cnpjcpf) values (951, 1, '0951', 'COM',"
+                                   " '123.456.789-09')"));
+    ConfigOS exige = cfg;
+    exige.cpfObrigatorio = true;
+    Documento c(db);
+    nova_os(c, exige, sessao());
+    c.ordem().setValue("IDCLIENTE", QStringLiteral("0950"));
+    const auto sem = contagem_tabelas(db);
+    try {
+        grava_os(db, c, exige, sessao(), false);
+        ADD_FAILURE() << "a client without CPF/CNPJ was saved";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Obrigatório o preechimento do CPF/CNPJ no cadastro do cliente."));
+    }
+    EXPECT_EQ(tabelas_alteradas(sem, contagem_tabelas(db)), QStringList());
+    c.ordem().setValue("IDCLIENTE", QStringLiteral("0951"));
+    EXPECT_NO_THROW(grava_os(db, c, exige, sessao(), false));
 }
