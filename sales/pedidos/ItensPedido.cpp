@@ -144,8 +144,7 @@ public:
         if (!i_.janela_.emEdicao() || painel.qtde.zero() || p.nprod.isEmpty())
             return r;
         const pedidos::Produto prod{p.idproduto, p.nprod, p.descricao,
-                                    {Decimal::de_double(p.precovenda), Decimal::de_double(p.precovenda2), Decimal::de_double(p.precovenda3)},
-                                    Decimal::de_double(p.precocompra), Decimal::de_double(p.precocusto)};
+                                    {p.precovenda, p.precovenda2, p.precovenda3}, p.precocompra, p.precocusto};
         const Linha l = pedidos::linha_produto(prod, painel.qtde, painel.valor, painel.descp, painel.descv, QString(), tabela_preco(),
                                                i_.cfg_);
         const auto e = pedidos::estoque_produto(DM->Database, DM->empresa(), p.nprod, i_.cfg_.reserva);

@@ -405,7 +405,7 @@ void GradesOS::recebe_produto(const ProdutoEscolhido& p, const TBuscaProdForm&)
     if (buscaLinha_ < 0 || buscaLinha_ >= grade->quantidade())
         return;
     documentos::Linha l = linha(os::Grade::Produtos, buscaLinha_);
-    os::poe_produto(l, {p.nprod, p.descricao, {Decimal::de_double(p.precovenda), Decimal::de_double(p.precovenda2), Decimal::de_double(p.precovenda3)}, p.controlalote == u"Sim"},
+    os::poe_produto(l, {p.nprod, p.descricao, {p.precovenda, p.precovenda2, p.precovenda3}, p.controlalote == u"Sim"},
                     c_.tabProd, tabela(os::Grade::Produtos));
     mostra(os::Grade::Produtos, buscaLinha_, l);
     Q_EMIT mudou(os::Grade::Produtos);

@@ -159,9 +159,9 @@ void TEtiquetasImpForm::recebe_produto(const ProdutoEscolhido& p, const TBuscaPr
     descricao_->setText(p.descricao);
     referencia_->setText(p.reforigi);
     barras_->setText(p.codbarras);
-    preco1_->setDecimal(money::Decimal::de_double(p.precovenda));
-    preco2_->setDecimal(money::Decimal::de_double(p.precovenda2));
-    preco3_->setDecimal(money::Decimal::de_double(p.precovenda3));
+    preco1_->setDecimal(p.precovenda);
+    preco2_->setDecimal(p.precovenda2);
+    preco3_->setDecimal(p.precovenda3);
 }
 
 void TEtiquetasImpForm::inserir()

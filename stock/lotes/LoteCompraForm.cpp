@@ -19,7 +19,7 @@ void abre_lote_compra(const QString& ncompra, const QString& nprod, const QStrin
 {
     TLoteCompraForm f(pai);
     f.ncompra = ncompra;
-    f.define(nprod, titulo, qtde.toDouble());
+    f.define(nprod, titulo, qtde);
     if (!alteravel)
         f.ocultaEntrada();
     ui::execDialog(f);

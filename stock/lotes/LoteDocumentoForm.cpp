@@ -6,7 +6,6 @@
 #include "platform/ui/Messages.h"
 #include "stock/lotes/BuscaLoteForm.h"
 
-#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -39,11 +38,9 @@ TLoteDocumentoForm::TLoteDocumentoForm(const QString& titulo, QWidget* parent) :
     lote_->setObjectName(QStringLiteral("ed_lote"));
     lote_->setReadOnly(true);
     auto* pesquisar = ui::botao(entrada_, QStringLiteral("bt_pesquisar"), QStringLiteral("Pesquisar"));
-    qtde_ = new QDoubleSpinBox(entrada_);
+    qtde_ = new ui::MoneyEdit(entrada_, 3);
     qtde_->setObjectName(QStringLiteral("ed_qtde"));
-    qtde_->setDecimals(3);
-    qtde_->setRange(0, 999999999);
-    qtde_->setValue(1);
+    qtde_->setExato(1);
     auto* incluir = ui::botao(entrada_, QStringLiteral("bt_incluir"), QStringLiteral("Incluir"));
     auto* retirar = ui::botao(entrada_, QStringLiteral("bt_retirar"), QStringLiteral("Retirar"));
     auto* linha = new QHBoxLayout(entrada_);
@@ -66,11 +63,11 @@ TLoteDocumentoForm::TLoteDocumentoForm(const QString& titulo, QWidget* parent) :
     resize(560, 380);
 }
 
-void TLoteDocumentoForm::define(const QString& codigo, const QString& descricao, double qtde)
+void TLoteDocumentoForm::define(const QString& codigo, const QString& descricao, const money::Decimal& qtde)
 {
     nprod = codigo;
     titulo_->setText(codigo + QStringLiteral(" - ") + descricao);
-    qtde_->setValue(qtde);
+    qtde_->setExato(qtde);
     atualiza();
 }
 
@@ -90,7 +87,7 @@ void TLoteDocumentoForm::atualiza()
     grade_->setRowCount(int(linhas_.size()));
     for (int i = 0; i < int(linhas_.size()); ++i) {
         grade_->setItem(i, 0, new QTableWidgetItem(linhas_[size_t(i)].nlote));
-        auto* q = new QTableWidgetItem(QLocale().toString(linhas_[size_t(i)].qtde, 'f', 3));
+        auto* q = new QTableWidgetItem(ui::MoneyEdit::formata(linhas_[size_t(i)].qtde, 3));
         q->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grade_->setItem(i, 1, q);
     }
@@ -110,8 +107,14 @@ void TLoteDocumentoForm::incluir()
 {
     if (lote_->text().isEmpty())
         return;
+    const std::optional<money::Decimal> q = qtde_->exato();
+    if (!q || q->negativo()) {
+        ui::erro(QStringLiteral("'%1' não é uma quantidade válida.").arg(qtde_->text()));
+        qtde_->setFocus();
+        return;
+    }
     try {
-        inclui_atribuicao(DM->Database, chave(), nprod, lote_->text(), qtde_->value());
+        inclui_atribuicao(DM->Database, chave(), nprod, lote_->text(), *q);
     } catch (const db::Error& e) {
         ui::erro(e.message());
         return;

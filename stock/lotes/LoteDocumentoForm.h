@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/ui/MoneyEdit.h"
 #include "stock/lotes/lotes.h"
 
 #include <QDialog>
 
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -20,7 +20,7 @@ class TLoteDocumentoForm : public QDialog
     Q_OBJECT
 public:
     // The product, its heading ("code - description") and the line's quantity.
-    void define(const QString& nprod, const QString& descricao, double qtde);
+    void define(const QString& nprod, const QString& descricao, const money::Decimal& qtde);
     // The document can no longer be changed: the entry panel goes.
     void ocultaEntrada();
 
@@ -32,7 +32,7 @@ public:
     QString nprod;
     QTableWidget* grade() const { return grade_; }
     QLineEdit* lote() const { return lote_; }
-    QDoubleSpinBox* quantidade() const { return qtde_; }
+    ui::MoneyEdit* quantidade() const { return qtde_; }
 
 protected:
     TLoteDocumentoForm(const QString& titulo, QWidget* parent);
@@ -48,6 +48,6 @@ private:
     QWidget* entrada_;
     QTableWidget* grade_;
     QLineEdit* lote_;
-    QDoubleSpinBox* qtde_;
+    ui::MoneyEdit* qtde_;
     std::vector<Atribuicao> linhas_;
 };

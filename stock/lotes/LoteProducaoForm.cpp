@@ -20,7 +20,7 @@ void abre_lote_producao(const QString& nproducao, const QString& tipo, const QSt
     TLoteProducaoForm f(pai);
     f.nproducao = nproducao;
     f.tipo = tipo;
-    f.define(nprod, titulo, qtde.toDouble());
+    f.define(nprod, titulo, qtde);
     if (!alteravel)
         f.ocultaEntrada();
     ui::execDialog(f);

@@ -4,6 +4,7 @@
 #include "platform/db/Error.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/MoneyEdit.h"
 #include "stock/lotes/abre_lote.h"
 #include "stock/lotes/CadLoteForm.h"
 
@@ -71,7 +72,7 @@ TLoteSaidaForm::TLoteSaidaForm(const LinhaLote& linha, const QString& descricao,
     const auto data = [](const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); };
     for (int i = 0; i < int(saldos_.size()); ++i) {
         const SaldoLote& s = saldos_[size_t(i)];
-        const QString textos[] = {s.idlote.toString(), s.numero, s.descricao, QLocale().toString(s.saldo, 'f', 3),
+        const QString textos[] = {s.idlote.toString(), s.numero, s.descricao, ui::MoneyEdit::formata(s.saldo, 3),
                                   data(s.inicio), data(s.validade), QString()};
         for (int c = 0; c < 7; ++c) {
             auto* item = new QTableWidgetItem(textos[c]);
@@ -94,8 +95,8 @@ TLoteSaidaForm::TLoteSaidaForm(const LinhaLote& linha, const QString& descricao,
         // no split can add up to the line: the user is not held in a dialog without a way out
         auto* aviso = new QLabel(QStringLiteral("Os lotes do produto têm %1 disponível, menos que a quantidade da "
                                                 "movimentação (%2). Clique em \"Sair\" para deixar a saída sem lote.")
-                                     .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(double(disponivel) / 1e6, 'f', 3),
-                                          QLocale(QLocale::Portuguese, QLocale::Brazil).toString(linha.qtde, 'f', 3)),
+                                     .arg(ui::MoneyEdit::formata(de_milionesimos(disponivel), 3),
+                                          ui::MoneyEdit::formata(linha.qtde, 3)),
                                  this);
         aviso->setObjectName(QStringLiteral("lb_sem_saldo"));
         aviso->setWordWrap(true);
@@ -149,7 +150,7 @@ void TLoteSaidaForm::selecionar()
         if (t.trimmed().isEmpty())
             continue;
         partes.push_back(q);
-        saidas.push_back({saldos_[size_t(i)].idlote, double(q) / 1e6});
+        saidas.push_back({saldos_[size_t(i)].idlote, de_milionesimos(q)});
     }
     if (!legivel || !soma_confere(partes, linha_.qtde)) {
         ui::erro(QStringLiteral("A soma da quantidade a retirar do(s) lote(s) não está de acordo com a quantidade da movimentação."));

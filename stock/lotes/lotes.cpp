@@ -1,5 +1,7 @@
 #include "stock/lotes/lotes.h"
 
+#include "core/documentos/linhas.h"
+
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
@@ -139,11 +141,11 @@ std::vector<Atribuicao> atribuicoes(db::Database& db, const ChaveDocumentoLote& 
     q.open();
     std::vector<Atribuicao> r;
     for (const db::Row& l : q.fetchAll())
-        r.push_back({l[0], l[1].toString(), l[2].toDouble()});
+        r.push_back({l[0], l[1].toString(), documentos::decimal(l[2])});
     return r;
 }
 
-void inclui_atribuicao(db::Database& db, const ChaveDocumentoLote& doc, const QString& nprod, const QString& nlote, double qtde)
+void inclui_atribuicao(db::Database& db, const ChaveDocumentoLote& doc, const QString& nprod, const QString& nlote, const money::Decimal& qtde)
 {
     if (nlote.isEmpty())
         return;
@@ -156,11 +158,11 @@ void inclui_atribuicao(db::Database& db, const ChaveDocumentoLote& doc, const QS
         db::Record r(db, t.tabela, t.id, QStringLiteral("GEN_%1_ID").arg(t.tabela));
         if (!id.isNull()) {
             r.load(id);
-            r.setValue(QStringLiteral("QTDE"), r.value(QStringLiteral("QTDE")).toDouble() + qtde);
+            r.setValue(QStringLiteral("QTDE"), documentos::coluna(documentos::decimal(r.value(QStringLiteral("QTDE"))) + qtde));
         } else {
             r.setValue(QStringLiteral("NPROD"), nprod);
             r.setValue(QStringLiteral("NLOTE"), nlote);
-            r.setValue(QStringLiteral("QTDE"), qtde);
+            r.setValue(QStringLiteral("QTDE"), documentos::coluna(qtde));
             r.setValue(t.chave, doc.documento == DocumentoLote::Venda && !doc.provisoria.isEmpty() ? doc.provisoria : doc.numero);
             r.setValue(QStringLiteral("EMPRESA"), doc.empresa);
             if (doc.documento == DocumentoLote::Producao)
@@ -180,7 +182,7 @@ void retira_atribuicao(db::Database& db, DocumentoLote documento, const QVariant
 
 namespace {
 
-void insere_linha_lote(db::Database& db, const LinhaLote& l, const QVariant& idlote, double qtde)
+void insere_linha_lote(db::Database& db, const LinhaLote& l, const QVariant& idlote, const money::Decimal& qtde)
 {
     db::execute(db, QStringLiteral("insert into produtosloteitens (idprodutosloteitens, idprodutoslote, idprodmov, idiprodmov,"
                                    " empresa, nprod, tipo, qtde) values (gen_id(gen_produtosloteitens_id, 1), :lote, :idprodmov,"
@@ -191,7 +193,7 @@ void insere_linha_lote(db::Database& db, const LinhaLote& l, const QVariant& idl
                  {QStringLiteral("pempresa"), l.empresa},
                  {QStringLiteral("nprod"), l.nprod},
                  {QStringLiteral("tipo"), l.tipo},
-                 {QStringLiteral("qtde"), qtde}});
+                 {QStringLiteral("qtde"), documentos::coluna(qtde)}});
 }
 
 } // namespace
@@ -213,7 +215,7 @@ std::vector<SaldoLote> saldos_produto(db::Database& db, int empresa, const QStri
     q.open();
     std::vector<SaldoLote> r;
     for (const db::Row& l : q.fetchAll())
-        r.push_back({l[0], l[1].toString(), l[2].toString(), l[3].toDouble(), l[4].toDate(), l[5].toDate()});
+        r.push_back({l[0], l[1].toString(), l[2].toString(), documentos::decimal(l[3]), l[4].toDate(), l[5].toDate()});
     return r;
 }
 
@@ -231,12 +233,19 @@ bool le_quantidade(const QString& texto, qint64& milionesimos)
     return true;
 }
 
-qint64 milionesimos(double valor)
+qint64 milionesimos(const money::Decimal& valor)
 {
-    return std::llround(valor * 1e6);
+    // rounded to millionths, the fraction's denominator divides a million
+    const money::Fracao f = valor.arredondado(6).fracao();
+    return qint64(f.num() * 10000 / f.den());
 }
 
-bool soma_confere(const std::vector<qint64>& partes, double qtdeLinha)
+money::Decimal de_milionesimos(qint64 m)
+{
+    return money::Decimal::de_fracao(money::Fracao(__int128(m), 10000));
+}
+
+bool soma_confere(const std::vector<qint64>& partes, const money::Decimal& qtdeLinha)
 {
     qint64 soma = 0;
     for (qint64 p : partes)

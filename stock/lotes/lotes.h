@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/money/Decimal.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -43,7 +45,7 @@ struct Atribuicao
 {
     QVariant id;
     QString nlote;
-    double qtde = 0;
+    money::Decimal qtde;
 };
 struct ChaveDocumentoLote
 {
@@ -57,7 +59,7 @@ struct ChaveDocumentoLote
 std::vector<Atribuicao> atribuicoes(db::Database& db, const ChaveDocumentoLote& doc, const QString& nprod);
 // Adds the quantity to the document's assignment of that lot number, or a new assignment, as
 // one unit of work. Nothing without a lot number.
-void inclui_atribuicao(db::Database& db, const ChaveDocumentoLote& doc, const QString& nprod, const QString& nlote, double qtde);
+void inclui_atribuicao(db::Database& db, const ChaveDocumentoLote& doc, const QString& nprod, const QString& nlote, const money::Decimal& qtde);
 void retira_atribuicao(db::Database& db, DocumentoLote documento, const QVariant& id);
 
 // ---- the manual movement's lot dialogs
@@ -68,7 +70,7 @@ struct LinhaLote
     QString idiprod;     // the movement line's id, as text
     QString nprod;
     QString tipo;        // the line's type
-    double qtde = 0;
+    money::Decimal qtde;
 };
 // The whole line into one lot, one unit of work.
 void grava_lote_entrada(db::Database& db, const LinhaLote& linha, const QVariant& idlote);
@@ -79,7 +81,7 @@ struct SaldoLote
     QVariant idlote;
     QString numero;
     QString descricao;
-    double saldo = 0;
+    money::Decimal saldo;
     QDate inicio;
     QDate validade;
 };
@@ -88,13 +90,14 @@ std::vector<SaldoLote> saldos_produto(db::Database& db, int empresa, const QStri
 // A quantity typed in a lot cell, read exactly in millionths ("6,5" is 6500000); empty is 0;
 // false for a text that is not a number with a decimal comma.
 bool le_quantidade(const QString& texto, qint64& milionesimos);
-qint64 milionesimos(double valor);
+qint64 milionesimos(const money::Decimal& valor);
+money::Decimal de_milionesimos(qint64 milionesimos);
 // The exit split must give the line's quantity exactly.
-bool soma_confere(const std::vector<qint64>& partes, double qtdeLinha);
+bool soma_confere(const std::vector<qint64>& partes, const money::Decimal& qtdeLinha);
 struct SaidaLote
 {
     QVariant idlote;
-    double qtde = 0;
+    money::Decimal qtde;
 };
 // One lot line per part, one unit of work.
 void grava_lotes_saida(db::Database& db, const LinhaLote& linha, const std::vector<SaidaLote>& partes);

@@ -130,7 +130,7 @@ QString recusa_saida(db::Database& db, int empresa, const QString& nprod, const 
                       {{u"pempresa"_s, empresa}, {u"n"_s, nprod}});
     if (r.empty())
         return {};
-    const money::Decimal estoque = money::Decimal::de_double(r[0].value(u"QTDEDISP"_s).toDouble());
+    const money::Decimal estoque = documentos::decimal(r[0].value(u"QTDEDISP"_s));
     if (!(qtde > estoque))
         return {};
     return r[0].value(u"DESCRICAO"_s).toString() + u"\nQuantidade a retirar é maior que a quantidade em estoque.\n"_s
@@ -149,7 +149,7 @@ int inclui_linha(db::Database& db, int empresa, const QString& chave, const QStr
                     u"insert into iprodmov (idiprodmov, codigomovimento, codbarras, nprod, descricao, qtdeent, valor, valortotal,"
                     " empresa, tipo, status) values (:id, :chave, :barras, :nprod, :descricao, :qtde, 0, 0, :pempresa, :tipo, 1)"_s,
                     {{u"id"_s, id}, {u"chave"_s, chave}, {u"barras"_s, l.codbarras.left(30)}, {u"nprod"_s, l.nprod},
-                     {u"descricao"_s, l.descricao}, {u"qtde"_s, l.qtde.toDouble()}, {u"pempresa"_s, empresa}, {u"tipo"_s, tipo}});
+                     {u"descricao"_s, l.descricao}, {u"qtde"_s, documentos::coluna(l.qtde)}, {u"pempresa"_s, empresa}, {u"tipo"_s, tipo}});
         return id;
     });
 }
@@ -279,7 +279,7 @@ std::vector<LinhaComLote> linhas_com_lote(db::Database& db, int empresa, const Q
                                    " order by i.idiprodmov"_s,
                                    {{u"codigo"_s, codigo}, {u"pempresa"_s, empresa}}))
         r.push_back({m.value(u"IDIPRODMOV"_s).toInt(), m.value(u"NPROD"_s).toString(), m.value(u"DESCRICAO"_s).toString(),
-                     m.value(u"TIPO"_s).toString(), m.value(u"QTDEENT"_s).toDouble()});
+                     m.value(u"TIPO"_s).toString(), documentos::decimal(m.value(u"QTDEENT"_s))});
     return r;
 }
 

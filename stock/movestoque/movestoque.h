@@ -122,7 +122,7 @@ struct LinhaComLote
     QString nprod;
     QString descricao;
     QString tipo;
-    double qtde = 0;
+    money::Decimal qtde;
 };
 std::vector<LinhaComLote> linhas_com_lote(db::Database& db, int empresa, const QString& codigo);
 

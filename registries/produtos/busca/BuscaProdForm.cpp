@@ -356,8 +356,8 @@ void TBuscaProdForm::linhaMudou()
         return;
     const ProdutoEscolhido p = produto_da_linha(ui::BuscaDialog::linha(i));
     const RegrasItem r = regras();
-    if (const std::optional<double> preco = preco_painel(alvo_->painel(r), tabelaAlvo(), r, p))
-        unitario_->setValue(*preco);
+    if (const std::optional<documentos::Decimal> preco = preco_painel(alvo_->painel(r), tabelaAlvo(), r, p))
+        unitario_->setExato(*preco);
     digitado(false);
 }
 

@@ -11,7 +11,7 @@
 namespace {
 
 QString s(const QVariantMap& l, const char* c) { return l.value(QString::fromLatin1(c)).toString(); }
-double d(const QVariantMap& l, const char* c) { return l.value(QString::fromLatin1(c)).toDouble(); }
+documentos::Decimal d(const QVariantMap& l, const char* c) { return documentos::decimal(l.value(QString::fromLatin1(c))); }
 QVariant v(const QVariantMap& l, const char* c)
 {
     const QVariant x = l.value(QString::fromLatin1(c));
@@ -59,7 +59,7 @@ QString ordenacao(const PesquisaProduto& p)
 
 } // namespace
 
-double ProdutoEscolhido::preco(int tabela) const
+documentos::Decimal ProdutoEscolhido::preco(int tabela) const
 {
     return tabela == 2 ? precovenda2 : tabela == 3 ? precovenda3 : precovenda;
 }
@@ -185,7 +185,7 @@ ColunaValor coluna_valor(const PainelAlvo* alvo, const QString& tabelapreco, con
     return {tabela == 1 ? QStringLiteral("PRECOVENDA") : QStringLiteral("PRECOVENDA%1").arg(tabela), r.tabelas[tabela - 1]};
 }
 
-std::optional<double> preco_painel(const PainelAlvo& alvo, const QString& tabelapreco, const RegrasItem& r, const ProdutoEscolhido& p)
+std::optional<documentos::Decimal> preco_painel(const PainelAlvo& alvo, const QString& tabelapreco, const RegrasItem& r, const ProdutoEscolhido& p)
 {
     if (!alvo.com_precos)
         return std::nullopt;
@@ -217,11 +217,11 @@ documentos::RegraEstoque regra_estoque_consignacao(const RegrasItem& r) { return
 void colunas_pedido(documentos::Linha& l, const ProdutoEscolhido& p, const Inclusao& inc, const QString& tabelapreco)
 {
     l.extras[QStringLiteral("NVENDA")] = inc.vhash;
-    l.precocompra = documentos::Decimal::de_double(p.precocompra);
-    l.precocusto = documentos::Decimal::de_double(p.precocusto);
+    l.precocompra = p.precocompra;
+    l.precocusto = p.precocusto;
     const int tabela = tabela_do_documento(tabelapreco, inc.regras);
     if (tabela > 0)
-        l.precovenda = documentos::Decimal::de_double(p.preco(tabela));
+        l.precovenda = p.preco(tabela);
 }
 
 void colunas_prevenda(documentos::Linha& l) { l.extras[QStringLiteral("NPREVENDA")] = QString(); }
@@ -256,7 +256,7 @@ ResultadoItem adiciona_item(LinhasDocumento& doc, const ProdutoEscolhido& p, Ite
     const documentos::Linha existente = i >= 0 ? doc.linha(i) : documentos::Linha{};
     const Decimal q = painel.qtde + existente.qtde;
     const documentos::RegraEstoque regra = doc.regra_estoque(inc.regras);
-    documentos::Estoque estoque{Decimal::de_double(p.qtdedisp), Decimal::de_double(p.qtdedisp)};
+    documentos::Estoque estoque{p.qtdedisp, p.qtdedisp};
     if (regra.confere && regra.reserva && inc.db)
         estoque.saldo = saldo_sem_reserva(*inc.db, inc.empresa, p.nprod);
     const documentos::Verificacao v = documentos::verifica_estoque(p.descricao, q, estoque, regra);

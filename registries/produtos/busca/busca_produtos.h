@@ -25,19 +25,19 @@ struct ProdutoEscolhido
 {
     QVariant idproduto;
     QString nprod, reforigi, codbarras, descricao, marca;
-    double precovenda = 0, precovenda2 = 0, precovenda3 = 0, qtdedisp = 0;
+    documentos::Decimal precovenda, precovenda2, precovenda3, qtdedisp;
     QString classe, anota, unvenda, uncompra;
-    double precocompra = 0, precocusto = 0;
+    documentos::Decimal precocompra, precocusto;
     QVariant qtdeproducao; // the batch of the bill of materials; empty when none
     QString producaoescolha;
     QVariant fatconversao; // empty when the product has no conversion factor
-    double precocompra2 = 0;
+    documentos::Decimal precocompra2;
     QString categoria;
     int empresa = 0;
     QString controlalote, imagem, imagemext, nprod_forne;
 
     // Sale price of table n = 1..3.
-    double preco(int tabela) const;
+    documentos::Decimal preco(int tabela) const;
 };
 // A grid row (upper-case column names, as the search returns them) as the typed row.
 ProdutoEscolhido produto_da_linha(const QVariantMap& linha);
@@ -124,7 +124,7 @@ struct ColunaValor
 };
 ColunaValor coluna_valor(const PainelAlvo* alvo, const QString& tabelapreco, const RegrasItem& regras);
 // The panel's unit price when a row is chosen; nothing keeps the box's value.
-std::optional<double> preco_painel(const PainelAlvo& alvo, const QString& tabelapreco, const RegrasItem& regras,
+std::optional<documentos::Decimal> preco_painel(const PainelAlvo& alvo, const QString& tabelapreco, const RegrasItem& regras,
                                    const ProdutoEscolhido& p);
 
 // What an "Incluir" did.

@@ -81,7 +81,7 @@ protected:
 
     LinhaLote linha(const QString& tipo, double qtde)
     {
-        return {1, 1, QStringLiteral("77"), QStringLiteral("A"), tipo, qtde};
+        return {1, 1, QStringLiteral("77"), QStringLiteral("A"), tipo, money::Decimal::de_double(qtde)};
     }
 };
 
@@ -161,15 +161,23 @@ TEST_F(LotesTest, AssignmentDialogSumsOneLotAndTakesAssignmentsOut)
     f.define(QStringLiteral("A"), QStringLiteral("PARAFUSO"), 4);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Compras - Lote"));
     EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("lb_produto"))->text(), QStringLiteral("A - PARAFUSO"));
-    EXPECT_DOUBLE_EQ(f.quantidade()->value(), 4);
+    EXPECT_EQ(f.quantidade()->exato(), money::Decimal(4));
     f.incluir(); // no lot yet: nothing
-    for (double q : {4.0, 1.5}) {
+    for (const char* q : {"4", "1,5"}) {
         f.pesquisar();
         EXPECT_EQ(f.lote()->text(), QStringLiteral("L2"));
-        f.quantidade()->setValue(q);
+        f.quantidade()->setText(QString::fromLatin1(q));
         f.incluir();
         EXPECT_EQ(f.lote()->text(), QString());
     }
+    // a quantity that is no number adds nothing and says so
+    f.pesquisar();
+    f.quantidade()->setText(QStringLiteral("1,x"));
+    f.incluir();
+    EXPECT_EQ(f.lote()->text(), QStringLiteral("L2"));
+    EXPECT_EQ(caixas.texts().value(0), QStringLiteral("'1,x' não é uma quantidade válida."));
+    caixas.clear();
+    f.lote()->clear();
     EXPECT_EQ(linhas(QStringLiteral("select ncompra, empresa, nprod, nlote, qtde from icompralote")),
               (std::vector<db::Row>{{QStringLiteral("0031"), 1, QStringLiteral("A"), QStringLiteral("L2"), 5.5}}));
     EXPECT_EQ(coluna(*f.grade(), 0), QStringList{QStringLiteral("L2")});

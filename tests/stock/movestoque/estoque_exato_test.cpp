@@ -74,7 +74,7 @@ TEST_F(EstoqueExatoTest, StockIsTheExactSumOfItsLines)
     EXPECT_EQ(lote(), 1.0);
     const auto saldos = saldos_produto(db, 1, u"A"_s);
     ASSERT_EQ(saldos.size(), 1u);
-    EXPECT_EQ(saldos[0].saldo, 1.0);
+    EXPECT_EQ(saldos[0].saldo, money::Decimal(1));
 
     // a line changed or removed takes out exactly what it put in
     db::execute(db, u"update iprodmov set qtdeent = 0.3 where idiprodmov = (select max(idiprodmov) from iprodmov)"_s);

@@ -39,7 +39,7 @@ ProdutoEscolhido cabo(double estoque)
     p.idproduto = 1;
     p.nprod = QStringLiteral("0001");
     p.descricao = QStringLiteral("CABO USB");
-    p.qtdedisp = estoque;
+    p.qtdedisp = documentos::Decimal::de_double(estoque);
     p.precovenda = 10;
     p.precovenda2 = 9;
     p.precovenda3 = 8;
@@ -112,7 +112,7 @@ TEST(PainelIncluir, PriceColumnAndPanelPriceByTheDocumentsTable)
 {
     const RegrasItem r = regras(true);
     const ProdutoEscolhido p = cabo(5);
-    struct Caso { std::optional<TipoAlvo> alvo; QString tabela; QString campo, titulo; std::optional<double> preco; };
+    struct Caso { std::optional<TipoAlvo> alvo; QString tabela; QString campo, titulo; std::optional<documentos::Decimal> preco; };
     const Caso casos[] = {
         {TipoAlvo::PedidoVenda, "Atacado", "PRECOVENDA2", "Atacado", 9},
         {TipoAlvo::PreVenda, "Especial", "PRECOVENDA3", "Especial", 8},

@@ -236,8 +236,8 @@ TEST_F(BuscaProdTest, SinglePickHandsTheRowOverOnceAndCloses)
     EXPECT_EQ(p.nprod, QStringLiteral("12"));
     EXPECT_EQ(p.descricao, QStringLiteral("CABO USB"));
     EXPECT_EQ(p.nprod_forne, QStringLiteral("ABC"));
-    EXPECT_DOUBLE_EQ(p.precovenda2, 9);
-    EXPECT_DOUBLE_EQ(p.qtdedisp, 5);
+    EXPECT_EQ(p.precovenda2, documentos::Decimal(9));
+    EXPECT_EQ(p.qtdedisp, documentos::Decimal(5));
     EXPECT_EQ(p.unvenda, QStringLiteral("PC"));
     EXPECT_EQ(p.empresa, 1);
 
