@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Pastas.h"
+#include "tests/support/Processo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,20 +78,14 @@ TEST(Sinais, Zeltra5EndsCleanlyOnTermAndInt)
         amb.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p.setProcessEnvironment(amb);
         p.start(pasta + QStringLiteral("/Zeltra5"), {QStringLiteral("-sc")});
-        ASSERT_TRUE(p.waitForStarted(30000));
+        ASSERT_TRUE(p.waitForStarted(-1)) << p.errorString().toStdString();
         // Before it connects the default action would end it anyway: wait for the connection,
         // then signal until it ends (its handler comes right after the connection).
-        EXPECT_TRUE(QTest::qWaitFor([&] { return abriu(p.processId(), pasta + QStringLiteral("/DADOS5.FDB")); }, 60000));
-        bool terminou = false;
-        for (int i = 0; i < 120 && !terminou; ++i) {
+        EXPECT_TRUE(espera_enquanto_roda(p, [&] { return abriu(p.processId(), pasta + QStringLiteral("/DADOS5.FDB")); })) << "the program ended before it opened its database";
+        // signalled again until it ends: the first may come before its handler is in place
+        do
             ::kill(pid_t(p.processId()), sinal);
-            terminou = p.waitForFinished(500);
-        }
-        if (!terminou) {
-            p.kill();
-            p.waitForFinished(10000);
-        }
-        EXPECT_TRUE(terminou);
+        while (!p.waitForFinished(500));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         // detached: the database opens (an embedded engine keeps it while attached)

@@ -1,6 +1,7 @@
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Pastas.h"
+#include "tests/support/Processo.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,8 +31,7 @@ Saida zeltraDb(const QStringList& args, const QProcessEnvironment& ambiente = QP
             ::signal(SIGXFSZ, SIG_IGN); // a write past the cap fails instead of ending the program
         });
     p.start(pasta_build() + QStringLiteral("/bin/zeltra-db"), args);
-    if (!p.waitForFinished(600000))
-        p.kill();
+    EXPECT_TRUE(terminou(p));
     Saida s;
     if (p.exitStatus() == QProcess::NormalExit)
         s.codigo = p.exitCode();

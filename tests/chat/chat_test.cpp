@@ -9,6 +9,7 @@
 #include "platform/ini/IniFile.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
+#include "tests/support/Processo.h"
 #include "tests/support/UiScript.h"
 #include "tests/support/Pastas.h"
 
@@ -26,7 +27,8 @@
 
 namespace {
 
-constexpr int kEspera = 10000;
+// a ceiling only a hang reaches: the loopback events come in milliseconds, even on a loaded machine
+constexpr int kEspera = 300000;
 
 // A client that only sends and keeps every byte it receives.
 struct Cru
@@ -67,8 +69,7 @@ struct Processo
                                                       "print('ok', flush=True)\n"
                                                       "time.sleep(600)\n")
                                            .arg(porta)});
-        EXPECT_TRUE(p.waitForReadyRead(kEspera));
-        EXPECT_EQ(p.readAll().trimmed(), QByteArray("ok"));
+        EXPECT_EQ(primeira_linha(p), QByteArray("ok"));
     }
     ~Processo()
     {
@@ -127,8 +128,7 @@ TEST(ChatPrograma, RelayProgramSendsEveryMessageToEveryClient)
 {
     QProcess servidor;
     servidor.start(pasta_build() + QStringLiteral("/bin/confabd"), {QStringLiteral("--porta"), QStringLiteral("0")});
-    ASSERT_TRUE(servidor.waitForReadyRead(kEspera)) << servidor.readAllStandardError().toStdString();
-    const QByteArray linha = servidor.readLine().trimmed();
+    const QByteArray linha = primeira_linha(servidor);
     ASSERT_TRUE(linha.startsWith("confabd: porta ")) << linha.toStdString();
     const quint16 porta = quint16(linha.mid(15).toUInt());
     ASSERT_NE(porta, 0);
@@ -150,7 +150,7 @@ TEST(ChatPrograma, RelayProgramSendsEveryMessageToEveryClient)
     EXPECT_TRUE(esperado.contains("a\xe7\xe3o!"));
 
     servidor.terminate();
-    EXPECT_TRUE(servidor.waitForFinished(kEspera));
+    EXPECT_TRUE(terminou(servidor));
 }
 
 // Two clients sending at the same moment: the third gets both messages whole, run together in

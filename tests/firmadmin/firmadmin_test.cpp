@@ -9,6 +9,7 @@
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
+#include "tests/support/Processo.h"
 #include "tests/support/UiScript.h"
 #include "tests/support/Pastas.h"
 
@@ -348,18 +349,12 @@ TEST(FirmadminPrograma, EndsOnAStopSignalAndDetaches)
         amb.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p.setProcessEnvironment(amb);
         p.start(pasta + QStringLiteral("/firmadmin"));
-        ASSERT_TRUE(p.waitForStarted(30000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return abriu(p.processId()); }, 60000));
-        bool terminou = false;
-        for (int i = 0; i < 120 && !terminou; ++i) {
+        ASSERT_TRUE(p.waitForStarted(-1)) << p.errorString().toStdString();
+        EXPECT_TRUE(espera_enquanto_roda(p, [&] { return abriu(p.processId()); })) << "the program ended before it opened its database";
+        // signalled again until it ends: the first may come before its handler is in place
+        do
             ::kill(pid_t(p.processId()), sinal);
-            terminou = p.waitForFinished(500);
-        }
-        if (!terminou) {
-            p.kill();
-            p.waitForFinished(10000);
-        }
-        EXPECT_TRUE(terminou);
+        while (!p.waitForFinished(500));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         db::Database db;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/Processo.h"
 #include "tests/support/SmtpServidor.h"
 #include "tests/support/Pastas.h"
 
@@ -37,14 +38,13 @@ public:
                  << QStringLiteral("--key") << c + u'/' + o.certificado + QStringLiteral(".key");
         }
         proc_.start(QStringLiteral("/usr/bin/python3"), args);
-        if (proc_.waitForReadyRead(20000))
-            porta_ = proc_.readLine().trimmed().toInt();
+        porta_ = primeira_linha(proc_).toInt();
         EXPECT_GT(porta_, 0) << proc_.readAllStandardError().toStdString();
     }
     ~HttpServidor()
     {
         proc_.kill();
-        proc_.waitForFinished(5000);
+        proc_.waitForFinished(-1);
     }
 
     int porta() const { return porta_; }

@@ -1,7 +1,8 @@
 #include "tests/support/MariaDbServidor.h"
 
+#include "tests/support/Processo.h"
+
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -43,7 +44,7 @@ QString rodaCliente(const QString& programa, const QStringList& args, const QByt
     p.start(programa, args);
     p.write(entrada);
     p.closeWriteChannel();
-    p.waitForFinished(120000);
+    EXPECT_TRUE(terminou(p));
     *rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     const QByteArray err = p.readAllStandardError();
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
@@ -138,11 +139,10 @@ bool MariaDbServidor::inicia()
     // a test program that dies takes its server with it
     d_->servidor.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     d_->servidor.start();
-    if (!d_->servidor.waitForStarted(10000))
+    if (!d_->servidor.waitForStarted(-1))
         return false;
-    QElapsedTimer t;
-    t.start();
-    while (ativo() && t.elapsed() < 60000) {
+    // until it answers, or it has ended
+    while (ativo()) {
         int rc = 0;
         rodaCliente(QStringLiteral("mariadb-admin"),
                     {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + d_->socket(), QStringLiteral("--user=root"),
@@ -156,7 +156,7 @@ bool MariaDbServidor::inicia()
     log.open(QIODevice::ReadOnly);
     if (ativo()) {
         d_->servidor.kill();
-        d_->servidor.waitForFinished(10000);
+        d_->servidor.waitForFinished(-1);
     }
     ADD_FAILURE() << "mariadbd did not start: " << log.readAll().right(2000).toStdString();
     return false;
@@ -167,10 +167,7 @@ void MariaDbServidor::para()
     if (!ativo())
         return;
     d_->servidor.terminate();
-    if (!d_->servidor.waitForFinished(60000)) {
-        d_->servidor.kill();
-        d_->servidor.waitForFinished(10000);
-    }
+    d_->servidor.waitForFinished(-1);
 }
 
 QString MariaDbServidor::novoBanco()

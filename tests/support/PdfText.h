@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include "tests/support/Processo.h"
 
 // The text of a PDF as pdftotext -layout reads it: all pages, or page `page` (1-based).
 inline QString pdfText(const QString& path, int page = 0)
@@ -15,7 +16,7 @@ inline QString pdfText(const QString& path, int page = 0)
     args << path << QStringLiteral("-");
     QProcess p;
     p.start(QStringLiteral("pdftotext"), args);
-    p.waitForFinished(30000);
+    EXPECT_TRUE(terminou(p));
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

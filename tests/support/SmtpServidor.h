@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/Pastas.h"
+#include "tests/support/Processo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,14 +42,13 @@ public:
         for (const QString& r : o.recusa)
             args << QStringLiteral("--recusa") << r;
         proc_.start(QStringLiteral("/usr/bin/python3"), args);
-        if (proc_.waitForReadyRead(20000))
-            porta_ = proc_.readLine().trimmed().toInt();
+        porta_ = primeira_linha(proc_).toInt();
         EXPECT_GT(porta_, 0) << proc_.readAllStandardError().toStdString();
     }
     ~SmtpServidor()
     {
         proc_.kill();
-        proc_.waitForFinished(5000);
+        proc_.waitForFinished(-1);
     }
 
     int porta() const { return porta_; }
@@ -74,7 +74,7 @@ public:
             pasta = (pasta_temp() + QStringLiteral("/certificados-%1")).arg(QCoreApplication::applicationPid());
             QProcess p;
             p.start(QStringLiteral("/usr/bin/python3"), {script(), QStringLiteral("certificados"), pasta});
-            p.waitForFinished(60000);
+            EXPECT_TRUE(terminou(p));
             EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         }
         return pasta;

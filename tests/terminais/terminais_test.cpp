@@ -18,6 +18,7 @@
 #include "tests/support/MariaDbServidor.h"
 #include "tests/sales/mobile/remoto.h"
 #include "tests/support/Dialogos.h"
+#include "tests/support/Processo.h"
 #include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
 #include "tests/support/Pastas.h"
@@ -122,8 +123,8 @@ public:
         p_.setArguments({pasta});
         p_.setProcessChannelMode(QProcess::SeparateChannels);
         p_.start();
-        if (!p_.waitForStarted(60000))
-            ADD_FAILURE() << "the terminal did not start";
+        if (!p_.waitForStarted(-1))
+            ADD_FAILURE() << "the terminal did not start: " << p_.errorString().toStdString();
         const QStringList r = resposta();
         EXPECT_EQ(r.value(0), QStringLiteral("pronto")) << r;
         pid = r.value(1).toLongLong();
@@ -133,10 +134,7 @@ public:
         if (p_.state() == QProcess::NotRunning)
             return;
         p_.write("sai\n");
-        if (!p_.waitForFinished(60000)) {
-            mata();
-            return;
-        }
+        p_.waitForFinished(-1);
         // under the sanitizers a finding in a terminal shows only in its own exit and errors
         const QString erros = QString::fromUtf8(p_.readAllStandardError());
         const bool achado = erros.contains(QLatin1String("Sanitizer")) || erros.contains(QLatin1String("runtime error:"));
@@ -151,7 +149,7 @@ public:
     {
         for (;;) {
             while (!p_.canReadLine()) {
-                if (!p_.waitForReadyRead(120000)) {
+                if (!p_.waitForReadyRead(-1)) {
                     ADD_FAILURE() << "the terminal gave no answer; its errors: " << p_.readAllStandardError().toStdString();
                     return {QStringLiteral("sem resposta")};
                 }
@@ -176,7 +174,7 @@ public:
     void mata()
     {
         p_.kill();
-        p_.waitForFinished(60000);
+        p_.waitForFinished(-1);
     }
 
     const QString& pasta() const { return pasta_; }
@@ -220,7 +218,7 @@ protected:
             ASSERT_EQ(r.cria[0], QStringLiteral("build/bin/zeltra-db"));
             QProcess cria;
             cria.start(pasta_build() + QStringLiteral("/bin/zeltra-db"), r.cria.mid(1));
-            ASSERT_TRUE(cria.waitForFinished(600000));
+            ASSERT_TRUE(terminou(cria));
             ASSERT_EQ(cria.exitCode(), 0) << cria.readAllStandardError().toStdString();
             modelo = srv->dados + QStringLiteral("/DADOS5.FDB");
             ASSERT_TRUE(QFile::exists(modelo));
@@ -879,7 +877,7 @@ TEST_F(TerminaisTest, LostConnectionIsMadeAgainWithPendingWorkUndone)
         QProcess g;
         g.start(QStringLiteral("gfix"), QStringList{QStringLiteral("-user"), srv->usuario, QStringLiteral("-password"), srv->senha}
                                              + args + QStringList{banco});
-        EXPECT_TRUE(g.waitForFinished(60000));
+        EXPECT_TRUE(terminou(g));
         EXPECT_EQ(g.exitCode(), 0) << g.readAllStandardError().toStdString();
     };
     conferencia.disconnect();

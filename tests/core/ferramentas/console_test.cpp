@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Arquivos.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Processo.h"
 #include "tests/support/UiScript.h"
 
 #include <QAbstractItemModel>
@@ -140,7 +141,7 @@ TEST_F(ConsoleTest, FormRunsShowsKeepsHistoryAndExports)
               QStringLiteral("import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
                              "for r in ws.iter_rows(values_only=True): print('|'.join('' if v is None else str(v) for v in r))"),
               base + QStringLiteral(".xlsx")});
-    py.waitForFinished(30000);
+    EXPECT_TRUE(terminou(py));
     EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed().toStdString(),
               "ID|DATAUPDATE|NOME\n1|2024-03-05 00:00:00|Ação\n2||Bravo");
 

@@ -1,5 +1,6 @@
 #include "finance/boletos/BoletoImpresso.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Processo.h"
 
 #include <QDir>
 #include <QProcess>
@@ -29,7 +30,7 @@ QString executa(const QString& programa, const QStringList& args)
 {
     QProcess p;
     p.start(programa, args);
-    EXPECT_TRUE(p.waitForFinished(60000)) << programa.toStdString();
+    EXPECT_TRUE(terminou(p)) << programa.toStdString();
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

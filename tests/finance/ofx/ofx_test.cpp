@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Pastas.h"
+#include "tests/support/Processo.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +48,7 @@ QJsonObject referencia(const QString& caminho)
 {
     QProcess p;
     p.start(QStringLiteral("python3"), {kPasta + QStringLiteral("ofx_referencia.py"), caminho});
-    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(terminou(p));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }

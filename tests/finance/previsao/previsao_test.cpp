@@ -9,6 +9,7 @@
 #include "platform/ui/Arquivos.h"
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Processo.h"
 #include "tests/support/UiScript.h"
 
 #include <QHeaderView>
@@ -345,7 +346,7 @@ TEST_F(PrevisaoTest, TheTabShowsTheForecastRefreshesOnlyWhenAskedAndExportsTheGr
                              "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
                              "print(json.dumps([['' if v is None else str(v) for v in r] for r in ws.iter_rows(values_only=True)]))\n"),
               xlsx});
-    ASSERT_TRUE(py.waitForFinished(30000));
+    ASSERT_TRUE(terminou(py));
     ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
     const QJsonArray planilha = QJsonDocument::fromJson(py.readAllStandardOutput()).array();
     ASSERT_EQ(planilha.size(), g->rowCount() + 1);

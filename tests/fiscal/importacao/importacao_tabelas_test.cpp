@@ -6,6 +6,7 @@
 #include "platform/spreadsheet/Leitura.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Pastas.h"
+#include "tests/support/Processo.h"
 
 #include <QProcess>
 
@@ -316,7 +317,7 @@ TEST_F(ImportacaoTabelas, WorkbooksOfIndependentToolsImportThroughTheGridText)
     QProcess p;
     p.start(u"/usr/bin/python3"_s, {pasta_fonte() + u"/tests/platform/spreadsheet/planilhas.py"_s, u"linhas"_s, arquivo,
                                     uR"([["Ref", "Descrição", "Custo"], ["A", "Ação", 0.30000000000000004], ["B", "D'Ávila", 1234.5678901234567]])"_s});
-    p.waitForFinished(30000);
+    EXPECT_TRUE(terminou(p));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     auto lido = sheet::lePlanilha(arquivo);
     ASSERT_TRUE(std::holds_alternative<sheet::Planilha>(lido));

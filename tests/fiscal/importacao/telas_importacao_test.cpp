@@ -9,6 +9,7 @@
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Pastas.h"
+#include "tests/support/Processo.h"
 #include "tests/support/UiScript.h"
 
 #include <QComboBox>
@@ -32,7 +33,7 @@ QString planilha(const QString& nome, const QString& linhasJson)
     const QString arquivo = test_dir() + u'/' + nome;
     QProcess p;
     p.start(u"/usr/bin/python3"_s, {pasta_fonte() + u"/tests/platform/spreadsheet/planilhas.py"_s, u"linhas"_s, arquivo, linhasJson});
-    p.waitForFinished(30000);
+    EXPECT_TRUE(terminou(p));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return arquivo;
 }

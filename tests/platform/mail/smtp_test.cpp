@@ -1,6 +1,7 @@
 #include "platform/mail/Smtp.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/PdfText.h"
+#include "tests/support/Processo.h"
 #include "tests/support/SmtpServidor.h"
 
 #include <QFile>
@@ -198,8 +199,8 @@ TEST(Smtp, TricklingServerEndsAtTheTotalTimeLimit)
                                                           "c, _ = s.accept()\n"
                                                           "while True:\n"
                                                           "    c.send(b'2'); time.sleep(0.3)\n")});
-    ASSERT_TRUE(gotejador.waitForReadyRead(20000));
-    const int porta = gotejador.readLine().trimmed().toInt();
+    const int porta = primeira_linha(gotejador).toInt();
+    ASSERT_GT(porta, 0);
     mail::Servidor s = servidor(porta);
     s.esperaTotal = 2;
     mail::Mensagem m;
@@ -209,7 +210,7 @@ TEST(Smtp, TricklingServerEndsAtTheTotalTimeLimit)
     m.corpo = QStringLiteral("x");
     const mail::Resultado r = mail::envia(s, m);
     gotejador.kill();
-    gotejador.waitForFinished(5000);
+    gotejador.waitForFinished(-1);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.erro, QStringLiteral("O servidor de e-mail 127.0.0.1:%1 não respondeu a tempo.").arg(porta));
 }

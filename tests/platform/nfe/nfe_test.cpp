@@ -1,5 +1,6 @@
 #include "platform/nfe/Nfe.h"
 #include "tests/support/Pastas.h"
+#include "tests/support/Processo.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -275,7 +276,7 @@ TEST(NfeLeitura, TheFourHundredFixturesFollowThePublishedSchemas)
     for (const auto& [nota, esquema] : casos) {
         QProcess p;
         p.start(u"xmllint"_s, {u"--noout"_s, u"--nonet"_s, u"--schema"_s, e + QLatin1String(esquema), kPastaNfe + u"notas/"_s + QLatin1String(nota)});
-        ASSERT_TRUE(p.waitForFinished(60000)) << "xmllint (libxml2-utils) não rodou";
+        ASSERT_TRUE(terminou(p)) << "xmllint (libxml2-utils) não rodou";
         EXPECT_EQ(p.exitCode(), 0) << nota << ": " << p.readAllStandardError().toStdString();
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/Leitura.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Pastas.h"
+#include "tests/support/Processo.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,7 +23,7 @@ QByteArray python(const QStringList& args)
 {
     QProcess p;
     p.start(u"/usr/bin/python3"_s, QStringList{kScript} + args);
-    p.waitForFinished(60000);
+    EXPECT_TRUE(terminou(p));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return p.readAllStandardOutput();
 }
@@ -211,7 +212,7 @@ TEST(LeituraPlanilha, OutsideEntitiesAreNeverLoaded)
                                     "    dst.writestr(i, src.read(i) if 'worksheets/' not in i.filename else sys.argv[3])\n"
                                     "dst.close()\n"_s,
                                     arquivo, arquivo + u".x.xlsx"_s, xml});
-    p.waitForFinished(30000);
+    EXPECT_TRUE(terminou(p));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     auto r = sheet::lePlanilha(arquivo + u".x.xlsx"_s);
     if (auto* pl = std::get_if<sheet::Planilha>(&r))

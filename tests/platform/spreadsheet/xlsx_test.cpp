@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/Xlsx.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Processo.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -24,7 +25,7 @@ QJsonArray leComOpenpyxl(const QString& arquivo)
         "print(json.dumps(out))\n";
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), arquivo});
-    p.waitForFinished(30000);
+    EXPECT_TRUE(terminou(p));
     return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
 }
 } // namespace

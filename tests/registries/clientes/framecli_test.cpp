@@ -12,6 +12,7 @@
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
+#include "tests/support/Processo.h"
 #include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
 
@@ -525,7 +526,7 @@ TEST_F(FrameCliTest, WorkbookHoldsTheGridsHeadersAndValues)
                              "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
                              "print(json.dumps([['' if v is None else str(v) for v in r] for r in ws.iter_rows(values_only=True)]))\n"),
               xlsx});
-    ASSERT_TRUE(py.waitForFinished(30000));
+    ASSERT_TRUE(terminou(py));
     ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
     const QJsonArray linhas = QJsonDocument::fromJson(py.readAllStandardOutput()).array();
     ASSERT_EQ(linhas.size(), 4);

@@ -7,6 +7,7 @@
 #include "reports/telas.h"
 #include "tests/reports/Apoio.h"
 #include "tests/support/Controles.h"
+#include "tests/support/Processo.h"
 #include "tests/support/UiScript.h"
 
 #include <QApplication>
@@ -318,7 +319,7 @@ TEST_F(RelCliTest, PreviewSavesTheListedRowsAsASpreadsheet)
                                                    "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
                                                    "for r in ws.iter_rows(values_only=True): print('|'.join(repr(v) for v in r))"),
               arquivo + QStringLiteral(".xlsx")});
-    ASSERT_TRUE(py.waitForFinished(30000));
+    ASSERT_TRUE(terminou(py));
     const QStringList linhas = QString::fromUtf8(py.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(linhas.size(), 3) << QString::fromUtf8(py.readAllStandardError()).toStdString();
     EXPECT_EQ(linhas[0], QStringLiteral("'EMP'|'COD'|'RAZÃO SOCIAL'|'FANTASIA'|'CPF / CNPJ'|'CIDADE'|'UF'|'VENDEDOR'|'STATUS'|"

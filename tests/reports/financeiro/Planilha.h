@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include "tests/support/Processo.h"
 
 // The workbook as another reader sees it: sheet name, fills of A1, L1 and M1, widths of C and D,
 // then each row's cells as text ("date:" before a date).
@@ -21,7 +22,7 @@ inline QStringList le_planilha(const QString& arquivo)
     env.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), arquivo});
-    p.waitForFinished(30000);
+    EXPECT_TRUE(terminou(p));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }

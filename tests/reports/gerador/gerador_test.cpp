@@ -5,6 +5,7 @@
 #include "reports/gerador/gerador_rel.h"
 #include "tests/reports/Apoio.h"
 #include "tests/support/Controles.h"
+#include "tests/support/Processo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -211,7 +212,7 @@ TEST_F(GeradorRelTest, TheGridReadsAsItScrollsAndTheExportAsksBeforeReplacing)
                                                                                       "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
                                                                                       "print(ws.max_row, ws['A1'].value, ws['A1001'].value)"),
                                                   arquivo});
-    ASSERT_TRUE(py.waitForFinished(30000));
+    ASSERT_TRUE(terminou(py));
     EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), QStringLiteral("1001 I 1000"));
 }
 

@@ -4,6 +4,7 @@
 #include "reports/os/relatorios_os.h"
 #include "tests/reports/Apoio.h"
 #include "tests/support/Controles.h"
+#include "tests/support/Processo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -219,7 +220,7 @@ TEST_F(RelOSTest, TheSpreadsheetHoldsEveryOrderWithItsDatesAndMoney)
                                                    "print(ws['E2'].number_format, ws['U2'].number_format)\n"
                                                    "for r in ws.iter_rows(values_only=True): print('|'.join(repr(v) for v in r))"),
               arquivo});
-    ASSERT_TRUE(py.waitForFinished(30000));
+    ASSERT_TRUE(terminou(py));
     const QStringList l = QString::fromUtf8(py.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(l.size(), 8) << QString::fromUtf8(py.readAllStandardError()).toStdString();
     EXPECT_EQ(l[0], SX("Ordens de Serviço"));

@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/PdfText.h"
+#include "tests/support/Processo.h"
 
 #include <QDir>
 #include <QProcess>
@@ -21,7 +22,7 @@ QString roda_bol(const QString& programa, const QStringList& args)
 {
     QProcess p;
     p.start(programa, args);
-    EXPECT_TRUE(p.waitForFinished(60000)) << programa.toStdString();
+    EXPECT_TRUE(terminou(p)) << programa.toStdString();
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

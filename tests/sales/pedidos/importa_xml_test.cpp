@@ -9,6 +9,7 @@
 #include "tests/sales/pedidos/fixture.h"
 #include "tests/support/Controles.h"
 #include "tests/support/Pastas.h"
+#include "tests/support/Processo.h"
 #include "tests/support/UiScript.h"
 
 #include <QFile>
@@ -170,7 +171,7 @@ TEST_F(ImportaXmlTest, ASecondReaderAgreesWithTheOrder)
     if (!QFile::exists(modulo)) {
         QProcess p;
         p.start(qx("npm"), {qx("install"), qx("--prefix"), npm, qx("--no-audit"), qx("--no-fund"), qx("--no-save"), qx("djf-nfe@1.7.2")});
-        p.waitForFinished(180000);
+        EXPECT_TRUE(terminou(p));
     }
     if (!QFile::exists(modulo))
         GTEST_SKIP() << "djf-nfe could not be installed (npm or its registry unavailable)";
@@ -182,7 +183,7 @@ TEST_F(ImportaXmlTest, ASecondReaderAgreesWithTheOrder)
         amb.insert(qx("NODE_PATH"), npm + qx("/node_modules"));
         node.setProcessEnvironment(amb);
         node.start(qx("node"), {pasta_fonte() + qx("/tests/sales/pedidos/djf/le_nfe.js"), notaXml(nome)});
-        ASSERT_TRUE(node.waitForFinished(60000));
+        ASSERT_TRUE(terminou(node));
         ASSERT_EQ(node.exitCode(), 0) << node.readAllStandardError().toStdString();
         QMap<QString, QString> f;
         for (const QString& l : QString::fromUtf8(node.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))

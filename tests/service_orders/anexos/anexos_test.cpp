@@ -10,6 +10,7 @@
 #include "platform/ui/Arquivos.h"
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Processo.h"
 #include "tests/support/UiScript.h"
 
 #include <QDir>
@@ -268,7 +269,7 @@ TEST_F(AnexosTest, WebcamFrameJoinsTheOpenOrder)
     ASSERT_TRUE(QFile::exists(bmp));
     QProcess p;
     p.start(QStringLiteral("bmptopnm"), {bmp});
-    ASSERT_TRUE(p.waitForFinished(10000));
+    ASSERT_TRUE(terminou(p));
     const QList<QByteArray> cab = p.readAllStandardOutput().split('\n');
     ASSERT_GE(cab.size(), 3);
     EXPECT_EQ(cab[0], QByteArray("P6"));

@@ -10,6 +10,7 @@
 #include "tests/service_orders/impressao/fixture_impressao.h"
 #include "tests/support/Controles.h"
 #include "tests/support/Dialogos.h"
+#include "tests/support/Processo.h"
 #include "tests/support/UiScript.h"
 
 #include <QDir>
@@ -55,7 +56,7 @@ protected:
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                                               QStringLiteral("1"), pdf, QStringLiteral("-")});
-        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_TRUE(terminou(p));
         static const QRegularExpression re(QStringLiteral(
             "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
         std::vector<Palavra> r;
@@ -83,7 +84,7 @@ protected:
         p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
                                              QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
                                              QStringLiteral("-l"), QStringLiteral("1"), pdf, base});
-        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_TRUE(terminou(p));
         return QImage(base + QStringLiteral(".png"));
     }
     void muitasPartes(int n)
@@ -380,7 +381,7 @@ TEST_F(LayoutsOSTest, PicturesOfTheOrder)
 
     QProcess p;
     p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), ultimoPdf()});
-    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_TRUE(terminou(p));
     const QStringList linhas = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).mid(2);
     ASSERT_EQ(linhas.size(), 1) << linhas.join(u'\n').toStdString();
     const QStringList c = linhas.front().simplified().split(u' ');

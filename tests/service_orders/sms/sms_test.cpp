@@ -9,6 +9,7 @@
 #include "service_orders/lista/FrameOS.h"
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Processo.h"
 #include "tests/support/UiScript.h"
 
 #include <QFile>
@@ -34,7 +35,8 @@ QJsonObject parametros_sms(const QString& url)
                             "d['_chaves'] = ','.join(k for k, v in u.parse_qsl(s.query, keep_blank_values=True))\n"
                             "print(json.dumps(d))"),
              url});
-    p.waitForFinished(10000);
+    EXPECT_TRUE(terminou(p));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
