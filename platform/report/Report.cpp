@@ -1,9 +1,11 @@
 #include "platform/report/Report.h"
 
 #include "platform/db/Query.h"
+#include "platform/money/Dinheiro.h"
 #include "platform/report/Format.h"
 
 #include <QFontMetricsF>
+#include <cmath>
 #include <QPageSize>
 #include <QTextLayout>
 #include <map>
@@ -343,7 +345,8 @@ private:
         const Element* element;
         int scope;
         int decimals;
-        qint64 units = 0;
+        money::Fracao total; // exact: rounded once, when printed
+        bool overflow = false;
         qint64 count = 0;
         std::shared_ptr<QString> cell = std::make_shared<QString>();
     };
@@ -363,7 +366,9 @@ private:
     {
         for (Acc& a : accs_)
             if (a.scope == scope) {
-                a.units = a.count = 0;
+                a.total = money::Fracao();
+                a.overflow = false;
+                a.count = 0;
                 a.cell = std::make_shared<QString>();
             }
     }
@@ -373,7 +378,8 @@ private:
         for (Acc& a : accs_)
             if (a.scope == scope)
                 *a.cell = a.element->kind_ == Element::Count ? formatUnits(a.count, 0, a.element->mask_)
-                                                             : formatUnits(a.units, a.decimals, a.element->mask_);
+                          : a.overflow                        ? QString()
+                                                              : formatUnits(unitsOf(a.total, a.decimals), a.decimals, a.element->mask_);
     }
 
     QVariant valueOf(const Element& e, const Row& row) const
@@ -385,14 +391,30 @@ private:
         return {};
     }
 
+    // The total in whole units of its last printed decimal, rounded halves away from zero.
+    static qint64 unitsOf(const money::Fracao& total, int decimals)
+    {
+        const money::Fracao r = money::arredonda_casas(total, decimals); // in cents
+        __int128 escala = 1;
+        for (int i = 0; i < decimals; ++i)
+            escala *= 10;
+        return qint64(r.num() * escala / (r.den() * 100));
+    }
+
     void accumulate(const Row& row)
     {
         for (Acc& a : accs_) {
             ++a.count;
             if (a.element->kind_ == Element::Sum) {
                 QVariant v = valueOf(*a.element, row);
-                if (v.isValid() && !v.isNull())
-                    a.units += toUnits(v.toDouble(), a.decimals);
+                const double d = v.toDouble();
+                if (v.isValid() && !v.isNull() && std::isfinite(d) && !a.overflow) {
+                    try {
+                        a.total = a.total + money::Fracao::de_reais(d);
+                    } catch (const std::overflow_error&) {
+                        a.overflow = true; // no figure rather than a wrong one
+                    }
+                }
             }
         }
     }

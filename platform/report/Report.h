@@ -124,8 +124,8 @@ public:
     Element& field(const QRectF& r, const QString& column, const QString& mask = {});
     Element& field(const QRectF& r, Value value, const QString& mask = {});
     // Totals over the rows of the band's scope: its group (group header or footer), its page
-    // (page header or footer) or the whole report (any other band). Summed in whole units of
-    // the mask's last decimal (cents for "R$ #,##0.00"), so totals match the printed rows.
+    // (page header or footer) or the whole report (any other band). The stored values are added
+    // exactly and the sum rounded once, to the mask's last decimal: three rows of 0,255 total 0,77.
     Element& sum(const QRectF& r, const QString& column, const QString& mask = QStringLiteral("R$ #,##0.00"));
     Element& sum(const QRectF& r, Value value, const QString& mask = QStringLiteral("R$ #,##0.00"));
     Element& count(const QRectF& r, const QString& mask = {});

@@ -1,6 +1,7 @@
 #include "reports/vendas/relatorios_vendas.h"
 
 #include "platform/db/Query.h"
+#include "platform/money/Dinheiro.h"
 #include "platform/report/Format.h"
 
 #include <QHash>
@@ -60,15 +61,17 @@ TotaisVendas totais_vendas(const QStringList& colunas, const std::vector<QVarian
 {
     const int status = colunas.indexOf(QStringLiteral("STATUS"));
     const int total = colunas.indexOf(QStringLiteral("TOTALVENDA"));
-    qint64 centavos[3] = {0, 0, 0};
+    // the stored values added exactly, rounded to cents once, as the footer prints them
+    money::Fracao soma[3];
     if (status >= 0 && total >= 0)
         for (const QVariantList& l : linhas) {
             const QString s = l.value(status).toString();
             const int i = s == QLatin1String("a Faturar") ? 0 : s == QLatin1String("Faturado") ? 1 : s == QLatin1String("Estornado") ? 2 : -1;
             if (i >= 0)
-                centavos[i] += std::llround(l.value(total).toDouble() * 100);
+                soma[i] = soma[i] + money::Fracao::de_reais(l.value(total).toDouble());
         }
-    return {centavos[0] / 100.0, centavos[1] / 100.0, centavos[2] / 100.0};
+    return {money::arredonda_centavos(soma[0]).reais(), money::arredonda_centavos(soma[1]).reais(),
+            money::arredonda_centavos(soma[2]).reais()};
 }
 
 QString filtro_data_pedido(const QDate& de, const QDate& ate)
@@ -290,13 +293,13 @@ TotaisItens totais_itens(const QStringList& colunas, const std::vector<QVariantL
 {
     const int qtde = colunas.indexOf(QStringLiteral("QTDE"));
     const int total = colunas.indexOf(QStringLiteral("VALORTOTAL"));
-    double q = 0;
-    qint64 centavos = 0;
+    money::Fracao q, soma; // exact, rounded once when printed
     for (const QVariantList& l : linhas) {
-        q += l.value(qtde).toDouble();
-        centavos += std::llround(l.value(total).toDouble() * 100);
+        q = q + money::Fracao::de_reais(l.value(qtde).toDouble());
+        soma = soma + money::Fracao::de_reais(l.value(total).toDouble());
     }
-    return {report::formatNumber(q, QStringLiteral("00")), report::formatNumber(centavos / 100.0, QStringLiteral("R$ #,##0.00"))};
+    return {report::formatNumber(q.reais(), QStringLiteral("00")),
+            report::formatNumber(money::arredonda_centavos(soma).reais(), QStringLiteral("R$ #,##0.00"))};
 }
 
 QString filtro_itens(const QDate& de, const QDate& ate, const QString& cliente)

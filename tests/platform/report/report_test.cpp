@@ -61,15 +61,15 @@ TEST(ReportEngine, ListingPrintsHeaderRowsGroupsAndTotalsToTheCent)
                                QStringLiteral("00007 ALFA COMÉRCIO LTDA BELO HORIZONTE MG 15/01/2024 12,346 R$ 1.234,50"),
                                QStringLiteral("00012 BETA D'ÁVILA ME UBERLÂNDIA MG 15/01/2024 10,000 R$ 1,01"),
                                QStringLiteral("00003 GAMA SERVIÇOS UBERABA MG 15/01/2024 10,000 R$ 1,01"),
-                               // the printed rows add up: 1.234,50 + 1,01 + 1,01
-                               QStringLiteral("Total MG: 3 R$ 1.236,52"),
+                               // the stored values add up, then round once: 1.234,50 + 1,005 + 1,005
+                               QStringLiteral("Total MG: 3 R$ 1.236,51"),
                                QStringLiteral("UF: SP"),
                                QStringLiteral("00040 DELTA & FILHOS"), QStringLiteral("R$ 0,10"),
                                QStringLiteral("00041 ÉPSILON SA"), QStringLiteral("R$ 0,20"),
                                QStringLiteral("00042 ZETA SEM LIMITE SOROCABA SP 15/01/2024 10,000\n"),
                                QStringLiteral("Total SP: 3 R$ 0,30"),
                                QStringLiteral("EMPRESA: 1 - EMPRESA MODELO"),
-                               QStringLiteral("Total geral: 6 R$ 1.236,82"),
+                               QStringLiteral("Total geral: 6 R$ 1.236,81"),
                                QStringLiteral("Zeltra5"), QStringLiteral("1/1")}));
 }
 
@@ -209,6 +209,41 @@ TEST(ReportEngine, PageTotalsCoverTheRowsOfTheirPage)
     }
     EXPECT_EQ(vistos, 70);
     EXPECT_TRUE(simples(pdfText(path, doc.pageCount())).contains(QStringLiteral("Total geral: R$ 24,85")));
+}
+
+// A total adds the stored values and rounds the sum once: rows that each round up do not carry
+// their roundings into it, in a group's footer or in the summary.
+TEST(ReportEngine, TotalsAddTheStoredValuesThenRound)
+{
+    struct Caso
+    {
+        std::vector<double> valores;
+        const char* total;
+    };
+    const Caso casos[] = {{{0.255, 0.255, 0.255}, "R$ 0,77"}, // each row prints 0,26
+                          {{0.125, 0.125}, "R$ 0,25"},
+                          {{1.005, 1.005}, "R$ 2,01"},
+                          {{0.005}, "R$ 0,01"},
+                          {{10.10, 20.20, 30.30}, "R$ 60,60"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.total);
+        report::Report rel;
+        rel.detail().field({0, 0, 40, 5}, QStringLiteral("VALOR"), QStringLiteral("R$ #,##0.00"));
+        auto& g = rel.addGroup(QStringLiteral("GRUPO"));
+        g.footer().label({0, 0, 20, 5}, QStringLiteral("Grupo:"));
+        g.footer().sum({20, 0, 40, 5}, QStringLiteral("VALOR"));
+        rel.summary().label({0, 0, 20, 5}, QStringLiteral("Geral:"));
+        rel.summary().sum({20, 0, 40, 5}, QStringLiteral("VALOR"));
+        std::vector<QVariantList> rows;
+        for (double v : c.valores)
+            rows.push_back({QStringLiteral("A"), v});
+        const QStringList t = rel.run({QStringLiteral("GRUPO"), QStringLiteral("VALOR")}, rows).texts(0);
+        const qsizetype grupo = t.indexOf(QStringLiteral("Grupo:")), geral = t.indexOf(QStringLiteral("Geral:"));
+        ASSERT_GE(grupo, 0) << t.join(u'|').toStdString();
+        ASSERT_GE(geral, 0) << t.join(u'|').toStdString();
+        EXPECT_EQ(t.value(grupo + 1), QString::fromLatin1(c.total)) << t.join(u'|').toStdString();
+        EXPECT_EQ(t.value(geral + 1), QString::fromLatin1(c.total)) << t.join(u'|').toStdString();
+    }
 }
 
 TEST(ReportEngine, GroupHeaderNeverEndsAPageAlone)

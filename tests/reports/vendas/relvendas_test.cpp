@@ -9,6 +9,7 @@
 #include "tests/reports/Apoio.h"
 #include "platform/ui/Arquivos.h"
 #include "tests/support/Controles.h"
+#include "tests/support/Processo.h"
 #include "tests/support/UiScript.h"
 
 #include <QChart>
@@ -374,6 +375,25 @@ TEST_F(RelProdVendTest, QuantityTotalsInWholeUnitsAndTheFilterLines)
     EXPECT_EQ(filtro_itens({}, QDate(2026, 3, 31)), QString());
 }
 
+// The footers add the stored values, then round: three rows of 0,255 total 0,77, not three 0,26.
+TEST(TotaisVendasItens, AddTheStoredValuesThenRound)
+{
+    const QStringList colunas{QStringLiteral("STATUS"), QStringLiteral("TOTALVENDA")};
+    const std::vector<QVariantList> pedidos{{QStringLiteral("a Faturar"), 0.255}, {QStringLiteral("a Faturar"), 0.255},
+                                            {QStringLiteral("a Faturar"), 0.255}, {QStringLiteral("Faturado"), 1.005},
+                                            {QStringLiteral("Faturado"), 1.005},  {QStringLiteral("Estornado"), 0.125},
+                                            {QStringLiteral("Estornado"), 0.125}, {QStringLiteral("Cancelado"), 9.0}};
+    const TotaisVendas t = totais_vendas(colunas, pedidos);
+    EXPECT_DOUBLE_EQ(t.aFaturar, 0.77);
+    EXPECT_DOUBLE_EQ(t.faturado, 2.01);
+    EXPECT_DOUBLE_EQ(t.estornado, 0.25);
+
+    const std::vector<QVariantList> itens{{1.25, 0.255}, {1.25, 0.255}, {0.5, 0.255}};
+    const TotaisItens i = totais_itens({QStringLiteral("QTDE"), QStringLiteral("VALORTOTAL")}, itens);
+    EXPECT_EQ(i.quantidade, QStringLiteral("03"));
+    EXPECT_EQ(i.valor, QStringLiteral("R$ 0,77"));
+}
+
 TEST_F(RelProdVendTest, TheItemListAndTheGroupedListPrintTheirTotals)
 {
     Previas previas(pasta());
@@ -659,7 +679,7 @@ TEST_F(RelVendasGrTest, TheChartDrawsTheMonthsAndSavesABitmap)
         py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import sys; from PIL import Image; i = Image.open(sys.argv[1]);"
                                                                                             " print(i.format, i.size[0], i.size[1])"),
                                              caminho});
-        ASSERT_TRUE(py.waitForFinished(30000));
+        ASSERT_TRUE(terminou(py));
         EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(),
                   QStringLiteral("BMP %1 %2").arg(f.vista()->width()).arg(f.vista()->height()));
     }
