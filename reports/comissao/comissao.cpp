@@ -243,9 +243,11 @@ struct Inicio
         liga(S("data2"), ate.isValid() ? QVariant(ate) : QVariant(QMetaType(QMetaType::QDate)));
         return e(coluna + S(" between :data1 and :data2"));
     }
-    // "<coluna> in (:<param>0, ...)", each value bound.
+    // "<coluna> in (:<param>0, ...)", each value bound; an empty list matches nothing.
     Inicio& em(const QString& coluna, const QString& param, const QStringList& lista)
     {
+        if (lista.isEmpty())
+            return e(S("0 = 1"));
         QStringList nomes;
         for (int i = 0; i < lista.size(); ++i) {
             nomes << u':' + param + QString::number(i);
@@ -380,8 +382,7 @@ db::Consulta os_por_conclusao(const QString& digitadas, const FiltroComissaoOS& 
                  + S(" where ") + id + S(" = :funcionario"),
              {}};
     i.liga(S("funcionario"), f.funcionario).periodo(S("o.dataconclusao"), f.de, f.ate);
-    // the ticked statuses and the empty one
-    i.em(S("o.situacao"), S("sit"), QStringList(f.situacoes) << QString());
+    i.em(S("o.situacao"), S("sit"), f.situacoes);
     return ordena_os(i.comando(S("o.empresa"), f.empresas), f, " order by o.dataconclusao");
 }
 
@@ -407,7 +408,7 @@ db::Consulta relreceber(const FiltroComissaoOS& f)
                  + id + S(" and f.empresa = o.empresa where ") + id + S(" = :funcionario and c.situacao = :recebida"),
              {}};
     i.liga(S("funcionario"), f.funcionario).liga(S("recebida"), S("Recebida")).periodo(S("c.datapag"), f.de, f.ate);
-    i.em(S("o.situacao"), S("sit"), QStringList(f.situacoes) << QString());
+    i.em(S("o.situacao"), S("sit"), f.situacoes);
     return ordena_os(i.comando(S("o.empresa"), f.empresas), f, " order by c.datapag");
 }
 

@@ -4,6 +4,7 @@
 #include "reports/comissao/comissao.h"
 #include "tests/reports/Apoio.h"
 #include "tests/support/Controles.h"
+#include "tests/support/Processo.h"
 #include "tests/support/UiScript.h"
 
 #include <QCheckBox>
@@ -321,6 +322,10 @@ TEST_F(ComissaoTest, QuoteListingAndCommission)
 
 TEST_F(ComissaoTest, ServiceOrderCommissionRowsAndRates)
 {
+    // an order without a status, received in March: no ticked status is its own, as in the listings
+    exec(SC("insert into ordemservico (idordem, empresa, nordem, dataconclusao, vlpecas, vlservicos, comprod, comos, situacao, idvendedor, "
+            "vltotal) values (8, 1, '0008', '2026-03-13', 200, 100, 7, 8, '', 1, 300)"));
+    exec(SC("insert into contasrec (idcontarec, empresa, idos, valorpag, datapag, situacao) values (16, 1, 8, 50, '2026-03-14', 'Recebida')"));
     struct Caso
     {
         const char* nome;
@@ -332,6 +337,8 @@ TEST_F(ComissaoTest, ServiceOrderCommissionRowsAndRates)
         {"the amounts typed on the orders", linhas(relos_os(os(1)), Fonte::OSDigitada, "NORDEM"), {"0001 1 2", "0002 3 4", "0004 5 6"}},
         {"no status ticked: nothing",
          linhas(relos([] { auto f = os(1); f.situacoes.clear(); return f; }()), Fonte::OS, "NORDEM"), {}},
+        {"no status ticked: no instalment",
+         linhas(relreceber([] { auto f = os(1); f.situacoes.clear(); return f; }()), Fonte::OSRecebimento, "VALORPAG"), {}},
         {"received instalments only, at the services rate; another company's employee row leaves it empty",
          linhas(relreceber([] { auto f = os(1); f.ordem = 2; return f; }()), Fonte::OSRecebimento, "VALORPAG"),
          {"100 10", "100 10", "70 7", "300 "}},
@@ -537,7 +544,7 @@ TEST_F(ComissaoTest, QuoteCommissionChecksPrintsAndExports)
                                                    "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
                                                    "for r in ws.iter_rows(values_only=True): print('|'.join(repr(v) for v in r))"),
                                       arquivo + SC(".xlsx")});
-    ASSERT_TRUE(py.waitForFinished(30000));
+    ASSERT_TRUE(terminou(py));
     const QStringList linhas = QString::fromUtf8(py.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(linhas.size(), 3) << QString::fromUtf8(py.readAllStandardError()).toStdString();
     EXPECT_EQ(linhas[0], SC("'EMP'|'Nº ORCAMENTO'|'DATA ORCAMENTO'|'COD CLI'|'CLIENTE'|'STATUS'|'VL. PRODUTOS'|'COMISSÃO'|'VL. SERVIÇOS'|'COMISSÃO'"));
