@@ -275,13 +275,12 @@ int lanca_caixa(db::Database& db, const Faturamento& f, const ConfigRecarga& cfg
 
 namespace {
 
-// A phone cell: its type label, ": " and the number, when there is a number.
+// A phone cell: its type label, then ": " and the number when there is a number.
 QString telefone(const QVariantMap& c, int n)
 {
+    const QString tipo = c.value(u"FONE%1TIPO"_s.arg(n)).toString();
     const QString numero = c.value(u"FONE%1"_s.arg(n)).toString();
-    if (numero.isEmpty())
-        return QString();
-    return c.value(u"FONE%1TIPO"_s.arg(n)).toString() + u": "_s + numero;
+    return numero.isEmpty() ? tipo : tipo + u": "_s + numero;
 }
 
 } // namespace

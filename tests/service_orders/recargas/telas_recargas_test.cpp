@@ -15,6 +15,7 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/PdfText.h"
+#include "tests/support/Processo.h"
 #include "tests/support/UiScript.h"
 
 #include <QAction>
@@ -273,11 +274,11 @@ TEST_F(TelasRecargaTest, PrintoutAndExportReadBack)
     const QString t = simples(pdfText(pdf));
     EXPECT_TRUE(emOrdem(t, {QStringLiteral("RECARGAS MODELO LTDA"), QStringLiteral("RECARGA DE CARTUCHO - Nº 0009"),
                             QStringLiteral("Informações do Cliente"), QStringLiteral("MARIA SOUZA / PAPELARIA DA MARIA"),
-                            QStringLiteral("Comercial: (19) 3333-1111"), QStringLiteral("CAMPINAS"), QStringLiteral("Informações da Recarga"),
+                            QStringLiteral("Comercial: (19) 3333-1111"), QStringLiteral("Recado"), QStringLiteral("CAMPINAS"), QStringLiteral("Informações da Recarga"),
                             QStringLiteral("HP-60"), QStringLiteral("10/12/2026"), QStringLiteral("HP DESKJET 2050"),
                             QStringLiteral("R$ 1.234,50"), QStringLiteral("Anotações Gerais"), QStringLiteral("Trocar esponja")}))
         << t.toStdString();
-    EXPECT_FALSE(t.contains(QStringLiteral("Recado:"))) << "a phone without a number prints nothing";
+    EXPECT_FALSE(t.contains(QStringLiteral("Recado:"))) << "a phone without a number prints its type alone";
 
     TFrameRecarga f;
     ASSERT_TRUE(abre(f));
@@ -292,7 +293,7 @@ TEST_F(TelasRecargaTest, PrintoutAndExportReadBack)
     ui::setAbrirHandler({});
     QProcess x;
     x.start(QStringLiteral("xlsx2csv"), {xlsx});
-    ASSERT_TRUE(x.waitForFinished(30000));
+    ASSERT_TRUE(terminou(x));
     const QStringList csv = QString::fromUtf8(x.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(csv.size(), 2) << csv.join(u'|').toStdString();
     EXPECT_TRUE(csv[0].startsWith(QStringLiteral("Nº da Recarga,Nº do Cartucho,Cadastro,Entrega"))) << csv[0].toStdString();
