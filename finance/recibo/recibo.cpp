@@ -136,6 +136,35 @@ QByteArray cupom_crediario(const ParcelaRecibo& p, const Emissor& e, const QDate
     return bytes(l);
 }
 
+namespace {
+
+// Lines of at most `largura` columns broken at blanks; a word longer than a line is cut.
+QStringList quebra_em_palavras(const QString& texto, int largura)
+{
+    if (texto.size() <= largura)
+        return {texto};
+    QStringList linhas;
+    QString atual;
+    for (QString palavra : texto.split(u' ', Qt::SkipEmptyParts)) {
+        if (!atual.isEmpty() && atual.size() + 1 + palavra.size() <= largura) {
+            atual += u' ' + palavra;
+            continue;
+        }
+        if (!atual.isEmpty())
+            linhas << atual;
+        while (palavra.size() > largura) {
+            linhas << palavra.left(largura);
+            palavra.remove(0, largura);
+        }
+        atual = palavra;
+    }
+    if (!atual.isEmpty() || linhas.isEmpty())
+        linhas << atual;
+    return linhas;
+}
+
+} // namespace
+
 textprint::Job matricial(const Recibo& r, const QStringList& cabecalho)
 {
     textprint::Job j(80, 66);
@@ -157,7 +186,9 @@ textprint::Job matricial(const Recibo& r, const QStringList& cabecalho)
         j.endLine();
         linha(S("Recebi(emos) do Sr(a) ") + r.pagador);
         j.endLine();
-        linha(S("a quantia de [ ") + formata(r.valor) + S(" ] ") + r.extenso);
+        // the amount in words goes on to the next line at a word, never cut at the edge
+        for (const QString& l : quebra_em_palavras(S("a quantia de [ ") + formata(r.valor) + S(" ] ") + r.extenso, 80))
+            linha(l);
         linha(r.extenso2);
         linha(S("Correspondente a ") + r.referente);
         linha(r.referente2);

@@ -140,6 +140,27 @@ TEST(ReciboMatricial, bytes)
     EXPECT_EQ(dois.split('\n').at(33), textprint::ansi(QStringLiteral("ÓTICA VISÃO\r")));
 }
 
+// An amount in words past the 80 columns goes on to the next line at a word; nothing is lost.
+TEST(ReciboMatricial, LongWordsWrapAtAWord)
+{
+    recibo::Recibo r;
+    r.valor = money::Centavos(123456789);
+    r.extenso = QStringLiteral("um milhão, duzentos e trinta e quatro mil, quinhentos e sessenta e sete reais e oitenta e nove centavos");
+    r.extenso2 = QStringLiteral("SEGUNDA LINHA");
+    const QStringList linhas = QString::fromLatin1(recibo::matricial(r, {}).bytes()).split(QStringLiteral("\r\n"));
+    const qsizetype i = linhas.indexOf(QRegularExpression(QStringLiteral("^a quantia de .*")));
+    ASSERT_GE(i, 0) << linhas.join(u'|').toStdString();
+    const qsizetype fim = linhas.indexOf(QStringLiteral("SEGUNDA LINHA"), i);
+    ASSERT_GT(fim, i + 1) << "the words take more than one line";
+    QStringList partes;
+    for (qsizetype k = i; k < fim; ++k) {
+        EXPECT_LE(linhas[k].size(), 80) << linhas[k].toStdString();
+        partes << linhas[k];
+    }
+    // rejoined at the breaks the text comes back whole: each break fell on a blank
+    EXPECT_EQ(partes.join(u' '), QStringLiteral("a quantia de [ R$ 1.234.567,89 ] ") + r.extenso);
+}
+
 // The page receipt read back from its PDF: one and two copies, and an amount of "zero" without
 // its amount line.
 TEST_F(ReciboArquivos, pagina_pdf)
