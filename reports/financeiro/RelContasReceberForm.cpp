@@ -69,10 +69,11 @@ public:
                 bool direita;
             };
             const QString nada;
-            for (const Segunda& s : {Segunda{QStringLiteral("Situação"), "SITUACAO", 24, 17, nada, false},
-                                     Segunda{QStringLiteral("Data de Cadastro"), "DATACAD", 41.5, 27, kData, false},
-                                     Segunda{QStringLiteral("Data de Vencimento"), "DATAVENCTO", 69, 28, kData, false},
-                                     Segunda{t.dataPag, "DATAPAG", 97.5, 28, kData, false},
+            // wide enough for "Data de Recebimento" whole
+            for (const Segunda& s : {Segunda{QStringLiteral("Situação"), "SITUACAO", 8, 19, nada, false},
+                                     Segunda{QStringLiteral("Data de Cadastro"), "DATACAD", 27.5, 31, kData, false},
+                                     Segunda{QStringLiteral("Data de Vencimento"), "DATAVENCTO", 59, 31, kData, false},
+                                     Segunda{t.dataPag, "DATAPAG", 90.5, 34, kData, false},
                                      Segunda{QStringLiteral("Valor da Conta"), "VALOR", 126, 29, kMoeda, true},
                                      Segunda{t.valorPag, "VALORPAG", 156, 29.5, kMoeda, true}}) {
                 auto& cab = columnHeader().label({s.x, y, s.largura, 0}, s.titulo).name(QStringLiteral("cab_") + s.campo);

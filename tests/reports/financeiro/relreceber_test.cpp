@@ -1,6 +1,7 @@
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/DateEdit.h"
 #include "reports/financeiro/GeraRelContasForm.h"
+#include "reports/financeiro/RelContasReceberForm.h"
 #include "reports/financeiro/relatorios_financeiro.h"
 #include "tests/reports/Apoio.h"
 #include "tests/reports/financeiro/Planilha.h"
@@ -162,6 +163,44 @@ TEST_F(RelReceberTest, DialogPrintsTheIncreasedValuesAndLeavesOutUntickedColumns
     t = previas.texto();
     EXPECT_FALSE(t.contains(QStringLiteral("Parcela"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Valor Total: R$ 0,00"))) << t.toStdString();
+}
+
+// Every column head prints whole, on both listings and in both models.
+TEST(RelContasLayout, ColumnHeadsPrintWhole)
+{
+    using M = TRelContasReceberForm::Modelo;
+    using L = TRelContasReceberForm::Lado;
+    const QStringList colunas{QStringLiteral("EMPRESA"), QStringLiteral("IDCONTAREC"), QStringLiteral("IDCONTAPAG"),
+                              QStringLiteral("NOMECONTA"), QStringLiteral("CLIENTE"), QStringLiteral("FORNECEDOR"),
+                              QStringLiteral("GRUPO"), QStringLiteral("SITUACAO"), QStringLiteral("DATACAD"),
+                              QStringLiteral("DATAVENCTO"), QStringLiteral("DATAPAG"), QStringLiteral("VALOR"), QStringLiteral("VALORPAG")};
+    const QDate d(2026, 3, 10);
+    const std::vector<QVariantList> linhas{{1, 7, 7, QStringLiteral("Parcela"), QStringLiteral("ANA"), QStringLiteral("ANA"), QStringLiteral("VENDAS"),
+                                            QStringLiteral("Recebida"), d, d, d, 10.0, 10.0}};
+    const QStringList comuns{QStringLiteral("Emp"), QStringLiteral("Código"), QStringLiteral("Descrição da Conta"),
+                             QStringLiteral("Plano de Conta"), QStringLiteral("Situação"), QStringLiteral("Valor da Conta")};
+    struct Caso
+    {
+        M modelo;
+        L lado;
+        QStringList cabecalhos;
+    } casos[] = {
+        {M::Retrato, L::Receber, {QStringLiteral("Nome do Cliente"), QStringLiteral("Data de Cadastro"), QStringLiteral("Data de Vencimento"),
+                                  QStringLiteral("Data de Recebimento"), QStringLiteral("Valor Recebido")}},
+        {M::Retrato, L::Pagar, {QStringLiteral("Fornecedor / Funcionário"), QStringLiteral("Data de Pagamento"), QStringLiteral("Valor Pago")}},
+        {M::Paisagem, L::Receber, {QStringLiteral("Nome do Cliente"), QStringLiteral("Cadastro"), QStringLiteral("Vencimento"),
+                                   QStringLiteral("Recebimento"), QStringLiteral("Valor Recebido")}},
+        {M::Paisagem, L::Pagar, {QStringLiteral("Fornecedor / Funcionário"), QStringLiteral("Pagamento"), QStringLiteral("Valor Pago")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(int(c.modelo) * 10 + int(c.lado));
+        TRelContasReceberForm rel(c.modelo, c.lado, CabecalhoRel{});
+        const QStringList t = rel.gera(colunas, linhas).texts(0);
+        for (const QString& h : comuns + c.cabecalhos)
+            EXPECT_TRUE(t.contains(h)) << h.toStdString() << " in " << t.join(u'|').toStdString();
+        for (const QString& s : t)
+            EXPECT_FALSE(s.contains(QChar(0x2026))) << s.toStdString();
+    }
 }
 
 TEST_F(RelReceberTest, ExportGivesAnOpenReceivableAnEmptyReceiptAndAccount)
