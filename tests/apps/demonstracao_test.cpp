@@ -232,6 +232,13 @@ TEST_F(DemonstracaoTest, SellsBillsCollectsBuysDeliversAndServicesWithNoSetUp)
 }
 
 // Without the concluded status set, a conclusion is refused and the order keeps its status.
+// The blank-printout menu takes its entries' captions from the settings: none is empty.
+TEST_F(DemonstracaoTest, TheBlankPrintoutModelsHaveTheirNames)
+{
+    EXPECT_EQ((QStringList{config::modelo_os(1), config::modelo_os(2), config::modelo_os(3)}),
+              (QStringList{QStringLiteral("Modelo 01"), QStringLiteral("Modelo 02"), QStringLiteral("Modelo 03")}));
+}
+
 TEST_F(DemonstracaoTest, ConclusionRefusedWhileTheConcludedStatusIsNotSet)
 {
     os::ConfigOS cfg = os::config_os();
