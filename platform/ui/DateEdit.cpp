@@ -11,6 +11,8 @@ DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent)
 {
     setInputMask(QStringLiteral("99/99/9999;_"));
     setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+    // never squeezed by its row below a whole date: "01/2027" reads as another date
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 16);
 }
 
 bool DateEdit::isEmpty() const

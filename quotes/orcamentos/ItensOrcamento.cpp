@@ -39,7 +39,8 @@ QPushButton* botao_orc(const char* texto, const char* nome, QWidget* pai)
 // Quantity, unit price (unless prices are fixed) and remark are typed in the grid.
 std::vector<ui::ColunaEditavel> colunas_grade(bool produto, int casas, bool altera_preco)
 {
-    std::vector<ui::ColunaEditavel> c{{S("CODIGO"), S(" Código"), 90, -1, false}, {S("DESCRICAO"), S("Descrição"), 280, -1, false},
+    // the product grid's columns, the remark's whole head included, fit the items box of a 1366 screen
+    std::vector<ui::ColunaEditavel> c{{S("CODIGO"), S(" Código"), 90, -1, false}, {S("DESCRICAO"), S("Descrição"), 250, -1, false},
                                       {S("QTDE"), S("Qtde."), 70, 3}, {S("VALOR"), S("Unitário"), 90, produto ? casas : 2, altera_preco}};
     if (produto)
         c.insert(c.end(), {{S("DESCP"), S("% / Desc."), 70, 2, false}, {S("DESCV"), S("R$ / Desc."), 80, casas, false}});

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
@@ -21,6 +22,15 @@ QStringList coluna(const QTableWidget& g, int col)
     for (int i = 0; i < g.rowCount(); ++i)
         l << (g.item(i, col) ? g.item(i, col)->text() : QString());
     return l;
+}
+
+bool mostra_inteiro(const QLineEdit& e)
+{
+    // the frame, the text margins and the two pixels a line edit keeps on each side
+    const QMargins m = e.textMargins();
+    const int moldura = e.hasFrame() ? e.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &e) : 0;
+    const int livre = e.contentsRect().width() - m.left() - m.right() - 2 * moldura - 2 * 2;
+    return e.fontMetrics().horizontalAdvance(e.displayText()) <= livre;
 }
 
 QStringList cabecalhos_cortados(const QTableView& g, bool ateOFimDaVista)

@@ -8,6 +8,7 @@
 #include <ostream>
 
 class QComboBox;
+class QLineEdit;
 class QTableView;
 class QTableWidget;
 
@@ -22,6 +23,9 @@ QStringList itens(const QComboBox& c);
 // The headers of the visible columns that a reader cannot read whole: cut by their column's
 // width, or out of the view of a dialog that does not scroll.
 QStringList cabecalhos_cortados(const QTableView& g, bool ateOFimDaVista = false);
+
+// Whether a text box shows its whole text (as displayed, mask included) without scrolling it.
+bool mostra_inteiro(const QLineEdit& e);
 
 // The texts of a column of a table widget, top to bottom.
 QStringList coluna(const QTableWidget& g, int col);

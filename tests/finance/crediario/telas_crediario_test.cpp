@@ -12,6 +12,7 @@
 #include "platform/report/PreviewDialog.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/MoneyEdit.h"
+#include "tests/support/QtText.h"
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
@@ -166,6 +167,7 @@ TEST_F(TelasCrediarioTest, novo_contrato)
     achar<QSpinBox>(f, "ed_inicial")->setValue(1);
     achar<QSpinBox>(f, "ed_final")->setValue(3);
     achar<ui::DateEdit>(f, "ed_primeira")->setDate(QDate(2027, 1, 31));
+    EXPECT_TRUE(mostra_inteiro(*achar<ui::DateEdit>(f, "ed_primeira"))) << "the first due date reads whole";
     achar<ui::MoneyEdit>(f, "ed_valorlote")->setText(QStringLiteral("150,00"));
     ASSERT_TRUE(f.adicionar());
     ASSERT_EQ(f.parcelas().size(), 3u);

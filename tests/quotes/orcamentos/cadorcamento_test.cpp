@@ -17,6 +17,7 @@
 #include "tests/support/Controles.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
 
 #include <QCheckBox>
@@ -102,6 +103,8 @@ TEST_F(CadOrcamentoTest, CancelAfterLinesAndAnEstimateLeavesNothingAndCloseKeeps
                     {{"id", 7100 + fecha}, {"c", T("00009%1").arg(fecha)}});
         DM->Transaction().commitRetaining();
         if (fecha == 0) {
+            // at the screen's size every head of the items reads whole, the last one too
+            EXPECT_EQ(cabecalhos_cortados(*f.itens()->grade(), true), QStringList());
             foto(f, "orcamento");
             achar<QTabWidget>(f, "abas")->setCurrentIndex(2);
             foto(f, "orcamento_totais");
