@@ -38,7 +38,7 @@ void TOrcCustomForm::imprimir()
             ui::erro(QStringLiteral("Não foi possível abrir o modelo %1.").arg(arquivo));
             return;
         }
-        const osimp::ModeloCustom m = orcimp::modelo_orcamento(f.readAll(), arquivo, *q, orcimp::config_modelo(),
+        const osimp::ModeloCustom m = orcimp::modelo_orcamento(osimp::le_arquivo_modelo(f, QStringLiteral("do orçamento"), QFileInfo(arquivo).fileName()), arquivo, *q, orcimp::config_modelo(),
                                                                config::pasta_anexos_produto(), QDate::currentDate());
         report::PreviewDialog d(m.documento, this);
         if (!m.ignorados.isEmpty())

@@ -4,12 +4,14 @@
 #include "platform/report/Report.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -381,8 +383,48 @@ private:
 
 } // namespace
 
+QByteArray le_arquivo_modelo(QFile& arquivo, const QString& documento, const QString& nome)
+{
+    const auto grande = [&] {
+        return ErroModelo(S("O modelo personalizado %1 (%2) passa de 10 MB: não é lido.").arg(documento, nome));
+    };
+    if (arquivo.size() > kMaiorModelo)
+        throw grande();
+    QByteArray xml = arquivo.read(kMaiorModelo + 1); // a file that grows meanwhile is held to the limit too
+    if (xml.size() > kMaiorModelo)
+        throw grande();
+    return xml;
+}
+
+namespace {
+
+// A DOCTYPE before the root element; libxml2 may stop at what it declares (an entity it may not
+// load) before the document is seen, so the prolog is looked at first.
+bool tem_doctype(const QByteArray& xml)
+{
+    qsizetype i = xml.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    for (;;) {
+        while (i < xml.size() && std::isspace(static_cast<unsigned char>(xml[i])))
+            ++i;
+        const QByteArray resto = xml.mid(i, 9).toUpper();
+        if (resto.startsWith("<?") || resto.startsWith("<!--")) {
+            const QByteArray fim = resto.startsWith("<?") ? "?>" : "-->";
+            const qsizetype f = xml.indexOf(fim, i + 2);
+            if (f < 0)
+                return false;
+            i = f + fim.size();
+            continue;
+        }
+        return resto == "<!DOCTYPE";
+    }
+}
+
+} // namespace
+
 ModeloCustom le_modelo(const QByteArray& xml, const FonteModelo& f, const QDate& hoje)
 {
+    if (tem_doctype(xml))
+        throw ErroModelo(S("O modelo personalizado %1 (%2) traz uma declaração DOCTYPE, que não é aceita.").arg(f.documento, f.arquivo));
     // no network, no external entity, no DTD loaded: the file is data only
     const QByteArray nome = f.arquivo.toUtf8();
     std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
@@ -413,7 +455,7 @@ ModeloCustom modelo_custom(const QString& arquivo, const Ordem& o, const Config&
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly))
         throw ErroModelo(S("Não foi possível abrir o modelo personalizado da OS: %1").arg(arquivo));
-    return le_modelo_custom(f.readAll(), o, c, hoje);
+    return le_modelo_custom(le_arquivo_modelo(f, S("da OS"), QFileInfo(arquivo).fileName()), o, c, hoje);
 }
 
 } // namespace osimp

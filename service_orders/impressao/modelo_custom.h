@@ -3,6 +3,7 @@
 #include "platform/report/Document.h"
 #include "service_orders/impressao/impressao_os.h"
 
+#include <QFile>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,13 @@ struct FonteModelo
     // empty, or no function, leaves its place empty.
     std::function<QByteArray(const QString& conjunto, const QString& campo, const QVariantMap& linha)> figura;
 };
+// The largest template read: a real one is a few hundred kilobytes, and a larger file would be
+// held whole in memory, and its tree too, before anything is known of it.
+inline constexpr qint64 kMaiorModelo = 10 * 1024 * 1024;
+// The bytes of an open template file; one over kMaiorModelo is refused before it is read, with
+// ErroModelo naming it (`documento` as in FonteModelo, `nome` the file as the message shows it).
+QByteArray le_arquivo_modelo(QFile& arquivo, const QString& documento, const QString& nome);
+
 // A template's XML text laid out over the datasets given; throws ErroModelo.
 ModeloCustom le_modelo(const QByteArray& xml, const FonteModelo& fonte, const QDate& hoje);
 

@@ -9,6 +9,7 @@
 #include "tests/support/UiScript.h"
 
 #include <QBuffer>
+#include <QDir>
 
 namespace {
 
@@ -82,11 +83,52 @@ TEST_F(ImpressaoOSTest, CustomTemplateNamesWhatItDoesNotRun)
     const QString t = texto(m.documento);
     EXPECT_TRUE(emOrdem(t, {"OS Nº 000123", "P1 FONTE 19V 30,00", "Total: R$ 160,00"}));
 
-    // entities and a DTD are refused before anything is read
-    const QByteArray ent = R"(<?xml version="1.0"?><!DOCTYPE r [<!ENTITY x SYSTEM "file:///etc/passwd">]><TfrxReport ScriptText.Text="&x;"/>)";
-    EXPECT_THROW(osimp::le_modelo_custom(ent, ordem(), cfg(), QDate()), osimp::ErroModelo);
-    EXPECT_THROW(osimp::le_modelo_custom("não é xml", ordem(), cfg(), QDate()), osimp::ErroModelo);
-    EXPECT_THROW(osimp::le_modelo_custom("<Outro/>", ordem(), cfg(), QDate()), osimp::ErroModelo);
+}
+
+// What is not a template is refused with what it is: a DOCTYPE (entities and a DTD are never
+// read), a file that is not XML, XML of another kind, a file past 10 MB before it is read.
+TEST_F(ImpressaoOSTest, CustomTemplateRefusalsSayWhy)
+{
+    const auto erro = [&](const QByteArray& xml) {
+        try {
+            osimp::le_modelo_custom(xml, ordem(), cfg(), QDate());
+        } catch (const osimp::ErroModelo& e) {
+            return e.mensagem;
+        }
+        return QStringLiteral("(lido)");
+    };
+    const QString doctype = QStringLiteral("O modelo personalizado da OS (OSCustom.fr3) traz uma declaração DOCTYPE, que não é aceita.");
+    const std::pair<QByteArray, QString> casos[] = {
+        {R"(<?xml version="1.0"?><!DOCTYPE r [<!ENTITY x SYSTEM "file:///etc/passwd">]><TfrxReport ScriptText.Text="&x;"/>)", doctype},
+        {R"(<!DOCTYPE r [<!ENTITY x SYSTEM "http://127.0.0.1:9/x">]><TfrxReport>&x;</TfrxReport>)", doctype},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- de outro programa -->\n<!DOCTYPE TfrxReport><TfrxReport/>", doctype},
+        {"não é xml", QStringLiteral("Não foi possível ler o modelo personalizado da OS (OSCustom.fr3): o arquivo não é um XML válido.")},
+        {"<Outro/>", QStringLiteral("O arquivo OSCustom.fr3 não é um modelo de relatório.")},
+    };
+    for (const auto& [xml, mensagem] : casos)
+        EXPECT_EQ(erro(xml), mensagem) << xml.toStdString();
+
+    // the size is looked at before the file is read; at the limit it is read, and found not to be XML
+    QDir().mkpath(pasta() + QStringLiteral("/grande"));
+    const QString grande = pasta() + QStringLiteral("/grande/OSCustom.fr3");
+    const auto erroArquivo = [&](qint64 tamanho) {
+        QFile f(grande);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        EXPECT_TRUE(f.resize(tamanho)); // sparse: no disk taken
+        f.close();
+        try {
+            osimp::modelo_custom(grande, ordem(), cfg(), QDate());
+        } catch (const osimp::ErroModelo& e) {
+            return e.mensagem;
+        }
+        return QStringLiteral("(lido)");
+    };
+    const QString passa = QStringLiteral("O modelo personalizado da OS (OSCustom.fr3) passa de 10 MB: não é lido.");
+    EXPECT_EQ(erroArquivo(osimp::kMaiorModelo + 1), passa);
+    EXPECT_EQ(erroArquivo(qint64(300) * 1024 * 1024), passa);
+    EXPECT_EQ(erroArquivo(osimp::kMaiorModelo),
+              QStringLiteral("Não foi possível ler o modelo personalizado da OS (OSCustom.fr3): o arquivo não é um XML válido."));
+    QFile::remove(grande);
 }
 
 // The menu entry reads OSCustom.fr3 next to the program and tells what it leaves out.
