@@ -139,6 +139,8 @@ void Trabalho::barras(int x, int y, const QString& tipo, int fina, int larga, in
     if (const int n = digitos_ean(l_, tipo)) {
         if (dados.size() == n + 1 && ean_confere(dados))
             dados.chop(1);
+        else if (n == 12 && dados.size() == 12 && ean_confere(u'0' + dados))
+            dados = (u'0' + dados).chopped(1); // a UPC-A: the EAN-13 of a leading 0
         else if (dados.size() != n || !so_digitos(dados))
             throw Erro(u"O código de barras \"%1\" não é um %2 válido."_s.arg(codigo, n == 12 ? u"EAN-13"_s : u"EAN-8"_s));
     }

@@ -79,6 +79,7 @@ TEtiquetasImp2Form::TEtiquetasImp2Form(const etiquetas::Layout& layout, const st
                     avisos_ << etiquetas::aviso_barras(e, r);
                     it.texto.clear();
                 }
+                it.texto = etiquetas::dados_folha(l_.barras.tipo, it.texto);
             }
             if (it.barras) {
                 const int mod = it.texto.isEmpty() ? 0 : labelprint::modulos(etiquetas::simbologia_folha(l_.barras.tipo, it.texto), it.texto);

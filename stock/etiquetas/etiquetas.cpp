@@ -239,6 +239,15 @@ QString simbologia_recusada(const QString& tipo, const QString& dados)
     return u"o código de barras \"%1\" não é um %2 válido e não foi impresso."_s.arg(dados, nome);
 }
 
+QString dados_folha(const QString& tipo, const QString& dados)
+{
+    // a UPC-A is the EAN-13 of a leading 0; taken as twelve digits awaiting their check digit it
+    // would print another number
+    if (tipo == u"2"_s && dados.size() == 12 && labelprint::ean_confere(u'0' + dados))
+        return u'0' + dados;
+    return dados;
+}
+
 int simbologia_folha(const QString& tipo, const QString& dados)
 {
     if (tipo == u"1"_s)

@@ -15,6 +15,7 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/Pastas.h"
+#include "tests/support/Processo.h"
 #include "tests/support/UiScript.h"
 
 #include <QComboBox>
@@ -64,7 +65,7 @@ QString executa(const QString& programa, const QStringList& args)
 {
     QProcess p;
     p.start(programa, args);
-    EXPECT_TRUE(p.waitForFinished(60000)) << programa.toStdString();
+    EXPECT_TRUE(terminou(p)) << programa.toStdString();
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -117,6 +118,11 @@ TEST(EtiquetasTermicas, EanCodesWithOrWithoutTheirCheckDigit)
                 f.write(job);
         }
         EXPECT_EQ(job, fixture(QString::fromLatin1(c.arquivo)));
+        // a UPC-A whole goes as the EAN-13 of a leading 0, for the printer to add the same check digit
+        const QByteArray upc = etiquetas::trabalho_termico(termico(QString::fromLatin1(c.tipo), QString::fromLatin1(c.ean13)),
+                                                           {{{}, u"00008"_s, {}, u"PILHA AA"_s, u"036000291452"_s, 1, 0, 0, {}}}, &avisos);
+        EXPECT_TRUE(upc.contains("003600029145")) << upc.toStdString();
+        EXPECT_FALSE(upc.contains("036000291452")) << upc.toStdString();
         EXPECT_TRUE(avisos.isEmpty()) << avisos.join(u'|').toStdString();
 
         // a wrong check digit, a code of 8 digits on EAN-13, letters: named and left without bars
@@ -218,7 +224,8 @@ TEST(EtiquetasFolha, EverySymbologyDecodesFromTheRenderedPage)
     };
     const std::vector<Caso> casos = {
         {"1", {u"96385074"_s, u"5512345"_s}, {u"96385074"_s, u"55123457"_s}},
-        {"2", {u"7891000100103"_s, u"789100010011"_s}, {u"7891000100103"_s, u"7891000100110"_s}},
+        // twelve digits: an EAN-13 awaiting its check digit, or a UPC-A whole (its EAN-13 form)
+        {"2", {u"7891000100103"_s, u"789100010011"_s, u"036000291452"_s}, {u"7891000100103"_s, u"7891000100110"_s, u"0036000291452"_s}},
         {"3", {u"ABC-123"_s, u"ZELTRA5"_s}, {u"ABC-123"_s, u"ZELTRA5"_s}},
         {"4", {u"12345678"_s, u"00998877"_s}, {u"12345678"_s, u"00998877"_s}},
         {"5", {u"036000291452"_s, u"01234567890"_s}, {u"0036000291452"_s, u"0012345678905"_s}},
