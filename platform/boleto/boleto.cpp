@@ -181,10 +181,16 @@ public:
         const QString v = nosso(nn, 8, c_);
         return v + QLatin1Char('-') + nc(v);
     }
+    // The code as the bank gives it carries its two check digits: the bar code takes the seven
+    // before them.
+    static QString codigo(const Cedente& c)
+    {
+        const QString v = digitos(c.codigoCedente);
+        return v.size() == 9 ? v.left(7) : zeros(c.codigoCedente, 7, QStringLiteral("Código do cedente"));
+    }
     QString campoLivre(const Cedente& c, qint64 nn, const QDate&) const override
     {
-        const QString l = QStringLiteral("21") + zeros(c.agencia, 4, QStringLiteral("Agência"))
-                          + zeros(c.codigoCedente, 7, QStringLiteral("Código do cedente")) + nosso(nn, 8, c_)
+        const QString l = QStringLiteral("21") + zeros(c.agencia, 4, QStringLiteral("Agência")) + codigo(c) + nosso(nn, 8, c_)
                           + QStringLiteral("40");
         return l + nc(l);
     }
@@ -199,7 +205,8 @@ public:
     // names the wallets 14 and 24 by both digits: the first is the wallet.
     static QString numero(const Cedente& c, qint64 nn)
     {
-        QString cart = digitos(c.carteira);
+        // as typed: letters are no wallet of this bank ("SR" read as its digits would be 1)
+        QString cart = c.carteira.trimmed();
         if (cart.isEmpty())
             cart = QStringLiteral("1");
         if (cart == QLatin1String("14") || cart == QLatin1String("24"))

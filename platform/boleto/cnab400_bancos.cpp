@@ -17,6 +17,17 @@ QString convenioBB(const Cedente& c)
     return v;
 }
 
+// Banrisul's beneficiary code as the bank gives it: the seven digits and their two check digits.
+QString beneficiarioBanrisul(const Cedente& c)
+{
+    const QString v = digitos(c.codigoCedente);
+    if (v.size() != 9)
+        throw Erro(QStringLiteral("O código do beneficiário do Banrisul \"%1\" deve ter 9 dígitos: os 7 do código e os 2 de "
+                                  "controle, como o banco o informa.")
+                       .arg(c.codigoCedente.trimmed()));
+    return v;
+}
+
 // Sicoob's client code carries its check digit last.
 QString clienteSicoob(const Cedente& c) { return zeros(c.codigoCedente, 9, QStringLiteral("Código do cliente")); }
 
@@ -63,7 +74,7 @@ void header(const Banco& b, const Cedente& c, int seq, const QDate& hoje, Regist
             .a(47, 30, c.nome).a(77, 3, QStringLiteral("033")).a(80, 15, QStringLiteral("SANTANDER")).data(95, hoje, false)
             .z(101, 16, 0).z(392, 3, 0);
     } else if (e(b, "041")) {
-        h.zs(27, 4, c.agencia, "Agência").zs(31, 9, c.codigoCedente, "Código do beneficiário").a(47, 30, c.nome)
+        h.zs(27, 4, c.agencia, "Agência").a(31, 9, beneficiarioBanrisul(c)).a(47, 30, c.nome)
             .a(77, 3, QStringLiteral("041")).a(80, 8, QStringLiteral("BANRISUL")).data(95, hoje, false);
     } else if (e(b, "104")) {
         h.a(10, 2, QStringLiteral("01")).a(12, 15, QStringLiteral("COBRANCA")).zs(27, 4, c.agencia, "Agência")
@@ -127,7 +138,7 @@ Registro detalhe(const Banco& b, const Cedente& c, const TituloRemessa& t)
     } else if (e(b, "041")) {
         const QString nn = nossoCampo(b, c, t);
         d.a(1, 1, QStringLiteral("1")).brancos(2, 16).zs(18, 4, c.agencia, "Agência")
-            .zs(22, 9, c.codigoCedente, "Código do beneficiário").a(38, 25, t.seuNumero).a(63, 10, nn).a(108, 1, QStringLiteral("1"))
+            .a(22, 9, beneficiarioBanrisul(c)).a(38, 25, t.seuNumero).a(63, 10, nn).a(108, 1, QStringLiteral("1"))
             .a(150, 1, aceite ? QStringLiteral("A") : QStringLiteral("N"))
             .a(157, 2, protesto ? QStringLiteral("09") : QStringLiteral("00")).a(159, 2, QStringLiteral("00"))
             .a(161, 1, QStringLiteral("0")).z(162, 12, t.moraDiaria.valor(), "mora diária").a(235, 35, t.sacado.nome)
@@ -300,13 +311,14 @@ Leiaute400 leiaute400_outros(const Banco& b, const Cedente& c)
         l.nosso = [](const QString& f, const Cedente&) { return f.trimmed().rightJustified(13, QLatin1Char('0')); };
         l.ocorrencias = &ocorrenciasSantander();
     } else if (e(b, "041")) {
-        l.header = {{27, 4, c.agencia, ag}, {31, 9, c.codigoCedente, ben}};
-        l.detalhe = {{18, 4, c.agencia, ag}, {22, 9, c.codigoCedente, ben}};
+        const QString cod = beneficiarioBanrisul(c);
+        l.header = {{27, 4, c.agencia, ag}, {31, 9, cod, ben}};
+        l.detalhe = {{18, 4, c.agencia, ag}, {22, 9, cod, ben}};
         l.posNosso = 63, l.tamNosso = 10;
         l.ocorrencias = &ocorrenciasBanrisul();
     } else if (e(b, "104")) {
         l.header = {{27, 4, c.agencia, ag}, {31, 6, c.codigoCedente, ben}};
-        l.detalhe = {{18, 4, c.agencia, ag}, {22, 6, c.codigoCedente, ben}};
+        l.detalhe = {{22, 6, c.codigoCedente, ben}}; // the bank leaves 18-21 blank in its returns
         l.posCarteira = 57, l.tamCarteira = 2;
         l.posNosso = 59, l.tamNosso = 15;
         l.liquidado = "21";

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
     boleto::Cedente c;
     c.agencia = QStringLiteral("1234");
     c.conta = QStringLiteral("1234567");
-    c.codigoCedente = QStringLiteral("4567890");
+    // Banrisul's code carries its two check digits
+    c.codigoCedente = QLatin1String(a.banco) == QLatin1String("041") ? QStringLiteral("456789012") : QStringLiteral("4567890");
     c.convenio = QStringLiteral("1234567");
     try {
         for (const boleto::TituloRetorno& t : boleto::le_retorno(bytes, boleto::banco(a.banco), a.layout, c)) {

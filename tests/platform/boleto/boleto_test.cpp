@@ -193,6 +193,10 @@ TEST(BoletoDigitos, RefusesWithAMessageAndMakesNothing)
         {"001", ced("1", "1", "18", "", "123456"), 123456, 100, "5 dígitos"},
         {"104", ced("", "", "9", "1"), 1, 100, "carteira da Caixa"},
         {"104", ced("", "", "34", "1"), 1, 100, "carteira da Caixa"},
+        // letters are no wallet of this bank, not the wallet of what digits they leave
+        {"104", ced("", "", "SR", "1"), 1, 100, "carteira da Caixa"},
+        {"104", ced("", "", "RG", "1"), 1, 100, "carteira da Caixa"},
+        {"104", ced("", "", "1A", "1"), 1, 100, "carteira da Caixa"},
         // the wallet goes into the bar code: none is not "00"
         {"004", ced("0016", "0001234", " "), 1, 100, "Informe a carteira"},
         {"341", ced("57", "12345", "109"), 0, 100, "inválido"},
@@ -224,6 +228,21 @@ TEST(BoletoDigitos, CaixaWalletsOfTwoDigitsAreTheirFirstDigit)
         EXPECT_EQ(a.codigoBarras, b.codigoBarras);
         EXPECT_EQ(a.campoNossoNumero.left(2), QString::fromLatin1(dois));
     }
+}
+
+// Banrisul gives the beneficiary code with its two check digits; the bar code takes the seven
+// before them, as from the code typed alone.
+TEST(BoletoDigitos, BanrisulCodeWithItsCheckDigits)
+{
+    const boleto::Banco& b = boleto::banco("041");
+    const QDate v(2026, 3, 7);
+    const auto sete = boleto::compoe(b, ced("1102", "", "", "9000150"), 9194, {}, v, Centavos(5050));
+    for (const char* comDigitos : {"900015096", "9000150-96", "9000150.96"}) {
+        const auto nove = boleto::compoe(b, ced("1102", "", "", comDigitos), 9194, {}, v, Centavos(5050));
+        EXPECT_EQ(nove.codigoBarras, sete.codigoBarras) << comDigitos;
+        EXPECT_EQ(nove.codigoBarras.mid(19, 13), QStringLiteral("2111029000150")) << comDigitos;
+    }
+    EXPECT_THROW(boleto::compoe(b, ced("1102", "", "", "90001509"), 9194, {}, v, Centavos(5050)), boleto::Erro);
 }
 
 TEST(BoletoDigitos, PayerWithoutAccents)

@@ -625,6 +625,9 @@ TEST(Remessa, RefusesWhatItCannotWrite)
     semTransmissao.codigoTransmissao.clear();
     Cedente bb6 = conta("BancoDoBrasil400").cedente;
     bb6.convenio = "123456";
+    // Banrisul's code without its two check digits: the layout carries them, and they cannot be guessed
+    Cedente banrisul7 = conta("Banrisul400").cedente;
+    banrisul7.codigoCedente = "0123456";
     struct Recusa
     {
         const char* banco;
@@ -638,6 +641,7 @@ TEST(Remessa, RefusesWhatItCannotWrite)
              {"033", Layout::Cnab400, semTransmissao, 1, "código de transmissão"},
              {"033", Layout::Cnab400, conta("Santander400").cedente, 12345678, "7 dígitos"},
              {"001", Layout::Cnab400, bb6, 1, "convênio de 7 dígitos"},
+             {"041", Layout::Cnab400, banrisul7, 1, "deve ter 9 dígitos: os 7 do código e os 2 de controle"},
          }) {
         try {
             boleto::gera_remessa(boleto::banco(r.banco), r.layout, r.cedente, titulos(r.numero), 1, kAgora);
@@ -662,6 +666,12 @@ TEST(Remessa, RefusesWhatItCannotWrite)
                                             .arg(b.codigo(), b.nome()));
             }
         }
+    }
+    try {
+        boleto::le_retorno(retorno_da_conta(conta("Banrisul400"), "06", 1), boleto::banco("041"), Layout::Cnab400, banrisul7);
+        ADD_FAILURE() << "a Banrisul return read for a code without its check digits";
+    } catch (const boleto::Erro& e) {
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("\"0123456\" deve ter 9 dígitos"))) << e.mensagem().toStdString();
     }
     EXPECT_THROW(boleto::gera_remessa(boleto::banco("237"), Layout::Cnab400, c, {}, 1, kAgora), boleto::Erro);
     // a number too long for the bank

@@ -159,7 +159,7 @@ inline std::vector<Conta> contas()
         {"Bancoob240", "756", Layout::Cnab240, sicoob, 1, "sicoob-240"},
         {"BancoDoBrasil400", "001", Layout::Cnab400, bb400, 1, "bb-400"},
         {"Santander400", "033", Layout::Cnab400, santander400, 123, "santander-400"},
-        {"Banrisul400", "041", Layout::Cnab400, cedente("0100", "0123456", "1", "0123456"), 9194, "banrisul-400"},
+        {"Banrisul400", "041", Layout::Cnab400, cedente("0100", "0123456", "1", "012345678"), 9194, "banrisul-400"},
         {"Caixa400", "104", Layout::Cnab400, cedente("0001", "123", "1", "123456"), 123, "caixa-400"},
         {"Bancoob400", "756", Layout::Cnab400, sicoob, 1, "sicoob-400"},
     };
