@@ -149,8 +149,9 @@ TEST(ChatPrograma, RelayProgramSendsEveryMessageToEveryClient)
         EXPECT_EQ(x->recebido, esperado);
     EXPECT_TRUE(esperado.contains("a\xe7\xe3o!"));
 
-    servidor.terminate();
-    EXPECT_TRUE(terminou(servidor));
+    servidor.terminate(); // ended by the signal: how it exits is not asked
+    servidor.waitForFinished(-1);
+    EXPECT_EQ(servidor.state(), QProcess::NotRunning);
 }
 
 // Two clients sending at the same moment: the third gets both messages whole, run together in

@@ -75,8 +75,8 @@ TEST_F(RelBaseTest, ThreePagesAreNumberedPageOfNAndPricesUseTheSettingsDecimals)
     EXPECT_TRUE(emOrdem(p3, {QStringLiteral("Página: 3 / 3"), QStringLiteral("CÓDIGO DESCRIÇÃO PREÇO"),
                              QStringLiteral("P%1 PRODUTO %2 R$ 12,346").arg(n, 4, 10, QChar(u'0')).arg(n),
                              QStringLiteral("EMPRESA: 1 - EMPRESA MODELO"), QStringLiteral("TOTAL:"),
-                             // each row adds its price in cents, two decimals in the total
-                             QStringLiteral("R$ ") + report::formatNumber(n * 12.35, QStringLiteral("#,##0.00"))}));
+                             // the stored prices add up, then the sum is rounded to the total's two decimals
+                             QStringLiteral("R$ ") + report::formatNumber(n * 12.3456, QStringLiteral("#,##0.00"))}));
     // the header lines and the login are printed once, on the first page
     EXPECT_FALSE(p2.contains(QStringLiteral("GERADO POR")));
     EXPECT_FALSE(p2.contains(QStringLiteral("Página: 1")));
