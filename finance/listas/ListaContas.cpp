@@ -22,13 +22,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <functional>
 #include <memory>
 
 using listas::Lado;
@@ -41,7 +45,30 @@ public:
     {
         setObjectName(QStringLiteral("pn_grafico"));
         setFixedWidth(300);
+        // the slices by plan account or by kind of payment, above the filters' lines
+        tipo_ = new QGroupBox(QStringLiteral("Tipo de Gráfico"), this);
+        tipo_->setObjectName(QStringLiteral("rg_tipografico"));
+        auto* h = new QHBoxLayout(tipo_);
+        auto* plano = new QRadioButton(QStringLiteral("Plano de Conta"), tipo_);
+        plano->setObjectName(QStringLiteral("rb_grafico_plano"));
+        plano->setChecked(true);
+        especie_ = new QRadioButton(QStringLiteral("Espécie"), tipo_);
+        especie_->setObjectName(QStringLiteral("rb_grafico_especie"));
+        h->addWidget(plano);
+        h->addWidget(especie_);
+        auto* v = new QVBoxLayout(this);
+        v->addStretch();
+        v->addWidget(tipo_);
+        v->addSpacing(60);
+        for (QRadioButton* b : {plano, especie_})
+            connect(b, &QRadioButton::clicked, this, [this] {
+                if (aoMudarTipo)
+                    aoMudarTipo();
+            });
     }
+    bool porEspecie() const { return especie_->isChecked(); }
+    void habilitaTipo(bool sim) { tipo_->setEnabled(sim); }
+    std::function<void()> aoMudarTipo;
     void mostra(std::vector<std::pair<QString, money::Centavos>> fatias, const QString& status, const QString& data,
                 const QString& rodape)
     {
@@ -78,7 +105,7 @@ protected:
             p.setBrush(cor);
             p.drawPie(pizza, angulo, arco);
             angulo += arco;
-            if (y < height() - 60) {
+            if (y < tipo_->y() - 16) {
                 p.fillRect(8, y + 3, 10, 10, cor);
                 p.drawText(22, y + 12, QStringLiteral("%1: R$ %2").arg(fatias_[i].first.isEmpty() ? QStringLiteral("(vazio)") : fatias_[i].first,
                                                                       ui::MoneyEdit::formata(money::Decimal::de_centavos(fatias_[i].second))));
@@ -91,6 +118,8 @@ protected:
     }
 
 private:
+    QGroupBox* tipo_ = nullptr;
+    QRadioButton* especie_ = nullptr;
     std::vector<std::pair<QString, money::Centavos>> fatias_;
     QString status_, data_, rodape_;
 };
@@ -260,6 +289,10 @@ ListaContasFrame::ListaContasFrame(Lado lado, QWidget* parent) : ui::ListaFrame(
         verGrafico_->setObjectName(QStringLiteral("ck_grafico"));
         filtros()->addWidget(verGrafico_);
         grafico_ = new GraficoContas(this);
+        grafico_->aoMudarTipo = [this] {
+            if (pesquisar_->isEnabled())
+                pesquisar();
+        };
         grafico_->hide();
         meio()->addWidget(grafico_);
         connect(verGrafico_, &QCheckBox::toggled, this, [this](bool v) {
@@ -318,7 +351,7 @@ void ListaContasFrame::mostraGrafico()
 {
     try {
         const listas::FiltroContas f = filtro();
-        grafico_->mostra(listas::grafico(DM->Database, f, false), textoSituacao(), listas::tipos_data(lado_).value(f.tipoData),
+        grafico_->mostra(listas::grafico(DM->Database, f, grafico_->porEspecie()), textoSituacao(), listas::tipos_data(lado_).value(f.tipoData),
                          listas::rodape_grafico(f));
     } catch (const db::Error& e) {
         mostraErro(e);
@@ -370,6 +403,8 @@ void ListaContasFrame::agrupamentoMudou(bool g)
 {
     baixa_->setEnabled(!g && podeBaixar());
     outros_->setEnabled(podeOutros());
+    if (grafico_)
+        grafico_->habilitaTipo(!g);
     marcasMudaram();
 }
 
@@ -517,11 +552,17 @@ void ListaContasFrame::baixaMultipla()
 
 void ListaContasFrame::duplicar()
 {
-    const telas::Abertura* a = telas::abertura(receber() ? QStringLiteral("TDuplicarForm") : QStringLiteral("TDuplicarPForm"));
-    if (!a || !podeOutros())
+    if (!podeOutros())
         return;
     const QVariantMap r = linhaDaAcao();
     if (r.isEmpty())
+        return;
+    if (receber() && r.value(QStringLiteral("SITUACAO")).toString() == ::situacao::recebida) {
+        ui::mensagem(QStringLiteral("Somente contas a receber podem ser duplicadas."), QStringLiteral("Atenção"), ui::Icon::Error);
+        return;
+    }
+    const telas::Abertura* a = telas::abertura(receber() ? QStringLiteral("TDuplicarForm") : QStringLiteral("TDuplicarPForm"));
+    if (!a)
         return;
     (*a)(this, r.value(campoId()));
     pesquisar();

@@ -6,6 +6,9 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 
+#include <QAction>
+#include <QRadioButton>
+#include <QGroupBox>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -186,8 +189,32 @@ TEST_F(ListasTest, ListGuardTotalsAndGroupSums)
     EXPECT_FALSE(f->findChild<QPushButton*>(QStringLiteral("bt_baixa"))->isEnabled());
     EXPECT_FALSE(f->findChild<QToolButton*>(QStringLiteral("bt_outros"))->isEnabled());
     EXPECT_FALSE(f->agrupa(11)); // "Vencimento" does not group
+    EXPECT_FALSE(f->findChild<QGroupBox*>(QStringLiteral("rg_tipografico"))->isEnabled());
     f->desagrupa();
     EXPECT_TRUE(f->findChild<QPushButton*>(QStringLiteral("bt_baixa"))->isEnabled());
+    EXPECT_TRUE(f->findChild<QGroupBox*>(QStringLiteral("rg_tipografico"))->isEnabled());
+}
+
+// The chart panel offers its two kinds of chart; a received row is not duplicated, and says why.
+TEST_F(ListasTest, ChartKindAndDuplicatingAReceivedRow)
+{
+    UiScript ui;
+    auto f = abreRec();
+    f->findChild<QCheckBox*>(QStringLiteral("ck_grafico"))->setChecked(true);
+    auto* tipo = f->findChild<QGroupBox*>(QStringLiteral("rg_tipografico"));
+    ASSERT_NE(tipo, nullptr);
+    EXPECT_EQ(tipo->title(), QStringLiteral("Tipo de Gráfico"));
+    EXPECT_TRUE(tipo->isVisible()) << "in the chart panel";
+    EXPECT_TRUE(f->findChild<QRadioButton*>(QStringLiteral("rb_grafico_plano"))->isChecked());
+    EXPECT_EQ(f->findChild<QRadioButton*>(QStringLiteral("rb_grafico_especie"))->text(), QStringLiteral("Espécie"));
+
+    f->pesquisar();
+    ASSERT_TRUE(f->localiza(3)); // "Recebida"
+    f->duplicar();
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Somente contas a receber podem ser duplicadas."));
+    EXPECT_EQ(ui.messages()[0].title, QStringLiteral("Atenção"));
+    EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Error);
 }
 
 TEST_F(ListasTest, ReversalKeepsTheMovementMarkedAndReopensTheBoleto)
