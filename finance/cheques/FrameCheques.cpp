@@ -51,7 +51,7 @@ TFrameCheques::TFrameCheques(QWidget* parent) : ui::ListaFrame(DM->Database, col
     setTabela(QStringLiteral("CONTASREC"), QStringLiteral("IDCONTAREC"));
     setCampoDescricao(QStringLiteral("CLIENTE"));
     setCriterios(cheques::modos());
-    setSituacoes(cheques::situacoes(), 1);
+    setSituacoes(cheques::situacoes(), 1, QStringLiteral("por Status da Conta"));
     setPeriodo(cheques::tipos_data());
     setTotais({{QStringLiteral("VALOR"), QStringLiteral("Total")}});
     grade_->setOrdem(kVencimento);

@@ -500,16 +500,17 @@ void ListaFrame::aplicaPermissoes()
     colunas_->setVisible(pode(Acao::Colunas));
 }
 
-void ListaFrame::setSituacoes(const QStringList& situacoes, int atual)
+void ListaFrame::setSituacoes(const QStringList& situacoes, int atual, const QString& titulo)
 {
     if (!caixaSituacao_) {
-        caixaSituacao_ = new QGroupBox(QStringLiteral("por Status"), this);
+        caixaSituacao_ = new QGroupBox(titulo, this);
         caixaSituacao_->setObjectName(QStringLiteral("gb_status"));
         new QHBoxLayout(caixaSituacao_);
         situacoes_ = new QButtonGroup(this);
         connect(situacoes_, &QButtonGroup::idClicked, this, [this] { pesquisar(); });
         filtros2_->insertWidget(0, caixaSituacao_);
     }
+    caixaSituacao_->setTitle(titulo);
     for (QAbstractButton* b : situacoes_->buttons()) {
         situacoes_->removeButton(b);
         delete b;

@@ -149,7 +149,7 @@ protected:
     void setExportar(bool pesquisaAntes = false);
     void setPermissoes(Permissoes p);
     // "por Status": the choices, the first listing every status; a click searches.
-    void setSituacoes(const QStringList& situacoes, int atual = 0);
+    void setSituacoes(const QStringList& situacoes, int atual = 0, const QString& titulo = QStringLiteral("por Status"));
     // "por Data": the kinds of date, the first meaning none; the two dates are enabled only
     // with another kind.
     void setPeriodo(const QStringList& tipos);

@@ -10,6 +10,7 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 
+#include <QGroupBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -296,6 +297,7 @@ TEST_F(ChequesTest, TheListShowsTheLatestEventRecordedInTheDialog)
     f.resize(1366, 700);
     ASSERT_TRUE(abre(f));
     ASSERT_EQ(f.linhas(), 5); // "a Receber", by good-for date
+    EXPECT_EQ(achar<QGroupBox>(f, "gb_status")->title(), QStringLiteral("por Status da Conta"));
     EXPECT_EQ(f.linha(0).value(QStringLiteral("IDCONTAREC")).toInt(), 10);
     EXPECT_EQ(f.total(QStringLiteral("VALOR")), money::Centavos(15150));
     const QColor esperadas[] = {Qt::red, QColor(128, 0, 128), QColor(128, 0, 128), QColor(128, 0, 128), Qt::black};
