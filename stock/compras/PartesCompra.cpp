@@ -145,6 +145,15 @@ PlanoCompra::PlanoCompra(QWidget* parent) : QWidget(parent)
     vp->addWidget(bloco_, 1);
     vp->addWidget(new QLabel(T("* Seta para baixo para adicionar parcela."), this));
     vp->addWidget(new QLabel(T("* Botão DELETE para deletar a parcela."), this));
+    auto* linhaTotal = new QHBoxLayout;
+    linhaTotal->addStretch();
+    linhaTotal->addWidget(new QLabel(T("Total Parcelamento:"), this));
+    total_ = new ui::MoneyEdit(this, 2);
+    total_->setObjectName(T("ed_totalparcelamento"));
+    total_->setReadOnly(true);
+    total_->setFocusPolicy(Qt::NoFocus);
+    linhaTotal->addWidget(total_);
+    vp->addLayout(linhaTotal);
     vista_ = botao_parte("Gerar a Vista", "bt_gerar_vista", this);
     prazo_ = botao_parte("Gerar a Prazo", "bt_gerar_prazo", this);
     bloco_->condicoes()->addWidget(vista_);
@@ -182,6 +191,7 @@ PlanoCompra::PlanoCompra(QWidget* parent) : QWidget(parent)
             x.parcela = x.parcela.left(20);
             x.forma = x.forma.left(50);
         }
+        mostraTotal(p);
         Q_EMIT alteradas(p);
     });
     connect(vista_, &QPushButton::clicked, this, &PlanoCompra::aVista);
@@ -193,7 +203,16 @@ PlanoCompra::PlanoCompra(QWidget* parent) : QWidget(parent)
     connect(cancelar, &QPushButton::clicked, grupo_, &QWidget::hide);
 }
 
-void PlanoCompra::mostra(const std::vector<documentos::Parcela>& plano) { bloco_->setPlano(plano); }
+void PlanoCompra::mostra(const std::vector<documentos::Parcela>& plano)
+{
+    bloco_->setPlano(plano);
+    mostraTotal(plano);
+}
+
+void PlanoCompra::mostraTotal(const std::vector<documentos::Parcela>& plano)
+{
+    total_->setDecimal(money::Decimal::de_centavos(documentos::soma(plano)));
+}
 
 void PlanoCompra::setSomenteLeitura(bool sim)
 {

@@ -67,4 +67,6 @@ private:
     QGroupBox* grupo_;
     QSpinBox *qtde_, *intervalo_;
     ui::DateEdit* primeiro_;
+    ui::MoneyEdit* total_; // "Total Parcelamento:", the sum of the rows as they stand
+    void mostraTotal(const std::vector<documentos::Parcela>& plano);
 };

@@ -207,6 +207,7 @@ TEST_F(ValoresCompraTest, TheInstalmentsAreTypedRowByRowOnTheKitsPlanBlock)
     EXPECT_EQ(f.compra().parcelas[2].vencto, QDate(2027, 4, 15));
     EXPECT_EQ(f.compra().parcelas[2].valor, money::Centavos(1250));
     EXPECT_EQ(g->item(3, 3)->text(), "212,50");
+    EXPECT_EQ(f.findChild<QLineEdit*>(QStringLiteral("ed_totalparcelamento"))->text(), "212,50") << "\"Total Parcelamento:\"";
     // a date that is none is said and left empty
     g->item(2, 2)->setText(QStringLiteral("31/02/2027"));
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("\"31/02/2027\" não é uma data válida.")});
