@@ -219,7 +219,7 @@ report::Document comprovante_entrega(const Ordem& o, const Config& c, const QIma
     report::Band& cli = f.bloco();
     const qreal yc = bloco_cliente(f, cli, &o, 0, true);
     cli.label({0, yc, w * 0.6, kLinha}, linha_descricao(o, c));
-    cli.label({w * 0.6 + 1, yc, w * 0.4 - 1, kLinha}, linha_serie(o, c));
+    cli.label({w * 0.6 + 1, yc, w * 0.4 - 1, kLinha}, linha_serie(o, c, S("Nº de Série: ")));
     cli.height(yc + kLinha + 1);
     report::Band& d = f.bloco();
     f.caixa(d, 0, w / 2 - 2, S("Defeito Reclamado"), o.o("DEFEITO"));

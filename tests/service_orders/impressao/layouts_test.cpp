@@ -412,7 +412,7 @@ TEST_F(LayoutsOSTest, MaintenanceSheetAndDeliveryReceipt)
     const QString g = textoDe(QStringLiteral("ComprovantedeEntrega1"));
     EXPECT_TRUE(emOrdem(g, {"COMPROVANTE DE ENTREGA", "Nº da OS: 000123", "Data de Entrada: 14/12/2026", "Prazo: 18/12/2026",
                             "Cliente: MARIA COMÉRCIO LTDA / MARIA MODAS", "Comercial: (19) 3333-1111", "CPF / CNPJ: 12.345.678/0001-95",
-                            "Descrição: NOTEBOOK", "Nº de Serie: SN-777", "Defeito Reclamado", "Equipamentos deixados pelo cliente",
+                            "Descrição: NOTEBOOK", "Nº de Série: SN-777", "Defeito Reclamado", "Equipamentos deixados pelo cliente",
                             "Não liga", "Carregador", "Garantia de 90 dias."}))
         << g.toStdString();
     EXPECT_FALSE(g.contains(QStringLiteral("R$")));
