@@ -16,6 +16,7 @@
 #include "platform/report/PreviewDialog.h"
 
 #include <QAction>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,16 +94,23 @@ TFrameConsignacao::TFrameConsignacao(QWidget* parent) : ui::ListaFrame(DM->Datab
         t->setText(L(texto));
         t->setPopupMode(QToolButton::InstantPopup);
         auto* m = new QMenu(t);
+        // headed by its name, bold and disabled, as the other print menus
+        QAction* cabeca = m->addAction(L("Menu ") + L(texto));
+        cabeca->setEnabled(false);
+        QFont negrito = cabeca->font();
+        negrito.setBold(true);
+        cabeca->setFont(negrito);
+        m->addSeparator();
         for (const QString& i : itens)
             m->addAction(i);
         t->setMenu(m);
         topo()->insertWidget(pos++, t);
     }
-    const auto impressao = findChild<QToolButton*>(L("bt_impressao"))->menu()->actions();
+    const auto impressao = findChild<QToolButton*>(L("bt_impressao"))->menu()->actions().mid(2);
     connect(impressao[0], &QAction::triggered, this, [this] { imprimeA4(); });
     for (int i = 1; i < 4; ++i)
         connect(impressao[i], &QAction::triggered, this, [this, i] { imprimeRecibo(consignacao::Recibo(i - 1)); });
-    const auto nfe = findChild<QToolButton*>(L("bt_nfe"))->menu()->actions();
+    const auto nfe = findChild<QToolButton*>(L("bt_nfe"))->menu()->actions().mid(2);
     for (int i = 0; i < 3; ++i) {
         static const char* const tipos[] = {"remessa", "dev", "venda"};
         connect(nfe[i], &QAction::triggered, this, [this, i] { geraNfe(QString::fromLatin1(tipos[i])); });

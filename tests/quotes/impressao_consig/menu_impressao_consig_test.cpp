@@ -35,8 +35,12 @@ TEST_F(ConsigTest, ThePrintMenuOfTheList)
     ASSERT_TRUE(abre(l));
     l.pesquisar();
     ASSERT_EQ(l.linhas(), 1);
-    const auto menu = achar<QToolButton>(l, "bt_impressao")->menu()->actions();
-    ASSERT_EQ(menu.size(), 4);
+    const auto todas = achar<QToolButton>(l, "bt_impressao")->menu()->actions();
+    ASSERT_EQ(todas.size(), 6);
+    EXPECT_EQ(todas[0]->text(), QStringLiteral("Menu Impressão"));
+    EXPECT_FALSE(todas[0]->isEnabled()) << "a heading";
+    EXPECT_TRUE(todas[1]->isSeparator());
+    const auto menu = todas.mid(2);
 
     Dialogos d;
     QString folha;

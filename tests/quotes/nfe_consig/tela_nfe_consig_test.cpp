@@ -49,8 +49,13 @@ TEST_F(ConsigTest, TheNfeMenuDraftsTheCurrentConsignmentForTheChosenIssuer)
             clica(f, "sBitBtn5");
         },
         Dialogos::Janela::Visivel, true);
-    nfe->menu()->actions().at(0)->trigger(); // "Remessa"
-    nfe->menu()->actions().at(1)->trigger(); // "Devolução": nothing came back, a header alone
+    const auto acoes = nfe->menu()->actions();
+    ASSERT_EQ(acoes.size(), 5);
+    EXPECT_EQ(acoes[0]->text(), QStringLiteral("Menu NF-e"));
+    EXPECT_FALSE(acoes[0]->isEnabled()) << "a heading";
+    EXPECT_EQ(acoes[2]->text(), QStringLiteral("Remessa"));
+    acoes[2]->trigger(); // "Remessa"
+    acoes[3]->trigger(); // "Devolução": nothing came back, a header alone
     EXPECT_EQ(titulos, (QStringList{"Selecionar Certificado - Remessa", "Selecionar Certificado - Devolução"}));
     // the company's profiles only, the first chosen at first
     EXPECT_EQ(emitentes.mid(emitentes.size() - 2), (QStringList{"LOJA MATRIZ", "LOJA FILIAL"}));
