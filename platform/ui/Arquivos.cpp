@@ -53,7 +53,14 @@ Seam<QString(const QString&, const QString&, const QString&)>& salvar()
 
 Seam<QString(const QString&)>& pasta()
 {
-    static Seam<QString(const QString&)> s([](const QString& inicial) { return QFileDialog::getExistingDirectory(pai_, QString(), inicial); });
+    static Seam<QString(const QString&)> s([](const QString& inicial) {
+        QFileDialog d(pai_, QStringLiteral("Selecionar Pasta"), inicial);
+        d.setFileMode(QFileDialog::Directory);
+        d.setOption(QFileDialog::ShowDirsOnly);
+        if (execDialog(d) != QDialog::Accepted || d.selectedFiles().isEmpty())
+            return QString();
+        return d.selectedFiles().constFirst();
+    });
     return s;
 }
 

@@ -24,7 +24,7 @@ EscolherHandler setEscolherHandler(EscolherHandler h);
 QString pastaInicial(const QString& filtro);
 // Remembers the folder of `arquivo` for files of that kind, for this user, across runs.
 void lembraPasta(const QString& filtro, const QString& arquivo);
-// The folder dialog: the chosen folder, or empty when cancelled.
+// The folder dialog, "Selecionar Pasta": the chosen folder, or empty when cancelled.
 QString pastaEscolher(QWidget* parent, const QString& inicial = QString());
 using PastaHandler = std::function<QString(const QString& inicial)>;
 PastaHandler setPastaHandler(PastaHandler h);

@@ -75,3 +75,27 @@ TEST(Arquivos, DialogsStartInTheLastFolderOfTheirKindOrInTheDocuments)
     QDir(relatorios).removeRecursively();
     EXPECT_EQ(ui::pastaInicial(pdf), documentos);
 }
+
+// The folder dialog is titled "Selecionar Pasta", offers folders only and starts where it is asked.
+TEST(Arquivos, TheFolderDialogIsTitledAndHandsBackTheFolder)
+{
+    const QString destino = pasta(QStringLiteral("exporta"));
+    Dialogos d;
+    QString titulo, inicio;
+    bool soPastas = false;
+    d.outros = [&](QDialog& janela) -> int {
+        auto* f = qobject_cast<QFileDialog*>(&janela);
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return QDialog::Rejected;
+        titulo = f->windowTitle();
+        inicio = f->directory().absolutePath();
+        soPastas = f->fileMode() == QFileDialog::Directory && f->testOption(QFileDialog::ShowDirsOnly);
+        f->selectFile(destino);
+        return QDialog::Accepted;
+    };
+    EXPECT_EQ(ui::pastaEscolher(nullptr, destino), destino);
+    EXPECT_EQ(titulo, QStringLiteral("Selecionar Pasta"));
+    EXPECT_EQ(inicio, destino);
+    EXPECT_TRUE(soPastas);
+}
