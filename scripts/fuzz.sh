@@ -6,7 +6,8 @@
 # ini (config.ini read, write, read back), ncm (the NCM file), ecf (the front-of-store sales files),
 # xlsx and xls (the workbook readers), nfe (the suppliers' NF-e files), importacao (the statement import
 # behind the reader, on a real database; needs the normal build for zeltra-db).
-# A crash leaves its input in build/fuzz/<target>/achados/ and ends with a non-zero status: copy
+# A crash leaves its input in build/fuzz/<target>/achados/ and ends with a non-zero status, as does
+# a sanitizer's report from a process the reader forks (the log is build/fuzz/<target>/registro.txt): copy
 # that file into tests/fuzz/achados/<target>/, where the tests replay every input kept there.
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
@@ -67,4 +68,9 @@ if [[ ! -x "$programa" ]] || [[ -n "$(find "${caminhos[@]}" "$t/fuzz/alvos.h" -n
 fi
 # ten seconds for one input at most: a hang is a finding too
 "$programa" -max_total_time="$segundos" -timeout=10 -max_len=65536 -rss_limit_mb=2048 \
-    "${dicionario[@]}" -artifact_prefix="$saida/achados/" "$saida/corpus"
+    "${dicionario[@]}" -artifact_prefix="$saida/achados/" "$saida/corpus" 2>&1 | tee "$saida/registro.txt"
+# a finding in a process the reader forks leaves the fuzzer running: its report is a failure too
+if grep -qE "ERROR: (Address|Leak|Memory|Thread)Sanitizer|runtime error:" "$saida/registro.txt"; then
+  echo "$alvo: o alvo relatou um achado dos sanitizadores (veja $saida/registro.txt)" >&2
+  exit 1
+fi

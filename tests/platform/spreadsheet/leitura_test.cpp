@@ -190,6 +190,36 @@ TEST(LeituraPlanilha, MalformedFilesAreRefusedWithAMessageNamingThem)
     EXPECT_TRUE(recusa(pasta + u"/nao-existe.xlsx"_s).contains(u"nao-existe.xlsx"_s));
 }
 
+// A directory entry whose name claims more than its 64 bytes would have the library read past the
+// entry: the file is refused before it is read; so is a directory chain that leaves the file.
+TEST(LeituraPlanilha, AnXlsDirectoryThatPointsPastItselfIsRefused)
+{
+    const QString pasta = test_dir();
+    const QString base = pasta + u"/diretorio.xls"_s;
+    python({u"xls"_s, base});
+    QFile f(base);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bom = f.readAll();
+    f.close();
+    ASSERT_TRUE(std::holds_alternative<sheet::Planilha>(sheet::lePlanilha(base)));
+    // the header names the sector size (a power of two at 0x1E) and the first directory sector (0x30)
+    const auto u32 = [&](int o) { return quint32(uchar(bom[o])) | quint32(uchar(bom[o + 1])) << 8 | quint32(uchar(bom[o + 2])) << 16 | quint32(uchar(bom[o + 3])) << 24; };
+    const qsizetype setor = qsizetype(1) << uchar(bom[0x1E]);
+    const qsizetype diretorio = (qsizetype(u32(0x30)) + 1) * setor;
+    QByteArray nomeLongo = bom;
+    nomeLongo[diretorio + 128 + 0x40] = '\x00'; // the second entry's name: 62464 bytes
+    nomeLongo[diretorio + 128 + 0x41] = '\xF4';
+    QByteArray foraDoArquivo = bom;
+    for (int i = 0; i < 4; ++i)
+        foraDoArquivo[0x30 + i] = '\x7F';
+    for (const auto& [nome, bytes] : {std::pair{u"nome-longo.xls"_s, nomeLongo}, std::pair{u"fora.xls"_s, foraDoArquivo}}) {
+        SCOPED_TRACE(nome.toStdString());
+        grava(pasta + u'/' + nome, bytes);
+        EXPECT_EQ(recusa(pasta + u'/' + nome),
+                  u"A planilha %1 está corrompida ou não é uma planilha do Excel (diretório)."_s.arg(nome));
+    }
+}
+
 TEST(LeituraPlanilha, OutsideEntitiesAreNeverLoaded)
 {
     // a sheet whose cell asks for a file of this machine
