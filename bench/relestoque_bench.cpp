@@ -140,7 +140,7 @@ static void BM_SemMovimentacaoNoMes(benchmark::State& state)
         for (auto it = movidos.parametros.cbegin(); it != movidos.parametros.cend(); ++it)
             m.bind(it.key(), it.value());
         m.open();
-        sem_movimento(colunas, linhas, m.fetchAll());
+        sem_movimento(f, colunas, linhas, m.fetchAll());
         impressas = linhas.size();
     });
     state.counters["impressas"] = double(impressas);

@@ -98,7 +98,7 @@ report::Document TGeraRelEstoqueSemMovForm::monta(TRelBaseForm& rel, db::Query& 
     for (auto it = movidos.parametros.cbegin(); it != movidos.parametros.cend(); ++it)
         m.bind(it.key(), it.value());
     m.open();
-    sem_movimento(colunas, linhas, m.fetchAll());
+    sem_movimento(filtroSemMov(), colunas, linhas, m.fetchAll());
     return rel.gera(colunas, std::move(linhas));
 }
 

@@ -110,11 +110,9 @@ db::Consulta relatorio_mov_estoque(const FiltroMovEstoque& f)
 
 db::Consulta relatorio_sem_mov_estoque(const FiltroSemMovEstoque& f)
 {
-    // Straight from the products, so that by description the engine walks that index instead of
-    // sorting every product's wide record; the moved codes are taken out by sem_movimento.
-    static const char* const ordens[] = {" order by e.empresa, e.descricao", " order by e.nprod",     " order by e.descricao",
-                                         " order by e.grupo",                " order by e.localiza",  " order by e.qtdedisp desc",
-                                         " order by e.marca"};
+    // In no order, read straight through the table: walked along the order's index each product
+    // was fetched out of place, and most of the time went there; sem_movimento orders the few it
+    // keeps.
     ComandoRelatorio c(QStringLiteral("select e.empresa, e.nprod, e.reforigi, e.descricao, e.marca, e.grupo, e.localiza,"
                                       " e.qtdedisp, e.qtdemin, e.precocompra, e.precovenda, e.precovenda2, e.precovenda3,"
                                       " e.unvenda from produtos e where e.idproduto is not null"));
@@ -124,7 +122,7 @@ db::Consulta relatorio_sem_mov_estoque(const FiltroSemMovEstoque& f)
         .como(QStringLiteral("e.localiza"), QStringLiteral("localiza"), f.localiza)
         .terminaCom(QStringLiteral("e.nprod"), QStringLiteral("codigo"), f.codigo)
         .igual(QStringLiteral("e.situacao"), QStringLiteral("situacao"), f.status);
-    return c.ordenado(ordens, f.ordem);
+    return c.consulta();
 }
 
 db::Consulta movidos_sem_mov_estoque(const FiltroSemMovEstoque& f)
@@ -143,7 +141,8 @@ db::Consulta movidos_sem_mov_estoque(const FiltroSemMovEstoque& f)
     return c.consulta();
 }
 
-void sem_movimento(const QStringList& colunas, std::vector<QVariantList>& linhas, const std::vector<QVariantList>& movidos)
+void sem_movimento(const FiltroSemMovEstoque& f, const QStringList& colunas, std::vector<QVariantList>& linhas,
+                   const std::vector<QVariantList>& movidos)
 {
     QSet<QString> codigos;
     codigos.reserve(qsizetype(movidos.size()));
@@ -153,6 +152,16 @@ void sem_movimento(const QStringList& colunas, std::vector<QVariantList>& linhas
     std::erase_if(linhas, [&](const QVariantList& l) {
         return !l[produto].isNull() && codigos.contains(sem_brancos_finais(l[produto].toString()));
     });
+    const auto c = [&](const char* nome, bool desc = false) { return ColunaOrdem{int(colunas.indexOf(QString::fromLatin1(nome))), desc}; };
+    switch (std::clamp(f.ordem, 0, 6)) {
+    case 0: ordena_como_banco(linhas, {c("EMPRESA"), c("DESCRICAO")}); break;
+    case 1: ordena_como_banco(linhas, {c("NPROD")}); break;
+    case 2: ordena_como_banco(linhas, {c("DESCRICAO")}); break;
+    case 3: ordena_como_banco(linhas, {c("GRUPO")}); break;
+    case 4: ordena_como_banco(linhas, {c("LOCALIZA")}); break;
+    case 5: ordena_como_banco(linhas, {c("QTDEDISP", true)}); break;
+    default: ordena_como_banco(linhas, {c("MARCA")}); break;
+    }
 }
 
 db::Consulta relatorio_kardex(const FiltroKardex& f)

@@ -51,15 +51,17 @@ db::Consulta relatorio_mov_estoque(const FiltroMovEstoque& f);
 
 // The products whose code had no concluded movement of the type in the period in the listed
 // companies (in any company while none is listed); a blank date leaves that end open. The
-// statement lists the filter's products in order; movidos_sem_mov_estoque, the codes moved, which
-// sem_movimento leaves out of its rows (a product without a code has no movement).
+// statement lists the filter's products in no order; movidos_sem_mov_estoque, the codes moved, which
+// sem_movimento leaves out of its rows (a product without a code has no movement) before it
+// orders the rest as the filter asks.
 struct FiltroSemMovEstoque : FiltroMovEstoque
 {
     QString status = QStringLiteral("Ativo");
 };
 db::Consulta relatorio_sem_mov_estoque(const FiltroSemMovEstoque& f);
 db::Consulta movidos_sem_mov_estoque(const FiltroSemMovEstoque& f);
-void sem_movimento(const QStringList& colunas, std::vector<QVariantList>& linhas, const std::vector<QVariantList>& movidos);
+void sem_movimento(const FiltroSemMovEstoque& f, const QStringList& colunas, std::vector<QVariantList>& linhas,
+                   const std::vector<QVariantList>& movidos);
 
 // "2.8. Kardex": the counted movement lines of a product code in the listed companies, with the
 // sale's open invoices (NUMERO, SERIE: a line per invoice) and the purchase's (NFENTRADA, NFSERIE).

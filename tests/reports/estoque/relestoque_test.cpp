@@ -36,7 +36,7 @@ QStringList sem_movimento_de(const std::function<void(FiltroSemMovEstoque&)>& pr
     preenche(f);
     QStringList colunas, ignoradas;
     std::vector<QVariantList> linhas = linhas_de(relatorio_sem_mov_estoque(f), colunas);
-    sem_movimento(colunas, linhas, linhas_de(movidos_sem_mov_estoque(f), ignoradas));
+    sem_movimento(f, colunas, linhas, linhas_de(movidos_sem_mov_estoque(f), ignoradas));
     QStringList valores;
     for (const QVariantList& l : linhas)
         valores << l.value(colunas.indexOf(QString::fromLatin1(coluna))).toString();
