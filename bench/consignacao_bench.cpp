@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -92,8 +93,10 @@ struct SessaoConsig
     db::Database d;
     SessaoConsig()
     {
+        // every write goes to this run's own copy, so the kept file stays the size it was made
         db::ConnectParams cp;
-        cp.path = banco_consig();
+        cp.path = bench::arquivo_da_execucao(QStringLiteral("consignacao.fdb"));
+        QFile::copy(banco_consig(), cp.path);
         cp.cachePages = 16384; // the program's desktop default
         d.connect(cp);
     }

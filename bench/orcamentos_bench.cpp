@@ -8,6 +8,7 @@
 #include "quotes/orcamentos/orcamentos.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -81,8 +82,10 @@ struct Sessao
     db::Database d;
     Sessao()
     {
+        // the saves write: each run works on its own copy, so the kept file stays the size it was made
         db::ConnectParams cp;
-        cp.path = banco();
+        cp.path = bench::arquivo_da_execucao(QStringLiteral("orcamentos.fdb"));
+        QFile::copy(banco(), cp.path);
         d.connect(cp);
     }
 };
