@@ -324,6 +324,47 @@ TEST_F(RelMovEstoqueTest, AProductWithoutCodeIsWithoutMovement)
               (QStringList{"BROCA D'AGUA", "CHAVE VELHA", "SEM CODIGO"}));
 }
 
+// The products kept are ordered outside the engine: each order gives the order the engine's own
+// ORDER BY gives the same rows, accents, blanks and empty values included.
+TEST_F(RelMovEstoqueTest, ProductsWithoutMovementComeInTheEnginesOrder)
+{
+    exec(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, grupo, localiza, marca, qtdedisp, situacao)"
+                        " values (900, 1, 'Z9', 'ÁGUA SANITÁRIA', 'ÉLETRICA', 'a1', 'Zeta', 7, 'Ativo')"));
+    exec(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, grupo, localiza, marca, qtdedisp, situacao)"
+                        " values (901, 2, 'Y8', 'agulha', null, 'B2', null, null, 'Ativo')"));
+    const char* const colunas[] = {"e.empresa, e.descricao", "e.nprod", "e.descricao", "e.grupo", "e.localiza", "e.qtdedisp desc", "e.marca"};
+    const char* const mostrada[] = {"DESCRICAO", "NPROD", "DESCRICAO", "GRUPO", "LOCALIZA", "QTDEDISP", "MARCA"};
+    for (int ordem = 0; ordem < 7; ++ordem) {
+        SCOPED_TRACE(colunas[ordem]);
+        const auto preenche = [ordem](FiltroSemMovEstoque& f) {
+            f.empresas = {1, 2};
+            f.status.clear();
+            f.de = QDate(2024, 3, 1);
+            f.ate = QDate(2024, 3, 31);
+            f.ordem = ordem;
+        };
+        const QStringList relatorio = sem_movimento_de(preenche, mostrada[ordem]);
+        FiltroSemMovEstoque f;
+        preenche(f);
+        db::Consulta pelo_banco = relatorio_sem_mov_estoque(f);
+        pelo_banco.sql += QStringLiteral(" order by ") + QString::fromLatin1(colunas[ordem]);
+        QStringList cols, ignoradas;
+        std::vector<QVariantList> linhas = linhas_de(pelo_banco, cols);
+        std::vector<QVariantList> movidos = linhas_de(movidos_sem_mov_estoque(f), ignoradas);
+        QStringList codigos;
+        for (const QVariantList& m : movidos)
+            codigos << m.value(0).toString().trimmed();
+        QStringList esperado;
+        for (const QVariantList& l : linhas) {
+            const QVariant codigo = l.value(int(cols.indexOf(QStringLiteral("NPROD"))));
+            if (codigo.isNull() || !codigos.contains(codigo.toString().trimmed()))
+                esperado << l.value(int(cols.indexOf(QString::fromLatin1(mostrada[ordem])))).toString();
+        }
+        ASSERT_GE(esperado.size(), 3);
+        EXPECT_EQ(relatorio, esperado);
+    }
+}
+
 TEST_F(RelMovEstoqueTest, MovementReportTotalsEntriesAndExitsOnly)
 {
     Previas previas(pasta());
