@@ -652,14 +652,12 @@ Arquivo monta(db::Database& db, const Parametros& p)
     const std::vector<Produto> catalogo =
         p.inventario ? livros::le_produtos(q, e->empresa, true) : std::vector<Produto>();
     const std::vector<Produto>* cat = p.inventario ? &catalogo : nullptr;
-    {
-        const Movimento m0 = livros::le_movimento(q, *e, p.inicio, p.fim, cat);
-        declara(a, m0, catalogo, livros::le_unidades(q), p, log);
-    }
+    // read once: the snapshot gives every later block the same movement
+    const Movimento m = livros::le_movimento(q, *e, p.inicio, p.fim, cat);
+    declara(a, m, catalogo, livros::le_unidades(q), p, log);
     if (p.apos_bloco0)
         p.apos_bloco0();
 
-    const Movimento m = livros::le_movimento(q, *e, p.inicio, p.fim, cat);
     log.bloco(u"C"_s);
     log.reg(u"C001"_s);
     Acumulado acc;
