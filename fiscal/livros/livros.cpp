@@ -151,6 +151,37 @@ std::optional<QString> emitente_incompleto(const Emitente& e, bool sped)
         e.razao.trimmed().isEmpty() ? QString::number(e.id) : e.razao.trimmed(), faltam.join(u", "_s));
 }
 
+QString texto_latin1(const QString& t)
+{
+    bool simples = true;
+    for (const QChar c : t)
+        if (c.unicode() > 0xFF || c.unicode() < 0x20) {
+            simples = false;
+            break;
+        }
+    if (simples)
+        return t.trimmed();
+    const QString n = t.normalized(QString::NormalizationForm_C);
+    QString r;
+    r.reserve(n.size());
+    for (qsizetype i = 0; i < n.size(); ++i) {
+        char32_t u = n.at(i).unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < n.size() && n.at(i + 1).isLowSurrogate()) {
+            u = QChar::surrogateToUcs4(n.at(i).unicode(), n.at(i + 1).unicode());
+            ++i;
+        }
+        if (u < 0x20)
+            r += u' ';
+        else if (QChar::category(u) == QChar::Mark_NonSpacing)
+            continue;
+        else if (u > 0xFF)
+            r += u'?';
+        else
+            r += QChar(char16_t(u));
+    }
+    return r.trimmed();
+}
+
 QString digitos(const QString& t)
 {
     QString r;

@@ -59,6 +59,10 @@ std::optional<QString> emitente_incompleto(const Emitente& e, bool sped);
 std::optional<QString> confere(const QDate& inicio, const QDate& fim, const QString& pasta, int idemitente);
 extern const char* const kSemEmitente;
 
+// A text as a file in ISO-8859-1 holds it, one character per byte: an accent typed apart joins its
+// letter (one left alone is dropped), a line break or tab is a blank, a character the code page
+// lacks is one "?"; blanks around removed.
+QString texto_latin1(const QString& t);
 // The digits of a text.
 QString digitos(const QString& t);
 // A stored number as the exact decimal it stands for; NULL is zero.

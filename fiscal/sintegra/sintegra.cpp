@@ -1,5 +1,7 @@
 #include "fiscal/sintegra/sintegra.h"
 
+#include "fiscal/livros/livros.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
@@ -30,10 +32,8 @@ public:
     Linha(const QString& tipo, const QString& onde) : onde_(onde) { l_ = tipo; }
     Linha& x(const QString& v, int largura)
     {
-        QString t = v;
-        t.replace(u'\r', u' ');
-        t.replace(u'\n', u' ');
-        t = t.trimmed().left(largura);
+        // cut by what the file holds: one byte per character
+        const QString t = livros::texto_latin1(v).left(largura);
         l_ += t.leftJustified(largura, u' ');
         return *this;
     }

@@ -1,5 +1,7 @@
 #include "fiscal/sped/sped.h"
 
+#include "fiscal/livros/livros.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 #include <map>
@@ -316,36 +318,9 @@ int codigo_versao(const QString& versao)
 
 QString limpa(const QString& t)
 {
-    bool simples = true;
-    for (const QChar c : t)
-        if (c.unicode() > 0xFF || c.unicode() < 0x20 || c == u'|') {
-            simples = false;
-            break;
-        }
-    if (simples)
-        return t.trimmed();
-    // one character of the file per character read: an accent typed apart joins its letter, one
-    // left alone is dropped, and a character ISO-8859-1 lacks is one "?"
-    const QString n = t.normalized(QString::NormalizationForm_C);
-    QString r;
-    r.reserve(n.size());
-    for (qsizetype i = 0; i < n.size(); ++i) {
-        char32_t u = n.at(i).unicode();
-        if (QChar::isHighSurrogate(u) && i + 1 < n.size() && n.at(i + 1).isLowSurrogate()) {
-            u = QChar::surrogateToUcs4(n.at(i).unicode(), n.at(i + 1).unicode());
-            ++i;
-        }
-        if (u == u'|')
-            continue;
-        if (u == u'\r' || u == u'\n' || u == u'\t')
-            r += u' ';
-        else if (QChar::category(u) == QChar::Mark_NonSpacing)
-            continue;
-        else if (u > 0xFF)
-            r += u'?';
-        else
-            r += QChar(char16_t(u));
-    }
+    QString r = livros::texto_latin1(t);
+    if (r.contains(u'|'))
+        r.remove(u'|');
     return r.trimmed();
 }
 

@@ -110,6 +110,20 @@ TEST(Sintegra, CamposNasPosicoes)
     EXPECT_EQ(l[10].mid(40, 5), u"Porca"_s);
 }
 
+// Texts as a shop types them keep every field in its place: the widths count the bytes written.
+TEST(Sintegra, TextosDigitadosNaoDeslocamOsCampos)
+{
+    sintegra::Arquivo a = exemplo();
+    a.r10.razao = u"Oficina \U0001F600 Jose\u0301 \u4E2D\u6587\r\nFilial"_s;
+    a.r11.logradouro = u"Rua A\nFundos"_s;
+    const QByteArray b = sintegra::bytes(sintegra::linhas(a));
+    EXPECT_EQ(verifica::sintegra(b), QStringList());
+    const QList<QByteArray> l = b.split('\n');
+    EXPECT_EQ(l[0].mid(30, 35), QByteArray("Oficina ? Jos\xe9 ??  Filial").leftJustified(35, ' '));
+    EXPECT_EQ(l[0].mid(95, 2), QByteArray("SP"));
+    EXPECT_EQ(l[1].mid(2, 34).trimmed(), QByteArray("Rua A Fundos"));
+}
+
 // Record 90: per-type counts, the total with the 90 itself, the count of 90s in the last column;
 // a file of many types takes a second 90.
 TEST(Sintegra, Registro90)
