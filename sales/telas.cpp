@@ -14,6 +14,7 @@
 #include "sales/prevendas/BuscaPrevendaForm.h"
 #include "sales/prevendas/FramePreVenda.h"
 #include "sales/prevendas/PreVendaForm.h"
+#include "sales/prevendas/prevendas.h"
 #include "sales/trocas/FrameTroca.h"
 #include "sales/trocas/TrocaForm.h"
 #include "platform/ui/CampoBusca.h"
@@ -22,6 +23,7 @@
 
 void registra_telas_sales()
 {
+    prevendas::registra_repasse();
     using namespace comandos;
     const char* outros = "pmVENDAS_COMERCIAL";
     const char* hist = "pmHIST_COMERCIAL";

@@ -7,6 +7,7 @@
 #include "service_orders/editor/CadOSForm.h"
 #include "service_orders/impressao/ImpressaoOS.h"
 #include "service_orders/lista/FrameOS.h"
+#include "service_orders/os/ordens.h"
 #include "service_orders/producao/CadProdProducaoForm.h"
 #include "service_orders/producao/FrameProducao.h"
 #include "service_orders/recargas/FrameRecarga.h"
@@ -16,6 +17,7 @@
 
 void registra_telas_service_orders()
 {
+    os::registra_repasse();
     telas::registra_aba(QStringLiteral("Ordem de Serviço"), [] { return new TFrameOS(); }, QStringLiteral("OS_OS"));
     telas::registra_aba<TFrameProducao>(QStringLiteral("Produção"), QStringLiteral("OS_PRODUCAO"));
     telas::registra_aba(QStringLiteral("Recargas"), [] { return new TFrameRecarga(); }, QStringLiteral("OS_RECA"));

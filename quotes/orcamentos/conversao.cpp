@@ -108,4 +108,82 @@ void aprova(db::Database& db, int empresa, const QVariant& idorcamento)
     });
 }
 
+namespace {
+documentos::Linha linha_repassada(const QVariantMap& r, bool produto)
+{
+    const auto d = [&r](const char* c) { return documentos::decimal(r.value(S(c))); };
+    documentos::Linha l;
+    l.servico = !produto;
+    l.codigo = r.value(produto ? S("NPROD") : S("NSERV")).toString();
+    l.descricao = r.value(S("DESCRICAO")).toString();
+    l.qtde = d("QTDE");
+    l.valor = d(produto ? "VALORPROD" : "VALORSERV");
+    if (produto) {
+        l.descp = d("DESCP");
+        l.descv = d("DESCV");
+        l.precocompra = d("PRECOCOMPRA");
+        l.precocusto = d("PRECOCUSTO");
+        l.ipi = d("IPI");
+        l.icmsst = d("ICMSST");
+    }
+    l.total = d("VALORTOTAL");
+    l.obs = r.value(S("OBS")).toString();
+    return l;
+}
+} // namespace
+
+std::vector<documentos::Repasse> repasse(db::Database& db, int empresa, const QString& numeros)
+{
+    const QString t = numeros.trimmed();
+    if (t.isEmpty())
+        return {};
+    // each number bound on its own; the list's length alone shapes the statement
+    const QStringList lista = t.split(u',').mid(0, 200);
+    QStringList marcas;
+    QVariantHash par{{S("e"), empresa}};
+    for (int i = 0; i < lista.size(); ++i) {
+        marcas << S(":n%1").arg(i);
+        par.insert(S("n%1").arg(i), lista[i]);
+    }
+    std::vector<documentos::Repasse> r;
+    for (const QVariantMap& o : db::le_linhas(db, S("select * from orcamento where empresa = :e and norcamento in (") + marcas.join(S(", "))
+                                                      + S(") order by norcamento"),
+                                              par)) {
+        const auto d = [&o](const char* c) { return documentos::decimal(o.value(S(c))); };
+        documentos::Repasse q;
+        q.numero = o.value(S("NORCAMENTO")).toString();
+        q.status = o.value(S("STATUS")).toString();
+        q.empresa = o.value(S("EMPRESA"));
+        q.tabelapreco = o.value(S("TABELAPRECO")).toString();
+        q.tabelaprecos = o.value(S("TABELAPRECOS")).toString();
+        q.idcliente = o.value(S("IDCLIENTE"));
+        q.nomecli = o.value(S("NOMECLI")).toString();
+        q.idvendedor = o.value(S("IDVENDEDOR"));
+        q.vendedor = o.value(S("VENDEDOR")).toString();
+        auto& tt = q.totais;
+        tt.desc = d("DESCONTO");
+        tt.descp = d("PDESC");
+        tt.acr = d("ACRESCIMO");
+        tt.acrp = d("PACRE");
+        tt.frete = d("VLFRETE");
+        tt.ipi = d("VLIPI");
+        tt.icmsst = d("VICMSST");
+        tt.serv = d("VALORSERV");
+        const QVariantHash pl{{S("e"), empresa}, {S("n"), q.numero}};
+        for (const QVariantMap& l : db::le_linhas(db, S("select i.*, p.precocompra, p.precocusto, p.qtdedisp from iorcamento i left join produtos p"
+                                                        " on p.nprod = i.nprod and p.empresa = i.empresa"
+                                                        " where i.empresa = :e and i.norcamento = :n order by i.idiorcamento"),
+                                                  pl)) {
+            q.produtos.push_back(linha_repassada(l, true));
+            q.disponivel.push_back(documentos::decimal(l.value(S("QTDEDISP"))));
+        }
+        for (const QVariantMap& l : db::le_linhas(db, S("select * from iorcamento2 where empresa = :e and norcamento = :n order by idiorcamento2"), pl))
+            q.servicos.push_back(linha_repassada(l, false));
+        r.push_back(std::move(q));
+    }
+    return r;
+}
+
+void registra_repasse() { documentos::registra_leitor(documentos::Fonte::Orcamento, &repasse); }
+
 } // namespace orcamentos

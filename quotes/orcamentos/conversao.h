@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documentos/repasse.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Database.h"
 #include "service_orders/os/ordens.h"
@@ -18,8 +19,14 @@ namespace orcamentos {
 enum class BuscaPor { Codigo, CodCliente, NomeCliente };
 db::Consulta consulta_busca(int empresa, BuscaPor por, const QString& texto, const QDate& data);
 
-// The ticked quotes' numbers in grid order, joined by "," (the sales order's import reads them).
+// The ticked quotes' numbers in grid order, joined by "," (the sales order's import box shows them).
 QString numeros_para_venda(const QStringList& numeros);
+
+// The quotes a sales order takes: numbers joined by "," (a blank is part of a number), by number,
+// each with its lines, its header amounts and percentages, and its services total (not the sum
+// of its service lines), its product lines with the stock on hand.
+std::vector<documentos::Repasse> repasse(db::Database& db, int empresa, const QString& numeros);
+void registra_repasse();
 
 struct OrdemGerada
 {

@@ -76,24 +76,20 @@ void ImportacaoPedido::importar()
     const QString vhash = pedidos::faz_vhash(agora, serial_volume());
     std::optional<pedidos::Importado> r;
     try {
-        switch (tipo_->currentIndex()) {
-        case 0: r = pedidos::importa_prevenda(DM->Database, DM->empresa(), texto, cfg_, vhash); break;
-        case 1: {
-            QString erro;
-            r = pedidos::importa_orcamentos(DM->Database, DM->empresa(), texto, cfg_, agora, vhash, &erro);
-            // quote numbers are made six digits long: "1" is "000001" when no quote is numbered "1"
-            if (const QString z = com_zeros(texto); !r && erro.isEmpty() && z != texto.trimmed()) {
-                r = pedidos::importa_orcamentos(DM->Database, DM->empresa(), z, cfg_, agora, vhash, &erro);
-                if (r)
-                    codigo_->setText(z);
-            }
-            if (!erro.isEmpty()) {
-                ui::mensagem(erro, M("ERRO"), ui::Icon::Error);
-                return;
-            }
-            break;
+        static const documentos::Fonte fontes[] = {documentos::Fonte::PreVenda, documentos::Fonte::Orcamento,
+                                                   documentos::Fonte::OrdemServico};
+        const documentos::Fonte f = fontes[std::clamp(tipo_->currentIndex(), 0, 2)];
+        QString erro;
+        r = pedidos::importa(f, DM->Database, DM->empresa(), texto, cfg_, agora, vhash, &erro);
+        // quote numbers are made six digits long: "1" is "000001" when no quote is numbered "1"
+        if (const QString z = com_zeros(texto); f == documentos::Fonte::Orcamento && !r && erro.isEmpty() && z != texto.trimmed()) {
+            r = pedidos::importa(f, DM->Database, DM->empresa(), z, cfg_, agora, vhash, &erro);
+            if (r)
+                codigo_->setText(z);
         }
-        default: r = pedidos::importa_os(DM->Database, DM->empresa(), texto, cfg_, agora, vhash); break;
+        if (!erro.isEmpty()) {
+            ui::mensagem(erro, M("ERRO"), ui::Icon::Error);
+            return;
         }
     } catch (const db::Error& e) {
         ui::erro(e.message());

@@ -6,6 +6,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
 
+#include <QSet>
+
 namespace pedidos {
 
 using documentos::Linha;
@@ -13,7 +15,6 @@ using documentos::Linha;
 namespace {
 
 QString I(const char* s) { return QString::fromUtf8(s); }
-Decimal dec(const QVariantMap& r, const char* c) { return documentos::decimal(r.value(QString::fromLatin1(c))); }
 QVariant val(const QVariantMap& r, const char* c) { return r.value(QString::fromLatin1(c)); }
 
 // The common start: a new order under a fresh key, the status of the settings, no lines.
@@ -26,147 +27,90 @@ Pedido nova_importacao(const ConfigPedido& c, const QString& vhash, const QVaria
     return p;
 }
 
-Linha linha_importada(const QVariantMap& r, const char* valor, bool produto)
-{
-    Linha l;
-    l.servico = !produto;
-    l.codigo = r.value(produto ? I("NPROD") : I("NSERV")).toString();
-    l.descricao = val(r, "DESCRICAO").toString();
-    l.qtde = dec(r, "QTDE");
-    l.valor = dec(r, valor);
-    if (produto) {
-        l.descp = dec(r, "DESCP");
-        l.descv = dec(r, "DESCV");
-        l.precocompra = dec(r, "PRECOCOMPRA");
-        l.precocusto = dec(r, "PRECOCUSTO");
-    }
-    l.total = dec(r, "VALORTOTAL");
-    l.obs = val(r, "OBS").toString();
-    return l;
-}
+// A text of the source, kept null where the source had none.
+QVariant ou_nulo(const QString& t) { return t.isNull() ? QVariant() : QVariant(t); }
 
-QString fim_codigo(const QString& t) { return u'%' + db::likeEscape(t.trimmed()); }
+// The parties and tables every source hands over.
+void cabecalho(QVariantMap& h, const documentos::Repasse& r)
+{
+    h[I("TABELAPRECO")] = ou_nulo(r.tabelapreco);
+    h[I("TABELAPRECOS")] = ou_nulo(r.tabelaprecos);
+    h[I("IDCLIENTE")] = r.idcliente;
+    h[I("NOMECLI")] = ou_nulo(r.nomecli);
+    h[I("IDVENDEDOR")] = r.idvendedor;
+    h[I("VENDEDOR")] = ou_nulo(r.vendedor);
+}
 
 } // namespace
 
-std::optional<Importado> importa_prevenda(db::Database& db, int empresa, const QString& texto, const ConfigPedido& c,
-                                          const QString& vhash)
+Importado importa_prevenda(const documentos::Repasse& pv, const ConfigPedido& c, const QString& vhash)
 {
-    const QString t = texto.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    // a capital F: the rest is a card number; a lower-case f is part of a number
-    const bool ficha = t.startsWith(u'F');
-    const auto achadas = ficha ? db::le_linhas(db, I("select first 1 * from prevenda where empresa = :e and ficha like :f escape '\\'"
-                                                     " order by idprevenda desc"),
-                                               {{I("e"), empresa}, {I("f"), db::likeEscape(t.mid(1))}})
-                               : db::le_linhas(db, I("select first 1 * from prevenda where empresa = :e and codigo like :c escape '\\'"
-                                                     " order by codigo"),
-                                               {{I("e"), empresa}, {I("c"), fim_codigo(t)}});
-    if (achadas.empty())
-        return std::nullopt;
-    const QVariantMap& pv = achadas.front();
     Importado r;
-    r.codigo = val(pv, "CODIGO").toString();
+    r.codigo = pv.numero;
     Pedido& p = r.pedido;
-    p = nova_importacao(c, vhash, val(pv, "EMPRESA"));
+    p = nova_importacao(c, vhash, pv.empresa);
     auto& h = p.cab;
-    h[I("DATAVENDA")] = val(pv, "DATA");
-    h[I("HORAVENDA")] = val(pv, "HORA");
-    for (auto [venda, ticket] : {std::pair{"TABELAPRECO", "TABELAPRECO"}, {"TABELAPRECOS", "TABELAPRECOS"}, {"FORMAPAGTO", "FORMAPAGTO"},
-                                 {"IDCLIENTE", "IDCLIENTE"}, {"NOMECLI", "NOMECLIENTE"}, {"IDVENDEDOR", "IDVENDEDOR"},
-                                 {"VENDEDOR", "NOMEVENDEDOR"}})
-        h[I(venda)] = val(pv, ticket);
+    h[I("DATAVENDA")] = pv.data.isValid() ? QVariant(pv.data) : QVariant();
+    h[I("HORAVENDA")] = ou_nulo(pv.hora);
+    cabecalho(h, pv);
+    h[I("FORMAPAGTO")] = ou_nulo(pv.formapagto);
     h[I("IDPLANOCONTA")] = c.planoconta;
-    auto& tt = p.totais;
-    tt.prod = dec(pv, "TOTALPRODUTOS");
-    tt.serv = dec(pv, "TOTALSERV");
-    tt.sub = dec(pv, "TOTALSUB");
-    tt.desc = dec(pv, "TOTALDESC");
-    tt.descp = dec(pv, "TOTALDESCP");
-    tt.acr = dec(pv, "TOTALACRE");
-    tt.acrp = dec(pv, "TOTALACREP");
-    tt.total = dec(pv, "TOTAL");
-    const QVariantHash par{{I("e"), empresa}, {I("c"), r.codigo}};
-    for (const QVariantMap& l : db::le_linhas(db, I("select i.*, p.precocompra, p.precocusto from iprevenda i left join produtos p"
-                                                    " on p.nprod = i.nprod and p.empresa = i.empresa"
-                                                    " where i.empresa = :e and i.nprevenda = :c order by i.idiprevenda"),
-                                              par))
-        p.produtos.push_back(linha_importada(l, "VALORPROD", true));
-    for (const QVariantMap& l : db::le_linhas(db, I("select * from iprevenda2 where empresa = :e and nprevenda = :c order by idiprevenda2"), par))
-        p.servicos.push_back(linha_importada(l, "VALORSERV", false));
+    p.totais = pv.totais;
+    p.produtos = pv.produtos;
+    p.servicos = pv.servicos;
     r.pergunta = I("Deseja alterar o status da pré-venda para CONCLUÍDA ?");
     return r;
 }
 
-std::optional<Importado> importa_orcamentos(db::Database& db, int empresa, const QString& texto, const ConfigPedido& c,
-                                            const QDateTime& agora, const QString& vhash, QString* erro)
+std::optional<Importado> importa_orcamentos(db::Database& db, int empresa, const std::vector<documentos::Repasse>& orcs,
+                                            const ConfigPedido& c, const QDateTime& agora, const QString& vhash, QString* erro)
 {
-    const QString t = texto.trimmed();
-    if (t.isEmpty())
+    if (orcs.empty())
         return std::nullopt;
-    // each number bound on its own; the list's length alone shapes the statement
-    const QStringList numeros = t.split(u',').mid(0, 200);
-    QStringList marcas;
-    QVariantHash par{{I("e"), empresa}};
-    for (int i = 0; i < numeros.size(); ++i) {
-        marcas << I(":n%1").arg(i);
-        par.insert(I("n%1").arg(i), numeros[i]);
-    }
-    const QString em = I(" norcamento in (") + marcas.join(I(", ")) + u')';
-    if (db::le_linhas(db, I("select idcliente from orcamento where empresa = :e and") + em + I(" group by idcliente"), par).size() > 1) {
+    // one order, one client (quotes without a client count as one more)
+    QSet<QString> clientes;
+    for (const auto& o : orcs)
+        clientes.insert(o.idcliente.isNull() ? QStringLiteral("\x01") : o.idcliente.toString());
+    if (clientes.size() > 1) {
         if (erro)
             *erro = I("Não é permitido orçamentos de diferentes clientes.");
         return std::nullopt;
     }
-    const auto orcs = db::le_linhas(db, I("select * from orcamento where empresa = :e and") + em + I(" order by norcamento"), par);
-    if (orcs.empty())
-        return std::nullopt;
     Importado r;
     Pedido& p = r.pedido;
-    p = nova_importacao(c, vhash, val(orcs.front(), "EMPRESA"));
+    p = nova_importacao(c, vhash, orcs.front().empresa);
     auto& h = p.cab;
     auto& tt = p.totais;
     bool faltou = false;
-    for (const QVariantMap& o : orcs) {
-        const QString n = val(o, "NORCAMENTO").toString();
-        r.orcamentos << n;
-        h[I("DATAVENDA")] = agora.date();
-        h[I("HORAVENDA")] = agora.toString(I("hh:mm"));
-        h[I("EMPRESA")] = val(o, "EMPRESA");
-        for (const char* col : {"TABELAPRECO", "TABELAPRECOS", "IDCLIENTE", "NOMECLI", "IDVENDEDOR", "VENDEDOR"})
-            h[I(col)] = val(o, col);
-        h[I("IDPLANOCONTA")] = c.planoconta;
+    h[I("DATAVENDA")] = agora.date();
+    h[I("HORAVENDA")] = agora.toString(I("hh:mm"));
+    h[I("IDPLANOCONTA")] = c.planoconta;
+    for (const documentos::Repasse& o : orcs) {
+        r.orcamentos << o.numero;
+        h[I("EMPRESA")] = o.empresa;
+        cabecalho(h, o);
         // the header amounts of every quote summed; the percentages follow below
-        tt.desc += dec(o, "DESCONTO");
-        tt.acr += dec(o, "ACRESCIMO");
-        tt.frete += dec(o, "VLFRETE");
-        tt.ipi += dec(o, "VLIPI");
-        tt.icmsst += dec(o, "VICMSST");
-        const QVariantHash pl{{I("e"), empresa}, {I("n"), n}};
-        for (const QVariantMap& l : db::le_linhas(db, I("select i.*, p.precocompra, p.precocusto, p.qtdedisp from iorcamento i left join produtos p"
-                                                        " on p.nprod = i.nprod and p.empresa = i.empresa"
-                                                        " where i.empresa = :e and i.norcamento = :n order by i.idiorcamento"),
-                                                  pl)) {
-            if (!c.permite_negativo && dec(l, "QTDE") > dec(l, "QTDEDISP")) {
+        tt.desc += o.totais.desc;
+        tt.acr += o.totais.acr;
+        tt.frete += o.totais.frete;
+        tt.ipi += o.totais.ipi;
+        tt.icmsst += o.totais.icmsst;
+        for (std::size_t i = 0; i < o.produtos.size(); ++i) {
+            if (!c.permite_negativo && i < o.disponivel.size() && o.produtos[i].qtde > o.disponivel[i]) {
                 faltou = true;
                 continue;
             }
-            Linha li = linha_importada(l, "VALORPROD", true);
-            li.ipi = dec(l, "IPI");
-            li.icmsst = dec(l, "ICMSST");
-            tt.prod += li.total;
-            p.produtos.push_back(std::move(li));
+            tt.prod += o.produtos[i].total;
+            p.produtos.push_back(o.produtos[i]);
         }
-        for (const QVariantMap& l : db::le_linhas(db, I("select * from iorcamento2 where empresa = :e and norcamento = :n order by idiorcamento2"), pl))
-            p.servicos.push_back(linha_importada(l, "VALORSERV", false));
+        p.servicos.insert(p.servicos.end(), o.servicos.begin(), o.servicos.end());
         // the quote's services total, not its copied lines
-        tt.serv += dec(o, "VALORSERV");
+        tt.serv += o.totais.serv;
     }
     tt.somatotal();
     if (orcs.size() == 1) {
-        tt.descp = dec(orcs.front(), "PDESC");
-        tt.acrp = dec(orcs.front(), "PACRE");
+        tt.descp = orcs.front().totais.descp;
+        tt.acrp = orcs.front().totais.acrp;
     } else {
         tt.descp = tt.sub.zero() ? Decimal() : tt.desc / tt.sub * 100;
         tt.acrp = tt.sub.zero() ? Decimal() : tt.acr / tt.sub * 100;
@@ -180,61 +124,39 @@ std::optional<Importado> importa_orcamentos(db::Database& db, int empresa, const
     h[I("CONDPAGTO")] = doCliente ? novo.cab.value(I("CONDPAGTO")) : QVariant(c.condpagtodesc);
     if (faltou)
         r.aviso = I("Existem produtos que não foram adicionados no pedido devido a falta no estoque.");
-    if (val(orcs.back(), "STATUS").toString() != I("Aprovado"))
+    if (orcs.back().status != I("Aprovado"))
         r.pergunta = I("Deseja alterar o status do(s) orçamento(s) para APROVADO ?");
     return r;
 }
 
-std::optional<Importado> importa_os(db::Database& db, int empresa, const QString& texto, const ConfigPedido& c,
-                                    const QDateTime& agora, const QString& vhash)
+Importado importa_os(const documentos::Repasse& os, const ConfigPedido& c, const QDateTime& agora, const QString& vhash)
 {
-    const QString t = texto.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    const auto achadas =
-        db::le_linhas(db, I("select first 1 empresa, idordem, nordem, tabelapreco, tabelaprecos, idplanodeconta, idcliente, nomecliente,"
-                            " idvendedor, vendedor, idtecnico, tecnico, vldesconto, vldescontoporc, vlacrescimo, vlacrescimoporc,"
-                            " vldeslocamento, vlpecas, vlservicos, vltotal from ordemservico where empresa = :e and nordem like :n escape '\\'"
-                            " order by nordem"),
-                      {{I("e"), empresa}, {I("n"), fim_codigo(t)}});
-    if (achadas.empty())
-        return std::nullopt;
-    const QVariantMap& os = achadas.front();
     Importado r;
     Pedido& p = r.pedido;
-    p = nova_importacao(c, vhash, val(os, "EMPRESA"));
+    p = nova_importacao(c, vhash, os.empresa);
     auto& h = p.cab;
     h[I("DATAVENDA")] = agora.date();
     h[I("HORAVENDA")] = agora.toString(I("hh:mm"));
-    for (auto [venda, ordem] : {std::pair{"TABELAPRECO", "TABELAPRECO"}, {"TABELAPRECOS", "TABELAPRECOS"}, {"IDPLANOCONTA", "IDPLANODECONTA"},
-                                {"IDCLIENTE", "IDCLIENTE"}, {"NOMECLI", "NOMECLIENTE"}, {"IDVENDEDOR", "IDVENDEDOR"}, {"VENDEDOR", "VENDEDOR"},
-                                {"IDTECNICO", "IDTECNICO"}, {"TECNICO", "TECNICO"}})
-        h[I(venda)] = val(os, ordem);
+    cabecalho(h, os);
+    h[I("IDPLANOCONTA")] = os.idplanoconta;
+    h[I("IDTECNICO")] = os.idtecnico;
+    h[I("TECNICO")] = ou_nulo(os.tecnico);
     // the order's totals as they stand, whatever its lines add up to
-    auto& tt = p.totais;
-    tt.desc = dec(os, "VLDESCONTO");
-    tt.descp = dec(os, "VLDESCONTOPORC");
-    tt.acr = dec(os, "VLACRESCIMO");
-    tt.acrp = dec(os, "VLACRESCIMOPORC");
-    tt.frete = dec(os, "VLDESLOCAMENTO");
-    tt.prod = dec(os, "VLPECAS");
-    tt.serv = dec(os, "VLSERVICOS");
-    tt.sub = tt.prod + tt.serv;
-    tt.total = dec(os, "VLTOTAL");
-    const QVariantHash par{{I("e"), empresa}, {I("id"), val(os, "IDORDEM")}};
-    for (QVariantMap l : db::le_linhas(db, I("select i.*, p.precocompra, p.precocusto from osprod i left join produtos p"
-                                             " on p.nprod = i.nprod and p.empresa = i.empresa"
-                                             " where i.empresa = :e and i.idordem = :id order by i.idosprod"),
-                                       par)) {
-        l.remove(I("DESCP"));
-        l.remove(I("DESCV"));
-        p.produtos.push_back(linha_importada(l, "VALOR", true));
-    }
-    for (QVariantMap l : db::le_linhas(db, I("select * from osserv where empresa = :e and idordem = :id order by idosserv"), par)) {
-        l[I("NSERV")] = l.value(I("NSERVICO"));
-        p.servicos.push_back(linha_importada(l, "VALOR", false));
-    }
+    p.totais = os.totais;
+    p.produtos = os.produtos;
+    p.servicos = os.servicos;
     return r;
+}
+
+std::optional<Importado> importa(documentos::Fonte f, db::Database& db, int empresa, const QString& texto, const ConfigPedido& c,
+                                 const QDateTime& agora, const QString& vhash, QString* erro)
+{
+    const auto lidos = documentos::le_repasse(f, db, empresa, texto);
+    if (f == documentos::Fonte::Orcamento)
+        return importa_orcamentos(db, empresa, lidos, c, agora, vhash, erro);
+    if (lidos.empty())
+        return std::nullopt;
+    return f == documentos::Fonte::PreVenda ? importa_prevenda(lidos.front(), c, vhash) : importa_os(lidos.front(), c, agora, vhash);
 }
 
 QString erro_importacao_xml()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documentos/repasse.h"
 #include "sales/pedidos/pedidos.h"
 
 #include <QDateTime>
@@ -26,18 +27,20 @@ struct Importado
     QStringList orcamentos; // the quotes' numbers (for their status)
 };
 
-// "Pré-venda": "F" + a card number takes the newest ticket with that card, any status; otherwise
-// the ticket whose number ends with the text (the lowest such number). Nothing when none is found.
-std::optional<Importado> importa_prevenda(db::Database& db, int empresa, const QString& texto, const ConfigPedido& c,
-                                          const QString& vhash);
-// "Orçamento": quote numbers joined by "," (a blank is part of a number). Quotes of more than one
-// client: `erro` says so and nothing comes back. Nothing either when none is found. Header
-// amounts are summed over the quotes and their percentages follow; the save links every quote.
-std::optional<Importado> importa_orcamentos(db::Database& db, int empresa, const QString& texto, const ConfigPedido& c,
-                                            const QDateTime& agora, const QString& vhash, QString* erro);
-// "Ordem de Serviço": the order whose number ends with the text; its totals as they stand.
-std::optional<Importado> importa_os(db::Database& db, int empresa, const QString& texto, const ConfigPedido& c,
-                                    const QDateTime& agora, const QString& vhash);
+// "Pré-venda": the ticket's date, time, parties, tables, payment, totals and lines.
+Importado importa_prevenda(const documentos::Repasse& pv, const ConfigPedido& c, const QString& vhash);
+// "Orçamento": quotes of more than one client: `erro` says so and nothing comes back; nothing
+// either when none is given. Header amounts are summed over the quotes and their percentages
+// follow; a line beyond its stock is left out when stock may not go negative; the save links
+// every quote; the payment is the one a new order of the client takes.
+std::optional<Importado> importa_orcamentos(db::Database& db, int empresa, const std::vector<documentos::Repasse>& orcs,
+                                            const ConfigPedido& c, const QDateTime& agora, const QString& vhash, QString* erro);
+// "Ordem de Serviço": its totals as they stand.
+Importado importa_os(const documentos::Repasse& os, const ConfigPedido& c, const QDateTime& agora, const QString& vhash);
+// The kind's documents named by `texto`, read by their own reader, as a new order. Nothing when
+// none is found.
+std::optional<Importado> importa(documentos::Fonte f, db::Database& db, int empresa, const QString& texto, const ConfigPedido& c,
+                                 const QDateTime& agora, const QString& vhash, QString* erro);
 
 // "Importar XML NFe": a new order as "Novo Pedido [F4]" starts it, filled from the invoice read
 // whole beforehand: date, exit time, nature, payment indicator, the buyer found by its document's

@@ -505,4 +505,77 @@ std::vector<std::pair<QString, QVariant>> itens_servicos(db::Database& db, int e
     return r;
 }
 
+namespace {
+documentos::Linha linha_repassada(const QVariantMap& r, const char* valor, bool produto)
+{
+    documentos::Linha l;
+    l.servico = !produto;
+    l.codigo = r.value(produto ? S("NPROD") : S("NSERV")).toString();
+    l.descricao = r.value(S("DESCRICAO")).toString();
+    l.qtde = documentos::decimal(r.value(S("QTDE")));
+    l.valor = documentos::decimal(r.value(S(valor)));
+    if (produto) {
+        l.descp = documentos::decimal(r.value(S("DESCP")));
+        l.descv = documentos::decimal(r.value(S("DESCV")));
+        l.precocompra = documentos::decimal(r.value(S("PRECOCOMPRA")));
+        l.precocusto = documentos::decimal(r.value(S("PRECOCUSTO")));
+    }
+    l.total = documentos::decimal(r.value(S("VALORTOTAL")));
+    l.obs = r.value(S("OBS")).toString();
+    return l;
+}
+} // namespace
+
+std::vector<documentos::Repasse> repasse(db::Database& db, int empresa, const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return {};
+    // a capital F: the rest is a card number; a lower-case f is part of a number
+    const auto achadas = t.startsWith(u'F')
+                             ? db::le_linhas(db, S("select first 1 * from prevenda where empresa = :e and ficha like :f escape '\\'"
+                                                   " order by idprevenda desc"),
+                                             {{S("e"), empresa}, {S("f"), db::likeEscape(t.mid(1))}})
+                             : db::le_linhas(db, S("select first 1 * from prevenda where empresa = :e and codigo like :c escape '\\'"
+                                                   " order by codigo"),
+                                             {{S("e"), empresa}, {S("c"), fim(t)}});
+    if (achadas.empty())
+        return {};
+    const QVariantMap& pv = achadas.front();
+    const auto d = [&](const char* c) { return documentos::decimal(pv.value(S(c))); };
+    documentos::Repasse r;
+    r.numero = pv.value(S("CODIGO")).toString();
+    r.status = pv.value(S("STATUS")).toString();
+    r.empresa = pv.value(S("EMPRESA"));
+    r.data = pv.value(S("DATA")).toDate();
+    r.hora = pv.value(S("HORA")).toString();
+    r.tabelapreco = pv.value(S("TABELAPRECO")).toString();
+    r.tabelaprecos = pv.value(S("TABELAPRECOS")).toString();
+    r.formapagto = pv.value(S("FORMAPAGTO")).toString();
+    r.idcliente = pv.value(S("IDCLIENTE"));
+    r.nomecli = pv.value(S("NOMECLIENTE")).toString();
+    r.idvendedor = pv.value(S("IDVENDEDOR"));
+    r.vendedor = pv.value(S("NOMEVENDEDOR")).toString();
+    auto& tt = r.totais;
+    tt.prod = d("TOTALPRODUTOS");
+    tt.serv = d("TOTALSERV");
+    tt.sub = d("TOTALSUB");
+    tt.desc = d("TOTALDESC");
+    tt.descp = d("TOTALDESCP");
+    tt.acr = d("TOTALACRE");
+    tt.acrp = d("TOTALACREP");
+    tt.total = d("TOTAL");
+    const QVariantHash par{{S("e"), empresa}, {S("c"), r.numero}};
+    for (const QVariantMap& l : db::le_linhas(db, S("select i.*, p.precocompra, p.precocusto from iprevenda i left join produtos p"
+                                                    " on p.nprod = i.nprod and p.empresa = i.empresa"
+                                                    " where i.empresa = :e and i.nprevenda = :c order by i.idiprevenda"),
+                                              par))
+        r.produtos.push_back(linha_repassada(l, "VALORPROD", true));
+    for (const QVariantMap& l : db::le_linhas(db, S("select * from iprevenda2 where empresa = :e and nprevenda = :c order by idiprevenda2"), par))
+        r.servicos.push_back(linha_repassada(l, "VALORSERV", false));
+    return {r};
+}
+
+void registra_repasse() { documentos::registra_leitor(documentos::Fonte::PreVenda, &repasse); }
+
 } // namespace prevendas

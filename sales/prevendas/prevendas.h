@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/documentos/linhas.h"
+#include "core/documentos/repasse.h"
 #include "core/documentos/totais.h"
 #include "platform/db/Consulta.h"
 
@@ -147,5 +148,10 @@ std::vector<std::pair<QString, QVariant>> vendedores(db::Database& db, int empre
 QStringList formas_pagamento(db::Database& db, int empresa);
 std::vector<std::pair<QString, QVariant>> itens_produtos(db::Database& db, int empresa);
 std::vector<std::pair<QString, QVariant>> itens_servicos(db::Database& db, int empresa);
+
+// The ticket handed to a sales order: "F" + a card number takes the newest ticket with that card,
+// any status; otherwise the ticket whose number ends with the text (the lowest such number).
+std::vector<documentos::Repasse> repasse(db::Database& db, int empresa, const QString& texto);
+void registra_repasse();
 
 } // namespace prevendas

@@ -4,6 +4,7 @@
 #include "core/documentos/linhas.h"
 #include "core/numeracao.h"
 #include "service_orders/os/linhas_os.h"
+#include "platform/db/Consulta.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
 #include "platform/money/Dinheiro.h"
@@ -702,5 +703,71 @@ QStringList nomes_situacoes(db::Database& db, int empresa)
         r << q.value(0).toString();
     return r;
 }
+
+std::vector<documentos::Repasse> repasse(db::Database& db, int empresa, const QString& texto)
+{
+    const auto Q = [](const char* t) { return QString::fromUtf8(t); };
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return {};
+    const auto achadas =
+        db::le_linhas(db, Q("select first 1 empresa, idordem, nordem, tabelapreco, tabelaprecos, idplanodeconta, idcliente, nomecliente,"
+                            " idvendedor, vendedor, idtecnico, tecnico, vldesconto, vldescontoporc, vlacrescimo, vlacrescimoporc,"
+                            " vldeslocamento, vlpecas, vlservicos, vltotal from ordemservico where empresa = :e and nordem like :n escape '\\'"
+                            " order by nordem"),
+                      {{Q("e"), empresa}, {Q("n"), u'%' + db::likeEscape(t)}});
+    if (achadas.empty())
+        return {};
+    const QVariantMap& o = achadas.front();
+    const auto d = [&](const char* c) { return decimal(o.value(Q(c))); };
+    documentos::Repasse r;
+    r.numero = o.value(Q("NORDEM")).toString();
+    r.empresa = o.value(Q("EMPRESA"));
+    r.tabelapreco = o.value(Q("TABELAPRECO")).toString();
+    r.tabelaprecos = o.value(Q("TABELAPRECOS")).toString();
+    r.idplanoconta = o.value(Q("IDPLANODECONTA"));
+    r.idcliente = o.value(Q("IDCLIENTE"));
+    r.nomecli = o.value(Q("NOMECLIENTE")).toString();
+    r.idvendedor = o.value(Q("IDVENDEDOR"));
+    r.vendedor = o.value(Q("VENDEDOR")).toString();
+    r.idtecnico = o.value(Q("IDTECNICO"));
+    r.tecnico = o.value(Q("TECNICO")).toString();
+    auto& tt = r.totais;
+    tt.desc = d("VLDESCONTO");
+    tt.descp = d("VLDESCONTOPORC");
+    tt.acr = d("VLACRESCIMO");
+    tt.acrp = d("VLACRESCIMOPORC");
+    tt.frete = d("VLDESLOCAMENTO");
+    tt.prod = d("VLPECAS");
+    tt.serv = d("VLSERVICOS");
+    tt.sub = tt.prod + tt.serv;
+    tt.total = d("VLTOTAL");
+    const QVariantHash par{{Q("e"), empresa}, {Q("id"), o.value(Q("IDORDEM"))}};
+    const auto linha = [&](const QVariantMap& l, const char* codigo, bool produto) {
+        documentos::Linha li;
+        li.servico = !produto;
+        li.codigo = l.value(Q(codigo)).toString();
+        li.descricao = l.value(Q("DESCRICAO")).toString();
+        li.qtde = decimal(l.value(Q("QTDE")));
+        li.valor = decimal(l.value(Q("VALOR")));
+        if (produto) {
+            li.precocompra = decimal(l.value(Q("PRECOCOMPRA")));
+            li.precocusto = decimal(l.value(Q("PRECOCUSTO")));
+        }
+        li.total = decimal(l.value(Q("VALORTOTAL")));
+        li.obs = l.value(Q("OBS")).toString();
+        return li;
+    };
+    for (const QVariantMap& l : db::le_linhas(db, Q("select i.*, p.precocompra, p.precocusto from osprod i left join produtos p"
+                                                    " on p.nprod = i.nprod and p.empresa = i.empresa"
+                                                    " where i.empresa = :e and i.idordem = :id order by i.idosprod"),
+                                              par))
+        r.produtos.push_back(linha(l, "NPROD", true));
+    for (const QVariantMap& l : db::le_linhas(db, Q("select * from osserv where empresa = :e and idordem = :id order by idosserv"), par))
+        r.servicos.push_back(linha(l, "NSERVICO", false));
+    return {r};
+}
+
+void registra_repasse() { documentos::registra_leitor(documentos::Fonte::OrdemServico, &repasse); }
 
 } // namespace os

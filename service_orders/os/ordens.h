@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Record.h"
 #include "core/documentos/linhas.h"
+#include "core/documentos/repasse.h"
 #include "core/documentos/totais.h"
 #include "platform/money/Decimal.h"
 #include "stock/movimentos/movimentos.h"
@@ -276,5 +277,10 @@ int conta_imagens(db::Database& db, const QVariant& idordem);
 QStringList descricoes_grupofin(db::Database& db, int empresa, const QString& tipo);
 // The company's status names, by name.
 QStringList nomes_situacoes(db::Database& db, int empresa);
+
+// The order handed to a sales order: the one whose number ends with the text (the lowest such
+// number), its totals as they stand whatever its lines add up to; its parts carry no discount.
+std::vector<documentos::Repasse> repasse(db::Database& db, int empresa, const QString& texto);
+void registra_repasse();
 
 } // namespace os

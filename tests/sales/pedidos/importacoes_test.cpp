@@ -8,6 +8,9 @@
 #include "service_orders/busca/BuscaOSForm.h"
 #include "sales/pedidos/VendasForm.h"
 #include "sales/pedidos/importacoes.h"
+#include "sales/prevendas/prevendas.h"
+#include "quotes/orcamentos/conversao.h"
+#include "service_orders/os/ordens.h"
 #include "tests/sales/pedidos/fixture.h"
 #include "tests/support/Controles.h"
 #include "tests/support/Dialogos.h"
@@ -84,6 +87,9 @@ protected:
             exec(s);
         DM->Transaction().commitRetaining();
         cfg = ConfigPedido::atual();
+        prevendas::registra_repasse();
+        orcamentos::registra_repasse();
+        os::registra_repasse();
     }
     ConfigPedido cfg;
     const QDateTime agora{QDate(2026, 5, 20), QTime(14, 5)};
@@ -116,11 +122,10 @@ TEST_F(ImportacaoTest, EachSourceBecomesANewOrderValue)
         {2, "777", "P2 1 20,*S1 1 40", "100|40|140|10|7,1429|0|0|15|0|0|145", "2026-05-20"},
         {2, "1", nullptr, nullptr, nullptr},
     };
+    const documentos::Fonte fontes[] = {documentos::Fonte::PreVenda, documentos::Fonte::Orcamento, documentos::Fonte::OrdemServico};
     for (const Caso& c : casos) {
         QString erro;
-        const auto r = c.tipo == 0 ? importa_prevenda(DM->Database, 1, qi(c.texto), cfg, qi("k"))
-                       : c.tipo == 1 ? importa_orcamentos(DM->Database, 1, qi(c.texto), cfg, agora, qi("k"), &erro)
-                                     : importa_os(DM->Database, 1, qi(c.texto), cfg, agora, qi("k"));
+        const auto r = importa(fontes[c.tipo], DM->Database, 1, qi(c.texto), cfg, agora, qi("k"), &erro);
         ASSERT_EQ(r.has_value(), c.linhas != nullptr) << c.texto;
         if (!r)
             continue;
@@ -134,26 +139,26 @@ TEST_F(ImportacaoTest, EachSourceBecomesANewOrderValue)
         EXPECT_EQ(valida_pedido(r->pedido), r->pedido.texto("NOMECLI").isEmpty() ? qi("Campo cliente de preenchimento obrigatório!") : QString())
             << c.texto;
     }
-    const auto pv = importa_prevenda(DM->Database, 1, qi("01"), cfg, qi("k"));
+    const auto pv = importa(fontes[0], DM->Database, 1, qi("01"), cfg, agora, qi("k"), nullptr);
     EXPECT_EQ(pv->pedido.texto("HORAVENDA"), "08:15");
     EXPECT_EQ(pv->pedido.texto("VENDEDOR"), "ANA");
     EXPECT_EQ(pv->pedido.texto("TABELAPRECO"), "Atacado");
     EXPECT_EQ(pv->pedido.produtos[0].precocusto.curto(), "5");
     EXPECT_EQ(pv->pergunta, qi("Deseja alterar o status da pré-venda para CONCLUÍDA ?"));
-    const auto os = importa_os(DM->Database, 1, qi("777"), cfg, agora, qi("k"));
+    const auto os = importa(fontes[2], DM->Database, 1, qi("777"), cfg, agora, qi("k"), nullptr);
     EXPECT_EQ(os->pedido.texto("TECNICO"), "TEC");
     EXPECT_EQ(os->pedido.cab.value(qi("IDPLANOCONTA")).toInt(), 12);
     EXPECT_TRUE(os->pergunta.isEmpty());
 
     QString erro;
-    EXPECT_FALSE(importa_orcamentos(DM->Database, 1, qi("000100,000102"), cfg, agora, qi("k"), &erro));
+    EXPECT_FALSE(importa(fontes[1], DM->Database, 1, qi("000100,000102"), cfg, agora, qi("k"), &erro));
     EXPECT_EQ(erro, qi("Não é permitido orçamentos de diferentes clientes."));
     // the last quote read is approved already: no question
-    EXPECT_TRUE(importa_orcamentos(DM->Database, 1, qi("000100,000101"), cfg, agora, qi("k"), &erro)->pergunta.isEmpty());
+    EXPECT_TRUE(importa(fontes[1], DM->Database, 1, qi("000100,000101"), cfg, agora, qi("k"), &erro)->pergunta.isEmpty());
 
     // negative stock not allowed: the line beyond the stock is left out and said
     config(qi("EST_PERMNEGATIVO = 'N'"));
-    const auto semEstoque = importa_orcamentos(DM->Database, 1, qi("000100,000101"), ConfigPedido::atual(), agora, qi("k"), &erro);
+    const auto semEstoque = importa(fontes[1], DM->Database, 1, qi("000100,000101"), ConfigPedido::atual(), agora, qi("k"), &erro);
     EXPECT_EQ(resumo(semEstoque->pedido), "P1 2 20,*S1 1 50");
     EXPECT_EQ(semEstoque->aviso, qi("Existem produtos que não foram adicionados no pedido devido a falta no estoque."));
 }
