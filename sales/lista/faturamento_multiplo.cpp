@@ -40,7 +40,7 @@ PedidoLido trava(db::Database& db, const PedidoEscolhido& e)
     if (q.eof())
         throw db::Error(SFm("O pedido %1 não foi localizado: ele foi excluído em outro terminal.\nNenhum pedido foi faturado.").arg(e.nvenda));
     PedidoLido l{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(5).toString(),
-                 q.value(4), money::arredonda_centavos(q.value(6).toDouble())};
+                 q.value(4), documentos::decimal(q.value(6)).centavos()};
     if (l.status == vendaslista::faturado)
         throw db::Error(SFm("O pedido %1 já foi faturado em outro terminal.\nNenhum pedido foi faturado.").arg(l.nvenda));
     return l;
@@ -117,7 +117,7 @@ Escolha escolhe(const std::vector<QVariantMap>& marcadas)
         p.hora = l.value(SFm("HORAVENDA")).toString();
         p.idcliente = l.value(SFm("IDCLIENTE")).toString();
         p.nomecli = l.value(SFm("NOMECLI")).toString();
-        p.total = money::arredonda_centavos(l.value(SFm("TOTALVENDA")).toDouble());
+        p.total = documentos::decimal(l.value(SFm("TOTALVENDA"))).centavos();
         p.idplanoconta = l.value(SFm("IDPLANOCONTA"));
         p.planoconta = l.value(SFm("PLANOCONTA")).toString();
         r.total += p.total;

@@ -1,5 +1,6 @@
 #include "sales/lista/lista_vendas.h"
 
+#include "core/documentos/linhas.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
@@ -107,7 +108,7 @@ Totais totais(const std::vector<QVariantMap>& linhas)
     Totais t;
     for (const QVariantMap& l : linhas) {
         const QString s = l.value(SL("STATUS")).toString();
-        const money::Centavos v = money::arredonda_centavos(l.value(SL("TOTALVENDA")).toDouble());
+        const money::Centavos v = documentos::decimal(l.value(SL("TOTALVENDA"))).centavos();
         if (s == aFaturar)
             t.aFaturar += v;
         else if (s == faturado)

@@ -1,5 +1,6 @@
 #include "stock/acerto/AcertoEstoqueForm.h"
 
+#include "core/documentos/linhas.h"
 #include "core/DM.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Formulario.h"
@@ -76,7 +77,7 @@ bool TAcertoEstoqueForm::carrega()
     descricao_->setText(p->descricao);
     disponivel_->setDecimal(p->qtdedisp);
     const QVariant lista = property("qtdedisp");
-    correta_->setDecimal(lista.isValid() ? money::Decimal::de_double(lista.toDouble()) : p->qtdedisp);
+    correta_->setDecimal(lista.isValid() ? documentos::decimal(lista) : p->qtdedisp);
     return true;
 }
 

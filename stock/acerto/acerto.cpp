@@ -1,5 +1,6 @@
 #include "stock/acerto/acerto.h"
 
+#include "core/documentos/linhas.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
@@ -19,7 +20,7 @@ std::optional<Produto> le_produto(db::Database& db, int idproduto)
     if (q.eof())
         return std::nullopt;
     return Produto{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(),
-                   money::Decimal::de_double(q.value(4).toDouble()), q.value(5).toString()};
+                   documentos::decimal(q.value(4)), q.value(5).toString()};
 }
 
 QString pergunta_acerto(const money::Decimal& atual, const money::Decimal& nova)
@@ -39,7 +40,7 @@ Acerto grava_acerto(db::Database& db, int idproduto, const money::Decimal& nova,
             return Acerto::Nada;
         if (!comMovimento) {
             db::execute(db, u"update produtos set qtdedisp = :q where idproduto = :id"_s,
-                        {{u"q"_s, nova.toDouble()}, {u"id"_s, idproduto}});
+                        {{u"q"_s, documentos::coluna(nova)}, {u"id"_s, idproduto}});
             return Acerto::Direto;
         }
         const bool entrada = nova > p->qtdedisp;

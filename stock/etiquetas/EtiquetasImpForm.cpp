@@ -1,5 +1,6 @@
 #include "stock/etiquetas/EtiquetasImpForm.h"
 
+#include "core/documentos/linhas.h"
 #include "core/DM.h"
 #include "core/config.h"
 #include "core/programa.h"
@@ -145,7 +146,7 @@ void TEtiquetasImpForm::atualiza()
     try {
         for (const etiquetas::Etiqueta& e : etiquetas::fila(DM->Database))
             linhas.push_back({{u"IDETIQUETA"_s, e.id}, {u"VAR1"_s, e.codigo}, {u"VAR2"_s, e.referencia}, {u"VAR3"_s, e.descricao},
-                              {u"VAR4"_s, e.barras}, {u"VAR5"_s, e.preco1}, {u"VAR6"_s, e.preco2}, {u"VAR7"_s, e.preco3},
+                              {u"VAR4"_s, e.barras}, {u"VAR5"_s, documentos::coluna(e.preco1)}, {u"VAR6"_s, documentos::coluna(e.preco2)}, {u"VAR7"_s, documentos::coluna(e.preco3)},
                               {u"VAR8"_s, e.obs}});
     } catch (const db::Error& e) {
         ui::erro(e.message());
@@ -173,7 +174,7 @@ void TEtiquetasImpForm::inserir()
             return;
         }
     }
-    const auto v = [](ui::MoneyEdit* m) { return m->decimal().value_or(money::Decimal()).toDouble(); };
+    const auto v = [](ui::MoneyEdit* m) { return m->decimal().value_or(money::Decimal()); };
     const etiquetas::Etiqueta e{{}, codigo_->text(), referencia_->text(), descricao_->text(), barras_->text(),
                                 v(preco1_), v(preco2_), v(preco3_), obs_->text()};
     try {

@@ -1,5 +1,6 @@
 #include "stock/etiquetas/etiquetas.h"
 
+#include "core/documentos/linhas.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "platform/db/Unidade.h"
@@ -19,7 +20,8 @@ std::vector<Etiqueta> fila(db::Database& db)
     std::vector<Etiqueta> r;
     for (; !q.eof(); q.next())
         r.push_back({q.value(0), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString(),
-                     q.value(5).toDouble(), q.value(6).toDouble(), q.value(7).toDouble(), q.value(8).toString()});
+                     documentos::decimal(q.value(5)), documentos::decimal(q.value(6)), documentos::decimal(q.value(7)),
+                     q.value(8).toString()});
     return r;
 }
 
@@ -30,7 +32,8 @@ void insere(db::Database& db, const Etiqueta& e, int quantidade)
                         " values (gen_id(gen_etiquetas_id, 1), :v1, :v2, :v3, :v4, :v5, :v6, :v7, :v8)"_s);
         for (int i = 0; i < quantidade; ++i) {
             q.bind(u"v1"_s, e.codigo.left(100)).bind(u"v2"_s, e.referencia.left(100)).bind(u"v3"_s, e.descricao.left(100));
-            q.bind(u"v4"_s, e.barras.left(100)).bind(u"v5"_s, e.preco1).bind(u"v6"_s, e.preco2).bind(u"v7"_s, e.preco3);
+            q.bind(u"v4"_s, e.barras.left(100)).bind(u"v5"_s, documentos::coluna(e.preco1));
+            q.bind(u"v6"_s, documentos::coluna(e.preco2)).bind(u"v7"_s, documentos::coluna(e.preco3));
             q.bind(u"v8"_s, e.obs.left(100));
             q.exec();
         }
@@ -136,10 +139,13 @@ void grava_layout(db::Database& db, Layout& l, int empresa, const QString& impre
     });
 }
 
-QString preco(double v)
+QString preco(const money::Decimal& v)
 {
-    static const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-    return u"R$ "_s + br.toString(v, 'f', 2);
+    QString t = v.texto(2);
+    const qsizetype inicio = t.startsWith(u'-') ? 1 : 0;
+    for (qsizetype i = t.indexOf(u',') - 3; i > inicio; i -= 3)
+        t.insert(i, u'.');
+    return u"R$ "_s + t;
 }
 
 std::vector<Item> itens(const Layout& l, const Etiqueta& e)

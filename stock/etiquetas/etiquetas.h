@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/labelprint/labelprint.h"
+#include "platform/money/Decimal.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,7 +23,7 @@ struct Etiqueta
     QString referencia; // VAR2
     QString descricao;  // VAR3
     QString barras;     // VAR4
-    double preco1 = 0, preco2 = 0, preco3 = 0; // VAR5-VAR7
+    money::Decimal preco1, preco2, preco3; // VAR5-VAR7
     QString obs;        // VAR8
 };
 
@@ -74,7 +75,7 @@ inline const QString jatoTinta = QStringLiteral("Jato Tinta");
 inline const QString miniImpressoras = QStringLiteral("Mini Impressoras");
 
 // "R$ 2.500,50"
-QString preco(double v);
+QString preco(const money::Decimal& v);
 // What one label prints, in field order: each visible text field with its prefix (the
 // description cut to the layout's length, prefix included), and the barcode.
 struct Item

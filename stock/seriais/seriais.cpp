@@ -1,5 +1,6 @@
 #include "stock/seriais/seriais.h"
 
+#include "core/documentos/linhas.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
@@ -47,8 +48,9 @@ std::vector<UnidadeSerie> unidades_serie(db::Database& db, int empresa, const Fo
     q.open();
     std::vector<UnidadeSerie> r;
     for (const db::Row& l : q.fetchAll()) {
-        // the default rounding mode takes halves to the even number
-        const double n = std::nearbyint(l[2].toDouble());
+        // whole units, halves to the even number
+        const money::Fracao u = money::arredonda_casas_par(documentos::decimal(l[2]).fracao(), 0);
+        const qint64 n = qint64(u.num() / u.den() / 100);
         for (int i = 0; i < n; ++i)
             r.push_back({l[0].toString(), l[1].toString(), {}});
     }

@@ -13,10 +13,14 @@
 
 namespace {
 
-// The documents' folders.
-const QStringList kDocumentos = {QStringLiteral("service_orders"), QStringLiteral("stock/compras"), QStringLiteral("sales/pedidos")};
-// The sales order's printout lays out the stored figures as they are; it computes nothing kept.
-const QStringList kSoImpressao = {QStringLiteral("sales/pedidos/relvenda.cpp"), QStringLiteral("sales/pedidos/relvenda.h")};
+// Every folder that holds a document or a money rule.
+const QStringList kDocumentos = {QStringLiteral("service_orders"), QStringLiteral("stock"), QStringLiteral("sales"), QStringLiteral("quotes")};
+// Printouts that lay out stored figures as they are and compute nothing kept: the sales order's
+// printout, the delivery sheet's summed quantities and weights, the quote's total in words, and
+// the label sheet's margins in millimetres.
+const QStringList kSoImpressao = {QStringLiteral("sales/pedidos/relvenda.cpp"), QStringLiteral("sales/pedidos/relvenda.h"),
+                                  QStringLiteral("sales/entregas/entregas.cpp"), QStringLiteral("quotes/impressao/modelo_orcamento.cpp"),
+                                  QStringLiteral("stock/etiquetas/etiquetas.cpp")};
 
 // The lines of `texto` (1-based) that turn a value into a double, comments left out.
 std::vector<int> conversoes(const QString& texto)
@@ -70,6 +74,9 @@ TEST(AritmeticaDosDocumentos, NoDocumentComputesThroughADouble)
                 achados << QStringLiteral("%1:%2").arg(arquivo).arg(l);
         }
     }
-    EXPECT_GT(lidos, 60);
+    EXPECT_GT(lidos, 300);
+    // an exception that no longer exists is a stale name, not a licence
+    for (const QString& e : kSoImpressao)
+        EXPECT_TRUE(raiz.exists(e)) << e.toStdString();
     EXPECT_TRUE(achados.isEmpty()) << achados.join(u'\n').toStdString();
 }

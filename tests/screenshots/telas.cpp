@@ -1067,7 +1067,7 @@ TEST_F(Telas, MovimentacaoDeEstoqueEEtiquetas)
     grava(transf, QStringLiteral("transferencia_empresas"));
 
     etiquetas::Etiqueta e{{}, QStringLiteral("000211"), QStringLiteral("CB-2M"), QStringLiteral("CABO USB 2 METROS"),
-                          QStringLiteral("7891000100103"), 19.9, 17.5, 0, QStringLiteral("OFERTA")};
+                          QStringLiteral("7891000100103"), *money::Decimal::le(QStringLiteral("19,9")), *money::Decimal::le(QStringLiteral("17,5")), 0, QStringLiteral("OFERTA")};
     etiquetas::insere(DM->Database, e, 3);
     TEtiquetasImpForm etq;
     grava(etq, QStringLiteral("etiquetas_fila"));

@@ -56,9 +56,9 @@ Layout termico(const QString& tipo, const QString& barras)
 
 std::vector<Etiqueta> tres()
 {
-    return {{{}, u"00001"_s, u"REF1"_s, u"CABO USB"_s, u"7891000100103"_s, 2500.5, 0, 0, {}},
+    return {{{}, u"00001"_s, u"REF1"_s, u"CABO USB"_s, u"7891000100103"_s, *money::Decimal::le(u"2500,5"_s), 0, 0, {}},
             {{}, u"00002"_s, {}, u"MOUSE"_s, u"7891000100110"_s, 10, 0, 0, {}},
-            {{}, u"00003"_s, {}, u"TECLADO"_s, u"12345678"_s, 0.99, 0, 0, {}}};
+            {{}, u"00003"_s, {}, u"TECLADO"_s, u"12345678"_s, *money::Decimal::le(u"0,99"_s), 0, 0, {}}};
 }
 
 QString executa(const QString& programa, const QStringList& args)
@@ -159,7 +159,7 @@ TEST(EtiquetasTermicas, RowsColumnsAndTexts)
     t.campos[etiquetas::Preco2] = {true, 4, 5, 6, u"A vista "_s};
     t.campos[etiquetas::Referencia] = {false, 0, 0, 0, {}};
     t.campos[etiquetas::Outro] = {true, 7, 8, 9, u"PROMOÇÃO"_s};
-    const Etiqueta e{{}, u"1"_s, u"REF"_s, u"DESCRICAO LONGA"_s, {}, 0, 2500.5, 0, {}};
+    const Etiqueta e{{}, u"1"_s, u"REF"_s, u"DESCRICAO LONGA"_s, {}, 0, *money::Decimal::le(u"2500,5"_s), 0, {}};
     QStringList textos;
     for (const auto& i : etiquetas::itens(t, e))
         textos << i.texto;
