@@ -122,8 +122,12 @@ struct Ordem
             return;
         }
         if (auto* t = qobject_cast<QTabWidget*>(w)) {
-            if (controles)
+            // the bar takes the tab widget's place: the widget itself, left a stop of the chain, would
+            // send Tab to its bar from wherever the chain left it
+            if (controles) {
+                t->setFocusPolicy(Qt::NoFocus);
                 r.push_back(t->tabBar());
+            }
             for (int i = 0; i < t->count(); ++i)
                 de(t->widget(i));
             return;

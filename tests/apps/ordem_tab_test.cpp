@@ -36,6 +36,7 @@
 #include "stock/cotacao/cotacoes.h"
 #include "stock/movestoque/CadMovEstoqueForm.h"
 #include "stock/movimentos/movimentos.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 
@@ -52,6 +53,8 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QRadioButton>
+#include <QTest>
 #include <QTextEdit>
 #include <algorithm>
 #include <functional>
@@ -68,6 +71,13 @@ bool campo(const QWidget* w)
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
            || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QCheckBox*>(w)
            || (gDocumento && (qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QAbstractButton*>(w)));
+}
+
+// Of a group of options Tab reaches the one chosen; the arrows move between them.
+bool opcao_de_fora(const QWidget* w)
+{
+    auto* r = qobject_cast<const QRadioButton*>(w);
+    return r && r->autoExclusive() && !r->isChecked();
 }
 
 // The field a widget of the chain belongs to: the outermost field holding it (a combo's own line
@@ -142,13 +152,28 @@ QString pulado(QWidget* janela)
 {
     std::vector<QWidget*> layout;
     visita(janela, layout);
-    std::erase_if(layout, [&](QWidget* w) { return !ativo(w, janela); });
+    std::erase_if(layout, [&](QWidget* w) { return !ativo(w, janela) || opcao_de_fora(w); });
     if (layout.size() < 2)
         return {};
     std::vector<QWidget*> cadeia{layout.front()};
     QWidget* w = layout.front();
+    if (gDocumento) {
+        // the keys themselves: Tab, and Ctrl+Tab out of a grid
+        janela->activateWindow();
+        w->setFocus(Qt::TabFocusReason);
+    }
     for (int n = 0; n < 20000; ++n) {
-        w = w->nextInFocusChain();
+        if (gDocumento) {
+            if (!QApplication::focusWidget())
+                break;
+            const bool grade = qobject_cast<QAbstractItemView*>(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, grade ? Qt::ControlModifier : Qt::NoModifier);
+            w = QApplication::focusWidget();
+            if (!w || n > 400)
+                break;
+        } else {
+            w = w->nextInFocusChain();
+        }
         if (w == layout.front())
             break;
         QWidget* c = campo_de(w, janela);
@@ -299,7 +324,7 @@ TEST_F(OrdemTabDocumentosTest, EveryDocumentEditorsTabFollowsItsLayout)
     for (const auto& [titulo, fabrica] : editores) {
         std::unique_ptr<QWidget> w(fabrica());
         w->resize(1366, 768);
-        w->show();
+        ASSERT_TRUE(abre(*w));
         QApplication::processEvents();
         for (const QString& p : pulados(w.get()))
             falhas << QString::fromUtf8(titulo) + QStringLiteral(": ") + p;

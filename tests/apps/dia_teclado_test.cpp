@@ -1,0 +1,213 @@
+// A clerk's day on the demonstration database with the keyboard alone: every control is reached
+// by Tab (or Ctrl+Tab out of a grid), every value typed, every action a key; nothing is clicked.
+
+#include "apps/common/NovoBanco.h"
+#include "core/DM.h"
+#include "platform/db/Query.h"
+#include "platform/ini/IniFile.h"
+#include "quotes/orcamentos/CadOrcamentoForm.h"
+#include "sales/pedidos/VendasForm.h"
+#include "stock/compras/ComprasForm.h"
+#include "stock/compras/compras.h"
+#include "tests/support/Controles.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/Dialogos.h"
+#include "tests/support/UiScript.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+QWidget* foco() { return QApplication::focusWidget(); }
+// where a key goes: the control with the focus, or the window before any has it
+QWidget* alvo() { return foco() ? foco() : QApplication::activeWindow(); }
+
+void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    ASSERT_NE(alvo(), nullptr);
+    QTest::keyClick(alvo(), k, m);
+}
+
+void escreve(const QString& t)
+{
+    ASSERT_NE(foco(), nullptr);
+    QTest::keyClick(foco(), Qt::Key_A, Qt::ControlModifier); // what the box held goes
+    QTest::keyClicks(foco(), t);
+}
+
+bool dentro(const QWidget* w, const QString& nome)
+{
+    for (; w; w = w->parentWidget())
+        if (w->objectName() == nome)
+            return true;
+    return false;
+}
+
+// Tab (Ctrl+Tab out of a grid) until the control named `nome` has the focus; a control Tab never
+// reaches fails the test.
+void vai(const QString& nome)
+{
+    QStringList visto;
+    for (int i = 0; i < 150 && !dentro(foco(), nome); ++i) {
+        visto << (foco() ? foco()->objectName() + u':' + QString::fromLatin1(foco()->metaObject()->className()) : QStringLiteral("-"));
+        const bool grade = qobject_cast<QAbstractItemView*>(foco());
+        ASSERT_NE(alvo(), nullptr);
+        QTest::keyClick(alvo(), Qt::Key_Tab, grade ? Qt::ControlModifier : Qt::NoModifier);
+    }
+    ASSERT_TRUE(dentro(foco(), nome)) << "Tab never reaches " << nome.toStdString() << visto.mid(0, 40).join(u' ').toStdString();
+}
+
+QString texto(const QString& sql)
+{
+    db::Query q(DM->Database, sql);
+    QStringList linhas;
+    for (q.open(); !q.eof(); q.next()) {
+        QStringList c;
+        for (int i = 0; i < q.columns().size(); ++i)
+            c << q.value(i).toString();
+        linhas << c.join(u'|');
+    }
+    return linhas.join(u'\n');
+}
+
+class DiaTecladoTest : public DmTest
+{
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        cria_demonstracao(DM->Database);
+        DM->abre_empresa(1);
+    }
+};
+
+} // namespace
+
+TEST_F(DiaTecladoTest, SalesOrderFromNovoToBilledAndPrintedAndAQuoteIntoAnOrder)
+{
+    // the order is printed at once as a coupon into a file
+    db::execute(DM->Database, QStringLiteral("update config set v_impdireto = 'S', v_impdireto_mod = 'Cupom', v_mod_cupomcol = 40"
+                                             " where empresa = 1"));
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+    const QString cupom = pasta() + QStringLiteral("/cupom.prn");
+    ini::IniFile::setValue(pasta() + QStringLiteral("/config.ini"), QStringLiteral("geral"), QStringLiteral("portaimp"), cupom);
+    UiScript caixas;
+    Dialogos dialogos;
+
+    TVendasForm f;
+    ASSERT_TRUE(abre(f));
+    tecla(Qt::Key_F4);
+    ASSERT_TRUE(f.emEdicao());
+    // the client by its code without zeros, resolved by Tab
+    vai(QStringLiteral("cliente_codigo"));
+    escreve(QStringLiteral("2"));
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(achar<QLineEdit>(f, "cliente_nome")->text(), QStringLiteral("MARIA APARECIDA SOUZA"));
+    vai(QStringLiteral("STATUS"));
+    for (int i = 0; i < 5 && achar<QComboBox>(f, "STATUS")->currentText() != QStringLiteral("Faturado"); ++i)
+        tecla(Qt::Key_Up);
+    EXPECT_EQ(achar<QComboBox>(f, "STATUS")->currentText(), QStringLiteral("Faturado"));
+    // an unknown product is said; a known one resolves by Tab
+    vai(QStringLiteral("prod_codigo"));
+    escreve(QStringLiteral("99"));
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Registro não localizado!")});
+    escreve(QStringLiteral("2"));
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(achar<QComboBox>(f, "prod_descricao")->currentText(), QStringLiteral("MOUSE ÓPTICO USB"));
+    vai(QStringLiteral("prod_qtde"));
+    escreve(QStringLiteral("2"));
+    tecla(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(f.pedido().produtos.size(), 1u);
+    // the billing page: the term by its code without zeros, then "Lançar"
+    tecla(Qt::Key_F6);
+    vai(QStringLiteral("CONDPAGTOCOD"));
+    escreve(QStringLiteral("1"));
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(achar<QComboBox>(f, "CONDPAGTO")->currentText(), QStringLiteral("À Vista"));
+    tecla(Qt::Key_F6);
+    ASSERT_EQ(f.pedido().plano.size(), 1u);
+    caixas.clear();
+    caixas.answer(ui::Answer::Yes); // billing confirmed
+    caixas.answer(ui::Answer::Yes); // and printed
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(caixas.texts(), (QStringList{"Confirma o faturamento do pedido?\nCom isso será gerado o financeiro e movimentado o estoque.",
+                                           "Deseja imprimir o pedido de venda?"}));
+    EXPECT_FALSE(f.emEdicao());
+    EXPECT_EQ(texto(QStringLiteral("select status, idcliente, totalvenda, formapagto, condpagto from vendas")),
+              QStringLiteral("Faturado|0002|50|Dinheiro|À Vista"));
+    QFile impresso(cupom);
+    ASSERT_TRUE(impresso.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(impresso.readAll().contains("MOUSE")) << "printed";
+    // browsing, the saved order's buttons are reached by Tab out of its line grid
+    vai(QStringLiteral("bt_imprimir"));
+    vai(QStringLiteral("bt_editar"));
+
+    // a quote typed with the keyboard, its client by Tab
+    caixas.clear();
+    {
+        TCadOrcamentoForm o;
+        o.novo();
+        ASSERT_TRUE(abre(o));
+        vai(QStringLiteral("IDCLIENTE"));
+        escreve(QStringLiteral("1"));
+        tecla(Qt::Key_Tab);
+        EXPECT_EQ(achar<QLineEdit>(o, "NOMECLI")->text(), QStringLiteral("PADARIA BOM PÃO LTDA"));
+        vai(QStringLiteral("prod_codigo"));
+        escreve(QStringLiteral("3"));
+        tecla(Qt::Key_Tab);
+        vai(QStringLiteral("prod_qtde"));
+        escreve(QStringLiteral("1"));
+        tecla(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_EQ(o.orcamento().produtos.size(), 1u);
+        vai(QStringLiteral("bt_gravar"));
+        tecla(Qt::Key_Return);
+        EXPECT_FALSE(o.isVisible());
+    }
+    EXPECT_EQ(caixas.texts(), QStringList{});
+    ASSERT_TRUE(abre(f)); // the order's window active again, as the quote's closes
+    // into an order by its number without zeros; the order takes the payment a new one takes
+    vai(QStringLiteral("cb_importar"));
+    tecla(Qt::Key_Down);
+    EXPECT_EQ(achar<QComboBox>(f, "cb_importar")->currentText(), QStringLiteral("Orçamento"));
+    vai(QStringLiteral("ed_importar"));
+    escreve(QStringLiteral("1"));
+    caixas.answer(ui::Answer::No); // the quote's status stays
+    tecla(Qt::Key_Return);
+    ASSERT_TRUE(f.emEdicao());
+    EXPECT_EQ(f.pedido().texto("IDCLIENTE"), QStringLiteral("0001"));
+    EXPECT_EQ(f.pedido().texto("FORMAPAGTO"), QStringLiteral("Dinheiro"));
+    EXPECT_EQ(f.pedido().texto("CONDPAGTO"), QStringLiteral("À Vista"));
+    tecla(Qt::Key_F6);
+    tecla(Qt::Key_F6);
+    EXPECT_EQ(f.pedido().plano.size(), 1u) << "Lançar lays the plan out";
+    caixas.clear();
+    tecla(Qt::Key_F5);
+    EXPECT_FALSE(f.emEdicao()) << caixas.texts().join(u'\n').toStdString();
+    EXPECT_EQ(texto(QStringLiteral("select count(*) from vendas where idcliente = '0001' and formapagto = 'Dinheiro'")), QStringLiteral("1"));
+}
+
+TEST_F(DiaTecladoTest, PurchaseTypedByTabKeepsItsWorkFromEscAndIsDelivered)
+{
+    UiScript caixas;
+    TComprasForm f;
+    f.abre(compras::nova_compra(QDate::currentDate()));
+    ASSERT_TRUE(abre(f));
+    // the supplier comes right after the order's date, by its code without zeros
+    vai(QStringLiteral("DATAPEDIDO"));
+    vai(QStringLiteral("fornecedor_codigo"));
+    escreve(QStringLiteral("1"));
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(achar<QLineEdit>(f, "fornecedor_nome")->text(), QStringLiteral("DISTRIBUIDORA INFORMÁTICA PAULISTA LTDA"));
+    // Esc keeps what was typed
+    tecla(Qt::Key_Escape);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("A compra está em andamento. Cancele para poder fechar a janela.")});
+    EXPECT_EQ(achar<QLineEdit>(f, "fornecedor_codigo")->text(), QStringLiteral("0001"));
+}
