@@ -49,11 +49,11 @@ static void BM_PostaPlanoDe12Parcelas(benchmark::State& state)
     db::Database d;
     d.connect(cp);
     DocumentoFaturado doc{OrigemFaturamento::Venda, QStringLiteral("000001"), 1, QStringLiteral("C1"), QStringLiteral("CLIENTE"), 1,
-                          QStringLiteral("1 - Vendas"), QString(), money::Decimal(1200)};
-    std::vector<ParcelaFaturada> plano;
+                          QStringLiteral("1 - Vendas"), QString(), money::Decimal(1200), 1};
+    std::vector<documentos::Parcela> plano;
     for (int i = 1; i <= 12; ++i)
         plano.push_back({QStringLiteral("%1/12").arg(i, 2, 10, QChar(u'0')), i % 2 ? QStringLiteral("Boleto") : QStringLiteral("Dinheiro"),
-                         QDate(2027, 1, 1).addDays(30 * i), 100.0, 1, 0, {}});
+                         QDate(2027, 1, 1).addDays(30 * i), money::Centavos(10000)});
     const SessaoFaturamento s{1, QStringLiteral("ADMIN"), QVariant(), QDate(2026, 12, 14)};
     for (auto _ : state)
         gera_contas_receber(d, doc, plano, s);

@@ -8,7 +8,7 @@ using money::Fracao;
 namespace {
 Centavos aplica(ModoParcelas modo, const Fracao& f)
 {
-    return modo == ModoParcelas::Arredonda ? money::arredonda_centavos(f) : money::corta_centavos(f);
+    return modo == ModoParcelas::Corta ? money::corta_centavos(f) : money::arredonda_centavos(f);
 }
 } // namespace
 
@@ -30,26 +30,29 @@ std::optional<PlanoParcelas> monta(const Decimal& valor, const TermoPagto& termo
     const int n = termo.qtdeparc;
     if (n < 1 || !confere_termo(termo).isEmpty())
         return std::nullopt;
-    const Fracao t = modo == ModoParcelas::Arredonda ? Fracao(valor.centavos().valor()) : valor.fracao();
+    const bool repete = modo == ModoParcelas::Repete;
+    const Fracao t = modo == ModoParcelas::Corta ? valor.fracao() : Fracao(valor.centavos().valor());
     // A single instalment takes the whole amount, entry or not: there is no rest to share.
     // P % of T, P in cents of a percent: P × T / 10000
-    const Fracao p = n > 1 ? termo.pentrada.fracao() : Fracao(0);
+    const Fracao p = n > 1 && !repete ? termo.pentrada.fracao() : Fracao(0);
     const Fracao entrada = p * t / Fracao(10000);
-    const Fracao parte = p == Fracao(0) ? t / Fracao(n) : (t - entrada) / Fracao(n - 1);
+    const Fracao parte = repete ? t : p == Fracao(0) ? t / Fracao(n) : (t - entrada) / Fracao(n - 1);
 
     PlanoParcelas plano;
-    QDate d = base.addDays(termo.vencinicial);
     for (int i = 1; i <= n; ++i) {
         const bool comEntrada = i == 1 && !(entrada == Fracao(0));
-        plano.parcelas.push_back({rotulo_parcela(i, n), forma, d, aplica(modo, comEntrada ? entrada : parte)});
-        d = d.addDays(termo.intdias);
+        const int passos = termo.vencinicial + termo.intdias * (i - 1);
+        const QDate d = termo.emMeses ? base.addMonths(passos) : base.addDays(passos);
+        plano.parcelas.push_back({rotulo_parcela(termo.primeira + i - 1, termo.primeira + n - 1), forma, d,
+                                  aplica(modo, comEntrada ? entrada : parte)});
     }
-    // The last instalment takes the difference, corrected from the unrounded share.
     Parcela& ultima = plano.parcelas.back();
     Centavos s = soma(plano.parcelas);
-    if (!(Fracao(s.valor()) == t))
+    // The last instalment takes the difference, corrected from the unrounded share.
+    if (!repete && !(Fracao(s.valor()) == t)) {
         ultima.valor = aplica(modo, parte - (Fracao(s.valor()) - t));
-    s = soma(plano.parcelas);
+        s = soma(plano.parcelas);
+    }
     // Where that correction would cross zero (tiny totals over many instalments), a half-cent
     // rounds the wrong way and a cent is lost: the last instalment is the rest instead.
     if (modo == ModoParcelas::Arredonda && !(Fracao(s.valor()) == t)) {

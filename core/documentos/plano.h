@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <optional>
 #include <vector>
 
@@ -14,13 +15,18 @@ namespace documentos {
 
 using money::Decimal;
 
-// One instalment of a document's plan.
+// One instalment of a document's plan. A document that keeps its rows apart from its header
+// (service-order invoicing, consignment billing) also knows the row's key and billing day.
 struct Parcela
 {
     QString parcela;      // "01/03", or the document's own number ("000012/01")
     QString forma;        // payment kind
     QDate vencto;         // empty: a row the save does not write
     money::Centavos valor;
+    QVariant id = {};     // the stored row's key; null while only laid out
+    QDate datafat = {};   // the day it was billed; empty while not
+
+    bool salva() const { return id.isValid() && !id.isNull(); }
 };
 
 // What a term says about the plan.
@@ -30,11 +36,16 @@ struct TermoPagto
     Decimal pentrada;     // PENTRADA, % of the total in the first instalment
     int vencinicial = 0;  // VENCINICIAL, days from the base date to the first due date
     int intdias = 0;      // INTDIAS, days between due dates
+    // Store credit's batch counts VENCINICIAL and INTDIAS in months, each due date from the base
+    // date itself, so a 31st cut to a short month's end comes back the month after.
+    bool emMeses = false;
+    int primeira = 1;     // the first row's number: its rows are primeira..primeira+n−1 of the last
 };
 
 enum class ModoParcelas {
     Arredonda, // the total and each instalment rounded to cents, halves away from zero
     Corta,     // the total as it is, each instalment cut to whole cents (service-order invoicing)
+    Repete,    // each instalment the whole amount in cents, no entry (store credit's batch)
 };
 
 struct PlanoParcelas
@@ -48,7 +59,8 @@ struct PlanoParcelas
 QString confere_termo(const TermoPagto& termo);
 
 // The instalment rule: n rows from base + VENCINICIAL, INTDIAS apart, the entry's share on the
-// first (with more than one row), the rest shared, the last taking the difference. `hoje` is
+// first (with more than one row), the rest shared, the last taking the difference (in Repete,
+// each the amount). `hoje` is
 // the computer's date, for the payment indicator. Nothing for a term without instalments (old
 // rows with QTDEPARC 0 or empty) or one confere_parcelas refuses.
 std::optional<PlanoParcelas> gera_parcelas(const Decimal& valor, const TermoPagto& termo, const QDate& base,

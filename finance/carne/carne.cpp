@@ -73,7 +73,8 @@ Carne le_carne(db::Database& db, int empresa, int idcrediario)
     q.bind(S("id"), idcrediario).bind(S("e"), empresa);
     q.open();
     for (; !q.eof(); q.next())
-        c.parcelas.push_back({q.value(0).toString(), q.value(3).toString(), q.value(1).toDate(), documentos::decimal(q.value(2)).centavos()});
+        c.parcelas.push_back({{q.value(0).toString(), QString(), q.value(1).toDate(), documentos::decimal(q.value(2)).centavos()},
+                              q.value(3).toString()});
     return c;
 }
 
@@ -147,8 +148,8 @@ report::Document documento_carne(const Carne& c, bool faixaCliente, const QStrin
     std::vector<QVariantList> linhas;
     const QString compra = c.datalancamento.toString(S("dd/MM/yyyy"));
     for (const ParcelaCarne& p : c.parcelas)
-        linhas.push_back({c.nomecliente, c.nmovimento, p.parcela, p.vencto.toString(S("dd/MM/yyyy")), compra,
-                          report::formatUnits(p.valor.valor(), 2, S("R$ #,##0.00")),
+        linhas.push_back({c.nomecliente, c.nmovimento, p.plano.parcela, p.plano.vencto.toString(S("dd/MM/yyyy")), compra,
+                          report::formatUnits(p.plano.valor.valor(), 2, S("R$ #,##0.00")),
                           p.situacao == u"Recebida"});
     return r.run({S("NOME"), S("HIST"), S("PARCELA"), S("VENCTO"), S("COMPRA"), S("VALOR"), S("QUITADO")}, std::move(linhas));
 }

@@ -4,6 +4,7 @@
 // order, each in two parts with a cut line, ":: QUITADO ::" over an instalment received. The
 // sales order prints it without the client band, the store-credit list with it.
 
+#include "core/documentos/plano.h"
 #include "platform/money/Dinheiro.h"
 #include "platform/report/Document.h"
 
@@ -18,11 +19,11 @@ namespace db { class Database; }
 
 namespace carne {
 
+// A contract's instalment as the booklet prints it: its plan row and whether it is paid.
 struct ParcelaCarne
 {
-    QString parcela, situacao;
-    QDate vencto;
-    money::Centavos valor;
+    documentos::Parcela plano;
+    QString situacao;
 };
 
 struct Carne

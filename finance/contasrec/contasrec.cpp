@@ -101,16 +101,15 @@ int registra_anexo(db::Database& db, int idconta, const QString& tipoconta, cons
     return codigo;
 }
 
-std::vector<ParcelaFaturada> parcelas_consignacao(db::Database& db, int idconsig)
+std::vector<documentos::Parcela> parcelas_consignacao(db::Database& db, int idconsig)
 {
-    db::Query q(db, QStringLiteral("select parcela, formapagto, vencto, valor, empresa, idfatconsig from fatvendas_consig"
+    db::Query q(db, QStringLiteral("select parcela, formapagto, vencto, valor, idfatconsig from fatvendas_consig"
                                    " where idconsig = :id and datafat is null order by idfatconsig"));
     q.bind(QStringLiteral("id"), idconsig);
     q.open();
-    std::vector<ParcelaFaturada> r;
-    int n = 0;
+    std::vector<documentos::Parcela> r;
     for (const db::Row& l : q.fetchAll())
-        r.push_back({l[0].toString(), l[1].toString(), l[2].toDate(), l[3].toDouble(), l[4].toInt(), ++n, l[5]});
+        r.push_back({l[0].toString(), l[1].toString(), l[2].toDate(), documentos::decimal(l[3]).centavos(), l[4]});
     return r;
 }
 
@@ -210,17 +209,17 @@ const QString kCrediario = QStringLiteral("Crediário (a Prazo)");
 
 } // namespace
 
-void gera_contas_receber(db::Database& db, const DocumentoFaturado& doc, const std::vector<ParcelaFaturada>& parcelas,
-                         const SessaoFaturamento& sessao, CrediarioAberto* crediario)
+void gera_contas_receber(db::Database& db, const DocumentoFaturado& doc, const std::vector<documentos::Parcela>& parcelas,
+                         const SessaoFaturamento& sessao, CrediarioAberto* crediario, int primeira)
 {
     const Variante v = variante(doc.origem);
     const bool os = doc.origem == OrigemFaturamento::OrdemServico;
     CrediarioAberto local;
     CrediarioAberto& cred = crediario ? *crediario : local;
     const QString historico = v.texto + doc.numero;
-    int posicao = 1;
-    for (const ParcelaFaturada& p : parcelas) {
-        const Especie e = especie(db, sessao.empresa, p.especie);
+    int posicao = primeira;
+    for (const documentos::Parcela& p : parcelas) {
+        const Especie e = especie(db, sessao.empresa, p.forma);
         const bool boleto = e.tipo2 == kBoleto;
         const bool imediata = aVista(e.tipo2);
         const bool credito = e.tipo2 == kCrediario;
@@ -247,29 +246,29 @@ void gera_contas_receber(db::Database& db, const DocumentoFaturado& doc, const s
                 r.setValue(QStringLiteral("NOMECONTA"), historico.left(70));
                 r.setValue(QStringLiteral("PARCELA"), p.parcela);
                 r.setValue(QStringLiteral("NDOC"), doc.numero + u'/' +
-                                                       QStringLiteral("%1").arg(os ? p.sequencia : posicao, 2, 10, QChar(u'0')));
+                                                       QStringLiteral("%1").arg(posicao, 2, 10, QChar(u'0')));
                 r.setValue(QStringLiteral("DATACAD"), sessao.hoje);
                 r.setValue(QStringLiteral("DATAVENCTO"), p.vencto);
-                r.setValue(QStringLiteral("VALOR"), p.valor);
+                r.setValue(QStringLiteral("VALOR"), p.valor.reais());
                 r.setValue(QStringLiteral("SITUACAO"), imediata ? situacao::recebida : situacao::aReceber);
                 if (imediata) {
-                    r.setValue(QStringLiteral("VALORPAG"), p.valor);
+                    r.setValue(QStringLiteral("VALORPAG"), p.valor.reais());
                     r.setValue(QStringLiteral("DATAPAG"), sessao.hoje);
                 }
                 r.setValue(QStringLiteral("IDCLIENTE"), doc.idcliente);
                 r.setValue(QStringLiteral("CLIENTE"), doc.cliente);
-                r.setValue(QStringLiteral("EMPRESA"), p.empresa);
+                r.setValue(QStringLiteral("EMPRESA"), doc.empresa);
                 r.setValue(QStringLiteral("IDPLANOCONTA"), doc.idplanoconta);
                 r.setValue(QStringLiteral("GRUPO"), doc.planoconta);
                 if (!doc.centrocusto.isEmpty())
                     r.setValue(QStringLiteral("CENTROCUSTO"), doc.centrocusto);
-                r.setValue(QStringLiteral("ESPECIE"), credito ? QStringLiteral("Parcela/Crediário") : p.especie);
+                r.setValue(QStringLiteral("ESPECIE"), credito ? QStringLiteral("Parcela/Crediário") : p.forma);
                 r.setValue(v.colunaOrigem, doc.id);
                 r.setValue(QStringLiteral("ANEXOS"), QStringLiteral("Não"));
                 r.setValue(QStringLiteral("IDCREDIARIO"), credito ? cred.idcrediario : QVariant(0));
                 if (boleto) {
                     if (e.conta.isNull())
-                        throw db::Error(QStringLiteral("A espécie \"%1\" não tem conta para faturamento do boleto.").arg(p.especie));
+                        throw db::Error(QStringLiteral("A espécie \"%1\" não tem conta para faturamento do boleto.").arg(p.forma));
                     r.setValue(QStringLiteral("BLT_CONTA"), e.conta);
                 }
                 completa_contarec(r);
@@ -290,7 +289,7 @@ void gera_contas_receber(db::Database& db, const DocumentoFaturado& doc, const s
                     b.setValue(QStringLiteral("NOSSONUMERO"), numero);
                     b.setValue(QStringLiteral("INSTRUCAO"), c.value(0));
                     b.setValue(QStringLiteral("MORADIARIAP"), c.value(1));
-                    b.setValue(QStringLiteral("MORADIARIA"), money::mora_diaria(p.valor, c.value(1).toDouble()));
+                    b.setValue(QStringLiteral("MORADIARIA"), documentos::coluna(money::mora_diaria(money::Decimal::de_centavos(p.valor), documentos::decimal(c.value(1)))));
                     b.setValue(QStringLiteral("MULTA"), c.value(2));
                     b.setValue(QStringLiteral("CARAC"), c.value(3));
                     if (v.tarifa)
@@ -308,11 +307,11 @@ void gera_contas_receber(db::Database& db, const DocumentoFaturado& doc, const s
                     m.setValue(QStringLiteral("DESCRICAO"), historico);
                     m.setValue(QStringLiteral("GRUPO"), doc.planoconta);
                     m.setValue(QStringLiteral("IDPLANOCONTA"), doc.idplanoconta);
-                    m.setValue(QStringLiteral("VALOR"), p.valor);
+                    m.setValue(QStringLiteral("VALOR"), p.valor.reais());
                     m.setValue(QStringLiteral("IDCONTAREC"), idrec);
                     if (os || !doc.cliente.isEmpty())
                         m.setValue(QStringLiteral("CLIFORNE"), (doc.idcliente + QStringLiteral(" - ") + doc.cliente).left(150));
-                    m.setValue(QStringLiteral("FORMAPAGTO"), p.especie.left(50));
+                    m.setValue(QStringLiteral("FORMAPAGTO"), p.forma.left(50));
                     m.setValue(v.colunaOrigem, doc.id);
                     m.setValue(QStringLiteral("USUARIO"), sessao.login);
                     m.setValue(QStringLiteral("ASSOCIADA"), 1);
@@ -322,9 +321,9 @@ void gera_contas_receber(db::Database& db, const DocumentoFaturado& doc, const s
                     creditoLancado = true;
                 }
             }
-            if (doc.origem == OrigemFaturamento::Consignacao && p.idfatconsig.isValid())
+            if (doc.origem == OrigemFaturamento::Consignacao && p.salva())
                 db::execute(db, QStringLiteral("update fatvendas_consig set datafat = :d where idfatconsig = :id"),
-                            {{QStringLiteral("d"), sessao.hoje}, {QStringLiteral("id"), p.idfatconsig}});
+                            {{QStringLiteral("d"), sessao.hoje}, {QStringLiteral("id"), p.id}});
         });
         ++posicao;
         // each instalment is kept although a later one fails, unless a caller's unit holds them all

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documentos/plano.h"
 #include "platform/db/Query.h"
 #include "platform/money/Decimal.h"
 
@@ -69,17 +70,7 @@ struct DocumentoFaturado
     QString planoconta;     // the chart row's display name
     QString centrocusto;    // empty for sales and consignments
     std::optional<money::Decimal> total; // the document total for a store-credit contract (none for consignments)
-};
-
-struct ParcelaFaturada
-{
-    QString parcela;        // "01/03"
-    QString especie;        // a payment kind's description
-    QDate vencto;
-    double valor = 0;
-    int empresa = 0;
-    int sequencia = 0;      // service orders: the plan position the caller gives
-    QVariant idfatconsig;   // consignments: the instalment row that gets DATAFAT
+    int empresa = 0;        // the document's company, each receivable's EMPRESA
 };
 
 struct SessaoFaturamento
@@ -97,17 +88,18 @@ struct CrediarioAberto
     QVariant idcrediario;
 };
 
-// Writes each instalment's receivable and, by its kind, a boleto row with the account's next bank
+// Writes each instalment (its `forma` a payment kind's description) as a receivable and, by its kind, a boleto row with the account's next bank
 // number, a cash movement or the call's store-credit contract, inside the caller's transaction.
 // Each instalment's rows go in under one savepoint; the variant's commit points (after each
 // instalment; service orders only after a store-credit one) are db::confirmaAgora: outside a
 // unit a database error stops the posting with the instalments before it kept; inside a caller's
-// unit that unit keeps all of them or none.
-void gera_contas_receber(db::Database& db, const DocumentoFaturado& doc, const std::vector<ParcelaFaturada>& parcelas,
-                         const SessaoFaturamento& sessao, CrediarioAberto* crediario = nullptr);
+// unit that unit keeps all of them or none. NDOC numbers the rows from `primeira` (a service
+// order posts one row a call, at its place in the plan). A consignment row's `id` gets DATAFAT.
+void gera_contas_receber(db::Database& db, const DocumentoFaturado& doc, const std::vector<documentos::Parcela>& parcelas,
+                         const SessaoFaturamento& sessao, CrediarioAberto* crediario = nullptr, int primeira = 1);
 
-// A consignment's instalments not yet billed (DATAFAT empty), in plan order.
-std::vector<ParcelaFaturada> parcelas_consignacao(db::Database& db, int idconsig);
+// A consignment's instalments not yet billed (DATAFAT empty), in plan order, with their keys.
+std::vector<documentos::Parcela> parcelas_consignacao(db::Database& db, int idconsig);
 
 // Issues the account's next boleto number: one above the highest of its boletos and never below
 // the account's counter (`NOSSONUM`, the next number), which it moves past the number issued; so

@@ -264,8 +264,8 @@ void TCadCrediarioForm::mostraParcelas()
     const QDate hoje = QDate::currentDate();
     for (int i = 0; i < int(parcelas_.size()); ++i) {
         const crediario::Parcela& p = parcelas_[size_t(i)];
-        const QStringList t{p.parcela, dc(p.vencto), crediario::formata(p.valor), p.situacao, dc(p.pagamento)};
-        const QColor cor = cor_cad(crediario::cor(p.situacao, p.vencto, hoje));
+        const QStringList t{p.plano.parcela, dc(p.plano.vencto), crediario::formata(p.plano.valor), p.situacao, dc(p.pagamento)};
+        const QColor cor = cor_cad(crediario::cor(p.situacao, p.plano.vencto, hoje));
         for (int k = 0; k < t.size(); ++k) {
             auto* it = new QTableWidgetItem(t[k]);
             it->setForeground(cor);
@@ -290,9 +290,10 @@ bool TCadCrediarioForm::adicionar()
             return false;
         }
         crediario::Parcela p;
-        p.parcela = numero_->text().trimmed();
-        p.vencto = vencto_->date();
-        p.valor = valorUma_->decimal()->centavos();
+        p.plano.parcela = numero_->text().trimmed();
+        p.plano.forma = crediario::kEspecie;
+        p.plano.vencto = vencto_->date();
+        p.plano.valor = valorUma_->decimal()->centavos();
         novas.push_back(p);
     } else {
         const auto v = valorLote_->decimal();
@@ -303,7 +304,7 @@ bool TCadCrediarioForm::adicionar()
             ui::aviso(*r);
             return false;
         }
-        novas = crediario::gera_lote(l);
+        novas = crediario::parcelas_lote(l);
     }
     const crediario::Contrato c = le();
     for (auto& p : novas) {

@@ -171,9 +171,9 @@ void TPagCrediarioForm::lista()
     for (int i = 0; i < int(parcelas_.size()); ++i) {
         const crediario::Parcela& p = parcelas_[size_t(i)];
         const bool paga = p.situacao == crediario::kRecebida;
-        const QStringList t{p.parcela, data_pag(p.vencto), crediario::formata(p.valor), p.situacao, data_pag(p.pagamento),
+        const QStringList t{p.plano.parcela, data_pag(p.plano.vencto), crediario::formata(p.plano.valor), p.situacao, data_pag(p.pagamento),
                             paga ? crediario::formata(p.pago) : QString()};
-        const QColor c = cor_pag(crediario::cor(p.situacao, p.vencto, hoje));
+        const QColor c = cor_pag(crediario::cor(p.situacao, p.plano.vencto, hoje));
         for (int k = 0; k < t.size(); ++k) {
             auto* it = new QTableWidgetItem(t[k]);
             it->setForeground(c);
@@ -221,11 +221,11 @@ bool TPagCrediarioForm::quitar()
     emPagamento_ = *p;
     venctoSaldo_->setDate(QDate());
     data_->setDate(QDate::currentDate());
-    valorParcela_->setText(crediario::formata(p->valor));
+    valorParcela_->setText(crediario::formata(p->plano.valor));
     // each payment starts without interest or discount, so the paid value is value + adjustment
     percentual_->setDecimal(money::Decimal());
     juros_->setDecimal(money::Decimal());
-    jd_ = crediario::por_valor(p->valor, money::Centavos());
+    jd_ = crediario::por_valor(p->plano.valor, money::Centavos());
     aPagar_->setText(crediario::formata(jd_.aPagar));
     travado(true);
     juros_->setFocus();
@@ -235,7 +235,7 @@ bool TPagCrediarioForm::quitar()
 void TPagCrediarioForm::porValor()
 {
     const auto m = juros_->decimal();
-    jd_ = crediario::por_valor(emPagamento_.valor, m ? m->centavos() : money::Centavos());
+    jd_ = crediario::por_valor(emPagamento_.plano.valor, m ? m->centavos() : money::Centavos());
     percentual_->setDecimal(jd_.percentual.arredondado(4));
     aPagar_->setText(crediario::formata(jd_.aPagar));
 }
@@ -243,7 +243,7 @@ void TPagCrediarioForm::porValor()
 void TPagCrediarioForm::porPercentual()
 {
     const auto p = percentual_->decimal();
-    jd_ = crediario::por_percentual(emPagamento_.valor, p ? *p : money::Decimal());
+    jd_ = crediario::por_percentual(emPagamento_.plano.valor, p ? *p : money::Decimal());
     juros_->setDecimal(money::Decimal::de_centavos(jd_.valor));
     aPagar_->setText(crediario::formata(jd_.aPagar));
 }
@@ -257,7 +257,7 @@ bool TPagCrediarioForm::confirmar()
     crediario::Pagamento p;
     p.empresa = DM->empresa();
     p.idcontarec = emPagamento_.id;
-    p.valor = emPagamento_.valor;
+    p.valor = emPagamento_.plano.valor;
     p.jurosdesc = jd_.valor;
     p.aPagar = jd_.aPagar;
     p.data = data_->date();
@@ -290,7 +290,7 @@ void TPagCrediarioForm::reciboCupom()
         return;
     try {
         recibo::imprime_cupom(impressos::porta_impressora(arquivo_programa(P("config.ini"))),
-                              recibo::cupom_crediario({nomecliente_, p->parcela, p->pago, p->vencto}, recibo::emissor(),
+                              recibo::cupom_crediario({nomecliente_, p->plano.parcela, p->pago, p->plano.vencto}, recibo::emissor(),
                                                       QDateTime::currentDateTime()));
     } catch (const textprint::Error& e) {
         ui::erro(e.message);
@@ -303,6 +303,6 @@ void TPagCrediarioForm::reciboA4()
     if (!p)
         return;
     recibo::abre_recibo({nomecliente_, p->pago.reais(), QString(), P("Pagamento de Crediário"),
-                         P("Parcela: ") + p->parcela + P(" - Vencimento: ") + data_pag(p->vencto)},
+                         P("Parcela: ") + p->plano.parcela + P(" - Vencimento: ") + data_pag(p->plano.vencto)},
                         this);
 }

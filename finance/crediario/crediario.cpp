@@ -27,11 +27,11 @@ QVariant inteiro_ou_nulo(int v) { return v == 0 ? QVariant() : QVariant(v); }
 void colunas_parcela(db::Record& r, const Contrato& c, const Parcela& p, const QDate& hoje)
 {
     r.setValue(S("IDCREDIARIO"), c.id);
-    r.setValue(S("PARCELA"), p.parcela.left(20));
+    r.setValue(S("PARCELA"), p.plano.parcela.left(20));
     r.setValue(S("SITUACAO"), kAReceber);
     r.setValue(S("DATACAD"), hoje);
-    r.setValue(S("DATAVENCTO"), p.vencto);
-    r.setValue(S("VALOR"), p.valor.reais());
+    r.setValue(S("DATAVENCTO"), p.plano.vencto);
+    r.setValue(S("VALOR"), p.plano.valor.reais());
     r.setValue(S("IDCLIENTE"), c.idcliente.left(20));
     r.setValue(S("CLIENTE"), c.nomecliente.left(150));
     r.setValue(S("EMPRESA"), c.empresa);
@@ -56,8 +56,6 @@ std::vector<int> insere_parcelas(db::Database& db, const Contrato& c, const std:
     }
     return ids;
 }
-
-QString dois(int n) { return QString::number(n).rightJustified(2, u'0'); }
 
 } // namespace
 
@@ -133,10 +131,11 @@ std::vector<Parcela> parcelas(db::Database& db, int empresa, int idcrediario, co
     for (const QVariantMap& l : db::le_linhas(db, sql, p)) {
         Parcela x;
         x.id = l.value(S("IDCONTAREC")).toInt();
-        x.parcela = l.value(S("PARCELA")).toString();
-        x.vencto = l.value(S("DATAVENCTO")).toDate();
+        x.plano.parcela = l.value(S("PARCELA")).toString();
+        x.plano.forma = kEspecie;
+        x.plano.vencto = l.value(S("DATAVENCTO")).toDate();
         x.pagamento = l.value(S("DATAPAG")).toDate();
-        x.valor = cents(l.value(S("VALOR")));
+        x.plano.valor = cents(l.value(S("VALOR")));
         x.pago = cents(l.value(S("VALORPAG")));
         x.jurosdesc = cents(l.value(S("VALORDESCJUR")));
         x.situacao = l.value(S("SITUACAO")).toString();
@@ -190,20 +189,24 @@ std::optional<QString> confere_lote(const Lote& l)
     return std::nullopt;
 }
 
-std::vector<Parcela> gera_lote(const Lote& l)
+std::vector<Parcela> parcelas_lote(const Lote& l)
 {
     std::vector<Parcela> r;
     if (confere_lote(l))
         return r;
-    for (int k = l.inicial; k <= l.final; ++k) {
-        const int n = k - l.inicial + 1;
-        Parcela p;
-        p.parcela = dois(k) + u'/' + dois(l.final);
-        // counted from the typed date each time, so a day cut in a short month comes back
-        p.vencto = l.intervalo == Intervalo::Mensal ? l.primeira.addMonths(n) : l.primeira.addDays(qint64(l.dias) * n);
-        p.valor = l.valor;
-        r.push_back(std::move(p));
-    }
+    documentos::TermoPagto t;
+    t.qtdeparc = l.final - l.inicial + 1;
+    t.primeira = l.inicial;
+    t.emMeses = l.intervalo == Intervalo::Mensal;
+    t.vencinicial = t.intdias = t.emMeses ? 1 : l.dias;
+    const auto plano = documentos::gera_parcelas(Decimal::de_centavos(l.valor), t, l.primeira, kEspecie,
+                                                 documentos::ModoParcelas::Repete, l.primeira);
+    if (plano)
+        for (const documentos::Parcela& p : plano->parcelas) {
+            Parcela x;
+            x.plano = p;
+            r.push_back(std::move(x));
+        }
     return r;
 }
 
@@ -439,7 +442,7 @@ Totais totais(const std::vector<Parcela>& ps)
         if (p.situacao == kRecebida)
             t.pago += p.pago;
         else if (p.situacao == kAReceber)
-            t.aPagar += p.valor;
+            t.aPagar += p.plano.valor;
     }
     return t;
 }

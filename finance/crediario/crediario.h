@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documentos/plano.h"
 #include "platform/db/Consulta.h"
 #include "platform/money/Decimal.h"
 #include "platform/money/Dinheiro.h"
@@ -52,12 +53,13 @@ int crediario_da_venda(db::Database& db, int empresa, int idvenda);
 
 // The instalments.
 
+// A contract's instalment: a receivable around its plan row (number "01/03", due date, value).
 struct Parcela
 {
-    int id = 0;                // 0 while only in the editor
-    QString parcela;           // "01/03"
-    QDate vencto, pagamento;
-    money::Centavos valor, pago, jurosdesc;
+    int id = 0;                // IDCONTAREC; 0 while only in the editor
+    documentos::Parcela plano;
+    QDate pagamento;
+    money::Centavos pago, jurosdesc;
     QString situacao = kAReceber;
     QString idcliente, cliente, grupo;
     int idvenda = 0, idos = 0;
@@ -73,8 +75,8 @@ Cor cor(const QString& situacao, const QDate& vencto, const QDate& hoje);
 // "Uma a uma": the number as typed in the nn/nn box, refused in our words when malformed.
 std::optional<QString> confere_uma(const QString& parcela, const QDate& vencto, const QString& valor);
 
-// "Lote": instalments inicial..final, each one interval after the previous, the first one
-// interval after `primeira`; monthly steps keep the day, cut to the month's end.
+// "Lote": instalments inicial..final of the typed value, each one interval after the previous, the
+// first one interval after `primeira`; monthly steps keep the day, cut to the month's end.
 enum class Intervalo { Mensal, Dias };
 struct Lote
 {
@@ -85,7 +87,8 @@ struct Lote
     money::Centavos valor;
 };
 std::optional<QString> confere_lote(const Lote& l);
-std::vector<Parcela> gera_lote(const Lote& l);
+// The batch as the plan rule lays it out; nothing when confere_lote refuses it.
+std::vector<Parcela> parcelas_lote(const Lote& l);
 // The range "Final:" may take once "Inicial:" is i, and the final raised into it.
 struct FaixaFinal
 {

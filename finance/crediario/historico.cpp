@@ -66,7 +66,7 @@ report::Document documento_historico(const Historico& h, const QStringList& cabe
     std::vector<QVariantList> linhas;
     for (const Parcela& p : h.parcelas) {
         const bool paga = p.situacao == kRecebida;
-        linhas.push_back({p.parcela, p.situacao, dh(p.vencto), formata(p.valor), dh(p.pagamento), paga ? formata(p.pago) : QString()});
+        linhas.push_back({p.plano.parcela, p.situacao, dh(p.plano.vencto), formata(p.plano.valor), dh(p.pagamento), paga ? formata(p.pago) : QString()});
     }
     return r.run({H("PARCELA"), H("SITUACAO"), H("VENCTO"), H("VALOR"), H("PAGTO"), H("PAGO")}, std::move(linhas));
 }

@@ -89,8 +89,8 @@ void PlanoConsignacao::mostraFaturadas()
 {
     faturadas_->setRowCount(int(c_.faturadas.size()));
     for (int i = 0; i < int(c_.faturadas.size()); ++i) {
-        const consignacao::ParcelaGravada& p = c_.faturadas[size_t(i)];
-        const QStringList t{p.parcela, p.forma, p.vencto.toString(P("dd/MM/yyyy")), ui::MoneyEdit::formata(p.valor),
+        const documentos::Parcela& p = c_.faturadas[size_t(i)];
+        const QStringList t{p.parcela, p.forma, p.vencto.toString(P("dd/MM/yyyy")), ui::MoneyEdit::formata(money::Decimal::de_centavos(p.valor)),
                             p.datafat.toString(P("dd/MM/yyyy"))};
         for (int k = 0; k < t.size(); ++k)
             faturadas_->setItem(i, k, new QTableWidgetItem(t[k]));

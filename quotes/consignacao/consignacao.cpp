@@ -282,14 +282,14 @@ void fatura(db::Database& db, Consignacao& c, const Lido& lido, const Sessao& s)
         throw db::Error(acima_do_saldo(soma, saldo));
     db::Query ins(db, S("insert into fatvendas_consig (idfatconsig, parcela, formapagto, vencto, valor, idconsig, nconsig, empresa)"
                         " values (:id, :parcela, :forma, :vencto, :valor, :idconsig, :nconsig, :empresa)"));
-    std::vector<ParcelaFaturada> parcelas;
+    std::vector<documentos::Parcela> parcelas;
     const int empresa = c.cab.value(S("EMPRESA")).toInt();
     for (const documentos::Parcela& p : linhas) {
         const QVariant id = db::nextId(db, S("GEN_FATVENDAS_CONSIG_ID"));
         ins.bind(S("id"), id).bind(S("parcela"), p.parcela).bind(S("forma"), p.forma).bind(S("vencto"), p.vencto);
         ins.bind(S("valor"), p.valor.reais()).bind(S("idconsig"), c.idconsig).bind(S("nconsig"), c.nconsig()).bind(S("empresa"), empresa);
         ins.exec();
-        parcelas.push_back({p.parcela, p.forma, p.vencto, p.valor.reais(), empresa, 0, id});
+        parcelas.push_back({p.parcela, p.forma, p.vencto, p.valor, id});
     }
     DocumentoFaturado doc;
     doc.origem = OrigemFaturamento::Consignacao;
@@ -299,6 +299,7 @@ void fatura(db::Database& db, Consignacao& c, const Lido& lido, const Sessao& s)
     doc.cliente = c.texto("NOMECLI");
     doc.idplanoconta = c.cab.value(S("IDPLANOCONTA"));
     doc.planoconta = c.texto("PLANOCONTA");
+    doc.empresa = empresa;
     gera_contas_receber(db, doc, parcelas, {s.empresa, s.login, s.contapadraofat, s.agora.date()});
     db::execute(db, S("update vendas_consig set totalfat = :t where idconsig = :id"),
                 {{S("t"), documentos::coluna(Decimal::de_centavos(lido.totalfat.centavos() + soma))}, {S("id"), c.idconsig}});
@@ -369,10 +370,10 @@ std::optional<Consignacao> le_consignacao(db::Database& db, const QVariant& idco
     for (const QVariantMap& l : db::le_linhas(db, S("select * from ivendas_consig where nconsig = :n and empresa = :e"
                                                     " order by idivenda_consig"), ps))
         c.linhas.push_back(linha_lida(l));
-    for (const QVariantMap& p : db::le_linhas(db, S("select parcela, formapagto, vencto, valor, datafat from fatvendas_consig"
+    for (const QVariantMap& p : db::le_linhas(db, S("select idfatconsig, parcela, formapagto, vencto, valor, datafat from fatvendas_consig"
                                                     " where idconsig = :id order by idfatconsig"), {{S("id"), c.idconsig}}))
         c.faturadas.push_back({p.value(S("PARCELA")).toString(), p.value(S("FORMAPAGTO")).toString(), p.value(S("VENCTO")).toDate(),
-                               documentos::decimal(p.value(S("VALOR"))), p.value(S("DATAFAT")).toDate()});
+                               documentos::decimal(p.value(S("VALOR"))).centavos(), p.value(S("IDFATCONSIG")), p.value(S("DATAFAT")).toDate()});
     return c;
 }
 

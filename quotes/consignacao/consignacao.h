@@ -37,15 +37,6 @@ std::optional<Decimal> qtdevend(const documentos::Linha& l);
 // Sets the returned quantity (empty: both cleared); the sold one follows as QTDE − QTDEDEV.
 void poe_devolucao(documentos::Linha& l, const std::optional<Decimal>& dev);
 
-// A plan row already stored (the list "Faturamento já realizado:").
-struct ParcelaGravada
-{
-    QString parcela, forma;
-    QDate vencto;
-    Decimal valor;
-    QDate datafat;
-};
-
 struct Consignacao
 {
     QVariant idconsig;        // invalid until the first save or remittance
@@ -56,7 +47,7 @@ struct Consignacao
     Decimal totalfat;
     Decimal totaldesc, totaldescp, totalacr, totalacrp; // the term's, read by the fiscal drafts only
     std::vector<documentos::Parcela> plano;             // the plan to store at the next "Gravar"
-    std::vector<ParcelaGravada> faturadas;
+    std::vector<documentos::Parcela> faturadas;         // the rows stored before ("Faturamento já realizado:")
     QString status_lido;      // the status the editor opened with
 
     bool novo() const { return !idconsig.isValid(); }

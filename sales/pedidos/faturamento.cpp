@@ -219,10 +219,11 @@ MovimentoGravado fatura_pedido(db::Database& db, int empresa, Pedido& original, 
                 doc.idplanoconta = p.cab.value(utf8("IDPLANOCONTA"));
                 doc.planoconta = p.texto("PLANOCONTA");
                 doc.total = p.totais.total;
-                std::vector<ParcelaFaturada> parcelas;
+                doc.empresa = emp;
+                std::vector<documentos::Parcela> parcelas;
                 for (const documentos::Parcela& l : p.plano)
                     if (l.vencto.isValid())
-                        parcelas.push_back({l.parcela, l.forma, l.vencto, l.valor.reais(), emp, 0, {}});
+                        parcelas.push_back(l);
                 gera_contas_receber(db, doc, parcelas, {empresa, s.login, s.contapadraofat, s.agora.date()});
                 original = p;
                 return g;

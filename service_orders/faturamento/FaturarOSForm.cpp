@@ -135,7 +135,7 @@ TFaturarOSForm::TFaturarOSForm(const QVariant& idordem, QWidget* parent) : QDial
     plano_->formas = [this] { return especies_; };
     plano_->acrescenta = [this] {
         lePlano();
-        parcelas_.push_back({QVariant(), especie_->currentText(), QDate(), Centavos(), QDate()});
+        parcelas_.push_back({QString(), especie_->currentText(), QDate(), Centavos()});
         mostraParcelas();
     };
     plano_->remove = [this](int i) { removeParcela(i); };
@@ -267,8 +267,8 @@ void TFaturarOSForm::mostraParcelas()
 {
     std::vector<documentos::Parcela> p;
     QStringList faturadas;
-    for (const osfat::ParcelaOS& x : parcelas_) {
-        p.push_back({QString(), x.formapagto, x.vencto, x.valor});
+    for (const documentos::Parcela& x : parcelas_) {
+        p.push_back({QString(), x.forma, x.vencto, x.valor});
         faturadas << (x.datafat.isValid() ? x.datafat.toString(kFormato) : QString());
     }
     plano_->setPlano(p, faturadas);
@@ -278,7 +278,7 @@ void TFaturarOSForm::lePlano()
 {
     const std::vector<documentos::Parcela> p = plano_->plano();
     for (size_t i = 0; i < p.size() && i < parcelas_.size(); ++i) {
-        parcelas_[i].formapagto = p[i].forma;
+        parcelas_[i].forma = p[i].forma;
         parcelas_[i].vencto = p[i].vencto;
         parcelas_[i].valor = p[i].valor;
     }
@@ -348,7 +348,7 @@ void TFaturarOSForm::lancar()
         return;
     const osfat::Totais t = osfat::totais(ordem_, termo_->pdesconto, termo_->pacrescimo);
     lePlano();
-    for (const osfat::ParcelaOS& p : osfat::lanca(t.aFaturar(), termo_->termo, especie_->currentText(), QDate::currentDate()))
+    for (const documentos::Parcela& p : osfat::lanca(t.aFaturar(), termo_->termo, especie_->currentText(), QDate::currentDate()))
         parcelas_.push_back(p);
     mostraParcelas();
 }
@@ -382,7 +382,7 @@ void TFaturarOSForm::gravar()
     if (somenteLeitura_)
         return;
     lePlano();
-    for (const osfat::ParcelaOS& p : parcelas_)
+    for (const documentos::Parcela& p : parcelas_)
         if (!p.vencto.isValid() && p.valor != Centavos()) {
             ui::erro(QStringLiteral("Informe o vencimento de todas as parcelas."));
             return;

@@ -28,7 +28,7 @@ public:
     ~TFaturarOSForm() override;
 
     bool somenteLeitura() const { return somenteLeitura_; }
-    const std::vector<osfat::ParcelaOS>& parcelas() const { return parcelas_; }
+    const std::vector<documentos::Parcela>& parcelas() const { return parcelas_; }
     ui::BlocoPlano* plano() const { return plano_; }
     ui::GradeEditavel* gradeTerceirizados() const { return terc_; }
     // Whether a save went through (the list searches again).
@@ -55,7 +55,7 @@ private:
     std::unique_ptr<os::TravaOS> trava_;
     std::vector<osfat::TermoOS> termos_;
     std::optional<osfat::TermoOS> termo_;
-    std::vector<osfat::ParcelaOS> parcelas_;
+    std::vector<documentos::Parcela> parcelas_;
     std::vector<osfat::Terceirizado> terceirizados_;
     QStringList especies_;
     bool somenteLeitura_ = false;

@@ -133,34 +133,34 @@ bool conclusao_devida(const Totais& t, Centavos faturado)
     return faturado + t.desconto - t.acrescimo >= t.total;
 }
 
-std::vector<ParcelaOS> parcelas_os(db::Database& db, const QVariant& idordem)
+std::vector<documentos::Parcela> parcelas_os(db::Database& db, const QVariant& idordem)
 {
     // sorted here: an ORDER BY on the key makes the engine walk the whole key index for the few rows
     db::Query q(db, QStringLiteral("select idfatos, formapagto, vencto, valor, datafat from fatos where idos = :id"));
     q.bind(QStringLiteral("id"), idordem);
-    std::vector<ParcelaOS> r;
+    std::vector<documentos::Parcela> r;
     for (q.open(); !q.eof(); q.next())
-        r.push_back({q.value(0), q.value(1).toString(), q.value(2).toDate(), centavos(q.value(3)), q.value(4).toDate()});
-    std::sort(r.begin(), r.end(), [](const ParcelaOS& a, const ParcelaOS& b) { return a.idfatos.toLongLong() < b.idfatos.toLongLong(); });
+        r.push_back({QString(), q.value(1).toString(), q.value(2).toDate(), centavos(q.value(3)), q.value(0), q.value(4).toDate()});
+    std::sort(r.begin(), r.end(), [](const documentos::Parcela& a, const documentos::Parcela& b) { return a.id.toLongLong() < b.id.toLongLong(); });
     return r;
 }
 
-std::vector<ParcelaOS> lanca(Centavos aFaturar, const documentos::TermoPagto& termo, const QString& especie, const QDate& hoje)
+std::vector<documentos::Parcela> lanca(Centavos aFaturar, const documentos::TermoPagto& termo, const QString& especie, const QDate& hoje)
 {
-    std::vector<ParcelaOS> r;
-    const auto plano = documentos::gera_parcelas(money::Decimal::de_centavos(aFaturar), termo, hoje, especie,
-                                                 documentos::ModoParcelas::Corta, hoje);
+    auto plano = documentos::gera_parcelas(money::Decimal::de_centavos(aFaturar), termo, hoje, especie,
+                                           documentos::ModoParcelas::Corta, hoje);
     if (!plano)
-        return r;
-    for (const documentos::Parcela& p : plano->parcelas)
-        r.push_back({QVariant(), p.forma, p.vencto, p.valor, QDate()});
-    return r;
+        return {};
+    // labelled at the posting, by the row's place among every row of the order
+    for (documentos::Parcela& p : plano->parcelas)
+        p.parcela.clear();
+    return std::move(plano->parcelas);
 }
 
-Centavos grava_parcelas(db::Database& db, const OrdemFat& o, std::vector<ParcelaOS>& parcelas, const QVariant& contapadraofat,
+Centavos grava_parcelas(db::Database& db, const OrdemFat& o, std::vector<documentos::Parcela>& parcelas, const QVariant& contapadraofat,
                         const os::Sessao& s, os::TravaOS* trava)
 {
-    std::vector<ParcelaOS> novas = parcelas;
+    std::vector<documentos::Parcela> novas = parcelas;
     const QDate hoje = s.agora.date();
     Solta lock(trava);
     Centavos soma;
@@ -176,18 +176,19 @@ Centavos grava_parcelas(db::Database& db, const OrdemFat& o, std::vector<Parcela
             doc.planoconta = o.planoconta;
             doc.centrocusto = o.centrocusto;
             doc.total = o.vltotal;
+            doc.empresa = o.empresa;
             const SessaoFaturamento sessao{s.empresa, s.login, contapadraofat, hoje};
             CrediarioAberto crediario;
             const int n = int(novas.size());
             int i = 0;
-            for (ParcelaOS& p : novas) {
+            for (documentos::Parcela& p : novas) {
                 ++i;
                 soma += p.valor;
                 db::Record r(db, QStringLiteral("FATOS"), QStringLiteral("IDFATOS"), QStringLiteral("GEN_FATOS_ID"));
                 const bool nova = !p.salva();
-                if (!nova && !r.load(p.idfatos))
+                if (!nova && !r.load(p.id))
                     throw db::Error(QStringLiteral("Registro não localizado!"));
-                r.setValue(QStringLiteral("FORMAPAGTO"), p.formapagto);
+                r.setValue(QStringLiteral("FORMAPAGTO"), p.forma);
                 r.setValue(QStringLiteral("VENCTO"), p.vencto);
                 r.setValue(QStringLiteral("VALOR"), p.valor.reais());
                 if (nova) {
@@ -197,16 +198,10 @@ Centavos grava_parcelas(db::Database& db, const OrdemFat& o, std::vector<Parcela
                     r.setValue(QStringLiteral("DATAFAT"), hoje);
                     p.datafat = hoje;
                 }
-                p.idfatos = r.post();
+                p.id = r.post();
                 if (nova && p.valor != Centavos()) {
-                    ParcelaFaturada f;
-                    f.parcela = QStringLiteral("%1/%2").arg(i, 2, 10, QChar(u'0')).arg(n, 2, 10, QChar(u'0'));
-                    f.especie = p.formapagto;
-                    f.vencto = p.vencto;
-                    f.valor = p.valor.reais();
-                    f.empresa = o.empresa;
-                    f.sequencia = i;
-                    gera_contas_receber(db, doc, {f}, sessao, &crediario);
+                    const documentos::Parcela f{documentos::rotulo_parcela(i, n), p.forma, p.vencto, p.valor};
+                    gera_contas_receber(db, doc, {f}, sessao, &crediario, i);
                 }
             }
             db::execute(db, QStringLiteral("update ordemservico set vlsaldo = :v where idordem = :id"),

@@ -60,27 +60,19 @@ Totais totais(const OrdemFat& o, const money::Decimal& pdesconto = {}, const mon
 // reaches the total the plans were laid out against.
 bool conclusao_devida(const Totais& t, money::Centavos faturado);
 
-// One instalment row. Laid out: no id and no DATAFAT (kept in the dialog only); saved: stored.
-struct ParcelaOS
-{
-    QVariant idfatos;
-    QString formapagto;
-    QDate vencto;
-    money::Centavos valor;
-    QDate datafat;
-    bool salva() const { return idfatos.isValid() && !idfatos.isNull(); }
-};
-std::vector<ParcelaOS> parcelas_os(db::Database& db, const QVariant& idordem);
+// The instalment rows (FATOS): `id` IDFATOS, `forma` FORMAPAGTO, no label (PARCELA is the row's
+// place at the posting). Laid out: no id and no DATAFAT (kept in the dialog only); saved: stored.
+std::vector<documentos::Parcela> parcelas_os(db::Database& db, const QVariant& idordem);
 
 // "Lançar": the plan of `aFaturar` by the term, the first due date `hoje` + VENCINICIAL. Cut to
 // whole cents with the rest on the last row, so it sums to `aFaturar` exactly.
-std::vector<ParcelaOS> lanca(money::Centavos aFaturar, const documentos::TermoPagto& termo, const QString& especie, const QDate& hoje);
+std::vector<documentos::Parcela> lanca(money::Centavos aFaturar, const documentos::TermoPagto& termo, const QString& especie, const QDate& hoje);
 
 // "Gravar", one unit of work: the new rows stored with DATAFAT `hoje` and posted to finance by
 // their kind (position i of all rows, the store-credit contract once per save), changed saved
 // rows rewritten, VLSALDO from every row. A failure stores nothing; `parcelas` then stays as it
 // was. The order's lock, when held, is let go for the save and taken again when it fails.
-money::Centavos grava_parcelas(db::Database& db, const OrdemFat& o, std::vector<ParcelaOS>& parcelas,
+money::Centavos grava_parcelas(db::Database& db, const OrdemFat& o, std::vector<documentos::Parcela>& parcelas,
                                const QVariant& contapadraofat, const os::Sessao& s, os::TravaOS* trava = nullptr);
 
 // Why a conclusion is refused while OS_SITUACAO_CONC is empty.

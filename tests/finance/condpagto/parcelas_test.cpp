@@ -129,3 +129,40 @@ TEST(GeraParcelasTest, LabelsDueDatesAndThePaymentIndicator)
     EXPECT_EQ(cem->parcelas[11].parcela, QStringLiteral("12/12"));
     EXPECT_FALSE(gera(50, {0, {}, 0, 0}, kHojeTermo, {}, documentos::ModoParcelas::Arredonda, kHojeTermo)) << "a term without instalments builds nothing";
 }
+
+// Store credit's batch: every row the whole amount, numbered from its first of the last, months
+// counted from the base each time (so a 31st cut short comes back), an entry left out.
+TEST(GeraParcelasTest, RepeatedAmountBatchNumbersFromItsFirstAndCountsMonthsFromTheBase)
+{
+    using documentos::ModoParcelas;
+    const struct
+    {
+        int n, primeira;
+        bool meses;
+        int passo;
+        QDate base;
+        QStringList esperado; // "parcela vencimento"
+    } casos[] = {
+        {3, 1, true, 1, QDate(2024, 1, 31), {"01/03 29/02/2024", "02/03 31/03/2024", "03/03 30/04/2024"}},
+        {2, 9, true, 1, QDate(2026, 12, 15), {"09/10 15/01/2027", "10/10 15/02/2027"}},
+        {1, 1, true, 1, QDate(2026, 1, 31), {"01/01 28/02/2026"}},
+        {3, 1, false, 15, QDate(2026, 3, 10), {"01/03 25/03/2026", "02/03 09/04/2026", "03/03 24/04/2026"}},
+        {2, 99, true, 1, QDate(2026, 8, 31), {"99/100 30/09/2026", "100/100 31/10/2026"}},
+    };
+    for (const auto& c : casos) {
+        documentos::TermoPagto t{c.n, money::Decimal(50), c.passo, c.passo};
+        t.emMeses = c.meses;
+        t.primeira = c.primeira;
+        const auto p = gera(33.33, t, c.base, QStringLiteral("Crediário"), ModoParcelas::Repete, kHojeTermo);
+        ASSERT_TRUE(p) << c.base.toString().toStdString();
+        QStringList obtido;
+        for (const documentos::Parcela& x : p->parcelas)
+            obtido << x.parcela + u' ' + x.vencto.toString(QStringLiteral("dd/MM/yyyy"));
+        EXPECT_EQ(obtido, c.esperado);
+        EXPECT_EQ(valores(*p), std::vector<std::int64_t>(size_t(c.n), 3333)) << "the entry has no say";
+        EXPECT_EQ(p->total, money::Centavos(3333 * c.n));
+    }
+    const auto zero = gera(0, {2, {}, 1, 1}, QDate(2026, 3, 10), {}, ModoParcelas::Repete, kHojeTermo);
+    ASSERT_TRUE(zero) << "a batch of 0,00 is laid out";
+    EXPECT_EQ(valores(*zero), (std::vector<std::int64_t>{0, 0}));
+}

@@ -55,12 +55,12 @@ protected:
     DocumentoFaturado venda(const QString& cliente = QStringLiteral("MARIA LTDA")) const
     {
         return {OrigemFaturamento::Venda, QStringLiteral("000452"), 77, QStringLiteral("C0001"), cliente, 12,
-                QStringLiteral("1.01 - Vendas"), QString(), money::Decimal(300)};
+                QStringLiteral("1.01 - Vendas"), QString(), money::Decimal(300), 1};
     }
     SessaoFaturamento sessao(QVariant contapadrao = QVariant()) const { return {1, QStringLiteral("ANA"), contapadrao, kHoje}; }
-    static ParcelaFaturada parcela(const char* especie, double valor, int dia, const char* rotulo = "01/01")
+    static documentos::Parcela parcela(const char* especie, int reais, int dia, const char* rotulo = "01/01")
     {
-        return {QString::fromLatin1(rotulo), QString::fromUtf8(especie), QDate(2027, 1, dia), valor, 1, 0, {}};
+        return {QString::fromLatin1(rotulo), QString::fromUtf8(especie), QDate(2027, 1, dia), money::Centavos(std::int64_t(reais) * 100)};
     }
 
     std::vector<db::Row> receber()
@@ -144,7 +144,7 @@ TEST_F(GeraContasReceberTest, ConsignmentAndServiceOrderVariants)
         db::execute(db, QString::fromUtf8(s));
     const auto abertas = parcelas_consignacao(db, 8);
     ASSERT_EQ(abertas.size(), 2u) << "an instalment already billed is not posted again";
-    DocumentoFaturado consig{OrigemFaturamento::Consignacao, QStringLiteral("C-9"), 8, QStringLiteral("C0002"), QString(), 13, QStringLiteral("1.02 - Consignados"), {}, {}};
+    DocumentoFaturado consig{OrigemFaturamento::Consignacao, QStringLiteral("C-9"), 8, QStringLiteral("C0002"), QString(), 13, QStringLiteral("1.02 - Consignados"), {}, {}, 1};
     gera_contas_receber(db, consig, abertas, sessao());
     EXPECT_EQ(linhas(db, QStringLiteral("select nomeconta, ndoc, idconsig, idvenda, especie from contasrec where idcontarec >= 1000 order by 1, 2")),
               (std::vector<db::Row>{{QStringLiteral("Consignação C-9"), "C-9/01", 8, QVariant(), "Boleto"},
@@ -157,20 +157,17 @@ TEST_F(GeraContasReceberTest, ConsignmentAndServiceOrderVariants)
     // service order: one instalment per call with the caller's sequence; the cash movement dated
     // today with the counterpart always written; one contract per save; commits only after store credit
     DocumentoFaturado os{OrigemFaturamento::OrdemServico, QStringLiteral("OS77"), 5, QStringLiteral("C0003"), QString(), 14,
-                         QStringLiteral("1.03 - Serviços"), QStringLiteral("Oficina"), money::Decimal(500)};
+                         QStringLiteral("1.03 - Serviços"), QStringLiteral("Oficina"), money::Decimal(500), 1};
     CrediarioAberto cred;
-    auto p1 = parcela("Dinheiro", 50, 20, "01/03");
-    p1.sequencia = 1;
-    auto p2 = parcela("Crediário", 200, 21, "02/03");
-    p2.sequencia = 2;
-    auto p3 = parcela("Crediário", 250, 22, "03/03");
-    p3.sequencia = 3;
+    const auto p1 = parcela("Dinheiro", 50, 20, "01/03");
+    const auto p2 = parcela("Crediário", 200, 21, "02/03");
+    const auto p3 = parcela("Crediário", 250, 22, "03/03");
     db.transaction().commitRetaining();
-    gera_contas_receber(db, os, {p1}, sessao(), &cred);
+    gera_contas_receber(db, os, {p1}, sessao(), &cred, 1);
     auto outro = segundoTerminal();
     EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from contasrec where idos = 5")).toInt(), 0) << "not committed yet";
-    gera_contas_receber(db, os, {p2}, sessao(), &cred);
-    gera_contas_receber(db, os, {p3}, sessao(), &cred);
+    gera_contas_receber(db, os, {p2}, sessao(), &cred, 2);
+    gera_contas_receber(db, os, {p3}, sessao(), &cred, 3);
     EXPECT_EQ(linhas(*outro, QStringLiteral("select ndoc, centrocusto, idcrediario from contasrec where idos = 5 order by ndoc")),
               (std::vector<db::Row>{{"OS77/01", "Oficina", 0}, {"OS77/02", "Oficina", cred.idcrediario}, {"OS77/03", "Oficina", cred.idcrediario}}));
     EXPECT_EQ(linhas(*outro, QStringLiteral("select data, cliforne, idos from icontas where idos = 5")),

@@ -103,9 +103,9 @@ TEST(CrediarioLote, casos)
         crediario::Lote l{c.i, c.f, c.iv, c.dias, c.primeira, reais(33.33)};
         ASSERT_FALSE(crediario::confere_lote(l)) << c.i << "-" << c.f;
         QStringList obtido;
-        for (const auto& p : crediario::gera_lote(l)) {
-            obtido << p.parcela + u' ' + d(p.vencto);
-            EXPECT_EQ(p.valor, reais(33.33));
+        for (const auto& p : crediario::parcelas_lote(l)) {
+            obtido << p.plano.parcela + u' ' + d(p.plano.vencto);
+            EXPECT_EQ(p.plano.valor, reais(33.33));
         }
         EXPECT_EQ(obtido, c.esperado) << d(c.primeira).toStdString();
     }
@@ -128,7 +128,7 @@ TEST(CrediarioLote, faixa_e_recusas)
     EXPECT_TRUE(crediario::confere_lote({1, 2, Intervalo::Dias, 0, dt, reais(1)}));
     EXPECT_TRUE(crediario::confere_lote({1, 2, Intervalo::Mensal, 0, QDate(), reais(1)}));
     EXPECT_TRUE(crediario::confere_lote({1, 2, Intervalo::Mensal, 0, dt, reais(-1)}));
-    EXPECT_TRUE(crediario::gera_lote({3, 2, Intervalo::Mensal, 0, dt, reais(1)}).empty());
+    EXPECT_TRUE(crediario::parcelas_lote({3, 2, Intervalo::Mensal, 0, dt, reais(1)}).empty());
 
     EXPECT_FALSE(crediario::confere_uma(QStringLiteral("01/03"), dt, QStringLiteral("10,50")));
     EXPECT_EQ(crediario::confere_uma(QStringLiteral("1/3"), dt, QStringLiteral("10")),
@@ -385,7 +385,7 @@ TEST_F(CrediarioTest, grava_inclui_exclui)
     c.centrocusto = QStringLiteral("LOJA");
     c.grupo = QStringLiteral("1.01 - Vendas");
     c.idplanoconta = 12;
-    const auto novas = crediario::gera_lote({1, 2, crediario::Intervalo::Mensal, 0, QDate(2026, 12, 5), reais(150.10)});
+    const auto novas = crediario::parcelas_lote({1, 2, crediario::Intervalo::Mensal, 0, QDate(2026, 12, 5), reais(150.10)});
     const int id = crediario::grava_crediario(db, c, novas, kHojeCred);
     EXPECT_EQ(c.id, id);
     const auto ps = crediario::parcelas(db, 1, id);
@@ -412,9 +412,9 @@ TEST_F(CrediarioTest, grava_inclui_exclui)
 
     // a saved contract: an instalment added commits at once; the document columns follow a save
     crediario::Parcela avulsa;
-    avulsa.parcela = QStringLiteral("03/03");
-    avulsa.vencto = QDate(2027, 3, 5);
-    avulsa.valor = reais(10);
+    avulsa.plano.parcela = QStringLiteral("03/03");
+    avulsa.plano.vencto = QDate(2027, 3, 5);
+    avulsa.plano.valor = reais(10);
     const auto ids = crediario::inclui_parcelas(db, c, {avulsa}, kHojeCred);
     ASSERT_EQ(ids.size(), 1u);
     auto outro = segundoTerminal();
@@ -453,7 +453,7 @@ TEST_F(CrediarioTest, gravacao_inteira_ou_nada)
     c.empresa = 1;
     c.idcliente = QStringLiteral("0009");
     c.nomecliente = QStringLiteral("ANA");
-    const auto novas = crediario::gera_lote({1, 2, crediario::Intervalo::Mensal, 0, QDate(2026, 12, 5), reais(10)});
+    const auto novas = crediario::parcelas_lote({1, 2, crediario::Intervalo::Mensal, 0, QDate(2026, 12, 5), reais(10)});
     EXPECT_THROW(crediario::grava_crediario(db, c, novas, kHojeCred), db::Error);
     db.transaction().commit();
     EXPECT_EQ(contagem(QStringLiteral("select count(*) from crediario")), 1);
@@ -474,12 +474,12 @@ TEST(CrediarioTotais, historico)
     using crediario::Parcela;
     std::vector<Parcela> ps(4);
     ps[0].situacao = QStringLiteral("Recebida");
-    ps[0].valor = reais(100);
+    ps[0].plano.valor = reais(100);
     ps[0].pago = reais(80);
-    ps[1].valor = reais(50.5);
+    ps[1].plano.valor = reais(50.5);
     ps[2].situacao = QStringLiteral("Cancelada");
-    ps[2].valor = reais(999);
-    ps[3].valor = reais(1000);
+    ps[2].plano.valor = reais(999);
+    ps[3].plano.valor = reais(1000);
     const auto t = crediario::totais(ps);
     EXPECT_EQ(crediario::formata(t.pago), QStringLiteral("R$ 80,00"));
     EXPECT_EQ(crediario::formata(t.aPagar), QStringLiteral("R$ 1.050,50"));

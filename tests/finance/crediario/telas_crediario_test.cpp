@@ -171,7 +171,7 @@ TEST_F(TelasCrediarioTest, novo_contrato)
     achar<ui::MoneyEdit>(f, "ed_valorlote")->setText(QStringLiteral("150,00"));
     ASSERT_TRUE(f.adicionar());
     ASSERT_EQ(f.parcelas().size(), 3u);
-    EXPECT_EQ(f.parcelas()[0].vencto, QDate(2027, 2, 28));
+    EXPECT_EQ(f.parcelas()[0].plano.vencto, QDate(2027, 2, 28));
     EXPECT_EQ(conta(QStringLiteral("select count(*) from contasrec")), 3);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from crediario")), 1);
     // nothing pending in this terminal either

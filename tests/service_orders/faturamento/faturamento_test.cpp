@@ -16,10 +16,10 @@ const os::Sessao kSessao{1, QStringLiteral("ADMIN"), QDateTime(kHoje, QTime(10, 
 
 Centavos c(std::int64_t v) { return Centavos(v); }
 
-std::vector<std::int64_t> valores(const std::vector<ParcelaOS>& p)
+std::vector<std::int64_t> valores(const std::vector<documentos::Parcela>& p)
 {
     std::vector<std::int64_t> r;
-    for (const ParcelaOS& x : p)
+    for (const documentos::Parcela& x : p)
         r.push_back(x.valor.valor());
     return r;
 }
@@ -63,7 +63,7 @@ TEST(PlanoOS, CutToCentsWithTheRestOnTheLastRow)
         const auto p = lanca(t.aFaturar(), termo(k.n, k.entrada), QStringLiteral("DINHEIRO"), kHoje);
         EXPECT_EQ(valores(p), k.esperado) << k.vltotal << " in " << k.n;
         Centavos soma;
-        for (const ParcelaOS& x : p)
+        for (const documentos::Parcela& x : p)
             soma += x.valor;
         EXPECT_EQ(soma, t.aFaturar()) << k.vltotal;
         // what the plan reaches is what the conclusion asks for
@@ -72,7 +72,7 @@ TEST(PlanoOS, CutToCentsWithTheRestOnTheLastRow)
     const auto p = lanca(c(10000), termo(3, 0, 10, 15), QStringLiteral("DINHEIRO"), kHoje);
     EXPECT_EQ(p[0].vencto, kHoje.addDays(10));
     EXPECT_EQ(p[2].vencto, kHoje.addDays(40));
-    EXPECT_EQ(p[1].formapagto, QStringLiteral("DINHEIRO"));
+    EXPECT_EQ(p[1].forma, QStringLiteral("DINHEIRO"));
     EXPECT_FALSE(p[0].salva());
 }
 
@@ -132,9 +132,9 @@ protected:
             {{QStringLiteral("id"), id}, {QStringLiteral("o"), idordem}, {QStringLiteral("n"), nprod}, {QStringLiteral("q"), qtde},
              {QStringLiteral("t"), qtde * 10}, {QStringLiteral("b"), baixa}});
     }
-    ParcelaOS parcela(const QString& especie, std::int64_t centavos, int dias = 30)
+    documentos::Parcela parcela(const QString& especie, std::int64_t centavos, int dias = 30)
     {
-        return {QVariant(), especie, kHoje.addDays(dias), c(centavos), QDate()};
+        return {QString(), especie, kHoje.addDays(dias), c(centavos)};
     }
     OrdemFat le(int id) { return *ordem_fat(db, id); }
 };
@@ -152,7 +152,7 @@ TEST_F(FaturamentoOSTest, InstalmentsPostedByKindOfPayment)
     sql(QStringLiteral("insert into fatos (idfatos, formapagto, vencto, valor, idos, nordem, empresa, datafat)"
                        " values (next value for gen_fatos_id, 'CHEQUE', '2025-03-01', 100, 7, '000007', 1, '2025-03-01')"));
     auto p = parcelas_os(db, 7);
-    for (const ParcelaOS& x : {parcela(QStringLiteral("DINHEIRO"), 5000, 0), parcela(QStringLiteral("CHEQUE"), 5000),
+    for (const documentos::Parcela& x : {parcela(QStringLiteral("DINHEIRO"), 5000, 0), parcela(QStringLiteral("CHEQUE"), 5000),
                                parcela(QStringLiteral("CREDIARIO"), 10000), parcela(QStringLiteral("CREDIARIO"), 10000, 60),
                                parcela(QStringLiteral("PERMUTA"), 10000)})
         p.push_back(x);
@@ -160,7 +160,7 @@ TEST_F(FaturamentoOSTest, InstalmentsPostedByKindOfPayment)
 
     EXPECT_EQ(valor(QStringLiteral("select vlsaldo from ordemservico where idordem = 7")).toDouble(), 500.0);
     EXPECT_EQ(conta(QStringLiteral("fatos where idos = 7 and datafat is not null and nordem = '000007' and empresa = 1")), 6);
-    for (const ParcelaOS& x : p)
+    for (const documentos::Parcela& x : p)
         EXPECT_TRUE(x.salva());
     const auto rec = linhas(QStringLiteral("select parcela, ndoc, especie, situacao, valor, idcrediario, nomeconta, cliente, grupo, centrocusto"
                                            " from contasrec where idos = 7 order by idcontarec"));
@@ -204,7 +204,7 @@ TEST_F(FaturamentoOSTest, FailureMidSaveStoresNothing)
     auto outro = segundoTerminal();
     os::TravaOS b(*outro, 8);
     b.trava();
-    std::vector<ParcelaOS> p{parcela(QStringLiteral("CREDIARIO"), 10000), parcela(QStringLiteral("CREDIARIO"), 10000, 60)};
+    std::vector<documentos::Parcela> p{parcela(QStringLiteral("CREDIARIO"), 10000), parcela(QStringLiteral("CREDIARIO"), 10000, 60)};
     EXPECT_THROW(grava_parcelas(db, le(8), p, QVariant(), kSessao), db::Error);
     EXPECT_FALSE(p[0].salva());
     EXPECT_EQ(conta(QStringLiteral("fatos")), 0);
@@ -310,7 +310,7 @@ TEST_F(FaturamentoOSTest, DeleteAndReversalUndoEveryMovement)
     ASSERT_TRUE(m1);
     EXPECT_EQ(baixa_serial(db, *m1, QStringLiteral("S"), QStringLiteral("SN1")), BaixaSerial::Baixado);
     sql(QStringLiteral("update osprod set baixa = 'Sim' where idosprod = 2"));
-    std::vector<ParcelaOS> p{parcela(QStringLiteral("DINHEIRO"), 3000, 0)};
+    std::vector<documentos::Parcela> p{parcela(QStringLiteral("DINHEIRO"), 3000, 0)};
     grava_parcelas(db, le(11), p, QVariant(), kSessao);
     os::ConfigOS cfg;
     cfg.baixaManual = true;

@@ -310,7 +310,7 @@ public:
             k.empresa = DM->empresa();
             k.idcliente = QStringLiteral("0001");
             k.nomecliente = c.value(1);
-            const auto parcelas = crediario::gera_lote({1, c.value(2).toInt(), crediario::Intervalo::Mensal, 0, QDate::currentDate(),
+            const auto parcelas = crediario::parcelas_lote({1, c.value(2).toInt(), crediario::Intervalo::Mensal, 0, QDate::currentDate(),
                                                         money::Centavos(10000)});
             return {QStringLiteral("ok"), QString::number(crediario::grava_crediario(DM->Database, k, parcelas, QDate::currentDate()))};
         }
