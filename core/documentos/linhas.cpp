@@ -85,6 +85,18 @@ void desconto_digitado(Entrada& e)
 
 void limpa(Entrada& e) { e = Entrada{}; }
 
+void entrada_digitada(CampoEntrada c, Entrada& e)
+{
+    switch (c) {
+    case CampoEntrada::Qtde:
+    case CampoEntrada::Valor: qtde_ou_valor_digitado(e, RegraDescontoQtde::MantemValor); break;
+    case CampoEntrada::Percentual: percentual_digitado(e); break;
+    case CampoEntrada::Desconto: desconto_digitado(e); break;
+    }
+}
+
+void entrada_servico_digitada(CampoEntrada, Entrada& e) { e.total = e.qtde * e.valor; }
+
 std::optional<QtdeCodigo> le_qtde_codigo(const QString& texto, QString* erro)
 {
     const qsizetype i = texto.indexOf(u'*');

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/money/Decimal.h"
+#include "platform/money/Entrada.h"
 
 #include <QString>
 #include <QStringList>
@@ -72,10 +73,8 @@ std::optional<Decimal> preco_tabela(const std::array<Decimal, 3>& precos, const 
 
 // ---- the entry row (R3 and the line discount)
 
-struct Entrada
-{
-    Decimal qtde = 1, valor, descp, descv, total;
-};
+using money::Entrada;
+using money::CampoEntrada;
 // When the quantity or the unit price changes, the discount either keeps its amount (the sales
 // order's entry row) or follows its percentage (the product picker's panel).
 enum class RegraDescontoQtde { MantemValor, SeguePercentual };
@@ -86,6 +85,10 @@ void percentual_digitado(Entrada& e);
 // an amount above the gross value is cut to it.
 void desconto_digitado(Entrada& e);
 void limpa(Entrada& e); // quantity 1, everything else 0
+// After a keystroke in the entry row: a product line's discount keeps its amount when the
+// quantity or price changes; a service line has no discount, its total is quantity × price.
+void entrada_digitada(CampoEntrada c, Entrada& e);
+void entrada_servico_digitada(CampoEntrada c, Entrada& e);
 
 // ---- "qtde * cod" (R5)
 

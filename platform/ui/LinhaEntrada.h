@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/money/Decimal.h"
+#include "platform/money/Entrada.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -23,11 +24,8 @@ class LinhaEntrada : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Campo { Qtde, Valor, Percentual, Desconto };
-    struct Valores
-    {
-        money::Decimal qtde = 1, valor, descp, descv, total;
-    };
+    using Campo = money::CampoEntrada;
+    using Valores = money::Entrada;
     struct Opcoes
     {
         int casasValor = 2;     // the unit price and discount amount

@@ -56,8 +56,6 @@ void mostra_consig(ui::GradeLinhas* g, const std::vector<Linha>& linhas)
         g->setLinhaAtual(std::clamp(atual, 0, g->linhas() - 1));
 }
 
-ui::LinhaEntrada::Valores valores_consig(const documentos::Entrada& e) { return {e.qtde, e.valor, e.descp, e.descv, e.total}; }
-documentos::Entrada entrada_consig(const ui::LinhaEntrada::Valores& v) { return {v.qtde, v.valor, v.descp, v.descv, v.total}; }
 
 } // namespace
 
@@ -144,16 +142,7 @@ ItensConsignacao::ItensConsignacao(ui::EditorDocumento& janela, consignacao::Con
         if (!entrada_->descricao().isEmpty())
             produto(id.isValid() ? pedidos::produto_por_id(DM->Database, DM->empresa(), id) : std::nullopt, false);
     });
-    entrada_->recalcula = [](ui::LinhaEntrada::Campo campo, ui::LinhaEntrada::Valores& val) {
-        documentos::Entrada e = entrada_consig(val);
-        switch (campo) {
-        case ui::LinhaEntrada::Campo::Qtde:
-        case ui::LinhaEntrada::Campo::Valor: documentos::qtde_ou_valor_digitado(e, documentos::RegraDescontoQtde::MantemValor); break;
-        case ui::LinhaEntrada::Campo::Percentual: documentos::percentual_digitado(e); break;
-        case ui::LinhaEntrada::Campo::Desconto: documentos::desconto_digitado(e); break;
-        }
-        val = valores_consig(e);
-    };
+    entrada_->recalcula = documentos::entrada_digitada;
 }
 
 ItensConsignacao::~ItensConsignacao() = default;
@@ -182,9 +171,8 @@ void ItensConsignacao::produto(const std::optional<pedidos::Produto>& p, bool po
             entrada_->setCodigo(QString());
         val.valor = Decimal();
     }
-    auto e = entrada_consig(val);
-    documentos::qtde_ou_valor_digitado(e, documentos::RegraDescontoQtde::MantemValor);
-    entrada_->setValores(valores_consig(e));
+    documentos::qtde_ou_valor_digitado(val, documentos::RegraDescontoQtde::MantemValor);
+    entrada_->setValores(val);
 }
 
 bool ItensConsignacao::outrasConsignacoes(const QString& nprod, const QString& descricao)

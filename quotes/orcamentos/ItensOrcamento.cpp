@@ -221,16 +221,7 @@ ItensOrcamento::ItensOrcamento(ui::EditorDocumento& janela, orcamentos::Orcament
         const auto p = id.isValid() ? pedidos::produto_por_id(DM->Database, DM->empresa(), id) : std::nullopt;
         produto(p ? p->nprod : QString(), p ? p->descricao : QString(), p ? p->precos : std::array<Decimal, 3>{}, p.has_value());
     });
-    entrada_->recalcula = [](ui::LinhaEntrada::Campo c, ui::LinhaEntrada::Valores& v) {
-        documentos::Entrada e{v.qtde, v.valor, v.descp, v.descv, v.total};
-        if (c == ui::LinhaEntrada::Campo::Percentual)
-            documentos::percentual_digitado(e);
-        else if (c == ui::LinhaEntrada::Campo::Desconto)
-            documentos::desconto_digitado(e);
-        else
-            documentos::qtde_ou_valor_digitado(e, documentos::RegraDescontoQtde::MantemValor);
-        v = {e.qtde, e.valor, e.descp, e.descv, e.total};
-    };
+    entrada_->recalcula = documentos::entrada_digitada;
     entrada_->setItens(pedidos::itens_produtos(DM->Database, DM->empresa()));
 }
 
@@ -389,7 +380,7 @@ ServicosOrcamento::ServicosOrcamento(ui::EditorDocumento& janela, orcamentos::Or
         const auto s = id.isValid() ? pedidos::servico_por_id(DM->Database, DM->empresa(), id) : std::nullopt;
         servico(s ? s->nservico : QString(), s ? s->descricao : QString(), s ? s->precos : std::array<Decimal, 3>{}, s.has_value());
     });
-    entrada_->recalcula = [](ui::LinhaEntrada::Campo, ui::LinhaEntrada::Valores& v) { v.total = v.qtde * v.valor; };
+    entrada_->recalcula = documentos::entrada_servico_digitada;
     entrada_->setItens(pedidos::itens_servicos(DM->Database, DM->empresa()));
 }
 

@@ -43,9 +43,6 @@ QPushButton* botao_linhas(const QString& texto, const char* nome, QWidget* pai)
     return b;
 }
 
-ui::LinhaEntrada::Valores valores_de(const documentos::Entrada& e) { return {e.qtde, e.valor, e.descp, e.descv, e.total}; }
-documentos::Entrada entrada_de(const ui::LinhaEntrada::Valores& v) { return {v.qtde, v.valor, v.descp, v.descv, v.total}; }
-
 QVariantMap linha_grade(const Linha& l, bool produto)
 {
     QVariantMap m{{U("NPROD"), l.codigo}, {U("DESCRICAO"), l.descricao}, {U("QTDE"), documentos::coluna(l.qtde)},
@@ -228,16 +225,7 @@ ItensPedido::ItensPedido(ui::EditorDocumento& janela, pedidos::Pedido& p, const 
         if (!entrada_->descricao().isEmpty())
             produto(id.isValid() ? pedidos::produto_por_id(DM->Database, DM->empresa(), id) : std::nullopt, false);
     });
-    entrada_->recalcula = [](ui::LinhaEntrada::Campo c, ui::LinhaEntrada::Valores& v) {
-        documentos::Entrada e = entrada_de(v);
-        switch (c) {
-        case ui::LinhaEntrada::Campo::Qtde:
-        case ui::LinhaEntrada::Campo::Valor: documentos::qtde_ou_valor_digitado(e, documentos::RegraDescontoQtde::MantemValor); break;
-        case ui::LinhaEntrada::Campo::Percentual: documentos::percentual_digitado(e); break;
-        case ui::LinhaEntrada::Campo::Desconto: documentos::desconto_digitado(e); break;
-        }
-        v = valores_de(e);
-    };
+    entrada_->recalcula = documentos::entrada_digitada;
 }
 
 ItensPedido::~ItensPedido() = default;
@@ -268,9 +256,8 @@ void ItensPedido::produto(const std::optional<pedidos::Produto>& p, bool porCodi
             entrada_->setCodigo(QString());
         v.valor = Decimal();
     }
-    auto e = entrada_de(v);
-    documentos::qtde_ou_valor_digitado(e, documentos::RegraDescontoQtde::MantemValor);
-    entrada_->setValores(valores_de(e));
+    documentos::qtde_ou_valor_digitado(v, documentos::RegraDescontoQtde::MantemValor);
+    entrada_->setValores(v);
 }
 
 void ItensPedido::incluida(const documentos::Inclusao& r)
@@ -430,7 +417,7 @@ ServicosPedido::ServicosPedido(ui::EditorDocumento& janela, pedidos::Pedido& p, 
         if (!entrada_->descricao().isEmpty())
             servico(id.isValid() ? pedidos::servico_por_id(DM->Database, DM->empresa(), id) : std::nullopt, false);
     });
-    entrada_->recalcula = [](ui::LinhaEntrada::Campo, ui::LinhaEntrada::Valores& v) { v.total = v.qtde * v.valor; };
+    entrada_->recalcula = documentos::entrada_servico_digitada;
 }
 
 void ServicosPedido::mostra()

@@ -35,8 +35,6 @@ QPushButton* botao_pv(const QString& texto, const char* nome, QWidget* pai)
     return b;
 }
 
-ui::LinhaEntrada::Valores valores_pv(const documentos::Entrada& e) { return {e.qtde, e.valor, e.descp, e.descv, e.total}; }
-documentos::Entrada entrada_pv(const ui::LinhaEntrada::Valores& v) { return {v.qtde, v.valor, v.descp, v.descv, v.total}; }
 
 void mostra_pv(ui::GradeLinhas* g, const std::vector<Linha>& linhas)
 {
@@ -173,16 +171,7 @@ ProdutosPreVenda::ProdutosPreVenda(ui::EditorDocumento& janela, prevendas::PreVe
         if (!entrada_->descricao().isEmpty())
             produto(id.isValid() ? prevendas::produto_por_id(DM->Database, DM->empresa(), id) : std::nullopt, false);
     });
-    entrada_->recalcula = [](ui::LinhaEntrada::Campo c, ui::LinhaEntrada::Valores& v) {
-        documentos::Entrada e = entrada_pv(v);
-        switch (c) {
-        case ui::LinhaEntrada::Campo::Qtde:
-        case ui::LinhaEntrada::Campo::Valor: documentos::qtde_ou_valor_digitado(e, documentos::RegraDescontoQtde::MantemValor); break;
-        case ui::LinhaEntrada::Campo::Percentual: documentos::percentual_digitado(e); break;
-        case ui::LinhaEntrada::Campo::Desconto: documentos::desconto_digitado(e); break;
-        }
-        v = valores_pv(e);
-    };
+    entrada_->recalcula = documentos::entrada_digitada;
 }
 
 ProdutosPreVenda::~ProdutosPreVenda() = default;
@@ -210,9 +199,8 @@ void ProdutosPreVenda::produto(const std::optional<prevendas::ProdutoPV>& p, boo
             entrada_->setCodigo(QString());
         v.valor = Decimal();
     }
-    auto e = entrada_pv(v);
-    documentos::qtde_ou_valor_digitado(e, documentos::RegraDescontoQtde::MantemValor);
-    entrada_->setValores(valores_pv(e));
+    documentos::qtde_ou_valor_digitado(v, documentos::RegraDescontoQtde::MantemValor);
+    entrada_->setValores(v);
 }
 
 void ProdutosPreVenda::incluir()
@@ -338,7 +326,7 @@ ServicosPreVenda::ServicosPreVenda(ui::EditorDocumento& janela, prevendas::PreVe
         if (!entrada_->descricao().isEmpty())
             servico(id.isValid() ? prevendas::servico_por_id(DM->Database, DM->empresa(), id) : std::nullopt, false);
     });
-    entrada_->recalcula = [](ui::LinhaEntrada::Campo, ui::LinhaEntrada::Valores& v) { v.total = v.qtde * v.valor; };
+    entrada_->recalcula = documentos::entrada_servico_digitada;
 }
 
 void ServicosPreVenda::mostra()

@@ -94,6 +94,27 @@ TEST(LinhasDocumento, EntryRowKeepsTheAmountWhereThePickerFollowsThePercentage)
     EXPECT_EQ(zero.descv, d("0"));
 }
 
+// The entry row's one recalculation sends each box to its rule; a service line ignores discounts.
+TEST(LinhasDocumento, EachTypedBoxTakesItsRule)
+{
+    struct Caso { CampoEntrada campo; const char* qtde; const char* valor; const char* descp; const char* descv; const char* total; const char* descv_depois; };
+    const Caso casos[] = {
+        {CampoEntrada::Qtde, "4", "10", "15", "3", "37", "3"},   // the amount stays
+        {CampoEntrada::Valor, "2", "20", "15", "3", "37", "3"},
+        {CampoEntrada::Percentual, "2", "10", "150", "3", "0", "20"}, // at most 100 %
+        {CampoEntrada::Desconto, "2", "10", "15", "30", "0", "20"},  // at most the gross value
+    };
+    for (const Caso& c : casos) {
+        Entrada e{d(c.qtde), d(c.valor), d(c.descp), d(c.descv), d("17")};
+        entrada_digitada(c.campo, e);
+        EXPECT_EQ(e.total, d(c.total)) << int(c.campo);
+        EXPECT_EQ(e.descv, d(c.descv_depois)) << int(c.campo);
+    }
+    Entrada servico{d("1,5"), d("10,01"), d("0"), d("2"), d("0")};
+    entrada_servico_digitada(CampoEntrada::Desconto, servico);
+    EXPECT_EQ(servico.total, d("15,015"));
+}
+
 TEST(LinhasDocumento, QuantityTimesCode)
 {
     struct Caso { const char* texto; const char* qtde; const char* codigo; };
