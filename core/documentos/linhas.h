@@ -42,7 +42,9 @@ struct Linha
     Decimal qtdeent, valorunent;
     Decimal frete, seguro, outros, ii;
     Decimal custototal, custoun;
-    QVariantMap extras;          // the document's own columns, upper-case names
+    // Consignments: the quantities returned and sold, empty until the return is entered.
+    std::optional<Decimal> qtdedev, qtdevend;
+    QVariantMap extras;          // the document's own text columns, upper-case names; nothing computed
 
     Decimal bruto() const { return qtde * valor; }
     bool com_fator() const { return fator && !fator->zero(); }

@@ -35,12 +35,9 @@ const QStringList& colunas_faturamento()
     return c;
 }
 
-const QString kDev = QStringLiteral("QTDEDEV");
-const QString kVend = QStringLiteral("QTDEVEND");
-
-std::optional<Decimal> extra(const Linha& l, const QString& k)
+// A stored quantity left empty stays empty: the return is not entered yet.
+std::optional<Decimal> qtde_guardada(const QVariant& v)
 {
-    const QVariant v = l.extras.value(k);
     if (v.isNull() || !v.isValid())
         return std::nullopt;
     return documentos::decimal(v);
@@ -317,20 +314,20 @@ Linha linha_lida(const QVariantMap& r)
     l.descp = documentos::decimal(r.value(S("DESCP")));
     l.descv = documentos::decimal(r.value(S("DESCV")));
     l.total = documentos::decimal(r.value(S("VALORTOTAL")));
-    l.extras[kDev] = r.value(S("QTDEDEV"));
-    l.extras[kVend] = r.value(S("QTDEVEND"));
+    l.qtdedev = qtde_guardada(r.value(S("QTDEDEV")));
+    l.qtdevend = qtde_guardada(r.value(S("QTDEVEND")));
     return l;
 }
 
 } // namespace
 
-std::optional<Decimal> qtdedev(const Linha& l) { return extra(l, kDev); }
-std::optional<Decimal> qtdevend(const Linha& l) { return extra(l, kVend); }
+std::optional<Decimal> qtdedev(const Linha& l) { return l.qtdedev; }
+std::optional<Decimal> qtdevend(const Linha& l) { return l.qtdevend; }
 
 void poe_devolucao(Linha& l, const std::optional<Decimal>& dev)
 {
-    l.extras[kDev] = documentos::coluna(dev);
-    l.extras[kVend] = dev ? documentos::coluna(l.qtde - *dev) : QVariant();
+    l.qtdedev = dev;
+    l.qtdevend = dev ? std::optional<Decimal>(l.qtde - *dev) : std::nullopt;
 }
 
 Decimal Consignacao::a_faturar() const { return totalvenda.value_or(Decimal()) - totalfat; }

@@ -31,7 +31,7 @@ inline const QString andamento = QStringLiteral("Andamento");
 inline const QString remessa = QStringLiteral("Remessa");
 inline const QString retorno = QStringLiteral("Retorno");
 
-// A line's returned and sold quantities live in its extras (QTDEDEV, QTDEVEND): empty until entered.
+// A line's returned and sold quantities (QTDEDEV, QTDEVEND): empty until entered.
 std::optional<Decimal> qtdedev(const documentos::Linha& l);
 std::optional<Decimal> qtdevend(const documentos::Linha& l);
 // Sets the returned quantity (empty: both cleared); the sold one follows as QTDE − QTDEDEV.
