@@ -1,5 +1,6 @@
 #include "finance/boletos/BaixaBoletoForm.h"
 
+#include "core/documentos/linhas.h"
 #include "core/DM.h"
 #include "core/config.h"
 #include "core/direitos.h"
@@ -48,7 +49,7 @@ TBaixaBoletoForm::TBaixaBoletoForm(const std::vector<QVariantMap>& linhas, int i
         grade_->insertRow(r);
         const int id = l.value(QStringLiteral("IDCONTAREC")).toInt();
         ids_.push_back(id);
-        const money::Centavos valor = money::arredonda_centavos(l.value(QStringLiteral("VALOR")).toDouble());
+        const money::Centavos valor = documentos::decimal(l.value(QStringLiteral("VALOR"))).centavos();
         total += valor;
         grade_->setItem(r, 0, new QTableWidgetItem(QString::number(id)));
         grade_->setItem(r, 1, new QTableWidgetItem(l.value(QStringLiteral("NOSSONUMERO")).toString()));

@@ -18,7 +18,7 @@
 namespace {
 const QLocale kBrRetorno(QLocale::Portuguese, QLocale::Brazil);
 QString rs_retorno(money::Centavos c) { return QStringLiteral("R$ ") + kBrRetorno.toString(c.reais(), 'f', 2); }
-QString rs_retorno(double v) { return rs_retorno(money::arredonda_centavos(v)); }
+QString rs_retorno(const money::Decimal& v) { return rs_retorno(v.centavos()); }
 QString dt(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 QTableWidget* tabela(QWidget* pai, const char* nome, const QStringList& titulos)
@@ -143,8 +143,8 @@ void TBoletoRetornoForm::localiza_boletos()
 
 void TBoletoRetornoForm::confirmar()
 {
-    bool ok = false;
-    const double taxas = kBrRetorno.toDouble(taxas_->text().remove(QStringLiteral("R$")).trimmed(), &ok);
+    const std::optional<money::Decimal> taxas = money::Decimal::le(taxas_->text().remove(QStringLiteral("R$")));
+    const bool ok = taxas.has_value();
     if (!ok && !taxas_->text().trimmed().isEmpty()) {
         ui::erro(QStringLiteral("Valor inválido, proceda a correção."));
         taxas_->setFocus();
@@ -152,7 +152,7 @@ void TBoletoRetornoForm::confirmar()
     }
     if (!data_->confere() || !data_->date().isValid())
         return;
-    const money::Centavos t = money::arredonda_centavos(ok ? taxas : 0.0);
+    const money::Centavos t = ok ? taxas->centavos() : money::Centavos();
     if (ui::show({QStringLiteral("Confirma faturamento?\r\rTotal dos Boletos: ") + rs_retorno(localizacao_.total) + QStringLiteral("\r")
                       + QStringLiteral("Total dos Taxas: ") + rs_retorno(t),
                   QStringLiteral("Atenção"), ui::Icon::Question, ui::Buttons::YesNo})

@@ -1,11 +1,13 @@
 #include "finance/boletos/CadBoletoForm.h"
 
 #include "core/DM.h"
+#include "core/documentos/linhas.h"
 #include "finance/boletos/lista_boletos.h"
 #include "platform/db/Error.h"
 #include "platform/money/Dinheiro.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/MoneyEdit.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -13,26 +15,25 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-const QLocale kBrCad(QLocale::Portuguese, QLocale::Brazil);
-QString numero(const QVariant& v, int casas) { return v.isNull() ? QString() : kBrCad.toString(v.toDouble(), 'f', casas); }
+QString numero(const money::Decimal& v, int casas) { return ui::MoneyEdit::formata(v, casas); }
+QString numero(const QVariant& v, int casas) { return v.isNull() ? QString() : numero(documentos::decimal(v), casas); }
 // An empty box is null; a malformed number is refused before anything is written.
-QVariant le_numero(QLineEdit* e, bool* ok)
+std::optional<money::Decimal> le_decimal(QLineEdit* e, bool* ok)
 {
     const QString t = e->text().trimmed();
     if (t.isEmpty())
-        return QVariant();
-    bool certo = false;
-    const double v = kBrCad.toDouble(QString(t).remove(QLatin1Char('%')).remove(QStringLiteral("R$")).trimmed(), &certo);
-    if (!certo)
+        return std::nullopt;
+    const std::optional<money::Decimal> v = money::Decimal::le(QString(t).remove(QLatin1Char('%')).remove(QStringLiteral("R$")));
+    if (!v)
         *ok = false;
     return v;
 }
+QVariant le_numero(QLineEdit* e, bool* ok) { return documentos::coluna(le_decimal(e, ok)); }
 QLineEdit* so_leitura(QWidget* pai, const QString& texto)
 {
     auto* e = new QLineEdit(texto, pai);
@@ -56,7 +57,7 @@ TCadBoletoForm::TCadBoletoForm(int idcontarec, QWidget* parent) : QDialog(parent
     setObjectName(QStringLiteral("CadBoletoForm"));
     setWindowTitle(QStringLiteral("Boleto"));
     dados_ = boletos::le_dados_boleto(DM->Database, idcontarec);
-    valor_ = dados_.value(QStringLiteral("VALOR")).toDouble();
+    valor_ = documentos::decimal(dados_.value(QStringLiteral("VALOR")));
     auto data = [this](const char* c) { return dados_.value(QString::fromLatin1(c)).toDate().toString(QStringLiteral("dd/MM/yyyy")); };
 
     auto* cab = new QGridLayout;
@@ -137,17 +138,17 @@ TCadBoletoForm::TCadBoletoForm(int idcontarec, QWidget* parent) : QDialog(parent
 void TCadBoletoForm::percentualDigitado()
 {
     bool ok = true;
-    const QVariant p = le_numero(percentual_, &ok);
+    const std::optional<money::Decimal> p = le_decimal(percentual_, &ok);
     if (ok)
-        mora_->setText(numero(money::mora_diaria(valor_, p.toDouble()), 2));
+        mora_->setText(numero(money::mora_diaria(valor_, p.value_or(money::Decimal())), 2));
 }
 
 void TCadBoletoForm::valorDigitado()
 {
     bool ok = true;
-    const QVariant m = le_numero(mora_, &ok);
-    if (ok && valor_ != 0)
-        percentual_->setText(numero(m.toDouble() / valor_ * 100.0, 4)); // a rate shown, not money
+    const std::optional<money::Decimal> m = le_decimal(mora_, &ok);
+    if (ok && !valor_.zero())
+        percentual_->setText(numero(m.value_or(money::Decimal()) / valor_ * money::Decimal(100), 4));
 }
 
 void TCadBoletoForm::gravar()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/money/Decimal.h"
+
 #include <QDialog>
 #include <QVariantMap>
 
@@ -23,7 +25,7 @@ public:
 
 private:
     QVariantMap dados_;
-    double valor_ = 0;
+    money::Decimal valor_;
     QLineEdit *nosso_, *completo_, *percentual_, *mora_, *multa_, *taxa_;
     QComboBox *especie_, *aceite_, *carac_;
     QPlainTextEdit *instrucao_, *demonstrativo_;

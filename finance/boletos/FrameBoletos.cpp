@@ -1,5 +1,6 @@
 #include "finance/boletos/FrameBoletos.h"
 
+#include "core/documentos/linhas.h"
 #include "core/DM.h"
 #include "core/email/abre_email.h"
 #include "core/programa.h"
@@ -221,7 +222,7 @@ void TFrameBoletos::atualizaTotal()
 {
     money::Centavos t;
     for (int i = 0; i < linhas(); ++i)
-        t += money::arredonda_centavos(linha(i).value(QStringLiteral("VALOR")).toDouble());
+        t += documentos::decimal(linha(i).value(QStringLiteral("VALOR"))).centavos();
     total_->setText(QStringLiteral("Total: R$ ") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(t.reais(), 'f', 2));
 }
 

@@ -1,6 +1,7 @@
 #include "finance/boletos/boletos.h"
 
 #include "core/config.h"
+#include "core/documentos/linhas.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
@@ -19,7 +20,6 @@ namespace {
 
 QString texto(const db::Query& q, const char* coluna) { return q.value(QString::fromLatin1(coluna)).toString(); }
 
-money::Centavos centavos(double reais) { return money::arredonda_centavos(reais); }
 
 QString ids_texto(const std::vector<int>& ids)
 {
@@ -104,7 +104,7 @@ ContaBoleto le_conta(db::Database& db, int idconta)
     c.protestoDias = q.value(QStringLiteral("PROTESTODIAS")).toInt();
     c.dirRemessa = texto(q, "DIRREMESSA");
     c.dirRetorno = texto(q, "DIRRETORNO");
-    c.tarifaBancaria = q.value(QStringLiteral("TARIFABANCARIA")).toDouble();
+    c.tarifaBancaria = documentos::decimal(q.value(QStringLiteral("TARIFABANCARIA")));
     c.convenio = texto(q, "CONVENIO");
     boleto::Cedente& e = c.cedente;
     e.agencia = texto(q, "AGENCIA");
@@ -152,10 +152,10 @@ std::vector<LinhaBoleto> le_boletos(db::Database& db, const std::vector<int>& id
         l.demonstrativo = texto(q, "DEMONSTRATIVO");
         l.datacad = q.value(QStringLiteral("DATACAD")).toDate();
         l.datavencto = q.value(QStringLiteral("DATAVENCTO")).toDate();
-        l.valor = q.value(QStringLiteral("VALOR")).toDouble();
-        l.valortaxa = q.value(QStringLiteral("VALORTAXA")).toDouble();
-        l.moradiaria = q.value(QStringLiteral("MORADIARIA")).toDouble();
-        l.multa = q.value(QStringLiteral("MULTA")).toDouble();
+        l.valor = documentos::decimal(q.value(QStringLiteral("VALOR")));
+        l.valortaxa = documentos::decimal(q.value(QStringLiteral("VALORTAXA")));
+        l.moradiaria = documentos::decimal(q.value(QStringLiteral("MORADIARIA")));
+        l.multa = documentos::decimal(q.value(QStringLiteral("MULTA")));
         l.nossonumero = q.value(QStringLiteral("NOSSONUMERO")).toLongLong();
         l.sacado.nome = boleto::sem_acentos(l.cliente);
         l.sacado.cnpjcpf = boleto::digitos(texto(q, "CNPJCPF"));
@@ -179,8 +179,7 @@ BoletoMontado compoe_boleto(const ContaBoleto& conta, const LinhaBoleto& l, bole
     BoletoMontado m;
     m.linha = l;
     // the slip and the file carry the value with the bank's fee
-    const money::Centavos total = money::arredonda_centavos(money::Fracao::de_reais(l.valor)
-                                                             + money::Fracao::de_reais(l.valortaxa));
+    const money::Centavos total = (l.valor + l.valortaxa).centavos();
     m.composicao = boleto::compoe(b, conta.cedente, l.nossonumero, l.datacad, l.datavencto, total);
     boleto::TituloRemessa& t = m.titulo;
     t.movimento = mov;
@@ -192,8 +191,8 @@ BoletoMontado compoe_boleto(const ContaBoleto& conta, const LinhaBoleto& l, bole
     t.seuNumero = QString::number(l.idcontarec);
     t.especie = l.especie2.trimmed().isEmpty() ? QStringLiteral("DM") : l.especie2;
     t.aceite = l.aceite == QLatin1String("Sim");
-    t.moraDiaria = centavos(l.moradiaria);
-    t.multaCentesimos = int(centavos(l.multa).valor());
+    t.moraDiaria = l.moradiaria.centavos();
+    t.multaCentesimos = int(l.multa.centavos().valor());
     t.diasProtesto = conta.protesto == QLatin1String("S") ? conta.protestoDias : 0;
     t.sacado = l.sacado;
     if (b.codigo() == QLatin1String("033")) {
@@ -379,14 +378,13 @@ Localizacao localiza_boletos(db::Database& db, const ContaBoleto& conta, const s
         a.nossoNumero = row[3].toLongLong();
         a.vencimento = row[4].toDate();
         a.dataPagto = row[5].toDate();
-        a.valor = row[6].toDouble();
+        a.valor = documentos::decimal(row[6]);
         a.tarifa = l.titulo.valorDespesaCobranca;
-        r.total += centavos(a.valor);
+        r.total += a.valor.centavos();
         taxasArquivo += a.tarifa;
         r.boletos.push_back(a);
     }
-    r.taxas = money::arredonda_centavos(money::Fracao::de_reais(conta.tarifaBancaria)
-                                        * money::Fracao(qint64(r.boletos.size())));
+    r.taxas = (conta.tarifaBancaria * money::Decimal(int(r.boletos.size()))).centavos();
     if (r.taxas.valor() == 0)
         r.taxas = taxasArquivo;
     return r;
@@ -399,7 +397,7 @@ namespace {
 struct Recebivel
 {
     QVariant nomeconta, grupo, cliente, especie, idvenda, idos;
-    double valor = 0;
+    money::Decimal valor;
 };
 
 bool liquida_um(db::Database& db, int id, const QDate& data, const QString& historico, Recebivel* rec)
@@ -412,7 +410,7 @@ bool liquida_um(db::Database& db, int id, const QDate& data, const QString& hist
         return false;
     rec->nomeconta = q.value(1);
     rec->grupo = q.value(2);
-    rec->valor = q.value(3).toDouble();
+    rec->valor = documentos::decimal(q.value(3));
     rec->cliente = q.value(4);
     rec->especie = q.value(5);
     rec->idvenda = q.value(6);
@@ -438,7 +436,7 @@ void lanca_caixa(db::Database& db, int idconta, const QDate& data, const QString
     m.setValue(QStringLiteral("DATA"), data);
     m.setValue(QStringLiteral("DESCRICAO"), descricao.left(150));
     m.setValue(QStringLiteral("GRUPO"), r.grupo);
-    m.setValue(QStringLiteral("VALOR"), r.valor);
+    m.setValue(QStringLiteral("VALOR"), documentos::coluna(r.valor));
     m.setValue(QStringLiteral("CLIFORNE"), r.cliente);
     m.setValue(QStringLiteral("FORMAPAGTO"), r.especie);
     m.setValue(QStringLiteral("IDCONTAREC"), id);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/money/Decimal.h"
 #include "platform/boleto/cnab.h"
 #include "platform/db/Database.h"
 
@@ -24,7 +25,7 @@ struct ContaBoleto
     int idconta = 0;
     QString nome, numeroBanco, banco, cnab, localPagto, protesto, dirRemessa, dirRetorno, convenio;
     int protestoDias = 0;
-    double tarifaBancaria = 0;
+    money::Decimal tarifaBancaria;
     boleto::Cedente cedente;
 
     const boleto::Banco& regras() const { return boleto::banco(numeroBanco); }
@@ -40,7 +41,7 @@ struct LinhaBoleto
     int idcontarec = 0, idboleto = 0;
     QString ndoc, parcela, cliente, idcliente, situacao2, especie2, aceite, carac, instrucao, demonstrativo;
     QDate datacad, datavencto;
-    double valor = 0, valortaxa = 0, moradiaria = 0, multa = 0;
+    money::Decimal valor, valortaxa, moradiaria, multa;
     qint64 nossonumero = 0;
     boleto::Pessoa sacado;
     QString email1, email2;
@@ -96,7 +97,7 @@ struct BoletoALiquidar
     QString cliente, nossoNumCompleto;
     qint64 nossoNumero = 0;
     QDate vencimento, dataPagto;
-    double valor = 0;
+    money::Decimal valor;
     money::Centavos tarifa; // from the file
 };
 

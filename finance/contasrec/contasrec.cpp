@@ -293,7 +293,7 @@ void gera_contas_receber(db::Database& db, const DocumentoFaturado& doc, const s
                     b.setValue(QStringLiteral("MULTA"), c.value(2));
                     b.setValue(QStringLiteral("CARAC"), c.value(3));
                     if (v.tarifa)
-                        b.setValue(QStringLiteral("VALORTAXA"), c.value(4).toInt() == 1 ? c.value(5).toDouble() : 0.0);
+                        b.setValue(QStringLiteral("VALORTAXA"), documentos::coluna(c.value(4).toInt() == 1 ? documentos::decimal(c.value(5)) : money::Decimal()));
                     b.insert();
                 } else if (imediata) {
                     QVariant conta = e.conta;

@@ -215,9 +215,5 @@ Fracao arredonda(const Fracao& f, int casas, bool par)
 Fracao arredonda_casas(const Fracao& f, int casas) { return arredonda(f, casas, false); }
 Fracao arredonda_casas_par(const Fracao& f, int casas) { return arredonda(f, casas, true); }
 
-double mora_diaria(double valor, double juros_percentual)
-{
-    return (Fracao::de_reais(valor) * Fracao::de_reais(juros_percentual) / Fracao(10000)).reais();
-}
 
 } // namespace money

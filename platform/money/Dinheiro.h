@@ -84,7 +84,4 @@ Fracao arredonda_casas(const Fracao& f, int casas);
 // To `casas` decimals of reais, halves to the even neighbour: the bulk update's margins.
 Fracao arredonda_casas_par(const Fracao& f, int casas);
 
-// A boleto's daily interest as an amount: value × percent / 100, left unrounded.
-double mora_diaria(double valor, double juros_percentual);
-
 } // namespace money

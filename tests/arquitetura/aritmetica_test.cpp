@@ -14,7 +14,8 @@
 namespace {
 
 // Every folder that holds a document or a money rule.
-const QStringList kDocumentos = {QStringLiteral("service_orders"), QStringLiteral("stock"), QStringLiteral("sales"), QStringLiteral("quotes")};
+const QStringList kDocumentos = {QStringLiteral("service_orders"), QStringLiteral("stock"), QStringLiteral("sales"), QStringLiteral("quotes"),
+                                 QStringLiteral("finance")};
 // Printouts that lay out stored figures as they are and compute nothing kept: the sales order's
 // printout, the delivery sheet's summed quantities and weights, the quote's total in words, and
 // the label sheet's margins in millimetres.
@@ -74,7 +75,7 @@ TEST(AritmeticaDosDocumentos, NoDocumentComputesThroughADouble)
                 achados << QStringLiteral("%1:%2").arg(arquivo).arg(l);
         }
     }
-    EXPECT_GT(lidos, 300);
+    EXPECT_GT(lidos, 400);
     // an exception that no longer exists is a stale name, not a licence
     for (const QString& e : kSoImpressao)
         EXPECT_TRUE(raiz.exists(e)) << e.toStdString();

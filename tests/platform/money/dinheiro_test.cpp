@@ -42,14 +42,10 @@ TEST(DinheiroTest, FractionsStayExactUntilARuleRoundsThem)
 
 TEST(DinheiroTest, DailyInterestIsTheExactProductLeftUnrounded)
 {
-    EXPECT_EQ(money::mora_diaria(150.00, 0.33), 0.495);
-    EXPECT_EQ(money::mora_diaria(1234.56, 0.07), 0.864192);
-    EXPECT_EQ(money::mora_diaria(100, 0), 0.0);
-    EXPECT_EQ(money::mora_diaria(-10, 1), -0.1);
-    // the exact form gives the same figures, unrounded
     EXPECT_EQ(money::mora_diaria(*money::Decimal::le("150"), *money::Decimal::le("0,33")), *money::Decimal::le("0,495"));
     EXPECT_EQ(money::mora_diaria(*money::Decimal::le("1234,56"), *money::Decimal::le("0,07")), *money::Decimal::le("0,864192"));
     EXPECT_EQ(money::mora_diaria(money::Decimal(-10), money::Decimal(1)), *money::Decimal::le("-0,1"));
+    EXPECT_TRUE(money::mora_diaria(money::Decimal(100), money::Decimal()).zero());
 }
 
 TEST(DinheiroTest, DecimalPlacesRoundTheirHalvesAwayOrToTheEvenNeighbour)
