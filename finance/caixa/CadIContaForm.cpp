@@ -172,9 +172,22 @@ void LancamentoForm::monta()
     connect(conta_, &QComboBox::activated, this, [this](int) { idconta_->setText(conta_->currentData().toString()); });
 
     teclado_ = new ui::Teclado(this, [this] { gravar(); }, [this] { reject(); });
-    teclado_->aoEnter(idparte_, [this] {
+    // the party's code resolves on Enter and when Tab leaves a code typed, and says when it finds no one
+    auto resolveParte = [this] {
+        parteDigitada_ = false;
+        const QString t = idparte_->text().trimmed();
         codigoDigitado();
+        if (!t.isEmpty() && parte_->text().isEmpty())
+            ui::aviso(QStringLiteral("Registro não localizado!"));
+    };
+    connect(idparte_, &QLineEdit::textEdited, this, [this] { parteDigitada_ = true; });
+    teclado_->aoEnter(idparte_, [resolveParte] {
+        resolveParte();
         return true;
+    });
+    teclado_->aoSair(idparte_, [this, resolveParte] {
+        if (parteDigitada_ && !idparte_->text().trimmed().isEmpty())
+            resolveParte();
     });
     teclado_->aoEnter(parte_, [this] {
         localizar();

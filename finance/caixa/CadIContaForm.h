@@ -48,6 +48,7 @@ protected:
     ui::DateEdit* data_;
     QLineEdit* nomeconta_;
     QLineEdit* idparte_;
+    bool parteDigitada_ = false; // the code typed since it was last resolved
     QLineEdit* parte_;
     QLineEdit* plano_;
     QComboBox* tipodoc_;

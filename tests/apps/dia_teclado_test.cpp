@@ -3,10 +3,14 @@
 
 #include "apps/common/NovoBanco.h"
 #include "core/DM.h"
+#include "finance/caixa/CadIContaForm.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
 #include "quotes/orcamentos/CadOrcamentoForm.h"
+#include "quotes/orcamentos/conversao.h"
 #include "sales/pedidos/VendasForm.h"
+#include "sales/prevendas/prevendas.h"
+#include "service_orders/os/ordens.h"
 #include "stock/compras/ComprasForm.h"
 #include "stock/compras/compras.h"
 #include "tests/support/Controles.h"
@@ -19,6 +23,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace {
@@ -83,6 +88,10 @@ protected:
         DmTest::SetUp();
         cria_demonstracao(DM->Database);
         DM->abre_empresa(1);
+        // what the program's start wires: the documents an order imports
+        prevendas::registra_repasse();
+        orcamentos::registra_repasse();
+        os::registra_repasse();
     }
 };
 
@@ -180,7 +189,9 @@ TEST_F(DiaTecladoTest, SalesOrderFromNovoToBilledAndPrintedAndAQuoteIntoAnOrder)
     escreve(QStringLiteral("1"));
     caixas.answer(ui::Answer::No); // the quote's status stays
     tecla(Qt::Key_Return);
-    ASSERT_TRUE(f.emEdicao());
+    ASSERT_TRUE(f.emEdicao()) << caixas.texts().join(u'|').toStdString() << " / "
+                              << (foco() ? foco()->objectName().toStdString() : std::string("-")) << " / "
+                              << texto(QStringLiteral("select norcamento, idcliente from orcamento")).toStdString();
     EXPECT_EQ(f.pedido().texto("IDCLIENTE"), QStringLiteral("0001"));
     EXPECT_EQ(f.pedido().texto("FORMAPAGTO"), QStringLiteral("Dinheiro"));
     EXPECT_EQ(f.pedido().texto("CONDPAGTO"), QStringLiteral("À Vista"));
@@ -210,4 +221,27 @@ TEST_F(DiaTecladoTest, PurchaseTypedByTabKeepsItsWorkFromEscAndIsDelivered)
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("A compra está em andamento. Cancele para poder fechar a janela.")});
     EXPECT_EQ(achar<QLineEdit>(f, "fornecedor_codigo")->text(), QStringLiteral("0001"));
+}
+
+TEST_F(DiaTecladoTest, CashEntryReachesItsAccountPlanAndGravarByTab)
+{
+    UiScript caixas;
+    TCadIConta2Form f;
+    ASSERT_TRUE(abre(f));
+    vai(QStringLiteral("IDCLIENTE"));
+    escreve(QStringLiteral("99"));
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Registro não localizado!")});
+    vai(QStringLiteral("IDCLIENTE"));
+    escreve(QStringLiteral("3"));
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(achar<QLineEdit>(f, "CLIENTE")->text(), QStringLiteral("JOSÉ CARLOS PEREIRA"));
+    // the account plan's button comes before the document's kind, and the notes let Tab out to "Gravar"
+    vai(QStringLiteral("bt_plano"));
+    vai(QStringLiteral("TIPODOC"));
+    vai(QStringLiteral("DESCRICAO"));
+    QTest::keyClicks(foco(), QStringLiteral("troco"));
+    vai(QStringLiteral("bt_gravar"));
+    EXPECT_EQ(achar<QPlainTextEdit>(f, "DESCRICAO")->toPlainText(), QStringLiteral("troco"));
+    EXPECT_EQ(caixas.texts().size(), 1);
 }
