@@ -477,7 +477,7 @@ bool TCadOrcamentoForm::gravar()
     if (!emEdicao() || !leCabecalho())
         return false;
     o_.cab[S("TABELAPRECOS")] = servicos_->tabela()->currentText();
-    if (const auto r = orcamentos::confere(o_, numeroDigitado_)) {
+    if (const auto r = orcamentos::valida(o_, numeroDigitado_)) {
         ui::mensagem(r->texto, r->titulo, ui::Icon::Warning);
         return false;
     }

@@ -265,7 +265,7 @@ QString numero_seguinte(db::Database& db, int empresa)
 
 QString numero_repetido() { return S("Já existe um orçamento com esse número!"); }
 
-std::optional<Recusa> confere(const Orcamento& o, bool numeroDigitado)
+std::optional<Recusa> valida(const Orcamento& o, bool numeroDigitado)
 {
     if (o.texto("NOMECLI").trimmed().isEmpty())
         return Recusa{S("Campo \"Cliente\" de preenchimento obrigatório!"), S("ATENÇÃO")};
@@ -409,7 +409,7 @@ std::vector<Linha> linhas_do(db::Database& db, bool produtos, const QString& num
 
 void grava(db::Database& db, int empresa, Orcamento& original, bool numeroDigitado)
 {
-    if (const auto r = confere(original, numeroDigitado))
+    if (const auto r = valida(original, numeroDigitado))
         throw db::Error(r->texto);
     Orcamento o = original;
     recalcula(o);

@@ -147,8 +147,8 @@ struct Recusa
 };
 // The checks before anything is written: client name, a typed number when numbers are typed,
 // then the kit's check of lines, totals and dates.
-std::optional<Recusa> confere(const Orcamento& o, bool numeroDigitado);
-// "Gravar": refused (db::Error with confere's text or a repeated typed number) before anything is
+std::optional<Recusa> valida(const Orcamento& o, bool numeroDigitado);
+// "Gravar": refused (db::Error with valida's text or a repeated typed number) before anything is
 // written; a new quote numbered (typed, or the next free automatic number, passing over one
 // another terminal holds), recounted, and its header and lines written in one unit of work.
 void grava(db::Database& db, int empresa, Orcamento& o, bool numeroDigitado);

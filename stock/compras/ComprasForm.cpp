@@ -435,10 +435,6 @@ bool TComprasForm::gravar()
     if (!btGravar_->isEnabled() || !leCabecalho())
         return false;
     recalcular();
-    if (const QString falta = confere_frete(c_); !falta.isEmpty()) {
-        ui::mensagem(falta, S("ERRO"), ui::Icon::Error);
-        return false;
-    }
     if (!gravaDocumento([this] { grava_compra(DM->Database, DM->empresa(), c_); }))
         return false;
     accept();

@@ -530,6 +530,7 @@ money::Centavos soma_parcelas(const Compra& c) { return documentos::soma(c.parce
 
 // ---- the save
 
+namespace {
 QString confere_frete(const Compra& c)
 {
     if (c.texto("FRETEINC") != S("Não"))
@@ -542,6 +543,7 @@ QString confere_frete(const Compra& c)
         return S("Campo \"Vencimento do Frete\" de preenchimento obrigatório.");
     return {};
 }
+} // namespace
 
 QString valida_compra(const Compra& c)
 {

@@ -146,10 +146,9 @@ QString gera_a_prazo(Compra& c, const QString& prefixo, int n, const QDate& prim
 money::Centavos soma_parcelas(const Compra& c);
 
 // ---- the save
-// The first freight field missing when freight is billed apart (the text to show), else empty.
-QString confere_frete(const Compra& c);
-// The whole order: the freight fields confere_frete asks for, then the kit's checks (lines,
-// conversion factors, totals, instalments, the header's dates); the refusal's text, or empty.
+// The whole order: when freight is billed apart, its supplier, account and due date (the first
+// missing one named), then the kit's checks (lines, conversion factors, totals, instalments, the
+// header's dates); the refusal's text, or empty.
 QString valida_compra(const Compra& c);
 // "Gravar": recalculates and writes the whole order in one unit of work. A new order takes the
 // company's highest number + 1 (the unique key makes a terminal that took the same number try
