@@ -285,6 +285,11 @@ void ReparcelamentoForm::simular()
     }
     const money::Centavos total = totalReparcelado_->decimal().value_or(money::Decimal()).centavos();
     plano_ = reparcela::simula(total, qtde_->value(), primeiro_->date(), intervalo_->value());
+    // a total too small for its instalments would leave the last at zero or below
+    if (const QString r = reparcela::simula_recusa(total, qtde_->value(), intervalo_->value()); plano_.empty() && !r.isEmpty()) {
+        ui::erro(r);
+        return;
+    }
     novas_->setRowCount(int(plano_.size()));
     for (int i = 0; i < int(plano_.size()); ++i) {
         celula(novas_, i, 0, plano_[size_t(i)].parcela);

@@ -47,7 +47,7 @@ public:
     void simular();
     // "Confirmar Reparcelamento": false while the dialog stays open.
     bool confirmar();
-    const std::vector<reparcela::NovaParcela>& plano() const { return plano_; }
+    const std::vector<documentos::Parcela>& plano() const { return plano_; }
 
 private:
     void mostraAjuste(const reparcela::Ajuste& a, QWidget* digitado);
@@ -55,7 +55,7 @@ private:
     std::vector<int> ids_;
     money::Centavos base_;
     QString idcliente_, cliente_;
-    std::vector<reparcela::NovaParcela> plano_;
+    std::vector<documentos::Parcela> plano_;
     ui::MoneyEdit *valorTotal_, *percentual_, *ajuste_, *totalReparcelado_;
     QSpinBox *qtde_, *intervalo_;
     ui::DateEdit* primeiro_;

@@ -78,21 +78,29 @@ std::vector<int> duplica(db::Database& db, Lado lado, int id, const Duplicacao& 
     });
 }
 
-std::vector<NovaParcela> simula(money::Centavos total, int n, const QDate& primeiro, int intervalo)
+namespace {
+documentos::TermoPagto termo_simulado(int n, int intervalo)
+{
+    documentos::TermoPagto t;
+    t.qtdeparc = n;
+    t.intdias = intervalo;
+    return t;
+}
+} // namespace
+
+std::vector<documentos::Parcela> simula(money::Centavos total, int n, const QDate& primeiro, int intervalo)
 {
     if (n < 1 || n > kMaxParcelas)
         return {};
-    const money::Centavos cada = money::arredonda_centavos(money::Fracao(total.valor(), n));
-    std::vector<NovaParcela> r;
-    money::Centavos soma;
-    for (int i = 1; i <= n; ++i) {
-        NovaParcela p{rotulo_parcela(i, n), primeiro.addDays(qint64(i - 1) * intervalo), cada};
-        if (i == n)
-            p.valor = total - soma; // the rounding's difference lands on the last
-        soma += p.valor;
-        r.push_back(p);
-    }
-    return r;
+    auto plano = documentos::gera_parcelas(money::Decimal::de_centavos(total), termo_simulado(n, intervalo), primeiro,
+                                           QStringLiteral("Reparcelamento"), documentos::ModoParcelas::Arredonda, primeiro);
+    return plano ? std::move(plano->parcelas) : std::vector<documentos::Parcela>();
+}
+
+QString simula_recusa(money::Centavos total, int n, int intervalo)
+{
+    return documentos::confere_parcelas(money::Decimal::de_centavos(total), termo_simulado(n, intervalo),
+                                        documentos::ModoParcelas::Arredonda);
 }
 
 Ajuste por_percentual(money::Centavos base, const money::Decimal& percentual)
@@ -128,7 +136,7 @@ QString confirma(db::Database& db, const Renegociacao& r, const QDate& hoje)
             if (q.value(0).toString() != situacao::aReceber)
                 return QStringLiteral("A conta %1 não está mais em aberto (situação \"%2\"). Nada foi reparcelado.").arg(id).arg(q.value(0).toString());
         }
-        for (const NovaParcela& p : r.plano)
+        for (const documentos::Parcela& p : r.plano)
             db::execute(db, QStringLiteral("insert into contasrec (idcontarec, nomeconta, parcela, situacao, datacad, datavencto, valor,"
                                            " idcliente, cliente, grupo, idplanoconta, empresa, anexos, idcrediario)"
                                            " values (:novo, 'Reparcelamento', :parcela, 'a Receber', :hoje, :vencto, :valor, :idcliente,"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documentos/plano.h"
 #include "finance/baixas/baixas.h"
 #include "platform/money/Decimal.h"
 
@@ -41,18 +42,12 @@ QVariantMap le_substituida(db::Database& db, int idcontarec);
 // numbered on its account's sequence). All of them or none; returns their ids.
 std::vector<int> duplica(db::Database& db, Lado lado, int id, const Duplicacao& d, const QDate& hoje);
 
-// One instalment of a renegotiation plan.
-struct NovaParcela
-{
-    QString parcela;
-    QDate vencto;
-    money::Centavos valor;
-};
-
 constexpr int kMaxParcelas = 120;
-// "Simular": n instalments of the total, each rounded to cents (halves away from zero), the last
-// taking the difference; due every `intervalo` days from `primeiro`. n must be 1 to 120.
-std::vector<NovaParcela> simula(money::Centavos total, int n, const QDate& primeiro, int intervalo);
+// "Simular": the instalment rule's n rows of the total, each rounded to cents (halves away from
+// zero), the last taking the difference; due every `intervalo` days from `primeiro`. Nothing when
+// n is not 1 to 120 or the rule refuses (simula_recusa says why).
+std::vector<documentos::Parcela> simula(money::Centavos total, int n, const QDate& primeiro, int intervalo);
+QString simula_recusa(money::Centavos total, int n, int intervalo);
 
 // The three linked adjustment fields: a percentage of the total (three decimals, below −100
 // taken as 0), an amount, or the renegotiated total; each gives the other two.
@@ -69,7 +64,7 @@ Ajuste por_total(money::Centavos base, money::Centavos total);
 struct Renegociacao
 {
     std::vector<int> substituidas;
-    std::vector<NovaParcela> plano;
+    std::vector<documentos::Parcela> plano;
     QString idcliente, cliente;
     int idplanoconta = 0;
     QString grupo;

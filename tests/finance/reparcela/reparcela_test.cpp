@@ -88,7 +88,7 @@ TEST_F(ReparcelaTest, DuplicationWritesAllCopiesOrNone)
 TEST_F(ReparcelaTest, PlanRoundsToCentsWithTheDifferenceOnTheLast)
 {
     using money::Centavos;
-    const auto valores = [](const std::vector<reparcela::NovaParcela>& p) {
+    const auto valores = [](const std::vector<documentos::Parcela>& p) {
         QStringList r;
         for (const auto& x : p)
             r << QString::number(x.valor.valor());
@@ -104,6 +104,11 @@ TEST_F(ReparcelaTest, PlanRoundsToCentsWithTheDifferenceOnTheLast)
     EXPECT_EQ(reparcela::simula(Centavos(10000), 120, QDate(2026, 1, 1), 30).size(), 120u);
     EXPECT_TRUE(reparcela::simula(Centavos(10000), 121, QDate(2026, 1, 1), 30).empty());
     EXPECT_TRUE(reparcela::simula(Centavos(10000), 0, QDate(2026, 1, 1), 30).empty());
+    // 119 rows of a rounded-up cent would leave the last below zero: no plan, and the reason
+    EXPECT_TRUE(reparcela::simula(Centavos(60), 120, QDate(2026, 1, 1), 30).empty());
+    EXPECT_EQ(reparcela::simula_recusa(Centavos(60), 120, 30),
+              QStringLiteral("Não é possível dividir R$ 0,60 em 120 parcelas: a última ficaria com R$ -0,59. Diminua a quantidade de parcelas."));
+    EXPECT_EQ(reparcela::simula_recusa(Centavos(10000), 3, 30), QString());
     // the linked fields
     EXPECT_EQ(reparcela::por_percentual(Centavos(10000), money::Decimal(-150)).total, Centavos(10000));
     EXPECT_EQ(reparcela::por_valor(Centavos(30000), Centavos(-1000)).percentual, *money::Decimal::le(QStringLiteral("-3,333")));
