@@ -12,15 +12,16 @@ namespace reparcela {
 
 int parcela_final(const Duplicacao& d) { return d.inicial + d.total - 1; }
 
-QDate vencimento_copia(const QDate& origem, int k, const Duplicacao& d)
+std::vector<documentos::Parcela> copias(const QDate& origem, const Duplicacao& d)
 {
-    // QDate::addMonths keeps the day, or the month's last when the month is shorter
-    return d.mensal ? origem.addMonths(k) : origem.addDays(qint64(k) * d.dias);
-}
-
-QString rotulo_parcela(int n, int ultima)
-{
-    return QStringLiteral("%1/%2").arg(n, 2, 10, QLatin1Char('0')).arg(ultima, 2, 10, QLatin1Char('0'));
+    documentos::TermoPagto t;
+    t.qtdeparc = d.total;
+    t.primeira = d.inicial;
+    t.emMeses = d.mensal;
+    t.vencinicial = t.intdias = d.mensal ? 1 : d.dias;
+    // the values are the source's, copied by the statement
+    auto plano = documentos::gera_parcelas(money::Decimal(), t, origem, {}, documentos::ModoParcelas::Repete, origem);
+    return plano ? std::move(plano->parcelas) : std::vector<documentos::Parcela>();
 }
 
 QVariantMap le_conta(db::Database& db, Lado lado, int id)
@@ -60,15 +61,14 @@ std::vector<int> duplica(db::Database& db, Lado lado, int id, const Duplicacao& 
                              " select :novo, nomeconta, ndoc, valor, idforne, fornecedor, forneorfunc, grupo, tipodoc, centrocusto, especie,"
                              " empresa, idplanoconta, :parcela, 'a Pagar', :hoje, :vencto, 'Não' from contaspag where idcontapag = :id");
         std::vector<int> ids;
-        const int ultima = parcela_final(d);
-        for (int n = d.inicial, k = 1; n <= ultima; ++n, ++k) {
+        for (const documentos::Parcela& c : copias(vencto.toDate(), d)) {
             const int novo = int(db::nextId(db, rec ? QStringLiteral("GEN_CONTASREC_ID") : QStringLiteral("GEN_CONTASPAG_ID")));
             db::execute(db, sql,
                         {{QStringLiteral("novo"), novo},
                          {QStringLiteral("id"), id},
-                         {QStringLiteral("parcela"), rotulo_parcela(n, ultima)},
+                         {QStringLiteral("parcela"), c.parcela},
                          {QStringLiteral("hoje"), hoje},
-                         {QStringLiteral("vencto"), vencto.isNull() ? QVariant() : QVariant(vencimento_copia(vencto.toDate(), k, d))}});
+                         {QStringLiteral("vencto"), c.vencto.isValid() ? QVariant(c.vencto) : QVariant()}});
             if (rec && db::scalar(db, QStringLiteral("select coalesce(blt_conta, 0) from contasrec where idcontarec = :id"),
                                   {{QStringLiteral("id"), novo}}).toInt() > 0)
                 cadconta::grava_boleto(db, novo, hoje);

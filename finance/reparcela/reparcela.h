@@ -27,11 +27,10 @@ struct Duplicacao
 };
 
 int parcela_final(const Duplicacao& d);
-// The due date of copy k (1, 2, ...): k months after the source's, the day kept or cut to the
-// month's last, or k × dias days after it. Each copy counts from the source.
-QDate vencimento_copia(const QDate& origem, int k, const Duplicacao& d);
-// "01/03": n and the last number, two digits at least.
-QString rotulo_parcela(int n, int ultima);
+// The copies' numbers and due dates, as store credit's batch lays them out: copy k (1, 2, ...)
+// k months after the source's due date (the day kept or cut to the month's last, each copy
+// counted from the source), or k × dias days after it; numbered inicial..final "of" the final.
+std::vector<documentos::Parcela> copias(const QDate& origem, const Duplicacao& d);
 
 // The instalment "Duplicar" copies, every column; empty when gone.
 QVariantMap le_conta(db::Database& db, Lado lado, int id);

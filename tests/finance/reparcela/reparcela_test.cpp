@@ -56,7 +56,10 @@ protected:
 
 TEST_F(ReparcelaTest, DuplicationDatesNumbersAndBoletos)
 {
-    EXPECT_EQ(reparcela::vencimento_copia(QDate(2024, 1, 31), 1, {}), QDate(2024, 2, 29));
+    const auto leap = reparcela::copias(QDate(2024, 1, 31), {.total = 2});
+    ASSERT_EQ(leap.size(), 2u);
+    EXPECT_EQ(leap[0].vencto, QDate(2024, 2, 29));
+    EXPECT_EQ(leap[1].vencto, QDate(2024, 3, 31)) << "each copy counted from the source";
     const auto ids = reparcela::duplica(DM->Database, Lado::Receber, 1001, {.total = 3, .inicial = 2}, QDate(2026, 1, 5));
     ASSERT_EQ(ids.size(), 3u);
     EXPECT_EQ(linhas(QStringLiteral("select parcela, datavencto, situacao, cast(valor as numeric(15,2)), blt_conta, coalesce(idvenda, 0), datacad, idcrediario"
