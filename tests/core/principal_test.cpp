@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QApplication>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QPointer>
@@ -645,4 +646,37 @@ TEST_F(PrincipalTest, PurchasesListOpensTheQuotationsTab)
         abas->setCurrentIndex(0);
     }
     EXPECT_TRUE(caixas.messages().isEmpty());
+}
+
+// Every command is reached without the mouse: the page by the arrows on the pages' bar, the button
+// by Tab, pressed by Enter.
+TEST_F(PrincipalTest, CommandsAreReachedByTabAndPressedByEnter)
+{
+    QStringList abertos;
+    telasDoTeste = [&abertos] {
+        telas::registra_dialogo(QStringLiteral("TVendasForm"), [&abertos](QWidget* pai) {
+            abertos << QStringLiteral("TVendasForm");
+            auto* d = new QDialog(pai);
+            d->setObjectName(QStringLiteral("TVendasForm"));
+            return d;
+        });
+    };
+    TPrincipalForm& w = abre();
+    ASSERT_TRUE(::abre(w));
+    dialogos.push_back([](QDialog&) { return int(QDialog::Rejected); });
+    auto* barra = achar<QTabWidget>(QStringLiteral("AdvToolBarPagerPRINCIPAL"))->tabBar();
+    auto* botao = achar<QToolButton>(QStringLiteral("bt_com_venda"));
+    auto tab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
+    achar<QComboBox>(QStringLiteral("sComboBox1"))->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 80 && QApplication::focusWidget() != barra; ++i)
+        tab();
+    ASSERT_EQ(QApplication::focusWidget(), barra) << "Tab reaches the pages' bar";
+    for (int i = 0; i < 12 && !botao->isVisible(); ++i)
+        QTest::keyClick(barra, Qt::Key_Right);
+    ASSERT_TRUE(botao->isVisible());
+    for (int i = 0; i < 80 && QApplication::focusWidget() != botao; ++i)
+        tab();
+    ASSERT_EQ(QApplication::focusWidget(), botao) << "Tab reaches the command";
+    QTest::keyClick(botao, Qt::Key_Return);
+    EXPECT_EQ(abertos, QStringList{QStringLiteral("TVendasForm")});
 }
