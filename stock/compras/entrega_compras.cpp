@@ -395,8 +395,7 @@ Resultado fatura(db::Database& db, const Sessao& s, const QVariant& idcompra, co
     for (int k = 0; k < n; ++k) {
         const db::Row& p = parcelas[size_t(k)];
         insere_pagar(db, {{S("datacad"), s.hoje},
-                          {S("parcela"), QString::number(k + 1).rightJustified(2, u'0') + u'/'
-                                             + QString::number(n).rightJustified(2, u'0')},
+                          {S("parcela"), documentos::rotulo_parcela(k + 1, n)},
                           {S("nomeconta"), S("Pedido de Compra ") + c->ncompra},
                           {S("ndoc"), p[0]},
                           {S("vencto"), p[1]},
