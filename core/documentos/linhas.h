@@ -44,6 +44,8 @@ struct Linha
     Decimal custototal, custoun;
     // Consignments: the quantities returned and sold, empty until the return is entered.
     std::optional<Decimal> qtdedev, qtdevend;
+    // Quotes: "Total Final" (VIPI: the gross value with IPI and ICMS ST) and TOTALICMSST.
+    std::optional<Decimal> totalfinal, totalicmsst;
     QVariantMap extras;          // the document's own text columns, upper-case names; nothing computed
 
     Decimal bruto() const { return qtde * valor; }

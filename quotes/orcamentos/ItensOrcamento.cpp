@@ -59,7 +59,7 @@ QVariantMap linha_grade(const documentos::Linha& l)
             {S("VALOR"), documentos::coluna(l.valor)}, {S("DESCP"), documentos::coluna(l.descp)},
             {S("DESCV"), documentos::coluna(l.descv)}, {S("VALORTOTAL"), documentos::coluna(l.total)},
             {S("IPI"), documentos::coluna(l.ipi)}, {S("ICMSST"), documentos::coluna(l.icmsst)},
-            {S("VIPI"), l.extras.value(S("VIPI"))}, {S("OBS"), l.obs}};
+            {S("VIPI"), documentos::coluna(l.totalfinal)}, {S("OBS"), l.obs}};
 }
 
 void mostra_grade(ui::GradeEditavel* g, const std::vector<documentos::Linha>& linhas)

@@ -153,7 +153,7 @@ void estima_impostos(db::Database& db, int empresa, Orcamento& o)
         const Decimal base = l.valor * l.qtde;
         l.ipi = base * aliq / 100;
         l.icmsst = calc_icmsst(relacionamento_st(db, uf, ncm), base, aliq);
-        l.extras[S("VIPI")] = coluna(base + l.ipi + l.icmsst);
+        l.totalfinal = base + l.ipi + l.icmsst;
         somaIpi += l.ipi;
         somaSt += l.icmsst;
     }
@@ -364,8 +364,8 @@ void grava_linhas(db::Database& db, std::vector<Linha>& linhas, bool produtos, c
         if (produtos) {
             q.bind(S("descp"), coluna(l.descp)).bind(S("descv"), coluna(l.descv));
             q.bind(S("ipi"), coluna(l.ipi)).bind(S("icmsst"), coluna(l.icmsst));
-            for (const char* c : {"VIPI", "TOTALICMSST", "NOVAONLINE"})
-                q.bind(S(c), l.extras.value(S(c)));
+            q.bind(S("VIPI"), coluna(l.totalfinal)).bind(S("TOTALICMSST"), coluna(l.totalicmsst));
+            q.bind(S("NOVAONLINE"), l.extras.value(S("NOVAONLINE")));
         }
         q.exec();
     }
@@ -388,8 +388,11 @@ Linha linha_lida(const QVariantMap& r, bool produtos)
         l.descv = decimal(r.value(S("DESCV")));
         l.ipi = decimal(r.value(S("IPI")));
         l.icmsst = decimal(r.value(S("ICMSST")));
-        for (const char* c : {"VIPI", "TOTALICMSST", "NOVAONLINE"})
-            l.extras[S(c)] = r.value(S(c));
+        // an empty stored figure stays empty
+        const auto guardado = [&r](const char* c) { const QVariant v = r.value(S(c)); return v.isNull() ? std::nullopt : std::optional(decimal(v)); };
+        l.totalfinal = guardado("VIPI");
+        l.totalicmsst = guardado("TOTALICMSST");
+        l.extras[S("NOVAONLINE")] = r.value(S("NOVAONLINE"));
     }
     return l;
 }

@@ -46,8 +46,8 @@ struct Orcamento
     documentos::Totais totais;
     Decimal total, total2, total3; // VALORTOTAL, VALORTOTAL2, VALORTOTAL3
     std::optional<Decimal> custo, lucro, lucrop; // VLPRODCUSTO, VLPRODLUCRO, VLPRODLUCROP
-    // lines, each with UN (and on products VIPI, TOTALICMSST, NOVAONLINE) in its extras; a
-    // product line's IPI and ICMSST in ipi and icmsst
+    // lines, each with UN (and on products NOVAONLINE) in its extras; a product line's IPI and
+    // ICMSST in ipi and icmsst, its VIPI and TOTALICMSST in totalfinal and totalicmsst
     std::vector<Linha> produtos, servicos;
 
     bool novo() const { return !id.isValid() || id.isNull(); }

@@ -127,7 +127,7 @@ TEST_F(OrcamentoTest, EstimateWritesEachLinesTaxesAndTheHeadersSums)
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(o.produtos[i].ipi, d(ipi[i])) << i;
         EXPECT_EQ(o.produtos[i].icmsst, d(st[i])) << i;
-        EXPECT_EQ(documentos::decimal(o.produtos[i].extras.value("VIPI")), d(vipi[i])) << i;
+        EXPECT_EQ(o.produtos[i].totalfinal.value_or(Decimal()), d(vipi[i])) << i;
     }
     EXPECT_EQ(o.totais.ipi, d("20"));
     EXPECT_EQ(o.totais.icmsst, d("28,92"));
@@ -378,7 +378,7 @@ TEST_F(OrcamentoTest, DeleteAndCopyAreEachOneUnit)
     a.cab["STATUS"] = U("Aprovado");
     a.cab["DATA"] = QDate(2025, 1, 2);
     a.produtos[0].ipi = d("1,5");
-    a.produtos[0].extras["VIPI"] = 19.5;
+    a.produtos[0].totalfinal = d("19,5");
     a.produtos[0].extras["NOVAONLINE"] = 3.0;
     a.totais.ipi = d("1,5");
     grava(db, 1, a, false);
