@@ -184,7 +184,7 @@ void TCadMovEstoqueForm::leBarras()
     try {
         if (const auto p = movestoque::produto_por_barras(DM->Database, DM->empresa(), l->barras)) {
             movestoque::inclui_linha(DM->Database, DM->empresa(), chave_, cab_.value(u"TIPO"_s).toString(),
-                                     {l->barras, p->nprod, p->descricao, l->qtde});
+                                     movestoque::linha(l->barras, p->nprod, p->descricao, l->qtde));
             mostraLinhas();
             grade_->setLinhaAtual(grade_->linhas() - 1);
         }
@@ -229,7 +229,7 @@ void TCadMovEstoqueForm::adicionar()
     if (!adicionar_->isEnabled() || entrada_->descricao().isEmpty())
         return;
     const auto q = campoQtde()->decimal();
-    const QString recusa = q ? movestoque::valida(movestoque::Linha{{}, {}, {}, *q}) : u"'%1' não é uma quantidade válida."_s.arg(campoQtde()->text());
+    const QString recusa = q ? movestoque::valida(movestoque::linha({}, {}, {}, *q)) : u"'%1' não é uma quantidade válida."_s.arg(campoQtde()->text());
     if (!recusa.isEmpty()) {
         ui::aviso(recusa);
         campoQtde()->setFocus();
@@ -246,7 +246,7 @@ void TCadMovEstoqueForm::adicionar()
             }
         }
         movestoque::inclui_linha(DM->Database, DM->empresa(), chave_, cab_.value(u"TIPO"_s).toString(),
-                                 {barras_->text(), entrada_->codigo(), entrada_->descricao(), *q});
+                                 movestoque::linha(barras_->text(), entrada_->codigo(), entrada_->descricao(), *q));
     } catch (const db::Error& e) {
         ui::erro(e.message());
         return;

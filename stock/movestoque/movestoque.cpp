@@ -114,7 +114,7 @@ std::optional<Leitura> le_leitura(const QString& texto, QString* erro)
     const auto l = documentos::le_qtde_codigo(texto, erro);
     if (!l)
         return std::nullopt;
-    if (const QString recusa = valida(Linha{{}, {}, {}, l->qtde}); !recusa.isEmpty()) {
+    if (const QString recusa = valida(linha({}, {}, {}, l->qtde)); !recusa.isEmpty()) {
         if (erro)
             *erro = recusa;
         return std::nullopt;
@@ -137,6 +137,16 @@ QString recusa_saida(db::Database& db, int empresa, const QString& nprod, const 
            + u"Quantidade desse produto em estoque = "_s + estoque.curto();
 }
 
+Linha linha(const QString& codbarras, const QString& nprod, const QString& descricao, const money::Decimal& qtde)
+{
+    Linha l;
+    l.extras[u"CODBARRAS"_s] = codbarras;
+    l.codigo = nprod;
+    l.descricao = descricao;
+    l.qtde = qtde;
+    return l;
+}
+
 QString valida(const Linha& l) { return documentos::Validacao().numero(l.qtde, u"Qtde"_s).texto(); }
 
 int inclui_linha(db::Database& db, int empresa, const QString& chave, const QString& tipo, const Linha& l)
@@ -148,7 +158,7 @@ int inclui_linha(db::Database& db, int empresa, const QString& chave, const QStr
         db::execute(db,
                     u"insert into iprodmov (idiprodmov, codigomovimento, codbarras, nprod, descricao, qtdeent, valor, valortotal,"
                     " empresa, tipo, status) values (:id, :chave, :barras, :nprod, :descricao, :qtde, 0, 0, :pempresa, :tipo, 1)"_s,
-                    {{u"id"_s, id}, {u"chave"_s, chave}, {u"barras"_s, l.codbarras.left(30)}, {u"nprod"_s, l.nprod},
+                    {{u"id"_s, id}, {u"chave"_s, chave}, {u"barras"_s, l.extras.value(u"CODBARRAS"_s).toString().left(30)}, {u"nprod"_s, l.codigo},
                      {u"descricao"_s, l.descricao}, {u"qtde"_s, documentos::coluna(l.qtde)}, {u"pempresa"_s, empresa}, {u"tipo"_s, tipo}});
         return id;
     });

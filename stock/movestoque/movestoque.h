@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documentos/linhas.h"
 #include "platform/money/Decimal.h"
 #include "stock/movimentos/movimentos.h"
 
@@ -76,13 +77,10 @@ std::optional<Leitura> le_leitura(const QString& texto, QString* erro = nullptr)
 QString recusa_saida(db::Database& db, int empresa, const QString& nprod, const money::Decimal& qtde, bool permiteNegativo);
 
 // ---- lines
-struct Linha
-{
-    QString codbarras;
-    QString nprod;
-    QString descricao;
-    money::Decimal qtde = 1;
-};
+// A movement's line is a document line: the product's code, description and quantity, its
+// barcode kept as read (CODBARRAS).
+using Linha = documentos::Linha;
+Linha linha(const QString& codbarras, const QString& nprod, const QString& descricao, const money::Decimal& qtde);
 // A line's quantity not below zero and within the exact range. The refusal, or empty.
 QString valida(const Linha& l);
 // Posts one uncounted line (STATUS 1) under the key, refused by valida before anything is

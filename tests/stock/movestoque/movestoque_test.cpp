@@ -63,7 +63,7 @@ protected:
         const auto p = movestoque::produto_por_barras(db, 1, l->barras);
         if (!p)
             return u"nada"_s;
-        movestoque::inclui_linha(db, 1, chave, tipo, {l->barras, p->nprod, p->descricao, l->qtde});
+        movestoque::inclui_linha(db, 1, chave, tipo, movestoque::linha(l->barras, p->nprod, p->descricao, l->qtde));
         return u"ok"_s;
     }
 };
@@ -100,7 +100,7 @@ TEST_F(MovEstoqueTest, RefusesWhatNoMovementCanHoldAndWritesNothing)
         SCOPED_TRACE(q);
         const auto antes = linhas_por_tabela(db);
         try {
-            movestoque::inclui_linha(db, 1, chave, movimento::saida, {u"7891000100103"_s, u"00001"_s, u"PRODUTO 00001"_s, dec(q)});
+            movestoque::inclui_linha(db, 1, chave, movimento::saida, movestoque::linha(u"7891000100103"_s, u"00001"_s, u"PRODUTO 00001"_s, dec(q)));
             ADD_FAILURE() << "added";
         } catch (const db::Error& e) {
             EXPECT_EQ(e.message(), dec(q).negativo() ? negativo : enorme);
@@ -181,8 +181,8 @@ TEST_F(MovEstoqueTest, GravarKeepsStockAloneAndConcluirCountsOnlyStockControlled
     auto cab = cabecalho(db);
     movestoque::novo_cabecalho(cab, 1, movimento::entrada, QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
     const QString chave = movestoque::nova_chave(db);
-    movestoque::inclui_linha(db, 1, chave, movimento::entrada, {{}, u"00001"_s, u"PRODUTO 00001"_s, 4});
-    movestoque::inclui_linha(db, 1, chave, movimento::entrada, {{}, u"00002"_s, u"PRODUTO 00002"_s, 3});
+    movestoque::inclui_linha(db, 1, chave, movimento::entrada, movestoque::linha(QString(), u"00001"_s, u"PRODUTO 00001"_s, 4));
+    movestoque::inclui_linha(db, 1, chave, movimento::entrada, movestoque::linha(QString(), u"00002"_s, u"PRODUTO 00002"_s, 3));
     const QString codigo = movestoque::grava(db, cab, chave);
     EXPECT_EQ(codigo, u"000001"_s);
     EXPECT_DOUBLE_EQ(qtdedisp(db, u"00001"_s), 2) << "\"Em Andamento\" leaves stock alone";
@@ -194,7 +194,7 @@ TEST_F(MovEstoqueTest, GravarKeepsStockAloneAndConcluirCountsOnlyStockControlled
     auto reaberto = cabecalho(db);
     ASSERT_TRUE(movestoque::carrega_cabecalho(reaberto, 1, db::scalar(db, u"select idprodmov from prodmov"_s).toInt()));
     const QString chave2 = movestoque::nova_chave(db) + u"b"_s;
-    movestoque::inclui_linha(db, 1, chave2, movimento::entrada, {{}, u"00001"_s, u"PRODUTO 00001"_s, dec("0,5")});
+    movestoque::inclui_linha(db, 1, chave2, movimento::entrada, movestoque::linha(QString(), u"00001"_s, u"PRODUTO 00001"_s, dec("0,5")));
     EXPECT_EQ(movestoque::linhas(db, 1, codigo, chave2).size(), 3u);
     const auto g = movestoque::conclui(db, reaberto, chave2);
     ASSERT_TRUE(g);
@@ -216,10 +216,10 @@ TEST_F(MovEstoqueTest, ClosingWithoutSavingDropsTheKeysLinesAlsoOfAReopenedMovem
     auto cab = cabecalho(db);
     movestoque::novo_cabecalho(cab, 1, movimento::entrada, QDateTime::currentDateTime());
     const QString chave = movestoque::nova_chave(db);
-    movestoque::inclui_linha(db, 1, chave, movimento::entrada, {{}, u"00001"_s, u"PRODUTO 00001"_s, 1});
+    movestoque::inclui_linha(db, 1, chave, movimento::entrada, movestoque::linha(QString(), u"00001"_s, u"PRODUTO 00001"_s, 1));
     const QString codigo = movestoque::grava(db, cab, chave);
     const QString chave2 = chave + u"x"_s;
-    movestoque::inclui_linha(db, 1, chave2, movimento::entrada, {{}, u"00001"_s, u"PRODUTO 00001"_s, 7});
+    movestoque::inclui_linha(db, 1, chave2, movimento::entrada, movestoque::linha(QString(), u"00001"_s, u"PRODUTO 00001"_s, 7));
     movestoque::descarta(db, 1, chave2);
     db.transaction().rollbackRetaining(); // nothing of it was left pending either
     EXPECT_EQ(conta(db, u"select count(*) from iprodmov where codigomovimento = :c"_s, {{u"c"_s, codigo}}), 1);
@@ -229,8 +229,8 @@ TEST_F(MovEstoqueTest, ClosingWithoutSavingDropsTheKeysLinesAlsoOfAReopenedMovem
 TEST_F(MovEstoqueTest, AFailedSaveLeavesTheHeaderNewAndItsLinesUnderTheKey)
 {
     const QString chave = movestoque::nova_chave(db);
-    const int id = movestoque::inclui_linha(db, 1, chave, movimento::entrada, {{}, u"00001"_s, u"PRODUTO 00001"_s, 1});
-    movestoque::inclui_linha(db, 1, chave, movimento::entrada, {{}, u"00001"_s, u"PRODUTO 00001"_s, 2});
+    const int id = movestoque::inclui_linha(db, 1, chave, movimento::entrada, movestoque::linha(QString(), u"00001"_s, u"PRODUTO 00001"_s, 1));
+    movestoque::inclui_linha(db, 1, chave, movimento::entrada, movestoque::linha(QString(), u"00001"_s, u"PRODUTO 00001"_s, 2));
     movestoque::retira_linha(db, 1, id);
     auto outro = segundoTerminal();
     EXPECT_EQ(conta(*outro, u"select count(*) from iprodmov"_s), 1) << "each line action is its own committed unit";
@@ -257,7 +257,7 @@ TEST_F(MovEstoqueTest, DeletingAConcludedExitGivesBackItsSerialsAndStock)
     auto cab = cabecalho(db);
     movestoque::novo_cabecalho(cab, 1, movimento::saida, QDateTime::currentDateTime());
     const QString chave = movestoque::nova_chave(db);
-    movestoque::inclui_linha(db, 1, chave, movimento::saida, {{}, u"00003"_s, u"PRODUTO 00003"_s, 1});
+    movestoque::inclui_linha(db, 1, chave, movimento::saida, movestoque::linha(QString(), u"00003"_s, u"PRODUTO 00003"_s, 1));
     const auto g = movestoque::conclui(db, cab, chave);
     ASSERT_TRUE(g);
     db::execute(db, u"update produtosserial set status = 'Indisponível', idprodmov = :id, codigomovimentosaida = :c where idprodutosserial = 1"_s,
@@ -282,8 +282,8 @@ TEST_F(MovEstoqueTest, TwoTerminalsTypingAtOnceKeepTheirLinesApartAndGetDifferen
     movestoque::novo_cabecalho(ca, 1, movimento::entrada, QDateTime::currentDateTime());
     movestoque::novo_cabecalho(cb, 1, movimento::entrada, QDateTime::currentDateTime());
     for (int i = 0; i < 3; ++i) {
-        movestoque::inclui_linha(db, 1, ka, movimento::entrada, {{}, u"00001"_s, u"A"_s, 1});
-        movestoque::inclui_linha(*outro, 1, kb, movimento::entrada, {{}, u"00002"_s, u"B"_s, 1});
+        movestoque::inclui_linha(db, 1, ka, movimento::entrada, movestoque::linha(QString(), u"00001"_s, u"A"_s, 1));
+        movestoque::inclui_linha(*outro, 1, kb, movimento::entrada, movestoque::linha(QString(), u"00002"_s, u"B"_s, 1));
     }
     EXPECT_EQ(movestoque::linhas(db, 1, {}, ka).size(), 3u);
     const QString na = movestoque::grava(db, ca, ka);

@@ -443,7 +443,7 @@ public:
                 chave_ = movestoque::nova_chave(DM->Database);
             }
             const int id = movestoque::inclui_linha(DM->Database, DM->empresa(), chave_, c.value(1),
-                                                    {{}, c.value(2), c.value(2), *money::Decimal::le(c.value(3))});
+                                                    movestoque::linha(QString(), c.value(2), c.value(2), *money::Decimal::le(c.value(3))));
             return {QStringLiteral("ok"), QString::number(id)};
         }
         if (cmd == QLatin1String("movgrava")) {
