@@ -1,6 +1,7 @@
 #include "sales/pedidos/relvenda.h"
 
 #include "core/config.h"
+#include "core/documentos/linhas.h"
 #include "core/impressos/impressos.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
@@ -25,6 +26,7 @@ QVariantMap linha(const db::Query& q)
 }
 
 QString dinheiro(double v, const QString& mascara = S("R$ #,##0.00")) { return report::formatNumber(v, mascara); }
+QString dinheiro(money::Centavos v, const QString& mascara = S("R$ #,##0.00")) { return report::formatUnits(v.valor(), 2, mascara); }
 
 // The description with the remark, as each layout joins them.
 QString descricao(const Item& i, const QString& juncao)
@@ -99,7 +101,8 @@ std::optional<Venda> le_venda(db::Database& db, int empresa, const QVariant& idv
                           " where empresa = :empresa and nvenda = :nvenda order by idfatvendas"));
         q.bind(S("nvenda"), nvenda).bind(S("empresa"), empresa);
         for (q.open(); !q.eof(); q.next())
-            r.plano.push_back({q.value(0), q.value(1).toString(), q.value(2).toString(), q.value(3).toDate(), q.value(4).toDouble()});
+            r.plano.push_back({q.value(1).toString(), q.value(2).toString(), q.value(3).toDate(), documentos::decimal(q.value(4)).centavos(),
+                               q.value(0)});
     }
     const QVariant transp = r.venda.value(S("NF_TRANSP"));
     if (!transp.isNull() && transp.isValid())
@@ -177,8 +180,8 @@ report::Printout pedido_a4(const Venda& v, const Config& c, bool duas)
     if (!duas) {
         p.plan.title = S("PARCELAMENTO / FORMAS DE PAGAMENTO");
         p.plan.columns = {{S("Parcela"), 25}, {S("Forma de Pagto"), 0}, {S("Vencimento"), 30}, {S("Valor"), 30, Qt::AlignRight}};
-        for (const Parcela& f : v.plano)
-            p.plan.rows.push_back({f.parcela, f.formapagto, f.vencto.toString(S("dd/MM/yyyy")), dinheiro(f.valor)});
+        for (const documentos::Parcela& f : v.plano)
+            p.plan.rows.push_back({f.parcela, f.forma, f.vencto.toString(S("dd/MM/yyyy")), dinheiro(f.valor)});
         p.notes = v.v("ANOTA");
     }
     p.terms = c.termos;
@@ -326,7 +329,7 @@ textprint::Job cupom(const Venda& v, const Config& c)
     linha(sep);
     if (v.v("FORMAPAGTO") != S("Dinheiro") && !v.plano.empty() && v.plano.front().id.toInt() != 0) {
         linha(fitCentre(S("FATURAS"), w));
-        for (const Parcela& f : v.plano)
+        for (const documentos::Parcela& f : v.plano)
             linha(f.parcela + S("   ") + f.vencto.toString(S("dd/MM/yyyy")) + S("   ") + dinheiro(f.valor));
         linha(sep);
     }

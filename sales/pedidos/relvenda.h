@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documentos/plano.h"
 #include "platform/report/Printout.h"
 #include "platform/textprint/TextJob.h"
 
@@ -25,20 +26,12 @@ struct Item
     bool servico = false;
 };
 
-struct Parcela
-{
-    QVariant id;
-    QString parcela, formapagto;
-    QDate vencto;
-    double valor = 0;
-};
-
 struct Venda
 {
     QVariantMap venda;    // the VENDAS row, upper-case names
     QVariantMap cliente;  // the client's CLIENTES row (empty when the order has none)
     std::vector<Item> itens; // every product line, then every service line, in the order typed
-    std::vector<Parcela> plano;
+    std::vector<documentos::Parcela> plano;
     QString transportadora;  // RAZAOSOCIAL of the order's carrier
 
     QString v(const char* coluna) const;
