@@ -12,6 +12,7 @@
 #include "sales/prevendas/prevendas.h"
 #include "service_orders/os/ordens.h"
 #include "stock/compras/ComprasForm.h"
+#include "stock/compras/FrameCompras.h"
 #include "stock/compras/compras.h"
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
@@ -221,6 +222,36 @@ TEST_F(DiaTecladoTest, PurchaseTypedByTabKeepsItsWorkFromEscAndIsDelivered)
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("A compra está em andamento. Cancele para poder fechar a janela.")});
     EXPECT_EQ(achar<QLineEdit>(f, "fornecedor_codigo")->text(), QStringLiteral("0001"));
+    caixas.clear();
+    // a product by its code, its quantity, then "Gravar" by Tab and Enter
+    vai(QStringLiteral("entrada_codigo"));
+    escreve(QStringLiteral("2"));
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(achar<QComboBox>(f, "entrada_descricao")->currentText(), QStringLiteral("MOUSE ÓPTICO USB"));
+    vai(QStringLiteral("entrada_qtde"));
+    escreve(QStringLiteral("5"));
+    vai(QStringLiteral("entrada_valor"));
+    escreve(QStringLiteral("12"));
+    tecla(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(f.compra().itens.size(), 1u);
+    vai(QStringLiteral("bt_gravar"));
+    tecla(Qt::Key_Return);
+    ASSERT_FALSE(f.isVisible()) << caixas.texts().join(u'|').toStdString();
+    EXPECT_EQ(texto(QStringLiteral("select situacao, vltotal from compras")), QStringLiteral("Pendente|60"));
+
+    // the list finds it by Enter on "Pesquisar"; Tab leaves its grid for "Confirmar Entrega"
+    caixas.clear();
+    TFrameCompras lista;
+    ASSERT_TRUE(abre(lista));
+    vai(QStringLiteral("bt_pesquisar"));
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(lista.linhas(), 1);
+    const QString estoque = texto(QStringLiteral("select qtdedisp from produtos where nprod = '000002'"));
+    caixas.answer(ui::Answer::Yes);
+    vai(QStringLiteral("bt_entrega"));
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(texto(QStringLiteral("select situacao from compras")), QStringLiteral("Entregue")) << caixas.texts().join(u'|').toStdString();
+    EXPECT_EQ(texto(QStringLiteral("select qtdedisp - 5 from produtos where nprod = '000002'")), estoque);
 }
 
 TEST_F(DiaTecladoTest, CashEntryReachesItsAccountPlanAndGravarByTab)
