@@ -30,6 +30,12 @@ struct Repasse
     std::vector<Decimal> disponivel; // per product line: the product's stock on hand
 };
 
+// A source's stored line as the receiver takes it: code and unit price from the named columns,
+// the rest by the names the line tables share (DESCRICAO, QTDE, VALORTOTAL, OBS; on products
+// PRECOCOMPRA, PRECOCUSTO, IPI, ICMSST, and DESCP, DESCV when the source's lines carry a discount
+// the receiver keeps). A column the row lacks counts as 0.
+Linha linha_repassada(const QVariantMap& r, const char* codigo, const char* valor, bool produto, bool desconto = true);
+
 enum class Fonte { PreVenda, Orcamento, OrdemServico };
 
 // Reads the documents a code names (a number's ending, a card, a list of numbers: each source's

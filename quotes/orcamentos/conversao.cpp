@@ -108,30 +108,6 @@ void aprova(db::Database& db, int empresa, const QVariant& idorcamento)
     });
 }
 
-namespace {
-documentos::Linha linha_repassada(const QVariantMap& r, bool produto)
-{
-    const auto d = [&r](const char* c) { return documentos::decimal(r.value(S(c))); };
-    documentos::Linha l;
-    l.servico = !produto;
-    l.codigo = r.value(produto ? S("NPROD") : S("NSERV")).toString();
-    l.descricao = r.value(S("DESCRICAO")).toString();
-    l.qtde = d("QTDE");
-    l.valor = d(produto ? "VALORPROD" : "VALORSERV");
-    if (produto) {
-        l.descp = d("DESCP");
-        l.descv = d("DESCV");
-        l.precocompra = d("PRECOCOMPRA");
-        l.precocusto = d("PRECOCUSTO");
-        l.ipi = d("IPI");
-        l.icmsst = d("ICMSST");
-    }
-    l.total = d("VALORTOTAL");
-    l.obs = r.value(S("OBS")).toString();
-    return l;
-}
-} // namespace
-
 std::vector<documentos::Repasse> repasse(db::Database& db, int empresa, const QString& numeros)
 {
     const QString t = numeros.trimmed();
@@ -174,11 +150,11 @@ std::vector<documentos::Repasse> repasse(db::Database& db, int empresa, const QS
                                                         " on p.nprod = i.nprod and p.empresa = i.empresa"
                                                         " where i.empresa = :e and i.norcamento = :n order by i.idiorcamento"),
                                                   pl)) {
-            q.produtos.push_back(linha_repassada(l, true));
+            q.produtos.push_back(documentos::linha_repassada(l, "NPROD", "VALORPROD", true));
             q.disponivel.push_back(documentos::decimal(l.value(S("QTDEDISP"))));
         }
         for (const QVariantMap& l : db::le_linhas(db, S("select * from iorcamento2 where empresa = :e and norcamento = :n order by idiorcamento2"), pl))
-            q.servicos.push_back(linha_repassada(l, false));
+            q.servicos.push_back(documentos::linha_repassada(l, "NSERV", "VALORSERV", false));
         r.push_back(std::move(q));
     }
     return r;

@@ -505,27 +505,6 @@ std::vector<std::pair<QString, QVariant>> itens_servicos(db::Database& db, int e
     return r;
 }
 
-namespace {
-documentos::Linha linha_repassada(const QVariantMap& r, const char* valor, bool produto)
-{
-    documentos::Linha l;
-    l.servico = !produto;
-    l.codigo = r.value(produto ? S("NPROD") : S("NSERV")).toString();
-    l.descricao = r.value(S("DESCRICAO")).toString();
-    l.qtde = documentos::decimal(r.value(S("QTDE")));
-    l.valor = documentos::decimal(r.value(S(valor)));
-    if (produto) {
-        l.descp = documentos::decimal(r.value(S("DESCP")));
-        l.descv = documentos::decimal(r.value(S("DESCV")));
-        l.precocompra = documentos::decimal(r.value(S("PRECOCOMPRA")));
-        l.precocusto = documentos::decimal(r.value(S("PRECOCUSTO")));
-    }
-    l.total = documentos::decimal(r.value(S("VALORTOTAL")));
-    l.obs = r.value(S("OBS")).toString();
-    return l;
-}
-} // namespace
-
 std::vector<documentos::Repasse> repasse(db::Database& db, int empresa, const QString& texto)
 {
     const QString t = texto.trimmed();
@@ -570,9 +549,9 @@ std::vector<documentos::Repasse> repasse(db::Database& db, int empresa, const QS
                                                     " on p.nprod = i.nprod and p.empresa = i.empresa"
                                                     " where i.empresa = :e and i.nprevenda = :c order by i.idiprevenda"),
                                               par))
-        r.produtos.push_back(linha_repassada(l, "VALORPROD", true));
+        r.produtos.push_back(documentos::linha_repassada(l, "NPROD", "VALORPROD", true));
     for (const QVariantMap& l : db::le_linhas(db, S("select * from iprevenda2 where empresa = :e and nprevenda = :c order by idiprevenda2"), par))
-        r.servicos.push_back(linha_repassada(l, "VALORSERV", false));
+        r.servicos.push_back(documentos::linha_repassada(l, "NSERV", "VALORSERV", false));
     return {r};
 }
 

@@ -743,28 +743,13 @@ std::vector<documentos::Repasse> repasse(db::Database& db, int empresa, const QS
     tt.sub = tt.prod + tt.serv;
     tt.total = d("VLTOTAL");
     const QVariantHash par{{Q("e"), empresa}, {Q("id"), o.value(Q("IDORDEM"))}};
-    const auto linha = [&](const QVariantMap& l, const char* codigo, bool produto) {
-        documentos::Linha li;
-        li.servico = !produto;
-        li.codigo = l.value(Q(codigo)).toString();
-        li.descricao = l.value(Q("DESCRICAO")).toString();
-        li.qtde = decimal(l.value(Q("QTDE")));
-        li.valor = decimal(l.value(Q("VALOR")));
-        if (produto) {
-            li.precocompra = decimal(l.value(Q("PRECOCOMPRA")));
-            li.precocusto = decimal(l.value(Q("PRECOCUSTO")));
-        }
-        li.total = decimal(l.value(Q("VALORTOTAL")));
-        li.obs = l.value(Q("OBS")).toString();
-        return li;
-    };
     for (const QVariantMap& l : db::le_linhas(db, Q("select i.*, p.precocompra, p.precocusto from osprod i left join produtos p"
                                                     " on p.nprod = i.nprod and p.empresa = i.empresa"
                                                     " where i.empresa = :e and i.idordem = :id order by i.idosprod"),
                                               par))
-        r.produtos.push_back(linha(l, "NPROD", true));
+        r.produtos.push_back(documentos::linha_repassada(l, "NPROD", "VALOR", true, false)); // parts carry no discount
     for (const QVariantMap& l : db::le_linhas(db, Q("select * from osserv where empresa = :e and idordem = :id order by idosserv"), par))
-        r.servicos.push_back(linha(l, "NSERVICO", false));
+        r.servicos.push_back(documentos::linha_repassada(l, "NSERVICO", "VALOR", false));
     return {r};
 }
 
