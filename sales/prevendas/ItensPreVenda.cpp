@@ -152,7 +152,7 @@ ProdutosPreVenda::ProdutosPreVenda(ui::EditorDocumento& janela, prevendas::PreVe
         entrada_->campoValor()->setReadOnly(true);
         entrada_->campoValor()->setCursor(Qt::ForbiddenCursor);
     }
-    janela.soEmEdicao({barras_, entrada_, localizar, retirar});
+    janela.soEmEdicao({barras_, entrada_, localizar, retirar, cadastrar});
     janela.aoEnter(barras_, [this] { leCodigoBarras(); });
     connect(localizar, &QPushButton::clicked, this, &ProdutosPreVenda::localizar);
     connect(retirar, &QPushButton::clicked, this, &ProdutosPreVenda::retirar);

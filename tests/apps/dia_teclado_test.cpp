@@ -9,6 +9,7 @@
 #include "quotes/orcamentos/CadOrcamentoForm.h"
 #include "quotes/orcamentos/conversao.h"
 #include "sales/pedidos/VendasForm.h"
+#include "sales/prevendas/PreVendaForm.h"
 #include "sales/prevendas/prevendas.h"
 #include "service_orders/os/ordens.h"
 #include "stock/compras/ComprasForm.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -203,6 +205,64 @@ TEST_F(DiaTecladoTest, SalesOrderFromNovoToBilledAndPrintedAndAQuoteIntoAnOrder)
     tecla(Qt::Key_F5);
     EXPECT_FALSE(f.emEdicao()) << caixas.texts().join(u'\n').toStdString();
     EXPECT_EQ(texto(QStringLiteral("select count(*) from vendas where idcliente = '0001' and formapagto = 'Dinheiro'")), QStringLiteral("1"));
+}
+
+TEST_F(DiaTecladoTest, PreSaleTicketTypedAndImportedIntoASalesOrder)
+{
+    UiScript caixas;
+    QString numero;
+    {
+        TPreVendaForm p;
+        ASSERT_TRUE(abre(p));
+        tecla(Qt::Key_F5);
+        ASSERT_TRUE(p.emEdicao());
+        vai(QStringLiteral("cliente_codigo"));
+        escreve(QStringLiteral("2"));
+        tecla(Qt::Key_Tab);
+        EXPECT_EQ(achar<QLineEdit>(p, "cliente_nome")->text(), QStringLiteral("MARIA APARECIDA SOUZA"));
+        vai(QStringLiteral("prod_codigo"));
+        escreve(QStringLiteral("2"));
+        tecla(Qt::Key_Tab);
+        EXPECT_EQ(achar<QComboBox>(p, "prod_descricao")->currentText(), QStringLiteral("MOUSE ÓPTICO USB"));
+        vai(QStringLiteral("prod_qtde"));
+        escreve(QStringLiteral("3"));
+        tecla(Qt::Key_Return, Qt::ControlModifier);
+        vai(QStringLiteral("bt_gravar"));
+        tecla(Qt::Key_Return);
+        ASSERT_FALSE(p.emEdicao()) << caixas.texts().join(u'|').toStdString();
+        // browsing a saved ticket, nothing adds a product to it
+        for (const char* nome : {"ed_codbarras", "bt_prod_cadastrar", "prod_codigo"})
+            EXPECT_FALSE(achar<QWidget>(p, nome)->isEnabled()) << nome;
+        numero = achar<QLabel>(p, "CODIGO")->text();
+    }
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Confirma o cadastro/edição da pré-venda?")});
+    ASSERT_FALSE(numero.isEmpty());
+    caixas.clear();
+
+    // the order imports it by its number and Enter; the ticket is then closed
+    TVendasForm f;
+    ASSERT_TRUE(abre(f));
+    vai(QStringLiteral("cb_importar"));
+    EXPECT_EQ(achar<QComboBox>(f, "cb_importar")->currentText(), QStringLiteral("Pré-venda"));
+    vai(QStringLiteral("ed_importar"));
+    escreve(numero);
+    caixas.answer(ui::Answer::Yes);
+    tecla(Qt::Key_Return);
+    ASSERT_TRUE(f.emEdicao()) << caixas.texts().join(u'|').toStdString();
+    EXPECT_EQ(f.pedido().texto("IDCLIENTE"), QStringLiteral("0002"));
+    ASSERT_EQ(f.pedido().produtos.size(), 1u);
+    EXPECT_EQ(texto(QStringLiteral("select status from prevenda")), QStringLiteral("Concluído"));
+    // the ticket carries no payment term: the clerk types it on the billing page
+    tecla(Qt::Key_F6);
+    vai(QStringLiteral("CONDPAGTOCOD"));
+    escreve(QStringLiteral("1"));
+    tecla(Qt::Key_Tab);
+    tecla(Qt::Key_F6);
+    EXPECT_EQ(f.pedido().plano.size(), 1u);
+    caixas.clear();
+    tecla(Qt::Key_F5);
+    EXPECT_FALSE(f.emEdicao()) << caixas.texts().join(u'\n').toStdString();
+    EXPECT_EQ(texto(QStringLiteral("select idcliente, totalvenda, formapagto, condpagto from vendas")), QStringLiteral("0002|75|Dinheiro|À Vista"));
 }
 
 TEST_F(DiaTecladoTest, PurchaseTypedByTabKeepsItsWorkFromEscAndIsDelivered)
