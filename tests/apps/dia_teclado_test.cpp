@@ -3,7 +3,9 @@
 
 #include "apps/common/NovoBanco.h"
 #include "core/DM.h"
+#include "finance/baixas/BaixaForm.h"
 #include "finance/caixa/CadIContaForm.h"
+#include "finance/listas/ListaContas.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
 #include "quotes/orcamentos/CadOrcamentoForm.h"
@@ -263,6 +265,67 @@ TEST_F(DiaTecladoTest, PreSaleTicketTypedAndImportedIntoASalesOrder)
     tecla(Qt::Key_F5);
     EXPECT_FALSE(f.emEdicao()) << caixas.texts().join(u'\n').toStdString();
     EXPECT_EQ(texto(QStringLiteral("select idcliente, totalvenda, formapagto, condpagto from vendas")), QStringLiteral("0002|75|Dinheiro|À Vista"));
+}
+
+TEST_F(DiaTecladoTest, ReceivableOfAnOrderOnCreditSettledByEnter)
+{
+    UiScript caixas;
+    Dialogos dialogos;
+    {
+        // an order on the "30/60/90" term makes three receivables
+        TVendasForm f;
+        ASSERT_TRUE(abre(f));
+        tecla(Qt::Key_F4);
+        vai(QStringLiteral("cliente_codigo"));
+        escreve(QStringLiteral("2"));
+        tecla(Qt::Key_Tab);
+        vai(QStringLiteral("STATUS"));
+        for (int i = 0; i < 5 && achar<QComboBox>(f, "STATUS")->currentText() != QStringLiteral("Faturado"); ++i)
+            tecla(Qt::Key_Up);
+        vai(QStringLiteral("prod_codigo"));
+        escreve(QStringLiteral("2"));
+        tecla(Qt::Key_Tab);
+        vai(QStringLiteral("prod_qtde"));
+        escreve(QStringLiteral("3"));
+        tecla(Qt::Key_Return, Qt::ControlModifier);
+        tecla(Qt::Key_F6);
+        vai(QStringLiteral("FORMAPAGTO"));
+        QTest::keyClicks(foco(), QStringLiteral("Bol"));
+        EXPECT_EQ(achar<QComboBox>(f, "FORMAPAGTO")->currentText(), QStringLiteral("Boleto"));
+        vai(QStringLiteral("CONDPAGTOCOD"));
+        escreve(QStringLiteral("2"));
+        tecla(Qt::Key_Tab);
+        tecla(Qt::Key_F6);
+        ASSERT_EQ(f.pedido().plano.size(), 3u);
+        caixas.answer(ui::Answer::Yes); // billing confirmed
+        tecla(Qt::Key_F5);
+        ASSERT_FALSE(f.emEdicao()) << caixas.texts().join(u'\n').toStdString();
+        EXPECT_EQ(caixas.texts().size(), 1) << caixas.texts().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(texto(QStringLiteral("select count(*), sum(valor) from contasrec where situacao = 'a Receber'")), QStringLiteral("3|75"));
+
+    // the list by Enter on "Pesquisar", Tab out of its grid to "Baixa / Estorno", Enter
+    caixas.clear();
+    TFrameRec lista;
+    ASSERT_TRUE(abre(lista));
+    vai(QStringLiteral("bt_pesquisar"));
+    tecla(Qt::Key_Return);
+    ASSERT_EQ(lista.linhas(), 3) << caixas.texts().join(u'|').toStdString();
+    int baixas = 0;
+    dialogos.quando<BaixaForm>([&](BaixaForm& b) {
+        ++baixas;
+        EXPECT_EQ(achar<QLineEdit>(b, "recebido")->text(), achar<QLineEdit>(b, "devido")->text());
+        // the whole instalment received: Tab to "Confirmar Recebimento" and Enter
+        vai(QStringLiteral("bt_confirmar"));
+        caixas.answer(ui::Answer::Yes);
+        tecla(Qt::Key_Return);
+        EXPECT_FALSE(b.isVisible()) << caixas.texts().join(u'\n').toStdString();
+    }, Dialogos::Janela::Ativa);
+    vai(QStringLiteral("bt_baixa"));
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(baixas, 1);
+    EXPECT_EQ(texto(QStringLiteral("select situacao, count(*) from contasrec group by situacao order by situacao")),
+              QStringLiteral("a Receber|2\nRecebida|1"));
 }
 
 TEST_F(DiaTecladoTest, PurchaseTypedByTabKeepsItsWorkFromEscAndIsDelivered)
