@@ -125,7 +125,10 @@ struct Ordem
             // the bar takes the tab widget's place: the widget itself, left a stop of the chain, would
             // send Tab to its bar from wherever the chain left it
             if (controles) {
+                // the widget hands its policy on to the bar, its focus proxy: the bar keeps its own
+                const Qt::FocusPolicy barra = t->tabBar()->focusPolicy();
                 t->setFocusPolicy(Qt::NoFocus);
+                t->tabBar()->setFocusPolicy(barra);
                 r.push_back(t->tabBar());
             }
             for (int i = 0; i < t->count(); ++i)

@@ -8,9 +8,12 @@
 #include "finance/listas/ListaContas.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
+#include "quotes/consignacao/CadConsignacaoForm.h"
+#include "quotes/consignacao/consignacao.h"
 #include "quotes/orcamentos/CadOrcamentoForm.h"
 #include "quotes/orcamentos/conversao.h"
 #include "sales/pedidos/VendasForm.h"
+#include "sales/pedidos/pedidos.h"
 #include "sales/prevendas/PreVendaForm.h"
 #include "sales/prevendas/prevendas.h"
 #include "service_orders/os/ordens.h"
@@ -29,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -326,6 +330,65 @@ TEST_F(DiaTecladoTest, ReceivableOfAnOrderOnCreditSettledByEnter)
     EXPECT_EQ(baixas, 1);
     EXPECT_EQ(texto(QStringLiteral("select situacao, count(*) from contasrec group by situacao order by situacao")),
               QStringLiteral("a Receber|2\nRecebida|1"));
+}
+
+TEST_F(DiaTecladoTest, ConsignmentLentAndPartReturnedByTheKeyboard)
+{
+    UiScript caixas;
+    const QString estoque = texto(QStringLiteral("select qtdedisp from produtos where nprod = '000002'"));
+    QVariant id;
+    {
+        TCadConsignacaoForm f;
+        f.abre(consignacao::nova(DM->empresa(), pedidos::ConfigPedido::atual().tabela_venda, QDate::currentDate()));
+        ASSERT_TRUE(abre(f));
+        vai(QStringLiteral("cliente_codigo"));
+        escreve(QStringLiteral("2"));
+        tecla(Qt::Key_Tab);
+        EXPECT_EQ(achar<QLineEdit>(f, "cliente_nome")->text(), QStringLiteral("MARIA APARECIDA SOUZA"));
+        vai(QStringLiteral("prod_codigo"));
+        escreve(QStringLiteral("2"));
+        tecla(Qt::Key_Tab);
+        vai(QStringLiteral("prod_qtde"));
+        escreve(QStringLiteral("5"));
+        tecla(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_EQ(f.consignacao().linhas.size(), 1u);
+        // lent: "[Remessa/Saída]" by Tab and Enter
+        vai(QStringLiteral("bt_retorno"));
+        tecla(Qt::Key_Return);
+        EXPECT_FALSE(f.isVisible()) << caixas.texts().join(u'|').toStdString();
+        id = f.consignacao().idconsig;
+    }
+    EXPECT_EQ(texto(QStringLiteral("select status, idcliente, totalremessa from vendas_consig")), QStringLiteral("Remessa|0002|125"));
+    EXPECT_EQ(texto(QStringLiteral("select qtdedisp + 5 from produtos where nprod = '000002'")), estoque);
+
+    {
+        auto lida = consignacao::le_consignacao(DM->Database, id);
+        ASSERT_TRUE(lida);
+        TCadConsignacaoForm f;
+        f.abre(*lida);
+        ASSERT_TRUE(abre(f));
+        // the return page by its tab and the arrow key; the line by its code
+        vai(QStringLiteral("qt_tabwidget_tabbar"));
+        tecla(Qt::Key_Right);
+        EXPECT_EQ(achar<QTabWidget>(f, "abas")->currentIndex(), 1);
+        vai(QStringLiteral("sEdit2"));
+        escreve(QStringLiteral("000002"));
+        tecla(Qt::Key_Return);
+        vai(QStringLiteral("bt_alt_imp"));
+        tecla(Qt::Key_Return);
+        ASSERT_TRUE(dentro(foco(), QStringLiteral("DBAdvEdit2")));
+        escreve(QStringLiteral("2"));
+        // Enter on the focused "✔" confirms the returned quantity
+        vai(QStringLiteral("bt_grava_imp"));
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(f.consignacao().totalvenda ? f.consignacao().totalvenda->texto(2) : QString(), QStringLiteral("75,00"));
+        vai(QStringLiteral("bt_fechado"));
+        tecla(Qt::Key_Return);
+        EXPECT_FALSE(f.isVisible()) << caixas.texts().join(u'|').toStdString();
+    }
+    EXPECT_EQ(caixas.texts(), QStringList{});
+    EXPECT_EQ(texto(QStringLiteral("select status, totalvenda from vendas_consig")), QStringLiteral("Retorno|75"));
+    EXPECT_EQ(texto(QStringLiteral("select qtdedisp + 3 from produtos where nprod = '000002'")), estoque) << "the two returned are back";
 }
 
 TEST_F(DiaTecladoTest, PurchaseTypedByTabKeepsItsWorkFromEscAndIsDelivered)
