@@ -152,7 +152,8 @@ ProdutosPreVenda::ProdutosPreVenda(ui::EditorDocumento& janela, prevendas::PreVe
         entrada_->campoValor()->setReadOnly(true);
         entrada_->campoValor()->setCursor(Qt::ForbiddenCursor);
     }
-    janela.soEmEdicao({barras_, entrada_, localizar, retirar, cadastrar});
+    // registering a product adds nothing to the ticket: it stays open while browsing too
+    janela.soEmEdicao({barras_, entrada_, localizar, retirar});
     janela.aoEnter(barras_, [this] { leCodigoBarras(); });
     connect(localizar, &QPushButton::clicked, this, &ProdutosPreVenda::localizar);
     connect(retirar, &QPushButton::clicked, this, &ProdutosPreVenda::retirar);

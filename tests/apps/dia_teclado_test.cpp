@@ -236,9 +236,10 @@ TEST_F(DiaTecladoTest, PreSaleTicketTypedAndImportedIntoASalesOrder)
         vai(QStringLiteral("bt_gravar"));
         tecla(Qt::Key_Return);
         ASSERT_FALSE(p.emEdicao()) << caixas.texts().join(u'|').toStdString();
-        // browsing a saved ticket, nothing adds a product to it
-        for (const char* nome : {"ed_codbarras", "bt_prod_cadastrar", "prod_codigo"})
+        // browsing a saved ticket, nothing adds a product to it; a new product may still be registered
+        for (const char* nome : {"ed_codbarras", "prod_codigo"})
             EXPECT_FALSE(achar<QWidget>(p, nome)->isEnabled()) << nome;
+        EXPECT_TRUE(achar<QWidget>(p, "bt_prod_cadastrar")->isEnabled());
         numero = achar<QLabel>(p, "CODIGO")->text();
     }
     EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Confirma o cadastro/edição da pré-venda?")});
