@@ -332,7 +332,7 @@ void garante_tabela_de_medidas(db::Database& db)
     for (const PassoEstrutura& p : passos_estrutura())
         if (p.tipo == PassoEstrutura::Tipo::Tabela && p.nome == QLatin1String("MEDIDAS_TABELAS")) {
             db.executeImmediate(p.texto1);
-            db.transaction().commitRetaining();
+            db.transaction().commitRetaining(); // the engine writes into a new table only once its creation is committed
             return;
         }
 }

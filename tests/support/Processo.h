@@ -28,8 +28,11 @@ template <class F> bool espera_enquanto_roda(QProcess& p, F pronto)
     while (!pronto()) {
         if (p.state() == QProcess::NotRunning)
             return pronto();
-        p.waitForFinished(50); // back at its end, or for another look
+        // a short look: back at once when it ends, else another look at `pronto`
+        const bool acabou = p.waitForFinished(50);
         QCoreApplication::processEvents();
+        if (acabou)
+            return pronto();
     }
     return true;
 }
