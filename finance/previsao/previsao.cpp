@@ -11,6 +11,8 @@ namespace previsao {
 namespace {
 
 const QString kReceitas = QStringLiteral("Receitas"), kDespesas = QStringLiteral("Despesas");
+// the kept rows a posting lets a key of the monthly totals reach before it folds them
+constexpr qsizetype kLinhasPorChave = 8;
 
 struct Conta
 {
@@ -84,7 +86,8 @@ Somas le_somas(db::Database& db, bool receber, const QHash<int, QString>& codigo
         chaves.insert({q.value(0).toInt(), n});
     }
     q.close();
-    if (semestral && lidas > chaves.size())
+    // the postings keep a key within eight rows; more means rows left from before, tidied here
+    if (semestral && lidas > kLinhasPorChave * chaves.size())
         junta_abertas(db, lado, empresa, inicio, fim);
     Somas s;
     for (auto it = porConta.cbegin(); it != porConta.cend(); ++it) {

@@ -6,16 +6,20 @@ CREATE INDEX ICONTAS_IDX_CONTA_NDOC ON ICONTAS (IDCONTA, NDOC);
 -- Each account's movements summed per month (MES: the month's first day; null for movements
 -- without a date), with their count, added by the trigger below in the same transaction as the
 -- movement's own write: an account's opening, closing and current balances are then a few rows
--- plus the movements of the period's first and last months, not its whole history. Rows are only
--- ever added (the change of each write), never updated: two terminals moving one account at once
--- never wait on one another. The statements fold an account's rows of a month into one when they
--- find several. A database that lacked them gets one row per account and month from the movements.
+-- plus the movements of the period's first and last months, not its whole history. A transaction
+-- adds to the one row it wrote for an account and month (TRANSACAO: its number) and never touches
+-- another's, so two terminals moving one account at once never wait on one another; once an
+-- account's month holds more than eight rows, the movement folds the committed ones into one in a
+-- transaction of its own. A database that lacked them gets one row per account and month from the
+-- movements.
 CREATE TABLE SALDOSCONTAS (
     IDCONTA INTEGER NOT NULL,
     MES DATE,
     VALOR DOUBLE PRECISION,
-    QTDE INTEGER NOT NULL
+    QTDE INTEGER NOT NULL,
+    TRANSACAO BIGINT
 );
+ALTER TABLE SALDOSCONTAS ADD TRANSACAO BIGINT;
 INSERT INTO SALDOSCONTAS (IDCONTA, MES, VALOR, QTDE)
 SELECT IDCONTA, DATA - EXTRACT(DAY FROM DATA) + 1, SUM(VALOR), COUNT(*)
 FROM ICONTAS
@@ -26,15 +30,58 @@ CREATE INDEX SALDOSCONTAS_IDX_CONTA_MES ON SALDOSCONTAS (IDCONTA, MES);
 SET TERM ^ ;
 CREATE OR ALTER TRIGGER ICONTAS_SALDOSCONTAS FOR ICONTAS ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 20
 AS
+    -- Adds V and Q to the row of this transaction for the account and month (a missing amount adds
+    -- nothing, as in a sum). A new row may bring them past eight: the committed ones are then folded
+    -- into one, in a transaction of its own, which cannot see this one's rows; another terminal
+    -- folding them at the same moment makes this fold give way, never the movement.
+    DECLARE PROCEDURE SOMA (C INTEGER, M DATE, V DOUBLE PRECISION, Q INTEGER) AS
+        DECLARE N INTEGER;
+        DECLARE S DOUBLE PRECISION;
+        DECLARE T INTEGER;
+        DECLARE X DOUBLE PRECISION;
+        DECLARE Y INTEGER;
+    BEGIN
+        UPDATE SALDOSCONTAS SET VALOR = COALESCE(VALOR + :V, VALOR, :V), QTDE = QTDE + :Q
+        WHERE IDCONTA = :C AND MES IS NOT DISTINCT FROM :M AND TRANSACAO = CURRENT_TRANSACTION;
+        IF (ROW_COUNT > 0) THEN
+            EXIT;
+        INSERT INTO SALDOSCONTAS (IDCONTA, MES, VALOR, QTDE, TRANSACAO) VALUES (:C, :M, :V, :Q, CURRENT_TRANSACTION);
+        SELECT COUNT(*) FROM (SELECT 1 X FROM SALDOSCONTAS WHERE IDCONTA = :C AND MES IS NOT DISTINCT FROM :M ROWS 9) INTO :N;
+        IF (N <= 8) THEN
+            EXIT;
+        BEGIN
+            IN AUTONOMOUS TRANSACTION DO
+            BEGIN
+                -- counted again: a fold committed since this transaction's count leaves nothing to do
+                SELECT COUNT(*) FROM (SELECT 1 X FROM SALDOSCONTAS WHERE IDCONTA = :C AND MES IS NOT DISTINCT FROM :M ROWS 8) INTO :N;
+                IF (N >= 8) THEN
+                BEGIN
+                    S = NULL;
+                    T = 0;
+                    FOR SELECT VALOR, QTDE FROM SALDOSCONTAS WHERE IDCONTA = :C AND MES IS NOT DISTINCT FROM :M
+                        INTO :X, :Y AS CURSOR K DO
+                    BEGIN
+                        IF (X IS NOT NULL) THEN
+                            S = COALESCE(S, 0) + X;
+                        T = T + Y;
+                        DELETE FROM SALDOSCONTAS WHERE CURRENT OF K;
+                    END
+                    INSERT INTO SALDOSCONTAS (IDCONTA, MES, VALOR, QTDE) VALUES (:C, :M, :S, :T);
+                END
+            END
+            WHEN GDSCODE LOCK_CONFLICT, GDSCODE UPDATE_CONFLICT, GDSCODE DEADLOCK, GDSCODE LOCK_TIMEOUT DO
+            BEGIN
+                -- the rows stay as they were, for the next movement's fold
+            END
+        END
+    END
 BEGIN
     IF (UPDATING AND OLD.IDCONTA IS NOT DISTINCT FROM NEW.IDCONTA AND OLD.DATA IS NOT DISTINCT FROM NEW.DATA
         AND OLD.VALOR IS NOT DISTINCT FROM NEW.VALOR) THEN
         EXIT;
     IF (NOT INSERTING AND OLD.IDCONTA IS NOT NULL) THEN
-        INSERT INTO SALDOSCONTAS (IDCONTA, MES, VALOR, QTDE)
-        VALUES (OLD.IDCONTA, OLD.DATA - EXTRACT(DAY FROM OLD.DATA) + 1, -OLD.VALOR, -1);
+        EXECUTE PROCEDURE SOMA (OLD.IDCONTA, OLD.DATA - EXTRACT(DAY FROM OLD.DATA) + 1, -OLD.VALOR, -1);
     IF (NOT DELETING AND NEW.IDCONTA IS NOT NULL) THEN
-        INSERT INTO SALDOSCONTAS (IDCONTA, MES, VALOR, QTDE)
-        VALUES (NEW.IDCONTA, NEW.DATA - EXTRACT(DAY FROM NEW.DATA) + 1, NEW.VALOR, 1);
+        EXECUTE PROCEDURE SOMA (NEW.IDCONTA, NEW.DATA - EXTRACT(DAY FROM NEW.DATA) + 1, NEW.VALOR, 1);
 END^
 SET TERM ; ^

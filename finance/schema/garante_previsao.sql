@@ -18,17 +18,20 @@ WHERE C.SITUACAO = 'a Receber' AND C.IDCONTAREC_REPARC + 0 IS NULL;
 -- The open amounts of each company, chart row and month of due date, in cents, written by the
 -- triggers below in the same transaction as the item's own write, so the six-month forecast
 -- reads a few hundred rows instead of every open item of its window. Each item adds
--- CAST(VALOR * 100 AS BIGINT), as a sum over the items would. Rows are only ever added (the
--- change of each write), never updated: two terminals posting on one account at once never wait
--- on one another. The forecast folds a key's rows into one when it finds several. A database that
--- lacked them gets one row per key from the items themselves.
+-- CAST(VALOR * 100 AS BIGINT), as a sum over the items would. A transaction adds to the one row it
+-- wrote for a key (TRANSACAO: its number) and never touches another's, so two terminals posting on
+-- one account at once never wait on one another; once a key holds more than eight rows, the
+-- posting folds the committed ones into one in a transaction of its own. A database that lacked
+-- them gets one row per key from the items themselves.
 CREATE TABLE CONTASABERTASMES (
     LADO CHAR(1) NOT NULL,
     EMPRESA INTEGER NOT NULL,
     MES DATE NOT NULL,
     IDPLANOCONTA INTEGER NOT NULL,
-    VALOR BIGINT NOT NULL
+    VALOR BIGINT NOT NULL,
+    TRANSACAO BIGINT
 );
+ALTER TABLE CONTASABERTASMES ADD TRANSACAO BIGINT;
 INSERT INTO CONTASABERTASMES (LADO, EMPRESA, MES, IDPLANOCONTA, VALOR)
 SELECT 'P', EMPRESA, DATAVENCTO - EXTRACT(DAY FROM DATAVENCTO) + 1, IDPLANOCONTA, COALESCE(SUM(CAST(VALOR * 100 AS BIGINT)), 0)
 FROM CONTASPAG
@@ -40,13 +43,57 @@ FROM CONTASREC
 WHERE SITUACAO = 'a Receber' AND IDCONTAREC_REPARC IS NULL AND EMPRESA IS NOT NULL AND IDPLANOCONTA IS NOT NULL
   AND DATAVENCTO IS NOT NULL
 GROUP BY EMPRESA, DATAVENCTO - EXTRACT(DAY FROM DATAVENCTO) + 1, IDPLANOCONTA;
-CREATE INDEX CONTASABERTASMES_IDX_MES ON CONTASABERTASMES (LADO, EMPRESA, MES);
+-- a key's rows in one step; the forecast reads its window through the first three columns
+CREATE INDEX CONTASABERTASMES_IDX_CHAVE ON CONTASABERTASMES (LADO, EMPRESA, MES, IDPLANOCONTA);
 
 -- The old item's amount out, the new one's in. A change that touches none of the columns the
 -- amounts depend on adds nothing.
 SET TERM ^ ;
 CREATE OR ALTER TRIGGER CONTASPAG_ABERTASMES FOR CONTASPAG ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 20
 AS
+    -- Adds V to the key's row of this transaction. A new row may bring the key past eight: the
+    -- committed ones are then folded into one, in a transaction of its own, which cannot see this
+    -- one's rows; another terminal folding them at the same moment makes this fold give way, never
+    -- the posting.
+    DECLARE PROCEDURE SOMA (L CHAR(1), E INTEGER, M DATE, C INTEGER, V BIGINT) AS
+        DECLARE N INTEGER;
+        DECLARE S BIGINT;
+        DECLARE X BIGINT;
+    BEGIN
+        UPDATE CONTASABERTASMES SET VALOR = VALOR + :V
+        WHERE LADO = :L AND EMPRESA = :E AND MES = :M AND IDPLANOCONTA = :C AND TRANSACAO = CURRENT_TRANSACTION;
+        IF (ROW_COUNT > 0) THEN
+            EXIT;
+        INSERT INTO CONTASABERTASMES (LADO, EMPRESA, MES, IDPLANOCONTA, VALOR, TRANSACAO)
+        VALUES (:L, :E, :M, :C, :V, CURRENT_TRANSACTION);
+        SELECT COUNT(*) FROM (SELECT 1 X FROM CONTASABERTASMES
+                              WHERE LADO = :L AND EMPRESA = :E AND MES = :M AND IDPLANOCONTA = :C ROWS 9) INTO :N;
+        IF (N <= 8) THEN
+            EXIT;
+        BEGIN
+            IN AUTONOMOUS TRANSACTION DO
+            BEGIN
+                -- counted again: a fold committed since this transaction's count leaves nothing to do
+                SELECT COUNT(*) FROM (SELECT 1 X FROM CONTASABERTASMES
+                                      WHERE LADO = :L AND EMPRESA = :E AND MES = :M AND IDPLANOCONTA = :C ROWS 8) INTO :N;
+                IF (N >= 8) THEN
+                BEGIN
+                    S = 0;
+                    FOR SELECT VALOR FROM CONTASABERTASMES WHERE LADO = :L AND EMPRESA = :E AND MES = :M AND IDPLANOCONTA = :C
+                        INTO :X AS CURSOR K DO
+                    BEGIN
+                        S = S + X;
+                        DELETE FROM CONTASABERTASMES WHERE CURRENT OF K;
+                    END
+                    INSERT INTO CONTASABERTASMES (LADO, EMPRESA, MES, IDPLANOCONTA, VALOR) VALUES (:L, :E, :M, :C, :S);
+                END
+            END
+            WHEN GDSCODE LOCK_CONFLICT, GDSCODE UPDATE_CONFLICT, GDSCODE DEADLOCK, GDSCODE LOCK_TIMEOUT DO
+            BEGIN
+                -- the rows stay as they were, for the next posting's fold
+            END
+        END
+    END
 BEGIN
     IF (UPDATING AND OLD.SITUACAO IS NOT DISTINCT FROM NEW.SITUACAO AND OLD.VALOR IS NOT DISTINCT FROM NEW.VALOR
         AND OLD.DATAVENCTO IS NOT DISTINCT FROM NEW.DATAVENCTO AND OLD.EMPRESA IS NOT DISTINCT FROM NEW.EMPRESA
@@ -54,18 +101,56 @@ BEGIN
         EXIT;
     IF (NOT INSERTING) THEN
         IF (OLD.SITUACAO = 'a Pagar' AND OLD.EMPRESA IS NOT NULL AND OLD.IDPLANOCONTA IS NOT NULL AND OLD.DATAVENCTO IS NOT NULL) THEN
-            INSERT INTO CONTASABERTASMES (LADO, EMPRESA, MES, IDPLANOCONTA, VALOR)
-            VALUES ('P', OLD.EMPRESA, OLD.DATAVENCTO - EXTRACT(DAY FROM OLD.DATAVENCTO) + 1, OLD.IDPLANOCONTA,
-                    -COALESCE(CAST(OLD.VALOR * 100 AS BIGINT), 0));
+            EXECUTE PROCEDURE SOMA ('P', OLD.EMPRESA, OLD.DATAVENCTO - EXTRACT(DAY FROM OLD.DATAVENCTO) + 1, OLD.IDPLANOCONTA,
+                                    -COALESCE(CAST(OLD.VALOR * 100 AS BIGINT), 0));
     IF (NOT DELETING) THEN
         IF (NEW.SITUACAO = 'a Pagar' AND NEW.EMPRESA IS NOT NULL AND NEW.IDPLANOCONTA IS NOT NULL AND NEW.DATAVENCTO IS NOT NULL) THEN
-            INSERT INTO CONTASABERTASMES (LADO, EMPRESA, MES, IDPLANOCONTA, VALOR)
-            VALUES ('P', NEW.EMPRESA, NEW.DATAVENCTO - EXTRACT(DAY FROM NEW.DATAVENCTO) + 1, NEW.IDPLANOCONTA,
-                    COALESCE(CAST(NEW.VALOR * 100 AS BIGINT), 0));
+            EXECUTE PROCEDURE SOMA ('P', NEW.EMPRESA, NEW.DATAVENCTO - EXTRACT(DAY FROM NEW.DATAVENCTO) + 1, NEW.IDPLANOCONTA,
+                                    COALESCE(CAST(NEW.VALOR * 100 AS BIGINT), 0));
 END^
 
 CREATE OR ALTER TRIGGER CONTASREC_ABERTASMES FOR CONTASREC ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 20
 AS
+    -- as in CONTASPAG_ABERTASMES
+    DECLARE PROCEDURE SOMA (L CHAR(1), E INTEGER, M DATE, C INTEGER, V BIGINT) AS
+        DECLARE N INTEGER;
+        DECLARE S BIGINT;
+        DECLARE X BIGINT;
+    BEGIN
+        UPDATE CONTASABERTASMES SET VALOR = VALOR + :V
+        WHERE LADO = :L AND EMPRESA = :E AND MES = :M AND IDPLANOCONTA = :C AND TRANSACAO = CURRENT_TRANSACTION;
+        IF (ROW_COUNT > 0) THEN
+            EXIT;
+        INSERT INTO CONTASABERTASMES (LADO, EMPRESA, MES, IDPLANOCONTA, VALOR, TRANSACAO)
+        VALUES (:L, :E, :M, :C, :V, CURRENT_TRANSACTION);
+        SELECT COUNT(*) FROM (SELECT 1 X FROM CONTASABERTASMES
+                              WHERE LADO = :L AND EMPRESA = :E AND MES = :M AND IDPLANOCONTA = :C ROWS 9) INTO :N;
+        IF (N <= 8) THEN
+            EXIT;
+        BEGIN
+            IN AUTONOMOUS TRANSACTION DO
+            BEGIN
+                -- counted again: a fold committed since this transaction's count leaves nothing to do
+                SELECT COUNT(*) FROM (SELECT 1 X FROM CONTASABERTASMES
+                                      WHERE LADO = :L AND EMPRESA = :E AND MES = :M AND IDPLANOCONTA = :C ROWS 8) INTO :N;
+                IF (N >= 8) THEN
+                BEGIN
+                    S = 0;
+                    FOR SELECT VALOR FROM CONTASABERTASMES WHERE LADO = :L AND EMPRESA = :E AND MES = :M AND IDPLANOCONTA = :C
+                        INTO :X AS CURSOR K DO
+                    BEGIN
+                        S = S + X;
+                        DELETE FROM CONTASABERTASMES WHERE CURRENT OF K;
+                    END
+                    INSERT INTO CONTASABERTASMES (LADO, EMPRESA, MES, IDPLANOCONTA, VALOR) VALUES (:L, :E, :M, :C, :S);
+                END
+            END
+            WHEN GDSCODE LOCK_CONFLICT, GDSCODE UPDATE_CONFLICT, GDSCODE DEADLOCK, GDSCODE LOCK_TIMEOUT DO
+            BEGIN
+                -- the rows stay as they were, for the next posting's fold
+            END
+        END
+    END
 BEGIN
     IF (UPDATING AND OLD.SITUACAO IS NOT DISTINCT FROM NEW.SITUACAO AND OLD.VALOR IS NOT DISTINCT FROM NEW.VALOR
         AND OLD.DATAVENCTO IS NOT DISTINCT FROM NEW.DATAVENCTO AND OLD.EMPRESA IS NOT DISTINCT FROM NEW.EMPRESA
@@ -75,14 +160,12 @@ BEGIN
     IF (NOT INSERTING) THEN
         IF (OLD.SITUACAO = 'a Receber' AND OLD.IDCONTAREC_REPARC IS NULL AND OLD.EMPRESA IS NOT NULL
             AND OLD.IDPLANOCONTA IS NOT NULL AND OLD.DATAVENCTO IS NOT NULL) THEN
-            INSERT INTO CONTASABERTASMES (LADO, EMPRESA, MES, IDPLANOCONTA, VALOR)
-            VALUES ('R', OLD.EMPRESA, OLD.DATAVENCTO - EXTRACT(DAY FROM OLD.DATAVENCTO) + 1, OLD.IDPLANOCONTA,
-                    -COALESCE(CAST(OLD.VALOR * 100 AS BIGINT), 0));
+            EXECUTE PROCEDURE SOMA ('R', OLD.EMPRESA, OLD.DATAVENCTO - EXTRACT(DAY FROM OLD.DATAVENCTO) + 1, OLD.IDPLANOCONTA,
+                                    -COALESCE(CAST(OLD.VALOR * 100 AS BIGINT), 0));
     IF (NOT DELETING) THEN
         IF (NEW.SITUACAO = 'a Receber' AND NEW.IDCONTAREC_REPARC IS NULL AND NEW.EMPRESA IS NOT NULL
             AND NEW.IDPLANOCONTA IS NOT NULL AND NEW.DATAVENCTO IS NOT NULL) THEN
-            INSERT INTO CONTASABERTASMES (LADO, EMPRESA, MES, IDPLANOCONTA, VALOR)
-            VALUES ('R', NEW.EMPRESA, NEW.DATAVENCTO - EXTRACT(DAY FROM NEW.DATAVENCTO) + 1, NEW.IDPLANOCONTA,
-                    COALESCE(CAST(NEW.VALOR * 100 AS BIGINT), 0));
+            EXECUTE PROCEDURE SOMA ('R', NEW.EMPRESA, NEW.DATAVENCTO - EXTRACT(DAY FROM NEW.DATAVENCTO) + 1, NEW.IDPLANOCONTA,
+                                    COALESCE(CAST(NEW.VALOR * 100 AS BIGINT), 0));
 END^
 SET TERM ; ^

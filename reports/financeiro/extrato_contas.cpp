@@ -47,6 +47,12 @@ void junta_saldos(db::Database& db, std::optional<int> conta)
                       {{QStringLiteral("conta"), conta ? QVariant(*conta) : QVariant(QMetaType(QMetaType::Int))}});
 }
 
+// The movements keep an account's month within eight rows; more means rows left from before.
+bool mais_que_os_lancamentos_deixam(const QVariantMap& l)
+{
+    return l.value(QStringLiteral("LINHAS")).toInt() > 8 * l.value(QStringLiteral("MESES")).toInt();
+}
+
 // An account's balances from its kept monthly sums and the movements of the period's first and
 // last months: ANTERIOR before `de`, SALDO up to `ate`, ATUAL over all, N movements in all.
 // Several rows for one month fold afterwards.
@@ -119,7 +125,7 @@ std::vector<QVariantList> extrato_conta(db::Database& db, const ContaMov& conta,
         }
         if (atual)
             *atual = l.empty() ? 0.0 : l.front().value(QStringLiteral("ATUAL")).toDouble();
-        if (!l.empty() && l.front().value(QStringLiteral("LINHAS")).toInt() > l.front().value(QStringLiteral("MESES")).toInt())
+        if (!l.empty() && mais_que_os_lancamentos_deixam(l.front()))
             junta_saldos(db, conta.id);
     }
     if (s)
@@ -161,7 +167,7 @@ std::vector<QVariantList> extrato_todas_contas(db::Database& db, bool detalhado,
                                                    + bancos.arg(QLatin1Char('s')) + daEmpresa
                                                    + QStringLiteral(" group by s.idconta having sum(s.qtde) > 0"),
                                            ps)) {
-            juntar = juntar || l.value(QStringLiteral("LINHAS")).toInt() > l.value(QStringLiteral("MESES")).toInt();
+            juntar = juntar || mais_que_os_lancamentos_deixam(l);
             const ContaMov c{l.value(QStringLiteral("IDCONTA")).toInt(), l.value(QStringLiteral("NOME")).toString(),
                              l.value(QStringLiteral("TIPO")).toString()};
             const auto r = resto.find(c.id);

@@ -322,7 +322,8 @@ std::vector<SomaCodigo> somas_codigos(db::Database& db, LadoPlano lado, const QL
         const db::Consulta q = c.consulta();
         bool juntar = false;
         for (const QVariantMap& l : db::le_linhas(db, q.sql + QStringLiteral(" group by p.codhierarquia, k.mes"), q.parametros)) {
-            juntar = juntar || l.value(QStringLiteral("LINHAS")).toInt() > l.value(QStringLiteral("CHAVES")).toInt();
+            // the postings keep a key within eight rows; more means rows left from before
+            juntar = juntar || l.value(QStringLiteral("LINHAS")).toInt() > 8 * l.value(QStringLiteral("CHAVES")).toInt();
             const QDate mes = l.value(QStringLiteral("MES")).toDate();
             if (std::binary_search(partes_.meses.begin(), partes_.meses.end(), mes))
                 v.push_back({l.value(QStringLiteral("CODHIERARQUIA")), mes, l.value(QStringLiteral("TOTAL")).toDouble()});

@@ -205,6 +205,14 @@ TEST_F(PrevisaoTest, TheKeptMonthlyOpenAmountsAlwaysEqualTheOpenItems)
     const auto linhasMantidas = [] {
         return db::scalar(DM->Database, QStringLiteral("select count(*) from contasabertasmes")).toInt();
     };
+    // rows an older version left, one per posting (ten a key, summing to nothing): the forecast folds them
+    db::execute(DM->Database, QStringLiteral("insert into contasabertasmes (lado, empresa, mes, idplanoconta, valor)"
+                                             " select lado, empresa, mes, idplanoconta, v from"
+                                             " (select distinct lado, empresa, mes, idplanoconta from contasabertasmes) cross join"
+                                             " (select 150 v from rdb$database union all select -150 from rdb$database) cross join"
+                                             " (select 1 n from rdb$database union all select 2 from rdb$database union all select 3 from rdb$database"
+                                             "  union all select 4 from rdb$database union all select 5 from rdb$database)"));
+    DM->Transaction().commitRetaining();
     const int antes = linhasMantidas();
     const QStringList figuras = linhas(previsao::calcula(DM->Database, 1, previsao::Periodo::Semestral, QDate(2025, 11, 15)));
     EXPECT_LT(linhasMantidas(), antes);

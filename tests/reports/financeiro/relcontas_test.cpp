@@ -240,6 +240,15 @@ TEST_F(RelContasTest, KeptMonthlySumsAlwaysEqualTheMovements)
     }
     DM->Transaction().commitRetaining();
     const auto linhasMantidas = [] { return db::scalar(DM->Database, QStringLiteral("select count(*) from saldoscontas")).toInt(); };
+    // rows an older version left, one per posting (ten a key, summing to nothing, none to a missing
+    // sum): the report folds them
+    db::execute(DM->Database, QStringLiteral("insert into saldoscontas (idconta, mes, valor, qtde)"
+                                             " select idconta, mes, iif(s is null, null, v), 0 from"
+                                             " (select idconta, mes, sum(valor) s from saldoscontas group by idconta, mes) cross join"
+                                             " (select 1.5 v from rdb$database union all select -1.5 from rdb$database) cross join"
+                                             " (select 1 n from rdb$database union all select 2 from rdb$database union all select 3 from rdb$database"
+                                             "  union all select 4 from rdb$database union all select 5 from rdb$database)"));
+    DM->Transaction().commitRetaining();
     const int antes = linhasMantidas();
     extrato_todas_contas(DM->Database, true, QDate(2024, 3, 1), QDate(2024, 3, 31), std::nullopt);
     EXPECT_LT(linhasMantidas(), antes);

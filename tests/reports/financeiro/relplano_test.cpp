@@ -342,6 +342,15 @@ TEST_F(RelPlanoTest, KeptMonthlyAmountsAlwaysEqualTheInstalments)
     }
     DM->Transaction().commitRetaining();
     const auto linhas = [] { return db::scalar(DM->Database, QStringLiteral("select count(*) from pagosmes")).toInt(); };
+    // rows an older version left, one per posting (ten a key, summing to nothing, none to a missing
+    // sum): the report folds them
+    db::execute(DM->Database, QStringLiteral("insert into pagosmes (lado, empresa, mes, idplanoconta, valor)"
+                                             " select lado, empresa, mes, idplanoconta, iif(s is null, null, v) from"
+                                             " (select lado, empresa, mes, idplanoconta, sum(valor) s from pagosmes group by lado, empresa, mes, idplanoconta) cross join"
+                                             " (select 1.5 v from rdb$database union all select -1.5 from rdb$database) cross join"
+                                             " (select 1 n from rdb$database union all select 2 from rdb$database union all select 3 from rdb$database"
+                                             "  union all select 4 from rdb$database union all select 5 from rdb$database)"));
+    DM->Transaction().commitRetaining();
     const int antes = linhas();
     contas_por_plano(DM->Database, LadoPlano::Pagar, {1, 2}, {{QDate(2024, 1, 1), QDate(2024, 12, 31)}});
     contas_por_plano(DM->Database, LadoPlano::Receber, {1, 2}, {{QDate(2024, 1, 1), QDate(2024, 12, 31)}});
