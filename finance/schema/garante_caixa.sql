@@ -7,19 +7,17 @@ CREATE INDEX ICONTAS_IDX_CONTA_NDOC ON ICONTAS (IDCONTA, NDOC);
 -- without a date), with their count, added by the trigger below in the same transaction as the
 -- movement's own write: an account's opening, closing and current balances are then a few rows
 -- plus the movements of the period's first and last months, not its whole history. A transaction
--- adds to the one row it wrote for an account and month (TRANSACAO: its number) and never touches
--- another's, so two terminals moving one account at once never wait on one another; once an
--- account's month holds more than eight rows, the movement folds the committed ones into one in a
--- transaction of its own. A database that lacked them gets one row per account and month from the
--- movements.
+-- adds to the one row it wrote for an account and month (its record version tells) and never
+-- touches another's, so two terminals moving one account at once never wait on one another; once
+-- an account's month holds more than eight rows, the movement folds the committed ones into one in
+-- a transaction of its own. A database that lacked them gets one row per account and month from
+-- the movements.
 CREATE TABLE SALDOSCONTAS (
     IDCONTA INTEGER NOT NULL,
     MES DATE,
     VALOR DOUBLE PRECISION,
-    QTDE INTEGER NOT NULL,
-    TRANSACAO BIGINT
+    QTDE INTEGER NOT NULL
 );
-ALTER TABLE SALDOSCONTAS ADD TRANSACAO BIGINT;
 INSERT INTO SALDOSCONTAS (IDCONTA, MES, VALOR, QTDE)
 SELECT IDCONTA, DATA - EXTRACT(DAY FROM DATA) + 1, SUM(VALOR), COUNT(*)
 FROM ICONTAS
@@ -42,10 +40,10 @@ AS
         DECLARE Y INTEGER;
     BEGIN
         UPDATE SALDOSCONTAS SET VALOR = COALESCE(VALOR + :V, VALOR, :V), QTDE = QTDE + :Q
-        WHERE IDCONTA = :C AND MES IS NOT DISTINCT FROM :M AND TRANSACAO = CURRENT_TRANSACTION;
+        WHERE IDCONTA = :C AND MES IS NOT DISTINCT FROM :M AND RDB$RECORD_VERSION = CURRENT_TRANSACTION;
         IF (ROW_COUNT > 0) THEN
             EXIT;
-        INSERT INTO SALDOSCONTAS (IDCONTA, MES, VALOR, QTDE, TRANSACAO) VALUES (:C, :M, :V, :Q, CURRENT_TRANSACTION);
+        INSERT INTO SALDOSCONTAS (IDCONTA, MES, VALOR, QTDE) VALUES (:C, :M, :V, :Q);
         SELECT COUNT(*) FROM (SELECT 1 X FROM SALDOSCONTAS WHERE IDCONTA = :C AND MES IS NOT DISTINCT FROM :M ROWS 9) INTO :N;
         IF (N <= 8) THEN
             EXIT;

@@ -19,19 +19,18 @@ WHERE C.SITUACAO = 'a Receber' AND C.IDCONTAREC_REPARC + 0 IS NULL;
 -- triggers below in the same transaction as the item's own write, so the six-month forecast
 -- reads a few hundred rows instead of every open item of its window. Each item adds
 -- CAST(VALOR * 100 AS BIGINT), as a sum over the items would. A transaction adds to the one row it
--- wrote for a key (TRANSACAO: its number) and never touches another's, so two terminals posting on
--- one account at once never wait on one another; once a key holds more than eight rows, the
--- posting folds the committed ones into one in a transaction of its own. A database that lacked
--- them gets one row per key from the items themselves.
+-- wrote for a key and never touches another's, so two terminals posting on one account at once
+-- never wait on one another; the row's record version tells whose it is (a number kept in a column
+-- would match a new transaction's after a restore, which numbers them afresh). Once a key holds
+-- more than eight rows, the posting folds the committed ones into one in a transaction of its own.
+-- A database that lacked them gets one row per key from the items themselves.
 CREATE TABLE CONTASABERTASMES (
     LADO CHAR(1) NOT NULL,
     EMPRESA INTEGER NOT NULL,
     MES DATE NOT NULL,
     IDPLANOCONTA INTEGER NOT NULL,
-    VALOR BIGINT NOT NULL,
-    TRANSACAO BIGINT
+    VALOR BIGINT NOT NULL
 );
-ALTER TABLE CONTASABERTASMES ADD TRANSACAO BIGINT;
 INSERT INTO CONTASABERTASMES (LADO, EMPRESA, MES, IDPLANOCONTA, VALOR)
 SELECT 'P', EMPRESA, DATAVENCTO - EXTRACT(DAY FROM DATAVENCTO) + 1, IDPLANOCONTA, COALESCE(SUM(CAST(VALOR * 100 AS BIGINT)), 0)
 FROM CONTASPAG
@@ -61,11 +60,11 @@ AS
         DECLARE X BIGINT;
     BEGIN
         UPDATE CONTASABERTASMES SET VALOR = VALOR + :V
-        WHERE LADO = :L AND EMPRESA = :E AND MES = :M AND IDPLANOCONTA = :C AND TRANSACAO = CURRENT_TRANSACTION;
+        WHERE LADO = :L AND EMPRESA = :E AND MES = :M AND IDPLANOCONTA = :C AND RDB$RECORD_VERSION = CURRENT_TRANSACTION;
         IF (ROW_COUNT > 0) THEN
             EXIT;
-        INSERT INTO CONTASABERTASMES (LADO, EMPRESA, MES, IDPLANOCONTA, VALOR, TRANSACAO)
-        VALUES (:L, :E, :M, :C, :V, CURRENT_TRANSACTION);
+        INSERT INTO CONTASABERTASMES (LADO, EMPRESA, MES, IDPLANOCONTA, VALOR)
+        VALUES (:L, :E, :M, :C, :V);
         SELECT COUNT(*) FROM (SELECT 1 X FROM CONTASABERTASMES
                               WHERE LADO = :L AND EMPRESA = :E AND MES = :M AND IDPLANOCONTA = :C ROWS 9) INTO :N;
         IF (N <= 8) THEN
@@ -118,11 +117,11 @@ AS
         DECLARE X BIGINT;
     BEGIN
         UPDATE CONTASABERTASMES SET VALOR = VALOR + :V
-        WHERE LADO = :L AND EMPRESA = :E AND MES = :M AND IDPLANOCONTA = :C AND TRANSACAO = CURRENT_TRANSACTION;
+        WHERE LADO = :L AND EMPRESA = :E AND MES = :M AND IDPLANOCONTA = :C AND RDB$RECORD_VERSION = CURRENT_TRANSACTION;
         IF (ROW_COUNT > 0) THEN
             EXIT;
-        INSERT INTO CONTASABERTASMES (LADO, EMPRESA, MES, IDPLANOCONTA, VALOR, TRANSACAO)
-        VALUES (:L, :E, :M, :C, :V, CURRENT_TRANSACTION);
+        INSERT INTO CONTASABERTASMES (LADO, EMPRESA, MES, IDPLANOCONTA, VALOR)
+        VALUES (:L, :E, :M, :C, :V);
         SELECT COUNT(*) FROM (SELECT 1 X FROM CONTASABERTASMES
                               WHERE LADO = :L AND EMPRESA = :E AND MES = :M AND IDPLANOCONTA = :C ROWS 9) INTO :N;
         IF (N <= 8) THEN

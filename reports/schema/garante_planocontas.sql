@@ -17,19 +17,17 @@ WHERE C.DATAPAG IS NOT NULL AND C.IDCONTAREC <> 0 AND C.IDCONTAREC_REPARC + 0 IS
 -- day), as the views above hold them, added by the triggers below in the same transaction as the
 -- instalment's own write: the grouped reports and the balance read a few rows per account for the
 -- whole months of their periods and only the instalments of months a period cuts. A transaction
--- adds to the one row it wrote for a key (TRANSACAO: its number) and never touches another's, so
--- two terminals settling on one account at once never wait on one another; once a key holds more
--- than eight rows, the posting folds the committed ones into one in a transaction of its own. A
--- database that lacked them gets one row per key from the instalments.
+-- adds to the one row it wrote for a key (its record version tells) and never touches another's,
+-- so two terminals settling on one account at once never wait on one another; once a key holds
+-- more than eight rows, the posting folds the committed ones into one in a transaction of its own.
+-- A database that lacked them gets one row per key from the instalments.
 CREATE TABLE PAGOSMES (
     LADO CHAR(1) NOT NULL,
     EMPRESA INTEGER NOT NULL,
     MES DATE NOT NULL,
     IDPLANOCONTA INTEGER NOT NULL,
-    VALOR DOUBLE PRECISION,
-    TRANSACAO BIGINT
+    VALOR DOUBLE PRECISION
 );
-ALTER TABLE PAGOSMES ADD TRANSACAO BIGINT;
 INSERT INTO PAGOSMES (LADO, EMPRESA, MES, IDPLANOCONTA, VALOR)
 SELECT 'P', EMPRESA, DATAPAG - EXTRACT(DAY FROM DATAPAG) + 1, IDPLANOCONTA, SUM(VALORPAG)
 FROM CONTASPAG
@@ -58,10 +56,10 @@ AS
         DECLARE X DOUBLE PRECISION;
     BEGIN
         UPDATE PAGOSMES SET VALOR = COALESCE(VALOR + :V, VALOR, :V)
-        WHERE LADO = :L AND EMPRESA = :E AND MES = :M AND IDPLANOCONTA = :C AND TRANSACAO = CURRENT_TRANSACTION;
+        WHERE LADO = :L AND EMPRESA = :E AND MES = :M AND IDPLANOCONTA = :C AND RDB$RECORD_VERSION = CURRENT_TRANSACTION;
         IF (ROW_COUNT > 0) THEN
             EXIT;
-        INSERT INTO PAGOSMES (LADO, EMPRESA, MES, IDPLANOCONTA, VALOR, TRANSACAO) VALUES (:L, :E, :M, :C, :V, CURRENT_TRANSACTION);
+        INSERT INTO PAGOSMES (LADO, EMPRESA, MES, IDPLANOCONTA, VALOR) VALUES (:L, :E, :M, :C, :V);
         SELECT COUNT(*) FROM (SELECT 1 X FROM PAGOSMES WHERE LADO = :L AND EMPRESA = :E AND MES = :M AND IDPLANOCONTA = :C ROWS 9)
         INTO :N;
         IF (N <= 8) THEN
@@ -114,10 +112,10 @@ AS
         DECLARE X DOUBLE PRECISION;
     BEGIN
         UPDATE PAGOSMES SET VALOR = COALESCE(VALOR + :V, VALOR, :V)
-        WHERE LADO = :L AND EMPRESA = :E AND MES = :M AND IDPLANOCONTA = :C AND TRANSACAO = CURRENT_TRANSACTION;
+        WHERE LADO = :L AND EMPRESA = :E AND MES = :M AND IDPLANOCONTA = :C AND RDB$RECORD_VERSION = CURRENT_TRANSACTION;
         IF (ROW_COUNT > 0) THEN
             EXIT;
-        INSERT INTO PAGOSMES (LADO, EMPRESA, MES, IDPLANOCONTA, VALOR, TRANSACAO) VALUES (:L, :E, :M, :C, :V, CURRENT_TRANSACTION);
+        INSERT INTO PAGOSMES (LADO, EMPRESA, MES, IDPLANOCONTA, VALOR) VALUES (:L, :E, :M, :C, :V);
         SELECT COUNT(*) FROM (SELECT 1 X FROM PAGOSMES WHERE LADO = :L AND EMPRESA = :E AND MES = :M AND IDPLANOCONTA = :C ROWS 9)
         INTO :N;
         IF (N <= 8) THEN

@@ -205,22 +205,21 @@ TEST_F(TotaisMensaisTest, TerminalsPostingOnOneKeyAtOnceNeverFail)
     }
 }
 
-// A database whose kept rows were written one per posting, before the rows knew their transaction:
-// the start adds what they lack, keeps every figure, and the next posting on a key folds its rows.
+// A database whose kept rows the older triggers wrote, one per posting, without the key's index:
+// the start puts in the triggers and the index, keeps every figure, and the next posting on a key
+// folds its rows.
 TEST_F(TotaisMensaisTest, AnOlderDatabaseIsUpgradedByTheStartAndKeepsItsFigures)
 {
     for (const Total& t : totais())
         for (int i = 0; i < 20; ++i) {
             t.lanca(db, ++id_, 2.5 + i);
-            db.transaction().commit(); // one row a posting, as the older triggers left them
+            db.transaction().commit();
         }
     for (const Total& t : totais()) {
         for (const char* g : t.gatilhos)
             db.executeImmediate(QStringLiteral("drop trigger ") + QLatin1String(g));
         if (t.indice)
             db.executeImmediate(QStringLiteral("drop index ") + QLatin1String(t.indice));
-        db.transaction().commit();
-        db.executeImmediate(QStringLiteral("alter table %1 drop transacao").arg(QLatin1String(t.tabela)));
         db.transaction().commit();
         // the rows of each posting apart, as the older triggers wrote them
         db::execute(db, QStringLiteral("delete from %1 where %2").arg(QLatin1String(t.tabela), QLatin1String(t.chave)));
