@@ -80,6 +80,20 @@ void escrita_forcada(const QString& arquivo, bool ligada)
 
 } // namespace
 
+QByteArray manutencao_de(const QStringList& tabelas)
+{
+    QByteArray t;
+    for (const auto& f : scripts_do_banco()) {
+        if (!f.name.starts_with("garante_"))
+            continue;
+        const QByteArray texto(f.text.data(), qsizetype(f.text.size()));
+        const QString s = QString::fromUtf8(texto);
+        if (std::any_of(tabelas.begin(), tabelas.end(), [&s](const QString& n) { return s.contains(n, Qt::CaseInsensitive); }))
+            t += texto;
+    }
+    return t;
+}
+
 QString banco_mantido(const QString& nome, int n, const QStringList& tabelas, const QByteArray& enchimento,
                       const std::function<void(db::Database&)>& enche)
 {
@@ -168,6 +182,18 @@ QString copia_banco_novo(const QString& nome)
     const QString p = arquivo_da_execucao(nome);
     QFile::remove(p);
     QFile::copy(modelo, p);
+    QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
+    return p;
+}
+
+QString copia_da_execucao(const QString& origem, const QString& nome)
+{
+    const QString p = arquivo_da_execucao(nome);
+    QFile::remove(p);
+    if (!QFile::copy(origem, p)) {
+        std::fprintf(stderr, "cannot copy %s to %s\n", qPrintable(origem), qPrintable(p));
+        std::abort();
+    }
     QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
     return p;
 }

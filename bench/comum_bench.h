@@ -22,6 +22,9 @@ namespace bench {
 // file gets their steps on each run, as a shop's database does. `enche` fills a new database.
 QString banco_mantido(const QString& nome, int n, const QStringList& tabelas, const QByteArray& enchimento,
                       const std::function<void(db::Database&)>& enche);
+// The start-up upkeep's scripts that name one of `tabelas`, for the key of a fill whose postings
+// go through the triggers they hang on those tables: the file is filled again when they change.
+QByteArray manutencao_de(const QStringList& tabelas);
 
 // The program on `arquivo` with company 1 open; every message box is answered "OK" and counted
 // in `recusas`. Widgets made on it must go before it.
@@ -74,6 +77,8 @@ template <class T, size_t N> constexpr quint32 tam(const T (&)[N]) { return quin
 QString arquivo_da_execucao(const QString& nome);
 // A copy, at arquivo_da_execucao(nome), of a new database made once per run; its path.
 QString copia_banco_novo(const QString& nome);
+// A fresh copy of `origem` at arquivo_da_execucao(nome), replacing an earlier one; its path.
+QString copia_da_execucao(const QString& origem, const QString& nome);
 
 // The statement through the data layer alone, `plimite` bound to limite + 1 where it is used:
 // the rows read, at most limite + 1 (all when limite < 0).

@@ -1,6 +1,15 @@
 // The cash forecast over a million payables and as many receivables on a chart of 300 accounts,
-// six months and seven days; the received cheques' search by status and name among 50,000
-// cheques with their histories.
+// six months and seven days, warm and as the first call after a month of postings; the received
+// cheques' search by status and name among 50,000 cheques with their histories.
+//
+// The database: a chart of 300 accounts; a million payables and as many receivables posted day by
+// day from 2022 up to a month before today, each due 0 to 150 days after posting, those due before
+// that month settled but one in twenty; 50,000 cheques and 50,000 cash receivables likewise (2022
+// to 2025), every sixth cheque with an event or two; all in one transaction, then the engine's
+// index statistics taken, as a restore does. Then the month before today as terminals write it,
+// each posting in a transaction of its own: about 700 new payables and as many receivables a day
+// (the history's pace), and each day the settlement of those falling due that day but one in
+// twenty, some 21,000 of each side over the month. The benchmarks work on copies made per run.
 #include "apps/common/NovoBanco.h"
 #include "bench/comum_bench.h"
 #include "finance/cheques/cheques.h"
@@ -9,17 +18,67 @@
 #include "platform/db/Query.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <benchmark/benchmark.h>
 
 namespace {
 constexpr int kContas = 1000000;
 constexpr int kCheques = 50000;
 const QDate kHoje(2026, 1, 10);
+// the month of postings before today; the history ends the day before it
+const QDate kInicioMes = kHoje.addMonths(-1);
+const int kDiasHistoria = int(QDate(2022, 1, 1).daysTo(kInicioMes));
 
-// One database: a chart of 300 accounts; a million payables and as many receivables posted day by
-// day over four years (2022 to 2025), each due 0 to 150 days after posting, those due before
-// today settled but one in twenty; 50,000 cheques and 50,000 cash receivables likewise, every sixth
-// cheque with an event or two. The engine's index statistics are then taken, as a restore does.
+// A side: its table and key, its open and settled statuses, and a new item posted on day c.
+struct Lado
+{
+    const char *tabela, *chave, *aberta, *quitada, *nova;
+};
+const Lado kLados[] = {
+    {"contasrec", "idcontarec", "a Receber", "Recebida",
+     "execute block (i integer = :i, c date = :c) as begin"
+     " insert into contasrec (idcontarec, nomeconta, situacao, datacad, datavencto, valor, empresa, idplanoconta)"
+     " values (:i, 'CONTA', 'a Receber', :c, :c + mod(:i, 6) * 30, 10 + mod(:i, 97) * 0.01, 1, 1100 + mod(:i, 139)); end"},
+    {"contaspag", "idcontapag", "a Pagar", "Paga",
+     "execute block (i integer = :i, c date = :c) as begin"
+     " insert into contaspag (idcontapag, nomeconta, situacao, datacad, datavencto, valor, empresa, idplanoconta)"
+     " values (:i, 'CONTA', 'a Pagar', :c, :c + mod(:i, 6) * 30, 10 + mod(:i, 89) * 0.01, 1, 100 + mod(:i, 139)); end"},
+};
+
+// The month before today, one transaction per posting.
+void posta_mes(db::Database& d)
+{
+    const int porDia = kContas / kDiasHistoria;
+    int id = kContas;
+    for (QDate dia = kInicioMes; dia < kHoje; dia = dia.addDays(1)) {
+        for (int k = 0; k < porDia; ++k) {
+            ++id;
+            for (const Lado& l : kLados) {
+                db::execute(d, QString::fromLatin1(l.nova), {{QStringLiteral("i"), id}, {QStringLiteral("c"), dia}});
+                d.transaction().commit();
+            }
+        }
+        // the day's settlements, one by one as the cashier takes them
+        for (const Lado& l : kLados) {
+            const auto vencidas = db::le_linhas(
+                d,
+                QStringLiteral("select %1 as id from %2 where empresa = 1 and situacao = :aberta and datavencto = :dia and mod(%1, 20) > 0")
+                    .arg(QLatin1String(l.chave), QLatin1String(l.tabela)),
+                {{QStringLiteral("aberta"), QString::fromLatin1(l.aberta)}, {QStringLiteral("dia"), dia}});
+            d.transaction().commit();
+            for (const QVariantMap& v : vencidas) {
+                db::execute(d,
+                            QStringLiteral("update %1 set situacao = :quitada, datapag = :dia, valorpag = valor where %2 = :id")
+                                .arg(QLatin1String(l.tabela), QLatin1String(l.chave)),
+                            {{QStringLiteral("quitada"), QString::fromLatin1(l.quitada)}, {QStringLiteral("dia"), dia},
+                             {QStringLiteral("id"), v.value(QStringLiteral("ID"))}});
+                d.transaction().commit();
+            }
+        }
+    }
+}
+
+// The history in one transaction, then the month.
 void enche(db::Database& d)
 {
     // per group: its root, 10 accounts below it and 139 below those, all shown
@@ -38,17 +97,20 @@ void enche(db::Database& d)
         "     'SUBCONTA ' || :i, :tipo, 'sim'); i = i + 1; end"
         "  g = g + 1; end end"));
     d.executeImmediate(QStringLiteral(
-        "execute block as declare n integer = %1; declare i integer = 1; declare c date; declare v date; begin"
+        "execute block as declare n integer = %1; declare dias integer = %2; declare mes date = '%3'; declare i integer = 1;"
+        " declare c date; declare v date; begin"
         " while (i <= n) do begin"
-        "  c = date '2022-01-01' + :i * 1461 / :n; v = c + mod(:i, 6) * 30;"
+        "  c = date '2022-01-01' + (:i - 1) * :dias / :n; v = c + mod(:i, 6) * 30;"
         "  insert into contasrec (idcontarec, nomeconta, situacao, datacad, datavencto, valor, empresa, idplanoconta)"
-        "  values (:i, 'CONTA', iif(:v < date '2026-01-10' and mod(:i, 20) > 0, 'Recebida', 'a Receber'), :c, :v,"
+        "  values (:i, 'CONTA', iif(:v < :mes and mod(:i, 20) > 0, 'Recebida', 'a Receber'), :c, :v,"
         "   10 + mod(:i, 97) * 0.01, 1, 1100 + mod(:i, 139));"
         "  insert into contaspag (idcontapag, nomeconta, situacao, datacad, datavencto, valor, empresa, idplanoconta)"
-        "  values (:i, 'CONTA', iif(:v < date '2026-01-10' and mod(:i, 20) > 0, 'Paga', 'a Pagar'), :c, :v,"
+        "  values (:i, 'CONTA', iif(:v < :mes and mod(:i, 20) > 0, 'Paga', 'a Pagar'), :c, :v,"
         "   10 + mod(:i, 89) * 0.01, 1, 100 + mod(:i, 139));"
         "  i = i + 1; end end")
-                           .arg(kContas));
+                           .arg(kContas)
+                           .arg(kDiasHistoria)
+                           .arg(kInicioMes.toString(Qt::ISODate)));
     d.executeImmediate(QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa, tipo2) values (1, 'Cheque Pré', 'ES', 1, 'Cheque (a Prazo)')"));
     d.executeImmediate(QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa, tipo2) values (2, 'Dinheiro', 'ES', 1, 'Dinheiro (a Vista)')"));
     d.executeImmediate(QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa, tipo2) values (3, 'Cheque à Vista', 'ES', 1, 'Cheque (a Vista)')"));
@@ -72,39 +134,71 @@ void enche(db::Database& d)
         " for select trim(rdb$index_name) from rdb$indices where rdb$relation_name in"
         "  ('CONTASREC', 'CONTASPAG', 'HISTORICOCHEQUES', 'GRUPOFIN', 'PLANODECONTA') into :n do"
         "  execute statement 'set statistics index ' || n; end"));
+    d.transaction().commit();
+    posta_mes(d);
 }
 
 QString banco()
 {
-    static const QString p = bench::banco_mantido(QStringLiteral("previsao"), kContas,
-                                                  {QStringLiteral("CONTASREC"), QStringLiteral("CONTASPAG"), QStringLiteral("PLANODECONTA"),
-                                                   QStringLiteral("GRUPOFIN"), QStringLiteral("HISTORICOCHEQUES")},
-                                                  QByteArrayLiteral("1"), enche);
+    static const QString p = bench::banco_mantido(
+        QStringLiteral("previsao"), kContas,
+        {QStringLiteral("CONTASREC"), QStringLiteral("CONTASPAG"), QStringLiteral("PLANODECONTA"), QStringLiteral("GRUPOFIN"),
+         QStringLiteral("HISTORICOCHEQUES")},
+        QByteArrayLiteral("2") + bench::manutencao_de({QStringLiteral("CONTASREC"), QStringLiteral("CONTASPAG")}), enche);
     return p;
 }
 
-db::ConnectParams conexao()
+db::ConnectParams conexao(const QString& arquivo)
 {
     db::ConnectParams cp;
-    cp.path = banco();
+    cp.path = arquivo;
     cp.cachePages = 16384; // the program's desktop default
     return cp;
 }
 
+// This run's copy for the warm calls: what a report folds never reaches the kept file, so every
+// run starts from the same month of postings.
+db::ConnectParams da_execucao()
+{
+    static const QString p = bench::copia_da_execucao(banco(), QStringLiteral("previsao.fdb"));
+    return conexao(p);
+}
+
+void calcula(db::Database& d, benchmark::State& state, previsao::Periodo periodo)
+{
+    const previsao::Demonstrativo r = previsao::calcula(d, 1, periodo, kHoje);
+    benchmark::DoNotOptimize(r.saldo);
+    state.counters["linhas"] = double(r.linhas.size());
+}
+
+// Warm: the calls after a first one, which is left out of the time.
 void previsao_de(benchmark::State& state, previsao::Periodo periodo)
 {
     db::Database d;
-    d.connect(conexao());
-    for (auto _ : state) {
-        const previsao::Demonstrativo r = previsao::calcula(d, 1, periodo, kHoje);
-        benchmark::DoNotOptimize(r.saldo);
-        state.counters["linhas"] = double(r.linhas.size());
-    }
+    d.connect(da_execucao());
+    calcula(d, state, periodo);
+    for (auto _ : state)
+        calcula(d, state, periodo);
 }
 } // namespace
 
 static void BM_PrevisaoSemestral(benchmark::State& state) { previsao_de(state, previsao::Periodo::Semestral); }
 BENCHMARK(BM_PrevisaoSemestral)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The first call after the month of postings, on a fresh copy through a new connection: the
+// call the user waits for (target: 300 ms).
+static void BM_PrevisaoSemestralPrimeira(benchmark::State& state)
+{
+    const QString arquivo = bench::copia_da_execucao(banco(), QStringLiteral("previsao_primeira.fdb"));
+    {
+        db::Database d;
+        d.connect(conexao(arquivo));
+        for (auto _ : state)
+            calcula(d, state, previsao::Periodo::Semestral);
+    }
+    QFile::remove(arquivo);
+}
+BENCHMARK(BM_PrevisaoSemestralPrimeira)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 static void BM_PrevisaoSemanal(benchmark::State& state) { previsao_de(state, previsao::Periodo::Semanal); }
 BENCHMARK(BM_PrevisaoSemanal)->Iterations(20)->Unit(benchmark::kMillisecond);
@@ -114,7 +208,7 @@ BENCHMARK(BM_PrevisaoSemanal)->Iterations(20)->Unit(benchmark::kMillisecond);
 static void cheques_de(benchmark::State& state, int situacao)
 {
     db::Database d;
-    d.connect(conexao());
+    d.connect(da_execucao());
     cheques::Filtro f;
     f.empresa = 1;
     f.situacao = situacao;
