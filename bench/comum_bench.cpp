@@ -20,6 +20,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace bench {
 
 namespace {
@@ -195,6 +199,13 @@ QString copia_da_execucao(const QString& origem, const QString& nome)
         std::abort();
     }
     QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
+#ifdef Q_OS_UNIX
+    // on the disk before it is used: the engine's first forced write would otherwise flush the
+    // whole copy, inside the time of the call that made it
+    QFile f(p);
+    if (f.open(QIODevice::ReadWrite))
+        ::fsync(f.handle());
+#endif
     return p;
 }
 

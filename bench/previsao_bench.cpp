@@ -171,11 +171,15 @@ void calcula(db::Database& d, benchmark::State& state, previsao::Periodo periodo
     state.counters["linhas"] = double(r.linhas.size());
 }
 
-// Warm: the calls after a first one, which is left out of the time.
+// Warm: the calls after a first one, which is left out of the time. The transaction that saw the
+// first call ends, or the rows its fold took out stay in every later read; the second call
+// collects them.
 void previsao_de(benchmark::State& state, previsao::Periodo periodo)
 {
     db::Database d;
     d.connect(da_execucao());
+    calcula(d, state, periodo);
+    d.transaction().commit();
     calcula(d, state, periodo);
     for (auto _ : state)
         calcula(d, state, periodo);

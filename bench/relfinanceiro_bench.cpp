@@ -167,11 +167,15 @@ db::ConnectParams da_execucao()
 
 using Chamada = void (*)(db::Database&, benchmark::State&);
 
-// Warm: the calls after a first one, which is left out of the time.
+// Warm: the calls after a first one, which is left out of the time. The transaction that saw the
+// first call ends, or the rows its folds took out stay in every later read; the second call
+// collects them.
 void quente(benchmark::State& state, Chamada chamada)
 {
     db::Database d;
     d.connect(da_execucao());
+    chamada(d, state);
+    d.transaction().commit();
     chamada(d, state);
     for (auto _ : state)
         chamada(d, state);
