@@ -42,4 +42,19 @@ auto call(F&& f)
     }
 }
 
+// As call(f), on a status the caller keeps for many calls (a cursor's fetches): a status made and
+// disposed of per row was a sizeable part of reading many rows.
+template <class F>
+auto call(Firebird::IStatus* st, F&& f)
+{
+    st->init();
+    Firebird::ThrowStatusWrapper status(st);
+    errno = 0;
+    try {
+        return f(&status);
+    } catch (const Firebird::FbException& e) {
+        raise(e.getStatus());
+    }
+}
+
 } // namespace db::fb

@@ -9,6 +9,9 @@
 #include <QTime>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <ibase.h>
 
 using namespace Firebird;
@@ -75,10 +78,60 @@ QVariant scaled(qint64 v, int scale, bool wide)
 
 } // namespace
 
+// The texts of one column of a cursor seen so far. A value that repeats down a column (a unit, a
+// group, a brand) is then one shared copy instead of one made, and later freed, per row: in a
+// report of many rows, that was a large part of the time outside the engine. A column whose
+// values do not repeat stops looking after a while.
+class Repetidos
+{
+public:
+    template <class Faz> QString texto(std::string_view bytes, Faz faz)
+    {
+        if (desligado_ || bytes.size() > kMaiorTexto)
+            return faz();
+        ++consultas_;
+        if (auto it = vistos_.find(bytes); it != vistos_.end()) {
+            ++acertos_;
+            return it->second;
+        }
+        QString t = faz();
+        if (vistos_.size() < kMaximo)
+            vistos_.emplace(std::string(bytes), t);
+        else if (consultas_ >= kAmostra && acertos_ * 2 < consultas_)
+            desligado_ = true;
+        return t;
+    }
+
+private:
+    static constexpr size_t kMaiorTexto = 64, kMaximo = 256, kAmostra = 1024;
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> vistos_;
+    size_t consultas_ = 0, acertos_ = 0;
+    bool desligado_ = false;
+};
+
 struct Query::Impl
 {
     std::unique_ptr<Prepared> prep;
     std::vector<unsigned char> outBuf;
+    std::vector<Repetidos> repetidos; // per column, for the open cursor
+    IStatus* estadoFetch = nullptr; // made at the first fetch, kept for the rest
+
+    IStatus* estado()
+    {
+        if (!estadoFetch)
+            estadoFetch = fb::master()->getStatus();
+        return estadoFetch;
+    }
+    ~Impl()
+    {
+        if (estadoFetch)
+            estadoFetch->dispose();
+    }
 };
 
 namespace {
@@ -245,6 +298,7 @@ void Query::prepare()
     }
     const Prepared& p = *impl_->prep;
     impl_->outBuf.assign(p.outLength, 0);
+    impl_->repetidos.assign(p.layout.size(), Repetidos());
     paramNames_ = p.params;
     columns_ = p.columns;
     columnIndex_.clear();
@@ -530,18 +584,22 @@ void Query::fetch()
     ITransaction* tra = tra_.handle();
     if (cursor_) {
         auto* rs = static_cast<IResultSet*>(cursor_);
-        int rc = fb::call([&](ThrowStatusWrapper* st) { return rs->fetchNext(st, impl_->outBuf.data()); });
+        int rc = fb::call(impl_->estado(), [&](ThrowStatusWrapper* st) { return rs->fetchNext(st, impl_->outBuf.data()); });
         if (rc != IStatus::RESULT_OK) {
             close();
             return;
         }
     }
+    // a blob's reading raises its own failure: the decoding needs no status
     row_.clear();
-    fb::call([&](ThrowStatusWrapper*) {
+    {
         const auto& layout = impl_->prep->layout;
         const unsigned char* buf = impl_->outBuf.data();
+        if (impl_->repetidos.size() != layout.size())
+            impl_->repetidos.assign(layout.size(), Repetidos());
         row_.reserve(int(layout.size()));
-        for (const Prepared::Coluna& c : layout) {
+        for (size_t coluna = 0; coluna < layout.size(); ++coluna) {
+            const Prepared::Coluna& c = layout[coluna];
             if (*reinterpret_cast<const short*>(buf + c.nullOffset)) {
                 row_.append(QVariant());
                 continue;
@@ -549,28 +607,31 @@ void Query::fetch()
             const unsigned char* p = buf + c.offset;
             const int scale = c.scale;
             const unsigned charset = c.charset;
+            const auto texto = [&](const char* t, qsizetype n) {
+                return impl_->repetidos[coluna].texto(std::string_view(t, size_t(n)), [&] {
+                    return charset == kCharsetNone ? QString::fromLatin1(t, n) : QString::fromUtf8(t, n);
+                });
+            };
             switch (c.type) {
             case SQL_TEXT: {
-                unsigned len = c.length;
-                QByteArray raw(reinterpret_cast<const char*>(p), len);
+                const char* chars = reinterpret_cast<const char*>(p);
+                qsizetype len = c.length;
                 if (charset == kCharsetOctets) {
-                    row_.append(raw);
+                    row_.append(QByteArray(chars, len));
                 } else {
-                    qsizetype end = raw.size();
-                    while (end > 0 && raw[end - 1] == ' ') --end;
-                    raw.truncate(end);
-                    row_.append(charset == kCharsetNone ? QString::fromLatin1(raw) : QString::fromUtf8(raw));
+                    while (len > 0 && chars[len - 1] == ' ') --len;
+                    row_.append(texto(chars, len));
                 }
                 break;
             }
             case SQL_VARYING: {
                 unsigned short len;
                 std::memcpy(&len, p, 2);
-                const char* texto = reinterpret_cast<const char*>(p + 2);
+                const char* chars = reinterpret_cast<const char*>(p + 2);
                 if (charset == kCharsetOctets)
-                    row_.append(QByteArray(texto, len));
+                    row_.append(QByteArray(chars, len));
                 else
-                    row_.append(charset == kCharsetNone ? QString::fromLatin1(texto, len) : QString::fromUtf8(texto, len));
+                    row_.append(texto(chars, len));
                 break;
             }
             case SQL_SHORT: {
@@ -639,7 +700,7 @@ void Query::fetch()
                 row_.append(QVariant());
             }
         }
-    });
+    }
 }
 
 int Query::columnIndex(const QString& name) const
@@ -666,7 +727,7 @@ std::vector<Row> Query::fetchAll()
 {
     std::vector<Row> rows;
     while (!eof_) {
-        rows.push_back(row_);
+        rows.push_back(std::move(row_));
         if (!next())
             break;
     }

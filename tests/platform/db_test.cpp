@@ -149,6 +149,44 @@ TEST_F(DatabaseTest, RowsReadByNameAndPositionInOrder)
     EXPECT_THROW(q.value(QStringLiteral("naoexiste")), db::Error);
 }
 
+// Texts that repeat down a column are read as one shared copy: every row still reads its own
+// value, whether the column repeats a few values, more values than are kept, none at all (the
+// looking stops), or texts too long to keep; empty, null and padded ones included.
+TEST_F(DatabaseTest, TextsRepeatedDownAColumnReadAsTheirOwnValues)
+{
+    const QString digitos = QStringLiteral("(select 0 n from rdb$database union all select 1 from rdb$database union all select 2"
+                                           " from rdb$database union all select 3 from rdb$database union all select 4 from"
+                                           " rdb$database union all select 5 from rdb$database union all select 6 from rdb$database"
+                                           " union all select 7 from rdb$database union all select 8 from rdb$database union all"
+                                           " select 9 from rdb$database)");
+    Query q(db, QStringLiteral("select i, case mod(i, 4) when 0 then 'ÁGUA' when 1 then '' when 2 then null else 'UN' end poucos,"
+                               " 'G' || mod(i, 300) muitos, 'P' || i unicos, lpad('', 70, 'X') || mod(i, 2) longos,"
+                               " cast(mod(i, 3) as char(5)) fixos"
+                               " from (select a.n + 10 * b.n + 100 * c.n + 1000 * d.n i from ")
+                    + digitos + QStringLiteral(" a, ") + digitos + QStringLiteral(" b, ") + digitos + QStringLiteral(" c, ") + digitos
+                    + QStringLiteral(" d) where i < 3000 order by i"));
+    for (int vez = 0; vez < 2; ++vez) { // a cursor opened again starts afresh
+        q.open();
+        int linhas = 0;
+        for (; !q.eof(); q.next(), ++linhas) {
+            const int i = q.value(0).toInt();
+            ASSERT_EQ(i, linhas);
+            const QVariant poucos = q.value(1);
+            switch (i % 4) {
+            case 0: EXPECT_EQ(poucos.toString(), QStringLiteral("ÁGUA")); break;
+            case 1: EXPECT_TRUE(!poucos.isNull() && poucos.toString().isEmpty()) << i; break;
+            case 2: EXPECT_TRUE(poucos.isNull()) << i; break;
+            default: EXPECT_EQ(poucos.toString(), QStringLiteral("UN"));
+            }
+            EXPECT_EQ(q.value(2).toString(), QStringLiteral("G%1").arg(i % 300));
+            EXPECT_EQ(q.value(3).toString(), QStringLiteral("P%1").arg(i));
+            EXPECT_EQ(q.value(4).toString(), QString(70, u'X') + QString::number(i % 2));
+            EXPECT_EQ(q.value(5).toString(), QString::number(i % 3));
+        }
+        EXPECT_EQ(linhas, 3000);
+    }
+}
+
 TEST_F(DatabaseTest, RetainingCommitKeepsTransactionAndShowsRowsToOtherTerminal)
 {
     auto outro = segundoTerminal();
