@@ -7,7 +7,9 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
+#include <string>
 #include <variant>
 
 ComandoRelatorio& ComandoRelatorio::empresas(const QString& coluna, const QList<int>& ids)
@@ -119,8 +121,49 @@ const QCollator& colacao()
     return c;
 }
 
-// A value as the engine orders it: empty, a text's collation key without its trailing blanks, or a number.
-using ChaveOrdem = std::variant<std::monostate, QCollatorSortKey, double>;
+// Places in the collation of the printable ASCII characters but the lowercase letters, from 1;
+// 0 for any other. Each of them has a primary weight of its own there, so two such texts compare
+// as the sequences of their characters' places do, and a key of those places (a few bytes, no
+// collator call) orders them as the collator's key would. Lowercase letters share their weight
+// with the capitals and differ only by case, which the places cannot tell; they stay out.
+const std::array<unsigned char, 128>& lugares_ascii()
+{
+    static const std::array<unsigned char, 128> lugares = [] {
+        std::array<unsigned char, 128> r{};
+        QString cs;
+        for (char16_t c = 0x20; c < 0x7f; ++c)
+            if (c < u'a' || c > u'z')
+                cs += QChar(c);
+        std::sort(cs.begin(), cs.end(), [](QChar a, QChar b) { return colacao().compare(QString(a), QString(b)) < 0; });
+        for (qsizetype i = 0; i < cs.size(); ++i) {
+            // two with one weight would make the places lie: then every text takes the collator
+            if (i > 0 && colacao().compare(QString(cs[i - 1]), QString(cs[i])) >= 0)
+                return std::array<unsigned char, 128>{};
+            r[cs[i].unicode()] = static_cast<unsigned char>(i + 1);
+        }
+        return r;
+    }();
+    return lugares;
+}
+
+// The places of a text's characters (trailing blanks aside), or nothing when one has none.
+std::optional<std::string> chave_ascii(const QString& t)
+{
+    const auto& lugares = lugares_ascii();
+    std::string k;
+    k.reserve(size_t(t.size()));
+    for (const QChar c : sem_brancos_finais(t)) {
+        const char16_t u = c.unicode();
+        if (u >= 128 || !lugares[u])
+            return std::nullopt;
+        k += char(lugares[u]);
+    }
+    return k;
+}
+
+// A value as the engine orders it: empty, a text's collation key without its trailing blanks (or
+// its characters' places, see lugares_ascii), or a number.
+using ChaveOrdem = std::variant<std::monostate, QCollatorSortKey, double, std::string>;
 
 ChaveOrdem chave_ordem(const QVariant& v)
 {
@@ -144,6 +187,8 @@ int compara_chaves(const ChaveOrdem& a, const ChaveOrdem& b)
 {
     if (a.index() != b.index()) // empty first; a column holds one kind otherwise
         return a.index() < b.index() ? -1 : 1;
+    if (const auto* x = std::get_if<std::string>(&a))
+        return x->compare(std::get<std::string>(b));
     if (const auto* x = std::get_if<QCollatorSortKey>(&a))
         return x->compare(std::get<QCollatorSortKey>(b));
     if (const auto* x = std::get_if<double>(&a)) {
@@ -151,6 +196,26 @@ int compara_chaves(const ChaveOrdem& a, const ChaveOrdem& b)
         return *x < y ? -1 : y < *x ? 1 : 0;
     }
     return 0;
+}
+
+// The keys of one column, chaves[i * passo]: the places' keys while every text has them, the
+// collator's for all once one has not (the two kinds do not compare).
+void chaves_da_coluna(const std::vector<QVariantList>& linhas, int coluna, ChaveOrdem* chaves, size_t passo)
+{
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        const QVariant v = linhas[i].value(coluna);
+        if (v.metaType().id() != QMetaType::QString || v.isNull()) {
+            chaves[i * passo] = chave_ordem(v);
+            continue;
+        }
+        std::optional<std::string> k = chave_ascii(v.toString());
+        if (!k) {
+            for (size_t j = 0; j < linhas.size(); ++j)
+                chaves[j * passo] = chave_ordem(linhas[j].value(coluna));
+            return;
+        }
+        chaves[i * passo] = std::move(*k);
+    }
 }
 } // namespace
 
@@ -178,9 +243,8 @@ void ordena_como_banco(std::vector<QVariantList>& linhas, const std::vector<Colu
     // each value's key made once, not at every comparison
     const size_t k = ordem.size();
     std::vector<ChaveOrdem> chaves(linhas.size() * k);
-    for (size_t i = 0; i < linhas.size(); ++i)
-        for (size_t j = 0; j < k; ++j)
-            chaves[i * k + j] = chave_ordem(linhas[i].value(ordem[j].coluna));
+    for (size_t j = 0; j < k; ++j)
+        chaves_da_coluna(linhas, ordem[j].coluna, chaves.data() + j, k);
     std::vector<size_t> pos(linhas.size());
     std::iota(pos.begin(), pos.end(), size_t(0));
     std::stable_sort(pos.begin(), pos.end(), [&](size_t a, size_t b) {

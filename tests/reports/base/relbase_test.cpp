@@ -140,14 +140,11 @@ TEST_F(RelBaseTest, ErrorOfTheRunIsShownWhereTheButtonEnteredIt)
     EXPECT_TRUE(d.isVisible());
 }
 
-// Rows a report orders itself come in the order the engine's " order by" gives a text column of
-// the database: case, accents, symbols and a character outside the 16-bit range in its collation's
-// places, trailing blanks aside, empty first ascending and last descending.
-TEST_F(RelBaseTest, RowsOrderedOutsideTheEngineComeAsItsOrderByGivesThem)
+namespace {
+// The texts as the engine's " order by" and ordena_como_banco give them, ascending then
+// descending; an empty value reads "<nulo>".
+void confere_ordem_do_banco(const QStringList& textos)
 {
-    const QStringList textos = {QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("Á"), QStringLiteral("Z"), QStringLiteral("a "),
-                                QStringLiteral("ção"), QStringLiteral("cao"), QStringLiteral("€"), QStringLiteral("😀"),
-                                QStringLiteral("Ａ"), QString(), QStringLiteral(""), QStringLiteral("a b"), QStringLiteral("ab")};
     QString sql;
     QVariantHash par;
     for (int i = 0; i < textos.size(); ++i) {
@@ -170,9 +167,42 @@ TEST_F(RelBaseTest, RowsOrderedOutsideTheEngineComeAsItsOrderByGivesThem)
             nossas << (l[1].isNull() ? QStringLiteral("<nulo>") : l[1].toString().trimmed());
         EXPECT_EQ(nossas, doBanco);
     }
+}
+} // namespace
+
+// Rows a report orders itself come in the order the engine's " order by" gives a text column of
+// the database: case, accents, symbols and a character outside the 16-bit range in its collation's
+// places, trailing blanks aside, empty first ascending and last descending.
+TEST_F(RelBaseTest, RowsOrderedOutsideTheEngineComeAsItsOrderByGivesThem)
+{
+    confere_ordem_do_banco({QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("Á"), QStringLiteral("Z"), QStringLiteral("a "),
+                            QStringLiteral("ção"), QStringLiteral("cao"), QStringLiteral("€"), QStringLiteral("😀"),
+                            QStringLiteral("Ａ"), QString(), QStringLiteral(""), QStringLiteral("a b"), QStringLiteral("ab")});
     EXPECT_EQ(compara_como_banco(QStringLiteral("a  "), QStringLiteral("a")), 0);
     EXPECT_LT(compara_como_banco(QVariant(), QStringLiteral("")), 0);
     EXPECT_LT(compara_como_banco(QStringLiteral("Á"), QStringLiteral("Z")), 0);
     EXPECT_LT(compara_como_banco(QStringLiteral("b"), QStringLiteral("B")), 0);
     EXPECT_LT(compara_como_banco(QDate(2026, 1, 2), QDate(2026, 1, 10)), 0);
+}
+
+// Capitals, digits, blanks and ASCII signs alone are ordered without the collator: every such
+// character, and codes and descriptions as shops write them, still come in the engine's order;
+// so do they when one text of the column has a lowercase letter or an accent after them.
+TEST_F(RelBaseTest, PlainUppercaseTextsComeInTheEnginesOrder)
+{
+    QStringList simples = {QStringLiteral("CABO 2.5MM"), QStringLiteral("CABO 2,5MM"), QStringLiteral("CABO-2"),
+                           QStringLiteral("CABO2"),      QStringLiteral("CABO 2"),     QStringLiteral("PARAFUSO 3/8\""),
+                           QStringLiteral("PARAFUSO 1/4"), QStringLiteral("A B"),      QStringLiteral("AB"),
+                           QStringLiteral("A_B"),        QStringLiteral("A  "),        QStringLiteral("10"),
+                           QStringLiteral("9"),          QStringLiteral("1"),          QStringLiteral("#1"),
+                           QStringLiteral("(A)"),        QStringLiteral("[A]"),        QStringLiteral("A'B"),
+                           QStringLiteral(""),           QString()};
+    for (char16_t c = 0x20; c < 0x7f; ++c)
+        if (c < u'a' || c > u'z')
+            simples << QString(QChar(c)) + QStringLiteral("X");
+    confere_ordem_do_banco(simples);
+    for (const QString& outro : {QStringLiteral("CABO 2.5mm"), QStringLiteral("CABO 2,5 MÁX")}) {
+        SCOPED_TRACE(outro.toStdString());
+        confere_ordem_do_banco(QStringList(simples) << outro);
+    }
 }
