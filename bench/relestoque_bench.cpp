@@ -126,6 +126,8 @@ static void BM_MovimentacaoDeUmMes(benchmark::State& state)
 }
 BENCHMARK(BM_MovimentacaoDeUmMes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// As the report's "Gerar": the moved codes first, then the products read one by one, the moved
+// ones left as they come.
 static void BM_SemMovimentacaoNoMes(benchmark::State& state)
 {
     FiltroSemMovEstoque f;
@@ -133,16 +135,24 @@ static void BM_SemMovimentacaoNoMes(benchmark::State& state)
     f.de = QDate(2024, 3, 1);
     f.ate = QDate(2024, 3, 31);
     f.ordem = 2;
+    db::Database& d = sessao().d;
+    const db::Consulta produtos = relatorio_sem_mov_estoque(f);
     const db::Consulta movidos = movidos_sem_mov_estoque(f);
+    const auto abre = [](db::Query& q, const db::Consulta& c) {
+        for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
+            q.bind(it.key(), it.value());
+        q.open();
+    };
     size_t impressas = 0;
-    roda(state, relatorio_sem_mov_estoque(f), [&](const QStringList& colunas, std::vector<QVariantList> linhas) {
-        db::Query m(sessao().d, movidos.sql);
-        for (auto it = movidos.parametros.cbegin(); it != movidos.parametros.cend(); ++it)
-            m.bind(it.key(), it.value());
-        m.open();
-        sem_movimento(f, colunas, linhas, m.fetchAll());
+    for (auto _ : state) {
+        db::Query q(d, produtos.sql);
+        abre(q, produtos);
+        db::Query m(d, movidos.sql);
+        abre(m, movidos);
+        const std::vector<QVariantList> linhas = sem_movimento(f, q, m.fetchAll());
         impressas = linhas.size();
-    });
+        d.transaction().commitRetaining();
+    }
     state.counters["impressas"] = double(impressas);
 }
 BENCHMARK(BM_SemMovimentacaoNoMes)->Unit(benchmark::kMillisecond)->MinTime(2.0);

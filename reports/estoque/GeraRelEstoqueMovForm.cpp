@@ -91,14 +91,14 @@ report::Document TGeraRelEstoqueSemMovForm::monta(TRelBaseForm& rel, db::Query& 
 {
     if (!q.isOpen())
         q.open();
-    const QStringList colunas = q.columns();
-    std::vector<QVariantList> linhas = q.fetchAll();
-    const db::Consulta movidos = movidos_sem_mov_estoque(filtroSemMov());
+    const FiltroSemMovEstoque f = filtroSemMov();
+    const db::Consulta movidos = movidos_sem_mov_estoque(f);
     db::Query m(DM->Database, movidos.sql);
     for (auto it = movidos.parametros.cbegin(); it != movidos.parametros.cend(); ++it)
         m.bind(it.key(), it.value());
     m.open();
-    sem_movimento(filtroSemMov(), colunas, linhas, m.fetchAll());
+    const QStringList colunas = q.columns();
+    std::vector<QVariantList> linhas = sem_movimento(f, q, m.fetchAll());
     return rel.gera(colunas, std::move(linhas));
 }
 

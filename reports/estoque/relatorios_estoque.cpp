@@ -4,7 +4,7 @@
 #include "platform/db/Query.h"
 
 #include <QHash>
-#include <QSet>
+#include <QStringView>
 
 #include <algorithm>
 
@@ -141,17 +141,69 @@ db::Consulta movidos_sem_mov_estoque(const FiltroSemMovEstoque& f)
     return c.consulta();
 }
 
-void sem_movimento(const FiltroSemMovEstoque& f, const QStringList& colunas, std::vector<QVariantList>& linhas,
-                   const std::vector<QVariantList>& movidos)
+namespace {
+
+// The period's moved codes, compared as the engine compares them: trailing blanks aside. Every
+// product is looked up, so the table is one flat array of each code's hash and place, probed in
+// turn, and a lookup takes a view of the product's code: a set of copies, hashed by Qt or kept in
+// a node each, took a good part of leaving the moved out.
+class CodigosMovidos
 {
-    QSet<QString> codigos;
-    codigos.reserve(qsizetype(movidos.size()));
-    for (const QVariantList& m : movidos)
-        codigos.insert(sem_brancos_finais(m.value(0).toString()));
-    const qsizetype produto = colunas.indexOf(QStringLiteral("NPROD"));
-    std::erase_if(linhas, [&](const QVariantList& l) {
-        return !l[produto].isNull() && codigos.contains(sem_brancos_finais(l[produto].toString()));
-    });
+public:
+    explicit CodigosMovidos(const std::vector<QVariantList>& movidos)
+    {
+        codigos_.reserve(movidos.size());
+        for (const QVariantList& m : movidos)
+            codigos_.push_back(sem_brancos_finais(m.value(0).toString()));
+        size_t n = 16;
+        while (n < 2 * codigos_.size())
+            n *= 2;
+        mascara_ = n - 1;
+        vagas_.assign(n, Vaga{});
+        for (size_t i = 0; i < codigos_.size(); ++i) {
+            const quint32 h = hash(codigos_[i]);
+            size_t v = h & mascara_;
+            while (vagas_[v].lugar)
+                v = (v + 1) & mascara_;
+            vagas_[v] = {h, quint32(i + 1)};
+        }
+    }
+    // a product without a code has no movement
+    bool moveu(const QVariant& codigo) const
+    {
+        if (codigo.isNull())
+            return false;
+        const bool texto = codigo.metaType().id() == QMetaType::QString;
+        const QString copia = texto ? QString() : codigo.toString();
+        QStringView t = texto ? QStringView(*static_cast<const QString*>(codigo.constData())) : QStringView(copia);
+        while (t.endsWith(u' '))
+            t.chop(1);
+        const quint32 h = hash(t);
+        for (size_t v = h & mascara_; vagas_[v].lugar; v = (v + 1) & mascara_)
+            if (vagas_[v].hash == h && codigos_[vagas_[v].lugar - 1] == t)
+                return true;
+        return false;
+    }
+
+private:
+    static quint32 hash(QStringView t)
+    {
+        quint32 h = 2166136261u;
+        for (const QChar c : t)
+            h = (h ^ c.unicode()) * 16777619u;
+        return h;
+    }
+    struct Vaga
+    {
+        quint32 hash = 0, lugar = 0; // lugar: the code's place in codigos_ plus one; 0: free
+    };
+    std::vector<QString> codigos_;
+    std::vector<Vaga> vagas_;
+    size_t mascara_ = 0;
+};
+
+void ordena_sem_movimento(const FiltroSemMovEstoque& f, const QStringList& colunas, std::vector<QVariantList>& linhas)
+{
     const auto c = [&](const char* nome, bool desc = false) { return ColunaOrdem{int(colunas.indexOf(QString::fromLatin1(nome))), desc}; };
     switch (std::clamp(f.ordem, 0, 6)) {
     case 0: ordena_como_banco(linhas, {c("EMPRESA"), c("DESCRICAO")}); break;
@@ -162,6 +214,33 @@ void sem_movimento(const FiltroSemMovEstoque& f, const QStringList& colunas, std
     case 5: ordena_como_banco(linhas, {c("QTDEDISP", true)}); break;
     default: ordena_como_banco(linhas, {c("MARCA")}); break;
     }
+}
+
+} // namespace
+
+void sem_movimento(const FiltroSemMovEstoque& f, const QStringList& colunas, std::vector<QVariantList>& linhas,
+                   const std::vector<QVariantList>& movidos)
+{
+    const CodigosMovidos m(movidos);
+    const qsizetype produto = colunas.indexOf(QStringLiteral("NPROD"));
+    std::erase_if(linhas, [&](const QVariantList& l) { return m.moveu(l[produto]); });
+    ordena_sem_movimento(f, colunas, linhas);
+}
+
+std::vector<QVariantList> sem_movimento(const FiltroSemMovEstoque& f, db::Query& produtos, const std::vector<QVariantList>& movidos)
+{
+    const CodigosMovidos m(movidos);
+    const QStringList colunas = produtos.columns();
+    const qsizetype produto = colunas.indexOf(QStringLiteral("NPROD"));
+    std::vector<QVariantList> linhas;
+    // a moved product is left while its row is at hand: kept and taken out after, each was
+    // visited again, cold, and freed with the rest
+    for (; !produtos.eof(); produtos.next())
+        if (!m.moveu(produtos.row().value(produto)))
+            linhas.push_back(produtos.row());
+    produtos.close();
+    ordena_sem_movimento(f, colunas, linhas);
+    return linhas;
 }
 
 db::Consulta relatorio_kardex(const FiltroKardex& f)

@@ -2,6 +2,8 @@
 
 #include "reports/base/relatorios_base.h"
 
+namespace db { class Query; }
+
 // The statements of the stock reports (no widgets): each report's typed filter, as its dialog
 // fills it, and the statement that lists its rows in the chosen order.
 
@@ -53,7 +55,8 @@ db::Consulta relatorio_mov_estoque(const FiltroMovEstoque& f);
 // companies (in any company while none is listed); a blank date leaves that end open. The
 // statement lists the filter's products in no order; movidos_sem_mov_estoque, the codes moved, which
 // sem_movimento leaves out of its rows (a product without a code has no movement) before it
-// orders the rest as the filter asks.
+// orders the rest as the filter asks: out of rows already read, or out of the statement's open
+// cursor as it reads them (the report's way, which keeps no moved row).
 struct FiltroSemMovEstoque : FiltroMovEstoque
 {
     QString status = QStringLiteral("Ativo");
@@ -62,6 +65,7 @@ db::Consulta relatorio_sem_mov_estoque(const FiltroSemMovEstoque& f);
 db::Consulta movidos_sem_mov_estoque(const FiltroSemMovEstoque& f);
 void sem_movimento(const FiltroSemMovEstoque& f, const QStringList& colunas, std::vector<QVariantList>& linhas,
                    const std::vector<QVariantList>& movidos);
+std::vector<QVariantList> sem_movimento(const FiltroSemMovEstoque& f, db::Query& produtos, const std::vector<QVariantList>& movidos);
 
 // "2.8. Kardex": the counted movement lines of a product code in the listed companies, with the
 // sale's open invoices (NUMERO, SERIE: a line per invoice) and the purchase's (NFENTRADA, NFSERIE).

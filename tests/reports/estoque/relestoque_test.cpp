@@ -365,6 +365,45 @@ TEST_F(RelMovEstoqueTest, ProductsWithoutMovementComeInTheEnginesOrder)
     }
 }
 
+// Hundreds of moved codes, some written with trailing blanks: read from the open statement as the
+// report reads it, every one of them is left out and every other product kept, as from rows
+// already read.
+TEST_F(RelMovEstoqueTest, EveryMovedCodeAmongManyIsLeftOutAsTheRowsAreRead)
+{
+    exec(QStringLiteral("execute block as declare i integer = 1; begin while (i <= 600) do begin"
+                        " insert into produtos (idproduto, empresa, nprod, descricao, situacao)"
+                        "  values (1000 + :i, 1, 'N' || lpad(:i, 3, '0'), 'PRODUTO ' || :i, 'Ativo');"
+                        " if (mod(i, 3) = 0) then"
+                        "  insert into iprodmov (idiprodmov, codigomovimento, empresa, nprod, descricao, qtdeent, valor, valortotal,"
+                        "   status, tipo) values (1000 + :i, 'M1', 1, 'N' || lpad(:i, 3, '0') || iif(mod(:i, 2) = 0, ' ', ''),"
+                        "   'PRODUTO', 1, 1, 1, 1, 'Entrada');"
+                        " i = i + 1; end end"));
+    FiltroSemMovEstoque f;
+    f.empresas = {1};
+    f.status.clear();
+    f.de = QDate(2024, 3, 1);
+    f.ate = QDate(2024, 3, 31);
+    f.ordem = 1;
+    const auto abre = [](db::Query& q, const db::Consulta& c) {
+        for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
+            q.bind(it.key(), it.value());
+        q.open();
+    };
+    db::Query produtos(DM->Database, relatorio_sem_mov_estoque(f).sql);
+    abre(produtos, relatorio_sem_mov_estoque(f));
+    db::Query movidos(DM->Database, movidos_sem_mov_estoque(f).sql);
+    abre(movidos, movidos_sem_mov_estoque(f));
+    const QStringList colunas = produtos.columns();
+    QStringList lidos, esperados;
+    for (const QVariantList& l : sem_movimento(f, produtos, movidos.fetchAll()))
+        lidos << l.value(int(colunas.indexOf(QStringLiteral("NPROD")))).toString();
+    for (int i = 1; i <= 600; ++i)
+        if (i % 3)
+            esperados << QStringLiteral("N%1").arg(i, 3, 10, QChar(u'0'));
+    EXPECT_EQ(lidos.filter(QRegularExpression(QStringLiteral("^N"))), esperados);
+    EXPECT_EQ(lidos, sem_movimento_de([&](FiltroSemMovEstoque& g) { g = f; }, "NPROD"));
+}
+
 TEST_F(RelMovEstoqueTest, MovementReportTotalsEntriesAndExitsOnly)
 {
     Previas previas(pasta());
