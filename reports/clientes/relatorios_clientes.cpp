@@ -58,30 +58,39 @@ db::Consulta relatorio_clientes_venda(const FiltroClientesVenda& f)
                  + clausula_ordem(ordens, f.ordem);
         return r;
     }
-    // Every client of the filter with its latest sale, in no order; clientes_venda leaves out those
-    // who bought within the days and orders the rest. Tested in the statement, the view's latest
-    // sale was looked up once more for every printed client, and the engine's sort of the wide
-    // rows cost as much again.
-    return ComandoRelatorio(QStringLiteral("select * from viclivend where idcliente is not null"))
-        .empresas(QStringLiteral("empresa"), f.empresas)
-        .igual(QStringLiteral("bloqueado"), QStringLiteral("status"), f.status)
-        .igual(QStringLiteral("uf"), QStringLiteral("uf"), f.uf)
-        .contem(QStringLiteral("cidade"), QStringLiteral("cidade"), f.cidade)
-        .consulta();
+    // The clients of the filter outside the window (never bought is outside), with their latest
+    // sale, in no order: clientes_venda orders them (the engine's sort of the wide rows cost as
+    // much as the rest). The columns are the view viclivend's. The latest sale is the kept one,
+    // read from the orders only for a client whose latest may have gone. ROWS keeps the engine
+    // from merging the inner statement into the outer one, which would look the latest sale up
+    // once more for the test.
+    db::Consulta c = ComandoRelatorio(
+                         QStringLiteral(
+                             "select c.idcliente, c.empresa, c.cod, c.razao, c.fantasia, c.cnpjcpf, c.cidade, c.uf, c.bloqueado,"
+                             " c.idvendedor, (select case"
+                             "  when max(u.invalida) = 0 then max(u.datavenda)"
+                             "  when max(iif(u.invalida = 0, u.datavenda, null)) > max(iif(u.invalida = 1, u.datavenda, null))"
+                             "   then max(iif(u.invalida = 0, u.datavenda, null))"
+                             "  when max(u.invalida) = 1"
+                             "   then (select max(v.datavenda) from vendas v where v.empresa = c.empresa and v.idcliente = c.cod)"
+                             "  end from ultimasvendas u where u.empresa = c.empresa and u.idcliente = c.cod) ultimavenda"
+                             " from clientes c where c.idcliente is not null"))
+                         .empresas(QStringLiteral("c.empresa"), f.empresas)
+                         .igual(QStringLiteral("c.bloqueado"), QStringLiteral("status"), f.status)
+                         .igual(QStringLiteral("c.uf"), QStringLiteral("uf"), f.uf)
+                         .contem(QStringLiteral("c.cidade"), QStringLiteral("cidade"), f.cidade)
+                         .consulta();
+    c.sql = QStringLiteral("select * from (") + c.sql
+            + QStringLiteral(" rows 2147483647) t where t.ultimavenda is null or t.ultimavenda not between :d1 and :d2");
+    c.parametros.insert(QStringLiteral("d1"), hoje.addDays(-f.dias));
+    c.parametros.insert(QStringLiteral("d2"), hoje);
+    return c;
 }
 
 void clientes_venda(const FiltroClientesVenda& f, const QStringList& colunas, std::vector<QVariantList>& linhas)
 {
     if (f.compraram)
         return;
-    const QDate hoje = f.hoje.isValid() ? f.hoje : QDate::currentDate();
-    const QDate de = hoje.addDays(-f.dias);
-    const int ultima = int(colunas.indexOf(QStringLiteral("ULTIMAVENDA")));
-    // never bought is not within the days
-    std::erase_if(linhas, [&](const QVariantList& l) {
-        const QDate d = l.value(ultima).toDate();
-        return !l.value(ultima).isNull() && d >= de && d <= hoje;
-    });
     auto c = [&](const char* nome) { return ColunaOrdem{int(colunas.indexOf(QString::fromLatin1(nome)))}; };
     switch (std::clamp(f.ordem, 0, 5)) {
     case 0: ordena_como_banco(linhas, {c("EMPRESA"), c("RAZAO")}); break;

@@ -36,8 +36,8 @@ struct FiltroClientesVenda : FiltroRelatorio
     QString status, uf, cidade;
     std::optional<qlonglong> vendedor; // only for the clients who bought
 };
-// The clients who bought come ordered from the statement; for those who did not, the statement
-// reads every client of the filter and clientes_venda keeps and orders the report's rows.
+// The clients who bought come ordered from the statement; those who did not come in no order,
+// and clientes_venda orders them.
 db::Consulta relatorio_clientes_venda(const FiltroClientesVenda& f);
 void clientes_venda(const FiltroClientesVenda& f, const QStringList& colunas, std::vector<QVariantList>& linhas);
 // The title with every "[x]", in any case, as the number of days.
