@@ -86,7 +86,8 @@ std::vector<QVariantMap> todos(QSqlQuery& q)
 class Lote
 {
 public:
-    Lote(db::Database& db, Remoto& r) : db_(db), r_(r) { r_.inicia(); }
+    // `envia` sends what the batch still holds back, before its remote commit.
+    Lote(db::Database& db, Remoto& r, std::function<void()> envia = {}) : db_(db), r_(r), envia_(std::move(envia)) { r_.inicia(); }
     ~Lote()
     {
         if (aberto_)
@@ -109,6 +110,8 @@ private:
     static constexpr int kPorComando = 250;
     void fecha()
     {
+        if (envia_)
+            envia_(); // a failure here leaves the batch open, to be rolled back
         aberto_ = false;
         r_.confirma();
         db::emUnidade(db_, [&] {
@@ -128,9 +131,45 @@ private:
     }
     db::Database& db_;
     Remoto& r_;
+    std::function<void()> envia_;
     QMap<QString, QVariantList> ids_;
     int n_ = 0;
     bool aberto_ = true;
+};
+
+// Rows of one insert sent several to a statement: one trip and one parse for many rows instead
+// of one each. Held back until full or until `envia`; a Lote sends them before its commit.
+class Insercoes
+{
+public:
+    // `cabeca` is "insert into <table> (<columns>) values", `linha` one row's "(?, ...)".
+    Insercoes(Remoto& r, const QString& cabeca, const QString& linha) : r_(r), cabeca_(cabeca), linha_(linha)
+    {
+        cheio_ = texto(kPorComando);
+    }
+    void junta(const QVariantList& valores)
+    {
+        valores_ += valores;
+        if (++linhas_ == kPorComando)
+            envia();
+    }
+    void envia()
+    {
+        if (linhas_ == 0)
+            return;
+        r_.executa(linhas_ == kPorComando ? cheio_ : texto(linhas_), valores_);
+        valores_.clear();
+        linhas_ = 0;
+    }
+
+private:
+    // far below the server's limit of placeholders for any of the service's tables
+    static constexpr int kPorComando = 250;
+    QString texto(int linhas) const { return cabeca_ + u' ' + QStringList(linhas, linha_).join(S(", ")); }
+    Remoto& r_;
+    QString cabeca_, linha_, cheio_;
+    QVariantList valores_;
+    int linhas_ = 0;
 };
 
 // A code as loosely as any collation compares it: letters and digits only, accents and case
@@ -382,7 +421,12 @@ void exporta_clientes(db::Database& db, Remoto& r, const QVariant& T, int empres
 {
     const auto linhas = db::le_linhas(db, S("select * from clientes where bloqueado <> 'Inativo' and var_mobile <> 'S' and empresa = :pempresa order by razao"),
                                       {{S("pempresa"), empresa}});
-    Lote lote(db, r);
+    Insercoes novos(r,
+                    S("insert into tb_clientes (cod_controle, tipo, cod, razao, fantasia, cnpj, ie, rg, telefone1, telefone2, endereco, numero,"
+                      " bairro, cidade, uf, cep, complemento, contato, limite, status, motivo, empresa, codcliente, codvendedor, socio1,"
+                      " socio2, socio1cpf, socio2cpf, email, preco1, preco2, preco3, var_import) values"),
+                    S("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"));
+    Lote lote(db, r, [&] { novos.envia(); });
     for (const QVariantMap& c : linhas) {
         const QVariant id = c.value(S("IDCLIENTE"));
         const auto v = [&](const char* col) { return t(c.value(S(col))); };
@@ -393,11 +437,7 @@ void exporta_clientes(db::Database& db, Remoto& r, const QVariant& T, int empres
                                  limite, v("BLOQUEADO"), v("MOTIVOBLOQUEIO")};
         const QVariantList socios{v("SOCIO1"), v("SOCIO2"), v("SOCIO1CPF"), v("SOCIO2CPF"), v("EMAIL1"), v("TABPRECO1"), v("TABPRECO2"), v("TABPRECO3")};
         if (!r.executa(S("select * from tb_clientes where codcliente = ? and cod_controle = ?"), {n(id), T}).next()) {
-            r.executa(S("insert into tb_clientes (cod_controle, tipo, cod, razao, fantasia, cnpj, ie, rg, telefone1, telefone2, endereco, numero,"
-                        " bairro, cidade, uf, cep, complemento, contato, limite, status, motivo, empresa, codcliente, codvendedor, socio1,"
-                        " socio2, socio1cpf, socio2cpf, email, preco1, preco2, preco3, var_import) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
-                        " ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
-                      QVariantList{T} + dados + QVariantList{n(c.value(S("EMPRESA"))), n(id), vendedor} + socios);
+            novos.junta(QVariantList{T} + dados + QVariantList{n(c.value(S("EMPRESA"))), n(id), vendedor} + socios);
             ++res.clientesAdicionados;
         } else {
             r.executa(S("update tb_clientes set tipo = ?, cod = ?, razao = ?, fantasia = ?, cnpj = ?, ie = ?, rg = ?, telefone1 = ?,"
@@ -434,7 +474,11 @@ void exporta_produtos(db::Database& db, Remoto& r, const QVariant& T, int empres
     QSet<QString> remotos;
     for (QSqlQuery& q = r.executa(S("select nprod from tb_produtos where cod_controle = ?"), {T}); q.next();)
         remotos.insert(chave_frouxa(q.value(0).toString()));
-    Lote lote(db, r);
+    Insercoes novos(r,
+                    S("insert into tb_produtos (cod_controle, nprod, descricao, qtdedisp, un, grupo, preco1, preco2, preco3, empresa, codproduto)"
+                      " values"),
+                    S("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    Lote lote(db, r, [&] { novos.envia(); });
     for (const QVariantMap& p : linhas) {
         const QVariant id = p.value(S("IDPRODUTO"));
         const auto v = [&](const char* col) { return t(p.value(S(col))); };
@@ -443,10 +487,11 @@ void exporta_produtos(db::Database& db, Remoto& r, const QVariant& T, int empres
         const QString chave = chave_frouxa(v("NPROD"));
         const bool talvez = remotos.contains(chave);
         remotos.insert(chave);
+        // the code asked for may be one of the rows still held back
+        if (talvez)
+            novos.envia();
         if (!talvez || !r.executa(S("select * from tb_produtos where nprod = ? and cod_controle = ?"), {v("NPROD"), T}).next()) {
-            r.executa(S("insert into tb_produtos (cod_controle, nprod, descricao, qtdedisp, un, grupo, preco1, preco2, preco3, empresa, codproduto)"
-                        " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {T, v("NPROD"), v("DESCRICAO"), qtde, v("UNVENDA"), v("GRUPO"), p1, p2, p3, n(p.value(S("EMPRESA"))), n(id)});
+            novos.junta({T, v("NPROD"), v("DESCRICAO"), qtde, v("UNVENDA"), v("GRUPO"), p1, p2, p3, n(p.value(S("EMPRESA"))), n(id)});
             ++res.produtosAdicionados;
         } else {
             r.executa(S("update tb_produtos set nprod = ?, descricao = ?, qtdedisp = ?, un = ?, grupo = ?, preco1 = ?, preco2 = ?, preco3 = ?"

@@ -164,6 +164,18 @@ TEST_F(MobileExportaTest, ProductsAlikeInCodeFollowTheServersComparisonAcrossBat
     EXPECT_EQ(db::scalar(db, S("select count(*) from produtos where var_mobile <> 'S'")).toInt(), 0);
 }
 
+// Two new codes the server takes for one: the second is asked to the server after the first went
+// out, so the tenant never holds the code twice.
+TEST_F(MobileExportaTest, TwoNewCodesTheServerTakesForOneEndAsOneRemoteRow)
+{
+    exec("insert into produtos (idproduto, nprod, descricao, empresa, situacao, var_mobile) values (1, 'Novo-X', 'A', 1, 'Ativo', 'N')");
+    exec("insert into produtos (idproduto, nprod, descricao, empresa, situacao, var_mobile) values (2, 'NOVO-X', 'B', 1, 'Ativo', 'N')");
+    const auto r = exporta({.produtos = true, .hoje = QDate(2026, 12, 15)});
+    EXPECT_EQ(r.produtosAdicionados, 1);
+    EXPECT_EQ(r.produtosAtualizados, 1);
+    EXPECT_EQ(remoto(S("select codproduto, nprod from tb_produtos")), (QList<QStringList>{L({"1", "Novo-X"})}));
+}
+
 // A product priced in one table only, on a server that refuses an empty text for a number: the
 // other prices go as null, or as 0 where the service's column takes no null, on insert and update.
 TEST_F(MobileExportaTest, AProductWithOnePriceGoesOutWithNullOrZeroForTheOthers)
@@ -186,6 +198,90 @@ TEST_F(MobileExportaTest, AProductWithOnePriceGoesOutWithNullOrZeroForTheOthers)
     exec("update produtos set precovenda = 13, var_mobile = 'N' where idproduto = 801");
     EXPECT_EQ(exporta(o).produtosAtualizados, 1);
     EXPECT_EQ(remoto(precos), (QList<QStringList>{L({"13.0000", "NULL", "0.0000"})}));
+}
+
+// New rows go several to a statement: a count that fills no statement evenly, an existing
+// product met midway (its code asked to the server after the rows held back went out), an
+// inactive one left alone; every row arrives with its own values and every sent one is marked.
+TEST_F(MobileExportaTest, ManyNewProductsAndClientsArriveRowByRowAndAllEndMarked)
+{
+    remotoSql(S("ALTER TABLE tb_produtos MODIFY preco3 DECIMAL(15,4) NOT NULL DEFAULT 0;"
+                "INSERT INTO tb_produtos (cod_controle, nprod, codproduto, descricao) VALUES (77, 'N0500', 500, 'velho');"
+                "INSERT INTO tb_clientes (cod_controle, codcliente, razao) VALUES (77, 130, 'velho');"));
+    constexpr int kProdutos = 1037, kClientes = 261;
+    db::execute(db, S("execute block as declare i integer = 1; begin while (i <= %1) do begin"
+                      " insert into produtos (idproduto, nprod, descricao, qtdedisp, unvenda, grupo, precovenda, precovenda2, precovenda3, empresa,"
+                      " situacao, var_mobile) values (:i, 'N' || lpad(:i, 4, '0'), 'PRODUTO ' || lpad(:i, 4, '0'),"
+                      " iif(mod(:i, 7) = 0, null, :i * 0.25), 'UN', 'G' || mod(:i, 10), :i + 0.5, iif(mod(:i, 3) = 0, null, :i),"
+                      " iif(mod(:i, 5) = 0, null, 2), 1, iif(:i = %1, 'Inativo', 'Ativo'), 'N'); i = i + 1; end end")
+                          .arg(kProdutos + 1));
+    db::execute(db, S("execute block as declare i integer = 1; begin while (i <= %1) do begin"
+                      " insert into clientes (idcliente, cod, empresa, razao, bloqueado, var_mobile, limitecred)"
+                      " values (:i, lpad(:i, 4, '0'), 1, 'CLIENTE ' || lpad(:i, 4, '0'), 'Ativo', 'N', :i); i = i + 1; end end")
+                          .arg(kClientes));
+
+    const auto r = exporta({.clientes = true, .produtos = true, .hoje = QDate(2026, 12, 15)});
+    EXPECT_EQ(mobile::mensagem_exportacao(r), mobile::mensagem_exportacao({.clientesAdicionados = kClientes - 1, .clientesAtualizados = 1,
+                                                                          .produtosAdicionados = kProdutos - 1, .produtosAtualizados = 1}));
+
+    QList<QStringList> produtos;
+    for (int i = 1; i <= kProdutos; ++i) {
+        const QString cod = QString::number(i).rightJustified(4, u'0');
+        produtos << QStringList{QString::number(i), u'N' + cod, S("PRODUTO ") + cod,
+                                i % 7 == 0 ? S("0.0000") : QString::number(i * 0.25, 'f', 4), S("UN"), S("G%1").arg(i % 10),
+                                QString::number(i + 0.5, 'f', 4), i % 3 == 0 ? S("NULL") : QString::number(i) + S(".0000"),
+                                i % 5 == 0 ? S("0.0000") : S("2.0000"), i == 500 ? S("NULL") : S("1")};
+    }
+    EXPECT_EQ(remoto(S("select codproduto, nprod, descricao, qtdedisp, un, grupo, preco1, preco2, preco3, empresa from tb_produtos order by codproduto")),
+              produtos);
+    QList<QStringList> clientes;
+    for (int i = 1; i <= kClientes; ++i)
+        clientes << QStringList{QString::number(i), S("CLIENTE ") + QString::number(i).rightJustified(4, u'0'), QString::number(i) + S(".00"), S("1")};
+    EXPECT_EQ(remoto(S("select codcliente, razao, limite, var_import from tb_clientes order by codcliente")), clientes);
+
+    EXPECT_EQ(db::scalar(db, S("select count(*) from produtos where var_mobile = 'S' and idproduto <= %1").arg(kProdutos)).toInt(), kProdutos);
+    EXPECT_EQ(db::scalar(db, S("select var_mobile from produtos where idproduto = %1").arg(kProdutos + 1)).toString(), S("N"));
+    EXPECT_EQ(db::scalar(db, S("select count(*) from clientes where var_mobile = 'S'")).toInt(), kClientes);
+}
+
+// A row the server refuses midway through the second batch of marks: the first batch stays sent
+// and marked, nothing of the second is on the server or marked, and a re-run sends the rest once.
+// The existing product 10 shifts the rows held back out of step with the batches of marks.
+TEST_F(MobileExportaTest, ARowTheServerRefusesLeavesNoProductMarkedThatItDoesNotHold)
+{
+    remotoSql(S("ALTER TABLE tb_produtos MODIFY descricao VARCHAR(20);"
+                "INSERT INTO tb_produtos (cod_controle, nprod, codproduto, descricao) VALUES (77, 'N0010', 10, 'velho');"));
+    constexpr int kProdutos = 1300, kRecusado = 1100;
+    db::execute(db, S("execute block as declare i integer = 1; begin while (i <= %1) do begin"
+                      " insert into produtos (idproduto, nprod, descricao, qtdedisp, unvenda, grupo, precovenda, empresa, situacao, var_mobile)"
+                      " values (:i, 'N' || lpad(:i, 4, '0'), iif(:i = %2, 'UMA DESCRICAO LONGA DEMAIS PARA O SERVIDOR', 'PRODUTO ' || lpad(:i, 4, '0')),"
+                      " 1, 'UN', 'G', 2, 1, 'Ativo', 'N'); i = i + 1; end end")
+                          .arg(kProdutos)
+                          .arg(kRecusado));
+    const auto marcados = [&] {
+        QList<QStringList> r;
+        db::Query q(db, S("select idproduto from produtos where var_mobile = 'S' order by idproduto"));
+        q.open();
+        for (const db::Row& row : q.fetchAll())
+            r << QStringList{row[0].toString()};
+        return r;
+    };
+    const QString remotos = S("select codproduto from tb_produtos order by codproduto");
+
+    try {
+        exporta({.produtos = true, .hoje = QDate(2026, 12, 15)});
+        ADD_FAILURE() << "the export went through";
+    } catch (const mobile::Erro& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(S("descricao"))) << e.what();
+    }
+    const auto enviados = remoto(remotos);
+    EXPECT_EQ(enviados.size(), 1000);
+    EXPECT_EQ(marcados(), enviados);
+
+    exec("update produtos set descricao = 'CURTA' where idproduto = :id", {{S("id"), kRecusado}});
+    EXPECT_EQ(exporta({.produtos = true, .hoje = QDate(2026, 12, 15)}).produtosAdicionados, kProdutos - 1000);
+    EXPECT_EQ(remoto(S("select count(*), count(distinct codproduto) from tb_produtos")), (QList<QStringList>{L({"1300", "1300"})}));
+    EXPECT_EQ(marcados(), remoto(remotos));
 }
 
 TEST_F(MobileExportaTest, NoBoxTickedStillSendsTableNamesDeletionsAndFlex)
