@@ -324,24 +324,26 @@ struct TabelaMedida
     qint64 linhas = 0, valorGerador = 0; // at the last measure
 };
 
-void garante_tabela_de_medidas(db::Database& db)
+// True when it had to be made.
+bool garante_tabela_de_medidas(db::Database& db)
 {
     if (!db::le_linhas(db, QStringLiteral("select 1 from rdb$relations where rdb$relation_name = 'MEDIDAS_TABELAS'"), {}).empty())
-        return;
+        return false;
     // the start measures before the upkeep's steps run: the one step it needs runs here
     for (const PassoEstrutura& p : passos_estrutura())
         if (p.tipo == PassoEstrutura::Tipo::Tabela && p.nome == QLatin1String("MEDIDAS_TABELAS")) {
             db.executeImmediate(p.texto1);
-            db.transaction().commitRetaining(); // the engine writes into a new table only once its creation is committed
-            return;
+            return true;
         }
+    return false;
 }
 
 } // namespace
 
 int mede_indices(db::Database& db)
 {
-    garante_tabela_de_medidas(db);
+    if (garante_tabela_de_medidas(db))
+        db.transaction().commitRetaining(); // the engine writes into a new table only once its creation is committed
     const std::vector<QVariantMap> indices = db::le_linhas(
         db, QStringLiteral("select trim(i.rdb$relation_name) tabela, trim(i.rdb$index_name) nome, coalesce(i.rdb$statistics, 0) s,"
                            " coalesce(i.rdb$unique_flag, 0) unico, trim(g.rdb$generator_name) gerador,"
