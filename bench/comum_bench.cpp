@@ -4,6 +4,7 @@
 #include "core/DM.h"
 #include "core/SchemaUpkeep.h"
 #include "core/programa.h"
+#include "platform/db/Consulta.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
@@ -207,6 +208,24 @@ QString copia_da_execucao(const QString& origem, const QString& nome)
         ::fsync(f.handle());
 #endif
     return p;
+}
+
+void quita_vencidas(db::Database& d, const LadoFinanceiro& l, const QDate& dia)
+{
+    const auto vencidas = db::le_linhas(
+        d,
+        QStringLiteral("select %1 as id from %2 where empresa = 1 and situacao = :aberta and datavencto = :dia and mod(%1, 20) > 0")
+            .arg(QLatin1String(l.chave), QLatin1String(l.tabela)),
+        {{QStringLiteral("aberta"), QString::fromLatin1(l.aberta)}, {QStringLiteral("dia"), dia}});
+    d.transaction().commit();
+    for (const QVariantMap& v : vencidas) {
+        db::execute(d,
+                    QStringLiteral("update %1 set situacao = :quitada, datapag = :dia, valorpag = valor where %2 = :id")
+                        .arg(QLatin1String(l.tabela), QLatin1String(l.chave)),
+                    {{QStringLiteral("quitada"), QString::fromLatin1(l.quitada)}, {QStringLiteral("dia"), dia},
+                     {QStringLiteral("id"), v.value(QStringLiteral("ID"))}});
+        d.transaction().commit();
+    }
 }
 
 } // namespace bench

@@ -2,6 +2,7 @@
 
 #include "apps/common/Inicio.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -83,5 +84,15 @@ QString copia_da_execucao(const QString& origem, const QString& nome);
 // The statement through the data layer alone, `plimite` bound to limite + 1 where it is used:
 // the rows read, at most limite + 1 (all when limite < 0).
 int linhas_cru(db::Database& d, const QString& sql, const QVariantHash& parametros, int limite);
+
+// One side of the finance fills' month of postings: the table, its key, its open and settled
+// statuses, and the block that posts item :i on day :c.
+struct LadoFinanceiro
+{
+    const char *tabela, *chave, *aberta, *quitada, *nova;
+};
+// The side's items falling due on `dia` settled one by one, each in a transaction of its own, as
+// the cashier takes them; one in twenty stays open.
+void quita_vencidas(db::Database& d, const LadoFinanceiro& l, const QDate& dia);
 
 } // namespace bench

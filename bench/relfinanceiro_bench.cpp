@@ -29,11 +29,7 @@ const QDate kDe(2025, 3, 1), kAte(2025, 3, 31);
 const int kDiasHistoria = int(QDate(2022, 1, 1).daysTo(kDe));
 
 // A side: its table and key, its open and settled statuses, and a new item posted on day c.
-struct Lado
-{
-    const char *tabela, *chave, *aberta, *quitada, *nova;
-};
-const Lado kLados[] = {
+const bench::LadoFinanceiro kLados[] = {
     {"contasrec", "idcontarec", "a Receber", "Recebida",
      "execute block (i integer = :i, c date = :c) as begin"
      " insert into contasrec (idcontarec, nomeconta, situacao, datacad, datavencto, valor, cliente, empresa, idplanoconta, grupo)"
@@ -58,7 +54,7 @@ void posta_mes(db::Database& d)
     for (QDate dia = kDe; dia <= kAte; dia = dia.addDays(1)) {
         for (int k = 0; k < porDia; ++k) {
             ++id;
-            for (const Lado& l : kLados) {
+            for (const bench::LadoFinanceiro& l : kLados) {
                 db::execute(d, QString::fromLatin1(l.nova), {{QStringLiteral("i"), id}, {QStringLiteral("c"), dia}});
                 d.transaction().commit();
             }
@@ -66,22 +62,8 @@ void posta_mes(db::Database& d)
             d.transaction().commit();
         }
         // the day's settlements, one by one as the cashier takes them
-        for (const Lado& l : kLados) {
-            const auto vencidas = db::le_linhas(
-                d,
-                QStringLiteral("select %1 as id from %2 where empresa = 1 and situacao = :aberta and datavencto = :dia and mod(%1, 20) > 0")
-                    .arg(QLatin1String(l.chave), QLatin1String(l.tabela)),
-                {{QStringLiteral("aberta"), QString::fromLatin1(l.aberta)}, {QStringLiteral("dia"), dia}});
-            d.transaction().commit();
-            for (const QVariantMap& v : vencidas) {
-                db::execute(d,
-                            QStringLiteral("update %1 set situacao = :quitada, datapag = :dia, valorpag = valor where %2 = :id")
-                                .arg(QLatin1String(l.tabela), QLatin1String(l.chave)),
-                            {{QStringLiteral("quitada"), QString::fromLatin1(l.quitada)}, {QStringLiteral("dia"), dia},
-                             {QStringLiteral("id"), v.value(QStringLiteral("ID"))}});
-                d.transaction().commit();
-            }
-        }
+        for (const bench::LadoFinanceiro& l : kLados)
+            bench::quita_vencidas(d, l, dia);
     }
 }
 
