@@ -39,6 +39,9 @@ std::vector<PassoEstrutura> le_passos_estrutura()
     static const QRegularExpression largura(
         QStringLiteral("^ALTER\\s+TABLE\\s+(\\w+)\\s+ALTER\\s+(?:COLUMN\\s+)?(\\w+)\\s+TYPE\\s+VARCHAR\\s*\\(\\s*(\\d+)\\s*\\)$"),
         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression blob(
+        QStringLiteral("^ALTER\\s+TABLE\\s+(\\w+)\\s+ALTER\\s+(?:COLUMN\\s+)?(\\w+)\\s+TYPE\\s+(BLOB\\b.*)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression visao(QStringLiteral("^CREATE\\s+VIEW\\s+(\\w+)"),
                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression trocaVisao(QStringLiteral("^CREATE\\s+OR\\s+ALTER\\s+VIEW\\s+(\\w+)"),
@@ -86,6 +89,8 @@ std::vector<PassoEstrutura> le_passos_estrutura()
             }
             else if ((m = largura.match(sql)).hasMatch())
                 passos.push_back({PassoEstrutura::Tipo::Largura, m.captured(1).toUpper(), m.captured(2).toUpper(), sql, m.captured(3)});
+            else if ((m = blob.match(sql)).hasMatch())
+                passos.push_back({PassoEstrutura::Tipo::Blob, m.captured(1).toUpper(), m.captured(2).toUpper(), m.captured(3).simplified(), {}});
             else if ((m = gatilho.match(sql)).hasMatch())
                 passos.push_back({PassoEstrutura::Tipo::Gatilho, m.captured(1).toUpper(), m.captured(2).toUpper(), sql, {}});
             else if ((m = visao.match(sql)).hasMatch())
@@ -139,6 +144,57 @@ bool garante_unico(db::Database& db, db::Catalog& cat, const PassoEstrutura& p)
         return false;
     }
     cat.note(db::Catalog::Kind::Index, p.nome, true);
+    return true;
+}
+
+// The engine turns no column into a BLOB: a new column takes the values, then the old one's name
+// and place. A refused drop (something depends on the column) leaves the table as it was.
+// Returns false when the column already is a BLOB.
+bool converte_em_blob(db::Database& db, db::Catalog& cat, const PassoEstrutura& p)
+{
+    const std::vector<QVariantMap> atual =
+        db::le_linhas(db, QStringLiteral("select f.rdb$field_type tipo, r.rdb$field_position posicao from rdb$relation_fields r"
+                                         " join rdb$fields f on f.rdb$field_name = r.rdb$field_source"
+                                         " where r.rdb$relation_name = :t and r.rdb$field_name = :c"),
+                      {{QStringLiteral("t"), p.nome}, {QStringLiteral("c"), p.coluna}});
+    constexpr int kTipoBlob = 261;
+    if (atual.empty() || atual.front().value(QStringLiteral("TIPO")).toInt() == kTipoBlob)
+        return false;
+    const int posicao = atual.front().value(QStringLiteral("POSICAO")).toInt() + 1; // ALTER ... POSITION counts from 1
+    const QString nova = (QStringLiteral("NOVO_") + p.coluna).left(31);
+    db.transaction().commitRetaining(); // what the run made before stays
+    if (cat.hasColumn(p.nome, nova)) { // left by a start that stopped half-way
+        db.executeImmediate(QStringLiteral("ALTER TABLE %1 DROP %2").arg(p.nome, nova));
+        db.transaction().commitRetaining();
+    }
+    db.executeImmediate(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(p.nome, nova, p.texto1));
+    db.transaction().commitRetaining(); // the engine writes a new column only once its creation is committed
+    try {
+        db.executeImmediate(QStringLiteral("UPDATE %1 SET %2 = %3").arg(p.nome, nova, p.coluna));
+        db.executeImmediate(QStringLiteral("ALTER TABLE %1 DROP %2").arg(p.nome, p.coluna));
+        db.executeImmediate(QStringLiteral("ALTER TABLE %1 ALTER %2 TO %3").arg(p.nome, nova, p.coluna));
+        db.executeImmediate(QStringLiteral("ALTER TABLE %1 ALTER %2 POSITION %3").arg(p.nome, p.coluna).arg(posicao));
+        db.transaction().commitRetaining();
+    } catch (const db::Error& e) {
+        db.transaction().rollbackRetaining();
+        try {
+            db.executeImmediate(QStringLiteral("ALTER TABLE %1 DROP %2").arg(p.nome, nova));
+            db.transaction().commitRetaining();
+        } catch (const db::Error&) {
+            db.transaction().rollbackRetaining(); // the next start takes it away
+        }
+        throw db::Error(QStringLiteral("Não foi possível converter o campo em texto longo; os dados foram mantidos como estavam.\n%1")
+                            .arg(e.message()),
+                        e.gdscode(), e.sqlcode(), e.codes());
+    }
+    // A row keeps the format it was written in, and an old one would still be read at the old
+    // width: every row is written once more, no value changed. A row another terminal holds stops
+    // it; the rows then keep their format until written again, slower to read but the same.
+    try {
+        db.executeImmediate(QStringLiteral("UPDATE %1 SET %2 = %2").arg(p.nome, p.coluna));
+    } catch (const db::Error&) {
+        db.transaction().rollbackRetaining();
+    }
     return true;
 }
 
@@ -227,6 +283,8 @@ bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, 
         db.executeImmediate(p.texto1);
         return true;
     }
+    case PassoEstrutura::Tipo::Blob:
+        return cat.hasColumn(p.nome, p.coluna) && converte_em_blob(db, cat, p);
     case PassoEstrutura::Tipo::Coluna:
         if (!cat.hasTable(p.nome) || cat.hasColumn(p.nome, p.coluna))
             return false;

@@ -13,12 +13,13 @@ namespace db { class Catalog; class Database; }
 struct PassoEstrutura
 {
     // Correcao: a data fix (EXECUTE BLOCK) run while the index after it is missing; Largura: a
-    // text column widened where an older database keeps it narrower
-    enum class Tipo { Gerador, Tabela, Coluna, Indice, Gatilho, Carga, Visao, Acerto, Correcao, Largura };
+    // text column widened where an older database keeps it narrower; Blob: a column an older
+    // database keeps in another type, turned into a BLOB with its values, name and place
+    enum class Tipo { Gerador, Tabela, Coluna, Indice, Gatilho, Carga, Visao, Acerto, Correcao, Largura, Blob };
     Tipo tipo;
     QString nome;   // generator, table, index, trigger or view; the filled table of a fill step
     QString coluna; // column steps only; the table of index and trigger steps
-    QString texto1; // CREATE GENERATOR / TABLE / INDEX / TRIGGER / VIEW, the column's type, the INSERT
+    QString texto1; // CREATE GENERATOR / TABLE / INDEX / TRIGGER / VIEW, the column's type (also the BLOB's), the INSERT
     QString texto2; // generators: SET GENERATOR ... TO 0; mend steps: the UPDATE counting its rows;
                     // unique keys: the select that finds a repeated key; a trigger made with CREATE OR
                     // ALTER: its body, which replaces a stored one that differs (a view made so: its select);
@@ -32,7 +33,8 @@ const std::vector<PassoEstrutura>& passos_estrutura();
 // Runs every step against one reading of the catalogue and commits (keeping the transaction)
 // what it created, also when a later step fails. A column of a table that does not exist yet waits: its table
 // comes with a later database version, after which the upkeep runs again. Returns how many
-// objects were created; a failing step throws the database error with the step's object named.
+// objects were created (a column converted counts as one); a failing step throws the database
+// error with the step's object named.
 int garante_estrutura(db::Database& db);
 // The same on a catalogue the caller has read and keeps.
 int garante_estrutura(db::Database& db, db::Catalog& catalogo);

@@ -69,6 +69,7 @@ void envelhece(db::Database& base)
         case PassoEstrutura::Tipo::Acerto:
         case PassoEstrutura::Tipo::Correcao:
         case PassoEstrutura::Tipo::Largura:
+        case PassoEstrutura::Tipo::Blob:
             break;
         }
     }

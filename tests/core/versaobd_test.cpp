@@ -541,3 +541,142 @@ TEST_F(UpkeepTest, AUniqueKeyComesOnlyWhenNoRowsRepeatItAndThenHolds)
         EXPECT_TRUE(e.isUniqueViolation()) << e.message().toStdString();
     }
 }
+
+// ---- the clients' notes, kept as a VARCHAR(5000) by older databases --------------------------
+
+namespace {
+
+std::vector<db::Row> linhas(db::Database& base, const char* sql)
+{
+    db::Query q(base, QString::fromLatin1(sql));
+    q.open();
+    return q.fetchAll();
+}
+
+// The clients' columns in their order, each with its type.
+std::vector<db::Row> colunas_clientes(db::Database& base)
+{
+    return linhas(base, "select trim(rf.rdb$field_name), rf.rdb$field_position, f.rdb$field_type, coalesce(f.rdb$field_sub_type, 0),"
+                        " coalesce(f.rdb$character_set_id, 0), coalesce(f.rdb$character_length, 0), coalesce(rf.rdb$null_flag, 0)"
+                        " from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source"
+                        " where rf.rdb$relation_name = 'CLIENTES' order by rf.rdb$field_position");
+}
+
+} // namespace
+
+// A new database's clients table turned back into an older one's, with the same steps the other
+// way round, and clients whose notes are the texts that go wrong in a conversion.
+class NotasClientesTest : public UpkeepTest
+{
+protected:
+    void SetUp() override
+    {
+        UpkeepTest::SetUp();
+        nova = colunas_clientes(db);
+        const int posicao = db::scalar(db, QStringLiteral("select rdb$field_position + 1 from rdb$relation_fields"
+                                                          " where rdb$relation_name = 'CLIENTES' and rdb$field_name = 'ANOTACOES'"))
+                                .toInt();
+        db.executeImmediate(QStringLiteral("ALTER TABLE CLIENTES ADD ANOTACOES_VELHA VARCHAR(5000)"));
+        db.transaction().commit();
+        for (const QString& s : {QStringLiteral("UPDATE CLIENTES SET ANOTACOES_VELHA = ANOTACOES"),
+                                 QStringLiteral("ALTER TABLE CLIENTES DROP ANOTACOES"),
+                                 QStringLiteral("ALTER TABLE CLIENTES ALTER ANOTACOES_VELHA TO ANOTACOES"),
+                                 QStringLiteral("ALTER TABLE CLIENTES ALTER ANOTACOES POSITION %1").arg(posicao)})
+            db.executeImmediate(s);
+        db.transaction().commit();
+
+        const QString cheia = QStringLiteral("Ação à vista; ônibus às 7h —\n").repeated(5000 / 29) + QStringLiteral("ç").repeated(5000 % 29);
+        struct Cliente { int id; QVariant notas; };
+        const Cliente clientes[] = {
+            {1, QVariant()},
+            {2, QStringLiteral("")},
+            {3, QStringLiteral("Entregar só à tarde.\r\nPortão azul, falar com Dona Conceição\n\n  recuo de 2 espaços  ")},
+            {4, cheia},
+        };
+        ASSERT_EQ(cheia.size(), 5000);
+        for (const Cliente& c : clientes)
+            db::execute(db, QStringLiteral("insert into clientes (idcliente, empresa, cod, razao, fantasia, cnpjcpf, cidade, bloqueado,"
+                                           " datacad, dataalt, limitecred, var_mobile, var_paf, campo1, posicaoentrega, anotacoes)"
+                                           " values (:id, 1, :cod, :razao, 'Fantasia', :doc, 'São João', :status, '2024-02-29',"
+                                           " '2025-12-31', 1234.56, 'S', 'S', 'extra', :posicao, :notas)"),
+                        {{QStringLiteral("id"), c.id},
+                         {QStringLiteral("cod"), QStringLiteral("%1").arg(c.id, 4, 10, QChar(u'0'))},
+                         {QStringLiteral("razao"), QStringLiteral("Cliente Nº %1").arg(c.id)},
+                         {QStringLiteral("doc"), QStringLiteral("123.456.789-0%1").arg(c.id)},
+                         {QStringLiteral("status"), c.id == 2 ? QStringLiteral("Inativo") : QStringLiteral("Ativo")},
+                         {QStringLiteral("posicao"), c.id * 10},
+                         {QStringLiteral("notas"), c.notas}});
+        db.transaction().commit();
+        for (const Cliente& c : clientes)
+            medidas.push_back({c.id, c.notas.isNull(), c.notas.isNull() ? QVariant() : QVariant(c.notas.toString().size())});
+        ASSERT_EQ(medidas_gravadas(), medidas);
+        antes = retrato();
+    }
+    // Every value of every client row, and their search rows.
+    std::vector<db::Row> retrato()
+    {
+        std::vector<db::Row> r = linhas(db, "select * from clientes order by idcliente");
+        for (const char* s : {"select * from clientes_pesquisa order by idcliente", "select * from clientes_pesquisa_nome order by idcliente"})
+            for (db::Row& l : linhas(db, s))
+                r.push_back(l);
+        return r;
+    }
+    // Each note's NULL and length as the engine tells them: '' apart from NULL, the texts whole.
+    std::vector<db::Row> medidas_gravadas()
+    {
+        return linhas(db, "select idcliente, anotacoes is null, char_length(anotacoes) from clientes order by 1");
+    }
+    std::vector<db::Row> nova, antes, medidas;
+};
+
+TEST_F(NotasClientesTest, TheStartTurnsTheNotesIntoATextBlobInTheirPlaceKeepingEveryValue)
+{
+    ASSERT_NE(colunas_clientes(db), nova); // really the older column
+    EXPECT_EQ(garante_estrutura(db), 1);
+    EXPECT_EQ(colunas_clientes(db), nova);
+    EXPECT_EQ(retrato(), antes);
+    EXPECT_EQ(medidas_gravadas(), medidas);
+    // another terminal sees it done
+    EXPECT_EQ(colunas_clientes(*segundoTerminal()), nova);
+
+    // the notes are written and read as texts, and the next start finds nothing to do
+    db::execute(db, QStringLiteral("update clientes set anotacoes = :a where idcliente = 1"), {{QStringLiteral("a"), QStringLiteral("Nova nota ç")}});
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select anotacoes from clientes where idcliente = 1")), QVariant(QStringLiteral("Nova nota ç")));
+    db.transaction().commit();
+    const QStringList catalogo = descreve_catalogo(db);
+    EXPECT_EQ(garante_estrutura(db), 0);
+    EXPECT_EQ(descreve_catalogo(db), catalogo);
+}
+
+// Something of the shop's own depends on the column: its drop is refused. The start says so and
+// goes on with the notes as they were; once the dependency is gone, a later start converts them.
+TEST_F(NotasClientesTest, ARefusedDropLeavesTheNotesAsTheyWereAndALaterStartConvertsThem)
+{
+    db.executeImmediate(QStringLiteral("CREATE VIEW NOTAS_DA_LOJA AS SELECT IDCLIENTE, ANOTACOES FROM CLIENTES"));
+    db.transaction().commit();
+    const std::vector<db::Row> velha = colunas_clientes(db);
+
+    UiScript caixas;
+    duracao_splash_ms() = 0;
+    atualiza_estrutura(db, false);
+    duracao_splash_ms() = 3000;
+    ASSERT_EQ(caixas.messages().size(), 1);
+    const QString texto = caixas.messages()[0].text;
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("CLIENTES.ANOTACOES\nNão foi possível converter o campo em texto longo;"
+                                                " os dados foram mantidos como estavam.\n")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("NOTAS_DA_LOJA"))) << texto.toStdString(); // the engine's reason
+    db.transaction().commit();
+    EXPECT_EQ(colunas_clientes(db), velha);
+    EXPECT_EQ(retrato(), antes);
+
+    // a start stopped half-way also leaves the new column behind
+    db.executeImmediate(QStringLiteral("DROP VIEW NOTAS_DA_LOJA"));
+    db.executeImmediate(QStringLiteral("ALTER TABLE CLIENTES ADD NOVO_ANOTACOES BLOB SUB_TYPE TEXT"));
+    db.transaction().commit();
+    db::execute(db, QStringLiteral("update clientes set novo_anotacoes = 'pela metade'"));
+    db.transaction().commit();
+    EXPECT_EQ(garante_estrutura(db), 1);
+    EXPECT_EQ(colunas_clientes(db), nova);
+    EXPECT_EQ(retrato(), antes);
+}
