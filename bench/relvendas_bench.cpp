@@ -174,10 +174,17 @@ static void BM_ClientesQueNaoCompramA30Dias(benchmark::State& state)
     f.empresas = {1};
     f.status = QStringLiteral("Ativo");
     f.ordem = 2;
-    roda(state, relatorio_clientes_venda(f), [&](const QStringList& c, std::vector<QVariantList>& l) {
-        clientes_venda(f, c, l);
-        benchmark::DoNotOptimize(l.size());
-    });
+    const db::Consulta c = relatorio_clientes_venda(f);
+    db::Database& d = sessao().d;
+    size_t n = 0;
+    for (auto _ : state) {
+        db::Query q(d, c.sql);
+        for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
+            q.bind(it.key(), it.value());
+        n = clientes_venda(q, f).size();
+        d.transaction().commitRetaining();
+    }
+    state.counters["linhas"] = double(n);
 }
 BENCHMARK(BM_ClientesQueNaoCompramA30Dias)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

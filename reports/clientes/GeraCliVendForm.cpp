@@ -64,10 +64,6 @@ std::unique_ptr<TRelBaseForm> TGeraCliVendForm::relatorio() const { return std::
 report::Document TGeraCliVendForm::monta(TRelBaseForm& rel, db::Query& q) const
 {
     rel.setTitulo(titulo_dias(findChild<QLineEdit*>(QStringLiteral("sEdit7"))->text(), dias_->value()));
-    if (!q.isOpen())
-        q.open();
-    const QStringList colunas = q.columns();
-    std::vector<QVariantList> linhas = q.fetchAll();
-    clientes_venda(filtroCliVend(), colunas, linhas);
-    return rel.gera(colunas, std::move(linhas));
+    std::vector<QVariantList> linhas = clientes_venda(q, filtroCliVend());
+    return rel.gera(q.columns(), std::move(linhas));
 }

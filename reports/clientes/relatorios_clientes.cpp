@@ -1,6 +1,17 @@
 #include "reports/clientes/relatorios_clientes.h"
 
+#include "platform/db/Query.h"
+
+#include <QHash>
+
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+
+#include <QHash>
+
 #include <algorithm>
+#include <future>
+#include <optional>
 
 namespace {
 
@@ -58,48 +69,191 @@ db::Consulta relatorio_clientes_venda(const FiltroClientesVenda& f)
                  + clausula_ordem(ordens, f.ordem);
         return r;
     }
-    // The clients of the filter outside the window (never bought is outside), with their latest
-    // sale, in no order: clientes_venda orders them (the engine's sort of the wide rows cost as
-    // much as the rest). The columns are the view viclivend's. The latest sale is the kept one,
-    // read from the orders only for a client whose latest may have gone. ROWS keeps the engine
-    // from merging the inner statement into the outer one, which would look the latest sale up
-    // once more for the test.
-    db::Consulta c = ComandoRelatorio(
-                         QStringLiteral(
-                             "select c.idcliente, c.empresa, c.cod, c.razao, c.fantasia, c.cnpjcpf, c.cidade, c.uf, c.bloqueado,"
-                             " c.idvendedor, (select case"
-                             "  when max(u.invalida) = 0 then max(u.datavenda)"
-                             "  when max(iif(u.invalida = 0, u.datavenda, null)) > max(iif(u.invalida = 1, u.datavenda, null))"
-                             "   then max(iif(u.invalida = 0, u.datavenda, null))"
-                             "  when max(u.invalida) = 1"
-                             "   then (select max(v.datavenda) from vendas v where v.empresa = c.empresa and v.idcliente = c.cod)"
-                             "  end from ultimasvendas u where u.empresa = c.empresa and u.idcliente = c.cod) ultimavenda"
-                             " from clientes c where c.idcliente is not null"))
-                         .empresas(QStringLiteral("c.empresa"), f.empresas)
-                         .igual(QStringLiteral("c.bloqueado"), QStringLiteral("status"), f.status)
-                         .igual(QStringLiteral("c.uf"), QStringLiteral("uf"), f.uf)
-                         .contem(QStringLiteral("c.cidade"), QStringLiteral("cidade"), f.cidade)
-                         .consulta();
-    c.sql = QStringLiteral("select * from (") + c.sql
-            + QStringLiteral(" rows 2147483647) t where t.ultimavenda is null or t.ultimavenda not between :d1 and :d2");
-    c.parametros.insert(QStringLiteral("d1"), hoje.addDays(-f.dias));
-    c.parametros.insert(QStringLiteral("d2"), hoje);
-    return c;
+    // The clients of the filter, in no order and with no latest sale yet: clientes_venda looks
+    // their latest sale up, leaves out those within the window and orders the rest.
+    return ComandoRelatorio(QStringLiteral("select c.idcliente, c.empresa, c.cod, c.razao, c.fantasia, c.cnpjcpf, c.cidade, c.uf,"
+                                           " c.bloqueado, c.idvendedor, cast(null as date) ultimavenda"
+                                           " from clientes c where c.idcliente is not null"))
+        .empresas(QStringLiteral("c.empresa"), f.empresas)
+        .igual(QStringLiteral("c.bloqueado"), QStringLiteral("status"), f.status)
+        .igual(QStringLiteral("c.uf"), QStringLiteral("uf"), f.uf)
+        .contem(QStringLiteral("c.cidade"), QStringLiteral("cidade"), f.cidade)
+        .consulta();
 }
 
-void clientes_venda(const FiltroClientesVenda& f, const QStringList& colunas, std::vector<QVariantList>& linhas)
+namespace {
+
+struct ChaveCliente
 {
-    if (f.compraram)
-        return;
-    auto c = [&](const char* nome) { return ColunaOrdem{int(colunas.indexOf(QString::fromLatin1(nome)))}; };
-    switch (std::clamp(f.ordem, 0, 5)) {
-    case 0: ordena_como_banco(linhas, {c("EMPRESA"), c("RAZAO")}); break;
-    case 1: ordena_como_banco(linhas, {c("COD")}); break;
-    case 2: ordena_como_banco(linhas, {c("RAZAO")}); break;
-    case 3: ordena_como_banco(linhas, {c("FANTASIA")}); break;
-    case 4: ordena_como_banco(linhas, {c("CIDADE")}); break;
-    default: ordena_como_banco(linhas, {c("UF")}); break;
+    int empresa;
+    QString cod; // trailing blanks aside, as the engine compares codes
+    bool operator==(const ChaveCliente& o) const { return empresa == o.empresa && cod == o.cod; }
+};
+size_t qHash(const ChaveCliente& c, size_t seed = 0) { return qHashMulti(seed, c.empresa, c.cod); }
+
+// Two codes of printable ASCII alone are equal in the database's collation exactly when their
+// characters are: none of them is ignorable there, and each weighs apart, case included. Any
+// other code may equal a different text (an ignorable control character, another form of an
+// accented letter), so it is compared by the collation.
+bool comparavel_por_caracteres(const QString& cod)
+{
+    return std::all_of(cod.cbegin(), cod.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+}
+
+// What the kept rows say of a client's latest sale: the greatest valid and invalidated dates.
+struct Mantida
+{
+    QDate valida, invalidada;
+    void junta(const QDate& d, bool invalida)
+    {
+        QDate& m = invalida ? invalidada : valida;
+        if (!m.isValid() || d > m)
+            m = d;
     }
+    void junta(const Mantida& o)
+    {
+        if (o.valida.isValid())
+            junta(o.valida, false);
+        if (o.invalidada.isValid())
+            junta(o.invalidada, true);
+    }
+};
+
+struct Mantidas
+{
+    QHash<ChaveCliente, Mantida> porCodigo; // codes comparable by their characters
+    std::vector<std::pair<ChaveCliente, Mantida>> outros;
+};
+
+// The kept rows of the companies; `proprias`: only those the reading transaction itself wrote.
+db::Consulta consulta_mantidas(const QList<int>& empresas, bool proprias)
+{
+    QString sql = QStringLiteral("select empresa, idcliente, datavenda, invalida from ultimasvendas where empresa is not null");
+    if (proprias)
+        sql += QStringLiteral(" and rdb$record_version = current_transaction");
+    return ComandoRelatorio(sql).empresas(QStringLiteral("empresa"), empresas).consulta();
+}
+
+void le_mantidas(db::Query& q, const db::Consulta& c, Mantidas& m)
+{
+    q.setSql(c.sql);
+    for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
+        q.bind(it.key(), it.value());
+    for (q.open(); !q.eof(); q.next()) {
+        ChaveCliente chave{q.value(0).toInt(), sem_brancos_finais(q.value(1).toString())};
+        const QDate d = q.value(2).toDate();
+        const bool invalida = q.value(3).toInt() != 0;
+        if (comparavel_por_caracteres(chave.cod)) {
+            m.porCodigo[chave].junta(d, invalida);
+            continue;
+        }
+        auto it = std::find_if(m.outros.begin(), m.outros.end(), [&](const auto& o) { return o.first == chave; });
+        if (it == m.outros.end())
+            it = m.outros.insert(m.outros.end(), {std::move(chave), Mantida{}});
+        it->second.junta(d, invalida);
+    }
+}
+
+// What the kept rows say of one client; nothing when its code is compared by the collation.
+std::optional<Mantida> mantida(const Mantidas& m, const ChaveCliente& cliente)
+{
+    if (!comparavel_por_caracteres(cliente.cod))
+        return std::nullopt;
+    Mantida r = m.porCodigo.value(cliente);
+    for (const auto& [chave, v] : m.outros)
+        if (chave.empresa == cliente.empresa && compara_como_banco(chave.cod, cliente.cod) == 0)
+            r.junta(v);
+    return r;
+}
+
+// The committed kept rows, read on a connection and a thread of their own while the report's
+// connection reads the clients: the clients' rows are wide, and each read is about half the
+// report. Empty when no connection could be had.
+std::optional<Mantidas> mantidas_a_parte(const db::ConnectParams& conexao, const db::Consulta& c)
+{
+    try {
+        db::Database db;
+        db.connect(conexao);
+        Mantidas m;
+        {
+            db::Transaction t(db, db::Transaction::Leitura::Somente);
+            db::Query q(db, t);
+            le_mantidas(q, c, m);
+        }
+        return m;
+    } catch (const db::Error&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::vector<QVariantList> clientes_venda(db::Query& q, const FiltroClientesVenda& f)
+{
+    if (f.compraram) {
+        if (!q.isOpen())
+            q.open();
+        return q.fetchAll();
+    }
+    db::Database& db = q.database();
+    const db::Consulta todas = consulta_mantidas(f.empresas, false);
+    auto aParte = std::async(std::launch::async, [conexao = db.params(), &todas] { return mantidas_a_parte(conexao, todas); });
+    if (!q.isOpen())
+        q.open();
+    const QStringList& colunas = q.columns();
+    std::vector<QVariantList> linhas = q.fetchAll();
+    std::optional<Mantidas> mantidas = aParte.get();
+    {
+        // what this connection's own transaction wrote is seen here alone
+        db::Query k(db, q.transaction());
+        if (mantidas)
+            le_mantidas(k, consulta_mantidas(f.empresas, true), *mantidas);
+        else
+            le_mantidas(k, todas, mantidas.emplace());
+    }
+
+    auto c = [&](const char* nome) { return int(colunas.indexOf(QString::fromLatin1(nome))); };
+    const int empresa = c("EMPRESA"), cod = c("COD"), ultima = c("ULTIMAVENDA");
+    const QDate hoje = f.hoje.isValid() ? f.hoje : QDate::currentDate();
+    const QDate de = hoje.addDays(-f.dias);
+    // a client whose latest sale may have gone (deleted or moved), or whose code the collation
+    // compares, is looked up in the orders
+    db::Query pedidos(db, q.transaction());
+    pedidos.setSql(QStringLiteral("select max(datavenda) from vendas where empresa = :e and idcliente = :c"));
+    size_t fica = 0;
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        QVariantList& l = linhas[i];
+        QDate d;
+        // a client without company or code matches no sale
+        const bool semChave = l.value(empresa).isNull() || l.value(cod).isNull();
+        const std::optional<Mantida> m =
+            semChave ? Mantida{} : mantida(*mantidas, {l.value(empresa).toInt(), sem_brancos_finais(l.value(cod).toString())});
+        if (m && m->valida.isValid() && (!m->invalidada.isValid() || m->valida > m->invalidada))
+            d = m->valida;
+        else if (!m || m->invalidada.isValid()) {
+            pedidos.bind(QStringLiteral("e"), l.value(empresa)).bind(QStringLiteral("c"), l.value(cod));
+            pedidos.open();
+            d = pedidos.value(0).toDate();
+            pedidos.close();
+        }
+        if (d.isValid() && d >= de && d <= hoje)
+            continue;
+        l[ultima] = d.isValid() ? QVariant(d) : QVariant();
+        if (fica != i)
+            linhas[fica] = std::move(l);
+        ++fica;
+    }
+    linhas.resize(fica);
+    auto o = [&](const char* nome) { return ColunaOrdem{c(nome)}; };
+    switch (std::clamp(f.ordem, 0, 5)) {
+    case 0: ordena_como_banco(linhas, {o("EMPRESA"), o("RAZAO")}); break;
+    case 1: ordena_como_banco(linhas, {o("COD")}); break;
+    case 2: ordena_como_banco(linhas, {o("RAZAO")}); break;
+    case 3: ordena_como_banco(linhas, {o("FANTASIA")}); break;
+    case 4: ordena_como_banco(linhas, {o("CIDADE")}); break;
+    default: ordena_como_banco(linhas, {o("UF")}); break;
+    }
+    return linhas;
 }
 
 QString titulo_dias(QString titulo, int dias)

@@ -2,6 +2,10 @@
 
 #include "reports/base/relatorios_base.h"
 
+namespace db {
+class Query;
+}
+
 // The statements of the client and supplier reports (no widgets): each report's typed filter, as
 // its dialog fills it, and the statement that lists its rows in the chosen order.
 
@@ -36,10 +40,14 @@ struct FiltroClientesVenda : FiltroRelatorio
     QString status, uf, cidade;
     std::optional<qlonglong> vendedor; // only for the clients who bought
 };
-// The clients who bought come ordered from the statement; those who did not come in no order,
-// and clientes_venda orders them.
+// The clients who bought come ordered from the statement, with their latest sale in the window.
+// For those who did not, the statement gives every client of the filter, in no order and with
+// ULTIMAVENDA empty.
 db::Consulta relatorio_clientes_venda(const FiltroClientesVenda& f);
-void clientes_venda(const FiltroClientesVenda& f, const QStringList& colunas, std::vector<QVariantList>& linhas);
+// Every row of `q`, that statement with its parameters bound (open or not), as the report prints
+// them: for the clients who did not buy, ULTIMAVENDA filled in, those who bought within the window
+// left out, the rest in the filter's order.
+std::vector<QVariantList> clientes_venda(db::Query& q, const FiltroClientesVenda& f);
 // The title with every "[x]", in any case, as the number of days.
 QString titulo_dias(QString titulo, int dias);
 

@@ -456,7 +456,7 @@ protected:
                  {{QStringLiteral("id"), ++id}, {QStringLiteral("e"), v.empresa}, {QStringLiteral("n"), QStringLiteral("%1").arg(id, 6, 10, QLatin1Char('0'))},
                   {QStringLiteral("d"), hoje.addDays(-v.dias)}, {QStringLiteral("c"), QString::fromLatin1(v.cliente)}});
     }
-    // The report's values of `coluna`: the statement's rows as clientes_venda leaves them.
+    // The report's values of `coluna`: the statement's rows as clientes_venda gives them.
     QStringList venda(bool compraram, const std::function<void(FiltroClientesVenda&)>& muda, const QString& coluna) const
     {
         FiltroClientesVenda f;
@@ -466,8 +466,16 @@ protected:
         f.empresas = {1};
         f.ordem = 2;
         muda(f);
-        return valores_apos(relatorio_clientes_venda(f), coluna,
-                            [&](QStringList& c, std::vector<QVariantList>& l) { clientes_venda(f, c, l); });
+        const db::Consulta c = relatorio_clientes_venda(f);
+        EXPECT_FALSE(QString(c.sql).remove(QStringLiteral("escape '\\'")).contains(u'\'')) << c.sql.toStdString();
+        db::Query q(DM->Database, c.sql);
+        for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
+            q.bind(it.key(), it.value());
+        const std::vector<QVariantList> linhas = clientes_venda(q, f);
+        QStringList valores;
+        for (const QVariantList& l : linhas)
+            valores << l.value(q.columnIndex(coluna)).toString();
+        return valores;
     }
     QString diasAtras(int d) const { return hoje.addDays(-d).toString(Qt::ISODate); }
     const QDate hoje = QDate::currentDate();

@@ -3,6 +3,7 @@
 #include "reports/clientes/relatorios_clientes.h"
 #include "tests/reports/Apoio.h"
 
+#include <QFile>
 #include <QMap>
 
 // Each client's latest sale as the report "did not buy for x days" reads it (kept as the orders
@@ -27,7 +28,7 @@ protected:
         const int id = ++ultimoId_;
         db::execute(d, QStringLiteral("insert into vendas (idvenda, empresa, nvenda, datavenda, idcliente) values (:id, :e, :n, :d, :c)"),
                     {{QStringLiteral("id"), id}, {QStringLiteral("e"), empresa}, {QStringLiteral("n"), QString::number(id)},
-                     {QStringLiteral("d"), hoje.addDays(-dias)}, {QStringLiteral("c"), QString::fromLatin1(cliente)}});
+                     {QStringLiteral("d"), hoje.addDays(-dias)}, {QStringLiteral("c"), QString::fromUtf8(cliente)}});
         return id;
     }
     int vende(int empresa, const char* cliente, int dias) { return vende(DM->Database, empresa, cliente, dias); }
@@ -35,17 +36,22 @@ protected:
 
     // company/code -> latest sale, for every client, as the report finds it: a window far in the
     // past leaves no client out
-    QMap<QString, QString> mantidas() const
+    QMap<QString, QString> mantidas(db::Database& d = DM->Database) const
     {
         FiltroClientesVenda f;
         f.compraram = false;
         f.dias = 0;
         f.hoje = QDate(1900, 1, 1);
         const db::Consulta c = relatorio_clientes_venda(f);
+        db::Query q(d, c.sql);
+        for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
+            q.bind(it.key(), it.value());
+        const std::vector<QVariantList> linhas = clientes_venda(q, f);
+        const int empresa = q.columnIndex(QStringLiteral("EMPRESA")), cod = q.columnIndex(QStringLiteral("COD")),
+                  ultima = q.columnIndex(QStringLiteral("ULTIMAVENDA"));
         QMap<QString, QString> r;
-        for (const QVariantMap& l : db::le_linhas(DM->Database, c.sql, c.parametros))
-            r.insert(l.value(QStringLiteral("EMPRESA")).toString() + u'/' + l.value(QStringLiteral("COD")).toString(),
-                     l.value(QStringLiteral("ULTIMAVENDA")).toDate().toString(Qt::ISODate));
+        for (const QVariantList& l : linhas)
+            r.insert(l.value(empresa).toString() + u'/' + l.value(cod).toString(), l.value(ultima).toDate().toString(Qt::ISODate));
         return r;
     }
     QMap<QString, QString> recalculadas() const
@@ -224,4 +230,75 @@ TEST_F(UltimaVendaTest, ADatabaseWithoutTheKeptSalesGetsThemFromItsOrdersAtStart
     commit();
     EXPECT_EQ(mantidas().value(QStringLiteral("1/0002")), dia(2));
     EXPECT_EQ(garante_estrutura(DM->Database), 0);
+}
+
+// Codes are matched as the engine compares them: trailing blanks aside, case kept, a control
+// character ignored, an accented letter equal in its two forms, each company apart.
+TEST_F(UltimaVendaTest, ASaleFindsItsClientAsTheEngineComparesCodes)
+{
+    for (const char* cod : {"AB", "ab", "JOÃO", "JOAO"})
+        cliente({1, QString::fromUtf8(cod), QStringLiteral("CLIENTE %1").arg(QString::fromUtf8(cod)), "", "CAMPINAS", "SP", "Ativo", QDate(2024, 1, 10), QDate()});
+    cliente({2, "AB", "AB DA FILIAL", "", "MANAUS", "AM", "Ativo", QDate(2024, 1, 10), QDate()});
+    // each in a transaction of its own, so that each code keeps a row of its own
+    struct Venda { int empresa; const char* cliente; int dias; };
+    for (const Venda& v : {Venda{1, "AB   ", 12}, Venda{1, "AB\x01", 7}, Venda{1, "ab", 20},
+                           Venda{1, "JOA\xcc\x83O", 33} /* A and a combining tilde */, Venda{1, "JOÃO ", 40}, Venda{2, "AB", 3}}) {
+        vende(v.empresa, v.cliente, v.dias);
+        commit();
+    }
+    const QMap<QString, QString> m = mantidas();
+    EXPECT_EQ(m, recalculadas());
+    EXPECT_EQ(m.value(QStringLiteral("1/AB")), dia(7));
+    EXPECT_EQ(m.value(QStringLiteral("1/ab")), dia(20));
+    EXPECT_EQ(m.value(QString::fromUtf8("1/JOÃO")), dia(33));
+    EXPECT_EQ(m.value(QStringLiteral("1/JOAO")), QString());
+    EXPECT_EQ(m.value(QStringLiteral("2/AB")), dia(3));
+}
+
+// The report reads the committed latest sales on a connection of its own: what this terminal has
+// written and not yet committed must still count, and another terminal's uncommitted sales not.
+TEST_F(UltimaVendaTest, TheReportSeesItsOwnUncommittedSalesAndNoOneElses)
+{
+    const int ultima = vende(1, "0001", 10);
+    vende(1, "0001", 40);
+    vende(1, "0002", 40);
+    commit();
+    auto outro = segundoTerminal();
+    vende(*outro, 1, "0003", 1);
+    vende(1, "0002", 2);
+    exec(QStringLiteral("delete from vendas where idvenda = %1").arg(ultima));
+    const QMap<QString, QString> m = mantidas();
+    EXPECT_EQ(m, recalculadas());
+    EXPECT_EQ(m.value(QStringLiteral("1/0001")), dia(40));
+    EXPECT_EQ(m.value(QStringLiteral("1/0002")), dia(2));
+    EXPECT_EQ(m.value(QStringLiteral("1/0003")), QString());
+    DM->Transaction().rollbackRetaining();
+    outro->transaction().commit();
+    EXPECT_EQ(mantidas(), recalculadas());
+    EXPECT_EQ(mantidas().value(QStringLiteral("1/0001")), dia(10));
+    EXPECT_EQ(mantidas().value(QStringLiteral("1/0003")), dia(1));
+}
+
+// When a second connection cannot be had, the report reads everything on its own.
+TEST_F(UltimaVendaTest, WithoutASecondConnectionTheReportStillFindsEveryLatestSale)
+{
+    vende(1, "0001", 10);
+    vende(1, "0002", 45);
+    const int apagada = vende(1, "0003", 5);
+    vende(1, "0003", 50);
+    commit();
+    exec(QStringLiteral("delete from vendas where idvenda = %1").arg(apagada));
+    commit();
+    // attached through a name that is gone by the time the report runs
+    const QString atalho = pasta() + QStringLiteral("/atalho.fdb");
+    ASSERT_TRUE(QFile::link(path, atalho));
+    db::Database viaAtalho;
+    db::ConnectParams p = params();
+    p.path = atalho;
+    viaAtalho.connect(p);
+    ASSERT_TRUE(QFile::remove(atalho));
+    db::Database outra;
+    ASSERT_THROW(outra.connect(p), db::Error);
+    EXPECT_EQ(mantidas(viaAtalho), recalculadas());
+    EXPECT_EQ(mantidas(viaAtalho).value(QStringLiteral("1/0003")), dia(50));
 }
