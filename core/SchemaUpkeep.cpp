@@ -316,6 +316,8 @@ int garante_estrutura(db::Database& db, db::Catalog& cat)
     // committing before the error goes up keeps every earlier step, as a commit after each would.
     int criados = 0;
     QSet<QString> criadas;
+    // a refused conversion leaves a column that still works: the steps after it run all the same
+    std::optional<db::Error> conversaoRecusada;
     for (const PassoEstrutura& p : passos_estrutura()) {
         try {
             if (!garante_campo(db, cat, p, criadas))
@@ -324,13 +326,21 @@ int garante_estrutura(db::Database& db, db::Catalog& cat)
             if (p.tipo == PassoEstrutura::Tipo::Tabela)
                 cat.reload(db); // the new table's columns
         } catch (const db::Error& e) {
+            db::Error nomeado(QStringLiteral("%1\n%2").arg(p.objeto(), e.message()), e.gdscode(), e.sqlcode(), e.codes());
+            if (p.tipo == PassoEstrutura::Tipo::Blob) {
+                if (!conversaoRecusada)
+                    conversaoRecusada = std::move(nomeado);
+                continue;
+            }
             if (criados)
                 db.transaction().commitRetaining();
-            throw db::Error(QStringLiteral("%1\n%2").arg(p.objeto(), e.message()), e.gdscode(), e.sqlcode(), e.codes());
+            throw nomeado;
         }
     }
     if (criados)
         db.transaction().commitRetaining();
+    if (conversaoRecusada)
+        throw *conversaoRecusada;
     return criados;
 }
 

@@ -34,7 +34,8 @@ const std::vector<PassoEstrutura>& passos_estrutura();
 // what it created, also when a later step fails. A column of a table that does not exist yet waits: its table
 // comes with a later database version, after which the upkeep runs again. Returns how many
 // objects were created (a column converted counts as one); a failing step throws the database
-// error with the step's object named.
+// error with the step's object named. A refused conversion into a BLOB throws only once every
+// other step has run.
 int garante_estrutura(db::Database& db);
 // The same on a catalogue the caller has read and keeps.
 int garante_estrutura(db::Database& db, db::Catalog& catalogo);

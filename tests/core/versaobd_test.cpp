@@ -653,6 +653,17 @@ TEST_F(NotasClientesTest, TheStartTurnsTheNotesIntoATextBlobInTheirPlaceKeepingE
 TEST_F(NotasClientesTest, ARefusedDropLeavesTheNotesAsTheyWereAndALaterStartConvertsThem)
 {
     db.executeImmediate(QStringLiteral("CREATE VIEW NOTAS_DA_LOJA AS SELECT IDCLIENTE, ANOTACOES FROM CLIENTES"));
+    // an index the steps after the conversion make: the refusal must not keep them from it
+    const auto& passos = passos_estrutura();
+    const auto conversao = std::find_if(passos.begin(), passos.end(), [](const PassoEstrutura& p) {
+        return p.tipo == PassoEstrutura::Tipo::Blob && p.nome == QLatin1String("CLIENTES") && p.coluna == QLatin1String("ANOTACOES");
+    });
+    ASSERT_NE(conversao, passos.end());
+    const auto depois = std::find_if(passos.rbegin(), std::make_reverse_iterator(conversao + 1), [](const PassoEstrutura& p) {
+        return p.tipo == PassoEstrutura::Tipo::Indice && p.texto2.isEmpty();
+    });
+    ASSERT_NE(depois, std::make_reverse_iterator(conversao + 1));
+    db.executeImmediate(QStringLiteral("DROP INDEX ") + depois->nome);
     db.transaction().commit();
     const std::vector<db::Row> velha = colunas_clientes(db);
 
@@ -669,6 +680,8 @@ TEST_F(NotasClientesTest, ARefusedDropLeavesTheNotesAsTheyWereAndALaterStartConv
     db.transaction().commit();
     EXPECT_EQ(colunas_clientes(db), velha);
     EXPECT_EQ(retrato(), antes);
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from rdb$indices where rdb$index_name = :n"), {{QStringLiteral("n"), depois->nome}}).toInt(), 1)
+        << depois->nome.toStdString();
 
     // a start stopped half-way also leaves the new column behind
     db.executeImmediate(QStringLiteral("DROP VIEW NOTAS_DA_LOJA"));
