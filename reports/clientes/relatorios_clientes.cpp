@@ -204,12 +204,20 @@ std::vector<QVariantList> clientes_venda(db::Query& q, const FiltroClientesVenda
     std::vector<QVariantList> linhas = q.fetchAll();
     std::optional<Mantidas> mantidas = aParte.get();
     {
-        // what this connection's own transaction wrote is seen here alone
+        // What this connection's own transaction wrote is seen here alone. The orders' trigger
+        // notes the number of a transaction that wrote kept rows.
         db::Query k(db, q.transaction());
-        if (mantidas)
-            le_mantidas(k, consulta_mantidas(f.empresas, true), *mantidas);
-        else
+        if (!mantidas) {
             le_mantidas(k, todas, mantidas.emplace());
+        } else {
+            k.setSql(QStringLiteral("select 1 from rdb$database"
+                                    " where rdb$get_context('USER_TRANSACTION', 'ULTIMASVENDAS') = current_transaction"));
+            k.open();
+            const bool escreveu = !k.eof();
+            k.close();
+            if (escreveu)
+                le_mantidas(k, consulta_mantidas(f.empresas, true), *mantidas);
+        }
     }
 
     auto c = [&](const char* nome) { return int(colunas.indexOf(QString::fromLatin1(nome))); };
