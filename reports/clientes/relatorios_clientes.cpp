@@ -197,7 +197,9 @@ std::vector<QVariantList> clientes_venda(db::Query& q, const FiltroClientesVenda
     }
     db::Database& db = q.database();
     const db::Consulta todas = consulta_mantidas(f.empresas, false);
-    auto aParte = std::async(std::launch::async, [conexao = db.params(), &todas] { return mantidas_a_parte(conexao, todas); });
+    db::ConnectParams conexao = db.params();
+    conexao.cachePages = 0; // a server that gives each attachment a cache of its own keeps its default for this short read
+    auto aParte = std::async(std::launch::async, [conexao, &todas] { return mantidas_a_parte(conexao, todas); });
     if (!q.isOpen())
         q.open();
     const QStringList& colunas = q.columns();
