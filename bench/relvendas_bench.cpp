@@ -86,28 +86,37 @@ Sessao& sessao()
     return s;
 }
 
-// Every row of the statement, as the layout reads them, after `depois`; the rows counted.
-template <class Depois>
-void roda(benchmark::State& state, const db::Consulta& c, Depois depois)
+// The statement bound and read by `le`, which returns the rows the report prints.
+template <class Le>
+void roda_lendo(benchmark::State& state, const db::Consulta& c, Le le)
 {
     db::Database& d = sessao().d;
     if (qEnvironmentVariableIsSet("RELVENDAS_PLANO")) {
         db::Query q(d, c.sql);
         fprintf(stderr, "%s\n", qPrintable(q.plan()));
     }
-    int n = 0;
+    size_t n = 0;
     for (auto _ : state) {
         db::Query q(d, c.sql);
         for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
             q.bind(it.key(), it.value());
+        n = le(q);
+        d.transaction().commitRetaining();
+    }
+    state.counters["linhas"] = double(n);
+}
+
+// Every row of the statement, as the layout reads them, after `depois`; the rows counted.
+template <class Depois>
+void roda(benchmark::State& state, const db::Consulta& c, Depois depois)
+{
+    roda_lendo(state, c, [&](db::Query& q) {
         q.open();
         QStringList colunas = q.columns();
         std::vector<QVariantList> linhas = q.fetchAll();
         depois(colunas, linhas);
-        n = int(linhas.size());
-        d.transaction().commitRetaining();
-    }
-    state.counters["linhas"] = n;
+        return linhas.size();
+    });
 }
 
 FiltroVendas mesFaturado()
@@ -174,17 +183,7 @@ static void BM_ClientesQueNaoCompramA30Dias(benchmark::State& state)
     f.empresas = {1};
     f.status = QStringLiteral("Ativo");
     f.ordem = 2;
-    const db::Consulta c = relatorio_clientes_venda(f);
-    db::Database& d = sessao().d;
-    size_t n = 0;
-    for (auto _ : state) {
-        db::Query q(d, c.sql);
-        for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
-            q.bind(it.key(), it.value());
-        n = clientes_venda(q, f).size();
-        d.transaction().commitRetaining();
-    }
-    state.counters["linhas"] = double(n);
+    roda_lendo(state, relatorio_clientes_venda(f), [&](db::Query& q) { return clientes_venda(q, f).size(); });
 }
 BENCHMARK(BM_ClientesQueNaoCompramA30Dias)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -20,6 +20,14 @@
 
 namespace {
 
+// The upkeep's commit point: what a start creates is committed as it goes, since the engine uses a
+// new table or column only once its creation is committed, and a later failing step must not take
+// an earlier one with it.
+void confirma_estrutura(db::Database& db)
+{
+    db.transaction().commitRetaining();
+}
+
 std::vector<PassoEstrutura> le_passos_estrutura()
 {
     static const QRegularExpression tabela(QStringLiteral("^CREATE\\s+TABLE\\s+(\\w+)"),
@@ -133,10 +141,10 @@ bool garante_unico(db::Database& db, db::Catalog& cat, const PassoEstrutura& p)
     // the step's own names, never a user's
     if (db::scalar(db, p.texto2).isValid())
         return false;
-    db.transaction().commitRetaining(); // what the run made before stays
+    confirma_estrutura(db); // what the run made before stays
     try {
         db.executeImmediate(p.texto1);
-        db.transaction().commitRetaining();
+        confirma_estrutura(db);
     } catch (const db::Error& e) {
         if (!e.isUniqueViolation())
             throw;
@@ -162,24 +170,24 @@ bool converte_em_blob(db::Database& db, db::Catalog& cat, const PassoEstrutura& 
         return false;
     const int posicao = atual.front().value(QStringLiteral("POSICAO")).toInt() + 1; // ALTER ... POSITION counts from 1
     const QString nova = (QStringLiteral("NOVO_") + p.coluna).left(31);
-    db.transaction().commitRetaining(); // what the run made before stays
+    confirma_estrutura(db); // what the run made before stays
     if (cat.hasColumn(p.nome, nova)) { // left by a start that stopped half-way
         db.executeImmediate(QStringLiteral("ALTER TABLE %1 DROP %2").arg(p.nome, nova));
-        db.transaction().commitRetaining();
+        confirma_estrutura(db);
     }
     db.executeImmediate(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(p.nome, nova, p.texto1));
-    db.transaction().commitRetaining(); // the engine writes a new column only once its creation is committed
+    confirma_estrutura(db); // the engine writes a new column only once its creation is committed
     try {
         db.executeImmediate(QStringLiteral("UPDATE %1 SET %2 = %3").arg(p.nome, nova, p.coluna));
         db.executeImmediate(QStringLiteral("ALTER TABLE %1 DROP %2").arg(p.nome, p.coluna));
         db.executeImmediate(QStringLiteral("ALTER TABLE %1 ALTER %2 TO %3").arg(p.nome, nova, p.coluna));
         db.executeImmediate(QStringLiteral("ALTER TABLE %1 ALTER %2 POSITION %3").arg(p.nome, p.coluna).arg(posicao));
-        db.transaction().commitRetaining();
+        confirma_estrutura(db);
     } catch (const db::Error& e) {
         db.transaction().rollbackRetaining();
         try {
             db.executeImmediate(QStringLiteral("ALTER TABLE %1 DROP %2").arg(p.nome, nova));
-            db.transaction().commitRetaining();
+            confirma_estrutura(db);
         } catch (const db::Error&) {
             db.transaction().rollbackRetaining(); // the next start takes it away
         }
@@ -256,19 +264,19 @@ bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, 
     case PassoEstrutura::Tipo::Carga:
         if (!criadas.contains(p.nome))
             return false;
-        db.transaction().commitRetaining(); // rows go only into a table whose creation is committed
+        confirma_estrutura(db); // rows go only into a table whose creation is committed
         db.executeImmediate(p.texto1);
         return true;
     case PassoEstrutura::Tipo::Acerto: {
         if (!cat.hasTable(p.nome))
             return false;
-        db.transaction().commitRetaining(); // columns added by this run are in use from here on
+        confirma_estrutura(db); // columns added by this run are in use from here on
         return db::scalar(db, p.texto2).toInt() > 0;
     }
     case PassoEstrutura::Tipo::Correcao:
         if (!cat.hasTable(p.coluna) || cat.hasIndex(p.nome))
             return false;
-        db.transaction().commitRetaining(); // the fix reads columns this run may have added
+        confirma_estrutura(db); // the fix reads columns this run may have added
         db.executeImmediate(p.texto1);
         return true;
     case PassoEstrutura::Tipo::Largura: {
@@ -333,12 +341,12 @@ int garante_estrutura(db::Database& db, db::Catalog& cat)
                 continue;
             }
             if (criados)
-                db.transaction().commitRetaining();
+                confirma_estrutura(db);
             throw nomeado;
         }
     }
     if (criados)
-        db.transaction().commitRetaining();
+        confirma_estrutura(db);
     if (conversaoRecusada)
         throw *conversaoRecusada;
     return criados;
@@ -411,7 +419,7 @@ bool garante_tabela_de_medidas(db::Database& db)
 int mede_indices(db::Database& db)
 {
     if (garante_tabela_de_medidas(db))
-        db.transaction().commitRetaining(); // the engine writes into a new table only once its creation is committed
+        confirma_estrutura(db); // the engine writes into a new table only once its creation is committed
     const std::vector<QVariantMap> indices = db::le_linhas(
         db, QStringLiteral("select trim(i.rdb$relation_name) tabela, trim(i.rdb$index_name) nome, coalesce(i.rdb$statistics, 0) s,"
                            " coalesce(i.rdb$unique_flag, 0) unico, trim(g.rdb$generator_name) gerador,"
@@ -470,7 +478,7 @@ int mede_indices(db::Database& db)
                          {QStringLiteral("l"), mede ? linhas_ate(db, t.key(), kContagemMaxima) : antes},
                          {QStringLiteral("g"), gerador}});
     }
-    db.transaction().commitRetaining();
+    confirma_estrutura(db);
     return medidos;
 }
 

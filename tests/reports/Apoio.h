@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <optional>
 #include <type_traits>
@@ -66,13 +67,21 @@ inline QStringList valores_relatorio(const db::Consulta& c, const QString& colun
 
 // The values of `coluna` in a report's rows as its "Gerar" lays them out: the statement's rows
 // (its text checked as above) after `depois`, the rules' step that orders or sums them.
+// A report's statement with its values bound, not yet open; its text holds no value of its own.
+inline std::unique_ptr<db::Query> consulta_ligada(db::Database& db, const db::Consulta& c)
+{
+    EXPECT_FALSE(QString(c.sql).remove(QStringLiteral("escape '\\'")).contains(u'\'')) << c.sql.toStdString();
+    auto q = std::make_unique<db::Query>(db, c.sql);
+    for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
+        q->bind(it.key(), it.value());
+    return q;
+}
+
 inline QStringList valores_apos(const db::Consulta& c, const QString& coluna,
                                 const std::function<void(QStringList& colunas, std::vector<QVariantList>& linhas)>& depois)
 {
-    EXPECT_FALSE(QString(c.sql).remove(QStringLiteral("escape '\\'")).contains(u'\'')) << c.sql.toStdString();
-    db::Query q(DM->Database, c.sql);
-    for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
-        q.bind(it.key(), it.value());
+    const std::unique_ptr<db::Query> ligada = consulta_ligada(DM->Database, c);
+    db::Query& q = *ligada;
     q.open();
     QStringList colunas = q.columns();
     std::vector<QVariantList> linhas = q.fetchAll();

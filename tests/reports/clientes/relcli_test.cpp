@@ -466,11 +466,8 @@ protected:
         f.empresas = {1};
         f.ordem = 2;
         muda(f);
-        const db::Consulta c = relatorio_clientes_venda(f);
-        EXPECT_FALSE(QString(c.sql).remove(QStringLiteral("escape '\\'")).contains(u'\'')) << c.sql.toStdString();
-        db::Query q(DM->Database, c.sql);
-        for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
-            q.bind(it.key(), it.value());
+        const std::unique_ptr<db::Query> ligada = consulta_ligada(DM->Database, relatorio_clientes_venda(f));
+        db::Query& q = *ligada;
         const std::vector<QVariantList> linhas = clientes_venda(q, f);
         QStringList valores;
         for (const QVariantList& l : linhas)

@@ -42,10 +42,8 @@ protected:
         f.compraram = false;
         f.dias = 0;
         f.hoje = QDate(1900, 1, 1);
-        const db::Consulta c = relatorio_clientes_venda(f);
-        db::Query q(d, c.sql);
-        for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
-            q.bind(it.key(), it.value());
+        const std::unique_ptr<db::Query> ligada = consulta_ligada(d, relatorio_clientes_venda(f));
+        db::Query& q = *ligada;
         const std::vector<QVariantList> linhas = clientes_venda(q, f);
         const int empresa = q.columnIndex(QStringLiteral("EMPRESA")), cod = q.columnIndex(QStringLiteral("COD")),
                   ultima = q.columnIndex(QStringLiteral("ULTIMAVENDA"));
