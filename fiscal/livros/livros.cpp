@@ -191,6 +191,23 @@ QString digitos(const QString& t)
     return r;
 }
 
+QString inscricao_estadual(const QString& ie)
+{
+    QString r;
+    for (QChar c : ie)
+        if (c.unicode() < 128 && c.isLetterOrNumber())
+            r += c.toUpper();
+    return r;
+}
+
+std::optional<QString> ie_nao_cabe(const QString& ie, const QString& dono)
+{
+    if (inscricao_estadual(ie).size() <= 14)
+        return std::nullopt;
+    return u"A inscrição estadual \"%1\" %2 tem mais de 14 caracteres sem a pontuação e não cabe no arquivo. "
+           u"Corrija o cadastro antes de gerar o arquivo."_s.arg(ie.trimmed(), dono);
+}
+
 money::Decimal dec(const QVariant& v)
 {
     return v.isNull() ? money::Decimal() : money::Decimal::de_double(v.toDouble());

@@ -48,10 +48,12 @@ Arquivo monta(db::Database& db, const Parametros& p)
         throw Recusa(QString::fromUtf8(livros::kSemEmitente));
     if (const auto falta = livros::emitente_incompleto(*e, false))
         throw Recusa(*falta);
+    if (const auto r = livros::ie_nao_cabe(e->ie, u"do emitente "_s + e->razao.trimmed()))
+        throw Recusa(*r);
 
     Arquivo a;
     log(u"10"_s);
-    a.r10 = {e->cnpj, e->ie, e->razao, e->cidade, e->uf, e->fone, p.inicio, p.fim, QString::number(p.convenio),
+    a.r10 = {e->cnpj, livros::inscricao_estadual(e->ie), e->razao, e->cidade, e->uf, e->fone, p.inicio, p.fim, QString::number(p.convenio),
              QString::number(p.natureza), p.finalidade.left(1)};
     log(u"11"_s);
     a.r11 = {e->endereco, e->numero, QString(), e->bairro, e->cep, p.responsavel, e->fone};
@@ -80,9 +82,11 @@ Arquivo monta(db::Database& db, const Parametros& p)
         const Pessoa& x = it == mapa.end() ? vazia : it->second;
         if (const auto erro = livros::inscricao_invalida(x, n.cliente()))
             throw Recusa(u"Nota fiscal %1 (modelo %2, série %3): %4"_s.arg(n.numero, n.modelo, n.serie, *erro));
+        if (const auto erro = livros::ie_nao_cabe(x.ie, u"do "_s + livros::nome_participante(x, n.cliente())))
+            throw Recusa(u"Nota fiscal %1 (modelo %2, série %3): %4"_s.arg(n.numero, n.modelo, n.serie, *erro));
         const QString cnpj = livros::digitos(x.cnpjcpf);
         // an issued document to a participant without registration declares it exempt
-        const QString ie = x.ie.isEmpty() ? u"ISENTO"_s : x.ie;
+        const QString ie = x.ie.trimmed().isEmpty() ? u"ISENTO"_s : livros::inscricao_estadual(x.ie);
         const QString situacao = n.cancelada() ? u"S"_s : u"N"_s;
         std::map<Decimal, R50> grupos;
         for (const livros::ItemNota& i : n.itens) {
@@ -145,10 +149,12 @@ Arquivo monta(db::Database& db, const Parametros& p)
                 throw Recusa(u"Nota fiscal %1 (modelo %2, série %3): o CNPJ \"%4\" da transportadora %5 não é um CNPJ "
                              u"válido. Corrija o cadastro antes de gerar o arquivo."_s
                                  .arg(n.numero, n.modelo, n.serie, t.cnpj).arg(n.idtransportadora));
+            if (const auto erro = livros::ie_nao_cabe(t.ie, u"da transportadora %1"_s.arg(n.idtransportadora)))
+                throw Recusa(u"Nota fiscal %1 (modelo %2, série %3): %4"_s.arg(n.numero, n.modelo, n.serie, *erro));
             log(u"70"_s);
             R70 r;
             r.cnpj = t.cnpj;
-            r.ie = t.ie;
+            r.ie = livros::inscricao_estadual(t.ie);
             r.data = n.dataemi;
             r.uf = x.uf;
             r.modelo = n.modelo;
@@ -169,6 +175,8 @@ Arquivo monta(db::Database& db, const Parametros& p)
         const Pessoa& x = it == m.fornecedores.end() ? vazia : it->second;
         if (const auto erro = livros::inscricao_invalida(x, false))
             throw Recusa(u"Compra %1 (nota fiscal de entrada %2): %3"_s.arg(c.ncompra, c.nfentrada, *erro));
+        if (const auto erro = livros::ie_nao_cabe(x.ie, u"do "_s + livros::nome_participante(x, false)))
+            throw Recusa(u"Compra %1 (nota fiscal de entrada %2): %3"_s.arg(c.ncompra, c.nfentrada, *erro));
         std::map<std::pair<Decimal, QString>, R50> grupos;
         for (const livros::ItemEntrada& i : c.entrada) {
             R50& g = grupos[{i.aliq_icms, i.cfopent}];
@@ -181,7 +189,7 @@ Arquivo monta(db::Database& db, const Parametros& p)
         for (auto& [k, g] : grupos) {
             log(u"50 E"_s);
             g.cnpj = livros::digitos(x.cnpjcpf);
-            g.ie = x.ie;
+            g.ie = livros::inscricao_estadual(x.ie);
             g.data = c.nfdata;
             g.uf = x.uf;
             g.modelo = c.nfmodelo;

@@ -37,6 +37,15 @@ public:
         l_ += t.leftJustified(largura, u' ');
         return *this;
     }
+    // a state registration is never cut: a shorter one is another firm's
+    Linha& ie(const QString& v)
+    {
+        const QString t = livros::texto_latin1(v);
+        if (t.size() > 14)
+            throw Recusa(estouro(u"Inscrição Estadual"_s, v));
+        l_ += t.leftJustified(14, u' ');
+        return *this;
+    }
     // digits of a text (CNPJ, postcode, phone), zero-filled
     Linha& n(const QString& campo, const QString& v, int largura)
     {
@@ -112,7 +121,7 @@ QStringList linhas(const Arquivo& a)
     const R10& k = a.r10;
     r << Linha(u"10"_s, u"registro 10"_s)
              .n(u"CNPJ"_s, k.cnpj, 14)
-             .x(k.ie, 14)
+             .ie(k.ie)
              .x(k.razao, 35)
              .x(k.municipio, 30)
              .x(k.uf, 2)
@@ -137,7 +146,7 @@ QStringList linhas(const Arquivo& a)
     for (const R50& x : a.r50) {
         r << Linha(u"50"_s, documento(u"50"_s, x.modelo, x.serie, x.numero))
                  .n(u"CNPJ"_s, x.cnpj, 14)
-                 .x(x.ie, 14)
+                 .ie(x.ie)
                  .d(x.data)
                  .x(x.uf, 2)
                  .n(u"Modelo"_s, x.modelo, 2)
@@ -158,7 +167,7 @@ QStringList linhas(const Arquivo& a)
     for (const R51& x : a.r51) {
         r << Linha(u"51"_s, documento(u"51"_s, QString(), x.serie, x.numero))
                  .n(u"CNPJ"_s, x.cnpj, 14)
-                 .x(x.ie, 14)
+                 .ie(x.ie)
                  .d(x.data)
                  .x(x.uf, 2)
                  .x(x.serie, 3)
@@ -196,7 +205,7 @@ QStringList linhas(const Arquivo& a)
     for (const R70& x : a.r70) {
         r << Linha(u"70"_s, documento(u"70"_s, x.modelo, x.serie, x.numero))
                  .n(u"CNPJ"_s, x.cnpj, 14)
-                 .x(x.ie, 14)
+                 .ie(x.ie)
                  .d(x.data)
                  .x(x.uf, 2)
                  .n(u"Modelo"_s, x.modelo, 2)
@@ -222,7 +231,7 @@ QStringList linhas(const Arquivo& a)
                  .v(u"Valor do Produto"_s, x.valor, 13, 2)
                  .x(x.posse, 1)
                  .n(u"CNPJ do Possuidor"_s, x.cnpj, 14)
-                 .x(x.ie, 14)
+                 .ie(x.ie)
                  .x(x.uf, 2)
                  .brancos(45)
                  .fim();

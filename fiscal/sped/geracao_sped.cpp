@@ -109,11 +109,17 @@ void confere_participante(const Movimento& m, bool cliente, const QString& cod, 
     const Pessoa* p = pessoa(m, cliente, cod);
     if (!p)
         throw Recusa(u"%1: o %2 %3 não está cadastrado."_s.arg(documento, cliente ? u"cliente"_s : u"fornecedor"_s, cod));
-    if (p->uf == u"EX"_s)
+    const QString nome = livros::nome_participante(*p, cliente);
+    if (p->uf == u"EX"_s) {
+        // the layout knows one abroad by the country alone
+        const QString pais = p->paiscod.trimmed();
+        if (pais.isEmpty() || pais.size() > 5 || livros::digitos(pais) != pais)
+            throw Recusa(u"%1: o %2 é do exterior e não tem o código do país (registro 0150, campo COD_PAIS). Corrija o "
+                         u"cadastro antes de gerar o arquivo."_s.arg(documento, nome));
         return;
+    }
     if (const auto e = livros::inscricao_invalida(*p, cliente))
         throw Recusa(u"%1: %2"_s.arg(documento, *e));
-    const QString nome = livros::nome_participante(*p, cliente);
     if (livros::digitos(p->cnpjcpf).isEmpty())
         throw Recusa(u"%1: o %2 não tem CPF nem CNPJ (registro 0150, campos CNPJ e CPF). Corrija o cadastro antes de "
                      u"gerar o arquivo."_s.arg(documento, nome));
@@ -382,7 +388,7 @@ Participante participante(const Pessoa& p, const QString& cod)
         const QString d = livros::digitos(p.cnpjcpf);
         (d.size() == 11 ? r.cpf : r.cnpj) = d;
     } else {
-        r.cod_pais = p.paiscod;
+        r.cod_pais = p.paiscod.trimmed();
     }
     r.suframa = p.suframa;
     r.end = p.endereco;
@@ -634,11 +640,14 @@ Arquivo monta(db::Database& db, const Parametros& p)
         throw Recusa(QString::fromUtf8(livros::kSemEmitente));
     if (const auto falta = livros::emitente_incompleto(*e, true))
         throw Recusa(*falta);
+    if (const auto r = livros::ie_nao_cabe(e->ie, u"do emitente "_s + e->razao.trimmed()))
+        throw Recusa(*r);
 
     Arquivo a;
     log.bloco(u"0"_s);
     log.reg(u"0000"_s);
-    a.abertura = {versao, p.finalidade, p.inicio, p.fim, e->razao, livros::digitos(e->cnpj), QString(), e->uf, e->ie,
+    a.abertura = {versao, p.finalidade, p.inicio, p.fim, e->razao, livros::digitos(e->cnpj), QString(), e->uf,
+                  livros::inscricao_estadual(e->ie),
                   e->im, QString(), e->codcidade, p.perfil, p.atividade};
     log.reg(u"0001"_s);
     log.reg(u"0005"_s);

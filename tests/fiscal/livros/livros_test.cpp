@@ -277,6 +277,95 @@ TEST_F(LivrosTest, RecusasSemArquivo)
     EXPECT_FALSE(QFile::exists(pasta() + u"/Sintegra.txt"_s));
 }
 
+// State registrations typed as they are printed go into both files as their letters and digits,
+// whole; each file passes its checker.
+TEST_F(LivrosTest, InscricoesDigitadasComPontuacao)
+{
+    db::execute(db, u"update nfemitente set ie = '110.042.490.114' where idnfemitente = 1"_s);
+    db::execute(db, u"update clientes set ie = '123.456.789.012' where cod = '0013'"_s);
+    db::execute(db, u"update clientes set ie = 'isento' where cod = '0015'"_s);
+    db::execute(db, u"update fornecedores set ie = '111.222.333-444' where cod = '0020'"_s);
+    db::execute(db, u"update transportador set ie = '98.765-4' where idtransportador = 1"_s);
+    db.transaction().commitRetaining();
+
+    const QStringList sped = linhas_sped(sped_());
+    EXPECT_EQ(verifica::sped(sped::bytes(sped), opcoes()), QStringList());
+    EXPECT_EQ(sped.value(0).split(u'|').value(10), u"110042490114"_s) << sped.value(0).toStdString();
+
+    const QStringList l = linhas_sintegra(sintegra_(true));
+    EXPECT_EQ(verifica::sintegra(sintegra::bytes(l)), QStringList());
+    auto ie = [&](const char* tipo, int pos, const char* numero) {
+        for (const QString& x : l)
+            if (x.startsWith(QString::fromLatin1(tipo)) && (!numero || x.mid(pos, 6) == QString::fromLatin1(numero)))
+                return x.mid(16, 14);
+        return u"(nenhum)"_s;
+    };
+    const struct
+    {
+        const char* onde;
+        QString ie;
+    } casos[] = {
+        {"10", ie("10", 0, nullptr)},           {"90", ie("90", 0, nullptr)},
+        {"50 of the client", ie("50", 45, "000102")}, {"51 of the client", ie("51", 43, "000102")},
+        {"50 of \"isento\"", ie("50", 45, "000103")},  {"50 of the purchase", ie("50", 45, "000789")},
+        {"70 of the carrier", ie("70", 45, "000101")},
+    };
+    const QString esperado[] = {u"110042490114  "_s, u"110042490114  "_s, u"123456789012  "_s, u"123456789012  "_s,
+                                u"ISENTO        "_s, u"111222333444  "_s, u"987654        "_s};
+    for (size_t i = 0; i < std::size(casos); ++i)
+        EXPECT_EQ(casos[i].ie, esperado[i]) << casos[i].onde;
+}
+
+// A registration that does not fit its field even without its punctuation, and a client abroad
+// without a country, stop the file naming whose they are; nothing is written.
+TEST_F(LivrosTest, InscricaoQueNaoCabeEPaisQueFalta)
+{
+    struct Caso
+    {
+        const char* nome;
+        const char *sql, *volta;
+        bool sped, sintegra; // which file refuses
+        const char* nomeia;
+    };
+    const Caso casos[] = {
+        {"issuer's registration of 16", "update nfemitente set ie = '110.042.490.114.5678' where idnfemitente = 1",
+         "update nfemitente set ie = '110042490114' where idnfemitente = 1", true, true,
+         "A inscrição estadual \"110.042.490.114.5678\" do emitente OFICINA AÇÃO LTDA tem mais de 14 caracteres"},
+        {"client's registration of 15", "update clientes set ie = '123.456.789.012-345' where cod = '0013'",
+         "update clientes set ie = '86123456' where cod = '0013'", false, true,
+         "Nota fiscal 000102 (modelo 55, série 1): A inscrição estadual \"123.456.789.012-345\" do cliente 0013 - CARIOCA COMERCIO LTDA"},
+        {"supplier's registration of 15", "update fornecedores set ie = '111.222.333.444-555' where cod = '0012'",
+         "update fornecedores set ie = '111222333444' where cod = '0012'", false, true,
+         "do fornecedor 0012 - PARAFUSOS BRASIL SA tem mais de 14"},
+        {"carrier's registration of 15", "update transportador set ie = '987.654.321.012.345' where idtransportador = 1",
+         "update transportador set ie = '987654' where idtransportador = 1", false, true, "da transportadora 1 tem mais de 14"},
+        {"client abroad without country", "update clientes set paiscod = '' where cod = '0014'",
+         "update clientes set paiscod = '2496' where cod = '0014'", true, false,
+         "o cliente 0014 - ACME INC é do exterior e não tem o código do país (registro 0150, campo COD_PAIS)"},
+        {"client abroad with a name for a country", "update clientes set paiscod = 'EUA' where cod = '0014'",
+         "update clientes set paiscod = '2496' where cod = '0014'", true, false,
+         "o cliente 0014 - ACME INC é do exterior e não tem o código do país"},
+    };
+    for (const Caso& c : casos) {
+        db::execute(db, QString::fromUtf8(c.sql));
+        db.transaction().commitRetaining();
+        for (const char* arquivo : {"Sped.txt", "Sintegra.txt"})
+            QFile::remove(pasta() + u'/' + QString::fromLatin1(arquivo));
+        const auto s = sped::gera(db, sped_());
+        const auto t = sintegra::gera(db, sintegra_(true));
+        EXPECT_EQ(s.has_value(), c.sped) << c.nome << ": " << s.value_or(QString()).toStdString();
+        EXPECT_EQ(t.has_value(), c.sintegra) << c.nome << ": " << t.value_or(QString()).toStdString();
+        for (const auto& [r, nome] : {std::pair{s, "Sped.txt"}, std::pair{t, "Sintegra.txt"}}) {
+            if (!r)
+                continue;
+            EXPECT_TRUE(r->contains(QString::fromUtf8(c.nomeia))) << c.nome << ": " << r->toStdString();
+            EXPECT_FALSE(QFile::exists(pasta() + u'/' + QString::fromLatin1(nome))) << c.nome;
+        }
+        db::execute(db, QString::fromUtf8(c.volta));
+        db.transaction().commitRetaining();
+    }
+}
+
 // A month without documents: no ST assessment, the IPI one with zeros; the file passes.
 TEST_F(LivrosTest, PeriodoSemMovimento)
 {

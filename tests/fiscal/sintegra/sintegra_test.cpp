@@ -196,6 +196,9 @@ TEST(Sintegra, VerificadorAcusaCadaFalha)
         {"item of 12 digits", [](QStringList& l) { l[5].replace(2, 14, u"00111444777735"_s); }, "tipo 54: CNPJ/CPF"},
         {"informant without CNPJ", [](QStringList& l) { l[0].replace(2, 14, QString(14, u'0')); }, "CNPJ do informante"},
         {"informant without IE", [](QStringList& l) { l[0].replace(16, 14, QString(14, u' ')); }, "inscrição estadual em branco"},
+        {"informant's IE with its dots", [](QStringList& l) { l[0].replace(16, 14, u"110.042.490.11"_s); }, "tipo 10: inscrição estadual \"110.042.490.11\""},
+        {"participant's IE with a dash", [](QStringList& l) { l[2].replace(16, 14, u"86123-456     "_s); }, "tipo 50: inscrição estadual"},
+        {"IE of record 90", [](QStringList& l) { l.last().replace(16, 14, u" 110042490114 "_s); }, "tipo 90: inscrição estadual"},
         {"informant without state", [](QStringList& l) { l[0].replace(95, 2, u"  "_s); }, "UF \"  \" inválida"},
         {"no postcode", [](QStringList& l) { l[1].replace(78, 8, u"00000000"_s); }, "CEP em branco"},
     };

@@ -87,6 +87,20 @@ void confere_partes(const QString& tipo, const QString& l, const std::function<v
         if (l.mid(inicio - 1, largura).trimmed().isEmpty())
             erro(u"tipo %1: %2 em branco"_s.arg(tipo, QString::fromUtf8(nome)));
     };
+    // a state registration, left-aligned: letters and digits without punctuation, or "ISENTO"
+    auto ie = [&](int inicio) {
+        const QString v = l.mid(inicio - 1, 14);
+        const QString t = v.trimmed();
+        bool ok = v.startsWith(t);
+        for (QChar c : t)
+            ok = ok && c.unicode() < 128 && (c.isDigit() || c.isUpper());
+        if (!ok)
+            erro(u"tipo %1: inscrição estadual \"%2\" fora do formato"_s.arg(tipo, v));
+    };
+    if (tipo == u"10"_s || tipo == u"50"_s || tipo == u"51"_s || tipo == u"70"_s || tipo == u"90"_s)
+        ie(17);
+    else if (tipo == u"74"_s)
+        ie(66);
     if (tipo == u"10"_s) {
         if (!dv_confere(l.mid(2, 14)))
             erro(u"tipo 10: CNPJ do informante %1 inválido"_s.arg(l.mid(2, 14)));

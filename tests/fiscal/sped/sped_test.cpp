@@ -245,6 +245,7 @@ TEST(Sped, VerificadorAcusaCadaFalha)
         {"issuer without CNPJ", "|11222333000181||SP|", "|||SP|", "0000 sem CNPJ nem CPF"},
         {"issuer without state", "||SP|110042490114|", "|||110042490114|", "0000 campo 9 obrigatório vazio"},
         {"issuer without IE", "|SP|110042490114|", "|SP||", "0000 campo 10 obrigatório vazio"},
+        {"issuer's IE with its dots", "|SP|110042490114|", "|SP|110.042.490.11|", "0000 IE \"110.042.490.11\" com pontuação"},
         {"accountant's town 0", "|c@x.com|3550308|", "|c@x.com|0|", "0100 campo 14 com 1 caracteres, o leiaute pede 7"},
     };
     for (const Caso& c : casos) {

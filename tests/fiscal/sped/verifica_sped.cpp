@@ -236,16 +236,24 @@ QStringList sped(const QByteArray& arquivo, const OpcoesSped& opcoes)
         else if (!registro_confere(cnpj.isEmpty() ? cpf : cnpj))
             erro(linha, u"%1 com CNPJ/CPF %2 inválido"_s.arg(reg, cnpj + cpf));
     };
+    // a state registration goes without the dots, dashes and slashes it is printed with
+    static const QRegularExpression ieSemPontuacao(u"^[A-Z0-9]*$"_s);
+    auto ie = [&](int linha, const QString& reg, const QString& v) {
+        if (!ieSemPontuacao.match(v).hasMatch())
+            erro(linha, u"%1 IE \"%2\" com pontuação"_s.arg(reg, v));
+    };
     auto participante = [&](int linha, const QStringList& c) {
         const QString reg = c.value(0);
         if (reg == u"0000"_s) {
             inscricao(linha, reg, c.value(6), c.value(7));
+            ie(linha, reg, c.value(9));
             if (!kUfsSped.contains(c.value(8)))
                 erro(linha, u"0000 UF \"%1\" inválida"_s.arg(c.value(8)));
         } else if (reg == u"0100"_s) {
             if (!registro_confere(c.value(2)) || (!c.value(4).isEmpty() && !registro_confere(c.value(4))))
                 erro(linha, u"0100 com CPF/CNPJ do contabilista inválido"_s);
         } else if (reg == u"0150"_s) {
+            ie(linha, u"0150 %1"_s.arg(c.value(1)), c.value(6));
             // a participant in Brazil is known by one registration and its town; one abroad by neither
             if (c.value(3).toInt() == 1058) {
                 inscricao(linha, u"0150 %1"_s.arg(c.value(1)), c.value(4), c.value(5));
