@@ -234,6 +234,16 @@ void TGeraRelBaseForm::funcionarioEnter(QLineEdit* id, QLineEdit* nome, const QS
     }
 }
 
+bool TGeraRelBaseForm::periodoEmOrdem(const QDate& de, const QDate& ate)
+{
+    if (de.isValid() && ate.isValid() && de > ate) {
+        ui::mensagem(QStringLiteral("A data inicial não pode ser maior que a data final."), QStringLiteral("Atenção"),
+                     ui::Icon::Warning);
+        return false;
+    }
+    return true;
+}
+
 bool TGeraRelBaseForm::gerar()
 {
     if (!empresas()) {

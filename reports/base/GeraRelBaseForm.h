@@ -4,6 +4,7 @@
 #include "platform/db/Consulta.h"
 #include "platform/report/Document.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QList>
 #include <QSet>
@@ -65,6 +66,9 @@ protected:
     virtual report::Document monta(TRelBaseForm& rel, db::Query& q) const;
     // A member's own required filters: false after saying what is missing.
     virtual bool confere() { return true; }
+    // For a member whose figures carry a balance from before the period: false, after saying so,
+    // when the period starts after it ends.
+    static bool periodoEmOrdem(const QDate& de, const QDate& ate);
 
     // A member's filter value with the companies and the order already filled in.
     template <class Filtro>

@@ -89,7 +89,8 @@ bool TGeraKardexForm::confere()
         ui::mensagem(QStringLiteral("Campo \"Produto\" de preenchimento obrigatório!"), QStringLiteral("Atenção"), ui::Icon::Warning);
         return false;
     }
-    return true;
+    // the balances run from the first movement ever, whatever the period
+    return !porData_->isChecked() || periodoEmOrdem(de_->date(), ate_->date());
 }
 
 FiltroKardex TGeraKardexForm::filtroKardex() const

@@ -81,7 +81,11 @@ std::optional<ContaMov> TRelContasForm::contaEscolhida() const
 }
 
 // One account's statement without an account shown does nothing.
-bool TRelContasForm::confere() { return todas_->isChecked() || contaEscolhida().has_value(); }
+// The balances are carried from before the first day: a period typed backwards is refused.
+bool TRelContasForm::confere()
+{
+    return (todas_->isChecked() || contaEscolhida().has_value()) && periodoEmOrdem(de_->date(), ate_->date());
+}
 
 std::unique_ptr<TRelBaseForm> TRelContasForm::relatorio() const
 {

@@ -6,6 +6,7 @@
 #include "reports/financeiro/extrato_contas.h"
 #include "tests/reports/Apoio.h"
 #include "tests/support/Controles.h"
+#include "tests/support/UiScript.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -126,6 +127,43 @@ TEST_F(RelContasTest, OneAccountPrintsItsBalancesAndTotals)
     EXPECT_TRUE(emOrdem(t, {QStringLiteral("Venda balcão"), QStringLiteral("R$ 40,00"), QStringLiteral("TOTAL DO PERÍODO: R$ 40,00")}))
         << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("SALDO")));
+}
+
+// The balances before the first day would be carried from the wrong day: a period typed
+// backwards is refused before anything runs, for one account and for all, in both models.
+TEST_F(RelContasTest, BackwardsPeriodIsRefused)
+{
+    Previas previas(pasta());
+    TRelContasForm f;
+    f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    ASSERT_TRUE(abre(f));
+    UiScript caixas;
+    achar<ui::DateEdit>(f, "sDateEdit1")->setDate(QDate(2024, 4, 15));
+    achar<ui::DateEdit>(f, "sDateEdit2")->setDate(QDate(2024, 3, 15));
+    for (const bool todas : {false, true})
+        for (const int modelo : {0, 1}) {
+            achar<QCheckBox>(f, "sCheckBox1")->setChecked(todas);
+            achar<QComboBox>(f, "sComboBox1")->setCurrentIndex(modelo);
+            caixas.clear();
+            achar<QPushButton>(f, "sBitBtn1")->click();
+            EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("A data inicial não pode ser maior que a data final.")})
+                << todas << modelo;
+            ASSERT_EQ(caixas.messages().size(), 1);
+            EXPECT_EQ(caixas.messages()[0].title, QStringLiteral("Atenção"));
+        }
+    EXPECT_TRUE(previas.docs.empty());
+    // one day is a period
+    achar<QCheckBox>(f, "sCheckBox1")->setChecked(false);
+    achar<QComboBox>(f, "sComboBox1")->setCurrentIndex(0);
+    achar<ui::DateEdit>(f, "sDateEdit1")->setDate(QDate(2024, 3, 31));
+    achar<ui::DateEdit>(f, "sDateEdit2")->setDate(QDate(2024, 3, 31));
+    caixas.clear();
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    EXPECT_TRUE(caixas.messages().isEmpty());
+    ASSERT_EQ(previas.docs.size(), 1u);
+    EXPECT_TRUE(emOrdem(previas.texto(), {QStringLiteral("SALDO ANTERIOR"), QStringLiteral("** R$ 150,00 **"), QStringLiteral("Pagamento"),
+                                          QStringLiteral("** R$ 120,00 **")}))
+        << previas.texto().toStdString();
 }
 
 TEST_F(RelContasTest, TodasFollowsTheUsersRights)
