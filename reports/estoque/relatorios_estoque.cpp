@@ -251,7 +251,7 @@ db::Consulta relatorio_kardex(const FiltroKardex& f)
     ComandoRelatorio c(QStringLiteral(
         "select i.idiprodmov, i.nprod, i.tipo, i.status, m.data,"
         " case when i.tipo = :entrada then i.qtdeent else -i.qtdeent end qtde_certa, i.qtdeent, i.valor, i.valortotal,"
-        " m.historico, m.numeropedido, i.empresa, m.idvenda, m.idcompra idcomrpa, m.idos, m.idproducao,"
+        " m.historico, m.numeropedido, i.empresa, m.idvenda, m.idcompra idcomrpa, m.idos, m.idproducao, m.idprodmov,"
         " n.serie, n.numero, c.nfentrada, c.nfserie"
         " from iprodmov i join prodmov m on m.codigo = i.codigomovimento and m.empresa = i.empresa"
         " left join vendas v on v.empresa = i.empresa and v.idvenda = m.idvenda"
@@ -274,14 +274,16 @@ void saldo_kardex(const FiltroKardex& f, QStringList& colunas, std::vector<QVari
 {
     const qsizetype id = colunas.indexOf(QStringLiteral("IDIPRODMOV")), produto = colunas.indexOf(QStringLiteral("NPROD")),
                     empresa = colunas.indexOf(QStringLiteral("EMPRESA")), qtde = colunas.indexOf(QStringLiteral("QTDE_CERTA")),
-                    data = colunas.indexOf(QStringLiteral("DATA"));
+                    data = colunas.indexOf(QStringLiteral("DATA")), cabecalho = colunas.indexOf(QStringLiteral("IDPRODMOV"));
     colunas << QStringLiteral("SALDOQTDE");
     // in id order, the lines of one id in the order they came
     std::stable_sort(linhas.begin(), linhas.end(),
                      [id](const QVariantList& a, const QVariantList& b) { return a[id].toLongLong() < b[id].toLongLong(); });
-    // a sum over lines without quantity stays empty, as SQL's does; the lines of one id (a number
-    // two headers share) are counted together, each showing the balance after both
+    // a sum over lines without quantity stays empty, as SQL's does; the rows of one id (a number
+    // two headers share) are counted together, each showing the balance after both, once per
+    // header: a sale with two invoices gives its line twice, and it moved the stock once
     QHash<std::pair<QString, qlonglong>, QVariant> saldos;
+    QList<QVariant> contados;
     const bool periodo = f.de.isValid() && f.ate.isValid();
     std::vector<QVariantList> mantidas;
     mantidas.reserve(linhas.size());
@@ -290,9 +292,16 @@ void saldo_kardex(const FiltroKardex& f, QStringList& colunas, std::vector<QVari
         while (fim < linhas.size() && linhas[fim][id] == linhas[i][id])
             ++fim;
         QVariant& saldo = saldos[{sem_brancos_finais(linhas[i][produto].toString()), linhas[i][empresa].toLongLong()}];
-        for (size_t j = i; j < fim; ++j)
+        contados.clear();
+        for (size_t j = i; j < fim; ++j) {
+            if (cabecalho >= 0) {
+                if (contados.contains(linhas[j][cabecalho]))
+                    continue;
+                contados << linhas[j][cabecalho];
+            }
             if (!linhas[j][qtde].isNull())
                 saldo = (saldo.isNull() ? 0.0 : saldo.toDouble()) + linhas[j][qtde].toDouble();
+        }
         for (; i < fim; ++i) {
             const QDate d = linhas[i][data].toDate();
             if (periodo && (d.isNull() || d < f.de || d > f.ate))

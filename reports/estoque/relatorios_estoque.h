@@ -70,8 +70,9 @@ std::vector<QVariantList> sem_movimento(const FiltroSemMovEstoque& f, db::Query&
 // "2.8. Kardex": the counted movement lines of a product code in the listed companies, with the
 // sale's open invoices (NUMERO, SERIE: a line per invoice) and the purchase's (NFENTRADA, NFSERIE).
 // The statement reads the product's whole history, in no order; saldo_kardex puts the lines in
-// the order recorded, adds the running balance (SALDOQTDE) of each product and company and leaves
-// out the lines outside the period, which only hides lines.
+// the order recorded, adds the running balance (SALDOQTDE) of each product and company, a line
+// counted once however many invoices list it, and leaves out the lines outside the period, which
+// only hides lines.
 struct FiltroKardex : FiltroRelatorio
 {
     QString codigo; // compared with like, as chosen

@@ -592,6 +592,68 @@ TEST_F(KardexTest, StockCardPrintsItsInvoicesAndAsksForCompanyAndProduct)
     EXPECT_FALSE(t.contains(QStringLiteral("AJUSTE")));
 }
 
+// A sale billed on an NF-e and an NFC-e lists its exit once per invoice and moves the balance
+// once; every later balance of the product follows, on the rows and on the printed card. A
+// period typed backwards is refused: the balances run from the first movement ever.
+TEST_F(KardexTest, ASaleWithTwoInvoicesMovesTheBalanceOnce)
+{
+    produto({1, "000005", "LUVA", "ACME", "FERRAGENS", "PRAT 1", "Mercadoria para Revenda", "Ativo", 0, 0, 0, 2, 3, 3, 3});
+    const char* movs[] = {"(31, 'M31', 1, 'Entrada', '2024-05-01', 'COMPRA LUVA', '701', null)",
+                          "(32, 'M32', 1, 'Entrada', '2024-05-02', 'AJUSTE LUVA', '702', null)",
+                          "(33, 'M33', 1, 'Saída', '2024-05-03', 'VENDA LUVA', '703', 51)",
+                          "(34, 'M34', 1, 'Saída', '2024-05-04', 'BAIXA LUVA', '704', null)"};
+    for (const char* m : movs)
+        exec(QStringLiteral("insert into prodmov (idprodmov, codigo, empresa, tipo, data, historico, numeropedido, idvenda, status)"
+                            " values ")
+             + QString::fromUtf8(m).chopped(1) + QStringLiteral(", 'Concluído')"));
+    for (const char* l : {"(31, 'M31', 1, 'Entrada', 10, 2)", "(32, 'M32', 1, 'Entrada', 4, 2)", "(33, 'M33', 1, 'Saída', 3, 2)",
+                          "(34, 'M34', 1, 'Saída', 1, 2)"})
+        exec(QStringLiteral("insert into iprodmov (idiprodmov, codigomovimento, empresa, tipo, qtdeent, status, nprod, descricao,"
+                            " valor, valortotal) values ")
+             + QString::fromUtf8(l).chopped(1) + QStringLiteral(", '000005', 'LUVA', 2, 2)"));
+    exec(QStringLiteral("insert into vendas (idvenda, empresa) values (51, 1)"));
+    for (const char* n : {"(3, 1, '703', '000200', 1, '55', 'Enviada')", "(4, 1, '703', '000201', 2, '65', 'Enviada')"})
+        exec(QStringLiteral("insert into notafiscal (idnf, empresa, npedido, numero, serie, modelo, status) values ") + QString::fromUtf8(n));
+
+    using F = FiltroKardex;
+    const auto saldos = [](const QDate& de, const QDate& ate) {
+        F f;
+        f.codigo = QStringLiteral("000005");
+        f.empresas = {1};
+        f.de = de;
+        f.ate = ate;
+        return valores_apos(relatorio_kardex(f), QStringLiteral("SALDOQTDE"),
+                            [&](QStringList& c, std::vector<QVariantList>& l) { saldo_kardex(f, c, l); });
+    };
+    EXPECT_EQ(saldos({}, {}), (QStringList{"10", "14", "11", "11", "10"}));
+    EXPECT_EQ(saldos(QDate(2024, 5, 3), QDate(2024, 5, 4)), (QStringList{"11", "11", "10"}));
+
+    Previas previas(pasta());
+    TGeraKardexForm f;
+    f.defineEmpresa(QStringLiteral("1"), QStringLiteral("EMPRESA MODELO"));
+    ASSERT_TRUE(abre(f));
+    achar<QLineEdit>(f, "sEdit3")->setText(QStringLiteral("000005"));
+    achar<QLineEdit>(f, "sEdit4")->setText(QStringLiteral("LUVA"));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    ASSERT_EQ(previas.docs.size(), 1u);
+    const QString t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("COMPRA LUVA 701 Entrada 10 R$ 2,00 R$ 2,00 10"),
+                            QStringLiteral("AJUSTE LUVA 702 Entrada 4 R$ 2,00 R$ 2,00 14"),
+                            QStringLiteral("VENDA LUVA 703 00020"), QStringLiteral("Saída 3 R$ 2,00 R$ 2,00 11"),
+                            QStringLiteral("VENDA LUVA 703 00020"), QStringLiteral("Saída 3 R$ 2,00 R$ 2,00 11"),
+                            QStringLiteral("BAIXA LUVA 704 Saída 1 R$ 2,00 R$ 2,00 10")}))
+        << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("000200 / 1")) && t.contains(QStringLiteral("000201 / 2"))) << t.toStdString();
+
+    UiScript caixas;
+    achar<QCheckBox>(f, "ckData")->setChecked(true);
+    achar<ui::DateEdit>(f, "sDateEdit1")->setDate(QDate(2024, 5, 4));
+    achar<ui::DateEdit>(f, "sDateEdit2")->setDate(QDate(2024, 5, 3));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("A data inicial não pode ser maior que a data final.")});
+    EXPECT_EQ(previas.docs.size(), 1u);
+}
+
 TEST_F(RelEstoqueTest, PriceTableListsTheSettingsTablesAndPrintsTheFirstOfAName)
 {
     Previas previas(pasta());
