@@ -57,10 +57,11 @@ QByteArray lista(const QList<Endereco>& l)
 QByteArray dataRfc(const QDateTime& agora)
 {
     const int off = agora.offsetFromUtc() / 60;
-    const QString zona = QStringLiteral("%1%2%3")
-                             .arg(off < 0 ? u'-' : u'+')
-                             .arg(std::abs(off) / 60, 2, 10, QChar(u'0'))
-                             .arg(std::abs(off) % 60, 2, 10, QChar(u'0'));
+    // the sign as text: a bare character goes to arg()'s number overload
+    const QString zona = (off < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+                         + QStringLiteral("%1%2")
+                               .arg(std::abs(off) / 60, 2, 10, QChar(u'0'))
+                               .arg(std::abs(off) % 60, 2, 10, QChar(u'0'));
     return (QLocale::c().toString(agora, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")) + zona).toUtf8();
 }
 

@@ -11,6 +11,7 @@ servidor.pem/.key for localhost and 127.0.0.1, outro.pem/.key for another host n
 """
 import argparse
 import asyncio
+import datetime
 import email
 import json
 import os
@@ -18,6 +19,7 @@ import ssl
 import subprocess
 import sys
 from email import policy
+from email.utils import parsedate_to_datetime
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
@@ -35,6 +37,19 @@ def certificados(pasta):
         run("req", *curva, "-keyout", nome + ".key", "-out", nome + ".csr", "-subj", "/CN=" + alt.split(",")[0][4:])
         run("x509", "-req", "-in", nome + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
             "-out", nome + ".pem", "-days", "3", "-extfile", nome + ".ext")
+
+
+def data(bruto):
+    """The Date header as a mail reader takes it: its instant in UTC and its zone in minutes,
+    empty when a reader could not make a date of it."""
+    cru = email.message_from_bytes(bruto)["Date"]
+    try:
+        d = parsedate_to_datetime(str(cru))
+    except (TypeError, ValueError, IndexError, OverflowError):
+        return "", None
+    if d is None or d.tzinfo is None:
+        return "", None
+    return d.astimezone(datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ"), int(d.utcoffset().total_seconds() // 60)
 
 
 def login(session):
@@ -68,6 +83,7 @@ class Guarda:
             with open(caminho, "wb") as f:
                 f.write(parte.get_payload(decode=True))
             anexos.append({"nome": nome, "tipo": parte.get_content_type(), "arquivo": caminho})
+        instante, zona = data(bruto)
         dados = {
             "mail_from": envelope.mail_from,
             "rcpt_tos": envelope.rcpt_tos,
@@ -78,6 +94,8 @@ class Guarda:
             "bcc": str(msg["Bcc"] or ""),
             "subject": str(msg["Subject"] or ""),
             "date": str(msg["Date"] or ""),
+            "date_utc": instante,
+            "date_zona": zona,
             "corpo_tipo": corpo.get_content_type() if corpo else "",
             "corpo": corpo.get_content() if corpo else "",
             "anexos": anexos,

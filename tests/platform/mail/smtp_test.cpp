@@ -8,6 +8,8 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScopeGuard>
+#include <ctime>
 
 namespace {
 
@@ -112,6 +114,49 @@ TEST(Smtp, DeliversOverEachConnectionKind)
         ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         EXPECT_EQ(a.readAll(), b.readAll());
         EXPECT_TRUE(pdfText(recebido).contains(QStringLiteral("Pedido de Venda 15 - Ação")));
+    }
+}
+
+// The Date header read back by a mail library: the sending machine's zone with its sign, and the
+// instant the message left, east and west of Greenwich and on it.
+TEST(Smtp, DateHeaderCarriesTheZoneAMailReaderParses)
+{
+    struct Caso { const char* tz; int minutos; };
+    // POSIX zones count west as positive: "BRT3" is three hours behind UTC
+    const Caso casos[] = {{"UTC0", 0}, {"BRT3", -180}, {"IST-5:30", 330}};
+    const QByteArray antes = qgetenv("TZ");
+    const bool havia = qEnvironmentVariableIsSet("TZ");
+    const auto volta = qScopeGuard([&] {
+        if (havia)
+            qputenv("TZ", antes);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    SmtpServidor srv(pastaTeste("smtp-data") + QStringLiteral("/srv"), {});
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tz);
+        qputenv("TZ", c.tz);
+        tzset();
+        mail::Mensagem m;
+        m.de = {QStringLiteral("a@loja.com.br"), QString()};
+        m.para = {{QStringLiteral("b@exemplo.com"), QString()}};
+        m.assunto = QStringLiteral("Teste");
+        m.corpo = QStringLiteral("corpo");
+        // the header holds whole seconds
+        const QDateTime de = QDateTime::currentDateTimeUtc().addSecs(-1);
+        const mail::Resultado r = mail::envia(servidor(srv.porta()), m);
+        const QDateTime ate = QDateTime::currentDateTimeUtc().addSecs(1);
+        ASSERT_TRUE(r.ok) << r.erro.toStdString();
+        const auto recebidas = srv.mensagens();
+        ASSERT_EQ(recebidas.size(), ++n);
+        const QJsonObject& j = recebidas.back();
+        const QString cabecalho = j[QStringLiteral("date")].toString();
+        ASSERT_FALSE(j[QStringLiteral("date_zona")].isNull()) << "unparseable Date: " << cabecalho.toStdString();
+        EXPECT_EQ(j[QStringLiteral("date_zona")].toInt(), c.minutos) << cabecalho.toStdString();
+        const QDateTime enviado = QDateTime::fromString(j[QStringLiteral("date_utc")].toString(), Qt::ISODate);
+        EXPECT_TRUE(enviado >= de && enviado <= ate) << cabecalho.toStdString();
     }
 }
 
