@@ -77,6 +77,19 @@ QVariantMap cliente(db::Database& db, const QString& cod, const QVariant& empres
     return r.empty() ? QVariantMap() : r.front();
 }
 
+// The note's address: the street, then each piece only when there is one.
+QString endereco_nota(const QVariantMap& c)
+{
+    const auto v = [&](const char* k) { return c.value(QString::fromLatin1(k)).toString().trimmed(); };
+    QString e = v("ENDERECO");
+    const std::pair<const char*, const char*> pecas[] = {
+        {", nº ", "NUMERO"}, {" - ", "BAIRRO"}, {" - CEP: ", "CEP"}, {" - ", "CIDADE"}, {" / ", "UF"}};
+    for (const auto& [antes, coluna] : pecas)
+        if (!v(coluna).isEmpty())
+            e += QString::fromUtf8(antes) + v(coluna);
+    return e;
+}
+
 QString endereco(const QVariantMap& c)
 {
     QString e = c.value(QStringLiteral("ENDERECO")).toString() + u' ' + c.value(QStringLiteral("NUMERO")).toString();
@@ -98,7 +111,7 @@ NotaPromissoria le_nota(db::Database& db, int idcontarec, const QDate& hoje)
     n.emitente = r.value(QStringLiteral("CLIENTE")).toString();
     n.cpfEmitente = c.value(QStringLiteral("CNPJCPF")).toString();
     if (!c.isEmpty())
-        n.endereco = endereco(c) + QStringLiteral(" - ") + c.value(QStringLiteral("CIDADE")).toString() + u'/' + c.value(QStringLiteral("UF")).toString();
+        n.endereco = endereco_nota(c);
     return n;
 }
 
@@ -128,7 +141,7 @@ report::Document nota_promissoria(const NotaPromissoria& n)
                 {{QString(), QStringLiteral("Emitente: ") + n.emitente}, {QString(), QStringLiteral("CPF/CNPJ: ") + n.cpfEmitente}},
                 {{QStringLiteral("Endereço:"), n.endereco}}};
     // the promise and the amount in words wrap: a field row would cut them
-    p.notes = promessa(n) + u' ' + extenso_moeda(n.valor) + QStringLiteral(".   ") + QStringList(115, QStringLiteral("#")).join(u' ')
+    p.notes = promessa(n) + u' ' + valor_extenso(n.valor.reais()) + QStringLiteral(".   ") + QStringList(115, QStringLiteral("#")).join(u' ')
               + QStringLiteral(" em moeda corrente nacional.");
     p.terms = QStringLiteral("Observações: ") + n.observacoes;
     p.signatures = {{n.emitente, QStringLiteral("Assinatura")}};

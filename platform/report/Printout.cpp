@@ -242,9 +242,10 @@ Document copy(const Printout& p, const QString& mark, bool compact)
             ty += lineMm;
         }
         if (signaturesBeside) {
-            const qreal sw = std::min<qreal>(52, (w - valueW - labelW - 8) / 2);
+            const qreal n = qreal(p.signatures.size());
+            const qreal sw = std::min<qreal>(52, (w - valueW - labelW - 4 * n) / n);
             const qreal sy = 1.5 + lineMm;
-            for (size_t i = 0; i < p.signatures.size() && i < 2; ++i) {
+            for (size_t i = 0; i < p.signatures.size(); ++i) {
                 const qreal x = qreal(i) * (sw + 4);
                 b.label({x, sy, sw, lineMm}, p.signatures[i].name).center();
                 b.line({x, sy + lineMm + 0.5}, {x + sw, sy + lineMm + 0.5}, 0.2);
@@ -282,10 +283,12 @@ Document copy(const Printout& p, const QString& mark, bool compact)
 
     if (!p.signatures.empty() && !signaturesBeside) {
         Band& s = rep.summary();
-        const qreal sw = 75;
+        // spread from the left margin to the right one: two stand at the edges, a third between
+        const size_t n = p.signatures.size();
+        const qreal sw = std::min<qreal>(75, (w - 6 * qreal(n - 1)) / qreal(n));
         const qreal top = 14;
-        for (size_t i = 0; i < p.signatures.size() && i < 2; ++i) {
-            const qreal x = i == 0 ? 0 : w - sw;
+        for (size_t i = 0; i < n; ++i) {
+            const qreal x = n == 1 ? 0 : qreal(i) * (w - sw) / qreal(n - 1);
             s.label({x, top, sw, lineMm}, p.signatures[i].name).center();
             s.line({x, top + lineMm + 0.5}, {x + sw, top + lineMm + 0.5}, 0.2);
             s.label({x, top + lineMm + 1, sw, lineMm}, p.signatures[i].caption).center();

@@ -61,11 +61,35 @@ TEST_F(PromissoriaTest, PromissoryNoteReadBackFromItsPdf)
     const QString t = pdf(promissoria::nota_promissoria(n), "nota");
     EXPECT_TRUE(emOrdem(t, {QStringLiteral("NOTA PROMISSÓRIA"), QStringLiteral("NF-77/1"), QStringLiteral("05/03/2025"), QStringLiteral("R$ 2.500,75"),
                             QStringLiteral("Pagável em: Belo Horizonte"), QStringLiteral("10 de Janeiro de 2025"), QStringLiteral("Emitente: ACME LTDA"),
-                            QStringLiteral("CPF/CNPJ: 11.222.333/0001-81"), QStringLiteral("Rua A 10 - Bairro: Centro"),
+                            QStringLiteral("CPF/CNPJ: 11.222.333/0001-81"),
+                            QStringLiteral("Rua A, nº 10 - Centro - CEP: 30000-000 - Belo Horizonte / MG"),
                             QStringLiteral("Aos 05 dias do mes de Março de 2025, pagarei por esta única via de NOTA PROMISSÓRIA"), QStringLiteral("ZELTRA COMERCIO"),
                             QStringLiteral("12.345.678/0001-95"), QStringLiteral("ou a sua ordem a quantia de:"),
-                            QStringLiteral("Reais e setenta e cinco Centavos."), QStringLiteral("# # #"),
-                            QStringLiteral("em moeda corrente"), QStringLiteral("Observações:"), QStringLiteral("Assinatura")}));
+                            QStringLiteral("quinhentos reais e setenta e cinco centavos."), QStringLiteral("# # #"),
+                            QStringLiteral("em moeda corrente"), QStringLiteral("Observações:"), QStringLiteral("Assinatura")}))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("Reais")) || t.contains(QStringLiteral("Centavos"))) << t.toStdString();
+}
+
+// The note's address takes each piece after the street only when the client has it.
+TEST_F(PromissoriaTest, PromissoryNoteAddressLeavesOutWhatIsMissing)
+{
+    const struct
+    {
+        const char* sql;
+        const char* endereco;
+    } casos[] = {
+        {"numero = '10', bairro = 'Centro', cep = '30000-000', cidade = 'Belo Horizonte', uf = 'MG'",
+         "Rua A, nº 10 - Centro - CEP: 30000-000 - Belo Horizonte / MG"},
+        {"numero = '', bairro = null, cep = '30000-000', cidade = 'Belo Horizonte', uf = 'MG'",
+         "Rua A - CEP: 30000-000 - Belo Horizonte / MG"},
+        {"numero = 'S/N', bairro = ' ', cep = '', cidade = 'Belo Horizonte', uf = null", "Rua A, nº S/N - Belo Horizonte"},
+        {"numero = null, bairro = null, cep = null, cidade = null, uf = 'MG'", "Rua A / MG"},
+    };
+    for (const auto& c : casos) {
+        db::execute(DM->Database, QStringLiteral("update clientes set ") + QString::fromUtf8(c.sql) + QStringLiteral(" where idcliente = 1"));
+        EXPECT_EQ(promissoria::le_nota(DM->Database, 1001, QDate(2025, 1, 10)).endereco, QString::fromUtf8(c.endereco)) << c.sql;
+    }
 }
 
 TEST_F(PromissoriaTest, TradeDuplicateDraweeFromTheRegistryOrNone)
@@ -77,7 +101,11 @@ TEST_F(PromissoriaTest, TradeDuplicateDraweeFromTheRegistryOrNone)
     EXPECT_TRUE(emOrdem(t, {QStringLiteral("ZELTRA COMERCIO LTDA"), QStringLiteral("DUPLICATA"), QStringLiteral("NF-77/1"), QStringLiteral("R$ 2.500,75"),
                             QStringLiteral("05/03/2025"), QStringLiteral("O MESMO"), QStringLiteral("ACME LTDA"), QStringLiteral("11.222.333/0001-81"),
                             QStringLiteral("Rua A 10 - Bairro: Centro"), QStringLiteral("Belo Horizonte"), QStringLiteral("Reais"),
-                            QStringLiteral("pagarei(emos) à ZELTRA"), QStringLiteral("ou a sua ordem"), QStringLiteral("Assinatura do Sacado")}));
+                            QStringLiteral("pagarei(emos) à ZELTRA"), QStringLiteral("ou a sua ordem")}))
+        << t.toStdString();
+    // the three signature lines, each with its caption
+    for (const char* assinatura : {"Data do Aceite", "Assinatura do Sacado", "Assinatura do Emitente"})
+        EXPECT_EQ(t.count(QString::fromUtf8(assinatura)), 1) << assinatura << ": " << t.toStdString();
 
     // no client code: the block stays empty
     const QString sem = pdf(promissoria::duplicata_mercantil(DM->Database, promissoria::le_duplicata(DM->Database, 1002, QDate(2025, 1, 10)), cab, QString()),
