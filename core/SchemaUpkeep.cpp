@@ -60,6 +60,9 @@ std::vector<PassoEstrutura> le_passos_estrutura()
                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression acerto(QStringLiteral("^UPDATE\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression correcao(QStringLiteral("^EXECUTE\\s+BLOCK\\b"), QRegularExpression::CaseInsensitiveOption);
+    // a mend too large for one UPDATE: it returns how many it mended, and names its table first
+    static const QRegularExpression emenda(QStringLiteral("^EXECUTE\\s+BLOCK\\s+RETURNS\\s*\\(\\s*N\\s+INTEGER\\s*\\).*?\\bFROM\\s+(\\w+)"),
+                                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     std::vector<PassoEstrutura> passos;
     for (const db::EmbeddedFile& f : scripts_banco_registrados()) {
         if (tipo_script(f) != TipoScript::Garante)
@@ -115,6 +118,8 @@ std::vector<PassoEstrutura> le_passos_estrutura()
                 // the count of rows mended tells whether there was anything to do
                 passos.push_back({PassoEstrutura::Tipo::Acerto, m.captured(1).toUpper(), {}, sql,
                                   QStringLiteral("EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN %1; N = ROW_COUNT; SUSPEND; END").arg(sql)});
+            else if ((m = emenda.match(sql)).hasMatch())
+                passos.push_back({PassoEstrutura::Tipo::Acerto, m.captured(1).toUpper(), {}, sql, sql});
             else if (correcao.match(sql).hasMatch())
                 passos.push_back({PassoEstrutura::Tipo::Correcao, {}, {}, sql, {}});
             else

@@ -9,7 +9,8 @@ namespace db { class Catalog; class Database; }
 // trigger or a view exists. A fill step (INSERT INTO t ... SELECT) runs only when its table was created
 // by the same run, so a table derived from others starts with their rows. A mend step (UPDATE t ...)
 // runs at every start and fills what older program versions left empty; its WHERE keeps it idle
-// once done. A unique key is made only when no rows repeat it.
+// once done (an EXECUTE BLOCK RETURNS (N INTEGER) does the same where one UPDATE cannot: it
+// returns how many it mended, and its first FROM names its table). A unique key is made only when no rows repeat it.
 struct PassoEstrutura
 {
     // Correcao: a data fix (EXECUTE BLOCK) run while the index after it is missing; Largura: a

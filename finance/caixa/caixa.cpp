@@ -94,12 +94,9 @@ Totais totais(const std::vector<QVariantMap>& linhas)
 
 money::Centavos saldo(db::Database& db, int idconta)
 {
-    // Each line rounded to cents, then summed in exact decimals by the engine, so a large book is
-    // neither read line by line nor drifts a cent. The amounts are doubles: taken first at six
-    // places, 1.005 is the 1.005 that was typed (1.01), not the double just below it (1.00).
-    const QVariant v = db::scalar(db,
-                                  QStringLiteral("select cast(sum(cast(cast(valor as numeric(18,6)) as numeric(18,2))) * 100 as bigint)"
-                                                 " from icontas where idconta = :c"),
+    // From the account's kept monthly sums: a few rows per month whatever the book's size. Each
+    // movement is in them rounded to cents, so the figure is the exact sum of the rounded lines.
+    const QVariant v = db::scalar(db, QStringLiteral("select sum(centavos) from saldoscontas where idconta = :c"),
                                   {{QStringLiteral("c"), idconta}});
     return money::Centavos(v.isNull() ? 0 : v.toLongLong());
 }

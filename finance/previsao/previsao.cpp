@@ -23,8 +23,9 @@ struct Conta
 
 // Folds each key's rows of the kept open amounts in the window into one, in a transaction of its
 // own: it changes no figure, and must not commit what other screens have pending. Each row is
-// taken out through the cursor that summed it, so a row another terminal adds meanwhile stays.
-// Another terminal folding the same rows at once makes this one give way.
+// locked as it is read and taken out through the cursor that summed it, so a row another terminal
+// adds meanwhile stays and one another fold took away is passed over. Another terminal folding the
+// same rows at once makes this one give way.
 void junta_abertas(db::Database& db, const QString& lado, int empresa, const QDate& inicio, const QDate& fim)
 {
     db::executaAParte(db,
@@ -37,7 +38,7 @@ void junta_abertas(db::Database& db, const QString& lado, int empresa, const QDa
                           "  begin"
                           "   s = 0;"
                           "   for select valor from contasabertasmes where lado = :l and empresa = :e and mes = :m and idplanoconta = :c"
-                          "    into :v as cursor k do"
+                          "    with lock into :v as cursor k do"
                           "   begin"
                           "    s = s + v;"
                           "    delete from contasabertasmes where current of k;"

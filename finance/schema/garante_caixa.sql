@@ -16,34 +16,61 @@ CREATE TABLE SALDOSCONTAS (
     IDCONTA INTEGER NOT NULL,
     MES DATE,
     VALOR DOUBLE PRECISION,
-    QTDE INTEGER NOT NULL
+    QTDE INTEGER NOT NULL,
+    CENTAVOS BIGINT
 );
-INSERT INTO SALDOSCONTAS (IDCONTA, MES, VALOR, QTDE)
-SELECT IDCONTA, DATA - EXTRACT(DAY FROM DATA) + 1, SUM(VALOR), COUNT(*)
+INSERT INTO SALDOSCONTAS (IDCONTA, MES, VALOR, QTDE, CENTAVOS)
+SELECT IDCONTA, DATA - EXTRACT(DAY FROM DATA) + 1, SUM(VALOR), COUNT(*),
+       COALESCE(SUM(CAST(CAST(CAST(VALOR AS NUMERIC(18,6)) AS NUMERIC(18,2)) * 100 AS BIGINT)), 0)
 FROM ICONTAS
 WHERE IDCONTA IS NOT NULL
 GROUP BY IDCONTA, DATA - EXTRACT(DAY FROM DATA) + 1;
 CREATE INDEX SALDOSCONTAS_IDX_CONTA_MES ON SALDOSCONTAS (IDCONTA, MES);
--- The old movement out, the new one in; a change of neither account, date nor value adds nothing.
+-- CENTAVOS: the same movements each rounded to cents and summed exactly, as the cash book's balance
+-- adds them. Rows kept before it came have none: their account's month is summed again from its
+-- movements.
+ALTER TABLE SALDOSCONTAS ADD CENTAVOS BIGINT;
 SET TERM ^ ;
+EXECUTE BLOCK RETURNS (N INTEGER) AS
+    DECLARE C INTEGER;
+    DECLARE M DATE;
+BEGIN
+    N = 0;
+    FOR SELECT DISTINCT IDCONTA, MES FROM SALDOSCONTAS WHERE CENTAVOS IS NULL INTO :C, :M DO
+    BEGIN
+        DELETE FROM SALDOSCONTAS WHERE IDCONTA = :C AND MES IS NOT DISTINCT FROM :M;
+        INSERT INTO SALDOSCONTAS (IDCONTA, MES, VALOR, QTDE, CENTAVOS)
+        SELECT :C, :M, SUM(VALOR), COUNT(*), COALESCE(SUM(CAST(CAST(CAST(VALOR AS NUMERIC(18,6)) AS NUMERIC(18,2)) * 100 AS BIGINT)), 0)
+        FROM ICONTAS
+        WHERE IDCONTA = :C AND (DATA >= :M AND DATA < DATEADD(1 MONTH TO :M) OR :M IS NULL AND DATA IS NULL)
+        HAVING COUNT(*) > 0;
+        N = N + 1;
+    END
+    SUSPEND;
+END^
+-- The old movement out, the new one in; a change of neither account, date nor value adds nothing.
 CREATE OR ALTER TRIGGER ICONTAS_SALDOSCONTAS FOR ICONTAS ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 20
 AS
-    -- Adds V and Q to the row of this transaction for the account and month (a missing amount adds
-    -- nothing, as in a sum). A new row may bring them past eight: the committed ones are then folded
-    -- into one, in a transaction of its own, which cannot see this one's rows; another terminal
-    -- folding them at the same moment makes this fold give way, never the movement.
-    DECLARE PROCEDURE SOMA (C INTEGER, M DATE, V DOUBLE PRECISION, Q INTEGER) AS
+    -- Adds V, its cents K and Q to the row of this transaction for the account and month (a missing
+    -- amount adds nothing, as in a sum). A new row may bring them past eight: the committed ones are
+    -- then folded into one, in a transaction of its own, which cannot see this one's rows. Each row
+    -- is locked as it is read: one another terminal's fold took away meanwhile is passed over, one
+    -- it holds makes this fold give way, never the movement.
+    DECLARE PROCEDURE SOMA (C INTEGER, M DATE, V DOUBLE PRECISION, K BIGINT, Q INTEGER) AS
         DECLARE N INTEGER;
         DECLARE S DOUBLE PRECISION;
         DECLARE T INTEGER;
+        DECLARE U BIGINT;
         DECLARE X DOUBLE PRECISION;
         DECLARE Y INTEGER;
+        DECLARE Z BIGINT;
     BEGIN
-        UPDATE SALDOSCONTAS SET VALOR = COALESCE(VALOR + :V, VALOR, :V), QTDE = QTDE + :Q
+        K = COALESCE(K, 0);
+        UPDATE SALDOSCONTAS SET VALOR = COALESCE(VALOR + :V, VALOR, :V), QTDE = QTDE + :Q, CENTAVOS = CENTAVOS + :K
         WHERE IDCONTA = :C AND MES IS NOT DISTINCT FROM :M AND RDB$RECORD_VERSION = CURRENT_TRANSACTION;
         IF (ROW_COUNT > 0) THEN
             EXIT;
-        INSERT INTO SALDOSCONTAS (IDCONTA, MES, VALOR, QTDE) VALUES (:C, :M, :V, :Q);
+        INSERT INTO SALDOSCONTAS (IDCONTA, MES, VALOR, QTDE, CENTAVOS) VALUES (:C, :M, :V, :Q, :K);
         SELECT COUNT(*) FROM (SELECT 1 X FROM SALDOSCONTAS WHERE IDCONTA = :C AND MES IS NOT DISTINCT FROM :M ROWS 9) INTO :N;
         IF (N <= 8) THEN
             EXIT;
@@ -56,15 +83,17 @@ AS
                 BEGIN
                     S = NULL;
                     T = 0;
-                    FOR SELECT VALOR, QTDE FROM SALDOSCONTAS WHERE IDCONTA = :C AND MES IS NOT DISTINCT FROM :M
-                        INTO :X, :Y AS CURSOR K DO
+                    U = 0;
+                    FOR SELECT VALOR, QTDE, CENTAVOS FROM SALDOSCONTAS WHERE IDCONTA = :C AND MES IS NOT DISTINCT FROM :M
+                        WITH LOCK INTO :X, :Y, :Z AS CURSOR R DO
                     BEGIN
                         IF (X IS NOT NULL) THEN
                             S = COALESCE(S, 0) + X;
                         T = T + Y;
-                        DELETE FROM SALDOSCONTAS WHERE CURRENT OF K;
+                        U = U + COALESCE(Z, 0);
+                        DELETE FROM SALDOSCONTAS WHERE CURRENT OF R;
                     END
-                    INSERT INTO SALDOSCONTAS (IDCONTA, MES, VALOR, QTDE) VALUES (:C, :M, :S, :T);
+                    INSERT INTO SALDOSCONTAS (IDCONTA, MES, VALOR, QTDE, CENTAVOS) VALUES (:C, :M, :S, :T, :U);
                 END
             END
             WHEN GDSCODE LOCK_CONFLICT, GDSCODE UPDATE_CONFLICT, GDSCODE DEADLOCK, GDSCODE LOCK_TIMEOUT DO
@@ -78,8 +107,10 @@ BEGIN
         AND OLD.VALOR IS NOT DISTINCT FROM NEW.VALOR) THEN
         EXIT;
     IF (NOT INSERTING AND OLD.IDCONTA IS NOT NULL) THEN
-        EXECUTE PROCEDURE SOMA (OLD.IDCONTA, OLD.DATA - EXTRACT(DAY FROM OLD.DATA) + 1, -OLD.VALOR, -1);
+        EXECUTE PROCEDURE SOMA (OLD.IDCONTA, OLD.DATA - EXTRACT(DAY FROM OLD.DATA) + 1, -OLD.VALOR,
+                                -CAST(CAST(CAST(OLD.VALOR AS NUMERIC(18,6)) AS NUMERIC(18,2)) * 100 AS BIGINT), -1);
     IF (NOT DELETING AND NEW.IDCONTA IS NOT NULL) THEN
-        EXECUTE PROCEDURE SOMA (NEW.IDCONTA, NEW.DATA - EXTRACT(DAY FROM NEW.DATA) + 1, NEW.VALOR, 1);
+        EXECUTE PROCEDURE SOMA (NEW.IDCONTA, NEW.DATA - EXTRACT(DAY FROM NEW.DATA) + 1, NEW.VALOR,
+                                CAST(CAST(CAST(NEW.VALOR AS NUMERIC(18,6)) AS NUMERIC(18,2)) * 100 AS BIGINT), 1);
 END^
 SET TERM ; ^

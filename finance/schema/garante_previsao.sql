@@ -52,8 +52,8 @@ CREATE OR ALTER TRIGGER CONTASPAG_ABERTASMES FOR CONTASPAG ACTIVE AFTER INSERT O
 AS
     -- Adds V to the key's row of this transaction. A new row may bring the key past eight: the
     -- committed ones are then folded into one, in a transaction of its own, which cannot see this
-    -- one's rows; another terminal folding them at the same moment makes this fold give way, never
-    -- the posting.
+    -- one's rows. Each row is locked as it is read: one another terminal's fold took away meanwhile
+    -- is passed over, one it holds makes this fold give way, never the posting.
     DECLARE PROCEDURE SOMA (L CHAR(1), E INTEGER, M DATE, C INTEGER, V BIGINT) AS
         DECLARE N INTEGER;
         DECLARE S BIGINT;
@@ -79,7 +79,7 @@ AS
                 BEGIN
                     S = 0;
                     FOR SELECT VALOR FROM CONTASABERTASMES WHERE LADO = :L AND EMPRESA = :E AND MES = :M AND IDPLANOCONTA = :C
-                        INTO :X AS CURSOR K DO
+                        WITH LOCK INTO :X AS CURSOR K DO
                     BEGIN
                         S = S + X;
                         DELETE FROM CONTASABERTASMES WHERE CURRENT OF K;
@@ -136,7 +136,7 @@ AS
                 BEGIN
                     S = 0;
                     FOR SELECT VALOR FROM CONTASABERTASMES WHERE LADO = :L AND EMPRESA = :E AND MES = :M AND IDPLANOCONTA = :C
-                        INTO :X AS CURSOR K DO
+                        WITH LOCK INTO :X AS CURSOR K DO
                     BEGIN
                         S = S + X;
                         DELETE FROM CONTASABERTASMES WHERE CURRENT OF K;

@@ -19,29 +19,30 @@ QDate primeiro_dia(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 
 // Folds the kept monthly sums (SALDOSCONTAS) of an account, or of every account, into one row per
 // account and month, in a transaction of its own: it changes no figure, and must not commit what
-// other screens have pending. Each row is taken out through the cursor that summed it, so a row
-// another terminal adds meanwhile stays; another terminal folding the same rows makes this one
-// give way.
+// other screens have pending. Each row is locked as it is read and taken out through the cursor
+// that summed it, so a row another terminal adds meanwhile stays and one another terminal's fold
+// took away is passed over; another terminal folding the same rows makes this one give way.
 void junta_saldos(db::Database& db, std::optional<int> conta)
 {
     db::executaAParte(db,
                       QStringLiteral(
                           "execute block (conta integer = :conta) as"
                           " declare c integer; declare m date; declare v double precision; declare n integer;"
-                          " declare s double precision; declare q integer;"
+                          " declare s double precision; declare q integer; declare x bigint; declare t bigint;"
                           " begin"
                           "  for select idconta, mes from saldoscontas where :conta is null or idconta = :conta"
                           "   group by idconta, mes having count(*) > 1 into :c, :m do"
                           "  begin"
-                          "   s = null; q = 0;"
-                          "   for select valor, qtde from saldoscontas where idconta = :c and mes is not distinct from :m"
-                          "    into :v, :n as cursor k do"
+                          "   s = null; q = 0; t = 0;"
+                          "   for select valor, qtde, centavos from saldoscontas where idconta = :c and mes is not distinct from :m"
+                          "    with lock into :v, :n, :x as cursor k do"
                           "   begin"
                           "    if (v is not null) then s = coalesce(s, 0) + v;"
                           "    q = q + n;"
+                          "    t = t + coalesce(x, 0);"
                           "    delete from saldoscontas where current of k;"
                           "   end"
-                          "   insert into saldoscontas (idconta, mes, valor, qtde) values (:c, :m, :s, :q);"
+                          "   insert into saldoscontas (idconta, mes, valor, qtde, centavos) values (:c, :m, :s, :q, :t);"
                           "  end"
                           " end"),
                       {{QStringLiteral("conta"), conta ? QVariant(*conta) : QVariant(QMetaType(QMetaType::Int))}});

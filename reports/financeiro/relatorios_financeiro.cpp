@@ -272,9 +272,10 @@ Partes partes(const std::vector<PeriodoPlano>& periodos)
 }
 
 // Folds each key's kept rows of the months into one, in a transaction of its own: it changes no
-// figure, and must not commit what other screens have pending. Each row is taken out through the
-// cursor that summed it, so a row another terminal adds meanwhile stays; another terminal folding
-// the same rows makes this one give way.
+// figure, and must not commit what other screens have pending. Each row is locked as it is read and
+// taken out through the cursor that summed it, so a row another terminal adds meanwhile stays and
+// one another fold took away is passed over; another terminal folding the same rows makes this one
+// give way.
 void junta_pagos(db::Database& db, LadoPlano lado, const QDate& de, const QDate& ate)
 {
     db::executaAParte(db,
@@ -288,7 +289,7 @@ void junta_pagos(db::Database& db, LadoPlano lado, const QDate& de, const QDate&
                           "  begin"
                           "   s = null;"
                           "   for select valor from pagosmes where lado = :l and mes = :m and empresa = :e and idplanoconta = :c"
-                          "    into :v as cursor k do"
+                          "    with lock into :v as cursor k do"
                           "   begin"
                           "    if (v is not null) then s = coalesce(s, 0) + v;"
                           "    delete from pagosmes where current of k;"

@@ -48,8 +48,9 @@ CREATE OR ALTER TRIGGER CONTASPAG_PAGOSMES FOR CONTASPAG ACTIVE AFTER INSERT OR 
 AS
     -- Adds V to the key's row of this transaction (a missing amount adds nothing, as in a sum). A
     -- new row may bring the key past eight: the committed ones are then folded into one, in a
-    -- transaction of its own, which cannot see this one's rows; another terminal folding them at the
-    -- same moment makes this fold give way, never the posting.
+    -- transaction of its own, which cannot see this one's rows. Each row is locked as it is read:
+    -- one another terminal's fold took away meanwhile is passed over, one it holds makes this fold
+    -- give way, never the posting.
     DECLARE PROCEDURE SOMA (L CHAR(1), E INTEGER, M DATE, C INTEGER, V DOUBLE PRECISION) AS
         DECLARE N INTEGER;
         DECLARE S DOUBLE PRECISION;
@@ -74,7 +75,7 @@ AS
                 BEGIN
                     S = NULL;
                     FOR SELECT VALOR FROM PAGOSMES WHERE LADO = :L AND EMPRESA = :E AND MES = :M AND IDPLANOCONTA = :C
-                        INTO :X AS CURSOR K DO
+                        WITH LOCK INTO :X AS CURSOR K DO
                     BEGIN
                         IF (X IS NOT NULL) THEN
                             S = COALESCE(S, 0) + X;
@@ -130,7 +131,7 @@ AS
                 BEGIN
                     S = NULL;
                     FOR SELECT VALOR FROM PAGOSMES WHERE LADO = :L AND EMPRESA = :E AND MES = :M AND IDPLANOCONTA = :C
-                        INTO :X AS CURSOR K DO
+                        WITH LOCK INTO :X AS CURSOR K DO
                     BEGIN
                         IF (X IS NOT NULL) THEN
                             S = COALESCE(S, 0) + X;

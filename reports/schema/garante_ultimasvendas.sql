@@ -25,9 +25,9 @@ CREATE INDEX ULTIMASVENDAS_IDX_CLIENTE ON ULTIMASVENDAS (EMPRESA, IDCLIENTE);
 -- The old order's client and date invalidated, the new one's noted; a change of none of them
 -- adds nothing.
 -- The fold runs in transactions of its own, so the order's writer keeps nothing locked, and
--- reads only committed rows: those it marks as its own (an update gives them its record version)
--- and no others, so that a row committed meanwhile stays. A second fold of the same client, or any conflict, makes it give
--- way: it is only housekeeping. Any of its steps, seen half done by a report's read, still
+-- reads only committed rows: those it locks (the lock gives them its record version) and no
+-- others, so that a row committed meanwhile stays. A second fold of the same client, or any
+-- conflict, makes it give way: it is only housekeeping. Any of its steps, seen half done by a report's read, still
 -- gives the right date or sends the report to the orders: the row kept holds the greatest date
 -- throughout, and an invalidated client keeps its invalidation until the orders were read.
 SET TERM ^ ;
@@ -49,7 +49,11 @@ AS
         BEGIN
             IN AUTONOMOUS TRANSACTION DO
             BEGIN
-                UPDATE ULTIMASVENDAS SET INVALIDA = INVALIDA WHERE EMPRESA = :E AND IDCLIENTE = :C;
+                -- each row locked as it is read (the lock gives it this transaction's record version): one
+                -- another fold took away meanwhile is passed over, one it holds makes this one give way
+                FOR SELECT INVALIDA FROM ULTIMASVENDAS WHERE EMPRESA = :E AND IDCLIENTE = :C WITH LOCK INTO :K DO
+                BEGIN
+                END
                 SELECT MAX(IIF(INVALIDA = 0, DATAVENDA, NULL)), MAX(IIF(INVALIDA = 1, DATAVENDA, NULL)) FROM ULTIMASVENDAS
                 WHERE EMPRESA = :E AND IDCLIENTE = :C AND RDB$RECORD_VERSION = CURRENT_TRANSACTION
                 INTO :VALIDA, :INVALIDADA;
@@ -65,15 +69,19 @@ AS
             IN AUTONOMOUS TRANSACTION DO
             BEGIN
                 -- the invalidated row stands until the orders' latest sale replaces it
+                -- locked first, as above: another fold may have taken it away since
                 D = (SELECT MAX(DATAVENDA) FROM VENDAS WHERE EMPRESA = :E AND IDCLIENTE = :C);
-                IF (D IS NULL) THEN
-                    DELETE FROM ULTIMASVENDAS
-                    WHERE RDB$DB_KEY = :FICA AND EMPRESA = :E AND IDCLIENTE = :C AND INVALIDA = 1;
-                ELSE
-                    UPDATE ULTIMASVENDAS SET DATAVENDA = :D, INVALIDA = 0
-                    WHERE RDB$DB_KEY = :FICA AND EMPRESA = :E AND IDCLIENTE = :C AND INVALIDA = 1;
+                FOR SELECT INVALIDA FROM ULTIMASVENDAS
+                    WHERE RDB$DB_KEY = :FICA AND EMPRESA = :E AND IDCLIENTE = :C AND INVALIDA = 1
+                    WITH LOCK INTO :K AS CURSOR R DO
+                BEGIN
+                    IF (D IS NULL) THEN
+                        DELETE FROM ULTIMASVENDAS WHERE CURRENT OF R;
+                    ELSE
+                        UPDATE ULTIMASVENDAS SET DATAVENDA = :D, INVALIDA = 0 WHERE CURRENT OF R;
+                END
             END
-            WHEN GDSCODE LOCK_CONFLICT, GDSCODE UPDATE_CONFLICT, GDSCODE DEADLOCK DO
+            WHEN GDSCODE LOCK_CONFLICT, GDSCODE UPDATE_CONFLICT, GDSCODE DEADLOCK, GDSCODE LOCK_TIMEOUT DO
                 EXIT;
         END
     END

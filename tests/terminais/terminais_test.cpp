@@ -8,6 +8,7 @@
 #include "core/ferramentas/SQLForm.h"
 #include "core/programa.h"
 #include "core/senhas.h"
+#include "finance/caixa/caixa.h"
 #include "firmadmin/CadForm.h"
 #include "firmadmin/PrincipalForm.h"
 #include "platform/db/Query.h"
@@ -1507,4 +1508,73 @@ TEST_F(TerminaisTest, TwoTerminalsReturningTheSameGoodsReturnThemOnce)
     EXPECT_EQ(valor(QStringLiteral("select count(*) from icontas")).toInt(), 1);
     EXPECT_EQ(valor(QStringLiteral("select sum(valor) from icontas")).toDouble(), -32.0);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec")).toInt(), 0);
+}
+
+// Two terminals posting thousands of times on one key of every kept total at once (one account and
+// month in the cash book, one chart row and month of paid and open payables and receivables, one
+// client's latest sale): the folds each posting may start apart never refuse a posting, and every
+// kept total still equals the plain sum of what was posted.
+TEST_F(TerminaisTest, TwoTerminalsPostingThousandsOfTimesOnOneKeyNeverHaveAPostingRefused)
+{
+    for (const char* s : {"insert into contas (idconta, nome, tipo, empresa) values (81, 'BANCO', 'Conta Corrente', 1)",
+                          "insert into planodeconta (idplanoconta, codhierarquia, descricao, tipo, fluxo)"
+                          " values (3, '2.01', '2.01 - FIXAS', 'Despesas', 'sim')"})
+        db::execute(conferencia, QString::fromUtf8(s));
+    conferencia.transaction().commit();
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    const QStringList rodadas{QStringLiteral("lancamentos"), QStringLiteral("2000"), QStringLiteral("81"), QStringLiteral("3"),
+                              QStringLiteral("0001")};
+    a->envia(rodadas);
+    b->envia(rodadas);
+    for (const QStringList& r : {a->resposta(), b->resposta()}) {
+        ASSERT_EQ(r.value(0), QStringLiteral("ok")) << r;
+        EXPECT_EQ(r.value(1), QStringLiteral("0")) << "postings refused; the first: " << r.value(2).toStdString();
+    }
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from icontas where idconta = 81")).toInt(), 8000);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from vendas")).toInt(), 4000);
+
+    struct Soma
+    {
+        const char* nome;
+        const char* mantida; // the kept rows' sum of the key
+        const char* itens;   // the same summed from what was posted
+    };
+    const Soma somas[] = {
+        {"account movements", "select sum(valor) from saldoscontas where idconta = 81",
+         "select sum(valor) from icontas where idconta = 81"},
+        {"account cents", "select sum(centavos) || '/' || sum(qtde) from saldoscontas where idconta = 81",
+         "select sum(cast(cast(cast(valor as numeric(18,6)) as numeric(18,2)) * 100 as bigint)) || '/' || count(*)"
+         " from icontas where idconta = 81"},
+        {"paid payables", "select sum(valor) from pagosmes where lado = 'P' and idplanoconta = 3",
+         "select sum(valorpag) from contaspag where datapag is not null"},
+        {"received receivables", "select sum(valor) from pagosmes where lado = 'R' and idplanoconta = 3",
+         "select sum(valorpag) from contasrec where datapag is not null"},
+        {"open payables", "select sum(valor) from contasabertasmes where lado = 'P' and idplanoconta = 3",
+         "select sum(cast(valor * 100 as bigint)) from contaspag where situacao = 'a Pagar'"},
+        {"open receivables", "select sum(valor) from contasabertasmes where lado = 'R' and idplanoconta = 3",
+         "select sum(cast(valor * 100 as bigint)) from contasrec where situacao = 'a Receber'"},
+        // the kept rows hold the client's latest sale, and every date in them is one it had
+        {"latest sale", "select max(datavenda) from ultimasvendas where idcliente = '0001'",
+         "select max(datavenda) from vendas where idcliente = '0001'"},
+    };
+    for (const Soma& s : somas) {
+        const QVariant mantida = valor(QString::fromLatin1(s.mantida)), itens = valor(QString::fromLatin1(s.itens));
+        ASSERT_FALSE(itens.isNull()) << s.nome;
+        if (itens.typeId() == QMetaType::Double)
+            EXPECT_NEAR(mantida.toDouble(), itens.toDouble(), 1e-6) << s.nome;
+        else
+            EXPECT_EQ(mantida.toString(), itens.toString()) << s.nome;
+    }
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from ultimasvendas u where not exists"
+                                   " (select 1 from vendas v where v.idcliente = u.idcliente and v.datavenda = u.datavenda)"))
+                  .toInt(),
+              0);
+    // and the folds did run: a few rows per key, not one per posting
+    for (const char* t : {"saldoscontas", "pagosmes", "contasabertasmes", "ultimasvendas"})
+        EXPECT_LT(valor(QStringLiteral("select count(*) from %1").arg(QLatin1String(t))).toInt(), 100) << t;
+    const money::Centavos saldo = caixa::saldo(conferencia, 81);
+    EXPECT_EQ(saldo.valor(), valor(QStringLiteral("select sum(cast(cast(cast(valor as numeric(18,6)) as numeric(18,2)) * 100 as bigint))"
+                                                  " from icontas where idconta = 81"))
+                                 .toLongLong());
 }

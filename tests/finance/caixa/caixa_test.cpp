@@ -1,4 +1,6 @@
 #include "apps/common/Inicio.h"
+#include "apps/common/NovoBanco.h"
+#include "core/SchemaUpkeep.h"
 #include "core/DM.h"
 #include "finance/caixa/caixa.h"
 #include "platform/db/Query.h"
@@ -291,4 +293,87 @@ TEST_F(CaixaTest, BookSearchesReadThroughTheirIndexes)
         EXPECT_TRUE(plano.contains(QLatin1String(c.indice))) << c.sql << "\n" << plano.toStdString();
         EXPECT_FALSE(plano.contains(QLatin1String("NATURAL"))) << c.sql << "\n" << plano.toStdString();
     }
+}
+
+// The balance read from the account's kept monthly sums equals the plain sum of its rounded lines
+// through a book of many months: lines each committed on their own (so the months fold), lines in
+// the open month, a line put into a past month after the fact, amounts changed, lines moved to
+// another month or account, reversed and deleted, and this terminal's own pending lines.
+TEST_F(CaixaTest, BalanceFromTheKeptMonthsEqualsThePlainSumThroughEveryChange)
+{
+    const auto soma = [](db::Database& d, int conta) {
+        return db::scalar(d, QStringLiteral("select coalesce(sum(cast(cast(cast(valor as numeric(18,6)) as numeric(18,2)) * 100 as bigint)), 0)"
+                                            " from icontas where idconta = :c"),
+                          {{QStringLiteral("c"), conta}})
+            .toLongLong();
+    };
+    auto outro = segundoTerminal();
+    const auto confere = [&](const char* passo) {
+        for (int conta : {1, 2}) {
+            EXPECT_EQ(caixa::saldo(DM->Database, conta).valor(), soma(DM->Database, conta)) << passo << ", account " << conta;
+            outro->transaction().commit(); // what is committed now
+            EXPECT_EQ(caixa::saldo(*outro, conta).valor(), soma(*outro, conta)) << passo << ", account " << conta << ", committed";
+        }
+    };
+    const auto lanca = [](int id, int conta, const QDate& data, const QVariant& valor) {
+        db::execute(DM->Database, QStringLiteral("insert into icontas (idiconta, idconta, data, valor, descricao) values (:id, :c, :d, :v, 'x')"),
+                    {{QStringLiteral("id"), id}, {QStringLiteral("c"), conta}, {QStringLiteral("d"), data}, {QStringLiteral("v"), valor}});
+    };
+    // fourteen months, each line committed on its own; amounts with half cents and tenths of cents
+    int id = 0;
+    for (int mes = 0; mes < 14; ++mes)
+        for (int i = 0; i < 12; ++i) {
+            lanca(++id, 2, QDate(2025, 1, 1).addMonths(mes).addDays(i), (i % 3 == 0 ? -1 : 1) * (1.005 + mes * 10.1 + i * 0.333));
+            DM->Transaction().commitRetaining();
+        }
+    EXPECT_LE(db::scalar(DM->Database, QStringLiteral("select max(n) from (select count(*) n from saldoscontas where idconta = 2"
+                                                      " group by mes)")).toInt(), 8) << "the months fold";
+    confere("a book of fourteen months");
+
+    lanca(++id, 2, QDate(2026, 3, 20), 250.125); // the open month, pending
+    lanca(++id, 2, QDate(2025, 4, 15), -0.005);  // a past month, after the fact
+    sql("insert into icontas (idiconta, idconta, data, valor, descricao) values (1000, 2, null, 7.5, 'sem data')");
+    confere("pending lines of this terminal");
+    DM->Transaction().commitRetaining();
+    confere("committed");
+
+    for (const char* s : {"update icontas set valor = valor * 3 where idiconta = 5",
+                          "update icontas set data = '2026-02-01' where idiconta = 6",    // to another month
+                          "update icontas set idconta = 1 where idiconta = 7",            // to another account
+                          "update icontas set valor = null where idiconta = 8",           // reversed
+                          "update icontas set descricao = 'y' where idiconta = 9",        // nothing the balance reads
+                          "delete from icontas where idiconta = 10",
+                          "delete from icontas where data between '2025-06-01' and '2025-06-30'"}) {
+        sql(s);
+        confere(s);
+        DM->Transaction().commitRetaining();
+        confere(s);
+    }
+    EXPECT_EQ(caixa::saldo(DM->Database, 1).valor(), soma(DM->Database, 1));
+    EXPECT_NE(soma(DM->Database, 1), 0);
+}
+
+// Kept monthly sums an older program version wrote have no cents: the start sums those months
+// again from their lines, once, and the balance is the plain sum.
+TEST_F(CaixaTest, KeptMonthsWithoutCentsAreSummedAgainByTheStart)
+{
+    for (int i = 1; i <= 30; ++i) {
+        db::execute(DM->Database, QStringLiteral("insert into icontas (idiconta, idconta, data, valor, descricao) values (:id, 2, :d, :v, 'x')"),
+                    {{QStringLiteral("id"), i}, {QStringLiteral("d"), QDate(2026, 1 + i % 3, 1 + i % 28)}, {QStringLiteral("v"), i * 1.005}});
+        DM->Transaction().commitRetaining();
+    }
+    sql("insert into icontas (idiconta, idconta, data, valor, descricao) values (31, 2, null, 2.5, 'sem data')");
+    DM->Transaction().commitRetaining();
+    const qint64 esperado = caixa::saldo(DM->Database, 2).valor();
+    const int linhas = db::scalar(DM->Database, QStringLiteral("select count(*) from saldoscontas")).toInt();
+    sql("update saldoscontas set centavos = null where mes is null or mes = '2026-02-01'");
+    DM->Transaction().commitRetaining();
+    EXPECT_NE(caixa::saldo(DM->Database, 2).valor(), esperado);
+
+    registra_scripts_do_banco(); // the upkeep's steps, as the program's start-up has them
+    EXPECT_EQ(garante_estrutura(DM->Database), 1);
+    EXPECT_EQ(caixa::saldo(DM->Database, 2).valor(), esperado);
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select sum(qtde) from saldoscontas")).toInt(), 31);
+    EXPECT_LE(db::scalar(DM->Database, QStringLiteral("select count(*) from saldoscontas")).toInt(), linhas);
+    EXPECT_EQ(garante_estrutura(DM->Database), 0);
 }

@@ -69,6 +69,10 @@
 //   trocagrava [ESPERA]      "Gravar" of that exchange, paid in cash ("Dinheiro") into account 2, waiting up to
 //                            ESPERA ms (the program's own wait when left out) for another terminal holding the
 //                            order -> ok NTROCA
+//   lancamentos N CONTA PLANO CLI  N rounds, each one transaction of this month's postings on one key of
+//                            every kept total: an exit and an entry typed in the cash book into account CONTA
+//                            on chart row PLANO, an open payable and receivable on PLANO, and a sale to client
+//                            code CLI; a refused round is rolled back and counted -> ok REFUSED [MESSAGE]
 //   pausa                    the next commit first answers "pausado" and waits for "segue"
 //   sai                      ends the program
 
@@ -80,11 +84,13 @@
 #include "sales/lista/faturamento_multiplo.h"
 #include "sales/lista/lista_vendas.h"
 #include "finance/baixas/baixas.h"
+#include "finance/caixa/caixa.h"
 #include "finance/cadconta/cadconta.h"
 #include "finance/contratos/contratos.h"
 #include "finance/crediario/crediario.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
+#include "platform/db/Unidade.h"
 #include "platform/ui/Aplicacao.h"
 #include "platform/ui/Messages.h"
 #include "quotes/consignacao/nfe_consignacao.h"
@@ -542,6 +548,8 @@ public:
                 trocas::grava_troca(DM->Database, *troca_, *pedidoTroca_, f);
             return {QStringLiteral("ok"), troca_->ntroca};
         }
+        if (cmd == QLatin1String("lancamentos"))
+            return lancamentos(c.value(1).toInt(), c.value(2).toInt(), c.value(3).toInt(), c.value(4));
         if (cmd == QLatin1String("pausa")) {
             db::setCommitHook([] {
                 db::setCommitHook({});
@@ -598,6 +606,46 @@ private:
         l.valor = money::Decimal(valor);
         documentos::calcula(l);
         return l;
+    }
+
+    QStringList lancamentos(int rodadas, int conta, int plano, const QString& cliente)
+    {
+        const QDate hoje = QDate::currentDate();
+        QVariantHash chave{{QStringLiteral("e"), DM->empresa()}, {QStringLiteral("p"), plano}, {QStringLiteral("d"), hoje},
+                           {QStringLiteral("c"), cliente}};
+        int recusados = 0;
+        QString mensagem;
+        for (int i = 0; i < rodadas; ++i) {
+            try {
+                db::emUnidade(DM->Database, [&] {
+                    for (const auto tipo : {caixa::Lancamento::Saida, caixa::Lancamento::Entrada}) {
+                        caixa::Lancamento l;
+                        l.tipo = tipo;
+                        l.idconta = conta;
+                        l.data = hoje;
+                        l.nomeconta = QStringLiteral("RODADA %1").arg(i);
+                        l.idplanoconta = plano;
+                        l.valor = money::Centavos(101 + i % 97);
+                        caixa::grava_lancamento(DM->Database, l, DM->empresa(), usuario_login());
+                    }
+                    chave.insert(QStringLiteral("v"), (203 + i % 89) / 100.0);
+                    chave.insert(QStringLiteral("id"), db::nextId(DM->Database, QStringLiteral("GEN_VENDAS_ID")));
+                    db::execute(DM->Database, QStringLiteral("insert into contaspag (idcontapag, empresa, idplanoconta, valor, datavencto, situacao)"
+                                                             " values (gen_id(gen_contaspag_id, 1), :e, :p, :v, :d, 'a Pagar')"), chave);
+                    db::execute(DM->Database, QStringLiteral("insert into contasrec (idcontarec, empresa, idplanoconta, valor, datavencto, situacao)"
+                                                             " values (gen_id(gen_contasrec_id, 1), :e, :p, :v, :d, 'a Receber')"), chave);
+                    db::execute(DM->Database, QStringLiteral("insert into vendas (idvenda, empresa, datavenda, idcliente, status)"
+                                                             " values (:id, :e, :d, :c, 'Faturado')"), chave);
+                    // every fifth sale moved back a day as well: the client's latest sale is then in doubt
+                    if (i % 5 == 0)
+                        db::execute(DM->Database, QStringLiteral("update vendas set datavenda = datavenda - 1 where idvenda = :id"), chave);
+                });
+            } catch (const db::Error& e) {
+                if (!recusados++)
+                    mensagem = e.message();
+            }
+        }
+        return {QStringLiteral("ok"), QString::number(recusados), mensagem};
     }
 
     static baixas::Sessao sessao() { return {DM->empresa(), usuario_login(), 0, 0}; }
