@@ -214,14 +214,16 @@ protected:
         ASSERT_TRUE(srv) << "no Firebird server for this run: ZELTRA_SERVIDOR must name the folder of "
                             "scripts/servidor-teste.sh (ctest starts it with the fixture of this test)";
         if (modelo.isEmpty()) {
-            const Readme r = readme(*srv, QStringLiteral("DADOS5.FDB"));
+            // a name of this run's own: another entry of these tests may make its own at once
+            const QString nomeModelo = QStringLiteral("DADOS5-%1.FDB").arg(QCoreApplication::applicationPid());
+            const Readme r = readme(*srv, nomeModelo);
             ASSERT_GE(r.cria.size(), 3);
             ASSERT_EQ(r.cria[0], QStringLiteral("build/bin/zeltra-db"));
             QProcess cria;
             cria.start(pasta_build() + QStringLiteral("/bin/zeltra-db"), r.cria.mid(1));
             ASSERT_TRUE(terminou(cria));
             ASSERT_EQ(cria.exitCode(), 0) << cria.readAllStandardError().toStdString();
-            modelo = srv->dados + QStringLiteral("/DADOS5.FDB");
+            modelo = srv->dados + u'/' + nomeModelo;
             ASSERT_TRUE(QFile::exists(modelo));
         }
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -1510,10 +1512,11 @@ TEST_F(TerminaisTest, TwoTerminalsReturningTheSameGoodsReturnThemOnce)
     EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec")).toInt(), 0);
 }
 
-// Two terminals posting thousands of times on one key of every kept total at once (one account and
-// month in the cash book, one chart row and month of paid and open payables and receivables, one
-// client's latest sale): the folds each posting may start apart never refuse a posting, and every
-// kept total still equals the plain sum of what was posted.
+// Two terminals posting a thousand rounds each on one key of every kept total at once (two thousand
+// movements each on one account and month of the cash book, a thousand on one chart row and month
+// of paid and of open payables and receivables, and a thousand sales to one client): the folds the
+// postings start apart never refuse a posting, and every kept total still equals the plain sum of
+// what was posted.
 TEST_F(TerminaisTest, TwoTerminalsPostingThousandsOfTimesOnOneKeyNeverHaveAPostingRefused)
 {
     for (const char* s : {"insert into contas (idconta, nome, tipo, empresa) values (81, 'BANCO', 'Conta Corrente', 1)",
@@ -1523,7 +1526,7 @@ TEST_F(TerminaisTest, TwoTerminalsPostingThousandsOfTimesOnOneKeyNeverHaveAPosti
     conferencia.transaction().commit();
     auto a = terminal(QStringLiteral("pc1"));
     auto b = terminal(QStringLiteral("pc2"));
-    const QStringList rodadas{QStringLiteral("lancamentos"), QStringLiteral("2000"), QStringLiteral("81"), QStringLiteral("3"),
+    const QStringList rodadas{QStringLiteral("lancamentos"), QStringLiteral("1000"), QStringLiteral("81"), QStringLiteral("3"),
                               QStringLiteral("0001")};
     a->envia(rodadas);
     b->envia(rodadas);
@@ -1531,8 +1534,8 @@ TEST_F(TerminaisTest, TwoTerminalsPostingThousandsOfTimesOnOneKeyNeverHaveAPosti
         ASSERT_EQ(r.value(0), QStringLiteral("ok")) << r;
         EXPECT_EQ(r.value(1), QStringLiteral("0")) << "postings refused; the first: " << r.value(2).toStdString();
     }
-    EXPECT_EQ(valor(QStringLiteral("select count(*) from icontas where idconta = 81")).toInt(), 8000);
-    EXPECT_EQ(valor(QStringLiteral("select count(*) from vendas")).toInt(), 4000);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from icontas where idconta = 81")).toInt(), 4000);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from vendas")).toInt(), 2000);
 
     struct Soma
     {

@@ -625,6 +625,7 @@ private:
                         l.data = hoje;
                         l.nomeconta = QStringLiteral("RODADA %1").arg(i);
                         l.idplanoconta = plano;
+                        l.grupo = QStringLiteral("2.01 - FIXAS");
                         l.valor = money::Centavos(101 + i % 97);
                         caixa::grava_lancamento(DM->Database, l, DM->empresa(), usuario_login());
                     }
