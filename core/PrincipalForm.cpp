@@ -17,6 +17,7 @@
 #include "core/versaobd.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/Formulario.h"
 #include "platform/ui/ListaFrame.h"
 #include "platform/ui/Messages.h"
 
@@ -131,6 +132,8 @@ QLabel[legenda="true"] { color: #5f7388; }
 QToolButton[grande="true"] { border: 1px solid transparent; border-radius: 4px; padding: 2px 3px; color: #1d2b3a; }
 QToolButton[grande="true"]:hover { background: #dcebf8; border-color: #a9c6e4; }
 QToolButton[grande="true"]:pressed { background: #c5dcf2; }
+QToolButton[grande="true"]:focus { background: #d4e6f7; border-color: #1f6fb2; }
+QToolButton#AdvShapeButton1:focus { background: #0f4a7a; }
 QToolButton[grande="true"]:disabled { color: #98a4b0; }
 QToolButton[grande="true"]::menu-indicator { subcontrol-origin: padding; subcontrol-position: bottom center; bottom: 1px; }
 QToolButton[grande="true"][menu="dividido"] { padding-right: 15px; }
@@ -208,6 +211,8 @@ TPrincipalForm::TPrincipalForm(QWidget* parent) : QMainWindow(parent)
 
     montaStatus();
     atualiza_comandos();
+    // the command buttons before the document tabs below them
+    ui::ordena_tab(this, true);
     qApp->installEventFilter(this);
 }
 

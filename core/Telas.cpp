@@ -1,6 +1,7 @@
 #include "core/Telas.h"
 
 #include "platform/ui/CampoBusca.h"
+#include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
 
 #include <QDialog>
@@ -35,7 +36,14 @@ const typename M::mapped_type* procura(const M& m, const QString& nome)
 
 void registra_aba(const QString& titulo, FabricaAba fabrica, const QString& permissao)
 {
-    registro().abas[titulo] = Aba{titulo, std::move(fabrica), permissao};
+    // a tab made of other widgets than a list's walks them in its layout's order as well
+    auto ordenada = [f = std::move(fabrica)]() -> QWidget* {
+        QWidget* w = f();
+        if (w)
+            ui::ordena_tab_ao_mostrar(w);
+        return w;
+    };
+    registro().abas[titulo] = Aba{titulo, std::move(ordenada), permissao};
 }
 
 void registra_dialogo(const QString& nome, FabricaDialogo fabrica)
@@ -79,6 +87,22 @@ QStringList abas()
     QStringList t;
     for (const auto& [titulo, a] : registro().abas)
         t << titulo;
+    return t;
+}
+
+QStringList dialogos()
+{
+    QStringList t;
+    for (const auto& [nome, d] : registro().dialogos)
+        t << nome;
+    return t;
+}
+
+QStringList relatorios()
+{
+    QStringList t;
+    for (const auto& [nome, r] : registro().relatorios)
+        t << nome;
     return t;
 }
 

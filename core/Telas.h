@@ -100,8 +100,10 @@ void registra_busca(const QString& nome, FabricaBusca busca);
 
 const Aba* aba(const QString& titulo);
 const Dialogo* dialogo(const QString& nome);
-// The titles of every registered tab.
+// The titles of every registered tab; the names of every registered dialog and report.
 QStringList abas();
+QStringList dialogos();
+QStringList relatorios();
 const Relatorio* relatorio(const QString& nome);
 
 // How a feature opens another's screen: the dialog registered as `nome`, prepared by `prepara`, run

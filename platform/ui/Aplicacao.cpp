@@ -1,15 +1,20 @@
 #include "platform/ui/Aplicacao.h"
 
+#include "platform/ui/Formulario.h"
 #include "platform/ui/MoneyEdit.h"
 #include "platform/ui/Slot.h"
 #include "platform/ui/Teclado.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QTimer>
 #include <QTranslator>
 #include <QValidator>
@@ -32,6 +37,9 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        // a grid's frame shows its focus: a view repaints only its rows when it takes or loses it
+        if ((e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) && qobject_cast<QAbstractItemView*>(o))
+            static_cast<QWidget*>(o)->update();
         if (e->type() == QEvent::FocusIn) {
             auto* l = qobject_cast<QLineEdit*>(o);
             if (l && !l->isReadOnly() && numerica(l))
@@ -79,6 +87,37 @@ private:
         }
     }
 };
+// Every control shows where the focus is: a push button (the platform's style draws a focused
+// one as it draws the dialog's default one) and a grid or list (whose frame shows nothing) get
+// a ring of the highlight colour. A style sheet that styles a control keeps its own rules.
+class EstiloFoco : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawControl(ControlElement e, const QStyleOption* o, QPainter* p, const QWidget* w) const override
+    {
+        QProxyStyle::drawControl(e, o, p, w);
+        if (!(o->state & State_HasFocus) || !(o->state & State_Enabled))
+            return;
+        if (e == CE_PushButton)
+            anel(p, o->rect.adjusted(3, 3, -4, -4), o->palette, 1);
+        else if (e == CE_ShapedFrame && qobject_cast<const QAbstractItemView*>(w))
+            anel(p, o->rect.adjusted(1, 1, -1, -1), o->palette, 2);
+    }
+
+private:
+    static void anel(QPainter* p, const QRect& r, const QPalette& cores, int largura)
+    {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->setPen(QPen(cores.color(QPalette::Active, QPalette::Highlight), largura));
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(largura > 1 ? r.adjusted(0, 0, -1, -1) : r);
+        p->restore();
+    }
+};
+
 } // namespace
 
 void fixa_fuso_horario()
@@ -102,6 +141,7 @@ Aplicacao::Aplicacao(int& argc, char** argv) : QApplication(argc, argv), traduca
                                  QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (traduzida_)
         installTranslator(traducao_);
+    setStyle(new EstiloFoco);
     installEventFilter(new Caixas(this));
     installEventFilter(new TeclasGerais(this));
 }
@@ -110,7 +150,11 @@ bool Aplicacao::notify(QObject* receiver, QEvent* event)
 {
     // The last guard: slots that may throw are wrapped where they are connected (ui::slot).
     bool feito = false;
+    const QPointer<QObject> vivo = receiver;
     protegido([&] { feito = QApplication::notify(receiver, event); });
+    // after the screen's own show, which may still make its filters
+    if (event->type() == QEvent::Show && vivo && receiver->isWidgetType())
+        mostrada(static_cast<QWidget*>(receiver));
     return feito;
 }
 

@@ -261,6 +261,14 @@ bool Campos::confere() const
     return true;
 }
 
+bool Campos::validos() const
+{
+    for (const Campo& c : campos_)
+        if (c.tipo == Tipo::Data && !static_cast<DateEdit*>(c.w)->valida())
+            return false;
+    return true;
+}
+
 QVariant Campos::le(const QString& coluna) const
 {
     for (const Campo& c : campos_)

@@ -67,6 +67,8 @@ public:
     // Every control holds a value that can be stored; otherwise the first one that does not says
     // so, keeps the focus, and false.
     bool confere() const;
+    // The same, saying nothing.
+    bool validos() const;
     // The value a control stands for (invalid for an empty one).
     QVariant le(const QString& coluna) const;
     // Writes into `r` the columns whose control differs from it; true when any did. Of a stored

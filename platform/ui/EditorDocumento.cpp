@@ -112,8 +112,15 @@ void EditorDocumento::resolveCodigo(QLineEdit* w)
     auto resolve = it->second.resolve; // the action may change the table
     const QString texto = w->text().trimmed();
     it->second.digitado = false;
-    if (!resolve() && !texto.isEmpty())
-        aviso(QStringLiteral("Registro não localizado!"));
+    if (resolve() || texto.isEmpty())
+        return;
+    aviso(QStringLiteral("Registro não localizado!"));
+    // the typist mends the code where it is; leaving it again says so again
+    codigos_[w].digitado = true;
+    if (w->isVisible() && w->isEnabled()) {
+        w->setFocus(Qt::OtherFocusReason);
+        w->selectAll();
+    }
 }
 
 void EditorDocumento::aoCtrlEnter(std::initializer_list<QWidget*> ws, std::function<void()> acao)
@@ -263,7 +270,7 @@ void EditorDocumento::setGuardaFechar(const QString& texto, const QString& titul
 
 bool EditorDocumento::guarda()
 {
-    if (emEdicao() && !guardaTexto_.isEmpty()) {
+    if (emEdicao() && !guardaTexto_.isEmpty() && alterado()) {
         ui::show(Message{guardaTexto_, guardaTitulo_, Icon::Warning, Buttons::Ok});
         return false;
     }
@@ -330,8 +337,13 @@ bool EditorDocumento::eventFilter(QObject* o, QEvent* e)
         const auto r = static_cast<QFocusEvent*>(e)->reason();
         if (it != codigos_.end() && (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason)) {
             auto* l = static_cast<QLineEdit*>(it->first);
-            if (l->isEnabled() && !l->isReadOnly() && !l->text().trimmed().isEmpty() && it->second.digitado)
+            if (l->isEnabled() && !l->isReadOnly() && !l->text().trimmed().isEmpty() && it->second.digitado) {
                 resolveCodigo(l);
+                // kept in its box by a code that found nothing, the box never lost the focus: its
+                // selection stays
+                if (QApplication::focusWidget() == l)
+                    return true;
+            }
         }
         return QDialog::eventFilter(o, e);
     }

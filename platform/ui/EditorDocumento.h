@@ -59,8 +59,9 @@ public:
     void tecla(int tecla, std::function<void()> acao);
     // Enter (Return or the keypad's) in `w` or a part of it runs the action and is consumed.
     void aoEnter(QWidget* w, std::function<void()> acao);
-    // A code box: Enter, or Tab out of a code typed since it was last resolved, runs `resolve`;
-    // false (nothing matched a code typed) says "Registro não localizado!".
+    // A code box: Enter, or Tab out of a code typed since it was last resolved or that matched
+    // nothing, runs `resolve`; false (nothing matched a code typed) says "Registro não
+    // localizado!" and leaves the code selected in its box.
     void aoCodigo(QLineEdit* w, std::function<bool()> resolve);
     // Whether two codes are one, the leading zeros of a code of digits aside ("1" is "01").
     static bool mesmoCodigo(const QString& a, const QString& b);
@@ -102,6 +103,8 @@ protected:
     void hideEvent(QHideEvent* e) override;
     // Runs when a close passed the guard (remember settings of the window).
     virtual void fechando() {}
+    // Whether closing now would drop anything: the guard lets an untouched document close.
+    virtual bool alterado() { return true; }
 
 private:
     bool guarda();

@@ -35,9 +35,17 @@ void maiusculas(QLineEdit* e);
 void minusculas(QLineEdit* e);
 
 // Tab (and Enter, which moves as Tab does) goes through the window's fields in the order its
-// layouts show them: a grid by row then column, a form by row, every tab page in turn. Run once
-// the window is built; buttons and grids keep their places between the fields, unless `controles`
-// puts them (and the tab bars, before their pages) in the layout's order as well.
+// layouts show them: a grid by row then column (a column beside several rows after those rows),
+// a form by row, every tab page in turn; of a group of options, Tab reaches the chosen one. Run
+// once the window is built; buttons and grids keep their places between the fields, unless
+// `controles` puts them (and the tab bars, before their pages) in the layout's order as well.
 void ordena_tab(QWidget* janela, bool controles = false);
+
+// The same rule, controls included, taken by a list or a tab at its first show (when its filters
+// and buttons are all made). A dialog of the program's own takes it unmarked; a window that ran
+// ordena_tab itself keeps its order.
+void ordena_tab_ao_mostrar(QWidget* tela);
+// The application calls it on every show.
+void mostrada(QWidget* w);
 
 } // namespace ui

@@ -178,16 +178,25 @@ void LinhaEntrada::confirmaCodigo(bool voltaAoCodigo)
         return;
     aviso(QStringLiteral("Registro não localizado!"));
     // the typist corrects the code rather than fill a line of nothing
-    if (voltaAoCodigo && codigo_->isVisible() && codigo_->isEnabled())
+    if (voltaAoCodigo && codigo_->isVisible() && codigo_->isEnabled()) {
         codigo_->setFocus();
+        codigo_->selectAll();
+    }
 }
 
 bool LinhaEntrada::eventFilter(QObject* o, QEvent* e)
 {
     if (o == codigo_ && e->type() == QEvent::FocusOut) {
         const auto r = static_cast<QFocusEvent*>(e)->reason();
-        if ((r == Qt::TabFocusReason || r == Qt::BacktabFocusReason) && !codigo().isEmpty() && codigo() != confirmado_)
+        // a code that found nothing is looked up (and said so) again, retyped or not
+        if ((r == Qt::TabFocusReason || r == Qt::BacktabFocusReason) && !codigo().isEmpty()
+            && (codigo() != confirmado_ || descricao().isEmpty())) {
             confirmaCodigo(true);
+            // kept in its box by a code that found nothing, the box never lost the focus: its
+            // selection stays
+            if (QApplication::focusWidget() == codigo_)
+                return true;
+        }
     }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);

@@ -71,7 +71,8 @@ public:
     QList<QWidget*> controles() const;
 
 Q_SIGNALS:
-    // Enter in the code box, or Tab out of a code not yet confirmed (not empty). The document fills
+    // Enter in the code box, or Tab out of a code not yet confirmed or that found nothing (not
+    // empty). The document fills
     // the description when it finds the code; left empty, the row says "Registro não localizado!".
     void codigoConfirmado(const QString& codigo);
     void descricaoEscolhida(const QVariant& id);  // an item of the list; invalid for typed text

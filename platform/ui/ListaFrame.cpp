@@ -7,6 +7,7 @@
 #include "platform/spreadsheet/Xlsx.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 
@@ -58,6 +59,8 @@ void mostraErro(const db::Error& e)
 ListaFrame::ListaFrame(db::Database& db, std::vector<Coluna> colunas, QWidget* parent)
     : QWidget(parent), db_(db)
 {
+    // Tab walks the bars, the subclass's filters and the grid as they are laid out
+    ordena_tab_ao_mostrar(this);
     // top bar
     topo_ = new QHBoxLayout;
     topo_->setSpacing(4);

@@ -12,6 +12,7 @@
 #include "platform/ui/Messages.h"
 #include "service_orders/anexos/abre_imagens.h"
 #include "service_orders/editor/PaginasOS.h"
+#include "service_orders/os/linhas_os.h"
 #include "stock/seriais/abre_series.h"
 
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -141,7 +143,53 @@ void TCadOSForm::showEvent(QShowEvent* e)
             imagens_->setStyleSheet(u"color: red"_s);
         }
         trava();
+        aberto_.emplace(retrato());
     }
+}
+
+TCadOSForm::Retrato TCadOSForm::retrato()
+{
+    Retrato r;
+    grades_->leLinhas();
+    r.cab.emplace(doc_->ordem());
+    paginas_->grava(*r.cab);
+    for (int g = 0; g < 4; ++g)
+        for (const documentos::Linha& l : doc_->linhas[g])
+            r.linhas[g].push_back(os::colunas_os(os::Grade(g), l));
+    for (const auto& removidas : doc_->removidas)
+        for (const QVariant& id : removidas)
+            r.extras << u"removida "_s + id.toString();
+    r.extras << doc_->marcasNovas << QString::number(doc_->aoGravar.size());
+    return r;
+}
+
+bool TCadOSForm::alterado()
+{
+    // a new order, or one whose header holds a value that cannot be stored, counts as typed
+    if (doc_->nova() || !aberto_ || !campos_.validos())
+        return true;
+    const Retrato agora = retrato();
+    for (int g = 0; g < 4; ++g)
+        if (agora.linhas[g] != aberto_->linhas[g])
+            return true;
+    if (agora.extras != aberto_->extras)
+        return true;
+    const db::Record& antes = *aberto_->cab;
+    const db::Record& depois = *agora.cab;
+    auto mesmo = [](const QVariant& a, const QVariant& b) {
+        const QString ta = a.toString().trimmed(), tb = b.toString().trimmed();
+        if (ta == tb)
+            return true;
+        bool na = false, nb = false;
+        const double da = ta.toDouble(&na), db = tb.toDouble(&nb);
+        return na && nb && std::abs(da - db) < 1e-9;
+    };
+    QStringList colunas = antes.changedColumns() + depois.changedColumns();
+    colunas.removeDuplicates();
+    for (const QString& c : colunas)
+        if (!mesmo(antes.value(c), depois.value(c)))
+            return true;
+    return false;
 }
 
 void TCadOSForm::trava()

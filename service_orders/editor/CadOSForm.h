@@ -48,6 +48,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool alterado() override;
 
 private:
     void monta();
@@ -73,6 +74,15 @@ private:
     QLabel* anotacoes_ = nullptr;
     bool gravado_ = false;
     bool mostrado_ = false;
+    // A stored order as it was shown: its header as the save would write it, and its lines.
+    struct Retrato
+    {
+        std::optional<db::Record> cab;
+        std::vector<QVariantMap> linhas[4];
+        QStringList extras;
+    };
+    Retrato retrato();
+    std::optional<Retrato> aberto_;
 };
 
 // The openers: a new order with the settings' defaults (and the client of the client list when

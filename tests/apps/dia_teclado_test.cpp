@@ -16,6 +16,8 @@
 #include "sales/pedidos/pedidos.h"
 #include "sales/prevendas/PreVendaForm.h"
 #include "sales/prevendas/prevendas.h"
+#include "service_orders/editor/CadOSForm.h"
+#include "service_orders/lista/FrameOS.h"
 #include "service_orders/os/ordens.h"
 #include "stock/compras/ComprasForm.h"
 #include "stock/compras/FrameCompras.h"
@@ -131,11 +133,20 @@ TEST_F(DiaTecladoTest, SalesOrderFromNovoToBilledAndPrintedAndAQuoteIntoAnOrder)
     for (int i = 0; i < 5 && achar<QComboBox>(f, "STATUS")->currentText() != QStringLiteral("Faturado"); ++i)
         tecla(Qt::Key_Up);
     EXPECT_EQ(achar<QComboBox>(f, "STATUS")->currentText(), QStringLiteral("Faturado"));
-    // an unknown product is said; a known one resolves by Tab
+    // an unknown product is said every time, retyped and left by Tab or not; the code stays to
+    // be mended; a known one resolves by Tab
     vai(QStringLiteral("prod_codigo"));
     escreve(QStringLiteral("99"));
     tecla(Qt::Key_Return);
     EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Registro não localizado!")});
+    for (int vez = 2; vez <= 3; ++vez) {
+        escreve(QStringLiteral("99"));
+        tecla(Qt::Key_Tab);
+        EXPECT_EQ(caixas.texts(), QStringList(vez, QStringLiteral("Registro não localizado!")));
+        ASSERT_TRUE(dentro(foco(), QStringLiteral("prod_codigo")));
+        EXPECT_EQ(achar<QLineEdit>(f, "prod_codigo")->selectedText(), QStringLiteral("99"));
+    }
+    caixas.clear();
     escreve(QStringLiteral("2"));
     tecla(Qt::Key_Tab);
     EXPECT_EQ(achar<QComboBox>(f, "prod_descricao")->currentText(), QStringLiteral("MOUSE ÓPTICO USB"));
@@ -143,8 +154,20 @@ TEST_F(DiaTecladoTest, SalesOrderFromNovoToBilledAndPrintedAndAQuoteIntoAnOrder)
     escreve(QStringLiteral("2"));
     tecla(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_EQ(f.pedido().produtos.size(), 1u);
-    // the billing page: the term by its code without zeros, then "Lançar"
+    // the billing page: an unknown term is said and its code stays selected in its box, where
+    // "Lançar" lays nothing out; then the term by its code without zeros, and "Lançar"
     tecla(Qt::Key_F6);
+    vai(QStringLiteral("CONDPAGTOCOD"));
+    caixas.clear();
+    escreve(QStringLiteral("9"));
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Registro não localizado!")});
+    ASSERT_TRUE(dentro(foco(), QStringLiteral("CONDPAGTOCOD")));
+    EXPECT_EQ(achar<QLineEdit>(f, "CONDPAGTOCOD")->selectedText(), QStringLiteral("9"));
+    tecla(Qt::Key_F6);
+    EXPECT_TRUE(f.pedido().plano.empty());
+    EXPECT_EQ(caixas.texts().size(), 1);
+    caixas.clear();
     vai(QStringLiteral("CONDPAGTOCOD"));
     escreve(QStringLiteral("1"));
     tecla(Qt::Key_Tab);
@@ -462,4 +485,63 @@ TEST_F(DiaTecladoTest, CashEntryReachesItsAccountPlanAndGravarByTab)
     vai(QStringLiteral("bt_gravar"));
     EXPECT_EQ(achar<QPlainTextEdit>(f, "DESCRICAO")->toPlainText(), QStringLiteral("troco"));
     EXPECT_EQ(caixas.texts().size(), 1);
+}
+
+TEST_F(DiaTecladoTest, ServiceOrderSavedThenReopenedAndLeftByEsc)
+{
+    UiScript caixas;
+    Dialogos dialogos;
+    const QString emAndamento = QStringLiteral("A ordem de serviço está em andamento. Cancele para poder fechar a janela.");
+    {
+        TCadOSForm f(prepara_nova_os());
+        ASSERT_TRUE(abre(f));
+        vai(QStringLiteral("cliente_codigo"));
+        escreve(QStringLiteral("2"));
+        tecla(Qt::Key_Tab);
+        EXPECT_EQ(achar<QLineEdit>(f, "cliente_nome")->text(), QStringLiteral("MARIA APARECIDA SOUZA"));
+        vai(QStringLiteral("SOLICITANTE"));
+        escreve(QStringLiteral("MARIA"));
+        // a new order is kept from Esc
+        tecla(Qt::Key_Escape);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(caixas.texts(), QStringList{emAndamento});
+        caixas.clear();
+        tecla(Qt::Key_F5);
+        ASSERT_TRUE(f.gravado()) << caixas.texts().join(u'|').toStdString();
+    }
+    EXPECT_EQ(texto(QStringLiteral("select idcliente, solicitante from ordemservico")), QStringLiteral("0002|MARIA"));
+
+    // the list finds it and "Alterar" reopens it: untouched, Esc leaves it; changed, Esc is
+    // refused until "Cancelar", which drops the change
+    caixas.clear();
+    TFrameOS lista;
+    ASSERT_TRUE(abre(lista));
+    vai(QStringLiteral("ck_marca_tudo")); // every status
+    tecla(Qt::Key_Space);
+    vai(QStringLiteral("bt_pesquisar"));
+    tecla(Qt::Key_Return);
+    ASSERT_EQ(lista.linhas(), 1);
+    int aberturas = 0;
+    dialogos.quando<TCadOSForm>([&](TCadOSForm& o) {
+        ++aberturas;
+        if (aberturas == 2) {
+            vai(QStringLiteral("SOLICITANTE"));
+            escreve(QStringLiteral("JOSE"));
+            tecla(Qt::Key_Escape);
+            EXPECT_TRUE(o.isVisible());
+            EXPECT_EQ(caixas.texts(), QStringList{emAndamento});
+            caixas.clear();
+            vai(QStringLiteral("bt_cancelar"));
+        }
+        tecla(aberturas == 2 ? Qt::Key_Return : Qt::Key_Escape);
+        EXPECT_FALSE(o.isVisible()) << caixas.texts().join(u'|').toStdString();
+    }, Dialogos::Janela::Ativa);
+    for (int vez = 1; vez <= 2; ++vez) {
+        ASSERT_TRUE(abre(lista)); // the list's window active again, as the order's closes
+        vai(QStringLiteral("bt_alterar"));
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(aberturas, vez);
+        EXPECT_EQ(caixas.texts(), QStringList{});
+        EXPECT_EQ(texto(QStringLiteral("select solicitante from ordemservico")), QStringLiteral("MARIA"));
+    }
 }

@@ -1,10 +1,17 @@
-// Tab through every record editor follows its layout: the focus chain of each page, ready for a new
-// record, reaches the enabled fields in the order the layout shows them, skipping none.
+// Tab through every screen follows its layout: the focus chain of each page reaches the enabled
+// fields (of the documents, lists and dialogs: the buttons and grids as well) in the order the
+// layout shows them, skipping none; and every control shows that it holds the focus.
 
 #include "apps/common/NovoBanco.h"
+#include "apps/common/Registro.h"
 #include "core/DM.h"
+#include "core/PrincipalForm.h"
+#include "core/Telas.h"
+#include "finance/planocontas/BuscaPlanoContaForm.h"
 #include "core/NivelAcessoForm.h"
 #include "core/UsuariosForm.h"
+#include "platform/ui/EditorLista.h"
+#include "platform/ui/EditorRegistro.h"
 #include "finance/caixa/CadIContaForm.h"
 #include "finance/cadconta/CadContaForm.h"
 #include "finance/contas/CadContasForm.h"
@@ -38,6 +45,7 @@
 #include "stock/movimentos/movimentos.h"
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Dialogos.h"
 #include "tests/support/UiScript.h"
 
 #include <QAbstractItemView>
@@ -52,8 +60,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QRadioButton>
+#include <QStyleHints>
 #include <QTest>
 #include <QTextEdit>
 #include <algorithm>
@@ -63,14 +73,16 @@
 
 namespace {
 
-// A document's editor is walked over its grids and buttons as well: its day is typed through them.
+// A document's editor, a list and a dialog are walked over their grids, buttons and tab bars as
+// well: a day is typed through them.
 bool gDocumento = false;
 
 bool campo(const QWidget* w)
 {
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
            || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QCheckBox*>(w)
-           || (gDocumento && (qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QAbstractButton*>(w)));
+           || (gDocumento
+               && (qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QTabBar*>(w)));
 }
 
 // Of a group of options Tab reaches the one chosen; the arrows move between them.
@@ -98,20 +110,36 @@ bool ativo(const QWidget* w, const QWidget* janela)
 
 void visita(QWidget* w, std::vector<QWidget*>& r);
 
-// A layout's items as it places them: a grid by row then column, a form by row then role.
+// A layout's items as it places them: a grid by row then column, a form by row then role. A
+// column beside several rows of a grid (an item spanning them, others on its left) is read after
+// those rows.
 void percorre(QLayout* l, std::vector<QWidget*>& r)
 {
-    std::vector<std::tuple<int, int, int>> itens; // row, column, index
+    struct Celula
+    {
+        int linha, coluna, linhas;
+    };
+    std::vector<Celula> celulas;
     for (int i = 0; i < l->count(); ++i) {
-        int linha = i, coluna = 0, a = 0, b = 0;
+        Celula c{i, 0, 1};
+        int colunas = 1;
         if (auto* g = qobject_cast<QGridLayout*>(l)) {
-            g->getItemPosition(i, &linha, &coluna, &a, &b);
+            g->getItemPosition(i, &c.linha, &c.coluna, &c.linhas, &colunas);
         } else if (auto* f = qobject_cast<QFormLayout*>(l)) {
             QFormLayout::ItemRole papel;
-            f->getItemPosition(i, &linha, &papel);
-            coluna = int(papel);
+            f->getItemPosition(i, &c.linha, &papel);
+            c.coluna = int(papel);
         }
-        itens.emplace_back(linha, coluna, i);
+        celulas.push_back(c);
+    }
+    std::vector<std::tuple<int, int, int>> itens; // row read at, column, index
+    for (int i = 0; i < l->count(); ++i) {
+        const Celula& c = celulas[size_t(i)];
+        int lida = c.linha;
+        for (const Celula& o : celulas)
+            if (o.linha > c.linha && o.linha < c.linha + c.linhas && o.coluna < c.coluna)
+                lida = std::max(lida, o.linha);
+        itens.emplace_back(lida, c.coluna, i);
     }
     std::stable_sort(itens.begin(), itens.end());
     for (const auto& [linha, coluna, i] : itens) {
@@ -131,8 +159,12 @@ void visita(QWidget* w, std::vector<QWidget*>& r)
         r.push_back(w);
         return;
     }
-    if (auto* t = qobject_cast<QTabWidget*>(w))
+    if (auto* t = qobject_cast<QTabWidget*>(w)) {
+        // the bar first, the tabs over the page they show
+        if (gDocumento)
+            r.push_back(t->tabBar());
         return visita(t->currentWidget(), r);
+    }
     if (auto* s = qobject_cast<QStackedWidget*>(w))
         return visita(s->currentWidget(), r);
     if (auto* a = qobject_cast<QScrollArea*>(w))
@@ -332,5 +364,159 @@ TEST_F(OrdemTabDocumentosTest, EveryDocumentEditorsTabFollowsItsLayout)
             e->setEstado(ui::EditorDocumento::Estado::Navegando);
         w->hide();
     }
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+}
+
+// ---- every registered screen ---------------------------------------------------------------------
+
+namespace {
+
+// The controls of the page shown that take the focus, as the layout shows them.
+std::vector<QWidget*> focaveis(QWidget* janela)
+{
+    std::vector<QWidget*> r;
+    visita(janela, r);
+    std::erase_if(r, [&](QWidget* w) { return !ativo(w, janela); });
+    return r;
+}
+
+// The controls of the page shown that paint the same with the focus as without it.
+QStringList foco_invisivel(QWidget* janela)
+{
+    QStringList r;
+    janela->activateWindow();
+    // as after a Tab: a window reached by the keyboard shows where its focus is
+    janela->setAttribute(Qt::WA_KeyboardFocusChange);
+    for (QWidget* w : focaveis(janela)) {
+        if (QWidget* f = QApplication::focusWidget())
+            f->clearFocus();
+        const QImage sem = w->grab().toImage();
+        w->setFocus(Qt::TabFocusReason);
+        if (QApplication::focusWidget() != w && !w->isAncestorOf(QApplication::focusWidget()))
+            continue; // a control that hands its focus on (a proxy) is shown by the one it hands it to
+        if (w->grab().toImage() == sem)
+            r << nome(w);
+    }
+    return r;
+}
+
+struct Tela
+{
+    QString nome;
+    std::function<QWidget*()> fabrica;
+};
+
+// Every tab, dialog and report the subsystems registered, made as the main window makes it.
+std::vector<Tela> registradas()
+{
+    std::vector<Tela> r;
+    for (const QString& t : telas::abas())
+        r.push_back({QStringLiteral("aba ") + t, [t] { return telas::aba(t)->fabrica(); }});
+    for (const QString& d : telas::dialogos())
+        r.push_back({d, [d]() -> QWidget* { return telas::dialogo(d)->fabrica(nullptr); }});
+    for (const QString& n : telas::relatorios())
+        r.push_back({n, [n]() -> QWidget* {
+                         telas::DialogoEmpresa d = telas::relatorio(n)->fabrica(nullptr);
+                         d.empresa->defineEmpresa(1, QStringLiteral("EMPRESA"));
+                         return d.dialogo;
+                     }});
+    // the dialogs a list opens itself
+    r.push_back({QStringLiteral("TBuscaPlanoContaForm"), [] { return new TBuscaPlanoContaForm(nullptr); }});
+    return r;
+}
+
+// Each registered screen on the demonstration database, shown at 1366x768 when it is a tab; a
+// dialog a screen opens on its own is dismissed.
+class TelasTest : public OrdemTabDocumentosTest
+{
+protected:
+    void SetUp() override
+    {
+        OrdemTabDocumentosTest::SetUp();
+        registra_telas();
+    }
+    void TearDown() override
+    {
+        telas::limpa();
+        OrdemTabDocumentosTest::TearDown();
+    }
+
+    // Runs `confere` on every screen, the main window first; the lines of what it finds.
+    QStringList cada_tela(const std::function<QStringList(QWidget*)>& confere)
+    {
+        UiScript caixas;
+        Dialogos dialogos;
+        QStringList falhas;
+        auto anota = [&](const QString& tela, const QStringList& achados) {
+            for (const QString& a : achados)
+                falhas << tela + QStringLiteral(": ") + a;
+        };
+        TPrincipalForm principal;
+        principal.resize(1366, 768);
+        EXPECT_TRUE(abre(principal));
+        anota(QStringLiteral("janela principal"), confere(&principal));
+        principal.hide();
+        const std::vector<Tela> todas = registradas();
+        EXPECT_GE(todas.size(), 100u);
+        for (const Tela& t : todas) {
+            std::unique_ptr<QWidget> w(t.fabrica());
+            if (!w) {
+                falhas << t.nome + QStringLiteral(": não abre");
+                continue;
+            }
+            if (!w->isWindow() || t.nome.startsWith(QStringLiteral("aba ")))
+                w->resize(1366, 768);
+            if (!abre(*w)) {
+                // a dialog that needs what its caller prepares (a product) closes itself
+                if (w->isVisible())
+                    falhas << t.nome + QStringLiteral(": não fica ativa");
+                continue;
+            }
+            QApplication::processEvents();
+            anota(t.nome, confere(w.get()));
+            if (auto* e = qobject_cast<ui::EditorDocumento*>(w.get()))
+                e->setEstado(ui::EditorDocumento::Estado::Navegando);
+            w->hide();
+        }
+        return falhas;
+    }
+};
+
+} // namespace
+
+TEST_F(TelasTest, EveryRegisteredListAndDialogsTabFollowsItsLayout)
+{
+    const QStringList falhas = cada_tela([](QWidget* w) {
+        // a record editor is held to its fields' order (the test above); the rest to all controls'
+        gDocumento = !qobject_cast<ui::EditorRegistro*>(w) && !qobject_cast<ui::EditorLista*>(w);
+        const QStringList r = pulados(w);
+        gDocumento = true;
+        return r;
+    });
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+}
+
+TEST_F(TelasTest, EveryControlOfEveryRegisteredScreenShowsItHoldsTheFocus)
+{
+    // the text cursor steady: a blink never decides what a picture shows
+    const int piscar = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const QStringList falhas = cada_tela([](QWidget* w) {
+        QStringList r = foco_invisivel(w);
+        for (QTabWidget* t : w->findChildren<QTabWidget*>()) {
+            const int atual = t->currentIndex();
+            for (int i = 0; i < t->count(); ++i) {
+                if (i == atual || !t->isTabEnabled(i) || !t->isTabVisible(i) || !t->isVisible())
+                    continue;
+                t->setCurrentIndex(i);
+                for (const QString& c : foco_invisivel(w))
+                    if (!r.contains(c))
+                        r << c;
+            }
+            t->setCurrentIndex(atual);
+        }
+        return r;
+    });
+    QApplication::setCursorFlashTime(piscar);
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
 }
