@@ -17,7 +17,6 @@
 #include "core/versaobd.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
-#include "platform/ui/Formulario.h"
 #include "platform/ui/ListaFrame.h"
 #include "platform/ui/Messages.h"
 
@@ -180,6 +179,10 @@ TPrincipalForm::TPrincipalForm(QWidget* parent) : QMainWindow(parent)
     faixaLay->addWidget(pager_);
     lay->addWidget(faixa);
 
+    // the command buttons are made before the document tabs below them: Tab follows the making
+    montaPaginas();
+    montaMenuAplicacao();
+
     abas_ = new QTabWidget(central);
     abas_->setObjectName(QStringLiteral("sPageControl1"));
     abas_->setTabsClosable(true);
@@ -191,9 +194,6 @@ TPrincipalForm::TPrincipalForm(QWidget* parent) : QMainWindow(parent)
     abas_->setSizePolicy(sp);
     lay->addWidget(abas_, 1);
     setCentralWidget(central);
-
-    montaPaginas();
-    montaMenuAplicacao();
 
     auto* inicio = new QWidget;
     inicio->setObjectName(QStringLiteral("sTabSheet1"));
@@ -211,8 +211,6 @@ TPrincipalForm::TPrincipalForm(QWidget* parent) : QMainWindow(parent)
 
     montaStatus();
     atualiza_comandos();
-    // the command buttons before the document tabs below them
-    ui::ordena_tab(this, true);
     qApp->installEventFilter(this);
 }
 

@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -176,13 +175,13 @@ bool TCadOSForm::alterado()
         return true;
     const db::Record& antes = *aberto_->cab;
     const db::Record& depois = *agora.cab;
+    // a figure as read and as written ("150" and "150.00") is one value
     auto mesmo = [](const QVariant& a, const QVariant& b) {
         const QString ta = a.toString().trimmed(), tb = b.toString().trimmed();
         if (ta == tb)
             return true;
-        bool na = false, nb = false;
-        const double da = ta.toDouble(&na), db = tb.toDouble(&nb);
-        return na && nb && std::abs(da - db) < 1e-9;
+        const auto na = documentos::Decimal::le(ta), nb = documentos::Decimal::le(tb);
+        return na && nb && *na == *nb;
     };
     QStringList colunas = antes.changedColumns() + depois.changedColumns();
     colunas.removeDuplicates();
