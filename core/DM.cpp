@@ -3,7 +3,9 @@
 #include "core/SchemaUpkeep.h"
 #include "core/programa.h"
 #include "core/tabelas.h"
+#include "platform/db/Larguras.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Slot.h"
 
@@ -20,6 +22,10 @@ TDM::TDM()
     NFEmitenteQuery.setSql(QStringLiteral("select * from nfemitente where empresa = :pempresa"));
     fixas_ = {&AcessoQuery, &ConfigQuery, &ConfigCliQuery, &NFEmitenteQuery};
     DM = this;
+    // the screens' text boxes take what the program's database columns hold
+    ui::defineLarguras([](const QString& tabela, const QString& coluna) {
+        return DM && DM->Database.connected() ? db::largura(DM->Database, tabela, coluna) : 0;
+    });
 }
 
 TDM::~TDM()
@@ -27,6 +33,7 @@ TDM::~TDM()
     if (DM == this) {
         DM = nullptr;
         ui::setConexaoPerdida({});
+        ui::defineLarguras({});
     }
 }
 

@@ -13,8 +13,12 @@ Decimal decimal(const QVariant& v)
         return {};
     bool ok = false;
     const double d = v.toDouble(&ok);
-    return ok && std::isfinite(d) ? Decimal::de_double(d) : Decimal();
+    if (ok && !std::isfinite(d))
+        throw NaoFinito();
+    return ok ? Decimal::de_double(d) : Decimal();
 }
+
+NaoFinito::NaoFinito() : std::domain_error("Valor inválido: não é um número.") {}
 
 QVariant coluna(const Decimal& d) { return d.toDouble(); }
 QVariant coluna(const std::optional<Decimal>& d) { return d ? coluna(*d) : QVariant(); }

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 // The item-line rules every document editor builds on (sales orders, service orders, pre-sales,
@@ -52,8 +53,14 @@ struct Linha
     bool com_fator() const { return fator && !fator->zero(); }
 };
 
-// A stored number (a double column; null or not a number: 0) as the decimal it stands for,
-// and back: the one conversion between a document's values and its columns.
+// A stored number (a double column; null or no number: 0) as the decimal it stands for,
+// and back: the one conversion between a document's values and its columns. A double that is
+// no finite number (NaN, an infinity) is refused with NaoFinito: it would be stored as it is and
+// count as 0.
+struct NaoFinito : std::domain_error
+{
+    NaoFinito();
+};
 Decimal decimal(const QVariant& v);
 QVariant coluna(const Decimal& d);
 QVariant coluna(const std::optional<Decimal>& d); // empty: null

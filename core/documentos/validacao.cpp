@@ -1,8 +1,10 @@
 #include "core/documentos/validacao.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/Larguras.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <optional>
 #include <stdexcept>
@@ -11,6 +13,27 @@ namespace documentos {
 
 namespace {
 QString aspas(const QString& campo) { return u'"' + campo + u'"'; }
+
+// How the screens call the columns a refusal names; any other goes by its own name.
+QString nome_coluna(const QString& coluna)
+{
+    static const QHash<QString, QString> nomes{
+        {QStringLiteral("OBS"), QStringLiteral("Observações")},
+        {QStringLiteral("ANOTA"), QStringLiteral("Anotações")},
+        {QStringLiteral("ANOTAADM"), QStringLiteral("Anotações Administrativas")},
+        {QStringLiteral("NF_OBS"), QStringLiteral("Informações Complementares")},
+        {QStringLiteral("INTRO"), QStringLiteral("Introdução")},
+        {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição")},
+        {QStringLiteral("NPROD"), QStringLiteral("Código")},
+        {QStringLiteral("NSERV"), QStringLiteral("Código")},
+        {QStringLiteral("UN"), QStringLiteral("Unidade")},
+        {QStringLiteral("CODFORNE"), QStringLiteral("Código do Fornecedor")},
+        {QStringLiteral("NOMECLI"), QStringLiteral("Cliente")},
+        {QStringLiteral("NOMECLIENTE"), QStringLiteral("Cliente")},
+        {QStringLiteral("MOTIVO"), QStringLiteral("Motivo")},
+    };
+    return nomes.value(coluna, coluna);
+}
 } // namespace
 
 Decimal limite() { return *Decimal::le(QStringLiteral("9999999999999,99")); }
@@ -35,6 +58,53 @@ Validacao& Validacao::numero(const Decimal& v, const QString& campo, bool negati
         falhou(QStringLiteral("Valor inválido em %1: acima do limite de 9.999.999.999.999,99.").arg(aspas(campo)));
     else if (!negativo && v.negativo())
         falhou(QStringLiteral("Valor inválido em %1: não pode ser menor que zero.").arg(aspas(campo)));
+    return *this;
+}
+
+Validacao& Validacao::texto(const QString& valor, int max, const QString& nome)
+{
+    if (max > 0 && valor.size() > max)
+        falhou(QStringLiteral("O campo %1 aceita no máximo %2 caracteres.").arg(nome).arg(max));
+    return *this;
+}
+
+Validacao& Validacao::textos(db::Database& db, const QString& tabela, const QVariantMap& valores)
+{
+    for (auto it = valores.cbegin(); it != valores.cend() && ok(); ++it)
+        if (it.value().metaType().id() == QMetaType::QString)
+            texto(it.value().toString(), db::largura(db, tabela, it.key()), nome_coluna(it.key()));
+    return *this;
+}
+
+Validacao& Validacao::textos(db::Database& db, const QString& tabela, const std::vector<Linha>& ls, const QString& tipo,
+                             const ColunasLinha& colunas)
+{
+    for (size_t i = 0; i < ls.size() && ok(); ++i) {
+        const Linha& l = ls[i];
+        QVariantMap t = l.extras;
+        const std::pair<const char*, const QString*> campos[] = {{colunas.codigo, &l.codigo}, {colunas.descricao, &l.descricao},
+                                                                 {colunas.obs, &l.obs},       {colunas.un, &l.un},
+                                                                 {colunas.codforne, &l.codforne}, {colunas.unent, &l.unent}};
+        for (const auto& [coluna, valor] : campos)
+            if (coluna && *coluna)
+                t.insert(QString::fromLatin1(coluna), *valor);
+        Validacao d;
+        d.textos(db, tabela, t);
+        if (!d.ok())
+            falhou(QStringLiteral("%1 %2 (%3): %4").arg(tipo).arg(i + 1).arg(l.codigo.left(20), d.texto()));
+    }
+    return *this;
+}
+
+Validacao& Validacao::numero(const QVariant& v, const QString& campo, bool negativo)
+{
+    try {
+        return numero(decimal(v), campo, negativo);
+    } catch (const NaoFinito&) {
+        falhou(QStringLiteral("Valor inválido em %1: não é um número.").arg(aspas(campo)));
+    } catch (const std::overflow_error&) {
+        falhou(QStringLiteral("Valor inválido em %1: acima do limite de 9.999.999.999.999,99.").arg(aspas(campo)));
+    }
     return *this;
 }
 

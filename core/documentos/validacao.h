@@ -9,6 +9,8 @@
 #include <QVariantMap>
 #include <vector>
 
+namespace db { class Database; }
+
 // The check every document's save runs over its whole value before it writes anything: each
 // document's `valida` states its lines, totals, plan and dates to this base, which keeps the
 // first refusal in the system's words. Where a document allows what is refused here (a return
@@ -21,6 +23,17 @@ Decimal limite();
 // The dates a document accepts.
 inline QDate data_minima() { return QDate(1900, 1, 1); }
 inline QDate data_maxima() { return QDate(2099, 12, 31); }
+
+// The columns a line's texts are stored in (empty: not stored); the extras go under their own names.
+struct ColunasLinha
+{
+    const char* codigo = "NPROD";
+    const char* descricao = "DESCRICAO";
+    const char* obs = "OBS";
+    const char* un = "UN";
+    const char* codforne = "CODFORNE";
+    const char* unent = "UNENT";
+};
 
 // What a document's lines may hold below zero.
 struct PermiteNegativo
@@ -39,6 +52,8 @@ class Validacao
 public:
     // A number within the limit, and (unless `negativo`) not below zero.
     Validacao& numero(const Decimal& v, const QString& campo, bool negativo = false);
+    // The same of a stored number (a double column): one that is no finite number is refused.
+    Validacao& numero(const QVariant& v, const QString& campo, bool negativo = false);
     // A percentage from 0 to 100.
     Validacao& percentual(const Decimal& p, const QString& campo);
     // A discount amount from 0 to what it applies to.
@@ -56,6 +71,14 @@ public:
     // Each instalment's amount and due date.
     Validacao& plano(const std::vector<Parcela>& plano);
     Validacao& termo(const TermoPagto& t);
+    // A text of at most `max` characters (0: any): "O campo <nome> aceita no máximo N caracteres."
+    Validacao& texto(const QString& valor, int max, const QString& nome);
+    // Each text of `valores` (upper-case columns of `tabela`) within its column's length, as the
+    // database's catalogue gives it; a value of no text column is left alone.
+    Validacao& textos(db::Database& db, const QString& tabela, const QVariantMap& valores);
+    // Each line's texts within their columns of `tabela`, named as `linhas` names them.
+    Validacao& textos(db::Database& db, const QString& tabela, const std::vector<Linha>& linhas, const QString& tipo,
+                      const ColunasLinha& colunas = {});
     // A document's own check: refused with `texto` when `recusado`.
     Validacao& recusa(bool recusado, const QString& texto);
 

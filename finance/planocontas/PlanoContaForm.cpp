@@ -28,6 +28,7 @@ constexpr int kId = Qt::UserRole;
 TPlanoContaForm::TPlanoContaForm(QWidget* parent)
     : QDialog(parent), reg_(DM->registro(QStringLiteral("PLANODECONTA"))), campos_(this)
 {
+    campos_.tabela(reg_.table());
     setObjectName(QStringLiteral("PlanoContaForm"));
     setWindowTitle(QStringLiteral("Plano de Conta"));
     arvore_ = new QTreeWidget(this);

@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/Fb.h"
+#include "platform/db/Larguras.h"
 #include "platform/db/Prepared.h"
 
 #include <QRegularExpression>
@@ -241,6 +242,7 @@ void Database::reconnect()
 void Database::flushStatements()
 {
     cache_->clear();
+    esquece_larguras(*this);
 }
 
 void Database::disconnect()
@@ -255,6 +257,7 @@ void Database::disconnect()
         }
     }
     cache_->clear();
+    esquece_larguras(*this);
     ++generation_;
     IAttachment* a = att_;
     att_ = nullptr;

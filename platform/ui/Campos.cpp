@@ -3,6 +3,7 @@
 #include "platform/db/Record.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EditorDocumento.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/MoneyEdit.h"
 
 #include <QCheckBox>
@@ -51,6 +52,7 @@ QLineEdit* Campos::texto(const QString& coluna, int max)
 {
     auto* e = novo<QLineEdit>(coluna, Tipo::Texto);
     e->setMaxLength(max);
+    limitaPelaTabela(e, coluna);
     return e;
 }
 
@@ -82,6 +84,8 @@ QComboBox* Campos::opcao(const QString& coluna, const QStringList& itens, bool e
     if (editavel && max > 0)
         c->lineEdit()->setMaxLength(max);
     c->setMaxVisibleItems(20);
+    if (editavel)
+        limitaPelaTabela(c, coluna);
     return c;
 }
 
@@ -95,13 +99,8 @@ QPlainTextEdit* Campos::memo(const QString& coluna, int max)
     auto* m = novo<QPlainTextEdit>(coluna, Tipo::Memo);
     m->setTabChangesFocus(true);
     // long texts are cut where the column ends instead of failing the save
-    QObject::connect(m, &QPlainTextEdit::textChanged, m, [m, max] {
-        if (m->toPlainText().size() <= max)
-            return;
-        QSignalBlocker b(m);
-        m->setPlainText(m->toPlainText().left(max));
-        m->moveCursor(QTextCursor::End);
-    });
+    limitaNotas(m, max);
+    limitaPelaTabela(m, coluna);
     return m;
 }
 
@@ -138,6 +137,23 @@ void Campos::monta(QGridLayout* g, const std::vector<CampoCab>& campos)
 void Campos::liga(const QString& coluna, QWidget* w, Tipo t, Marca m)
 {
     campos_.push_back({coluna, w, t, m, {}, {}, false});
+    if (t == Tipo::Texto || t == Tipo::Memo || t == Tipo::Opcao)
+        limitaPelaTabela(w, coluna);
+}
+
+void Campos::tabela(const QString& tabela)
+{
+    tabela_ = tabela;
+    for (const Campo& c : campos_)
+        if (c.tipo == Tipo::Texto || c.tipo == Tipo::Memo || c.tipo == Tipo::Opcao)
+            limitaPelaTabela(c.w, c.coluna);
+}
+
+void Campos::limitaPelaTabela(QWidget* w, const QString& coluna) const
+{
+    w->setProperty("coluna", coluna);
+    if (!tabela_.isEmpty())
+        limita(w, tabela_, coluna);
 }
 
 void Campos::vazioComo(const QString& coluna, const QVariant& valor)

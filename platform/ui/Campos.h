@@ -80,6 +80,10 @@ public:
     bool mudou(const QString& coluna) const;
     void habilita(bool sim) const;
 
+    // The table the columns are of: each text box bound, before or after, takes no more
+    // characters than its column holds (ui::limita).
+    void tabela(const QString& tabela);
+
     QWidget* controle(const QString& coluna) const;
     QWidget* primeiro() const { return campos_.empty() ? nullptr : campos_.front().w; }
     QWidget* pai() const { return pai_; }
@@ -105,11 +109,13 @@ private:
     template <class W>
     W* novo(const QString& coluna, Tipo t, Marca m = Marca::SN);
     QVariant le(const Campo& c) const;
+    void limitaPelaTabela(QWidget* w, const QString& coluna) const;
     void poe(const Campo& c, const QVariant& v) const;
     void poeValor(const Campo& c, const QVariant& v) const;
 
     QWidget* pai_;
     QString prefixo_;
+    QString tabela_;
     std::vector<Campo> campos_;
 };
 

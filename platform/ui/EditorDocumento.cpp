@@ -1,8 +1,12 @@
 #include "platform/ui/EditorDocumento.h"
 
+#include "platform/ui/LimiteTexto.h"
+
 #include "platform/db/Error.h"
+#include "platform/db/Mensagem.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Formulario.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 
@@ -136,7 +140,7 @@ bool EditorDocumento::gravaDocumento(const std::function<void()>& grava)
     try {
         grava();
     } catch (const db::Error& e) {
-        ui::erro(e.message());
+        ui::erro(db::mensagem_usuario(e));
         return false;
     } catch (const std::exception& e) {
         // an overflow of the exact arithmetic, a division by zero: said, nothing written
@@ -147,7 +151,21 @@ bool EditorDocumento::gravaDocumento(const std::function<void()>& grava)
     return true;
 }
 
-void EditorDocumento::campo(const QString& coluna, QWidget* w) { campos_.emplace_back(coluna, w); }
+void EditorDocumento::campo(const QString& coluna, QWidget* w)
+{
+    campos_.emplace_back(coluna, w);
+    w->setProperty("coluna", coluna);
+    if (!tabela_.isEmpty())
+        limita(w, tabela_, coluna);
+}
+
+void EditorDocumento::tabelaCampos(const QString& tabela)
+{
+    tabela_ = tabela;
+    for (const auto& [coluna, w] : campos_)
+        if (w)
+            limita(w, tabela_, coluna);
+}
 
 void EditorDocumento::montaCampos(QGridLayout* g, const std::vector<CampoCab>& campos)
 {
@@ -169,10 +187,18 @@ void EditorDocumento::montaCampos(QGridLayout* g, const std::vector<CampoCab>& c
             auto* l = new QComboBox(pai);
             l->addItems(c.itens);
             l->setEditable(c.tipo == CampoCab::ListaEditavel);
+            if (l->isEditable() && c.max > 0)
+                l->lineEdit()->setMaxLength(c.max);
             w = l;
             break;
         }
-        case CampoCab::Memo: w = new QPlainTextEdit(pai); break;
+        case CampoCab::Memo: {
+            auto* m = new QPlainTextEdit(pai);
+            if (c.max > 0)
+                limitaNotas(m, c.max);
+            w = m;
+            break;
+        }
         case CampoCab::Rotulo: w = new QLabel(pai); break;
         case CampoCab::Numero: w = new MoneyEdit(pai, c.max); break;
         case CampoCab::Inteiro: {

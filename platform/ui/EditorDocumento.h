@@ -79,6 +79,9 @@ public:
     // shows it; a control that holds no storable value (a malformed date) says so, keeps the
     // focus and its column, and `le` gives false. A list shows a stored text it lacks.
     void campo(const QString& coluna, QWidget* w);
+    // The table the header's columns are of: each text box bound, before or after, takes no more
+    // characters than its column holds (ui::limita).
+    void tabelaCampos(const QString& tabela);
     bool le(QVariantMap& cab) const;
     void poe(const QVariantMap& cab);
     // Makes the controls of a header table in `g` (caption at `col`, control at `col` + 1 over
@@ -117,6 +120,7 @@ private:
     std::map<QWidget*, std::function<void()>> enter_, ctrlEnter_;
     QString guardaTexto_, guardaTitulo_;
     std::vector<std::pair<QString, QPointer<QWidget>>> campos_;
+    QString tabela_;
     bool filtrando_ = false;
     bool ordenado_ = false;
     struct Codigo

@@ -43,6 +43,7 @@ EditorLinhas::EditorLinhas(QWidget* pai, db::Record registro, const QString& pre
                            Botoes botoes)
     : QObject(pai), reg_(std::move(registro)), campos_(pai, prefixo), colunas_(std::move(colunas))
 {
+    campos_.tabela(reg_.table());
     grade_ = new QTableWidget(0, int(colunas_.size()), pai);
     grade_->setObjectName(QStringLiteral("grid_") + reg_.table().toLower());
     QStringList titulos;

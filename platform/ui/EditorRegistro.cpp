@@ -1,5 +1,7 @@
 #include "platform/ui/EditorRegistro.h"
 
+#include "platform/db/Mensagem.h"
+
 #include "platform/db/Error.h"
 #include "platform/ui/EditorLinhas.h"
 #include "platform/ui/Formulario.h"
@@ -15,6 +17,7 @@ namespace ui {
 EditorRegistro::EditorRegistro(db::Record registro, QWidget* parent)
     : QDialog(parent), registro_(std::move(registro)), campos_(this)
 {
+    campos_.tabela(registro_.table());
     teclado_ = new Teclado(this, [this] { gravar(); }, [this] { reject(); });
     botaoGravar_ = botao(this, QStringLiteral("bt_gravar"), QStringLiteral("Gravar [Alt + Enter]"));
     connect(botaoGravar_, &QPushButton::clicked, this, [this] { gravar(); });
@@ -72,7 +75,7 @@ bool EditorRegistro::gravar()
 
 void EditorRegistro::mostraErro(const db::Error& e)
 {
-    mensagem(e.message(), QStringLiteral("ERRO"), Icon::Error);
+    mensagem(db::mensagem_usuario(e), QStringLiteral("ERRO"), Icon::Error);
 }
 
 void EditorRegistro::reject()

@@ -1,5 +1,6 @@
 #include "platform/ui/LinhaEntrada.h"
 
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 
@@ -211,6 +212,13 @@ bool LinhaEntrada::eventFilter(QObject* o, QEvent* e)
         }
     }
     return QWidget::eventFilter(o, e);
+}
+
+void LinhaEntrada::tabela(const QString& tabela, const QString& colunaCodigo)
+{
+    limita(codigo_, tabela, colunaCodigo);
+    limita(descricao_, tabela, QStringLiteral("DESCRICAO"));
+    limita(obs_, tabela, QStringLiteral("OBS"));
 }
 
 } // namespace ui

@@ -55,6 +55,10 @@ public:
     // goes back to the code.
     void limpa();
 
+    // The table the row's lines are stored in: the code, description and remark boxes take no more
+    // than their columns hold (ui::limita).
+    void tabela(const QString& tabela, const QString& colunaCodigo = QStringLiteral("NPROD"));
+
     // The code typed confirmed as Enter confirms it (for a document that keeps Enter for itself).
     void confirma() { confirmaCodigo(false); }
 

@@ -72,6 +72,7 @@ consignacao::Sessao sessao_atual()
 TCadConsignacaoForm::TCadConsignacaoForm(QWidget* parent)
     : ui::EditorDocumento(parent), cfg_(pedidos::ConfigPedido::atual())
 {
+    tabelaCampos(QStringLiteral("VENDAS_CONSIG"));
     setObjectName(F("TCadConsignacaoForm"));
     setWindowTitle(F("Consignação"));
     setGuardaFechar(F("A consignação está em andamento. Cancele para poder fechar a janela."));

@@ -111,6 +111,7 @@ ItensConsignacao::ItensConsignacao(ui::EditorDocumento& janela, consignacao::Con
     h->addWidget(retirar_);
     v->addLayout(h);
     entrada_ = new ui::LinhaEntrada(IC("prod"), {cfg_.casas_preco, 3, true, 100}, this);
+    entrada_->tabela(IC("IVENDAS_CONSIG"));
     entrada_->botaoIncluir()->setText(IC("Incluir [ctrl + enter]"));
     v->addWidget(entrada_);
     const auto num = Qt::AlignRight | Qt::AlignVCenter;

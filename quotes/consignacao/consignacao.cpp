@@ -493,7 +493,7 @@ std::optional<QString> pergunta_total_zero(const Consignacao& c)
 QString valida_consignacao(db::Database& db, int empresa, const Consignacao& c)
 {
     documentos::Validacao v;
-    v.linhas(c.linhas, S("Produto")).datas(c.cab);
+    v.linhas(c.linhas, S("Produto")).datas(c.cab).textos(db, S("VENDAS_CONSIG"), c.cab).textos(db, S("IVENDAS_CONSIG"), c.linhas, S("Produto"));
     for (size_t i = 0; i < c.linhas.size(); ++i) {
         const Linha& l = c.linhas[i];
         const auto d = qtdedev(l);
@@ -563,7 +563,11 @@ void grava(db::Database& db, Consignacao& original, const Sessao& s)
 void remete(db::Database& db, Consignacao& original, const Sessao& s)
 {
     documentos::Validacao v;
-    v.linhas(original.linhas, S("Produto")).datas(original.cab).exige();
+    v.linhas(original.linhas, S("Produto"))
+        .datas(original.cab)
+        .textos(db, S("VENDAS_CONSIG"), original.cab)
+        .textos(db, S("IVENDAS_CONSIG"), original.linhas, S("Produto"))
+        .exige();
     original = tenta(db, [&] {
         Consignacao c = original;
         if (!c.novo()) {

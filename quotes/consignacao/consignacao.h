@@ -104,8 +104,9 @@ struct Sessao
 };
 // The zero-total question asked before every "Gravar" while TOTALVENDA is not above zero.
 std::optional<QString> pergunta_total_zero(const Consignacao& c);
-// The whole value checked before anything is written: lines, header dates, the plan rows (kind,
-// value, boleto account, sum within what is left to bill). The refusal's text, or empty.
+// The whole value checked before anything is written: lines, header dates, texts within their
+// columns, the plan rows (kind, value, boleto account, sum within what is left to bill). The
+// refusal's text, or empty.
 QString valida_consignacao(db::Database& db, int empresa, const Consignacao& c);
 // "Gravar": the number of a new consignment, header and lines (only while the stored status is the
 // one the editor opened with), the plan stored and posted into finance and TOTALFAT raised, all

@@ -76,6 +76,7 @@ public:
 
 TCadOrcamentoForm::TCadOrcamentoForm(QWidget* parent) : ui::EditorDocumento(parent)
 {
+    tabelaCampos(QStringLiteral("ORCAMENTO"));
     setObjectName(S("TCadOrcamentoForm"));
     setWindowTitle(S(":: Orçamento"));
     setGuardaFechar(S("O orçamento está em andamento. Cancele para poder fechar a janela."));
@@ -477,7 +478,7 @@ bool TCadOrcamentoForm::gravar()
     if (!emEdicao() || !leCabecalho())
         return false;
     o_.cab[S("TABELAPRECOS")] = servicos_->tabela()->currentText();
-    if (const auto r = orcamentos::valida(o_, numeroDigitado_)) {
+    if (const auto r = orcamentos::valida(DM->Database, o_, numeroDigitado_)) {
         ui::mensagem(r->texto, r->titulo, ui::Icon::Warning);
         return false;
     }

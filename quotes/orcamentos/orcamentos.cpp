@@ -265,7 +265,7 @@ QString numero_seguinte(db::Database& db, int empresa)
 
 QString numero_repetido() { return S("Já existe um orçamento com esse número!"); }
 
-std::optional<Recusa> valida(const Orcamento& o, bool numeroDigitado)
+std::optional<Recusa> valida(db::Database& db, const Orcamento& o, bool numeroDigitado)
 {
     if (o.texto("NOMECLI").trimmed().isEmpty())
         return Recusa{S("Campo \"Cliente\" de preenchimento obrigatório!"), S("ATENÇÃO")};
@@ -274,7 +274,10 @@ std::optional<Recusa> valida(const Orcamento& o, bool numeroDigitado)
     documentos::Validacao v;
     Orcamento r = o;
     recalcula(r);
+    documentos::ColunasLinha servico;
+    servico.codigo = "NSERV";
     v.linhas(r.produtos, S("Produto")).linhas(r.servicos, S("Serviço")).totais(r.totais).datas(r.cab);
+    v.textos(db, S("ORCAMENTO"), r.cab).textos(db, S("IORCAMENTO"), r.produtos, S("Produto")).textos(db, S("IORCAMENTO2"), r.servicos, S("Serviço"), servico);
     if (!v.ok())
         return Recusa{v.texto(), S("ATENÇÃO")};
     return std::nullopt;
@@ -412,7 +415,7 @@ std::vector<Linha> linhas_do(db::Database& db, bool produtos, const QString& num
 
 void grava(db::Database& db, int empresa, Orcamento& original, bool numeroDigitado)
 {
-    if (const auto r = valida(original, numeroDigitado))
+    if (const auto r = valida(db, original, numeroDigitado))
         throw db::Error(r->texto);
     Orcamento o = original;
     recalcula(o);

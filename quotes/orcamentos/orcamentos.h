@@ -146,8 +146,8 @@ struct Recusa
     QString texto, titulo;
 };
 // The checks before anything is written: client name, a typed number when numbers are typed,
-// then the kit's check of lines, totals and dates.
-std::optional<Recusa> valida(const Orcamento& o, bool numeroDigitado);
+// then the kit's check of lines, totals, dates and texts against their columns.
+std::optional<Recusa> valida(db::Database& db, const Orcamento& o, bool numeroDigitado);
 // "Gravar": refused (db::Error with valida's text or a repeated typed number) before anything is
 // written; a new quote numbered (typed, or the next free automatic number, passing over one
 // another terminal holds), recounted, and its header and lines written in one unit of work.

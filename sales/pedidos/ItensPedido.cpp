@@ -184,6 +184,7 @@ ItensPedido::ItensPedido(ui::EditorDocumento& janela, pedidos::Pedido& p, const 
     v->addLayout(h);
     const int casas = cfg_.casas_preco;
     entrada_ = new ui::LinhaEntrada(U("prod"), {casas, 3, true, 100}, this);
+    entrada_->tabela(U("IVENDAS"));
     v->addWidget(entrada_);
     const auto num = Qt::AlignRight | Qt::AlignVCenter;
     grade_ = new ui::GradeLinhas({{U("NPROD"), U(" Código"), 90},
@@ -388,6 +389,7 @@ ServicosPedido::ServicosPedido(ui::EditorDocumento& janela, pedidos::Pedido& p, 
     h->addWidget(retirar);
     v->addLayout(h);
     entrada_ = new ui::LinhaEntrada(U("serv"), {2, 3, false, 100}, this);
+    entrada_->tabela(U("IVENDAS2"), U("NSERV"));
     v->addWidget(entrada_);
     const auto num = Qt::AlignRight | Qt::AlignVCenter;
     grade_ = new ui::GradeLinhas({{U("NPROD"), U(" Código"), 90},

@@ -74,6 +74,7 @@ QPushButton* botao(const QString& texto, const char* nome, QWidget* pai)
 
 TVendasForm::TVendasForm(QWidget* parent) : ui::EditorDocumento(parent), cfg_(pedidos::ConfigPedido::atual())
 {
+    tabelaCampos(QStringLiteral("VENDAS"));
     setObjectName(S("TVendasForm"));
     setWindowTitle(S(":: Pedido de Venda"));
     monta();

@@ -603,10 +603,14 @@ void soma_linhas(Pedido& p)
 
 // The values on the kit's checks: the lines first (a magnitude beyond the exact type is refused
 // before the sums meet it), then the header over what the lines come to.
-QString valida_valores(const Pedido& p)
+QString valida_valores(db::Database& db, const Pedido& p)
 {
     documentos::Validacao v;
     if (!v.linhas(p.produtos, S("Produto")).linhas(p.servicos, S("Serviço")).ok())
+        return v.texto();
+    documentos::ColunasLinha servico;
+    servico.codigo = "NSERV";
+    if (!v.textos(db, S("VENDAS"), p.cab).textos(db, S("IVENDAS"), p.produtos, S("Produto")).textos(db, S("IVENDAS2"), p.servicos, S("Serviço"), servico).ok())
         return v.texto();
     Pedido r = p;
     soma_linhas(r);
@@ -629,7 +633,7 @@ std::vector<Recusa> confere_pedido(db::Database& db, int empresa, const Pedido& 
         r.push_back({S("Motivo: ") + c.value(1).toString(), S("CLIENTE BLOQUEADO")});
         return r;
     }
-    if (const QString v = valida_valores(p); !v.isEmpty()) {
+    if (const QString v = valida_valores(db, p); !v.isEmpty()) {
         r.push_back({v, S("ATENÇÃO")});
         return r;
     }
@@ -742,16 +746,16 @@ void grava_linhas(db::Database& db, std::vector<Linha>& linhas, bool produtos, c
 
 } // namespace
 
-QString valida_pedido(const Pedido& p)
+QString valida_pedido(db::Database& db, const Pedido& p)
 {
-    if (const QString v = valida_valores(p); !v.isEmpty())
+    if (const QString v = valida_valores(db, p); !v.isEmpty())
         return v;
     return p.texto("NOMECLI").trimmed().isEmpty() ? texto_cliente() : QString();
 }
 
 void grava_pedido(db::Database& db, int empresa, Pedido& original)
 {
-    if (const QString v = valida_pedido(original); !v.isEmpty())
+    if (const QString v = valida_pedido(db, original); !v.isEmpty())
         throw db::Error(v);
     Pedido p = original;
     soma_linhas(p);

@@ -196,8 +196,8 @@ struct Recusa
 // The whole order checked on the kit's base before anything is written: quantities, prices and
 // discounts of the lines, then over the sums of those lines (never the header's own) the totals
 // (discount 0–100 % and at most the sub-total), the plan's rows, the header's dates,
-// magnitudes, and a client. The refusal's text, or empty.
-QString valida_pedido(const Pedido& p);
+// magnitudes, each text within its column, and a client. The refusal's text, or empty.
+QString valida_pedido(db::Database& db, const Pedido& p);
 // The checks of a save "a Faturar", in order: blocked client, valida_pedido's values, a total of
 // exactly zero (a question), plan against total, client name. The first that stops the save (or
 // asks) is returned.

@@ -126,6 +126,7 @@ ProdutosPreVenda::ProdutosPreVenda(ui::EditorDocumento& janela, prevendas::PreVe
         h->addWidget(w);
     v->addLayout(h);
     entrada_ = new ui::LinhaEntrada(P("prod"), {cfg_.casas_preco, 3, true, 100}, this);
+    entrada_->tabela(P("IPREVENDA"));
     v->addWidget(entrada_);
     const auto num = Qt::AlignRight | Qt::AlignVCenter;
     grade_ = new ui::GradeLinhas({{P("NPROD"), P(" Código"), 90},
@@ -296,6 +297,7 @@ ServicosPreVenda::ServicosPreVenda(ui::EditorDocumento& janela, prevendas::PreVe
     h->addWidget(retirar);
     v->addLayout(h);
     entrada_ = new ui::LinhaEntrada(P("serv"), {2, 3, false, 100}, this);
+    entrada_->tabela(P("IPREVENDA2"), P("NSERV"));
     v->addWidget(entrada_);
     const auto num = Qt::AlignRight | Qt::AlignVCenter;
     grade_ = new ui::GradeLinhas({{P("NPROD"), P(" Código"), 90},

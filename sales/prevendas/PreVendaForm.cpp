@@ -67,6 +67,7 @@ public:
 TPreVendaForm::TPreVendaForm(QWidget* parent, const QVariant& idprevenda)
     : ui::EditorDocumento(parent), cfg_(prevendas::ConfigPreVenda::atual())
 {
+    tabelaCampos(QStringLiteral("PREVENDA"));
     setObjectName(F("TPreVendaForm"));
     setWindowTitle(F("Pré-Venda"));
     if (idprevenda.isValid() && !idprevenda.isNull()) {

@@ -320,11 +320,15 @@ void soma_linhas(PreVenda& p)
 }
 } // namespace
 
-QString valida_prevenda(const PreVenda& p)
+QString valida_prevenda(db::Database& db, const PreVenda& p)
 {
     documentos::Validacao v;
     // the lines before their sums: a magnitude beyond the exact type never reaches them
     if (!v.data(p.cab.value(S("DATA")), S("DATA")).linhas(p.produtos, S("Produto")).linhas(p.servicos, S("Serviço")).ok())
+        return v.texto();
+    documentos::ColunasLinha servico;
+    servico.codigo = "NSERV";
+    if (!v.textos(db, S("PREVENDA"), p.cab).textos(db, S("IPREVENDA"), p.produtos, S("Produto")).textos(db, S("IPREVENDA2"), p.servicos, S("Serviço"), servico).ok())
         return v.texto();
     PreVenda r = p;
     soma_linhas(r);
@@ -340,7 +344,7 @@ QString numero_seguinte(db::Database& db, int empresa)
 
 void grava_prevenda(db::Database& db, PreVenda& p)
 {
-    if (const QString r = valida_prevenda(p); !r.isEmpty())
+    if (const QString r = valida_prevenda(db, p); !r.isEmpty())
         throw db::Error(r);
     PreVenda n = p;
     soma_linhas(n);

@@ -106,10 +106,10 @@ void acrescimo_percentual(PreVenda& p, const Decimal& v);
 void acrescimo_valor(PreVenda& p, const Decimal& v);
 
 // ---- save, delete, status
-// The whole ticket checked before anything is written (its date, its lines, then the totals
-// over the sums of those lines): the refusal's text, or empty. Neither client nor seller is
-// required.
-QString valida_prevenda(const PreVenda& p);
+// The whole ticket checked before anything is written (its date, its lines, each text within
+// its column, then the totals over the sums of those lines): the refusal's text, or empty.
+// Neither client nor seller is required.
+QString valida_prevenda(db::Database& db, const PreVenda& p);
 // "Gravar": ticket, number and lines in one unit of work, or nothing. The sums are the lines'
 // own, whatever the ticket carried. A new ticket takes the
 // company's highest number + 1 ("000001" first); a number another terminal holds is passed

@@ -59,6 +59,7 @@ const std::vector<C> kTroca = {
 
 TTrocaForm::TTrocaForm(QWidget* parent) : ui::EditorDocumento(parent)
 {
+    tabelaCampos(QStringLiteral("TROCA"));
     setWindowTitle(T("Troca / Devolução de Mercadoria"));
     setObjectName(T("TTrocaForm"));
     auto* raiz = new QVBoxLayout(this);

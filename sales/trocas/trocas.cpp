@@ -317,7 +317,9 @@ QString valida_troca(db::Database& db, const Troca& t, const PedidoTroca& p, con
         .numero(s.totaldev, S("Total Entrada"))
         .numero(s.totaldif, S("Diferença"), true)
         .data(s.data, S("Data"))
-        .data(f.vencimento, S("Vencimento"));
+        .data(f.vencimento, S("Vencimento"))
+        .textos(db, S("TROCA"), {{S("VENDEDOR"), s.vendedor}, {S("MOTIVO"), s.motivo}, {S("FORMAPAGTO"), f.formapagto}})
+        .textos(db, S("ITROCA"), s.linhas, S("Item"));
     for (size_t i = 0; i < s.linhas.size(); ++i)
         v.recusa(tipo(s.linhas[i]) != entrada && tipo(s.linhas[i]) != saida,
                  S("Item %1 (%2): o tipo deve ser \"Entrada\" ou \"Saída\".").arg(i + 1).arg(s.linhas[i].codigo));

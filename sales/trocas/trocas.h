@@ -112,8 +112,9 @@ bool forma_a_prazo(db::Database& db, int empresa, const QString& forma);
 QStringList formas_pagamento(db::Database& db, int empresa);
 
 // The whole exchange checked before anything is written; the refusal or empty: its lines and totals
-// (from the lines), its dates, the order still there and billed, and each product returned within
-// what the order sold less what its exchanges returned, named when it is not.
+// (from the lines), its dates, its texts within their columns, the order still there and billed,
+// and each product returned within what the order sold less what its exchanges returned, named
+// when it is not.
 QString valida_troca(db::Database& db, const Troca& t, const PedidoTroca& p, const Faturamento& f);
 // "Gravar": the order held (another terminal saving an exchange of it is waited for up to
 // `esperaMs`), valida_troca, then the exchange numbered (the unique key makes a terminal that took

@@ -46,6 +46,7 @@ TCadOSForm::TCadOSForm(std::unique_ptr<os::Documento> doc, QWidget* parent)
     : ui::EditorDocumento(parent), doc_(std::move(doc)), cfg_(os::config_os()), campos_(this)
 {
     setObjectName(u"CadOSForm"_s);
+    campos_.tabela(u"ORDEMSERVICO"_s);
     setWindowTitle(u"Ordem de Serviço"_s);
     setGuardaFechar(u"A ordem de serviço está em andamento. Cancele para poder fechar a janela."_s);
     std::array<QString, 3> tabProd, tabServ;

@@ -84,11 +84,22 @@ QString valida_os(const Documento& d)
         v.numero(t.acr, QStringLiteral("Acréscimo"));
         v.numero(t.acrp, QStringLiteral("Acréscimo %"));
         v.numero(t.frete, QStringLiteral("Deslocamento"));
-        v.numero(decimal(o.value(QStringLiteral("KMTOTAL"))), QStringLiteral("KM Total"));
-        v.numero(decimal(o.value(QStringLiteral("VLKM"))), QStringLiteral("Valor por KM"));
+        v.numero(o.value(QStringLiteral("KMTOTAL")), QStringLiteral("KM Total"));
+        v.numero(o.value(QStringLiteral("VLKM")), QStringLiteral("Valor por KM"));
         v.numero(t.total, QStringLiteral("Valor Total"));
     } catch (const std::overflow_error&) {
         v.recusa(true, money::texto_fora_do_alcance());
+    }
+    QVariantMap escritos; // what the save writes of the header
+    for (const QString& c : d.ordem().changedColumns())
+        escritos.insert(c, d.ordem().value(c));
+    v.textos(d.banco, d.ordem().table(), escritos);
+    for (const Grupo& g : {Grupo{Grade::Produtos, "Produto"}, Grupo{Grade::Servicos, "Serviço"},
+                           Grupo{Grade::Terceirizados, "Serviço Terceirizado"}, Grupo{Grade::Horas, "Hora"}}) {
+        documentos::ColunasLinha colunas;
+        if (g.grade != Grade::Produtos)
+            colunas.codigo = g.grade == Grade::Horas ? "" : "NSERVICO";
+        v.textos(d.banco, tabela(g.grade), d.linhas[int(g.grade)], QString::fromUtf8(g.tipo), colunas);
     }
     return v.texto();
 }

@@ -36,6 +36,7 @@ namespace gp = grades_producao;
 TCadProducaoForm::TCadProducaoForm(producao::Ordem ordem, QWidget* parent)
     : ui::EditorDocumento(parent), o_(std::move(ordem)), concluida_(o_.situacao() == producao::concluido), mac_(endereco_mac())
 {
+    tabelaCampos(QStringLiteral("PRODUCAO"));
     setObjectName(u"TCadProducaoForm"_s);
     setWindowTitle(u"Ordem de Produção"_s);
     setSizeGripEnabled(true);

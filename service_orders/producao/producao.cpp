@@ -420,7 +420,7 @@ std::vector<Linha> agrupado(const Ordem& o)
 
 // ---- save
 
-QString valida_producao(const Ordem& o)
+QString valida_producao(db::Database& db, const Ordem& o)
 {
     documentos::Validacao v;
     // compositions may carry a negative quantity, and so may the materials they expand to
@@ -435,6 +435,10 @@ QString valida_producao(const Ordem& o)
         .numero(o.vlcustototal, S("Custo Total"));
     for (const Linha& h : o.horas)
         v.numero(h.total, S("Valor Total"));
+    v.textos(db, S("PRODUCAO"), o.cab)
+        .textos(db, S("IPRODU"), o.produtos, S("Produto"))
+        .textos(db, S("IPRODU2"), o.materiais, S("Matéria-prima"))
+        .textos(db, S("IPRODU2"), o.outros, S("Outro material"));
     return v.texto();
 }
 
@@ -524,7 +528,7 @@ QString situacao_travada(db::Database& db, int empresa, const QVariant& idproduc
 
 void grava_producao(db::Database& db, int empresa, Ordem& o)
 {
-    const QString recusa = valida_producao(o);
+    const QString recusa = valida_producao(db, o);
     if (!recusa.isEmpty())
         throw db::Error(recusa);
     Ordem g = o;

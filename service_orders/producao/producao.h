@@ -126,8 +126,9 @@ std::optional<QString> recusa_lote(db::Database& db, int empresa, const Ordem& o
 
 // ---- save, conclusion, deletion
 
-// The first value a save refuses, in the system's words; empty when the order may be saved.
-QString valida_producao(const Ordem& o);
+// The first value a save refuses (a number, a date, a text longer than its column), in the
+// system's words; empty when the order may be saved.
+QString valida_producao(db::Database& db, const Ordem& o);
 // The whole order in one unit of work: a new order's number (the company's highest + 1, six digits
 // or more, counted under the numbering lock), the row, its lines and time sheet rewritten. On
 // success `o` carries id and number; on failure the database is as it was. An order another

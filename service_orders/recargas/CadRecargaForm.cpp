@@ -65,6 +65,7 @@ TCadRecargaForm::TCadRecargaForm(const QVariant& idrecarga, QWidget* parent)
     }
     auto* corpo = new QWidget(this);
     ui::Campos& m = campos_;
+    m.tabela(u"RECARGAS"_s);
     m.setPai(corpo);
     auto* g = new QGridLayout;
     auto* numero = m.texto(u"NRECARGA"_s, 20);

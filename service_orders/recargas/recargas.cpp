@@ -103,21 +103,22 @@ QString numera(db::Database& db, int empresa, const QString& digitos)
     return os::formata_numero_os(maior_numero(db, empresa) + 1, digitos);
 }
 
-QString valida(const db::Record& r)
+QString valida(db::Database& db, const db::Record& r)
 {
     documentos::Validacao v;
-    try {
-        v.numero(documentos::decimal(r.value(u"VALOR"_s)), u"Valor Total"_s);
-    } catch (const std::overflow_error&) {
-        // beyond what any exact amount holds
-        v.recusa(true, u"Valor inválido em \"Valor Total\": acima do limite de 9.999.999.999.999,99."_s);
-    }
-    return v.data(r.value(u"DATACAD"_s), u"Data de Cadastro"_s).data(r.value(u"DATAENTREGA"_s), u"Entregue"_s).texto();
+    v.numero(r.value(u"VALOR"_s), u"Valor Total"_s);
+    QVariantMap escritos; // what the save writes
+    for (const QString& c : r.changedColumns())
+        escritos.insert(c, r.value(c));
+    return v.data(r.value(u"DATACAD"_s), u"Data de Cadastro"_s)
+        .data(r.value(u"DATAENTREGA"_s), u"Entregue"_s)
+        .textos(db, u"RECARGAS"_s, escritos)
+        .texto();
 }
 
 void grava(db::Database& db, db::Record& r, int empresa, const ConfigRecarga& cfg)
 {
-    if (const QString recusa = valida(r); !recusa.isEmpty())
+    if (const QString recusa = valida(db, r); !recusa.isEmpty())
         throw db::Error(recusa);
     db::emUnidade(db, [&] {
         if (r.isNew())

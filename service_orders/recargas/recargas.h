@@ -70,8 +70,9 @@ qint64 maior_numero(db::Database& db, int empresa);
 // caller's unit of work ends; never cut, a width of 0 pads nothing.
 QString numera(db::Database& db, int empresa, const QString& digitos);
 // The whole row checked before "Gravar" writes anything: the value not below zero and within
-// the exact range, the dates from 1900 to 2099 (a refill needs no client). The refusal, or empty.
-QString valida(const db::Record& r);
+// the exact range, the dates from 1900 to 2099, each text within its column (a refill needs no
+// client). The refusal, or empty.
+QString valida(db::Database& db, const db::Record& r);
 // "Gravar": refused by valida, else a new row takes its number, every row the company; one unit
 // of work.
 void grava(db::Database& db, db::Record& r, int empresa, const ConfigRecarga& cfg);

@@ -149,6 +149,7 @@ void le_nome(QVariantMap& h, const QComboBox* c, const char* nome)
 
 TComprasForm::TComprasForm(QWidget* parent) : ui::EditorDocumento(parent)
 {
+    tabelaCampos(QStringLiteral("COMPRAS"));
     setObjectName(S("TComprasForm"));
     setWindowTitle(S(":: Pedido de Compra"));
     setGuardaFechar(S("A compra está em andamento. Cancele para poder fechar a janela."));

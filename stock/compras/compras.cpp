@@ -545,13 +545,19 @@ QString confere_frete(const Compra& c)
 }
 } // namespace
 
-QString valida_compra(const Compra& c)
+QString valida_compra(db::Database& db, const Compra& c)
 {
     // the freight billed apart becomes a payable at delivery: it needs whom and how to pay
     if (const QString falta = confere_frete(c); !falta.isEmpty())
         return falta;
     documentos::Validacao v;
-    return v.linhas(c.itens, S("Produto")).totais(c.totais).plano(c.parcelas).datas(c.cab).texto();
+    return v.linhas(c.itens, S("Produto"))
+        .totais(c.totais)
+        .plano(c.parcelas)
+        .datas(c.cab)
+        .textos(db, S("COMPRAS"), c.cab)
+        .textos(db, S("ICOMPRA"), c.itens, S("Produto"))
+        .texto();
 }
 
 namespace {
@@ -652,7 +658,7 @@ void grava_compra(db::Database& db, int empresa, Compra& original)
         throw db::Error(v);
     Compra c = original;
     recalcula(c);
-    if (const QString v = valida_compra(c); !v.isEmpty())
+    if (const QString v = valida_compra(db, c); !v.isEmpty())
         throw db::Error(v);
     db::Unidade u(db);
     if (c.novo()) {

@@ -148,8 +148,8 @@ money::Centavos soma_parcelas(const Compra& c);
 // ---- the save
 // The whole order: when freight is billed apart, its supplier, account and due date (the first
 // missing one named), then the kit's checks (lines, conversion factors, totals, instalments, the
-// header's dates); the refusal's text, or empty.
-QString valida_compra(const Compra& c);
+// header's dates, each text within its column); the refusal's text, or empty.
+QString valida_compra(db::Database& db, const Compra& c);
 // "Gravar": recalculates and writes the whole order in one unit of work. A new order takes the
 // company's highest number + 1 (the unique key makes a terminal that took the same number try
 // the next) and its instalments take that number. Refused (db::Error) when another terminal

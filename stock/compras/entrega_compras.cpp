@@ -314,11 +314,15 @@ void restaura_precos(db::Database& db, const Cabeca& c)
 
 Decimal preco_venda(const Decimal& custo, const QVariant& margem)
 {
-    // an empty margin (or one that is no number) reads as 0: the cost
+    // an empty margin (or one that is no finite number) reads as 0: the cost
     const money::Fracao& f = custo.fracao(); // in cents
     // cut toward zero to thousandths of a real (tenths of a cent)
     const money::Fracao cortado(f.num() * 10 / f.den(), 10);
-    return custo + Decimal::de_fracao(cortado) * decimal(margem) / Decimal(100);
+    try {
+        return custo + Decimal::de_fracao(cortado) * decimal(margem) / Decimal(100);
+    } catch (const documentos::NaoFinito&) {
+        return custo;
+    }
 }
 
 Decimal custo_medio(const Decimal& custo, const Decimal& qtde, const Decimal& custo0, const Decimal& qtde0)

@@ -83,6 +83,7 @@ public:
 
 TCotacaoForm::TCotacaoForm(QWidget* parent) : ui::EditorDocumento(parent)
 {
+    tabelaCampos(QStringLiteral("COTACAO"));
     setObjectName(S("TCotacaoForm"));
     setWindowTitle(S(":: Cotação para Compra"));
     monta();

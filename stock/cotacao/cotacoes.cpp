@@ -157,15 +157,15 @@ QString numero_seguinte(db::Database& db, int empresa)
     return numeracao::seguinte(db, serie, empresa);
 }
 
-QString valida(const Cotacao& c)
+QString valida(db::Database& db, const Cotacao& c)
 {
     documentos::Validacao v;
-    return v.linhas(c.itens, S("Produto")).datas(c.cab).texto();
+    return v.linhas(c.itens, S("Produto")).datas(c.cab).textos(db, S("COTACAO"), c.cab).textos(db, S("COTACAO_ITENS"), c.itens, S("Produto")).texto();
 }
 
 void grava(db::Database& db, int empresa, Cotacao& original)
 {
-    if (const QString recusa = valida(original); !recusa.isEmpty())
+    if (const QString recusa = valida(db, original); !recusa.isEmpty())
         throw db::Error(recusa);
     Cotacao c = original;
     c.cab[S("EMPRESA")] = empresa;

@@ -84,9 +84,9 @@ bool inclui_fornecedor(Cotacao& c, const QString& cod, const QString& nome);
 // Highest number of the company + 1 ("000001" for the first).
 QString numero_seguinte(db::Database& db, int empresa);
 // The whole quotation checked before "Gravar" writes anything: each product's quantity not below
-// zero and within the exact range, the dates from 1900 to 2099 (no supplier is required). The
-// refusal, or empty.
-QString valida(const Cotacao& c);
+// zero and within the exact range, the dates from 1900 to 2099, each text within its column (no
+// supplier is required). The refusal, or empty.
+QString valida(db::Database& db, const Cotacao& c);
 // "Gravar": refused by valida, else header, items and suppliers in one unit of work; a new quotation takes the next
 // number (a number another terminal took is passed over). On success `c` has its id and number.
 void grava(db::Database& db, int empresa, Cotacao& c);

@@ -42,6 +42,7 @@ TCadMovEstoqueForm::TCadMovEstoqueForm(QWidget* parent)
 
     QGridLayout* g = nullptr;
     raiz->addWidget(ui::grupo(this, u"Dados da Movimentação"_s, g));
+    campos_.tabela(u"PRODMOV"_s);
     auto* codigo = campos_.texto(u"CODIGO"_s, 20);
     codigo->setReadOnly(true);
     auto* pedido = campos_.texto(u"NUMEROPEDIDO"_s, 20);
@@ -229,7 +230,7 @@ void TCadMovEstoqueForm::adicionar()
     if (!adicionar_->isEnabled() || entrada_->descricao().isEmpty())
         return;
     const auto q = campoQtde()->decimal();
-    const QString recusa = q ? movestoque::valida(movestoque::linha({}, {}, {}, *q)) : u"'%1' não é uma quantidade válida."_s.arg(campoQtde()->text());
+    const QString recusa = q ? movestoque::valida(DM->Database, movestoque::linha({}, {}, {}, *q)) : u"'%1' não é uma quantidade válida."_s.arg(campoQtde()->text());
     if (!recusa.isEmpty()) {
         ui::aviso(recusa);
         campoQtde()->setFocus();

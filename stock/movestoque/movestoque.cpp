@@ -114,7 +114,7 @@ std::optional<Leitura> le_leitura(const QString& texto, QString* erro)
     const auto l = documentos::le_qtde_codigo(texto, erro);
     if (!l)
         return std::nullopt;
-    if (const QString recusa = valida(linha({}, {}, {}, l->qtde)); !recusa.isEmpty()) {
+    if (const QString recusa = documentos::Validacao().numero(l->qtde, u"Qtde"_s).texto(); !recusa.isEmpty()) {
         if (erro)
             *erro = recusa;
         return std::nullopt;
@@ -147,11 +147,14 @@ Linha linha(const QString& codbarras, const QString& nprod, const QString& descr
     return l;
 }
 
-QString valida(const Linha& l) { return documentos::Validacao().numero(l.qtde, u"Qtde"_s).texto(); }
+QString valida(db::Database& db, const Linha& l)
+{
+    return documentos::Validacao().numero(l.qtde, u"Qtde"_s).textos(db, u"IPRODMOV"_s, {l}, u"Produto"_s).texto();
+}
 
 int inclui_linha(db::Database& db, int empresa, const QString& chave, const QString& tipo, const Linha& l)
 {
-    if (const QString recusa = valida(l); !recusa.isEmpty())
+    if (const QString recusa = valida(db, l); !recusa.isEmpty())
         throw db::Error(recusa);
     return db::emUnidade(db, [&] {
         const int id = int(db::nextId(db, u"GEN_IPRODMOV_ID"_s));
@@ -224,11 +227,17 @@ QString salva(db::Database& db, db::Record& cab, const QString& chave)
 
 } // namespace
 
-QString valida(const db::Record& cab) { return documentos::Validacao().data(cab.value(u"DATA"_s), u"Data"_s).texto(); }
+QString valida(db::Database& db, const db::Record& cab)
+{
+    QVariantMap escritos; // what the save writes
+    for (const QString& c : cab.changedColumns())
+        escritos.insert(c, cab.value(c));
+    return documentos::Validacao().data(cab.value(u"DATA"_s), u"Data"_s).textos(db, u"PRODMOV"_s, escritos).texto();
+}
 
 QString grava(db::Database& db, const db::Record& cab, const QString& chave)
 {
-    if (const QString recusa = valida(cab); !recusa.isEmpty())
+    if (const QString recusa = valida(db, cab); !recusa.isEmpty())
         throw db::Error(recusa);
     // on a copy: a save that fails leaves the editor's header as it was, still new if it was
     db::Record c = cab;
@@ -242,7 +251,7 @@ std::optional<MovimentoGravado> conclui(db::Database& db, const db::Record& cab_
     const QString codigo = cab.value(u"CODIGO"_s).toString();
     if (linhas(db, empresa, codigo, chave).empty())
         return std::nullopt;
-    if (const QString recusa = valida(cab); !recusa.isEmpty())
+    if (const QString recusa = valida(db, cab); !recusa.isEmpty())
         throw db::Error(recusa);
     return db::emUnidade(db, [&] {
         cab.setValue(u"STATUS"_s, movimento::concluido);

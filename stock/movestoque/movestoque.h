@@ -81,8 +81,9 @@ QString recusa_saida(db::Database& db, int empresa, const QString& nprod, const 
 // barcode kept as read (CODBARRAS).
 using Linha = documentos::Linha;
 Linha linha(const QString& codbarras, const QString& nprod, const QString& descricao, const money::Decimal& qtde);
-// A line's quantity not below zero and within the exact range. The refusal, or empty.
-QString valida(const Linha& l);
+// A line's quantity not below zero and within the exact range, its texts within their columns.
+// The refusal, or empty.
+QString valida(db::Database& db, const Linha& l);
 // Posts one uncounted line (STATUS 1) under the key, refused by valida before anything is
 // written; one unit of work. Its id.
 int inclui_linha(db::Database& db, int empresa, const QString& chave, const QString& tipo, const Linha& l);
@@ -97,8 +98,9 @@ void novo_cabecalho(db::Record& cab, int empresa, const QString& tipo, const QDa
 // Loads a movement of the company; false when it is gone.
 bool carrega_cabecalho(db::Record& cab, int empresa, int idprodmov);
 
-// The header's date from 1900 to 2099. The refusal, or empty.
-QString valida(const db::Record& cab);
+// The header's date from 1900 to 2099, the texts it writes within their columns. The refusal, or
+// empty.
+QString valida(db::Database& db, const db::Record& cab);
 // "Gravar" (refused by valida before anything is written): numbers a new header, counts its lines, saves the header and moves the key's lines
 // under its number; still "Em Andamento", no stock moves. One unit of work on a copy of the
 // header (a failure leaves it as it was); the number.

@@ -2,6 +2,7 @@
 
 #include "core/documentos/linhas.h"
 #include "platform/db/Error.h"
+#include "platform/db/Mensagem.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "platform/db/Savepoint.h"
@@ -256,7 +257,7 @@ QString mensagem_erro_estoque(const db::Error& e)
     if (e.isLockConflict())
         return QStringLiteral("O estoque de um dos produtos está sendo alterado em outro terminal.\n"
                               "Nada foi gravado. Aguarde a gravação do outro terminal e tente novamente.");
-    return e.message();
+    return db::mensagem_usuario(e);
 }
 
 std::optional<QString> executa_movimentacao(db::Database& db, const std::function<void()>& trabalho)

@@ -43,6 +43,7 @@
 #include "stock/cotacao/cotacoes.h"
 #include "stock/movestoque/CadMovEstoqueForm.h"
 #include "stock/movimentos/movimentos.h"
+#include "tests/apps/editores.h"
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
@@ -242,8 +243,6 @@ QStringList pulados(QWidget* janela)
     return r;
 }
 
-using Fabrica = std::function<QWidget*()>;
-
 } // namespace
 
 class OrdemTabTest : public DmTest
@@ -253,30 +252,7 @@ class OrdemTabTest : public DmTest
 TEST_F(OrdemTabTest, EveryEditorsTabFollowsItsLayout)
 {
     UiScript caixas;
-    const std::vector<std::pair<const char*, Fabrica>> editores = {
-        {"clientes", [] { return new TCadCliForm(0); }},
-        {"fornecedores", [] { return new TCadForneForm(0); }},
-        {"funcionarios", [] { return new TCadFuncForm(0); }},
-        {"produtos", [] { return new TCadProdForm(0); }},
-        {"servicos", [] { return new TCadServForm(0); }},
-        {"patrimonio", [] { return new TCadPatrimonioForm(0); }},
-        {"lotes", [] { return new TCadLoteForm(); }},
-        {"contas a receber", [] { return new TCadContaRecForm(); }},
-        {"contas a pagar", [] { return new TCadContaPagForm(); }},
-        {"lançamento de caixa", [] { return new TCadIContaForm(); }},
-        {"plano de contas", [] { return new TPlanoContaForm(); }},
-        {"contas", [] { return new TCadContasForm(); }},
-        {"espécies", [] { return new TGrupoEspecieForm(); }},
-        {"condições de pagamento", [] { return new TCondPagtoForm(); }},
-        {"situações de OS", [] { return new TCadSituacaoForm(); }},
-        {"unidades", [] { return new TUnidadesForm(); }},
-        {"grupos", [] { return new TGruposForm(); }},
-        {"grupos de serviço", [] { return new TGruposServForm(); }},
-        {"transportadoras", [] { return new TCadTransportadoraForm(); }},
-        {"CFOP", [] { return new TCadCFOPForm(); }},
-        {"usuários", [] { return new TUsuariosForm(); }},
-        {"níveis de acesso", [] { return new TNivelAcessoForm(); }},
-    };
+    const auto editores = editores_registros();
     QStringList falhas;
     for (const auto& [titulo, fabrica] : editores) {
         std::unique_ptr<QWidget> w(fabrica());
@@ -315,43 +291,8 @@ protected:
 TEST_F(OrdemTabDocumentosTest, EveryDocumentEditorsTabFollowsItsLayout)
 {
     UiScript caixas;
-    const QDate hoje = QDate::currentDate();
-    auto clicaNovo = [](QWidget* w) {
-        if (auto* b = w->findChild<QPushButton*>(QStringLiteral("bt_novo")); b && b->isEnabled())
-            b->click();
-        return w;
-    };
-    const std::vector<std::pair<const char*, Fabrica>> editores = {
-        {"pedido de venda", [&] { return clicaNovo(new TVendasForm); }},
-        {"pré-venda", [&] { return clicaNovo(new TPreVendaForm); }},
-        {"compra", [&] {
-             auto* f = new TComprasForm;
-             f->abre(compras::nova_compra(hoje));
-             return f;
-         }},
-        {"orçamento", [] {
-             auto* f = new TCadOrcamentoForm;
-             f->novo();
-             return f;
-         }},
-        {"consignação", [&] {
-             auto* f = new TCadConsignacaoForm;
-             f->abre(consignacao::nova(1, QStringLiteral("Varejo"), hoje));
-             return f;
-         }},
-        {"ordem de serviço", [] { return new TCadOSForm(prepara_nova_os()); }},
-        {"cotação", [&] {
-             auto* f = new TCotacaoForm;
-             f->abre(cotacao::nova(hoje));
-             return f;
-         }},
-        {"movimento de estoque", [] {
-             auto* f = new TCadMovEstoqueForm;
-             f->novo(movimento::saida);
-             return f;
-         }},
-        {"entrada de caixa", [] { return new TCadIConta2Form; }},
-    };
+    auto editores = editores_documentos();
+    editores.emplace_back("entrada de caixa", [] { return new TCadIConta2Form; });
     QStringList falhas;
     for (const auto& [titulo, fabrica] : editores) {
         std::unique_ptr<QWidget> w(fabrica());

@@ -1,4 +1,5 @@
 #include "platform/db/Catalog.h"
+#include "platform/db/Mensagem.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "platform/db/Savepoint.h"
@@ -25,6 +26,14 @@ void criaTabelaTipos(db::Database& db)
         " D DOUBLE PRECISION, N NUMERIC(15,2), DC DECIMAL(18,4), C CHAR(10), V VARCHAR(100),"
         " DT DATE, TM TIME, TS TIMESTAMP, TX BLOB SUB_TYPE TEXT, BIN BLOB SUB_TYPE BINARY, BO BOOLEAN);"
         "CREATE SEQUENCE GEN_TIPOS_ID;"));
+}
+
+// What the database layer wrote to the log while a test listened.
+QStringList gLog;
+void guarda_log(QtMsgType, const QMessageLogContext& c, const QString& m)
+{
+    if (c.category && QByteArray(c.category) == "zeltra.banco")
+        gLog << m;
 }
 
 } // namespace
@@ -261,6 +270,21 @@ TEST_F(DatabaseTest, SecondTerminalGetsLockConflictAtOnce)
                                                           "do outro terminal e tente novamente.\n")))
             << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(QStringLiteral("deadlock"))) << e.message().toStdString();
+        // the user reads the explanation alone; the engine's text goes to the log
+        gLog.clear();
+        const QtMessageHandler anterior = qInstallMessageHandler(guarda_log);
+        const QString usuario = db::mensagem_usuario(e);
+        qInstallMessageHandler(anterior);
+        EXPECT_EQ(usuario, QStringLiteral("O registro está sendo gravado por outro terminal. Aguarde a gravação do outro terminal e "
+                                          "tente novamente."));
+        EXPECT_TRUE(gLog.join(u'\n').contains(QStringLiteral("deadlock"))) << gLog.join(u'\n').toStdString();
+    }
+    // a failure the program does not explain reaches the user as it came
+    try {
+        db::execute(db, QStringLiteral("select * from tabela_que_nao_existe"));
+        FAIL() << "expected an error";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(db::mensagem_usuario(e), e.message());
     }
 }
 

@@ -214,7 +214,7 @@ TEST_F(OrcamentoTest, SaveChecksFirstThenWritesTheWholeQuote)
     for (const Caso& c : recusas) {
         Orcamento o = um(c.cliente);
         o.cab["NORCAMENTO"] = U(c.numero);
-        const auto r = valida(o, c.digitado);
+        const auto r = valida(db, o, c.digitado);
         ASSERT_TRUE(r.has_value()) << c.erro;
         EXPECT_EQ(r->texto, U(c.erro));
         EXPECT_EQ(r->titulo, U("ATENÇÃO"));
@@ -222,7 +222,7 @@ TEST_F(OrcamentoTest, SaveChecksFirstThenWritesTheWholeQuote)
     }
     Orcamento ruim = um();
     ruim.produtos[0].qtde = d("-1");
-    EXPECT_TRUE(valida(ruim, false).has_value()) << "the kit refuses a negative quantity";
+    EXPECT_TRUE(valida(db, ruim, false).has_value()) << "the kit refuses a negative quantity";
     EXPECT_EQ(conta(U("orcamento")) + conta(U("iorcamento")), 0);
 
     Orcamento o = um();
@@ -301,9 +301,9 @@ TEST_F(OrcamentoTest, BadValuesAreRefusedWritingNothingAndTheSumsAreTheLines)
     const auto antes = contagem_tabelas(db);
     for (const auto& k : casos) {
         Orcamento o = um();
-        ASSERT_FALSE(valida(o, false).has_value()) << k.caso;
+        ASSERT_FALSE(valida(db, o, false).has_value()) << k.caso;
         k.muda(o);
-        const auto r = valida(o, false);
+        const auto r = valida(db, o, false);
         EXPECT_EQ(r ? r->texto : QString(), k.texto) << k.caso;
         try {
             grava(db, 1, o, false);

@@ -74,7 +74,7 @@ TEST_F(ImportaXmlTest, TheInvoiceBecomesANewOrderAsWritten)
     EXPECT_EQ(QStringList({t.prod.curto(), t.frete.curto(), t.desc.curto(), t.icmsst.curto(), t.ipi.curto(), t.total.curto()}).join(u'|'),
               "103,86|5|11|0,75|1,5|102,11")
         << "the total is the invoice's, insurance included";
-    EXPECT_TRUE(valida_pedido(p).isEmpty()) << valida_pedido(p).toStdString();
+    EXPECT_TRUE(valida_pedido(DM->Database, p).isEmpty()) << valida_pedido(DM->Database, p).toStdString();
     // the buyer, not registered: kept in the value with its postcode whole
     ASSERT_TRUE(p.cliente_novo);
     EXPECT_EQ(p.texto("NOMECLI"), "MARIA DA SILVA");

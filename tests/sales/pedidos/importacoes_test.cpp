@@ -136,7 +136,7 @@ TEST_F(ImportacaoTest, EachSourceBecomesANewOrderValue)
         EXPECT_TRUE(r->pedido.novo());
         EXPECT_EQ(r->pedido.vhash, "k");
         // a ticket may have no client; the order it becomes asks for one at its save
-        EXPECT_EQ(valida_pedido(r->pedido), r->pedido.texto("NOMECLI").isEmpty() ? qi("Campo cliente de preenchimento obrigatório!") : QString())
+        EXPECT_EQ(valida_pedido(DM->Database, r->pedido), r->pedido.texto("NOMECLI").isEmpty() ? qi("Campo cliente de preenchimento obrigatório!") : QString())
             << c.texto;
     }
     const auto pv = importa(fontes[0], DM->Database, 1, qi("01"), cfg, agora, qi("k"), nullptr);

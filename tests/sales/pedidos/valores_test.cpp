@@ -77,9 +77,9 @@ TEST_F(PedidoTest, BadValuesAreRefusedWithTheirTextAndNothingIsWritten)
     for (const auto& k : casos) {
         Pedido p = pedido();
         ASSERT_TRUE(lanca_plano(DM->Database, 1, p, QDate(2026, 3, 15))) << k.caso;
-        ASSERT_EQ(valida_pedido(p), QString()) << k.caso;
+        ASSERT_EQ(valida_pedido(DM->Database, p), QString()) << k.caso;
         k.muda(p);
-        EXPECT_EQ(valida_pedido(p), k.texto) << k.caso;
+        EXPECT_EQ(valida_pedido(DM->Database, p), k.texto) << k.caso;
         const auto r = confere_pedido(DM->Database, 1, p);
         ASSERT_FALSE(r.empty()) << k.caso;
         EXPECT_EQ(r[0].texto, k.texto) << k.caso << ": refused before the zero-total question";
@@ -108,7 +108,7 @@ TEST_F(PedidoTest, TheSaveStoresTheSumsOfTheLinesNotThoseItIsHanded)
     p.totais.prod = valor("999");
     p.totais.serv = valor("999");
     p.totais.sub = p.totais.total = valor("999");
-    ASSERT_EQ(valida_pedido(p), QString());
+    ASSERT_EQ(valida_pedido(DM->Database, p), QString());
     grava_pedido(DM->Database, 1, p);
     EXPECT_EQ(linhas_sql(QStringLiteral("select totalprod, totalserv, totalsub, totalvenda from vendas")), QStringList{"10|0|10|10"});
     EXPECT_EQ(p.totais.total, valor("10")) << "the order saved carries them too";

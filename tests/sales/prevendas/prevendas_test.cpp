@@ -420,9 +420,9 @@ TEST_F(PreVendaTest, ASaveRefusesBadValuesWritingNothingAndStoresTheSumsOfItsLin
     const auto antes = contagem_tabelas(db);
     for (const auto& k : casos) {
         PreVenda p = valida();
-        ASSERT_EQ(valida_prevenda(p), QString()) << k.caso;
+        ASSERT_EQ(valida_prevenda(db, p), QString()) << k.caso;
         k.muda(p);
-        EXPECT_EQ(valida_prevenda(p), k.texto) << k.caso;
+        EXPECT_EQ(valida_prevenda(db, p), k.texto) << k.caso;
         try {
             grava_prevenda(db, p);
             ADD_FAILURE() << k.caso << " was saved";

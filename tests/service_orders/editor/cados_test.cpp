@@ -190,8 +190,8 @@ TEST_F(CadOSTest, BadValuesAreRefusedByTheGridTheEntryRowAndTheSaveWhichStaysInE
     EXPECT_EQ(valor(QStringLiteral("select vltotal from ordemservico")).toDouble(), 5.0);
 }
 
-// A save the database refuses is said with its text; the window stays in edit with every line
-// typed, nothing is written, and the order mended is saved.
+// A save refused (a code longer than its column) is said in the system's words; the window stays
+// in edit with every line typed, nothing is written, and the order mended is saved.
 TEST_F(CadOSTest, ASaveTheDatabaseRefusesStaysInEditWithEverythingTyped)
 {
     UiScript ui;
@@ -205,7 +205,7 @@ TEST_F(CadOSTest, ASaveTheDatabaseRefusesStaysInEditWithEverythingTyped)
     ui.clear();
     f.gravar();
     ASSERT_EQ(ui.messages().size(), 1);
-    EXPECT_TRUE(ui.messages()[0].text.startsWith(QStringLiteral("Ocorreu o seguinte erro: "))) << ui.messages()[0].text.toStdString();
+    EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Produto 1 (%1): O campo Código aceita no máximo 20 caracteres.").arg(QString(20, u'X')));
     EXPECT_FALSE(f.gravado());
     EXPECT_TRUE(f.emEdicao());
     EXPECT_EQ(valor(QStringLiteral("select count(*) from ordemservico")).toInt(), 0);

@@ -322,13 +322,13 @@ TEST_F(CompraTest, FreightBilledApartNeedsItsFields)
 {
     Compra c = pedido({});
     c.cab[S("FRETEINC")] = S("Não");
-    EXPECT_EQ(valida_compra(c), S("Campo \"Fornecedor do Frete\" de preenchimento obrigatório."));
+    EXPECT_EQ(valida_compra(db, c), S("Campo \"Fornecedor do Frete\" de preenchimento obrigatório."));
     c.cab[S("FRETE_CODFORNECEDOR")] = S("F2");
-    EXPECT_EQ(valida_compra(c), S("Campo \"Plano de Conta do Frete\" de preenchimento obrigatório."));
+    EXPECT_EQ(valida_compra(db, c), S("Campo \"Plano de Conta do Frete\" de preenchimento obrigatório."));
     c.cab[S("FRETE_IDPLANODECONTA")] = 3;
-    EXPECT_EQ(valida_compra(c), S("Campo \"Vencimento do Frete\" de preenchimento obrigatório."));
+    EXPECT_EQ(valida_compra(db, c), S("Campo \"Vencimento do Frete\" de preenchimento obrigatório."));
     c.cab[S("FRETE_VENC")] = kHoje;
-    EXPECT_TRUE(valida_compra(c).isEmpty());
+    EXPECT_TRUE(valida_compra(db, c).isEmpty());
 }
 
 // Each method, with the product's prices before and after one delivery.

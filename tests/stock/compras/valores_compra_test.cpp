@@ -101,9 +101,9 @@ TEST_F(ValoresCompraTest, BadValuesAreRefusedWithTheirTextAndNothingIsWritten)
     const auto antes = contagem_tabelas(DM->Database);
     for (const auto& k : casos) {
         compras::Compra c = compra_valida();
-        ASSERT_EQ(compras::valida_compra(c), QString()) << k.caso;
+        ASSERT_EQ(compras::valida_compra(DM->Database, c), QString()) << k.caso;
         k.muda(c);
-        EXPECT_EQ(compras::valida_compra(c), k.texto) << k.caso;
+        EXPECT_EQ(compras::valida_compra(DM->Database, c), k.texto) << k.caso;
         try {
             compras::grava_compra(DM->Database, 1, c);
             ADD_FAILURE() << k.caso << " was saved";
