@@ -162,6 +162,12 @@ QVariant plano_conta_tarifa_boleto(db::Database& db, int empresa)
                       {{QStringLiteral("e"), empresa}});
 }
 
+QString codigo_acesso_mobile(db::Database& db, int empresa)
+{
+    return db::scalar(db, QStringLiteral("select first 1 v_mobile_acesso from config where empresa = :e"), {{QStringLiteral("e"), empresa}})
+        .toString();
+}
+
 ConclusaoOS conclusao_os(db::Database& db, int empresa)
 {
     db::Query c(db, QStringLiteral("select first 1 os_perm_concfat, os_situacao_conc from config where empresa = :e"));

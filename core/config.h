@@ -75,6 +75,7 @@ QString coluna(const QString& nome);
 // A given company's settings read from its row in the database, for the rules that post for a
 // company of their own (not necessarily the signed-in one's); empty when the company has no row.
 QVariant plano_conta_tarifa_boleto(db::Database& db, int empresa); // PLANODECONTA_TARIFABOLETO as stored
+QString codigo_acesso_mobile(db::Database& db, int empresa);     // V_MOBILE_ACESSO
 struct ConclusaoOS
 {
     bool todas_situacoes = false; // OS_PERM_CONCFAT is "S": a concluded order may still be invoiced

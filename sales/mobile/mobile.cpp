@@ -383,12 +383,15 @@ QString texto_decimal(const QVariant& v, int casas)
 
 QString mensagem_exportacao(const ResultadoExportacao& r)
 {
-    return S("Dados exportados com sucesso!\r\rClientes Adicionados: %1\rClientes Atualizados: %2\rProdutos Adicionados: %3\r"
-             "Produtos Atualizados: %4")
-        .arg(r.clientesAdicionados)
-        .arg(r.clientesAtualizados)
-        .arg(r.produtosAdicionados)
-        .arg(r.produtosAtualizados);
+    QString m = S("Dados exportados com sucesso!\r\rClientes Adicionados: %1\rClientes Atualizados: %2\rProdutos Adicionados: %3\r"
+                  "Produtos Atualizados: %4")
+                    .arg(r.clientesAdicionados)
+                    .arg(r.clientesAtualizados)
+                    .arg(r.produtosAdicionados)
+                    .arg(r.produtosAtualizados);
+    for (int e : r.empresasSemTenant)
+        m += S("\r\rEmpresa %1 não localizada no pedidos mobile: seus pedidos excluídos e lançamentos de flex não foram enviados.").arg(e);
+    return m;
 }
 
 QString linha_exportacao(const QDateTime& quando)
@@ -515,16 +518,45 @@ ResultadoExportacao exporta(db::Database& db, Remoto& r, const QVariant& T, int 
     r.executa(S("update tb_empresas set desc_preco1 = ?, desc_preco2 = ?, desc_preco3 = ? where cod_controle = ? and empresa = ?"),
               {txt(o.tabela1), txt(o.tabela2), txt(o.tabela3), T, empresa});
 
+    // The rows read for every company go under their own company's tenant: another customer's
+    // tenant never receives them. A company the service does not know keeps its rows for later.
+    std::map<int, QVariant> tenants{{empresa, T}};
+    const auto tenant_de = [&](const QVariant& emp) {
+        const int e = emp.toInt();
+        auto it = tenants.find(e);
+        if (it == tenants.end()) {
+            const QString codigo = config::codigo_acesso_mobile(db, e);
+            QVariant achado;
+            if (!codigo.trimmed().isEmpty()) {
+                QSqlQuery& q = r.executa(S("select * from tb_empresas where codigodeacesso = ? and empresa = ?"), {txt(codigo), e});
+                if (q.next())
+                    achado = q.value(q.record().indexOf(S("cod_controle")));
+            }
+            if (achado.isNull() || achado.toString().isEmpty()) {
+                achado = QVariant();
+                res.empresasSemTenant.push_back(e);
+            }
+            it = tenants.emplace(e, achado).first;
+        }
+        return it->second;
+    };
+
     {
         Lote lote(db, r);
         for (const QVariantMap& d : db::le_linhas(db, S("select * from vendasflexdel order by nvenda"), {})) {
-            const QVariantList chave{T, n(d.value(S("EMPRESA"))), n(d.value(S("NVENDA")))};
+            const QVariant td = tenant_de(d.value(S("EMPRESA")));
+            if (!td.isValid())
+                continue;
+            const QVariantList chave{td, n(d.value(S("EMPRESA"))), n(d.value(S("NVENDA")))};
             r.executa(S("DELETE FROM tb_vendas WHERE cod_controle = ? AND empresa = ? AND nvenda = ?"), chave);
             r.executa(S("DELETE FROM tb_ivendas WHERE cod_controle = ? AND empresa = ? AND nvenda = ?"), chave);
             lote.marca(S("delete from vendasflexdel where idvendasflexdel in"), d.value(S("IDVENDASFLEXDEL")));
         }
         for (const QVariantMap& f : db::le_linhas(db, S("select * from ivendasflex where excluido=1 order by nvenda"), {})) {
-            r.executa(S("DELETE FROM tb_ivendas_flex WHERE cod_controle = ? AND id_ivendas_flex = ?"), {T, n(f.value(S("COD_EXTERNO")))});
+            const QVariant tf = tenant_de(f.value(S("EMPRESA")));
+            if (!tf.isValid())
+                continue;
+            r.executa(S("DELETE FROM tb_ivendas_flex WHERE cod_controle = ? AND id_ivendas_flex = ?"), {tf, n(f.value(S("COD_EXTERNO")))});
             lote.marca(S("delete from ivendasflex where idivendasflex in"), f.value(S("IDIVENDASFLEX")));
         }
         lote.fim();
@@ -532,11 +564,14 @@ ResultadoExportacao exporta(db::Database& db, Remoto& r, const QVariant& T, int 
 
     const QString hoje = o.hoje.toString(S("yyyy-MM-dd"));
     for (const QVariantMap& f : db::le_linhas(db, S("select * from ivendasflex where excluido=0 and cod_externo=0 order by nvenda"), {})) {
+        const QVariant tf = tenant_de(f.value(S("EMPRESA")));
+        if (!tf.isValid())
+            continue;
         const auto v = [&](const char* col) { return t(f.value(S(col))); };
         QSqlQuery& q = r.executa(S("INSERT INTO tb_ivendas_flex (cod_controle, empresa, nvenda, idvenda, nprod, descricao,qtde, valorun, valortot,"
                                   " valorunorigi, valortotorigi, valorflex, idvendedor, var_import, data_import, datacad)values (?, ?, ?, 0,"
                                   " ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)"),
-                                {T, v("EMPRESA"), v("NVENDA"), v("NPROD"), v("DESCRICAO"), texto_decimal(f.value(S("QTDE")), config::casas_envio_qtde()),
+                                {tf, v("EMPRESA"), v("NVENDA"), v("NPROD"), v("DESCRICAO"), texto_decimal(f.value(S("QTDE")), config::casas_envio_qtde()),
                                  texto_decimal(f.value(S("VALORUN")), config::casas_envio_preco()), texto_decimal(f.value(S("VALORTOT")), 2),
                                  texto_decimal(f.value(S("VALORUNORIGI")), config::casas_envio_preco()),
                                  texto_decimal(f.value(S("VALORTOTORIGI")), 2), texto_decimal(f.value(S("VALORFLEX")), 2), v("IDVENDEDOR"), hoje, data_traco(f.value(S("IDATACAD")))});

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 // The exchange with the mobile ordering service: its MySQL database, one tenant per customer
 // company. The statements are the service's wire format; every value goes bound.
@@ -101,12 +102,16 @@ struct ResultadoExportacao
 {
     int clientesAdicionados = 0, clientesAtualizados = 0;
     int produtosAdicionados = 0, produtosAtualizados = 0;
+    // Companies of the database whose access code finds no tenant: their deleted orders and flex
+    // rows stayed here, unsent and unmarked.
+    std::vector<int> empresasSemTenant;
 };
-// "Dados exportados com sucesso!..." with the four counts.
+// "Dados exportados com sucesso!..." with the four counts, then a line for each company left out.
 QString mensagem_exportacao(const ResultadoExportacao& r);
 
-// The export after the preamble: price-table names, deleted orders, deleted and new flex rows,
-// then users, clients and products as ticked. Local marks commit in step with the remote
+// The export after the preamble: price-table names, deleted orders, deleted and new flex rows
+// (each company's under its own tenant, found by that company's access code), then users,
+// clients and products as ticked. Local marks commit in step with the remote
 // statements (a re-run repeats at most what was in flight). A product price left empty here goes
 // as null (0 where the service's column takes no null). Throws Erro, or Ocupado before anything
 // is sent; must run outside any unit of work.

@@ -82,8 +82,10 @@ TEST_F(MobileExportaTest, SendsTablesClientsProductsUsersAndFlexAsTheServiceRead
     mobile::OpcoesExportacao o{.clientes = true, .produtos = true, .usuarios = true, .tabela1 = S("Varejo"), .tabela2 = S("Atacado"),
                                .tabela3 = QString(), .hoje = QDate(2026, 12, 15)};
     const mobile::ResultadoExportacao r = exporta(o);
+    // company 2 has no access code here: its flex row is not sent under company 1's tenant
     EXPECT_EQ(mobile::mensagem_exportacao(r), S("Dados exportados com sucesso!\r\rClientes Adicionados: 1\rClientes Atualizados: 1\r"
-                                                "Produtos Adicionados: 1\rProdutos Atualizados: 1"));
+                                                "Produtos Adicionados: 1\rProdutos Atualizados: 1\r\rEmpresa 2 não localizada no pedidos"
+                                                " mobile: seus pedidos excluídos e lançamentos de flex não foram enviados."));
 
     EXPECT_EQ(remoto(S("select empresa, desc_preco1, desc_preco2, desc_preco3 from tb_empresas order by empresa")),
               (QList<QStringList>{L({"1", "Varejo", "Atacado", ""}), L({"2", "NULL", "NULL", "NULL"})}));
@@ -119,23 +121,24 @@ TEST_F(MobileExportaTest, SendsTablesClientsProductsUsersAndFlexAsTheServiceRead
     const auto novos = remoto(S("select id_ivendas_flex, cod_controle, empresa, nvenda, idvenda, nprod, descricao, qtde, valorun, valortot,"
                                 " valorunorigi, valortotorigi, valorflex, idvendedor, var_import, data_import, datacad from tb_ivendas_flex"
                                 " where id_ivendas_flex not in (501) order by nvenda"));
-    ASSERT_EQ(novos.size(), 2);
-    EXPECT_EQ(novos[0].mid(1), L({"77", "2", "000001", "0", "P801", "empresa 2", "2.0000", "9.5000", "19.0000", "10.0000", "20.0000", "-0.5000", "4",
-                                  "1", "2026-12-15", "2026-11-30"}));
-    EXPECT_EQ(novos[1][6], S(kNomeDificil));
+    ASSERT_EQ(novos.size(), 1);
+    EXPECT_EQ(novos[0].mid(1), L({"77", "1", "000007", "0", "P801", kNomeDificil, "2.0000", "9.5000", "19.0000", "10.0000", "20.0000", "-0.5000",
+                                  "4", "1", "2026-12-15", "2026-11-30"}));
     db::Query ext(db, S("select idivendasflex, cod_externo from ivendasflex order by idivendasflex"));
     ext.open();
     const auto locais = ext.fetchAll();
     ASSERT_EQ(locais.size(), 2u);
-    EXPECT_EQ(locais[0][1].toString(), novos[1][0]);
-    EXPECT_EQ(locais[1][1].toString(), novos[0][0]);
+    EXPECT_EQ(locais[0][1].toString(), novos[0][0]);
+    EXPECT_EQ(locais[1][1].toString(), S("0")) << "company 2's row waits, unmarked";
     EXPECT_EQ(remoto(S("select id_vendas from tb_vendas")), (QList<QStringList>{L({"2"})}));
     EXPECT_EQ(remoto(S("select idvenda from tb_ivendas")), (QList<QStringList>{L({"2"})}));
     EXPECT_EQ(db::scalar(db, S("select count(*) from vendasflexdel")).toInt(), 0);
 
     // nothing left to send: a second export adds and updates nothing and sends no flex row again
-    EXPECT_EQ(mobile::mensagem_exportacao(exporta(o)), mobile::mensagem_exportacao({}));
-    EXPECT_EQ(remoto(S("select count(*) from tb_ivendas_flex")), (QList<QStringList>{L({"3"})}));
+    mobile::ResultadoExportacao nada;
+    nada.empresasSemTenant = {2};
+    EXPECT_EQ(mobile::mensagem_exportacao(exporta(o)), mobile::mensagem_exportacao(nada));
+    EXPECT_EQ(remoto(S("select count(*) from tb_ivendas_flex")), (QList<QStringList>{L({"2"})}));
 }
 
 // The tenant's codes are read once; a code the server takes for one it holds (case, accents) is
@@ -300,6 +303,46 @@ TEST_F(MobileExportaTest, NoBoxTickedStillSendsTableNamesDeletionsAndFlex)
     EXPECT_EQ(remoto(S("select nvenda, nprod, valorflex from tb_ivendas_flex")), (QList<QStringList>{L({"000000", "000000", "5.0000"})}));
     EXPECT_EQ(remoto(S("select count(*) from tb_clientes")) + remoto(S("select count(*) from tb_usuarios")),
               (QList<QStringList>{L({"0"}), L({"0"})}));
+}
+
+// Each company's rows, read for every company, go and are deleted under that company's own tenant;
+// a company the service does not know keeps its rows, unsent and unmarked, and is named.
+TEST_F(MobileExportaTest, EachCompanysFlexRowsAndDeletionsGoUnderItsOwnTenant)
+{
+    exec("update config set v_mobile_acesso = 'ACESSO-1' where empresa = 1");
+    exec("insert into config (idconfig, empresa, v_mobile_acesso) values (2, 2, 'ACESSO-2')");
+    exec("insert into config (idconfig, empresa, v_mobile_acesso) values (3, 3, 'ACESSO-3')");
+    const char* fx = "insert into ivendasflex (idivendasflex, empresa, nvenda, nprod, descricao, qtde, valorun, valortot, valorunorigi, valortotorigi,"
+                     " valorflex, idvendedor, excluido, cod_externo, idatacad) values (:id, :emp, :nv, 'P1', 'x', 1, 1, 1, 1, 1, 0, 4, :exc, :ext,"
+                     " '2026-12-01')";
+    // company 1: many new rows and a deletion of a row it sent; company 2: one new row; company 3: unknown to the service
+    for (int i = 1; i <= 1001; ++i)
+        exec(fx, {{S("id"), i}, {S("emp"), 1}, {S("nv"), S("000001")}, {S("exc"), 0}, {S("ext"), 0}});
+    exec(fx, {{S("id"), 2001}, {S("emp"), 1}, {S("nv"), S("000002")}, {S("exc"), 1}, {S("ext"), 500}});
+    exec(fx, {{S("id"), 2002}, {S("emp"), 2}, {S("nv"), S("000003")}, {S("exc"), 0}, {S("ext"), 0}});
+    exec(fx, {{S("id"), 2003}, {S("emp"), 3}, {S("nv"), S("000004")}, {S("exc"), 0}, {S("ext"), 0}});
+    exec(fx, {{S("id"), 2004}, {S("emp"), 3}, {S("nv"), S("000005")}, {S("exc"), 1}, {S("ext"), 502}});
+    exec("insert into vendasflexdel (idvendasflexdel, empresa, nvenda) values (1, 1, '000012')");
+    exec("insert into vendasflexdel (idvendasflexdel, empresa, nvenda) values (2, 3, '000013')");
+    remotoSql(S("INSERT INTO tb_ivendas_flex (id_ivendas_flex, cod_controle, empresa, nvenda, var_import) VALUES (500, 77, 1, '000002', 1),"
+                " (502, 99, 3, '000005', 1);"
+                "INSERT INTO tb_vendas (id_vendas, cod_controle, empresa, nvenda) VALUES (1, 77, 1, '000012'), (2, 99, 3, '000013');"));
+
+    // company 2 runs it, on tenant 88
+    mobile::Remoto remoto2(acesso);
+    const mobile::ResultadoExportacao r = mobile::exporta(db, remoto2, 88, 2, {.tabela1 = S("Filial")});
+
+    EXPECT_EQ(remoto(S("select cod_controle, empresa, count(*) from tb_ivendas_flex group by cod_controle, empresa order by 1, 2")),
+              (QList<QStringList>{L({"77", "1", "1001"}), L({"88", "2", "1"}), L({"99", "3", "1"})}))
+        << "company 1's rows under its tenant 77, and its sent row 500 deleted there";
+    EXPECT_EQ(remoto(S("select id_vendas from tb_vendas")), (QList<QStringList>{L({"2"})}));
+    EXPECT_EQ(db::scalar(db, S("select count(*) from ivendasflex where empresa in (1, 2) and cod_externo = 0")).toInt(), 0);
+    EXPECT_EQ(db::scalar(db, S("select count(*) from ivendasflex where empresa = 3 and cod_externo = 0 and excluido = 0")).toInt(), 1);
+    EXPECT_EQ(db::scalar(db, S("select count(*) from ivendasflex where empresa = 3 and excluido = 1")).toInt(), 1);
+    EXPECT_EQ(db::scalar(db, S("select empresa from vendasflexdel")).toInt(), 3);
+    EXPECT_EQ(r.empresasSemTenant, std::vector<int>{3});
+    EXPECT_TRUE(mobile::mensagem_exportacao(r).endsWith(
+        S("\r\rEmpresa 3 não localizada no pedidos mobile: seus pedidos excluídos e lançamentos de flex não foram enviados.")));
 }
 
 // A second company of the database exchanging with its own tenant while the first one's export
