@@ -16,4 +16,8 @@ std::variant<Planilha, QString> monta(std::vector<Celula>& celulas, const QStrin
 QString corrompida(const QString& nome, const QString& detalhe);
 QString grande(const QString& nome);
 
+// What of a .xls the library would read past its buffers for ("diretório", "texto"), or
+// nothing when it may read the file.
+QString defeito_xls(const QByteArray& arquivo);
+
 } // namespace sheet::interno

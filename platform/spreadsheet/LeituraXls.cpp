@@ -27,65 +27,14 @@ struct Fecha
     }
 };
 
-// freexl hands iconv a directory entry's name with the length the file gives, up to 65535 bytes,
-// from an entry of 128: a name longer than its 64 bytes is read past the entry. Every entry of the
-// directory chain is looked at first; a chain that cannot be followed is damage too. Files that are
-// no compound document are left to freexl, which refuses them itself.
-bool nomes_do_diretorio_cabem(const QByteArray& d)
-{
-    static const QByteArray assinatura("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    if (d.size() < 512 || !d.startsWith(assinatura))
-        return true;
-    const auto u16 = [&](qsizetype o) { return quint16(uchar(d[o]) | uchar(d[o + 1]) << 8); };
-    const auto u32 = [&](qsizetype o) { return quint32(u16(o)) | quint32(u16(o + 2)) << 16; };
-    const int deslocamento = u16(0x1E);
-    if (deslocamento != 9 && deslocamento != 12)
-        return false;
-    const qsizetype tamanho = qsizetype(1) << deslocamento;
-    const qsizetype setores = d.size() / tamanho - 1;
-    const auto inicio = [&](quint32 s) { return qsizetype(s + 1) * tamanho; };
-    // the sectors of the allocation table: 109 in the header, the rest in their own chain
-    std::vector<quint32> tabela;
-    const auto juntaSetorDaTabela = [&](quint32 s) {
-        if (s >= quint32(setores))
-            return false;
-        for (qsizetype o = 0; o < tamanho; o += 4)
-            tabela.push_back(u32(inicio(s) + o));
-        return true;
-    };
-    const quint32 nTabela = u32(0x2C);
-    quint32 lidos = 0;
-    for (int i = 0; i < 109 && lidos < nTabela; ++i, ++lidos)
-        if (!juntaSetorDaTabela(u32(0x4C + 4 * i)))
-            return false;
-    quint32 mais = u32(0x44);
-    for (qsizetype voltas = 0; lidos < nTabela; ++voltas) {
-        if (mais >= quint32(setores) || voltas > setores)
-            return false;
-        for (qsizetype o = 0; o + 4 < tamanho && lidos < nTabela; o += 4, ++lidos)
-            if (!juntaSetorDaTabela(u32(inicio(mais) + o)))
-                return false;
-        mais = u32(inicio(mais) + tamanho - 4);
-    }
-    quint32 s = u32(0x30);
-    for (qsizetype voltas = 0; s != 0xFFFFFFFEu; ++voltas) {
-        if (s >= quint32(setores) || s >= tabela.size() || voltas > setores)
-            return false;
-        for (qsizetype e = 0; e < tamanho; e += 128)
-            if (u16(inicio(s) + e + 0x40) > 64)
-                return false;
-        s = tabela[s];
-    }
-    return true;
-}
-
 std::variant<Planilha, QString> leDireto(const QString& arquivo, const QString& nome, const Limites& limites)
 {
     using interno::corrompida;
     {
         QFile q(arquivo);
-        if (q.open(QIODevice::ReadOnly) && !nomes_do_diretorio_cabem(q.readAll()))
-            return corrompida(nome, u"diretório"_s);
+        const QString defeito = q.open(QIODevice::ReadOnly) ? interno::defeito_xls(q.readAll()) : QString();
+        if (!defeito.isEmpty())
+            return corrompida(nome, defeito);
     }
     Fecha f;
     const QByteArray caminho = QFile::encodeName(arquivo);

@@ -220,6 +220,27 @@ TEST(LeituraPlanilha, AnXlsDirectoryThatPointsPastItselfIsRefused)
     }
 }
 
+// A text whose count claims more than its record holds would have the library copy past its
+// buffer: the file is refused before it is read. A long text cut over two records, as a writer
+// lays it out, still reads whole.
+TEST(LeituraPlanilha, AnXlsTextLongerThanItsRecordIsRefused)
+{
+    const QString pasta = test_dir();
+    const QString longo = QString(6000, QChar(0x0436));
+    const QString boa = pasta + u"/longa.xls"_s;
+    python({u"longa"_s, boa, longo});
+    const sheet::Planilha p = le(boa);
+    ASSERT_EQ(p.linhas.size(), 2u);
+    EXPECT_EQ(p.linhas[0].value(0).toString(), longo);
+    EXPECT_EQ(p.linhas[1].value(0).toDate(), QDate(2026, 12, 16));
+    for (const char* dano : {"sst", "formato"}) {
+        SCOPED_TRACE(dano);
+        const QString nome = u"dano-%1.xls"_s.arg(QString::fromLatin1(dano));
+        python({u"xls-dano"_s, pasta + u'/' + nome, QString::fromLatin1(dano)});
+        EXPECT_EQ(recusa(pasta + u'/' + nome), u"A planilha %1 está corrompida ou não é uma planilha do Excel (texto)."_s.arg(nome));
+    }
+}
+
 TEST(LeituraPlanilha, OutsideEntitiesAreNeverLoaded)
 {
     // a sheet whose cell asks for a file of this machine

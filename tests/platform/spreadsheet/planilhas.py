@@ -8,6 +8,10 @@
   planilhas.py le ARQ     prints the active sheet's used range as JSON, cell by cell, as
                           openpyxl (.xlsx) or xlrd (.xls) read it
   planilhas.py linhas ARQ.xlsx|ARQ.xls JSON   writes the rows of JSON (a list of lists) from A1
+  planilhas.py longa ARQ TEXTO  writes an .xls whose A1 holds TEXTO (a long one is cut over records)
+  planilhas.py xls-dano ARQ DANO  writes the .xls of `longa` with one length of it made to lie:
+                          "sst" the rest of a cut string claims more than its record holds,
+                          "formato" a number format's text runs past its record
 """
 import datetime
 import json
@@ -113,6 +117,86 @@ def excel(caminho):
             z.writestr(nome, texto)
 
 
+def longa(caminho, texto):
+    import xlwt
+    wb = xlwt.Workbook(encoding="utf-8")
+    ws = wb.add_sheet("Dados")
+    ws.write(0, 0, texto)
+    ws.write(1, 0, datetime.date(2026, 12, 16), xlwt.easyxf(num_format_str="dd/mm/yyyy"))
+    wb.save(caminho)
+
+
+class Composto:
+    """The compound document's sectors, its allocation table and one stream's records."""
+
+    def __init__(self, dados):
+        import struct
+        self.d = bytearray(dados)
+        self.st = struct
+        self.setor = 1 << self.u16(0x1E)
+        self.fat = []
+        for i in range(min(self.u32(0x2C), 109)):
+            s = self.u32(0x4C + 4 * i)
+            self.fat += struct.unpack_from("<%dI" % (self.setor // 4), self.d, (s + 1) * self.setor)
+
+    def u16(self, o):
+        return self.st.unpack_from("<H", self.d, o)[0]
+
+    def u32(self, o):
+        return self.st.unpack_from("<I", self.d, o)[0]
+
+    def entrada(self, nome):
+        inicio = (self.u32(0x30) + 1) * self.setor
+        for o in range(inicio, inicio + self.setor, 128):
+            if self.d[o:o + self.u16(o + 0x40)].decode("utf-16le").rstrip("\0") == nome:
+                return o
+        raise ValueError(nome)
+
+    def setores(self, entrada):
+        s, r = self.u32(entrada + 0x74), []
+        while s < 0xFFFFFFF0:
+            r.append(s)
+            s = self.fat[s]
+        return r
+
+    def registros(self, entrada):
+        """(type, size, file offset of each byte of the record's data) of the stream's records."""
+        posicoes = [(s + 1) * self.setor + i for s in self.setores(entrada) for i in range(self.setor)]
+        posicoes = posicoes[:self.u32(entrada + 0x78)]
+        p, r = 0, []
+        while p + 4 <= len(posicoes):
+            t = self.d[posicoes[p]] | self.d[posicoes[p + 1]] << 8
+            n = self.d[posicoes[p + 2]] | self.d[posicoes[p + 3]] << 8
+            if t == 0 and n == 0:
+                break
+            r.append((t, n, posicoes[p + 4:p + 4 + n]))
+            p += 4 + n
+        return r
+
+    def poe(self, o, formato, valor):
+        self.st.pack_into(formato, self.d, o, valor)
+
+
+def xls_dano(caminho, dano):
+    longa(caminho, "ж" * 6000 if dano == "sst" else "curta")
+    with open(caminho, "rb") as f:
+        c = Composto(f.read())
+    livro = c.entrada("Workbook")
+    regs = c.registros(livro)
+    if dano == "sst":
+        # the string starts in the SST record and ends in the CONTINUE after it; its count grows
+        sst = next(r for r in regs if r[0] == 0x00FC)
+        c.poe(sst[2][8], "<B", 0xFF)
+        c.poe(sst[2][9], "<B", 0xFF)
+    elif dano == "formato":
+        fmt = next(r for r in regs if r[0] == 0x041E)
+        c.poe(fmt[2][2], "<B", 0xFF)
+        c.poe(fmt[2][3], "<B", 0xFF)
+        c.poe(fmt[2][4], "<B", 0x01)
+    with open(caminho, "wb") as f:
+        f.write(c.d)
+
+
 def valor(v):
     if isinstance(v, datetime.datetime):
         if v.time() == datetime.time(0, 0):
@@ -180,5 +264,9 @@ if __name__ == "__main__":
         excel(caminho)
     elif acao == "linhas":
         linhas(caminho, sys.argv[3])
+    elif acao == "longa":
+        longa(caminho, sys.argv[3])
+    elif acao == "xls-dano":
+        xls_dano(caminho, sys.argv[3])
     else:
         le(caminho)
