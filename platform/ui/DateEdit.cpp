@@ -1,18 +1,43 @@
 #include "platform/ui/DateEdit.h"
 
 #include "platform/ui/Messages.h"
+#include "platform/ui/MoneyEdit.h"
 
 #include <QFocusEvent>
 #include <QTimer>
+#include <algorithm>
 
 namespace ui {
 
 DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent)
 {
     setInputMask(QStringLiteral("99/99/9999;_"));
-    setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
-    // never squeezed by its row below a whole date: "01/2027" reads as another date
-    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 16);
+    // laid out whole from the start, before it is first polished (a page not yet shown)
+    setMinimumWidth(minimumSizeHint().width());
+    setMaximumWidth(minimumSizeHint().width() + fontMetrics().horizontalAdvance(u'0'));
+}
+
+QSize DateEdit::minimumSizeHint() const
+{
+    // a whole date, its margins (two pixels a side) and the frame: "01/2027" reads as another date
+    int digito = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        digito = std::max(digito, fontMetrics().horizontalAdvance(QChar::fromLatin1(c)));
+    return dicaPara(this, 8 * digito + 2 * fontMetrics().horizontalAdvance(u'/'));
+}
+
+QSize DateEdit::sizeHint() const
+{
+    return {minimumSizeHint().width(), QLineEdit::sizeHint().height()};
+}
+
+bool DateEdit::event(QEvent* e)
+{
+    if (e->type() == QEvent::Polish || e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        // a screen's limits, or another font, never make it narrower than a whole date
+        alargaAte(this, minimumSizeHint().width());
+    }
+    return QLineEdit::event(e);
 }
 
 bool DateEdit::isEmpty() const

@@ -22,7 +22,11 @@ public:
     // valida(), or the message "Data inválida, proceda a correção." with the focus on the box.
     bool confere();
 
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 protected:
+    bool event(QEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
 

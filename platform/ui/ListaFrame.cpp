@@ -302,7 +302,7 @@ void ListaFrame::somaTotais()
     for (size_t t = 0; t < totais_.size(); ++t)
         somas_[t] = money::arredonda_centavos(exatas[t]);
     for (size_t t = 0; t < totais_.size(); ++t)
-        totais_[t].second->setText(MoneyEdit::formata(somas_[t].reais()));
+        totais_[t].second->setValue(somas_[t].reais());
 }
 
 money::Centavos ListaFrame::total(const QString& campo) const
@@ -621,17 +621,24 @@ void ListaFrame::setTotais(const std::vector<std::pair<QString, QString>>& campo
     if (totais_.empty())
         rodape_->addStretch(1);
     for (const auto& [campo, titulo] : campos) {
-        auto* e = new QLineEdit(this);
+        auto* e = new MoneyEdit(this);
         e->setObjectName(QStringLiteral("tx_total_") + campo.toLower());
         e->setReadOnly(true);
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        e->setFixedWidth(110);
-        e->setText(MoneyEdit::formata(0.0));
+        e->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        e->setValue(0.0);
         rodape_->addWidget(new QLabel(titulo, this));
         rodape_->addWidget(e);
         totais_.emplace_back(campo.toUpper(), e);
     }
     somas_.assign(totais_.size(), money::Centavos());
+}
+
+MoneyEdit* ListaFrame::caixaDoTotal(const QString& campo) const
+{
+    for (const auto& [c, e] : totais_)
+        if (c == campo.toUpper())
+            return e;
+    return nullptr;
 }
 
 void ListaFrame::setAgrupaveis(std::vector<int> campos)

@@ -27,6 +27,7 @@ namespace db { class Database; }
 namespace ui {
 
 class DateEdit;
+class MoneyEdit;
 
 // The list tab every registry and document list is built on: a top bar (navigator, "Cadastrar",
 // "Alterar", "Excluir" and the subclass's own buttons), a search bar (criterion, text,
@@ -155,6 +156,8 @@ protected:
     void setPeriodo(const QStringList& tipos);
     // The footer: money columns (field, caption) summed over each search's rows.
     void setTotais(const std::vector<std::pair<QString, QString>>& campos);
+    // The footer box of a total (null when the column has none).
+    MoneyEdit* caixaDoTotal(const QString& campo) const;
     // The columns a heading's right-click may group by.
     void setAgrupaveis(std::vector<int> campos);
     void aplicaPermissoes();
@@ -203,7 +206,7 @@ private:
     QButtonGroup* tiposData_ = nullptr;
     DateEdit* dataInicial_ = nullptr;
     DateEdit* dataFinal_ = nullptr;
-    std::vector<std::pair<QString, QLineEdit*>> totais_;
+    std::vector<std::pair<QString, MoneyEdit*>> totais_;
     std::vector<money::Centavos> somas_;
     std::vector<int> agrupaveis_;
     int campoAgrupado_ = -1;

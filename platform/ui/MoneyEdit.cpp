@@ -2,9 +2,19 @@
 
 #include <QLocale>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <algorithm>
 
 namespace ui {
+
+void alargaAte(QWidget* w, int largura)
+{
+    if (w->maximumWidth() < largura)
+        w->setMaximumWidth(largura);
+    if (w->minimumWidth() > 0 && w->minimumWidth() < largura)
+        w->setMinimumWidth(largura);
+}
 
 MoneyEdit::MoneyEdit(QWidget* parent, int decimais) : QLineEdit(parent), decimais_(decimais), maximas_(decimais)
 {
@@ -18,6 +28,61 @@ void MoneyEdit::setDecimaisMaximas(int maximo)
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.]{0,15}(,[0-9]{0,%1})?").arg(maximas_)), this));
     if (!mostrado_.isEmpty() && text() == mostrado_)
         setValue(dado_);
+    updateGeometry();
+}
+
+void MoneyEdit::setPrefixo(const QString& prefixo)
+{
+    const std::optional<money::Decimal> v = exato();
+    const bool vazio = text().isEmpty();
+    prefixo_ = prefixo;
+    if (v)
+        setExato(*v);
+    else if (vazio)
+        clear();
+    updateGeometry();
+}
+
+QString MoneyEdit::semPrefixo() const
+{
+    const QString t = text();
+    return !prefixo_.isEmpty() && t.startsWith(prefixo_) ? t.mid(prefixo_.size()) : t;
+}
+
+QString MoneyEdit::maior() const
+{
+    const int casas = std::max(decimais_, maximas_);
+    return prefixo_ + QStringLiteral("9.999.999") + (casas > 0 ? u',' + QString(casas, u'9') : QString());
+}
+
+QSize dicaPara(const QLineEdit* e, int texto)
+{
+    // as QLineEdit measures its own hint: the text, its margins (two pixels a side) and the frame
+    const QMargins m = e->textMargins() + e->contentsMargins();
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    const QSize conteudo(texto + 4 + m.left() + m.right(), e->fontMetrics().height());
+    return {e->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, conteudo, e).width(), e->QLineEdit::minimumSizeHint().height()};
+}
+
+QSize MoneyEdit::minimumSizeHint() const
+{
+    return dicaPara(this, fontMetrics().horizontalAdvance(maior()));
+}
+
+bool MoneyEdit::event(QEvent* e)
+{
+    // a screen that narrows the box narrows it no further than its widest value
+    if (e->type() == QEvent::Polish || e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        alargaAte(this, minimumSizeHint().width());
+    return QLineEdit::event(e);
+}
+
+QSize MoneyEdit::sizeHint() const
+{
+    const QSize h = QLineEdit::sizeHint();
+    return {std::max(h.width(), minimumSizeHint().width()), h.height()};
 }
 
 QString MoneyEdit::formata(double v, int decimais)
@@ -60,7 +125,7 @@ QVariant MoneyEdit::value() const
 {
     if (text() == mostrado_ && !mostrado_.isEmpty())
         return dado_;
-    return interpreta(text());
+    return interpreta(semPrefixo());
 }
 
 void MoneyEdit::setValue(const QVariant& v)
@@ -78,7 +143,7 @@ void MoneyEdit::setValue(const QVariant& v)
     // the places the value has, up to the most the box takes
     while (casas < maximas_ && QString::number(v.toDouble(), 'f', casas).toDouble() != v.toDouble())
         ++casas;
-    mostrado_ = formata(v.toDouble(), casas);
+    mostrado_ = prefixo_ + formata(v.toDouble(), casas);
     setText(mostrado_);
 }
 

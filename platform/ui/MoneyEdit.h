@@ -8,9 +8,15 @@
 
 namespace ui {
 
+// Lifts the limits a screen set on a box's width up to `largura`.
+void alargaAte(QWidget* w, int largura);
+// The hint of a line box whose text takes `texto` pixels.
+QSize dicaPara(const QLineEdit* e, int texto);
+
 // A number box with Brazilian separators ("1.234,56"), right-aligned; empty means null. It
 // takes `decimais` places. A value it was given stands as given while the box shows it
-// untouched: showing 10.27 with one place does not make it 10.3.
+// untouched: showing 10.27 with one place does not make it 10.3. Its layout never makes it
+// narrower than 9.999.999 with all its places (and its prefix).
 class MoneyEdit : public QLineEdit
 {
     Q_OBJECT
@@ -24,13 +30,21 @@ public:
     void setDecimaisMaximas(int maximo);
 
     // The exact value typed (nothing when empty or malformed) and its setter.
-    std::optional<money::Decimal> decimal() const { return money::Decimal::le(text()); }
-    void setDecimal(const money::Decimal& v) { setText(formata(v, decimais_)); }
+    std::optional<money::Decimal> decimal() const { return money::Decimal::le(semPrefixo()); }
+    void setDecimal(const money::Decimal& v) { setText(prefixo_ + formata(v, decimais_)); }
     // Like setValue, for an exact value: it stands as given while the box shows it untouched
     // (a 33,333… % shown as "33,33" is read back whole); a typed text is read as typed.
     void setExato(const money::Decimal& v);
     std::optional<money::Decimal> exato() const;
     int decimais() const { return decimais_; }
+    // A text shown before the value of a read-only box ("R$ "); the value is read without it.
+    void setPrefixo(const QString& prefixo);
+    QString prefixo() const { return prefixo_; }
+
+    // The widest value it is made for.
+    QString maior() const;
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
     // Rounded to the decimals by the decimal the value stands for, halves away from zero.
     static QString formata(double v, int decimais = 2);
@@ -38,6 +52,8 @@ public:
     static QVariant interpreta(const QString& texto);
 
 protected:
+    QString semPrefixo() const;
+    bool event(QEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
@@ -46,6 +62,7 @@ private:
     QVariant dado_;      // the value last given
     std::optional<money::Decimal> exato_; // and exactly
     QString mostrado_;   // the text it was shown as
+    QString prefixo_;
 };
 
 } // namespace ui

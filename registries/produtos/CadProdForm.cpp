@@ -334,6 +334,8 @@ QWidget* TCadProdForm::montaOutros()
     QGridLayout* g;
 
     auto* fiscais = ui::grupo(p, QString(), g);
+    // eight columns of captions and boxes whose widest figures show whole within 1366 pixels
+    g->setHorizontalSpacing(4);
     m.setPai(fiscais);
     const auto cfop = [&](const QString& coluna, const QString& botao) {
         auto* e = digitos(m.texto(coluna, 4));

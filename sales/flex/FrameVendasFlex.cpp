@@ -68,6 +68,7 @@ TFrameVendasFlex::TFrameVendasFlex(QWidget* parent) : ui::ListaFrame(DM->Databas
         filtros()->addWidget(w);
     }
     setTotais({{SF("TOTALFLEX"), SF("Total do Período:")}});
+    caixaDoTotal(SF("TOTALFLEX"))->setPrefixo(SF("R$ "));
     rodape()->addWidget(new QLabel(SF("Flex Atual do Vendedor:"), this));
     saldoEdit_ = new QLineEdit(this);
     saldoEdit_->setObjectName(SF("ed_saldo"));

@@ -115,6 +115,18 @@ TEST_F(FlexTest, FiltersTotalsAndBalanceOverTheLiveEntriesOfTheCompany)
         EXPECT_EQ(frame->total(SX("TOTALFLEX")).valor(), c.total);
         EXPECT_EQ(frame->saldo().valor(), c.saldo);
     }
+    // the period's total shows in reais; a negative one keeps its sign after the prefix
+    auto* total = frame->findChild<QLineEdit*>(SX("tx_total_totalflex"));
+    ASSERT_NE(total, nullptr);
+    escolhe(nullptr);
+    numero->clear();
+    for (auto [de, ate, texto] : {std::tuple{hoje, hoje, "R$ 6,00"}, {hoje.addDays(-40), hoje.addDays(-40), "R$ -0,25"},
+                                  {hoje.addDays(-10), hoje.addDays(-10), "R$ 0,00"}}) {
+        inicio->setDate(de);
+        fim->setDate(ate);
+        frame->pesquisar();
+        EXPECT_EQ(total->text(), SX(texto));
+    }
 }
 
 TEST_F(FlexTest, ASellerChosenWaitsForTheSearchAndAResizeKeepsTheList)
