@@ -38,13 +38,14 @@ constexpr int kAntesDeCancelar = 500;
 constexpr int kCancelaDeNovo = 250;
 } // namespace
 
-// The open statement's rows, read a batch at a time as the grid asks for more.
+// The open statement's rows, a batch more each time the grid asks; the form reads them on another
+// thread and hands them in.
 class ModeloRelatorio : public QAbstractTableModel
 {
 public:
-    // `primeiras`: the rows read with the statement's opening
-    ModeloRelatorio(std::unique_ptr<ExecucaoRelatorio> e, std::vector<QVariantList> primeiras)
-        : e_(std::move(e)), linhas_(std::move(primeiras))
+    // `primeiras`: the rows read with the statement's opening; `pedeMais`: starts the next read
+    ModeloRelatorio(std::unique_ptr<ExecucaoRelatorio> e, std::vector<QVariantList> primeiras, std::function<void()> pedeMais)
+        : e_(std::move(e)), linhas_(std::move(primeiras)), pedeMais_(std::move(pedeMais))
     {
     }
     int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(linhas_.size()); }
@@ -64,18 +65,18 @@ public:
             return e_->colunas().value(s);
         return QAbstractTableModel::headerData(s, o, role);
     }
-    bool canFetchMore(const QModelIndex& p) const override { return !p.isValid() && !e_->fim(); }
+    bool canFetchMore(const QModelIndex& p) const override { return !p.isValid() && !lendo_ && falta(); }
     void fetchMore(const QModelIndex& p) override
     {
-        if (p.isValid())
-            return;
-        std::vector<QVariantList> novas;
-        try {
-            e_->le(kLote, novas);
-        } catch (const db::Error& erro) {
-            ui::erro(erro.message());
-            return;
-        }
+        if (canFetchMore(p))
+            pedeMais_();
+    }
+    // Rows remain to be read: the end was not reached, and no read stopped before it.
+    bool falta() const { return !parado_ && !e_->fim(); }
+    ExecucaoRelatorio* execucao() const { return e_.get(); }
+    void lendo(bool l) { lendo_ = l; }
+    void acrescenta(std::vector<QVariantList> novas)
+    {
         if (novas.empty())
             return;
         beginInsertRows({}, int(linhas_.size()), int(linhas_.size() + novas.size()) - 1);
@@ -83,19 +84,50 @@ public:
             linhas_.push_back(std::move(l));
         endInsertRows();
     }
-    // The rest of the result, for the spreadsheet.
-    const std::vector<QVariantList>& todas()
-    {
-        while (canFetchMore({}))
-            fetchMore({});
-        return linhas_;
-    }
+    // A read stopped or failed: the engine closed the cursor, the rows read so far stay.
+    void para() { parado_ = true; }
+    const std::vector<QVariantList>& linhas() const { return linhas_; }
     const QStringList& colunas() const { return e_->colunas(); }
 
 private:
     std::unique_ptr<ExecucaoRelatorio> e_;
     std::vector<QVariantList> linhas_;
+    std::function<void()> pedeMais_;
+    bool lendo_ = false;
+    bool parado_ = false;
 };
+
+namespace {
+// The rows one read brought, and how it ended.
+struct Lote
+{
+    std::vector<QVariantList> linhas;
+    std::optional<db::Error> falha;
+};
+
+void le_lote(ExecucaoRelatorio* x, int n, Lote& l)
+{
+    try {
+        x->le(n, l.linhas);
+    } catch (const db::Error& e) {
+        l.falha = e;
+    }
+}
+
+// Hands a later read's rows to the grid; false when it did not reach what it was asked (stopped
+// by the user: nothing to say; failed: said).
+bool recebe(ModeloRelatorio& m, Lote& l)
+{
+    m.lendo(false);
+    m.acrescenta(std::move(l.linhas));
+    const bool parada = m.execucao()->cancelada();
+    if (parada || l.falha)
+        m.para();
+    if (l.falha && !parada)
+        ui::erro(l.falha->message());
+    return !parada && !l.falha;
+}
+} // namespace
 
 TGeradorRelForm::TGeradorRelForm(QWidget* parent) : QDialog(parent)
 {
@@ -174,9 +206,19 @@ TGeradorRelForm::TGeradorRelForm(QWidget* parent) : QDialog(parent)
     connect(gerar, &QPushButton::clicked, this, ui::slot([this] { this->gerar(); }));
     connect(exportar, &QPushButton::clicked, this, ui::slot([this] { this->exportar(); }));
     connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cancelar_, &QPushButton::clicked, this, [this] {
+    oferece_ = new QTimer(this);
+    oferece_->setSingleShot(true);
+    connect(oferece_, &QTimer::timeout, cancelar_, &QWidget::show);
+    insiste_ = new QTimer(this);
+    connect(insiste_, &QTimer::timeout, this, [this] {
         if (executando_)
             executando_->cancela();
+    });
+    connect(cancelar_, &QPushButton::clicked, this, [this] {
+        if (!executando_)
+            return;
+        executando_->cancela();
+        insiste_->start(kCancelaDeNovo);
     });
     connect(manutencao, &QPushButton::clicked, this, ui::slot([this] {
                 TGeradorRelNovoForm m(this);
@@ -189,6 +231,13 @@ TGeradorRelForm::TGeradorRelForm(QWidget* parent) : QDialog(parent)
 
 TGeradorRelForm::~TGeradorRelForm()
 {
+    // a read still running is stopped before its statement goes
+    if (trabalho_) {
+        executando_->cancela();
+        while (!trabalho_->wait(kCancelaDeNovo))
+            executando_->cancela();
+        delete trabalho_;
+    }
     grade_->setModel(nullptr);
 }
 
@@ -239,6 +288,33 @@ void TGeradorRelForm::seleciona(QTreeWidgetItem* item)
     }
 }
 
+void TGeradorRelForm::em_fundo(ExecucaoRelatorio* x, std::function<void()> leitura, std::function<void()> fim)
+{
+    QThread* t = QThread::create(std::move(leitura));
+    connect(t, &QThread::finished, this, [this, t, fim = std::move(fim)] {
+        t->wait();
+        t->deleteLater();
+        trabalho_ = nullptr;
+        oferece_->stop();
+        insiste_->stop();
+        executando_ = nullptr;
+        cancelar_->hide();
+        for (QWidget* w : paradosAoGerar_)
+            w->setEnabled(true);
+        fim();
+        if (fecharAoTerminar_) {
+            fecharAoTerminar_ = false;
+            QDialog::reject();
+        }
+    });
+    executando_ = x;
+    trabalho_ = t;
+    for (QWidget* w : paradosAoGerar_)
+        w->setEnabled(false);
+    t->start();
+    oferece_->start(kAntesDeCancelar);
+}
+
 bool TGeradorRelForm::gerar()
 {
     if (executando_)
@@ -255,63 +331,54 @@ bool TGeradorRelForm::gerar()
         p.filtro = filtro_->text();
     auto e = std::make_unique<ExecucaoRelatorio>(DM->Database.params(), sql_->toPlainText(), p);
 
-    // The statement runs on a thread of its own while this loop keeps the window painting and
-    // answering; the grid keeps the last result until the new one is read.
+    // the grid keeps the last result until the new one is read
     std::optional<QString> recusa;
     std::optional<db::Error> falha;
     std::vector<QVariantList> primeiras;
-    ExecucaoRelatorio* x = e.get();
-    QThread* t = QThread::create([&, x] {
-        try {
-            recusa = x->abre();
-            if (!recusa)
-                x->le(kLote, primeiras);
-        } catch (const db::Error& erro) {
-            falha = erro;
-        }
-    });
-    QEventLoop espera;
-    connect(t, &QThread::finished, &espera, &QEventLoop::quit);
-    QTimer oferece;
-    oferece.setSingleShot(true);
-    connect(&oferece, &QTimer::timeout, cancelar_, &QWidget::show);
-    QTimer insiste;
-    connect(&insiste, &QTimer::timeout, this, [x] { x->cancela(); });
-    connect(cancelar_, &QPushButton::clicked, &insiste, [&insiste] { insiste.start(kCancelaDeNovo); });
-    executando_ = x;
-    for (QWidget* w : paradosAoGerar_)
-        w->setEnabled(false);
-    t->start();
-    oferece.start(kAntesDeCancelar);
-    espera.exec();
-    t->wait();
-    delete t;
-    insiste.stop();
-    executando_ = nullptr;
-    cancelar_->hide();
-    for (QWidget* w : paradosAoGerar_)
-        w->setEnabled(true);
-
     bool gerado = false;
-    if (x->cancelada()) {
-        // stopped by the user: nothing to say, the report as it was
-    } else if (recusa) {
-        limpa_grade();
-        ui::erro(*recusa);
-    } else if (falha) {
-        limpa_grade();
-        ui::erro(falha->message());
-    } else {
-        grade_->setModel(nullptr);
-        modelo_ = std::make_unique<ModeloRelatorio>(std::move(e), std::move(primeiras));
-        grade_->setModel(modelo_.get());
-        gerado = true;
-    }
-    if (fecharAoTerminar_) {
-        fecharAoTerminar_ = false;
-        QDialog::reject();
-    }
+    ExecucaoRelatorio* x = e.get();
+    QEventLoop espera;
+    em_fundo(
+        x,
+        [&, x] {
+            try {
+                recusa = x->abre();
+                if (!recusa)
+                    x->le(kLote, primeiras);
+            } catch (const db::Error& erro) {
+                falha = erro;
+            }
+        },
+        [&] {
+            espera.quit();
+            if (x->cancelada()) {
+                // stopped by the user: nothing to say, the report as it was
+            } else if (recusa) {
+                limpa_grade();
+                ui::erro(*recusa);
+            } else if (falha) {
+                limpa_grade();
+                ui::erro(falha->message());
+            } else {
+                grade_->setModel(nullptr);
+                modelo_ = std::make_unique<ModeloRelatorio>(std::move(e), std::move(primeiras), [this] { le_mais(); });
+                grade_->setModel(modelo_.get());
+                gerado = true;
+            }
+        });
+    espera.exec();
     return gerado;
+}
+
+void TGeradorRelForm::le_mais()
+{
+    ModeloRelatorio* m = modelo_.get();
+    if (!m || executando_)
+        return;
+    auto lote = std::make_shared<Lote>();
+    ExecucaoRelatorio* x = m->execucao();
+    m->lendo(true);
+    em_fundo(x, [x, lote] { le_lote(x, kLote, *lote); }, [m, lote] { recebe(*m, *lote); });
 }
 
 void TGeradorRelForm::limpa_grade()
@@ -333,9 +400,24 @@ void TGeradorRelForm::reject()
 
 bool TGeradorRelForm::exportar()
 {
-    if (!modelo_)
+    if (!modelo_ || executando_)
         return false;
-    const std::vector<QVariantList>& linhas = modelo_->todas();
+    // every row is read before the file is asked for; a read stopped or failed writes nothing
+    if (ModeloRelatorio* m = modelo_.get(); m->falta()) {
+        Lote lote;
+        bool lido = false;
+        QEventLoop espera;
+        ExecucaoRelatorio* x = m->execucao();
+        m->lendo(true);
+        em_fundo(x, [x, &lote] { le_lote(x, -1, lote); }, [&] {
+            espera.quit();
+            lido = recebe(*m, lote);
+        });
+        espera.exec();
+        if (!lido)
+            return false;
+    }
+    const std::vector<QVariantList>& linhas = modelo_->linhas();
     QString arquivo = ui::arquivoSalvar(this, SG("Relatório"), SG("Excel (*.xlsx)"), QStringLiteral(".xlsx"));
     if (arquivo.isEmpty())
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class ExecucaoRelatorio;
@@ -8,6 +9,8 @@ class QLineEdit;
 class QPushButton;
 class QPlainTextEdit;
 class QTableView;
+class QThread;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ModeloRelatorio;
@@ -28,7 +31,8 @@ public:
     // on another thread while the window keeps answering; after a moment "Cancelar" stops it and
     // the report stays as it was before.
     bool gerar();
-    // "Exportar p/ Excel": false when cancelled or not written.
+    // "Exportar p/ Excel": the rest of the result read like the statement (the window answering,
+    // "Cancelar" offered) before the file is asked for; false when cancelled or not written.
     bool exportar();
 
     void reject() override;
@@ -39,6 +43,11 @@ protected:
 private:
     void seleciona(QTreeWidgetItem* item);
     void limpa_grade();
+    // Runs `leitura` on a thread of its own while the window keeps answering: what would start
+    // another read waits, "Cancelar" shows after a moment; `fim` runs here once it returned.
+    void em_fundo(ExecucaoRelatorio* x, std::function<void()> leitura, std::function<void()> fim);
+    // The grid's next batch, read the same way.
+    void le_mais();
 
     QTreeWidget* arvore_;
     QPlainTextEdit* sql_;
@@ -50,5 +59,8 @@ private:
     QList<QWidget*> paradosAoGerar_; // what waits while a statement runs
     std::unique_ptr<ModeloRelatorio> modelo_;
     ExecucaoRelatorio* executando_ = nullptr;
+    QThread* trabalho_ = nullptr;
+    QTimer* oferece_;
+    QTimer* insiste_; // a stop asked before the engine started the statement found nothing to stop
     bool fecharAoTerminar_ = false;
 };

@@ -152,9 +152,15 @@ std::optional<QString> ExecucaoRelatorio::abre()
 
 bool ExecucaoRelatorio::le(int n, std::vector<QVariantList>& linhas)
 {
+    // the cursor moves on only when a row is wanted: the last row of a batch never waits for the
+    // next one, which may cost the engine far more
     for (int i = 0; !fim_ && (n < 0 || i < n); ++i) {
+        if (lida_ && !q_->next()) {
+            fim_ = true;
+            break;
+        }
         linhas.push_back(q_->row());
-        fim_ = !q_->next();
+        lida_ = true;
     }
     return !fim_;
 }

@@ -52,9 +52,9 @@ struct ParametrosRelatorio
 };
 
 // A user's statement open in a read-only transaction on an attachment of its own, read as the grid
-// scrolls. A statement may run for minutes: the window runs abre() on another thread and may stop
-// it with cancela() meanwhile; the attachment is not the program's, so the window's own reads
-// never wait behind it.
+// scrolls. A statement, or any of its later rows, may take minutes: the window runs abre() and
+// every le() on another thread, one at a time, and may stop it with cancela() meanwhile; the
+// attachment is not the program's, so the window's own reads never wait behind it.
 class ExecucaoRelatorio
 {
 public:
@@ -72,7 +72,8 @@ public:
     void cancela();
     bool cancelada() const { return cancelada_; }
     const QStringList& colunas() const { return colunas_; }
-    // Up to `n` more rows (n < 0: all); false once the end was read.
+    // Up to `n` more rows (n < 0: all); false once the end was read. A read that ends exactly
+    // on the last row knows it is the last only at the next read, which then returns none.
     bool le(int n, std::vector<QVariantList>& linhas);
     bool fim() const { return fim_; }
 
@@ -85,6 +86,7 @@ private:
     ParametrosRelatorio p_;
     QStringList colunas_;
     bool fim_ = true;
+    bool lida_ = false; // the cursor's row was handed out
     std::mutex conexaoFeita_; // cancela() reaches the attachment only once it is made
     bool conectada_ = false;
     std::atomic<bool> cancelada_ = false;

@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTest>
 #include <functional>
 
 namespace {
@@ -188,6 +189,10 @@ TEST_F(GeradorRelTest, TheGridReadsAsItScrollsAndTheExportAsksBeforeReplacing)
     ASSERT_NE(g->model(), nullptr);
     EXPECT_LT(g->model()->rowCount(), 1000);
     EXPECT_TRUE(g->model()->canFetchMore({}));
+    // the end of the grid reads the next batch, while the window answers
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return g->model()->rowCount() >= 400; }, 60000)) << "the next batch";
 
     const QString arquivo = pasta() + QStringLiteral("/relatorio.xlsx");
     QFile(arquivo).open(QIODevice::WriteOnly);
@@ -299,6 +304,71 @@ TEST_F(GeradorRelTest, ALongStatementKeepsTheWindowAnsweringAndStopsOnCancelar)
         EXPECT_TRUE(achar<QWidget>(f, "btGerar")->isEnabled());
     }
     // the program's own attachment is free all along, and nothing is left running on it
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from mon$statements where mon$state = 1"
+                                                      " and mon$attachment_id <> current_connection")).toInt(), 0);
+}
+
+// Rows after the first batch that each cost the engine minutes: scrolling to them or exporting
+// reads them while the window keeps answering with "Cancelar" offered, which stops the read; the
+// rows shown stay, nothing is said, and a stopped export asks for no file and writes none.
+TEST_F(GeradorRelTest, LaterRowsAreReadWhileTheWindowAnswersAndCancelarStopsThem)
+{
+    const QString lentas = QStringLiteral(
+        "with recursive n (i) as (select 1 from rdb$database union all select i + 1 from n where i < 400)"
+        " select i, iif(i <= 200, 0, (select count(*) from rdb$fields a, rdb$fields b, rdb$fields c)) as custo from n");
+    Caixas caixas;
+    int pedidos = 0;
+    auto salvar = ui::setSalvarHandler([&](const QString&, const QString&, const QString&) {
+        ++pedidos;
+        return pasta() + QStringLiteral("/lento");
+    });
+    for (const bool exportando : {false, true}) {
+        SCOPED_TRACE(exportando ? "Exportar" : "rolagem");
+        TGeradorRelForm f;
+        ASSERT_TRUE(abre(f));
+        auto* g = achar<QTableView>(f, "DBGrid1");
+        auto* cancelar = achar<QPushButton>(f, "btCancelar");
+        auto* filtro = achar<QLineEdit>(f, "Edit1");
+        achar<QPlainTextEdit>(f, "SynEdit1")->setPlainText(lentas);
+        // the first batch never waits for the row after it
+        ASSERT_TRUE(f.gerar());
+        ASSERT_EQ(g->model()->rowCount(), 200);
+
+        bool parados = false;
+        bool laco = false;
+        QString digitado;
+        // typed and answered through the window's event loop while the later rows are read
+        const auto durante = [&] {
+            parados = !achar<QWidget>(f, "btGerar")->isEnabled() && !achar<QWidget>(f, "btExportar")->isEnabled();
+            QTest::keyClicks(filtro, QStringLiteral("ABC"));
+            digitado = filtro->text();
+            QTimer::singleShot(0, &f, [&] {
+                laco = cancelar->isVisible();
+                cancelar->click();
+            });
+        };
+        if (exportando) {
+            AoMostrar ao(cancelar, [&] { QTimer::singleShot(0, &f, durante); });
+            EXPECT_FALSE(f.exportar());
+        } else {
+            g->setFocus();
+            QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return cancelar->isVisible(); }, 60000)) << "\"Cancelar\" offered";
+            durante();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !cancelar->isVisible(); }, 60000)) << "the read to stop";
+        }
+        EXPECT_TRUE(parados);
+        EXPECT_TRUE(laco);
+        EXPECT_EQ(digitado, QStringLiteral("ABC"));
+        EXPECT_TRUE(caixas.textos.isEmpty()) << caixas.textos.join(u'|').toStdString();
+        EXPECT_EQ(g->model()->rowCount(), 200);
+        EXPECT_FALSE(g->model()->canFetchMore({}));
+        EXPECT_TRUE(achar<QWidget>(f, "btGerar")->isEnabled());
+        EXPECT_TRUE(f.isVisible());
+    }
+    ui::setSalvarHandler(salvar);
+    EXPECT_EQ(pedidos, 0);
+    EXPECT_FALSE(QFile::exists(pasta() + QStringLiteral("/lento.xlsx")));
     EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from mon$statements where mon$state = 1"
                                                       " and mon$attachment_id <> current_connection")).toInt(), 0);
 }
