@@ -202,21 +202,30 @@ static void BM_Remessa200Linhas(benchmark::State& state)
 BENCHMARK(BM_Remessa200Linhas)->Arg(200)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // "Gravar" of a plan of 12 cash instalments: header, the plan stored, 12 receivables and cash
-// movements posted and TOTALFAT raised in one unit of work, committed. Each save bills another
-// returned consignment, given 1,200.00 more sold beforehand: billing one consignment at every
-// save grew its plan rows (read back after each save) and its header's old versions without end.
+// movements posted and TOTALFAT raised in one unit of work, committed. Each save bills a
+// consignment of its own, made beforehand as a shop makes one: 12 lines of 100.00 remitted and
+// returned all sold (billing one consignment at every save grew its plan rows, read back after
+// each save, and its header's old versions without end).
 static void BM_Gravar12Parcelas(benchmark::State& state)
 {
     db::Database& d = sessao().d;
     bench::Sorteio s(13);
     for (auto _ : state) {
         state.PauseTiming();
-        int id = 0;
-        while (id == 0 || id % 20 == 0 || id % 10 == 1) // returned ones only
-            id = int(s(kConsignacoes)) + 1;
-        db::execute(d, QStringLiteral("update vendas_consig set totalvenda = totalfat + 1200 where idconsig = :id"), {{QStringLiteral("id"), id}});
-        d.transaction().commitRetaining();
-        consignacao::Consignacao k = *consignacao::le_consignacao(d, id);
+        consignacao::Consignacao k = nova_consig(int(s(kClientes)));
+        for (int i = 0; i < 12; ++i) {
+            documentos::Linha l;
+            l.codigo = QStringLiteral("%1").arg(int(s(kProdutos)) + 1, 6, 10, QChar(u'0'));
+            l.descricao = QStringLiteral("PRODUTO");
+            l.qtde = 1;
+            l.valor = 100;
+            l.total = 100;
+            consignacao::inclui_linha(k, l, documentos::Juncao::Nenhuma, std::nullopt, true);
+        }
+        consignacao::remete(d, k, sessao_consig());
+        if (consignacao::todos_vendidos(k))
+            std::abort();
+        consignacao::retorna(d, k, sessao_consig());
         for (int i = 1; i <= 12; ++i)
             k.plano.push_back({documentos::rotulo_parcela(i, 12), QStringLiteral("Dinheiro"), QDate::currentDate().addMonths(i),
                                money::Centavos(10000)});

@@ -1,8 +1,9 @@
-// The order desk over 1,000,000 orders of one company (about a thousand a day over three years,
-// the newest with the highest numbers, 1,000 clients, 50 sellers), one goods line each, and 1,000,000 receivables: a month's search as
-// the desk runs it (at most the guard's limit + 1 rows, then the footer's sums), a month of one
-// seller, a number's ending, a client's purchase history and credit summary, and billing 100
-// ticked orders of 10 lines at once.
+// The order desk over 1,000,000 orders (about a thousand a day over three years, the newest with
+// the highest numbers, 1,000 clients, 50 sellers; one in eighty of a branch, company 2, some
+// 390 a month), one goods line each, and 1,000,000 receivables: the branch's month as the desk
+// searches it (at most the guard's limit + 1 rows, then the footer's sums), a month of one seller,
+// a number's ending, a client's purchase history and credit summary, and billing 100 ticked
+// orders of 10 lines at once.
 #include "apps/common/NovoBanco.h"
 #include "bench/comum_bench.h"
 #include "platform/db/Query.h"
@@ -24,7 +25,7 @@ QString banco()
 {
     return bench::banco_mantido(
         QStringLiteral("vendas_lista"), kPedidos,
-        {QStringLiteral("VENDAS"), QStringLiteral("IVENDAS"), QStringLiteral("CONTASREC"), QStringLiteral("PRODUTOS")}, "vendas lista 2",
+        {QStringLiteral("VENDAS"), QStringLiteral("IVENDAS"), QStringLiteral("CONTASREC"), QStringLiteral("PRODUTOS")}, "vendas lista 3",
         [](db::Database& d) {
             d.executeImmediate(QStringLiteral(
                                    "execute block as declare i integer = 1; begin while (i <= %1) do begin"
@@ -39,16 +40,16 @@ QString banco()
                                        "execute block as declare i integer = %1; begin while (i <= %2) do begin"
                                        "  insert into vendas (idvenda, empresa, nvenda, datavenda, horavenda, idcliente, nomecli, idvendedor,"
                                        "   vendedor, totaldesc, totalvenda, status, formapagto, condpagto, tabelapreco)"
-                                       "  values (:i, 1, lpad(:i, 7, '0'), dateadd(-((%4 - :i) / 1000) day to date '2026-12-15'), '10:00',"
+                                       "  values (:i, iif(mod(:i, 80) = 0, 2, 1), lpad(:i, 7, '0'), dateadd(-((%4 - :i) / 1000) day to date '2026-12-15'), '10:00',"
                                        "   lpad(mod(:i, 1000), 6, '0'), 'CLIENTE ' || mod(:i, 1000) || ' DA SILVA', mod(:i, 50) + 1, 'VENDEDOR',"
                                        "   0, 100.5, decode(mod(:i, 10), 0, 'a Faturar', 1, 'Estornado', 'Faturado'), 'Dinheiro', 'A vista', 'Varejo');"
                                        "  insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, valortotal)"
-                                       "   values (:i, 1, lpad(:i, 7, '0'), lpad(mod(:i, %3) + 1, 6, '0'), 'PRODUTO', 1, 100.5, 100.5);"
+                                       "   values (:i, iif(mod(:i, 80) = 0, 2, 1), lpad(:i, 7, '0'), lpad(mod(:i, %3) + 1, 6, '0'), 'PRODUTO', 1, 100.5, 100.5);"
                                        "  insert into contasrec (idcontarec, situacao, datacad, datavencto, valor, valorpag, idcliente, cliente,"
                                        "   especie, empresa, idcrediario, idvenda)"
                                        "  values (:i, iif(mod(:i, 3) = 0, 'a Receber', 'Recebida'), date '2026-12-15' - 1000 + :i / 1000,"
                                        "   date '2026-12-15' - 900 + :i / 1000, 100, 100, lpad(mod(:i, 1000), 6, '0'), 'CLIENTE', 'Dinheiro',"
-                                       "   1, 0, :i);"
+                                       "   iif(mod(:i, 80) = 0, 2, 1), 0, :i);"
                                        "  i = i + 1; end end")
                                        .arg(de)
                                        .arg(std::min(kPedidos, de + kParte - 1))
@@ -80,10 +81,11 @@ Sessao& sessao()
     return s;
 }
 
-void busca(benchmark::State& state, const vendaslista::Pesquisa& p)
+// A search the guard lets through: its rows and their sums.
+void busca(benchmark::State& state, const vendaslista::Pesquisa& p, int empresa = 1)
 {
     db::Database& d = sessao().d;
-    const db::Consulta c = vendaslista::consulta(p, 1);
+    const db::Consulta c = vendaslista::consulta(p, empresa);
     const QString sql = c.sql + vendaslista::ordem(p, QStringLiteral("NVENDA"), false);
     if (qEnvironmentVariableIsSet("VENDAS_PLANO")) {
         db::Query q(d, sql);
@@ -93,8 +95,11 @@ void busca(benchmark::State& state, const vendaslista::Pesquisa& p)
     for (auto _ : state) {
         const std::vector<QVariantMap> l = db::le_linhas(d, sql, c.parametros, kLimite + 1);
         n = int(l.size());
-        if (n <= kLimite)
-            benchmark::DoNotOptimize(vendaslista::totais(l));
+        if (n > kLimite) {
+            state.SkipWithError("a busca passou do limite");
+            break;
+        }
+        benchmark::DoNotOptimize(vendaslista::totais(l));
         d.transaction().commitRetaining();
     }
     state.counters["linhas"] = n;
@@ -107,7 +112,7 @@ static void BM_MesDaEmpresa(benchmark::State& state)
     vendaslista::Pesquisa p;
     p.inicio = kHoje.addDays(-30);
     p.fim = kHoje;
-    busca(state, p);
+    busca(state, p, 2);
 }
 BENCHMARK(BM_MesDaEmpresa)->Unit(benchmark::kMillisecond);
 
