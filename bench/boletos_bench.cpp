@@ -1,5 +1,5 @@
-// A bank return of 10,000 liquidations and a remittance of 1,000 boletos with 1,000,000
-// receivables in the database, one in ten a boleto of the account.
+// A bank return of 10,000 liquidations, committed, and a remittance of 1,000 boletos with
+// 1,000,000 receivables in the database, one in ten a boleto of the account.
 #include "apps/common/NovoBanco.h"
 #include "bench/comum_bench.h"
 #include "finance/boletos/boletos.h"
@@ -10,47 +10,65 @@
 #include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 const int kReceber = 1000000;
+const int kLinhasRetorno = 10000;
 
-QString banco()
+// The filled database, kept between runs; the benchmarks write to this run's own copy.
+QString banco_mantido()
 {
-    const QString p = bench::arquivo_da_execucao(QStringLiteral("boletos.fdb"));
-    if (QFile::exists(p))
-        return p;
-    db::ConnectParams cp;
-    cp.path = p;
-    cria_banco(cp);
-    db::Database d;
-    d.connect(cp);
-    QDir().mkpath(bench::arquivo_da_execucao(QStringLiteral("remessas")));
-    db::execute(d, QStringLiteral("insert into contas (idconta, nome, tipo, empresa, numerobanco, agencia, numero, numerodig, codcedente,"
-                                  " carteira, nomefavorecido, cpfcnpj, cnab, dirremessa, tarifabancaria)"
-                                  " values (4, 'BRADESCO', 'C. Corrente com Boleto', 1, '237', '1234', '1234567', '1', '4567890',"
-                                  " '09', 'FIRMA', '12345678000195', '400', :d, 0)"),
-                {{QStringLiteral("d"), bench::arquivo_da_execucao(QStringLiteral("remessas"))}});
-    db::execute(d, QStringLiteral("insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2, conta) values (1, 'ES', 1, 'Boleto', 'Boleto (a Prazo)', 4)"));
-    db::execute(d, QStringLiteral("insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2, conta) values (2, 'ES', 1, 'Dinheiro', 'Dinheiro (a Vista)', 4)"));
-    // the row count is the benchmark's own constant
-    d.executeImmediate(QStringLiteral(
-                           "execute block as declare n integer = %1; declare i integer = 1; begin"
-                           " while (i <= n) do begin"
-                           "  insert into contasrec (idcontarec, nomeconta, situacao, datacad, datavencto, valor, cliente, idcliente, especie,"
-                           "   empresa, idcrediario, blt_conta, ndoc)"
-                           "  values (:i, 'VENDA', 'a Receber', current_date, current_date + mod(:i, 365), 100, 'CLIENTE', 'C1',"
-                           "   iif(mod(:i, 10) = 0, 'Boleto', 'Dinheiro'), 1, 0, iif(mod(:i, 10) = 0, 4, null), :i);"
-                           "  if (mod(i, 10) = 0) then insert into contasrec_boletos (idboleto, idcontarec, idconta, nossonumero,"
-                           "   nossonumcompleto, situacao2) values (:i, :i, 4, :i / 10, '09' || lpad(:i / 10, 11, '0'), 'Novo');"
-                           "  i = i + 1; end end")
-                           .arg(kReceber));
-    d.transaction().commit();
-    d.disconnect();
-    return p;
+    return bench::banco_mantido(
+        QStringLiteral("boletos"), kReceber,
+        {QStringLiteral("CONTASREC"), QStringLiteral("CONTASREC_BOLETOS"), QStringLiteral("CONTAS"), QStringLiteral("GRUPOFIN"),
+         QStringLiteral("ICONTAS"), QStringLiteral("CONTASPAG")},
+        "boletos 1", [](db::Database& d) {
+            db::execute(d, QStringLiteral("insert into contas (idconta, nome, tipo, empresa, numerobanco, agencia, numero, numerodig,"
+                                          " codcedente, carteira, nomefavorecido, cpfcnpj, cnab, tarifabancaria)"
+                                          " values (4, 'BRADESCO', 'C. Corrente com Boleto', 1, '237', '1234', '1234567', '1',"
+                                          " '4567890', '09', 'FIRMA', '12345678000195', '400', 0)"));
+            db::execute(d, QStringLiteral("insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2, conta)"
+                                          " values (1, 'ES', 1, 'Boleto', 'Boleto (a Prazo)', 4)"));
+            db::execute(d, QStringLiteral("insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2, conta)"
+                                          " values (2, 'ES', 1, 'Dinheiro', 'Dinheiro (a Vista)', 4)"));
+            // the row count is the benchmark's own constant
+            d.executeImmediate(QStringLiteral(
+                                   "execute block as declare n integer = %1; declare i integer = 1; begin"
+                                   " while (i <= n) do begin"
+                                   "  insert into contasrec (idcontarec, nomeconta, situacao, datacad, datavencto, valor, cliente, idcliente,"
+                                   "   especie, empresa, idcrediario, blt_conta, ndoc)"
+                                   "  values (:i, 'VENDA', 'a Receber', current_date, current_date + mod(:i, 365), 100, 'CLIENTE', 'C1',"
+                                   "   iif(mod(:i, 10) = 0, 'Boleto', 'Dinheiro'), 1, 0, iif(mod(:i, 10) = 0, 4, null), :i);"
+                                   "  if (mod(i, 10) = 0) then insert into contasrec_boletos (idboleto, idcontarec, idconta, nossonumero,"
+                                   "   nossonumcompleto, situacao2) values (:i, :i, 4, :i / 10, '09' || lpad(:i / 10, 11, '0'), 'Novo');"
+                                   "  i = i + 1; end end")
+                                   .arg(kReceber));
+        });
 }
 
-// Bradesco CNAB 400, one liquidation per boleto number 1..n.
-QByteArray retorno(int n)
+std::unique_ptr<db::Database> aberto;
+
+// This run's copy, its remittance folder this run's own.
+db::Database& banco()
+{
+    if (!aberto) {
+        aberto = std::make_unique<db::Database>();
+        db::Database& d = *aberto;
+        db::ConnectParams cp;
+        cp.path = bench::copia_da_execucao(banco_mantido(), QStringLiteral("boletos.fdb"));
+        cp.cachePages = 16384; // the program's desktop default
+        d.connect(cp);
+        const QString remessas = bench::arquivo_da_execucao(QStringLiteral("remessas"));
+        QDir().mkpath(remessas);
+        db::execute(d, QStringLiteral("update contas set dirremessa = :d where idconta = 4"), {{QStringLiteral("d"), remessas}});
+        d.transaction().commit();
+    }
+    return *aberto;
+}
+
+// Bradesco CNAB 400, one liquidation per boleto number de + 1 .. de + n.
+QByteArray retorno(int de, int n)
 {
     auto linha = [] { return QByteArray(400, ' '); };
     auto poe = [](QByteArray& l, int pos, const QByteArray& v) { l.replace(pos - 1, v.size(), v); };
@@ -59,7 +77,7 @@ QByteArray retorno(int n)
     poe(h, 27, QByteArray("4567890").rightJustified(20, '0'));
     poe(h, 77, "237BRADESCO");
     QByteArray r = h + "\r\n";
-    for (int i = 1; i <= n; ++i) {
+    for (int i = de + 1; i <= de + n; ++i) {
         QByteArray d = linha();
         poe(d, 1, "1");
         poe(d, 21, "00090123412345671");
@@ -74,35 +92,31 @@ QByteArray retorno(int n)
 }
 } // namespace
 
-// Read, match and settle; the settlement is rolled back so every round finds the same open boletos.
+// The whole return as the screen runs it: the file read, its boletos found, settled and
+// committed. Each round settles 10,000 boletos still open: the next ones of the 100,000.
 static void BM_Retorno10000Linhas(benchmark::State& state)
 {
-    db::ConnectParams cp;
-    cp.path = banco();
-    cp.cachePages = 16384; // the program's desktop default
-    db::Database d;
-    d.connect(cp);
-    const QByteArray arquivo = retorno(10000);
+    db::Database& d = banco();
     const boletos::ContaBoleto conta = boletos::le_conta(d, 4);
+    int de = 0;
     for (auto _ : state) {
-        db::Unidade externa(d);
+        state.PauseTiming();
+        const QByteArray arquivo = retorno(de, kLinhasRetorno);
+        de += kLinhasRetorno;
+        state.ResumeTiming();
         const boletos::LeituraRetorno l = boletos::le_retorno(conta, arquivo);
         const boletos::Localizacao loc = boletos::localiza_boletos(d, conta, l.liquidacoes);
         const int n = boletos::liquida_retorno(d, conta, loc.boletos, QDate(2026, 3, 10), money::Centavos(0), {1, QStringLiteral("ADMIN")});
-        if (n != 10000)
+        if (n != kLinhasRetorno)
             state.SkipWithError("nem todos liquidados");
     }
-    state.SetItemsProcessed(state.iterations() * 10000);
+    state.SetItemsProcessed(state.iterations() * kLinhasRetorno);
 }
 BENCHMARK(BM_Retorno10000Linhas)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 static void BM_Remessa1000Boletos(benchmark::State& state)
 {
-    db::ConnectParams cp;
-    cp.path = banco();
-    cp.cachePages = 16384;
-    db::Database d;
-    d.connect(cp);
+    db::Database& d = banco();
     std::vector<int> ids;
     for (int i = 1; i <= 1000; ++i)
         ids.push_back(500000 + i * 10);
@@ -124,5 +138,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    aberto.reset(); // closed before the statics go
     return 0;
 }
