@@ -91,6 +91,10 @@ void busca(benchmark::State& state, const vendaslista::Pesquisa& p, int empresa 
         db::Query q(d, sql);
         fprintf(stderr, "%s\n", qPrintable(q.plan()));
     }
+    // searched once before, as the desk was: a branch's orders lie one in eighty, and the first
+    // read of their pages would otherwise be the whole figure
+    db::le_linhas(d, sql, c.parametros, kLimite + 1);
+    d.transaction().commitRetaining();
     int n = 0;
     for (auto _ : state) {
         const std::vector<QVariantMap> l = db::le_linhas(d, sql, c.parametros, kLimite + 1);
