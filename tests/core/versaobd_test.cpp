@@ -386,6 +386,36 @@ TEST_F(UpkeepTest, MissingTableComesBackWithItsGeneratorAndLaterColumns)
     EXPECT_EQ(garante_estrutura(db), 0);
 }
 
+// A database whose kept totals' triggers an older version stored, folding without locking their
+// rows: the start puts in the current ones, and a second start finds them current.
+TEST_F(UpkeepTest, TriggersAnOlderVersionStoredAreReplacedByTheCurrentOnes)
+{
+    const QStringList gatilhos{QStringLiteral("ICONTAS_SALDOSCONTAS"), QStringLiteral("CONTASPAG_ABERTASMES"),
+                               QStringLiteral("CONTASREC_ABERTASMES"), QStringLiteral("CONTASPAG_PAGOSMES"),
+                               QStringLiteral("CONTASREC_PAGOSMES"), QStringLiteral("VENDAS_ULTIMASVENDAS")};
+    const auto fonte = [&](const QString& g) {
+        return db::scalar(db, QStringLiteral("select rdb$trigger_source from rdb$triggers where rdb$trigger_name = :n"),
+                          {{QStringLiteral("n"), g}})
+            .toString();
+    };
+    int antigos = 0;
+    for (const PassoEstrutura& p : passos_estrutura())
+        if (p.tipo == PassoEstrutura::Tipo::Gatilho && gatilhos.contains(p.nome)) {
+            ASSERT_TRUE(p.texto1.contains(QLatin1String("WITH LOCK"))) << p.nome.toStdString();
+            db.executeImmediate(QString(p.texto1).replace(QLatin1String("WITH LOCK"), QString()));
+            ++antigos;
+        }
+    ASSERT_EQ(antigos, gatilhos.size());
+    db.transaction().commit();
+    for (const QString& g : gatilhos)
+        ASSERT_FALSE(fonte(g).contains(QLatin1String("WITH LOCK"))) << g.toStdString();
+
+    EXPECT_EQ(garante_estrutura(db), gatilhos.size());
+    for (const QString& g : gatilhos)
+        EXPECT_TRUE(fonte(g).contains(QLatin1String("WITH LOCK"))) << g.toStdString();
+    EXPECT_EQ(garante_estrutura(db), 0);
+}
+
 TEST_F(UpkeepTest, ColumnsOfATableALaterVersionCreatesWait)
 {
     db.executeImmediate(QStringLiteral("DROP TABLE NFSE"));
