@@ -94,10 +94,13 @@ void MariaDbServidor::encerra()
 MariaDbServidor::MariaDbServidor() : d_(new Dados)
 {
     int rc = 0;
+    // temporary files in the server's own folder, apart from the other test programs' servers
+    const QString tmp = d_->pasta.path() + QStringLiteral("/tmp");
+    QDir().mkpath(tmp);
     const QString saida = rodaCliente(QStringLiteral("mariadb-install-db"),
                                       QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + d_->pasta.path() + QStringLiteral("/dados"),
                                                   QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db"),
-                                                  QStringLiteral("--skip-name-resolve")}
+                                                  QStringLiteral("--skip-name-resolve"), QStringLiteral("--tmpdir=") + tmp}
                                           + comoUsuario(),
                                       {}, &rc);
     if (rc != 0) {
@@ -132,7 +135,7 @@ bool MariaDbServidor::inicia()
                                           QStringLiteral("--socket=") + d_->socket(), QStringLiteral("--pid-file=") + p + QStringLiteral("/mysqld.pid"),
                                           QStringLiteral("--port=%1").arg(porta_), QStringLiteral("--bind-address=127.0.0.1"),
                                           QStringLiteral("--skip-name-resolve"), QStringLiteral("--skip-log-bin"),
-                                          QStringLiteral("--log-error=") + p + QStringLiteral("/erro.log"),
+                                          QStringLiteral("--log-error=") + p + QStringLiteral("/erro.log"), QStringLiteral("--tmpdir=") + p + QStringLiteral("/tmp"),
                                           QStringLiteral("--character-set-server=utf8mb4"), QStringLiteral("--collation-server=utf8mb4_general_ci"),
                                           QStringLiteral("--innodb-buffer-pool-size=64M"), QStringLiteral("--innodb-flush-log-at-trx-commit=2")}
                                   + comoUsuario());
