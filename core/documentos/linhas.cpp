@@ -3,6 +3,7 @@
 #include "core/documentos/validacao.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <cmath>
 
 namespace documentos {
@@ -166,6 +167,28 @@ void calcula(Linha& l)
 {
     l.descv = l.bruto() * l.descp / 100;
     l.total = l.bruto() - l.descv;
+}
+
+bool total_da_nota(const Linha& l)
+{
+    try {
+        const Decimal d = l.total - l.bruto(), centavo = Decimal::de_centavos(money::Centavos(1));
+        return !(d > centavo) && !(d < -centavo);
+    } catch (const std::overflow_error&) {
+        return false;
+    }
+}
+
+void refaz_totais(std::vector<Linha>& linhas, TotalLinha regra)
+{
+    for (Linha& l : linhas) {
+        if (l.da_nota && total_da_nota(l))
+            continue;
+        try {
+            l.total = regra == TotalLinha::ComDesconto ? l.bruto() - l.descv : l.bruto();
+        } catch (const std::overflow_error&) {
+        }
+    }
 }
 
 Decimal junta(Linha& l, const Decimal& qtde, DescontoJuncao regra)

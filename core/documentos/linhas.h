@@ -33,6 +33,10 @@ struct Linha
     std::optional<Decimal> precovenda; // its price in the document's table; none when no table matched
     Decimal ipi, icmsst;         // carried in by imports, typed on purchases
     bool servico = false;        // a service line (no stock, no unit conversion)
+    // A line of an NF-e: its total is the invoice's vProd, which the layout lets differ from
+    // quantity × price by a cent of rounding, and its discount is counted in the document's total
+    // discount. Set by the imports and by reading a stored line whose total is its gross value.
+    bool da_nota = false;
     // Kept without a quantity (its column empty, its zero price and total too): a line that
     // takes nothing and never leaves stock, as a refused lot-controlled product.
     bool sem_qtde = false;
@@ -172,6 +176,14 @@ Decimal repreca(std::vector<Linha>& linhas, const std::function<std::optional<De
                 DescontoRepreco regra = DescontoRepreco::MantemPercentual);
 // A new line's total from its quantity, price and discount amount.
 void calcula(Linha& l);
+// Every line's total as the entry row makes it, whatever total the line carries: quantity ×
+// price less the discount amount, or (services, purchases) quantity × price. An NF-e's line keeps
+// a total within a cent of quantity × price. A save stores these; a product beyond the exact type
+// is left for the check to refuse.
+enum class TotalLinha { ComDesconto, SemDesconto };
+void refaz_totais(std::vector<Linha>& linhas, TotalLinha regra = TotalLinha::ComDesconto);
+// Whether a stored total is an NF-e's value (within a cent of quantity × price).
+bool total_da_nota(const Linha& l);
 Decimal soma(const std::vector<Linha>& linhas);
 
 // ---- unit conversion, cost and spreading (purchases)

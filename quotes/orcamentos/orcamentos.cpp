@@ -96,6 +96,8 @@ void soma(Orcamento& o)
 
 void recalcula(Orcamento& o)
 {
+    documentos::refaz_totais(o.produtos);
+    documentos::refaz_totais(o.servicos, documentos::TotalLinha::SemDesconto);
     o.totais.prod = documentos::soma(o.produtos);
     o.totais.serv = documentos::soma(o.servicos);
     soma(o);

@@ -87,7 +87,8 @@ Orcamento novo_orcamento(int empresa, const QDate& hoje, const Padroes& p, const
 // VALORTOTAL = products + services; VALORTOTAL2 = that + freight − discount as they stand;
 // VALORTOTAL3 = VALORTOTAL2 + the last estimate's IPI and ICMS-ST (never recomputed here).
 void soma(Orcamento& o);
-// The products and services from their lines, then soma.
+// Each line's total from its quantity, price and discount, the products and services from
+// the lines, then soma.
 void recalcula(Orcamento& o);
 // A typed percentage (above 100: 100) gives the amount over VALORTOTAL; a typed amount gives the
 // percentage (over a VALORTOTAL of 0: 0 %); then soma.

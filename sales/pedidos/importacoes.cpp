@@ -217,6 +217,7 @@ Pedido importa_xml_nfe_venda(db::Database& db, int empresa, const nfe::Nota& n, 
         l.qtde = it.qCom;
         l.valor = it.vUnCom;
         l.total = it.vProd;
+        l.da_nota = true;
         // a discount is at most the line's gross value: over a value of 0 it is 0 (the invoice's
         // discount is counted once, in the order's total discount)
         l.descv = it.vDesc > l.bruto() ? l.bruto() : it.vDesc;

@@ -113,6 +113,7 @@ Linha linha_lida(const db::Query& q, bool produto)
     l.descricao = q.value(QStringLiteral("DESCRICAO")).toString();
     l.qtde = documentos::decimal(q.value(QStringLiteral("QTDE")));
     l.total = documentos::decimal(q.value(QStringLiteral("VALORTOTAL")));
+    l.da_nota = produto && documentos::total_da_nota(l);
     l.obs = q.value(QStringLiteral("OBS")).toString();
     return l;
 }
@@ -593,9 +594,12 @@ void repreca_pedido(db::Database& db, int empresa, Pedido& p, const QString& tab
 
 namespace {
 
-// The sums the header keeps of the lines; what a caller hands in for them is never stored.
+// The lines' totals and the sums the header keeps of them; what a caller hands in for them is
+// never stored.
 void soma_linhas(Pedido& p)
 {
+    documentos::refaz_totais(p.produtos);
+    documentos::refaz_totais(p.servicos, documentos::TotalLinha::SemDesconto);
     p.totais.prod = documentos::soma(p.produtos);
     p.totais.serv = documentos::soma(p.servicos);
     p.totais.somatotal();
@@ -621,6 +625,7 @@ QString valida_valores(db::Database& db, const Pedido& p)
 }
 
 QString texto_cliente() { return S("Campo cliente de preenchimento obrigatório!"); }
+QString texto_plano() { return S("O total do parcelamento não confere com o total do pedido. Verifique!"); }
 
 } // namespace
 
@@ -643,7 +648,7 @@ std::vector<Recusa> confere_pedido(db::Database& db, int empresa, const Pedido& 
     if (t.totais.total.zero())
         r.push_back({S("O total do pedido está com valor R$ 0,00 ZERO.\rDeseja prosseguir?"), S("ATENÇÃO"), true});
     if (documentos::soma(t.plano) != t.totais.total.centavos()) {
-        r.push_back({S("O total do parcelamento não confere com o total do pedido. Verifique!"), S("ATENÇÃO"), false, true});
+        r.push_back({texto_plano(), S("ATENÇÃO"), false, true});
         return r;
     }
     if (p.texto("NOMECLI").trimmed().isEmpty())
@@ -750,6 +755,10 @@ QString valida_pedido(db::Database& db, const Pedido& p)
 {
     if (const QString v = valida_valores(db, p); !v.isEmpty())
         return v;
+    Pedido t = p;
+    soma_linhas(t);
+    if (documentos::soma(t.plano) != t.totais.total.centavos())
+        return texto_plano();
     return p.texto("NOMECLI").trimmed().isEmpty() ? texto_cliente() : QString();
 }
 

@@ -196,7 +196,9 @@ struct Recusa
 // The whole order checked on the kit's base before anything is written: quantities, prices and
 // discounts of the lines, then over the sums of those lines (never the header's own) the totals
 // (discount 0–100 % and at most the sub-total), the plan's rows, the header's dates,
-// magnitudes, each text within its column, and a client. The refusal's text, or empty.
+// magnitudes, each text within its column, a plan that adds up to the total, and a client. Each
+// line's total is its quantity × price less its discount, whatever it carries. The refusal's
+// text, or empty.
 QString valida_pedido(db::Database& db, const Pedido& p);
 // The checks of a save "a Faturar", in order: blocked client, valida_pedido's values, a total of
 // exactly zero (a question), plan against total, client name. The first that stops the save (or

@@ -311,9 +311,12 @@ void acrescimo_valor(PreVenda& p, const Decimal& v) { p.totais.acrescimo_valor(v
 // ---- save, delete, status
 
 namespace {
-// The sums the ticket keeps of its lines; what a caller hands in for them is never stored.
+// The lines' totals and the sums the ticket keeps of them; what a caller hands in for them is
+// never stored.
 void soma_linhas(PreVenda& p)
 {
+    documentos::refaz_totais(p.produtos);
+    documentos::refaz_totais(p.servicos, documentos::TotalLinha::SemDesconto);
     p.totais.prod = documentos::soma(p.produtos);
     p.totais.serv = documentos::soma(p.servicos);
     p.totais.somatotal();

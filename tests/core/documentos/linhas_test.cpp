@@ -299,6 +299,38 @@ TEST(LinhasDocumento, QuoteRulesDropTheDiscountOnMergeAndRemovalAndRepriceByTheU
     EXPECT_EQ(total, d("57,5"));
 }
 
+// What a save stores for each line, whatever total the line carries.
+TEST(LinhasDocumento, TheSavesTotalIsTheEntryRowsWhateverTheLineCarries)
+{
+    struct Caso
+    {
+        const char *qtde, *valor, *descv, *levado;
+        TotalLinha regra;
+        bool nota;
+        const char* total;
+    } casos[] = {
+        {"1", "10", "0", "999", TotalLinha::ComDesconto, false, "10"},
+        {"3", "10", "1", "-5", TotalLinha::ComDesconto, false, "29"},
+        {"1,5", "10,01", "0", "0", TotalLinha::ComDesconto, false, "15,015"},
+        {"2", "50", "7", "999", TotalLinha::SemDesconto, false, "100"}, // a service, a purchase: no discount
+        // an NF-e's vProd within a cent of quantity × price stands, its discount in the document's total
+        {"100", "0,1234567891", "0", "12,35", TotalLinha::SemDesconto, true, "12,35"},
+        {"2", "50", "10", "100", TotalLinha::ComDesconto, true, "100"},
+        {"100", "0,1234567891", "0", "12,36", TotalLinha::SemDesconto, true, "12,34567891"},
+        {"1", "10", "0", "999", TotalLinha::ComDesconto, true, "10"},
+    };
+    for (const Caso& k : casos) {
+        std::vector<Linha> ls(1);
+        ls[0].qtde = d(k.qtde);
+        ls[0].valor = d(k.valor);
+        ls[0].descv = d(k.descv);
+        ls[0].total = d(k.levado);
+        ls[0].da_nota = k.nota;
+        refaz_totais(ls, k.regra);
+        EXPECT_EQ(ls[0].total, d(k.total)) << k.qtde << " × " << k.valor << " handed " << k.levado;
+    }
+}
+
 TEST(TotaisDocumento, DiscountAndSurcharge)
 {
     Totais t;

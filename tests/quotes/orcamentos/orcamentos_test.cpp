@@ -315,11 +315,15 @@ TEST_F(OrcamentoTest, BadValuesAreRefusedWritingNothingAndTheSumsAreTheLines)
         EXPECT_EQ(tabelas_alteradas(antes, contagem_tabelas(db)), QStringList()) << k.caso;
     }
 
+    // sums and line totals handed in are not stored
     Orcamento o = um();
     o.totais.prod = o.totais.serv = d("999");
     o.total = o.total2 = o.total3 = d("999");
+    o.produtos.at(1).total = o.servicos.at(0).total = d("999"); // 1 × 5,00 and 1 × 50,00
     grava(db, 1, o, false);
     EXPECT_EQ(linhas_sql(U("select valorprod, valorserv, valortotal, valortotal3 from orcamento")), QStringList{U("23|50|73|73")});
+    EXPECT_EQ(linhas_sql(U("select nprod, valortotal from iorcamento order by nprod")), (QStringList{U("P1|18"), U("P2|5")}));
+    EXPECT_EQ(linhas_sql(U("select valortotal from iorcamento2")), QStringList{U("50")});
 }
 
 TEST_F(OrcamentoTest, TwoTerminalsNeverSaveOrCopyUnderOneNumber)

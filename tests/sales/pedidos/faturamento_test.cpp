@@ -263,7 +263,7 @@ TEST_F(FaturamentoTest, BillingWritesTheExitItsLotLinesAndEachPlanRow)
     exec("insert into vendas (idvenda, empresa, nvenda, operador, status) values (800, 1, '000050', 'CAIXA1', 'Faturado')");
     DM->Transaction().commitRetaining();
     Pedido p = pedido({{"P4", "3", "10"}, {"P5", "2", "100"}, {"P1", "1", "70"}},
-                      {{"Dinheiro", "50"}, {"Sumida", "10"}, {"Boleto", "60"}, {"Boleto", "40"}, {"Crediário", "30"},
+                      {{"Dinheiro", "50"}, {"Sumida", "50"}, {"Boleto", "60"}, {"Boleto", "40"}, {"Crediário", "30"},
                        {"Crediário", "30"}, {"Pix", "40"}});
     documentos::adiciona_lote(p.lotes, QStringLiteral("P4"), QStringLiteral("L1"), d("2"));
     documentos::adiciona_lote(p.lotes, QStringLiteral("P4"), QStringLiteral("L2"), d("1"));

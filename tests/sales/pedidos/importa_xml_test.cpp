@@ -74,7 +74,10 @@ TEST_F(ImportaXmlTest, TheInvoiceBecomesANewOrderAsWritten)
     EXPECT_EQ(QStringList({t.prod.curto(), t.frete.curto(), t.desc.curto(), t.icmsst.curto(), t.ipi.curto(), t.total.curto()}).join(u'|'),
               "103,86|5|11|0,75|1,5|102,11")
         << "the total is the invoice's, insurance included";
-    EXPECT_TRUE(valida_pedido(DM->Database, p).isEmpty()) << valida_pedido(DM->Database, p).toStdString();
+    // valid once the user has made its plan
+    Pedido comPlano = p;
+    ASSERT_TRUE(lanca_plano(DM->Database, 1, comPlano, QDate(2026, 5, 20)));
+    EXPECT_TRUE(valida_pedido(DM->Database, comPlano).isEmpty()) << valida_pedido(DM->Database, comPlano).toStdString();
     // the buyer, not registered: kept in the value with its postcode whole
     ASSERT_TRUE(p.cliente_novo);
     EXPECT_EQ(p.texto("NOMECLI"), "MARIA DA SILVA");
@@ -150,6 +153,7 @@ TEST_F(ImportaXmlTest, TheEditorSavesOrDropsTheBuyerWithTheOrder)
     // another client registered meanwhile: the buyer takes the next code at the save
     exec("insert into clientes (idcliente, empresa, cod, razao, bloqueado) values (1009, 1, '0011', 'OUTRO', 'Ativo')");
     DM->Transaction().commitRetaining();
+    ASSERT_TRUE(lanca_plano(DM->Database, 1, p, QDate(2026, 5, 20)));
     grava_pedido(DM->Database, 1, p);
     EXPECT_EQ(p.texto("IDCLIENTE"), "0012");
     EXPECT_FALSE(p.cliente_novo);

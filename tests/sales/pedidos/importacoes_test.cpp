@@ -93,6 +93,23 @@ protected:
     }
     ConfigPedido cfg;
     const QDateTime agora{QDate(2026, 5, 20), QTime(14, 5)};
+
+    // The user's plan over the total the save counts (the lines' sums); false for a total of 0,
+    // which needs none.
+    bool planeja(Pedido& p) const
+    {
+        Pedido t = p;
+        t.totais.prod = documentos::soma(t.produtos);
+        t.totais.serv = documentos::soma(t.servicos);
+        t.totais.somatotal();
+        if (t.totais.total.zero())
+            return false;
+        t.cab[qi("FORMAPAGTO")] = qi("Dinheiro");
+        t.cab[qi("CONDPAGTO")] = qi("A vista");
+        EXPECT_TRUE(lanca_plano(DM->Database, 1, t, agora.date()));
+        p.plano = t.plano;
+        return true;
+    }
 };
 
 TEST_F(ImportacaoTest, EachSourceBecomesANewOrderValue)
@@ -135,8 +152,15 @@ TEST_F(ImportacaoTest, EachSourceBecomesANewOrderValue)
         EXPECT_EQ(r->pedido.status(), "a Faturar") << c.texto;
         EXPECT_TRUE(r->pedido.novo());
         EXPECT_EQ(r->pedido.vhash, "k");
-        // a ticket may have no client; the order it becomes asks for one at its save
-        EXPECT_EQ(valida_pedido(DM->Database, r->pedido), r->pedido.texto("NOMECLI").isEmpty() ? qi("Campo cliente de preenchimento obrigatório!") : QString())
+        // its plan is the user's to make; a ticket may have no client, the order it becomes asks
+        // for one at its save
+        Pedido v = r->pedido;
+        if (planeja(v)) {
+            Pedido sem = r->pedido;
+            sem.cab[qi("NOMECLI")] = qi("ANA");
+            EXPECT_EQ(valida_pedido(DM->Database, sem), qi("O total do parcelamento não confere com o total do pedido. Verifique!")) << c.texto;
+        }
+        EXPECT_EQ(valida_pedido(DM->Database, v), v.texto("NOMECLI").isEmpty() ? qi("Campo cliente de preenchimento obrigatório!") : QString())
             << c.texto;
     }
     const auto pv = importa(fontes[0], DM->Database, 1, qi("01"), cfg, agora, qi("k"), nullptr);
@@ -195,6 +219,7 @@ TEST_F(ImportacaoTest, BarAsksTheStatusAndTheSaveLinksEveryQuote)
     EXPECT_EQ(linhas_sql(qi("select distinct status from orcamento where norcamento in ('000100', '000101')")),
               QStringList({qi("Aguard. Aprovação")}));
     Pedido p = f.pedido();
+    ASSERT_TRUE(planeja(p));
     grava_pedido(DM->Database, 1, p);
     f.cancelar();
     EXPECT_EQ(linhas_sql(qi("select norcamento, nvenda from orcamento where nvenda is not null order by norcamento")),

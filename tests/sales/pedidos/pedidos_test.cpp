@@ -22,6 +22,7 @@ Pedido um_pedido(db::Database& base, const ConfigPedido& c, const char* cliente 
     const Produto prod = *produto_por_nprod(base, 1, QStringLiteral("P3"));
     inclui_produto(p, linha_produto(prod, dec("1,5"), dec("10,01"), {}, {}, {}, QStringLiteral("Varejo"), c),
                    documentos::Juncao::Codigo, std::nullopt, c, {});
+    EXPECT_TRUE(lanca_plano(base, 1, p, QDate(2026, 3, 15)));
     return p;
 }
 
@@ -98,6 +99,7 @@ TEST_F(PedidoTest, SaveWritesTheWholeOrderAndReadsBackExactly)
     db::execute(*outro, QStringLiteral("update vendas set status = 'Faturado' where idvenda = :id"), {{"id", p.idvenda}});
     outro->transaction().commitRetaining();
     retira_produto(aberto, 0, dec("10"));
+    ASSERT_TRUE(lanca_plano(DM->Database, 1, aberto, QDate(2026, 3, 15)));
     try {
         grava_pedido(DM->Database, 1, aberto);
         ADD_FAILURE() << "an order no longer open was written over";

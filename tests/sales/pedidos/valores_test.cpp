@@ -67,6 +67,8 @@ TEST_F(PedidoTest, BadValuesAreRefusedWithTheirTextAndNothingIsWritten)
          "Valor inválido em \"Parcela 01/01\": " + neg},
         {"no client", [](Pedido& p) { p.cab[QStringLiteral("NOMECLI")] = QStringLiteral("  "); },
          "Campo cliente de preenchimento obrigatório!"},
+        {"a plan of 5,00 on an order of 100,00", [](Pedido& p) { p.plano.at(0).valor = money::Centavos(500); },
+         "O total do parcelamento não confere com o total do pedido. Verifique!"},
         {"negative freight, a total below zero", [](Pedido& p) { p.totais.frete = -200; p.totais.somatotal(); },
          "Valor inválido em \"Frete\": " + neg},
         {"negative lot quantity",
@@ -108,9 +110,11 @@ TEST_F(PedidoTest, TheSaveStoresTheSumsOfTheLinesNotThoseItIsHanded)
     p.totais.prod = valor("999");
     p.totais.serv = valor("999");
     p.totais.sub = p.totais.total = valor("999");
+    p.produtos.at(0).total = valor("999"); // 1 × 10,00
     ASSERT_EQ(valida_pedido(DM->Database, p), QString());
     grava_pedido(DM->Database, 1, p);
     EXPECT_EQ(linhas_sql(QStringLiteral("select totalprod, totalserv, totalsub, totalvenda from vendas")), QStringList{"10|0|10|10"});
+    EXPECT_EQ(linhas_sql(QStringLiteral("select qtde, valorprod, valortotal from ivendas")), QStringList{"1|10|10"});
     EXPECT_EQ(p.totais.total, valor("10")) << "the order saved carries them too";
 }
 

@@ -433,12 +433,15 @@ TEST_F(PreVendaTest, ASaveRefusesBadValuesWritingNothingAndStoresTheSumsOfItsLin
         EXPECT_EQ(tabelas_alteradas(antes, contagem_tabelas(db)), QStringList()) << k.caso;
     }
 
-    // sums handed in are not stored; no client, no seller: saved
+    // sums and line totals handed in are not stored; no client, no seller: saved
     PreVenda p = valida();
     p.cab[qpv("IDVENDEDOR")] = QVariant();
     p.cab[qpv("NOMEVENDEDOR")] = QString();
     p.totais.prod = p.totais.serv = p.totais.sub = p.totais.total = dpv("999");
+    p.produtos.at(0).total = p.servicos.at(0).total = dpv("999");
     grava_prevenda(db, p);
+    EXPECT_EQ(db::scalar(db, qpv("select valortotal from iprevenda")).toString(), qpv("20"));
+    EXPECT_EQ(db::scalar(db, qpv("select valortotal from iprevenda2")).toString(), qpv("50"));
     db::Query q(db, qpv("select totalprodutos, totalserv, totalsub, total from prevenda"));
     q.open();
     ASSERT_FALSE(q.eof());
