@@ -10,6 +10,8 @@
 
 #include <QSet>
 
+#include <stdexcept>
+
 namespace compras {
 
 namespace detalhe {
@@ -44,6 +46,7 @@ Linha item_de(const db::Query& q)
     i.qtde = decimal(q.value(S("QTDE")));
     i.valor = decimal(q.value(S("VALORPROD")));
     i.total = decimal(q.value(S("VALORTOTAL")));
+    i.da_nota = documentos::total_da_nota(i);
     if (!q.value(S("FATCONVERSAO")).isNull())
         i.fator = decimal(q.value(S("FATCONVERSAO")));
     i.qtdeent = decimal(q.value(S("QTDEENT")));
@@ -551,8 +554,20 @@ QString valida_compra(db::Database& db, const Compra& c)
     if (const QString falta = confere_frete(c); !falta.isEmpty())
         return falta;
     documentos::Validacao v;
-    return v.linhas(c.itens, S("Produto"))
-        .totais(c.totais)
+    if (!v.linhas(c.itens, S("Produto")).ok())
+        return v.texto();
+    // the stock-unit quantity is what delivery posts
+    for (size_t k = 0; k < c.itens.size() && v.ok(); ++k) {
+        const Linha& i = c.itens[k];
+        documentos::Validacao qtdeent;
+        try {
+            qtdeent.numero(i.com_fator() ? i.qtde * *i.fator : i.qtde, S("Qtde Entrada"));
+        } catch (const std::overflow_error&) {
+            qtdeent.recusa(true, S("Valor inválido em \"Qtde Entrada\": acima do limite de 9.999.999.999.999,99."));
+        }
+        v.recusa(!qtdeent.ok(), S("Produto %1 (%2): ").arg(k + 1).arg(i.codigo) + qtdeent.texto());
+    }
+    return v.totais(c.totais)
         .plano(c.parcelas)
         .datas(c.cab)
         .textos(db, S("COMPRAS"), c.cab)
@@ -651,12 +666,32 @@ void grava_itens(db::Database& db, std::vector<Linha>& itens, const QString& nco
 
 } // namespace
 
+namespace {
+
+// What a line stores follows from its own values, whatever it was handed: its value is quantity ×
+// price (an invoice's line keeps its vProd), then the stock unit and the cost from it.
+void refaz_itens(Compra& c)
+{
+    documentos::refaz_totais(c.itens, documentos::TotalLinha::SemDesconto);
+    for (Linha& i : c.itens) {
+        try {
+            documentos::conversao(i);
+            documentos::custo(i);
+        } catch (const std::overflow_error&) {
+            // beyond the exact type: valida_compra refuses it
+        }
+    }
+}
+
+} // namespace
+
 void grava_compra(db::Database& db, int empresa, Compra& original)
 {
     // the lines first: a magnitude beyond the exact types is refused before the sums meet it
     if (const QString v = documentos::Validacao().linhas(original.itens, S("Produto")).texto(); !v.isEmpty())
         throw db::Error(v);
     Compra c = original;
+    refaz_itens(c);
     recalcula(c);
     if (const QString v = valida_compra(db, c); !v.isEmpty())
         throw db::Error(v);

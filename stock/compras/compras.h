@@ -147,10 +147,14 @@ money::Centavos soma_parcelas(const Compra& c);
 
 // ---- the save
 // The whole order: when freight is billed apart, its supplier, account and due date (the first
-// missing one named), then the kit's checks (lines, conversion factors, totals, instalments, the
-// header's dates, each text within its column); the refusal's text, or empty.
+// missing one named), then the kit's checks (lines, conversion factors, the quantities in stock
+// units, totals, instalments, the header's dates, each text within its column); the refusal's
+// text, or empty.
 QString valida_compra(db::Database& db, const Compra& c);
-// "Gravar": recalculates and writes the whole order in one unit of work. A new order takes the
+// "Gravar": recalculates and writes the whole order in one unit of work: each line's value is
+// quantity × price (an invoice's line keeps its vProd), its stock-unit quantity, price and cost
+// follow from it, whatever the line was handed; the header's sums follow from the lines. A new
+// order takes the
 // company's highest number + 1 (the unique key makes a terminal that took the same number try
 // the next) and its instalments take that number. Refused (db::Error) when another terminal
 // changed the order's status since it was opened, or by valida_compra before anything is

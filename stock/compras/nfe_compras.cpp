@@ -69,6 +69,7 @@ Linha linha_da_nota(db::Database& db, int empresa, const QString& codfornecedor,
     i.qtde = it.qCom;
     i.valor = it.vUnCom;
     i.total = it.vProd;
+    i.da_nota = true;
     i.un = it.uCom.left(3).trimmed();
     const QString unvenda = ligado ? q.value(2).toString().trimmed() : QString();
     i.unent = unvenda.isEmpty() ? i.un : unvenda.left(3);

@@ -1,5 +1,6 @@
 #include "apps/common/NovoBanco.h"
 #include "stock/compras/nfe_compras.h"
+#include "stock/compras/compras.h"
 
 #include "core/SchemaUpkeep.h"
 #include "platform/db/Error.h"
@@ -161,6 +162,36 @@ TEST_F(NfeCompraTest, AnInvoiceBecomesAPendingOrderRowByRow)
     EXPECT_EQ(f.value(3), r.idcompra);
     f.next();
     EXPECT_EQ(f.value(0).toString(), TN("2"));
+}
+
+// An imported line is worth the invoice's vProd (100 × 0,1234567891 billed as 12,35), also read
+// back and saved again; a value handed in beyond the cent the layout allows, or a new quantity,
+// make it quantity × price like any line.
+TEST_F(NfeCompraTest, AnImportedLineKeepsTheInvoicesValueUntilItIsChanged)
+{
+    const Importada r = importa("notas/nfe400_protocolo.xml");
+    const auto valor_b = [this] { return dec(um(TN("select valortotal from icompra where codforne = 'B-200'"))); };
+    const auto linha_b = [](const Compra& c) {
+        for (size_t k = 0; k < c.itens.size(); ++k)
+            if (c.itens[k].codforne == TN("B-200"))
+                return int(k);
+        return -1;
+    };
+    Compra c = *le_compra(db, r.idcompra);
+    grava_compra(db, 1, c);
+    EXPECT_EQ(valor_b(), DN("12.35")) << "saved unchanged";
+    c = *le_compra(db, r.idcompra);
+    const int k = linha_b(c);
+    ASSERT_GE(k, 0);
+    c.itens[size_t(k)].total = DN("999");
+    grava_compra(db, 1, c);
+    EXPECT_EQ(valor_b(), DN("12.34567891")) << "a value handed in is not taken";
+    c = *le_compra(db, r.idcompra);
+    qtde_digitada(c, k, DN("200"));
+    c.itens[size_t(k)].total = DN("999");
+    grava_compra(db, 1, c);
+    EXPECT_EQ(valor_b(), DN("24.69135782"));
+    EXPECT_EQ(dec(um(TN("select qtdeent from icompra where codforne = 'B-200'"))), DN("200"));
 }
 
 TEST_F(NfeCompraTest, AnUnknownIssuerIsRegisteredWithItsPostcodeWhole)

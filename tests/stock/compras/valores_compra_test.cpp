@@ -78,6 +78,13 @@ TEST_F(ValoresCompraTest, BadValuesAreRefusedWithTheirTextAndNothingIsWritten)
          "Produto 2 (B): Valor inválido em \"Fator de Conversão\": " + neg},
         {"1e15 × 1e15", linha([](L& l) { l.qtde = valor("1000000000000000"); l.valor = l.qtde; }),
          "Produto 1 (A): Valor inválido em \"Qtde\": acima do limite de 9.999.999.999.999,99."},
+        {"a stock-unit quantity beyond the limit (10¹² × a factor of 12)",
+         [](compras::Compra& c) {
+             c.itens.at(1).qtde = valor("1000000000000");
+             c.itens[1].valor = 0;
+             c.itens[1].total = 0;
+         },
+         "Produto 2 (B): Valor inválido em \"Qtde Entrada\": acima do limite de 9.999.999.999.999,99."},
         {"discount 250 over products of 200", [](compras::Compra& c) { c.totais.desc = 250; },
          "Desconto inválido em \"Desconto R$\": 250,00 é maior que o valor a que se aplica (200,00)."},
         {"negative discount", [](compras::Compra& c) { c.totais.desc = -5; }, "Valor inválido em \"Desconto R$\": " + neg},
@@ -126,14 +133,26 @@ TEST_F(ValoresCompraTest, BadValuesAreRefusedWithTheirTextAndNothingIsWritten)
     EXPECT_EQ(c.parcelas[2].vencto, QDate(2027, 3, 16));
     EXPECT_EQ(c.parcelas[0].valor.valor() + c.parcelas[1].valor.valor() + c.parcelas[2].valor.valor(), 20000);
     EXPECT_EQ(c.itens[1].qtdeent, Decimal(48));
-    // sums handed in are not stored: the products' and the total are the lines'; a purchase needs
-    // no supplier
+    // sums, line values and stock-unit quantities handed in are not stored: the products' and the
+    // total are the lines', a line is worth quantity × price, its stock quantity follows its factor
+    // (delivery posts it); a purchase needs no supplier
     c.totais.prod = c.totais.total = 999;
+    c.itens[0].total = 999;
+    c.itens[1].qtdeent = -5;
     c.cab[QStringLiteral("FORNECEDOR")] = QString();
     compras::grava_compra(DM->Database, 1, c);
     EXPECT_EQ(conta("icompra"), 2);
     EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select vlprod from compras")).toString(), "200");
     EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select vltotal from compras")).toString(), "200");
+    db::Query q(DM->Database, QStringLiteral("select nprod, valortotal, qtdeent, valorprodunent, custoun from icompra order by nprod"));
+    q.open();
+    QStringList linhas;
+    for (; !q.eof(); q.next())
+        linhas << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                              q.value(4).toString()}
+                      .join(u'|');
+    EXPECT_EQ(linhas, (QStringList{"A|100|10|10|10", "B|100|48|2.0833333333333335|2.0833333333333335"}));
+    EXPECT_EQ(c.itens[1].qtdeent, Decimal(48)) << "the order saved carries them too";
 }
 
 TEST_F(ValoresCompraTest, TheGridAndTheEntryRowRefuseWhatTheSaveWould)
