@@ -99,11 +99,14 @@ const QStringList& colunas_totais()
 }
 
 // What is stored follows from the lines alone, whatever figures the caller left on the value: each
-// line's total from its quantity, price and discount, the header's sums from the lines.
+// line's total from its quantity, price and discount, its sold quantity from what was lent and
+// what came back, the header's sums from the lines.
 void totaliza(Consignacao& c)
 {
-    for (Linha& l : c.linhas)
+    for (Linha& l : c.linhas) {
         l.total = l.bruto() - l.descv;
+        poe_devolucao(l, l.qtdedev);
+    }
     somatotal(c);
     calc_dev(c);
 }

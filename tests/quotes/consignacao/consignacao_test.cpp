@@ -91,6 +91,18 @@ TEST_F(ConsigTest, ReturnedQuantitiesOnlyInRemessaAndWithinWhatWasSent)
     // the save refuses a quantity that reached the value some other way
     poe_devolucao(c.linhas[1], d("-1"));
     EXPECT_EQ(valida_consignacao(DM->Database, 1, c), "Produto 2 (P2): Quantidade a devolver não pode ser menor que zero.");
+
+    // the sold quantity is what was lent less what came back, whatever quantity or total the line
+    // and the header carry
+    Consignacao v = consig({linha("P1", "5", "10")});
+    remete(DM->Database, v, sessao());
+    ASSERT_FALSE(devolve(v, 0, d("2")));
+    v.linhas[0].qtdevend = d("-3");
+    v.totalvenda = d("-30");
+    retorna(DM->Database, v, sessao());
+    EXPECT_EQ(textos("select qtdedev, qtdevend from ivendas_consig"), QStringList{"2|3"});
+    EXPECT_EQ(textos("select totalvenda from vendas_consig"), QStringList{"30"});
+    EXPECT_EQ(v.totalvenda->texto(2), "30,00");
 }
 
 // Remit 10, return 3, reverse the return, reverse the remittance: the stock on hand at each step;
