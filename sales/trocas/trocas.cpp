@@ -37,15 +37,21 @@ void soma_linhas(Troca& t)
     soma_totais(t);
 }
 
-// What the order's exchanges returned of the product, read from their stock movements: a deleted
-// exchange keeps its movement, so its goods stay returned.
-Decimal ja_devolvido(db::Database& db, const PedidoTroca& p, const QString& nprod)
+// What the order's exchanges returned of the product and refunded for it, read from their stock
+// movements: a deleted exchange keeps its movement, so its goods stay returned.
+struct Devolvidos
 {
-    return decimal(db::scalar(db, S("select sum(i.qtdeent) from prodmov m join iprodmov i on i.codigomovimento = m.codigo"
-                                    " and i.empresa = m.empresa and i.idtroca = m.idtroca where m.nvenda = :n and m.empresa = :e"
-                                    " and m.idtroca > 0 and i.tipo = :tipo and i.nprod = :p"),
-                              {{S("e"), p.empresa}, {S("n"), p.nvenda}, {S("tipo"), entrada}, {S("p"), nprod}}));
+    Decimal qtde, valor;
+};
+Devolvidos devolvidos(db::Database& db, const PedidoTroca& p, const QString& nprod)
+{
+    db::Query q(db, S("select sum(i.qtdeent), sum(i.valortotal) from prodmov m join iprodmov i on i.codigomovimento = m.codigo"
+                      " and i.empresa = m.empresa and i.idtroca = m.idtroca where m.nvenda = :n and m.empresa = :e"
+                      " and m.idtroca > 0 and i.tipo = :tipo and i.nprod = :p"));
+    q.bind(S("e"), p.empresa).bind(S("n"), p.nvenda).bind(S("tipo"), entrada).bind(S("p"), nprod).open();
+    return {decimal(q.value(0)), decimal(q.value(1))};
 }
+Decimal ja_devolvido(db::Database& db, const PedidoTroca& p, const QString& nprod) { return devolvidos(db, p, nprod).qtde; }
 
 const numeracao::Serie kNumeracao{S("troca"), S("ntroca"), numeracao::chave_empresa(S("ntroca")), S("A troca de número")};
 
@@ -59,6 +65,71 @@ Decimal vendido(const PedidoTroca& p, const QString& nprod)
 }
 
 Decimal centavos(const Decimal& v) { return v.arredondado(2); }
+
+// What the order sold of a product, as its stored lines hold it: the quantity and what was paid
+// over all of them, and its first line, whose price and discount a return takes.
+struct Vendido
+{
+    Decimal qtde, pago;
+    Decimal valor, descp, descv, qtde_linha;
+};
+std::optional<Vendido> vendido_no_pedido(db::Database& db, const PedidoTroca& p, const QString& nprod)
+{
+    db::Query q(db, S("select qtde, valorprod, descp, descv, valortotal from ivendas where empresa = :e and nvenda = :n"
+                      " and nprod = :p order by idivenda"));
+    q.bind(S("e"), p.empresa).bind(S("n"), p.nvenda).bind(S("p"), nprod).open();
+    if (q.eof())
+        return std::nullopt;
+    Vendido v;
+    v.qtde_linha = decimal(q.value(0));
+    v.valor = decimal(q.value(1));
+    v.descp = decimal(q.value(2));
+    v.descv = decimal(q.value(3));
+    for (; !q.eof(); q.next()) {
+        v.qtde += decimal(q.value(0));
+        v.pago += decimal(q.value(4));
+    }
+    return v;
+}
+
+// A return of `l.qtde` priced by the order: its line's price and its share of the line's discount,
+// in cents as it is paid back; the return that brings back the last of what was sold takes what is
+// left of what was paid, so that the refunds never pass it. `antes`: what the returns before this
+// one brought back and refunded.
+void preco_devolvido(documentos::Linha& l, const Vendido& v, const Devolvidos& antes)
+{
+    l.valor = v.valor;
+    l.descp = v.descp;
+    const Decimal bruto = l.bruto();
+    const Decimal resta = money::max(v.pago - antes.valor, Decimal());
+    Decimal total;
+    if (antes.qtde + l.qtde >= v.qtde)
+        total = resta;
+    else
+        total = centavos(bruto - centavos(v.qtde_linha.zero() ? v.descv : v.descv * l.qtde / v.qtde_linha));
+    l.total = money::max(money::min(money::min(total, resta), bruto), Decimal());
+    l.descv = bruto - l.total;
+}
+
+// Every returned line priced by the order as it is stored now, in the order of the lines.
+void refaz_devolucoes(db::Database& db, Troca& t, const PedidoTroca& p)
+{
+    for (size_t k = 0; k < t.linhas.size(); ++k) {
+        documentos::Linha& l = t.linhas[k];
+        if (tipo(l) != entrada)
+            continue;
+        const auto v = vendido_no_pedido(db, p, l.codigo);
+        if (!v)
+            continue; // not sold by the order: valida_troca refuses it
+        Devolvidos antes = devolvidos(db, p, l.codigo);
+        for (size_t j = 0; j < k; ++j)
+            if (tipo(t.linhas[j]) == entrada && t.linhas[j].codigo == l.codigo) {
+                antes.qtde += t.linhas[j].qtde;
+                antes.valor += t.linhas[j].total;
+            }
+        preco_devolvido(l, *v, antes);
+    }
+}
 
 // The order held for the save: another terminal's exchange of it waits until this one commits.
 void trava_pedido(db::Database& db, const PedidoTroca& p, int esperaMs)
@@ -242,13 +313,11 @@ std::optional<QString> inclui(db::Database& db, Troca& t, const PedidoTroca& p, 
         l.codigo = item->codigo;
         l.descricao = item->descricao;
         l.qtde = devolvido->qtde;
-        l.valor = item->valor;
-        l.descp = item->descp;
-        // a partial return takes its share of the line's discount, in cents as it is paid back
-        l.descv = centavos(item->qtde.zero() ? item->descv : item->descv * devolvido->qtde / item->qtde);
-        l.total = centavos(l.bruto() - l.descv);
         l.extras.insert(kTipo, entrada);
-        volta = l;
+        Troca com = t;
+        com.linhas.push_back(l);
+        refaz_devolucoes(db, com, p);
+        volta = com.linhas.back();
     }
     if (volta) {
         t.totaldev += volta->total;
@@ -367,9 +436,11 @@ void grava_troca(db::Database& db, Troca& t, const PedidoTroca& p, const Faturam
         throw db::Error(S("Selecione a forma de pagamento."));
     Troca n = t;
     n.formapagto = f.formapagto;
-    soma_linhas(n);
     db::emUnidade(db, [&] {
         trava_pedido(db, p, esperaMs);
+        // refunds priced by the order and by what its returns refunded so far, once it is held
+        refaz_devolucoes(db, n, p);
+        soma_linhas(n);
         const QString recusa = valida_troca(db, n, p, f);
         if (!recusa.isEmpty())
             throw db::Error(recusa);

@@ -77,7 +77,8 @@ Decimal desconto_do_percentual(const Decimal& qtde, const Decimal& preco, const 
 std::optional<Decimal> percentual_do_desconto(const Decimal& qtde, const Decimal& preco, const Decimal& valor);
 
 // "Incluir": a returned line (the order line's price and its share of the line's discount, in
-// cents) and a taken line, returned first. The returned quantity may not pass what the order sold
+// cents; the return of the last of what was sold refunds what is left of what was paid) and a
+// taken line, returned first. The returned quantity may not pass what the order sold
 // of the product, less what this exchange and the order's exchanges returned (counted from their
 // stock movements, which outlive a deleted exchange): then the refusal and nothing is added.
 // Totals follow.
@@ -117,7 +118,8 @@ QStringList formas_pagamento(db::Database& db, int empresa);
 // when it is not.
 QString valida_troca(db::Database& db, const Troca& t, const PedidoTroca& p, const Faturamento& f);
 // "Gravar": the order held (another terminal saving an exchange of it is waited for up to
-// `esperaMs`), valida_troca, then the exchange numbered (the unique key makes a terminal that took
+// `esperaMs`), each returned line priced again from the order's stored lines as "Incluir" prices
+// it (whatever price it was handed), valida_troca, then the exchange numbered (the unique key makes a terminal that took
 // the same number try the next one), its lines with the totals they add up to, its stock movement
 // ("Troca", one line each, carrying the order's number) and, when asked, the difference posted;
 // one unit of work. On success `t` carries its id, number and totals.

@@ -170,7 +170,7 @@ TEST_F(TrocaTest, SavePostsTheDifferenceByKindAndSign)
         {"box off", "Dinheiro", true, false, "", ""},
         {"taken more, cash", "Dinheiro", true, true, "Recebida|2026-05-20|30|2026-05-20", "30|1|1"},
     };
-    sql_troca(db, "update ivendas set qtde = 10 where nprod = 'B'");
+    sql_troca(db, "update ivendas set qtde = 10, valortotal = 200 where nprod = 'B'");
     pedido = *trocas::localiza_pedido(db, 1, qst("452"));
     int n = 0;
     for (const Caso& k : casos) {
@@ -328,18 +328,20 @@ TEST_F(TrocaTest, ARefundIsTakenInCentsAndPostedAsStored)
         const char* dif;   // TROCA.TOTALDIF
         const char* caixa; // ICONTAS.VALOR, or empty
         const char* receber;
+        const char* reembolso; // the returned line's total
     } casos[] = {
-        {"refund in cash", "Dinheiro", "", "-9.67", "-9.67", ""},
-        {"taken more, cash", "Dinheiro", "49,999", "40.33", "40.33", "40.33"},
-        {"taken more, term", "Boleto", "50", "40.33", "", "40.33"},
+        {"refund in cash", "Dinheiro", "", "-9.67", "-9.67", "", "9,67"},
+        {"taken more, cash", "Dinheiro", "49,999", "40.33", "40.33", "40.33", "9,67"},
+        // the last of the line's three refunds what is left of the 29,00 paid
+        {"taken more, term", "Boleto", "50", "40.34", "", "40.34", "9,66"},
     };
     for (const Caso& k : casos) {
         sql_troca(db, "delete from contasrec");
         sql_troca(db, "delete from icontas");
         Troca t = troca();
         ASSERT_FALSE(devolve(t, "C", "1")) << k.nome;
-        EXPECT_EQ(t.linhas[0].descv, dt("0,33")) << k.nome;
-        EXPECT_EQ(t.linhas[0].total, dt("9,67")) << k.nome;
+        EXPECT_EQ(t.linhas[0].total, dt(k.reembolso)) << k.nome;
+        EXPECT_EQ(t.linhas[0].descv, dt("10") - dt(k.reembolso)) << k.nome;
         if (*k.leva)
             ASSERT_FALSE(leva(t, "C", "1", k.leva)) << k.nome;
         grava_troca(db, t, pedido, fat(k.forma));
@@ -351,6 +353,38 @@ TEST_F(TrocaTest, ARefundIsTakenInCentsAndPostedAsStored)
         EXPECT_EQ(texto(linhas_troca(db, "select totalitens from prodmov where idtroca = (select max(idtroca) from troca)")),
                   qst(k.dif)) << k.nome;
     }
+}
+
+// A returned line is priced by the order's line whatever price it is handed, and the returns of a
+// line never refund more than was paid for it.
+TEST_F(TrocaTest, ReturnsArePricedByTheOrderAndTheLastOfALineTakesWhatIsLeft)
+{
+    // 3 × 10,00 with 1,00 off: 29,00
+    sql_troca(db, "insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, descp, descv, valortotal)"
+                  " values (4, 1, '000452', 'C', 'TECLADO', 3, 10, 0, 1, 29)");
+    pedido = *trocas::localiza_pedido(db, 1, qst("452"));
+    Troca t = troca();
+    documentos::Linha l;
+    l.codigo = qst("C");
+    l.descricao = qst("TECLADO");
+    l.qtde = 1;
+    l.valor = l.total = dt("1000");
+    l.extras.insert(qst("TIPO"), entrada);
+    t.linhas.push_back(l);
+    t.totaldev = dt("1000");
+    t.totaldif = dt("-1000");
+    grava_troca(db, t, pedido, fat("Dinheiro"));
+    EXPECT_EQ(t.totaldif, dt("-9,67"));
+    for (int i = 0; i < 2; ++i) {
+        Troca u = troca();
+        ASSERT_FALSE(devolve(u, "C", "1"));
+        EXPECT_EQ(u.linhas[0].total, dt(i == 0 ? "9,67" : "9,66")) << "as it is typed, before the save";
+        grava_troca(db, u, pedido, fat("Dinheiro"));
+    }
+    EXPECT_EQ(linhas_troca(db, "select qtde, valorprod, descv, valortotal from itroca order by iditroca"),
+              (QStringList{"1|10|0.33|9.67", "1|10|0.33|9.67", "1|10|0.34|9.66"}));
+    EXPECT_EQ(linhas_troca(db, "select totaldif from troca order by idtroca"), (QStringList{"-9.67", "-9.67", "-9.66"}));
+    EXPECT_EQ(linhas_troca(db, "select sum(valor) from icontas"), QStringList{"-29"}) << "29,00 paid, 29,00 refunded";
 }
 
 // What an exchange returned stays returned when the exchange is deleted (its stock movement
