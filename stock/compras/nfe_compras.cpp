@@ -1,6 +1,7 @@
 #include "stock/compras/nfe_compras.h"
 
 #include "core/helpers.h"
+#include "core/numeracao.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
@@ -185,8 +186,23 @@ std::variant<Importada, QString, NaoImportada> importa_arquivo(db::Database& db,
         return erro_importacao() + S("\n\n") + *m;
     const nfe::Nota& nota = std::get<nfe::Nota>(lida);
     try {
-        // a second purchase of one invoice would book its payables twice at delivery
-        if (const auto ja = compra_da_chave(db, empresa, nota.chave); ja && !confirma(pergunta_nota_importada(*ja)))
+        // A second purchase of one invoice would book its payables twice at delivery. The key is
+        // looked up and the invoice imported while the company's numbering is held, so a terminal
+        // importing it at the same moment waits, then finds this one's purchase and is asked; the
+        // question waits for the user with nothing held.
+        std::optional<CompraDaChave> ja;
+        auto importada = db::emUnidade(db, [&]() -> std::optional<Importada> {
+            if (!nota.chave.trimmed().isEmpty()) {
+                trava_numeracao(db, empresa);
+                ja = compra_da_chave(db, empresa, nota.chave);
+                if (ja)
+                    return std::nullopt;
+            }
+            return importa_nfe(db, empresa, nota, hoje);
+        });
+        if (importada)
+            return *importada;
+        if (!confirma(pergunta_nota_importada(*ja)))
             return NaoImportada{};
         return importa_nfe(db, empresa, nota, hoje);
     } catch (const db::Error& e) {

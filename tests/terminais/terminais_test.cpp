@@ -1181,6 +1181,39 @@ TEST_F(TerminaisTest, TwoTerminalsImportingSuppliersInvoicesTakeDifferentNumbers
               valor(QStringLiteral("select count(distinct cod) from fornecedores")).toInt());
 }
 
+TEST_F(TerminaisTest, TwoTerminalsImportingOneInvoiceAtOnceTheSecondIsAskedAndNothingWaitsOnTheQuestion)
+{
+    const QString nota = pasta_fonte() + QStringLiteral("/tests/platform/nfe/notas/nfe400_protocolo.xml");
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    const QStringList importa{QStringLiteral("xmlnota"), nota};
+
+    // A has looked the key up and written its purchase, not yet committed, when B imports the same
+    // invoice: B waits for A and is then asked about A's purchase
+    EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+    a->envia(importa);
+    ASSERT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    b->envia(importa);
+    a->envia({QStringLiteral("segue")});
+    const QStringList ra = a->resposta();
+    ASSERT_EQ(ra.value(0), QStringLiteral("ok")) << ra;
+    const QStringList pb = b->resposta();
+    ASSERT_EQ(pb.value(0), QStringLiteral("pergunta")) << pb << ": the second terminal imported the invoice without being asked";
+    EXPECT_TRUE(pb.value(1).startsWith(QStringLiteral("Esta NF-e já foi importada no pedido de compra ") + ra.value(1))) << pb;
+
+    // while B's question waits for its user, A imports the invoice again (asked, "Sim") without
+    // waiting on B; B's "Não" then imports nothing
+    a->envia(importa);
+    ASSERT_EQ(a->resposta().value(0), QStringLiteral("pergunta"));
+    const QStringList ra2 = (*a)({QStringLiteral("sim")});
+    ASSERT_EQ(ra2.value(0), QStringLiteral("ok")) << ra2;
+    EXPECT_NE(ra2.value(1), ra.value(1));
+    EXPECT_EQ((*b)({QStringLiteral("nao")}), QStringList{QStringLiteral("naoimportada")});
+
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from compras")).toInt(), 2);
+    EXPECT_EQ(valor(QStringLiteral("select count(distinct ncompra) from compras")).toInt(), 2);
+}
+
 TEST_F(TerminaisTest, TwoTerminalsSavingNewQuotationsTakeDifferentNumbers)
 {
     auto a = terminal(QStringLiteral("pc1"));

@@ -39,6 +39,9 @@
 //                            -> ok IDCOMPRA:NCOMPRA,...
 //   xmlcompra N ARQUIVO      N purchase orders imported from the supplier's invoice ARQUIVO one after the other
 //                            -> ok NCOMPRA:CODFORNECEDOR,...
+//   xmlnota ARQUIVO          "Novo - via XML NFe" of the supplier's invoice ARQUIVO; when it asks, the question is
+//                            sent as "pergunta TEXTO" and the answer read ("sim" or "nao") -> ok NCOMPRA, or
+//                            naoimportada
 //   cotacoes N               N new purchase quotations of one line (product P1) saved one after the other
 //                            -> ok NCOTACAO,...
 //   orcamentos N             N new quotes (two product lines, one service line) saved one after the other
@@ -433,6 +436,18 @@ public:
                                .toString();
             }
             return {QStringLiteral("ok"), r.join(u',')};
+        }
+        if (cmd == QLatin1String("xmlnota")) {
+            const auto x = compras::importa_arquivo(DM->Database, DM->empresa(), c.value(1), QDate::currentDate(), [](const QString& texto) {
+                responde({QStringLiteral("pergunta"), texto});
+                const auto l = linha();
+                return l && *l == QLatin1String("sim");
+            });
+            if (const auto* m = std::get_if<QString>(&x))
+                return {QStringLiteral("erro"), *m};
+            if (std::holds_alternative<compras::NaoImportada>(x))
+                return {QStringLiteral("naoimportada")};
+            return {QStringLiteral("ok"), std::get<compras::Importada>(x).ncompra};
         }
         if (cmd == QLatin1String("entrega")) {
             const compras::Sessao s{DM->empresa(), QDate::currentDate(), DM->ConfigQuery.value(QStringLiteral("EST_METODOPRECO")).toString(),
