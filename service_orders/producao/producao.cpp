@@ -86,8 +86,6 @@ QString chave_item(const QString& nprod, const QString& mac, const QDateTime& ag
     return nprod + u'-' + QString(mac).remove(u'-') + u'-' + agora.toString(S("ddMMyyhhmmss")) + agora.toString(S("zzz"));
 }
 
-QString formata_numero(qint64 n) { return QString::number(n).rightJustified(6, u'0'); }
-
 Ordem nova_ordem(const QDate& hoje, const QString& id)
 {
     Ordem o;
@@ -537,12 +535,10 @@ void grava_producao(db::Database& db, int empresa, Ordem& o)
     db::emUnidade(db, [&] {
         db::Record r(db, S("PRODUCAO"), S("IDPRODUCAO"), S("GEN_PRODUCAO_ID"));
         if (g.nova()) {
+            static const numeracao::Serie serie{S("producao"), S("nproducao"), numeracao::chave_empresa(S("nproducao")),
+                                                S("A ordem de produção de número")};
             trava_numeracao(db, empresa);
-            const qint64 maior = db::scalar(db, S("select max(cast(nproducao as bigint)) from producao where empresa = :pempresa"
-                                                  " and nproducao similar to '[0-9]{1,18}'"),
-                                            {{S("pempresa"), empresa}})
-                                     .toLongLong();
-            g.cab[S("NPRODUCAO")] = formata_numero(maior + 1);
+            g.cab[S("NPRODUCAO")] = numeracao::seguinte(db, serie, empresa);
         } else {
             if (situacao_travada(db, empresa, g.idproducao) == concluido)
                 throw db::Error(kJaConcluida);

@@ -135,8 +135,6 @@ QString valida_producao(db::Database& db, const Ordem& o);
 // terminal concluded meanwhile is refused (db::Error).
 void grava_producao(db::Database& db, int empresa, Ordem& o);
 
-QString formata_numero(qint64 n);
-
 // The lot checks at the conclusion (lot control on and CONTROLALOTE 'Sim'): exact sums per product.
 std::optional<QString> confere_lotes(db::Database& db, int empresa, const QString& nproducao);
 struct Conclusao

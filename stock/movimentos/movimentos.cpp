@@ -1,6 +1,7 @@
 #include "stock/movimentos/movimentos.h"
 
 #include "core/documentos/linhas.h"
+#include "core/numeracao.h"
 #include "platform/db/Error.h"
 #include "platform/db/Mensagem.h"
 #include "platform/db/Query.h"
@@ -32,59 +33,25 @@ QString formata_codigo_movimento(qint64 numero)
 
 namespace {
 
-// The company's highest number read over every numeric code, as the numbering rule states it.
-qint64 maior_codigo_exato(db::Database& db, int empresa)
-{
-    return db::scalar(db, QStringLiteral("select max(cast(codigo as bigint)) from prodmov where empresa = :pempresa"
-                                         " and codigo similar to '[0-9]+'"),
-                      {{QStringLiteral("pempresa"), empresa}})
-        .toLongLong();
-}
+// the company's movements, as the numbering index holds them
+const numeracao::Serie kNumeracao{QStringLiteral("prodmov"), QStringLiteral("codigo"), numeracao::chave_empresa(QStringLiteral("codigo")),
+                                  QStringLiteral("O movimento de estoque de número")};
 
 } // namespace
 
-QString proximo_codigo_movimento(db::Database& db, int empresa)
-{
-    // Six-digit numbers sort as texts the way they sort as numbers, so the highest is the first
-    // step down the company's descending index on its numbers, however long the ledger is. Once
-    // a company outgrows six digits (or holds a number written otherwise) the texts no longer
-    // tell, and every number is read.
-    const QVariant topo = db::scalar(db, QStringLiteral("select first 1 codigo from prodmov where empresa = :pempresa"
-                                                        " and codigo is not null order by empresa desc, codigo desc"),
-                                     {{QStringLiteral("pempresa"), empresa}});
-    if (topo.isNull())
-        return formata_codigo_movimento(1);
-    const QString texto = topo.toString();
-    bool ok = false;
-    const qint64 n = texto.toLongLong(&ok);
-    if (ok && texto.size() == 6 && n < 999999)
-        return formata_codigo_movimento(n + 1);
-    return formata_codigo_movimento(maior_codigo_exato(db, empresa) + 1);
-}
+QString proximo_codigo_movimento(db::Database& db, int empresa) { return numeracao::seguinte(db, kNumeracao, empresa); }
 
 QString grava_cabecalho_movimento(db::Database& db, db::Record& prodmov)
 {
-    // The number is read without a lock: a terminal that saves the same number at the same
-    // moment makes the unique key refuse one of the two rows (at once, the transaction does not
-    // wait), and the refused one takes the next number. A number held by a save that is not yet
-    // committed is skipped the same way.
-    constexpr int kTentativas = 100;
+    // A terminal that saves the same number at the same moment (or holds it uncommitted) makes the
+    // unique key refuse one of the two rows at once, and the refused one takes the next number.
     const int empresa = prodmov.value(QStringLiteral("EMPRESA")).toInt();
-    QString codigo = proximo_codigo_movimento(db, empresa);
-    for (int tentativa = 1;; ++tentativa) {
-        prodmov.setValue(QStringLiteral("CODIGO"), codigo);
-        try {
+    return grava_com_numero(
+        db, [&] { return proximo_codigo_movimento(db, empresa); },
+        [&](const QString& codigo) {
+            prodmov.setValue(QStringLiteral("CODIGO"), codigo);
             prodmov.insert();
-            return codigo;
-        } catch (const db::Error& e) {
-            if (!(e.isUniqueViolation() || e.isLockConflict()) || tentativa == kTentativas)
-                throw;
-        }
-        qint64 n = codigo.toLongLong();
-        if (tentativa == 1)
-            n = std::max(n, maior_codigo_exato(db, empresa));
-        codigo = formata_codigo_movimento(n + 1);
-    }
+        });
 }
 
 namespace {

@@ -99,6 +99,8 @@ BEGIN
 END^
 SET TERM ; ^
 CREATE UNIQUE DESCENDING INDEX PRODMOV_IDX_EMPRESA_CODIGO ON PRODMOV (EMPRESA, CODIGO, REPETICAO);
+-- The company's highest movement number is its first entry (numbers padded as the numbering does).
+CREATE DESCENDING INDEX PRODMOV_IDX_NUMERO ON PRODMOV COMPUTED BY (LPAD(EMPRESA, 11, '0') || LPAD(CODIGO, 20, '0'));
 
 -- The movements list searches a company's movements by date.
 CREATE INDEX PRODMOV_IDX_EMPRESA_DATA ON PRODMOV (EMPRESA, DATA);

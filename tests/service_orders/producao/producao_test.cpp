@@ -252,6 +252,16 @@ TEST_F(ProducaoTest, SaveNumbersPerCompanyWritesEveryTableAndReadsBackTheSameOrd
     Ordem n = nova_ordem(kHoje, "KEY2");
     grava_producao(db, 1, n);
     EXPECT_EQ(n.nproducao(), "1000000");
+    // a company's highest stored number that is no number is named, not passed over
+    exec("insert into producao (idproducao, empresa, nproducao) values (92, 3, 'ABC')");
+    Ordem x = nova_ordem(kHoje, "KEY3");
+    try {
+        grava_producao(db, 3, x);
+        ADD_FAILURE() << "numbered past a text";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), "A ordem de produção de número \"ABC\" não é um número. Corrija a numeração antes de gravar.");
+    }
+    EXPECT_TRUE(x.nova());
 }
 
 TEST_F(ProducaoTest, TwoTerminalsSavingNewOrdersGetDifferentNumbers)

@@ -228,6 +228,14 @@ TEST_F(EstoqueTest, NumbersAreSixDigitsPerCompany)
     EXPECT_EQ(proximo_codigo_movimento(db, 4), QStringLiteral("1000000"));
     db::execute(db, QStringLiteral("insert into prodmov (idprodmov, codigo, empresa) values (502, '1000000', 4)"));
     EXPECT_EQ(proximo_codigo_movimento(db, 4), QStringLiteral("1000001"));
+    // a company's highest stored number that is no number is named, not passed over
+    db::execute(db, QStringLiteral("insert into prodmov (idprodmov, codigo, empresa) values (503, 'ABC', 5)"));
+    try {
+        gera_movimento_estoque(db, movimento_de(movimento::entrada, {}, 5));
+        ADD_FAILURE() << "numbered past a text";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O movimento de estoque de número \"ABC\" não é um número. Corrija a numeração antes de gravar."));
+    }
 }
 
 TEST_F(EstoqueTest, ANumberTakenMeanwhileGivesTheNextOne)
