@@ -179,7 +179,7 @@ QString pergunta_nota_importada(const CompraDaChave& c)
 }
 
 std::variant<Importada, QString, NaoImportada> importa_arquivo(db::Database& db, int empresa, const QString& caminho, const QDate& hoje,
-                                                               const std::function<bool(const QString&)>& confirma)
+                                                               const std::function<bool(const QString&)>& confirma, int esperaMs)
 {
     auto lida = nfe::leArquivo(caminho);
     if (const auto* m = std::get_if<QString>(&lida))
@@ -193,7 +193,7 @@ std::variant<Importada, QString, NaoImportada> importa_arquivo(db::Database& db,
         std::optional<CompraDaChave> ja;
         auto importada = db::emUnidade(db, [&]() -> std::optional<Importada> {
             if (!nota.chave.trimmed().isEmpty()) {
-                trava_numeracao(db, empresa);
+                trava_numeracao(db, empresa, esperaMs);
                 ja = compra_da_chave(db, empresa, nota.chave);
                 if (ja)
                     return std::nullopt;

@@ -49,9 +49,13 @@ struct NaoImportada
 };
 // The file read and imported; when anything fails, erro_importacao() with the reason under it.
 // When a purchase of the company holds the invoice's access key, `confirma` is asked
-// pergunta_nota_importada first and "Não" imports nothing.
+// pergunta_nota_importada first and "Não" imports nothing. The key is looked up and the invoice
+// imported under the company's numbering lock (another terminal importing meanwhile is waited for
+// up to `esperaMs`), so of two terminals importing one invoice at once the second is asked; the
+// question is asked with no lock held.
 std::variant<Importada, QString, NaoImportada> importa_arquivo(db::Database& db, int empresa, const QString& caminho, const QDate& hoje,
-                                                               const std::function<bool(const QString&)>& confirma);
+                                                               const std::function<bool(const QString&)>& confirma,
+                                                               int esperaMs = 30000);
 
 // The firm's entry CFOP for the supplier's exit CFOP: 5/6/7 become 1/2/3 and back, 1405 is 1403.
 QString cfop_entrada(const QString& cfop);

@@ -1184,15 +1184,23 @@ TEST_F(TerminaisTest, TwoTerminalsImportingSuppliersInvoicesTakeDifferentNumbers
 TEST_F(TerminaisTest, TwoTerminalsImportingOneInvoiceAtOnceTheSecondIsAskedAndNothingWaitsOnTheQuestion)
 {
     const QString nota = pasta_fonte() + QStringLiteral("/tests/platform/nfe/notas/nfe400_protocolo.xml");
+    // the issuer is registered: neither import registers a supplier
+    db::execute(conferencia, QStringLiteral("insert into fornecedores (idfornecedor, empresa, cod, razao, cnpjcpf, status)"
+                                            " values (7, 1, '0007', 'ACUCAR DISTRIBUIDORA', '12.345.678/0001-95', 'Ativo')"));
+    conferencia.transaction().commit();
     auto a = terminal(QStringLiteral("pc1"));
     auto b = terminal(QStringLiteral("pc2"));
     const QStringList importa{QStringLiteral("xmlnota"), nota};
 
     // A has looked the key up and written its purchase, not yet committed, when B imports the same
-    // invoice: B waits for A and is then asked about A's purchase
+    // invoice: B, not waiting, is told another terminal is saving and imports nothing; B waiting
+    // for A is then asked about A's purchase
     EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
     a->envia(importa);
     ASSERT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    const QStringList rb = (*b)(importa + QStringList{QStringLiteral("0")});
+    ASSERT_EQ(rb.value(0), QStringLiteral("erro")) << rb << ": imported while the other terminal's import of the invoice was pending";
+    EXPECT_TRUE(rb.value(1).contains(QStringLiteral("Outro terminal está gravando e ainda não terminou."))) << rb;
     b->envia(importa);
     a->envia({QStringLiteral("segue")});
     const QStringList ra = a->resposta();
@@ -1212,6 +1220,7 @@ TEST_F(TerminaisTest, TwoTerminalsImportingOneInvoiceAtOnceTheSecondIsAskedAndNo
 
     EXPECT_EQ(valor(QStringLiteral("select count(*) from compras")).toInt(), 2);
     EXPECT_EQ(valor(QStringLiteral("select count(distinct ncompra) from compras")).toInt(), 2);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from fornecedores")).toInt(), 1);
 }
 
 TEST_F(TerminaisTest, TwoTerminalsSavingNewQuotationsTakeDifferentNumbers)

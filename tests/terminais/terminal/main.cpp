@@ -39,9 +39,10 @@
 //                            -> ok IDCOMPRA:NCOMPRA,...
 //   xmlcompra N ARQUIVO      N purchase orders imported from the supplier's invoice ARQUIVO one after the other
 //                            -> ok NCOMPRA:CODFORNECEDOR,...
-//   xmlnota ARQUIVO          "Novo - via XML NFe" of the supplier's invoice ARQUIVO; when it asks, the question is
-//                            sent as "pergunta TEXTO" and the answer read ("sim" or "nao") -> ok NCOMPRA, or
-//                            naoimportada
+//   xmlnota ARQUIVO [ESPERA] "Novo - via XML NFe" of the supplier's invoice ARQUIVO, waiting up to ESPERA ms (the
+//                            program's own wait when left out) for another terminal importing; when it asks, the
+//                            question is sent as "pergunta TEXTO" and the answer read ("sim" or "nao")
+//                            -> ok NCOMPRA, naoimportada, or erro TEXTO
 //   cotacoes N               N new purchase quotations of one line (product P1) saved one after the other
 //                            -> ok NCOTACAO,...
 //   orcamentos N             N new quotes (two product lines, one service line) saved one after the other
@@ -438,11 +439,14 @@ public:
             return {QStringLiteral("ok"), r.join(u',')};
         }
         if (cmd == QLatin1String("xmlnota")) {
-            const auto x = compras::importa_arquivo(DM->Database, DM->empresa(), c.value(1), QDate::currentDate(), [](const QString& texto) {
+            const auto pergunta = [](const QString& texto) {
                 responde({QStringLiteral("pergunta"), texto});
                 const auto l = linha();
                 return l && *l == QLatin1String("sim");
-            });
+            };
+            const auto x = c.size() > 2 ? compras::importa_arquivo(DM->Database, DM->empresa(), c.value(1), QDate::currentDate(), pergunta,
+                                                                   c.value(2).toInt())
+                                        : compras::importa_arquivo(DM->Database, DM->empresa(), c.value(1), QDate::currentDate(), pergunta);
             if (const auto* m = std::get_if<QString>(&x))
                 return {QStringLiteral("erro"), *m};
             if (std::holds_alternative<compras::NaoImportada>(x))
