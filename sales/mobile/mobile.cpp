@@ -746,7 +746,7 @@ ResultadoImportacao importa(db::Database& db, Remoto& r, const QVariant& T, int 
             l.total = documentos::decimal(i.value(S("valortot")));
             p.produtos.push_back(std::move(l));
         }
-        if (const QString recusa = pedidos::valida_pedido(db, p); !recusa.isEmpty())
+        if (const QString recusa = pedidos::valida_pedido_sem_plano(db, p); !recusa.isEmpty())
             throw Erro((S("Pedido mobile %1: ").arg(v.value(S("id_vendas")).toString()) + recusa).toStdString());
     };
     const auto grava_pedido = [&](const QVariantMap& v, const std::vector<QVariantMap>& itens, const std::vector<QVariantMap>& flex) {

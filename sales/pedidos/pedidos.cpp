@@ -751,16 +751,21 @@ void grava_linhas(db::Database& db, std::vector<Linha>& linhas, bool produtos, c
 
 } // namespace
 
-QString valida_pedido(db::Database& db, const Pedido& p)
+namespace {
+QString valida(db::Database& db, const Pedido& p, bool com_plano)
 {
     if (const QString v = valida_valores(db, p); !v.isEmpty())
         return v;
     Pedido t = p;
     soma_linhas(t);
-    if (documentos::soma(t.plano) != t.totais.total.centavos())
+    if (com_plano && documentos::soma(t.plano) != t.totais.total.centavos())
         return texto_plano();
     return p.texto("NOMECLI").trimmed().isEmpty() ? texto_cliente() : QString();
 }
+} // namespace
+
+QString valida_pedido(db::Database& db, const Pedido& p) { return valida(db, p, true); }
+QString valida_pedido_sem_plano(db::Database& db, const Pedido& p) { return valida(db, p, false); }
 
 void grava_pedido(db::Database& db, int empresa, Pedido& original)
 {

@@ -200,6 +200,9 @@ struct Recusa
 // line's total is its quantity × price less its discount, whatever it carries. The refusal's
 // text, or empty.
 QString valida_pedido(db::Database& db, const Pedido& p);
+// The same but the plan's sum: an order that arrives without its plan, which its editor makes
+// before it is saved again (the mobile exchange).
+QString valida_pedido_sem_plano(db::Database& db, const Pedido& p);
 // The checks of a save "a Faturar", in order: blocked client, valida_pedido's values, a total of
 // exactly zero (a question), plan against total, client name. The first that stops the save (or
 // asks) is returned.
