@@ -1,5 +1,7 @@
 // Every document's save refuses a value it cannot store in the system's words, before it writes
 // anything: one row per document and value, each counting every table's rows before and after.
+// What a save stores of a line (its total, its stock quantity, a return's price) is what it works
+// out itself, never what it is handed: one row per document and value, read back as stored.
 
 #include "core/DM.h"
 #include "platform/db/Error.h"
@@ -8,6 +10,7 @@
 #include "quotes/orcamentos/orcamentos.h"
 #include "sales/pedidos/pedidos.h"
 #include "sales/prevendas/prevendas.h"
+#include "sales/trocas/trocas.h"
 #include "service_orders/os/ordens.h"
 #include "service_orders/producao/producao.h"
 #include "service_orders/recargas/recargas.h"
@@ -17,6 +20,7 @@
 #include "stock/movimentos/movimentos.h"
 #include "tests/support/Contagem.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/QtText.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -120,6 +124,17 @@ void movimento_(const std::function<void(db::Record&)>& muda)
     movestoque::grava(banco(), cab, QStringLiteral("K"));
 }
 
+documentos::Decimal dec(const char* t) { return *documentos::Decimal::le(QString::fromLatin1(t)); }
+
+// 1 × 10,00 handed a total of 999
+documentos::Linha de_999(const char* codigo)
+{
+    documentos::Linha l = linha(codigo);
+    l.valor = dec("10");
+    l.total = dec("999");
+    return l;
+}
+
 QString acima(const char* campo, int n) { return QStringLiteral("O campo %1 aceita no máximo %2 caracteres.").arg(QString::fromUtf8(campo)).arg(n); }
 
 } // namespace
@@ -148,6 +163,14 @@ TEST_F(ValoresDocumentosTest, EachSaveRefusesWhatItCannotStoreAndWritesNothing)
              });
          },
          QStringLiteral("Produto 1 (P1): ") + acima("Observações", 2000)},
+        {"sales order: a plan of 5,00 on an order of 10,00", [] {
+             pedido([](pedidos::Pedido& p) {
+                 p.produtos.push_back(linha("P1"));
+                 p.produtos.back().valor = p.produtos.back().total = dec("10");
+                 p.plano.push_back({QStringLiteral("01/01"), QStringLiteral("Dinheiro"), kDiaDoc, money::Centavos(500)});
+             });
+         },
+         QStringLiteral("O total do parcelamento não confere com o total do pedido. Verifique!")},
         {"sales order: service description of 501", [] {
              pedido([](pedidos::Pedido& p) {
                  p.servicos.push_back(linha("S1"));
@@ -166,6 +189,15 @@ TEST_F(ValoresDocumentosTest, EachSaveRefusesWhatItCannotStoreAndWritesNothing)
              });
          },
          QStringLiteral("Produto 1 (A): ") + acima("Código do Fornecedor", 30)},
+        {"purchase: a stock-unit quantity past the limit (10¹² × a factor of 12)", [] {
+             compra([](compras::Compra& c) {
+                 c.itens.push_back(linha("A"));
+                 c.itens.back().qtde = dec("1000000000000");
+                 c.itens.back().fator = dec("12");
+                 c.itens.back().valor = c.itens.back().total = {};
+             });
+         },
+         QStringLiteral("Produto 1 (A): Valor inválido em \"Qtde Entrada\": acima do limite de 9.999.999.999.999,99.")},
         {"quote: client of 151", [] { orcamento([](orcamentos::Orcamento& o) { o.cab[QStringLiteral("NOMECLI")] = longo(151); }); },
          acima("Cliente", 150)},
         {"consignment: remarks of 5001",
@@ -182,9 +214,17 @@ TEST_F(ValoresDocumentosTest, EachSaveRefusesWhatItCannotStoreAndWritesNothing)
          acima("Observações", 5000)},
         {"production order: remarks of 5001",
          [] { producao_([](producao::Ordem& o) { o.cab[QStringLiteral("ANOTA")] = longo(5001); }); }, acima("Anotações", 5000)},
+        {"production order: the company's highest number is no number", [] {
+             producao::Ordem o = producao::nova_ordem(kDiaDoc, QStringLiteral("K2"));
+             producao::grava_producao(banco(), 2, o);
+         },
+         QStringLiteral("A ordem de produção de número \"ABC\" não é um número. Corrija a numeração antes de gravar.")},
         {"service order: description of 201",
          [] { ordem_servico([](os::Documento& d) { d.ordem().setValue(QStringLiteral("DESCRICAO"), longo(201)); }); },
          acima("Descrição", 200)},
+        {"service order: a KM total NaN",
+         [&] { ordem_servico([&](os::Documento& d) { d.ordem().setValue(QStringLiteral("KMTOTAL"), nan); }); },
+         QStringLiteral("Valor inválido em \"KM Total\": não é um número.")},
         {"refill: remarks of 10000", [] { recarga([](db::Record& r) { r.setValue(QStringLiteral("OBS"), longo(10000)); }); },
          acima("Observações", 2000)},
         {"refill: value NaN", [&] { recarga([&](db::Record& r) { r.setValue(QStringLiteral("VALOR"), nan); }); },
@@ -193,18 +233,151 @@ TEST_F(ValoresDocumentosTest, EachSaveRefusesWhatItCannotStoreAndWritesNothing)
          QStringLiteral("Valor inválido em \"Valor Total\": não é um número.")},
         {"stock movement: remarks of 2001", [] { movimento_([](db::Record& c) { c.setValue(QStringLiteral("OBS"), longo(2001)); }); },
          acima("Observações", 2000)},
+        {"stock movement: the company's highest code is no number", [] {
+             db::Record cab(banco(), QStringLiteral("PRODMOV"), QStringLiteral("IDPRODMOV"), QStringLiteral("GEN_PRODMOV_ID"));
+             movestoque::novo_cabecalho(cab, 2, movimento::saida, kMomentoDoc);
+             movestoque::grava(banco(), cab, QStringLiteral("K2"));
+         },
+         QStringLiteral("O movimento de estoque de número \"ABC\" não é um número. Corrija a numeração antes de gravar.")},
     };
-    const auto antes = contagem_tabelas(banco());
+    // company 2's numbers were once typed by hand
+    db::execute(banco(), QStringLiteral("insert into producao (idproducao, empresa, nproducao) values (92, 2, 'ABC')"));
+    db::execute(banco(), QStringLiteral("insert into prodmov (idprodmov, codigo, empresa) values (93, 'ABC', 2)"));
     for (const auto& k : casos) {
         SCOPED_TRACE(k.caso);
+        const auto antes = contagem_tabelas(banco());
         QString recusa;
         try {
             k.grava();
         } catch (const db::Error& e) {
             recusa = e.message();
+        } catch (const std::exception& e) {
+            recusa = QString::fromUtf8(e.what());
         }
         EXPECT_EQ(recusa, k.texto);
         EXPECT_EQ(tabelas_alteradas(antes, contagem_tabelas(banco())), QStringList());
+    }
+}
+
+TEST_F(ValoresDocumentosTest, EachSaveStoresWhatItWorksOutNotWhatItIsHanded)
+{
+    // an order billed: 1 × 10,00 of R1, 3 × 10,00 of R2 with 1,00 off (29,00); a product to lend
+    for (const char* s : {
+             "update config set est_permnegativo = 'S' where empresa = 1",
+             "insert into vendas (idvenda, empresa, nvenda, nomecli, status, tabelapreco, formapagto, datavenda, horavenda)"
+             " values (9077, 1, '000452', 'MARIA', 'Faturado', 'Varejo', 'Dinheiro', '2026-12-01', '10:00')",
+             "insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, descp, descv, valortotal)"
+             " values (9001, 1, '000452', 'R1', 'CABO', 1, 10, 0, 0, 10)",
+             "insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, descp, descv, valortotal)"
+             " values (9002, 1, '000452', 'R2', 'MOUSE', 3, 10, 0, 1, 29)",
+             "insert into produtos (idproduto, empresa, nprod, descricao, precovenda, qtdedisp, situacao, controlaestoque)"
+             " values (9001, 1, 'R1', 'CABO', 10, 100, 'Ativo', 'Sim')",
+             "insert into produtos (idproduto, empresa, nprod, descricao, precovenda, qtdedisp, situacao, controlaestoque)"
+             " values (9002, 1, 'R2', 'MOUSE', 10, 100, 'Ativo', 'Sim')",
+             "insert into produtos (idproduto, empresa, nprod, descricao, precovenda, qtdedisp, situacao, controlaestoque)"
+             " values (9003, 1, 'C1', 'TECLADO', 10, 100, 'Ativo', 'Sim')",
+         })
+        db::execute(banco(), QString::fromLatin1(s));
+    const trocas::Faturamento fat{QStringLiteral("Dinheiro"), kDiaDoc, false, QStringLiteral("ADMIN"), {}, kDiaDoc};
+    const auto troca = [] {
+        const trocas::PedidoTroca p = *trocas::localiza_pedido(banco(), 1, QStringLiteral("452"));
+        return std::pair{p, trocas::nova_troca(p, 1, kMomentoDoc)};
+    };
+    const struct
+    {
+        const char* caso;
+        std::function<void()> grava;
+        const char* consulta;
+        QStringList guardado;
+    } casos[] = {
+        {"sales order: a line handed a total of 999", [] {
+             pedido([](pedidos::Pedido& p) {
+                 p.produtos.push_back(de_999("T1"));
+                 p.totais.prod = p.totais.sub = p.totais.total = dec("999");
+                 p.plano.push_back({QStringLiteral("01/01"), QStringLiteral("Dinheiro"), kDiaDoc, money::Centavos(1000)});
+             });
+         },
+         "select i.qtde, i.valorprod, i.valortotal, v.totalvenda from ivendas i"
+         " join vendas v on v.empresa = i.empresa and v.nvenda = i.nvenda where i.nprod = 'T1'",
+         {"1|10|10|10"}},
+        {"pre-sale: a line handed a total of 999",
+         [] { prevenda([](prevendas::PreVenda& p) { p.produtos.push_back(de_999("T2")); }); },
+         "select i.valortotal, p.total from iprevenda i join prevenda p on p.empresa = i.empresa and p.codigo = i.nprevenda"
+         " where i.nprod = 'T2'",
+         {"10|10"}},
+        {"quote: a line handed a total of 999",
+         [] { orcamento([](orcamentos::Orcamento& o) { o.produtos.push_back(de_999("T3")); }); },
+         "select i.valortotal, o.valortotal from iorcamento i join orcamento o on o.empresa = i.empresa and o.norcamento = i.norcamento"
+         " where i.nprod = 'T3'",
+         {"10|10"}},
+        {"purchase: a line handed a total of 999, stock-unit quantities of -5 and 10¹⁵", [] {
+             compra([](compras::Compra& c) {
+                 c.itens.push_back(de_999("T4"));
+                 c.itens.back().fator = dec("12");
+                 c.itens.back().qtdeent = dec("-5");
+                 c.itens.push_back(linha("T5"));
+                 c.itens.back().qtdeent = dec("1000000000000000");
+             });
+         },
+         "select i.nprod, i.valortotal, i.qtdeent, c.vltotal from icompra i join compras c on c.empresa = i.empresa and c.ncompra = i.ncompra"
+         " where i.nprod in ('T4', 'T5') order by i.nprod",
+         {"T4|10|12|11", "T5|1|1|11"}},
+        {"consignment: 5 lent, 2 back, handed a sold quantity of -3 and a sale of -30", [] {
+             consignacao::Consignacao c = consignacao::nova(1, QStringLiteral("Varejo"), kDiaDoc);
+             c.cab[QStringLiteral("NOMECLI")] = QStringLiteral("MARIA");
+             c.linhas.push_back(linha("C1"));
+             c.linhas.back().qtde = dec("5");
+             c.linhas.back().valor = dec("10");
+             c.linhas.back().total = dec("50");
+             consignacao::somatotal(c);
+             const consignacao::Sessao s{1, QStringLiteral("ADMIN"), {}, kMomentoDoc};
+             consignacao::remete(banco(), c, s);
+             ASSERT_FALSE(consignacao::devolve(c, 0, dec("2")));
+             c.linhas[0].qtdevend = dec("-3");
+             c.totalvenda = dec("-30");
+             consignacao::retorna(banco(), c, s);
+         },
+         "select i.qtdedev, i.qtdevend, c.totalvenda from ivendas_consig i join vendas_consig c on c.empresa = i.empresa"
+         " and c.nconsig = i.nconsig where i.nprod = 'C1'",
+         {"2|3|30"}},
+        {"return: 1 × 1000,00 of a line sold at 10,00", [&] {
+             auto [p, t] = troca();
+             documentos::Linha l = linha("R1");
+             l.valor = l.total = dec("1000");
+             l.extras.insert(QStringLiteral("TIPO"), trocas::entrada);
+             t.linhas.push_back(l);
+             t.totaldev = dec("1000");
+             t.totaldif = dec("-1000");
+             trocas::grava_troca(banco(), t, p, fat);
+         },
+         "select i.qtde, i.valorprod, i.valortotal, t.totaldif from itroca i join troca t on t.idtroca = i.idtroca"
+         " where i.nprod = 'R1'",
+         {"1|10|10|-10"}},
+        {"return: three returns of one of a 29,00 line of three", [&] {
+             for (int i = 0; i < 3; ++i) {
+                 auto [p, t] = troca();
+                 ASSERT_FALSE(trocas::inclui(banco(), t, p, trocas::Devolvido{QStringLiteral("R2"), dec("1")}, std::nullopt));
+                 trocas::grava_troca(banco(), t, p, fat);
+             }
+         },
+         "select count(*), sum(valortotal) from itroca where nprod = 'R2'", {"3|29"}},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.caso);
+        try {
+            k.grava();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        db::Query q(banco(), QString::fromUtf8(k.consulta));
+        QStringList guardado;
+        for (q.open(); !q.eof(); q.next()) {
+            QStringList c;
+            for (int i = 0; i < q.columnCount(); ++i)
+                c << q.value(i).toString();
+            guardado << c.join(u'|');
+        }
+        EXPECT_EQ(guardado, k.guardado);
     }
 }
 

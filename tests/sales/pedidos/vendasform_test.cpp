@@ -290,6 +290,44 @@ TEST_F(VendasFormTest, AFailedGravarKeepsTheWindowInEditModeWithEverythingTyped)
     EXPECT_EQ(ui.texts().last(), "É permitido somente editar um pedido com o status de \"a Faturar\"");
 }
 
+// Another terminal holding the order's row: the save is refused in the system's words alone (the
+// engine's lines go to the log), the window stays in edit mode, and the save goes through once the
+// row is let go.
+TEST_F(VendasFormTest, ASaveMeetingAnotherTerminalsLockIsToldInTheSystemsWordsAlone)
+{
+    UiScript ui;
+    TVendasForm f;
+    f.show();
+    f.novo();
+    auto* cli = achar<QLineEdit>(f, "cliente_codigo");
+    cli->setText(QStringLiteral("000010"));
+    QTest::keyClick(cli, Qt::Key_Return);
+    entra(f, "P3", "2");
+    f.lancar();
+    QTest::keyClick(&f, Qt::Key_F5);
+    ASSERT_FALSE(f.emEdicao()) << ui.texts().join('|').toStdString();
+    const QString nvenda = f.pedido().nvenda();
+
+    f.editar();
+    ASSERT_TRUE(f.emEdicao());
+    achar<QLineEdit>(f, "COMPRADOR")->setText(QStringLiteral("JOSÉ"));
+    auto outro = segundoTerminal();
+    db::execute(*outro, QStringLiteral("update vendas set comprador = 'OUTRO' where nvenda = :n"), {{QStringLiteral("n"), nvenda}});
+    ui.clear();
+    QTest::keyClick(&f, Qt::Key_F5);
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages()[0].text, "O registro está sendo gravado por outro terminal. Aguarde a gravação do outro terminal e tente novamente.");
+    EXPECT_TRUE(f.emEdicao());
+
+    outro->transaction().rollback();
+    ui.clear();
+    QTest::keyClick(&f, Qt::Key_F5);
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('|').toStdString();
+    EXPECT_FALSE(f.emEdicao());
+    EXPECT_EQ(db::scalar(*outro, QStringLiteral("select comprador from vendas where nvenda = :n"), {{QStringLiteral("n"), nvenda}}).toString(),
+              "JOSÉ");
+}
+
 TEST_F(VendasFormTest, SettingsShapeTheWindowAndTheCommandIsLive)
 {
     config(QStringLiteral("V_ABASERV = 'N', V_PERM_DESCTOT = 'N', V_PERM_ALTPRECO = 'N', V_PERM_PLANOPERS = 'N',"
