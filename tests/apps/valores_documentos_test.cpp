@@ -20,7 +20,6 @@
 #include "stock/movimentos/movimentos.h"
 #include "tests/support/Contagem.h"
 #include "tests/support/DbFixture.h"
-#include "tests/support/QtText.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -254,8 +253,10 @@ TEST_F(ValoresDocumentosTest, EachSaveRefusesWhatItCannotStoreAndWritesNothing)
         } catch (const std::exception& e) {
             recusa = QString::fromUtf8(e.what());
         }
-        EXPECT_EQ(recusa, k.texto);
-        EXPECT_EQ(tabelas_alteradas(antes, contagem_tabelas(banco())), QStringList());
+        // as plain text: a list of Qt's is printed by its bytes where another test of the program
+        // instantiated the printer first
+        EXPECT_EQ(recusa.toStdString(), k.texto.toStdString());
+        EXPECT_EQ(tabelas_alteradas(antes, contagem_tabelas(banco())).join(QStringLiteral("; ")).toStdString(), "");
     }
 }
 
@@ -377,7 +378,7 @@ TEST_F(ValoresDocumentosTest, EachSaveStoresWhatItWorksOutNotWhatItIsHanded)
                 c << q.value(i).toString();
             guardado << c.join(u'|');
         }
-        EXPECT_EQ(guardado, k.guardado);
+        EXPECT_EQ(guardado.join(QStringLiteral("; ")).toStdString(), k.guardado.join(QStringLiteral("; ")).toStdString());
     }
 }
 

@@ -1198,8 +1198,9 @@ TEST_F(TerminaisTest, TwoTerminalsImportingOneInvoiceAtOnceTheSecondIsAskedAndNo
     EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
     a->envia(importa);
     ASSERT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    // (not fatal: A must be let go, or its end would wait for ever)
     const QStringList rb = (*b)(importa + QStringList{QStringLiteral("0")});
-    ASSERT_EQ(rb.value(0), QStringLiteral("erro")) << rb << ": imported while the other terminal's import of the invoice was pending";
+    EXPECT_EQ(rb.value(0), QStringLiteral("erro")) << rb << ": imported while the other terminal's import of the invoice was pending";
     EXPECT_TRUE(rb.value(1).contains(QStringLiteral("Outro terminal está gravando e ainda não terminou."))) << rb;
     b->envia(importa);
     a->envia({QStringLiteral("segue")});
