@@ -164,7 +164,22 @@ TEST_F(ChequesTest, TheNameSearchFollowsEveryChangeOfTheReceivables)
             r.insert(q.value(0).toInt());
         return r;
     };
+    // the copy itself: one row per receivable of a kind, with what the receivable holds now
+    const auto linhas = [](const QString& sql) {
+        QStringList r;
+        db::Query q(DM->Database, QStringLiteral("select idcontarec || '|' || coalesce(cast(empresa as varchar(11)), '-') || '|'"
+                                                 " || especie || '|' || coalesce(situacao, '-') || '|' || coalesce(cliente, '-')"
+                                                 " from (%1) order by 1")
+                                      .arg(sql));
+        for (q.open(); !q.eof(); q.next())
+            r << q.value(0).toString();
+        return r;
+    };
+    const QString copia = QStringLiteral("select idcontarec, empresa, especie, situacao, cliente from contasrecbusca");
+    const QString daOrigem = QStringLiteral("select idcontarec, empresa, especie, situacao, upper(cliente) cliente from contasrec"
+                                            " where especie is not null");
     const auto confere = [&](const char* passo) {
+        EXPECT_EQ(linhas(copia), linhas(daOrigem)) << passo;
         for (const char* texto : {"maria", "joão", "ltda"})
             for (int situacao : {0, 1, 2}) {
                 cheques::Filtro f;
@@ -196,6 +211,22 @@ TEST_F(ChequesTest, TheNameSearchFollowsEveryChangeOfTheReceivables)
         DM->Database.executeImmediate(QString::fromUtf8(passo));
         confere(passo);
     }
+    // a change of status or name rewrites the copy's row where it stands, not a new row each time
+    const auto chave = [] {
+        return db::scalar(DM->Database, QStringLiteral("select rdb$db_key from contasrecbusca where idcontarec = 2")).toByteArray();
+    };
+    const QByteArray antes = chave();
+    ASSERT_FALSE(antes.isEmpty());
+    for (const char* passo : {"update contasrec set situacao = 'Recebida' where idcontarec = 2",
+                              "update contasrec set cliente = 'Maria Souza' where idcontarec = 2"}) {
+        DM->Database.executeImmediate(QString::fromUtf8(passo));
+        confere(passo);
+        EXPECT_EQ(chave(), antes) << passo;
+    }
+    // a receivable whose copy went missing gets it back at its next change
+    DM->Database.executeImmediate(QStringLiteral("delete from contasrecbusca where idcontarec = 3"));
+    DM->Database.executeImmediate(QStringLiteral("update contasrec set situacao = 'Cancelada' where idcontarec = 3"));
+    confere("lost copy");
     DM->Transaction().commitRetaining();
 
     // an older database, without the copy: the upkeep makes it from the receivables
