@@ -332,7 +332,7 @@ Localizacao localiza_boletos(db::Database& db, const ContaBoleto& conta, const s
     // to be walked in the file's order below.
     QHash<QString, std::vector<db::Row>> porChave;
     db::Query q(db, QStringLiteral(
-                        "select distinct cr.idcontarec, cr.cliente, b.nossonumcompleto, b.nossonumero, cr.datavencto,"
+                        "select cr.idcontarec, cr.cliente, b.nossonumcompleto, b.nossonumero, cr.datavencto,"
                         " b.datapagto, cr.valor from contasrec_boletos b"
                         // from the boleto's key on: the receivables are never scanned
                         " left join contasrec cr on cr.idcontarec = b.idcontarec"
@@ -354,8 +354,13 @@ Localizacao localiza_boletos(db::Database& db, const ContaBoleto& conta, const s
                                           todas.begin() + qsizetype(std::min(todas.size(), inicio + kLote)));
         liga_lote(q, chaves);
         q.open();
-        for (const db::Row& row : q.fetchAll())
-            porChave[row[2].toString()].push_back(row);
+        for (const db::Row& row : q.fetchAll()) {
+            // a row met twice (one receivable's boleto rows alike) counts once; a distinct in the
+            // statement sorted every row by its texts under the collation, a third of the search
+            std::vector<db::Row>& rows = porChave[row[2].toString()];
+            if (std::find(rows.begin(), rows.end(), row) == rows.end())
+                rows.push_back(row);
+        }
     }
     for (const LinhaRetorno& l : liquidacoes) {
         const std::vector<db::Row>& rows = porChave[l.chave];

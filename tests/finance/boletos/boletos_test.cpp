@@ -308,11 +308,18 @@ TEST_F(BoletosTest, AKeyMatchingTwoOpenBoletosSettlesNeither)
 {
     db::execute(db, "update contasrec_boletos set nossonumcompleto = '0900000000001' where idcontarec in (101, 102)");
     db::execute(db, "update contasrec_boletos set nossonumcompleto = '0900000000003' where idcontarec = 103");
-    const auto l = boletos::le_retorno(conta, retorno({{nosso(1), "06", 10250}, {nosso(3), "06", 10400}, {nosso(3), "06", 10400}}));
+    // 104 has its boleto row twice, alike: one boleto, not two
+    db::execute(db, "update contasrec_boletos set nossonumcompleto = '0900000000004' where idcontarec = 104");
+    db::execute(db, "insert into contasrec_boletos (idboleto, idcontarec, idconta, nossonumero, nossonumcompleto, situacao2, aceite)"
+                    " select 204, idcontarec, idconta, nossonumero, nossonumcompleto, situacao2, aceite from contasrec_boletos"
+                    " where idcontarec = 104");
+    const auto l = boletos::le_retorno(conta, retorno({{nosso(1), "06", 10250}, {nosso(3), "06", 10400}, {nosso(3), "06", 10400},
+                                                       {nosso(4), "06", 10400}}));
     const boletos::Localizacao loc = boletos::localiza_boletos(db, conta, l.liquidacoes);
     EXPECT_EQ(loc.ambiguas, QStringList{"0900000000001"});
-    ASSERT_EQ(loc.boletos.size(), 1u); // the title named twice is listed once
+    ASSERT_EQ(loc.boletos.size(), 2u); // the title named twice is listed once
     EXPECT_EQ(loc.boletos[0].idcontarec, 103);
+    EXPECT_EQ(loc.boletos[1].idcontarec, 104);
 }
 
 TEST_F(BoletosTest, ReturnOfAnotherAssignorOrDamagedIsRefusedWholeNamingTheLine)
