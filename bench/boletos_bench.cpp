@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -99,18 +100,42 @@ static void BM_Retorno10000Linhas(benchmark::State& state)
     db::Database& d = banco();
     const boletos::ContaBoleto conta = boletos::le_conta(d, 4);
     int de = 0;
+    // A running program's page cache is memory it has used before; this process's is not, and on
+    // this kind of virtual machine each first touch of it cost a page fault of ~40 us, 0.6 s of a
+    // round spent on no work of the return. It is filled once with receivables no round settles:
+    // the rounds' own rows still come from the file.
+    db::scalar(d, QStringLiteral("select count(*) from contasrec where idcontarec > 600000"));
+    d.transaction().commit();
+    // each phase's wall time, shown beside the whole: where a slower return spends it
+    double ler = 0, localizar = 0, liquidar = 0, gravar = 0;
+    QElapsedTimer t;
+    const auto marca = [&t](double& fase) { fase += double(t.nsecsElapsed()) / 1e6; t.start(); };
     for (auto _ : state) {
         state.PauseTiming();
         const QByteArray arquivo = retorno(de, kLinhasRetorno);
         de += kLinhasRetorno;
         state.ResumeTiming();
+        t.start();
         const boletos::LeituraRetorno l = boletos::le_retorno(conta, arquivo);
+        marca(ler);
         const boletos::Localizacao loc = boletos::localiza_boletos(d, conta, l.liquidacoes);
+        marca(localizar);
+        // the screen's call is the outermost unit and commits at its end; here an enclosing one
+        // commits the same rows a moment later, so the commit is timed apart
+        db::Unidade u(d);
         const int n = boletos::liquida_retorno(d, conta, loc.boletos, QDate(2026, 3, 10), money::Centavos(0), {1, QStringLiteral("ADMIN")});
+        marca(liquidar);
+        u.conclui();
+        marca(gravar);
         if (n != kLinhasRetorno)
             state.SkipWithError("nem todos liquidados");
     }
     state.SetItemsProcessed(state.iterations() * kLinhasRetorno);
+    const auto media = [&state](double v) { return benchmark::Counter(v / double(state.iterations())); };
+    state.counters["ler_ms"] = media(ler);
+    state.counters["localizar_ms"] = media(localizar);
+    state.counters["liquidar_ms"] = media(liquidar);
+    state.counters["gravar_ms"] = media(gravar);
 }
 BENCHMARK(BM_Retorno10000Linhas)->Unit(benchmark::kMillisecond)->Iterations(3);
 
