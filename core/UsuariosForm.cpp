@@ -4,6 +4,7 @@
 #include "core/usuarios.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Formulario.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Teclado.h"
 
@@ -40,6 +41,7 @@ TUsuariosForm::TUsuariosForm(QWidget* parent)
     senha_->setObjectName(QStringLiteral("SENHA"));
     senha_->setMaxLength(20);
     senha_->setEchoMode(QLineEdit::Password);
+    ui::naoGravada(senha_); // kept as its hash
     ui::maiusculas(login);
     ui::maiusculas(senha_);
     auto* dica = c.texto(QStringLiteral("DICA"), 50);

@@ -2,6 +2,7 @@
 
 #include "core/Telas.h"
 #include "core/comandos.h"
+#include "platform/ui/LimiteTexto.h"
 #include "reports/clientes/GeraCliVendForm.h"
 #include "reports/clientes/GeraRelAniForm.h"
 #include "reports/clientes/GeraRelCliForm.h"
@@ -168,6 +169,16 @@ void comandos_reports()
              {3});
     comandos::registra(QStringLiteral("reports"), std::move(v));
 }
+// A report's boxes choose what it prints: none of them is stored.
+template <class Form>
+void relatorio(const QString& nome)
+{
+    telas::registra_relatorio(nome, [](QWidget* pai) {
+        auto* f = new Form(pai);
+        ui::naoGravadas(f);
+        return telas::DialogoEmpresa(f);
+    });
+}
 } // namespace
 
 void registra_telas_reports()
@@ -175,42 +186,42 @@ void registra_telas_reports()
     comandos_reports();
     // the seller boxes of the report dialogs pick through the employee lookup
     define_busca_funcionario_rel(escolhe_funcionario);
-    telas::registra_relatorio<TGeraRelCliForm>(QStringLiteral("TGeraRelCliForm"));
-    telas::registra_relatorio<TGeraRelAniForm>(QStringLiteral("TGeraRelAniForm"));
-    telas::registra_relatorio<TGeraCliVendForm>(QStringLiteral("TGeraCliVendForm"));
-    telas::registra_relatorio<TGeraRelContrForm>(QStringLiteral("TGeraRelContrForm"));
-    telas::registra_relatorio<TGeraRelForneForm>(QStringLiteral("TGeraRelForneForm"));
-    telas::registra_relatorio<TGeraRelContasPagarForm>(QStringLiteral("TGeraRelContasPagarForm"));
-    telas::registra_relatorio<TGeraRelContasReceberForm>(QStringLiteral("TGeraRelContasReceberForm"));
-    telas::registra_relatorio<TRelContasForm>(QStringLiteral("TRelContasForm"));
-    telas::registra_relatorio<TGeraRelBalanceteForm>(QStringLiteral("TGeraRelBalanceteForm"));
-    telas::registra_relatorio<TGeraRelContasPagar2Form>(QStringLiteral("TGeraRelContasPagar2Form"));
-    telas::registra_relatorio<TGeraRelContasReceber2Form>(QStringLiteral("TGeraRelContasReceber2Form"));
-    telas::registra_relatorio<TGeraRelEstoqueForm>(QStringLiteral("TGeraRelEstoqueForm"));
-    telas::registra_relatorio<TGeraRelEstoqueMinForm>(QStringLiteral("TGeraRelEstoqueMinForm"));
-    telas::registra_relatorio<TGeraRelEstoqueTabelaForm>(QStringLiteral("TGeraRelEstoqueTabelaForm"));
-    telas::registra_relatorio<TGeraRelEstoqueMovForm>(QStringLiteral("TGeraRelEstoqueMovForm"));
-    telas::registra_relatorio<TGeraRelEstoqueSemMovForm>(QStringLiteral("TGeraRelEstoqueSemMovForm"));
-    telas::registra_relatorio<TGeraKardexForm>(QStringLiteral("TGeraKardexForm"));
-    telas::registra_relatorio<TGeraRelEstoqueSerieForm>(QStringLiteral("TGeraRelEstoqueSerieForm"));
-    telas::registra_relatorio<TGeraRelEstoqueLotesForm>(QStringLiteral("TGeraRelEstoqueLotesForm"));
-    telas::registra_relatorio<TGeraRelComprasForm>(QStringLiteral("TGeraRelComprasForm"));
-    telas::registra_relatorio<TGeraRelInventForm>(QStringLiteral("TGeraRelInventForm"));
-    telas::registra_relatorio<TGeraRelFerraForm>(QStringLiteral("TGeraRelFerraForm"));
-    telas::registra_relatorio<TGeraRelFuncForm>(QStringLiteral("TGeraRelFuncForm"));
-    telas::registra_relatorio<TGeraRelVendasForm>(QStringLiteral("TGeraRelVendasForm"));
-    telas::registra_relatorio<TGeraRelProdVendForm>(QStringLiteral("TGeraRelProdVendForm"));
-    telas::registra_relatorio<TGeraRelProdVend2Form>(QStringLiteral("TGeraRelProdVend2Form"));
-    telas::registra_relatorio<TGeraRelVendasLucroForm>(QStringLiteral("TGeraRelVendasLucroForm"));
-    telas::registra_relatorio<TGeraRelServVendForm>(QStringLiteral("TGeraRelServVendForm"));
-    telas::registra_relatorio<TGeraRelVendasGrForm>(QStringLiteral("TGeraRelVendasGrForm"));
+    relatorio<TGeraRelCliForm>(QStringLiteral("TGeraRelCliForm"));
+    relatorio<TGeraRelAniForm>(QStringLiteral("TGeraRelAniForm"));
+    relatorio<TGeraCliVendForm>(QStringLiteral("TGeraCliVendForm"));
+    relatorio<TGeraRelContrForm>(QStringLiteral("TGeraRelContrForm"));
+    relatorio<TGeraRelForneForm>(QStringLiteral("TGeraRelForneForm"));
+    relatorio<TGeraRelContasPagarForm>(QStringLiteral("TGeraRelContasPagarForm"));
+    relatorio<TGeraRelContasReceberForm>(QStringLiteral("TGeraRelContasReceberForm"));
+    relatorio<TRelContasForm>(QStringLiteral("TRelContasForm"));
+    relatorio<TGeraRelBalanceteForm>(QStringLiteral("TGeraRelBalanceteForm"));
+    relatorio<TGeraRelContasPagar2Form>(QStringLiteral("TGeraRelContasPagar2Form"));
+    relatorio<TGeraRelContasReceber2Form>(QStringLiteral("TGeraRelContasReceber2Form"));
+    relatorio<TGeraRelEstoqueForm>(QStringLiteral("TGeraRelEstoqueForm"));
+    relatorio<TGeraRelEstoqueMinForm>(QStringLiteral("TGeraRelEstoqueMinForm"));
+    relatorio<TGeraRelEstoqueTabelaForm>(QStringLiteral("TGeraRelEstoqueTabelaForm"));
+    relatorio<TGeraRelEstoqueMovForm>(QStringLiteral("TGeraRelEstoqueMovForm"));
+    relatorio<TGeraRelEstoqueSemMovForm>(QStringLiteral("TGeraRelEstoqueSemMovForm"));
+    relatorio<TGeraKardexForm>(QStringLiteral("TGeraKardexForm"));
+    relatorio<TGeraRelEstoqueSerieForm>(QStringLiteral("TGeraRelEstoqueSerieForm"));
+    relatorio<TGeraRelEstoqueLotesForm>(QStringLiteral("TGeraRelEstoqueLotesForm"));
+    relatorio<TGeraRelComprasForm>(QStringLiteral("TGeraRelComprasForm"));
+    relatorio<TGeraRelInventForm>(QStringLiteral("TGeraRelInventForm"));
+    relatorio<TGeraRelFerraForm>(QStringLiteral("TGeraRelFerraForm"));
+    relatorio<TGeraRelFuncForm>(QStringLiteral("TGeraRelFuncForm"));
+    relatorio<TGeraRelVendasForm>(QStringLiteral("TGeraRelVendasForm"));
+    relatorio<TGeraRelProdVendForm>(QStringLiteral("TGeraRelProdVendForm"));
+    relatorio<TGeraRelProdVend2Form>(QStringLiteral("TGeraRelProdVend2Form"));
+    relatorio<TGeraRelVendasLucroForm>(QStringLiteral("TGeraRelVendasLucroForm"));
+    relatorio<TGeraRelServVendForm>(QStringLiteral("TGeraRelServVendForm"));
+    relatorio<TGeraRelVendasGrForm>(QStringLiteral("TGeraRelVendasGrForm"));
     telas::registra_dialogo<TGeradorRelForm>(QStringLiteral("TGeradorRelForm"));
-    telas::registra_relatorio<TGeraRelOSsForm>(QStringLiteral("TGeraRelOSsForm"));
-    telas::registra_relatorio<TGeraRelOSsProdForm>(QStringLiteral("TGeraRelOSsProdForm"));
-    telas::registra_relatorio<TGeraRelOSsServForm>(QStringLiteral("TGeraRelOSsServForm"));
-    telas::registra_relatorio<TGeraRelOSsServTercForm>(QStringLiteral("TGeraRelOSsServTercForm"));
-    telas::registra_relatorio<TGeraRelComissaoForm>(QStringLiteral("TGeraRelComissaoForm"));
-    telas::registra_relatorio<TGeraRelOrcamentoForm>(QStringLiteral("TGeraRelOrcamentoForm"));
-    telas::registra_relatorio<TGeraRelComissaoOrcForm>(QStringLiteral("TGeraRelComissaoOrcForm"));
-    telas::registra_relatorio<TGeraRelComissaoOSForm>(QStringLiteral("TGeraRelComissaoOSForm"));
+    relatorio<TGeraRelOSsForm>(QStringLiteral("TGeraRelOSsForm"));
+    relatorio<TGeraRelOSsProdForm>(QStringLiteral("TGeraRelOSsProdForm"));
+    relatorio<TGeraRelOSsServForm>(QStringLiteral("TGeraRelOSsServForm"));
+    relatorio<TGeraRelOSsServTercForm>(QStringLiteral("TGeraRelOSsServTercForm"));
+    relatorio<TGeraRelComissaoForm>(QStringLiteral("TGeraRelComissaoForm"));
+    relatorio<TGeraRelOrcamentoForm>(QStringLiteral("TGeraRelOrcamentoForm"));
+    relatorio<TGeraRelComissaoOrcForm>(QStringLiteral("TGeraRelComissaoOrcForm"));
+    relatorio<TGeraRelComissaoOSForm>(QStringLiteral("TGeraRelComissaoOSForm"));
 }

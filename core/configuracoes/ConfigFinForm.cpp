@@ -8,6 +8,7 @@
 #include "platform/ui/CampoBusca.h"
 #include "platform/ui/EditorLinhas.h"
 #include "platform/ui/Formulario.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 #include "platform/ui/Teclado.h"
@@ -172,6 +173,8 @@ TConfigFinForm::TConfigFinForm(QWidget* parent)
         rolagem->setWidget(corpo);
         paginas_->addTab(rolagem, paginas().at(p));
     }
+    config_.tabela(QStringLiteral("CONFIG"));
+    itens_.tabela(QStringLiteral("ITENSOS"));
 
     auto* gravar = ui::botao(this, QStringLiteral("bt_gravar"), QStringLiteral("Gravar"));
     auto* cancelar = ui::botao(this, QStringLiteral("bt_cancelar"), QStringLiteral("Cancelar"));
@@ -201,6 +204,7 @@ QWidget* TConfigFinForm::controle(const Ajuste& a, ui::Campos& campos)
             auto* e = new QLineEdit(this);
             e->setObjectName(QString(col).replace(u'/', u'_'));
             e->setMaxLength(a.tamanho);
+            ui::naoGravada(e);
             textosIni_.insert(&a, e);
             return e;
         }
@@ -216,7 +220,7 @@ QWidget* TConfigFinForm::controle(const Ajuste& a, ui::Campos& campos)
         auto* e = new QLineEdit(this);
         e->setObjectName(a.tabela == Tabela::Email ? QStringLiteral("email_") + col : col);
         e->setEchoMode(QLineEdit::Password);
-        e->setMaxLength(a.tamanho);
+        ui::limita(e, a.tabela == Tabela::Email ? QStringLiteral("EMAIL") : QStringLiteral("CONFIG"), col, a.tamanho);
         if (a.tabela == Tabela::Email)
             senhaEmail_ = e;
         else

@@ -14,6 +14,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Formulario.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 
@@ -50,6 +51,7 @@ QLineEdit* leitura(QWidget* pai, const QString& nome)
     auto* e = new QLineEdit(pai);
     e->setObjectName(nome);
     e->setReadOnly(true);
+    ui::naoGravada(e);
     return e;
 }
 
@@ -97,6 +99,9 @@ BaixaForm::BaixaForm(Lado lado, QWidget* parent) : QDialog(parent), lado_(lado)
     especie_ = new QComboBox(this);
     especie_->setObjectName(QStringLiteral("especie"));
     especie_->setEditable(true);
+    const QString tabela = rec ? QStringLiteral("CONTASREC") : QStringLiteral("CONTASPAG");
+    ui::limita(obs_, tabela, QStringLiteral("OBSFATURAMENTO"));
+    ui::limita(especie_, tabela, QStringLiteral("ESPECIE"), 100);
     auto* confirmar = ui::botao(this, QStringLiteral("bt_confirmar"),
                                 rec ? QStringLiteral("Confirmar Recebimento") : QStringLiteral("Confirmar Pagamento"));
     auto* cancelar = ui::botao(this, QStringLiteral("bt_cancelar"), QStringLiteral("Cancelar"));

@@ -12,6 +12,7 @@
 #include "platform/ui/CampoBusca.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Formulario.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 #include "platform/ui/Teclado.h"
@@ -130,6 +131,7 @@ CadContaForm::CadContaForm(Lado lado, int id, QWidget* parent)
     codigo->setObjectName(rec ? QStringLiteral("IDCONTAREC") : QStringLiteral("IDCONTAPAG"));
     codigo->setReadOnly(true);
     codigo->setFocusPolicy(Qt::NoFocus);
+    ui::naoGravada(codigo);
     codigo->setText(registro_.id().toString());
     linha(g, 0, {{QStringLiteral("Código"), codigo}, {QStringLiteral("Histórico Lançamento"), m.texto(QStringLiteral("NOMECONTA"), 70), 3}});
     plano_ = m.texto(QStringLiteral("GRUPO"), 100);
@@ -281,9 +283,11 @@ CadContaForm::CadContaForm(Lado lado, int id, QWidget* parent)
     auto* gp = new QGridLayout(painelAnexo_);
     descricaoAnexo_ = new QLineEdit(painelAnexo_);
     descricaoAnexo_->setObjectName(QStringLiteral("anexo_descricao"));
-    descricaoAnexo_->setMaxLength(100);
+    ui::limita(descricaoAnexo_, QStringLiteral("ANEXOS"), QStringLiteral("DESCRICAO"), 100);
     arquivoAnexo_ = new QLineEdit(painelAnexo_);
     arquivoAnexo_->setObjectName(QStringLiteral("anexo_arquivo"));
+    // the file is copied into the attachments' folder, its path kept nowhere
+    ui::naoGravada(arquivoAnexo_);
     auto* localizarA = ui::botao(painelAnexo_, QStringLiteral("bt_anexo_localizar"), QStringLiteral("Localizar"));
     auto* gravarA = ui::botao(painelAnexo_, QStringLiteral("bt_anexo_gravar"), QStringLiteral("Gravar"));
     auto* cancelarA = ui::botao(painelAnexo_, QStringLiteral("bt_anexo_cancelar"), QStringLiteral("Cancelar"));

@@ -7,6 +7,7 @@
 #include "platform/db/Error.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Formulario.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 #include "platform/ui/Teclado.h"
@@ -108,6 +109,11 @@ void LancamentoForm::monta()
     obs_ = new QPlainTextEdit(this);
     obs_->setObjectName(QStringLiteral("DESCRICAO"));
     obs_->setMaximumHeight(70);
+    // the entry is saved as a paid bill of its side: each box within its column there
+    const QString tabela = saida ? QStringLiteral("CONTASPAG") : QStringLiteral("CONTASREC");
+    for (QWidget* w : std::initializer_list<QWidget*>{nomeconta_, idparte_, parte_, plano_, ndoc_, parcela_, obs_})
+        ui::limita(w, tabela, w->objectName());
+    ui::naoGravada(idconta_);
     auto* btLocalizar = ui::botao(this, QStringLiteral("bt_localizar"), QStringLiteral("Localizar"));
     auto* cadastrar = ui::botao(this, QStringLiteral("bt_cadastrar_parte"), QStringLiteral("Cadastrar"));
     auto* escolhePlano = ui::botao(this, QStringLiteral("bt_plano"), QStringLiteral("..."));
@@ -401,6 +407,7 @@ TTransfForm::TTransfForm(QWidget* parent) : QDialog(parent)
     obs_ = new QPlainTextEdit(this);
     obs_->setObjectName(QStringLiteral("OBS"));
     obs_->setMaximumHeight(70);
+    ui::limita(obs_, QStringLiteral("ICONTAS"), QStringLiteral("OBSFATURAMENTO"), 200);
     connect(saida_, &QLineEdit::textChanged, entrada_, &QLineEdit::setText);
     auto* btConfirmar = ui::botao(this, QStringLiteral("bt_confirmar"), QStringLiteral("Confirmar"));
     auto* fechar = ui::botao(this, QStringLiteral("bt_fechar"), QStringLiteral("Fechar Janela"));

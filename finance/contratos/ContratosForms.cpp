@@ -9,6 +9,7 @@
 #include "finance/planocontas/planocontas.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Formulario.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 #include "platform/ui/Teclado.h"
@@ -202,6 +203,8 @@ TContasPagFixaForm::TContasPagFixaForm(QWidget* parent) : QDialog(parent)
     obs_ = new QPlainTextEdit(campos_);
     obs_->setObjectName(QStringLiteral("DESCRICAO"));
     obs_->setMaximumHeight(70);
+    for (QWidget* w : std::initializer_list<QWidget*>{nomeconta_, ndoc_, idforne_, fornecedor_, dia_, obs_})
+        ui::limita(w, QStringLiteral("CONTASPAGFIXA"), w->objectName());
     try {
         QStringList colunas;
         const auto planos = busca_planos(DM->Database, QStringLiteral("Despesas"), QString(), colunas);

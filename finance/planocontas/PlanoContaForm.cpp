@@ -4,6 +4,7 @@
 #include "finance/planocontas/planocontas.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Formulario.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Teclado.h"
 
@@ -42,6 +43,7 @@ TPlanoContaForm::TPlanoContaForm(QWidget* parent)
     idmae_ = new QLineEdit(this);
     idmae_->setObjectName(QStringLiteral("sEdit2"));
     idmae_->hide();
+    ui::naoGravada(idmae_); // the parent account's number
     auto* codigo = campos_.texto(QStringLiteral("CODHIERARQUIA"), 20);
     // made in the order of the form, so Tab goes from the code to the name
     auto* nome = campos_.texto(QStringLiteral("DESCRICAO2"), 100);

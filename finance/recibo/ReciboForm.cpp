@@ -9,6 +9,7 @@
 #include "platform/report/PreviewDialog.h"
 #include "platform/textprint/TextPrinter.h"
 #include "platform/ui/Formulario.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 
@@ -32,6 +33,7 @@ QLineEdit* caixa_recibo(QWidget* pai, const char* nome)
 {
     auto* e = new QLineEdit(pai);
     e->setObjectName(QLatin1String(nome));
+    ui::naoGravada(e); // a receipt is printed; its defaults go to the settings file
     return e;
 }
 

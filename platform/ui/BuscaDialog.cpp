@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
@@ -33,6 +34,7 @@ BuscaDialog::BuscaDialog(db::Database& db, const QString& titulo, const QStringL
     rotulo->setVisible(!criterios.isEmpty());
     texto_ = new QLineEdit(this);
     texto_->setObjectName(QStringLiteral("tx_pesquisa"));
+    naoGravada(texto_);
     texto_->setMaxLength(kTextoPesquisaMax);
     pesquisar_ = new QPushButton(QStringLiteral("Pesquisar"), this);
     pesquisar_->setObjectName(QStringLiteral("bt_pesquisar"));

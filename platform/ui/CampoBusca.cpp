@@ -1,5 +1,6 @@
 #include "platform/ui/CampoBusca.h"
 
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 
 #include <QFocusEvent>
@@ -25,6 +26,9 @@ CampoBusca::CampoBusca(const QString& prefixo, bool comCadastrar, QWidget* paren
     nome_->setObjectName(prefixo + QStringLiteral("_nome"));
     nome_->setReadOnly(true);
     nome_->setFocusPolicy(Qt::NoFocus);
+    // the row found is what is kept, not what the boxes show
+    naoGravada(codigo_);
+    naoGravada(nome_);
     localizar_ = new QPushButton(QStringLiteral("Localizar"), this);
     localizar_->setObjectName(prefixo + QStringLiteral("_localizar"));
     localizar_->setAutoDefault(false);

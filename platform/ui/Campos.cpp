@@ -60,6 +60,8 @@ QLineEdit* Campos::inteiro(const QString& coluna)
 {
     auto* e = novo<QLineEdit>(coluna, Tipo::Inteiro);
     e->setValidator(new QIntValidator(e));
+    // a code of digits may be kept in a text column
+    limitaPelaTabela(e, coluna);
     return e;
 }
 
@@ -137,7 +139,7 @@ void Campos::monta(QGridLayout* g, const std::vector<CampoCab>& campos)
 void Campos::liga(const QString& coluna, QWidget* w, Tipo t, Marca m)
 {
     campos_.push_back({coluna, w, t, m, {}, {}, false});
-    if (t == Tipo::Texto || t == Tipo::Memo || t == Tipo::Opcao)
+    if (t == Tipo::Texto || t == Tipo::Memo || t == Tipo::Opcao || t == Tipo::Inteiro)
         limitaPelaTabela(w, coluna);
 }
 
@@ -145,7 +147,7 @@ void Campos::tabela(const QString& tabela)
 {
     tabela_ = tabela;
     for (const Campo& c : campos_)
-        if (c.tipo == Tipo::Texto || c.tipo == Tipo::Memo || c.tipo == Tipo::Opcao)
+        if (c.tipo == Tipo::Texto || c.tipo == Tipo::Memo || c.tipo == Tipo::Opcao || c.tipo == Tipo::Inteiro)
             limitaPelaTabela(c.w, c.coluna);
 }
 

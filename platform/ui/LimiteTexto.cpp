@@ -54,6 +54,22 @@ int maximo(const QWidget* w)
     return -1;
 }
 
+void naoGravada(QWidget* w)
+{
+    if (w)
+        w->setProperty("naoGravada", true);
+}
+
+bool eNaoGravada(const QWidget* w) { return w->property("naoGravada").toBool(); }
+
+void naoGravadas(QWidget* tela)
+{
+    for (QWidget* w : tela->findChildren<QWidget*>())
+        if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QComboBox*>(w))
+            && w->property("coluna").toString().isEmpty())
+            naoGravada(w);
+}
+
 void limita(QWidget* w, const QString& tabela, const QString& coluna, int max)
 {
     if (!w)

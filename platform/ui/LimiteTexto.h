@@ -23,5 +23,11 @@ void limita(QWidget* w, const QString& tabela, const QString& coluna, int max = 
 void limitaNotas(QPlainTextEdit* m, int max);
 // The most characters a text box takes (a notes box with no cap: -1).
 int maximo(const QWidget* w);
+// Marks a text box whose text is not stored as typed (a search, a password checked, a path used,
+// a figure converted): no column caps it. The screens' test holds every other box to a column.
+void naoGravada(QWidget* w);
+bool eNaoGravada(const QWidget* w);
+// Every text box of `tela` bound to no column, marked so (a screen whose boxes choose what it shows).
+void naoGravadas(QWidget* tela);
 
 } // namespace ui

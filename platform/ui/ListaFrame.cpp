@@ -8,6 +8,7 @@
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Formulario.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 
@@ -85,6 +86,7 @@ ListaFrame::ListaFrame(db::Database& db, std::vector<Coluna> colunas, QWidget* p
     criterio_->setMinimumWidth(130);
     texto_ = new QLineEdit(this);
     texto_->setObjectName(QStringLiteral("tx_pesquisa"));
+    naoGravada(texto_);
     texto_->setMaxLength(kTextoPesquisaMax);
     pesquisar_ = botao_lista(this, "bt_pesquisar", QStringLiteral("Pesquisar"));
     inativos_ = new QCheckBox(QStringLiteral("Visualizar Inativos"), this);

@@ -5,6 +5,7 @@
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/EditorDocumento.h"
 #include "platform/ui/GradeLinhas.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
@@ -103,6 +104,7 @@ ItensConsignacao::ItensConsignacao(ui::EditorDocumento& janela, consignacao::Con
     barras_ = new QLineEdit(this);
     barras_->setObjectName(IC("sEdit3"));
     barras_->setPlaceholderText(IC("(qtde * cod)"));
+    ui::naoGravada(barras_); // a code read finds its product
     localizar_ = botao_consig(IC("Localizar"), "bt_prod_localizar", this);
     retirar_ = botao_consig(IC("Retirar"), "bt_prod_ret", this);
     h->addWidget(new QLabel(IC("por Código de Barras:"), this));
@@ -293,6 +295,9 @@ RetornoConsignacao::RetornoConsignacao(ui::EditorDocumento& janela, consignacao:
     barras_->setObjectName(IC("sEdit1"));
     codigo_ = new QLineEdit(this);
     codigo_->setObjectName(IC("sEdit2"));
+    // codes read find the lent lines
+    ui::naoGravada(barras_);
+    ui::naoGravada(codigo_);
     h->addWidget(new QLabel(IC("por Código de Barras:"), this));
     h->addWidget(barras_, 1);
     h->addWidget(new QLabel(IC("por Código:"), this));

@@ -2,6 +2,7 @@
 
 #include "core/DM.h"
 #include "platform/db/Error.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 #include "registries/funcionarios/BuscaFuncForm.h"
@@ -41,7 +42,7 @@ TIncluiFlexForm::TIncluiFlexForm(QWidget* parent) : QDialog(parent)
     setWindowTitle(SI("Incluir Flex"));
     descricao_ = new QLineEdit(SI("Acerto de Flex"), this);
     descricao_->setObjectName(SI("sEdit1"));
-    descricao_->setMaxLength(300);
+    ui::limita(descricao_, SI("IVENDASFLEX"), SI("DESCRICAO"), 300);
     valor_ = new ui::MoneyEdit(this);
     valor_->setObjectName(SI("sCurrencyEdit1"));
     auto* id = new CaixaId(this);
@@ -50,6 +51,7 @@ TIncluiFlexForm::TIncluiFlexForm(QWidget* parent) : QDialog(parent)
     id_->setObjectName(SI("sEdit5"));
     id_->setValidator(new QIntValidator(0, 999999999, id_));
     id_->setMaximumWidth(80);
+    ui::naoGravada(id_); // the seller's number
     nome_ = new QLineEdit(this);
     nome_->setObjectName(SI("sEdit6"));
     nome_->setReadOnly(true);

@@ -4,6 +4,7 @@
 #include "core/programa.h"
 #include "platform/ui/EditorDocumento.h"
 #include "platform/ui/GradeLinhas.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 #include "sales/pedidos/pedidos.h"
@@ -45,6 +46,10 @@ EntradaTroca::EntradaTroca(ui::EditorDocumento& janela, trocas::Troca& t, const 
     auto* busca = nomeado(new QPushButton(E("..."), this), "bt_busca_produto");
     descricao_ = nomeado(new QLineEdit(this), "ed_descricao_saida");
     descricao_->setReadOnly(true);
+    // the code coming back is one of the order's lines; the one going out is stored as typed
+    ui::naoGravada(codEntrada_);
+    ui::limita(codSaida_, E("ITROCA"), E("NPROD"));
+    ui::limita(descricao_, E("ITROCA"), E("DESCRICAO"));
     qtdeSaida_ = nomeado(new ui::MoneyEdit(this, 3), "ed_qtde_saida");
     preco_ = nomeado(new ui::MoneyEdit(this, 2), "ed_preco_saida");
     total_ = nomeado(new ui::MoneyEdit(this, 2), "ed_total_saida");

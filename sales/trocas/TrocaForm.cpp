@@ -8,6 +8,7 @@
 #include "platform/ui/BlocoTotais.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/GradeLinhas.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 #include "registries/funcionarios/BuscaFuncForm.h"
@@ -67,6 +68,7 @@ TTrocaForm::TTrocaForm(QWidget* parent) : ui::EditorDocumento(parent)
     topo->addWidget(new QLabel(T("Localizar Pedido:"), this));
     edLocalizar_ = new QLineEdit(this);
     edLocalizar_->setObjectName(T("ed_localizar"));
+    ui::naoGravada(edLocalizar_);
     topo->addWidget(edLocalizar_);
     auto* btLocalizar = botao_troca("Localizar", "bt_localizar", this);
     auto* buscaPedido = botao_troca("Pesquisar", "bt_busca_pedido", this);

@@ -8,6 +8,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Campos.h"
 #include "platform/ui/GradeEditavel.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
@@ -119,6 +120,8 @@ void GradesOS::montaItens()
         l->hide();
     campoCodigo()->setObjectName(u"sEdit3"_s);
     campoCodigo()->setMaxLength(32767);
+    // a code read finds its product; the row's other boxes stay hidden
+    ui::naoGravadas(entrada_);
     connect(entrada_, &ui::LinhaEntrada::codigoConfirmado, this, [this] { incluiPorCodigo(); });
     modoCodigo_ = new QComboBox;
     modoCodigo_->setObjectName(u"cb_modocodigo"_s);

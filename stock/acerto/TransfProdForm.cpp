@@ -4,6 +4,7 @@
 #include "platform/db/Error.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Formulario.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 #include "registries/funcionarios/BuscaFuncForm.h"
 #include "stock/acerto/acerto.h"
@@ -69,6 +70,7 @@ TTransfProdForm::TTransfProdForm(QWidget* parent) : QDialog(parent)
     for (QLineEdit* e : {origem_, destino_, func_}) {
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,9}"_s), e));
         e->setMaximumWidth(80);
+        ui::naoGravada(e); // a company's or an employee's number
     }
     nomeOrigem_ = nome(this, u"lb_nome_origem"_s);
     nomeDestino_ = nome(this, u"lb_nome_destino"_s);
@@ -76,6 +78,7 @@ TTransfProdForm::TTransfProdForm(QWidget* parent) : QDialog(parent)
     obs_ = new QPlainTextEdit(this);
     obs_->setObjectName(u"ed_obs"_s);
     obs_->setMaximumHeight(60);
+    ui::limita(obs_, u"PRODMOV"_s, u"OBS"_s);
     data_ = new ui::DateEdit(this);
     data_->setObjectName(u"ed_data"_s);
     data_->setDate(QDate::currentDate());

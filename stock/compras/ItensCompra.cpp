@@ -10,6 +10,7 @@
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/EditorDocumento.h"
 #include "platform/ui/GradeEditavel.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
@@ -91,7 +92,8 @@ ItensCompra::ItensCompra(ui::EditorDocumento& janela, compras::Compra& c, int ca
     auto* extra = new QHBoxLayout;
     edCodForne_ = new QLineEdit(itens);
     edCodForne_->setObjectName(U("entrada_codforne"));
-    edCodForne_->setMaxLength(30);
+    ui::limita(edCodForne_, U("ICOMPRA"), U("CODFORNE"), 30);
+    entrada_->tabela(U("ICOMPRA"), U("NPROD"));
     edIpi_ = new ui::MoneyEdit(itens);
     edIpi_->setObjectName(U("entrada_ipi"));
     edSt_ = new ui::MoneyEdit(itens);

@@ -3,6 +3,7 @@
 #include "core/documentos/validacao.h"
 #include "core/documentos/ui/BlocoPlano.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 
@@ -67,7 +68,7 @@ PainelCustosCompra::PainelCustosCompra(int casas, QWidget* parent) : QGroupBox(p
         QWidget* w;
         if (c.casas < 0) {
             auto* e = new QLineEdit(this);
-            e->setMaxLength(3);
+            ui::limita(e, T("ICOMPRA"), QString::fromLatin1(c.coluna), 3);
             w = e;
         } else {
             auto* m = new ui::MoneyEdit(this, c.casas);

@@ -5,6 +5,7 @@
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/CampoBusca.h"
 #include "platform/ui/GradeEditavel.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
@@ -157,6 +158,11 @@ void TCotacaoForm::monta()
     auto* hf = new QHBoxLayout;
     codForne_ = edicao("ed_codforne", 20, pf);
     nomeForne_ = edicao("ed_fornecedor", 150, pf);
+    entrada_->tabela(S("COTACAO_ITENS"), S("NPROD"));
+    ui::limita(un_, S("COTACAO_ITENS"), S("UN"));
+    ui::naoGravada(barras_); // a code read finds its product
+    ui::limita(codForne_, S("COTACAO_FORNE"), S("CODFORNECEDOR"));
+    ui::limita(nomeForne_, S("COTACAO_FORNE"), S("FORNECEDOR"));
     auto* localizarF = botao(S("Localizar"), "bt_localizar_fornecedor", pf);
     auto* incluirF = botao(S("Incluir"), "bt_incluir_fornecedor", pf);
     auto* retirarF = botao(S("Retirar"), "bt_retirar_fornecedor", pf);

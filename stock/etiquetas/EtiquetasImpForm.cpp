@@ -10,6 +10,7 @@
 #include "platform/report/PreviewDialog.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Grade.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 #include "stock/etiquetas/EtiquetasConfForm.h"
@@ -62,6 +63,12 @@ TEtiquetasImpForm::TEtiquetasImpForm(QWidget* parent) : QDialog(parent)
     descricao_ = texto(this, u"ed_descricao"_s);
     barras_ = texto(this, u"ed_barras"_s);
     obs_ = texto(this, u"ed_obs"_s);
+    // each label is a row of ETIQUETAS: VAR1 to VAR4 and VAR8
+    ui::limita(codigo_, u"ETIQUETAS"_s, u"VAR1"_s, 100);
+    ui::limita(referencia_, u"ETIQUETAS"_s, u"VAR2"_s, 100);
+    ui::limita(descricao_, u"ETIQUETAS"_s, u"VAR3"_s, 100);
+    ui::limita(barras_, u"ETIQUETAS"_s, u"VAR4"_s, 100);
+    ui::limita(obs_, u"ETIQUETAS"_s, u"VAR8"_s, 100);
     preco1_ = preco(this, u"ed_preco1"_s);
     preco2_ = preco(this, u"ed_preco2"_s);
     preco3_ = preco(this, u"ed_preco3"_s);
@@ -102,6 +109,7 @@ TEtiquetasImpForm::TEtiquetasImpForm(QWidget* parent) : QDialog(parent)
     porta_->setEditable(true);
     porta_->addItems({u"\\\\localhost\\zebra"_s, u"\\\\localhost\\argox"_s, u"LPT1"_s, u"LPT2"_s, u"LPT3"_s, u"LPT4"_s});
     porta_->setMinimumWidth(200);
+    ui::naoGravada(porta_); // kept in the settings file
     auto* conf = ui::botao(this, u"bt_configuracoes"_s, u"Configurações"_s);
     auto* imprimir = ui::botao(this, u"bt_imprimir"_s, u"Imprimir"_s);
     baixo->addWidget(new QLabel(u"Porta:"_s, this));

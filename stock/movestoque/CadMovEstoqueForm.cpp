@@ -7,6 +7,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/GradeLinhas.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
@@ -90,6 +91,8 @@ void TCadMovEstoqueForm::montaLinhas()
             l->hide();
     entrada_->campoDescricao()->setEnabled(false);
     entrada_->campoCodigo()->setMaxLength(20);
+    entrada_->tabela(u"IPRODMOV"_s, u"NPROD"_s);
+    ui::naoGravada(barras_); // a code read finds its product
     localizar_ = ui::botao(caixa, u"bt_localizar"_s, u"Localizar"_s);
     adicionar_ = ui::botao(caixa, u"bt_adicionar"_s, u"Adicionar"_s);
     retirar_ = ui::botao(caixa, u"bt_retirar"_s, u"Retirar"_s);

@@ -1,8 +1,11 @@
 #pragma once
 
-// The record and document editors the screen tests walk through (company 1 open).
+// The record and document editors and the registered screens the screen tests walk through
+// (company 1 open).
 
 #include "core/NivelAcessoForm.h"
+#include "core/Telas.h"
+#include "finance/planocontas/BuscaPlanoContaForm.h"
 #include "core/UsuariosForm.h"
 #include "finance/caixa/CadIContaForm.h"
 #include "finance/cadconta/CadContaForm.h"
@@ -37,6 +40,7 @@
 #include "stock/movimentos/movimentos.h"
 
 #include <QDate>
+#include <QDialog>
 #include <QPushButton>
 #include <functional>
 #include <utility>
@@ -112,4 +116,29 @@ inline std::vector<std::pair<const char*, FabricaEditor>> editores_registros()
         {"usuários", [] { return new TUsuariosForm(); }},
         {"níveis de acesso", [] { return new TNivelAcessoForm(); }},
     };
+}
+
+struct Tela
+{
+    QString nome;
+    std::function<QWidget*()> fabrica;
+};
+
+// Every tab, dialog and report the subsystems registered, made as the main window makes it.
+inline std::vector<Tela> registradas()
+{
+    std::vector<Tela> r;
+    for (const QString& t : telas::abas())
+        r.push_back({QStringLiteral("aba ") + t, [t] { return telas::aba(t)->fabrica(); }});
+    for (const QString& d : telas::dialogos())
+        r.push_back({d, [d]() -> QWidget* { return telas::dialogo(d)->fabrica(nullptr); }});
+    for (const QString& n : telas::relatorios())
+        r.push_back({n, [n]() -> QWidget* {
+                         telas::DialogoEmpresa d = telas::relatorio(n)->fabrica(nullptr);
+                         d.empresa->defineEmpresa(1, QStringLiteral("EMPRESA"));
+                         return d.dialogo;
+                     }});
+    // the dialogs a list opens itself
+    r.push_back({QStringLiteral("TBuscaPlanoContaForm"), [] { return new TBuscaPlanoContaForm(nullptr); }});
+    return r;
 }

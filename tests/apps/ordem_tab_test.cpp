@@ -341,30 +341,6 @@ QStringList foco_invisivel(QWidget* janela)
     return r;
 }
 
-struct Tela
-{
-    QString nome;
-    std::function<QWidget*()> fabrica;
-};
-
-// Every tab, dialog and report the subsystems registered, made as the main window makes it.
-std::vector<Tela> registradas()
-{
-    std::vector<Tela> r;
-    for (const QString& t : telas::abas())
-        r.push_back({QStringLiteral("aba ") + t, [t] { return telas::aba(t)->fabrica(); }});
-    for (const QString& d : telas::dialogos())
-        r.push_back({d, [d]() -> QWidget* { return telas::dialogo(d)->fabrica(nullptr); }});
-    for (const QString& n : telas::relatorios())
-        r.push_back({n, [n]() -> QWidget* {
-                         telas::DialogoEmpresa d = telas::relatorio(n)->fabrica(nullptr);
-                         d.empresa->defineEmpresa(1, QStringLiteral("EMPRESA"));
-                         return d.dialogo;
-                     }});
-    // the dialogs a list opens itself
-    r.push_back({QStringLiteral("TBuscaPlanoContaForm"), [] { return new TBuscaPlanoContaForm(nullptr); }});
-    return r;
-}
 
 // Each registered screen on the demonstration database, shown at 1366x768 when it is a tab; a
 // dialog a screen opens on its own is dismissed.
