@@ -516,15 +516,18 @@ int liquida_retorno(db::Database& db, const ContaBoleto& conta, const std::vecto
         const QString historico = QStringLiteral(" Liquidado em ") + data.toString(QStringLiteral("dd/MM/yy"));
         // A hundred receivables to a statement, one by one in the file's order inside it: each
         // settled only while still "a Receber" (the update takes the row, as a locked re-read
-        // would), with the instalments renegotiated into it and its boleto. A title named twice,
-        // or renegotiated into one settled before it, is no longer "a Receber" when its turn comes.
+        // would), with the instalments renegotiated into it, its boleto and its book row, numbered
+        // in the file's order. A title named twice, or renegotiated into one settled before it, is
+        // no longer "a Receber" when its turn comes.
         db::Query liquida(db, QStringLiteral(
-                                  "execute block (ids varchar(1200) = :ids, d date = :d, h varchar(200) = :h)"
-                                  " returns (idcontarec integer, nomeconta type of column contasrec.nomeconta,"
-                                  " grupo type of column contasrec.grupo, valor type of column contasrec.valor,"
-                                  " cliente type of column contasrec.cliente, especie type of column contasrec.especie,"
-                                  " idvenda type of column contasrec.idvenda, idos type of column contasrec.idos)"
-                                  " as declare p integer = 1; declare f integer;"
+                                  "execute block (ids varchar(1200) = :ids, d date = :d, h varchar(200) = :h, c integer = :c,"
+                                  " u varchar(50) = :u)"
+                                  " returns (idiconta integer, nomeconta type of column contasrec.nomeconta,"
+                                  " descricao type of column icontas.descricao)"
+                                  " as declare p integer = 1; declare f integer; declare idcontarec integer;"
+                                  " declare grupo type of column contasrec.grupo; declare valor type of column contasrec.valor;"
+                                  " declare cliente type of column contasrec.cliente; declare especie type of column contasrec.especie;"
+                                  " declare idvenda type of column contasrec.idvenda; declare idos type of column contasrec.idos;"
                                   " begin"
                                   "  while (p <= char_length(:ids)) do"
                                   "  begin"
@@ -542,16 +545,21 @@ int liquida_retorno(db::Database& db, const ContaBoleto& conta, const std::vecto
                                   "     where idcontarec_reparc = :idcontarec;"
                                   "    update contasrec_boletos set situacao2 = 'Liquidado', datapagto = :d, historico = :h"
                                   "     where idcontarec = :idcontarec;"
+                                  "    idiconta = gen_id(gen_icontas_id, 1);"
+                                  "    descricao = iif(coalesce(trim(:nomeconta), '') = '', 'Recebimento Boleto',"
+                                  "     'Recebimento Boleto - ' || trim(:nomeconta));"
+                                  "    insert into icontas (idiconta, idconta, data, descricao, grupo, valor, cliforne, formapagto,"
+                                  "     idcontarec, idvenda, idos, conciliada, usuario, associada) values (:idiconta, :c, :d, :descricao,"
+                                  "     :grupo, :valor, :cliente, :especie, :idcontarec, :idvenda, :idos, :idcontarec, :u, 1);"
                                   "    suspend;"
                                   "   end"
                                   "  end"
                                   " end"));
-        liquida.bind(QStringLiteral("d"), data).bind(QStringLiteral("h"), historico.left(200));
-        db::Query numeros(db, QStringLiteral("select gen_id(gen_icontas_id, cast(:n as bigint)) from rdb$database"));
-        db::Query caixa(db, QStringLiteral("insert into icontas (idiconta, idconta, data, descricao, grupo, valor, cliforne, formapagto,"
-                                           " idcontarec, idvenda, idos, conciliada, usuario, associada) values (:id, :c, :d, :descricao,"
-                                           " :grupo, :valor, :cliforne, :formapagto, :r, :idvenda, :idos, :r, :usuario, 1)"));
-        caixa.bind(QStringLiteral("c"), conta.idconta).bind(QStringLiteral("d"), data).bind(QStringLiteral("usuario"), sessao.login);
+        liquida.bind(QStringLiteral("d"), data)
+            .bind(QStringLiteral("h"), historico.left(200))
+            .bind(QStringLiteral("c"), conta.idconta)
+            .bind(QStringLiteral("u"), sessao.login);
+        db::Query corrige(db, QStringLiteral("update icontas set descricao = :descricao where idiconta = :id"));
         for (size_t inicio = 0; inicio < boletos.size(); inicio += kLote) {
             const size_t fim = std::min(boletos.size(), inicio + kLote);
             QStringList ids;
@@ -574,27 +582,15 @@ int liquida_retorno(db::Database& db, const ContaBoleto& conta, const std::vecto
                     QThread::msleep(50);
                 }
             }
-            if (lote.empty())
-                continue;
-            // the book rows take their numbers in the file's order, as one by one
-            numeros.bind(QStringLiteral("n"), qint64(lote.size()));
-            numeros.open();
-            qint64 id = numeros.value(0).toLongLong() - qint64(lote.size()) + 1;
-            numeros.close();
             for (const db::Row& r : lote) {
+                // the statement trims spaces only; a name with other blanks at its ends is
+                // written again as the program trims it
                 const QString nome = r[1].toString().trimmed();
-                const QString descricao = nome.isEmpty() ? QStringLiteral("Recebimento Boleto")
-                                                         : QStringLiteral("Recebimento Boleto - ") + nome;
-                caixa.bind(QStringLiteral("id"), id++)
-                    .bind(QStringLiteral("descricao"), descricao.left(150))
-                    .bind(QStringLiteral("grupo"), r[2])
-                    .bind(QStringLiteral("valor"), r[3])
-                    .bind(QStringLiteral("cliforne"), r[4])
-                    .bind(QStringLiteral("formapagto"), r[5])
-                    .bind(QStringLiteral("r"), r[0])
-                    .bind(QStringLiteral("idvenda"), r[6])
-                    .bind(QStringLiteral("idos"), r[7]);
-                caixa.exec();
+                const QString descricao = (nome.isEmpty() ? QStringLiteral("Recebimento Boleto")
+                                                          : QStringLiteral("Recebimento Boleto - ") + nome)
+                                              .left(150);
+                if (r[2].toString() != descricao)
+                    corrige.bind(QStringLiteral("descricao"), descricao).bind(QStringLiteral("id"), r[0]).exec();
                 ++n;
             }
         }

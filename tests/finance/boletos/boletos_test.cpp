@@ -267,6 +267,10 @@ TEST_F(BoletosTest, BatchedReturnMatchesAndSettlesAsOneByOne)
     // no longer open when its turn comes; 104, renegotiated into 103, comes first and is settled
     db::execute(db, "update contasrec set idcontarec_reparc = 101 where idcontarec = 102");
     db::execute(db, "update contasrec set idcontarec_reparc = 103 where idcontarec = 104");
+    // names with blanks other than spaces at their ends, or nothing else: the book row's text is
+    // the name as trimmed everywhere else in the program
+    db::execute(db, "update contasrec set nomeconta = :n where idcontarec = 101", {{"n", QStringLiteral("\t\u00a0 ")}});
+    db::execute(db, "update contasrec set nomeconta = :n where idcontarec = 104", {{"n", QStringLiteral(" \tVenda 7\u3000\n")}});
     std::vector<boletos::BoletoALiquidar> b(4);
     for (size_t i = 0; i < b.size(); ++i)
         b[i].idcontarec = std::vector<int>{101, 102, 104, 103}[i];
@@ -274,12 +278,16 @@ TEST_F(BoletosTest, BatchedReturnMatchesAndSettlesAsOneByOne)
     EXPECT_EQ(boleto(102, "situacao2"), "Novo");
     EXPECT_EQ(receber(102, "situacao"), "Recebida");
     EXPECT_EQ(boleto(104, "situacao2"), "Liquidado");
-    db::Query q(db, "select idcontarec from icontas order by idiconta");
+    db::Query q(db, "select idcontarec, descricao from icontas order by idiconta");
     q.open();
     std::vector<int> ordem;
-    for (const db::Row& r : q.fetchAll())
+    QStringList descricoes;
+    for (const db::Row& r : q.fetchAll()) {
         ordem.push_back(r[0].toInt());
+        descricoes << r[1].toString();
+    }
     EXPECT_EQ(ordem, (std::vector<int>{101, 104, 103})); // numbered in the file's order
+    EXPECT_EQ(descricoes, (QStringList{"Recebimento Boleto", "Recebimento Boleto - Venda 7", "Recebimento Boleto"}));
 }
 
 // A receivable another terminal is changing makes the batch wait and start again: what the batch
