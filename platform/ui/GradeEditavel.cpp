@@ -2,10 +2,12 @@
 
 #include "platform/money/Decimal.h"
 #include "platform/ui/Grade.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
 #include <exception>
 
 namespace ui {
@@ -112,6 +114,26 @@ public:
     std::vector<QVariantMap> linhas_;
 };
 
+class GradeEditavel::Delegado : public QStyledItemDelegate
+{
+public:
+    explicit Delegado(GradeEditavel* g) : QStyledItemDelegate(g), grade_(g) {}
+
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& o, const QModelIndex& i) const override
+    {
+        QWidget* e = QStyledItemDelegate::createEditor(pai, o, i);
+        const ColunaEditavel& c = grade_->modelo_->colunas_[size_t(i.column())];
+        if (e && c.casas < 0)
+            limita(e, grade_->tabela_, c.campo);
+        else if (e)
+            naoGravada(e); // a figure, read as a number
+        return e;
+    }
+
+private:
+    GradeEditavel* grade_;
+};
+
 GradeEditavel::GradeEditavel(std::vector<ColunaEditavel> colunas, QWidget* parent) : QTableView(parent)
 {
     modelo_ = new Modelo(this, std::move(colunas));
@@ -158,6 +180,13 @@ void GradeEditavel::setSomenteLeitura(bool sim, const QStringList& exceto)
 {
     somenteLeitura_ = sim;
     editaveis_ = sim ? exceto : QStringList();
+}
+
+void GradeEditavel::tabela(const QString& tabela)
+{
+    if (tabela_.isEmpty())
+        setItemDelegate(new Delegado(this));
+    tabela_ = tabela;
 }
 
 bool GradeEditavel::editavel(const QString& campo) const { return !somenteLeitura_ || editaveis_.contains(campo); }

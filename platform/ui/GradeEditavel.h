@@ -52,6 +52,10 @@ public:
     void setSomenteLeitura(bool sim, const QStringList& exceto = {});
     bool editavel(const QString& campo) const;
     bool somenteLeitura() const { return somenteLeitura_; }
+    // The table the rows are saved in: a text cell's editor takes no more characters than its
+    // column there holds (ui::limita), as a box of that column does.
+    void tabela(const QString& tabela);
+    const QString& tabela() const { return tabela_; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -59,7 +63,9 @@ protected:
 
 private:
     class Modelo;
+    class Delegado;
     Modelo* modelo_;
+    QString tabela_;
     bool somenteLeitura_ = false;
     QStringList editaveis_;
 };

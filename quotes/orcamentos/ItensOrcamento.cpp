@@ -189,6 +189,7 @@ ItensOrcamento::ItensOrcamento(ui::EditorDocumento& janela, orcamentos::Orcament
     medidas(orcamentos::TipoUnidade::Un);
     grade_ = new ui::GradeEditavel(colunas_grade(true, casas, config::altera_preco_orcamento()), this);
     grade_->setObjectName(S("grade_itens"));
+    grade_->tabela(S("IORCAMENTO"));
     v->addWidget(grade_, 1);
     liga_grade(grade_, janela, o_, true, [this] { Q_EMIT mudou(); });
     if (!config::altera_preco_orcamento()) {
@@ -366,6 +367,7 @@ ServicosOrcamento::ServicosOrcamento(ui::EditorDocumento& janela, orcamentos::Or
     v->addWidget(entrada_);
     grade_ = new ui::GradeEditavel(colunas_grade(false, 2, true), this);
     grade_->setObjectName(S("grade_servicos"));
+    grade_->tabela(S("IORCAMENTO2"));
     v->addWidget(grade_, 1);
     liga_grade(grade_, janela, o_, false, [this] { Q_EMIT mudou(); });
     janela.campo(S("TABELAPRECOS"), tabela_);

@@ -94,6 +94,7 @@ GradesOS::GradesOS(ContextoOS& c) : QObject(&c.janela), c_(c)
     for (int g = 0; g < 4; ++g) {
         const auto tipo = os::Grade(g);
         ui::GradeEditavel* grade = grades_[size_t(g)];
+        grade->tabela(os::tabela(tipo));
         grade->novaLinha = [] { return QVariantMap(); };
         grade->alterada = [this, tipo](int linha, const QString& campo) { linhaAlterada(tipo, linha, campo); };
         grade->busca = [this, tipo](int linha, const QString& campo) { busca(tipo, linha, campo); };

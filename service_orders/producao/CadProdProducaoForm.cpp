@@ -46,6 +46,7 @@ TCadProdProducaoForm::TCadProdProducaoForm(QWidget* parent) : QDialog(parent)
                                     {u"OBS"_s, u"Observações (ctrl + enter pular linha)"_s, 260}},
                                    this);
     grade_->setObjectName(u"grade_iprodup"_s);
+    grade_->tabela(u"IPRODUP"_s);
     grade_->alterada = [this](int i, const QString& campo) { celula(i, campo); };
     raiz->addWidget(grade_, 1);
 

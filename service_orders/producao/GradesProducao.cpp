@@ -63,14 +63,21 @@ private:
 
 } // namespace
 
-ui::GradeEditavel* produtos(QWidget* pai) { return grade(pai, colunas(false), "grade_iprodu"); }
+ui::GradeEditavel* produtos(QWidget* pai)
+{
+    auto* g = grade(pai, colunas(false), "grade_iprodu");
+    g->tabela(u"IPRODU"_s);
+    return g;
+}
 
 ui::GradeEditavel* materiais(QWidget* pai, bool agrupado)
 {
     auto c = colunas(true);
     if (agrupado)
         c.pop_back();
-    return grade(pai, std::move(c), agrupado ? "grade_agrupado" : "grade_iprodu2");
+    auto* g = grade(pai, std::move(c), agrupado ? "grade_agrupado" : "grade_iprodu2");
+    g->tabela(u"IPRODU2"_s);
+    return g;
 }
 
 ui::GradeEditavel* outros(QWidget* pai)
@@ -80,7 +87,9 @@ ui::GradeEditavel* outros(QWidget* pai)
         for (auto& x : c)
             if (x.campo == QLatin1String(e))
                 x.editavel = true;
-    return grade(pai, std::move(c), "grade_iprodu3");
+    auto* g = grade(pai, std::move(c), "grade_iprodu3");
+    g->tabela(u"IPRODU2"_s);
+    return g;
 }
 
 ui::GradeEditavel* horas(QWidget* pai, const QStringList& categorias)
@@ -99,6 +108,7 @@ ui::GradeEditavel* horas(QWidget* pai, const QStringList& categorias)
                      {u"TECNICO2"_s, u"Funcionário 2"_s, 150, -1, false},
                      {u"OBS"_s, u"Observações"_s, 200}},
                     "grade_horas");
+    g->tabela(u"OSHORAS"_s);
     g->setItemDelegateForColumn(0, new Lista(QStringList{QString()} + categorias, g));
     g->aceita = [](int, const QString& campo, const QVariant& valor) {
         if (campo == u"HORAINI" || campo == u"HORAFIN")

@@ -126,6 +126,7 @@ ItensCompra::ItensCompra(ui::EditorDocumento& janela, compras::Compra& c, int ca
                                     {U("OBS"), U("Obs"), 150, -1, true}},
                                    itens);
     grade_->setObjectName(U("grade_itens"));
+    grade_->tabela(U("ICOMPRA"));
     grade_->setContextMenuPolicy(Qt::CustomContextMenu);
     popup_ = new QMenu(grade_);
     popup_->addAction(U("Cadastrar Produto"), this, &ItensCompra::cadastrarProdutoLinha)->setObjectName(U("popup_cadastrar"));

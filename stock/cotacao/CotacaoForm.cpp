@@ -180,6 +180,7 @@ void TCotacaoForm::monta()
                                            {S("PRAZOENTREGA"), S("* Prazo de Entrega"), 160, -1, true}},
                                           pf);
     fornecedores_->setObjectName(S("grade_fornecedores"));
+    fornecedores_->tabela(S("COTACAO_FORNE"));
     fornecedores_->aceita = [](int, const QString& campo, const QVariant& v) {
         return v.toString().size() <= (campo == S("CONDICOES") ? 50 : 20);
     };

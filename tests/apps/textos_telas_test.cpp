@@ -6,6 +6,7 @@
 #include "core/DM.h"
 #include "platform/db/Query.h"
 #include "platform/ui/EditorDocumento.h"
+#include "platform/ui/GradeEditavel.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/LimiteTexto.h"
 #include "platform/ui/MoneyEdit.h"
@@ -20,6 +21,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QStyleOptionViewItem>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -102,36 +104,59 @@ const QHash<QString, QStringList>& nao_gravadas()
     return r;
 }
 
-// Every text box of `tela` bound to a text column takes at most the column's length; one bound to
-// nothing must say that its text is not stored.
+// A text box bound to nothing must say that its text is not stored; one bound to a text column
+// takes at most the column's length.
+void confere_caixa(QWidget* c, const QString& nome, const QString& titulo, const QHash<QString, int>& colunas, QStringList& falhas,
+                   int& conferidas)
+{
+    const QString coluna = c->property("coluna").toString();
+    if (coluna.isEmpty()) {
+        // a box only shown (a code, a name, a total found elsewhere) takes nothing typed
+        if (c->property("readOnly").toBool())
+            return;
+        if (!ui::eNaoGravada(c) && !nao_gravadas().value(titulo).contains(c->objectName()))
+            falhas << nome + QStringLiteral(" is bound to no column and not marked as stored nowhere");
+        return;
+    }
+    const QString tabela = c->property("tabela").toString();
+    if (tabela.isEmpty()) {
+        falhas << nome + QStringLiteral(" edits ") + coluna + QStringLiteral(" of no table");
+        return;
+    }
+    const int largura = colunas.value(tabela + u'.' + coluna);
+    if (largura == 0)
+        return; // no text column: a number, a date, a text BLOB
+    ++conferidas;
+    const int maximo = ui::maximo(c);
+    if (maximo <= 0 || maximo > largura)
+        falhas << QStringLiteral("%1 (%2.%3) takes %4, the column %5").arg(nome, tabela, coluna).arg(maximo).arg(largura);
+}
+
+// Every text box of `tela`, and the editor of every cell of its editable grids (a row is added to
+// an empty one), held to confere_caixa.
 void confere_caixas(QWidget* tela, const QString& titulo, const QHash<QString, int>& colunas, QStringList& falhas, int& conferidas)
 {
     for (QWidget* c : tela->findChildren<QWidget*>()) {
-        if (!caixa_de_texto(c))
+        if (caixa_de_texto(c))
+            confere_caixa(c, titulo + QStringLiteral(": ") + (c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName()),
+                          titulo, colunas, falhas, conferidas);
+    }
+    for (ui::GradeEditavel* g : tela->findChildren<ui::GradeEditavel*>()) {
+        if (g->somenteLeitura())
             continue;
-        const QString nome = titulo + QStringLiteral(": ")
-                             + (c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName());
-        const QString coluna = c->property("coluna").toString();
-        if (coluna.isEmpty()) {
-            // a box only shown (a code, a name, a total found elsewhere) takes nothing typed
-            if (c->property("readOnly").toBool())
+        if (g->quantidade() == 0)
+            g->acrescenta({});
+        QAbstractItemModel* m = g->model();
+        for (int k = 0; k < m->columnCount(); ++k) {
+            const QModelIndex i = m->index(0, k);
+            if (!(m->flags(i) & Qt::ItemIsEditable))
                 continue;
-            if (!ui::eNaoGravada(c) && !nao_gravadas().value(titulo).contains(c->objectName()))
-                falhas << nome + QStringLiteral(" is bound to no column and not marked as stored nowhere");
-            continue;
+            std::unique_ptr<QWidget> e(g->itemDelegateForIndex(i)->createEditor(g->viewport(), QStyleOptionViewItem(), i));
+            if (!e || !caixa_de_texto(e.get()))
+                continue;
+            confere_caixa(e.get(), QStringLiteral("%1: %2 / %3").arg(titulo, g->objectName(), m->headerData(k, Qt::Horizontal).toString()),
+                          titulo, colunas, falhas, conferidas);
         }
-        const QString tabela = c->property("tabela").toString();
-        if (tabela.isEmpty()) {
-            falhas << nome + QStringLiteral(" edits ") + coluna + QStringLiteral(" of no table");
-            continue;
-        }
-        const int largura = colunas.value(tabela + u'.' + coluna);
-        if (largura == 0)
-            continue; // no text column: a number, a date, a text BLOB
-        ++conferidas;
-        const int maximo = ui::maximo(c);
-        if (maximo <= 0 || maximo > largura)
-            falhas << QStringLiteral("%1 (%2.%3) takes %4, the column %5").arg(nome, tabela, coluna).arg(maximo).arg(largura);
     }
 }
 
