@@ -15,6 +15,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Grade.h"
 #include "platform/ui/Slot.h"
+#include "reports/clientes/relatorios_clientes.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/MariaDbServidor.h"
 #include "tests/sales/mobile/remoto.h"
@@ -1555,30 +1556,47 @@ TEST_F(TerminaisTest, TwoTerminalsReturningTheSameGoodsReturnThemOnce)
     EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec")).toInt(), 0);
 }
 
-// Two terminals posting a thousand rounds each on one key of every kept total at once (two thousand
-// movements each on one account and month of the cash book, a thousand on one chart row and month
-// of paid and of open payables and receivables, and a thousand sales to one client): the folds the
-// postings start apart never refuse a posting, and every kept total still equals the plain sum of
-// what was posted.
+// Two terminals posting thousands of times each on one key of every kept total at once, each posting
+// saved and committed on its own through its screen's save, so that nearly every one starts a fold,
+// and one kind at a time in both terminals, so that each key takes both terminals' postings at their
+// fastest: movements typed in the cash book on one account and month (and with them paid payables
+// and receivables on one chart row and month), open payables and receivables on that chart row and
+// month, and sales orders of one client, every fifth saved again a day earlier. The folds never
+// refuse a posting, and every kept total still equals the plain sum of what was posted.
 TEST_F(TerminaisTest, TwoTerminalsPostingThousandsOfTimesOnOneKeyNeverHaveAPostingRefused)
 {
     for (const char* s : {"insert into contas (idconta, nome, tipo, empresa) values (81, 'BANCO', 'Conta Corrente', 1)",
                           "insert into planodeconta (idplanoconta, codhierarquia, descricao, tipo, fluxo)"
-                          " values (3, '2.01', '2.01 - FIXAS', 'Despesas', 'sim')"})
+                          " values (3, '2.01', '2.01 - FIXAS', 'Despesas', 'sim')",
+                          "insert into clientes (idcliente, empresa, cod, razao, bloqueado) values (1, 1, '0001', 'MARIA', 'Ativo')"})
         db::execute(conferencia, QString::fromUtf8(s));
     conferencia.transaction().commit();
     auto a = terminal(QStringLiteral("pc1"));
     auto b = terminal(QStringLiteral("pc2"));
-    const QStringList rodadas{QStringLiteral("lancamentos"), QStringLiteral("1000"), QStringLiteral("81"), QStringLiteral("3"),
-                              QStringLiteral("0001")};
-    a->envia(rodadas);
-    b->envia(rodadas);
-    for (const QStringList& r : {a->resposta(), b->resposta()}) {
-        ASSERT_EQ(r.value(0), QStringLiteral("ok")) << r;
-        EXPECT_EQ(r.value(1), QStringLiteral("0")) << "postings refused; the first: " << r.value(2).toStdString();
+    struct Fase
+    {
+        const char* tipo;
+        int rodadas;       // each terminal's
+        const char* conta; // what each round leaves, counted
+        int porRodada;
+    };
+    const Fase fases[] = {
+        {"caixa", 1500, "select count(*) from icontas where idconta = 81", 2},
+        {"contas", 1500, "select (select count(*) from contaspag where situacao = 'a Pagar')"
+                         " + (select count(*) from contasrec where situacao = 'a Receber') from rdb$database", 2},
+        {"vendas", 1500, "select count(*) from vendas", 1},
+    };
+    for (const Fase& f : fases) {
+        const QStringList comando{QStringLiteral("lancamentos"), QString::fromLatin1(f.tipo), QString::number(f.rodadas),
+                                  QStringLiteral("81"), QStringLiteral("3"), QStringLiteral("0001")};
+        a->envia(comando);
+        b->envia(comando);
+        for (const QStringList& r : {a->resposta(), b->resposta()}) {
+            ASSERT_EQ(r.value(0), QStringLiteral("ok")) << r;
+            EXPECT_EQ(r.value(1), QStringLiteral("0")) << f.tipo << ": postings refused; the first: " << r.value(2).toStdString();
+        }
+        EXPECT_EQ(valor(QString::fromLatin1(f.conta)).toInt(), 2 * f.rodadas * f.porRodada) << f.tipo;
     }
-    EXPECT_EQ(valor(QStringLiteral("select count(*) from icontas where idconta = 81")).toInt(), 4000);
-    EXPECT_EQ(valor(QStringLiteral("select count(*) from vendas")).toInt(), 2000);
 
     struct Soma
     {
@@ -1600,7 +1618,8 @@ TEST_F(TerminaisTest, TwoTerminalsPostingThousandsOfTimesOnOneKeyNeverHaveAPosti
          "select sum(cast(valor * 100 as bigint)) from contaspag where situacao = 'a Pagar'"},
         {"open receivables", "select sum(valor) from contasabertasmes where lado = 'R' and idplanoconta = 3",
          "select sum(cast(valor * 100 as bigint)) from contasrec where situacao = 'a Receber'"},
-        // the kept rows hold the client's latest sale, and every date in them is one it had
+        // the kept rows hold the client's latest sale, and every date in them is one it had (four
+        // orders in five keep theirs)
         {"latest sale", "select max(datavenda) from ultimasvendas where idcliente = '0001'",
          "select max(datavenda) from vendas where idcliente = '0001'"},
     };
@@ -1616,6 +1635,20 @@ TEST_F(TerminaisTest, TwoTerminalsPostingThousandsOfTimesOnOneKeyNeverHaveAPosti
                                    " (select 1 from vendas v where v.idcliente = u.idcliente and v.datavenda = u.datavenda)"))
                   .toInt(),
               0);
+    // the client's latest sale as the report of clients who did not buy reads it from the kept rows
+    // (a window far in the past leaves no client out) is the orders' own
+    FiltroClientesVenda f;
+    f.compraram = false;
+    f.dias = 0;
+    f.hoje = QDate(1900, 1, 1);
+    const db::Consulta c = relatorio_clientes_venda(f);
+    db::Query q(conferencia, c.sql);
+    for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
+        q.bind(it.key(), it.value());
+    const std::vector<QVariantList> clientes = clientes_venda(q, f);
+    ASSERT_EQ(clientes.size(), 1u);
+    EXPECT_EQ(clientes[0].value(q.columnIndex(QStringLiteral("ULTIMAVENDA"))).toDate(),
+              valor(QStringLiteral("select max(datavenda) from vendas where idcliente = '0001'")).toDate());
     // and the folds did run: a few rows per key, not one per posting
     for (const char* t : {"saldoscontas", "pagosmes", "contasabertasmes", "ultimasvendas"})
         EXPECT_LT(valor(QStringLiteral("select count(*) from %1").arg(QLatin1String(t))).toInt(), 100) << t;

@@ -73,10 +73,14 @@
 //   trocagrava [ESPERA]      "Gravar" of that exchange, paid in cash ("Dinheiro") into account 2, waiting up to
 //                            ESPERA ms (the program's own wait when left out) for another terminal holding the
 //                            order -> ok NTROCA
-//   lancamentos N CONTA PLANO CLI  N rounds, each one transaction of this month's postings on one key of
-//                            every kept total: an exit and an entry typed in the cash book into account CONTA
-//                            on chart row PLANO, an open payable and receivable on PLANO, and a sale to client
-//                            code CLI; a refused round is rolled back and counted -> ok REFUSED [MESSAGE]
+//   lancamentos TIPO N CONTA PLANO CLI  N rounds of this month's postings of one kind on one key of the kept
+//                            totals, each posting saved and committed on its own as its screen saves it:
+//                            caixa   an exit and an entry typed in the cash book into account CONTA on chart
+//                                    row PLANO
+//                            contas  an open payable and an open receivable on PLANO saved by their editor
+//                            vendas  a new sales order of client code CLI, every fifth one saved again a day
+//                                    earlier
+//                            a refused posting is counted -> ok REFUSED [MESSAGE of the first]
 //   pausa                    the next commit first answers "pausado" and waits for "segue"
 //   sai                      ends the program
 
@@ -568,7 +572,7 @@ public:
             return {QStringLiteral("ok"), troca_->ntroca};
         }
         if (cmd == QLatin1String("lancamentos"))
-            return lancamentos(c.value(1).toInt(), c.value(2).toInt(), c.value(3).toInt(), c.value(4));
+            return lancamentos(c.value(1), c.value(2).toInt(), c.value(3).toInt(), c.value(4).toInt(), c.value(5));
         if (cmd == QLatin1String("pausa")) {
             db::setCommitHook([] {
                 db::setCommitHook({});
@@ -627,19 +631,27 @@ private:
         return l;
     }
 
-    QStringList lancamentos(int rodadas, int conta, int plano, const QString& cliente)
+    // Each posting saved as its screen saves it, in a unit of its own that commits it.
+    QStringList lancamentos(const QString& tipo, int rodadas, int conta, int plano, const QString& cliente)
     {
         const QDate hoje = QDate::currentDate();
-        QVariantHash chave{{QStringLiteral("e"), DM->empresa()}, {QStringLiteral("p"), plano}, {QStringLiteral("d"), hoje},
-                           {QStringLiteral("c"), cliente}};
+        const pedidos::ConfigPedido config = pedidos::ConfigPedido::atual();
         int recusados = 0;
         QString mensagem;
-        for (int i = 0; i < rodadas; ++i) {
+        auto posta = [&](const auto& grava) {
             try {
-                db::emUnidade(DM->Database, [&] {
-                    for (const auto tipo : {caixa::Lancamento::Saida, caixa::Lancamento::Entrada}) {
+                grava();
+            } catch (const db::Error& e) {
+                if (!recusados++)
+                    mensagem = e.message();
+            }
+        };
+        for (int i = 0; i < rodadas; ++i) {
+            if (tipo == QLatin1String("caixa")) {
+                for (const auto t : {caixa::Lancamento::Saida, caixa::Lancamento::Entrada})
+                    posta([&] {
                         caixa::Lancamento l;
-                        l.tipo = tipo;
+                        l.tipo = t;
                         l.idconta = conta;
                         l.data = hoje;
                         l.nomeconta = QStringLiteral("RODADA %1").arg(i);
@@ -647,22 +659,33 @@ private:
                         l.grupo = QStringLiteral("2.01 - FIXAS");
                         l.valor = money::Centavos(101 + i % 97);
                         caixa::grava_lancamento(DM->Database, l, DM->empresa(), usuario_login());
-                    }
-                    chave.insert(QStringLiteral("v"), (203 + i % 89) / 100.0);
-                    chave.insert(QStringLiteral("id"), db::nextId(DM->Database, QStringLiteral("GEN_VENDAS_ID")));
-                    db::execute(DM->Database, QStringLiteral("insert into contaspag (idcontapag, empresa, idplanoconta, valor, datavencto, situacao)"
-                                                             " values (gen_id(gen_contaspag_id, 1), :e, :p, :v, :d, 'a Pagar')"), chave);
-                    db::execute(DM->Database, QStringLiteral("insert into contasrec (idcontarec, empresa, idplanoconta, valor, datavencto, situacao)"
-                                                             " values (gen_id(gen_contasrec_id, 1), :e, :p, :v, :d, 'a Receber')"), chave);
-                    db::execute(DM->Database, QStringLiteral("insert into vendas (idvenda, empresa, datavenda, idcliente, status)"
-                                                             " values (:id, :e, :d, :c, 'Faturado')"), chave);
-                    // every fifth sale moved back a day as well: the client's latest sale is then in doubt
-                    if (i % 5 == 0)
-                        db::execute(DM->Database, QStringLiteral("update vendas set datavenda = datavenda - 1 where idvenda = :id"), chave);
-                });
-            } catch (const db::Error& e) {
-                if (!recusados++)
-                    mensagem = e.message();
+                    });
+            } else if (tipo == QLatin1String("contas")) {
+                for (const auto lado : {cadconta::Lado::Pagar, cadconta::Lado::Receber})
+                    posta([&] {
+                        const bool receber = lado == cadconta::Lado::Receber;
+                        db::Record r = DM->registro(receber ? QStringLiteral("CONTASREC") : QStringLiteral("CONTASPAG"));
+                        r.setValue(QStringLiteral("NOMECONTA"), QStringLiteral("RODADA %1").arg(i));
+                        r.setValue(QStringLiteral("SITUACAO"), receber ? QStringLiteral("a Receber") : QStringLiteral("a Pagar"));
+                        r.setValue(QStringLiteral("IDPLANOCONTA"), plano);
+                        r.setValue(QStringLiteral("DATAVENCTO"), hoje);
+                        r.setValue(QStringLiteral("VALOR"), (203 + i % 89) / 100.0);
+                        cadconta::grava_conta(DM->Database, lado, r, DM->empresa(), false, hoje);
+                    });
+            } else if (tipo == QLatin1String("vendas")) {
+                const QDateTime agora = QDateTime::currentDateTime();
+                pedidos::Pedido p = pedidos::novo_pedido(DM->Database, DM->empresa(), config, agora,
+                                                         pedidos::faz_vhash(agora, QString::number(QCoreApplication::applicationPid())),
+                                                         cliente, QStringLiteral("MARIA"));
+                p.cab[QStringLiteral("STATUS")] = QStringLiteral("a Faturar");
+                posta([&] { pedidos::grava_pedido(DM->Database, DM->empresa(), p); });
+                // every fifth order saved again a day earlier: the client's latest sale is then in doubt
+                if (i % 5 == 0 && !p.novo()) {
+                    p.cab[QStringLiteral("DATAVENDA")] = hoje.addDays(-1);
+                    posta([&] { pedidos::grava_pedido(DM->Database, DM->empresa(), p); });
+                }
+            } else {
+                return {QStringLiteral("erro"), QStringLiteral("outro"), QStringLiteral("lançamento desconhecido: ") + tipo};
             }
         }
         return {QStringLiteral("ok"), QString::number(recusados), mensagem};
