@@ -6,6 +6,7 @@
 #include "platform/db/Error.h"
 #include "platform/money/Dinheiro.h"
 #include "platform/ui/Formulario.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 
@@ -99,6 +100,11 @@ TCadBoletoForm::TCadBoletoForm(int idcontarec, QWidget* parent) : QDialog(parent
     taxa_->setObjectName(QStringLiteral("VALORTAXA"));
     instrucao_->setMaximumHeight(80);
     demonstrativo_->setMaximumHeight(80);
+    for (QWidget* w : std::initializer_list<QWidget*>{instrucao_, demonstrativo_, completo_})
+        ui::limita(w, QStringLiteral("CONTASREC_BOLETOS"), w->objectName());
+    // figures, read as numbers
+    for (QWidget* w : std::initializer_list<QWidget*>{nosso_, percentual_, mora_, multa_, taxa_})
+        ui::naoGravada(w);
     auto* mora = new QHBoxLayout;
     mora->addWidget(percentual_);
     mora->addWidget(new QLabel(QStringLiteral(" %")));

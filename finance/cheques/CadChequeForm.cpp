@@ -4,6 +4,7 @@
 #include "platform/db/Error.h"
 #include "platform/report/Format.h"
 #include "platform/ui/Formulario.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
@@ -72,7 +73,7 @@ TCadChequeForm::TCadChequeForm(int idcheque, QWidget* parent) : QDialog(parent),
     data_->setCalendarPopup(true);
     descricao_ = new QLineEdit(hist);
     descricao_->setObjectName(QStringLiteral("tx_historico"));
-    descricao_->setMaxLength(150);
+    ui::limita(descricao_, QStringLiteral("HISTORICOCHEQUES"), QStringLiteral("DESCRICAO"), 150);
     status_ = new QComboBox(hist);
     status_->setObjectName(QStringLiteral("cb_status"));
     status_->addItems(cheques::eventos());

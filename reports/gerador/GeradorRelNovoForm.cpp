@@ -2,6 +2,7 @@
 
 #include "core/DM.h"
 #include "platform/db/Error.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Slot.h"
 #include "reports/gerador/gerador_rel.h"
@@ -27,7 +28,7 @@ TGeradorRelNovoForm::TGeradorRelNovoForm(QWidget* parent) : QDialog(parent)
     relatorio_->setObjectName(QStringLiteral("DBLookupComboBox1"));
     nome_ = new QLineEdit(this);
     nome_->setObjectName(QStringLiteral("NOME"));
-    nome_->setMaxLength(200);
+    ui::limita(nome_, QStringLiteral("RELATORIOS"), QStringLiteral("NOME"), 200);
     grupo_ = new QComboBox(this);
     grupo_->setObjectName(QStringLiteral("GRUPO"));
     grupo_->addItems(grupos_relatorio());
@@ -39,6 +40,7 @@ TGeradorRelNovoForm::TGeradorRelNovoForm(QWidget* parent) : QDialog(parent)
     pfiltro_->setObjectName(QStringLiteral("PFILTRO"));
     comando_ = new QPlainTextEdit(this);
     comando_->setObjectName(QStringLiteral("COMANDOSQL"));
+    ui::limita(comando_, QStringLiteral("RELATORIOS"), QStringLiteral("COMANDOSQL"));
 
     auto* form = new QFormLayout;
     form->addRow(SN("Relatório:"), relatorio_);

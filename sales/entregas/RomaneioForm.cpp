@@ -4,6 +4,7 @@
 #include "core/sessao.h"
 #include "platform/db/Error.h"
 #include "platform/report/PreviewDialog.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 #include "reports/vendas/listagem_vendas.h"
 #include "sales/entregas/abre_romaneio.h"
@@ -75,6 +76,7 @@ TRomaneioForm::TRomaneioForm(QWidget* parent) : QDialog(parent)
     numero_ = new QLineEdit(this);
     numero_->setObjectName(SR("ed_pedido"));
     numero_->setMaxLength(20);
+    ui::naoGravada(numero_); // an order's number, looked up
     auto* adicionar = new QPushButton(SR("Adicionar"), this);
     adicionar->setObjectName(SR("bt_adicionar"));
     topo->addWidget(new QLabel(SR("Adicionar Pedido:"), this));

@@ -6,6 +6,7 @@
 #include "core/config.h"
 #include "platform/db/Error.h"
 #include "platform/ui/CampoBusca.h"
+#include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
@@ -70,7 +71,7 @@ TCadOSMultiForm::TCadOSMultiForm(QWidget* parent) : TCadOSMultiBase(QString(), f
     };
     solicitante_ = new QLineEdit(this);
     solicitante_->setObjectName(T("tx_solicitante"));
-    solicitante_->setMaxLength(100);
+    ui::limita(solicitante_, T("ORDEMSERVICO"), T("SOLICITANTE"), 100);
     connect(cliente_, &ui::CampoBusca::escolhido, this, [this](const ui::Escolha& e) {
         solicitante_->setText(e.linha.value(T("CONTATO")).toString());
         solicitante_->setFocus();

@@ -4,6 +4,11 @@
 #include "apps/common/NovoBanco.h"
 #include "apps/common/Registro.h"
 #include "core/DM.h"
+#include "finance/boletos/CadBoletoForm.h"
+#include "finance/cheques/CadChequeForm.h"
+#include "reports/gerador/GeradorRelNovoForm.h"
+#include "sales/entregas/RomaneioForm.h"
+#include "service_orders/multi/CadOSMultiForm.h"
 #include "platform/db/Query.h"
 #include "platform/ui/EditorDocumento.h"
 #include "platform/ui/GradeEditavel.h"
@@ -212,8 +217,15 @@ TEST_F(TextosTelasTest, EveryTextBoxOfEveryRegisteredScreenTakesAtMostItsColumnO
     const QHash<QString, int> colunas = comprimentos(DM->Database);
     QStringList falhas;
     int conferidas = 0;
-    const std::vector<Tela> todas = registradas();
+    std::vector<Tela> todas = registradas();
     EXPECT_GE(todas.size(), 100u);
+    // dialogs the screens open on their own that save what is typed
+    todas.push_back({QStringLiteral("TGeradorRelNovoForm"), [] { return new TGeradorRelNovoForm; }});
+    todas.push_back({QStringLiteral("TCadOSMultiForm"), [] { return new TCadOSMultiForm; }});
+    todas.push_back({QStringLiteral("TRomaneioForm"), [] { return new TRomaneioForm; }});
+    todas.push_back({QStringLiteral("TRotaForm"), [] { return new TRotaForm; }});
+    todas.push_back({QStringLiteral("TCadChequeForm"), [] { return new TCadChequeForm(0); }});
+    todas.push_back({QStringLiteral("TCadBoletoForm"), [] { return new TCadBoletoForm(1); }});
     for (const Tela& t : todas) {
         std::unique_ptr<QWidget> w(t.fabrica());
         if (!w)
