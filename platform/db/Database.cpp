@@ -227,7 +227,16 @@ void Database::connect(const ConnectParams& params)
 
 void Database::reconnect()
 {
-    // nothing is asked of the server the old handles belonged to
+    // Releasing a remote handle still sends its server a last request (a transaction's rollback)
+    // and waits for the answer without a limit: a server that shut the database down may never
+    // give one. The client's side of the old connection is closed first, so nothing waits.
+    static const QRegularExpression remoto(QStringLiteral(R"(^(inet[46]?|wnet|xnet)://|^[^/\\:]{2,}(/[^/\\:]+)?:)"));
+    if (att_ && remoto.match(params_.path).hasMatch()) {
+        try {
+            fb::call([&](ThrowStatusWrapper* st) { att_->cancelOperation(st, fb_cancel_abort); });
+        } catch (...) {
+        }
+    }
     tra_->abandon();
     cache_->clear();
     ++generation_;
