@@ -1556,6 +1556,46 @@ TEST_F(TerminaisTest, TwoTerminalsReturningTheSameGoodsReturnThemOnce)
     EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec")).toInt(), 0);
 }
 
+// The folds as the engine runs them, without the program between: two sessions of the engine's own
+// command-line client, each posting a movement and committing it, thousands of times on one
+// account and month. Plain statements meet the other session's fold far more often than the
+// screens do; no posting may be refused, and the kept balance must equal the plain sum.
+TEST_F(TerminaisTest, TwoSessionsPostingPlainStatementsOnOneKeyNeverHaveAPostingRefused)
+{
+    db::execute(conferencia, QStringLiteral("insert into contas (idconta, nome, tipo, empresa) values (81, 'BANCO', 'Conta Corrente', 1)"));
+    conferencia.transaction().commit();
+    constexpr int kRodadas = 3000;
+    const QString banco = QStringLiteral("%1/%2:%3/%4").arg(srv->host, srv->porta, srv->dados, arquivo);
+    std::vector<std::unique_ptr<QProcess>> sessoes;
+    for (int s = 0; s < 2; ++s) {
+        QString roteiro = QStringLiteral("commit;\n");
+        for (int i = 0; i < kRodadas; ++i)
+            roteiro += QStringLiteral("set transaction read committed record_version no wait;\n"
+                                      "insert into icontas (idiconta, idconta, data, valor, descricao)"
+                                      " values (next value for gen_icontas_id, 81, date '2026-12-10', 1.25, 'S%1');\n"
+                                      "commit;\n")
+                           .arg(s);
+        const QString caminho = pasta(QStringLiteral("sessao%1").arg(s)) + QStringLiteral("/lancamentos.sql");
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(roteiro.toUtf8());
+        f.close();
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), srv->usuario, QStringLiteral("-password"),
+                                             srv->senha, QStringLiteral("-i"), caminho, banco});
+        sessoes.push_back(std::move(p));
+    }
+    for (auto& p : sessoes) {
+        ASSERT_TRUE(terminou(*p));
+        const QString saida = QString::fromLocal8Bit(p->readAll());
+        EXPECT_EQ(saida.count(QStringLiteral("Statement failed")), 0) << saida.left(2000).toStdString();
+    }
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from icontas where idconta = 81")).toInt(), 2 * kRodadas);
+    EXPECT_EQ(valor(QStringLiteral("select sum(centavos) from saldoscontas where idconta = 81")).toLongLong(), 2 * kRodadas * 125);
+    EXPECT_LT(valor(QStringLiteral("select count(*) from saldoscontas where idconta = 81")).toInt(), 100) << "the folds ran";
+}
+
 // Two terminals posting thousands of times each on one key of every kept total at once, each posting
 // saved and committed on its own through its screen's save, so that nearly every one starts a fold,
 // and one kind at a time in both terminals, so that each key takes both terminals' postings at their
