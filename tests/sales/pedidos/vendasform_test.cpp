@@ -37,6 +37,16 @@ void digita(QWidget& f, const char* nome, const QString& texto)
     QTest::keyClicks(e, texto);
 }
 
+// A new order shown, for the registered client typed in its code box with Enter.
+void novo_do_cliente(TVendasForm& f)
+{
+    f.show();
+    f.novo();
+    auto* cli = achar<QLineEdit>(f, "cliente_codigo");
+    cli->setText(QStringLiteral("000010"));
+    QTest::keyClick(cli, Qt::Key_Return);
+}
+
 // "Incluir" from the entry row: code + Enter, then the quantity (and a discount) typed.
 void entra(TVendasForm& f, const char* codigo, const char* qtde, const char* descp = nullptr, const char* obs = nullptr)
 {
@@ -238,11 +248,7 @@ TEST_F(VendasFormTest, AFailedGravarKeepsTheWindowInEditModeWithEverythingTyped)
     DM->Transaction().commitRetaining();
     UiScript ui;
     TVendasForm f;
-    f.show();
-    f.novo();
-    auto* cli = achar<QLineEdit>(f, "cliente_codigo");
-    cli->setText(QStringLiteral("000010"));
-    QTest::keyClick(cli, Qt::Key_Return);
+    novo_do_cliente(f);
     entra(f, "P3", "2", nullptr, "embalar");
     auto* s = achar<QLineEdit>(f, "serv_codigo");
     s->setText(QStringLiteral("S1"));
@@ -297,11 +303,7 @@ TEST_F(VendasFormTest, ASaveMeetingAnotherTerminalsLockIsToldInTheSystemsWordsAl
 {
     UiScript ui;
     TVendasForm f;
-    f.show();
-    f.novo();
-    auto* cli = achar<QLineEdit>(f, "cliente_codigo");
-    cli->setText(QStringLiteral("000010"));
-    QTest::keyClick(cli, Qt::Key_Return);
+    novo_do_cliente(f);
     entra(f, "P3", "2");
     f.lancar();
     QTest::keyClick(&f, Qt::Key_F5);
@@ -356,11 +358,7 @@ TEST_F(VendasFormTest, AMalformedDateStopsGravarAndLosesNothing)
     config(QStringLiteral("V_PERM_DATA = 'S'"));
     UiScript ui;
     TVendasForm f;
-    f.show();
-    f.novo();
-    auto* cli = achar<QLineEdit>(f, "cliente_codigo");
-    cli->setText(QStringLiteral("000010"));
-    QTest::keyClick(cli, Qt::Key_Return);
+    novo_do_cliente(f);
     entra(f, "P3", "2");
     f.lancar();
     auto* data = achar<QLineEdit>(f, "DATAVENDA");
@@ -408,11 +406,7 @@ TEST_F(VendasFormTest, BillingAsksTheManagerPasswordAndConfirmsThenTheOrderIsRev
         }
     });
     TVendasForm f;
-    f.show();
-    f.novo();
-    auto* cli = achar<QLineEdit>(f, "cliente_codigo");
-    cli->setText(QStringLiteral("000010"));
-    QTest::keyClick(cli, Qt::Key_Return);
+    novo_do_cliente(f);
     entra(f, "P3", "2");
     achar<QComboBox>(f, "STATUS")->setCurrentText(QStringLiteral("Faturado"));
     f.lancar();
@@ -463,11 +457,7 @@ TEST_F(VendasFormTest, TheEntryRowAndGravarRefuseBadValues)
 {
     UiScript ui;
     TVendasForm f;
-    f.show();
-    f.novo();
-    auto* cli = achar<QLineEdit>(f, "cliente_codigo");
-    cli->setText(QStringLiteral("000010"));
-    QTest::keyClick(cli, Qt::Key_Return);
+    novo_do_cliente(f);
     const struct
     {
         const char *qtde, *valor;
@@ -508,11 +498,7 @@ TEST_F(VendasFormTest, LancarTellsWhyATotalTooSmallForItsTermGetsNoPlan)
     DM->Transaction().commitRetaining();
     UiScript ui;
     TVendasForm f;
-    f.show();
-    f.novo();
-    auto* cli = achar<QLineEdit>(f, "cliente_codigo");
-    cli->setText(QStringLiteral("000010"));
-    QTest::keyClick(cli, Qt::Key_Return);
+    novo_do_cliente(f);
     auto* codigo = achar<QLineEdit>(f, "prod_codigo");
     codigo->setText(QStringLiteral("P3"));
     QTest::keyClick(codigo, Qt::Key_Return);
