@@ -44,24 +44,11 @@ void abre_com_espera(db::Query& q)
     }
 }
 
-// A batch of up to a hundred keys bound as :k0..:k99; a short batch repeats its last key, so
-// that every batch runs the one prepared statement.
+// Receivables settled by one call of the settling statement.
 constexpr int kLote = 100;
 
-QString marcas_lote()
-{
-    QStringList m;
-    for (int i = 0; i < kLote; ++i)
-        m << QStringLiteral(":k%1").arg(i);
-    return m.join(QStringLiteral(", "));
-}
-
-template <typename T>
-void liga_lote(db::Query& q, const std::vector<T>& chaves)
-{
-    for (int i = 0; i < kLote; ++i)
-        q.bind(QStringLiteral("k%1").arg(i), chaves[std::min(size_t(i), chaves.size() - 1)]);
-}
+// Bytes of keys handed to one call of the boletos' search.
+constexpr int kLoteChaves = 8000;
 
 const QString kSelectBoleto = QStringLiteral(
     "select cr.idcontarec, b.idboleto, cr.ndoc, cr.parcela, cr.cliente, cr.idcliente, b.situacao2, b.especie2, b.aceite,"
@@ -328,31 +315,40 @@ Localizacao localiza_boletos(db::Database& db, const ContaBoleto& conta, const s
     Localizacao r;
     QSet<int> vistos;
     money::Centavos taxasArquivo;
-    // The keys by equality, on their index, a hundred to a statement; the rows of each key kept
-    // to be walked in the file's order below.
+    // Each key looked up on its own by equality on its index, a batch of them to a call, each
+    // written as its length in bytes, a colon and the key in UTF-8. A list of keys in one
+    // statement (`in (...)`) had every row found compared again with the whole list; the batch
+    // is read as bytes, since walking a long text by its characters counts them from its start
+    // at every step. The rows of each key are kept to be walked in the file's order below.
     QHash<QString, std::vector<db::Row>> porChave;
     db::Query q(db, QStringLiteral(
-                        "select cr.idcontarec, cr.cliente, b.nossonumcompleto, b.nossonumero, cr.datavencto,"
-                        " b.datapagto, cr.valor from contasrec_boletos b"
+                        "execute block (ks varchar(8000) character set octets = :ks, c integer = :c)"
+                        " returns (idcontarec type of column contasrec.idcontarec, cliente type of column contasrec.cliente,"
+                        " nossonumcompleto type of column contasrec_boletos.nossonumcompleto,"
+                        " nossonumero type of column contasrec_boletos.nossonumero, datavencto type of column contasrec.datavencto,"
+                        " datapagto type of column contasrec_boletos.datapagto, valor type of column contasrec.valor)"
+                        " as declare p integer = 1; declare f integer; declare n integer; declare k varchar(8000) character set utf8;"
+                        " begin"
+                        "  while (p <= octet_length(:ks)) do"
+                        "  begin"
+                        "   f = position(':', :ks, :p);"
+                        "   n = cast(substring(:ks from :p for :f - :p) as integer);"
+                        "   k = substring(:ks from :f + 1 for :n);"
+                        "   p = :f + 1 + :n;"
                         // from the boleto's key on: the receivables are never scanned
-                        " left join contasrec cr on cr.idcontarec = b.idcontarec"
-                        " where b.nossonumcompleto in (%1) and cr.situacao = 'a Receber' and cr.blt_conta = :c"
-                        " and exists (select 1 from grupofin gf where gf.descricao = cr.especie and gf.empresa = cr.empresa"
-                        " and gf.tipo = 'ES' and gf.tipo2 = 'Boleto (a Prazo)')")
-                        .arg(marcas_lote()));
+                        "   for select cr.idcontarec, cr.cliente, b.nossonumcompleto, b.nossonumero, cr.datavencto,"
+                        "    b.datapagto, cr.valor from contasrec_boletos b"
+                        "    left join contasrec cr on cr.idcontarec = b.idcontarec"
+                        "    where b.nossonumcompleto = :k and cr.situacao = 'a Receber' and cr.blt_conta = :c"
+                        "    and exists (select 1 from grupofin gf where gf.descricao = cr.especie and gf.empresa = cr.empresa"
+                        "    and gf.tipo = 'ES' and gf.tipo2 = 'Boleto (a Prazo)')"
+                        "    into :idcontarec, :cliente, :nossonumcompleto, :nossonumero, :datavencto, :datapagto, :valor do"
+                        "    suspend;"
+                        "  end"
+                        " end"));
     q.bind(QStringLiteral("c"), conta.idconta);
-    // each key asked once: a key of two batches would otherwise look like two boletos
-    std::vector<QString> todas;
-    QSet<QString> pedidas;
-    for (const LinhaRetorno& l : liquidacoes)
-        if (!pedidas.contains(l.chave)) {
-            pedidas.insert(l.chave);
-            todas.push_back(l.chave);
-        }
-    for (size_t inicio = 0; inicio < todas.size(); inicio += kLote) {
-        const std::vector<QString> chaves(todas.begin() + qsizetype(inicio),
-                                          todas.begin() + qsizetype(std::min(todas.size(), inicio + kLote)));
-        liga_lote(q, chaves);
+    const auto busca = [&](const QByteArray& lote) {
+        q.bind(QStringLiteral("ks"), lote);
         q.open();
         for (const db::Row& row : q.fetchAll()) {
             // a row met twice (one receivable's boleto rows alike) counts once; a distinct in the
@@ -361,7 +357,26 @@ Localizacao localiza_boletos(db::Database& db, const ContaBoleto& conta, const s
             if (std::find(rows.begin(), rows.end(), row) == rows.end())
                 rows.push_back(row);
         }
+    };
+    // each key asked once: a key asked twice would otherwise look like two boletos
+    QSet<QString> pedidas;
+    QByteArray lote;
+    for (const LinhaRetorno& l : liquidacoes) {
+        if (pedidas.contains(l.chave))
+            continue;
+        pedidas.insert(l.chave);
+        const QByteArray chave = l.chave.toUtf8();
+        const QByteArray item = QByteArray::number(chave.size()) + ':' + chave;
+        if (item.size() > kLoteChaves)
+            continue; // far longer than any stored key
+        if (lote.size() + item.size() > kLoteChaves) {
+            busca(lote);
+            lote.clear();
+        }
+        lote += item;
     }
+    if (!lote.isEmpty())
+        busca(lote);
     for (const LinhaRetorno& l : liquidacoes) {
         const std::vector<db::Row>& rows = porChave[l.chave];
         if (rows.empty())
@@ -518,9 +533,10 @@ int liquida_retorno(db::Database& db, const ContaBoleto& conta, const std::vecto
         // settled only while still "a Receber" (the update takes the row, as a locked re-read
         // would), with the instalments renegotiated into it, its boleto and its book row, numbered
         // in the file's order. A title named twice, or renegotiated into one settled before it, is
-        // no longer "a Receber" when its turn comes.
+        // no longer "a Receber" when its turn comes. The ids come as single-byte text: walking a
+        // UTF-8 text counts its characters from its start at every step.
         db::Query liquida(db, QStringLiteral(
-                                  "execute block (ids varchar(1200) = :ids, d date = :d, h varchar(200) = :h, c integer = :c,"
+                                  "execute block (ids varchar(1200) character set ascii = :ids, d date = :d, h varchar(200) = :h, c integer = :c,"
                                   " u varchar(50) = :u)"
                                   " returns (idiconta integer, nomeconta type of column contasrec.nomeconta,"
                                   " descricao type of column icontas.descricao)"

@@ -330,6 +330,33 @@ TEST_F(BoletosTest, AKeyMatchingTwoOpenBoletosSettlesNeither)
     EXPECT_EQ(loc.boletos[1].idcontarec, 104);
 }
 
+// The keys go to the search as text, many to a call: whatever characters a key holds, each
+// finds its own boleto alone, and none is lost where one call ends and the next begins.
+TEST_F(BoletosTest, EveryKeyIsFoundByItsWholeTextAcrossTheSearchsCalls)
+{
+    db::execute(db, "update contasrec_boletos set nossonumcompleto = '12:3' where idcontarec = 101");
+    db::execute(db, "update contasrec_boletos set nossonumcompleto = :k where idcontarec = 102", {{"k", QStringLiteral("Ç5:9,")}});
+    db::execute(db, "update contasrec_boletos set nossonumcompleto = '0900000000003' where idcontarec = 103");
+    std::vector<boletos::LinhaRetorno> l;
+    const auto chave = [&l](const QString& k) { l.push_back({boleto::TituloRetorno{}, k}); };
+    // parts of a stored key, and keys with the separators in them, find nothing
+    for (const char* k : {"12", "3", "12:", ":3", "5:9", "Ç5"})
+        chave(QString::fromUtf8(k));
+    for (int i = 0; i < 1200; ++i) // some calls' worth of keys that match nothing
+        chave(QStringLiteral("%1").arg(i, 13, 10, QLatin1Char('7')));
+    chave(QStringLiteral("Ç5:9,"));
+    for (int i = 0; i < 700; ++i)
+        chave(QStringLiteral("X%1").arg(i));
+    chave(QStringLiteral("12:3"));
+    chave(QStringLiteral("0900000000003"));
+    const boletos::Localizacao loc = boletos::localiza_boletos(db, conta, l);
+    EXPECT_TRUE(loc.ambiguas.isEmpty());
+    std::vector<int> achados;
+    for (const auto& b : loc.boletos)
+        achados.push_back(b.idcontarec);
+    EXPECT_EQ(achados, (std::vector<int>{102, 101, 103})); // in the file's order
+}
+
 TEST_F(BoletosTest, ReturnOfAnotherAssignorOrDamagedIsRefusedWholeNamingTheLine)
 {
     for (const auto& [arquivo, trecho] :
