@@ -41,8 +41,9 @@ std::optional<QString> sql_cheques(db::Database& db, const Filtro& f, QString& s
         especies << QStringLiteral(":pespecie%1").arg(especies.size());
     }
     const QString t = f.texto.trimmed();
-    // A name is looked for in the narrow copy of the receivables' kind, status and client
-    // (contasrecbusca), which is then joined to the few receivables found.
+    // A name is looked for in the narrow copy of the receivables' kind and client
+    // (contasrecbusca), which is then joined to the few receivables found; the status is the
+    // receivable's own.
     const bool porNome = f.modo == 0 && !t.isEmpty();
     const QString b = porNome ? QStringLiteral("b") : QStringLiteral("cr");
     // Only the list's columns: the engine sorts whole rows, and the receivable's wide text
@@ -62,7 +63,7 @@ std::optional<QString> sql_cheques(db::Database& db, const Filtro& f, QString& s
     p[QStringLiteral("pempresa")] = f.empresa;
     const QStringList sit = situacoes();
     if (f.situacao > 0 && f.situacao < sit.size()) {
-        s += QStringLiteral(" and %1.situacao = :psituacao").arg(b);
+        s += QStringLiteral(" and cr.situacao = :psituacao");
         p[QStringLiteral("psituacao")] = sit[f.situacao];
     }
     if (!t.isEmpty()) {

@@ -18,35 +18,32 @@ CREATE DESCENDING INDEX HISTORICOCHEQUES_IDX_ULTIMO ON HISTORICOCHEQUES (IDCHEQU
 -- the received cheques: a company's receivables of its cheque kinds, by status
 CREATE INDEX CONTASREC_IDX_EMP_ESPECIE ON CONTASREC (EMPRESA, ESPECIE, SITUACAO);
 
--- What the search by a client's name reads: each receivable of a kind, with its company, kind,
--- status and client name in upper case, kept by the receivable's own writes. The receivable's row
--- is wide, and reading every received cheque of a company whole to find a name cost more than
--- the search itself. A database that lacked it gets its rows from the receivables.
+-- What the search by a client's name reads: each receivable of a kind, with its company, kind and
+-- client name in upper case, kept by the receivable's own writes. The receivable's row is wide,
+-- and reading every received cheque of a company whole to find a name cost more than the search
+-- itself. The status is read from the receivable the search joins: a settlement, the commonest
+-- write, then leaves the copy alone. A database that lacked it gets its rows from the receivables.
 CREATE TABLE CONTASRECBUSCA (
     IDCONTAREC INTEGER NOT NULL,
     EMPRESA INTEGER,
     ESPECIE VARCHAR(100) NOT NULL,
-    SITUACAO VARCHAR(9),
     CLIENTE VARCHAR(150),
     CONSTRAINT PK_CONTASRECBUSCA PRIMARY KEY (IDCONTAREC)
 );
-INSERT INTO CONTASRECBUSCA (IDCONTAREC, EMPRESA, ESPECIE, SITUACAO, CLIENTE)
-SELECT IDCONTAREC, EMPRESA, ESPECIE, SITUACAO, UPPER(CLIENTE) FROM CONTASREC WHERE ESPECIE IS NOT NULL;
-CREATE INDEX CONTASRECBUSCA_IDX_EMP_ESPECIE ON CONTASRECBUSCA (EMPRESA, ESPECIE, SITUACAO);
+INSERT INTO CONTASRECBUSCA (IDCONTAREC, EMPRESA, ESPECIE, CLIENTE)
+SELECT IDCONTAREC, EMPRESA, ESPECIE, UPPER(CLIENTE) FROM CONTASREC WHERE ESPECIE IS NOT NULL;
 SET TERM ^ ;
 CREATE OR ALTER TRIGGER CONTASREC_BUSCA FOR CONTASREC ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 21
 AS
 BEGIN
     IF (UPDATING AND OLD.IDCONTAREC IS NOT DISTINCT FROM NEW.IDCONTAREC AND OLD.EMPRESA IS NOT DISTINCT FROM NEW.EMPRESA
-        AND OLD.ESPECIE IS NOT DISTINCT FROM NEW.ESPECIE AND OLD.SITUACAO IS NOT DISTINCT FROM NEW.SITUACAO
-        AND OLD.CLIENTE IS NOT DISTINCT FROM NEW.CLIENTE) THEN
+        AND OLD.ESPECIE IS NOT DISTINCT FROM NEW.ESPECIE AND OLD.CLIENTE IS NOT DISTINCT FROM NEW.CLIENTE) THEN
         EXIT;
     -- A change of the receivable changes its copy in place: a copy deleted and written anew left
     -- the old row and its key behind until swept, and took new pages and index entries each time.
     IF (UPDATING AND NEW.IDCONTAREC = OLD.IDCONTAREC AND NEW.ESPECIE IS NOT NULL) THEN
     BEGIN
-        UPDATE CONTASRECBUSCA SET EMPRESA = NEW.EMPRESA, ESPECIE = NEW.ESPECIE, SITUACAO = NEW.SITUACAO,
-            CLIENTE = UPPER(NEW.CLIENTE)
+        UPDATE CONTASRECBUSCA SET EMPRESA = NEW.EMPRESA, ESPECIE = NEW.ESPECIE, CLIENTE = UPPER(NEW.CLIENTE)
         WHERE IDCONTAREC = NEW.IDCONTAREC;
         IF (ROW_COUNT > 0) THEN
             EXIT;
@@ -54,7 +51,17 @@ BEGIN
     IF (NOT INSERTING) THEN
         DELETE FROM CONTASRECBUSCA WHERE IDCONTAREC = OLD.IDCONTAREC;
     IF (NOT DELETING AND NEW.ESPECIE IS NOT NULL) THEN
-        INSERT INTO CONTASRECBUSCA (IDCONTAREC, EMPRESA, ESPECIE, SITUACAO, CLIENTE)
-        VALUES (NEW.IDCONTAREC, NEW.EMPRESA, NEW.ESPECIE, NEW.SITUACAO, UPPER(NEW.CLIENTE));
+        INSERT INTO CONTASRECBUSCA (IDCONTAREC, EMPRESA, ESPECIE, CLIENTE)
+        VALUES (NEW.IDCONTAREC, NEW.EMPRESA, NEW.ESPECIE, UPPER(NEW.CLIENTE));
+END^
+-- An older copy kept the status as well, indexed after the company and kind: that index and the
+-- column go once, while the index below is missing (the trigger above no longer writes it)
+EXECUTE BLOCK AS
+BEGIN
+  IF (EXISTS(SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'CONTASRECBUSCA_IDX_EMP_ESPECIE')) THEN
+    EXECUTE STATEMENT 'DROP INDEX CONTASRECBUSCA_IDX_EMP_ESPECIE';
+  IF (EXISTS(SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'CONTASRECBUSCA' AND RDB$FIELD_NAME = 'SITUACAO')) THEN
+    EXECUTE STATEMENT 'ALTER TABLE CONTASRECBUSCA DROP SITUACAO';
 END^
 SET TERM ; ^
+CREATE INDEX CONTASRECBUSCA_IDX_EMP_ESP ON CONTASRECBUSCA (EMPRESA, ESPECIE);

@@ -5,6 +5,7 @@
 #include "finance/cheques/CadChequeForm.h"
 #include "finance/cheques/FrameCheques.h"
 #include "finance/cheques/cheques.h"
+#include "platform/db/Catalog.h"
 #include "platform/db/Query.h"
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
@@ -62,6 +63,30 @@ protected:
         for (const QVariantMap& l : db::le_linhas(DM->Database, sql, p))
             r.insert(l.value(QStringLiteral("IDCONTAREC")).toInt());
         return r;
+    }
+
+    // The search by name, for some names and every status, against a search over the
+    // receivables themselves.
+    void confereBuscaPorNome(const char* passo)
+    {
+        const auto direto = [](const QString& texto, int situacao) {
+            QSet<int> r;
+            db::Query q(DM->Database, QStringLiteral("select idcontarec from contasrec where empresa = 1"
+                                                     " and especie in ('Cheque Pré', 'Cheque à Vista')"
+                                                     " and (cast(:s as varchar(9)) = '' or situacao = cast(:s as varchar(9)))"
+                                                     " and position(upper(cast(:t as varchar(100))) in upper(cliente)) > 0"));
+            q.bind(QStringLiteral("s"), situacao ? cheques::situacoes()[situacao] : QString()).bind(QStringLiteral("t"), texto);
+            for (q.open(); !q.eof(); q.next())
+                r.insert(q.value(0).toInt());
+            return r;
+        };
+        for (const char* texto : {"maria", "joão", "ltda"})
+            for (int situacao : {0, 1, 2}) {
+                cheques::Filtro f;
+                f.texto = QString::fromUtf8(texto);
+                f.situacao = situacao;
+                EXPECT_EQ(busca(f), direto(f.texto, situacao)) << passo << " / " << texto << " / " << situacao;
+            }
     }
 };
 
@@ -148,45 +173,29 @@ TEST_F(ChequesTest, SearchModesMatchAsTheirNamesSayWithEveryTypedCharacterLitera
     EXPECT_EQ(busca(f), (QSet<int>{1, 2, 3, 4}));
 }
 
-// The name search reads a narrow copy of each receivable's company, kind, status and client,
-// kept by the receivable's own writes: after every kind of change it finds what a search over the
-// receivables themselves finds, and an older database gets the copy from its receivables.
+// The name search reads a narrow copy of each receivable's company, kind and client, kept by the
+// receivable's own writes, and takes the status from the receivable: after every kind of change it
+// finds what a search over the receivables themselves finds, a settlement leaves the copy alone,
+// and an older database gets the copy from its receivables.
 TEST_F(ChequesTest, TheNameSearchFollowsEveryChangeOfTheReceivables)
 {
-    const auto direto = [](const QString& texto, int situacao) {
-        QSet<int> r;
-        db::Query q(DM->Database, QStringLiteral("select idcontarec from contasrec where empresa = 1"
-                                                 " and especie in ('Cheque Pré', 'Cheque à Vista')"
-                                                 " and (cast(:s as varchar(9)) = '' or situacao = cast(:s as varchar(9)))"
-                                                 " and position(upper(cast(:t as varchar(100))) in upper(cliente)) > 0"));
-        q.bind(QStringLiteral("s"), situacao ? cheques::situacoes()[situacao] : QString()).bind(QStringLiteral("t"), texto);
-        for (q.open(); !q.eof(); q.next())
-            r.insert(q.value(0).toInt());
-        return r;
-    };
     // the copy itself: one row per receivable of a kind, with what the receivable holds now
     const auto linhas = [](const QString& sql) {
         QStringList r;
         db::Query q(DM->Database, QStringLiteral("select idcontarec || '|' || coalesce(cast(empresa as varchar(11)), '-') || '|'"
-                                                 " || especie || '|' || coalesce(situacao, '-') || '|' || coalesce(cliente, '-')"
+                                                 " || especie || '|' || coalesce(cliente, '-')"
                                                  " from (%1) order by 1")
                                       .arg(sql));
         for (q.open(); !q.eof(); q.next())
             r << q.value(0).toString();
         return r;
     };
-    const QString copia = QStringLiteral("select idcontarec, empresa, especie, situacao, cliente from contasrecbusca");
-    const QString daOrigem = QStringLiteral("select idcontarec, empresa, especie, situacao, upper(cliente) cliente from contasrec"
+    const QString copia = QStringLiteral("select idcontarec, empresa, especie, cliente from contasrecbusca");
+    const QString daOrigem = QStringLiteral("select idcontarec, empresa, especie, upper(cliente) cliente from contasrec"
                                             " where especie is not null");
     const auto confere = [&](const char* passo) {
         EXPECT_EQ(linhas(copia), linhas(daOrigem)) << passo;
-        for (const char* texto : {"maria", "joão", "ltda"})
-            for (int situacao : {0, 1, 2}) {
-                cheques::Filtro f;
-                f.texto = QString::fromUtf8(texto);
-                f.situacao = situacao;
-                EXPECT_EQ(busca(f), direto(f.texto, situacao)) << passo << " / " << texto << " / " << situacao;
-            }
+        confereBuscaPorNome(passo);
     };
     cheque(1, QStringLiteral("João da Silva"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Cheque Pré"), kHojeCheque);
     cheque(2, QStringLiteral("MARIA LTDA"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("Cheque à Vista"), kHojeCheque,
@@ -211,23 +220,53 @@ TEST_F(ChequesTest, TheNameSearchFollowsEveryChangeOfTheReceivables)
         DM->Database.executeImmediate(QString::fromUtf8(passo));
         confere(passo);
     }
-    // a change of status or name rewrites the copy's row where it stands, not a new row each time
+    DM->Database.executeImmediate(QStringLiteral("update contasrec set empresa = 1 where idcontarec = 2"));
+    DM->Transaction().commitRetaining();
+
+    // a change of status writes nothing into the copy: its row keeps the version an earlier
+    // transaction wrote, while the search by status follows the receivable
+    const auto versao = [] {
+        return db::scalar(DM->Database, QStringLiteral("select rdb$record_version from contasrecbusca where idcontarec = 2")).toLongLong();
+    };
+    const qint64 gravada = versao();
+    ASSERT_GT(gravada, 0);
+    ASSERT_NE(gravada, db::scalar(DM->Database, QStringLiteral("select current_transaction from rdb$database")).toLongLong());
+    for (const char* situacao : {"Recebida", "a Receber", "Recebida"}) {
+        db::execute(DM->Database, QStringLiteral("update contasrec set situacao = :s where idcontarec = 2"),
+                    {{QStringLiteral("s"), QString::fromUtf8(situacao)}});
+        confere(situacao);
+        EXPECT_EQ(versao(), gravada) << situacao;
+        const int s = cheques::situacoes().indexOf(QString::fromUtf8(situacao));
+        EXPECT_EQ(busca({.texto = QStringLiteral("maria ltda"), .situacao = s}), (QSet<int>{2})) << situacao;
+        EXPECT_EQ(busca({.texto = QStringLiteral("maria ltda"), .situacao = 3 - s}), QSet<int>()) << situacao;
+    }
+    // a change of name rewrites the copy's row where it stands, not a new row each time
     const auto chave = [] {
         return db::scalar(DM->Database, QStringLiteral("select rdb$db_key from contasrecbusca where idcontarec = 2")).toByteArray();
     };
     const QByteArray antes = chave();
     ASSERT_FALSE(antes.isEmpty());
-    for (const char* passo : {"update contasrec set situacao = 'Recebida' where idcontarec = 2",
-                              "update contasrec set cliente = 'Maria Souza' where idcontarec = 2"}) {
-        DM->Database.executeImmediate(QString::fromUtf8(passo));
-        confere(passo);
-        EXPECT_EQ(chave(), antes) << passo;
-    }
-    // a receivable whose copy went missing gets it back at its next change
+    DM->Database.executeImmediate(QStringLiteral("update contasrec set cliente = 'Maria Souza' where idcontarec = 2"));
+    confere("renamed");
+    EXPECT_EQ(chave(), antes);
+    EXPECT_NE(versao(), gravada);
+    // a receivable whose copy went missing gets it back at its next change of what the copy holds
     DM->Database.executeImmediate(QStringLiteral("delete from contasrecbusca where idcontarec = 3"));
-    DM->Database.executeImmediate(QStringLiteral("update contasrec set situacao = 'Cancelada' where idcontarec = 3"));
+    DM->Database.executeImmediate(QStringLiteral("update contasrec set cliente = 'Ana Maria' where idcontarec = 3"));
     confere("lost copy");
     DM->Transaction().commitRetaining();
+
+    // the search by name with a status reaches the receivables through the copy's index and their key
+    {
+        QString sql;
+        QVariantHash p;
+        ASSERT_FALSE(cheques::sql_cheques(DM->Database, {.empresa = 1, .texto = QStringLiteral("maria"), .situacao = 1}, sql, p).has_value());
+        db::Query q(DM->Database, sql);
+        const QString plano = q.plan();
+        EXPECT_TRUE(plano.contains(QLatin1String("CONTASRECBUSCA_IDX_EMP_ESP"))) << plano.toStdString();
+        EXPECT_TRUE(plano.contains(QLatin1String("CR INDEX (PK_CONTASREC)"))) << plano.toStdString();
+        EXPECT_FALSE(plano.contains(QLatin1String("NATURAL"))) << plano.toStdString();
+    }
 
     // an older database, without the copy: the upkeep makes it from the receivables
     for (const char* s : {"drop trigger contasrec_busca", "drop table contasrecbusca"}) {
@@ -237,10 +276,88 @@ TEST_F(ChequesTest, TheNameSearchFollowsEveryChangeOfTheReceivables)
     cheque(5, QStringLiteral("MARIA DE TAL"), QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("Cheque Pré"), kHojeCheque);
     DM->Transaction().commitRetaining();
     registra_scripts_do_banco(); // the upkeep's steps, as the program's start-up has them
-    EXPECT_EQ(garante_estrutura(DM->Database), 4);
+    // the table, its fill, the trigger, the older copy's mend (nothing to mend here) and the index
+    EXPECT_EQ(garante_estrutura(DM->Database), 5);
     confere("upkeep");
-    EXPECT_EQ(busca({.texto = QStringLiteral("maria"), .situacao = 0}), (QSet<int>{5}));
+    EXPECT_EQ(busca({.texto = QStringLiteral("maria"), .situacao = 0}), (QSet<int>{2, 3, 5}));
     EXPECT_EQ(garante_estrutura(DM->Database), 0);
+}
+
+// A database whose copy an older version made with the status in it, indexed and kept by that
+// version's trigger: the start takes the status out (trigger, index and column), once, and the
+// search by name finds the same cheques before and after.
+TEST_F(ChequesTest, AnOlderCopyHoldingTheStatusIsReshapedAtTheStartAndTheSearchFindsTheSame)
+{
+    cheque(1, QStringLiteral("João da Silva"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Cheque Pré"), kHojeCheque);
+    cheque(2, QStringLiteral("MARIA LTDA"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("Cheque à Vista"), kHojeCheque,
+           QStringLiteral("Recebida"));
+    cheque(3, QStringLiteral("Ana Maria"), QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("Cheque Pré"), kHojeCheque,
+           QStringLiteral("Cancelada"));
+    cheque(4, QStringLiteral("Maria em Dinheiro"), QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("Dinheiro"), kHojeCheque);
+    DM->Transaction().commitRetaining();
+
+    // the older shape, as that version made it
+    for (const char* s : {
+             "DROP INDEX CONTASRECBUSCA_IDX_EMP_ESP",
+             "ALTER TABLE CONTASRECBUSCA ADD SITUACAO VARCHAR(9)",
+             "ALTER TABLE CONTASRECBUSCA ALTER SITUACAO POSITION 4",
+             "UPDATE CONTASRECBUSCA B SET SITUACAO = (SELECT SITUACAO FROM CONTASREC R WHERE R.IDCONTAREC = B.IDCONTAREC)",
+             "CREATE INDEX CONTASRECBUSCA_IDX_EMP_ESPECIE ON CONTASRECBUSCA (EMPRESA, ESPECIE, SITUACAO)",
+             "CREATE OR ALTER TRIGGER CONTASREC_BUSCA FOR CONTASREC ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 21 AS BEGIN"
+             " IF (UPDATING AND OLD.IDCONTAREC IS NOT DISTINCT FROM NEW.IDCONTAREC AND OLD.EMPRESA IS NOT DISTINCT FROM NEW.EMPRESA"
+             " AND OLD.ESPECIE IS NOT DISTINCT FROM NEW.ESPECIE AND OLD.SITUACAO IS NOT DISTINCT FROM NEW.SITUACAO"
+             " AND OLD.CLIENTE IS NOT DISTINCT FROM NEW.CLIENTE) THEN EXIT;"
+             " IF (UPDATING AND NEW.IDCONTAREC = OLD.IDCONTAREC AND NEW.ESPECIE IS NOT NULL) THEN BEGIN"
+             " UPDATE CONTASRECBUSCA SET EMPRESA = NEW.EMPRESA, ESPECIE = NEW.ESPECIE, SITUACAO = NEW.SITUACAO,"
+             " CLIENTE = UPPER(NEW.CLIENTE) WHERE IDCONTAREC = NEW.IDCONTAREC; IF (ROW_COUNT > 0) THEN EXIT; END"
+             " IF (NOT INSERTING) THEN DELETE FROM CONTASRECBUSCA WHERE IDCONTAREC = OLD.IDCONTAREC;"
+             " IF (NOT DELETING AND NEW.ESPECIE IS NOT NULL) THEN INSERT INTO CONTASRECBUSCA (IDCONTAREC, EMPRESA, ESPECIE, SITUACAO, CLIENTE)"
+             " VALUES (NEW.IDCONTAREC, NEW.EMPRESA, NEW.ESPECIE, NEW.SITUACAO, UPPER(NEW.CLIENTE)); END"}) {
+        DM->Database.executeImmediate(QString::fromUtf8(s));
+        DM->Transaction().commitRetaining();
+    }
+    // which the older trigger keeps, status included
+    db::execute(DM->Database, QStringLiteral("update contasrec set situacao = 'Recebida' where idcontarec = 1"));
+    cheque(5, QStringLiteral("Maria de Tal"), QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("Cheque Pré"), kHojeCheque);
+    DM->Transaction().commitRetaining();
+    ASSERT_EQ(db::scalar(DM->Database, QStringLiteral("select cast(list(idcontarec || situacao, ',') as varchar(200)) from"
+                                                      " (select idcontarec, situacao from contasrecbusca order by 1)"))
+                  .toString(),
+              QStringLiteral("1Recebida,2Recebida,3Cancelada,4a Receber,5a Receber"));
+    const auto antes = [&] {
+        std::vector<QSet<int>> r;
+        for (const char* texto : {"maria", "joão", "ltda"})
+            for (int situacao : {0, 1, 2})
+                r.push_back(busca({.texto = QString::fromUtf8(texto), .situacao = situacao}));
+        return r;
+    };
+    const std::vector<QSet<int>> achados = antes();
+    EXPECT_EQ(busca({.texto = QStringLiteral("maria"), .situacao = 0}), (QSet<int>{2, 3, 5}));
+
+    registra_scripts_do_banco(); // the upkeep's steps, as the program's start-up has them
+    EXPECT_EQ(garante_estrutura(DM->Database), 3) << "the trigger, the mend and the index";
+    db::Catalog cat(DM->Database);
+    EXPECT_FALSE(cat.hasColumn(QStringLiteral("CONTASRECBUSCA"), QStringLiteral("SITUACAO")));
+    EXPECT_FALSE(cat.hasIndex(QStringLiteral("CONTASRECBUSCA_IDX_EMP_ESPECIE")));
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select cast(list(trim(rdb$field_name), ',') as varchar(200)) from"
+                                                      " (select rdb$field_name from rdb$index_segments"
+                                                      "  where rdb$index_name = 'CONTASRECBUSCA_IDX_EMP_ESP' order by rdb$field_position)"))
+                  .toString(),
+              QStringLiteral("EMPRESA,ESPECIE"));
+    const QString gatilho =
+        db::scalar(DM->Database, QStringLiteral("select rdb$trigger_source from rdb$triggers where rdb$trigger_name = 'CONTASREC_BUSCA'"))
+            .toString();
+    EXPECT_TRUE(gatilho.contains(QLatin1String("UPDATE CONTASRECBUSCA"))) << gatilho.toStdString();
+    EXPECT_FALSE(gatilho.contains(QLatin1String("SITUACAO"))) << gatilho.toStdString();
+    EXPECT_EQ(antes(), achados);
+    // committed: another terminal's next start finds nothing to do
+    EXPECT_EQ(garante_estrutura(*segundoTerminal()), 0);
+    EXPECT_EQ(garante_estrutura(DM->Database), 0);
+
+    // from now on a settlement leaves the copy alone and the search still follows it
+    db::execute(DM->Database, QStringLiteral("update contasrec set situacao = 'a Receber' where idcontarec = 2"));
+    confereBuscaPorNome("after the start");
+    EXPECT_EQ(busca({.texto = QStringLiteral("maria"), .situacao = 1}), (QSet<int>{2, 5}));
 }
 
 TEST_F(ChequesTest, RowsTakeTheirColourFromStatusAndGoodForDate)
