@@ -41,10 +41,14 @@ std::optional<QString> sql_cheques(db::Database& db, const Filtro& f, QString& s
         especies << QStringLiteral(":pespecie%1").arg(especies.size());
     }
     const QString t = f.texto.trimmed();
+    const QStringList sit = situacoes();
+    const bool comSituacao = f.situacao > 0 && f.situacao < sit.size();
     // A name is looked for in the narrow copy of the receivables' kind and client
     // (contasrecbusca), which is then joined to the few receivables found; the status is the
-    // receivable's own.
-    const bool porNome = f.modo == 0 && !t.isEmpty();
+    // receivable's own. The open cheques alone ("a Receber") are few beside the settled ones a
+    // company's history piles up: those are reached through the receivables' own index by status.
+    const bool abertos = comSituacao && sit[f.situacao] == QLatin1String("a Receber");
+    const bool porNome = f.modo == 0 && !t.isEmpty() && !abertos;
     const QString b = porNome ? QStringLiteral("b") : QStringLiteral("cr");
     // Only the list's columns: the engine sorts whole rows, and the receivable's wide text
     // columns made the sort cost more than the search.
@@ -61,15 +65,15 @@ std::optional<QString> sql_cheques(db::Database& db, const Filtro& f, QString& s
                          especies.isEmpty() ? QStringLiteral("1 = 0")
                                             : QStringLiteral("%1.especie in (%2)").arg(b, especies.join(QStringLiteral(", "))));
     p[QStringLiteral("pempresa")] = f.empresa;
-    const QStringList sit = situacoes();
-    if (f.situacao > 0 && f.situacao < sit.size()) {
+    if (comSituacao) {
         s += QStringLiteral(" and cr.situacao = :psituacao");
         p[QStringLiteral("psituacao")] = sit[f.situacao];
     }
     if (!t.isEmpty()) {
         switch (f.modo) {
         case 0:
-            s += QStringLiteral(" and position(%1 in b.cliente) > 0").arg(db::searchParam(QStringLiteral("ptexto")));
+            s += QStringLiteral(" and position(%1 in %2) > 0")
+                     .arg(db::searchParam(QStringLiteral("ptexto")), porNome ? QStringLiteral("b.cliente") : QStringLiteral("upper(cr.cliente)"));
             p[QStringLiteral("ptexto")] = t.toUpper();
             break;
         case 1:

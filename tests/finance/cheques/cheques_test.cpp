@@ -256,16 +256,22 @@ TEST_F(ChequesTest, TheNameSearchFollowsEveryChangeOfTheReceivables)
     confere("lost copy");
     DM->Transaction().commitRetaining();
 
-    // the search by name with a status reaches the receivables through the copy's index and their key
-    {
+    // the search by name reaches the receivables through an index: the settled ones (and every
+    // status) through the copy's and their key, the open ones through their own by company and
+    // status (which one, the measure of the indexes tells)
+    for (const auto& [situacao, indice] : {std::pair{1, "CR INDEX (CONTASREC_IDX_EMP_"},
+                                           std::pair{2, "B INDEX (CONTASRECBUSCA_IDX_EMP_ESP"},
+                                           std::pair{0, "B INDEX (CONTASRECBUSCA_IDX_EMP_ESP"}}) {
         QString sql;
         QVariantHash p;
-        ASSERT_FALSE(cheques::sql_cheques(DM->Database, {.empresa = 1, .texto = QStringLiteral("maria"), .situacao = 1}, sql, p).has_value());
+        ASSERT_FALSE(cheques::sql_cheques(DM->Database, {.empresa = 1, .texto = QStringLiteral("maria"), .situacao = situacao}, sql, p)
+                         .has_value());
         db::Query q(DM->Database, sql);
         const QString plano = q.plan();
-        EXPECT_TRUE(plano.contains(QLatin1String("CONTASRECBUSCA_IDX_EMP_ESP"))) << plano.toStdString();
-        EXPECT_TRUE(plano.contains(QLatin1String("CR INDEX (PK_CONTASREC)"))) << plano.toStdString();
-        EXPECT_FALSE(plano.contains(QLatin1String("NATURAL"))) << plano.toStdString();
+        EXPECT_TRUE(plano.contains(QLatin1String(indice))) << situacao << "\n" << plano.toStdString();
+        if (situacao != 1)
+            EXPECT_TRUE(plano.contains(QLatin1String("CR INDEX (PK_CONTASREC)"))) << situacao << "\n" << plano.toStdString();
+        EXPECT_FALSE(plano.contains(QLatin1String("NATURAL"))) << situacao << "\n" << plano.toStdString();
     }
 
     // an older database, without the copy: the upkeep makes it from the receivables
