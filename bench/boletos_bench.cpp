@@ -58,7 +58,7 @@ db::Database& banco()
         db::Database& d = *aberto;
         db::ConnectParams cp;
         cp.path = bench::copia_da_execucao(banco_mantido(), QStringLiteral("boletos.fdb"));
-        cp.cachePages = 16384; // the program's desktop default
+        cp.cachePages = bench::cache_programa(); // the program's desktop default
         d.connect(cp);
         const QString remessas = bench::arquivo_da_execucao(QStringLiteral("remessas"));
         QDir().mkpath(remessas);

@@ -59,7 +59,7 @@ Sessao& sessao(int n, int contas = kContas)
     return sessoes().de(contas == kContas ? n : -n, [n, contas](Sessao& s) {
         db::ConnectParams cp;
         cp.path = banco(n, contas);
-        cp.cachePages = 16384; // the program's desktop default
+        cp.cachePages = bench::cache_programa(); // the program's desktop default
         s.d.connect(cp);
     });
 }

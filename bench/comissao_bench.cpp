@@ -93,7 +93,7 @@ struct Sessao
     {
         db::ConnectParams cp;
         cp.path = banco();
-        cp.cachePages = 16384; // the program's desktop default
+        cp.cachePages = bench::cache_programa(); // the program's desktop default
         d.connect(cp);
         // the indexes' selectivity as a maintained database has it
         d.executeImmediate(QStringLiteral(
@@ -210,7 +210,7 @@ static void BM_MedidaDosIndicesNoInicio(benchmark::State& state)
         state.PauseTiming();
         db::ConnectParams cp;
         cp.path = arquivo;
-        cp.cachePages = 16384;
+        cp.cachePages = bench::cache_programa(); // the program's desktop default
         db::Database d;
         d.connect(cp);
         state.ResumeTiming();

@@ -100,7 +100,7 @@ static void BM_EntregaDe100Linhas(benchmark::State& state)
 {
     db::ConnectParams cp;
     cp.path = banco_movimentos(int(state.range(0)));
-    cp.cachePages = 16384; // the program's desktop default
+    cp.cachePages = bench::cache_programa(); // the program's desktop default
     db::Database d;
     d.connect(cp);
     const compras::Sessao s{1, QDate(2026, 12, 15), compras::metodo::medio, false};

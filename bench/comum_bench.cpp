@@ -3,6 +3,7 @@
 #include "apps/common/NovoBanco.h"
 #include "core/DM.h"
 #include "core/SchemaUpkeep.h"
+#include "core/conexao/conexao.h"
 #include "core/programa.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Database.h"
@@ -50,6 +51,7 @@ QString assinatura(const QStringList& tabelas, const QByteArray& enchimento)
         h.addData(texto);
     }
     h.addData(enchimento);
+    h.addData(QByteArray::number(db::Database::kPageSize));
     return QString::fromLatin1(h.result().toHex().left(12));
 }
 
@@ -98,6 +100,8 @@ QByteArray manutencao_de(const QStringList& tabelas)
     }
     return t;
 }
+
+int cache_programa() { return cache_desktop(db::Database::kPageSize); }
 
 QString banco_mantido(const QString& nome, int n, const QStringList& tabelas, const QByteArray& enchimento,
                       const std::function<void(db::Database&)>& enche)

@@ -19,10 +19,12 @@ namespace bench {
 
 // A filled database kept under <build>/bench-dados and filled again only when its key changes:
 // the base tables' scripts, every other script that names one of `tabelas`, and `enchimento`
-// (bump it when the filling changes). The start-up upkeep's scripts stay out of the key: a kept
+// (bump it when the filling changes), and the size of a new database's pages. The start-up upkeep's scripts stay out of the key: a kept
 // file gets their steps on each run, as a shop's database does. `enche` fills a new database.
 QString banco_mantido(const QString& nome, int n, const QStringList& tabelas, const QByteArray& enchimento,
                       const std::function<void(db::Database&)>& enche);
+// The page cache the program gives the embedded engine on a database of the kept files' pages.
+int cache_programa();
 // The start-up upkeep's scripts that name one of `tabelas`, for the key of a fill whose postings
 // go through the triggers they hang on those tables: the file is filled again when they change.
 QByteArray manutencao_de(const QStringList& tabelas);

@@ -97,7 +97,7 @@ struct SessaoConsig
         db::ConnectParams cp;
         cp.path = bench::arquivo_da_execucao(QStringLiteral("consignacao.fdb"));
         QFile::copy(banco_consig(), cp.path);
-        cp.cachePages = 16384; // the program's desktop default
+        cp.cachePages = bench::cache_programa(); // the program's desktop default
         d.connect(cp);
     }
 };

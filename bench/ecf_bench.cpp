@@ -116,7 +116,7 @@ static void BM_ImportaCupons(benchmark::State& state)
     db::Database d;
     db::ConnectParams cp;
     cp.path = banco();
-    cp.cachePages = 16384;
+    cp.cachePages = bench::cache_programa(); // the program's desktop default
     d.connect(cp);
     const QString pasta = bench::arquivo_da_execucao(QStringLiteral("ecf"));
     QDir().mkpath(pasta);
@@ -145,7 +145,7 @@ static void BM_ExportaProdutos(benchmark::State& state)
     db::Database d;
     db::ConnectParams cp;
     cp.path = banco_produtos();
-    cp.cachePages = 16384;
+    cp.cachePages = bench::cache_programa(); // the program's desktop default
     d.connect(cp);
     const QString pasta = bench::arquivo_da_execucao(QStringLiteral("paf"));
     QDir().mkpath(pasta);

@@ -84,7 +84,7 @@ struct SessaoImpressao
         QFile::remove(cp.path);
         QFile::copy(banco_impressao(), cp.path);
         QFile::setPermissions(cp.path, QFile::ReadOwner | QFile::WriteOwner);
-        cp.cachePages = 16384;
+        cp.cachePages = bench::cache_programa(); // the program's desktop default
         d.connect(cp);
     }
 };

@@ -53,7 +53,7 @@ db::Database& banco()
             });
         db::ConnectParams cp;
         cp.path = p;
-        cp.cachePages = 16384; // the program's desktop default
+        cp.cachePages = bench::cache_programa(); // the program's desktop default
         d.connect(cp);
         garante_estrutura(d);
         return true;

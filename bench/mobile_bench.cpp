@@ -142,7 +142,7 @@ db::Database& flexDb()
     if (!d.connected()) {
         db::ConnectParams cp;
         cp.path = banco_flex();
-        cp.cachePages = 16384;
+        cp.cachePages = bench::cache_programa(); // the program's desktop default
         d.connect(cp);
     }
     return d;

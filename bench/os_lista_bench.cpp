@@ -25,7 +25,7 @@ db::Database& banco()
         db::ConnectParams cp;
         cp.path = p;
         cria_banco(cp);
-        cp.cachePages = 16384; // the program's desktop default
+        cp.cachePages = bench::cache_programa(); // the program's desktop default
         d.connect(cp);
         constexpr int kParte = 10000;
         for (int de = 1; de <= kOrdens; de += kParte) {

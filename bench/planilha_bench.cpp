@@ -59,7 +59,7 @@ static void BM_ImportaPlanilhaProdutos(benchmark::State& state)
     db::Database d;
     db::ConnectParams cp;
     cp.path = banco();
-    cp.cachePages = 16384;
+    cp.cachePages = bench::cache_programa(); // the program's desktop default
     d.connect(cp);
     const QString arquivo = planilha();
     const importacao::Mapa mapa = {{QStringLiteral("PROD_REFORIGI"), 1}, {QStringLiteral("PROD_DESCRICAO"), 2},

@@ -63,7 +63,7 @@ struct BasePV
         QFile::remove(cp.path);
         QFile::copy(mantido, cp.path);
         QFile::setPermissions(cp.path, QFile::ReadOwner | QFile::WriteOwner);
-        cp.cachePages = 16384; // the program's desktop default
+        cp.cachePages = bench::cache_programa(); // the program's desktop default
         d.connect(cp);
     }
 };

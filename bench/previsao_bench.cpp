@@ -134,7 +134,7 @@ db::ConnectParams conexao(const QString& arquivo)
 {
     db::ConnectParams cp;
     cp.path = arquivo;
-    cp.cachePages = 16384; // the program's desktop default
+    cp.cachePages = bench::cache_programa(); // the program's desktop default
     return cp;
 }
 

@@ -62,7 +62,7 @@ db::Database& banco()
             });
         db::ConnectParams cp;
         cp.path = p;
-        cp.cachePages = 16384; // the program's desktop default
+        cp.cachePages = bench::cache_programa(); // the program's desktop default
         d.connect(cp);
         registra_scripts_do_banco(); // the kept file gets the start-up upkeep's steps as a shop's does
         garante_estrutura(d);

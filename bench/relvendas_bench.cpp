@@ -75,7 +75,7 @@ struct Sessao
     {
         db::ConnectParams cp;
         cp.path = banco();
-        cp.cachePages = 16384; // the program's desktop default
+        cp.cachePages = bench::cache_programa(); // the program's desktop default
         d.connect(cp);
     }
 };

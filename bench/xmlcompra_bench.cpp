@@ -115,7 +115,7 @@ static void BM_ImportaNotaDe990Itens(benchmark::State& state)
 {
     db::ConnectParams cp;
     cp.path = banco_fornecedores();
-    cp.cachePages = 16384; // the program's desktop default
+    cp.cachePages = bench::cache_programa(); // the program's desktop default
     db::Database d;
     d.connect(cp);
     const auto lida = nfe::le(nota_990());
@@ -134,7 +134,7 @@ static void BM_AbaCotacoesUmAno(benchmark::State& state)
 {
     db::ConnectParams cp;
     cp.path = banco_cotacoes(int(state.range(0)));
-    cp.cachePages = 16384; // the program's desktop default
+    cp.cachePages = bench::cache_programa(); // the program's desktop default
     db::Database d;
     d.connect(cp);
     cotacao::Filtro f;

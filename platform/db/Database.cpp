@@ -4,11 +4,13 @@
 #include "platform/db/Larguras.h"
 #include "platform/db/Prepared.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include "platform/db/Query.h"
 
 #include <ibase.h>
 #ifdef __GLIBC__
+#include <cstring>
 #include <malloc.h>
 #endif
 
@@ -192,6 +194,21 @@ void Database::create(const ConnectParams& params, int pageSize)
         return a;
     });
     fb::call([&](ThrowStatusWrapper* st) { att->detach(st); });
+}
+
+int Database::pageSizeOf(const QString& path)
+{
+    // the header page opens with the page's own 16-byte heading, then the page size (16 bits,
+    // the machine's order)
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray h = f.read(18);
+    if (h.size() < 18 || h[0] != 1) // 1: the header page's type
+        return 0;
+    quint16 tamanho = 0;
+    std::memcpy(&tamanho, h.constData() + 16, sizeof tamanho);
+    return tamanho >= 1024 && (tamanho & (tamanho - 1)) == 0 ? tamanho : 0;
 }
 
 namespace {

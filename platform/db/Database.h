@@ -79,7 +79,12 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    static void create(const ConnectParams& params, int pageSize = 8192);
+    // A settlement of thousands of receivables scattered over the table writes each page it
+    // touched synchronously at its commit: twice the rows to a page, half the writes.
+    static constexpr int kPageSize = 16384;
+    static void create(const ConnectParams& params, int pageSize = kPageSize);
+    // The page size in a database file's header; 0 when the file cannot be read as one.
+    static int pageSizeOf(const QString& path);
 
     void connect(const ConnectParams& params);
     void disconnect();

@@ -180,13 +180,19 @@ TEST_F(StartupTest, PageCacheComesFromConfigIniWithADesktopDefault)
 {
     const QString ini = pasta() + QStringLiteral("/config.ini");
     struct Caso { QString base, paginas; int esperado; };
+    // a database of 8 KB pages, as the program made them before
+    db::ConnectParams antigo;
+    antigo.path = pasta() + QStringLiteral("/OITO.FDB");
+    db::Database::create(antigo, 8192);
     const Caso casos[] = {
-        {path, "", 16384},                             // embedded: a desktop's share
-        {"C:\\Zeltra\\DADOS5.FDB", "", 16384},          // a drive letter is no server
+        {path, "", 8192},                              // embedded: a desktop's 128 MB of 16 KB pages
+        {antigo.path, "", 16384},                      // the same memory of 8 KB pages
+        {"C:\\Zeltra\\DADOS5.FDB", "", 8192},           // a drive letter is no server; unread, a new file's pages
         {"servidor/3050:/dados/DADOS5.FDB", "", 0},    // a server keeps its own
         {"servidor:/dados/DADOS5.FDB", "4096", 4096},
-        {path, "abc", 16384},
-        {path, "-5", 16384},
+        {antigo.path, "3000", 3000},
+        {path, "abc", 8192},
+        {path, "-5", 8192},
     };
     for (const Caso& c : casos) {
         configura(c.base);

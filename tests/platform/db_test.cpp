@@ -615,11 +615,27 @@ TEST(Connection, CreateAttachDropAndFailures)
     d.connect(p);
     EXPECT_EQ(db::scalar(d, QStringLiteral("select rdb$character_set_name from rdb$database")).toString().trimmed(),
               QStringLiteral("UTF8"));
+    EXPECT_EQ(db::scalar(d, QStringLiteral("select mon$page_size from mon$database")).toInt(), 16384);
+    EXPECT_EQ(db::Database::pageSizeOf(p.path), 16384);
     EXPECT_EQ(db::scalar(d, QStringLiteral("select mon$remote_protocol from mon$attachments where mon$attachment_id = current_connection")),
               QVariant()) << "a plain path attaches through the embedded engine";
     d.drop();
     EXPECT_FALSE(d.connected());
     EXPECT_FALSE(QFile::exists(p.path));
+
+    // what is no database gives 0. A file of 8 KB pages is read in the start's tests: this program
+    // opens a damaged file below, and the engine read its rubbish into a crash in most runs once
+    // the process had used pages of another size
+    p.path = test_dir() + QStringLiteral("/lixo.fdb");
+    for (const QByteArray& conteudo : {QByteArray(), QByteArray(4096, '\0'), QByteArray(4096, '\x01')}) {
+        QFile f(p.path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(conteudo);
+        f.close();
+        EXPECT_EQ(db::Database::pageSizeOf(p.path), 0) << conteudo.size();
+    }
+    QFile::remove(p.path);
+    EXPECT_EQ(db::Database::pageSizeOf(p.path), 0);
 
     db::Database falha;
     p.path = test_dir() + QStringLiteral("/nao/existe.fdb");
@@ -675,9 +691,11 @@ TEST(Connection, DiskFullAndDamagedFileSayWhatHappened)
     {
         QFile f(p.path);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qint64 tamanho = db::Database::pageSizeOf(p.path);
+        ASSERT_GT(tamanho, 0);
         for (qint64 pagina = 4; pagina < 64; ++pagina) {
-            f.seek(pagina * 8192 + 16);
-            f.write(QByteArray(8000, char(0x5a)));
+            f.seek(pagina * tamanho + 16);
+            f.write(QByteArray(tamanho - 192, char(0x5a)));
         }
     }
     QString mensagem;
