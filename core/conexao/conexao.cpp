@@ -22,8 +22,7 @@ db::ConnectParams parametros_conexao(const QString& configIni)
     const bool servidor = p.path.indexOf(u':') > 1; // "host:path", not a drive letter
     if (ok && paginas > 0)
         p.cachePages = paginas;
-    else if (!servidor) {
+    else if (!servidor)
         p.cachePages = cache_desktop(db::Database::pageSizeOf(p.path));
-    }
     return p;
 }

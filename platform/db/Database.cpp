@@ -8,9 +8,9 @@
 #include <QRegularExpression>
 #include "platform/db/Query.h"
 
+#include <cstring>
 #include <ibase.h>
 #ifdef __GLIBC__
-#include <cstring>
 #include <malloc.h>
 #endif
 
