@@ -183,7 +183,9 @@ bool converte_em_blob(db::Database& db, db::Catalog& cat, const PassoEstrutura& 
     db.executeImmediate(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(p.nome, nova, p.texto1));
     confirma_estrutura(db); // the engine writes a new column only once its creation is committed
     try {
-        db.executeImmediate(QStringLiteral("UPDATE %1 SET %2 = %3").arg(p.nome, nova, p.coluna));
+        // an empty value stays empty: only the rows that hold one are written here, since every
+        // row is written once more below
+        db.executeImmediate(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %3 IS NOT NULL").arg(p.nome, nova, p.coluna));
         db.executeImmediate(QStringLiteral("ALTER TABLE %1 DROP %2").arg(p.nome, p.coluna));
         db.executeImmediate(QStringLiteral("ALTER TABLE %1 ALTER %2 TO %3").arg(p.nome, nova, p.coluna));
         db.executeImmediate(QStringLiteral("ALTER TABLE %1 ALTER %2 POSITION %3").arg(p.nome, p.coluna).arg(posicao));

@@ -43,3 +43,9 @@ ALTER TABLE PLANODECONTA ADD CONTABILIDADE INTEGER;
 CREATE INDEX CONTASREC_IDX_IDOS ON CONTASREC (IDOS);
 CREATE INDEX CONTASPAG_IDX_IDOS ON CONTASPAG (IDOS);
 CREATE INDEX ICONTAS_IDX_IDOS ON ICONTAS (IDOS);
+
+-- Older databases keep a receivable's notes and a boleto's statement as VARCHAR(2000), 8 KB each
+-- in UTF-8, which every write of the row packs and every read unpacks, though they are seldom
+-- filled: a bank return settling thousands of titles spent most of its time on them.
+ALTER TABLE CONTASREC ALTER DESCRICAO TYPE BLOB SUB_TYPE TEXT;
+ALTER TABLE CONTASREC_BOLETOS ALTER DEMONSTRATIVO TYPE BLOB SUB_TYPE TEXT;

@@ -723,3 +723,77 @@ TEST_F(NotasClientesTest, ARefusedDropLeavesTheNotesAsTheyWereAndALaterStartConv
     EXPECT_EQ(colunas_clientes(db), nova);
     EXPECT_EQ(retrato(), antes);
 }
+
+// ---- a receivable's notes and a boleto's statement, kept as VARCHAR(2000) by older databases ----
+
+namespace {
+
+std::vector<db::Row> colunas_da_tabela(db::Database& base, const QString& tabela)
+{
+    db::Query q(base, QStringLiteral("select trim(rf.rdb$field_name), rf.rdb$field_position, f.rdb$field_type,"
+                                     " coalesce(f.rdb$field_sub_type, 0), coalesce(f.rdb$character_set_id, 0),"
+                                     " coalesce(f.rdb$character_length, 0), coalesce(rf.rdb$null_flag, 0)"
+                                     " from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source"
+                                     " where rf.rdb$relation_name = :t order by rf.rdb$field_position"));
+    q.bind(QStringLiteral("t"), tabela);
+    q.open();
+    return q.fetchAll();
+}
+
+} // namespace
+
+TEST_F(UpkeepTest, TheReceivablesNotesAndTheBoletosStatementBecomeTextBlobsKeepingEveryValue)
+{
+    struct Campo { QString tabela, coluna, chave; };
+    const Campo campos[] = {{QStringLiteral("CONTASREC"), QStringLiteral("DESCRICAO"), QStringLiteral("IDCONTAREC")},
+                            {QStringLiteral("CONTASREC_BOLETOS"), QStringLiteral("DEMONSTRATIVO"), QStringLiteral("IDBOLETO")}};
+    std::vector<std::vector<db::Row>> novas;
+    for (const Campo& c : campos) {
+        novas.push_back(colunas_da_tabela(db, c.tabela));
+        // the older column, in the same place
+        const int posicao = db::scalar(db, QStringLiteral("select rdb$field_position + 1 from rdb$relation_fields"
+                                                          " where rdb$relation_name = :t and rdb$field_name = :c"),
+                                       {{QStringLiteral("t"), c.tabela}, {QStringLiteral("c"), c.coluna}})
+                                .toInt();
+        db.executeImmediate(QStringLiteral("ALTER TABLE %1 DROP %2").arg(c.tabela, c.coluna));
+        db.executeImmediate(QStringLiteral("ALTER TABLE %1 ADD %2 VARCHAR(2000)").arg(c.tabela, c.coluna));
+        db.executeImmediate(QStringLiteral("ALTER TABLE %1 ALTER %2 POSITION %3").arg(c.tabela, c.coluna).arg(posicao));
+        db.transaction().commit();
+        ASSERT_NE(colunas_da_tabela(db, c.tabela), novas.back()) << c.tabela.toStdString();
+    }
+
+    // the texts that go wrong in a conversion: none, empty, line breaks and blanks, the whole
+    // width in letters of two bytes
+    const QString cheia = QStringLiteral("Parcela paga em espécie — ação nº 5;\r\n").repeated(2000 / 38)
+                          + QStringLiteral("ç").repeated(2000 % 38);
+    ASSERT_EQ(cheia.size(), 2000);
+    const QVariant textos[] = {QVariant(), QStringLiteral(""), QStringLiteral("  Cliente pediu 2ª via.\n\nLigar à tarde  "), cheia};
+    for (int i = 0; i < 4; ++i) {
+        db::execute(db, QStringLiteral("insert into contasrec (idcontarec, empresa, situacao, datacad, datavencto, valor, cliente, descricao)"
+                                       " values (:id, 1, 'a Receber', '2025-01-31', '2025-02-28', 123.45, 'Cliente', :t)"),
+                    {{QStringLiteral("id"), i + 1}, {QStringLiteral("t"), textos[i]}});
+        db::execute(db, QStringLiteral("insert into contasrec_boletos (idboleto, idcontarec, situacao2, nossonumero, demonstrativo)"
+                                       " values (:id, :id, 'Novo', :id, :t)"),
+                    {{QStringLiteral("id"), i + 1}, {QStringLiteral("t"), textos[3 - i]}});
+    }
+    db.transaction().commit();
+    auto retrato = [&] {
+        std::vector<db::Row> r;
+        for (const Campo& c : campos) {
+            db::Query q(db, QStringLiteral("select t.*, %2 is null, char_length(%2) from %1 t order by %3").arg(c.tabela, c.coluna, c.chave));
+            q.open();
+            for (db::Row& l : q.fetchAll())
+                r.push_back(std::move(l));
+        }
+        return r;
+    };
+    const std::vector<db::Row> antes = retrato();
+
+    EXPECT_EQ(garante_estrutura(db), 2);
+    for (size_t i = 0; i < std::size(campos); ++i)
+        EXPECT_EQ(colunas_da_tabela(db, campos[i].tabela), novas[i]) << campos[i].tabela.toStdString();
+    EXPECT_EQ(retrato(), antes);
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select descricao from contasrec where idcontarec = 4")), QVariant(cheia));
+    db.transaction().commit();
+    EXPECT_EQ(garante_estrutura(db), 0);
+}
