@@ -162,8 +162,9 @@ bool garante_unico(db::Database& db, db::Catalog& cat, const PassoEstrutura& p)
 
 // The engine turns no column into a BLOB: a new column takes the values, then the old one's name
 // and place. A refused drop (something depends on the column) leaves the table as it was.
-// Returns false when the column already is a BLOB.
-bool converte_em_blob(db::Database& db, db::Catalog& cat, const PassoEstrutura& p)
+// Returns false when the column already is a BLOB. `reescritas` gets the table once its rows were
+// written again.
+bool converte_em_blob(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, QStringList& reescritas)
 {
     const std::vector<QVariantMap> atual =
         db::le_linhas(db, QStringLiteral("select f.rdb$field_type tipo, r.rdb$field_position posicao from rdb$relation_fields r"
@@ -207,6 +208,7 @@ bool converte_em_blob(db::Database& db, db::Catalog& cat, const PassoEstrutura& 
     // it; the rows then keep their format until written again, slower to read but the same.
     try {
         db.executeImmediate(QStringLiteral("UPDATE %1 SET %2 = %2").arg(p.nome, p.coluna));
+        reescritas << p.nome;
     } catch (const db::Error&) {
         db.transaction().rollbackRetaining();
     }
@@ -224,7 +226,8 @@ bool atual(db::Database& db, const PassoEstrutura& p, const QString& fonte)
 
 // Makes sure one object exists; true when it had to be created. `criadas`: the tables this run
 // created, whose fill steps are due.
-bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, QSet<QString>& criadas)
+bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, QSet<QString>& criadas,
+                   QStringList& reescritas)
 {
     switch (p.tipo) {
     case PassoEstrutura::Tipo::Gerador:
@@ -299,7 +302,7 @@ bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, 
         return true;
     }
     case PassoEstrutura::Tipo::Blob:
-        return cat.hasColumn(p.nome, p.coluna) && converte_em_blob(db, cat, p);
+        return cat.hasColumn(p.nome, p.coluna) && converte_em_blob(db, cat, p, reescritas);
     case PassoEstrutura::Tipo::Coluna:
         if (!cat.hasTable(p.nome) || cat.hasColumn(p.nome, p.coluna))
             return false;
@@ -327,6 +330,12 @@ int garante_estrutura(db::Database& db)
 
 int garante_estrutura(db::Database& db, db::Catalog& cat)
 {
+    QStringList reescritas;
+    return garante_estrutura(db, cat, reescritas);
+}
+
+int garante_estrutura(db::Database& db, db::Catalog& cat, QStringList& reescritas)
+{
     // One commit for all that was created: a failing statement leaves nothing behind, so
     // committing before the error goes up keeps every earlier step, as a commit after each would.
     int criados = 0;
@@ -335,7 +344,7 @@ int garante_estrutura(db::Database& db, db::Catalog& cat)
     std::optional<db::Error> conversaoRecusada;
     for (const PassoEstrutura& p : passos_estrutura()) {
         try {
-            if (!garante_campo(db, cat, p, criadas))
+            if (!garante_campo(db, cat, p, criadas, reescritas))
                 continue;
             ++criados;
             if (p.tipo == PassoEstrutura::Tipo::Tabela)
@@ -520,9 +529,29 @@ void atualiza_estrutura(db::Database& db, bool semChecagem)
         }
         splash->hide();
     }
+    QStringList reescritas;
     try {
-        garante_estrutura(db);
+        db::Catalog cat(db);
+        garante_estrutura(db, cat, reescritas);
     } catch (const db::Error& e) {
         ui::erro(e.message());
+    }
+    // Rows a conversion wrote again leave their former versions behind, which the engine clears as
+    // a read meets them, and only in a transaction begun after that write: left to the first
+    // postings and searches, a bank return on such rows took four times as long. Nothing is open
+    // yet at the start, so the transaction ends here and one read clears each table. Another
+    // terminal's older transaction keeps them; they then go as the rows are read.
+    if (!reescritas.isEmpty()) {
+        try {
+            db.transaction().commit();
+            for (const QString& t : reescritas)
+                db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t));
+            db.transaction().commit();
+        } catch (const db::Error&) {
+            try {
+                db.transaction().rollback();
+            } catch (const db::Error&) {
+            }
+        }
     }
 }

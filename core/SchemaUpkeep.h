@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace db { class Catalog; class Database; }
@@ -40,6 +41,9 @@ const std::vector<PassoEstrutura>& passos_estrutura();
 int garante_estrutura(db::Database& db);
 // The same on a catalogue the caller has read and keeps.
 int garante_estrutura(db::Database& db, db::Catalog& catalogo);
+// The same, naming in `reescritas` the tables whose rows a conversion wrote again: each row's
+// former version stays behind until a transaction that began after it reads the row.
+int garante_estrutura(db::Database& db, db::Catalog& catalogo, QStringList& reescritas);
 
 // Measures the selectivity of the database's own indexes where the last measure no longer tells:
 // an index made on an empty table, once its table has rows, and every index of a table grown

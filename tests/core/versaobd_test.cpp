@@ -789,7 +789,23 @@ TEST_F(UpkeepTest, TheReceivablesNotesAndTheBoletosStatementBecomeTextBlobsKeepi
     };
     const std::vector<db::Row> antes = retrato();
 
-    EXPECT_EQ(garante_estrutura(db), 2);
+    UiScript caixas;
+    duracao_splash_ms() = 0;
+    atualiza_estrutura(db, false);
+    duracao_splash_ms() = 3000;
+    EXPECT_TRUE(caixas.messages().empty());
+    // The rows written again leave no former version for another terminal's first read to clear
+    db.transaction().commit();
+    {
+        auto outro = segundoTerminal();
+        for (const Campo& c : campos)
+            db::scalar(*outro, QStringLiteral("select count(*) from %1").arg(c.tabela));
+        EXPECT_EQ(db::scalar(*outro, QStringLiteral("select r.mon$record_purges + r.mon$record_expunges + r.mon$backversion_reads"
+                                                    " from mon$attachments a join mon$record_stats r on r.mon$stat_id = a.mon$stat_id"
+                                                    " where a.mon$attachment_id = current_connection"))
+                      .toInt(),
+                  0);
+    }
     for (size_t i = 0; i < std::size(campos); ++i)
         EXPECT_EQ(colunas_da_tabela(db, campos[i].tabela), novas[i]) << campos[i].tabela.toStdString();
     EXPECT_EQ(retrato(), antes);
