@@ -1,3 +1,4 @@
+#include "apps/common/NovoBanco.h"
 #include "core/SchemaUpkeep.h"
 #include "core/VersaoBDForm.h"
 #include "core/versaobd.h"
@@ -361,7 +362,15 @@ TEST_F(LoteTest, TriggersKeepEachLotBalanceThroughInsertUpdateAndDelete)
 
 // ---- the start-up upkeep -----------------------------------------------------------------
 
-class UpkeepTest : public DbTest {};
+class UpkeepTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        registra_scripts_do_banco(); // the upkeep's steps, as the program's start-up has them
+    }
+};
 
 TEST_F(UpkeepTest, MissingTableComesBackWithItsGeneratorAndLaterColumns)
 {
