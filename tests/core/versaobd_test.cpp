@@ -592,14 +592,20 @@ std::vector<db::Row> linhas(db::Database& base, const char* sql)
     return q.fetchAll();
 }
 
-// The clients' columns in their order, each with its type.
-std::vector<db::Row> colunas_clientes(db::Database& base)
+// A table's columns in their order, each with its type.
+std::vector<db::Row> colunas_da_tabela(db::Database& base, const QString& tabela)
 {
-    return linhas(base, "select trim(rf.rdb$field_name), rf.rdb$field_position, f.rdb$field_type, coalesce(f.rdb$field_sub_type, 0),"
-                        " coalesce(f.rdb$character_set_id, 0), coalesce(f.rdb$character_length, 0), coalesce(rf.rdb$null_flag, 0)"
-                        " from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source"
-                        " where rf.rdb$relation_name = 'CLIENTES' order by rf.rdb$field_position");
+    db::Query q(base, QStringLiteral("select trim(rf.rdb$field_name), rf.rdb$field_position, f.rdb$field_type,"
+                                     " coalesce(f.rdb$field_sub_type, 0), coalesce(f.rdb$character_set_id, 0),"
+                                     " coalesce(f.rdb$character_length, 0), coalesce(rf.rdb$null_flag, 0)"
+                                     " from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source"
+                                     " where rf.rdb$relation_name = :t order by rf.rdb$field_position"));
+    q.bind(QStringLiteral("t"), tabela);
+    q.open();
+    return q.fetchAll();
 }
+
+std::vector<db::Row> colunas_clientes(db::Database& base) { return colunas_da_tabela(base, QStringLiteral("CLIENTES")); }
 
 } // namespace
 
@@ -734,22 +740,6 @@ TEST_F(NotasClientesTest, ARefusedDropLeavesTheNotesAsTheyWereAndALaterStartConv
 }
 
 // ---- a receivable's notes and a boleto's statement, kept as VARCHAR(2000) by older databases ----
-
-namespace {
-
-std::vector<db::Row> colunas_da_tabela(db::Database& base, const QString& tabela)
-{
-    db::Query q(base, QStringLiteral("select trim(rf.rdb$field_name), rf.rdb$field_position, f.rdb$field_type,"
-                                     " coalesce(f.rdb$field_sub_type, 0), coalesce(f.rdb$character_set_id, 0),"
-                                     " coalesce(f.rdb$character_length, 0), coalesce(rf.rdb$null_flag, 0)"
-                                     " from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source"
-                                     " where rf.rdb$relation_name = :t order by rf.rdb$field_position"));
-    q.bind(QStringLiteral("t"), tabela);
-    q.open();
-    return q.fetchAll();
-}
-
-} // namespace
 
 TEST_F(UpkeepTest, TheReceivablesNotesAndTheBoletosStatementBecomeTextBlobsKeepingEveryValue)
 {
