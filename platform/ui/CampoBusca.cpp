@@ -71,6 +71,7 @@ void CampoBusca::confirma()
     const QScopedValueRollback<bool> dentro(confirmando_, true);
     nome_->clear();
     resolvido_.clear();
+    naoAchado_.clear();
     const QString c = textoCodigo();
     if (c.isEmpty()) {
         abreBusca();
@@ -79,8 +80,11 @@ void CampoBusca::confirma()
     const std::optional<Escolha> e = resolve_sem_zeros(c);
     if (!e) {
         Q_EMIT naoEncontrado(c);
+        naoAchado_ = c;
         if (avisaNaoEncontrado)
             aviso(QStringLiteral("Registro não localizado!"));
+        // what is typed next replaces the code
+        codigo_->selectAll();
         return;
     }
     setEscolha(*e);
@@ -115,10 +119,12 @@ void CampoBusca::abreBusca()
 
 bool CampoBusca::eventFilter(QObject* o, QEvent* e)
 {
-    // leaving the code by Tab resolves it as Enter does; an empty one opens nothing
+    // leaving the code by Tab resolves it as Enter does; an empty one opens nothing; Shift+Tab goes
+    // back past a code already said unknown
     if (o == codigo_ && e->type() == QEvent::FocusOut && !confirmando_) {
         const auto r = static_cast<QFocusEvent*>(e)->reason();
-        if ((r == Qt::TabFocusReason || r == Qt::BacktabFocusReason) && !textoCodigo().isEmpty() && textoCodigo() != resolvido_)
+        const QString c = textoCodigo();
+        if ((r == Qt::TabFocusReason || (r == Qt::BacktabFocusReason && c != naoAchado_)) && !c.isEmpty() && c != resolvido_)
             confirma();
     }
     if (o == codigo_ && e->type() == QEvent::KeyPress) {

@@ -68,6 +68,7 @@ private:
 
     bool confirmando_ = false;
     QString resolvido_; // the code last shown resolved
+    QString naoAchado_; // the code last said unknown
     QLineEdit* codigo_;
     QLineEdit* nome_;
     QPushButton* localizar_;

@@ -91,7 +91,10 @@ void EditorDocumento::aoEnter(QWidget* w, std::function<void()> acao) { enter_[w
 void EditorDocumento::aoCodigo(QLineEdit* w, std::function<bool()> resolve)
 {
     codigos_[w] = {std::move(resolve), false};
-    connect(w, &QLineEdit::textEdited, this, [this, w] { codigos_[w].digitado = true; });
+    connect(w, &QLineEdit::textEdited, this, [this, w] {
+        codigos_[w].digitado = true;
+        codigos_[w].naoAchado = false;
+    });
     aoEnter(w, [this, w] { resolveCodigo(w); });
 }
 
@@ -108,7 +111,7 @@ bool EditorDocumento::mesmoCodigo(const QString& a, const QString& b)
     return semZeros(a) == semZeros(b);
 }
 
-void EditorDocumento::resolveCodigo(QLineEdit* w)
+void EditorDocumento::resolveCodigo(QLineEdit* w, bool volta)
 {
     auto it = codigos_.find(w);
     if (it == codigos_.end())
@@ -116,13 +119,16 @@ void EditorDocumento::resolveCodigo(QLineEdit* w)
     auto resolve = it->second.resolve; // the action may change the table
     const QString texto = w->text().trimmed();
     it->second.digitado = false;
+    it->second.naoAchado = false;
     if (resolve() || texto.isEmpty())
         return;
     aviso(QStringLiteral("Registro não localizado!"));
-    // the typist mends the code where it is; leaving it again says so again
-    codigos_[w].digitado = true;
+    // the typist mends the code where it is, what is typed next replacing it; leaving it again by
+    // Tab says so again
+    codigos_[w].naoAchado = true;
     if (w->isVisible() && w->isEnabled()) {
-        w->setFocus(Qt::OtherFocusReason);
+        if (volta)
+            w->setFocus(Qt::OtherFocusReason);
         w->selectAll();
     }
 }
@@ -361,10 +367,13 @@ bool EditorDocumento::eventFilter(QObject* o, QEvent* e)
         // leaving a code box by Tab resolves it as Enter does
         auto it = codigos_.find(static_cast<QWidget*>(o));
         const auto r = static_cast<QFocusEvent*>(e)->reason();
-        if (it != codigos_.end() && (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason)) {
+        // (Shift+Tab goes back past a code already said unknown, and is not held by one)
+        const bool tab = r == Qt::TabFocusReason;
+        if (it != codigos_.end() && (tab || r == Qt::BacktabFocusReason)) {
             auto* l = static_cast<QLineEdit*>(it->first);
-            if (l->isEnabled() && !l->isReadOnly() && !l->text().trimmed().isEmpty() && it->second.digitado) {
-                resolveCodigo(l);
+            if (l->isEnabled() && !l->isReadOnly() && !l->text().trimmed().isEmpty()
+                && (it->second.digitado || (tab && it->second.naoAchado))) {
+                resolveCodigo(l, tab);
                 // kept in its box by a code that found nothing, the box never lost the focus: its
                 // selection stays
                 if (QApplication::focusWidget() == l)

@@ -126,10 +126,11 @@ private:
     struct Codigo
     {
         std::function<bool()> resolve;
-        bool digitado = false; // typed into since it was last resolved
+        bool digitado = false;  // typed into since it was last resolved
+        bool naoAchado = false; // resolved to nothing, not typed into since
     };
     std::map<QWidget*, Codigo> codigos_;
-    void resolveCodigo(QLineEdit* w);
+    void resolveCodigo(QLineEdit* w, bool volta = true);
 };
 
 } // namespace ui

@@ -52,7 +52,10 @@ LinhaEntrada::LinhaEntrada(const QString& prefixo, Opcoes opcoes, QWidget* paren
 
     int c = 0;
     auto par = [&](const QString& rotulo, QWidget* w, int largura = 1) {
-        g->addWidget(new QLabel(rotulo, this), 0, c);
+        auto* l = new QLabel(rotulo, this);
+        if (w == codigo_)
+            rotuloCodigo_ = l;
+        g->addWidget(l, 0, c);
         g->addWidget(w, 1, c, 1, largura);
         c += largura;
     };
@@ -128,11 +131,14 @@ void LinhaEntrada::digitado(Campo c)
     digitado_ = nullptr;
 }
 
+void LinhaEntrada::setRotuloCodigo(const QString& r) { rotuloCodigo_->setText(r); }
+
 QString LinhaEntrada::codigo() const { return codigo_->text().trimmed(); }
 void LinhaEntrada::setCodigo(const QString& c)
 {
     codigo_->setText(c);
     confirmado_ = c.trimmed();
+    naoAchado_ = false;
 }
 QString LinhaEntrada::descricao() const { return descricao_->currentText(); }
 
@@ -160,6 +166,7 @@ void LinhaEntrada::limpa()
 {
     codigo_->clear();
     confirmado_.clear();
+    naoAchado_ = false;
     obs_->clear();
     descricao_->setCurrentIndex(-1);
     descricao_->setEditText(QString());
@@ -173,14 +180,17 @@ void LinhaEntrada::confirmaCodigo(bool voltaAoCodigo)
 {
     const QString c = codigo();
     confirmado_ = c;
+    naoAchado_ = false;
     Q_EMIT codigoConfirmado(c);
     static const QMetaMethod sinal = QMetaMethod::fromSignal(&LinhaEntrada::codigoConfirmado);
     if (!opcoes_.avisaNaoEncontrado || !isSignalConnected(sinal) || !descricao().isEmpty() || codigo() != c)
         return;
+    naoAchado_ = true;
     aviso(QStringLiteral("Registro não localizado!"));
-    // the typist corrects the code rather than fill a line of nothing
-    if (voltaAoCodigo && codigo_->isVisible() && codigo_->isEnabled()) {
-        codigo_->setFocus();
+    // the typist corrects the code rather than fill a line of nothing: what is typed next replaces it
+    if (codigo_->isVisible() && codigo_->isEnabled()) {
+        if (voltaAoCodigo)
+            codigo_->setFocus();
         codigo_->selectAll();
     }
 }
@@ -189,10 +199,11 @@ bool LinhaEntrada::eventFilter(QObject* o, QEvent* e)
 {
     if (o == codigo_ && e->type() == QEvent::FocusOut) {
         const auto r = static_cast<QFocusEvent*>(e)->reason();
-        // a code that found nothing is looked up (and said so) again, retyped or not
-        if ((r == Qt::TabFocusReason || r == Qt::BacktabFocusReason) && !codigo().isEmpty()
-            && (codigo() != confirmado_ || descricao().isEmpty())) {
-            confirmaCodigo(true);
+        // a code is taken once: Tab looks up a code not yet confirmed, or says again that one found
+        // nothing; Shift+Tab goes back past a code already said unknown
+        const bool tab = r == Qt::TabFocusReason;
+        if ((tab || r == Qt::BacktabFocusReason) && !codigo().isEmpty() && (codigo() != confirmado_ || (tab && naoAchado_))) {
+            confirmaCodigo(tab);
             // kept in its box by a code that found nothing, the box never lost the focus: its
             // selection stays
             if (QApplication::focusWidget() == codigo_)

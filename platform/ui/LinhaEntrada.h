@@ -8,6 +8,7 @@
 #include <functional>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -62,6 +63,9 @@ public:
     // The code typed confirmed as Enter confirms it (for a document that keeps Enter for itself).
     void confirma() { confirmaCodigo(false); }
 
+    // The code box's caption, "Código" unless the document names it otherwise.
+    void setRotuloCodigo(const QString& r);
+
     QLineEdit* campoCodigo() const { return codigo_; }
     QComboBox* campoDescricao() const { return descricao_; }
     MoneyEdit* campoQtde() const { return qtde_; }
@@ -75,9 +79,9 @@ public:
     QList<QWidget*> controles() const;
 
 Q_SIGNALS:
-    // Enter in the code box, or Tab out of a code not yet confirmed or that found nothing (not
-    // empty). The document fills
-    // the description when it finds the code; left empty, the row says "Registro não localizado!".
+    // Enter in the code box, or Tab out of a code (not empty) not yet confirmed or that found
+    // nothing; Shift+Tab out of one not yet confirmed. The document fills the description when it
+    // finds the code; left empty, the row says "Registro não localizado!".
     void codigoConfirmado(const QString& codigo);
     void descricaoEscolhida(const QVariant& id);  // an item of the list; invalid for typed text
     void incluir();
@@ -91,12 +95,14 @@ private:
 
     Opcoes opcoes_;
     QLineEdit* codigo_;
+    QLabel* rotuloCodigo_ = nullptr;
     QComboBox* descricao_;
     MoneyEdit *qtde_, *valor_, *total_, *descp_ = nullptr, *descv_ = nullptr;
     QLineEdit* obs_;
     QPushButton* incluir_;
     MoneyEdit* digitado_ = nullptr;
     QString confirmado_; // the code last confirmed or shown by the document
+    bool naoAchado_ = false; // ... and it found nothing
 };
 
 } // namespace ui

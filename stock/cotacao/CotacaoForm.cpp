@@ -121,6 +121,7 @@ void TCotacaoForm::monta()
     ui::LinhaEntrada::Opcoes op;
     op.desconto = false;
     entrada_ = new ui::LinhaEntrada(S("entrada"), op, pi);
+    entrada_->setRotuloCodigo(S("por Código:"));
     // a quotation asks for prices: it shows none
     for (QWidget* w : std::initializer_list<QWidget*>{entrada_->campoValor(), entrada_->campoTotal(), entrada_->campoObs()})
         w->hide();

@@ -139,6 +139,7 @@ TEST_F(DiaTecladoTest, SalesOrderFromNovoToBilledAndPrintedAndAQuoteIntoAnOrder)
     escreve(QStringLiteral("99"));
     tecla(Qt::Key_Return);
     EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Registro não localizado!")});
+    EXPECT_EQ(achar<QLineEdit>(f, "prod_codigo")->selectedText(), QStringLiteral("99")) << "what is typed next replaces it";
     for (int vez = 2; vez <= 3; ++vez) {
         escreve(QStringLiteral("99"));
         tecla(Qt::Key_Tab);
@@ -146,8 +147,10 @@ TEST_F(DiaTecladoTest, SalesOrderFromNovoToBilledAndPrintedAndAQuoteIntoAnOrder)
         ASSERT_TRUE(dentro(foco(), QStringLiteral("prod_codigo")));
         EXPECT_EQ(achar<QLineEdit>(f, "prod_codigo")->selectedText(), QStringLiteral("99"));
     }
+    // mended by typing over it
     caixas.clear();
-    escreve(QStringLiteral("2"));
+    QTest::keyClicks(foco(), QStringLiteral("2"));
+    EXPECT_EQ(achar<QLineEdit>(f, "prod_codigo")->text(), QStringLiteral("2"));
     tecla(Qt::Key_Tab);
     EXPECT_EQ(achar<QComboBox>(f, "prod_descricao")->currentText(), QStringLiteral("MOUSE ÓPTICO USB"));
     vai(QStringLiteral("prod_qtde"));
@@ -167,9 +170,14 @@ TEST_F(DiaTecladoTest, SalesOrderFromNovoToBilledAndPrintedAndAQuoteIntoAnOrder)
     tecla(Qt::Key_F6);
     EXPECT_TRUE(f.pedido().plano.empty());
     EXPECT_EQ(caixas.texts().size(), 1);
+    // Shift+Tab goes back to "Espécie" past the code already said unknown
+    vai(QStringLiteral("CONDPAGTOCOD"));
+    tecla(Qt::Key_Backtab);
+    EXPECT_TRUE(dentro(foco(), QStringLiteral("FORMAPAGTO"))) << (foco() ? foco()->objectName().toStdString() : std::string("-"));
+    EXPECT_EQ(caixas.texts().size(), 1);
     caixas.clear();
     vai(QStringLiteral("CONDPAGTOCOD"));
-    escreve(QStringLiteral("1"));
+    QTest::keyClicks(foco(), QStringLiteral("1"));
     tecla(Qt::Key_Tab);
     EXPECT_EQ(achar<QComboBox>(f, "CONDPAGTO")->currentText(), QStringLiteral("À Vista"));
     tecla(Qt::Key_F6);
