@@ -465,7 +465,8 @@ QString codigo_condicao(db::Database& db, int empresa, const QString& especie, c
 
 ClienteCodigo cliente_por_codigo(db::Database& db, int empresa, const QString& codigo)
 {
-    db::Query q(db, QStringLiteral("select first 1 cod, razao from clientes where cod like :c escape '\\' and empresa = :pempresa"));
+    db::Query q(db, QStringLiteral("select first 1 cod, razao from clientes where cod like :c escape '\\' and empresa = :pempresa"
+                                   " order by cod"));
     q.bind(QStringLiteral("c"), QStringLiteral("%") + db::likeEscape(codigo)).bind(QStringLiteral("pempresa"), empresa);
     q.open();
     if (q.eof())

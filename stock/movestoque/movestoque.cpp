@@ -89,7 +89,7 @@ std::optional<Produto> produto_por_codigo(db::Database& db, int empresa, const Q
 {
     const auto r = le_linhas(db,
                       u"select first 1 nprod, descricao, codbarras from produtos where nprod like "_s + db::searchParam(u"c"_s)
-                          + u" escape '\\' and situacao = 'Ativo' and empresa = :pempresa"_s,
+                          + u" escape '\\' and situacao = 'Ativo' and empresa = :pempresa order by nprod"_s,
                       {{u"c"_s, u"%"_s + db::likeEscape(codigo)}, {u"pempresa"_s, empresa}});
     if (r.empty())
         return std::nullopt;
