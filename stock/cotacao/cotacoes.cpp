@@ -248,13 +248,16 @@ QString transforma_em_pedido(db::Database& db, int empresa, const QVariant& idco
         l.qtde = i.qtde;
         l.un = i.un;
         l.unent = i.un;
-        // the product's purchase unit and factor, as the purchase editor takes them
+        // quoted in the product's purchase unit, the line enters stock converted as a purchase does;
+        // in any other unit it enters as quoted
         if (const auto prod = compras::produto_exato(db, empresa, i.codigo)) {
-            if (!prod->uncompra.isEmpty())
-                l.un = prod->uncompra.left(3);
-            if (!prod->unvenda.isEmpty())
-                l.unent = prod->unvenda.left(3);
-            l.fator = prod->fator;
+            const QString uncompra = prod->uncompra.left(3).trimmed();
+            const bool emCompra = !uncompra.isEmpty() && uncompra.compare(i.un.trimmed(), Qt::CaseInsensitive) == 0;
+            if (emCompra && prod->fator && !prod->fator->zero()) {
+                if (!prod->unvenda.isEmpty())
+                    l.unent = prod->unvenda.left(3);
+                l.fator = prod->fator;
+            }
         }
         documentos::conversao(l);
         p.itens.push_back(l);

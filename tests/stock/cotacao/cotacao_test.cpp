@@ -245,6 +245,21 @@ TEST_F(CotacaoTest, AnOrderFromTheQuotationInPurchaseUnitsWithTheFactor)
     EXPECT_EQ(cotacao::transforma_em_pedido(DM->Database, 1, vazia.idcotacao, kHojeCotacao), TC("000003"));
     EXPECT_EQ(conta("icompra where ncompra = '000003'"), 0);
     EXPECT_THROW(cotacao::transforma_em_pedido(DM->Database, 1, 999, kHojeCotacao), db::Error);
+
+    // the box of 12 quoted by the unit: 10 UN enter as 10 UN, with no factor; a line in the
+    // purchase unit typed in small letters still converts
+    QStringList lidas;
+    for (const auto& [un, qtde] : {std::pair{"UN", "10"}, std::pair{"cx", "1"}}) {
+        cotacao::Cotacao q = com({{"10", qtde}});
+        q.itens[0].un = TC(un);
+        cotacao::grava(DM->Database, 1, q);
+        const QString n = cotacao::transforma_em_pedido(DM->Database, 1, q.idcotacao, kHojeCotacao);
+        db::Query u(DM->Database, TC("select un, unent, qtde, qtdeent, coalesce(fatconversao, 0) from icompra where ncompra = :n"));
+        u.bind(TC("n"), n).open();
+        for (; !u.eof(); u.next())
+            lidas << TC("%1 %2 %3 %4 %5").arg(u.value(0).toString(), u.value(1).toString()).arg(u.value(2).toDouble()).arg(u.value(3).toDouble()).arg(u.value(4).toDouble());
+    }
+    EXPECT_EQ(lidas, (QStringList{TC("UN UN 10 10 0"), TC("cx UN 1 12 12")}));
 }
 
 TEST_F(CotacaoTest, RecipientsAndThePrintedRequest)
