@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 
 #include <limits>
 #include <stdexcept>
@@ -20,6 +21,37 @@ namespace ui {
 int largura_titulo(const QHeaderView* h, int coluna)
 {
     return std::max(0, h->sectionSizeHint(coluna));
+}
+
+QString maior_figura(int casas, bool dinheiro)
+{
+    if (casas == kNumeroCurto)
+        casas = 3;
+    return (dinheiro ? QStringLiteral("9.999.999") : QStringLiteral("9999999")) + (casas > 0 ? u',' + QString(casas, u'9') : QString());
+}
+
+int largura_celula(const QTableView* v, const QString& texto)
+{
+    // the item's text margin each side, as the style draws it, and the grid line
+    const int margem = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
+    return v->fontMetrics().horizontalAdvance(texto) + 2 * margem + 1;
+}
+
+int Grade::larguraFigura(int campo) const
+{
+    const Coluna& col = modelo_->colunas()[size_t(campo)];
+    if (!col.dinheiro && col.casas < 0 && col.casas != kNumeroCurto)
+        return 0;
+    return largura_celula(this, maior_figura(col.casas < 0 && col.dinheiro ? 2 : col.casas, col.dinheiro));
+}
+
+void Grade::setCasas(int campo, int casas)
+{
+    modelo_->setCasas(campo, casas);
+    if (campo < 0 || campo >= int(larguras_.size()) || larguras_[size_t(campo)] >= larguraFigura(campo))
+        return;
+    larguras_[size_t(campo)] = larguraFigura(campo);
+    setColumnWidth(modelo_->coluna(campo), larguras_[size_t(campo)]);
 }
 
 QString texto_celula(const QVariant& v)
@@ -201,9 +233,10 @@ Grade::Grade(std::vector<Coluna> colunas, QWidget* parent) : QTableView(parent)
     h->setCursor(Qt::PointingHandCursor);
     h->setStretchLastSection(false);
     h->setHighlightSections(false);
-    // a column is never narrower than its caption, whatever width it was declared with
+    // a column is never narrower than its caption, nor a number column than its widest figure,
+    // whatever width it was declared with
     for (int c = 0; c < int(modelo_->colunas().size()); ++c)
-        larguras_.push_back(std::max(modelo_->colunas()[size_t(c)].largura, largura_titulo(h, modelo_->coluna(c))));
+        larguras_.push_back(std::max({modelo_->colunas()[size_t(c)].largura, largura_titulo(h, modelo_->coluna(c)), larguraFigura(c)}));
     for (int c = 0; c < int(larguras_.size()); ++c)
         setColumnWidth(modelo_->coluna(c), larguras_[size_t(c)]);
 

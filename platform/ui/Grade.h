@@ -88,6 +88,11 @@ private:
 
 // The width a column's caption needs in that header (its section's own size hint).
 int largura_titulo(const QHeaderView* h, int coluna);
+// The widest figure a number column is made for, as its cells show it: 9999999 with `casas`
+// places (kNumeroCurto: a quantity's three), with thousands separators for money.
+QString maior_figura(int casas, bool dinheiro);
+// The width a cell of `v` needs to show `texto` whole.
+int largura_celula(const QTableView* v, const QString& texto);
 
 // The grid every list and lookup shows: rows of a result, sorting by a header click through the
 // fixed column list (the grid never sorts by itself), the column layout kept in an ini file and
@@ -112,7 +117,8 @@ public:
 
     void setCor(std::function<QColor(const QVariantMap&)> cor) { modelo_->setCor(std::move(cor)); }
     void setTitulo(int campo, const QString& titulo) { modelo_->setTitulo(campo, titulo); }
-    void setCasas(int campo, int casas) { modelo_->setCasas(campo, casas); }
+    // A number column's decimals; the column widens to its widest figure.
+    void setCasas(int campo, int casas);
     QString titulo(int campo) const;
 
     // Sorting: the index in the column list and the direction.
@@ -154,6 +160,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // The width a number column needs for its widest figure; 0 for another column.
+    int larguraFigura(int campo) const;
     void cabecalhoClicado(int coluna);
 
     ModeloLinhas* modelo_;

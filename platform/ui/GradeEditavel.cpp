@@ -142,10 +142,18 @@ GradeEditavel::GradeEditavel(std::vector<ColunaEditavel> colunas, QWidget* paren
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    // a column is never narrower than its caption, whatever width it was declared with
-    for (size_t i = 0; i < modelo_->colunas_.size(); ++i)
-        setColumnWidth(int(i), std::max(modelo_->colunas_[i].largura, largura_titulo(horizontalHeader(), int(i))));
+    // a column is never narrower than its caption, nor a number column than its widest figure,
+    // whatever width it was declared with
+    for (size_t i = 0; i < modelo_->colunas_.size(); ++i) {
+        const ColunaEditavel& c = modelo_->colunas_[i];
+        int largura = std::max(c.largura, largura_titulo(horizontalHeader(), int(i)));
+        if (c.casas >= 0)
+            largura = std::max(largura, largura_celula(this, maior_figura(c.casas, false)));
+        setColumnWidth(int(i), largura);
+    }
 }
+
+const std::vector<ColunaEditavel>& GradeEditavel::colunas() const { return modelo_->colunas_; }
 
 void GradeEditavel::setLinhas(std::vector<QVariantMap> linhas)
 {

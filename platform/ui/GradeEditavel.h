@@ -39,6 +39,7 @@ public:
     // The row Down on the last row appends; without it Down does not append.
     std::function<QVariantMap()> novaLinha;
 
+    const std::vector<ColunaEditavel>& colunas() const;
     void setLinhas(std::vector<QVariantMap> linhas);
     const std::vector<QVariantMap>& linhas() const;
     int quantidade() const;

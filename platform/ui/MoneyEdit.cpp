@@ -49,9 +49,18 @@ QString MoneyEdit::semPrefixo() const
     return !prefixo_.isEmpty() && t.startsWith(prefixo_) ? t.mid(prefixo_.size()) : t;
 }
 
+void MoneyEdit::setLimite(const money::Decimal& limite)
+{
+    limite_ = limite;
+    updateGeometry();
+    alargaAte(this, minimumSizeHint().width());
+}
+
 QString MoneyEdit::maior() const
 {
     const int casas = std::max(decimais_, maximas_);
+    if (limite_)
+        return prefixo_ + formata(*limite_, casas);
     return prefixo_ + QStringLiteral("9.999.999") + (casas > 0 ? u',' + QString(casas, u'9') : QString());
 }
 

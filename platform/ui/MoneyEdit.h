@@ -41,6 +41,8 @@ public:
     void setPrefixo(const QString& prefixo);
     QString prefixo() const { return prefixo_; }
 
+    // Made for values up to `limite` rather than 9.999.999 (its width follows).
+    void setLimite(const money::Decimal& limite);
     // The widest value it is made for.
     QString maior() const;
     QSize minimumSizeHint() const override;
@@ -63,6 +65,7 @@ private:
     std::optional<money::Decimal> exato_; // and exactly
     QString mostrado_;   // the text it was shown as
     QString prefixo_;
+    std::optional<money::Decimal> limite_;
 };
 
 } // namespace ui

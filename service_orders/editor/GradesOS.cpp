@@ -351,6 +351,7 @@ void GradesOS::incluiPorCodigo()
     mostra(os::Grade::Produtos);
     grades_[0]->setCurrentIndex(grades_[0]->model()->index(i, 2));
     campoCodigo()->selectAll();
+    Q_EMIT mudou(os::Grade::Produtos); // the totals with it
 }
 
 void GradesOS::retirar(os::Grade g)

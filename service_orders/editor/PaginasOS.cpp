@@ -5,6 +5,7 @@
 #include "core/config.h"
 #include "core/direitos.h"
 #include "core/documentos/linhas.h"
+#include "core/documentos/validacao.h"
 #include "core/programa.h"
 #include "finance/planocontas/ContaEmArvore.h"
 #include "finance/planocontas/planocontas.h"
@@ -238,9 +239,12 @@ QWidget* PaginasOS::orcamento()
     for (auto [rotulo, coluna, editavel] : {std::tuple{"Total Produtos:", "VLPECAS", false}, {"Total Serviços:", "VLSERVICOS", false},
                                              {"Desconto:", "VLDESCONTO", true}, {"Acréscimo:", "VLACRESCIMO", true},
                                              {"Deslocamento:", "VLDESLOCAMENTO", true}, {"Valor por KM:", "VLKM", true},
-                                             {"Valor Total:", "VLTOTAL", false}, {"Faturado:", "VLSALDO", false}})
-        c_.campos.liga(QString::fromLatin1(coluna), totais->adiciona(QString::fromLatin1(coluna), QString::fromUtf8(rotulo), editavel),
-                       ui::Campos::Tipo::Valor);
+                                             {"Valor Total:", "VLTOTAL", false}, {"Faturado:", "VLSALDO", false}}) {
+        ui::MoneyEdit* m = totais->adiciona(QString::fromLatin1(coluna), QString::fromUtf8(rotulo), editavel);
+        // every figure the save takes is shown whole
+        m->setLimite(documentos::limite());
+        c_.campos.liga(QString::fromLatin1(coluna), m, ui::Campos::Tipo::Valor);
+    }
     // the percentages and the km beside their amounts, payment below
     auto* o = totais->grade();
     for (auto [ao_lado, coluna] : {std::pair{"VLDESCONTO", "VLDESCONTOPORC"}, {"VLACRESCIMO", "VLACRESCIMOPORC"}, {"VLDESLOCAMENTO", "KMTOTAL"}})
@@ -407,6 +411,9 @@ void PaginasOS::sincroniza(const std::function<void(db::Record&)>& regra)
     c_.campos.grava(c_.doc.ordem());
     try {
         regra(c_.doc.ordem());
+        documentos::Validacao limite;
+        if (!limite.numero(documentos::decimal(c_.doc.ordem().value(u"VLTOTAL"_s)), u"Valor Total"_s, true).ok())
+            throw std::overflow_error(limite.texto().toStdString());
     } catch (const std::overflow_error& e) {
         // the figures stay as typed; the save refuses them
         ui::mensagem(QString::fromUtf8(e.what()), u"ATENÇÃO"_s, ui::Icon::Warning);
@@ -465,8 +472,13 @@ void PaginasOS::dataPrazoSaiu()
 void PaginasOS::deslocamento()
 {
     sincroniza([](db::Record& o) {
-        if (const auto v = os::deslocamento(documentos::decimal(o.value(u"KMTOTAL"_s)), documentos::decimal(o.value(u"VLKM"_s))))
+        if (const auto v = os::deslocamento(documentos::decimal(o.value(u"KMTOTAL"_s)), documentos::decimal(o.value(u"VLKM"_s)))) {
+            // past what the order keeps, the travel amount before stays
+            documentos::Validacao limite;
+            if (!limite.numero(*v, u"Deslocamento"_s, true).ok())
+                throw std::overflow_error(limite.texto().toStdString());
             o.setValue(u"VLDESLOCAMENTO"_s, documentos::coluna(*v));
+        }
         os::somatotal_os(o);
     });
 }

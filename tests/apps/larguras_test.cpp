@@ -1,11 +1,17 @@
-// Every money, quantity and date box of every registered screen shows its widest value whole at
-// 1366x768: the text as the box's font draws it fits the room the box leaves for text, on every
-// page of the screen, once its layout has placed it.
+// Every money, quantity and date box and every money and quantity column of a grid, of every
+// registered screen and document editor, shows its widest value whole at 1366x768: the text as the
+// control's font draws it fits the room the control leaves for text, on every page of the screen,
+// once its layout has placed it.
 
+#include "apps/common/NovoBanco.h"
 #include "apps/common/Registro.h"
 #include "core/Telas.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EditorDocumento.h"
+#include "platform/ui/Grade.h"
+#include "platform/ui/GradeEditavel.h"
 #include "platform/ui/MoneyEdit.h"
+#include "tests/apps/editores.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/UiScript.h"
@@ -16,6 +22,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTabWidget>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -52,12 +59,14 @@ int espacoDoTexto(QLineEdit* e)
     return r.width() - 4;
 }
 
-// The widest value a box is made for, put in it: 9.999.999 with the box's places, a whole date.
+// The widest value a box is made for, put in it: 9.999.999 with the box's places (or the limit it
+// takes), a whole date.
 QString preencheMaior(QLineEdit* e)
 {
     if (auto* m = qobject_cast<ui::MoneyEdit*>(e)) {
         const int casas = m->decimais();
-        m->setText(m->prefixo() + QStringLiteral("9.999.999") + (casas > 0 ? u',' + QString(casas, u'9') : QString()));
+        const QString padrao = m->prefixo() + QStringLiteral("9.999.999") + (casas > 0 ? u',' + QString(casas, u'9') : QString());
+        m->setText(m->maior().size() > padrao.size() ? m->maior() : padrao);
     } else if (auto* d = qobject_cast<ui::DateEdit*>(e)) {
         d->setDate(QDate(2028, 8, 28));
     }
@@ -65,9 +74,12 @@ QString preencheMaior(QLineEdit* e)
 }
 
 // Every box of `janela` shown now that does not show its widest value whole.
+void confereGrades(QWidget* janela, const QString& tela, const QString& pagina, QStringList& cortadas);
+
 void confereCaixas(QWidget* janela, const QString& tela, const QString& pagina, QStringList& cortadas)
 {
     QApplication::processEvents();
+    confereGrades(janela, tela, pagina, cortadas);
     for (QLineEdit* e : janela->findChildren<QLineEdit*>()) {
         if (!qobject_cast<ui::MoneyEdit*>(e) && !qobject_cast<ui::DateEdit*>(e))
             continue;
@@ -82,6 +94,71 @@ void confereCaixas(QWidget* janela, const QString& tela, const QString& pagina, 
                                  e->objectName().isEmpty() ? QString::fromLatin1(e->metaObject()->className()) : e->objectName(), texto)
                             .arg(precisa)
                             .arg(tem);
+    }
+}
+
+// The room a grid's cell leaves for its text: the style's text rectangle less its margins.
+int espacoDaCelula(QAbstractItemView* v, const QModelIndex& i)
+{
+    QStyleOptionViewItem opt;
+    opt.initFrom(v);
+    opt.rect = v->visualRect(i);
+    opt.features = QStyleOptionViewItem::HasDisplay;
+    opt.text = i.data().toString();
+    const QRect r = v->style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, v);
+    return r.width() - 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+}
+
+// The widest value of a column of `casas` places: 9999999 with those places (a quantity's three
+// when the column shows its numbers in their shortest form).
+double maiorValor(int casas)
+{
+    if (casas < 0)
+        casas = casas == ui::kNumeroCurto ? 3 : 2;
+    return 9999999.0 + 1.0 - std::pow(10.0, -casas);
+}
+
+// Every money and quantity column of the grids of `janela` shown now that does not show its widest
+// value whole, as the column writes it.
+void confereGrades(QWidget* janela, const QString& tela, const QString& pagina, QStringList& cortadas)
+{
+    auto anota = [&](QAbstractItemView* v, int c, const QString& titulo) {
+        const QModelIndex i = v->model()->index(0, c);
+        const QString texto = i.data().toString();
+        const int precisa = v->fontMetrics().horizontalAdvance(texto);
+        const int tem = espacoDaCelula(v, i);
+        if (precisa > tem)
+            cortadas << QStringLiteral("%1%2: %3 / %4 \"%5\" precisa de %6 px e tem %7")
+                            .arg(tela, pagina.isEmpty() ? QString() : QStringLiteral(" / ") + pagina, v->objectName(), titulo, texto)
+                            .arg(precisa)
+                            .arg(tem);
+    };
+    for (ui::Grade* g : janela->findChildren<ui::Grade*>()) {
+        if (!g->isVisibleTo(janela))
+            continue;
+        QVariantMap l;
+        for (const ui::Coluna& c : g->colunas())
+            l.insert(c.campo.toUpper(), maiorValor(c.casas));
+        g->modelo()->setLinhas({l});
+        QApplication::processEvents();
+        for (int c = 0; c < int(g->colunas().size()); ++c) {
+            const ui::Coluna& col = g->colunas()[size_t(c)];
+            const int coluna = g->modelo()->coluna(c);
+            if ((col.dinheiro || col.casas >= 0 || col.casas == ui::kNumeroCurto) && !g->isColumnHidden(coluna))
+                anota(g, coluna, col.titulo);
+        }
+    }
+    for (ui::GradeEditavel* g : janela->findChildren<ui::GradeEditavel*>()) {
+        if (!g->isVisibleTo(janela))
+            continue;
+        QVariantMap l;
+        for (const ui::ColunaEditavel& c : g->colunas())
+            l.insert(c.campo, maiorValor(c.casas));
+        g->setLinhas({l});
+        QApplication::processEvents();
+        for (int c = 0; c < int(g->colunas().size()); ++c)
+            if (g->colunas()[size_t(c)].casas >= 0 && !g->isColumnHidden(c))
+                anota(g, c, g->colunas()[size_t(c)].titulo);
     }
 }
 
@@ -147,5 +224,24 @@ TEST_F(LargurasTest, EveryRegisteredScreenShowsItsWidestFiguresWhole)
         ++telasVistas;
     }
     EXPECT_GE(telasVistas, 60);
+    EXPECT_TRUE(cortadas.isEmpty()) << cortadas.join(u'\n').toStdString();
+}
+
+TEST_F(LargurasTest, EveryDocumentEditorShowsItsWidestFiguresWhole)
+{
+    cria_demonstracao(DM->Database);
+    DM->abre_empresa(1);
+    UiScript caixas;
+    Dialogos dialogos;
+    QStringList cortadas;
+    for (const auto& [titulo, fabrica] : editores_documentos()) {
+        SCOPED_TRACE(titulo);
+        std::unique_ptr<QWidget> w(fabrica());
+        ASSERT_TRUE(w);
+        w->resize(1366, 768);
+        confereTelaInteira(w.get(), QString::fromUtf8(titulo), cortadas);
+        if (auto* e = qobject_cast<ui::EditorDocumento*>(w.get()))
+            e->setEstado(ui::EditorDocumento::Estado::Navegando);
+    }
     EXPECT_TRUE(cortadas.isEmpty()) << cortadas.join(u'\n').toStdString();
 }

@@ -10,6 +10,7 @@
 #include "service_orders/editor/CadOSForm.h"
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
 
 #include <QApplication>
@@ -469,4 +470,46 @@ TEST_F(CadOSTest, RevenueAccountChosenFromTheTree)
     Q_EMIT arvore->itemClicked(raiz->child(0), 0);
     EXPECT_EQ(conta->currentData().toInt(), 11);
     EXPECT_EQ(conta->currentText(), QStringLiteral("SERVICOS PRESTADOS"));
+}
+
+// Km × "Valor por KM" is shown as it is stored, whole up to the limit the save keeps; past it the
+// travel amount is refused by name and the one before stays, as the total past it is.
+TEST_F(CadOSTest, TravelAmountAndTotalAreShownAsStoredAndRefusedPastTheSavesLimit)
+{
+    UiScript ui;
+    TCadOSForm f(prepara_nova_os());
+    f.show();
+    achar<QLineEdit>(f, QStringLiteral("cliente_codigo"))->setText(QStringLiteral("15"));
+    f.findChild<ui::CampoBusca*>()->confirma();
+    f.campoCodigo()->setText(QStringLiteral("789"));
+    QTest::keyClick(f.campoCodigo(), Qt::Key_Return);
+    ui.clear();
+    auto* desloc = achar<QLineEdit>(f, QStringLiteral("VLDESLOCAMENTO"));
+    auto* total = achar<QLineEdit>(f, QStringLiteral("VLTOTAL"));
+    digita(achar<QLineEdit>(f, QStringLiteral("KMTOTAL")), QStringLiteral("999,99"));
+    digita(achar<QLineEdit>(f, QStringLiteral("VLKM")), QStringLiteral("9.999.999,99"));
+    EXPECT_EQ(desloc->text(), QStringLiteral("9.999.899.990,00"));
+    EXPECT_EQ(total->text(), QStringLiteral("9.999.900.000,00")) << "with the product of 10,00";
+    for (QLineEdit* e : {desloc, total})
+        EXPECT_TRUE(mostra_inteiro(*e)) << e->objectName().toStdString();
+    EXPECT_EQ(ui.texts(), QStringList{});
+
+    digita(achar<QLineEdit>(f, QStringLiteral("KMTOTAL")), QStringLiteral("9.999.999.999"));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Valor inválido em \"Deslocamento\": acima do limite de 9.999.999.999.999,99.")});
+    EXPECT_EQ(desloc->text(), QStringLiteral("9.999.899.990,00"));
+    ui.clear();
+    digita(achar<QLineEdit>(f, QStringLiteral("KMTOTAL")), QStringLiteral("999,99"));
+    digita(desloc, QStringLiteral("9999999999999,99"));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Valor inválido em \"Valor Total\": acima do limite de 9.999.999.999.999,99.")});
+    ui.clear();
+    f.gravar();
+    EXPECT_FALSE(f.gravado());
+    EXPECT_EQ(ui.texts().value(ui.texts().size() - 1), QStringLiteral("Valor inválido em \"Valor Total\": acima do limite de 9.999.999.999.999,99."));
+
+    ui.clear();
+    digita(desloc, QStringLiteral("9999899990"));
+    f.gravar();
+    EXPECT_TRUE(f.gravado()) << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select vldeslocamento from ordemservico")).toDouble(), 9999899990.0);
+    EXPECT_EQ(valor(QStringLiteral("select vltotal from ordemservico")).toDouble(), 9999900000.0);
 }
