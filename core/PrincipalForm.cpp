@@ -173,15 +173,16 @@ TPrincipalForm::TPrincipalForm(QWidget* parent) : QMainWindow(parent)
     faixa->setAttribute(Qt::WA_StyledBackground);
     auto* faixaLay = new QVBoxLayout(faixa);
     faixaLay->setContentsMargins(0, 0, 0, 0);
+    // Tab follows the making: the top row first ("Menu", then the pages' tabs), then the command
+    // buttons, then the document tabs below them
+    montaMenuAplicacao();
     pager_ = new QTabWidget(faixa);
     pager_->setObjectName(QStringLiteral("AdvToolBarPagerPRINCIPAL"));
     pager_->setDocumentMode(true);
+    pager_->setCornerWidget(menuBotao_, Qt::TopLeftCorner);
     faixaLay->addWidget(pager_);
     lay->addWidget(faixa);
-
-    // the command buttons are made before the document tabs below them: Tab follows the making
     montaPaginas();
-    montaMenuAplicacao();
 
     abas_ = new QTabWidget(central);
     abas_->setObjectName(QStringLiteral("sPageControl1"));
@@ -535,7 +536,6 @@ void TPrincipalForm::montaMenuAplicacao()
     menuBotao_->setPopupMode(QToolButton::InstantPopup);
     menuBotao_->setEnabled(false); // until a login succeeds
     menuBotao_->setMenu(menu(QStringLiteral("AdvPreviewMenu1")));
-    pager_->setCornerWidget(menuBotao_, Qt::TopLeftCorner);
 }
 
 bool TPrincipalForm::condicao(comandos::Condicao c) const

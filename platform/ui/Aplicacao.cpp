@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTranslator>
 #include <QValidator>
@@ -24,6 +25,12 @@
 namespace ui {
 
 namespace {
+// The controls whose frame is ringed when they hold the focus.
+bool comAnel(const QObject* o)
+{
+    return qobject_cast<const QAbstractItemView*>(o) || qobject_cast<const QPlainTextEdit*>(o) || qobject_cast<const QTextEdit*>(o);
+}
+
 // What every box of the program does:
 // - one that only shows a value looks so and is passed over by the focus (Tab, Enter, clicks);
 //   made editable again it gets back its focus and colours;
@@ -37,8 +44,9 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        // a grid's frame shows its focus: a view repaints only its rows when it takes or loses it
-        if ((e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) && qobject_cast<QAbstractItemView*>(o))
+        // a grid's or a multi-line box's frame shows its focus: the control repaints only its
+        // inside when it takes or loses it
+        if ((e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) && comAnel(o))
             static_cast<QWidget*>(o)->update();
         if (e->type() == QEvent::FocusIn) {
             auto* l = qobject_cast<QLineEdit*>(o);
@@ -88,8 +96,9 @@ private:
     }
 };
 // Every control shows where the focus is: a push button (the platform's style draws a focused
-// one as it draws the dialog's default one) and a grid or list (whose frame shows nothing) get
-// a ring of the highlight colour. A style sheet that styles a control keeps its own rules.
+// one as it draws the dialog's default one), a grid or list and a multi-line box (whose frames
+// show nothing; the box's caret blinks off half the time) get a ring of the highlight colour. A
+// style sheet that styles a control keeps its own rules.
 class EstiloFoco : public QProxyStyle
 {
 public:
@@ -102,7 +111,7 @@ public:
             return;
         if (e == CE_PushButton)
             anel(p, o->rect.adjusted(3, 3, -4, -4), o->palette, 1);
-        else if (e == CE_ShapedFrame && qobject_cast<const QAbstractItemView*>(w))
+        else if (e == CE_ShapedFrame && comAnel(w))
             anel(p, o->rect.adjusted(1, 1, -1, -1), o->palette, 2);
     }
 

@@ -67,6 +67,7 @@
 #include <QStyleHints>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -337,6 +338,19 @@ QStringList foco_invisivel(QWidget* janela)
             continue; // a control that hands its focus on (a proxy) is shown by the one it hands it to
         if (w->grab().toImage() == sem)
             r << nome(w);
+        // a multi-line box shows it with its blinking caret off as well
+        auto* texto = qobject_cast<QPlainTextEdit*>(w);
+        auto* rico = qobject_cast<QTextEdit*>(w);
+        if (texto || rico) {
+            const int largura = texto ? texto->cursorWidth() : rico->cursorWidth();
+            texto ? texto->setCursorWidth(0) : rico->setCursorWidth(0);
+            const QImage comFoco = w->grab().toImage();
+            w->clearFocus();
+            const QImage semFoco = w->grab().toImage();
+            texto ? texto->setCursorWidth(largura) : rico->setCursorWidth(largura);
+            if (comFoco == semFoco)
+                r << nome(w) + QStringLiteral(" (sem o cursor)");
+        }
     }
     return r;
 }
@@ -436,4 +450,29 @@ TEST_F(TelasTest, EveryControlOfEveryRegisteredScreenShowsItHoldsTheFocus)
     });
     QApplication::setCursorFlashTime(piscar);
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+}
+
+// The main window's top row comes first: "Menu", the pages' tabs, then the page's commands; and
+// back the same way.
+TEST_F(TelasTest, TheMainWindowsTopRowComesFirstInTabOrder)
+{
+    TPrincipalForm principal;
+    principal.resize(1366, 768);
+    ASSERT_TRUE(abre(principal));
+    auto* menu = achar<QToolButton>(principal, "AdvShapeButton1");
+    auto* pager = achar<QTabWidget>(principal, "AdvToolBarPagerPRINCIPAL");
+    ASSERT_TRUE(menu && pager);
+    menu->setEnabled(true); // as a login leaves it
+    menu->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), menu);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), pager->tabBar());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* comando = QApplication::focusWidget();
+    ASSERT_TRUE(comando);
+    EXPECT_TRUE(pager->currentWidget()->isAncestorOf(comando)) << nome(comando).toStdString();
+    QTest::keyClick(comando, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), pager->tabBar());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), menu);
 }
