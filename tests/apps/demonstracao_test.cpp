@@ -13,6 +13,7 @@
 #include "sales/pedidos/faturamento.h"
 #include "sales/pedidos/pedidos.h"
 #include "service_orders/faturamento/faturamento_os.h"
+#include "service_orders/impressao/impressao_os.h"
 #include "service_orders/os/linhas_os.h"
 #include "service_orders/os/ordens.h"
 #include "stock/compras/compras.h"
@@ -237,6 +238,12 @@ TEST_F(DemonstracaoTest, TheBlankPrintoutModelsHaveTheirNames)
 {
     EXPECT_EQ((QStringList{config::modelo_os(1), config::modelo_os(2), config::modelo_os(3)}),
               (QStringList{QStringLiteral("Modelo 01"), QStringLiteral("Modelo 02"), QStringLiteral("Modelo 03")}));
+    // the service order's print menu shows no entry without a caption
+    QStringList mostradas;
+    for (const osimp::EntradaMenu& e : osimp::entradas_menu(osimp::Config::atual(DM->Database, 1), false))
+        if (e.visivel)
+            mostradas << e.legenda;
+    EXPECT_EQ(mostradas, (QStringList{QStringLiteral("Modelo 01"), QStringLiteral("Modelo 02"), QStringLiteral("Modelo 03")}));
 }
 
 TEST_F(DemonstracaoTest, ConclusionRefusedWhileTheConcludedStatusIsNotSet)
