@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -107,11 +108,10 @@ const Caso kCasos[] = {
     {"movimento de estoque", "ed_barras", "2*7890000000028", "MOUSE ÓPTICO USB"},
 };
 
-} // namespace
-
-TEST_F(CodigoUmaVezTest, EnterThenTabHoldsWhatOneEnterGives)
+// Each case on its editor just made and shown: the code typed into its box, not yet confirmed;
+// `confere` takes it from there with what the document held before.
+void cadaCaso(const std::function<void(const Caso&, QWidget&, QLineEdit&, const std::string&)>& confere)
 {
-    UiScript caixas;
     for (const Caso& c : kCasos) {
         SCOPED_TRACE(std::string(c.editor) + " / " + c.caixa);
         std::unique_ptr<QWidget> w = abreEditor(c.editor);
@@ -120,44 +120,47 @@ TEST_F(CodigoUmaVezTest, EnterThenTabHoldsWhatOneEnterGives)
         const std::string antes = linhas(*w);
         QLineEdit* caixa = prepara(*w, c);
         ASSERT_TRUE(caixa);
-        QTest::keyClick(caixa, Qt::Key_Return);
-        const std::string umEnter = linhas(*w);
+        confere(c, *w, *caixa, antes);
+    }
+}
+
+} // namespace
+
+TEST_F(CodigoUmaVezTest, EnterThenTabHoldsWhatOneEnterGives)
+{
+    UiScript caixas;
+    cadaCaso([&](const Caso& c, QWidget& w, QLineEdit& caixa, const std::string& antes) {
+        QTest::keyClick(&caixa, Qt::Key_Return);
+        const std::string umEnter = linhas(w);
         if (c.linha) {
-            const QStringList mouse = com(grades(*w), QStringLiteral("MOUSE"));
+            const QStringList mouse = com(grades(w), QStringLiteral("MOUSE"));
             ASSERT_EQ(mouse.size(), 1) << umEnter << caixas.texts().join(u'|').toStdString();
             EXPECT_TRUE(mouse[0].contains(QString::fromUtf8(c.linha))) << mouse[0].toStdString();
         } else {
             EXPECT_EQ(umEnter, antes) << "the entry row only is filled";
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(linhas(*w), umEnter) << "Tab takes the code again";
+        EXPECT_EQ(linhas(w), umEnter) << "Tab takes the code again";
         EXPECT_EQ(caixas.texts(), QStringList{});
         caixas.clear();
-    }
+    });
 }
 
 TEST_F(CodigoUmaVezTest, ACodeLeftByTabAloneIsTakenAtMostOnce)
 {
     UiScript caixas;
-    for (const Caso& c : kCasos) {
-        SCOPED_TRACE(std::string(c.editor) + " / " + c.caixa);
-        std::unique_ptr<QWidget> w = abreEditor(c.editor);
-        ASSERT_TRUE(w);
-        ASSERT_TRUE(abre(*w));
-        const std::string antes = linhas(*w);
-        QLineEdit* caixa = prepara(*w, c);
-        ASSERT_TRUE(caixa);
-        QTest::keyClick(caixa, Qt::Key_Tab);
-        const std::string saiu = linhas(*w);
-        EXPECT_LE(com(grades(*w), QStringLiteral("MOUSE")).size(), 1);
+    cadaCaso([&](const Caso& c, QWidget& w, QLineEdit& caixa, const std::string& antes) {
+        QTest::keyClick(&caixa, Qt::Key_Tab);
+        const std::string saiu = linhas(w);
+        EXPECT_LE(com(grades(w), QStringLiteral("MOUSE")).size(), 1);
         if (!c.linha)
             EXPECT_EQ(saiu, antes);
         // back to the box and out of it again, both ways
         for (Qt::Key k : {Qt::Key_Tab, Qt::Key_Backtab}) {
-            caixa->setFocus(Qt::BacktabFocusReason);
-            QTest::keyClick(caixa, k);
-            EXPECT_EQ(linhas(*w), saiu) << k;
+            caixa.setFocus(Qt::BacktabFocusReason);
+            QTest::keyClick(&caixa, k);
+            EXPECT_EQ(linhas(w), saiu) << k;
         }
         caixas.clear();
-    }
+    });
 }

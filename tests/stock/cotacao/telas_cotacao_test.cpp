@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -68,6 +69,10 @@ TEST_F(TelasCotacaoTest, TheEditorTakesLinesByCodeAndBarcodeAndSavesWhole)
     TCotacaoForm f;
     f.abre(cotacao::nova(QDate::currentDate()));
     auto* codigo = acharCot<QLineEdit>(f, "entrada_codigo");
+    QStringList rotulos;
+    for (const QLabel* l : f.findChildren<QLabel*>())
+        rotulos << l->text();
+    EXPECT_TRUE(rotulos.contains(TT("por Código:")));
     codigo->setText(TT("10"));
     QTest::keyClick(codigo, Qt::Key_Return);
     EXPECT_EQ(codigo->text(), TT("000010"));
