@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes one reader with libFuzzer (clang from Debian, with AddressSanitizer and
 # UndefinedBehaviorSanitizer) for a bounded time, starting from the inputs made for its tests.
-#   scripts/fuzz.sh <target> [seconds, default 60]
+#   scripts/fuzz.sh <target> [seconds, default 60] [seed]
 # targets: ofx (bank statement reader), respostas (the postcode, CNPJ and credit bureau replies),
 # ini (config.ini read, write, read back), ncm (the NCM file), ecf (the front-of-store sales files),
 # xlsx and xls (the workbook readers), nfe (the suppliers' NF-e files), importacao (the statement import
@@ -9,10 +9,14 @@
 # A crash leaves its input in build/fuzz/<target>/achados/ and ends with a non-zero status, as does
 # a sanitizer's report from a process the reader forks (the log is build/fuzz/<target>/registro.txt): copy
 # that file into tests/fuzz/achados/<target>/, where the tests replay every input kept there.
+# A seed repeats a run's choices (libFuzzer picks one from the clock otherwise); FUZZ_DIR puts a
+# run's corpus, findings and log elsewhere, so two runs of one target can go side by side.
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
-alvo=${1:?"uso: $0 ofx|respostas|ini|ncm|ecf|xlsx|xls|nfe|importacao [segundos]"}
+alvo=${1:?"uso: $0 ofx|respostas|ini|ncm|ecf|xlsx|xls|nfe|importacao [segundos] [semente]"}
 segundos=${2:-60}
+semente=()
+if [[ -n "${3:-}" ]]; then semente=(-seed="$3"); fi
 saida=${FUZZ_DIR:-$raiz/build/fuzz}/$alvo
 mkdir -p "$saida/corpus" "$saida/achados"
 t="$raiz/tests"
@@ -68,7 +72,7 @@ if [[ ! -x "$programa" ]] || [[ -n "$(find "${caminhos[@]}" "$t/fuzz/alvos.h" -n
 fi
 # ten seconds for one input at most: a hang is a finding too
 "$programa" -max_total_time="$segundos" -timeout=10 -max_len=65536 -rss_limit_mb=2048 \
-    "${dicionario[@]}" -artifact_prefix="$saida/achados/" "$saida/corpus" 2>&1 | tee "$saida/registro.txt"
+    "${semente[@]}" "${dicionario[@]}" -artifact_prefix="$saida/achados/" "$saida/corpus" 2>&1 | tee "$saida/registro.txt"
 # a finding in a process the reader forks leaves the fuzzer running: its report is a failure too
 if grep -qE "ERROR: (Address|Leak|Memory|Thread)Sanitizer|runtime error:" "$saida/registro.txt"; then
   echo "$alvo: o alvo relatou um achado dos sanitizadores (veja $saida/registro.txt)" >&2

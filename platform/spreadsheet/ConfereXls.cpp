@@ -169,8 +169,64 @@ private:
     mutable bool circular_ = false;
 };
 
-// A record of the workbook stream, as the library meets it.
-enum class Passo { Segue, Para, Defeito };
+// A record of the workbook stream, as the library meets it. `Grade`: a sheet's record that
+// disagrees with the grid its first DIMENSIONS laid out.
+enum class Passo { Segue, Para, Defeito, Grade };
+
+// The library lays a sheet's grid out by each DIMENSIONS it meets, keeping the size of a new one
+// when it cannot make room for it, and drops the cells that came before; it trusts every cell to
+// fall inside. A sheet's records must agree with its first DIMENSIONS.
+class Grade
+{
+public:
+    void inicia() { *this = Grade{}; }
+
+    // rows and columns past the last, where the library reads them (`linhasLargas`: in 32 bits)
+    Passo dimensoes(const Bytes& r, bool linhasLargas)
+    {
+        if (!r.tem(0, linhasLargas ? 12 : 8))
+            return Passo::Grade;
+        const quint32 linhas = linhasLargas ? r.u32(4) : r.u16(2);
+        const quint16 colunas = r.u16(linhasLargas ? 10 : 6);
+        if (celulas_ || (lida_ && (linhas != linhas_ || colunas != colunas_)))
+            return Passo::Grade;
+        lida_ = true;
+        linhas_ = linhas;
+        colunas_ = colunas;
+        return Passo::Segue;
+    }
+
+    // A cell of the columns `primeira` to `ultima` of its row, whose record needs `minimo` bytes.
+    Passo celula(const Bytes& r, qint64 minimo, std::optional<quint32> ultima = std::nullopt)
+    {
+        if (!r.tem(0, std::max<qint64>(minimo, 4)))
+            return Passo::Grade;
+        celulas_ = true;
+        return dentro(r.u16(0), r.u16(2), ultima.value_or(r.u16(2)));
+    }
+
+    // A row that holds cells holds them inside the grid; one of formatting alone (no columns)
+    // may lie past the cells.
+    Passo linha(const Bytes& r) const
+    {
+        if (!r.tem(0, 6))
+            return Passo::Grade;
+        const quint16 primeira = r.u16(2), depois = r.u16(4);
+        return depois <= primeira ? Passo::Segue : dentro(r.u16(0), primeira, depois - 1u);
+    }
+
+private:
+    Passo dentro(quint32 linha, quint32 primeira, quint32 ultima) const
+    {
+        if (!lida_)
+            return Passo::Segue;
+        return linha < linhas_ && primeira <= ultima && ultima < colunas_ ? Passo::Segue : Passo::Grade;
+    }
+
+    bool lida_ = false, celulas_ = false;
+    quint32 linhas_ = 0;
+    quint16 colunas_ = 0;
+};
 
 class Registros
 {
@@ -191,6 +247,7 @@ public:
                 biff8_ = v == 0x0600;
             }
             bof_ = 1;
+            grade_.inicia();
             return Passo::Segue;
         }
         switch (tipo) {
@@ -202,9 +259,34 @@ public:
         case 0x041E: // FORMAT: the BIFF5 one counts its text in one byte
             return biff8_ ? texto(r, 2, 4) : Passo::Segue;
         case 0x0204: // LABEL
+            if (const Passo p = grade_.celula(r, 8); p != Passo::Segue)
+                return p;
             if (!biff8_)
                 return r.tem(6, 2) && r.tem(8, r.u16(6)) ? Passo::Segue : Passo::Defeito;
             return texto(r, 6, 8);
+        case 0x0200:
+            return grade_.dimensoes(r, biff8_);
+        case 0x0208:
+            return grade_.linha(r);
+        case 0x0203: // NUMBER
+            return grade_.celula(r, 14);
+        case 0x027E: // RK
+        case 0x00FD: // LABELSST
+            return grade_.celula(r, 10);
+        case 0x0205: // BOOLERR
+            return grade_.celula(r, 7);
+        case 0x0201: // BLANK
+        case 0x0006: // FORMULA
+        case 0x00D6: // RSTRING
+            return grade_.celula(r, 6);
+        case 0x00BD: { // MULRK: the library takes six bytes a cell while more than six are left
+            if (!r.tem(0, 6))
+                return Passo::Grade;
+            const quint32 cada = r.n > 10 ? quint32(r.n - 5) / 6 : 1;
+            return grade_.celula(r, 6, r.u16(2) + cada - 1);
+        }
+        case 0x00BE: // MULBLANK: its last column closes it
+            return r.tem(0, 6) ? grade_.celula(r, 6, r.u16(r.n - 2)) : Passo::Grade;
         default:
             return Passo::Segue;
         }
@@ -311,6 +393,7 @@ private:
         return Passo::Segue;
     }
 
+    Grade grade_;
     quint16 anterior_ = 0;
     int bof_ = -1;
     bool biff8_ = false;
@@ -320,51 +403,71 @@ private:
 };
 
 // The workbook stream's records: a record longer than the library's buffer ends it, as does a
-// record of type and length 0 (the mini stream's limit is lower and ends with an error).
-bool registrosCabem(const QByteArray& fluxo, qint64 tamanho, bool mini)
+// record of type and length 0 (the mini stream's limit is lower and ends with an error). The
+// damage found, if any.
+QString registrosCabem(const QByteArray& fluxo, qint64 tamanho, bool mini)
 {
     const Bytes b{fluxo.constData(), std::min<qint64>(fluxo.size(), tamanho)};
     Registros r;
     for (qint64 p = 0; b.tem(p, 4);) {
         const quint16 tipo = b.u16(p), n = b.u16(p + 2);
         if ((!mini && tipo == 0 && n == 0) || n > (mini ? 8191 : kRegistroMaximo) || !b.tem(p + 4, n))
-            return true;
+            return {};
         switch (r.registro(tipo, Bytes{b.p + p + 4, n})) {
         case Passo::Defeito:
-            return false;
+            return u"texto"_s;
+        case Passo::Grade:
+            return u"dimensões"_s;
         case Passo::Para:
-            return true;
+            return {};
         case Passo::Segue:
             break;
         }
         p += 4 + n;
     }
-    return true;
+    return {};
 }
 
-// BIFF3 and BIFF4 sheets are a bare record stream; their LABEL counts its text in two bytes.
-bool antigoCabe(const QByteArray& d)
+// BIFF2 to BIFF4 sheets are a bare record stream; the LABEL of BIFF3 and BIFF4 counts its text in
+// two bytes. Their cells take the same grid as a workbook's.
+QString antigoCabe(const QByteArray& d)
 {
     const Bytes b{d.constData(), d.size()};
     if (!b.tem(0, 4))
-        return true;
+        return {};
     const quint16 primeiro = b.u16(0);
     if (primeiro != 0x0009 && primeiro != 0x0209 && primeiro != 0x0409)
-        return true;
+        return {};
+    const bool biff2 = primeiro == 0x0009;
+    Grade grade;
     for (qint64 p = 4 + b.u16(2); b.tem(p, 4);) {
         const quint16 tipo = b.u16(p), n = b.u16(p + 2);
-        if (tipo == 0x000A || tipo == 0x008E)
-            return true;
-        if (tipo == 0x0204 && primeiro != 0x0009) {
-            if (n > kRegistroMaximo || !b.tem(p + 4, n))
-                return true;
-            const Bytes r{b.p + p + 4, n};
-            if (!r.tem(6, 2) || !r.tem(8, r.u16(6)))
-                return false;
-        }
+        if (tipo == 0x000A || tipo == 0x008E || !b.tem(p + 4, n))
+            return {};
+        const Bytes r{b.p + p + 4, n};
+        Passo passo = Passo::Segue;
+        // past its buffer the library skips a record or stops
+        if (n > kRegistroMaximo)
+            passo = Passo::Segue;
+        else if (tipo == (biff2 ? 0x0000 : 0x0200))
+            passo = grade.dimensoes(r, false);
+        else if (biff2 && (tipo == 0x0002 || tipo == 0x0005 || tipo == 0x0004)) // INTEGER, BOOLERR, LABEL
+            passo = grade.celula(r, tipo == 0x0002 ? 9 : 8);
+        else if (biff2 && tipo == 0x0003) // NUMBER
+            passo = grade.celula(r, 15);
+        else if (!biff2 && (tipo == 0x0203 || tipo == 0x0205 || tipo == 0x027E))
+            passo = grade.celula(r, tipo == 0x0203 ? 14 : tipo == 0x0205 ? 7 : 10);
+        else if (!biff2 && tipo == 0x0204)
+            passo = grade.celula(r, 8) != Passo::Segue ? Passo::Grade
+                    : r.tem(8, r.u16(6))              ? Passo::Segue
+                                                      : Passo::Defeito;
+        if (passo == Passo::Grade)
+            return u"dimensões"_s;
+        if (passo == Passo::Defeito)
+            return u"texto"_s;
         p += 4 + n;
     }
-    return true;
+    return {};
 }
 
 } // namespace
@@ -373,7 +476,7 @@ QString defeito_xls(const QByteArray& d)
 {
     const Composto c(d);
     if (!c.assinado())
-        return antigoCabe(d) ? QString() : u"texto"_s;
+        return antigoCabe(d);
     if (!c.tamanhoValido() || !c.nomesCabem())
         return u"diretório"_s;
     const auto tabela = c.tabela();
@@ -405,11 +508,11 @@ QString defeito_xls(const QByteArray& d)
         // read from the root's stream, which the library copies whole
         if (!raiz)
             return {};
-        return registrosCabem(c.cadeia(*t, raiz->first, raiz->second), livro->second, true) ? QString() : u"texto"_s;
+        return registrosCabem(c.cadeia(*t, raiz->first, raiz->second), livro->second, true);
     }
     // the library goes on reading while the chain goes on, whatever the length says
     const QByteArray fluxo = c.cadeia(*t, livro->first, b.n);
-    return registrosCabem(fluxo, fluxo.size(), false) ? QString() : u"texto"_s;
+    return registrosCabem(fluxo, fluxo.size(), false);
 }
 
 } // namespace sheet::interno

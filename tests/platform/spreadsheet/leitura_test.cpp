@@ -241,6 +241,21 @@ TEST(LeituraPlanilha, AnXlsTextLongerThanItsRecordIsRefused)
     }
 }
 
+// The library lays the grid out by each DIMENSIONS it meets and trusts every cell to fall inside:
+// a second, larger DIMENSIONS had it free a grid of that size over the first one's memory. A sheet
+// whose DIMENSIONS, rows or cells disagree with its first DIMENSIONS is refused before it is read.
+TEST(LeituraPlanilha, AnXlsSheetWhoseRecordsLeaveItsFirstDimensionsIsRefused)
+{
+    const QString pasta = test_dir();
+    for (const char* dano : {"dimensoes", "dimensoes-menores", "celula-fora", "linha-fora"}) {
+        SCOPED_TRACE(dano);
+        const QString nome = u"dano-%1.xls"_s.arg(QString::fromLatin1(dano));
+        python({u"xls-dano"_s, pasta + u'/' + nome, QString::fromLatin1(dano)});
+        EXPECT_EQ(recusa(pasta + u'/' + nome),
+                  u"A planilha %1 está corrompida ou não é uma planilha do Excel (dimensões)."_s.arg(nome));
+    }
+}
+
 TEST(LeituraPlanilha, OutsideEntitiesAreNeverLoaded)
 {
     // a sheet whose cell asks for a file of this machine

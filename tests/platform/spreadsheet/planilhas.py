@@ -11,7 +11,10 @@
   planilhas.py longa ARQ TEXTO  writes an .xls whose A1 holds TEXTO (a long one is cut over records)
   planilhas.py xls-dano ARQ DANO  writes the .xls of `longa` with one length of it made to lie:
                           "sst" the rest of a cut string claims more than its record holds,
-                          "formato" a number format's text runs past its record
+                          "formato" a number format's text runs past its record,
+                          "dimensoes" / "dimensoes-menores" a second DIMENSIONS larger / smaller than
+                          the first, "celula-fora" a cell past the last row, "linha-fora" a row whose
+                          cells run past the last column
 """
 import datetime
 import json
@@ -160,7 +163,7 @@ class Composto:
         return r
 
     def registros(self, entrada):
-        """(type, size, file offset of each byte of the record's data) of the stream's records."""
+        """(type, size, file offset of each byte of the record's data, of its type) of the stream's records."""
         posicoes = [(s + 1) * self.setor + i for s in self.setores(entrada) for i in range(self.setor)]
         posicoes = posicoes[:self.u32(entrada + 0x78)]
         p, r = 0, []
@@ -169,7 +172,7 @@ class Composto:
             n = self.d[posicoes[p + 2]] | self.d[posicoes[p + 3]] << 8
             if t == 0 and n == 0:
                 break
-            r.append((t, n, posicoes[p + 4:p + 4 + n]))
+            r.append((t, n, posicoes[p + 4:p + 4 + n], posicoes[p:p + 2]))
             p += 4 + n
         return r
 
@@ -193,8 +196,32 @@ def xls_dano(caminho, dano):
         c.poe(fmt[2][2], "<B", 0xFF)
         c.poe(fmt[2][3], "<B", 0xFF)
         c.poe(fmt[2][4], "<B", 0x01)
+    elif dano in ("dimensoes", "dimensoes-menores"):
+        # the second row's record becomes a second DIMENSIONS (it is as long): rows and columns past
+        # the last, in 32 and 16 bits; the larger one asks more room than the library gives
+        linha = [r for r in regs if r[0] == 0x0208][1]
+        linhas, colunas = (0x100000, 0x100) if dano == "dimensoes" else (1, 1)
+        grava(c, linha, 0x0200, [(0, "<I", 0), (4, "<I", linhas), (8, "<H", 0), (10, "<H", colunas)])
+    elif dano == "celula-fora":
+        # the date's cell moves to the row after the last DIMENSIONS counts
+        data = next(r for r in regs if r[0] in (0x0203, 0x027E))
+        grava(c, data, data[0], [(0, "<H", 2)])
+    elif dano == "linha-fora":
+        # the second row claims cells up to the third column
+        linha = [r for r in regs if r[0] == 0x0208][1]
+        grava(c, linha, 0x0208, [(4, "<H", 3)])
     with open(caminho, "wb") as f:
         f.write(c.d)
+
+
+def grava(c, registro, tipo, campos):
+    """Gives the record `tipo` and writes each (offset, struct format, value) into its data."""
+    import struct
+    for posicao, byte in zip(registro[3], struct.pack("<H", tipo)):
+        c.poe(posicao, "<B", byte)
+    for o, formato, v in campos:
+        for i, byte in enumerate(struct.pack(formato, v)):
+            c.poe(registro[2][o + i], "<B", byte)
 
 
 def valor(v):
