@@ -193,8 +193,9 @@ QString digitos(const QString& t)
 
 QString inscricao_estadual(const QString& ie)
 {
+    // an accent typed on a letter goes, the letter stays: "ÍSENTO" is "ISENTO"
     QString r;
-    for (QChar c : ie)
+    for (QChar c : ie.normalized(QString::NormalizationForm_D))
         if (c.unicode() < 128 && c.isLetterOrNumber())
             r += c.toUpper();
     return r;

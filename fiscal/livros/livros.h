@@ -66,10 +66,11 @@ QString texto_latin1(const QString& t);
 // The digits of a text.
 QString digitos(const QString& t);
 // A state registration as the files carry it: its letters and digits, upper-cased, without the
-// dots, dashes and slashes it is printed with ("110.042.490.114" -> "110042490114").
+// dots, dashes and slashes it is printed with ("110.042.490.114" -> "110042490114") nor the
+// accents typed on its letters ("ísento" -> "ISENTO").
 QString inscricao_estadual(const QString& ie);
 // The refusal of a registration that even so is longer than the files' field of 14, naming
-// whose it is (`dono`: "do emitente ACME", "da transportadora 3"); nothing when it fits.
+// whose it is (`dono`: "do emitente ACME", "da transportadora 3 - RAPIDO LTDA"); nothing when it fits.
 std::optional<QString> ie_nao_cabe(const QString& ie, const QString& dono);
 // A stored number as the exact decimal it stands for; NULL is zero.
 money::Decimal dec(const QVariant& v);

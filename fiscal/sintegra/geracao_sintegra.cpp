@@ -21,7 +21,7 @@ using livros::Pessoa;
 
 struct Transportadora
 {
-    QString cnpj, ie;
+    QString cnpj, ie, razao;
 };
 
 } // namespace
@@ -61,7 +61,7 @@ Arquivo monta(db::Database& db, const Parametros& p)
     const livros::Movimento m = livros::le_movimento(q, *e, p.inicio, p.fim);
     std::map<int, Transportadora> transportadoras;
     if (p.r70) {
-        q.setSql(u"select cnpj, ie from transportador where idtransportador = :id"_s);
+        q.setSql(u"select cnpj, ie, razaosocial from transportador where idtransportador = :id"_s);
         for (const Nota& n : m.notas) {
             if (n.idtransportadora == 0 || transportadoras.count(n.idtransportadora))
                 continue;
@@ -69,7 +69,7 @@ Arquivo monta(db::Database& db, const Parametros& p)
             q.open();
             Transportadora t;
             if (!q.eof())
-                t = {q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
+                t = {q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed()};
             q.close();
             transportadoras[n.idtransportadora] = t;
         }
@@ -85,8 +85,10 @@ Arquivo monta(db::Database& db, const Parametros& p)
         if (const auto erro = livros::ie_nao_cabe(x.ie, u"do "_s + livros::nome_participante(x, n.cliente())))
             throw Recusa(u"Nota fiscal %1 (modelo %2, série %3): %4"_s.arg(n.numero, n.modelo, n.serie, *erro));
         const QString cnpj = livros::digitos(x.cnpjcpf);
-        // an issued document to a participant without registration declares it exempt
-        const QString ie = x.ie.trimmed().isEmpty() ? u"ISENTO"_s : livros::inscricao_estadual(x.ie);
+        // an issued document to a participant without registration (nothing but punctuation is
+        // none) declares it exempt
+        const QString inscricao = livros::inscricao_estadual(x.ie);
+        const QString ie = inscricao.isEmpty() ? u"ISENTO"_s : inscricao;
         const QString situacao = n.cancelada() ? u"S"_s : u"N"_s;
         std::map<Decimal, R50> grupos;
         for (const livros::ItemNota& i : n.itens) {
@@ -145,11 +147,14 @@ Arquivo monta(db::Database& db, const Parametros& p)
         if (p.r70 && n.idtransportadora != 0 && !transportadoras[n.idtransportadora].cnpj.isEmpty()) {
             const Transportadora& t = transportadoras[n.idtransportadora];
             const QString d = livros::digitos(t.cnpj);
+            // named as the participants are: "transportadora 7 - RAPIDO LTDA"
+            const QString nome = t.razao.isEmpty() ? u"transportadora %1"_s.arg(n.idtransportadora)
+                                                   : u"transportadora %1 - %2"_s.arg(n.idtransportadora).arg(t.razao);
             if (!(d.size() == 14 && valida_cnpj(d)) && !(d.size() == 11 && valida_cpf(d)))
-                throw Recusa(u"Nota fiscal %1 (modelo %2, série %3): o CNPJ \"%4\" da transportadora %5 não é um CNPJ "
+                throw Recusa(u"Nota fiscal %1 (modelo %2, série %3): o CNPJ \"%4\" da %5 não é um CNPJ "
                              u"válido. Corrija o cadastro antes de gerar o arquivo."_s
-                                 .arg(n.numero, n.modelo, n.serie, t.cnpj).arg(n.idtransportadora));
-            if (const auto erro = livros::ie_nao_cabe(t.ie, u"da transportadora %1"_s.arg(n.idtransportadora)))
+                                 .arg(n.numero, n.modelo, n.serie, t.cnpj, nome));
+            if (const auto erro = livros::ie_nao_cabe(t.ie, u"da "_s + nome))
                 throw Recusa(u"Nota fiscal %1 (modelo %2, série %3): %4"_s.arg(n.numero, n.modelo, n.serie, *erro));
             log(u"70"_s);
             R70 r;

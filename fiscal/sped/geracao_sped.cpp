@@ -113,9 +113,15 @@ void confere_participante(const Movimento& m, bool cliente, const QString& cod, 
     if (p->uf == u"EX"_s) {
         // the layout knows one abroad by the country alone
         const QString pais = p->paiscod.trimmed();
-        if (pais.isEmpty() || pais.size() > 5 || livros::digitos(pais) != pais)
+        if (pais.isEmpty())
             throw Recusa(u"%1: o %2 é do exterior e não tem o código do país (registro 0150, campo COD_PAIS). Corrija o "
                          u"cadastro antes de gerar o arquivo."_s.arg(documento, nome));
+        if (livros::digitos(pais) != pais)
+            throw Recusa(u"%1: o %2 é do exterior e o código do país \"%3\" não é um número (registro 0150, campo "
+                         u"COD_PAIS). Corrija o cadastro antes de gerar o arquivo."_s.arg(documento, nome, pais));
+        if (pais.size() > 5)
+            throw Recusa(u"%1: o %2 é do exterior e o código do país \"%3\" tem mais de 5 dígitos (registro 0150, "
+                         u"campo COD_PAIS). Corrija o cadastro antes de gerar o arquivo."_s.arg(documento, nome, pais));
         return;
     }
     if (const auto e = livros::inscricao_invalida(*p, cliente))

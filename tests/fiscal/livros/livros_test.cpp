@@ -294,12 +294,13 @@ TEST_F(LivrosTest, InscricoesDigitadasComPontuacao)
 
     const QStringList l = linhas_sintegra(sintegra_(true));
     EXPECT_EQ(verifica::sintegra(sintegra::bytes(l)), QStringList());
-    auto ie = [&](const char* tipo, int pos, const char* numero) {
+    auto ie_de = [](const QStringList& l, const char* tipo, int pos, const char* numero) {
         for (const QString& x : l)
             if (x.startsWith(QString::fromLatin1(tipo)) && (!numero || x.mid(pos, 6) == QString::fromLatin1(numero)))
                 return x.mid(16, 14);
         return u"(nenhum)"_s;
     };
+    auto ie = [&](const char* tipo, int pos, const char* numero) { return ie_de(l, tipo, pos, numero); };
     const struct
     {
         const char* onde;
@@ -314,6 +315,19 @@ TEST_F(LivrosTest, InscricoesDigitadasComPontuacao)
                                 u"ISENTO        "_s, u"111222333444  "_s, u"987654        "_s};
     for (size_t i = 0; i < std::size(casos); ++i)
         EXPECT_EQ(casos[i].ie, esperado[i]) << casos[i].onde;
+
+    // a registration of punctuation alone, or with an accent typed on it, is still the client's
+    // "ISENTO"; the purchase's supplier keeps what is stored, even nothing
+    db::execute(db, u"update fornecedores set ie = '.-/' where cod = '0020'"_s);
+    for (const QString& digitada : {u".-/"_s, u" - "_s, u"ÍSENTO"_s, u"Ísento"_s}) {
+        db::execute(db, u"update clientes set ie = :ie where cod = '0015'"_s, {{u"ie"_s, digitada}});
+        db.transaction().commitRetaining();
+        const QStringList m = linhas_sintegra(sintegra_(true));
+        EXPECT_EQ(verifica::sintegra(sintegra::bytes(m)), QStringList()) << digitada.toStdString();
+        EXPECT_EQ(ie_de(m, "50", 45, "000103"), u"ISENTO        "_s) << digitada.toStdString();
+        EXPECT_EQ(ie_de(m, "51", 43, "000103"), u"ISENTO        "_s) << digitada.toStdString();
+        EXPECT_EQ(ie_de(m, "50", 45, "000789"), QString(14, u' ')) << digitada.toStdString();
+    }
 }
 
 // A registration that does not fit its field even without its punctuation, and a client abroad
@@ -338,13 +352,17 @@ TEST_F(LivrosTest, InscricaoQueNaoCabeEPaisQueFalta)
          "update fornecedores set ie = '111222333444' where cod = '0012'", false, true,
          "do fornecedor 0012 - PARAFUSOS BRASIL SA tem mais de 14"},
         {"carrier's registration of 15", "update transportador set ie = '987.654.321.012.345' where idtransportador = 1",
-         "update transportador set ie = '987654' where idtransportador = 1", false, true, "da transportadora 1 tem mais de 14"},
+         "update transportador set ie = '987654' where idtransportador = 1", false, true,
+         "A inscrição estadual \"987.654.321.012.345\" da transportadora 1 - RAPIDO TRANSPORTES LTDA tem mais de 14"},
+        {"carrier's CNPJ", "update transportador set cnpj = '55.666.777/0001-00' where idtransportador = 1",
+         "update transportador set cnpj = '55.666.777/0001-81' where idtransportador = 1", false, true,
+         "o CNPJ \"55.666.777/0001-00\" da transportadora 1 - RAPIDO TRANSPORTES LTDA não é um CNPJ válido"},
         {"client abroad without country", "update clientes set paiscod = '' where cod = '0014'",
          "update clientes set paiscod = '2496' where cod = '0014'", true, false,
          "o cliente 0014 - ACME INC é do exterior e não tem o código do país (registro 0150, campo COD_PAIS)"},
         {"client abroad with a name for a country", "update clientes set paiscod = 'EUA' where cod = '0014'",
          "update clientes set paiscod = '2496' where cod = '0014'", true, false,
-         "o cliente 0014 - ACME INC é do exterior e não tem o código do país"},
+         "o cliente 0014 - ACME INC é do exterior e o código do país \"EUA\" não é um número (registro 0150, campo COD_PAIS)"},
     };
     for (const Caso& c : casos) {
         db::execute(db, QString::fromUtf8(c.sql));

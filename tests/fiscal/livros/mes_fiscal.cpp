@@ -167,7 +167,8 @@ void monta(db::Database& db)
     insere(db, "grupofin", {{"idgrupo", 9001}, {"empresa", 1}, {"tipo", u"UNID"_s}, {"descricao", u"PC"_s}, {"tipo2", u"PECA"_s}});
     insere(db, "grupofin", {{"idgrupo", 9002}, {"empresa", 2}, {"tipo", u"UNID"_s}, {"descricao", u"KG"_s}, {"tipo2", u"QUILOGRAMA"_s}});
     insere(db, "grupofin", {{"idgrupo", 9003}, {"empresa", 1}, {"tipo", u"UNID"_s}, {"descricao", u"KG"_s}, {"tipo2", u"QUILO"_s}});
-    insere(db, "transportador", {{"idtransportador", 1}, {"empresa", 1}, {"cnpj", u"55.666.777/0001-81"_s}, {"ie", u"987654"_s}});
+    insere(db, "transportador", {{"idtransportador", 1}, {"empresa", 1}, {"razaosocial", u"RAPIDO TRANSPORTES LTDA"_s},
+                                 {"cnpj", u"55.666.777/0001-81"_s}, {"ie", u"987654"_s}});
     insere(db, "transportador", {{"idtransportador", 2}, {"empresa", 1}, {"cnpj", u""_s}});
 
     // own sale at two rates with freight and IPI, carried by carrier 1
