@@ -156,21 +156,23 @@ report::Document duplicata_mercantil(db::Database& db, const Duplicata& d, const
     p.header = cabecalho;
     if (!logo.isEmpty() && QFile::exists(logo))
         p.logo.load(logo);
+    // the typed and registered texts take the room of their row and wrap, never cut
+    const auto longo = [](const QString& rotulo, const QString& texto) { return report::Printout::Field{rotulo, texto, 0, true}; };
     p.fields = {{{QStringLiteral("Nº da Fatura:"), d.fatura}, {QStringLiteral("Valor:"), reais(d.valorFatura)}},
                 {{QStringLiteral("Nº da Duplicata:"), d.duplicata}, {QStringLiteral("Valor:"), reais(d.valorDuplicata)},
                  {QStringLiteral("Vencimento:"), d.vencimento.toString(QStringLiteral("dd/MM/yyyy"))}},
-                {{QStringLiteral("Praça de Pagamento:"), d.praca}, {QStringLiteral("Para uso da Instituição Financeira"), QString()}},
+                {longo(QStringLiteral("Praça de Pagamento:"), d.praca), {QStringLiteral("Para uso da Instituição Financeira"), QString()}},
                 {{QStringLiteral("Condições Especiais:"), QString()}, {QStringLiteral("Desconto de        %         até"), QString()}}};
     // the drawee always from the registry; a code that finds nobody leaves the block empty
     const QVariantMap c = cliente(db, d.idcliente, d.empresa);
     if (!c.isEmpty()) {
         const auto v = [&](const char* k) { return c.value(QString::fromLatin1(k)).toString(); };
-        p.fields.push_back({{QStringLiteral("Nome do Sacado:"), v("RAZAO")}, {QStringLiteral("Insc. no CNPJ /MF:"), v("CNPJCPF")}});
-        p.fields.push_back({{QStringLiteral("Endereço:"), endereco(c)}});
-        p.fields.push_back({{QStringLiteral("Município:"), v("CIDADE")}, {QStringLiteral("Estado:"), v("UF")}, {QStringLiteral("CEP:"), v("CEP")},
-                            {QStringLiteral("Fone:"), v("FONE1")}});
+        p.fields.push_back({longo(QStringLiteral("Nome do Sacado:"), v("RAZAO")), longo(QStringLiteral("Insc. no CNPJ /MF:"), v("CNPJCPF"))});
+        p.fields.push_back({longo(QStringLiteral("Endereço:"), endereco(c))});
+        p.fields.push_back({longo(QStringLiteral("Município:"), v("CIDADE")), longo(QStringLiteral("Estado:"), v("UF")), longo(QStringLiteral("CEP:"), v("CEP")),
+                            longo(QStringLiteral("Fone:"), v("FONE1"))});
     }
-    p.fields.push_back({{QStringLiteral("Valor por Extenso:"), extenso_moeda(d.valorDuplicata)}});
+    p.fields.push_back({longo(QStringLiteral("Valor por Extenso:"), extenso_moeda(d.valorDuplicata))});
     p.terms = QStringLiteral("Reconheço(emos) a exatidão desta DUPLICATA de Venda Mercantil ou serviços na importância acima que pagarei(emos) à ")
               + cabecalho.value(0) + QStringLiteral(", ou a sua ordem, na praça e vencimentos acima indicados.");
     p.signatures = {{QStringLiteral("Em ____/____/______"), QStringLiteral("Data do Aceite")},

@@ -4,6 +4,8 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
+
 namespace report {
 
 namespace {
@@ -40,6 +42,91 @@ std::vector<std::pair<qreal, qreal>> columnsAcross(const std::vector<qreal>& wid
         x += ww + gap;
     }
     return out;
+}
+
+qreal labelMm(const QString& family, const QString& label)
+{
+    return widthMm(family, 8, true, label) + 1.2;
+}
+
+// The room a value needs to show whole; a little over what it measures, as the page's printer
+// measures a hair differently.
+qreal valueMm(const QString& family, const QString& text)
+{
+    return widthMm(family, 8, false, text) * 1.02 + 0.5;
+}
+
+// A row's fields across `width`, as columnsAcross shares it. When a wrapping field's text does
+// not fit its share, the open fields that fit take what they need and those that do not share
+// the rest, each given no more than it needs.
+std::vector<std::pair<qreal, qreal>> fieldsAcross(const QString& family, const Printout::FieldRow& row, qreal width)
+{
+    constexpr qreal gap = 2;
+    std::vector<qreal> widths;
+    for (const auto& f : row)
+        widths.push_back(f.widthMm);
+    auto cols = columnsAcross(widths, width, gap);
+    std::vector<qreal> need(row.size());
+    bool overflows = false;
+    for (size_t i = 0; i < row.size(); ++i) {
+        need[i] = (row[i].label.isEmpty() ? 0 : labelMm(family, row[i].label)) + valueMm(family, row[i].value) + 0.5;
+        overflows = overflows || (row[i].wraps && row[i].widthMm <= 0 && need[i] > cols[i].second);
+    }
+    if (!overflows)
+        return cols;
+    // fill the open fields from the least needy up, each to its need or an equal share of the rest
+    std::vector<size_t> open;
+    qreal rest = width - gap * qreal(row.size() - 1);
+    for (size_t i = 0; i < row.size(); ++i) {
+        if (row[i].widthMm > 0)
+            rest -= row[i].widthMm;
+        else
+            open.push_back(i);
+    }
+    std::sort(open.begin(), open.end(), [&](size_t a, size_t b) { return need[a] < need[b]; });
+    for (size_t k = 0; k < open.size(); ++k) {
+        const qreal share = std::max<qreal>(0, rest) / qreal(open.size() - k);
+        widths[open[k]] = std::min(need[open[k]], share);
+        rest -= widths[open[k]];
+    }
+    // what the needs leave goes to the last open field, the widest
+    if (!open.empty() && rest > 0)
+        widths[open.back()] += rest;
+    qreal x = 0;
+    for (size_t i = 0; i < row.size(); ++i) {
+        cols[i] = {x, widths[i]};
+        x += widths[i] + gap;
+    }
+    return cols;
+}
+
+// A text broken into lines of at most `width`, at blanks, and inside a word only when the word
+// alone is wider.
+QStringList wrapped(const QString& family, const QString& text, qreal width)
+{
+    QStringList lines;
+    QString line;
+    const auto fits = [&](const QString& t) { return valueMm(family, t) <= width + 0.01; };
+    for (const QString& word : text.simplified().split(u' ', Qt::SkipEmptyParts)) {
+        const QString withWord = line.isEmpty() ? word : line + u' ' + word;
+        if (fits(withWord)) {
+            line = withWord;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines << line;
+        line = word;
+        while (line.size() > 1 && !fits(line)) {
+            qsizetype n = line.size() - 1;
+            while (n > 1 && !fits(line.left(n)))
+                --n;
+            lines << line.left(n);
+            line = line.mid(n);
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines << line;
+    return lines;
 }
 
 Value cell(int i)
@@ -100,21 +187,23 @@ Document copy(const Printout& p, const QString& mark, bool compact)
     t.hline(y, 0.3);
     y += 1;
     for (const Printout::FieldRow& row : p.fields) {
-        std::vector<qreal> widths;
-        for (const auto& f : row)
-            widths.push_back(f.widthMm);
-        const auto cols = columnsAcross(widths, w, 2);
+        const auto cols = fieldsAcross(p.family, row, w);
+        int lines = 1;
         for (size_t i = 0; i < row.size(); ++i) {
             const auto& f = row[i];
             qreal x = cols[i].first;
             qreal lw = 0;
             if (!f.label.isEmpty()) {
-                lw = widthMm(p.family, 8, true, f.label) + 1.2;
+                lw = labelMm(p.family, f.label);
                 t.label({x, y, lw, lineMm}, f.label).bold();
             }
-            t.label({x + lw, y, std::max<qreal>(1, cols[i].second - lw), lineMm}, f.value);
+            const qreal vw = std::max<qreal>(1, cols[i].second - lw);
+            const QStringList parts = f.wraps ? wrapped(p.family, f.value, vw) : QStringList{f.value};
+            for (qsizetype l = 0; l < parts.size(); ++l)
+                t.label({x + lw, y + l * lineMm, vw, lineMm}, parts[l]);
+            lines = std::max(lines, int(parts.size()));
         }
-        y += lineMm;
+        y += lines * lineMm;
     }
     if (!p.fields.empty()) {
         y += 1;

@@ -20,6 +20,9 @@ struct Printout
     {
         QString label, value;
         qreal widthMm = 0; // 0: an equal share of what the row's fixed widths leave
+        // A text that would not fit its share takes the room the row's other texts leave and
+        // goes on over more lines where it still does not fit; the row grows to hold it.
+        bool wraps = false;
     };
     using FieldRow = std::vector<Field>;
 

@@ -122,3 +122,36 @@ TEST_F(PromissoriaTest, TradeDuplicateDraweeFromTheRegistryOrNone)
     EXPECT_EQ(previas, 1);
     previa_instrumento().set(antes);
 }
+
+// The amount in words of the largest amounts and a long town, name and address take the room of
+// their row and go on over another line where they still do not fit: every word printed, none
+// cut with "…".
+TEST_F(PromissoriaTest, TradeDuplicateLongTextsPrintWhole)
+{
+    const QString razao = QStringLiteral("DISTRIBUIDORA DE PARAFUSOS, PORCAS E FERRAGENS SÃO JOSÉ DO RIO PRETO COMÉRCIO E INDÚSTRIA LTDA");
+    db::execute(DM->Database, QStringLiteral("update clientes set razao = :razao, cidade = 'São José do Rio Preto', uf = 'SP', cep = '15015-000',"
+                                             " endereco = 'Avenida Presidente Juscelino Kubitschek de Oliveira', numero = '12345',"
+                                             " bairro = 'Jardim Vivendas das Paineiras', fone1 = '(17) 3333-4444' where idcliente = 1"),
+                {{QStringLiteral("razao"), razao}});
+    DM->Transaction().commitRetaining();
+    const QStringList cab{QStringLiteral("ZELTRA COMERCIO LTDA")};
+    for (const qint64 centavos : {qint64(7777777777), qint64(77777777777), qint64(99999999999)}) {
+        promissoria::Duplicata d = promissoria::le_duplicata(DM->Database, 1001, QDate(2025, 1, 10));
+        d.valorFatura = d.valorDuplicata = money::Centavos(centavos);
+        d.praca = QStringLiteral("São José do Rio Preto - Agência Centro");
+        const QString linhas = pdf(promissoria::duplicata_mercantil(DM->Database, d, cab, QString()), "duplicata_longa");
+        const QString t = linhas.simplified();
+        SCOPED_TRACE(linhas.toStdString());
+        EXPECT_FALSE(t.contains(QChar(0x2026)));
+        const QString extenso = promissoria::extenso_moeda(money::Centavos(centavos));
+        EXPECT_TRUE(emOrdem(t, {QStringLiteral("Praça de Pagamento: São José do Rio Preto - Agência Centro"), QStringLiteral("Nome do Sacado:"),
+                                QStringLiteral("11.222.333/0001-81"),
+                                QStringLiteral("Endereço: Avenida Presidente Juscelino Kubitschek de Oliveira 12345 - Bairro: Jardim Vivendas das Paineiras"),
+                                QStringLiteral("Município: São José do Rio Preto"), QStringLiteral("SP"), QStringLiteral("15015-000"),
+                                QStringLiteral("(17) 3333-4444"), QStringLiteral("Valor por Extenso: ") + extenso}));
+        // the name shares its rows with the CNPJ: its words, in order
+        EXPECT_TRUE(emOrdem(t, razao.split(u' ')));
+        // the town on one line, beside the state, postcode and phone
+        EXPECT_TRUE(linhas.contains(QStringLiteral("Município: São José do Rio Preto Estado: SP"))) << "town cut over lines";
+    }
+}
