@@ -45,9 +45,12 @@ struct Devolvidos
 };
 Devolvidos devolvidos(db::Database& db, const PedidoTroca& p, const QString& nprod)
 {
+    // from the order's few exchange movements to their lines: a product's lines run to thousands,
+    // and with NVENDA empty on every other movement its index looks no better to the optimizer
+    // than the product's, which `|| ''` keeps it off
     db::Query q(db, S("select sum(i.qtdeent), sum(i.valortotal) from prodmov m join iprodmov i on i.codigomovimento = m.codigo"
                       " and i.empresa = m.empresa and i.idtroca = m.idtroca where m.nvenda = :n and m.empresa = :e"
-                      " and m.idtroca > 0 and i.tipo = :tipo and i.nprod = :p"));
+                      " and m.idtroca > 0 and i.tipo = :tipo and i.nprod || '' = :p"));
     q.bind(S("e"), p.empresa).bind(S("n"), p.nvenda).bind(S("tipo"), entrada).bind(S("p"), nprod).open();
     return {decimal(q.value(0)), decimal(q.value(1))};
 }
