@@ -22,11 +22,12 @@ constexpr int kLinhasPorMovimento = 5;
 constexpr int kOrdens = 100000;
 
 // `n` movement lines in n / 5 movements over four years; 5,000 products, of which F01..F20 are
-// made from ten materials each (M001..M200); 100,000 orders, one in twenty still in progress.
+// made from ten materials each (M001..M200); 100,000 orders, one in 250 still in progress (400,
+// under the list's limit of 500 rows: the list shows them all).
 QString banco(int n)
 {
     return bench::banco_mantido(
-        QStringLiteral("producao"), n, {QStringLiteral("PRODMOV"), QStringLiteral("IPRODMOV"), QStringLiteral("PRODUCAO")}, "1",
+        QStringLiteral("producao"), n, {QStringLiteral("PRODMOV"), QStringLiteral("IPRODMOV"), QStringLiteral("PRODUCAO")}, "2",
         [n](db::Database& d) {
             d.executeImmediate(QStringLiteral(
                 "execute block as declare i integer = 1; begin"
@@ -60,7 +61,7 @@ QString banco(int n)
                 " while (i <= %1) do begin"
                 "  insert into producao (idproducao, empresa, nproducao, data, situacao, anota, vlcustototal, id)"
                 "  values (:i, 1, lpad(:i, 6, '0'), dateadd(-mod(:i, 1000) day to date '2026-12-15'),"
-                "   iif(mod(:i, 20) = 0, 'Em Andamento', iif(mod(:i, 97) = 0, 'Cancelado', 'Concluído')),"
+                "   iif(mod(:i, 250) = 0, 'Em Andamento', iif(mod(:i, 97) = 0, 'Cancelado', 'Concluído')),"
                 "   'LOTE DE PRODUCAO ' || :i, 100, 'K' || :i);"
                 "  i = i + 1; end end")
                                    .arg(kOrdens));
@@ -132,19 +133,22 @@ static void BM_ListaPorNumero(benchmark::State& state)
 }
 BENCHMARK(BM_ListaPorNumero)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The tab's default: orders in progress, no text, sorted by number.
+// The tab's default: orders in progress, no text, sorted by number; all 400 rows shown.
 static void BM_ListaEmAndamento(benchmark::State& state)
 {
     Sessao& s = sessao(int(state.range(0)));
     s.aba->findChild<QLineEdit*>(QStringLiteral("tx_pesquisa"))->clear();
     s.aba->setSituacao(1);
+    const int recusas = s.p->recusas;
     int linhas = 0;
     for (auto _ : state) {
         s.aba->pesquisar();
         linhas = s.aba->linhas();
     }
     state.counters["ordens"] = linhas;
-    state.counters["recusas"] = s.p->recusas;
+    // a refusal by the list's limit times a count, not the list
+    if (linhas != kOrdens / 250 || s.p->recusas != recusas)
+        state.SkipWithError("the list did not show the orders in progress");
 }
 BENCHMARK(BM_ListaEmAndamento)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -1,7 +1,9 @@
 -- Start-up upkeep of the production orders: the order's own columns, which the first databases'
 -- table lacks (their DATACAD and STATUS are not the order's date and status), the indexes
 -- the editor, the conclusion and the deletion read an order's lines by, and the one whose first
--- entry is the company's highest number (numbers padded as the numbering does).
+-- entry is the company's highest number (numbers padded as the numbering does). The list's
+-- status search reads its orders by number through the status index alone: through the number's
+-- it walked every order of the company, twice.
 ALTER TABLE PRODUCAO ADD DATA DATE;
 ALTER TABLE PRODUCAO ADD SITUACAO VARCHAR(30);
 ALTER TABLE PRODUCAO ADD ANOTA VARCHAR(5000);
@@ -21,3 +23,4 @@ CREATE INDEX IPRODULOTE_IDX_NPRODUCAO ON IPRODULOTE (NPRODUCAO);
 CREATE INDEX OSHORAS_IDX_IDPRODUCAO ON OSHORAS (IDPRODUCAO);
 CREATE INDEX PRODUCAO_IDX_NPRODUCAO_INVERSO ON PRODUCAO COMPUTED BY (REVERSE(NPRODUCAO));
 CREATE DESCENDING INDEX PRODUCAO_IDX_NUMERO ON PRODUCAO COMPUTED BY (LPAD(EMPRESA, 11, '0') || LPAD(NPRODUCAO, 20, '0'));
+CREATE INDEX PRODUCAO_IDX_SITUACAO_NUMERO ON PRODUCAO (EMPRESA, SITUACAO, NPRODUCAO);

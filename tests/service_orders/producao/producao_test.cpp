@@ -524,6 +524,8 @@ TEST(ProducaoListaTest, SearchTextsAreBoundAndNumbersMatchTheirEnding)
 TEST_F(ProducaoTest, UpkeepCompletesTheOrderTableOfAnOlderDatabase)
 {
     registra_scripts_do_banco();
+    // an older database has neither the columns nor the status index over them
+    db.executeImmediate(T("DROP INDEX PRODUCAO_IDX_SITUACAO_NUMERO"));
     for (const char* c : {"DATA", "SITUACAO", "ANOTA", "VLCUSTOMAT", "VLCUSTOOUT", "VLCUSTOMAOOBRA", "VLCUSTOTOTAL", "DATACONCLUSAO", "ID"})
         db.executeImmediate(T("ALTER TABLE PRODUCAO DROP ") + T(c));
     db.executeImmediate(T("DROP INDEX IPRODU2_IDX_NPRODUCAO"));
@@ -536,6 +538,7 @@ TEST_F(ProducaoTest, UpkeepCompletesTheOrderTableOfAnOlderDatabase)
                           "MODALIDADE", "NPEDIDO", "TOTALHORAS", "VLTOTHORAS", "PREVISAO", "DATACAD", "STATUS"})
         EXPECT_TRUE(cat.hasColumn("PRODUCAO", T(c))) << c;
     EXPECT_TRUE(cat.hasIndex("IPRODU2_IDX_NPRODUCAO"));
+    EXPECT_TRUE(cat.hasIndex("PRODUCAO_IDX_SITUACAO_NUMERO"));
     EXPECT_EQ(garante_estrutura(db), 0);
     Ordem o = nova_ordem(kHoje, "K");
     grava_producao(db, 1, o);
