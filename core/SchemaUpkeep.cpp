@@ -5,6 +5,7 @@
 #include "platform/db/Catalog.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Database.h"
+#include "platform/db/Fb.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Messages.h"
 
@@ -16,6 +17,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <ibase.h>
 #include <optional>
 
 namespace {
@@ -27,6 +29,67 @@ void confirma_estrutura(db::Database& db)
 {
     db.transaction().commitRetaining();
 }
+
+AndamentoEstrutura& andamento()
+{
+    static AndamentoEstrutura a;
+    return a;
+}
+
+void avisa(const QString& aviso = {})
+{
+    if (andamento())
+        andamento()(aviso);
+}
+
+// A wait of the upkeep's on other terminals: the start shows why and goes on painting.
+void pausa(const QString& aviso)
+{
+    avisa(aviso);
+    QThread::msleep(50);
+}
+
+const QString kAguardaGravacoes = QStringLiteral("Aguardando a conclusão das gravações em andamento nos outros terminais...");
+const QString kAguardaOutroTerminal = QStringLiteral("Aguardando outro terminal concluir a atualização do banco de dados...");
+
+// How long the upkeep waits on other terminals' work before it goes on without it.
+constexpr qint64 kEsperaMaximaMs = 120000;
+
+// Waits until no transaction begun before `desde` is still open with rows of `tabela` written: a
+// trigger replaced at `desde` is the one every later write runs, and an earlier one still open may
+// commit what the trigger it ran wrote after a data step read the table. The monitoring tables
+// show other attachments only to the database's owner; to anyone else there is nothing to wait on.
+void espera_gravacoes_anteriores(db::Database& db, const QString& tabela, qint64 desde)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < kEsperaMaximaMs) {
+        db::Transaction leitura(db, db::Transaction::Leitura::Somente); // each look a fresh view of the monitoring tables
+        db::Query q(db, leitura);
+        q.setSql(QStringLiteral("select first 1 1 from mon$transactions t"
+                                " join mon$table_stats s on s.mon$stat_id = t.mon$stat_id"
+                                " join mon$record_stats r on r.mon$stat_id = s.mon$record_stat_id"
+                                " where t.mon$transaction_id < :desde and t.mon$transaction_id <> current_transaction"
+                                " and s.mon$table_name = :t"
+                                " and r.mon$record_inserts + r.mon$record_updates + r.mon$record_deletes > 0"));
+        q.bind(QStringLiteral("desde"), desde).bind(QStringLiteral("t"), tabela);
+        q.open();
+        const bool haGravando = !q.eof();
+        q.close();
+        leitura.commit();
+        if (!haGravando)
+            return;
+        pausa(kAguardaGravacoes);
+    }
+}
+
+// The upkeep's state through one run.
+struct Execucao
+{
+    QSet<QString> criadas; // the tables this run created, whose fill steps are due
+    QStringList& reescritas;
+    qint64 gatilhoTrocadoEm = 0; // the first transaction after this run last replaced a trigger
+};
 
 std::vector<PassoEstrutura> le_passos_estrutura()
 {
@@ -160,6 +223,43 @@ bool garante_unico(db::Database& db, db::Catalog& cat, const PassoEstrutura& p)
     return true;
 }
 
+// The integer primary key of a table, by which a long statement over all its rows runs in parts;
+// empty when it has none.
+QString chave_inteira(db::Database& db, const QString& tabela)
+{
+    const std::vector<QVariantMap> c = db::le_linhas(
+        db, QStringLiteral("select trim(s.rdb$field_name) campo from rdb$relation_constraints k"
+                           " join rdb$index_segments s on s.rdb$index_name = k.rdb$index_name"
+                           " join rdb$relation_fields r on r.rdb$relation_name = k.rdb$relation_name and r.rdb$field_name = s.rdb$field_name"
+                           " join rdb$fields f on f.rdb$field_name = r.rdb$field_source"
+                           " where k.rdb$relation_name = :t and k.rdb$constraint_type = 'PRIMARY KEY'"
+                           " and f.rdb$field_type in (7, 8, 16) and coalesce(f.rdb$field_scale, 0) = 0"
+                           " and (select count(*) from rdb$index_segments x where x.rdb$index_name = k.rdb$index_name) = 1"),
+        {{QStringLiteral("t"), tabela}});
+    return c.empty() ? QString() : c.front().value(QStringLiteral("CAMPO")).toString();
+}
+
+// Runs `sql` (an UPDATE of `tabela` ending in its WHERE) over all the rows, in parts by the integer
+// key, so the start repaints between them; at once when the table has no such key.
+void em_partes(db::Database& db, const QString& tabela, const QString& chave, const QString& sql)
+{
+    if (chave.isEmpty()) {
+        db.executeImmediate(sql);
+        return;
+    }
+    const std::vector<QVariantMap> faixa =
+        db::le_linhas(db, QStringLiteral("select min(%1) de, max(%1) ate from %2").arg(chave, tabela), {});
+    if (faixa.empty() || faixa.front().value(QStringLiteral("DE")).isNull())
+        return;
+    const qint64 de = faixa.front().value(QStringLiteral("DE")).toLongLong(), ate = faixa.front().value(QStringLiteral("ATE")).toLongLong();
+    const qint64 lote = std::max(1, lote_conversao());
+    for (qint64 a = de; a <= ate; a += lote) {
+        avisa();
+        db::execute(db, sql + QStringLiteral(" AND %1 BETWEEN :de AND :ate").arg(chave),
+                    {{QStringLiteral("de"), a}, {QStringLiteral("ate"), std::min(ate, a + lote - 1)}});
+    }
+}
+
 // The engine turns no column into a BLOB: a new column takes the values, then the old one's name
 // and place. A refused drop (something depends on the column) leaves the table as it was.
 // Returns false when the column already is a BLOB. `reescritas` gets the table once its rows were
@@ -176,43 +276,146 @@ bool converte_em_blob(db::Database& db, db::Catalog& cat, const PassoEstrutura& 
         return false;
     const int posicao = atual.front().value(QStringLiteral("POSICAO")).toInt() + 1; // ALTER ... POSITION counts from 1
     const QString nova = (QStringLiteral("NOVO_") + p.coluna).left(31);
+    const QString copia = QStringLiteral("CONVERTE_%1_%2").arg(p.nome, p.coluna).left(31);
+    const QString chave = chave_inteira(db, p.nome);
     confirma_estrutura(db); // what the run made before stays
     if (cat.hasColumn(p.nome, nova)) { // left by a start that stopped half-way
+        if (cat.hasTrigger(copia))
+            db.executeImmediate(QStringLiteral("DROP TRIGGER %1").arg(copia));
         db.executeImmediate(QStringLiteral("ALTER TABLE %1 DROP %2").arg(p.nome, nova));
         confirma_estrutura(db);
     }
     db.executeImmediate(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(p.nome, nova, p.texto1));
     confirma_estrutura(db); // the engine writes a new column only once its creation is committed
-    try {
-        // an empty value stays empty: only the rows that hold one are written here, since every
-        // row is written once more below
-        db.executeImmediate(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %3 IS NOT NULL").arg(p.nome, nova, p.coluna));
-        db.executeImmediate(QStringLiteral("ALTER TABLE %1 DROP %2").arg(p.nome, p.coluna));
-        db.executeImmediate(QStringLiteral("ALTER TABLE %1 ALTER %2 TO %3").arg(p.nome, nova, p.coluna));
-        db.executeImmediate(QStringLiteral("ALTER TABLE %1 ALTER %2 POSITION %3").arg(p.nome, p.coluna).arg(posicao));
-        confirma_estrutura(db);
-    } catch (const db::Error& e) {
+    const auto desfaz = [&] {
         db.transaction().rollbackRetaining();
+        try {
+            db.executeImmediate(QStringLiteral("DROP TRIGGER %1").arg(copia));
+            confirma_estrutura(db);
+        } catch (const db::Error&) {
+            db.transaction().rollbackRetaining();
+        }
         try {
             db.executeImmediate(QStringLiteral("ALTER TABLE %1 DROP %2").arg(p.nome, nova));
             confirma_estrutura(db);
         } catch (const db::Error&) {
             db.transaction().rollbackRetaining(); // the next start takes it away
         }
+    };
+    try {
+        // what other terminals write from here on reaches the new column as well; what one still
+        // open wrote before is waited for, so the copy below reads it
+        db.executeImmediate(QStringLiteral("CREATE TRIGGER %1 FOR %2 ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS BEGIN NEW.%3 = NEW.%4; END")
+                                .arg(copia, p.nome, nova, p.coluna));
+        confirma_estrutura(db);
+        espera_gravacoes_anteriores(db, p.nome, db::scalar(db, QStringLiteral("select current_transaction from rdb$database")).toLongLong());
+        // an empty value stays empty: only the rows that hold one are written here, since every
+        // row is written once more below
+        em_partes(db, p.nome, chave, QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %3 IS NOT NULL").arg(p.nome, nova, p.coluna));
+        // The trigger must go in a commit of its own before its columns do: what is written
+        // after it, by any transaction still open when it went, is copied again with the swap.
+        db.executeImmediate(QStringLiteral("DROP TRIGGER %1").arg(copia));
+        confirma_estrutura(db);
+        const qint64 semCopia = db::scalar(db, QStringLiteral("select mon$oldest_active from mon$database")).toLongLong();
+        db::execute(db, QStringLiteral("UPDATE %1 SET %2 = %3 WHERE RDB$RECORD_VERSION >= :t").arg(p.nome, nova, p.coluna),
+                    {{QStringLiteral("t"), semCopia}});
+        db.executeImmediate(QStringLiteral("ALTER TABLE %1 DROP %2").arg(p.nome, p.coluna));
+        db.executeImmediate(QStringLiteral("ALTER TABLE %1 ALTER %2 TO %3").arg(p.nome, nova, p.coluna));
+        db.executeImmediate(QStringLiteral("ALTER TABLE %1 ALTER %2 POSITION %3").arg(p.nome, p.coluna).arg(posicao));
+        confirma_estrutura(db);
+    } catch (const db::Error& e) {
+        desfaz();
         throw db::Error(QStringLiteral("Não foi possível converter o campo em texto longo; os dados foram mantidos como estavam.\n%1")
                             .arg(e.message()),
                         e.gdscode(), e.sqlcode(), e.codes());
     }
+    cat.noteColumn(p.nome, p.coluna);
     // A row keeps the format it was written in, and an old one would still be read at the old
-    // width: every row is written once more, no value changed. A row another terminal holds stops
-    // it; the rows then keep their format until written again, slower to read but the same.
+    // width: every row is written once more, no value changed, and its text not copied (the key
+    // is written, not the text). A row another terminal holds stops it; the rows then keep their
+    // format until written again, slower to read but the same.
     try {
-        db.executeImmediate(QStringLiteral("UPDATE %1 SET %2 = %2").arg(p.nome, p.coluna));
+        if (!chave.isEmpty())
+            em_partes(db, p.nome, chave, QStringLiteral("UPDATE %1 SET %2 = %2 WHERE 1 = 1").arg(p.nome, chave));
+        else
+            db.executeImmediate(QStringLiteral("UPDATE %1 SET %2 = %2").arg(p.nome, p.coluna));
         reescritas << p.nome;
     } catch (const db::Error&) {
         db.transaction().rollbackRetaining();
     }
     return true;
+}
+
+// Runs a mend (a select giving how many it mended) in a transaction of its own that reads the
+// database as it stood when it began, writes, never waits, and is committed at once.
+int acerto_instantaneo(db::Database& db, const QString& sql)
+{
+    using namespace Firebird;
+    IAttachment* att = db.handle();
+    ITransaction* tra = db::fb::call([&](ThrowStatusWrapper* st) {
+        IXpbBuilder* tpb = db::fb::util()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0);
+        tpb->insertTag(st, isc_tpb_write);
+        tpb->insertTag(st, isc_tpb_concurrency);
+        tpb->insertTag(st, isc_tpb_nowait);
+        ITransaction* t = att->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st));
+        tpb->dispose();
+        return t;
+    });
+    try {
+        const QByteArray texto = sql.toUtf8();
+        const int n = db::fb::call([&](ThrowStatusWrapper* st) {
+            IStatement* stmt = att->prepare(st, tra, 0, texto.constData(), SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
+            IMessageMetadata* meta = stmt->getOutputMetadata(st);
+            std::vector<unsigned char> buf(meta->getMessageLength(st));
+            IResultSet* rs = stmt->openCursor(st, tra, nullptr, nullptr, meta, 0);
+            int r = 0;
+            if (rs->fetchNext(st, buf.data()) == IStatus::RESULT_OK
+                && !*reinterpret_cast<const short*>(&buf[meta->getNullOffset(st, 0)]))
+                r = *reinterpret_cast<const int*>(&buf[meta->getOffset(st, 0)]);
+            rs->close(st);
+            stmt->free(st);
+            meta->release();
+            return r;
+        });
+        db::fb::call([&](ThrowStatusWrapper* st) { tra->commit(st); });
+        return n;
+    } catch (...) {
+        try {
+            db::fb::call([&](ThrowStatusWrapper* st) { tra->rollback(st); });
+        } catch (const db::Error&) {
+            tra->release();
+        }
+        throw;
+    }
+}
+
+// A mend reads and writes in one view of the database, in a transaction of its own committed at
+// once: what another terminal commits meanwhile is either wholly in what it read or wholly after
+// it, and the rows it rewrites are held only while it runs. A row another terminal holds or changed
+// meanwhile makes it start again; it runs until it finds nothing more to mend.
+bool executa_acerto(db::Database& db, const PassoEstrutura& p, const Execucao& e)
+{
+    confirma_estrutura(db); // columns added by this run are in use from here on
+    if (e.gatilhoTrocadoEm)
+        espera_gravacoes_anteriores(db, p.nome, e.gatilhoTrocadoEm);
+    constexpr int kPassadas = 5;
+    bool acertou = false;
+    QElapsedTimer t;
+    t.start();
+    for (int passada = 0; passada < kPassadas;) {
+        avisa();
+        try {
+            if (acerto_instantaneo(db, p.texto2) == 0)
+                break;
+            acertou = true;
+            ++passada;
+        } catch (const db::Error& erro) {
+            if (!erro.isLockConflict() || t.elapsed() > kEsperaMaximaMs)
+                throw;
+            pausa(kAguardaOutroTerminal);
+        }
+    }
+    return acertou;
 }
 
 // A stored object the step may replace: true when it needs nothing (made plainly, or its stored
@@ -226,9 +429,9 @@ bool atual(db::Database& db, const PassoEstrutura& p, const QString& fonte)
 
 // Makes sure one object exists; true when it had to be created. `criadas`: the tables this run
 // created, whose fill steps are due.
-bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, QSet<QString>& criadas,
-                   QStringList& reescritas)
+bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, Execucao& e)
 {
+    QSet<QString>& criadas = e.criadas;
     switch (p.tipo) {
     case PassoEstrutura::Tipo::Gerador:
         if (cat.hasGenerator(p.nome))
@@ -258,7 +461,12 @@ bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, 
         if (cat.hasTrigger(p.nome)
             && atual(db, p, QStringLiteral("select rdb$trigger_source from rdb$triggers where rdb$trigger_name = :n")))
             return false;
+        // In use at once, by every terminal: until it is committed, other terminals go on writing
+        // what the one it replaces writes, and a data step after it must not read that.
+        confirma_estrutura(db); // the columns it reads
         db.executeImmediate(p.texto1);
+        confirma_estrutura(db);
+        e.gatilhoTrocadoEm = db::scalar(db, QStringLiteral("select current_transaction from rdb$database")).toLongLong();
         cat.note(db::Catalog::Kind::Trigger, p.nome, true);
         return true;
     case PassoEstrutura::Tipo::Visao:
@@ -277,12 +485,8 @@ bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, 
         confirma_estrutura(db); // rows go only into a table whose creation is committed
         db.executeImmediate(p.texto1);
         return true;
-    case PassoEstrutura::Tipo::Acerto: {
-        if (!cat.hasTable(p.nome))
-            return false;
-        confirma_estrutura(db); // columns added by this run are in use from here on
-        return db::scalar(db, p.texto2).toInt() > 0;
-    }
+    case PassoEstrutura::Tipo::Acerto:
+        return cat.hasTable(p.nome) && executa_acerto(db, p, e);
     case PassoEstrutura::Tipo::Correcao:
         if (!cat.hasTable(p.coluna) || cat.hasIndex(p.nome))
             return false;
@@ -302,7 +506,7 @@ bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, 
         return true;
     }
     case PassoEstrutura::Tipo::Blob:
-        return cat.hasColumn(p.nome, p.coluna) && converte_em_blob(db, cat, p, reescritas);
+        return cat.hasColumn(p.nome, p.coluna) && converte_em_blob(db, cat, p, e.reescritas);
     case PassoEstrutura::Tipo::Coluna:
         if (!cat.hasTable(p.nome) || cat.hasColumn(p.nome, p.coluna))
             return false;
@@ -314,6 +518,12 @@ bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, 
 }
 
 } // namespace
+
+AndamentoEstrutura define_andamento_estrutura(AndamentoEstrutura a)
+{
+    std::swap(andamento(), a);
+    return a;
+}
 
 const std::vector<PassoEstrutura>& passos_estrutura()
 {
@@ -339,18 +549,19 @@ int garante_estrutura(db::Database& db, db::Catalog& cat, QStringList& reescrita
     // One commit for all that was created: a failing statement leaves nothing behind, so
     // committing before the error goes up keeps every earlier step, as a commit after each would.
     int criados = 0;
-    QSet<QString> criadas;
+    Execucao e{{}, reescritas};
     // a refused conversion leaves a column that still works: the steps after it run all the same
     std::optional<db::Error> conversaoRecusada;
     for (const PassoEstrutura& p : passos_estrutura()) {
+        avisa();
         try {
-            if (!garante_campo(db, cat, p, criadas, reescritas))
+            if (!garante_campo(db, cat, p, e))
                 continue;
             ++criados;
             if (p.tipo == PassoEstrutura::Tipo::Tabela)
                 cat.reload(db); // the new table's columns
-        } catch (const db::Error& e) {
-            db::Error nomeado(QStringLiteral("%1\n%2").arg(p.objeto(), e.message()), e.gdscode(), e.sqlcode(), e.codes());
+        } catch (const db::Error& erro) {
+            db::Error nomeado(QStringLiteral("%1\n%2").arg(p.objeto(), erro.message()), erro.gdscode(), erro.sqlcode(), erro.codes());
             if (p.tipo == PassoEstrutura::Tipo::Blob) {
                 if (!conversaoRecusada)
                     conversaoRecusada = std::move(nomeado);
@@ -498,6 +709,12 @@ int mede_indices(db::Database& db)
     return medidos;
 }
 
+int& lote_conversao()
+{
+    static int n = 50000;
+    return n;
+}
+
 int& duracao_splash_ms()
 {
     static int ms = 3000;
@@ -514,8 +731,23 @@ void atualiza_estrutura(db::Database& db, bool semChecagem)
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         splash.emplace();
         splash->show();
+        splash->repaint();
         QCoreApplication::processEvents();
     }
+    // The splash stays up and painted until the last step ends: a conversion of a large table may
+    // take minutes, and an empty screen meanwhile looks like a hang.
+    const AndamentoEstrutura antes = define_andamento_estrutura([&](const QString& aviso) {
+        if (!splash)
+            return;
+        splash->setAviso(aviso);
+        splash->repaint();
+        QCoreApplication::processEvents();
+    });
+    struct Restaura
+    {
+        const AndamentoEstrutura& a;
+        ~Restaura() { define_andamento_estrutura(a); }
+    } restaura{antes};
     // measured while the splash is up, so the start takes no longer for it; a start that cannot
     // measure them goes on as before
     try {
@@ -527,13 +759,14 @@ void atualiza_estrutura(db::Database& db, bool semChecagem)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             QThread::msleep(10);
         }
-        splash->hide();
     }
     QStringList reescritas;
     try {
         db::Catalog cat(db);
         garante_estrutura(db, cat, reescritas);
     } catch (const db::Error& e) {
+        if (splash)
+            splash->hide(); // the box is read, not hidden behind it
         ui::erro(e.message());
     }
     // Rows a conversion wrote again leave their former versions behind, which the engine clears as
@@ -542,6 +775,7 @@ void atualiza_estrutura(db::Database& db, bool semChecagem)
     // yet at the start, so the transaction ends here and one read clears each table. Another
     // terminal's older transaction keeps them; they then go as the rows are read.
     if (!reescritas.isEmpty()) {
+        avisa();
         try {
             db.transaction().commit();
             for (const QString& t : reescritas)

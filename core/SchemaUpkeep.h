@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace db { class Catalog; class Database; }
@@ -29,6 +30,12 @@ struct PassoEstrutura
     QString objeto() const { return coluna.isEmpty() ? nome : nome + u'.' + coluna; }
 };
 
+// Called by the upkeep between its steps and between the batches of a long conversion, so the
+// start can repaint its splash; `aviso` says what the upkeep waits on (other terminals' work),
+// empty otherwise. Returns the one set before.
+using AndamentoEstrutura = std::function<void(const QString& aviso)>;
+AndamentoEstrutura define_andamento_estrutura(AndamentoEstrutura a);
+
 // The steps in their fixed order, read from the garante_*.sql files of the schema.
 const std::vector<PassoEstrutura>& passos_estrutura();
 
@@ -55,10 +62,14 @@ int garante_estrutura(db::Database& db, db::Catalog& catalogo, QStringList& rees
 // upkeep, it commits (keeping the transaction) as the steps do. Returns how many were measured.
 int mede_indices(db::Database& db);
 
-// The start-up upkeep: shows the splash, measures the indexes and runs the steps. With "-sc" it
-// does none of it. A failure of the steps is shown in a box and the start-up goes on with the
+// The start-up upkeep: shows the splash, measures the indexes and runs the steps, the splash up
+// and painted until the last step ends. With "-sc" it does none of it. A failure of the steps is shown in a box and the start-up goes on with the
 // schema as far as it got.
 void atualiza_estrutura(db::Database& db, bool semChecagem);
+
+// How many keys of a table one part of a long conversion covers (the start repaints between parts;
+// tests make it small).
+int& lote_conversao();
 
 // How long the splash stays up (3 s; tests shorten it).
 int& duracao_splash_ms();

@@ -6,6 +6,7 @@
 
 namespace {
 int exibicoes = 0;
+int pinturas = 0;
 }
 
 TSplashForm::TSplashForm(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
@@ -21,6 +22,16 @@ int TSplashForm::vezesExibida()
     return exibicoes;
 }
 
+int TSplashForm::vezesPintada()
+{
+    return pinturas;
+}
+
+void TSplashForm::setAviso(const QString& aviso)
+{
+    aviso_ = aviso;
+}
+
 void TSplashForm::showEvent(QShowEvent* e)
 {
     ++exibicoes;
@@ -29,6 +40,7 @@ void TSplashForm::showEvent(QShowEvent* e)
 
 void TSplashForm::paintEvent(QPaintEvent*)
 {
+    ++pinturas;
     QPainter p(this);
     QLinearGradient g(0, 0, 0, height());
     g.setColorAt(0, QColor(0x1f, 0x4e, 0x79));
@@ -44,4 +56,9 @@ void TSplashForm::paintEvent(QPaintEvent*)
     f.setBold(false);
     p.setFont(f);
     p.drawText(rect().adjusted(0, 120, 0, 0), Qt::AlignCenter, QStringLiteral("Marvo Divezuro"));
+    if (!aviso_.isEmpty()) {
+        f.setPointSize(9);
+        p.setFont(f);
+        p.drawText(rect().adjusted(12, 0, -12, -12), Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, aviso_);
+    }
 }

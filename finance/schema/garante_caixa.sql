@@ -27,27 +27,11 @@ WHERE IDCONTA IS NOT NULL
 GROUP BY IDCONTA, DATA - EXTRACT(DAY FROM DATA) + 1;
 CREATE INDEX SALDOSCONTAS_IDX_CONTA_MES ON SALDOSCONTAS (IDCONTA, MES);
 -- CENTAVOS: the same movements each rounded to cents and summed exactly, as the cash book's balance
--- adds them. Rows kept before it came have none: their account's month is summed again from its
--- movements.
+-- adds them. Rows kept before it came have none, nor have those another terminal still writes
+-- with the trigger this one replaces: the trigger is put in place first, and each account's month
+-- with such a row is then summed again from its movements.
 ALTER TABLE SALDOSCONTAS ADD CENTAVOS BIGINT;
 SET TERM ^ ;
-EXECUTE BLOCK RETURNS (N INTEGER) AS
-    DECLARE C INTEGER;
-    DECLARE M DATE;
-BEGIN
-    N = 0;
-    FOR SELECT DISTINCT IDCONTA, MES FROM SALDOSCONTAS WHERE CENTAVOS IS NULL INTO :C, :M DO
-    BEGIN
-        DELETE FROM SALDOSCONTAS WHERE IDCONTA = :C AND MES IS NOT DISTINCT FROM :M;
-        INSERT INTO SALDOSCONTAS (IDCONTA, MES, VALOR, QTDE, CENTAVOS)
-        SELECT :C, :M, SUM(VALOR), COUNT(*), COALESCE(SUM(CAST(CAST(CAST(VALOR AS NUMERIC(18,6)) AS NUMERIC(18,2)) * 100 AS BIGINT)), 0)
-        FROM ICONTAS
-        WHERE IDCONTA = :C AND (DATA >= :M AND DATA < DATEADD(1 MONTH TO :M) OR :M IS NULL AND DATA IS NULL)
-        HAVING COUNT(*) > 0;
-        N = N + 1;
-    END
-    SUSPEND;
-END^
 -- The old movement out, the new one in; a change of neither account, date nor value adds nothing.
 CREATE OR ALTER TRIGGER ICONTAS_SALDOSCONTAS FOR ICONTAS ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 20
 AS
@@ -90,7 +74,8 @@ AS
                         IF (X IS NOT NULL) THEN
                             S = COALESCE(S, 0) + X;
                         T = T + Y;
-                        U = U + COALESCE(Z, 0);
+                        -- a row without cents leaves the folded one without them, for the start to sum again
+                        U = U + Z;
                         DELETE FROM SALDOSCONTAS WHERE CURRENT OF R;
                     END
                     INSERT INTO SALDOSCONTAS (IDCONTA, MES, VALOR, QTDE, CENTAVOS) VALUES (:C, :M, :S, :T, :U);
@@ -112,5 +97,22 @@ BEGIN
     IF (NOT DELETING AND NEW.IDCONTA IS NOT NULL) THEN
         EXECUTE PROCEDURE SOMA (NEW.IDCONTA, NEW.DATA - EXTRACT(DAY FROM NEW.DATA) + 1, NEW.VALOR,
                                 CAST(CAST(CAST(NEW.VALOR AS NUMERIC(18,6)) AS NUMERIC(18,2)) * 100 AS BIGINT), 1);
+END^
+EXECUTE BLOCK RETURNS (N INTEGER) AS
+    DECLARE C INTEGER;
+    DECLARE M DATE;
+BEGIN
+    N = 0;
+    FOR SELECT DISTINCT IDCONTA, MES FROM SALDOSCONTAS WHERE CENTAVOS IS NULL INTO :C, :M DO
+    BEGIN
+        DELETE FROM SALDOSCONTAS WHERE IDCONTA = :C AND MES IS NOT DISTINCT FROM :M;
+        INSERT INTO SALDOSCONTAS (IDCONTA, MES, VALOR, QTDE, CENTAVOS)
+        SELECT :C, :M, SUM(VALOR), COUNT(*), COALESCE(SUM(CAST(CAST(CAST(VALOR AS NUMERIC(18,6)) AS NUMERIC(18,2)) * 100 AS BIGINT)), 0)
+        FROM ICONTAS
+        WHERE IDCONTA = :C AND (DATA >= :M AND DATA < DATEADD(1 MONTH TO :M) OR :M IS NULL AND DATA IS NULL)
+        HAVING COUNT(*) > 0;
+        N = N + 1;
+    END
+    SUSPEND;
 END^
 SET TERM ; ^

@@ -1,5 +1,7 @@
 #include "apps/common/Inicio.h"
+#include "apps/common/NovoBanco.h"
 #include "core/SchemaUpkeep.h"
+#include "core/SplashForm.h"
 #include "core/programa.h"
 #include "platform/db/Catalog.h"
 #include "platform/db/Query.h"
@@ -8,6 +10,7 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTcpServer>
 
@@ -345,4 +348,64 @@ TEST_F(IndexMeasuresTest, ALargeTableIsSizedByItsGenerator)
     produtos(21501, 32200, true);
     inicia();
     EXPECT_NEAR(medida(db, QStringLiteral("PRODUTOS_IDX_NPROD")), 1.0 / 32200, 1e-9);
+}
+
+// The splash is up from before the first step until the last one ends, a conversion of a table's
+// texts included, and paints between the parts of a long conversion: every statement of the
+// upkeep runs with it shown, each part after a paint, and the texts are all kept.
+TEST_F(StartupTest, TheSplashStaysUpAndPaintsThroughTheUpkeepAndItsLongConversions)
+{
+    db.executeImmediate(QStringLiteral("ALTER TABLE CONTASREC DROP DESCRICAO"));
+    db.transaction().commit();
+    db.executeImmediate(QStringLiteral("ALTER TABLE CONTASREC ADD DESCRICAO VARCHAR(2000)"));
+    db.transaction().commit();
+    constexpr int kLinhas = 40;
+    for (int i = 1; i <= kLinhas; ++i)
+        db::execute(db, QStringLiteral("insert into contasrec (idcontarec, empresa, descricao) values (:i, 1, :d)"),
+                    {{QStringLiteral("i"), i}, {QStringLiteral("d"), i % 4 == 0 ? QVariant() : QVariant(QStringLiteral("TEXTO %1").arg(i))}});
+    db.transaction().commit();
+
+    struct Visto
+    {
+        QString sql;
+        bool splash;
+        int pinturas;
+    };
+    std::vector<Visto> vistos;
+    const auto splashVisivel = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TSplashForm*>(w) && w->isVisible())
+                return true;
+        return false;
+    };
+    registra_scripts_do_banco(); // the upkeep's steps, as the program's start-up has them
+    UiScript ui;
+    const int lote = lote_conversao();
+    lote_conversao() = 7;
+    const db::StatementHook antes = db::setStatementHook(
+        [&](db::Database&, const QString& sql) { vistos.push_back({sql, splashVisivel(), TSplashForm::vezesPintada()}); });
+    atualiza_estrutura(db, false);
+    db::setStatementHook(antes);
+    lote_conversao() = lote;
+
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.texts().join(u'\n').toStdString();
+    ASSERT_FALSE(vistos.empty());
+    for (const Visto& v : vistos)
+        EXPECT_TRUE(v.splash) << v.sql.toStdString();
+    int partes = 0;
+    for (size_t i = 1; i < vistos.size(); ++i)
+        if (vistos[i].sql.contains(QLatin1String("BETWEEN :de AND :ate"))) {
+            ++partes;
+            EXPECT_GT(vistos[i].pinturas, vistos[i - 1].pinturas) << vistos[i].sql.toStdString();
+        }
+    EXPECT_GE(partes, 2 * (kLinhas / 7)) << "the copy and the rewrite, each in parts";
+    EXPECT_FALSE(splashVisivel());
+    for (int i = 1; i <= kLinhas; ++i)
+        EXPECT_EQ(db::scalar(db, QStringLiteral("select descricao from contasrec where idcontarec = :i"), {{QStringLiteral("i"), i}}),
+                  i % 4 == 0 ? QVariant() : QVariant(QStringLiteral("TEXTO %1").arg(i)));
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select f.rdb$field_type from rdb$relation_fields r join rdb$fields f"
+                                            " on f.rdb$field_name = r.rdb$field_source"
+                                            " where r.rdb$relation_name = 'CONTASREC' and r.rdb$field_name = 'DESCRICAO'"))
+                  .toInt(),
+              261);
 }

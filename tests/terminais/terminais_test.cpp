@@ -16,6 +16,7 @@
 #include "platform/ui/Grade.h"
 #include "platform/ui/Slot.h"
 #include "reports/clientes/relatorios_clientes.h"
+#include "tests/support/CaixaAnterior.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/MariaDbServidor.h"
 #include "tests/sales/mobile/remoto.h"
@@ -119,7 +120,8 @@ Readme readme(const Servidor& s, const QString& arquivo)
 class Terminal
 {
 public:
-    explicit Terminal(const QString& pasta) : pasta_(pasta)
+    // `enquantoInicia`, when given, is called again and again while the terminal starts.
+    explicit Terminal(const QString& pasta, std::function<void()> enquantoInicia = {}) : pasta_(pasta), espera_(std::move(enquantoInicia))
     {
         p_.setProgram(pasta_build() + QStringLiteral("/bin/zeltra-terminal"));
         p_.setArguments({pasta});
@@ -128,6 +130,7 @@ public:
         if (!p_.waitForStarted(-1))
             ADD_FAILURE() << "the terminal did not start: " << p_.errorString().toStdString();
         const QStringList r = resposta();
+        espera_ = {};
         EXPECT_EQ(r.value(0), QStringLiteral("pronto")) << r;
         pid = r.value(1).toLongLong();
     }
@@ -151,6 +154,11 @@ public:
     {
         for (;;) {
             while (!p_.canReadLine()) {
+                if (espera_ && p_.state() == QProcess::Running) {
+                    if (!p_.waitForReadyRead(20))
+                        espera_();
+                    continue;
+                }
                 if (!p_.waitForReadyRead(-1)) {
                     ADD_FAILURE() << "the terminal gave no answer; its errors: " << p_.readAllStandardError().toStdString();
                     return {QStringLiteral("sem resposta")};
@@ -199,6 +207,7 @@ private:
     }
 
     QString pasta_;
+    std::function<void()> espera_;
     QProcess p_;
 };
 
@@ -1696,4 +1705,108 @@ TEST_F(TerminaisTest, TwoTerminalsPostingThousandsOfTimesOnOneKeyNeverHaveAPosti
     EXPECT_EQ(saldo.valor(), valor(QStringLiteral("select sum(cast(cast(cast(valor as numeric(18,6)) as numeric(18,2)) * 100 as bigint))"
                                                   " from icontas where idconta = 81"))
                                  .toLongLong());
+}
+
+
+// The first start of this version on a book the previous one kept (its trigger, no cents in the
+// kept monthly sums) while two sessions of the engine's own client, as terminals of the previous
+// version, commit cash movements one by one before, throughout and after it, and a terminal of
+// this version posts once it is up: no posting is refused, and with no second start every kept
+// month of every account equals the plain sum of its movements, cents included.
+TEST_F(TerminaisTest, FirstStartOnAnOlderBookWhileOthersPostKeepsEveryMonthEqualToItsSum)
+{
+    torna_livro_anterior(conferencia);
+    db::execute(conferencia, QStringLiteral("insert into planodeconta (idplanoconta, codhierarquia, descricao, tipo, fluxo)"
+                                            " values (3, '2.01', '2.01 - FIXAS', 'Despesas', 'sim')"));
+    constexpr int kContas = 4;
+    for (int c = 0; c < kContas; ++c)
+        db::execute(conferencia, QStringLiteral("insert into contas (idconta, nome, tipo, empresa) values (:c, 'BANCO', 'Conta Corrente', 1)"),
+                    {{QStringLiteral("c"), 81 + c}});
+    conferencia.transaction().commit();
+    // the older book: six months of each account, each line committed on its own, so the months fold
+    int linha = 0;
+    const auto movimento = [&](int n) {
+        return QStringLiteral("insert into icontas (idiconta, idconta, data, valor, descricao) values (next value for gen_icontas_id,"
+                              " %1, date '%2', %3, 'M%4')")
+            .arg(81 + n % kContas)
+            .arg(QDate(2026, 7, 1).addMonths(n / kContas % 6).addDays(n % 27).toString(Qt::ISODate))
+            .arg(QString::number((n % 3 == 0 ? -1 : 1) * (1.005 + (n % 41) * 0.335), 'f', 3))
+            .arg(n);
+    };
+    for (; linha < 400; ++linha) {
+        conferencia.executeImmediate(movimento(linha));
+        conferencia.transaction().commit();
+    }
+    ASSERT_GT(valor(QStringLiteral("select count(*) from saldoscontas")).toInt(), 0);
+
+    // two terminals of the previous version, fed movements as they go: new lines, and lines of the
+    // older book changed
+    const QString banco = QStringLiteral("%1/%2:%3/%4").arg(srv->host, srv->porta, srv->dados, arquivo);
+    std::vector<std::unique_ptr<QProcess>> anteriores;
+    for (int s = 0; s < 2; ++s) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), srv->usuario, QStringLiteral("-password"), srv->senha, banco});
+        ASSERT_TRUE(p->waitForStarted(-1));
+        anteriores.push_back(std::move(p));
+    }
+    int enviados = 0;
+    const auto alimenta = [&](int n) {
+        for (auto& p : anteriores) {
+            QString roteiro;
+            for (int i = 0; i < n; ++i, ++enviados) {
+                roteiro += QStringLiteral("set transaction read committed record_version no wait;\n");
+                roteiro += enviados % 5 == 4 ? QStringLiteral("update icontas set valor = valor + 0.015 where idiconta = %1;\n").arg(1 + enviados % 400)
+                                             : movimento(linha++) + QStringLiteral(";\n");
+                roteiro += QStringLiteral("commit;\n");
+            }
+            p->write(roteiro.toUtf8());
+            p->waitForBytesWritten(-1); // into the pipe now: nothing here runs an event loop
+        }
+    };
+    alimenta(100);
+    const int antes = valor(QStringLiteral("select count(*) from icontas")).toInt();
+    // the start of this version, fed on while it runs
+    auto t = std::make_unique<Terminal>(pasta(QStringLiteral("pc1")), [&] { alimenta(2); });
+    EXPECT_GT(valor(QStringLiteral("select count(*) from icontas")).toInt(), antes) << "the others posted while the start ran";
+    EXPECT_EQ((*t)({QStringLiteral("login"), QStringLiteral("ADMIN"), QStringLiteral("0629")}).value(0), QStringLiteral("ok"));
+    alimenta(100);
+    for (int c = 0; c < kContas; ++c) {
+        const QStringList r = (*t)({QStringLiteral("lancamentos"), QStringLiteral("caixa"), QStringLiteral("30"), QString::number(81 + c),
+                                    QStringLiteral("3"), QStringLiteral("0001")});
+        ASSERT_EQ(r.value(0), QStringLiteral("ok")) << r;
+        EXPECT_EQ(r.value(1), QStringLiteral("0")) << "postings refused; the first: " << r.value(2).toStdString();
+    }
+    for (auto& p : anteriores) {
+        p->closeWriteChannel();
+        ASSERT_TRUE(terminou(*p));
+        const QString saida = QString::fromLocal8Bit(p->readAll());
+        EXPECT_EQ(saida.count(QStringLiteral("Statement failed")), 0) << saida.left(2000).toStdString();
+    }
+    EXPECT_TRUE(t->caixas.isEmpty()) << t->caixas;
+
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from saldoscontas where centavos is null")).toInt(), 0);
+    const std::vector<QVariantMap> meses = db::le_linhas(
+        conferencia,
+        QStringLiteral("select i.idconta, i.mes, i.n, i.valor, i.centavos, k.n kn, k.valor kvalor, k.centavos kcentavos from"
+                       " (select idconta, data - extract(day from data) + 1 mes, count(*) n, sum(valor) valor,"
+                       "  sum(cast(cast(cast(valor as numeric(18,6)) as numeric(18,2)) * 100 as bigint)) centavos"
+                       "  from icontas group by 1, 2) i"
+                       " full join (select idconta, mes, sum(qtde) n, sum(valor) valor, sum(centavos) centavos from saldoscontas"
+                       "  group by 1, 2) k on k.idconta = i.idconta and k.mes = i.mes"),
+        {});
+    EXPECT_GE(meses.size(), size_t(kContas * 6));
+    for (const QVariantMap& m : meses) {
+        const std::string chave = (m.value(QStringLiteral("IDCONTA")).toString() + u' ' + m.value(QStringLiteral("MES")).toString()).toStdString();
+        EXPECT_EQ(m.value(QStringLiteral("KN")).toInt(), m.value(QStringLiteral("N")).toInt()) << chave;
+        EXPECT_EQ(m.value(QStringLiteral("KCENTAVOS")).toLongLong(), m.value(QStringLiteral("CENTAVOS")).toLongLong()) << chave;
+        EXPECT_NEAR(m.value(QStringLiteral("KVALOR")).toDouble(), m.value(QStringLiteral("VALOR")).toDouble(), 1e-6) << chave;
+    }
+    for (int c = 0; c < kContas; ++c)
+        EXPECT_EQ(caixa::saldo(conferencia, 81 + c).valor(),
+                  valor(QStringLiteral("select sum(cast(cast(cast(valor as numeric(18,6)) as numeric(18,2)) * 100 as bigint))"
+                                       " from icontas where idconta = :c"),
+                        {{QStringLiteral("c"), 81 + c}})
+                      .toLongLong())
+            << "account " << 81 + c;
 }

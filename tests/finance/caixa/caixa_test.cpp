@@ -4,6 +4,7 @@
 #include "core/DM.h"
 #include "finance/caixa/caixa.h"
 #include "platform/db/Query.h"
+#include "tests/support/CaixaAnterior.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/QtText.h"
 
@@ -376,4 +377,40 @@ TEST_F(CaixaTest, KeptMonthsWithoutCentsAreSummedAgainByTheStart)
     EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select sum(qtde) from saldoscontas")).toInt(), 31);
     EXPECT_LE(db::scalar(DM->Database, QStringLiteral("select count(*) from saldoscontas")).toInt(), linhas);
     EXPECT_EQ(garante_estrutura(DM->Database), 0);
+}
+
+// The first start on the previous version's book while a terminal of that version has a movement
+// written and not yet committed: the start puts its trigger in place, waits for that terminal and
+// says so, and only then sums the months without cents again, so the movement committed meanwhile
+// is in them with its cents.
+TEST_F(CaixaTest, TheFirstStartWaitsForAnOlderTerminalsPostingInFlight)
+{
+    torna_livro_anterior(DM->Database);
+    for (int i = 1; i <= 30; ++i) {
+        db::execute(DM->Database, QStringLiteral("insert into icontas (idiconta, idconta, data, valor, descricao) values (:id, 2, :d, :v, 'x')"),
+                    {{QStringLiteral("id"), i}, {QStringLiteral("d"), QDate(2026, 1 + i % 3, 1 + i % 28)}, {QStringLiteral("v"), i * 1.005}});
+        DM->Transaction().commitRetaining();
+    }
+    auto outro = segundoTerminal();
+    db::execute(*outro, QStringLiteral("insert into icontas (idiconta, idconta, data, valor, descricao) values (31, 2, '2026-02-10', :v, 'x')"),
+                {{QStringLiteral("v"), 3 * 1.015}});
+    registra_scripts_do_banco();
+    QStringList avisos;
+    const AndamentoEstrutura antes = define_andamento_estrutura([&](const QString& aviso) {
+        if (aviso.isEmpty())
+            return;
+        avisos << aviso;
+        if (outro->transaction().active())
+            outro->transaction().commit();
+    });
+    garante_estrutura(DM->Database);
+    define_andamento_estrutura(antes);
+    EXPECT_EQ(avisos.value(0), QStringLiteral("Aguardando a conclusão das gravações em andamento nos outros terminais..."));
+    DM->Transaction().commitRetaining();
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from saldoscontas where centavos is null")).toInt(), 0);
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select sum(qtde) from saldoscontas")).toInt(), 31);
+    EXPECT_EQ(caixa::saldo(DM->Database, 2).valor(),
+              db::scalar(DM->Database, QStringLiteral("select sum(cast(cast(cast(valor as numeric(18,6)) as numeric(18,2)) * 100 as bigint))"
+                                                      " from icontas where idconta = 2"))
+                  .toLongLong());
 }
