@@ -83,7 +83,9 @@ Totais totais(const std::vector<QVariantMap>& linhas)
         const QVariant v = l.value(QStringLiteral("VALOR"));
         if (vazio(v))
             continue;
-        const money::Centavos c = documentos::decimal(v).centavos();
+        // as the engine and the kept sums take it: the amount to six places, then to cents, so an
+        // amount with binary noise (3 x 1.015) gives the cents the balance gives
+        const money::Centavos c = documentos::decimal(v).arredondado(6).centavos();
         if (c.valor() > 0)
             t.entradas += c;
         else

@@ -71,6 +71,33 @@ TEST_F(CaixaTest, PeriodTotalsAndTheBalanceOverAllDates)
     EXPECT_TRUE(caixa::movimentos(DM->Database, 2, QDate(2026, 11, 5), QDate(2026, 11, 30)).empty());
 }
 
+// Amounts whose double lies just below a half cent (3 x 1.015 is 3.0449999999999995): the period's
+// total and the account's balance round each line alike, so both show the same cents.
+TEST_F(CaixaTest, PeriodTotalAndBalanceRoundEachLineAlike)
+{
+    struct Caso
+    {
+        double valor;
+        qint64 centavos;
+    };
+    const Caso casos[] = {{3 * 1.015, 305}, {-3 * 1.015, -305}, {1.005, 101}, {-2.675, -268}, {0.1 + 0.2, 30}, {3 * 0.335, 101}, {2.0049, 200}};
+    qint64 entradas = 0, saidas = 0;
+    int id = 0;
+    for (const Caso& c : casos) {
+        db::execute(DM->Database, QStringLiteral("insert into icontas (idiconta, idconta, data, valor, descricao) values (:id, 2, '2026-11-02', :v, 'x')"),
+                    {{QStringLiteral("id"), ++id}, {QStringLiteral("v"), c.valor}});
+        const auto linhas = caixa::movimentos(DM->Database, 2, QDate(2026, 11, 2), QDate(2026, 11, 2));
+        ASSERT_EQ(linhas.size(), size_t(id));
+        EXPECT_EQ(caixa::totais({linhas.back()}).total().valor(), c.centavos) << c.valor;
+        (c.centavos > 0 ? entradas : saidas) += c.centavos;
+    }
+    DM->Transaction().commitRetaining();
+    const caixa::Totais t = caixa::totais(caixa::movimentos(DM->Database, 2, QDate(2026, 11, 1), QDate(2026, 11, 30)));
+    EXPECT_EQ(t.entradas.valor(), entradas);
+    EXPECT_EQ(t.saidas.valor(), saidas);
+    EXPECT_EQ(caixa::saldo(DM->Database, 2), t.total());
+}
+
 TEST_F(CaixaTest, WhichAccountsEachScreenLists)
 {
     auto nomes = [&](bool todas) {
