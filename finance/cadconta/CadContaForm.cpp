@@ -198,7 +198,8 @@ CadContaForm::CadContaForm(Lado lado, int id, QWidget* parent)
     linha(g, 6, {{QStringLiteral("Data de Emissão"), m.data(QStringLiteral("DATACAD"))}, {QStringLiteral("Vencimento"), m.data(QStringLiteral("DATAVENCTO"))}});
     auto* valor = m.valor(QStringLiteral("VALOR"));
     linha(g, 7, {{QStringLiteral("Valor da Conta"), valor}, {QStringLiteral("Centro de Custo"), m.opcao(QStringLiteral("CENTROCUSTO"), cc)}});
-    linha(g, 8, {{QStringLiteral("Observações"), m.memo(QStringLiteral("DESCRICAO"), 2000), 3}});
+    // a text BLOB: a note of any length, as an import keeps it, is shown and saved whole
+    linha(g, 8, {{QStringLiteral("Observações"), m.memo(QStringLiteral("DESCRICAO"), 0), 3}});
     for (const char* negrito : {"lb_DATAVENCTO", "lb_VALOR"})
         if (auto* l = dados->findChild<QLabel*>(QString::fromLatin1(negrito))) {
             QFont f = l->font();

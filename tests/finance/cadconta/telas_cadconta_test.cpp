@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -139,4 +140,35 @@ TEST_F(TelasCadContaTest, ExistingRowLinkedTabAttachmentsAndLockedFields)
     ASSERT_TRUE(f.gravar()) << caixas.texts().join(u'\n').toStdString();
     EXPECT_EQ(valor(QStringLiteral("select anexos from contasrec where idcontarec = 1")).toString(), QStringLiteral("Sim"));
     ui::setAbrirHandler({});
+}
+
+// A note longer than the editor's former 2,000 characters, as an import keeps it: opened and saved
+// untouched it stays whole, and text typed into it is saved with all of it.
+TEST_F(TelasCadContaTest, ALongNoteIsKeptWholeThroughOpenAndSave)
+{
+    QString nota;
+    for (int i = 0; nota.size() < 3000; ++i)
+        nota += QStringLiteral("linha %1 da observação; ").arg(i);
+    nota.truncate(3000);
+    db::execute(DM->Database, QStringLiteral("update contasrec set descricao = :d where idcontarec = 1"), {{QStringLiteral("d"), nota}});
+    DM->Transaction().commitRetaining();
+    UiScript caixas;
+    {
+        CadContaForm f(cadconta::Lado::Receber, 1);
+        f.show();
+        EXPECT_EQ(achar<QPlainTextEdit>(f, "DESCRICAO")->toPlainText(), nota);
+        ASSERT_TRUE(f.gravar()) << caixas.texts().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(valor(QStringLiteral("select descricao from contasrec where idcontarec = 1")).toString(), nota);
+    {
+        CadContaForm f(cadconta::Lado::Receber, 1);
+        f.show();
+        auto* memo = achar<QPlainTextEdit>(f, "DESCRICAO");
+        memo->setFocus();
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo, QStringLiteral(" fim"));
+        ASSERT_TRUE(f.gravar()) << caixas.texts().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(valor(QStringLiteral("select descricao from contasrec where idcontarec = 1")).toString(), nota + QStringLiteral(" fim"));
+    EXPECT_TRUE(caixas.texts().isEmpty()) << caixas.texts().join(u'\n').toStdString();
 }
