@@ -104,11 +104,11 @@ QByteArray manutencao_de(const QStringList& tabelas)
 int cache_programa() { return cache_desktop(db::Database::kPageSize); }
 
 QString banco_mantido(const QString& nome, int n, const QStringList& tabelas, const QByteArray& enchimento,
-                      const std::function<void(db::Database&)>& enche)
+                      const std::function<void(db::Database&)>& enche, bool atualiza)
 {
     const QString arquivo = pasta_dados() + QStringLiteral("/%1-%2-%3.fdb").arg(nome).arg(n).arg(assinatura(tabelas, enchimento));
     if (QFile::exists(arquivo))
-        return atualizado(arquivo);
+        return atualiza ? atualizado(arquivo) : arquivo;
     std::fprintf(stderr, "Filling %d %s into %s ...\n", n, qPrintable(nome), qPrintable(arquivo));
     QElapsedTimer t;
     t.start();
@@ -134,7 +134,7 @@ QString banco_mantido(const QString& nome, int n, const QStringList& tabelas, co
     escrita_forcada(parcial, true);
     QFile::rename(parcial, arquivo);
     std::fprintf(stderr, "... %.1f s\n", double(t.elapsed()) / 1000.0);
-    return atualizado(arquivo);
+    return atualiza ? atualizado(arquivo) : arquivo;
 }
 
 std::unique_ptr<ProgramaAberto> abre_programa(const QString& arquivo, const QString& cache_paginas)

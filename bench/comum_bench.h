@@ -21,8 +21,10 @@ namespace bench {
 // the base tables' scripts, every other script that names one of `tabelas`, and `enchimento`
 // (bump it when the filling changes), and the size of a new database's pages. The start-up upkeep's scripts stay out of the key: a kept
 // file gets their steps on each run, as a shop's database does. `enche` fills a new database.
+// With `atualiza` false the kept file stays as `enche` left it: an older database, whose first start
+// of this version is what is measured.
 QString banco_mantido(const QString& nome, int n, const QStringList& tabelas, const QByteArray& enchimento,
-                      const std::function<void(db::Database&)>& enche);
+                      const std::function<void(db::Database&)>& enche, bool atualiza = true);
 // The page cache the program gives the embedded engine on a database of the kept files' pages.
 int cache_programa();
 // The start-up upkeep's scripts that name one of `tabelas`, for the key of a fill whose postings

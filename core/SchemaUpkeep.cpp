@@ -42,6 +42,17 @@ void avisa(const QString& aviso = {})
         andamento()(aviso);
 }
 
+// Between two quick steps: the splash is painted again only when the last paint is a while ago,
+// since a paint costs more than most steps.
+void avisa_de_tempos_em_tempos()
+{
+    static QElapsedTimer ultimo;
+    if (ultimo.isValid() && ultimo.elapsed() < 100)
+        return;
+    ultimo.start();
+    avisa();
+}
+
 // A wait of the upkeep's on other terminals: the start shows why and goes on painting.
 void pausa(const QString& aviso)
 {
@@ -263,7 +274,7 @@ void em_partes(db::Database& db, const QString& tabela, const QString& chave, co
 // The engine turns no column into a BLOB: a new column takes the values, then the old one's name
 // and place. A refused drop (something depends on the column) leaves the table as it was.
 // Returns false when the column already is a BLOB. `reescritas` gets the table once its rows were
-// written again.
+// written again. Other terminals may write the table meanwhile: what they write is kept.
 bool converte_em_blob(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, QStringList& reescritas)
 {
     const std::vector<QVariantMap> atual =
@@ -305,19 +316,23 @@ bool converte_em_blob(db::Database& db, db::Catalog& cat, const PassoEstrutura& 
     try {
         // what other terminals write from here on reaches the new column as well; what one still
         // open wrote before is waited for, so the copy below reads it
-        db.executeImmediate(QStringLiteral("CREATE TRIGGER %1 FOR %2 ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS BEGIN NEW.%3 = NEW.%4; END")
-                                .arg(copia, p.nome, nova, p.coluna));
+        const qint64 conexao = db::scalar(db, QStringLiteral("select current_connection from rdb$database")).toLongLong();
+        db.executeImmediate(QStringLiteral("CREATE TRIGGER %1 FOR %2 ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS BEGIN"
+                                           " IF (CURRENT_CONNECTION <> %5) THEN NEW.%3 = NEW.%4; END")
+                                .arg(copia, p.nome, nova, p.coluna)
+                                .arg(conexao));
         confirma_estrutura(db);
         espera_gravacoes_anteriores(db, p.nome, db::scalar(db, QStringLiteral("select current_transaction from rdb$database")).toLongLong());
-        // an empty value stays empty: only the rows that hold one are written here, since every
-        // row is written once more below
+        // Only the rows that hold a text are written, once, and the old text stays where it was
+        // until the swap below is committed. A row keeps the format it was written in until it is
+        // next written: read the same, a little slower.
         em_partes(db, p.nome, chave, QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %3 IS NOT NULL").arg(p.nome, nova, p.coluna));
         // The trigger must go in a commit of its own before its columns do: what is written
         // after it, by any transaction still open when it went, is copied again with the swap.
         db.executeImmediate(QStringLiteral("DROP TRIGGER %1").arg(copia));
         confirma_estrutura(db);
         const qint64 semCopia = db::scalar(db, QStringLiteral("select mon$oldest_active from mon$database")).toLongLong();
-        db::execute(db, QStringLiteral("UPDATE %1 SET %2 = %3 WHERE RDB$RECORD_VERSION >= :t").arg(p.nome, nova, p.coluna),
+        db::execute(db, QStringLiteral("UPDATE %1 SET %2 = %3 WHERE RDB$RECORD_VERSION >= :t AND %2 IS DISTINCT FROM %3").arg(p.nome, nova, p.coluna),
                     {{QStringLiteral("t"), semCopia}});
         db.executeImmediate(QStringLiteral("ALTER TABLE %1 DROP %2").arg(p.nome, p.coluna));
         db.executeImmediate(QStringLiteral("ALTER TABLE %1 ALTER %2 TO %3").arg(p.nome, nova, p.coluna));
@@ -330,19 +345,7 @@ bool converte_em_blob(db::Database& db, db::Catalog& cat, const PassoEstrutura& 
                         e.gdscode(), e.sqlcode(), e.codes());
     }
     cat.noteColumn(p.nome, p.coluna);
-    // A row keeps the format it was written in, and an old one would still be read at the old
-    // width: every row is written once more, no value changed, and its text not copied (the key
-    // is written, not the text). A row another terminal holds stops it; the rows then keep their
-    // format until written again, slower to read but the same.
-    try {
-        if (!chave.isEmpty())
-            em_partes(db, p.nome, chave, QStringLiteral("UPDATE %1 SET %2 = %2 WHERE 1 = 1").arg(p.nome, chave));
-        else
-            db.executeImmediate(QStringLiteral("UPDATE %1 SET %2 = %2").arg(p.nome, p.coluna));
-        reescritas << p.nome;
-    } catch (const db::Error&) {
-        db.transaction().rollbackRetaining();
-    }
+    reescritas << p.nome;
     return true;
 }
 
@@ -553,7 +556,7 @@ int garante_estrutura(db::Database& db, db::Catalog& cat, QStringList& reescrita
     // a refused conversion leaves a column that still works: the steps after it run all the same
     std::optional<db::Error> conversaoRecusada;
     for (const PassoEstrutura& p : passos_estrutura()) {
-        avisa();
+        avisa_de_tempos_em_tempos();
         try {
             if (!garante_campo(db, cat, p, e))
                 continue;

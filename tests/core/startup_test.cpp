@@ -353,17 +353,32 @@ TEST_F(IndexMeasuresTest, ALargeTableIsSizedByItsGenerator)
 // The splash is up from before the first step until the last one ends, a conversion of a table's
 // texts included, and paints between the parts of a long conversion: every statement of the
 // upkeep runs with it shown, each part after a paint, and the texts are all kept.
-TEST_F(StartupTest, TheSplashStaysUpAndPaintsThroughTheUpkeepAndItsLongConversions)
+namespace {
+
+// Receivables' notes as an older database keeps them, `linhas` rows of them, every fourth empty.
+void notas_antigas(db::Database& db, int linhas)
 {
     db.executeImmediate(QStringLiteral("ALTER TABLE CONTASREC DROP DESCRICAO"));
     db.transaction().commit();
     db.executeImmediate(QStringLiteral("ALTER TABLE CONTASREC ADD DESCRICAO VARCHAR(2000)"));
     db.transaction().commit();
-    constexpr int kLinhas = 40;
-    for (int i = 1; i <= kLinhas; ++i)
+    for (int i = 1; i <= linhas; ++i)
         db::execute(db, QStringLiteral("insert into contasrec (idcontarec, empresa, descricao) values (:i, 1, :d)"),
                     {{QStringLiteral("i"), i}, {QStringLiteral("d"), i % 4 == 0 ? QVariant() : QVariant(QStringLiteral("TEXTO %1").arg(i))}});
     db.transaction().commit();
+}
+
+QVariant nota(db::Database& db, int id)
+{
+    return db::scalar(db, QStringLiteral("select descricao from contasrec where idcontarec = :i"), {{QStringLiteral("i"), id}});
+}
+
+} // namespace
+
+TEST_F(StartupTest, TheSplashStaysUpAndPaintsThroughTheUpkeepAndItsLongConversions)
+{
+    constexpr int kLinhas = 40;
+    notas_antigas(db, kLinhas);
 
     struct Visto
     {
@@ -398,14 +413,59 @@ TEST_F(StartupTest, TheSplashStaysUpAndPaintsThroughTheUpkeepAndItsLongConversio
             ++partes;
             EXPECT_GT(vistos[i].pinturas, vistos[i - 1].pinturas) << vistos[i].sql.toStdString();
         }
-    EXPECT_GE(partes, 2 * (kLinhas / 7)) << "the copy and the rewrite, each in parts";
+    EXPECT_EQ(partes, (kLinhas + 6) / 7) << "the copy, in parts";
     EXPECT_FALSE(splashVisivel());
     for (int i = 1; i <= kLinhas; ++i)
-        EXPECT_EQ(db::scalar(db, QStringLiteral("select descricao from contasrec where idcontarec = :i"), {{QStringLiteral("i"), i}}),
-                  i % 4 == 0 ? QVariant() : QVariant(QStringLiteral("TEXTO %1").arg(i)));
+        EXPECT_EQ(nota(db, i), i % 4 == 0 ? QVariant() : QVariant(QStringLiteral("TEXTO %1").arg(i)));
     EXPECT_EQ(db::scalar(db, QStringLiteral("select f.rdb$field_type from rdb$relation_fields r join rdb$fields f"
                                             " on f.rdb$field_name = r.rdb$field_source"
                                             " where r.rdb$relation_name = 'CONTASREC' and r.rdb$field_name = 'DESCRICAO'"))
                   .toInt(),
               261);
+}
+
+// Another terminal writing receivables' notes while the start converts them: a note written while
+// the rows are copied, and one written after the copy, before the old column goes, are both kept,
+// as are the notes it did not touch.
+TEST_F(StartupTest, NotesAnotherTerminalWritesDuringTheConversionAreKept)
+{
+    constexpr int kLinhas = 40;
+    notas_antigas(db, kLinhas);
+    registra_scripts_do_banco();
+    auto outro = segundoTerminal();
+    const auto grava = [&](const char* sql) {
+        outro->executeImmediate(QString::fromUtf8(sql));
+        outro->transaction().commit();
+    };
+    bool durante = false, depois = false;
+    const int lote = lote_conversao();
+    lote_conversao() = 7;
+    const db::StatementHook antes = db::setStatementHook([&](db::Database& d, const QString& sql) {
+        if (&d != &db)
+            return;
+        if (!durante && sql.contains(QLatin1String("BETWEEN :de AND :ate"))) {
+            durante = true;
+            grava("insert into contasrec (idcontarec, empresa, descricao) values (1000, 1, 'ESCRITA DURANTE A COPIA')");
+            grava("update contasrec set descricao = 'MUDADA DURANTE A COPIA' where idcontarec = 39");
+            grava("update contasrec set descricao = 'MUDADA DURANTE A COPIA' where idcontarec = 2");
+        }
+        if (!depois && sql.contains(QLatin1String("RDB$RECORD_VERSION >= :t"))) {
+            depois = true;
+            grava("insert into contasrec (idcontarec, empresa, descricao) values (1001, 1, 'ESCRITA DEPOIS DA COPIA')");
+            grava("update contasrec set descricao = 'MUDADA DEPOIS DA COPIA' where idcontarec = 5");
+        }
+    });
+    const int criados = garante_estrutura(db);
+    db::setStatementHook(antes);
+    lote_conversao() = lote;
+    EXPECT_GE(criados, 1);
+    ASSERT_TRUE(durante && depois);
+    db.transaction().commit();
+    EXPECT_EQ(nota(db, 1000), QStringLiteral("ESCRITA DURANTE A COPIA"));
+    EXPECT_EQ(nota(db, 1001), QStringLiteral("ESCRITA DEPOIS DA COPIA"));
+    EXPECT_EQ(nota(db, 39), QStringLiteral("MUDADA DURANTE A COPIA"));
+    EXPECT_EQ(nota(db, 2), QStringLiteral("MUDADA DURANTE A COPIA"));
+    EXPECT_EQ(nota(db, 5), QStringLiteral("MUDADA DEPOIS DA COPIA"));
+    for (int i : {1, 3, 4, 38, 40})
+        EXPECT_EQ(nota(db, i), i % 4 == 0 ? QVariant() : QVariant(QStringLiteral("TEXTO %1").arg(i))) << i;
 }
