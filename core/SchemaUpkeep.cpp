@@ -250,8 +250,10 @@ QString chave_inteira(db::Database& db, const QString& tabela)
     return c.empty() ? QString() : c.front().value(QStringLiteral("CAMPO")).toString();
 }
 
-// Runs `sql` (an UPDATE of `tabela` ending in its WHERE) over all the rows, in parts by the integer
-// key, so the start repaints between them; at once when the table has no such key.
+// Runs `sql` (an UPDATE of `tabela` ending in its WHERE, which may run again) over all the rows, in
+// parts by the integer key, each committed on its own: the start repaints between them, and a row
+// is held from other terminals only while its part runs. A row another terminal holds makes the
+// part run again. At once when the table has no such key.
 void em_partes(db::Database& db, const QString& tabela, const QString& chave, const QString& sql)
 {
     if (chave.isEmpty()) {
@@ -264,10 +266,25 @@ void em_partes(db::Database& db, const QString& tabela, const QString& chave, co
         return;
     const qint64 de = faixa.front().value(QStringLiteral("DE")).toLongLong(), ate = faixa.front().value(QStringLiteral("ATE")).toLongLong();
     const qint64 lote = std::max(1, lote_conversao());
-    for (qint64 a = de; a <= ate; a += lote) {
+    QElapsedTimer espera;
+    for (qint64 a = de; a <= ate;) {
         avisa();
-        db::execute(db, sql + QStringLiteral(" AND %1 BETWEEN :de AND :ate").arg(chave),
-                    {{QStringLiteral("de"), a}, {QStringLiteral("ate"), std::min(ate, a + lote - 1)}});
+        try {
+            db::execute(db, sql + QStringLiteral(" AND %1 BETWEEN :de AND :ate").arg(chave),
+                        {{QStringLiteral("de"), a}, {QStringLiteral("ate"), std::min(ate, a + lote - 1)}});
+            confirma_estrutura(db);
+            a += lote;
+            espera.invalidate();
+        } catch (const db::Error& e) {
+            if (!e.isLockConflict())
+                throw;
+            if (!espera.isValid())
+                espera.start();
+            if (espera.elapsed() > kEsperaMaximaMs)
+                throw;
+            db.transaction().rollbackRetaining();
+            pausa(kAguardaOutroTerminal);
+        }
     }
 }
 

@@ -448,6 +448,8 @@ TEST_F(StartupTest, NotesAnotherTerminalWritesDuringTheConversionAreKept)
             grava("insert into contasrec (idcontarec, empresa, descricao) values (1000, 1, 'ESCRITA DURANTE A COPIA')");
             grava("update contasrec set descricao = 'MUDADA DURANTE A COPIA' where idcontarec = 39");
             grava("update contasrec set descricao = 'MUDADA DURANTE A COPIA' where idcontarec = 2");
+            // held, not yet committed, in the first part: the start waits for it and says so
+            outro->executeImmediate(QStringLiteral("update contasrec set descricao = 'SEGURADA DURANTE A COPIA' where idcontarec = 3"));
         }
         if (!depois && sql.contains(QLatin1String("RDB$RECORD_VERSION >= :t"))) {
             depois = true;
@@ -455,17 +457,27 @@ TEST_F(StartupTest, NotesAnotherTerminalWritesDuringTheConversionAreKept)
             grava("update contasrec set descricao = 'MUDADA DEPOIS DA COPIA' where idcontarec = 5");
         }
     });
+    QStringList avisos;
+    const AndamentoEstrutura andamento = define_andamento_estrutura([&](const QString& aviso) {
+        if (aviso.isEmpty())
+            return;
+        avisos << aviso;
+        outro->transaction().commit();
+    });
     const int criados = garante_estrutura(db);
+    define_andamento_estrutura(andamento);
     db::setStatementHook(antes);
     lote_conversao() = lote;
     EXPECT_GE(criados, 1);
     ASSERT_TRUE(durante && depois);
+    EXPECT_EQ(avisos.value(0), QStringLiteral("Aguardando outro terminal concluir a atualização do banco de dados..."));
+    EXPECT_EQ(nota(db, 3), QStringLiteral("SEGURADA DURANTE A COPIA"));
     db.transaction().commit();
     EXPECT_EQ(nota(db, 1000), QStringLiteral("ESCRITA DURANTE A COPIA"));
     EXPECT_EQ(nota(db, 1001), QStringLiteral("ESCRITA DEPOIS DA COPIA"));
     EXPECT_EQ(nota(db, 39), QStringLiteral("MUDADA DURANTE A COPIA"));
     EXPECT_EQ(nota(db, 2), QStringLiteral("MUDADA DURANTE A COPIA"));
     EXPECT_EQ(nota(db, 5), QStringLiteral("MUDADA DEPOIS DA COPIA"));
-    for (int i : {1, 3, 4, 38, 40})
+    for (int i : {1, 4, 38, 40})
         EXPECT_EQ(nota(db, i), i % 4 == 0 ? QVariant() : QVariant(QStringLiteral("TEXTO %1").arg(i))) << i;
 }
