@@ -100,6 +100,7 @@ struct Execucao
     QSet<QString> criadas; // the tables this run created, whose fill steps are due
     QStringList& reescritas;
     qint64 gatilhoTrocadoEm = 0; // the first transaction after this run last replaced a trigger
+    std::vector<const PassoEstrutura*> totais; // fills of kept totals, due once their triggers are in place
 };
 
 std::vector<PassoEstrutura> le_passos_estrutura()
@@ -130,6 +131,8 @@ std::vector<PassoEstrutura> le_passos_estrutura()
                                                QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression carga(QStringLiteral("^INSERT\\s+INTO\\s+(\\w+)"),
                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression soma(QStringLiteral("\\bGROUP\\s+BY\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression lida(QStringLiteral("\\b(?:FROM|JOIN)\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression unico(QStringLiteral("^CREATE\\s+UNIQUE\\s+(?:DESC\\w*\\s+|ASC\\w*\\s+)?INDEX\\s+\\w+\\s+ON\\s+(\\w+)\\s*\\(([\\w\\s,]+)\\)\\s*$"),
                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression acerto(QStringLiteral("^UPDATE\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
@@ -186,8 +189,14 @@ std::vector<PassoEstrutura> le_passos_estrutura()
                     throw db::Error(QStringLiteral("Visão sem corpo: %1").arg(sql.left(200)));
                 passos.push_back({PassoEstrutura::Tipo::Visao, m.captured(1).toUpper(), {}, sql, sql.mid(c.capturedEnd()).trimmed()});
             }
-            else if ((m = carga.match(sql)).hasMatch())
-                passos.push_back({PassoEstrutura::Tipo::Carga, m.captured(1).toUpper(), {}, sql, {}});
+            else if ((m = carga.match(sql)).hasMatch()) {
+                QStringList lidas; // a kept total: the names it reads from, tables among them
+                if (soma.match(sql).hasMatch())
+                    for (auto l = lida.globalMatch(sql); l.hasNext();)
+                        lidas << l.next().captured(1).toUpper();
+                lidas.removeDuplicates();
+                passos.push_back({PassoEstrutura::Tipo::Carga, m.captured(1).toUpper(), {}, sql, lidas.join(u',')});
+            }
             else if ((m = acerto.match(sql)).hasMatch())
                 // the count of rows mended tells whether there was anything to do
                 passos.push_back({PassoEstrutura::Tipo::Acerto, m.captured(1).toUpper(), {}, sql,
@@ -413,11 +422,8 @@ int acerto_instantaneo(db::Database& db, const QString& sql)
 // once: what another terminal commits meanwhile is either wholly in what it read or wholly after
 // it, and the rows it rewrites are held only while it runs. A row another terminal holds or changed
 // meanwhile makes it start again; it runs until it finds nothing more to mend.
-bool executa_acerto(db::Database& db, const PassoEstrutura& p, const Execucao& e)
+bool acerta(db::Database& db, const QString& sql)
 {
-    confirma_estrutura(db); // columns added by this run are in use from here on
-    if (e.gatilhoTrocadoEm)
-        espera_gravacoes_anteriores(db, p.nome, e.gatilhoTrocadoEm);
     constexpr int kPassadas = 5;
     bool acertou = false;
     QElapsedTimer t;
@@ -425,7 +431,7 @@ bool executa_acerto(db::Database& db, const PassoEstrutura& p, const Execucao& e
     for (int passada = 0; passada < kPassadas;) {
         avisa();
         try {
-            if (acerto_instantaneo(db, p.texto2) == 0)
+            if (acerto_instantaneo(db, sql) == 0)
                 break;
             acertou = true;
             ++passada;
@@ -436,6 +442,45 @@ bool executa_acerto(db::Database& db, const PassoEstrutura& p, const Execucao& e
         }
     }
     return acertou;
+}
+
+bool executa_acerto(db::Database& db, const PassoEstrutura& p, const Execucao& e)
+{
+    confirma_estrutura(db); // columns added by this run are in use from here on
+    if (e.gatilhoTrocadoEm)
+        espera_gravacoes_anteriores(db, p.nome, e.gatilhoTrocadoEm);
+    return acerta(db, p.texto2);
+}
+
+// A kept total this run created is summed only once the triggers that keep it are committed: what
+// any terminal posts from then on, its trigger adds, and a posting begun before is waited for. The
+// sum then runs as a mend, in one view of the database: it takes away the rows the triggers added
+// that this view sees, and sums the postings it sees. A posting committed after the view began is
+// in neither, and its trigger's rows stay.
+void preenche_totais(db::Database& db, db::Catalog& cat, const Execucao& e)
+{
+    QStringList tabelas;
+    QHash<QString, QStringList> cargas, lidas;
+    for (const PassoEstrutura* p : e.totais) {
+        if (!cargas.contains(p->nome))
+            tabelas << p->nome;
+        cargas[p->nome] << p->texto1;
+        for (const QString& t : p->texto2.split(u',', Qt::SkipEmptyParts))
+            if (t != p->nome && cat.hasTable(t) && !lidas[p->nome].contains(t))
+                lidas[p->nome] << t;
+    }
+    for (const QString& t : tabelas) {
+        try {
+            confirma_estrutura(db); // the table, its indexes and triggers
+            if (e.gatilhoTrocadoEm)
+                for (const QString& l : lidas.value(t))
+                    espera_gravacoes_anteriores(db, l, e.gatilhoTrocadoEm);
+            acerta(db, QStringLiteral("EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN DELETE FROM %1; %2; N = 0; SUSPEND; END")
+                           .arg(t, cargas.value(t).join(QStringLiteral("; "))));
+        } catch (const db::Error& erro) {
+            throw db::Error(QStringLiteral("%1\n%2").arg(t, erro.message()), erro.gdscode(), erro.sqlcode(), erro.codes());
+        }
+    }
 }
 
 // A stored object the step may replace: true when it needs nothing (made plainly, or its stored
@@ -503,7 +548,10 @@ bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, 
         if (!criadas.contains(p.nome))
             return false;
         confirma_estrutura(db); // rows go only into a table whose creation is committed
-        db.executeImmediate(p.texto1);
+        if (!p.texto2.isEmpty())
+            e.totais.push_back(&p);
+        else
+            db.executeImmediate(p.texto1);
         return true;
     case PassoEstrutura::Tipo::Acerto:
         return cat.hasTable(p.nome) && executa_acerto(db, p, e);
@@ -591,6 +639,12 @@ int garante_estrutura(db::Database& db, db::Catalog& cat, QStringList& reescrita
                 confirma_estrutura(db);
             throw nomeado;
         }
+    }
+    try {
+        preenche_totais(db, cat, e);
+    } catch (const db::Error&) {
+        confirma_estrutura(db);
+        throw;
     }
     if (criados)
         confirma_estrutura(db);

@@ -26,7 +26,7 @@ struct PassoEstrutura
     QString texto2; // generators: SET GENERATOR ... TO 0; mend steps: the UPDATE counting its rows;
                     // unique keys: the select that finds a repeated key; a trigger made with CREATE OR
                     // ALTER: its body, which replaces a stored one that differs (a view made so: its select);
-                    // widths: the width
+                    // widths: the width; a fill that sums (a kept total): the names it reads from
     QString objeto() const { return coluna.isEmpty() ? nome : nome + u'.' + coluna; }
 };
 

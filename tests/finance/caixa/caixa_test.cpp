@@ -441,3 +441,49 @@ TEST_F(CaixaTest, TheFirstStartWaitsForAnOlderTerminalsPostingInFlight)
                                                       " from icontas where idconta = 2"))
                   .toLongLong());
 }
+
+// A database older than the kept monthly sums: the start makes them while another terminal has a
+// movement written and not yet committed; once the sums' trigger is in place it waits for that
+// terminal and says so, and that terminal posts again before the sums are made and commits after.
+// Both movements are in the sums, each once.
+TEST_F(CaixaTest, KeptMonthsTheFirstStartMakesCountWhatOtherTerminalsPostMeanwhile)
+{
+    for (int i = 1; i <= 30; ++i) {
+        db::execute(DM->Database, QStringLiteral("insert into icontas (idiconta, idconta, data, valor, descricao) values (:id, 2, :d, :v, 'x')"),
+                    {{QStringLiteral("id"), i}, {QStringLiteral("d"), QDate(2026, 1 + i % 3, 1 + i % 28)}, {QStringLiteral("v"), i * 1.005}});
+        DM->Transaction().commitRetaining();
+    }
+    sql("drop trigger icontas_saldoscontas");
+    DM->Transaction().commitRetaining();
+    sql("drop table saldoscontas");
+    DM->Transaction().commitRetaining();
+    auto outro = segundoTerminal();
+    const auto lanca = [&](int id, const char* data, double valor) {
+        db::execute(*outro, QStringLiteral("insert into icontas (idiconta, idconta, data, valor, descricao) values (:id, 2, :d, :v, 'x')"),
+                    {{QStringLiteral("id"), id}, {QStringLiteral("d"), QDate::fromString(QLatin1String(data), Qt::ISODate)},
+                     {QStringLiteral("v"), valor}});
+    };
+    lanca(31, "2026-02-10", 3 * 1.015);
+    registra_scripts_do_banco();
+    QStringList avisos;
+    const AndamentoEstrutura antes = define_andamento_estrutura([&](const QString& aviso) {
+        if (aviso.isEmpty())
+            return;
+        avisos << aviso;
+        if (avisos.size() > 1)
+            return;
+        outro->transaction().commit();
+        lanca(32, "2026-03-05", 7.125); // begun after the trigger: left open until the start ends
+    });
+    garante_estrutura(DM->Database);
+    define_andamento_estrutura(antes);
+    outro->transaction().commit();
+    EXPECT_EQ(avisos.value(0), QStringLiteral("Aguardando a conclusão das gravações em andamento nos outros terminais..."));
+    DM->Transaction().commitRetaining();
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select sum(qtde) from saldoscontas")).toInt(), 32);
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from saldoscontas where centavos is null")).toInt(), 0);
+    EXPECT_EQ(caixa::saldo(DM->Database, 2).valor(),
+              db::scalar(DM->Database, QStringLiteral("select sum(cast(cast(cast(valor as numeric(18,6)) as numeric(18,2)) * 100 as bigint))"
+                                                      " from icontas where idconta = 2"))
+                  .toLongLong());
+}
