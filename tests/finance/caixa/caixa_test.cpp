@@ -33,6 +33,23 @@ protected:
         return q.eof() ? db::Row() : q.row();
     }
     int conta_linhas(const char* consulta) { return ve(consulta).value(0).toInt(); }
+    // Thirty movements of account 2 over three months, each committed on its own.
+    void trinta_lancamentos()
+    {
+        for (int i = 1; i <= 30; ++i) {
+            db::execute(DM->Database, QStringLiteral("insert into icontas (idiconta, idconta, data, valor, descricao) values (:id, 2, :d, :v, 'x')"),
+                        {{QStringLiteral("id"), i}, {QStringLiteral("d"), QDate(2026, 1 + i % 3, 1 + i % 28)}, {QStringLiteral("v"), i * 1.005}});
+            DM->Transaction().commitRetaining();
+        }
+    }
+    // An account's lines each rounded to cents and summed, in cents.
+    qint64 soma_das_linhas(int conta)
+    {
+        return db::scalar(DM->Database, QStringLiteral("select sum(cast(cast(cast(valor as numeric(18,6)) as numeric(18,2)) * 100 as bigint))"
+                                                       " from icontas where idconta = :c"),
+                          {{QStringLiteral("c"), conta}})
+            .toLongLong();
+    }
 };
 
 TEST_F(CaixaTest, PeriodTotalsAndTheBalanceOverAllDates)
@@ -385,11 +402,7 @@ TEST_F(CaixaTest, BalanceFromTheKeptMonthsEqualsThePlainSumThroughEveryChange)
 // again from their lines, once, and the balance is the plain sum.
 TEST_F(CaixaTest, KeptMonthsWithoutCentsAreSummedAgainByTheStart)
 {
-    for (int i = 1; i <= 30; ++i) {
-        db::execute(DM->Database, QStringLiteral("insert into icontas (idiconta, idconta, data, valor, descricao) values (:id, 2, :d, :v, 'x')"),
-                    {{QStringLiteral("id"), i}, {QStringLiteral("d"), QDate(2026, 1 + i % 3, 1 + i % 28)}, {QStringLiteral("v"), i * 1.005}});
-        DM->Transaction().commitRetaining();
-    }
+    trinta_lancamentos();
     sql("insert into icontas (idiconta, idconta, data, valor, descricao) values (31, 2, null, 2.5, 'sem data')");
     DM->Transaction().commitRetaining();
     const qint64 esperado = caixa::saldo(DM->Database, 2).valor();
@@ -413,11 +426,7 @@ TEST_F(CaixaTest, KeptMonthsWithoutCentsAreSummedAgainByTheStart)
 TEST_F(CaixaTest, TheFirstStartWaitsForAnOlderTerminalsPostingInFlight)
 {
     torna_livro_anterior(DM->Database);
-    for (int i = 1; i <= 30; ++i) {
-        db::execute(DM->Database, QStringLiteral("insert into icontas (idiconta, idconta, data, valor, descricao) values (:id, 2, :d, :v, 'x')"),
-                    {{QStringLiteral("id"), i}, {QStringLiteral("d"), QDate(2026, 1 + i % 3, 1 + i % 28)}, {QStringLiteral("v"), i * 1.005}});
-        DM->Transaction().commitRetaining();
-    }
+    trinta_lancamentos();
     auto outro = segundoTerminal();
     db::execute(*outro, QStringLiteral("insert into icontas (idiconta, idconta, data, valor, descricao) values (31, 2, '2026-02-10', :v, 'x')"),
                 {{QStringLiteral("v"), 3 * 1.015}});
@@ -436,10 +445,7 @@ TEST_F(CaixaTest, TheFirstStartWaitsForAnOlderTerminalsPostingInFlight)
     DM->Transaction().commitRetaining();
     EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from saldoscontas where centavos is null")).toInt(), 0);
     EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select sum(qtde) from saldoscontas")).toInt(), 31);
-    EXPECT_EQ(caixa::saldo(DM->Database, 2).valor(),
-              db::scalar(DM->Database, QStringLiteral("select sum(cast(cast(cast(valor as numeric(18,6)) as numeric(18,2)) * 100 as bigint))"
-                                                      " from icontas where idconta = 2"))
-                  .toLongLong());
+    EXPECT_EQ(caixa::saldo(DM->Database, 2).valor(), soma_das_linhas(2));
 }
 
 // A database older than the kept monthly sums: the start makes them while another terminal has a
@@ -448,11 +454,7 @@ TEST_F(CaixaTest, TheFirstStartWaitsForAnOlderTerminalsPostingInFlight)
 // Both movements are in the sums, each once.
 TEST_F(CaixaTest, KeptMonthsTheFirstStartMakesCountWhatOtherTerminalsPostMeanwhile)
 {
-    for (int i = 1; i <= 30; ++i) {
-        db::execute(DM->Database, QStringLiteral("insert into icontas (idiconta, idconta, data, valor, descricao) values (:id, 2, :d, :v, 'x')"),
-                    {{QStringLiteral("id"), i}, {QStringLiteral("d"), QDate(2026, 1 + i % 3, 1 + i % 28)}, {QStringLiteral("v"), i * 1.005}});
-        DM->Transaction().commitRetaining();
-    }
+    trinta_lancamentos();
     sql("drop trigger icontas_saldoscontas");
     DM->Transaction().commitRetaining();
     sql("drop table saldoscontas");
@@ -482,8 +484,5 @@ TEST_F(CaixaTest, KeptMonthsTheFirstStartMakesCountWhatOtherTerminalsPostMeanwhi
     DM->Transaction().commitRetaining();
     EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select sum(qtde) from saldoscontas")).toInt(), 32);
     EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from saldoscontas where centavos is null")).toInt(), 0);
-    EXPECT_EQ(caixa::saldo(DM->Database, 2).valor(),
-              db::scalar(DM->Database, QStringLiteral("select sum(cast(cast(cast(valor as numeric(18,6)) as numeric(18,2)) * 100 as bigint))"
-                                                      " from icontas where idconta = 2"))
-                  .toLongLong());
+    EXPECT_EQ(caixa::saldo(DM->Database, 2).valor(), soma_das_linhas(2));
 }
