@@ -460,12 +460,8 @@ TEST_F(CaixaTest, KeptMonthsTheFirstStartMakesCountWhatOtherTerminalsPostMeanwhi
     sql("drop table saldoscontas");
     DM->Transaction().commitRetaining();
     auto outro = segundoTerminal();
-    const auto lanca = [&](int id, const char* data, double valor) {
-        db::execute(*outro, QStringLiteral("insert into icontas (idiconta, idconta, data, valor, descricao) values (:id, 2, :d, :v, 'x')"),
-                    {{QStringLiteral("id"), id}, {QStringLiteral("d"), QDate::fromString(QLatin1String(data), Qt::ISODate)},
-                     {QStringLiteral("v"), valor}});
-    };
-    lanca(31, "2026-02-10", 3 * 1.015);
+    db::execute(*outro, QStringLiteral("insert into icontas (idiconta, idconta, data, valor, descricao) values (31, 2, '2026-02-10', :v, 'x')"),
+                {{QStringLiteral("v"), 3 * 1.015}});
     registra_scripts_do_banco();
     QStringList avisos;
     const AndamentoEstrutura antes = define_andamento_estrutura([&](const QString& aviso) {
@@ -475,7 +471,9 @@ TEST_F(CaixaTest, KeptMonthsTheFirstStartMakesCountWhatOtherTerminalsPostMeanwhi
         if (avisos.size() > 1)
             return;
         outro->transaction().commit();
-        lanca(32, "2026-03-05", 7.125); // begun after the trigger: left open until the start ends
+        // begun after the trigger and left open until the start ends; prepared afresh, since a
+        // statement the terminal prepared before the trigger existed does not run it
+        db::execute(*outro, QStringLiteral("insert into icontas (idiconta, idconta, data, valor, descricao) values (32, 2, '2026-03-05', 7.125, 'y')"));
     });
     garante_estrutura(DM->Database);
     define_andamento_estrutura(antes);
