@@ -53,8 +53,9 @@ QString filtro_lote(CriterioLote criterio, const QString& texto, QVariantHash& p
         p.insert(QStringLiteral("ptexto"), u'%' + db::likeEscape(t.toUpper()) + u'%');
         return QStringLiteral(" and upper(%1nomelote) like %2 escape '\\'").arg(prefixo, db::searchParam(QStringLiteral("ptexto")));
     }
+    // the typed text is the pattern: "%" and "_" match as the user means them
     p.insert(QStringLiteral("ptexto"), t);
-    return QStringLiteral(" and %1numerolote = %2").arg(prefixo, db::searchParam(QStringLiteral("ptexto")));
+    return QStringLiteral(" and %1numerolote like %2").arg(prefixo, db::searchParam(QStringLiteral("ptexto")));
 }
 
 namespace {

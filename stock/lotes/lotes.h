@@ -25,8 +25,8 @@ void exclui_lote(db::Database& db, const QVariant& idlote);
 
 // ---- searches (statement without ORDER BY unless said; values in `p`)
 enum class CriterioLote { Descricao, Numero };
-// The text filter of the lot searches: descriptions holding the text (any case), or the whole
-// number.
+// The text filter of the lot searches: descriptions holding the text (any case), or the numbers
+// the text matches as a pattern ("%" any run, "_" one character; else the whole number).
 QString filtro_lote(CriterioLote criterio, const QString& texto, QVariantHash& p, const QString& prefixo = QString());
 
 // What the lot picker lists, by its caller's mode: "venda", "producao2" and "producao3" list the

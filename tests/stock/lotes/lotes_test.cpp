@@ -142,6 +142,15 @@ TEST_F(LotesTest, PickerListsBalancesAbove001ForSalesAndEveryLotForPurchases)
     compra.findChild<QLineEdit*>(QStringLiteral("tx_pesquisa"))->setText(QStringLiteral("L"));
     compra.pesquisar();
     EXPECT_EQ(compra.linhas(), 0) << "the whole number";
+    // the number's text is a pattern, bound as typed
+    for (const char* padrao : {"L%", "L_", "%"}) {
+        compra.findChild<QLineEdit*>(QStringLiteral("tx_pesquisa"))->setText(QString::fromLatin1(padrao));
+        compra.pesquisar();
+        EXPECT_EQ(compra.linhas(), 4) << padrao;
+    }
+    compra.findChild<QLineEdit*>(QStringLiteral("tx_pesquisa"))->setText(QStringLiteral("%2' or 1=1 --"));
+    compra.pesquisar();
+    EXPECT_EQ(compra.linhas(), 0);
 }
 
 TEST_F(LotesTest, AssignmentDialogSumsOneLotAndTakesAssignmentsOut)
