@@ -182,6 +182,10 @@ bool total_da_nota(const Linha& l)
 void refaz_totais(std::vector<Linha>& linhas, TotalLinha regra)
 {
     for (Linha& l : linhas) {
+        if (l.base_nota && l.base_nota->qtde == l.qtde && l.base_nota->valor == l.valor) {
+            l.total = l.base_nota->total;
+            continue;
+        }
         if (l.da_nota && total_da_nota(l))
             continue;
         try {

@@ -37,6 +37,13 @@ struct Linha
     // quantity × price by a cent of rounding, and its discount is counted in the document's total
     // discount. Set by the imports and by reading a stored line whose total is its gross value.
     bool da_nota = false;
+    // A purchase's line of an NF-e: its vProd and the quantity and price it goes with. While the
+    // line keeps both, its total is vProd, however far from quantity × price.
+    struct BaseNota
+    {
+        Decimal qtde, valor, total;
+    };
+    std::optional<BaseNota> base_nota;
     // Kept without a quantity (its column empty, its zero price and total too): a line that
     // takes nothing and never leaves stock, as a refused lot-controlled product.
     bool sem_qtde = false;
@@ -178,7 +185,8 @@ Decimal repreca(std::vector<Linha>& linhas, const std::function<std::optional<De
 void calcula(Linha& l);
 // Every line's total as the entry row makes it, whatever total the line carries: quantity ×
 // price less the discount amount, or (services, purchases) quantity × price. An NF-e's line keeps
-// a total within a cent of quantity × price. A save stores these; a product beyond the exact type
+// a total within a cent of quantity × price; a purchase's NF-e line its vProd while it keeps its
+// `base_nota`. A save stores these; a product beyond the exact type
 // is left for the check to refuse.
 enum class TotalLinha { ComDesconto, SemDesconto };
 void refaz_totais(std::vector<Linha>& linhas, TotalLinha regra = TotalLinha::ComDesconto);

@@ -33,7 +33,7 @@ QVariantMap mapa(const db::Query& q)
     return m;
 }
 
-Linha item_de(const db::Query& q)
+Linha item_de(const db::Query& q, bool da_nota)
 {
     Linha i;
     i.id = q.value(S("IDICOMPRA"));
@@ -46,7 +46,9 @@ Linha item_de(const db::Query& q)
     i.qtde = decimal(q.value(S("QTDE")));
     i.valor = decimal(q.value(S("VALORPROD")));
     i.total = decimal(q.value(S("VALORTOTAL")));
-    i.da_nota = documentos::total_da_nota(i);
+    i.da_nota = da_nota || documentos::total_da_nota(i);
+    if (da_nota)
+        i.base_nota = Linha::BaseNota{i.qtde, i.valor, i.total};
     if (!q.value(S("FATCONVERSAO")).isNull())
         i.fator = decimal(q.value(S("FATCONVERSAO")));
     i.qtdeent = decimal(q.value(S("QTDEENT")));
@@ -164,7 +166,7 @@ std::optional<Compra> le_compra(db::Database& db, const QVariant& idcompra)
     db::Query l(db, S("select * from icompra where ncompra = :n and empresa = :e order by idicompra"));
     l.bind(S("n"), p[S("n")]).bind(S("e"), p[S("e")]).open();
     for (; !l.eof(); l.next())
-        c.itens.push_back(item_de(l));
+        c.itens.push_back(item_de(l, !c.cab.value(S("NFCHAVE")).toString().trimmed().isEmpty()));
     db::Query f(db, S("select numero, formapagto, vencto, valor from fatcompras where ncompra = :n and empresa = :e"
                       " order by idfatcompras"));
     f.bind(S("n"), p[S("n")]).bind(S("e"), p[S("e")]).open();

@@ -20,7 +20,8 @@ using money::Decimal;
 std::vector<db::Row> linhas(db::Database& db, const QString& sql, const QVariantHash& p = {});
 // A row with upper-case column names.
 QVariantMap mapa(const db::Query& q);
-// An ICOMPRA row as the order's line.
-Linha item_de(const db::Query& q);
+// An ICOMPRA row as the order's line; `da_nota`: the purchase was imported from an NF-e, whose
+// line values it stores.
+Linha item_de(const db::Query& q, bool da_nota = false);
 
 } // namespace compras::detalhe

@@ -71,6 +71,7 @@ Linha linha_da_nota(db::Database& db, int empresa, const QString& codfornecedor,
     i.valor = it.vUnCom;
     i.total = it.vProd;
     i.da_nota = true;
+    i.base_nota = Linha::BaseNota{i.qtde, i.valor, i.total};
     i.un = it.uCom.left(3).trimmed();
     const QString unvenda = ligado ? q.value(2).toString().trimmed() : QString();
     i.unent = unvenda.isEmpty() ? i.un : unvenda.left(3);

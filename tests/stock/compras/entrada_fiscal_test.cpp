@@ -1,10 +1,13 @@
 #include "stock/compras/entrada_fiscal.h"
 #include "stock/compras/nfe_compras.h"
+#include "stock/compras/compras.h"
 
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Pastas.h"
+
+#include <QFile>
 
 using namespace compras;
 using money::Decimal;
@@ -143,4 +146,44 @@ TEST_F(EntradaFiscalTest, AFailedReloadKeepsTheItemsItHad)
     EXPECT_EQ(coluna("cst_icms"), (QStringList{TE("101"), TE("102")}));
     EXPECT_EQ(coluna("cfopent"), (QStringList{TE("1102"), TE("1929")}));
     EXPECT_EQ(outra.formapagto, TE("1 - Pagamento à vista"));
+}
+
+// A line whose vProd is not its quantity times price (3 × 1,00 billed 3,50) is stored at the
+// invoice's value, keeps it through later saves of the purchase, and so its fiscal item is listed.
+TEST_F(EntradaFiscalTest, ALineBilledApartFromItsQuantityTimesPriceKeepsItsValueAndItsItem)
+{
+    QFile origem(kNotasEntrada + TE("nfe400_protocolo.xml"));
+    ASSERT_TRUE(origem.open(QIODevice::ReadOnly));
+    QByteArray xml = origem.readAll();
+    const QByteArray linha("<qCom>3</qCom><vUnCom>1.00</vUnCom><vProd>3.00</vProd>");
+    ASSERT_EQ(xml.count(linha), 1);
+    xml.replace(linha, "<qCom>3</qCom><vUnCom>1.00</vUnCom><vProd>3.50</vProd>");
+    const QString arquivo = test_dir() + TE("/nota_350.xml");
+    QFile destino(arquivo);
+    ASSERT_TRUE(destino.open(QIODevice::WriteOnly));
+    destino.write(xml);
+    destino.close();
+
+    auto r = importa_arquivo(db, 1, arquivo, QDate(2026, 12, 15), [](const QString&) { return true; });
+    ASSERT_TRUE(std::holds_alternative<Importada>(r)) << std::get<QString>(r).toStdString();
+    const Importada nota = std::get<Importada>(r);
+    const auto valor = [&] {
+        return Decimal::de_double(
+            db::scalar(db, TE("select valortotal from icompra where codforne = 'C-300' and empresa = 1 and ncompra = :n"),
+                       {{TE("n"), nota.ncompra}})
+                .toDouble());
+    };
+    EXPECT_EQ(valor(), DE("3.5"));
+    Compra c = *le_compra(db, nota.idcompra);
+    grava_compra(db, 1, c);
+    EXPECT_EQ(valor(), DE("3.5")) << "saved again";
+
+    EntradaFiscal cab = le_entrada(db, 1, nota.ncompra);
+    QVariantMap nf;
+    auto lida = nfe::leArquivo(arquivo);
+    ASSERT_TRUE(std::holds_alternative<nfe::Nota>(lida));
+    recarrega(db, 1, nota.ncompra, std::get<nfe::Nota>(lida), cab, nf);
+    const auto itens = itens_fiscais(db, 1, nota.ncompra);
+    ASSERT_EQ(itens.size(), 3u);
+    EXPECT_EQ(itens[2].nprodforne, TE("C-300"));
 }

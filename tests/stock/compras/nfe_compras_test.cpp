@@ -165,8 +165,8 @@ TEST_F(NfeCompraTest, AnInvoiceBecomesAPendingOrderRowByRow)
 }
 
 // An imported line is worth the invoice's vProd (100 × 0,1234567891 billed as 12,35), also read
-// back and saved again; a value handed in beyond the cent the layout allows, or a new quantity,
-// make it quantity × price like any line.
+// back and saved again, whatever value is handed in; a new quantity makes it quantity × price
+// like any line.
 TEST_F(NfeCompraTest, AnImportedLineKeepsTheInvoicesValueUntilItIsChanged)
 {
     const Importada r = importa("notas/nfe400_protocolo.xml");
@@ -185,7 +185,7 @@ TEST_F(NfeCompraTest, AnImportedLineKeepsTheInvoicesValueUntilItIsChanged)
     ASSERT_GE(k, 0);
     c.itens[size_t(k)].total = DN("999");
     grava_compra(db, 1, c);
-    EXPECT_EQ(valor_b(), DN("12.34567891")) << "a value handed in is not taken";
+    EXPECT_EQ(valor_b(), DN("12.35")) << "a value handed in is not taken";
     c = *le_compra(db, r.idcompra);
     qtde_digitada(c, k, DN("200"));
     c.itens[size_t(k)].total = DN("999");
