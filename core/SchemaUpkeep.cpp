@@ -366,9 +366,9 @@ bool converte_em_blob(db::Database& db, db::Catalog& cat, const PassoEstrutura& 
         confirma_estrutura(db);
     } catch (const db::Error& e) {
         desfaz();
-        throw db::Error(QStringLiteral("Não foi possível converter o campo em texto longo; os dados foram mantidos como estavam.\n%1")
-                            .arg(e.message()),
-                        e.gdscode(), e.sqlcode(), e.codes());
+        throw e.comMensagem(
+            QStringLiteral("Não foi possível converter o campo em texto longo; os dados foram mantidos como estavam.\n%1")
+                .arg(e.message()));
     }
     cat.noteColumn(p.nome, p.coluna);
     reescritas << p.nome;
@@ -629,7 +629,7 @@ int garante_estrutura(db::Database& db, db::Catalog& cat, QStringList& reescrita
             if (p.tipo == PassoEstrutura::Tipo::Tabela)
                 cat.reload(db); // the new table's columns
         } catch (const db::Error& erro) {
-            db::Error nomeado(QStringLiteral("%1\n%2").arg(p.objeto(), erro.message()), erro.gdscode(), erro.sqlcode(), erro.codes());
+            db::Error nomeado = erro.comMensagem(QStringLiteral("%1\n%2").arg(p.objeto(), erro.message()));
             if (p.tipo == PassoEstrutura::Tipo::Blob) {
                 if (!conversaoRecusada)
                     conversaoRecusada = std::move(nomeado);

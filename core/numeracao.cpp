@@ -75,10 +75,8 @@ void trava_numeracao(db::Database& db, int empresa, int esperaMs)
             if (!e.isLockConflict())
                 throw;
             if (relogio.elapsed() >= esperaMs)
-                throw db::Error(QStringLiteral("Outro terminal está gravando e ainda não terminou. Aguarde o término da "
-                                               "gravação no outro terminal e tente novamente.\n")
-                                    + e.message(),
-                                e.gdscode(), e.sqlcode(), e.codes());
+                throw e.comMensagem(QStringLiteral("Outro terminal está gravando e ainda não terminou. Aguarde o término "
+                                                   "da gravação no outro terminal e tente novamente."));
         }
         QThread::msleep(kEsperaMs);
     }

@@ -48,7 +48,8 @@ void cria_base_inicial(db::Database& db)
                 db.executeImmediate(sql);
             } catch (const db::Error& e) {
                 db.transaction().rollback();
-                throw db::Error(e.message() + QStringLiteral("\n") + sql.left(300), e.gdscode(), e.sqlcode(), e.codes());
+                throw db::Error(e.message(), e.gdscode(), e.sqlcode(), e.codes(), e.sistema(),
+                                e.tecnico() + QStringLiteral("\n") + sql.left(300));
             }
         }
     }

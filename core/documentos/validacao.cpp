@@ -13,27 +13,6 @@ namespace documentos {
 
 namespace {
 QString aspas(const QString& campo) { return u'"' + campo + u'"'; }
-
-// How the screens call the columns a refusal names; any other goes by its own name.
-QString nome_coluna(const QString& coluna)
-{
-    static const QHash<QString, QString> nomes{
-        {QStringLiteral("OBS"), QStringLiteral("Observações")},
-        {QStringLiteral("ANOTA"), QStringLiteral("Anotações")},
-        {QStringLiteral("ANOTAADM"), QStringLiteral("Anotações Administrativas")},
-        {QStringLiteral("NF_OBS"), QStringLiteral("Informações Complementares")},
-        {QStringLiteral("INTRO"), QStringLiteral("Introdução")},
-        {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição")},
-        {QStringLiteral("NPROD"), QStringLiteral("Código")},
-        {QStringLiteral("NSERV"), QStringLiteral("Código")},
-        {QStringLiteral("UN"), QStringLiteral("Unidade")},
-        {QStringLiteral("CODFORNE"), QStringLiteral("Código do Fornecedor")},
-        {QStringLiteral("NOMECLI"), QStringLiteral("Cliente")},
-        {QStringLiteral("NOMECLIENTE"), QStringLiteral("Cliente")},
-        {QStringLiteral("MOTIVO"), QStringLiteral("Motivo")},
-    };
-    return nomes.value(coluna, coluna);
-}
 } // namespace
 
 Decimal limite() { return *Decimal::le(QStringLiteral("9999999999999,99")); }
@@ -72,7 +51,7 @@ Validacao& Validacao::textos(db::Database& db, const QString& tabela, const QVar
 {
     for (auto it = valores.cbegin(); it != valores.cend() && ok(); ++it)
         if (it.value().metaType().id() == QMetaType::QString)
-            texto(it.value().toString(), db::largura(db, tabela, it.key()), nome_coluna(it.key()));
+            texto(it.value().toString(), db::largura(db, tabela, it.key()), db::nome_coluna(it.key()));
     return *this;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/ferramentas/ModeloResultado.h"
 #include "core/ferramentas/auditoria.h"
+#include "platform/db/Mensagem.h"
 #include "platform/db/Error.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
@@ -85,7 +86,7 @@ void TAuditoriaForm::pesquisar()
         modelo_->setResultado(std::move(r.colunas), std::move(r.linhas));
         grade_->resizeColumnsToContents();
     } catch (const db::Error& e) {
-        ui::mensagem(e.message(), QStringLiteral("ERRO"), ui::Icon::Error);
+        ui::mensagem(db::mensagem_tecnica(e), QStringLiteral("ERRO"), ui::Icon::Error);
     }
 }
 
@@ -94,6 +95,6 @@ void TAuditoriaForm::excluir()
     try {
         auditoria::exclui(db_, escolhida(tabela_));
     } catch (const db::Error& e) {
-        ui::mensagem(e.message(), QStringLiteral("ERRO"), ui::Icon::Error);
+        ui::mensagem(db::mensagem_tecnica(e), QStringLiteral("ERRO"), ui::Icon::Error);
     }
 }

@@ -1,6 +1,7 @@
 #include "core/ferramentas/ManutTabelasForm.h"
 
 #include "core/ferramentas/manutencao.h"
+#include "platform/db/Mensagem.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Messages.h"
 
@@ -79,7 +80,7 @@ void TManutTabelasForm::excluir()
             return;
         manutencao::exclui(db_, i, empresa_);
     } catch (const db::Error& e) {
-        ui::mensagem(e.message(), QStringLiteral("ERRO"), ui::Icon::Error);
+        ui::mensagem(db::mensagem_tecnica(e), QStringLiteral("ERRO"), ui::Icon::Error);
         return;
     }
     ui::mensagem(QStringLiteral("Tabela de %1 excluída com sucesso.").arg(texto), QStringLiteral("Sucesso"));

@@ -2,6 +2,7 @@
 
 #include "core/ferramentas/ModeloResultado.h"
 #include "core/ferramentas/console.h"
+#include "platform/db/Mensagem.h"
 #include "platform/db/Error.h"
 #include "platform/spreadsheet/Xlsx.h"
 #include "platform/ui/Arquivos.h"
@@ -96,7 +97,7 @@ void TSQLForm::executar()
     try {
         r = console::executa(db_, texto);
     } catch (const db::Error& e) {
-        ui::mensagem(e.message(), QStringLiteral("ERRO"), ui::Icon::Error);
+        ui::mensagem(db::mensagem_tecnica(e), QStringLiteral("ERRO"), ui::Icon::Error);
         memo_->setFocus();
         return;
     }

@@ -504,7 +504,7 @@ int importa(db::Database& db, Alvo alvo, const Mapa& mapa, const Contexto& c, co
                 } catch (const db::Error& e) {
                     if (e.message().startsWith(u"Linha "_s))
                         throw;
-                    throw db::Error(u"Linha %1: %2"_s.arg(l.numero()).arg(e.message()), e.gdscode(), e.sqlcode(), e.codes());
+                    throw e.comMensagem(u"Linha %1: %2"_s.arg(l.numero()).arg(e.message()));
                 }
             }
             if (progresso)

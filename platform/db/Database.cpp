@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include "platform/db/Query.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ibase.h>
 #ifdef __GLIBC__
@@ -226,18 +228,47 @@ void guardaMemoriaLiberada()
 
 } // namespace
 
+namespace {
+
+// Why a connection failed, in the user's words, naming the database it was to reach.
+QString motivo_conexao(const Error& e, const QString& caminho)
+{
+    const auto sistema = [&](long n) { return std::find(e.sistema().begin(), e.sistema().end(), n) != e.sistema().end(); };
+    if (e.has(isc_io_error) && sistema(ENOENT))
+        return QStringLiteral("O arquivo do banco de dados não foi encontrado: %1").arg(caminho);
+    if (e.has(isc_io_error))
+        return QStringLiteral("O arquivo do banco de dados não pôde ser aberto: %1").arg(caminho);
+    if (e.has(isc_bad_db_format))
+        return QStringLiteral("O arquivo %1 não é um banco de dados.").arg(caminho);
+    if (e.has(isc_connect_reject))
+        return QStringLiteral("O servidor do banco de dados recusou a conexão ou não respondeu a tempo: %1").arg(caminho);
+    if (e.has(isc_network_error) || e.has(isc_net_connect_err))
+        return QStringLiteral("Não foi possível alcançar o servidor do banco de dados: %1. Verifique a rede e se o servidor "
+                              "está ligado.")
+            .arg(caminho);
+    if (e.has(isc_login))
+        return QStringLiteral("O servidor do banco de dados recusou o usuário ou a senha: %1").arg(caminho);
+    return QStringLiteral("%1\n%2").arg(e.message(), caminho);
+}
+
+} // namespace
+
 void Database::connect(const ConnectParams& params)
 {
     guardaMemoriaLiberada();
     if (att_)
         disconnect();
-    att_ = fb::call([&](ThrowStatusWrapper* st) {
-        IXpbBuilder* dpb = makeDpb(st, params, 0);
-        IAttachment* a = fb::provider()->attachDatabase(st, params.path.toUtf8().constData(),
-                                                        dpb->getBufferLength(st), dpb->getBuffer(st));
-        dpb->dispose();
-        return a;
-    });
+    try {
+        att_ = fb::call([&](ThrowStatusWrapper* st) {
+            IXpbBuilder* dpb = makeDpb(st, params, 0);
+            IAttachment* a = fb::provider()->attachDatabase(st, params.path.toUtf8().constData(),
+                                                            dpb->getBufferLength(st), dpb->getBuffer(st));
+            dpb->dispose();
+            return a;
+        });
+    } catch (const Error& e) {
+        throw e.comMensagem(motivo_conexao(e, params.path));
+    }
     params_ = params;
     ++generation_;
 }

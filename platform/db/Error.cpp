@@ -7,10 +7,16 @@
 
 namespace db {
 
-Error::Error(const QString& message, long gdscode, int sqlcode, std::vector<long> codes, std::vector<long> sistema)
+Error::Error(const QString& message, long gdscode, int sqlcode, std::vector<long> codes, std::vector<long> sistema,
+             QString tecnico)
     : std::runtime_error(message.toStdString()), message_(message), gdscode_(gdscode),
-      sqlcode_(sqlcode), codes_(std::move(codes)), sistema_(std::move(sistema))
+      sqlcode_(sqlcode), codes_(std::move(codes)), sistema_(std::move(sistema)), tecnico_(std::move(tecnico))
 {
+}
+
+Error Error::comMensagem(const QString& message) const
+{
+    return Error(message, gdscode_, sqlcode_, codes_, sistema_, tecnico_.isEmpty() ? message_ : tecnico_);
 }
 
 bool Error::has(long code) const
@@ -26,6 +32,21 @@ bool Error::isLockConflict() const
 bool Error::isUniqueViolation() const
 {
     return has(isc_unique_key_violation) || has(isc_no_dup);
+}
+
+bool Error::isTruncation() const
+{
+    return has(isc_string_truncation) || has(isc_trunc_limits);
+}
+
+bool Error::isOverflow() const
+{
+    return has(isc_numeric_out_of_range) || (has(isc_arith_except) && !isTruncation());
+}
+
+bool Error::isConversionError() const
+{
+    return has(isc_convert_error);
 }
 
 bool Error::isForeignKeyViolation() const
@@ -67,13 +88,38 @@ QString Error::explicacao() const
                               "e peça ao suporte a verificação e a recuperação do banco.");
     if (isConnectionLost())
         return QStringLiteral("A conexão com o banco de dados foi perdida.");
-    if (isLockConflict() || has(isc_lock_timeout))
+    if (has(isc_lock_timeout))
+        return QStringLiteral("O registro continua sendo gravado por outro terminal depois da espera. Aguarde a gravação "
+                              "do outro terminal e tente novamente.");
+    if (isLockConflict())
         return QStringLiteral("O registro está sendo gravado por outro terminal. Aguarde a gravação do outro terminal e "
                               "tente novamente.");
+    if (isUniqueViolation())
+        return QStringLiteral("Já existe um registro com este código ou valor. Confira os valores informados.");
+    if (has(isc_foreign_key_references_present))
+        return QStringLiteral("O registro está em uso por outros registros e não pode ser excluído nem ter o código "
+                              "alterado.");
+    if (isForeignKeyViolation())
+        return QStringLiteral("O registro faz referência a outro registro que não existe. Confira os valores informados.");
     if (has(isc_date_range_exceeded) || has(isc_datetime_range_exceeded) || has(isc_invalid_date_val))
         return QStringLiteral("Data fora do intervalo aceito pelo banco de dados. Confira as datas informadas.");
-    if (has(isc_convert_error))
+    if (isTruncation())
+        return QStringLiteral("Um texto informado é maior do que o campo aceita. Encurte o texto e tente novamente.");
+    if (isOverflow())
+        return QStringLiteral("Um valor informado é maior do que o campo aceita. Confira os valores informados.");
+    if (has(isc_not_valid) || has(isc_check_constraint))
+        return QStringLiteral("Um campo obrigatório ficou sem valor ou um valor não é aceito pelo campo. Confira os "
+                              "valores informados.");
+    if (has(isc_no_meta_update))
+        return QStringLiteral("A estrutura do banco de dados não pôde ser alterada: outro objeto do banco depende dela ou ela "
+                              "está em uso.");
+    if (isCancelled())
+        return QStringLiteral("A operação foi cancelada.");
+    if (isConversionError())
         return QStringLiteral("Um valor informado não pôde ser convertido para o tipo do campo. Confira os valores informados.");
+    if (gdscode_ || !codes_.empty())
+        return QStringLiteral("O banco de dados recusou a operação (erro %1). Tente novamente ou informe o suporte.")
+            .arg(gdscode_);
     return QString();
 }
 

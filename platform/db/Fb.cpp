@@ -1,5 +1,7 @@
 #include "platform/db/Fb.h"
 
+#include <QLoggingCategory>
+#include <QStringList>
 #include <ibase.h>
 #include <clocale>
 #include <cstring>
@@ -10,6 +12,8 @@ using namespace Firebird;
 namespace db::fb {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcBanco, "zeltra.banco")
 
 // Firebird turns file names into the system's character set (that of LC_CTYPE) and back: with a
 // UTF-8 one every path goes through, whatever locale the program was started in (LC_ALL=C).
@@ -57,6 +61,9 @@ void raise(IStatus* status)
     std::vector<long> codes;
     std::vector<long> sistema; // the operating system's error numbers (errno)
     long gds = 0;
+    long ultimo = 0;            // the code the next arguments belong to
+    bool excecao = false;       // a database exception raised by a trigger or procedure
+    QStringList textos;         // its name, then its own text
     // The vector is pairs of (kind, value); isc_arg_gds carries an error code.
     for (const ISC_STATUS* p = v; *p != isc_arg_end;) {
         ISC_STATUS kind = *p++;
@@ -68,18 +75,26 @@ void raise(IStatus* status)
         if (kind == isc_arg_gds) {
             if (!gds)
                 gds = long(value);
+            ultimo = long(value);
+            excecao = excecao || ultimo == isc_except || ultimo == isc_except2;
             codes.push_back(long(value));
         } else if (kind == isc_arg_unix) {
             sistema.push_back(long(value));
+        } else if (kind == isc_arg_string && excecao && ultimo == isc_random) {
+            textos << QString::fromUtf8(reinterpret_cast<const char*>(value));
         }
     }
     int sqlcode = int(isc_sqlcode(v));
     const QString tecnico = QString::fromUtf8(buf).trimmed();
-    Error e(tecnico, gds, sqlcode, std::move(codes), std::move(sistema));
-    const QString primeira = e.explicacao();
-    if (primeira.isEmpty())
-        throw e;
-    throw Error(primeira + u'\n' + tecnico, e.gdscode(), e.sqlcode(), e.codes(), e.sistema());
+    Error e(QString(), gds, sqlcode, std::move(codes), std::move(sistema), tecnico);
+    // the text of the database's own exception was written for its users; anything else the user
+    // reads in the program's words, the engine's going to the log
+    const QString usuario = textos.size() > 1 ? textos.last() : e.explicacao();
+    if (e.isLockConflict() || e.isCancelled())
+        qCDebug(lcBanco).noquote() << tecnico;
+    else
+        qCInfo(lcBanco).noquote() << tecnico;
+    throw e.comMensagem(usuario);
 }
 
 } // namespace db::fb

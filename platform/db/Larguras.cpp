@@ -31,6 +31,26 @@ QHash<QString, int> le_tabela(Database& db, const QString& tabela)
 
 } // namespace
 
+QString nome_coluna(const QString& coluna)
+{
+    static const QHash<QString, QString> nomes{
+        {QStringLiteral("OBS"), QStringLiteral("Observações")},
+        {QStringLiteral("ANOTA"), QStringLiteral("Anotações")},
+        {QStringLiteral("ANOTAADM"), QStringLiteral("Anotações Administrativas")},
+        {QStringLiteral("NF_OBS"), QStringLiteral("Informações Complementares")},
+        {QStringLiteral("INTRO"), QStringLiteral("Introdução")},
+        {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição")},
+        {QStringLiteral("NPROD"), QStringLiteral("Código")},
+        {QStringLiteral("NSERV"), QStringLiteral("Código")},
+        {QStringLiteral("UN"), QStringLiteral("Unidade")},
+        {QStringLiteral("CODFORNE"), QStringLiteral("Código do Fornecedor")},
+        {QStringLiteral("NOMECLI"), QStringLiteral("Cliente")},
+        {QStringLiteral("NOMECLIENTE"), QStringLiteral("Cliente")},
+        {QStringLiteral("MOTIVO"), QStringLiteral("Motivo")},
+    };
+    return nomes.value(coluna, coluna);
+}
+
 int largura(Database& db, const QString& tabela, const QString& coluna)
 {
     const QString t = tabela.toUpper();

@@ -2,21 +2,16 @@
 
 #include "platform/db/Error.h"
 
-#include <QLoggingCategory>
-
 namespace db {
-
-namespace {
-Q_LOGGING_CATEGORY(lcBanco, "zeltra.banco")
-} // namespace
 
 QString mensagem_usuario(const Error& e)
 {
-    const QString explicacao = e.explicacao();
-    if (explicacao.isEmpty())
-        return e.message();
-    qCWarning(lcBanco).noquote() << e.message();
-    return explicacao;
+    return e.message();
+}
+
+QString mensagem_tecnica(const Error& e)
+{
+    return e.tecnico() == e.message() ? e.message() : e.message() + QStringLiteral("\n\n") + e.tecnico();
 }
 
 } // namespace db

@@ -1,6 +1,7 @@
 #include "platform/db/Query.h"
 
 #include "platform/db/Fb.h"
+#include "platform/db/Larguras.h"
 #include "platform/db/Prepared.h"
 
 #include <QDate>
@@ -319,7 +320,103 @@ struct InputMessage
     ~InputMessage() { if (meta) meta->release(); }
 };
 
-void buildInput(InputMessage& msg, const QStringList& names, const QHash<QString, QVariant>& values,
+thread_local int gAceitaNaoFinito = 0;
+
+// Characters a text parameter of `bytes` takes in that character set.
+unsigned caracteres(unsigned bytes, unsigned charset)
+{
+    constexpr unsigned kCharsetFss = 3;
+    switch (charset) {
+    case kCharsetUtf8: return bytes / 4;
+    case kCharsetFss: return bytes / 3;
+    default: return bytes;
+    }
+}
+
+// The items of a list in parentheses, split at its top-level commas.
+QStringList itens(const QString& lista)
+{
+    QStringList r;
+    int nivel = 0;
+    QString atual;
+    for (const QChar c : lista) {
+        if (c == u'(')
+            ++nivel;
+        else if (c == u')')
+            --nivel;
+        if (c == u',' && nivel == 0) {
+            r << atual.trimmed();
+            atual.clear();
+        } else {
+            atual += c;
+        }
+    }
+    r << atual.trimmed();
+    return r;
+}
+
+// The column a parameter is written to or compared with, as the statement says it ("col = :p",
+// or its place in an insert's lists); the engine does not tell it. Empty when none.
+QString coluna_do_parametro(const QString& sql, const QString& nome)
+{
+    const QString p = QRegularExpression::escape(nome);
+    const QRegularExpression igual(QStringLiteral(R"(([A-Za-z_][\w$]*)\s*=\s*:%1\b)").arg(p),
+                                   QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = igual.match(sql); m.hasMatch())
+        return m.captured(1).toUpper();
+    static const QRegularExpression insercao(QStringLiteral(R"(insert\s+into\s+\S+\s*\(([^)]*)\)\s*values\s*\((.*)\))"),
+                                             QRegularExpression::CaseInsensitiveOption
+                                                 | QRegularExpression::DotMatchesEverythingOption);
+    if (const auto m = insercao.match(sql); m.hasMatch()) {
+        const QStringList colunas = itens(m.captured(1)), valores = itens(m.captured(2));
+        for (int k = 0; k < valores.size() && k < colunas.size(); ++k)
+            if (valores[k].compare(u':' + nome, Qt::CaseInsensitive) == 0)
+                return colunas[k].toUpper();
+    }
+    return {};
+}
+
+// What a value refusal calls the parameter: the column it is written to or compared with, by the
+// name the screens give it, else the parameter's own name.
+QString nome_parametro(const QString& sql, const QString& nome)
+{
+    const QString coluna = coluna_do_parametro(sql, nome);
+    return nome_coluna(coluna.isEmpty() ? nome.toUpper() : coluna);
+}
+
+// Every save passes here: a number that is no finite number and a text longer than its column
+// are refused in the system's words before the engine sees them. A text whose excess is only
+// blanks goes on, the engine dropping them as it always does.
+void confere_valor(ThrowStatusWrapper* st, IMessageMetadata* target, unsigned i, const QString& sql, const QString& nome,
+                   const QVariant& v)
+{
+    const int tipo = v.typeId();
+    if (tipo == QMetaType::Double || tipo == QMetaType::Float) {
+        if (!std::isfinite(v.toDouble()) && gAceitaNaoFinito == 0)
+            throw Error(QStringLiteral("Valor inválido em \"%1\": não é um número.").arg(nome_parametro(sql, nome)));
+        return;
+    }
+    if (tipo != QMetaType::QString)
+        return;
+    const unsigned ttype = target->getType(st, i) & ~1u;
+    if (ttype != SQL_VARYING && ttype != SQL_TEXT)
+        return;
+    const unsigned charset = target->getCharSet(st, i) & 0xFF;
+    if (charset == kCharsetNone || charset == kCharsetOctets)
+        return; // bytes, not characters: the engine's own check
+    const unsigned max = caracteres(target->getLength(st, i), charset);
+    const QString texto = v.toString();
+    if (texto.size() <= qsizetype(max))
+        return;
+    const QList<uint> pontos = QStringView(texto).toUcs4();
+    for (qsizetype k = qsizetype(max); k < pontos.size(); ++k)
+        if (pontos[k] != u' ')
+            throw Error(QStringLiteral("O campo %1 aceita no máximo %2 caracteres.")
+                            .arg(nome_parametro(sql, nome))
+                            .arg(max));
+}
+
+void buildInput(InputMessage& msg, const QString& sql, const QStringList& names, const QHash<QString, QVariant>& values,
                 IMessageMetadata* target, IAttachment* att, ITransaction* tra)
 {
     const unsigned count = unsigned(names.size());
@@ -334,6 +431,7 @@ void buildInput(InputMessage& msg, const QStringList& names, const QHash<QString
             if (it == values.end())
                 throw Error(QStringLiteral("Parâmetro sem valor: %1").arg(names[int(i)]));
             const QVariant& v = it.value();
+            confere_valor(st, target, i, sql, names[int(i)], v);
             const unsigned ttype = target->getType(st, i) & ~1u;
             auto setNullAsTarget = [&] {
                 b->setType(st, i, ttype | 1u);
@@ -467,6 +565,9 @@ void buildInput(InputMessage& msg, const QStringList& names, const QHash<QString
 }
 } // namespace
 
+AceitaNaoFinito::AceitaNaoFinito() { ++gAceitaNaoFinito; }
+AceitaNaoFinito::~AceitaNaoFinito() { --gAceitaNaoFinito; }
+
 QString Query::plan()
 {
     if (!impl_->prep || impl_->prep->generation != db_.generation_)
@@ -505,7 +606,7 @@ void Query::exec()
     ITransaction* tra = tra_.handle();
     InputMessage in;
     Prepared& p = *impl_->prep;
-    buildInput(in, paramNames_, values_, p.in, att, tra);
+    buildInput(in, sql_, paramNames_, values_, p.in, att, tra);
     const bool hasCursor = p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd;
     if (hasCursor) {
         IResultSet* rs = fb::call([&](ThrowStatusWrapper* st) {

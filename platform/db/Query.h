@@ -83,6 +83,19 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Every bound value is checked before the engine sees it: a number that is no finite number, and a
+// text longer than the column it is written to or compared with, are refused in the system's words.
+// While one of these lives on the thread, non-finite numbers go through as they are: rows written
+// as an older program left them (an infinite margin), never the values of a save.
+class AceitaNaoFinito
+{
+public:
+    AceitaNaoFinito();
+    ~AceitaNaoFinito();
+    AceitaNaoFinito(const AceitaNaoFinito&) = delete;
+    AceitaNaoFinito& operator=(const AceitaNaoFinito&) = delete;
+};
+
 // Converts ":name" placeholders to "?" and lists the names in order (strings, quoted
 // identifiers and comments are left alone).
 QString parseParams(const QString& sql, QStringList* names);

@@ -58,7 +58,8 @@ void runScript(Database& db, const QString& script)
             db.transaction().commit();
         } catch (const Error& e) {
             db.transaction().rollback();
-            throw Error(e.message() + QStringLiteral("\n") + stmt.left(300), e.gdscode(), e.sqlcode(), e.codes());
+            throw Error(e.message(), e.gdscode(), e.sqlcode(), e.codes(), e.sistema(),
+                        e.tecnico() + QStringLiteral("\n") + stmt.left(300));
         }
     }
 }

@@ -714,7 +714,7 @@ void TCadProdForm::mostraErro(const db::Error& e)
         return;
     if (dynamic_cast<const db::Concorrencia*>(&e))
         ui::aviso(e.message());
-    else if (e.message().contains(u"conversion"_s, Qt::CaseInsensitive))
+    else if (e.isConversionError())
         ui::mensagem(u"Existem código de produtos com caracteres alfanúmericos.\rPara que o sistema possa gerar automaticamente o "
                      u"código do produto só é permitido cadastrar códigos numéricos."_s,
                      u"ATENÇÃO"_s, ui::Icon::Error);

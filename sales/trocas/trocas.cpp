@@ -28,12 +28,21 @@ bool termina_com(const QString& codigo, const QString& fim) { return !fim.isEmpt
 
 void soma_totais(Troca& t) { t.totaldif = t.totalpedido - t.totaldev; }
 
-// The totals from the lines, as the save stores them.
+Decimal centavos(const Decimal& v) { return v.arredondado(2); }
+
+// The totals from the lines, as the save stores them; a taken line's total is its quantity times
+// its price less its discount, whatever it was handed.
 void soma_linhas(Troca& t)
 {
     t.totalpedido = t.totaldev = Decimal();
-    for (const auto& l : t.linhas)
-        (tipo(l) == saida ? t.totalpedido : t.totaldev) += l.total;
+    for (auto& l : t.linhas) {
+        if (tipo(l) == saida) {
+            l.total = centavos(l.bruto() - l.descv);
+            t.totalpedido += l.total;
+        } else {
+            t.totaldev += l.total;
+        }
+    }
     soma_totais(t);
 }
 
@@ -66,8 +75,6 @@ Decimal vendido(const PedidoTroca& p, const QString& nprod)
             r += l.qtde;
     return r;
 }
-
-Decimal centavos(const Decimal& v) { return v.arredondado(2); }
 
 // What the order sold of a product, as its stored lines hold it: the quantity and what was paid
 // over all of them, and its first line, whose price and discount a return takes.
@@ -148,9 +155,9 @@ void trava_pedido(db::Database& db, const PedidoTroca& p, int esperaMs)
             if (!e.isLockConflict())
                 throw;
             if (relogio.elapsed() >= esperaMs)
-                throw db::Error(S("O pedido %1 está sendo alterado em outro terminal.\nNada foi gravado; tente novamente em instantes.")
-                                    .arg(p.nvenda),
-                                e.gdscode(), e.sqlcode(), e.codes());
+                throw e.comMensagem(
+                    S("O pedido %1 está sendo alterado em outro terminal.\nNada foi gravado; tente novamente em instantes.")
+                        .arg(p.nvenda));
         }
         QThread::msleep(25);
     }

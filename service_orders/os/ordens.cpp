@@ -539,6 +539,8 @@ Gravacao grava_os(db::Database& db, Documento& d, const ConfigOS& cfg, const Ses
         for (documentos::Linha& l : linhas[g])
             total_linha(l);
     soma_linhas(o, linhas[0], linhas[1]);
+    o.setValue(QStringLiteral("VLTERCERIZADO"), coluna(documentos::soma(linhas[2])));
+    o.setValue(QStringLiteral("VLTOTHORAS"), coluna(documentos::soma(linhas[3])));
     const bool nova = o.isNew();
     // the shared transaction updates the row the lock holds: it lets go for the save
     const bool travada = trava && trava->travada();

@@ -234,8 +234,8 @@ struct Gravacao
 
 // "Gravar": refused with a db::Error of valida_os's text before anything is written, or with
 // OS_CPF_OBRIGATORIO's when the client has no CPF/CNPJ; then each
-// line's total from its quantity and value, VLPECAS, VLSERVICOS and VLTOTAL from the lines
-// (whatever the document carried), the number and protocol of a new order, the alteration stamps, the order, its lines (with the
+// line's total from its quantity and value, VLPECAS, VLSERVICOS, VLTOTAL, VLTERCERIZADO and
+// VLTOTHORAS from the lines (whatever the document carried), the number and protocol of a new order, the alteration stamps, the order, its lines (with the
 // order's id and company), removed lines, new brands, the status-history row when the
 // status changed, and with `baixar` the manual write-off — in one unit of work. A failure leaves
 // order, lines and stock as they were and the document as it was. The order's row lock, when

@@ -383,6 +383,19 @@ void calcmateriais(Ordem& o)
     soma(o);
 }
 
+void refaz_custos(Ordem& o)
+{
+    o.vlcustomat = o.vlcustoout = Decimal();
+    for (Linha& l : o.materiais) {
+        l.total = l.qtde * l.valor;
+        o.vlcustomat += l.total;
+    }
+    o.vlcustomat = max0(o.vlcustomat);
+    for (Linha& l : o.outros)
+        l.total = l.qtde * l.valor;
+    calcmateriais(o);
+}
+
 void calchoras(Ordem& o)
 {
     const os::TotalHora t = os::soma_horas(o.horas);
@@ -526,12 +539,12 @@ QString situacao_travada(db::Database& db, int empresa, const QVariant& idproduc
 
 void grava_producao(db::Database& db, int empresa, Ordem& o)
 {
-    const QString recusa = valida_producao(db, o);
+    Ordem g = o;
+    refaz_custos(g);
+    calchoras(g);
+    const QString recusa = valida_producao(db, g);
     if (!recusa.isEmpty())
         throw db::Error(recusa);
-    Ordem g = o;
-    calchoras(g);
-    soma(g);
     db::emUnidade(db, [&] {
         db::Record r(db, S("PRODUCAO"), S("IDPRODUCAO"), S("GEN_PRODUCAO_ID"));
         if (g.nova()) {

@@ -116,6 +116,8 @@ void inclui_nas_observacoes(Ordem& o, int i);
 void soma(Ordem& o);                    // VLCUSTOTOTAL
 void calcmateriais(Ordem& o);           // VLCUSTOOUT from the other materials, then soma
 void calchoras(Ordem& o);               // TOTALHORAS and VLTOTHORAS from the time sheet
+// Every material's total (quantity × unit cost) and the costs from them, as the save stores them.
+void refaz_custos(Ordem& o);
 // The raw materials once per product: summed quantity and total, highest unit cost, by description.
 std::vector<Linha> agrupado(const Ordem& o);
 

@@ -4,10 +4,14 @@
 // out itself, never what it is handed: one row per document and value, read back as stored.
 
 #include "core/DM.h"
+#include "finance/cadconta/cadconta.h"
+#include "platform/db/Larguras.h"
 #include "platform/db/Error.h"
 #include "platform/db/Record.h"
 #include "quotes/consignacao/consignacao.h"
 #include "quotes/orcamentos/orcamentos.h"
+#include "registries/clientes/clientes.h"
+#include "registries/fornecedores/fornecedores.h"
 #include "sales/pedidos/pedidos.h"
 #include "sales/prevendas/prevendas.h"
 #include "sales/trocas/trocas.h"
@@ -134,6 +138,8 @@ documentos::Linha de_999(const char* codigo)
     return l;
 }
 
+QString nao_numero(const char* coluna) { return QStringLiteral("Valor inválido em \"%1\": não é um número.").arg(QString::fromLatin1(coluna)); }
+
 QString acima(const char* campo, int n) { return QStringLiteral("O campo %1 aceita no máximo %2 caracteres.").arg(QString::fromUtf8(campo)).arg(n); }
 
 } // namespace
@@ -230,6 +236,29 @@ TEST_F(ValoresDocumentosTest, EachSaveRefusesWhatItCannotStoreAndWritesNothing)
          QStringLiteral("Valor inválido em \"Valor Total\": não é um número.")},
         {"refill: value infinite", [&] { recarga([&](db::Record& r) { r.setValue(QStringLiteral("VALOR"), -inf); }); },
          QStringLiteral("Valor inválido em \"Valor Total\": não é um número.")},
+        {"sales order: gross weight NaN",
+         [&] { pedido([&](pedidos::Pedido& p) { p.cab[QStringLiteral("NF_PESOB")] = nan; }); }, nao_numero("NF_PESOB")},
+        {"sales order: net weight infinite",
+         [&] { pedido([&](pedidos::Pedido& p) { p.cab[QStringLiteral("NF_PESOL")] = inf; }); }, nao_numero("NF_PESOL")},
+        {"service order: balance NaN",
+         [&] { ordem_servico([&](os::Documento& d) { d.ordem().setValue(QStringLiteral("VLSALDO"), nan); }); },
+         nao_numero("VLSALDO")},
+        {"service order: parts commission NaN",
+         [&] { ordem_servico([&](os::Documento& d) { d.ordem().setValue(QStringLiteral("COMPROD"), nan); }); },
+         nao_numero("COMPROD")},
+        {"service order: order commission infinite",
+         [&] { ordem_servico([&](os::Documento& d) { d.ordem().setValue(QStringLiteral("COMOS"), -inf); }); },
+         nao_numero("COMOS")},
+        {"stock movement: items total NaN",
+         [&] { movimento_([&](db::Record& c) { c.setValue(QStringLiteral("TOTALITENS"), nan); }); }, nao_numero("TOTALITENS")},
+        {"production order: a time-sheet remark of 201", [] {
+             producao_([](producao::Ordem& o) {
+                 documentos::Linha h;
+                 h.obs = longo(201);
+                 o.horas.push_back(h);
+             });
+         },
+         acima("Observações", 200)},
         {"stock movement: remarks of 2001", [] { movimento_([](db::Record& c) { c.setValue(QStringLiteral("OBS"), longo(2001)); }); },
          acima("Observações", 2000)},
         {"stock movement: the company's highest code is no number", [] {
@@ -354,6 +383,37 @@ TEST_F(ValoresDocumentosTest, EachSaveStoresWhatItWorksOutNotWhatItIsHanded)
          "select i.qtde, i.valorprod, i.valortotal, t.totaldif from itroca i join troca t on t.idtroca = i.idtroca"
          " where i.nprod = 'R1'",
          {"1|10|10|-10"}},
+        {"exchange: the line taken, 1 × 10,00 handed a total of 999", [&] {
+             auto [p, t] = troca();
+             documentos::Linha l = de_999("C1");
+             l.extras.insert(QStringLiteral("TIPO"), trocas::saida);
+             t.linhas.push_back(l);
+             t.totalpedido = t.totaldif = dec("999");
+             trocas::grava_troca(banco(), t, p, fat);
+         },
+         "select i.valortotal, t.totalpedido, t.totaldif from itroca i join troca t on t.idtroca = i.idtroca where i.nprod = 'C1'",
+         {"10|10|10"}},
+        {"production order: materials 1 × 10,00 handed 999, costs handed 0 and 777", [] {
+             producao_([](producao::Ordem& o) {
+                 o.materiais.push_back(de_999("M1"));
+                 o.outros.push_back(de_999("M2"));
+                 o.vlcustomat = {};
+                 o.vlcustoout = dec("777");
+                 o.vlcustomaoobra = dec("5");
+                 o.vlcustototal = dec("999");
+             });
+         },
+         "select i.tipo, i.vltotal, p.vlcustomat, p.vlcustoout, p.vlcustomaoobra, p.vlcustototal from iprodu2 i"
+         " join producao p on p.empresa = i.empresa and p.nproducao = i.nproducao where i.nprod in ('M1', 'M2') order by i.tipo",
+         {"1|10|10|10|5|25", "2|10|10|10|5|25"}},
+        {"service order: outsourced 999 and hours 555 handed with no such lines", [] {
+             ordem_servico([](os::Documento& d) {
+                 d.ordem().setValue(QStringLiteral("NOMECLIENTE"), QStringLiteral("OS TOTAIS"));
+                 d.ordem().setValue(QStringLiteral("VLTERCERIZADO"), 999.0);
+                 d.ordem().setValue(QStringLiteral("VLTOTHORAS"), 555.0);
+             });
+         },
+         "select vltercerizado, vltothoras from ordemservico where nomecliente = 'OS TOTAIS'", {"0|0"}},
         {"return: three returns of one of a 29,00 line of three", [&] {
              for (int i = 0; i < 3; ++i) {
                  auto [p, t] = troca();
@@ -389,4 +449,76 @@ TEST_F(ValoresDocumentosTest, ATextAsLongAsItsColumnIsStoredWhole)
     EXPECT_EQ(db::scalar(banco(), QStringLiteral("select nf_obs from vendas")).toString(), QString(2000, u'ç'));
     recarga([](db::Record& r) { r.setValue(QStringLiteral("OBS"), QString(2000, u'é')); });
     EXPECT_EQ(db::scalar(banco(), QStringLiteral("select char_length(obs) from recargas")).toInt(), 2000);
+}
+
+// The record and finance saves pass every value through the database layer's binding: a text
+// longer than its column and a number that is no number are refused in the system's words, with
+// nothing written, whichever column it is.
+TEST_F(ValoresDocumentosTest, RecordAndFinanceSavesRefuseLongTextsAndNonNumbersInEveryColumn)
+{
+    struct Cadastro
+    {
+        const char* tabela;
+        const char* chave;
+        QVariantMap base; // what the save asks of every row
+        std::function<void(db::Record&)> grava;
+    };
+    const Cadastro cadastros[] = {
+        {"CLIENTES", "IDCLIENTE", {},
+         [](db::Record& r) {
+             if (!r.isChanged(QStringLiteral("RAZAO")))
+                 r.setValue(QStringLiteral("RAZAO"), QStringLiteral("CLIENTE"));
+             grava_cliente(banco(), r, 1);
+         }},
+        {"FORNECEDORES", "IDFORNECEDOR", {}, [](db::Record& r) { grava_fornecedor(banco(), r, 1); }},
+        {"CONTASPAG", "IDCONTAPAG", {{QStringLiteral("SITUACAO"), QStringLiteral("a Pagar")}},
+         [](db::Record& r) { cadconta::grava_conta(banco(), cadconta::Lado::Pagar, r, 1, false, kDiaDoc); }},
+        {"CONTASREC", "IDCONTAREC", {{QStringLiteral("SITUACAO"), QStringLiteral("a Receber")}},
+         [](db::Record& r) { cadconta::grava_conta(banco(), cadconta::Lado::Receber, r, 1, false, kDiaDoc); }},
+    };
+    for (const Cadastro& c : cadastros) {
+        const QString tabela = QString::fromLatin1(c.tabela);
+        db::Query q(banco(), QStringLiteral("select trim(rf.rdb$field_name), f.rdb$character_length, f.rdb$field_type"
+                                            " from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source"
+                                            " where rf.rdb$relation_name = :t and f.rdb$field_type in (14, 37, 27)"
+                                            " order by rf.rdb$field_position"));
+        q.bind(QStringLiteral("t"), tabela);
+        int textos = 0;
+        for (q.open(); !q.eof(); q.next()) {
+            const QString coluna = q.value(0).toString();
+            const bool texto = q.value(2).toInt() != 27;
+            const int n = q.value(1).toInt();
+            SCOPED_TRACE((tabela + u'.' + coluna).toStdString());
+            db::Record r(banco(), tabela, QString::fromLatin1(c.chave), QStringLiteral("GEN_%1_ID").arg(tabela));
+            const QVariant ruim = texto ? QVariant(longo(n + 1)) : QVariant(std::numeric_limits<double>::quiet_NaN());
+            for (auto b = c.base.cbegin(); b != c.base.cend(); ++b)
+                r.setValue(b.key(), b.value());
+            r.setValue(coluna, ruim);
+            textos += texto;
+            const auto antes = contagem_tabelas(banco());
+            QString recusa;
+            try {
+                c.grava(r);
+            } catch (const db::Error& e) {
+                recusa = e.message();
+                EXPECT_EQ(e.gdscode(), 0) << e.tecnico().toStdString();
+            }
+            if (recusa.isEmpty()) {
+                // the save set the column itself
+                const QVariant guardado = r.value(coluna);
+                EXPECT_TRUE(texto ? guardado.toString().size() <= n : std::isfinite(guardado.toDouble()))
+                    << guardado.toString().left(20).toStdString();
+                continue;
+            }
+            const QString esperado = texto ? QStringLiteral("O campo %1 aceita no máximo %2 caracteres.").arg(db::nome_coluna(coluna)).arg(n)
+                                           : QStringLiteral("Valor inválido em \"%1\": não é um número.").arg(db::nome_coluna(coluna));
+            // a receivable's status is refused first by its own rule
+            if (tabela == u"CONTASREC" && coluna == u"SITUACAO")
+                EXPECT_TRUE(recusa.startsWith(QStringLiteral("Situação inválida"))) << recusa.toStdString();
+            else
+                EXPECT_EQ(recusa.toStdString(), esperado.toStdString());
+            EXPECT_EQ(tabelas_alteradas(antes, contagem_tabelas(banco())).join(QStringLiteral("; ")).toStdString(), "");
+        }
+        EXPECT_GT(textos, 10) << c.tabela;
+    }
 }

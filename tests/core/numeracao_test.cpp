@@ -26,9 +26,10 @@ TEST_F(NumeracaoTest, WaitsForASlowTerminalAndThenSaysAnotherIsSaving)
         FAIL() << "the numbering was held by the other terminal";
     } catch (const db::Error& e) {
         EXPECT_TRUE(e.isLockConflict());
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Outro terminal está gravando e ainda não terminou. Aguarde o término "
-                                                          "da gravação no outro terminal e tente novamente.\n")))
-            << e.message().toStdString();
+        // the program's words alone, the engine's kept apart
+        EXPECT_EQ(e.message(), QStringLiteral("Outro terminal está gravando e ainda não terminou. Aguarde o término da gravação "
+                                              "no outro terminal e tente novamente."));
+        EXPECT_TRUE(e.tecnico().contains(QStringLiteral("deadlock"))) << e.tecnico().toStdString();
     }
     outro->transaction().commitRetaining();
     EXPECT_NO_THROW(trava_numeracao(db, 1, 300));

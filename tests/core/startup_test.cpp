@@ -55,9 +55,11 @@ TEST_F(StartupTest, UnreachableDatabaseShowsTheBoxOnceAndStopsEverything)
     Programa p;
     EXPECT_FALSE(inicia_programa(p, {}));
     ASSERT_EQ(ui.messages().size(), 1);
-    // the Part's text, and the engine's reason under it
+    // the Part's text, and the reason under it in the user's words
     EXPECT_TRUE(ui.messages()[0].text.startsWith(kFalhaConexao + QStringLiteral("\n\n"))) << ui.messages()[0].text.toStdString();
-    EXPECT_TRUE(ui.messages()[0].text.contains(QStringLiteral("naoexiste/DADOS5.FDB"))) << ui.messages()[0].text.toStdString();
+    EXPECT_TRUE(ui.messages()[0].text.endsWith(QStringLiteral("\n\nO arquivo do banco de dados não foi encontrado: ") + pasta()
+                                               + QStringLiteral("/naoexiste/DADOS5.FDB")))
+        << ui.messages()[0].text.toStdString();
     EXPECT_EQ(ui.messages()[0].title, QStringLiteral("ATENÇÃO"));
     EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Error);
     EXPECT_FALSE(upkeepRan(db));
@@ -93,10 +95,13 @@ TEST_F(StartupTest, ConnectionFailuresNameTheirCause)
                            QStringLiteral("2"));
     struct Caso { QString base; QString motivo; };
     const Caso casos[] = {
-        {pasta(), pasta()},
-        {pasta() + QStringLiteral("/lixo.fdb"), QStringLiteral("not a valid database")},
-        {QStringLiteral("127.0.0.1/%1:/dados/DADOS5.FDB").arg(portaFechada), QStringLiteral("127.0.0.1")},
-        {QStringLiteral("127.0.0.1/%1:/dados/DADOS5.FDB").arg(mudo.serverPort()), QStringLiteral("connection rejected")},
+        {pasta(), QStringLiteral("O arquivo do banco de dados não pôde ser aberto: ") + pasta()},
+        {pasta() + QStringLiteral("/lixo.fdb"), QStringLiteral("O arquivo %1/lixo.fdb não é um banco de dados.").arg(pasta())},
+        {QStringLiteral("127.0.0.1/%1:/dados/DADOS5.FDB").arg(portaFechada),
+         QStringLiteral("Não foi possível alcançar o servidor do banco de dados: 127.0.0.1/%1:/dados/DADOS5.FDB.").arg(portaFechada)},
+        {QStringLiteral("127.0.0.1/%1:/dados/DADOS5.FDB").arg(mudo.serverPort()),
+         QStringLiteral("O servidor do banco de dados recusou a conexão ou não respondeu a tempo: 127.0.0.1/%1:/dados/DADOS5.FDB")
+             .arg(mudo.serverPort())},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.base.toStdString());

@@ -721,7 +721,10 @@ TEST_F(NotasClientesTest, ARefusedDropLeavesTheNotesAsTheyWereAndALaterStartConv
     EXPECT_TRUE(texto.startsWith(QStringLiteral("CLIENTES.ANOTACOES\nNão foi possível converter o campo em texto longo;"
                                                 " os dados foram mantidos como estavam.\n")))
         << texto.toStdString();
-    EXPECT_TRUE(texto.contains(QStringLiteral("NOTAS_DA_LOJA"))) << texto.toStdString(); // the engine's reason
+    // the reason in the user's words
+    EXPECT_TRUE(texto.endsWith(QStringLiteral("\nA estrutura do banco de dados não pôde ser alterada: outro objeto do banco "
+                                              "depende dela ou ela está em uso.")))
+        << texto.toStdString();
     db.transaction().commit();
     EXPECT_EQ(colunas_clientes(db), velha);
     EXPECT_EQ(retrato(), antes);

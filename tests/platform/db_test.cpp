@@ -8,6 +8,9 @@
 #include "tests/support/DbFixture.h"
 
 #include <QDate>
+#include <functional>
+#include <limits>
+#include <ibase.h>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -262,29 +265,172 @@ TEST_F(DatabaseTest, SecondTerminalGetsLockConflictAtOnce)
         db::execute(*outro, QStringLiteral("update empresa set razao = 'SUA' where idempresa = 1"));
         FAIL() << "expected a lock conflict";
     } catch (const db::Error& e) {
-        EXPECT_TRUE(e.isLockConflict()) << e.message().toStdString();
+        EXPECT_TRUE(e.isLockConflict()) << e.tecnico().toStdString();
         EXPECT_NE(e.gdscode(), 0);
         EXPECT_NE(e.sqlcode(), 0);
-        // the user's line first, the engine's text under it
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("O registro está sendo gravado por outro terminal. Aguarde a gravação "
-                                                          "do outro terminal e tente novamente.\n")))
-            << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("deadlock"))) << e.message().toStdString();
-        // the user reads the explanation alone; the engine's text goes to the log
+        // the user reads the program's line alone; the engine's text is kept apart
+        EXPECT_EQ(e.message(), QStringLiteral("O registro está sendo gravado por outro terminal. Aguarde a gravação do outro "
+                                              "terminal e tente novamente."));
+        EXPECT_EQ(QString::fromUtf8(e.what()), e.message());
+        EXPECT_EQ(db::mensagem_usuario(e), e.message());
+        EXPECT_TRUE(e.tecnico().contains(QStringLiteral("deadlock"))) << e.tecnico().toStdString();
+        // told with another text, the failure keeps its codes and the engine's text
+        const db::Error outra = e.comMensagem(QStringLiteral("Outro texto."));
+        EXPECT_TRUE(outra.isLockConflict());
+        EXPECT_EQ(outra.tecnico(), e.tecnico());
+    }
+}
+
+// Every kind of engine failure a user can meet, raised by the engine itself where it can be here:
+// the message is the program's Portuguese, the engine's English goes to the log.
+TEST_F(DatabaseTest, EngineErrorsReachTheUserInPortuguese)
+{
+    db::runScript(db, QStringLiteral("CREATE TABLE PAI (ID INTEGER NOT NULL PRIMARY KEY);"
+                                     "CREATE TABLE FILHO (ID INTEGER NOT NULL PRIMARY KEY, PAI INTEGER REFERENCES PAI (ID),"
+                                     " CURTO VARCHAR(5), N NUMERIC(4,2) NOT NULL);"
+                                     "CREATE EXCEPTION E_RECUSA 'Pedido recusado pela regra da loja.';"
+                                     "INSERT INTO PAI VALUES (1);"
+                                     "INSERT INTO FILHO VALUES (1, 1, 'A', 1);"));
+    auto outro = segundoTerminal();
+    auto perdido = segundoTerminal();
+    const QString trava = QStringLiteral("O registro está sendo gravado por outro terminal. Aguarde a gravação do outro terminal e "
+                                         "tente novamente.");
+    struct Caso
+    {
+        const char* nome;
+        std::function<void()> falha;
+        QString esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"lock conflict",
+         [&] {
+             db::execute(db, QStringLiteral("update pai set id = id where id = 1"));
+             db::execute(*outro, QStringLiteral("update pai set id = id where id = 1"));
+         },
+         trava},
+        {"deadlock inside one terminal",
+         [&] {
+             db::execute(db, QStringLiteral("update filho set curto = 'B' where id = 1"));
+             db::execute(db, QStringLiteral("execute block as begin in autonomous transaction do "
+                                            "update filho set curto = 'C' where id = 1; end"));
+         },
+         trava},
+        {"duplicate key", [&] { db::execute(db, QStringLiteral("insert into pai values (1)")); },
+         QStringLiteral("Já existe um registro com este código ou valor. Confira os valores informados.")},
+        {"key in use", [&] { db::execute(db, QStringLiteral("delete from pai where id = 1")); },
+         QStringLiteral("O registro está em uso por outros registros e não pode ser excluído nem ter o código alterado.")},
+        {"key of nothing", [&] { db::execute(db, QStringLiteral("insert into filho (id, pai, n) values (2, 99, 1)")); },
+         QStringLiteral("O registro faz referência a outro registro que não existe. Confira os valores informados.")},
+        {"truncation", [&] { db::execute(db, QStringLiteral("update filho set curto = 'ABCDEFGH' where id = 1")); },
+         QStringLiteral("Um texto informado é maior do que o campo aceita. Encurte o texto e tente novamente.")},
+        {"overflow", [&] { db::execute(db, QStringLiteral("update filho set n = 123456 where id = 1")); },
+         QStringLiteral("Um valor informado é maior do que o campo aceita. Confira os valores informados.")},
+        {"missing value", [&] { db::execute(db, QStringLiteral("insert into filho (id) values (3)")); },
+         QStringLiteral("Um campo obrigatório ficou sem valor ou um valor não é aceito pelo campo. Confira os valores "
+                        "informados.")},
+        {"conversion", [&] { db::scalar(db, QStringLiteral("select cast('12a' as integer) from rdb$database")); },
+         QStringLiteral("Um valor informado não pôde ser convertido para o tipo do campo. Confira os valores informados.")},
+        {"lost connection",
+         [&] {
+             perdido->transaction().commit();
+             const QVariant alvo = db::scalar(*perdido, QStringLiteral("select current_connection from rdb$database"));
+             perdido->transaction().commit();
+             db::execute(db, QStringLiteral("delete from mon$attachments where mon$attachment_id = :a"), {{QStringLiteral("a"), alvo}});
+             db.transaction().commit();
+             db::scalar(*perdido, QStringLiteral("select 1 from rdb$database"));
+         },
+         QStringLiteral("A conexão com o banco de dados foi perdida.")},
+        {"the database's own exception", [&] { db::execute(db, QStringLiteral("execute block as begin exception e_recusa; end")); },
+         QStringLiteral("Pedido recusado pela regra da loja.")},
+        {"any other", [&] { db::execute(db, QStringLiteral("select * from tabela_que_nao_existe")); },
+         QStringLiteral("O banco de dados recusou a operação (erro %1). Tente novamente ou informe o suporte.")},
+    };
+    const QStringList ingles{QStringLiteral("deadlock"), QStringLiteral("conflict"), QStringLiteral("violation"),
+                             QStringLiteral("truncation"), QStringLiteral("overflow"), QStringLiteral("exception"),
+                             QStringLiteral("unknown"), QStringLiteral("shutdown"), QStringLiteral("validation"),
+                             QStringLiteral("conversion"), QStringLiteral("E_RECUSA")};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
         gLog.clear();
         const QtMessageHandler anterior = qInstallMessageHandler(guarda_log);
-        const QString usuario = db::mensagem_usuario(e);
-        qInstallMessageHandler(anterior);
-        EXPECT_EQ(usuario, QStringLiteral("O registro está sendo gravado por outro terminal. Aguarde a gravação do outro terminal e "
-                                          "tente novamente."));
-        EXPECT_TRUE(gLog.join(u'\n').contains(QStringLiteral("deadlock"))) << gLog.join(u'\n').toStdString();
+        try {
+            c.falha();
+            qInstallMessageHandler(anterior);
+            ADD_FAILURE() << "expected an error";
+            continue;
+        } catch (const db::Error& e) {
+            qInstallMessageHandler(anterior);
+            const QString esperado = c.esperado.contains(u"%1") ? c.esperado.arg(e.gdscode()) : c.esperado;
+            EXPECT_EQ(e.message(), esperado) << e.tecnico().toStdString();
+            for (const QString& w : ingles)
+                EXPECT_FALSE(e.message().contains(w, Qt::CaseInsensitive)) << w.toStdString();
+            EXPECT_NE(e.tecnico(), e.message());
+            // what the engine said reaches the log, but for the lock conflicts a terminal retries
+            if (!e.isLockConflict())
+                EXPECT_TRUE(gLog.join(u'\n').contains(e.tecnico())) << gLog.join(u'\n').toStdString();
+        }
+        db.transaction().rollback();
+        outro->transaction().rollback();
     }
-    // a failure the program does not explain reaches the user as it came
-    try {
-        db::execute(db, QStringLiteral("select * from tabela_que_nao_existe"));
-        FAIL() << "expected an error";
-    } catch (const db::Error& e) {
-        EXPECT_EQ(db::mensagem_usuario(e), e.message());
+    // a time-out on a wait transaction (the program starts none) and a full disk go by their codes
+    const db::Error espera(QString(), isc_lock_timeout, -901, {isc_lock_timeout, isc_deadlock, isc_update_conflict});
+    EXPECT_EQ(espera.explicacao(), QStringLiteral("O registro continua sendo gravado por outro terminal depois da espera. "
+                                                  "Aguarde a gravação do outro terminal e tente novamente."));
+    // the program's own failures carry their text and nothing else
+    const db::Error propria(QStringLiteral("Registro não localizado!"));
+    EXPECT_TRUE(propria.explicacao().isEmpty());
+    EXPECT_EQ(propria.tecnico(), propria.message());
+}
+
+// Every save binds its values here: a number that is no number and a text beyond its column are
+// refused before the engine sees them, naming the column, and nothing is written.
+TEST_F(DatabaseTest, BindingRefusesNonFiniteNumbersAndTextsBeyondTheirColumn)
+{
+    criaTabelaTipos(db);
+    db::execute(db, QStringLiteral("insert into tipos (id, v, c) values (1, 'antes', 'antes')"));
+    const QString cem = QString(100, u'ç');
+    struct Caso
+    {
+        const char* sql;
+        QVariant valor;
+        QString recusa; // empty: accepted
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const std::vector<Caso> casos = {
+        {"update tipos set d = :x where id = 1", nan, QStringLiteral("Valor inválido em \"D\": não é um número.")},
+        {"update tipos set n = :x where id = 1", inf, QStringLiteral("Valor inválido em \"N\": não é um número.")},
+        {"insert into tipos (id, d) values (2, :x)", -inf, QStringLiteral("Valor inválido em \"D\": não é um número.")},
+        {"update tipos set d = :x where id = 1", 1.5, {}},
+        // characters, not bytes: 100 "ç" fill a varchar(100)
+        {"update tipos set v = :x where id = 1", cem, {}},
+        {"update tipos set v = :x where id = 1", cem + u'x', QStringLiteral("O campo V aceita no máximo 100 caracteres.")},
+        {"insert into tipos (id, c) values (3, :x)", QStringLiteral("12345678901"),
+         QStringLiteral("O campo C aceita no máximo 10 caracteres.")},
+        // blanks beyond the end are dropped, as the engine always did
+        {"update tipos set c = :x where id = 1", QStringLiteral("1234567890   "), {}},
+        // the screens' name of a column they know
+        {"update produtos set descricao = :x where idproduto = -1", QString(301, u'a'),
+         QStringLiteral("O campo Descrição aceita no máximo 300 caracteres.")},
+        // a text blob takes any length
+        {"update tipos set tx = :x where id = 1", QString(70000, u'a'), {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        db::Savepoint sp(db);
+        const QString antes = db::scalar(db, QStringLiteral("select v || '|' || c || '|' || coalesce(d, -1) from tipos where id = 1"))
+                                  .toString();
+        try {
+            db::execute(db, QString::fromLatin1(c.sql), {{QStringLiteral("x"), c.valor}});
+            EXPECT_TRUE(c.recusa.isEmpty()) << "accepted";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), c.recusa);
+            EXPECT_EQ(e.gdscode(), 0) << "refused before the engine";
+            EXPECT_EQ(db::scalar(db, QStringLiteral("select v || '|' || c || '|' || coalesce(d, -1) from tipos where id = 1"))
+                          .toString(),
+                      antes);
+            EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from tipos")).toInt(), 1);
+        }
+        sp.rollback();
     }
 }
 
@@ -675,8 +821,7 @@ TEST(Connection, DiskFullAndDamagedFileSayWhatHappened)
         ::setrlimit(RLIMIT_FSIZE, &antes);
         ::signal(SIGXFSZ, sinal);
         EXPECT_TRUE(cheio) << mensagem.toStdString();
-        EXPECT_TRUE(mensagem.startsWith(QStringLiteral("O disco do banco de dados está cheio. Libere espaço no disco e tente novamente.\n")))
-            << mensagem.toStdString();
+        EXPECT_EQ(mensagem, QStringLiteral("O disco do banco de dados está cheio. Libere espaço no disco e tente novamente."));
         try {
             d.transaction().rollback();
             d.disconnect();

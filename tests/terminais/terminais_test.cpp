@@ -320,15 +320,15 @@ protected:
 
 QString TerminaisTest::modelo;
 
-// The lock conflict in the system's words: the client editor and the list show the database's
-// own message (through a server it reads "deadlock", "update conflicts with concurrent update",
-// "concurrent transaction number is N"; "read conflicts" when the save's check of what it
-// writes meets the other terminal's lock first).
+// The lock conflict in the system's words alone: through a server the engine says "deadlock",
+// "update conflicts with concurrent update" or "read conflicts ...", which only the log reads.
 void esperaConflito(const QStringList& r)
 {
     EXPECT_EQ(r.value(0), QStringLiteral("erro")) << r;
     EXPECT_EQ(r.value(1), QStringLiteral("conflito")) << r;
-    EXPECT_TRUE(r.value(2).contains(QLatin1String("conflicts with concurrent update"))) << r;
+    EXPECT_EQ(r.value(2), QStringLiteral("O registro está sendo gravado por outro terminal. Aguarde a gravação do outro terminal e "
+                                         "tente novamente."))
+        << r;
 }
 
 } // namespace

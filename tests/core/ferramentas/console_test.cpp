@@ -78,7 +78,7 @@ TEST_F(ConsoleTest, CommitsCommandsAndReportsErrors)
         console::executa(db, QStringLiteral("selec * from teste"));
         ADD_FAILURE() << "no error";
     } catch (const db::Error& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("Token unknown"))) << e.message().toStdString();
+        EXPECT_TRUE(e.tecnico().contains(QStringLiteral("Token unknown"))) << e.tecnico().toStdString();
     }
     try {
         console::executa(db, QStringLiteral("insert into teste (id) values (1)"));

@@ -44,6 +44,7 @@ struct Prod
 
 void produto(db::Database& d, int id, const Prod& p, int empresa = 1)
 {
+    const db::AceitaNaoFinito legado; // an infinite margin, as an older program left it
     db::execute(d, S("insert into produtos (idproduto, empresa, nprod, descricao, controlaestoque, controlaserial, controlalote,"
                      " qtdedisp, precocusto, precocompra, precocompra2, fatconversao, plucro, plucro2, plucro3, precovenda,"
                      " precovenda2, precovenda3, situacao, uncompra, unvenda) values (:id, :e, :n, :d, :c, :s, :l, :q, :cu, :pc,"

@@ -53,6 +53,7 @@ protected:
         exec(d, QStringLiteral("insert into produtosforne (idprodutosforne, idproduto, codigo, codigoforne, idfornecedor, idempresa)"
                                " values (1, 11, 'P1', 'PX-14', '0001', 1)"));
         const double inf = std::numeric_limits<double>::infinity();
+        const db::AceitaNaoFinito legado; // an infinite price, as an older program left it
         exec(d, QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, marca, unvenda, precocompra, precocusto,"
                                " plucro, precovenda, precovenda2, qtdedisp, situacao, categoria, controlaestoque)"
                                " values (12, 1, 'P2', 'PORCA SEXTAVADA', 'CISER', 'UN', 4, 5, 50, 7.5, :inf, 80, 'Ativo', null, 'Sim')"),
