@@ -37,7 +37,11 @@ void soma_linhas(Troca& t)
     t.totalpedido = t.totaldev = Decimal();
     for (auto& l : t.linhas) {
         if (tipo(l) == saida) {
-            l.total = centavos(l.bruto() - l.descv);
+            try {
+                l.total = centavos(l.bruto() - l.descv);
+            } catch (const std::overflow_error&) {
+                // beyond the exact type: the check refuses the line
+            }
             t.totalpedido += l.total;
         } else {
             t.totaldev += l.total;

@@ -539,11 +539,14 @@ QString situacao_travada(db::Database& db, int empresa, const QVariant& idproduc
 
 void grava_producao(db::Database& db, int empresa, Ordem& o)
 {
+    // the lines first: a magnitude beyond the exact type is refused before the sums meet it;
+    // then the costs the save works out, which the lines may take past the limit
+    if (const QString recusa = valida_producao(db, o); !recusa.isEmpty())
+        throw db::Error(recusa);
     Ordem g = o;
     refaz_custos(g);
     calchoras(g);
-    const QString recusa = valida_producao(db, g);
-    if (!recusa.isEmpty())
+    if (const QString recusa = valida_producao(db, g); !recusa.isEmpty())
         throw db::Error(recusa);
     db::emUnidade(db, [&] {
         db::Record r(db, S("PRODUCAO"), S("IDPRODUCAO"), S("GEN_PRODUCAO_ID"));
