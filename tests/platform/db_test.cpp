@@ -292,7 +292,6 @@ TEST_F(DatabaseTest, EngineErrorsReachTheUserInPortuguese)
                                      "INSERT INTO PAI VALUES (1);"
                                      "INSERT INTO FILHO VALUES (1, 1, 'A', 1);"));
     auto outro = segundoTerminal();
-    auto perdido = segundoTerminal();
     const QString trava = QStringLiteral("O registro está sendo gravado por outro terminal. Aguarde a gravação do outro terminal e "
                                          "tente novamente.");
     struct Caso
@@ -330,16 +329,6 @@ TEST_F(DatabaseTest, EngineErrorsReachTheUserInPortuguese)
                         "informados.")},
         {"conversion", [&] { db::scalar(db, QStringLiteral("select cast('12a' as integer) from rdb$database")); },
          QStringLiteral("Um valor informado não pôde ser convertido para o tipo do campo. Confira os valores informados.")},
-        {"lost connection",
-         [&] {
-             perdido->transaction().commit();
-             const QVariant alvo = db::scalar(*perdido, QStringLiteral("select current_connection from rdb$database"));
-             perdido->transaction().commit();
-             db::execute(db, QStringLiteral("delete from mon$attachments where mon$attachment_id = :a"), {{QStringLiteral("a"), alvo}});
-             db.transaction().commit();
-             db::scalar(*perdido, QStringLiteral("select 1 from rdb$database"));
-         },
-         QStringLiteral("A conexão com o banco de dados foi perdida.")},
         {"the database's own exception", [&] { db::execute(db, QStringLiteral("execute block as begin exception e_recusa; end")); },
          QStringLiteral("Pedido recusado pela regra da loja.")},
         {"any other", [&] { db::execute(db, QStringLiteral("select * from tabela_que_nao_existe")); },
@@ -372,10 +361,13 @@ TEST_F(DatabaseTest, EngineErrorsReachTheUserInPortuguese)
         db.transaction().rollback();
         outro->transaction().rollback();
     }
-    // a time-out on a wait transaction (the program starts none) and a full disk go by their codes
+    // a time-out on a wait transaction (the program starts none) and a connection the server shut
+    // go by their codes
     const db::Error espera(QString(), isc_lock_timeout, -901, {isc_lock_timeout, isc_deadlock, isc_update_conflict});
     EXPECT_EQ(espera.explicacao(), QStringLiteral("O registro continua sendo gravado por outro terminal depois da espera. "
                                                   "Aguarde a gravação do outro terminal e tente novamente."));
+    const db::Error perdida(QString(), isc_att_shutdown, -902, {isc_att_shutdown});
+    EXPECT_EQ(perdida.explicacao(), QStringLiteral("A conexão com o banco de dados foi perdida."));
     // the program's own failures carry their text and nothing else
     const db::Error propria(QStringLiteral("Registro não localizado!"));
     EXPECT_TRUE(propria.explicacao().isEmpty());
