@@ -355,8 +355,21 @@ void ItensPedido::cadastrar()
         ui::mensagem(U("Sem permissão de acesso."), U("ERRO"), ui::Icon::Error);
         return;
     }
-    abre_cadastro_produto(0, &janela_, nullptr, U("venda"));
+    const QVariant id = abre_cadastro_produto(0, &janela_, nullptr, U("venda"));
     entrada_->setItens(pedidos::itens_produtos(DM->Database, DM->empresa()));
+    const auto p = id.isValid() && janela_.emEdicao() ? pedidos::produto_por_id(DM->Database, DM->empresa(), id) : std::nullopt;
+    if (!p)
+        return;
+    // the product just saved waits in the entry row: one at the order's table price
+    entrada_->setCodigo(p->nprod);
+    entrada_->setDescricao(p->descricao);
+    auto v = entrada_->valores();
+    v.valor = pedidos::preco_produto(*p, p_.texto("TABELAPRECO"), cfg_).value_or(v.valor);
+    v.qtde = Decimal(1);
+    v.descp = v.descv = Decimal();
+    v.total = v.valor;
+    entrada_->setValores(v);
+    entrada_->campoQtde()->setFocus();
 }
 
 void ItensPedido::abreLote()

@@ -69,6 +69,42 @@ private:
     ItensCompra& f_;
 };
 
+// "Cadastrar Produto"'s hand-back, asked inside the product's save: a quantity that is no number
+// stops the save; the line joins the order once the product is saved.
+class ItensCompra::Cadastro : public RecebeProduto
+{
+public:
+    explicit Cadastro(QWidget* janela) : janela_(janela) {}
+    void produto_gravado(const ProdutoGravado& g) override
+    {
+        linha.reset();
+        // read in the save's own transaction: the row is posted, not yet committed
+        const auto p = produto_por_id(DM->Database, DM->empresa(), g.idproduto);
+        if (!p)
+            return; // saved under another company: not this order's
+        QString texto = U("1");
+        if (!ui::textoEntrada(janela_, U("Incluir Produto"), U("Deseja incluir o produto na compra?\rDigite a qtde: "), texto))
+            return;
+        const auto q = Decimal::le(texto);
+        if (!q) {
+            ui::mensagem(U("Quantidade inválida: digite um número."), U("ERRO"), ui::Icon::Error);
+            throw db::Error(QString()); // said: the editor stays open, nothing saved
+        }
+        if (q->zero())
+            return;
+        const Linha l = linha_cadastrada(*p, *q);
+        if (const QString erro = documentos::confere_linha(l); !erro.isEmpty()) {
+            ui::aviso(erro);
+            throw db::Error(QString());
+        }
+        linha = l;
+    }
+    std::optional<Linha> linha;
+
+private:
+    QWidget* janela_;
+};
+
 ItensCompra::ItensCompra(ui::EditorDocumento& janela, compras::Compra& c, int casas, QWidget* pai)
     : QWidget(pai), janela_(janela), c_(c), casas_(casas)
 {
@@ -183,8 +219,7 @@ void ItensCompra::liga()
     connect(btCadastrar_, &QPushButton::clicked, this, [this] {
         if (negado(direitos::CAD_PROD_CAD))
             return void(ui::mensagem(U("Sem permissão de acesso."), U("ERRO"), ui::Icon::Error));
-        abre_cadastro_produto(0, &janela_, nullptr, U("compra"));
-        entrada_->setItens(itens_produtos(DM->Database, DM->empresa()));
+        cadastrarProduto();
     });
     connect(btEditar_, &QPushButton::clicked, this, [this] {
         if (negado(direitos::CAD_PROD_ALT))
@@ -412,6 +447,19 @@ void ItensCompra::cadastrarProdutoLinha()
     entrada_->setItens(itens_produtos(DM->Database, DM->empresa()));
     mostra();
     Q_EMIT mudou();
+}
+
+void ItensCompra::cadastrarProduto()
+{
+    Cadastro r(&janela_);
+    const bool gravado = abre_cadastro_produto(0, &janela_, &r, U("compra")).isValid();
+    entrada_->setItens(itens_produtos(DM->Database, DM->empresa()));
+    if (!gravado || !r.linha)
+        return;
+    const int l = acrescenta(c_, *r.linha);
+    mostra();
+    Q_EMIT mudou();
+    grade_->setCurrentIndex(grade_->model()->index(l, 0));
 }
 
 void ItensCompra::associarProdutoLinha()

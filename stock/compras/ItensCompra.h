@@ -41,6 +41,7 @@ public:
     void abreLote();
     void editaCustos();
     void gravaCustos();
+    void cadastrarProduto();      // "Cadastrar Produto": a new product, then its line when asked
     void cadastrarProdutoLinha();
     void associarProdutoLinha();
     void localizarProduto();
@@ -52,6 +53,7 @@ Q_SIGNALS:
 
 private:
     class Receptor;
+    class Cadastro;
     void liga();
     void entradaProduto(const std::optional<compras::ProdutoCompra>& p, const std::optional<money::Decimal>& valor = {});
     void linhaAlterada(int linha, const QString& campo);

@@ -372,6 +372,29 @@ int inclui(Compra& c, const Linha& e, const std::optional<ProdutoCompra>& p)
     return int(c.itens.size()) - 1;
 }
 
+Linha linha_cadastrada(const ProdutoCompra& p, const Decimal& qtde)
+{
+    Linha i;
+    i.codigo = p.nprod;
+    i.descricao = p.descricao;
+    i.un = p.uncompra;
+    i.unent = p.unvenda;
+    i.fator = p.fator;
+    i.qtde = qtde;
+    i.valor = p.precocompra2;
+    i.total = i.qtde * i.valor;
+    documentos::conversao(i);
+    documentos::custo(i);
+    return i;
+}
+
+int acrescenta(Compra& c, const Linha& l)
+{
+    c.itens.push_back(l);
+    soma_itens(c);
+    return int(c.itens.size()) - 1;
+}
+
 bool associa_produto(db::Database& db, int empresa, Compra& c, int k, const QVariant& idproduto)
 {
     const auto p = produto_por_id(db, empresa, idproduto);

@@ -112,6 +112,11 @@ std::vector<std::pair<QString, QVariant>> itens_produtos(db::Database& db, int e
 // on the order adds the quantity to its line, priced at the line's own price; its taxes and cost
 // stay. Returns the line added or merged into, or -1.
 int inclui(Compra& c, const documentos::Linha& e, const std::optional<ProdutoCompra>& p);
+// "Cadastrar Produto" of the order: the product just registered as a line of `qtde` purchase
+// units at its purchase-unit price (the stock-unit price times the factor), in its purchase and
+// stock units. `acrescenta` puts such a line on the order and sums it; returns its place.
+documentos::Linha linha_cadastrada(const ProdutoCompra& p, const Decimal& qtde);
+int acrescenta(Compra& c, const documentos::Linha& l);
 // A line of code "0" (from a supplier's invoice) linked to a product of the company: the line
 // takes its code, and the supplier's code of the line is kept for that product (PRODUTOSFORNE),
 // one unit of work. False when the product is not found.

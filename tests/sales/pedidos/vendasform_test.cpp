@@ -9,6 +9,7 @@
 #include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/MoneyEdit.h"
 #include "registries/clientes/clientes.h"
+#include "registries/produtos/CadProdForm.h"
 #include "sales/pedidos/LotePedidoForm.h"
 #include "sales/pedidos/VendasForm.h"
 #include "sales/telas.h"
@@ -182,6 +183,58 @@ TEST_F(VendasFormTest, LineRulesThroughTheEntryPaths)
     EXPECT_EQ(f.pedido().produtos[2].descp, Decimal(10));
     EXPECT_EQ(achar<QLabel>(f, "lb_tabela")->text(), "Atacado");
     EXPECT_EQ(achar<QLabel>(f, "TOTALPROD")->text(), "123,30");
+    f.cancelar();
+}
+
+// "Cadastrar Produto": the product saved waits in the entry row at the order's table price, one of
+// it with no discount; a product not saved leaves the row as it was.
+TEST_F(VendasFormTest, ANewProductRegisteredFromTheOrderWaitsInTheEntryRow)
+{
+    // the fixture's codes are not numbers: the new one is typed; a new product has no stock
+    config(QStringLiteral("ATIVA_COD = 'S', EST_PERMNEGATIVO = 'S'"));
+    UiScript ui;
+    TVendasForm f;
+    f.show();
+    f.novo();
+    auto* t = achar<QComboBox>(f, "TABELAPRECO");
+    t->setCurrentIndex(1); // "Atacado": the second price
+    Q_EMIT t->activated(1);
+    digita(f, "prod_qtde", QStringLiteral("5"));
+    digita(f, "prod_valor", QStringLiteral("7"));
+    digita(f, "prod_descp", QStringLiteral("10"));
+    auto* entrada = achar<ui::LinhaEntrada>(f, "prod");
+    auto cadastra = [&](bool grava) {
+        Dialogos dialogos;
+        dialogos.quando<TCadProdForm>([&](TCadProdForm& p) {
+            EXPECT_EQ(p.origem, QStringLiteral("venda"));
+            digita(p, "NPROD", QStringLiteral("FN-1"));
+            digita(p, "DESCRICAO", QStringLiteral("FONE DE OUVIDO"));
+            digita(p, "PRECOCUSTO", QStringLiteral("10"));
+            digita(p, "PLUCRO", QStringLiteral("30"));
+            digita(p, "PLUCRO2", QStringLiteral("50"));
+            if (grava)
+                QTest::keyClick(achar(p, "DESCRICAO"), Qt::Key_Return, Qt::AltModifier);
+        }, Dialogos::Janela::Visivel, true);
+        achar<QPushButton>(f, "bt_prod_cadastrar")->click();
+    };
+    cadastra(false);
+    EXPECT_EQ(entrada->codigo(), QString());
+    EXPECT_EQ(entrada->valores().qtde, Decimal(5));
+    EXPECT_EQ(entrada->valores().descp, Decimal(10));
+
+    cadastra(true);
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'\n').toStdString();
+    EXPECT_EQ(entrada->codigo() + u' ' + entrada->descricao(), QStringLiteral("FN-1 FONE DE OUVIDO"));
+    const auto v = entrada->valores();
+    EXPECT_EQ(v.qtde, Decimal(1));
+    EXPECT_EQ(v.valor, Decimal(15));
+    EXPECT_EQ(v.descp, Decimal());
+    EXPECT_EQ(v.descv, Decimal());
+    EXPECT_EQ(v.total, Decimal(15));
+    EXPECT_EQ(achar<QLineEdit>(f, "prod_total")->text(), QStringLiteral("15,00"));
+    EXPECT_GE(entrada->campoDescricao()->findText(QStringLiteral("FONE DE OUVIDO")), 0) << "the product list reloaded";
+    f.incluirProduto();
+    EXPECT_EQ(linhas(f), QStringList{QStringLiteral("FN-1 1 15")});
     f.cancelar();
 }
 

@@ -14,6 +14,7 @@
 #include "stock/compras/FrameCompras.h"
 #include "stock/compras/RelCompraForm.h"
 #include "stock/seriais/SerieEntradaForm.h"
+#include "registries/produtos/CadProdForm.h"
 #include "core/email/EnvioEmailForm.h"
 #include "core/email/email.h"
 #include "finance/listas/ListaContas.h"
@@ -333,6 +334,92 @@ TEST_F(TelasComprasTest, CodeZeroLinePopupsRightsAndFrozenStates)
         EXPECT_FALSE(achar<ui::BlocoPlano>(f, "plano_compra")->editavel());
         EXPECT_FALSE(f.gravar());
     }
+}
+
+// "Cadastrar Produto" of the order: the saved product asks its quantity and joins the order at its
+// purchase-unit price; cancelling the question keeps the product only; a quantity that is no
+// number stops the product's save.
+TEST_F(TelasComprasTest, ANewProductRegisteredFromTheOrderJoinsItAsALine)
+{
+    // the fixture's codes are not numbers: the new codes are typed
+    exec("update config set ativa_cod = 'S' where empresa = 1");
+    exec("alter sequence gen_produtos_id restart with 100"); // past the fixture's ids
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+    UiScript ui;
+    TComprasForm f;
+    f.abre(compras::nova_compra(QDate::currentDate()));
+    f.show();
+    entra(f, "P2", "3"); // 37,50 already on the order
+    QStringList perguntas;
+    std::deque<QString> respostas;
+    const auto anterior = ui::setEntradaHandler([&](const QString& titulo, const QString& rotulo, QString& t) {
+        perguntas << titulo + u'|' + rotulo + u'|' + t;
+        if (respostas.empty())
+            return false;
+        t = respostas.front();
+        respostas.pop_front();
+        return true;
+    });
+    // one box of 12 units at 5,00 a unit: 60,00 a box
+    auto cadastra = [&](const char* codigo, const char* descricao, bool fica_aberto) {
+        Dialogos dialogos;
+        bool aberto = false;
+        dialogos.quando<TCadProdForm>([&](TCadProdForm& p) {
+            EXPECT_EQ(p.origem, utf8("compra"));
+            digita(p, "NPROD", utf8(codigo));
+            digita(p, "DESCRICAO", utf8(descricao));
+            digita(p, "PRECOCOMPRA", utf8("5"));
+            digita(p, "FATCONVERSAO", utf8("12"));
+            achar<QComboBox>(p, "UNCOMPRA")->setEditText(utf8("CX"));
+            achar<QComboBox>(p, "UNVENDA")->setEditText(utf8("UN"));
+            QTest::keyClick(achar(p, "DESCRICAO"), Qt::Key_Return, Qt::AltModifier);
+            aberto = p.isVisible();
+        }, Dialogos::Janela::Visivel, true);
+        achar<QPushButton>(f, "bt_cadastrar_produto")->click();
+        EXPECT_EQ(aberto, fica_aberto) << descricao;
+    };
+    const QString pergunta = utf8("Incluir Produto|Deseja incluir o produto na compra?\rDigite a qtde: |1");
+
+    respostas = {utf8("2")};
+    cadastra("PS-10", "PARAFUSO SEXTAVADO", false);
+    EXPECT_EQ(perguntas, QStringList{pergunta});
+    ASSERT_EQ(f.compra().itens.size(), 2u);
+    const documentos::Linha& l = f.compra().itens[1];
+    EXPECT_EQ(l.codigo + u' ' + l.descricao, utf8("PS-10 PARAFUSO SEXTAVADO"));
+    EXPECT_EQ(l.un + u'/' + l.unent, utf8("CX/UN"));
+    EXPECT_EQ(l.qtde, Decimal(2));
+    EXPECT_EQ(l.valor, Decimal(60));
+    EXPECT_EQ(l.total, Decimal(120));
+    EXPECT_EQ(l.qtdeent, Decimal(24));
+    EXPECT_EQ(l.valorunent, Decimal(5));
+    EXPECT_EQ(achar<QLineEdit>(f, "tot_VLPROD")->text(), utf8("157,50"));
+    EXPECT_EQ(achar<QLineEdit>(f, "tot_VLTOTAL")->text(), utf8("157,50"));
+    EXPECT_EQ(achar<QLineEdit>(f, "entrada_codigo")->text(), QString()) << "the entry row is left alone";
+
+    // no to the question: the product is kept, the order does not change
+    perguntas.clear();
+    cadastra("AR-10", "ARRUELA", false);
+    EXPECT_EQ(perguntas, QStringList{pergunta});
+    EXPECT_EQ(f.compra().itens.size(), 2u);
+    EXPECT_EQ(db::scalar(DM->Database, utf8("select count(*) from produtos where nprod = 'AR-10'")).toInt(), 1);
+
+    // a quantity that is no number: said, the editor stays open, no product saved
+    ui.clear();
+    respostas = {utf8("dois")};
+    cadastra("PC-10", "PORCA", true);
+    EXPECT_EQ(ui.texts(), QStringList{utf8("Quantidade inválida: digite um número.")});
+    EXPECT_EQ(db::scalar(DM->Database, utf8("select count(*) from produtos where nprod = 'PC-10'")).toInt(), 0);
+    EXPECT_EQ(f.compra().itens.size(), 2u);
+    ui::setEntradaHandler(anterior);
+
+    ASSERT_TRUE(f.gravar()) << ui.texts().join(utf8(" | ")).toStdString();
+    EXPECT_EQ(db::scalar(DM->Database, utf8("select vlprod from compras")).toDouble(), 157.5);
+    EXPECT_EQ(db::scalar(DM->Database, utf8("select vltotal from compras")).toDouble(), 157.5);
+    const QString onde = utf8(" from icompra i join produtos p on p.nprod = i.nprod and p.empresa = 1"
+                              " where p.nprod = 'PS-10'");
+    for (const auto& [coluna, valor] : {std::pair<const char*, double>{"qtde", 2}, {"valorprod", 60}, {"valortotal", 120}, {"qtdeent", 24}})
+        EXPECT_EQ(db::scalar(DM->Database, utf8("select i.") + utf8(coluna) + onde).toDouble(), valor) << coluna;
 }
 
 TEST_F(TelasComprasTest, SerialPickerOpensAfterTheDeliveryIsCommitted)
