@@ -14,6 +14,8 @@
 #include "registries/clientes/BuscaCliForm.h"
 #include "registries/clientes/abre_cliente.h"
 #include "registries/funcionarios/BuscaFuncForm.h"
+#include "sales/consultas/abre_consultas.h"
+#include "sales/consultas/consultas_pedido.h"
 #include "sales/pedidos/CaixaSenha.h"
 #include "service_orders/os/ordens.h"
 
@@ -185,13 +187,13 @@ void TCadOrcamentoForm::liga()
     auto bt = [this](const char* nome) { return findChild<QPushButton*>(S(nome)); };
     for (const char* c : {"NVENDA", "NOS"})
         controle<QLineEdit>(c)->setReadOnly(true);
-    // the purchase history comes with its own dialog
-    bt("bt_cli_histcomp")->setEnabled(false);
     soEmEdicao({bt("bt_gravar"), bt("bt_cancelar"), bt("bt_calcicms"), bt("bt_recalcular"), bt("bt_busca_cli"), bt("bt_busca_func"),
                 bt("bt_cli_cad"), bt("bt_gerencia_calcular"), totais_});
     connect(this, &ui::EditorDocumento::estadoMudou, this, [this](Estado e) { totais_->setEditavel(e != Estado::Navegando); });
     tecla(Qt::Key_F9, [this] { mostraLucro(); });
     tecla(Qt::Key_F10, [this] { mostraCustoItem(); });
+    tecla(Qt::Key_F1, [this] { historicoCompras(true); });
+    connect(bt("bt_cli_histcomp"), &QPushButton::clicked, this, [this] { historicoCompras(false); });
     aoCodigo(controle<QLineEdit>("IDCLIENTE"), [this] { return clienteDigitado(); });
     aoCodigo(controle<QLineEdit>("IDVENDEDOR"), [this] { return vendedorDigitado(); });
     connect(bt("bt_gravar"), &QPushButton::clicked, this, &TCadOrcamentoForm::gravar);
@@ -469,6 +471,23 @@ void TCadOrcamentoForm::mostraCustoItem()
     if (i < 0 || size_t(i) >= o_.produtos.size() || o_.produtos[size_t(i)].codigo.isEmpty() || !gerencia())
         return;
     ui::mensagem(orcamentos::mensagem_custo_item(DM->Database, DM->empresa(), o_.produtos[size_t(i)]), S("Administrativo"));
+}
+
+// The client's purchase history; F1 looks for the current product line's code in it.
+void TCadOrcamentoForm::historicoCompras(bool doProduto)
+{
+    const QString cod = controle<QLineEdit>("IDCLIENTE")->text().trimmed();
+    const QString nome = controle<QLineEdit>("NOMECLI")->text();
+    if (!doProduto) {
+        if (!nome.trimmed().isEmpty())
+            abre_historico_compras(this, cod, nome);
+        return;
+    }
+    if (cod.isEmpty())
+        return;
+    const int i = itens_->linhaAtual();
+    const QString nprod = i >= 0 && size_t(i) < o_.produtos.size() ? o_.produtos[size_t(i)].codigo : QString();
+    abre_historico_compras(this, cod, nome, nprod, int(consultaspedido::TipoHistorico::CodigoProduto));
 }
 
 // ---- save and cancel

@@ -34,6 +34,8 @@ public:
     // F9 and F10, behind the manager password.
     void mostraLucro();
     void mostraCustoItem();
+    // "Histórico de Compras" (false) and F1 (true, searching the current product line's code).
+    void historicoCompras(bool doProduto);
     bool clienteDigitado();
     bool vendedorDigitado(); // false when the code typed finds nobody
 

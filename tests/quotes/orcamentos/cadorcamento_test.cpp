@@ -5,6 +5,7 @@
 #include "quotes/orcamentos/CadOrcamentoForm.h"
 #include "quotes/orcamentos/FrameOrcamentos.h"
 #include "quotes/orcamentos/ItensOrcamento.h"
+#include "sales/consultas/ConsultasPedidoForms.h"
 
 #include "core/DM.h"
 #include "core/sessao.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
 
@@ -271,4 +273,50 @@ TEST_F(CadOrcamentoTest, MarginAndCostOnlyForTheManager)
         f.cancelar();
     }
     EXPECT_EQ(conta("orcamento"), 0);
+}
+
+// "Histórico de Compras" shows the client's purchases; F1 those of the current product line's code.
+TEST_F(CadOrcamentoTest, PurchaseHistoryOfTheClientAndOfTheCurrentProduct)
+{
+    for (const char* sql : {
+             "insert into vendas (idvenda, empresa, nvenda, datavenda, idcliente, nomecli, formapagto, condpagto, status) values"
+             " (501, 1, '000501', '2026-03-02', '000007', 'MARIA D''ÁVILA', 'Dinheiro', 'A vista', 'Faturado')",
+             "insert into vendas (idvenda, empresa, nvenda, datavenda, idcliente, nomecli, formapagto, condpagto, status) values"
+             " (502, 1, '000502', '2026-04-10', '000008', 'OUTRO', 'Dinheiro', 'A vista', 'Faturado')",
+             "insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, valortotal) values"
+             " (601, 1, '000501', '000101', 'CABO USB 2.0 1,5 M', 1, 100, 100)",
+             "insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, valortotal) values"
+             " (602, 1, '000501', '000102', 'MOUSE ÓPTICO USB', 2, 39.9, 79.8)",
+             "insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, valortotal) values"
+             " (603, 1, '000502', '000101', 'CABO USB 2.0 1,5 M', 5, 100, 500)"})
+        db::execute(DM->Database, T(sql));
+    DM->Transaction().commitRetaining();
+    UiScript caixas;
+    QStringList vistos;
+    Dialogos dlg(true);
+    dlg.quando<THistComprasCliForm>([&](THistComprasCliForm& h) {
+        QStringList linhas;
+        for (int i = 0; i < h.grade()->rowCount(); ++i)
+            linhas << h.grade()->item(i, 0)->text() + u' ' + h.grade()->item(i, 4)->text();
+        vistos << achar<QLabel>(h, "sLabel1")->text() + u'|' + achar<QLabel>(h, "sLabel2")->text() + u'|'
+                      + achar<QComboBox>(h, "sComboBox1")->currentText() + u'|' + achar<QLineEdit>(h, "sEdit1")->text() + u'|'
+                      + linhas.join(u',');
+    }, Dialogos::Janela::Visivel, true);
+    TCadOrcamentoForm f;
+    f.novo();
+    f.show();
+    f.activateWindow();
+    // no client yet: neither opens anything
+    clica(f, "bt_cli_histcomp");
+    QTest::keyClick(&f, Qt::Key_F1);
+    EXPECT_EQ(dlg.aberturas, 0);
+    preenche(f);
+    f.itens()->grade()->setCurrentIndex(f.itens()->grade()->model()->index(1, 0));
+    ASSERT_EQ(f.itens()->linhaAtual(), 1);
+    QTest::keyClick(&f, Qt::Key_F1);
+    clica(f, "bt_cli_histcomp");
+    EXPECT_EQ(vistos, (QStringList{T("000007|MARIA D'ÁVILA|por Código do Produto|000102|000501 000102"),
+                                   T("000007|MARIA D'ÁVILA|por Descrição do Produto||000501 000101,000501 000102")}));
+    EXPECT_TRUE(caixas.texts().isEmpty()) << caixas.texts().join(u'\n').toStdString();
+    f.cancelar();
 }
