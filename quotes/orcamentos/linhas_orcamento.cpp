@@ -37,7 +37,8 @@ documentos::Inclusao inclui_produto(Orcamento& o, const EntradaProduto& e, const
     if (p.tipo == TipoUnidade::Un) {
         l.qtde = e.qtde;
         l.total = e.qtde * e.valor - e.descv;
-        l.obs = infoProd && !p.anota.isEmpty() ? p.anota : e.obs.trimmed();
+        // the line to merge into is the one of the remark typed, whatever a new line carries
+        l.obs = e.obs.trimmed();
     } else {
         // the typed quantity times the measure; the line's value is never discounted
         const Decimal medida = p.tipo == TipoUnidade::M2 ? numero(e.largura) * numero(e.altura) : numero(e.comprimento);
@@ -49,6 +50,8 @@ documentos::Inclusao inclui_produto(Orcamento& o, const EntradaProduto& e, const
         juncao = documentos::Juncao::Nenhuma;
     }
     r = documentos::inclui(o.produtos, l, juncao, std::nullopt, {}, {}, desconto_juncao);
+    if (r.situacao == documentos::Inclusao::Incluida && p.tipo == TipoUnidade::Un && infoProd && !p.anota.isEmpty())
+        o.produtos[size_t(r.linha)].obs = p.anota;
     if (r.situacao == documentos::Inclusao::Incluida || r.situacao == documentos::Inclusao::Somada) {
         o.totais.prod += r.variacao;
         soma(o);

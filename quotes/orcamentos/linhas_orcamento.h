@@ -31,8 +31,9 @@ struct EntradaProduto
 };
 // "Incluir": nothing without code, description and quantity; a line made from measures
 // (quantity × width × height, or × length) is always new and carries the measures in its remark;
-// else it merges into the line of the same code and remark (dropping its discount) or is new,
-// with the product's notes as its remark when `infoProd` and they are not empty.
+// else it merges into the line of the same code whose remark is the one typed (dropping its
+// discount) or is new, with the product's notes as its remark when `infoProd` and they are not
+// empty (so such a line takes no later merge unless its notes are typed).
 documentos::Inclusao inclui_produto(Orcamento& o, const EntradaProduto& e, const DadosProduto& p, bool infoProd);
 // A bar-code scan: `qtde` of the product at its price in the quote's table (none of the three: 0),
 // merged by code.

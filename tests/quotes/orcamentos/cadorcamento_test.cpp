@@ -320,3 +320,65 @@ TEST_F(CadOrcamentoTest, PurchaseHistoryOfTheClientAndOfTheCurrentProduct)
     EXPECT_TRUE(caixas.texts().isEmpty()) << caixas.texts().join(u'\n').toStdString();
     f.cancelar();
 }
+
+// "Incluir" looks for the line to merge by the remark typed; with the product's notes as a new
+// line's remark (O_INFOPROD) a repeated product makes a new line and keeps the first one's discount.
+TEST_F(CadOrcamentoTest, RepeatedProductMergesByTheRemarkTypedNotTheProductsNotes)
+{
+    db::execute(DM->Database, T("insert into produtos (idproduto, empresa, nprod, descricao, precovenda, unvenda, anota, situacao)"
+                                " values (9003, 1, '000103', 'FONTE ATX', 20, 'UN', 'Garantia de 12 meses', 'Ativo')"));
+    DM->Transaction().commitRetaining();
+    struct Entrada
+    {
+        const char* qtde;
+        const char* descp;
+        const char* obs;
+    };
+    const struct
+    {
+        const char* caso;
+        const char* infoprod;
+        std::vector<Entrada> entradas;
+        QStringList linhas; // qtde|total|obs
+        const char* total;
+    } casos[] = {
+        {"notas como informação, observação vazia: duas linhas", "S", {{"2", "10", ""}, {"1", "", ""}},
+         {T("2|36|Garantia de 12 meses"), T("1|20|Garantia de 12 meses")}, "56,00"},
+        {"notas como informação, as notas digitadas juntam", "S", {{"2", "10", ""}, {"1", "", "Garantia de 12 meses"}},
+         {T("3|60|Garantia de 12 meses")}, "60,00"},
+        {"sem as notas: junta, sem o desconto", "N", {{"2", "10", ""}, {"1", "", ""}}, {T("3|60|")}, "60,00"},
+        {"sem as notas: a observação aparada junta, outra não", "N", {{"1", "", " verde "}, {"1", "", "verde"}, {"1", "", "azul"}},
+         {T("2|40|verde"), T("1|20|azul")}, "60,00"},
+    };
+    UiScript caixas;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        db::execute(DM->Database, T("update config set o_infoprod = :s where empresa = 1"), {{"s", T(c.infoprod)}});
+        DM->Transaction().commitRetaining();
+        DM->abre_empresa(1);
+        TCadOrcamentoForm f;
+        f.novo();
+        f.show();
+        for (const Entrada& e : c.entradas) {
+            enter(f, "prod_codigo", T("103"));
+            auto* q = achar<ui::MoneyEdit>(f, "prod_qtde");
+            q->selectAll();
+            QTest::keyClicks(q, T(e.qtde));
+            if (*e.descp) {
+                auto* d = achar<ui::MoneyEdit>(f, "prod_descp");
+                d->selectAll();
+                QTest::keyClicks(d, T(e.descp));
+            }
+            achar<QLineEdit>(f, "prod_obs")->setText(T(e.obs));
+            f.itens()->incluir();
+        }
+        QStringList linhas;
+        for (const auto& l : f.orcamento().produtos)
+            linhas << l.qtde.curto() + u'|' + l.total.curto() + u'|' + l.obs;
+        EXPECT_EQ(linhas, c.linhas);
+        EXPECT_EQ(f.orcamento().totais.prod.texto(2), T(c.total));
+        EXPECT_EQ(f.orcamento().totais.total.texto(2), T(c.total));
+        f.cancelar();
+    }
+    EXPECT_TRUE(caixas.texts().isEmpty()) << caixas.texts().join(u'\n').toStdString();
+}
