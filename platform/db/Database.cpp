@@ -354,8 +354,11 @@ bool Database::cancelaOperacao()
 
 IAttachment* Database::handle() const
 {
-    if (!att_ && lost_)
-        throw Error(QStringLiteral("A conexão com o banco de dados foi perdida."), isc_lost_db_connection, 0, {isc_lost_db_connection});
+    if (!att_ && lost_) {
+        const Error perdida(QString(), isc_lost_db_connection, 0, {isc_lost_db_connection});
+        throw Error(perdida.explicacao(), isc_lost_db_connection, 0, {isc_lost_db_connection}, {},
+                    QStringLiteral("connection lost: the attachment was dropped"));
+    }
     if (!att_)
         throw Error(QStringLiteral("Banco de dados não conectado."));
     return att_;

@@ -87,7 +87,10 @@ QString Error::explicacao() const
         return QStringLiteral("O arquivo do banco de dados está danificado. Feche o programa em todos os terminais "
                               "e peça ao suporte a verificação e a recuperação do banco.");
     if (isConnectionLost())
-        return QStringLiteral("A conexão com o banco de dados foi perdida.");
+        // most boxes catch the failure themselves: the text says what became of the work and what to do
+        return QStringLiteral("A conexão com o banco de dados foi perdida; o que não tinha sido gravado foi desfeito. "
+                              "Verifique a rede e se o servidor do banco de dados está ligado; depois feche o programa "
+                              "e abra-o novamente.");
     if (has(isc_lock_timeout))
         return QStringLiteral("O registro continua sendo gravado por outro terminal depois da espera. Aguarde a gravação "
                               "do outro terminal e tente novamente.");
@@ -105,6 +108,8 @@ QString Error::explicacao() const
         return QStringLiteral("Data fora do intervalo aceito pelo banco de dados. Confira as datas informadas.");
     if (isTruncation())
         return QStringLiteral("Um texto informado é maior do que o campo aceita. Encurte o texto e tente novamente.");
+    if (has(isc_exception_integer_divide_by_zero) || has(isc_exception_float_divide_by_zero))
+        return QStringLiteral("Um cálculo com os valores informados dividiu por zero. Confira os valores informados.");
     if (isOverflow())
         return QStringLiteral("Um valor informado é maior do que o campo aceita. Confira os valores informados.");
     if (has(isc_not_valid) || has(isc_check_constraint))

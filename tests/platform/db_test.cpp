@@ -324,6 +324,11 @@ TEST_F(DatabaseTest, EngineErrorsReachTheUserInPortuguese)
          QStringLiteral("Um texto informado é maior do que o campo aceita. Encurte o texto e tente novamente.")},
         {"overflow", [&] { db::execute(db, QStringLiteral("update filho set n = 123456 where id = 1")); },
          QStringLiteral("Um valor informado é maior do que o campo aceita. Confira os valores informados.")},
+        // a division by zero raises the overflow's code too: it is not a value too big for its field
+        {"division by zero, whole and scaled", [&] { db::scalar(db, QStringLiteral("select n / (n - n) from filho where id = 1")); },
+         QStringLiteral("Um cálculo com os valores informados dividiu por zero. Confira os valores informados.")},
+        {"division by zero, floating", [&] { db::scalar(db, QStringLiteral("select cast(n as double precision) / 0 from filho")); },
+         QStringLiteral("Um cálculo com os valores informados dividiu por zero. Confira os valores informados.")},
         {"missing value", [&] { db::execute(db, QStringLiteral("insert into filho (id) values (3)")); },
          QStringLiteral("Um campo obrigatório ficou sem valor ou um valor não é aceito pelo campo. Confira os valores "
                         "informados.")},
@@ -336,7 +341,7 @@ TEST_F(DatabaseTest, EngineErrorsReachTheUserInPortuguese)
     };
     const QStringList ingles{QStringLiteral("deadlock"), QStringLiteral("conflict"), QStringLiteral("violation"),
                              QStringLiteral("truncation"), QStringLiteral("overflow"), QStringLiteral("exception"),
-                             QStringLiteral("unknown"), QStringLiteral("shutdown"), QStringLiteral("validation"),
+                             QStringLiteral("unknown"), QStringLiteral("divide"), QStringLiteral("shutdown"), QStringLiteral("validation"),
                              QStringLiteral("conversion"), QStringLiteral("E_RECUSA")};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -367,7 +372,10 @@ TEST_F(DatabaseTest, EngineErrorsReachTheUserInPortuguese)
     EXPECT_EQ(espera.explicacao(), QStringLiteral("O registro continua sendo gravado por outro terminal depois da espera. "
                                                   "Aguarde a gravação do outro terminal e tente novamente."));
     const db::Error perdida(QString(), isc_att_shutdown, -902, {isc_att_shutdown});
-    EXPECT_EQ(perdida.explicacao(), QStringLiteral("A conexão com o banco de dados foi perdida."));
+    // most boxes catch the failure themselves: the text alone tells what became of the work and what to do
+    EXPECT_EQ(perdida.explicacao(),
+              QStringLiteral("A conexão com o banco de dados foi perdida; o que não tinha sido gravado foi desfeito. Verifique a "
+                             "rede e se o servidor do banco de dados está ligado; depois feche o programa e abra-o novamente."));
     // the program's own failures carry their text and nothing else
     const db::Error propria(QStringLiteral("Registro não localizado!"));
     EXPECT_TRUE(propria.explicacao().isEmpty());
