@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QToolButton>
 
 namespace chat {
@@ -90,8 +91,15 @@ void TChatCliForm::enviar()
 void TChatCliForm::recebe()
 {
     const QByteArray dados = Cliente.readAll();
-    if (!dados.isEmpty())
-        conversa_->appendPlainText(de_ansi(dados));
+    if (dados.isEmpty())
+        return;
+    conversa_->appendPlainText(de_ansi(dados));
+    // the box's own following stops once a message wraps past what it lays out ahead, and its user
+    // cannot scroll a disabled box: the end is brought into view at each message
+    QTextCursor fim(conversa_->document());
+    fim.movePosition(QTextCursor::End);
+    conversa_->setTextCursor(fim);
+    conversa_->ensureCursorVisible();
 }
 
 void TChatCliForm::configuracoes()

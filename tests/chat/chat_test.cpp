@@ -13,6 +13,7 @@
 #include "tests/support/UiScript.h"
 #include "tests/support/Pastas.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -21,6 +22,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include <memory>
@@ -318,6 +320,39 @@ TEST_F(ChatCliTest, EnterSendsAndEveryWindowShowsEveryMessage)
         EXPECT_EQ(conversa(*w), linhas);
     ASSERT_TRUE(fio.espera(bytes.size()));
     EXPECT_EQ(fio.recebido, bytes);
+    EXPECT_TRUE(caixas.messages().isEmpty());
+}
+
+// The conversation box cannot be scrolled by its user (it is disabled): after a message of 300 KB
+// without a blank every window still shows each new message as it comes.
+TEST_F(ChatCliTest, EveryWindowFollowsNewMessagesAfterAHugeOne)
+{
+    UiScript caixas;
+    auto ana = janela(ini(QStringLiteral("ana"), QStringLiteral("Ana")), relay.porta());
+    auto bia = janela(ini(QStringLiteral("bia"), QStringLiteral("Bia")), relay.porta());
+    ASSERT_TRUE(esperaConexoes(2));
+    auto memo = [](QWidget& w) { return w.findChild<QPlainTextEdit*>(QStringLiteral("sMemo1")); };
+    EXPECT_FALSE(memo(*ana)->isEnabled());
+    // the end of the conversation is in view
+    auto noFim = [](QPlainTextEdit* m) {
+        QTextCursor fim(m->document());
+        fim.movePosition(QTextCursor::End);
+        return m->viewport()->rect().contains(m->cursorRect(fim).center());
+    };
+    const QString enorme(300 * 1024, u'x');
+    digita(*ana, enorme);
+    for (auto* w : {ana.get(), bia.get()})
+        ASSERT_TRUE(QTest::qWaitFor([&] { return conversa(*w).join(QString()).size() >= enorme.size(); }, kEspera));
+    for (int i = 0; i < 3; ++i) {
+        const QString fala = QStringLiteral("mensagem %1").arg(i);
+        digita(i % 2 ? *ana : *bia, fala);
+        for (auto* w : {ana.get(), bia.get()}) {
+            SCOPED_TRACE(w == ana.get() ? "Ana's window" : "Bia's window");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return conversa(*w).value(conversa(*w).size() - 1).endsWith(fala); }, kEspera));
+            QApplication::processEvents();
+            EXPECT_TRUE(noFim(memo(*w))) << fala.toStdString();
+        }
+    }
     EXPECT_TRUE(caixas.messages().isEmpty());
 }
 
