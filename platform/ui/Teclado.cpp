@@ -170,6 +170,19 @@ bool TeclasGerais::eventFilter(QObject* o, QEvent* e)
     const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
     const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+    // a split button's Enter and Space run its own command: its menu has keys of its own
+    const bool abreMenu = (k->key() == Qt::Key_Down && mods == Qt::AltModifier) || (k->key() == Qt::Key_Menu && mods == Qt::NoModifier);
+    if (abreMenu) {
+        if (auto* b = qobject_cast<QToolButton*>(w); b && b->menu() && b->isEnabled()) {
+            b->showMenu();
+            return true;
+        }
+        if (auto* b = qobject_cast<QPushButton*>(w); b && b->menu() && b->isEnabled()) {
+            b->showMenu();
+            return true;
+        }
+        return false;
+    }
     if (enter && mods == Qt::NoModifier) {
         auto* b = qobject_cast<QAbstractButton*>(w);
         if (b && (qobject_cast<QPushButton*>(b) || qobject_cast<QToolButton*>(b)) && b->isEnabled()) {

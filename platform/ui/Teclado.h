@@ -47,6 +47,8 @@ bool sai_do_controle(QWidget* de, bool frente);
 
 // The keys every window of the program shares, watched for the whole application:
 // - Enter on a focused push or tool button presses it (Space already does);
+// - Alt+Down or the menu key on a button with a menu opens that menu (a split button's Enter and
+//   Space run its own command), where the arrows choose, Enter runs and Escape closes;
 // - Tab and Shift+Tab leave a multi-line text box (it is a field, not a text editor);
 // - a grid that only shows rows lets Tab, Shift+Tab and Ctrl+Tab leave it; a grid being typed
 //   in keeps Tab between its cells, and Ctrl+Tab / Shift+Ctrl+Tab leave it.

@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <map>
 #include <QTableWidget>
+#include <QTimer>
+#include <functional>
 #include <QToolButton>
 
 namespace {
@@ -679,4 +681,97 @@ TEST_F(PrincipalTest, CommandsAreReachedByTabAndPressedByEnter)
     ASSERT_EQ(QApplication::focusWidget(), botao) << "Tab reaches the command";
     QTest::keyClick(botao, Qt::Key_Return);
     EXPECT_EQ(abertos, QStringList{QStringLiteral("TVendasForm")});
+}
+
+// Every button with a menu opens it by keys, Alt+Down or the menu key: the arrows choose, Enter
+// runs the entry, Escape closes the menu and leaves the focus on its button. A split button's
+// Enter still runs its own command, and F4 stays the new sales order.
+TEST_F(PrincipalTest, EveryButtonsMenuIsOpenedChosenAndClosedByKeys)
+{
+    QStringList abertos;
+    telasDoTeste = [&abertos] {
+        for (const char* t : {"Produtos / Estoque", "Movimentação de Estoque"})
+            telas::registra_aba(QString::fromUtf8(t), [&abertos, t] {
+                abertos << QString::fromUtf8(t);
+                return new QLabel(QString::fromUtf8(t));
+            });
+        telas::registra_dialogo(QStringLiteral("TVendasForm"), [&abertos](QWidget* pai) {
+            abertos << QStringLiteral("TVendasForm");
+            return new QDialog(pai);
+        });
+    };
+    TPrincipalForm& w = abre();
+    ASSERT_TRUE(::abre(w));
+    // the keys typed in the menu of `b` once it is open; `aberto` is the menu that opened
+    auto noMenu = [](QToolButton* b, std::function<void(QMenu&)> teclas, QMenu** aberto) {
+        auto* ligacao = new QMetaObject::Connection;
+        *ligacao = QObject::connect(b->menu(), &QMenu::aboutToShow, b->menu(), [m = b->menu(), teclas, aberto, ligacao] {
+            QObject::disconnect(*ligacao);
+            delete ligacao;
+            QTimer::singleShot(0, m, [m, teclas, aberto] {
+                *aberto = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (*aberto == m)
+                    teclas(*m);
+                else if (m->isVisible())
+                    m->close();
+            });
+        });
+    };
+    int divididos = 0, vistos = 0;
+    for (QToolButton* b : w.findChildren<QToolButton*>()) {
+        if (!b->menu() || !b->isEnabled())
+            continue;
+        frente(w, b);
+        if (!b->isVisible())
+            continue; // a shortcut the user did not choose
+        ++vistos;
+        divididos += b->popupMode() == QToolButton::MenuButtonPopup;
+        for (auto [tecla, mods] : {std::pair{Qt::Key_Down, Qt::AltModifier}, std::pair{Qt::Key_Menu, Qt::NoModifier}}) {
+            SCOPED_TRACE(b->objectName().toStdString() + " key " + std::to_string(tecla));
+            b->setFocus(Qt::TabFocusReason);
+            QMenu* aberto = nullptr;
+            noMenu(b, [](QMenu& m) { QTest::keyClick(&m, Qt::Key_Escape); }, &aberto);
+            QTest::keyClick(b, tecla, mods);
+            EXPECT_EQ(aberto, b->menu());
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            // the focus the window gets back from the window system once the menu has gone
+            EXPECT_EQ(w.focusWidget(), b);
+            ASSERT_TRUE(::abre(w));
+        }
+    }
+    EXPECT_GE(vistos, 3);
+    EXPECT_GE(divididos, 1);
+    EXPECT_TRUE(abertos.isEmpty()) << abertos.join(u',').toStdString();
+
+    // "Produtos": the arrows reach "Movimentação de Estoque", Enter opens it; Enter on the button
+    // opens the product list
+    auto* produtos = achar<QToolButton>(QStringLiteral("bt_cad_prod"));
+    ASSERT_EQ(produtos->popupMode(), QToolButton::MenuButtonPopup);
+    frente(w, produtos);
+    produtos->setFocus(Qt::TabFocusReason);
+    QMenu* aberto = nullptr;
+    QStringList vistas;
+    noMenu(
+        produtos, [&vistas](QMenu& m) {
+            for (int i = 0; i < 20 && (!m.activeAction() || m.activeAction()->text() != u"Movimentação de Estoque"); ++i) {
+                QTest::keyClick(&m, Qt::Key_Down);
+                if (m.activeAction())
+                    vistas << m.activeAction()->text();
+            }
+            QTest::keyClick(&m, Qt::Key_Return);
+        },
+        &aberto);
+    QTest::keyClick(produtos, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(aberto, produtos->menu());
+    EXPECT_EQ(vistas.value(0), QStringLiteral("Listagem")) << "the first entry that runs something";
+    EXPECT_EQ(abertos, QStringList{QStringLiteral("Movimentação de Estoque")});
+    ASSERT_TRUE(::abre(w));
+    produtos->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(produtos, Qt::Key_Return);
+    EXPECT_EQ(abertos, (QStringList{QStringLiteral("Movimentação de Estoque"), QStringLiteral("Produtos / Estoque")}));
+
+    dialogos.push_back([](QDialog&) { return int(QDialog::Rejected); });
+    QTest::keyClick(produtos, Qt::Key_F4);
+    EXPECT_EQ(abertos.value(2), QStringLiteral("TVendasForm"));
+    EXPECT_TRUE(caixas.messages().isEmpty());
 }

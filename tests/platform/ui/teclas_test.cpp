@@ -6,10 +6,13 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -150,4 +153,49 @@ TEST(TeclasGerais, EntryRowCodeResolvesOnTabAndSaysWhenNothingMatches)
         EXPECT_EQ(e->descricao(), QString());
     }
     EXPECT_EQ(caixas.texts().size(), 2);
+}
+
+// Alt+Down and the menu key open the menu of any button that has one, in any window: a split
+// tool button (whose Enter runs its own command) and a push button with a menu alike.
+TEST(TeclasGerais, AltDownAndTheMenuKeyOpenAButtonsMenu)
+{
+    QWidget janela;
+    auto* l = new QHBoxLayout(&janela);
+    auto* dividido = new QToolButton(&janela);
+    dividido->setPopupMode(QToolButton::MenuButtonPopup);
+    auto* botao = new QPushButton(QStringLiteral("Impressão"), &janela);
+    int proprios = 0;
+    QStringList escolhas;
+    QObject::connect(dividido, &QToolButton::clicked, [&] { ++proprios; });
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{dividido, botao}) {
+        auto* m = new QMenu(b);
+        for (const char* t : {"Primeira", "Segunda"})
+            QObject::connect(m->addAction(QString::fromLatin1(t)), &QAction::triggered, [&escolhas, t] { escolhas << QString::fromLatin1(t); });
+        if (auto* tb = qobject_cast<QToolButton*>(b))
+            tb->setMenu(m);
+        else
+            static_cast<QPushButton*>(b)->setMenu(m);
+        l->addWidget(b);
+    }
+    ASSERT_TRUE(abre(janela));
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{dividido, botao})
+        for (auto [tecla, mods] : {std::pair{Qt::Key_Down, Qt::AltModifier}, std::pair{Qt::Key_Menu, Qt::NoModifier}}) {
+            SCOPED_TRACE(b->metaObject()->className() + std::string(" key ") + std::to_string(tecla));
+            auto* m = b->findChild<QMenu*>();
+            QTimer::singleShot(0, m, [m] {
+                if (QApplication::activePopupWidget() != m)
+                    return;
+                QTest::keyClick(m, Qt::Key_Down);
+                QTest::keyClick(m, Qt::Key_Down);
+                QTest::keyClick(m, Qt::Key_Return);
+            });
+            escolhas.clear();
+            b->setFocus();
+            QTest::keyClick(b, tecla, mods);
+            EXPECT_EQ(escolhas, QStringList{QStringLiteral("Segunda")});
+            ASSERT_TRUE(abre(janela));
+        }
+    dividido->setFocus();
+    QTest::keyClick(dividido, Qt::Key_Return);
+    EXPECT_EQ(proprios, 1);
 }
