@@ -130,6 +130,9 @@ void EditorDocumento::resolveCodigo(QLineEdit* w, bool volta)
         if (volta)
             w->setFocus(Qt::OtherFocusReason);
         w->selectAll();
+        // a window manager gives the window back its focus after the box has gone, and the box's
+        // leaving by Tab then drops the selection
+        codigos_[w].seleciona = QApplication::focusWidget() != w;
     }
 }
 
@@ -363,6 +366,14 @@ QWidget* EditorDocumento::dono(QWidget* w, const std::map<QWidget*, std::functio
 
 bool EditorDocumento::eventFilter(QObject* o, QEvent* e)
 {
+    if (e->type() == QEvent::FocusIn && o->isWidgetType()) {
+        auto it = codigos_.find(static_cast<QWidget*>(o));
+        if (it != codigos_.end() && it->second.seleciona) {
+            it->second.seleciona = false;
+            static_cast<QLineEdit*>(it->first)->selectAll();
+        }
+        return QDialog::eventFilter(o, e);
+    }
     if (e->type() == QEvent::FocusOut && o->isWidgetType()) {
         // leaving a code box by Tab resolves it as Enter does
         auto it = codigos_.find(static_cast<QWidget*>(o));

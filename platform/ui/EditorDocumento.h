@@ -128,6 +128,7 @@ private:
         std::function<bool()> resolve;
         bool digitado = false;  // typed into since it was last resolved
         bool naoAchado = false; // resolved to nothing, not typed into since
+        bool seleciona = false; // ...and its window lost the focus meanwhile: selected when it is back
     };
     std::map<QWidget*, Codigo> codigos_;
     void resolveCodigo(QLineEdit* w, bool volta = true);

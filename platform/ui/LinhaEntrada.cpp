@@ -139,6 +139,7 @@ void LinhaEntrada::setCodigo(const QString& c)
     codigo_->setText(c);
     confirmado_ = c.trimmed();
     naoAchado_ = false;
+    seleciona_ = false;
 }
 QString LinhaEntrada::descricao() const { return descricao_->currentText(); }
 
@@ -167,6 +168,7 @@ void LinhaEntrada::limpa()
     codigo_->clear();
     confirmado_.clear();
     naoAchado_ = false;
+    seleciona_ = false;
     obs_->clear();
     descricao_->setCurrentIndex(-1);
     descricao_->setEditText(QString());
@@ -192,11 +194,18 @@ void LinhaEntrada::confirmaCodigo(bool voltaAoCodigo)
         if (voltaAoCodigo)
             codigo_->setFocus();
         codigo_->selectAll();
+        // a window manager gives the window back its focus after the box has gone, and the box's
+        // leaving by Tab then drops the selection
+        seleciona_ = QApplication::focusWidget() != codigo_;
     }
 }
 
 bool LinhaEntrada::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == codigo_ && e->type() == QEvent::FocusIn && seleciona_) {
+        seleciona_ = false;
+        codigo_->selectAll();
+    }
     if (o == codigo_ && e->type() == QEvent::FocusOut) {
         const auto r = static_cast<QFocusEvent*>(e)->reason();
         // a code is taken once: Tab looks up a code not yet confirmed, or says again that one found

@@ -103,6 +103,7 @@ private:
     MoneyEdit* digitado_ = nullptr;
     QString confirmado_; // the code last confirmed or shown by the document
     bool naoAchado_ = false; // ... and it found nothing
+    bool seleciona_ = false; // ...and the window lost the focus meanwhile: selected when it is back
 };
 
 } // namespace ui

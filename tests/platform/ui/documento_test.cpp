@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <map>
+#include <optional>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -343,4 +344,96 @@ TEST(EditorDocumento, AHeaderTableReadsBackWhatItShowsAndKeepsWhatItCannotHold)
     EXPECT_EQ(lido.value("DATA").toDate(), QDate(2026, 12, 14));
     EXPECT_TRUE(lido.value("ENTREGA").isNull());
     EXPECT_EQ(lido.value("NOME").toString(), "JOSÉ") << "the fields after a malformed date are still read";
+}
+
+namespace {
+// Stands in for a window manager around the boxes: the box's window takes the focus while it is
+// up, and the window that raised it gets the focus back only when `devolve` is called, after the
+// box has gone and the key that raised it has been handled.
+class GerenteJanelas
+{
+public:
+    GerenteJanelas()
+    {
+        caixa_.resize(200, 80);
+        anterior_ = ui::setMessageHandler([this](const ui::Message& m) {
+            textos << m.text;
+            caixa_.show();
+            caixa_.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&caixa_));
+            return ui::Answer::Ok;
+        });
+    }
+    ~GerenteJanelas() { ui::setMessageHandler(anterior_); }
+    void devolve(QWidget& janela)
+    {
+        caixa_.hide();
+        janela.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&janela));
+    }
+    QStringList textos;
+
+private:
+    QWidget caixa_;
+    ui::MessageHandler anterior_;
+};
+
+class DocumentoComCodigo : public ui::EditorDocumento
+{
+public:
+    DocumentoComCodigo()
+    {
+        auto* v = new QVBoxLayout(this);
+        codigo = new QLineEdit(this);
+        v->addWidget(codigo);
+        v->addWidget(new QLineEdit(this));
+        aoCodigo(codigo, [this] { return codigo->text().trimmed() == u"2"; });
+    }
+    QLineEdit* codigo;
+};
+} // namespace
+
+// A code that finds nothing, left by Tab, is said and kept selected in its box, so what is typed
+// next replaces it, whenever the window gets its focus back: at once, or after the box has gone
+// as under a window manager.
+TEST(LinhaEntrada, ACodeNotFoundByTabIsSelectedWhenItsWindowHasTheFocusAgainHoweverLate)
+{
+    for (const bool tardio : {false, true}) {
+        QWidget janela;
+        auto* e = new ui::LinhaEntrada(QStringLiteral("prod"), {2, 3, true, 100}, &janela);
+        (new QVBoxLayout(&janela))->addWidget(e);
+        QObject::connect(e, &ui::LinhaEntrada::codigoConfirmado, [e](const QString& c) {
+            e->setDescricao(c == u"2" ? QStringLiteral("PARAFUSO") : QString());
+        });
+        DocumentoComCodigo doc;
+        struct Caso
+        {
+            const char* nome;
+            QWidget* janela;
+            QLineEdit* codigo;
+        };
+        for (const Caso& c : {Caso{"entry row", &janela, e->campoCodigo()}, Caso{"document's code box", &doc, doc.codigo}}) {
+            SCOPED_TRACE(std::string(c.nome) + (tardio ? ", focus back late" : ", focus back at once"));
+            std::optional<GerenteJanelas> gerente;
+            std::optional<UiScript> caixas;
+            if (tardio)
+                gerente.emplace();
+            else
+                caixas.emplace();
+            ASSERT_TRUE(abre(*c.janela));
+            c.codigo->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(c.codigo, QStringLiteral("99"));
+            QTest::keyClick(c.codigo, Qt::Key_Tab);
+            EXPECT_EQ(tardio ? gerente->textos : caixas->texts(), QStringList{QStringLiteral("Registro não localizado!")});
+            if (tardio) {
+                EXPECT_FALSE(c.janela->isActiveWindow()) << "the window manager has not given the focus back yet";
+                gerente->devolve(*c.janela);
+            }
+            EXPECT_EQ(QApplication::focusWidget(), c.codigo);
+            EXPECT_EQ(c.codigo->selectedText(), QStringLiteral("99"));
+            QTest::keyClicks(c.codigo, QStringLiteral("2"));
+            EXPECT_EQ(c.codigo->text(), QStringLiteral("2"));
+            c.janela->hide();
+        }
+    }
 }
