@@ -162,8 +162,9 @@ ConferenciaFaturamento confere_faturamento(db::Database& db, int empresa, const 
 
 bool senha_gerente_confere(const QString& digitada, const QString& senhamaster)
 {
-    if (digitada.isEmpty() || senhamaster.isEmpty())
-        return false;
+    // with no password set, the text typed is compared with nothing: only an empty one matches
+    if (senhamaster.isEmpty() || digitada.isEmpty())
+        return digitada.isEmpty() && senhamaster.isEmpty();
     // compared by digest, so the time taken tells nothing of how much of it matched
     const QByteArray a = QCryptographicHash::hash(digitada.toUtf8(), QCryptographicHash::Sha256);
     const QByteArray b = QCryptographicHash::hash(senhamaster.toUtf8(), QCryptographicHash::Sha256);

@@ -53,7 +53,8 @@ struct CreditoCliente
 };
 CreditoCliente credito_cliente(db::Database& db, int empresa, const Pedido& p, const QDate& hoje);
 
-// The typed text against the manager password (SENHAMASTER). An empty one never releases.
+// The typed text against the manager password (SENHAMASTER): equal, an empty answer included
+// when no password is set.
 bool senha_gerente_confere(const QString& digitada, const QString& senhamaster);
 
 // The question asked before billing.

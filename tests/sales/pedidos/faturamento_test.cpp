@@ -248,13 +248,14 @@ TEST_F(FaturamentoTest, CreditSumsAreExactToTheCent)
                                                    "DIGITE A SENHA DO GERENTE PARA A LIBERAÇÃO DO PEDIDO:"));
 }
 
-TEST_F(FaturamentoTest, ManagerPasswordIsComparedWholeAndAnEmptyOneNeverReleases)
+TEST_F(FaturamentoTest, ManagerPasswordIsComparedWholeAndAnEmptyOneOnlyWhenNoneIsSet)
 {
     EXPECT_TRUE(senha_gerente_confere(QStringLiteral("g3r3nte"), QStringLiteral("g3r3nte")));
     EXPECT_FALSE(senha_gerente_confere(QStringLiteral("G3R3NTE"), QStringLiteral("g3r3nte")));
     EXPECT_FALSE(senha_gerente_confere(QStringLiteral("g3r3nt"), QStringLiteral("g3r3nte")));
     EXPECT_FALSE(senha_gerente_confere(QString(), QStringLiteral("g3r3nte")));
-    EXPECT_FALSE(senha_gerente_confere(QString(), QString())) << "no manager password set releases nothing";
+    EXPECT_TRUE(senha_gerente_confere(QString(), QString())) << "no manager password set: the empty answer matches it";
+    EXPECT_FALSE(senha_gerente_confere(QStringLiteral("g3r3nte"), QString())) << "a typed text differs from no password";
 }
 
 // The stock exit and the posting, row by row.

@@ -504,6 +504,51 @@ TEST_F(VendasFormTest, BillingAsksTheManagerPasswordAndConfirmsThenTheOrderIsRev
     EXPECT_EQ(conta(QStringLiteral("vendas where status = 'Estornado'")), 1);
 }
 
+// With no manager password set, a client over its limit and with overdue debts is billed on the
+// empty answer; a typed text is wrong. A set password is compared as before (the test above).
+TEST_F(VendasFormTest, WithNoManagerPasswordSetTheEmptyAnswerReleasesTheBilling)
+{
+    config(QStringLiteral("SENHAMASTER = ''"));
+    exec("insert into grupofin (idgrupo, descricao, tipo, tipo2, empresa) values (102, 'Prazo', 'ES', 'Outros (a Prazo)', 1)");
+    exec("update clientes set limitecred = 5 where cod = '000010'");
+    exec("insert into contasrec (idcontarec, empresa, idcliente, cliente, situacao, valor, datavencto) values"
+         " (700, 1, '000010', 'MARIA', 'a Receber', 1, '2026-01-05')");
+    DM->Transaction().commitRetaining();
+    UiScript ui;
+    Dialogos dlg;
+    QStringList senhas{QStringLiteral("1234"), QString(), QString()};
+    QStringList prompts;
+    dlg.quando<QDialog>([&](QDialog& d) {
+        ASSERT_EQ(d.objectName(), QStringLiteral("caixa_senha"));
+        prompts << d.findChild<QLabel*>(QStringLiteral("lbPrompt"))->text().section(u'\n', 0, 0);
+        QTest::keyClicks(d.findChild<QLineEdit*>(QStringLiteral("edSenha")), senhas.takeFirst());
+        d.findChild<QPushButton*>(QStringLiteral("btConfirmar"))->click();
+    });
+    TVendasForm f;
+    novo_do_cliente(f);
+    entra(f, "P1", "1");
+    achar<QComboBox>(f, "STATUS")->setCurrentText(QStringLiteral("Faturado"));
+    f.lancar();
+    f.pedido().plano.at(0).forma = QStringLiteral("Prazo");
+    f.mostra();
+    ui.clear();
+    QTest::keyClick(&f, Qt::Key_F5);
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("LIMITE DE CRÉDITO ESTOURADO!")});
+    EXPECT_EQ(ui.texts(), QStringList{"Senha Incorreta."});
+    EXPECT_TRUE(f.emEdicao());
+    EXPECT_EQ(conta(QStringLiteral("vendas where idvenda <> 900")), 0);
+
+    prompts.clear();
+    ui.clear();
+    ui.answer(ui::Answer::Yes); // the confirmation
+    QTest::keyClick(&f, Qt::Key_F5);
+    EXPECT_EQ(prompts, (QStringList{QStringLiteral("LIMITE DE CRÉDITO ESTOURADO!"), QStringLiteral("O CLIENTE POSSUI DÉBITOS VENCIDOS!")}));
+    EXPECT_EQ(ui.texts().value(0), "Confirma o faturamento do pedido?\nCom isso será gerado o financeiro e movimentado o estoque.");
+    EXPECT_FALSE(f.emEdicao());
+    EXPECT_EQ(conta(QStringLiteral("vendas where status = 'Faturado'")), 1);
+    EXPECT_EQ(conta(QStringLiteral("contasrec where idcontarec <> 700")), 1);
+}
+
 // The bad values through the window: the entry row refuses them as it adds, "Gravar [F5]" refuses
 // a discount typed above the sub-total; nothing is written and everything typed stays.
 TEST_F(VendasFormTest, TheEntryRowAndGravarRefuseBadValues)
