@@ -144,7 +144,7 @@ static void BM_Exporta100milLinhas(benchmark::State& state)
         std::vector<sheet::Column> colunas;
         for (const QString& c : e.colunas())
             colunas.push_back({c});
-        sheet::writeXlsx(arquivo, colunas, linhas);
+        benchmark::DoNotOptimize(sheet::writeXlsx(arquivo, colunas, linhas).gravado);
         state.counters["linhas"] = double(linhas.size());
     }
 }

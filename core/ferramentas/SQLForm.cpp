@@ -119,6 +119,10 @@ void TSQLForm::exportar()
 {
     if (modelo_->colunas().isEmpty())
         return;
+    if (const auto recusa = sheet::excedeLinhas(qint64(modelo_->linhas().size()))) {
+        ui::aviso(*recusa);
+        return;
+    }
     QString arquivo = ui::arquivoSalvar(this, QStringLiteral("Relatório"), QStringLiteral("Excel (*.xlsx)"),
                                         QStringLiteral(".xlsx"));
     if (arquivo.isEmpty())
@@ -127,8 +131,5 @@ void TSQLForm::exportar()
     std::vector<sheet::Column> colunas;
     for (const QString& c : modelo_->colunas())
         colunas.push_back({c});
-    std::vector<QVariantList> linhas(modelo_->linhas().begin(), modelo_->linhas().end());
-    QString falha;
-    if (!sheet::writeXlsx(arquivo, colunas, linhas, &falha))
-        ui::erro(falha);
+    ui::informaPlanilha(sheet::writeXlsx(arquivo, colunas, modelo_->linhas()));
 }

@@ -373,16 +373,13 @@ void TFrameContas::exportar()
         campos.push_back(c);
         cols.push_back({grade_->titulo(c), grade_->colunas()[size_t(c)].dinheiro ? QStringLiteral("#,##0.00") : QString()});
     }
-    std::vector<QVariantList> valores;
-    for (int i = 0; i < grade_->linhas(); ++i) {
+    const auto valores = [&](qint64 i) {
         QVariantList l;
         for (int c : campos)
-            l << grade_->linha(i).value(grade_->colunas()[size_t(c)].campo.toUpper());
-        valores.push_back(std::move(l));
-    }
-    QString erro;
-    if (!sheet::writeXlsx(arquivo, cols, valores, &erro))
-        ui::erro(erro);
+            l << grade_->linha(int(i)).value(grade_->colunas()[size_t(c)].campo.toUpper());
+        return l;
+    };
+    ui::informaPlanilha(sheet::writeXlsx(arquivo, cols, grade_->linhas(), valores));
 }
 
 void TFrameContas::importarOfx()

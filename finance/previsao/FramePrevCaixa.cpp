@@ -153,10 +153,6 @@ void TFramePrevCaixa::exportar()
         }
         linhas.push_back(std::move(l));
     }
-    QString falha;
-    if (!sheet::writeXlsx(arquivo, colunas, linhas, &falha)) {
-        ui::erro(falha);
-        return;
-    }
-    ui::abreArquivo(arquivo);
+    if (ui::informaPlanilha(sheet::writeXlsx(arquivo, colunas, linhas)))
+        ui::abreArquivo(arquivo);
 }

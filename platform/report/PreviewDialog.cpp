@@ -296,12 +296,7 @@ bool PreviewDialog::saveAsSpreadsheet()
         return false;
     if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
         path += QStringLiteral(".xlsx");
-    QString error;
-    if (!sheet_(path, &error)) {
-        ui::erro(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path));
-        return false;
-    }
-    return true;
+    return ui::informaPlanilha(sheet_(path));
 }
 
 bool PreviewDialog::saveAsPdf()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/Document.h"
+#include "platform/spreadsheet/Xlsx.h"
 
 #include <QDialog>
 #include <functional>
@@ -20,8 +21,8 @@ SaveNameHandler setSaveNameHandler(SaveNameHandler h);
 // `filter` is the file dialog's type list; empty: PDF files.
 QString askSaveName(QWidget* parent, const QString& suggested, const QString& filter = QString());
 
-// Writes the rows of a report as a spreadsheet into `file`; false with `error` set when it cannot.
-using SpreadsheetWriter = std::function<bool(const QString& file, QString* error)>;
+// Writes the rows of a report as a spreadsheet into `file`.
+using SpreadsheetWriter = std::function<sheet::Gravacao(const QString& file)>;
 
 // The preview of a laid-out report: page through, zoom, print, save as PDF.
 class PreviewDialog : public QDialog

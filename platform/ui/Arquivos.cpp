@@ -1,5 +1,6 @@
 #include "platform/ui/Arquivos.h"
 
+#include "platform/spreadsheet/Xlsx.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Seam.h"
 
@@ -152,5 +153,14 @@ bool textoEntrada(QWidget* parent, const QString& titulo, const QString& rotulo,
     return comPai(parent, [&] { return entrada()(titulo, rotulo, texto); });
 }
 EntradaHandler setEntradaHandler(EntradaHandler h) { return entrada().set(std::move(h)); }
+
+bool informaPlanilha(const sheet::Gravacao& g)
+{
+    if (!g.erro.isEmpty())
+        erro(g.erro);
+    if (!g.aviso.isEmpty())
+        aviso(g.aviso);
+    return g.gravado;
+}
 
 } // namespace ui

@@ -5,6 +5,10 @@
 
 class QWidget;
 
+namespace sheet {
+struct Gravacao;
+}
+
 namespace ui {
 
 // The save dialog: the chosen file (with `extensao` added when the user typed none), or empty
@@ -33,6 +37,10 @@ PastaHandler setPastaHandler(PastaHandler h);
 bool abreArquivo(const QString& arquivo);
 using AbrirHandler = std::function<bool(const QString& arquivo)>;
 AbrirHandler setAbrirHandler(AbrirHandler h);
+
+// Tells the user how a spreadsheet's writing went: why nothing was written, or which texts were
+// cut to fit; true when the file was written.
+bool informaPlanilha(const sheet::Gravacao& g);
 
 // A one-line input box; false when cancelled.
 bool textoEntrada(QWidget* parent, const QString& titulo, const QString& rotulo, QString& texto);

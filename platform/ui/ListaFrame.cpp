@@ -458,19 +458,14 @@ void ListaFrame::exportarPlanilha()
     std::vector<sheet::Column> colunas;
     for (int c : campos)
         colunas.push_back({grade_->titulo(c)});
-    std::vector<QVariantList> valores;
-    for (int i = 0; i < linhas(); ++i) {
+    const auto valores = [&](qint64 i) {
         QVariantList l;
         for (int c : campos)
-            l << linha(i).value(grade_->colunas()[size_t(c)].campo.toUpper());
-        valores.push_back(std::move(l));
-    }
-    QString falha;
-    if (!sheet::writeXlsx(arquivo, colunas, valores, &falha)) {
-        erro(falha);
-        return;
-    }
-    abreArquivo(arquivo);
+            l << linha(int(i)).value(grade_->colunas()[size_t(c)].campo.toUpper());
+        return l;
+    };
+    if (informaPlanilha(sheet::writeXlsx(arquivo, colunas, linhas(), valores)))
+        abreArquivo(arquivo);
 }
 
 void ListaFrame::exportar()

@@ -164,7 +164,7 @@ report::Document TRelBaseForm::gera(const QStringList& colunas, std::vector<QVar
     return run(colunas_, linhas_);
 }
 
-bool TRelBaseForm::salvaPlanilha(const QString& arquivo, QString* erro) const
+sheet::Gravacao TRelBaseForm::salvaPlanilha(const QString& arquivo) const
 {
     auto indice = std::make_shared<QHash<QString, int>>();
     for (int i = 0; i < colunas_.size(); ++i)
@@ -176,16 +176,14 @@ bool TRelBaseForm::salvaPlanilha(const QString& arquivo, QString* erro) const
             colunas.push_back(c.coluna);
             usadas.push_back(&c);
         }
-    std::vector<QVariantList> linhas;
-    linhas.reserve(linhas_.size());
-    for (const QVariantList& valores : linhas_) {
-        const report::Row row(indice, valores);
+    const auto linha = [&](qint64 i) {
+        const report::Row row(indice, linhas_[size_t(i)]);
         QVariantList l;
         for (const ColunaPlanilha* c : usadas)
             l << c->valor(row);
-        linhas.push_back(std::move(l));
-    }
-    return sheet::writeXlsx(arquivo, colunas, linhas, erro);
+        return l;
+    };
+    return sheet::writeXlsx(arquivo, colunas, qint64(linhas_.size()), linha);
 }
 
 void TRelBaseForm::visualiza(const report::Document& doc, QWidget* parent) const
@@ -194,5 +192,5 @@ void TRelBaseForm::visualiza(const report::Document& doc, QWidget* parent) const
         report::preview(doc, parent);
         return;
     }
-    report::preview(doc, [this](const QString& arquivo, QString* erro) { return salvaPlanilha(arquivo, erro); }, parent);
+    report::preview(doc, [this](const QString& arquivo) { return salvaPlanilha(arquivo); }, parent);
 }

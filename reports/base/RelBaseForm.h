@@ -65,7 +65,7 @@ public:
     report::Document gera(const QStringList& colunas, std::vector<QVariantList> linhas);
 
     // The printed columns over the last run's rows, numbers and dates as such.
-    bool salvaPlanilha(const QString& arquivo, QString* erro = nullptr) const;
+    sheet::Gravacao salvaPlanilha(const QString& arquivo) const;
     void setPlanilha(bool oferece) { planilha_ = oferece; }
     bool planilha() const { return planilha_; }
     // The preview, with "Salvar Planilha" when the layout offers it.

@@ -192,15 +192,11 @@ void TGeraRelContasForm::exporta()
     if (arquivo.isEmpty())
         return;
     arquivo = sheet::withExtension(arquivo);
-    QString erro;
     try {
         const FiltroContasReceber f = filtroContas();
-        const bool ok = lado_ == LadoPlano::Pagar ? salva_contas_pagar(DM->Database, f, arquivo, &erro)
-                                                  : salva_contas_receber(DM->Database, f, arquivo, &erro);
-        if (!ok) {
-            ui::erro(erro);
+        if (!ui::informaPlanilha(lado_ == LadoPlano::Pagar ? salva_contas_pagar(DM->Database, f, arquivo)
+                                                           : salva_contas_receber(DM->Database, f, arquivo)))
             return;
-        }
     } catch (const db::Error& e) {
         ui::erro(e.message());
         return;

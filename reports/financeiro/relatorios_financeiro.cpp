@@ -116,7 +116,7 @@ QString inicio_exportacao(const LadoContas& l)
     return s;
 }
 
-bool salva_contas(db::Database& db, const LadoContas& l, const db::Consulta& c, const QString& arquivo, QString* erro)
+sheet::Gravacao salva_contas(db::Database& db, const LadoContas& l, const db::Consulta& c, const QString& arquivo)
 {
     const bool pagar = &l == &kPagar;
     const QString moeda = QStringLiteral("\"R$\" #,##0.00");
@@ -148,7 +148,7 @@ bool salva_contas(db::Database& db, const LadoContas& l, const db::Consulta& c, 
             v[i] = v[i].toDouble();
         linhas.push_back(std::move(v));
     }
-    return sheet::writeXlsx(arquivo, colunas, linhas, erro, QStringLiteral("Relatório"), 0x9CCFFF);
+    return sheet::writeXlsx(arquivo, colunas, linhas, QStringLiteral("Relatório"), 0x9CCFFF);
 }
 
 QString linha_filtro(const FiltroContas& f, const char* pagamento)
@@ -203,14 +203,14 @@ db::Consulta exportacao_contas_receber(const FiltroContasReceber& f)
     return contas(inicio_exportacao(kReceber), QStringLiteral("r."), kReceber, f, &f);
 }
 
-bool salva_contas_pagar(db::Database& db, const FiltroContasPagar& f, const QString& arquivo, QString* erro)
+sheet::Gravacao salva_contas_pagar(db::Database& db, const FiltroContasPagar& f, const QString& arquivo)
 {
-    return salva_contas(db, kPagar, exportacao_contas_pagar(f), arquivo, erro);
+    return salva_contas(db, kPagar, exportacao_contas_pagar(f), arquivo);
 }
 
-bool salva_contas_receber(db::Database& db, const FiltroContasReceber& f, const QString& arquivo, QString* erro)
+sheet::Gravacao salva_contas_receber(db::Database& db, const FiltroContasReceber& f, const QString& arquivo)
 {
-    return salva_contas(db, kReceber, exportacao_contas_receber(f), arquivo, erro);
+    return salva_contas(db, kReceber, exportacao_contas_receber(f), arquivo);
 }
 
 QString linha_filtro_contas_pagar(const FiltroContasPagar& f) { return linha_filtro(f, "Filtro por data de pagamento: "); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/spreadsheet/Xlsx.h"
 #include "reports/base/relatorios_base.h"
 
 #include <QPair>
@@ -36,8 +37,8 @@ db::Consulta relatorio_contas_receber(const FiltroContasReceber& f);
 db::Consulta exportacao_contas_pagar(const FiltroContasPagar& f);
 db::Consulta exportacao_contas_receber(const FiltroContasReceber& f);
 // Writes the export as a workbook (sheet "Relatório", filled heads); false with `erro` set.
-bool salva_contas_pagar(db::Database& db, const FiltroContasPagar& f, const QString& arquivo, QString* erro);
-bool salva_contas_receber(db::Database& db, const FiltroContasReceber& f, const QString& arquivo, QString* erro);
+sheet::Gravacao salva_contas_pagar(db::Database& db, const FiltroContasPagar& f, const QString& arquivo);
+sheet::Gravacao salva_contas_receber(db::Database& db, const FiltroContasReceber& f, const QString& arquivo);
 // The line under the title: the date range and the cost centre of the filter.
 QString linha_filtro_contas_pagar(const FiltroContasPagar& f);
 QString linha_filtro_contas_receber(const FiltroContasReceber& f);

@@ -88,6 +88,9 @@ public:
     void para() { parado_ = true; }
     const std::vector<QVariantList>& linhas() const { return linhas_; }
     const QStringList& colunas() const { return e_->colunas(); }
+    // The rows past what a sheet holds, counted for the export's refusal and not kept.
+    void conta(qint64 n) { contadas_ += n; }
+    qint64 total() const { return qint64(linhas_.size()) + contadas_; }
 
 private:
     std::unique_ptr<ExecucaoRelatorio> e_;
@@ -95,6 +98,7 @@ private:
     std::function<void()> pedeMais_;
     bool lendo_ = false;
     bool parado_ = false;
+    qint64 contadas_ = 0;
 };
 
 namespace {
@@ -102,6 +106,7 @@ namespace {
 struct Lote
 {
     std::vector<QVariantList> linhas;
+    qint64 contadas = 0; // passed without being kept
     std::optional<db::Error> falha;
 };
 
@@ -109,6 +114,20 @@ void le_lote(ExecucaoRelatorio* x, int n, Lote& l)
 {
     try {
         x->le(n, l.linhas);
+    } catch (const db::Error& e) {
+        l.falha = e;
+    }
+}
+
+// What remains, for a spreadsheet: the rows while a sheet holds them (`lidas` were read before);
+// past that the rest are only counted, for the refusal to say how many there are.
+void le_para_planilha(ExecucaoRelatorio* x, qint64 lidas, Lote& l)
+{
+    try {
+        if (const qint64 cabem = sheet::kLinhasPlanilha + 1 - lidas; cabem > 0)
+            x->le(int(cabem), l.linhas);
+        if (!x->fim())
+            l.contadas = x->conta();
     } catch (const db::Error& e) {
         l.falha = e;
     }
@@ -408,9 +427,11 @@ bool TGeradorRelForm::exportar()
         bool lido = false;
         QEventLoop espera;
         ExecucaoRelatorio* x = m->execucao();
+        const qint64 lidas = qint64(m->linhas().size());
         m->lendo(true);
-        em_fundo(x, [x, &lote] { le_lote(x, -1, lote); }, [&] {
+        em_fundo(x, [x, lidas, &lote] { le_para_planilha(x, lidas, lote); }, [&] {
             espera.quit();
+            m->conta(lote.contadas);
             lido = recebe(*m, lote);
         });
         espera.exec();
@@ -418,6 +439,10 @@ bool TGeradorRelForm::exportar()
             return false;
     }
     const std::vector<QVariantList>& linhas = modelo_->linhas();
+    if (const auto recusa = sheet::excedeLinhas(modelo_->total())) {
+        ui::aviso(*recusa);
+        return false;
+    }
     QString arquivo = ui::arquivoSalvar(this, SG("Relatório"), SG("Excel (*.xlsx)"), QStringLiteral(".xlsx"));
     if (arquivo.isEmpty())
         return false;
@@ -427,11 +452,8 @@ bool TGeradorRelForm::exportar()
     std::vector<sheet::Column> colunas;
     for (const QString& c : modelo_->colunas())
         colunas.push_back({c});
-    QString erro;
-    if (!sheet::writeXlsx(arquivo, colunas, linhas, &erro)) {
-        ui::erro(erro);
+    if (!ui::informaPlanilha(sheet::writeXlsx(arquivo, colunas, linhas)))
         return false;
-    }
     ui::abreArquivo(arquivo);
     return true;
 }

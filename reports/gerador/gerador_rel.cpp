@@ -164,3 +164,17 @@ bool ExecucaoRelatorio::le(int n, std::vector<QVariantList>& linhas)
     }
     return !fim_;
 }
+
+qint64 ExecucaoRelatorio::conta()
+{
+    qint64 n = 0;
+    while (!fim_) {
+        if (lida_ && !q_->next()) {
+            fim_ = true;
+            break;
+        }
+        ++n;
+        lida_ = true;
+    }
+    return n;
+}

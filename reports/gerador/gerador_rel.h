@@ -75,6 +75,8 @@ public:
     // Up to `n` more rows (n < 0: all); false once the end was read. A read that ends exactly
     // on the last row knows it is the last only at the next read, which then returns none.
     bool le(int n, std::vector<QVariantList>& linhas);
+    // Moves to the end, counting the rows it passes without keeping them.
+    qint64 conta();
     bool fim() const { return fim_; }
 
 private:

@@ -97,12 +97,9 @@ bool TGeraRelOSsForm::exportar()
     auto f = filtroOS<FiltroOS>();
     f.cliente = cliente_->text();
     f.codCliente = codCliente_->text();
-    QString erro;
     try {
-        if (!planilha_oss(DM->Database, f, arquivo, &erro)) {
-            ui::mensagem(erro, SG("ERRO"), ui::Icon::Error);
+        if (!ui::informaPlanilha(planilha_oss(DM->Database, f, arquivo)))
             return false;
-        }
     } catch (const db::Error& e) {
         ui::mensagem(e.message(), SG("ERRO"), ui::Icon::Error);
         return false;

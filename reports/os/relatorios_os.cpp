@@ -134,7 +134,7 @@ db::Consulta exportacao_oss(const FiltroOS& f)
                             f);
 }
 
-bool planilha_oss(db::Database& db, const FiltroOS& f, const QString& arquivo, QString* erro)
+sheet::Gravacao planilha_oss(db::Database& db, const FiltroOS& f, const QString& arquivo)
 {
     const QString data = QStringLiteral("dd/mm/yyyy");
     const QString reais = QStringLiteral("\"R$ \"#,##0.00");
@@ -158,7 +158,7 @@ bool planilha_oss(db::Database& db, const FiltroOS& f, const QString& arquivo, Q
             l[i] = l[i].isNull() ? QVariant(QString()) : QVariant(l[i].toString());
         linhas.push_back(std::move(l));
     }
-    return sheet::writeXlsx(arquivo, colunas, linhas, erro, SO("Ordens de Serviço"), 0x9CCFFF);
+    return sheet::writeXlsx(arquivo, colunas, linhas, SO("Ordens de Serviço"), 0x9CCFFF);
 }
 
 db::Consulta relatorio_os_produtos(const FiltroOSProd& f)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/spreadsheet/Xlsx.h"
 #include "reports/base/relatorios_base.h"
 
 #include <QVariantList>
@@ -43,7 +44,7 @@ db::Consulta exportacao_oss(const FiltroOS& f);
 
 // The spreadsheet of the orders: sheet "Ordens de Serviço", the 21 heads over a light blue fill,
 // dates and money as such and left empty when null. False with `erro` set when not written.
-bool planilha_oss(db::Database& db, const FiltroOS& f, const QString& arquivo, QString* erro = nullptr);
+sheet::Gravacao planilha_oss(db::Database& db, const FiltroOS& f, const QString& arquivo);
 
 // "10.2. Produtos / Peças Utilizadas": the product lines whose product exists in the line's
 // company, with its group and current purchase price. Agrupado lists by order number and company.

@@ -100,19 +100,20 @@ TEST(IniFile, AFailedWriteKeepsTheOldFile)
     {
         ini::IniFile f(cfg);
         f.write(QStringLiteral("geral"), QStringLiteral("login_usuario"), QString(300, u'7'));
-        QString erroTxt, erroXlsx;
-        bool okIni, okTxt, okXlsx;
+        QString erroTxt;
+        bool okIni, okTxt;
+        sheet::Gravacao xlsxCheio;
         {
             DiscoCheio cheio(100);
             okIni = f.save();
             okTxt = ini::grava_arquivo(txt, QByteArray(500, 'x'), &erroTxt);
-            okXlsx = sheet::writeXlsx(xlsx, {{QStringLiteral("A")}}, {{QStringLiteral("linha")}}, &erroXlsx);
+            xlsxCheio = sheet::writeXlsx(xlsx, {{QStringLiteral("A")}}, {{QStringLiteral("linha")}});
         }
         EXPECT_FALSE(okIni);
         EXPECT_FALSE(okTxt);
         EXPECT_TRUE(erroTxt.startsWith(QStringLiteral("Não foi possível gravar o arquivo %1: ").arg(txt))) << erroTxt.toStdString();
-        EXPECT_FALSE(okXlsx);
-        EXPECT_FALSE(erroXlsx.isEmpty());
+        EXPECT_FALSE(xlsxCheio.gravado);
+        EXPECT_FALSE(xlsxCheio.erro.isEmpty());
     }
     for (const QString& p : {cfg, txt, xlsx})
         EXPECT_EQ(le(p), antigo) << p.toStdString();
@@ -122,6 +123,6 @@ TEST(IniFile, AFailedWriteKeepsTheOldFile)
     ini::IniFile f(cfg);
     f.write(QStringLiteral("geral"), QStringLiteral("login_usuario"), QStringLiteral("7"));
     EXPECT_TRUE(f.save());
-    EXPECT_TRUE(sheet::writeXlsx(xlsx, {{QStringLiteral("A")}}, {{QStringLiteral("linha")}}));
+    EXPECT_TRUE(sheet::writeXlsx(xlsx, {{QStringLiteral("A")}}, {{QStringLiteral("linha")}}).gravado);
     EXPECT_TRUE(le(xlsx).startsWith("PK"));
 }

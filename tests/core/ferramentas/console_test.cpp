@@ -6,9 +6,11 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/Processo.h"
 #include "tests/support/UiScript.h"
+#include "tests/support/XlsxLido.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -189,4 +191,57 @@ TEST_F(ConsoleTest, PsqlKeepsItsVariables)
     console::executa(db, QStringLiteral("execute block as declare variable x integer; begin\n"
                                         "  select max(id) from teste into :x; update teste set nome = 'Último' where id = :x; end"));
     EXPECT_EQ(db::scalar(db, QStringLiteral("select nome from teste where id = 2")).toString(), QStringLiteral("Último"));
+}
+
+// Exporting what a sheet cannot hold whole: a text past a cell's size goes in cut, and the box
+// names its cell; a result of more rows than a sheet holds is refused before the file is asked
+// for, and nothing is written.
+TEST_F(ConsoleTest, ExportNamesTheCellsItCutAndRefusesMoreRowsThanASheetHolds)
+{
+    db::execute(db, QStringLiteral("create table longos (id integer not null primary key, texto blob sub_type text)"));
+    db.transaction().commit();
+    const QString longo = QString(40000, u'x') + QStringLiteral("ABCDEFGHIJK");
+    db::execute(db, QStringLiteral("insert into longos values (1, 'curto')"));
+    db::execute(db, QStringLiteral("insert into longos values (2, :t)"), {{QStringLiteral("t"), longo}});
+    db.transaction().commit();
+
+    UiScript script;
+    TSQLForm f(db);
+    f.show();
+    auto* memo = f.findChild<QPlainTextEdit*>(QStringLiteral("AdvMemo1"));
+    auto* exportar = f.findChild<QPushButton*>(QStringLiteral("bt_exportar"));
+    const QString base = pasta() + QStringLiteral("/longos");
+    int pedidos = 0;
+    auto salvar = ui::setSalvarHandler([&](const QString&, const QString&, const QString&) {
+        ++pedidos;
+        return base;
+    });
+
+    memo->setPlainText(QStringLiteral("select id, texto from longos order by id"));
+    QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("bt_executar")), Qt::LeftButton);
+    QTest::mouseClick(exportar, Qt::LeftButton);
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_EQ(script.messages()[0].title, QStringLiteral("ATENÇÃO"));
+    EXPECT_EQ(script.messages()[0].text, QStringLiteral("A planilha foi gravada, mas uma célula comporta no máximo 32.767 "
+                                                        "caracteres e estes textos foram cortados:\nlinha 3, coluna \"TEXTO\""));
+    const XlsxLido x = le_xlsx(base + QStringLiteral(".xlsx"));
+    ASSERT_EQ(x.linhas.size(), 3);
+    EXPECT_EQ(x.texto(1, 1), QStringLiteral("curto"));
+    EXPECT_EQ(x.texto(2, 1), longo.left(32767));
+
+    // 1024 x 1024 rows: one more than a sheet holds below its header
+    script.clear();
+    memo->setPlainText(QStringLiteral("with recursive n (i) as (select 1 from rdb$database union all select i + 1 from n "
+                                      "where i < 1024) select a.i from n a cross join n b"));
+    QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("bt_executar")), Qt::LeftButton);
+    ASSERT_EQ(f.findChild<QTableView*>(QStringLiteral("DBAdvGrid1"))->model()->rowCount(), 1048576);
+    QFile::remove(base + QStringLiteral(".xlsx"));
+    QTest::mouseClick(exportar, Qt::LeftButton);
+    ui::setSalvarHandler(salvar);
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_EQ(script.messages()[0].title, QStringLiteral("ATENÇÃO"));
+    EXPECT_EQ(script.messages()[0].text, QStringLiteral("O resultado tem 1.048.576 linhas e a planilha comporta no máximo "
+                                                        "1.048.575. Nada foi exportado."));
+    EXPECT_EQ(pedidos, 1) << "the refusal comes before the file is asked for";
+    EXPECT_EQ(QDir(pasta()).entryList({QStringLiteral("longos*")}, QDir::Files), QStringList());
 }

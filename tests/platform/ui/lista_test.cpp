@@ -5,6 +5,7 @@
 #include "platform/ui/ListaFrame.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
+#include "tests/support/XlsxLido.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -253,4 +254,46 @@ TEST_F(ListaTest, ARowSavedFromItsEditorCountsInTheFooter)
     EXPECT_EQ(f.linhas(), 6);
     EXPECT_EQ(texto(f, "tx_total_valor"), QStringLiteral("1.491,86"));
     EXPECT_EQ(f.mudancas, 3);
+}
+
+// A stored text longer than a cell holds (notes, an invoice's XML) is exported cut, and the box
+// names its cell before the file opens.
+TEST_F(ListaTest, ExportNamesTheCellsWhoseTextsItCut)
+{
+    db::execute(DM->Database, QStringLiteral("drop table lt"));
+    DM->Transaction().commitRetaining();
+    db::execute(DM->Database, QStringLiteral("create table lt (id integer not null primary key, nome blob sub_type text,"
+                                             " situacao varchar(10), vence date, valor double precision,"
+                                             " pago double precision)"));
+    DM->Transaction().commitRetaining();
+    const QString longo = QString(40000, u'x') + QStringLiteral("<fim/>");
+    db::execute(DM->Database, QStringLiteral("insert into lt values (1, 'Ana', 'Aberta', null, 1, null)"));
+    db::execute(DM->Database, QStringLiteral("insert into lt values (2, :t, 'Aberta', null, 2, null)"),
+                {{QStringLiteral("t"), longo}});
+    DM->Transaction().commitRetaining();
+
+    UiScript ui;
+    ListaTeste f;
+    f.show();
+    f.pesquisar();
+    ASSERT_EQ(f.linhas(), 2);
+    const QString arquivo = pasta() + QStringLiteral("/lista.xlsx");
+    QStringList abertos;
+    const auto salvar = ui::setSalvarHandler([&](const QString&, const QString&, const QString&) { return arquivo; });
+    const auto abrir = ui::setAbrirHandler([&](const QString& a) {
+        abertos << a;
+        return true;
+    });
+    f.exportar();
+    ui::setSalvarHandler(salvar);
+    ui::setAbrirHandler(abrir);
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages()[0].title, QStringLiteral("ATENÇÃO"));
+    EXPECT_EQ(ui.messages()[0].text, QStringLiteral("A planilha foi gravada, mas uma célula comporta no máximo 32.767 "
+                                                    "caracteres e estes textos foram cortados:\nlinha 3, coluna \"Nome\""));
+    EXPECT_EQ(abertos, QStringList{arquivo});
+    const XlsxLido x = le_xlsx(arquivo);
+    ASSERT_EQ(x.linhas.size(), 3);
+    EXPECT_EQ(x.texto(1, 1), QStringLiteral("Ana"));
+    EXPECT_EQ(x.texto(2, 1), longo.left(32767));
 }

@@ -6,6 +6,7 @@
 #include "tests/reports/Apoio.h"
 #include "tests/support/Controles.h"
 #include "tests/support/Processo.h"
+#include "tests/support/XlsxLido.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -371,4 +372,56 @@ TEST_F(GeradorRelTest, LaterRowsAreReadWhileTheWindowAnswersAndCancelarStopsThem
     EXPECT_FALSE(QFile::exists(pasta() + QStringLiteral("/lento.xlsx")));
     EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from mon$statements where mon$state = 1"
                                                       " and mon$attachment_id <> current_connection")).toInt(), 0);
+}
+
+// What a sheet cannot hold whole: a text past a cell's size goes in cut and its cell is named; a
+// result of more rows than a sheet holds is refused with its whole count before the file is asked
+// for, having kept no more rows than one past the sheet's.
+TEST_F(GeradorRelTest, ExportNamesTheCellsItCutAndRefusesMoreRowsThanASheetHolds)
+{
+    Caixas caixas;
+    const QString arquivo = pasta() + QStringLiteral("/grande.xlsx");
+    int pedidos = 0;
+    QStringList abertos;
+    auto salvar = ui::setSalvarHandler([&](const QString&, const QString&, const QString&) {
+        ++pedidos;
+        return arquivo;
+    });
+    auto abrir = ui::setAbrirHandler([&](const QString& a) {
+        abertos << a;
+        return true;
+    });
+    TGeradorRelForm f;
+    ASSERT_TRUE(abre(f));
+    auto* sql = achar<QPlainTextEdit>(f, "SynEdit1");
+    sql->setPlainText(QStringLiteral("select 1 as n, lpad(cast('FIM' as blob sub_type text), 40011, 'x') as longo "
+                                     "from rdb$database"));
+    ASSERT_TRUE(f.gerar());
+    EXPECT_TRUE(f.exportar());
+    EXPECT_EQ(caixas.textos, QStringList{SU("A planilha foi gravada, mas uma célula comporta no máximo 32.767 caracteres e "
+                                            "estes textos foram cortados:\nlinha 2, coluna \"LONGO\"")});
+    EXPECT_EQ(abertos, QStringList{arquivo});
+    const XlsxLido x = le_xlsx(arquivo);
+    ASSERT_EQ(x.linhas.size(), 2);
+    EXPECT_EQ(x.texto(1, 1), QString(32767, u'x'));
+
+    // 1024 x 1024 + 1024 x 76 rows (a recursion goes 1024 deep at most)
+    caixas.textos.clear();
+    QFile::remove(arquivo);
+    sql->setPlainText(QStringLiteral("with recursive n (i) as (select 1 from rdb$database union all select i + 1 from n "
+                                     "where i < 1024), d (j) as (select 1 from rdb$database union all select 2 from "
+                                     "rdb$database) select a.i from n a cross join n b cross join d where d.j = 1 or b.i <= 76"));
+    ASSERT_TRUE(f.gerar());
+    const QString recusa = SU("O resultado tem 1.126.400 linhas e a planilha comporta no máximo 1.048.575. Nada foi exportado.");
+    EXPECT_FALSE(f.exportar());
+    EXPECT_EQ(caixas.textos, QStringList{recusa});
+    auto* g = achar<QTableView>(f, "DBGrid1");
+    EXPECT_EQ(g->model()->rowCount(), 1048576);
+    // asked again, the count is still the whole result's
+    EXPECT_FALSE(f.exportar());
+    EXPECT_EQ(caixas.textos, QStringList({recusa, recusa}));
+    ui::setSalvarHandler(salvar);
+    ui::setAbrirHandler(abrir);
+    EXPECT_EQ(pedidos, 1) << "the refusals come before the file is asked for";
+    EXPECT_FALSE(QFile::exists(arquivo));
 }
