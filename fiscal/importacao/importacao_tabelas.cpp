@@ -1,5 +1,6 @@
 #include "fiscal/importacao/importacao_tabelas.h"
 
+#include "fiscal/livros/livros.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
@@ -149,6 +150,10 @@ private:
     {
         const char* p = fornecedor ? "FORNE_" : "CLI_";
         const QString px = QString::fromLatin1(p);
+        // numbers the tax files carry: one typed in other digits would reach them as another number
+        for (const char* campo : {"CNPJCPF", "IE", "IM", "SUFRAMA", "CEP", "NUMERO", "FONE1", "FONE2", "FONE3"})
+            if (const QString coluna = px + QLatin1String(campo); l.mapeado(coluna) && livros::outro_algarismo(l.texto(coluna)))
+                throw l.erro(coluna, u"\"%1\" tem algarismos que não são de 0 a 9."_s.arg(l.texto(coluna).trimmed()));
         db::Record r(db_, fornecedor ? u"FORNECEDORES"_s : u"CLIENTES"_s, fornecedor ? u"IDFORNECEDOR"_s : u"IDCLIENTE"_s);
         r.setValue(u"EMPRESA"_s, c_.empresa);
         const QString cod = l.texto(px + u"COD"_s).trimmed();

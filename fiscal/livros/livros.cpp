@@ -119,6 +119,21 @@ std::optional<QString> emitente_incompleto(const Emitente& e, bool sped)
         const QString d = digitos(t);
         return d.size() == 7 && d == t.trimmed();
     };
+    // a number typed in other digits would be cut short or turned into "?" in the file; the
+    // accountant's numbers (the last six) are SPED's alone
+    const std::pair<const QString*, const char*> numeros[] = {
+        {&e.cnpj, "CNPJ"}, {&e.ie, "Inscrição estadual"}, {&e.im, "Inscrição municipal"}, {&e.fone, "Telefone"},
+        {&e.cep, "CEP"}, {&e.numero, "Número"}, {&e.codcidade, "Código do município (IBGE)"},
+        {&e.cont_cpf, "CPF do contador"}, {&e.cont_cnpj, "CNPJ do contador"}, {&e.cont_cep, "CEP do contador"},
+        {&e.cont_fone, "Telefone do contador"}, {&e.cont_fax, "Fax do contador"},
+        {&e.cont_codibge, "Código do município (IBGE) do contador"}};
+    QStringList outros;
+    for (size_t i = 0; i < std::size(numeros) - (sped ? 0 : 6); ++i)
+        if (outro_algarismo(*numeros[i].first))
+            outros << QString::fromUtf8(numeros[i].second);
+    if (!outros.isEmpty())
+        return u"O cadastro do emitente %1 tem algarismos que não são de 0 a 9 em: %2. Corrija o cadastro antes de gerar "
+               u"o arquivo."_s.arg(e.razao.trimmed(), outros.join(u", "_s));
     QStringList faltam;
     auto exige = [&](bool falta, const QString& campo) {
         if (falta)
@@ -186,9 +201,18 @@ QString digitos(const QString& t)
 {
     QString r;
     for (QChar c : t)
-        if (c.isDigit())
+        if (c >= u'0' && c <= u'9')
             r += c;
     return r;
+}
+
+
+bool outro_algarismo(const QString& t)
+{
+    for (const char32_t u : QStringView(t).toUcs4())
+        if (QChar::isDigit(u) && (u < U'0' || u > U'9'))
+            return true;
+    return false;
 }
 
 QString inscricao_estadual(const QString& ie)
@@ -203,6 +227,9 @@ QString inscricao_estadual(const QString& ie)
 
 std::optional<QString> ie_nao_cabe(const QString& ie, const QString& dono)
 {
+    if (outro_algarismo(ie))
+        return u"A inscrição estadual \"%1\" %2 tem algarismos que não são de 0 a 9. Corrija o cadastro antes de gerar o "
+               u"arquivo."_s.arg(ie.trimmed(), dono);
     if (inscricao_estadual(ie).size() <= 14)
         return std::nullopt;
     return u"A inscrição estadual \"%1\" %2 tem mais de 14 caracteres sem a pontuação e não cabe no arquivo. "

@@ -50,8 +50,8 @@ std::function<QDateTime()> define_relogio(std::function<QDateTime()> relogio);
 QString pasta_desktop();
 
 // The refusal of a profile that lacks what a file's opening records need (SPED: 0000, 0005 and
-// the accountant's 0100; Sintegra: records 10 and 11), naming the missing fields; nothing when
-// it is whole.
+// the accountant's 0100; Sintegra: records 10 and 11), or whose numbers hold digits other than 0
+// to 9, naming the fields; nothing when it is whole.
 std::optional<QString> emitente_incompleto(const Emitente& e, bool sped);
 
 // The refusal of a period, folder or profile before anything is read or written, in the system's
@@ -63,14 +63,19 @@ extern const char* const kSemEmitente;
 // letter (one left alone is dropped), a line break or tab is a blank, a character the code page
 // lacks is one "?"; blanks around removed.
 QString texto_latin1(const QString& t);
-// The digits of a text.
+// The digits 0 to 9 of a text, its punctuation dropped ("24.681.357/0001-41" -> "24681357000141");
+// a number typed in other digits is refused first (outro_algarismo).
 QString digitos(const QString& t);
+// Whether a text holds a digit other than 0 to 9 (typed in full width, "２", or of another script):
+// the files take the digits 0 to 9 alone, and dropping one would give another number.
+bool outro_algarismo(const QString& t);
 // A state registration as the files carry it: its letters and digits, upper-cased, without the
 // dots, dashes and slashes it is printed with ("110.042.490.114" -> "110042490114") nor the
 // accents typed on its letters ("ísento" -> "ISENTO").
 QString inscricao_estadual(const QString& ie);
-// The refusal of a registration that even so is longer than the files' field of 14, naming
-// whose it is (`dono`: "do emitente ACME", "da transportadora 3 - RAPIDO LTDA"); nothing when it fits.
+// The refusal of a registration that even so is longer than the files' field of 14, or that holds
+// a digit other than 0 to 9, naming whose it is (`dono`: "do emitente ACME", "da transportadora 3 -
+// RAPIDO LTDA"); nothing when it fits.
 std::optional<QString> ie_nao_cabe(const QString& ie, const QString& dono);
 // A stored number as the exact decimal it stands for; NULL is zero.
 money::Decimal dec(const QVariant& v);

@@ -82,7 +82,7 @@ struct Pessoa // CLIENTES, FORNECEDORES
 // "cliente 0013 - CARIOCA LTDA": a participant as the refusals name it.
 QString nome_participante(const Pessoa& p, bool cliente);
 // The refusal of a stored CNPJ/CPF that is neither a CPF nor a CNPJ (its length or its check
-// digits), naming the participant; nothing when it is empty or sound.
+// digits, or a digit other than 0 to 9), naming the participant; nothing when it is empty or sound.
 std::optional<QString> inscricao_invalida(const Pessoa& p, bool cliente);
 
 struct Produto // PRODUTOS

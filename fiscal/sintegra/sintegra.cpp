@@ -16,13 +16,12 @@ namespace {
 
 constexpr int kLargura = 126;
 
-QString digitos(const QString& t)
+using livros::digitos;
+
+QString outros_algarismos(const QString& campo, const QString& onde, const QString& valor)
 {
-    QString r;
-    for (QChar c : t)
-        if (c.isDigit())
-            r += c;
-    return r;
+    return u"O campo %1 do %2 tem algarismos que não são de 0 a 9 (valor %3). Corrija o valor antes de gerar o arquivo."_s
+        .arg(campo, onde, valor.trimmed());
 }
 
 // One line of fixed-width fields; `onde` names the record and document for a refusal.
@@ -30,8 +29,11 @@ class Linha
 {
 public:
     Linha(const QString& tipo, const QString& onde) : onde_(onde) { l_ = tipo; }
-    Linha& x(const QString& v, int largura)
+    // a code of digits kept as text (NCM) is named, so that one typed in other digits is refused
+    Linha& x(const QString& v, int largura, const QString& campo = {})
     {
+        if (!campo.isEmpty() && livros::outro_algarismo(v))
+            throw Recusa(outros_algarismos(campo, onde_, v));
         // cut by what the file holds: one byte per character
         const QString t = livros::texto_latin1(v).left(largura);
         l_ += t.leftJustified(largura, u' ');
@@ -46,9 +48,11 @@ public:
         l_ += t.leftJustified(14, u' ');
         return *this;
     }
-    // digits of a text (CNPJ, postcode, phone), zero-filled
+    // digits of a text (CNPJ, postcode, phone), zero-filled, its punctuation dropped
     Linha& n(const QString& campo, const QString& v, int largura)
     {
+        if (livros::outro_algarismo(v))
+            throw Recusa(outros_algarismos(campo, onde_, v));
         const QString d = digitos(v);
         if (d.size() > largura)
             throw Recusa(estouro(campo, v));
@@ -106,6 +110,8 @@ QString documento(const QString& tipo, const QString& modelo, const QString& ser
 
 QString numero_documento(const QString& numero, int largura, const QString& documento, const QString& campo)
 {
+    if (livros::outro_algarismo(numero))
+        throw Recusa(outros_algarismos(campo, documento, numero));
     const QString d = digitos(numero);
     if (d.size() <= largura)
         return d.rightJustified(largura, u'0');
@@ -248,7 +254,7 @@ QStringList linhas(const Arquivo& a)
                  .d(x->inicio)
                  .d(x->fim)
                  .x(x->codigo, 14)
-                 .x(x->ncm, 8)
+                 .x(x->ncm, 8, u"Código NCM"_s)
                  .x(x->descricao, 53)
                  .x(x->unidade, 6)
                  .v(u"Alíquota do IPI"_s, x->aliq_ipi, 5, 2)

@@ -102,6 +102,16 @@ QString cod_part(const Movimento& m, bool cliente, const QString& cod, bool cnpj
     return cnpj && !d.isEmpty() ? d : cod + (cliente ? u"C"_s : u"F"_s);
 }
 
+// A number typed with a digit other than 0 to 9 ("２４９６" in full width) stops the run naming
+// the document, what the number is (and whose: " do cliente 7 - ACME") and the record's field.
+void algarismos(const QString& valor, const QString& documento, const QString& oque, const QString& dono,
+                const QString& campo)
+{
+    if (livros::outro_algarismo(valor))
+        throw Recusa(u"%1: %2 \"%3\"%4 tem algarismos que não são de 0 a 9 (%5). Corrija o valor antes de gerar o "
+                     u"arquivo."_s.arg(documento, oque, valor.trimmed(), dono, campo));
+}
+
 // A participant the layout can take: in Brazil, one sound CPF or CNPJ and the town's IBGE code;
 // else the run stops naming the document and the participant.
 void confere_participante(const Movimento& m, bool cliente, const QString& cod, const QString& documento)
@@ -113,6 +123,7 @@ void confere_participante(const Movimento& m, bool cliente, const QString& cod, 
     if (p->uf == u"EX"_s) {
         // the layout knows one abroad by the country alone
         const QString pais = p->paiscod.trimmed();
+        algarismos(pais, documento, u"o código do país"_s, u" do "_s + nome, u"registro 0150, campo COD_PAIS"_s);
         if (pais.isEmpty())
             throw Recusa(u"%1: o %2 é do exterior e não tem o código do país (registro 0150, campo COD_PAIS). Corrija o "
                          u"cadastro antes de gerar o arquivo."_s.arg(documento, nome));
@@ -129,6 +140,7 @@ void confere_participante(const Movimento& m, bool cliente, const QString& cod, 
     if (livros::digitos(p->cnpjcpf).isEmpty())
         throw Recusa(u"%1: o %2 não tem CPF nem CNPJ (registro 0150, campos CNPJ e CPF). Corrija o cadastro antes de "
                      u"gerar o arquivo."_s.arg(documento, nome));
+    algarismos(p->idcidade, documento, u"o código IBGE do município"_s, u" do "_s + nome, u"registro 0150, campo COD_MUN"_s);
     const QString mun = livros::inteiro_ou_zero(p->idcidade);
     if (mun.size() != 7)
         throw Recusa(u"%1: o %2 não tem o código IBGE do município (registro 0150, campo COD_MUN). Corrija o cadastro "
@@ -138,6 +150,11 @@ void confere_participante(const Movimento& m, bool cliente, const QString& cod, 
 QString nome_documento(const Nota& n)
 {
     return u"Nota fiscal %1 (modelo %2, série %3)"_s.arg(n.numero, n.modelo, n.serie);
+}
+
+QString nome_compra(const Compra& c)
+{
+    return u"Compra %1 (nota fiscal de entrada %2)"_s.arg(c.ncompra, c.nfentrada);
 }
 
 const Produto* produto(const Movimento& m, const QString& nprod)
@@ -196,6 +213,8 @@ std::vector<Documento> documentos(const Movimento& m, const Parametros& p, Acumu
         d.cod_sit = d.cancelado ? u"02"_s : u"00"_s;
         d.cod_mod = n.modelo;
         d.ser = n.serie;
+        algarismos(n.numero, nome_documento(n), u"o número"_s, {}, u"registro C100, campo NUM_DOC"_s);
+        algarismos(n.chave, nome_documento(n), u"a chave de acesso"_s, {}, u"registro C100, campo CHV_NFE"_s);
         d.num_doc = n.numero;
         d.chv_nfe = livros::digitos(n.chave);
         reg(u"C100"_s);
@@ -289,6 +308,8 @@ std::vector<Documento> documentos(const Movimento& m, const Parametros& p, Acumu
         d.ind_emit = 1;
         d.cod_mod = c.nfmodelo;
         d.ser = c.nfserie;
+        algarismos(c.nfentrada, nome_compra(c), u"o número da nota fiscal de entrada"_s, {}, u"registro C100, campo NUM_DOC"_s);
+        algarismos(c.nfchave, nome_compra(c), u"a chave de acesso"_s, {}, u"registro C100, campo CHV_NFE"_s);
         d.num_doc = c.nfentrada;
         d.chv_nfe = livros::digitos(c.nfchave);
         d.dt_doc = c.nfdata;
@@ -412,6 +433,8 @@ Item item(const QString& cod, const QString& descr, const QString& un, const QSt
     i.descr = descr;
     i.unid = unidade(un);
     i.tipo = tipo_item(classe);
+    algarismos(ncm, u"Item %1"_s.arg(cod), u"o NCM"_s, {}, u"registro 0200, campo COD_NCM"_s);
+    algarismos(cest, u"Item %1"_s.arg(cod), u"o CEST"_s, {}, u"registro 0200, campo CEST"_s);
     i.ncm = livros::digitos(ncm);
     i.cod_gen = i.ncm.left(2);
     i.aliq_icms = icms;
@@ -436,7 +459,7 @@ void declara(Arquivo& a, const Movimento& m, const std::vector<Produto>& catalog
         if (!(n.cliente() && n.nfce()))
             parte(n.cliente(), n.codcli, nome_documento(n));
     for (const Compra& c : m.compras)
-        parte(false, c.codfornecedor, u"Compra %1 (nota fiscal de entrada %2)"_s.arg(c.ncompra, c.nfentrada));
+        parte(false, c.codfornecedor, nome_compra(c));
 
     std::map<QString, Item> itens;
     for (const Produto& x : catalogo)

@@ -420,8 +420,34 @@ QString digitos(const QString& texto)
     return r;
 }
 
+bool outro_algarismo(const QString& texto)
+{
+    for (const char32_t u : QStringView(texto).toUcs4())
+        if (QChar::isDigit(u) && (u < U'0' || u > U'9'))
+            return true;
+    return false;
+}
+
+void algarismos(const QString& texto, const QString& campo)
+{
+    if (outro_algarismo(texto))
+        throw Erro(QStringLiteral("%1 \"%2\" tem algarismos que não são de 0 a 9.").arg(campo, texto.trimmed()));
+}
+
+void confere_algarismos(const Cedente& c)
+{
+    const std::pair<const QString*, const char*> campos[] = {
+        {&c.agencia, "Agência"}, {&c.agenciaDigito, "Dígito da agência"}, {&c.conta, "Número da conta"},
+        {&c.contaDigito, "Dígito da conta"}, {&c.codigoCedente, "Cód. Cedente"}, {&c.convenio, "Convênio"},
+        {&c.modalidade, "Modalidade"}, {&c.carteira, "Carteira"}, {&c.codigoTransmissao, "Código de transmissão"},
+        {&c.cnpjcpf, "CNPJ/CPF do cedente"}, {&c.numero, "Número do endereço do cedente"}, {&c.cep, "CEP do cedente"}};
+    for (const auto& [valor, campo] : campos)
+        algarismos(*valor, QString::fromUtf8(campo));
+}
+
 QString zeros(const QString& texto, int n, const QString& campo)
 {
+    algarismos(texto, campo);
     QString d = digitos(texto);
     // leading zeros beyond the width carry no value
     while (d.size() > n && d.startsWith(QLatin1Char('0')))
@@ -562,6 +588,7 @@ QStringList codigos_bancos()
 Composicao compoe(const Banco& b, const Cedente& c, qint64 nossoNumero, const QDate& emissao, const QDate& vencimento,
                   money::Centavos valor)
 {
+    confere_algarismos(c);
     Composicao r;
     r.campoNossoNumero = b.campoNossoNumero(c, nossoNumero, emissao);
     r.nossoNumeroCompleto = b.nossoNumeroCompleto(r.campoNossoNumero);

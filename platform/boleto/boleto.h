@@ -60,9 +60,18 @@ QString formata_linha(const QString& linha);
 // Accented Latin letters as their plain letters, anything else outside printable ASCII a blank:
 // what banks read in names and addresses.
 QString sem_acentos(const QString& texto);
-// Only the digits of a text.
+// Only the digits 0 to 9 of a text.
 QString digitos(const QString& texto);
-// The digits of `texto` right-aligned in `n` places with zeros; refuses more digits than fit.
+// Whether a text holds a digit other than 0 to 9 (typed in full width, "２", or of another script):
+// dropped, the bank would read another number.
+bool outro_algarismo(const QString& texto);
+// Refuses a number with a digit other than 0 to 9, naming its field ("CEP do sacado ACME").
+void algarismos(const QString& texto, const QString& campo);
+// Refuses an account whose numbers hold a digit other than 0 to 9, naming the field: the bar code
+// and the files take the digits alone, and dropping one would give the bank another number.
+void confere_algarismos(const Cedente& c);
+// The digits of `texto` right-aligned in `n` places with zeros; refuses more digits than fit, and
+// a digit other than 0 to 9.
 QString zeros(const QString& texto, int n, const QString& campo);
 
 // One bank's rules.

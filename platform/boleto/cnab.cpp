@@ -61,6 +61,18 @@ void confere_layout(const Banco& b, Layout l)
 }
 
 
+// The payers' numbers, as the account's (confere_algarismos): the file takes the digits alone.
+void confere_algarismos(const std::vector<TituloRemessa>& titulos)
+{
+    for (const TituloRemessa& t : titulos)
+        for (const auto& [p, quem] : {std::pair{&t.sacado, "do sacado"}, std::pair{&t.avalista, "do avalista"}}) {
+            const QString dono = QString::fromUtf8(quem) + QLatin1Char(' ') + p->nome.trimmed();
+            algarismos(p->cnpjcpf, QStringLiteral("CNPJ/CPF ") + dono);
+            algarismos(p->numero, QStringLiteral("Número do endereço ") + dono);
+            algarismos(p->cep, QStringLiteral("CEP ") + dono);
+        }
+}
+
 } // namespace
 
 QByteArray gera_remessa(const Banco& b, Layout l, const Cedente& c, const std::vector<TituloRemessa>& titulos,
@@ -69,6 +81,8 @@ QByteArray gera_remessa(const Banco& b, Layout l, const Cedente& c, const std::v
     confere_layout(b, l);
     if (titulos.empty())
         throw Erro(QStringLiteral("Nenhum boleto para a remessa."));
+    confere_algarismos(c);
+    confere_algarismos(titulos);
     return l == Layout::Cnab240 ? registro::remessa240(b, c, titulos, sequencia, agora)
                                 : registro::remessa400(b, c, titulos, sequencia, agora);
 }
@@ -111,6 +125,7 @@ void confere_cedente(const Banco& b, const Cedente& c)
 std::vector<TituloRetorno> le_retorno(const QByteArray& arquivo, const Banco& b, Layout l, const Cedente& c)
 {
     confere_layout(b, l);
+    confere_algarismos(c);
     confere_cedente(b, c);
     return l == Layout::Cnab240 ? registro::retorno240(arquivo, b, c) : registro::retorno400(arquivo, b, c);
 }

@@ -236,6 +236,39 @@ TEST_F(ImportacaoTabelas, ClientsAndSuppliersTakeCodesKindAndCity)
     EXPECT_EQ(texto(db, u"select cod || tipo || status from fornecedores where razao = 'Fornecedor'"_s), u"0001JAtivo"_s);
 }
 
+// A client's or supplier's number typed in digits other than 0 to 9 (full width, Arabic-Indic)
+// stops the import naming its row and column; punctuation is kept as typed; nothing is written.
+TEST_F(ImportacaoTabelas, NumbersInOtherDigitsNameRowAndColumnAndWriteNothing)
+{
+    const Mapa m = {{u"CLI_RAZAO"_s, 1}, {u"CLI_CNPJCPF"_s, 2}, {u"CLI_CEP"_s, 3}, {u"CLI_FONE2"_s, 4}};
+    const struct
+    {
+        QStringList linha;
+        QString mensagem;
+    } casos[] = {
+        {{u"Firma"_s, u"１２.345.678/0001-95"_s, QString(), QString()},
+         u"Linha 3, coluna 2: \"１２.345.678/0001-95\" tem algarismos que não são de 0 a 9."_s},
+        {{u"Firma"_s, u"12.345.678/0001-95"_s, u"80010-٠١٠"_s, QString()},
+         u"Linha 3, coluna 3: \"80010-٠١٠\" tem algarismos que não são de 0 a 9."_s},
+        {{u"Firma"_s, QString(), QString(), u"(41) ３３３３-4444"_s},
+         u"Linha 3, coluna 4: \"(41) ３３３３-4444\" tem algarismos que não são de 0 a 9."_s},
+    };
+    const int antes = conta(db, u"select count(*) from clientes"_s);
+    for (const auto& caso : casos) {
+        try {
+            importa(db, Alvo::Clientes, m, c,
+                    {{u"Nome"_s, u"Doc"_s, u"CEP"_s, u"Fone"_s}, {u"Pessoa"_s, u"123.456.789-09"_s, u"80010-010"_s, QString()},
+                     caso.linha});
+            ADD_FAILURE() << "imported";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), caso.mensagem);
+        }
+        EXPECT_EQ(conta(db, u"select count(*) from clientes"_s), antes);
+    }
+    EXPECT_EQ(importa(db, Alvo::Clientes, m, c, {{u"Nome"_s, u"Doc"_s}, {u"Firma"_s, u"12.345.678/0001-95"_s}}), 1);
+    EXPECT_EQ(texto(db, u"select cnpjcpf || tipo from clientes where razao = 'Firma'"_s), u"12.345.678/0001-95J"_s);
+}
+
 TEST_F(ImportacaoTabelas, ReceivedReceivablesAreBookedIntoTheChosenAccount)
 {
     db::execute(db, u"insert into clientes (idcliente, empresa, cod, razao) values (90, 1, '0007', 'Maria Souza')"_s);

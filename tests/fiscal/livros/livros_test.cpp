@@ -72,6 +72,15 @@ protected:
         return p;
     }
     QStringList linhas_sped(const sped::Parametros& p) { return sped::linhas(sped::monta(db, p)); }
+    // Both files of the month after `sql`, from a folder without either: their refusals, or nothing.
+    std::pair<std::optional<QString>, std::optional<QString>> gera_depois(const char* sql)
+    {
+        db::execute(db, QString::fromUtf8(sql));
+        db.transaction().commitRetaining();
+        for (const char* arquivo : {"Sped.txt", "Sintegra.txt"})
+            QFile::remove(pasta() + u'/' + QString::fromLatin1(arquivo));
+        return {sped::gera(db, sped_()), sintegra::gera(db, sintegra_(true))};
+    }
     QStringList linhas_sintegra(const sintegra::Parametros& p) { return sintegra::linhas(sintegra::monta(db, p)); }
 };
 
@@ -365,12 +374,7 @@ TEST_F(LivrosTest, InscricaoQueNaoCabeEPaisQueFalta)
          "o cliente 0014 - ACME INC é do exterior e o código do país \"EUA\" não é um número (registro 0150, campo COD_PAIS)"},
     };
     for (const Caso& c : casos) {
-        db::execute(db, QString::fromUtf8(c.sql));
-        db.transaction().commitRetaining();
-        for (const char* arquivo : {"Sped.txt", "Sintegra.txt"})
-            QFile::remove(pasta() + u'/' + QString::fromLatin1(arquivo));
-        const auto s = sped::gera(db, sped_());
-        const auto t = sintegra::gera(db, sintegra_(true));
+        const auto [s, t] = gera_depois(c.sql);
         EXPECT_EQ(s.has_value(), c.sped) << c.nome << ": " << s.value_or(QString()).toStdString();
         EXPECT_EQ(t.has_value(), c.sintegra) << c.nome << ": " << t.value_or(QString()).toStdString();
         for (const auto& [r, nome] : {std::pair{s, "Sped.txt"}, std::pair{t, "Sintegra.txt"}}) {
@@ -378,6 +382,77 @@ TEST_F(LivrosTest, InscricaoQueNaoCabeEPaisQueFalta)
                 continue;
             EXPECT_TRUE(r->contains(QString::fromUtf8(c.nomeia))) << c.nome << ": " << r->toStdString();
             EXPECT_FALSE(QFile::exists(pasta() + u'/' + QString::fromLatin1(nome))) << c.nome;
+        }
+        db::execute(db, QString::fromUtf8(c.volta));
+        db.transaction().commitRetaining();
+    }
+}
+
+// A number typed in digits other than 0 to 9 (full width, Arabic-Indic) stops each file that
+// carries it, naming the field and whose it is: never a "?" nor a number cut short. A file that
+// does not carry the field is written and passes its checker.
+TEST_F(LivrosTest, AlgarismosQueNaoSaoDe0A9)
+{
+    struct Caso
+    {
+        const char* nome;
+        const char *sql, *volta;
+        const char* sped;     // the refusal's words; nullptr: written
+        const char* sintegra;
+    };
+    const Caso casos[] = {
+        {"issuer's CNPJ", "update nfemitente set cnpj = '１１.２２２.３３３/０００１-８１' where idnfemitente = 1",
+         "update nfemitente set cnpj = '11.222.333/0001-81' where idnfemitente = 1",
+         "O cadastro do emitente OFICINA AÇÃO LTDA tem algarismos que não são de 0 a 9 em: CNPJ.",
+         "O cadastro do emitente OFICINA AÇÃO LTDA tem algarismos que não são de 0 a 9 em: CNPJ."},
+        {"issuer's phone and registration", "update nfemitente set fone = '(11) ３３３３-4444', ie = '110042490١١٤' where idnfemitente = 1",
+         "update nfemitente set fone = '(11) 3333-4444', ie = '110042490114' where idnfemitente = 1",
+         "tem algarismos que não são de 0 a 9 em: Inscrição estadual, Telefone.",
+         "tem algarismos que não são de 0 a 9 em: Inscrição estadual, Telefone."},
+        {"accountant's CPF", "update nfemitente set cont_cpf = '１２３.４５６.７８９-０９' where idnfemitente = 1",
+         "update nfemitente set cont_cpf = '123.456.789-09' where idnfemitente = 1",
+         "tem algarismos que não são de 0 a 9 em: CPF do contador.", nullptr},
+        {"client's CNPJ", "update clientes set cnpjcpf = '１１.４４４.７７７/０００１-６１' where cod = '0013'",
+         "update clientes set cnpjcpf = '11.444.777/0001-61' where cod = '0013'",
+         "O CNPJ/CPF \"１１.４４４.７７７/０００１-６１\" do cliente 0013 - CARIOCA COMERCIO LTDA tem algarismos que não são de 0 a 9.",
+         "O CNPJ/CPF \"１１.４４４.７７７/０００１-６１\" do cliente 0013 - CARIOCA COMERCIO LTDA tem algarismos que não são de 0 a 9."},
+        {"client's registration", "update clientes set ie = '８６１２３４５６' where cod = '0013'",
+         "update clientes set ie = '86123456' where cod = '0013'", nullptr,
+         "A inscrição estadual \"８６１２３４５６\" do cliente 0013 - CARIOCA COMERCIO LTDA tem algarismos que não são de 0 a 9."},
+        {"country of a client abroad", "update clientes set paiscod = '２４９６' where cod = '0014'",
+         "update clientes set paiscod = '2496' where cod = '0014'",
+         "o código do país \"２４９６\" do cliente 0014 - ACME INC tem algarismos que não são de 0 a 9 (registro 0150, campo "
+         "COD_PAIS)",
+         nullptr},
+        {"number of a purchase's invoice", "update compras set nfentrada = '٧٨٩' where idcompra = 1",
+         "update compras set nfentrada = '000000789' where idcompra = 1",
+         "o número da nota fiscal de entrada \"٧٨٩\" tem algarismos que não são de 0 a 9 (registro C100, campo NUM_DOC)",
+         "tem algarismos que não são de 0 a 9 (valor ٧٨٩)"},
+        {"product's NCM", "update produtos set ncmsh = '７３１８.１５.００' where nprod = 'P001'",
+         "update produtos set ncmsh = '7318.15.00' where nprod = 'P001'",
+         "Item P001: o NCM \"７３１８.１５.００\" tem algarismos que não são de 0 a 9 (registro 0200, campo COD_NCM)", nullptr},
+        {"NCM of an invoice's item", "update nfprod set ncm = '7318150٠' where nprod = 'P001'",
+         "update nfprod set ncm = '73181500' where nprod = 'P001'", nullptr,
+         "O campo Código NCM do registro 75 do produto P001 tem algarismos que não são de 0 a 9 (valor 7318150٠)"},
+        {"key of a purchase's invoice", "update compras set nfchave = '４1261144555666000181550010000007891000007890' where idcompra = 1",
+         "update compras set nfchave = '41261144555666000181550010000007891000007890' where idcompra = 1",
+         "a chave de acesso \"４1261144555666000181550010000007891000007890\" tem algarismos que não são de 0 a 9 (registro "
+         "C100, campo CHV_NFE)",
+         nullptr},
+    };
+    for (const Caso& c : casos) {
+        const auto [s, t] = gera_depois(c.sql);
+        for (const auto& [r, esperado, nome] : {std::tuple{s, c.sped, "Sped.txt"}, std::tuple{t, c.sintegra, "Sintegra.txt"}}) {
+            SCOPED_TRACE(std::string(c.nome) + ", " + nome);
+            const QByteArray b = le(pasta() + u'/' + QString::fromLatin1(nome));
+            if (!esperado) {
+                EXPECT_FALSE(r.has_value()) << r.value_or(QString()).toStdString();
+                EXPECT_EQ(nome == std::string("Sped.txt") ? verifica::sped(b, opcoes()) : verifica::sintegra(b), QStringList());
+                continue;
+            }
+            ASSERT_TRUE(r.has_value());
+            EXPECT_TRUE(r->contains(QString::fromUtf8(esperado))) << r->toStdString();
+            EXPECT_TRUE(b.isEmpty());
         }
         db::execute(db, QString::fromUtf8(c.volta));
         db.transaction().commitRetaining();

@@ -683,3 +683,48 @@ TEST(Remessa, RefusesWhatItCannotWrite)
 }
 
 } // namespace
+
+// A number typed with digits other than 0 to 9 (full width, Arabic-Indic) is refused by its field
+// for every account, in the remittance and in the slip's bar code: dropped, it would give the bank
+// another number. Punctuation is still dropped (the golden files carry "98.765.432/0001-98").
+TEST(Remessa, DigitsOtherThan0To9AreRefusedByTheirField)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(Cedente&, std::vector<boleto::TituloRemessa>&)> muda;
+        const char* mensagem;
+        bool naConta; // also refused when the slip is composed
+    };
+    const std::vector<Caso> casos = {
+        {"payer's CEP", [](Cedente&, auto& t) { t[0].sacado.cep = "９００１０-１５０"; },
+         "CEP do sacado José da Conceição Açaí \"９００１０-１５０\" tem algarismos que não são de 0 a 9.", false},
+        {"payer's CPF", [](Cedente&, auto& t) { t[1].sacado.cnpjcpf = "98.765.432/0001-9٨"; },
+         "CNPJ/CPF do sacado Comércio Irmãos Ltda \"98.765.432/0001-9٨\" tem algarismos que não são de 0 a 9.", false},
+        {"guarantor's CNPJ", [](Cedente&, auto& t) { t[1].avalista.cnpjcpf = "１２.345.678/0001-95"; },
+         "CNPJ/CPF do avalista Ótica Visão Ltda \"１２.345.678/0001-95\" tem algarismos que não são de 0 a 9.", false},
+        {"branch", [](Cedente& c, auto&) { c.agencia = "１" + c.agencia; },
+         "Agência \"１", true},
+        {"account", [](Cedente& c, auto&) { c.conta += "٣"; }, "Número da conta \"", true},
+        {"assignor's CNPJ", [](Cedente& c, auto&) { c.cnpjcpf = "２４.６８１.３５７/０００１-４１"; },
+         "CNPJ/CPF do cedente \"２４.６８１.３５７/０００１-４１\" tem algarismos que não são de 0 a 9.", true},
+    };
+    for (const Conta& k : contas()) {
+        const boleto::Banco& b = boleto::banco(k.banco);
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(std::string(k.nome) + ": " + caso.nome);
+            Cedente c = k.cedente;
+            auto ts = titulos(k.primeiro);
+            caso.muda(c, ts);
+            try {
+                boleto::gera_remessa(b, k.layout, c, ts, 42, kAgora);
+                ADD_FAILURE() << "a file was made";
+            } catch (const boleto::Erro& e) {
+                EXPECT_TRUE(e.mensagem().startsWith(QString::fromUtf8(caso.mensagem))) << e.mensagem().toStdString();
+            }
+            if (caso.naConta)
+                EXPECT_THROW(boleto::compoe(b, c, k.primeiro, QDate(2026, 3, 2), QDate(2026, 4, 2), Centavos(150075)),
+                             boleto::Erro);
+        }
+    }
+}
