@@ -15,7 +15,12 @@ namespace {
 QString aspas(const QString& campo) { return u'"' + campo + u'"'; }
 } // namespace
 
-Decimal limite() { return *Decimal::le(QStringLiteral("9999999999999,99")); }
+Decimal limite() { return *Decimal::le(QStringLiteral("9223372036854,77")); }
+
+QString acima_do_limite(const QString& campo)
+{
+    return QStringLiteral("Valor inválido em %1: acima do limite de 9.223.372.036.854,77.").arg(aspas(campo));
+}
 
 bool Validacao::falhou(const QString& texto)
 {
@@ -34,7 +39,7 @@ Validacao& Validacao::recusa(bool recusado, const QString& texto)
 Validacao& Validacao::numero(const Decimal& v, const QString& campo, bool negativo)
 {
     if (v > limite() || v < -limite())
-        falhou(QStringLiteral("Valor inválido em %1: acima do limite de 9.999.999.999.999,99.").arg(aspas(campo)));
+        falhou(acima_do_limite(campo));
     else if (!negativo && v.negativo())
         falhou(QStringLiteral("Valor inválido em %1: não pode ser menor que zero.").arg(aspas(campo)));
     return *this;
@@ -82,7 +87,7 @@ Validacao& Validacao::numero(const QVariant& v, const QString& campo, bool negat
     } catch (const NaoFinito&) {
         falhou(QStringLiteral("Valor inválido em %1: não é um número.").arg(aspas(campo)));
     } catch (const std::overflow_error&) {
-        falhou(QStringLiteral("Valor inválido em %1: acima do limite de 9.999.999.999.999,99.").arg(aspas(campo)));
+        falhou(acima_do_limite(campo));
     }
     return *this;
 }
@@ -146,7 +151,7 @@ QString confere_linha(const Linha& l, const PermiteNegativo& permite)
         // quantity and price each within range, their product not
     }
     if (!bruto)
-        return QStringLiteral("Valor inválido em \"Total\": acima do limite de 9.999.999.999.999,99.");
+        return acima_do_limite(QStringLiteral("Total"));
     // the total is stored from quantity and price, whatever total the line carries
     v.numero(*bruto, QStringLiteral("Total"), true);
     if (!bruto->negativo())

@@ -17,9 +17,12 @@ namespace db { class Database; }
 // line, a surcharge) it says so as data.
 namespace documentos {
 
-// The magnitude a document's number may reach: what a stored double keeps to the cent and
-// whole cents (money::Centavos) count.
+// The magnitude a document's number may reach: what one row of a kept total (NUMERIC(18,6),
+// as VENDASDIA's) holds, to the cent. Each document is one such row, so no save meets a kept
+// total's overflow; a day's many rows are summed where they are read.
 Decimal limite();
+// "Valor inválido em "<campo>": acima do limite de <limite>."
+QString acima_do_limite(const QString& campo);
 // The dates a document accepts.
 inline QDate data_minima() { return QDate(1900, 1, 1); }
 inline QDate data_maxima() { return QDate(2099, 12, 31); }

@@ -336,26 +336,35 @@ constexpr int kJuntaAcima = 4;
 // Folds each day's kept rows of one company into one, in a transaction of its own: it changes no
 // figure, and must not commit what other screens have pending. Each row is taken out through the
 // cursor that summed it, so a row another terminal adds meanwhile stays; another terminal folding
-// the same rows makes this one give way.
+// the same rows makes this one give way. The sum is kept as whole reais and the rest, and a day
+// whose total one row cannot hold is written in rows of at most 9 trillion.
 void junta_vendas_dia(db::Database& db, int empresa, const QDate& de, const QDate& ate)
 {
     db::executaAParte(db,
                       QStringLiteral("execute block (e integer = :e, de date = :de, ate date = :ate) as"
                                      " declare d date; declare s varchar(20); declare p integer; declare t integer;"
-                                     " declare v numeric(18, 6); declare sp integer; declare st integer; declare sv numeric(18, 6);"
+                                     " declare v numeric(18, 6); declare sp integer; declare st integer; declare sr bigint;"
+                                     " declare sf numeric(18, 6); declare x bigint;"
                                      " begin"
                                      "  for select datavenda, status from vendasdia where empresa = :e and datavenda between :de and :ate"
                                      "   group by datavenda, status having count(*) > 1 into :d, :s do"
                                      "  begin"
-                                     "   sp = 0; st = 0; sv = 0;"
+                                     "   sp = 0; st = 0; sr = 0; sf = 0;"
                                      "   for select pedidos, totais, total from vendasdia where empresa = :e and datavenda = :d and status = :s"
                                      "    into :p, :t, :v as cursor k do"
                                      "   begin"
-                                     "    sp = sp + p; st = st + t; sv = sv + v;"
+                                     "    sp = sp + p; st = st + t; sr = sr + cast(trunc(v) as bigint); sf = sf + (v - trunc(v));"
                                      "    delete from vendasdia where current of k;"
                                      "   end"
-                                     "   if (sp <> 0 or st <> 0 or sv <> 0) then"
-                                     "    insert into vendasdia (empresa, datavenda, status, pedidos, totais, total) values (:e, :d, :s, :sp, :st, :sv);"
+                                     "   while (sr > 9000000000000 or sr < -9000000000000) do"
+                                     "   begin"
+                                     "    x = iif(sr > 0, 9000000000000, -9000000000000);"
+                                     "    insert into vendasdia (empresa, datavenda, status, pedidos, totais, total) values (:e, :d, :s, 0, 0, :x);"
+                                     "    sr = sr - x;"
+                                     "   end"
+                                     "   if (sp <> 0 or st <> 0 or sr <> 0 or sf <> 0) then"
+                                     "    insert into vendasdia (empresa, datavenda, status, pedidos, totais, total)"
+                                     "     values (:e, :d, :s, :sp, :st, :sr + :sf);"
                                      "  end"
                                      " end"),
                       {{QStringLiteral("e"), empresa}, {QStringLiteral("de"), de}, {QStringLiteral("ate"), ate}});
@@ -368,17 +377,21 @@ db::Consulta grafico_vendas(const FiltroVendasGrafico& f)
     // Summed from the orders' kept day sums: reading the year's orders themselves took a visit to
     // every one of them. A day counts while it holds an order; its total stays empty when none of
     // its orders has one. The months add up the days.
+    // A day's total is summed as whole reais and what is left of each row: one row holds an
+    // order, but the sum of a day's orders may pass what a row holds.
     ComandoRelatorio c(QStringLiteral("select datavenda, extract(month from datavenda) mes, extract(year from datavenda) ano,"
-                                      " iif(sum(totais) > 0, sum(total), null) totalvenda, count(*) linhas from vendasdia"
+                                      " iif(sum(totais) > 0, sum(cast(trunc(total) as bigint)), null) reais,"
+                                      " iif(sum(totais) > 0, sum(total - trunc(total)), null) resto, count(*) linhas from vendasdia"
                                       " where status = :faturado and datavenda between :de and :ate"));
     c.liga(QStringLiteral("faturado"), QStringLiteral("Faturado"))
         .liga(QStringLiteral("de"), de)
         .liga(QStringLiteral("ate"), ate)
         .empresas(QStringLiteral("empresa"), f.empresas);
     db::Consulta r = c.consulta();
-    r.sql = f.porAno ? QStringLiteral("select d.mes, max(d.ano) ano, sum(d.totalvenda) totalvenda, count(*) dias, sum(d.linhas) linhas from (")
+    r.sql = f.porAno ? QStringLiteral("select d.mes, max(d.ano) ano, sum(d.reais) reais, sum(d.resto) resto, count(*) dias,"
+                                      " sum(d.linhas) linhas from (")
                            + r.sql + QStringLiteral(" group by datavenda having sum(pedidos) > 0) d group by d.mes order by d.mes")
-                     : QStringLiteral("select d.totalvenda, d.datavenda, 1 dias, d.linhas from (") + r.sql
+                     : QStringLiteral("select d.reais, d.resto, d.datavenda, 1 dias, d.linhas from (") + r.sql
                            + QStringLiteral(" group by datavenda having sum(pedidos) > 0) d order by d.datavenda");
     return r;
 }
@@ -391,7 +404,7 @@ std::vector<PontoGrafico> pontos_grafico(db::Database& db, const FiltroVendasGra
     for (const QVariantMap& l : db::le_linhas(db, c.sql, c.parametros)) {
         const QString rotulo = f.porAno ? nomes_meses().value(l.value(QStringLiteral("MES")).toInt() - 1)
                                         : l.value(QStringLiteral("DATAVENDA")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
-        pontos.push_back({rotulo, l.value(QStringLiteral("TOTALVENDA")).toDouble()});
+        pontos.push_back({rotulo, double(l.value(QStringLiteral("REAIS")).toLongLong()) + l.value(QStringLiteral("RESTO")).toDouble()});
         dias += l.value(QStringLiteral("DIAS")).toLongLong();
         linhas += l.value(QStringLiteral("LINHAS")).toLongLong();
     }

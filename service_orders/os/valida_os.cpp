@@ -22,7 +22,7 @@ struct Grupo
 
 QString acima(const QString& qual, const QString& campo)
 {
-    return QStringLiteral("%1: Valor inválido em \"%2\": acima do limite de 9.999.999.999.999,99.").arg(qual, campo);
+    return qual + QStringLiteral(": ") + documentos::acima_do_limite(campo);
 }
 
 } // namespace

@@ -588,7 +588,7 @@ QString valida_compra(db::Database& db, const Compra& c)
         try {
             qtdeent.numero(i.com_fator() ? i.qtde * *i.fator : i.qtde, S("Qtde Entrada"));
         } catch (const std::overflow_error&) {
-            qtdeent.recusa(true, S("Valor inválido em \"Qtde Entrada\": acima do limite de 9.999.999.999.999,99."));
+            qtdeent.recusa(true, documentos::acima_do_limite(S("Qtde Entrada")));
         }
         v.recusa(!qtdeent.ok(), S("Produto %1 (%2): ").arg(k + 1).arg(i.codigo) + qtdeent.texto());
     }

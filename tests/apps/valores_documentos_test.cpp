@@ -202,7 +202,7 @@ TEST_F(ValoresDocumentosTest, EachSaveRefusesWhatItCannotStoreAndWritesNothing)
                  c.itens.back().valor = c.itens.back().total = {};
              });
          },
-         QStringLiteral("Produto 1 (A): Valor inválido em \"Qtde Entrada\": acima do limite de 9.999.999.999.999,99.")},
+         QStringLiteral("Produto 1 (A): Valor inválido em \"Qtde Entrada\": acima do limite de 9.223.372.036.854,77.")},
         {"quote: client of 151", [] { orcamento([](orcamentos::Orcamento& o) { o.cab[QStringLiteral("NOMECLI")] = longo(151); }); },
          acima("Cliente", 150)},
         {"consignment: remarks of 5001",

@@ -23,9 +23,9 @@ TEST(Validacao, BoundsOfNumbersDiscountsAndDates)
         Validacao v;
         bool aceita;
     } casos[] = {
-        {"the limit itself", Validacao().numero(num("9999999999999,99"), "X"), true},
-        {"a cent above it", Validacao().numero(num("10000000000000"), "X"), false},
-        {"below minus the limit", Validacao().numero(num("-10000000000000"), "X", true), false},
+        {"the limit itself", Validacao().numero(num("9223372036854,77"), "X"), true},
+        {"a cent above it", Validacao().numero(num("9223372036854,78"), "X"), false},
+        {"below minus the limit", Validacao().numero(num("-9223372036854,78"), "X", true), false},
         {"negative where allowed", Validacao().numero(num("-3"), "X", true), true},
         {"negative", Validacao().numero(num("-0,01"), "X"), false},
         {"100 %", Validacao().percentual(num("100"), "X"), true},

@@ -291,7 +291,7 @@ TEST_F(OrcamentoTest, BadValuesAreRefusedWritingNothingAndTheSumsAreTheLines)
          U("Desconto inválido em \"Desconto R$\": 100,00 é maior que o valor a que se aplica (73,00).")},
         {"negative freight", [](Orcamento& o) { o.totais.frete = -5; }, U("Valor inválido em \"Frete\": ") + neg},
         {"1e15 × 1e15", linha0([](Linha& l) { l.qtde = d("1000000000000000"); l.valor = l.qtde; }),
-         U("Produto 1 (P1): Valor inválido em \"Qtde\": acima do limite de 9.999.999.999.999,99.")},
+         U("Produto 1 (P1): Valor inválido em \"Qtde\": acima do limite de 9.223.372.036.854,77.")},
         {"dated 1800", [](Orcamento& o) { o.cab[U("DATA")] = QDate(1800, 1, 1); },
          U("Data inválida em \"DATA\": 01/01/1800. Informe uma data de 01/01/1900 a 31/12/2099.")},
         {"dated 2100", [](Orcamento& o) { o.cab[U("DATA")] = QDate(2100, 1, 1); },

@@ -1,6 +1,7 @@
 // The sales order's save refuses values it cannot hold, before it writes anything.
 
 #include "platform/db/Error.h"
+#include "reports/vendas/relatorios_vendas.h"
 #include "sales/pedidos/pedidos.h"
 #include "tests/sales/pedidos/fixture.h"
 #include "tests/support/Contagem.h"
@@ -58,7 +59,7 @@ TEST_F(PedidoTest, BadValuesAreRefusedWithTheirTextAndNothingIsWritten)
         {"negative surcharge", [](Pedido& p) { p.totais.acrescimo_valor(-5); },
          "Valor inválido em \"Acréscimo %\": " + neg},
         {"1e15 × 1e15", [&](Pedido& p) { linha(p, [](documentos::Linha& l) { l.qtde = valor("1000000000000000"); l.valor = l.qtde; }); },
-         "Produto 1 (P1): Valor inválido em \"Qtde\": acima do limite de 9.999.999.999.999,99."},
+         "Produto 1 (P1): Valor inválido em \"Qtde\": acima do limite de 9.223.372.036.854,77."},
         {"order dated 1800", [](Pedido& p) { p.cab[QStringLiteral("DATAVENDA")] = QDate(1800, 1, 1); },
          "Data inválida em \"DATAVENDA\": 01/01/1800. Informe uma data de 01/01/1900 a 31/12/2099."},
         {"instalment due in 2100", [](Pedido& p) { p.plano.at(0).vencto = QDate(2100, 1, 1); },
@@ -170,4 +171,72 @@ TEST_F(PedidoTest, TheZeroTotalQuestionStaysForExactlyZeroAndTheEntryRefusesNega
     EXPECT_EQ(p.produtos.size(), 1u);
     EXPECT_TRUE(p.servicos.empty());
     EXPECT_EQ(p.totais.total, Decimal());
+}
+
+// An order is one row of the kept day sums, which hold 9.223.372.036.854,775807: the orders' limit
+// is that, so no save meets the row's overflow; a day of several such orders is more than one
+// row holds, and the sales chart still reads it, before and after folding the day's rows.
+TEST_F(PedidoTest, OrdersUpToTheLimitAreSavedAndTheChartReadsTheirDayWhole)
+{
+    const ConfigPedido c = ConfigPedido::atual();
+    const Produto prod = *produto_por_nprod(DM->Database, 1, QStringLiteral("P1"));
+    auto pedido = [&](const char* preco) {
+        Pedido p = novo_pedido(DM->Database, 1, c, QDateTime(QDate(2026, 3, 15), QTime(9, 0)), QStringLiteral("K"));
+        p.cab[QStringLiteral("NOMECLI")] = QStringLiteral("MARIA");
+        inclui_produto(p, linha_produto(prod, valor("1"), valor(preco), {}, {}, {}, QStringLiteral("Varejo"), c),
+                       documentos::Juncao::Codigo, std::nullopt, c, {});
+        EXPECT_TRUE(lanca_plano(DM->Database, 1, p, QDate(2026, 3, 15))) << preco;
+        return p;
+    };
+    for (const char* preco : {"5000000000000", "5000000000000", "9223372036854,77"}) {
+        Pedido p = pedido(preco);
+        ASSERT_EQ(valida_pedido(DM->Database, p), QString()) << preco;
+        ASSERT_NO_THROW(grava_pedido(DM->Database, 1, p)) << preco;
+    }
+    const auto antes = contagem_tabelas(DM->Database);
+    // the entry row refuses such a line when it is added; the save, when it is handed one
+    Pedido alem = pedido("1");
+    documentos::Linha& l = alem.produtos.at(0);
+    l.valor = valor("9223372036854,78");
+    l.total = l.qtde * l.valor;
+    alem.totais.prod = documentos::soma(alem.produtos);
+    alem.totais.somatotal();
+    const QString texto = QStringLiteral("Produto 1 (P1): Valor inválido em \"Unitário\": acima do limite de 9.223.372.036.854,77.");
+    EXPECT_EQ(valida_pedido(DM->Database, alem), texto);
+    try {
+        grava_pedido(DM->Database, 1, alem);
+        ADD_FAILURE() << "an order past the limit was saved";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), texto);
+    }
+    EXPECT_EQ(tabelas_alteradas(antes, contagem_tabelas(DM->Database)), QStringList());
+
+    // billed: the chart reads billed orders
+    exec("update vendas set status = 'Faturado'");
+    DM->Transaction().commitRetaining();
+    const auto grafico = [](bool porAno) {
+        FiltroVendasGrafico f;
+        f.empresas = {1};
+        f.porAno = porAno;
+        f.ano = 2026;
+        f.mesInicial = f.mesFinal = 3;
+        f.de = f.ate = QDate(2026, 3, 15);
+        QStringList r;
+        for (const PontoGrafico& p : pontos_grafico(DM->Database, f))
+            r << p.rotulo + u'=' + QString::number(p.valor, 'f', 2);
+        return r;
+    };
+    const QStringList dia{QStringLiteral("15/03/2026=19223372036854.77")}, mes{QStringLiteral("Março=19223372036854.77")};
+    EXPECT_EQ(grafico(false), dia);
+    EXPECT_EQ(grafico(true), mes);
+    // each order out and in again: the day's rows pass what the chart folds
+    exec("update vendas set status = 'a Faturar'");
+    exec("update vendas set status = 'Faturado'");
+    DM->Transaction().commitRetaining();
+    const QString linhas = QStringLiteral("select count(*) from vendasdia where status = 'Faturado'");
+    EXPECT_EQ(linhas_sql(linhas), QStringList{"9"});
+    EXPECT_EQ(grafico(false), dia) << "read, then folded";
+    EXPECT_EQ(linhas_sql(linhas), QStringList{"3"}) << "a day past what one row holds is kept in rows of 9 trillion at most";
+    EXPECT_EQ(grafico(false), dia);
+    EXPECT_EQ(grafico(true), mes);
 }

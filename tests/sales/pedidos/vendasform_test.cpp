@@ -563,7 +563,7 @@ TEST_F(VendasFormTest, TheEntryRowAndGravarRefuseBadValues)
     } casos[] = {
         {"-3", nullptr, "Valor inválido em \"Qtde\": não pode ser menor que zero."},
         {"2", "-5", "Valor inválido em \"Unitário\": não pode ser menor que zero."},
-        {"1000000000000000", nullptr, "Valor inválido em \"Qtde\": acima do limite de 9.999.999.999.999,99."},
+        {"1000000000000000", nullptr, "Valor inválido em \"Qtde\": acima do limite de 9.223.372.036.854,77."},
     };
     for (const auto& c : casos) {
         ui.clear();

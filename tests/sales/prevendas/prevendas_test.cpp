@@ -411,7 +411,7 @@ TEST_F(PreVendaTest, ASaveRefusesBadValuesWritingNothingAndStoresTheSumsOfItsLin
         {"negative surcharge", [](PreVenda& p) { acrescimo_valor(p, dpv("-5")); },
          qpv("Valor inválido em \"Acréscimo %\": ") + neg},
         {"1e15 × 1e15", linha([](Linha& l) { l.qtde = dpv("1000000000000000"); l.valor = l.qtde; }),
-         qpv("Produto 1 (0001): Valor inválido em \"Qtde\": acima do limite de 9.999.999.999.999,99.")},
+         qpv("Produto 1 (0001): Valor inválido em \"Qtde\": acima do limite de 9.223.372.036.854,77.")},
         {"dated 1800", [](PreVenda& p) { p.cab[qpv("DATA")] = QDate(1800, 1, 1); },
          qpv("Data inválida em \"DATA\": 01/01/1800. Informe uma data de 01/01/1900 a 31/12/2099.")},
         {"dated 2100", [](PreVenda& p) { p.cab[qpv("DATA")] = QDate(2100, 1, 1); },

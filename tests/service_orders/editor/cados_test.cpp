@@ -495,16 +495,16 @@ TEST_F(CadOSTest, TravelAmountAndTotalAreShownAsStoredAndRefusedPastTheSavesLimi
     EXPECT_EQ(ui.texts(), QStringList{});
 
     digita(achar<QLineEdit>(f, QStringLiteral("KMTOTAL")), QStringLiteral("9.999.999.999"));
-    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Valor inválido em \"Deslocamento\": acima do limite de 9.999.999.999.999,99.")});
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Valor inválido em \"Deslocamento\": acima do limite de 9.223.372.036.854,77.")});
     EXPECT_EQ(desloc->text(), QStringLiteral("9.999.899.990,00"));
     ui.clear();
     digita(achar<QLineEdit>(f, QStringLiteral("KMTOTAL")), QStringLiteral("999,99"));
     digita(desloc, QStringLiteral("9999999999999,99"));
-    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Valor inválido em \"Valor Total\": acima do limite de 9.999.999.999.999,99.")});
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Valor inválido em \"Valor Total\": acima do limite de 9.223.372.036.854,77.")});
     ui.clear();
     f.gravar();
     EXPECT_FALSE(f.gravado());
-    EXPECT_EQ(ui.texts().value(ui.texts().size() - 1), QStringLiteral("Valor inválido em \"Valor Total\": acima do limite de 9.999.999.999.999,99."));
+    EXPECT_EQ(ui.texts().value(ui.texts().size() - 1), QStringLiteral("Valor inválido em \"Deslocamento\": acima do limite de 9.223.372.036.854,77."));
 
     ui.clear();
     digita(desloc, QStringLiteral("9999899990"));

@@ -131,8 +131,8 @@ TEST_F(RecargasTest, SaveRefusesWhatNoRefillCanBeAndWritesNothing)
     struct Caso { const char* coluna; QVariant valor; const char* recusa; };
     const Caso recusas[] = {
         {"VALOR", -10.0, "Valor inválido em \"Valor Total\": não pode ser menor que zero."},
-        {"VALOR", 1e30, "Valor inválido em \"Valor Total\": acima do limite de 9.999.999.999.999,99."},
-        {"VALOR", 1e15, "Valor inválido em \"Valor Total\": acima do limite de 9.999.999.999.999,99."},
+        {"VALOR", 1e30, "Valor inválido em \"Valor Total\": acima do limite de 9.223.372.036.854,77."},
+        {"VALOR", 1e15, "Valor inválido em \"Valor Total\": acima do limite de 9.223.372.036.854,77."},
         {"DATACAD", QDate(1800, 1, 1), "Data inválida em \"Data de Cadastro\": 01/01/1800. Informe uma data de 01/01/1900 a 31/12/2099."},
         {"DATACAD", QDate(2100, 12, 31), "Data inválida em \"Data de Cadastro\": 31/12/2100. Informe uma data de 01/01/1900 a 31/12/2099."},
         {"DATAENTREGA", QDate(1899, 12, 31), "Data inválida em \"Entregue\": 31/12/1899. Informe uma data de 01/01/1900 a 31/12/2099."},

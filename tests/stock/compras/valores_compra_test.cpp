@@ -77,14 +77,14 @@ TEST_F(ValoresCompraTest, BadValuesAreRefusedWithTheirTextAndNothingIsWritten)
         {"negative factor", [](compras::Compra& c) { c.itens.at(1).fator = -12; },
          "Produto 2 (B): Valor inválido em \"Fator de Conversão\": " + neg},
         {"1e15 × 1e15", linha([](L& l) { l.qtde = valor("1000000000000000"); l.valor = l.qtde; }),
-         "Produto 1 (A): Valor inválido em \"Qtde\": acima do limite de 9.999.999.999.999,99."},
+         "Produto 1 (A): Valor inválido em \"Qtde\": acima do limite de 9.223.372.036.854,77."},
         {"a stock-unit quantity beyond the limit (10¹² × a factor of 12)",
          [](compras::Compra& c) {
              c.itens.at(1).qtde = valor("1000000000000");
              c.itens[1].valor = 0;
              c.itens[1].total = 0;
          },
-         "Produto 2 (B): Valor inválido em \"Qtde Entrada\": acima do limite de 9.999.999.999.999,99."},
+         "Produto 2 (B): Valor inválido em \"Qtde Entrada\": acima do limite de 9.223.372.036.854,77."},
         {"discount 250 over products of 200", [](compras::Compra& c) { c.totais.desc = 250; },
          "Desconto inválido em \"Desconto R$\": 250,00 é maior que o valor a que se aplica (200,00)."},
         {"negative discount", [](compras::Compra& c) { c.totais.desc = -5; }, "Valor inválido em \"Desconto R$\": " + neg},
@@ -171,7 +171,7 @@ TEST_F(ValoresCompraTest, TheGridAndTheEntryRowRefuseWhatTheSaveWould)
     } casos[] = {
         {4, "-3", "Valor inválido em \"Qtde\": não pode ser menor que zero."},
         {5, "-10", "Valor inválido em \"Unitário\": não pode ser menor que zero."},
-        {4, "1000000000000000", "Valor inválido em \"Qtde\": acima do limite de 9.999.999.999.999,99."},
+        {4, "1000000000000000", "Valor inválido em \"Qtde\": acima do limite de 9.223.372.036.854,77."},
     };
     for (const auto& c : casos) {
         ui.clear();

@@ -145,7 +145,7 @@ TEST_F(CotacaoTest, SaveRefusesWhatNoQuotationCanHoldAndWritesNothing)
         {"negative quantity", [](cotacao::Cotacao& c) { c.itens[0].qtde = DC("-3"); },
          "Produto 1 (000010): Valor inválido em \"Qtde\": não pode ser menor que zero."},
         {"1e15", [](cotacao::Cotacao& c) { c.itens[0].qtde = DC("1000000000000000"); },
-         "Produto 1 (000010): Valor inválido em \"Qtde\": acima do limite de 9.999.999.999.999,99."},
+         "Produto 1 (000010): Valor inválido em \"Qtde\": acima do limite de 9.223.372.036.854,77."},
         {"issued in 1800", [](cotacao::Cotacao& c) { c.cab[TC("DATAEMISSAO")] = QDate(1800, 1, 1); },
          "Data inválida em \"DATAEMISSAO\": 01/01/1800. Informe uma data de 01/01/1900 a 31/12/2099."},
         {"due in 2100", [](cotacao::Cotacao& c) { c.cab[TC("DATAPRAZO")] = QDate(2100, 1, 1); },

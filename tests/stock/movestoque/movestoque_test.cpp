@@ -87,7 +87,7 @@ TEST_F(MovEstoqueTest, RefusesWhatNoMovementCanHoldAndWritesNothing)
 {
     const QString chave = movestoque::nova_chave(db);
     const QString negativo = u"Valor inválido em \"Qtde\": não pode ser menor que zero."_s;
-    const QString enorme = u"Valor inválido em \"Qtde\": acima do limite de 9.999.999.999.999,99."_s;
+    const QString enorme = u"Valor inválido em \"Qtde\": acima do limite de 9.223.372.036.854,77."_s;
     struct Caso { const char* texto; QString recusa; };
     for (const Caso& c : {Caso{"-3*7891000100103", negativo}, Caso{"1000000000000000*7891000100103", enorme},
                           Caso{"10000000000000*7891000100103", enorme}}) {
@@ -109,7 +109,7 @@ TEST_F(MovEstoqueTest, RefusesWhatNoMovementCanHoldAndWritesNothing)
     }
 
     // the largest quantity the range holds goes in; the header's date is checked at "Gravar" and "Concluir"
-    EXPECT_EQ(leitura(chave, movimento::entrada, u"9999999999999*7891000100103"_s), u"ok"_s);
+    EXPECT_EQ(leitura(chave, movimento::entrada, u"9223372036854*7891000100103"_s), u"ok"_s);
     for (const QDate& d : {QDate(1800, 1, 1), QDate(2100, 1, 1)}) {
         db::Record cab = cabecalho(db);
         movestoque::novo_cabecalho(cab, 1, movimento::entrada, QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
