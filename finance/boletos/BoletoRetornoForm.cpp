@@ -150,6 +150,13 @@ void TBoletoRetornoForm::confirmar()
         taxas_->setFocus();
         return;
     }
+    if (ok) {
+        if (const QString recusa = boletos::confere_taxas(*taxas); !recusa.isEmpty()) {
+            ui::erro(recusa);
+            taxas_->setFocus();
+            return;
+        }
+    }
     if (!data_->confere() || !data_->date().isValid())
         return;
     const money::Centavos t = ok ? taxas->centavos() : money::Centavos();

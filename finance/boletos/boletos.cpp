@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "core/documentos/linhas.h"
+#include "core/documentos/validacao.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
@@ -523,9 +524,16 @@ void recusa_liquidados(db::Database& db, const std::vector<int>& ids)
 
 } // namespace
 
+QString confere_taxas(const money::Decimal& taxas)
+{
+    return documentos::Validacao().numero(taxas, QStringLiteral("Total de Taxas")).texto();
+}
+
 int liquida_retorno(db::Database& db, const ContaBoleto& conta, const std::vector<BoletoALiquidar>& boletos,
                     const QDate& data, money::Centavos taxas, const Sessao& sessao)
 {
+    if (const QString recusa = confere_taxas(money::Decimal::de_centavos(taxas)); !recusa.isEmpty())
+        throw db::Error(recusa);
     return db::emUnidade(db, [&] {
         int n = 0;
         const QString historico = QStringLiteral(" Liquidado em ") + data.toString(QStringLiteral("dd/MM/yy"));

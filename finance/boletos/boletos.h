@@ -118,9 +118,14 @@ struct Sessao
     QString login;
 };
 
+// The fees typed in "Total de Taxas:": what the bank charged, so not below zero (a negative
+// one would book the fee as income). The refusal's text, or empty.
+QString confere_taxas(const money::Decimal& taxas);
+
 // Settles the boletos (re-reading each receivable under lock: only one still "a Receber" is
 // settled), writes their cash-book entries and the fee payable with its exit. Returns how many
-// were settled; the fee is booked only when one was.
+// were settled; the fee is booked only when one was. Fees confere_taxas refuses are refused
+// before anything is written.
 int liquida_retorno(db::Database& db, const ContaBoleto& conta, const std::vector<BoletoALiquidar>& boletos,
                     const QDate& data, money::Centavos taxas, const Sessao& sessao);
 

@@ -5,6 +5,8 @@
 #include "finance/boletos/FrameBoletos.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Arquivos.h"
+#include "platform/db/Error.h"
+#include "tests/support/Contagem.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/UiScript.h"
@@ -148,6 +150,52 @@ TEST_F(TelasBoletosTest, ReturnDialogListsMatchesAndSettlesOnConfirmation)
                                        "Faturamento ocorrido com sucesso!"}));
     EXPECT_EQ(um("select count(*) from contasrec where situacao = 'Recebida'"), 2);
     EXPECT_EQ(um("select valor from contaspag"), 5.0);
+}
+
+// A fee is money the bank takes: a negative one would be booked as income (a payable below zero
+// and a cash entry in). Refused by the box's name, asked nothing, written nothing; the rules
+// refuse it as well.
+TEST_F(TelasBoletosTest, ReturnRefusesANegativeFeeAndWritesNothing)
+{
+    UiScript ui;
+    auto f = abre();
+    marca(*f, {0, 1, 2, 3});
+    f->remessa(boleto::Movimento::Registro);
+    ui.clear();
+    const QString arquivo = retorno();
+    const auto antes = contagem_tabelas(DM->Database);
+    const QString texto = QStringLiteral("Valor inválido em \"Total de Taxas\": não pode ser menor que zero.");
+    auto escolha = ui::setEscolherHandler([&](const QString&) { return arquivo; });
+    Dialogos d;
+    d.quando<TBoletoRetornoForm>([&](TBoletoRetornoForm& r) {
+        auto* taxas = r.findChild<QLineEdit*>(QStringLiteral("ed_taxas"));
+        for (const char* t : {"-5,00", "-0,01"}) {
+            taxas->setText(QString::fromLatin1(t));
+            r.confirmar();
+            EXPECT_EQ(ui.texts(), QStringList{texto}) << t;
+            EXPECT_TRUE(r.isVisible()) << t;
+            ui.clear();
+        }
+        r.reject();
+    });
+    f->lerRetorno();
+    ui::setEscolherHandler(escolha);
+    EXPECT_EQ(tabelas_alteradas(antes, contagem_tabelas(DM->Database)), QStringList());
+    EXPECT_EQ(um("select count(*) from contasrec where situacao = 'Recebida'"), 0);
+
+    QFile lido(arquivo);
+    ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+    const boletos::ContaBoleto conta = boletos::le_conta(DM->Database, 4);
+    const auto achados = boletos::localiza_boletos(DM->Database, conta, boletos::le_retorno(conta, lido.readAll()).liquidacoes).boletos;
+    ASSERT_EQ(achados.size(), 2u);
+    try {
+        boletos::liquida_retorno(DM->Database, conta, achados, QDate(2026, 3, 10), money::Centavos(-500),
+                                 {1, QStringLiteral("ADMIN")});
+        ADD_FAILURE() << "a negative fee was booked";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), texto);
+    }
+    EXPECT_EQ(tabelas_alteradas(antes, contagem_tabelas(DM->Database)), QStringList());
 }
 
 TEST_F(TelasBoletosTest, ReturnOfAnAccountWithoutAssignorCodeIsRefusedBeforeChoosingAFile)
