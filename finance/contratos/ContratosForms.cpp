@@ -150,7 +150,7 @@ void TFatContratosForm::lancar()
             ui::mensagem(QStringLiteral("Contratos lançados com sucesso no contas a receber!\nTotal de Lançamentos: %1").arg(r.lancados),
                          QStringLiteral("Sucesso"));
         else
-            ui::mensagem(QStringLiteral("Nenhum contrato foi localizado!"), QStringLiteral("Atenção"), ui::Icon::Warning);
+            ui::mensagem(contratos::nenhum_lancado(r, f.mes, f.ano), QStringLiteral("Atenção"), ui::Icon::Warning);
     } catch (const db::Error& e) {
         ui::erro(e.message());
     }

@@ -31,6 +31,9 @@ QString nome_mes(int mes)
 }
 
 namespace {
+// the payment kind every contract boleto is written under
+const QString kEspecieBoleto = QStringLiteral("Boleto Bancário");
+
 int dia(const QVariant& v)
 {
     bool ok = false;
@@ -66,6 +69,17 @@ Resultado lanca_contratos(db::Database& db, const Faturamento& f)
         p[QStringLiteral("categoria")] = f.categoria;
     }
     const auto lidos = db::le_linhas(db, sql + QStringLiteral(" order by cr.idcontratoscli"), p);
+    // the boleto list and the bank return reach a boleto through its receivable's payment kind
+    if (f.idconta > 0 && !lidos.empty()
+        && !db::scalar(db, QStringLiteral("select first 1 1 from grupofin where empresa = :empresa and tipo = 'ES'"
+                                          " and descricao = :especie and tipo2 = :classe"),
+                       {{QStringLiteral("empresa"), f.empresa}, {QStringLiteral("especie"), kEspecieBoleto},
+                        {QStringLiteral("classe"), QStringLiteral("Boleto (a Prazo)")}})
+                .isValid())
+        return {0,
+                QStringLiteral("A empresa não tem a espécie \"Boleto Bancário\" com a forma de pagamento \"Boleto (a Prazo)\": sem ela "
+                               "os boletos dos contratos não aparecem na lista de boletos nem são baixados pelo retorno. Cadastre-a em "
+                               "\"Espécies / Formas de Pagto\" e lance novamente. Nenhum contrato foi lançado.")};
     // no write before every contract has its due day
     for (const QVariantMap& c : lidos)
         if (dia(c.value(QStringLiteral("DIAVENCTO"))) < 1)
@@ -79,8 +93,10 @@ Resultado lanca_contratos(db::Database& db, const Faturamento& f)
             const QVariantHash chave{{QStringLiteral("id"), c.value(QStringLiteral("IDCONTRATOSCLI"))},
                                      {QStringLiteral("ano"), f.ano}, {QStringLiteral("mes"), f.mes}};
             if (db::scalar(db, QStringLiteral("select 1 from contratos_faturados where idcontratoscli = :id and ano = :ano and mes = :mes"),
-                           chave).isValid())
+                           chave).isValid()) {
+                ++r.jaLancados;
                 continue;
+            }
             const int novo = int(db::nextId(db, QStringLiteral("GEN_CONTASREC_ID")));
             // the key first: a second terminal billing the same month waits here, then fails
             QVariantHash marca = chave;
@@ -103,7 +119,7 @@ Resultado lanca_contratos(db::Database& db, const Faturamento& f)
                          {QStringLiteral("cc"), f.centrocusto},
                          {QStringLiteral("idplano"), f.idplanoconta > 0 ? QVariant(f.idplanoconta) : QVariant()},
                          {QStringLiteral("grupo"), f.grupo},
-                         {QStringLiteral("especie"), f.idconta > 0 ? QVariant(QStringLiteral("Boleto Bancário")) : QVariant()},
+                         {QStringLiteral("especie"), f.idconta > 0 ? QVariant(kEspecieBoleto) : QVariant()},
                          {QStringLiteral("conta"), f.idconta > 0 ? QVariant(f.idconta) : QVariant()}});
             if (f.idconta > 0) {
                 // numbered on the account's own sequence; a contract's boleto carries no bank fee
@@ -114,6 +130,15 @@ Resultado lanca_contratos(db::Database& db, const Faturamento& f)
         }
         return r;
     }); });
+}
+
+QString nenhum_lancado(const Resultado& r, int mes, int ano)
+{
+    if (r.jaLancados > 0)
+        return QStringLiteral("Os contratos de %1/%2 já foram lançados no contas a receber. Nenhum contrato foi lançado.")
+            .arg(nome_mes(mes))
+            .arg(ano);
+    return QStringLiteral("Nenhum contrato foi localizado!");
 }
 
 Resultado lanca_fixas(db::Database& db, int empresa, int idfixa, int mes, int ano, const QDate& hoje)
@@ -139,8 +164,10 @@ Resultado lanca_fixas(db::Database& db, int empresa, int idfixa, int mes, int an
             const QVariantHash chave{{QStringLiteral("id"), c.value(QStringLiteral("IDCONTAPAGFIXA"))},
                                      {QStringLiteral("ano"), ano}, {QStringLiteral("mes"), mes}};
             if (db::scalar(db, QStringLiteral("select 1 from contaspagfixa_lancadas where idcontapagfixa = :id and ano = :ano and mes = :mes"),
-                           chave).isValid())
+                           chave).isValid()) {
+                ++r.jaLancados;
                 continue;
+            }
             const int novo = int(db::nextId(db, QStringLiteral("GEN_CONTASPAG_ID")));
             QVariantHash marca = chave;
             marca[QStringLiteral("novo")] = novo;

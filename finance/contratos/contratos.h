@@ -40,11 +40,17 @@ struct Resultado
 {
     int lancados = 0;
     QString recusa; // the run stopped before writing, and why
+    int jaLancados = 0; // running contracts the month had already billed
 };
 
 // "Lançar Contratos": one open receivable per running contract of the company's active clients
-// not yet billed for that month. A contract without a due day stops the run first, named.
+// not yet billed for that month. A contract without a due day stops the run first, named; so
+// does a boleto run in a company without the payment kind "Boleto Bancário" of the boleto class,
+// under which the boleto list and the bank return find the contracts' boletos.
 Resultado lanca_contratos(db::Database& db, const Faturamento& f);
+// The box after a run that wrote nothing and refused nothing: the month already billed, or no
+// running contract at all.
+QString nenhum_lancado(const Resultado& r, int mes, int ano);
 
 // "Lançar Todas as Contas" (idfixa 0) / "Lançar Conta Selecionada": the templates as open
 // payables of the month, each once per month. A template without a due day stops the run first.

@@ -9,6 +9,7 @@
 #include "finance/boletos/BoletoImpresso.h"
 #include "finance/boletos/boletos.h"
 #include "finance/contasrec/contasrec.h"
+#include "finance/contratos/contratos.h"
 #include "platform/db/Query.h"
 #include "sales/pedidos/faturamento.h"
 #include "sales/pedidos/pedidos.h"
@@ -230,6 +231,27 @@ TEST_F(DemonstracaoTest, SellsBillsCollectsBuysDeliversAndServicesWithNoSetUp)
                         {{"id", g.idordem}}),
                   QStringLiteral("Caixa|170"));
     }
+}
+
+// A contract billed with boletos on the demonstration's bank: its boleto is written under the
+// kind the boleto list reads.
+TEST_F(DemonstracaoTest, ContractBoletosAreBilledUnderTheBoletoKind)
+{
+    db::execute(DM->Database, QStringLiteral("insert into contratoscli (idcontratoscli, idcliente, numero, descritivo, valor, diavencto, status)"
+                                             " select 1, idcliente, 'C-1', 'Manutenção', 150, '10', 'Em Andamento' from clientes"
+                                             " where cod = '0001' and empresa = 1"));
+    contratos::Faturamento f;
+    f.empresa = 1;
+    f.mes = kHoje.month();
+    f.ano = kHoje.year();
+    f.idconta = texto("select idconta from contas where nome = 'Banco do Brasil'").toInt();
+    f.hoje = kHoje;
+    const contratos::Resultado r = contratos::lanca_contratos(DM->Database, f);
+    EXPECT_EQ(r.recusa, QString());
+    EXPECT_EQ(r.lancados, 1);
+    EXPECT_EQ(texto("select b.situacao2, g.tipo2 from contasrec_boletos b join contasrec c on c.idcontarec = b.idcontarec"
+                    " join grupofin g on g.descricao = c.especie and g.empresa = c.empresa and g.tipo = 'ES'"),
+              QStringLiteral("Novo|Boleto (a Prazo)"));
 }
 
 // Without the concluded status set, a conclusion is refused and the order keeps its status.

@@ -125,7 +125,7 @@ TEST(ZeltraDb, DemoAddsTheFirstDaysRegistersWhereCreateAddsNone)
     {
         const char* comando;
         QString contagem;
-    } casos[] = {{"create", QStringLiteral("0|0|0|0|0|0|0|0")}, {"demo", QStringLiteral("7|5|2|2|3|3|5|3")}};
+    } casos[] = {{"create", QStringLiteral("0|0|0|0|0|0|0|0")}, {"demo", QStringLiteral("7|6|2|2|3|3|5|3")}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.comando);
         const QString banco = pasta + u'/' + QString::fromLatin1(c.comando) + QStringLiteral(".fdb");

@@ -1,8 +1,16 @@
 #include "core/DM.h"
+#include "finance/boletos/lista_boletos.h"
+#include "finance/contratos/ContratosForms.h"
 #include "finance/contratos/contratos.h"
+#include "platform/db/Consulta.h"
 #include "platform/db/Query.h"
+#include "tests/support/Contagem.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/QtText.h"
+#include "tests/support/UiScript.h"
+
+#include <QComboBox>
+#include <QLineEdit>
 
 namespace {
 
@@ -89,14 +97,72 @@ TEST_F(ContratosTest, BillsRunningContractsOfActiveClientsOncePerMonth)
     EXPECT_EQ(contratos::lanca_contratos(DM->Database, fat(3, 2025)).lancados, 2);
 }
 
-TEST_F(ContratosTest, BoletosTakeConsecutiveNumbersWithoutFee)
+// The boleto list and the bank return reach a contract's boleto through its receivable's payment
+// kind "Boleto Bancário": a company without that kind of the boleto class is refused before
+// anything is written (another company's kind, or one of another class, does not count); with
+// it, the boletos take consecutive numbers without fee and the list shows them.
+TEST_F(ContratosTest, BoletosNeedTheBoletoKindAndTheListShowsThem)
 {
+    db::execute(DM->Database, QStringLiteral("insert into grupofin (idgrupo, tipo, descricao, tipo2, empresa)"
+                                             " values (70, 'ES', 'Boleto Bancário', 'Boleto (a Prazo)', 2)"));
+    db::execute(DM->Database, QStringLiteral("insert into grupofin (idgrupo, tipo, descricao, tipo2, empresa)"
+                                             " values (71, 'ES', 'Boleto Bancário', 'Outros (a Prazo)', 1)"));
+    db::execute(DM->Database, QStringLiteral("insert into grupofin (idgrupo, tipo, descricao, tipo2, empresa)"
+                                             " values (72, 'ES', 'Boleto', 'Boleto (a Prazo)', 1)"));
+    DM->Transaction().commitRetaining();
     auto f = fat(4, 2025);
     f.idconta = 40;
+    const auto antes = contagem_tabelas(DM->Database);
+    const auto recusado = contratos::lanca_contratos(DM->Database, f);
+    EXPECT_EQ(recusado.lancados, 0);
+    EXPECT_EQ(recusado.recusa,
+              QStringLiteral("A empresa não tem a espécie \"Boleto Bancário\" com a forma de pagamento \"Boleto (a Prazo)\": sem ela os "
+                             "boletos dos contratos não aparecem na lista de boletos nem são baixados pelo retorno. Cadastre-a em "
+                             "\"Espécies / Formas de Pagto\" e lance novamente. Nenhum contrato foi lançado."));
+    EXPECT_EQ(tabelas_alteradas(antes, contagem_tabelas(DM->Database)), QStringList());
+    // without a boleto the kind is not needed
+    EXPECT_EQ(contratos::lanca_contratos(DM->Database, fat(5, 2025)).lancados, 2);
+
+    db::execute(DM->Database, QStringLiteral("update grupofin set tipo2 = 'Boleto (a Prazo)' where idgrupo = 71"));
+    DM->Transaction().commitRetaining();
     EXPECT_EQ(contratos::lanca_contratos(DM->Database, f).lancados, 2);
     EXPECT_EQ(linhas(QStringLiteral("select b.nossonumero, b.situacao2, cast(b.valortaxa as integer), c.especie, c.blt_conta from contasrec_boletos b"
                                     " join contasrec c on c.idcontarec = b.idcontarec order by b.nossonumero")),
               (QStringList{"1|Novo|0|Boleto Bancário|40", "2|Novo|0|Boleto Bancário|40"}));
+    boletos::FiltroBoletos filtro;
+    filtro.empresa = 1;
+    filtro.idconta = 40;
+    const boletos::ConsultaBoletos c = boletos::consulta_boletos(filtro);
+    QStringList listados;
+    for (const QVariantMap& l : db::le_linhas(DM->Database, c.sql + QStringLiteral(" order by b.nossonumero"), c.parametros))
+        listados << l.value(QStringLiteral("NDOC")).toString() + u'|' + l.value(QStringLiteral("NOSSONUMERO")).toString();
+    EXPECT_EQ(listados, (QStringList{"C-11|1", "C-12|2"}));
+}
+
+// A month billed again says so; a company without running contracts is told none was found.
+TEST_F(ContratosTest, BillingAMonthAgainSaysItWasBilled)
+{
+    UiScript ui;
+    TFatContratosForm f;
+    f.findChild<QComboBox*>(QStringLiteral("cb_mes"))->setCurrentIndex(1);
+    f.findChild<QLineEdit*>(QStringLiteral("tx_ano"))->setText(QStringLiteral("2025"));
+    f.lancar();
+    EXPECT_EQ(ui.texts(), (QStringList{"Confirma lançamento dos contratos mensais ?\nMês: Fevereiro\nAno: 2025",
+                                       "Contratos lançados com sucesso no contas a receber!\nTotal de Lançamentos: 2"}));
+    ui.clear();
+    f.lancar();
+    ASSERT_EQ(ui.messages().size(), 2);
+    EXPECT_EQ(ui.messages()[1].text, "Os contratos de Fevereiro/2025 já foram lançados no contas a receber. Nenhum contrato foi lançado.");
+    EXPECT_EQ(ui.messages()[1].title, "Atenção");
+    EXPECT_EQ(linhas(QStringLiteral("select count(*) from contasrec")), QStringList{"2"});
+
+    db::execute(DM->Database, QStringLiteral("update contratoscli set status = 'Encerrado'"));
+    DM->Transaction().commitRetaining();
+    ui.clear();
+    f.findChild<QComboBox*>(QStringLiteral("cb_mes"))->setCurrentIndex(2);
+    f.lancar();
+    ASSERT_EQ(ui.messages().size(), 2);
+    EXPECT_EQ(ui.messages()[1].text, "Nenhum contrato foi localizado!");
 }
 
 TEST_F(ContratosTest, AContractWithoutDueDayStopsTheRunBeforeAnyWrite)
