@@ -46,9 +46,12 @@ Linha item_de(const db::Query& q, bool da_nota)
     i.qtde = decimal(q.value(S("QTDE")));
     i.valor = decimal(q.value(S("VALORPROD")));
     i.total = decimal(q.value(S("VALORTOTAL")));
-    i.da_nota = da_nota || documentos::total_da_nota(i);
-    if (da_nota)
+    // the invoice's value is the line's own; a line stored before it was kept goes by the key
+    if (const QVariant nfe = q.value(S("VLPRODNFE")); !nfe.isNull())
+        i.base_nota = Linha::BaseNota{i.qtde, i.valor, decimal(nfe)};
+    else if (da_nota)
         i.base_nota = Linha::BaseNota{i.qtde, i.valor, i.total};
+    i.da_nota = i.base_nota || documentos::total_da_nota(i);
     if (!q.value(S("FATCONVERSAO")).isNull())
         i.fator = decimal(q.value(S("FATCONVERSAO")));
     i.qtdeent = decimal(q.value(S("QTDEENT")));
@@ -644,7 +647,7 @@ void grava_itens(db::Database& db, std::vector<Linha>& itens, const QString& nco
         }
     static const QString cols = S("ncompra, empresa, nprod, descricao, codforne, un, qtde, valorprod, valortotal, fatconversao,"
                                   " unent, qtdeent, valorprodunent, ipi, icmsst, frete, seguro, outros, ii, custototal, custoun,"
-                                  " ncm, cest, obs, qtdeped, valorped");
+                                  " ncm, cest, obs, qtdeped, valorped, vlprodnfe");
     QStringList nomes = cols.split(S(", "));
     QStringList ps, sets;
     for (const QString& n : nomes) {
@@ -684,7 +687,9 @@ void grava_itens(db::Database& db, std::vector<Linha>& itens, const QString& nco
             .bind(S("cest"), i.extras.value(S("CEST")))
             .bind(S("obs"), i.obs.left(50))
             .bind(S("qtdeped"), i.extras.value(S("QTDEPED")))
-            .bind(S("valorped"), i.extras.value(S("VALORPED")));
+            .bind(S("valorped"), i.extras.value(S("VALORPED")))
+            .bind(S("vlprodnfe"), i.base_nota && i.base_nota->qtde == i.qtde && i.base_nota->valor == i.valor
+                                      ? coluna(i.base_nota->total) : QVariant());
         q.exec();
     }
 }

@@ -149,7 +149,8 @@ TEST_F(EntradaFiscalTest, AFailedReloadKeepsTheItemsItHad)
 }
 
 // A line whose vProd is not its quantity times price (3 × 1,00 billed 3,50) is stored at the
-// invoice's value, keeps it through later saves of the purchase, and so its fiscal item is listed.
+// invoice's value, keeps it through later saves of the purchase, also once "Chave NFe:" is
+// cleared, and so its fiscal item is listed.
 TEST_F(EntradaFiscalTest, ALineBilledApartFromItsQuantityTimesPriceKeepsItsValueAndItsItem)
 {
     QFile origem(kNotasEntrada + TE("nfe400_protocolo.xml"));
@@ -177,6 +178,14 @@ TEST_F(EntradaFiscalTest, ALineBilledApartFromItsQuantityTimesPriceKeepsItsValue
     Compra c = *le_compra(db, nota.idcompra);
     grava_compra(db, 1, c);
     EXPECT_EQ(valor(), DE("3.5")) << "saved again";
+    c = *le_compra(db, nota.idcompra);
+    c.cab[TE("NFCHAVE")] = QString();
+    grava_compra(db, 1, c);
+    EXPECT_EQ(valor(), DE("3.5")) << "saved without the key";
+    c = *le_compra(db, nota.idcompra);
+    ASSERT_EQ(c.cab.value(TE("NFCHAVE")).toString(), QString());
+    grava_compra(db, 1, c);
+    EXPECT_EQ(valor(), DE("3.5")) << "saved again without the key";
 
     EntradaFiscal cab = le_entrada(db, 1, nota.ncompra);
     QVariantMap nf;
