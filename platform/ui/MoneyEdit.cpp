@@ -16,16 +16,52 @@ void alargaAte(QWidget* w, int largura)
         w->setMinimumWidth(largura);
 }
 
+namespace {
+// A number with at most `inteiros` digits before the comma (thousands points anywhere among them)
+// and `casas` after it.
+class ValidadorValor : public QValidator
+{
+public:
+    ValidadorValor(int inteiros, int casas, QObject* pai)
+        : QValidator(pai), inteiros_(inteiros), forma_(QStringLiteral("^-?[0-9.]*(,[0-9]{0,%1})?$").arg(casas))
+    {
+    }
+    State validate(QString& texto, int&) const override
+    {
+        if (!forma_.match(texto).hasMatch())
+            return Invalid;
+        const QString inteira = texto.section(u',', 0, 0);
+        return std::count_if(inteira.cbegin(), inteira.cend(), [](QChar c) { return c.isDigit(); }) <= inteiros_ ? Acceptable : Invalid;
+    }
+
+private:
+    int inteiros_;
+    QRegularExpression forma_;
+};
+} // namespace
+
 MoneyEdit::MoneyEdit(QWidget* parent, int decimais) : QLineEdit(parent), decimais_(decimais), maximas_(decimais)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.]{0,15}(,[0-9]{0,%1})?").arg(decimais)), this));
+    valida();
+}
+
+void MoneyEdit::valida()
+{
+    if (limite_) {
+        // no more digits than the limit has: a figure typed past them never reaches a double
+        const QString inteira = limite_->texto(0);
+        setValidator(new ValidadorValor(int(std::count_if(inteira.cbegin(), inteira.cend(), [](QChar c) { return c.isDigit(); })),
+                                        maximas_, this));
+        return;
+    }
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.]{0,15}(,[0-9]{0,%1})?").arg(maximas_)), this));
 }
 
 void MoneyEdit::setDecimaisMaximas(int maximo)
 {
     maximas_ = std::max(maximo, decimais_);
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.]{0,15}(,[0-9]{0,%1})?").arg(maximas_)), this));
+    valida();
     if (!mostrado_.isEmpty() && text() == mostrado_)
         setValue(dado_);
     updateGeometry();
@@ -52,6 +88,7 @@ QString MoneyEdit::semPrefixo() const
 void MoneyEdit::setLimite(const money::Decimal& limite)
 {
     limite_ = limite;
+    valida();
     updateGeometry();
     alargaAte(this, minimumSizeHint().width());
 }
@@ -134,6 +171,9 @@ QVariant MoneyEdit::value() const
 {
     if (text() == mostrado_ && !mostrado_.isEmpty())
         return dado_;
+    // the figure typed as it reads, the double its nearest
+    if (const std::optional<money::Decimal> d = digitado())
+        return d->toDouble();
     return interpreta(semPrefixo());
 }
 
@@ -156,10 +196,22 @@ void MoneyEdit::setValue(const QVariant& v)
     setText(mostrado_);
 }
 
+std::optional<money::Decimal> MoneyEdit::digitado() const
+{
+    // points are thousands, as interpreta reads them
+    return money::Decimal::le(semPrefixo().remove(u'.'));
+}
+
 void MoneyEdit::setExato(const money::Decimal& v)
 {
-    setValue(v.toDouble());
+    dado_ = QVariant(v.toDouble());
     exato_ = v;
+    // the places the value has, up to the most the box takes; shown as it is, not as its double
+    const QString curto = v.curto();
+    const qsizetype virgula = curto.indexOf(u',');
+    const int casas = std::clamp(virgula < 0 ? 0 : int(curto.size() - virgula - 1), decimais_, std::max(decimais_, maximas_));
+    mostrado_ = prefixo_ + formata(v, casas);
+    setText(mostrado_);
 }
 
 std::optional<money::Decimal> MoneyEdit::exato() const
@@ -171,8 +223,12 @@ std::optional<money::Decimal> MoneyEdit::exato() const
 
 void MoneyEdit::focusOutEvent(QFocusEvent* e)
 {
-    if (text() != mostrado_)
-        setValue(value());
+    if (text() != mostrado_) {
+        if (const std::optional<money::Decimal> d = digitado())
+            setExato(*d);
+        else
+            setValue(value());
+    }
     QLineEdit::focusOutEvent(e);
 }
 

@@ -41,7 +41,8 @@ public:
     void setPrefixo(const QString& prefixo);
     QString prefixo() const { return prefixo_; }
 
-    // Made for values up to `limite` rather than 9.999.999 (its width follows).
+    // Made for values up to `limite` rather than 9.999.999 (its width follows); it then takes no
+    // more digits before the comma than `limite` has.
     void setLimite(const money::Decimal& limite);
     // The widest value it is made for.
     QString maior() const;
@@ -59,6 +60,8 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    void valida();
+    std::optional<money::Decimal> digitado() const;
     int decimais_;
     int maximas_;
     QVariant dado_;      // the value last given

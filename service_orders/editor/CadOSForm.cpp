@@ -218,23 +218,26 @@ void TCadOSForm::erro(const db::Error& e)
     ui::mensagem(texto_erro(e), u"ERRO"_s, ui::Icon::Error);
 }
 
-void TCadOSForm::soma(os::Grade g)
+void TCadOSForm::soma(os::Grade g, bool avisa)
 {
     grades_->leLinhas();
     if (g == os::Grade::Horas) {
         try {
             const os::TotalHora t = os::soma_horas(doc_->horas());
-            paginas_->sincroniza([&](db::Record& o) {
-                o.setValue(u"HORATOTAL"_s, t.horatot);
-                o.setValue(u"VLTOTHORAS"_s, documentos::coluna(t.valortot));
-            });
+            paginas_->sincroniza(
+                [&](db::Record& o) {
+                    o.setValue(u"HORATOTAL"_s, t.horatot);
+                    o.setValue(u"VLTOTHORAS"_s, documentos::coluna(t.valortot));
+                },
+                avisa);
         } catch (const std::exception&) {
             // a line whose hours are not "hh:mm" is left out until it is mended
         }
     } else if (g == os::Grade::Terceirizados) {
-        paginas_->sincroniza([&](db::Record& o) { o.setValue(u"VLTERCERIZADO"_s, documentos::coluna(documentos::soma(doc_->terceirizados()))); });
+        paginas_->sincroniza([&](db::Record& o) { o.setValue(u"VLTERCERIZADO"_s, documentos::coluna(documentos::soma(doc_->terceirizados()))); },
+                             avisa);
     } else {
-        paginas_->sincroniza([this](db::Record&) { os::soma_itens(*doc_); });
+        paginas_->sincroniza([this](db::Record&) { os::soma_itens(*doc_); }, avisa);
     }
 }
 
@@ -256,13 +259,14 @@ void TCadOSForm::gravar()
         ui::mensagem(u"Obrigatório o preechimento do CPF/CNPJ no cadastro do cliente."_s, u"ATENÇÃO"_s, ui::Icon::Error);
         return;
     }
-    soma(os::Grade::Produtos);
-    campos_.grava(doc_->ordem());
+    // the whole header from the boxes once, before the check: nothing is read or worked out
+    // again behind the refusal, which is the only message a refused save shows
+    soma(os::Grade::Produtos, false);
+    paginas_->grava(doc_->ordem());
     if (const QString recusa = os::valida_os(*doc_); !recusa.isEmpty()) {
         ui::mensagem(recusa, u"ATENÇÃO"_s, ui::Icon::Warning);
         return;
     }
-    paginas_->grava(doc_->ordem());
     const bool baixar = cfg_.baixaManual && os::tem_baixa_manual(*doc_)
                         && ui::show({u"Existem itens que serão dado baixa no estoque, confirma?"_s, u"Atenção"_s, ui::Icon::Warning,
                                      ui::Buttons::YesNo})

@@ -57,7 +57,9 @@ private:
     void travaLinhas();
     void erro(const db::Error& e);
     // The sums of a grid's lines into the order and back into the controls.
-    void soma(os::Grade g);
+    // The totals of the lines of `g` into the order; `avisa` off: a total past the limit is left
+    // to the save's refusal.
+    void soma(os::Grade g, bool avisa = true);
 
     std::unique_ptr<os::Documento> doc_;
     os::ConfigOS cfg_;

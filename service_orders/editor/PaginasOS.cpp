@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using C = ui::CampoCab;
@@ -257,8 +258,15 @@ QWidget* PaginasOS::orcamento()
                                         {"VLACRESCIMOPORC", os::Ajuste::Acrescimo, true}, {"VLACRESCIMO", os::Ajuste::Acrescimo, false}})
         connect(controle<QLineEdit>(coluna), &QLineEdit::editingFinished, this,
                 [this, a = ajuste, p = porc] { sincroniza([&](db::Record& o) { os::ajusta_os(o, a, p); }); });
-    for (const char* c : {"KMTOTAL", "VLKM"})
-        connect(controle<QLineEdit>(c), &QLineEdit::editingFinished, this, [this] { deslocamento(); });
+    // the travel amount follows what is typed in them, not a box merely left (a message box
+    // taking the focus among them)
+    for (const char* c : {"KMTOTAL", "VLKM"}) {
+        connect(controle<QLineEdit>(c), &QLineEdit::textEdited, this, [this] { kmDigitado_ = true; });
+        connect(controle<QLineEdit>(c), &QLineEdit::editingFinished, this, [this] {
+            if (std::exchange(kmDigitado_, false))
+                deslocamento();
+        });
+    }
     connect(controle<QLineEdit>("VLDESLOCAMENTO"), &QLineEdit::editingFinished, this, [this] { sincroniza(os::somatotal_os); });
     return totais;
 }
@@ -406,7 +414,7 @@ void PaginasOS::aplica()
     }
 }
 
-void PaginasOS::sincroniza(const std::function<void(db::Record&)>& regra)
+void PaginasOS::sincroniza(const std::function<void(db::Record&)>& regra, bool avisa)
 {
     c_.campos.grava(c_.doc.ordem());
     try {
@@ -416,7 +424,8 @@ void PaginasOS::sincroniza(const std::function<void(db::Record&)>& regra)
             throw std::overflow_error(limite.texto().toStdString());
     } catch (const std::overflow_error& e) {
         // the figures stay as typed; the save refuses them
-        ui::mensagem(QString::fromUtf8(e.what()), u"ATENÇÃO"_s, ui::Icon::Warning);
+        if (avisa)
+            ui::mensagem(QString::fromUtf8(e.what()), u"ATENÇÃO"_s, ui::Icon::Warning);
     }
     c_.campos.poe(c_.doc.ordem());
 }

@@ -29,8 +29,9 @@ public:
     // The settings and rights that show, hide or lock header fields.
     void aplica();
     // The controls into the order, a rule, the order back into the controls; a figure beyond the
-    // exact range is said and left as typed (the save refuses it).
-    void sincroniza(const std::function<void(db::Record&)>& regra);
+    // exact range is said (unless `avisa` is off: the save says its own refusal) and left as typed
+    // (the save refuses it).
+    void sincroniza(const std::function<void(db::Record&)>& regra, bool avisa = true);
     // "Dados": the client editor on the stored client of the typed code, its save off without the
     // right to change clients.
     void dadosCliente();
@@ -65,4 +66,5 @@ private:
     QTabWidget* paginas_;
     QVBoxLayout* lado_ = nullptr; // the right column of page 1
     QString marcaPerguntada_;
+    bool kmDigitado_ = false; // "Km" or "Valor por KM" typed since the travel amount was worked out
 };

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -183,6 +184,45 @@ TEST_F(KitTest, NumberBoxesWriteNothingUntouchedAndExactlyWhatWasTypedAtTheirDec
     EXPECT_TRUE(c.grava(r));
     EXPECT_EQ(r.value(QStringLiteral("PRECO")), QVariant(10.2));
     EXPECT_FALSE(r.value(QStringLiteral("COMISSAO")).isValid());
+}
+
+// A figure typed is read as typed, never through its double: leaving the box shows the same
+// figure with its thousands points (a double would make ",99" of 16 figures ",98"); a box made
+// for a limit takes no more digits before the comma than the limit has.
+TEST(MoneyEdit, AFigureIsReadAsTypedAndTakesNoMoreDigitsThanItsLimit)
+{
+    const auto sai = [](QWidget& w) {
+        QFocusEvent e(QEvent::FocusOut);
+        QApplication::sendEvent(&w, &e);
+    };
+    ui::MoneyEdit livre;
+    QTest::keyClicks(&livre, QStringLiteral("99999999999999,99"));
+    sai(livre);
+    EXPECT_EQ(livre.text(), QStringLiteral("99.999.999.999.999,99"));
+    EXPECT_EQ(livre.exato(), money::Decimal::le(QStringLiteral("99999999999999,99")));
+    livre.clear();
+    QTest::keyClicks(&livre, QStringLiteral("1.500"));
+    sai(livre);
+    EXPECT_EQ(livre.text(), QStringLiteral("1.500,00")) << "points are thousands";
+
+    ui::MoneyEdit limitada;
+    limitada.setLimite(*money::Decimal::le(QStringLiteral("9223372036854,77")));
+    const struct
+    {
+        const char* digitado;
+        const char* fica;
+        const char* mostra;
+    } casos[] = {{"99999999999999,99", "9999999999999,99", "9.999.999.999.999,99"},
+                 {"9.999.999.999.999,99", "9.999.999.999.999,99", "9.999.999.999.999,99"},
+                 {"-12345678901234", "-1234567890123", "-1.234.567.890.123,00"},
+                 {"0,999", "0,99", "0,99"}};
+    for (const auto& c : casos) {
+        limitada.clear();
+        QTest::keyClicks(&limitada, QString::fromLatin1(c.digitado));
+        EXPECT_EQ(limitada.text(), QString::fromLatin1(c.fica)) << c.digitado;
+        sai(limitada);
+        EXPECT_EQ(limitada.text(), QString::fromLatin1(c.mostra)) << c.digitado;
+    }
 }
 
 TEST_F(KitTest, LineGridsShowEachNumberColumnWithItsDecimals)

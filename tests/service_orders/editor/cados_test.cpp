@@ -497,14 +497,57 @@ TEST_F(CadOSTest, TravelAmountAndTotalAreShownAsStoredAndRefusedPastTheSavesLimi
     digita(achar<QLineEdit>(f, QStringLiteral("KMTOTAL")), QStringLiteral("9.999.999.999"));
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Valor inválido em \"Deslocamento\": acima do limite de 9.223.372.036.854,77.")});
     EXPECT_EQ(desloc->text(), QStringLiteral("9.999.899.990,00"));
+}
+
+// A refused save stays refused: with "Km" 999,99 and "Valor por KM" 9.999.999,99, the travel
+// amount typed past the limit is taken up to the limit's digits and read as typed (",99" stays
+// ",99"), the total follows it when the box is left, F5 is refused by name as often as it is
+// pressed, nothing is worked out again behind the message (leaving "Km" untouched recomputes
+// nothing), nothing is stored and every box shows what it holds; mended, the order saves.
+TEST_F(CadOSTest, ARefusedSaveStaysRefusedAndTheBoxesShowWhatTheyHold)
+{
+    UiScript ui;
+    TCadOSForm f(prepara_nova_os());
+    f.show();
+    achar<QLineEdit>(f, QStringLiteral("cliente_codigo"))->setText(QStringLiteral("15"));
+    f.findChild<ui::CampoBusca*>()->confirma();
+    f.campoCodigo()->setText(QStringLiteral("789"));
+    QTest::keyClick(f.campoCodigo(), Qt::Key_Return);
     ui.clear();
-    digita(achar<QLineEdit>(f, QStringLiteral("KMTOTAL")), QStringLiteral("999,99"));
-    digita(desloc, QStringLiteral("9999999999999,99"));
-    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Valor inválido em \"Valor Total\": acima do limite de 9.223.372.036.854,77.")});
-    ui.clear();
-    f.gravar();
-    EXPECT_FALSE(f.gravado());
-    EXPECT_EQ(ui.texts().value(ui.texts().size() - 1), QStringLiteral("Valor inválido em \"Deslocamento\": acima do limite de 9.223.372.036.854,77."));
+    auto* km = achar<QLineEdit>(f, QStringLiteral("KMTOTAL"));
+    auto* vlkm = achar<QLineEdit>(f, QStringLiteral("VLKM"));
+    auto* desloc = achar<QLineEdit>(f, QStringLiteral("VLDESLOCAMENTO"));
+    auto* total = achar<QLineEdit>(f, QStringLiteral("VLTOTAL"));
+    digita(km, QStringLiteral("999,99"));
+    digita(vlkm, QStringLiteral("9.999.999,99"));
+    ASSERT_EQ(desloc->text(), QStringLiteral("9.999.899.990,00"));
+
+    desloc->setFocus();
+    desloc->selectAll();
+    QTest::keyClicks(desloc, QStringLiteral("99999999999999,99"));
+    EXPECT_EQ(desloc->text(), QStringLiteral("9999999999999,99")) << "no more digits than the limit has";
+    Q_EMIT desloc->editingFinished();
+    const QString acima = QStringLiteral("acima do limite de 9.223.372.036.854,77.");
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Valor inválido em \"Valor Total\": ") + acima});
+    EXPECT_EQ(desloc->text(), QStringLiteral("9.999.999.999.999,99"));
+    EXPECT_EQ(total->text(), QStringLiteral("10.000.000.000.009,99")) << "with the product of 10,00";
+    // a message box taking the focus leaves "Km" and "Valor por KM" as they were typed
+    Q_EMIT km->editingFinished();
+    Q_EMIT vlkm->editingFinished();
+    EXPECT_EQ(desloc->text(), QStringLiteral("9.999.999.999.999,99"));
+
+    for (int vez = 1; vez <= 2; ++vez) {
+        ui.clear();
+        QTest::keyClick(&f, Qt::Key_F5);
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Valor inválido em \"Deslocamento\": ") + acima}) << "F5 " << vez;
+        EXPECT_FALSE(f.gravado()) << "F5 " << vez;
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from ordemservico")).toInt(), 0) << "F5 " << vez;
+        const std::pair<QLineEdit*, const char*> mostrados[] = {{km, "999,99"}, {vlkm, "9.999.999,99"},
+                                                                {desloc, "9.999.999.999.999,99"}, {total, "10.000.000.000.009,99"}};
+        for (const auto& [caixa, texto] : mostrados)
+            EXPECT_EQ(caixa->text(), QString::fromUtf8(texto)) << caixa->objectName().toStdString() << ", F5 " << vez;
+    }
+    EXPECT_TRUE(f.isVisible());
 
     ui.clear();
     digita(desloc, QStringLiteral("9999899990"));
