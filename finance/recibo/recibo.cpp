@@ -23,19 +23,28 @@ QString data_hora(const QDateTime& agora)
     return S("DATA: ") + agora.date().toString(S("dd/MM/yyyy")) + S(" - ") + agora.time().toString(S("hh:mm"));
 }
 
+// Centred in the receipt's width, over more lines when it is wider.
+QStringList centradas(const QString& t, int w)
+{
+    return w <= 0 ? QStringList{QString()} : textprint::fitCentreLines(t, w);
+}
+
 // CAB1..CAB4 without accents, centred: the receipt printer's own character set has none.
 void cabecalho_cupom(QStringList& l, const Emissor& e)
 {
     for (int i = 0; i < 4; ++i)
-        l << centra(boleto::sem_acentos(e.cabecalho.value(i)), e.colunas);
+        l << centradas(boleto::sem_acentos(e.cabecalho.value(i)), e.colunas);
 }
 
-QByteArray bytes(const QStringList& linhas)
+// The lines on a roll as wide as the receipt: a longer one goes on to the next line.
+QByteArray bytes(const QStringList& linhas, int w)
 {
-    QByteArray b;
-    for (const QString& l : linhas)
-        b += textprint::ansi(l) + "\r\n";
-    return b;
+    textprint::Job j(w, 0);
+    for (const QString& l : linhas) {
+        j.print(0, l);
+        j.endLine();
+    }
+    return j.bytes();
 }
 
 } // namespace
@@ -98,9 +107,8 @@ QByteArray cupom(const Recibo& r, const Emissor& e, const QDateTime& agora)
     QStringList l;
     cabecalho_cupom(l, e);
     l << centra(S("="), e.colunas, u'=');
-    l << centra(r.titulo, e.colunas);
+    l << centradas(r.titulo, e.colunas);
     l << QString();
-    // these lines are written whole, whatever the width
     l << data_hora(agora);
     l << S("RECEBEMOS DE: ") + r.pagador;
     l << S("A QUANTIA DE: R$ ") + r.valor.texto();
@@ -108,12 +116,12 @@ QByteArray cupom(const Recibo& r, const Emissor& e, const QDateTime& agora)
     l << r.referente2;
     l << QString() << QString();
     l << centra(S("-"), e.colunas, u'-');
-    l << centra(r.emitente, e.colunas);
+    l << centradas(r.emitente, e.colunas);
     l << QString();
     l << S("USUARIO: ") + e.login;
     for (int i = 0; i < 9; ++i)
         l << QString();
-    return bytes(l);
+    return bytes(l, e.colunas);
 }
 
 QByteArray cupom_crediario(const ParcelaRecibo& p, const Emissor& e, const QDateTime& agora)
@@ -121,7 +129,7 @@ QByteArray cupom_crediario(const ParcelaRecibo& p, const Emissor& e, const QDate
     QStringList l;
     cabecalho_cupom(l, e);
     l << centra(S("="), e.colunas, u'=');
-    l << centra(S("RECIBO DE CREDIARIO"), e.colunas);
+    l << centradas(S("RECIBO DE CREDIARIO"), e.colunas);
     l << QString();
     l << data_hora(agora);
     l << S("RECEBEMOS DE: ") + p.nomecliente;
@@ -130,40 +138,11 @@ QByteArray cupom_crediario(const ParcelaRecibo& p, const Emissor& e, const QDate
     l << S("VENCIMENTO: ") + p.vencto.toString(S("dd/MM/yyyy"));
     l << QString() << QString();
     l << centra(S("-"), e.colunas, u'-');
-    l << centra(e.cabecalho.value(0), e.colunas);
+    l << centradas(e.cabecalho.value(0), e.colunas);
     for (int i = 0; i < 9; ++i)
         l << QString();
-    return bytes(l);
+    return bytes(l, e.colunas);
 }
-
-namespace {
-
-// Lines of at most `largura` columns broken at blanks; a word longer than a line is cut.
-QStringList quebra_em_palavras(const QString& texto, int largura)
-{
-    if (texto.size() <= largura)
-        return {texto};
-    QStringList linhas;
-    QString atual;
-    for (QString palavra : texto.split(u' ', Qt::SkipEmptyParts)) {
-        if (!atual.isEmpty() && atual.size() + 1 + palavra.size() <= largura) {
-            atual += u' ' + palavra;
-            continue;
-        }
-        if (!atual.isEmpty())
-            linhas << atual;
-        while (palavra.size() > largura) {
-            linhas << palavra.left(largura);
-            palavra.remove(0, largura);
-        }
-        atual = palavra;
-    }
-    if (!atual.isEmpty() || linhas.isEmpty())
-        linhas << atual;
-    return linhas;
-}
-
-} // namespace
 
 textprint::Job matricial(const Recibo& r, const QStringList& cabecalho)
 {
@@ -187,8 +166,7 @@ textprint::Job matricial(const Recibo& r, const QStringList& cabecalho)
         linha(S("Recebi(emos) do Sr(a) ") + r.pagador);
         j.endLine();
         // the amount in words goes on to the next line at a word, never cut at the edge
-        for (const QString& l : quebra_em_palavras(S("a quantia de [ ") + formata(r.valor) + S(" ] ") + r.extenso, 80))
-            linha(l);
+        linha(S("a quantia de [ ") + formata(r.valor) + S(" ] ") + r.extenso);
         linha(r.extenso2);
         linha(S("Correspondente a ") + r.referente);
         linha(r.referente2);

@@ -20,8 +20,8 @@ namespace recibo {
 QString mes_extenso(int mes);
 
 // Centring in `w` columns, for the coupons' headers, titles and rules: a shorter text gets half
-// the missing width (rounded down) of `fill` before it and the rest after; a text of w or more is
-// cut to its first w characters; w <= 0 gives an empty text.
+// the missing width (rounded down) of `fill` before it and the rest after; a text of w or more
+// stays whole (the receipt takes it on to the next line); w <= 0 gives an empty text.
 QString centra(const QString& texto, int w, QChar fill = u' ');
 
 // The receipt as the window holds it.

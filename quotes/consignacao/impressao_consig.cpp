@@ -124,11 +124,9 @@ cupom::Recibo recibo_consignacao(const ConsigImpressa& c, Recibo tipo, const QSt
     cupom::Recibo r(w);
     w = r.w();
     for (int i = 0; i < 4; ++i)
-        r.linha(centro(sem_acentos(cabecalho.value(i)), w));
+        r.centrada(sem_acentos(cabecalho.value(i)));
     r.linha(regra(w));
-    r.linha(centro(tipo == Recibo::Cupom ? K("VENDA CONSIGNADA") : tipo == Recibo::Remessa ? K("CONSIGNACAO - REMESSA")
-                                                                                        : K("CONSIGNACAO - VENDA"),
-                   w));
+    r.centrada(tipo == Recibo::Cupom ? K("VENDA CONSIGNADA") : tipo == Recibo::Remessa ? K("CONSIGNACAO - REMESSA") : K("CONSIGNACAO - VENDA"));
     r.linha(K("NUMERO: ") + c.c("NCONSIG"));
     r.linha(K("REMESSA: ") + c.v("DATAREMESSA").toDate().toString(K("dd/MM/yyyy")) + K(" - ") + c.c("HORAREMESSA"));
     if (tipo != Recibo::Remessa) {
@@ -140,47 +138,49 @@ cupom::Recibo recibo_consignacao(const ConsigImpressa& c, Recibo tipo, const QSt
     r.linha(regra(w));
     r.linha(K("CODIGO") + K("    DESCRICAO"));
     if (tipo == Recibo::Cupom)
-        r.linha(esquerda(K("QT REM"), 8) + esquerda(K("QT RET"), 8) + esquerda(K("QT VEND"), 8) + direita(K("VL UNITARIO"), w - 24));
+        r.partes({{K("QT REM"), 8}, {K("QT RET"), 8}, {K("QT VEND"), 8}, {direita(K("VL UNITARIO"), w - 24), 0}});
     else
-        r.linha(K("QTDE") + esquerda(K("VL UNITARIO"), (w - 3) / 2) + esquerda(K("VL TOTAL"), (w - 3) / 2));
+        r.partes({{K("QTDE"), 0}, {K("VL UNITARIO"), (w - 3) / 2}, {K("VL TOTAL"), 0}});
     r.linha(regra(w));
     for (const QVariantMap& l : c.linhas) {
         const auto q = [&l](const char* k) { return l.value(QString::fromLatin1(k)); };
         r.linha(q("NPROD").toString() + K("    ") + sem_acentos(q("DESCRICAO").toString()));
         if (tipo == Recibo::Cupom) {
-            r.linha(esquerda(quantidade(q("QTDE")), 8) + esquerda(quantidade(q("QTDEDEV")), 8) + esquerda(quantidade(q("QTDEVEND")), 8) +
-                    direita(valor(q("VALORPROD")), w - 24));
+            r.partes({{quantidade(q("QTDE")), 8}, {quantidade(q("QTDEDEV")), 8}, {quantidade(q("QTDEVEND")), 8},
+                      {direita(valor(q("VALORPROD")), w - 24), 0}});
         } else {
             const QVariant qtde = tipo == Recibo::Remessa ? q("QTDE") : q("QTDEVEND");
-            r.linha(quantidade(qtde) + esquerda(valor(q("VALORPROD")), (w - 2) / 2) +
-                    esquerda(valor(decimal(q("VALORPROD")) * decimal(qtde)), (w - 2) / 2));
+            r.partes({{quantidade(qtde), 0}, {valor(q("VALORPROD")), (w - 2) / 2}, {valor(decimal(q("VALORPROD")) * decimal(qtde)), 0}});
         }
     }
     r.linha(regra(w));
     const Decimal remessa = decimal(c.v("TOTALREMESSA")), venda = decimal(c.v("TOTALVENDA"));
     switch (tipo) {
-    case Recibo::Cupom:
+    case Recibo::Cupom: {
         r.linha(K("TOTAL REMESSA...: ") + soma(c.linhas, "QTDE").curto() + K("  |  ") + valor(remessa));
-        r.linha(K("TOTAL DEVOLVIDO.: ") + soma(c.linhas, "QTDEDEV").curto() + K("  |  ") + valor(remessa - venda));
-        r.linha(K("TOTAL VENDIDO...: ") + soma(c.linhas, "QTDEVEND").curto() + K("  |  ") + valor(venda));
+        // before any return nothing is known to be back or sold: blank, as on the A4 page
+        const bool retornou = !c.v("TOTALVENDA").isNull();
+        r.linha(K("TOTAL DEVOLVIDO.: ") + (retornou ? soma(c.linhas, "QTDEDEV").curto() + K("  |  ") + valor(remessa - venda) : QString()));
+        r.linha(K("TOTAL VENDIDO...: ") + (retornou ? soma(c.linhas, "QTDEVEND").curto() + K("  |  ") + valor(venda) : QString()));
         break;
+    }
     case Recibo::Remessa: r.linha(K("TOTAL REMESSA: ") + valor(remessa)); break;
     case Recibo::Venda: r.linha(K("TOTAL VENDA: ") + valor(venda)); break;
     }
     r.linha(regra(w));
     if (!c.faturas.empty()) {
-        r.linha(centro(K("FATURAS"), w));
+        r.centrada(K("FATURAS"));
         for (const QVariantMap& f : c.faturas)
             r.linha(f.value(K("PARCELA")).toString() + K("   ") + f.value(K("VENCTO")).toDate().toString(K("dd/MM/yyyy")) + K("   ") +
                     dinheiro_consig(f.value(K("VALOR"))));
         r.linha(regra(w));
     }
     r.vazias(2);
-    r.linha(centro(QString(23, u'-'), w));
-    r.linha(centro(K("ASSINATURA DO CLIENTE"), w));
+    r.centrada(QString(23, u'-'));
+    r.centrada(K("ASSINATURA DO CLIENTE"));
     r.vazias(1);
-    r.linha(centro(K("AGRADECEMOS A PREFERENCIA"), w));
-    r.linha(centro(K("VOLTE SEMPRE"), w));
+    r.centrada(K("AGRADECEMOS A PREFERENCIA"));
+    r.centrada(K("VOLTE SEMPRE"));
     r.vazias(9);
     return r;
 }

@@ -31,6 +31,20 @@ Recibo& Recibo::linha(const QString& t)
     return *this;
 }
 
+Recibo& Recibo::centrada(const QString& t)
+{
+    for (const QString& l : textprint::fitCentreLines(t, w_))
+        linha(l);
+    return *this;
+}
+
+Recibo& Recibo::partes(const std::vector<std::pair<QString, int>>& textos)
+{
+    textprint::printInShares(job_, textos);
+    job_.endLine();
+    return *this;
+}
+
 Recibo& Recibo::vazias(int n)
 {
     for (int i = 0; i < n; ++i)

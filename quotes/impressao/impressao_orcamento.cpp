@@ -387,9 +387,9 @@ cupom::Recibo cupom_orcamento(const Orcamento& q, const Config& c, const Opcoes&
     Recibo r(c.colunasCupom);
     const int w = r.w();
     for (int i = 0; i < 4; ++i)
-        r.linha(centro(sem_acentos(c.cabecalho.value(i)), w));
+        r.centrada(sem_acentos(c.cabecalho.value(i)));
     r.linha(regra(w));
-    r.linha(centro(ou(op.titulo, "ORÇAMENTO"), w)); // the title as typed, accents and all
+    r.centrada(ou(op.titulo, "ORÇAMENTO")); // the title as typed, accents and all
     r.linha(T("NUMERO: ") + q.numero());
     r.linha(T("DATA: ") + data_br(q.v("DATA")));
     r.linha(T("CLIENTE: ") + sem_acentos(q.o("NOMECLI")));
@@ -397,13 +397,14 @@ cupom::Recibo cupom_orcamento(const Orcamento& q, const Config& c, const Opcoes&
         r.linha(T("VENDEDOR: ") + sem_acentos(q.o("VENDEDOR")));
     r.linha(regra(w));
     r.linha(T("CODIGO") + T("    DESCRICAO"));
-    r.linha(T("QTDE") + esquerda(T("VL UNITARIO"), (w - 3) / 2) + esquerda(T("VL TOTAL"), (w - 3) / 2));
+    r.partes({{T("QTDE"), 0}, {T("VL UNITARIO"), (w - 3) / 2}, {T("VL TOTAL"), 0}});
     r.linha(regra(w));
     Decimal soma;
     const auto item = [&](const QVariantMap& l, bool produto) {
         r.linha(linha_texto(l, produto ? "NPROD" : "NSERV") + T("    ") + sem_acentos(linha_texto(l, "DESCRICAO")));
-        r.linha(quantidade(l.value(T("QTDE"))) + esquerda(valor(l.value(produto ? T("VALORPROD") : T("VALORSERV"))), (w - 2) / 2) +
-                esquerda(valor(l.value(T("VALORTOTAL"))), (w - 2) / 2));
+        r.partes({{quantidade(l.value(T("QTDE"))), 0},
+                  {valor(l.value(produto ? T("VALORPROD") : T("VALORSERV"))), (w - 2) / 2},
+                  {valor(l.value(T("VALORTOTAL"))), 0}});
         soma += decimal(l.value(T("QTDE")));
     };
     for (const QVariantMap& l : q.produtos)
@@ -419,13 +420,13 @@ cupom::Recibo cupom_orcamento(const Orcamento& q, const Config& c, const Opcoes&
     r.linha();
     if (op.assCliente) {
         r.vazias(2);
-        r.linha(centro(QString(23, u'-'), w));
-        r.linha(centro(T("ASSINATURA DO CLIENTE"), w));
+        r.centrada(QString(23, u'-'));
+        r.centrada(T("ASSINATURA DO CLIENTE"));
     }
     if (op.assEmitente) {
         r.vazias(2);
-        r.linha(centro(QString(24, u'-'), w));
-        r.linha(centro(T("ASSINATURA DO EMITENTE"), w));
+        r.centrada(QString(24, u'-'));
+        r.centrada(T("ASSINATURA DO EMITENTE"));
     }
     r.vazias(9);
     return r;

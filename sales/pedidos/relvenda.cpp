@@ -11,7 +11,6 @@ namespace relvenda {
 namespace {
 
 using textprint::fitCentre;
-using textprint::fitLeft;
 using textprint::fitRight;
 using textprint::plain;
 
@@ -233,13 +232,13 @@ void bloco_texto(textprint::Job& j, const Venda& v, const Config& c)
     j.print(20, S("Vendedor: ") + v.v("VENDEDOR"));
     j.print(50, S("Forma Pagto: ") + v.v("FORMAPAGTO"));
     j.endLine(2);
-    j.print(0, fitLeft(S("Razão Social: ") + v.v("NOMECLI"), 50));
+    j.print(0, S("Razão Social: ") + v.v("NOMECLI"), 49);
     j.print(50, S("CPF/CNPJ: ") + v.c("CNPJCPF"));
     j.endLine();
-    j.print(0, fitLeft(S("Nome Fantasia: ") + v.c("FANTASIA"), 42));
+    j.print(0, S("Nome Fantasia: ") + v.c("FANTASIA"), 43);
     j.print(44, S("Fones: ") + v.c("FONE1") + u' ' + v.c("FONE2"));
     j.endLine();
-    j.print(0, fitLeft(S("Endereço: ") + v.c("ENDERECO") + S(" - ") + v.c("BAIRRO"), 64));
+    j.print(0, S("Endereço: ") + v.c("ENDERECO") + S(" - ") + v.c("BAIRRO"), 64);
     j.print(65, S("CEP: ") + v.c("CEP"));
     j.endLine();
     j.print(0, S("Cidade/UF: ") + v.c("CIDADE") + u'/' + v.c("UF"));
@@ -256,7 +255,7 @@ void bloco_texto(textprint::Job& j, const Venda& v, const Config& c)
     const QString preco = impressos::mascara_preco(c.casas, false);
     for (const Item& i : v.itens) {
         j.print(0, i.nprod);
-        j.print(10, fitLeft(descricao(i, S(" - ")), 40));
+        j.print(10, descricao(i, S(" - ")), 44);
         j.print(55, qtde_texto(i.qtde));
         j.print(60, fitRight(report::formatNumber(i.valorprod, preco), 10));
         j.print(70, fitRight(report::formatNumber(i.valortotal, S("#,##0.00")), 10));
@@ -296,18 +295,22 @@ textprint::Job pedido_texto(const Venda& v, const Config& c, bool duas)
 textprint::Job cupom(const Venda& v, const Config& c)
 {
     const int w = c.colunas_cupom;
-    // a roll: no forms, and no width to cut at (the description prints whole)
-    textprint::Job j(1 << 16, 0);
+    // a roll without forms, as wide as the receipt
+    textprint::Job j(w, 0);
     j.setTitle(S("Cupom"));
     auto linha = [&j](const QString& t = {}) {
         j.print(0, t);
         j.endLine();
     };
-    const QString sep = fitCentre(S("="), w, u'=');
+    auto centrada = [&](const QString& t) {
+        for (const QString& l : textprint::fitCentreLines(t, w))
+            linha(l);
+    };
+    const QString sep(std::max(0, w), u'=');
     for (int i = 0; i < 4; ++i)
-        linha(fitCentre(plain(c.cab.value(i)), w));
+        centrada(plain(c.cab.value(i)));
     linha(sep);
-    linha(fitCentre(S("CUPOM NAO FISCAL"), w));
+    centrada(S("CUPOM NAO FISCAL"));
     linha(S("NUMERO: ") + v.v("NVENDA"));
     linha(S("DATA: ") + data_hora(v));
     linha(S("CLIENTE: ") + plain(v.v("NOMECLI")));
@@ -315,12 +318,14 @@ textprint::Job cupom(const Venda& v, const Config& c)
         linha(S("CAIXA: ") + plain(v.v("TERMINAL")));
     linha(sep);
     linha(S("CODIGO") + S("    DESCRICAO"));
-    linha(S("QTDE") + fitLeft(S("VL UNITARIO"), (w - 3) / 2) + fitLeft(S("VL TOTAL"), (w - 3) / 2));
+    textprint::printInShares(j, {{S("QTDE"), 0}, {S("VL UNITARIO"), (w - 3) / 2}, {S("VL TOTAL"), 0}});
+    j.endLine();
     linha(sep);
     for (const Item& i : v.itens) {
         linha(i.nprod + S("    ") + plain(i.descricao));
-        linha(qtde_texto(i.qtde) + fitLeft(dinheiro(i.valorprod, S("R$ 0.00")), (w - 2) / 2) +
-              fitLeft(dinheiro(i.valortotal, S("R$ 0.00")), (w - 2) / 2));
+        textprint::printInShares(j, {{qtde_texto(i.qtde), 0}, {dinheiro(i.valorprod, S("R$ 0.00")), (w - 2) / 2},
+                                     {dinheiro(i.valortotal, S("R$ 0.00")), 0}});
+        j.endLine();
     }
     linha(sep);
     if (v.valor("TOTALDESC") != 0)
@@ -328,18 +333,18 @@ textprint::Job cupom(const Venda& v, const Config& c)
     linha(S("TOTAL ......: ") + dinheiro(v.valor("TOTALVENDA"), S("R$ 0.00")));
     linha(sep);
     if (v.v("FORMAPAGTO") != S("Dinheiro") && !v.plano.empty() && v.plano.front().id.toInt() != 0) {
-        linha(fitCentre(S("FATURAS"), w));
+        centrada(S("FATURAS"));
         for (const documentos::Parcela& f : v.plano)
             linha(f.parcela + S("   ") + f.vencto.toString(S("dd/MM/yyyy")) + S("   ") + dinheiro(f.valor));
         linha(sep);
     }
     linha();
     linha();
-    linha(fitCentre(S("-----------------------"), w));
-    linha(fitCentre(S("ASSINATURA DO CLIENTE"), w));
+    centrada(S("-----------------------"));
+    centrada(S("ASSINATURA DO CLIENTE"));
     linha();
-    linha(fitCentre(S("AGRADECEMOS A PREFERENCIA"), w));
-    linha(fitCentre(S("VOLTE SEMPRE"), w));
+    centrada(S("AGRADECEMOS A PREFERENCIA"));
+    centrada(S("VOLTE SEMPRE"));
     for (int i = 0; i < 12; ++i)
         linha();
     return j;

@@ -14,7 +14,6 @@ namespace {
 QString SI(const char* s) { return QString::fromUtf8(s); }
 
 using textprint::fitCentre;
-using textprint::fitLeft;
 using textprint::plain;
 
 // Stored amounts printed from their exact decimal, never through double arithmetic.
@@ -104,25 +103,30 @@ report::Printout troca_a4(const TrocaImpressa& t, int casas)
 
 textprint::Job cupom_troca(const TrocaImpressa& t, const QStringList& cab, int w, bool comCliente)
 {
-    // a roll: no forms, and no width to cut at
-    textprint::Job j(1 << 16, 0);
+    // a roll without forms, as wide as the receipt
+    textprint::Job j(w, 0);
     j.setTitle(SI("Cupom"));
     auto linha = [&j](const QString& s = {}) {
         j.print(0, s);
         j.endLine();
     };
-    const QString sep = fitCentre(SI("="), w, u'=');
+    auto centrada = [&](const QString& t) {
+        for (const QString& l : textprint::fitCentreLines(t, w))
+            linha(l);
+    };
+    const QString sep(std::max(0, w), u'=');
     for (int i = 0; i < 4; ++i)
-        linha(fitCentre(plain(cab.value(i)), w));
+        centrada(plain(cab.value(i)));
     linha(sep);
-    linha(fitCentre(SI("COMPROVANTE DE TROCA"), w));
+    centrada(SI("COMPROVANTE DE TROCA"));
     linha(SI("NUMERO: ") + t.t("NTROCA"));
     linha(SI("DATA: ") + data_troca(t.troca.value(SI("DATA")), t.troca.value(SI("HORA"))));
     if (comCliente)
         linha(SI("CLIENTE: ") + plain(t.venda.value(SI("NOMECLI")).toString()));
     linha(sep);
     linha(SI("CODIGO") + SI("    DESCRICAO"));
-    linha(SI("QTDE") + fitLeft(SI("VL UNITARIO"), (w - 3) / 2) + fitLeft(SI("VL TOTAL"), (w - 3) / 2));
+    textprint::printInShares(j, {{SI("QTDE"), 0}, {SI("VL UNITARIO"), (w - 3) / 2}, {SI("VL TOTAL"), 0}});
+    j.endLine();
     linha(sep);
     for (const auto& [titulo, tipo] : {std::pair{"ITENS DEVOLVIDOS", "Entrada"}, {"ITENS TROCADOS", "Saída"}}) {
         linha(SI(titulo));
@@ -130,16 +134,17 @@ textprint::Job cupom_troca(const TrocaImpressa& t, const QStringList& cab, int w
             if (i.tipo != SI(tipo))
                 continue;
             linha(i.nprod + SI("    ") + plain(i.descricao));
-            linha(qtde_troca(i.qtde) + fitLeft(reais_troca(i.valorprod, SI("R$ 0.00")), (w - 2) / 2)
-                  + fitLeft(reais_troca(i.valortotal, SI("R$ 0.00")), (w - 2) / 2));
+            textprint::printInShares(j, {{qtde_troca(i.qtde), 0}, {reais_troca(i.valorprod, SI("R$ 0.00")), (w - 2) / 2},
+                                         {reais_troca(i.valortotal, SI("R$ 0.00")), 0}});
+            j.endLine();
         }
     }
     linha(sep);
     linha(SI("TOTAL DIFERENCA: ") + reais_troca(documentos::decimal(t.troca.value(SI("TOTALDIF"))), SI("R$ 0.00")));
     linha(sep);
     linha();
-    linha(fitCentre(SI("AGRADECEMOS A PREFERENCIA"), w));
-    linha(fitCentre(SI("VOLTE SEMPRE"), w));
+    centrada(SI("AGRADECEMOS A PREFERENCIA"));
+    centrada(SI("VOLTE SEMPRE"));
     for (int i = 0; i < 9; ++i)
         linha();
     return j;

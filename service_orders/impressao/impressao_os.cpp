@@ -195,41 +195,9 @@ std::optional<int> largura_texto(const QString& colunas, QString* erro)
     return std::nullopt;
 }
 
-QStringList quebra(const QString& texto, int w, int maximo)
+QStringList quebra(const QString& texto, int w)
 {
-    QString t = texto;
-    t.replace(S("\r\n"), S("\n"));
-    QStringList r;
-    if (w <= 0) {
-        // no width to cut at: the text stays whole, one line per line break
-        r = t.split(u'\n');
-    } else {
-        QString seg;
-        for (QChar ch : t) {
-            if (ch == u'\n') {
-                r << seg;
-                seg.clear();
-                continue;
-            }
-            seg += ch;
-            if (seg.size() == w) {
-                r << seg;
-                seg.clear();
-            }
-        }
-        if (!seg.isEmpty() || r.isEmpty())
-            r << seg;
-    }
-    if (maximo > 0 && r.size() > maximo)
-        r = r.mid(0, maximo);
-    return r;
-}
-
-void poe(QString& linha, int coluna, const QString& texto)
-{
-    if (linha.size() < coluna)
-        linha += QString(coluna - linha.size(), u' ');
-    linha += texto;
+    return textprint::wrapWords(texto, w);
 }
 
 QString direita(const QString& t, int n)

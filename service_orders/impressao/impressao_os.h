@@ -127,12 +127,9 @@ report::Document recibo(const Ordem& o, const Config& c, const Recibo& r, const 
 // config.ini [ordemservico] colunas: 80 when empty; nothing (with the message in `erro`) when it
 // is not a whole number of at least 1.
 std::optional<int> largura_texto(const QString& colunas, QString* erro);
-// The wrapped text: CR LF as LF, segments of at most w characters ending early at an LF; at
-// most `maximo` (0: all); w <= 0 keeps the text whole.
-QStringList quebra(const QString& texto, int w, int maximo = 0);
-// A line built by placing texts at columns: blanks up to the column (none when the line already
-// reaches it), then the text.
-void poe(QString& linha, int coluna, const QString& texto);
+// The wrapped text: CR LF as LF, lines of at most w characters broken at blanks, ending early at
+// an LF; w <= 0 keeps the text whole.
+QStringList quebra(const QString& texto, int w);
 // Right-aligned in n; a longer text stays whole.
 QString direita(const QString& t, int n);
 

@@ -11,23 +11,23 @@ namespace osimp {
 namespace {
 
 using textprint::fitCentre;
-using textprint::fitLeft;
 
-// Lines placed at columns as the matrix printer takes them; `plano` makes every text accent-free.
+// Texts placed at columns of the job; `plano` makes every text accent-free.
 class Linhas
 {
 public:
     Linhas(textprint::Job& j, int w, bool plano = false) : j_(j), w_(w), plano_(plano) {}
-    Linhas& at(int coluna, const QString& t)
+    // `largura` > 0: a cell, broken over more lines at that width
+    Linhas& at(int coluna, const QString& t, int largura = 0)
     {
-        poe(atual_, coluna, plano_ ? textprint::plain(t) : t);
+        j_.print(coluna, plano_ ? textprint::plain(t) : t, largura);
+        aberta_ = true;
         return *this;
     }
     void fim()
     {
-        j_.print(0, atual_);
         j_.endLine();
-        atual_.clear();
+        aberta_ = false;
     }
     void linha(const QString& t = {}) { at(0, t).fim(); }
     // n line feeds: the open line ends and n − 1 empty lines follow
@@ -41,15 +41,15 @@ public:
     }
     void regua()
     {
-        if (!atual_.isEmpty())
+        if (aberta_)
             fim();
         linha(QString(std::max(0, w_), u'-'));
     }
-    // a wrapped text: each segment ends its line, the next line stays open
+    // a wrapped text: each segment ends its line
     void quebrado(const QStringList& segmentos)
     {
         for (const QString& s : segmentos)
-            at(int(atual_.size()), s).fim();
+            at(0, s).fim();
     }
     int w() const { return w_; }
 
@@ -57,7 +57,7 @@ private:
     textprint::Job& j_;
     int w_;
     bool plano_;
-    QString atual_;
+    bool aberta_ = false;
 };
 
 QString fmt(const QVariant& v, const char* mascara) { return numero(v, QString::fromLatin1(mascara)); }
@@ -133,7 +133,7 @@ std::vector<QVariantMap> itens(const Ordem& o)
 
 textprint::Job modelo04(const Ordem& o, const Config& c, int w, bool semValores)
 {
-    textprint::Job j(80, 66);
+    textprint::Job j(w, 66);
     j.setTitle(S("Ordem de Serviço"));
     Linhas l(j, w);
     for (const QString& cab : c.cabecalho())
@@ -150,12 +150,12 @@ textprint::Job modelo04(const Ordem& o, const Config& c, int w, bool semValores)
             l.at(40, direita(S("Emissão: ") + data(o.ordem.value(S("NFISCALDATAPROD"))), 39));
     }
     l.avanca(1);
-    l.at(0, fitLeft(S("Tipo de Atendimento: ") + o.o("TIPOATENDIMENTO"), 39))
-        .at(40, fitLeft(S("Local de Atendimento: ") + o.o("LOCALATENDIMENTO"), 39));
+    l.at(0, S("Tipo de Atendimento: ") + o.o("TIPOATENDIMENTO"), 39)
+        .at(40, S("Local de Atendimento: ") + o.o("LOCALATENDIMENTO"), 39);
     l.avanca(1);
-    l.at(0, fitLeft(S("Tecnico: ") + o.o("TECNICO"), 39));
+    l.at(0, S("Tecnico: ") + o.o("TECNICO"), 39);
     if (!o.o("VENDEDOR").isEmpty())
-        l.at(40, fitLeft(S("Vendedor: ") + o.o("VENDEDOR"), 39));
+        l.at(40, S("Vendedor: ") + o.o("VENDEDOR"), 39);
     l.avanca(2);
     l.quebrado(quebra(S("Defeito: ") + o.o("DEFEITO"), w));
     l.avanca(2);
@@ -174,7 +174,7 @@ textprint::Job modelo04(const Ordem& o, const Config& c, int w, bool semValores)
         }
     } else {
         for (const QVariantMap& i : linhas) {
-            l.at(0, i.value(S("NPROD")).toString()).at(10, fitLeft(i.value(S("DESCRICAO")).toString(), 44)).at(55, qtde(i.value(S("QTDE"))));
+            l.at(0, i.value(S("NPROD")).toString()).at(10, i.value(S("DESCRICAO")).toString(), 44).at(55, qtde(i.value(S("QTDE"))));
             if (!semValores)
                 l.at(60, direita(fmt(i.value(S("VALOR")), "0.00"), 10))
                     .at(70, direita(fmt(i.value(S("VALORTOTAL")), "0.00"), 10));
@@ -204,11 +204,12 @@ textprint::Job modelo04(const Ordem& o, const Config& c, int w, bool semValores)
 
 textprint::Job modelo05(const Ordem& o, const Config& c, int w, bool semValores, bool umaVia)
 {
-    textprint::Job j(80, umaVia ? 33 : 66);
+    textprint::Job j(w, umaVia ? 33 : 66);
     j.setTitle(S("Ordem de Serviço"));
     Linhas l(j, w, true);
-    const QStringList defeito = quebra(S("Defeito: ") + o.o("DEFEITO"), w, 3);
-    const QStringList reparo = quebra(S("Reparos: ") + o.o("REPARO"), w, 3);
+    // three lines each keep the copy's height; a longer text prints whole and the copy grows
+    const QStringList defeito = quebra(S("Defeito: ") + o.o("DEFEITO"), w);
+    const QStringList reparo = quebra(S("Reparos: ") + o.o("REPARO"), w);
     auto via = [&] {
         for (const QString& cab : c.cabecalho())
             l.linha(cab);
@@ -248,8 +249,8 @@ textprint::Job modelo05(const Ordem& o, const Config& c, int w, bool semValores,
 textprint::Job modelo06(const Ordem& o, const Config& c)
 {
     const int w = c.s(S("V_MOD_CUPOMCOL")).toInt();
-    // a roll: no forms, and nothing cut at the width
-    textprint::Job j(1 << 16, 0);
+    // a roll without forms, as wide as the receipt
+    textprint::Job j(w, 0);
     j.setTitle(S("Ordem de Serviço"));
     Linhas l(j, w);
     auto rs = [](const QVariant& v) { return dinheiro(v); };
@@ -308,7 +309,7 @@ textprint::Job modelo06(const Ordem& o, const Config& c)
         l.fim();
         l.linha();
         for (const QVariantMap& i : linhas) {
-            l.at(0, i.value(codigo).toString()).at(10, fitLeft(i.value(S("DESCRICAO")).toString(), w - 10)).fim();
+            l.at(0, i.value(codigo).toString()).at(10, i.value(S("DESCRICAO")).toString(), w - 10).fim();
             l.at(0, qtde(i.value(S("QTDE"))));
             valores(rs(i.value(S("VALOR"))), rs(i.value(S("VALORTOTAL"))));
             l.fim();

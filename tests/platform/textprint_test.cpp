@@ -32,39 +32,73 @@ QString pasta(const char* nome)
 
 } // namespace
 
-TEST(TextPrint, FitsTextsIntoColumns)
+TEST(TextPrint, FitsTextsIntoColumnsWithoutCuttingThem)
 {
     struct Caso { const char* como; QString s; int n; QChar c; QString esperado; };
     const Caso casos[] = {
-        {"L", "ABC", 5, u' ', "ABC  "}, {"L", "ABCDEF", 4, u' ', "ABCD"}, {"L", "AB", 0, u' ', ""}, {"L", "AB", -1, u' ', ""},
-        {"R", "ABC", 5, u'.', "..ABC"}, {"R", "ABCDEF", 4, u' ', "ABCD"},
+        {"L", "ABC", 5, u' ', "ABC  "}, {"L", "ABCDEF", 4, u' ', "ABCDEF"}, {"L", "AB", 0, u' ', "AB"}, {"L", "AB", -1, u' ', "AB"},
+        {"R", "ABC", 5, u'.', "..ABC"}, {"R", "R$ 123456,78", 8, u' ', "R$ 123456,78"},
         // an odd leftover blank goes to the right
         {"C", "CUPOM NAO FISCAL", 40, u' ', QString(12, u' ') + "CUPOM NAO FISCAL" + QString(12, u' ')},
-        {"C", "AB", 5, u' ', " AB  "}, {"C", "=", 6, u'=', "======"}, {"C", "=", 0, u'=', ""}, {"C", "ABCDEF", 3, u' ', "ABC"},
+        {"C", "AB", 5, u' ', " AB  "}, {"C", "=", 6, u'=', "======"}, {"C", "=", 0, u'=', "="}, {"R", "R$ 1,00", 0, u' ', "R$ 1,00"}, {"C", "ABCDEF", 3, u' ', "ABCDEF"},
     };
     for (const Caso& c : casos) {
         const QString r = c.como[0] == 'L' ? fitLeft(c.s, c.n, c.c) : c.como[0] == 'R' ? fitRight(c.s, c.n, c.c) : fitCentre(c.s, c.n, c.c);
         EXPECT_EQ(r, c.esperado) << c.como << " " << c.s.toStdString() << " " << c.n;
     }
+    struct Quebra { QString s; int w; QStringList esperado; };
+    const Quebra quebras[] = {
+        // at blanks; an amount stays with its "R$"
+        {"a quantia de [ R$ 77.777,77 ] setenta", 16, {"a quantia de [", "R$ 77.777,77 ]", "setenta"}},
+        {"TOTAL REMESSA...: 3  |  R$ 10,00", 26, {"TOTAL REMESSA...: 3  |", "R$ 10,00"}},
+        {"Telefones: (19) 3333-1111 (19) 99999-2222", 30, {"Telefones: (19) 3333-1111", "(19) 99999-2222"}},
+        {"abcdefg", 3, {"abc", "def", "g"}}, // a word wider than the line has to break
+        {"ab\r\ncd", 0, {"ab", "cd"}}, {"", 5, {""}}, {"   ", 2, {""}},
+    };
+    for (const Quebra& q : quebras)
+        EXPECT_EQ(wrapWords(q.s, q.w), q.esperado) << q.s.toStdString();
+    EXPECT_EQ(fitCentreLines(QStringLiteral("ELETRICA SANTA LUZIA"), 10), (QStringList{" ELETRICA ", "  SANTA   ", "  LUZIA   "}));
     EXPECT_EQ(plain(QStringLiteral("AÇÃO àéîõü Ñ ç\tº€\r\n")), QStringLiteral("ACAO aeiou N c   \r\n"));
     EXPECT_EQ(ansi(QStringLiteral("Razão € ☺")), QByteArray("Raz\xe3o \x80 ?"));
 }
 
+// A line of a 20-column job: what is placed where, and the printed lines it gives. Nothing is
+// cut, no two texts run together, and a figure never breaks.
 TEST(TextPrint, PlacesTextsAtColumnsWithoutLosingAny)
 {
+    struct Texto { int coluna; QString t; int largura = 0; };
+    struct Caso { const char* nome; std::vector<Texto> textos; QStringList esperado; int w = 20; };
+    const Caso casos[] = {
+        {"columns", {{0, "Código"}, {10, "Qtde"}}, {"Código    Qtde"}},
+        {"starts after the text it would overwrite", {{0, "15/12/2026 - 10"}, {10, "X"}}, {"15/12/2026 - 10 X"}},
+        {"texts that meet keep a blank", {{0, "9999999,99"}, {10, "19999,98"}}, {"9999999,99 19999,98"}},
+        {"a figure past the edge ends at the edge", {{0, "Total"}, {10, fitRight("19.999.999,98", 10)}}, {"Total  19.999.999,98"}},
+        {"...on the next line when its own has no room", {{0, "Total a pagar"}, {10, fitRight("19.999.999,98", 10)}},
+         {"Total a pagar", "       19.999.999,98"}},
+        {"past the edge on an empty line: as far right as it fits", {{15, "cortado aqui"}}, {"        cortado aqui"}},
+        {"beyond the width", {{25, "fora da linha"}}, {"       fora da linha"}},
+        {"wider than the line: at blanks over whole lines", {{0, "Cliente: MARIA APARECIDA DOS SANTOS"}, {14, "CPF: 123"}},
+         {"Cliente: MARIA", "APARECIDA DOS SANTOS", "            CPF: 123"}},
+        {"a cell goes on under itself", {{0, "P1"}, {3, "PARAFUSO SEXTAVADO M8", 10}, {14, "2,5"}},
+         {"P1 PARAFUSO   2,5", "   SEXTAVADO", "   M8"}},
+        {"an amount keeps its R$", {{0, "TOTAL: R$ 1.234,56"}}, {"TOTAL:", "R$ 1.234,56"}, 12},
+        {"no width: one line however long", {{0, "x"}, {30, "y"}}, {"x" + QString(29, u' ') + "y"}, 0},
+    };
+    for (const Caso& c : casos) {
+        Job j(c.w, 0);
+        for (const Texto& t : c.textos)
+            j.print(t.coluna, t.t, t.largura);
+        EXPECT_EQ(j.lines(), c.esperado) << c.nome;
+        j.endLine(2);
+        EXPECT_EQ(j.lines(), c.esperado + QStringList{QString()}) << c.nome;
+    }
+    // the receipts' quantity, unit value and total, each in its share
     Job j(20, 0);
-    j.print(0, QStringLiteral("Código"));
-    j.print(10, QStringLiteral("Qtde"));
-    j.endLine();
-    // a text that would start inside the one before starts after it
-    j.print(0, QStringLiteral("15/12/2026 - 10"));
-    j.print(10, QStringLiteral("X"));
-    j.endLine(2);
-    j.print(15, QStringLiteral("cortado aqui"));
-    j.endLine();
-    j.print(25, QStringLiteral("fora da linha"));
-    j.endLine();
-    EXPECT_EQ(j.lines(), (QStringList{"Código    Qtde", "15/12/2026 - 10 X", "", "               corta", ""}));
+    printInShares(j, {{"10,5", 0}, {"R$ 99.999,99", 9}, {"R$ 999.999,99", 0}});
+    EXPECT_EQ(j.lines(), (QStringList{"10,5 R$ 99.999,99", "       R$ 999.999,99"}));
+    // a line that took two goes on the form as two
+    j.eject();
+    EXPECT_EQ(j.bytes(), QByteArray("10,5 R$ 99.999,99\r\n       R$ 999.999,99\r\n\f"));
 }
 
 TEST(TextPrint, EjectFillsTheFormOrFeedsThePage)

@@ -17,6 +17,18 @@ QByteArray fixture_recibo(const char* nome)
     return f.readAll();
 }
 
+// Compares with the fixture; ZELTRA_GRAVA_FIXTURES=1 writes it instead (to be read by a person).
+void confere_recibo(const QByteArray& bytes, const char* nome)
+{
+    if (qEnvironmentVariableIsSet("ZELTRA_GRAVA_FIXTURES")) {
+        QFile f(pasta_fonte() + QStringLiteral("/tests/finance/recibo/dados/") + QLatin1String(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return;
+    }
+    EXPECT_EQ(bytes, fixture_recibo(nome)) << nome;
+}
+
 const QDateTime kAgoraRecibo(QDate(2026, 12, 14), QTime(9, 5, 41));
 
 recibo::Recibo recibo_exemplo()
@@ -43,24 +55,34 @@ recibo::Emissor emissor(int w)
 } // namespace
 
 // The coupon against its fixtures: W = 40 centres CAB1 between 15 and 15 blanks without its
-// accents and cuts the 45-character CAB2; W = 0 prints headers, rules, title and issuer as
-// empty lines, and the lines written whole stay whole.
+// accents and takes the 45-character CAB2 on to a second centred line; W = 0 prints headers,
+// rules, title and issuer as empty lines, and the other lines whole.
 TEST(ReciboCupom, bytes)
 {
     const QByteArray w40 = recibo::cupom(recibo_exemplo(), emissor(40), kAgoraRecibo);
-    EXPECT_EQ(w40, fixture_recibo("cupom_w40.txt"));
+    confere_recibo(w40, "cupom_w40.txt");
     EXPECT_TRUE(w40.startsWith(QByteArray(15, ' ') + "OTICA VISA" + QByteArray(15, ' ') + "\r\n"));
-    EXPECT_EQ(recibo::cupom(recibo_exemplo(), emissor(0), kAgoraRecibo), fixture_recibo("cupom_w0.txt"));
+    EXPECT_TRUE(w40.contains("  Rua das Flores, 1000 - Centro - Sao   \r\n               Paulo/SPX                \r\n")) << w40.toStdString();
+    confere_recibo(recibo::cupom(recibo_exemplo(), emissor(0), kAgoraRecibo), "cupom_w0.txt");
 
     recibo::ParcelaRecibo p{QStringLiteral("MARIA 100% SILVA"), QStringLiteral("01/03"), money::Centavos(8000), QDate(2027, 1, 10)};
-    EXPECT_EQ(recibo::cupom_crediario(p, emissor(40), kAgoraRecibo), fixture_recibo("cupom_crediario_w40.txt"));
+    confere_recibo(recibo::cupom_crediario(p, emissor(40), kAgoraRecibo), "cupom_crediario_w40.txt");
+    // at 24 columns a long payer and a large amount go on to the next line, the amount whole
+    recibo::Recibo r = recibo_exemplo();
+    r.pagador = QStringLiteral("COMERCIAL DE ALIMENTOS BOA ESPERANCA");
+    r.valor = money::Centavos(999999999999);
+    const QStringList l = QString::fromLatin1(recibo::cupom(r, emissor(24), kAgoraRecibo)).split(QStringLiteral("\r\n"));
+    for (const QString& x : l)
+        EXPECT_LE(x.size(), 24) << x.toStdString();
+    EXPECT_TRUE(l.contains(QStringLiteral("R$ 9999999999,99"))) << l.join(u'|').toStdString();
+    EXPECT_TRUE(l.contains(QStringLiteral("RECEBEMOS DE: COMERCIAL"))) << l.join(u'|').toStdString();
 }
 
 TEST(ReciboCupom, centra)
 {
     EXPECT_EQ(recibo::centra(QStringLiteral("abc"), 8), QStringLiteral("  abc   "));
     EXPECT_EQ(recibo::centra(QStringLiteral("="), 5, u'='), QStringLiteral("====="));
-    EXPECT_EQ(recibo::centra(QStringLiteral("abcdef"), 4), QStringLiteral("abcd"));
+    EXPECT_EQ(recibo::centra(QStringLiteral("abcdef"), 4), QStringLiteral("abcdef"));
     EXPECT_EQ(recibo::centra(QStringLiteral("abc"), 0), QString());
     EXPECT_EQ(recibo::centra(QStringLiteral("abc"), -3), QString());
     EXPECT_EQ(recibo::mes_extenso(3), QStringLiteral("Março"));

@@ -100,17 +100,20 @@ TEST(CupomTexto, AccentsOfPortugueseBecomeTheirPlainLetters)
     for (const auto& k : casos)
         EXPECT_EQ(cupom::sem_acentos(qci(k.com)), qci(k.sem)) << k.com;
     EXPECT_EQ(cupom::centro(qci("AB"), 7), qci("  AB   ")) << "the extra blank to the right";
-    EXPECT_EQ(cupom::centro(qci("ABCDEFGH"), 5), qci("ABCDE"));
+    // a longer text stays whole: the receipt takes it on to the next line
+    EXPECT_EQ(cupom::centro(qci("ABCDEFGH"), 5), qci("ABCDEFGH"));
     EXPECT_EQ(cupom::direita(qci("R$ 1,00"), 10), qci("   R$ 1,00"));
-    EXPECT_EQ(cupom::esquerda(qci("VL UNITARIO"), 5), qci("VL UN"));
+    EXPECT_EQ(cupom::direita(qci("R$ 123456,78"), 8), qci("R$ 123456,78"));
+    EXPECT_EQ(cupom::esquerda(qci("VL UNITARIO"), 5), qci("VL UNITARIO"));
     EXPECT_EQ(cupom::valor(QVariant(1234.5)), qci("R$ 1234,50"));
     EXPECT_EQ(cupom::quantidade(QVariant(2.5)), qci("2,5"));
     EXPECT_EQ(cupom::quantidade(QVariant()), QString());
 }
 
-// Byte for byte at 40 and 48 columns: a header line longer than the width is cut, names lose
-// their accents and the seller keeps his, a line returned 0 prints "0" on "Cupom", the plan rows
-// under "FATURAS"; a remittance not yet returned prints an empty "RETORNO: " and no plan.
+// Byte for byte at 40 and 48 columns: a header line longer than the width goes on centred over
+// another line, names lose their accents and the seller keeps his, a line returned 0 prints "0" on
+// "Cupom", the plan rows under "FATURAS"; a remittance not yet returned prints an empty
+// "RETORNO: " and no plan.
 TEST_F(ImpressaoConsig, ReceiptsByteForByte)
 {
     const struct
@@ -124,13 +127,40 @@ TEST_F(ImpressaoConsig, ReceiptsByteForByte)
         for (const auto& k : casos)
             confere_fixture(recibo_consignacao(consig(k.id), k.tipo, kCabecalhoCi, w).bytes(), qci("%1_%2.txt").arg(qci(k.nome)).arg(w));
     const QStringList l = recibo_consignacao(consig(1), Recibo::Cupom, kCabecalhoCi, 40).linhas();
-    EXPECT_EQ(l[0], qci("LOJA SAO JOSE DE ELETRONICOS E INFORMATI"));
-    EXPECT_EQ(l.indexOf(qci("QT REM  QT RET  QT VEND      VL UNITARIO")), 13);
+    EXPECT_EQ(l.mid(0, 2), (QStringList{qci("     LOJA SAO JOSE DE ELETRONICOS E     "), qci("            INFORMATICA LTDA            ")}));
+    EXPECT_EQ(l.indexOf(qci("QT REM  QT RET  QT VEND      VL UNITARIO")), 14);
     EXPECT_TRUE(l.contains(qci("1       0       1             R$ 1150,50"))) << l.join(u'\n').toStdString();
     const QStringList r = recibo_consignacao(consig(1), Recibo::Remessa, kCabecalhoCi, 40).linhas();
-    EXPECT_TRUE(r.contains(qci("QTDEVL UNITARIO       VL TOTAL          ")));
-    EXPECT_TRUE(r.contains(qci("10R$ 12,50           R$ 125,00          ")));
+    // texts that meet keep a blank between them
+    EXPECT_TRUE(r.contains(qci("QTDE VL UNITARIO      VL TOTAL")));
+    EXPECT_TRUE(r.contains(qci("10 R$ 12,50          R$ 125,00")));
     EXPECT_FALSE(r.join(u'\n').contains(qci("RETORNO:")));
+}
+
+// At the narrowest receipts every figure prints whole, within the width, and before any return
+// the returned and sold totals are blank, as on the A4 sheet.
+TEST_F(ImpressaoConsig, ReceiptsKeepEveryFigureWholeAtTheirWidth)
+{
+    db::execute(db, qci("update ivendas_consig set valorprod = 123456.78, valortotal = 246913.56, qtde = 2 where idivenda_consig = 4"));
+    db::execute(db, qci("update vendas_consig set totalprod = 246913.56, totalremessa = 246913.56 where idconsig = 2"));
+    for (int w : {24, 32})
+        for (Recibo tipo : {Recibo::Cupom, Recibo::Remessa, Recibo::Venda}) {
+            const QStringList l = recibo_consignacao(consig(2), tipo, kCabecalhoCi, w).linhas();
+            const QString t = l.join(u'\n');
+            for (const QString& linha : l)
+                EXPECT_LE(linha.size(), w) << linha.toStdString();
+            EXPECT_TRUE(t.contains(qci("R$ 123456,78"))) << w << "\n" << t.toStdString();
+            EXPECT_TRUE(t.contains(qci("R$ 246913,56")) || tipo == Recibo::Venda) << w << "\n" << t.toStdString();
+            EXPECT_TRUE(t.contains(qci("ELETRONICOS E")) && t.contains(qci("INFORMATICA LTDA"))) << t.toStdString();
+            if (tipo == Recibo::Cupom) {
+                EXPECT_TRUE(l.contains(qci("TOTAL DEVOLVIDO.: "))) << t.toStdString();
+                EXPECT_TRUE(l.contains(qci("TOTAL VENDIDO...: "))) << t.toStdString();
+            }
+        }
+    const QStringList l = recibo_consignacao(consig(2), Recibo::Cupom, kCabecalhoCi, 32).linhas();
+    EXPECT_TRUE(l.contains(qci("2                   R$ 123456,78"))) << l.join(u'\n').toStdString();
+    const QStringList depois = recibo_consignacao(consig(1), Recibo::Cupom, kCabecalhoCi, 40).linhas();
+    EXPECT_TRUE(depois.contains(qci("TOTAL DEVOLVIDO.: 5  |  R$ 145,25"))) << depois.join(u'\n').toStdString();
 }
 
 // The A4 sheet before and after the return, read back from its PDF.

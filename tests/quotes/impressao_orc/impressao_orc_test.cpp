@@ -190,8 +190,9 @@ TEST_F(ImpressaoOrc, CouponByteForByte)
         confere_fixture_io(cupom_orcamento(orc(2), cfg, op).bytes(), qio("cupom_pessoa_%1.txt").arg(w));
     }
     const QStringList l = cupom_orcamento(orc(1), cfg = Config{}, Opcoes{}).linhas();
-    EXPECT_TRUE(l.contains(qio("QTDEVL UNITARIO       VL TOTAL          "))) << "the header amounts 18 wide at 40 columns";
-    EXPECT_TRUE(l.contains(qio("10R$ 12,35           R$ 123,45          "))) << "the amounts 19 wide";
+    // the header amounts 18 wide at 40 columns, the amounts 19; texts that meet keep a blank
+    EXPECT_TRUE(l.contains(qio("QTDE VL UNITARIO      VL TOTAL"))) << l.join(u'\n').toStdString();
+    EXPECT_TRUE(l.contains(qio("10 R$ 12,35          R$ 123,45")));
     EXPECT_TRUE(l.contains(qio("S1    INSTALACAO")));
     EXPECT_LT(l.indexOf(qio("P2    MONITOR 24")), l.indexOf(qio("S1    INSTALACAO")));
 }

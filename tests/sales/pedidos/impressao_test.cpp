@@ -35,6 +35,18 @@ QByteArray fixture(const char* nome)
     return le(pasta_fonte() + QStringLiteral("/tests/sales/pedidos/fixtures/") + QString::fromLatin1(nome));
 }
 
+// Compares with the fixture; ZELTRA_GRAVA_FIXTURES=1 writes it instead (to be read by a person).
+void confere_fixture(const QByteArray& bytes, const char* nome)
+{
+    if (qEnvironmentVariableIsSet("ZELTRA_GRAVA_FIXTURES")) {
+        QFile f(pasta_fonte() + QStringLiteral("/tests/sales/pedidos/fixtures/") + QString::fromLatin1(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return;
+    }
+    EXPECT_EQ(bytes, fixture(nome)) << nome;
+}
+
 // An order saved and billed: a service typed before the products, two alike lines, a product
 // gone from the catalogue, a 5 % discount, three instalments, notes and a carrier.
 class ImpressaoTest : public PedidoTest
@@ -217,7 +229,7 @@ TEST_F(ImpressaoTest, TextOrderMatchesItsFixture)
 {
     const auto c = relvenda::Config::atual();
     const textprint::Job um = relvenda::pedido_texto(venda(), c, false);
-    EXPECT_EQ(um.bytes(), fixture("pedido_80col.txt"));
+    confere_fixture(um.bytes(), "pedido_80col.txt");
     // half a form: 33 lines
     EXPECT_EQ(um.bytes().count("\r\n"), 33);
 
@@ -231,26 +243,30 @@ TEST_F(ImpressaoTest, TextOrderMatchesItsFixture)
     EXPECT_EQ(l[bloco.size()], QString());
     EXPECT_EQ(l.mid(bloco.size() + 1), bloco);
 
-    // ten lines: no filling; a description cut to 40
+    // ten lines: no filling; a description longer than its column goes on under itself, whole
     for (int i = 0; i < 4; ++i)
         linha(200 + i, "P2", "MOUSE OPTICO SEM FIO COM RECEPTOR USB NANO 2.4G", 1, 20, 20);
     const QStringList dez = relvenda::pedido_texto(venda(), c, false).lines();
     const qsizetype primeiro = dez.indexOf(QRegularExpression(QStringLiteral("P1 .*")));
     ASSERT_GT(primeiro, 0);
-    EXPECT_TRUE(dez[primeiro + 10].startsWith(QStringLiteral("-----")));
-    EXPECT_EQ(dez[primeiro + 5].mid(10, 41), QStringLiteral("MOUSE OPTICO SEM FIO COM RECEPTOR USB NA "));
+    EXPECT_TRUE(dez[primeiro + 14].startsWith(QStringLiteral("-----"))) << dez.join(u'\n').toStdString();
+    const qsizetype mouse = dez.indexOf(QRegularExpression(QStringLiteral("P2        MOUSE OPTICO SEM FIO COM RECEPTOR USB NANO +1 .*")));
+    ASSERT_GT(mouse, 0) << dez.join(u'\n').toStdString();
+    EXPECT_EQ(dez[mouse + 1], QString(10, u' ') + QStringLiteral("2.4G"));
 }
 
 TEST_F(ImpressaoTest, CouponMatchesItsFixtureAtEachWidth)
 {
     auto c = relvenda::Config::atual();
-    EXPECT_EQ(relvenda::cupom(venda(), c).bytes(), fixture("cupom_40.txt"));
+    confere_fixture(relvenda::cupom(venda(), c).bytes(), "cupom_40.txt");
 
-    // no width: centred lines and separators empty, the quantity alone on an item's second line
+    // no width: separators empty, every text and figure whole on its line
     c.colunas_cupom = 0;
     const QStringList zero = relvenda::cupom(venda(), c).lines();
-    EXPECT_EQ(zero.mid(0, 6), QStringList(6, QString()));
-    EXPECT_TRUE(emOrdem(zero.join(u'\n'), {"NUMERO: 000123", "CODIGO    DESCRICAO\nQTDE\n\nP1    CABO USB\n2\n"}));
+    EXPECT_EQ(zero.mid(0, 6), (QStringList{"MODELO COMERCIO LTDA", "RUA DAS FLORES, 123", "CAMPINAS - SP", "FONE (19) 3333-4444", QString(),
+                                           "CUPOM NAO FISCAL"}));
+    EXPECT_TRUE(emOrdem(zero.join(u'\n'), {"NUMERO: 000123", "CODIGO    DESCRICAO\nQTDE VL UNITARIO VL TOTAL\n\nP1    CABO USB\n2 R$ 10,00 R$ 20,00\n"}))
+        << zero.join(u'\n').toStdString();
 
     // cash: no instalments block even with plan rows
     exec("update vendas set formapagto = 'Dinheiro', totaldesc = 0 where idvenda = 501");

@@ -426,6 +426,18 @@ QByteArray fixture_troca(const char* nome)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Compares with the fixture; ZELTRA_GRAVA_FIXTURES=1 writes it instead (to be read by a person).
+void confere_troca(const QByteArray& bytes, const char* nome)
+{
+    if (qEnvironmentVariableIsSet("ZELTRA_GRAVA_FIXTURES")) {
+        QFile f(pasta_fonte() + QStringLiteral("/tests/sales/trocas/fixtures/") + QString::fromLatin1(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return;
+    }
+    EXPECT_EQ(bytes, fixture_troca(nome)) << nome;
+}
+
 } // namespace
 
 TEST_F(TrocaTest, A4OfThirtyLinesPrintsEachLineOnceInBothCopies)
@@ -466,6 +478,6 @@ TEST_F(TrocaTest, CouponsAsBytes)
     grava_troca(db, t, pedido, fat("Dinheiro", false));
     const auto impressa = *le_troca_impressa(db, 1, t.idtroca);
     const QStringList cab{qst("LOJA MODELO"), qst("RUA DAS FLORES, 123"), {}, {}};
-    EXPECT_EQ(cupom_troca(impressa, cab, 40, false).bytes(), fixture_troca("cupom_troca_40.txt"));
-    EXPECT_EQ(cupom_troca(impressa, cab, 40, true).bytes(), fixture_troca("cupom_troca_lista_40.txt"));
+    confere_troca(cupom_troca(impressa, cab, 40, false).bytes(), "cupom_troca_40.txt");
+    confere_troca(cupom_troca(impressa, cab, 40, true).bytes(), "cupom_troca_lista_40.txt");
 }
