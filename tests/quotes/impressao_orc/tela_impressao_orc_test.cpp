@@ -114,7 +114,7 @@ TEST_F(ConsigTest, ThePrintDialogFromTheQuoteList)
     const QByteArray b = p.readAll();
     EXPECT_TRUE(b.startsWith("              LOJA MODELO               \r\n")) << b.constData();
     EXPECT_TRUE(b.contains("                PROPOSTA                \r\n"));
-    EXPECT_TRUE(b.contains("P1    CABO USB\r\n2R$ 10,00           R$ 20,00           \r\n"));
+    EXPECT_TRUE(b.contains("P1    CABO USB\r\n2 R$ 10,00          R$ 20,00\r\n"));
     // closing the window writes the keys too
     clica(l, "bt_imprimir");
     EXPECT_EQ(ini::IniFile(ini).read(QStringLiteral("orcamento"), QStringLiteral("modelo_imp")), QStringLiteral("Cupom"));
