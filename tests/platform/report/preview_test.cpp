@@ -4,6 +4,7 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/UiScript.h"
+#include "tests/support/XlsxLido.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -143,6 +144,38 @@ TEST(ReportPreview, SaveCancelledOrFailing)
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Não foi possível gravar o arquivo %1.").arg(bad));
     EXPECT_EQ(ui.messages()[0].title, QStringLiteral("ERRO"));
+}
+
+// "Salvar Planilha" tells what the writer said: the cells it cut (the file written), or its refusal
+// of more rows than a sheet holds (nothing written), never a success or a generic failure.
+TEST(ReportPreview, SpreadsheetSaveTellsWhatWasCutOrRefused)
+{
+    RelExemplo rel;
+    report::PreviewDialog preview(rel.run(RelExemplo::colunas(), clientesExemplo(3)));
+    Seams seams;
+    UiScript ui;
+    const QString arquivo = pasta() + QStringLiteral("/planilha.xlsx");
+    seams.names = report::setSaveNameHandler([&](QWidget*, const QString&) { return arquivo; });
+    qint64 linhas = 1;
+    preview.setSpreadsheet([&](const QString& a) {
+        return sheet::writeXlsx(a, {{QStringLiteral("Nome")}}, linhas,
+                                [](qint64) { return QVariantList{QString(40000, u'n')}; });
+    });
+    EXPECT_TRUE(preview.saveAsSpreadsheet());
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages()[0].title, QStringLiteral("ATENÇÃO"));
+    EXPECT_TRUE(ui.messages()[0].text.endsWith(QStringLiteral("cortados:\nlinha 2, coluna \"Nome\"")))
+        << ui.messages()[0].text.toStdString();
+    EXPECT_EQ(le_xlsx(arquivo).texto(1, 0).size(), 32767);
+
+    ui.clear();
+    QFile::remove(arquivo);
+    linhas = sheet::kLinhasPlanilha + 1;
+    EXPECT_FALSE(preview.saveAsSpreadsheet());
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages()[0].text, QStringLiteral("O resultado tem 1.048.576 linhas e a planilha comporta no máximo "
+                                                    "1.048.575. Nada foi exportado."));
+    EXPECT_FALSE(QFile::exists(arquivo));
 }
 
 #include <QApplication>

@@ -5,6 +5,7 @@
 #include "tests/reports/Apoio.h"
 #include "tests/support/Controles.h"
 #include "tests/support/Processo.h"
+#include "tests/support/XlsxLido.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -237,6 +238,40 @@ TEST_F(RelOSTest, TheSpreadsheetHoldsEveryOrderWithItsDatesAndMoney)
     EXPECT_TRUE(l[6].contains(SX("'55'|datetime.datetime(2026, 3, 21, 0, 0)|20|30|50"))) << l[6].toStdString();
     // no money stored: empty cells, the total of zero written
     EXPECT_TRUE(l[7].endsWith(SX("None|None|None|None|0"))) << l[7].toStdString();
+}
+
+// An order's defect text longer than a cell holds is exported cut, and the box names its cell
+// before the file opens.
+TEST_F(RelOSTest, TheSpreadsheetNamesTheCellsWhoseTextsItCut)
+{
+    db::execute(DM->Database, QStringLiteral("update ordemservico set defeito = :t where idordem = 2"),
+                {{QStringLiteral("t"), QString(40000, u'd') + QStringLiteral("FIM")}});
+    DM->Transaction().commitRetaining();
+    const QString arquivo = pasta() + QStringLiteral("/cortadas.xlsx");
+    QStringList abertos, caixas;
+    auto salvar = ui::setSalvarHandler([&](const QString&, const QString&, const QString&) { return arquivo; });
+    auto abrir = ui::setAbrirHandler([&](const QString& a) {
+        abertos << caixas.join(u'|') + u'>' + a;
+        return true;
+    });
+    auto mensagens = ui::setMessageHandler([&](const ui::Message& m) {
+        caixas << m.title + u':' + m.text;
+        return ui::Answer::Ok;
+    });
+    TGeraRelOSsForm f;
+    ASSERT_TRUE(abre(f));
+    preparaMarco(f);
+    achar<QPushButton>(f, "sBitBtn3")->click();
+    ui::setSalvarHandler(salvar);
+    ui::setAbrirHandler(abrir);
+    ui::setMessageHandler(mensagens);
+    const QString aviso = SX("ATENÇÃO:A planilha foi gravada, mas uma célula comporta no máximo 32.767 caracteres e estes "
+                             "textos foram cortados:\nlinha 3, coluna \"Defeito\"");
+    EXPECT_EQ(caixas, QStringList{aviso});
+    EXPECT_EQ(abertos, QStringList{aviso + u'>' + arquivo}) << "the box comes before the file opens";
+    const XlsxLido x = le_xlsx(arquivo);
+    ASSERT_GE(x.linhas.size(), 3);
+    EXPECT_EQ(x.texto(2, 14), QString(32767, u'd'));
 }
 
 class RelOSItensTest : public RelOSTest
