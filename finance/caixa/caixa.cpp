@@ -1,6 +1,7 @@
 #include "finance/caixa/caixa.h"
 
 #include "core/documentos/linhas.h"
+#include "core/documentos/validacao.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "platform/db/Unidade.h"
@@ -207,13 +208,22 @@ void exclui(db::Database& db, int idiconta)
     });
 }
 
+namespace {
+// An account's book row sums into the kept month totals, whose row holds what a document's
+// figure may reach: past it the engine would refuse the row in its own words.
+QString valor_no_limite(money::Centavos valor)
+{
+    return documentos::Validacao().numero(money::Decimal::de_centavos(valor), QStringLiteral("Valor"), true).texto();
+}
+} // namespace
+
 Recusa confere_lancamento(const Lancamento& l)
 {
     if (vazio(l.idplanoconta) || l.grupo.isEmpty())
         return {QStringLiteral("Campo \"Plano de Conta\" de preenchimento obrigatório!")};
     if (l.valor.valor() == 0)
         return {QStringLiteral("Campo \"Valor\" não pode ser ZERO!")};
-    return {};
+    return {valor_no_limite(l.valor)};
 }
 
 Gravado grava_lancamento(db::Database& db, const Lancamento& l, int empresa, const QString& login)
@@ -308,7 +318,7 @@ Recusa confere_transferencia(const Transferencia& t)
 {
     if (t.origem == t.destino)
         return {QStringLiteral("Não é possivel fazer a transferência para a mesma conta de origem.")};
-    return {};
+    return {valor_no_limite(t.valor)};
 }
 
 QString pergunta_transferencia(const Transferencia& t)

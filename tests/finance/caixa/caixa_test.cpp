@@ -3,6 +3,7 @@
 #include "core/SchemaUpkeep.h"
 #include "core/DM.h"
 #include "finance/caixa/caixa.h"
+#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "tests/support/CaixaAnterior.h"
 #include "tests/support/DbFixture.h"
@@ -280,11 +281,29 @@ TEST_F(CaixaTest, ManualExitAndEntryWriteTheirPaidRowAndTheBookRow)
     EXPECT_EQ(ve(QStringLiteral("select valor, idcontarec, cliforne, flag1 from icontas where idiconta = %1").arg(e.idiconta).toUtf8().constData()),
               (db::Row{45.5, e.idconta, "CLIENTE NOVE", 1}));
 
+    // the book row's kept month total holds a figure up to the documents' limit, either way
+    const QString acima = QStringLiteral("Valor inválido em \"Valor\": acima do limite de 9.223.372.036.854,77.");
+    for (const qint64 centavos : {Q_INT64_C(922337203685478), Q_INT64_C(-922337203685478)}) {
+        l.valor = money::Centavos(centavos);
+        EXPECT_EQ(caixa::confere_lancamento(l).mensagem, acima) << centavos;
+        try {
+            caixa::grava_lancamento(DM->Database, l, 1, QStringLiteral("ANA"));
+            ADD_FAILURE() << centavos << " was booked";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), acima) << centavos;
+        }
+    }
+    l.valor = money::Centavos(Q_INT64_C(922337203685477));
+    const caixa::Gravado limite = caixa::grava_lancamento(DM->Database, l, 1, QStringLiteral("ANA"));
+    EXPECT_EQ(ve(QStringLiteral("select valor from icontas where idiconta = %1").arg(limite.idiconta).toUtf8().constData()),
+              db::Row{9223372036854.77});
+    EXPECT_EQ(conta_linhas("select count(*) from contasrec"), 2);
+
     l.idplanoconta = QVariant();
     l.grupo.clear();
     EXPECT_EQ(caixa::confere_lancamento(l).mensagem, QStringLiteral("Campo \"Plano de Conta\" de preenchimento obrigatório!"));
     EXPECT_ANY_THROW(caixa::grava_lancamento(DM->Database, l, 1, QStringLiteral("ANA")));
-    EXPECT_EQ(conta_linhas("select count(*) from contasrec"), 1);
+    EXPECT_EQ(conta_linhas("select count(*) from contasrec"), 2);
 }
 
 TEST_F(CaixaTest, TransfersWriteTwoRowsAndReversingOneLeavesItsPartner)
@@ -296,6 +315,10 @@ TEST_F(CaixaTest, TransfersWriteTwoRowsAndReversingOneLeavesItsPartner)
     t.nomeDestino = QStringLiteral("BANCO");
     EXPECT_EQ(caixa::pergunta_transferencia(t), QStringLiteral("Confirma transferência entre contas?\r\rConta Origem: CAIXA\rValor Saída: R$ 250,00\r\r"
                                                                "Conta Destino: BANCO\rValor Entrada: R$ 250,00"));
+    caixa::Transferencia enorme = t;
+    enorme.valor = money::Centavos(Q_INT64_C(922337203685478));
+    EXPECT_EQ(caixa::confere_transferencia(enorme).mensagem, QStringLiteral("Valor inválido em \"Valor\": acima do limite de 9.223.372.036.854,77."));
+    EXPECT_ANY_THROW(caixa::grava_transferencia(DM->Database, enorme, QStringLiteral("ANA")));
     caixa::Transferencia zero = t;
     zero.valor = money::Centavos(0);
     caixa::grava_transferencia(DM->Database, zero, QStringLiteral("ANA"));
