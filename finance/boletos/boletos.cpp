@@ -146,6 +146,9 @@ std::vector<LinhaBoleto> le_boletos(db::Database& db, const std::vector<int>& id
         l.multa = documentos::decimal(q.value(QStringLiteral("MULTA")));
         l.nossonumero = q.value(QStringLiteral("NOSSONUMERO")).toLongLong();
         l.sacado.nome = boleto::sem_acentos(l.cliente);
+        // checked before their punctuation goes: a digit of another script would go with it
+        boleto::algarismos(texto(q, "CNPJCPF"), QStringLiteral("CNPJ/CPF do sacado ") + l.cliente);
+        boleto::algarismos(texto(q, "CEP"), QStringLiteral("CEP do sacado ") + l.cliente);
         l.sacado.cnpjcpf = boleto::digitos(texto(q, "CNPJCPF"));
         l.sacado.logradouro = boleto::sem_acentos(texto(q, "ENDERECO"));
         l.sacado.numero = texto(q, "NUMERO");

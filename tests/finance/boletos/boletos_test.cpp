@@ -181,7 +181,13 @@ TEST_F(BoletosTest, RemittanceThatCannotBeMadeWritesNothing)
                           Caso{"layout que o banco não tem", "update contas set numerobanco = '004', cnab = '240' where idconta = 4", "CNAB 240"},
                           Caso{"Santander sem código de transmissão", "update contas set numerobanco = '033' where idconta = 4", "código de transmissão"},
                           Caso{"layout vazio", "update contas set cnab = null where idconta = 4", "CNAB"},
-                          Caso{"pasta ausente", "update contas set dirremessa = '/nao/existe' where idconta = 4", "pasta"}}) {
+                          Caso{"pasta ausente", "update contas set dirremessa = '/nao/existe' where idconta = 4", "pasta"},
+                          Caso{"CPF em outros algarismos", "update clientes set cnpjcpf = '１２３.４５６.７８９-０９' where idcliente = 1",
+                               "CNPJ/CPF do sacado JOSÉ AÇAÍ \"１２３.４５６.７８９-０９\" tem algarismos que não são de 0 a 9."},
+                          Caso{"CEP em outros algarismos", "update clientes set cep = '90010-١٥٠' where idcliente = 1",
+                               "CEP do sacado JOSÉ AÇAÍ \"90010-١٥٠\" tem algarismos que não são de 0 a 9."},
+                          Caso{"agência em outros algarismos", "update contas set agencia = '１２３４' where idconta = 4",
+                               "Agência \"１２３４\" tem algarismos que não são de 0 a 9."}}) {
         db::execute(db, QString::fromUtf8(c.preparo));
         try {
             boletos::gera_remessa(db, 4, {101, 102}, Movimento::Registro, kAgoraBoletos);
