@@ -14,6 +14,8 @@
 #include <QMetaMethod>
 #include <QPushButton>
 
+#include <utility>
+
 namespace ui {
 
 using money::Decimal;
@@ -109,8 +111,11 @@ LinhaEntrada::Valores LinhaEntrada::valores() const
 void LinhaEntrada::setValores(const Valores& v)
 {
     auto poe = [&](MoneyEdit* m, const Decimal& d) {
-        if (m && m != digitado_)
-            m->setDecimal(d);
+        if (!m || m == digitado_)
+            return;
+        m->setDecimal(d);
+        if (m == corrigir_)
+            corrigir_ = nullptr;
     };
     poe(qtde_, v.qtde);
     poe(valor_, v.valor);
@@ -128,7 +133,17 @@ void LinhaEntrada::digitado(Campo c)
     // the box being typed in keeps its text (and its cursor)
     digitado_ = c == Campo::Qtde ? qtde_ : c == Campo::Valor ? valor_ : c == Campo::Percentual ? descp_ : descv_;
     setValores(v);
+    // ... until it is left: then it shows what the row holds (a discount above 100 % as 100)
+    const Decimal& d = c == Campo::Qtde ? v.qtde : c == Campo::Valor ? v.valor : c == Campo::Percentual ? v.descp : v.descv;
+    corrigir_ = lido(digitado_) != d ? digitado_ : nullptr;
+    corrigido_ = d;
     digitado_ = nullptr;
+}
+
+void LinhaEntrada::assenta()
+{
+    if (MoneyEdit* m = std::exchange(corrigir_, nullptr))
+        m->setDecimal(corrigido_);
 }
 
 void LinhaEntrada::setRotuloCodigo(const QString& r) { rotuloCodigo_->setText(r); }
@@ -202,6 +217,8 @@ void LinhaEntrada::confirmaCodigo(bool voltaAoCodigo)
 
 bool LinhaEntrada::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == corrigir_ && e->type() == QEvent::FocusOut)
+        assenta();
     if (o == codigo_ && e->type() == QEvent::FocusIn && seleciona_) {
         seleciona_ = false;
         codigo_->selectAll();
@@ -223,6 +240,7 @@ bool LinhaEntrada::eventFilter(QObject* o, QEvent* e)
         auto* k = static_cast<QKeyEvent*>(e);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         if (enter && (k->modifiers() & Qt::ControlModifier)) {
+            assenta();
             Q_EMIT incluir();
             return true;
         }

@@ -91,6 +91,7 @@ protected:
 
 private:
     void digitado(Campo c);
+    void assenta(); // the box typed in shows the value the row holds for it
     void confirmaCodigo(bool voltaAoCodigo);
 
     Opcoes opcoes_;
@@ -101,6 +102,8 @@ private:
     QLineEdit* obs_;
     QPushButton* incluir_;
     MoneyEdit* digitado_ = nullptr;
+    MoneyEdit* corrigir_ = nullptr; // typed in, showing other than the row holds
+    money::Decimal corrigido_;
     QString confirmado_; // the code last confirmed or shown by the document
     bool naoAchado_ = false; // ... and it found nothing
     bool seleciona_ = false; // ...and the window lost the focus meanwhile: selected when it is back

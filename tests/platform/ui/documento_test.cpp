@@ -300,6 +300,70 @@ TEST(LinhaEntrada, CtrlEnterAddsFromAnywhereInTheRowAndTheNextLineStartsAtTheCod
     EXPECT_EQ(e->codigo(), QStringLiteral("000001"));
 }
 
+// A box whose typed value the row's arithmetic changed (a discount above 100 %, an amount above
+// the gross value) keeps the typing while it is typed in and shows what the row holds once left,
+// by the focus moving on or by Ctrl+Enter in it; a value the document sets meanwhile stands.
+TEST(LinhaEntrada, ABoxShowsTheValueTheRowHoldsOnceLeft)
+{
+    QWidget janela;
+    auto* e = new ui::LinhaEntrada(QStringLiteral("prod"), {2, 3, true, 100}, &janela);
+    (new QVBoxLayout(&janela))->addWidget(e);
+    // the documents' arithmetic: a percentage above 100 is 100, an amount above the gross value is it
+    e->recalcula = [](ui::LinhaEntrada::Campo c, ui::LinhaEntrada::Valores& v) {
+        const Decimal bruto = v.qtde * v.valor;
+        if (c == ui::LinhaEntrada::Campo::Percentual) {
+            v.descp = money::min(v.descp, Decimal(100));
+            v.descv = bruto * v.descp / 100;
+        } else if (c == ui::LinhaEntrada::Campo::Desconto) {
+            v.descv = money::min(v.descv, bruto);
+            v.descp = bruto.zero() ? Decimal() : v.descv / bruto * 100;
+        }
+        v.total = bruto - v.descv;
+    };
+    std::vector<ui::LinhaEntrada::Valores> incluidos;
+    QObject::connect(e, &ui::LinhaEntrada::incluir, [&] { incluidos.push_back(e->valores()); });
+    ASSERT_TRUE(abre(janela));
+    e->campoValor()->setText(QStringLiteral("20,00"));
+    const struct
+    {
+        const char* caso;
+        ui::MoneyEdit* caixa;
+        const char* digitado;
+        bool ctrlEnter;
+        const char *mostrado, *descp, *descv, *total;
+    } casos[] = {
+        {"150 % e Tab", e->campoDescp(), "150", false, "100,00", "100,00", "20,00", "0,00"},
+        {"150 % e Ctrl+Enter nela", e->campoDescp(), "150", true, "100,00", "100,00", "20,00", "0,00"},
+        {"R$ 25 sobre 20 e Tab", e->campoDescv(), "25", false, "20,00", "100,00", "20,00", "0,00"},
+        {"10 % fica como digitado", e->campoDescp(), "10", false, "10,00", "10,00", "2,00", "18,00"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        incluidos.clear();
+        c.caixa->setFocus();
+        c.caixa->selectAll();
+        QTest::keyClicks(c.caixa, QString::fromLatin1(c.digitado));
+        EXPECT_EQ(c.caixa->text(), QString::fromLatin1(c.digitado)) << "the typing stays while typed in";
+        if (c.ctrlEnter) {
+            QTest::keyClick(c.caixa, Qt::Key_Return, Qt::ControlModifier);
+            ASSERT_EQ(incluidos.size(), 1u);
+            EXPECT_EQ(incluidos[0].descp, Decimal(100)) << "the line takes what the box shows";
+        } else {
+            QTest::keyClick(c.caixa, Qt::Key_Tab);
+        }
+        EXPECT_EQ(c.caixa->text(), QString::fromLatin1(c.mostrado));
+        EXPECT_EQ(e->campoDescp()->text() + u'|' + e->campoDescv()->text() + u'|' + e->campoTotal()->text(),
+                  QString::fromLatin1(c.descp) + u'|' + QString::fromLatin1(c.descv) + u'|' + QString::fromLatin1(c.total));
+    }
+    // typed, then the document shows another product's values before the box is left
+    e->campoDescp()->setFocus();
+    e->campoDescp()->selectAll();
+    QTest::keyClicks(e->campoDescp(), QStringLiteral("150"));
+    e->setValores({Decimal(1), Decimal(30), Decimal(5), Decimal(), Decimal(30)});
+    QTest::keyClick(e->campoDescp(), Qt::Key_Tab);
+    EXPECT_EQ(e->campoDescp()->text(), QStringLiteral("5,00"));
+}
+
 // The header as data: what a table of fields shows comes back as typed; a stored text the list no
 // longer offers and the columns of malformed dates are kept, and a malformed date is said once.
 TEST(EditorDocumento, AHeaderTableReadsBackWhatItShowsAndKeepsWhatItCannotHold)

@@ -207,3 +207,31 @@ TEST_F(ConsigTest, TheReturnIsTypedByKeyboardAndNoTypedQuantityIsDropped)
     }
     EXPECT_EQ(caixas.texts(), QStringList{});
 }
+
+// "% Desc." typed above 100 shows 100,00 once left and the line takes it; a refusal of the row
+// names its box by the caption the row shows.
+TEST_F(ConsigTest, ADiscountAbove100IsShownAs100AndARefusalNamesTheRowsBox)
+{
+    UiScript caixas;
+    TCadConsignacaoForm f;
+    f.abre(nova(1, "Varejo", hoje()));
+    ASSERT_TRUE(abre(f));
+    enter(f, "cliente_codigo", "000010");
+    enter(f, "prod_codigo", "P2"); // 20,00
+    digita(f, "prod_descp", "150");
+    QTest::keyClick(achar(f, "prod_descp"), Qt::Key_Tab);
+    EXPECT_EQ(achar<QLineEdit>(f, "prod_descp")->text() + u'|' + achar<QLineEdit>(f, "prod_descv")->text() + u'|'
+                  + achar<QLineEdit>(f, "prod_total")->text(),
+              "100,00|20,00|0,00");
+    QTest::keyClick(achar(f, "prod_obs"), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(caixas.texts(), QStringList{});
+    ASSERT_EQ(f.consignacao().linhas.size(), 1u);
+    EXPECT_EQ(f.consignacao().linhas[0].descp.curto() + u'|' + f.consignacao().linhas[0].total.curto(), "100|0");
+
+    enter(f, "prod_codigo", "P1");
+    digita(f, "prod_descp", "-5");
+    QTest::keyClick(achar(f, "prod_descp"), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(caixas.texts(), QStringList{"Percentual inválido em \"% Desc.\": informe um valor de 0 a 100."});
+    EXPECT_EQ(f.consignacao().linhas.size(), 1u);
+    f.cancelar();
+}

@@ -284,7 +284,7 @@ TEST_F(OrcamentoTest, BadValuesAreRefusedWritingNothingAndTheSumsAreTheLines)
         {"service price -50", [](Orcamento& o) { o.servicos.at(0).valor = -50; documentos::calcula(o.servicos[0]); },
          U("Serviço 1 (S1): Valor inválido em \"Unitário\": ") + neg},
         {"line discount 150 %", linha0([](Linha& l) { l.descp = 150; }),
-         U("Produto 1 (P1): Percentual inválido em \"Desconto %\": informe um valor de 0 a 100.")},
+         U("Produto 1 (P1): Percentual inválido em \"% Desc.\": informe um valor de 0 a 100.")},
         {"overall discount 150 %", [](Orcamento& o) { o.totais.descp = 150; },
          U("Percentual inválido em \"Desconto %\": informe um valor de 0 a 100.")},
         {"discount 100 over 73, a total below zero", [](Orcamento& o) { o.totais.desc = 100; },

@@ -403,7 +403,7 @@ TEST_F(PreVendaTest, ASaveRefusesBadValuesWritingNothingAndStoresTheSumsOfItsLin
         {"service price -50", [](PreVenda& p) { p.servicos.at(0).valor = -50; p.servicos[0].total = -50; },
          qpv("Serviço 1 (S1): Valor inválido em \"Unitário\": ") + neg},
         {"line discount 150 %", linha([](Linha& l) { l.descp = 150; l.descv = 30; }),
-         qpv("Produto 1 (0001): Percentual inválido em \"Desconto %\": informe um valor de 0 a 100.")},
+         qpv("Produto 1 (0001): Percentual inválido em \"% Desc.\": informe um valor de 0 a 100.")},
         {"overall discount 150 %", [](PreVenda& p) { p.totais.descp = 150; p.totais.desc = 105; p.totais.somatotal(); },
          qpv("Percentual inválido em \"Desconto %\": informe um valor de 0 a 100.")},
         {"discount 100 over 70, a total below zero", [](PreVenda& p) { desconto_valor(p, dpv("100")); },
