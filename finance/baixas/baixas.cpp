@@ -1,6 +1,7 @@
 #include "finance/baixas/baixas.h"
 
 #include "core/documentos/linhas.h"
+#include "core/documentos/validacao.h"
 #include "finance/contasrec/contasrec.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -200,17 +201,31 @@ int BaixaSimples::conta_inicial(const Conta& c, int contapadraofat, bool podeEsc
     return c.bltConta;
 }
 
+namespace {
+// The amount goes into the account's book, whose kept month total holds what a document's figure
+// may reach: past it the engine would refuse the row in its own words.
+QString recebido_no_limite(const BaixaSimples& b)
+{
+    return documentos::Validacao()
+        .numero(money::Decimal::de_centavos(b.recebido), receber(b.conta.lado) ? QStringLiteral("Valor Recebido") : QStringLiteral("Valor Pago"),
+                true)
+        .texto();
+}
+} // namespace
+
 Recusa confere_baixa(const BaixaSimples& b)
 {
     if (b.idconta == 0)
         return {kSemConta};
-    return {};
+    return {recebido_no_limite(b)};
 }
 
 bool lanca_saldo(const BaixaSimples& b) { return b.saldo.valor() != 0 && b.lancaSaldo; }
 
 int confirma_baixa(db::Database& db, const BaixaSimples& b, const QDate& vencimentoSaldo, const QDateTime& agora)
 {
+    if (const QString recusa = recebido_no_limite(b); !recusa.isEmpty())
+        throw db::Error(recusa);
     const Lado lado = b.conta.lado;
     const bool rec = receber(lado);
     const int id = b.conta.id;

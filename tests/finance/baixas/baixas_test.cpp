@@ -1,6 +1,7 @@
 #include "finance/baixas/baixas.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "tests/support/Contagem.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/QtText.h"
 
@@ -270,6 +271,22 @@ TEST_F(BaixasTest, FieldsFollowTheDialogsRules)
                                            "Valor Recebido: R$ 90,00\nDesconto: R$ 10,00"));
     b.idconta = 0;
     EXPECT_EQ(baixas::confere_baixa(b).mensagem, QStringLiteral("Selecione uma conta para o lançamento."));
+    // what the account's kept month total cannot hold is refused by its box, nothing written
+    {
+        baixas::BaixaSimples enorme = b;
+        enorme.idconta = 1;
+        enorme.recebido = money::Centavos(Q_INT64_C(922337203685478));
+        const QString acima = QStringLiteral("Valor inválido em \"Valor Recebido\": acima do limite de 9.223.372.036.854,77.");
+        EXPECT_EQ(baixas::confere_baixa(enorme).mensagem, acima);
+        const auto antes = contagem_tabelas(db);
+        try {
+            baixas::confirma_baixa(db, enorme, kHoje, QDateTime(kHoje, QTime(10, 0)));
+            ADD_FAILURE() << "settled";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), acima);
+        }
+        EXPECT_EQ(tabelas_alteradas(antes, contagem_tabelas(db)), QStringList());
+    }
 
     conta(Lado::Pagar, 1234.5, 0, 2);
     baixas::BaixaSimples p = simples(Lado::Pagar, 2, sessao(0.33, 2));
