@@ -242,8 +242,9 @@ QWidget* PaginasOS::orcamento()
                                              {"Deslocamento:", "VLDESLOCAMENTO", true}, {"Valor por KM:", "VLKM", true},
                                              {"Valor Total:", "VLTOTAL", false}, {"Faturado:", "VLSALDO", false}}) {
         ui::MoneyEdit* m = totais->adiciona(QString::fromLatin1(coluna), QString::fromUtf8(rotulo), editavel);
-        // every figure the save takes is shown whole
-        m->setLimite(documentos::limite());
+        // every figure the save takes is shown whole, and so is a sum of such figures past it (the
+        // total of travel, increase, parts and services, each at the limit) that the save refuses
+        m->setLimite(editavel ? documentos::limite() : documentos::limite() * documentos::Decimal(4));
         c_.campos.liga(QString::fromLatin1(coluna), m, ui::Campos::Tipo::Valor);
     }
     // the percentages and the km beside their amounts, payment below

@@ -544,8 +544,10 @@ TEST_F(CadOSTest, ARefusedSaveStaysRefusedAndTheBoxesShowWhatTheyHold)
         EXPECT_EQ(valor(QStringLiteral("select count(*) from ordemservico")).toInt(), 0) << "F5 " << vez;
         const std::pair<QLineEdit*, const char*> mostrados[] = {{km, "999,99"}, {vlkm, "9.999.999,99"},
                                                                 {desloc, "9.999.999.999.999,99"}, {total, "10.000.000.000.009,99"}};
-        for (const auto& [caixa, texto] : mostrados)
+        for (const auto& [caixa, texto] : mostrados) {
             EXPECT_EQ(caixa->text(), QString::fromUtf8(texto)) << caixa->objectName().toStdString() << ", F5 " << vez;
+            EXPECT_TRUE(mostra_inteiro(*caixa)) << caixa->objectName().toStdString() << ", F5 " << vez;
+        }
     }
     EXPECT_TRUE(f.isVisible());
 
