@@ -189,35 +189,58 @@ report::Document pagina(const Recibo& r, const QStringList& cabecalho, const QIm
     rep.setName(S("Recibo"));
     rep.setMargins(10, 10, 10, 10);
     report::Band& b = rep.title();
-    const qreal alto = 135;
     const bool comValor = r.extenso.trimmed() != S("zero");
+    // A text over as many lines as it takes, `passo` mm apart, from y; gives the lines' count.
+    const auto texto = [&](qreal x, qreal y, qreal largura, const QString& t, qreal pontos, bool negrito, qreal passo,
+                           bool centro = false) {
+        QFont f = rep.font();
+        f.setPointSizeF(pontos);
+        f.setBold(negrito);
+        const QStringList linhas = report::wrapLines(f, t, largura);
+        for (qsizetype i = 0; i < linhas.size(); ++i) {
+            auto& e = b.label(QRectF(x, y + qreal(i) * passo, largura, 6), linhas[i]).size(pontos).bold(negrito);
+            if (centro)
+                e.center();
+        }
+        return qreal(linhas.size());
+    };
+    qreal y0 = 0;
     for (int via = 0; via < (r.duasVias ? 2 : 1); ++via) {
-        const qreal y0 = via * (alto + 6);
         if (via == 1) // the cutting rule between the copies
             b.line(QPointF(0, y0 - 3), QPointF(190, y0 - 3), 0.1);
-        b.box(QRectF(0, y0, 190, alto), 0.3);
+        // each text that needs more lines than its place pushes what follows down by them
+        qreal mais = 0;
+        qreal hy = y0 + 3;
         for (int i = 0; i < 4; ++i)
-            b.label(QRectF(4, y0 + 3 + i * 5, 140, 5), cabecalho.value(i)).size(i == 0 ? 11 : 9).bold(i == 0);
+            hy += 5 * texto(4, hy, 140, cabecalho.value(i), i == 0 ? 11 : 9, i == 0, 5);
+        mais = std::max<qreal>(0, hy - (y0 + 23));
         if (!logo.isNull())
             b.image(QRectF(150, y0 + 3, 36, 20), logo);
-        b.label(QRectF(4, y0 + 26, 182, 8), r.titulo).size(14).bold().center();
-        b.label(QRectF(4, y0 + 38, 40, 6), S("Recebi(emos) do Sr(a)")).size(10);
-        b.label(QRectF(44, y0 + 38, 142, 6), r.pagador).size(10).bold();
-        b.label(QRectF(4, y0 + 47, 40, 6), S("a quantia de")).size(10);
-        b.box(QRectF(44, y0 + 46, 142, 8), 0.2);
-        if (comValor)
-            b.label(QRectF(46, y0 + 47, 138, 6), S("[ ") + formata(r.valor) + S(" ] ") + r.extenso).size(8).bold();
-        b.box(QRectF(44, y0 + 55, 142, 8), 0.2);
-        b.label(QRectF(46, y0 + 56, 138, 6), r.extenso2).size(10);
-        b.label(QRectF(4, y0 + 67, 40, 6), S("Correspondente a")).size(10);
-        b.label(QRectF(44, y0 + 67, 142, 6), r.referente).size(10);
-        b.label(QRectF(44, y0 + 74, 142, 6), r.referente2).size(10);
-        b.label(QRectF(4, y0 + 84, 182, 6), S("E para clareza firmo(amos) o presente.")).size(10);
-        b.label(QRectF(4, y0 + 96, 182, 6), r.cidade + S(", ") + r.dia + S(" de ") + r.mes + S(" de ") + r.ano).size(10);
-        b.line(QPointF(100, y0 + 118), QPointF(186, y0 + 118), 0.2);
-        b.label(QRectF(100, y0 + 119, 86, 6), r.emitente).size(10).center();
+        mais += 6 * (texto(4, y0 + 26 + mais, 182, r.titulo, 14, true, 6, true) - 1);
+        b.label(QRectF(4, y0 + 38 + mais, 40, 6), S("Recebi(emos) do Sr(a)")).size(10);
+        mais += 5 * (texto(44, y0 + 38 + mais, 142, r.pagador, 10, true, 5) - 1);
+        b.label(QRectF(4, y0 + 47 + mais, 40, 6), S("a quantia de")).size(10);
+        // the amount and its words in a framed line that grows with them
+        const qreal valor = comValor ? texto(46, y0 + 47 + mais, 138, S("[ ") + formata(r.valor) + S(" ] ") + r.extenso, 8, true, 4) : 1;
+        b.box(QRectF(44, y0 + 46 + mais, 142, 8 + 4 * (valor - 1)), 0.2);
+        mais += 4 * (valor - 1);
+        const qreal segunda = texto(46, y0 + 56 + mais, 138, r.extenso2, 10, false, 5);
+        b.box(QRectF(44, y0 + 55 + mais, 142, 8 + 5 * (segunda - 1)), 0.2);
+        mais += 5 * (segunda - 1);
+        b.label(QRectF(4, y0 + 67 + mais, 40, 6), S("Correspondente a")).size(10);
+        mais += 5 * (texto(44, y0 + 67 + mais, 142, r.referente, 10, false, 5) - 1);
+        mais += 5 * (texto(44, y0 + 74 + mais, 142, r.referente2, 10, false, 5) - 1);
+        b.label(QRectF(4, y0 + 84 + mais, 182, 6), S("E para clareza firmo(amos) o presente.")).size(10);
+        mais += 5 * (texto(4, y0 + 96 + mais, 182, r.cidade + S(", ") + r.dia + S(" de ") + r.mes + S(" de ") + r.ano, 10, false, 5) - 1);
+        // the signature keeps its room under the date as long as there is some to spare
+        const qreal assinatura = std::max<qreal>(0, mais - 14);
+        b.line(QPointF(100, y0 + 118 + assinatura), QPointF(186, y0 + 118 + assinatura), 0.2);
+        const qreal emitente = texto(100, y0 + 119 + assinatura, 86, r.emitente, 10, false, 5, true);
+        const qreal alto = std::max<qreal>(135, 119 + assinatura + 5 * emitente + 3);
+        b.box(QRectF(0, y0, 190, alto), 0.3);
+        y0 += alto + 6;
     }
-    b.height(r.duasVias ? 2 * alto + 6 : alto);
+    b.height(y0 - 6);
     return rep.run();
 }
 

@@ -51,6 +51,16 @@ Document Document::stack(const std::vector<Document>& parts, const std::vector<q
     return Document(data);
 }
 
+QStringList Document::shortened() const
+{
+    QStringList r;
+    for (const auto& page : d_->pages)
+        for (const Prim& p : page)
+            if (!p.whole.isEmpty())
+                r << p.whole;
+    return r;
+}
+
 QString Document::textOf(const Prim& p, int index) const
 {
     if (p.pageNumber) {

@@ -39,6 +39,7 @@ struct Prim
     QImage image;
     bool pageNumber = false;
     std::shared_ptr<const QString> late; // a total known only when its group or report ends
+    QString whole;               // Text shown shortened ("…"): the whole text; else empty
 };
 
 // A report laid out into pages: page count known, ready to be painted any number of times on
@@ -72,6 +73,9 @@ public:
     // The text of page `index` as painted (late totals and page numbers resolved), in drawing
     // order; for diagnostics.
     QStringList texts(int index) const;
+    // The texts shown shortened with "…" because their place was too small, whole, in page
+    // order: a printout that must print everything checks that there are none.
+    QStringList shortened() const;
 
     struct Data
     {

@@ -51,9 +51,9 @@ qreal labelMm(const QString& family, const QString& label)
 
 // The room a value needs to show whole; a little over what it measures, as the page's printer
 // measures a hair differently.
-qreal valueMm(const QString& family, const QString& text)
+qreal valueMm(const QString& family, const QString& text, qreal points = 8, bool bold = false)
 {
-    return widthMm(family, 8, false, text) * 1.02 + 0.5;
+    return widthMm(family, points, bold, text) * 1.02 + 0.5;
 }
 
 // A row's fields across `width`, as columnsAcross shares it. When a wrapping field's text does
@@ -102,11 +102,11 @@ std::vector<std::pair<qreal, qreal>> fieldsAcross(const QString& family, const P
 
 // A text broken into lines of at most `width`, at blanks, and inside a word only when the word
 // alone is wider.
-QStringList wrapped(const QString& family, const QString& text, qreal width)
+QStringList wrapped(const QString& family, const QString& text, qreal width, qreal points = 8, bool bold = false)
 {
     QStringList lines;
     QString line;
-    const auto fits = [&](const QString& t) { return valueMm(family, t) <= width + 0.01; };
+    const auto fits = [&](const QString& t) { return valueMm(family, t, points, bold) <= width + 0.01; };
     for (const QString& word : text.simplified().split(u' ', Qt::SkipEmptyParts)) {
         const QString withWord = line.isEmpty() ? word : line + u' ' + word;
         if (fits(withWord)) {
@@ -127,6 +127,19 @@ QStringList wrapped(const QString& family, const QString& text, qreal width)
     if (!line.isEmpty() || lines.isEmpty())
         lines << line;
     return lines;
+}
+
+// A signature at (x, y), `width` wide: the name above the rule, over more lines when it is
+// longer, the caption below. Gives the bottom of the caption.
+qreal signature(Band& b, const QString& family, const Printout::Signature& sig, qreal x, qreal y, qreal width)
+{
+    const QStringList names = wrapped(family, sig.name, width);
+    for (qsizetype l = 0; l < names.size(); ++l)
+        b.label({x, y + l * lineMm, width, lineMm}, names[l]).center();
+    const qreal rule = y + qreal(names.size()) * lineMm + 0.5;
+    b.line({x, rule}, {x + width, rule}, 0.2);
+    b.label({x, rule + 0.5, width, 0}, sig.caption).center().stretch();
+    return rule + 0.5 + lineMm;
 }
 
 Value cell(int i)
@@ -167,11 +180,17 @@ Document copy(const Printout& p, const QString& mark, bool compact)
         }
     } else {
         qreal hy = 0;
+        // a header line longer than its room goes on over another line beside the logo
         for (int i = 0; i < p.header.size(); ++i) {
-            auto& e = t.label({0, hy, w - 50, headerMm}, p.header[i]).name(QStringLiteral("CAB%1").arg(i + 1)).size(9);
-            if (i == 0)
-                e.bold();
-            hy += headerMm;
+            const QStringList parts = wrapped(p.family, p.header[i], w - 50, 9, i == 0);
+            for (qsizetype l = 0; l < parts.size(); ++l) {
+                auto& e = t.label({0, hy, w - 50, headerMm}, parts[l]).size(9);
+                if (l == 0)
+                    e.name(QStringLiteral("CAB%1").arg(i + 1));
+                if (i == 0)
+                    e.bold();
+                hy += headerMm;
+            }
         }
         qreal logo = 0;
         if (!p.logo.isNull()) {
@@ -182,8 +201,15 @@ Document copy(const Printout& p, const QString& mark, bool compact)
     }
     if (!mark.isEmpty())
         t.label({0, y, 30, 6}, mark).bold().name(QStringLiteral("via"));
-    t.label({0, y, w, 6}, p.title).bold().size(11).center().name(QStringLiteral("titulo"));
-    y += 7;
+    // a long title (one the user typed) goes on over more lines, clear of the copy's mark
+    const qreal markMm = mark.isEmpty() ? 0 : 32;
+    const QStringList titleLines = wrapped(p.family, p.title, w - 2 * markMm, 11, true);
+    for (qsizetype l = 0; l < titleLines.size(); ++l) {
+        auto& e = t.label({markMm, y + l * 5, w - 2 * markMm, 6}, titleLines[l]).bold().size(11).center();
+        if (l == 0)
+            e.name(QStringLiteral("titulo"));
+    }
+    y += 7 + 5 * qreal(titleLines.size() - 1);
     t.hline(y, 0.3);
     y += 1;
     for (const Printout::FieldRow& row : p.fields) {
@@ -235,9 +261,35 @@ Document copy(const Printout& p, const QString& mark, bool compact)
         Band& h = g.header();
         h.printIf(kind(k));
         h.label({0, 0.5, w, 5}, tb.title).bold().size(9);
+        // a column of a fixed width is as wide as its widest cell (a figure near the limit), as
+        // far as the open columns keep a usable width; a text still wider goes on over more lines
         std::vector<qreal> widths;
-        for (const auto& c : tb.columns)
-            widths.push_back(c.widthMm);
+        qreal fixed = 0;
+        int open = 0;
+        for (size_t i = 0; i < tb.columns.size(); ++i) {
+            qreal need = tb.columns[i].widthMm;
+            if (need > 0 && !tb.columns[i].wraps) {
+                for (const QStringList& r : tb.rows)
+                    need = std::max(need, valueMm(p.family, r.value(qsizetype(i))));
+                need = std::max(need, valueMm(p.family, tb.footer.value(qsizetype(i)), 8, true));
+            }
+            widths.push_back(need);
+            fixed += need;
+            open += need > 0 ? 0 : 1;
+        }
+        const qreal leftOpen = w - fixed - 1.5 * qreal(widths.size() - 1);
+        const qreal minOpen = 30 * open;
+        if (open > 0 && leftOpen < minOpen) {
+            // give back what the open columns need, from the widened columns only
+            qreal excess = 0;
+            for (size_t i = 0; i < widths.size(); ++i)
+                if (widths[i] > 0)
+                    excess += widths[i] - tb.columns[i].widthMm;
+            const qreal back = std::min(excess, minOpen - leftOpen);
+            for (size_t i = 0; i < widths.size() && excess > 0; ++i)
+                if (widths[i] > 0)
+                    widths[i] -= (widths[i] - tb.columns[i].widthMm) * back / excess;
+        }
         const auto cols = columnsAcross(widths, w);
         for (size_t i = 0; i < tb.columns.size(); ++i)
             h.label({cols[i].first, 6, cols[i].second, lineMm}, tb.columns[i].caption).bold().align(tb.columns[i].align | Qt::AlignVCenter);
@@ -277,8 +329,7 @@ Document copy(const Printout& p, const QString& mark, bool compact)
             // the font's own line height, as a wrapping text's lines take
             auto& e = d.field({cols[i].first, 0, cols[i].second, 0}, cell(int(i)));
             e.align(tb.columns[i].align | Qt::AlignVCenter);
-            if (tb.columns[i].wraps)
-                e.stretch();
+            e.stretch();
         }
         if (!tb.second.empty()) {
             // a band of its own, so that it goes under however many lines the first row took
@@ -289,8 +340,7 @@ Document copy(const Printout& p, const QString& mark, bool compact)
             for (size_t i = 0; i < tb.second.size(); ++i) {
                 auto& e = d2.field({cols2[i].first, 0, cols2[i].second, 0}, cell(antes + int(i)));
                 e.align(tb.second[i].align | Qt::AlignVCenter);
-                if (tb.second[i].wraps)
-                    e.stretch();
+                e.stretch();
             }
         }
         for (const QStringList& r : tb.rows)
@@ -302,7 +352,7 @@ Document copy(const Printout& p, const QString& mark, bool compact)
             f.height(lineMm + 1);
             f.hline(0.3, 0.2);
             for (size_t i = 0; i < tb.columns.size(); ++i)
-                f.field({cols[i].first, 0.5, cols[i].second, lineMm}, cell(int(i))).bold().align(tb.columns[i].align | Qt::AlignVCenter);
+                f.field({cols[i].first, 0.5, cols[i].second, 0}, cell(int(i))).bold().stretch().align(tb.columns[i].align | Qt::AlignVCenter);
             add(kf.constData(), tb.footer);
         }
     };
@@ -318,11 +368,17 @@ Document copy(const Printout& p, const QString& mark, bool compact)
     if (!p.totals.empty() || signaturesBeside) {
         Band& b = rep.addDetail();
         b.printIf(kind("T"));
-        const qreal valueW = 32, labelW = 40;
+        // as wide as the widest figure and label
+        qreal valueW = 32, labelW = 40;
+        for (const auto& tot : p.totals) {
+            valueW = std::max(valueW, valueMm(p.family, tot.value, 8, tot.bold));
+            labelW = std::max(labelW, valueMm(p.family, tot.label, 8, tot.bold));
+        }
+        labelW = std::min(labelW, w - valueW - 1);
         qreal ty = 1.5;
         b.hline(0.5, 0.2);
         for (const auto& tot : p.totals) {
-            auto& l = b.label({w - valueW - labelW - 1, ty, labelW, lineMm}, tot.label).right();
+            auto& l = b.label({w - valueW - labelW - 1, ty, labelW, 0}, tot.label).right().stretch();
             auto& v = b.label({w - valueW, ty, valueW, lineMm}, tot.value).right();
             if (tot.bold) {
                 l.bold();
@@ -334,13 +390,10 @@ Document copy(const Printout& p, const QString& mark, bool compact)
             const qreal n = qreal(p.signatures.size());
             const qreal sw = std::min<qreal>(52, (w - valueW - labelW - 4 * n) / n);
             const qreal sy = 1.5 + lineMm;
-            for (size_t i = 0; i < p.signatures.size(); ++i) {
-                const qreal x = qreal(i) * (sw + 4);
-                b.label({x, sy, sw, lineMm}, p.signatures[i].name).center();
-                b.line({x, sy + lineMm + 0.5}, {x + sw, sy + lineMm + 0.5}, 0.2);
-                b.label({x, sy + lineMm + 1, sw, lineMm}, p.signatures[i].caption).center();
-            }
-            ty = std::max(ty, sy + 2 * lineMm + 1);
+            qreal bottom = 0;
+            for (size_t i = 0; i < p.signatures.size(); ++i)
+                bottom = std::max(bottom, signature(b, p.family, p.signatures[i], qreal(i) * (sw + 4), sy, sw));
+            ty = std::max(ty, bottom);
         }
         b.height(ty + 1.5);
         add("T");
@@ -376,13 +429,12 @@ Document copy(const Printout& p, const QString& mark, bool compact)
         const size_t n = p.signatures.size();
         const qreal sw = std::min<qreal>(75, (w - 6 * qreal(n - 1)) / qreal(n));
         const qreal top = 14;
+        qreal bottom = 0;
         for (size_t i = 0; i < n; ++i) {
             const qreal x = n == 1 ? 0 : qreal(i) * (w - sw) / qreal(n - 1);
-            s.label({x, top, sw, lineMm}, p.signatures[i].name).center();
-            s.line({x, top + lineMm + 0.5}, {x + sw, top + lineMm + 0.5}, 0.2);
-            s.label({x, top + lineMm + 1, sw, lineMm}, p.signatures[i].caption).center();
+            bottom = std::max(bottom, signature(s, p.family, p.signatures[i], x, top, sw));
         }
-        s.height(top + 2 * lineMm + 2);
+        s.height(bottom + 1);
     }
 
     QStringList columns{QStringLiteral("KIND")};

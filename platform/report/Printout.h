@@ -21,17 +21,20 @@ struct Printout
         QString label, value;
         qreal widthMm = 0; // 0: an equal share of what the row's fixed widths leave
         // A text that would not fit its share takes the room the row's other texts leave and
-        // goes on over more lines where it still does not fit; the row grows to hold it.
-        bool wraps = false;
+        // goes on over more lines where it still does not fit; the row grows to hold it. Off:
+        // one line, cut with "…" when it does not fit.
+        bool wraps = true;
     };
     using FieldRow = std::vector<Field>;
 
     struct Column
     {
         QString caption;
-        qreal widthMm = 0; // 0: what the other columns leave
+        // 0: what the other columns leave. A fixed width grows to the column's widest text as
+        // far as the open columns keep a usable width; a text still wider goes on over more lines.
+        qreal widthMm = 0;
         Qt::Alignment align = Qt::AlignLeft;
-        bool wraps = false; // long texts go on over more lines (descriptions)
+        bool wraps = false; // the column's texts go on over more lines rather than widen it (descriptions)
     };
     struct Table
     {

@@ -531,6 +531,7 @@ private:
                                 while (!u.isEmpty() && fm.horizontalAdvance(u + QChar(0x2026)) > toPx(r.width()))
                                     u.chop(1);
                                 l.text = u.trimmed() + QChar(0x2026);
+                                l.whole = s;
                             }
                             out.push_back(l);
                             ++n;
@@ -545,6 +546,8 @@ private:
                     s.replace(u'\n', u' ');
                     s.remove(u'\r');
                     p.text = fe.metrics.elidedText(s, Qt::ElideRight, toPx(r.width()) + 1);
+                    if (p.text != s)
+                        p.whole = s;
                     out.push_back(p);
                 }
                 break;
@@ -726,6 +729,34 @@ private:
     std::map<const Band*, bool> toggles_;
     mutable std::unordered_map<const Element*, Fonte> fonts_;
 };
+
+QStringList wrapLines(const QFont& font, const QString& text, qreal widthMm)
+{
+    QFont f = font;
+    if (f.pointSizeF() > 0)
+        f.setPixelSize(qRound(f.pointSizeF() * measureDpi / 72));
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    QString t = text;
+    t.replace(u'\n', QChar::LineSeparator);
+    t.remove(u'\r');
+    QTextLayout layout(t, f, &measureDevice());
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opt);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(toPx(widthMm));
+        QString l = t.mid(line.textStart(), line.textLength()).trimmed();
+        l.remove(QChar::LineSeparator);
+        lines << l;
+    }
+    layout.endLayout();
+    if (lines.isEmpty())
+        lines << QString();
+    return lines;
+}
 
 Document Report::run(DataSource& source) const { return Layouter(*this, source).run(); }
 

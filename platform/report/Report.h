@@ -250,4 +250,9 @@ private:
     std::deque<Group> groups_;
 };
 
+// A text broken into the lines a stretching element `widthMm` wide shows it in, in `font`
+// (sized in points), as the layout measures it: at blanks, inside a word only when the word alone
+// is wider. For layouts that place what follows a growing text themselves.
+QStringList wrapLines(const QFont& font, const QString& text, qreal widthMm);
+
 } // namespace report

@@ -46,3 +46,22 @@ inline ::testing::AssertionResult emOrdem(const QString& text, const QStringList
     }
     return ::testing::AssertionSuccess();
 }
+
+// Every word of `expected` among the words of `text`, whole and in order (other words may stand
+// between them, as a text that goes on over more lines meets the columns beside it): a cut word
+// or figure, or one with "…", is not found.
+inline ::testing::AssertionResult palavrasInteiras(const QString& text, const QString& expected)
+{
+    static const QRegularExpression branco(QStringLiteral("\\s+"));
+    const QStringList have = text.split(branco, Qt::SkipEmptyParts);
+    qsizetype at = 0;
+    for (const QString& w : expected.split(branco, Qt::SkipEmptyParts)) {
+        while (at < have.size() && have[at] != w)
+            ++at;
+        if (at >= have.size())
+            return ::testing::AssertionFailure() << "\"" << w.toStdString() << "\" of \"" << expected.toStdString()
+                                                 << "\" not found whole in:\n" << text.toStdString();
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}

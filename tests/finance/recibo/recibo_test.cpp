@@ -1,3 +1,4 @@
+#include "core/helpers.h"
 #include "finance/recibo/recibo.h"
 #include "platform/textprint/TextPrinter.h"
 #include "tests/support/DbFixture.h"
@@ -7,6 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+
+namespace {
+QString S(const char* s) { return QString::fromUtf8(s); }
+}
 
 namespace {
 
@@ -218,4 +223,45 @@ TEST_F(ReciboArquivos, pagina_pdf)
     t = simples(pdfText(pdf));
     EXPECT_FALSE(t.contains(QStringLiteral("R$"))) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("zero")));
+}
+
+// The page receipt with amounts whose words run past their framed line, up to the largest a
+// document saves, and long texts in every box: read back from the PDF, every word and figure
+// whole and in order, nothing shortened, one or two copies on one sheet.
+TEST_F(ReciboArquivos, PaginaKeepsEveryWordWhole)
+{
+    const QStringList cab{QStringLiteral("COMERCIAL DE FERRAGENS, MATERIAIS ELÉTRICOS E HIDRÁULICOS SÃO JOSÉ LTDA"),
+                          QStringLiteral("Rua das Flores, 1000"), QString(), QStringLiteral("Fone 3333-4444")};
+    const qint64 valores[] = {7777777, 123456789, 999999999999999};
+    for (const qint64 centavos : valores)
+        for (const bool duas : {false, true}) {
+            recibo::Recibo r = recibo_exemplo();
+            r.valor = money::Centavos(centavos);
+            r.extenso = valor_extenso(r.valor.reais());
+            r.extenso2 = QStringLiteral("referente à compra de materiais de construção entregues na obra da rua das palmeiras, "
+                                        "conforme notas fiscais 1234, 1235 e 1236");
+            r.pagador = QStringLiteral("COMERCIAL DE ALIMENTOS BOA ESPERANÇA DO NORTE E NORDESTE DO BRASIL IMPORTAÇÃO E EXPORTAÇÃO LTDA");
+            r.referente = QStringLiteral("Pagamento das parcelas 01, 02 e 03 do contrato de fornecimento de materiais de construção");
+            r.cidade = QStringLiteral("São José do Rio Preto");
+            r.dia = QStringLiteral("05");
+            r.mes = QStringLiteral("Março");
+            r.ano = QStringLiteral("2026");
+            r.emitente = QStringLiteral("Comercial de Ferragens São José Ltda - Departamento Financeiro");
+            r.duasVias = duas;
+            const report::Document d = recibo::pagina(r, cab, QImage());
+            EXPECT_EQ(d.shortened(), QStringList()) << centavos;
+            EXPECT_EQ(d.pageCount(), 1) << centavos;
+            const QString pdf = pasta() + QStringLiteral("/recibo_%1_%2.pdf").arg(centavos).arg(duas);
+            ASSERT_TRUE(d.savePdf(pdf));
+            const QString t = pdfText(pdf);
+            const QString valor = recibo::formata(r.valor);
+            for (const QString& esperado : {cab[0], r.pagador, S("[ ") + valor + S(" ] ") + r.extenso, r.extenso2, r.referente, r.referente2,
+                                            r.cidade + S(", 05 de Março de 2026"), r.emitente})
+                EXPECT_TRUE(palavrasInteiras(t, esperado)) << centavos;
+            EXPECT_EQ(t.count(valor), duas ? 2 : 1) << t.toStdString();
+            if (centavos == 7777777 && !duas) {
+                QDir().mkpath(pasta_build() + QStringLiteral("/screenshots"));
+                d.savePng(0, pasta_build() + QStringLiteral("/screenshots/recibo_longo.png"), 100);
+            }
+        }
 }
