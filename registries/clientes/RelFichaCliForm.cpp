@@ -53,16 +53,29 @@ TRelFichaCliForm::TRelFichaCliForm(const QStringList& cab)
     setMargins(12, 10, 12, 10);
     const qreal largura = contentWidth();
 
+    // a header line longer than the page goes on over another line
     auto& t = title();
+    qreal ty = 0;
     for (int i = 0; i < 4; ++i) {
-        auto& l = t.label({0, i == 0 ? 0.0 : 1.5 + 4.0 * i, 0, 0}, cab.value(i)).name(QStringLiteral("CAB%1").arg(i + 1));
-        if (i == 0)
-            l.bold().size(11);
+        QFont f = font();
+        if (i == 0) {
+            f.setBold(true);
+            f.setPointSizeF(11);
+        }
+        const QStringList partes = report::wrapLines(f, cab.value(i), largura);
+        for (qsizetype k = 0; k < partes.size(); ++k) {
+            auto& l = t.label({0, ty, 0, 0}, partes[k]);
+            if (k == 0)
+                l.name(QStringLiteral("CAB%1").arg(i + 1));
+            if (i == 0)
+                l.bold().size(11);
+            ty += i == 0 ? 5.5 : 4;
+        }
     }
-    t.height(20);
+    t.height(std::max<qreal>(20, ty + 4));
 
-    auto& d = detail();
-    d.label({0, 0, 0, 8}, QStringLiteral("FICHA DO CLIENTE")).bold().size(13).center();
+    detail().label({0, 0, 0, 8}, QStringLiteral("FICHA DO CLIENTE")).bold().size(13).center();
+    detail().height(10);
     const std::vector<std::vector<Celula>> linhas = {
         {{QStringLiteral("CÓDIGO:"), campo(QStringLiteral("COD")), 60}, {QStringLiteral("CNPJ/CPF:"), campo(QStringLiteral("CNPJCPF")), 0}},
         {{QStringLiteral("NOME / RAZÃO SOCIAL:"), campo(QStringLiteral("RAZAO")), 0}},
@@ -76,30 +89,40 @@ TRelFichaCliForm::TRelFichaCliForm(const QStringList& cab)
          {QStringLiteral("COMPL.:"), campo(QStringLiteral("COMPLEMENTO")), 0}},
         {{QStringLiteral("CONTATO:"), campo(QStringLiteral("CONTATO")), 80}, {QStringLiteral("E-MAIL:"), campo(QStringLiteral("EMAIL1")), 0}},
     };
-    qreal y = 10;
+    // each framed row a band of its own: a value longer than its cell goes on over more lines
+    // and the row, its frame and the rows below move down with it
     for (const auto& linha : linhas) {
+        auto& d = addDetail();
+        d.hline(0, 0.2);
+        d.line({0, 0}, {0, alturaLinha}, 0.2).toBottom();
         qreal x = 0;
         for (const Celula& c : linha) {
             const qreal w = c.largura > 0 ? c.largura : largura - x;
-            d.box({x, y, w, alturaLinha}, 0.2);
+            d.line({x + w, 0}, {x + w, alturaLinha}, 0.2).toBottom();
             qreal rotulo = 0;
             if (!c.rotulo.isEmpty()) {
-                d.label({x + 1.5, y, 0, alturaLinha}, c.rotulo).bold().width(0);
+                d.label({x + 1.5, 0, 0, alturaLinha}, c.rotulo).bold().width(0);
                 rotulo = 2.0 + larguraTexto(font(), c.rotulo);
                 d.elements().back().width(rotulo);
             }
-            d.field({x + 1.5 + rotulo, y, w - 3 - rotulo, alturaLinha}, c.valor);
+            d.field({x + 1.5 + rotulo, 1.8, w - 3 - rotulo, alturaLinha - 1.8}, c.valor).stretch();
             x += w;
         }
-        y += alturaLinha;
+        d.height(alturaLinha);
     }
-    y += 2;
+    // the notes in a box of their own size at least, longer ones growing it
+    auto& n = addDetail();
     const qreal obs = 80;
-    d.box({0, y, largura, obs}, 0.2);
-    d.label({1.5, y + 0.5, 60, 6}, QStringLiteral("OBSERVAÇÕES:")).bold();
-    d.field({1.5, y + 7, largura - 3, obs - 8}, campo(QStringLiteral("ANOTACOES"))).wrap();
-    d.height(y + obs + 2);
+    n.hline(0, 0.2);
+    n.hline(2, 0.2);
+    n.line({0, 2}, {0, obs + 2}, 0.2).toBottom();
+    n.line({largura, 2}, {largura, obs + 2}, 0.2).toBottom();
+    n.label({1.5, 2.5, 60, 6}, QStringLiteral("OBSERVAÇÕES:")).bold();
+    n.field({1.5, 9, largura - 3, obs - 8}, campo(QStringLiteral("ANOTACOES"))).stretch();
+    n.height(obs + 2);
 
+    // closes the notes' box, then the rule
+    summary().hline(0, 0.2);
     summary().hline(1, 0.4);
     summary().height(3);
 }

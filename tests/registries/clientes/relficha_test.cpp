@@ -5,6 +5,7 @@
 #include "platform/ui/Messages.h"
 #include "registries/clientes/RelFichaCliForm.h"
 #include "registries/clientes/listagem_clientes.h"
+#include "tests/support/Pastas.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
@@ -77,6 +78,66 @@ TEST_F(ImpressosCliTest, RecordCardPrintsEveryFieldAndPhonesAsTypeAndNumber)
     EXPECT_TRUE(t.contains(QStringLiteral(" : 99999-1111")) || t.contains(QStringLiteral("\n: 99999-1111"))) << t.toStdString();
 }
 
+// Every box at its column's longest text (names of 150, a 50-character phone type, 2.000
+// characters of notes) and a header line of 66: every word whole and in order, nothing cut, the
+// phone's number after its type.
+TEST_F(ImpressosCliTest, RecordCardKeepsEveryWordWhole)
+{
+    // words of a few letters to `n` characters, each one different: a cut one is missed
+    const auto longo = [](const char* base, int n) {
+        QString t;
+        for (int i = 1; t.size() < n; ++i)
+            t += (t.isEmpty() ? QString() : QStringLiteral(" ")) + QString::fromUtf8(base) + QString::number(i);
+        return t.left(n).trimmed();
+    };
+    const QVariantHash v{{"EMPRESA", 1},
+                         {"COD", "00000000000000000042"},
+                         {"RAZAO", longo("RAZÃO", 150)},
+                         {"FANTASIA", longo("FANTASIA", 150)},
+                         {"CNPJCPF", "12.345.678/0001-95"},
+                         {"IE", "123.456.789.012.345.678.901"},
+                         {"RG", "12.345.678-9 SSP/SP EMITIDO"},
+                         {"FONE1TIPO", "Celular Comercial do Responsável Financeiro"},
+                         {"FONE1", "(19) 99999-2222"},
+                         {"FONE2TIPO", "Telefone Residencial da Filial de Campinas Norte"},
+                         {"FONE2", "(19) 3333-1111"},
+                         {"FONE3TIPO", "Recado"},
+                         {"FONE3", "(19) 3333-4444"},
+                         {"ENDERECO", longo("RUA", 150)},
+                         {"NUMERO", "1234567890"},
+                         {"BAIRRO", longo("BAIRRO", 80)},
+                         {"CEP", "13010-000"},
+                         {"CIDADE", longo("CIDADE", 100)},
+                         {"UF", "SP"},
+                         {"COMPLEMENTO", longo("COMPL", 100)},
+                         {"CONTATO", longo("CONTATO", 100)},
+                         {"EMAIL1", QStringLiteral("financeiro.contas.a.pagar.departamento.central.") + QString(80, u'x') + "@exemplo.com.br"},
+                         {"ANOTACOES", longo("nota", 2000)}};
+    const int id = cliente(v);
+    const QStringList cab{longo("CAB", 66), QStringLiteral("RUA DAS FLORES, 123"), QStringLiteral("CAMPINAS - SP"), QString()};
+    const report::Document doc = TRelFichaCliForm(cab).gera(DM->Database, id);
+    EXPECT_EQ(doc.shortened(), QStringList());
+    const QString arq = pasta() + QStringLiteral("/ficha_longa.pdf");
+    ASSERT_TRUE(doc.savePdf(arq));
+    QDir().mkpath(pasta_build() + QStringLiteral("/screenshots"));
+    doc.savePng(0, pasta_build() + QStringLiteral("/screenshots/ficha_cliente_longa.png"), 100);
+    const QString t = pdfText(arq);
+    EXPECT_TRUE(palavrasInteiras(t, cab[0]));
+    for (const char* c : {"COD", "RAZAO", "FANTASIA", "CNPJCPF", "IE", "RG", "ENDERECO", "NUMERO", "BAIRRO", "CEP", "CIDADE", "UF",
+                          "COMPLEMENTO", "CONTATO", "ANOTACOES"})
+        EXPECT_TRUE(palavrasInteiras(t, v.value(QString::fromLatin1(c)).toString())) << c;
+    for (int f = 1; f <= 3; ++f)
+        EXPECT_TRUE(palavrasInteiras(t, v.value(QStringLiteral("FONE%1TIPO").arg(f)).toString() + QStringLiteral(": ") +
+                                            v.value(QStringLiteral("FONE%1").arg(f)).toString()))
+            << f;
+    // the e-mail has no blank to break at: its pieces follow one another, all of it
+    QString resto = v.value(QStringLiteral("EMAIL1")).toString();
+    for (const QString& p : t.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        if (!resto.isEmpty() && resto.startsWith(p))
+            resto.remove(0, p.size());
+    EXPECT_EQ(resto, QString()) << t.toStdString();
+}
+
 TEST_F(ImpressosCliTest, RecordCardPreviewsTheClientOfTheList)
 {
     const int id = cliente({{"EMPRESA", 1}, {"COD", "0007"}, {"RAZAO", "CLIENTE DA LISTA"}});
@@ -125,36 +186,27 @@ TEST_F(ImpressosCliTest, ListingPdfTakesTheListsFilterValuesAndOrder)
     EXPECT_TRUE(doc.landscape());
 }
 
-// Long notes stay inside their fixed box, word-wrapped; what does not fit is cut with "…",
-// and the card stays one page.
-TEST_F(ImpressosCliTest, RecordCardNotesStayInsideTheirFixedBox)
+// Long notes print whole under "OBSERVAÇÕES:": the box keeps its size for short ones and grows,
+// over another page when it must, for long ones; nothing is cut.
+TEST_F(ImpressosCliTest, RecordCardNotesPrintWhole)
 {
     QStringList linhas;
     for (int i = 1; i <= 60; ++i)
         linhas << QStringLiteral("NOTA %1 visita agendada, conferir pedido e entregar na portaria").arg(i, 2, 10, QChar(u'0'));
     const QString longa = QStringLiteral("palavra ").repeated(600); // the column holds 5000
-    struct Caso { const char* nome; QString notas; int primeira; int nenhuma; };
-    const Caso casos[] = {{"linhas", linhas.join(u'\n'), 1, 30}, {"paragrafo", longa, 0, 0}};
+    struct Caso { const char* nome; QString notas; int paginas; };
+    const Caso casos[] = {{"linhas", linhas.join(u'\n'), 2}, {"paragrafo", longa, 1}, {"curta", QStringLiteral("Atenção ao horário."), 1}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         const int id = cliente({{"EMPRESA", 1}, {"COD", QString::fromLatin1(c.nome)}, {"RAZAO", "MARIA"}, {"ANOTACOES", c.notas}});
         TRelFichaCliForm ficha({QStringLiteral("MODELO COMÉRCIO LTDA"), QString(), QString(), QString()});
         report::Document doc = ficha.gera(DM->Database, id);
-        ASSERT_EQ(doc.pageCount(), 1);
+        EXPECT_EQ(doc.pageCount(), c.paginas);
+        EXPECT_EQ(doc.shortened(), QStringList());
         const QString arq = pasta() + QStringLiteral("/notas-%1.pdf").arg(QString::fromLatin1(c.nome));
         ASSERT_TRUE(doc.savePdf(arq));
         const QString t = pdfText(arq);
-        if (c.primeira) {
-            EXPECT_TRUE(t.contains(QStringLiteral("NOTA 01 visita"))) << t.toStdString();
-            EXPECT_TRUE(t.contains(QStringLiteral("NOTA 15 visita"))) << t.toStdString();
-            EXPECT_FALSE(t.contains(QStringLiteral("NOTA %1").arg(c.nenhuma))) << t.toStdString();
-        }
-        EXPECT_TRUE(t.contains(QChar(0x2026))) << t.toStdString(); // the cut is shown
-        // no more lines than the box of about 70 mm holds
-        int linhasNotas = 0;
-        for (const QString& texto : doc.texts(0))
-            linhasNotas += texto.contains(QStringLiteral("NOTA ")) || texto.contains(QStringLiteral("palavra"));
-        EXPECT_GT(linhasNotas, 10);
-        EXPECT_LE(linhasNotas, 25);
+        EXPECT_TRUE(palavrasInteiras(t, c.notas));
+        EXPECT_FALSE(t.contains(QChar(0x2026)));
     }
 }
