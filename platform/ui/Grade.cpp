@@ -9,10 +9,13 @@
 
 #include <QDate>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QStyle>
 
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -34,7 +37,129 @@ int largura_celula(const QTableView* v, const QString& texto)
 {
     // the item's text margin each side, as the style draws it, and the grid line
     const int margem = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
-    return v->fontMetrics().horizontalAdvance(texto) + 2 * margem + 1;
+    // the cell elides a text whose laid-out width passes its room by a fraction of a pixel
+    return int(std::ceil(QFontMetricsF(v->font()).horizontalAdvance(texto))) + 2 * margem + 1;
+}
+
+void AjusteFiguras::ajusta(const std::vector<std::pair<int, int>>& figuras, const std::vector<std::pair<int, int>>& textos)
+{
+    const QScopedValueRollback<bool> dentro(ajustando_, true);
+    for (const auto& [c, precisa] : figuras) {
+        const int tem = v_->columnWidth(c);
+        const auto b = bases_.find(c);
+        const int base = b != bases_.end() ? b->second : tem;
+        const int alvo = std::max(base, precisa);
+        if (alvo != tem)
+            v_->setColumnWidth(c, alvo);
+        if (alvo > base)
+            bases_[c] = base;
+        else if (b != bases_.end())
+            bases_.erase(b);
+    }
+    // a grid not yet laid out has no view to keep its columns in
+    if (!v_->isVisible())
+        return;
+    int cresceu = 0, cedido = 0, soma = 0;
+    for (const auto& [c, base] : bases_)
+        cresceu += std::max(0, v_->columnWidth(c) - base);
+    for (const auto& [c, d] : cedidos_)
+        cedido += d;
+    for (int c = 0; c < v_->model()->columnCount(); ++c)
+        if (!v_->isColumnHidden(c))
+            soma += v_->columnWidth(c);
+    const int deve = std::max(0, std::min(cresceu, soma + cedido - v_->viewport()->width()));
+    // what the figures no longer need goes back to the text columns
+    for (auto it = cedidos_.begin(); it != cedidos_.end() && cedido > deve;) {
+        const int volta = std::min(cedido - deve, it->second);
+        v_->setColumnWidth(it->first, v_->columnWidth(it->first) + volta);
+        cedido -= volta;
+        it->second -= volta;
+        it = it->second == 0 ? cedidos_.erase(it) : std::next(it);
+    }
+    while (cedido < deve) {
+        const std::pair<int, int>* maior = nullptr;
+        for (const auto& t : textos)
+            if (!v_->isColumnHidden(t.first) && v_->columnWidth(t.first) > t.second
+                && (!maior || v_->columnWidth(t.first) > v_->columnWidth(maior->first)))
+                maior = &t;
+        if (!maior)
+            return;
+        const int tira = std::min(deve - cedido, v_->columnWidth(maior->first) - maior->second);
+        v_->setColumnWidth(maior->first, v_->columnWidth(maior->first) - tira);
+        cedidos_[maior->first] += tira;
+        cedido += tira;
+    }
+}
+
+void AjusteFiguras::escolhida(int coluna)
+{
+    if (ajustando_)
+        return;
+    bases_.erase(coluna);
+    cedidos_.erase(coluna);
+}
+
+void Grade::ajustaFiguras()
+{
+    const int linhas = modelo_->rowCount();
+    std::vector<std::pair<int, int>> figuras, textos;
+    for (int campo = 0; campo < int(modelo_->colunas().size()); ++campo) {
+        const Coluna& col = modelo_->colunas()[size_t(campo)];
+        const int c = modelo_->coluna(campo);
+        if (isColumnHidden(c))
+            continue;
+        if (!larguraFigura(campo)) {
+            textos.emplace_back(c, std::max(largura_titulo(horizontalHeader(), c), 120));
+            continue;
+        }
+        // a figure of fixed places is widest at the largest or the most negative value; the
+        // shortest form of a number is not, so every row is read
+        const QString campoLinha = col.campo.toUpper();
+        QString maior;
+        auto considera = [&](int linha) {
+            const QString t = modelo_->data(modelo_->index(linha, c), Qt::DisplayRole).toString();
+            if (fontMetrics().horizontalAdvance(t) > fontMetrics().horizontalAdvance(maior))
+                maior = t;
+        };
+        if (col.casas == kNumeroCurto) {
+            for (int l = 0; l < linhas; ++l)
+                considera(l);
+        } else {
+            int lmax = -1, lmin = -1;
+            double vmax = 0, vmin = 0;
+            for (int l = 0; l < linhas; ++l) {
+                const QVariant v = modelo_->linhas()[size_t(l)].value(campoLinha);
+                if (!v.isValid() || v.isNull())
+                    continue;
+                const double d = v.toDouble();
+                if (lmax < 0 || d > vmax) {
+                    vmax = d;
+                    lmax = l;
+                }
+                if (lmin < 0 || d < vmin) {
+                    vmin = d;
+                    lmin = l;
+                }
+            }
+            if (lmax >= 0) {
+                considera(lmax);
+                considera(lmin);
+            }
+        }
+        // no figure: back to the width the column was made with
+        figuras.emplace_back(c, maior.isEmpty() ? 0 : largura_celula(this, maior));
+    }
+    updateGeometries(); // the row header as wide as the rows now ask: the view left for the columns
+    const bool restaurando = restaurando_;
+    restaurando_ = true; // the fitted widths are no layout the user chose
+    ajuste_.ajusta(figuras, textos);
+    restaurando_ = restaurando;
+}
+
+void Grade::showEvent(QShowEvent* e)
+{
+    QTableView::showEvent(e);
+    ajustaFiguras();
 }
 
 int Grade::larguraFigura(int campo) const
@@ -240,8 +365,18 @@ Grade::Grade(std::vector<Coluna> colunas, QWidget* parent) : QTableView(parent)
     for (int c = 0; c < int(larguras_.size()); ++c)
         setColumnWidth(modelo_->coluna(c), larguras_[size_t(c)]);
 
+    // figures wider than the column was made for (a line total past 9.999.999,99) widen it as rows come
+    connect(modelo_, &QAbstractItemModel::modelReset, this, [this] { ajustaFiguras(); });
+    connect(modelo_, &QAbstractItemModel::rowsInserted, this, [this] { ajustaFiguras(); });
+    connect(modelo_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& papeis) {
+                if (papeis.isEmpty() || papeis.contains(Qt::DisplayRole))
+                    ajustaFiguras();
+            });
+
     connect(h, &QHeaderView::sectionClicked, this, [this](int c) { cabecalhoClicado(c); });
     connect(h, &QHeaderView::sectionResized, this, [this](int c, int, int largura) {
+        ajuste_.escolhida(c);
         const int campo = modelo_->campo(c);
         if (campo >= 0 && largura > 0)
             larguras_[size_t(campo)] = largura;

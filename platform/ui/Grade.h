@@ -93,6 +93,28 @@ int largura_titulo(const QHeaderView* h, int coluna);
 QString maior_figura(int casas, bool dinheiro);
 // The width a cell of `v` needs to show `texto` whole.
 int largura_celula(const QTableView* v, const QString& texto);
+// Fits the figure columns of a grid to the widest figure of its rows as they come, never narrower
+// than the column was made (or the user left it), and keeps every column that was in view in view:
+// what the figures grew is taken from the text columns, widest first, while the columns are wider
+// than the grid's view, and given back when the figures shrink again. A grid not yet shown is
+// fitted when it is.
+class AjusteFiguras
+{
+public:
+    explicit AjusteFiguras(QTableView* v) : v_(v) {}
+    // `figuras`: (logical column, width its widest figure needs); `textos`: (logical column,
+    // narrowest width it may give down to).
+    void ajusta(const std::vector<std::pair<int, int>>& figuras, const std::vector<std::pair<int, int>>& textos);
+    // The user (or a saved layout) set the column's width: it is the column's own from now on.
+    void escolhida(int coluna);
+    bool ajustando() const { return ajustando_; }
+
+private:
+    QTableView* v_;
+    std::map<int, int> bases_;   // a widened figure column: its width before
+    std::map<int, int> cedidos_; // a text column: what it gave
+    bool ajustando_ = false;
+};
 
 // The grid every list and lookup shows: rows of a result, sorting by a header click through the
 // fixed column list (the grid never sorts by itself), the column layout kept in an ini file and
@@ -158,10 +180,14 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     // The width a number column needs for its widest figure; 0 for another column.
     int larguraFigura(int campo) const;
+    // Each figure column as wide as the widest figure of the rows (see alarga_figuras).
+    void ajustaFiguras();
+    AjusteFiguras ajuste_{this};
     void cabecalhoClicado(int coluna);
 
     ModeloLinhas* modelo_;

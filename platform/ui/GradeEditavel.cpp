@@ -1,5 +1,7 @@
 #include "platform/ui/GradeEditavel.h"
 
+#include "platform/ui/MoneyEdit.h"
+
 #include "platform/money/Decimal.h"
 #include "platform/ui/Grade.h"
 #include "platform/ui/LimiteTexto.h"
@@ -29,6 +31,9 @@ public:
         if (role == Qt::DisplayRole || role == Qt::EditRole) {
             if (!v.isValid() || v.isNull())
                 return QString();
+            // the cell's editor takes the figure without separators
+            if (c.casas >= 0 && c.milhar && role == Qt::DisplayRole && v.canConvert<double>())
+                return MoneyEdit::formata(v.toDouble(), c.casas);
             if (c.casas >= 0 && v.canConvert<double>())
                 return texto_numero(v.toDouble(), c.casas);
             return texto_celula(v);
@@ -148,9 +153,46 @@ GradeEditavel::GradeEditavel(std::vector<ColunaEditavel> colunas, QWidget* paren
         const ColunaEditavel& c = modelo_->colunas_[i];
         int largura = std::max(c.largura, largura_titulo(horizontalHeader(), int(i)));
         if (c.casas >= 0)
-            largura = std::max(largura, largura_celula(this, maior_figura(c.casas, false)));
+            largura = std::max(largura, largura_celula(this, maior_figura(c.casas, c.milhar)));
         setColumnWidth(int(i), largura);
     }
+    // figures wider than the column was made for widen it as rows come
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c) { ajuste_.escolhida(c); });
+    connect(modelo_, &QAbstractItemModel::modelReset, this, [this] { ajustaFiguras(); });
+    connect(modelo_, &QAbstractItemModel::rowsInserted, this, [this] { ajustaFiguras(); });
+    connect(modelo_, &QAbstractItemModel::dataChanged, this, [this] { ajustaFiguras(); });
+}
+
+void GradeEditavel::showEvent(QShowEvent* e)
+{
+    QTableView::showEvent(e);
+    ajustaFiguras();
+}
+
+void GradeEditavel::ajustaFiguras()
+{
+    std::vector<std::pair<int, int>> figuras, textos;
+    for (size_t i = 0; i < modelo_->colunas_.size(); ++i) {
+        const ColunaEditavel& c = modelo_->colunas_[i];
+        const int coluna = int(i);
+        if (isColumnHidden(coluna))
+            continue;
+        if (c.casas < 0) {
+            textos.emplace_back(coluna, std::max(largura_titulo(horizontalHeader(), coluna), 120));
+            continue;
+        }
+        // the lines of a document are few: each figure is read as the cell shows it
+        QString maior;
+        for (int l = 0; l < quantidade(); ++l) {
+            const QString t = modelo_->data(modelo_->index(l, coluna), Qt::DisplayRole).toString();
+            if (fontMetrics().horizontalAdvance(t) > fontMetrics().horizontalAdvance(maior))
+                maior = t;
+        }
+        // no figure: back to the width the column was made with
+        figuras.emplace_back(coluna, maior.isEmpty() ? 0 : largura_celula(this, maior));
+    }
+    updateGeometries(); // the row header as wide as the rows now ask: the view left for the columns
+    ajuste_.ajusta(figuras, textos);
 }
 
 const std::vector<ColunaEditavel>& GradeEditavel::colunas() const { return modelo_->colunas_; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/Grade.h"
+
 #include <QAbstractTableModel>
 #include <QTableView>
 #include <QStringList>
@@ -18,6 +20,7 @@ struct ColunaEditavel
     int casas = -1;          // a number column's decimals (exact, decimal comma); -1: text
     bool editavel = true;
     bool busca = false;      // double click or Enter opens the row's lookup
+    bool milhar = false;     // money: shown with thousands separators ("9.999.999,99")
 };
 
 // The lines of service orders and purchases, typed in the grid: Down on the last row appends a
@@ -60,11 +63,15 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
     class Modelo;
     class Delegado;
+    // Each number column as wide as the widest figure of the rows (see alarga_figuras).
+    void ajustaFiguras();
+    AjusteFiguras ajuste_{this};
     Modelo* modelo_;
     QString tabela_;
     bool somenteLeitura_ = false;

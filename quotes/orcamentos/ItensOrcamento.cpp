@@ -40,14 +40,17 @@ QPushButton* botao_orc(const char* texto, const char* nome, QWidget* pai)
 std::vector<ui::ColunaEditavel> colunas_grade(bool produto, int casas, bool altera_preco)
 {
     // the product grid's columns, the remark's whole head included, fit the items box of a 1366 screen
-    std::vector<ui::ColunaEditavel> c{{S("CODIGO"), S(" Código"), 90, -1, false}, {S("DESCRICAO"), S("Descrição"), 200, -1, false},
-                                      {S("QTDE"), S("Qtde."), 70, 3}, {S("VALOR"), S("Unitário"), 90, produto ? casas : 2, altera_preco}};
+    // money with thousands separators, the quantity and the percent as plain numbers
+    const bool busca = false, milhar = true;
+    std::vector<ui::ColunaEditavel> c{{S("CODIGO"), S(" Código"), 90, -1, false}, {S("DESCRICAO"), S("Descrição"), 180, -1, false},
+                                      {S("QTDE"), S("Qtde."), 70, 3},
+                                      {S("VALOR"), S("Unitário"), 90, produto ? casas : 2, altera_preco, busca, milhar}};
     if (produto)
-        c.insert(c.end(), {{S("DESCP"), S("% / Desc."), 70, 2, false}, {S("DESCV"), S("R$ / Desc."), 80, casas, false}});
-    c.push_back({S("VALORTOTAL"), S("Total"), 90, 2, false});
+        c.insert(c.end(), {{S("DESCP"), S("% / Desc."), 70, 2, false}, {S("DESCV"), S("R$ / Desc."), 80, casas, false, busca, milhar}});
+    c.push_back({S("VALORTOTAL"), S("Total"), 90, 2, false, busca, milhar});
     if (produto)
-        c.insert(c.end(), {{S("IPI"), S("IPI"), 70, 2, false}, {S("ICMSST"), S("ICMS ST"), 70, 2, false},
-                           {S("VIPI"), S("Total Final"), 90, 2, false}});
+        c.insert(c.end(), {{S("IPI"), S("IPI"), 70, 2, false, busca, milhar}, {S("ICMSST"), S("ICMS ST"), 70, 2, false, busca, milhar},
+                           {S("VIPI"), S("Total Final"), 90, 2, false, busca, milhar}});
     // (as wide as its head: the figures' columns take the rest)
     c.push_back({S("OBS"), produto ? S("Informações Adicionais (ctrl + enter pular linha)")
                                    : S("* Informações Adicionais (ctrl + enter pular linha)"), 0});

@@ -1,11 +1,13 @@
 // Every money, quantity and date box and every money and quantity column of a grid, of every
 // registered screen and document editor, shows its widest value whole at 1366x768: the text as the
 // control's font draws it fits the room the control leaves for text, on every page of the screen,
-// once its layout has placed it.
+// once its layout has placed it. A grid's money reaches the documents' limit, and a grid whose
+// columns were all in view keeps them so.
 
 #include "apps/common/NovoBanco.h"
 #include "apps/common/Registro.h"
 #include "core/Telas.h"
+#include "core/documentos/validacao.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EditorDocumento.h"
 #include "platform/ui/Grade.h"
@@ -18,6 +20,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetricsF>
+#include <QHeaderView>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -118,14 +122,36 @@ double maiorValor(int casas)
     return 9999999.0 + 1.0 - std::pow(10.0, -casas);
 }
 
+// The largest amount a document saves: a money column's widest figure.
+double maiorDinheiro() { return documentos::limite().toDouble(); }
+
+// The columns of `v` shown, side by side, as wide as they are.
+int larguraColunas(QAbstractItemView* v, const QHeaderView* h)
+{
+    int soma = 0;
+    for (int c = 0; c < h->count(); ++c)
+        if (!h->isSectionHidden(c))
+            soma += h->sectionSize(c);
+    return soma;
+}
+
 // Every money and quantity column of the grids of `janela` shown now that does not show its widest
-// value whole, as the column writes it.
+// value whole (money at the documents' limit), as the column writes it, and every grid whose columns
+// were all in view and no longer are once the figures came.
 void confereGrades(QWidget* janela, const QString& tela, const QString& pagina, QStringList& cortadas)
 {
+    auto emVista = [&](QAbstractItemView* v, QHeaderView* h, bool antes) {
+        if (antes && larguraColunas(v, h) > v->viewport()->width())
+            cortadas << QStringLiteral("%1%2: %3 tem colunas fora da vista (%4 px em %5)")
+                            .arg(tela, pagina.isEmpty() ? QString() : QStringLiteral(" / ") + pagina, v->objectName())
+                            .arg(larguraColunas(v, h))
+                            .arg(v->viewport()->width());
+    };
     auto anota = [&](QAbstractItemView* v, int c, const QString& titulo) {
         const QModelIndex i = v->model()->index(0, c);
         const QString texto = i.data().toString();
-        const int precisa = v->fontMetrics().horizontalAdvance(texto);
+        // as the cell lays the text out: a fraction of a pixel past its room elides it
+        const int precisa = int(std::ceil(QFontMetricsF(v->font()).horizontalAdvance(texto)));
         const int tem = espacoDaCelula(v, i);
         if (precisa > tem)
             cortadas << QStringLiteral("%1%2: %3 / %4 \"%5\" precisa de %6 px e tem %7")
@@ -133,32 +159,54 @@ void confereGrades(QWidget* janela, const QString& tela, const QString& pagina, 
                             .arg(precisa)
                             .arg(tem);
     };
+    // one money column at a time at the limit (a line total near it), the others at 9.999.999,99
+    auto casos = [](const std::vector<bool>& dinheiro) {
+        std::vector<int> r{-1};
+        for (int c = 0; c < int(dinheiro.size()); ++c)
+            if (dinheiro[size_t(c)])
+                r.push_back(c);
+        return r;
+    };
     for (ui::Grade* g : janela->findChildren<ui::Grade*>()) {
         if (!g->isVisibleTo(janela))
             continue;
-        QVariantMap l;
+        const bool cabia = larguraColunas(g, g->horizontalHeader()) <= g->viewport()->width();
+        std::vector<bool> dinheiro;
         for (const ui::Coluna& c : g->colunas())
-            l.insert(c.campo.toUpper(), maiorValor(c.casas));
-        g->modelo()->setLinhas({l});
-        QApplication::processEvents();
-        for (int c = 0; c < int(g->colunas().size()); ++c) {
-            const ui::Coluna& col = g->colunas()[size_t(c)];
-            const int coluna = g->modelo()->coluna(c);
-            if ((col.dinheiro || col.casas >= 0 || col.casas == ui::kNumeroCurto) && !g->isColumnHidden(coluna))
-                anota(g, coluna, col.titulo);
+            dinheiro.push_back(c.dinheiro && !g->isColumnHidden(g->modelo()->coluna(int(dinheiro.size()))));
+        for (const int noLimite : casos(dinheiro)) {
+            QVariantMap l;
+            for (int c = 0; c < int(g->colunas().size()); ++c)
+                l.insert(g->colunas()[size_t(c)].campo.toUpper(), c == noLimite ? maiorDinheiro() : maiorValor(g->colunas()[size_t(c)].casas));
+            g->modelo()->setLinhas({l});
+            QApplication::processEvents();
+            for (int c = 0; c < int(g->colunas().size()); ++c) {
+                const ui::Coluna& col = g->colunas()[size_t(c)];
+                const int coluna = g->modelo()->coluna(c);
+                if ((col.dinheiro || col.casas >= 0 || col.casas == ui::kNumeroCurto) && !g->isColumnHidden(coluna))
+                    anota(g, coluna, col.titulo);
+            }
+            emVista(g, g->horizontalHeader(), cabia);
         }
     }
     for (ui::GradeEditavel* g : janela->findChildren<ui::GradeEditavel*>()) {
         if (!g->isVisibleTo(janela))
             continue;
-        QVariantMap l;
+        const bool cabia = larguraColunas(g, g->horizontalHeader()) <= g->viewport()->width();
+        std::vector<bool> dinheiro;
         for (const ui::ColunaEditavel& c : g->colunas())
-            l.insert(c.campo, maiorValor(c.casas));
-        g->setLinhas({l});
-        QApplication::processEvents();
-        for (int c = 0; c < int(g->colunas().size()); ++c)
-            if (g->colunas()[size_t(c)].casas >= 0 && !g->isColumnHidden(c))
-                anota(g, c, g->colunas()[size_t(c)].titulo);
+            dinheiro.push_back(c.milhar && !g->isColumnHidden(int(dinheiro.size())));
+        for (const int noLimite : casos(dinheiro)) {
+            QVariantMap l;
+            for (int c = 0; c < int(g->colunas().size()); ++c)
+                l.insert(g->colunas()[size_t(c)].campo, c == noLimite ? maiorDinheiro() : maiorValor(g->colunas()[size_t(c)].casas));
+            g->setLinhas({l});
+            QApplication::processEvents();
+            for (int c = 0; c < int(g->colunas().size()); ++c)
+                if (g->colunas()[size_t(c)].casas >= 0 && !g->isColumnHidden(c))
+                    anota(g, c, g->colunas()[size_t(c)].titulo);
+            emVista(g, g->horizontalHeader(), cabia);
+        }
     }
 }
 

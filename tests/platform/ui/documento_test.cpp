@@ -5,6 +5,7 @@
 #include "platform/ui/BlocoTotais.h"
 #include "platform/ui/CampoBusca.h"
 #include "platform/ui/EditorDocumento.h"
+#include "platform/ui/Grade.h"
 #include "platform/ui/GradeEditavel.h"
 #include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/MoneyEdit.h"
@@ -500,4 +501,43 @@ TEST(LinhaEntrada, ACodeNotFoundByTabIsSelectedWhenItsWindowHasTheFocusAgainHowe
             c.janela->hide();
         }
     }
+}
+
+// A figure wider than its column was made for widens the column as the rows come, taking the room
+// from the text column while the grid would no longer show every column, and both go back when
+// the figure goes; never narrower than the column was made.
+TEST(Grade, FigureColumnsFollowTheWidestFigureAndEveryColumnStaysInView)
+{
+    QWidget janela;
+    auto* g = new ui::Grade({{QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 300},
+                             {QStringLiteral("QTDE"), QStringLiteral("Qtde."), 70, Qt::AlignRight, {}, false, ui::kNumeroCurto},
+                             {QStringLiteral("VALORTOTAL"), QStringLiteral("Total"), 90, Qt::AlignRight, {}, true, 2}},
+                            &janela);
+    (new QVBoxLayout(&janela))->addWidget(g);
+    janela.resize(g->columnWidth(0) + g->columnWidth(1) + g->columnWidth(2) + 60, 300);
+    ASSERT_TRUE(abre(janela));
+    const int descricao = g->columnWidth(0), qtde = g->columnWidth(1), total = g->columnWidth(2);
+    auto soma = [g] { return g->columnWidth(0) + g->columnWidth(1) + g->columnWidth(2); };
+    ASSERT_LE(soma(), g->viewport()->width());
+    auto inteira = [g](int c) {
+        const QString t = g->model()->index(0, c).data().toString();
+        return ui::largura_celula(g, t) <= g->columnWidth(c);
+    };
+    g->setLinhas({{{QStringLiteral("DESCRICAO"), QStringLiteral("MONITOR")}, {QStringLiteral("QTDE"), 2.0},
+                   {QStringLiteral("VALORTOTAL"), 9999999999999.98}}});
+    EXPECT_EQ(g->model()->index(0, 2).data().toString(), QStringLiteral("9.999.999.999.999,98"));
+    EXPECT_TRUE(inteira(2));
+    EXPECT_GT(g->columnWidth(2), total);
+    EXPECT_LT(g->columnWidth(0), descricao);
+    EXPECT_LE(soma(), g->viewport()->width());
+    // a quantity in its shortest form, however long
+    g->setLinhas({{{QStringLiteral("QTDE"), 1.0 / 3.0}, {QStringLiteral("VALORTOTAL"), 1.0}}});
+    EXPECT_TRUE(inteira(1));
+    EXPECT_GT(g->columnWidth(1), qtde);
+    EXPECT_EQ(g->columnWidth(2), total);
+    EXPECT_LE(soma(), g->viewport()->width());
+    g->setLinhas({});
+    EXPECT_EQ(g->columnWidth(0), descricao);
+    EXPECT_EQ(g->columnWidth(1), qtde);
+    EXPECT_EQ(g->columnWidth(2), total);
 }

@@ -382,3 +382,35 @@ TEST_F(CadOrcamentoTest, RepeatedProductMergesByTheRemarkTypedNotTheProductsNote
     }
     EXPECT_TRUE(caixas.texts().isEmpty()) << caixas.texts().join(u'\n').toStdString();
 }
+
+// The product grid shows money with thousands separators, as the other grids do, the quantity as a
+// plain number; a cell being typed in takes the figure without separators.
+TEST_F(CadOrcamentoTest, ProductGridShowsMoneyWithThousandsSeparators)
+{
+    db::execute(DM->Database, T("insert into produtos (idproduto, empresa, nprod, descricao, precovenda, unvenda, situacao)"
+                                " values (9004, 1, '000104', 'SERVIDOR', 1234567.5, 'UN', 'Ativo')"));
+    DM->Transaction().commitRetaining();
+    UiScript caixas;
+    TCadOrcamentoForm f;
+    f.novo();
+    f.show();
+    enter(f, "prod_codigo", T("104"));
+    auto* q = achar<ui::MoneyEdit>(f, "prod_qtde");
+    q->selectAll();
+    QTest::keyClicks(q, T("2"));
+    f.itens()->incluir();
+    ui::GradeEditavel* g = f.itens()->grade();
+    ASSERT_EQ(g->quantidade(), 1);
+    auto celula = [g](const char* campo, int papel) {
+        for (int c = 0; c < int(g->colunas().size()); ++c)
+            if (g->colunas()[size_t(c)].campo == T(campo))
+                return g->model()->index(0, c).data(papel).toString();
+        return T("(sem a coluna)");
+    };
+    EXPECT_EQ(celula("VALOR", Qt::DisplayRole), T("1.234.567,50"));
+    EXPECT_EQ(celula("VALORTOTAL", Qt::DisplayRole), T("2.469.135,00"));
+    EXPECT_EQ(celula("QTDE", Qt::DisplayRole), T("2,000"));
+    EXPECT_EQ(celula("VALOR", Qt::EditRole), T("1234567,50"));
+    f.cancelar();
+    EXPECT_TRUE(caixas.texts().isEmpty()) << caixas.texts().join(u'\n').toStdString();
+}
