@@ -57,6 +57,10 @@ LinhaEntrada::LinhaEntrada(const QString& prefixo, Opcoes opcoes, QWidget* paren
         auto* l = new QLabel(rotulo, this);
         if (w == codigo_)
             rotuloCodigo_ = l;
+        else if (w == descp_)
+            rotuloDescp_ = l;
+        else if (w == descv_)
+            rotuloDescv_ = l;
         g->addWidget(l, 0, c);
         g->addWidget(w, 1, c, 1, largura);
         c += largura;
@@ -147,6 +151,14 @@ void LinhaEntrada::assenta()
 }
 
 void LinhaEntrada::setRotuloCodigo(const QString& r) { rotuloCodigo_->setText(r); }
+
+void LinhaEntrada::setRotuloDesconto(const QString& r)
+{
+    if (!rotuloDescp_)
+        return;
+    rotuloDescp_->setText(r);
+    rotuloDescv_->hide();
+}
 
 QString LinhaEntrada::codigo() const { return codigo_->text().trimmed(); }
 void LinhaEntrada::setCodigo(const QString& c)

@@ -65,6 +65,8 @@ public:
 
     // The code box's caption, "Código" unless the document names it otherwise.
     void setRotuloCodigo(const QString& r);
+    // One caption over both discount boxes (percent and amount) in place of one each.
+    void setRotuloDesconto(const QString& r);
 
     QLineEdit* campoCodigo() const { return codigo_; }
     QComboBox* campoDescricao() const { return descricao_; }
@@ -97,6 +99,8 @@ private:
     Opcoes opcoes_;
     QLineEdit* codigo_;
     QLabel* rotuloCodigo_ = nullptr;
+    QLabel* rotuloDescp_ = nullptr;
+    QLabel* rotuloDescv_ = nullptr;
     QComboBox* descricao_;
     MoneyEdit *qtde_, *valor_, *total_, *descp_ = nullptr, *descv_ = nullptr;
     QLineEdit* obs_;

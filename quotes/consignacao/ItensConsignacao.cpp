@@ -114,6 +114,8 @@ ItensConsignacao::ItensConsignacao(ui::EditorDocumento& janela, consignacao::Con
     v->addLayout(h);
     entrada_ = new ui::LinhaEntrada(IC("prod"), {cfg_.casas_preco, 3, true, 100}, this);
     entrada_->tabela(IC("IVENDAS_CONSIG"));
+    entrada_->setRotuloCodigo(IC("por Código:"));
+    entrada_->setRotuloDesconto(IC("Desconto:"));
     entrada_->botaoIncluir()->setText(IC("Incluir [ctrl + enter]"));
     v->addWidget(entrada_);
     const auto num = Qt::AlignRight | Qt::AlignVCenter;

@@ -344,15 +344,17 @@ report::Document TGeraRelBaseForm::comLinhas(TRelBaseForm& rel, db::Query& q, co
     return rel.gera(colunas, std::move(linhas));
 }
 
-void TGeraRelBaseForm::periodo(ui::DateEdit*& de, ui::DateEdit*& ate, int linha, int coluna, int colunas)
+void TGeraRelBaseForm::periodo(ui::DateEdit*& de, ui::DateEdit*& ate, int linha, int coluna, int colunas, bool rotulos)
 {
     de = new ui::DateEdit(grupoFiltros);
     de->setObjectName(QStringLiteral("sDateEdit1"));
     ate = new ui::DateEdit(grupoFiltros);
     ate->setObjectName(QStringLiteral("sDateEdit2"));
     auto* datas = new QHBoxLayout;
+    if (rotulos)
+        datas->addWidget(new QLabel(QStringLiteral("Período Inicial:"), grupoFiltros));
     datas->addWidget(de);
-    datas->addWidget(new QLabel(QStringLiteral("à"), grupoFiltros));
+    datas->addWidget(new QLabel(rotulos ? QStringLiteral("Período Final:") : QStringLiteral("à"), grupoFiltros));
     datas->addWidget(ate);
     datas->addStretch();
     filtros_->addLayout(datas, linha, coluna, 1, colunas);

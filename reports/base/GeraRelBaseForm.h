@@ -117,7 +117,8 @@ protected:
     QComboBox* lista(const QString& rotulo, const QStringList& itens, int padrao, const QString& nome, int linha, int coluna = 0);
     QLineEdit* texto(const QString& rotulo, const QString& nome, int linha, int coluna = 0);
     // The two date boxes of a range ("sDateEdit1" à "sDateEdit2"), from that cell over `colunas`.
-    void periodo(ui::DateEdit*& de, ui::DateEdit*& ate, int linha, int coluna, int colunas);
+    // `rotulos`: "Período Inicial:" and "Período Final:" before the dates, in place of "à" between them.
+    void periodo(ui::DateEdit*& de, ui::DateEdit*& ate, int linha, int coluna, int colunas, bool rotulos = false);
 
     QGroupBox* grupoFiltros;
 

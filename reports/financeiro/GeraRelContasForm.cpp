@@ -76,7 +76,7 @@ TGeraRelContasForm::TGeraRelContasForm(LadoPlano lado, QWidget* parent)
                   {QStringLiteral("Nenhum"), QStringLiteral("Emissão"), QStringLiteral("Vencimento"),
                    pagar ? QStringLiteral("Pagamento") : QStringLiteral("Recebimento")},
                   0, QStringLiteral("sRadioGroup2"), 3);
-    periodo(de_, ate_, 4, 0, 4);
+    periodo(de_, ate_, 4, 0, 4, true);
     de_->setDate(QDate::currentDate());
     ate_->setDate(QDate::currentDate());
     auto datas = [this] {

@@ -28,7 +28,7 @@ TGeraRelContasPlanoForm::TGeraRelContasPlanoForm(LadoPlano lado, QWidget* parent
     auto* rotulo = new QLabel(lado == LadoPlano::Pagar ? QStringLiteral("por Data de Pagamento") : QStringLiteral("por Data de Recebimento"),
                               grupoFiltros);
     filtros()->addWidget(rotulo, 0, 0, 1, 2);
-    periodo(de_, ate_, 1, 0, 2);
+    periodo(de_, ate_, 1, 0, 2, true);
     de_->setDate(QDate::currentDate());
     ate_->setDate(QDate::currentDate());
     zebra_ = new QCheckBox(QStringLiteral("Zebrado"), grupoFiltros);

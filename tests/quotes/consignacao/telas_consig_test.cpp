@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -43,6 +44,12 @@ TEST_F(ConsigTest, TheWindowTakesAConsignmentFromRemittanceToBilling)
         TCadConsignacaoForm f;
         f.abre(nova(1, "Varejo", hoje()));
         ASSERT_TRUE(abre(f));
+        // the entry row's captions: one over the code, one over both discount boxes
+        QStringList rotulos;
+        for (const QLabel* l : achar(f, "prod")->findChildren<QLabel*>())
+            if (l->isVisible())
+                rotulos << l->text();
+        EXPECT_EQ(rotulos, (QStringList{"por Código:", "Descrição", "Qtde", "Unitário", "Desconto:", "Total", "Observações:"}));
         EXPECT_FALSE(achar(f, "bt_fechado")->isEnabled());
         enter(f, "cliente_codigo", "000010");
         EXPECT_EQ(achar<QLineEdit>(f, "cliente_nome")->text(), "MARIA");

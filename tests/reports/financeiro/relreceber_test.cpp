@@ -1,6 +1,7 @@
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/DateEdit.h"
 #include "reports/financeiro/GeraRelContasForm.h"
+#include "reports/financeiro/GeraRelContasPlanoForm.h"
 #include "reports/financeiro/RelContasReceberForm.h"
 #include "reports/financeiro/relatorios_financeiro.h"
 #include "tests/reports/Apoio.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -249,4 +251,34 @@ TEST_F(RelReceberTest, ExportGivesAnOpenReceivableAnEmptyReceiptAndAccount)
                                 QStringLiteral("|Recebida|200|200|CAIXA LOJA"),
                         }))
         << l.join(u'\n').toStdString();
+}
+
+// The receivables and payables dialogs, listing and grouped, caption each date of the range.
+TEST_F(RelReceberTest, DateRangesReadPeriodoInicialAndPeriodoFinal)
+{
+    TGeraRelContasReceberForm receber;
+    TGeraRelContasPagarForm pagar;
+    TGeraRelContasReceber2Form receber2;
+    TGeraRelContasPagar2Form pagar2;
+    for (QDialog* f : std::initializer_list<QDialog*>{&receber, &pagar, &receber2, &pagar2}) {
+        SCOPED_TRACE(f->objectName().toStdString());
+        ASSERT_TRUE(abre(*f));
+        auto x = [f](const QWidget* w) { return w->mapTo(f, QPoint()).x(); };
+        const QLabel* inicial = nullptr;
+        const QLabel* final = nullptr;
+        for (const QLabel* l : f->findChildren<QLabel*>()) {
+            EXPECT_NE(l->text(), QStringLiteral("à"));
+            if (l->text() == u"Período Inicial:")
+                inicial = l;
+            else if (l->text() == u"Período Final:")
+                final = l;
+        }
+        ASSERT_TRUE(inicial && final);
+        auto* de = achar(*f, "sDateEdit1");
+        auto* ate = achar(*f, "sDateEdit2");
+        EXPECT_LT(x(inicial), x(de));
+        EXPECT_LT(x(de), x(final));
+        EXPECT_LT(x(final), x(ate));
+        f->close();
+    }
 }
