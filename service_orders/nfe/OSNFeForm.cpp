@@ -82,6 +82,8 @@ TOSNFeForm::TOSNFeForm(const Abertura& origem, QWidget* parent) : QDialog(parent
     totalServicos_ = nomeado(new ui::MoneyEdit(this), "AdvEdit1");
     totalPecas_ = nomeado(new ui::MoneyEdit(this), "AdvEdit2");
     total_ = nomeado(new ui::MoneyEdit(this), "AdvEdit3");
+    for (ui::MoneyEdit* e : {totalServicos_, totalPecas_, total_})
+        e->setPrefixo(S("R$ "));
     totalServicos_->setExato(origem.totalServicos);
     totalPecas_->setExato(origem.totalPecas);
     total_->setExato(origem.totalServicos + origem.totalPecas);

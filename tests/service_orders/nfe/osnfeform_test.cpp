@@ -54,7 +54,9 @@ TEST_F(OSNFeFormTest, FilledFromTheListNatureGivesTheCfopAndServiceMethodsLeaveT
     ASSERT_EQ(lista->count(), 2);
     EXPECT_EQ(lista->item(1)->text(), qsf("000042"));
     EXPECT_EQ(f.findChild<QLineEdit*>(qsf("sEdit3"))->text(), qsf("000001"));
-    EXPECT_EQ(f.findChild<QLineEdit*>(qsf("AdvEdit3"))->text(), qsf("325,00"));
+    EXPECT_EQ(f.findChild<QLineEdit*>(qsf("AdvEdit1"))->text(), qsf("R$ 300,00"));
+    EXPECT_EQ(f.findChild<QLineEdit*>(qsf("AdvEdit2"))->text(), qsf("R$ 25,00"));
+    EXPECT_EQ(f.findChild<QLineEdit*>(qsf("AdvEdit3"))->text(), qsf("R$ 325,00"));
     EXPECT_EQ(f.findChild<QComboBox*>(qsf("cb_emitente"))->currentText(), qsf("7 - OFICINA CENTRAL"));
     // a client of another state: the outside CFOP; a text without a CFOP row keeps what was typed
     auto* natureza = f.findChild<QComboBox*>(qsf("cb_natureza"));
