@@ -1,6 +1,7 @@
 #include "finance/cadconta/cadconta.h"
 
 #include "core/documentos/linhas.h"
+#include "core/documentos/validacao.h"
 #include "finance/contasrec/contasrec.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace cadconta {
 
@@ -54,6 +56,19 @@ std::vector<std::pair<int, QString>> contas_boleto(db::Database& db, int empresa
     return r;
 }
 
+namespace {
+// Settled, the instalment's value goes into the account's book, whose kept month total holds what
+// a document's figure may reach.
+QString valor_no_limite(const db::Record& r)
+{
+    const QVariant v = r.value(QStringLiteral("VALOR"));
+    // what is no number at all is refused by the save's check of every column
+    if (!std::isfinite(v.toDouble()))
+        return {};
+    return documentos::Validacao().numero(v, QStringLiteral("Valor da Conta"), true).texto();
+}
+} // namespace
+
 Falta confere(const db::Record& r, bool boleto)
 {
     if (r.value(QStringLiteral("IDPLANOCONTA")).isNull())
@@ -62,6 +77,8 @@ Falta confere(const db::Record& r, bool boleto)
         return {QStringLiteral("Campo \"Vencimento\" de preenchimento obrigatório!"), QStringLiteral("DATAVENCTO")};
     if (boleto && r.value(QStringLiteral("BLT_CONTA")).toInt() == 0)
         return {QStringLiteral("Campo \"Conta - Adicionais Boleto Bancário\" de preenchimento obrigatório!"), QStringLiteral("BLT_CONTA")};
+    if (const QString v = valor_no_limite(r); !v.isEmpty())
+        return {v, QStringLiteral("VALOR")};
     return {};
 }
 
@@ -104,6 +121,8 @@ void grava_boleto(db::Database& db, int idcontarec, const QDate& hoje)
 
 int grava_conta(db::Database& db, Lado lado, db::Record& r, int empresa, bool boleto, const QDate& hoje)
 {
+    if (const QString v = valor_no_limite(r); !v.isEmpty())
+        throw db::Error(v);
     return db::emUnidade(db, [&] {
         r.setValue(QStringLiteral("EMPRESA"), empresa);
         if (receber(lado))

@@ -1,5 +1,6 @@
 #include "finance/cadconta/cadconta.h"
 #include "finance/contasrec/contasrec.h"
+#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "tests/support/DbFixture.h"
@@ -83,6 +84,20 @@ TEST_F(CadContaTest, SaveChecksThenWritesInstalmentAndBoletoTogether)
               QStringLiteral("Campo \"Conta - Adicionais Boleto Bancário\" de preenchimento obrigatório!"));
     EXPECT_FALSE(cadconta::confere(r, false));
     r.setValue(QStringLiteral("BLT_CONTA"), 4);
+    // settled, the value goes into the account's kept month total: what it cannot hold is refused
+    r.setValue(QStringLiteral("VALOR"), 9223372036854.78);
+    const int antes = db::scalar(db, QStringLiteral("select count(*) from contasrec")).toInt();
+    const QString acima = QStringLiteral("Valor inválido em \"Valor da Conta\": acima do limite de 9.223.372.036.854,77.");
+    EXPECT_EQ(cadconta::confere(r, true).mensagem, acima);
+    EXPECT_EQ(cadconta::confere(r, true).coluna, QStringLiteral("VALOR"));
+    try {
+        cadconta::grava_conta(db, Lado::Receber, r, 1, true, kHojeCadConta);
+        ADD_FAILURE() << "saved";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), acima);
+    }
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from contasrec")).toInt(), antes);
+    r.setValue(QStringLiteral("VALOR"), 200.0);
 
     // the account has issued number 57 through a boleto whose receivable is gone
     db::execute(db, QStringLiteral("insert into contasrec_boletos (idboleto, idcontarec, idconta, nossonumero) values (900, 900, 4, 57)"));
