@@ -402,17 +402,30 @@ QString BaixaMultipla::pergunta_saldo() const
     return QStringLiteral("Exite um saldo de ") + formata(saldo) + QStringLiteral(".\nDeseja criar uma lançamento com o valor de saldo?");
 }
 
+namespace {
+// Each row's book entry is a share of the total: within the limit, every share is.
+QString total_no_limite(const BaixaMultipla& b)
+{
+    return documentos::Validacao()
+        .numero(money::Decimal::de_centavos(b.totalRecebido), receber(b.lado) ? QStringLiteral("Total Recebido") : QStringLiteral("Total Pago"),
+                true)
+        .texto();
+}
+} // namespace
+
 Recusa confere_baixa_multipla(const BaixaMultipla& b)
 {
     if (b.totalRecebido < Centavos())
         return {kNegativo};
     if (b.idconta == 0)
         return {kSemConta};
-    return {};
+    return {total_no_limite(b)};
 }
 
 void confirma_baixa_multipla(db::Database& db, const BaixaMultipla& b, const Sessao& s, const QDateTime& agora)
 {
+    if (const QString recusa = total_no_limite(b); !recusa.isEmpty())
+        throw db::Error(recusa);
     const bool rec = receber(b.lado);
     const bool ajustado = b.totalRecebido != b.totalDevido;
     const std::vector<Centavos> partes = b.reparte();

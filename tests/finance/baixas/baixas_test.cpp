@@ -333,6 +333,22 @@ TEST_F(BaixasTest, FieldsFollowTheDialogsRules)
                                            "Valor Recebido: R$ 153,00"));
     m.totalRecebido = rs(-1);
     EXPECT_EQ(baixas::confere_baixa_multipla(m).mensagem, QStringLiteral("Não é possível dar baixa com valor negativo!"));
+    // each row's book entry is a share of the total, which the account's kept month total holds up to the limit
+    {
+        baixas::BaixaMultipla enorme = m;
+        enorme.idconta = 2;
+        enorme.totalRecebido = Centavos(Q_INT64_C(922337203685478));
+        const QString acima = QStringLiteral("Valor inválido em \"Total Recebido\": acima do limite de 9.223.372.036.854,77.");
+        EXPECT_EQ(baixas::confere_baixa_multipla(enorme).mensagem, acima);
+        const auto antes = contagem_tabelas(db);
+        try {
+            baixas::confirma_baixa_multipla(db, enorme, sessao(), kAgora);
+            ADD_FAILURE() << "settled";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), acima);
+        }
+        EXPECT_EQ(tabelas_alteradas(antes, contagem_tabelas(db)), QStringList());
+    }
 
     // a total due of 0 keeps the percent at 0; what comes in goes to the last row
     conta(Lado::Pagar, 0, 0, 5);
