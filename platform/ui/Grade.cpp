@@ -421,6 +421,7 @@ void Grade::setMarcavel(bool marcavel)
     }
     const bool restaurando = restaurando_;
     restaurando_ = true;
+    ajuste_.esquece();
     modelo_->setMarcavel(marcavel);
     int visual = marcavel ? 1 : 0;
     for (const auto& [c, oculta] : ordem) {

@@ -108,6 +108,12 @@ public:
     // The user (or a saved layout) set the column's width: it is the column's own from now on.
     void escolhida(int coluna);
     bool ajustando() const { return ajustando_; }
+    // The columns were renumbered (a tick column came or went): the widths as they are now are the columns' own.
+    void esquece()
+    {
+        bases_.clear();
+        cedidos_.clear();
+    }
 
 private:
     QTableView* v_;
