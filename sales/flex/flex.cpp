@@ -1,6 +1,7 @@
 #include "sales/flex/flex.h"
 
 #include "core/documentos/linhas.h"
+#include "core/documentos/validacao.h"
 
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -67,20 +68,22 @@ void junta_saldos(db::Database& db, int empresa, int vendedor)
 
 money::Centavos saldo_vendedor(db::Database& db, int empresa, int vendedor)
 {
-    // as text: the exact sum, not a double's nearest
-    db::Query q(db, S("select cast(sum(valor) as varchar(40)), count(*) from saldosflex where idvendedor = :v and empresa = :pempresa"));
+    // as text: the exact sum, not a double's nearest; whole reais and the rest apart, as the sum of
+    // several rows may pass what one row holds
+    db::Query q(db, S("select cast(sum(cast(trunc(valor) as bigint)) as varchar(40)), cast(sum(valor - trunc(valor)) as varchar(40)),"
+                      " count(*) from saldosflex where idvendedor = :v and empresa = :pempresa"));
     q.bind(S("v"), vendedor).bind(S("pempresa"), empresa).open();
-    const QString soma = q.value(0).toString();
-    const int linhas = q.value(1).toInt();
+    const QString reais = q.value(0).toString(), resto = q.value(1).toString();
+    const int linhas = q.value(2).toInt();
     q.close();
     if (linhas > kJuntaAcima)
         junta_saldos(db, empresa, vendedor);
-    if (soma.isEmpty())
+    if (reais.isEmpty())
         return money::Centavos(0);
-    const std::optional<money::Decimal> d = money::Decimal::le(soma);
-    if (!d)
-        throw db::Error(S("Saldo de flex ilegível: %1").arg(soma));
-    return d->centavos();
+    const std::optional<money::Decimal> r = money::Decimal::le(reais), f = money::Decimal::le(resto);
+    if (!r || !f)
+        throw db::Error(S("Saldo de flex ilegível: %1 + %2").arg(reais, resto));
+    return (*r + *f).centavos();
 }
 
 std::vector<Vendedor> vendedores(db::Database& db, int empresa)
@@ -109,6 +112,9 @@ QVariant inclui_acerto(db::Database& db, int empresa, int vendedor, const QStrin
 {
     if (vendedor <= 0)
         throw db::Error(S("Vendedor de preenchimento obrigatório"));
+    // one row of the seller's kept balance holds what a document's figure may reach
+    if (const QString recusa = documentos::Validacao().numero(money::Decimal::de_centavos(valor), S("Valor"), true).texto(); !recusa.isEmpty())
+        throw db::Error(recusa);
     return db::emUnidade(db, [&] {
         const qint64 id = db::nextId(db, S("GEN_IVENDASFLEX_ID"));
         const double v = valor.reais();

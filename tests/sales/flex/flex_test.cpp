@@ -2,6 +2,7 @@
 #include "core/DM.h"
 #include "core/SchemaUpkeep.h"
 #include "core/documentos/linhas.h"
+#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/MoneyEdit.h"
@@ -171,6 +172,19 @@ TEST_F(FlexTest, AdjustmentNeedsASellerAndMovesTheBalanceByItsSignedAmount)
     frame->pesquisar();
     EXPECT_EQ(frame->saldo().valor(), 250);
     EXPECT_EQ(frame->total(SX("TOTALFLEX")).valor(), 250);
+
+    // one row of the kept balance holds an adjustment up to the documents' limit; the balance of
+    // several such rows is read whole
+    try {
+        flex::inclui_acerto(DM->Database, 1, 7002, SX("Acerto"), money::Centavos(Q_INT64_C(922337203685478)), QDate::currentDate());
+        ADD_FAILURE() << "an adjustment past the limit was written";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), SX("Valor inválido em \"Valor\": acima do limite de 9.223.372.036.854,77."));
+    }
+    EXPECT_EQ(flex::saldo_vendedor(DM->Database, 1, 7002).valor(), 250);
+    for (int i = 0; i < 2; ++i)
+        flex::inclui_acerto(DM->Database, 1, 7002, SX("Acerto"), money::Centavos(Q_INT64_C(922337203685477)), QDate::currentDate());
+    EXPECT_EQ(flex::saldo_vendedor(DM->Database, 1, 7002).valor(), Q_INT64_C(1844674407370954) + 250);
 }
 
 TEST_F(FlexTest, DeleteAsksThenMarksTheEntryWhichLeavesListAndBalance)
