@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <cmath>
 
 namespace cadconta {
 
@@ -62,9 +61,14 @@ namespace {
 QString valor_no_limite(const db::Record& r)
 {
     const QVariant v = r.value(QStringLiteral("VALOR"));
-    // what is no number at all is refused by the save's check of every column
-    if (!std::isfinite(v.toDouble()))
+    try {
+        (void)documentos::decimal(v);
+    } catch (const documentos::NaoFinito&) {
+        // what is no number at all is refused by the save's check of every column
         return {};
+    } catch (const std::overflow_error&) {
+        // beyond the exact type: the check below names it
+    }
     return documentos::Validacao().numero(v, QStringLiteral("Valor da Conta"), true).texto();
 }
 } // namespace
