@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -259,11 +260,16 @@ void TCadOSForm::gravar()
         ui::mensagem(u"Obrigatório o preechimento do CPF/CNPJ no cadastro do cliente."_s, u"ATENÇÃO"_s, ui::Icon::Error);
         return;
     }
-    // the whole header from the boxes once, before the check: nothing is read or worked out
-    // again behind the refusal, which is the only message a refused save shows
+    // the whole header from the boxes once, what was typed worked in, before the check: nothing is
+    // read or worked out again behind the refusal, which is the only message a refused save shows
+    paginas_->silencia(true);
+    const auto fala = qScopeGuard([this] { paginas_->silencia(false); });
+    QString recusa = paginas_->aplicaDigitado();
     soma(os::Grade::Produtos, false);
     paginas_->grava(doc_->ordem());
-    if (const QString recusa = os::valida_os(*doc_); !recusa.isEmpty()) {
+    if (recusa.isEmpty())
+        recusa = os::valida_os(*doc_);
+    if (!recusa.isEmpty()) {
         ui::mensagem(recusa, u"ATENÇÃO"_s, ui::Icon::Warning);
         return;
     }

@@ -257,18 +257,23 @@ QWidget* PaginasOS::orcamento()
                         {"CONDPAGTO", "Condições:", C::Texto, r + 1, 0, 3, 20}});
     for (auto [coluna, ajuste, porc] : {std::tuple{"VLDESCONTOPORC", os::Ajuste::Desconto, true}, {"VLDESCONTO", os::Ajuste::Desconto, false},
                                         {"VLACRESCIMOPORC", os::Ajuste::Acrescimo, true}, {"VLACRESCIMO", os::Ajuste::Acrescimo, false}})
-        connect(controle<QLineEdit>(coluna), &QLineEdit::editingFinished, this,
-                [this, a = ajuste, p = porc] { sincroniza([&](db::Record& o) { os::ajusta_os(o, a, p); }); });
+        connect(controle<QLineEdit>(coluna), &QLineEdit::editingFinished, this, [this, a = ajuste, p = porc] {
+            if (!silencio_)
+                sincroniza([&](db::Record& o) { os::ajusta_os(o, a, p); });
+        });
     // the travel amount follows what is typed in them, not a box merely left (a message box
     // taking the focus among them)
     for (const char* c : {"KMTOTAL", "VLKM"}) {
         connect(controle<QLineEdit>(c), &QLineEdit::textEdited, this, [this] { kmDigitado_ = true; });
         connect(controle<QLineEdit>(c), &QLineEdit::editingFinished, this, [this] {
-            if (std::exchange(kmDigitado_, false))
+            if (!silencio_ && std::exchange(kmDigitado_, false))
                 deslocamento();
         });
     }
-    connect(controle<QLineEdit>("VLDESLOCAMENTO"), &QLineEdit::editingFinished, this, [this] { sincroniza(os::somatotal_os); });
+    connect(controle<QLineEdit>("VLDESLOCAMENTO"), &QLineEdit::editingFinished, this, [this] {
+        if (!silencio_)
+            sincroniza(os::somatotal_os);
+    });
     return totais;
 }
 
@@ -415,9 +420,10 @@ void PaginasOS::aplica()
     }
 }
 
-void PaginasOS::sincroniza(const std::function<void(db::Record&)>& regra, bool avisa)
+QString PaginasOS::sincroniza(const std::function<void(db::Record&)>& regra, bool avisa)
 {
     c_.campos.grava(c_.doc.ordem());
+    QString recusa;
     try {
         regra(c_.doc.ordem());
         documentos::Validacao limite;
@@ -425,10 +431,17 @@ void PaginasOS::sincroniza(const std::function<void(db::Record&)>& regra, bool a
             throw std::overflow_error(limite.texto().toStdString());
     } catch (const std::overflow_error& e) {
         // the figures stay as typed; the save refuses them
+        recusa = QString::fromUtf8(e.what());
         if (avisa)
-            ui::mensagem(QString::fromUtf8(e.what()), u"ATENÇÃO"_s, ui::Icon::Warning);
+            ui::mensagem(recusa, u"ATENÇÃO"_s, ui::Icon::Warning);
     }
     c_.campos.poe(c_.doc.ordem());
+    return recusa;
+}
+
+QString PaginasOS::aplicaDigitado()
+{
+    return std::exchange(kmDigitado_, false) ? deslocamento(false) : QString();
 }
 
 void PaginasOS::marcaSaiu()
@@ -479,18 +492,20 @@ void PaginasOS::dataPrazoSaiu()
         controle<QLineEdit>("DATAPENTREGADIAS")->setText(QString::number(std::abs(cad.daysTo(prazo))));
 }
 
-void PaginasOS::deslocamento()
+QString PaginasOS::deslocamento(bool avisa)
 {
-    sincroniza([](db::Record& o) {
-        if (const auto v = os::deslocamento(documentos::decimal(o.value(u"KMTOTAL"_s)), documentos::decimal(o.value(u"VLKM"_s)))) {
-            // past what the order keeps, the travel amount before stays
-            documentos::Validacao limite;
-            if (!limite.numero(*v, u"Deslocamento"_s, true).ok())
-                throw std::overflow_error(limite.texto().toStdString());
-            o.setValue(u"VLDESLOCAMENTO"_s, documentos::coluna(*v));
-        }
-        os::somatotal_os(o);
-    });
+    return sincroniza(
+        [](db::Record& o) {
+            if (const auto v = os::deslocamento(documentos::decimal(o.value(u"KMTOTAL"_s)), documentos::decimal(o.value(u"VLKM"_s)))) {
+                // past what the order keeps, the travel amount before stays
+                documentos::Validacao limite;
+                if (!limite.numero(*v, u"Deslocamento"_s, true).ok())
+                    throw std::overflow_error(limite.texto().toStdString());
+                o.setValue(u"VLDESLOCAMENTO"_s, documentos::coluna(*v));
+            }
+            os::somatotal_os(o);
+        },
+        avisa);
 }
 
 void PaginasOS::dadosCliente()

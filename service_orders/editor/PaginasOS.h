@@ -31,7 +31,13 @@ public:
     // The controls into the order, a rule, the order back into the controls; a figure beyond the
     // exact range is said (unless `avisa` is off: the save says its own refusal) and left as typed
     // (the save refuses it).
-    void sincroniza(const std::function<void(db::Record&)>& regra, bool avisa = true);
+    // Returns the refusal's text (empty: none).
+    QString sincroniza(const std::function<void(db::Record&)>& regra, bool avisa = true);
+    // For the save: "Km" or "Valor por KM" typed and not yet worked into the travel amount is
+    // worked in now, without a message; the refusal's text, or empty.
+    QString aplicaDigitado();
+    // While the save runs (its messages taking the focus), leaving a total's box works nothing out.
+    void silencia(bool s) { silencio_ = s; }
     // "Dados": the client editor on the stored client of the typed code, its save off without the
     // right to change clients.
     void dadosCliente();
@@ -54,7 +60,7 @@ private:
     void horaSaiu(QLineEdit* e);
     void prazoMudou();
     void dataPrazoSaiu();
-    void deslocamento();
+    QString deslocamento(bool avisa = true);
     template <class W = QWidget>
     W* controle(const char* coluna) const;
 
@@ -67,4 +73,5 @@ private:
     QVBoxLayout* lado_ = nullptr; // the right column of page 1
     QString marcaPerguntada_;
     bool kmDigitado_ = false; // "Km" or "Valor por KM" typed since the travel amount was worked out
+    bool silencio_ = false;
 };

@@ -551,6 +551,20 @@ TEST_F(CadOSTest, ARefusedSaveStaysRefusedAndTheBoxesShowWhatTheyHold)
     }
     EXPECT_TRUE(f.isVisible());
 
+    // "Km" typed and F5 pressed in it: the save works the typed figure in first, and refuses it
+    km->setFocus();
+    km->selectAll();
+    QTest::keyClicks(km, QStringLiteral("9999999999"));
+    ui.clear();
+    QTest::keyClick(&f, Qt::Key_F5);
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Valor inválido em \"Deslocamento\": ") + acima});
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from ordemservico")).toInt(), 0);
+    EXPECT_EQ(desloc->text(), QStringLiteral("9.999.999.999.999,99"));
+    // the message box took the focus from "Km": nothing more is worked out or said
+    Q_EMIT km->editingFinished();
+    EXPECT_EQ(ui.texts().size(), 1);
+    EXPECT_EQ(desloc->text(), QStringLiteral("9.999.999.999.999,99"));
+
     ui.clear();
     digita(desloc, QStringLiteral("9999899990"));
     f.gravar();
