@@ -73,8 +73,8 @@ public:
     // The text of page `index` as painted (late totals and page numbers resolved), in drawing
     // order; for diagnostics.
     QStringList texts(int index) const;
-    // The texts shown shortened with "…" because their place was too small, whole, in page
-    // order: a printout that must print everything checks that there are none.
+    // The texts shown shortened with "…" because their fixed box (Element::wrap) was too small,
+    // whole, in page order: a printout that must print everything checks that there are none.
     QStringList shortened() const;
 
     struct Data

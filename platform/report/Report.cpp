@@ -545,9 +545,18 @@ private:
                 } else {
                     s.replace(u'\n', u' ');
                     s.remove(u'\r');
-                    p.text = fe.metrics.elidedText(s, Qt::ElideRight, toPx(r.width()) + 1);
-                    if (p.text != s)
-                        p.whole = s;
+                    p.text = s;
+                    // a one-line place too narrow for its text: the text in a smaller size, whole,
+                    // rather than cut (the layouts that let a text grow give it stretch)
+                    const qreal room = toPx(r.width()) + 1;
+                    const qreal need = fe.metrics.horizontalAdvance(s);
+                    if (need > room && font.pixelSize() > 1) {
+                        QFont f = font;
+                        f.setPixelSize(std::max(1, int(font.pixelSize() * room / need)));
+                        while (f.pixelSize() > 1 && QFontMetricsF(f, &measureDevice()).horizontalAdvance(s) > room)
+                            f.setPixelSize(f.pixelSize() - 1);
+                        p.font = f;
+                    }
                     out.push_back(p);
                 }
                 break;

@@ -79,7 +79,8 @@ public:
     Element& size(qreal points) { size_ = points; return *this; }
     Element& family(const QString& f) { family_ = f; return *this; }
     Element& color(const QColor& c) { color_ = c; return *this; }
-    // Word-wraps the text and lets the band grow to fit it.
+    // Word-wraps the text and lets the band grow to fit it. Without it (and without wrap) a text
+    // wider than its place prints on one line in a smaller size, whole.
     Element& stretch(bool s = true) { stretch_ = s; return *this; }
     // Word-wraps the text inside its rect, which keeps its height: the lines that do not fit are
     // left out and the last one shown ends in "…".

@@ -484,3 +484,24 @@ TEST(ReportEngine, RulesFollowAStretchedBandAndAClippedBandKeepsItsHeight)
     EXPECT_FALSE(escuro(60, 16)) << "the plain rule stays 4 mm long";
     EXPECT_NE(cor(94, sumario + 3), QColor(Qt::red)) << "what ends below the clipped band is left out";
 }
+
+// A one-line place too narrow for its text prints the text whole in a smaller size, never with
+// "…"; a fixed box that cannot hold its lines says so through shortened(); wrapLines breaks a
+// text where a stretching element does.
+TEST(ReportEngine, ATextTooWideForItsPlaceIsNeverCut)
+{
+    report::Report r;
+    const QString nome = QStringLiteral("COMERCIAL DE FERRAGENS E MATERIAIS ELÉTRICOS SÃO JOSÉ DO RIO PRETO LTDA");
+    r.title().label({0, 0, 30, 5}, nome).name(QStringLiteral("estreito"));
+    r.title().label({0, 6, 40, 5}, QStringLiteral("R$ 9.223.372.036.854,77")).right();
+    r.title().label({0, 12, 30, 8}, nome + u' ' + nome).wrap();
+    r.title().height(25);
+    const report::Document doc = r.run();
+    EXPECT_EQ(doc.shortened(), QStringList{nome + u' ' + nome});
+    const QString t = simples(pdfText(salva(doc, QStringLiteral("estreito"))));
+    EXPECT_TRUE(palavrasInteiras(t, nome + QStringLiteral(" R$ 9.223.372.036.854,77")));
+    QFont f = r.font();
+    const QStringList linhas = report::wrapLines(f, nome, 50);
+    EXPECT_GT(linhas.size(), 1);
+    EXPECT_EQ(linhas.join(u' '), nome);
+}
