@@ -336,7 +336,6 @@ report::Printout a4_duas_vias(const Orcamento& q, const Config& c, const Opcoes&
         t.columns.push_back({T("Quantidade"), 21, Qt::AlignRight});
     if (sw.total)
         t.columns.push_back({T("Valor Total"), 26, Qt::AlignRight});
-    const int corte = sw.cod ? 45 : 65;
     const auto linha = [&](const QVariantMap& l, bool produto) {
         QStringList r;
         if (sw.cod)
@@ -344,7 +343,7 @@ report::Printout a4_duas_vias(const Orcamento& q, const Config& c, const Opcoes&
         QString d = linha_texto(l, "DESCRICAO");
         if (!linha_texto(l, "OBS").isEmpty())
             d += T(" - ") + linha_texto(l, "OBS");
-        r << d.left(corte);
+        r << d; // whole: a longer one goes on over another line of its row
         if (sw.unitario)
             r << preco(l.value(produto ? T("VALORPROD") : T("VALORSERV")), c.casas);
         if (sw.qtde)

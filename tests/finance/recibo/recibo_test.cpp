@@ -1,3 +1,4 @@
+#include "core/documentos/validacao.h"
 #include "core/helpers.h"
 #include "finance/recibo/recibo.h"
 #include "platform/textprint/TextPrinter.h"
@@ -232,7 +233,7 @@ TEST_F(ReciboArquivos, PaginaKeepsEveryWordWhole)
 {
     const QStringList cab{QStringLiteral("COMERCIAL DE FERRAGENS, MATERIAIS ELÉTRICOS E HIDRÁULICOS SÃO JOSÉ LTDA"),
                           QStringLiteral("Rua das Flores, 1000"), QString(), QStringLiteral("Fone 3333-4444")};
-    const qint64 valores[] = {7777777, 123456789, 999999999999999};
+    const qint64 valores[] = {7777777, 123456789, documentos::limite().centavos().valor()};
     for (const qint64 centavos : valores)
         for (const bool duas : {false, true}) {
             recibo::Recibo r = recibo_exemplo();
@@ -259,7 +260,7 @@ TEST_F(ReciboArquivos, PaginaKeepsEveryWordWhole)
                                             r.cidade + S(", 05 de Março de 2026"), r.emitente})
                 EXPECT_TRUE(palavrasInteiras(t, esperado)) << centavos;
             EXPECT_EQ(t.count(valor), duas ? 2 : 1) << t.toStdString();
-            if (centavos == 7777777 && !duas) {
+            if (centavos == valores[0] && !duas) {
                 QDir().mkpath(pasta_build() + QStringLiteral("/screenshots"));
                 d.savePng(0, pasta_build() + QStringLiteral("/screenshots/recibo_longo.png"), 100);
             }

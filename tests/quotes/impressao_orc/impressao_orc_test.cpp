@@ -1,7 +1,9 @@
 // The quote's printouts: the A4 layouts read back from their PDFs, config.ini [orcamento], the
 // model list and the coupon byte for byte.
 
+#include "core/documentos/validacao.h"
 #include "platform/db/Query.h"
+#include "platform/report/Format.h"
 #include "platform/ini/IniFile.h"
 #include "quotes/impressao/impressao_orcamento.h"
 #include "tests/support/DbFixture.h"
@@ -147,28 +149,32 @@ TEST_F(ImpressaoOrc, A4OneCopyOfAPersonWithoutServices)
     contem(pdf(a4_uma_via(orc(2), cfg, {}, false), false, "orc32z.pdf"), {"Total c/ Impostos:"}, false);
 }
 
-// Two copies on one sheet; twelve lines still leave the totals clear, a longer quote goes on over
-// more sheets; without "Código" the description takes 65 characters.
+// Two copies on one sheet; a longer quote goes on over more sheets; a description longer than
+// its column prints whole over more lines of its row, with or without "Código".
 TEST_F(ImpressaoOrc, A4TwoCopies)
 {
+    Opcoes op;
+    int paginas = 0;
+    const QString curto = pdf(a4_duas_vias(orc(1), cfg, op), true, "orc31_2v_curto.pdf", &paginas);
+    EXPECT_EQ(paginas, 1) << curto.toStdString();
     for (int i = 0; i < 10; ++i)
         db::execute(db, qio("insert into iorcamento (idiorcamento, empresa, norcamento, nprod, descricao, un, qtde, valorprod, valortotal)"
                             " values (:id, 1, '000031', :p, :d, 'UN', 1, 1.5, 1.5)"),
                     {{qio("id"), 100 + i}, {qio("p"), qio("X%1").arg(i)},
                      {qio("d"), qio("PRODUTO DE DESCRIÇÃO MUITO LONGA PARA CABER NA LINHA DO ORÇAMENTO NÚMERO %1").arg(i)}});
-    Opcoes op;
-    int paginas = 0;
     const QString t = pdf(a4_duas_vias(orc(1), cfg, op), true, "orc31_2v.pdf", &paginas);
-    EXPECT_EQ(paginas, 1) << t.toStdString();
     EXPECT_EQ(t.count(qio("Nº do Orçamento: 000031")), 2);
     EXPECT_EQ(t.count(qio("Valor Total: R$ 1.397,50")), 2);
     contem(t, {"1ª via", "2ª via", "ITENS DO ORÇAMENTO", "P1 CABO USB ÁUDIO - cor preta R$ 12,345 10 R$ 123,45",
-               "S1 INSTALAÇÃO - no local R$ 100,000 2 R$ 200,00", "X0 PRODUTO DE DESCRIÇÃO MUITO LONGA PARA CABER N R$ 1,500",
-               "Total Produtos: R$ 1.150,00", "Total Serviços: R$ 200,00", "[-] Desconto: R$ 50,00", "Valor Frete: R$ 30,00"});
+               "S1 INSTALAÇÃO - no local R$ 100,000 2 R$ 200,00", "Total Produtos: R$ 1.150,00", "Total Serviços: R$ 200,00",
+               "[-] Desconto: R$ 50,00", "Valor Frete: R$ 30,00"});
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(palavrasInteiras(t, qio("X%1 PRODUTO DE DESCRIÇÃO MUITO LONGA PARA CABER NA LINHA DO ORÇAMENTO NÚMERO %1 R$ 1,500").arg(i)));
     op.itens.cod = false;
     const QString sem = pdf(a4_duas_vias(orc(1), cfg, op), true, "orc31_2v_sem.pdf");
-    EXPECT_TRUE(emOrdem(sem, {"Descrição Valor Unitário", "\nPRODUTO DE DESCRIÇÃO MUITO LONGA PARA CABER NA LINHA DO", "\nORÇAMENTO\n"}));
-    contem(sem, {"X0", "ORÇAMENTO N"}, false);
+    EXPECT_TRUE(emOrdem(sem, {"Descrição Valor Unitário", "\nPRODUTO DE DESCRIÇÃO MUITO LONGA PARA CABER NA LINHA DO"}));
+    EXPECT_TRUE(palavrasInteiras(sem, qio("PRODUTO DE DESCRIÇÃO MUITO LONGA PARA CABER NA LINHA DO ORÇAMENTO NÚMERO 9")));
+    contem(sem, {"X0"}, false);
     for (int i = 10; i < 40; ++i)
         db::execute(db, qio("insert into iorcamento (idiorcamento, empresa, norcamento, nprod, descricao, un, qtde, valorprod, valortotal)"
                             " values (:id, 1, '000031', :p, 'ITEM', 'UN', 1, 1.5, 1.5)"),
@@ -231,4 +237,47 @@ TEST_F(ImpressaoOrc, ConfigIniKeysAndModels)
     EXPECT_EQ(arquivo_modelo(pasta(), qio("Proposta")), modelos + qio("/Proposta.fr3"));
     for (const char* n : {"../config", "a/b", "..\\x", ""})
         EXPECT_TRUE(arquivo_modelo(pasta(), qio(n)).isEmpty()) << n;
+}
+
+// Both page layouts with the columns' longest texts and amounts near the save's limit: read back
+// from the PDF every word and every figure whole and in order, nothing shortened.
+TEST_F(ImpressaoOrc, PageLayoutsKeepEveryWordAndFigureWhole)
+{
+    const auto longo = [](const char* base, int n) {
+        QString t;
+        for (int i = 1; t.size() < n; ++i)
+            t += (t.isEmpty() ? QString() : qio(" ")) + qio(base) + QString::number(i);
+        return t.left(n).trimmed();
+    };
+    const money::Decimal limite = documentos::limite();
+    const money::Decimal metade = (limite - money::Decimal(1)) / money::Decimal(2);
+    const QVariantHash textos{{qio("NOMECLI"), longo("CLIENTE", 150)}, {qio("CLI_ENDERECO"), longo("RUA", 150)},
+                              {qio("CLI_EMAIL"), qio("compras.departamento.central@") + QString(150, u'x') + qio(".com.br")},
+                              {qio("CLI_BAIRRO"), longo("BAIRRO", 80)}, {qio("CLI_CIDADE"), longo("CIDADE", 100)},
+                              {qio("AC"), longo("AC", 80)}, {qio("VENDEDOR"), longo("VENDEDOR", 100)}};
+    for (auto it = textos.cbegin(); it != textos.cend(); ++it) // the test's own fixed column names
+        db::execute(db, qio("update orcamento set %1 = :v where idorcamento = 1").arg(it.key()), {{qio("v"), it.value()}});
+    db::execute(db, qio("update orcamento set valorprod = :l, valortotal = :l, valortotal2 = :l, valortotal3 = :l where idorcamento = 1"),
+                {{qio("l"), documentos::coluna(limite)}});
+    db::execute(db, qio("update iorcamento set descricao = :d, obs = :o, valorprod = :m, qtde = 2, valortotal = :t where idiorcamento = 2"),
+                {{qio("d"), longo("MONITOR", 300)}, {qio("o"), longo("obs", 200)}, {qio("m"), documentos::coluna(metade)},
+                 {qio("t"), documentos::coluna(metade * money::Decimal(2))}});
+    cfg.cabecalho = {longo("CAB", 66), qio("Rua Açaí, 10"), QString(), QString()};
+    const QString reais = qio("R$ ") + report::formatNumber(documentos::coluna(limite).toDouble(), qio("#,##0.00"));
+    const QString total = qio("R$ ") + report::formatNumber(documentos::coluna(metade * money::Decimal(2)).toDouble(), qio("#,##0.00"));
+    for (const bool duas : {false, true}) {
+        const report::Printout p = duas ? a4_duas_vias(orc(1), cfg, Opcoes{}) : a4_uma_via(orc(1), cfg, Opcoes{}, false);
+        EXPECT_EQ(documento(p, duas).shortened(), QStringList()) << duas;
+        const QString t = pdf(p, duas, duas ? "orc31_2v_limite.pdf" : "orc31_1v_limite.pdf");
+        for (auto it = textos.cbegin(); it != textos.cend(); ++it) {
+            // the one-copy layout follows the street with its number
+            const QString numero = !duas && it.key() == qio("CLI_ENDERECO") ? qio(", 1000") : QString();
+            if (it.key() != qio("CLI_EMAIL"))
+                EXPECT_TRUE(palavrasInteiras(t, it.value().toString() + numero)) << duas << " " << it.key().toStdString();
+        }
+        EXPECT_TRUE(palavrasInteiras(t, cfg.cabecalho[0])) << duas;
+        EXPECT_TRUE(palavrasInteiras(t, longo("MONITOR", 300))) << duas;
+        EXPECT_TRUE(palavrasInteiras(t, total)) << duas;
+        EXPECT_TRUE(palavrasInteiras(t, qio("Valor Total: ") + reais)) << duas;
+    }
 }
