@@ -1,4 +1,5 @@
 #include "core/DM.h"
+#include "core/documentos/validacao.h"
 #include "finance/promissoria/PromissoriaForms.h"
 #include "finance/promissoria/promissoria.h"
 #include "platform/db/Query.h"
@@ -154,4 +155,46 @@ TEST_F(PromissoriaTest, TradeDuplicateLongTextsPrintWhole)
         // the town on one line, beside the state, postcode and phone
         EXPECT_TRUE(linhas.contains(QStringLiteral("Município: São José do Rio Preto Estado: SP"))) << "town cut over lines";
     }
+}
+
+// The note and the duplicate with the longest texts their boxes take and the amount at the save's
+// limit: every word and figure whole in the PDF, nothing shortened, the signature's name too.
+TEST_F(PromissoriaTest, LongTextsAndTheLargestAmountPrintWhole)
+{
+    const auto longo = [](const char* base, int n) {
+        QString t;
+        for (int i = 1; t.size() < n; ++i)
+            t += (t.isEmpty() ? QString() : QStringLiteral(" ")) + QString::fromUtf8(base) + QString::number(i);
+        return t.left(n).trimmed();
+    };
+    promissoria::NotaPromissoria n;
+    n.emissao = QDate(2025, 3, 1);
+    n.vencimento = QDate(2025, 4, 5);
+    n.documento = QStringLiteral("NF-000000000000077/1");
+    n.valor = documentos::limite().centavos();
+    n.credor = longo("CREDOR", 150);
+    n.cpfCredor = QStringLiteral("11.222.333/0001-81");
+    n.pagavel = longo("PRACA", 100);
+    n.emitente = longo("EMITENTE", 150);
+    n.cpfEmitente = QStringLiteral("123.456.789-09");
+    n.endereco = longo("ENDERECO", 250);
+    n.observacoes = longo("obs", 300);
+    const report::Document nota = promissoria::nota_promissoria(n);
+    EXPECT_EQ(nota.shortened(), QStringList());
+    const QString t = pdf(nota, "nota_longa");
+    for (const QString& e : {QStringLiteral("Pagável em: ") + n.pagavel, QStringLiteral("Emitente: ") + n.emitente, n.endereco, n.observacoes,
+                             n.credor, promissoria::reais(n.valor), n.emitente + QStringLiteral(" Assinatura")})
+        EXPECT_TRUE(palavrasInteiras(t, e));
+
+    db::execute(DM->Database, QStringLiteral("update clientes set razao = :r, endereco = :e, bairro = :b, cidade = :c where idcliente = 1"),
+                {{"r", longo("SACADO", 150)}, {"e", longo("RUA", 150)}, {"b", longo("BAIRRO", 80)}, {"c", longo("CIDADE", 100)}});
+    promissoria::Duplicata d = promissoria::le_duplicata(DM->Database, 1001, QDate(2025, 3, 1));
+    d.valorFatura = d.valorDuplicata = documentos::limite().centavos();
+    d.praca = longo("PRACA", 100);
+    const report::Document dup = promissoria::duplicata_mercantil(DM->Database, d, {longo("CAB", 66)}, QString());
+    EXPECT_EQ(dup.shortened(), QStringList());
+    const QString u = pdf(dup, "duplicata_longa");
+    for (const QString& e : {longo("CAB", 66), longo("SACADO", 150), longo("RUA", 150), longo("BAIRRO", 80), longo("CIDADE", 100), d.praca,
+                             promissoria::reais(d.valorDuplicata), promissoria::extenso_moeda(d.valorDuplicata)})
+        EXPECT_TRUE(palavrasInteiras(u, e));
 }

@@ -2,6 +2,8 @@
 // back from its PDF before and after the return, and the list's print menu writing to the device.
 
 #include "core/DM.h"
+#include "core/documentos/validacao.h"
+#include "platform/report/Format.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
 #include "platform/report/PreviewDialog.h"
@@ -188,4 +190,37 @@ TEST_F(ImpressaoConsig, A4SheetBeforeAndAfterTheReturn)
     EXPECT_TRUE(a.contains(qci("Total Remessa: R$ 25,00")));
     EXPECT_FALSE(a.contains(qci("Total Devolvido: R$"))) << "blank while nothing came back";
     EXPECT_TRUE(a.contains(qci("Data de Retorno:")));
+}
+
+// The A4 sheet with the columns' longest texts and amounts at the save's limit: every word and
+// figure whole in the PDF, nothing shortened.
+TEST_F(ImpressaoConsig, A4SheetKeepsEveryWordAndFigureWhole)
+{
+    const auto longo = [](const char* base, int n) {
+        QString t;
+        for (int i = 1; t.size() < n; ++i)
+            t += (t.isEmpty() ? QString() : qci(" ")) + qci(base) + QString::number(i);
+        return t.left(n).trimmed();
+    };
+    ConsigImpressa c = consig(1);
+    const QString limite = documentos::limite().texto(2);
+    c.cliente.insert(qci("RAZAO"), longo("CLIENTE", 150));
+    c.cliente.insert(qci("ENDERECO"), longo("RUA", 150));
+    c.cliente.insert(qci("CIDADE"), longo("CIDADE", 100));
+    c.cab.insert(qci("VENDEDOR"), longo("VENDEDOR", 100));
+    c.cab.insert(qci("COMPRADOR"), longo("COMPRADOR", 50));
+    c.cab.insert(qci("TOTALREMESSA"), documentos::coluna(documentos::limite()));
+    c.linhas[1].insert(qci("DESCRICAO"), longo("MONITOR", 300));
+    c.linhas[1].insert(qci("VALORPROD"), documentos::coluna(documentos::limite()));
+    c.linhas[1].insert(qci("QTDE"), 1234567.125);
+    const QStringList cab{longo("CAB", 66), qci("Rua Açaí, 10")};
+    const report::Document d = report::layout(folha_consignacao(c, cab, QDateTime(QDate(2027, 3, 21), QTime(8, 5, 9))));
+    EXPECT_EQ(d.shortened(), QStringList());
+    const QString arq = pasta() + qci("/consig_longa.pdf");
+    ASSERT_TRUE(d.savePdf(arq));
+    const QString t = pdfText(arq);
+    const QString reais = qci("R$ ") + report::formatNumber(documentos::coluna(documentos::limite()).toDouble(), qci("#,##0.00"));
+    for (const QString& e : {cab[0], longo("CLIENTE", 150), longo("RUA", 150) + qci(", 45"), longo("CIDADE", 100), longo("VENDEDOR", 100),
+                             longo("COMPRADOR", 50), longo("MONITOR", 300), qci("1234567,125"), reais, qci("Total Remessa: ") + reais})
+        EXPECT_TRUE(palavrasInteiras(t, e)) << limite.toStdString();
 }
