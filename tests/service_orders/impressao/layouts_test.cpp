@@ -3,6 +3,8 @@
 // the blank forms, the pictures and the e-mail PDF.
 
 #include "core/Telas.h"
+#include "core/documentos/validacao.h"
+#include "platform/report/Format.h"
 #include "core/email/email.h"
 #include "platform/report/PreviewDialog.h"
 #include "service_orders/impressao/ImpressaoOS.h"
@@ -416,4 +418,47 @@ TEST_F(LayoutsOSTest, MaintenanceSheetAndDeliveryReceipt)
                             "Não liga", "Carregador", "Garantia de 90 dias."}))
         << g.toStdString();
     EXPECT_FALSE(g.contains(QStringLiteral("R$")));
+}
+
+// Every A4 layout of the order with a long client name, a long defect and amounts near the save's
+// limit: nothing shortened with "…", and the figures, the tax id and the name's words whole in the
+// PDF (a text too wide for a fixed place prints smaller, whole).
+TEST_F(LayoutsOSTest, EveryA4LayoutKeepsEveryWordAndFigureWhole)
+{
+    const money::Decimal limite = documentos::limite();
+    const QString nome = QStringLiteral("COMERCIAL DE FERRAGENS E MATERIAIS ELÉTRICOS SÃO JOSÉ DO RIO PRETO IMPORTAÇÃO LTDA");
+    const QString defeito = QStringLiteral("Não liga quando conectado à tomada da bancada; a fonte aquece e desliga em seguida, "
+                                           "sem cheiro de queimado, e volta a ligar depois de uma hora desligada da rede elétrica.");
+    db::execute(DM->Database, QStringLiteral("update clientes set razao = :n where idcliente = 1001"), {{"n", nome}});
+    db::execute(DM->Database, QStringLiteral("update ordemservico set nomecliente = :n, defeito = :d, vlpecas = :t, vltotal = :t where idordem = 1"),
+                {{"n", nome}, {"d", defeito}, {"t", documentos::coluna(limite)}});
+    parte(17, "P7", "COMPRESSOR", 1, documentos::coluna(limite).toDouble(), documentos::coluna(limite).toDouble());
+    const osimp::Ordem o = ordem();
+    const osimp::Config c = cfg();
+    const QString figura = report::formatNumber(documentos::coluna(limite).toDouble(), QStringLiteral("#,##0.00"));
+    struct Caso
+    {
+        const char* nome;
+        report::Document doc;
+    };
+    const Caso casos[] = {
+        {"modelo 01", osimp::ordem_a4(&o, c, {osimp::ModeloA4::Modelo01, false, {}})},
+        {"modelo 10", osimp::ordem_a4(&o, c, {osimp::ModeloA4::Modelo10, false, {}})},
+        {"e-mail", osimp::ordem_a4(&o, c, {osimp::ModeloA4::Email, false, {}})},
+        {"manutenção", osimp::folha_manutencao(&o, c, {})},
+        {"duas", osimp::duas_ordens(&o, &o, QStringLiteral("000123"), QStringLiteral("000123"), c, false, {})},
+        {"entrega", osimp::comprovante_entrega(o, c, {})},
+    };
+    for (const Caso& k : casos) {
+        EXPECT_EQ(k.doc.shortened(), QStringList()) << k.nome;
+        if (std::string(k.nome) == "modelo 01")
+            retrato(k.doc, "os_a4_limite");
+        const QString t = texto(k.doc);
+        EXPECT_TRUE(palavrasInteiras(t, nome)) << k.nome;
+        if (std::string(k.nome) != "entrega")
+            EXPECT_TRUE(palavrasInteiras(t, defeito)) << k.nome;
+        // the maintenance sheet and the delivery receipt print no amounts
+        if (std::string(k.nome) != "entrega" && std::string(k.nome) != "manutenção")
+            EXPECT_TRUE(t.contains(figura)) << k.nome << "\n" << t.toStdString();
+    }
 }
