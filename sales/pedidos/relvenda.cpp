@@ -166,7 +166,8 @@ report::Printout pedido_a4(const Venda& v, const Config& c, bool duas)
     p.lines.columns = {{S("Código"), 24}, {S("Descrição"), 0, Qt::AlignLeft, !duas}, {S("Valor Unitário"), 28, Qt::AlignRight},
                        {S("Quantidade"), 22, Qt::AlignHCenter}, {S("Valor Total"), 28, Qt::AlignRight}};
     for (const Item& i : v.itens) {
-        const QString d = duas ? descricao(i, S(" - ")).left(45) : descricao(i, S("  - "));
+        // whole: a longer one goes on over another line of its row
+        const QString d = duas ? descricao(i, S(" - ")) : descricao(i, S("  - "));
         p.lines.rows.push_back({i.nprod, d, report::formatNumber(i.valorprod, mascara), qtde_texto(i.qtde), dinheiro(i.valortotal)});
     }
     if (!duas)

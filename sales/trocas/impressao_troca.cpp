@@ -93,7 +93,7 @@ report::Printout troca_a4(const TrocaImpressa& t, int casas)
     p.lines.columns = {{SI("Tipo"), 18}, {SI("Código"), 22}, {SI("Descrição"), 0}, {SI("Valor Unitário"), 28, Qt::AlignRight},
                        {SI("Quantidade"), 22, Qt::AlignHCenter}, {SI("Valor Total"), 28, Qt::AlignRight}};
     for (const ItemImpresso& i : t.itens)
-        p.lines.rows.push_back({i.tipo, i.nprod, i.descricao.left(45), reais_troca(i.valorprod, mascara), qtde_troca(i.qtde),
+        p.lines.rows.push_back({i.tipo, i.nprod, i.descricao, reais_troca(i.valorprod, mascara), qtde_troca(i.qtde),
                                 reais_troca(i.valortotal)});
     const auto total = [&t](const char* col) { return reais_troca(documentos::decimal(t.troca.value(SI(col)))); };
     p.totals = {{SI("Total Entradas:"), total("TOTALDEV")}, {SI("Total Saídas:"), total("TOTALPEDIDO")}, {SI("Diferença:"), total("TOTALDIF"), true}};

@@ -2,7 +2,9 @@
 // and the delivery receipt through their PDF text; the 80-column order and the coupon as bytes
 // against small fixtures; direct printing after a save, the editor's menu and the e-mail PDF.
 
+#include "core/documentos/validacao.h"
 #include "core/email/email.h"
+#include "platform/report/Format.h"
 #include "platform/ini/IniFile.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/textprint/TextPrinter.h"
@@ -179,11 +181,11 @@ TEST_F(ImpressaoTest, A4TwoCopiesShareASheetAndGoOnOverMoreWhenLong)
         ASSERT_GE(at, 0) << via;
         const QString copia = t.mid(at);
         EXPECT_TRUE(emOrdem(copia, {"PEDIDO DE VENDA", "Forma Pagto: Boleto", "Razão Social: 000010 - MARIA",
-                                    // cut to 45 characters
-                                    "P1 CABO USB BLINDADO COM FILTRO DE FERRITE 2 MET R$ 10,00",
-                                    "S1 INSTALACAO", "[-] Desconto: [5,00 %] R$ 10,00", "Valor Total: R$ 190,00",
-                                    "Garantia de 90 dias."}))
+                                    "P1 CABO USB BLINDADO COM FILTRO DE FERRITE 2 METROS R$ 10,00", "S1 INSTALACAO", "[-] Desconto: [5,00 %] R$ 10,00",
+                                    "Valor Total: R$ 190,00", "Garantia de 90 dias."}))
             << via;
+        // the description whole (no longer cut at 45 characters)
+        EXPECT_TRUE(palavrasInteiras(copia, QStringLiteral("P1 CABO USB BLINDADO COM FILTRO DE FERRITE 2 METROS R$ 10,00"))) << via;
     }
     EXPECT_FALSE(t.contains(QStringLiteral("30/60/90")));
     EXPECT_FALSE(t.contains(QStringLiteral("Sub-Total")));
@@ -386,4 +388,65 @@ TEST_F(ImpressaoTest, EmailAttachesTheA4Order)
     EXPECT_TRUE(emOrdem(simples(pdfText(arq)), {"PEDIDO DE VENDA", "Código da Venda: 000123", "Valor Total: R$ 190,00",
                                                 "001/003 Boleto 14/01/2027 R$ 63,33"}));
     EXPECT_THROW(email::gera_anexo(pasta_, {QStringLiteral("venda"), 999, QStringLiteral("999")}), email::ErroAnexo);
+}
+
+// The order's page and text printouts with the columns' longest texts and amounts at the save's
+// limit: read back, every word and figure whole, nothing shortened, every text line within its width.
+TEST_F(ImpressaoTest, EveryPrintoutKeepsEveryWordAndFigureWhole)
+{
+    const auto longo = [](const char* base, int n) {
+        QString t;
+        for (int i = 1; t.size() < n; ++i)
+            t += (t.isEmpty() ? QString() : QStringLiteral(" ")) + QString::fromUtf8(base) + QString::number(i);
+        return t.left(n).trimmed();
+    };
+    relvenda::Venda v = venda();
+    const double limite = documentos::coluna(documentos::limite()).toDouble();
+    v.venda.insert(QStringLiteral("NOMECLI"), longo("CLIENTE", 150));
+    v.venda.insert(QStringLiteral("TOTALVENDA"), limite);
+    v.cliente.insert(QStringLiteral("RAZAO"), longo("CLIENTE", 150));
+    v.cliente.insert(QStringLiteral("FANTASIA"), longo("FANTASIA", 150));
+    v.cliente.insert(QStringLiteral("ENDERECO"), longo("RUA", 150));
+    v.cliente.insert(QStringLiteral("CIDADE"), longo("CIDADE", 100));
+    v.itens.front().descricao = longo("CABO", 300);
+    v.itens.front().valorprod = limite;
+    v.itens.front().valortotal = limite;
+    auto c = relvenda::Config::atual();
+    c.cab[0] = longo("CAB", 66);
+    const QString reais = QStringLiteral("R$ ") + report::formatNumber(limite, QStringLiteral("#,##0.00"));
+    struct Caso
+    {
+        const char* nome;
+        report::Printout p;
+        bool duas;
+    };
+    const Caso casos[] = {{"a4", relvenda::pedido_a4(v, c, false), false},
+                          {"a4 duas vias", relvenda::pedido_a4(v, c, true), true},
+                          {"romaneio", relvenda::romaneio(v, false), false}};
+    for (const Caso& k : casos) {
+        const report::Document d = report::layout(k.p, k.duas ? report::Copies::TwoPerSheet : report::Copies::One);
+        EXPECT_EQ(d.shortened(), QStringList()) << k.nome;
+        const QString arq = pasta_ + QStringLiteral("/limite_%1.pdf").arg(QString::fromLatin1(k.nome).replace(u' ', u'_'));
+        ASSERT_TRUE(d.savePdf(arq));
+        const QString t = pdfText(arq);
+        for (const QString& e : {longo("CLIENTE", 150), longo("FANTASIA", 150), longo("CABO", 300), longo("CIDADE", 100)})
+            EXPECT_TRUE(palavrasInteiras(t, e)) << k.nome;
+        if (std::string(k.nome) != "romaneio")
+            EXPECT_TRUE(palavrasInteiras(t, reais)) << k.nome;
+    }
+    for (int w : {32, 40}) {
+        c.colunas_cupom = w;
+        const QStringList l = relvenda::cupom(v, c).lines();
+        for (const QString& x : l)
+            EXPECT_LE(x.size(), w) << x.toStdString();
+        EXPECT_TRUE(palavrasInteiras(l.join(u'\n'), textprint::plain(longo("CABO", 300)))) << w;
+        EXPECT_TRUE(palavrasInteiras(l.join(u'\n'), QStringLiteral("R$ ") + documentos::limite().texto(2))) << w;
+    }
+    const QStringList m = relvenda::pedido_texto(v, c, false).lines();
+    for (const QString& x : m)
+        EXPECT_LE(x.size(), 80) << x.toStdString();
+    EXPECT_TRUE(palavrasInteiras(m.join(u'\n'), longo("CLIENTE", 150)));
+    EXPECT_TRUE(palavrasInteiras(m.join(u'\n'), QStringLiteral("CPF/CNPJ: 123.456.789-09")));
+    EXPECT_TRUE(palavrasInteiras(m.join(u'\n'), longo("CABO", 300)));
+    EXPECT_TRUE(palavrasInteiras(m.join(u'\n'), QStringLiteral("TOTAL ......: ") + reais));
 }
