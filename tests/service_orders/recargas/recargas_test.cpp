@@ -3,11 +3,14 @@
 #include "apps/common/NovoBanco.h"
 #include "core/SchemaUpkeep.h"
 
+#include "core/documentos/validacao.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
+#include "platform/report/Format.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/QtText.h"
 
 
@@ -442,4 +445,39 @@ TEST_F(RecargasTest, BillingLogIsWideOnNewAndOlderDatabases)
     EXPECT_EQ(valor_rec(db, QStringLiteral("select historicolanca from recargas")).toString(), QString(500, u'h'));
     EXPECT_EQ(valor_rec(db, QStringLiteral("select count(*) from agenda")).toInt(), 0);
     EXPECT_EQ(garante_estrutura(db), 0);
+}
+
+// The refill's printout with the columns' longest texts, a long phone type and the largest amount:
+// read back, every word and figure whole, the phone's number after its type, nothing shortened.
+TEST_F(RecargasTest, PrintoutKeepsEveryWordAndFigureWhole)
+{
+    const auto longo = [](const char* base, int n) {
+        QString t;
+        for (int i = 1; t.size() < n; ++i)
+            t += (t.isEmpty() ? QString() : QStringLiteral(" ")) + QString::fromUtf8(base) + QString::number(i);
+        return t.left(n).trimmed();
+    };
+    const QVariantHash cli{{"RAZAO", longo("CLIENTE", 150)},     {"FANTASIA", longo("FANTASIA", 150)}, {"ENDERECO", longo("RUA", 150)},
+                           {"BAIRRO", longo("BAIRRO", 80)},      {"CIDADE", longo("CIDADE", 100)},     {"CONTATO", longo("CONTATO", 100)},
+                           {"COMPLEMENTO", longo("COMPL", 100)},
+                           {"FONE1TIPO", QStringLiteral("Celular Comercial do Responsável Financeiro")}, {"FONE1", "(19) 99999-2222"}};
+    db::execute(db, QStringLiteral("insert into clientes (idcliente, empresa, cod, razao, fantasia, endereco, bairro, cidade, contato,"
+                                   " complemento, fone1tipo, fone1) values (1, 1, '0001', :RAZAO, :FANTASIA, :ENDERECO, :BAIRRO, :CIDADE,"
+                                   " :CONTATO, :COMPLEMENTO, :FONE1TIPO, :FONE1)"),
+                cli);
+    db::execute(db, QStringLiteral("insert into recargas (idrecarga, empresa, nrecarga, idcliente, nomecliente, modeloimpressora,"
+                                   " modelocartucho, solicitante, valor, obs) values (1, 1, '000001', '0001', :n, :m, :c, :s, :v, :o)"),
+                {{"n", cli.value("RAZAO")}, {"m", longo("IMPRESSORA", 100)}, {"c", longo("CARTUCHO", 50)}, {"s", longo("SOLIC", 100)},
+                 {"v", documentos::coluna(documentos::limite())}, {"o", longo("obs", 2000)}});
+    const report::Document d = report::layout(recargas::impressao(db, 1, 1));
+    EXPECT_EQ(d.shortened(), QStringList());
+    const QString arq = test_dir() + QStringLiteral("/recarga_longa.pdf");
+    ASSERT_TRUE(d.savePdf(arq));
+    const QString t = pdfText(arq);
+    for (const char* c : {"RAZAO", "FANTASIA", "ENDERECO", "BAIRRO", "CIDADE", "CONTATO", "COMPLEMENTO"})
+        EXPECT_TRUE(palavrasInteiras(t, cli.value(QString::fromLatin1(c)).toString())) << c;
+    for (const QString& e : {longo("IMPRESSORA", 100), longo("CARTUCHO", 50), longo("SOLIC", 100), longo("obs", 2000),
+                             QStringLiteral("Celular Comercial do Responsável Financeiro: (19) 99999-2222"),
+                             QStringLiteral("R$ ") + report::formatNumber(documentos::coluna(documentos::limite()).toDouble(), QStringLiteral("#,##0.00"))})
+        EXPECT_TRUE(palavrasInteiras(t, e));
 }
