@@ -2,8 +2,10 @@
 
 #include "apps/common/NovoBanco.h"
 #include "core/SchemaUpkeep.h"
+#include "core/documentos/validacao.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/report/Format.h"
 #include "sales/trocas/impressao_troca.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Pastas.h"
@@ -480,4 +482,38 @@ TEST_F(TrocaTest, CouponsAsBytes)
     const QStringList cab{qst("LOJA MODELO"), qst("RUA DAS FLORES, 123"), {}, {}};
     confere_troca(cupom_troca(impressa, cab, 40, false).bytes(), "cupom_troca_40.txt");
     confere_troca(cupom_troca(impressa, cab, 40, true).bytes(), "cupom_troca_lista_40.txt");
+}
+
+// The exchange's A4 sheet with the columns' longest texts and amounts at the save's limit: both
+// copies read back with every word and figure whole, nothing shortened.
+TEST_F(TrocaTest, A4SheetKeepsEveryWordAndFigureWhole)
+{
+    const auto longo = [](const char* base, int n) {
+        QString t;
+        for (int i = 1; t.size() < n; ++i)
+            t += (t.isEmpty() ? QString() : qst(" ")) + qst(base) + QString::number(i);
+        return t.left(n).trimmed();
+    };
+    Troca t = troca();
+    ASSERT_FALSE(inclui(db, t, pedido, Devolvido{qst("B"), dt("1")}, Levado{qst("C"), qst("TECLADO"), dt("1"), dt("50"), {}, {}}));
+    grava_troca(db, t, pedido, fat("Dinheiro", false));
+    TrocaImpressa impressa = *le_troca_impressa(db, 1, t.idtroca);
+    const money::Decimal limite = documentos::limite();
+    impressa.cliente.insert(qst("RAZAO"), longo("CLIENTE", 150));
+    impressa.cliente.insert(qst("ENDERECO"), longo("RUA", 150));
+    impressa.cliente.insert(qst("CIDADE"), longo("CIDADE", 100));
+    impressa.troca.insert(qst("VENDEDOR"), longo("VENDEDOR", 100));
+    impressa.troca.insert(qst("TOTALPEDIDO"), documentos::coluna(limite));
+    impressa.itens.back().descricao = longo("TECLADO", 300);
+    impressa.itens.back().valorprod = limite;
+    impressa.itens.back().valortotal = limite;
+    const report::Document d = report::layout(troca_a4(impressa, 2), report::Copies::TwoPerSheet);
+    EXPECT_EQ(d.shortened(), QStringList());
+    const QString pdf = QDir(test_dir()).filePath(qst("troca_longa.pdf"));
+    ASSERT_TRUE(d.savePdf(pdf));
+    const QString texto = pdfText(pdf);
+    const QString reais = qst("R$ ") + report::formatNumber(documentos::coluna(limite).toDouble(), qst("#,##0.00"));
+    for (const QString& e : {longo("CLIENTE", 150), longo("RUA", 150), longo("CIDADE", 100), longo("VENDEDOR", 100), longo("TECLADO", 300),
+                             reais, qst("Total Saídas: ") + reais})
+        EXPECT_TRUE(palavrasInteiras(texto, e));
 }
