@@ -13,6 +13,8 @@
 #include "stock/compras/nfe_compras.h"
 #include "stock/compras/FrameCompras.h"
 #include "stock/compras/RelCompraForm.h"
+#include "core/documentos/validacao.h"
+#include "platform/report/Format.h"
 #include "stock/seriais/SerieEntradaForm.h"
 #include "registries/produtos/CadProdForm.h"
 #include "core/email/EnvioEmailForm.h"
@@ -628,4 +630,36 @@ TEST_F(TelasComprasTest, FiscalEntryReloadsFromTheInvoiceAndTheEditorKeepsItsCol
               utf8("CHAVE NOVA"));
     EXPECT_EQ(db::scalar(DM->Database, utf8("select pis from notafiscalent")).toDouble(), 40000.0);
     EXPECT_EQ(db::scalar(DM->Database, utf8("select baseicms from notafiscalent")).toDouble(), 0.0);
+}
+
+// The purchase order's printout with the columns' longest texts and amounts at the save's limit:
+// read back, every word and figure whole, nothing shortened.
+TEST(RelCompraLonga, KeepsEveryWordAndFigureWhole)
+{
+    const auto longo = [](const char* base, int n) {
+        QString t;
+        for (int i = 1; t.size() < n; ++i)
+            t += (t.isEmpty() ? QString() : utf8(" ")) + utf8(base) + QString::number(i);
+        return t.left(n).trimmed();
+    };
+    const QVariant limite = documentos::coluna(documentos::limite());
+    compras::Impressao d;
+    d.compra = {{utf8("FORNECEDOR"), longo("FORNECEDOR", 150)}, {utf8("NCOMPRA"), utf8("000001")},
+                {utf8("COMPRADOR"), longo("COMPRADOR", 100)}, {utf8("TRANSPORTADORA"), longo("TRANSP", 150)},
+                {utf8("VLPROD"), limite}, {utf8("VLTOTAL"), limite}, {utf8("OBS"), longo("obs", 2000)}};
+    d.fornecedor = {{utf8("ENDERECO"), longo("RUA", 150)}, {utf8("BAIRRO"), longo("BAIRRO", 80)}, {utf8("CIDADE"), longo("CIDADE", 100)},
+                    {utf8("UF"), utf8("RS")}};
+    d.itens = {{{utf8("CODFORNE"), longo("CF", 30)}, {utf8("NPROD"), utf8("P1")}, {utf8("DESCRICAO"), longo("CHAVE", 300)},
+                {utf8("UN"), utf8("UN")}, {utf8("QTDE"), 1}, {utf8("VALORPROD"), limite}, {utf8("VALORTOTAL"), limite}}};
+    const report::Document doc = TRelCompraForm(d, 2).gera();
+    EXPECT_EQ(doc.shortened(), QStringList());
+    QDir().mkpath(test_dir());
+    const QString pdf = QDir(test_dir()).filePath(utf8("compra_longa.pdf"));
+    ASSERT_TRUE(doc.savePdf(pdf));
+    const QString t = pdfText(pdf);
+    const QString reais = utf8("R$ ") + report::formatNumber(limite.toDouble(), utf8("#,##0.00"));
+    for (const QString& e : {longo("FORNECEDOR", 150), longo("COMPRADOR", 100), longo("TRANSP", 150), longo("RUA", 150), longo("BAIRRO", 80),
+                             longo("CIDADE", 100) + utf8(" / RS"), longo("CF", 30), longo("CHAVE", 300), longo("obs", 2000), reais,
+                             utf8("Valor Total: ") + reais})
+        EXPECT_TRUE(palavrasInteiras(t, e));
 }
