@@ -1,6 +1,9 @@
 #include "sales/boletos/boletos_pedido.h"
 
+#include "core/documentos/validacao.h"
 #include "finance/boletos/boletos.h"
+#include "finance/carne/carne.h"
+#include "platform/report/Format.h"
 #include "platform/boleto/boleto.h"
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
@@ -162,4 +165,39 @@ TEST_F(BoletosPedido, BookletMarksTheInstalmentsReceived)
     const QString faixa = simples(pdfText(pdf));
     EXPECT_TRUE(emOrdem(faixa, {qsb("ÓTICA VISÃO"), qsb("Dados do Cliente"), qsb("Rua São João, 45 - Centro - CEP: 90010-150"),
                                 qsb("Porto Alegre / RS"), qsb("51 3333-4444 51 99999-0000")}));
+}
+
+// The booklet with the client band's longest texts and instalments at the save's limit: read back,
+// every word and figure whole, nothing shortened.
+TEST(CarneLongo, KeepsEveryWordAndFigureWhole)
+{
+    const auto longo = [](const char* base, int n) {
+        QString t;
+        for (int i = 1; t.size() < n; ++i)
+            t += (t.isEmpty() ? QString() : QStringLiteral(" ")) + QString::fromUtf8(base) + QString::number(i);
+        return t.left(n).trimmed();
+    };
+    carne::Carne c;
+    c.idcrediario = 1;
+    c.nomecliente = c.razao = longo("CLIENTE", 150);
+    c.nmovimento = QStringLiteral("000000000123");
+    c.datalancamento = QDate(2027, 1, 10);
+    c.cnpjcpf = QStringLiteral("12.345.678/0001-95");
+    c.endereco = carne::endereco_carne(longo("RUA", 150), QStringLiteral("1234567890"), longo("BAIRRO", 80), QStringLiteral("13010-000"));
+    c.cidade = longo("CIDADE", 100) + QStringLiteral(" - SP");
+    c.telefones = carne::telefones_carne(QStringLiteral("(19) 3333-1111"), QStringLiteral("(19) 99999-2222"), QStringLiteral("(19) 3333-4444"));
+    for (int i = 1; i <= 3; ++i)
+        c.parcelas.push_back({{QStringLiteral("0%1/03").arg(i), QStringLiteral("Carnê"), QDate(2027, 1 + i, 10), documentos::limite().centavos()},
+                              QStringLiteral("a Receber")});
+    const report::Document d = carne::documento_carne(c, true, {longo("CAB", 66), QStringLiteral("Rua A, 1")});
+    EXPECT_EQ(d.shortened(), QStringList());
+    QDir().mkpath(test_dir());
+    const QString pdf = QDir(test_dir()).filePath(QStringLiteral("carne_longo.pdf"));
+    ASSERT_TRUE(d.savePdf(pdf));
+    const QString t = pdfText(pdf);
+    const QString reais = report::formatNumber(documentos::coluna(documentos::limite()).toDouble(), QStringLiteral("#,##0.00"));
+    for (const QString& e : {longo("CLIENTE", 150), c.endereco, c.cidade, longo("CAB", 66)})
+        EXPECT_TRUE(palavrasInteiras(t, e));
+    // each instalment's two stubs
+    EXPECT_EQ(t.count(reais), 6) << t.toStdString();
 }
