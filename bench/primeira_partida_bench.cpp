@@ -1,7 +1,7 @@
 // The first start of this version on a shop's database of an older one: 1,000,000 receivables, each
 // with a short note, and 100,000 boletos, each with a short statement, both kept as VARCHAR(2000),
-// which the start turns into text BLOBs. Timed from the connection to the end of the start-up
-// upkeep, as the desktop waits for the login window.
+// which the start turns into text BLOBs, alone with the database. Timed from the connection to the
+// end of the start-up upkeep, as the desktop waits for the login window.
 #include "apps/common/NovoBanco.h"
 #include "bench/comum_bench.h"
 #include "core/SchemaUpkeep.h"
@@ -27,7 +27,7 @@ const Coluna kColunas[] = {{"CONTASREC", "DESCRICAO", 3}, {"CONTASREC_BOLETOS", 
 QString banco_antigo()
 {
     return bench::banco_mantido(
-        QStringLiteral("primeira-partida"), kReceber, {QStringLiteral("CONTASREC"), QStringLiteral("CONTASREC_BOLETOS")}, "primeira partida 1",
+        QStringLiteral("primeira-partida"), kReceber, {QStringLiteral("CONTASREC"), QStringLiteral("CONTASREC_BOLETOS")}, "primeira partida 2",
         [](db::Database& d) {
             // the texts as the older version keeps them
             for (const Coluna& c : kColunas) {
@@ -38,6 +38,9 @@ QString banco_antigo()
                     d.transaction().commit();
                 }
             }
+            // none of this version's steps that change done yet
+            d.executeImmediate(QStringLiteral("DELETE FROM NIVELESTRUTURA"));
+            d.transaction().commit();
             // the row count is the benchmark's own constant
             d.executeImmediate(QStringLiteral(
                                    "execute block as declare n integer = %1; declare i integer = 1; begin"

@@ -74,13 +74,25 @@ bool TDM::DataModuleCreate(const QStringList& args)
             const bool janelas = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
             if (janelas)
                 QApplication::setOverrideCursor(Qt::WaitCursor);
+            bool aguarda = false;
             try {
                 Database.connect(checagem);
             } catch (const db::Error& e) {
-                motivo = e.message();
+                // another start has the database to itself for the upkeep: this one waits for it
+                aguarda = fechado_para_atualizacao(e);
+                if (!aguarda)
+                    motivo = e.message();
             }
             if (janelas)
                 QApplication::restoreOverrideCursor();
+            if (aguarda) {
+                try {
+                    if (!aguarda_outro_terminal(Database, checagem))
+                        return false;
+                } catch (const db::Error& e) {
+                    motivo = e.message();
+                }
+            }
         }
         if (!motivo.isEmpty()) {
             // the Part's words, and under them why: a wrong path, a folder, a closed port
@@ -92,8 +104,7 @@ bool TDM::DataModuleCreate(const QStringList& args)
         }
     }
     ui::setConexaoPerdida([this](const db::Error&) { return reconecta(); });
-    atualiza_estrutura(Database, semChecagem_);
-    return true;
+    return atualiza_estrutura(Database, semChecagem_);
 }
 
 void TDM::registraTabelaFixa(db::Query* q, db::Query* after)

@@ -1,6 +1,7 @@
 #include "core/SchemaUpkeep.h"
 
 #include "core/SplashForm.h"
+#include "core/conexoes.h"
 #include "core/esquema.h"
 #include "platform/db/Catalog.h"
 #include "platform/db/Consulta.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMap>
@@ -18,6 +20,7 @@
 #include <QThread>
 
 #include <ibase.h>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -36,10 +39,10 @@ AndamentoEstrutura& andamento()
     return a;
 }
 
-void avisa(const QString& aviso = {})
+void avisa()
 {
     if (andamento())
-        andamento()(aviso);
+        andamento()();
 }
 
 // Between two quick steps: the splash is painted again only when the last paint is a while ago,
@@ -53,54 +56,14 @@ void avisa_de_tempos_em_tempos()
     avisa();
 }
 
-// A wait of the upkeep's on other terminals: the start shows why and goes on painting.
-void pausa(const QString& aviso)
-{
-    avisa(aviso);
-    QThread::msleep(50);
-}
-
-const QString kAguardaGravacoes = QStringLiteral("Aguardando a conclusão das gravações em andamento nos outros terminais...");
-const QString kAguardaOutroTerminal = QStringLiteral("Aguardando outro terminal concluir a atualização do banco de dados...");
-
-// How long the upkeep waits on other terminals' work before it goes on without it.
-constexpr qint64 kEsperaMaximaMs = 120000;
-
-// Waits until no transaction begun before `desde` is still open with rows of `tabela` written: a
-// trigger replaced at `desde` is the one every later write runs, and an earlier one still open may
-// commit what the trigger it ran wrote after a data step read the table. The monitoring tables
-// show other attachments only to the database's owner; to anyone else there is nothing to wait on.
-void espera_gravacoes_anteriores(db::Database& db, const QString& tabela, qint64 desde)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < kEsperaMaximaMs) {
-        db::Transaction leitura(db, db::Transaction::Leitura::Somente); // each look a fresh view of the monitoring tables
-        db::Query q(db, leitura);
-        q.setSql(QStringLiteral("select first 1 1 from mon$transactions t"
-                                " join mon$table_stats s on s.mon$stat_id = t.mon$stat_id"
-                                " join mon$record_stats r on r.mon$stat_id = s.mon$record_stat_id"
-                                " where t.mon$transaction_id < :desde and t.mon$transaction_id <> current_transaction"
-                                " and s.mon$table_name = :t"
-                                " and r.mon$record_inserts + r.mon$record_updates + r.mon$record_deletes > 0"));
-        q.bind(QStringLiteral("desde"), desde).bind(QStringLiteral("t"), tabela);
-        q.open();
-        const bool haGravando = !q.eof();
-        q.close();
-        leitura.commit();
-        if (!haGravando)
-            return;
-        pausa(kAguardaGravacoes);
-    }
-}
-
 // The upkeep's state through one run.
 struct Execucao
 {
-    QSet<QString> criadas; // the tables this run created, whose fill steps are due
+    QSet<QString> criadas;    // the tables this run created
+    QSet<QString> pendentes;  // the kept tables made before and not yet summed
+    QSet<QString> somadas;    // the kept tables this run summed
     QStringList& reescritas;
-    qint64 gatilhoTrocadoEm = 0; // the first transaction after this run last replaced a trigger
-    std::vector<const PassoEstrutura*> totais; // fills of kept totals, due once their triggers are in place
+    bool acertos = false;     // the mends are due
 };
 
 std::vector<PassoEstrutura> le_passos_estrutura()
@@ -131,8 +94,6 @@ std::vector<PassoEstrutura> le_passos_estrutura()
                                                QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression carga(QStringLiteral("^INSERT\\s+INTO\\s+(\\w+)"),
                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression soma(QStringLiteral("\\bGROUP\\s+BY\\b"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression lida(QStringLiteral("\\b(?:FROM|JOIN)\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression unico(QStringLiteral("^CREATE\\s+UNIQUE\\s+(?:DESC\\w*\\s+|ASC\\w*\\s+)?INDEX\\s+\\w+\\s+ON\\s+(\\w+)\\s*\\(([\\w\\s,]+)\\)\\s*$"),
                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression acerto(QStringLiteral("^UPDATE\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
@@ -189,14 +150,8 @@ std::vector<PassoEstrutura> le_passos_estrutura()
                     throw db::Error(QStringLiteral("Visão sem corpo: %1").arg(sql.left(200)));
                 passos.push_back({PassoEstrutura::Tipo::Visao, m.captured(1).toUpper(), {}, sql, sql.mid(c.capturedEnd()).trimmed()});
             }
-            else if ((m = carga.match(sql)).hasMatch()) {
-                QStringList lidas; // a kept total: the names it reads from, tables among them
-                if (soma.match(sql).hasMatch())
-                    for (auto l = lida.globalMatch(sql); l.hasNext();)
-                        lidas << l.next().captured(1).toUpper();
-                lidas.removeDuplicates();
-                passos.push_back({PassoEstrutura::Tipo::Carga, m.captured(1).toUpper(), {}, sql, lidas.join(u',')});
-            }
+            else if ((m = carga.match(sql)).hasMatch())
+                passos.push_back({PassoEstrutura::Tipo::Carga, m.captured(1).toUpper(), {}, sql, {}});
             else if ((m = acerto.match(sql)).hasMatch())
                 // the count of rows mended tells whether there was anything to do
                 passos.push_back({PassoEstrutura::Tipo::Acerto, m.captured(1).toUpper(), {}, sql,
@@ -218,17 +173,20 @@ std::vector<PassoEstrutura> le_passos_estrutura()
         passos[i].nome = passos[i + 1].nome;
         passos[i].coluna = passos[i + 1].coluna;
     }
+    QSet<QString> mantidas;
+    for (const PassoEstrutura& p : passos)
+        if (p.tipo == PassoEstrutura::Tipo::Carga)
+            mantidas.insert(p.nome);
+    for (PassoEstrutura& p : passos)
+        p.mantida = p.tipo == PassoEstrutura::Tipo::Tabela && mantidas.contains(p.nome);
     return passos;
 }
 
 // A unique key over rows that may already repeat it: made only when the data allows it, and
 // on its own commit, since the engine checks the rows when the key is committed. Rows that repeat
-// it leave the table without the key until they are mended; the next start tries again.
+// it leave the table without the key until they are mended.
 bool garante_unico(db::Database& db, db::Catalog& cat, const PassoEstrutura& p)
 {
-    // the step's own names, never a user's
-    if (db::scalar(db, p.texto2).isValid())
-        return false;
     confirma_estrutura(db); // what the run made before stays
     try {
         db.executeImmediate(p.texto1);
@@ -259,10 +217,8 @@ QString chave_inteira(db::Database& db, const QString& tabela)
     return c.empty() ? QString() : c.front().value(QStringLiteral("CAMPO")).toString();
 }
 
-// Runs `sql` (an UPDATE of `tabela` ending in its WHERE, which may run again) over all the rows, in
-// parts by the integer key, each committed on its own: the start repaints between them, and a row
-// is held from other terminals only while its part runs. A row another terminal holds makes the
-// part run again. At once when the table has no such key.
+// Runs `sql` (an UPDATE of `tabela` ending in its WHERE) over all the rows in parts by the integer
+// key, so the start repaints its splash between them; at once when the table has no such key.
 void em_partes(db::Database& db, const QString& tabela, const QString& chave, const QString& sql)
 {
     if (chave.isEmpty()) {
@@ -275,212 +231,101 @@ void em_partes(db::Database& db, const QString& tabela, const QString& chave, co
         return;
     const qint64 de = faixa.front().value(QStringLiteral("DE")).toLongLong(), ate = faixa.front().value(QStringLiteral("ATE")).toLongLong();
     const qint64 lote = std::max(1, lote_conversao());
-    QElapsedTimer espera;
-    for (qint64 a = de; a <= ate;) {
+    for (qint64 a = de; a <= ate; a += lote) {
         avisa();
-        try {
-            db::execute(db, sql + QStringLiteral(" AND %1 BETWEEN :de AND :ate").arg(chave),
-                        {{QStringLiteral("de"), a}, {QStringLiteral("ate"), std::min(ate, a + lote - 1)}});
-            confirma_estrutura(db);
-            a += lote;
-            espera.invalidate();
-        } catch (const db::Error& e) {
-            if (!e.isLockConflict())
-                throw;
-            if (!espera.isValid())
-                espera.start();
-            if (espera.elapsed() > kEsperaMaximaMs)
-                throw;
-            db.transaction().rollbackRetaining();
-            pausa(kAguardaOutroTerminal);
-        }
+        db::execute(db, sql + QStringLiteral(" AND %1 BETWEEN :de AND :ate").arg(chave),
+                    {{QStringLiteral("de"), a}, {QStringLiteral("ate"), std::min(ate, a + lote - 1)}});
     }
 }
 
-// The engine turns no column into a BLOB: a new column takes the values, then the old one's name
-// and place. A refused drop (something depends on the column) leaves the table as it was.
-// Returns false when the column already is a BLOB. `reescritas` gets the table once its rows were
-// written again. Other terminals may write the table meanwhile: what they write is kept.
-bool converte_em_blob(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, QStringList& reescritas)
+constexpr int kTipoBlob = 261;
+
+int tipo_coluna(db::Database& db, const QString& tabela, const QString& coluna)
 {
-    const std::vector<QVariantMap> atual =
-        db::le_linhas(db, QStringLiteral("select f.rdb$field_type tipo, r.rdb$field_position posicao from rdb$relation_fields r"
+    return db::scalar(db, QStringLiteral("select f.rdb$field_type from rdb$relation_fields r"
                                          " join rdb$fields f on f.rdb$field_name = r.rdb$field_source"
                                          " where r.rdb$relation_name = :t and r.rdb$field_name = :c"),
-                      {{QStringLiteral("t"), p.nome}, {QStringLiteral("c"), p.coluna}});
-    constexpr int kTipoBlob = 261;
-    if (atual.empty() || atual.front().value(QStringLiteral("TIPO")).toInt() == kTipoBlob)
-        return false;
-    const int posicao = atual.front().value(QStringLiteral("POSICAO")).toInt() + 1; // ALTER ... POSITION counts from 1
+                      {{QStringLiteral("t"), tabela}, {QStringLiteral("c"), coluna}})
+        .toInt();
+}
+
+// The engine turns no column into a BLOB: a new column takes the values, then the old one's name
+// and place, in one transaction. A refused drop (something depends on the column) leaves the table
+// as it was. `reescritas` gets the table once its rows were written again.
+void converte_em_blob(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, QStringList& reescritas)
+{
+    const int posicao = db::scalar(db, QStringLiteral("select r.rdb$field_position from rdb$relation_fields r"
+                                                      " where r.rdb$relation_name = :t and r.rdb$field_name = :c"),
+                                   {{QStringLiteral("t"), p.nome}, {QStringLiteral("c"), p.coluna}})
+                            .toInt()
+                        + 1; // ALTER ... POSITION counts from 1
     const QString nova = (QStringLiteral("NOVO_") + p.coluna).left(31);
-    const QString copia = QStringLiteral("CONVERTE_%1_%2").arg(p.nome, p.coluna).left(31);
     const QString chave = chave_inteira(db, p.nome);
-    confirma_estrutura(db); // what the run made before stays
-    if (cat.hasColumn(p.nome, nova)) { // left by a start that stopped half-way
-        if (cat.hasTrigger(copia))
-            db.executeImmediate(QStringLiteral("DROP TRIGGER %1").arg(copia));
+    const auto tira_nova = [&] {
         db.executeImmediate(QStringLiteral("ALTER TABLE %1 DROP %2").arg(p.nome, nova));
         confirma_estrutura(db);
-    }
+    };
+    if (cat.hasColumn(p.nome, nova)) // left by a start that stopped half-way
+        tira_nova();
     db.executeImmediate(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(p.nome, nova, p.texto1));
     confirma_estrutura(db); // the engine writes a new column only once its creation is committed
-    const auto desfaz = [&] {
-        db.transaction().rollbackRetaining();
-        try {
-            db.executeImmediate(QStringLiteral("DROP TRIGGER %1").arg(copia));
-            confirma_estrutura(db);
-        } catch (const db::Error&) {
-            db.transaction().rollbackRetaining();
-        }
-        try {
-            db.executeImmediate(QStringLiteral("ALTER TABLE %1 DROP %2").arg(p.nome, nova));
-            confirma_estrutura(db);
-        } catch (const db::Error&) {
-            db.transaction().rollbackRetaining(); // the next start takes it away
-        }
-    };
     try {
-        // what other terminals write from here on reaches the new column as well; what one still
-        // open wrote before is waited for, so the copy below reads it
-        const qint64 conexao = db::scalar(db, QStringLiteral("select current_connection from rdb$database")).toLongLong();
-        db.executeImmediate(QStringLiteral("CREATE TRIGGER %1 FOR %2 ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS BEGIN"
-                                           " IF (CURRENT_CONNECTION <> %5) THEN NEW.%3 = NEW.%4; END")
-                                .arg(copia, p.nome, nova, p.coluna)
-                                .arg(conexao));
-        confirma_estrutura(db);
-        espera_gravacoes_anteriores(db, p.nome, db::scalar(db, QStringLiteral("select current_transaction from rdb$database")).toLongLong());
-        // Only the rows that hold a text are written, once, and the old text stays where it was
-        // until the swap below is committed. A row keeps the format it was written in until it is
-        // next written: read the same, a little slower.
+        // Only the rows that hold a text are written, once. A row keeps the format it was written
+        // in until it is next written: read the same, a little slower.
         em_partes(db, p.nome, chave, QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %3 IS NOT NULL").arg(p.nome, nova, p.coluna));
-        // The trigger must go in a commit of its own before its columns do: what is written
-        // after it, by any transaction still open when it went, is copied again with the swap.
-        db.executeImmediate(QStringLiteral("DROP TRIGGER %1").arg(copia));
-        confirma_estrutura(db);
-        const qint64 semCopia = db::scalar(db, QStringLiteral("select mon$oldest_active from mon$database")).toLongLong();
-        db::execute(db, QStringLiteral("UPDATE %1 SET %2 = %3 WHERE RDB$RECORD_VERSION >= :t AND %2 IS DISTINCT FROM %3").arg(p.nome, nova, p.coluna),
-                    {{QStringLiteral("t"), semCopia}});
         db.executeImmediate(QStringLiteral("ALTER TABLE %1 DROP %2").arg(p.nome, p.coluna));
         db.executeImmediate(QStringLiteral("ALTER TABLE %1 ALTER %2 TO %3").arg(p.nome, nova, p.coluna));
         db.executeImmediate(QStringLiteral("ALTER TABLE %1 ALTER %2 POSITION %3").arg(p.nome, p.coluna).arg(posicao));
         confirma_estrutura(db);
     } catch (const db::Error& e) {
-        desfaz();
+        db.transaction().rollbackRetaining();
+        try {
+            tira_nova();
+        } catch (const db::Error&) {
+            db.transaction().rollbackRetaining(); // the next run takes it away
+        }
         throw e.comMensagem(
             QStringLiteral("Não foi possível converter o campo em texto longo; os dados foram mantidos como estavam.\n%1")
                 .arg(e.message()));
     }
     cat.noteColumn(p.nome, p.coluna);
     reescritas << p.nome;
-    return true;
 }
 
-// Runs a mend (a select giving how many it mended) in a transaction of its own that reads the
-// database as it stood when it began, writes, never waits, and is committed at once.
-int acerto_instantaneo(db::Database& db, const QString& sql)
+// Sums a kept table from its sources with every fill step of it, on rows it may hold from a run
+// stopped half-way; the table is no longer due in the same commit.
+void soma_mantida(db::Database& db, const QString& tabela)
+{
+    confirma_estrutura(db); // rows go only into a table whose creation is committed
+    db::execute(db, QStringLiteral("DELETE FROM ") + tabela, {});
+    for (const PassoEstrutura& p : passos_estrutura())
+        if (p.tipo == PassoEstrutura::Tipo::Carga && p.nome == tabela)
+            db.executeImmediate(p.texto1);
+    db::execute(db, QStringLiteral("delete from cargaspendentes where tabela = :t"), {{QStringLiteral("t"), tabela}});
+}
+
+// Runs a mend's EXECUTE BLOCK RETURNS (N INTEGER) as written, its ":X" the block's own variables;
+// the N it returns: how many rows it mended.
+int executa_acerto(db::Database& db, const QString& sql)
 {
     using namespace Firebird;
     IAttachment* att = db.handle();
-    ITransaction* tra = db::fb::call([&](ThrowStatusWrapper* st) {
-        IXpbBuilder* tpb = db::fb::util()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0);
-        tpb->insertTag(st, isc_tpb_write);
-        tpb->insertTag(st, isc_tpb_concurrency);
-        tpb->insertTag(st, isc_tpb_nowait);
-        ITransaction* t = att->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st));
-        tpb->dispose();
-        return t;
-    });
-    try {
-        const QByteArray texto = sql.toUtf8();
-        const int n = db::fb::call([&](ThrowStatusWrapper* st) {
-            IStatement* stmt = att->prepare(st, tra, 0, texto.constData(), SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
-            IMessageMetadata* meta = stmt->getOutputMetadata(st);
-            std::vector<unsigned char> buf(meta->getMessageLength(st));
-            IResultSet* rs = stmt->openCursor(st, tra, nullptr, nullptr, meta, 0);
-            int r = 0;
-            if (rs->fetchNext(st, buf.data()) == IStatus::RESULT_OK
-                && !*reinterpret_cast<const short*>(&buf[meta->getNullOffset(st, 0)]))
-                r = *reinterpret_cast<const int*>(&buf[meta->getOffset(st, 0)]);
-            rs->close(st);
-            stmt->free(st);
-            meta->release();
-            return r;
-        });
-        db::fb::call([&](ThrowStatusWrapper* st) { tra->commit(st); });
+    ITransaction* tra = db.transaction().handle();
+    const QByteArray texto = sql.toUtf8();
+    return db::fb::call([&](ThrowStatusWrapper* st) {
+        IStatement* stmt = att->prepare(st, tra, 0, texto.constData(), SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
+        IMessageMetadata* meta = stmt->getOutputMetadata(st);
+        std::vector<unsigned char> buf(meta->getMessageLength(st));
+        IResultSet* rs = stmt->openCursor(st, tra, nullptr, nullptr, meta, 0);
+        int n = 0;
+        while (rs->fetchNext(st, buf.data()) == IStatus::RESULT_OK)
+            if (!*reinterpret_cast<const short*>(&buf[meta->getNullOffset(st, 0)]))
+                n += *reinterpret_cast<const int*>(&buf[meta->getOffset(st, 0)]);
+        rs->close(st);
+        stmt->free(st);
+        meta->release();
         return n;
-    } catch (...) {
-        try {
-            db::fb::call([&](ThrowStatusWrapper* st) { tra->rollback(st); });
-        } catch (const db::Error&) {
-            tra->release();
-        }
-        throw;
-    }
-}
-
-// A mend reads and writes in one view of the database, in a transaction of its own committed at
-// once: what another terminal commits meanwhile is either wholly in what it read or wholly after
-// it, and the rows it rewrites are held only while it runs. A row another terminal holds or changed
-// meanwhile makes it start again; it runs until it finds nothing more to mend.
-bool acerta(db::Database& db, const QString& sql)
-{
-    constexpr int kPassadas = 5;
-    bool acertou = false;
-    QElapsedTimer t;
-    t.start();
-    for (int passada = 0; passada < kPassadas;) {
-        avisa();
-        try {
-            if (acerto_instantaneo(db, sql) == 0)
-                break;
-            acertou = true;
-            ++passada;
-        } catch (const db::Error& erro) {
-            if (!erro.isLockConflict() || t.elapsed() > kEsperaMaximaMs)
-                throw;
-            pausa(kAguardaOutroTerminal);
-        }
-    }
-    return acertou;
-}
-
-bool executa_acerto(db::Database& db, const PassoEstrutura& p, const Execucao& e)
-{
-    confirma_estrutura(db); // columns added by this run are in use from here on
-    if (e.gatilhoTrocadoEm)
-        espera_gravacoes_anteriores(db, p.nome, e.gatilhoTrocadoEm);
-    return acerta(db, p.texto2);
-}
-
-// A kept total this run created is summed only once the triggers that keep it are committed: what
-// any terminal posts from then on, its trigger adds, and a posting begun before is waited for. The
-// sum then runs as a mend, in one view of the database: it takes away the rows the triggers added
-// that this view sees, and sums the postings it sees. A posting committed after the view began is
-// in neither, and its trigger's rows stay.
-void preenche_totais(db::Database& db, db::Catalog& cat, const Execucao& e)
-{
-    QStringList tabelas;
-    QHash<QString, QStringList> cargas, lidas;
-    for (const PassoEstrutura* p : e.totais) {
-        if (!cargas.contains(p->nome))
-            tabelas << p->nome;
-        cargas[p->nome] << p->texto1;
-        for (const QString& t : p->texto2.split(u',', Qt::SkipEmptyParts))
-            if (t != p->nome && cat.hasTable(t) && !lidas[p->nome].contains(t))
-                lidas[p->nome] << t;
-    }
-    for (const QString& t : tabelas) {
-        try {
-            confirma_estrutura(db); // the table, its indexes and triggers
-            if (e.gatilhoTrocadoEm)
-                for (const QString& l : lidas.value(t))
-                    espera_gravacoes_anteriores(db, l, e.gatilhoTrocadoEm);
-            acerta(db, QStringLiteral("EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN DELETE FROM %1; %2; N = 0; SUSPEND; END")
-                           .arg(t, cargas.value(t).join(QStringLiteral("; "))));
-        } catch (const db::Error& erro) {
-            throw db::Error(QStringLiteral("%1\n%2").arg(t, erro.message()), erro.gdscode(), erro.sqlcode(), erro.codes());
-        }
-    }
+    });
 }
 
 // A stored object the step may replace: true when it needs nothing (made plainly, or its stored
@@ -492,75 +337,52 @@ bool atual(db::Database& db, const PassoEstrutura& p, const QString& fonte)
     return db::scalar(db, fonte, {{QStringLiteral("n"), p.nome}}).toString().simplified() == p.texto2.simplified();
 }
 
-// Makes sure one object exists; true when it had to be created. `criadas`: the tables this run
-// created, whose fill steps are due.
-bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, Execucao& e)
+// A step that changes what other terminals run or read; an index over a table this run made
+// (empty) only adds, and so does the data fix that goes with it.
+bool muda(const PassoEstrutura& p, const Execucao& e)
 {
-    QSet<QString>& criadas = e.criadas;
     switch (p.tipo) {
     case PassoEstrutura::Tipo::Gerador:
-        if (cat.hasGenerator(p.nome))
-            return false;
-        db.executeImmediate(p.texto1);
-        db.executeImmediate(p.texto2);
-        cat.note(db::Catalog::Kind::Generator, p.nome, true);
-        return true;
     case PassoEstrutura::Tipo::Tabela:
-        if (cat.hasTable(p.nome))
-            return false;
-        db.executeImmediate(p.texto1);
-        criadas.insert(p.nome);
-        return true;
+    case PassoEstrutura::Tipo::Coluna:
+        return false;
     case PassoEstrutura::Tipo::Indice:
-        if (!cat.hasTable(p.coluna) || cat.hasIndex(p.nome))
-            return false;
-        if (!p.texto2.isEmpty())
-            return garante_unico(db, cat, p);
-        db.executeImmediate(p.texto1);
-        cat.note(db::Catalog::Kind::Index, p.nome, true);
-        return true;
-    case PassoEstrutura::Tipo::Gatilho:
-        if (!cat.hasTable(p.coluna))
-            return false;
-        // a trigger of an older program version is replaced; one already current is left alone
-        if (cat.hasTrigger(p.nome)
-            && atual(db, p, QStringLiteral("select rdb$trigger_source from rdb$triggers where rdb$trigger_name = :n")))
-            return false;
-        // In use at once, by every terminal: until it is committed, other terminals go on writing
-        // what the one it replaces writes, and a data step after it must not read that.
-        confirma_estrutura(db); // the columns it reads
-        db.executeImmediate(p.texto1);
-        confirma_estrutura(db);
-        e.gatilhoTrocadoEm = db::scalar(db, QStringLiteral("select current_transaction from rdb$database")).toLongLong();
-        cat.note(db::Catalog::Kind::Trigger, p.nome, true);
-        return true;
-    case PassoEstrutura::Tipo::Visao:
-        if (cat.hasTable(p.nome))
-            return false;
-        // a view of that name made elsewhere is replaced by ours; ours already stored is left alone
-        if (cat.hasView(p.nome)
-            && atual(db, p, QStringLiteral("select rdb$view_source from rdb$relations where rdb$relation_name = :n")))
-            return false;
-        db.executeImmediate(p.texto1);
-        cat.note(db::Catalog::Kind::View, p.nome, true);
-        return true;
-    case PassoEstrutura::Tipo::Carga:
-        if (!criadas.contains(p.nome))
-            return false;
-        confirma_estrutura(db); // rows go only into a table whose creation is committed
-        if (!p.texto2.isEmpty())
-            e.totais.push_back(&p);
-        else
-            db.executeImmediate(p.texto1);
-        return true;
-    case PassoEstrutura::Tipo::Acerto:
-        return cat.hasTable(p.nome) && executa_acerto(db, p, e);
     case PassoEstrutura::Tipo::Correcao:
-        if (!cat.hasTable(p.coluna) || cat.hasIndex(p.nome))
-            return false;
-        confirma_estrutura(db); // the fix reads columns this run may have added
-        db.executeImmediate(p.texto1);
+        return !e.criadas.contains(p.coluna);
+    default:
         return true;
+    }
+}
+
+// Whether the step has something to do; reads the catalogue (and, for a unique key, the rows).
+bool precisa(db::Database& db, const db::Catalog& cat, const PassoEstrutura& p, const Execucao& e)
+{
+    switch (p.tipo) {
+    case PassoEstrutura::Tipo::Gerador:
+        return !cat.hasGenerator(p.nome);
+    case PassoEstrutura::Tipo::Tabela:
+        return !cat.hasTable(p.nome);
+    case PassoEstrutura::Tipo::Coluna:
+        return cat.hasTable(p.nome) && !cat.hasColumn(p.nome, p.coluna);
+    case PassoEstrutura::Tipo::Indice:
+        // the step's own names, never a user's
+        return cat.hasTable(p.coluna) && !cat.hasIndex(p.nome) && (p.texto2.isEmpty() || !db::scalar(db, p.texto2).isValid());
+    case PassoEstrutura::Tipo::Correcao:
+        return cat.hasTable(p.coluna) && !cat.hasIndex(p.nome);
+    case PassoEstrutura::Tipo::Gatilho:
+        // a trigger of an older program version is replaced; one already current is left alone
+        return cat.hasTable(p.coluna)
+               && (!cat.hasTrigger(p.nome)
+                   || !atual(db, p, QStringLiteral("select rdb$trigger_source from rdb$triggers where rdb$trigger_name = :n")));
+    case PassoEstrutura::Tipo::Visao:
+        // a view of that name made elsewhere is replaced by ours; ours already stored is left alone
+        return !cat.hasTable(p.nome)
+               && (!cat.hasView(p.nome)
+                   || !atual(db, p, QStringLiteral("select rdb$view_source from rdb$relations where rdb$relation_name = :n")));
+    case PassoEstrutura::Tipo::Carga:
+        return cat.hasTable(p.nome) && (e.criadas.contains(p.nome) || e.pendentes.contains(p.nome) || e.somadas.contains(p.nome));
+    case PassoEstrutura::Tipo::Acerto:
+        return e.acertos && cat.hasTable(p.nome);
     case PassoEstrutura::Tipo::Largura: {
         if (!cat.hasColumn(p.nome, p.coluna))
             return false;
@@ -568,21 +390,88 @@ bool garante_campo(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, 
                                                              " join rdb$fields f on f.rdb$field_name = r.rdb$field_source"
                                                              " where r.rdb$relation_name = :t and r.rdb$field_name = :c"),
                                           {{QStringLiteral("t"), p.nome}, {QStringLiteral("c"), p.coluna}});
-        if (atual.isNull() || atual.toInt() >= p.texto2.toInt())
-            return false;
-        db.executeImmediate(p.texto1);
-        return true;
+        return !atual.isNull() && atual.toInt() < p.texto2.toInt();
     }
     case PassoEstrutura::Tipo::Blob:
-        return cat.hasColumn(p.nome, p.coluna) && converte_em_blob(db, cat, p, e.reescritas);
+        return cat.hasColumn(p.nome, p.coluna) && tipo_coluna(db, p.nome, p.coluna) != kTipoBlob;
+    }
+    return false;
+}
+
+// Runs a step that `precisa` found due; true when it created or changed something.
+bool executa(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, Execucao& e)
+{
+    switch (p.tipo) {
+    case PassoEstrutura::Tipo::Gerador:
+        db.executeImmediate(p.texto1);
+        db.executeImmediate(p.texto2);
+        cat.note(db::Catalog::Kind::Generator, p.nome, true);
+        return true;
+    case PassoEstrutura::Tipo::Tabela:
+        if (p.mantida) {
+            // due to be summed until a start alone with the database does it: in the commit that
+            // makes it, so no start can miss it
+            confirma_estrutura(db);
+            db.executeImmediate(p.texto1);
+            if (cat.hasTable(QStringLiteral("CARGASPENDENTES")))
+                db::execute(db, QStringLiteral("insert into cargaspendentes (tabela) values (:t)"), {{QStringLiteral("t"), p.nome}});
+            confirma_estrutura(db);
+        } else {
+            db.executeImmediate(p.texto1);
+        }
+        e.criadas.insert(p.nome);
+        cat.reload(db); // the new table's columns
+        return true;
     case PassoEstrutura::Tipo::Coluna:
-        if (!cat.hasTable(p.nome) || cat.hasColumn(p.nome, p.coluna))
-            return false;
         db.executeImmediate(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(p.nome, p.coluna, p.texto1));
         cat.noteColumn(p.nome, p.coluna);
         return true;
+    case PassoEstrutura::Tipo::Indice:
+        if (!p.texto2.isEmpty())
+            return garante_unico(db, cat, p);
+        db.executeImmediate(p.texto1);
+        cat.note(db::Catalog::Kind::Index, p.nome, true);
+        return true;
+    case PassoEstrutura::Tipo::Gatilho:
+        confirma_estrutura(db); // the columns it reads
+        db.executeImmediate(p.texto1);
+        cat.note(db::Catalog::Kind::Trigger, p.nome, true);
+        return true;
+    case PassoEstrutura::Tipo::Visao:
+        db.executeImmediate(p.texto1);
+        cat.note(db::Catalog::Kind::View, p.nome, true);
+        return true;
+    case PassoEstrutura::Tipo::Carga:
+        // the first of a table's fill steps sums it with them all
+        if (!e.somadas.contains(p.nome)) {
+            soma_mantida(db, p.nome);
+            e.somadas.insert(p.nome);
+        }
+        return true;
+    case PassoEstrutura::Tipo::Acerto:
+        confirma_estrutura(db); // columns added by this run are in use from here on
+        return executa_acerto(db, p.texto2) > 0;
+    case PassoEstrutura::Tipo::Correcao:
+        confirma_estrutura(db); // the fix reads columns this run may have added
+        db.executeImmediate(p.texto1);
+        return true;
+    case PassoEstrutura::Tipo::Largura:
+        db.executeImmediate(p.texto1);
+        return true;
+    case PassoEstrutura::Tipo::Blob:
+        converte_em_blob(db, cat, p, e.reescritas);
+        return true;
     }
     return false;
+}
+
+QSet<QString> cargas_pendentes(db::Database& db, const db::Catalog& cat)
+{
+    QSet<QString> t;
+    if (cat.hasTable(QStringLiteral("CARGASPENDENTES")))
+        for (const QVariantMap& l : db::le_linhas(db, QStringLiteral("select trim(tabela) t from cargaspendentes"), {}))
+            t.insert(l.value(QStringLiteral("T")).toString());
+    return t;
 }
 
 } // namespace
@@ -600,57 +489,89 @@ const std::vector<PassoEstrutura>& passos_estrutura()
     return passos;
 }
 
-int garante_estrutura(db::Database& db)
+int nivel_estrutura(db::Database& db)
+{
+    if (db::le_linhas(db, QStringLiteral("select 1 from rdb$relations where rdb$relation_name = 'NIVELESTRUTURA'"), {}).empty())
+        return 0;
+    return db::scalar(db, QStringLiteral("select coalesce(max(nivel), 0) from nivelestrutura")).toInt();
+}
+
+int garante_estrutura(db::Database& db, PassosEstrutura passos)
 {
     db::Catalog cat(db);
-    return garante_estrutura(db, cat);
+    return garante_estrutura(db, cat, passos);
 }
 
-int garante_estrutura(db::Database& db, db::Catalog& cat)
+int garante_estrutura(db::Database& db, db::Catalog& cat, PassosEstrutura passos)
 {
     QStringList reescritas;
-    return garante_estrutura(db, cat, reescritas);
+    return garante_estrutura(db, cat, reescritas, passos);
 }
 
-int garante_estrutura(db::Database& db, db::Catalog& cat, QStringList& reescritas)
+int garante_estrutura(db::Database& db, db::Catalog& cat, QStringList& reescritas, PassosEstrutura passos)
 {
-    // One commit for all that was created: a failing statement leaves nothing behind, so
-    // committing before the error goes up keeps every earlier step, as a commit after each would.
+    const int nivel = nivel_estrutura(db);
+    // a newer program brought the database forward: its triggers and views stay as it made them
+    const bool mudancas = passos != PassosEstrutura::Adicao && nivel <= NIVEL_ESTRUTURA;
+    const bool adicoes = passos != PassosEstrutura::Mudanca;
+    Execucao e{{}, cargas_pendentes(db, cat), {}, reescritas, passos == PassosEstrutura::Todos || nivel < NIVEL_ESTRUTURA};
     int criados = 0;
-    Execucao e{{}, reescritas};
-    // a refused conversion leaves a column that still works: the steps after it run all the same
-    std::optional<db::Error> conversaoRecusada;
+    // A step that changes and is refused (a conversion a shop's view stops, say) leaves what it
+    // would change working as before: the steps after it run all the same.
+    std::optional<db::Error> recusa;
+    bool pendente = false; // something not yet committed
     for (const PassoEstrutura& p : passos_estrutura()) {
+        const bool mudanca = muda(p, e);
+        if (mudanca ? !mudancas : !adicoes)
+            continue;
         avisa_de_tempos_em_tempos();
         try {
-            if (!garante_campo(db, cat, p, e))
+            if (!precisa(db, cat, p, e))
                 continue;
-            ++criados;
-            if (p.tipo == PassoEstrutura::Tipo::Tabela)
-                cat.reload(db); // the new table's columns
+            // each step that changes on a commit of its own, in order
+            if (mudanca && pendente)
+                confirma_estrutura(db);
+            if (executa(db, cat, p, e))
+                ++criados;
+            pendente = true;
         } catch (const db::Error& erro) {
             db::Error nomeado = erro.comMensagem(QStringLiteral("%1\n%2").arg(p.objeto(), erro.message()));
-            if (p.tipo == PassoEstrutura::Tipo::Blob) {
-                if (!conversaoRecusada)
-                    conversaoRecusada = std::move(nomeado);
+            if (mudanca) {
+                db.transaction().rollbackRetaining();
+                cat.reload(db);
+                pendente = false;
+                if (!recusa)
+                    recusa = std::move(nomeado);
                 continue;
             }
-            if (criados)
+            if (pendente)
                 confirma_estrutura(db);
             throw nomeado;
         }
     }
-    try {
-        preenche_totais(db, cat, e);
-    } catch (const db::Error&) {
-        confirma_estrutura(db);
-        throw;
+    if (mudancas && cat.hasTable(QStringLiteral("NIVELESTRUTURA"))) {
+        // in the commit of the last step: the database is at this level once all of it is done
+        if (e.criadas.contains(QStringLiteral("NIVELESTRUTURA")))
+            confirma_estrutura(db); // the engine writes into a new table only once its creation is committed
+        db::execute(db, QStringLiteral("update or insert into nivelestrutura (id, nivel) values (1, :n) matching (id)"),
+                    {{QStringLiteral("n"), std::max(nivel, NIVEL_ESTRUTURA)}});
+        pendente = true;
     }
-    if (criados)
+    if (pendente)
         confirma_estrutura(db);
-    if (conversaoRecusada)
-        throw *conversaoRecusada;
+    if (recusa)
+        throw *recusa;
     return criados;
+}
+
+bool mudancas_pendentes(db::Database& db, db::Catalog& cat)
+{
+    QStringList reescritas;
+    const Execucao e{{}, cargas_pendentes(db, cat), {}, reescritas, false};
+    for (const PassoEstrutura& p : passos_estrutura())
+        if (muda(p, e) && precisa(db, cat, p, e))
+            return true;
+    return false;
 }
 
 namespace {
@@ -795,59 +716,337 @@ int& duracao_splash_ms()
     return ms;
 }
 
-void atualiza_estrutura(db::Database& db, bool semChecagem)
+namespace {
+
+// The engine refused the connection because another start has the database to itself, or is
+// taking it.
+bool fechado_por_outro(const db::Error& e)
 {
-    if (semChecagem)
-        return;
-    QElapsedTimer t;
-    t.start();
-    std::optional<TSplashForm> splash;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        splash.emplace();
-        splash->show();
-        splash->repaint();
+    return e.has(isc_shutdown) || e.has(isc_shutinprog) || e.has(isc_att_shutdown);
+}
+
+const QString kAguardaOutroTerminal = QStringLiteral("Aguardando outro terminal concluir a atualização do banco de dados...");
+const QString kAguardaEncerramento = QStringLiteral("Atualização do banco de dados: aguardando o encerramento do sistema nos "
+                                                    "computadores abaixo. Ela começa sozinha quando todos saírem.");
+
+// How often a waiting start looks again at the other connections.
+constexpr int kIntervaloMs = 2000;
+
+// The splash of a start, absent without windows (tools, benchmarks).
+class Tela
+{
+public:
+    Tela()
+    {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            splash_.emplace();
+            splash_->show();
+            pinta();
+        }
+    }
+    void pinta()
+    {
+        if (!splash_)
+            return;
+        splash_->repaint();
         QCoreApplication::processEvents();
     }
+    // What the start waits on, with the way out; empty: back to the plain splash.
+    void aguarda(const QString& aviso)
+    {
+        if (!splash_)
+            return;
+        splash_->setAviso(aviso);
+        splash_->mostraSaida(!aviso.isEmpty());
+        pinta();
+    }
+    // Waits `ms`, painting; false when the user left through the splash.
+    bool espera(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            if (splash_) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                if (splash_->saiu())
+                    return false;
+            }
+            QThread::msleep(10);
+        }
+        return !splash_ || !splash_->saiu();
+    }
+    bool visivel() const { return splash_.has_value(); }
+    void esconde()
+    {
+        if (splash_)
+            splash_->hide(); // a box is read, not hidden behind it
+    }
+
+private:
+    std::optional<TSplashForm> splash_;
+};
+
+// The engine's shutdown mode as this connection sees it now: 0 online.
+int modo_desligamento(db::Database& db)
+{
+    db.transaction().commit(); // a fresh look at the monitoring tables
+    return db::scalar(db, QStringLiteral("select mon$shutdown_mode from mon$database")).toInt();
+}
+
+db::ConnectParams com(const db::Database& db, db::ConnectParams::Acesso acesso, const QString& processo = {})
+{
+    db::ConnectParams p = db.params();
+    p.acesso = acesso;
+    p.processo = processo;
+    return p;
+}
+
+// Whether the engine was shut down for the upkeep by a start of this system (not by someone else's
+// maintenance, which is left as it is).
+bool desligado_pelo_sistema(db::Database& db)
+{
+    return db::scalar(db, QStringLiteral("select count(*) from rdb$relations r where r.rdb$relation_name = 'NIVELESTRUTURA'"))
+               .toInt()
+           && db::scalar(db, QStringLiteral("select coalesce(max(exclusivo), 0) from nivelestrutura")).toInt() == 1;
+}
+
+void marca_exclusivo(db::Database& db, int exclusivo)
+{
+    if (db::scalar(db, QStringLiteral("select count(*) from rdb$relations r where r.rdb$relation_name = 'NIVELESTRUTURA'")).toInt() == 0)
+        return;
+    db::execute(db, QStringLiteral("update or insert into nivelestrutura (id, exclusivo) values (1, :e) matching (id)"),
+                {{QStringLiteral("e"), exclusivo}});
+    db.transaction().commit();
+}
+
+// Brings the database shut down for the upkeep back for everyone; this connection stays, plain.
+void abre_para_todos(db::Database& db)
+{
+    const db::ConnectParams normal = com(db, db::ConnectParams::Acesso::Normal);
+    db.disconnect();
+    for (;;) {
+        try {
+            db.connect(com(db, db::ConnectParams::Acesso::Online));
+            break;
+        } catch (const db::Error& e) {
+            if (e.has(isc_bad_shutdown_mode)) { // another start brought it online meanwhile
+                db.connect(normal);
+                break;
+            }
+            if (!fechado_por_outro(e))
+                throw;
+            QThread::msleep(200); // another start got in alone between: it brings it online
+        }
+    }
+    marca_exclusivo(db, 0);
+}
+
+// The steps that change, run with the database to itself. A refusal is shown once the database
+// is open to everyone again.
+void muda_sozinho(db::Database& db, Tela& tela, QStringList& reescritas, bool trazOnline)
+{
+    tela.aguarda({});
+    std::optional<db::Error> falha;
+    try {
+        if (trazOnline)
+            marca_exclusivo(db, 1); // a start stopped half-way leaves it for the next one to finish
+        db::Catalog cat(db);
+        garante_estrutura(db, cat, reescritas, PassosEstrutura::Mudanca);
+    } catch (const db::Error& e) {
+        falha = e;
+        try {
+            db.transaction().rollback();
+        } catch (const db::Error&) {
+        }
+    }
+    if (trazOnline)
+        abre_para_todos(db);
+    if (falha) {
+        tela.esconde();
+        ui::erro(falha->message());
+    }
+}
+
+// Tries once to take the database to itself; false (connected again as before) when another
+// connection is there.
+bool toma_sozinho(db::Database& db, const QString& processo)
+{
+    const db::ConnectParams volta = com(db, db::ConnectParams::Acesso::Normal, processo);
+    try {
+        db.connect(com(db, db::ConnectParams::Acesso::Sozinho));
+        return true;
+    } catch (const db::Error& e) {
+        if (!e.has(isc_shutfail) && !fechado_por_outro(e) && !e.has(isc_bad_shutdown_mode))
+            throw;
+    }
+    for (;;) {
+        try {
+            db.connect(volta);
+            return false;
+        } catch (const db::Error& e) {
+            if (!fechado_por_outro(e))
+                throw;
+            QThread::msleep(200); // another start took it meanwhile
+        }
+    }
+}
+
+// The steps that change are due: waits until no other computer has the system open, then runs
+// them alone. False when the user left.
+bool espera_e_muda(db::Database& db, Tela& tela, QStringList& reescritas)
+{
+    const qint64 desde = QDateTime::currentMSecsSinceEpoch();
+    const QString marca = conexoes::marca_espera(desde);
+    const db::ConnectParams normal = com(db, db::ConnectParams::Acesso::Normal);
+    bool marcada = false;
+    for (;;) {
+        // the engine let this start in alone: another stopped half-way, or is between its last
+        // step and opening the database again; this one finishes for it
+        if (modo_desligamento(db) != 0) {
+            muda_sozinho(db, tela, reescritas, desligado_pelo_sistema(db));
+            return true;
+        }
+        // another start may have done them meanwhile
+        if (nivel_estrutura(db) >= NIVEL_ESTRUTURA) {
+            if (marcada)
+                db.connect(normal);
+            return true;
+        }
+        const std::vector<conexoes::Conexao> outras = conexoes::outras(db);
+        const QStringList computadores = conexoes::computadores(outras);
+        if (!computadores.isEmpty()) {
+            if (!marcada) {
+                // the other starts waiting do not count this one
+                db.connect(com(db, db::ConnectParams::Acesso::Normal, marca));
+                marcada = true;
+            }
+            tela.aguarda(kAguardaEncerramento + QStringLiteral("\n\n") + computadores.join(u'\n'));
+            if (!tela.espera(kIntervaloMs))
+                return false;
+            continue;
+        }
+        const qint64 eu = db::scalar(db, QStringLiteral("select current_connection from rdb$database")).toLongLong();
+        const bool outroAntes = std::any_of(outras.begin(), outras.end(), [&](const conexoes::Conexao& c) {
+            return c.espera && (c.espera < desde || (c.espera == desde && c.id < eu));
+        });
+        if (!outroAntes) {
+            if (toma_sozinho(db, marcada ? marca : QString())) {
+                muda_sozinho(db, tela, reescritas, true);
+                return true;
+            }
+            if (!tela.espera(500))
+                return false;
+            continue;
+        }
+        // the start that began waiting first runs them: this one waits, away from the database
+        tela.aguarda(kAguardaOutroTerminal);
+        db.disconnect();
+        for (;;) {
+            if (!tela.espera(1000))
+                return false;
+            try {
+                db.connect(com(db, db::ConnectParams::Acesso::Normal, marca));
+            } catch (const db::Error& e) {
+                if (!fechado_por_outro(e))
+                    throw;
+                continue;
+            }
+            break;
+        }
+        marcada = true;
+    }
+}
+
+} // namespace
+
+bool aguarda_outro_terminal(db::Database& db, const db::ConnectParams& params)
+{
+    Tela tela;
+    tela.aguarda(kAguardaOutroTerminal);
+    for (;;) {
+        if (!tela.espera(1000))
+            return false;
+        try {
+            db.connect(params);
+            return true;
+        } catch (const db::Error& e) {
+            if (!fechado_por_outro(e))
+                throw;
+        }
+    }
+}
+
+bool fechado_para_atualizacao(const db::Error& e)
+{
+    return fechado_por_outro(e);
+}
+
+QStringList sistema_aberto(db::Database& db)
+{
+    return conexoes::computadores(conexoes::outras(db));
+}
+
+bool atualiza_estrutura(db::Database& db, bool semChecagem)
+{
+    if (semChecagem)
+        return true;
+    QElapsedTimer t;
+    t.start();
+    Tela tela;
     // The splash stays up and painted until the last step ends: a conversion of a large table may
     // take minutes, and an empty screen meanwhile looks like a hang.
-    const AndamentoEstrutura antes = define_andamento_estrutura([&](const QString& aviso) {
-        if (!splash)
-            return;
-        splash->setAviso(aviso);
-        splash->repaint();
-        QCoreApplication::processEvents();
-    });
+    const AndamentoEstrutura antes = define_andamento_estrutura([&] { tela.pinta(); });
     struct Restaura
     {
         const AndamentoEstrutura& a;
         ~Restaura() { define_andamento_estrutura(a); }
     } restaura{antes};
+    const int nivel = nivel_estrutura(db);
+    if (nivel < NIVEL_ESTRUTURA && !conexoes::ve_todas(db)) {
+        tela.esconde();
+        ui::show({QStringLiteral("A atualização do banco de dados precisa ser feita com o usuário SYSDBA ou com o dono do banco "
+                                 "de dados. Nada foi alterado."),
+                  QStringLiteral("ATENÇÃO"), ui::Icon::Warning, ui::Buttons::Ok});
+        return false;
+    }
     // measured while the splash is up, so the start takes no longer for it; a start that cannot
     // measure them goes on as before
     try {
         mede_indices(db);
     } catch (const db::Error&) {
     }
-    if (splash) {
-        while (t.elapsed() < duracao_splash_ms()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            QThread::msleep(10);
-        }
-    }
+    if (tela.visivel())
+        tela.espera(duracao_splash_ms() - int(t.elapsed()));
     QStringList reescritas;
     try {
         db::Catalog cat(db);
-        garante_estrutura(db, cat, reescritas);
+        garante_estrutura(db, cat, reescritas, PassosEstrutura::Adicao);
     } catch (const db::Error& e) {
-        if (splash)
-            splash->hide(); // the box is read, not hidden behind it
+        tela.esconde();
         ui::erro(e.message());
+    }
+    if (nivel > NIVEL_ESTRUTURA) {
+        // its steps would put back what the newer program replaced
+        tela.esconde();
+        ui::show({QStringLiteral("Este banco de dados foi atualizado por uma versão mais nova do Zeltra5. Instale a versão nova neste "
+                                 "computador."),
+                  QStringLiteral("ATENÇÃO"), ui::Icon::Warning, ui::Buttons::Ok});
+    } else if (modo_desligamento(db) != 0) {
+        // the engine let this start in alone: a start stopped half-way, or someone's maintenance
+        muda_sozinho(db, tela, reescritas, desligado_pelo_sistema(db));
+    } else if (nivel < NIVEL_ESTRUTURA) {
+        if (!espera_e_muda(db, tela, reescritas))
+            return false;
+    } else if (conexoes::ve_todas(db)) {
+        // a step refused before is tried again when no one else is there, never waited for
+        db::Catalog cat(db);
+        if (mudancas_pendentes(db, cat) && conexoes::outras(db).empty() && toma_sozinho(db, {}))
+            muda_sozinho(db, tela, reescritas, true);
     }
     // Rows a conversion wrote again leave their former versions behind, which the engine clears as
     // a read meets them, and only in a transaction begun after that write: left to the first
     // postings and searches, a bank return on such rows took four times as long. Nothing is open
-    // yet at the start, so the transaction ends here and one read clears each table. Another
-    // terminal's older transaction keeps them; they then go as the rows are read.
+    // yet at the start, so the transaction ends here and one read clears each table.
     if (!reescritas.isEmpty()) {
         avisa();
         try {
@@ -862,4 +1061,5 @@ void atualiza_estrutura(db::Database& db, bool semChecagem)
             }
         }
     }
+    return true;
 }

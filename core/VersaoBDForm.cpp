@@ -1,5 +1,7 @@
 #include "core/VersaoBDForm.h"
 
+#include "core/SchemaUpkeep.h"
+
 #include "core/DM.h"
 #include "core/versaobd.h"
 #include "platform/ui/Messages.h"
@@ -84,6 +86,20 @@ void TVersaoBDForm::atualizar()
                   QStringLiteral("ATENÇÃO"), ui::Icon::Warning, ui::Buttons::YesNo})
         != ui::Answer::Yes)
         return;
+    // its steps change what the other terminals run: they must be closed, as asked
+    QStringList abertos;
+    try {
+        abertos = sistema_aberto(DM->Database);
+    } catch (const db::Error& e) {
+        ui::erro(e.message());
+        return;
+    }
+    if (!abertos.isEmpty()) {
+        ui::show({QStringLiteral("Ainda há computadores com o sistema aberto:\n%1\nEncerre o sistema nesses computadores e tente novamente.")
+                      .arg(abertos.join(u'\n')),
+                  QStringLiteral("ATENÇÃO"), ui::Icon::Warning, ui::Buttons::Ok});
+        return;
+    }
     log_->clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {

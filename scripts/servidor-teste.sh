@@ -63,11 +63,15 @@ EOF
 export FIREBIRD="$raiz" FIREBIRD_LOCK="$pasta/lock" FIREBIRD_TMP="$pasta/tmp"
 usuario=ZELTRA_TESTE
 senha=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
+# a user who owns none of the databases: the monitoring tables show it only its own connections
+usuario2=ZELTRA_OUTRO
+senha2=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
 # the security database, built the way the package builds its own, with the run's user only
 echo "create database '$raiz/security3.fdb';" | "$isql" -q
 "$isql" -q -user SYSDBA -i /usr/share/firebird/3.0/security.sql "$raiz/security3.fdb"
 "$isql" -q -user SYSDBA "$raiz/security3.fdb" <<EOF
 create user $usuario password '$senha' using plugin Srp;
+create user $usuario2 password '$senha2' using plugin Srp;
 grant create database to user $usuario;
 commit;
 EOF
@@ -94,6 +98,8 @@ host=127.0.0.1
 porta=$porta
 usuario=$usuario
 senha=$senha
+usuario2=$usuario2
+senha2=$senha2
 dados=$pasta/dados
 EOF
 echo "servidor Firebird de teste em 127.0.0.1/$porta (pasta $pasta)"

@@ -1,7 +1,10 @@
 -- Start-up upkeep of the company, users, access profiles, settings, mail and the NF-e issuer.
 -- Every statement of a garante_*.sql is one step, run at each normal start only when its object
 -- is missing (a table, then its generator set to 0, or a column added with the type given here).
--- Steps never drop or change anything. A table comes before its columns; a column listed twice
+-- Steps that only add run beside the other terminals; a step that changes what they run or read
+-- (a trigger, a view, an index over existing rows, a conversion, a kept table's fill, a mend)
+-- runs only while the start has the database to itself, and adding or changing one raises
+-- NIVEL_ESTRUTURA (core/SchemaUpkeep.h). A table comes before its columns; a column listed twice
 -- is found the second time. Columns of tables that a later database version creates wait until
 -- that version has run. The files run core first, then each subsystem, in the order of their names.
 -- A table's columns, whatever file adds them: docs/colunas.txt.
@@ -66,6 +69,20 @@ CREATE TABLE MEDIDAS_TABELAS (
     LINHAS BIGINT,
     GERADOR BIGINT,
     CONSTRAINT PK_MEDIDAS_TABELAS PRIMARY KEY (TABELA)
+);
+-- The level the upkeep's steps that change were brought to; EXCLUSIVO is 1 from when a start took
+-- the database to itself for them until it is open to everyone again.
+CREATE TABLE NIVELESTRUTURA (
+    ID INTEGER NOT NULL,
+    NIVEL INTEGER,
+    EXCLUSIVO SMALLINT,
+    CONSTRAINT PK_NIVELESTRUTURA PRIMARY KEY (ID)
+);
+-- The kept tables made and not yet summed from their sources: due until a start alone with the
+-- database sums them, whichever start made them.
+CREATE TABLE CARGASPENDENTES (
+    TABELA VARCHAR(63) NOT NULL,
+    CONSTRAINT PK_CARGASPENDENTES PRIMARY KEY (TABELA)
 );
 ALTER TABLE CONFIG ADD PDV_BAL VARCHAR(1);
 ALTER TABLE CONFIG ADD EST_RESERVA VARCHAR(1);

@@ -33,6 +33,15 @@ IXpbBuilder* makeDpb(ThrowStatusWrapper* status, const ConnectParams& p, int pag
     dpb->insertTag(status, isc_dpb_utf8_filename);
     if (p.connectTimeout > 0)
         dpb->insertInt(status, isc_dpb_connect_timeout, p.connectTimeout);
+    if (!p.processo.isEmpty())
+        dpb->insertString(status, isc_dpb_process_name, p.processo.toUtf8().constData());
+    if (p.acesso == ConnectParams::Acesso::Sozinho) {
+        // no wait: refused at once while another attachment exists, never ending one
+        dpb->insertInt(status, isc_dpb_shutdown, isc_dpb_shut_single | isc_dpb_shut_attachment);
+        dpb->insertInt(status, isc_dpb_shutdown_delay, 0);
+    } else if (p.acesso == ConnectParams::Acesso::Online) {
+        dpb->insertInt(status, isc_dpb_online, isc_dpb_shut_normal);
+    }
     if (pageSize == 0 && p.cachePages > 0) {
         // a shared cache (embedded, SuperServer) is sized by the configuration when the database
         // is opened; a connection's own cache (Classic) by the buffer count
@@ -246,6 +255,8 @@ QString motivo_conexao(const Error& e, const QString& caminho)
         return QStringLiteral("Não foi possível alcançar o servidor do banco de dados: %1. Verifique a rede e se o servidor "
                               "está ligado.")
             .arg(caminho);
+    if (e.has(isc_shutdown))
+        return QStringLiteral("O banco de dados está fechado para manutenção: %1").arg(caminho);
     if (e.has(isc_login))
         return QStringLiteral("O servidor do banco de dados recusou o usuário ou a senha: %1").arg(caminho);
     return QStringLiteral("%1\n%2").arg(e.message(), caminho);
@@ -270,6 +281,7 @@ void Database::connect(const ConnectParams& params)
         throw e.comMensagem(motivo_conexao(e, params.path));
     }
     params_ = params;
+    params_.acesso = ConnectParams::Acesso::Normal;
     ++generation_;
 }
 

@@ -30,6 +30,16 @@ struct ConnectParams
     int cachePages = 0;
     // Seconds to wait for a server to answer the connection; 0 leaves the engine's (minutes).
     int connectTimeout = 0;
+    // The name the engine shows for the connecting process (MON$REMOTE_PROCESS); empty: the
+    // client's own.
+    QString processo{};
+    // Sozinho: the attachment takes the database in the engine's single-user shutdown, refused
+    // (nothing changed) while any other attachment exists; until it is brought online again the
+    // engine lets in one attachment of its owner or SYSDBA at a time. Online: brings a database so
+    // shut down back for everyone, refused while it is online. Only the attachment made so;
+    // the settings kept for a reconnect are Normal.
+    enum class Acesso { Normal, Sozinho, Online };
+    Acesso acesso = Acesso::Normal;
 };
 
 // The one transaction style of the program: read committed, record versions, no wait.

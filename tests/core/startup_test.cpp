@@ -7,11 +7,14 @@
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
 #include "reports/vendas/relatorios_vendas.h"
+#include "tests/support/CaixaAnterior.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QPushButton>
+#include <QTimer>
 #include <QTcpServer>
 
 namespace {
@@ -429,60 +432,38 @@ TEST_F(StartupTest, TheSplashStaysUpAndPaintsThroughTheUpkeepAndItsLongConversio
               261);
 }
 
-// Another terminal writing receivables' notes while the start converts them: a note written while
-// the rows are copied, and one written after the copy, before the old column goes, are both kept,
-// as are the notes it did not touch.
-TEST_F(StartupTest, NotesAnotherTerminalWritesDuringTheConversionAreKept)
+// The steps that change are due and another computer has the system open: the splash names it
+// and offers the way out; taking it ends the start with nothing more changed, the other
+// connection untouched.
+TEST_F(StartupTest, LeavingWhileTheStartWaitsForTheOthersChangesNothingMore)
 {
-    constexpr int kLinhas = 40;
-    notas_antigas(db, kLinhas);
-    registra_scripts_do_banco();
-    auto outro = segundoTerminal();
-    const auto grava = [&](const char* sql) {
-        outro->executeImmediate(QString::fromUtf8(sql));
-        outro->transaction().commit();
-    };
-    bool durante = false, depois = false;
-    const int lote = lote_conversao();
-    lote_conversao() = 7;
-    const db::StatementHook antes = db::setStatementHook([&](db::Database& d, const QString& sql) {
-        if (&d != &db)
-            return;
-        if (!durante && sql.contains(QLatin1String("BETWEEN :de AND :ate"))) {
-            durante = true;
-            grava("insert into contasrec (idcontarec, empresa, descricao) values (1000, 1, 'ESCRITA DURANTE A COPIA')");
-            grava("update contasrec set descricao = 'MUDADA DURANTE A COPIA' where idcontarec = 39");
-            grava("update contasrec set descricao = 'MUDADA DURANTE A COPIA' where idcontarec = 2");
-            // held, not yet committed, in the first part: the start waits for it and says so
-            outro->executeImmediate(QStringLiteral("update contasrec set descricao = 'SEGURADA DURANTE A COPIA' where idcontarec = 3"));
-        }
-        if (!depois && sql.contains(QLatin1String("RDB$RECORD_VERSION >= :t"))) {
-            depois = true;
-            grava("insert into contasrec (idcontarec, empresa, descricao) values (1001, 1, 'ESCRITA DEPOIS DA COPIA')");
-            grava("update contasrec set descricao = 'MUDADA DEPOIS DA COPIA' where idcontarec = 5");
-        }
-    });
-    QStringList avisos;
-    const AndamentoEstrutura andamento = define_andamento_estrutura([&](const QString& aviso) {
-        if (aviso.isEmpty())
-            return;
-        avisos << aviso;
-        outro->transaction().commit();
-    });
-    const int criados = garante_estrutura(db);
-    define_andamento_estrutura(andamento);
-    db::setStatementHook(antes);
-    lote_conversao() = lote;
-    EXPECT_GE(criados, 1);
-    ASSERT_TRUE(durante && depois);
-    EXPECT_EQ(avisos.value(0), QStringLiteral("Aguardando outro terminal concluir a atualização do banco de dados..."));
-    EXPECT_EQ(nota(db, 3), QStringLiteral("SEGURADA DURANTE A COPIA"));
+    torna_livro_anterior(db);
+    db.executeImmediate(QStringLiteral("DELETE FROM NIVELESTRUTURA"));
     db.transaction().commit();
-    EXPECT_EQ(nota(db, 1000), QStringLiteral("ESCRITA DURANTE A COPIA"));
-    EXPECT_EQ(nota(db, 1001), QStringLiteral("ESCRITA DEPOIS DA COPIA"));
-    EXPECT_EQ(nota(db, 39), QStringLiteral("MUDADA DURANTE A COPIA"));
-    EXPECT_EQ(nota(db, 2), QStringLiteral("MUDADA DURANTE A COPIA"));
-    EXPECT_EQ(nota(db, 5), QStringLiteral("MUDADA DEPOIS DA COPIA"));
-    for (int i : {1, 4, 38, 40})
-        EXPECT_EQ(nota(db, i), i % 4 == 0 ? QVariant() : QVariant(QStringLiteral("TEXTO %1").arg(i))) << i;
+    const auto gatilho = [&] {
+        return db::scalar(db, QStringLiteral("select rdb$trigger_source from rdb$triggers where rdb$trigger_name = 'ICONTAS_SALDOSCONTAS'"))
+            .toString();
+    };
+    const QString antes = gatilho();
+    auto outro = segundoTerminal();
+    registra_scripts_do_banco();
+    QString visto;
+    QTimer sai;
+    QObject::connect(&sai, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<TSplashForm*>(w); s && s->isVisible() && !s->aviso().isEmpty()) {
+                visto = s->aviso();
+                if (auto* b = s->findChild<QPushButton*>(QStringLiteral("btSair")); b && b->isVisible())
+                    b->click();
+            }
+    });
+    sai.start(20);
+    EXPECT_FALSE(atualiza_estrutura(db, false));
+    sai.stop();
+    EXPECT_EQ(visto, QStringLiteral("Atualização do banco de dados: aguardando o encerramento do sistema nos computadores abaixo. "
+                                    "Ela começa sozinha quando todos saírem.\n\neste computador"));
+    db.transaction().commit();
+    EXPECT_EQ(gatilho(), antes);
+    EXPECT_EQ(nivel_estrutura(db), 0);
+    EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from rdb$database")).toInt(), 1);
 }

@@ -215,6 +215,28 @@ TEST_F(AtualizacaoTest, FailureRollsBackItsPhaseOnlyAndALaterRunFinishesTheUpgra
     comparaComNovo();
 }
 
+// "Atualizar" changes what the other terminals run: with the system still open on another
+// computer it names it, asks that it be closed and runs nothing; once it is closed it runs.
+TEST_F(AtualizacaoTest, TheUpgradeRunsNothingWhileTheSystemIsOpenOnAnotherComputer)
+{
+    inicia(banco_50001());
+    auto outro = segundoTerminal();
+    auto f = dialogo();
+    clica(*f, "bt_atualizar");
+    EXPECT_EQ(caixas.texts(), (QStringList{kPergunta, QStringLiteral("Ainda há computadores com o sistema aberto:\neste computador\n"
+                                                                     "Encerre o sistema nesses computadores e tente novamente.")}));
+    EXPECT_EQ(caixas.messages().value(1).title, QStringLiteral("ATENÇÃO"));
+    EXPECT_EQ(versao(), QStringLiteral("50001"));
+    EXPECT_TRUE(registro(*f).isEmpty());
+    EXPECT_TRUE(f->findChild<QPushButton*>(QStringLiteral("bt_atualizar"))->isEnabled());
+
+    outro.reset();
+    caixas.clear();
+    clica(*f, "bt_atualizar");
+    EXPECT_EQ(caixas.texts(), (QStringList{kPergunta, kSucesso}));
+    EXPECT_EQ(versao(), QStringLiteral("50026"));
+}
+
 TEST_F(AtualizacaoTest, StartAt50010WarnsAndTheUpgradeBringsItTo50026WithItsDataFixes)
 {
     inicia(banco_50010());

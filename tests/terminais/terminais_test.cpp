@@ -4,10 +4,12 @@
 // scripts/servidor-teste.sh (CTest fixture) in the folder named by ZELTRA_SERVIDOR.
 
 #include "apps/common/Inicio.h"
+#include "apps/common/NovoBanco.h"
 #include "core/DM.h"
 #include "core/ferramentas/SQLForm.h"
 #include "core/programa.h"
 #include "core/senhas.h"
+#include "core/SchemaUpkeep.h"
 #include "finance/caixa/caixa.h"
 #include "firmadmin/CadForm.h"
 #include "firmadmin/PrincipalForm.h"
@@ -33,6 +35,7 @@
 #include <QTableView>
 #include <QAbstractItemModel>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -51,7 +54,7 @@ const QString kNaoLocalizado = QStringLiteral("Registro não localizado!");
 
 struct Servidor
 {
-    QString host, porta, usuario, senha, dados;
+    QString host, porta, usuario, senha, dados, usuario2, senha2;
 };
 
 // The server of this run, as scripts/servidor-teste.sh describes it.
@@ -63,7 +66,7 @@ const Servidor* servidor()
         if (pasta.isEmpty() || !QFile::exists(ini))
             return nullptr;
         auto v = [&](const char* chave) { return ini::IniFile::value(ini, QStringLiteral("servidor"), QString::fromLatin1(chave)); };
-        return std::make_unique<Servidor>(Servidor{v("host"), v("porta"), v("usuario"), v("senha"), v("dados")});
+        return std::make_unique<Servidor>(Servidor{v("host"), v("porta"), v("usuario"), v("senha"), v("dados"), v("usuario2"), v("senha2")});
     }();
     return s.get();
 }
@@ -123,16 +126,65 @@ public:
     // `enquantoInicia`, when given, is called again and again while the terminal starts.
     explicit Terminal(const QString& pasta, std::function<void()> enquantoInicia = {}) : pasta_(pasta), espera_(std::move(enquantoInicia))
     {
-        p_.setProgram(pasta_build() + QStringLiteral("/bin/zeltra-terminal"));
-        p_.setArguments({pasta});
-        p_.setProcessChannelMode(QProcess::SeparateChannels);
-        p_.start();
-        if (!p_.waitForStarted(-1))
-            ADD_FAILURE() << "the terminal did not start: " << p_.errorString().toStdString();
+        comeca({});
+        inicio();
+    }
+    // A terminal whose start is left running: `inicio` reads its end. `args` after the folder
+    // ("-sc": no upkeep, as a terminal of an older version); `ambiente` its environment's additions.
+    struct Assincrono
+    {
+    };
+    Terminal(const QString& pasta, Assincrono, const QStringList& args = {}, const QStringList& ambiente = {}) : pasta_(pasta)
+    {
+        comeca(args, ambiente);
+    }
+    // The start's end: "pronto" expected.
+    void inicio()
+    {
         const QStringList r = resposta();
         espera_ = {};
-        EXPECT_EQ(r.value(0), QStringLiteral("pronto")) << r;
+        EXPECT_EQ(r.value(0), QStringLiteral("pronto")) << r << " boxes: " << caixas;
         pid = r.value(1).toLongLong();
+    }
+    // Reads what the start sends until its splash says something holding `trecho`.
+    bool esperaAviso(const QString& trecho)
+    {
+        for (;;) {
+            for (const QString& a : avisos)
+                if (a.contains(trecho))
+                    return true;
+            if (!p_.canReadLine() && !p_.waitForReadyRead(-1))
+                return false;
+            while (p_.canReadLine())
+                pendentes_ << linhaLida();
+            for (auto it = pendentes_.begin(); it != pendentes_.end();) {
+                if (it->value(0) == QLatin1String("aviso")) {
+                    avisos << it->value(1);
+                    it = pendentes_.erase(it);
+                } else if (it->value(0) == QLatin1String("caixa")) {
+                    caixas << it->mid(1).join(QStringLiteral(": "));
+                    it = pendentes_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            if (!pendentes_.isEmpty()) // the start went on without saying it
+                return false;
+        }
+    }
+    // The process's end, when it ends by itself.
+    int fim()
+    {
+        p_.closeWriteChannel();
+        EXPECT_TRUE(terminou(p_));
+        while (p_.canReadLine()) {
+            const QStringList l = linhaLida();
+            if (l.value(0) == QLatin1String("caixa"))
+                caixas << l.mid(1).join(QStringLiteral(": "));
+            else if (l.value(0) == QLatin1String("aviso"))
+                avisos << l.value(1);
+        }
+        return p_.exitCode();
     }
     ~Terminal()
     {
@@ -149,26 +201,32 @@ public:
 
     void envia(const QStringList& campos) { p_.write((campos.join(u'\t') + u'\n').toUtf8()); }
 
-    // The next answer; message boxes shown on the way are kept in `caixas`.
+    // The next answer; message boxes and the splash's texts shown on the way are kept in `caixas`
+    // and `avisos`.
     QStringList resposta()
     {
         for (;;) {
-            while (!p_.canReadLine()) {
-                if (espera_ && p_.state() == QProcess::Running) {
-                    if (!p_.waitForReadyRead(20))
-                        espera_();
-                    continue;
-                }
-                if (!p_.waitForReadyRead(-1)) {
-                    ADD_FAILURE() << "the terminal gave no answer; its errors: " << p_.readAllStandardError().toStdString();
-                    return {QStringLiteral("sem resposta")};
-                }
-            }
             QStringList campos;
-            for (const QString& c : QString::fromUtf8(p_.readLine()).chopped(1).split(u'\t'))
-                campos << desfaz(c);
+            if (!pendentes_.isEmpty()) {
+                campos = pendentes_.takeFirst();
+            } else {
+                while (!p_.canReadLine()) {
+                    if (espera_ && p_.state() == QProcess::Running) {
+                        if (!p_.waitForReadyRead(20))
+                            espera_();
+                        continue;
+                    }
+                    if (!p_.waitForReadyRead(-1)) {
+                        ADD_FAILURE() << "the terminal gave no answer; its errors: " << p_.readAllStandardError().toStdString();
+                        return {QStringLiteral("sem resposta")};
+                    }
+                }
+                campos = linhaLida();
+            }
             if (campos.value(0) == QLatin1String("caixa"))
                 caixas << campos.mid(1).join(QStringLiteral(": "));
+            else if (campos.value(0) == QLatin1String("aviso"))
+                avisos << campos.value(1);
             else
                 return campos;
         }
@@ -189,9 +247,31 @@ public:
 
     const QString& pasta() const { return pasta_; }
     qint64 pid = 0;
-    QStringList caixas;
+    QStringList caixas, avisos;
 
 private:
+    void comeca(const QStringList& args, const QStringList& ambiente = {})
+    {
+        p_.setProgram(pasta_build() + QStringLiteral("/bin/zeltra-terminal"));
+        p_.setArguments(QStringList{pasta_} + args);
+        p_.setProcessChannelMode(QProcess::SeparateChannels);
+        if (!ambiente.isEmpty()) {
+            QStringList env = QProcess::systemEnvironment();
+            env << ambiente;
+            p_.setEnvironment(env);
+        }
+        p_.start();
+        if (!p_.waitForStarted(-1))
+            ADD_FAILURE() << "the terminal did not start: " << p_.errorString().toStdString();
+    }
+    QStringList linhaLida()
+    {
+        QStringList campos;
+        for (const QString& c : QString::fromUtf8(p_.readLine()).chopped(1).split(u'\t'))
+            campos << desfaz(c);
+        return campos;
+    }
+
     static QString desfaz(const QString& s)
     {
         QString out;
@@ -209,6 +289,7 @@ private:
     QString pasta_;
     std::function<void()> espera_;
     QProcess p_;
+    QList<QStringList> pendentes_;
 };
 
 const QStringList kOk = {QStringLiteral("ok")};
@@ -1707,106 +1788,358 @@ TEST_F(TerminaisTest, TwoTerminalsPostingThousandsOfTimesOnOneKeyNeverHaveAPosti
                                  .toLongLong());
 }
 
+// ---- the first start of this version on a database of the previous one ----
 
-// The first start of this version on a book the previous one kept (its trigger, no cents in the
-// kept monthly sums) while two sessions of the engine's own client, as terminals of the previous
-// version, commit cash movements one by one before, throughout and after it, and a terminal of
-// this version posts once it is up: no posting is refused, and with no second start every kept
-// month of every account equals the plain sum of its movements, cents included.
-TEST_F(TerminaisTest, FirstStartOnAnOlderBookWhileOthersPostKeepsEveryMonthEqualToItsSum)
+namespace {
+
+const QString kAguardaEncerramento = QStringLiteral("Atualização do banco de dados: aguardando o encerramento do sistema nos "
+                                                    "computadores abaixo. Ela começa sozinha quando todos saírem.");
+const QString kAguardaOutro = QStringLiteral("Aguardando outro terminal concluir a atualização do banco de dados...");
+
+// The kept tables the previous version lacked, with the triggers that keep them.
+const char* const kMantidas[][3] = {
+    {"PAGOSMES", "CONTASPAG_PAGOSMES", "CONTASREC_PAGOSMES"},
+    {"CONTASABERTASMES", "CONTASPAG_ABERTASMES", "CONTASREC_ABERTASMES"},
+    {"VENDASDIA", "VENDAS_VENDASDIA", nullptr},
+    {"ULTIMASVENDAS", "VENDAS_ULTIMASVENDAS", nullptr},
+    {"SALDOSFLEX", "IVENDASFLEX_SALDOSFLEX", nullptr},
+    {"MOVPRODDIA", "IPRODMOV_MOVPRODDIA", "PRODMOV_MOVPRODDIA"},
+};
+
+} // namespace
+
+class PrimeiraPartidaTest : public TerminaisTest
 {
-    torna_livro_anterior(conferencia);
-    db::execute(conferencia, QStringLiteral("insert into planodeconta (idplanoconta, codhierarquia, descricao, tipo, fluxo)"
-                                            " values (3, '2.01', '2.01 - FIXAS', 'Despesas', 'sim')"));
-    constexpr int kContas = 4;
-    for (int c = 0; c < kContas; ++c)
-        db::execute(conferencia, QStringLiteral("insert into contas (idconta, nome, tipo, empresa) values (:c, 'BANCO', 'Conta Corrente', 1)"),
-                    {{QStringLiteral("c"), 81 + c}});
-    conferencia.transaction().commit();
-    // the older book: six months of each account, each line committed on its own, so the months fold
-    int linha = 0;
-    const auto movimento = [&](int n) {
-        return QStringLiteral("insert into icontas (idiconta, idconta, data, valor, descricao) values (next value for gen_icontas_id,"
-                              " %1, date '%2', %3, 'M%4')")
-            .arg(81 + n % kContas)
-            .arg(QDate(2026, 7, 1).addMonths(n / kContas % 6).addDays(n % 27).toString(Qt::ISODate))
-            .arg(QString::number((n % 3 == 0 ? -1 : 1) * (1.005 + (n % 41) * 0.335), 'f', 3))
-            .arg(n);
-    };
-    for (; linha < 400; ++linha) {
-        conferencia.executeImmediate(movimento(linha));
+protected:
+    // Accounts, a chart row, a client, a product and 60 open receivables with short notes, then
+    // the database as the previous version left it: its cash book, no kept tables of the six, the
+    // receivables' notes as VARCHAR(2000) and no level of the upkeep's steps that change.
+    void bancoAnterior()
+    {
+        for (const char* s : {"insert into contas (idconta, nome, tipo, empresa) values (81, 'BANCO', 'Conta Corrente', 1)",
+                              "insert into contas (idconta, nome, empresa) values (2, 'CAIXA', 1)",
+                              "insert into grupofin (idgrupo, descricao, tipo, tipo2, empresa, conta) values (100, 'Dinheiro', 'ES',"
+                              " 'Dinheiro (a Vista)', 1, 2)",
+                              "insert into planodeconta (idplanoconta, codhierarquia, descricao, tipo, fluxo)"
+                              " values (3, '2.01', '2.01 - FIXAS', 'Despesas', 'sim')",
+                              "insert into clientes (idcliente, empresa, cod, razao, bloqueado) values (1, 1, '0001', 'MARIA', 'Ativo')",
+                              "insert into produtos (idproduto, empresa, nprod, descricao, precovenda, qtdedisp, situacao, controlaestoque)"
+                              " values (1, 1, 'P1', 'CABO USB', 10, 100000, 'Ativo', 'Sim')"})
+            db::execute(conferencia, QString::fromUtf8(s));
+        conferencia.transaction().commit();
+        torna_livro_anterior(conferencia);
+        for (const auto& m : kMantidas) {
+            for (int i = 1; i < 3; ++i)
+                if (m[i])
+                    conferencia.executeImmediate(QStringLiteral("DROP TRIGGER ") + QLatin1String(m[i]));
+            conferencia.transaction().commit();
+            conferencia.executeImmediate(QStringLiteral("DROP TABLE ") + QLatin1String(m[0]));
+            conferencia.transaction().commit();
+        }
+        for (const char* s : {"ALTER TABLE CONTASREC DROP DESCRICAO", "ALTER TABLE CONTASREC ADD DESCRICAO VARCHAR(2000)",
+                              "DELETE FROM NIVELESTRUTURA"}) {
+            conferencia.executeImmediate(QString::fromLatin1(s));
+            conferencia.transaction().commit();
+        }
+        for (int i = 1; i <= 60; ++i)
+            db::execute(conferencia, QStringLiteral("insert into contasrec (idcontarec, empresa, nomeconta, situacao, datacad, datavencto,"
+                                                    " valor, cliente, idcliente, idplanoconta, descricao)"
+                                                    " values (:i, 1, 'PARCELA', 'a Receber', current_date, current_date + cast(:i as integer), 1000, 'MARIA',"
+                                                    " '0001', 3, :d)"),
+                        {{QStringLiteral("i"), i}, {QStringLiteral("d"), QStringLiteral("NOTA ANTIGA %1").arg(i)}});
+        conferencia.executeImmediate(QStringLiteral("SET GENERATOR GEN_CONTASREC_ID TO 1000"));
         conferencia.transaction().commit();
     }
-    ASSERT_GT(valor(QStringLiteral("select count(*) from saldoscontas")).toInt(), 0);
 
-    // two terminals of the previous version, fed movements as they go: new lines, and lines of the
-    // older book changed
-    const QString banco = QStringLiteral("%1/%2:%3/%4").arg(srv->host, srv->porta, srv->dados, arquivo);
-    std::vector<std::unique_ptr<QProcess>> anteriores;
-    for (int s = 0; s < 2; ++s) {
-        auto p = std::make_unique<QProcess>();
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), srv->usuario, QStringLiteral("-password"), srv->senha, banco});
-        ASSERT_TRUE(p->waitForStarted(-1));
-        anteriores.push_back(std::move(p));
+    // A terminal of the previous version: it opened the database before this version's start and
+    // keeps its statements prepared, as the program does.
+    std::unique_ptr<Terminal> anterior(const QString& pc)
+    {
+        auto t = std::make_unique<Terminal>(pasta(pc), Terminal::Assincrono{}, QStringList{QStringLiteral("-sc")});
+        t->inicio();
+        EXPECT_EQ((*t)({QStringLiteral("login"), QStringLiteral("ADMIN"), QStringLiteral("0629")}).value(0), QStringLiteral("ok"));
+        return t;
     }
-    int enviados = 0;
-    const auto alimenta = [&](int n) {
-        for (auto& p : anteriores) {
-            QString roteiro;
-            for (int i = 0; i < n; ++i, ++enviados) {
-                roteiro += QStringLiteral("set transaction read committed record_version no wait;\n");
-                roteiro += enviados % 5 == 4 ? QStringLiteral("update icontas set valor = valor + 0.015 where idiconta = %1;\n").arg(1 + enviados % 400)
-                                             : movimento(linha++) + QStringLiteral(";\n");
-                roteiro += QStringLiteral("commit;\n");
+
+    int tipoDescricao()
+    {
+        return valor(QStringLiteral("select f.rdb$field_type from rdb$relation_fields r join rdb$fields f on f.rdb$field_name = r.rdb$field_source"
+                                    " where r.rdb$relation_name = 'CONTASREC' and r.rdb$field_name = 'DESCRICAO'"))
+            .toInt();
+    }
+    bool gatilhoAnterior()
+    {
+        return valor(QStringLiteral("select rdb$trigger_source from rdb$triggers where rdb$trigger_name = 'ICONTAS_SALDOSCONTAS'"))
+            .toString()
+            .contains(QLatin1String("DECLARE PROCEDURE SOMA (C INTEGER, M DATE, V DOUBLE PRECISION, Q INTEGER)"));
+    }
+    int nivel() { return valor(QStringLiteral("select coalesce(max(nivel), 0) from nivelestrutura")).toInt(); }
+    // Tables with their columns' types, and the triggers with their sources.
+    QStringList descreve_tabelas()
+    {
+        conferencia.transaction().commit();
+        QStringList r;
+        for (const QVariantMap& l : db::le_linhas(conferencia,
+                                                  QStringLiteral("select trim(r.rdb$relation_name) || '.' || trim(r.rdb$field_name) || ' '"
+                                                                 " || f.rdb$field_type || ' ' || coalesce(f.rdb$character_length, 0) x"
+                                                                 " from rdb$relation_fields r join rdb$fields f on f.rdb$field_name = r.rdb$field_source"
+                                                                 " where coalesce(r.rdb$system_flag, 0) = 0"
+                                                                 " union all select trim(rdb$trigger_name) || ' ' || hash(rdb$trigger_source)"
+                                                                 " from rdb$triggers where coalesce(rdb$system_flag, 0) = 0 order by 1"),
+                                                  {}))
+            r << l.value(QStringLiteral("X")).toString();
+        return r;
+    }
+
+    // Every kept total against the plain sum of what it keeps, key by key, as its fill sums it.
+    void confereTotais()
+    {
+        struct Mantida
+        {
+            const char* tabela;
+            const char* chave;
+            const char* somas;
+        };
+        const Mantida mantidas[] = {{"SALDOSCONTAS", "IDCONTA, MES", "VALOR, QTDE, CENTAVOS"},
+                                    {"PAGOSMES", "LADO, EMPRESA, MES, IDPLANOCONTA", "VALOR"},
+                                    {"CONTASABERTASMES", "LADO, EMPRESA, MES, IDPLANOCONTA", "VALOR"},
+                                    {"VENDASDIA", "EMPRESA, DATAVENDA, STATUS", "PEDIDOS, TOTAIS, TOTAL"},
+                                    {"SALDOSFLEX", "EMPRESA, IDVENDEDOR", "VALOR"},
+                                    {"MOVPRODDIA", "EMPRESA, NPROD, DATA", "QTDE"}};
+        registra_scripts_do_banco();
+        for (const Mantida& m : mantidas) {
+            QStringList cargas, colunas;
+            for (const PassoEstrutura& p : passos_estrutura())
+                if (p.tipo == PassoEstrutura::Tipo::Carga && p.nome == QLatin1String(m.tabela)) {
+                    const QRegularExpression insert(QStringLiteral("^INSERT\\s+INTO\\s+\\w+\\s*\\(([^)]*)\\)\\s*(SELECT.*)$"),
+                                                    QRegularExpression::DotMatchesEverythingOption);
+                    const auto x = insert.match(p.texto1);
+                    EXPECT_TRUE(x.hasMatch()) << p.texto1.toStdString();
+                    colunas = x.captured(1).simplified().split(QStringLiteral(", "));
+                    cargas << x.captured(2);
+                }
+            ASSERT_FALSE(cargas.isEmpty()) << m.tabela;
+            const QStringList chave = QString::fromLatin1(m.chave).split(QStringLiteral(", "));
+            QStringList somas, iguais, junta;
+            for (const QString& c : QString::fromLatin1(m.somas).split(QStringLiteral(", "))) {
+                somas << QStringLiteral("sum(%1) %1").arg(c);
+                iguais << QStringLiteral("abs(coalesce(k.%1, 0) - coalesce(s.%1, 0)) > 0.000001").arg(c);
             }
-            p->write(roteiro.toUtf8());
-            p->waitForBytesWritten(-1); // into the pipe now: nothing here runs an event loop
+            for (const QString& c : chave)
+                junta << QStringLiteral("k.%1 = s.%1").arg(c);
+            const QString sql =
+                QStringLiteral("select count(*) from (select %1, %2 from %3 group by %1) k full join"
+                               " (select %1, %2 from (%4) x (%5) group by %1) s on %6 where %7")
+                    .arg(chave.join(QStringLiteral(", ")), somas.join(QStringLiteral(", ")), QLatin1String(m.tabela),
+                         cargas.join(QStringLiteral(" union all ")), colunas.join(QStringLiteral(", ")), junta.join(QStringLiteral(" and ")),
+                         iguais.join(QStringLiteral(" or ")));
+            EXPECT_EQ(valor(sql).toInt(), 0) << m.tabela << " keys differ from the plain sums";
         }
-    };
-    alimenta(100);
-    const int antes = valor(QStringLiteral("select count(*) from icontas")).toInt();
-    // the start of this version, fed on while it runs
-    auto t = std::make_unique<Terminal>(pasta(QStringLiteral("pc1")), [&] { alimenta(2); });
-    EXPECT_GT(valor(QStringLiteral("select count(*) from icontas")).toInt(), antes) << "the others posted while the start ran";
-    EXPECT_EQ((*t)({QStringLiteral("login"), QStringLiteral("ADMIN"), QStringLiteral("0629")}).value(0), QStringLiteral("ok"));
-    alimenta(100);
-    for (int c = 0; c < kContas; ++c) {
-        const QStringList r = (*t)({QStringLiteral("lancamentos"), QStringLiteral("caixa"), QStringLiteral("30"), QString::number(81 + c),
-                                    QStringLiteral("3"), QStringLiteral("0001")});
-        ASSERT_EQ(r.value(0), QStringLiteral("ok")) << r;
-        EXPECT_EQ(r.value(1), QStringLiteral("0")) << "postings refused; the first: " << r.value(2).toStdString();
+        // a client's latest sale: the greatest date of the kept rows when that is a valid row's alone
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from (select empresa, idcliente, max(datavenda) d from vendas group by 1, 2) v"
+                                       " where not exists (select 1 from ultimasvendas u where u.empresa = v.empresa"
+                                       " and u.idcliente = v.idcliente and u.datavenda >= v.d)"))
+                      .toInt(),
+                  0);
     }
-    for (auto& p : anteriores) {
-        p->closeWriteChannel();
-        ASSERT_TRUE(terminou(*p));
-        const QString saida = QString::fromLocal8Bit(p->readAll());
-        EXPECT_EQ(saida.count(QStringLiteral("Statement failed")), 0) << saida.left(2000).toStdString();
-    }
-    EXPECT_TRUE(t->caixas.isEmpty()) << t->caixas;
+};
 
-    EXPECT_EQ(valor(QStringLiteral("select count(*) from saldoscontas where centavos is null")).toInt(), 0);
-    const std::vector<QVariantMap> meses = db::le_linhas(
-        conferencia,
-        QStringLiteral("select i.idconta, i.mes, i.n, i.valor, i.centavos, k.n kn, k.valor kvalor, k.centavos kcentavos from"
-                       " (select idconta, data - extract(day from data) + 1 mes, count(*) n, sum(valor) valor,"
-                       "  sum(cast(cast(cast(valor as numeric(18,6)) as numeric(18,2)) * 100 as bigint)) centavos"
-                       "  from icontas group by 1, 2) i"
-                       " full join (select idconta, mes, sum(qtde) n, sum(valor) valor, sum(centavos) centavos from saldoscontas"
-                       "  group by 1, 2) k on k.idconta = i.idconta and k.mes = i.mes"),
-        {});
-    EXPECT_GE(meses.size(), size_t(kContas * 6));
-    for (const QVariantMap& m : meses) {
-        const std::string chave = (m.value(QStringLiteral("IDCONTA")).toString() + u' ' + m.value(QStringLiteral("MES")).toString()).toStdString();
-        EXPECT_EQ(m.value(QStringLiteral("KN")).toInt(), m.value(QStringLiteral("N")).toInt()) << chave;
-        EXPECT_EQ(m.value(QStringLiteral("KCENTAVOS")).toLongLong(), m.value(QStringLiteral("CENTAVOS")).toLongLong()) << chave;
-        EXPECT_NEAR(m.value(QStringLiteral("KVALOR")).toDouble(), m.value(QStringLiteral("VALOR")).toDouble(), 1e-6) << chave;
+// Two terminals of the previous version keep posting, each posting committed on its own with the
+// statements they prepared before: to the cash book, payables and receivables, sales orders and
+// billing (with their stock), and one of them writes receivables' notes and settles receivables.
+// The first start of this version, begun meanwhile, changes nothing they run while they are
+// connected, its splash naming them; when they close it goes on by itself. None of their writes
+// is refused, every kept total then equals its plain sum, every receivable holds the last note
+// committed to it and the notes are long texts.
+TEST_F(PrimeiraPartidaTest, FirstStartWaitsUntilTheOthersCloseAndThenKeepsEveryTotalAndNote)
+{
+    bancoAnterior();
+    auto a = anterior(QStringLiteral("pc1"));
+    auto b = anterior(QStringLiteral("pc2"));
+    QMap<int, QString> notas;
+    int rodada = 0;
+    const auto posta = [&] {
+        ++rodada;
+        for (const char* tipo : {"caixa", "contas", "vendas"}) {
+            const QStringList r = (*a)({QStringLiteral("lancamentos"), QString::fromLatin1(tipo), QStringLiteral("4"), QStringLiteral("81"),
+                                        QStringLiteral("3"), QStringLiteral("0001")});
+            EXPECT_EQ(r.value(0), QStringLiteral("ok")) << r;
+            EXPECT_EQ(r.value(1), QStringLiteral("0")) << tipo << ": refused; the first: " << r.value(2).toStdString();
+        }
+        const QStringList f = (*a)({QStringLiteral("faturas"), QStringLiteral("2"), QStringLiteral("P1"), QStringLiteral("1")});
+        EXPECT_EQ(f.value(0), QStringLiteral("ok")) << f;
+        const QString prefixo = QStringLiteral("NOTA %1").arg(rodada);
+        // each receivable settled once, by the terminal that never touches its note
+        const int liquida = 41 + 4 * (rodada - 1);
+        for (const QStringList& r : {(*b)({QStringLiteral("notas"), QStringLiteral("25"), QStringLiteral("1"), QStringLiteral("40"), prefixo}),
+                                     (*b)({QStringLiteral("baixas1"), QStringLiteral("4"), QString::number(liquida), QString::number(liquida + 3),
+                                           QStringLiteral("2")})}) {
+            EXPECT_EQ(r.value(0), QStringLiteral("ok")) << r;
+            EXPECT_EQ(r.value(1), QStringLiteral("0")) << "refused; the first: " << r.value(2).toStdString();
+        }
+        for (int i = 0; i < 25; ++i)
+            notas[1 + i % 40] = QStringLiteral("%1 %2").arg(prefixo).arg(i);
+    };
+    posta();
+
+    Terminal nova(pasta(QStringLiteral("pc3")), Terminal::Assincrono{});
+    ASSERT_TRUE(nova.esperaAviso(kAguardaEncerramento)) << nova.avisos << nova.caixas;
+    // one line per other connection: the two terminals and this test's own, all on this computer
+    EXPECT_TRUE(nova.avisos.last().startsWith(kAguardaEncerramento + QStringLiteral("\n\n"))) << nova.avisos.last().toStdString();
+    for (int i = 0; i < 3; ++i) {
+        posta();
+        // nothing they run has changed: the older trigger, the short notes, no trigger of a kept table
+        EXPECT_TRUE(gatilhoAnterior());
+        EXPECT_NE(tipoDescricao(), 261);
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from rdb$triggers where rdb$trigger_name in ('VENDAS_VENDASDIA',"
+                                       " 'CONTASREC_PAGOSMES', 'IPRODMOV_MOVPRODDIA')"))
+                      .toInt(),
+                  0);
+        EXPECT_EQ(nivel(), 0);
     }
-    for (int c = 0; c < kContas; ++c)
-        EXPECT_EQ(caixa::saldo(conferencia, 81 + c).valor(),
-                  valor(QStringLiteral("select sum(cast(cast(cast(valor as numeric(18,6)) as numeric(18,2)) * 100 as bigint))"
+    a.reset();
+    b.reset();
+    conferencia.disconnect();
+    nova.inicio();
+    EXPECT_TRUE(nova.caixas.isEmpty()) << nova.caixas;
+    conferencia.connect(parametros_conexao(pasta(QStringLiteral("conferencia")) + QStringLiteral("/config.ini")));
+
+    EXPECT_EQ(tipoDescricao(), 261);
+    EXPECT_FALSE(gatilhoAnterior());
+    EXPECT_EQ(nivel(), NIVEL_ESTRUTURA);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from cargaspendentes")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("select mon$shutdown_mode from mon$database")).toInt(), 0);
+    for (int i = 1; i <= 60; ++i)
+        EXPECT_EQ(valor(QStringLiteral("select descricao from contasrec where idcontarec = :i"), {{QStringLiteral("i"), i}}).toString(),
+                  notas.value(i, QStringLiteral("NOTA ANTIGA %1").arg(i)))
+            << i;
+    confereTotais();
+    for (int c : {2, 81})
+        EXPECT_EQ(caixa::saldo(conferencia, c).valor(),
+                  valor(QStringLiteral("select coalesce(sum(cast(cast(cast(valor as numeric(18,6)) as numeric(18,2)) * 100 as bigint)), 0)"
                                        " from icontas where idconta = :c"),
-                        {{QStringLiteral("c"), 81 + c}})
+                        {{QStringLiteral("c"), c}})
                       .toLongLong())
-            << "account " << 81 + c;
+            << "account " << c;
+    // this version posts on it
+    EXPECT_EQ(nova({QStringLiteral("login"), QStringLiteral("ADMIN"), QStringLiteral("0629")}).value(0), QStringLiteral("ok"));
+    EXPECT_EQ(nova({QStringLiteral("lancamentos"), QStringLiteral("vendas"), QStringLiteral("3"), QStringLiteral("81"), QStringLiteral("3"),
+                    QStringLiteral("0001")})
+                  .value(1),
+              QStringLiteral("0"));
+    confereTotais();
+}
+
+// Two first starts at once while the office's connection is open: both wait naming it; once it
+// closes, the one that began waiting first does the steps and the other waits for it, saying so,
+// and both go on with the database converted.
+TEST_F(PrimeiraPartidaTest, TwoFirstStartsAtOnceOneRunsTheStepsTheOtherWaits)
+{
+    bancoAnterior();
+    Terminal primeira(pasta(QStringLiteral("pc1")), Terminal::Assincrono{});
+    ASSERT_TRUE(primeira.esperaAviso(kAguardaEncerramento));
+    Terminal segunda(pasta(QStringLiteral("pc2")), Terminal::Assincrono{});
+    ASSERT_TRUE(segunda.esperaAviso(kAguardaEncerramento));
+    // neither counts the other: only the office is named
+    EXPECT_EQ(primeira.avisos.last().count(u'\n'), 2) << primeira.avisos.last().toStdString();
+    EXPECT_EQ(segunda.avisos.last().count(u'\n'), 2) << segunda.avisos.last().toStdString();
+    conferencia.disconnect();
+    primeira.inicio();
+    segunda.inicio();
+    EXPECT_FALSE(primeira.avisos.contains(kAguardaOutro)) << primeira.avisos;
+    EXPECT_TRUE(primeira.caixas.isEmpty() && segunda.caixas.isEmpty()) << primeira.caixas << segunda.caixas;
+    conferencia.connect(parametros_conexao(pasta(QStringLiteral("conferencia")) + QStringLiteral("/config.ini")));
+    EXPECT_EQ(tipoDescricao(), 261);
+    EXPECT_EQ(nivel(), NIVEL_ESTRUTURA);
+    confereTotais();
+}
+
+// A start stopped half-way through the steps (killed) leaves the database closed to everyone: a
+// start of this version begun meanwhile waits, saying so, and finishes the job once the stopped
+// one's connection is gone.
+TEST_F(PrimeiraPartidaTest, AStartStoppedHalfWayLeavesTheDatabaseToTheNextWhichFinishesIt)
+{
+    bancoAnterior();
+    conferencia.disconnect();
+    // stopped as it copies the notes into their new column, the steps before it done
+    Terminal parada(pasta(QStringLiteral("pc1")), Terminal::Assincrono{}, {},
+                    {QStringLiteral("ZELTRA_TERMINAL_PARA=UPDATE CONTASREC SET NOVO_DESCRICAO")});
+    EXPECT_EQ(parada.resposta(), QStringList{QStringLiteral("parado")});
+    // a start of this version meanwhile waits for it
+    Terminal outra(pasta(QStringLiteral("pc2")), Terminal::Assincrono{});
+    ASSERT_TRUE(outra.esperaAviso(kAguardaOutro));
+    parada.mata();
+    outra.inicio();
+    EXPECT_TRUE(outra.caixas.isEmpty()) << outra.caixas;
+    conferencia.connect(parametros_conexao(pasta(QStringLiteral("conferencia")) + QStringLiteral("/config.ini")));
+    EXPECT_EQ(valor(QStringLiteral("select mon$shutdown_mode from mon$database")).toInt(), 0);
+    EXPECT_EQ(tipoDescricao(), 261);
+    EXPECT_EQ(nivel(), NIVEL_ESTRUTURA);
+    EXPECT_EQ(valor(QStringLiteral("select exclusivo from nivelestrutura")).toInt(), 0);
+    for (int i = 1; i <= 60; ++i)
+        EXPECT_EQ(valor(QStringLiteral("select descricao from contasrec where idcontarec = :i"), {{QStringLiteral("i"), i}}).toString(),
+                  QStringLiteral("NOTA ANTIGA %1").arg(i));
+    confereTotais();
+}
+
+// A step the engine refuses while the start is alone (a shop's view on the notes to convert) is
+// reported, and the next start, with another computer connected, does not wait for it.
+TEST_F(PrimeiraPartidaTest, AStepTheEngineRefusesDoesNotMakeTheNextStartWait)
+{
+    bancoAnterior();
+    conferencia.executeImmediate(QStringLiteral("CREATE VIEW NOTAS_DA_LOJA AS SELECT IDCONTAREC, DESCRICAO FROM CONTASREC"));
+    conferencia.transaction().commit();
+    conferencia.disconnect();
+    {
+        Terminal t(pasta(QStringLiteral("pc1")), Terminal::Assincrono{});
+        t.inicio();
+        ASSERT_EQ(t.caixas.size(), 1) << t.caixas;
+        EXPECT_TRUE(t.caixas[0].startsWith(QStringLiteral("ERRO: CONTASREC.DESCRICAO\nNão foi possível converter o campo em texto longo; os dados foram"
+                                                          " mantidos como estavam.\n")))
+            << t.caixas[0].toStdString();
+    }
+    conferencia.connect(parametros_conexao(pasta(QStringLiteral("conferencia")) + QStringLiteral("/config.ini")));
+    EXPECT_EQ(nivel(), NIVEL_ESTRUTURA);
+    EXPECT_NE(tipoDescricao(), 261);
+    EXPECT_FALSE(gatilhoAnterior());
+    // another computer connected: the next start goes straight on
+    Terminal t(pasta(QStringLiteral("pc2")), Terminal::Assincrono{});
+    t.inicio();
+    EXPECT_TRUE(t.avisos.isEmpty()) << t.avisos;
+    EXPECT_TRUE(t.caixas.isEmpty()) << t.caixas;
+}
+
+// A program whose level of the steps that change is below the database's runs none of them (its
+// triggers would put back what the newer one replaced): it says so and goes on.
+TEST_F(PrimeiraPartidaTest, AProgramOfALowerLevelRunsNoStepThatChanges)
+{
+    db::execute(conferencia, QStringLiteral("update nivelestrutura set nivel = :n"), {{QStringLiteral("n"), NIVEL_ESTRUTURA + 1}});
+    conferencia.transaction().commit();
+    torna_livro_anterior(conferencia); // as the newer program might keep it
+    Terminal t(pasta(QStringLiteral("pc1")), Terminal::Assincrono{});
+    t.inicio();
+    EXPECT_EQ(t.caixas, QStringList{QStringLiteral("ATENÇÃO: Este banco de dados foi atualizado por uma versão mais nova do Zeltra5. "
+                                                   "Instale a versão nova neste computador.")});
+    EXPECT_TRUE(t.avisos.isEmpty()) << t.avisos;
+    EXPECT_TRUE(gatilhoAnterior());
+    EXPECT_EQ(nivel(), NIVEL_ESTRUTURA + 1);
+}
+
+// A database user who is neither its owner nor SYSDBA sees no other connection: the start is told,
+// changes nothing, and the program ends.
+TEST_F(PrimeiraPartidaTest, AUserWhoIsNeitherOwnerNorSysdbaIsToldAndNothingChanges)
+{
+    bancoAnterior();
+    conferencia.executeImmediate(QStringLiteral("GRANT SELECT ON NIVELESTRUTURA TO PUBLIC"));
+    conferencia.transaction().commit();
+    const QStringList antes = descreve_tabelas();
+    config.replaceInStrings(QRegularExpression(QStringLiteral("^usuario_base=.*$")), QStringLiteral("usuario_base=") + srv->usuario2);
+    config.replaceInStrings(QRegularExpression(QStringLiteral("^senha_base=.*$")), QStringLiteral("senha_base=") + srv->senha2);
+    Terminal t(pasta(QStringLiteral("pc1")), Terminal::Assincrono{});
+    EXPECT_EQ(t.fim(), 1);
+    EXPECT_EQ(t.caixas, QStringList{QStringLiteral("ATENÇÃO: A atualização do banco de dados precisa ser feita com o usuário SYSDBA "
+                                                   "ou com o dono do banco de dados. Nada foi alterado.")});
+    EXPECT_EQ(descreve_tabelas(), antes);
+    EXPECT_EQ(nivel(), 0);
+    EXPECT_TRUE(gatilhoAnterior());
 }

@@ -81,12 +81,22 @@
 //                            vendas  a new sales order of client code CLI, every fifth one saved again a day
 //                                    earlier
 //                            a refused posting is counted -> ok REFUSED [MESSAGE of the first]
+//   notas N DE ATE PREFIXO   N notes written in receivables DE to ATE in turn, each saved by the receivable
+//                            editor and committed on its own, PREFIXO and the round in the text -> ok REFUSED
+//   baixas1 N DE ATE CONTA   N receivables of DE to ATE in turn settled with 1.00 into account CONTA, each on
+//                            its own -> ok REFUSED
 //   pausa                    the next commit first answers "pausado" and waits for "segue"
 //   sai                      ends the program
+//
+// Started as `zeltra-terminal PASTA -sc`, the start-up skips the upkeep, as a terminal of an older
+// version that opened the database before it. While the start waits, each new text of its splash
+// is sent as "aviso" tab text. With ZELTRA_TERMINAL_PARA set, the first statement of the process
+// holding that text first answers "parado" and the process then waits to be killed.
 
 #include "apps/common/Inicio.h"
 #include "core/DM.h"
 #include "core/SchemaUpkeep.h"
+#include "core/SplashForm.h"
 #include "core/programa.h"
 #include "core/sessao.h"
 #include "sales/lista/faturamento_multiplo.h"
@@ -121,7 +131,10 @@
 #include "stock/cotacao/cotacoes.h"
 #include "stock/movestoque/movestoque.h"
 
+#include <QApplication>
 #include <QStringList>
+#include <QThread>
+#include <QTimer>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -573,6 +586,37 @@ public:
         }
         if (cmd == QLatin1String("lancamentos"))
             return lancamentos(c.value(1), c.value(2).toInt(), c.value(3).toInt(), c.value(4).toInt(), c.value(5));
+        if (cmd == QLatin1String("notas") || cmd == QLatin1String("baixas1")) {
+            const int n = c.value(1).toInt(), de = c.value(2).toInt(), ate = c.value(3).toInt();
+            int recusados = 0;
+            QString mensagem;
+            for (int i = 0; i < n; ++i) {
+                const int id = de + i % (ate - de + 1);
+                try {
+                    if (cmd == QLatin1String("notas")) {
+                        db::Record r = DM->registro(QStringLiteral("CONTASREC"));
+                        if (!r.load(id))
+                            throw db::Error(kNaoLocalizadoTerminal);
+                        r.setValue(QStringLiteral("DESCRICAO"), QStringLiteral("%1 %2").arg(c.value(4)).arg(i));
+                        cadconta::grava_conta(DM->Database, cadconta::Lado::Receber, r, DM->empresa(), false, QDate::currentDate());
+                    } else {
+                        const auto conta = baixas::le_conta(DM->Database, baixas::Lado::Receber, id);
+                        if (!conta)
+                            throw db::Error(kNaoLocalizadoTerminal);
+                        baixas::BaixaSimples b;
+                        b.abre(*conta, sessao(), QDate::currentDate());
+                        b.recebido = money::arredonda_centavos(1.0);
+                        b.atualiza_saldo();
+                        b.idconta = c.value(4).toInt();
+                        baixas::confirma_baixa(DM->Database, b, QDate::currentDate(), QDateTime::currentDateTime());
+                    }
+                } catch (const db::Error& e) {
+                    if (!recusados++)
+                        mensagem = e.message();
+                }
+            }
+            return {QStringLiteral("ok"), QString::number(recusados), mensagem};
+        }
         if (cmd == QLatin1String("pausa")) {
             db::setCommitHook([] {
                 db::setCommitHook({});
@@ -747,14 +791,36 @@ int main(int argc, char** argv)
     });
     define_pasta_programa(QString::fromLocal8Bit(argv[1]));
     duracao_splash_ms() = 0; // the start-up's upkeep runs; nobody looks at its splash
+    // what the splash says while the start waits, for the test to read
+    QTimer avisos;
+    QString ultimoAviso;
+    QObject::connect(&avisos, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<TSplashForm*>(w); s && s->isVisible() && !s->aviso().isEmpty() && s->aviso() != ultimoAviso) {
+                ultimoAviso = s->aviso();
+                responde({QStringLiteral("aviso"), ultimoAviso});
+            }
+    });
+    avisos.start(50);
+    const QString para = qEnvironmentVariable("ZELTRA_TERMINAL_PARA");
+    if (!para.isEmpty())
+        db::setStatementHook([para](db::Database&, const QString& sql) {
+            if (!sql.contains(para))
+                return;
+            responde({QStringLiteral("parado")});
+            for (;;)
+                QThread::sleep(1);
+        });
     Programa programa;
     try {
-        if (!inicia_programa(programa, {}))
+        const QStringList args = argc > 2 ? QStringList{QString::fromLocal8Bit(argv[2])} : QStringList{};
+        if (!inicia_programa(programa, args))
             return 1;
     } catch (const db::Error& e) {
         responde(erro(e));
         return 1;
     }
+    avisos.stop();
     responde({QStringLiteral("pronto"), QString::number(QCoreApplication::applicationPid())});
     Terminal t;
     while (auto l = linha()) {
