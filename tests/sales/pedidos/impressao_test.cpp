@@ -426,6 +426,10 @@ TEST_F(ImpressaoTest, EveryPrintoutKeepsEveryWordAndFigureWhole)
     for (const Caso& k : casos) {
         const report::Document d = report::layout(k.p, k.duas ? report::Copies::TwoPerSheet : report::Copies::One);
         EXPECT_EQ(d.shortened(), QStringList()) << k.nome;
+        if (k.duas) {
+            QDir().mkpath(pasta_build() + QStringLiteral("/screenshots"));
+            d.savePng(0, pasta_build() + QStringLiteral("/screenshots/pedido_2v_limite.png"), 90);
+        }
         const QString arq = pasta_ + QStringLiteral("/limite_%1.pdf").arg(QString::fromLatin1(k.nome).replace(u' ', u'_'));
         ASSERT_TRUE(d.savePdf(arq));
         const QString t = pdfText(arq);
