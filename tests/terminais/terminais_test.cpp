@@ -1946,7 +1946,8 @@ protected:
 
 // Two terminals of the previous version keep posting, each posting committed on its own with the
 // statements they prepared before: to the cash book, payables and receivables, sales orders and
-// billing (with their stock), and one of them writes receivables' notes and settles receivables.
+// billing (with their stock), sellers' flex balances, and one of them writes receivables' notes
+// and settles receivables.
 // The first start of this version, begun meanwhile, changes nothing they run while they are
 // connected, its splash naming them; when they close it goes on by itself. None of their writes
 // is refused, every kept total then equals its plain sum, every receivable holds the last note
@@ -1960,7 +1961,7 @@ TEST_F(PrimeiraPartidaTest, FirstStartWaitsUntilTheOthersCloseAndThenKeepsEveryT
     int rodada = 0;
     const auto posta = [&] {
         ++rodada;
-        for (const char* tipo : {"caixa", "contas", "vendas"}) {
+        for (const char* tipo : {"caixa", "contas", "vendas", "flex"}) {
             const QStringList r = (*a)({QStringLiteral("lancamentos"), QString::fromLatin1(tipo), QStringLiteral("4"), QStringLiteral("81"),
                                         QStringLiteral("3"), QStringLiteral("0001")});
             EXPECT_EQ(r.value(0), QStringLiteral("ok")) << r;

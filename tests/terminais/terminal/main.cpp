@@ -80,6 +80,7 @@
 //                            contas  an open payable and an open receivable on PLANO saved by their editor
 //                            vendas  a new sales order of client code CLI, every fifth one saved again a day
 //                                    earlier
+//                            flex    an adjustment of seller CONTA's flex balance, in and out by turns
 //                            a refused posting is counted -> ok REFUSED [MESSAGE of the first]
 //   notas N DE ATE PREFIXO   N notes written in receivables DE to ATE in turn, each saved by the receivable
 //                            editor and committed on its own, PREFIXO and the round in the text -> ok REFUSED
@@ -101,6 +102,7 @@
 #include "core/sessao.h"
 #include "sales/lista/faturamento_multiplo.h"
 #include "sales/lista/lista_vendas.h"
+#include "sales/flex/flex.h"
 #include "finance/baixas/baixas.h"
 #include "finance/caixa/caixa.h"
 #include "finance/cadconta/cadconta.h"
@@ -728,6 +730,11 @@ private:
                     p.cab[QStringLiteral("DATAVENDA")] = hoje.addDays(-1);
                     posta([&] { pedidos::grava_pedido(DM->Database, DM->empresa(), p); });
                 }
+            } else if (tipo == QLatin1String("flex")) {
+                posta([&] {
+                    flex::inclui_acerto(DM->Database, DM->empresa(), conta, QStringLiteral("RODADA %1").arg(i),
+                                        money::Centavos(i % 2 ? 101 + i % 97 : -(57 + i % 31)), hoje);
+                });
             } else {
                 return {QStringLiteral("erro"), QStringLiteral("outro"), QStringLiteral("lançamento desconhecido: ") + tipo};
             }
