@@ -64,6 +64,9 @@ struct Execucao
     QSet<QString> somadas;    // the kept tables this run summed
     QStringList& reescritas;
     bool acertos = false;     // the mends are due
+    // every kept table is summed again: a start before the level was kept filled them beside
+    // terminals that went on posting through the triggers it replaced
+    bool resoma = false;
 };
 
 std::vector<PassoEstrutura> le_passos_estrutura()
@@ -380,7 +383,8 @@ bool precisa(db::Database& db, const db::Catalog& cat, const PassoEstrutura& p, 
                && (!cat.hasView(p.nome)
                    || !atual(db, p, QStringLiteral("select rdb$view_source from rdb$relations where rdb$relation_name = :n")));
     case PassoEstrutura::Tipo::Carga:
-        return cat.hasTable(p.nome) && (e.criadas.contains(p.nome) || e.pendentes.contains(p.nome) || e.somadas.contains(p.nome));
+        return cat.hasTable(p.nome)
+               && (e.resoma || e.criadas.contains(p.nome) || e.pendentes.contains(p.nome) || e.somadas.contains(p.nome));
     case PassoEstrutura::Tipo::Acerto:
         return e.acertos && cat.hasTable(p.nome);
     case PassoEstrutura::Tipo::Largura: {
@@ -514,7 +518,8 @@ int garante_estrutura(db::Database& db, db::Catalog& cat, QStringList& reescrita
     // a newer program brought the database forward: its triggers and views stay as it made them
     const bool mudancas = passos != PassosEstrutura::Adicao && nivel <= NIVEL_ESTRUTURA;
     const bool adicoes = passos != PassosEstrutura::Mudanca;
-    Execucao e{{}, cargas_pendentes(db, cat), {}, reescritas, passos == PassosEstrutura::Todos || nivel < NIVEL_ESTRUTURA};
+    Execucao e{{}, cargas_pendentes(db, cat), {}, reescritas, passos == PassosEstrutura::Todos || nivel < NIVEL_ESTRUTURA,
+               nivel == 0};
     int criados = 0;
     // A step that changes and is refused (a conversion a shop's view stops, say) leaves what it
     // would change working as before: the steps after it run all the same.

@@ -467,3 +467,33 @@ TEST_F(StartupTest, LeavingWhileTheStartWaitsForTheOthersChangesNothingMore)
     EXPECT_EQ(nivel_estrutura(db), 0);
     EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from rdb$database")).toInt(), 1);
 }
+
+// A database an earlier start brought forward beside terminals that went on posting (no level
+// kept yet) may hold kept totals that are not their sums: its first start at a level sums every
+// kept table again; a start at the level leaves them to their triggers.
+TEST_F(StartupTest, KeptTablesAreSummedAgainOnceWhenTheDatabaseHadNoLevel)
+{
+    struct Caso
+    {
+        const char* nome;
+        bool semNivel;
+        int sobra; // the stray row left after the start
+    };
+    for (const Caso& c : {Caso{"no level yet", true, 0}, Caso{"at the level", false, 1}}) {
+        SCOPED_TRACE(c.nome);
+        db.executeImmediate(QStringLiteral("DELETE FROM VENDASDIA"));
+        // a day no order was sold on, as a start beside posting terminals could leave it
+        db.executeImmediate(QStringLiteral("INSERT INTO VENDASDIA (EMPRESA, DATAVENDA, STATUS, PEDIDOS, TOTAIS, TOTAL)"
+                                           " VALUES (1, DATE '2020-01-02', 'Faturado', 1, 1, 999)"));
+        if (c.semNivel)
+            db.executeImmediate(QStringLiteral("DELETE FROM NIVELESTRUTURA"));
+        db.transaction().commit();
+        registra_scripts_do_banco();
+        UiScript ui;
+        EXPECT_TRUE(atualiza_estrutura(db, false));
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.texts().join(u'\n').toStdString();
+        db.transaction().commit();
+        EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from vendasdia where datavenda = date '2020-01-02'")).toInt(), c.sobra);
+        EXPECT_EQ(nivel_estrutura(db), NIVEL_ESTRUTURA);
+    }
+}
