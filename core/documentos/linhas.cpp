@@ -246,12 +246,12 @@ Decimal soma(const std::vector<Linha>& linhas)
 
 Inclusao inclui(std::vector<Linha>& linhas, const Linha& nova, Juncao juncao, const std::optional<Estoque>& estoque,
                 const RegraEstoque& regra, const std::function<bool(const QString&)>& confirma,
-                DescontoJuncao desconto)
+                DescontoJuncao desconto, const RotulosDesconto& rotulos)
 {
     Inclusao r;
     if (nova.qtde.zero())
         return r;
-    if (const QString t = confere_linha(nova); !t.isEmpty()) {
+    if (const QString t = confere_linha(nova, {}, rotulos); !t.isEmpty()) {
         r.situacao = Inclusao::Recusado;
         r.mensagem = t;
         return r;

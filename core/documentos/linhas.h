@@ -20,6 +20,13 @@ namespace documentos {
 
 using money::Decimal;
 
+// The names a line's discount is refused under: the captions of the entry row that typed it.
+struct RotulosDesconto
+{
+    QString percentual = QStringLiteral("% Desc.");
+    QString valor = QStringLiteral("R$ Desc.");
+};
+
 // One line of a document, products and services alike, in exact decimals.
 struct Linha
 {
@@ -220,6 +227,6 @@ struct Inclusao
 // carry its total). `confirma` answers the reserve question; without it the answer is No.
 Inclusao inclui(std::vector<Linha>& linhas, const Linha& nova, Juncao juncao, const std::optional<Estoque>& estoque,
                 const RegraEstoque& regra, const std::function<bool(const QString&)>& confirma,
-                DescontoJuncao desconto = DescontoJuncao::MantemPercentual);
+                DescontoJuncao desconto = DescontoJuncao::MantemPercentual, const RotulosDesconto& rotulos = {});
 
 } // namespace documentos

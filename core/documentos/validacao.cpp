@@ -136,13 +136,12 @@ Validacao& Validacao::datas(const QVariantMap& cab)
     return *this;
 }
 
-QString confere_linha(const Linha& l, const PermiteNegativo& permite)
+QString confere_linha(const Linha& l, const PermiteNegativo& permite, const RotulosDesconto& rotulos)
 {
     Validacao v;
     v.numero(l.qtde, QStringLiteral("Qtde"), permite.qtde);
     v.numero(l.valor, QStringLiteral("Unitário"), permite.valor);
-    // the line's discount is named as the documents' entry row shows it
-    v.percentual(l.descp, QStringLiteral("% Desc."));
+    v.percentual(l.descp, rotulos.percentual);
     if (!v.ok())
         return v.texto();
     std::optional<Decimal> bruto;
@@ -156,7 +155,7 @@ QString confere_linha(const Linha& l, const PermiteNegativo& permite)
     // the total is stored from quantity and price, whatever total the line carries
     v.numero(*bruto, QStringLiteral("Total"), true);
     if (!bruto->negativo())
-        v.desconto(l.descv, *bruto, QStringLiteral("R$ Desc."));
+        v.desconto(l.descv, *bruto, rotulos.valor);
     v.numero(l.total, QStringLiteral("Total"), permite.qtde || permite.valor);
     const std::pair<const char*, const Decimal*> encargos[] = {{"IPI", &l.ipi},       {"ICMS ST", &l.icmsst},
                                                                {"Frete", &l.frete},   {"Seguro", &l.seguro},

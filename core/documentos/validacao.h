@@ -48,7 +48,7 @@ struct PermiteNegativo
 // A line as it is added or typed: quantity and unit price not below zero unless allowed, the
 // discount 0–100 % and at most the line's gross value, magnitudes within the limit. The
 // refusal's text, or empty.
-QString confere_linha(const Linha& l, const PermiteNegativo& permite = {});
+QString confere_linha(const Linha& l, const PermiteNegativo& permite = {}, const RotulosDesconto& rotulos = {});
 
 class Validacao
 {

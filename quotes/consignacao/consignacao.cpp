@@ -432,9 +432,10 @@ QString pergunta_outras_consignacoes(db::Database& db, int empresa, const QStrin
 documentos::Inclusao inclui_linha(Consignacao& c, const Linha& nova, documentos::Juncao juncao,
                                   const std::optional<documentos::Estoque>& estoque, bool permite_negativo)
 {
-    // a merge drops the line's discount: the line is worth quantity × price
+    // a merge drops the line's discount: the line is worth quantity × price; both discount boxes
+    // stand under one caption, "Desconto:"
     const auto r = documentos::inclui(c.linhas, nova, juncao, estoque, regra_estoque(permite_negativo), {},
-                                      documentos::DescontoJuncao::Descarta);
+                                      documentos::DescontoJuncao::Descarta, {S("Desconto"), S("Desconto")});
     somatotal(c);
     return r;
 }

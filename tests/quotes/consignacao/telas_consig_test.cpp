@@ -238,7 +238,7 @@ TEST_F(ConsigTest, ADiscountAbove100IsShownAs100AndARefusalNamesTheRowsBox)
     enter(f, "prod_codigo", "P1");
     digita(f, "prod_descp", "-5");
     QTest::keyClick(achar(f, "prod_descp"), Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_EQ(caixas.texts(), QStringList{"Percentual inválido em \"% Desc.\": informe um valor de 0 a 100."});
+    EXPECT_EQ(caixas.texts(), QStringList{"Percentual inválido em \"Desconto\": informe um valor de 0 a 100."});
     EXPECT_EQ(f.consignacao().linhas.size(), 1u);
     f.cancelar();
 }
