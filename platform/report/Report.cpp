@@ -263,6 +263,24 @@ const QImage& measureDevice()
 qreal toMm(qreal px) { return px * 25.4 / measureDpi; }
 qreal toPx(qreal mm) { return mm * measureDpi / 25.4; }
 
+// A text's line breaks as a layout keeps them within a paragraph.
+QString comQuebras(const QString& s)
+{
+    QString t = s;
+    t.replace(u'\n', QChar::LineSeparator);
+    t.remove(u'\r');
+    return t;
+}
+
+// Lines broken at words, or inside a word wider than the line.
+void iniciaQuebrando(QTextLayout& layout)
+{
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opt);
+    layout.beginLayout();
+}
+
 } // namespace
 
 class Layouter
@@ -507,14 +525,9 @@ private:
                 QString s = e.kind_ == Element::Text ? e.text_ : formatValue(valueOf(e, row), e.mask_);
                 if (e.stretch_ || e.wrap_) {
                     const qreal lh = fe.lineHeight;
-                    QString t = s;
-                    t.replace(u'\n', QChar::LineSeparator);
-                    t.remove(u'\r');
+                    const QString t = comQuebras(s);
                     QTextLayout layout(t, font, &measureDevice());
-                    QTextOption opt;
-                    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-                    layout.setTextOption(opt);
-                    layout.beginLayout();
+                    iniciaQuebrando(layout);
                     int n = 0;
                     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine(), ++n) {
                         line.setLineWidth(toPx(r.width()));
@@ -746,14 +759,9 @@ QStringList wrapLines(const QFont& font, const QString& text, qreal widthMm)
         f.setPixelSize(qRound(f.pointSizeF() * measureDpi / 72));
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::PreferNoShaping);
-    QString t = text;
-    t.replace(u'\n', QChar::LineSeparator);
-    t.remove(u'\r');
+    const QString t = comQuebras(text);
     QTextLayout layout(t, f, &measureDevice());
-    QTextOption opt;
-    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(opt);
-    layout.beginLayout();
+    iniciaQuebrando(layout);
     QStringList lines;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(toPx(widthMm));

@@ -41,6 +41,15 @@ void celula(ui::GradeEditavel* g, int linha, int coluna, const QString& texto)
 {
     g->model()->setData(g->model()->index(linha, coluna), texto, Qt::EditRole);
 }
+
+// The client 0015 and, by its bar code, the product of 10,00 on a new order.
+void cliente_e_produto(TCadOSForm& f)
+{
+    achar<QLineEdit>(f, QStringLiteral("cliente_codigo"))->setText(QStringLiteral("15"));
+    f.findChild<ui::CampoBusca*>()->confirma();
+    f.campoCodigo()->setText(QStringLiteral("789"));
+    QTest::keyClick(f.campoCodigo(), Qt::Key_Return);
+}
 } // namespace
 
 class CadOSTest : public DmTest
@@ -479,10 +488,7 @@ TEST_F(CadOSTest, TravelAmountAndTotalAreShownAsStoredAndRefusedPastTheSavesLimi
     UiScript ui;
     TCadOSForm f(prepara_nova_os());
     f.show();
-    achar<QLineEdit>(f, QStringLiteral("cliente_codigo"))->setText(QStringLiteral("15"));
-    f.findChild<ui::CampoBusca*>()->confirma();
-    f.campoCodigo()->setText(QStringLiteral("789"));
-    QTest::keyClick(f.campoCodigo(), Qt::Key_Return);
+    cliente_e_produto(f);
     ui.clear();
     auto* desloc = achar<QLineEdit>(f, QStringLiteral("VLDESLOCAMENTO"));
     auto* total = achar<QLineEdit>(f, QStringLiteral("VLTOTAL"));
@@ -509,10 +515,7 @@ TEST_F(CadOSTest, ARefusedSaveStaysRefusedAndTheBoxesShowWhatTheyHold)
     UiScript ui;
     TCadOSForm f(prepara_nova_os());
     f.show();
-    achar<QLineEdit>(f, QStringLiteral("cliente_codigo"))->setText(QStringLiteral("15"));
-    f.findChild<ui::CampoBusca*>()->confirma();
-    f.campoCodigo()->setText(QStringLiteral("789"));
-    QTest::keyClick(f.campoCodigo(), Qt::Key_Return);
+    cliente_e_produto(f);
     ui.clear();
     auto* km = achar<QLineEdit>(f, QStringLiteral("KMTOTAL"));
     auto* vlkm = achar<QLineEdit>(f, QStringLiteral("VLKM"));
