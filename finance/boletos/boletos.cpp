@@ -221,6 +221,40 @@ std::vector<BoletoMontado> monta_boletos(db::Database& db, const ContaBoleto& co
     });
 }
 
+namespace {
+
+// No bank's name carries the year, and the folder may hold files another program or a copy put
+// there: a taken name moves on to the day's next counter, which the account then keeps. Only the
+// bank's own daily limit stops it.
+QString nome_livre(const boleto::Banco& b, const boleto::Cedente& c, const QDir& pasta, const QDate& hoje, int& numero)
+{
+    for (;; ++numero) {
+        QString nome;
+        try {
+            nome = pasta.filePath(boleto::nome_remessa(b, c, hoje, numero));
+        } catch (const boleto::Erro& e) {
+            throw boleto::Erro(e.mensagem() + QStringLiteral(" Pasta de remessa: %1").arg(QDir::toNativeSeparators(pasta.absolutePath())));
+        }
+        if (!QFileInfo::exists(nome))
+            return nome;
+    }
+}
+
+// What the user can do about a file the disk did not take, in the system's words.
+QString falha_gravacao(const QFile& f, const QDir& pasta)
+{
+    const QString p = QDir::toNativeSeparators(pasta.absolutePath());
+    if (f.error() == QFileDevice::ResourceError)
+        return QStringLiteral("O disco da pasta de remessa %1 está cheio: o arquivo de remessa não foi gravado.").arg(p);
+    if (f.error() == QFileDevice::OpenError && !QFileInfo(pasta.absolutePath()).isWritable())
+        return QStringLiteral("Sem permissão para gravar na pasta de remessa %1: o arquivo de remessa não foi criado.").arg(p);
+    if (f.error() == QFileDevice::OpenError)
+        return QStringLiteral("Não foi possível criar o arquivo de remessa na pasta %1.").arg(p);
+    return QStringLiteral("Não foi possível gravar o arquivo de remessa na pasta %1.").arg(p);
+}
+
+} // namespace
+
 QString gera_remessa(db::Database& db, int idconta, const std::vector<int>& ids, boleto::Movimento movimento,
                      const QDateTime& agora)
 {
@@ -257,18 +291,18 @@ QString gera_remessa(db::Database& db, int idconta, const std::vector<int>& ids,
                 titulos.push_back(m.titulo);
             const QByteArray bytes = boleto::gera_remessa(b, layout, conta.cedente, titulos, geral, agora);
 
-            final = pasta.filePath(boleto::nome_remessa(b, conta.cedente, hoje, numero));
-            if (QFileInfo::exists(final))
-                throw boleto::Erro(QStringLiteral("O arquivo de remessa %1 já existe.").arg(QDir::toNativeSeparators(final)));
+            final = nome_livre(b, conta.cedente, pasta, hoje, numero);
             temporario = final + QStringLiteral(".tmp");
             QFile f(temporario);
             if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
-                const QString erro = f.errorString();
+                const QString erro = falha_gravacao(f, pasta);
+                qWarning("remessa %s: %s", qPrintable(temporario), qPrintable(f.errorString()));
+                const bool criado = f.error() != QFileDevice::OpenError;
                 f.close();
-                QFile::remove(temporario);
+                if (criado)
+                    QFile::remove(temporario);
                 temporario.clear();
-                throw boleto::Erro(QStringLiteral("Não foi possível gravar o arquivo de remessa %1: %2")
-                                       .arg(QDir::toNativeSeparators(final), erro));
+                throw boleto::Erro(erro);
             }
             f.close();
 

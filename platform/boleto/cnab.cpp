@@ -73,6 +73,29 @@ void confere_algarismos(const std::vector<TituloRemessa>& titulos)
         }
 }
 
+// A registration asks the bank to keep the payer's document and postcode: without them it rejects
+// the title only in its return, after the counters moved. A write-off or a due-date change names
+// a title the bank already holds.
+void confere_registro(const std::vector<TituloRemessa>& titulos)
+{
+    QStringList faltam;
+    for (const TituloRemessa& t : titulos) {
+        if (t.movimento != Movimento::Registro)
+            continue;
+        QStringList campos;
+        if (digitos(t.sacado.cnpjcpf).isEmpty())
+            campos << QStringLiteral("CNPJ/CPF");
+        if (digitos(t.sacado.cep).isEmpty())
+            campos << QStringLiteral("CEP");
+        if (!campos.isEmpty())
+            faltam << QStringLiteral("Conta %1 (%2): sem %3").arg(t.seuNumero, t.sacado.nome.trimmed(), campos.join(QStringLiteral(" e ")));
+    }
+    if (!faltam.isEmpty())
+        throw Erro(QStringLiteral("O banco não registra boletos de sacados sem CNPJ/CPF ou CEP. Complete o cadastro dos clientes "
+                                  "e gere a remessa novamente:\n")
+                   + faltam.join(QLatin1Char('\n')));
+}
+
 } // namespace
 
 QByteArray gera_remessa(const Banco& b, Layout l, const Cedente& c, const std::vector<TituloRemessa>& titulos,
@@ -83,6 +106,7 @@ QByteArray gera_remessa(const Banco& b, Layout l, const Cedente& c, const std::v
         throw Erro(QStringLiteral("Nenhum boleto para a remessa."));
     confere_algarismos(c);
     confere_algarismos(titulos);
+    confere_registro(titulos);
     return l == Layout::Cnab240 ? registro::remessa240(b, c, titulos, sequencia, agora)
                                 : registro::remessa400(b, c, titulos, sequencia, agora);
 }

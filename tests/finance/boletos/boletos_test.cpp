@@ -156,6 +156,57 @@ TEST_F(BoletosTest, RemittanceTakesItsNameAfterStatusesAndCountersCommit)
     EXPECT_EQ(QFileInfo(boletos::gera_remessa(db, 4, {103}, Movimento::Baixa, kAgoraBoletos.addDays(1))).fileName(), "cb0803100.rem");
 }
 
+// No name carries the year: a year later last year's file of the same day and counter is still in
+// the folder. It is left as it is, the remittance takes the day's next free counter and the account
+// keeps it; a write the disk does not take is told in the system's words, naming the folder.
+TEST_F(BoletosTest, ATakenNameMovesToTheNextCounterAndAFailedWriteNamesTheFolder)
+{
+    const auto escreve = [](const QString& caminho, const QByteArray& bytes) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const QDir pasta(remessas);
+    escreve(pasta.filePath("cb070301.rem"), "do ano passado");
+    QDir().mkpath(pasta.filePath("cb070302.rem")); // even a folder of that name
+    const QString f = boletos::gera_remessa(db, 4, {101}, Movimento::Registro, kAgoraBoletos);
+    EXPECT_EQ(QFileInfo(f).fileName(), "cb070303.rem");
+    EXPECT_EQ(um(db, "select numremessa from contas where idconta = 4"), 3);
+    QFile antigo(pasta.filePath("cb070301.rem"));
+    ASSERT_TRUE(antigo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(antigo.readAll(), "do ano passado");
+    EXPECT_EQ(QFileInfo(boletos::gera_remessa(db, 4, {102}, Movimento::Registro, kAgoraBoletos)).fileName(), "cb070304.rem");
+
+    const QString nativa = QDir::toNativeSeparators(QFileInfo(remessas).absoluteFilePath());
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(const QString& temporario)> prepara;
+        QString mensagem;
+    };
+    const std::vector<Caso> casos = {
+        {"disco cheio", [](const QString& t) { ASSERT_TRUE(QFile::link("/dev/full", t)); },
+         QStringLiteral("O disco da pasta de remessa %1 está cheio: o arquivo de remessa não foi gravado.").arg(nativa)},
+        {"arquivo não criado", [](const QString& t) { ASSERT_TRUE(QDir().mkpath(t)); },
+         QStringLiteral("Não foi possível criar o arquivo de remessa na pasta %1.").arg(nativa)},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.prepara(pasta.filePath("cb070305.rem.tmp"));
+        try {
+            boletos::gera_remessa(db, 4, {103}, Movimento::Registro, kAgoraBoletos);
+            ADD_FAILURE() << "a remittance was made";
+        } catch (const boleto::Erro& e) {
+            EXPECT_EQ(e.mensagem(), c.mensagem);
+        }
+        EXPECT_EQ(boleto(103, "situacao2"), "Novo");
+        EXPECT_EQ(um(db, "select numremessa from contas where idconta = 4"), 4);
+        EXPECT_FALSE(QFileInfo::exists(pasta.filePath("cb070305.rem")));
+        QFile::remove(pasta.filePath("cb070305.rem.tmp"));
+        QDir(pasta.filePath("cb070305.rem.tmp")).removeRecursively();
+    }
+}
+
 TEST_F(BoletosTest, DueDateChangeKeepsTheRemittanceDateAndAnyStatusBecomesRemessa)
 {
     boletos::gera_remessa(db, 4, {101}, Movimento::Registro, kAgoraBoletos);
@@ -187,7 +238,9 @@ TEST_F(BoletosTest, RemittanceThatCannotBeMadeWritesNothing)
                           Caso{"CEP em outros algarismos", "update clientes set cep = '90010-١٥٠' where idcliente = 1",
                                "CEP do sacado JOSÉ AÇAÍ \"90010-١٥٠\" tem algarismos que não são de 0 a 9."},
                           Caso{"agência em outros algarismos", "update contas set agencia = '１２３４' where idconta = 4",
-                               "Agência \"１２３４\" tem algarismos que não são de 0 a 9."}}) {
+                               "Agência \"１２３４\" tem algarismos que não são de 0 a 9."},
+                          Caso{"sacado sem CPF nem CEP", "update clientes set cnpjcpf = null, cep = '' where idcliente = 1",
+                               "Conta 101 (JOSE ACAI): sem CNPJ/CPF e CEP"}}) {
         db::execute(db, QString::fromUtf8(c.preparo));
         try {
             boletos::gera_remessa(db, 4, {101, 102}, Movimento::Registro, kAgoraBoletos);

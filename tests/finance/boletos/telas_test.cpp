@@ -52,6 +52,11 @@ protected:
                                           " values (:id, :id, 4, :n, 'Novo', 1)"),
                         {{QStringLiteral("id"), 100 + i}, {QStringLiteral("n"), i}});
         }
+        // the bank registers a payer by its document and postcode
+        for (const char* c : {"JOSE", "OUTRO"})
+            db::execute(d, QStringLiteral("insert into clientes (idcliente, empresa, cod, razao, cnpjcpf, cep) values"
+                                          " (gen_id(gen_clientes_id, 1), 1, :c, :c, '123.456.789-09', '90010-150')"),
+                        {{QStringLiteral("c"), c}});
         DM->Transaction().commitRetaining();
     }
 
@@ -118,7 +123,7 @@ TEST_F(TelasBoletosTest, ListsTheAccountsNewBoletosAndSendsTheMarkedOnesInAFile)
     marca(*f, {1, 2});
     f->remessa(boleto::Movimento::Registro);
     ASSERT_EQ(ui.messages().size(), 1);
-    EXPECT_EQ(ui.messages()[0].title, "Sucesso");
+    EXPECT_EQ(ui.messages()[0].title, "Sucesso") << ui.messages()[0].text.toStdString();
     EXPECT_TRUE(ui.messages()[0].text.startsWith("Arquivo de remessa gerado com sucesso.\r"));
     EXPECT_TRUE(QFile::exists(pastaRemessa + "/cb" + QDate::currentDate().toString("ddMM") + "01.rem"));
     EXPECT_EQ(f->linhas(), 2); // the sent ones left the "Novo" filter

@@ -728,3 +728,33 @@ TEST(Remessa, DigitsOtherThan0To9AreRefusedByTheirField)
         }
     }
 }
+
+// A registration for a payer without CNPJ/CPF or CEP would go out as a firm of fourteen zeros at
+// CEP 00000000, for the bank to reject only in its return: refused before any file, naming each
+// receivable and what it lacks. A write-off or due-date change names a title the bank holds.
+TEST(Remessa, ARegistrationNeedsThePayersDocumentAndPostcode)
+{
+    for (const Conta& k : contas()) {
+        SCOPED_TRACE(k.nome);
+        const boleto::Banco& b = boleto::banco(k.banco);
+        for (Movimento mov : {Movimento::Registro, Movimento::Baixa, Movimento::AlteracaoVencimento}) {
+            auto ts = titulos(k.primeiro, mov);
+            ts[0].sacado.cnpjcpf = " ";
+            ts[0].sacado.cep.clear();
+            ts[1].sacado.cep = "-";
+            if (mov != Movimento::Registro) {
+                EXPECT_NO_THROW(boleto::gera_remessa(b, k.layout, k.cedente, ts, 42, kAgora));
+                continue;
+            }
+            try {
+                boleto::gera_remessa(b, k.layout, k.cedente, ts, 42, kAgora);
+                ADD_FAILURE() << "a file was made";
+            } catch (const boleto::Erro& e) {
+                EXPECT_EQ(e.mensagem(), QStringLiteral("O banco não registra boletos de sacados sem CNPJ/CPF ou CEP. Complete o cadastro "
+                                                       "dos clientes e gere a remessa novamente:\n"
+                                                       "Conta 4711 (José da Conceição Açaí): sem CNPJ/CPF e CEP\n"
+                                                       "Conta 4712 (Comércio Irmãos Ltda): sem CEP"));
+            }
+        }
+    }
+}
