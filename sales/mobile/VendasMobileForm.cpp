@@ -162,13 +162,14 @@ void TVendasMobileForm::importar()
     o.planoConta = c.planoConta;
     o.tabelaPrecos = c.tabelaServico;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    mobile::ResultadoImportacao r;
     const bool ok = executa([&] {
         mobile::Remoto remoto(mobile::le_acesso(pasta_programa()));
-        mobile::importa(DM->Database, remoto, tenant, DM->empresa(), o);
+        r = mobile::importa(DM->Database, remoto, tenant, DM->empresa(), o);
     });
     QApplication::restoreOverrideCursor();
     if (!ok)
         return;
-    ui::mensagem(SM("Dados importados com sucesso!"), SM("OK"), ui::Icon::Information);
+    ui::mensagem(mobile::mensagem_importacao(r), SM("OK"), ui::Icon::Information);
     registra(1, SM("dtimp"), mobile::linha_importacao(QDateTime::currentDateTime()));
 }

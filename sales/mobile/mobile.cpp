@@ -381,6 +381,14 @@ QString texto_decimal(const QVariant& v, int casas)
     return v.isNull() ? S("0") : documentos::decimal(v).arredondado(casas).curto().replace(u',', u'.');
 }
 
+QString mensagem_importacao(const ResultadoImportacao& r)
+{
+    QString m = S("Dados importados com sucesso!");
+    if (r.pedidosJaPresentes > 0)
+        m += S("\r\r%1 pedido(s) já importado(s) foram apenas marcados.").arg(r.pedidosJaPresentes);
+    return m;
+}
+
 QString mensagem_exportacao(const ResultadoExportacao& r)
 {
     QString m = S("Dados exportados com sucesso!\r\rClientes Adicionados: %1\rClientes Atualizados: %2\rProdutos Adicionados: %3\r"
@@ -597,12 +605,21 @@ ResultadoExportacao exporta(db::Database& db, Remoto& r, const QVariant& T, int 
 
 namespace {
 
-// The local code of the remote client: the one holding the same CNPJ/CPF, or a new client.
-QString cliente_local(db::Database& db, const QVariantMap& c, int empresa, const QDate& hoje, bool* novo)
+// The local code of the remote client: the one an earlier run registered for it, the one holding
+// the same CNPJ/CPF, or a new client.
+QString cliente_local(db::Database& db, const QVariantMap& c, const QVariant& T, int empresa, const QDate& hoje, bool* novo)
 {
     QString doc = c.value(S("cnpj")).toString();
     doc.remove(u'.').remove(u'-').remove(u'/');
     *novo = false;
+    const QVariantHash chave{{S("t"), T}, {S("e"), c.value(S("empresa")).toInt()}, {S("id"), c.value(S("id_cliente")).toLongLong()},
+                             {S("r"), c.value(S("razao"))}};
+    const QVariant registrado = db::scalar(db,
+                                           S("select m.cod from clientes_mobile m join clientes c on c.cod = m.cod and c.empresa = m.empresa"
+                                             " where m.cod_controle = :t and m.empresa = :e and m.id_cliente = :id and m.razao = :r"),
+                                           chave);
+    if (registrado.isValid())
+        return registrado.toString();
     // no document matches nothing: every client without one would be taken for the first such client
     if (!doc.trimmed().isEmpty()) {
         // the document index's own expression: any other order of the replaces reads every client
@@ -633,8 +650,31 @@ QString cliente_local(db::Database& db, const QVariantMap& c, int empresa, const
                 {S("FONE1TIPO"), fone1.isEmpty() ? QVariant() : QVariant(S("Comercial"))},
                 {S("FONE2TIPO"), fone2.isEmpty() ? QVariant() : QVariant(S("Comercial"))}, {S("LIMITECRED"), 0.0},
                 {S("BLOQUEADO"), S("Ativo")}, {S("DATACAD"), hoje}, {S("IDCIDADE"), cidade}});
+        QVariantHash p = chave;
+        p.insert(S("cod"), cod);
+        db::execute(db, S("update or insert into clientes_mobile (cod_controle, empresa, id_cliente, razao, cod)"
+                          " values (:t, :e, :id, :r, :cod) matching (cod_controle, empresa, id_cliente)"),
+                    p);
         return cod;
     });
+}
+
+// The order an earlier run made of this remote id, compared with the remote one: a restored or
+// re-seeded service may send another order under an old id. A local order deleted since is no
+// longer there to stand for it.
+bool mesmo_pedido(db::Database& db, const QString& nvenda, int empresa, const QVariantMap& v, size_t itens)
+{
+    const auto l = db::le_linhas(db,
+                                 S("select v.idcliente, v.datavenda, v.totalvenda, (select count(*) from ivendas i where i.nvenda = v.nvenda"
+                                   " and i.empresa = v.empresa) as itens from vendas v where v.nvenda = :n and v.empresa = :e"),
+                                 {{S("n"), nvenda}, {S("e"), empresa}});
+    if (l.size() != 1)
+        return false;
+    const QVariantMap& local = l.front();
+    return local.value(S("IDCLIENTE")).toString() == v.value(S("cod")).toString()
+           && local.value(S("DATAVENDA")).toDate() == v.value(S("data")).toDate()
+           && documentos::decimal(local.value(S("TOTALVENDA"))).centavos() == documentos::decimal(v.value(S("totalvenda"))).centavos()
+           && local.value(S("ITENS")).toLongLong() == static_cast<qint64>(itens);
 }
 
 } // namespace
@@ -648,7 +688,7 @@ ResultadoImportacao importa(db::Database& db, Remoto& r, const QVariant& T, int 
     const QString hoje = data_barra(o.hoje);
     for (const QVariantMap& c : todos(r.executa(S("select * from tb_clientes where var_import = 0 and cod_controle = ? and empresa = ?"), {T, empresa}))) {
         bool novo = false;
-        const QString cod = cliente_local(db, c, empresa, o.hoje, &novo);
+        const QString cod = cliente_local(db, c, T, empresa, o.hoje, &novo);
         ++res.clientes;
         if (o.aposGravar)
             o.aposGravar(S("cliente"), res.clientes);
@@ -764,7 +804,8 @@ ResultadoImportacao importa(db::Database& db, Remoto& r, const QVariant& T, int 
     };
 
     // Remote orders an earlier run brought in (its marks cut off by a stop, or the service sending
-    // the order again): marked with the order they became, never brought in twice.
+    // the order again): marked with the order they became, never brought in twice, while that
+    // order is still theirs (mesmo_pedido).
     std::map<qint64, QString> jaImportados;
     {
         constexpr qsizetype kPorConsulta = 250;
@@ -803,12 +844,14 @@ ResultadoImportacao importa(db::Database& db, Remoto& r, const QVariant& T, int 
         const size_t ate = std::min(pedidos.size(), de + grupo);
         std::vector<Marca> marcas;
         db::emUnidade(db, [&] {
-            db::Query pendente(db, S("insert into vendas_mobile_pendentes (cod_controle, empresa, id_vendas, nvenda) values (:t, :e, :id, :n)"));
+            db::Query pendente(db, S("update or insert into vendas_mobile_pendentes (cod_controle, empresa, id_vendas, nvenda)"
+                                     " values (:t, :e, :id, :n) matching (cod_controle, empresa, id_vendas)"));
             for (size_t k = de; k < ate; ++k) {
                 const QVariantMap& v = pedidos[k];
                 const QVariant idRemoto = v.value(S("id_vendas"));
                 const int empPedido = v.value(S("empresa")).toInt();
-                if (const auto ja = jaImportados.find(idRemoto.toLongLong()); ja != jaImportados.end()) {
+                if (const auto ja = jaImportados.find(idRemoto.toLongLong());
+                    ja != jaImportados.end() && mesmo_pedido(db, ja->second, empresa, v, itensDe[idRemoto.toLongLong()].size())) {
                     marcas.push_back({idRemoto, ja->second, empPedido, false});
                     continue;
                 }

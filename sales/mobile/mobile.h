@@ -132,11 +132,15 @@ struct ResultadoImportacao
     int clientes = 0, pedidos = 0;
     int pedidosJaPresentes = 0; // remote orders already brought in by an earlier run: only marked
 };
+// "Dados importados com sucesso!", and how many orders were only marked when there were any.
+QString mensagem_importacao(const ResultadoImportacao& r);
 
 // The import after the preamble: new remote clients, then new orders with their items and flex
 // rows. Each client, and each group of orders (with their items and flex rows), commits locally
 // before its remote marks; a remote order whose id an earlier run brought in (marks cut off by a
-// stop, or the service sending it again) is marked, not brought in again. An order the sales
+// stop, or the service sending it again) is marked, not brought in again, while the local order
+// it became still has its client, date, total and count of items; otherwise it is a new order.
+// A remote client an earlier run registered is found by its remote id and name. An order the sales
 // order's own checks refuse, or the database refuses, stops the import with Erro naming the
 // remote order and line; its group is not kept, the groups before it are. Throws Erro, or
 // Ocupado before anything is read; must run outside any unit of work.

@@ -16,3 +16,15 @@ CREATE TABLE VENDAS_MOBILE_TRAVA (
     ID INTEGER NOT NULL,
     CONSTRAINT PK_VENDAS_MOBILE_TRAVA PRIMARY KEY (ID)
 );
+-- Clients this exchange registered here, by the service's id and name. A stop between the new
+-- client's commit and its mark on the service finds it here at the next run instead of
+-- registering it again; a re-seeded service may give an old id to another client, which the name
+-- tells apart.
+CREATE TABLE CLIENTES_MOBILE (
+    COD_CONTROLE INTEGER NOT NULL,
+    EMPRESA INTEGER NOT NULL,
+    ID_CLIENTE BIGINT NOT NULL,
+    RAZAO VARCHAR(150),
+    COD VARCHAR(20) NOT NULL,
+    CONSTRAINT PK_CLIENTES_MOBILE PRIMARY KEY (COD_CONTROLE, EMPRESA, ID_CLIENTE)
+);

@@ -661,6 +661,82 @@ TEST_F(MobileImportaTest, ARemoteClientIsLookedUpThroughTheDocumentIndex)
     EXPECT_TRUE(plano.contains(S("CLIENTES_IDX_DOCUMENTO"))) << plano.toStdString();
 }
 
+// A remote client without a document, kept here when the service stops before its mark: the next
+// run finds the client it registered (by the remote id and name) instead of registering it again,
+// and its orders go to that one. A re-seeded service giving that id to another client gets a new one.
+TEST_F(MobileImportaTest, AClientKeptBeforeAStopIsFoundAgainByItsRemoteIdAndName)
+{
+    remotoSql(S("INSERT INTO tb_clientes (id_cliente, cod_controle, empresa, razao, cnpj, var_import) VALUES (5, 77, 1, 'SEM DOC', NULL, 0);"
+                "INSERT INTO tb_vendas (id_vendas, cod_controle, empresa, idcliente, data, hora, nomecli, totalprod, totalvenda, status)"
+                " VALUES (1, 77, 1, 5, '2026-12-10', '10:00:00', 'SEM DOC', 4, 4, 'Pendente');"
+                "INSERT INTO tb_ivendas (idvenda, cod_controle, empresa, nprod, descricao, qtde, valor, valortot) VALUES (1, 77, 1, 'P1', 'Um', 1, 4, 4);"));
+    MariaDbServidor& s = MariaDbServidor::instancia();
+    EXPECT_THROW(importa(db,
+                         [&](const QString& etapa, int) {
+                             if (etapa == S("cliente"))
+                                 s.para();
+                         }),
+                 mobile::Erro);
+    ASSERT_TRUE(s.inicia());
+    const QString clientes = S("select count(*) from clientes where razao = 'SEM DOC'");
+    EXPECT_EQ(db::scalar(db, clientes).toInt(), 1);
+    const QString cod = db::scalar(db, S("select cod from clientes where razao = 'SEM DOC'")).toString();
+
+    const auto r = importa(db);
+    EXPECT_EQ(r.clientes, 1);
+    EXPECT_EQ(r.pedidos, 1);
+    EXPECT_EQ(db::scalar(db, clientes).toInt(), 1);
+    EXPECT_EQ(remoto(S("select cod from tb_clientes where id_cliente = 5")), (QList<QStringList>{QStringList{cod}}));
+    EXPECT_EQ(db::scalar(db, S("select idcliente from vendas where empresa = 1")).toString(), cod);
+
+    // the service re-seeded: id 5 is now another client
+    remotoSql(S("UPDATE tb_clientes SET razao = 'OUTRO SEM DOC', var_import = 0, cod = NULL WHERE id_cliente = 5;"));
+    EXPECT_EQ(importa(db).clientes, 1);
+    const QString outro = db::scalar(db, S("select cod from clientes where razao = 'OUTRO SEM DOC'")).toString();
+    EXPECT_FALSE(outro.isEmpty());
+    EXPECT_NE(outro, cod);
+    EXPECT_EQ(db::scalar(db, clientes).toInt(), 1);
+}
+
+// A restored or re-seeded service may send a new order under an id imported long ago: the ledger
+// still marks an order sent again as it was, but one whose client, date, total or count of items
+// differs from the order the id became is brought in as new, and the message counts the marked.
+TEST_F(MobileImportaTest, AnOldRemoteIdOnAnotherOrderIsImportedAsNew)
+{
+    pedidosRemotos(2);
+    EXPECT_EQ(importa(db).pedidos, 2);
+    remotoSql(S("INSERT INTO tb_clientes (id_cliente, cod_controle, empresa, cnpj, razao, var_import, cod) VALUES (2, 77, 1, '2', 'D', 1, '0002');"));
+    struct Caso
+    {
+        const char* nome;
+        const char* muda;
+    };
+    const Caso casos[] = {
+        {"outro total", "UPDATE tb_vendas SET totalvenda = 11 WHERE id_vendas = 1;"},
+        {"outro cliente", "UPDATE tb_vendas SET idcliente = 2 WHERE id_vendas = 1;"},
+        {"outra data", "UPDATE tb_vendas SET data = '2026-12-11' WHERE id_vendas = 1;"},
+        {"outros itens", "DELETE FROM tb_ivendas WHERE idvenda = 1 AND nprod = 'P2';"},
+    };
+    int locais = 2;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        // the order sent again unchanged beside it is only marked
+        remotoSql(S("UPDATE tb_vendas SET var_import = 0 WHERE id_vendas IN (1, 2); UPDATE tb_ivendas SET var_import = 0;"
+                    "UPDATE tb_ivendas_flex SET var_import = 0;")
+                  + S(c.muda));
+        const auto r = importa(db);
+        EXPECT_EQ(r.pedidos, 1);
+        EXPECT_EQ(r.pedidosJaPresentes, 1);
+        EXPECT_EQ(pedidosLocais(db), ++locais);
+        const QString nvenda = remoto(S("select nvenda from tb_vendas where id_vendas = 1")).value(0).value(0);
+        EXPECT_EQ(db::scalar(db, S("select nvenda from vendas_mobile_pendentes where id_vendas = 1")).toString(), nvenda);
+        EXPECT_EQ(db::scalar(db, S("select count(*) from ivendas where nvenda = :n"), {{S("n"), nvenda}}),
+                  remoto(S("select count(*) from tb_ivendas where idvenda = 1")).value(0).value(0).toInt());
+        EXPECT_EQ(mobile::mensagem_importacao(r), S("Dados importados com sucesso!\r\r1 pedido(s) já importado(s) foram apenas marcados."));
+    }
+    EXPECT_EQ(mobile::mensagem_importacao({}), S("Dados importados com sucesso!"));
+}
+
 TEST_F(MobileImportaTest, TwoTerminalsImportingAtOnceImportEachOrderOnce)
 {
     pedidosRemotos(3);
