@@ -307,11 +307,40 @@ void importa_arquivo_ecf(db::Database& db, const ContextoEcf& c, const QString& 
     importa_registros_ecf(db, c, caminho, std::get<std::vector<RegistroEcf>>(lido), log);
 }
 
+namespace {
+
+QByteArray conteudo(const QString& caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Only the move into "old" marks a file booked, and the front-of-store program writes every day's
+// file under the same name: a file whose bytes "old" already holds (under its name or a suffixed
+// one) was booked; another of the same name goes in under the first free suffix.
+QString destino_em_old(const QFileInfo& info)
+{
+    const QDir old(info.dir().filePath(u"old"_s));
+    const QString base = info.completeBaseName(), ext = info.suffix().isEmpty() ? QString() : u"."_s + info.suffix();
+    const QByteArray bytes = conteudo(info.filePath());
+    for (int n = 1;; ++n) {
+        const QString nome = n == 1 ? info.fileName() : u"%1_%2%3"_s.arg(base).arg(n).arg(ext);
+        const QString caminho = old.filePath(nome);
+        if (!QFileInfo::exists(caminho))
+            return caminho;
+        if (conteudo(caminho) == bytes)
+            throw db::Error(u"O arquivo %1 já foi importado: a pasta old já tem uma cópia dele (%2). Nada dele foi importado."_s.arg(
+                info.fileName(), nome));
+    }
+}
+
+} // namespace
+
 void importa_registros_ecf(db::Database& db, const ContextoEcf& c, const QString& caminho,
                            const std::vector<RegistroEcf>& registros, QStringList& log)
 {
     const QFileInfo info(caminho);
-    const QString destino = info.dir().filePath(u"old/"_s + info.fileName());
+    const QString destino = destino_em_old(info);
     bool movido = false;
     try {
         db::emUnidade(db, [&] {

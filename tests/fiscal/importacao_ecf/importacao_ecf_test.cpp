@@ -291,6 +291,38 @@ TEST_F(ImportacaoEcfTest, AFailingRowBooksNothingAndTwoTerminalsBookAFileOnce)
     EXPECT_TRUE(QFile::exists(pastaEcf + u"/old/c.djm"_s));
 }
 
+// The front-of-store program writes each day's sales under one name: a second MOVTO.djm is booked
+// and goes into "old" under a suffix; one whose bytes "old" already holds was booked and is refused
+// by name, nothing of it booked.
+TEST_F(ImportacaoEcfTest, AFileOfANameSeenBeforeIsBookedUnlessItsBytesWereBooked)
+{
+    const QStringList dia1 = {cupom(u"1"_s, u"1"_s, {}, {}, u"10"_s, u"0"_s), item(u"1"_s, u"P1"_s, u"1"_s, u"10"_s), pagamento(u"DN"_s, u"10"_s)};
+    const QStringList dia2 = {cupom(u"1"_s, u"2"_s, {}, {}, u"20"_s, u"0"_s), item(u"1"_s, u"P1"_s, u"2"_s, u"10"_s), pagamento(u"DN"_s, u"20"_s)};
+    QStringList log;
+    pafecf::importa_arquivo_ecf(DM->Database, contexto, arquivo(u"MOVTO.djm"_s, dia1), log);
+    pafecf::importa_arquivo_ecf(DM->Database, contexto, arquivo(u"MOVTO.djm"_s, dia2), log);
+    EXPECT_EQ(um(u"select count(*) from vendas"_s).toInt(), 3);
+    EXPECT_TRUE(QFile::exists(pastaEcf + u"/old/MOVTO.djm"_s));
+    EXPECT_TRUE(QFile::exists(pastaEcf + u"/old/MOVTO_2.djm"_s));
+    EXPECT_FALSE(QFile::exists(pastaEcf + u"/MOVTO.djm"_s));
+
+    for (const QStringList& copia : {dia1, dia2}) {
+        const QString c = arquivo(u"MOVTO.djm"_s, copia);
+        try {
+            pafecf::importa_arquivo_ecf(DM->Database, contexto, c, log);
+            ADD_FAILURE() << "booked twice";
+        } catch (const db::Error& e) {
+            const QString copiaEmOld = copia == dia1 ? u"MOVTO.djm"_s : u"MOVTO_2.djm"_s;
+            EXPECT_EQ(e.message(), u"O arquivo MOVTO.djm já foi importado: a pasta old já tem uma cópia dele (%1). Nada dele foi importado."_s
+                                       .arg(copiaEmOld));
+        }
+        EXPECT_TRUE(QFile::exists(c));
+        EXPECT_EQ(um(u"select count(*) from vendas"_s).toInt(), 3);
+        EXPECT_EQ(um(u"select count(*) from contasrec"_s).toInt(), 2);
+    }
+    EXPECT_EQ(QDir(pastaEcf + u"/old"_s).entryList(QDir::Files).size(), 2);
+}
+
 TEST_F(ImportacaoEcfTest, TheWindowBooksTheListedFilesAndStopsAtTheFirstBadOne)
 {
     arquivo(u"1.djm"_s, {cupom(u"1"_s, u"1"_s, {}, {}, u"10"_s, u"0"_s), pagamento(u"DN"_s, u"10"_s)});
