@@ -392,17 +392,28 @@ void TFrameContas::importarOfx()
         return;
     ofx::ResultadoImportacao r;
     std::pair<QDate, QDate> periodo;
+    QStringList deixadas;
     try {
-        const ofx::Extrato extrato = ofx::le_arquivo(arquivo);
-        // a statement of another account would be booked and reconciled here without a word
-        if (!ofx::conta_confere(DM->Database, id, extrato.conta)
-            && !ui::pergunta(QStringLiteral("A conta do extrato (%1) é diferente da conta escolhida (%2).\n"
-                                            "Deseja importar o extrato nesta conta mesmo assim?")
-                                 .arg(extrato.conta.trimmed(), conta_->currentText()),
-                             QStringLiteral("ATENÇÃO")))
-            return;
-        r = ofx::importa_extrato(DM->Database, id, extrato, usuario_login());
-        periodo = ofx::periodo_extrato(extrato);
+        const std::vector<ofx::Extrato> extratos = ofx::le_arquivo(arquivo);
+        // a file may hold several accounts' statements: only the chosen account's are booked here
+        std::vector<ofx::Extrato> daConta = ofx::extratos_da_conta(DM->Database, id, extratos, &deixadas);
+        if (daConta.empty()) {
+            // a statement of another account would be booked and reconciled here without a word
+            if (extratos.size() > 1) {
+                ui::erro(QStringLiteral("Nenhum dos extratos do arquivo (contas %1) é da conta escolhida (%2). Nada foi importado.")
+                             .arg(deixadas.join(QStringLiteral(", ")), conta_->currentText()));
+                return;
+            }
+            if (!ui::pergunta(QStringLiteral("A conta do extrato (%1) é diferente da conta escolhida (%2).\n"
+                                             "Deseja importar o extrato nesta conta mesmo assim?")
+                                  .arg(extratos.front().conta.trimmed(), conta_->currentText()),
+                              QStringLiteral("ATENÇÃO")))
+                return;
+            daConta = extratos;
+            deixadas.clear();
+        }
+        r = ofx::importa_extratos(DM->Database, id, daConta, usuario_login());
+        periodo = ofx::periodo_extratos(daConta);
     } catch (const ofx::Erro& e) {
         ui::erro(e.mensagem());
         return;
@@ -413,10 +424,10 @@ void TFrameContas::importarOfx()
     if (periodo.first.isValid())
         setPeriodo(periodo.first, periodo.second);
     pesquisar();
-    ui::mensagem(QStringLiteral("Importação concluída.\nLançamentos importados: %1\nJá existentes na conta: %2")
-                     .arg(r.importados)
-                     .arg(r.ignorados),
-                 QStringLiteral("Importação de Extrato"), ui::Icon::Information);
+    QString texto = QStringLiteral("Importação concluída.\nLançamentos importados: %1\nJá existentes na conta: %2").arg(r.importados).arg(r.ignorados);
+    if (!deixadas.isEmpty())
+        texto += QStringLiteral("\nExtratos de outras contas não importados: %1").arg(deixadas.join(QStringLiteral(", ")));
+    ui::mensagem(texto, QStringLiteral("Importação de Extrato"), ui::Icon::Information);
 }
 
 void TFrameContas::lancamento(caixa::Lancamento::Tipo tipo)

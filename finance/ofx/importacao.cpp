@@ -127,4 +127,42 @@ ResultadoImportacao importa_extrato(db::Database& db, int idconta, const Extrato
     return r;
 }
 
+std::vector<Extrato> extratos_da_conta(db::Database& db, int idconta, const std::vector<Extrato>& extratos, QStringList* deixadas)
+{
+    std::vector<Extrato> r;
+    for (const Extrato& e : extratos) {
+        if (conta_confere(db, idconta, e.conta))
+            r.push_back(e);
+        else if (deixadas)
+            *deixadas << e.conta.trimmed();
+    }
+    return r;
+}
+
+ResultadoImportacao importa_extratos(db::Database& db, int idconta, const std::vector<Extrato>& extratos, const QString& login)
+{
+    return db::emUnidade(db, [&] {
+        ResultadoImportacao total;
+        for (const Extrato& e : extratos) {
+            const ResultadoImportacao r = importa_extrato(db, idconta, e, login);
+            total.importados += r.importados;
+            total.ignorados += r.ignorados;
+        }
+        return total;
+    });
+}
+
+std::pair<QDate, QDate> periodo_extratos(const std::vector<Extrato>& extratos)
+{
+    QDate de, ate;
+    for (const Extrato& e : extratos) {
+        const auto [d, a] = periodo_extrato(e);
+        if (d.isValid() && (!de.isValid() || d < de))
+            de = d;
+        if (a.isValid() && (!ate.isValid() || a > ate))
+            ate = a;
+    }
+    return {de, ate};
+}
+
 } // namespace ofx

@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 
 #include <QDate>
+#include <QStringList>
 #include <utility>
 
 // The import of a bank statement into the cash book of one account (no widgets).
@@ -37,5 +38,13 @@ std::pair<QDate, QDate> periodo_extrato(const Extrato& extrato);
 // import left a row of the same date, amount and memo (as many times as such rows exist, so two
 // equal lines of one file both go in once). All or nothing: a failure leaves no row.
 ResultadoImportacao importa_extrato(db::Database& db, int idconta, const Extrato& extrato, const QString& login);
+
+// The statements of a file that belong to the book's account `idconta` (conta_confere); the
+// account of each other one goes into `deixadas`, as its file writes it.
+std::vector<Extrato> extratos_da_conta(db::Database& db, int idconta, const std::vector<Extrato>& extratos, QStringList* deixadas);
+// importa_extrato of each statement, in one unit of work; the counts added up.
+ResultadoImportacao importa_extratos(db::Database& db, int idconta, const std::vector<Extrato>& extratos, const QString& login);
+// The first and last posting dates of all of them.
+std::pair<QDate, QDate> periodo_extratos(const std::vector<Extrato>& extratos);
 
 } // namespace ofx

@@ -253,18 +253,29 @@ bool le_data(const QString& texto, QDate& data)
     return data.isValid();
 }
 
-Extrato le_extrato(const QByteArray& bytes)
+std::vector<Extrato> le_extratos(const QByteArray& bytes)
 {
     const QString texto = decodifica(bytes);
     Leitor l(texto);
     if (!l.procura(QStringLiteral("OFX")))
         throw Erro(QStringLiteral("O arquivo escolhido não é um extrato OFX."));
 
+    std::vector<Extrato> extratos;
     Extrato e;
     Movimento atual;
-    bool emTransacao = false, temData = false, temValor = false, emSaldo = false, completo = false;
+    bool emTransacao = false, temData = false, temValor = false, emSaldo = false, completo = false, abriuExtrato = false;
     int n = 0;
     __int128 soma = 0;
+    auto conclui = [&] {
+        const __int128 inicial = __int128(e.saldoFinal.valor()) - soma;
+        if (inicial > std::numeric_limits<qint64>::max() || inicial < std::numeric_limits<qint64>::min())
+            throw Erro(QStringLiteral("Os valores do extrato estão fora do limite."));
+        e.saldoInicial = money::Centavos(qint64(inicial));
+        extratos.push_back(std::move(e));
+        e = Extrato();
+        soma = 0;
+        emSaldo = false;
+    };
     auto fecha = [&] {
         if (!emTransacao)
             return;
@@ -298,6 +309,14 @@ Extrato le_extrato(const QByteArray& bytes)
                 completo = true;
                 break;
             }
+            continue;
+        }
+        // a bank's file may hold the statements of several accounts, each its own
+        if (t == u"STMTRS" || t == u"CCSTMTRS") {
+            fecha();
+            if (abriuExtrato)
+                conclui();
+            abriuExtrato = true;
             continue;
         }
         if (t == u"STMTTRN") {
@@ -349,19 +368,18 @@ Extrato le_extrato(const QByteArray& bytes)
         throw Erro(QStringLiteral("O arquivo do extrato está incompleto: termina no meio da %1 transação.").arg(ordinal(n)));
     if (!completo)
         throw Erro(QStringLiteral("O arquivo do extrato está incompleto: falta o fim do extrato (</OFX>)."));
-    const __int128 inicial = __int128(e.saldoFinal.valor()) - soma;
-    if (inicial > std::numeric_limits<qint64>::max() || inicial < std::numeric_limits<qint64>::min())
-        throw Erro(QStringLiteral("Os valores do extrato estão fora do limite."));
-    e.saldoInicial = money::Centavos(qint64(inicial));
-    return e;
+    conclui();
+    return extratos;
 }
 
-Extrato le_arquivo(const QString& caminho)
+Extrato le_extrato(const QByteArray& bytes) { return le_extratos(bytes).front(); }
+
+std::vector<Extrato> le_arquivo(const QString& caminho)
 {
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
         throw Erro(QStringLiteral("Não foi possível abrir o arquivo \"%1\".").arg(QFileInfo(caminho).fileName()));
-    return le_extrato(f.readAll());
+    return le_extratos(f.readAll());
 }
 
 } // namespace ofx

@@ -45,11 +45,14 @@ private:
     QString mensagem_;
 };
 
-// Reads a whole statement; throws Erro for anything that is not a complete, readable statement
-// (no <OFX>, a transaction cut off by the end of the file, an amount or date that cannot be read),
-// so a bad file gives nothing at all rather than part of it.
+// Reads a whole file, one statement per account it holds (<STMTRS>, <CCSTMTRS>), in file order;
+// throws Erro for anything that is not a complete, readable file (no <OFX>, a transaction cut off
+// by the end of the file, an amount or date that cannot be read), so a bad file gives nothing at
+// all rather than part of it.
+std::vector<Extrato> le_extratos(const QByteArray& bytes);
+std::vector<Extrato> le_arquivo(const QString& caminho);
+// The first statement of the file: the whole of a file of one account.
 Extrato le_extrato(const QByteArray& bytes);
-Extrato le_arquivo(const QString& caminho);
 
 // The text of the file: a byte-order mark chooses UTF-8 or UTF-16; without one, UTF-8 when the
 // header declares it and the bytes are valid UTF-8, otherwise Windows-1252 (the banks' default).

@@ -9,16 +9,20 @@ int fuzz_ofx(const uint8_t* dados, size_t tamanho)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(dados), qsizetype(tamanho));
     try {
-        const ofx::Extrato e = ofx::le_extrato(bytes);
-        // every transaction read has its date and a balance that adds up
-        qint64 soma = 0;
-        for (const ofx::Movimento& m : e.movimentos) {
-            if (!m.data.isValid())
-                std::abort();
-            soma += m.valor.valor();
-        }
-        if (e.saldoFinal.valor() - soma != e.saldoInicial.valor())
+        const std::vector<ofx::Extrato> extratos = ofx::le_extratos(bytes);
+        if (extratos.empty())
             std::abort();
+        // every transaction read has its date and each statement a balance that adds up
+        for (const ofx::Extrato& e : extratos) {
+            qint64 soma = 0;
+            for (const ofx::Movimento& m : e.movimentos) {
+                if (!m.data.isValid())
+                    std::abort();
+                soma += m.valor.valor();
+            }
+            if (e.saldoFinal.valor() - soma != e.saldoInicial.valor())
+                std::abort();
+        }
     } catch (const ofx::Erro& erro) {
         if (erro.mensagem().isEmpty())
             std::abort();

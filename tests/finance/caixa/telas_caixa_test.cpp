@@ -181,6 +181,34 @@ TEST_F(TelasCaixaTest, ImportFromTheTabAndAMalformedFileImportsNothing)
     ui::setEscolherHandler(antes);
 }
 
+// A file with the statements of two accounts books only the chosen account's, naming the other;
+// when neither is the chosen account nothing is booked.
+TEST_F(TelasCaixaTest, AFileOfTwoAccountsBooksOnlyTheChosenAccountsStatement)
+{
+    UiScript caixas;
+    TFrameContas f;
+    f.show();
+    const QString arquivo = pasta_fonte() + QStringLiteral("/tests/finance/ofx/extratos/duas_contas.ofx"); // 54321-0, then 12345-6
+    auto antes = ui::setEscolherHandler([&](const QString&) { return arquivo; });
+
+    db::execute(DM->Database, QStringLiteral("update contas set numero = '98765', numerodig = '4' where idconta = 2"));
+    DM->Transaction().commitRetaining();
+    f.importarOfx();
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Nenhum dos extratos do arquivo (contas 54321-0, 12345-6) é da conta escolhida (BANCO). "
+                                                         "Nada foi importado.")});
+    EXPECT_EQ(linhas("select count(*) from icontas"), 0);
+    caixas.clear();
+
+    db::execute(DM->Database, QStringLiteral("update contas set numero = '12345', numerodig = '6' where idconta = 2"));
+    DM->Transaction().commitRetaining();
+    f.importarOfx();
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Importação concluída.\nLançamentos importados: 1\nJá existentes na conta: 0\n"
+                                                         "Extratos de outras contas não importados: 54321-0")});
+    EXPECT_EQ(linhas("select count(*) from icontas"), 1);
+    EXPECT_EQ(linhas("select count(*) from icontas where idconta = 2 and ndoc = 'C001'"), 1);
+    ui::setEscolherHandler(antes);
+}
+
 TEST(ContaDoExtrato, ComparedByDigitsWithOrWithoutTheCheckDigit)
 {
     struct Caso { const char *acctid, *numero, *digito; bool confere; };

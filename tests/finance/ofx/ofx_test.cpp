@@ -62,7 +62,7 @@ TEST(LeitorOfx, ReadsEveryStatementAsTheIndependentReaderDoes)
     for (const char* nome : {"sgml_chknum_1252.ofx", "sgml_sem_chknum_bom.ofx", "xml_uma_linha.ofx", "negativos_fitid_repetido.ofx",
                              "sem_fitid.ofx"}) {
         SCOPED_TRACE(nome);
-        const ofx::Extrato e = ofx::le_arquivo(extrato(nome));
+        const ofx::Extrato e = ofx::le_arquivo(extrato(nome)).front();
         const QJsonObject nosso = como_json(e);
         const QJsonObject deles = referencia(extrato(nome));
         ASSERT_FALSE(deles.isEmpty());
@@ -73,7 +73,7 @@ TEST(LeitorOfx, ReadsEveryStatementAsTheIndependentReaderDoes)
 
 TEST(LeitorOfx, ReadsTagsInAnyOrderEncodingsAndBalances)
 {
-    const ofx::Extrato a = ofx::le_arquivo(extrato("sgml_chknum_1252.ofx"));
+    const ofx::Extrato a = ofx::le_arquivo(extrato("sgml_chknum_1252.ofx")).front();
     ASSERT_EQ(a.movimentos.size(), 3u);
     EXPECT_EQ(a.movimentos[0].memo, QStringLiteral("DEPÓSITO EM ESPÉCIE"));
     EXPECT_EQ(a.movimentos[1].memo, QStringLiteral("TARIFA MANUTENÇÃO “PACOTE”")) << "Windows-1252 quotes";
@@ -83,7 +83,7 @@ TEST(LeitorOfx, ReadsTagsInAnyOrderEncodingsAndBalances)
     EXPECT_EQ(a.saldoFinal.valor(), 100000);
     EXPECT_EQ(a.saldoInicial.valor(), 100000 - 20000 + 5000 + 15000);
 
-    const ofx::Extrato b = ofx::le_arquivo(extrato("sgml_sem_chknum_bom.ofx"));
+    const ofx::Extrato b = ofx::le_arquivo(extrato("sgml_sem_chknum_bom.ofx")).front();
     ASSERT_EQ(b.movimentos.size(), 3u);
     EXPECT_EQ(b.movimentos[1].memo, QStringLiteral("COMPRA CARTÃO")) << "memo kept without CHKNUM, tags reordered";
     EXPECT_EQ(b.movimentos[1].valor.valor(), -9990);
@@ -91,7 +91,7 @@ TEST(LeitorOfx, ReadsTagsInAnyOrderEncodingsAndBalances)
     EXPECT_EQ(b.movimentos[1].data, QDate(2026, 11, 11));
     EXPECT_TRUE(b.movimentos[1].documento.isEmpty());
 
-    const ofx::Extrato c = ofx::le_arquivo(extrato("xml_uma_linha.ofx"));
+    const ofx::Extrato c = ofx::le_arquivo(extrato("xml_uma_linha.ofx")).front();
     ASSERT_EQ(c.movimentos.size(), 3u);
     EXPECT_EQ(c.banco, 260);
     EXPECT_EQ(c.movimentos[0].memo, QStringLiteral("Pix enviado - Açougue Irmãos & Cia"));
@@ -162,6 +162,24 @@ TEST(LeitorOfx, CdataMemosAndPaddedAmountsAreReadAndABalanceNobodyUsesRefusesNot
     const QByteArray sgml = "OFXHEADER:100\r\n\r\n<OFX><STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261105<TRNAMT>-1.00<FITID>X"
                             "</STMTTRN><LEDGERBAL><BALAMT>N/D<DTASOF>20261105</LEDGERBAL></OFX>";
     EXPECT_EQ(ofx::le_extrato(sgml).movimentos.size(), 1u);
+}
+
+// A bank's file may hold a statement for each of the customer's accounts: each keeps its own
+// account, transactions and balances.
+TEST(LeitorOfx, AFileOfTwoAccountsGivesTwoStatements)
+{
+    const auto e = ofx::le_arquivo(extrato("duas_contas.ofx"));
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[0].conta, QStringLiteral("54321-0"));
+    EXPECT_EQ(e[0].tipoConta, QStringLiteral("SAVINGS"));
+    ASSERT_EQ(e[0].movimentos.size(), 2u);
+    EXPECT_EQ(e[0].saldoFinal.valor(), 500321);
+    EXPECT_EQ(e[0].saldoInicial.valor(), 400000);
+    EXPECT_EQ(e[1].conta, QStringLiteral("12345-6"));
+    ASSERT_EQ(e[1].movimentos.size(), 1u);
+    EXPECT_EQ(e[1].movimentos[0].id, QStringLiteral("C001"));
+    EXPECT_EQ(e[1].saldoInicial.valor(), 125000);
+    EXPECT_EQ(ofx::le_arquivo(extrato("sgml_chknum_1252.ofx")).size(), 1u);
 }
 
 TEST(LeitorOfx, MalformedFilesGiveAClearMessage)
@@ -241,7 +259,7 @@ protected:
     }
     ofx::ResultadoImportacao importa(const char* nome, int conta = 7)
     {
-        return ofx::importa_extrato(DM->Database, conta, ofx::le_arquivo(extrato(nome)), QStringLiteral("ANA"));
+        return ofx::importa_extrato(DM->Database, conta, ofx::le_arquivo(extrato(nome)).front(), QStringLiteral("ANA"));
     }
     // What another terminal sees of the account's rows, in id order.
     std::vector<db::Row> livro(int conta = 7)
