@@ -1,4 +1,5 @@
 #include "fiscal/importacao/importacao_tabelas.h"
+#include "core/documentos/linhas.h"
 
 #include "fiscal/livros/livros.h"
 #include "platform/db/Error.h"
@@ -93,6 +94,19 @@ public:
         if (!d)
             throw erro(coluna, u"\"%1\" não é um número válido."_s.arg(t));
         return *d;
+    }
+    // Money to the cent, as every other writer keeps it: a cell of 0,125 kept whole makes the
+    // forecast's per-item cents disagree with its sum.
+    std::optional<money::Centavos> dinheiro(const QString& coluna) const
+    {
+        const QVariant v = numero(coluna);
+        if (v.isNull())
+            return std::nullopt;
+        try {
+            return money::Decimal::de_double(v.toDouble()).centavos();
+        } catch (const std::overflow_error&) {
+            throw erro(coluna, u"\"%1\" está acima do limite de 9.223.372.036.854,77."_s.arg(texto(coluna).trimmed()));
+        }
     }
     QVariant data(const QString& coluna) const
     {
@@ -319,13 +333,14 @@ private:
                                            std::pair{"REC_DATAPAGTO", "DATAPAG"}})
             if (l.mapeado(QLatin1String(mapa)) && !l.texto(QLatin1String(mapa)).trimmed().isEmpty())
                 r.setValue(QLatin1String(coluna), l.data(QLatin1String(mapa)));
-        const QVariant valor = l.mapeado(u"REC_VALOR"_s) ? l.numero(u"REC_VALOR"_s) : QVariant();
-        const QVariant pago = l.mapeado(u"REC_VALORPAG"_s) ? l.numero(u"REC_VALORPAG"_s) : QVariant();
-        if (valor.isValid())
-            r.setValue(u"VALOR"_s, valor);
-        if (pago.isValid())
-            r.setValue(u"VALORPAG"_s, pago);
-        r.setValue(u"VALORDESCJUR"_s, pago.toDouble() - valor.toDouble());
+        const auto mapeado = [&](const QString& coluna) { return l.mapeado(coluna) ? l.dinheiro(coluna) : std::nullopt; };
+        const std::optional<money::Centavos> valor = mapeado(u"REC_VALOR"_s), pago = mapeado(u"REC_VALORPAG"_s);
+        const auto coluna = [](money::Centavos c) { return documentos::coluna(money::Decimal::de_centavos(c)); };
+        if (l.mapeado(u"REC_VALOR"_s))
+            r.setValue(u"VALOR"_s, valor ? coluna(*valor) : QVariant(QMetaType(QMetaType::Double)));
+        if (l.mapeado(u"REC_VALORPAG"_s))
+            r.setValue(u"VALORPAG"_s, pago ? coluna(*pago) : QVariant(QMetaType(QMetaType::Double)));
+        r.setValue(u"VALORDESCJUR"_s, coluna(pago.value_or(money::Centavos()) - valor.value_or(money::Centavos())));
         r.setValue(u"EMPRESA"_s, c_.empresa);
         r.setValue(u"ANEXOS"_s, u"Não"_s);
         r.setValue(u"IDCREDIARIO"_s, 0);

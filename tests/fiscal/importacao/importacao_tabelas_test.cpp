@@ -1,5 +1,6 @@
 #include "apps/common/NovoBanco.h"
 #include "core/SchemaUpkeep.h"
+#include "finance/previsao/previsao.h"
 #include "fiscal/importacao/importacao_tabelas.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -310,6 +311,33 @@ TEST_F(ImportacaoTabelas, ReceivedReceivablesAreBookedIntoTheChosenAccount)
     EXPECT_EQ(e[0][6].toString(), u"ana"_s);
     EXPECT_EQ(e[0][7].toInt(), 1);
     EXPECT_EQ(e[0][8].toInt(), 55);
+}
+
+// A spreadsheet's amounts are kept to the cent as every other writer keeps them, so the forecast's
+// per-item cents and its sum agree; an amount past what a cent count holds is refused by its cell.
+TEST_F(ImportacaoTabelas, ReceivableAmountsAreKeptToTheCentAndTheForecastAddsThemUp)
+{
+    db::execute(db, u"insert into planodeconta (idplanoconta, codhierarquia, descricao, tipo, fluxo) values (56, '1.1', '1.1 - VENDAS', 'Receitas', 'sim')"_s);
+    const Mapa m = {{u"REC_NOME"_s, 1}, {u"REC_VALOR"_s, 2}, {u"REC_PLANOCONTA"_s, 3}, {u"REC_VENCTO"_s, 4}, {u"REC_SITUACAO"_s, 5}};
+    const QStringList titulos = {u"Hist"_s, u"Valor"_s, u"Plano"_s, u"Vencto"_s, u"Sit"_s};
+    std::vector<QStringList> linhas{titulos};
+    for (const char* v : {"0,125", "0,125", "0,125", "-0,005"})
+        linhas.push_back(QStringList{u"Parcela"_s, QString::fromLatin1(v), u"1.1 - VENDAS"_s, u"05/01/2027"_s, u"a Receber"_s});
+    importa(db, Alvo::ContasReceber, m, c, linhas);
+    db::Query q(db, u"select valor, valordescjur from contasrec where idcontarec <> 0 order by idcontarec"_s);
+    q.open();
+    EXPECT_EQ(q.fetchAll(), (std::vector<db::Row>{{0.13, -0.13}, {0.13, -0.13}, {0.13, -0.13}, {-0.01, 0.01}}));
+    const previsao::Demonstrativo d = previsao::calcula(db, 1, previsao::Periodo::Semestral, QDate(2026, 12, 17));
+    ASSERT_EQ(d.saldo.size(), 6u);
+    EXPECT_EQ(d.saldo[1].valor(), 38);
+
+    try {
+        importa(db, Alvo::ContasReceber, m, c, {titulos, {u"Parcela"_s, u"100000000000000000000"_s, u"1.1 - VENDAS"_s, u"05/01/2027"_s, u"a Receber"_s}});
+        ADD_FAILURE() << "imported";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), u"Linha 2, coluna 2: \"100000000000000000000\" está acima do limite de 9.223.372.036.854,77."_s);
+    }
+    EXPECT_EQ(conta(db, u"select count(*) from contasrec where idcontarec <> 0"_s), 4);
 }
 
 TEST_F(ImportacaoTabelas, MapIsOneRowForTheWholeDatabaseAndComesBackWithOlderDatabases)
