@@ -32,9 +32,36 @@ QString invalido(const QString& campo, QByteArrayView valor)
     return u"O campo %1 da NF-e tem um valor inválido: \"%2\"."_s.arg(campo, v);
 }
 
+// Every element of the layout is of this namespace: one of another (or of none) is not the
+// invoice's, whatever its name.
+constexpr const char* kNamespace = "http://www.portalfiscal.inf.br/nfe";
+
+bool da_nfe(const xmlNode* n)
+{
+    return n && n->type == XML_ELEMENT_NODE && n->ns && n->ns->href
+           && xmlStrcmp(n->ns->href, reinterpret_cast<const xmlChar*>(kNamespace)) == 0;
+}
+
 bool eh(const xmlNode* n, const char* nome)
 {
-    return n && n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, reinterpret_cast<const xmlChar*>(nome)) == 0;
+    return da_nfe(n) && xmlStrcmp(n->name, reinterpret_cast<const xmlChar*>(nome)) == 0;
+}
+
+// An item of the invoice's namespace anywhere but where the layout puts it (a child of infNFe):
+// read where it stands it would be dropped in silence, so the file is refused naming its place.
+void confere_itens(const xmlNode* no, const xmlNode* inf)
+{
+    for (const xmlNode* c = no->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE)
+            continue;
+        if (eh(c, "det") && no != inf) {
+            QString caminho;
+            for (const xmlNode* p = c; p && p->type == XML_ELEMENT_NODE; p = p->parent)
+                caminho.prepend(u'/' + QString::fromUtf8(reinterpret_cast<const char*>(p->name)));
+            throw Falha{u"A NF-e tem um item fora do lugar do leiaute: %1."_s.arg(caminho.mid(1))};
+        }
+        confere_itens(c, inf);
+    }
 }
 
 const xmlNode* filho(const xmlNode* pai, const char* nome)
@@ -80,6 +107,12 @@ public:
         return t;
     }
 
+    // A figure the layout requires: absent or empty, the file is refused naming it.
+    Decimal numeroObrigatorio(const char* nome, int inteiros, int casas) const
+    {
+        obrigatorio(nome);
+        return numero(nome, inteiros, casas);
+    }
     // Absent or empty: 0.
     Decimal numero(const char* nome, int inteiros, int casas) const
     {
@@ -138,7 +171,7 @@ Grupo grupoDe(const Grupo& pai, const char* prefixo)
         return Grupo(nullptr, {});
     const int n = int(qstrlen(prefixo));
     for (const xmlNode* c = pai.no()->children; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE && xmlStrncmp(c->name, reinterpret_cast<const xmlChar*>(prefixo), n) == 0)
+        if (da_nfe(c) && xmlStrncmp(c->name, reinterpret_cast<const xmlChar*>(prefixo), n) == 0)
             return Grupo(c, QString());
     return Grupo(nullptr, {});
 }
@@ -184,9 +217,9 @@ Item item(const xmlNode* det, int ordem)
     it.cest = p.texto("CEST");
     it.cfop = p.texto("CFOP");
     it.uCom = p.texto("uCom");
-    it.qCom = p.numero("qCom", 11, 4);
-    it.vUnCom = p.numero("vUnCom", 11, 10);
-    it.vProd = p.valor("vProd");
+    it.qCom = p.numeroObrigatorio("qCom", 11, 4);
+    it.vUnCom = p.numeroObrigatorio("vUnCom", 11, 10);
+    it.vProd = p.numeroObrigatorio("vProd", 13, 2);
     it.vFrete = p.valor("vFrete");
     it.vSeg = p.valor("vSeg");
     it.vDesc = p.valor("vDesc");
@@ -341,6 +374,7 @@ Nota nota(const xmlNode* nfe, const Limites& limites)
         n.destinatario = d;
     }
 
+    confere_itens(nfe, inf);
     int ordem = 0;
     for (const xmlNode* c = inf->children; c; c = c->next)
         if (eh(c, "det")) {
@@ -368,7 +402,7 @@ Nota nota(const xmlNode* nfe, const Limites& limites)
     t.vPIS = tot.valor("vPIS");
     t.vCOFINS = tot.valor("vCOFINS");
     t.vOutro = tot.valor("vOutro");
-    t.vNF = tot.valor("vNF");
+    t.vNF = tot.numeroObrigatorio("vNF", 13, 2);
 
     const Grupo transp = raiz.sub("transp");
     if (const auto m = transp.inteiro("modFrete", 1))

@@ -489,3 +489,51 @@ TEST(NfeLeitura, MissingOrMalformedFieldsAreNamed)
         EXPECT_TRUE(m.contains(QLatin1String(campo))) << campo << ": " << m.toStdString();
     }
 }
+
+// Only the invoice's namespace where the layout puts it, and the figures the layout requires:
+// each file below with its outcome written by hand.
+TEST(NfeLeitura, OnlyTheLayoutsNamespaceAndPlacesAreReadAndRequiredFiguresMustBeThere)
+{
+    const QByteArray boa = arquivoNfe(u"notas/nfe400_protocolo.xml"_s);
+    const QByteArray ns = "xmlns=\"http://www.portalfiscal.inf.br/nfe\"";
+    const QByteArray estranho = "<det xmlns=\"urn:outro\" nItem=\"4\"><prod><cProd>Z</cProd><qCom>1</qCom><vUnCom>5000.00</vUnCom>"
+                                "<vProd>5000.00</vProd></prod></det>";
+    const auto troca = [&](const QByteArray& de, const QByteArray& para) {
+        QByteArray x = boa;
+        EXPECT_TRUE(x.contains(de)) << de.toStdString();
+        x.replace(de, para);
+        return x;
+    };
+    struct Caso
+    {
+        const char* nome;
+        QByteArray xml;
+        const char* recusa; // empty: read, with `itens` items
+        size_t itens;
+    };
+    const Caso casos[] = {
+        {"como veio", boa, "", 3},
+        {"sem namespace", QByteArray(boa).replace(ns, ""), "O arquivo não é uma NF-e.", 0},
+        {"outro namespace", QByteArray(boa).replace(ns, "xmlns=\"http://www.portalfiscal.inf.br/cte\""), "O arquivo não é uma NF-e.", 0},
+        {"item de outro namespace", troca("<total>", estranho + "<total>"), "", 3},
+        {"item dentro de um grupo desconhecido", troca("<det nItem=\"3\">", "<lote><det nItem=\"3\">").replace("</det><total>", "</det></lote><total>"),
+         "A NF-e tem um item fora do lugar do leiaute: nfeProc/NFe/infNFe/lote/det.", 0},
+        {"sem vNF", troca("<vNF>1322.58</vNF>", ""), "A NF-e não tem o campo infNFe/total/ICMSTot/vNF.", 0},
+        {"vNF vazio", troca("<vNF>1322.58</vNF>", "<vNF></vNF>"), "A NF-e não tem o campo infNFe/total/ICMSTot/vNF.", 0},
+        {"sem qCom", troca("<qCom>100</qCom>", ""), "A NF-e não tem o campo det[2]/prod/qCom.", 0},
+        {"sem vUnCom", troca("<vUnCom>1.00</vUnCom>", ""), "A NF-e não tem o campo det[3]/prod/vUnCom.", 0},
+        {"sem vProd", troca("<vProd>1234.56</vProd><cEANTrib>", "<cEANTrib>"), "A NF-e não tem o campo det[1]/prod/vProd.", 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto r = nfe::le(c.xml);
+        if (*c.recusa) {
+            ASSERT_TRUE(std::holds_alternative<QString>(r));
+            EXPECT_EQ(std::get<QString>(r), QString::fromUtf8(c.recusa));
+        } else {
+            ASSERT_TRUE(std::holds_alternative<nfe::Nota>(r)) << std::get<QString>(r).toStdString();
+            EXPECT_EQ(std::get<nfe::Nota>(r).itens.size(), c.itens);
+            EXPECT_EQ(std::get<nfe::Nota>(r).totais.vNF, decNfe("1322,58"));
+        }
+    }
+}
