@@ -1,12 +1,15 @@
 #include "stock/acerto/acerto.h"
 
 #include "core/documentos/linhas.h"
+#include "core/trava_produtos.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
 #include "stock/movimentos/movimentos.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -171,14 +174,27 @@ Movimento movimento_transf(const Transferencia& t, bool entrada)
     return m;
 }
 
+// What of `copiar` the target still lacks, looked up again under its lock: another terminal's
+// transfer or clone may have created a code since the user was asked.
+std::vector<QString> ainda_faltantes(db::Database& db, const Transferencia& t, const std::vector<QString>& copiar, int esperaMs)
+{
+    trava_produtos_empresa(db, t.destino, CadastroProdutos::Transferencia, esperaMs);
+    std::vector<QString> r;
+    for (const QString& nprod : copiar)
+        if (std::find(r.begin(), r.end(), nprod) == r.end() && !produto_empresa(db, t.destino, nprod))
+            r.push_back(nprod);
+    return r;
+}
+
 } // namespace
 
-void transfere(db::Database& db, const Transferencia& t, const std::vector<QString>& copiar)
+void transfere(db::Database& db, const Transferencia& t, const std::vector<QString>& copiar, int esperaMs)
 {
     db::emUnidade(db, [&] {
-        if (!copiar.empty()) {
+        const std::vector<QString> faltam = ainda_faltantes(db, t, copiar, esperaMs);
+        if (!faltam.empty()) {
             const QString cols = colunas_copiadas(db).join(u", "_s);
-            for (const QString& nprod : copiar) {
+            for (const QString& nprod : faltam) {
                 // the id from the generator: two terminals copying at once never take the same one
                 db::execute(db,
                             u"insert into produtos (idproduto, empresa, qtdedisp, "_s + cols + u") select first 1 cast(:id as integer), cast(:destino as integer), 0, "_s

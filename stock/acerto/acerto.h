@@ -68,7 +68,10 @@ QString pergunta_copia(const LinhaTransf& l);
 std::vector<int> faltantes(db::Database& db, const Transferencia& t);
 
 // Copies the missing products (`copiar`, codes) into the target, then writes the exit movement in
-// the source and the entry movement in the target, all in one unit of work.
-void transfere(db::Database& db, const Transferencia& t, const std::vector<QString>& copiar);
+// the source and the entry movement in the target, all in one unit of work. The target's products
+// are held for the unit (trava_produtos_empresa, waiting up to `esperaMs` for another transfer or
+// clone into it) and looked up again: a code created meanwhile is not created twice, its row takes
+// the entry.
+void transfere(db::Database& db, const Transferencia& t, const std::vector<QString>& copiar, int esperaMs = 10000);
 
 } // namespace acerto

@@ -1,4 +1,7 @@
 #include "core/numeracao.h"
+#include "core/trava_produtos.h"
+#include "platform/db/Error.h"
+#include "platform/db/Unidade.h"
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
 
@@ -80,4 +83,38 @@ TEST_F(NumeracaoTest, CountsTheHighestNumberAndRefusesWhatCannotBeFollowed)
         }
     }
     EXPECT_TRUE(numeracao::plano(db, serie).contains(QStringLiteral("TROCA_IDX_NUMERO"))) << numeracao::plano(db, serie).toStdString();
+}
+
+// One transfer or clone into a company at a time, on a row of its own: while one terminal holds
+// company 2's products, the other's run into company 2 is refused naming the run under way, and
+// the refused unit leaves nothing held; a run into company 3, and the company's own row (which
+// every numbered save takes), stay free. Once the first ends, the next goes.
+TEST_F(NumeracaoTest, OneRunIntoACompanyAtATimeTheOtherToldWhichIsUnderWay)
+{
+    auto outro = segundoTerminal();
+    const QString emAndamento = QStringLiteral("Uma %1 de produtos para a empresa 2 está em andamento em outro terminal.\nNada foi gravado; "
+                                               "aguarde o término e tente novamente.");
+    for (const auto& [tomada, nome] : {std::pair{CadastroProdutos::Transferencia, "transferência"},
+                                       std::pair{CadastroProdutos::Clonagem, "clonagem"}}) {
+        SCOPED_TRACE(nome);
+        trava_produtos_empresa(*outro, 2, tomada); // held until its transaction ends
+        for (const CadastroProdutos esta : {CadastroProdutos::Transferencia, CadastroProdutos::Clonagem}) {
+            try {
+                db::emUnidade(db, [&] { trava_produtos_empresa(db, 2, esta, 0); });
+                ADD_FAILURE() << "the company's products were held by the other terminal";
+            } catch (const db::Error& e) {
+                EXPECT_EQ(e.message(), emAndamento.arg(QString::fromUtf8(nome)));
+            }
+        }
+        for (const char* marca : {"PRODUTOS TRANSFERENCIA", "PRODUTOS CLONAGEM"})
+            EXPECT_NO_THROW(db::scalar(*outro, QStringLiteral("select 1 from travas_empresa where empresa = 2 and assunto = :a with lock"),
+                                       {{QStringLiteral("a"), QString::fromLatin1(marca)}}))
+                << marca << ": left held by the refused run";
+        EXPECT_NO_THROW(db::emUnidade(db, [&] { trava_produtos_empresa(db, 3, CadastroProdutos::Clonagem, 0); }));
+        EXPECT_NO_THROW(db::scalar(db, QStringLiteral("select idempresa from empresa where idempresa = 2 with lock")));
+        db.transaction().commitRetaining();
+        outro->transaction().commitRetaining();
+        EXPECT_NO_THROW(db::emUnidade(db, [&] { trava_produtos_empresa(db, 2, CadastroProdutos::Transferencia, 0); }));
+        db.transaction().commitRetaining();
+    }
 }
