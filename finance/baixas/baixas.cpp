@@ -9,6 +9,7 @@
 #include "platform/db/Unidade.h"
 #include "platform/report/Format.h"
 
+#include <QStringList>
 #include <algorithm>
 
 namespace baixas {
@@ -59,6 +60,14 @@ QVariantMap trava(db::Database& db, Lado lado, int id)
                             .arg(id)
                             .arg(r.value(QStringLiteral("SITUACAO")).toString()));
     return r;
+}
+
+// The instalment as the dialog read it against the row under the lock: the figures the dialog
+// showed came from its value and due date.
+void confere_lida(const QVariantMap& c, int id, Centavos valor, const QDate& vencto)
+{
+    if (const QString mudou = alteracao(valor, vencto, c); !mudou.isEmpty())
+        throw db::Error(QStringLiteral("A conta %1 foi alterada em outro terminal (%2). Nada foi baixado; abra a baixa novamente.").arg(id).arg(mudou));
 }
 
 void liquida_boleto(db::Database& db, int id, const QDate& data, const QString& historico)
@@ -118,6 +127,20 @@ Fracao taxa(const money::Decimal& percentual, int casas) { return money::arredon
 money::Decimal numero(const Fracao& t) { return money::Decimal::de_fracao(t * Fracao(100)); }
 
 QString formata(Centavos valor) { return report::formatUnits(valor.valor(), 2, QStringLiteral("R$ #,##0.00")); }
+
+QString alteracao(Centavos valor, const QDate& vencto, const QVariantMap& agora)
+{
+    QStringList r;
+    const QVariant v = agora.value(QStringLiteral("VALOR"));
+    if (v.isNull() || cents(v) != valor)
+        r << QStringLiteral("valor de %1 para %2").arg(formata(valor), v.isNull() ? QStringLiteral("vazio") : formata(cents(v)));
+    const QDate d = agora.value(QStringLiteral("DATAVENCTO")).toDate();
+    if (d != vencto) {
+        auto dia = [](const QDate& x) { return x.isValid() ? x.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("vazio"); };
+        r << QStringLiteral("vencimento de %1 para %2").arg(dia(vencto), dia(d));
+    }
+    return r.join(QStringLiteral("; "));
+}
 
 std::optional<Conta> le_conta(db::Database& db, Lado lado, int id)
 {
@@ -202,14 +225,23 @@ int BaixaSimples::conta_inicial(const Conta& c, int contapadraofat, bool podeEsc
 }
 
 namespace {
+// The balance becomes a new instalment's value or the discount written off: a document's figure,
+// whose limit an amount received far below zero would pass.
+QString saldo_no_limite(const BaixaSimples& b, const QString& campo)
+{
+    if (documentos::Validacao().numero(money::Decimal::de_centavos(b.saldo), campo, true).ok())
+        return {};
+    return QStringLiteral("Valor inválido em \"%1\": o %2 de %3 ficaria acima do limite de 9.223.372.036.854,77. Nada foi baixado.")
+        .arg(campo, b.lancaSaldo ? QStringLiteral("saldo") : QStringLiteral("desconto"), formata(b.saldo));
+}
+
 // The amount goes into the account's book, whose kept month total holds what a document's figure
 // may reach: past it the engine would refuse the row in its own words.
 QString recebido_no_limite(const BaixaSimples& b)
 {
-    return documentos::Validacao()
-        .numero(money::Decimal::de_centavos(b.recebido), receber(b.conta.lado) ? QStringLiteral("Valor Recebido") : QStringLiteral("Valor Pago"),
-                true)
-        .texto();
+    const QString campo = receber(b.conta.lado) ? QStringLiteral("Valor Recebido") : QStringLiteral("Valor Pago");
+    const QString recusa = documentos::Validacao().numero(money::Decimal::de_centavos(b.recebido), campo, true).texto();
+    return recusa.isEmpty() ? saldo_no_limite(b, campo) : recusa;
 }
 } // namespace
 
@@ -232,6 +264,7 @@ int confirma_baixa(db::Database& db, const BaixaSimples& b, const QDate& vencime
     const QDate hoje = agora.date();
     return db::emUnidade(db, [&] {
         const QVariantMap c = trava(db, lado, id);
+        confere_lida(c, id, b.conta.valor, b.conta.vencto);
         const QString especie = b.especie.left(100);
         db::execute(db,
                     QStringLiteral("update %1 set datapag = :d, valorpag = :vp, valordescjur = :dj, situacao = :s,"
@@ -434,6 +467,7 @@ void confirma_baixa_multipla(db::Database& db, const BaixaMultipla& b, const Ses
             const LinhaMulti& l = b.linhas[i];
             const Centavos recebido = partes[i];
             const QVariantMap c = trava(db, b.lado, l.id);
+            confere_lida(c, l.id, l.valor, l.vencto);
             const Centavos valor = cents(c.value(QStringLiteral("VALOR")));
             // a receivable keeps 0 when adjusted and its interest and fine otherwise; a payable
             // keeps the signed adjustment

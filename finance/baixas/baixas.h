@@ -27,6 +27,10 @@ money::Fracao taxa(const money::Decimal& percentual, int casas);
 money::Decimal numero(const money::Fracao& taxa);
 // "R$ #,##0.00"
 QString formata(money::Centavos valor);
+// What another terminal changed of an instalment read with `valor` and `vencto`, as stored now
+// (`agora`, its VALOR and DATAVENCTO): "valor de R$ 100,00 para R$ 150,00", the due date likewise,
+// both joined by "; "; empty when neither changed.
+QString alteracao(money::Centavos valor, const QDate& vencto, const QVariantMap& agora);
 
 // The instalment as the dialogs show it and the settlement copies it.
 struct Conta
@@ -99,7 +103,8 @@ struct BaixaSimples
 Recusa confere_baixa(const BaixaSimples& b);
 
 // Confirms the settlement as one unit: the instalment re-read under a lock (gone, no longer
-// open or held by another terminal stops it with our message), settled; its boleto liquidated,
+// open, held by another terminal or its value or due date changed since the dialog read it stops
+// it with our message), settled; its boleto liquidated,
 // the rows it replaced settled, the balance instalment due on `vencimentoSaldo` (asked before,
 // when the balance is posted), the movement of what was received and the cheque history.
 // Returns the balance instalment's id, 0 when none.
@@ -162,8 +167,8 @@ private:
 };
 
 Recusa confere_baixa_multipla(const BaixaMultipla& b);
-// Settles every row in one unit (a row gone, no longer open or held by another terminal stops
-// it all with our message); each row's movement is what it received.
+// Settles every row in one unit (a row gone, no longer open, held by another terminal or its
+// value or due date changed since the dialog read it stops it all with our message); each row's movement is what it received.
 void confirma_baixa_multipla(db::Database& db, const BaixaMultipla& b, const Sessao& s, const QDateTime& agora);
 // The balance instalment "Saldo de Baixa Múltipla", a unit of its own after the settlement:
 // party and classification from the row `idmodelo`. Returns its id.

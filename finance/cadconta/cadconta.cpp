@@ -123,11 +123,31 @@ void grava_boleto(db::Database& db, int idcontarec, const QDate& hoje)
     n.insert();
 }
 
+namespace {
+// The editor checks only the columns it writes; a settlement writes others. An instalment settled
+// or cancelled in another terminal while open here keeps its payment: a new value saved onto it
+// would sit beside the payment made against the old one. A row opened already settled saves as before.
+void confere_ainda_aberta(db::Database& db, Lado lado, const db::Record& r)
+{
+    const QString aberta = receber(lado) ? situacao::aReceber : situacao::aPagar;
+    if (r.isNew() || r.value(QStringLiteral("SITUACAO")).toString() != aberta)
+        return;
+    const QVariant agora = db::scalar(db, receber(lado) ? QStringLiteral("select situacao from contasrec where idcontarec = :id with lock")
+                                                        : QStringLiteral("select situacao from contaspag where idcontapag = :id with lock"),
+                                      {{QStringLiteral("id"), r.id()}});
+    if (agora.isValid() && agora.toString() != aberta)
+        throw db::Error(QStringLiteral("A conta %1 não está mais em aberto (situação \"%2\"): ela mudou em outro terminal enquanto estava "
+                                       "aberta aqui. Nada foi gravado.")
+                            .arg(r.id().toString(), agora.toString()));
+}
+} // namespace
+
 int grava_conta(db::Database& db, Lado lado, db::Record& r, int empresa, bool boleto, const QDate& hoje)
 {
     if (const QString v = valor_no_limite(r); !v.isEmpty())
         throw db::Error(v);
     return db::emUnidade(db, [&] {
+        confere_ainda_aberta(db, lado, r);
         r.setValue(QStringLiteral("EMPRESA"), empresa);
         if (receber(lado))
             completa_contarec(r);

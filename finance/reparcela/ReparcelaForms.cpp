@@ -172,6 +172,7 @@ ReparcelamentoForm::ReparcelamentoForm(const std::vector<int>& ids, QWidget* par
         celula(substituidas_, n, 2, reais(l.value(QStringLiteral("VALOR"))));
         celula(substituidas_, n, 3, l.value(QStringLiteral("NOMECONTA")).toString());
         base_ += documentos::decimal(l.value(QStringLiteral("VALOR"))).centavos();
+        lidas_[id] = {documentos::decimal(l.value(QStringLiteral("VALOR"))).centavos(), l.value(QStringLiteral("DATAVENCTO")).toDate()};
         idcliente_ = l.value(QStringLiteral("IDCLIENTE")).toString();
         cliente_ = l.value(QStringLiteral("CLIENTE")).toString();
         idplano = l.value(QStringLiteral("IDPLANOCONTA"));
@@ -313,6 +314,7 @@ bool ReparcelamentoForm::confirmar()
         return false;
     reparcela::Renegociacao r;
     r.substituidas = ids_;
+    r.lidas = lidas_;
     r.plano = plano_;
     r.idcliente = idcliente_;
     r.cliente = cliente_;

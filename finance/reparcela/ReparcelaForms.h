@@ -53,6 +53,7 @@ private:
     void mostraAjuste(const reparcela::Ajuste& a, QWidget* digitado);
 
     std::vector<int> ids_;
+    std::map<int, reparcela::Lida> lidas_;
     money::Centavos base_;
     QString idcliente_, cliente_;
     std::vector<documentos::Parcela> plano_;

@@ -123,19 +123,34 @@ Ajuste por_total(money::Centavos base, money::Centavos total)
     return por_valor(base, total - base);
 }
 
+namespace {
+// A replaced row under the lock: still open and as the dialog read it, or why not.
+QString confere_substituida(db::Database& db, const Renegociacao& r, int id)
+{
+    const auto l = db::le_linhas(db, QStringLiteral("select situacao, valor, datavencto from contasrec where idcontarec = :id with lock"),
+                                 {{QStringLiteral("id"), id}});
+    if (l.empty())
+        return QStringLiteral("A conta %1 não foi localizada: ela foi excluída em outro terminal. Nada foi reparcelado.").arg(id);
+    const QString s = l.front().value(QStringLiteral("SITUACAO")).toString();
+    if (s != situacao::aReceber)
+        return QStringLiteral("A conta %1 não está mais em aberto (situação \"%2\"). Nada foi reparcelado.").arg(id).arg(s);
+    if (const auto lida = r.lidas.find(id); lida != r.lidas.end())
+        if (const QString mudou = baixas::alteracao(lida->second.valor, lida->second.vencto, l.front()); !mudou.isEmpty())
+            return QStringLiteral("A conta %1 foi alterada em outro terminal (%2). Nada foi reparcelado; abra o reparcelamento novamente.")
+                .arg(id)
+                .arg(mudou);
+    return {};
+}
+} // namespace
+
 QString confirma(db::Database& db, const Renegociacao& r, const QDate& hoje)
 {
     if (r.plano.empty() || r.substituidas.empty())
         return QStringLiteral("Simule o reparcelamento antes de confirmá-lo.");
     return db::emUnidade(db, [&]() -> QString {
-        for (int id : r.substituidas) {
-            db::Query q(db, QStringLiteral("select situacao from contasrec where idcontarec = :id with lock"));
-            q.bind(QStringLiteral("id"), id).open();
-            if (q.eof())
-                return QStringLiteral("A conta %1 não foi localizada: ela foi excluída em outro terminal. Nada foi reparcelado.").arg(id);
-            if (q.value(0).toString() != situacao::aReceber)
-                return QStringLiteral("A conta %1 não está mais em aberto (situação \"%2\"). Nada foi reparcelado.").arg(id).arg(q.value(0).toString());
-        }
+        for (int id : r.substituidas)
+            if (const QString recusa = confere_substituida(db, r, id); !recusa.isEmpty())
+                return recusa;
         for (const documentos::Parcela& p : r.plano)
             db::execute(db, QStringLiteral("insert into contasrec (idcontarec, nomeconta, parcela, situacao, datacad, datavencto, valor,"
                                            " idcliente, cliente, grupo, idplanoconta, empresa, anexos, idcrediario)"

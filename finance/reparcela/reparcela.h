@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
+#include <map>
 #include <vector>
 
 namespace db { class Database; }
@@ -60,9 +61,17 @@ Ajuste por_percentual(money::Centavos base, const money::Decimal& percentual);
 Ajuste por_valor(money::Centavos base, money::Centavos valor);
 Ajuste por_total(money::Centavos base, money::Centavos total);
 
+// A replaced receivable as the dialog read it: the plan's total came from these.
+struct Lida
+{
+    money::Centavos valor;
+    QDate vencto;
+};
+
 struct Renegociacao
 {
     std::vector<int> substituidas;
+    std::map<int, Lida> lidas; // by id, each replaced row the dialog read
     std::vector<documentos::Parcela> plano;
     QString idcliente, cliente;
     int idplanoconta = 0;
@@ -71,8 +80,9 @@ struct Renegociacao
 };
 
 // "Confirmar Reparcelamento": the new receivables, and the replaced ones with their boleto rows
-// removed, in one unit. Each replaced row is re-read under a lock first: one no longer open or
-// gone stops it with the text returned, nothing written. Empty when done.
+// removed, in one unit. Each replaced row is re-read under a lock first: one no longer open, gone,
+// or whose value or due date another terminal changed since the dialog read it (`lidas`) stops it
+// with the text returned, nothing written. Empty when done.
 QString confirma(db::Database& db, const Renegociacao& r, const QDate& hoje);
 
 } // namespace reparcela

@@ -287,6 +287,31 @@ TEST_F(BaixasTest, FieldsFollowTheDialogsRules)
         }
         EXPECT_EQ(tabelas_alteradas(antes, contagem_tabelas(db)), QStringList());
     }
+    // an amount received far below zero leaves a balance or a discount no document can hold: the
+    // instalment it would post could be neither opened nor settled
+    for (const bool lancaSaldo : {true, false}) {
+        baixas::BaixaSimples negativo = b;
+        negativo.idconta = 1;
+        negativo.lancaSaldo = lancaSaldo;
+        negativo.recebido = money::Centavos(-Q_INT64_C(922337203685477));
+        negativo.atualiza_saldo();
+        const QString acima = QStringLiteral("Valor inválido em \"Valor Recebido\": o %1 de R$ 9.223.372.036.954,77 ficaria acima do limite de "
+                                             "9.223.372.036.854,77. Nada foi baixado.")
+                                  .arg(lancaSaldo ? QStringLiteral("saldo") : QStringLiteral("desconto"));
+        EXPECT_EQ(baixas::confere_baixa(negativo).mensagem, acima);
+        const auto antes = contagem_tabelas(db);
+        try {
+            baixas::confirma_baixa(db, negativo, kHoje, QDateTime(kHoje, QTime(10, 0)));
+            ADD_FAILURE() << "settled";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), acima);
+        }
+        EXPECT_EQ(tabelas_alteradas(antes, contagem_tabelas(db)), QStringList());
+        // at the limit it goes through the checks
+        negativo.recebido = money::Centavos(-Q_INT64_C(922337203675477));
+        negativo.atualiza_saldo();
+        EXPECT_EQ(baixas::confere_baixa(negativo).mensagem, QString());
+    }
 
     conta(Lado::Pagar, 1234.5, 0, 2);
     baixas::BaixaSimples p = simples(Lado::Pagar, 2, sessao(0.33, 2));
