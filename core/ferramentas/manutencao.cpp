@@ -8,7 +8,8 @@ namespace manutencao {
 const std::vector<Item>& itens()
 {
     // Contracts go by their client (a contract may carry another company id) and the movement
-    // book by the company's accounts, which themselves stay.
+    // book by the company's accounts, which themselves stay. The marks of the months billed go
+    // with the instalments they point at, so those months can be billed again.
     static const std::vector<Item> lista = {
         {QStringLiteral("Clientes"),
          {QStringLiteral("delete from contratoscli where idcliente in (select idcliente from clientes where empresa = :pempresa)"),
@@ -21,9 +22,12 @@ const std::vector<Item>& itens()
           QStringLiteral("delete from produtos where empresa = :pempresa"),
           QStringLiteral("delete from produtosforne where idempresa = :pempresa"),
           QStringLiteral("delete from produtosserial where empresa = :pempresa")}},
-        {QStringLiteral("Contas a Receber / Recebidas"), {QStringLiteral("delete from contasrec where empresa = :pempresa")}},
+        {QStringLiteral("Contas a Receber / Recebidas"),
+         {QStringLiteral("delete from contratos_faturados where idcontarec in (select idcontarec from contasrec where empresa = :pempresa)"),
+          QStringLiteral("delete from contasrec where empresa = :pempresa")}},
         {QStringLiteral("Contas a Pagar / Pagas"),
-         {QStringLiteral("delete from contaspag where empresa = :pempresa"),
+         {QStringLiteral("delete from contaspagfixa_lancadas where idcontapag in (select idcontapag from contaspag where empresa = :pempresa)"),
+          QStringLiteral("delete from contaspag where empresa = :pempresa"),
           QStringLiteral("delete from contaspagfixa where empresa = :pempresa")}},
         {QStringLiteral("Mov. Contas"),
          {QStringLiteral("delete from icontas where idconta in (select idconta from contas where empresa = :pempresa)")}},

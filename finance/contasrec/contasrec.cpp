@@ -53,6 +53,11 @@ QString exclui_contarec(db::Database& db, int idcontarec)
         db::execute(db, QStringLiteral("delete from contasrec_boletos where idcontarec = :id or idcontarec in"
                                        " (select idcontarec from contasrec where idcontarec_reparc = :id)"),
                     id);
+        // the month a contract billed into it may be billed again; a renegotiation, which deletes
+        // the rows it replaces elsewhere, keeps the month billed
+        db::execute(db, QStringLiteral("delete from contratos_faturados where idcontarec = :id or idcontarec in"
+                                       " (select idcontarec from contasrec where idcontarec_reparc = :id)"),
+                    id);
         db::execute(db, QStringLiteral("delete from contasrec where idcontarec_reparc = :id"), id);
         db::execute(db, QStringLiteral("delete from contasrec where idcontarec = :id"), id);
         return QString();

@@ -501,6 +501,8 @@ void TContasPagFixaForm::lancarTodas()
         const contratos::Resultado r = contratos::lanca_fixas(DM->Database, DM->empresa(), 0, hoje.month(), hoje.year(), hoje);
         if (!r.recusa.isEmpty())
             ui::erro(r.recusa);
+        else if (const QString nada = contratos::fixas_ja_lancadas(r, hoje.month(), hoje.year()); !nada.isEmpty())
+            ui::mensagem(nada, QStringLiteral("Atenção"), ui::Icon::Warning);
         else
             ui::mensagem(QStringLiteral("Contas lançadas com sucesso no contas a pagar!\nTotal de Lançamentos: %1").arg(r.lancados),
                          QStringLiteral("Sucesso"));

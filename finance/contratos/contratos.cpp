@@ -141,6 +141,13 @@ QString nenhum_lancado(const Resultado& r, int mes, int ano)
     return QStringLiteral("Nenhum contrato foi localizado!");
 }
 
+QString fixas_ja_lancadas(const Resultado& r, int mes, int ano)
+{
+    if (r.lancados > 0 || r.jaLancados == 0)
+        return {};
+    return QStringLiteral("As contas fixas de %1/%2 já foram lançadas no contas a pagar. Nenhuma conta foi lançada.").arg(nome_mes(mes)).arg(ano);
+}
+
 Resultado lanca_fixas(db::Database& db, int empresa, int idfixa, int mes, int ano, const QDate& hoje)
 {
     if (!QDate(ano, mes, 1).isValid())

@@ -40,7 +40,7 @@ struct Resultado
 {
     int lancados = 0;
     QString recusa; // the run stopped before writing, and why
-    int jaLancados = 0; // running contracts the month had already billed
+    int jaLancados = 0; // running contracts (templates) the month had already billed (posted)
 };
 
 // "Lançar Contratos": one open receivable per running contract of the company's active clients
@@ -55,6 +55,9 @@ QString nenhum_lancado(const Resultado& r, int mes, int ano);
 // "Lançar Todas as Contas" (idfixa 0) / "Lançar Conta Selecionada": the templates as open
 // payables of the month, each once per month. A template without a due day stops the run first.
 Resultado lanca_fixas(db::Database& db, int empresa, int idfixa, int mes, int ano, const QDate& hoje);
+// The box after "Lançar Todas as Contas" wrote nothing because the month had every template
+// posted already; empty when it wrote some or found no template (its success box stays).
+QString fixas_ja_lancadas(const Resultado& r, int mes, int ano);
 
 // The company's GRUPOFIN descriptions of a type ('catcr' categories, 'CC' cost centres), by name.
 QStringList grupos(db::Database& db, int empresa, const QString& tipo);

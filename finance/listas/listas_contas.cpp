@@ -213,6 +213,8 @@ QString exclui(db::Database& db, Lado lado, int id)
         if (q.value(0).toString() == situacao::paga)
             return QStringLiteral("Estorne a conta para poder excluí-la!");
         q.close();
+        // the month a fixed payable posted it may be posted again
+        db::execute(db, QStringLiteral("delete from contaspagfixa_lancadas where idcontapag = :id"), {{QStringLiteral("id"), id}});
         db::execute(db, QStringLiteral("delete from contaspag where idcontapag = :id"), {{QStringLiteral("id"), id}});
         return QString();
     });

@@ -53,9 +53,14 @@ protected:
             // a contract row of company 1's client that carries company 2's id still goes
             insere(QStringLiteral("CONTRATOSCLI"), empresa, {{QStringLiteral("IDCLIENTE"), cli}, {QStringLiteral("EMPRESA"), 3 - empresa}});
             insere(QStringLiteral("ICONTAS"), empresa, {{QStringLiteral("IDCONTA"), conta}});
+            // the months billed go by the instalment they posted
+            insere(QStringLiteral("CONTRATOS_FATURADOS"), empresa, {{QStringLiteral("IDCONTAREC"), insere(QStringLiteral("CONTASREC"), empresa, {})}});
+            insere(QStringLiteral("CONTASPAGFIXA_LANCADAS"), empresa,
+                   {{QStringLiteral("IDCONTAPAG"), insere(QStringLiteral("CONTASPAG"), empresa, {})}});
         }
         std::set<QString> feitas{QStringLiteral("CLIENTES"), QStringLiteral("CONTAS"), QStringLiteral("CONTRATOSCLI"),
-                                 QStringLiteral("ICONTAS")};
+                                 QStringLiteral("ICONTAS"), QStringLiteral("CONTASREC"), QStringLiteral("CONTASPAG"),
+                                 QStringLiteral("CONTRATOS_FATURADOS"), QStringLiteral("CONTASPAGFIXA_LANCADAS")};
         for (const manutencao::Item& item : manutencao::itens())
             for (const QString& t : tabelas(item))
                 if (feitas.insert(t).second)

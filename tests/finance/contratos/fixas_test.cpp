@@ -145,4 +145,32 @@ TEST_F(FixasTest, WindowCreatesAndEditsATemplateAndKeepsABadDayInTheFields)
     tela(f, QStringLiteral("contas_pag_fixas"));
 }
 
+// "Lançar Todas as Contas": the month's success box with what it posted; a second run, every
+// template posted already, says so instead of a success with none; with no template the success
+// box stays as it was.
+TEST_F(FixasTest, PostingEveryTemplateTwiceSaysTheMonthWasPosted)
+{
+    UiScript script;
+    TContasPagFixaForm f;
+    ASSERT_TRUE(abre(f));
+    const QDate hoje = QDate::currentDate();
+    const QString nenhuma = QStringLiteral("Contas lançadas com sucesso no contas a pagar!\nTotal de Lançamentos: 0");
+    clica(f, "bt_lancar_todas");
+    EXPECT_EQ(script.texts().value(1), nenhuma) << "no template: the success box";
+    for (int id : {1, 2})
+        db::execute(DM->Database, QStringLiteral("insert into contaspagfixa (idcontapagfixa, empresa, nomeconta, valor, diavencto)"
+                                                 " values (:id, 1, 'FIXA', 10, '05')"),
+                    {{QStringLiteral("id"), id}});
+    DM->Transaction().commitRetaining();
+    for (const QString& esperado : {QStringLiteral("Contas lançadas com sucesso no contas a pagar!\nTotal de Lançamentos: 2"),
+                                    QStringLiteral("As contas fixas de %1/%2 já foram lançadas no contas a pagar. Nenhuma conta foi lançada.")
+                                        .arg(contratos::nome_mes(hoje.month()))
+                                        .arg(hoje.year())}) {
+        script.clear();
+        clica(f, "bt_lancar_todas");
+        EXPECT_EQ(script.texts().value(1), esperado);
+    }
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from contaspag")).toInt(), 2);
+}
+
 } // namespace
