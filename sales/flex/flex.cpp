@@ -48,19 +48,26 @@ constexpr int kJuntaAcima = 32;
 // Folds the seller's kept rows into one, in a transaction of its own: it changes no figure, and
 // must not commit what other screens have pending. Each row is taken out through the cursor that
 // summed it, so a row another terminal adds meanwhile stays; another terminal folding the same
-// rows makes this one give way.
+// rows makes this one give way. Summed as whole reais and the rest of each row, since the rows
+// together may pass what one holds: such a sum goes back as rows of 9.000.000.000.000 and the rest.
 void junta_saldos(db::Database& db, int empresa, int vendedor)
 {
     db::executaAParte(db,
                       S("execute block (e integer = :e, v integer = :v) as"
-                        " declare x numeric(18, 6); declare s numeric(18, 6) = 0;"
+                        " declare x numeric(18, 6); declare sr bigint = 0; declare sf numeric(18, 6) = 0; declare y bigint;"
                         " begin"
                         "  for select valor from saldosflex where idvendedor = :v and empresa = :e into :x as cursor k do"
                         "  begin"
-                        "   s = s + x;"
+                        "   sr = sr + cast(trunc(x) as bigint); sf = sf + (x - trunc(x));"
                         "   delete from saldosflex where current of k;"
                         "  end"
-                        "  insert into saldosflex (empresa, idvendedor, valor) values (:e, :v, :s);"
+                        "  while (sr > 9000000000000 or sr < -9000000000000) do"
+                        "  begin"
+                        "   y = iif(sr > 0, 9000000000000, -9000000000000);"
+                        "   insert into saldosflex (empresa, idvendedor, valor) values (:e, :v, :y);"
+                        "   sr = sr - y;"
+                        "  end"
+                        "  insert into saldosflex (empresa, idvendedor, valor) values (:e, :v, :sr + :sf);"
                         " end"),
                       {{S("e"), empresa}, {S("v"), vendedor}});
 }

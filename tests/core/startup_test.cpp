@@ -432,6 +432,46 @@ TEST_F(StartupTest, TheSplashStaysUpAndPaintsThroughTheUpkeepAndItsLongConversio
               261);
 }
 
+// Sums past what one kept row holds (two orders of 5.000.000.000.000 on one day, two flex
+// adjustments of as much to one seller, each within a document's limit) are split into rows the
+// kept table holds when a start sums it again: the start goes through, the table is no longer due,
+// and its rows add up to the sums.
+TEST_F(StartupTest, KeptTablesSummedAgainSplitASumPastWhatOneRowHolds)
+{
+    for (const char* s :
+         {"INSERT INTO VENDAS (IDVENDA, EMPRESA, DATAVENDA, STATUS, TOTALVENDA) VALUES (9001, 1, DATE '2020-01-02', 'Faturado', 5000000000000.25)",
+          "INSERT INTO VENDAS (IDVENDA, EMPRESA, DATAVENDA, STATUS, TOTALVENDA) VALUES (9002, 1, DATE '2020-01-02', 'Faturado', 5000000000000.5)",
+          "INSERT INTO IVENDASFLEX (IDIVENDASFLEX, EMPRESA, QTDE, VALORFLEX, IDVENDEDOR, EXCLUIDO) VALUES (9001, 1, 1, 5000000000000.25, 7, 0)",
+          "INSERT INTO IVENDASFLEX (IDIVENDASFLEX, EMPRESA, QTDE, VALORFLEX, IDVENDEDOR, EXCLUIDO) VALUES (9002, 1, 2, 2500000000000.25, 7, 0)",
+          "DELETE FROM NIVELESTRUTURA"})
+        db.executeImmediate(QString::fromLatin1(s));
+    db.transaction().commit();
+    registra_scripts_do_banco();
+    UiScript ui;
+    EXPECT_TRUE(atualiza_estrutura(db, false));
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.texts().join(u'\n').toStdString();
+    db.transaction().commit();
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from cargaspendentes")).toInt(), 0);
+    struct Caso
+    {
+        const char* tabela;
+        const char* coluna;
+        const char* onde;
+        const char* soma;
+    };
+    for (const Caso& c : {Caso{"vendasdia", "total", "datavenda = date '2020-01-02'", "10000000000000 0.75 2"},
+                          Caso{"saldosflex", "valor", "idvendedor = 7", "10000000000000 0.75 2"}}) {
+        SCOPED_TRACE(c.tabela);
+        // to the cent: a double of five trillion is cast to six decimals to within a thousandth
+        db::Query q(db, QStringLiteral("select cast(sum(cast(trunc(%1) as bigint)) as varchar(40)), cast(cast(sum(%1 - trunc(%1)) as numeric(18, 2)) as varchar(40)),"
+                                       " count(*) from %2 where %3")
+                            .arg(QString::fromLatin1(c.coluna), QString::fromLatin1(c.tabela), QString::fromLatin1(c.onde)));
+        q.open();
+        EXPECT_EQ(QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString()).arg(q.value(2).toInt()), QString::fromLatin1(c.soma));
+    }
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select sum(pedidos) from vendasdia where datavenda = date '2020-01-02'")).toInt(), 2);
+}
+
 // The steps that change are due and another computer has the system open: the splash names it
 // and offers the way out; taking it ends the start with nothing more changed, the other
 // connection untouched.

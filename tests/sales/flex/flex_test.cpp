@@ -323,3 +323,23 @@ TEST_F(FlexTest, KeptBalancesEqualTheLedgerAfterEveryWrite)
     confere("after the upkeep");
     EXPECT_EQ(garante_estrutura(d), 0);
 }
+
+// A seller whose entries pass what one kept row holds (two adjustments of 5.000.000.000.000,00,
+// each within a document's limit): the balance reads to the cent, and its fold, which runs past 32
+// rows, splits the sum into rows the table holds instead of failing at every read.
+TEST_F(FlexTest, ABalancePastWhatOneRowHoldsIsReadAndFolded)
+{
+    db::Database& d = DM->Database;
+    const money::Centavos grande(Q_INT64_C(500000000000000));
+    for (int i = 0; i < 2; ++i)
+        flex::inclui_acerto(d, 1, 7301, SX("GRANDE"), grande, QDate(2026, 12, 10));
+    for (int i = 0; i < 40; ++i)
+        flex::inclui_acerto(d, 1, 7301, SX("PEQUENO"), money::Centavos(i % 2 ? 101 : -57), QDate(2026, 12, 10));
+    DM->Transaction().commitRetaining();
+    const auto linhas = [&d] { return db::scalar(d, SX("select count(*) from saldosflex where idvendedor = 7301 and empresa = 1")).toInt(); };
+    const qint64 esperado = 2 * grande.valor() + 20 * (101 - 57);
+    ASSERT_GT(linhas(), 32);
+    EXPECT_EQ(flex::saldo_vendedor(d, 1, 7301).valor(), esperado);
+    EXPECT_EQ(linhas(), 2) << "folded into a full row and the rest";
+    EXPECT_EQ(flex::saldo_vendedor(d, 1, 7301).valor(), esperado);
+}
