@@ -43,6 +43,7 @@
 #include <QTextStream>
 
 #include <functional>
+#include <tuple>
 
 #include <memory>
 
@@ -1058,6 +1059,209 @@ TEST_F(TerminaisTest, TwoSettlementsOfOneReceivableMakeOneMovement)
     // nothing stays held: B settles row 3 alone
     EXPECT_EQ((*b)({QStringLiteral("baixas"), QStringLiteral("3"), QStringLiteral("2")}), kOk);
     EXPECT_EQ(movimentos(3), 1);
+}
+
+// A settlement confirms the figures its dialog showed, or nothing: another terminal's editor
+// changing the value or the due date after the dialog opened makes the confirmation refuse,
+// naming the instalment and the change, with nothing written; opened again it settles the new
+// figures. Single and multiple, receivables and payables.
+TEST_F(TerminaisTest, ASettlementRefusesAnInstalmentAnotherTerminalChangedAfterItsDialogOpened)
+{
+    db::execute(conferencia, QStringLiteral("insert into contas (idconta, nome, empresa) values (2, 'CAIXA', 1)"));
+    for (int id : {1, 2, 3}) {
+        db::execute(conferencia, QStringLiteral("insert into contasrec (idcontarec, nomeconta, situacao, datavencto, valor, empresa, idcrediario)"
+                                                " values (:id, 'CONTA', 'a Receber', '2026-12-10', 100, 1, 0)"),
+                    {{QStringLiteral("id"), id}});
+        db::execute(conferencia, QStringLiteral("insert into contaspag (idcontapag, nomeconta, situacao, datavencto, valor, empresa)"
+                                                " values (:id, 'CONTA', 'a Pagar', '2026-12-10', 100, 1)"),
+                    {{QStringLiteral("id"), id}});
+    }
+    for (const char* s : {"alter sequence gen_contasrec_id restart with 1000", "alter sequence gen_contaspag_id restart with 1000"})
+        db::execute(conferencia, QString::fromLatin1(s));
+    conferencia.transaction().commit();
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    const auto contagem = [&] {
+        return valor(QStringLiteral("select (select count(*) from contasrec) || '/' || (select count(*) from contaspag) || '/' ||"
+                                    " (select count(*) from icontas) || '/' || (select count(*) from contasrec where situacao = 'a Receber')"
+                                    " || '/' || (select count(*) from contaspag where situacao = 'a Pagar') from rdb$database"))
+            .toString();
+    };
+    struct Caso
+    {
+        const char* lado;
+        const char* abre;   // the dialog: baixaabre or baixasabre
+        const char* ids;
+        const char* conta;  // the row B's editor changes
+        const char* coluna;
+        const char* novo;
+        const char* mudanca;
+    };
+    for (const Caso c : {Caso{"rec", "baixaabre", "1", "1", "VALOR", "150,00", "valor de R$ 100,00 para R$ 150,00"},
+                         Caso{"pag", "baixaabre", "1", "1", "DATAVENCTO", "2026-12-15", "vencimento de 10/12/2026 para 15/12/2026"},
+                         Caso{"rec", "baixasabre", "2,3", "3", "VALOR", "150,00", "valor de R$ 100,00 para R$ 150,00"},
+                         Caso{"pag", "baixasabre", "2,3", "3", "VALOR", "50,00", "valor de R$ 100,00 para R$ 50,00"}}) {
+        const QString lado = QString::fromLatin1(c.lado), ids = QString::fromLatin1(c.ids);
+        const bool multipla = QLatin1String(c.abre) == QLatin1String("baixasabre");
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(lado, QString::fromLatin1(c.abre), ids).toStdString());
+        EXPECT_EQ((*a)({QString::fromLatin1(c.abre), lado, ids}), kOk);
+        EXPECT_EQ((*b)({QStringLiteral("contaabre"), lado, QString::fromLatin1(c.conta)}), kOk);
+        EXPECT_EQ((*b)({QStringLiteral("contapoe"), QString::fromLatin1(c.coluna), QString::fromLatin1(c.novo)}), kOk);
+        EXPECT_EQ((*b)({QStringLiteral("contagrava")}), kOk);
+        const QString antes = contagem();
+        const QStringList confirma = multipla ? QStringList{QStringLiteral("baixasconf"), QStringLiteral("2")}
+                                              : QStringList{QStringLiteral("baixaconf"), QStringLiteral("100,00"), QStringLiteral("2")};
+        EXPECT_EQ((*a)(confirma), (QStringList{QStringLiteral("erro"), QStringLiteral("outro"),
+                                               QStringLiteral("A conta %1 foi alterada em outro terminal (%2). Nada foi baixado; abra a baixa novamente.")
+                                                   .arg(QString::fromLatin1(c.conta), QString::fromUtf8(c.mudanca))}));
+        EXPECT_EQ(contagem(), antes) << "nothing settled, no balance, no movement";
+        // opened again, it shows and settles what is stored now
+        EXPECT_EQ((*a)({QString::fromLatin1(c.abre), lado, ids}), kOk);
+        EXPECT_EQ((*a)(confirma).value(0), QStringLiteral("ok"));
+        const QString tabela = lado == QLatin1String("rec") ? QStringLiteral("contasrec where idcontarec") : QStringLiteral("contaspag where idcontapag");
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from %1 = :id and situacao in ('Recebida', 'Paga')").arg(tabela),
+                        {{QStringLiteral("id"), QString::fromLatin1(c.conta)}})
+                      .toInt(),
+                  1);
+    }
+    // the single settlement of the changed receivable: 100,00 received of 150,00 leaves a balance
+    // instalment of 50,00, nothing written off
+    EXPECT_EQ(valor(QStringLiteral("select valor from contasrec where idcontarec = 1")).toDouble(), 150.0);
+    EXPECT_EQ(valor(QStringLiteral("select valorpag from contasrec where idcontarec = 1")).toDouble(), 100.0);
+    EXPECT_EQ(valor(QStringLiteral("select valordescjur from contasrec where idcontarec = 1")).toDouble(), 0.0);
+    EXPECT_EQ(valor(QStringLiteral("select sum(valor) from contasrec where parcela = 'XX/XX' and situacao = 'a Receber'")).toDouble(), 50.0);
+    // the multiple settlement of the changed receivable carries its interest and nothing below zero
+    EXPECT_EQ(valor(QStringLiteral("select min(valordescjur) from contasrec where idcontarec in (2, 3)")).toDouble(), 0.0);
+}
+
+// Renegotiation and the receivable and payable editors replace only what they read: a replaced
+// receivable raised by another terminal after the plan was simulated refuses the renegotiation,
+// and an instalment settled by another terminal while the editor had it open refuses the
+// editor's save, naming its status; nothing written either time.
+TEST_F(TerminaisTest, RenegotiationAndEditorRefuseWhatAnotherTerminalChangedMeanwhile)
+{
+    db::execute(conferencia, QStringLiteral("insert into contas (idconta, nome, empresa) values (2, 'CAIXA', 1)"));
+    for (int id : {1, 2, 3})
+        db::execute(conferencia, QStringLiteral("insert into contasrec (idcontarec, nomeconta, situacao, datavencto, valor, empresa, idcrediario,"
+                                                " idcliente, cliente) values (:id, 'CONTA', 'a Receber', '2026-12-10', 50, 1, 0, '000001', 'MARIA')"),
+                    {{QStringLiteral("id"), id}});
+    db::execute(conferencia, QStringLiteral("insert into contaspag (idcontapag, nomeconta, situacao, datavencto, valor, empresa)"
+                                            " values (1, 'CONTA', 'a Pagar', '2026-12-10', 100, 1)"));
+    db::execute(conferencia, QStringLiteral("alter sequence gen_contasrec_id restart with 1000"));
+    conferencia.transaction().commit();
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+
+    EXPECT_EQ((*a)({QStringLiteral("reparcabre"), QStringLiteral("1,2"), QStringLiteral("2")}), (QStringList{QStringLiteral("ok"), QStringLiteral("100.00")}));
+    EXPECT_EQ((*b)({QStringLiteral("contaabre"), QStringLiteral("rec"), QStringLiteral("2")}), kOk);
+    EXPECT_EQ((*b)({QStringLiteral("contapoe"), QStringLiteral("VALOR"), QStringLiteral("60,00")}), kOk);
+    EXPECT_EQ((*b)({QStringLiteral("contagrava")}), kOk);
+    EXPECT_EQ((*a)({QStringLiteral("reparcconf")}),
+              (QStringList{QStringLiteral("erro"), QStringLiteral("outro"),
+                           QStringLiteral("A conta 2 foi alterada em outro terminal (valor de R$ 50,00 para R$ 60,00). Nada foi reparcelado; abra o "
+                                          "reparcelamento novamente.")}));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec")).toInt(), 3);
+    EXPECT_EQ(valor(QStringLiteral("select sum(valor) from contasrec")).toDouble(), 160.0);
+    // simulated again, the plan replaces all of the debt
+    EXPECT_EQ((*a)({QStringLiteral("reparcabre"), QStringLiteral("1,2"), QStringLiteral("2")}), (QStringList{QStringLiteral("ok"), QStringLiteral("110.00")}));
+    EXPECT_EQ((*a)({QStringLiteral("reparcconf")}), kOk);
+    EXPECT_EQ(valor(QStringLiteral("select sum(valor) from contasrec where nomeconta = 'Reparcelamento'")).toDouble(), 110.0);
+
+    for (const QString lado : {QStringLiteral("rec"), QStringLiteral("pag")}) {
+        SCOPED_TRACE(lado.toStdString());
+        const QString id = lado == QLatin1String("rec") ? QStringLiteral("3") : QStringLiteral("1");
+        const QString tabela = lado == QLatin1String("rec") ? QStringLiteral("contasrec where idcontarec") : QStringLiteral("contaspag where idcontapag");
+        const QString antes = valor(QStringLiteral("select valor || '|' || valorpag from %1 = %2").arg(tabela, id)).toString();
+        EXPECT_EQ((*a)({QStringLiteral("contaabre"), lado, id}), kOk);
+        EXPECT_EQ((*b)({QStringLiteral("baixaabre"), lado, id}), kOk);
+        EXPECT_EQ((*b)({QStringLiteral("baixaconf"), lado == QLatin1String("rec") ? QStringLiteral("50,00") : QStringLiteral("100,00"),
+                        QStringLiteral("2")})
+                      .value(0),
+                  QStringLiteral("ok"));
+        const QString depois = valor(QStringLiteral("select valor || '|' || valorpag from %1 = %2").arg(tabela, id)).toString();
+        EXPECT_EQ((*a)({QStringLiteral("contapoe"), QStringLiteral("VALOR"), QStringLiteral("150,00")}), kOk);
+        EXPECT_EQ((*a)({QStringLiteral("contagrava")}),
+                  (QStringList{QStringLiteral("erro"), QStringLiteral("outro"),
+                               QStringLiteral("A conta %1 não está mais em aberto (situação \"%2\"): ela mudou em outro terminal enquanto estava "
+                                              "aberta aqui. Nada foi gravado.")
+                                   .arg(id, lado == QLatin1String("rec") ? QStringLiteral("Recebida") : QStringLiteral("Paga"))}));
+        EXPECT_EQ(valor(QStringLiteral("select valor || '|' || valorpag from %1 = %2").arg(tabela, id)).toString(), depois) << antes.toStdString();
+    }
+}
+
+// A transfer into a company that lacks the product creates it once: two terminals asked about
+// the same missing product and both answering "Sim" leave one row holding both entries. Another
+// transfer into that company meanwhile waits for the first, or is refused naming it.
+TEST_F(TerminaisTest, TwoTransfersOfAProductTheDestinationLacksCreateItOnce)
+{
+    for (const char* s : {"insert into empresa (idempresa, razao) values (2, 'FILIAL')",
+                          "insert into produtos (idproduto, empresa, nprod, descricao, precovenda, qtdedisp, situacao, controlaestoque)"
+                          " values (1, 1, '000001', 'CABO USB', 10, 20, 'Ativo', 'Sim')"})
+        db::execute(conferencia, QString::fromUtf8(s));
+    conferencia.transaction().commit();
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    const auto destino = [&] {
+        return QStringLiteral("%1/%2")
+            .arg(valor(QStringLiteral("select count(*) from produtos where empresa = 2 and nprod = '000001'")).toInt())
+            .arg(valor(QStringLiteral("select sum(qtdedisp) from produtos where empresa = 2 and nprod = '000001'")).toDouble());
+    };
+    const QStringList um{QStringLiteral("ok"), QStringLiteral("1")};
+    // both asked about the missing product before either saves
+    EXPECT_EQ((*a)({QStringLiteral("transfabre"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("000001"), QStringLiteral("3")}), um);
+    EXPECT_EQ((*b)({QStringLiteral("transfabre"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("000001"), QStringLiteral("3")}), um);
+    EXPECT_EQ((*a)({QStringLiteral("transfconf")}), kOk);
+    EXPECT_EQ((*b)({QStringLiteral("transfconf")}), kOk);
+    EXPECT_EQ(destino(), QStringLiteral("1/6"));
+
+    // a transfer held before its commit: another one into the company is refused naming it, or waits for it
+    const QStringList nenhum{QStringLiteral("ok"), QStringLiteral("0")};
+    EXPECT_EQ((*a)({QStringLiteral("transfabre"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("000001"), QStringLiteral("1")}), nenhum);
+    EXPECT_EQ((*b)({QStringLiteral("transfabre"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("000001"), QStringLiteral("1")}), nenhum);
+    EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+    a->envia({QStringLiteral("transfconf")});
+    EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    EXPECT_EQ((*b)({QStringLiteral("transfconf"), QStringLiteral("0")}),
+              (QStringList{QStringLiteral("erro"), QStringLiteral("outro"),
+                           QStringLiteral("Uma transferência de produtos para a empresa 2 está em andamento em outro terminal.\nNada foi gravado; "
+                                          "aguarde o término e tente novamente.")}));
+    b->envia({QStringLiteral("transfconf")});
+    QTest::qWait(300); // B waits on the company's products while A holds them
+    a->envia({QStringLiteral("segue")});
+    EXPECT_EQ(a->resposta(), kOk);
+    EXPECT_EQ(b->resposta(), kOk);
+    EXPECT_EQ(destino(), QStringLiteral("1/8"));
+    EXPECT_EQ(valor(QStringLiteral("select qtdedisp from produtos where empresa = 1")).toDouble(), 12.0);
+}
+
+// A month billed is billed again once its instalment is deleted from the list; a renegotiation,
+// which deletes the instalments it replaces, keeps the month billed. Contracts and fixed payables.
+TEST_F(TerminaisTest, AMonthIsBilledAgainOnceItsInstalmentIsDeleted)
+{
+    for (const char* s : {"insert into clientes (idcliente, empresa, cod, razao, bloqueado) values (1, 1, '000001', 'MARIA', 'Ativo')",
+                          "insert into contratoscli (idcontratoscli, idcliente, numero, descritivo, valor, diavencto, status)"
+                          " values (1, 1, 'C1', 'SUPORTE', 100, '10', 'Em Andamento')",
+                          "insert into contaspagfixa (idcontapagfixa, empresa, nomeconta, valor, diavencto) values (1, 1, 'ALUGUEL', 900, '5')"})
+        db::execute(conferencia, QString::fromUtf8(s));
+    conferencia.transaction().commit();
+    auto a = terminal(QStringLiteral("pc1"));
+    const QStringList um{QStringLiteral("ok"), QStringLiteral("1")}, nenhum{QStringLiteral("ok"), QStringLiteral("0")};
+    for (const auto& [comando, lado, tabela, chave] :
+         {std::tuple{"contratos", "rec", "contasrec", "idcontarec"}, std::tuple{"fixas", "pag", "contaspag", "idcontapag"}}) {
+        SCOPED_TRACE(comando);
+        const QString cmd = QString::fromLatin1(comando), t = QString::fromLatin1(tabela);
+        const auto ultima = [&, chave = chave] { return valor(QStringLiteral("select max(%1) from %2").arg(QString::fromLatin1(chave), t)).toString(); };
+        EXPECT_EQ((*a)({cmd, QStringLiteral("12"), QStringLiteral("2026")}), um);
+        EXPECT_EQ((*a)({cmd, QStringLiteral("12"), QStringLiteral("2026")}), nenhum);
+        EXPECT_EQ((*a)({QStringLiteral("contaexclui"), QString::fromLatin1(lado), ultima()}), kOk);
+        EXPECT_EQ((*a)({cmd, QStringLiteral("12"), QStringLiteral("2026")}), um) << "the month's instalment is gone";
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from %1").arg(t)).toInt(), 1);
+    }
+    EXPECT_EQ((*a)({QStringLiteral("reparcabre"), valor(QStringLiteral("select max(idcontarec) from contasrec")).toString(), QStringLiteral("2")}).value(0),
+              QStringLiteral("ok"));
+    EXPECT_EQ((*a)({QStringLiteral("reparcconf")}), kOk);
+    EXPECT_EQ((*a)({QStringLiteral("contratos"), QStringLiteral("12"), QStringLiteral("2026")}), nenhum);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec")).toInt(), 2) << "the renegotiation's two instalments only";
 }
 
 // Store credit: a terminal killed in the middle of a new contract's save leaves neither the

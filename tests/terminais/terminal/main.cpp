@@ -87,12 +87,15 @@
 //   baixas1 N DE ATE CONTA   N receivables of DE to ATE in turn settled with 1.00 into account CONTA, each on
 //                            its own -> ok REFUSED
 //   pausa                    the next commit first answers "pausado" and waits for "segue"
+//   (dialogs and editors kept open between commands: abertos.h)
 //   sai                      ends the program
 //
 // Started as `zeltra-terminal PASTA -sc`, the start-up skips the upkeep, as a terminal of an older
 // version that opened the database before it. While the start waits, each new text of its splash
 // is sent as "aviso" tab text. With ZELTRA_TERMINAL_PARA set, the first statement of the process
 // holding that text first answers "parado" and the process then waits to be killed.
+
+#include "tests/terminais/terminal/abertos.h"
 
 #include "apps/common/Inicio.h"
 #include "core/DM.h"
@@ -181,6 +184,8 @@ public:
     QStringList executa(const QStringList& c)
     {
         const QString& cmd = c.value(0);
+        if (auto r = abertos_.executa(c))
+            return *r;
         if (cmd == QLatin1String("login"))
             return login(c.value(1), c.value(2), c.size() > 3 ? c.value(3).toInt() : 1);
         if (cmd == QLatin1String("empresas")) {
@@ -779,6 +784,7 @@ private:
     bool multiOS_ = false;
     std::unique_ptr<os::Documento> ordem_;
     std::unique_ptr<os::TravaOS> trava_;
+    Abertos abertos_;
 };
 
 } // namespace
