@@ -37,6 +37,7 @@ const QStringList kNaoSaoPlano = {
     QStringLiteral("finance/boletos/boletos.h:BoletoALiquidar"),             // a slip settled from a bank return
     QStringLiteral("finance/baixas/baixas.h:Conta"),                         // an instalment being settled
     QStringLiteral("finance/baixas/baixas.h:LinhaMulti"),                    // a row of a multiple settlement
+    QStringLiteral("finance/reparcela/reparcela.h:Lida"),                    // a replaced receivable as the renegotiation read it
     QStringLiteral("finance/crediario/crediario.h:Pagamento"),               // a store-credit payment
     QStringLiteral("finance/promissoria/promissoria.h:NotaPromissoria"),     // a printed note
     QStringLiteral("finance/promissoria/promissoria.h:Duplicata"),           // a printed trade bill
