@@ -2113,14 +2113,17 @@ protected:
         registra_scripts_do_banco();
         for (const Mantida& m : mantidas) {
             QStringList cargas, colunas;
+            QString definicoes; // a fill's WITH, which goes before the whole comparison
             for (const PassoEstrutura& p : passos_estrutura())
                 if (p.tipo == PassoEstrutura::Tipo::Carga && p.nome == QLatin1String(m.tabela)) {
-                    const QRegularExpression insert(QStringLiteral("^INSERT\\s+INTO\\s+\\w+\\s*\\(([^)]*)\\)\\s*(SELECT.*)$"),
+                    const QRegularExpression insert(QStringLiteral("^INSERT\\s+INTO\\s+\\w+\\s*\\(([^)]*)\\)\\s*((?:WITH\\s.*\\)\\s*)?)(SELECT\\s.*)$"),
                                                     QRegularExpression::DotMatchesEverythingOption);
                     const auto x = insert.match(p.texto1);
                     EXPECT_TRUE(x.hasMatch()) << p.texto1.toStdString();
                     colunas = x.captured(1).simplified().split(QStringLiteral(", "));
-                    cargas << x.captured(2);
+                    EXPECT_TRUE(definicoes.isEmpty() || x.captured(2).isEmpty()) << m.tabela << ": one fill with a WITH at most";
+                    definicoes += x.captured(2);
+                    cargas << x.captured(3);
                 }
             ASSERT_FALSE(cargas.isEmpty()) << m.tabela;
             const QStringList chave = QString::fromLatin1(m.chave).split(QStringLiteral(", "));
@@ -2131,7 +2134,7 @@ protected:
             }
             for (const QString& c : chave)
                 junta << QStringLiteral("k.%1 = s.%1").arg(c);
-            const QString sql =
+            const QString sql = definicoes +
                 QStringLiteral("select count(*) from (select %1, %2 from %3 group by %1) k full join"
                                " (select %1, %2 from (%4) x (%5) group by %1) s on %6 where %7")
                     .arg(chave.join(QStringLiteral(", ")), somas.join(QStringLiteral(", ")), QLatin1String(m.tabela),
