@@ -122,16 +122,26 @@ QString descricao_lote_recusado() { return QStringLiteral("**ERRO** PRODUTO COM 
 QString pergunta_retirada() { return QStringLiteral("Confirma retirada?"); }
 QString titulo_retirada() { return QStringLiteral("Atenção"); }
 
+bool qtde_excede(const Decimal& q, const Decimal& limite)
+{
+    return q.arredondado(casas_qtde_conferida) > limite.arredondado(casas_qtde_conferida);
+}
+
+bool mesma_qtde(const Decimal& a, const Decimal& b)
+{
+    return a.arredondado(casas_qtde_conferida) == b.arredondado(casas_qtde_conferida);
+}
+
 Verificacao verifica_estoque(const QString& descricao, const Decimal& q, const Estoque& e, const RegraEstoque& r)
 {
     if (!r.confere)
         return {};
     const QString topo = descricao + QStringLiteral("\r") + (r.linha_em_branco ? QStringLiteral("\r") : QString());
-    if (q > e.qtdedisp)
+    if (qtde_excede(q, e.qtdedisp))
         return {Verificacao::Recusa, topo + QStringLiteral("Quantidade a retirar é maior que a quantidade em estoque.\r"
                                                            "Quantidade desse produto em estoque = ")
                                          + e.qtdedisp.curto()};
-    if (r.reserva && q > e.saldo)
+    if (r.reserva && qtde_excede(q, e.saldo))
         return {Verificacao::Pergunta,
                 topo + QStringLiteral("** UTILIZANDO RESERVA DE ESTOQUE **\r"
                                       "Quantidade a retirar é maior que o saldo disponível em estoque.\r"

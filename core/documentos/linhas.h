@@ -156,6 +156,11 @@ struct Verificacao
     enum Tipo { Ok, Recusa, Pergunta } tipo = Ok;
     QString mensagem; // the refusal's box (title "ATENÇÃO") or the Yes/No question
 };
+// Quantities are typed and shown with three decimals, while stock kept from lines of ten may sit
+// a hair below what it shows (22,9999999999 for 23): stock and lot checks compare at the three.
+constexpr int casas_qtde_conferida = 3;
+bool qtde_excede(const Decimal& q, const Decimal& limite);
+bool mesma_qtde(const Decimal& a, const Decimal& b);
 // Q is the quantity the line will hold (the typed one plus the merged line's).
 Verificacao verifica_estoque(const QString& descricao, const Decimal& q, const Estoque& e, const RegraEstoque& r);
 

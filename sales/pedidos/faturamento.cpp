@@ -6,6 +6,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
+#include "stock/seriais/seriais.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -81,6 +82,16 @@ bool conflito(const db::Error& e)
     return e.isLockConflict();
 }
 
+// The serial picker that follows the billing lists one row per unit: a line past its bound is
+// refused before anything is written.
+std::optional<QString> recusa_series(db::Database& db, int empresa, const Pedido& p)
+{
+    std::vector<LinhaSerie> linhas;
+    for (const documentos::Linha& l : p.produtos)
+        linhas.push_back({l.codigo, l.descricao, l.qtde});
+    return recusa_unidades_serie(db, empresa, linhas);
+}
+
 } // namespace
 
 SessaoVenda SessaoVenda::atual()
@@ -118,6 +129,10 @@ CreditoCliente credito_cliente(db::Database& db, int empresa, const Pedido& p, c
 ConferenciaFaturamento confere_faturamento(db::Database& db, int empresa, const Pedido& p, bool lote)
 {
     ConferenciaFaturamento r;
+    if (auto serie = recusa_series(db, empresa, p)) {
+        r.recusa = Recusa{*serie, utf8("ATENÇÃO")};
+        return r;
+    }
     const CreditoCliente c = credito_cliente(db, empresa, p, QDate::currentDate());
     if (!c.limite.zero() && !c.credito.zero() && c.usado + c.credito > c.limite)
         r.liberacoes.push_back({utf8("ATENÇÃO"), utf8("LIMITE DE CRÉDITO ESTOURADO!\n\nLimite: ") + reais(c.limite)
@@ -181,6 +196,8 @@ QString pergunta_faturamento()
 
 MovimentoGravado fatura_pedido(db::Database& db, int empresa, Pedido& original, const SessaoVenda& s)
 {
+    if (auto serie = recusa_series(db, empresa, original))
+        throw db::Error(*serie);
     constexpr int kTentativas = 60;
     for (int tentativa = 1;; ++tentativa) {
         try {

@@ -240,6 +240,9 @@ std::optional<MovimentoGravado> baixa_estoque_conclusao(db::Database& db, const 
     m.status = movimento::concluido;
     for (const db::Row& l : linhas)
         m.linhas.push_back({l[1].toString(), l[2].toString(), documentos::decimal(l[3]), documentos::decimal(l[4]), documentos::decimal(l[5]), {}});
+    // the picker lists one row per unit: a line past its bound stops the whole save
+    if (auto recusa = recusa_unidades_serie(db, o.empresa, m))
+        throw db::Error(*recusa);
     // in manual mode the picker lists only the lines this exit takes, read before they turn "Baixado"
     if (series)
         *series = unidades_serie(db, o.empresa, {FonteSeries::OrdemServico, o.idordem.toString(), baixaManual});

@@ -485,6 +485,9 @@ std::optional<MovimentoGravado> baixa_estoque_manual(db::Database& db, const QVa
     m.status = movimento::concluido;
     for (const db::Row& l : linhas)
         m.linhas.push_back({l[1].toString(), l[2].toString(), documentos::decimal(l[3]), documentos::decimal(l[4]), documentos::decimal(l[5]), {}});
+    // the picker lists one row per unit: a line past its bound stops the whole save
+    if (auto recusa = recusa_unidades_serie(db, m.empresa, m))
+        throw db::Error(*recusa);
     // the picker lists the marked serial-controlled lines before they turn "Baixado"
     if (series)
         *series = unidades_serie(db, m.empresa, {FonteSeries::OrdemServico, idordem.toString(), true});

@@ -587,14 +587,15 @@ std::map<QString, Decimal> somas(db::Database& db, const QString& sql, const QVa
     return r;
 }
 
-// Whether a product with lot control has quantities other than its lot rows' sum.
+// Whether a product with lot control has quantities other than its lot rows' sum, at the shown
+// decimals: a batch's share of a material (a third of 2) is split over lots typed to three.
 bool lotes_diferem(const std::set<QString>& controlados, const std::map<QString, Decimal>& itens,
                    const std::map<QString, Decimal>& lotes)
 {
     for (const QString& nprod : controlados) {
         const auto a = itens.find(nprod);
         const auto b = lotes.find(nprod);
-        if ((a == itens.end() ? Decimal() : a->second) != (b == lotes.end() ? Decimal() : b->second))
+        if (!documentos::mesma_qtde(a == itens.end() ? Decimal() : a->second, b == lotes.end() ? Decimal() : b->second))
             return true;
     }
     return false;

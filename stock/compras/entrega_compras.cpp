@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
 #include "stock/compras/comum_compras.h"
+#include "stock/seriais/seriais.h"
 
 #include <array>
 #include <map>
@@ -65,7 +66,7 @@ bool tem_sem_cadastro(db::Database& db, const Cabeca& c)
 }
 
 // Lots are counted in stock units: the lines' QTDEENT of each lot-controlled product against its
-// lot rows, exactly.
+// lot rows, at the quantities' shown decimals (a factor of ten decimals gives longer quantities).
 bool lotes_conferem(db::Database& db, const Cabeca& c)
 {
     std::map<QString, Decimal> itens, lotes;
@@ -83,9 +84,19 @@ bool lotes_conferem(db::Database& db, const Cabeca& c)
             it->second += decimal(r[1]);
     }
     for (const auto& [nprod, q] : itens)
-        if (lotes[nprod] != q)
+        if (!documentos::mesma_qtde(lotes[nprod], q))
             return false;
     return true;
+}
+
+// The lines in stock units, as the serial picker will count them after the delivery.
+std::vector<LinhaSerie> linhas_serie(db::Database& db, const Cabeca& c)
+{
+    std::vector<LinhaSerie> r;
+    for (const db::Row& l : linhas(db, S("select nprod, descricao, qtdeent from icompra where ncompra = :n and empresa = :e"),
+                                   {{S("n"), c.ncompra}, {S("e"), c.empresa}}))
+        r.push_back({l[0].toString(), l[1].toString(), decimal(l[2])});
+    return r;
 }
 
 Resultado recusa(const QString& texto, const QString& titulo = S("ERRO"))
@@ -106,6 +117,8 @@ std::optional<Resultado> confere_entrega(db::Database& db, const Sessao& s, cons
         return recusa(kSemCadastro);
     if (s.lote && !lotes_conferem(db, *c))
         return recusa(S("Produtos com quantidade incorreta no lote.\rFavor verificar o lote dos produtos."));
+    if (auto serie = recusa_unidades_serie(db, c->empresa.toInt(), linhas_serie(db, *c)))
+        return recusa(*serie);
     return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/db/Record.h"
 #include "platform/db/Savepoint.h"
 #include "platform/db/Unidade.h"
+#include "stock/seriais/seriais.h"
 
 #include <QNetworkInterface>
 #include <algorithm>
@@ -131,7 +132,7 @@ QString recusa_saida(db::Database& db, int empresa, const QString& nprod, const 
     if (r.empty())
         return {};
     const money::Decimal estoque = documentos::decimal(r[0].value(u"QTDEDISP"_s));
-    if (!(qtde > estoque))
+    if (!documentos::qtde_excede(qtde, estoque))
         return {};
     return r[0].value(u"DESCRICAO"_s).toString() + u"\nQuantidade a retirar é maior que a quantidade em estoque.\n"_s
            + u"Quantidade desse produto em estoque = "_s + estoque.curto();
@@ -156,13 +157,15 @@ int inclui_linha(db::Database& db, int empresa, const QString& chave, const QStr
 {
     if (const QString recusa = valida(db, l); !recusa.isEmpty())
         throw db::Error(recusa);
+    if (const auto recusa = recusa_unidades_serie(db, empresa, {{l.codigo, l.descricao, l.qtde}}))
+        throw db::Error(*recusa);
     return db::emUnidade(db, [&] {
         const int id = int(db::nextId(db, u"GEN_IPRODMOV_ID"_s));
         db::execute(db,
                     u"insert into iprodmov (idiprodmov, codigomovimento, codbarras, nprod, descricao, qtdeent, valor, valortotal,"
                     " empresa, tipo, status) values (:id, :chave, :barras, :nprod, :descricao, :qtde, 0, 0, :pempresa, :tipo, 1)"_s,
                     {{u"id"_s, id}, {u"chave"_s, chave}, {u"barras"_s, l.extras.value(u"CODBARRAS"_s).toString().left(30)}, {u"nprod"_s, l.codigo},
-                     {u"descricao"_s, l.descricao}, {u"qtde"_s, documentos::coluna(l.qtde)}, {u"pempresa"_s, empresa}, {u"tipo"_s, tipo}});
+                     {u"descricao"_s, l.descricao}, {u"qtde"_s, documentos::coluna(qtde_movimento(l.qtde))}, {u"pempresa"_s, empresa}, {u"tipo"_s, tipo}});
         return id;
     });
 }
@@ -225,6 +228,15 @@ QString salva(db::Database& db, db::Record& cab, const QString& chave)
     return codigo;
 }
 
+// The stored lines as the serial picker will count them.
+std::vector<LinhaSerie> linhas_serie(const std::vector<QVariantMap>& ls)
+{
+    std::vector<LinhaSerie> r;
+    for (const QVariantMap& m : ls)
+        r.push_back({m.value(u"NPROD"_s).toString(), m.value(u"DESCRICAO"_s).toString(), documentos::decimal(m.value(u"QTDEENT"_s))});
+    return r;
+}
+
 } // namespace
 
 QString valida(db::Database& db, const db::Record& cab)
@@ -249,10 +261,13 @@ std::optional<MovimentoGravado> conclui(db::Database& db, const db::Record& cab_
     db::Record cab = cab_;
     const int empresa = cab.value(u"EMPRESA"_s).toInt();
     const QString codigo = cab.value(u"CODIGO"_s).toString();
-    if (linhas(db, empresa, codigo, chave).empty())
+    const std::vector<QVariantMap> ls = linhas(db, empresa, codigo, chave);
+    if (ls.empty())
         return std::nullopt;
     if (const QString recusa = valida(db, cab); !recusa.isEmpty())
         throw db::Error(recusa);
+    if (const auto recusa = recusa_unidades_serie(db, empresa, linhas_serie(ls)))
+        throw db::Error(*recusa);
     return db::emUnidade(db, [&] {
         cab.setValue(u"STATUS"_s, movimento::concluido);
         const QString c = salva(db, cab, chave);

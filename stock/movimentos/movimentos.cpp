@@ -26,6 +26,8 @@ QString coluna_origem(OrigemMovimento origem)
     return {};
 }
 
+money::Decimal qtde_movimento(const money::Decimal& q) { return q.arredondado(10); }
+
 QString formata_codigo_movimento(qint64 numero)
 {
     return QStringLiteral("%1").arg(numero, 6, 10, QLatin1Char('0'));
@@ -120,7 +122,7 @@ MovimentoGravado gera_movimento_estoque(db::Database& db, const Movimento& mov)
             linha.bind(QStringLiteral("codigo"), codigo)
                 .bind(QStringLiteral("nprod"), l.nprod)
                 .bind(QStringLiteral("descricao"), l.descricao)
-                .bind(QStringLiteral("qtdeent"), documentos::coluna(l.qtdeent))
+                .bind(QStringLiteral("qtdeent"), documentos::coluna(qtde_movimento(l.qtdeent)))
                 .bind(QStringLiteral("valor"), documentos::coluna(l.valor))
                 .bind(QStringLiteral("valortotal"), documentos::coluna(l.valortotal))
                 .bind(QStringLiteral("pempresa"), mov.empresa)

@@ -37,6 +37,10 @@ QString coluna_origem(OrigemMovimento origem);
 // The document lot table whose assignments become the movement's lot lines.
 enum class LotesDocumento { Nenhum, Venda, Compra, Producao };
 
+// A line's quantity as it is stored: to the ten decimals the stock is kept at, so stock on hand
+// stays the sum of its lines (a third of 2 is 0,6666666667, not a longer binary neighbour).
+money::Decimal qtde_movimento(const money::Decimal& q);
+
 struct LinhaMovimento
 {
     QString nprod;

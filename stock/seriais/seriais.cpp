@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
 
+#include <QLocale>
 #include <cmath>
 
 namespace {
@@ -15,7 +16,53 @@ QString texto(const QString& s)
     return s.isNull() ? QStringLiteral("") : s;
 }
 
+// A line's units: its quantity rounded to a whole number, halves to the even one.
+qint64 unidades(const money::Decimal& qtde)
+{
+    const money::Fracao u = money::arredonda_casas_par(qtde.fracao(), 0);
+    return qint64(u.num() / u.den() / 100);
+}
+
+// A whole number of units with thousands points ("1.000.000").
+QString texto_unidades(const money::Fracao& u)
+{
+    QString t = money::Decimal::de_fracao(u).texto(0);
+    const bool negativo = t.startsWith(u'-');
+    for (qsizetype i = t.size() - 3; i > (negativo ? 1 : 0); i -= 3)
+        t.insert(i, u'.');
+    return t;
+}
+
 } // namespace
+
+std::optional<QString> recusa_unidades_serie(db::Database& db, int empresa, const std::vector<LinhaSerie>& linhas)
+{
+    const money::Fracao maximo(__int128(maximo_unidades_serie) * 100);
+    for (const LinhaSerie& l : linhas) {
+        const money::Fracao u = money::arredonda_casas_par(l.qtde.fracao(), 0);
+        if (!(u > maximo))
+            continue;
+        const QString controla = db::scalar(db, QStringLiteral("select first 1 controlaserial from produtos where nprod = :nprod"
+                                                               " and empresa = :pempresa"),
+                                            {{QStringLiteral("nprod"), l.codigo}, {QStringLiteral("pempresa"), empresa}})
+                                     .toString();
+        if (controla != QStringLiteral("Sim"))
+            continue;
+        static const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+        return QStringLiteral("%1 - %2\rProduto com controle de número de série: cada item aceita no máximo %3 unidades"
+                              " (informado: %4).\rNada foi gravado.")
+            .arg(l.codigo, l.descricao, br.toString(maximo_unidades_serie), texto_unidades(u));
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> recusa_unidades_serie(db::Database& db, int empresa, const Movimento& mov)
+{
+    std::vector<LinhaSerie> linhas;
+    for (const LinhaMovimento& l : mov.linhas)
+        linhas.push_back({l.nprod, l.descricao, l.qtdeent});
+    return recusa_unidades_serie(db, empresa, linhas);
+}
 
 std::vector<UnidadeSerie> unidades_serie(db::Database& db, int empresa, const FonteSeries& fonte)
 {
@@ -49,8 +96,7 @@ std::vector<UnidadeSerie> unidades_serie(db::Database& db, int empresa, const Fo
     std::vector<UnidadeSerie> r;
     for (const db::Row& l : q.fetchAll()) {
         // whole units, halves to the even number
-        const money::Fracao u = money::arredonda_casas_par(documentos::decimal(l[2]).fracao(), 0);
-        const qint64 n = qint64(u.num() / u.den() / 100);
+        const qint64 n = unidades(documentos::decimal(l[2]));
         for (int i = 0; i < n; ++i)
             r.push_back({l[0].toString(), l[1].toString(), {}});
     }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // Rules of the serial numbers (no widgets): one PRODUTOSSERIAL row per unit of a product whose
@@ -40,6 +41,22 @@ struct UnidadeSerie
 // The units of the document's serial-controlled lines of the company, in line order: each line
 // gives its quantity rounded to a whole number, halves to the even one (2.5 gives 2, 3.5 gives 4).
 std::vector<UnidadeSerie> unidades_serie(db::Database& db, int empresa, const FonteSeries& fonte);
+
+// The picker lists one row per unit, so a serial-controlled line carries at most this many units.
+constexpr qint64 maximo_unidades_serie = 100000;
+// A line of a document about to move stock: product code, description and quantity in stock units.
+struct LinhaSerie
+{
+    QString codigo;
+    QString descricao;
+    money::Decimal qtde;
+};
+// The refusal of the first line of a serial-controlled product (CONTROLASERIAL "Sim") whose
+// units, counted as the picker counts them, pass the maximum; nothing when every line fits.
+// Checked before the document writes anything.
+std::optional<QString> recusa_unidades_serie(db::Database& db, int empresa, const std::vector<LinhaSerie>& linhas);
+// The same over the lines of a movement about to be written.
+std::optional<QString> recusa_unidades_serie(db::Database& db, int empresa, const Movimento& mov);
 
 // The generated serial of unit `i` (from 1): the prefix and the number "inicio + i - 1" with at
 // least `digitos` digits, zeros in front; a longer number keeps only its first `digitos` digits.

@@ -375,6 +375,30 @@ TEST_F(FaturamentoTest, AFailureInTheMiddleOfBillingLeavesNothing)
     EXPECT_EQ(textos(QStringLiteral("select nossonumero from contasrec_boletos where idcontarec <> 900")), QStringList{"58"});
 }
 
+// The exit serial picker that follows a billing lists one row per unit: a mistyped million units of
+// the serial-controlled P6 is refused by the check before the questions and by the billing itself,
+// before anything is written.
+TEST_F(FaturamentoTest, ABillingPastTheSerialPickersBoundIsRefusedBeforeAnythingIsWritten)
+{
+    Pedido p = pedido({{"P5", "1", "100"}, {"P6", "1000000", "1"}}, {{"Dinheiro", "1000100"}});
+    const char* const tabelas[] = {"vendas", "ivendas", "prodmov", "iprodmov", "contasrec"};
+    std::map<QString, int> antes;
+    for (const char* t : tabelas)
+        antes[QString::fromLatin1(t)] = rows(t);
+    const QString recusa = QStringLiteral("P6 - CELULAR\rProduto com controle de número de série: cada item aceita no máximo 100.000"
+                                          " unidades (informado: 1.000.000).\rNada foi gravado.");
+    EXPECT_EQ(confere_faturamento(DM->Database, 1, p, false).recusa.value_or(Recusa{}).texto, recusa);
+    try {
+        fatura_pedido(DM->Database, 1, p, sessao(false));
+        ADD_FAILURE() << "the billing should refuse";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), recusa);
+    }
+    for (const char* t : tabelas)
+        EXPECT_EQ(rows(t), antes[QString::fromLatin1(t)]) << t;
+    EXPECT_EQ(qtdedisp("P6"), 3);
+}
+
 TEST_F(FaturamentoTest, SavingAFaturarWritesTheOrderOnly)
 {
     Pedido p = pedido({{"P1", "1", "100"}}, {{"Boleto", "100"}}, "a Faturar");

@@ -290,6 +290,34 @@ TEST_F(FaturamentoOSTest, OutsourcedServicesBilledPerSupplier)
 // Delete and reversal of a concluded manual-mode order with two movements and serials: every row
 // of the order's billing and stock goes, the serials of both movements are free again. Held by
 // another terminal, the order stays whole.
+// The exit serial picker lists one row per unit: a serial-controlled line of a million units stops
+// the editor's write-off and the conclusion before the stock moves or the order changes.
+TEST_F(FaturamentoOSTest, AWriteOffPastTheSerialPickersBoundIsRefusedBeforeAnythingIsWritten)
+{
+    produto(1, QStringLiteral("S"), QStringLiteral("Sim"), QStringLiteral("Sim"));
+    ordem(12, 30.00);
+    linha(1, 12, QStringLiteral("S"), 1000000, QStringLiteral("Sim"));
+    db.transaction().commitRetaining();
+    const QString recusa = QStringLiteral("S - S\rProduto com controle de número de série: cada item aceita no máximo 100.000 unidades"
+                                          " (informado: 1.000.000).\rNada foi gravado.");
+    os::ConfigOS cfg;
+    cfg.situacaoConcluida = QStringLiteral("Concluída");
+    const std::function<void()> caminhos[] = {[&] { os::baixa_estoque_manual(db, 12, kSessao); },
+                                              [&] { conclui_os(db, le(12), cfg, kSessao); }};
+    for (const auto& caminho : caminhos) {
+        try {
+            caminho();
+            ADD_FAILURE() << "a million units should be refused";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), recusa);
+        }
+        EXPECT_EQ(conta(QStringLiteral("prodmov")), 0);
+        EXPECT_EQ(valor(QStringLiteral("select qtdedisp from produtos where nprod = 'S'")).toDouble(), 10.0);
+        EXPECT_EQ(valor(QStringLiteral("select situacao from ordemservico where idordem = 12")).toString(), QStringLiteral("Aberta"));
+        EXPECT_EQ(valor(QStringLiteral("select baixa from osprod where idosprod = 1")).toString(), QStringLiteral("Sim"));
+    }
+}
+
 TEST_F(FaturamentoOSTest, DeleteAndReversalUndoEveryMovement)
 {
     produto(1, QStringLiteral("S"), QStringLiteral("Sim"), QStringLiteral("Sim"));

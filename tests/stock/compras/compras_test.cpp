@@ -6,6 +6,7 @@
 #include "stock/seriais/seriais.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/QtText.h"
+#include "tests/support/RazaoEstoque.h"
 
 #include <cmath>
 #include <limits>
@@ -488,6 +489,49 @@ TEST_F(CompraTest, LotsAndSerialsComeAndGoWithTheDelivery)
     EXPECT_EQ(num(db, S("select qtdedisp from produtoslote where idprodutoslote = 1")), Decimal());
     EXPECT_EQ(conta(S("select count(*) from icompralote")), 1);
     EXPECT_EQ(col(S("LOTE"), "qtdedisp"), Decimal());
+}
+
+// A conversion factor of ten decimals gives longer stock quantities (1,125 × 2,2046226218 =
+// 2,480200449525): three deliveries keep the stock equal to its movements, and lots typed to the
+// shown decimals match them.
+TEST_F(CompraTest, DeliveriesThroughALongConversionFactorKeepStockEqualToItsMovements)
+{
+    Prod p{S("000002")};
+    p.fator = 2.2046226218;
+    p.lote = S("Sim");
+    p.qtde = 1;
+    produto(db, 1, p);
+    db::execute(db, S("insert into produtoslote (idprodutoslote, empresa, numerolote, qtdedisp) values (1, 1, 'L1', 0)"));
+    const auto abertura = razao::estoques(db);
+    for (int i = 1; i <= 3; ++i) {
+        Compra c = grava(pedido({linha(S("000002"), "1,125", "10", "2,2046226218")}));
+        db::execute(db, S("insert into icompralote (idicompralote, ncompra, empresa, nprod, qtde, nlote)"
+                          " values (:i, :n, 1, '000002', 2.48, 'L1')"),
+                    {{S("i"), i}, {S("n"), c.ncompra()}});
+        const Resultado r = entrega(db, sessao(metodo::compra, true), c.idcompra, sim);
+        ASSERT_TRUE(r.ok()) << r.recusa.texto.toStdString();
+        EXPECT_EQ(razao::fora_do_razao(db, abertura), QStringList()) << "after delivery " << i;
+    }
+    EXPECT_EQ(col(S("000002"), "qtdedisp"), D("8,4406013485")) << "1 + 3 × 2,4802004495";
+}
+
+// The entry serial picker lists one row per unit in stock units: 100.000 boxes of 10 are past its
+// bound, refused before the question and before anything is written.
+TEST_F(CompraTest, ADeliveryPastTheSerialPickersBoundIsRefusedBeforeItAsks)
+{
+    Prod s{S("SER")};
+    s.serial = S("Sim");
+    s.fator = 10;
+    produto(db, 1, s);
+    Compra c = grava(pedido({linha(S("SER"), "100000", "1", "10")}));
+    bool perguntou = false;
+    const Resultado r = entrega(db, sessao(metodo::compra), c.idcompra, [&](const QString&) { return perguntou = true; });
+    EXPECT_EQ(r.recusa.texto, S("SER - PRODUTO SER\rProduto com controle de número de série: cada item aceita no máximo 100.000"
+                                " unidades (informado: 1.000.000).\rNada foi gravado."));
+    EXPECT_FALSE(perguntou);
+    EXPECT_EQ(um(db, S("select situacao from compras where idcompra = :id"), {{S("id"), c.idcompra}}).toString(), pendente);
+    EXPECT_EQ(conta(S("select count(*) from prodmov")), 0);
+    EXPECT_EQ(col(S("SER"), "qtdedisp"), Decimal());
 }
 
 TEST_F(CompraTest, ActionsRefuseByStatusAndCodeZero)

@@ -166,6 +166,39 @@ TEST_F(MovEstoqueTest, ExitAboveStockIsRefusedOnlyWhenNegativeStockIsForbidden)
     EXPECT_EQ(movestoque::recusa_saida(db, 1, u"00001"_s, dec("2,001"), false).isEmpty(), false);
 }
 
+// The serial picker lists one row per unit: a serial-controlled line past 100.000 units is refused
+// when it is typed and, for a line stored before, at the conclusion, before the stock moves.
+TEST_F(MovEstoqueTest, ASerialLinePastTheBoundIsRefusedBeforeAnythingIsWritten)
+{
+    auto cab = cabecalho(db);
+    movestoque::novo_cabecalho(cab, 1, movimento::saida, QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+    const QString chave = movestoque::nova_chave(db);
+    const QString recusa = u"00003 - PRODUTO 00003\rProduto com controle de número de série: cada item aceita no máximo 100.000"
+                           " unidades (informado: 1.000.000).\rNada foi gravado."_s;
+    try {
+        movestoque::inclui_linha(db, 1, chave, movimento::saida, movestoque::linha({}, u"00003"_s, u"PRODUTO 00003"_s, 1000000));
+        ADD_FAILURE() << "a million units of a serial-controlled product";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), recusa);
+    }
+    EXPECT_EQ(conta(db, u"select count(*) from iprodmov"_s), 0);
+    // the same quantity of a product without serials, and the bound itself, are lines
+    movestoque::inclui_linha(db, 1, chave, movimento::saida, movestoque::linha({}, u"00001"_s, u"PRODUTO 00001"_s, 1000000));
+    movestoque::inclui_linha(db, 1, chave, movimento::saida, movestoque::linha({}, u"00003"_s, u"PRODUTO 00003"_s, 100000));
+    // a line an older version stored under the key: the conclusion refuses and moves nothing
+    db::execute(db, u"update iprodmov set qtdeent = 1000000 where nprod = '00003'"_s);
+    db.transaction().commitRetaining();
+    try {
+        movestoque::conclui(db, cab, chave);
+        ADD_FAILURE() << "the conclusion should refuse";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), recusa);
+    }
+    EXPECT_EQ(conta(db, u"select count(*) from prodmov"_s), 0);
+    EXPECT_EQ(conta(db, u"select count(*) from iprodmov where status = 2"_s), 0);
+    EXPECT_DOUBLE_EQ(qtdedisp(db, u"00001"_s), 2);
+}
+
 TEST_F(MovEstoqueTest, ProductLookUpsBindTheTypedText)
 {
     EXPECT_EQ(movestoque::produto_por_codigo(db, 1, u"1"_s)->nprod, u"00001"_s) << "codes ending with the text";

@@ -114,6 +114,39 @@ TEST_F(SeriaisTest, OpenersListOneRowPerUnitOfTheSerialLinesOfEachDocument)
     EXPECT_EQ(dialogos.aberturas, 0);
 }
 
+// Units are counted as the picker counts them (halves to the even number); only products that
+// follow serial numbers in the company are bounded.
+TEST_F(SeriaisTest, ALinePastTheUnitsThePickerListsIsRefused)
+{
+    struct Caso
+    {
+        const char* codigo;
+        const char* qtde;
+        const char* informado; // empty: accepted
+    } casos[] = {
+        {"S", "100000", ""},
+        {"S", "100000,5", ""},
+        {"S", "100001,5", "100.002"},
+        {"S", "100000000", "100.000.000"},
+        {"N", "100000000", ""},
+        {"X", "100000000", ""},
+    };
+    for (const Caso& c : casos) {
+        const money::Decimal q = *money::Decimal::le(QString::fromLatin1(c.qtde));
+        const auto r = recusa_unidades_serie(db, 1, {{QStringLiteral("N"), QStringLiteral("SEM SERIE"), 1},
+                                                     {QString::fromLatin1(c.codigo), QStringLiteral("PRODUTO"), q}});
+        if (!*c.informado)
+            EXPECT_EQ(r, std::nullopt) << c.codigo << ' ' << c.qtde;
+        else
+            EXPECT_EQ(r.value_or(QString()), QStringLiteral("%1 - PRODUTO\rProduto com controle de número de série: cada item aceita no"
+                                                            " máximo 100.000 unidades (informado: %2).\rNada foi gravado.")
+                                                 .arg(QString::fromLatin1(c.codigo), QString::fromLatin1(c.informado)));
+    }
+    // another company's S is its own: company 2 follows serials too, company 3 has no such product
+    EXPECT_TRUE(recusa_unidades_serie(db, 2, {{QStringLiteral("S"), {}, 200000}}));
+    EXPECT_FALSE(recusa_unidades_serie(db, 3, {{QStringLiteral("S"), {}, 200000}}));
+}
+
 TEST(SerialGerado, PrefixAndNumberWithAtLeastTheDigitsAndCutWhenLonger)
 {
     EXPECT_EQ(serial_gerado(QStringLiteral("SN"), 8, 3, 1), QStringLiteral("SN008"));
