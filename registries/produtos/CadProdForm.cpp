@@ -685,6 +685,8 @@ void TCadProdForm::salva(db::Record& produto)
     o.copiarCodigo = config::copia_codigo_barras();
     o.ligaFornecedores = fornecedoresPendentes;
     o.empresaFornecedores = DM->empresa(); // the page saves them under the logged-in company
+    for (int n = 1; n <= 3; ++n)
+        o.tabelas << config::nome_tabela_preco(n);
     if (receptor)
         o.gravado = [this](const ProdutoGravado& g) { receptor->produto_gravado(g); };
     const GravacaoProduto g = grava_produto(DM->Database, produto, o);
@@ -702,6 +704,9 @@ void TCadProdForm::salva(db::Record& produto)
         break;
     case GravacaoProduto::SemEmpresa:
         ui::mensagem(u"Campo \"Empresa\" de preenchimento obrigatório."_s, u"ERRO"_s, ui::Icon::Error);
+        break;
+    case GravacaoProduto::ValorInvalido:
+        ui::mensagem(g.mensagem, u"ATENÇÃO"_s, ui::Icon::Warning);
         break;
     }
     // already said: the editor stays open with the row as it was

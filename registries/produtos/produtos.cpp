@@ -1,6 +1,7 @@
 #include "registries/produtos/produtos.h"
 
 
+#include "core/documentos/validacao.h"
 #include "core/helpers.h"
 #include "platform/db/Error.h"
 #include "platform/db/Record.h"
@@ -226,12 +227,52 @@ void poe_preco_compra_unidade(db::Record& p)
 
 } // namespace
 
+QString valida_valores_produto(const db::Record& produto, const QStringList& tabelas)
+{
+    std::vector<std::pair<QString, QString>> campos = {{QStringLiteral("PRECOCOMPRA"), QStringLiteral("Preço Atual de Compra")},
+                                                       {QStringLiteral("PRECOCUSTO"), QStringLiteral("Preço Real de Custo")}};
+    for (int n = 1; n <= 3; ++n) {
+        const QString tabela = n <= tabelas.size() && !tabelas.at(n - 1).isEmpty() ? tabelas.at(n - 1) : QString::number(n);
+        campos.push_back({coluna_margem(n), QStringLiteral("Marg. de Lucro (%1)").arg(tabela)});
+        campos.push_back({coluna_preco(n), QStringLiteral("Preço (%1)").arg(tabela)});
+    }
+    for (const auto& [coluna, rotulo] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"QTDEMIN", "Mínimo"},
+             {"QTDEMAX", "Máx"},
+             {"FATCONVERSAO", "1 unidade de compra = X unidade(s) de venda"},
+             {"PESOB", "Peso Bruto (kg)"},
+             {"PESOL", "Peso Líquido (kg)"},
+             {"ALTURA", "Altura"},
+             {"LARGURA", "Largura"},
+             {"PROFUNDIDADE", "Profundidade"},
+             {"COMISSAO", "Comissão (%)"},
+             {"ICMS", "ICMS (%)"},
+             {"BCICMS", "Base"},
+             {"IPI", "IPI (%)"},
+             {"ALIQ_PIS", "PIS (%)"},
+             {"ALIQ_COFINS", "Cofins (%)"}})
+        campos.push_back({QString::fromLatin1(coluna), QString::fromUtf8(rotulo)});
+    const QStringList mudadas = produto.changedColumns();
+    documentos::Validacao v;
+    for (const auto& [coluna, rotulo] : campos) {
+        const QVariant valor = produto.value(coluna);
+        if (mudadas.contains(coluna) && !valor.isNull() && valor.isValid())
+            v.numero(valor, rotulo, true);
+    }
+    return v.texto();
+}
+
 GravacaoProduto grava_produto(db::Database& db, db::Record& produto, const OpcoesGravacao& o)
 {
     GravacaoProduto r;
     if (produto.value(QStringLiteral("CONTROLASERIAL")).toString() == u"Sim" &&
         produto.value(QStringLiteral("CONTROLALOTE")).toString() == u"Sim") {
         r.situacao = GravacaoProduto::SerialELote;
+        return r;
+    }
+    if (const QString recusa = valida_valores_produto(produto, o.tabelas); !recusa.isEmpty()) {
+        r.situacao = GravacaoProduto::ValorInvalido;
+        r.mensagem = recusa;
         return r;
     }
     // the save works on a copy: a refusal or a failure leaves the editor's row as it was
@@ -245,7 +286,7 @@ GravacaoProduto grava_produto(db::Database& db, db::Record& produto, const Opcoe
             const QString codigo = p.value(QStringLiteral("NPROD")).toString();
             if (!codigo.isEmpty()) {
                 if (const auto d = produto_com_codigo(db, empresa.toInt(), codigo)) {
-                    r = {GravacaoProduto::CodigoEmUso, codigo, *d};
+                    r = {GravacaoProduto::CodigoEmUso, codigo, *d, {}};
                     return;
                 }
             } else {
@@ -254,7 +295,7 @@ GravacaoProduto grava_produto(db::Database& db, db::Record& produto, const Opcoe
             const QString barras = p.value(QStringLiteral("CODBARRAS")).toString();
             if (!barras.isEmpty()) {
                 if (const auto d = produto_com_barras(db, empresa.toInt(), barras)) {
-                    r = {GravacaoProduto::BarrasEmUso, barras, *d};
+                    r = {GravacaoProduto::BarrasEmUso, barras, *d, {}};
                     return;
                 }
             } else if (o.copiarCodigo) {

@@ -85,6 +85,7 @@ struct OpcoesGravacao
     bool copiarCodigo = false; // EST_COPIARCOD: an empty barcode of a new product takes the code
     bool ligaFornecedores = false; // the supplier codes waiting with product id 0 take this product, when new
     QVariant empresaFornecedores;  // the company those codes were saved under (default: the product's)
+    QStringList tabelas;           // the price tables' names, for the captions of a refusal
     // The opener's receiver, run inside the save: what it writes is committed with the product,
     // and a db::Error it throws undoes the whole save.
     std::function<void(const ProdutoGravado&)> gravado;
@@ -98,10 +99,17 @@ struct GravacaoProduto
         CodigoEmUso,       // a new product with a typed code the company's product `descricao` holds
         BarrasEmUso,       // likewise its barcode
         SemEmpresa,
+        ValorInvalido,     // a figure typed or computed past what a document can carry
     } situacao = Gravado;
     QString codigo;    // the code (or barcode) saved or refused
     QString descricao; // the other product's description
+    QString mensagem;  // ValorInvalido: the refusal, naming the box by its caption
 };
+
+// The first figure of the editor's boxes the row changed (typed, or computed as a price from a
+// margin) that lies past the documents' limit, in their words and by the box's caption; empty
+// when all fit. `tabelas` are the price tables' names, as the editor titles them.
+QString valida_valores_produto(const db::Record& produto, const QStringList& tabelas = {});
 
 // Saves the product as the editor's "Gravar" does, in one unit of work: refuses serial together
 // with batches; for a new product checks a typed code (or numbers an empty one) and the barcode

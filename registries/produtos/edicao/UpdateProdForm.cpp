@@ -4,6 +4,7 @@
 #include "core/config.h"
 #include "core/principal.h"
 #include "platform/db/Error.h"
+#include "platform/money/Dinheiro.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Grade.h"
 #include "platform/ui/Messages.h"
@@ -22,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -334,6 +336,24 @@ void TUpdateProdForm::visualiza()
     }
 }
 
+bool TUpdateProdForm::executa(const std::vector<AlteracaoProduto>& linhas)
+{
+    // busy while it runs, and free again however it ends
+    ocupado_ = true;
+    const auto livre = qScopeGuard([this] { ocupado_ = false; });
+    try {
+        ui::Progresso progresso(this, barra_, progresso_, int(linhas.size()), 10);
+        aplica_edicao(DM->Database, DM->empresa(), QDate::currentDate(), linhas,
+                      [&progresso](int feitas, int) { progresso.passo(feitas); });
+        return true;
+    } catch (const db::Error& e) {
+        ui::erro(mensagem_erro_estoque(e));
+    } catch (const std::overflow_error&) {
+        ui::erro(money::texto_fora_do_alcance());
+    }
+    return false;
+}
+
 void TUpdateProdForm::aplica()
 {
     if (ocupado_)
@@ -344,6 +364,7 @@ void TUpdateProdForm::aplica()
     // every cell is read before anything is written: a malformed number stops the run whole
     std::vector<AlteracaoProduto> linhas;
     try {
+        const std::map<int, int> larguras = larguras_edicao(DM->Database);
         for (int linha = 0; linha < grade_->rowCount(); ++linha) {
             if (linha >= int(produtos_.size())) {
                 linhas.push_back({}); // the empty row of a search without matches
@@ -352,23 +373,17 @@ void TUpdateProdForm::aplica()
             QStringList celulas;
             for (int col = 0; col < c::Total; ++col)
                 celulas << textoCelula(linha, col);
-            linhas.push_back(le_alteracao(produtos_[size_t(linha)], celulas));
+            linhas.push_back(le_alteracao(produtos_[size_t(linha)], celulas, larguras));
         }
     } catch (const NumeroInvalido& e) {
         ui::erro(e.mensagem());
         return;
-    }
-    ocupado_ = true;
-    try {
-        ui::Progresso progresso(this, barra_, progresso_, int(linhas.size()), 10);
-        aplica_edicao(DM->Database, DM->empresa(), QDate::currentDate(), linhas,
-                      [&progresso](int feitas, int) { progresso.passo(feitas); });
     } catch (const db::Error& e) {
-        ocupado_ = false;
-        ui::erro(mensagem_erro_estoque(e));
+        ui::erro(e.message());
         return;
     }
-    ocupado_ = false;
+    if (!executa(linhas))
+        return;
     ui::mensagem(u"Atualização ocorrida com sucesso."_s, u"OK"_s, ui::Icon::Information);
     // the grid lists what is stored now: a second run must not move the same stock again
     pesquisa();

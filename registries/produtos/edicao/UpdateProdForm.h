@@ -40,6 +40,8 @@ private:
     double custo(int linha) const;
     void abreColunas();
     void gravaColunas();
+    // The run over the rows read; false when it failed (said to the user), nothing kept.
+    bool executa(const std::vector<AlteracaoProduto>& linhas);
 
     int casas_ = 2;
     bool ocupado_ = false;

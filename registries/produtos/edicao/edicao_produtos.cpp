@@ -1,5 +1,7 @@
 #include "registries/produtos/edicao/edicao_produtos.h"
 
+#include "core/documentos/validacao.h"
+#include "platform/db/Larguras.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
 #include "platform/money/Decimal.h"
@@ -214,39 +216,79 @@ NumeroInvalido::NumeroInvalido(const QString& mensagem) : std::runtime_error(men
 {
 }
 
-AlteracaoProduto le_alteracao(const ProdutoEdicao& listado, const QStringList& celulas)
+std::map<int, int> larguras_edicao(db::Database& db)
+{
+    using namespace col_edicao;
+    std::map<int, int> r;
+    for (const auto& [c, coluna] : std::initializer_list<std::pair<int, const char*>>{
+             {Descricao, "DESCRICAO"}, {Ncm, "NCMSH"}, {Cest, "CEST"}, {Marca, "MARCA"}, {Cst, "CSTICMS"}})
+        r[c] = db::largura(db, QStringLiteral("PRODUTOS"), QString::fromLatin1(coluna));
+    return r;
+}
+
+namespace {
+
+// The caption a refusal names a column by: the grid's title, with its table for the repeated ones.
+QString titulo_coluna(int c)
+{
+    using namespace col_edicao;
+    const QString t = titulos_edicao().at(c);
+    if (const int k = tabela_nova_margem(c))
+        return QStringLiteral("%1 %2").arg(t).arg(k);
+    return t;
+}
+
+} // namespace
+
+AlteracaoProduto le_alteracao(const ProdutoEdicao& listado, const QStringList& celulas, const std::map<int, int>& larguras)
 {
     using namespace col_edicao;
     const auto celula = [&](int c) { return c < celulas.size() ? celulas.at(c) : QString(); };
-    const auto le = [&](int c, bool valor) {
+    const auto recusa = [&](int c, const QString& motivo) {
+        return NumeroInvalido(QStringLiteral("%1\nProduto %2, coluna \"%3\".\nNada foi gravado.").arg(motivo, listado.nprod, titulo_coluna(c)));
+    };
+    // a figure past what a document carries, or below zero where the column allows none, is
+    // refused here: nothing the run writes may stop a later save of the product or its documents
+    const double limite = documentos::limite().toDouble();
+    const auto le = [&](int c, bool valor, bool negativo) {
         const QString t = celula(c);
         const std::optional<double> d = valor ? le_valor(t) : le_quantidade(t);
         if (!d)
-            throw NumeroInvalido(QStringLiteral("'%1' não é um número válido.\nProduto %2, coluna \"%3\".\nNada foi gravado.")
-                                     .arg(t, listado.nprod, titulos_edicao().at(c)));
+            throw recusa(c, QStringLiteral("'%1' não é um número válido.").arg(t));
+        if (std::fabs(*d) > limite)
+            throw recusa(c, QStringLiteral("'%1' passa do limite de 9.223.372.036.854,77.").arg(t));
+        if (!negativo && *d < 0)
+            throw recusa(c, QStringLiteral("'%1' não pode ser menor que zero.").arg(t));
         return *d;
     };
-    const auto opcional = [&](int c) { return celula(c).trimmed().isEmpty() ? QVariant() : QVariant(le(c, false)); };
+    const auto opcional = [&](int c) { return celula(c).trimmed().isEmpty() ? QVariant() : QVariant(le(c, false, false)); };
+    const auto texto = [&](int c) {
+        const QString t = celula(c);
+        const auto it = larguras.find(c);
+        if (it != larguras.end() && it->second > 0 && t.size() > it->second)
+            throw recusa(c, QStringLiteral("O texto tem %1 caracteres; a coluna aceita no máximo %2.").arg(t.size()).arg(it->second));
+        return t;
+    };
 
     AlteracaoProduto a;
     a.nprod = listado.nprod;
-    a.descricao = celula(Descricao);
+    a.descricao = texto(Descricao);
     if (a.descricao.isEmpty())
         return a;
-    a.ncmsh = celula(Ncm);
-    a.cest = celula(Cest);
-    a.marca = celula(Marca);
-    a.csticms = celula(Cst);
+    a.ncmsh = texto(Ncm);
+    a.cest = texto(Cest);
+    a.marca = texto(Marca);
+    a.csticms = texto(Cst);
     a.qtdemin = opcional(QtdeMin);
     a.fatconversao = opcional(FatConversao);
     a.custo = numero(listado.precocusto);
     if (a.custo > 0)
         for (int k = 1; k <= 3; ++k)
             if (!celula(novoPreco(k)).isEmpty())
-                a.novo[k - 1] = NovoPreco{le(novoPreco(k), true), le(novaMargem(k), true)};
+                a.novo[k - 1] = NovoPreco{le(novoPreco(k), true, false), le(novaMargem(k), true, true)};
     a.qtdedisp = numero(listado.qtdedisp);
     if (!celula(NovaQtde).isEmpty())
-        a.novaQtde = le(NovaQtde, false);
+        a.novaQtde = le(NovaQtde, false, true);
     return a;
 }
 

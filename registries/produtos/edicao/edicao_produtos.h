@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -105,9 +106,14 @@ private:
     QString mensagem_;
 };
 
+// The widths of the text columns the run writes (PRODUTOS' own), by the grid's column.
+std::map<int, int> larguras_edicao(db::Database& db);
+
 // Reads a row of cells against the product listed in it; raises NumeroInvalido, naming the
-// product and the column, for a number cell of the run that does not hold a number.
-AlteracaoProduto le_alteracao(const ProdutoEdicao& listado, const QStringList& celulas);
+// product and the column by its caption, for a cell the run cannot write: a number cell that
+// does not hold a number or holds one past the documents' limit, a conversion factor, minimum
+// quantity or new price below zero, a text longer than its column (`larguras`).
+AlteracaoProduto le_alteracao(const ProdutoEdicao& listado, const QStringList& celulas, const std::map<int, int>& larguras = {});
 
 struct AplicacaoEdicao
 {

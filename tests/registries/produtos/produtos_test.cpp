@@ -359,6 +359,50 @@ TEST_F(ProdutosTest, SerialAndBatchTogetherAreRefusedAndStockControlOffClearsBot
               QStringLiteral("NãoNãoNão"));
 }
 
+// A figure typed, or a price computed from it, past what a document can carry is refused at the
+// save by its box's caption, in the documents' words, and nothing is written.
+TEST_F(ProdutosTest, FiguresPastTheDocumentsLimitAreRefusedAtTheSaveByCaption)
+{
+    configura(QStringLiteral("est_tab01 = 'Varejo', est_tab01mg = 100, est_tab02mg = 0, est_tab03mg = 0"));
+    const auto limite = [](const char* campo) {
+        return QStringLiteral("Valor inválido em \"%1\": acima do limite de 9.223.372.036.854,77.").arg(QString::fromUtf8(campo));
+    };
+    // each step types into a box and saves; the last one is saved
+    const struct
+    {
+        const char *caixa, *texto;
+        QString recusa;
+    } passos[] = {
+        {"QTDEMIN", "99999999999999", limite("Mínimo")},
+        {"QTDEMIN", "1", QString()},
+        {"PRECOCUSTO", "999999999999999", limite("Preço Real de Custo")},
+        {"PRECOCUSTO", "5000000000000", limite("Preço (Varejo)")}, // the price computed at a margin of 100 %
+        {"PRECOCUSTO", "100", QString()},
+    };
+    UiScript caixas;
+    TCadProdForm f(0);
+    f.show();
+    digita(f, QStringLiteral("DESCRICAO"), QStringLiteral("CARO"));
+    for (const auto& k : passos) {
+        SCOPED_TRACE(k.texto);
+        digita(f, QString::fromLatin1(k.caixa), QString::fromLatin1(k.texto));
+        if (k.recusa.isEmpty())
+            continue;
+        caixas.clear();
+        clica(f, QStringLiteral("bt_gravar"));
+        ASSERT_EQ(caixas.messages().size(), 1);
+        EXPECT_EQ(caixas.messages()[0].text, k.recusa);
+        EXPECT_EQ(caixas.messages()[0].title, QStringLiteral("ATENÇÃO"));
+        EXPECT_NE(f.result(), QDialog::Accepted);
+        EXPECT_EQ(coluna(DM->Database, QStringLiteral("count(*)"), QStringLiteral("descricao = 'CARO'")).toInt(), 0);
+    }
+    caixas.clear();
+    clica(f, QStringLiteral("bt_gravar"));
+    EXPECT_TRUE(caixas.texts().isEmpty()) << caixas.texts().join(u'\n').toStdString();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(coluna(DM->Database, QStringLiteral("precovenda"), QStringLiteral("descricao = 'CARO'")).toDouble(), 200);
+}
+
 // New, edit and save through the editor, with the hand-back to an opener's receiver.
 TEST_F(ProdutosTest, NewAndEditSaveAndHandTheProductBackBeforeTheCommit)
 {

@@ -1,5 +1,6 @@
 #include "core/DM.h"
 #include "platform/db/Query.h"
+#include "platform/money/Dinheiro.h"
 #include "registries/produtos/edicao/UpdateProdForm.h"
 #include "registries/produtos/edicao/edicao_produtos.h"
 #include "tests/support/DbFixture.h"
@@ -470,6 +471,89 @@ TEST_F(EdicaoProdutosTest, AFailureInTheMiddleLeavesNoProductChangedAndNoMovemen
         EXPECT_EQ(valor_edicao(*outro, QStringLiteral("select count(*) from prodmov")).toInt(), 1) << "the old movement only";
         EXPECT_EQ(valor_edicao(*outro, QStringLiteral("select count(*) from iprodmov")).toInt(), 0);
     }
+}
+
+// What no other screen accepts is refused at the cell check, before anything is written and by the
+// column's caption; a run that fails however it fails leaves the form working.
+TEST_F(EdicaoProdutosTest, FiguresNoOtherScreenAcceptsAreRefusedByCaptionAndTheFormStaysAlive)
+{
+    const auto recusa = [](const char* motivo, const char* nprod, const char* coluna) {
+        return QStringLiteral("%1\nProduto %2, coluna \"%3\".\nNada foi gravado.")
+            .arg(QString::fromUtf8(motivo), QString::fromLatin1(nprod), QString::fromUtf8(coluna));
+    };
+    const struct
+    {
+        const char* nome;
+        int linha, coluna;
+        const char* texto;
+        QString mensagem;
+    } casos[] = {
+        {"a stock past the limit", 2, c::NovaQtde, "100000000000000000000",
+         recusa("'100000000000000000000' passa do limite de 9.223.372.036.854,77.", "003", "Nova Qtde Disp.")},
+        {"a stock of 1e15", 2, c::NovaQtde, "1000000000000000",
+         recusa("'1000000000000000' passa do limite de 9.223.372.036.854,77.", "003", "Nova Qtde Disp.")},
+        {"a minimum quantity past the limit", 1, c::QtdeMin, "100000000000000000000",
+         recusa("'100000000000000000000' passa do limite de 9.223.372.036.854,77.", "002", "Qtde Min.")},
+        {"a negative minimum quantity", 1, c::QtdeMin, "-1", recusa("'-1' não pode ser menor que zero.", "002", "Qtde Min.")},
+        {"a negative conversion factor", 0, c::FatConversao, "-3", recusa("'-3' não pode ser menor que zero.", "001", "Fat. Conv.")},
+        {"a margin past the limit", 0, c::novaMargem(2), "100000000000000000000",
+         recusa("'100000000000000000000' passa do limite de 9.223.372.036.854,77.", "001", "Nova Margem 2")},
+        {"a negative price", 3, c::novoPreco(3), "-5,00", recusa("'-5,00' não pode ser menor que zero.", "004", "Novo Preço 3")},
+        {"an NCM longer than its column", 2, c::Ncm, "73182100000", recusa("O texto tem 11 caracteres; a coluna aceita no máximo 10.", "003", "NCM")},
+    };
+    UiScript caixas;
+    TUpdateProdForm f;
+    f.show();
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        caixas.clear();
+        f.pesquisa();
+        poe(f, 0, c::Descricao, QStringLiteral("ARRUELA NOVA"));
+        poe(f, 0, c::NovaQtde, QStringLiteral("20"));
+        if (c::tabela_nova_margem(k.coluna))
+            poe(f, k.linha, k.coluna + 1, QStringLiteral("11"));
+        if (c::tabela_novo_preco(k.coluna))
+            poe(f, k.linha, k.coluna - 1, QStringLiteral("10"));
+        poe(f, k.linha, k.coluna, QString::fromLatin1(k.texto));
+        f.aplica();
+        ASSERT_EQ(caixas.messages().size(), 2);
+        EXPECT_EQ(caixas.messages()[1].text, k.mensagem);
+        EXPECT_EQ(caixas.messages()[1].title, QStringLiteral("ERRO"));
+        auto outro = segundoTerminal();
+        EXPECT_EQ(valor_edicao(*outro, QStringLiteral("select count(*) from produtos where dataalt is not null")).toInt(), 0);
+        EXPECT_EQ(valor_edicao(*outro, QStringLiteral("select count(*) from iprodmov")).toInt(), 0);
+    }
+
+    // "Aplicar Margem" of -150 % makes every price below zero: the first row with a cost refuses
+    caixas.clear();
+    f.pesquisa();
+    f.findChild<QDoubleSpinBox*>(QStringLiteral("AdvEdit1"))->setValue(-150);
+    f.findChild<QComboBox*>(QStringLiteral("sComboBox1"))->setCurrentIndex(0);
+    f.visualiza();
+    f.aplica();
+    ASSERT_EQ(caixas.messages().size(), 2);
+    EXPECT_EQ(caixas.messages()[1].text, recusa("'-4,00' não pode ser menor que zero.", "001", "Novo Preço 1"));
+
+    // a stock stored past the exact range makes the run itself fail: said, nothing kept, and the
+    // form answers its buttons again
+    exec(QStringLiteral("update produtos set qtdedisp = 1e18 where nprod = '003' and empresa = 1"));
+    DM->Transaction().commitRetaining();
+    caixas.clear();
+    f.pesquisa();
+    poe(f, 2, c::NovaQtde, QStringLiteral("0"));
+    f.aplica();
+    ASSERT_EQ(caixas.messages().size(), 2);
+    EXPECT_EQ(caixas.messages()[1].text, money::texto_fora_do_alcance());
+    exec(QStringLiteral("update produtos set qtdedisp = 3 where nprod = '003' and empresa = 1"));
+    DM->Transaction().commitRetaining();
+    caixas.clear();
+    f.pesquisa();
+    EXPECT_EQ(celula(f, 2, c::QtdeDisp), QStringLiteral("3")) << "\"Pesquisar\" works again";
+    poe(f, 0, c::NovaQtde, QStringLiteral("12"));
+    f.aplica();
+    EXPECT_EQ(caixas.texts().count(QStringLiteral("Atualização ocorrida com sucesso.")), 1) << caixas.texts().join(u'\n').toStdString();
+    auto outro = segundoTerminal();
+    EXPECT_EQ(produto(*outro, "qtdedisp", "001").toDouble(), 12);
 }
 
 TEST_F(EdicaoProdutosTest, ASearchWithoutMatchesOrRowsWithoutDescriptionWriteNothing)
