@@ -92,8 +92,14 @@ ComandoRelatorio& ComandoRelatorio::condicao(const QString& condicao, const QStr
     return *this;
 }
 
-ComandoRelatorio& ComandoRelatorio::periodo(const QString& coluna, const QString& param, const QDate& de, const QDate& ate)
+ComandoRelatorio& ComandoRelatorio::periodo(const QString& coluna, const QString& param, const QDate& de, const QDate& ate,
+                                             DataVazia vazia)
 {
+    if (de.isNull() && vazia == DataVazia::PontaAberta && !ate.isNull()) {
+        c_.parametros.insert(param + u'2', ate);
+        c_.sql += QStringLiteral(" and ") + coluna + QStringLiteral(" <= :") + param + u'2';
+        return *this;
+    }
     if (de.isNull())
         return *this;
     c_.parametros.insert(param + u'1', de);

@@ -55,8 +55,14 @@ public:
     ComandoRelatorio& terminaEm(const QString& coluna, const QString& param, const QString& texto);
     // " and <condição>" naming :<param>, bound to the value; nothing for an empty or null value.
     ComandoRelatorio& condicao(const QString& condicao, const QString& param, const QVariant& valor);
-    // A range set by its first date; without a second date it stays open above.
-    ComandoRelatorio& periodo(const QString& coluna, const QString& param, const QDate& de, const QDate& ate);
+    // What an empty date box means to a report.
+    enum class DataVazia {
+        SemPeriodo,  // an empty first date leaves the period out; an empty second one leaves it open above
+        PontaAberta, // each empty date is an open end: no lower bound, no upper bound, or neither
+    };
+    // A range set by its first date (as `vazia` says for an empty box).
+    ComandoRelatorio& periodo(const QString& coluna, const QString& param, const QDate& de, const QDate& ate,
+                              DataVazia vazia = DataVazia::SemPeriodo);
 
     // The statement with the report's " order by ..." of that position.
     template <std::size_t N>

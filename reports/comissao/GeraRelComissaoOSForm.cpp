@@ -56,7 +56,7 @@ std::unique_ptr<TRelBaseForm> TGeraRelComissaoOSForm::relatorio() const
     const Fonte f = fonte();
     auto rel = std::make_unique<TRelComissaoOSForm>(f == Fonte::OSRecebimento ? P::Recebimento : f == Fonte::OSDigitada ? P::Digitada : P::Percentual);
     rel->setFiltro(filtro_comissao(papel(), nomeFuncionario(), f == Fonte::OSRecebimento ? SX("DATA DE PAGAMENTO") : SX("DATA DE CONCLUSÃO"),
-                                   de_->date(), ate_->date()));
+                                   de_->date(), ate_->date(), true));
     return rel;
 }
 

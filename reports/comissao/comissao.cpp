@@ -218,10 +218,11 @@ QString reais(const Decimal& d)
 
 } // namespace comissao
 
-QString filtro_comissao(PapelComissao papel, const QString& nome, const QString& data, const QDate& de, const QDate& ate)
+QString filtro_comissao(PapelComissao papel, const QString& nome, const QString& data, const QDate& de, const QDate& ate,
+                        bool abertas)
 {
     QString t = (papel == PapelComissao::Vendedor ? S("VENDEDOR: ") : S("TÉCNICO: ")) + nome;
-    if (de.isValid())
+    if (de.isValid() || (abertas && ate.isValid()))
         t += S(" - ") + data + S(": ") + de.toString(S("dd/MM/yyyy")) + S(" À ") + ate.toString(S("dd/MM/yyyy"));
     return t;
 }
@@ -237,6 +238,15 @@ struct Inicio
 
     Inicio& e(const QString& condicao) { sql += S(" and ") + condicao; return *this; }
     Inicio& liga(const QString& nome, const QVariant& v) { valores.insert(nome, v); return *this; }
+    // The service-order commission's: an empty date is an open end, as its heading reads.
+    Inicio& periodo_aberto(const QString& coluna, const QDate& de, const QDate& ate)
+    {
+        if (de.isValid())
+            liga(S("data1"), de).e(coluna + S(" >= :data1"));
+        if (ate.isValid())
+            liga(S("data2"), ate).e(coluna + S(" <= :data2"));
+        return *this;
+    }
     Inicio& periodo(const QString& coluna, const QDate& de, const QDate& ate)
     {
         liga(S("data1"), de.isValid() ? QVariant(de) : QVariant(QMetaType(QMetaType::QDate)));
@@ -381,7 +391,7 @@ db::Consulta os_por_conclusao(const QString& digitadas, const FiltroComissaoOS& 
                  + digitadas + S("o.datacadastro from ordemservico o inner join funcionarios f on f.idfuncionario = ") + id
                  + S(" where ") + id + S(" = :funcionario"),
              {}};
-    i.liga(S("funcionario"), f.funcionario).periodo(S("o.dataconclusao"), f.de, f.ate);
+    i.liga(S("funcionario"), f.funcionario).periodo_aberto(S("o.dataconclusao"), f.de, f.ate);
     i.em(S("o.situacao"), S("sit"), f.situacoes);
     return ordena_os(i.comando(S("o.empresa"), f.empresas), f, " order by o.dataconclusao");
 }
@@ -407,7 +417,7 @@ db::Consulta relreceber(const FiltroComissaoOS& f)
                "left join funcionarios f on f.idfuncionario = ")
                  + id + S(" and f.empresa = o.empresa where ") + id + S(" = :funcionario and c.situacao = :recebida"),
              {}};
-    i.liga(S("funcionario"), f.funcionario).liga(S("recebida"), S("Recebida")).periodo(S("c.datapag"), f.de, f.ate);
+    i.liga(S("funcionario"), f.funcionario).liga(S("recebida"), S("Recebida")).periodo_aberto(S("c.datapag"), f.de, f.ate);
     i.em(S("o.situacao"), S("sit"), f.situacoes);
     return ordena_os(i.comando(S("o.empresa"), f.empresas), f, " order by c.datapag");
 }

@@ -90,7 +90,10 @@ struct FiltroComissao : FiltroRelatorio
 
 // "VENDEDOR: ANA - DATA DO PEDIDO: 01/03/2026 À 31/03/2026"; without a first date the dates are
 // left out.
-QString filtro_comissao(PapelComissao papel, const QString& nome, const QString& data, const QDate& de, const QDate& ate);
+// `abertas`: a report whose empty date is an open end (the service orders') also states a period
+// given by its last date alone.
+QString filtro_comissao(PapelComissao papel, const QString& nome, const QString& data, const QDate& de, const QDate& ate,
+                        bool abertas = false);
 
 // Billed sales orders of the seller (or technician) by order date, with the employee's own rates
 // where his row is of the order's company.

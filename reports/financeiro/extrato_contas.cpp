@@ -17,6 +17,23 @@ QVariantList saldo(const ContaMov& c, const QDate& data, const char* descricao, 
 
 QDate primeiro_dia(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 
+// An empty date box is an open end: the statement runs from the account's first movement, or up
+// to its last. Nothing comes before the first, so no opening balance row is printed then.
+QDate desde(const QDate& de) { return de.isValid() ? de : QDate(1, 1, 1); }
+QDate ate_o_fim(const QDate& ate) { return ate.isValid() ? ate : QDate(9999, 12, 31); }
+// The closing row's date: the last day asked for, or with none the last movement listed.
+QDate data_saldo(const QDate& ate, const QDate& de, std::vector<QVariantList>::const_iterator i,
+                 std::vector<QVariantList>::const_iterator fim)
+{
+    if (ate.isValid())
+        return ate;
+    QDate d = de;
+    for (; i != fim; ++i)
+        if ((*i)[IdIConta].toLongLong() != 0)
+            d = std::max(d, (*i)[Data].toDate());
+    return d;
+}
+
 // Folds the kept monthly sums (SALDOSCONTAS) of an account, or of every account, into one row per
 // account and month, in a transaction of its own: it changes no figure, and must not commit what
 // other screens have pending. Each row is locked as it is read and taken out through the cursor
@@ -101,9 +118,10 @@ QStringList colunas_extrato()
             QStringLiteral("TIPO"),    QStringLiteral("TIPO2"),    QStringLiteral("VALOR")};
 }
 
-std::vector<QVariantList> extrato_conta(db::Database& db, const ContaMov& conta, bool detalhado, const QDate& de, const QDate& ate,
+std::vector<QVariantList> extrato_conta(db::Database& db, const ContaMov& conta, bool detalhado, const QDate& de_, const QDate& ate_,
                                         double* atual)
 {
+    const QDate de = desde(de_), ate = ate_o_fim(ate_);
     const QVariantHash p{{QStringLiteral("conta"), conta.id}, {QStringLiteral("de"), de}, {QStringLiteral("ate"), ate},
                          {QStringLiteral("nome"), conta.nome}, {QStringLiteral("tipo"), conta.tipo}};
     std::vector<QVariantList> v;
@@ -129,22 +147,24 @@ std::vector<QVariantList> extrato_conta(db::Database& db, const ContaMov& conta,
         if (!l.empty() && mais_que_os_lancamentos_deixam(l.front()))
             junta_saldos(db, conta.id);
     }
-    if (s)
+    const bool anterior = s && de_.isValid();
+    if (anterior)
         v.push_back(saldo(conta, de, "SALDO ANTERIOR", 1, s->value(QStringLiteral("ANTERIOR")).toDouble()));
     for (const QVariantMap& l : db::le_linhas(db, QStringLiteral("select idconta, idiconta, data, descricao, grupo, cliforne, formapagto, "
                                                                  "cast(:nome as varchar(100)) as nome, cast(:tipo as varchar(30)) as tipo, valor "
                                                                  "from icontas where idconta = :conta and data between :de and :ate"),
                                               p))
         v.push_back(movimento(l, 2));
-    ordena(v.begin() + (s ? 1 : 0), v.end());
+    ordena(v.begin() + (anterior ? 1 : 0), v.end());
     if (s)
-        v.push_back(saldo(conta, ate, "SALDO", 3, s->value(QStringLiteral("SALDO")).toDouble()));
+        v.push_back(saldo(conta, data_saldo(ate_, de_, v.cbegin(), v.cend()), "SALDO", 3, s->value(QStringLiteral("SALDO")).toDouble()));
     return v;
 }
 
-std::vector<QVariantList> extrato_todas_contas(db::Database& db, bool detalhado, const QDate& de, const QDate& ate,
+std::vector<QVariantList> extrato_todas_contas(db::Database& db, bool detalhado, const QDate& de_, const QDate& ate_,
                                                std::optional<int> empresa, std::map<int, double>* atuais)
 {
+    const QDate de = desde(de_), ate = ate_o_fim(ate_);
     QVariantHash p{{QStringLiteral("de"), de}, {QStringLiteral("ate"), ate}};
     QString daEmpresa;
     if (empresa) {
@@ -200,12 +220,14 @@ std::vector<QVariantList> extrato_todas_contas(db::Database& db, bool detalhado,
         contas[id] = true;
     for (const auto& [id, _] : contas) {
         const auto s = saldos.find(id);
-        if (s != saldos.end())
+        if (s != saldos.end() && de_.isValid())
             v.push_back(saldo(s->second.first, de, "SALDO ANTERIOR", 1, s->second.second.value(QStringLiteral("ANTERIOR")).toDouble()));
+        const size_t inicio = v.size();
         for (QVariantList& l : movimentos[id])
             v.push_back(std::move(l));
         if (s != saldos.end())
-            v.push_back(saldo(s->second.first, ate, "SALDO", 3, s->second.second.value(QStringLiteral("SALDO")).toDouble()));
+            v.push_back(saldo(s->second.first, data_saldo(ate_, de_, v.cbegin() + qsizetype(inicio), v.cend()), "SALDO", 3,
+                              s->second.second.value(QStringLiteral("SALDO")).toDouble()));
     }
     return v;
 }

@@ -80,7 +80,9 @@ db::Consulta contas(const QString& inicio, const QString& a, const LadoContas& l
     }
     c.contem(a + pessoa, pessoa, f.pessoa).terminaEm(a + QStringLiteral("ndoc"), QStringLiteral("ndoc"), f.documento);
     if (f.data != FiltroContas::Data::Nenhum)
-        c.periodo(a + QString::fromLatin1(datas[int(f.data)]), QStringLiteral("data"), f.de, f.ate);
+        // the heading reads an empty date as an open end ("... ao dia 31/01/2027")
+        c.periodo(a + QString::fromLatin1(datas[int(f.data)]), QStringLiteral("data"), f.de, f.ate,
+                  ComandoRelatorio::DataVazia::PontaAberta);
     c.igual(a + QStringLiteral("centrocusto"), QStringLiteral("centrocusto"), f.centroCusto);
     db::Consulta q = &l == &kPagar ? c.ordenado(ordensPagar, f.ordem) : c.ordenado(ordensReceber, f.ordem);
     if (!a.isEmpty()) {
@@ -239,12 +241,23 @@ struct Partes
     std::vector<QDate> meses; // first days
     std::vector<PeriodoPlano> resto;
 };
+// The span of periods one of which has an open end: open on that side.
+PeriodoPlano aberto(const std::vector<PeriodoPlano>& periodos)
+{
+    PeriodoPlano r = periodos.front();
+    for (const PeriodoPlano& p : periodos) {
+        r.de = r.de.isNull() || p.de.isNull() ? QDate() : std::min(r.de, p.de);
+        r.ate = r.ate.isNull() || p.ate.isNull() ? QDate() : std::max(r.ate, p.ate);
+    }
+    return r;
+}
+
 Partes partes(const std::vector<PeriodoPlano>& periodos)
 {
     PeriodoPlano tudo = periodos.front();
     for (const PeriodoPlano& p : periodos) {
         if (p.de.isNull() || p.ate.isNull())
-            return {{}, {{}}}; // an open period: every instalment it holds
+            return {{}, {aberto(periodos)}}; // an open period: every instalment it holds
         tudo.de = std::min(tudo.de, p.de);
         tudo.ate = std::max(tudo.ate, p.ate);
     }
@@ -335,7 +348,7 @@ std::vector<SomaCodigo> somas_codigos(db::Database& db, LadoPlano lado, const QL
     for (const PeriodoPlano& p : partes_.resto) {
         ComandoRelatorio c(QStringLiteral("select codhierarquia, datapag, sum(valortotal) as total from ") + QString::fromLatin1(visao_plano(lado)) +
                            QStringLiteral(" where datapag is not null"));
-        c.periodo(QStringLiteral("datapag"), QStringLiteral("data"), p.de, p.ate).empresas(QStringLiteral("empresa"), empresas);
+        c.periodo(QStringLiteral("datapag"), QStringLiteral("data"), p.de, p.ate, ComandoRelatorio::DataVazia::PontaAberta).empresas(QStringLiteral("empresa"), empresas);
         const db::Consulta q = c.consulta();
         for (const QVariantMap& l : db::le_linhas(db, q.sql + QStringLiteral(" group by codhierarquia, datapag"), q.parametros))
             v.push_back({l.value(QStringLiteral("CODHIERARQUIA")), l.value(QStringLiteral("DATAPAG")).toDate(),
@@ -408,7 +421,7 @@ double total_por_plano(db::Database& db, LadoPlano lado, const QList<int>& empre
                                                 " where p.tipo = 'Despesas'")
                                : QStringLiteral("select sum(c.valorpag) from contasrec c join planodeconta p on p.idplanoconta = c.idplanoconta + 0"
                                                 " where p.tipo = 'Receitas' and c.idcontarec <> 0 and c.idcontarec_reparc + 0 is null"));
-        c.periodo(QStringLiteral("c.datapag"), QStringLiteral("data"), r.de, r.ate).empresas(QStringLiteral("c.empresa"), empresas);
+        c.periodo(QStringLiteral("c.datapag"), QStringLiteral("data"), r.de, r.ate, ComandoRelatorio::DataVazia::PontaAberta).empresas(QStringLiteral("c.empresa"), empresas);
         total += db::scalar(db, c.consulta().sql, c.consulta().parametros).toDouble();
     }
     return total;
@@ -418,7 +431,7 @@ double total_visao_plano(db::Database& db, LadoPlano lado, const QList<int>& emp
 {
     ComandoRelatorio c(QStringLiteral("select sum(valortotal) from ") + QString::fromLatin1(visao_plano(lado)) +
                        QStringLiteral(" where datapag is not null"));
-    c.periodo(QStringLiteral("datapag"), QStringLiteral("data"), p.de, p.ate).empresas(QStringLiteral("empresa"), empresas);
+    c.periodo(QStringLiteral("datapag"), QStringLiteral("data"), p.de, p.ate, ComandoRelatorio::DataVazia::PontaAberta).empresas(QStringLiteral("empresa"), empresas);
     return db::scalar(db, c.consulta().sql, c.consulta().parametros).toDouble();
 }
 
