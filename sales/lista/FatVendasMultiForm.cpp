@@ -54,7 +54,7 @@ TFatVendasMultiForm::TFatVendasMultiForm(const fatmulti::Escolha& e, QWidget* pa
     pedidos_->setRowCount(int(escolhidos_.size()));
     for (int i = 0; i < int(escolhidos_.size()); ++i) {
         const fatmulti::PedidoEscolhido& p = escolhidos_[size_t(i)];
-        const QString t[] = {p.nvenda, p.data.toString(SM("dd/MM/yyyy")), p.hora, p.idcliente, p.nomecli, dois(p.total),
+        const QString t[] = {p.nvenda, p.data.toString(SM("dd/MM/yyyy")), p.hora, p.idcliente, p.nomecli, p.total.texto(),
                              p.idplanoconta.toString(), p.planoconta, p.idvenda.toString()};
         for (int c = 0; c < 9; ++c)
             celula(pedidos_, i, c, t[c], c == 5);

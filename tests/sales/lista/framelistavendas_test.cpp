@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -208,6 +209,13 @@ TEST_F(FrameListaVendasTest, PrintItemsHiddenBySettingsAndTheMultiBillingDialog)
         simuladas = m.simulacao()->rowCount();
         EXPECT_EQ(m.simulacao()->item(0, 2)->text(), "Pedido de Venda 000045");
         EXPECT_TRUE(m.pedidos()->isColumnHidden(8));
+        // each order's total as money: a decimal comma and two decimals
+        QStringList totais;
+        for (int i = 0; i < m.pedidos()->rowCount(); ++i)
+            totais << m.pedidos()->item(i, 5)->text();
+        EXPECT_TRUE(totais.contains("10,00")) << totais.join(u' ').toStdString();
+        for (const QString& t : totais)
+            EXPECT_TRUE(QRegularExpression("^\\d+,\\d\\d$").match(t).hasMatch()) << t.toStdString();
     }, Dialogos::Janela::Visivel, true);
     f.faturar();
     EXPECT_EQ(linhas, 2);
