@@ -83,13 +83,16 @@ struct Conversa
     QByteArray ultimo;   // last command sent
     QByteArray comando;  // the command the server refused
     QByteArray resposta; // the server's refusal
+    bool corpoEnviado = false; // the message's text went out after DATA
     const std::function<void()>* aguardando = nullptr;
 };
 
 int registra(CURL*, curl_infotype tipo, char* dados, size_t n, void* p)
 {
     auto* c = static_cast<Conversa*>(p);
-    if (tipo == CURLINFO_HEADER_OUT) {
+    if (tipo == CURLINFO_DATA_OUT) {
+        c->corpoEnviado = true;
+    } else if (tipo == CURLINFO_HEADER_OUT) {
         c->ultimo = QByteArray(dados, qsizetype(n)).trimmed();
     } else if (tipo == CURLINFO_HEADER_IN && c->resposta.isEmpty()) {
         // the first refusal names the step; the goodbye that follows does not
@@ -141,7 +144,17 @@ QString mensagemErro(CURLcode rc, const Servidor& s, const Conversa& c, const ch
         return QStringLiteral("O servidor de e-mail recusou o remetente.\n%1").arg(resposta);
     if (!resposta.isEmpty())
         return QStringLiteral("O servidor de e-mail recusou a mensagem.\n%1").arg(resposta);
-    return QStringLiteral("Falha no envio do e-mail: %1").arg(extra);
+    qWarning("smtp %s: %s", qPrintable(onde), qPrintable(extra));
+    const bool caiu = rc == CURLE_RECV_ERROR || rc == CURLE_SEND_ERROR || rc == CURLE_GOT_NOTHING || rc == CURLE_PARTIAL_FILE;
+    // the server may have taken the message before the connection went: no claim that it is lost
+    if (caiu && c.corpoEnviado)
+        return QStringLiteral("O servidor de e-mail %1 encerrou a conexão sem confirmar o recebimento da mensagem. Ela pode ter "
+                              "sido entregue: confira com o destinatário antes de enviá-la de novo.")
+            .arg(onde);
+    if (caiu)
+        return QStringLiteral("O servidor de e-mail %1 encerrou a conexão antes de receber a mensagem, que não foi enviada.")
+            .arg(onde);
+    return QStringLiteral("Falha no envio do e-mail pelo servidor %1 (erro %2 da conexão).").arg(onde).arg(int(rc));
 }
 
 struct Limpeza

@@ -232,6 +232,60 @@ TEST(Smtp, FailuresAreReportedClearly)
     }
 }
 
+// A server that closes the connection without its reply: once the message's text went out it may
+// have been taken, so the message says so instead of claiming it was lost; before that it was not sent.
+TEST(Smtp, AServerThatClosesWithoutReplyingIsToldInPortuguese)
+{
+    struct Caso
+    {
+        const char* nome;
+        const char* fechaApos; // the command after which the server closes without a word
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"depois do texto", "corpo",
+         "O servidor de e-mail 127.0.0.1:%1 encerrou a conexão sem confirmar o recebimento da mensagem. Ela pode ter sido entregue: "
+         "confira com o destinatário antes de enviá-la de novo."},
+        {"antes do texto", "MAIL", "O servidor de e-mail 127.0.0.1:%1 encerrou a conexão antes de receber a mensagem, que não foi enviada."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QProcess mudo;
+        mudo.start(QStringLiteral("/usr/bin/python3"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral("import socket, sys\n"
+                                   "fecha = sys.argv[1]\n"
+                                   "s = socket.socket(); s.bind(('127.0.0.1', 0)); s.listen(1)\n"
+                                   "print(s.getsockname()[1], flush=True)\n"
+                                   "c, _ = s.accept(); f = c.makefile('rb')\n"
+                                   "c.sendall(b'220 ok\\r\\n')\n"
+                                   "while True:\n"
+                                   "    l = f.readline()\n"
+                                   "    if not l: break\n"
+                                   "    cmd = l.split(b' ')[0].split(b':')[0].strip().upper().decode()\n"
+                                   "    if cmd == fecha: break\n"
+                                   "    if cmd == 'DATA':\n"
+                                   "        c.sendall(b'354 go\\r\\n')\n"
+                                   "        while f.readline() not in (b'.\\r\\n', b''): pass\n"
+                                   "        if fecha == 'corpo': break\n"
+                                   "        c.sendall(b'250 ok\\r\\n'); continue\n"
+                                   "    c.sendall(b'250 ok\\r\\n')\n"
+                                   "c.close()\n"),
+                    QString::fromLatin1(c.fechaApos)});
+        const int porta = primeira_linha(mudo).toInt();
+        ASSERT_GT(porta, 0);
+        mail::Mensagem m;
+        m.de = {QStringLiteral("a@loja.com.br"), QString()};
+        m.para = {{QStringLiteral("b@exemplo.com"), QString()}};
+        m.assunto = QStringLiteral("Teste");
+        m.corpo = QStringLiteral("x");
+        const mail::Resultado r = mail::envia(servidor(porta), m);
+        mudo.waitForFinished(-1);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.erro, QString::fromUtf8(c.mensagem).arg(porta));
+    }
+}
+
 // A server that trickles its greeting a byte at a time never trips the speed check; the total
 // time limit ends the send with a message instead of holding it forever.
 TEST(Smtp, TricklingServerEndsAtTheTotalTimeLimit)
