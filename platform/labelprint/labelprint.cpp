@@ -14,12 +14,16 @@ namespace labelprint {
 
 namespace {
 
+bool controle(QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0); }
+
+// A line break or another control character inside a text would reach the printer as a command
+// (a new line is the end of a command in every language here): it goes out as a blank.
 QByteArray latin1(const QString& s)
 {
     QByteArray r;
     r.reserve(s.size());
     for (QChar c : s)
-        r.append(c.unicode() < 256 ? char(c.unicode()) : '?');
+        r.append(controle(c) ? ' ' : c.unicode() < 256 ? char(c.unicode()) : '?');
     return r;
 }
 
@@ -133,8 +137,17 @@ void Trabalho::texto(int x, int y, int fonte, const QString& t)
     }
 }
 
+bool tem_controle(const QString& texto)
+{
+    return std::any_of(texto.begin(), texto.end(), controle);
+}
+
 void Trabalho::barras(int x, int y, const QString& tipo, int fina, int larga, int altura, const QString& codigo)
 {
+    // bars of another code than the one asked are worse than none
+    if (tem_controle(codigo))
+        throw Erro(u"O código de barras \"%1\" tem caracteres de controle (quebra de linha, tabulação) e não foi impresso."_s.arg(
+            QString::fromLatin1(latin1(codigo)).simplified()));
     QString dados = codigo;
     if (const int n = digitos_ean(l_, tipo)) {
         if (dados.size() == n + 1 && ean_confere(dados))

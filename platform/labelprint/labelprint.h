@@ -20,7 +20,8 @@ public:
 enum class Linguagem { Ppla, Pplb, Epl2, Zpl };
 
 // One job of labels. Positions, fonts, bar widths and heights are the printer's own units;
-// texts go out in Latin-1 (a character outside it as "?"). Every text is upright with
+// texts go out in Latin-1 (a character outside it as "?", a control character as a blank). A bar
+// code whose data holds a control character throws Erro. Every text is upright with
 // multipliers 1; bar codes are upright without their digits under the bars.
 class Trabalho
 {
@@ -53,6 +54,9 @@ private:
 // "zebra" of this machine's spooler) printed raw through the text printers' spooler. Throws Erro
 // with the reason when it cannot.
 void envia(const QString& porta, const QByteArray& dados);
+
+// A control character (a line break, a tab...) in the text: a printer would take it as a command.
+bool tem_controle(const QString& texto);
 
 // 8 or 13 digits whose last is the EAN check digit of the others.
 bool ean_confere(const QString& codigo);

@@ -75,7 +75,7 @@ TEtiquetasImp2Form::TEtiquetasImp2Form(const etiquetas::Layout& layout, const st
         std::vector<etiquetas::Item> its = etiquetas::itens(l_, e);
         for (etiquetas::Item& it : its) {
             if (it.barras && !it.texto.isEmpty()) {
-                if (const QString r = etiquetas::simbologia_recusada(l_.barras.tipo, it.texto); !r.isEmpty()) {
+                if (const QString r = etiquetas::recusa_barras_folha(l_.barras.tipo, it.texto); !r.isEmpty()) {
                     avisos_ << etiquetas::aviso_barras(e, r);
                     it.texto.clear();
                 }

@@ -6,6 +6,7 @@
 #include "platform/db/Unidade.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <algorithm>
 #include <zint.h>
 
@@ -243,6 +244,22 @@ QString simbologia_recusada(const QString& tipo, const QString& dados)
     if (digitos && (dados.size() == n || confere))
         return {};
     return u"o código de barras \"%1\" não é um %2 válido e não foi impresso."_s.arg(dados, nome);
+}
+
+QString recusa_barras_folha(const QString& tipo, const QString& dados)
+{
+    if (labelprint::tem_controle(dados))
+        return u"o código de barras \"%1\" tem caracteres de controle (quebra de linha, tabulação) e não foi impresso."_s.arg(
+            QString(dados).replace(QRegularExpression(u"[\\x00-\\x1f\\x7f-\\x9f]"_s), u" "_s).simplified());
+    if (const QString r = simbologia_recusada(tipo, dados); !r.isEmpty())
+        return r;
+    try {
+        labelprint::modulos(simbologia_folha(tipo, dados), dados_folha(tipo, dados));
+    } catch (const labelprint::Erro&) {
+        // zint's own words are English: the shop reads which code and why
+        return u"o código de barras \"%1\" não pode ser impresso nesse tipo de código de barras e não foi impresso."_s.arg(dados);
+    }
+    return {};
 }
 
 QString dados_folha(const QString& tipo, const QString& dados)

@@ -104,6 +104,9 @@ int simbologia_folha(const QString& tipo, const QString& dados);
 // or 12, a given check digit right): the symbology's name; empty when it prints. zint would pad
 // a shorter code with zeros into another number.
 QString simbologia_recusada(const QString& tipo, const QString& dados);
+// Why a label of the sheet goes without its bars (a control character in the code, a code its
+// symbology cannot carry, such as letters in Interleaved 2 of 5); empty when they print.
+QString recusa_barras_folha(const QString& tipo, const QString& dados);
 // The code as the sheet's symbology prints it: on the EAN-13 sheet a UPC-A (12 digits, its check
 // digit right) gets its EAN-13 form, a leading 0; any other code as it is.
 QString dados_folha(const QString& tipo, const QString& dados);

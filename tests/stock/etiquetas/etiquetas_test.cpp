@@ -292,6 +292,60 @@ TEST(EtiquetasFolha, ACodeTheSymbologyCannotTakeIsLeftOffNamed)
     }
 }
 
+// A product's text with a line break (an NF-e's xProd brings "&#10;") would reach the thermal
+// printer as commands: nine copies and a cleared buffer in EPL, maximum heat through a CR in PPLA.
+// Every text goes out with its control characters as blanks, the same job as the text typed with
+// blanks; a code holding one leaves its label's bars out, named.
+TEST(EtiquetasTermicas, ControlCharactersInTextsNeverReachThePrinterAsCommands)
+{
+    struct Caso
+    {
+        const char* tipo;
+        const char* barras;
+    };
+    for (const Caso& c : {Caso{"Ppla", "E"}, Caso{"Pplb", "1"}, Caso{"Epl2", "1"}, Caso{"ZPLII", "C"}}) {
+        SCOPED_TRACE(c.tipo);
+        Layout l = termico(QString::fromLatin1(c.tipo), QString::fromLatin1(c.barras));
+        l.campos[etiquetas::Descricao].visivel = true;
+        const auto fila = [](const QString& descricao, const QString& codigo) {
+            return std::vector<Etiqueta>{{{}, u"00001"_s, {}, descricao, u"7891000100103"_s, 1, 0, 0, {}},
+                                         {{}, u"00002"_s, {}, u"OUTRA"_s, codigo, 1, 0, 0, {}}};
+        };
+        QStringList avisos;
+        const QByteArray hostil = etiquetas::trabalho_termico(l, fila(u"PORCA \"X\"\nP9\nN\r\nH20\t\x7f"_s, u"123456"_s), &avisos);
+        const QByteArray limpo = etiquetas::trabalho_termico(l, fila(u"PORCA \"X\" P9 N  H20  "_s, u"123456"_s), nullptr);
+        EXPECT_EQ(hostil, limpo);
+        EXPECT_TRUE(avisos.isEmpty());
+        const QByteArray semBarras = etiquetas::trabalho_termico(l, fila(u"PORCA"_s, u"123\n456"_s), &avisos);
+        EXPECT_FALSE(semBarras.contains("456")) << semBarras.toStdString();
+        EXPECT_EQ(avisos, QStringList{u"00002 - OUTRA: O código de barras \"123 456\" tem caracteres de controle (quebra de linha, "
+                                      "tabulação) e não foi impresso."_s});
+    }
+}
+
+// On sheets a code the type cannot carry (letters in Interleaved 2 of 5) or holding a control
+// character leaves that label without bars, named in Portuguese; the sheet prints with the others.
+TEST(EtiquetasFolha, ACodeTheTypeCannotCarryLeavesOnlyItsLabelWithoutBars)
+{
+    Layout l;
+    l.colunas = 1;
+    l.vert = 30;
+    l.topo = l.esquerda = l.direita = 10;
+    l.campos[etiquetas::Codigo] = {true, 0, 5, 8, {}};
+    l.barras = {true, 5, 5, 12, 2, 3, u"6"_s};
+    const std::vector<Etiqueta> fila = {{{}, u"000123"_s, {}, u"PARAFUSO"_s, u"ABC1"_s, 1, 0, 0, {}},
+                                        {{}, u"000124"_s, {}, u"PORCA"_s, u"12\n34"_s, 1, 0, 0, {}},
+                                        {{}, u"000125"_s, {}, u"ARRUELA"_s, u"123456"_s, 1, 0, 0, {}}};
+    const TEtiquetasImp2Form folha(l, fila);
+    EXPECT_EQ(folha.avisos(),
+              (QStringList{u"000123 - PARAFUSO: o código de barras \"ABC1\" não pode ser impresso nesse tipo de código de barras e não foi impresso."_s,
+                           u"000124 - PORCA: o código de barras \"12 34\" tem caracteres de controle (quebra de linha, tabulação) e não foi impresso."_s}));
+    QDir().mkpath(test_dir());
+    const QString png = test_dir() + u"/folha_itf.png"_s;
+    ASSERT_TRUE(folha.documento().savePng(0, png, 300));
+    EXPECT_EQ(executa(u"zbarimg"_s, {u"--raw"_s, u"-q"_s, png}).split(u'\n', Qt::SkipEmptyParts), QStringList{u"123456"_s});
+}
+
 class EtiquetasFormTest : public DmTest
 {
 };
