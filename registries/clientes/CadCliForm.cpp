@@ -112,23 +112,23 @@ void TCadCliForm::ligaConsultas()
     connect(spc, &QPushButton::clicked, this, [this] { consultas::consulta_credito_mostra(tipo_->currentText(), documento_->text()); });
 }
 
-void TCadCliForm::preencheCnpj(const consultas::DadosCnpj& d)
+void TCadCliForm::preencheCnpj(const consultas::DadosCnpj& d, QStringList& notas)
 {
-    const auto poe = [this](const char* coluna, const QString& valor) {
-        auto* e = static_cast<QLineEdit*>(campos_.controle(QString::fromLatin1(coluna)));
-        e->setText(valor.left(e->maxLength()));
+    const auto poe = [&](const char* coluna, const QString& valor, const QString& rotulo) {
+        consultas::poe_resposta(static_cast<QLineEdit*>(campos_.controle(QString::fromLatin1(coluna))), valor, rotulo, notas);
     };
     ui::Campos::poeOpcao(tipo_, u"J"_s);
-    static_cast<ui::DateEdit*>(campos_.controle(u"PJUR_DATAFUNDACAO"_s))->setDate(d.abertura);
-    poe("RAZAO", d.razao);
-    poe("FANTASIA", d.fantasia);
-    poe("ENDERECO", d.endereco);
-    poe("NUMERO", d.numero);
-    poe("COMPLEMENTO", d.complemento);
-    poe("BAIRRO", d.bairro);
-    ui::Campos::poeOpcao(uf_, d.uf);
-    poe("CEP", d.cep);
-    poe("PJUR_ATIECONOMICA", d.atividade);
+    if (d.abertura.isValid())
+        static_cast<ui::DateEdit*>(campos_.controle(u"PJUR_DATAFUNDACAO"_s))->setDate(d.abertura);
+    poe("RAZAO", d.razao, u"Razão Social / Nome"_s);
+    poe("FANTASIA", d.fantasia, u"Nome Fantasia"_s);
+    poe("ENDERECO", d.endereco, u"Endereço"_s);
+    poe("NUMERO", d.numero, u"Número"_s);
+    poe("COMPLEMENTO", d.complemento, u"Complemento"_s);
+    poe("BAIRRO", d.bairro, u"Bairro"_s);
+    consultas::poe_uf(uf_, d.uf, notas);
+    poe("CEP", d.cep, u"CEP"_s);
+    poe("PJUR_ATIECONOMICA", d.atividade, u"Atividade Econômica"_s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -156,7 +156,7 @@ QWidget* TCadCliForm::montaPrincipal()
                   m.opcao(u"TPCONTR"_s, {QString(), u"Contribuinte ICMS"_s, u"Contribuinte ISENTO"_s, u"Não Contribuinte"_s}), 3}});
     v->addWidget(ident);
     // the federal CNPJ lookup's captcha, under the document it looks up
-    captcha_ = new consultas::PainelCnpj(documento_, [this](const consultas::DadosCnpj& d) { preencheCnpj(d); }, p);
+    captcha_ = new consultas::PainelCnpj(documento_, [this](const consultas::DadosCnpj& d, QStringList& notas) { preencheCnpj(d, notas); }, p);
     v->addWidget(captcha_);
 
     auto* fones = grupo(p, u"Telefones / Internet"_s, g);

@@ -42,7 +42,7 @@ private:
     QWidget* montaEquipamentos();
     void abre();
     void ligaConsultas();
-    void preencheCnpj(const consultas::DadosCnpj& d);
+    void preencheCnpj(const consultas::DadosCnpj& d, QStringList& notas);
     // Rows of a client can be added once the client exists; otherwise it says so.
     bool existente(const QString& oQue);
 

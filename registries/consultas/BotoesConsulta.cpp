@@ -48,6 +48,34 @@ void habilita(QPushButton* botao, Servico s)
     botao->setToolTip(sim ? QString() : dica_sem_endereco(s));
 }
 
+void poe_resposta(QLineEdit* caixa, const QString& valor, const QString& rotulo, QStringList& notas)
+{
+    if (valor.isEmpty())
+        return;
+    const int limite = caixa->maxLength();
+    if (valor.size() > limite)
+        notas << u"%1: cortado em %2 caracteres (\"%3\")."_s.arg(rotulo).arg(limite).arg(valor.left(limite));
+    caixa->setText(valor.left(limite));
+}
+
+void poe_uf(QComboBox* uf, const QString& valor, QStringList& notas)
+{
+    if (valor.isEmpty())
+        return;
+    const int i = uf->findText(valor.toUpper(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (i < 0 || valor.trimmed().isEmpty()) {
+        notas << u"UF \"%1\" da resposta não é uma UF válida: não foi preenchida."_s.arg(valor.left(20));
+        return;
+    }
+    uf->setCurrentIndex(i);
+}
+
+void avisa_notas(const QStringList& notas)
+{
+    if (!notas.isEmpty())
+        ui::mensagem(u"A consulta preencheu os campos, com estas ressalvas:\n"_s + notas.join(u'\n'), u"ATENÇÃO"_s, ui::Icon::Warning);
+}
+
 void liga_cep_mapa(QPushButton* cep, QPushButton* mapa, const CamposEndereco& campos, QWidget* janela)
 {
     habilita(cep, Servico::Cep);
@@ -71,17 +99,16 @@ void localiza_cep(const CamposEndereco& c)
         ui::erro(r.erro);
         return;
     }
-    if (!r.uf.isEmpty())
-        ui::Campos::poeOpcao(c.uf, r.uf);
+    QStringList notas;
+    poe_uf(c.uf, r.uf, notas);
     if (!r.encontrado) {
         ui::mensagem(u"CEP não encontrado"_s, u"Atenção"_s, ui::Icon::Warning);
         return;
     }
-    if (!r.endereco.isEmpty())
-        c.endereco->setText(r.endereco.left(c.endereco->maxLength()));
-    if (!r.bairro.isEmpty())
-        c.bairro->setText(r.bairro.left(c.bairro->maxLength()));
+    poe_resposta(c.endereco, r.endereco, u"Endereço"_s, notas);
+    poe_resposta(c.bairro, r.bairro, u"Bairro"_s, notas);
     c.defineCidade(r.cidade);
+    avisa_notas(notas);
 }
 
 void visualiza_mapa(const CamposEndereco& c)
@@ -113,7 +140,7 @@ void consulta_credito_mostra(const QString& tipo, const QString& documento)
 
 // ---- the captcha panel ---------------------------------------------------------------------
 
-PainelCnpj::PainelCnpj(QLineEdit* documento, std::function<void(const DadosCnpj&)> preenche, QWidget* pai)
+PainelCnpj::PainelCnpj(QLineEdit* documento, std::function<void(const DadosCnpj&, QStringList&)> preenche, QWidget* pai)
     : QGroupBox(u"Consulta CNPJ - Receita Federal"_s, pai), documento_(documento), preenche_(std::move(preenche))
 {
     setObjectName(u"pn_captcha"_s);
@@ -203,8 +230,10 @@ void PainelCnpj::localiza()
     }
     if (!r.encontrado)
         return;
-    preenche_(r.dados);
+    QStringList notas = r.avisos;
+    preenche_(r.dados, notas);
     hide();
+    avisa_notas(notas);
 }
 
 } // namespace consultas

@@ -29,6 +29,14 @@ struct CamposEndereco
     std::function<void(const QString&)> defineCidade;
 };
 
+// A reply's text into its box: an empty one leaves the box as it is; one longer than the box is
+// cut to it and noted in `notas` by the box's caption.
+void poe_resposta(QLineEdit* caixa, const QString& valor, const QString& rotulo, QStringList& notas);
+// A reply's state into the states box: only one of its codes; another is noted and left out.
+void poe_uf(QComboBox* uf, const QString& valor, QStringList& notas);
+// What a lookup left out or cut, in one box after it filled the others; nothing when all fitted.
+void avisa_notas(const QStringList& notas);
+
 // Wires "Localizar CEP" and "Visualizar Mapa" to the boxes and enables them by their settings.
 void liga_cep_mapa(QPushButton* cep, QPushButton* mapa, const CamposEndereco& campos, QWidget* janela);
 
@@ -48,8 +56,9 @@ class PainelCnpj : public QGroupBox
 {
     Q_OBJECT
 public:
-    // `documento` is the editor's CNPJ/CPF box; `preenche` takes the firm's data.
-    PainelCnpj(QLineEdit* documento, std::function<void(const DadosCnpj&)> preenche, QWidget* pai);
+    // `documento` is the editor's CNPJ/CPF box; `preenche` takes the firm's data and adds to the
+    // notes what it cut or left out (poe_resposta, poe_uf).
+    PainelCnpj(QLineEdit* documento, std::function<void(const DadosCnpj&, QStringList&)> preenche, QWidget* pai);
 
     // "Buscar CNPJ".
     void busca();
@@ -63,7 +72,7 @@ public:
 
 private:
     QLineEdit* documento_;
-    std::function<void(const DadosCnpj&)> preenche_;
+    std::function<void(const DadosCnpj&, QStringList&)> preenche_;
     QLabel* imagem_;
     QLineEdit* captcha_;
     SessaoCnpj sessao_;

@@ -212,7 +212,7 @@ ResultadoCnpj SessaoCnpj::consulta(const QString& cnpj, const QString& captcha, 
         r.erro = erroHttp(p.servico, h.status);
         return r;
     }
-    return le_resposta_cnpj(h.corpo);
+    return le_resposta_cnpj(h.corpo, cnpj);
 }
 
 // ---- credit bureau -----------------------------------------------------------------------

@@ -34,13 +34,14 @@ struct Cep
     QString erro;        // non-empty: nothing was found out, and this says why
     bool encontrado = false;
     // the values to write; an empty one leaves its field as it is
-    QString cidade, uf, endereco, bairro;
+    QString cidade, uf, endereco, bairro; // the first of each the reply holds, control characters out, the state in upper case
 };
 
 // Posts the postcode to the service and reads its reply. An empty postcode is refused before
 // anything is sent ("CEP nulo ou inválido.").
 Cep consulta_cep(const QString& cep, const Aguarda& aguardando = {});
-// The reply: an XML document in iso-8859-1 unless it declares another encoding.
+// The reply: an XML document in iso-8859-1 unless it declares another encoding (a declared UTF-8
+// whose bytes are not UTF-8 is read as iso-8859-1).
 Cep le_resposta_cep(const QByteArray& xml);
 
 // ---- map search ------------------------------------------------------------------------
@@ -60,8 +61,9 @@ Documento tipo_documento(const QString& documento);
 
 struct DadosCnpj
 {
+    QString cnpj; // as the reply gives it, when it does
     QString razao, fantasia, endereco, numero, complemento, bairro, uf, cep, atividade;
-    QDate abertura;
+    QDate abertura; // invalid: the stored date stays
 };
 
 struct ResultadoCnpj
@@ -69,6 +71,7 @@ struct ResultadoCnpj
     QString erro;          // the service refused (wrong captcha, unknown CNPJ) or was not reached
     bool encontrado = false;
     DadosCnpj dados;
+    QStringList avisos;    // values of the reply left out (a date or postcode that is none)
 };
 
 // One lookup: the captcha picture and then the firm's data, in the same session of the service.
@@ -87,7 +90,9 @@ private:
     QStringList cookies_;
 };
 
-ResultadoCnpj le_resposta_cnpj(const QByteArray& xml);
+// The reply, in UTF-8 unless it declares another encoding (bytes that are not UTF-8 as
+// Latin-1); a reply naming another CNPJ than `pedido` (when given) is refused whole.
+ResultadoCnpj le_resposta_cnpj(const QByteArray& xml, const QString& pedido = {});
 
 // ---- credit bureau ---------------------------------------------------------------------
 

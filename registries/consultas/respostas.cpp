@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 // The readers of the services' replies, apart from the network so that they can be fuzzed alone.
@@ -32,7 +33,14 @@ QString textoXml(const QByteArray& dados, bool latin1PorPadrao)
             b.remove(0, fim + 2);
         }
     }
-    return utf8 ? QString::fromUtf8(b) : QString::fromLatin1(b);
+    // a service that declares UTF-8 and sends Latin-1 bytes: read as what the bytes are
+    if (utf8) {
+        QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString t = d.decode(b);
+        if (!d.hasError())
+            return t;
+    }
+    return QString::fromLatin1(b);
 }
 
 // The text of each child element of the document element, by name.
@@ -48,7 +56,10 @@ bool filhos(const QString& texto, QString& raiz, QHash<QString, QString>& valore
                 raiz = x.name().toString();
             } else if (nivel == 2) {
                 const QString nome = x.name().toString();
-                valores.insert(nome, x.readElementText(QXmlStreamReader::IncludeChildElements).trimmed());
+                const QString valor = x.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+                // a field repeated: the first, as a reader of the document would take it
+                if (!valores.contains(nome))
+                    valores.insert(nome, valor);
                 --nivel;
             }
         } else if (x.isEndElement()) {
@@ -77,10 +88,32 @@ QDate data(const QString& t)
     return {};
 }
 
-// The lookup's results with runs of blanks made one, as the federal lookup was asked to.
+// The lookup's results with runs of blanks made one, as the federal lookup was asked to, and no
+// control character (a line break, a tab) left to reach a box.
 QString limpo(const QString& t)
 {
-    return t.simplified();
+    QString r = t;
+    for (QChar& c : r)
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    return r.simplified();
+}
+
+// A service's own refusal, shown in a box: a page of text is cut to what a person reads.
+QString legivel(const QString& t)
+{
+    constexpr qsizetype kMaximo = 300;
+    const QString l = limpo(t);
+    return l.size() > kMaximo ? l.left(kMaximo) + u'…' : l;
+}
+
+// "01310-100", "01.310-100" or "01310100": the eight digits; anything else is no postcode.
+QString cep_valido(const QString& t)
+{
+    QString d = t;
+    d.remove(u'.').remove(u'-').remove(u' ');
+    static const QRegularExpression oito(u"^[0-9]{8}$"_s);
+    return oito.match(d).hasMatch() ? t : QString();
 }
 
 } // namespace
@@ -94,19 +127,19 @@ Cep le_resposta_cep(const QByteArray& xml)
         r.erro = ilegivel(u"consulta de CEP"_s, motivo);
         return r;
     }
-    r.cidade = v.value(u"cidade"_s);
-    r.uf = v.value(u"uf"_s);
+    r.cidade = limpo(v.value(u"cidade"_s));
+    r.uf = limpo(v.value(u"uf"_s)).toUpper();
     r.encontrado = !r.cidade.isEmpty();
     if (r.encontrado) {
-        const QString rua = v.value(u"logradouro"_s);
+        const QString rua = limpo(v.value(u"logradouro"_s));
         if (!rua.isEmpty())
-            r.endereco = v.value(u"tipo_logradouro"_s) + u' ' + rua;
-        r.bairro = v.value(u"bairro"_s);
+            r.endereco = limpo(v.value(u"tipo_logradouro"_s)) + u' ' + rua;
+        r.bairro = limpo(v.value(u"bairro"_s));
     }
     return r;
 }
 
-ResultadoCnpj le_resposta_cnpj(const QByteArray& xml)
+ResultadoCnpj le_resposta_cnpj(const QByteArray& xml, const QString& pedido)
 {
     ResultadoCnpj r;
     QString raiz, motivo;
@@ -118,23 +151,37 @@ ResultadoCnpj le_resposta_cnpj(const QByteArray& xml)
     if (raiz == u"erro") {
         QXmlStreamReader x(textoXml(xml, false));
         x.readNextStartElement();
-        r.erro = x.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        r.erro = legivel(x.readElementText(QXmlStreamReader::IncludeChildElements));
         if (r.erro.isEmpty())
             r.erro = u"O serviço de consulta de CNPJ recusou a consulta."_s;
         return r;
     }
     DadosCnpj& d = r.dados;
+    d.cnpj = limpo(v.value(u"CNPJ"_s));
     d.razao = limpo(v.value(u"RazaoSocial"_s));
     d.fantasia = limpo(v.value(u"Fantasia"_s));
-    d.abertura = data(v.value(u"Abertura"_s));
+    const QString abertura = limpo(v.value(u"Abertura"_s));
+    d.abertura = data(abertura);
+    if (!abertura.isEmpty() && !d.abertura.isValid())
+        r.avisos << u"A data de abertura \"%1\" da resposta não é uma data válida: não foi preenchida."_s.arg(abertura.left(40));
     d.endereco = limpo(v.value(u"Endereco"_s));
     d.numero = limpo(v.value(u"Numero"_s));
     d.complemento = limpo(v.value(u"Complemento"_s));
     d.bairro = limpo(v.value(u"Bairro"_s));
-    d.uf = limpo(v.value(u"UF"_s));
-    d.cep = limpo(v.value(u"CEP"_s));
+    d.uf = limpo(v.value(u"UF"_s)).toUpper();
+    const QString cep = limpo(v.value(u"CEP"_s));
+    d.cep = cep_valido(cep);
+    if (!cep.isEmpty() && d.cep.isEmpty())
+        r.avisos << u"O CEP \"%1\" da resposta não é um CEP: não foi preenchido."_s.arg(cep.left(40));
     d.atividade = limpo(v.value(u"CNAE1"_s));
     r.encontrado = !d.razao.isEmpty();
+    // another firm's data under the one asked would be saved as this client's
+    const auto numeros = [](QString t) { return t.remove(QRegularExpression(u"[^0-9]"_s)); };
+    if (!pedido.isEmpty() && !d.cnpj.isEmpty() && numeros(d.cnpj) != numeros(pedido)) {
+        const QString outro = d.cnpj.left(40);
+        r = ResultadoCnpj();
+        r.erro = u"A resposta do serviço de consulta de CNPJ é de outro CNPJ (%1): nada foi preenchido."_s.arg(outro);
+    }
     return r;
 }
 

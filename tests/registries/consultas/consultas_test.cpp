@@ -297,6 +297,44 @@ TEST_F(ConsultasTest, CnpjRefusalsAndBadCaptchaReplies)
     EXPECT_TRUE(c.png.isEmpty());
 }
 
+// Replies that would put in a box what the service did not mean: a UTF-8 declaration over Latin-1
+// bytes, a state in lower case, control characters in a street, two cities, another firm's CNPJ,
+// a date or postcode that is none, a refusal a page long.
+TEST(Respostas, AReplyFillsOnlyWhatItMeans)
+{
+    const Cep c = le_resposta_cep(QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><webservicecep><uf>sp</uf>"
+                                             "<cidade>S\xe3o Paulo</cidade><cidade>Outra</cidade><tipo_logradouro>Pra\xe7" "a</tipo_logradouro>"
+                                             "<logradouro>Jo\xe3o\r\nAra\xfajo\tFim</logradouro><bairro>S\xe9</bairro></webservicecep>"));
+    EXPECT_EQ(c.erro, QString());
+    EXPECT_EQ(c.cidade, u"São Paulo"_s);
+    EXPECT_EQ(c.uf, u"SP"_s);
+    EXPECT_EQ(c.endereco, u"Praça João Araújo Fim"_s);
+    EXPECT_EQ(c.bairro, u"Sé"_s);
+    // the same declaration over real UTF-8 stays UTF-8
+    EXPECT_EQ(le_resposta_cep("<?xml version=\"1.0\" encoding=\"utf-8\"?><r><uf>SP</uf><cidade>São Paulo</cidade></r>").cidade,
+              u"São Paulo"_s);
+
+    const QByteArray firma = "<cnpj><CNPJ>11.222.333/0001-81</CNPJ><RazaoSocial>FIRMA\nLTDA</RazaoSocial><Abertura>31/02/2020</Abertura>"
+                             "<UF>go</UF><CEP>ABC-123</CEP></cnpj>";
+    ResultadoCnpj r = le_resposta_cnpj(firma, u"11222333000181"_s);
+    EXPECT_EQ(r.erro, QString());
+    EXPECT_EQ(r.dados.razao, u"FIRMA LTDA"_s);
+    EXPECT_FALSE(r.dados.abertura.isValid());
+    EXPECT_EQ(r.dados.uf, u"GO"_s);
+    EXPECT_EQ(r.dados.cep, QString());
+    EXPECT_EQ(r.avisos, (QStringList{u"A data de abertura \"31/02/2020\" da resposta não é uma data válida: não foi preenchida."_s,
+                                     u"O CEP \"ABC-123\" da resposta não é um CEP: não foi preenchido."_s}));
+
+    r = le_resposta_cnpj(firma, u"99.888.777/0001-66"_s);
+    EXPECT_EQ(r.erro, u"A resposta do serviço de consulta de CNPJ é de outro CNPJ (11.222.333/0001-81): nada foi preenchido."_s);
+    EXPECT_FALSE(r.encontrado);
+    EXPECT_TRUE(r.dados.razao.isEmpty());
+
+    r = le_resposta_cnpj("<erro>" + QByteArray("Falha ").repeated(200) + "</erro>");
+    EXPECT_EQ(r.erro.size(), 301);
+    EXPECT_TRUE(r.erro.endsWith(u'…'));
+}
+
 // The SOAP request: one line, the three values in order, each escaped so that a value holding
 // markup stays a value.
 TEST(Credito, RequestBodyEscapesItsValues)

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -316,6 +317,42 @@ TEST_F(EditoresTest, CnpjLookupFillsTheFirm)
                             u"1500"_s, u"SALA 2"_s, u"JARDIM AMÉRICA"_s, u"GO"_s, u"74.000-100"_s,
                             u"45.30-7-03 - Comércio a varejo de peças e acessórios novos para veículos automotores"_s,
                             u"11.222.333/0001-81"_s}));
+}
+
+// A reply's values go into the boxes only as the boxes take them: a state not in the list is left
+// out, a date that is none leaves the stored founding date, a name longer than its box is cut; one
+// box names each after the filling.
+TEST_F(EditoresTest, ACnpjReplyFillsOnlyWhatTheBoxesTake)
+{
+    QImage img(150, 50, QImage::Format_RGB32);
+    img.fill(Qt::yellow);
+    const QString png = test_dir() + u"/captcha-hostil.png"_s;
+    ASSERT_TRUE(img.save(png, "PNG"));
+    const QString razao = u"R"_s.repeated(160);
+    HttpServidor srv(test_dir() + u"/cnpj-hostil"_s,
+                     {QJsonObject{{"metodo", "GET"}, {"caminho", "/captcha"}, {"arquivo", png}, {"tipo", "image/png"}},
+                      QJsonObject{{"metodo", "POST"}, {"caminho", "/consulta"}, {"tipo", "text/xml"},
+                                  {"corpo", u"<cnpj><CNPJ>11222333000181</CNPJ><RazaoSocial>%1</RazaoSocial><Abertura>2020-02-31</Abertura>"
+                                            "<UF>XX</UF><Bairro>CENTRO</Bairro></cnpj>"_s.arg(razao)}}},
+                     {true, u"servidor"_s});
+    ajusta(u"cnpj"_s, srv.endereco(true));
+    TCadCliForm f(0);
+    f.show();
+    escolhe(f, u"UF"_s, u"SP"_s);
+    achar<ui::DateEdit>(f, u"PJUR_DATAFUNDACAO"_s)->setDate(QDate(2001, 5, 4));
+    insere(f, u"CNPJCPF"_s, u"11.222.333/0001-81"_s);
+    achar<QPushButton>(f, u"bt_buscacnpj"_s)->click();
+    QTest::keyClicks(achar<QLineEdit>(f, u"ed_captcha"_s), u"ab12"_s);
+    achar<QPushButton>(f, u"bt_localiza_cnpj"_s)->click();
+    EXPECT_EQ(caixas.texts(),
+              QStringList{u"A consulta preencheu os campos, com estas ressalvas:\n"
+                          "A data de abertura \"2020-02-31\" da resposta não é uma data válida: não foi preenchida.\n"
+                          "Razão Social / Nome: cortado em 150 caracteres (\"%1\").\n"
+                          "UF \"XX\" da resposta não é uma UF válida: não foi preenchida."_s.arg(razao.left(150))});
+    EXPECT_EQ(texto(f, u"UF"_s), u"SP"_s);
+    EXPECT_EQ(achar<ui::DateEdit>(f, u"PJUR_DATAFUNDACAO"_s)->date(), QDate(2001, 5, 4));
+    EXPECT_EQ(texto(f, u"RAZAO"_s), razao.left(150));
+    EXPECT_EQ(texto(f, u"BAIRRO"_s), u"CENTRO"_s);
 }
 
 // "SPC (CDL)": the company's bureau account, the client's kind and document as shown; the answer
