@@ -91,6 +91,24 @@ void CampoBusca::confirma()
     Q_EMIT escolhido(*e);
 }
 
+bool CampoBusca::confirmaAlterado()
+{
+    const QString c = textoCodigo();
+    if (c == resolvido_)
+        return true;
+    if (c.isEmpty()) {
+        nome_->clear();
+        resolvido_.clear();
+        return true;
+    }
+    confirma();
+    if (!resolvido_.isEmpty() && textoCodigo() == resolvido_)
+        return true;
+    codigo_->setFocus();
+    codigo_->selectAll();
+    return false;
+}
+
 std::optional<Escolha> CampoBusca::resolve_sem_zeros(const QString& c) const
 {
     if (!resolve)

@@ -54,6 +54,10 @@ public:
     void confirma();
     // "Localizar".
     void abreBusca();
+    // Before a save: a code typed since it was last resolved is resolved again as Enter does (an
+    // empty code clears the name), so the name saved is the code's; false when it names nothing
+    // (said as Enter says it), the focus back on the code.
+    bool confirmaAlterado();
 
 Q_SIGNALS:
     void escolhido(const ui::Escolha& e);

@@ -90,6 +90,7 @@ TCadPatrimonioForm::TCadPatrimonioForm(int idferramenta, QWidget* parent)
     static_cast<QComboBox*>(m.controle(u"LOCALIZAINT"_s))->addItems(locais);
     static_cast<QComboBox*>(m.controle(u"DEPARTAMENTO"_s))->addItems(deptos);
     m.poe(registro_);
+    funcResolvido_ = idFunc_->text().trimmed();
 
     teclado_->aoEnter(idFunc_, [this] { return codigoFuncionario(); });
     teclado_->aoEnter(idForne_, [this] {
@@ -113,6 +114,7 @@ bool TCadPatrimonioForm::codigoFuncionario()
         if (!nome)
             return false;
         func_->setText(*nome);
+        funcResolvido_ = idFunc_->text().trimmed();
     } catch (const db::Error& e) {
         ui::mensagem(e.message(), u"ERRO"_s, ui::Icon::Error);
         return false;
@@ -130,12 +132,40 @@ void TCadPatrimonioForm::recebe_funcionario(int idfuncionario, const QString& no
 {
     idFunc_->setText(QString::number(idfuncionario));
     func_->setText(nome);
+    funcResolvido_ = idFunc_->text().trimmed();
 }
 
 bool TCadPatrimonioForm::confere()
 {
     // an asset without a description is not saved, and nothing is said
-    return !descricao_->text().trimmed().isEmpty();
+    if (descricao_->text().trimmed().isEmpty())
+        return false;
+    // a code retyped without Enter names its own employee, never the one shown before
+    const QString cod = idFunc_->text().trimmed();
+    if (cod == funcResolvido_)
+        return true;
+    if (cod.isEmpty()) {
+        func_->clear();
+        funcResolvido_.clear();
+        return true;
+    }
+    std::optional<QString> nome;
+    try {
+        nome = nome_funcionario(DM->Database, DM->empresa(), cod.toInt());
+    } catch (const db::Error& e) {
+        ui::mensagem(e.message(), u"ERRO"_s, ui::Icon::Error);
+        return false;
+    }
+    if (!nome) {
+        func_->clear();
+        ui::mensagem(u"Funcionário não localizado."_s, u"ATENÇÃO"_s, ui::Icon::Warning);
+        idFunc_->setFocus();
+        idFunc_->selectAll();
+        return false;
+    }
+    func_->setText(*nome);
+    funcResolvido_ = cod;
+    return true;
 }
 
 void TCadPatrimonioForm::salva(db::Record& f)

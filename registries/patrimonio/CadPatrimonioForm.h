@@ -28,6 +28,7 @@ private:
     bool codigoFuncionario();
 
     QLineEdit *descricao_ = nullptr, *idFunc_ = nullptr, *func_ = nullptr, *idForne_ = nullptr, *forne_ = nullptr;
+    QString funcResolvido_; // the code the name shown belongs to
 };
 
 // Opens the editor on an asset (0: a new one) modally and frees it; the saved asset's id, or an

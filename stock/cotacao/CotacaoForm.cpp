@@ -315,7 +315,10 @@ void TCotacaoForm::retirar()
         ui::mensagem(S("Quantidade inválida."), S("ATENÇÃO"), ui::Icon::Warning);
         return;
     }
-    cotacao::retira(c_, k, *q);
+    if (const QString recusa = cotacao::retira(c_, k, *q); !recusa.isEmpty()) {
+        ui::mensagem(recusa, S("ATENÇÃO"), ui::Icon::Warning);
+        return;
+    }
     mostraItens();
 }
 
@@ -369,6 +372,9 @@ bool TCotacaoForm::leCabecalho()
                 c_.cab[S("CODFORNECEDOR")] = f.cod;
                 c_.cab[S("FORNECEDOR")] = f.razao;
             }
+    // a code retyped without Enter names its own employee, never the one shown before
+    if (!funcionario_->confirmaAlterado())
+        return false;
     const qlonglong idf = funcionario_->textoCodigo().toLongLong();
     c_.cab[S("IDFUNCIONARIO")] = idf ? QVariant(idf) : QVariant();
     c_.cab[S("FUNCIONARIO")] = funcionario_->textoNome().isEmpty() ? QVariant() : QVariant(funcionario_->textoNome());

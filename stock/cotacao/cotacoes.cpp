@@ -132,15 +132,19 @@ int inclui(Cotacao& c, const Produto& p, const Decimal& qtde)
     return int(c.itens.size()) - 1;
 }
 
-void retira(Cotacao& c, int k, const Decimal& qtde)
+QString retira(Cotacao& c, int k, const Decimal& qtde)
 {
+    // a negative quantity taken away would add to the line
+    if (qtde.negativo() || qtde.zero())
+        return S("Informe uma quantidade maior que zero para retirar.");
     if (k < 0 || k >= int(c.itens.size()))
-        return;
+        return {};
     Linha& i = c.itens[size_t(k)];
     if (qtde >= i.qtde)
         c.itens.erase(c.itens.begin() + k);
     else
         i.qtde -= qtde;
+    return {};
 }
 
 bool inclui_fornecedor(Cotacao& c, const QString& cod, const QString& nome)
@@ -159,6 +163,10 @@ QString numero_seguinte(db::Database& db, int empresa)
 
 QString valida(db::Database& db, const Cotacao& c)
 {
+    // a line of nothing would become a purchase line of nothing
+    for (size_t i = 0; i < c.itens.size(); ++i)
+        if (c.itens[i].qtde.zero())
+            return S("Produto %1 (%2): a quantidade deve ser maior que zero.").arg(i + 1).arg(c.itens[i].codigo);
     documentos::Validacao v;
     return v.linhas(c.itens, S("Produto")).datas(c.cab).textos(db, S("COTACAO"), c.cab).textos(db, S("COTACAO_ITENS"), c.itens, S("Produto")).texto();
 }

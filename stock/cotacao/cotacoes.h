@@ -75,15 +75,16 @@ std::vector<FornecedorLista> fornecedores(db::Database& db, int empresa);
 // A product already on the quotation grows by the quantity; else a new line. Nothing without a
 // code, a description or a quantity. Returns the line's index or -1.
 int inclui(Cotacao& c, const Produto& p, const Decimal& qtde);
-// "Retirar": the whole line when `qtde` is at least its quantity.
-void retira(Cotacao& c, int i, const Decimal& qtde);
+// "Retirar": the whole line when `qtde` is at least its quantity. A quantity not above zero is
+// refused (the text why); nothing changes then.
+QString retira(Cotacao& c, int i, const Decimal& qtde);
 // A supplier asked (nothing without a name).
 bool inclui_fornecedor(Cotacao& c, const QString& cod, const QString& nome);
 
 // ---- save, delete, conversion
 // Highest number of the company + 1 ("000001" for the first).
 QString numero_seguinte(db::Database& db, int empresa);
-// The whole quotation checked before "Gravar" writes anything: each product's quantity not below
+// The whole quotation checked before "Gravar" writes anything: each product's quantity above
 // zero and within the exact range, the dates from 1900 to 2099, each text within its column (no
 // supplier is required). The refusal, or empty.
 QString valida(db::Database& db, const Cotacao& c);

@@ -278,7 +278,7 @@ TEST_F(FuncionariosTest, AssetEditorTakesEmployeeAndSupplierFromTheirLookupsAndN
                                              " values (1, 1, '0007', 'Ferragens Sul', 'Ativo', 'J')"));
     DialogosFuncionarios d;
     auto f = abre<TFramePatrimonio>();
-    d.passos = [](QDialog& dlg) -> int {
+    d.passos = [&ui](QDialog& dlg) -> int {
         if (auto* forne = dynamic_cast<TBuscaForneForm*>(&dlg)) {
             forne->pesquisar();
             forne->setLinhaAtual(0);
@@ -319,6 +319,15 @@ TEST_F(FuncionariosTest, AssetEditorTakesEmployeeAndSupplierFromTheirLookupsAndN
         EXPECT_EQ(achar<QLineEdit>(e, "FORNECEDOR")->text(), QStringLiteral("Ferragens Sul"));
         EXPECT_FALSE(e.gravar()) << "no description, silently";
         achar<QLineEdit>(e, "DESCRICAO")->setText(QStringLiteral("Serra circular"));
+        // a code retyped without Enter is resolved at the save: one of nobody is refused, named
+        idFunc->setText(QStringLiteral("99"));
+        EXPECT_FALSE(e.gravar());
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Funcionário não localizado.")});
+        ui.clear();
+        EXPECT_EQ(QApplication::focusWidget(), idFunc);
+        idFunc->setText(QStringLiteral("1"));
+        QTest::keyClick(idFunc, Qt::Key_Return);
+        idFunc->setText(QStringLiteral("2"));
         achar<QComboBox>(e, "DEPARTAMENTO")->setCurrentText(QStringLiteral("Produção"));
         achar<QComboBox>(e, "LOCALIZAINT")->setCurrentText(QStringLiteral("Almoxarifado"));
         tela(e, QStringLiteral("cadpatrimonio"), true);

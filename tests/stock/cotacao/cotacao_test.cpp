@@ -62,7 +62,11 @@ TEST(CotacaoRegras, LinesMergeByCodeAndLeaveByQuantity)
     EXPECT_EQ(c.itens[1].un, TC("UNI"));
     EXPECT_EQ(cotacao::inclui(c, a, Decimal()), -1);
     EXPECT_EQ(cotacao::inclui(c, {TC(""), TC("X"), {}}, DC("1")), -1);
-    cotacao::retira(c, 0, DC("3"));
+    // a negative or zero quantity taken away would add to the line or leave it as it is
+    for (const char* q : {"-5", "0"})
+        EXPECT_EQ(cotacao::retira(c, 0, DC(q)), TC("Informe uma quantidade maior que zero para retirar.")) << q;
+    EXPECT_EQ(c.itens[0].qtde, DC("7"));
+    EXPECT_EQ(cotacao::retira(c, 0, DC("3")), QString());
     EXPECT_EQ(c.itens[0].qtde, DC("4"));
     cotacao::retira(c, 0, DC("40"));
     ASSERT_EQ(c.itens.size(), 1u);
@@ -144,6 +148,8 @@ TEST_F(CotacaoTest, SaveRefusesWhatNoQuotationCanHoldAndWritesNothing)
     const Caso casos[] = {
         {"negative quantity", [](cotacao::Cotacao& c) { c.itens[0].qtde = DC("-3"); },
          "Produto 1 (000010): Valor inválido em \"Qtde\": não pode ser menor que zero."},
+        {"zero quantity", [](cotacao::Cotacao& c) { c.itens[0].qtde = Decimal(); },
+         "Produto 1 (000010): a quantidade deve ser maior que zero."},
         {"1e15", [](cotacao::Cotacao& c) { c.itens[0].qtde = DC("1000000000000000"); },
          "Produto 1 (000010): Valor inválido em \"Qtde\": acima do limite de 9.223.372.036.854,77."},
         {"issued in 1800", [](cotacao::Cotacao& c) { c.cab[TC("DATAEMISSAO")] = QDate(1800, 1, 1); },

@@ -117,6 +117,37 @@ TEST_F(TelasCotacaoTest, TheEditorTakesLinesByCodeAndBarcodeAndSavesWhole)
     EXPECT_EQ(db::scalar(DM->Database, TT("select count(*) from cotacao_forne")).toInt(), 1);
 }
 
+// A buyer's code retyped without Enter is resolved again at "Gravar": the name saved is that code's,
+// and a code of nobody (another company's employee included) is refused, nothing written.
+TEST_F(TelasCotacaoTest, ABuyersCodeRetypedWithoutEnterSavesItsOwnName)
+{
+    db::execute(DM->Database, TT("insert into funcionarios (idfuncionario, empresa, nome, vendedor) values (502, 1, 'JOAO DA SILVA', 'Sim')"));
+    db::execute(DM->Database, TT("insert into funcionarios (idfuncionario, empresa, nome, vendedor) values (777, 2, 'DE OUTRA EMPRESA', 'Sim')"));
+    UiScript ui;
+    TCotacaoForm f;
+    f.abre(cotacao::nova(QDate::currentDate()));
+    acharCot<QLineEdit>(f, "entrada_codigo")->setText(TT("10"));
+    QTest::keyClick(acharCot<QLineEdit>(f, "entrada_codigo"), Qt::Key_Return);
+    acharCot<ui::MoneyEdit>(f, "entrada_qtde")->setText(TT("2"));
+    f.incluir();
+    auto* codigo = acharCot<QLineEdit>(f, "funcionario_codigo");
+    codigo->setText(TT("3"));
+    QTest::keyClick(codigo, Qt::Key_Return);
+    EXPECT_EQ(acharCot<QLineEdit>(f, "funcionario_nome")->text(), TT("ANA COMPRAS"));
+
+    codigo->setText(TT("777"));
+    EXPECT_FALSE(f.gravar());
+    EXPECT_EQ(ui.texts(), QStringList{TT("Registro não localizado!")});
+    EXPECT_EQ(db::scalar(DM->Database, TT("select count(*) from cotacao")).toInt(), 0);
+    ui.clear();
+
+    codigo->setText(TT("502"));
+    ASSERT_TRUE(f.gravar());
+    const QVariantMap c = db::le_por_chave(DM->Database, TT("COTACAO"), TT("IDCOTACAO"), f.cotacao().idcotacao);
+    EXPECT_EQ(c.value(TT("IDFUNCIONARIO")).toInt(), 502);
+    EXPECT_EQ(c.value(TT("FUNCIONARIO")).toString(), TT("JOAO DA SILVA"));
+}
+
 TEST_F(TelasCotacaoTest, TheTabSearchesMailsAndTurnsAQuotationIntoAnOrder)
 {
     UiScript ui;
