@@ -117,6 +117,13 @@ osimp::Recibo TReciboOS2Form::recibo() const
 
 void TReciboOS2Form::gerar()
 {
+    // an amount that cannot be read would print a receipt without its "a quantia de" line
+    if (!valor_->text().trimmed().isEmpty() && !money::Decimal::le(valor_->text())) {
+        ui::mensagem(QStringLiteral("Valor inválido em \"Valor\": informe um valor em reais."), QStringLiteral("ATENÇÃO"), ui::Icon::Warning);
+        valor_->setFocus();
+        valor_->selectAll();
+        return;
+    }
     try {
         // the order and its lines as they are now
         const auto o = osimp::le_ordem(DM->Database, DM->empresa(), ordem_.ordem.value(QStringLiteral("IDORDEM")));

@@ -188,6 +188,14 @@ TEST_F(MenuOSTest, ReceiptDialogWordsAndRememberedTexts)
         t = texto(p.document());
         retrato(p.document(), "os_recibo");
     }, Dialogos::Janela::Oculta, true);
+    // an amount that cannot be read prints nothing: the receipt would lose its amount line
+    for (const char* ruim : {"R$ 150,00", "abc"}) {
+        UiScript ui;
+        achar<QLineEdit>(d, "ed_valor")->setText(QString::fromUtf8(ruim));
+        d.gerar();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Valor inválido em \"Valor\": informe um valor em reais.")}) << ruim;
+        EXPECT_TRUE(t.isEmpty()) << ruim;
+    }
     achar<QLineEdit>(d, "ed_valor")->setText(QStringLiteral("150"));
     d.gerar();
     EXPECT_TRUE(emOrdem(t, {"OFICINA MODELO LTDA", "RECIBO", "Recebemos de MARIA COMÉRCIO LTDA - CPF/CNPJ: 12.345.678/0001-95",
