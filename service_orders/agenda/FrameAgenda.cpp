@@ -264,6 +264,10 @@ TFrameAgenda::TFrameAgenda(QWidget* parent) : QWidget(parent)
         alterar();
     });
     connect(planMes_, &planejador::Mes::movido, this, [this](int id, const QDate& d) { moveu(id, d); });
+    connect(planMes_, &planejador::Mes::abrirDia, this, [this](const QDate& d) {
+        setDia(d);
+        setVisao(Dia);
+    });
 
     // the list
     grade_ = new ui::Grade(colunas_agenda(), paginas_);

@@ -57,18 +57,66 @@ void Dia::setItens(std::vector<Item> itens)
 
 QRect Dia::retanguloSlot(int slot) const { return {kColunaHoras, slot * kAlturaSlot, width() - kColunaHoras, kAlturaSlot}; }
 
-QRect Dia::retanguloItem(int id) const
+std::pair<qint64, qint64> Dia::minutos(const Item& it) const
 {
     const QDateTime base(dia_, QTime(kPrimeiraHora, 0));
-    for (const Item& it : itens_) {
-        if (it.id != id)
+    const qint64 ini = std::max<qint64>(0, base.secsTo(it.inicio) / 60);
+    const qint64 fim = std::min<qint64>(kSlots * 10, std::max(ini + 10, base.secsTo(it.fim) / 60));
+    return {ini, fim};
+}
+
+std::vector<std::pair<int, int>> Dia::colunas() const
+{
+    // items whose times meet, in whole or in part, share the width side by side: each takes the
+    // first column free at its start, and a group of items that meet one another has as many
+    // columns as it needed
+    std::vector<size_t> ordem(itens_.size());
+    for (size_t i = 0; i < ordem.size(); ++i)
+        ordem[i] = i;
+    std::stable_sort(ordem.begin(), ordem.end(), [&](size_t a, size_t b) { return minutos(itens_[a]).first < minutos(itens_[b]).first; });
+    std::vector<std::pair<int, int>> r(itens_.size(), {0, 1});
+    std::vector<qint64> fimDaColuna;
+    std::vector<size_t> grupo;
+    qint64 fimDoGrupo = -1;
+    const auto fecha = [&] {
+        for (size_t i : grupo)
+            r[i].second = int(fimDaColuna.size());
+        grupo.clear();
+        fimDaColuna.clear();
+    };
+    for (size_t i : ordem) {
+        const auto [ini, fim] = minutos(itens_[i]);
+        if (ini >= fimDoGrupo)
+            fecha();
+        size_t c = 0;
+        while (c < fimDaColuna.size() && fimDaColuna[c] > ini)
+            ++c;
+        if (c == fimDaColuna.size())
+            fimDaColuna.push_back(fim);
+        else
+            fimDaColuna[c] = fim;
+        r[i].first = int(c);
+        grupo.push_back(i);
+        fimDoGrupo = std::max(fimDoGrupo, fim);
+    }
+    fecha();
+    return r;
+}
+
+QRect Dia::retanguloItem(int id) const
+{
+    const std::vector<std::pair<int, int>> cols = colunas();
+    for (size_t i = 0; i < itens_.size(); ++i) {
+        if (itens_[i].id != id)
             continue;
-        const qint64 ini = std::max<qint64>(0, base.secsTo(it.inicio) / 60);
-        const qint64 fim = std::min<qint64>(kSlots * 10, std::max(ini + 10, base.secsTo(it.fim) / 60));
+        const auto [ini, fim] = minutos(itens_[i]);
         if (fim <= 0 || ini >= kSlots * 10)
             return {};
         const int y0 = int(ini * kAlturaSlot / 10), y1 = int(fim * kAlturaSlot / 10);
-        return {kColunaHoras + 2, y0, width() - kColunaHoras - 4, std::max(kAlturaSlot, y1 - y0)};
+        const int largura = width() - kColunaHoras - 4;
+        const int x0 = kColunaHoras + 2 + largura * cols[i].first / cols[i].second;
+        const int x1 = kColunaHoras + 2 + largura * (cols[i].first + 1) / cols[i].second;
+        return {x0, y0, std::max(1, x1 - x0 - (cols[i].second > 1 ? 2 : 0)), std::max(kAlturaSlot, y1 - y0)};
     }
     return {};
 }
@@ -209,10 +257,28 @@ QRect Mes::retanguloDia(const QDate& d) const
     return {int(n % 7) * w, alturaCabecalho() + int(n / 7) * h, w, h};
 }
 
+int Mes::alturaLinha() const { return fontMetrics().height() + 4; }
+
+int Mes::linhasDoDia(const QDate& d) const
+{
+    const QRect c = retanguloDia(d);
+    return c.isEmpty() ? 0 : std::max(0, (c.height() - alturaLinha()) / alturaLinha());
+}
+
+QHash<QDate, int> Mes::porDia() const
+{
+    QHash<QDate, int> n;
+    for (const Item& it : itens_)
+        ++n[it.inicio.date()];
+    return n;
+}
+
 std::vector<QRect> Mes::posicoes() const
 {
-    // one pass: each day's items one under the other, those past the cell's bottom left out
-    const int linha = fontMetrics().height() + 4;
+    // each day's items one under the other; a day with more than its cell holds keeps its last
+    // line for "+n" (maisDoDia), which opens the day
+    const int linha = alturaLinha();
+    const QHash<QDate, int> total = porDia();
     QHash<QDate, int> ordem;
     std::vector<QRect> r;
     r.reserve(itens_.size());
@@ -220,10 +286,28 @@ std::vector<QRect> Mes::posicoes() const
         const QDate d = it.inicio.date();
         const QRect c = retanguloDia(d);
         const int n = ordem[d]++;
+        const int cabem = linhasDoDia(d);
+        const int mostrados = total.value(d) > cabem ? cabem - 1 : cabem;
         const QRect x(c.left() + 2, c.top() + linha + n * linha, c.width() - 4, linha - 1);
-        r.push_back(!c.isEmpty() && x.bottom() <= c.bottom() ? x : QRect());
+        r.push_back(!c.isEmpty() && n < mostrados ? x : QRect());
     }
     return r;
+}
+
+int Mes::maisDoDia(const QDate& d) const
+{
+    const int n = porDia().value(d), cabem = linhasDoDia(d);
+    return n > cabem ? n - std::max(0, cabem - 1) : 0;
+}
+
+QRect Mes::retanguloMais(const QDate& d) const
+{
+    if (!maisDoDia(d))
+        return {};
+    const QRect c = retanguloDia(d);
+    const int linha = alturaLinha();
+    const int n = std::max(0, linhasDoDia(d) - 1);
+    return {c.left() + 2, c.top() + linha + n * linha, c.width() - 4, std::min(linha - 1, c.bottom() - (c.top() + linha + n * linha))};
 }
 
 QRect Mes::retanguloItem(int id) const
@@ -286,6 +370,12 @@ void Mes::paintEvent(QPaintEvent*)
     for (size_t i = 0; i < itens_.size(); ++i)
         if (!r[i].isEmpty())
             desenhaItem(p, r[i], itens_[i], QString(itens_[i].texto).replace(u"\r\n"_s, u" "_s));
+    p.setPen(palette().link().color());
+    for (int n = 0; n < 42; ++n) {
+        const QDate d = primeiroDia().addDays(n);
+        if (const int mais = maisDoDia(d))
+            p.drawText(retanguloMais(d), Qt::AlignLeft | Qt::AlignVCenter, u"+%1"_s.arg(mais));
+    }
 }
 
 void Mes::mousePressEvent(QMouseEvent* e)
@@ -294,6 +384,10 @@ void Mes::mousePressEvent(QMouseEvent* e)
     const QDate d = diaEm(pos);
     if (d.isValid())
         setDiaSelecionado(d);
+    if (d.isValid() && retanguloMais(d).contains(pos)) {
+        Q_EMIT abrirDia(d);
+        return;
+    }
     arrastado_ = itemEm(pos);
     origem_ = pos;
     arrastando_ = false;

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QWidget>
 #include <vector>
 
@@ -19,8 +20,9 @@ struct Item
     QColor cor;
 };
 
-// One column of slots for one day. A drag over the slots selects them; a double click on an item
-// edits it, on the free slots (or the Insert key) asks for a new item over the selection.
+// One column of slots for one day; items whose times meet stand side by side. A drag over the
+// slots selects them; a double click on an item edits it, on the free slots (or the Insert key)
+// asks for a new item over the selection.
 class Dia : public QWidget
 {
     Q_OBJECT
@@ -57,6 +59,10 @@ protected:
 private:
     int slotEm(int y) const;
     int itemEm(const QPoint& p) const;
+    // The item's minutes from 07:00 as drawn: at least one slot, within the day shown.
+    std::pair<qint64, qint64> minutos(const Item& it) const;
+    // Per item: its column and the number of columns of the items whose times meet it.
+    std::vector<std::pair<int, int>> colunas() const;
 
     QDate dia_;
     std::vector<Item> itens_;
@@ -64,7 +70,8 @@ private:
 };
 
 // A month from the Sunday of its first week, six weeks. A click chooses a day (and an item); a
-// double click on an item edits it; an item dragged to another day is moved there.
+// double click on an item edits it; an item dragged to another day is moved there; a day with
+// more items than its cell shows ends in "+n", which opens it.
 class Mes : public QWidget
 {
     Q_OBJECT
@@ -81,12 +88,18 @@ public:
     QDate primeiroDia() const;
     QRect retanguloDia(const QDate& d) const;
     QRect retanguloItem(int id) const;
+    // The items of a day its cell cannot show ("+n" in its last line; 0 when all show), and
+    // where "+n" is drawn.
+    int maisDoDia(const QDate& d) const;
+    QRect retanguloMais(const QDate& d) const;
     QSize sizeHint() const override;
 
 Q_SIGNALS:
     void itemClicado(int id);
     void editar(int id);
     void movido(int id, const QDate& dia);
+    // "+n" clicked: the day to open in the day planner.
+    void abrirDia(const QDate& dia);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -99,6 +112,9 @@ private:
     QDate diaEm(const QPoint& p) const;
     int itemEm(const QPoint& p) const;
     int alturaCabecalho() const;
+    int alturaLinha() const;
+    int linhasDoDia(const QDate& d) const;
+    QHash<QDate, int> porDia() const;
     std::vector<QRect> posicoes() const;
 
     QDate mes_, selecionado_;

@@ -195,6 +195,55 @@ TEST_F(AgendaTest, DragToAnotherDayKeepsTheTimes)
     EXPECT_EQ(db::scalar(*t2, QStringLiteral("select timestart from agenda")).toDateTime().date(), dia.addDays(8));
 }
 
+// Appointments whose times meet, in whole or in part, stand side by side in the day planner, each
+// to be clicked; the month view ends a full day in "+n", which opens that day in "Dia".
+TEST_F(AgendaTest, EveryAppointmentIsInSightInTheDayAndTheMonth)
+{
+    UiScript ui;
+    ini::IniFile::setValue(arquivo_programa(QStringLiteral("config.ini")), QStringLiteral("geral"), QStringLiteral("agendatp"), QStringLiteral("2"));
+    const QDate hoje = QDate::currentDate();
+    const QDate dia(hoje.year(), hoje.month(), 10);
+    // two technicians at 14:00, one from 14:30 meeting both, one at 16:00 alone; three more that day
+    const int a = marca(QDateTime(dia, QTime(14, 0)), 60), b = marca(QDateTime(dia, QTime(14, 0)), 60),
+              c = marca(QDateTime(dia, QTime(14, 30)), 60), sozinho = marca(QDateTime(dia, QTime(16, 0)), 30);
+    for (int h : {8, 9, 10})
+        marca(QDateTime(dia, QTime(h, 0)), 30);
+    TFrameAgenda f;
+    f.resize(1024, 640);
+    ASSERT_TRUE(abre(f));
+    auto* mes = f.findChild<planejador::Mes*>();
+    ASSERT_EQ(mes->itens().size(), 7u);
+    int vistos = 0;
+    for (const planejador::Item& it : mes->itens())
+        vistos += !mes->retanguloItem(it.id).isEmpty();
+    ASSERT_LT(vistos, 7) << "the cell at 1024x640 holds fewer";
+    EXPECT_EQ(mes->maisDoDia(dia), 7 - vistos);
+    const QRect mais = mes->retanguloMais(dia);
+    ASSERT_FALSE(mais.isEmpty());
+    for (const planejador::Item& it : mes->itens())
+        EXPECT_FALSE(mes->retanguloItem(it.id).intersects(mais));
+    QTest::mouseClick(mes, Qt::LeftButton, {}, mais.center());
+    EXPECT_EQ(f.visao(), TFrameAgenda::Dia);
+
+    auto* planDia = f.findChild<planejador::Dia*>();
+    EXPECT_EQ(planDia->dia(), dia);
+    ASSERT_EQ(planDia->itens().size(), 7u);
+    const QRect ra = planDia->retanguloItem(a), rb = planDia->retanguloItem(b), rc = planDia->retanguloItem(c);
+    for (const QRect& r : {ra, rb, rc})
+        EXPECT_FALSE(r.isEmpty());
+    EXPECT_FALSE(ra.intersects(rb));
+    EXPECT_FALSE(ra.intersects(rc));
+    EXPECT_FALSE(rb.intersects(rc));
+    EXPECT_EQ(planDia->retanguloItem(sozinho).width(), planDia->width() - 56 - 4) << "alone, the whole width";
+    for (int id : {a, b, c}) {
+        int clicado = 0;
+        const auto conexao = QObject::connect(planDia, &planejador::Dia::itemClicado, [&](int x) { clicado = x; });
+        QTest::mouseClick(planDia, Qt::LeftButton, {}, planDia->retanguloItem(id).center());
+        QObject::disconnect(conexao);
+        EXPECT_EQ(clicado, id);
+    }
+}
+
 // The views: "Cadastrar" in the list does nothing; in the day view the editor opens on the slots
 // chosen, and "Cancelar" leaves no row; a save numbers it; a resize keeps view and filters.
 TEST_F(AgendaTest, ViewsNewAppointmentAndCancel)
