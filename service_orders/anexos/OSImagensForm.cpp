@@ -147,6 +147,12 @@ void TOSImagensForm::adicionar(bool imagem)
 
 void TOSImagensForm::webcam()
 {
+    // the frame is kept in the attachments folder at the order's save: without one it has nowhere to go
+    if (diretorio_.trimmed().isEmpty()) {
+        ui::mensagem(A("Informe o \"Diretório Anexos\" nas configurações antes de capturar uma imagem da webcam."), A("ATENÇÃO"),
+                     ui::Icon::Warning);
+        return;
+    }
     std::shared_ptr<QTemporaryFile> quadro;
     QString descricao;
     abre_webcam(this, A("os"), [&](std::shared_ptr<QTemporaryFile> f, const QString& d) {
@@ -160,7 +166,7 @@ void TOSImagensForm::webcam()
     const int empresa = ordem_.empresa;
     // the temporary file lives as long as the order holds the frame
     doc_.aoGravar.push_back([c, quadro, dir, login, empresa](db::Database& db, const QVariant& id, const QString& nordem) {
-        osanexos::grava_captura(db, {id, empresa, nordem}, dir, c, login, QDate::currentDate());
+        return osanexos::grava_captura(db, {id, empresa, nordem}, dir, c, login, QDate::currentDate());
     });
     const QPixmap p(quadro->fileName());
     previa_->setPixmap(p.scaled(previa_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));

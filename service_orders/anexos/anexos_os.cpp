@@ -138,15 +138,19 @@ Captura reserva_captura(db::Database& db, const QString& temporario, const QStri
     return {db::nextId(db, QStringLiteral("GEN_OSIMAGENS_ID")), temporario, descricao};
 }
 
-void grava_captura(db::Database& db, const Ordem& o, const QString& diretorio, const Captura& c, const QString& login,
-                   const QDate& hoje)
+QString grava_captura(db::Database& db, const Ordem& o, const QString& diretorio, const Captura& c, const QString& login,
+                      const QDate& hoje)
 {
     const QString ext = QStringLiteral(".bmp");
-    const QString alvo = destino(diretorio, o, c.id, ext);
-    db::inSavepoint(db, [&] {
-        insere(db, o, c.id, c.descricao, ext, login, hoje);
-        copia(c.temporario, alvo);
-    });
+    insere(db, o, c.id, c.descricao, ext, login, hoje);
+    try {
+        copia(c.temporario, destino(diretorio, o, c.id, ext));
+    } catch (const db::Error& e) {
+        return QStringLiteral("A OS foi gravada, mas a imagem \"%1\" da webcam não pôde ser guardada (%2). O anexo ficou sem o "
+                              "arquivo; confira o \"Diretório Anexos\" nas configurações.")
+            .arg(c.descricao, e.message());
+    }
+    return {};
 }
 
 void altera_descricao(db::Database& db, const QVariant& id, const QString& descricao)

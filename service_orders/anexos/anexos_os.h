@@ -56,9 +56,11 @@ struct Captura
     QString descricao;
 };
 Captura reserva_captura(db::Database& db, const QString& temporario, const QString& descricao);
-// Inside the order's save: the row and the copy of the frame; a failed copy fails the save.
-void grava_captura(db::Database& db, const Ordem& o, const QString& diretorio, const Captura& c, const QString& login,
-                   const QDate& hoje);
+// Inside the order's save: the row and the copy of the frame. A copy that cannot be made (no
+// attachments folder, one that cannot be written) never fails the order's save: the row stays
+// without its file and the returned text says so; empty when the copy was made.
+QString grava_captura(db::Database& db, const Ordem& o, const QString& diretorio, const Captura& c, const QString& login,
+                      const QDate& hoje);
 
 void altera_descricao(db::Database& db, const QVariant& id, const QString& descricao);
 // Deletes the row and its copy when it exists.

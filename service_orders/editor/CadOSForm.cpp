@@ -294,6 +294,8 @@ void TCadOSForm::gravar()
         return;
     }
     gravado_ = true;
+    for (const QString& aviso : g.avisos)
+        ui::mensagem(aviso, u"ATENÇÃO"_s, ui::Icon::Warning);
     if (g.movimento)
         abre_series_saida(DM->Database, *g.movimento, g.series, this);
     accept();

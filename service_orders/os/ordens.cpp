@@ -597,8 +597,10 @@ Gravacao grava_os(db::Database& db, Documento& d, const ConfigOS& cfg, const Ses
                         }
                 }
             }
+            r.avisos.clear();
             for (const auto& f : d.aoGravar)
-                f(db, id, o.value(QStringLiteral("NORDEM")).toString());
+                if (const QString aviso = f(db, id, o.value(QStringLiteral("NORDEM")).toString()); !aviso.isEmpty())
+                    r.avisos << aviso;
             r.idordem = id;
             r.nordem = o.value(QStringLiteral("NORDEM")).toString();
         });

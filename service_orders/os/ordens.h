@@ -149,8 +149,9 @@ struct Documento
     std::vector<QVariant> removidas[4];          // ids of stored lines the user removed
     QString situacaoAtual;                       // status when opened; empty for a new order
     QStringList marcasNovas;                     // brands accepted at the question
-    // written last by the save, in its unit (pictures taken while the order is open)
-    std::vector<std::function<void(db::Database&, const QVariant& idordem, const QString& nordem)>> aoGravar;
+    // written last by the save, in its unit (pictures taken while the order is open); each may
+    // return what the user should hear of it (a picture kept without its file)
+    std::vector<std::function<QString(db::Database&, const QVariant& idordem, const QString& nordem)>> aoGravar;
 
     bool nova() const { return registro->isNew(); }
     std::vector<documentos::Linha>& produtos() { return linhas[0]; }
@@ -230,6 +231,7 @@ struct Gravacao
     QString nordem;
     std::optional<MovimentoGravado> movimento; // the manual write-off, when there was one
     std::vector<UnidadeSerie> series;          // its serial-controlled units, for the picker
+    QStringList avisos;                        // what the aoGravar steps had to say
 };
 
 // "Gravar": refused with a db::Error of valida_os's text before anything is written, or with

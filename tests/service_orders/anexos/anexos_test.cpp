@@ -286,6 +286,44 @@ TEST_F(AnexosTest, WebcamFrameJoinsTheOpenOrder)
     }
     EXPECT_EQ(linhas_anexo(), 1);
 
+    // the attachments folder cannot take the frame at the save (arq_oss is a file): the order is
+    // saved all the same, the picture's row stays without its file, and the message says so
+    {
+        QFile bloqueio(QDir(dir).filePath(QStringLiteral("arq_oss")));
+        ASSERT_TRUE(QDir(QDir(dir).filePath(QStringLiteral("arq_oss"))).removeRecursively());
+        ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
+    }
+    capturas = 0;
+    os::Documento g(DM->Database);
+    ASSERT_TRUE(os::carrega_os(g, 7));
+    {
+        TOSImagensForm f(g);
+        f.webcam();
+    }
+    g.ordem().setValue(QStringLiteral("DEFEITO"), QStringLiteral("NÃO LIGA"));
+    const os::Gravacao gravada = os::grava_os(DM->Database, g, cfg, {1, QStringLiteral("ANA"), QDateTime::currentDateTime()}, false);
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select defeito from ordemservico where idordem = 7")).toString(), QStringLiteral("NÃO LIGA"));
+    EXPECT_EQ(linhas_anexo(), 2);
+    ASSERT_EQ(gravada.avisos.size(), 1);
+    EXPECT_TRUE(gravada.avisos[0].startsWith(QStringLiteral("A OS foi gravada, mas a imagem \"FRENTE\" da webcam não pôde ser guardada")))
+        << gravada.avisos[0].toStdString();
+
+    // without "Diretório Anexos" the frame is refused at its button, naming the setting
+    sql_anexo(QStringLiteral("update config set diretorioanexos = null where empresa = 1"), {});
+    DM->abre_empresa(1);
+    capturas = 0;
+    ui.clear();
+    {
+        os::Documento h(DM->Database);
+        ASSERT_TRUE(os::carrega_os(h, 7));
+        TOSImagensForm f(h);
+        f.webcam();
+        EXPECT_TRUE(h.aoGravar.empty());
+    }
+    EXPECT_EQ(capturas, 0) << "the camera never opened";
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Informe o \"Diretório Anexos\" nas configurações antes de capturar uma imagem da webcam.")});
+    ui.clear();
+
     ui::setDialogHandler(dialogo);
     ui::setEntradaHandler(entrada);
     cameraLigada = false;
