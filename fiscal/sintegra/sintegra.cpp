@@ -39,6 +39,18 @@ public:
         l_ += t.leftJustified(largura, u' ');
         return *this;
     }
+    // a code of digits (NCM) as its digits, never cut: a shorter one is another code
+    Linha& codigo(const QString& campo, const QString& v, int largura)
+    {
+        if (livros::outro_algarismo(v))
+            throw Recusa(outros_algarismos(campo, onde_, v));
+        const QString d = digitos(v);
+        if (d.size() > largura)
+            throw Recusa(u"O campo %1 do %2 tem mais de %3 dígitos (valor %4). Corrija o valor antes de gerar o arquivo."_s.arg(
+                campo, onde_).arg(largura).arg(v.trimmed()));
+        l_ += d.leftJustified(largura, u' ');
+        return *this;
+    }
     // a state registration is never cut: a shorter one is another firm's
     Linha& ie(const QString& v)
     {
@@ -254,7 +266,7 @@ QStringList linhas(const Arquivo& a)
                  .d(x->inicio)
                  .d(x->fim)
                  .x(x->codigo, 14)
-                 .x(x->ncm, 8, u"Código NCM"_s)
+                 .codigo(u"Código NCM"_s, x->ncm, 8)
                  .x(x->descricao, 53)
                  .x(x->unidade, 6)
                  .v(u"Alíquota do IPI"_s, x->aliq_ipi, 5, 2)

@@ -112,6 +112,14 @@ void algarismos(const QString& valor, const QString& documento, const QString& o
                      u"arquivo."_s.arg(documento, oque, valor.trimmed(), dono, campo));
 }
 
+// A code of more digits than its field: cut, it would name another code.
+void cabe(const QString& valor, int digitos, const QString& documento, const QString& oque, const QString& campo)
+{
+    if (livros::digitos(valor).size() > digitos)
+        throw Recusa(u"%1: %2 \"%3\" tem mais de %4 dígitos (%5). Corrija o valor antes de gerar o arquivo."_s.arg(
+            documento, oque, valor.trimmed()).arg(digitos).arg(campo));
+}
+
 // A participant the layout can take: in Brazil, one sound CPF or CNPJ and the town's IBGE code;
 // else the run stops naming the document and the participant.
 void confere_participante(const Movimento& m, bool cliente, const QString& cod, const QString& documento)
@@ -435,6 +443,8 @@ Item item(const QString& cod, const QString& descr, const QString& un, const QSt
     i.tipo = tipo_item(classe);
     algarismos(ncm, u"Item %1"_s.arg(cod), u"o NCM"_s, {}, u"registro 0200, campo COD_NCM"_s);
     algarismos(cest, u"Item %1"_s.arg(cod), u"o CEST"_s, {}, u"registro 0200, campo CEST"_s);
+    cabe(ncm, 8, u"Item %1"_s.arg(cod), u"o NCM"_s, u"registro 0200, campo COD_NCM"_s);
+    cabe(cest, 7, u"Item %1"_s.arg(cod), u"o CEST"_s, u"registro 0200, campo CEST"_s);
     i.ncm = livros::digitos(ncm);
     i.cod_gen = i.ncm.left(2);
     i.aliq_icms = icms;
@@ -735,6 +745,10 @@ std::optional<QString> gera(db::Database& db, const Parametros& p)
 {
     if (const auto r = livros::confere(p.inicio, p.fim, p.pasta, p.idemitente))
         return r;
+    // the monthly tax book: the validator takes one month per file
+    if (p.inicio.year() != p.fim.year() || p.inicio.month() != p.fim.month())
+        return u"O SPED Fiscal é mensal: informe um período dentro de um mesmo mês (de %1 a %2 são meses diferentes)."_s.arg(
+            p.inicio.toString(u"dd/MM/yyyy"_s), p.fim.toString(u"dd/MM/yyyy"_s));
     try {
         const QStringList l = linhas(monta(db, p));
         return grava(QDir(p.pasta).filePath(u"Sped.txt"_s), l);

@@ -459,6 +459,68 @@ TEST_F(LivrosTest, AlgarismosQueNaoSaoDe0A9)
     }
 }
 
+// A code of more digits than its field would be cut into another code: refused by name in each
+// file that carries it (the CEST is the SPED's alone).
+TEST_F(LivrosTest, UmCodigoMaiorQueSeuCampoPara)
+{
+    struct Caso
+    {
+        const char* nome;
+        const char *sql, *volta;
+        const char* sped; // nullptr: written
+        const char* sintegra;
+    };
+    const Caso casos[] = {
+        {"product's NCM of ten digits", "update produtos set ncmsh = '7318150012' where nprod = 'P001'",
+         "update produtos set ncmsh = '7318.15.00' where nprod = 'P001'",
+         "Item P001: o NCM \"7318150012\" tem mais de 8 dígitos (registro 0200, campo COD_NCM).", nullptr},
+        {"NCM of ten digits of an invoice's item", "update nfprod set ncm = '7318150012' where nprod = 'P001'",
+         "update nfprod set ncm = '73181500' where nprod = 'P001'", nullptr,
+         "O campo Código NCM do registro 75 do produto P001 tem mais de 8 dígitos (valor 7318150012)."},
+        {"CEST of nine digits", "update produtos set cest = '100010012' where nprod = 'P001'",
+         "update produtos set cest = '01.001.00' where nprod = 'P001'",
+         "Item P001: o CEST \"100010012\" tem mais de 7 dígitos (registro 0200, campo CEST).", nullptr},
+    };
+    for (const Caso& c : casos) {
+        const auto [s, t] = gera_depois(c.sql);
+        for (const auto& [r, esperado, nome] : {std::tuple{s, c.sped, "Sped.txt"}, std::tuple{t, c.sintegra, "Sintegra.txt"}}) {
+            SCOPED_TRACE(std::string(c.nome) + ", " + nome);
+            const QByteArray b = le(pasta() + u'/' + QString::fromLatin1(nome));
+            if (!esperado) {
+                EXPECT_FALSE(r.has_value()) << r.value_or(QString()).toStdString();
+                EXPECT_EQ(nome == std::string("Sped.txt") ? verifica::sped(b, opcoes()) : verifica::sintegra(b), QStringList());
+                continue;
+            }
+            ASSERT_TRUE(r.has_value());
+            EXPECT_TRUE(r->contains(QString::fromUtf8(esperado))) << r->toStdString();
+            EXPECT_TRUE(b.isEmpty());
+        }
+        db::execute(db, QString::fromUtf8(c.volta));
+        db.transaction().commitRetaining();
+    }
+}
+
+// The SPED is the monthly tax book: a period across months (or a year) is refused before any file;
+// Sintegra, whose period check it shares, still takes one.
+TEST_F(LivrosTest, SpedDeUmMesSo)
+{
+    for (const auto& [inicio, fim] : {std::pair{QDate(2026, 10, 1), QDate(2026, 11, 30)}, std::pair{QDate(2026, 1, 1), QDate(2026, 12, 31)},
+                                      std::pair{QDate(2025, 11, 1), QDate(2026, 11, 30)}}) {
+        sped::Parametros p = sped_();
+        p.inicio = inicio;
+        p.fim = fim;
+        QFile::remove(pasta() + u"/Sped.txt"_s);
+        const auto r = sped::gera(db, p);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(*r, u"O SPED Fiscal é mensal: informe um período dentro de um mesmo mês (de %1 a %2 são meses diferentes)."_s.arg(
+                          inicio.toString(u"dd/MM/yyyy"_s), fim.toString(u"dd/MM/yyyy"_s)));
+        EXPECT_FALSE(QFile::exists(pasta() + u"/Sped.txt"_s));
+    }
+    sintegra::Parametros s = sintegra_();
+    s.inicio = QDate(2026, 10, 1);
+    EXPECT_EQ(sintegra::gera(db, s), std::nullopt);
+}
+
 // A month without documents: no ST assessment, the IPI one with zeros; the file passes.
 TEST_F(LivrosTest, PeriodoSemMovimento)
 {
