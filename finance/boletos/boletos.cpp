@@ -543,20 +543,26 @@ void lanca_tarifa(db::Database& db, int idconta, const QDate& data, money::Centa
     m.insert();
 }
 
-// The liquidated rows stop a status change; the message names them.
+// A status change must not reopen or cancel a receivable whose payment stays booked: a liquidated
+// boleto, a settled receivable or one with a cash row stops it, whatever a remittance has written
+// into the boleto's status since. The way back from a payment is the receivable's reversal.
 void recusa_liquidados(db::Database& db, const std::vector<int>& ids)
 {
-    std::vector<int> liquidados;
-    db::Query q(db, QStringLiteral("select situacao2 from contasrec_boletos where idcontarec = :id"));
+    std::vector<int> pagos;
+    db::Query q(db, QStringLiteral("select (select first 1 situacao2 from contasrec_boletos where idcontarec = :id),"
+                                   " (select situacao from contasrec where idcontarec = :id),"
+                                   " (select count(*) from icontas where idcontarec = :id) from rdb$database"));
     for (int id : ids) {
         q.bind(QStringLiteral("id"), id);
         q.open();
-        if (!q.eof() && q.value(0).toString() == kLiquidado)
-            liquidados.push_back(id);
+        if (q.value(0).toString() == kLiquidado || q.value(1).toString() == QLatin1String("Recebida") || q.value(2).toInt() > 0)
+            pagos.push_back(id);
         q.close();
     }
-    if (!liquidados.empty())
-        throw boleto::Erro(QStringLiteral("Boletos liquidados não mudam de status.\r\rCód: ") + ids_texto(liquidados));
+    if (!pagos.empty())
+        throw boleto::Erro(QStringLiteral("Boletos liquidados ou de contas já recebidas não mudam de status: desfaça o recebimento"
+                                          " pelo estorno em Contas a Receber.\r\rCód: ")
+                           + ids_texto(pagos));
 }
 
 } // namespace

@@ -138,8 +138,8 @@ struct Recusa
     QString motivo;
 };
 
-// "Status (Cancelado)" and "Status (Novo)": liquidated boletos are refused (nothing written
-// when any is).
+// "Status (Cancelado)" and "Status (Novo)": liquidated boletos and those of receivables settled or
+// with a cash row are refused, naming them (nothing written when any is).
 void cancela_boletos(db::Database& db, const std::vector<int>& ids, const QString& motivo, const QDateTime& agora);
 void volta_novo(db::Database& db, const std::vector<int>& ids);
 

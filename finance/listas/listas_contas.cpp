@@ -163,6 +163,17 @@ QString rodape_grafico(const FiltroContas& f)
            + f.fim.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
+namespace {
+// Every movement booked for the instalment stays in the book, marked and without value: one left
+// counting would keep money in the account for an instalment that reads open again.
+void neutraliza_caixa(db::Database& db, Lado lado, int id)
+{
+    db::execute(db, QStringLiteral("update icontas set descricao = substring('[ESTORNO] ' || coalesce(descricao, '') from 1 for 150),"
+                                   " valor = null, %1 = null where %1 = :id").arg(campoId(lado)),
+                {{QStringLiteral("id"), id}});
+}
+} // namespace
+
 QString estorna(db::Database& db, Lado lado, int id, const QString& vista)
 {
     const QString tab = tabela(lado), col = campoId(lado);
@@ -180,12 +191,7 @@ QString estorna(db::Database& db, Lado lado, int id, const QString& vista)
         if (!quitada && agora != situacao::cancelada)
             return QStringLiteral("A conta %1 não está quitada nem cancelada. Nada foi estornado.").arg(id);
         if (quitada) {
-            // the movement stays in the book, marked and without value
-            const QVariant mov = db::scalar(db, QStringLiteral("select first 1 idiconta from icontas where %1 = :id order by idiconta").arg(col), pid);
-            if (mov.isValid() && !mov.isNull())
-                db::execute(db, QStringLiteral("update icontas set descricao = substring('[ESTORNO] ' || coalesce(descricao, '') from 1 for 150),"
-                                               " valor = null, %1 = null where idiconta = :mov").arg(col),
-                            {{QStringLiteral("mov"), mov}});
+            neutraliza_caixa(db, lado, id);
             if (lado == Lado::Receber)
                 db::execute(db, QStringLiteral("update contasrec_boletos set historico = null, situacao2 = 'Novo' where idcontarec = :id"), pid);
         }

@@ -57,7 +57,7 @@ QString rodape_grafico(const FiltroContas& f);
 // Reverses a settlement ("Recebida"/"Paga") or a cancellation ("Cancelada") of row `id`, which the
 // list showed with status `vista`. One unit re-reading the row under a lock: a row another
 // terminal reversed, settled or deleted meanwhile is refused with the text returned (empty when
-// done). A settlement's first cash movement stays in the book, marked "[ESTORNO] " and without
+// done). Every cash movement of the settled instalment stays in the book, marked "[ESTORNO] " and without
 // value; a receivable's boleto goes back to "Novo".
 QString estorna(db::Database& db, Lado lado, int id, const QString& vista);
 

@@ -1,4 +1,5 @@
 #include "finance/boletos/boletos.h"
+#include "finance/listas/listas_contas.h"
 #include "platform/db/Query.h"
 #include "tests/platform/boleto/leiaute.h"
 #include "tests/support/DbFixture.h"
@@ -540,6 +541,53 @@ TEST_F(BoletosTest, CancelAndBackToNewRefuseLiquidatedRows)
         }
         EXPECT_EQ(boleto(103, "situacao2"), "Cancelado");
     }
+}
+
+// A payment stays booked once: a remittance sent after it (the boleto then reads "Remessa"), a
+// settlement that left the boleto "Novo", or a cash row kept for a reopened receivable stop both
+// status changes, naming the code, and nothing moves; the reversal is the way back.
+TEST_F(BoletosTest, APaidReceivableStopsTheStatusChangesWhateverItsBoletoReads)
+{
+    boletos::liquida_manual(db, {101}, 2, QDate(2026, 3, 8), kAgoraBoletos, sessao);
+    boletos::gera_remessa(db, 4, {101}, Movimento::Baixa, kAgoraBoletos);
+    ASSERT_EQ(boleto(101, "situacao2"), "Remessa");
+    for (const char* s : {"update contasrec set situacao = 'Recebida', valorpag = valor, datapag = '2026-03-08' where idcontarec = 102",
+                          "insert into icontas (idiconta, idconta, data, valor, idcontarec) values (50, 2, '2026-03-08', 102, 102)",
+                          "insert into icontas (idiconta, idconta, data, valor, idcontarec) values (51, 2, '2026-03-08', 103, 103)"})
+        db::execute(db, QString::fromLatin1(s));
+    db.transaction().commitRetaining();
+    const auto estado = [&] {
+        return um(db, "select list(cr.idcontarec || ':' || b.situacao2 || ':' || cr.situacao, ' ') from contasrec cr"
+                      " join contasrec_boletos b on b.idcontarec = cr.idcontarec where cr.idcontarec between 101 and 104")
+                   .toString()
+               + QStringLiteral(" / ") + um(db, "select sum(valor) from icontas where idconta = 2").toString();
+    };
+    const QString antes = estado();
+    EXPECT_EQ(um(db, "select sum(valor) from icontas where idconta = 2").toDouble(), 101 + 102 + 103);
+    const std::vector<std::pair<const char*, std::function<void(const std::vector<int>&)>>> acoes = {
+        {"Status (Cancelado)", [&](const std::vector<int>& ids) { boletos::cancela_boletos(db, ids, "x", kAgoraBoletos); }},
+        {"Status (Novo)", [&](const std::vector<int>& ids) { boletos::volta_novo(db, ids); }}};
+    for (const auto& [nome, acao] : acoes)
+        for (int id : {101, 102, 103}) {
+            try {
+                acao({104, id});
+                ADD_FAILURE() << nome << " " << id;
+            } catch (const boleto::Erro& e) {
+                EXPECT_TRUE(e.mensagem().endsWith(QStringLiteral("Cód: %1").arg(id))) << e.mensagem().toStdString();
+            }
+            EXPECT_EQ(estado(), antes) << nome << " " << id;
+        }
+    // "Liquidar" again books nothing more
+    EXPECT_THROW(boletos::liquida_manual(db, {101}, 2, QDate(2026, 3, 9), kAgoraBoletos, sessao), boleto::Erro);
+    EXPECT_EQ(estado(), antes);
+
+    // reversed in the receivables list, the boleto may go back to "Novo" and be liquidated again
+    EXPECT_EQ(listas::estorna(db, listas::Lado::Receber, 101, QStringLiteral("Recebida")), QString());
+    boletos::volta_novo(db, {101});
+    EXPECT_EQ(boleto(101, "situacao2"), "Novo");
+    EXPECT_EQ(receber(101, "situacao"), "a Receber");
+    boletos::liquida_manual(db, {101}, 2, QDate(2026, 3, 9), kAgoraBoletos, sessao);
+    EXPECT_EQ(um(db, "select sum(valor) from icontas where idconta = 2").toDouble(), 101 + 102 + 103) << "one payment, one booking";
 }
 
 TEST_F(BoletosTest, ManualLiquidationTakesOnlyOpenNewOrSentBoletos)

@@ -221,6 +221,10 @@ TEST_F(ListasTest, ReversalKeepsTheMovementMarkedAndReopensTheBoleto)
 {
     db::execute(DM->Database, QStringLiteral("update contasrec set datapag = '2026-04-02', valordescjur = 0, obsfaturamento = 'x' where idcontarec = 3"));
     db::execute(DM->Database, QStringLiteral("insert into icontas (idiconta, idconta, descricao, valor, idcontarec) values (900, 1, 'Recebimento', 300.30, 3)"));
+    // booked twice (a manual liquidation and a return read again): both leave the account
+    db::execute(DM->Database, QStringLiteral("insert into icontas (idiconta, idconta, descricao, valor, idcontarec) values (902, 1, 'Recebimento Boleto', 300.30, 3)"));
+    // another receivable's movement is not touched
+    db::execute(DM->Database, QStringLiteral("insert into icontas (idiconta, idconta, descricao, valor, idcontarec) values (903, 1, 'Outra', 5, 5)"));
     db::execute(DM->Database, QStringLiteral("insert into contasrec_boletos (idboleto, idcontarec, situacao2, historico) values (70, 3, 'Liquidado', 'pago')"));
     DM->Transaction().commitRetaining();
 
@@ -233,6 +237,10 @@ TEST_F(ListasTest, ReversalKeepsTheMovementMarkedAndReopensTheBoleto)
     EXPECT_EQ(valor(QStringLiteral("select descricao from icontas where idiconta = 900")).toString(), QStringLiteral("[ESTORNO] Recebimento"));
     EXPECT_TRUE(valor(QStringLiteral("select valor from icontas where idiconta = 900")).isNull());
     EXPECT_TRUE(valor(QStringLiteral("select idcontarec from icontas where idiconta = 900")).isNull());
+    EXPECT_EQ(valor(QStringLiteral("select descricao || '|' || coalesce(valor, -1) || '|' || coalesce(idcontarec, -1) from icontas"
+                                   " where idiconta = 902")).toString(),
+              QStringLiteral("[ESTORNO] Recebimento Boleto|-1|-1"));
+    EXPECT_EQ(valor(QStringLiteral("select sum(valor) from icontas where idconta = 1")).toDouble(), 5.0) << "only the other receivable's";
     EXPECT_EQ(valor(QStringLiteral("select situacao2 from contasrec_boletos where idboleto = 70")).toString(), QStringLiteral("Novo"));
     EXPECT_TRUE(valor(QStringLiteral("select historico from contasrec_boletos where idboleto = 70")).isNull());
     EXPECT_EQ(valor(QStringLiteral("select situacao || '|' || coalesce(cast(valorpag as integer), -1) || '|' || coalesce(datapag, '-') || '|' ||"
