@@ -31,6 +31,14 @@ Fracao arredonda(const Fracao& x, int casas) { return money::arredonda_casas(x *
 // An id column copied "as an integer": empty becomes 0.
 int inteiro(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
 
+// The documents whose taking back removes what a settlement wrote besides the ones the twins share:
+// a refill's receivable, a service order's outsourced payable. Copied as stored.
+void liga_documento(db::Record& r, Lado lado, const QVariantMap& conta)
+{
+    const QString col = receber(lado) ? QStringLiteral("IDRECARGA") : QStringLiteral("IDOS");
+    r.setValue(col, conta.value(col));
+}
+
 // The instalment under a lock for this unit. Gone, no longer open or held by another terminal
 // stops the confirmation with a message of our own; nothing of it is kept.
 QVariantMap trava(db::Database& db, Lado lado, int id)
@@ -305,6 +313,7 @@ int confirma_baixa(db::Database& db, const BaixaSimples& b, const QDate& vencime
                     n.setValue(QString::fromLatin1(col), c.value(QString::fromLatin1(col)));
                 n.setValue(QStringLiteral("IDCOMPRA"), inteiro(c.value(QStringLiteral("IDCOMPRA"))));
             }
+            liga_documento(n, lado, c);
             novo = n.insert().toInt();
         }
 
@@ -327,6 +336,7 @@ int confirma_baixa(db::Database& db, const BaixaSimples& b, const QDate& vencime
             m.setValue(QStringLiteral("CLIFORNE"), c.value(QStringLiteral("FORNECEDOR")));
             m.setValue(QStringLiteral("IDCOMPRA"), inteiro(c.value(QStringLiteral("IDCOMPRA"))));
         }
+        liga_documento(m, lado, c);
         m.setValue(QStringLiteral("FORMAPAGTO"), especie.left(50));
         m.setValue(QStringLiteral("OBSFATURAMENTO"), b.obs.left(200));
         m.setValue(QStringLiteral("USUARIO"), b.sessao.login);
@@ -500,6 +510,7 @@ void confirma_baixa_multipla(db::Database& db, const BaixaMultipla& b, const Ses
                     m.setValue(QString::fromLatin1(col), c.value(QString::fromLatin1(col)));
             } else {
                 m.setValue(QStringLiteral("IDCOMPRA"), c.value(QStringLiteral("IDCOMPRA")));
+                liga_documento(m, b.lado, c);
             }
             m.setValue(QStringLiteral("USUARIO"), s.login);
             m.setValue(QStringLiteral("ASSOCIADA"), 1);
