@@ -212,7 +212,63 @@ bool aPrazo(const QString& tipo2)
 const QString kBoleto = QStringLiteral("Boleto (a Prazo)");
 const QString kCrediario = QStringLiteral("Crediário (a Prazo)");
 
+bool sem_conta(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+
+// The account a cash instalment of the kind goes to, and whether it is registered: a movement on
+// an account that is gone would count money nowhere.
+struct ContaCaixa
+{
+    QVariant conta;
+    enum { DaEspecie, Padrao, Primeira } origem = DaEspecie;
+    bool existe = false;
+};
+
+ContaCaixa conta_caixa(db::Database& db, const Especie& e, const QVariant& contapadraofat)
+{
+    ContaCaixa c;
+    if (!sem_conta(e.conta)) {
+        c.conta = e.conta;
+    } else if (!sem_conta(contapadraofat) && contapadraofat.toString().trimmed() != QLatin1String("0")) {
+        c.conta = contapadraofat;
+        c.origem = ContaCaixa::Padrao;
+    } else {
+        c.conta = 1;
+        c.origem = ContaCaixa::Primeira;
+    }
+    bool numero = false;
+    const int id = c.conta.toString().trimmed().toInt(&numero);
+    c.existe = numero && db::scalar(db, QStringLiteral("select count(*) from contas where idconta = :c"), {{QStringLiteral("c"), id}}).toInt() > 0;
+    return c;
+}
+
+QString recusa_caixa(const ContaCaixa& c, const QString& forma)
+{
+    if (c.existe)
+        return {};
+    const QString conta = c.conta.toString().trimmed();
+    switch (c.origem) {
+    case ContaCaixa::DaEspecie:
+        return QStringLiteral("A conta %1 da forma de pagamento \"%2\" não está cadastrada.\n"
+                              "Informe a conta no cadastro da forma de pagamento para faturar.")
+            .arg(conta, forma);
+    case ContaCaixa::Padrao:
+        return QStringLiteral("A forma de pagamento \"%1\" não tem conta e a conta padrão de faturamento (%2) não está cadastrada.\n"
+                              "Informe a conta no cadastro da forma de pagamento ou nas configurações para faturar.")
+            .arg(forma, conta);
+    case ContaCaixa::Primeira: break;
+    }
+    return QStringLiteral("A forma de pagamento \"%1\" não tem conta, não há conta padrão de faturamento e a conta 1 não está cadastrada.\n"
+                          "Informe a conta no cadastro da forma de pagamento ou nas configurações para faturar.")
+        .arg(forma);
+}
+
 } // namespace
+
+QString recusa_conta_caixa(db::Database& db, int empresa, const QString& forma, const QVariant& contapadraofat)
+{
+    const Especie e = especie(db, empresa, forma);
+    return aVista(e.tipo2) ? recusa_caixa(conta_caixa(db, e, contapadraofat), forma) : QString();
+}
 
 void gera_contas_receber(db::Database& db, const DocumentoFaturado& doc, const std::vector<documentos::Parcela>& parcelas,
                          const SessaoFaturamento& sessao, CrediarioAberto* crediario, int primeira)
@@ -301,11 +357,10 @@ void gera_contas_receber(db::Database& db, const DocumentoFaturado& doc, const s
                         b.setValue(QStringLiteral("VALORTAXA"), documentos::coluna(c.value(4).toInt() == 1 ? documentos::decimal(c.value(5)) : money::Decimal()));
                     b.insert();
                 } else if (imediata) {
-                    QVariant conta = e.conta;
-                    if (conta.isNull() || conta.toString().isEmpty())
-                        conta = sessao.contapadraofat;
-                    if (conta.isNull() || conta.toString().isEmpty())
-                        conta = 1;
+                    const ContaCaixa caixa = conta_caixa(db, e, sessao.contapadraofat);
+                    if (!caixa.existe)
+                        throw db::Error(recusa_caixa(caixa, p.forma));
+                    const QVariant conta = caixa.conta;
                     db::Record m(db, QStringLiteral("ICONTAS"), QStringLiteral("IDICONTA"), QStringLiteral("GEN_ICONTAS_ID"));
                     m.setValue(QStringLiteral("IDCONTA"), conta);
                     m.setValue(QStringLiteral("DATA"), os ? sessao.hoje : p.vencto);

@@ -88,12 +88,18 @@ struct CrediarioAberto
     QVariant idcrediario;
 };
 
+// Why an instalment of the payment kind `forma` cannot be booked to the cash book (empty when it
+// can, or when the kind books no cash): the account it goes to (the kind's, else the settings'
+// default, else account 1) is not registered. The text names the kind and where to fix it.
+QString recusa_conta_caixa(db::Database& db, int empresa, const QString& forma, const QVariant& contapadraofat);
+
 // Writes each instalment (its `forma` a payment kind's description) as a receivable and, by its kind, a boleto row with the account's next bank
 // number, a cash movement or the call's store-credit contract, inside the caller's transaction.
 // Each instalment's rows go in under one savepoint; the variant's commit points (after each
 // instalment; service orders only after a store-credit one) are db::confirmaAgora: outside a
 // unit a database error stops the posting with the instalments before it kept; inside a caller's
-// unit that unit keeps all of them or none. NDOC numbers the rows from `primeira` (a service
+// unit that unit keeps all of them or none. A cash instalment whose account recusa_conta_caixa
+// refuses stops the posting with that text. NDOC numbers the rows from `primeira` (a service
 // order posts one row a call, at its place in the plan). A consignment row's `id` gets DATAFAT.
 void gera_contas_receber(db::Database& db, const DocumentoFaturado& doc, const std::vector<documentos::Parcela>& parcelas,
                          const SessaoFaturamento& sessao, CrediarioAberto* crediario = nullptr, int primeira = 1);

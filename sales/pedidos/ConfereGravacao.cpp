@@ -45,6 +45,8 @@ std::optional<pedidos::SessaoVenda> confere_gravacao(QWidget* pai, const pedidos
         if (c.recusa) {
             const bool erro = c.recusa->titulo == QLatin1String("ERRO");
             ui::mensagem(c.recusa->texto, c.recusa->titulo, erro ? ui::Icon::Error : ui::Icon::Warning);
+            if (c.recusa->aba_faturamento)
+                mostraPlano();
             return std::nullopt;
         }
         if (!confirma(pedidos::pergunta_faturamento()))

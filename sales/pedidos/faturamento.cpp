@@ -77,6 +77,29 @@ QString reais(const Decimal& d)
 
 const QString kSenhaGerente = utf8("DIGITE A SENHA DO GERENTE PARA A LIBERAÇÃO DO PEDIDO:");
 
+// A plan row the posting could not book: a kind the company does not have as a payment kind (a
+// desk's "a Receber", a kind renamed since) would be skipped and the sale billed with no
+// receivable; a cash kind's account that is not registered would count the money nowhere.
+std::optional<Recusa> recusa_especies(db::Database& db, int empresa, const Pedido& p, const QHash<QString, Especie>& especies)
+{
+    for (const documentos::Parcela& l : p.plano) {
+        if (!l.vencto.isValid())
+            continue;
+        const Especie e = especies.value(l.forma);
+        QString texto;
+        if (!e.existe || !classes_especie().contains(e.tipo2))
+            texto = utf8("Parcela %1: a forma de pagamento \"%2\" não está cadastrada como espécie de faturamento.").arg(l.parcela, l.forma);
+        else
+            texto = recusa_conta_caixa(db, empresa, l.forma, config::conta_padrao_fat());
+        if (!texto.isEmpty()) {
+            Recusa r{texto, utf8("ATENÇÃO")};
+            r.aba_faturamento = true;
+            return r;
+        }
+    }
+    return std::nullopt;
+}
+
 bool conflito(const db::Error& e)
 {
     return e.isLockConflict();
@@ -159,6 +182,8 @@ ConferenciaFaturamento confere_faturamento(db::Database& db, int empresa, const 
     }
 
     const QHash<QString, Especie> especies = especies_plano(db, empresa, p);
+    if ((r.recusa = recusa_especies(db, empresa, p, especies)))
+        return r;
     for (auto it = especies.cbegin(); it != especies.cend(); ++it) {
         if (it->tipo2 != utf8("Boleto (a Prazo)"))
             continue;

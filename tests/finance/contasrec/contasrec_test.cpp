@@ -28,6 +28,7 @@ protected:
     {
         DbTest::SetUp();
         for (const char* s : {
+                 "insert into contas (idconta, nome, empresa) values (1, 'CAIXA GERAL', 1)",
                  "insert into contas (idconta, nome, empresa) values (2, 'CAIXA', 1)",
                  "insert into contas (idconta, nome, empresa, obs, juros, multa, carac, incluirtarifa, tarifabancaria)"
                  " values (4, 'BANCO', 1, 'Não receber após 30 dias', 0.33, 2, 'Simples', 1, 3.5)",
@@ -177,11 +178,65 @@ TEST_F(GeraContasReceberTest, ConsignmentAndServiceOrderVariants)
 
 TEST_F(GeraContasReceberTest, ClientWithoutNameLeavesTheCounterpartEmpty)
 {
+    db::execute(db, QStringLiteral("insert into contas (idconta, nome, empresa) values (3, 'COFRE', 1)"));
     gera_contas_receber(db, venda(QString()), {parcela("Dinheiro", 10, 1)}, sessao(3));
     EXPECT_EQ(linhas(db, QStringLiteral("select idconta, cliforne from icontas")), (std::vector<db::Row>{{2, QVariant()}}));
     gera_contas_receber(db, venda(QString()), {parcela("Cheque", 10, 1)}, sessao(3));
     EXPECT_EQ(db::scalar(db, QStringLiteral("select max(idconta) from icontas where formapagto = 'Cheque'")).toInt(), 3)
         << "a kind without an account posts into the default account";
+}
+
+// A cash instalment goes to the kind's account, else the settings' default, else account 1: one
+// that is not registered (deleted since, or never there) stops the posting naming the kind and
+// where to fix it, with nothing of that instalment written. Kinds that book no cash pass.
+TEST_F(GeraContasReceberTest, ACashInstalmentRefusesAnAccountThatIsNotRegisteredAlongTheFallbackChain)
+{
+    db::execute(db, QStringLiteral("insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2, conta) values (20, 'ES', 1, 'Depósito', 'Outros (a Vista)', 77)"));
+    db.transaction().commitRetaining();
+    const QString semConta = QStringLiteral("\nInforme a conta no cadastro da forma de pagamento ou nas configurações para faturar.");
+    struct Caso
+    {
+        const char* forma;
+        QVariant contapadrao;
+        bool semPrimeira; // account 1 deleted
+        QString recusa;
+    };
+    const std::vector<Caso> casos = {
+        {"Dinheiro", QVariant(), false, {}},
+        {"Cheque", 2, false, {}},
+        {"Cheque", QVariant(), false, {}},
+        {"Depósito", 2, false,
+         QStringLiteral("A conta 77 da forma de pagamento \"Depósito\" não está cadastrada.\n"
+                        "Informe a conta no cadastro da forma de pagamento para faturar.")},
+        {"Cheque", 3, false,
+         QStringLiteral("A forma de pagamento \"Cheque\" não tem conta e a conta padrão de faturamento (3) não está cadastrada.") + semConta},
+        {"Cheque", QVariant(), true,
+         QStringLiteral("A forma de pagamento \"Cheque\" não tem conta, não há conta padrão de faturamento e a conta 1 não está cadastrada.")
+             + semConta},
+        {"Boleto", 3, true, {}},
+        {"Crediário", 3, true, {}},
+        {"Permuta", 3, true, {}},
+        {"Desconhecida", 3, true, {}},
+    };
+    for (const Caso& c : casos) {
+        db::Unidade u(db); // each case undone
+        if (c.semPrimeira)
+            db::execute(db, QStringLiteral("delete from contas where idconta = 1"));
+        const QString forma = QString::fromUtf8(c.forma);
+        EXPECT_EQ(recusa_conta_caixa(db, 1, forma, c.contapadrao), c.recusa) << c.forma;
+        if (c.recusa.isEmpty())
+            continue;
+        try {
+            gera_contas_receber(db, venda(), {parcela(c.forma, 10, 1)}, sessao(c.contapadrao));
+            ADD_FAILURE() << c.forma;
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), c.recusa);
+        }
+        EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from contasrec where idcontarec >= 1000")).toInt()
+                      + db::scalar(db, QStringLiteral("select count(*) from icontas")).toInt(),
+                  0)
+            << c.forma;
+    }
 }
 
 TEST_F(GeraContasReceberTest, AFailingInstalmentLeavesNothingHalfWrittenAndTheEarlierOnesKept)

@@ -64,6 +64,8 @@ protected:
                  "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2) values (104, 'ES', 1, 'Cartão 3x', 'Cartão (a Prazo)')",
                  "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2) values (105, 'ES', 1, 'Boleto sem conta', 'Boleto (a Prazo)')",
                  "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2) values (106, 'ES', 1, 'Cheque pré', 'Cheque (a Prazo)')",
+                 "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2, conta) values (107, 'ES', 1, 'Depósito', 'Outros (a Vista)', 77)",
+                 "insert into contas (idconta, nome, empresa) values (1, 'CAIXA GERAL', 1)",
                  "insert into contasrec (idcontarec, situacao, blt_conta, especie, empresa, idcrediario) values (900, 'Recebida', 4, 'Boleto', 1, 0)",
                  "insert into contasrec_boletos (idboleto, idcontarec, idconta, nossonumero) values (900, 900, 4, 57)",
                  "update clientes set limitecred = 0 where cod = '000010'",
@@ -203,6 +205,21 @@ TEST_F(FaturamentoTest, ChecksOfABillingSaveFromOneTable)
          },
          {QStringLiteral("ATENÇÃO|A forma de pagamento \"Boleto sem conta\" é do tipo boleto e não tem conta bancária cadastrada.\n"
                          "Informe a conta no cadastro da forma de pagamento para faturar o pedido.")}},
+        // the posting would skip these rows and bill the sale with no receivable; the plan's page comes to the front
+        {"the desk's plan row \"a Receber\", billed again from the editor",
+         [](Pedido& p) { p.plano[0].forma = QStringLiteral("a Receber"); },
+         {QStringLiteral("ATENÇÃO|Parcela 01/01: a forma de pagamento \"a Receber\" não está cadastrada como espécie de faturamento. [plano]")}},
+        {"a kind renamed in its register while the order waited",
+         [](Pedido& p) {
+             p.cab[QStringLiteral("IDCLIENTE")] = QStringLiteral("999");
+             p.plano[0].valor = money::Centavos(40000);
+             p.plano.push_back({QStringLiteral("02/02"), QStringLiteral("Cheque 30 dias"), kVence.addMonths(1), money::Centavos(60000)});
+         },
+         {QStringLiteral("ATENÇÃO|Parcela 02/02: a forma de pagamento \"Cheque 30 dias\" não está cadastrada como espécie de faturamento. [plano]")}},
+        {"a cash kind whose account is gone",
+         [](Pedido& p) { p.plano[0].forma = QStringLiteral("Depósito"); },
+         {QStringLiteral("ATENÇÃO|A conta 77 da forma de pagamento \"Depósito\" não está cadastrada.\n"
+                         "Informe a conta no cadastro da forma de pagamento para faturar. [plano]")}},
     };
     for (const Caso& c : casos) {
         exec("update clientes set limitecred = 1000 where cod = '000010'");
@@ -216,7 +233,7 @@ TEST_F(FaturamentoTest, ChecksOfABillingSaveFromOneTable)
         if (r.isEmpty()) {
             const ConferenciaFaturamento f = confere_faturamento(DM->Database, 1, p, true);
             if (f.recusa)
-                r << f.recusa->titulo + u'|' + f.recusa->texto;
+                r << f.recusa->titulo + u'|' + f.recusa->texto + (f.recusa->aba_faturamento ? QStringLiteral(" [plano]") : QString());
             for (const Liberacao& l : f.liberacoes) {
                 EXPECT_EQ(l.titulo, "ATENÇÃO") << c.nome;
                 r << l.texto;
@@ -270,7 +287,9 @@ TEST_F(FaturamentoTest, BillingWritesTheExitItsLotLinesAndEachPlanRow)
     documentos::adiciona_lote(p.lotes, QStringLiteral("P4"), QStringLiteral("L2"), d("1"));
     documentos::adiciona_lote(p.lotes, QStringLiteral("P5"), QStringLiteral("L1"), d("2"));
     ASSERT_EQ(p.totais.total.texto(2), "300,00");
-    ASSERT_FALSE(confere_faturamento(DM->Database, 1, p, true).recusa);
+    // the billing's check refuses the unknown kind; the shared posting, called without it, skips the row
+    ASSERT_TRUE(confere_faturamento(DM->Database, 1, p, true).recusa);
+    EXPECT_TRUE(confere_faturamento(DM->Database, 1, p, true).recusa->texto.contains(QStringLiteral("\"Sumida\"")));
     const MovimentoGravado g = fatura_pedido(DM->Database, 1, p, sessao());
 
     EXPECT_EQ(p.nvenda(), "000001") << "orders with OPERADOR number apart";
