@@ -46,11 +46,25 @@ PedidoLido trava(db::Database& db, const PedidoEscolhido& e)
     return l;
 }
 
+// A reversal marked the order's flex rows deleted and queued its number for the handhelds; billed
+// again before the next exchange ran, the sale keeps its flex. After the exchange the rows are gone
+// here too and nothing is restored.
+void restaura_flex(db::Database& db, const QVariant& idvenda, const QString& nvenda)
+{
+    const QVariant emp = db::scalar(db, SFm("select empresa from vendas where idvenda = :id"), {{SFm("id"), idvenda}});
+    const QVariantHash p{{SFm("n"), nvenda}, {SFm("e"), emp}};
+    if (db::scalar(db, SFm("select count(*) from vendasflexdel where nvenda = :n and empresa = :e"), p).toInt() == 0)
+        return;
+    db::execute(db, SFm("update ivendasflex set excluido = 0 where nvenda = :n and empresa = :e and excluido = 1"), p);
+    db::execute(db, SFm("delete from vendasflexdel where nvenda = :n and empresa = :e"), p);
+}
+
 void fatura_um(db::Database& db, int empresa, const PedidoEscolhido& e, const QDate& vencimento, const QDate& hoje)
 {
     const PedidoLido p = trava(db, e);
     const QVariant id = e.idvenda;
     db::execute(db, SFm("update vendas set status = :s where idvenda = :id"), {{SFm("s"), vendaslista::faturado}, {SFm("id"), id}});
+    restaura_flex(db, id, p.nvenda);
     // the plan rows of this order (older rows carry only its number)
     db::execute(db, SFm("delete from fatvendas where idvenda = :id or (idvenda is null and empresa = :pempresa and nvenda = :n)"),
                 {{SFm("id"), id}, {SFm("pempresa"), empresa}, {SFm("n"), p.nvenda}});

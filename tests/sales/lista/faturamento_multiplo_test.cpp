@@ -91,6 +91,31 @@ TEST_F(FatMultiTest, EachOrderGetsOnePlanRowOneReceivableAndOneExit)
     EXPECT_EQ(conta("produtosloteitens"), 0);
 }
 
+// The reversal of order 2 marked its flex rows deleted and queued its number for the handhelds;
+// billed again at the desk before the exchange ran, its flex is back and the queue row gone. Rows
+// of another company's order of the same number, and a deleted row of an order never reversed (or
+// whose exchange ran), stay as they are.
+TEST_F(FatMultiTest, AReversedOrderBilledAgainBeforeTheExchangeKeepsItsFlex)
+{
+    for (const char* s : {"insert into ivendasflex (idivendasflex, empresa, nvenda, nprod, qtde, valorflex, idvendedor, excluido)"
+                          " values (71, 1, '000002', 'P2', 2, 1.5, 4, 1)",
+                          "insert into ivendasflex (idivendasflex, empresa, nvenda, nprod, qtde, valorflex, idvendedor, excluido)"
+                          " values (72, 1, '000002', 'P2', 1, -0.5, 4, 1)",
+                          "insert into ivendasflex (idivendasflex, empresa, nvenda, nprod, excluido) values (73, 2, '000002', 'P2', 1)",
+                          "insert into ivendasflex (idivendasflex, empresa, nvenda, nprod, excluido) values (74, 1, '000001', 'P1', 1)",
+                          "insert into vendasflexdel (idvendasflexdel, empresa, nvenda) values (81, 1, '000002')",
+                          "insert into vendasflexdel (idvendasflexdel, empresa, nvenda) values (82, 2, '000002')"})
+        exec(s);
+    DM->Transaction().commitRetaining();
+    const Escolha e = escolhe(marcadas({1, 2}));
+    ASSERT_FALSE(e.recusa);
+    fatura(DM->Database, 1, e.pedidos, QDate(2027, 2, 20), QDate(2027, 1, 20));
+    DM->Transaction().rollbackRetaining(); // committed on its own
+    EXPECT_EQ(linhas_sql("select idivendasflex, excluido from ivendasflex order by idivendasflex"),
+              (QStringList{"71|0", "72|0", "73|1", "74|1"}));
+    EXPECT_EQ(linhas_sql("select empresa, nvenda from vendasflexdel"), QStringList{"2|000002"});
+}
+
 TEST_F(FatMultiTest, ATriggerRefusingTheThirdExitLeavesEveryOrderUnbilled)
 {
     db::execute(DM->Database, "create exception e_teste_mov 'movimento recusado'");
