@@ -29,6 +29,27 @@ std::vector<db::Row> condicoes_pagto(db::Database& db, int empresa, QStringList&
     return q.fetchAll();
 }
 
+QString recusa_percentuais(const db::Record& termo)
+{
+    // the order refuses a discount past the whole and a surcharge past ten times the value at its
+    // save: a term that sets them would only be refused there
+    const struct
+    {
+        const char* coluna;
+        const char* campo;
+        int maximo;
+    } campos[] = {{"DESCAPLICAR", "Aplicar desconto de", 100}, {"ACRAPLICAR", "Aplicar acréscimo de", 1000}};
+    for (const auto& c : campos) {
+        const QVariant v = termo.value(QString::fromLatin1(c.coluna));
+        if (!v.isValid() || v.isNull())
+            continue;
+        const std::optional<money::Decimal> p = money::Decimal::le(v.toString());
+        if (!p || p->negativo() || *p > money::Decimal(c.maximo))
+            return QStringLiteral("Percentual inválido em \"%1\": informe um valor de 0 a %2.").arg(QString::fromUtf8(c.campo)).arg(c.maximo);
+    }
+    return {};
+}
+
 void grava_condicao_pagto(db::Database& db, db::Record& termo, int empresa)
 {
     const QVariant entrada = termo.value(QStringLiteral("PENTRADA"));
@@ -38,6 +59,8 @@ void grava_condicao_pagto(db::Database& db, db::Record& termo, int empresa)
         if (!p || p->negativo() || *p > money::Decimal(100))
             throw db::Error(QStringLiteral("Percentual de entrada inválido: informe um valor entre 0 e 100."));
     }
+    if (const QString r = recusa_percentuais(termo); !r.isEmpty())
+        throw db::Error(r);
     const QVariant intervalo = termo.value(QStringLiteral("INTDIAS"));
     if (intervalo.isValid() && !intervalo.isNull() && intervalo.toInt() < 0)
         throw db::Error(documentos::confere_termo({1, {}, 0, intervalo.toInt()}));

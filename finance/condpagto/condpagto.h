@@ -18,7 +18,11 @@ documentos::TermoPagto termo_pagto(const db::Row& codpagto, const QStringList& c
 
 // The company's terms by description (every column).
 std::vector<db::Row> condicoes_pagto(db::Database& db, int empresa, QStringList& colunas);
+// "Aplicar desconto de:" outside 0–100 % and "Aplicar acréscimo de:" outside 0–1000 %, the
+// bounds a sales order holds them to, by caption; empty when both are within.
+QString recusa_percentuais(const db::Record& termo);
 // Saves a term of the company, one unit of work; the code in upper case, the counts as given.
-// Refused (db::Error) with an entry outside 0–100 % or a negative interval.
+// Refused (db::Error) with an entry outside 0–100 %, a negative interval, or what
+// recusa_percentuais refuses.
 void grava_condicao_pagto(db::Database& db, db::Record& termo, int empresa);
 void exclui_condicao_pagto(db::Database& db, db::Record& termo);

@@ -19,6 +19,13 @@ const QStringList& caracteristicas_titulo();
 std::vector<std::pair<int, QString>> contas_da_empresa(db::Database& db, int empresa);
 // Every column of the company's accounts.
 std::vector<db::Row> contas(db::Database& db, int empresa, QStringList& colunas);
-// Saves an account of the company, one unit of work.
+// "Valor Tarifa Bancária:", "Juros (Mora Diária):" and "Multa:" below zero or past the limit, by
+// caption: a boleto composed with them would ask for less than the receivable the return settles.
+QString recusa_valores_conta(const db::Record& conta);
+// Saves an account of the company, one unit of work; refused (a db::Error) as above.
 void grava_conta(db::Database& db, db::Record& conta, int empresa);
+// Why an account may not be deleted: the payment kinds that book to it, its cash movements and the
+// open boletos it issued, named; empty when nothing does.
+QString recusa_exclusao_conta(db::Database& db, int idconta);
+// Deletes it, refused (a db::Error) as above.
 void exclui_conta(db::Database& db, db::Record& conta);

@@ -1,6 +1,7 @@
 #include "finance/crediario/crediario.h"
 
 #include "core/documentos/linhas.h"
+#include "core/documentos/validacao.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
@@ -44,6 +45,22 @@ void colunas_parcela(db::Record& r, const Contrato& c, const Parcela& p, const Q
     r.setValue(S("IDPLANOCONTA"), c.idplanoconta.isNull() ? QVariant() : QVariant(c.idplanoconta.toInt()));
     r.setValue(S("TIPODOC"), c.tipodoc.left(50));
     r.setValue(S("NDOC"), c.ndoc.left(20));
+}
+
+// An instalment's value and due date within what the documents hold: past the limit no payment
+// could settle it, and a date outside the contract's own years is no due date.
+QString recusa_parcela(const QDate& vencto, const Decimal& valor, const QString& valorCampo, const QString& venctoCampo)
+{
+    return documentos::Validacao().numero(valor, valorCampo).data(vencto, venctoCampo).texto();
+}
+
+// Every instalment, before anything is written.
+void valida_parcelas(const std::vector<Parcela>& novas)
+{
+    for (const Parcela& p : novas)
+        if (const QString r = recusa_parcela(p.plano.vencto, Decimal::de_centavos(p.plano.valor), S("Valor Parcela"), S("Vencimento"));
+            !r.isEmpty())
+            throw db::Error(S("Parcela ") + p.plano.parcela + S(": ") + r);
 }
 
 std::vector<int> insere_parcelas(db::Database& db, const Contrato& c, const std::vector<Parcela>& novas, const QDate& hoje)
@@ -173,6 +190,8 @@ std::optional<QString> confere_uma(const QString& parcela, const QDate& vencto, 
     const auto v = Decimal::le(valor);
     if (!v || v->negativo())
         return S("Informe um valor de parcela válido.");
+    if (const QString r = recusa_parcela(vencto, *v, S("Valor Parcela"), S("Vencimento")); !r.isEmpty())
+        return r;
     return std::nullopt;
 }
 
@@ -186,14 +205,27 @@ std::optional<QString> confere_lote(const Lote& l)
         return S("Informe uma data de vencimento válida.");
     if (l.valor < Centavos())
         return S("Informe um valor de parcela válido.");
+    if (const QString r = recusa_parcela(l.primeira, Decimal::de_centavos(l.valor), S("Valor de cada parcela"), S("Vencimento da 1ª"));
+        !r.isEmpty())
+        return r;
+    // the last one's due date too
+    const std::vector<Parcela> todas = parcelas_lote_sem_conferir(l);
+    if (!todas.empty())
+        if (const QString r = documentos::Validacao().data(todas.back().plano.vencto, S("Vencimento")).texto(); !r.isEmpty())
+            return S("Parcela ") + todas.back().plano.parcela + S(": ") + r;
     return std::nullopt;
 }
 
 std::vector<Parcela> parcelas_lote(const Lote& l)
 {
-    std::vector<Parcela> r;
     if (confere_lote(l))
-        return r;
+        return {};
+    return parcelas_lote_sem_conferir(l);
+}
+
+std::vector<Parcela> parcelas_lote_sem_conferir(const Lote& l)
+{
+    std::vector<Parcela> r;
     documentos::TermoPagto t;
     t.qtdeparc = l.final - l.inicial + 1;
     t.primeira = l.inicial;
@@ -253,6 +285,7 @@ int grava_crediario(db::Database& db, Contrato& c, const std::vector<Parcela>& n
 {
     if (const auto r = confere_contrato(c))
         throw db::Error(*r);
+    valida_parcelas(novas);
     return db::emUnidade(db, [&] {
         db::Record r(db, S("CREDIARIO"), S("IDCREDIARIO"), S("GEN_CREDIARIO_ID"));
         if (c.id != 0 && !r.load(c.id))
@@ -299,6 +332,7 @@ std::vector<int> inclui_parcelas(db::Database& db, const Contrato& c, const std:
 {
     if (c.id == 0)
         throw db::Error(S("Grave o crediário antes de lançar parcelas avulsas."));
+    valida_parcelas(novas);
     return db::emUnidade(db, [&] { return insere_parcelas(db, c, novas, hoje); });
 }
 
@@ -347,6 +381,14 @@ std::optional<QString> confere_pagamento(const Pagamento& p)
         return S("O desconto não pode ser maior que o valor da parcela.");
     if (p.venctoSaldo.isValid() && (p.venctoSaldo.year() < 1900 || p.venctoSaldo.year() > 2099))
         return S("Informe uma data de vencimento do saldo válida.");
+    // past the limit the cash book could not take the payment; interest or discount keeps its sign
+    const QString limite = documentos::Validacao()
+                               .numero(Decimal::de_centavos(p.valor), S("Valor Parcela"))
+                               .numero(Decimal::de_centavos(p.jurosdesc), S("Juros / Desc"), true)
+                               .numero(Decimal::de_centavos(p.aPagar), S("Valor a Pagar"))
+                               .texto();
+    if (!limite.isEmpty())
+        return limite;
     return std::nullopt;
 }
 

@@ -72,7 +72,8 @@ std::vector<Parcela> parcelas(db::Database& db, int empresa, int idcrediario, co
 enum class Cor { Preto, Vermelho, Roxo, Verde, Oliva };
 Cor cor(const QString& situacao, const QDate& vencto, const QDate& hoje);
 
-// "Uma a uma": the number as typed in the nn/nn box, refused in our words when malformed.
+// "Uma a uma": the number as typed in the nn/nn box, refused in our words when malformed; the
+// value within the documents' limit and the due date within 1900–2099, by caption.
 std::optional<QString> confere_uma(const QString& parcela, const QDate& vencto, const QString& valor);
 
 // "Lote": instalments inicial..final of the typed value, each one interval after the previous, the
@@ -89,6 +90,8 @@ struct Lote
 std::optional<QString> confere_lote(const Lote& l);
 // The batch as the plan rule lays it out; nothing when confere_lote refuses it.
 std::vector<Parcela> parcelas_lote(const Lote& l);
+// The same without the check (the check reads the last one's due date from it).
+std::vector<Parcela> parcelas_lote_sem_conferir(const Lote& l);
 // The range "Final:" may take once "Inicial:" is i, and the final raised into it.
 struct FaixaFinal
 {
@@ -108,7 +111,8 @@ struct Contrato
 };
 Contrato contrato(const QVariantMap& linha);
 
-// "Gravar": refused without a client.
+// "Gravar": refused without a client. The save and the adding of instalments also refuse an
+// instalment past the limit or due outside 1900–2099, naming it.
 std::optional<QString> confere_contrato(const Contrato& c);
 // Writes the contract and the instalments kept in the editor (`novas`, new contract) in one
 // unit, then gives every instalment of the contract its id and the contract's document columns.

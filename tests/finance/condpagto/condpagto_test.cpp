@@ -166,3 +166,53 @@ TEST_F(CondPagtoTest, AnEntryPercentageOutsideZeroToAHundredIsRefused)
     EXPECT_TRUE(ui.texts().isEmpty());
     EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select pentrada from codpagto where idcondpagto = 60")).toDouble(), 100.0);
 }
+
+// The sales order refuses a discount past 100 % and a surcharge past 1000 % at its save: the term
+// refuses them at "Gravar", by caption, the typed value kept and the stored term as it was.
+TEST_F(CondPagtoTest, ADiscountOrSurchargeAnOrderWouldRefuseIsRefusedByItsCaption)
+{
+    db::execute(DM->Database, QStringLiteral("insert into codpagto (idcondpagto, codigo, descricao, empresa, qtdeparc, prazo, descaplicar,"
+                                             " acraplicar) values (61, '3X', 'TRES VEZES', 1, 3, 'S', 5, 2)"));
+    DM->Transaction().commitRetaining();
+    const QString desconto = QStringLiteral("Percentual inválido em \"Aplicar desconto de\": informe um valor de 0 a 100.");
+    const QString acrescimo = QStringLiteral("Percentual inválido em \"Aplicar acréscimo de\": informe um valor de 0 a 1000.");
+    struct Caso
+    {
+        const char* campo;
+        const char* valor;
+        QString recusa; // empty: saved
+    };
+    const std::vector<Caso> casos = {
+        {"DESCAPLICAR", "150", desconto},  {"DESCAPLICAR", "-10", desconto},          {"DESCAPLICAR", "100,01", desconto},
+        {"ACRAPLICAR", "-5", acrescimo},   {"ACRAPLICAR", "1000000000000000", acrescimo}, {"ACRAPLICAR", "1000,5", acrescimo},
+        {"DESCAPLICAR", "100", {}},        {"ACRAPLICAR", "1000", {}},
+    };
+    UiScript ui;
+    TCondPagtoForm f;
+    f.show();
+    auto* grade = achar<QTableWidget>(f, "grid_codpagto");
+    ASSERT_EQ(grade->rowCount(), 1);
+    const auto guardado = [] {
+        return db::scalar(DM->Database, QStringLiteral("select descaplicar || '|' || acraplicar from codpagto where idcondpagto = 61")).toString();
+    };
+    for (const Caso& c : casos) {
+        ui.clear();
+        const QString antes = guardado();
+        grade->setCurrentCell(0, 0);
+        clica(f, "bt_alterar");
+        auto* campo = achar<QLineEdit>(f, c.campo);
+        campo->setText(QString::fromLatin1(c.valor));
+        clica(f, "bt_gravar");
+        if (c.recusa.isEmpty()) {
+            EXPECT_TRUE(ui.texts().isEmpty()) << c.campo << " " << c.valor;
+            EXPECT_NE(guardado(), antes) << c.campo << " " << c.valor;
+            continue;
+        }
+        EXPECT_EQ(ui.texts(), QStringList{c.recusa}) << c.valor;
+        EXPECT_EQ(campo->text(), QString::fromLatin1(c.valor));
+        EXPECT_TRUE(achar<QPushButton>(f, "bt_gravar")->isEnabled()) << "still editing";
+        EXPECT_EQ(guardado(), antes) << c.valor;
+        clica(f, "bt_cancelar");
+    }
+    EXPECT_EQ(guardado(), QStringLiteral("100|1000"));
+}

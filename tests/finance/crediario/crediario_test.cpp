@@ -1,4 +1,5 @@
 #include "finance/crediario/crediario.h"
+#include <functional>
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
@@ -467,6 +468,91 @@ TEST_F(CrediarioTest, gravacao_inteira_ou_nada)
     db.transaction().commit();
     EXPECT_EQ(contagem(QStringLiteral("select count(*) from crediario")), 1);
     EXPECT_EQ(contagem(QStringLiteral("select count(*) from contasrec")), 3);
+}
+
+// An instalment no payment could settle, or due in a year no contract takes, is refused when it is
+// typed, when a batch is laid out, at the save and at "Inclui" of a saved contract, by caption and
+// in the settlements' words, with nothing written; the payment refuses what the cash book cannot
+// hold the same way, "Juros / Desc" keeping its sign.
+TEST_F(CrediarioTest, InstalmentsAndPaymentsStayWithinTheDocumentsLimitAndYears)
+{
+    const QString acima = QStringLiteral("Valor inválido em \"%1\": acima do limite de 9.223.372.036.854,77.");
+    const QDate dt(2027, 1, 10);
+    struct Caso
+    {
+        const char* valor;
+        QDate vencto;
+        QString recusa;
+    };
+    const std::vector<Caso> casos = {
+        {"999.999.999.999.999,00", dt, acima.arg(QStringLiteral("Valor Parcela"))},
+        {"9.223.372.036.854,78", dt, acima.arg(QStringLiteral("Valor Parcela"))},
+        {"10", QDate(1800, 1, 17),
+         QStringLiteral("Data inválida em \"Vencimento\": 17/01/1800. Informe uma data de 01/01/1900 a 31/12/2099.")},
+        {"10", QDate(2100, 1, 1),
+         QStringLiteral("Data inválida em \"Vencimento\": 01/01/2100. Informe uma data de 01/01/1900 a 31/12/2099.")},
+        {"9.223.372.036.854,77", QDate(2099, 12, 31), {}},
+    };
+    crediario::Contrato c = crediario::contrato(crediario::le_crediario(db, 1, 10));
+    for (const Caso& k : casos) {
+        const QString valor = QString::fromUtf8(k.valor);
+        EXPECT_EQ(crediario::confere_uma(QStringLiteral("04/04"), k.vencto, valor).value_or(QString()), k.recusa) << k.valor;
+        crediario::Parcela p;
+        p.plano.parcela = QStringLiteral("04/04");
+        p.plano.vencto = k.vencto;
+        p.plano.valor = Decimal::le(valor)->centavos();
+        const auto lote = crediario::confere_lote({1, 1, crediario::Intervalo::Mensal, 0, k.vencto.addMonths(-1), p.plano.valor});
+        if (k.recusa.isEmpty()) {
+            EXPECT_FALSE(lote) << k.valor;
+            continue;
+        }
+        EXPECT_TRUE(lote) << k.valor;
+        for (auto grava : {std::function<void()>([&] { crediario::inclui_parcelas(db, c, {p}, kHojeCred); }),
+                           std::function<void()>([&] {
+                               crediario::Contrato novo = c;
+                               novo.id = 0;
+                               crediario::grava_crediario(db, novo, {p}, kHojeCred);
+                           })}) {
+            try {
+                grava();
+                ADD_FAILURE() << k.valor;
+            } catch (const db::Error& e) {
+                EXPECT_EQ(e.message(), QStringLiteral("Parcela 04/04: ") + k.recusa);
+            }
+        }
+        EXPECT_EQ(contagem(QStringLiteral("select count(*) from contasrec")), 3);
+        EXPECT_EQ(contagem(QStringLiteral("select count(*) from crediario")), 1);
+    }
+    // the batch's last due date counts too
+    EXPECT_EQ(crediario::confere_lote({1, 3, crediario::Intervalo::Mensal, 0, QDate(2099, 10, 10), reais(10)}).value_or(QString()),
+              QStringLiteral("Parcela 03/03: Data inválida em \"Vencimento\": 10/01/2100. Informe uma data de 01/01/1900 a 31/12/2099."));
+
+    // a stored instalment past the limit, a huge interest and a huge discount: refused before the unit
+    db::execute(db, QStringLiteral("update contasrec set valor = 999999999999999 where idcontarec = 102"));
+    db.transaction().commitRetaining();
+    const struct
+    {
+        crediario::Pagamento p;
+        QString recusa;
+    } pagamentos[] = {
+        {pagamento(102, 999999999999999.0, 0), acima.arg(QStringLiteral("Valor Parcela"))},
+        {pagamento(101, 100, 9223372036854.78), acima.arg(QStringLiteral("Juros / Desc"))},
+        {pagamento(101, 100, 9223372036754.78), acima.arg(QStringLiteral("Valor a Pagar"))},
+        {pagamento(101, 100, -100), {}},
+    };
+    for (const auto& x : pagamentos) {
+        EXPECT_EQ(crediario::confere_pagamento(x.p).value_or(QString()), x.recusa);
+        if (x.recusa.isEmpty())
+            continue;
+        try {
+            crediario::paga_parcela(db, x.p, kHojeCred);
+            ADD_FAILURE();
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), x.recusa);
+        }
+    }
+    EXPECT_EQ(contagem(QStringLiteral("select count(*) from icontas")), 0);
+    EXPECT_EQ(col(101, "situacao").toString(), QStringLiteral("a Receber"));
 }
 
 TEST(CrediarioTotais, historico)
