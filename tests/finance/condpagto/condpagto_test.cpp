@@ -193,7 +193,7 @@ TEST_F(CondPagtoTest, ADiscountOrSurchargeAnOrderWouldRefuseIsRefusedByItsCaptio
     auto* grade = achar<QTableWidget>(f, "grid_codpagto");
     ASSERT_EQ(grade->rowCount(), 1);
     const auto guardado = [] {
-        return db::scalar(DM->Database, QStringLiteral("select descaplicar || '|' || acraplicar from codpagto where idcondpagto = 61")).toString();
+        return db::scalar(DM->Database, QStringLiteral("select cast(descaplicar as integer) || '|' || cast(acraplicar as integer) from codpagto where idcondpagto = 61")).toString();
     };
     for (const Caso& c : casos) {
         ui.clear();

@@ -237,7 +237,7 @@ TEST_F(ListasTest, ReversalKeepsTheMovementMarkedAndReopensTheBoleto)
     EXPECT_EQ(valor(QStringLiteral("select descricao from icontas where idiconta = 900")).toString(), QStringLiteral("[ESTORNO] Recebimento"));
     EXPECT_TRUE(valor(QStringLiteral("select valor from icontas where idiconta = 900")).isNull());
     EXPECT_TRUE(valor(QStringLiteral("select idcontarec from icontas where idiconta = 900")).isNull());
-    EXPECT_EQ(valor(QStringLiteral("select descricao || '|' || coalesce(valor, -1) || '|' || coalesce(idcontarec, -1) from icontas"
+    EXPECT_EQ(valor(QStringLiteral("select descricao || '|' || coalesce(cast(valor as integer), -1) || '|' || coalesce(idcontarec, -1) from icontas"
                                    " where idiconta = 902")).toString(),
               QStringLiteral("[ESTORNO] Recebimento Boleto|-1|-1"));
     EXPECT_EQ(valor(QStringLiteral("select sum(valor) from icontas where idconta = 1")).toDouble(), 5.0) << "only the other receivable's";

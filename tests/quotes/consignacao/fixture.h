@@ -22,6 +22,7 @@ protected:
                  "update config set est_tab01 = 'Varejo', est_tab02 = 'Atacado', est_tab03 = 'Especial', v_tabelavenda = 'Varejo',"
                  " est_permnegativo = 'S' where empresa = 1",
                  "insert into clientes (idcliente, empresa, cod, razao, bloqueado) values (1001, 1, '000010', 'MARIA', 'Ativo')",
+                 "insert into contas (idconta, nome, empresa) values (1, 'CAIXA GERAL', 1)",
                  "insert into contas (idconta, nome, empresa) values (2, 'CAIXA', 1)",
                  "insert into contas (idconta, nome, empresa, obs, juros, multa, carac) values (4, 'BANCO', 1, 'Instrução', 0.5, 2, 'Simples')",
                  "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2, conta) values (100, 'ES', 1, 'Dinheiro', 'Dinheiro (a Vista)', 2)",

@@ -65,7 +65,6 @@ protected:
                  "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2) values (105, 'ES', 1, 'Boleto sem conta', 'Boleto (a Prazo)')",
                  "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2) values (106, 'ES', 1, 'Cheque pré', 'Cheque (a Prazo)')",
                  "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2, conta) values (107, 'ES', 1, 'Depósito', 'Outros (a Vista)', 77)",
-                 "insert into contas (idconta, nome, empresa) values (1, 'CAIXA GERAL', 1)",
                  "insert into contasrec (idcontarec, situacao, blt_conta, especie, empresa, idcrediario) values (900, 'Recebida', 4, 'Boleto', 1, 0)",
                  "insert into contasrec_boletos (idboleto, idcontarec, idconta, nossonumero) values (900, 900, 4, 57)",
                  "update clientes set limitecred = 0 where cod = '000010'",

@@ -22,6 +22,8 @@ protected:
                               " EST_LOTE = 'S', CASASDEC_PROD = 2, V_ESPECIE = 'Dinheiro', V_CONDPAGTO = 'AV',"
                               " V_CONDPAGTODESC = 'A vista'"));
         exec("insert into grupofin (idgrupo, descricao, tipo, tipo2, empresa) values (100, 'Dinheiro', 'ES', 'Dinheiro (a Vista)', 1)");
+        // the account a cash kind without its own books to
+        exec("insert into contas (idconta, nome, empresa) values (1, 'CAIXA GERAL', 1)");
         exec("insert into codpagto (idcondpagto, codigo, descricao, especie, empresa, qtdeparc, vencinicial, intdias, pentrada,"
              " descaplicar, acraplicar) values (50, 'AV', 'A vista', 'Dinheiro', 1, 1, 0, 0, 0, 0, 0)");
         produto(1, "P1", "789", "CABO USB", 10, 9, 8, 5);

@@ -97,6 +97,13 @@ TEST(PlanoOS, ConclusionAtTheTotalNotBelow)
 class FaturamentoOSTest : public DbTest
 {
 protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        // the account a cash kind without its own books to
+        sql(QStringLiteral("insert into contas (idconta, nome, empresa) values (1, 'CAIXA', 1)"));
+        db.transaction().commitRetaining();
+    }
     void sql(const QString& s, const QVariantHash& p = {}) { db::execute(db, s, p); }
     QVariant valor(const QString& s, const QVariantHash& p = {}) { return db::scalar(db, s, p); }
     int conta(const QString& s) { return valor(QStringLiteral("select count(*) from ") + s).toInt(); }

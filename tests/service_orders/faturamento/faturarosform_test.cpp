@@ -26,6 +26,7 @@ protected:
         DmTest::SetUp();
         sql_faturar(QStringLiteral("update config set os_situacao_cad = 'Aberta', os_situacao_conc = 'Concluída' where empresa = 1"));
         sql_faturar(QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa, tipo2) values (1, 'DINHEIRO', 'ES', 1, 'Dinheiro (a Vista)')"));
+        sql_faturar(QStringLiteral("insert into contas (idconta, nome, empresa) values (1, 'CAIXA', 1)"));
         sql_faturar(QStringLiteral("insert into codpagto (idcondpagto, empresa, codigo, descricao, especie, qtdeparc, vencinicial, intdias, descaplicar)"
                            " values (1, 1, '3X', 'TRES VEZES', 'DINHEIRO', 3, 30, 30, 10)"));
         sql_faturar(QStringLiteral("insert into codpagto (idcondpagto, empresa, codigo, descricao, especie, qtdeparc, vencinicial, intdias)"
