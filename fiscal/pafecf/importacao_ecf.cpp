@@ -210,7 +210,7 @@ private:
         db::Record l(db_, u"IPRODMOV"_s, u"IDIPRODMOV"_s, u"GEN_IPRODMOV_ID"_s);
         l.setValue(u"NPROD"_s, f[7]);
         l.setValue(u"DESCRICAO"_s, descricao);
-        l.setValue(u"QTDEENT"_s, dbl(qtde));
+        l.setValue(u"QTDEENT"_s, dbl(qtde_movimento(qtde)));
         l.setValue(u"VALOR"_s, dbl(preco));
         l.setValue(u"VALORTOTAL"_s, dbl(total));
         l.setValue(u"EMPRESA"_s, c_.empresa);

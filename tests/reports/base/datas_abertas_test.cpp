@@ -12,6 +12,7 @@
 #include "tests/support/Controles.h"
 #include "tests/support/UiScript.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -145,6 +146,11 @@ TEST_F(DatasAbertasTest, EachReportWithAnEmptyDateBoxFiltersThePeriodItsHeadingS
         EXPECT_TRUE(abre(*f));
         return f;
     };
+    const auto todas = [extrato]() -> std::unique_ptr<QDialog> {
+        auto f = extrato();
+        achar<QCheckBox>(*f, "sCheckBox1")->setChecked(true);
+        return f;
+    };
     const auto comissao = []() -> std::unique_ptr<QDialog> {
         auto f = std::make_unique<TGeraRelComissaoOSForm>();
         f->defineEmpresa(da::T("1"), da::T("EMPRESA MODELO"));
@@ -178,6 +184,9 @@ TEST_F(DatasAbertasTest, EachReportWithAnEmptyDateBoxFiltersThePeriodItsHeadingS
          {da::T("SALDO ANTERIOR"), da::T("** ") + da::reais(direto(movimentos, da::T("data"), {}, da::kInicioJaneiro.addDays(-1))) + da::T(" **"), da::T("Tarifa"),
           da::T("Crédito"), da::T("10/02/2027"), da::T("** ") + da::reais(direto(movimentos, da::T("data"), {}, {})) + da::T(" **")},
          {da::T("00/00/0000"), da::T("Depósito")}},
+        {"every account's statement up to a day", todas, {}, da::kFimJaneiro,
+         {da::T("Depósito"), da::T("Tarifa"), da::T("SALDO"), da::T("** ") + da::reais(direto(movimentos, da::T("data"), {}, da::kFimJaneiro)) + da::T(" **")},
+         {da::T("00/00/0000"), da::T("SALDO ANTERIOR"), da::T("Crédito")}},
         {"service-order commission counted from the beginning", comissao, {}, da::kFimJaneiro,
          {da::T("VENDEDOR: DIVA - DATA DE CONCLUSÃO: À 31/01/2027"), da::T("0001"), da::T("0002"),
           da::reais(direto(comissoes, da::T("dataconclusao"), {}, da::kFimJaneiro))},
