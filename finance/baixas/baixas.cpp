@@ -449,10 +449,13 @@ namespace {
 // Each row's book entry is a share of the total: within the limit, every share is.
 QString total_no_limite(const BaixaMultipla& b)
 {
-    return documentos::Validacao()
-        .numero(money::Decimal::de_centavos(b.totalRecebido), receber(b.lado) ? QStringLiteral("Total Recebido") : QStringLiteral("Total Pago"),
-                true)
-        .texto();
+    const QString campo = receber(b.lado) ? QStringLiteral("Total Recebido") : QStringLiteral("Total Pago");
+    const QString recusa = documentos::Validacao().numero(money::Decimal::de_centavos(b.totalRecebido), campo, true).texto();
+    if (!recusa.isEmpty() || documentos::Validacao().numero(money::Decimal::de_centavos(b.saldo), campo, true).ok())
+        return recusa;
+    // the balance may become an instalment of its own, which no document could hold
+    return QStringLiteral("Valor inválido em \"%1\": o saldo de %2 ficaria acima do limite de 9.223.372.036.854,77. Nada foi baixado.")
+        .arg(campo, formata(b.saldo));
 }
 } // namespace
 

@@ -374,6 +374,21 @@ TEST_F(BaixasTest, FieldsFollowTheDialogsRules)
         }
         EXPECT_EQ(tabelas_alteradas(antes, contagem_tabelas(db)), QStringList());
     }
+    // rows whose sum passes the limit, little received: the balance instalment could not be held
+    {
+        conta(Lado::Receber, 5e12, 0, 90);
+        conta(Lado::Receber, 5e12, 0, 91);
+        baixas::BaixaMultipla grande = multipla(Lado::Receber, {90, 91}, sessao());
+        grande.digita_total(rs(1000));
+        const QString acima = QStringLiteral("Valor inválido em \"Total Recebido\": o saldo de R$ 9.999.999.999.000,00 ficaria acima do limite de "
+                                             "9.223.372.036.854,77. Nada foi baixado.");
+        EXPECT_EQ(baixas::confere_baixa_multipla(grande).mensagem, acima);
+        const auto antes = contagem_tabelas(db);
+        EXPECT_THROW(baixas::confirma_baixa_multipla(db, grande, sessao(), kAgora), db::Error);
+        EXPECT_EQ(tabelas_alteradas(antes, contagem_tabelas(db)), QStringList());
+        grande.digita_total(rs(800000000000));
+        EXPECT_EQ(baixas::confere_baixa_multipla(grande).mensagem, QString());
+    }
 
     // a total due of 0 keeps the percent at 0; what comes in goes to the last row
     conta(Lado::Pagar, 0, 0, 5);
