@@ -284,7 +284,9 @@ void saldo_kardex(const FiltroKardex& f, QStringList& colunas, std::vector<QVari
     // header: a sale with two invoices gives its line twice, and it moved the stock once
     QHash<std::pair<QString, qlonglong>, QVariant> saldos;
     QList<QVariant> contados;
-    const bool periodo = f.de.isValid() && f.ate.isValid();
+    // an empty date box is an open end, as the heading reads; the balance still counts from the
+    // first movement
+    const bool periodo = f.de.isValid() || f.ate.isValid();
     std::vector<QVariantList> mantidas;
     mantidas.reserve(linhas.size());
     for (size_t i = 0; i < linhas.size();) {
@@ -304,7 +306,7 @@ void saldo_kardex(const FiltroKardex& f, QStringList& colunas, std::vector<QVari
         }
         for (; i < fim; ++i) {
             const QDate d = linhas[i][data].toDate();
-            if (periodo && (d.isNull() || d < f.de || d > f.ate))
+            if (periodo && (d.isNull() || (f.de.isValid() && d < f.de) || (f.ate.isValid() && d > f.ate)))
                 continue;
             linhas[i] << saldo;
             mantidas.push_back(std::move(linhas[i]));

@@ -35,7 +35,7 @@ void condicoes_os(ComandoRelatorio& c, const FiltroOS& f, bool nomeCliente, cons
 {
     c.empresas(QStringLiteral("o.empresa"), f.empresas);
     if (const QString col = coluna_data(f.data); !col.isEmpty())
-        c.periodo(col, QStringLiteral("data"), f.de, f.ate);
+        c.periodo(col, QStringLiteral("data"), f.de, f.ate, ComandoRelatorio::DataVazia::PontaAberta);
     c.igual(QStringLiteral("o.idvendedor"), QStringLiteral("vendedor"), f.vendedor);
     c.igual(QStringLiteral("o.idtecnico"), QStringLiteral("tecnico"), f.tecnico);
     if (nomeCliente)
@@ -172,7 +172,7 @@ db::Consulta relatorio_os_produtos(const FiltroOSProd& f)
     ComandoRelatorio ordens_periodo(QStringLiteral("select o.rdb$db_key as registro, o.* from ordemservico o where 1 = 1"));
     ordens_periodo.empresas(QStringLiteral("o.empresa"), f.empresas);
     if (const QString col = coluna_data(f.data); !col.isEmpty() && f.data != DataOS::Remessa && f.data != DataOS::Retorno)
-        ordens_periodo.periodo(col, QStringLiteral("data"), f.de, f.ate);
+        ordens_periodo.periodo(col, QStringLiteral("data"), f.de, f.ate, ComandoRelatorio::DataVazia::PontaAberta);
     ordens_periodo.contem(QStringLiteral("o.nomecliente"), QStringLiteral("cliente"), f.cliente);
     ordens_periodo.como(QStringLiteral("o.idcliente"), QStringLiteral("codparte"), f.codCliente.trimmed());
     situacoes(ordens_periodo, f.situacoes);
@@ -207,7 +207,7 @@ db::Consulta servicos(const QString& inicio, const FiltroOSServ& f, const QStrin
     c.empresas(QStringLiteral("o.empresa"), f.empresas);
     const bool propria = f.data == DataOS::Remessa || f.data == DataOS::Retorno;
     if (const QString col = coluna_data(f.data); !col.isEmpty() && (remessa || !propria))
-        c.periodo(col, QStringLiteral("data"), f.de, f.ate);
+        c.periodo(col, QStringLiteral("data"), f.de, f.ate, ComandoRelatorio::DataVazia::PontaAberta);
     c.contem(alias + QStringLiteral(".descricao"), QStringLiteral("servico"), f.servico);
     c.como(alias + QStringLiteral(".nservico"), QStringLiteral("codservico"), f.codServico.trimmed());
     c.como(parte, QStringLiteral("codparte"), f.codParte.trimmed());

@@ -523,6 +523,21 @@ TEST_F(KardexTest, RunningBalanceCoversTheWholeHistoryOfEachCompany)
              f.ate = QDate(2024, 3, 31);
          },
          {"11"}},
+        // an empty date box is an open end; the balances still count from the first movement
+        {"no first date: every line up to the last date",
+         [](F& f) {
+             f.codigo = QStringLiteral("K1");
+             f.empresas = {1};
+             f.ate = QDate(2024, 2, 29);
+         },
+         {"10", "14"}},
+        {"no last date: every line from the first date on",
+         [](F& f) {
+             f.codigo = QStringLiteral("K1");
+             f.empresas = {1};
+             f.de = QDate(2024, 2, 1);
+         },
+         {"14", "11"}},
         {"two companies sharing codes and numbers",
          [](F& f) {
              f.codigo = QStringLiteral("K1");

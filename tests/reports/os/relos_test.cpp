@@ -87,6 +87,9 @@ TEST_F(RelOSTest, TheListingsFiltersFindTheirOrders)
         {"each ticked status", com([](FiltroOS& f) { f.situacoes = {SX("Aberta"), SX("Entregue")}; }), "NORDEM", {"000101", "000103"}},
         {"a status with a quote finds nothing", com([](FiltroOS& f) { f.situacoes = {SX("Aberta') or ('1' = '1")}; }), "NORDEM", {}},
         {"Nenhum: no period", com([](FiltroOS& f) { f.data = DataOS::Nenhum; }), "NORDEM", {"000101", "000102", "000103", "000104"}},
+        // an empty date box is an open end, as the heading reads
+        {"no first date: up to the last", com([](FiltroOS& f) { f.de = {}; f.ate = QDate(2026, 3, 15); }), "NORDEM", {"000101", "000102"}},
+        {"no last date: from the first on", com([](FiltroOS& f) { f.de = QDate(2026, 3, 15); f.ate = {}; }), "NORDEM", {"000103", "000104"}},
         {"promised", com([](FiltroOS& f) { f.data = DataOS::PrazoEntrega; f.ate = QDate(2026, 3, 10); }), "NORDEM", {"000101"}},
         {"delivered", com([](FiltroOS& f) { f.data = DataOS::Entrega; }), "NORDEM", {"000102"}},
         {"concluded", com([](FiltroOS& f) { f.data = DataOS::Conclusao; }), "NORDEM", {"000102"}},
