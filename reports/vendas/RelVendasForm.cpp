@@ -87,7 +87,8 @@ TRelProdVendForm::TRelProdVendForm(const CabecalhoRel& c) : TRelBaseForm(opcoes(
     }, 40).field.right();
     const qreal w = contentWidth();
     rodape().label({0, yTotais, w, 0}, QString()).right().name(SV("QRLabel11"));
-    rodape().label({0, yTotais + 5, w, 0}, QString()).name(SV("QRLabel27"));
+    // the orders of a full load run over several lines: the band grows, the size stays
+    rodape().label({0, yTotais + 5, w, 0}, QString()).stretch().name(SV("QRLabel27"));
     rodape().height(yTotais + 11);
 }
 

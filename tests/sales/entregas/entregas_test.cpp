@@ -9,6 +9,8 @@
 #include "tests/support/PdfText.h"
 
 #include <QComboBox>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 using namespace entregas;
@@ -90,6 +92,39 @@ TEST_F(EntregasTest, PackingListSumsEachProductOverTheOrdersOnceAndPrintsIt)
     EXPECT_TRUE(emOrdem(t, {"ROMANEIO DE CARREGAMENTO", "EMP", "PRODUTO", "QTDE", "PESO TOTAL", "1 P1 CABO USB 5 7,500 Kg", "1 P2 MOUSE 1",
                             "EMPRESA: 1 - LOJA TESTE 7,500 Kg", "Pedidos: 000001, 000002, 000001"}))
         << t.toStdString();
+}
+
+// A full load's orders wrap over the footer's lines, which grow with them: every number whole and
+// printed as tall as the report's captions, never shrunk to fit one line.
+TEST_F(EntregasTest, ALoadOfManyOrdersWrapsItsOrdersLineAtTheCaptionsSize)
+{
+    QStringList numeros;
+    for (int i = 1; i <= 80; ++i)
+        numeros << QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+    RomaneioCarregamento r;
+    r.produtos.push_back({{"EMPRESA", 1}, {"NPROD", "P1"}, {"DESCRICAO", "CABO USB"}, {"QTDE", 5}, {"PESOTOT", 7.5}});
+    r.pesoTotal = peso_kg(7.5);
+    r.pedidos = pedidos_romaneio(numeros);
+    r.idempresa = "1";
+    r.empresa = "LOJA TESTE";
+    const QString pdf = test_dir() + "/romaneio_cheio.pdf";
+    ASSERT_TRUE(romaneio_carregamento(r).savePdf(pdf));
+    const QString t = simples(pdfText(pdf));
+    EXPECT_TRUE(emOrdem(t, QStringList{"Pedidos:"} + numeros)) << t.toStdString();
+    // word heights as pdftotext -bbox reads them: the orders' line against a column caption
+    QProcess p;
+    p.start("pdftotext", {"-bbox", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(-1));
+    const QString xml = QString::fromUtf8(p.readAllStandardOutput());
+    const auto altura = [&](const QString& palavra) {
+        const QRegularExpression re("yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">" + QRegularExpression::escape(palavra) + "</word>");
+        const auto m = re.match(xml);
+        return m.hasMatch() ? m.captured(2).toDouble() - m.captured(1).toDouble() : 0.0;
+    };
+    const double legenda = altura("PRODUTO");
+    ASSERT_GT(legenda, 0);
+    for (const QString& palavra : {QStringLiteral("Pedidos:"), QStringLiteral("000001,"), QStringLiteral("000080")})
+        EXPECT_GE(altura(palavra), legenda * 0.95) << palavra.toStdString();
 }
 
 TEST_F(EntregasTest, RouteListsItsClientsByPositionAndStoresTheShownOrder)
