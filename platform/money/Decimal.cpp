@@ -30,7 +30,8 @@ QString digitos(__int128 n) // n >= 0
 std::optional<Decimal> Decimal::le(const QString& texto)
 {
     QString t = texto.trimmed();
-    static const QRegularExpression forma(QStringLiteral("^[+-]?(\\d{1,3}(\\.\\d{3})+|\\d*)([,.]\\d*)?$"));
+    // a first group that starts with 0 is never a thousands group: "0.250" is a quarter
+    static const QRegularExpression forma(QStringLiteral("^[+-]?([1-9]\\d{0,2}(\\.\\d{3})+|\\d*)([,.]\\d*)?$"));
     if (t.isEmpty() || !forma.match(t).hasMatch())
         return std::nullopt;
     const bool negativo = t.startsWith(u'-');
@@ -39,7 +40,7 @@ std::optional<Decimal> Decimal::le(const QString& texto)
     // a point is the decimal separator only when there is no comma and it is not a thousands group
     qsizetype sep = t.lastIndexOf(u',');
     if (sep < 0) {
-        static const QRegularExpression milhares(QStringLiteral("^\\d{1,3}(\\.\\d{3})+$"));
+        static const QRegularExpression milhares(QStringLiteral("^[1-9]\\d{0,2}(\\.\\d{3})+$"));
         if (!milhares.match(t).hasMatch())
             sep = t.lastIndexOf(u'.');
     }

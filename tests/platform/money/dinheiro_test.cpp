@@ -128,3 +128,25 @@ TEST(DinheiroTest, AValueBeyondTheRangeIsRefusedInArithmeticReadingAndTextNeverW
     EXPECT_EQ(terco.curto(), QStringLiteral("0,33333333333333333333"));
     EXPECT_EQ((Decimal::de_double(1.5) * Decimal::de_double(10.01)).curto(), QStringLiteral("15,015"));
 }
+
+TEST(DinheiroTest, TypedQuantitiesReadTheirPointAsThousandsOnlyAfterAFirstGroupThatIsNoZero)
+{
+    using money::Decimal;
+    struct Caso { const char* texto; const char* curto; };
+    // a quantity of 2,5 typed as "0.250" once removed 250 of it
+    const std::vector<Caso> casos = {
+        {"0.250", "0,25"},      {"00.250", "0,25"},   {"-0.250", "-0,25"}, {"0.5", "0,5"},
+        {"1.500", "1500"},      {"12.500", "12500"},  {"1.500.000", "1500000"},
+        {"1.500,25", "1500,25"}, {"2,5", "2,5"},       {"1.5", "1,5"},
+        {"0.250,5", nullptr},   {"0.250.000", nullptr}, {"1.50.000", nullptr},
+    };
+    for (const auto& c : casos) {
+        const auto d = Decimal::le(QString::fromLatin1(c.texto));
+        if (!c.curto) {
+            EXPECT_FALSE(d.has_value()) << c.texto;
+            continue;
+        }
+        ASSERT_TRUE(d.has_value()) << c.texto;
+        EXPECT_EQ(d->curto(), QString::fromLatin1(c.curto)) << c.texto;
+    }
+}
