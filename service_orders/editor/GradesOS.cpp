@@ -342,9 +342,14 @@ void GradesOS::incluiPorCodigo()
     leLinhas();
     int i = -1;
     try {
-        i = os::inclui_produto(c_.doc.produtos(), *p, qc->qtde, c_.tabProd, tabela(os::Grade::Produtos));
+        i = os::inclui_produto(c_.doc.produtos(), *p, qc->qtde, c_.tabProd, tabela(os::Grade::Produtos), c_.cfg.baixaManual);
     } catch (const std::overflow_error& e) {
         ui::mensagem(QString::fromUtf8(e.what()), u"ATENÇÃO"_s, ui::Icon::Warning);
+        campoCodigo()->selectAll();
+        return;
+    }
+    if (i < 0) {
+        recusaBaixada();
         campoCodigo()->selectAll();
         return;
     }
@@ -361,9 +366,7 @@ void GradesOS::retirar(os::Grade g)
     if (i < 0 || !podeAlterar())
         return;
     if (g == os::Grade::Produtos && c_.cfg.baixaManual && baixada(linha(g, i))) {
-        ui::mensagem(u"Não é possível remover o produto da OS pois o mesmo já foi dado baixa do estoque.\rPara conseguir "
-              "remover o produto estorne a OS, pelo botão OUTROS na lista de OSs."_s,
-              u"ERRO"_s, ui::Icon::Warning);
+        recusaBaixada();
         return;
     }
     if (ui::show({documentos::pergunta_retirada(), documentos::titulo_retirada(), ui::Icon::Warning, ui::Buttons::YesNo}) != ui::Answer::Yes)
@@ -374,6 +377,11 @@ void GradesOS::retirar(os::Grade g)
     c_.doc.linhas[int(g)].erase(c_.doc.linhas[int(g)].begin() + i);
     grade->remove(i);
     Q_EMIT mudou(g);
+}
+
+void GradesOS::recusaBaixada()
+{
+    ui::mensagem(os::texto_retirada_baixada(), u"ERRO"_s, ui::Icon::Warning);
 }
 
 void GradesOS::lancaHoras(const QString& horatotal, const Decimal& valor)

@@ -81,6 +81,7 @@ private:
     void montaHoras();
     void busca(os::Grade g, int linha, const QString& campo);
     void linhaAlterada(os::Grade g, int linha, const QString& campo);
+    void recusaBaixada(); // a written-off line is not taken away
     documentos::Linha& linha(os::Grade g, int i);
     void mostra(os::Grade g);
     void mostra(os::Grade g, int i, const documentos::Linha& l); // the line taken and shown

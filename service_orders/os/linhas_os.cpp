@@ -211,18 +211,62 @@ void hora_digitada(documentos::Linha& l, const QString& campo)
     }
 }
 
+bool baixada(const documentos::Linha& l)
+{
+    const QVariant data = l.extras.value(QStringLiteral("DATABAIXA"));
+    return (data.isValid() && !data.isNull()) || l.extras.value(QStringLiteral("BAIXA")).toString() == u"Baixado";
+}
+
+QString texto_retirada_baixada()
+{
+    return QStringLiteral("Não é possível remover o produto da OS pois o mesmo já foi dado baixa do estoque.\r"
+                          "Para conseguir remover o produto estorne a OS, pelo botão OUTROS na lista de OSs.");
+}
+
+namespace {
+
+// The line of the code a typed quantity merges into: the first with a quantity; in manual
+// write-off mode one not written off, and for a negative quantity one that has enough. -1: a new
+// line; -2: refused, only written-off lines could give it.
+int linha_da_soma(const std::vector<documentos::Linha>& linhas, const QString& codigo, const Decimal& qtde, bool baixaManual)
+{
+    bool temBaixada = false;
+    int primeira = -1;
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        const documentos::Linha& l = linhas[i];
+        if (l.codigo != codigo || l.sem_qtde)
+            continue;
+        if (!baixaManual)
+            return int(i);
+        if (baixada(l)) {
+            temBaixada = true;
+            continue;
+        }
+        if (!qtde.negativo() || l.qtde + qtde >= Decimal())
+            return int(i);
+        if (primeira < 0)
+            primeira = int(i);
+    }
+    if (qtde.negativo() && temBaixada)
+        return -2;
+    return primeira;
+}
+
+} // namespace
+
 int inclui_produto(std::vector<documentos::Linha>& linhas, const ProdutoOS& p, const Decimal& qtde, const std::array<QString, 3>& nomes,
-                   const QString& tabela)
+                   const QString& tabela, bool baixaManual)
 {
     if (!p.lote) {
-        for (size_t i = 0; i < linhas.size(); ++i) {
-            if (linhas[i].codigo != p.nprod || linhas[i].sem_qtde)
-                continue;
-            documentos::Linha l = linhas[i];
+        const int i = linha_da_soma(linhas, p.nprod, qtde, baixaManual);
+        if (i == -2)
+            return -1;
+        if (i >= 0) {
+            documentos::Linha l = linhas[size_t(i)];
             l.qtde += qtde;
             total_linha(l);
-            linhas[i] = l;
-            return int(i);
+            linhas[size_t(i)] = l;
+            return i;
         }
     }
     documentos::Linha l;

@@ -8,6 +8,7 @@
 #include "registries/clientes/CadCliForm.h"
 #include "registries/telas.h"
 #include "service_orders/editor/CadOSForm.h"
+#include "service_orders/os/linhas_os.h"
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/QtText.h"
@@ -364,6 +365,67 @@ TEST_F(CadOSTest, ManualWriteOffLineKeepsAllButItsRemarkAndStays)
     EXPECT_EQ(valor(QStringLiteral("select list(idosprod) from osprod")).toString(), QStringLiteral("1"));
     EXPECT_EQ(valor(QStringLiteral("select qtde from osprod")).toDouble(), 2.0);
     EXPECT_EQ(valor(QStringLiteral("select obs from osprod")).toString(), QStringLiteral("guardado"));
+}
+
+TEST_F(CadOSTest, ByCodeAWrittenOffPartStaysWrittenOffAndChargedInTheManualMode)
+{
+    // 40 in stock, one unit of ABC written off by the order: 39 left
+    sql_cados(QStringLiteral("update config set os_baixaprod_manual = 'S' where empresa = 1"));
+    sql_cados(QStringLiteral("update produtos set qtdedisp = 39 where nprod = 'ABC'"));
+    sql_cados(QStringLiteral("insert into ordemservico (idordem, empresa, nordem, situacao) values (8, 1, '000008', 'Aberta')"));
+    sql_cados(QStringLiteral("insert into osprod (idosprod, idordem, empresa, nprod, descricao, qtde, valor, valortotal, baixa, databaixa)"
+                       " values (1, 8, 1, 'ABC', 'PRODUTO ABC', 1, 10, 10, 'Baixado', '2026-12-01')"));
+    DM->Transaction().commitRetaining();
+    DM->Database.executeImmediate(QStringLiteral("set generator gen_osprod_id to 10"));
+    DM->abre_empresa(1);
+    const auto estoque = [] { return valor(QStringLiteral("select qtdedisp from produtos where nprod = 'ABC'")).toDouble(); };
+    const auto linhas = [] {
+        return valor(QStringLiteral("select list(cast(qtde as integer) || '/' || coalesce(baixa, '-'), ', ') from"
+                                    " (select qtde, baixa from osprod where idordem = 8 order by idosprod)"))
+            .toString();
+    };
+    UiScript ui;
+    auto d = std::make_unique<os::Documento>(DM->Database);
+    ASSERT_TRUE(os::carrega_os(*d, 8));
+    TCadOSForm f(std::move(d));
+    f.show();
+    ui::GradeEditavel* prod = f.grade(os::Grade::Produtos);
+
+    // two more by code: a line of their own, not written off, charged at the table's price
+    f.campoCodigo()->setText(QStringLiteral("2*789"));
+    QTest::keyClick(f.campoCodigo(), Qt::Key_Return);
+    ASSERT_EQ(prod->quantidade(), 2);
+    EXPECT_EQ(prod->linha(0).value("QTDE").toDouble(), 1.0);
+    EXPECT_EQ(prod->linha(1).value("QTDE").toDouble(), 2.0);
+    EXPECT_EQ(prod->linha(1).value("VALORTOTAL").toDouble(), 20.0);
+    // taking back more than the new line holds would take the written-off unit: refused at once
+    f.campoCodigo()->setText(QStringLiteral("-3*789"));
+    QTest::keyClick(f.campoCodigo(), Qt::Key_Return);
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages()[0].text, os::texto_retirada_baixada());
+    EXPECT_EQ(ui.messages()[0].title, QStringLiteral("ERRO"));
+    EXPECT_EQ(prod->linha(0).value("QTDE").toDouble(), 1.0);
+    EXPECT_EQ(prod->linha(1).value("QTDE").toDouble(), 2.0);
+    ui.clear();
+    f.gravar();
+    EXPECT_TRUE(f.gravado());
+    EXPECT_EQ(ui.texts(), QStringList()) << "nothing marked to leave stock";
+    EXPECT_EQ(linhas(), QStringLiteral("1/Baixado, 2/-"));
+    EXPECT_EQ(estoque(), 39.0);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from iprodmov")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("select vlpecas from ordemservico where idordem = 8")).toDouble(), 30.0);
+
+    // the user marks the new line: it leaves stock with its own quantity, once
+    auto d2 = std::make_unique<os::Documento>(DM->Database);
+    ASSERT_TRUE(os::carrega_os(*d2, 8));
+    TCadOSForm f2(std::move(d2));
+    f2.show();
+    celula(f2.grade(os::Grade::Produtos), 1, 6, QStringLiteral("Sim"));
+    f2.gravar();
+    EXPECT_TRUE(f2.gravado());
+    EXPECT_EQ(linhas(), QStringLiteral("1/Baixado, 2/Baixado"));
+    EXPECT_EQ(estoque(), 37.0);
+    EXPECT_EQ(valor(QStringLiteral("select list(qtdeent) from iprodmov")).toString().toDouble(), 2.0);
 }
 
 TEST_F(CadOSTest, LookupOfAGridLineFillsItByThePriceTable)
