@@ -215,13 +215,25 @@ Centavos grava_parcelas(db::Database& db, const OrdemFat& o, std::vector<documen
     return soma;
 }
 
+namespace {
+
+// The lines a conclusion takes out of stock: those with a code and a quantity (a refused
+// lot-controlled product has none) that have not left it yet. An order concluded before (its
+// status changed back since) has its lines "Baixado": they went at the first conclusion and do
+// not go again; a reversal clears the marks, so a reversed order goes out whole.
+QString linhas_da_conclusao(bool baixaManual)
+{
+    return QStringLiteral("select idosprod, nprod, descricao, qtde, valor, valortotal from osprod"
+                          " where nprod <> '' and qtde is not null and idordem = :id%1 order by idosprod")
+        .arg(baixaManual ? QStringLiteral(" and baixa = 'Sim'") : QStringLiteral(" and coalesce(baixa, '') <> 'Baixado'"));
+}
+
+} // namespace
+
 std::optional<MovimentoGravado> baixa_estoque_conclusao(db::Database& db, const OrdemFat& o, bool baixaManual, const os::Sessao& s,
                                                         std::vector<UnidadeSerie>* series)
 {
-    // lines without a quantity (a refused lot-controlled product) never leave stock nor turn "Baixado"
-    db::Query q(db, QStringLiteral("select idosprod, nprod, descricao, qtde, valor, valortotal from osprod"
-                                   " where nprod <> '' and qtde is not null and idordem = :id%1 order by idosprod")
-                        .arg(baixaManual ? QStringLiteral(" and baixa = 'Sim'") : QString()));
+    db::Query q(db, linhas_da_conclusao(baixaManual));
     q.bind(QStringLiteral("id"), o.idordem);
     q.open();
     const std::vector<db::Row> linhas = q.fetchAll();

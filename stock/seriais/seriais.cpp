@@ -86,7 +86,7 @@ std::vector<UnidadeSerie> unidades_serie(db::Database& db, int empresa, const Fo
         chave = fonte.chave.toInt();
         sql = QStringLiteral("select i.nprod, i.descricao, i.qtde from osprod i left join produtos p on p.nprod = i.nprod"
                              " and p.empresa = i.empresa where i.idordem = :chave")
-              + (fonte.somenteMarcadas ? QStringLiteral(" and i.baixa = 'Sim'") : QString()) + caudas
+              + (fonte.somenteMarcadas ? QStringLiteral(" and i.baixa = 'Sim'") : QStringLiteral(" and coalesce(i.baixa, '') <> 'Baixado'")) + caudas
               + QStringLiteral(" order by i.idosprod");
         break;
     }

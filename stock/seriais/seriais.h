@@ -24,7 +24,7 @@ struct FonteSeries
         Movimento,    // a manual movement's lines: the movement's own number
         Compra,       // a purchase delivery: the purchase number, quantity in stock units
         Venda,        // a sales order: the order number
-        OrdemServico, // a service order: the order id; `somenteMarcadas` for the marked lines only
+        OrdemServico, // a service order: the order id; its lines not written off yet, `somenteMarcadas` the marked ones only
     } tipo = Movimento;
     QString chave;
     bool somenteMarcadas = false;

@@ -257,6 +257,66 @@ TEST_F(FaturamentoOSTest, ConclusionWritesOffEveryProductLineWithAQuantity)
     EXPECT_EQ(conta(QStringLiteral("osprod where idosprod = 3 and baixa is null and databaixa is null")), 1);
 }
 
+// An order concluded, taken back to another status (by the draft NF-e's status choice or by the
+// editor where concluded orders may change) and concluded again: its parts left stock at the
+// first conclusion and do not leave again, in either write-off mode; a reversal gives them back
+// and clears their marks, so the next conclusion takes them out whole.
+TEST_F(FaturamentoOSTest, AConcludedOrderLeavesStockOnceAndAReversedOneWhole)
+{
+    produto(1, QStringLiteral("000002"), QStringLiteral("Sim"));
+    produto(2, QStringLiteral("SERIE"), QStringLiteral("Sim"), QStringLiteral("Sim"));
+    const auto estoque = [&](const char* nprod) {
+        return valor(QStringLiteral("select qtdedisp from produtos where nprod = :n"), {{QStringLiteral("n"), QString::fromLatin1(nprod)}}).toDouble();
+    };
+    const auto saidas = [&](int id) {
+        return valor(QStringLiteral("select list(i.nprod || ' ' || cast(i.qtdeent as integer), ', ') from (select i.nprod, i.qtdeent from iprodmov i"
+                                    " join prodmov m on m.codigo = i.codigomovimento and m.empresa = i.empresa"
+                                    " where m.idos = :id order by i.idiprodmov) i"),
+                     {{QStringLiteral("id"), id}})
+            .toString();
+    };
+    for (const bool manual : {false, true}) {
+        SCOPED_TRACE(manual ? "manual write-off" : "normal mode");
+        const int id = manual ? 13 : 12;
+        sql(QStringLiteral("update produtos set qtdedisp = 25"));
+        ordem(id, 30.00);
+        linha(id * 10 + 1, id, QStringLiteral("000002"), 2, manual ? QVariant(QStringLiteral("Sim")) : QVariant());
+        linha(id * 10 + 2, id, QStringLiteral("SERIE"), 1, manual ? QVariant(QStringLiteral("Sim")) : QVariant());
+        os::ConfigOS cfg;
+        cfg.baixaManual = manual;
+        cfg.situacaoConcluida = QStringLiteral("Concluída");
+
+        const Conclusao primeira = conclui_os(db, le(id), cfg, kSessao);
+        ASSERT_TRUE(primeira.movimento);
+        EXPECT_EQ(primeira.series.size(), 1u);
+        EXPECT_EQ(estoque("000002"), 23.0);
+        EXPECT_EQ(saidas(id), QStringLiteral("000002 2, SERIE 1"));
+
+        // back to "Pronto" and concluded again: the status and its history, no movement, no picker
+        sql(QStringLiteral("update ordemservico set situacao = 'Pronto' where idordem = :id"), {{QStringLiteral("id"), id}});
+        const Conclusao segunda = conclui_os(db, le(id), cfg, kSessao);
+        EXPECT_FALSE(segunda.movimento);
+        EXPECT_TRUE(segunda.series.empty());
+        EXPECT_EQ(estoque("000002"), 23.0);
+        EXPECT_EQ(estoque("SERIE"), 24.0);
+        EXPECT_EQ(saidas(id), QStringLiteral("000002 2, SERIE 1"));
+        EXPECT_EQ(valor(QStringLiteral("select situacao from ordemservico where idordem = :id"), {{QStringLiteral("id"), id}}).toString(),
+                  QStringLiteral("Concluída"));
+        EXPECT_EQ(conta(QStringLiteral("osprod where idordem = %1 and baixa = 'Baixado'").arg(id)), 2);
+
+        // reversed: the parts come back unmarked and the next conclusion takes them out whole
+        os::estorna_os(db, id, QStringLiteral("Aberta"), kSessao);
+        EXPECT_EQ(estoque("000002"), 25.0);
+        if (manual)
+            sql(QStringLiteral("update osprod set baixa = 'Sim' where idordem = :id"), {{QStringLiteral("id"), id}});
+        const Conclusao terceira = conclui_os(db, le(id), cfg, kSessao);
+        ASSERT_TRUE(terceira.movimento);
+        EXPECT_EQ(terceira.series.size(), 1u);
+        EXPECT_EQ(estoque("000002"), 23.0);
+        EXPECT_EQ(saidas(id), QStringLiteral("000002 2, SERIE 1"));
+    }
+}
+
 // Outsourced billing: a missing due date writes nothing; then one payable and one FATOSTERC row
 // per supplier, and a billed supplier is not offered again.
 TEST_F(FaturamentoOSTest, OutsourcedServicesBilledPerSupplier)

@@ -204,3 +204,54 @@ TEST_F(FaturarOSFormTest, InstalmentsTypedInThePlanBlockAreSavedAsTyped)
               QStringList{QStringLiteral("Não é permitido deletar parcelas já faturadas. É necessário estornar a OS no botão OUTROS -> ESTORNAR OS.")});
     EXPECT_EQ(quantidade(f), 2);
 }
+
+// An order concluded and then set to "Pronto" (as the draft NF-e's status choice does) opens for
+// invoicing again; "Gravar" by keys asks the conclusion and Yes concludes it once more, but its
+// parts, which left stock at the first conclusion, do not leave again.
+TEST_F(FaturarOSFormTest, AnOrderConcludedAgainByKeysLeavesStockOnce)
+{
+    sql_faturar(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, controlaestoque, qtdedisp, situacao)"
+                               " values (1, 1, '000002', 'PECA', 'Sim', 25, 'Ativo')"));
+    ordem(4, 20.00, QStringLiteral("Aberta"));
+    sql_faturar(QStringLiteral("update ordemservico set vlpecas = 20 where idordem = 4"));
+    sql_faturar(QStringLiteral("insert into osprod (idosprod, idordem, empresa, nprod, descricao, qtde, valor, valortotal)"
+                               " values (1, 4, 1, '000002', 'PECA', 2, 10, 20)"));
+    DM->Transaction().commitRetaining();
+    const auto estoque = [] { return valor_faturar(QStringLiteral("select qtdedisp from produtos where nprod = '000002'")).toDouble(); };
+    const auto saidas = [] { return valor_faturar(QStringLiteral("select count(*) from iprodmov where nprod = '000002'")).toInt(); };
+    const auto gravaPorTeclas = [](TFaturarOSForm& f) {
+        auto* gravar = f.findChild<QPushButton*>(QStringLiteral("sBitBtn4"));
+        ASSERT_TRUE(gravar->isEnabled());
+        gravar->setFocus();
+        QTest::keyClick(gravar, Qt::Key_Space);
+    };
+    UiScript ui;
+    {
+        TFaturarOSForm f(4);
+        f.show();
+        termo(f, QStringLiteral("AV"));
+        f.lancar();
+        gravaPorTeclas(f);
+        EXPECT_TRUE(f.gravado());
+    }
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Valor total já faturado. Deseja concluir a ordem de serviço e dar baixa no estoque?")});
+    EXPECT_EQ(estoque(), 23.0);
+    EXPECT_EQ(saidas(), 1);
+
+    sql_faturar(QStringLiteral("update ordemservico set situacao = 'Pronto' where idordem = 4"));
+    DM->Transaction().commitRetaining();
+    ui.clear();
+    {
+        TFaturarOSForm f(4);
+        f.show();
+        EXPECT_FALSE(f.somenteLeitura());
+        gravaPorTeclas(f);
+        EXPECT_TRUE(f.gravado());
+    }
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Valor total já faturado. Deseja concluir a ordem de serviço e dar baixa no estoque?")});
+    EXPECT_EQ(valor_faturar(QStringLiteral("select situacao from ordemservico where idordem = 4")).toString(), QStringLiteral("Concluída"));
+    EXPECT_EQ(valor_faturar(QStringLiteral("select count(*) from oshist where idordem = 4 and situacao = 'Concluída'")).toInt(), 2);
+    EXPECT_EQ(estoque(), 23.0);
+    EXPECT_EQ(saidas(), 1);
+    EXPECT_EQ(valor_faturar(QStringLiteral("select count(*) from contasrec where idos = 4")).toInt(), 1);
+}
