@@ -266,6 +266,34 @@ QString recusa_retirada(const QString& texto)
     return u'\'' + texto + S("' não é uma quantidade válida.");
 }
 
+namespace {
+
+// Each breakdown row of the finished-product row (its key and code) with its own material row:
+// a composition may list one material twice, so the n-th breakdown row of a material goes with
+// the n-th material row of it under that key, in the order the rows were added.
+std::vector<std::pair<const Linha*, size_t>> materiais_da_decomposicao(const Ordem& o, const QString& chave, const QString& codigo)
+{
+    std::vector<std::pair<const Linha*, size_t>> r;
+    std::map<QString, size_t> usados; // material code: rows of it already paired
+    for (const Linha& d : o.decomposicao) {
+        if (d.extras.value(kIdIprod).toString() != chave || d.extras.value(kOrigem).toString() != codigo)
+            continue;
+        size_t n = usados[d.codigo]++;
+        for (size_t mi = 0; mi < o.materiais.size(); ++mi) {
+            const Linha& m = o.materiais[mi];
+            if (m.codigo != d.codigo || m.extras.value(kIdIprod).toString() != chave)
+                continue;
+            if (n-- == 0) {
+                r.emplace_back(&d, mi);
+                break;
+            }
+        }
+    }
+    return r;
+}
+
+} // namespace
+
 void retira_acabado(Ordem& o, int i, const Decimal& retirar, const std::optional<Decimal>& lote)
 {
     if (i < 0 || i >= int(o.produtos.size()) || retirar <= Decimal(0))
@@ -273,22 +301,20 @@ void retira_acabado(Ordem& o, int i, const Decimal& retirar, const std::optional
     Linha& f = o.produtos[size_t(i)];
     const Decimal r = std::min(retirar, f.qtde);
     const QString chave = f.extras.value(kId).toString();
-    for (const Linha& d : o.decomposicao) {
-        if (d.extras.value(kIdIprod).toString() != chave || d.extras.value(kOrigem).toString() != f.codigo)
-            continue;
-        auto m = std::find_if(o.materiais.begin(), o.materiais.end(), [&](const Linha& l) {
-            return l.codigo == d.codigo && l.extras.value(kIdIprod).toString() == chave;
-        });
-        if (m == o.materiais.end())
-            continue;
+    std::vector<size_t> esgotados;
+    for (const auto& [d, mi] : materiais_da_decomposicao(o, chave, f.codigo)) {
+        Linha* m = &o.materiais[mi];
         // a batch set to nothing since the adding: the row's own share
-        m->qtde -= lote && !lote->zero() ? r / *lote * d.qtde : m->qtde * r / f.qtde;
+        m->qtde -= lote && !lote->zero() ? r / *lote * d->qtde : m->qtde * r / f.qtde;
         o.vlcustomat -= m->total;
         m->total = m->valor * m->qtde;
         o.vlcustomat = max0(o.vlcustomat + m->total);
         if (m->qtde <= Decimal(0))
-            o.materiais.erase(m);
+            esgotados.push_back(mi);
     }
+    std::sort(esgotados.rbegin(), esgotados.rend());
+    for (size_t mi : esgotados)
+        o.materiais.erase(o.materiais.begin() + std::ptrdiff_t(mi));
     soma(o);
     if (r == f.qtde) {
         std::erase_if(o.decomposicao, [&](const Linha& d) { return d.extras.value(kIdIprod).toString() == chave; });

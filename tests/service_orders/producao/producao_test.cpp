@@ -422,6 +422,37 @@ TEST_F(ConclusaoTest, ConclusionCasesMoveStockAndLotsOrRefuseBeforeWriting)
     EXPECT_DOUBLE_EQ(saldo(3), 0) << "another company's lot of the same number";
 }
 
+// A composition may list one material twice (R: 2 and 3 of M1 per unit): each breakdown row keeps
+// its own material row, so removing part of the product takes each row's share and the exit is
+// the quantity left times the sum of the per-unit quantities.
+TEST_F(ConclusaoTest, AMaterialListedTwiceInACompositionLeavesStockByWhatIsLeftToMake)
+{
+    produto("R", "ACABADO R", 0, "Sim", 1);
+    composicao_de("R", "M1", 2);
+    composicao_de("R", "M1", 3);
+    db.transaction().commitRetaining();
+    Ordem o = nova_ordem(kHoje, "KR");
+    ASSERT_EQ(adiciona(o, "R", "4").situacao, Adicao::Incluido);
+    EXPECT_EQ(materiais_texto(o), "M1 8; M1 12");
+    retira_acabado(o, 0, 2, Decimal(1));
+    EXPECT_EQ(materiais_texto(o), "M1 4; M1 6");
+    EXPECT_EQ(o.vlcustomat, Decimal(30)) << "10 of M1 at 3";
+    EXPECT_EQ(agrupado_texto(o), "M1 10 30");
+    retira_acabado(o, 0, 1, Decimal(1));
+    EXPECT_EQ(materiais_texto(o), "M1 2; M1 3");
+    grava_producao(db, 1, o);
+    db.transaction().commitRetaining();
+
+    EXPECT_FALSE(conclui_producao(db, 1, o.idproducao, false, kHoje));
+    EXPECT_DOUBLE_EQ(estoque("R"), 101);
+    EXPECT_DOUBLE_EQ(estoque("M1"), 95) << "1 left to make × (2 + 3)";
+    EXPECT_DOUBLE_EQ(valor("select sum(i.qtdeent) from iprodmov i join prodmov m on m.codigo = i.codigomovimento and m.empresa = i.empresa"
+                           " where m.idproducao = :id and m.tipo = 'Saída'",
+                           {{"id", o.idproducao}})
+                         .toDouble(),
+                     5);
+}
+
 TEST_F(ConclusaoTest, DeletingAConcludedOrderPutsStockAndLotsBackAndKeepsItsTimeSheet)
 {
     const QVariant id = ordem({{"L", "10"}, {"NE", "2"}}, {{"LM", "2"}});
