@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "core/documentos/linhas.h"
+#include "core/documentos/validacao.h"
 #include "finance/contasrec/contasrec.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -64,6 +65,13 @@ std::optional<Ordem> le_ordem(db::Database& db, int empresa, const QString& nord
     return Ordem{q.value(0).toInt(), q.value(1).toString(), q.value(4).toString(), decimal(q.value(2)), decimal(q.value(3))};
 }
 
+// A document or receivable past what one row of money holds is refused, in the documents' words,
+// before it is written: no settlement could take it, and the emission's unit leaves nothing.
+void no_limite(const Decimal& valor)
+{
+    documentos::Validacao().numero(valor, S("Valor Total")).exige();
+}
+
 std::vector<fiscal::ItemDocumento> itens(db::Database& db, const QString& sql, const QVariantHash& p)
 {
     db::Query q(db, sql);
@@ -94,6 +102,7 @@ public:
     QVariant nota(const QString& numero, const QString& info, const Decimal& servicos, const Decimal& pecas)
     {
         const Decimal serv = comServicos(e_.itens) ? servicos : Decimal(), prod = comProdutos(e_.itens) ? pecas : Decimal();
+        no_limite(serv + prod);
         db::Record r(db_, S("NOTAFISCAL"), S("IDNF"), S("GEN_NOTAFISCAL_ID"));
         const QDate hoje = e_.sessao.agora.date();
         const QVariantMap v{{S("NUMERO"), numero},
@@ -183,6 +192,7 @@ public:
     {
         if (!e_.geraReceber)
             return;
+        no_limite(valor);
         db::Record r(db_, S("CONTASREC"), S("IDCONTAREC"), S("GEN_CONTASREC_ID"));
         if (!e_.origem.ids.empty()) {
             db::Query q(db_, S("select idplanodeconta, planodeconta, centrocusto from ordemservico where idordem = :id"));
@@ -217,6 +227,7 @@ public:
     // The NFS-e row; returns its RPS as written.
     QString nfse(const QString& descricao, const QString& nordem, const Decimal& valor)
     {
+        no_limite(valor);
         const QString rps = fiscal::toma_numero_rps(db_, emitente_.id);
         db::Record r(db_, S("NFSE"), S("IDNFSE"), S("GEN_NFSE_ID"));
         const QVariantMap v{{S("RPS"), rps},
@@ -279,8 +290,10 @@ private:
 
 const QString kItensOrdem = S("select %1, descricao, qtde, valor, valortotal, obs from %2 where idordem = :id order by %3");
 const QString kItensSeparados = S("select %1, descricao, qtde, valor, valortotal, obs from %2 where idordem in (%3) order by idordem, descricao, %4");
-const QString kItensAgrupados = S("select p.%1, max(p.descricao) descricao, sum(p.qtde) qtde, p.valor, sum(p.qtde * p.valor) valortotal, '' obs"
-                                  " from %2 p where p.idordem in (%3) group by p.%1, p.valor order by 2");
+// grouped as one item only lines of one code, price and description: lines without a code are
+// different goods told apart by their descriptions
+const QString kItensAgrupados = S("select p.%1, p.descricao, sum(p.qtde) qtde, p.valor, sum(p.qtde * p.valor) valortotal, '' obs"
+                                  " from %2 p where p.idordem in (%3) group by p.%1, p.valor, p.descricao order by 2");
 
 void nfe_individual(db::Database& db, const Emissao& e, Emissor& em, Resultado& r)
 {

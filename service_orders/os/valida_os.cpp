@@ -25,6 +25,20 @@ QString acima(const QString& qual, const QString& campo)
     return qual + QStringLiteral(": ") + documentos::acima_do_limite(campo);
 }
 
+// The totals the save writes beside the order's total (VLTERCERIZADO from the outsourced lines,
+// VLTOTHORAS from the hours), within the limit as the other totals: a payable is billed from the
+// first.
+void totais_a_parte(documentos::Validacao& v, const Documento& d)
+{
+    Decimal terceirizados, horas;
+    for (const documentos::Linha& l : d.linhas[int(Grade::Terceirizados)])
+        terceirizados += l.bruto();
+    for (const documentos::Linha& h : d.linhas[int(Grade::Horas)])
+        horas += h.total;
+    v.numero(terceirizados, QStringLiteral("Total Terceirizado"));
+    v.numero(horas, QStringLiteral("Valor Total das Horas"));
+}
+
 } // namespace
 
 QString valida_os(const Documento& d)
@@ -87,6 +101,7 @@ QString valida_os(const Documento& d)
         v.numero(o.value(QStringLiteral("KMTOTAL")), QStringLiteral("KM Total"));
         v.numero(o.value(QStringLiteral("VLKM")), QStringLiteral("Valor por KM"));
         v.numero(t.total, QStringLiteral("Valor Total"));
+        totais_a_parte(v, d);
     } catch (const std::overflow_error&) {
         v.recusa(true, money::texto_fora_do_alcance());
     }

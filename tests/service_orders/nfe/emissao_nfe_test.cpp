@@ -199,6 +199,62 @@ TEST_F(EmissaoNFe, SingleNoteWithItemsSeparateOrGrouped)
     EXPECT_EQ(conta("oshist"), 4);
 }
 
+// Grouped items are the same goods: lines without a code stay apart by their descriptions, and a
+// code's lines are summed only at one price and description.
+TEST_F(EmissaoNFe, GroupedItemsMergeOnlyOneCodePriceAndDescription)
+{
+    ordem_nfe(db, 5, "000045", 30, 0, "");
+    peca_nfe(db, 5, "", "CABO HDMI 2M", 1, 10);
+    peca_nfe(db, 5, "", "ADAPTADOR USB-C", 1, 10);
+    peca_nfe(db, 5, "P1", "PASTILHA DE FREIO TRASEIRA", 1, 10);
+    ordem_nfe(db, 6, "000046", 20, 0, "");
+    peca_nfe(db, 6, "", "CABO HDMI 2M", 1, 10);
+    peca_nfe(db, 6, "P1", "PASTILHA DE FREIO", 1, 10);
+    db.transaction().commitRetaining();
+    Emissao e = emissao(Metodo::NfeItensAgrupados, Itens::Produtos, {5, 6});
+    EXPECT_EQ(emite(db, e).numeros, QStringList{qse("000011")});
+    EXPECT_EQ(linhas_nfe(db, "select coalesce(nprod, ''), descricao, qtde, valorprod, valortotal from nfprod order by descricao"),
+              (QStringList{qse("|ADAPTADOR USB-C|1|10|10"), qse("|CABO HDMI 2M|2|10|20"), qse("P1|PASTILHA DE FREIO|1|10|10"),
+                           qse("P1|PASTILHA DE FREIO TRASEIRA|1|10|10")}));
+    EXPECT_EQ(linhas_nfe(db, "select totalprod, totalnota from notafiscal where idnf > 0"), QStringList{qse("50|50")});
+}
+
+// Orders whose sum is past what one row of money holds make no draft, no receivable and no RPS:
+// refused in the documents' words, with nothing written.
+TEST_F(EmissaoNFe, ASumPastTheLimitIsRefusedWithNothingWritten)
+{
+    ordem_nfe(db, 7, "000047", 5000000000000.0, 5000000000000.0, "Grande");
+    ordem_nfe(db, 8, "000048", 5000000000000.0, 5000000000000.0, "Grande");
+    peca_nfe(db, 7, "P1", "PASTILHA DE FREIO", 1, 5000000000000.0);
+    peca_nfe(db, 8, "P1", "PASTILHA DE FREIO", 1, 5000000000000.0);
+    servico_nfe(db, 7, "S1", "REVISÃO DE FREIOS", 1, 5000000000000.0);
+    servico_nfe(db, 8, "S1", "REVISÃO DE FREIOS", 1, 5000000000000.0);
+    db.transaction().commitRetaining();
+    const QString recusa = qse("Valor inválido em \"Valor Total\": acima do limite de 9.223.372.036.854,77.");
+    struct Caso
+    {
+        Metodo metodo;
+        Itens itens;
+        std::vector<int> ids;
+    };
+    for (const Caso& c : {Caso{Metodo::NfeItensAgrupados, Itens::Produtos, {7, 8}}, Caso{Metodo::NfeItensSeparados, Itens::Servicos, {7, 8}},
+                          Caso{Metodo::NfeIndividual, Itens::ProdutosEServicos, {7}}, Caso{Metodo::NfseUnica, Itens::Servicos, {7, 8}}}) {
+        try {
+            emite(db, emissao(c.metodo, c.itens, c.ids));
+            ADD_FAILURE() << "emitted by method " << int(c.metodo);
+        } catch (const db::Error& x) {
+            EXPECT_EQ(x.message(), recusa) << int(c.metodo);
+        }
+        db.transaction().commitRetaining();
+        for (const char* t : {"notafiscal where idnf > 0", "nfprod", "nfserv", "nfse", "contasrec", "oshist"})
+            EXPECT_EQ(conta(t), 0) << t << " by method " << int(c.metodo);
+    }
+    // each order alone is within the limit, with its receivable
+    EXPECT_EQ(emite(db, emissao(Metodo::NfeIndividual, Itens::Produtos, {7, 8})).numeros.size(), 2);
+    EXPECT_EQ(conta("notafiscal where idnf > 0 and totalnota = 5000000000000"), 2);
+    EXPECT_EQ(conta("contasrec where valor = 5000000000000"), 2);
+}
+
 TEST_F(EmissaoNFe, ServiceInvoicesPerOrderAndSingle)
 {
     Emissao e = emissao(Metodo::NfseIndividual, Itens::Produtos, {2, 3});

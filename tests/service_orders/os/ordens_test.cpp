@@ -650,6 +650,20 @@ TEST_F(OrdensTest, ASaveRefusesBadValuesWithItsTextAndWritesNothing)
          "Valor inválido em \"Acréscimo\": não pode ser menor que zero."},
         {"a travel value below zero", [](Documento& d) { d.ordem().setValue("VLDESLOCAMENTO", -1.0); },
          "Valor inválido em \"Deslocamento\": não pode ser menor que zero."},
+        // two outsourced lines of 9e12 once billed a payable of 1.8e13
+        {"outsourced lines past the limit together",
+         [](Documento& d) {
+             d.terceirizados()[0].qtde = 1;
+             d.terceirizados()[0].valor = dd(9e12);
+             d.terceirizados().push_back(d.terceirizados()[0]);
+         },
+         "Valor inválido em \"Total Terceirizado\": acima do limite de 9.223.372.036.854,77."},
+        {"hours past the limit together",
+         [](Documento& d) {
+             d.horas()[0].total = dd(5e12);
+             d.horas().push_back(d.horas()[0]);
+         },
+         "Valor inválido em \"Valor Total das Horas\": acima do limite de 9.223.372.036.854,77."},
         {"a date after 2099", [](Documento& d) { d.ordem().setValue("DATAPENTREGA", QDate(10000, 1, 1)); },
          "Data inválida em \"Prazo de Entrega\": 01/01/10000. Informe uma data de 01/01/1900 a 31/12/2099."},
         {"a date before 1900", [](Documento& d) { d.terceirizados()[0].extras["DATAENVIO"] = QDate(1858, 11, 17); },
