@@ -28,6 +28,23 @@ db::Consulta consulta_busca(int empresa, BuscaPor por, const QString& texto, con
 
 QString numeros_para_venda(const QStringList& numeros) { return numeros.join(u','); }
 
+namespace {
+
+// Service-order lines keep no discount and their save works each total out as quantity × value
+// again: a quote line with a discount goes over at its net unit value (its total ÷ its quantity,
+// kept unrounded in the double column), so the order charges what the quote did, to the cent.
+QVariant valor_convertido(const QVariantMap& l, const char* coluna)
+{
+    const QVariant bruto = l.value(S(coluna));
+    const Decimal qtde = documentos::decimal(l.value(S("QTDE")));
+    const bool desconto = !documentos::decimal(l.value(S("DESCP"))).zero() || !documentos::decimal(l.value(S("DESCV"))).zero();
+    if (!desconto || qtde.zero())
+        return bruto;
+    return documentos::coluna(documentos::decimal(l.value(S("VALORTOTAL"))) / qtde);
+}
+
+} // namespace
+
 OrdemGerada gera_os_orcamento(db::Database& db, const QVariant& idorcamento, const os::ConfigOS& cfg,
                               const os::Sessao& s, const os::FuncionarioUsuario& f)
 {
@@ -90,7 +107,7 @@ OrdemGerada gera_os_orcamento(db::Database& db, const QVariant& idorcamento, con
                                                       chave)) {
                 g.q->bind(S("id"), db::nextId(db, S(g.gerador))).bind(S("idordem"), idordem).bind(S("empresa"), s.empresa);
                 g.q->bind(S("cod"), l.value(S(g.codigo))).bind(S("descricao"), l.value(S("DESCRICAO")).toString().left(g.descricao));
-                g.q->bind(S("qtde"), l.value(S("QTDE"))).bind(S("valor"), l.value(S(g.valor)));
+                g.q->bind(S("qtde"), l.value(S("QTDE"))).bind(S("valor"), valor_convertido(l, g.valor));
                 g.q->bind(S("total"), l.value(S("VALORTOTAL"))).bind(S("obs"), l.value(S("OBS")).toString().left(500));
                 g.q->exec();
             }

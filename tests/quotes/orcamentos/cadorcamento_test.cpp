@@ -5,6 +5,7 @@
 #include "quotes/orcamentos/CadOrcamentoForm.h"
 #include "quotes/orcamentos/FrameOrcamentos.h"
 #include "quotes/orcamentos/ItensOrcamento.h"
+#include "service_orders/editor/CadOSForm.h"
 #include "sales/consultas/ConsultasPedidoForms.h"
 
 #include "core/DM.h"
@@ -204,6 +205,49 @@ TEST_F(CadOrcamentoTest, LookupHandsNumbersToTheSaleOrMakesAServiceOrder)
                                          " where norcamento = 'B'"))
                   .toString(),
               T("Aprovado|sim"));
+}
+
+// The conversion by keys in the real windows: the lookup makes the service order of a quote with
+// a discounted line, and the order's editor, opened and saved with nothing typed, keeps the
+// quote's 170,00 (2 × 50,00 at 10 % and a service of 80,00).
+TEST_F(CadOrcamentoTest, AQuoteConvertedByKeysKeepsItsPriceThroughTheOrdersSave)
+{
+    db::execute(DM->Database, T("insert into orcamento (idorcamento, empresa, norcamento, status, idcliente, nomecli, data, valorprod,"
+                                " valorserv, valortotal, valortotal2, valortotal3) values (1, 1, '000001', 'Aprovado', '000007',"
+                                " 'MARIA D''ÁVILA', current_date, 90, 80, 170, 170, 170)"));
+    db::execute(DM->Database, T("insert into iorcamento (idiorcamento, empresa, norcamento, nprod, descricao, qtde, valorprod, descp, descv,"
+                                " valortotal) values (1, 1, '000001', '000101', 'CABO USB 2.0 1,5 M', 2, 50, 10, 10, 90)"));
+    db::execute(DM->Database, T("insert into iorcamento2 (idiorcamento2, empresa, norcamento, nserv, descricao, qtde, valorserv, valortotal)"
+                                " values (1, 1, '000001', '0001', 'INSTALAÇÃO DE REDE', 1, 80, 80)"));
+    DM->Transaction().commitRetaining();
+    UiScript caixas;
+    TBuscaOrcamentoForm busca;
+    busca.svar = T("os");
+    busca.show();
+    auto* texto = achar<QLineEdit>(busca, "ed_texto");
+    texto->setFocus();
+    QTest::keyClick(texto, Qt::Key_Return);
+    ASSERT_EQ(busca.grade()->linhas(), 1);
+    busca.grade()->setLinhaAtual(0);
+    auto* ok = achar<QPushButton>(busca, "bt_ok");
+    ok->setFocus();
+    QTest::keyClick(ok, Qt::Key_Space);
+    EXPECT_EQ(caixas.texts(), QStringList{T("Confirma importação do orçamento?")});
+    const QVariant idordem = db::scalar(DM->Database, T("select idordem from ordemservico"));
+    ASSERT_TRUE(idordem.isValid());
+    const auto total = [&] { return db::scalar(DM->Database, T("select vltotal from ordemservico")).toDouble(); };
+    EXPECT_DOUBLE_EQ(total(), 170.0);
+
+    auto d = std::make_unique<os::Documento>(DM->Database);
+    ASSERT_TRUE(os::carrega_os(*d, idordem));
+    TCadOSForm f(std::move(d));
+    f.show();
+    f.botaoGravar()->setFocus();
+    caixas.clear();
+    QTest::keyClick(f.botaoGravar(), Qt::Key_Space);
+    EXPECT_TRUE(f.gravado()) << caixas.texts().join(u'|').toStdString();
+    EXPECT_DOUBLE_EQ(total(), 170.0);
+    EXPECT_DOUBLE_EQ(db::scalar(DM->Database, T("select valortotal from osprod")).toDouble(), 90.0);
 }
 
 // F9 (the margin) and F10 (the current line's cost) only for the manager: user 1 at once, anyone

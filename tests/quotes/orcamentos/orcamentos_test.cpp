@@ -561,3 +561,45 @@ TEST_F(OrcamentoTest, ConversionMakesOneServiceOrderOrNothing)
 }
 
 } // namespace orcamentos
+
+namespace orcamentos {
+
+// Service-order lines keep no discount and the order's save works each total out again as
+// quantity × value: a converted order saved unchanged still charges what the quote did, to the
+// cent, also for a line whose net total does not divide evenly by its quantity.
+TEST_F(OrcamentoTest, AConvertedOrderSavedUnchangedKeepsTheQuotesPrice)
+{
+    Orcamento o = um();
+    o.produtos = {linha("P1", "2", "50", "10"), linha("P2", "3", "33,33", "10"), linha("P3", "1", "7")};
+    o.servicos = {linha("S1", "1", "80")};
+    recalcula(o);
+    grava(db, 1, o, false);
+    commit();
+    const os::Sessao s{1, U("ADMIN"), QDateTime(QDate(2026, 5, 4), QTime(9, 7))};
+    const OrdemGerada g = gera_os_orcamento(db, o.id, config_os_teste(), s, {12, U("PEDRO"), true, false});
+    const auto centavos = [&](const QString& sql) { return documentos::decimal(db::scalar(db, sql, {{"id", g.idordem}})).centavos(); };
+    const auto linhas_os = [&] {
+        QStringList r;
+        db::Query q(db, U("select nprod, valortotal from osprod where idordem = :id order by idosprod"));
+        q.bind(U("id"), g.idordem).open();
+        for (; !q.eof(); q.next())
+            r << q.value(0).toString() + u' ' + documentos::decimal(q.value(1)).centavos().texto();
+        return r;
+    };
+    QStringList cotadas;
+    for (const Linha& l : o.produtos)
+        cotadas << l.codigo + u' ' + l.total.centavos().texto();
+    EXPECT_EQ(linhas_os(), cotadas);
+    EXPECT_EQ(centavos(U("select vltotal from ordemservico where idordem = :id")), o.total2.centavos());
+
+    // "Alterar" and "Gravar" with nothing typed
+    os::Documento d(db);
+    ASSERT_TRUE(os::carrega_os(d, g.idordem));
+    os::grava_os(db, d, config_os_teste(), s, false);
+    EXPECT_EQ(linhas_os(), cotadas);
+    EXPECT_EQ(centavos(U("select vlpecas from ordemservico where idordem = :id")), o.totais.prod.centavos());
+    EXPECT_EQ(centavos(U("select vltotal from ordemservico where idordem = :id")), o.total2.centavos());
+    EXPECT_EQ(o.total2.centavos().texto(), U("266,99")) << "90,00 + 89,99 + 7,00 + 80,00";
+}
+
+} // namespace orcamentos
