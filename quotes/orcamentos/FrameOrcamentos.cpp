@@ -251,6 +251,10 @@ void TFrameOrcamentos::espelhar()
             ui::mensagem(S("Número do orçamento de preenchimento obrigatório!"), S("ERRO"), ui::Icon::Error);
             return;
         }
+        if (const auto r = orcamentos::recusa_numero_digitado(t)) {
+            ui::mensagem(r->texto, r->titulo, ui::Icon::Warning);
+            return;
+        }
         numero = t;
     }
     try {

@@ -267,12 +267,22 @@ QString numero_seguinte(db::Database& db, int empresa)
 
 QString numero_repetido() { return S("Já existe um orçamento com esse número!"); }
 
+std::optional<Recusa> recusa_numero_digitado(const QString& numero)
+{
+    if (numero.contains(u','))
+        return Recusa{S("O número do orçamento não pode conter vírgula."), S("ATENÇÃO")};
+    return std::nullopt;
+}
+
 std::optional<Recusa> valida(db::Database& db, const Orcamento& o, bool numeroDigitado)
 {
     if (o.texto("NOMECLI").trimmed().isEmpty())
         return Recusa{S("Campo \"Cliente\" de preenchimento obrigatório!"), S("ATENÇÃO")};
     if (numeroDigitado && o.novo() && o.numero().trimmed().isEmpty())
         return Recusa{S("Campo \"Número do orçamento\" de preenchimento obrigatório!"), S("ATENÇÃO")};
+    if (numeroDigitado && o.novo())
+        if (auto r = recusa_numero_digitado(o.numero()))
+            return r;
     documentos::Validacao v;
     Orcamento r = o;
     recalcula(r);
@@ -499,6 +509,9 @@ QVariant espelha(db::Database& db, int empresa, const QVariant& id, const std::o
 {
     if (numeroDigitado && numeroDigitado->trimmed().isEmpty())
         throw db::Error(S("Número do orçamento de preenchimento obrigatório!"));
+    if (numeroDigitado)
+        if (const auto r = recusa_numero_digitado(*numeroDigitado))
+            throw db::Error(r->texto);
     return db::emUnidade(db, [&] {
         Orcamento o;
         if (!carrega(db, id, o) || o.cab.value(S("EMPRESA")).toInt() != empresa)

@@ -146,8 +146,12 @@ struct Recusa
 {
     QString texto, titulo;
 };
+// A typed number with a comma ("O número do orçamento não pode conter vírgula.", title
+// "ATENÇÃO"): quotes' numbers travel to the sales order joined by commas.
+std::optional<Recusa> recusa_numero_digitado(const QString& numero);
 // The checks before anything is written: client name, a typed number when numbers are typed,
-// then the kit's check of lines, totals, dates and texts against their columns.
+// then the kit's check of lines, totals, dates and texts against their columns. A new typed
+// number is refused by recusa_numero_digitado.
 std::optional<Recusa> valida(db::Database& db, const Orcamento& o, bool numeroDigitado);
 // "Gravar": refused (db::Error with valida's text or a repeated typed number) before anything is
 // written; a new quote numbered (typed, or the next free automatic number, passing over one
@@ -159,7 +163,8 @@ bool carrega(db::Database& db, const QVariant& id, Orcamento& o);
 void exclui(db::Database& db, int empresa, const QVariant& id);
 // A copy of the quote (its date kept; status waiting; no CLI_TIPO, CLI_IE, NVENDA, NOS,
 // administrative notes or management values) with its lines, under the typed number when given,
-// else the next automatic one; one unit of work. Returns the new quote's id.
+// else the next automatic one (refused by recusa_numero_digitado); one unit of work. Returns the
+// new quote's id.
 QVariant espelha(db::Database& db, int empresa, const QVariant& id, const std::optional<QString>& numeroDigitado);
 
 // ---- the list

@@ -210,6 +210,8 @@ TEST_F(OrcamentoTest, SaveChecksFirstThenWritesTheWholeQuote)
     const Caso recusas[] = {
         {"  ", "", false, "Campo \"Cliente\" de preenchimento obrigatório!"},
         {"ANA", " ", true, "Campo \"Número do orçamento\" de preenchimento obrigatório!"},
+        // numbers travel to the sales order joined by commas: "10,11" would hand over quotes 10 and 11
+        {"ANA", "10,11", true, "O número do orçamento não pode conter vírgula."},
     };
     for (const Caso& c : recusas) {
         Orcamento o = um(c.cliente);
@@ -399,6 +401,13 @@ TEST_F(OrcamentoTest, DeleteAndCopyAreEachOneUnit)
     EXPECT_EQ(conta(U("iorcamento2 where norcamento = '000002'")), 1);
     EXPECT_THROW(espelha(db, 1, a.id, U("000002")), db::Error);
     EXPECT_THROW(espelha(db, 1, a.id, U("  ")), db::Error);
+    try {
+        espelha(db, 1, a.id, U("10,11"));
+        ADD_FAILURE() << "copied under a number with a comma";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), U("O número do orçamento não pode conter vírgula."));
+    }
+    EXPECT_EQ(conta(U("orcamento where norcamento = '10,11'")), 0);
     EXPECT_THROW(espelha(db, 2, a.id, std::nullopt), db::Error) << "another company's quote";
     EXPECT_EQ(db::scalar(db, U("select norcamento from orcamento where idorcamento = :id"), {{"id", espelha(db, 1, a.id, U("C-1"))}}).toString(), "C-1");
 
