@@ -72,7 +72,7 @@ TCadSituacaoForm::TCadSituacaoForm(QWidget* parent)
     };
     ed.acoes.pergunta = [this](int linha) -> std::optional<QString> {
         const QString s = editor().valor(linha, QStringLiteral("SITUACAO")).toString();
-        if (situacoes::ordens_com_situacao(DM->Database, DM->empresa(), s) > 0) {
+        if (situacoes::exclusao_recusada(DM->Database, DM->empresa(), s, editor().valor(linha, QStringLiteral("IDOSTIPO")))) {
             ui::mensagem(situacoes::aviso_exclusao(s), QStringLiteral("ATENÇÃO"), ui::Icon::Error);
             return std::nullopt;
         }

@@ -1,5 +1,7 @@
 #include "service_orders/situacoes/situacoes.h"
 
+#include "core/numeracao.h"
+#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "platform/db/Unidade.h"
@@ -35,9 +37,33 @@ QString aviso_exclusao(const QString& situacao)
            + u'\r' + QStringLiteral("Para continuar, altere a situação das OSs.");
 }
 
+QString nome_repetido() { return QStringLiteral("Já existe uma situação com esse nome!"); }
+
+namespace {
+
+// The list joins an order to its status by name: a second row of one name would show each of its
+// orders twice. Compared as that join compares (trailing blanks ignored), under the company's
+// lock, so two terminals cannot both add it.
+void confere_nome_unico(db::Database& db, const db::Record& r, int empresa)
+{
+    trava_numeracao(db, empresa);
+    const int outras = db::scalar(db, QStringLiteral("select count(*) from ostipo where empresa = :pempresa and situacao = :s"
+                                                     " and idostipo <> :id"),
+                                  {{QStringLiteral("pempresa"), empresa},
+                                   {QStringLiteral("s"), r.value(QStringLiteral("SITUACAO")).toString()},
+                                   {QStringLiteral("id"), r.isNew() ? QVariant(-1) : r.id()}})
+                           .toInt();
+    if (outras > 0)
+        throw db::Error(nome_repetido());
+}
+
+} // namespace
+
 void grava(db::Database& db, db::Record& r, int empresa)
 {
     db::grava_da_empresa(db, r, empresa, [&](db::Record&) {
+        if (r.isNew() || r.isChanged(QStringLiteral("SITUACAO")))
+            confere_nome_unico(db, r, empresa);
         if (!r.isNew() && r.isChanged(QStringLiteral("SITUACAO"))) {
             // the name stored now, not the one on screen, is what the orders carry
             const QString antiga = db::scalar(db, QStringLiteral("select situacao from ostipo where idostipo = :id"),
@@ -49,10 +75,20 @@ void grava(db::Database& db, db::Record& r, int empresa)
     });
 }
 
+bool exclusao_recusada(db::Database& db, int empresa, const QString& situacao, const QVariant& id)
+{
+    // a second row of the name, saved before names were kept apart, may go: the orders keep the other
+    const int outras = db::scalar(db, QStringLiteral("select count(*) from ostipo where empresa = :pempresa and situacao = :s"
+                                                     " and idostipo <> :id"),
+                                  {{QStringLiteral("pempresa"), empresa}, {QStringLiteral("s"), situacao}, {QStringLiteral("id"), id}})
+                           .toInt();
+    return outras == 0 && ordens_com_situacao(db, empresa, situacao) > 0;
+}
+
 void exclui(db::Database& db, db::Record& r, int empresa)
 {
     const QString nome = r.value(QStringLiteral("SITUACAO")).toString();
-    if (ordens_com_situacao(db, empresa, nome) > 0)
+    if (exclusao_recusada(db, empresa, nome, r.id()))
         throw db::Error(aviso_exclusao(nome));
     db::exclui_registro(db, r);
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <vector>
 
 // Rules of the service-order statuses (OSTIPO, no widgets): each company's named statuses with
@@ -19,9 +20,15 @@ std::vector<QVariantList> lista(db::Database& db, int empresa, QStringList& colu
 // (its own % and _ act), bound, never part of the statement.
 int ordens_com_situacao(db::Database& db, int empresa, const QString& situacao);
 // Saves the row for the company (a new one takes its id from GEN_OSTIPO_ID). Refuses, with the
-// message of the editor, a change of the name while orders carry the stored one.
+// message of the editor, a change of the name while orders carry the stored one, and a name the
+// company already has (nome_repetido(), trailing blanks ignored).
 void grava(db::Database& db, db::Record& r, int empresa);
-// Deletes the row; refuses while orders carry its name.
+// "Já existe uma situação com esse nome!"
+QString nome_repetido();
+// Whether deleting the row of that id and name is refused: orders carry the name and no other
+// row of the company has it.
+bool exclusao_recusada(db::Database& db, int empresa, const QString& situacao, const QVariant& id);
+// Deletes the row; refuses while orders carry its name (exclusao_recusada).
 void exclui(db::Database& db, db::Record& r, int empresa);
 
 // "Existem OSs cadastradas com a situação X, você não poderá alterar a situação somente as cores."

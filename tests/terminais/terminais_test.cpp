@@ -814,6 +814,36 @@ TEST_F(TerminaisTest, TwoTerminalsNumberServiceOrdersApartInBothModes)
     }
 }
 
+// Two terminals adding service-order statuses of one name at the same moment: the list joins
+// orders to statuses by name, so each name is taken once. B's save waits for A's commit and is
+// then refused; saving in a loop at once, every name is taken by one of them only.
+TEST_F(TerminaisTest, TwoTerminalsAddingOneStatusNameTakeItOnce)
+{
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+    a->envia({QStringLiteral("situacoes"), QStringLiteral("Na Bancada")});
+    EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    b->envia({QStringLiteral("situacoes"), QStringLiteral("Na Bancada")});
+    QTest::qWait(300);
+    a->envia({QStringLiteral("segue")});
+    EXPECT_EQ(a->resposta(), (QStringList{QStringLiteral("ok"), QStringLiteral("Na Bancada")}));
+    EXPECT_EQ(b->resposta(), (QStringList{QStringLiteral("ok"), QString()}));
+
+    QStringList nomes{QStringLiteral("situacoes")};
+    for (int i = 0; i < 20; ++i)
+        nomes << QStringLiteral("Fila %1").arg(i);
+    a->envia(nomes);
+    b->envia(nomes);
+    const QStringList la = a->resposta(), lb = b->resposta();
+    ASSERT_EQ(la.value(0), QStringLiteral("ok")) << la;
+    ASSERT_EQ(lb.value(0), QStringLiteral("ok")) << lb;
+    const QStringList tomados = la.value(1).split(u',', Qt::SkipEmptyParts) + lb.value(1).split(u',', Qt::SkipEmptyParts);
+    EXPECT_EQ(tomados.size(), 20) << la << lb;
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from (select situacao from ostipo group by empresa, situacao having count(*) > 1)")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from ostipo where situacao starting with 'Fila ' or situacao = 'Na Bancada'")).toInt(), 21);
+}
+
 // Two terminals saving new cartridge refills and new appointments at the same moment: no number
 // is taken twice.
 TEST_F(TerminaisTest, TwoTerminalsNumberRefillsAndAppointmentsApart)

@@ -153,3 +153,76 @@ TEST_F(SituacoesTest, RenameRefusedWhenAnOrderTookTheNameMeanwhile)
     EXPECT_THROW(situacoes::grava(DM->Database, r, 1), db::Error);
     EXPECT_EQ(situacoes_de(1), QStringLiteral("Aberta/clBlue/clWhite,Em 50% 'pronta'/clRed/$0000FFFF,Livre/clGreen/clWhite"));
 }
+
+// The order list joins an order to its status by name: a second "Aberta" of the company would show
+// each of its orders twice. A name the company has is refused as the join compares it (trailing
+// blanks ignored, letters as typed), new or renamed; another company's names do not count.
+TEST_F(SituacoesTest, ANameTheCompanyAlreadyHasIsRefused)
+{
+    UiScript ui;
+    TCadSituacaoForm f;
+    f.show();
+    auto* grade = f.findChild<QTableWidget*>();
+    auto* nome = achar<QLineEdit>(f, "SITUACAO");
+    const QString antes = situacoes_de(1);
+    for (const char* repetido : {"Aberta", "Aberta  "}) {
+        achar<QPushButton>(f, "bt_cadastrar")->click();
+        nome->setText(QString::fromUtf8(repetido));
+        ui.clear();
+        achar<QPushButton>(f, "bt_gravar")->click();
+        EXPECT_EQ(ui.texts(), QStringList{situacoes::nome_repetido()}) << repetido;
+        EXPECT_TRUE(f.emEdicao()) << repetido;
+        achar<QPushButton>(f, "bt_cancelar")->click();
+        EXPECT_EQ(situacoes_de(1), antes) << repetido;
+    }
+    // renaming an unused status to a name in use
+    grade->setCurrentCell(linha(grade, QStringLiteral("Livre")), 0);
+    achar<QPushButton>(f, "bt_alterar")->click();
+    nome->setText(QStringLiteral("Aberta"));
+    ui.clear();
+    achar<QPushButton>(f, "bt_gravar")->click();
+    EXPECT_EQ(ui.texts(), QStringList{situacoes::nome_repetido()});
+    achar<QPushButton>(f, "bt_cancelar")->click();
+    EXPECT_EQ(situacoes_de(1), antes);
+
+    // a colour change keeps its own name; another case is another name; company 2's "Aberta" is its own
+    db::Record r(DM->Database, QStringLiteral("OSTIPO"), QStringLiteral("IDOSTIPO"));
+    ASSERT_TRUE(r.load(1));
+    r.setValue(QStringLiteral("COR"), QStringLiteral("clRed"));
+    EXPECT_NO_THROW(situacoes::grava(DM->Database, r, 1));
+    db::Record nova(DM->Database, QStringLiteral("OSTIPO"), QStringLiteral("IDOSTIPO"), QStringLiteral("GEN_OSTIPO_ID"));
+    nova.setValue(QStringLiteral("SITUACAO"), QStringLiteral("ABERTA"));
+    EXPECT_NO_THROW(situacoes::grava(DM->Database, nova, 1));
+    db::Record outra(DM->Database, QStringLiteral("OSTIPO"), QStringLiteral("IDOSTIPO"), QStringLiteral("GEN_OSTIPO_ID"));
+    outra.setValue(QStringLiteral("SITUACAO"), QStringLiteral("Livre"));
+    EXPECT_NO_THROW(situacoes::grava(DM->Database, outra, 2));
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from ostipo where situacao = 'Aberta'")).toInt(), 2);
+}
+
+// A database that already holds a second "Aberta" (saved before names were kept apart): the list
+// shows its orders twice until one row goes, and that row may be deleted though orders carry the
+// name, the other keeping them; the last one is refused as ever.
+TEST_F(SituacoesTest, ASecondRowOfANameInUseMayBeDeleted)
+{
+    sql_situacoes(QStringLiteral("insert into ostipo (idostipo, empresa, situacao, cor, corfundo) values (5, 1, 'Aberta', 'clRed', 'clWhite')"));
+    DM->Transaction().commitRetaining();
+    const auto abertas = [] {
+        return db::scalar(DM->Database, QStringLiteral("select count(*) from ostipo where empresa = 1 and situacao = 'Aberta'")).toInt();
+    };
+    UiScript ui;
+    TCadSituacaoForm f;
+    f.show();
+    auto* grade = f.findChild<QTableWidget*>();
+    ASSERT_EQ(grade->rowCount(), 4);
+    grade->setCurrentCell(linha(grade, QStringLiteral("Aberta")), 0);
+    achar<QPushButton>(f, "bt_excluir")->click();
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Deseja excluir o registro selecionado?\nAberta"));
+    EXPECT_EQ(abertas(), 1);
+    ASSERT_EQ(grade->rowCount(), 3);
+    ui.clear();
+    grade->setCurrentCell(linha(grade, QStringLiteral("Aberta")), 0);
+    achar<QPushButton>(f, "bt_excluir")->click();
+    EXPECT_EQ(ui.texts(), QStringList{situacoes::aviso_exclusao(QStringLiteral("Aberta"))});
+    EXPECT_EQ(abertas(), 1);
+}

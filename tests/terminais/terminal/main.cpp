@@ -129,6 +129,7 @@
 #include "service_orders/agenda/agenda.h"
 #include "service_orders/multi/abertura_multipla.h"
 #include "service_orders/recargas/recargas.h"
+#include "service_orders/situacoes/situacoes.h"
 #include "service_orders/os/ordens.h"
 #include "service_orders/web/osweb.h"
 #include "stock/compras/compras.h"
@@ -402,6 +403,23 @@ public:
                 compras::inclui(p, e, compras::produto_exato(DM->Database, DM->empresa(), e.codigo));
                 compras::grava_compra(DM->Database, DM->empresa(), p);
                 r << p.idcompra.toString() + u':' + p.ncompra();
+            }
+            return {QStringLiteral("ok"), r.join(u',')};
+        }
+        if (cmd == QLatin1String("situacoes")) {
+            // each name given saved as a new service-order status of the company, as "Situação (OS)"
+            // saves it; the answer lists those taken
+            QStringList r;
+            for (const QString& nome : c.mid(1)) {
+                db::Record s(DM->Database, QStringLiteral("OSTIPO"), QStringLiteral("IDOSTIPO"), QStringLiteral("GEN_OSTIPO_ID"));
+                s.setValue(QStringLiteral("SITUACAO"), nome);
+                try {
+                    situacoes::grava(DM->Database, s, DM->empresa());
+                    r << nome;
+                } catch (const db::Error& e) {
+                    if (e.message() != situacoes::nome_repetido())
+                        throw;
+                }
             }
             return {QStringLiteral("ok"), r.join(u',')};
         }
