@@ -4,6 +4,7 @@
 #include "core/programa.h"
 #include "core/tabelas.h"
 #include "platform/db/Larguras.h"
+#include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
@@ -50,6 +51,20 @@ QString TDM::reconecta()
     return QStringLiteral("A conexão com o banco de dados foi perdida e foi refeita. O que ainda não tinha sido gravado "
                           "foi desfeito: confira os dados e repita a operação.");
 }
+
+namespace {
+
+// Tables every version of the program has had and the upkeep never creates.
+bool banco_do_programa(db::Database& db)
+{
+    const int n = db::scalar(db, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name in ('EMPRESA', 'USUARIOS', 'CONFIG')"
+                                                " and coalesce(rdb$system_flag, 0) = 0"))
+                      .toInt();
+    db.transaction().commitRetaining();
+    return n == 3;
+}
+
+} // namespace
 
 bool TDM::DataModuleCreate(const QStringList& args)
 {
@@ -104,6 +119,27 @@ bool TDM::DataModuleCreate(const QStringList& args)
         }
     }
     ui::setConexaoPerdida([this](const db::Error&) { return reconecta(); });
+    // config.ini pointing at another program's database: the upkeep would add its tables and
+    // columns there and take it to itself. Nothing of it is touched.
+    if (!semChecagem_) {
+        QString motivo;
+        try {
+            if (!banco_do_programa(Database))
+                motivo = QStringLiteral("O banco de dados %1 não é um banco do Zeltra5 (não tem as tabelas EMPRESA, USUARIOS e CONFIG). "
+                                        "Nada foi alterado nele. Confira o banco informado no arquivo config.ini ([geral] base).")
+                             .arg(params.path);
+        } catch (const db::Error& e) {
+            motivo = e.message();
+        }
+        if (!motivo.isEmpty()) {
+            ui::show({QStringLiteral("Não foi possível realizar a comunicação com o banco de dados. "
+                                     "Verifique as configurações ou entre em contato com o suporte da Marvo Divezuro.")
+                          + QStringLiteral("\n\n") + motivo,
+                      QStringLiteral("ATENÇÃO"), ui::Icon::Error, ui::Buttons::Ok});
+            Database.disconnect();
+            return false;
+        }
+    }
     return atualiza_estrutura(Database, semChecagem_);
 }
 

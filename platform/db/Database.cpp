@@ -249,6 +249,9 @@ QString motivo_conexao(const Error& e, const QString& caminho)
         return QStringLiteral("O arquivo do banco de dados não pôde ser aberto: %1").arg(caminho);
     if (e.has(isc_bad_db_format))
         return QStringLiteral("O arquivo %1 não é um banco de dados.").arg(caminho);
+    // at the connection this code means the file itself: the engine opened it for reading only
+    if (e.has(isc_no_priv))
+        return QStringLiteral("O arquivo do banco de dados não pode ser gravado (somente leitura ou sem permissão): %1").arg(caminho);
     if (e.has(isc_connect_reject))
         return QStringLiteral("O servidor do banco de dados recusou a conexão ou não respondeu a tempo: %1").arg(caminho);
     if (e.has(isc_network_error) || e.has(isc_net_connect_err))

@@ -12,7 +12,10 @@
 #include "tests/support/UiScript.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTimer>
 #include <QTcpServer>
@@ -117,6 +120,87 @@ TEST_F(StartupTest, ConnectionFailuresNameTheirCause)
         EXPECT_TRUE(t.startsWith(kFalhaConexao + QStringLiteral("\n\n"))) << t.toStdString();
         EXPECT_TRUE(t.contains(c.motivo)) << t.toStdString();
     }
+}
+
+// config.ini pointing at another program's database (a CLIENTES of its own): the start changes
+// nothing in it, table by table, and ends as on a failed connection, naming the path and config.ini.
+TEST_F(StartupTest, AnotherProgramsDatabaseIsLeftAsItWas)
+{
+    db::ConnectParams c = params();
+    c.path = pasta() + QStringLiteral("/outro.fdb");
+    db::Database::create(c);
+    {
+        db::Database d;
+        d.connect(c);
+        d.executeImmediate(QStringLiteral("create table clientes (id integer not null primary key, nome varchar(60), saldo numeric(15,2))"));
+        d.transaction().commit();
+        db::execute(d, QStringLiteral("insert into clientes values (1, 'ANA', 10.5)"));
+        d.transaction().commit();
+    }
+    // what the file holds: every column of every table, the generators, indexes and triggers, the
+    // rows and whether it is shut down
+    const auto retrato = [&] {
+        db::Database d;
+        d.connect(c);
+        QStringList r;
+        for (const char* sql : {"select trim(rdb$relation_name) || '.' || trim(rdb$field_name) from rdb$relation_fields"
+                                " where coalesce(rdb$system_flag, 0) = 0 order by 1",
+                                "select trim(rdb$generator_name) from rdb$generators where coalesce(rdb$system_flag, 0) = 0 order by 1",
+                                "select trim(rdb$index_name) from rdb$indices where coalesce(rdb$system_flag, 0) = 0 order by 1",
+                                "select trim(rdb$trigger_name) from rdb$triggers where coalesce(rdb$system_flag, 0) = 0 order by 1",
+                                "select id || '|' || nome || '|' || saldo from clientes order by id",
+                                "select mon$shutdown_mode from mon$database"}) {
+            db::Query q(d, QString::fromLatin1(sql));
+            for (q.open(); !q.eof(); q.next())
+                r << q.value(0).toString();
+        }
+        d.transaction().commit();
+        return r;
+    };
+    const QStringList antes = retrato();
+    ASSERT_TRUE(antes.contains(QStringLiteral("CLIENTES.SALDO")));
+    configura(c.path);
+    UiScript ui;
+    {
+        Programa p;
+        EXPECT_FALSE(inicia_programa(p, {}));
+    }
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages()[0].text, kFalhaConexao + QStringLiteral("\n\nO banco de dados %1 não é um banco do Zeltra5 (não tem as "
+                                                                     "tabelas EMPRESA, USUARIOS e CONFIG). Nada foi alterado nele. "
+                                                                     "Confira o banco informado no arquivo config.ini ([geral] base).")
+                                                       .arg(c.path));
+    EXPECT_EQ(retrato(), antes);
+}
+
+// A database file the program may not write (a read-only file system, a file without write
+// permission) is said as such at the connection, naming it, not as a refused operation.
+TEST_F(StartupTest, ADatabaseFileThatCannotBeWrittenIsSaidSo)
+{
+    const QString origem = pasta() + QStringLiteral("/rw"), somenteLeitura = pasta() + QStringLiteral("/ro");
+    QDir().mkpath(origem);
+    QDir().mkpath(somenteLeitura);
+    ASSERT_TRUE(QFile::copy(path, origem + QStringLiteral("/DADOS5.FDB")));
+    // root writes through file permissions: a read-only mount of the folder stands for them
+    QProcess m;
+    m.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("mount --bind '%1' '%2' && mount -o remount,bind,ro '%2'")
+                                                             .arg(origem, somenteLeitura)});
+    m.waitForFinished(-1);
+    if (m.exitCode() != 0) {
+        QProcess::execute(QStringLiteral("umount"), {somenteLeitura});
+        GTEST_SKIP() << "a read-only mount is not allowed here: " << m.readAllStandardError().toStdString();
+    }
+    const auto desmonta = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {somenteLeitura}); });
+    configura(somenteLeitura + QStringLiteral("/DADOS5.FDB"));
+    UiScript ui;
+    {
+        Programa p;
+        EXPECT_FALSE(inicia_programa(p, {}));
+    }
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages()[0].text, kFalhaConexao + QStringLiteral("\n\nO arquivo do banco de dados não pode ser gravado (somente "
+                                                                     "leitura ou sem permissão): %1")
+                                                       .arg(somenteLeitura + QStringLiteral("/DADOS5.FDB")));
 }
 
 TEST_F(StartupTest, NormalStartShowsSplashRunsUpkeepAndCreatesModulesInOrder)
