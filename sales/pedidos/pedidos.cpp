@@ -206,9 +206,42 @@ Pedido novo_pedido(db::Database& db, int empresa, const ConfigPedido& c, const Q
     return p;
 }
 
+namespace {
+
+// What a save must find as the editor read it: the total as stored, the lines, the plan and the
+// lots. Read before the copy, so a change committed in between is refused rather than missed.
+documentos::Retrato retrato_pedido(db::Database& db, const QVariant& idvenda, const QVariant& nvenda, const QVariant& empresa)
+{
+    const QVariantHash doPedido{{S("n"), nvenda}, {S("e"), empresa}};
+    documentos::Retrato r;
+    r.le(db, S("select totalvenda from vendas where idvenda = :id"), {{S("id"), idvenda}})
+        .le(db, S("select idivenda, nprod, qtde, valorprod, descp, descv, valortotal from ivendas where nvenda = :n and empresa = :e"
+                  " order by idivenda"), doPedido)
+        .le(db, S("select idivendas2, nserv, qtde, valorserv, valortotal from ivendas2 where nvenda = :n and empresa = :e"
+                  " order by idivendas2"), doPedido)
+        .le(db, S("select idfatvendas, parcela, formapagto, vencto, valor from fatvendas where nvenda = :n and empresa = :e"
+                  " order by idfatvendas"), doPedido)
+        .le(db, S("select idivendaslote, nprod, nlote, qtde from ivendaslote where nvenda = :n and empresa = :e"
+                  " order by idivendaslote"), doPedido);
+    return r;
+}
+
+} // namespace
+
+QString alterado_em_outro_terminal(const QString& nvenda)
+{
+    return S("O pedido %1 foi alterado em outro terminal. Nada foi gravado: feche o pedido e abra-o novamente.").arg(nvenda);
+}
+
 Pedido le_pedido(db::Database& db, const QVariant& idvenda)
 {
     Pedido p;
+    {
+        db::Query k(db, S("select nvenda, empresa from vendas where idvenda = :id"));
+        k.bind(S("id"), idvenda).open();
+        if (!k.eof())
+            p.lido = retrato_pedido(db, idvenda, k.value(0), k.value(1));
+    }
     db::Query v(db, S("select * from vendas where idvenda = :id"));
     v.bind(S("id"), idvenda).open();
     if (v.eof())
@@ -752,6 +785,14 @@ void grava_linhas(db::Database& db, std::vector<Linha>& linhas, bool produtos, c
 } // namespace
 
 namespace {
+
+// Under the order's lock: another terminal's save since this copy was read is not written over.
+void confere_lido(db::Database& db, const Pedido& p)
+{
+    if (p.lido && retrato_pedido(db, p.idvenda, p.nvenda(), p.cab.value(S("EMPRESA"))) != *p.lido)
+        throw db::Error(alterado_em_outro_terminal(p.nvenda()));
+}
+
 QString valida(db::Database& db, const Pedido& p, bool com_plano)
 {
     if (const QString v = valida_valores(db, p); !v.isEmpty())
@@ -802,6 +843,8 @@ void grava_pedido(db::Database& db, int empresa, Pedido& original)
         // billed or reversed by another terminal since it was opened: not written over
         if (v.value(0).toString() != S("a Faturar"))
             throw db::Error(S("É permitido somente editar um pedido com o status de \"a Faturar\""));
+        v.close();
+        confere_lido(db, p);
         grava_cabecalho(db, p, false);
     }
     const QString nvenda = p.nvenda();
@@ -834,6 +877,8 @@ void grava_pedido(db::Database& db, int empresa, Pedido& original)
         l.bind(S("qtde"), documentos::coluna(r.qtde));
         l.exec();
     }
+    // what the next save of this copy compares against: what it has just written
+    p.lido = retrato_pedido(db, p.idvenda, nvenda, emp);
     u.conclui();
     original = p;
 }

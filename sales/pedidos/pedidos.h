@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/documentos/linhas.h"
+#include "core/documentos/retrato.h"
 #include "core/documentos/totais.h"
 #include "core/documentos/validacao.h"
 
@@ -35,6 +36,9 @@ struct Pedido
     QString vhash;      // the provisional key of a new order's product lines
     QStringList orcamentos; // quotes imported into it: the save writes the order's number on each
     std::optional<QVariantMap> cliente_novo; // a buyer the order registers with its save (CLIENTES columns)
+    // What was stored when the order was read (or last saved): the save compares it under the
+    // order's lock. An order handed over without it is checked by its status alone.
+    std::optional<documentos::Retrato> lido;
 
     bool novo() const { return !idvenda.isValid(); }
     QString nvenda() const { return cab.value(QStringLiteral("NVENDA")).toString(); }
@@ -211,8 +215,11 @@ std::vector<Recusa> confere_pedido(db::Database& db, int empresa, const Pedido& 
 // orders without OPERADOR; the unique key makes a second terminal that took the same number try
 // the next one), the VENDAS row, lines (removed ones deleted), the plan rewritten, the lots. On
 // success `p` carries its id, number and line ids and the sums of its lines; on failure it is
-// left as it was. Refused (db::Error) by valida_pedido before anything is written.
+// left as it was. Refused (db::Error) by valida_pedido before anything is written, and, under the
+// order's lock, when it is no longer "a Faturar" or another terminal changed its total, lines,
+// plan or lots since it was read (alterado_em_outro_terminal).
 void grava_pedido(db::Database& db, int empresa, Pedido& p);
+QString alterado_em_outro_terminal(const QString& nvenda);
 // The company's next order number ("000001" for the first), as a new order takes it; post it
 // through grava_com_numero, which passes over a number another terminal holds.
 QString numero_seguinte_venda(db::Database& db, int empresa);

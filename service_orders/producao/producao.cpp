@@ -93,14 +93,41 @@ Ordem nova_ordem(const QDate& hoje, const QString& id)
     return o;
 }
 
+namespace {
+
+// What a save must find as the editor read it: the costs, the lines and the time sheet. Read
+// before the copy, so a change committed in between is refused rather than missed.
+documentos::Retrato retrato_producao(db::Database& db, int empresa, const QVariant& idproducao, const QVariant& numero)
+{
+    const QVariantHash p{{S("pempresa"), empresa}, {S("numero"), numero}};
+    documentos::Retrato r;
+    r.le(db, S("select vlcustomat, vlcustoout, vlcustomaoobra, vlcustototal from producao where idproducao = :id"), {{S("id"), idproducao}})
+        .le(db, S("select idiprodu, nprod, qtde, un from iprodu where empresa = :pempresa and nproducao = :numero order by idiprodu"), p)
+        .le(db, S("select idiprodu2, tipo, nprod, qtde, vlcusto, vltotal from iprodu2 where empresa = :pempresa and nproducao = :numero"
+                  " order by idiprodu2"), p)
+        .le(db, S("select idoshoras, horatot, valorhora, valortot from oshoras where idproducao = :id order by idoshoras"), {{S("id"), idproducao}});
+    return r;
+}
+
+QString alterada_em_outro_terminal(const QString& numero)
+{
+    return S("A produção %1 foi alterada em outro terminal. Nada foi gravado: feche a produção e abra-a novamente.").arg(numero);
+}
+
+} // namespace
+
 std::optional<Ordem> le_ordem(db::Database& db, int empresa, const QVariant& idproducao)
 {
     const QVariantHash chave{{S("pempresa"), empresa}, {S("id"), idproducao}};
+    std::optional<documentos::Retrato> lido;
+    for (const QVariantMap& k : db::le_linhas(db, S("select nproducao from producao where idproducao = :id and empresa = :pempresa"), chave))
+        lido = retrato_producao(db, empresa, idproducao, k.value(S("NPRODUCAO")));
     const auto cab = db::le_linhas(db, S("select * from producao where idproducao = :id and empresa = :pempresa"), chave);
     if (cab.empty())
         return std::nullopt;
     Ordem o;
     o.idproducao = idproducao;
+    o.lido = lido;
     o.cab = cab.front();
     for (const char* c : {"IDPRODUCAO", "EMPRESA", "VLCUSTOMAT", "VLCUSTOOUT", "VLCUSTOMAOOBRA", "VLCUSTOTOTAL"})
         o.cab.remove(S(c));
@@ -584,6 +611,8 @@ void grava_producao(db::Database& db, int empresa, Ordem& o)
         } else {
             if (situacao_travada(db, empresa, g.idproducao) == concluido)
                 throw db::Error(kJaConcluida);
+            if (g.lido && retrato_producao(db, empresa, g.idproducao, g.nproducao()) != *g.lido)
+                throw db::Error(alterada_em_outro_terminal(g.nproducao()));
             if (!r.load(g.idproducao))
                 throw db::Error(S("Registro não localizado!"));
         }
@@ -596,6 +625,8 @@ void grava_producao(db::Database& db, int empresa, Ordem& o)
         r.setValue(S("VLCUSTOTOTAL"), coluna(g.vlcustototal));
         g.idproducao = r.post();
         grava_linhas(db, empresa, g, g.nproducao(), g.idproducao);
+        // what the next save of this copy compares against: what it has just written
+        g.lido = retrato_producao(db, empresa, g.idproducao, g.nproducao());
     });
     g.limpa_lotes = false;
     o = g;

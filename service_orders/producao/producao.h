@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/documentos/linhas.h"
+#include "core/documentos/retrato.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -44,6 +45,8 @@ struct Ordem
     Decimal vlcustomat, vlcustoout, vlcustomaoobra, vlcustototal;
     std::vector<Linha> produtos, materiais, outros, decomposicao, horas;
     bool limpa_lotes = false; // "Retirar Tudo": the order's lot rows go at the save
+    // What was stored when it was opened (or last saved): the save compares it under the lock.
+    std::optional<documentos::Retrato> lido;
 
     bool nova() const { return !idproducao.isValid(); }
     QString id() const { return cab.value(QStringLiteral("ID")).toString(); }

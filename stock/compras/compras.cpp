@@ -149,8 +149,29 @@ Compra nova_compra(const QDate& hoje)
     return c;
 }
 
+namespace {
+
+// What a save must find as the editor read it: the totals, the lines and the plan. Read before
+// the copy, so a change committed in between is refused rather than missed.
+documentos::Retrato retrato_compra(db::Database& db, const QVariant& idcompra, const QVariant& ncompra, const QVariant& empresa)
+{
+    const QVariantHash doPedido{{S("n"), ncompra}, {S("e"), empresa}};
+    documentos::Retrato r;
+    r.le(db, S("select vlprod, desconto, vltotal from compras where idcompra = :id"), {{S("id"), idcompra}})
+        .le(db, S("select idicompra, nprod, qtde, valorprod, valortotal, fatconversao, qtdeent from icompra"
+                  " where ncompra = :n and empresa = :e order by idicompra"), doPedido)
+        .le(db, S("select idfatcompras, numero, formapagto, vencto, valor from fatcompras where ncompra = :n and empresa = :e"
+                  " order by idfatcompras"), doPedido);
+    return r;
+}
+
+} // namespace
+
 std::optional<Compra> le_compra(db::Database& db, const QVariant& idcompra)
 {
+    std::optional<documentos::Retrato> lido;
+    for (const db::Row& k : linhas(db, S("select ncompra, empresa from compras where idcompra = :id"), {{S("id"), idcompra}}))
+        lido = retrato_compra(db, idcompra, k[0], k[1]);
     db::Query q(db, S("select * from compras where idcompra = :id"));
     q.bind(S("id"), idcompra).open();
     if (q.eof())
@@ -165,6 +186,7 @@ std::optional<Compra> le_compra(db::Database& db, const QVariant& idcompra)
     for (const ColunaTotal& t : colunas_totais())
         c.totais.*(t.campo) = decimal(q.value(QString::fromLatin1(t.coluna)));
     c.situacao_lida = c.situacao();
+    c.lido = lido;
     const QVariantHash p{{S("n"), c.ncompra()}, {S("e"), c.cab.value(S("EMPRESA"))}};
     db::Query l(db, S("select * from icompra where ncompra = :n and empresa = :e order by idicompra"));
     l.bind(S("n"), p[S("n")]).bind(S("e"), p[S("e")]).open();
@@ -752,6 +774,9 @@ void grava_compra(db::Database& db, int empresa, Compra& original)
             throw db::Error(S("O pedido mudou para o status \"%1\" em outro terminal. Nada foi gravado: feche o pedido e"
                               " abra-o novamente.")
                                 .arg(agora));
+        if (c.lido && retrato_compra(db, c.idcompra, c.ncompra(), c.cab.value(S("EMPRESA"))) != *c.lido)
+            throw db::Error(S("O pedido %1 foi alterado em outro terminal. Nada foi gravado: feche o pedido e abra-o novamente.")
+                                .arg(c.ncompra()));
         grava_cabecalho(db, c, false);
     }
     const QString n = c.ncompra();
@@ -766,6 +791,8 @@ void grava_compra(db::Database& db, int empresa, Compra& original)
         f.bind(S("forma"), p.forma);
         f.exec();
     }
+    // what the next save of this copy compares against: what it has just written
+    c.lido = retrato_compra(db, c.idcompra, n, emp);
     u.conclui();
     original = c;
 }

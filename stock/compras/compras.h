@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documentos/retrato.h"
 #include "core/documentos/linhas.h"
 #include "core/documentos/plano.h"
 #include "core/documentos/totais.h"
@@ -44,6 +45,8 @@ struct Compra
     std::vector<documentos::Linha> itens;
     std::vector<documentos::Parcela> parcelas;
     QString situacao_lida; // the status the order had when it was opened
+    // What was stored when it was opened (or last saved): the save compares it under the lock.
+    std::optional<documentos::Retrato> lido;
 
     bool novo() const { return !idcompra.isValid(); }
     QString texto(const char* coluna) const { return cab.value(QString::fromLatin1(coluna)).toString(); }

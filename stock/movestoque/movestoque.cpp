@@ -170,9 +170,37 @@ int inclui_linha(db::Database& db, int empresa, const QString& chave, const QStr
     });
 }
 
+namespace {
+
+QString nao_esta_em_andamento(const QString& codigo, const QString& status)
+{
+    return u"A movimentação %1 mudou para o status \"%2\" em outro terminal. Nada foi gravado: feche a movimentação e abra-a"
+           " novamente."_s.arg(codigo, status);
+}
+
+// A saved movement is written only in the status the editor read, read again under its lock: a
+// conclusion another terminal committed since the editor opened it is not added to nor taken from.
+void confere_status(db::Database& db, int empresa, const QVariant& idprodmov, const QString& lido)
+{
+    const auto r = le_linhas(db, u"select codigo, status from prodmov where idprodmov = :id and empresa = :pempresa with lock"_s,
+                             {{u"id"_s, idprodmov}, {u"pempresa"_s, empresa}});
+    if (r.empty())
+        throw db::Error(u"Registro não localizado!"_s);
+    const QString status = r.front().value(u"STATUS"_s).toString();
+    if (status != lido)
+        throw db::Error(nao_esta_em_andamento(r.front().value(u"CODIGO"_s).toString(), status));
+}
+
+} // namespace
+
 void retira_linha(db::Database& db, int empresa, int idiprodmov)
 {
     db::emUnidade(db, [&] {
+        // a line of a saved movement (a line still under the editor's key belongs to none)
+        for (const QVariantMap& m : le_linhas(db, u"select p.idprodmov from iprodmov i join prodmov p on p.codigo = i.codigomovimento"
+                                                  " and p.empresa = i.empresa where i.idiprodmov = :id and i.empresa = :pempresa"_s,
+                                              {{u"id"_s, idiprodmov}, {u"pempresa"_s, empresa}}))
+            confere_status(db, empresa, m.value(u"IDPRODMOV"_s), movimento::emAndamento);
         db::execute(db, u"delete from iprodmov where idiprodmov = :id and empresa = :pempresa"_s,
                     {{u"id"_s, idiprodmov}, {u"pempresa"_s, empresa}});
     });
@@ -253,7 +281,11 @@ QString grava(db::Database& db, const db::Record& cab, const QString& chave)
         throw db::Error(recusa);
     // on a copy: a save that fails leaves the editor's header as it was, still new if it was
     db::Record c = cab;
-    return db::emUnidade(db, [&] { return salva(db, c, chave); });
+    return db::emUnidade(db, [&] {
+        if (!c.isNew())
+            confere_status(db, c.value(u"EMPRESA"_s).toInt(), c.id(), c.value(u"STATUS"_s).toString());
+        return salva(db, c, chave);
+    });
 }
 
 std::optional<MovimentoGravado> conclui(db::Database& db, const db::Record& cab_, const QString& chave)
@@ -269,6 +301,8 @@ std::optional<MovimentoGravado> conclui(db::Database& db, const db::Record& cab_
     if (const auto recusa = recusa_unidades_serie(db, empresa, linhas_serie(ls)))
         throw db::Error(*recusa);
     return db::emUnidade(db, [&] {
+        if (!cab.isNew())
+            confere_status(db, empresa, cab.id(), movimento::emAndamento);
         cab.setValue(u"STATUS"_s, movimento::concluido);
         const QString c = salva(db, cab, chave);
         db::execute(db,
