@@ -64,6 +64,29 @@ Lido trava(db::Database& db, const QVariant& id)
     return l;
 }
 
+// What a step must find as the editor read it: the totals and the lines (its billing is checked
+// under the lock apart, against what is left to bill). Read before the copy, so a change
+// committed in between is refused rather than missed.
+documentos::Retrato retrato_consignacao(db::Database& db, const QVariant& id)
+{
+    const QVariantHash chave{{S("id"), id}};
+    documentos::Retrato r;
+    r.le(db, S("select totalprod, totalvenda from vendas_consig where idconsig = :id"), chave)
+        .le(db, S("select i.idivenda_consig, i.nprod, i.qtde, i.qtdedev, i.qtdevend, i.valorprod, i.valortotal from ivendas_consig i"
+                  " join vendas_consig c on c.nconsig = i.nconsig and c.empresa = i.empresa where c.idconsig = :id"
+                  " order by i.idivenda_consig"), chave);
+    return r;
+}
+
+// Under the consignment's lock (trava): another terminal's save since this copy was read is not
+// written over.
+void confere_lido(db::Database& db, const Consignacao& c, const Lido& l)
+{
+    if (c.lido && retrato_consignacao(db, c.idconsig) != *c.lido)
+        throw db::Error(S("A consignação Nº %1 foi alterada em outro terminal. Nada foi gravado: feche a consignação e abra-a novamente.")
+                            .arg(l.nconsig));
+}
+
 // A step meets another terminal's pending step on the same consignment or product stock: that
 // unit ends in a moment, then this one runs whole from the status it leaves.
 template <class F>
@@ -348,6 +371,7 @@ Consignacao nova(int empresa, const QString& tabela, const QDate& hoje)
 
 std::optional<Consignacao> le_consignacao(db::Database& db, const QVariant& idconsig)
 {
+    const documentos::Retrato lido = retrato_consignacao(db, idconsig);
     const QVariantMap r = db::le_por_chave(db, S("VENDAS_CONSIG"), S("IDCONSIG"), idconsig);
     if (r.isEmpty())
         return std::nullopt;
@@ -366,6 +390,7 @@ std::optional<Consignacao> le_consignacao(db::Database& db, const QVariant& idco
     c.totalacr = documentos::decimal(r.value(S("TOTALACR")));
     c.totalacrp = documentos::decimal(r.value(S("TOTALACRP")));
     c.status_lido = c.status();
+    c.lido = lido;
     const QVariantHash ps{{S("n"), c.nconsig()}, {S("e"), c.cab.value(S("EMPRESA"))}};
     for (const QVariantMap& l : db::le_linhas(db, S("select * from ivendas_consig where nconsig = :n and empresa = :e"
                                                     " order by idivenda_consig"), ps))
@@ -552,6 +577,7 @@ void grava(db::Database& db, Consignacao& original, const Sessao& s)
             lido = trava(db, c.idconsig);
             // another terminal moved it on since it was opened here: its header and lines stay theirs
             if (lido.status == c.status_lido) {
+                confere_lido(db, c, lido);
                 escreve(db, c);
                 lido.totalvenda = c.totalvenda;
             } else
@@ -578,6 +604,7 @@ void remete(db::Database& db, Consignacao& original, const Sessao& s)
             const Lido lido = trava(db, c.idconsig);
             if (lido.status != andamento)
                 throw db::Error(S("A consignação Nº %1 está com o status %2 e não pode ser remetida.").arg(lido.nconsig, lido.status.toUpper()));
+            confere_lido(db, c, lido);
         }
         c.cab[S("STATUS")] = remessa;
         c.cab[S("HORAREMESSA")] = s.agora.toString(S("hh:mm"));
@@ -588,6 +615,7 @@ void remete(db::Database& db, Consignacao& original, const Sessao& s)
             m.linhas.push_back({l.codigo, l.descricao, l.qtde, l.valor, l.total, {}});
         gera_movimento_estoque(db, m);
         c.status_lido = remessa;
+        c.lido = retrato_consignacao(db, c.idconsig);
         return c;
     });
 }
@@ -604,6 +632,7 @@ void retorna(db::Database& db, Consignacao& original, const Sessao& s)
         if (c.novo() || lido.status != remessa)
             throw db::Error(S("A consignação Nº %1 está com o status %2 e não pode retornar.")
                                 .arg(c.novo() ? QString() : lido.nconsig, (c.novo() ? andamento : lido.status).toUpper()));
+        confere_lido(db, c, lido);
         calc_dev(c);
         c.cab[S("STATUS")] = retorno;
         c.cab[S("DATARETORNO")] = s.agora.date();
@@ -622,6 +651,7 @@ void retorna(db::Database& db, Consignacao& original, const Sessao& s)
         m.totalitens = soma.reais();
         gera_movimento_estoque(db, m);
         c.status_lido = retorno;
+        c.lido = retrato_consignacao(db, c.idconsig);
         return c;
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/documentos/linhas.h"
+#include "core/documentos/retrato.h"
 #include "core/documentos/plano.h"
 #include "platform/db/Consulta.h"
 #include "sales/pedidos/pedidos.h"
@@ -49,6 +50,8 @@ struct Consignacao
     std::vector<documentos::Parcela> plano;             // the plan to store at the next "Gravar"
     std::vector<documentos::Parcela> faturadas;         // the rows stored before ("Faturamento já realizado:")
     QString status_lido;      // the status the editor opened with
+    // What was stored when it was opened (or last written): each step compares it under the lock.
+    std::optional<documentos::Retrato> lido;
 
     bool novo() const { return !idconsig.isValid(); }
     QString nconsig() const { return cab.value(QStringLiteral("NCONSIG")).toString(); }

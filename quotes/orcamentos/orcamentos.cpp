@@ -423,6 +423,31 @@ std::vector<Linha> linhas_do(db::Database& db, bool produtos, const QString& num
     return r;
 }
 
+// What a save must find as the editor read it: the totals and the lines. Read before the copy, so
+// a change committed in between is refused rather than missed.
+documentos::Retrato retrato_orcamento(db::Database& db, const QVariant& id, const QVariant& numero, const QVariant& empresa)
+{
+    const QVariantHash doOrcamento{{S("n"), numero}, {S("e"), empresa}};
+    documentos::Retrato r;
+    r.le(db, S("select valortotal, valorprod, valorserv from orcamento where idorcamento = :id"), {{S("id"), id}})
+        .le(db, S("select idiorcamento, nprod, qtde, valorprod, descp, descv, valortotal from iorcamento"
+                  " where norcamento = :n and empresa = :e order by idiorcamento"), doOrcamento)
+        .le(db, S("select idiorcamento2, nserv, qtde, valorserv, valortotal from iorcamento2"
+                  " where norcamento = :n and empresa = :e order by idiorcamento2"), doOrcamento);
+    return r;
+}
+
+// Under the quote's lock: another terminal's save since this copy was read is not written over.
+void confere_lido(db::Database& db, const Orcamento& o)
+{
+    const auto r = db::le_linhas(db, S("select norcamento, empresa from orcamento where idorcamento = :id with lock"), {{S("id"), o.id}});
+    if (r.empty())
+        throw db::Error(S("Registro não localizado!"));
+    if (o.lido && retrato_orcamento(db, o.id, r.front().value(S("NORCAMENTO")), r.front().value(S("EMPRESA"))) != *o.lido)
+        throw db::Error(S("O orçamento %1 foi alterado em outro terminal. Nada foi gravado: feche o orçamento e abra-o novamente.")
+                            .arg(r.front().value(S("NORCAMENTO")).toString()));
+}
+
 } // namespace
 
 void grava(db::Database& db, int empresa, Orcamento& original, bool numeroDigitado)
@@ -458,21 +483,28 @@ void grava(db::Database& db, int empresa, Orcamento& original, bool numeroDigita
                 });
         }
     } else {
+        confere_lido(db, o);
         grava_cabecalho(db, o, false);
     }
     grava_linhas(db, o.produtos, true, o.numero(), emp);
     grava_linhas(db, o.servicos, false, o.numero(), emp);
+    // what the next save of this copy compares against: what it has just written
+    o.lido = retrato_orcamento(db, o.id, o.numero(), emp);
     u.conclui();
     original = o;
 }
 
 bool carrega(db::Database& db, const QVariant& id, Orcamento& o)
 {
+    std::optional<documentos::Retrato> lido;
+    for (const QVariantMap& k : db::le_linhas(db, S("select norcamento, empresa from orcamento where idorcamento = :id"), {{S("id"), id}}))
+        lido = retrato_orcamento(db, id, k.value(S("NORCAMENTO")), k.value(S("EMPRESA")));
     const QVariantMap r = db::le_por_chave(db, S("ORCAMENTO"), S("IDORCAMENTO"), id);
     if (r.isEmpty())
         return false;
     o = Orcamento{};
     o.id = id;
+    o.lido = lido;
     for (const QString& c : colunas_cab())
         o.cab[c] = r.value(c);
     o.cab[S("NORCAMENTO")] = r.value(S("NORCAMENTO"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/documentos/linhas.h"
+#include "core/documentos/retrato.h"
 #include "core/documentos/totais.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Database.h"
@@ -49,6 +50,8 @@ struct Orcamento
     // lines, each with UN (and on products NOVAONLINE) in its extras; a product line's IPI and
     // ICMSST in ipi and icmsst, its VIPI and TOTALICMSST in totalfinal and totalicmsst
     std::vector<Linha> produtos, servicos;
+    // What was stored when it was opened (or last saved): the save compares it under the lock.
+    std::optional<documentos::Retrato> lido;
 
     bool novo() const { return !id.isValid() || id.isNull(); }
     QString numero() const { return cab.value(QStringLiteral("NORCAMENTO")).toString(); }

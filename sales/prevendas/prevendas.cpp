@@ -159,14 +159,35 @@ PreVenda nova_prevenda(const ConfigPreVenda& c, int empresa, const QDateTime& ag
     return p;
 }
 
+namespace {
+
+// What a save must find as the editor read it: the status, the totals and the lines. Read before
+// the copy, so a change committed in between is refused rather than missed.
+documentos::Retrato retrato_prevenda(db::Database& db, const QVariant& id)
+{
+    const QVariantHash chave{{S("id"), id}};
+    const QString daPrevenda = S(" i join prevenda p on p.codigo = i.nprevenda and p.empresa = i.empresa where p.idprevenda = :id order by ");
+    documentos::Retrato r;
+    r.le(db, S("select status, total from prevenda where idprevenda = :id"), chave)
+        .le(db, S("select i.idiprevenda, i.nprod, i.qtde, i.valorprod, i.descp, i.descv, i.valortotal from iprevenda") + daPrevenda
+                    + S("i.idiprevenda"), chave)
+        .le(db, S("select i.idiprevenda2, i.nserv, i.qtde, i.valorserv, i.valortotal from iprevenda2") + daPrevenda + S("i.idiprevenda2"),
+            chave);
+    return r;
+}
+
+} // namespace
+
 std::optional<PreVenda> le_prevenda(db::Database& db, const QVariant& idprevenda)
 {
+    const documentos::Retrato lido = retrato_prevenda(db, idprevenda);
     const auto cab = db::le_linhas(db, S("select * from prevenda where idprevenda = :id"), {{S("id"), idprevenda}});
     if (cab.empty())
         return std::nullopt;
     PreVenda p;
     const QVariantMap& r = cab.front();
     p.id = r.value(S("IDPREVENDA"));
+    p.lido = lido;
     for (const char* c : {"CODIGO", "DATA", "IDVENDEDOR", "EMPRESA"})
         p.cab[S(c)] = r.value(S(c));
     for (const ColunaTexto& c : colunas_texto())
@@ -386,12 +407,18 @@ void grava_prevenda(db::Database& db, PreVenda& p)
             n.cab[S("CODIGO")] = numero;
         } else {
             v.insert(S("id"), n.id);
-            if (!db::scalar(db, S("select 1 from prevenda where idprevenda = :id"), {{S("id"), n.id}}).isValid())
+            if (!db::scalar(db, S("select 1 from prevenda where idprevenda = :id with lock"), {{S("id"), n.id}}).isValid())
                 throw db::Error(S("Registro não localizado!"));
+            // another terminal's save or conclusion since this copy was read is not written over
+            if (n.lido && retrato_prevenda(db, n.id) != *n.lido)
+                throw db::Error(S("A pré-venda %1 foi alterada em outro terminal. Nada foi gravado: feche a pré-venda e abra-a novamente.")
+                                    .arg(n.codigo()));
             db::execute(db, S("update prevenda set empresa = :e, data = :d, idvendedor = :idvendedor") + sets + S(" where idprevenda = :id"), v);
         }
         grava_linhas(db, n.produtos, true, empresa, n.codigo());
         grava_linhas(db, n.servicos, false, empresa, n.codigo());
+        // what the next save of this copy compares against: what it has just written
+        n.lido = retrato_prevenda(db, n.id);
     });
     p = n;
 }

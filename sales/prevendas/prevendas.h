@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documentos/retrato.h"
 #include "core/documentos/linhas.h"
 #include "core/documentos/repasse.h"
 #include "core/documentos/totais.h"
@@ -47,6 +48,8 @@ struct PreVenda
                        // FORMAPAGTO, TABELAPRECO, TABELAPRECOS, FICHA, STATUS, EMPRESA
     documentos::Totais totais; // prod = TOTALPRODUTOS, acrp/acr = TOTALACREP/TOTALACRE, total = TOTAL
     std::vector<documentos::Linha> produtos, servicos;
+    // What was stored when it was opened (or last saved): the save compares it under the lock.
+    std::optional<documentos::Retrato> lido;
 
     bool novo() const { return !id.isValid() || id.isNull(); }
     QString codigo() const { return cab.value(QStringLiteral("CODIGO")).toString(); }
