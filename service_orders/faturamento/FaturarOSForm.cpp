@@ -235,6 +235,22 @@ TFaturarOSForm::TFaturarOSForm(const QVariant& idordem, QWidget* parent) : QDial
         ui::mensagem(QStringLiteral("Essa OS já se encontra em edição em outro terminal.\rO faturamento foi aberto somente para consulta."),
                      QStringLiteral("ATENÇÃO"), ui::Icon::Error);
         bloqueia();
+        return;
+    }
+    releTravada();
+}
+
+void TFaturarOSForm::releTravada()
+{
+    // what another terminal committed before the lock was taken shows now; the save compares it again
+    if (auto o = osfat::ordem_fat(DM->Database, ordem_.idordem))
+        ordem_ = *o;
+    parcelas_ = osfat::parcelas_os(DM->Database, ordem_.idordem);
+    mostraParcelas();
+    mostraTotais();
+    if (!cfg_.situacaoConcluida.isEmpty() && ordem_.situacao == cfg_.situacaoConcluida) {
+        trava_->solta();
+        bloqueia();
     }
 }
 

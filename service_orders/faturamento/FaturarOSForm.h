@@ -49,6 +49,7 @@ private:
     void removeParcela(int i);
     void mostraTerceirizados();
     void bloqueia();
+    void releTravada();
 
     osfat::OrdemFat ordem_;
     os::ConfigOS cfg_;

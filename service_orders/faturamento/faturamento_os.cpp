@@ -68,6 +68,57 @@ struct Solta
     os::TravaOS* trava;
 };
 
+// The order read again under its lock, in the save's own unit: another terminal's invoicing or
+// change committed since the dialog read it is refused, never added to.
+void confere_faturamento(db::Database& db, const OrdemFat& o, const std::vector<documentos::Parcela>& parcelas)
+{
+    std::vector<db::Row> r;
+    try {
+        db::Query q(db, QStringLiteral("select vltotal, vlsaldo from ordemservico where idordem = :id with lock"));
+        q.bind(QStringLiteral("id"), o.idordem);
+        q.open();
+        r = q.fetchAll();
+    } catch (const db::Error& e) {
+        if (!e.isLockConflict())
+            throw;
+        throw db::Error(QStringLiteral("A OS %1 está sendo faturada ou alterada em outro terminal.\nNada foi gravado; tente novamente"
+                                       " em instantes.")
+                            .arg(o.nordem));
+    }
+    if (r.empty())
+        throw db::Error(QStringLiteral("Registro não localizado!"));
+    QList<qlonglong> lidas, gravadas;
+    for (const documentos::Parcela& p : parcelas)
+        if (p.salva())
+            lidas << p.id.toLongLong();
+    for (const documentos::Parcela& p : parcelas_os(db, o.idordem))
+        gravadas << p.id.toLongLong();
+    std::sort(lidas.begin(), lidas.end());
+    if (documentos::decimal(r.front()[0]) != o.vltotal || centavos(r.front()[1]) != o.vlsaldo || lidas != gravadas)
+        throw db::Error(QStringLiteral("A OS %1 foi faturada ou alterada em outro terminal. Nada foi gravado: feche o faturamento e"
+                                       " abra-o novamente.")
+                            .arg(o.nordem));
+}
+
+// The conclusion's status read under the order's lock: an order another terminal concluded since
+// the question was asked is not concluded again.
+void confere_nao_concluida(db::Database& db, const OrdemFat& o, const QString& concluida)
+{
+    QVariant situacao;
+    try {
+        situacao = db::scalar(db, QStringLiteral("select situacao from ordemservico where idordem = :id with lock"),
+                              {{QStringLiteral("id"), o.idordem}});
+    } catch (const db::Error& e) {
+        if (!e.isLockConflict())
+            throw;
+        throw db::Error(QStringLiteral("A OS %1 está sendo faturada ou alterada em outro terminal.\nNada foi gravado; tente novamente"
+                                       " em instantes.")
+                            .arg(o.nordem));
+    }
+    if (situacao.toString() == concluida)
+        throw db::Error(QStringLiteral("A OS %1 já foi concluída em outro terminal. Nada foi gravado.").arg(o.nordem));
+}
+
 } // namespace
 
 std::optional<OrdemFat> ordem_fat(db::Database& db, const QVariant& idordem)
@@ -166,6 +217,7 @@ Centavos grava_parcelas(db::Database& db, const OrdemFat& o, std::vector<documen
     Centavos soma;
     try {
         db::emUnidade(db, [&] {
+            confere_faturamento(db, o, parcelas);
             DocumentoFaturado doc;
             doc.origem = OrigemFaturamento::OrdemServico;
             doc.numero = o.nordem;
@@ -280,6 +332,7 @@ Conclusao conclui_os(db::Database& db, const OrdemFat& o, const os::ConfigOS& cf
         throw db::Error(sem_situacao_concluida());
     Conclusao c;
     db::emUnidade(db, [&] {
+        confere_nao_concluida(db, o, cfg.situacaoConcluida);
         db::execute(db, QStringLiteral("update ordemservico set situacao = :s, dataentrega = coalesce(dataentrega, :hoje) where idordem = :id"),
                     {{QStringLiteral("s"), cfg.situacaoConcluida}, {QStringLiteral("hoje"), s.agora.date()}, {QStringLiteral("id"), o.idordem}});
         os::grava_historico(db, o.idordem, o.empresa, cfg.situacaoConcluida, s);
