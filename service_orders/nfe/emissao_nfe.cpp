@@ -11,6 +11,8 @@
 #include "service_orders/fiscal/cadastro_fiscal.h"
 #include "service_orders/fiscal/numeracao_fiscal.h"
 
+#include <map>
+
 namespace osnfe {
 
 namespace {
@@ -318,15 +320,64 @@ void nfe_individual(db::Database& db, const Emissao& e, Emissor& em, Resultado& 
     }
 }
 
+QString alteradas(const QStringList& ordens)
+{
+    return S("A(s) OS(s) %1 foram alteradas em outro terminal depois que a emissão foi aberta.\n"
+             "Nada foi gravado: feche a emissão e abra-a novamente.")
+        .arg(texto_ordens(ordens));
+}
+
+// The chosen orders' parts and services as they are stored now: a single document's totals and
+// receivable. Each order's figures must still be what the dialog showed when it opened (an
+// order's save writes them with its rows): an order another terminal changed meanwhile is named
+// and nothing is written.
+struct Somas
+{
+    Decimal pecas, servicos;
+};
+
+Somas somas_conferidas(db::Database& db, const Emissao& e, bool produtos, bool servicos)
+{
+    QVariantHash p;
+    const QString in = lista_ids(e.origem.ids, p);
+    db::Query q(db, S("select idordem, vlpecas, vlservicos from ordemservico where idordem in (%1)").arg(in));
+    for (auto it = p.begin(); it != p.end(); ++it)
+        q.bind(it.key(), it.value());
+    q.open();
+    std::map<int, std::pair<Decimal, Decimal>> cab;
+    for (const db::Row& r : q.fetchAll())
+        cab[r[0].toInt()] = {decimal(r[1]), decimal(r[2])};
+    QStringList mudaram;
+    Somas t;
+    for (size_t i = 0; i < e.origem.ids.size(); ++i) {
+        const auto it = cab.find(e.origem.ids[i]);
+        const bool lida = i < e.origem.pecas.size() && i < e.origem.servicos.size();
+        if (it == cab.end()
+            || (lida && ((produtos && it->second.first != e.origem.pecas[i]) || (servicos && it->second.second != e.origem.servicos[i])))) {
+            mudaram << e.origem.ordens.value(int(i));
+            continue;
+        }
+        if (produtos)
+            t.pecas += it->second.first;
+        if (servicos)
+            t.servicos += it->second.second;
+    }
+    // handed over without each order's figures: their sums stand for them
+    if (mudaram.isEmpty() && ((produtos && t.pecas != e.origem.totalPecas) || (servicos && t.servicos != e.origem.totalServicos)))
+        mudaram = e.origem.ordens;
+    if (!mudaram.isEmpty())
+        throw db::Error(alteradas(mudaram));
+    return t;
+}
+
 void nfe_agrupada(db::Database& db, const Emissao& e, Emissor& em, Resultado& r)
 {
     const QString texto = texto_ordens(e.origem.ordens);
-    const QString numero = fiscal::toma_numero_nfe(db, e.idEmitente);
-    const QVariant idnf = em.nota(numero, S("Referente a(s) Ordens(s) de Serviço de nº ") + texto, e.origem.totalServicos,
-                                  e.origem.totalPecas);
     QVariantHash p;
     const QString in = lista_ids(e.origem.ids, p);
     const bool agrupa = e.metodo == Metodo::NfeItensAgrupados;
+    // the rows summed before and after the items are read: a change committed in between is seen
+    const Somas antes = somas_conferidas(db, e, comProdutos(e.itens), comServicos(e.itens));
     std::vector<fiscal::ItemDocumento> prods, servs;
     if (comProdutos(e.itens))
         prods = itens(db, agrupa ? kItensAgrupados.arg(S("nprod"), S("osprod"), in)
@@ -334,10 +385,14 @@ void nfe_agrupada(db::Database& db, const Emissao& e, Emissor& em, Resultado& r)
     if (comServicos(e.itens))
         servs = itens(db, agrupa ? kItensAgrupados.arg(S("nservico"), S("osserv"), in)
                                  : kItensSeparados.arg(S("nservico"), S("osserv"), in, S("idosserv")), p);
+    const Somas t = somas_conferidas(db, e, comProdutos(e.itens), comServicos(e.itens));
+    if (t.pecas != antes.pecas || t.servicos != antes.servicos)
+        throw db::Error(alteradas(e.origem.ordens)); // a save committed while the items were read
+    const QString numero = fiscal::toma_numero_nfe(db, e.idEmitente);
+    const QVariant idnf = em.nota(numero, S("Referente a(s) Ordens(s) de Serviço de nº ") + texto, t.servicos, t.pecas);
     em.linhas(idnf, prods, servs);
     em.preenche(e.origem.ids, numero, false);
-    const Decimal total = (comServicos(e.itens) ? e.origem.totalServicos : Decimal()) + (comProdutos(e.itens) ? e.origem.totalPecas : Decimal());
-    em.receber(numero, texto, total);
+    em.receber(numero, texto, t.servicos + t.pecas);
     r.numeros << numero;
 }
 
@@ -354,14 +409,15 @@ void nfse_individual(db::Database& db, const Emissao& e, Emissor& em, Resultado&
     }
 }
 
-void nfse_agrupada(const Emissao& e, Emissor& em, Resultado& r)
+void nfse_agrupada(db::Database& db, const Emissao& e, Emissor& em, Resultado& r)
 {
     const QString texto = texto_ordens(e.origem.ordens);
+    const Decimal servicos = somas_conferidas(db, e, false, true).servicos;
     const QString rps = em.nfse(S("Prestação de serviços conforme a(s) orden(s) de serviço: ") + texto
                                     + S("\r\nValor aproximado de tributos federais, estaduais e municipais:"),
-                                S("MÚLTIPLAS"), e.origem.totalServicos);
+                                S("MÚLTIPLAS"), servicos);
     em.preenche(e.origem.ids, rps, true);
-    em.receber(S("RPS: ") + rps, texto, e.origem.totalServicos);
+    em.receber(S("RPS: ") + rps, texto, servicos);
     r.numeros << rps;
 }
 
@@ -384,6 +440,8 @@ Abertura abertura(db::Database& db, const std::vector<int>& idordens)
         a.ordens << q.value(0).toString();
         a.totalServicos += decimal(q.value(3));
         a.totalPecas += decimal(q.value(4));
+        a.servicos.push_back(decimal(q.value(3)));
+        a.pecas.push_back(decimal(q.value(4)));
     }
     return a;
 }
@@ -437,7 +495,7 @@ Resultado emite(db::Database& db, const Emissao& e)
         case Metodo::NfeItensSeparados:
         case Metodo::NfeItensAgrupados: nfe_agrupada(db, e, em, r); break;
         case Metodo::NfseIndividual: nfse_individual(db, e, em, r); break;
-        case Metodo::NfseUnica: nfse_agrupada(e, em, r); break;
+        case Metodo::NfseUnica: nfse_agrupada(db, e, em, r); break;
         }
         em.muda_situacao();
         return r;

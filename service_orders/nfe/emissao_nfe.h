@@ -29,6 +29,8 @@ struct Abertura
     std::vector<int> ids; // IDORDEM
     QString codCli, nomeCli;
     money::Decimal totalServicos, totalPecas;
+    // each order's figures as read, beside `ids`: the emission names those another terminal changed
+    std::vector<money::Decimal> servicos, pecas;
 };
 Abertura abertura(db::Database& db, const std::vector<int>& idordens);
 // The ids of the list's "12,15,0" (the closing 0 closes the in-list only); what is no integer is dropped.
@@ -61,7 +63,10 @@ struct Resultado
 {
     QStringList numeros; // as written: NF-e numbers or RPS
 };
-// Writes the chosen method's documents and everything that follows them in one unit of work.
+// Writes the chosen method's documents and everything that follows them in one unit of work. A
+// single document's totals and receivable are the sums of the rows it lists; when the orders'
+// rows no longer come to what was read at the opening, it is refused naming those orders, with
+// nothing written.
 Resultado emite(db::Database& db, const Emissao& e);
 
 // The dialog's lists: natures of operation offered for sales, the company's statuses (the concluded
