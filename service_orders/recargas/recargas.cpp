@@ -4,6 +4,7 @@
 #include "core/documentos/linhas.h"
 #include "core/documentos/validacao.h"
 #include "core/numeracao.h"
+#include "platform/db/Consulta.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -201,7 +202,11 @@ namespace {
 int lanca(db::Database& db, const Faturamento& f, const ConfigRecarga& cfg)
 {
     return db::emUnidade(db, [&] {
-        const QVariantMap r = le(db, f.idrecarga);
+        // under its lock: another terminal's billing committed meanwhile is in the log this one
+        // adds to and in the log's size check
+        const std::vector<QVariantMap> lida = db::le_linhas(db, u"select * from recargas where idrecarga = :id with lock"_s,
+                                                            {{u"id"_s, f.idrecarga}});
+        const QVariantMap r = lida.empty() ? QVariantMap() : lida.front();
         if (r.isEmpty())
             throw db::Error(u"Registro não localizado!"_s);
         if (const auto motivo = recusa(f, r))
