@@ -1880,6 +1880,246 @@ TEST_F(TerminaisTest, TwoTerminalsReturningTheSameGoodsReturnThemOnce)
     EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec")).toInt(), 0);
 }
 
+// Two editors on one stored document: A opens it, B changes it and commits, A confirms. A's
+// confirmation is refused in the system's words with nothing written, and what B committed
+// stands: no line deleted, no total or receivable from A's old copy, no second invoicing,
+// conclusion or note. Then each editor saves, changes and saves again in one opening, and the
+// other's refused work is done again once reopened. A step starting with "!" is B's change
+// written by another program, committed at once.
+TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
+{
+    for (const char* s :
+         {"insert into contas (idconta, nome, empresa) values (2, 'CAIXA', 1)",
+          "insert into grupofin (idgrupo, descricao, tipo, tipo2, empresa, conta) values (100, 'Dinheiro', 'ES', 'Dinheiro (a Vista)', 1, 2)",
+          "update config set os_situacao_conc = 'Concluída' where empresa = 1",
+          "insert into produtos (idproduto, empresa, nprod, descricao, precovenda, qtdedisp, situacao, controlaestoque)"
+          " values (2, 1, '000002', 'PRODUTO 000002', 25, 100, 'Ativo', 'Sim')",
+          "insert into produtos (idproduto, empresa, nprod, descricao, precovenda, qtdedisp, situacao, controlaestoque)"
+          " values (3, 1, '000003', 'PRODUTO 000003', 60, 100, 'Ativo', 'Sim')",
+          // sales orders of 110,00: 000002 x2 at 25,00 and 000003 x1 at 60,00
+          "insert into vendas (idvenda, empresa, nvenda, status, idcliente, nomecli, totalprod, totalsub, totalvenda)"
+          " values (1, 1, '000001', 'a Faturar', '1', 'ANA', 110, 110, 110)",
+          "insert into vendas (idvenda, empresa, nvenda, status, idcliente, nomecli, totalprod, totalsub, totalvenda)"
+          " values (2, 1, '000002', 'a Faturar', '1', 'ANA', 110, 110, 110)",
+          "insert into vendas (idvenda, empresa, nvenda, status, idcliente, nomecli, totalprod, totalsub, totalvenda)"
+          " values (3, 1, '000003', 'a Faturar', '1', 'ANA', 110, 110, 110)",
+          "insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, valortotal)"
+          " select 1000 + v.idvenda * 10 + p.idproduto, 1, v.nvenda, p.nprod, p.descricao, 4 - p.idproduto, p.precovenda,"
+          " (4 - p.idproduto) * p.precovenda from vendas v cross join produtos p",
+          "insert into fatvendas (idfatvendas, parcela, formapagto, vencto, valor, idvenda, nvenda, empresa)"
+          " select 1000 + idvenda, '01/01', 'Dinheiro', current_date, 110, idvenda, nvenda, 1 from vendas",
+          // a production order with 2 x 000002 of other materials
+          "insert into producao (idproducao, empresa, nproducao, id, situacao, data, vlcustomat, vlcustoout, vlcustomaoobra, vlcustototal)"
+          " values (1, 1, '000001', 'PROD1', 'Em Andamento', current_date, 0, 20, 0, 20)",
+          "insert into iprodu2 (idiprodu2, empresa, nproducao, tipo, nprod, descricao, qtde, vlcusto, vltotal)"
+          " values (1001, 1, '000001', 2, '000002', 'PRODUTO 000002', 2, 10, 20)",
+          // a saved manual entry, "Em Andamento", of 1 x 000002
+          "insert into prodmov (idprodmov, empresa, codigo, tipo, status, data, historico, qtdeitens, totalitens, repeticao)"
+          " values (1001, 1, '000001', 'Entrada', 'Em Andamento', current_date, 'Entrada de Mercadoria', 1, 0, 0)",
+          "insert into iprodmov (idiprodmov, empresa, codigomovimento, nprod, descricao, qtdeent, valor, valortotal, tipo, status)"
+          " values (1001, 1, '000001', '000002', 'PRODUTO 000002', 1, 0, 0, 'Entrada', 1)",
+          // service orders: 000001 of 100,00 in services; 000002 of 25,00 in parts (1 x 000002)
+          "insert into ordemservico (idordem, empresa, nordem, idcliente, nomecliente, situacao, vlpecas, vlservicos, vltotal, vlsaldo)"
+          " values (1, 1, '000001', '1', 'ANA', 'Aberta', 0, 100, 100, 0)",
+          "insert into ordemservico (idordem, empresa, nordem, idcliente, nomecliente, situacao, vlpecas, vlservicos, vltotal, vlsaldo)"
+          " values (2, 1, '000002', '1', 'ANA', 'Aberta', 25, 0, 25, 0)",
+          "insert into osprod (idosprod, idordem, empresa, nprod, descricao, qtde, valor, valortotal, baixa)"
+          " values (2, 2, 1, '000002', 'PRODUTO 000002', 1, 25, 25, 'Não')",
+          // the drafts' orders: 000901 of 100,00 in services, 000902 of 87,00 in parts
+          "insert into nfemitente (idnfemitente, empresa, razao, uf) values (7, 1, 'OFICINA', 'SP')",
+          "insert into ordemservico (idordem, empresa, nordem, idcliente, nomecliente, vlpecas, vlservicos, vltotal)"
+          " values (901, 1, '000901', '1', 'ANA', 0, 100, 100)",
+          "insert into ordemservico (idordem, empresa, nordem, idcliente, nomecliente, vlpecas, vlservicos, vltotal)"
+          " values (902, 1, '000902', '1', 'ANA', 87, 0, 87)",
+          "insert into osserv (idosserv, idordem, empresa, nservico, descricao, qtde, valor, valortotal)"
+          " values (901, 901, 1, 'S1', 'REVISAO', 1, 100, 100)",
+          "insert into osprod (idosprod, idordem, empresa, nprod, descricao, qtde, valor, valortotal)"
+          " values (902, 902, 1, '000002', 'PRODUTO 000002', 1, 87, 87)"})
+        db::execute(conferencia, QString::fromUtf8(s));
+    conferencia.transaction().commit();
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    const auto comando = [](const QString& t) { return t.split(u' '); };
+    const auto passo = [&](Terminal& t, const QString& p) {
+        if (p.startsWith(u'!')) {
+            db::execute(conferencia, p.mid(1));
+            conferencia.transaction().commit();
+            return;
+        }
+        const QStringList r = t(comando(p));
+        EXPECT_EQ(r.value(0), QStringLiteral("ok")) << p.toStdString() << ": " << r;
+    };
+    // a purchase order of 2 x 000002 at 10,00, saved by the purchase editor
+    const QString compra = (*b)({QStringLiteral("compras"), QStringLiteral("1"), QStringLiteral("000002")}).value(1).section(u':', 0, 0);
+    const QString recusaPedido = QStringLiteral("O pedido %1 foi alterado em outro terminal. Nada foi gravado: feche o pedido e abra-o novamente.");
+    const QString recusaMovimento = QStringLiteral("A movimentação 000001 mudou para o status \"Concluído\" em outro terminal. Nada foi "
+                                                   "gravado: feche a movimentação e abra-a novamente.");
+    const QString recusaEmissao = QStringLiteral("A(s) OS(s) %1 foram alteradas em outro terminal depois que a emissão foi aberta.\n"
+                                                 "Nada foi gravado: feche a emissão e abra-a novamente.");
+
+    struct Caso
+    {
+        const char* nome;
+        QStringList abreA, mudaB;
+        QString confirmaA, recusa;
+        std::vector<std::pair<QString, QString>> guardado; // a statement and what it reads afterwards
+    };
+    const std::vector<Caso> casos{
+        {"billing an order B took a line from",
+         {"pedabre 1"},
+         {"pedabre 1", "pedlinha 000003 0", "pedgrava"},
+         "pedfatura",
+         recusaPedido.arg(QStringLiteral("000001")),
+         {{"select status || ' ' || cast(totalvenda as integer) from vendas where idvenda = 1", "a Faturar 50"},
+          {"select count(*) from ivendas where nvenda = '000001'", "1"},
+          {"select count(*) from contasrec where idvenda = 1", "0"},
+          {"select count(*) from prodmov where idvenda = 1", "0"}}},
+        {"saving an order B raised a quantity of",
+         {"pedabre 2"},
+         {"pedabre 2", "pedlinha 000002 5", "pedgrava"},
+         "pedgrava",
+         recusaPedido.arg(QStringLiteral("000002")),
+         {{"select totalvenda from vendas where idvenda = 2", "185"},
+          {"select qtde from ivendas where nvenda = '000002' and nprod = '000002'", "5"}}},
+        {"a purchase order's note typed over B's new line",
+         {"compabre " + compra, "compobs URGENTE"},
+         {"compabre " + compra, "complinha 000003 5 10", "compgrava"},
+         "compgrava",
+         recusaPedido.arg(QStringLiteral("000001")),
+         {{"select count(*) from icompra where ncompra = '000001'", "2"},
+          {"select cast(vltotal as integer) || ' ' || coalesce(obs, '-') from compras where idcompra = " + compra, "70 -"}}},
+        {"a production order saved over B's new line",
+         {"prodabre 1"},
+         {"prodabre 1", "prodoutro 000003 1 60", "prodgrava"},
+         "prodgrava",
+         QStringLiteral("A produção 000001 foi alterada em outro terminal. Nada foi gravado: feche a produção e abra-a novamente."),
+         {{"select count(*) from iprodu2 where nproducao = '000001'", "2"},
+          {"select vlcustototal from producao where idproducao = 1", "80"}}},
+        {"a line added to a movement B concluded",
+         {"emovabre 1001", "emovlinha 000002 6"},
+         {"emovabre 1001", "emovconclui"},
+         "emovgrava",
+         recusaMovimento,
+         {{"select status from prodmov where idprodmov = 1001", "Concluído"},
+          {"select count(*) from iprodmov where codigomovimento = '000001'", "1"}}},
+        {"a line taken from a movement B concluded",
+         {},
+         {},
+         "emovretira 1001",
+         recusaMovimento,
+         {{"select count(*) || ' ' || min(status) from iprodmov where codigomovimento = '000001'", "1 2"}}},
+        {"a service order invoiced by B between A's reading and its lock",
+         {"osfatle 1"},
+         {"osfatle 1", "osfattrava", "osfatgrava 100", "osfatfecha"},
+         "osfatgrava 100",
+         QStringLiteral("A OS 000001 foi faturada ou alterada em outro terminal. Nada foi gravado: feche o faturamento e abra-o novamente."),
+         {{"select count(*) from fatos where idos = 1", "1"},
+          {"select vlsaldo from ordemservico where idordem = 1", "100"},
+          {"select count(*) || ' ' || cast(sum(valor) as integer) from contasrec where idos = 1", "1 100"}}},
+        {"a service order concluded by B while A's question was open",
+         {"osfatle 2", "osfattrava", "osfatgrava 25"},
+         {"osfatle 2", "osfattrava", "osfatgrava 0", "osfatconclui", "osfatfecha"},
+         "osfatconclui",
+         QStringLiteral("A OS 000002 já foi concluída em outro terminal. Nada foi gravado."),
+         {{"select situacao from ordemservico where idordem = 2", "Concluída"},
+          {"select count(*) from oshist where idordem = 2", "1"},
+          {"select count(*) from prodmov where idos = 2", "1"}}},
+        {"a single NF-e of orders B added 200,00 to",
+         {"nfeabre 7 901,902 1"},
+         {"!insert into osprod (idosprod, idordem, empresa, nprod, descricao, qtde, valor, valortotal)"
+          " values (903, 902, 1, '000003', 'PRODUTO 000003', 1, 200, 200)",
+          "!update ordemservico set vlpecas = 287, vltotal = 287 where idordem = 902"},
+         "nfeemite",
+         recusaEmissao.arg(QStringLiteral("000902")),
+         {{"select count(*) from notafiscal", "0"}, {"select count(*) from contasrec where descricao starting with 'OS(s)'", "0"}}},
+        {"a single NFS-e of an order B raised to 150,00",
+         {"nfeabre 7 901,902 4"},
+         {"!update osserv set valor = 150, valortotal = 150 where idosserv = 901",
+          "!update ordemservico set vlservicos = 150, vltotal = 150 where idordem = 901"},
+         "nfeemite",
+         recusaEmissao.arg(QStringLiteral("000901")),
+         {{"select count(*) from nfse", "0"}, {"select count(*) from contasrec where descricao starting with 'OS(s)'", "0"}}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        for (const QString& p : k.abreA)
+            passo(*a, p);
+        for (const QString& p : k.mudaB)
+            passo(*b, p);
+        EXPECT_EQ((*a)(comando(k.confirmaA)), (QStringList{QStringLiteral("erro"), QStringLiteral("outro"), k.recusa}));
+        for (const auto& [sql, lido] : k.guardado)
+            EXPECT_EQ(valor(sql).toString(), lido) << sql.toStdString();
+    }
+
+    // save, change and save again in one opening; a refused work done again once reopened
+    struct DeNovo
+    {
+        const char* nome;
+        QStringList passos;
+        std::vector<std::pair<QString, QString>> guardado;
+    };
+    const std::vector<DeNovo> denovo{
+        {"sales order",
+         {"pedabre 3", "pedlinha 000002 3", "pedgrava", "pedlinha 000003 2", "pedgrava", "pedfatura"},
+         {{"select status || ' ' || cast(totalvenda as integer) from vendas where idvenda = 3", "Faturado 195"},
+          {"select count(*) || ' ' || cast(sum(valor) as integer) from contasrec where idvenda = 3", "1 195"}}},
+        {"sales order billed after the refusal",
+         {"pedabre 1", "pedfatura"},
+         {{"select status || ' ' || cast(totalvenda as integer) from vendas where idvenda = 1", "Faturado 50"},
+          {"select count(*) || ' ' || cast(sum(valor) as integer) from contasrec where idvenda = 1", "1 50"},
+          {"select count(*) from iprodmov i join prodmov p on p.codigo = i.codigomovimento and p.empresa = i.empresa"
+           " where p.idvenda = 1 and i.nprod = '000003'", "0"}}},
+        {"purchase order",
+         {"compabre " + compra, "compobs URGENTE", "compgrava", "complinha 000003 1 10", "compgrava"},
+         {{"select count(*) || ' ' || cast(sum(qtde) as integer) from icompra where ncompra = '000001'", "2 8"},
+          {"select cast(vltotal as integer) || ' ' || obs from compras where idcompra = " + compra, "80 URGENTE"}}},
+        {"production order",
+         {"prodabre 1", "prodoutro 000002 1 10", "prodgrava", "prodoutro 000003 1 60", "prodgrava"},
+         {{"select count(*) from iprodu2 where nproducao = '000001'", "4"},
+          {"select vlcustototal from producao where idproducao = 1", "150"}}},
+        {"the service order's invoicing, reopened",
+         {"osfatfecha", "osfatle 1", "osfattrava", "osfatgrava 0", "osfatgrava 0", "osfatfecha"},
+         {{"select count(*) from fatos where idos = 1", "1"}, {"select vlsaldo from ordemservico where idordem = 1", "100"}}},
+        {"the drafts, reopened",
+         {"nfeabre 7 901,902 1", "nfeemite", "nfeabre 7 901,902 4", "nfeemite"},
+         {{"select cast(totalprod as integer) || ' ' || cast(totalserv as integer) from notafiscal", "287 150"},
+          {"select vlserv from nfse", "150"},
+          {"select count(*) || ' ' || cast(sum(valor) as integer) from contasrec where descricao starting with 'OS(s)'", "2 587"}}},
+    };
+    for (const DeNovo& k : denovo) {
+        SCOPED_TRACE(k.nome);
+        for (const QString& p : k.passos)
+            passo(*a, p);
+        for (const auto& [sql, lido] : k.guardado)
+            EXPECT_EQ(valor(sql).toString(), lido) << sql.toStdString();
+    }
+}
+
+// A refill billed on two terminals at once: the billing reads the refill under its lock, so the
+// one that comes second waits its turn and appends to the log the first one wrote.
+TEST_F(TerminaisTest, TwoTerminalsBillingOneRefillKeepEveryLineOfItsLog)
+{
+    for (const char* s : {"insert into contas (idconta, nome, empresa) values (1, 'CAIXA', 1)",
+                          "insert into recargas (idrecarga, empresa, nrecarga, idcliente, nomecliente, valor, historicolanca)"
+                          " values (1, 1, '000001', '1', 'ANA', 30, '')"})
+        db::execute(conferencia, QString::fromUtf8(s));
+    conferencia.transaction().commit();
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    const QStringList fatura{QStringLiteral("recfatura"), QStringLiteral("1"), QStringLiteral("5")};
+    // A has read the refill and stands before its receivable: B's billing is refused, nothing of it written
+    EXPECT_EQ((*a)({QStringLiteral("pausasql"), QStringLiteral("insert into contasrec")}), kOk);
+    a->envia(fatura);
+    EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    esperaConflito((*b)(fatura));
+    a->envia({QStringLiteral("segue")});
+    EXPECT_EQ(a->resposta().value(0), QStringLiteral("ok"));
+    // B bills again: after A's line
+    EXPECT_EQ((*b)(fatura).value(0), QStringLiteral("ok"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec where idrecarga = 1")).toInt(), 2);
+    EXPECT_EQ(valor(QStringLiteral("select historicolanca from recargas where idrecarga = 1")).toString().count(QStringLiteral("[à Vista]")), 2);
+}
+
 // The folds as the engine runs them, without the program between: two sessions of the engine's own
 // command-line client, each posting a movement and committing it, thousands of times on one
 // account and month. Plain statements meet the other session's fold far more often than the

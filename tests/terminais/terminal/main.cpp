@@ -88,6 +88,7 @@
 //                            its own -> ok REFUSED
 //   pausa                    the next commit first answers "pausado" and waits for "segue"
 //   (dialogs and editors kept open between commands: abertos.h)
+//   (the editors that hold a stored document until they confirm: tests/terminais/terminal/editores.h)
 //   sai                      ends the program
 //
 // Started as `zeltra-terminal PASTA -sc`, the start-up skips the upkeep, as a terminal of an older
@@ -136,6 +137,7 @@
 #include "stock/compras/nfe_compras.h"
 #include "stock/cotacao/cotacoes.h"
 #include "stock/movestoque/movestoque.h"
+#include "tests/terminais/terminal/editores.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -184,6 +186,8 @@ class Terminal
 public:
     QStringList executa(const QStringList& c)
     {
+        if (auto r = editores_.executa(c))
+            return *r;
         const QString& cmd = c.value(0);
         if (auto r = abertos_.executa(c))
             return *r;
@@ -803,6 +807,7 @@ private:
     std::unique_ptr<os::Documento> ordem_;
     std::unique_ptr<os::TravaOS> trava_;
     Abertos abertos_;
+    EditoresTerminal editores_{responde, linha};
 };
 
 } // namespace

@@ -1,0 +1,48 @@
+#pragma once
+
+// The editors of one terminal that hold a stored document from its opening to its confirmation
+// (sales order, purchase, production order, manual stock movement, the service order's invoicing,
+// the draft from service orders, the refill's billing), driven by the terminal's command lines:
+//
+//   pedabre ID               opens sales order ID as its editor reads it
+//   pedlinha NPROD QTDE [VALOR]  sets the quantity of the order's product line NPROD (0 removes it,
+//                            a code not in it is added at VALOR)
+//   pedgrava | pedfatura     "Gravar" of the order, or its billing ("Faturado"), its plan laid out
+//                            again as one cash row of its total -> ok NVENDA
+//   compabre ID              opens purchase order ID
+//   complinha NPROD QTDE VALOR   adds a line to it; compobs TEXT types its note; compgrava -> ok NCOMPRA
+//   prodabre ID              opens production order ID
+//   prodoutro NPROD QTDE VALOR   adds an "other material" line; prodgrava -> ok NPRODUCAO
+//   emovabre ID              opens a saved manual movement under a new provisional key
+//   emovlinha NPROD QTDE     a line typed into it; emovretira IDIPRODMOV its "Retirar"
+//   emovgrava | emovconclui  its "Gravar", its conclusion -> ok CODIGO
+//   osfatle ID               the invoicing dialog's reading of service order ID; osfattrava its lock
+//   osfatgrava VALOR         a new cash instalment of VALOR laid out and "Gravar" -> ok VLSALDO
+//   osfatconclui             the conclusion the dialog asks for -> ok; osfatfecha closes the dialog
+//   nfeabre EMIT IDS METODO  the draft dialog opened on the orders IDS (comma-separated), products and
+//                            services, a receivable; nfeemite its "Emitir" -> ok NUMERO,...
+//   recfatura ID PLANO       bills refill ID in cash ("à Vista") on chart row PLANO -> ok IDCONTAREC
+//   pausasql TEXTO           the next statement holding TEXTO first answers "pausado" and waits for "segue"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class EditoresTerminal
+{
+public:
+    using Responde = std::function<void(const QStringList&)>;
+    using Linha = std::function<std::optional<QString>()>;
+    EditoresTerminal(Responde responde, Linha linha);
+    ~EditoresTerminal();
+    // The answer of a command of these editors; nothing for any other command.
+    std::optional<QStringList> executa(const QStringList& c);
+
+private:
+    struct Estado;
+    std::unique_ptr<Estado> e_;
+    Responde responde_;
+    Linha linha_;
+};
