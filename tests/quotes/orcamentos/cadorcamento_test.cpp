@@ -11,6 +11,7 @@
 #include "core/DM.h"
 #include "core/sessao.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Arquivos.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Grade.h"
 #include "platform/ui/GradeEditavel.h"
@@ -248,6 +249,32 @@ TEST_F(CadOrcamentoTest, AQuoteConvertedByKeysKeepsItsPriceThroughTheOrdersSave)
     EXPECT_TRUE(f.gravado()) << caixas.texts().join(u'|').toStdString();
     EXPECT_DOUBLE_EQ(total(), 170.0);
     EXPECT_DOUBLE_EQ(db::scalar(DM->Database, T("select valortotal from osprod")).toDouble(), 90.0);
+}
+
+// "Espelhar Orçamento" with typed numbers refuses a number with a comma before it copies: quotes'
+// numbers travel to the sales order joined by commas.
+TEST_F(CadOrcamentoTest, ACopyUnderATypedNumberWithACommaIsRefused)
+{
+    db::execute(DM->Database, T("update config set o_perm_num = 'S' where empresa = 1"));
+    db::execute(DM->Database, T("insert into orcamento (idorcamento, empresa, norcamento, status, nomecli, data, valortotal2)"
+                                " values (1, 1, '000001', 'Aguard. Aprovação', 'ANA', current_date, 10)"));
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+    UiScript caixas;
+    const auto anterior = ui::setEntradaHandler([](const QString&, const QString&, QString& t) {
+        t = T("10,11");
+        return true;
+    });
+    TFrameOrcamentos lista;
+    lista.show();
+    lista.pesquisar();
+    ASSERT_EQ(lista.linhas(), 1);
+    lista.setLinhaAtual(0);
+    lista.espelhar();
+    ui::setEntradaHandler(anterior);
+    EXPECT_EQ(caixas.texts(), (QStringList{T("Deseja fazer uma cópia do Orçamento [ 000001 ] ?"), T("O número do orçamento não pode conter vírgula.")}));
+    EXPECT_EQ(caixas.messages().back().title, T("ATENÇÃO"));
+    EXPECT_EQ(conta("orcamento"), 1);
 }
 
 // F9 (the margin) and F10 (the current line's cost) only for the manager: user 1 at once, anyone
