@@ -2,6 +2,7 @@
 
 #include "core/DM.h"
 #include "platform/db/Error.h"
+#include "platform/db/Mensagem.h"
 #include "platform/spreadsheet/Xlsx.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/DateEdit.h"
@@ -143,7 +144,7 @@ bool recebe(ModeloRelatorio& m, Lote& l)
     if (parada || l.falha)
         m.para();
     if (l.falha && !parada)
-        ui::erro(l.falha->message());
+        ui::erro(db::mensagem_tecnica(*l.falha));
     return !parada && !l.falha;
 }
 } // namespace
@@ -377,7 +378,8 @@ bool TGeradorRelForm::gerar()
                 ui::erro(*recusa);
             } else if (falha) {
                 limpa_grade();
-                ui::erro(falha->message());
+                // the user wrote the statement: what the engine said of it goes beneath
+                ui::erro(db::mensagem_tecnica(*falha));
             } else {
                 grade_->setModel(nullptr);
                 modelo_ = std::make_unique<ModeloRelatorio>(std::move(e), std::move(primeiras), [this] { le_mais(); });

@@ -92,6 +92,82 @@ std::vector<GrupoArvore> arvore_relatorios(const std::vector<RelatorioUsuario>& 
     return a;
 }
 
+namespace {
+bool letra(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool digito(QChar c) { return c >= u'0' && c <= u'9'; }
+bool parte_nome(QChar c) { return letra(c) || digito(c) || c == u'_' || c == u'$'; }
+
+// The statement's words (upper-cased) and marks as the engine reads them; a literal, a quoted
+// name and a number each stand as one mark ("'", "\"", "0"), comments are left out.
+QStringList itens_sql(const QString& s)
+{
+    QStringList r;
+    const qsizetype n = s.size();
+    const auto em = [&](qsizetype i) { return i < n ? s[i] : QChar(); };
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        if (c == u'-' && em(i + 1) == u'-') {
+            while (i < n && s[i] != u'\n' && s[i] != u'\r')
+                ++i;
+        } else if (c == u'/' && em(i + 1) == u'*') {
+            const qsizetype f = s.indexOf(QStringLiteral("*/"), i + 2);
+            i = f < 0 ? n : f + 2;
+        } else if ((c == u'q' || c == u'Q') && em(i + 1) == u'\'' && i + 2 < n) {
+            // q'<x>...<x>' with the pairs (), [], {}, <> closing by their other half
+            const QChar abre = s[i + 2];
+            const QChar fecha = abre == u'(' ? u')' : abre == u'[' ? u']' : abre == u'{' ? u'}' : abre == u'<' ? u'>' : abre;
+            const qsizetype f = s.indexOf(QString(fecha) + u'\'', i + 3);
+            i = f < 0 ? n : f + 2;
+            r << QStringLiteral("'");
+        } else if (c == u'\'' || c == u'"') {
+            // a doubled quote stands for itself
+            for (++i; i < n; ++i) {
+                if (s[i] != c)
+                    continue;
+                if (em(i + 1) != c)
+                    break;
+                ++i;
+            }
+            ++i;
+            r << QString(c);
+        } else if (letra(c)) {
+            const qsizetype ini = i;
+            while (i < n && parte_nome(s[i]))
+                ++i;
+            r << s.mid(ini, i - ini).toUpper();
+        } else if (digito(c) || (c == u'.' && digito(em(i + 1)))) {
+            // what follows a number's digits starts a new word (1gen_id is 1 and gen_id)
+            while (i < n && (digito(s[i]) || s[i] == u'.'))
+                ++i;
+            if ((em(i) == u'e' || em(i) == u'E')
+                && (digito(em(i + 1)) || ((em(i + 1) == u'+' || em(i + 1) == u'-') && digito(em(i + 2))))) {
+                i += 2; // the e and the sign or first digit
+                while (i < n && digito(s[i]))
+                    ++i;
+            }
+            r << QStringLiteral("0");
+        } else {
+            if (!c.isSpace())
+                r << QString(c);
+            ++i;
+        }
+    }
+    return r;
+}
+} // namespace
+
+bool comando_escreve(const QString& sql)
+{
+    const QStringList t = itens_sql(sql);
+    const auto e = [&](qsizetype i, const char* p) { return i < t.size() && t[i] == QLatin1String(p); };
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if ((e(i, "EXECUTE") && e(i + 1, "BLOCK")) || (e(i, "GEN_ID") && e(i + 1, "("))
+            || (e(i, "NEXT") && e(i + 1, "VALUE") && e(i + 2, "FOR")))
+            return true;
+    return false;
+}
+
 ExecucaoRelatorio::ExecucaoRelatorio(const db::ConnectParams& conexao, const QString& sql, const ParametrosRelatorio& p)
     : conexao_(conexao), db_(std::make_unique<db::Database>()), sql_(sql), p_(p)
 {
@@ -119,6 +195,9 @@ void ExecucaoRelatorio::cancela()
 
 std::optional<QString> ExecucaoRelatorio::abre()
 {
+    // the read-only transaction stops writes to tables, not these
+    if (comando_escreve(sql_))
+        return QString::fromUtf8(kSoSelect);
     db_->connect(conexao_);
     {
         const std::lock_guard<std::mutex> l(conexaoFeita_);

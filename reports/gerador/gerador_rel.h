@@ -51,6 +51,13 @@ struct ParametrosRelatorio
     QString filtro;
 };
 
+// Whether the statement, read as the engine reads it (comments and literals skipped), does what a
+// read-only run cannot stop though the engine prepares it as a query: a block of its own
+// (EXECUTE BLOCK, which may end other terminals' connections) or a move of a sequence (a call
+// GEN_ID(...), NEXT VALUE FOR), which no rollback undoes. A word inside a literal or a comment,
+// or part of a longer name, is not such a thing.
+bool comando_escreve(const QString& sql);
+
 // A user's statement open in a read-only transaction on an attachment of its own, read as the grid
 // scrolls. A statement, or any of its later rows, may take minutes: the window runs abre() and
 // every le() on another thread, one at a time, and may stop it with cancela() meanwhile; the
@@ -64,7 +71,8 @@ public:
     ExecucaoRelatorio& operator=(const ExecucaoRelatorio&) = delete;
 
     // Attaches and opens the statement. "Só é possível relatórios com comando SELECT." for anything
-    // the server does not prepare as a query; nothing when it is open. A database error (also
+    // the server does not prepare as a query or that comando_escreve finds, before attaching;
+    // nothing when it is open. A database error (also
     // the stop asked by cancela()) throws db::Error.
     std::optional<QString> abre();
     // From any thread: stops abre() or a read running on another thread. Called again until that

@@ -178,6 +178,97 @@ TEST_F(GeradorRelTest, OnlyAQueryRunsAndItChangesNothing)
     EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from ostipo where idostipo = 77")).toInt(), 0);
 }
 
+// A report only reads, whatever the engine prepares as a query: a block of its own (which may end
+// the other terminals' connections or stop their statements) and a move of a sequence (which no
+// rollback undoes) are refused before anything runs, wherever they stand; the same words inside a
+// literal or a comment, or as part of a longer name, run. Another connection keeps its pending
+// change all along, and no sequence moves.
+TEST_F(GeradorRelTest, AReportOnlyReadsBesideAnotherConnectionsPendingChange)
+{
+    // a shop's own function whose name starts as the sequence call's
+    exec(QStringLiteral("create function gen_idx (a integer) returns integer as begin return a; end"));
+    DM->Database.transaction().commit();
+    db::Database outra;
+    outra.connect(DM->Database.params());
+    db::execute(outra, QStringLiteral("insert into ostipo (idostipo, empresa, situacao) values (78, 1, 'Pendente')"), {});
+    exec(QStringLiteral("insert into ostipo (idostipo, empresa, situacao) values (79, 1, 'Aguardando')"));
+    const auto sequencias = [] {
+        QStringList v;
+        for (const QVariantMap& l : db::le_linhas(DM->Database, QStringLiteral("select trim(rdb$generator_name) as g from rdb$generators"
+                                                                                " where coalesce(rdb$system_flag, 0) = 0 order by 1"), {})) {
+            const QString g = l.value(QStringLiteral("G")).toString();
+            v << g + u'=' + db::scalar(DM->Database, QStringLiteral("select gen_id(%1, 0) from rdb$database").arg(g)).toString();
+        }
+        return v;
+    };
+    const QStringList antes = sequencias();
+    ASSERT_GT(antes.size(), 50);
+
+    Caixas caixas;
+    TGeradorRelForm f;
+    ASSERT_TRUE(abre(f));
+    const struct
+    {
+        const char* sql;
+        const char* resultado; // the first row's cells; null: refused with the generator's own message
+    } casos[] = {
+        {"execute block returns (desligados int) as begin delete from mon$attachments where mon$attachment_id <> "
+         "current_connection; desligados = row_count; suspend; end",
+         nullptr},
+        {"/* os comandos parados */\n-- de todos\nExecute\n  Block returns (n int) as begin delete from mon$statements where "
+         "mon$attachment_id <> current_connection; n = row_count; suspend; end",
+         nullptr},
+        {"select gen_id(GEN_ORDEMSERVICO_ID, -3) from rdb$database", nullptr},
+        {"select o.situacao from ostipo o where o.idostipo = (select Gen_Id /* um */ (GEN_OSTIPO_ID, 1) from rdb$database)", nullptr},
+        {"select next value for GEN_RELATORIOS_ID from rdb$database", nullptr},
+        {"select 1 from rdb$database where 'a''' = 'a''' || (select next\n value\tfor gen_clientes_id from rdb$database)", nullptr},
+        {"select 'next value for' as t, q'{execute block}' as u from rdb$database", "next value for|execute block"},
+        {"select count(*) from ostipo where situacao like '%gen_id%' or situacao = 'O''Brien gen_id(x, 1)'", "0"},
+        {"select gen_idx(7) as sete, 1 as gen_idx from rdb$database", "7|1"},
+        {"select 2 /* gen_id(GEN_OSTIPO_ID, 1) */ as dois from rdb$database -- next value for GEN_OSTIPO_ID", "2"},
+    };
+    const QString so = SU("Só é possível relatórios com comando SELECT.");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        caixas.textos.clear();
+        achar<QPlainTextEdit>(f, "SynEdit1")->setPlainText(QString::fromUtf8(c.sql));
+        achar<QPushButton>(f, "btGerar")->click();
+        auto* g = achar<QTableView>(f, "DBGrid1");
+        if (!c.resultado) {
+            EXPECT_EQ(caixas.textos, QStringList{so});
+            EXPECT_EQ(g->model(), nullptr);
+            continue;
+        }
+        EXPECT_TRUE(caixas.textos.isEmpty()) << caixas.textos.join(u'|').toStdString();
+        ASSERT_NE(g->model(), nullptr);
+        EXPECT_EQ(linha(g, 0).join(u'|'), QString::fromUtf8(c.resultado));
+    }
+    EXPECT_EQ(sequencias(), antes);
+    // both connections are still there, each with its change pending
+    EXPECT_EQ(db::scalar(outra, QStringLiteral("select count(*) from ostipo where idostipo in (78, 79)")).toInt(), 1);
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from ostipo where idostipo in (78, 79)")).toInt(), 1);
+    outra.transaction().commit();
+    outra.disconnect();
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from ostipo where idostipo in (78, 79)")).toInt(), 2);
+}
+
+// The user wrote the statement: a refusal of the engine shows its own text beneath the sentence.
+TEST_F(GeradorRelTest, TheEnginesTextOfARefusedStatementIsShown)
+{
+    Caixas caixas;
+    TGeradorRelForm f;
+    ASSERT_TRUE(abre(f));
+    achar<QPlainTextEdit>(f, "SynEdit1")->setPlainText(QStringLiteral("select razao from clientes order by nomee"));
+    achar<QPushButton>(f, "btGerar")->click();
+    ASSERT_EQ(caixas.textos.size(), 1);
+    const QString& texto = caixas.textos[0];
+    const qsizetype abaixo = texto.indexOf(QStringLiteral("\n\n"));
+    ASSERT_GT(abaixo, 0) << texto.toStdString();
+    EXPECT_TRUE(texto.startsWith(SU("O banco de dados recusou"))) << texto.toStdString();
+    EXPECT_TRUE(texto.mid(abaixo).contains(QStringLiteral("NOMEE"))) << texto.toStdString();
+    EXPECT_EQ(achar<QTableView>(f, "DBGrid1")->model(), nullptr);
+}
+
 TEST_F(GeradorRelTest, TheGridReadsAsItScrollsAndTheExportAsksBeforeReplacing)
 {
     Caixas caixas;
