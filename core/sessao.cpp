@@ -164,6 +164,13 @@ int usuario_empresa()
     return acesso("EMPRESA").toInt();
 }
 
+std::optional<QString> recusa_empresa(int empresa)
+{
+    if (!usuario_restrito() || usuario_empresa() == empresa)
+        return std::nullopt;
+    return QStringLiteral("Usuário sem permissão pra acessar a empresa selecionada.");
+}
+
 bool permitido(const QString& coluna)
 {
     const QVariant v = acesso(coluna.toLatin1().constData());

@@ -4,6 +4,7 @@
 #include "platform/ui/Permissoes.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 // The signed-in session: who is logged in (the access row `DM->AcessoQuery`) and for which
@@ -53,6 +54,10 @@ int usuario_id();
 QString usuario_login();
 bool usuario_restrito(); // RESTRINGEEMPR = 1: only the company EMPRESA
 int usuario_empresa();   // EMPRESA: the one company of a restricted user
+// A restricted user works only in their company, by whatever path: the login's refusal of any
+// other company ("Usuário sem permissão pra acessar a empresa selecionada."); nothing for their
+// own, or for a user who is not restricted.
+std::optional<QString> recusa_empresa(int empresa);
 int usuario_vendedor();  // IDFUNC when the user's employee is a seller (VENDEDOR "Sim"), 0 otherwise
 
 // A permission column of the access row allows its command: 1 allows, 2 denies. A column the

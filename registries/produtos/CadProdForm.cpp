@@ -120,7 +120,8 @@ TCadProdForm::TCadProdForm(int idproduto, QWidget* parent, const std::function<v
     mostraPrecos(QString());
 
     codigo_->setEnabled(novo() && config::codigo_manual());
-    empresa_->setEnabled(novo());
+    // a user restricted to a company keeps the new product in it
+    empresa_->setEnabled(novo() && !usuario_restrito());
     veiculo_->setEnabled(!novo());
     controles();
     paginas();
@@ -707,6 +708,9 @@ void TCadProdForm::salva(db::Record& produto)
         break;
     case GravacaoProduto::ValorInvalido:
         ui::mensagem(g.mensagem, u"ATENÇÃO"_s, ui::Icon::Warning);
+        break;
+    case GravacaoProduto::EmpresaNaoPermitida:
+        ui::mensagem(g.mensagem, u"ATENÇÃO"_s, ui::Icon::Error);
         break;
     }
     // already said: the editor stays open with the row as it was

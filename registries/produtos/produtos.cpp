@@ -3,6 +3,7 @@
 
 #include "core/documentos/validacao.h"
 #include "core/helpers.h"
+#include "core/sessao.h"
 #include "platform/db/Error.h"
 #include "platform/db/Record.h"
 #include "platform/db/Unidade.h"
@@ -225,6 +226,21 @@ void poe_preco_compra_unidade(db::Record& p)
     p.setValue(un, (money::Decimal::de_double(v.toDouble()) * por).toDouble());
 }
 
+// A user restricted to a company saves its products only: the company the row goes into, and for
+// a stored row the one it is in.
+std::optional<QString> recusa_empresa_produto(db::Database& db, const db::Record& p)
+{
+    const QVariant empresa = p.value(QStringLiteral("EMPRESA"));
+    if (!empresa.isNull() && !empresa.toString().isEmpty())
+        if (auto r = recusa_empresa(empresa.toInt()))
+            return r;
+    if (p.isNew())
+        return std::nullopt;
+    const QVariant guardada =
+        db::scalar(db, QStringLiteral("select empresa from produtos where idproduto = :id"), {{QStringLiteral("id"), p.id()}});
+    return guardada.isNull() ? std::nullopt : recusa_empresa(guardada.toInt());
+}
+
 } // namespace
 
 QString valida_valores_produto(const db::Record& produto, const QStringList& tabelas)
@@ -282,6 +298,11 @@ GravacaoProduto grava_produto(db::Database& db, db::Record& produto, const Opcoe
     // a refused save leaves its unit unconcluded: nothing of it is kept and nothing else committed
     db::Unidade unidade(db);
     [&] {
+        if (auto recusa = recusa_empresa_produto(db, p)) {
+            r.situacao = GravacaoProduto::EmpresaNaoPermitida;
+            r.mensagem = *recusa;
+            return;
+        }
         if (p.isNew()) {
             const QString codigo = p.value(QStringLiteral("NPROD")).toString();
             if (!codigo.isEmpty()) {

@@ -100,10 +100,12 @@ struct GravacaoProduto
         BarrasEmUso,       // likewise its barcode
         SemEmpresa,
         ValorInvalido,     // a figure typed or computed past what a document can carry
+        EmpresaNaoPermitida, // a user restricted to another company
     } situacao = Gravado;
     QString codigo;    // the code (or barcode) saved or refused
     QString descricao; // the other product's description
-    QString mensagem;  // ValorInvalido: the refusal, naming the box by its caption
+    // ValorInvalido: the refusal, naming the box by its caption; EmpresaNaoPermitida: the refusal
+    QString mensagem;
 };
 
 // The first figure of the editor's boxes the row changed (typed, or computed as a price from a
@@ -112,8 +114,9 @@ struct GravacaoProduto
 QString valida_valores_produto(const db::Record& produto, const QStringList& tabelas = {});
 
 // Saves the product as the editor's "Gravar" does, in one unit of work: refuses serial together
-// with batches; for a new product checks a typed code (or numbers an empty one) and the barcode
-// and copies the code into an empty barcode when asked; stamps DATAALT today and VAR_MOBILE,
+// with batches, and a product of (or into) a company the signed-in user is kept out of; for a new
+// product checks a typed code (or numbers an empty one) and the barcode and copies the code into
+// an empty barcode when asked; stamps DATAALT today and VAR_MOBILE,
 // VAR_PAF "N"; posts (a new row with QTDEDISP 0, an existing one never writes QTDEDISP); runs
 // the receiver; links the waiting supplier codes; all one unit of work. On a
 // refusal or an error nothing stays written and `produto` keeps its state (still new, with its

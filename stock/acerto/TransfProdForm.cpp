@@ -1,6 +1,7 @@
 #include "stock/acerto/TransfProdForm.h"
 
 #include "core/DM.h"
+#include "core/sessao.h"
 #include "platform/db/Error.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Formulario.h"
@@ -140,6 +141,18 @@ void TTransfProdForm::showEvent(QShowEvent* e)
         grade_->setItem(0, kQtde, new QTableWidgetItem(property("qtde").toString()));
         preenchendo_ = false;
     }
+    fixaOrigem();
+}
+
+// A user restricted to a company moves goods out of it only: the origin is that company, fixed.
+void TTransfProdForm::fixaOrigem()
+{
+    if (!usuario_restrito())
+        return;
+    origem_->setText(QString::number(usuario_empresa()));
+    origem_->setReadOnly(true);
+    origem_->setFocusPolicy(Qt::NoFocus);
+    empresaSaiu(true);
 }
 
 void TTransfProdForm::empresaSaiu(bool origem)

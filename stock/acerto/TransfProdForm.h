@@ -42,6 +42,7 @@ protected:
 
 private:
     bool monta(acerto::Transferencia& t);
+    void fixaOrigem();
 
     QLineEdit *origem_, *destino_, *func_;
     QLabel *nomeOrigem_, *nomeDestino_, *nomeFunc_;

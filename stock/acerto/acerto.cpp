@@ -2,6 +2,7 @@
 
 #include "core/documentos/linhas.h"
 #include "core/trava_produtos.h"
+#include "core/sessao.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
@@ -39,6 +40,8 @@ Acerto grava_acerto(db::Database& db, int idproduto, const money::Decimal& nova,
         const auto p = le_produto(db, idproduto);
         if (!p)
             throw db::Error(u"Registro não localizado!"_s);
+        if (const auto recusa = recusa_empresa(p->empresa))
+            throw db::Error(*recusa);
         if (p->qtdedisp == nova)
             return Acerto::Nada;
         if (!comMovimento) {
@@ -158,6 +161,13 @@ qint64 id_produto(db::Database& db)
     return db::scalar(db, u"select gen_id(gen_produtos_id, cast(:passo as bigint)) from rdb$database"_s, {{u"passo"_s, maior - n + 1}}).toLongLong();
 }
 
+// A user restricted to a company moves goods out of it only; into another is what a transfer is for.
+void confere_origem(const Transferencia& t)
+{
+    if (const auto recusa = recusa_empresa(t.origem))
+        throw db::Error(*recusa);
+}
+
 Movimento movimento_transf(const Transferencia& t, bool entrada)
 {
     Movimento m;
@@ -191,6 +201,7 @@ std::vector<QString> ainda_faltantes(db::Database& db, const Transferencia& t, c
 void transfere(db::Database& db, const Transferencia& t, const std::vector<QString>& copiar, int esperaMs)
 {
     db::emUnidade(db, [&] {
+        confere_origem(t);
         const std::vector<QString> faltam = ainda_faltantes(db, t, copiar, esperaMs);
         if (!faltam.empty()) {
             const QString cols = colunas_copiadas(db).join(u", "_s);

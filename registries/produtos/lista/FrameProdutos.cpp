@@ -234,6 +234,7 @@ void TFrameProdutos::atualizaLayout()
     escondeCustos();
     empresa_->setText(QString::number(DM->empresa()));
     mostraEmpresa();
+    fixaEmpresa();
 
     const int tabelas = config::tabelas_preco();
     grade_->setCampoVisivel(ColPreco2, tabelas >= 2);
@@ -266,6 +267,7 @@ void TFrameProdutos::showEvent(QShowEvent* e)
     // are registered
     outros_->setEnabled(pode(Acao::Outros));
     escondeCustos();
+    fixaEmpresa();
     acerto_->setEnabled(telas::dialogo(QStringLiteral("TAcertoEstoqueForm")) != nullptr);
     transferencia_->setEnabled(telas::dialogo(QStringLiteral("TTransfProdForm")) != nullptr);
     materiaPrima_->setEnabled(telas::dialogo(QStringLiteral("TCadProdProducaoForm")) != nullptr);
@@ -282,7 +284,7 @@ void TFrameProdutos::escondeCustos()
 FiltroProdutos TFrameProdutos::filtro() const
 {
     FiltroProdutos f;
-    f.empresa = empresa_->text();
+    f.empresa = empresaPesquisa();
     if (QAbstractButton* b = classe_->checkedButton())
         f.classe = b->text();
     f.inativos = inativos();
@@ -329,7 +331,7 @@ void TFrameProdutos::pesquisaBarras()
     if (t.isEmpty())
         return;
     db::Consulta c;
-    c.sql = sql_barras_produtos(t, empresa_->text(), config::reserva_estoque(), c.parametros);
+    c.sql = sql_barras_produtos(t, empresaPesquisa(), config::reserva_estoque(), c.parametros);
     c.ordenada = true;
     try {
         grade_->pesquisa(db_, c, db::Guarda{});
@@ -352,6 +354,22 @@ void TFrameProdutos::mostraEmpresa()
     } catch (const db::Error& e) {
         mostraErro(e);
     }
+}
+
+void TFrameProdutos::fixaEmpresa()
+{
+    const bool fixa = usuario_restrito();
+    empresa_->setReadOnly(fixa);
+    empresa_->setFocusPolicy(fixa ? Qt::NoFocus : Qt::StrongFocus);
+    if (fixa && empresa_->text() != empresaPesquisa()) {
+        empresa_->setText(empresaPesquisa());
+        mostraEmpresa();
+    }
+}
+
+QString TFrameProdutos::empresaPesquisa() const
+{
+    return usuario_restrito() ? QString::number(usuario_empresa()) : empresa_->text();
 }
 
 void TFrameProdutos::mostraImagem()

@@ -53,6 +53,9 @@ protected:
 private:
     FiltroProdutos filtro() const;
     void mostraEmpresa();
+    // A user restricted to a company lists its products only: the box holds it, fixed.
+    void fixaEmpresa();
+    QString empresaPesquisa() const;
     void reordena();
     void mostraImagem();
     void escondeCustos();

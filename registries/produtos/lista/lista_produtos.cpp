@@ -1,6 +1,8 @@
 #include "registries/produtos/lista/lista_produtos.h"
 
 #include "core/helpers.h"
+#include "core/sessao.h"
+#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
 #include "platform/db/Consulta.h"
@@ -234,6 +236,10 @@ void exclui_produto(db::Database& db, int idproduto)
 {
     const QVariantHash p = {{QStringLiteral("id"), idproduto}};
     db::emUnidade(db, [&] {
+        // a user restricted to a company deletes its products only
+        const QVariant empresa = db::scalar(db, QStringLiteral("select empresa from produtos where idproduto = :id"), p);
+        if (const auto recusa = empresa.isNull() ? std::nullopt : recusa_empresa(empresa.toInt()))
+            throw db::Error(*recusa);
         db::execute(db, QStringLiteral("delete from produtosforne where idproduto = :id"), p);
         db::execute(db, QStringLiteral("delete from produtosveic where idproduto = :id"), p);
         db::execute(db, QStringLiteral("delete from produtos where idproduto = :id"), p);
