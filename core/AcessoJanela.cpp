@@ -1,4 +1,6 @@
 #include "core/AcessoJanela.h"
+#include "core/sessao.h"
+#include "platform/ui/Messages.h"
 
 #include <QAction>
 #include <QMenu>
@@ -69,4 +71,12 @@ void aplica_regras_acesso(QWidget* janela, const ContextoAcesso& ctx)
 {
     for (const AcaoControle& a : acoes_acesso(ctx))
         define_controle(janela, a.alvo, a.valor, a.habilitar);
+}
+
+bool confere_direito(Direito d)
+{
+    if (!negado(d))
+        return true;
+    ui::mensagem(QStringLiteral("Sem permissão de acesso."), QStringLiteral("ERRO"), ui::Icon::Error);
+    return false;
 }

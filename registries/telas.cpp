@@ -1,5 +1,6 @@
 #include "registries/telas.h"
 
+#include "core/AcessoJanela.h"
 #include "core/DM.h"
 #include "registries/clientes/CadCliForm.h"
 #include "core/Telas.h"
@@ -83,8 +84,11 @@ void registra_telas_registries()
     telas::registra_aba(QStringLiteral("Clientes"), [] { return new TFrameCli(); }, QStringLiteral("CAD_CLI"));
     // other features open the client editor on a stored client by the opener's "idcliente"
     // property (none: a new client)
-    telas::registra_dialogo(QStringLiteral("TCadCliForm"), [](QWidget* pai) {
-        return new TCadCliForm(pai ? pai->property("idcliente").toInt() : 0, nullptr, pai);
+    telas::registra_dialogo(QStringLiteral("TCadCliForm"), [](QWidget* pai) -> QDialog* {
+        const int id = pai ? pai->property("idcliente").toInt() : 0;
+        if (id == 0 && !confere_direito(direitos::CAD_CLI_CAD))
+            return nullptr;
+        return new TCadCliForm(id, nullptr, pai);
     });
     telas::registra_dialogo<TUnidadesForm>(QStringLiteral("TUnidadesForm"));
     telas::registra_aba(QStringLiteral("Fornecedores"), [] { return new TFrameForne(); }, QStringLiteral("CAD_FORNE"));

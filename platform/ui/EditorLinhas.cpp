@@ -168,18 +168,24 @@ void EditorLinhas::muda(bool editando)
     for (QWidget* w : extras_)
         w->setEnabled(editando);
     grade_->setEnabled(!editando);
-    cadastrar_->setEnabled(!editando);
-    alterar_->setEnabled(!editando);
-    excluir_->setEnabled(!editando);
+    cadastrar_->setEnabled(!editando && !leitura_);
+    alterar_->setEnabled(!editando && !leitura_);
+    excluir_->setEnabled(!editando && !leitura_);
     gravar_->setEnabled(editando);
     cancelar_->setEnabled(editando);
     if (acoes.estado)
         acoes.estado(editando);
 }
 
+void EditorLinhas::apenasLeitura()
+{
+    leitura_ = true;
+    muda(false);
+}
+
 void EditorLinhas::cadastrar()
 {
-    if (editando_)
+    if (editando_ || leitura_)
         return;
     reg_.clear();
     if (acoes.novo && !acoes.novo(reg_))
@@ -194,7 +200,7 @@ void EditorLinhas::cadastrar()
 void EditorLinhas::alterar()
 {
     const int r = atual();
-    if (editando_ || r < 0)
+    if (editando_ || leitura_ || r < 0)
         return;
     if (!reg_.load(valor(r, reg_.idColumn()))) {
         erro(QStringLiteral("Registro não localizado!"));
@@ -247,7 +253,7 @@ void EditorLinhas::abandona()
 void EditorLinhas::excluir()
 {
     const int r = atual();
-    if (editando_ || r < 0)
+    if (editando_ || leitura_ || r < 0)
         return;
     if (acoes.pergunta) {
         const std::optional<QString> texto = acoes.pergunta(r);

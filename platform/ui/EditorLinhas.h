@@ -72,6 +72,9 @@ public:
     void incluiNaEdicao(QWidget* w) { extras_.push_back(w); }
     // Where the focus goes on "Cadastrar" and "Alterar" (default: the first control).
     void focoAoEditar(QWidget* cadastrar, QWidget* alterar);
+    // The rows are shown, never changed: "Cadastrar", "Alterar" (a double click too) and "Excluir"
+    // are off.
+    void apenasLeitura();
 
     bool editando() const { return editando_; }
     const db::Record& registro() const { return reg_; }
@@ -107,6 +110,7 @@ private:
     QStringList nomes_;
     std::vector<db::Row> linhas_;
     bool editando_ = false;
+    bool leitura_ = false;
 };
 
 } // namespace ui

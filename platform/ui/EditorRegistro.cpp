@@ -39,6 +39,8 @@ void EditorRegistro::monta(QWidget* corpo)
 void EditorRegistro::incluiLinhas(EditorLinhas* linhas)
 {
     linhas_.push_back(linhas);
+    if (leitura_)
+        linhas->apenasLeitura();
     auto proprio = linhas->acoes.estado;
     linhas->acoes.estado = [this, proprio](bool editando) {
         if (proprio)
@@ -47,17 +49,25 @@ void EditorRegistro::incluiLinhas(EditorLinhas* linhas)
     };
 }
 
+void EditorRegistro::apenasLeitura()
+{
+    leitura_ = true;
+    for (EditorLinhas* l : linhas_)
+        l->apenasLeitura();
+    estadoLinhas();
+}
+
 void EditorRegistro::estadoLinhas()
 {
     bool livre = true;
     for (EditorLinhas* l : linhas_)
         livre = livre && !l->editando();
-    botaoGravar_->setEnabled(livre);
+    botaoGravar_->setEnabled(livre && !leitura_);
 }
 
 bool EditorRegistro::gravar()
 {
-    if (!botaoGravar_->isEnabled() || !confere() || !campos_.confere())
+    if (leitura_ || !botaoGravar_->isEnabled() || !confere() || !campos_.confere())
         return false;
     try {
         completa(registro_);

@@ -37,6 +37,9 @@ protected:
     void monta(QWidget* corpo);
     // Row editors of the record: the record cannot be saved past a row still being edited.
     void incluiLinhas(EditorLinhas* linhas);
+    // The record is shown, never changed: "Gravar" and Alt+Enter do nothing, and the row editors'
+    // rows are read only.
+    void apenasLeitura();
     // The form's checks before anything is written; false keeps the window open (it said why).
     virtual bool confere() { return true; }
     // Columns the mapper does not hold, worked out against the stored values before the mapper
@@ -60,6 +63,7 @@ protected:
 private:
     void estadoLinhas();
     std::vector<EditorLinhas*> linhas_;
+    bool leitura_ = false;
 };
 
 } // namespace ui

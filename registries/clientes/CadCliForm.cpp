@@ -1,5 +1,6 @@
 #include "registries/clientes/CadCliForm.h"
 
+#include "core/AcessoJanela.h"
 #include "core/DM.h"
 #include "core/config.h"
 #include "core/direitos.h"
@@ -89,6 +90,9 @@ TCadCliForm::TCadCliForm(int idcliente, ClienteGravado* receptor, QWidget* paren
     teclado_->aoSair(documento_, [this] { verificaDocumento(); });
     ligaConsultas();
     abre();
+    // the profile that keeps a client as it is lets it be read, from whichever screen opened it
+    if (!novo() && negado(direitos::CAD_CLI_ALT))
+        apenasLeitura();
 }
 
 void TCadCliForm::ligaConsultas()
@@ -554,6 +558,8 @@ void TCadCliForm::showEvent(QShowEvent* e)
 
 bool abre_cadastro_cliente(int idcliente, ClienteGravado* receptor, QWidget* parent)
 {
+    if (idcliente == 0 && !confere_direito(direitos::CAD_CLI_CAD))
+        return false;
     if (idcliente != 0 && !cliente_existe(DM->Database, idcliente)) {
         ui::erro(u"Registro não localizado!"_s);
         return false;

@@ -1,5 +1,6 @@
 #include "registries/fornecedores/CadForneForm.h"
 
+#include "core/AcessoJanela.h"
 #include "core/DM.h"
 #include "core/config.h"
 #include "core/principal.h"
@@ -221,6 +222,8 @@ void TCadForneForm::showEvent(QShowEvent* e)
 
 QVariant abre_cadastro_fornecedor(int idfornecedor, QWidget* parent)
 {
+    if (!confere_direito(idfornecedor == 0 ? direitos::CAD_FORNE_CAD : direitos::CAD_FORNE_ALT))
+        return {};
     TCadForneForm f(idfornecedor, parent);
     if (ui::execDialog(f) != QDialog::Accepted)
         return {};

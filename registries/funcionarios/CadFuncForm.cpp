@@ -1,5 +1,6 @@
 #include "registries/funcionarios/CadFuncForm.h"
 
+#include "core/AcessoJanela.h"
 #include "core/DM.h"
 #include "core/principal.h"
 #include "platform/ui/Arquivos.h"
@@ -181,6 +182,8 @@ void TCadFuncForm::showEvent(QShowEvent* e)
 
 QVariant abre_cadastro_funcionario(int idfuncionario, QWidget* parent)
 {
+    if (!confere_direito(idfuncionario == 0 ? direitos::CAD_FUNC_CAD : direitos::CAD_FUNC_ALT))
+        return {};
     TCadFuncForm f(idfuncionario, parent);
     if (ui::execDialog(f) != QDialog::Accepted)
         return {};

@@ -1,5 +1,6 @@
 #include "registries/produtos/CadProdForm.h"
 
+#include "core/AcessoJanela.h"
 #include "core/DM.h"
 #include "core/Telas.h"
 #include "core/config.h"
@@ -734,6 +735,8 @@ void TCadProdForm::mostraErro(const db::Error& e)
 QVariant abre_cadastro_produto(int idproduto, QWidget* parent, RecebeProduto* receptor, const QString& origem,
                                CodigosFornecedor codigos, const std::function<void(db::Record&)>& preenche)
 {
+    if (!confere_direito(idproduto == 0 ? direitos::CAD_PROD_CAD : direitos::CAD_PROD_ALT))
+        return {};
     TCadProdForm f(idproduto, parent, preenche);
     if (!f.localizado()) {
         // deleted by another terminal since it was listed: never a blank new product in its place

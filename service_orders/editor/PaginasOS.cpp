@@ -516,12 +516,8 @@ void PaginasOS::dadosCliente()
         return;
     QWidget& janela = c_.janela;
     janela.setProperty("idcliente", id);
-    telas::executa(u"TCadCliForm"_s, &janela, [&janela](QDialog& f) {
-        janela.setProperty("idcliente", QVariant());
-        if (negado(Direito{"CAD_CLI_ALT"}))
-            if (auto* gravar = f.findChild<QPushButton*>(u"bt_gravar"_s))
-                gravar->setEnabled(false);
-    });
+    // the editor itself keeps the client as it is under a profile that does not let it be changed
+    telas::executa(u"TCadCliForm"_s, &janela, [&janela](QDialog&) { janela.setProperty("idcliente", QVariant()); });
     janela.setProperty("idcliente", QVariant());
 }
 

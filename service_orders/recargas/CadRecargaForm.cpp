@@ -195,13 +195,8 @@ void TCadRecargaForm::dadosCliente()
     if (id == 0)
         return;
     setProperty("idcliente", id);
-    telas::executa(u"TCadCliForm"_s, this, [this](QDialog& f) {
-        setProperty("idcliente", QVariant());
-        if (negado(direitos::CAD_CLI_ALT))
-            for (QPushButton* b : f.findChildren<QPushButton*>())
-                if (b->objectName() == u"bt_gravar" || b->text() == u"Cadastrar" || b->text() == u"Alterar" || b->text() == u"Excluir")
-                    b->setEnabled(false);
-    });
+    // the editor itself keeps the client as it is under a profile that does not let it be changed
+    telas::executa(u"TCadCliForm"_s, this, [this](QDialog&) { setProperty("idcliente", QVariant()); });
     setProperty("idcliente", QVariant());
 }
 

@@ -1,9 +1,19 @@
 #include "apps/common/Inicio.h"
 #include "core/DM.h"
+#include "core/Telas.h"
+#include "core/direitos.h"
+#include "finance/caixa/CadIContaForm.h"
+#include "finance/crediario/CadCrediarioForm.h"
+#include "platform/db/Query.h"
 #include "platform/ui/Arquivos.h"
 #include "registries/cidades/BuscaCidForm.h"
 #include "registries/clientes/CadCliForm.h"
 #include "registries/clientes/clientes.h"
+#include "registries/fornecedores/abre_fornecedor.h"
+#include "registries/funcionarios/abre_funcionario.h"
+#include "registries/produtos/CadProdForm.h"
+#include "registries/produtos/abre_produto.h"
+#include "registries/telas.h"
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
@@ -20,6 +30,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -706,4 +718,186 @@ TEST_F(CadCliTest, AContractDueDayOutsideOneToThirtyOneIsRefused)
     abre_cadastro_cliente(id);
     auto outro = segundoTerminal();
     EXPECT_EQ(campo(*outro, QStringLiteral("select diavencto from contratoscli where idcontratoscli = 50")).toString(), QStringLiteral("31"));
+}
+
+namespace {
+const QString kSemPermissao = QStringLiteral("Sem permissão de acesso.");
+} // namespace
+
+// A client, a product, a supplier and an employee of company 1, and ADMIN's profile, whose
+// columns a test denies.
+class AberturaTest : public DmTest
+{
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* s : {
+                 "insert into clientes (idcliente, cod, razao, empresa, bloqueado, tipo) values (70, '0007', 'MARIA SILVA', 1, 'Ativo', 'F')",
+                 "insert into produtos (idproduto, empresa, nprod, descricao, situacao) values (5, 1, '00005', 'CABO', 'Ativo')",
+                 "insert into fornecedores (idfornecedor, razao, empresa) values (8, 'DISTRIBUIDORA', 1)",
+                 "insert into funcionarios (idfuncionario, nome, empresa) values (9, 'JOAO', 1)",
+             })
+            db::execute(DM->Database, QString::fromUtf8(s));
+        DM->Transaction().commitRetaining();
+        DM->abre_empresa(1);
+        registra_telas_registries();
+    }
+    void TearDown() override
+    {
+        telas::limpa();
+        DmTest::TearDown();
+    }
+
+    // ADMIN's access row as the login opens it, the profile denying `negadas` and allowing the rest.
+    void perfil(const std::vector<Direito>& negadas)
+    {
+        for (const Direito d : direitos::todos)
+            db::execute(DM->Database, QStringLiteral("update nivelacesso set %1 = :v where idnivel = 1").arg(QLatin1String(d.coluna)),
+                        {{QStringLiteral("v"), std::find_if(negadas.begin(), negadas.end(), [&](Direito n) {
+                                                    return qstrcmp(n.coluna, d.coluna) == 0;
+                                                }) != negadas.end() ? 2 : 1}});
+        DM->Transaction().commitRetaining();
+        DM->AcessoQuery.close();
+        DM->AcessoQuery.setSql(QStringLiteral("select u.*, n.* from usuarios u join nivelacesso n on n.descricao = u.perfilacesso"
+                                              " where u.idusuario = 1"));
+        DM->AcessoQuery.open();
+    }
+};
+
+// Every screen that opens a registry's editor shares the editor's own check of the profile: a
+// new record needs the right to register, an existing one the right to change (the client's
+// editor, which then opens to be read, aside). Denied, the caller says "Sem permissão de
+// acesso." and no editor opens; allowed, the editor opens.
+TEST_F(AberturaTest, EveryCallerOfARegistrysEditorChecksTheProfile)
+{
+    struct Chamada
+    {
+        const char* nome;
+        Direito direito;
+        std::function<void()> abre;
+    };
+    const Chamada chamadas[] = {
+        {"the store-credit contract's client Cadastrar", direitos::CAD_CLI_CAD,
+         [] {
+             TCadCrediarioForm f(0);
+             f.show();
+             clica(f, "cliente_cadastrar");
+         }},
+        {"the service order's and the refill's client Cadastrar", direitos::CAD_CLI_CAD,
+         [] {
+             QWidget janela;
+             telas::executa(QStringLiteral("TCadCliForm"), &janela);
+         }},
+        {"the cash book's supplier Cadastrar", direitos::CAD_FORNE_CAD,
+         [] {
+             TCadIContaForm f;
+             f.show();
+             achar<QComboBox>(f, "FORNEORFUNC")->setCurrentIndex(0);
+             clica(f, "bt_cadastrar_parte");
+         }},
+        {"the cash book's employee Cadastrar", direitos::CAD_FUNC_CAD,
+         [] {
+             TCadIContaForm f;
+             f.show();
+             achar<QComboBox>(f, "FORNEORFUNC")->setCurrentIndex(1);
+             clica(f, "bt_cadastrar_parte");
+         }},
+        {"the product editor's supplier Cadastrar", direitos::CAD_FORNE_CAD,
+         [] {
+             TCadProdForm f(5);
+             f.show();
+             clica(f, "bt_pf_cadastrar");
+             clica(f, "bt_pf_cadastrar_forne");
+         }},
+        {"the quote's product Editar", direitos::CAD_PROD_ALT, [] { abre_cadastro_produto(5, nullptr); }},
+        {"a new product from a document", direitos::CAD_PROD_CAD, [] { abre_cadastro_produto(0, nullptr); }},
+        {"a supplier opened to be changed", direitos::CAD_FORNE_ALT, [] { abre_cadastro_fornecedor(8, nullptr); }},
+        {"an employee opened to be changed", direitos::CAD_FUNC_ALT, [] { abre_cadastro_funcionario(9, nullptr); }},
+    };
+    UiScript ui;
+    for (const Chamada& c : chamadas) {
+        for (const bool negado : {true, false}) {
+            SCOPED_TRACE(std::string(c.nome) + (negado ? " denied" : " allowed"));
+            perfil(negado ? std::vector<Direito>{c.direito} : std::vector<Direito>{});
+            Dialogos dialogos;
+            ui.clear();
+            c.abre();
+            if (negado) {
+                EXPECT_EQ(ui.texts(), QStringList{kSemPermissao});
+                if (!ui.messages().isEmpty()) {
+                    EXPECT_EQ(ui.messages()[0].title, QStringLiteral("ERRO"));
+                    EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Error);
+                }
+                EXPECT_EQ(dialogos.aberturas, 0);
+            } else {
+                EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+                EXPECT_EQ(dialogos.aberturas, 1);
+            }
+        }
+    }
+}
+
+// The sales order's, pre-sale's, consignment's and quote's "Dados", the service order's and the
+// refill's: the client opens from any of them to be read under a profile that keeps clients as
+// they are; nothing typed in it is saved, by the button or by Alt+Enter, and its contracts are
+// neither added, changed nor deleted. Allowed, the same editor saves.
+TEST_F(AberturaTest, AClientOpensToBeReadWhereTheProfileKeepsItAsItIs)
+{
+    db::execute(DM->Database, QStringLiteral("insert into contratoscli (idcontratoscli, idcliente, numero, descritivo, status) values (3, 70, '1', 'MANUTENÇÃO', 'Ativo')"));
+    db::execute(DM->Database, QStringLiteral("update configcli set visivelcontrato = 1 where empresa = 1"));
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+    UiScript ui;
+    const struct
+    {
+        const char* nome;
+        std::function<void()> abre;
+    } aberturas[] = {
+        {"abre_cadastro_cliente", [] { abre_cadastro_cliente(70, nullptr, nullptr); }},
+        {"the screen registry", [] {
+             QWidget janela;
+             janela.setProperty("idcliente", 70);
+             telas::executa(QStringLiteral("TCadCliForm"), &janela);
+         }},
+    };
+    for (const auto& a : aberturas) {
+        for (const bool negado : {true, false}) {
+            SCOPED_TRACE(std::string(a.nome) + (negado ? " denied" : " allowed"));
+            perfil(negado ? std::vector<Direito>{direitos::CAD_CLI_ALT} : std::vector<Direito>{});
+            Dialogos dialogos;
+            bool aberto = false;
+            dialogos.quando<TCadCliForm>(
+                [&](TCadCliForm& f) {
+                    aberto = true;
+                    EXPECT_EQ(achar<QPushButton>(f, "bt_gravar")->isEnabled(), !negado);
+                    for (const char* b : {"bt_ctr_cadastrar", "bt_ctr_alterar", "bt_ctr_excluir"})
+                        EXPECT_EQ(achar<QPushButton>(f, b)->isEnabled(), !negado) << b;
+                    // a double click on a contract is its "Alterar"
+                    auto* contratos = achar<QTableWidget>(f, "grid_contratoscli");
+                    ASSERT_EQ(contratos->rowCount(), 1);
+                    contratos->setCurrentCell(0, 0);
+                    Q_EMIT contratos->cellDoubleClicked(0, 0);
+                    EXPECT_EQ(achar<QPushButton>(f, "bt_ctr_confirmar")->isEnabled(), !negado);
+                    clica(f, "bt_ctr_cancelar");
+                    auto* razao = achar<QLineEdit>(f, "RAZAO");
+                    razao->setFocus();
+                    razao->setText(QStringLiteral("MARIA SOUZA"));
+                    QTest::keyClick(razao, Qt::Key_Return, Qt::AltModifier);
+                    EXPECT_EQ(f.isVisible(), negado);
+                    if (negado)
+                        clica(f, "bt_gravar");
+                },
+                Dialogos::Janela::Ativa, true);
+            a.abre();
+            EXPECT_TRUE(aberto);
+            EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+            EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select razao from clientes where idcliente = 70")).toString(),
+                      negado ? QStringLiteral("MARIA SILVA") : QStringLiteral("MARIA SOUZA"));
+            db::execute(DM->Database, QStringLiteral("update clientes set razao = 'MARIA SILVA' where idcliente = 70"));
+            DM->Transaction().commitRetaining();
+        }
+    }
 }
