@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -144,6 +145,21 @@ QAbstractItemView* grade_de(QWidget* w)
     return nullptr;
 }
 
+// Alt with a key that types, which no shortcut or mnemonic took (those never reach a control as
+// a key press): a text box would take it as typing. Ctrl+Alt is AltGr on Windows, typing its
+// characters; Alt with the keypad's digits composes a character there; a menu reads its items'
+// letters itself.
+bool alt_sem_destino(const QKeyEvent& k, QWidget* w)
+{
+    const Qt::KeyboardModifiers m = k.modifiers();
+    if (!(m & Qt::AltModifier) || (m & (Qt::ControlModifier | Qt::KeypadModifier)) || k.text().isEmpty() || qobject_cast<QMenu*>(w))
+        return false;
+    for (const QChar c : k.text())
+        if (!c.isPrint())
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool sai_do_controle(QWidget* de, bool frente)
@@ -167,6 +183,8 @@ bool TeclasGerais::eventFilter(QObject* o, QEvent* e)
         return false;
     auto* w = static_cast<QWidget*>(o);
     auto* k = static_cast<QKeyEvent*>(e);
+    if (alt_sem_destino(*k, w))
+        return true;
     const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
     const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;

@@ -52,6 +52,8 @@ bool sai_do_controle(QWidget* de, bool frente);
 // - Tab and Shift+Tab leave a multi-line text box (it is a field, not a text editor);
 // - a grid that only shows rows lets Tab, Shift+Tab and Ctrl+Tab leave it; a grid being typed
 //   in keeps Tab between its cells, and Ctrl+Tab / Shift+Ctrl+Tab leave it.
+// - Alt with a key that types (Alt+5), which no shortcut or mnemonic took, does nothing: no box
+//   takes it as text; AltGr (Ctrl+Alt) and Alt with the keypad's digits still type.
 class TeclasGerais : public QObject
 {
 public:

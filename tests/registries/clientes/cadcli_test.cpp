@@ -720,6 +720,44 @@ TEST_F(CadCliTest, AContractDueDayOutsideOneToThirtyOneIsRefused)
     EXPECT_EQ(campo(*outro, QStringLiteral("select diavencto from contratoscli where idcontratoscli = 50")).toString(), QStringLiteral("31"));
 }
 
+// An Alt key that nothing takes types nothing: in the editor of a client whose contracts tab the
+// profile hides, Alt+5 and Alt+7 leave the chosen name as it was; AltGr (Ctrl+Alt) still types
+// "º", "ª" and "§", Alt+2 still goes to the second tab and Alt+Enter still saves.
+TEST_F(CadCliTest, AnAltKeyThatNothingTakesTypesNothing)
+{
+    const int id = novoCliente(QStringLiteral("MARIA"));
+    db::execute(DM->Database, QStringLiteral("update nivelacesso set cad_cli_cm = 2 where idnivel = 1"));
+    DM->Transaction().commitRetaining();
+    DM->AcessoQuery.close();
+    DM->AcessoQuery.setSql(QStringLiteral("select u.*, n.* from usuarios u join nivelacesso n on n.descricao = u.perfilacesso"
+                                          " where u.idusuario = 1"));
+    DM->AcessoQuery.open();
+    UiScript ui;
+    Telas telas;
+    telas.passos = [](TCadCliForm& f) {
+        auto* abas = f.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        ASSERT_FALSE(abas->isTabVisible(4));
+        auto* razao = achar<QLineEdit>(f, "RAZAO");
+        razao->setFocus();
+        razao->selectAll();
+        QTest::keyClick(razao, Qt::Key_5, Qt::AltModifier);
+        QTest::keyClick(razao, Qt::Key_7, Qt::AltModifier);
+        EXPECT_EQ(razao->text(), QStringLiteral("MARIA"));
+        razao->end(false);
+        for (const auto& [tecla, texto] : {std::pair{Qt::Key_masculine, "º"}, {Qt::Key_ordfeminine, "ª"}, {Qt::Key_section, "§"}})
+            QTest::sendKeyEvent(QTest::Click, razao, tecla, QString::fromUtf8(texto), Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(razao->text(), QStringLiteral("MARIAºª§"));
+        QTest::keyClick(razao, Qt::Key_2, Qt::AltModifier);
+        EXPECT_EQ(abas->currentIndex(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::AltModifier);
+        EXPECT_FALSE(f.isVisible());
+    };
+    EXPECT_TRUE(abre_cadastro_cliente(id));
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(campo(DM->Database, QStringLiteral("select razao from clientes where idcliente = :id"), {{QStringLiteral("id"), id}}).toString(),
+              QStringLiteral("MARIAºª§"));
+}
+
 namespace {
 const QString kSemPermissao = QStringLiteral("Sem permissão de acesso.");
 } // namespace
