@@ -250,3 +250,10 @@ ALTER TABLE CONFIG ADD OSIMPPORTA VARCHAR(10);
 ALTER TABLE CONFIG ADD OSIMPUSUARIO VARCHAR(50);
 ALTER TABLE CONFIG ADD OSIMPSENHA VARCHAR(50);
 ALTER TABLE CONFIG ADD OSIMPBANCODADOS VARCHAR(50);
+-- an earlier version kept the password as text of 20: the login keeps its hash
+ALTER TABLE USUARIOS ALTER SENHA TYPE VARCHAR(200);
+-- an earlier version let a user be kept without a password, and such a user can never enter:
+-- each gets the initial password 0629 (its hash, as a new user gets it), which the login then
+-- asks to change
+UPDATE USUARIOS SET SENHA = 'pbkdf2_sha256$120000$irNWsTXXnEMtXGO+WSoHYg==$HDGOVS9HbtL0vs7WZafYOw3ZQMR8XuXVLGwB1cyYcIE='
+WHERE SENHA IS NULL OR CHAR_LENGTH(SENHA) = 0;

@@ -1,6 +1,7 @@
 #include "core/BuscaEmpresaForm.h"
 #include "core/LoginForm.h"
 #include "core/PrincipalForm.h"
+#include "core/SchemaUpkeep.h"
 #include "core/helpers.h"
 #include "core/senhas.h"
 #include "core/sessao.h"
@@ -351,4 +352,73 @@ TEST_F(LoginTest, LogOffHidesTheTabAreaUntilSomeoneSignsInAndThenClosesTheTabs)
     EXPECT_EQ(alturaAtras, altura) << "the tool bars keep their height behind the log-in";
     EXPECT_TRUE(abas->isVisible());
     EXPECT_EQ(abas->count(), 1);
+}
+
+// A database of the earlier version: the password kept as text of 20, and users kept without
+// one, who could never enter. Its first start gives them the initial password, so they enter
+// with it and are asked to change it; a user with a password keeps it.
+class LoginBancoAntigoTest : public PrincipalTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // as the earlier version made the column
+        for (const char* s : {"ALTER TABLE USUARIOS ADD SENHA_ANTIGA VARCHAR(20)", "ALTER TABLE USUARIOS DROP SENHA",
+                              "ALTER TABLE USUARIOS ALTER SENHA_ANTIGA TO SENHA"})
+            db.executeImmediate(QString::fromLatin1(s));
+        db.transaction().commit();
+        for (const char* s : {"update usuarios set senha = '' where idusuario = 1",
+                              "insert into usuarios (idusuario, login, senha, perfilacesso, restringeempr) values (2, 'CAIXA', null, 'ADMINISTRADOR', 2)",
+                              "insert into usuarios (idusuario, login, senha, perfilacesso, restringeempr) values (3, 'GERENTE', '4321', 'ADMINISTRADOR', 2)"})
+            db::execute(db, QString::fromLatin1(s));
+        // brought forward by a start of the version before this one
+        db::execute(db, QStringLiteral("update or insert into nivelestrutura (id, nivel) values (1, :n) matching (id)"),
+                    {{QStringLiteral("n"), NIVEL_ESTRUTURA - 1}});
+        db.transaction().commit();
+        db.disconnect();
+        define_pasta_programa(pasta());
+        ini::IniFile::setValue(config(), QStringLiteral("geral"), QStringLiteral("base"), path);
+        ini(QStringLiteral("login_usuario"), QStringLiteral("1"));
+        duracao_splash_ms() = 0;
+        programa = std::make_unique<Programa>();
+        ASSERT_TRUE(inicia_programa(*programa, {}));
+        EXPECT_TRUE(caixas.messages().isEmpty()) << caixas.texts().join(u'|').toStdString();
+    }
+};
+
+TEST_F(LoginBancoAntigoTest, UsersWithoutAPasswordEnterWithTheInitialOne)
+{
+    struct Caso
+    {
+        const char* login;
+        const char* senha;
+        bool dica; // "Senha Inicial: 0629" shown while the user is chosen
+    };
+    for (const Caso c : {Caso{"ADMIN", "0629", true}, Caso{"CAIXA", "0629", true}, Caso{"GERENTE", "4321", false}}) {
+        SCOPED_TRACE(c.login);
+        dialogos.push_back([&](QDialog& d) {
+            auto* usr = d.findChild<QComboBox*>(QStringLiteral("sDBLookupComboBox2"));
+            usr->setCurrentIndex(usr->findText(QString::fromLatin1(c.login)));
+            auto* dica = d.findChild<QLabel*>(QStringLiteral("lb_senha"));
+            EXPECT_EQ(dica->isVisibleTo(&d), c.dica);
+            if (c.dica)
+                EXPECT_EQ(dica->text(), QStringLiteral("Senha Inicial: 0629\nAltere para sua segurança"));
+            return entra(d, QString::fromLatin1(c.login), QString::fromLatin1(c.senha));
+        });
+        if (!programa->principal) {
+            EXPECT_TRUE(abre_principal(*programa));
+        } else {
+            // F12: the next user signs in
+            QTest::keyClick(programa->principal.get(), Qt::Key_F12);
+        }
+        EXPECT_TRUE(dialogos.empty());
+        EXPECT_TRUE(caixas.messages().isEmpty()) << caixas.texts().join(u'|').toStdString();
+        EXPECT_EQ(painel(2), QStringLiteral("Usuário: ") + QString::fromLatin1(c.login));
+    }
+    // every password is a hash now, the gerente's still his own
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from usuarios where senha starting with 'pbkdf2_sha256$'")).toInt(), 3);
+    EXPECT_TRUE(senha_confere(QStringLiteral("4321"), valor(QStringLiteral("select senha from usuarios where idusuario = 3")).toString()));
 }
