@@ -1,4 +1,5 @@
 #include "service_orders/nfe/OSNFeForm.h"
+#include "service_orders/faturamento/FaturarOSForm.h"
 
 #include "core/DM.h"
 #include "platform/db/Query.h"
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -112,4 +114,80 @@ TEST_F(OSNFeFormTest, EmitirAsksWithTheNextNumberAndStaysOpen)
     f.findChild<QPushButton*>(qsf("bt_fechar"))->click();
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(valor_nfe_form("select count(*) from notafiscal").toInt(), 1);
+}
+
+// An order concluded, set back to "Pronto" by the draft's "Após emissão alterar a situação" (which
+// offers every status but the concluded one) and invoiced again: "Faturar" opens for editing,
+// "Gravar" by keys asks the conclusion and Yes concludes it once more, but its parts, which left
+// stock at the first conclusion, do not leave again; no receivable is written twice.
+TEST_F(OSNFeFormTest, AnOrderSetBackByTheDraftAndConcludedAgainByKeysLeavesStockOnce)
+{
+    for (const char* s : {
+             "update config set os_situacao_cad = 'Aberta', os_situacao_conc = 'Concluída' where empresa = 1",
+             "insert into ostipo (idostipo, empresa, situacao) values (1, 1, 'Aberta')",
+             "insert into ostipo (idostipo, empresa, situacao) values (2, 1, 'Pronto')",
+             "insert into ostipo (idostipo, empresa, situacao) values (3, 1, 'Concluída')",
+             "insert into contas (idconta, nome, empresa) values (1, 'CAIXA', 1)",
+             "insert into grupofin (idgrupo, descricao, tipo, empresa, tipo2) values (1, 'DINHEIRO', 'ES', 1, 'Dinheiro (a Vista)')",
+             "insert into codpagto (idcondpagto, empresa, codigo, descricao, especie, qtdeparc, vencinicial, intdias)"
+             " values (1, 1, 'AV', 'A VISTA', 'DINHEIRO', 1, 0, 0)",
+             "insert into produtos (idproduto, empresa, nprod, descricao, controlaestoque, qtdedisp, situacao)"
+             " values (next value for gen_produtos_id, 1, '000002', 'PECA', 'Sim', 25, 'Ativo')",
+             "insert into ordemservico (idordem, empresa, nordem, idcliente, nomecliente, vlpecas, vlservicos, vltotal, vlsaldo, situacao)"
+             " values (3, 1, '000043', '000001', 'CLIENTE', 20, 0, 20, 0, 'Aberta')",
+             "insert into osprod (idosprod, idordem, empresa, nprod, descricao, qtde, valor, valortotal) values (1, 3, 1, '000002', 'PECA', 2, 10, 20)",
+         })
+        db::execute(DM->Database, qsf(s));
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+    const auto estoque = [] { return valor_nfe_form("select qtdedisp from produtos where nprod = '000002'").toDouble(); };
+    const auto saidas = [] { return valor_nfe_form("select count(*) from iprodmov where nprod = '000002'").toInt(); };
+    const auto clica = [](QPushButton* b) {
+        ASSERT_TRUE(b->isEnabled());
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Space);
+    };
+    const QString conclusao = qsf("Valor total já faturado. Deseja concluir a ordem de serviço e dar baixa no estoque?");
+    UiScript ui;
+    {
+        TFaturarOSForm f(3);
+        f.show();
+        f.findChild<QComboBox*>(qsf("sComboBox1"))->setCurrentText(qsf("DINHEIRO"));
+        f.digitaCodigo(qsf("AV"));
+        clica(f.findChild<QPushButton*>(qsf("bt_condpagto")));
+        clica(f.findChild<QPushButton*>(qsf("sBitBtn4")));
+        EXPECT_TRUE(f.gravado());
+    }
+    EXPECT_EQ(ui.texts(), QStringList{conclusao});
+    EXPECT_EQ(estoque(), 23.0);
+    EXPECT_EQ(saidas(), 1);
+
+    ui.clear();
+    {
+        TOSNFeForm f({{qsf("000043")}, {3}, qsf("000001"), qsf("CLIENTE"), 0, 20});
+        f.show();
+        f.findChild<QRadioButton*>(qsf("rg_metodo_0"))->click();
+        f.findChild<QCheckBox*>(qsf("ck_situacao"))->click();
+        auto* situacao = f.findChild<QComboBox*>(qsf("cb_situacao"));
+        EXPECT_EQ(situacao->findText(qsf("Concluída")), -1);
+        situacao->setCurrentText(qsf("Pronto"));
+        clica(f.findChild<QPushButton*>(qsf("bt_emitir")));
+    }
+    EXPECT_EQ(ui.texts().value(1), qsf("NF-e gerada com sucesso")) << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(valor_nfe_form("select situacao from ordemservico where idordem = 3").toString(), qsf("Pronto"));
+
+    ui.clear();
+    {
+        TFaturarOSForm f(3);
+        f.show();
+        EXPECT_FALSE(f.somenteLeitura());
+        clica(f.findChild<QPushButton*>(qsf("sBitBtn4")));
+        EXPECT_TRUE(f.gravado());
+    }
+    EXPECT_EQ(ui.texts(), QStringList{conclusao});
+    EXPECT_EQ(valor_nfe_form("select situacao from ordemservico where idordem = 3").toString(), qsf("Concluída"));
+    EXPECT_EQ(valor_nfe_form("select count(*) from oshist where idordem = 3 and situacao = 'Concluída'").toInt(), 2);
+    EXPECT_EQ(estoque(), 23.0);
+    EXPECT_EQ(saidas(), 1);
+    EXPECT_EQ(valor_nfe_form("select count(*) from contasrec where idos = 3").toInt(), 1);
 }
