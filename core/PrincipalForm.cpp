@@ -17,6 +17,7 @@
 #include "core/versaobd.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/Grade.h"
 #include "platform/ui/ListaFrame.h"
 #include "platform/ui/Messages.h"
 
@@ -97,6 +98,7 @@ QTableWidget* nova_grade(const QString& nome, const QString& coluna0, const QStr
     g->setColumnCount(7);
     g->setHorizontalHeaderLabels({coluna0, QStringLiteral("Plano de Conta"), coluna2, QStringLiteral("Cadastro"),
                                   QStringLiteral("Vencimento"), QStringLiteral("Valor"), QStringLiteral("Espécie")});
+    ui::figuras_inteiras(g, {5});
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);

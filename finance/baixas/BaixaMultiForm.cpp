@@ -9,6 +9,7 @@
 #include "finance/caixa/caixa.h"
 #include "platform/db/Error.h"
 #include "platform/report/PreviewDialog.h"
+#include "platform/ui/Grade.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
@@ -70,6 +71,7 @@ BaixaMultiForm::BaixaMultiForm(Lado lado, QWidget* parent) : QDialog(parent), la
     grade_->setColumnCount(int(cab.size()));
     grade_->setHorizontalHeaderLabels(cab);
     grade_->horizontalHeader()->setStretchLastSection(true);
+    ui::figuras_inteiras(grade_, rec ? std::vector<int>{2, 3} : std::vector<int>{2});
     auto* vg = new QVBoxLayout(grupoGrade_);
     vg->addWidget(grade_);
 

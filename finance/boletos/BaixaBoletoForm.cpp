@@ -8,9 +8,11 @@
 #include "finance/contas/contas.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Grade.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/MoneyEdit.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -43,6 +45,7 @@ TBaixaBoletoForm::TBaixaBoletoForm(const std::vector<QVariantMap>& linhas, int i
     grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grade_->verticalHeader()->hide();
     grade_->horizontalHeader()->setStretchLastSection(true);
+    ui::figuras_inteiras(grade_, {2});
     money::Centavos total;
     for (const QVariantMap& l : linhas) {
         const int r = grade_->rowCount();
@@ -71,9 +74,8 @@ TBaixaBoletoForm::TBaixaBoletoForm(const std::vector<QVariantMap>& linhas, int i
     data_ = new ui::DateEdit(this);
     data_->setObjectName(QStringLiteral("ed_data"));
     data_->setDate(QDate::currentDate());
-    auto* totalEd = new QLineEdit(rs_baixa(total), this);
-    totalEd->setObjectName(QStringLiteral("ed_total"));
-    totalEd->setReadOnly(true);
+    ui::MoneyEdit* totalEd = ui::caixa_de_soma(this, QStringLiteral("ed_total"), QStringLiteral("R$ "));
+    totalEd->setExato(money::Decimal::de_centavos(total));
     auto* confirmar = ui::botao(this, QStringLiteral("bt_confirmar"), QStringLiteral("Confirmar Faturamento"));
     auto* fechar = ui::botao(this, QStringLiteral("bt_fechar"), QStringLiteral("Fechar"));
     auto* rodape = new QHBoxLayout;

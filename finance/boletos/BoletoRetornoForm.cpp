@@ -2,9 +2,11 @@
 
 #include "core/DM.h"
 #include "platform/db/Error.h"
+#include "platform/ui/Grade.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/MoneyEdit.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -76,6 +78,9 @@ TBoletoRetornoForm::TBoletoRetornoForm(const boletos::ContaBoleto& conta, const 
         v->addWidget(titulos_[i]);
         v->addWidget(grades_[i], 1);
     }
+    ui::figuras_inteiras(grades_[0], {2, 3});
+    ui::figuras_inteiras(grades_[1], {6});
+    ui::figuras_inteiras(grades_[2], {2});
     for (const boletos::LinhaRetorno& l : leitura.liquidacoes)
         linha(grades_[0], {l.chave, dt(l.titulo.data), rs_retorno(l.titulo.valorRecebido), l.titulo.valorDespesaCobranca.texto(),
                            l.titulo.descricao});
@@ -86,9 +91,7 @@ TBoletoRetornoForm::TBoletoRetornoForm(const boletos::ContaBoleto& conta, const 
     grades_[2]->resizeColumnsToContents();
 
     auto* rodape = new QHBoxLayout;
-    total_ = new QLineEdit(this);
-    total_->setObjectName(QStringLiteral("ed_total"));
-    total_->setReadOnly(true);
+    total_ = ui::caixa_de_soma(this, QStringLiteral("ed_total"), QStringLiteral("R$ "));
     taxas_ = new QLineEdit(this);
     taxas_->setObjectName(QStringLiteral("ed_taxas"));
     data_ = new ui::DateEdit(this);
@@ -134,7 +137,7 @@ void TBoletoRetornoForm::localiza_boletos()
                            dt(b.vencimento), dt(b.dataPagto), rs_retorno(b.valor)});
     titulos_[1]->setText(QStringLiteral("Boletos a serem liquidados presentes no retorno (%1)").arg(grades_[1]->rowCount()));
     grades_[1]->resizeColumnsToContents();
-    total_->setText(rs_retorno(localizacao_.total));
+    total_->setExato(money::Decimal::de_centavos(localizacao_.total));
     taxas_->setText(kBrRetorno.toString(localizacao_.taxas.reais(), 'f', 2));
     if (!localizacao_.ambiguas.isEmpty())
         ui::aviso(QStringLiteral("Os números abaixo correspondem a mais de um boleto em aberto e não serão liquidados:\r")

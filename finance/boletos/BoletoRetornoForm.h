@@ -7,7 +7,7 @@
 class QLabel;
 class QLineEdit;
 class QTableWidget;
-namespace ui { class DateEdit; }
+namespace ui { class DateEdit; class MoneyEdit; }
 
 // "Retorno - Baixa de Boletos": what the bank's return reports (liquidations, the open boletos
 // they match, the other occurrences), the fee and the date, and the confirmation that settles.
@@ -34,6 +34,7 @@ private:
     bool localizado_ = false;
     QTableWidget* grades_[3];
     QLabel* titulos_[3];
-    QLineEdit *total_, *taxas_;
+    ui::MoneyEdit* total_;
+    QLineEdit* taxas_;
     ui::DateEdit* data_;
 };

@@ -8,6 +8,7 @@
 #include "finance/contasrec/contasrec.h"
 #include "platform/db/Error.h"
 #include "platform/report/Format.h"
+#include "platform/ui/Grade.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/CampoBusca.h"
 #include "platform/ui/DateEdit.h"
@@ -246,6 +247,7 @@ CadContaForm::CadContaForm(Lado lado, int id, QWidget* parent)
     vinculadas_ = grade(tabV, QStringLiteral("grade_vinculadas"),
                         {QStringLiteral("Emissão"), QStringLiteral("Nº Doc."), QStringLiteral("Parcela"), QStringLiteral("Vencimento"),
                          QStringLiteral("Valor"), QStringLiteral("Pagamento"), QStringLiteral("Valor Pago")});
+    ui::figuras_inteiras(vinculadas_, {4, 6});
     vv->addWidget(vinculadas_, 1);
     totalAberto_ = new QLabel(tabV);
     totalAberto_->setObjectName(QStringLiteral("lb_total_aberto"));

@@ -8,6 +8,7 @@
 #include "finance/planocontas/BuscaPlanoContaForm.h"
 #include "finance/planocontas/planocontas.h"
 #include "platform/db/Error.h"
+#include "platform/ui/Grade.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
@@ -165,6 +166,7 @@ TContasPagFixaForm::TContasPagFixaForm(QWidget* parent) : QDialog(parent)
     lista_->setObjectName(QStringLiteral("grid_fixas"));
     lista_->setHorizontalHeaderLabels({QStringLiteral("Dia"), QStringLiteral("Histórico de Lançamento"), QStringLiteral("Valor"),
                                        QStringLiteral("Plano de Conta")});
+    ui::figuras_inteiras(lista_, {2});
     lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lista_->setSelectionBehavior(QAbstractItemView::SelectRows);
     lista_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -5,6 +5,7 @@
 #include "finance/caixa/caixa.h"
 #include "finance/planocontas/ContaEmArvore.h"
 #include "platform/db/Error.h"
+#include "platform/ui/Grade.h"
 #include "platform/ui/CampoBusca.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Formulario.h"
@@ -123,6 +124,7 @@ TCadCrediarioForm::TCadCrediarioForm(int id, QWidget* parent) : QDialog(parent)
     auto* vp = new QVBoxLayout(pp);
     grade_ = nomeado(new QTableWidget(0, 5, pp), "grade_parcelas");
     grade_->setHorizontalHeaderLabels({C("Parcela"), C("Vencimento"), C("Valor"), C("Status"), C("Pagamento")});
+    ui::figuras_inteiras(grade_, {2});
     grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade_->setSelectionMode(QAbstractItemView::SingleSelection);
     grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -10,6 +10,7 @@
 #include "finance/recibo/recibo.h"
 #include "platform/db/Error.h"
 #include "platform/textprint/TextPrinter.h"
+#include "platform/ui/Grade.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
@@ -73,6 +74,7 @@ TPagCrediarioForm::TPagCrediarioForm(int idcrediario, QWidget* parent) : QDialog
     grade_ = new QTableWidget(0, 6, this);
     grade_->setObjectName(P("grade"));
     grade_->setHorizontalHeaderLabels({P("Parcela"), P("Vencimento"), P("Valor"), P("Status"), P("Pagamento"), P("Pago")});
+    ui::figuras_inteiras(grade_, {2, 5});
     grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade_->setSelectionMode(QAbstractItemView::SingleSelection);
     grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -6,6 +6,7 @@
 #include "finance/planocontas/planocontas.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Error.h"
+#include "platform/ui/Grade.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
@@ -160,6 +161,7 @@ ReparcelamentoForm::ReparcelamentoForm(const std::vector<int>& ids, QWidget* par
     // the replaced receivables, as stored now
     substituidas_ = tabela(this, "grid_substituidas", {QStringLiteral("Cod"), QStringLiteral("Vencimento"), QStringLiteral("Valor"),
                                                        QStringLiteral("Histórico Lançamento")});
+    ui::figuras_inteiras(substituidas_, {2});
     QVariant idplano;
     for (int id : ids) {
         const QVariantMap l = reparcela::le_substituida(DM->Database, id);
@@ -208,6 +210,7 @@ ReparcelamentoForm::ReparcelamentoForm(const std::vector<int>& ids, QWidget* par
 
     novas_ = tabela(this, "grid_novas", {QStringLiteral("Parcela"), QStringLiteral("Vencimento"), QStringLiteral("Valor"),
                                          QStringLiteral("Histórico Lançamento")});
+    ui::figuras_inteiras(novas_, {2});
     mostraAjuste(reparcela::por_valor(base_, money::Centavos()), nullptr);
     auto* cliente = new QHBoxLayout;
     cliente->addWidget(new QLabel(QStringLiteral("Cliente:"), this));

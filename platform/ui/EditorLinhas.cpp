@@ -1,5 +1,7 @@
 #include "platform/ui/EditorLinhas.h"
 
+#include "platform/ui/Grade.h"
+
 #include "platform/db/Error.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
@@ -95,8 +97,20 @@ EditorLinhas::EditorLinhas(QWidget* pai, db::Record registro, const QString& pre
     connect(grade_, &QTableWidget::currentCellChanged, this, [this] { mostra(); });
 }
 
+void EditorLinhas::figurasInteiras()
+{
+    // a column whose edit box is a number's shows its widest figure whole
+    std::vector<int> figuras;
+    for (int c = 0; c < int(colunas_.size()); ++c)
+        if (qobject_cast<MoneyEdit*>(campos_.controle(colunas_[size_t(c)].coluna)))
+            figuras.push_back(c);
+    if (!figuras.empty())
+        figuras_inteiras(grade_, figuras);
+}
+
 QWidget* EditorLinhas::pagina(QWidget* edicao)
 {
+    figurasInteiras();
     auto* p = new QWidget;
     auto* v = new QVBoxLayout(p);
     v->addWidget(grade_, 1);

@@ -61,6 +61,9 @@ public:
     Acoes acoes;
     Campos& campos() { return campos_; }
     QTableWidget* grade() const { return grade_; }
+    // Once the edit controls are made: the columns edited in a number box widen to their widest
+    // figure (pagina() and the list dialog call it).
+    void figurasInteiras();
     // The five buttons in a row, the list buttons first.
     QWidget* barra() const { return barra_; }
     QPushButton* botaoCadastrar() const { return cadastrar_; }

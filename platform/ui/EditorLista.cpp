@@ -34,6 +34,7 @@ void EditorLista::monta(QLayout* edicao, int larguraGrade, const QString& cabeca
     }
     esquerda->addWidget(editor_->grade());
     editor_->grade()->setFixedWidth(larguraGrade);
+    editor_->figurasInteiras();
     auto* corpo = new QHBoxLayout;
     corpo->addLayout(esquerda);
     corpo->addLayout(edicao, 1);

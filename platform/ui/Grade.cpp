@@ -15,6 +15,7 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -97,6 +98,80 @@ void AjusteFiguras::escolhida(int coluna)
         return;
     bases_.erase(coluna);
     cedidos_.erase(coluna);
+}
+
+namespace {
+// Keeps a plain table's figure columns fitted: owned by the table.
+class FigurasTabela : public QObject
+{
+public:
+    FigurasTabela(QTableView* v, std::vector<int> colunas) : QObject(v), v_(v), colunas_(std::move(colunas)), ajuste_(v)
+    {
+        QAbstractItemModel* m = v->model();
+        for (auto sinal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(m, sinal, this, &FigurasTabela::pede);
+        connect(m, &QAbstractItemModel::dataChanged, this, &FigurasTabela::pede);
+        connect(m, &QAbstractItemModel::modelReset, this, &FigurasTabela::pede);
+        connect(m, &QAbstractItemModel::layoutChanged, this, &FigurasTabela::pede);
+        connect(v->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c) { ajuste_.escolhida(c); });
+        v->installEventFilter(this);
+        ajusta();
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        // laid out at last: the figures' room can now be taken from the text columns
+        if (o == v_ && (e->type() == QEvent::Show || e->type() == QEvent::Resize))
+            pede();
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    // a table filled cell by cell is fitted once, after the fill
+    void pede()
+    {
+        if (pedido_)
+            return;
+        pedido_ = true;
+        QMetaObject::invokeMethod(this, [this] { ajusta(); }, Qt::QueuedConnection);
+    }
+
+    void ajusta()
+    {
+        pedido_ = false;
+        const QAbstractItemModel* m = v_->model();
+        const QHeaderView* h = v_->horizontalHeader();
+        std::vector<std::pair<int, int>> figuras, textos;
+        for (int c = 0; c < m->columnCount(); ++c) {
+            if (v_->isColumnHidden(c) || h->sectionResizeMode(c) != QHeaderView::Interactive)
+                continue;
+            if (std::find(colunas_.begin(), colunas_.end(), c) == colunas_.end()) {
+                textos.emplace_back(c, std::min(h->sectionSize(c), std::max(largura_titulo(h, c), 60)));
+                continue;
+            }
+            int precisa = largura_titulo(h, c);
+            for (int l = 0; l < m->rowCount(); ++l)
+                precisa = std::max(precisa, largura_celula(v_, m->index(l, c).data(Qt::DisplayRole).toString()));
+            figuras.emplace_back(c, precisa);
+        }
+        ajuste_.ajusta(figuras, textos);
+    }
+
+    QTableView* v_;
+    std::vector<int> colunas_;
+    AjusteFiguras ajuste_;
+    bool pedido_ = false;
+};
+} // namespace
+
+void figuras_inteiras(QTableView* v, const std::vector<int>& colunas)
+{
+    QVariantList marcadas;
+    for (int c : colunas)
+        marcadas << c;
+    v->setProperty("colunasFiguras", marcadas);
+    new FigurasTabela(v, colunas);
 }
 
 void Grade::ajustaFiguras()

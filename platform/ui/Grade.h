@@ -122,6 +122,11 @@ private:
     bool ajustando_ = false;
 };
 
+// A plain table's figure columns (`colunas`, logical: money, quantities) fitted as a grid's are,
+// to the widest figure of their cells whenever the cells change. The columns are kept in the
+// table's "colunasFiguras" property.
+void figuras_inteiras(QTableView* v, const std::vector<int>& colunas);
+
 // The grid every list and lookup shows: rows of a result, sorting by a header click through the
 // fixed column list (the grid never sorts by itself), the column layout kept in an ini file and
 // typing a letter to jump to a row.

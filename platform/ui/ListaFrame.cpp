@@ -304,7 +304,7 @@ void ListaFrame::somaTotais()
     for (size_t t = 0; t < totais_.size(); ++t)
         somas_[t] = money::arredonda_centavos(exatas[t]);
     for (size_t t = 0; t < totais_.size(); ++t)
-        totais_[t].second->setValue(somas_[t].reais());
+        totais_[t].second->setExato(money::Decimal::de_centavos(somas_[t]));
 }
 
 money::Centavos ListaFrame::total(const QString& campo) const
@@ -618,11 +618,8 @@ void ListaFrame::setTotais(const std::vector<std::pair<QString, QString>>& campo
     if (totais_.empty())
         rodape_->addStretch(1);
     for (const auto& [campo, titulo] : campos) {
-        auto* e = new MoneyEdit(this);
-        e->setObjectName(QStringLiteral("tx_total_") + campo.toLower());
-        e->setReadOnly(true);
-        e->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        e->setValue(0.0);
+        // many rows add up past what one document holds: the box shows any sum whole
+        MoneyEdit* e = caixa_de_soma(this, QStringLiteral("tx_total_") + campo.toLower());
         rodape_->addWidget(new QLabel(titulo, this));
         rodape_->addWidget(e);
         totais_.emplace_back(campo.toUpper(), e);

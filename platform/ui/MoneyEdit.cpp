@@ -5,6 +5,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <algorithm>
+#include <limits>
 
 namespace ui {
 
@@ -15,6 +16,8 @@ void alargaAte(QWidget* w, int largura)
     if (w->minimumWidth() > 0 && w->minimumWidth() < largura)
         w->setMinimumWidth(largura);
 }
+
+money::Decimal maior_soma() { return money::Decimal::de_centavos(money::Centavos(std::numeric_limits<std::int64_t>::max())); }
 
 namespace {
 // A number with at most `inteiros` digits before the comma (thousands points anywhere among them)
@@ -230,6 +233,18 @@ void MoneyEdit::focusOutEvent(QFocusEvent* e)
             setValue(value());
     }
     QLineEdit::focusOutEvent(e);
+}
+
+MoneyEdit* caixa_de_soma(QWidget* pai, const QString& nome, const QString& prefixo)
+{
+    auto* e = new MoneyEdit(pai);
+    e->setObjectName(nome);
+    e->setReadOnly(true);
+    e->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    e->setPrefixo(prefixo);
+    e->setLimite(maior_soma());
+    e->setValue(0.0);
+    return e;
 }
 
 } // namespace ui

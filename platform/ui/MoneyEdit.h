@@ -12,6 +12,9 @@ namespace ui {
 void alargaAte(QWidget* w, int largura);
 // The hint of a line box whose text takes `texto` pixels.
 QSize dicaPara(const QLineEdit* e, int texto);
+// The largest sum of many rows a box shows (a list's footer total, a balance of kept rows): what
+// the cents of the sums hold, beyond any one document's limit.
+money::Decimal maior_soma();
 
 // A number box with Brazilian separators ("1.234,56"), right-aligned; empty means null. It
 // takes `decimais` places. A value it was given stands as given while the box shows it
@@ -70,5 +73,8 @@ private:
     QString prefixo_;
     std::optional<money::Decimal> limite_;
 };
+
+// A read-only box of such a sum, named `nome`, wide enough for any of them, `prefixo` before it.
+MoneyEdit* caixa_de_soma(QWidget* pai, const QString& nome, const QString& prefixo = {});
 
 } // namespace ui

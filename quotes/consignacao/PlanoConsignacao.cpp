@@ -1,6 +1,7 @@
 #include "quotes/consignacao/PlanoConsignacao.h"
 
 #include "core/DM.h"
+#include "platform/ui/Grade.h"
 #include "platform/ui/EditorDocumento.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
@@ -55,6 +56,7 @@ PlanoConsignacao::PlanoConsignacao(ui::EditorDocumento& janela, consignacao::Con
     faturadas_->setHorizontalHeaderLabels({P("Número"), P("Forma Pagto"), P("Vencimento"), P("Valor"), P("Data Fat.")});
     faturadas_->horizontalHeader()->setStretchLastSection(true);
     faturadas_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui::figuras_inteiras(faturadas_, {3});
     faturadas_->setMaximumHeight(130);
     v->insertWidget(2, new QLabel(P("Faturamento já realizado:"), this));
     v->insertWidget(3, faturadas_);

@@ -82,9 +82,7 @@ TFrameOrcamentos::TFrameOrcamentos(QWidget* parent) : ui::ListaFrame(DM->Databas
     for (size_t i = 0; i < 4; ++i) {
         auto* l = new QLabel(S(rotulos[i]), this);
         l->setStyleSheet(S("color: %1").arg(kCores[i].name()));
-        somas_[i] = new ui::MoneyEdit(this);
-        somas_[i]->setObjectName(S("ed_soma%1").arg(i + 1));
-        somas_[i]->setReadOnly(true);
+        somas_[i] = ui::caixa_de_soma(this, S("ed_soma%1").arg(i + 1));
         rodape()->insertWidget(int(2 * i), l);
         rodape()->insertWidget(int(2 * i + 1), somas_[i]);
     }

@@ -230,6 +230,7 @@ THistComprasCliForm::THistComprasCliForm(QWidget* parent) : QDialog(parent)
     grade_->setObjectName(SC("grid"));
     grade_->setHorizontalHeaderLabels({SC("Nº do Pedido"), SC("Data"), SC("Forma Pagto"), SC("Cond. Pagto"), SC("Código"), SC("Descrição"), SC("Qtde."),
                                        SC("Unitário"), SC("Total")});
+    ui::figuras_inteiras(grade_, {6, 7, 8});
     grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade_->verticalHeader()->hide();

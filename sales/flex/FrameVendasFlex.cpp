@@ -70,11 +70,8 @@ TFrameVendasFlex::TFrameVendasFlex(QWidget* parent) : ui::ListaFrame(DM->Databas
     setTotais({{SF("TOTALFLEX"), SF("Total do Período:")}});
     caixaDoTotal(SF("TOTALFLEX"))->setPrefixo(SF("R$ "));
     rodape()->addWidget(new QLabel(SF("Flex Atual do Vendedor:"), this));
-    saldoEdit_ = new QLineEdit(this);
-    saldoEdit_->setObjectName(SF("ed_saldo"));
-    saldoEdit_->setReadOnly(true);
-    saldoEdit_->setAlignment(Qt::AlignRight);
-    saldoEdit_->setMaximumWidth(130);
+    // a seller's balance adds up all the seller's kept rows
+    saldoEdit_ = ui::caixa_de_soma(this, SF("ed_saldo"), SF("R$ "));
     rodape()->addWidget(saldoEdit_);
 }
 
@@ -122,7 +119,7 @@ void TFrameVendasFlex::linhasMudaram()
             ui::erro(e.message());
         }
     }
-    saldoEdit_->setText(SF("R$ ") + ui::MoneyEdit::formata(saldo_.reais()));
+    saldoEdit_->setExato(money::Decimal::de_centavos(saldo_));
 }
 
 void TFrameVendasFlex::novo()

@@ -33,6 +33,6 @@ private:
     ui::DateEdit* fim_;
     QComboBox* vendedor_;
     QLineEdit* numero_;
-    QLineEdit* saldoEdit_;
+    ui::MoneyEdit* saldoEdit_;
     money::Centavos saldo_;
 };

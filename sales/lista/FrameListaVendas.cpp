@@ -51,14 +51,9 @@ std::vector<ui::Coluna> colunas_vendas()
     return r;
 }
 
-QLineEdit* caixaTotal(QWidget* pai, const char* nome)
+ui::MoneyEdit* caixaTotal(QWidget* pai, const char* nome)
 {
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setReadOnly(true);
-    e->setAlignment(Qt::AlignRight);
-    e->setMaximumWidth(130);
-    return e;
+    return ui::caixa_de_soma(pai, QString::fromLatin1(nome), SF("R$ "));
 }
 
 QString reais(money::Centavos c) { return SF("R$ ") + ui::MoneyEdit::formata(c.reais()); }
@@ -271,9 +266,9 @@ void TFrameListaVendas::marcasMudaram()
 
 void TFrameListaVendas::mostraTotais()
 {
-    totAFaturar_->setText(reais(totais_.aFaturar));
-    totFaturado_->setText(reais(totais_.faturado));
-    totEstornado_->setText(reais(totais_.estornado));
+    totAFaturar_->setExato(money::Decimal::de_centavos(totais_.aFaturar));
+    totFaturado_->setExato(money::Decimal::de_centavos(totais_.faturado));
+    totEstornado_->setExato(money::Decimal::de_centavos(totais_.estornado));
 }
 
 QColor TFrameListaVendas::corLinha(const QVariantMap& l) const

@@ -62,9 +62,9 @@ private:
     QLineEdit* cliente_;
     QComboBox* vendedor_;
     QLineEdit* numero_;
-    QLineEdit* totAFaturar_;
-    QLineEdit* totFaturado_;
-    QLineEdit* totEstornado_;
+    ui::MoneyEdit* totAFaturar_;
+    ui::MoneyEdit* totFaturado_;
+    ui::MoneyEdit* totEstornado_;
     QToolButton* impressao_;
     QToolButton* outros_;
     QMenu* menuImpressao_;

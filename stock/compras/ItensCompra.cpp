@@ -154,7 +154,7 @@ ItensCompra::ItensCompra(ui::EditorDocumento& janela, compras::Compra& c, int ca
                                     {U("DESCRICAO"), U("Descrição"), 260, -1, false},
                                     {U("UN"), U("Unidade Compra"), 60, -1, false},
                                     {U("QTDE"), U("Qtde Compra"), 80, 3, true},
-                                    {U("VALORPROD"), U("Valor de Compra"), 95, casas_, true},
+                                    {U("VALORPROD"), U("Valor de Compra"), 95, casas_, true, false, true},
                                     {U("VALORTOTAL"), U("Valor Total"), 90, 2, false},
                                     {U("UNENT"), U("Unidade Estoque"), 60, -1, false},
                                     {U("QTDEENT"), U("Qtde Entrada"), 80, 3, false},

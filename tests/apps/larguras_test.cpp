@@ -1,8 +1,8 @@
-// Every money, quantity and date box and every money and quantity column of a grid, of every
-// registered screen and document editor, shows its widest value whole at 1366x768: the text as the
-// control's font draws it fits the room the control leaves for text, on every page of the screen,
-// once its layout has placed it. A grid's money reaches the documents' limit, and a grid whose
-// columns were all in view keeps them so.
+// Every money, quantity and date box and every money and quantity column of a grid or a plain
+// table, of every registered screen and document editor, shows its widest value whole at
+// 1366x768: the text as the control's font draws it fits the room the control leaves for text, on
+// every page of the screen, once its layout has placed it. A grid's money reaches the documents'
+// limit, a box of a sum the largest sum, and a grid whose columns were all in view keeps them so.
 
 #include "apps/common/NovoBanco.h"
 #include "apps/common/Registro.h"
@@ -25,7 +25,11 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <cmath>
 #include <memory>
 
@@ -78,12 +82,14 @@ QString preencheMaior(QLineEdit* e)
 }
 
 // Every box of `janela` shown now that does not show its widest value whole.
+void conferePlanilhas(QWidget* janela, const QString& tela, const QString& pagina, QStringList& cortadas);
 void confereGrades(QWidget* janela, const QString& tela, const QString& pagina, QStringList& cortadas);
 
 void confereCaixas(QWidget* janela, const QString& tela, const QString& pagina, QStringList& cortadas)
 {
     QApplication::processEvents();
     confereGrades(janela, tela, pagina, cortadas);
+    conferePlanilhas(janela, tela, pagina, cortadas);
     for (QLineEdit* e : janela->findChildren<QLineEdit*>()) {
         if (!qobject_cast<ui::MoneyEdit*>(e) && !qobject_cast<ui::DateEdit*>(e))
             continue;
@@ -206,6 +212,67 @@ void confereGrades(QWidget* janela, const QString& tela, const QString& pagina, 
                 if (g->colunas()[size_t(c)].casas >= 0 && !g->isColumnHidden(c))
                     anota(g, c, g->colunas()[size_t(c)].titulo);
             emVista(g, g->horizontalHeader(), cabia);
+        }
+    }
+}
+
+// A plain table's money column: one its table marks as a figure, or one whose caption names an amount.
+bool colunaDeDinheiro(QTableView* v, int c)
+{
+    static const QRegularExpression titulo(QStringLiteral("^(Valor|Vlr\\.|Total|Tarifa|Pago|Saldo|Unitário|Juros|Multa|Desconto)"));
+    if (v->property("colunasFiguras").toList().contains(c))
+        return true;
+    return titulo.match(v->model()->headerData(c, Qt::Horizontal).toString()).hasMatch();
+}
+
+// Every money column of the plain tables of `janela` shown now (plan grids, settlement grids) that
+// does not show the documents' limit whole once a cell holds it, with thousands separators.
+void conferePlanilhas(QWidget* janela, const QString& tela, const QString& pagina, QStringList& cortadas)
+{
+    const QString maior = ui::MoneyEdit::formata(documentos::limite());
+    // a screen may rebuild a table while the events run: only those still there are looked at
+    QList<QPointer<QTableView>> tabelas;
+    for (QTableView* v : janela->findChildren<QTableView*>())
+        tabelas << v;
+    for (const QPointer<QTableView>& p : tabelas) {
+        QTableView* v = p.data();
+        if (!v || !v->model() || qobject_cast<ui::Grade*>(v) || qobject_cast<ui::GradeEditavel*>(v) || !v->isVisibleTo(janela))
+            continue;
+        auto* t = qobject_cast<QTableWidget*>(v);
+        if (!t && v->model()->rowCount() == 0)
+            continue;
+        std::vector<int> colunas;
+        for (int c = 0; c < v->model()->columnCount(); ++c)
+            if (!v->isColumnHidden(c) && colunaDeDinheiro(v, c))
+                colunas.push_back(c);
+        if (colunas.empty())
+            continue;
+        {
+            // the figure put in as the table's own code would, none of its reactions to a typed cell
+            const QSignalBlocker quieta(v);
+            if (t && t->rowCount() == 0)
+                t->setRowCount(1);
+            for (const int c : colunas) {
+                if (t)
+                    t->setItem(0, c, new QTableWidgetItem(maior));
+                else
+                    v->model()->setData(v->model()->index(0, c), maior);
+            }
+        }
+        QApplication::processEvents();
+        if (!p)
+            continue;
+        for (const int c : colunas) {
+            const QModelIndex i = v->model()->index(0, c);
+            const QString texto = i.data().toString();
+            const int precisa = int(std::ceil(QFontMetricsF(v->font()).horizontalAdvance(texto)));
+            const int tem = espacoDaCelula(v, i);
+            if (precisa > tem)
+                cortadas << QStringLiteral("%1%2: %3 / %4 \"%5\" precisa de %6 px e tem %7")
+                                .arg(tela, pagina.isEmpty() ? QString() : QStringLiteral(" / ") + pagina, v->objectName(),
+                                     v->model()->headerData(c, Qt::Horizontal).toString(), texto)
+                                .arg(precisa)
+                                .arg(tem);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "core/documentos/ui/BlocoPlano.h"
 
 #include "platform/money/Decimal.h"
+#include "platform/ui/Grade.h"
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
@@ -87,6 +88,7 @@ BlocoPlano::BlocoPlano(QWidget* parent) : QWidget(parent)
                                        QStringLiteral("Vencimento"), QStringLiteral("Valor")});
     grade_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     grade_->setItemDelegateForColumn(1, new DelegadoForma(this));
+    figuras_inteiras(grade_, {3});
     v->addWidget(grade_, 1);
     connect(lancar_, &QPushButton::clicked, this, &BlocoPlano::lancar);
     connect(personalizado_, &QRadioButton::toggled, this, [this] {
