@@ -3,6 +3,7 @@
 #include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -83,8 +84,13 @@ void CampoBusca::confirma()
         naoAchado_ = c;
         if (avisaNaoEncontrado)
             aviso(QStringLiteral("Registro não localizado!"));
-        // what is typed next replaces the code
+        // the typist corrects the code where it is: what is typed next replaces it
+        if (codigo_->isVisible() && codigo_->isEnabled())
+            codigo_->setFocus(Qt::OtherFocusReason);
         codigo_->selectAll();
+        // a window manager gives the window back its focus after the box has gone, and the box's
+        // leaving by Tab then drops the selection
+        seleciona_ = QApplication::focusWidget() != codigo_;
         return;
     }
     setEscolha(*e);
@@ -139,11 +145,20 @@ bool CampoBusca::eventFilter(QObject* o, QEvent* e)
 {
     // leaving the code by Tab resolves it as Enter does; an empty one opens nothing; Shift+Tab goes
     // back past a code already said unknown
+    if (o == codigo_ && e->type() == QEvent::FocusIn && seleciona_) {
+        seleciona_ = false;
+        codigo_->selectAll();
+    }
     if (o == codigo_ && e->type() == QEvent::FocusOut && !confirmando_) {
         const auto r = static_cast<QFocusEvent*>(e)->reason();
         const QString c = textoCodigo();
-        if ((r == Qt::TabFocusReason || (r == Qt::BacktabFocusReason && c != naoAchado_)) && !c.isEmpty() && c != resolvido_)
+        if ((r == Qt::TabFocusReason || (r == Qt::BacktabFocusReason && c != naoAchado_)) && !c.isEmpty() && c != resolvido_) {
             confirma();
+            // kept in its box by a code that found nothing, the box never lost the focus: its
+            // selection stays
+            if (QApplication::focusWidget() == codigo_)
+                return true;
+        }
     }
     if (o == codigo_ && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);

@@ -73,6 +73,7 @@ private:
     bool confirmando_ = false;
     QString resolvido_; // the code last shown resolved
     QString naoAchado_; // the code last said unknown
+    bool seleciona_ = false; // ...and the window lost the focus meanwhile: selected when it is back
     QLineEdit* codigo_;
     QLineEdit* nome_;
     QPushButton* localizar_;

@@ -217,14 +217,27 @@ void LinhaEntrada::confirmaCodigo(bool voltaAoCodigo)
     naoAchado_ = true;
     aviso(QStringLiteral("Registro não localizado!"));
     // the typist corrects the code rather than fill a line of nothing: what is typed next replaces it
-    if (codigo_->isVisible() && codigo_->isEnabled()) {
-        if (voltaAoCodigo)
-            codigo_->setFocus();
-        codigo_->selectAll();
-        // a window manager gives the window back its focus after the box has gone, and the box's
-        // leaving by Tab then drops the selection
-        seleciona_ = QApplication::focusWidget() != codigo_;
-    }
+    if (voltaAoCodigo)
+        retomaCodigo();
+    else
+        selecionaCodigo();
+}
+
+void LinhaEntrada::retomaCodigo()
+{
+    if (codigo_->isVisible() && codigo_->isEnabled())
+        codigo_->setFocus();
+    selecionaCodigo();
+}
+
+void LinhaEntrada::selecionaCodigo()
+{
+    if (!codigo_->isVisible() || !codigo_->isEnabled())
+        return;
+    codigo_->selectAll();
+    // a window manager gives the window back its focus after the box has gone, and the box's
+    // leaving by Tab then drops the selection
+    seleciona_ = QApplication::focusWidget() != codigo_;
 }
 
 bool LinhaEntrada::eventFilter(QObject* o, QEvent* e)

@@ -62,6 +62,9 @@ public:
 
     // The code typed confirmed as Enter confirms it (for a document that keeps Enter for itself).
     void confirma() { confirmaCodigo(false); }
+    // A code the document refused (found nothing, could not be read): the focus back on it, the
+    // code selected so that what is typed next replaces it.
+    void retomaCodigo();
 
     // The code box's caption, "Código" unless the document names it otherwise.
     void setRotuloCodigo(const QString& r);
@@ -95,6 +98,7 @@ private:
     void digitado(Campo c);
     void assenta(); // the box typed in shows the value the row holds for it
     void confirmaCodigo(bool voltaAoCodigo);
+    void selecionaCodigo();
 
     Opcoes opcoes_;
     QLineEdit* codigo_;

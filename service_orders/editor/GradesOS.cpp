@@ -336,7 +336,7 @@ void GradesOS::incluiPorCodigo()
     const auto p = os::produto_por_leitura(DM->Database, DM->empresa(), modo, qc->codigo);
     if (!p) {
         ui::mensagem(u"Produto não localizado."_s, u"ATENÇÃO"_s, ui::Icon::Information);
-        campoCodigo()->selectAll();
+        entrada_->retomaCodigo(); // the next code replaces this one, also after a Tab
         return;
     }
     leLinhas();

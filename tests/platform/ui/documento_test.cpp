@@ -148,6 +148,16 @@ TEST(CampoBusca, EnterOrTabResolvesACodeWithOrWithoutItsLeadingZerosAndSaysWhenN
     }
     EXPECT_EQ(resolvidos, QStringList{"B1"});
     EXPECT_EQ(perdidos, (QStringList{"99", "B1"}));
+    // left by Tab, it keeps the focus with the code selected: the next key replaces it
+    ui.clear();
+    c->codigo()->setFocus();
+    c->codigo()->setText(QStringLiteral("77"));
+    QTest::keyClick(c->codigo(), Qt::Key_Tab);
+    EXPECT_EQ(ui.texts(), QStringList{"Registro não localizado!"});
+    EXPECT_EQ(QApplication::focusWidget(), c->codigo());
+    EXPECT_EQ(c->codigo()->selectedText(), "77");
+    QTest::keyClick(c->codigo(), Qt::Key_B);
+    EXPECT_EQ(c->textoCodigo(), "b");
     c->avisaNaoEncontrado = false;
     ui.clear();
     QTest::keyClick(c->codigo(), Qt::Key_Return);

@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QTest>
@@ -73,6 +74,41 @@ protected:
         DM->abre_empresa(1);
     }
 };
+
+TEST_F(CadOSTest, ACodeThatFindsNothingByTabKeepsTheFocusWithTheCodeSelected)
+{
+    UiScript ui;
+    TCadOSForm f(prepara_nova_os());
+    ASSERT_TRUE(abre(f));
+    // in the client box and in the add-by-code box alike: the next key replaces the code, the
+    // focus never reaching the buttons after it ("Localizar", "Retirar Produto")
+    struct Caso
+    {
+        QLineEdit* caixa;
+        const char* aviso;
+    } casos[] = {{achar<QLineEdit>(f, QStringLiteral("cliente_codigo")), "Registro não localizado!"},
+                 {f.campoCodigo(), "Produto não localizado."}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.aviso);
+        ui.clear();
+        // the page that holds the box in front, as a typist reaches it
+        for (QWidget* w = k.caixa; w && w != &f; w = w->parentWidget())
+            if (auto* pilha = qobject_cast<QStackedWidget*>(w->parentWidget()))
+                pilha->setCurrentWidget(w);
+        ASSERT_TRUE(k.caixa->isVisible());
+        k.caixa->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), k.caixa);
+        k.caixa->setText(QStringLiteral("77"));
+        QTest::keyClick(k.caixa, Qt::Key_Tab);
+        EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8(k.aviso)});
+        EXPECT_EQ(QApplication::focusWidget(), k.caixa);
+        EXPECT_EQ(k.caixa->selectedText(), QStringLiteral("77"));
+        QTest::keyClick(k.caixa, Qt::Key_1);
+        EXPECT_EQ(k.caixa->text(), QStringLiteral("1"));
+        k.caixa->clear(); // left empty, leaving it looks nothing up
+    }
+    EXPECT_EQ(f.grade(os::Grade::Produtos)->quantidade(), 0);
+}
 
 TEST_F(CadOSTest, NewOrderTypedWithLinesAndHoursIsSavedNumbered)
 {
