@@ -953,7 +953,14 @@ bool TPrincipalForm::eventFilter(QObject* o, QEvent* e)
     auto* w = static_cast<QWidget*>(o);
     if (w->window() != this || QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return false;
-    switch (static_cast<QKeyEvent*>(e)->key()) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    // Ctrl+W closes the list tab in front, as its close button does
+    if (k->key() == Qt::Key_W && (k->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        if (abas_->currentIndex() > 0)
+            Q_EMIT abas_->tabCloseRequested(abas_->currentIndex());
+        return true;
+    }
+    switch (k->key()) {
     case Qt::Key_F1:
         alterar_empresa();
         return true;

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QStackedWidget>
@@ -121,6 +122,36 @@ TEST_F(PrincipalTest, TabOpenedTwiceIsOneTabAndClosingMakesAFreshOne)
     EXPECT_NE(nova, nullptr);
     EXPECT_EQ(criadas, 4);
     EXPECT_EQ(abas->count(), 4);
+}
+
+TEST_F(PrincipalTest, CtrlWClosesTheTabInFrontAndNeverTheHomePage)
+{
+    telasDoTeste = [] {
+        for (const char* t : {"Clientes", "Fornecedores"})
+            telas::registra_aba(QString::fromUtf8(t), [] { return new QLineEdit; });
+    };
+    TPrincipalForm& w = abre();
+    auto* abas = achar<QTabWidget>(QStringLiteral("sPageControl1"));
+    QPointer<QWidget> clientes = w.abre_aba(QStringLiteral("Clientes"));
+    QPointer<QWidget> fornecedores = w.abre_aba(QStringLiteral("Fornecedores"));
+    ASSERT_EQ(abas->count(), 3);
+    // from a box of the list in front, Ctrl+W closes that list only; Ctrl+Shift+W is another key
+    abas->setCurrentIndex(1);
+    clientes->setFocus();
+    QTest::keyClick(clientes, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(abas->count(), 3);
+    QTest::keyClick(clientes, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(clientes.isNull());
+    ASSERT_EQ(abas->count(), 2);
+    EXPECT_TRUE(abas->widget(1)->isAncestorOf(fornecedores));
+    // the next one in front, then the home page, which stays
+    abas->setCurrentIndex(1);
+    QTest::keyClick(fornecedores, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(fornecedores.isNull());
+    ASSERT_EQ(abas->count(), 1);
+    QTest::keyClick(achar<QComboBox>(QStringLiteral("sComboBox1")), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(abas->count(), 1);
+    EXPECT_TRUE(caixas.messages().isEmpty());
 }
 
 TEST_F(PrincipalTest, ClosingAsksForConfirmation)
