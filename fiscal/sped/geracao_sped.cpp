@@ -120,6 +120,14 @@ void cabe(const QString& valor, int digitos, const QString& documento, const QSt
             documento, oque, valor.trimmed()).arg(digitos).arg(campo));
 }
 
+// The participant's fields of digits the record copies as typed: one in other digits would reach
+// the file as "?".
+void confere_numeros_participante(const Pessoa& p, const QString& documento, const QString& nome)
+{
+    algarismos(p.suframa, documento, u"a inscrição na SUFRAMA"_s, u" do "_s + nome, u"registro 0150, campo SUFRAMA"_s);
+    algarismos(p.numero, documento, u"o número do endereço"_s, u" do "_s + nome, u"registro 0150, campo NUM"_s);
+}
+
 // A participant the layout can take: in Brazil, one sound CPF or CNPJ and the town's IBGE code;
 // else the run stops naming the document and the participant.
 void confere_participante(const Movimento& m, bool cliente, const QString& cod, const QString& documento)
@@ -128,6 +136,7 @@ void confere_participante(const Movimento& m, bool cliente, const QString& cod, 
     if (!p)
         throw Recusa(u"%1: o %2 %3 não está cadastrado."_s.arg(documento, cliente ? u"cliente"_s : u"fornecedor"_s, cod));
     const QString nome = livros::nome_participante(*p, cliente);
+    confere_numeros_participante(*p, documento, nome);
     if (p->uf == u"EX"_s) {
         // the layout knows one abroad by the country alone
         const QString pais = p->paiscod.trimmed();

@@ -63,6 +63,16 @@ Linha& Linha::zeros(const QString& valor, int largura)
     return *this;
 }
 
+Linha& Linha::codigo(const QString& campo, const QString& valor, int largura, bool comZeros)
+{
+    for (const char32_t u : QStringView(valor).toUcs4())
+        if (QChar::isDigit(u) && (u < U'0' || u > U'9'))
+            throw Estouro::caracteres(campo, valor);
+    if (como_gravado(valor).count(u'?') > valor.count(u'?'))
+        throw Estouro::caracteres(campo, valor);
+    return comZeros ? zeros(valor, largura) : texto(valor, largura);
+}
+
 Linha& Linha::inteiro(const QString& campo, qlonglong valor, int largura)
 {
     if (valor < 0)
@@ -127,6 +137,12 @@ QString mensagem_estouro(const QString& arquivo, int linha, const QString& campo
 
 QString mensagem_estouro(const QString& arquivo, int linha, const Estouro& e)
 {
+    if (!e.valor.isEmpty())
+        return u"O valor \"%1\" do campo \"%2\" na linha %3 do arquivo %4 tem algarismos que não são de 0 a 9 ou caracteres que o "
+               u"arquivo não aceita. Corrija o cadastro; a exportação foi interrompida."_s
+            .arg(e.valor.trimmed(), e.campo)
+            .arg(linha)
+            .arg(arquivo);
     if (!e.negativo)
         return mensagem_estouro(arquivo, linha, e.campo);
     return u"O valor do campo \"%1\" na linha %2 do arquivo %3 é negativo, e o campo não tem sinal. A exportação foi interrompida."_s

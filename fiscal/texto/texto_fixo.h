@@ -20,8 +20,16 @@ public:
         : std::runtime_error(campo.toStdString()), campo(campo), negativo(negativo)
     {
     }
+    // A code or number holding what its field cannot carry (`valor` as typed).
+    static Estouro caracteres(const QString& campo, const QString& valor)
+    {
+        Estouro e(campo);
+        e.valor = valor;
+        return e;
+    }
     QString campo;
     bool negativo;
+    QString valor; // set: the field was refused for its characters
 };
 
 // A text as the file holds it, one character per byte of Windows-1252: an accent typed apart joins
@@ -41,6 +49,10 @@ public:
     Linha& texto(const QString& valor, int largura);
     // Text (como_gravado) cut to its first characters or filled with zeros on the left.
     Linha& zeros(const QString& valor, int largura);
+    // A code or a number kept as text (a document, a postcode, a bar code) as texto() or zeros()
+    // write it, refusing (Estouro::caracteres) a digit other than 0 to 9 or a character the file
+    // would carry as "?": the reading program would take another code.
+    Linha& codigo(const QString& campo, const QString& valor, int largura, bool comZeros = false);
     // A whole number in `largura` digits, zeros on the left; wider or negative: Estouro(campo).
     Linha& inteiro(const QString& campo, qlonglong valor, int largura);
     // "digits" of a number; more integer digits than the pattern, or negative: Estouro(campo).

@@ -434,6 +434,14 @@ void algarismos(const QString& texto, const QString& campo)
         throw Erro(QStringLiteral("%1 \"%2\" tem algarismos que não são de 0 a 9.").arg(campo, texto.trimmed()));
 }
 
+void identificador(const QString& texto, const QString& campo)
+{
+    algarismos(texto, campo);
+    for (QChar ch : texto.normalized(QString::NormalizationForm_D))
+        if (ch.category() != QChar::Mark_NonSpacing && ch != QLatin1Char(' ') && (ch.unicode() < 0x21 || ch.unicode() >= 0x7f))
+            throw Erro(QStringLiteral("%1 \"%2\" tem caracteres que o arquivo do banco não aceita.").arg(campo, texto.trimmed()));
+}
+
 void confere_algarismos(const Cedente& c)
 {
     const std::pair<const QString*, const char*> campos[] = {

@@ -67,6 +67,9 @@ QString digitos(const QString& texto);
 bool outro_algarismo(const QString& texto);
 // Refuses a number with a digit other than 0 to 9, naming its field ("CEP do sacado ACME").
 void algarismos(const QString& texto, const QString& campo);
+// Refuses a code of letters and digits (a document number, a state) holding what the file cannot
+// carry: a digit other than 0 to 9, or a character sem_acentos would leave as a blank.
+void identificador(const QString& texto, const QString& campo);
 // Refuses an account whose numbers hold a digit other than 0 to 9, naming the field: the bar code
 // and the files take the digits alone, and dropping one would give the bank another number.
 void confere_algarismos(const Cedente& c);

@@ -61,16 +61,33 @@ void confere_layout(const Banco& b, Layout l)
 }
 
 
-// The payers' numbers, as the account's (confere_algarismos): the file takes the digits alone.
+// A payer's or guarantor's fields of digits and codes (`dono`: "do sacado ACME"), as the
+// account's (confere_algarismos): the file takes the digits alone, a state its two letters.
+void confere_pessoa(const Pessoa& p, const QString& dono)
+{
+    algarismos(p.cnpjcpf, QStringLiteral("CNPJ/CPF ") + dono);
+    algarismos(p.numero, QStringLiteral("Número do endereço ") + dono);
+    algarismos(p.cep, QStringLiteral("CEP ") + dono);
+    identificador(p.uf, QStringLiteral("UF ") + dono);
+}
+
+// A title's own codes: what the payer typed as the document number reaches the bank as typed.
+void confere_codigos(const TituloRemessa& t, const QString& dono)
+{
+    identificador(t.numeroDocumento, QStringLiteral("Número do documento ") + dono);
+    identificador(t.seuNumero, QStringLiteral("Seu número ") + dono);
+    identificador(t.especie, QStringLiteral("Espécie do documento ") + dono);
+}
+
+// Every field of digits or codes of every title, by name, before a line is written.
 void confere_algarismos(const std::vector<TituloRemessa>& titulos)
 {
-    for (const TituloRemessa& t : titulos)
-        for (const auto& [p, quem] : {std::pair{&t.sacado, "do sacado"}, std::pair{&t.avalista, "do avalista"}}) {
-            const QString dono = QString::fromUtf8(quem) + QLatin1Char(' ') + p->nome.trimmed();
-            algarismos(p->cnpjcpf, QStringLiteral("CNPJ/CPF ") + dono);
-            algarismos(p->numero, QStringLiteral("Número do endereço ") + dono);
-            algarismos(p->cep, QStringLiteral("CEP ") + dono);
-        }
+    for (const TituloRemessa& t : titulos) {
+        const QString sacado = QStringLiteral("do sacado ") + t.sacado.nome.trimmed();
+        confere_codigos(t, sacado);
+        confere_pessoa(t.sacado, sacado);
+        confere_pessoa(t.avalista, QStringLiteral("do avalista ") + t.avalista.nome.trimmed());
+    }
 }
 
 // A registration asks the bank to keep the payer's document and postcode: without them it rejects

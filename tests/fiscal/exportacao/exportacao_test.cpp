@@ -496,6 +496,46 @@ TEST_F(PafTest, TooWideValuesStopTheFileAndNothingFoundLeavesTheOldOne)
     }
 }
 
+// A code or number of the front-of-store files typed in other digits (full width, Arabic-Indic)
+// or with a sign the file's code page lacks stops the file naming the field and the value: never
+// a "?" in its place, the old file kept.
+TEST_F(PafTest, CodesInOtherDigitsStopTheFileNamingTheField)
+{
+    struct Caso
+    {
+        const char* atualiza;
+        const char* arquivo;
+        int linha;
+        const char* campo;
+        const char* valor;
+    } casos[] = {
+        {"update clientes set cep = '０１０００-０００' where idcliente = 1", "cliente.txt", 2, "CEP", "０１０００-０００"},
+        {"update clientes set numero = '١٢' where idcliente = 1", "cliente.txt", 2, "NUMERO", "١٢"},
+        {"update clientes set cnpjcpf = '１２.345.678/0001-90' where idcliente = 1", "cliente.txt", 2, "CNPJCPF", "１２.345.678/0001-90"},
+        {"update clientes set fone1 = '(11) ٥٥٥٥-0000' where idcliente = 1", "cliente.txt", 2, "FONE1", "(11) ٥٥٥٥-0000"},
+        {"update clientes set ie = '１２３' where idcliente = 1", "cliente.txt", 2, "IE", "１２３"},
+        {"update produtos set codbarras = '７８９' where idproduto = 1", "produto.txt", 2, "CODBARRAS", "７８９"},
+        {"update produtos set ncmsh = '٩٥٠٦٦٢٠٠' where idproduto = 1", "produto.txt", 2, "NCMSH", "٩٥٠٦٦٢٠٠"},
+        {"update produtos set nprod = '0001★' where idproduto = 1", "produto.txt", 2, "NPROD", "0001★"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.atualiza);
+        escreve(arq(c.arquivo), "anterior\r\n");
+        sql(QString::fromUtf8(c.atualiza));
+        const bool clientes = QString::fromLatin1(c.arquivo) == u"cliente.txt"_s;
+        const auto r = clientes ? pafecf::exporta_clientes_ecf(DM->Database, pedido()) : pafecf::exporta_produtos_ecf(DM->Database, pedido());
+        ASSERT_TRUE(r.erro);
+        EXPECT_EQ(*r.erro, texto_fixo::mensagem_estouro(QString::fromLatin1(c.arquivo), c.linha,
+                                                          texto_fixo::Estouro::caracteres(QString::fromLatin1(c.campo), QString::fromUtf8(c.valor))));
+        EXPECT_FALSE(r.erro->contains(u'?'));
+        EXPECT_EQ(le(arq(c.arquivo)), QByteArray("anterior\r\n"));
+        DM->Transaction().rollbackRetaining();
+    }
+    // as typed in 0 to 9 the same lines are written
+    ASSERT_FALSE(pafecf::exporta_clientes_ecf(DM->Database, pedido()).erro);
+    ASSERT_FALSE(pafecf::exporta_produtos_ecf(DM->Database, pedido()).erro);
+}
+
 TEST_F(PafTest, TheWindowExportsTheTickedTablesAndKeepsTheStamp)
 {
     ini::IniFile::setValue(arquivo_programa(u"config.ini"_s), u"PAF"_s, u"direxporta"_s, pasta());

@@ -428,6 +428,16 @@ TEST_F(LivrosTest, AlgarismosQueNaoSaoDe0A9)
          "update compras set nfentrada = '000000789' where idcompra = 1",
          "o número da nota fiscal de entrada \"٧٨٩\" tem algarismos que não são de 0 a 9 (registro C100, campo NUM_DOC)",
          "tem algarismos que não são de 0 a 9 (valor ٧٨٩)"},
+        {"client's SUFRAMA", "update clientes set suframa = '１２３４５６７８９' where cod = '0013'",
+         "update clientes set suframa = null where cod = '0013'",
+         "a inscrição na SUFRAMA \"１２３４５６７８９\" do cliente 0013 - CARIOCA COMERCIO LTDA tem algarismos que não são de 0 a 9 "
+         "(registro 0150, campo SUFRAMA)",
+         nullptr},
+        {"supplier's address number", "update fornecedores set numero = '٢' where cod = '0012'",
+         "update fornecedores set numero = '2' where cod = '0012'",
+         "o número do endereço \"٢\" do fornecedor 0012 - PARAFUSOS BRASIL SA tem algarismos que não são de 0 a 9 (registro "
+         "0150, campo NUM)",
+         nullptr},
         {"product's NCM", "update produtos set ncmsh = '７３１８.１５.００' where nprod = 'P001'",
          "update produtos set ncmsh = '7318.15.00' where nprod = 'P001'",
          "Item P001: o NCM \"７３１８.１５.００\" tem algarismos que não são de 0 a 9 (registro 0200, campo COD_NCM)", nullptr},

@@ -686,7 +686,8 @@ TEST(Remessa, RefusesWhatItCannotWrite)
 
 // A number typed with digits other than 0 to 9 (full width, Arabic-Indic) is refused by its field
 // for every account, in the remittance and in the slip's bar code: dropped, it would give the bank
-// another number. Punctuation is still dropped (the golden files carry "98.765.432/0001-98").
+// another number; a code holding a character the file would carry as a blank is refused too.
+// Punctuation is still dropped (the golden files carry "98.765.432/0001-98").
 TEST(Remessa, DigitsOtherThan0To9AreRefusedByTheirField)
 {
     struct Caso
@@ -703,6 +704,16 @@ TEST(Remessa, DigitsOtherThan0To9AreRefusedByTheirField)
          "CNPJ/CPF do sacado Comércio Irmãos Ltda \"98.765.432/0001-9٨\" tem algarismos que não são de 0 a 9.", false},
         {"guarantor's CNPJ", [](Cedente&, auto& t) { t[1].avalista.cnpjcpf = "１２.345.678/0001-95"; },
          "CNPJ/CPF do avalista Ótica Visão Ltda \"１２.345.678/0001-95\" tem algarismos que não são de 0 a 9.", false},
+        {"document number in full width", [](Cedente&, auto& t) { t[0].numeroDocumento = "452-１２"; },
+         "Número do documento do sacado José da Conceição Açaí \"452-１２\" tem algarismos que não são de 0 a 9.", false},
+        {"document number in Arabic-Indic", [](Cedente&, auto& t) { t[1].numeroDocumento = "٤٥٢"; },
+         "Número do documento do sacado Comércio Irmãos Ltda \"٤٥٢\" tem algarismos que não são de 0 a 9.", false},
+        {"document number with a sign no bank reads", [](Cedente&, auto& t) { t[0].numeroDocumento = "452★"; },
+         "Número do documento do sacado José da Conceição Açaí \"452★\" tem caracteres que o arquivo do banco não aceita.", false},
+        {"payer's address number", [](Cedente&, auto& t) { t[0].sacado.numero = "１٢"; },
+         "Número do endereço do sacado José da Conceição Açaí \"１٢\" tem algarismos que não são de 0 a 9.", false},
+        {"payer's state", [](Cedente&, auto& t) { t[1].sacado.uf = "ＳＰ"; },
+         "UF do sacado Comércio Irmãos Ltda \"ＳＰ\" tem caracteres que o arquivo do banco não aceita.", false},
         {"branch", [](Cedente& c, auto&) { c.agencia = "１" + c.agencia; },
          "Agência \"１", true},
         {"account", [](Cedente& c, auto&) { c.conta += "٣"; }, "Número da conta \"", true},
