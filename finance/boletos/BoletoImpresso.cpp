@@ -162,14 +162,22 @@ qreal ficha(report::Band& b, qreal y)
         b.label(QRectF(140.8, y + i * 8 + 0.3, 48, 2.8), QString::fromUtf8(lados[i])).size(5.5);
     }
     y += 40;
-    b.box(QRectF(0, y, 190, 16), 0.15);
+    b.box(QRectF(0, y, 190, 18), 0.15);
     b.label(QRectF(0.8, y + 0.3, 20, 2.8), QStringLiteral("Sacado")).size(5.5);
-    b.field(QRectF(12, y + 0.5, 176, 4), QStringLiteral("SACADO")).size(8);
-    b.field(QRectF(12, y + 4.5, 176, 4), QStringLiteral("SACADO_END")).size(8);
-    b.field(QRectF(12, y + 8.5, 176, 4), QStringLiteral("SACADO_CID")).size(8);
-    b.label(QRectF(0.8, y + 12.5, 25, 3), QStringLiteral("Sacador/Avalista")).size(5.5);
-    b.field(QRectF(26, y + 12.2, 160, 3.5), QStringLiteral("AVALISTA")).size(7);
-    return y + 16;
+    // name, address and city, each from its own line, over the room of the three: a long one
+    // takes a second line instead of a smaller size
+    b.field(QRectF(12, y + 0.5, 176, 12),
+            [](const report::Row& r) {
+                return QStringList{r.value(QStringLiteral("SACADO")).toString(), r.value(QStringLiteral("SACADO_END")).toString(),
+                                   r.value(QStringLiteral("SACADO_CID")).toString()}
+                    .join(u'\n');
+            })
+        .size(8)
+        .wrap()
+        .align(Qt::AlignLeft | Qt::AlignTop);
+    b.label(QRectF(0.8, y + 12.8, 25, 3), QStringLiteral("Sacador/Avalista")).size(5.5);
+    b.field(QRectF(26, y + 12.6, 162, 5), QStringLiteral("AVALISTA")).size(7);
+    return y + 18;
 }
 
 // What the delivery receipt asks the payer to sign.
@@ -267,6 +275,8 @@ report::Document imprime_boletos(const std::vector<const ContaBoleto*>& contas, 
 
     report::Report r;
     r.setName(QStringLiteral("Boletos"));
+    // a bank slip stays readable: no value smaller than its captions
+    r.setMinimumSize(5.5);
     r.setMargins(10, 10, 10, 10);
     report::Band& slip = r.detail();
     qreal y = 0;

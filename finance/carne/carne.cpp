@@ -93,6 +93,8 @@ report::Document documento_carne(const Carne& c, bool faixaCliente, const QStrin
 {
     report::Report r;
     r.setName(S("Impressão de Carnê"));
+    // no value smaller than the stubs' captions
+    r.setMinimumSize(5.5);
     r.setMargins(10, 10, 10, 10);
     if (faixaCliente) {
         report::Band& t = r.title();
@@ -105,13 +107,23 @@ report::Document documento_carne(const Carne& c, bool faixaCliente, const QStrin
         t.line(QPointF(3, 26.5), QPointF(32, 26.5));
         const std::pair<const char*, QString> linhas[] = {{"Nome:", c.razao}, {"CPF/CNPJ:", c.cnpjcpf}, {"Endereço:", c.endereco},
                                                           {"Cidade / UF:", c.cidade}, {"Telefone:", c.telefones}};
+        // each value over as many lines as it takes, the box growing with them
+        QFont oito = r.font();
+        oito.setPointSizeF(8);
         qreal y = 28;
         for (const auto& [rotulo, valor] : linhas) {
             t.label(QRectF(3, y, 22, 4), S(rotulo)).size(8).bold();
-            t.label(QRectF(26, y, 160, 4), valor).size(8);
-            y += 4.5;
+            QStringList partes = report::wrapLines(oito, valor, 160);
+            if (partes.isEmpty())
+                partes << QString();
+            for (const QString& parte : partes) {
+                t.label(QRectF(26, y, 160, 4), parte).size(8);
+                y += 4;
+            }
+            y += 0.5;
         }
-        t.height(55);
+        t.elements().front().rect(QRectF(0, 0, 190, std::max<qreal>(52, y + 1.5)));
+        t.height(std::max<qreal>(55, y + 4.5));
     }
     report::Band& d = r.detail();
     const auto valor = [&](const char* col) { return [c = S(col)](const report::Row& row) { return row.value(c).toString(); }; };
@@ -124,25 +136,30 @@ report::Document documento_carne(const Carne& c, bool faixaCliente, const QStrin
     const Campo direita[] = {{114, 6, 76, "CLIENTE", "NOME"}, {114, 15, 76, "HISTÓRICO", "HIST"}, {114, 24, 37, "VALOR DA PARCELA", "VALOR"},
                              {153, 24, 37, "JUROS", ""}, {114, 33, 37, "PARCELA", "PARCELA"}, {153, 33, 37, "DESCONTO", ""},
                              {114, 42, 37, "VENCIMENTO", "VENCTO"}, {153, 42, 37, "TOTAL", ""}, {114, 51, 76, "DATA DA COMPRA", "COMPRA"}};
+    // the client's cell has room for a long name over three lines; the cells under it move down
+    constexpr qreal kNome = 2.5;
     for (const Campo* lado : {esquerda, direita}) {
         for (int i = 0; i < 9; ++i) {
             const Campo& k = lado[i];
-            d.box(QRectF(k.x, k.y, k.w, 9), 0.2);
-            d.label(QRectF(k.x + 1, k.y + 0.5, k.w - 2, 3), S(k.titulo)).size(5.5);
+            const bool nome = QByteArray(k.coluna) == "NOME";
+            const qreal y = k.y + (k.y > 6 ? kNome : 0);
+            const qreal alto = nome ? 9 + kNome : 9;
+            d.box(QRectF(k.x, y, k.w, alto), 0.2);
+            d.label(QRectF(k.x + 1, y + 0.5, k.w - 2, 3), S(k.titulo)).size(5.5);
             if (*k.coluna) {
-                auto& e = d.field(QRectF(k.x + 1, k.y + 3.8, k.w - 2, 4.5), valor(k.coluna)).size(8.5).bold();
+                auto& e = d.field(QRectF(k.x + 1, y + 3.8, k.w - 2, alto - 4.5), valor(k.coluna)).size(8.5).bold();
                 if (QByteArray(k.coluna) != "NOME")
                     e.center();
             }
         }
     }
-    d.label(QRectF(37, 44, 73, 5), S("[CARIMBO / ASSINATURA]")).bold().italic().size(8).center();
+    d.label(QRectF(37, 44 + kNome, 73, 5), S("[CARIMBO / ASSINATURA]")).bold().italic().size(8).center();
     for (qreal x : {0.0, 114.0}) {
         d.field(QRectF(x, 0, x == 0 ? 110 : 76, 5), [](const report::Row& row) {
              return row.value(QStringLiteral("QUITADO")).toBool() ? kQuitado : QString();
          }).bold().size(10).center();
     }
-    d.line(QPointF(112, 6), QPointF(112, 60), 0.1);
+    d.line(QPointF(112, 6), QPointF(112, 60 + kNome), 0.1);
     d.line(QPointF(0, 63), QPointF(190, 63), 0.1);
     d.height(66);
     std::vector<QVariantList> linhas;

@@ -7,6 +7,12 @@ namespace crediario {
 namespace {
 QString H(const char* s) { return QString::fromUtf8(s); }
 QString dh(const QDate& d) { return d.isValid() ? d.toString(H("dd/MM/yyyy")) : QString(); }
+QFont fonte(const report::Report& r, qreal pontos)
+{
+    QFont f = r.font();
+    f.setPointSizeF(pontos);
+    return f;
+}
 } // namespace
 
 Historico le_historico(db::Database& db, int empresa, int id)
@@ -37,31 +43,48 @@ report::Document documento_historico(const Historico& h, const QStringList& cabe
     t.label(QRectF(30, 32, 40, 5), QString::number(h.id)).size(9);
     t.label(QRectF(110, 32, 20, 5), H("Cadastro:")).bold().size(9);
     t.label(QRectF(130, 32, 40, 5), dh(h.cadastro)).size(9);
+    // the client's name and the history go on over more lines, the rule and the table after them
     t.label(QRectF(0, 37, 30, 5), H("Cliente:")).bold().size(9);
-    t.label(QRectF(30, 37, 160, 5), h.cliente).size(9);
-    t.label(QRectF(0, 42, 30, 5), H("Histórico:")).bold().size(9);
-    t.label(QRectF(30, 42, 160, 5), h.historico).size(9);
-    t.hline(48.5);
-    t.height(50);
-    r.column(H("Parcela"), H("PARCELA"), 25);
-    r.column(H("Status"), H("SITUACAO"), 30);
-    r.column(H("Vencimento"), H("VENCTO"), 30);
-    auto valor = r.column(H("Valor"), H("VALOR"), 32);
+    auto quebra = [&r](const QString& texto) {
+        const QStringList l = report::wrapLines(fonte(r, 9), texto, 160);
+        return l.isEmpty() ? QStringList{QString()} : l;
+    };
+    const QStringList cliente = quebra(h.cliente);
+    const QStringList historico = quebra(h.historico);
+    const qreal lh = 5;
+    qreal y = 37;
+    for (const QString& l : cliente) {
+        t.label(QRectF(30, y, 160, lh), l).size(9);
+        y += lh;
+    }
+    t.label(QRectF(0, y, 30, 5), H("Histórico:")).bold().size(9);
+    for (const QString& l : historico) {
+        t.label(QRectF(30, y, 160, lh), l).size(9);
+        y += lh;
+    }
+    t.hline(y + 1.5);
+    t.height(y + 3);
+    // the amounts wide enough for the largest an instalment holds
+    r.column(H("Parcela"), H("PARCELA"), 18);
+    r.column(H("Status"), H("SITUACAO"), 24);
+    r.column(H("Vencimento"), H("VENCTO"), 22);
+    auto valor = r.column(H("Valor"), H("VALOR"), 42);
     valor.field.right();
     valor.caption.right();
-    r.column(H("Data de Pagto"), H("PAGTO"), 30);
-    auto pago = r.column(H("Valor Pago"), H("PAGO"), 32);
+    r.column(H("Data de Pagto"), H("PAGTO"), 24);
+    auto pago = r.column(H("Valor Pago"), H("PAGO"), 42);
     pago.field.right();
     pago.caption.right();
     r.detail().alternate(Qt::white, QColor(192, 192, 192));
     const Totais tot = totais(h.parcelas);
     report::Band& s = r.summary();
     s.hline(1);
-    s.label(QRectF(0, 3, 120, 15), h.anota).size(8).wrap();
-    s.label(QRectF(125, 3, 30, 5), H("Total Pago:")).bold().size(9);
-    s.label(QRectF(155, 3, 35, 5), formata(tot.pago)).size(9).right();
-    s.label(QRectF(125, 9, 30, 5), H("Total à Pagar:")).bold().size(9);
-    s.label(QRectF(155, 9, 35, 5), formata(tot.aPagar)).size(9).right();
+    // the note whole, however long: the summary grows with it
+    s.label(QRectF(0, 3, 105, 5), h.anota).size(8).stretch();
+    s.label(QRectF(110, 3, 28, 5), H("Total Pago:")).bold().size(9);
+    s.label(QRectF(138, 3, 52, 5), formata(tot.pago)).size(9).right();
+    s.label(QRectF(110, 9, 28, 5), H("Total à Pagar:")).bold().size(9);
+    s.label(QRectF(138, 9, 52, 5), formata(tot.aPagar)).size(9).right();
     s.height(20);
     std::vector<QVariantList> linhas;
     for (const Parcela& p : h.parcelas) {

@@ -61,6 +61,15 @@ QStringList Document::shortened() const
     return r;
 }
 
+std::vector<std::pair<QString, qreal>> Document::sizes(int index) const
+{
+    std::vector<std::pair<QString, qreal>> r;
+    for (const Prim& p : d_->pages.at(size_t(index)))
+        if (p.kind == Prim::Text && !textOf(p, index).trimmed().isEmpty())
+            r.emplace_back(textOf(p, index), p.font.pixelSize() > 0 ? p.font.pixelSize() * 72.0 / gridDpi : p.font.pointSizeF());
+    return r;
+}
+
 QString Document::textOf(const Prim& p, int index) const
 {
     if (p.pageNumber) {

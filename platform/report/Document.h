@@ -76,6 +76,9 @@ public:
     // The texts shown shortened with "…" because their fixed box (Element::wrap) was too small,
     // whole, in page order: a printout that must print everything checks that there are none.
     QStringList shortened() const;
+    // Each text of page `index` with the size in points it is drawn in: a printout checks that no
+    // value is smaller than its captions.
+    std::vector<std::pair<QString, qreal>> sizes(int index) const;
 
     struct Data
     {

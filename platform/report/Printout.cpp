@@ -278,16 +278,29 @@ Document copy(const Printout& p, const QString& mark, bool compact)
             open += need > 0 ? 0 : 1;
         }
         const qreal leftOpen = w - fixed - 1.5 * qreal(widths.size() - 1);
-        const qreal minOpen = 30 * open;
+        // an open column keeps a usable width, and its caption's on one line
+        qreal minOpen = 0;
+        for (size_t i = 0; i < tb.columns.size(); ++i)
+            if (widths[i] <= 0)
+                minOpen += std::max<qreal>(30, valueMm(p.family, tb.columns[i].caption, 8, true));
         if (open > 0 && leftOpen < minOpen) {
-            // give back what the open columns need, from the widened columns only
+            // give back what the open columns need: first from the fixed columns whose texts go on
+            // over more lines anyway (down to 20 mm), then from the widened columns, so that a code
+            // or a unit keeps the room of its widest word
+            qreal missing = minOpen - leftOpen;
+            for (size_t i = 0; i < widths.size() && missing > 0; ++i)
+                if (widths[i] > 20 && tb.columns[i].wraps) {
+                    const qreal give = std::min(missing, widths[i] - 20);
+                    widths[i] -= give;
+                    missing -= give;
+                }
             qreal excess = 0;
             for (size_t i = 0; i < widths.size(); ++i)
-                if (widths[i] > 0)
+                if (widths[i] > 0 && !tb.columns[i].wraps)
                     excess += widths[i] - tb.columns[i].widthMm;
-            const qreal back = std::min(excess, minOpen - leftOpen);
+            const qreal back = std::min(excess, missing);
             for (size_t i = 0; i < widths.size() && excess > 0; ++i)
-                if (widths[i] > 0)
+                if (widths[i] > 0 && !tb.columns[i].wraps)
                     widths[i] -= (widths[i] - tb.columns[i].widthMm) * back / excess;
         }
         const auto cols = columnsAcross(widths, w);

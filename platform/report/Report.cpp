@@ -302,6 +302,7 @@ public:
             collect(r.groups_[g].header_, int(g));
             collect(r.groups_[g].footer_, int(g));
         }
+        pisoPx_ = piso();
     }
 
     Document run()
@@ -458,6 +459,80 @@ private:
         return it->second;
     }
 
+    // The smallest size a value prints in, in the grid's pixels; 0: none set.
+    int piso() const { return r_.minimumSize_ > 0 ? qRound(r_.minimumSize_ * measureDpi / 72) : 0; }
+
+    // `s` over the lines the place `r` holds, in the largest size from the element's own down to
+    // `piso` that shows it whole, words never split; at `piso` the lines that fit, the last one
+    // ending in "…" (kept whole in Prim::whole).
+    // A block of text (`partePalavras`) has its lines broken as typed and a word wider than the
+    // place broken inside.
+    static void emLinhas(std::vector<Prim>& out, const Prim& p, const QString& s, const QRectF& r, Qt::Alignment align, int piso,
+                         bool partePalavras = false)
+    {
+        const qreal largura = toPx(r.width()) + 1;
+        auto quebra = [&](const QFont& f, bool& cabe) {
+            QStringList linhas;
+            cabe = true;
+            QTextLayout layout(s, f, &measureDevice());
+            QTextOption opt;
+            opt.setWrapMode(partePalavras ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
+            layout.setTextOption(opt);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(largura);
+                if (line.naturalTextWidth() > largura)
+                    cabe = false; // a word wider than the place
+                QString l = s.mid(line.textStart(), line.textLength()).trimmed();
+                l.remove(QChar::LineSeparator);
+                linhas << l;
+            }
+            layout.endLayout();
+            return linhas;
+        };
+        QFont f = p.font;
+        QStringList linhas;
+        qreal lh = 0;
+        int cabem = 0;
+        bool inteiro = false;
+        for (int px = p.font.pixelSize(); px >= piso && !inteiro; --px) {
+            f.setPixelSize(px);
+            lh = toMm(QFontMetricsF(f, &measureDevice()).height());
+            cabem = std::max(1, int((r.height() + 0.01) / lh));
+            bool cabe = false;
+            linhas = quebra(f, cabe);
+            inteiro = cabe && linhas.size() <= cabem;
+        }
+        QString whole;
+        if (!inteiro) {
+            // no room left even at the floor: what fits, and the mark that more follows
+            const QFontMetricsF fm(f, &measureDevice());
+            linhas = linhas.mid(0, cabem);
+            QString u = linhas.last();
+            while (!u.isEmpty() && fm.horizontalAdvance(u + QChar(0x2026)) > largura)
+                u.chop(1);
+            linhas.last() = u.trimmed() + QChar(0x2026);
+            whole = s;
+            whole.replace(QChar::LineSeparator, u'\n');
+        }
+        const qreal altura = lh * qreal(linhas.size());
+        qreal y = r.y() + (r.height() - altura) / 2;
+        if (align & Qt::AlignTop)
+            y = r.y();
+        else if (align & Qt::AlignBottom)
+            y = r.bottom() - altura;
+        for (qsizetype i = 0; i < linhas.size(); ++i) {
+            Prim l = p;
+            l.font = f;
+            l.text = linhas[i];
+            l.rect = QRectF(r.x(), y + qreal(i) * lh, r.width(), lh);
+            l.align = (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+            if (i + 1 == linhas.size())
+                l.whole = whole;
+            out.push_back(l);
+        }
+    }
+
     QFont fontOf(const Element& e) const
     {
         QFont f = r_.font_;
@@ -523,7 +598,12 @@ private:
             case Element::Text:
             case Element::Field: {
                 QString s = e.kind_ == Element::Text ? e.text_ : formatValue(valueOf(e, row), e.mask_);
-                if (e.stretch_ || e.wrap_) {
+                if (e.wrap_ && !e.stretch_) {
+                    // a block in a place of fixed height: whole in a smaller size while the
+                    // floor allows, else what fits ending in "…"
+                    emLinhas(out, p, comQuebras(s), r, (e.align_ & Qt::AlignHorizontal_Mask) | Qt::AlignTop,
+                             pisoPx_ > 0 ? std::min(pisoPx_, font.pixelSize()) : font.pixelSize(), true);
+                } else if (e.stretch_) {
                     const qreal lh = fe.lineHeight;
                     const QString t = comQuebras(s);
                     QTextLayout layout(t, font, &measureDevice());
@@ -560,7 +640,8 @@ private:
                     s.remove(u'\r');
                     p.text = s;
                     // a one-line place too narrow for its text: the text in a smaller size, whole,
-                    // rather than cut (the layouts that let a text grow give it stretch)
+                    // rather than cut (the layouts that let a text grow give it stretch), never
+                    // below the floor: there it goes over the lines its place holds
                     const qreal room = toPx(r.width()) + 1;
                     const qreal need = fe.metrics.horizontalAdvance(s);
                     if (need > room && font.pixelSize() > 1) {
@@ -568,6 +649,11 @@ private:
                         f.setPixelSize(std::max(1, int(font.pixelSize() * room / need)));
                         while (f.pixelSize() > 1 && QFontMetricsF(f, &measureDevice()).horizontalAdvance(s) > room)
                             f.setPixelSize(f.pixelSize() - 1);
+                        const int piso = std::min(pisoPx_, font.pixelSize());
+                        if (pisoPx_ > 0 && f.pixelSize() < piso) {
+                            emLinhas(out, p, s, r, e.align_, piso);
+                            break;
+                        }
                         p.font = f;
                     }
                     out.push_back(p);
@@ -750,6 +836,7 @@ private:
     std::map<const Element*, size_t> accIndex_;
     std::map<const Band*, bool> toggles_;
     mutable std::unordered_map<const Element*, Fonte> fonts_;
+    int pisoPx_ = 0;
 };
 
 QStringList wrapLines(const QFont& font, const QString& text, qreal widthMm)

@@ -80,7 +80,8 @@ public:
     Element& family(const QString& f) { family_ = f; return *this; }
     Element& color(const QColor& c) { color_ = c; return *this; }
     // Word-wraps the text and lets the band grow to fit it. Without it (and without wrap) a text
-    // wider than its place prints on one line in a smaller size, whole.
+    // wider than its place prints on one line in a smaller size, whole, down to the report's
+    // minimum size (Report::setMinimumSize), and below that over the lines its place holds.
     Element& stretch(bool s = true) { stretch_ = s; return *this; }
     // Word-wraps the text inside its rect, which keeps its height: the lines that do not fit are
     // left out and the last one shown ends in "…".
@@ -206,6 +207,12 @@ public:
     qreal contentWidth() const; // between the side margins
     void setFont(const QFont& f) { font_ = f; }
     const QFont& font() const { return font_; }
+    // No value prints smaller than `points` (a layout passes its captions' size): a one-line text
+    // too wide for its place at that size goes over the lines its place holds, in the largest size
+    // that shows it whole, and a wrapping block shrinks down to it before it is cut; only where no
+    // room is left the last line ends in "…" (Document::shortened). Unset, a one-line text shrinks
+    // as far as it must to stay whole and a block keeps its size.
+    void setMinimumSize(qreal points) { minimumSize_ = points; }
     void setName(const QString& n) { name_ = n; } // the document's name (PDF title, preview)
     // Number printed on the first page (a register book goes on from its last sheet); the
     // count "%2" stays the number of pages.
@@ -245,6 +252,7 @@ private:
     QString name_;
     int firstPage_ = 1;
     qreal pageHeight_ = 0;
+    qreal minimumSize_ = 0;
     qreal nextColumn_ = 0, columnGap_ = 1.5;
     Band title_, pageHeader_, columnHeader_, summary_, pageFooter_;
     std::deque<Band> details_;

@@ -48,6 +48,11 @@ TEtiquetasImp2Form::TEtiquetasImp2Form(const etiquetas::Layout& layout, const st
     // holds `ncol` labels
     const etiquetas::Etiqueta modelo;
     const std::vector<etiquetas::Item> itens = etiquetas::itens(l_, modelo);
+    // each field at the set-up's font, never smaller: what its label cannot hold is cut
+    qreal maior = 7;
+    for (const etiquetas::Item& it : itens)
+        maior = std::max<qreal>(maior, it.fonte > 0 ? it.fonte : 8);
+    setMinimumSize(maior);
     for (int k = 0; k < ncol; ++k) {
         const qreal x0 = k * (largura + l_.espacamento);
         for (size_t i = 0; i < itens.size(); ++i) {

@@ -1,5 +1,7 @@
 #include "finance/boletos/BoletoImpresso.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Legivel.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/Processo.h"
 
 #include <QDir>
@@ -104,4 +106,56 @@ TEST(BoletoImpresso, PayerCityLineWithoutCepHasNoDanglingSeparator)
     EXPECT_FALSE(texto.contains(QStringLiteral(" - CAMPINAS"))) << texto.toStdString();
     // a beneficiary without a CNPJ: its name alone
     EXPECT_FALSE(texto.contains(QStringLiteral("EMPRESA MODELO -")));
+}
+
+namespace {
+// `base` repeated, words whole, up to `n` characters.
+QString ate(const QString& base, int n)
+{
+    QString r;
+    while (r.size() + base.size() + 1 <= n)
+        r += (r.isEmpty() ? QString() : QStringLiteral(" ")) + base;
+    return r;
+}
+} // namespace
+
+// The longest texts the registers hold (a name of 150, an address of 150 with its number and a
+// district of 80, a place of payment of 150) and the largest value a slip carries print whole in
+// every layout, no text smaller than the captions (5,5 pt): a long one goes on over the room its
+// box has.
+TEST(BoletoImpresso, LongestTextsPrintWholeAndNoSmallerThanTheCaptions)
+{
+    boletos::ContaBoleto c;
+    c.numeroBanco = QStringLiteral("341");
+    c.cedente.agencia = QStringLiteral("0057");
+    c.cedente.conta = QStringLiteral("12345");
+    c.cedente.carteira = QStringLiteral("109");
+    c.cedente.nome = ate(QStringLiteral("COMÉRCIO DE ÓCULOS VISÃO"), 150);
+    c.cedente.cnpjcpf = QStringLiteral("12345678000195");
+    boletos::BoletoMontado m = montado(c, 49083, 9999999999LL, ate(QStringLiteral("MARIA APARECIDA DA CONCEIÇÃO"), 150));
+    m.titulo.sacado.logradouro = ate(QStringLiteral("AVENIDA BRIGADEIRO FARIA LIMA"), 150);
+    m.titulo.sacado.numero = QStringLiteral("1234567890");
+    m.titulo.sacado.bairro = ate(QStringLiteral("JARDIM PAULISTANO"), 80);
+    m.titulo.sacado.cidade = ate(QStringLiteral("SÃO JOSÉ DOS CAMPOS"), 100);
+    m.titulo.avalista = {ate(QStringLiteral("DISTRIBUIDORA DE FERRAGENS"), 150), "98765432000198", "", "", "", "", "", "", ""};
+    m.localPagamento = ate(QStringLiteral("PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO"), 150);
+    m.linha.instrucao = ate(QStringLiteral("Não receber após 30 dias do vencimento."), 400);
+    m.linha.demonstrativo = ate(QStringLiteral("Mensalidade de março e serviços avulsos."), 400);
+    const QString pdf = test_dir() + QStringLiteral("/longos.pdf");
+    QDir().mkpath(test_dir());
+    for (const QString& nome : boletos::modelos_boleto()) {
+        SCOPED_TRACE(nome.toStdString());
+        const report::Document doc =
+            boletos::imprime_boletos(c, {m}, boletos::modelo_boleto(nome), QDateTime(QDate(2026, 3, 7), QTime(9, 0)));
+        EXPECT_TRUE(legivel(doc, 5.5));
+        ASSERT_TRUE(doc.savePdf(pdf));
+        const QString texto = pdfText(pdf);
+        for (const QString& t : {c.cedente.nome, m.titulo.sacado.nome, m.titulo.sacado.logradouro + QStringLiteral(", 1234567890"), m.titulo.sacado.bairro,
+                                 m.titulo.sacado.cidade, m.titulo.avalista.nome, m.localPagamento, m.linha.instrucao,
+                                 QStringLiteral("CPF: 123.456.789-09"), QStringLiteral("CNPJ: 98.765.432/0001-98"),
+                                 QStringLiteral("99.999.999,99")})
+            EXPECT_TRUE(palavrasInteiras(texto, t));
+        if (nome.contains(QStringLiteral("demonstrativo")))
+            EXPECT_TRUE(palavrasInteiras(texto, m.linha.demonstrativo));
+    }
 }

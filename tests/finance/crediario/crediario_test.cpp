@@ -1,9 +1,16 @@
 #include "finance/crediario/crediario.h"
-#include <functional>
+#include "finance/crediario/historico.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Legivel.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/QtText.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <functional>
 
 using money::Centavos;
 using money::Decimal;
@@ -569,4 +576,40 @@ TEST(CrediarioTotais, historico)
     const auto t = crediario::totais(ps);
     EXPECT_EQ(crediario::formata(t.pago), QStringLiteral("R$ 80,00"));
     EXPECT_EQ(crediario::formata(t.aPagar), QStringLiteral("R$ 1.050,50"));
+}
+
+// The history read back with a client's name of 150, a history of 200, a note of 500 and
+// instalments at the limit: every word whole, none smaller than the captions.
+TEST(CrediarioHistorico, LongestTextsAndLargestValuesPrintWhole)
+{
+    auto ate = [](const QString& base, int n) {
+        QString r;
+        while (r.size() + base.size() + 1 <= n)
+            r += (r.isEmpty() ? QString() : QStringLiteral(" ")) + base;
+        return r;
+    };
+    crediario::Historico h;
+    h.id = 2147483647;
+    h.cadastro = QDate(2026, 3, 2);
+    h.cliente = ate(QStringLiteral("MARIA APARECIDA DA CONCEIÇÃO"), 150);
+    h.historico = ate(QStringLiteral("Compra de móveis planejados para a cozinha"), 200);
+    h.anota = ate(QStringLiteral("Cliente pediu para ligar antes de cobrar, no telefone do trabalho."), 500);
+    for (int i = 1; i <= 3; ++i) {
+        crediario::Parcela p;
+        p.plano.parcela = QStringLiteral("%1/3").arg(i);
+        p.plano.vencto = QDate(2026, 3 + i, 2);
+        p.plano.valor = money::Centavos(922337203685477LL);
+        p.situacao = i == 1 ? crediario::kRecebida : QStringLiteral("a Receber");
+        p.pago = p.plano.valor;
+        p.pagamento = QDate(2026, 4, 1);
+        h.parcelas.push_back(p);
+    }
+    const report::Document doc = crediario::documento_historico(h, {QStringLiteral("ÓTICA VISÃO LTDA")}, {});
+    EXPECT_TRUE(legivel(doc, 8));
+    const QString pdf = QDir::temp().filePath(QStringLiteral("historico_%1.pdf").arg(QCoreApplication::applicationPid()));
+    ASSERT_TRUE(doc.savePdf(pdf));
+    const QString texto = pdfText(pdf);
+    QFile::remove(pdf);
+    for (const QString& t : {h.cliente, h.historico, h.anota, QStringLiteral("9.223.372.036.854,77")})
+        EXPECT_TRUE(palavrasInteiras(texto, t));
 }

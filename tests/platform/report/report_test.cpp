@@ -488,20 +488,38 @@ TEST(ReportEngine, RulesFollowAStretchedBandAndAClippedBandKeepsItsHeight)
 // A one-line place too narrow for its text prints the text whole in a smaller size, never with
 // "…"; a fixed box that cannot hold its lines says so through shortened(); wrapLines breaks a
 // text where a stretching element does.
-TEST(ReportEngine, ATextTooWideForItsPlaceIsNeverCut)
+// A text too wide for its place prints smaller, never below the report's floor; below it, it goes
+// on over the lines its place holds; only where no room is left even at the floor its last line
+// ends in "…", and the document says so. Nothing prints smaller than the floor.
+TEST(ReportEngine, ATextTooWideShrinksToTheFloorThenTakesMoreLinesAndOnlyThenIsCut)
 {
     report::Report r;
+    r.setMinimumSize(6);
     const QString nome = QStringLiteral("COMERCIAL DE FERRAGENS E MATERIAIS ELÉTRICOS SÃO JOSÉ DO RIO PRETO LTDA");
-    r.title().label({0, 0, 30, 5}, nome).name(QStringLiteral("estreito"));
-    r.title().label({0, 6, 40, 5}, QStringLiteral("R$ 9.223.372.036.854,77")).right();
-    r.title().label({0, 12, 30, 8}, nome + u' ' + nome).wrap();
-    r.title().height(25);
+    const QString valor = QStringLiteral("R$ 9.223.372.036.854,77");
+    r.title().label({0, 0, 24, 5}, valor).right();              // a little too wide: smaller, on its line
+    r.title().label({0, 6, 70, 8}, nome);                        // too wide at the floor: two lines
+    r.title().label({0, 15, 60, 12}, nome + u' ' + nome).wrap(); // a block: smaller until its lines hold it
+    r.title().label({0, 28, 20, 4}, nome).name(QStringLiteral("estreito")); // no room at the floor
+    r.title().height(35);
     const report::Document doc = r.run();
-    EXPECT_EQ(doc.shortened(), QStringList{nome + u' ' + nome});
+    EXPECT_EQ(doc.shortened(), QStringList{nome});
+    for (const auto& [texto, pontos] : doc.sizes(0))
+        EXPECT_GE(pontos, 6 - 0.07) << texto.toStdString();
     const QString t = simples(pdfText(salva(doc, QStringLiteral("estreito"))));
-    EXPECT_TRUE(palavrasInteiras(t, nome + QStringLiteral(" R$ 9.223.372.036.854,77")));
+    EXPECT_TRUE(palavrasInteiras(t, valor + u' ' + nome + u' ' + nome + u' ' + nome));
     QFont f = r.font();
     const QStringList linhas = report::wrapLines(f, nome, 50);
     EXPECT_GT(linhas.size(), 1);
     EXPECT_EQ(linhas.join(u' '), nome);
+
+    // with no floor a one-line text shrinks as far as it must to stay whole
+    report::Report c;
+    c.title().label({0, 0, 20, 4}, nome);
+    c.title().height(5);
+    const report::Document dc = c.run();
+    EXPECT_TRUE(dc.shortened().isEmpty());
+    ASSERT_EQ(dc.sizes(0).size(), 1u);
+    EXPECT_EQ(dc.sizes(0).front().first, nome);
+    EXPECT_LT(dc.sizes(0).front().second, 6);
 }

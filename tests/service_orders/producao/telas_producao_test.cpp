@@ -15,6 +15,7 @@
 #include "tests/support/Controles.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Legivel.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
@@ -337,4 +338,36 @@ TEST_F(TelasProducaoTest, TimeSheetCategoriesAndEmployeesAndTheSalesOrderLookup)
               "Montagem|03:30|8|JOSE LIXADOR|140.00");
     EXPECT_EQ(db::scalar(DM->Database, Tt("select count(*) from oshoras where idtecnico2 is null and tecnico2 is null or tecnico2 = ''")).toInt(), 1);
     EXPECT_EQ(db::scalar(DM->Database, Tt("select npedido from producao")).toString(), "000061");
+}
+
+// The order read back with codes of 20, units of 3, descriptions of 300, notes of 2,000 and of
+// 5,000 and a quantity near the limit: every word whole, nothing smaller than the captions.
+TEST_F(TelasProducaoTest, PrintoutWithTheLongestTextsReadsBackWhole)
+{
+    auto ate = [](const QString& base, int n) {
+        QString r;
+        while (r.size() + base.size() + 1 <= n)
+            r += (r.isEmpty() ? QString() : Tt(" ")) + base;
+        return r;
+    };
+    const QString anota = ate(Tt("Montar as cadeiras na ordem do pedido e conferir o acabamento."), 5000);
+    const QString descricao = ate(Tt("CADEIRA ESTOFADA COM BRAÇOS"), 300);
+    const QString obs = ate(Tt("Usar a cola de secagem rápida nas junções."), 2000);
+    const QString codigo = Tt("P2345678901234567890");
+    db::execute(DM->Database, Tt("insert into producao (idproducao, empresa, nproducao, data, anota) values (1, 1, '000001', '2026-12-15', :a)"),
+                {{Tt("a"), anota}});
+    db::execute(DM->Database, Tt("insert into iprodu (idiprodu, empresa, id, nproducao, nprod, descricao, un, qtde, obs)"
+                                 " values (1, 1, 'K1', '000001', :c, :d, 'UNI', 9999999.999, :o)"),
+                {{Tt("c"), codigo}, {Tt("d"), descricao}, {Tt("o"), obs}});
+    db::execute(DM->Database, Tt("insert into iprodu2 (idiprodu2, empresa, id_iprod, nproducao, nprod, descricao, un, qtde, obs, tipo)"
+                                 " values (1, 1, 'K1', '000001', :c, :d, 'MTS', 9999999.999, :o, 1)"),
+                {{Tt("c"), Tt("M2345678901234567890")}, {Tt("d"), descricao}, {Tt("o"), obs}});
+    DM->Transaction().commitRetaining();
+    const report::Document doc = report::layout(producao::impressao_producao(DM->Database, 1, 1));
+    EXPECT_TRUE(legivel(doc, 8));
+    const QString pdf = pasta() + Tt("/producao_longa.pdf");
+    ASSERT_TRUE(doc.savePdf(pdf));
+    const QString texto = pdfText(pdf);
+    for (const QString& t : {anota, descricao, obs, codigo, Tt("M2345678901234567890"), Tt("UNI"), Tt("MTS"), Tt("9999999,999")})
+        EXPECT_TRUE(palavrasInteiras(texto, t));
 }

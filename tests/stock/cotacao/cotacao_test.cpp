@@ -5,8 +5,13 @@
 #include "platform/db/Query.h"
 #include "stock/cotacao/RelCotacaoForm.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Legivel.h"
 #include "tests/support/PdfText.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <functional>
 
 using money::Decimal;
@@ -294,4 +299,31 @@ TEST_F(CotacaoTest, RecipientsAndThePrintedRequest)
                                "Solicitamos à V.S.as. apresentar-nos suas melhores condições"})
         EXPECT_TRUE(t.contains(TC(trecho))) << trecho << "\n" << t.toStdString();
     EXPECT_FALSE(pdf_relatorio_cotacao(999, pdf));
+}
+
+// The request read back with a code of 20 characters, a unit of 6, the longest description and
+// remark and a quantity near the limit: codes and units never broken inside, every word whole,
+// nothing smaller than the captions.
+TEST(CotacaoImpressa, LongestTextsPrintWholeWithCodesAndUnitsUnbroken)
+{
+    cotacao::Impressao d;
+    d.cotacao = {{TC("NCOTACAO"), TC("000001")}, {TC("DATAEMISSAO"), QDate(2026, 3, 2)},
+                 {TC("FUNCIONARIO"), TC("MARIA APARECIDA DA CONCEIÇÃO SOUZA FERREIRA")},
+                 {TC("OBS"), QString(TC("Entregar no depósito da rua de trás em horário comercial. ")).repeated(8).trimmed()}};
+    for (int i = 0; i < 3; ++i)
+        d.itens.push_back({{TC("NPROD"), TC("P234567890123456789%1").arg(i)},
+                           {TC("DESCRICAO"), QString(TC("PARAFUSO SEXTAVADO ZINCADO ")).repeated(4).trimmed()},
+                           {TC("UN"), TC("UNIDAD")},
+                           {TC("QTDE"), 9999999.999}});
+    const report::Document doc = TRelCotacaoForm(d).gera();
+    EXPECT_TRUE(legivel(doc, 8));
+    const QString pdf = QDir::temp().filePath(TC("cotacao_longa_%1.pdf").arg(QCoreApplication::applicationPid()));
+    ASSERT_TRUE(doc.savePdf(pdf));
+    const QStringList palavras = pdfText(pdf).split(QRegularExpression(TC("\\s+")), Qt::SkipEmptyParts);
+    QFile::remove(pdf);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(palavras.contains(TC("P234567890123456789%1").arg(i))) << palavras.join(u' ').toStdString();
+    EXPECT_EQ(palavras.count(TC("UNIDAD")), 3);
+    EXPECT_EQ(palavras.count(TC("9999999,999")), 3);
+    EXPECT_TRUE(palavrasInteiras(palavras.join(u' '), d.cotacao.value(TC("OBS")).toString()));
 }

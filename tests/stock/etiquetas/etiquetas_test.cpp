@@ -421,3 +421,39 @@ TEST_F(EtiquetasFormTest, QueueLayoutAndThermalPrintThroughTheForms)
     EXPECT_EQ(ui.texts().last(), u"Deseja excluir todas as etiquetas?"_s);
     EXPECT_EQ(f.grade()->linhas(), 0);
 }
+
+// Three labels a row with a description of 120 characters and the layout's 120 per line: every
+// field prints at its set-up's font, none shrunk to fit, and the description is cut where its
+// label ends.
+TEST(EtiquetasFolha, FieldsPrintAtTheirSetUpFontAndTheDescriptionIsCut)
+{
+    Layout l;
+    l.colunas = 3;
+    l.vert = 30;
+    l.topo = l.esquerda = l.direita = 10;
+    l.espacamento = 5;
+    l.maxDescricao = 120;
+    l.campos[etiquetas::Codigo] = {true, 2, 0, 10, {}};
+    l.campos[etiquetas::Descricao] = {true, 8, 0, 8, {}};
+    l.campos[etiquetas::Preco1] = {true, 14, 0, 9, {}};
+    const QString descricao = u"PARAFUSO SEXTAVADO ZINCADO "_s.repeated(5).left(120);
+    const std::vector<Etiqueta> fila(3, {{}, u"00001"_s, {}, descricao, {}, *money::Decimal::le(u"2500,5"_s), 0, 0, {}});
+    const report::Document doc = TEtiquetasImp2Form(l, fila).documento();
+    ASSERT_EQ(doc.pageCount(), 1);
+    int descricoes = 0;
+    for (const auto& [texto, tamanho] : doc.sizes(0)) {
+        SCOPED_TRACE(texto.toStdString());
+        if (texto == u"00001"_s) {
+            EXPECT_NEAR(tamanho, 10, 0.1);
+        } else if (texto.contains(u"2.500,50"_s)) {
+            EXPECT_NEAR(tamanho, 9, 0.1);
+        } else {
+            EXPECT_NEAR(tamanho, 8, 0.1);
+            QString t = texto;
+            t.remove(QChar(0x2026));
+            EXPECT_TRUE(descricao.startsWith(t.trimmed()));
+            ++descricoes;
+        }
+    }
+    EXPECT_EQ(descricoes, 3);
+}
