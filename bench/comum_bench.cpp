@@ -85,6 +85,14 @@ void escrita_forcada(const QString& arquivo, bool ligada)
     }
 }
 
+// A file's pages written by the system's cache reach the disk.
+void sincroniza(const QString& arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly) || ::fsync(f.handle()) != 0)
+        std::fprintf(stderr, "could not sync %s\n", qPrintable(arquivo));
+}
+
 } // namespace
 
 QByteArray manutencao_de(const QStringList& tabelas)
@@ -132,6 +140,9 @@ QString banco_mantido(const QString& nome, int n, const QStringList& tabelas, co
         d.disconnect();
     }
     escrita_forcada(parcial, true);
+    // the pages the fill left in the system's cache reach the disk now: else the first case
+    // measured would pay for writing them
+    sincroniza(parcial);
     QFile::rename(parcial, arquivo);
     std::fprintf(stderr, "... %.1f s\n", double(t.elapsed()) / 1000.0);
     return atualiza ? atualizado(arquivo) : arquivo;

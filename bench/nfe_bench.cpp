@@ -1,6 +1,7 @@
 // Draft fiscal documents from service orders as an issuer's drafts grow to 200,000: the number the
-// confirmation shows, and one emission of an NF-e per order over 10 orders of 20 lines each (notes,
-// lines, instalments, write-back, status, history and receivables, one unit of work committed).
+// confirmation shows, one emission of an NF-e per order over 10 new orders of 20 lines each (notes,
+// lines, instalments, write-back, status, history and receivables, one unit of work committed),
+// and the same ten emitted again and again on one session beside an idle one.
 #include "apps/common/NovoBanco.h"
 #include "bench/comum_bench.h"
 #include "platform/db/Query.h"
@@ -9,8 +10,10 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <benchmark/benchmark.h>
+#include <numeric>
 
 namespace {
 
@@ -102,14 +105,13 @@ static void BM_NumeroDaConfirmacao(benchmark::State& state)
 }
 BENCHMARK(BM_NumeroDaConfirmacao)->Arg(200000)->Unit(benchmark::kMillisecond);
 
-static void BM_NFePorOrdem10Ordens20Linhas(benchmark::State& state)
+namespace {
+
+// The emission of ten orders as the screen asks for it.
+osnfe::Emissao emissao(db::Database& d, const std::vector<int>& ids)
 {
-    Sessao s(int(state.range(0)));
-    std::vector<int> ids;
-    for (int o = 1; o <= kOrdens; ++o)
-        ids.push_back(o);
     osnfe::Emissao e;
-    e.origem = osnfe::abertura(s.d, ids);
+    e.origem = osnfe::abertura(d, ids);
     e.empresa = 1;
     e.idEmitente = kEmitente;
     e.natureza = QStringLiteral("Prestação de serviço");
@@ -121,10 +123,93 @@ static void BM_NFePorOrdem10Ordens20Linhas(benchmark::State& state)
     e.situacao = QStringLiteral("Faturada");
     e.vencimento = QDate::currentDate().addDays(30);
     e.sessao = {1, QStringLiteral("ADMIN"), QDateTime::currentDateTime()};
-    for (auto _ : state)
+    return e;
+}
+
+// Ten new open orders copied from the kept ten (their lines and plan alike), ids from `primeira`.
+std::vector<int> novas_ordens(db::Database& d, int primeira)
+{
+    std::vector<int> ids;
+    for (int o = 1; o <= kOrdens; ++o) {
+        const int n = primeira + o - 1;
+        const QVariantHash p{{QStringLiteral("n"), n}, {QStringLiteral("o"), o}};
+        const QVariantHash cab{{QStringLiteral("n"), n}, {QStringLiteral("o"), o},
+                               {QStringLiteral("nr"), QString::number(n).rightJustified(6, u'0')}};
+        db::execute(d, QStringLiteral("insert into ordemservico (idordem, empresa, nordem, idcliente, nomecliente, vlpecas, vlservicos,"
+                                      " reparo, situacao) select :n, empresa, :nr, idcliente, nomecliente, vlpecas,"
+                                      " vlservicos, reparo, 'Aberta' from ordemservico where idordem = :o"),
+                    cab);
+        db::execute(d, QStringLiteral("insert into osprod (idosprod, empresa, idordem, nprod, descricao, qtde, valor, valortotal)"
+                                      " select cast(:n as integer) * 100 + mod(idosprod, 100), empresa, :n, nprod, descricao, qtde, valor, valortotal"
+                                      " from osprod where idordem = :o"),
+                    p);
+        db::execute(d, QStringLiteral("insert into osserv (idosserv, empresa, idordem, nservico, descricao, qtde, valor, valortotal)"
+                                      " select cast(:n as integer) * 100 + mod(idosserv, 100), empresa, :n, nservico, descricao, qtde, valor, valortotal"
+                                      " from osserv where idordem = :o"),
+                    p);
+        db::execute(d, QStringLiteral("insert into fatos (idfatos, empresa, idos, vencto, valor)"
+                                      " select cast(:n as integer) * 10 + mod(idfatos, 10), empresa, :n, vencto, valor from fatos where idos = :o"),
+                    p);
+        ids.push_back(n);
+    }
+    d.transaction().commitRetaining();
+    return ids;
+}
+
+} // namespace
+
+// An emission of ten orders never emitted before, as the day brings them.
+static void BM_NFePorOrdem10Ordens20Linhas(benchmark::State& state)
+{
+    Sessao s(int(state.range(0)));
+    int primeira = 1000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const osnfe::Emissao e = emissao(s.d, novas_ordens(s.d, primeira));
+        primeira += kOrdens;
+        state.ResumeTiming();
         benchmark::DoNotOptimize(osnfe::emite(s.d, e));
+    }
 }
 BENCHMARK(BM_NFePorOrdem10Ordens20Linhas)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same ten orders emitted 150 times on one session, beside a second session left open and
+// idle (a terminal at rest keeps the engine from cleaning what the emissions leave): the last ten
+// emissions take no longer than 1.5 times the first ten (the first ten's and last ten's means are
+// reported).
+static void BM_MesmasOrdens150VezesAoLadoDeOutraSessao(benchmark::State& state)
+{
+    Sessao s(int(state.range(0)));
+    db::Database outra;
+    {
+        db::ConnectParams cp;
+        cp.path = bench::arquivo_da_execucao(QStringLiteral("nfe_%1.fdb").arg(state.range(0)));
+        outra.connect(cp);
+        db::scalar(outra, QStringLiteral("select count(*) from ordemservico")); // its transaction stays open
+    }
+    std::vector<int> ids;
+    for (int o = 1; o <= kOrdens; ++o)
+        ids.push_back(o);
+    const osnfe::Emissao e = emissao(s.d, ids);
+    constexpr int kVezes = 150;
+    for (auto _ : state) {
+        std::vector<double> ms;
+        for (int i = 0; i < kVezes; ++i) {
+            QElapsedTimer t;
+            t.start();
+            benchmark::DoNotOptimize(osnfe::emite(s.d, e));
+            ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        const double primeiras = std::accumulate(ms.begin(), ms.begin() + 10, 0.0) / 10;
+        const double ultimas = std::accumulate(ms.end() - 10, ms.end(), 0.0) / 10;
+        state.counters["primeiras10_ms"] = primeiras;
+        state.counters["ultimas10_ms"] = ultimas;
+        state.counters["razao"] = ultimas / primeiras;
+        if (ultimas > 1.5 * primeiras)
+            state.SkipWithError("as últimas 10 emissões passam de 1,5 vez as 10 primeiras");
+    }
+}
+BENCHMARK(BM_MesmasOrdens150VezesAoLadoDeOutraSessao)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

@@ -176,6 +176,7 @@ public:
     }
 
     // The document number into the orders: NF-e by the item choice; an NFS-e as "RPS 000007".
+    // Kept until the orders' one write (grava_ordens).
     void preenche(const std::vector<int>& ids, const QString& numero, bool rps)
     {
         if (!e_.preencheNota)
@@ -185,9 +186,14 @@ public:
             sets << S("nfiscal = :n, nfiscaldata = :d");
         if (!rps && comProdutos(e_.itens))
             sets << S("nfiscalprod = :n, nfiscaldataprod = :d");
-        for (int id : ids)
-            db::execute(db_, S("update ordemservico set %1 where idordem = :id").arg(sets.join(S(", "))),
-                        {{S("n"), rps ? S("RPS ") + numero : numero}, {S("d"), e_.sessao.agora.date()}, {S("id"), id}});
+        if (sets.isEmpty())
+            return;
+        for (int id : ids) {
+            Mudanca& m = ordens_[id];
+            m.sets << sets;
+            m.p.insert(S("n"), rps ? S("RPS ") + numero : numero);
+            m.p.insert(S("d"), e_.sessao.agora.date());
+        }
     }
 
     void receber(const QString& ndoc, const QString& ordens, const Decimal& valor)
@@ -267,16 +273,25 @@ public:
         return rps;
     }
 
-    void muda_situacao()
+    // The orders' row written once per emission, with its numbers and its new status: an order
+    // changed twice in one unit leaves the engine a version it keeps reading until the session ends.
+    void grava_ordens()
     {
-        if (!e_.mudaSituacao || e_.situacao.isEmpty())
-            return;
+        const bool muda = e_.mudaSituacao && !e_.situacao.isEmpty();
         for (int id : e_.origem.ids) {
-            const QVariantHash p{{S("s"), e_.situacao}, {S("id"), id}};
-            if (db::scalar(db_, S("select count(*) from ordemservico where idordem = :id"), {{S("id"), id}}).toInt() == 0)
-                continue; // deleted meanwhile: no history for an order that is gone
-            db::execute(db_, S("update ordemservico set situacao = :s where idordem = :id"), p);
-            os::grava_historico(db_, id, e_.empresa, e_.situacao, e_.sessao);
+            Mudanca m = ordens_[id];
+            if (muda) {
+                if (db::scalar(db_, S("select count(*) from ordemservico where idordem = :id"), {{S("id"), id}}).toInt() == 0)
+                    continue; // deleted meanwhile: no history for an order that is gone
+                m.sets << S("situacao = :s");
+                m.p.insert(S("s"), e_.situacao);
+            }
+            if (m.sets.isEmpty())
+                continue;
+            m.p.insert(S("id"), id);
+            db::execute(db_, S("update ordemservico set %1 where idordem = :id").arg(m.sets.join(S(", "))), m.p);
+            if (muda)
+                os::grava_historico(db_, id, e_.empresa, e_.situacao, e_.sessao);
         }
     }
 
@@ -288,6 +303,12 @@ private:
     fiscal::Emitente emitente_;
     fiscal::DestinatarioFiscal destinatario_;
     Decimal credito_, aliquota_;
+    struct Mudanca
+    {
+        QStringList sets;
+        QVariantHash p;
+    };
+    std::map<int, Mudanca> ordens_;
 };
 
 const QString kItensOrdem = S("select %1, descricao, qtde, valor, valortotal, obs from %2 where idordem = :id order by %3");
@@ -497,7 +518,7 @@ Resultado emite(db::Database& db, const Emissao& e)
         case Metodo::NfseIndividual: nfse_individual(db, e, em, r); break;
         case Metodo::NfseUnica: nfse_agrupada(db, e, em, r); break;
         }
-        em.muda_situacao();
+        em.grava_ordens();
         return r;
     });
 }
