@@ -17,6 +17,7 @@ Relay::~Relay()
     for (QTcpSocket* s : std::as_const(conexoes_))
         s->disconnect(this);
     conexoes_.clear();
+    abertas_.clear();
 }
 
 bool Relay::escuta(quint16 porta)
@@ -28,6 +29,7 @@ void Relay::aceita()
 {
     while (QTcpSocket* s = servidor_.nextPendingConnection()) {
         conexoes_.append(s);
+        abertas_.insert(s);
         // what waits to be relayed stays in the system's buffers, which slows the sender down
         s->setReadBufferSize(kLeitura);
         // a peer that vanished without a word (a PC switched off) is found by the system in time
@@ -39,24 +41,20 @@ void Relay::aceita()
     }
 }
 
-bool Relay::cheio() const
-{
-    for (QTcpSocket* s : conexoes_)
-        if (s->bytesToWrite() > kCheio)
-            return true;
-    return false;
-}
+// a queue grows past kCheio only by a write and shrinks only as it is sent: the full ones are
+// those written past it and not yet sent below it
+bool Relay::cheio() const { return !parados_.isEmpty(); }
 
 void Relay::repassa(QTcpSocket* origem)
 {
-    while (conexoes_.contains(origem) && !cheio() && origem->bytesAvailable() > 0) {
+    while (abertas_.contains(origem) && !cheio() && origem->bytesAvailable() > 0) {
         const QByteArray dados = origem->read(kLeitura);
         if (dados.isEmpty())
             return;
         // the list as it stands now: a connection dropped on the way is skipped
         const QList<QTcpSocket*> destinos = conexoes_;
         for (QTcpSocket* s : destinos) {
-            if (!conexoes_.contains(s) || s->state() != QAbstractSocket::ConnectedState)
+            if (!abertas_.contains(s) || s->state() != QAbstractSocket::ConnectedState)
                 continue;
             if (s->write(dados) < 0) {
                 solta(s);
@@ -68,6 +66,9 @@ void Relay::repassa(QTcpSocket* origem)
             }
         }
     }
+    // left behind a full queue: read again once every queue has room
+    if (abertas_.contains(origem) && origem->bytesAvailable() > 0)
+        esperando_ = true;
 }
 
 void Relay::enviou(QTcpSocket* s)
@@ -87,12 +88,17 @@ void Relay::retoma()
 {
     if (parados_.isEmpty())
         vigia_.stop();
-    // the senders whose bytes waited while a queue was full
+    // the senders whose bytes waited while a queue was full; none waits at each write sent
+    if (!esperando_)
+        return;
+    esperando_ = false;
     const QList<QTcpSocket*> origens = conexoes_;
     for (QTcpSocket* s : origens) {
-        if (cheio())
+        if (cheio()) {
+            esperando_ = true;
             return;
-        if (conexoes_.contains(s) && s->bytesAvailable() > 0)
+        }
+        if (abertas_.contains(s) && s->bytesAvailable() > 0)
             repassa(s);
     }
 }
@@ -110,8 +116,9 @@ void Relay::vigia()
 void Relay::solta(QTcpSocket* s)
 {
     parados_.remove(s);
-    if (!conexoes_.removeOne(s))
+    if (!abertas_.remove(s))
         return;
+    conexoes_.removeOne(s);
     s->disconnect(this);
     s->abort();
     s->deleteLater();

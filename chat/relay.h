@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -22,7 +23,7 @@ namespace chat {
 // senders' own sockets slow down, so one fast sender cannot fill the others' queues. A connection
 // that holds more than kCheio and sends nothing for kParadoMs has stopped reading: it alone is
 // dropped, and the others go on. Writes never wait: the socket queues them and the event loop
-// sends them.
+// sends them. A line to every connection costs work in proportion to the connections.
 class Relay : public QObject
 {
     Q_OBJECT
@@ -50,9 +51,11 @@ private:
     void solta(QTcpSocket* s);
 
     QTcpServer servidor_;
-    QList<QTcpSocket*> conexoes_;
-    // since when each full connection has sent nothing
+    QList<QTcpSocket*> conexoes_; // in the order they came
+    QSet<QTcpSocket*> abertas_;   // the same, to be asked
+    // each connection holding more than kCheio: since when it has sent nothing
     QHash<QTcpSocket*, QElapsedTimer> parados_;
+    bool esperando_ = false; // a sender's bytes wait for a full queue to empty
     QTimer vigia_;
 };
 
