@@ -1,5 +1,6 @@
 #include "registries/produtos/clone/clonagem.h"
 
+#include "core/trava_produtos.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
 
@@ -170,6 +171,9 @@ ResultadoClonagem clona_produtos(db::Database& db, const Clonagem& c, const std:
 {
     ResultadoClonagem r;
     db::emUnidade(db, [&] {
+        // one clone or transfer into a company at a time, held to the run's commit: what the
+        // destination lacks is looked up by this run alone; another one is refused at once
+        trava_produtos_empresa(db, c.destino, CadastroProdutos::Clonagem, 0);
         const int n = int(c.produtos.size());
         for (int i = 0; i < n; ++i) {
             const ProdutoClonavel& p = c.produtos[size_t(i)];

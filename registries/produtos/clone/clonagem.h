@@ -54,5 +54,7 @@ struct ResultadoClonagem
 // to the destination's own (their names taken from there); a code the destination lacks leaves
 // the product without it, listed in `semGrupo`. `progresso` is told after each product
 // (done, total). One unit of work: a database error leaves nothing written
-// and reaches the caller.
+// and reaches the caller. The destination's product registry is held for the run
+// (trava_produtos_empresa): a clone or transfer into it under way on another terminal refuses
+// this one at once, naming it, with nothing written.
 ResultadoClonagem clona_produtos(db::Database& db, const Clonagem& c, const std::function<void(int, int)>& progresso = {});

@@ -158,7 +158,7 @@ TEST_F(ClonagemTest, EachModeCopiesTheMissingAndLeavesOrUpdatesWhatTheDestinatio
     }
 }
 
-TEST_F(ClonagemTest, AFailureLeavesNothingAndTwoTerminalsCloningAtOnceTakeTwoIds)
+TEST_F(ClonagemTest, AFailureLeavesNothingAndASecondCloneIntoTheCompanyIsRefusedWhileTheFirstRuns)
 {
     // the last ticked row (P3, P1, P2 by description) refuses its update: the update and the copy
     // before it go too
@@ -175,7 +175,9 @@ TEST_F(ClonagemTest, AFailureLeavesNothingAndTwoTerminalsCloningAtOnceTakeTwoIds
     EXPECT_EQ(destino(*outro, "descricao", "P3").toString(), QStringLiteral("ARRUELA"));
     EXPECT_TRUE(destino(*outro, "idproduto", "P1").isNull());
 
-    // while this terminal's copy of P1 is not yet committed, another terminal copies P4
+    // while this terminal's clone of P1 is not yet committed, another terminal's clone into the same
+    // company is refused at once, naming it, with nothing written; once this one is committed it
+    // copies P4 under an id of its own
     std::vector<ProdutoClonavel> p1, p4;
     for (const ProdutoClonavel& p : produtos_clonaveis(DM->Database, 1)) {
         if (p.nprod == u"P1")
@@ -183,11 +185,18 @@ TEST_F(ClonagemTest, AFailureLeavesNothingAndTwoTerminalsCloningAtOnceTakeTwoIds
         if (p.nprod == u"P4")
             p4.push_back(p);
     }
-    ResultadoClonagem doOutro;
+    QString recusa;
     clona_produtos(DM->Database, {1, 2, ModoClonagem::NaoAtualiza, p1}, [&](int, int) {
-        doOutro = clona_produtos(*outro, {1, 2, ModoClonagem::NaoAtualiza, p4});
+        try {
+            clona_produtos(*outro, {1, 2, ModoClonagem::NaoAtualiza, p4});
+        } catch (const db::Error& e) {
+            recusa = e.message();
+        }
     });
-    EXPECT_EQ(doOutro.copiados, 1);
+    EXPECT_EQ(recusa, QStringLiteral("Uma clonagem de produtos para a empresa 2 está em andamento em outro terminal.\nNada foi gravado; "
+                                     "aguarde o término e tente novamente."));
+    EXPECT_EQ(valor(*outro, QStringLiteral("select count(*) from produtos where empresa = 2 and nprod = 'P4'")).toInt(), 0);
+    EXPECT_EQ(clona_produtos(*outro, {1, 2, ModoClonagem::NaoAtualiza, p4}).copiados, 1);
     auto terceiro = segundoTerminal();
     const auto ids = valor(*terceiro, QStringLiteral("select count(distinct idproduto) from produtos where empresa = 2")).toInt();
     EXPECT_EQ(ids, 4);
