@@ -5,8 +5,10 @@
 #include "platform/db/Record.h"
 #include "platform/db/Unidade.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QThread>
 
 namespace {
 QString obrigatorio(const QString& campo)
@@ -88,9 +90,46 @@ QString confere_relacionamento(db::Database& db, const QString& uf, const QStrin
     return outros > 0 ? QStringLiteral("Já existe um NCM cadastrado a UF selecionada.") : QString();
 }
 
+namespace {
+
+// Every save of a new pair passes through one row of its own (under company 0, which stands for
+// them all: the pair is unique across companies), held to the save's commit: two terminals saving
+// the same new pair count it one after the other. The save is short, so the other one's is waited for.
+void trava_pares_st(db::Database& db)
+{
+    const QVariantHash p{{QStringLiteral("e"), 0}, {QStringLiteral("a"), QStringLiteral("RELACIONAMENTOST")}};
+    QElapsedTimer relogio;
+    relogio.start();
+    for (;;) {
+        try {
+            if (!db::scalar(db, QStringLiteral("select 1 from travas_empresa where empresa = :e and assunto = :a with lock"), p).isValid())
+                db::execute(db, QStringLiteral("insert into travas_empresa (empresa, assunto) values (:e, :a)"), p);
+            return;
+        } catch (const db::Error& e) {
+            if (!e.isLockConflict() && !e.isUniqueViolation())
+                throw;
+            if (relogio.elapsed() >= 10000)
+                throw db::Error(QStringLiteral("Outro terminal está gravando um relacionamento e ainda não terminou. Aguarde o término da "
+                                               "gravação no outro terminal e tente novamente."));
+        }
+        QThread::msleep(25);
+    }
+}
+
+} // namespace
+
 void grava_relacionamento(db::Database& db, db::Record& rel, int empresa)
 {
-    db::grava_da_empresa(db, rel, empresa);
+    db::grava_da_empresa(db, rel, empresa, [&db](db::Record& r) {
+        // the pair counted again under the lock: the check while typing may have raced another save
+        if (!r.isNew())
+            return;
+        trava_pares_st(db);
+        const QString recusa = confere_relacionamento(db, r.value(QStringLiteral("UF")).toString(), r.value(QStringLiteral("NCM")).toString(),
+                                                      QVariant());
+        if (!recusa.isEmpty())
+            throw db::Error(recusa);
+    });
 }
 
 void exclui_relacionamento(db::Database& db, db::Record& rel)

@@ -41,7 +41,9 @@ std::vector<db::Row> relacionamentos(db::Database& db, int empresa, const Filtro
 // registered), or empty. The (UF, NCM) pair is unique across companies, for a new row and for
 // an edited one alike (`codigo` is the edited row's id, null for a new row).
 QString confere_relacionamento(db::Database& db, const QString& uf, const QString& ncm, const QVariant& codigo);
-// Saves the row for the company, one unit of work.
+// Saves the row for the company, one unit of work. A new row's pair is counted again under a lock
+// every save of a new pair takes, and refused (db::Error, the check's text) when another
+// terminal stored it meanwhile.
 void grava_relacionamento(db::Database& db, db::Record& rel, int empresa);
 void exclui_relacionamento(db::Database& db, db::Record& rel);
 
