@@ -2095,6 +2095,62 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
     }
 }
 
+// Two terminals cloning the same products into one company: the run that comes second while the
+// first is under way is refused at once, naming it, with nothing written; run afterwards it finds
+// the products there and copies none. A transfer into the company meanwhile is refused too.
+TEST_F(TerminaisTest, TwoClonesIntoOneCompanyCopyEachProductOnce)
+{
+    for (const char* s : {"insert into empresa (idempresa, razao) values (2, 'FILIAL')",
+                          "insert into produtos (idproduto, empresa, nprod, descricao, precovenda, qtdedisp, situacao, controlaestoque)"
+                          " values (1001, 1, '000001', 'CABO USB', 10, 20, 'Ativo', 'Sim')",
+                          "insert into produtos (idproduto, empresa, nprod, descricao, precovenda, qtdedisp, situacao, controlaestoque)"
+                          " values (1002, 1, '000002', 'MOUSE', 30, 5, 'Ativo', 'Sim')"})
+        db::execute(conferencia, QString::fromUtf8(s));
+    conferencia.transaction().commit();
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    const QStringList clona{QStringLiteral("clona"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("000001,000002")};
+    EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+    a->envia(clona);
+    EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    EXPECT_EQ((*b)(clona), (QStringList{QStringLiteral("erro"), QStringLiteral("outro"),
+                                        QStringLiteral("Uma clonagem de produtos para a empresa 2 está em andamento em outro terminal.\n"
+                                                       "Nada foi gravado; aguarde o término e tente novamente.")}));
+    const QStringList transf = (*b)({QStringLiteral("transfabre"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("000001"),
+                                     QStringLiteral("1")});
+    EXPECT_EQ(transf.value(0), QStringLiteral("ok")) << transf;
+    const QStringList rt = (*b)({QStringLiteral("transfconf"), QStringLiteral("0")});
+    EXPECT_EQ(rt.value(2), QStringLiteral("Uma clonagem de produtos para a empresa 2 está em andamento em outro terminal.\n"
+                                          "Nada foi gravado; aguarde o término e tente novamente.")) << rt;
+    a->envia({QStringLiteral("segue")});
+    EXPECT_EQ(a->resposta(), (QStringList{QStringLiteral("ok"), QStringLiteral("2")}));
+    EXPECT_EQ((*b)(clona), (QStringList{QStringLiteral("ok"), QStringLiteral("0")}));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) || '/' || count(distinct nprod) from produtos where empresa = 2")).toString(),
+              QStringLiteral("2/2"));
+}
+
+// Two terminals saving the same new pair of state and NCM, of two companies: the second waits
+// for the first one's save, counts it and is refused; a pair of its own is saved.
+TEST_F(TerminaisTest, TwoTerminalsSavingOneNewStateAndNcmPairStoreItOnce)
+{
+    db::execute(conferencia, QStringLiteral("insert into empresa (idempresa, razao) values (2, 'FILIAL')"));
+    conferencia.transaction().commit();
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    EXPECT_EQ((*b)({QStringLiteral("login"), QStringLiteral("ADMIN"), QStringLiteral("0629"), QStringLiteral("2")}).value(0), QStringLiteral("ok"));
+    const QStringList par{QStringLiteral("stnovo"), QStringLiteral("SP"), QStringLiteral("85044010")};
+    EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+    a->envia(par);
+    EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+    b->envia(par);
+    QTest::qWait(300); // B reaches the lock while A holds it
+    a->envia({QStringLiteral("segue")});
+    EXPECT_EQ(a->resposta(), kOk);
+    EXPECT_EQ(b->resposta(), (QStringList{QStringLiteral("erro"), QStringLiteral("outro"), QStringLiteral("Já existe um NCM cadastrado a UF selecionada.")}));
+    EXPECT_EQ((*b)({QStringLiteral("stnovo"), QStringLiteral("RJ"), QStringLiteral("85044010")}), kOk);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) || '/' || count(distinct uf || ncm) from relacionamentost")).toString(), QStringLiteral("2/2"));
+}
+
 // A refill billed on two terminals at once: the billing reads the refill under its lock, so the
 // one that comes second waits its turn and appends to the log the first one wrote.
 TEST_F(TerminaisTest, TwoTerminalsBillingOneRefillKeepEveryLineOfItsLog)

@@ -6,6 +6,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Record.h"
+#include "registries/cfop/cfop.h"
+#include "registries/produtos/clone/clonagem.h"
 #include "sales/pedidos/faturamento.h"
 #include "sales/pedidos/pedidos.h"
 #include "service_orders/faturamento/faturamento_os.h"
@@ -223,6 +225,27 @@ std::optional<QStringList> EditoresTerminal::executa(const QStringList& c)
         f.hoje = QDate::currentDate();
         f.login = usuario_login();
         return QStringList{kOkEditores, QString::number(recargas::lanca_caixa(db, f, recargas::config_recarga()))};
+    }
+    // ---- the ICMS-ST relationship
+    if (cmd == QLatin1String("stnovo")) {
+        db::Record r = DM->registro(QStringLiteral("RELACIONAMENTOST"));
+        r.setValue(QStringLiteral("UF"), c.value(1));
+        r.setValue(QStringLiteral("NCM"), c.value(2));
+        for (const char* col : {"ALIQORI", "ALIQDESTI", "MVA"})
+            r.setValue(QString::fromLatin1(col), 0.0);
+        grava_relacionamento(db, r, empresa);
+        return QStringList{kOkEditores};
+    }
+    // ---- the product clone
+    if (cmd == QLatin1String("clona")) {
+        Clonagem k;
+        k.origem = c.value(1).toInt();
+        k.destino = c.value(2).toInt();
+        const QStringList codigos = c.value(3).split(u',');
+        for (const ProdutoClonavel& p : produtos_clonaveis(db, k.origem))
+            if (codigos.contains(p.nprod))
+                k.produtos.push_back(p);
+        return QStringList{kOkEditores, QString::number(clona_produtos(db, k).copiados)};
     }
     if (cmd == QLatin1String("pausasql")) {
         const QString texto = c.value(1);

@@ -22,6 +22,9 @@
 //   nfeabre EMIT IDS METODO  the draft dialog opened on the orders IDS (comma-separated), products and
 //                            services, a receivable; nfeemite its "Emitir" -> ok NUMERO,...
 //   recfatura ID PLANO       bills refill ID in cash ("à Vista") on chart row PLANO -> ok IDCONTAREC
+//   stnovo UF NCM            a new ICMS-ST relationship of the pair saved by its editor -> ok
+//   clona ORIG DEST NPRODS   clones the products NPRODS (comma-separated) of company ORIG into DEST,
+//                            "Não atualiza" -> ok COPIED
 //   pausasql TEXTO           the next statement holding TEXTO first answers "pausado" and waits for "segue"
 
 #include <QStringList>
