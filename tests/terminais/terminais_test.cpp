@@ -1934,7 +1934,18 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
           "insert into osserv (idosserv, idordem, empresa, nservico, descricao, qtde, valor, valortotal)"
           " values (901, 901, 1, 'S1', 'REVISAO', 1, 100, 100)",
           "insert into osprod (idosprod, idordem, empresa, nprod, descricao, qtde, valor, valortotal)"
-          " values (902, 902, 1, '000002', 'PRODUTO 000002', 1, 87, 87)"})
+          " values (902, 902, 1, '000002', 'PRODUTO 000002', 1, 87, 87)",
+          // pre-sale tickets 000001 and 000002 and a consignment, each of 2 x 000002 at 25,00
+          "insert into prevenda (idprevenda, empresa, codigo, data, status, total, totalprodutos)"
+          " values (1001, 1, '000001', current_date, 'Aberto', 50, 50)",
+          "insert into prevenda (idprevenda, empresa, codigo, data, status, total, totalprodutos)"
+          " values (1002, 1, '000002', current_date, 'Aberto', 50, 50)",
+          "insert into iprevenda (idiprevenda, empresa, nprevenda, nprod, descricao, qtde, valorprod, valortotal)"
+          " select 1000 + idprevenda, 1, codigo, '000002', 'PRODUTO 000002', 2, 25, 50 from prevenda",
+          "insert into vendas_consig (idconsig, empresa, nconsig, status, idcliente, nomecli, totalprod, totalremessa)"
+          " values (1001, 1, '000001', 'Andamento', '1', 'ANA', 50, 50)",
+          "insert into ivendas_consig (idivenda_consig, empresa, nconsig, nprod, descricao, qtde, valorprod, valortotal)"
+          " values (1001, 1, '000001', '000002', 'PRODUTO 000002', 2, 25, 50)"})
         db::execute(conferencia, QString::fromUtf8(s));
     conferencia.transaction().commit();
     auto a = terminal(QStringLiteral("pc1"));
@@ -1949,8 +1960,10 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
         const QStringList r = t(comando(p));
         EXPECT_EQ(r.value(0), QStringLiteral("ok")) << p.toStdString() << ": " << r;
     };
-    // a purchase order of 2 x 000002 at 10,00, saved by the purchase editor
+    // a purchase order of 2 x 000002 at 10,00, saved by the purchase editor, and a quote of 2 x P1
+    // and 1 x P2, saved by the quote editor
     const QString compra = (*b)({QStringLiteral("compras"), QStringLiteral("1"), QStringLiteral("000002")}).value(1).section(u':', 0, 0);
+    const QString orcamento = (*b)({QStringLiteral("orcamentos"), QStringLiteral("1")}).value(1).section(u':', 0, 0);
     const QString recusaPedido = QStringLiteral("O pedido %1 foi alterado em outro terminal. Nada foi gravado: feche o pedido e abra-o novamente.");
     const QString recusaMovimento = QStringLiteral("A movimentação 000001 mudou para o status \"Concluído\" em outro terminal. Nada foi "
                                                    "gravado: feche a movimentação e abra-a novamente.");
@@ -2039,6 +2052,25 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
          "nfeemite",
          recusaEmissao.arg(QStringLiteral("000901")),
          {{"select count(*) from nfse", "0"}, {"select count(*) from contasrec where descricao starting with 'OS(s)'", "0"}}},
+        {"a quote saved over B's new quantity",
+         {"orcabre " + orcamento, "orclinha P2 3 5"},
+         {"orcabre " + orcamento, "orclinha P1 5 10", "orcgrava"},
+         "orcgrava",
+         QStringLiteral("O orçamento 000001 foi alterado em outro terminal. Nada foi gravado: feche o orçamento e abra-o novamente."),
+         {{"select list(cast(qtde as integer), '/') from (select qtde from iorcamento where norcamento = '000001' order by nprod)", "5/1"}}},
+        {"a pre-sale ticket the front of store concluded",
+         {"pvabre 1001", "pvlinha 000002 3 25"},
+         {"pvconclui 000001"},
+         "pvgrava",
+         QStringLiteral("A pré-venda 000001 foi alterada em outro terminal. Nada foi gravado: feche a pré-venda e abra-a novamente."),
+         {{"select status || ' ' || cast(total as integer) from prevenda where idprevenda = 1001", "Concluído 50"},
+          {"select cast(sum(qtde) as integer) from iprevenda where nprevenda = '000001'", "2"}}},
+        {"a consignment saved over B's new line",
+         {"consabre 1001", "conslinha 000002 3 25"},
+         {"consabre 1001", "conslinha 000003 1 60", "consgrava"},
+         "consgrava",
+         QStringLiteral("A consignação Nº 000001 foi alterada em outro terminal. Nada foi gravado: feche a consignação e abra-a novamente."),
+         {{"select count(*) || ' ' || cast(sum(qtde) as integer) from ivendas_consig where nconsig = '000001'", "2 3"}}},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
@@ -2085,6 +2117,17 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
          {{"select cast(totalprod as integer) || ' ' || cast(totalserv as integer) from notafiscal", "287 150"},
           {"select vlserv from nfse", "150"},
           {"select count(*) || ' ' || cast(sum(valor) as integer) from contasrec where descricao starting with 'OS(s)'", "2 587"}}},
+        {"quote",
+         {"orcabre " + orcamento, "orclinha P2 3 5", "orcgrava", "orclinha P1 1 10", "orcgrava"},
+         {{"select list(cast(qtde as integer), '/') from (select qtde from iorcamento where norcamento = '000001' order by nprod)", "1/3"}}},
+        {"pre-sale ticket",
+         {"pvabre 1002", "pvlinha 000002 3 25", "pvgrava", "pvlinha 000003 1 60", "pvgrava"},
+         {{"select cast(total as integer) from prevenda where idprevenda = 1002", "135"},
+          {"select count(*) from iprevenda where nprevenda = '000002'", "2"}}},
+        {"consignment",
+         {"consabre 1001", "conslinha 000002 3 25", "consgrava", "conslinha 000003 2 60", "consgrava"},
+         {{"select count(*) || ' ' || cast(sum(qtde) as integer) from ivendas_consig where nconsig = '000001'", "2 5"},
+          {"select cast(totalprod as integer) from vendas_consig where idconsig = 1001", "195"}}},
     };
     for (const DeNovo& k : denovo) {
         SCOPED_TRACE(k.nome);

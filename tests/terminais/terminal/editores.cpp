@@ -6,7 +6,10 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Record.h"
+#include "quotes/consignacao/consignacao.h"
+#include "quotes/orcamentos/orcamentos.h"
 #include "registries/cfop/cfop.h"
+#include "sales/prevendas/prevendas.h"
 #include "registries/produtos/clone/clonagem.h"
 #include "sales/pedidos/faturamento.h"
 #include "sales/pedidos/pedidos.h"
@@ -37,6 +40,18 @@ documentos::Linha linha_nova(const QString& nprod, const money::Decimal& qtde, c
     return l;
 }
 
+// The line of that code set to `qtde`, or a new one at `valor` when the document has none.
+void muda_linha(std::vector<documentos::Linha>& linhas, const QString& nprod, const money::Decimal& qtde, const money::Decimal& valor)
+{
+    auto it = std::find_if(linhas.begin(), linhas.end(), [&](const documentos::Linha& l) { return l.codigo == nprod; });
+    if (it == linhas.end()) {
+        linhas.push_back(linha_nova(nprod, qtde, valor));
+        return;
+    }
+    it->qtde = qtde;
+    documentos::calcula(*it);
+}
+
 os::Sessao sessao_os() { return {DM->empresa(), usuario_login(), QDateTime::currentDateTime()}; }
 
 } // namespace
@@ -52,6 +67,9 @@ struct EditoresTerminal::Estado
     std::vector<documentos::Parcela> parcelas;
     std::unique_ptr<os::TravaOS> trava;
     std::optional<osnfe::Emissao> emissao;
+    std::optional<orcamentos::Orcamento> orcamento;
+    std::optional<prevendas::PreVenda> prevenda;
+    std::optional<consignacao::Consignacao> consignacao;
 
     // The order's line of that code set to `qtde` (0 removes it; a code not in it is added), its
     // plan laid out again as one cash row of what the lines come to.
@@ -225,6 +243,54 @@ std::optional<QStringList> EditoresTerminal::executa(const QStringList& c)
         f.hoje = QDate::currentDate();
         f.login = usuario_login();
         return QStringList{kOkEditores, QString::number(recargas::lanca_caixa(db, f, recargas::config_recarga()))};
+    }
+    // ---- quote, pre-sale ticket, consignment
+    if (cmd == QLatin1String("orcabre")) {
+        e.orcamento.emplace();
+        if (!orcamentos::carrega(db, c.value(1).toInt(), *e.orcamento))
+            throw db::Error(QStringLiteral("Registro não localizado!"));
+        return QStringList{kOkEditores, e.orcamento->numero()};
+    }
+    if (cmd == QLatin1String("orclinha")) {
+        muda_linha(e.orcamento->produtos, c.value(1), decimal_de(c.value(2)), decimal_de(c.value(3)));
+        orcamentos::recalcula(*e.orcamento);
+        return QStringList{kOkEditores};
+    }
+    if (cmd == QLatin1String("orcgrava")) {
+        orcamentos::grava(db, empresa, *e.orcamento, false);
+        return QStringList{kOkEditores, e.orcamento->numero()};
+    }
+    if (cmd == QLatin1String("pvabre")) {
+        e.prevenda = prevendas::le_prevenda(db, c.value(1).toInt());
+        if (!e.prevenda)
+            throw db::Error(QStringLiteral("Registro não localizado!"));
+        return QStringList{kOkEditores, e.prevenda->codigo()};
+    }
+    if (cmd == QLatin1String("pvlinha")) {
+        muda_linha(e.prevenda->produtos, c.value(1), decimal_de(c.value(2)), decimal_de(c.value(3)));
+        return QStringList{kOkEditores};
+    }
+    if (cmd == QLatin1String("pvgrava")) {
+        prevendas::grava_prevenda(db, *e.prevenda);
+        return QStringList{kOkEditores, e.prevenda->codigo()};
+    }
+    if (cmd == QLatin1String("pvconclui")) {
+        prevendas::conclui_prevenda(db, empresa, c.value(1));
+        return QStringList{kOkEditores};
+    }
+    if (cmd == QLatin1String("consabre")) {
+        e.consignacao = consignacao::le_consignacao(db, c.value(1).toInt());
+        if (!e.consignacao)
+            throw db::Error(QStringLiteral("Registro não localizado!"));
+        return QStringList{kOkEditores, e.consignacao->nconsig()};
+    }
+    if (cmd == QLatin1String("conslinha")) {
+        muda_linha(e.consignacao->linhas, c.value(1), decimal_de(c.value(2)), decimal_de(c.value(3)));
+        return QStringList{kOkEditores};
+    }
+    if (cmd == QLatin1String("consgrava")) {
+        consignacao::grava(db, *e.consignacao, {empresa, usuario_login(), QVariant(), QDateTime::currentDateTime()});
+        return QStringList{kOkEditores, e.consignacao->nconsig()};
     }
     // ---- the ICMS-ST relationship
     if (cmd == QLatin1String("stnovo")) {

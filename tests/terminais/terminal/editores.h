@@ -22,6 +22,10 @@
 //   nfeabre EMIT IDS METODO  the draft dialog opened on the orders IDS (comma-separated), products and
 //                            services, a receivable; nfeemite its "Emitir" -> ok NUMERO,...
 //   recfatura ID PLANO       bills refill ID in cash ("à Vista") on chart row PLANO -> ok IDCONTAREC
+//   orcabre ID | pvabre ID | consabre ID   opens quote, pre-sale ticket or consignment ID
+//   orclinha | pvlinha | conslinha NPROD QTDE VALOR   sets the quantity of its product line NPROD (a
+//                            code not in it is added at VALOR)
+//   orcgrava | pvgrava | consgrava   its "Gravar" -> ok NUMBER; pvconclui CODIGO the ticket's conclusion
 //   stnovo UF NCM            a new ICMS-ST relationship of the pair saved by its editor -> ok
 //   clona ORIG DEST NPRODS   clones the products NPRODS (comma-separated) of company ORIG into DEST,
 //                            "Não atualiza" -> ok COPIED
