@@ -68,6 +68,12 @@ struct Solta
     os::TravaOS* trava;
 };
 
+QString em_uso(const QString& nordem)
+{
+    return QStringLiteral("A OS %1 está sendo faturada ou alterada em outro terminal.\nNada foi gravado; tente novamente em instantes.")
+        .arg(nordem);
+}
+
 // The order read again under its lock, in the save's own unit: another terminal's invoicing or
 // change committed since the dialog read it is refused, never added to.
 void confere_faturamento(db::Database& db, const OrdemFat& o, const std::vector<documentos::Parcela>& parcelas)
@@ -81,9 +87,7 @@ void confere_faturamento(db::Database& db, const OrdemFat& o, const std::vector<
     } catch (const db::Error& e) {
         if (!e.isLockConflict())
             throw;
-        throw db::Error(QStringLiteral("A OS %1 está sendo faturada ou alterada em outro terminal.\nNada foi gravado; tente novamente"
-                                       " em instantes.")
-                            .arg(o.nordem));
+        throw db::Error(em_uso(o.nordem));
     }
     if (r.empty())
         throw db::Error(QStringLiteral("Registro não localizado!"));
@@ -111,9 +115,7 @@ void confere_nao_concluida(db::Database& db, const OrdemFat& o, const QString& c
     } catch (const db::Error& e) {
         if (!e.isLockConflict())
             throw;
-        throw db::Error(QStringLiteral("A OS %1 está sendo faturada ou alterada em outro terminal.\nNada foi gravado; tente novamente"
-                                       " em instantes.")
-                            .arg(o.nordem));
+        throw db::Error(em_uso(o.nordem));
     }
     if (situacao.toString() == concluida)
         throw db::Error(QStringLiteral("A OS %1 já foi concluída em outro terminal. Nada foi gravado.").arg(o.nordem));
