@@ -92,8 +92,10 @@ TBoletoRetornoForm::TBoletoRetornoForm(const boletos::ContaBoleto& conta, const 
 
     auto* rodape = new QHBoxLayout;
     total_ = ui::caixa_de_soma(this, QStringLiteral("ed_total"), QStringLiteral("R$ "));
-    taxas_ = new QLineEdit(this);
+    // the fees of every boleto of the return, the user may correct: as wide as any sum of them
+    taxas_ = new ui::MoneyEdit(this);
     taxas_->setObjectName(QStringLiteral("ed_taxas"));
+    taxas_->setLimite(ui::maior_soma());
     data_ = new ui::DateEdit(this);
     data_->setObjectName(QStringLiteral("ed_data"));
     data_->setDate(QDate::currentDate());
@@ -138,7 +140,7 @@ void TBoletoRetornoForm::localiza_boletos()
     titulos_[1]->setText(QStringLiteral("Boletos a serem liquidados presentes no retorno (%1)").arg(grades_[1]->rowCount()));
     grades_[1]->resizeColumnsToContents();
     total_->setExato(money::Decimal::de_centavos(localizacao_.total));
-    taxas_->setText(kBrRetorno.toString(localizacao_.taxas.reais(), 'f', 2));
+    taxas_->setExato(money::Decimal::de_centavos(localizacao_.taxas));
     if (!localizacao_.ambiguas.isEmpty())
         ui::aviso(QStringLiteral("Os números abaixo correspondem a mais de um boleto em aberto e não serão liquidados:\r")
                   + localizacao_.ambiguas.join(QStringLiteral(", ")));

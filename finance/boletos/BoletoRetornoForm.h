@@ -35,6 +35,6 @@ private:
     QTableWidget* grades_[3];
     QLabel* titulos_[3];
     ui::MoneyEdit* total_;
-    QLineEdit* taxas_;
+    ui::MoneyEdit* taxas_;
     ui::DateEdit* data_;
 };

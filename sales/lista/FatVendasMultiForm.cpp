@@ -3,6 +3,7 @@
 #include "core/DM.h"
 #include "platform/db/Error.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/Grade.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 
@@ -38,7 +39,8 @@ void celula(QTableWidget* g, int l, int c, const QString& t, bool direita = fals
     g->setItem(l, c, it);
 }
 
-QString dois(money::Centavos c) { return QString::number(c.reais(), 'f', 2); }
+// money as every other figure of the screen: thousands points and a decimal comma
+QString dinheiro(money::Centavos c) { return ui::MoneyEdit::formata(money::Decimal::de_centavos(c)); }
 
 } // namespace
 
@@ -54,7 +56,7 @@ TFatVendasMultiForm::TFatVendasMultiForm(const fatmulti::Escolha& e, QWidget* pa
     pedidos_->setRowCount(int(escolhidos_.size()));
     for (int i = 0; i < int(escolhidos_.size()); ++i) {
         const fatmulti::PedidoEscolhido& p = escolhidos_[size_t(i)];
-        const QString t[] = {p.nvenda, p.data.toString(SM("dd/MM/yyyy")), p.hora, p.idcliente, p.nomecli, p.total.texto(),
+        const QString t[] = {p.nvenda, p.data.toString(SM("dd/MM/yyyy")), p.hora, p.idcliente, p.nomecli, dinheiro(p.total),
                              p.idplanoconta.toString(), p.planoconta, p.idvenda.toString()};
         for (int c = 0; c < 9; ++c)
             celula(pedidos_, i, c, t[c], c == 5);
@@ -62,14 +64,15 @@ TFatVendasMultiForm::TFatVendasMultiForm(const fatmulti::Escolha& e, QWidget* pa
     for (int c = 6; c < 9; ++c)
         pedidos_->setColumnHidden(c, true);
     pedidos_->setColumnWidth(4, 260);
+    ui::figuras_inteiras(pedidos_, {5});
     raiz->addWidget(pedidos_, 1);
 
     auto* caixa = new QGroupBox(SM("Faturamento"), this);
     auto* lc = new QHBoxLayout(caixa);
-    total_ = new QLineEdit(SM("R$ ") + ui::MoneyEdit::formata(e.total.reais()), caixa);
-    total_->setObjectName(SM("advAREC"));
-    total_->setReadOnly(true);
-    total_->setAlignment(Qt::AlignRight);
+    // the orders' sum: as wide as any sum of them
+    auto* total = ui::caixa_de_soma(caixa, SM("advAREC"), SM("R$ "));
+    total->setExato(money::Decimal::de_centavos(e.total));
+    total_ = total;
     vencimento_ = new ui::DateEdit(caixa);
     vencimento_->setObjectName(SM("sDateEdit1"));
     vencimento_->setDate(QDate::currentDate());
@@ -88,6 +91,7 @@ TFatVendasMultiForm::TFatVendasMultiForm(const fatmulti::Escolha& e, QWidget* pa
                           {SM("Emissão"), SM("Plano de Conta"), SM("Histórico"), SM("Cód. Cli."), SM("Cliente"), SM("Vencimento"), SM("Valor")});
     simulacao_->setColumnWidth(2, 180);
     simulacao_->setColumnWidth(4, 220);
+    ui::figuras_inteiras(simulacao_, {6});
     raiz->addWidget(simulacao_, 1);
     confirmar_ = new QPushButton(SM("Confirmar Faturamento"), this);
     confirmar_->setObjectName(SM("bt_confirmar"));
@@ -112,7 +116,7 @@ void TFatVendasMultiForm::simular()
     for (int i = 0; i < int(contas.size()); ++i) {
         const fatmulti::ContaSimulada& c = contas[size_t(i)];
         const QString t[] = {c.emissao.toString(SM("dd/MM/yyyy")), c.planoconta, c.historico, c.idcliente, c.cliente,
-                             c.vencimento.toString(SM("dd/MM/yyyy")), dois(c.valor)};
+                             c.vencimento.toString(SM("dd/MM/yyyy")), dinheiro(c.valor)};
         for (int k = 0; k < 7; ++k)
             celula(simulacao_, i, k, t[k], k == 6);
     }

@@ -229,12 +229,10 @@ QWidget* TCadProducaoForm::montaHoras()
     b->addStretch();
     auto* total = new QLineEdit(w);
     total->setObjectName(u"TOTALHORAS"_s);
-    auto* valor = new QLineEdit(w);
-    valor->setObjectName(u"VLTOTHORAS"_s);
-    for (QLineEdit* e : {total, valor}) {
-        e->setReadOnly(true);
-        e->setMaximumWidth(110);
-    }
+    total->setReadOnly(true);
+    total->setMaximumWidth(110);
+    // the sum of the time sheet's lines: as wide as any such sum
+    auto* valor = ui::caixa_de_soma(w, u"VLTOTHORAS"_s);
     b->addWidget(new QLabel(u"Total de Horas:"_s, w));
     b->addWidget(total);
     b->addWidget(new QLabel(u"Valor Total:"_s, w));
@@ -261,7 +259,7 @@ void TCadProducaoForm::mostra()
     outros_->setSomenteLeitura(concluida_, {});
     horas_->setSomenteLeitura(concluida_, {});
     controle<QLineEdit>("TOTALHORAS")->setText(o_.cab.value(u"TOTALHORAS"_s).toString());
-    controle<QLineEdit>("VLTOTHORAS")->setText(ui::MoneyEdit::formata(documentos::decimal(o_.cab.value(u"VLTOTHORAS"_s))));
+    controle<ui::MoneyEdit>("VLTOTHORAS")->setExato(documentos::decimal(o_.cab.value(u"VLTOTHORAS"_s)));
     for (const char* n : {"bt_localizar_produto", "bt_retirar_produto", "bt_retirar_tudo", "bt_localizar_outro", "bt_retirar_outro",
                           "bt_retirar_hora"})
         findChild<QPushButton*>(QString::fromLatin1(n))->setEnabled(!concluida_);

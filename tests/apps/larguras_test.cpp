@@ -8,6 +8,12 @@
 #include "apps/common/Registro.h"
 #include "core/Telas.h"
 #include "core/documentos/validacao.h"
+#include "finance/boletos/BoletoRetornoForm.h"
+#include "finance/reparcela/ReparcelaForms.h"
+#include "platform/db/Consulta.h"
+#include "sales/lista/FatVendasMultiForm.h"
+#include "service_orders/producao/CadProducaoForm.h"
+#include "service_orders/producao/producao.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EditorDocumento.h"
 #include "platform/ui/Grade.h"
@@ -357,6 +363,70 @@ TEST_F(LargurasTest, EveryDocumentEditorShowsItsWidestFiguresWhole)
         confereTelaInteira(w.get(), QString::fromUtf8(titulo), cortadas);
         if (auto* e = qobject_cast<ui::EditorDocumento*>(w.get()))
             e->setEstado(ui::EditorDocumento::Estado::Navegando);
+    }
+    EXPECT_TRUE(cortadas.isEmpty()) << cortadas.join(u'\n').toStdString();
+}
+
+// The dialogs a list opens on its ticked rows, which need rows to open: the multiple billing of
+// orders, the bank return's settlement, the renegotiation of receivables and the production
+// order with its time sheet, each with the documents' largest figure where a figure comes from.
+TEST_F(LargurasTest, DialogsOnChosenRowsShowTheirWidestFiguresWhole)
+{
+    UiScript caixas;
+    Dialogos dialogos;
+    const money::Centavos limite = documentos::limite().centavos();
+    const QString maior = ui::MoneyEdit::formata(documentos::limite());
+    for (const char* s : {
+             "insert into contasrec (idcontarec, nomeconta, valor, idcliente, cliente, situacao, datavencto, empresa, idcrediario)"
+             " values (1002, 'A', 9223372036854.77, '0015', 'JOÃO', 'a Receber', '2026-02-10', 1, 0)",
+             "insert into contasrec (idcontarec, nomeconta, valor, idcliente, cliente, situacao, datavencto, empresa, idcrediario)"
+             " values (1003, 'B', 9223372036854.77, '0015', 'JOÃO', 'a Receber', '2026-03-10', 1, 0)",
+         })
+        db::execute(DM->Database, QString::fromUtf8(s));
+    DM->Transaction().commitRetaining();
+    QStringList cortadas;
+    auto confere = [&](QWidget* w, const QString& nome) {
+        w->resize(1366, 768);
+        confereTelaInteira(w, nome, cortadas);
+    };
+    {
+        fatmulti::Escolha e;
+        fatmulti::PedidoEscolhido p;
+        p.nvenda = QStringLiteral("000001");
+        p.data = QDate(2026, 2, 10);
+        p.idcliente = QStringLiteral("0015");
+        p.nomecli = QStringLiteral("JOÃO");
+        p.total = limite;
+        e.pedidos = {p};
+        e.total = limite;
+        TFatVendasMultiForm f(e);
+        f.simular();
+        ASSERT_EQ(f.simulacao()->rowCount(), 1);
+        // the receivable to be made shows its amount as money, as the order's total beside it
+        EXPECT_EQ(f.simulacao()->item(0, 6)->text(), maior);
+        EXPECT_EQ(f.pedidos()->item(0, 5)->text(), maior);
+        EXPECT_EQ(f.findChild<QLineEdit*>(QStringLiteral("advAREC"))->text(), QStringLiteral("R$ ") + maior);
+        confere(&f, f.windowTitle());
+    }
+    {
+        boletos::LeituraRetorno leitura;
+        boletos::LinhaRetorno l;
+        l.chave = QStringLiteral("00000000001");
+        l.titulo.data = QDate(2026, 2, 10);
+        l.titulo.valorRecebido = l.titulo.valorDocumento = l.titulo.valorDespesaCobranca = limite;
+        l.titulo.descricao = QStringLiteral("Liquidação");
+        leitura.liquidacoes = {l};
+        leitura.outras = {l};
+        TBoletoRetornoForm f(boletos::ContaBoleto{}, leitura, {1, QStringLiteral("ADMIN")});
+        confere(&f, QStringLiteral("Retorno - Baixa de Boletos"));
+    }
+    {
+        ReparcelamentoForm f({1002, 1003});
+        confere(&f, QStringLiteral("Reparcelamento"));
+    }
+    {
+        TCadProducaoForm f(producao::nova_ordem(QDate(2026, 12, 15), QStringLiteral("LARGURAS")));
+        confere(&f, QStringLiteral("Ordem de Produção"));
     }
     EXPECT_TRUE(cortadas.isEmpty()) << cortadas.join(u'\n').toStdString();
 }
