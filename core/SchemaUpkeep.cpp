@@ -2,6 +2,7 @@
 
 #include "core/SplashForm.h"
 #include "core/conexoes.h"
+#include "core/encerramento.h"
 #include "core/upkeep/exclusivo.h"
 #include "platform/db/Catalog.h"
 #include "platform/db/Consulta.h"
@@ -10,8 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QThread>
-
+#include <algorithm>
 #include <optional>
 
 int& duracao_splash_ms()
@@ -53,15 +53,14 @@ public:
     {
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < ms) {
-            if (splash_) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-                if (splash_->saiu())
-                    return false;
-            }
-            QThread::msleep(10);
+        for (;;) {
+            if (encerramento::pedido() || (splash_ && splash_->saiu()))
+                return false;
+            const qint64 resta = ms - t.elapsed();
+            if (resta <= 0)
+                return true;
+            encerramento::espera(int(std::min<qint64>(50, resta)));
         }
-        return !splash_ || !splash_->saiu();
     }
     void erro(const QString& texto) override
     {
@@ -79,23 +78,30 @@ private:
     std::optional<TSplashForm> splash_;
 };
 
+// The triggers an earlier version put back; none when the user cannot read them.
+QStringList anteriores(db::Database& db)
+{
+    try {
+        return gatilhos_anteriores(db);
+    } catch (const db::Error&) {
+        return {};
+    }
+}
+
+void so_sysdba(TelaInicio& tela)
+{
+    tela.esconde();
+    ui::show({QStringLiteral("A atualização do banco de dados precisa ser feita com o usuário SYSDBA ou com o dono do banco "
+                             "de dados. Nada foi alterado."),
+              QStringLiteral("ATENÇÃO"), ui::Icon::Warning, ui::Buttons::Ok});
+}
+
 } // namespace
 
 bool aguarda_outro_terminal(db::Database& db, const db::ConnectParams& params)
 {
     TelaInicio tela;
-    tela.aguarda(upkeep::kAguardaOutroTerminal);
-    for (;;) {
-        if (!tela.espera(1000))
-            return false;
-        try {
-            db.connect(params);
-            return true;
-        } catch (const db::Error& e) {
-            if (!upkeep::fechado_por_outro(e))
-                throw;
-        }
-    }
+    return upkeep::entra(db, params, tela) && !encerramento::pedido();
 }
 
 bool atualiza_estrutura(db::Database& db, bool semChecagem)
@@ -115,10 +121,7 @@ bool atualiza_estrutura(db::Database& db, bool semChecagem)
     } restaura{antes};
     const int nivel = nivel_estrutura(db);
     if (nivel < NIVEL_ESTRUTURA && !conexoes::ve_todas(db)) {
-        tela.esconde();
-        ui::show({QStringLiteral("A atualização do banco de dados precisa ser feita com o usuário SYSDBA ou com o dono do banco "
-                                 "de dados. Nada foi alterado."),
-                  QStringLiteral("ATENÇÃO"), ui::Icon::Warning, ui::Buttons::Ok});
+        so_sysdba(tela);
         return false;
     }
     // measured while the splash is up, so the start takes no longer for it; a start that cannot
@@ -137,24 +140,54 @@ bool atualiza_estrutura(db::Database& db, bool semChecagem)
         tela.esconde();
         ui::erro(e.message());
     }
+    bool segue = true;
     if (nivel > NIVEL_ESTRUTURA) {
         // its steps would put back what the newer program replaced
         tela.esconde();
         ui::show({QStringLiteral("Este banco de dados foi atualizado por uma versão mais nova do Zeltra5. Instale a versão nova neste "
                                  "computador."),
                   QStringLiteral("ATENÇÃO"), ui::Icon::Warning, ui::Buttons::Ok});
-    } else if (upkeep::modo_desligamento(db) != 0) {
-        // the engine let this start in alone: a start stopped half-way, or someone's maintenance
-        upkeep::muda_sozinho(db, tela, reescritas, upkeep::desligado_pelo_sistema(db));
-    } else if (nivel < NIVEL_ESTRUTURA) {
-        if (!upkeep::espera_e_muda(db, tela, reescritas))
-            return false;
-    } else if (conexoes::ve_todas(db)) {
-        // a step refused before is tried again when no one else is there, never waited for
-        db::Catalog cat(db);
-        if (mudancas_pendentes(db, cat) && conexoes::outras(db).empty() && upkeep::toma_sozinho(db, {}))
-            upkeep::muda_sozinho(db, tela, reescritas, true);
+    } else if (upkeep::modo_desligamento(db) == 2) {
+        // the engine let this start in alone: a start stopped half-way (marked), or someone's
+        // single-user maintenance
+        segue = upkeep::muda_sozinho(db, tela, reescritas, upkeep::marca_exclusivo(db));
+    } else {
+        try {
+            upkeep::esquece_marca_antiga(db);
+        } catch (const db::Error&) {
+            // a user without rights on it leaves it to the next start of the owner
+        }
+        if (nivel < NIVEL_ESTRUTURA) {
+            segue = upkeep::espera_e_muda(db, tela, reescritas,
+                                          {upkeep::kAguardaEncerramento, [](db::Database& d) { return nivel_estrutura(d) < NIVEL_ESTRUTURA; }});
+        } else if (!anteriores(db).isEmpty()) {
+            // an earlier version's start put its triggers back: what they fed is summed again
+            if (!conexoes::ve_todas(db)) {
+                so_sysdba(tela);
+                return false;
+            }
+            segue = upkeep::espera_e_muda(db, tela, reescritas,
+                                          {upkeep::kVersaoAnterior, [](db::Database& d) { return !anteriores(d).isEmpty(); }});
+        } else if (conexoes::ve_todas(db)) {
+            // a step refused before is tried again when no one else is there, never waited for
+            db::Catalog cat(db);
+            upkeep::Marca volta = upkeep::Marca::Online;
+            if (mudancas_pendentes(db, cat) && conexoes::outras(db).empty()) {
+                switch (upkeep::toma_sozinho(db, {}, tela, volta)) {
+                case upkeep::Tomada::Tomou:
+                    segue = upkeep::muda_sozinho(db, tela, reescritas, volta);
+                    break;
+                case upkeep::Tomada::Saiu:
+                    segue = false;
+                    break;
+                case upkeep::Tomada::Recusada:
+                    break;
+                }
+            }
+        }
     }
+    if (!segue)
+        return false;
     // Rows a conversion wrote again leave their former versions behind, which the engine clears as
     // a read meets them, and only in a transaction begun after that write: left to the first
     // postings and searches, a bank return on such rows took four times as long. Nothing is open
@@ -173,5 +206,6 @@ bool atualiza_estrutura(db::Database& db, bool semChecagem)
             }
         }
     }
-    return true;
+    // the end was asked for while it waited or ran: it ends here, the database given back
+    return !encerramento::pedido();
 }

@@ -3,6 +3,7 @@
 #include "core/SchemaUpkeep.h"
 
 #include "core/DM.h"
+#include "core/conexoes.h"
 #include "core/versaobd.h"
 #include "platform/ui/Messages.h"
 
@@ -86,9 +87,16 @@ void TVersaoBDForm::atualizar()
                   QStringLiteral("ATENÇÃO"), ui::Icon::Warning, ui::Buttons::YesNo})
         != ui::Answer::Yes)
         return;
-    // its steps change what the other terminals run: they must be closed, as asked
+    // its steps change what the other terminals run: they must be closed, as asked, and only a user
+    // who sees every connection can tell
     QStringList abertos;
     try {
+        if (!conexoes::ve_todas(DM->Database)) {
+            ui::show({QStringLiteral("A atualização do banco de dados precisa ser feita com o usuário SYSDBA ou com o dono do banco "
+                                     "de dados. Nada foi alterado."),
+                      QStringLiteral("ATENÇÃO"), ui::Icon::Warning, ui::Buttons::Ok});
+            return;
+        }
         abertos = sistema_aberto(DM->Database);
     } catch (const db::Error& e) {
         ui::erro(e.message());

@@ -2,6 +2,7 @@
 
 #include "apps/common/NovoBanco.h"
 #include "apps/common/Registro.h"
+#include "core/encerramento.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -26,6 +27,12 @@ bool abre_principal(Programa& p)
 
 void encerra_por_sinal(Programa& p)
 {
+    // The start ends by itself once it can, nothing more changed: a wait leaves at once, a run with
+    // the database to itself first gives it back.
+    if (p.dm && !p.dmOs) {
+        encerramento::pede();
+        return;
+    }
     try {
         if (p.dm && p.dm->Database.connected())
             p.dm->Database.disconnect();

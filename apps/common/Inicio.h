@@ -25,5 +25,6 @@ bool inicia_programa(Programa& p, const QStringList& args);
 bool abre_principal(Programa& p);
 
 // SIGTERM or SIGINT: ends the run without asking, as closing the main window does: what is
-// pending is rolled back and the database detached.
+// pending is rolled back and the database detached. During the start it is noted for the start's
+// waits, which end it with nothing more changed (core/encerramento.h).
 void encerra_por_sinal(Programa& p);

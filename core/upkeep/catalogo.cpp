@@ -10,7 +10,10 @@
 #include "platform/db/Fb.h"
 #include "platform/db/Query.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QMultiHash>
+#include <QRegularExpression>
 
 #include <ibase.h>
 #include <algorithm>
@@ -63,6 +66,8 @@ struct Execucao
     // every kept table is summed again: a start before the level was kept filled them beside
     // terminals that went on posting through the triggers it replaced
     bool resoma = false;
+    // the kept tables fed by a trigger an earlier program version put back: summed again
+    QSet<QString> resomar;
 };
 
 // A unique key over rows that may already repeat it: made only when the data allows it, and
@@ -173,7 +178,7 @@ bool precisa(db::Database& db, const db::Catalog& cat, const PassoEstrutura& p, 
                    || !atual(db, p, QStringLiteral("select rdb$view_source from rdb$relations where rdb$relation_name = :n")));
     case PassoEstrutura::Tipo::Carga:
         return cat.hasTable(p.nome)
-               && (e.resoma || e.criadas.contains(p.nome) || e.pendentes.contains(p.nome) || e.somadas.contains(p.nome));
+               && (e.resoma || e.resomar.contains(p.nome) || e.criadas.contains(p.nome) || e.pendentes.contains(p.nome) || e.somadas.contains(p.nome));
     case PassoEstrutura::Tipo::Acerto:
         return e.acertos && cat.hasTable(p.nome);
     case PassoEstrutura::Tipo::Largura: {
@@ -258,6 +263,22 @@ bool executa(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, Execuc
     return false;
 }
 
+// The kept tables a trigger of the steps writes to: those its statement names.
+QSet<QString> alimentadas(const QString& gatilho)
+{
+    QSet<QString> mantidas;
+    for (const PassoEstrutura& p : passos_estrutura())
+        if (p.mantida)
+            mantidas.insert(p.nome);
+    QSet<QString> r;
+    for (const PassoEstrutura& p : passos_estrutura())
+        if (p.tipo == PassoEstrutura::Tipo::Gatilho && p.nome == gatilho)
+            for (const QString& t : mantidas)
+                if (p.texto1.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(t), QRegularExpression::CaseInsensitiveOption)))
+                    r.insert(t);
+    return r;
+}
+
 QSet<QString> cargas_pendentes(db::Database& db, const db::Catalog& cat)
 {
     QSet<QString> t;
@@ -276,7 +297,10 @@ int garante(db::Database& db, db::Catalog& cat, QStringList& reescritas, PassosE
     const bool mudancas = passos != PassosEstrutura::Adicao && nivel <= NIVEL_ESTRUTURA;
     const bool adicoes = passos != PassosEstrutura::Mudanca;
     Execucao e{{}, cargas_pendentes(db, cat), {}, reescritas, passos == PassosEstrutura::Todos || nivel < NIVEL_ESTRUTURA,
-               nivel == 0};
+               nivel == 0, {}};
+    if (mudancas)
+        for (const QString& g : gatilhos_anteriores(db))
+            e.resomar.unite(alimentadas(g));
     int criados = 0;
     // A step that changes and is refused (a conversion a shop's view stops, say) leaves what it
     // would change working as before: the steps after it run all the same.
@@ -329,7 +353,7 @@ int garante(db::Database& db, db::Catalog& cat, QStringList& reescritas, PassosE
 bool pendentes(db::Database& db, db::Catalog& cat)
 {
     QStringList reescritas;
-    const Execucao e{{}, cargas_pendentes(db, cat), {}, reescritas, false};
+    const Execucao e{{}, cargas_pendentes(db, cat), {}, reescritas, false, false, {}};
     for (const PassoEstrutura& p : passos_estrutura())
         if (muda(p, e) && precisa(db, cat, p, e))
             return true;
@@ -337,6 +361,28 @@ bool pendentes(db::Database& db, db::Catalog& cat)
 }
 
 } // namespace upkeep
+
+QStringList gatilhos_anteriores(db::Database& db)
+{
+    static const QMultiHash<QString, QByteArray> anteriores = [] {
+        QMultiHash<QString, QByteArray> h;
+        for (const upkeep::CorpoAnterior& c : upkeep::corpos_anteriores())
+            h.insert(QString::fromLatin1(c.gatilho), QByteArray(c.sha1));
+        return h;
+    }();
+    QStringList r;
+    for (const QVariantMap& l : db::le_linhas(db, QStringLiteral("select trim(rdb$trigger_name) n, rdb$trigger_source s from rdb$triggers"
+                                                                 " where coalesce(rdb$system_flag, 0) = 0"),
+                                              {})) {
+        const QString nome = l.value(QStringLiteral("N")).toString();
+        if (!anteriores.contains(nome))
+            continue;
+        const QByteArray corpo = l.value(QStringLiteral("S")).toString().simplified().toUtf8();
+        if (anteriores.contains(nome, QCryptographicHash::hash(corpo, QCryptographicHash::Sha1).toHex()))
+            r << nome;
+    }
+    return r;
+}
 
 AndamentoEstrutura define_andamento_estrutura(AndamentoEstrutura a)
 {

@@ -39,3 +39,8 @@ int garante_estrutura(db::Database& db, db::Catalog& catalogo, QStringList& rees
 // conversion or key the engine refused before, a trigger or view not as the program makes it, a
 // kept table not yet summed. Reads only the catalogue.
 bool mudancas_pendentes(db::Database& db, db::Catalog& catalogo);
+
+// The program's own triggers found with a body an earlier version of the program gave them (a
+// program of that version puts its own back at its start). A run of the steps that change replaces
+// them and sums again every kept table they feed.
+QStringList gatilhos_anteriores(db::Database& db);

@@ -1,5 +1,5 @@
 // The exclusive run of the upkeep: the wait for the other computers, the engine's single-user
-// shutdown taken and marked as the system's, and the database open to everyone again.
+// shutdown taken and marked as the system's, and the database given back as it was found.
 
 #include "core/upkeep/exclusivo.h"
 #include "core/upkeep/catalogo.h"
@@ -12,7 +12,6 @@
 #include "platform/db/Query.h"
 
 #include <QDateTime>
-#include <QThread>
 
 #include <ibase.h>
 #include <algorithm>
@@ -28,6 +27,11 @@ bool fechado_por_outro(const db::Error& e)
 const QString kAguardaOutroTerminal = QStringLiteral("Aguardando outro terminal concluir a atualização do banco de dados...");
 const QString kAguardaEncerramento = QStringLiteral("Atualização do banco de dados: aguardando o encerramento do sistema nos "
                                                     "computadores abaixo. Ela começa sozinha quando todos saírem.");
+const QString kVersaoAnterior = QStringLiteral("Um computador com uma versão anterior do Zeltra5 alterou o banco de dados: todos os "
+                                               "computadores precisam usar esta versão. A correção do banco de dados aguarda o "
+                                               "encerramento do sistema nos computadores abaixo e começa sozinha quando todos saírem.");
+const QString kManutencao = QStringLiteral("O banco de dados foi fechado para manutenção pelo seu administrador. O sistema continua "
+                                           "sozinho quando ele for reaberto; para desistir, clique em Sair.");
 
 namespace {
 
@@ -42,6 +46,51 @@ db::ConnectParams com(const db::Database& db, db::ConnectParams::Acesso acesso, 
     return p;
 }
 
+bool tem_nivelestrutura(db::Database& db)
+{
+    return db::scalar(db, QStringLiteral("select count(*) from rdb$relations r where r.rdb$relation_name = 'NIVELESTRUTURA'")).toInt() > 0;
+}
+
+void grava_marca(db::Database& db, Marca m)
+{
+    if (!tem_nivelestrutura(db))
+        return;
+    db::execute(db, QStringLiteral("update or insert into nivelestrutura (id, exclusivo) values (1, :e) matching (id)"),
+                {{QStringLiteral("e"), static_cast<int>(m)}});
+    db.transaction().commit();
+}
+
+// Gives the database this start holds alone back as `volta` says; this connection stays, plain.
+// False when the user left while another start, in alone between, held it (that one gives it
+// back).
+bool devolve(db::Database& db, Tela& tela, Marca volta)
+{
+    const db::ConnectParams normal = com(db, db::ConnectParams::Acesso::Normal);
+    const db::ConnectParams::Acesso acesso =
+        volta == Marca::Manutencao ? db::ConnectParams::Acesso::Manutencao : db::ConnectParams::Acesso::Online;
+    db.disconnect();
+    for (;;) {
+        try {
+            db.connect(com(db, acesso));
+            break;
+        } catch (const db::Error& e) {
+            if (e.has(isc_bad_shutdown_mode)) { // another start gave it back meanwhile
+                if (!entra(db, normal, tela))
+                    return false;
+                break;
+            }
+            if (!fechado_por_outro(e))
+                throw;
+        }
+        // another start got in alone between: it gives it back
+        tela.aguarda(kAguardaOutroTerminal);
+        if (!tela.espera(1000))
+            return false;
+    }
+    esquece_marca_antiga(db);
+    return true;
+}
+
 } // namespace
 
 int modo_desligamento(db::Database& db)
@@ -50,55 +99,50 @@ int modo_desligamento(db::Database& db)
     return db::scalar(db, QStringLiteral("select mon$shutdown_mode from mon$database")).toInt();
 }
 
-bool desligado_pelo_sistema(db::Database& db)
+Marca marca_exclusivo(db::Database& db)
 {
-    return db::scalar(db, QStringLiteral("select count(*) from rdb$relations r where r.rdb$relation_name = 'NIVELESTRUTURA'"))
-               .toInt()
-           && db::scalar(db, QStringLiteral("select coalesce(max(exclusivo), 0) from nivelestrutura")).toInt() == 1;
+    if (!tem_nivelestrutura(db))
+        return Marca::Nenhuma;
+    switch (db::scalar(db, QStringLiteral("select coalesce(max(exclusivo), 0) from nivelestrutura")).toInt()) {
+    case 1:
+        return Marca::Online;
+    case 2:
+        return Marca::Manutencao;
+    default:
+        return Marca::Nenhuma;
+    }
 }
 
-namespace {
-
-void marca_exclusivo(db::Database& db, int exclusivo)
+void esquece_marca_antiga(db::Database& db)
 {
-    if (db::scalar(db, QStringLiteral("select count(*) from rdb$relations r where r.rdb$relation_name = 'NIVELESTRUTURA'")).toInt() == 0)
-        return;
-    db::execute(db, QStringLiteral("update or insert into nivelestrutura (id, exclusivo) values (1, :e) matching (id)"),
-                {{QStringLiteral("e"), exclusivo}});
-    db.transaction().commit();
+    if (marca_exclusivo(db) != Marca::Nenhuma && modo_desligamento(db) != 2)
+        grava_marca(db, Marca::Nenhuma);
 }
 
-// Brings the database shut down for the upkeep back for everyone; this connection stays, plain.
-void abre_para_todos(db::Database& db)
+bool entra(db::Database& db, const db::ConnectParams& params, Tela& tela)
 {
-    const db::ConnectParams normal = com(db, db::ConnectParams::Acesso::Normal);
-    db.disconnect();
     for (;;) {
         try {
-            db.connect(com(db, db::ConnectParams::Acesso::Online));
-            break;
+            db.connect(params);
+            return true;
         } catch (const db::Error& e) {
-            if (e.has(isc_bad_shutdown_mode)) { // another start brought it online meanwhile
-                db.connect(normal);
-                break;
-            }
             if (!fechado_por_outro(e))
                 throw;
-            QThread::msleep(200); // another start got in alone between: it brings it online
         }
+        // a start of this version takes it in single-user only: shut to everyone, or to all but the
+        // owner and SYSDBA, it is its administrator's doing
+        const db::Desligamento d = db::desligamento_do_cabecalho(params);
+        tela.aguarda(d == db::Desligamento::Total || d == db::Desligamento::Manutencao ? kManutencao : kAguardaOutroTerminal);
+        if (!tela.espera(1000))
+            return false;
     }
-    marca_exclusivo(db, 0);
 }
 
-} // namespace
-
-void muda_sozinho(db::Database& db, Tela& tela, QStringList& reescritas, bool trazOnline)
+bool muda_sozinho(db::Database& db, Tela& tela, QStringList& reescritas, Marca volta)
 {
     tela.aguarda({});
     std::optional<db::Error> falha;
     try {
-        if (trazOnline)
-            marca_exclusivo(db, 1); // a start stopped half-way leaves it for the next one to finish
         db::Catalog cat(db);
         garante_estrutura(db, cat, reescritas, PassosEstrutura::Mudanca);
     } catch (const db::Error& e) {
@@ -108,35 +152,36 @@ void muda_sozinho(db::Database& db, Tela& tela, QStringList& reescritas, bool tr
         } catch (const db::Error&) {
         }
     }
-    if (trazOnline)
-        abre_para_todos(db);
+    if (volta != Marca::Nenhuma && !devolve(db, tela, volta))
+        return false;
     if (falha)
         tela.erro(falha->message());
+    return true;
 }
 
-bool toma_sozinho(db::Database& db, const QString& processo)
+Tomada toma_sozinho(db::Database& db, const QString& processo, Tela& tela, Marca& volta)
 {
-    const db::ConnectParams volta = com(db, db::ConnectParams::Acesso::Normal, processo);
+    const db::ConnectParams normal = com(db, db::ConnectParams::Acesso::Normal, processo);
+    volta = modo_desligamento(db) == 1 ? Marca::Manutencao : Marca::Online;
+    // marked before it is taken: a start stopped right after taking it leaves it marked
+    grava_marca(db, volta);
     try {
         db.connect(com(db, db::ConnectParams::Acesso::Sozinho));
-        return true;
+        // again: a start that took the mark for a stopped run's may have cleared it meanwhile
+        grava_marca(db, volta);
+        return Tomada::Tomou;
     } catch (const db::Error& e) {
         if (!e.has(isc_shutfail) && !fechado_por_outro(e) && !e.has(isc_bad_shutdown_mode))
             throw;
     }
-    for (;;) {
-        try {
-            db.connect(volta);
-            return false;
-        } catch (const db::Error& e) {
-            if (!fechado_por_outro(e))
-                throw;
-            QThread::msleep(200); // another start took it meanwhile
-        }
-    }
+    // another start may have taken it meanwhile
+    if (!entra(db, normal, tela))
+        return Tomada::Saiu;
+    esquece_marca_antiga(db);
+    return Tomada::Recusada;
 }
 
-bool espera_e_muda(db::Database& db, Tela& tela, QStringList& reescritas)
+bool espera_e_muda(db::Database& db, Tela& tela, QStringList& reescritas, const Espera& espera)
 {
     const qint64 desde = QDateTime::currentMSecsSinceEpoch();
     const QString marca = conexoes::marca_espera(desde);
@@ -144,15 +189,13 @@ bool espera_e_muda(db::Database& db, Tela& tela, QStringList& reescritas)
     bool marcada = false;
     for (;;) {
         // the engine let this start in alone: another stopped half-way, or is between its last
-        // step and opening the database again; this one finishes for it
-        if (modo_desligamento(db) != 0) {
-            muda_sozinho(db, tela, reescritas, desligado_pelo_sistema(db));
-            return true;
-        }
-        // another start may have done them meanwhile
-        if (nivel_estrutura(db) >= NIVEL_ESTRUTURA) {
+        // step and giving the database back; this one finishes for it
+        if (modo_desligamento(db) == 2)
+            return muda_sozinho(db, tela, reescritas, marca_exclusivo(db));
+        // another start may have run them meanwhile
+        if (!espera.devida(db)) {
             if (marcada)
-                db.connect(normal);
+                return entra(db, normal, tela);
             return true;
         }
         const std::vector<conexoes::Conexao> outras = conexoes::outras(db);
@@ -160,10 +203,12 @@ bool espera_e_muda(db::Database& db, Tela& tela, QStringList& reescritas)
         if (!computadores.isEmpty()) {
             if (!marcada) {
                 // the other starts waiting do not count this one
-                db.connect(com(db, db::ConnectParams::Acesso::Normal, marca));
+                if (!entra(db, com(db, db::ConnectParams::Acesso::Normal, marca), tela))
+                    return false;
                 marcada = true;
+                continue;
             }
-            tela.aguarda(kAguardaEncerramento + QStringLiteral("\n\n") + computadores.join(u'\n'));
+            tela.aguarda(espera.aviso + QStringLiteral("\n\n") + computadores.join(u'\n'));
             if (!tela.espera(kIntervaloMs))
                 return false;
             continue;
@@ -173,9 +218,14 @@ bool espera_e_muda(db::Database& db, Tela& tela, QStringList& reescritas)
             return c.espera && (c.espera < desde || (c.espera == desde && c.id < eu));
         });
         if (!outroAntes) {
-            if (toma_sozinho(db, marcada ? marca : QString())) {
-                muda_sozinho(db, tela, reescritas, true);
-                return true;
+            Marca volta = Marca::Online;
+            switch (toma_sozinho(db, marcada ? marca : QString(), tela, volta)) {
+            case Tomada::Tomou:
+                return muda_sozinho(db, tela, reescritas, volta);
+            case Tomada::Saiu:
+                return false;
+            case Tomada::Recusada:
+                break;
             }
             if (!tela.espera(500))
                 return false;
@@ -184,18 +234,8 @@ bool espera_e_muda(db::Database& db, Tela& tela, QStringList& reescritas)
         // the start that began waiting first runs them: this one waits, away from the database
         tela.aguarda(kAguardaOutroTerminal);
         db.disconnect();
-        for (;;) {
-            if (!tela.espera(1000))
-                return false;
-            try {
-                db.connect(com(db, db::ConnectParams::Acesso::Normal, marca));
-            } catch (const db::Error& e) {
-                if (!fechado_por_outro(e))
-                    throw;
-                continue;
-            }
-            break;
-        }
+        if (!tela.espera(1000) || !entra(db, com(db, db::ConnectParams::Acesso::Normal, marca), tela))
+            return false;
         marcada = true;
     }
 }

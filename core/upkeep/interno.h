@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <QStringList>
+#include <vector>
 
 namespace db { class Catalog; class Database; }
 
@@ -31,5 +32,13 @@ int tipo_coluna(db::Database& db, const QString& tabela, const QString& coluna);
 // and place, in one transaction. A refused drop (something depends on the column) leaves the table
 // as it was. `reescritas` gets the table once its rows were written again.
 void converte_em_blob(db::Database& db, db::Catalog& cat, const PassoEstrutura& p, QStringList& reescritas);
+
+// A body an earlier version of the program gave one of its triggers (anteriores.cpp).
+struct CorpoAnterior
+{
+    const char* gatilho;
+    const char* sha1; // of the body from its AS on, its spaces simplified
+};
+const std::vector<CorpoAnterior>& corpos_anteriores();
 
 } // namespace upkeep

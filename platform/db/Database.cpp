@@ -41,6 +41,8 @@ IXpbBuilder* makeDpb(ThrowStatusWrapper* status, const ConnectParams& p, int pag
         dpb->insertInt(status, isc_dpb_shutdown_delay, 0);
     } else if (p.acesso == ConnectParams::Acesso::Online) {
         dpb->insertInt(status, isc_dpb_online, isc_dpb_shut_normal);
+    } else if (p.acesso == ConnectParams::Acesso::Manutencao) {
+        dpb->insertInt(status, isc_dpb_online, isc_dpb_shut_multi);
     }
     if (pageSize == 0 && p.cachePages > 0) {
         // a shared cache (embedded, SuperServer) is sized by the configuration when the database

@@ -36,9 +36,11 @@ struct ConnectParams
     // Sozinho: the attachment takes the database in the engine's single-user shutdown, refused
     // (nothing changed) while any other attachment exists; until it is brought online again the
     // engine lets in one attachment of its owner or SYSDBA at a time. Online: brings a database so
-    // shut down back for everyone, refused while it is online. Only the attachment made so;
-    // the settings kept for a reconnect are Normal.
-    enum class Acesso { Normal, Sozinho, Online };
+    // shut down back for everyone, refused while it is online. Manutencao: brings a database so
+    // shut down back to the multi-user maintenance it was found in (owner and SYSDBA only), refused
+    // unless it is more closed than that. Only the attachment made so; the settings kept for a
+    // reconnect are Normal.
+    enum class Acesso { Normal, Sozinho, Online, Manutencao };
     Acesso acesso = Acesso::Normal;
 };
 
@@ -129,6 +131,11 @@ private:
     bool lost_ = false; // a reconnect failed: statements report a lost connection until one works
     Transaction* tra_;
 };
+
+// How a database is shut down, as its header says: read through the engine's service manager,
+// which answers also while the database takes no attachment at all.
+enum class Desligamento { Desconhecido, Nenhum, Manutencao, Exclusivo, Total };
+Desligamento desligamento_do_cabecalho(const ConnectParams& params);
 
 // Called before every commit (full or retaining) of the process's transactions; a test
 // terminal stops there so that it can be killed in the middle of a save. Empty by default.

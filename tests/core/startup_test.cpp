@@ -1,7 +1,9 @@
 #include "apps/common/Inicio.h"
 #include "apps/common/NovoBanco.h"
+#include "apps/common/Sinais.h"
 #include "core/SchemaUpkeep.h"
 #include "core/SplashForm.h"
+#include "core/encerramento.h"
 #include "core/programa.h"
 #include "platform/db/Catalog.h"
 #include "platform/db/Query.h"
@@ -19,6 +21,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTcpServer>
+#include <QTest>
+#include <csignal>
 
 namespace {
 const QString kFalhaConexao = QStringLiteral(
@@ -620,4 +624,60 @@ TEST_F(StartupTest, KeptTablesAreSummedAgainOnceWhenTheDatabaseHadNoLevel)
         EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from vendasdia where datavenda = date '2020-01-02'")).toInt(), c.sobra);
         EXPECT_EQ(nivel_estrutura(db), NIVEL_ESTRUTURA);
     }
+}
+
+// A start refused because another start has the database to itself waits saying so, its splash
+// painted again as it waits, and leaves by "Sair", by Esc, or by the end asked for by a signal
+// (SIGTERM, SIGINT) with nothing changed: the other keeps the database to itself.
+TEST_F(StartupTest, WaitingForAnotherStartPaintsAndIsLeftBySairEscOrASignal)
+{
+    db.disconnect();
+    db::ConnectParams sozinho = params();
+    sozinho.acesso = db::ConnectParams::Acesso::Sozinho;
+    db::Database outro;
+    outro.connect(sozinho);
+    trata_sinais_de_termino([](int) { encerramento::pede(); });
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(TSplashForm&)> sai;
+    };
+    const Caso casos[] = {
+        {"Sair", [](TSplashForm& s) { s.findChild<QPushButton*>(QStringLiteral("btSair"))->click(); }},
+        {"Esc", [](TSplashForm& s) { QTest::keyClick(&s, Qt::Key_Escape); }},
+        {"SIGTERM", [](TSplashForm&) { ::raise(SIGTERM); }},
+        {"SIGINT", [](TSplashForm&) { ::raise(SIGINT); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QString visto;
+        int pinturas = -1;
+        bool saiu = false;
+        QTimer olha;
+        QObject::connect(&olha, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* s = qobject_cast<TSplashForm*>(w); s && s->isVisible() && !s->aviso().isEmpty()) {
+                    visto = s->aviso();
+                    if (pinturas < 0)
+                        pinturas = TSplashForm::vezesPintada();
+                    else if (!saiu && TSplashForm::vezesPintada() > pinturas) {
+                        saiu = true;
+                        c.sai(*s);
+                    }
+                }
+        });
+        olha.start(20);
+        db::Database nova;
+        EXPECT_FALSE(aguarda_outro_terminal(nova, params()));
+        olha.stop();
+        encerramento::esquece();
+        EXPECT_TRUE(saiu);
+        EXPECT_EQ(visto, QStringLiteral("Aguardando outro terminal concluir a atualização do banco de dados..."));
+        EXPECT_FALSE(nova.connected());
+        EXPECT_EQ(db::scalar(outro, QStringLiteral("select mon$shutdown_mode from mon$database")).toInt(), 2);
+    }
+    outro.disconnect();
+    db::ConnectParams online = params();
+    online.acesso = db::ConnectParams::Acesso::Online;
+    db.connect(online);
 }

@@ -42,7 +42,9 @@
 #include <QTest>
 #include <QTextStream>
 
+#include <csignal>
 #include <functional>
+#include <sys/types.h>
 #include <tuple>
 
 #include <memory>
@@ -238,6 +240,10 @@ public:
         envia(campos);
         return resposta();
     }
+
+    // A signal as the system sends it (SIGTERM: a terminal window closed, the computer shutting
+    // down; SIGINT: Ctrl+C).
+    void sinal(int s) { ::kill(static_cast<pid_t>(p_.processId()), s); }
 
     // SIGKILL: the process ends where it stands, without closing anything.
     void mata()
@@ -2368,6 +2374,14 @@ namespace {
 const QString kAguardaEncerramento = QStringLiteral("Atualização do banco de dados: aguardando o encerramento do sistema nos "
                                                     "computadores abaixo. Ela começa sozinha quando todos saírem.");
 const QString kAguardaOutro = QStringLiteral("Aguardando outro terminal concluir a atualização do banco de dados...");
+const QString kVersaoAnterior = QStringLiteral("Um computador com uma versão anterior do Zeltra5 alterou o banco de dados: todos os "
+                                               "computadores precisam usar esta versão. A correção do banco de dados aguarda o "
+                                               "encerramento do sistema nos computadores abaixo e começa sozinha quando todos saírem.");
+const QString kManutencao = QStringLiteral("O banco de dados foi fechado para manutenção pelo seu administrador. O sistema continua "
+                                           "sozinho quando ele for reaberto; para desistir, clique em Sair.");
+// The statement of the start's mark of its run with the database to itself: written before it takes
+// the database, again once it has it, and cleared once it gave it back.
+const QString kMarca = QStringLiteral("update or insert into nivelestrutura (id, exclusivo)");
 
 // The kept tables the previous version lacked, with the triggers that keep them.
 const char* const kMantidas[][3] = {
@@ -2384,10 +2398,8 @@ const char* const kMantidas[][3] = {
 class PrimeiraPartidaTest : public TerminaisTest
 {
 protected:
-    // Accounts, a chart row, a client, a product and 60 open receivables with short notes, then
-    // the database as the previous version left it: its cash book, no kept tables of the six, the
-    // receivables' notes as VARCHAR(2000) and no level of the upkeep's steps that change.
-    void bancoAnterior()
+    // Accounts, a chart row, a client and a product to post on.
+    void cadastros()
     {
         for (const char* s : {"insert into contas (idconta, nome, tipo, empresa) values (81, 'BANCO', 'Conta Corrente', 1)",
                               "insert into contas (idconta, nome, empresa) values (2, 'CAIXA', 1)",
@@ -2400,6 +2412,14 @@ protected:
                               " values (1, 1, 'P1', 'CABO USB', 10, 100000, 'Ativo', 'Sim')"})
             db::execute(conferencia, QString::fromUtf8(s));
         conferencia.transaction().commit();
+    }
+
+    // Accounts, a chart row, a client, a product and 60 open receivables with short notes, then
+    // the database as the previous version left it: its cash book, no kept tables of the six, the
+    // receivables' notes as VARCHAR(2000) and no level of the upkeep's steps that change.
+    void bancoAnterior()
+    {
+        cadastros();
         torna_livro_anterior(conferencia);
         for (const auto& m : kMantidas) {
             for (int i = 1; i < 3; ++i)
@@ -2447,6 +2467,41 @@ protected:
             .contains(QLatin1String("DECLARE PROCEDURE SOMA (C INTEGER, M DATE, V DOUBLE PRECISION, Q INTEGER)"));
     }
     int nivel() { return valor(QStringLiteral("select coalesce(max(nivel), 0) from nivelestrutura")).toInt(); }
+    int modo() { return valor(QStringLiteral("select mon$shutdown_mode from mon$database")).toInt(); }
+    int marca() { return valor(QStringLiteral("select coalesce(max(exclusivo), 0) from nivelestrutura")).toInt(); }
+    void reconecta() { conferencia.connect(parametros_conexao(pasta(QStringLiteral("conferencia")) + QStringLiteral("/config.ini"))); }
+
+    // gfix of the machine's Firebird on this test's database through the run's server, as the shop's
+    // administrator runs it.
+    void gfix(const QStringList& args)
+    {
+        QProcess p;
+        p.start(QStringLiteral("gfix"), args + QStringList{QStringLiteral("-user"), srv->usuario, QStringLiteral("-password"), srv->senha,
+                                                           QStringLiteral("%1/%2:%3/%4").arg(srv->host, srv->porta, srv->dados, arquivo)});
+        ASSERT_TRUE(terminou(p));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString() << p.readAllStandardOutput().toStdString();
+    }
+
+    // The test's database made again from the run's template, connected.
+    void bancoNovo()
+    {
+        if (conferencia.connected())
+            conferencia.disconnect();
+        QFile::remove(srv->dados + u'/' + arquivo);
+        ASSERT_TRUE(QFile::copy(modelo, srv->dados + u'/' + arquivo));
+        reconecta();
+    }
+
+    // Rounds of this month's cash book, payables and receivables posted by a terminal, none refused.
+    void posta(Terminal& t, const QStringList& tipos = {QStringLiteral("caixa"), QStringLiteral("contas")})
+    {
+        for (const QString& tipo : tipos) {
+            const QStringList r = t({QStringLiteral("lancamentos"), tipo, QStringLiteral("4"), QStringLiteral("81"), QStringLiteral("3"),
+                                     QStringLiteral("0001")});
+            EXPECT_EQ(r.value(0), QStringLiteral("ok")) << r;
+            EXPECT_EQ(r.value(1), QStringLiteral("0")) << tipo.toStdString() << ": refused; the first: " << r.value(2).toStdString();
+        }
+    }
     // Tables with their columns' types, and the triggers with their sources.
     QStringList descreve_tabelas()
     {
@@ -2624,6 +2679,7 @@ TEST_F(PrimeiraPartidaTest, TwoFirstStartsAtOnceOneRunsTheStepsTheOtherWaits)
     primeira.inicio();
     segunda.inicio();
     EXPECT_FALSE(primeira.avisos.contains(kAguardaOutro)) << primeira.avisos;
+    EXPECT_TRUE(segunda.avisos.contains(kAguardaOutro)) << segunda.avisos;
     EXPECT_TRUE(primeira.caixas.isEmpty() && segunda.caixas.isEmpty()) << primeira.caixas << segunda.caixas;
     conferencia.connect(parametros_conexao(pasta(QStringLiteral("conferencia")) + QStringLiteral("/config.ini")));
     EXPECT_EQ(tipoDescricao(), 261);
@@ -2719,4 +2775,208 @@ TEST_F(PrimeiraPartidaTest, AUserWhoIsNeitherOwnerNorSysdbaIsToldAndNothingChang
     EXPECT_EQ(descreve_tabelas(), antes);
     EXPECT_EQ(nivel(), 0);
     EXPECT_TRUE(gatilhoAnterior());
+}
+
+// Someone's multi-user maintenance (gfix -shut multi) still lets in the owner and SYSDBA, as the
+// terminals connect: with a terminal of the previous version connected under it, the first start
+// of this version, let in too, changes nothing while another
+// connection is there and waits naming them, as on a database open to everyone. Once they close it
+// runs its steps alone and leaves the database in the maintenance it found, never open to everyone;
+// every kept total then equals its plain sum.
+TEST_F(PrimeiraPartidaTest, UnderSomeonesMultiUserMaintenanceTheStartWaitsForTheOthersAndLeavesTheMaintenance)
+{
+    bancoAnterior();
+    conferencia.disconnect();
+    gfix({QStringLiteral("-shut"), QStringLiteral("multi"), QStringLiteral("-force"), QStringLiteral("0")});
+    reconecta();
+    ASSERT_EQ(modo(), 1);
+    auto a = anterior(QStringLiteral("pc1"));
+    posta(*a);
+    Terminal nova(pasta(QStringLiteral("pc3")), Terminal::Assincrono{});
+    ASSERT_TRUE(nova.esperaAviso(kAguardaEncerramento)) << nova.avisos << nova.caixas;
+    for (int i = 0; i < 2; ++i) {
+        posta(*a);
+        EXPECT_TRUE(gatilhoAnterior());
+        EXPECT_NE(tipoDescricao(), 261);
+        EXPECT_EQ(nivel(), 0);
+        EXPECT_EQ(modo(), 1);
+    }
+    a.reset();
+    conferencia.disconnect();
+    nova.inicio();
+    EXPECT_TRUE(nova.caixas.isEmpty()) << nova.caixas;
+    reconecta();
+    EXPECT_EQ(modo(), 1);
+    EXPECT_EQ(marca(), 0);
+    EXPECT_EQ(nivel(), NIVEL_ESTRUTURA);
+    EXPECT_EQ(tipoDescricao(), 261);
+    EXPECT_FALSE(gatilhoAnterior());
+    confereTotais();
+    conferencia.disconnect();
+    gfix({QStringLiteral("-online")});
+}
+
+// A program of the previous version started beside this one puts its cash trigger back on a database
+// already at this version's level, and a terminal posts through it. The next start of this version
+// knows the earlier body: it waits for the database to itself saying why, replaces the trigger and
+// sums again the kept totals it feeds, which then equal their plain sums.
+TEST_F(PrimeiraPartidaTest, AnEarlierVersionsTriggerPutBackAtTheLevelIsReplacedAndWhatItFeedsSummedAgain)
+{
+    cadastros();
+    auto a = anterior(QStringLiteral("pc1"));
+    conferencia.executeImmediate(QString::fromUtf8(gatilho_saldoscontas_anterior()));
+    conferencia.transaction().commit();
+    ASSERT_TRUE(gatilhoAnterior());
+    ASSERT_EQ(nivel(), NIVEL_ESTRUTURA);
+    posta(*a, {QStringLiteral("caixa")});
+    Terminal nova(pasta(QStringLiteral("pc3")), Terminal::Assincrono{});
+    ASSERT_TRUE(nova.esperaAviso(kVersaoAnterior)) << nova.avisos << nova.caixas;
+    EXPECT_TRUE(nova.avisos.last().startsWith(kVersaoAnterior + QStringLiteral("\n\n"))) << nova.avisos.last().toStdString();
+    posta(*a, {QStringLiteral("caixa")});
+    EXPECT_TRUE(gatilhoAnterior());
+    a.reset();
+    conferencia.disconnect();
+    nova.inicio();
+    EXPECT_TRUE(nova.caixas.isEmpty()) << nova.caixas;
+    reconecta();
+    EXPECT_FALSE(gatilhoAnterior());
+    EXPECT_EQ(modo(), 0);
+    EXPECT_EQ(marca(), 0);
+    confereTotais();
+    for (int c : {2, 81})
+        EXPECT_EQ(caixa::saldo(conferencia, c).valor(),
+                  valor(QStringLiteral("select coalesce(sum(cast(cast(cast(valor as numeric(18,6)) as numeric(18,2)) * 100 as bigint)), 0)"
+                                       " from icontas where idconta = :c"),
+                        {{QStringLiteral("c"), c}})
+                      .toLongLong())
+            << "account " << c;
+}
+
+// A start stopped at each boundary of its run with the database to itself leaves what the next start
+// recognises: stopped before its mark, nothing is done and the next runs it all; stopped once it
+// took the database and before marking it again, the database is shut and marked, and the next
+// finishes and opens it; stopped once the database is open again and before clearing its mark, the
+// next clears the mark, so an administrator's single-user shutdown afterwards stays his: a start he
+// lets in changes nothing that opens it.
+TEST_F(PrimeiraPartidaTest, AStartStoppedAtEachBoundaryOfItsRunLeavesTheDatabaseToTheNext)
+{
+    struct Caso
+    {
+        const char* nome;
+        int vez;       // which writing of the mark it stops before
+        int modo;      // the database left by it
+        int marca;
+    };
+    const Caso casos[] = {{"before its mark", 1, 0, 0}, {"taken, before marking it again", 2, 2, 1}, {"open again, mark not cleared", 3, 0, 1}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        bancoNovo();
+        bancoAnterior();
+        conferencia.disconnect();
+        {
+            Terminal parada(pasta(QStringLiteral("pc1")), Terminal::Assincrono{}, {},
+                            {QStringLiteral("ZELTRA_TERMINAL_PARA=") + kMarca, QStringLiteral("ZELTRA_TERMINAL_VEZ=%1").arg(c.vez)});
+            ASSERT_EQ(parada.resposta(), QStringList{QStringLiteral("parado")});
+            parada.mata();
+        }
+        if (c.modo == 0) {
+            reconecta();
+            EXPECT_EQ(modo(), c.modo);
+            EXPECT_EQ(marca(), c.marca);
+            conferencia.disconnect();
+        }
+        {
+            Terminal seguinte(pasta(QStringLiteral("pc2")), Terminal::Assincrono{});
+            seguinte.inicio();
+            EXPECT_TRUE(seguinte.caixas.isEmpty()) << seguinte.caixas;
+        }
+        reconecta();
+        EXPECT_EQ(modo(), 0);
+        EXPECT_EQ(marca(), 0);
+        EXPECT_EQ(nivel(), NIVEL_ESTRUTURA);
+        EXPECT_EQ(tipoDescricao(), 261);
+        for (int i = 1; i <= 60; ++i)
+            EXPECT_EQ(valor(QStringLiteral("select descricao from contasrec where idcontarec = :i"), {{QStringLiteral("i"), i}}).toString(),
+                      QStringLiteral("NOTA ANTIGA %1").arg(i));
+        confereTotais();
+    }
+    // the administrator's own single-user maintenance, after the mark a stopped start left was cleared
+    conferencia.disconnect();
+    gfix({QStringLiteral("-shut"), QStringLiteral("single"), QStringLiteral("-force"), QStringLiteral("0")});
+    {
+        Terminal t(pasta(QStringLiteral("pc3")), Terminal::Assincrono{});
+        t.inicio();
+        EXPECT_TRUE(t.caixas.isEmpty()) << t.caixas;
+    }
+    reconecta();
+    EXPECT_EQ(modo(), 2);
+    EXPECT_EQ(marca(), 0);
+    conferencia.disconnect();
+    gfix({QStringLiteral("-online")});
+}
+
+// "Atualizar" by a database user who is neither its owner nor SYSDBA, who sees no other connection:
+// told as the start tells it, nothing runs and the stored version stays.
+TEST_F(PrimeiraPartidaTest, AtualizarByAUserWhoIsNeitherOwnerNorSysdbaIsToldAndRunsNothing)
+{
+    for (const char* s : {"GRANT SELECT ON NIVELESTRUTURA TO PUBLIC", "GRANT SELECT ON VERSAOBD TO PUBLIC",
+                          "UPDATE VERSAOBD SET VERSAO = '50025'"}) {
+        conferencia.executeImmediate(QString::fromLatin1(s));
+        conferencia.transaction().commit();
+    }
+    const QStringList antes = descreve_tabelas();
+    config.replaceInStrings(QRegularExpression(QStringLiteral("^usuario_base=.*$")), QStringLiteral("usuario_base=") + srv->usuario2);
+    config.replaceInStrings(QRegularExpression(QStringLiteral("^senha_base=.*$")), QStringLiteral("senha_base=") + srv->senha2);
+    Terminal t(pasta(QStringLiteral("pc1")), Terminal::Assincrono{});
+    t.inicio();
+    t.caixas.clear();
+    EXPECT_EQ(t({QStringLiteral("atualizar")}), (QStringList{QStringLiteral("ok"), QStringLiteral("50025")}));
+    EXPECT_EQ(t.caixas, (QStringList{QStringLiteral("ATENÇÃO: Deseja atualizar o banco de dados agora?\nÉ importante que o sistema de "
+                                                    "todos os computadores seja encerrado."),
+                                     QStringLiteral("ATENÇÃO: A atualização do banco de dados precisa ser feita com o usuário SYSDBA "
+                                                    "ou com o dono do banco de dados. Nada foi alterado.")}));
+    EXPECT_EQ(descreve_tabelas(), antes);
+    EXPECT_EQ(valor(QStringLiteral("select versao from versaobd")).toString(), QStringLiteral("50025"));
+}
+
+// The end asked for by a signal (SIGTERM: a terminal window closed, the computer shutting down;
+// SIGINT: Ctrl+C) ends a start waiting on its splash with nothing changed: waiting for the others
+// to close, and refused by its administrator's full shutdown, which it names. Asked while the start
+// runs its steps alone, they run to their end and the database is open to everyone before it ends.
+TEST_F(PrimeiraPartidaTest, TheEndAskedByASignalEndsAWaitingStartWithNothingChanged)
+{
+    bancoAnterior();
+    for (int s : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(s);
+        Terminal t(pasta(QStringLiteral("pc1")), Terminal::Assincrono{});
+        ASSERT_TRUE(t.esperaAviso(kAguardaEncerramento)) << t.avisos << t.caixas;
+        t.sinal(s);
+        EXPECT_EQ(t.fim(), 1);
+        EXPECT_EQ(nivel(), 0);
+        EXPECT_TRUE(gatilhoAnterior());
+        EXPECT_EQ(modo(), 0);
+        EXPECT_EQ(marca(), 0);
+    }
+    conferencia.disconnect();
+    gfix({QStringLiteral("-shut"), QStringLiteral("full"), QStringLiteral("-force"), QStringLiteral("0")});
+    {
+        Terminal t(pasta(QStringLiteral("pc1")), Terminal::Assincrono{});
+        ASSERT_TRUE(t.esperaAviso(kManutencao)) << t.avisos << t.caixas;
+        EXPECT_FALSE(t.avisos.contains(kAguardaOutro)) << t.avisos;
+        t.sinal(SIGTERM);
+        EXPECT_EQ(t.fim(), 1);
+    }
+    gfix({QStringLiteral("-online")});
+    {
+        Terminal t(pasta(QStringLiteral("pc1")), Terminal::Assincrono{}, {},
+                   {QStringLiteral("ZELTRA_TERMINAL_SINAL=UPDATE CONTASREC SET NOVO_DESCRICAO")});
+        EXPECT_EQ(t.fim(), 1);
+        EXPECT_TRUE(t.caixas.isEmpty()) << t.caixas;
+    }
+    reconecta();
+    EXPECT_EQ(modo(), 0);
+    EXPECT_EQ(marca(), 0);
+    EXPECT_EQ(nivel(), NIVEL_ESTRUTURA);
+    EXPECT_EQ(tipoDescricao(), 261);
+    confereTotais();
 }

@@ -86,6 +86,7 @@
 //                            editor and committed on its own, PREFIXO and the round in the text -> ok REFUSED
 //   baixas1 N DE ATE CONTA   N receivables of DE to ATE in turn settled with 1.00 into account CONTA, each on
 //                            its own -> ok REFUSED
+//   atualizar                "Atualizar" of the upgrade dialog, its question answered Yes -> ok VERSAO (stored after)
 //   pausa                    the next commit first answers "pausado" and waits for "segue"
 //   (dialogs and editors kept open between commands: abertos.h)
 //   (the editors that hold a stored document until they confirm: tests/terminais/terminal/editores.h)
@@ -93,15 +94,19 @@
 //
 // Started as `zeltra-terminal PASTA -sc`, the start-up skips the upkeep, as a terminal of an older
 // version that opened the database before it. While the start waits, each new text of its splash
-// is sent as "aviso" tab text. With ZELTRA_TERMINAL_PARA set, the first statement of the process
-// holding that text first answers "parado" and the process then waits to be killed.
+// is sent as "aviso" tab text. With ZELTRA_TERMINAL_PARA set, the statement of the process holding
+// that text (the first, or the ZELTRA_TERMINAL_VEZ-th) first answers "parado" and the process then
+// waits to be killed. With ZELTRA_TERMINAL_SINAL set, the first statement holding that text is
+// preceded by a SIGTERM the process sends itself. SIGTERM and SIGINT end it as they end the program.
 
 #include "tests/terminais/terminal/abertos.h"
 
 #include "apps/common/Inicio.h"
+#include "apps/common/Sinais.h"
 #include "core/DM.h"
 #include "core/SchemaUpkeep.h"
 #include "core/SplashForm.h"
+#include "core/VersaoBDForm.h"
 #include "core/programa.h"
 #include "core/sessao.h"
 #include "sales/lista/faturamento_multiplo.h"
@@ -140,9 +145,11 @@
 #include "tests/terminais/terminal/editores.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
+#include <csignal>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -193,6 +200,22 @@ public:
             return *r;
         if (cmd == QLatin1String("login"))
             return login(c.value(1), c.value(2), c.size() > 3 ? c.value(3).toInt() : 1);
+        if (cmd == QLatin1String("atualizar")) {
+            // "Atualizar" of the upgrade dialog, its question answered Yes; the boxes go to the test
+            const ui::MessageHandler antes = ui::setMessageHandler([](const ui::Message& m) {
+                responde({QStringLiteral("caixa"), m.title, m.text});
+                return m.buttons == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::Ok;
+            });
+            {
+                TVersaoBDForm f;
+                f.show();
+                if (auto* b = f.findChild<QPushButton*>(QStringLiteral("bt_atualizar")))
+                    b->click();
+            }
+            ui::setMessageHandler(antes);
+            DM->Database.transaction().commit();
+            return {QStringLiteral("ok"), db::scalar(DM->Database, QStringLiteral("select versao from versaobd")).toString()};
+        }
         if (cmd == QLatin1String("empresas")) {
             QStringList r{QStringLiteral("ok")};
             for (const EmpresaLista& e : lista_empresas())
@@ -839,15 +862,23 @@ int main(int argc, char** argv)
     });
     avisos.start(50);
     const QString para = qEnvironmentVariable("ZELTRA_TERMINAL_PARA");
-    if (!para.isEmpty())
-        db::setStatementHook([para](db::Database&, const QString& sql) {
-            if (!sql.contains(para))
+    QString sinal = qEnvironmentVariable("ZELTRA_TERMINAL_SINAL");
+    int vez = qEnvironmentVariableIsSet("ZELTRA_TERMINAL_VEZ") ? qEnvironmentVariableIntValue("ZELTRA_TERMINAL_VEZ") : 1;
+    if (!para.isEmpty() || !sinal.isEmpty())
+        db::setStatementHook([para, sinal, vez](db::Database&, const QString& sql) mutable {
+            if (!sinal.isEmpty() && sql.contains(sinal)) {
+                sinal.clear();
+                ::raise(SIGTERM);
+            }
+            if (para.isEmpty() || !sql.contains(para) || --vez > 0)
                 return;
             responde({QStringLiteral("parado")});
             for (;;)
                 QThread::sleep(1);
         });
     Programa programa;
+    // as the program: SIGTERM and SIGINT end it, during the start through its waits
+    trata_sinais_de_termino([&programa](int) { encerra_por_sinal(programa); });
     try {
         const QStringList args = argc > 2 ? QStringList{QString::fromLocal8Bit(argv[2])} : QStringList{};
         if (!inicia_programa(programa, args))
