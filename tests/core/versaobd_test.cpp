@@ -437,11 +437,16 @@ TEST_F(UpkeepTest, TriggersAnOlderVersionStoredAreReplacedByTheCurrentOnes)
             ++antigos;
         }
     ASSERT_EQ(antigos, gatilhos.size());
+    // a sum the earlier triggers left wrong
+    db.executeImmediate(QStringLiteral("INSERT INTO PAGOSMES (LADO, EMPRESA, MES, IDPLANOCONTA, VALOR) VALUES ('R', 1, DATE '2020-01-01', 3, 999)"));
     db.transaction().commit();
     for (const QString& g : gatilhos)
         ASSERT_FALSE(fonte(g).contains(QLatin1String("WITH LOCK"))) << g.toStdString();
 
-    EXPECT_EQ(garante_estrutura(db), gatilhos.size());
+    // four of them are bodies an earlier version had (the payables' and receivables' monthly
+    // sums): what they feed is summed again, PAGOSMES and CONTASABERTASMES by two fill steps each
+    EXPECT_EQ(garante_estrutura(db), gatilhos.size() + 4);
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from pagosmes where mes = date '2020-01-01'")).toInt(), 0);
     for (const QString& g : gatilhos)
         EXPECT_TRUE(fonte(g).contains(QLatin1String("WITH LOCK"))) << g.toStdString();
     EXPECT_EQ(garante_estrutura(db), 0);

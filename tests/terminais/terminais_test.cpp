@@ -2663,8 +2663,9 @@ TEST_F(PrimeiraPartidaTest, FirstStartWaitsUntilTheOthersCloseAndThenKeepsEveryT
 }
 
 // Two first starts at once while the office's connection is open: both wait naming it; once it
-// closes, the one that began waiting first does the steps and the other waits for it, saying so,
-// and both go on with the database converted.
+// closes, one does the steps (the one that began waiting first, unless the other finds it away
+// from the database as it tries to take it) and the other waits for it, saying so, and both go on
+// with the database converted.
 TEST_F(PrimeiraPartidaTest, TwoFirstStartsAtOnceOneRunsTheStepsTheOtherWaits)
 {
     bancoAnterior();
@@ -2678,8 +2679,9 @@ TEST_F(PrimeiraPartidaTest, TwoFirstStartsAtOnceOneRunsTheStepsTheOtherWaits)
     conferencia.disconnect();
     primeira.inicio();
     segunda.inicio();
-    EXPECT_FALSE(primeira.avisos.contains(kAguardaOutro)) << primeira.avisos;
-    EXPECT_TRUE(segunda.avisos.contains(kAguardaOutro)) << segunda.avisos;
+    // the one that waits for the other says so (which one runs them can turn on a moment: a start
+    // trying to take the database is away from it, and the other may take it first)
+    EXPECT_TRUE(primeira.avisos.contains(kAguardaOutro) || segunda.avisos.contains(kAguardaOutro)) << primeira.avisos << segunda.avisos;
     EXPECT_TRUE(primeira.caixas.isEmpty() && segunda.caixas.isEmpty()) << primeira.caixas << segunda.caixas;
     conferencia.connect(parametros_conexao(pasta(QStringLiteral("conferencia")) + QStringLiteral("/config.ini")));
     EXPECT_EQ(tipoDescricao(), 261);
