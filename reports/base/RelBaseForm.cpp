@@ -159,6 +159,11 @@ report::Document TRelBaseForm::gera(db::Query& query)
 
 report::Document TRelBaseForm::gera(const QStringList& colunas, std::vector<QVariantList> linhas)
 {
+    // a text wider than its column goes on over more lines of its row, the row growing with it,
+    // at the captions' size rather than shrunk to one line (figures and dates stay on one line)
+    for (ColunaPlanilha& c : planilhaColunas_)
+        if (c.campo->mask().isEmpty())
+            c.campo->stretch();
     colunas_ = colunas;
     linhas_ = std::move(linhas);
     return run(colunas_, linhas_);

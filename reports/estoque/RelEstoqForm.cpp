@@ -254,7 +254,7 @@ TRelEstoqLotesForm::TRelEstoqLotesForm(const CabecalhoRel& c) : TRelBaseForm(Opc
     auto& fim = produto.footer();
     fim.label({0, 0.5, 30, 0}, QStringLiteral("QTDE DISPONÍVEL:")).bold();
     fim.field({31, 0.5, 25, 0}, QStringLiteral("QTDEDISP"), quantidade).name(QStringLiteral("QRDBText_qtdedisp"));
-    fim.field({60, 0.5, 80, 0}, QStringLiteral("CLASSE"));
+    fim.field({60, 0.5, 80, 0}, QStringLiteral("CLASSE")).stretch();
     fim.height(6);
     const qreal largura = contentWidth();
     rodape().label({largura - 90, yTotais, 40, 0}, QStringLiteral("QTDE TOTAL:")).right();
