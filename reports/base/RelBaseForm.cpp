@@ -21,6 +21,15 @@ QString formatoPlanilha(const QString& mascara)
     return casas > 0 ? QStringLiteral("#,##0.") + QString(casas, u'0') : QStringLiteral("#,##0");
 }
 
+// Whether `b` prints something below the top of `e` (a second line of the row).
+bool temAbaixo(const report::Band& b, const report::Element& e)
+{
+    for (const report::Element& o : b.elements())
+        if (&o != &e && o.visible() && o.kind() != report::Element::Line && o.rect().y() > e.rect().y() + 0.01)
+            return true;
+    return false;
+}
+
 } // namespace
 
 CabecalhoRel CabecalhoRel::atual()
@@ -160,9 +169,10 @@ report::Document TRelBaseForm::gera(db::Query& query)
 report::Document TRelBaseForm::gera(const QStringList& colunas, std::vector<QVariantList> linhas)
 {
     // a text wider than its column goes on over more lines of its row, the row growing with it,
-    // at the captions' size rather than shrunk to one line (figures and dates stay on one line)
+    // at the captions' size rather than shrunk to one line (figures and dates stay on one line);
+    // not where the row prints more below it, which its lines would cover
     for (ColunaPlanilha& c : planilhaColunas_)
-        if (c.campo->mask().isEmpty())
+        if (c.campo->mask().isEmpty() && !temAbaixo(detail(), *c.campo))
             c.campo->stretch();
     colunas_ = colunas;
     linhas_ = std::move(linhas);
