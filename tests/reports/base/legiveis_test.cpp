@@ -122,3 +122,25 @@ TEST_F(ListagensLegiveisTest, LongestTextsAndLargestFiguresPrintWholeAtTheCaptio
         }
     }
 }
+
+// A row of two lines: a long client name of the first line stays on that line (smaller) rather
+// than going on over the description printed below it.
+TEST_F(ListagensLegiveisTest, ATwoLineRowKeepsItsFirstLineOnOneLine)
+{
+    TRelOSs2Form rel(TRelOSs2Form::Pagina::Detalhado, QStringLiteral("DESCRIÇÃO"), false);
+    const QString cliente = QStringLiteral("COMERCIAL DE PEÇAS E SERVIÇOS AUTOMOTIVOS BOA VIAGEM DO NORTE LTDA ME");
+    QStringList colunas{QStringLiteral("VLPECAS"), QStringLiteral("VLSERVICOS")};
+    QVariantList linha{0.0, 0.0};
+    for (const report::Element& e : rel.detail().elements())
+        if (e.kind() == report::Element::Field && !e.column().isEmpty() && !colunas.contains(e.column().toUpper())) {
+            colunas << e.column().toUpper();
+            linha << (colunas.last() == QStringLiteral("NOMECLIENTE") ? QVariant(cliente)
+                      : colunas.last() == QStringLiteral("DESCRICAO") ? QVariant(QStringLiteral("TROCA DE TELA"))
+                      : colunas.last() == QStringLiteral("VLTOTAL")   ? QVariant(0.0)
+                                                                      : QVariant());
+        }
+    const report::Document doc = rel.gera(colunas, {linha});
+    const QStringList textos = doc.texts(0);
+    EXPECT_TRUE(textos.contains(cliente)) << textos.join(u'|').toStdString();
+    EXPECT_TRUE(textos.contains(QStringLiteral("TROCA DE TELA")));
+}
