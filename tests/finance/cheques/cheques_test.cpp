@@ -341,7 +341,8 @@ TEST_F(ChequesTest, AnOlderCopyHoldingTheStatusIsReshapedAtTheStartAndTheSearchF
     EXPECT_EQ(busca({.texto = QStringLiteral("maria"), .situacao = 0}), (QSet<int>{2, 3, 5}));
 
     registra_scripts_do_banco(); // the upkeep's steps, as the program's start-up has them
-    EXPECT_EQ(garante_estrutura(DM->Database), 3) << "the trigger, the mend and the index";
+    // the earlier version's trigger is known as such: what it fed is summed again
+    EXPECT_EQ(garante_estrutura(DM->Database), 4) << "the trigger, the mend, the index and the search table's fill";
     db::Catalog cat(DM->Database);
     EXPECT_FALSE(cat.hasColumn(QStringLiteral("CONTASRECBUSCA"), QStringLiteral("SITUACAO")));
     EXPECT_FALSE(cat.hasIndex(QStringLiteral("CONTASRECBUSCA_IDX_EMP_ESPECIE")));
