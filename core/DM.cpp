@@ -60,8 +60,18 @@ bool banco_do_programa(db::Database& db)
     const int n = db::scalar(db, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name in ('EMPRESA', 'USUARIOS', 'CONFIG')"
                                                 " and coalesce(rdb$system_flag, 0) = 0"))
                       .toInt();
+    // the read ends here, before the upkeep, which may attach again with the database to itself
     db.transaction().commitRetaining();
     return n == 3;
+}
+
+// The start's one box for a database it cannot work on, with the reason under it.
+void falha_conexao(const QString& motivo)
+{
+    ui::show({QStringLiteral("Não foi possível realizar a comunicação com o banco de dados. "
+                             "Verifique as configurações ou entre em contato com o suporte da Marvo Divezuro.")
+                  + QStringLiteral("\n\n") + motivo,
+              QStringLiteral("ATENÇÃO"), ui::Icon::Error, ui::Buttons::Ok});
 }
 
 } // namespace
@@ -111,10 +121,7 @@ bool TDM::DataModuleCreate(const QStringList& args)
         }
         if (!motivo.isEmpty()) {
             // the Part's words, and under them why: a wrong path, a folder, a closed port
-            ui::show({QStringLiteral("Não foi possível realizar a comunicação com o banco de dados. "
-                                     "Verifique as configurações ou entre em contato com o suporte da Marvo Divezuro.")
-                          + QStringLiteral("\n\n") + motivo,
-                      QStringLiteral("ATENÇÃO"), ui::Icon::Error, ui::Buttons::Ok});
+            falha_conexao(motivo);
             return false;
         }
     }
@@ -132,10 +139,7 @@ bool TDM::DataModuleCreate(const QStringList& args)
             motivo = e.message();
         }
         if (!motivo.isEmpty()) {
-            ui::show({QStringLiteral("Não foi possível realizar a comunicação com o banco de dados. "
-                                     "Verifique as configurações ou entre em contato com o suporte da Marvo Divezuro.")
-                          + QStringLiteral("\n\n") + motivo,
-                      QStringLiteral("ATENÇÃO"), ui::Icon::Error, ui::Buttons::Ok});
+            falha_conexao(motivo);
             Database.disconnect();
             return false;
         }
