@@ -26,6 +26,39 @@ std::vector<std::pair<qreal, qreal>> posicoes(const std::vector<Folha::Coluna>& 
     return r;
 }
 
+// The room a value needs to show whole: a little over what it measures, as the printer measures
+// a hair differently.
+qreal precisa(const QString& t, bool negrito = false) { return t.isEmpty() ? 0 : largura_texto(t, negrito) * 1.02 + 0.5; }
+
+// A fixed column as wide as its widest cell (a code of 20, a figure near the limit) as far as the
+// open columns keep their caption on one line and 30 mm; a cell still wider goes on over more
+// lines of its row.
+std::vector<Folha::Coluna> ajustadas(std::vector<Folha::Coluna> cols, const std::vector<QStringList>& linhas, qreal w)
+{
+    std::vector<qreal> antes;
+    qreal fixo = 0, minimo = 0, excesso = 0;
+    for (size_t i = 0; i < cols.size(); ++i) {
+        Folha::Coluna& c = cols[i];
+        antes.push_back(c.largura);
+        if (c.largura <= 0) {
+            minimo += std::max<qreal>(30, precisa(c.titulo, true));
+            continue;
+        }
+        for (const QStringList& l : linhas)
+            c.largura = std::max(c.largura, precisa(l.value(qsizetype(i))));
+        fixo += c.largura;
+        excesso += c.largura - antes[i];
+    }
+    const qreal falta = fixo + minimo + 1.5 * qreal(cols.empty() ? 0 : cols.size() - 1) - w;
+    if (falta > 0 && excesso > 0) {
+        const qreal devolve = std::min(falta, excesso);
+        for (size_t i = 0; i < cols.size(); ++i)
+            if (cols[i].largura > 0)
+                cols[i].largura -= (cols[i].largura - antes[i]) * devolve / excesso;
+    }
+    return cols;
+}
+
 } // namespace
 
 qreal largura_texto(const QString& t, bool negrito, qreal pontos)
@@ -42,6 +75,8 @@ Folha::Folha(const QString& nome, qreal alturaPagina)
     QFont f(kFamilia);
     f.setPointSizeF(8);
     rep_.setFont(f);
+    // no value smaller than the captions: a text too wide for its place goes on over more lines
+    rep_.setMinimumSize(8);
     rep_.setMargins(10, 8, 10, 8);
     if (alturaPagina > 0)
         rep_.setPageHeight(alturaPagina);
@@ -52,12 +87,24 @@ Folha::Folha(const QString& nome, qreal alturaPagina)
 
 qreal Folha::cabecalho(report::Band& b, const QStringList& cab, const QImage& logo, const QString& titulo, qreal y0)
 {
+    // a line longer than its room goes on over another line beside the logo, the title under it
+    auto linhas = [this](const QString& t, qreal pontos, bool negrito, qreal largura) {
+        QFont f = rep_.font();
+        f.setPointSizeF(pontos);
+        f.setBold(negrito);
+        return largura_texto(t, negrito, pontos) * 1.02 + 0.5 <= largura ? QStringList{t} : report::wrapLines(f, t, largura);
+    };
     qreal y = y0;
     for (int i = 0; i < cab.size(); ++i) {
-        auto& e = b.label({0, y, w_ - 52, 4.4}, cab[i]).name(QStringLiteral("CAB%1").arg(i + 1)).size(9);
-        if (i == 0)
-            e.bold();
-        y += 4.4;
+        const QStringList partes = linhas(cab[i], 9, i == 0, w_ - 52);
+        for (qsizetype l = 0; l < partes.size(); ++l) {
+            auto& e = b.label({0, y, w_ - 52, 4.4}, partes[l]).size(9);
+            if (l == 0)
+                e.name(QStringLiteral("CAB%1").arg(i + 1));
+            if (i == 0)
+                e.bold();
+            y += 4.4;
+        }
     }
     qreal alt = y - y0;
     if (!logo.isNull()) {
@@ -65,8 +112,13 @@ qreal Folha::cabecalho(report::Band& b, const QStringList& cab, const QImage& lo
         alt = std::max<qreal>(alt, 20);
     }
     y = y0 + alt + 1;
-    b.label({0, y, w_, 6}, titulo).bold().size(11).center().name(QStringLiteral("titulo"));
-    y += 7;
+    const QStringList titulos = linhas(titulo, 11, true, w_ - 64);
+    for (qsizetype l = 0; l < titulos.size(); ++l) {
+        auto& e = b.label({0, y + qreal(l) * 5, w_, 6}, titulos[l]).bold().size(11).center();
+        if (l == 0)
+            e.name(QStringLiteral("titulo"));
+    }
+    y += 7 + 5 * qreal(titulos.size() - 1);
     b.hline(y, 0.3);
     return y + 1 - y0;
 }
@@ -85,7 +137,24 @@ report::Element& Folha::campo(report::Band& b, qreal x, qreal y, const QString& 
     const qreal lw = rotulo.isEmpty() ? 0 : largura_texto(rotulo) + 1.2;
     if (!rotulo.isEmpty())
         b.label({x, y, lw, kLinha}, rotulo).bold();
-    return b.label({x + lw, y, std::max<qreal>(1, largura - lw), kLinha}, valor);
+    return texto(b, x + lw, y, std::max<qreal>(1, largura - lw), valor);
+}
+
+report::Element& Folha::texto(report::Band& b, qreal x, qreal y, qreal largura, const QString& t, Qt::Alignment alin)
+{
+    const QStringList linhas = precisa(t) <= largura ? QStringList{t} : report::wrapLines(rep_.font(), t, largura);
+    report::Element& primeira = b.label({x, y, largura, kLinha}, linhas.first()).align(alin | Qt::AlignVCenter);
+    for (qsizetype i = 1; i < linhas.size(); ++i)
+        b.label({x, y + qreal(i) * kLinha, largura, kLinha}, linhas[i]).align(alin | Qt::AlignVCenter);
+    fundo_ = std::max(fundo_, y + qreal(linhas.size()) * kLinha);
+    return primeira;
+}
+
+qreal Folha::proxima(qreal y)
+{
+    const qreal r = std::max(y + kLinha, fundo_);
+    fundo_ = 0;
+    return r;
 }
 
 void Folha::caixa(report::Band& b, qreal x, qreal largura, const QString& titulo, const QString& texto)
@@ -98,7 +167,7 @@ void Folha::caixa(report::Band& b, qreal x, qreal largura, const QString& titulo
 void Folha::tabela(const QString& titulo, const std::vector<Coluna>& colunas, const std::vector<QStringList>& linhas,
                    const QStringList& notas, const QString& rodape, const QString& valorRodape, bool reguas)
 {
-    const auto pos = posicoes(colunas, w_);
+    const auto pos = posicoes(ajustadas(colunas, linhas, w_), w_);
     // the rules stand in the middle of the gaps between columns
     auto regua = [&](report::Band& b, qreal y0, qreal y1) {
         if (reguas)
@@ -118,9 +187,11 @@ void Folha::tabela(const QString& titulo, const std::vector<Coluna>& colunas, co
     report::Band& d = rep_.addDetail();
     d.printIf([kd](const report::Row& r) { return r.values().value(0).toString() == kd; });
     d.height(kLinha);
+    // a cell wider than its column goes on over more lines; the row grows with it
     for (size_t i = 0; i < colunas.size(); ++i)
-        d.field({pos[i].first, 0, pos[i].second, kLinha}, [i](const report::Row& r) { return r.values().value(int(i) + 1); })
-            .align(colunas[i].alin | Qt::AlignVCenter);
+        d.field({pos[i].first, 0, pos[i].second, 0}, [i](const report::Row& r) { return r.values().value(int(i) + 1); })
+            .align(colunas[i].alin | Qt::AlignVCenter)
+            .stretch();
     regua(d, 0, kLinha);
     report::Band& n = rep_.addDetail();
     n.printIf([kn](const report::Row& r) { return r.values().value(0).toString() == kn; });
@@ -145,8 +216,9 @@ void Folha::tabela(const QString& titulo, const std::vector<Coluna>& colunas, co
         report::Band& f = bloco();
         f.hline(0.3, 0.2);
         const qreal rw = largura_texto(rodape) + 2;
-        f.label({w_ - 36 - rw, 1, rw, kLinha}, rodape).bold().right();
-        f.label({w_ - 36, 1, 36, kLinha}, valorRodape).bold().right().name(QStringLiteral("rodape_") + kd);
+        const qreal vw = std::max<qreal>(36, precisa(valorRodape, true));
+        f.label({w_ - vw - rw, 1, rw, kLinha}, rodape).bold().right();
+        f.label({w_ - vw, 1, vw, kLinha}, valorRodape).bold().right().name(QStringLiteral("rodape_") + kd);
         f.height(kLinha + 2);
     }
 }

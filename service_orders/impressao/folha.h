@@ -25,8 +25,13 @@ public:
     qreal cabecalho(report::Band& b, const QStringList& cab, const QImage& logo, const QString& titulo, qreal y0 = 0);
     // A band printed once, at this point of the flow.
     report::Band& bloco();
-    // A bold label and its value from x; the value takes what is left of `largura`.
+    // A bold label and its value from x; the value takes what is left of `largura` and goes on
+    // over more lines where it does not fit (the row's next line comes from `proxima`).
     report::Element& campo(report::Band& b, qreal x, qreal y, const QString& rotulo, const QString& valor, qreal largura);
+    // A text from x, `largura` wide, over more lines where it does not fit.
+    report::Element& texto(report::Band& b, qreal x, qreal y, qreal largura, const QString& t, Qt::Alignment alin = Qt::AlignLeft);
+    // Where the line after the row at `y` goes: under the row's longest value.
+    qreal proxima(qreal y);
     // A caption over a text that grows downwards.
     void caixa(report::Band& b, qreal x, qreal largura, const QString& titulo, const QString& texto);
 
@@ -49,6 +54,7 @@ private:
     report::Report rep_;
     qreal w_;
     int blocos_ = 0;
+    qreal fundo_ = 0; // the bottom of the row's longest value
     std::vector<QVariantList> linhas_;
     int maxCelulas_ = 0;
 };

@@ -24,34 +24,34 @@ qreal bloco_cliente(Folha& f, report::Band& b, const Ordem* o, qreal y, bool doc
     auto c = [o](const char* k) { return o ? o->c(k) : QString(); };
     f.campo(b, 0, y, S("Cliente:"), o ? nome_cliente(*o) : QString(), w - 45);
     f.campo(b, w - 43, y, S("Código:"), c("COD"), 43);
-    y += kLinha;
+    y = f.proxima(y);
     const QStringList fones = o ? telefones(*o) : QStringList{QString(), QString(), QString()};
     for (int i = 0; i < 3; ++i)
-        b.label({qreal(i) * w / 3, y, w / 3 - 1, kLinha}, fones.value(i));
-    y += kLinha;
+        f.texto(b, qreal(i) * w / 3, y, w / 3 - 1, fones.value(i));
+    y = f.proxima(y);
     f.campo(b, 0, y, S("Endereço:"), c("ENDERECO"), w * 0.55);
     f.campo(b, w * 0.55 + 1, y, S("Nº.:"), c("NUMERO"), w * 0.15);
     f.campo(b, w * 0.70 + 2, y, S("Bairro:"), c("BAIRRO"), w * 0.30 - 2);
-    y += kLinha;
+    y = f.proxima(y);
     f.campo(b, 0, y, S("CEP:"), c("CEP"), w * 0.25);
     f.campo(b, w * 0.25 + 1, y, S("Cidade:"), c("CIDADE"), w * 0.5);
     f.campo(b, w * 0.75 + 2, y, S("Estado:"), c("UF"), w * 0.25 - 2);
-    y += kLinha;
+    y = f.proxima(y);
     const QString tipo = c("TIPO");
     if (documentoCru) {
         f.campo(b, 0, y, S("CPF / CNPJ:"), c("CNPJCPF"), w * 0.5);
         f.campo(b, w * 0.5 + 1, y, S("RG:"), c("RG"), w * 0.5 - 1);
     } else {
         const QString doc = tipo == S("J") ? S("CNPJ: ") : tipo == S("F") ? S("CPF: ") : S("CPF / CNPJ: ");
-        b.label({0, y, w * 0.5, kLinha}, doc + c("CNPJCPF"));
-        b.label({w * 0.5 + 1, y, w * 0.5 - 1, kLinha}, tipo == S("J") ? S("IE: ") + c("IE") : S("RG: ") + c("RG"));
+        f.texto(b, 0, y, w * 0.5, doc + c("CNPJCPF"));
+        f.texto(b, w * 0.5 + 1, y, w * 0.5 - 1, tipo == S("J") ? S("IE: ") + c("IE") : S("RG: ") + c("RG"));
     }
-    y += kLinha;
+    y = f.proxima(y);
     f.campo(b, 0, y, S("Pessoa p/ Contato:"), c("CONTATO"), w * 0.5);
     f.campo(b, w * 0.5 + 1, y, S("E-mail:"), c("EMAIL1"), w * 0.5 - 1);
-    y += kLinha;
+    y = f.proxima(y);
     f.campo(b, 0, y, S("Complemento:"), c("COMPLEMENTO"), w);
-    return y + kLinha;
+    return f.proxima(y);
 }
 
 namespace {
@@ -68,20 +68,24 @@ void orcamento(Folha& f, report::Band& b, const Ordem* o, bool semValores)
                                                    {S("Valor Deslocamento:"), v("VLDESLOCAMENTO")},
                                                    {S("Desconto:"), v("VLDESCONTO")},
                                                    {S("VALOR TOTAL:"), v("VLTOTAL")}};
+    // the figures' column as wide as the widest
+    qreal vw = 32;
+    for (const auto& [rot, val] : valores)
+        vw = std::max(vw, folha::largura_texto(val, false) * 1.02 + 0.5);
     qreal y = 7;
     for (const auto& [rot, val] : valores) {
         b.label({0, y, 38, kLinha}, rot).bold();
-        b.label({38, y, 32, kLinha}, val).right();
+        b.label({38, y, vw, kLinha}, val).right();
         y += kLinha;
     }
-    f.campo(b, 0, y, S("Forma de Pagamento:"), o && !semValores ? o->o("FORMADEPAGTO") : QString(), 80);
     // the signatures on the payment form's line, at the right
     const qreal sw = 52, sy = y - 0.5;
+    f.campo(b, 0, y, S("Forma de Pagamento:"), o && !semValores ? o->o("FORMADEPAGTO") : QString(), w - 2 * sw - 10);
     b.line({w - 2 * sw - 8, sy}, {w - sw - 8, sy}, 0.2);
     b.label({w - 2 * sw - 8, sy + 0.5, sw, kLinha}, S("Assinatura do Técnico")).center();
     b.line({w - sw, sy}, {w, sy}, 0.2);
     b.label({w - sw, sy + 0.5, sw, kLinha}, S("Assinatura do Cliente")).center();
-    b.height(y + kLinha + 1);
+    b.height(f.proxima(y) + 1);
 }
 
 } // namespace
@@ -92,28 +96,28 @@ qreal informacoes(Folha& f, report::Band& b, const Ordem* o, const Config& c, qr
     auto x = [o](const char* k) { return o ? o->o(k) : QString(); };
     if (!x("NPROTOCOLO").isEmpty()) {
         f.campo(b, 0, y, S("Nº Protocolo:"), x("NPROTOCOLO"), w);
-        y += kLinha;
+        y = f.proxima(y);
     }
-    b.label({0, y, w * 0.6, kLinha}, o ? linha_descricao(*o, c) : QString());
-    b.label({w * 0.6 + 1, y, w * 0.4 - 1, kLinha}, o ? linha_serie(*o, c) : QString());
-    y += kLinha;
+    f.texto(b, 0, y, w * 0.6, o ? linha_descricao(*o, c) : QString());
+    f.texto(b, w * 0.6 + 1, y, w * 0.4 - 1, o ? linha_serie(*o, c) : QString());
+    y = f.proxima(y);
     if (atendimento) {
         f.campo(b, 0, y, S("Tipo de Atendimento:"), x("TIPOATENDIMENTO"), w * 0.5);
         f.campo(b, w * 0.5 + 1, y, S("Local de Atendimento:"), x("LOCALATENDIMENTO"), w * 0.5 - 1);
-        y += kLinha;
+        y = f.proxima(y);
     }
     f.campo(b, 0, y, S("Solicitante:"), x("SOLICITANTE"), w * 0.5);
     f.campo(b, w * 0.5 + 1, y, S("Tel. Solicitante:"), x("FONESOLICITANTE"), w * 0.5 - 1);
-    y += kLinha;
+    y = f.proxima(y);
     f.campo(b, 0, y, S("Data de Cadastro:"), o ? data(o->ordem.value(S("DATACADASTRO"))) : QString(), w * 0.3);
     f.campo(b, w * 0.3 + 1, y, S("Entrega:"), o ? data(o->ordem.value(S("DATAENTREGA"))) : QString(), w * 0.3);
     if (!x("HORAINI").isEmpty())
         f.campo(b, w * 0.6 + 2, y, S("Hora Inicial / Final:"), x("HORAINI") + S(" / ") + x("HORAFIN"), w * 0.4 - 2);
-    y += kLinha;
+    y = f.proxima(y);
     f.campo(b, 0, y, S("Técnico Responsável:"), x("TECNICO"), w * 0.5);
     f.campo(b, w * 0.5 + 1, y, S("Nota Fiscal:"), x("NFISCAL"), w * 0.25);
     f.campo(b, w * 0.75 + 2, y, S("Data de Emissão:"), o ? data(o->ordem.value(S("NFISCALDATA"))) : QString(), w * 0.25 - 2);
-    y += kLinha;
+    y = f.proxima(y);
     return y;
 }
 
@@ -142,8 +146,8 @@ report::Document ordem_a4(const Ordem* o, const Config& c, const OpcoesA4& op)
         if (const QString v = o ? o->ordem.value(S("CAMPO%1").arg(k)).toString() : QString(); !v.isEmpty())
             extras << c.s(S("OS_CAMPO%1").arg(k)) + S(": ") + v;
     if (!extras.isEmpty()) {
-        inf.label({0, y, w, kLinha}, extras.join(S(" | ")));
-        y += kLinha;
+        f.texto(inf, 0, y, w, extras.join(S(" | ")));
+        y = f.proxima(y);
     }
     inf.height(y + 1);
 
@@ -199,7 +203,7 @@ report::Document ordem_a4(const Ordem* o, const Config& c, const OpcoesA4& op)
         report::Band& t = f.bloco();
         f.campo(t, 0, 0.5, S("Total de Horas:"), x("HORATOTAL"), w * 0.4);
         f.campo(t, w * 0.5, 0.5, S("Valor Total das Horas:"), o ? dinheiro(o->v("VLTOTHORAS")) : QString(), w * 0.5);
-        t.height(kLinha + 1);
+        t.height(f.proxima(0.5) + 0.5);
     }
 
     const QString termos = c.s(m10 ? S("OS_TERMOS2") : S("OS_TERMOS"));

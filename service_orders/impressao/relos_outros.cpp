@@ -42,9 +42,14 @@ report::Document meia_folha(const Ordem* o, const QString& numero, const Config&
     qreal y = f.cabecalho(t, c.cabecalho(), logo, titulo_numero(c, "OS_MOD3_TITULO", o, numero));
     if (!via.isEmpty())
         t.label({0, y - 7.5, 30, 6}, via).bold().name(S("via"));
-    f.campo(t, 0, y, S("Cliente:"), o ? nome_cliente(*o) : QString(), w - 45);
-    f.campo(t, w - 43, y, S("Código:"), cl("COD"), 43);
-    y += kLinha;
+    t.height(y);
+    // the client and the order's information in bands of their own: a half too long for its
+    // sheet goes on over the next sheet's half
+    report::Band& cb = f.bloco();
+    y = 0;
+    f.campo(cb, 0, y, S("Cliente:"), o ? nome_cliente(*o) : QString(), w - 45);
+    f.campo(cb, w - 43, y, S("Código:"), cl("COD"), 43);
+    y = f.proxima(y);
     QStringList fones;
     for (int i = 1; i <= 3; ++i) {
         const QString n = o ? o->cliente.value(S("FONE%1").arg(i)).toString() : QString();
@@ -52,25 +57,24 @@ report::Document meia_folha(const Ordem* o, const QString& numero, const Config&
         fones << (n.isEmpty() ? tp : tp + S(": ") + n);
     }
     for (int i = 0; i < 3; ++i)
-        t.label({i * w / 3, y, w / 3 - 1, kLinha}, fones[i]);
-    y += kLinha;
-    f.campo(t, 0, y, S("Endereço:"), cl("ENDERECO"), w * 0.5);
-    f.campo(t, w * 0.5 + 1, y, S("Nº.:"), cl("NUMERO"), w * 0.15);
-    f.campo(t, w * 0.65 + 2, y, S("Bairro:"), cl("BAIRRO"), w * 0.35 - 2);
-    y += kLinha;
-    f.campo(t, 0, y, S("Cidade:"), cl("CIDADE"), w * 0.45);
-    f.campo(t, w * 0.45 + 1, y, S("Estado:"), cl("UF"), w * 0.2);
-    f.campo(t, w * 0.65 + 2, y, S("CEP:"), cl("CEP"), w * 0.35 - 2);
-    y += kLinha;
-    f.campo(t, 0, y, S("Pessoa p/ Contato:"), cl("CONTATO"), w * 0.35);
-    f.campo(t, w * 0.35 + 1, y, S("E-mail:"), cl("EMAIL1"), w * 0.35);
-    f.campo(t, w * 0.7 + 2, y, S("Complemento:"), cl("COMPLEMENTO"), w * 0.3 - 2);
-    y += kLinha + 0.5;
-    t.hline(y, 0.2);
-    t.label({0, y + 0.5, w, 4.6}, S("INFORMAÇÕES DA OS")).bold();
-    y += 5;
-    y = informacoes(f, t, o, c, y, false) - kLinha;
-    t.height(y + kLinha);
+        f.texto(cb, i * w / 3, y, w / 3 - 1, fones[i]);
+    y = f.proxima(y);
+    f.campo(cb, 0, y, S("Endereço:"), cl("ENDERECO"), w * 0.5);
+    f.campo(cb, w * 0.5 + 1, y, S("Nº.:"), cl("NUMERO"), w * 0.15);
+    f.campo(cb, w * 0.65 + 2, y, S("Bairro:"), cl("BAIRRO"), w * 0.35 - 2);
+    y = f.proxima(y);
+    f.campo(cb, 0, y, S("Cidade:"), cl("CIDADE"), w * 0.45);
+    f.campo(cb, w * 0.45 + 1, y, S("Estado:"), cl("UF"), w * 0.2);
+    f.campo(cb, w * 0.65 + 2, y, S("CEP:"), cl("CEP"), w * 0.35 - 2);
+    y = f.proxima(y);
+    f.campo(cb, 0, y, S("Pessoa p/ Contato:"), cl("CONTATO"), w * 0.35);
+    f.campo(cb, w * 0.35 + 1, y, S("E-mail:"), cl("EMAIL1"), w * 0.35);
+    f.campo(cb, w * 0.7 + 2, y, S("Complemento:"), cl("COMPLEMENTO"), w * 0.3 - 2);
+    cb.height(f.proxima(y) + 0.5);
+    report::Band& inf = f.bloco();
+    inf.hline(0, 0.2);
+    inf.label({0, 0.5, w, 4.6}, S("INFORMAÇÕES DA OS")).bold();
+    inf.height(informacoes(f, inf, o, c, 5, false));
     report::Band& d = f.bloco();
     f.caixa(d, 0, w / 2 - 2, S("Defeito Reclamado"), x("DEFEITO"));
     f.caixa(d, w / 2 + 2, w / 2 - 2, S("Reparos / Manutenção"), x("REPARO"));
@@ -86,11 +90,21 @@ report::Document meia_folha(const Ordem* o, const QString& numero, const Config&
     const std::pair<const char*, const char*> vals[] = {{"Peças:", "VLPECAS"}, {"Serviços:", "VLSERVICOS"},
                                                         {"Deslocamento:", "VLDESLOCAMENTO"}, {"Desconto:", "VLDESCONTO"},
                                                         {"Total:", "VLTOTAL"}};
-    for (int i = 0; i < 5; ++i)
-        f.campo(v, i * w / 5, 1 + kLinha, QString::fromUtf8(vals[i].first),
-                o && !semValores ? dinheiro(o->v(vals[i].second)) : QString(), w / 5 - 1);
-    assinaturas(v, w, 2 * kLinha + 11, {S("Assinatura do Técnico"), S("Assinatura do Cliente")});
-    v.height(3 * kLinha + 12);
+    // a fifth of the width each; one whose figure needs more takes it, and what no longer fits
+    // goes on the next line, the signatures under them
+    qreal xv = 0, yv = 1 + kLinha;
+    for (int i = 0; i < 5; ++i) {
+        const QString rot = QString::fromUtf8(vals[i].first), val = o && !semValores ? dinheiro(o->v(vals[i].second)) : QString();
+        const qreal largura = std::max(w / 5 - 1, folha::largura_texto(rot) + 1.2 + folha::largura_texto(val, false) * 1.02 + 0.5);
+        if (xv > 0 && xv + largura > w + 0.01) {
+            xv = 0;
+            yv += kLinha;
+        }
+        f.campo(v, xv, yv, rot, val, largura);
+        xv += largura + 1;
+    }
+    assinaturas(v, w, yv + kLinha + 10, {S("Assinatura do Técnico"), S("Assinatura do Cliente")});
+    v.height(yv + 2 * kLinha + 11);
     return f.roda();
 }
 
@@ -109,19 +123,19 @@ report::Document folha_manutencao(const Ordem* o, const Config& c, const QImage&
     t.label({w - 50, y - 7.5, 50, 6}, S("Data:   /       /")).right();
     f.campo(t, 0, y, S("Cliente:"), o ? nome_cliente(*o) : QString(), w * 0.65);
     f.campo(t, w * 0.65 + 1, y, S("CPF/CNPJ:"), cl("CNPJCPF"), w * 0.35 - 1);
-    y += kLinha;
+    y = f.proxima(y);
     f.campo(t, 0, y, S("Endereço:"), junta(cl("ENDERECO"), S(", "), cl("NUMERO")), w * 0.65);
     f.campo(t, w * 0.65 + 1, y, S("Bairro:"), cl("BAIRRO"), w * 0.35 - 1);
-    y += kLinha;
+    y = f.proxima(y);
     f.campo(t, 0, y, S("Telefones:"), cl("FONE1") + S("  ") + cl("FONE2") + S("  "), w * 0.4);
     f.campo(t, w * 0.4 + 1, y, S("CEP:"), cl("CEP"), w * 0.2);
     f.campo(t, w * 0.6 + 2, y, S("Cidade:"), junta(cl("CIDADE"), S(" / "), cl("UF")), w * 0.4 - 2);
-    y += kLinha;
+    y = f.proxima(y);
     f.campo(t, 0, y, S("Solicitante:"), junta(x("SOLICITANTE"), S(" - "), x("FONESOLICITANTE")), w * 0.65);
     f.campo(t, w * 0.65 + 1, y, S("Compl."), cl("COMPLEMENTO"), w * 0.35 - 1);
-    y += kLinha;
+    y = f.proxima(y);
     f.campo(t, 0, y, S("Motivo da Solicitação:"), S("   ") + x("DEFEITO"), w);
-    t.height(y + kLinha + 1);
+    t.height(f.proxima(y) + 1);
 
     report::Band& s = f.bloco();
     s.label({0, 1, w, 5}, S("SERVIÇOS PRESTADOS")).bold().size(9);
@@ -148,10 +162,11 @@ report::Document folha_manutencao(const Ordem* o, const Config& c, const QImage&
     p.height(1.5 + kLinha);
     report::Band& tec = f.bloco();
     f.campo(tec, 0, 1, S("Nome do Técnico:"), x("TECNICO"), w);
-    f.campo(tec, 0, 1 + kLinha, S("Horário de Antendimento - Data:"), o ? data(o->ordem.value(S("DATACADASTRO"))) : QString(), w * 0.5);
-    f.campo(tec, w * 0.5 + 1, 1 + kLinha, S("Inicio:"), x("HORAINI"), w * 0.25);
-    f.campo(tec, w * 0.75 + 2, 1 + kLinha, S("Término:"), x("HORAFIN"), w * 0.25 - 2);
-    tec.height(1 + 2 * kLinha + 1);
+    const qreal yh = f.proxima(1);
+    f.campo(tec, 0, yh, S("Horário de Antendimento - Data:"), o ? data(o->ordem.value(S("DATACADASTRO"))) : QString(), w * 0.5);
+    f.campo(tec, w * 0.5 + 1, yh, S("Inicio:"), x("HORAINI"), w * 0.25);
+    f.campo(tec, w * 0.75 + 2, yh, S("Término:"), x("HORAFIN"), w * 0.25 - 2);
+    tec.height(f.proxima(yh) + 1);
     report::Band& g = f.bloco();
     g.label({0, 1, w, kLinha}, c.i(S("GARANTIAS"))).stretch();
     g.height(1 + kLinha);
@@ -198,7 +213,7 @@ report::Document figuras(const Ordem& o, const Config& c, const QImage& logo, co
             const qreal largura = std::min(w, altura * x.imagem.width() / std::max(1, x.imagem.height()));
             b.image({(w - largura) / 2, 2, largura, altura}, x.imagem).name(S("figura"));
         }
-        b.label({0, altura + 3, w, kLinha}, x.descricao).bold().center();
+        b.label({0, altura + 3, w, kLinha}, x.descricao).bold().center().stretch();
         b.height(altura + 4 + kLinha + 2);
     }
     return f.roda();
@@ -213,14 +228,14 @@ report::Document comprovante_entrega(const Ordem& o, const Config& c, const QIma
     f.campo(t, 0, y, S("Nº da OS:"), o.o("NORDEM"), w / 3);
     f.campo(t, w / 3, y, S("Data de Entrada:"), data(o.ordem.value(S("DATACADASTRO"))), w / 3);
     f.campo(t, 2 * w / 3, y, S("Prazo:"), data(o.ordem.value(S("DATAPENTREGA"))), w / 3);
-    y += kLinha + 1;
+    y = f.proxima(y) + 1;
     t.hline(y, 0.2);
     t.height(y + 1);
     report::Band& cli = f.bloco();
     const qreal yc = bloco_cliente(f, cli, &o, 0, true);
-    cli.label({0, yc, w * 0.6, kLinha}, linha_descricao(o, c));
-    cli.label({w * 0.6 + 1, yc, w * 0.4 - 1, kLinha}, linha_serie(o, c, S("Nº de Série: ")));
-    cli.height(yc + kLinha + 1);
+    f.texto(cli, 0, yc, w * 0.6, linha_descricao(o, c));
+    f.texto(cli, w * 0.6 + 1, yc, w * 0.4 - 1, linha_serie(o, c, S("Nº de Série: ")));
+    cli.height(f.proxima(yc) + 1);
     report::Band& d = f.bloco();
     f.caixa(d, 0, w / 2 - 2, S("Defeito Reclamado"), o.o("DEFEITO"));
     f.caixa(d, w / 2 + 2, w / 2 - 2, S("Equipamentos deixados pelo cliente"), o.o("GARANTIAANOTA"));
@@ -241,22 +256,22 @@ report::Document recibo(const Ordem& o, const Config& c, const Recibo& r, const 
     report::Band& t = f.bloco();
     qreal y = f.cabecalho(t, c.cabecalho(), logo, r.titulo) + 2;
     f.campo(t, 0, y, S("Recebemos de"), r.pagador, w);
-    y += kLinha + 1;
+    y = f.proxima(y) + 1;
     if (!zerado(r.quantia)) {
         f.campo(t, 0, y, S("a quantia de"), S("[ ") + dinheiro(r.quantia) + S(" ] ") + r.extenso, w).name(S("quantia"));
-        y += kLinha;
+        y = f.proxima(y);
     }
-    t.label({0, y, w, kLinha}, r.extenso2);
-    y += kLinha + 1;
-    t.label({0, y, w, kLinha}, r.correspondente).name(S("correspondente"));
-    t.height(y + kLinha + 1);
+    f.texto(t, 0, y, w, r.extenso2);
+    y = f.proxima(y) + 1;
+    f.texto(t, 0, y, w, r.correspondente).name(S("correspondente"));
+    t.height(f.proxima(y) + 1);
 
     report::Band& d = f.bloco();
-    d.label({0, 0, w * 0.5 - 2, kLinha}, linha_descricao(o, c));
+    f.texto(d, 0, 0, w * 0.5 - 2, linha_descricao(o, c));
     const qreal rw = folha::largura_texto(S("Reparos / Manutenção:")) + 1.5;
     d.label({w * 0.5, 0, rw, kLinha}, S("Reparos / Manutenção:")).bold();
     d.label({w * 0.5 + rw, 0, w * 0.5 - rw, kLinha}, o.o("REPARO")).stretch();
-    qreal yd = kLinha;
+    qreal yd = f.proxima(0);
     if (c.s(S("OS_CAMPOS")) != S("N")) {
         QString extras;
         for (int k = 1; k <= 3; ++k) {
@@ -265,25 +280,25 @@ report::Document recibo(const Ordem& o, const Config& c, const Recibo& r, const 
                 continue;
             extras += c.s(S("OS_CAMPO%1").arg(k)) + S(": ") + v + (k < 3 ? S("    ") : QString());
         }
-        d.label({0, yd, w * 0.5 - 2, kLinha}, extras);
-        yd += kLinha;
+        f.texto(d, 0, yd, w * 0.5 - 2, extras);
+        yd = f.proxima(yd);
     }
     f.campo(d, 0, yd, S("Nº da OS:"), o.o("NORDEM"), w * 0.2);
     const QDate garantia = o.ordem.value(S("GARANTIADATA")).toDate();
     if (o.o("GARANTIA") == S("Sim") && garantia.isValid())
         f.campo(d, w * 0.2, yd, S("Garantia Serviço:"), garantia.toString(S("dd/MM/yyyy")), w * 0.3 - 2);
-    yd += kLinha;
+    yd = f.proxima(yd);
     if (!o.o("NSERIE").isEmpty()) {
-        d.label({0, yd, w * 0.5 - 2, kLinha}, linha_serie(o, c));
-        yd += kLinha;
+        f.texto(d, 0, yd, w * 0.5 - 2, linha_serie(o, c));
+        yd = f.proxima(yd);
     }
     f.campo(d, 0, yd, S("Entrada:"), data(o.ordem.value(S("DATACADASTRO"))), w * 0.25);
     f.campo(d, w * 0.25, yd, S("Entrega:"), data(o.ordem.value(S("DATAENTREGA"))), w * 0.25 - 2);
-    yd += kLinha;
+    yd = f.proxima(yd);
     f.campo(d, 0, yd, S("Solicitante:"), o.o("SOLICITANTE"), w * 0.5 - 2);
-    yd += kLinha;
+    yd = f.proxima(yd);
     f.campo(d, 0, yd, S("Técnico Responsável:"), o.o("TECNICO"), w * 0.5 - 2);
-    d.height(yd + kLinha + 2);
+    d.height(f.proxima(yd) + 2);
 
     if (!o.produtos.empty() || !o.servicos.empty()) {
         std::vector<QStringList> linhas;
@@ -298,10 +313,13 @@ report::Document recibo(const Ordem& o, const Config& c, const Recibo& r, const 
                  linhas);
         report::Band& tt = f.bloco();
         tt.hline(0.3, 0.2);
-        tt.label({w - 90, 1, 50, kLinha}, S("Desconto:")).bold().right();
-        tt.label({w - 38, 1, 38, kLinha}, S("- ") + dinheiro(o.v("VLDESCONTO"))).right().name(S("desconto"));
-        tt.label({w - 90, 1 + kLinha, 50, kLinha}, S("Valor Total:")).bold().right();
-        tt.label({w - 38, 1 + kLinha, 38, kLinha}, dinheiro(o.v("VLTOTAL"))).bold().right().name(S("total"));
+        // the figures' place as wide as the wider
+        const QString desconto = S("- ") + dinheiro(o.v("VLDESCONTO")), total = dinheiro(o.v("VLTOTAL"));
+        const qreal vw = std::max<qreal>({38, folha::largura_texto(desconto, false) * 1.02 + 0.5, folha::largura_texto(total) * 1.02 + 0.5});
+        tt.label({w - vw - 52, 1, 50, kLinha}, S("Desconto:")).bold().right();
+        tt.label({w - vw, 1, vw, kLinha}, desconto).right().name(S("desconto"));
+        tt.label({w - vw - 52, 1 + kLinha, 50, kLinha}, S("Valor Total:")).bold().right();
+        tt.label({w - vw, 1 + kLinha, vw, kLinha}, total).bold().right().name(S("total"));
         tt.height(2 + 2 * kLinha);
         if (!c.s(S("OS_TERMOS2")).trimmed().isEmpty()) {
             report::Band& r2 = f.bloco();
@@ -311,10 +329,12 @@ report::Document recibo(const Ordem& o, const Config& c, const Recibo& r, const 
     }
     report::Band& pf = rep.pageFooter();
     pf.label({0, 0, w, kLinha}, S("E para clareza firmamos o presente."));
-    pf.label({0, kLinha + 1, w, kLinha}, r.cidade + S(", ") + r.dia + S(" de ") + r.mes + S(" de ") + r.ano).right().name(S("fecho"));
-    pf.line({w - 80, 3 * kLinha + 6}, {w, 3 * kLinha + 6}, 0.2);
-    pf.label({w - 80, 3 * kLinha + 6.5, 80, kLinha}, r.emitente).center().name(S("emitente"));
-    pf.height(4 * kLinha + 8);
+    f.texto(pf, 0, kLinha + 1, w, r.cidade + S(", ") + r.dia + S(" de ") + r.mes + S(" de ") + r.ano, Qt::AlignRight).name(S("fecho"));
+    // a longer place pushes the signature down
+    const qreal ya = f.proxima(kLinha + 1) - 2 * kLinha - 1;
+    pf.line({w - 80, ya + 3 * kLinha + 6}, {w, ya + 3 * kLinha + 6}, 0.2);
+    f.texto(pf, w - 80, ya + 3 * kLinha + 6.5, 80, r.emitente, Qt::AlignHCenter).name(S("emitente"));
+    pf.height(f.proxima(ya + 3 * kLinha + 6.5) + 3.5);
     return f.roda();
 }
 

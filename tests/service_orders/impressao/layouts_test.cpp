@@ -12,6 +12,7 @@
 #include "tests/service_orders/impressao/fixture_impressao.h"
 #include "tests/support/Controles.h"
 #include "tests/support/Dialogos.h"
+#include "tests/support/Legivel.h"
 #include "tests/support/Processo.h"
 #include "tests/support/UiScript.h"
 
@@ -460,5 +461,101 @@ TEST_F(LayoutsOSTest, EveryA4LayoutKeepsEveryWordAndFigureWhole)
         // the maintenance sheet and the delivery receipt print no amounts
         if (std::string(k.nome) != "entrega" && std::string(k.nome) != "manutenção")
             EXPECT_TRUE(t.contains(figura)) << k.nome << "\n" << t.toStdString();
+    }
+}
+
+namespace {
+// `base` repeated, words whole, up to `n` characters.
+QString ate(const QString& base, int n)
+{
+    QString r;
+    while (r.size() + base.size() + 1 <= n)
+        r += (r.isEmpty() ? QString() : QStringLiteral(" ")) + base;
+    return r;
+}
+} // namespace
+
+// Every layout of the order filled with the longest texts its columns hold and the save's limit in
+// every amount: no text smaller than the captions (8 pt), nothing shortened, each long text whole
+// over the lines it takes.
+TEST_F(LayoutsOSTest, EveryLayoutPrintsTheLongestTextsNoSmallerThanItsCaptions)
+{
+    const QString limite = documentos::coluna(documentos::limite()).toString();
+    auto T = [](const char* s) { return QString::fromUtf8(s); };
+    const QString razao = ate(T("COMERCIAL DE FERRAGENS SÃO JOSÉ"), 150), fantasia = ate(T("CASA DAS FERRAMENTAS"), 150);
+    const QString endereco = ate(T("AVENIDA BRIGADEIRO FARIA LIMA"), 150), bairro = ate(T("JARDIM PAULISTANO"), 80);
+    const QString cidade = ate(T("SÃO JOSÉ DOS CAMPOS"), 100), contato = ate(T("MARIA APARECIDA"), 100);
+    const QString complemento = ate(T("BLOCO B SALA"), 100), tipoFone = ate(T("Comercial"), 50);
+    db::execute(DM->Database,
+                T("update clientes set razao = :r, fantasia = :f, endereco = :e, numero = '1234567890', bairro = :b, cidade = :c,"
+                  " cep = '13010-000', contato = :ct, complemento = :co, fone1tipo = :t, fone2tipo = :t, fone3tipo = :t,"
+                  " fone1 = '(19) 33331-1111', fone2 = '(19) 99999-2222', fone3 = '(19) 98888-3333', ie = :ie, cnpjcpf = :doc"
+                  " where idcliente = 1001"),
+                {{"r", razao}, {"f", fantasia}, {"e", endereco}, {"b", bairro}, {"c", cidade}, {"ct", contato}, {"co", complemento},
+                 {"t", tipoFone}, {"ie", T("123.456.789.012.345.678.901.23")}, {"doc", T("12.345.678/0001-95")}});
+    const QString defeito = ate(T("Não liga quando conectado à tomada da bancada e aquece."), 2000);
+    const QString descricao = ate(T("NOTEBOOK GAMER PRETO"), 200), marca = ate(T("MARCA"), 100);
+    const QString tecnico = ate(T("CARLOS ALBERTO"), 100), solicitante = ate(T("PEDRO HENRIQUE"), 100);
+    const QString atendimento = ate(T("Balcão da loja"), 100), pagamento = ate(T("Boleto bancário"), 50);
+    const QString campo = ate(T("Informação extra"), 200);
+    db::execute(DM->Database,
+                T("update ordemservico set nomecliente = :r, defeito = :d, reparo = :d, anota = :d, garantiaanota = :d,"
+                  " descricao = :de, marca = :m, nserie = 'SN-777777777777777777777777777', nprotocolo = :p, solicitante = :s,"
+                  " fonesolicitante = '(19) 98888-0000', tipoatendimento = :a, localatendimento = :a, tecnico = :t,"
+                  " nfiscal = '12345678901234567890', formadepagto = :fp, campo1 = :c, campo2 = :c, campo3 = :c, campo4 = :c,"
+                  " campo5 = :c, campo6 = :c, vlpecas = :v, vlservicos = :v, vldeslocamento = :v, vldesconto = :v, vltotal = :v,"
+                  " vltothoras = :v where idordem = 1"),
+                {{"r", razao}, {"d", defeito}, {"de", descricao}, {"m", marca}, {"p", ate(T("PROTOCOLO"), 50)}, {"s", solicitante},
+                 {"a", atendimento}, {"t", tecnico}, {"fp", pagamento}, {"c", campo}, {"v", limite}});
+    const QString peca = ate(T("PARAFUSO SEXTAVADO ZINCADO"), 300), nota = ate(T("Trocar com cuidado."), 500);
+    db::execute(DM->Database,
+                T("update osprod set nprod = 'P2345678901234567890', descricao = :d, obs = :o, qtde = 9999999.999, valor = :v,"
+                  " valortotal = :v"),
+                {{"d", peca}, {"o", nota}, {"v", limite}});
+    db::execute(DM->Database, T("update osserv set nservico = 'S2345678901234567890', descricao = :d, obs = :o, valor = :v, valortotal = :v"),
+                {{"d", ate(T("MÃO DE OBRA ESPECIALIZADA"), 200)}, {"o", nota}, {"v", limite}});
+    db::execute(DM->Database, T("update oshoras set tipo = :t, valorhora = :v, valortot = :v"),
+                {{"t", ate(T("Bancada externa"), 100)}, {"v", limite}});
+    const QString termos = ate(T("A garantia cobre só o serviço executado."), 2000);
+    config(T("cab1 = '%1', cab2 = '%1', os_mod1_titulo = '%2', os_mod10_titulo = '%2', os_mod2_titulo = '%2', os_mod3_titulo = '%2',"
+             " os_mod9_titulo = '%2', os_mod7_titulo = '%2', os_termos = '%3', os_termos2 = '%6', os_nomdesc = '%4',"
+             " os_campo1 = '%5', os_campo2 = '%5', os_campo3 = '%5', os_campo4 = '%5', os_campo5 = '%5', os_campo6 = '%5'")
+               .arg(ate(T("OFICINA DE CONSERTOS MODELO"), 150), ate(T("ORDEM DE SERVIÇO TÉCNICO"), 100), termos,
+                    ate(T("Equipamento"), 50), ate(T("Campo livre"), 30), termos.left(termos.lastIndexOf(u' ', 1000))));
+    db::execute(DM->Database, T("update itensos set itens1 = :i, itens14 = :i, mod7_p1 = :p, mod7_termos = :t, plantao = :pl, garantias = :g"),
+                {{"i", ate(T("Limpeza interna"), 40)}, {"p", ate(T("O equipamento liga?"), 200)}, {"t", termos},
+                 {"pl", ate(T("Plantão aos sábados."), 500)}, {"g", ate(T("Garantia de noventa dias."), 1000)}});
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+    const osimp::Ordem o = ordem();
+    const osimp::Config c = cfg();
+    osimp::Recibo r = osimp::recibo_inicial(o, ate(T("RECIBO"), 100), cidade, ate(T("OFICINA MODELO"), 100), QDate(2026, 12, 17));
+    const QString figura = report::formatNumber(documentos::coluna(documentos::limite()).toDouble(), T("#,##0.00"));
+    struct Caso
+    {
+        const char* nome;
+        report::Document doc;
+        QStringList inteiros; // what reads back whole, word by word
+    };
+    const QStringList cliente{razao + T(" / ") + fantasia, endereco, bairro, cidade, complemento};
+    const Caso casos[] = {
+        {"modelo 01", osimp::ordem_a4(&o, c, {ModeloA4::Modelo01, false, {}}), cliente + QStringList{defeito, peca, nota, tecnico, pagamento, figura}},
+        {"modelo 10", osimp::ordem_a4(&o, c, {ModeloA4::Modelo10, false, {}}), cliente + QStringList{defeito, peca, nota, figura}},
+        {"e-mail", osimp::ordem_a4(&o, c, {ModeloA4::Email, false, {}}), cliente + QStringList{descricao, termos, figura}},
+        {"entrada", osimp::ordem_a4(&o, c, {ModeloA4::Checkin, false, {}}), cliente + QStringList{solicitante, atendimento}},
+        {"manutenção", osimp::folha_manutencao(&o, c, {}), {razao, endereco + T(", 1234567890"), defeito, tecnico}},
+        {"duas", osimp::duas_ordens(&o, &o, T("000123"), T("000123"), c, false, {}), {razao, contato, figura}},
+        {"check list", osimp::checklist(o, c, {}, {}), {termos}},
+        {"figuras", osimp::figuras(o, c, {}, {{QImage(), ate(T("Foto da placa"), 100)}}), {ate(T("Foto da placa"), 100)}},
+        {"entrega", osimp::comprovante_entrega(o, c, {}), cliente + QStringList{descricao, defeito}},
+        {"recibo", osimp::recibo(o, c, r, {}), {razao, tecnico, solicitante, figura}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        EXPECT_TRUE(legivel(k.doc, 8));
+        const QString t = texto(k.doc);
+        for (const QString& i : k.inteiros)
+            EXPECT_TRUE(palavrasInteiras(t, i));
+        retrato(k.doc, (std::string("os_longos_") + k.nome).c_str());
     }
 }
