@@ -5,6 +5,7 @@
 #include "platform/report/Format.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
 #include <QPageSize>
 #include <QTextLayout>
@@ -222,6 +223,18 @@ Report::Column Report::column(const QString& caption, Value value, qreal widthMm
     return {cap, fld};
 }
 
+std::vector<Band*> Report::bands()
+{
+    std::vector<Band*> bands{&title_, &pageHeader_, &columnHeader_, &summary_, &pageFooter_};
+    for (Band& b : details_)
+        bands.push_back(&b);
+    for (Group& g : groups_) {
+        bands.push_back(&g.header_);
+        bands.push_back(&g.footer_);
+    }
+    return bands;
+}
+
 Element& Report::item(const QString& name)
 {
     auto find = [&](Band& b) -> Element* {
@@ -230,14 +243,7 @@ Element& Report::item(const QString& name)
                 return &e;
         return nullptr;
     };
-    std::vector<Band*> bands{&title_, &pageHeader_, &columnHeader_, &summary_, &pageFooter_};
-    for (Band& b : details_)
-        bands.push_back(&b);
-    for (Group& g : groups_) {
-        bands.push_back(&g.header_);
-        bands.push_back(&g.footer_);
-    }
-    for (Band* b : bands)
+    for (Band* b : bands())
         if (Element* e = find(*b))
             return *e;
     throw std::invalid_argument(("report: no element " + name).toStdString());
@@ -270,6 +276,37 @@ QString comQuebras(const QString& s)
     t.replace(u'\n', QChar::LineSeparator);
     t.remove(u'\r');
     return t;
+}
+
+bool ehFigura(const QString& mascara) { return mascara.contains(u'0') || mascara.contains(u'#'); }
+
+// A figure wider than `largura` pixels in the lines it goes on over: broken only after a blank or
+// a thousands separator, so each line is a whole part of the one figure and none reads as a
+// number of its own; a part wider than the place alone stays whole on its line.
+QStringList linhasDaFigura(const QString& s, const QFontMetricsF& fm, qreal largura)
+{
+    if (fm.horizontalAdvance(s) <= largura)
+        return {s};
+    QStringList partes;
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i + 1 < s.size(); ++i)
+        if (s[i] == u' ' || (s[i] == u'.' && s[i + 1].isDigit())) {
+            partes << s.mid(inicio, i + 1 - inicio);
+            inicio = i + 1;
+        }
+    partes << s.mid(inicio);
+    QStringList linhas;
+    QString linha;
+    for (const QString& parte : partes) {
+        if (!linha.isEmpty() && fm.horizontalAdvance((linha + parte).trimmed()) > largura) {
+            linhas << linha.trimmed();
+            linha.clear();
+        }
+        linha += parte;
+    }
+    if (!linha.trimmed().isEmpty())
+        linhas << linha.trimmed();
+    return linhas;
 }
 
 // Lines broken at words, or inside a word wider than the line.
@@ -392,13 +429,27 @@ private:
             }
     }
 
+    static QString textOf(const Acc& a)
+    {
+        return a.element->kind_ == Element::Count ? formatUnits(a.count, 0, a.element->mask_)
+               : a.overflow                        ? QString()
+                                                   : formatUnits(unitsOf(a.total, a.decimals), a.decimals, a.element->mask_);
+    }
+
     void closeScope(int scope)
     {
         for (Acc& a : accs_)
             if (a.scope == scope)
-                *a.cell = a.element->kind_ == Element::Count ? formatUnits(a.count, 0, a.element->mask_)
-                          : a.overflow                        ? QString()
-                                                              : formatUnits(unitsOf(a.total, a.decimals), a.decimals, a.element->mask_);
+                *a.cell = textOf(a);
+    }
+
+    // Whether the totals of `b` are complete when it is laid out (a footer or the summary, after
+    // the rows they add up), so a stretching one can be laid out as a figure of its own.
+    bool totalsKnown(const Band& b) const
+    {
+        if (&b == &r_.summary_ || &b == &r_.pageFooter_)
+            return true;
+        return std::any_of(r_.groups_.cbegin(), r_.groups_.cend(), [&](const Group& g) { return &b == &g.footer_; });
     }
 
     QVariant valueOf(const Element& e, const Row& row) const
@@ -438,6 +489,30 @@ private:
         }
     }
 
+    // How far a flowing band's elements move down: each stretching text that grew pushes what
+    // lies wholly below it by its growth and by how far it was moved itself.
+    struct Fluxo
+    {
+        struct Empurra { qreal fundo, quanto; };
+        std::vector<Empurra> empurram;
+        qreal maior = 0; // the most any element moved
+
+        qreal abaixo(const QRectF& r) const
+        {
+            qreal d = 0;
+            for (const Empurra& e : empurram)
+                if (e.fundo <= std::min(r.top(), r.bottom()) + 0.01)
+                    d = std::max(d, e.quanto);
+            return d;
+        }
+        void passou(const QRectF& antes, qreal desceu, qreal cresceu)
+        {
+            maior = std::max(maior, desceu);
+            if (cresceu > 0.01)
+                empurram.push_back({std::max(antes.top(), antes.bottom()), desceu + cresceu});
+        }
+    };
+
     // An element's font, its metrics and line height, worked out once per layout: a row's
     // bands would otherwise build them for every field.
     struct Fonte
@@ -457,6 +532,20 @@ private:
             it = fonts_.emplace(&e, Fonte{f, fm, lh}).first;
         }
         return it->second;
+    }
+
+    // A stretching figure over the lines of its place it needs (linhasDaFigura); their height.
+    static qreal figura(std::vector<Prim>& out, const Prim& p, const QString& s, const QRectF& r, const Fonte& fe)
+    {
+        const QStringList linhas = linhasDaFigura(s, fe.metrics, toPx(r.width()) + 1);
+        for (qsizetype i = 0; i < linhas.size(); ++i) {
+            Prim l = p;
+            l.text = linhas[i];
+            l.rect = QRectF(r.x(), r.y() + qreal(i) * fe.lineHeight, r.width(), fe.lineHeight);
+            l.align = (p.align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+            out.push_back(l);
+        }
+        return qreal(linhas.size()) * fe.lineHeight;
     }
 
     // The smallest size a value prints in, in the grid's pixels; 0: none set.
@@ -581,6 +670,7 @@ private:
         std::vector<Prim> out;
         std::vector<size_t> toBottom;
         height = b.height_;
+        Fluxo fluxo;
         for (const Element& e : b.elements_) {
             if (!e.visible_)
                 continue;
@@ -589,6 +679,9 @@ private:
             const Fonte& fe = fonte(e);
             const QFont& font = fe.font;
             QRectF r = resolve(e);
+            const QRectF antes = r;
+            const qreal desce = b.flow_ ? fluxo.abaixo(r) : 0;
+            r.translate(0, desce);
             Prim p;
             p.rect = r;
             p.font = font;
@@ -603,6 +696,8 @@ private:
                     // floor allows, else what fits ending in "…"
                     emLinhas(out, p, comQuebras(s), r, (e.align_ & Qt::AlignHorizontal_Mask) | Qt::AlignTop,
                              pisoPx_ > 0 ? std::min(pisoPx_, font.pixelSize()) : font.pixelSize(), true);
+                } else if (e.stretch_ && ehFigura(e.mask_)) {
+                    r.setHeight(std::max(r.height(), figura(out, p, s, r, fe)));
                 } else if (e.stretch_) {
                     const qreal lh = fe.lineHeight;
                     const QString t = comQuebras(s);
@@ -662,6 +757,10 @@ private:
             }
             case Element::Sum:
             case Element::Count:
+                if (e.stretch_ && ehFigura(e.mask_) && totalsKnown(b)) {
+                    r.setHeight(std::max(r.height(), figura(out, p, textOf(accs_[accIndex_.at(&e)]), r, fe)));
+                    break;
+                }
                 p.late = accs_[accIndex_.at(&e)].cell;
                 out.push_back(p);
                 break;
@@ -691,7 +790,7 @@ private:
             case Element::Line:
                 p.kind = Prim::Line;
                 if (e.fullWidth_)
-                    p.rect = QRectF(r_.left_, e.rect_.y(), r_.contentWidth(), 0);
+                    p.rect = QRectF(r_.left_, e.rect_.y() + desce, r_.contentWidth(), 0);
                 p.penWidth = e.penWidth_;
                 out.push_back(p);
                 break;
@@ -703,7 +802,11 @@ private:
                 break;
             }
             height = std::max(height, e.kind_ == Element::Line ? std::max(r.top(), r.bottom()) : r.bottom());
+            if (b.flow_)
+                fluxo.passou(antes, desce, e.stretch_ ? r.height() - antes.height() : 0);
         }
+        if (b.flow_)
+            height = std::max(height, b.height_ + fluxo.maior);
         for (size_t i : toBottom)
             if (i < out.size() && out[i].kind == Prim::Line)
                 out[i].rect.setBottom(height);

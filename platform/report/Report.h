@@ -79,9 +79,11 @@ public:
     Element& size(qreal points) { size_ = points; return *this; }
     Element& family(const QString& f) { family_ = f; return *this; }
     Element& color(const QColor& c) { color_ = c; return *this; }
-    // Word-wraps the text and lets the band grow to fit it. Without it (and without wrap) a text
-    // wider than its place prints on one line in a smaller size, whole, down to the report's
-    // minimum size (Report::setMinimumSize), and below that over the lines its place holds.
+    // Word-wraps the text and lets the band grow to fit it; a figure (a mask of digits) too wide
+    // for its place goes on over more lines only after a blank or a thousands separator, each
+    // line a whole part of it. Without it (and without wrap) a text wider than its place prints on
+    // one line in a smaller size, whole, down to the report's minimum size
+    // (Report::setMinimumSize), and below that over the lines its place holds.
     Element& stretch(bool s = true) { stretch_ = s; return *this; }
     // Word-wraps the text inside its rect, which keeps its height: the lines that do not fit are
     // left out and the last one shown ends in "…".
@@ -148,6 +150,10 @@ public:
     Band& alternate(const QColor& first, const QColor& second, bool* toggle = nullptr);
     Band& background(const QColor& c) { background_ = c; return *this; }
     Band& printIf(std::function<bool(const Row&)> f) { printIf_ = std::move(f); return *this; }
+    // What lies wholly below a stretching text that grew moves down as far, and the band grows
+    // with it: a row's second line stays under its first however many lines the first takes.
+    // Elements are looked at in the order they were added: the lower after the higher.
+    Band& flow(bool f = true) { flow_ = f; return *this; }
     Band& fromSecondPage(bool b = true) { fromSecondPage_ = b; return *this; }
 
     bool isEmpty() const { return elements_.empty() && height_ <= 0; }
@@ -164,6 +170,7 @@ private:
     bool alternating_ = false;
     bool fromSecondPage_ = false;
     bool clipped_ = false;
+    bool flow_ = false;
     std::function<bool(const Row&)> printIf_;
 };
 
@@ -237,6 +244,9 @@ public:
 
     // The element given that name anywhere in the layout; throws std::invalid_argument.
     Element& item(const QString& name);
+    // Every band of the layout: title, headers, details, groups' headers and footers, summary,
+    // page footer.
+    std::vector<Band*> bands();
 
     Document run(DataSource& source) const;
     Document run(db::Query& query) const;

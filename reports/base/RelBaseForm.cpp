@@ -21,14 +21,7 @@ QString formatoPlanilha(const QString& mascara)
     return casas > 0 ? QStringLiteral("#,##0.") + QString(casas, u'0') : QStringLiteral("#,##0");
 }
 
-// Whether `b` prints something below the top of `e` (a second line of the row).
-bool temAbaixo(const report::Band& b, const report::Element& e)
-{
-    for (const report::Element& o : b.elements())
-        if (&o != &e && o.visible() && o.kind() != report::Element::Line && o.rect().y() > e.rect().y() + 0.01)
-            return true;
-    return false;
-}
+bool ehData(const QString& mascara) { return mascara.contains(u'/') || mascara.contains(QStringLiteral("hh"), Qt::CaseInsensitive); }
 
 } // namespace
 
@@ -168,15 +161,26 @@ report::Document TRelBaseForm::gera(db::Query& query)
 
 report::Document TRelBaseForm::gera(const QStringList& colunas, std::vector<QVariantList> linhas)
 {
-    // a text wider than its column goes on over more lines of its row, the row growing with it,
-    // at the captions' size rather than shrunk to one line (figures and dates stay on one line);
-    // not where the row prints more below it, which its lines would cover
-    for (ColunaPlanilha& c : planilhaColunas_)
-        if (c.campo->mask().isEmpty() && !temAbaixo(detail(), *c.campo))
-            c.campo->stretch();
+    cresceLinhas();
     colunas_ = colunas;
     linhas_ = std::move(linhas);
     return run(colunas_, linhas_);
+}
+
+void TRelBaseForm::cresceLinhas()
+{
+    // a text or figure wider than its place goes on over more lines, the row (or group line)
+    // growing with it and what it prints below moving down, at the captions' size rather than
+    // shrunk: a figure breaks only at its thousands separators, a total of a footer as well;
+    // dates fit their columns
+    for (report::Band* b : bands()) {
+        if (b == &title() || b == &pageHeader() || b == &columnHeader() || b == &pageFooter())
+            continue;
+        for (report::Element& e : b->elements())
+            if ((e.kind() == report::Element::Field || e.kind() == report::Element::Sum) && !ehData(e.mask()))
+                e.stretch();
+        b->flow();
+    }
 }
 
 sheet::Gravacao TRelBaseForm::salvaPlanilha(const QString& arquivo) const

@@ -80,6 +80,7 @@ private:
         report::Element* campo;
     };
     void registra(Column c, const QString& titulo, report::Value valor, const QString& mascara, qreal largura);
+    void cresceLinhas();
 
     QString nomeTitulo_, nomeEmpresa_;
     std::vector<ColunaPlanilha> planilhaColunas_;

@@ -161,10 +161,10 @@ TRelProdOS2Form::TRelProdOS2Form(bool agrupado, bool custo, const CabecalhoRel& 
     auto& h = g.header();
     h.label({0, 1, 18, 0}, SR("Nº DA OS:")).bold();
     h.field({18, 1, 20, 0}, SR("NORDEM"));
-    h.label({40, 1, 17, 0}, SR("CADASTRO:")).bold();
-    h.field({57, 1, 18, 0}, SR("DATACADASTRO"), dia);
-    h.label({77, 1, 19, 0}, SR("CONCLUSÃO:")).bold();
-    h.field({96, 1, 18, 0}, SR("DATACONCLUSAO"), dia);
+    h.label({40, 1, 18, 0}, SR("CADASTRO:")).bold();
+    h.field({58, 1, 17, 0}, SR("DATACADASTRO"), dia);
+    h.label({77, 1, 20, 0}, SR("CONCLUSÃO:")).bold();
+    h.field({97, 1, 17, 0}, SR("DATACONCLUSAO"), dia);
     h.label({116, 1, 15, 0}, SR("CLIENTE:")).bold();
     h.field({131, 1, w - 131, 0}, SR("NOMECLIENTE"));
     h.label({0, 5.5, 20, 0}, SR("DESCRIÇÃO:")).bold();
@@ -172,7 +172,7 @@ TRelProdOS2Form::TRelProdOS2Form(bool agrupado, bool custo, const CabecalhoRel& 
     h.label({122, 5.5, 22, 0}, SR("Nº DE SERIE:")).bold();
     h.field({144, 5.5, w - 144, 0}, SR("NSERIE"));
     const struct { const char* titulo; qreal largura; bool direita; } cab[] = {
-        {"CÓDIGO", 20, false}, {"PRODUTO", custo ? 64.0 : 86.0, false}, {"QTDE", 14, true}, {"VLR UNITÁRIO", 22, true},
+        {"CÓDIGO", 20, false}, {"PRODUTO", custo ? 59.0 : 82.5, false}, {"QTDE", 14, true}, {"VLR UNITÁRIO", 22, true},
         {"VLR TOTAL", 22, true}, {"GRUPO", 22, false}, {"VLR CUSTO", 22, true}};
     const char* campos[] = {"NPROD", "DESCRICAO", "QTDE", "VALOR", "VALORTOTAL", "GRUPO", "PRECOCOMPRA"};
     const QString mascaras[] = {{}, {}, SR("#,##0.###"), preco, reais, {}, preco};

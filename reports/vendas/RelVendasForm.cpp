@@ -47,9 +47,9 @@ TRelVendasForm::TRelVendasForm(const CabecalhoRel& c) : TRelBaseForm(opcoes(true
         return QVariant(d + SV(" - ") + r.value(SV("HORAVENDA")).toString());
     }, 36);
     coluna(SV("COD CLI"), SV("IDCLIENTE"), 14);
-    coluna(SV("CLIENTE"), SV("NOMECLI"), 48);
+    coluna(SV("CLIENTE"), SV("NOMECLI"), 46);
     coluna(SV("VENDEDOR"), SV("VENDEDOR"), 26);
-    coluna(SV("VALOR"), SV("TOTALVENDA"), 22, SV("R$ 0.00")).field.right();
+    coluna(SV("VALOR"), SV("TOTALVENDA"), 24, SV("R$ 0.00")).field.right();
     coluna(SV("STATUS"), SV("STATUS"), 17);
     coluna(SV("TABELA"), SV("TABELAPRECO"), 18);
     coluna(SV("FORMA PAGTO"), SV("FORMAPAGTO"), 28);

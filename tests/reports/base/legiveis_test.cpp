@@ -18,6 +18,7 @@
 #include "reports/vendas/RelVendasLucroForm.h"
 #include "tests/reports/Apoio.h"
 #include "tests/support/Legivel.h"
+#include "tests/support/PdfPalavras.h"
 
 #include <algorithm>
 #include <functional>
@@ -40,6 +41,23 @@ Fabrica fabrica(A... a)
 bool data(const QString& mascara) { return mascara.contains(u'/') || mascara.contains(QStringLiteral("hh"), Qt::CaseInsensitive); }
 bool figura(const QString& mascara) { return !data(mascara) && (mascara.contains(u'0') || mascara.contains(u'#')); }
 
+// Whether some texts drawn one after the other (the lines of one place) give `f` and nothing
+// else: a figure read whole, never cut or mixed with another.
+bool inteira(const QStringList& textos, const QString& f)
+{
+    const auto sem_brancos = [](QString t) { return t.remove(u' '); };
+    const QString alvo = sem_brancos(f);
+    for (qsizetype i = 0; i < textos.size(); ++i) {
+        QString junto;
+        for (qsizetype j = i; j < textos.size() && alvo.startsWith(junto + sem_brancos(textos[j])); ++j) {
+            junto += sem_brancos(textos[j]);
+            if (junto == alvo)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 TEST_F(ListagensLegiveisTest, LongestTextsAndLargestFiguresPrintWholeAtTheCaptionsSize)
@@ -60,8 +78,10 @@ TEST_F(ListagensLegiveisTest, LongestTextsAndLargestFiguresPrintWholeAtTheCaptio
         {"contas detalhadas", fabrica<TRelContas2Form>(true, true)},
         {"contas resumidas", fabrica<TRelContas2Form>(false, false)},
         {"OS resumidas", fabrica<TRelOSs2Form>(TRelOSs2Form::Pagina::Resumido, QString(), false)},
+        {"OS detalhadas", fabrica<TRelOSs2Form>(TRelOSs2Form::Pagina::Detalhado, QString(), true)},
         {"OS por técnico", fabrica<TRelOSs2Form>(TRelOSs2Form::Pagina::Tecnico, QString(), false)},
         {"produtos de OS", fabrica<TRelProdOS2Form>(false, true)},
+        {"produtos de OS por ordem", fabrica<TRelProdOS2Form>(true, true)},
         {"serviços terceirizados de OS", fabrica<TRelOSsServForm>(true)},
         {"serviços de OS", fabrica<TRelOSsServForm>(false)},
         {"ferramentas", fabrica<TRelFerraForm>()},
@@ -81,7 +101,12 @@ TEST_F(ListagensLegiveisTest, LongestTextsAndLargestFiguresPrintWholeAtTheCaptio
         QStringList colunas;
         QVariantList linha;
         QStringList figuras;
-        for (const report::Element& e : rel->detail().elements()) {
+        std::vector<const report::Element*> campos;
+        for (report::Band* b : rel->bands())
+            for (const report::Element& e : b->elements())
+                campos.push_back(&e);
+        for (const report::Element* pe : campos) {
+            const report::Element& e = *pe;
             if (e.kind() != report::Element::Field || e.column().isEmpty() || !e.visible() || colunas.contains(e.column().toUpper()))
                 continue;
             colunas << e.column().toUpper();
@@ -95,8 +120,12 @@ TEST_F(ListagensLegiveisTest, LongestTextsAndLargestFiguresPrintWholeAtTheCaptio
             }
         }
         ASSERT_FALSE(colunas.isEmpty());
-        // a column another band of the layout names (a group's key or total, a second row band):
-        // the largest figure
+        // a footer's total of a column: the largest figure as well
+        for (const report::Element* e : campos)
+            if (e->kind() == report::Element::Sum && e->visible() && figura(e->mask()) &&
+                linha.value(colunas.indexOf(e->column().toUpper())).toDouble() == maior)
+                figuras << report::formatNumber(maior, e->mask());
+        // a column only a computed value or a total reads: the largest figure
         report::Document doc;
         for (int tentativas = 0;; ++tentativas) {
             try {
@@ -111,36 +140,56 @@ TEST_F(ListagensLegiveisTest, LongestTextsAndLargestFiguresPrintWholeAtTheCaptio
             }
         }
         ASSERT_GE(doc.pageCount(), 1);
-        // every text at the captions' size at least, nothing cut; the figures are looked at below
-        EXPECT_TRUE(legivel(doc, rel->font().pointSizeF(), figuras));
-        // each figure on one line of its own: read whole, never as two numbers
+        // every text and figure at the captions' size at least, nothing cut
+        EXPECT_TRUE(legivel(doc, rel->font().pointSizeF()));
+        // and none drawn over another
+        const QString arq = pasta() + QStringLiteral("/listagem.pdf");
+        ASSERT_TRUE(doc.savePdf(arq));
+        EXPECT_TRUE(semSobrepor(arq));
+        // each figure whole, on one line or on the lines of its own place
         const QStringList textos = doc.texts(0);
-        for (const QString& f : figuras) {
-            const QString numero = f.mid(f.indexOf(u'9'));
-            EXPECT_TRUE(std::any_of(textos.cbegin(), textos.cend(), [&](const QString& t) { return t.contains(numero); }))
-                << f.toStdString() << " em " << textos.join(u'|').toStdString();
-        }
+        for (const QString& f : figuras)
+            EXPECT_TRUE(inteira(textos, f)) << f.toStdString() << " em " << textos.join(u'|').toStdString();
     }
 }
 
-// A row of two lines: a long client name of the first line stays on that line (smaller) rather
-// than going on over the description printed below it.
-TEST_F(ListagensLegiveisTest, ATwoLineRowKeepsItsFirstLineOnOneLine)
+// A row or group line of two lines: a long text of the first line goes on over more lines and
+// the second line moves down below its last, never drawn over it.
+TEST_F(ListagensLegiveisTest, ASecondLineMovesBelowAFirstLineThatGrew)
 {
-    TRelOSs2Form rel(TRelOSs2Form::Pagina::Detalhado, QStringLiteral("DESCRIÇÃO"), false);
     const QString cliente = QStringLiteral("COMERCIAL DE PEÇAS E SERVIÇOS AUTOMOTIVOS BOA VIAGEM DO NORTE LTDA ME");
-    QStringList colunas{QStringLiteral("VLPECAS"), QStringLiteral("VLSERVICOS")};
-    QVariantList linha{0.0, 0.0};
-    for (const report::Element& e : rel.detail().elements())
-        if (e.kind() == report::Element::Field && !e.column().isEmpty() && !colunas.contains(e.column().toUpper())) {
-            colunas << e.column().toUpper();
-            linha << (colunas.last() == QStringLiteral("NOMECLIENTE") ? QVariant(cliente)
-                      : colunas.last() == QStringLiteral("DESCRICAO") ? QVariant(QStringLiteral("TROCA DE TELA"))
-                      : colunas.last() == QStringLiteral("VLTOTAL")   ? QVariant(0.0)
-                                                                      : QVariant());
-        }
-    const report::Document doc = rel.gera(colunas, {linha});
-    const QStringList textos = doc.texts(0);
-    EXPECT_TRUE(textos.contains(cliente)) << textos.join(u'|').toStdString();
-    EXPECT_TRUE(textos.contains(QStringLiteral("TROCA DE TELA")));
+    const struct
+    {
+        const char* nome;
+        Fabrica fab;
+        QString abaixo; // the column of the second line
+    } casos[] = {
+        {"OS detalhadas", fabrica<TRelOSs2Form>(TRelOSs2Form::Pagina::Detalhado, QStringLiteral("DESCRIÇÃO"), false),
+         QStringLiteral("DESCRICAO")},
+        {"produtos de OS por ordem", fabrica<TRelProdOS2Form>(true, false), QStringLiteral("DESCOS")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::unique_ptr<TRelBaseForm> rel = c.fab();
+        QStringList colunas{QStringLiteral("VLPECAS"), QStringLiteral("VLSERVICOS"), QStringLiteral("EMPRESA")};
+        QVariantList linha{0.0, 0.0, 1};
+        for (report::Band* b : rel->bands())
+            for (const report::Element& e : b->elements())
+                if (e.kind() == report::Element::Field && !e.column().isEmpty() && !colunas.contains(e.column().toUpper())) {
+                    colunas << e.column().toUpper();
+                    linha << (colunas.last() == QStringLiteral("NOMECLIENTE") ? QVariant(cliente)
+                              : colunas.last() == c.abaixo                  ? QVariant(QStringLiteral("TROCA DE TELA"))
+                              : e.mask().isEmpty()                          ? QVariant()
+                                                                            : QVariant(0.0));
+                }
+        const report::Document doc = rel->gera(colunas, {linha});
+        EXPECT_TRUE(legivel(doc, rel->font().pointSizeF()));
+        const QString arq = pasta() + QStringLiteral("/duas_linhas.pdf");
+        ASSERT_TRUE(doc.savePdf(arq));
+        // the whole name on the lines above the second line's
+        const QString texto = pdfText(arq);
+        const qsizetype segunda = texto.lastIndexOf(u'\n', texto.indexOf(QStringLiteral("TROCA DE TELA")));
+        ASSERT_GT(segunda, 0) << texto.toStdString();
+        EXPECT_TRUE(palavrasInteiras(texto.left(segunda), cliente));
+    }
 }
