@@ -1924,6 +1924,10 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
           " values (1001, 1, '000001', 'Entrada', 'Em Andamento', current_date, 'Entrada de Mercadoria', 1, 0, 0)",
           "insert into iprodmov (idiprodmov, empresa, codigomovimento, nprod, descricao, qtdeent, valor, valortotal, tipo, status)"
           " values (1001, 1, '000001', '000002', 'PRODUTO 000002', 1, 0, 0, 'Entrada', 1)",
+          "insert into prodmov (idprodmov, empresa, codigo, tipo, status, data, historico, qtdeitens, totalitens, repeticao)"
+          " values (1002, 1, '000900', 'Entrada', 'Em Andamento', current_date, 'Entrada de Mercadoria', 1, 0, 0)",
+          "insert into iprodmov (idiprodmov, empresa, codigomovimento, nprod, descricao, qtdeent, valor, valortotal, tipo, status)"
+          " values (1002, 1, '000900', '000002', 'PRODUTO 000002', 1, 0, 0, 'Entrada', 1)",
           // service orders: 000001 of 100,00 in services; 000002 of 25,00 in parts (1 x 000002)
           "insert into ordemservico (idordem, empresa, nordem, idcliente, nomecliente, situacao, vlpecas, vlservicos, vltotal, vlsaldo)"
           " values (1, 1, '000001', '1', 'ANA', 'Aberta', 0, 100, 100, 0)",
@@ -2115,6 +2119,13 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
          {"prodabre 1", "prodoutro 000002 1 10", "prodgrava", "prodoutro 000003 1 60", "prodgrava"},
          {{"select count(*) from iprodu2 where nproducao = '000001'", "4"},
           {"select vlcustototal from producao where idproducao = 1", "150"}}},
+        {"stock movement, saved and reopened to be concluded",
+         {"emovabre 1002", "emovlinha 000003 4", "emovgrava", "emovabre 1002", "emovlinha 000002 2", "emovconclui"},
+         {{"select status || ' ' || qtdeitens from prodmov where idprodmov = 1002", "Concluído 3"},
+          {"select count(*) || ' ' || min(status) from iprodmov where codigomovimento = '000900'", "3 2"},
+          // stock moved once by each of its lines: 000002 from 95 by 1 + 2, 000003 from 98 by 4
+          {"select cast(qtdedisp as integer) from produtos where nprod = '000002'", "98"},
+          {"select cast(qtdedisp as integer) from produtos where nprod = '000003'", "102"}}},
         {"the service order's invoicing, reopened",
          {"osfatfecha", "osfatle 1", "osfattrava", "osfatgrava 0", "osfatgrava 0", "osfatfecha"},
          {{"select count(*) from fatos where idos = 1", "1"}, {"select vlsaldo from ordemservico where idordem = 1", "100"}}},

@@ -164,6 +164,11 @@ std::optional<QStringList> EditoresTerminal::executa(const QStringList& c)
     }
     // ---- manual stock movement
     if (cmd == QLatin1String("emovabre")) {
+        // The form is modal: the editor open before is closed first, and its close gives up the
+        // lines it still kept under its key. Left there, a key built again on this connection in
+        // the same second would bring them into this movement.
+        if (e.movimento)
+            movestoque::descarta(db, empresa, e.chave);
         e.movimento.emplace(db, QStringLiteral("PRODMOV"), QStringLiteral("IDPRODMOV"), QStringLiteral("GEN_PRODMOV_ID"));
         if (!movestoque::carrega_cabecalho(*e.movimento, empresa, c.value(1).toInt()))
             throw db::Error(QStringLiteral("Registro não localizado!"));

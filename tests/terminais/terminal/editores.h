@@ -13,7 +13,8 @@
 //   complinha NPROD QTDE VALOR   adds a line to it; compobs TEXT types its note; compgrava -> ok NCOMPRA
 //   prodabre ID              opens production order ID
 //   prodoutro NPROD QTDE VALOR   adds an "other material" line; prodgrava -> ok NPRODUCAO
-//   emovabre ID              opens a saved manual movement under a new provisional key
+//   emovabre ID              opens a saved manual movement under a new provisional key, closing
+//                            the one open before as its form does (its unsaved lines go)
 //   emovlinha NPROD QTDE     a line typed into it; emovretira IDIPRODMOV its "Retirar"
 //   emovgrava | emovconclui  its "Gravar", its conclusion -> ok CODIGO
 //   osfatle ID               the invoicing dialog's reading of service order ID; osfattrava its lock
