@@ -63,8 +63,17 @@ std::vector<std::pair<qreal, qreal>> fieldsAcross(const QString& family, const P
 {
     constexpr qreal gap = 2;
     std::vector<qreal> widths;
-    for (const auto& f : row)
-        widths.push_back(f.widthMm);
+    for (const auto& f : row) {
+        qreal w = f.widthMm;
+        if (w > 0 && f.wraps) {
+            // a fixed field keeps its longest word (a code, a number) on one line
+            qreal word = 0;
+            for (const QString& p : f.value.split(u' ', Qt::SkipEmptyParts))
+                word = std::max(word, valueMm(family, p));
+            w = std::max(w, (f.label.isEmpty() ? 0 : labelMm(family, f.label)) + word + 0.5);
+        }
+        widths.push_back(w);
+    }
     auto cols = columnsAcross(widths, width, gap);
     std::vector<qreal> need(row.size());
     bool overflows = false;
@@ -79,7 +88,7 @@ std::vector<std::pair<qreal, qreal>> fieldsAcross(const QString& family, const P
     qreal rest = width - gap * qreal(row.size() - 1);
     for (size_t i = 0; i < row.size(); ++i) {
         if (row[i].widthMm > 0)
-            rest -= row[i].widthMm;
+            rest -= widths[i];
         else
             open.push_back(i);
     }
@@ -142,6 +151,55 @@ qreal signature(Band& b, const QString& family, const Printout::Signature& sig, 
     return rule + 0.5 + lineMm;
 }
 
+// What the widened columns of a table give back, `missing` mm at most, so that its open columns
+// keep their room; gives what is still missing. The codes and other left-aligned texts give down
+// to 15 mm (or their set width when less) and their caption's width, as a code goes on over more
+// lines of its row and stays whole; the `figures` down to their set width.
+qreal giveBack(const QString& family, std::vector<qreal>& widths, const std::vector<Printout::Column>& columns, qreal missing,
+               bool figures)
+{
+    std::vector<qreal> can(widths.size(), 0);
+    qreal total = 0;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        const auto& c = columns[i];
+        if (widths[i] <= 0 || c.wraps || ((c.align & Qt::AlignLeft) != 0) == figures)
+            continue;
+        const qreal floor = figures ? c.widthMm : std::max(std::min<qreal>(c.widthMm, 15), valueMm(family, c.caption, 8, true));
+        can[i] = std::max<qreal>(0, widths[i] - floor);
+        total += can[i];
+    }
+    const qreal back = std::clamp<qreal>(missing, 0, total);
+    for (size_t i = 0; i < widths.size() && total > 0; ++i)
+        widths[i] -= can[i] * back / total;
+    return missing - back;
+}
+
+// A row whose cells go on over more lines than kPartes split into rows of kPartes lines each, the
+// cells' lines in order: a page break can fall between them, as a row is never split. The cells
+// after the columns (a second row's) go with the last part.
+constexpr int kPartes = 12;
+std::vector<QStringList> emPartes(const QStringList& r, const std::vector<std::pair<qreal, qreal>>& cols, const QFont& font)
+{
+    std::vector<QStringList> linhas;
+    qsizetype mais = 1;
+    for (size_t i = 0; i < cols.size() && qsizetype(i) < r.size(); ++i) {
+        linhas.push_back(wrapLines(font, r[qsizetype(i)], cols[i].second));
+        mais = std::max(mais, linhas.back().size());
+    }
+    if (mais <= kPartes)
+        return {r};
+    std::vector<QStringList> partes;
+    for (qsizetype de = 0; de < mais; de += kPartes) {
+        QStringList parte;
+        for (const QStringList& l : linhas)
+            parte << l.mid(de, kPartes).join(u'\n');
+        if (de + kPartes >= mais)
+            parte += r.mid(qsizetype(linhas.size()));
+        partes.push_back(parte);
+    }
+    return partes;
+}
+
 Value cell(int i)
 {
     return [i](const Row& r) { return r.values().value(i + 1); };
@@ -161,6 +219,8 @@ Document copy(const Printout& p, const QString& mark, bool compact)
     QFont font(p.family);
     font.setPointSizeF(8);
     rep.setFont(font);
+    // no value smaller than the captions
+    rep.setMinimumSize(8);
     if (compact) {
         rep.setMargins(10, 6, 10, 6);
         rep.setPageHeight(297.0 / 2);
@@ -257,9 +317,16 @@ Document copy(const Printout& p, const QString& mark, bool compact)
     auto table = [&](const Printout::Table& tb, const char* k) {
         if (tb.columns.empty())
             return;
-        Group& g = rep.addGroup([](const Row& r) { return r.values().value(0); });
+        // the parts of a tall row stay in their table's group
+        Group& g = rep.addGroup([](const Row& r) {
+            QString t = r.values().value(0).toString();
+            if (t.endsWith(u'C'))
+                t.chop(1);
+            return QVariant(t);
+        });
+        const QByteArray kc = QByteArray(k) + 'C';
         Band& h = g.header();
-        h.printIf(kind(k));
+        h.printIf([e = kind(k), c = kind(kc.constData())](const Row& r) { return e(r) || c(r); });
         h.label({0, 0.5, w, 5}, tb.title).bold().size(9);
         // a column of a fixed width is as wide as its widest cell (a figure near the limit), as
         // far as the open columns keep a usable width; a text still wider goes on over more lines
@@ -285,8 +352,7 @@ Document copy(const Printout& p, const QString& mark, bool compact)
                 minOpen += std::max<qreal>(30, valueMm(p.family, tb.columns[i].caption, 8, true));
         if (open > 0 && leftOpen < minOpen) {
             // give back what the open columns need: first from the fixed columns whose texts go on
-            // over more lines anyway (down to 20 mm), then from the widened columns, so that a code
-            // or a unit keeps the room of its widest word
+            // over more lines anyway (down to 20 mm), then from the widened columns
             qreal missing = minOpen - leftOpen;
             for (size_t i = 0; i < widths.size() && missing > 0; ++i)
                 if (widths[i] > 20 && tb.columns[i].wraps) {
@@ -294,49 +360,79 @@ Document copy(const Printout& p, const QString& mark, bool compact)
                     widths[i] -= give;
                     missing -= give;
                 }
-            qreal excess = 0;
-            for (size_t i = 0; i < widths.size(); ++i)
-                if (widths[i] > 0 && !tb.columns[i].wraps)
-                    excess += widths[i] - tb.columns[i].widthMm;
-            const qreal back = std::min(excess, missing);
-            for (size_t i = 0; i < widths.size() && excess > 0; ++i)
-                if (widths[i] > 0 && !tb.columns[i].wraps)
-                    widths[i] -= (widths[i] - tb.columns[i].widthMm) * back / excess;
+            // then the open columns, down to 20 mm and their captions' widest word (a caption then
+            // goes on over more lines), when that keeps the codes whole; else the codes first, as
+            // they break anyway; the figures only where no room is left, as a figure broken over
+            // two lines reads as another
+            qreal openFloor = 0;
+            for (size_t i = 0; i < tb.columns.size(); ++i)
+                if (widths[i] <= 0) {
+                    qreal word = 20;
+                    for (const QString& c : tb.columns[i].caption.split(u' ', Qt::SkipEmptyParts))
+                        word = std::max(word, valueMm(p.family, c, 8, true));
+                    openFloor += word;
+                }
+            const qreal relax = std::max<qreal>(0, minOpen - openFloor);
+            if (missing > relax)
+                missing = giveBack(p.family, widths, tb.columns, missing, false);
+            missing -= std::clamp<qreal>(missing, 0, relax);
+            missing = giveBack(p.family, widths, tb.columns, missing, false);
+            giveBack(p.family, widths, tb.columns, missing, true);
         }
         const auto cols = columnsAcross(widths, w);
+        // a caption wider than its column goes on over more lines
+        std::vector<QStringList> captionLines;
+        qsizetype firstCaptions = 1;
+        for (size_t i = 0; i < tb.columns.size(); ++i) {
+            captionLines.push_back(wrapped(p.family, tb.columns[i].caption, cols[i].second, 8, true));
+            firstCaptions = std::max(firstCaptions, captionLines.back().size());
+        }
+        const qreal firstMm = qreal(firstCaptions) * lineMm;
         for (size_t i = 0; i < tb.columns.size(); ++i)
-            h.label({cols[i].first, 6, cols[i].second, lineMm}, tb.columns[i].caption).bold().align(tb.columns[i].align | Qt::AlignVCenter);
+            for (qsizetype l = 0; l < captionLines[i].size(); ++l)
+                h.label({cols[i].first, 6 + qreal(l) * lineMm, cols[i].second, lineMm}, captionLines[i][l])
+                    .bold()
+                    .align(tb.columns[i].align | Qt::AlignVCenter);
         std::vector<qreal> widths2;
         for (const auto& c : tb.second)
             widths2.push_back(c.widthMm);
         const auto cols2 = columnsAcross(widths2, w);
-        const qreal captions = (tb.second.empty() ? 1 : 2) * lineMm;
+        const qreal captions = firstMm + (tb.second.empty() ? 0 : lineMm);
         for (size_t i = 0; i < tb.second.size(); ++i)
-            h.label({cols2[i].first, 6 + lineMm, cols2[i].second, lineMm}, tb.second[i].caption).bold().align(tb.second[i].align | Qt::AlignVCenter);
+            h.label({cols2[i].first, 6 + firstMm, cols2[i].second, lineMm}, tb.second[i].caption).bold().align(tb.second[i].align | Qt::AlignVCenter);
         h.hline(6 + captions + 0.3, 0.2);
         h.height(6 + captions + 1);
         // a table that goes on over another page shows its captions again at the top
         Band& ph = rep.pageHeader();
         ph.fromSecondPage();
         const QString kk = QString::fromLatin1(k);
-        for (size_t i = 0; i < tb.columns.size(); ++i) {
-            const QString caption = tb.columns[i].caption;
-            ph.field({cols[i].first, 0, cols[i].second, lineMm},
-                     [kk, caption](const Row& r) { return r.values().value(0).toString() == kk ? caption : QString(); })
-                .bold()
-                .align(tb.columns[i].align | Qt::AlignVCenter);
-        }
+        for (size_t i = 0; i < tb.columns.size(); ++i)
+            for (qsizetype l = 0; l < captionLines[i].size(); ++l) {
+                const QString caption = captionLines[i][l];
+                ph.field({cols[i].first, qreal(l) * lineMm, cols[i].second, lineMm},
+                         [kk, caption](const Row& r) {
+                             const QString t = r.values().value(0).toString();
+                             return t == kk || t == kk + u'C' ? caption : QString();
+                         })
+                    .bold()
+                    .align(tb.columns[i].align | Qt::AlignVCenter);
+            }
         for (size_t i = 0; i < tb.second.size(); ++i) {
             const QString caption = tb.second[i].caption;
-            ph.field({cols2[i].first, lineMm, cols2[i].second, lineMm},
-                     [kk, caption](const Row& r) { return r.values().value(0).toString() == kk ? caption : QString(); })
+            ph.field({cols2[i].first, firstMm, cols2[i].second, lineMm},
+                     [kk, caption](const Row& r) {
+                         const QString t = r.values().value(0).toString();
+                         return t == kk || t == kk + u'C' ? caption : QString();
+                     })
                 .bold()
                 .align(tb.second[i].align | Qt::AlignVCenter);
         }
         pageCaptionsMm = std::max(pageCaptionsMm, captions + 1.5);
         ph.height(pageCaptionsMm);
+        // a row taller than a page holds goes on in rows of its own, each of kind k + "C", the
+        // second row's band under the last of them
         Band& d = rep.addDetail();
-        d.printIf(kind(k));
+        d.printIf([e = kind(k), c = kind(kc.constData())](const Row& r) { return e(r) || c(r); });
         d.height(lineMm);
         for (size_t i = 0; i < tb.columns.size(); ++i) {
             // the font's own line height, as a wrapping text's lines take
@@ -356,8 +452,13 @@ Document copy(const Printout& p, const QString& mark, bool compact)
                 e.stretch();
             }
         }
-        for (const QStringList& r : tb.rows)
-            add(k, r);
+        QFont fonte(p.family);
+        fonte.setPointSizeF(8);
+        for (const QStringList& r : tb.rows) {
+            const std::vector<QStringList> partes = emPartes(r, cols, fonte);
+            for (size_t i = 0; i < partes.size(); ++i)
+                add(i + 1 < partes.size() ? kc.constData() : k, partes[i]);
+        }
         if (!tb.footer.isEmpty()) {
             const QByteArray kf = QByteArray(k) + 'F';
             Band& f = rep.addDetail();

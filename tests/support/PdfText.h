@@ -65,3 +65,42 @@ inline ::testing::AssertionResult palavrasInteiras(const QString& text, const QS
     }
     return ::testing::AssertionSuccess();
 }
+
+// The words of a PDF printed over one another (a text running into the next block), as
+// "page n: word / word", as pdftotext -bbox places them; empty when none. Boxes that only touch
+// (neighbours on a line, lines one under the other) do not count.
+inline QStringList palavrasSobrepostas(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    EXPECT_TRUE(terminou(p));
+    static const QRegularExpression re(QStringLiteral(
+        "<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    struct Palavra
+    {
+        QString texto;
+        qreal x0, y0, x1, y1;
+    };
+    std::vector<std::vector<Palavra>> paginas;
+    for (auto it = re.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
+            paginas.emplace_back();
+            continue;
+        }
+        if (paginas.empty())
+            paginas.emplace_back();
+        // a point in from each side: boxes of neighbouring words and lines touch
+        paginas.back().push_back({m.captured(5), m.captured(1).toDouble() + 1, m.captured(2).toDouble() + 1,
+                                  m.captured(3).toDouble() - 1, m.captured(4).toDouble() - 1});
+    }
+    QStringList r;
+    for (size_t n = 0; n < paginas.size(); ++n) {
+        const auto& ps = paginas[n];
+        for (size_t i = 0; i < ps.size(); ++i)
+            for (size_t j = i + 1; j < ps.size(); ++j)
+                if (ps[i].x0 < ps[j].x1 && ps[j].x0 < ps[i].x1 && ps[i].y0 < ps[j].y1 && ps[j].y0 < ps[i].y1)
+                    r << QStringLiteral("página %1: %2 / %3").arg(n + 1).arg(ps[i].texto, ps[j].texto);
+    }
+    return r;
+}

@@ -14,6 +14,7 @@
 #include "sales/pedidos/relvenda.h"
 #include "tests/sales/pedidos/fixture.h"
 #include "tests/support/Dialogos.h"
+#include "tests/support/Legivel.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/UiScript.h"
 #include "tests/support/Pastas.h"
@@ -411,8 +412,30 @@ TEST_F(ImpressaoTest, EveryPrintoutKeepsEveryWordAndFigureWhole)
     v.itens.front().descricao = longo("CABO", 300);
     v.itens.front().valorprod = limite;
     v.itens.front().valortotal = limite;
+    // every other text at its column's length, every amount at the limit
+    const std::pair<const char*, QString> textos[] = {
+        {"NVENDA", QStringLiteral("12345678901234567890")}, {"VENDEDOR", longo("VENDEDOR", 100)}, {"TECNICO", longo("TECNICO", 100)},
+        {"COMPRADOR", longo("COMPRADOR", 50)}, {"FORMAPAGTO", longo("FORMA", 50)}, {"CONDPAGTO", longo("COND", 20)},
+        {"ANOTA", longo("NOTA", 3000)}};
+    for (const auto& [coluna, texto] : textos)
+        v.venda.insert(QString::fromLatin1(coluna), texto);
+    for (const char* coluna : {"TOTALSUB", "TOTALDESC", "TOTALACR", "TOTALFRETE"})
+        v.venda.insert(QString::fromLatin1(coluna), limite);
+    const std::pair<const char*, QString> doCliente[] = {
+        {"RG", longo("R", 30)}, {"IE", longo("I", 30)}, {"FONE1", QStringLiteral("(19) 33331-1111")},
+        {"FONE2", QStringLiteral("(19) 99999-2222")}, {"BAIRRO", longo("BAIRRO", 80)}, {"CEP", QStringLiteral("13010-000")},
+        {"UF", QStringLiteral("SP")}, {"COMPLEMENTO", longo("COMPL", 100)}, {"NUMERO", QStringLiteral("1234567890")},
+        {"COD", QStringLiteral("12345678901234567890")}};
+    for (const auto& [coluna, texto] : doCliente)
+        v.cliente.insert(QString::fromLatin1(coluna), texto);
+    v.itens.front().nprod = QStringLiteral("P2345678901234567890");
+    v.itens.front().obs = longo("OBS", 2000);
+    v.itens.front().qtde = 9999999.999;
+    v.plano = {{QStringLiteral("0000000001"), longo("BOLETO", 50), QDate(2027, 1, 14), documentos::limite().centavos()}};
+    v.transportadora = longo("TRANSP", 40);
     auto c = relvenda::Config::atual();
     c.cab[0] = longo("CAB", 66);
+    c.termos = longo("TERMO", 1000);
     const QString reais = QStringLiteral("R$ ") + report::formatNumber(limite, QStringLiteral("#,##0.00"));
     struct Caso
     {
@@ -426,15 +449,24 @@ TEST_F(ImpressaoTest, EveryPrintoutKeepsEveryWordAndFigureWhole)
     for (const Caso& k : casos) {
         const report::Document d = report::layout(k.p, k.duas ? report::Copies::TwoPerSheet : report::Copies::One);
         EXPECT_EQ(d.shortened(), QStringList()) << k.nome;
+        EXPECT_TRUE(legivel(d, 8)) << k.nome;
         if (k.duas) {
             QDir().mkpath(pasta_build() + QStringLiteral("/screenshots"));
             d.savePng(0, pasta_build() + QStringLiteral("/screenshots/pedido_2v_limite.png"), 90);
         }
         const QString arq = pasta_ + QStringLiteral("/limite_%1.pdf").arg(QString::fromLatin1(k.nome).replace(u' ', u'_'));
         ASSERT_TRUE(d.savePdf(arq));
+        EXPECT_EQ(palavrasSobrepostas(arq), QStringList()) << k.nome;
         const QString t = pdfText(arq);
-        for (const QString& e : {longo("CLIENTE", 150), longo("FANTASIA", 150), longo("CABO", 300), longo("CIDADE", 100)})
+        for (const QString& e : {longo("CLIENTE", 150), longo("FANTASIA", 150), longo("CABO", 300), longo("CIDADE", 100),
+                                 longo("OBS", 2000), QStringLiteral("P2345678901234567890"), QStringLiteral("12345678901234567890")})
             EXPECT_TRUE(palavrasInteiras(t, e)) << k.nome;
+        // two copies on a sheet leave the notes out
+        if (!k.duas)
+            EXPECT_TRUE(palavrasInteiras(t, longo("NOTA", 3000))) << k.nome;
+        if (std::string(k.nome) != "romaneio")
+            for (const QString& e : {longo("VENDEDOR", 100), longo("FORMA", 50), longo("COMPL", 100), longo("TERMO", 1000)})
+                EXPECT_TRUE(palavrasInteiras(t, e)) << k.nome;
         if (std::string(k.nome) != "romaneio")
             EXPECT_TRUE(palavrasInteiras(t, reais)) << k.nome;
     }

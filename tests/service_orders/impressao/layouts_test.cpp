@@ -554,6 +554,7 @@ TEST_F(LayoutsOSTest, EveryLayoutPrintsTheLongestTextsNoSmallerThanItsCaptions)
         SCOPED_TRACE(k.nome);
         EXPECT_TRUE(legivel(k.doc, 8));
         const QString t = texto(k.doc);
+        EXPECT_EQ(palavrasSobrepostas(ultimoPdf()), QStringList());
         for (const QString& i : k.inteiros)
             EXPECT_TRUE(palavrasInteiras(t, i));
         retrato(k.doc, (std::string("os_longos_") + k.nome).c_str());

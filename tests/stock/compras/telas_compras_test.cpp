@@ -22,6 +22,7 @@
 #include "finance/listas/ListaContas.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
+#include "tests/support/Legivel.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
@@ -662,4 +663,73 @@ TEST(RelCompraLonga, KeepsEveryWordAndFigureWhole)
                              longo("CIDADE", 100) + utf8(" / RS"), longo("CF", 30), longo("CHAVE", 300), longo("obs", 2000), reais,
                              utf8("Valor Total: ") + reais})
         EXPECT_TRUE(palavrasInteiras(t, e));
+}
+
+// The purchase order read back with the longest texts its columns hold: nothing smaller than the
+// captions (8 pt), nothing shortened or printed over another text, the supplier's words whole.
+// With the save's limit in every amount the figures stay whole and the codes go on over more lines
+// of their row (the line has no room for a code of 30, one of 20 and those figures); with everyday
+// figures a code of 20 in each code column stays on its line.
+TEST(CompraImpressa, LongestTextsPrintWholeAtTheCaptionsSize)
+{
+    const auto ate = [](const QString& base, int n) {
+        QString r;
+        while (r.size() + base.size() + 1 <= n)
+            r += (r.isEmpty() ? QString() : utf8(" ")) + base;
+        return r;
+    };
+    struct Caso
+    {
+        int casas;
+        QVariant valor, qtde;
+        QString codforne;
+        bool codigosInteiros;
+    };
+    const QVariant limite = documentos::coluna(documentos::limite());
+    const Caso casos[] = {{2, limite, 9999999.999, utf8("F23456789012345678901234567890"), false},
+                          {4, limite, 9999999.999, utf8("F23456789012345678901234567890"), false},
+                          {4, 1234.56, 10, utf8("F2345678901234567890"), true}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.casas);
+        SCOPED_TRACE(k.valor.toString().toStdString());
+        compras::Impressao d;
+        d.compra = {{utf8("FORNECEDOR"), ate(utf8("DISTRIBUIDORA DE FERRAGENS SÃO JOSÉ"), 150)},
+                    {utf8("DATAPEDIDO"), QDate(2026, 12, 17)},
+                    {utf8("NCOMPRA"), utf8("12345678901234567890")},
+                    {utf8("COMPRADOR"), ate(utf8("MARIA APARECIDA"), 100)},
+                    {utf8("TRANSPORTADORA"), ate(utf8("TRANSPORTES"), 40)},
+                    {utf8("OBS"), ate(utf8("Entregar no depósito dos fundos em horário comercial."), 2000)},
+                    {utf8("VLPROD"), k.valor}, {utf8("VLFRETE"), k.valor}, {utf8("DESCONTO"), k.valor}, {utf8("VLTOTAL"), k.valor}};
+        d.fornecedor = {{utf8("FANTASIA"), ate(utf8("FERRAGENS DO SUL"), 150)}, {utf8("CIDADE"), ate(utf8("SÃO JOSÉ DOS CAMPOS"), 100)},
+                        {utf8("UF"), utf8("SP")}, {utf8("FONE1"), utf8("(19) 33331-1111")}, {utf8("FONE2"), utf8("(19) 99999-2222")},
+                        {utf8("CNPJCPF"), utf8("12.345.678/0001-95")}, {utf8("IE"), utf8("123.456.789.012.345.678.901.23")},
+                        {utf8("ENDERECO"), ate(utf8("AVENIDA BRIGADEIRO FARIA LIMA"), 150)},
+                        {utf8("BAIRRO"), ate(utf8("JARDIM PAULISTANO"), 80)}, {utf8("CEP"), utf8("13010-000")},
+                        {utf8("EMAIL1"), utf8("compras.ferragens.do.sul@exemplo.com.br")}};
+        for (int i = 0; i < 3; ++i)
+            d.itens.push_back({{utf8("CODFORNE"), k.codforne},
+                               {utf8("NPROD"), utf8("P234567890123456789%1").arg(i)},
+                               {utf8("DESCRICAO"), ate(utf8("PARAFUSO SEXTAVADO ZINCADO"), 300)},
+                               {utf8("UN"), utf8("UNI")},
+                               {utf8("QTDE"), k.qtde},
+                               {utf8("VALORPROD"), k.valor},
+                               {utf8("VALORTOTAL"), k.valor}});
+        const report::Document doc = TRelCompraForm(d, k.casas).gera();
+        EXPECT_TRUE(legivel(doc, 8));
+        const QString pdf = QDir(test_dir()).filePath(utf8("compra_longa%1.pdf").arg(k.casas));
+        ASSERT_TRUE(doc.savePdf(pdf));
+        EXPECT_EQ(palavrasSobrepostas(pdf), QStringList());
+        const QString t = pdfText(pdf);
+        for (const char* c : {"FORNECEDOR", "COMPRADOR", "TRANSPORTADORA", "OBS", "NCOMPRA"})
+            EXPECT_TRUE(palavrasInteiras(t, d.compra.value(utf8(c)).toString())) << c;
+        for (const char* c : {"FANTASIA", "CIDADE", "ENDERECO", "BAIRRO", "IE", "EMAIL1"})
+            EXPECT_TRUE(palavrasInteiras(t, d.fornecedor.value(utf8(c)).toString())) << c;
+        const QString figura = utf8("R$ ") + report::formatNumber(k.valor.toDouble(), utf8("#,##0.00"));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(palavrasInteiras(t, utf8("UNI ") + documentos::decimal(k.qtde).curto() + u' ' + figura));
+            if (k.codigosInteiros)
+                EXPECT_TRUE(palavrasInteiras(t, k.codforne + u' ' + utf8("P234567890123456789%1").arg(i)));
+        }
+        EXPECT_TRUE(palavrasInteiras(t, utf8("Valor Total: ") + figura));
+    }
 }
