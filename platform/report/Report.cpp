@@ -495,7 +495,21 @@ private:
     {
         struct Empurra { qreal fundo, quanto; };
         std::vector<Empurra> empurram;
+        std::vector<const Element*> elementos;
         qreal maior = 0; // the most any element moved
+
+        // The band's elements, from the top down where it flows, so what lies below a text is
+        // laid out after it whatever the order it was added in.
+        const std::vector<const Element*>& ordem(const Band& b)
+        {
+            for (const Element& e : b.elements_)
+                elementos.push_back(&e);
+            if (b.flow_)
+                std::stable_sort(elementos.begin(), elementos.end(), [](const Element* a, const Element* c) {
+                    return std::min(a->rect_.top(), a->rect_.bottom()) < std::min(c->rect_.top(), c->rect_.bottom());
+                });
+            return elementos;
+        }
 
         qreal abaixo(const QRectF& r) const
         {
@@ -671,7 +685,8 @@ private:
         std::vector<size_t> toBottom;
         height = b.height_;
         Fluxo fluxo;
-        for (const Element& e : b.elements_) {
+        for (const Element* pe : fluxo.ordem(b)) {
+            const Element& e = *pe;
             if (!e.visible_)
                 continue;
             if (e.toBottom_)

@@ -79,9 +79,9 @@ public:
     Element& size(qreal points) { size_ = points; return *this; }
     Element& family(const QString& f) { family_ = f; return *this; }
     Element& color(const QColor& c) { color_ = c; return *this; }
-    // Word-wraps the text and lets the band grow to fit it; a figure (a mask of digits) too wide
-    // for its place goes on over more lines only after a blank or a thousands separator, each
-    // line a whole part of it. Without it (and without wrap) a text wider than its place prints on
+    // Word-wraps the text and lets the band grow to fit it; a figure (a mask of digits, on a text
+    // too when it holds a figure formatted already) too wide for its place goes on over more lines
+    // only after a blank or a thousands separator, each line a whole part of it. Without it (and without wrap) a text wider than its place prints on
     // one line in a smaller size, whole, down to the report's minimum size
     // (Report::setMinimumSize), and below that over the lines its place holds.
     Element& stretch(bool s = true) { stretch_ = s; return *this; }
@@ -152,7 +152,6 @@ public:
     Band& printIf(std::function<bool(const Row&)> f) { printIf_ = std::move(f); return *this; }
     // What lies wholly below a stretching text that grew moves down as far, and the band grows
     // with it: a row's second line stays under its first however many lines the first takes.
-    // Elements are looked at in the order they were added: the lower after the higher.
     Band& flow(bool f = true) { flow_ = f; return *this; }
     Band& fromSecondPage(bool b = true) { fromSecondPage_ = b; return *this; }
 

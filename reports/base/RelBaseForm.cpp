@@ -22,6 +22,7 @@ QString formatoPlanilha(const QString& mascara)
 }
 
 bool ehData(const QString& mascara) { return mascara.contains(u'/') || mascara.contains(QStringLiteral("hh"), Qt::CaseInsensitive); }
+bool ehFigura(const QString& mascara) { return !ehData(mascara) && (mascara.contains(u'0') || mascara.contains(u'#')); }
 
 } // namespace
 
@@ -171,13 +172,19 @@ void TRelBaseForm::cresceLinhas()
 {
     // a text or figure wider than its place goes on over more lines, the row (or group line)
     // growing with it and what it prints below moving down, at the captions' size rather than
-    // shrunk: a figure breaks only at its thousands separators, a total of a footer as well;
-    // dates fit their columns
+    // shrunk: a figure breaks only at its thousands separators, a total of a footer and a label
+    // given a figure's mask (a total the dialog formatted) as well; dates fit their columns
+    // a caption too (a price table's own name), the rule below the captions moving down
+    for (report::Element& e : columnHeader().elements())
+        if (e.kind() == report::Element::Text)
+            e.stretch();
+    columnHeader().flow();
     for (report::Band* b : bands()) {
         if (b == &title() || b == &pageHeader() || b == &columnHeader() || b == &pageFooter())
             continue;
         for (report::Element& e : b->elements())
-            if ((e.kind() == report::Element::Field || e.kind() == report::Element::Sum) && !ehData(e.mask()))
+            if (((e.kind() == report::Element::Field || e.kind() == report::Element::Sum) && !ehData(e.mask())) ||
+                (e.kind() == report::Element::Text && ehFigura(e.mask())))
                 e.stretch();
         b->flow();
     }

@@ -57,20 +57,24 @@ void TRelComissaoLayout::setTotais(const QMap<QString, QString>& totais)
 TRelBaseForm::Column TRelComissaoLayout::col(const QString& titulo, const QString& campo, qreal largura, const QString& mascara,
                                              const QString& total)
 {
-    return col(titulo, [campo](const report::Row& r) { return r[campo]; }, largura, mascara, total);
+    return poe(coluna(titulo, campo, largura, mascara), largura, mascara, total);
 }
 
 TRelBaseForm::Column TRelComissaoLayout::col(const QString& titulo, report::Value valor, qreal largura, const QString& mascara,
                                              const QString& total)
 {
-    Column c = coluna(titulo, std::move(valor), largura, mascara);
+    return poe(coluna(titulo, std::move(valor), largura, mascara), largura, mascara, total);
+}
+
+TRelBaseForm::Column TRelComissaoLayout::poe(Column c, qreal largura, const QString& mascara, const QString& total)
+{
     const bool numero = !mascara.isEmpty() && mascara != data;
     if (numero) {
         c.field.right();
         c.caption.right();
     }
     if (!total.isEmpty())
-        rodape().label({x_, yTotais, largura, 0}, QString()).right().bold().name(total);
+        rodape().label({x_, yTotais, largura, 0}, QString()).right().bold().mask(mascara).name(total);
     x_ += largura + 1.5;
     return c;
 }

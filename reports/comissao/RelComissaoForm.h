@@ -25,6 +25,7 @@ protected:
     void assinatura();
 
 private:
+    Column poe(Column c, qreal largura, const QString& mascara, const QString& total);
     QString nomeFiltro_;
     qreal x_ = 0;
 };

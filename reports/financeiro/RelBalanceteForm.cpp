@@ -29,7 +29,8 @@ TRelBalanceteForm::TRelBalanceteForm(const Modelo& m, const CabecalhoRel& c) : T
     for (int i = 0; i < m.colunas.size(); ++i) {
         auto c = coluna(m.colunas[i], QStringLiteral("V%1").arg(i + 1), valor);
         c.caption.right().name(QStringLiteral("qrlbl_mes%1").arg(i + 1));
-        c.field.right();
+        // the amounts come formatted: the mask says they are figures
+        c.field.right().mask(m.mascara);
         campos_.push_back(&c.field);
     }
     const qreal x0 = largura - (valor + 1.5) * m.colunas.size() + 1.5;
@@ -39,6 +40,7 @@ TRelBalanceteForm::TRelBalanceteForm(const Modelo& m, const CabecalhoRel& c) : T
                                .label({x0 + i * (valor + 1.5), yTotais, valor, 0}, QString())
                                .right()
                                .bold()
+                               .mask(m.mascara)
                                .name(m.nomesTotal.value(i, QStringLiteral("QRTotMes%1").arg(i + 1))));
 }
 

@@ -66,13 +66,13 @@ TRelContas2Form::TRelContas2Form(bool detalhado, bool todas, const CabecalhoRel&
         coluna(QStringLiteral("CLIENTE / FORNECEDOR"), QStringLiteral("CLIFORNE"), resto * 0.3);
         auto v = coluna(QStringLiteral("VALOR"), valorImpresso, valor);
         v.caption.right();
-        v.field.right();
+        v.field.right().mask(kMoedaMov);
         coluna(QStringLiteral("FORMA DE PAGTO."), QStringLiteral("FORMAPAGTO"), 40);
     } else {
         coluna(QStringLiteral("HISTÓRICO"), QStringLiteral("DESCRICAO"), largura - 24 - valor - 3);
         auto v = coluna(QStringLiteral("VALOR"), valorImpresso, valor);
         v.caption.right();
-        v.field.right();
+        v.field.right().mask(kMoedaMov);
     }
 
     // "[+] ENTRADAS:", "[-] SAÍDAS:", "TOTAL DO PERÍODO:" on the right half, one under the other
@@ -86,14 +86,14 @@ TRelContas2Form::TRelContas2Form(bool detalhado, bool todas, const CabecalhoRel&
             if (somas)
                 b.sum(r, valores[i], QStringLiteral("R$ #,##0.00")).right().bold().name(QStringLiteral("tot%1").arg(i) + sufixo);
             else
-                b.label(r, QString()).right().bold().name(QStringLiteral("tot%1").arg(i) + sufixo);
+                b.label(r, QString()).right().bold().mask(kTotalMov).name(QStringLiteral("tot%1").arg(i) + sufixo);
         }
     };
     if (!todas) {
         totais(rodape(), yTotais, QString(), false);
         if (detalhado) {
             rodape().label({x, yTotais + 13.5, 55, 0}, QStringLiteral("SALDO ATUAL DA CONTA:")).right().bold().name(QStringLiteral("qrlbl2")).visible(false);
-            rodape().label({x + 56, yTotais + 13.5, 34, 0}, QString()).right().bold().name(QStringLiteral("QRTot2Rep2")).visible(false);
+            rodape().label({x + 56, yTotais + 13.5, 34, 0}, QString()).right().bold().mask(kTotalMov).name(QStringLiteral("QRTot2Rep2")).visible(false);
         }
         rodape().height(20);
         return;
@@ -117,7 +117,7 @@ TRelContas2Form::TRelContas2Form(bool detalhado, bool todas, const CabecalhoRel&
         g.footer().field({x + 56, 15, 34, 0}, [saldos, atual](const report::Row& r) -> QVariant {
             const auto it = atual(r);
             return it == saldos->end() ? QString() : report::formatNumber(it->second, kTotalMov);
-        }).right().bold();
+        }, kTotalMov).right().bold();
     }
     g.footer().height(detalhado ? 21 : 16);
     totais(rodape(), yTotais, QString(), true);

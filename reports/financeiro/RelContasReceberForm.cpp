@@ -103,9 +103,9 @@ public:
         const qreal largura = contentWidth();
         // the two totals side by side at the right, clear of each other on a portrait page too
         rodape().label({largura - 124, yTotais, 30, 0}, QStringLiteral("Valor Total:")).right().name(QStringLiteral("lb_valortotal"));
-        rodape().label({largura - 93, yTotais, 30, 0}, QString()).right().name(QStringLiteral("QRTot1Rep") + n);
+        rodape().label({largura - 93, yTotais, 30, 0}, QString()).right().mask(kTotal).name(QStringLiteral("QRTot1Rep") + n);
         rodape().label({largura - 62, yTotais, 30, 0}, t.totalPag).right().name(QStringLiteral("lb_totalrecebido"));
-        rodape().label({largura - 31, yTotais, 31, 0}, QString()).right().name(QStringLiteral("QRTot2Rep") + n);
+        rodape().label({largura - 31, yTotais, 31, 0}, QString()).right().mask(kTotal).name(QStringLiteral("QRTot2Rep") + n);
         numero = n;
     }
     Textos t;

@@ -59,7 +59,7 @@ TRelVendasForm::TRelVendasForm(const CabecalhoRel& c) : TRelBaseForm(opcoes(true
     for (const auto& [rotulo, nome] : {std::pair{"TOTAL A FATURAR:", "QRLabel7"}, std::pair{"TOTAL FATURADO:", "QRLabel15"},
                                        std::pair{"TOTAL ESTORNADO:", "QRLabel17"}}) {
         rodape().label({x, yTotais, 30, 0}, SV(rotulo)).right();
-        rodape().label({x + 31, yTotais, 30, 0}, QString()).right().name(QString::fromLatin1(nome));
+        rodape().label({x + 31, yTotais, 30, 0}, QString()).right().mask(SV("R$ #,##0.00")).name(QString::fromLatin1(nome));
         x += 62;
     }
 }

@@ -2,6 +2,7 @@
 #include "platform/db/Script.h"
 #include "platform/report/Report.h"
 #include "tests/platform/report/ExampleLayout.h"
+#include "tests/support/PdfPalavras.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Pastas.h"
@@ -522,4 +523,57 @@ TEST(ReportEngine, ATextTooWideShrinksToTheFloorThenTakesMoreLinesAndOnlyThenIsC
     ASSERT_EQ(dc.sizes(0).size(), 1u);
     EXPECT_EQ(dc.sizes(0).front().first, nome);
     EXPECT_LT(dc.sizes(0).front().second, 6);
+}
+
+// A figure too wide for its column goes on over more lines of its row, broken only after a blank or
+// a thousands separator, at its size; a footer's total likewise in its box; what the row prints
+// below (added before or after) moves down under it and the next row under that.
+TEST(ReportEngine, AFigureTakesMoreLinesAtItsSeparatorsAndTheLinesBelowMoveDown)
+{
+    report::Report r;
+    const QString reais = QStringLiteral("R$ #,##0.00");
+    r.detail().hline(8.5).name(QStringLiteral("regua"));
+    r.detail().field({0, 0, 12, 0}, QStringLiteral("VALOR"), reais).right().stretch();
+    r.detail().field({22, 0, 40, 0}, QStringLiteral("COD"));
+    r.detail().field({0, 5, 60, 0}, QStringLiteral("OBS"));
+    r.detail().height(9).flow();
+    r.summary().sum({0, 1, 22, 0}, QStringLiteral("VALOR"), reais).stretch();
+    r.summary().label({0, 6, 60, 0}, QStringLiteral("FIM DA LISTA"));
+    r.summary().flow();
+    const report::Document doc = r.run({QStringLiteral("VALOR"), QStringLiteral("COD"), QStringLiteral("OBS")},
+                                       {{9223372036854.77, QStringLiteral("A1"), QStringLiteral("PRIMEIRA")},
+                                        {0.01, QStringLiteral("B2"), QStringLiteral("SEGUNDA")}});
+    for (const auto& [texto, pontos] : doc.sizes(0))
+        EXPECT_NEAR(pontos, 8, 0.07) << texto.toStdString();
+    // the figure's lines: whole parts of it, each but the last ending at a separator or blank
+    const QStringList textos = doc.texts(0);
+    const qsizetype inicio = textos.indexOf(QStringLiteral("R$ 9."));
+    ASSERT_GE(inicio, 0) << textos.join(u'|').toStdString();
+    QString junto;
+    qsizetype i = inicio;
+    while (i < textos.size() && !junto.endsWith(QStringLiteral(",77")))
+        junto += textos[i++];
+    EXPECT_EQ(junto, QStringLiteral("R$ 9.223.372.036.854,77")) << textos.join(u'|').toStdString();
+    EXPECT_GE(i - inicio, 3);
+    for (qsizetype j = inicio; j + 1 < i; ++j)
+        EXPECT_TRUE(textos[j].endsWith(u'.')) << textos[j].toStdString();
+    // read back in order: the first row's lines, its second line, the next row, the total, the end
+    const QString t = simples(pdfText(salva(doc, QStringLiteral("figura_em_linhas"))));
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("A1"), QStringLiteral("854,77"), QStringLiteral("PRIMEIRA"), QStringLiteral("R$ 0,01"),
+                            QStringLiteral("SEGUNDA"), QStringLiteral("R$ 9.223.372."), QStringLiteral("854,78"),
+                            QStringLiteral("FIM DA LISTA")}))
+        << t.toStdString();
+    // nothing printed over anything else
+    EXPECT_TRUE(semSobrepor(pasta_relatorio() + QStringLiteral("/figura_em_linhas.pdf")));
+    // the rule added first, 8,5 mm down its row, drawn below the figure's three lines (from 15 mm)
+    const QImage img = doc.image(0, 254); // 10 pixels a millimetre
+    int regua = -1;
+    for (int y = 0; y < img.height() && regua < 0; ++y) {
+        int escuros = 0;
+        for (int x = 100; x < 2000; x += 10)
+            escuros += qGray(img.pixel(x, y)) < 128;
+        if (escuros > 180)
+            regua = y;
+    }
+    EXPECT_GT(regua / 10.0 - 10, 12) << regua;
 }

@@ -9,7 +9,9 @@
 #include "reports/clientes/RelForneForm.h"
 #include "reports/comissao/RelComissaoForm.h"
 #include "reports/estoque/RelEstoqForm.h"
+#include "reports/financeiro/RelBalanceteForm.h"
 #include "reports/financeiro/RelContas2Form.h"
+#include "reports/financeiro/RelContasReceberForm.h"
 #include "reports/os/RelOSs2Form.h"
 #include "reports/outros/RelFerraForm.h"
 #include "reports/outros/RelFuncForm.h"
@@ -92,6 +94,43 @@ TEST_F(ListagensLegiveisTest, LongestTextsAndLargestFiguresPrintWholeAtTheCaptio
         {"vendas", fabrica<TRelVendasForm>()},
         {"produtos vendidos", fabrica<TRelProdVendForm>()},
         {"lucro das vendas", fabrica<TRelVendasLucroForm>()},
+        {"comissão por pedido", fabrica<TRelComissaoForm>(TRelComissaoForm::Pagina::Pedido)},
+        {"comissão por recebimento", fabrica<TRelComissaoForm>(TRelComissaoForm::Pagina::Recebimento)},
+        {"comissão por item", fabrica<TRelComissaoForm>(TRelComissaoForm::Pagina::Itens)},
+        {"comissão agrupada", fabrica<TRelComissaoForm>(TRelComissaoForm::Pagina::Agrupado)},
+        {"orçamentos", fabrica<TRelOrc2Form>()},
+        {"comissão de orçamentos", fabrica<TRelComissaoOrcForm>()},
+        {"comissão de OS por taxa", fabrica<TRelComissaoOSForm>(TRelComissaoOSForm::Pagina::Percentual)},
+        {"comissão de OS digitada", fabrica<TRelComissaoOSForm>(TRelComissaoOSForm::Pagina::Digitada)},
+        {"comissão de OS por recebimento", fabrica<TRelComissaoOSForm>(TRelComissaoOSForm::Pagina::Recebimento)},
+        {"contas a receber, retrato", [] { return TRelContasReceberForm(TRelContasReceberForm::Modelo::Retrato).solta(); }},
+        {"contas a pagar, paisagem",
+         [] { return TRelContasReceberForm(TRelContasReceberForm::Modelo::Paisagem, TRelContasReceberForm::Lado::Pagar).solta(); }},
+        {"contas a receber somadas",
+         [] {
+             TRelContasReceberForm f(TRelContasReceberForm::Modelo::Retrato);
+             f.somaTotais();
+             return f.solta();
+         }},
+        {"balancete",
+         fabrica<TRelBalanceteForm>(TRelBalanceteForm::Modelo{QStringLiteral("Balancete Financeiro"),
+                                                              {QStringLiteral("JAN/2028"), QStringLiteral("FEV/2028"), QStringLiteral("MAR/2028")},
+                                                              QStringLiteral("TOTAL:"), QStringLiteral("#,##0.00"), {}})},
+        {"contas recebidas por plano",
+         fabrica<TRelBalanceteForm>(TRelBalanceteForm::Modelo{QStringLiteral("Relatório de Contas Recebidas"), {QStringLiteral("TOTAL")},
+                                                              QStringLiteral("VALOR TOTAL:"), QStringLiteral("R$ ##,###,##0.00"),
+                                                              {QStringLiteral("QRTot3Rep3")}})},
+        {"contas detalhadas de uma conta", fabrica<TRelContas2Form>(true, false)},
+        {"tabela de preço", fabrica<TRelEstoqTabelaForm>(TRelEstoqTabelaForm::Opcoes{.tabela = QStringLiteral("PREÇO DE VENDA À VISTA"),
+                                                                                      .coluna = QStringLiteral("PRECOVENDA")})},
+        {"tabela de preço sem marca e grupo",
+         fabrica<TRelEstoqTabelaForm>(TRelEstoqTabelaForm::Opcoes{
+             .tabela = QStringLiteral("PREÇO 2"), .coluna = QStringLiteral("PRECOVENDA2"), .semQtde = true, .semMarcaGrupo = true})},
+        {"inventário", fabrica<TRelInvetarioForm>(TRelInvetarioForm::Opcoes{
+                           .data = QDate(2028, 8, 28), .livro = QStringLiteral("LIVRO 12"),
+                           .observacoes = QStringLiteral("COMERCIAL DE PEÇAS E SERVIÇOS AUTOMOTIVOS BOA VIAGEM DO NORTE LTDA ME "
+                                                         "COMERCIAL DE PEÇAS E SERVIÇOS AUTOMOTIVOS BOA VIAGEM DO NORTE LTDA ME"),
+                           .npagina = 1})},
     };
     const QString texto = QStringLiteral("COMERCIAL DE PEÇAS E SERVIÇOS AUTOMOTIVOS BOA VIAGEM DO NORTE LTDA ME");
     const double maior = documentos::limite().toDouble();
@@ -120,6 +159,13 @@ TEST_F(ListagensLegiveisTest, LongestTextsAndLargestFiguresPrintWholeAtTheCaptio
             }
         }
         ASSERT_FALSE(colunas.isEmpty());
+        // a total the dialog formats itself into a label: the largest figure
+        for (report::Band* b : rel->bands())
+            for (report::Element& e : b->elements())
+                if (e.kind() == report::Element::Text && figura(e.mask())) {
+                    e.text(report::formatNumber(maior, e.mask()));
+                    figuras << e.text();
+                }
         // a footer's total of a column: the largest figure as well
         for (const report::Element* e : campos)
             if (e->kind() == report::Element::Sum && e->visible() && figura(e->mask()) &&
