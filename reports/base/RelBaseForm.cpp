@@ -7,6 +7,7 @@
 #include "platform/report/PreviewDialog.h"
 
 #include <QHash>
+#include <cmath>
 
 namespace {
 
@@ -91,8 +92,8 @@ TRelBaseForm::TRelBaseForm(const Opcoes& o, const CabecalhoRel& c)
 
     auto& r = summary();
     r.hline(1, 0.3);
-    // the left half; members put their totals on the right half
-    r.label({0, yTotais, largura / 2, 0}, QString()).name(o.nomeEmpresa).visible(false);
+    // the left half, over more lines for many companies; members put their totals on the right half
+    r.label({0, yTotais, largura / 2, 0}, QString()).name(o.nomeEmpresa).visible(false).stretch();
     r.height(8);
     setColumnGap(1.5);
     nomeTitulo_ = o.nomeTitulo;
@@ -170,6 +171,17 @@ report::Document TRelBaseForm::gera(const QStringList& colunas, std::vector<QVar
 
 void TRelBaseForm::cresceLinhas()
 {
+    // the companies' line ends before a total a member put on its half, its lines going below
+    report::Element& empresa = item(nomeEmpresa_);
+    const QRectF r = empresa.rect();
+    qreal fim = r.right();
+    for (const report::Element& e : summary().elements())
+        if (&e != &empresa && e.visible() && e.kind() != report::Element::Line && e.rect().x() > r.x() && e.rect().x() < fim &&
+            std::abs(e.rect().y() - r.y()) < 3)
+            fim = e.rect().x() - 1.5;
+    if (fim - r.x() >= 30)
+        empresa.width(fim - r.x());
+
     // a text or figure wider than its place goes on over more lines, the row (or group line)
     // growing with it and what it prints below moving down, at the captions' size rather than
     // shrunk: a figure breaks only at its thousands separators, a total of a footer and a label

@@ -137,6 +137,8 @@ TEST_F(ListagensLegiveisTest, LongestTextsAndLargestFiguresPrintWholeAtTheCaptio
     for (const auto& [nome, fab] : listagens) {
         SCOPED_TRACE(nome);
         std::unique_ptr<TRelBaseForm> rel = fab();
+        // the companies' line of a report over several companies
+        rel->setEmpresa(QStringLiteral("1, 2, 3"), texto + QStringLiteral(", ") + texto + QStringLiteral(", ") + texto);
         QStringList colunas;
         QVariantList linha;
         QStringList figuras;
