@@ -186,11 +186,14 @@ void TRelBaseForm::cresceLinhas()
     // growing with it and what it prints below moving down, at the captions' size rather than
     // shrunk: a figure breaks only at its thousands separators, a total of a footer and a label
     // given a figure's mask (a total the dialog formatted) as well; dates fit their columns
-    // a caption too (a price table's own name), the rule below the captions moving down
-    for (report::Element& e : columnHeader().elements())
-        if (e.kind() == report::Element::Text)
-            e.stretch();
-    columnHeader().flow();
+    // a caption too (a price table's own name), the rule below the captions moving down, and the
+    // heading's lines (the firm's name and address, a filter naming a client)
+    for (report::Band* b : {&title(), &pageHeader(), &columnHeader()}) {
+        for (report::Element& e : b->elements())
+            if (e.kind() == report::Element::Text)
+                e.stretch();
+        b->flow();
+    }
     for (report::Band* b : bands()) {
         if (b == &title() || b == &pageHeader() || b == &columnHeader() || b == &pageFooter())
             continue;

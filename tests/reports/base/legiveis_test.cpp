@@ -134,6 +134,10 @@ TEST_F(ListagensLegiveisTest, LongestTextsAndLargestFiguresPrintWholeAtTheCaptio
     };
     const QString texto = QStringLiteral("COMERCIAL DE PEÇAS E SERVIÇOS AUTOMOTIVOS BOA VIAGEM DO NORTE LTDA ME");
     const double maior = documentos::limite().toDouble();
+    // the heading's lines as long as the settings keep them
+    exec(QStringLiteral("update config set cab1 = :t, cab2 = :t, cab3 = :t, cab4 = :t where empresa = 1"),
+         {{QStringLiteral("t"), (texto + u' ' + texto + u' ' + texto).left(150)}});
+    DM->abre_empresa(1);
     for (const auto& [nome, fab] : listagens) {
         SCOPED_TRACE(nome);
         std::unique_ptr<TRelBaseForm> rel = fab();
