@@ -1,10 +1,12 @@
 #include "core/DM.h"
 
 #include "core/SchemaUpkeep.h"
+#include "core/encerramento.h"
 #include "core/programa.h"
 #include "core/tabelas.h"
 #include "platform/db/Larguras.h"
 #include "platform/db/Query.h"
+#include "platform/db/Remoto.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
@@ -12,6 +14,12 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <thread>
+#include <unistd.h>
 
 TDM* DM = nullptr;
 
@@ -65,6 +73,42 @@ bool banco_do_programa(db::Database& db)
     return n == 3;
 }
 
+// A server that accepts the connection and never answers keeps the client's attach waiting for
+// minutes (the client's own limit), where no event loop runs to take a SIGTERM or SIGINT. The attach runs on a
+// thread of its own while the start waits as its other waits do; the end asked for meanwhile ends
+// the process there, with the status of those waits: the attach cannot be called off, and nothing
+// has been written yet.
+void conecta_atendendo_ao_fim(db::Database& db, const db::ConnectParams& params)
+{
+    if (!db::remoto(params.path)) {
+        db.connect(params);
+        return;
+    }
+    struct Estado
+    {
+        std::atomic<bool> pronto{false};
+        std::exception_ptr erro;
+    };
+    auto estado = std::make_shared<Estado>();
+    std::thread conexao([&db, params, estado] {
+        try {
+            db.connect(params);
+        } catch (...) {
+            estado->erro = std::current_exception();
+        }
+        estado->pronto = true;
+    });
+    while (!estado->pronto) {
+        if (!encerramento::espera(10)) {
+            std::fflush(nullptr);
+            ::_exit(1);
+        }
+    }
+    conexao.join();
+    if (estado->erro)
+        std::rethrow_exception(estado->erro);
+}
+
 // The start's one box for a database it cannot work on, with the reason under it.
 void falha_conexao(const QString& motivo)
 {
@@ -82,7 +126,7 @@ bool TDM::DataModuleCreate(const QStringList& args)
     semChecagem_ = !args.isEmpty() && args.first().trimmed() == QLatin1String("-sc");
     if (semChecagem_) {
         if (!Database.connected())
-            Database.connect(params);
+            conecta_atendendo_ao_fim(Database, params);
     } else {
         // a server that accepts and never answers must not leave the user minutes without a sign
         db::ConnectParams checagem = params;

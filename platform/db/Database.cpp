@@ -3,6 +3,7 @@
 #include "platform/db/Fb.h"
 #include "platform/db/Larguras.h"
 #include "platform/db/Prepared.h"
+#include "platform/db/Remoto.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -290,13 +291,18 @@ void Database::connect(const ConnectParams& params)
     ++generation_;
 }
 
+bool remoto(const QString& path)
+{
+    static const QRegularExpression servidor(QStringLiteral(R"(^(inet[46]?|wnet|xnet)://|^[^/\\:]{2,}(/[^/\\:]+)?:)"));
+    return servidor.match(path).hasMatch();
+}
+
 void Database::reconnect()
 {
     // Releasing a remote handle still sends its server a last request (a transaction's rollback)
     // and waits for the answer without a limit: a server that shut the database down may never
     // give one. The client's side of the old connection is closed first, so nothing waits.
-    static const QRegularExpression remoto(QStringLiteral(R"(^(inet[46]?|wnet|xnet)://|^[^/\\:]{2,}(/[^/\\:]+)?:)"));
-    if (att_ && remoto.match(params_.path).hasMatch()) {
+    if (att_ && remoto(params_.path)) {
         try {
             fb::call([&](ThrowStatusWrapper* st) { att_->cancelOperation(st, fb_cancel_abort); });
         } catch (...) {

@@ -6,10 +6,13 @@
 #include "tests/support/Processo.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <csignal>
 
@@ -92,5 +95,52 @@ TEST(Sinais, Zeltra5EndsCleanlyOnTermAndInt)
         db::Database db;
         ASSERT_NO_THROW(db.connect({pasta + QStringLiteral("/DADOS5.FDB")}));
         EXPECT_EQ(db::scalar(db, QStringLiteral("select count(*) from empresa")).toInt(), 1);
+    }
+}
+
+// Under -sc the connection has no time limit: a server that accepts and never answers keeps the
+// start waiting in the database client until the system asks for the end (SIGTERM: a log-out, a
+// service stop; SIGINT: Ctrl+C), which ends it as the start's other waits end: status 1, no
+// database touched (the path behind that server names a real one).
+TEST(Sinais, AStartWaitingOnAMuteServerEndsOnTermAndInt)
+{
+    for (int sinal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sinal);
+        const QString pasta = instala(QStringLiteral("zeltra5-mudo-%1").arg(sinal));
+        const QString banco = pasta + QStringLiteral("/DADOS5.FDB");
+        QFile f(banco);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray antes = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+        f.close();
+        QTcpServer mudo;
+        ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost));
+        QFile ini(pasta + QStringLiteral("/config.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[geral]\nbase=127.0.0.1/%1:%2\n").arg(mudo.serverPort()).arg(banco).toUtf8());
+        ini.close();
+        QProcess p;
+        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+        amb.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(amb);
+        p.start(pasta + QStringLiteral("/Zeltra5"), {QStringLiteral("-sc")});
+        ASSERT_TRUE(p.waitForStarted(-1)) << p.errorString().toStdString();
+        // the start reaches this server and sends its request: from here it waits for the answer
+        QTcpSocket* conexao = nullptr;
+        ASSERT_TRUE(espera_enquanto_roda(p, [&] {
+            if (!conexao && (mudo.hasPendingConnections() || mudo.waitForNewConnection(0)))
+                conexao = mudo.nextPendingConnection();
+            return conexao && (conexao->bytesAvailable() > 0 || conexao->waitForReadyRead(0));
+        })) << "the start ended before it asked this server: " << p.readAllStandardError().toStdString();
+        ::kill(pid_t(p.processId()), sinal);
+        // a generous bound only for a start that never ends: the end is the event waited for
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished(-1);
+            FAIL() << "the start went on waiting after the signal";
+        }
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1) << p.readAllStandardError().toStdString();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256), antes);
     }
 }

@@ -236,12 +236,31 @@ TEST_F(StartupTest, DashScSkipsGuardSplashAndUpkeep)
         EXPECT_FALSE(upkeepRan(p.dm->Database));
         EXPECT_EQ(TSplashForm::vezesExibida(), splashes);
     }
-    // with -sc a failed connection is not guarded: the error reaches the caller
-    configura(pasta() + QStringLiteral("/naoexiste.fdb"));
-    UiScript ui;
-    Programa p;
-    EXPECT_THROW(inicia_programa(p, {QStringLiteral("-sc")}), db::Error);
-    EXPECT_TRUE(ui.messages().isEmpty());
+    // with -sc a failed connection is not guarded: the error reaches the caller, also from a
+    // server's connection, which waits apart from the start
+    QTcpServer fechado;
+    ASSERT_TRUE(fechado.listen(QHostAddress::LocalHost));
+    const QString servidor = QStringLiteral("127.0.0.1/%1:/dados/DADOS5.FDB").arg(fechado.serverPort());
+    fechado.close();
+    struct Caso { QString base; QString motivo; };
+    const Caso casos[] = {
+        {pasta() + QStringLiteral("/naoexiste.fdb"), QStringLiteral("O arquivo do banco de dados não foi encontrado: ") + pasta()},
+        {servidor, QStringLiteral("Não foi possível alcançar o servidor do banco de dados: ") + servidor},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.base.toStdString());
+        configura(c.base);
+        UiScript ui;
+        Programa p;
+        try {
+            inicia_programa(p, {QStringLiteral("-sc")});
+            ADD_FAILURE() << "the start went on";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.message().contains(c.motivo)) << e.message().toStdString();
+        }
+        EXPECT_FALSE(p.dm->Database.connected());
+        EXPECT_TRUE(ui.messages().isEmpty());
+    }
 }
 
 TEST_F(StartupTest, AbreTabelasReopensAlwaysOpenRowsAfterFullCommit)
