@@ -13,6 +13,7 @@
 #include "tests/support/Dialogos.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Pastas.h"
+#include "tests/support/Legivel.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/UiScript.h"
 
@@ -213,14 +214,27 @@ TEST_F(ImpressaoConsig, A4SheetKeepsEveryWordAndFigureWhole)
     c.linhas[1].insert(qci("DESCRICAO"), longo("MONITOR", 300));
     c.linhas[1].insert(qci("VALORPROD"), documentos::coluna(documentos::limite()));
     c.linhas[1].insert(qci("QTDE"), 1234567.125);
+    // the other texts at their columns' length, the sale at the limit too
+    c.cab.insert(qci("NCONSIG"), qci("12345678901234567890"));
+    c.cab.insert(qci("TOTALVENDA"), documentos::coluna(documentos::limite()));
+    c.cab.insert(qci("ANOTA"), longo("NOTA", 3000));
+    for (const auto& [coluna, texto] : {std::pair{"CNPJCPF", qci("12.345.678/0001-90")}, {"RG", longo("R", 30)},
+                                        {"BAIRRO", longo("BAIRRO", 80)}, {"CEP", qci("13010-000")}, {"FONE1", qci("(19) 33331-1111")},
+                                        {"FONE2", qci("(19) 99999-2222")}, {"NUMERO", qci("1234567890")}})
+        c.cliente.insert(qci(coluna), texto);
+    c.linhas[1].insert(qci("NPROD"), qci("P2345678901234567890"));
     const QStringList cab{longo("CAB", 66), qci("Rua Açaí, 10")};
     const report::Document d = report::layout(folha_consignacao(c, cab, QDateTime(QDate(2027, 3, 21), QTime(8, 5, 9))));
     EXPECT_EQ(d.shortened(), QStringList());
+    EXPECT_TRUE(legivel(d, 8));
     const QString arq = pasta() + qci("/consig_longa.pdf");
     ASSERT_TRUE(d.savePdf(arq));
+    EXPECT_EQ(palavrasSobrepostas(arq), QStringList());
     const QString t = pdfText(arq);
     const QString reais = qci("R$ ") + report::formatNumber(documentos::coluna(documentos::limite()).toDouble(), qci("#,##0.00"));
-    for (const QString& e : {cab[0], longo("CLIENTE", 150), longo("RUA", 150) + qci(", 45"), longo("CIDADE", 100), longo("VENDEDOR", 100),
+    for (const QString& e : {cab[0], longo("CLIENTE", 150), longo("RUA", 150) + qci(", 1234567890"), longo("CIDADE", 100), longo("VENDEDOR", 100),
+                             qci("Nº do Pedido: 12345678901234567890"), longo("R", 30), longo("BAIRRO", 80), longo("NOTA", 3000),
+                             qci("P2345678901234567890"), qci("Total Vendido: ") + reais,
                              longo("COMPRADOR", 50), longo("MONITOR", 300), qci("1234567,125"), reais, qci("Total Remessa: ") + reais})
         EXPECT_TRUE(palavrasInteiras(t, e)) << limite.toStdString();
 }

@@ -7,6 +7,7 @@
 #include "platform/ini/IniFile.h"
 #include "quotes/impressao/impressao_orcamento.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Legivel.h"
 #include "tests/support/Pastas.h"
 #include "tests/support/PdfText.h"
 
@@ -254,7 +255,11 @@ TEST_F(ImpressaoOrc, PageLayoutsKeepEveryWordAndFigureWhole)
     const QVariantHash textos{{qio("NOMECLI"), longo("CLIENTE", 150)}, {qio("CLI_ENDERECO"), longo("RUA", 150)},
                               {qio("CLI_EMAIL"), qio("compras.departamento.central@") + QString(150, u'x') + qio(".com.br")},
                               {qio("CLI_BAIRRO"), longo("BAIRRO", 80)}, {qio("CLI_CIDADE"), longo("CIDADE", 100)},
-                              {qio("AC"), longo("AC", 80)}, {qio("VENDEDOR"), longo("VENDEDOR", 100)}};
+                              {qio("AC"), longo("AC", 80)}, {qio("VENDEDOR"), longo("VENDEDOR", 100)},
+                              {qio("NORCAMENTO"), qio("12345678901234567890")}, {qio("VALIDADE"), longo("DIAS", 30)},
+                              {qio("CLI_CPF"), qio("12.345.678/0001-90")}, {qio("CLI_IE"), qio("123.456.789.012.345.678.901.23")},
+                              {qio("CAMPO1"), longo("OBRA", 50)}, {qio("CAMPO3"), longo("BLOCO", 50)},
+                              {qio("INTRO"), longo("INTRO", 3000)}, {qio("ANOTA"), longo("NOTA", 3000)}};
     for (auto it = textos.cbegin(); it != textos.cend(); ++it) // the test's own fixed column names
         db::execute(db, qio("update orcamento set %1 = :v where idorcamento = 1").arg(it.key()), {{qio("v"), it.value()}});
     db::execute(db, qio("update orcamento set valorprod = :l, valortotal = :l, valortotal2 = :l, valortotal3 = :l where idorcamento = 1"),
@@ -262,14 +267,29 @@ TEST_F(ImpressaoOrc, PageLayoutsKeepEveryWordAndFigureWhole)
     db::execute(db, qio("update iorcamento set descricao = :d, obs = :o, valorprod = :m, qtde = 2, valortotal = :t where idiorcamento = 2"),
                 {{qio("d"), longo("MONITOR", 300)}, {qio("o"), longo("obs", 200)}, {qio("m"), documentos::coluna(metade)},
                  {qio("t"), documentos::coluna(metade * money::Decimal(2))}});
+    for (const char* t : {"iorcamento", "iorcamento2"})
+        db::execute(db, qio("update %1 set norcamento = '12345678901234567890' where norcamento = '000031'").arg(qio(t)));
+    // codes of 20, units of 3, notes of 2,000
+    db::execute(db, qio("update iorcamento set nprod = 'P2345678901234567890', un = 'UNI', obs = :o where idiorcamento = 1"),
+                {{qio("o"), longo("cor", 2000)}});
+    db::execute(db, qio("update iorcamento2 set nserv = 'S2345678901234567890', un = 'HRS', descricao = :d, obs = :o"),
+                {{qio("d"), longo("INSTALACAO", 500)}, {qio("o"), longo("local", 2000)}});
     cfg.cabecalho = {longo("CAB", 66), qio("Rua Açaí, 10"), QString(), QString()};
+    cfg.adicionais = true;
     const QString reais = qio("R$ ") + report::formatNumber(documentos::coluna(limite).toDouble(), qio("#,##0.00"));
     const QString total = qio("R$ ") + report::formatNumber(documentos::coluna(metade * money::Decimal(2)).toDouble(), qio("#,##0.00"));
     for (const bool duas : {false, true}) {
         const report::Printout p = duas ? a4_duas_vias(orc(1), cfg, Opcoes{}) : a4_uma_via(orc(1), cfg, Opcoes{}, false);
         EXPECT_EQ(documento(p, duas).shortened(), QStringList()) << duas;
+        EXPECT_TRUE(legivel(documento(p, duas), 8)) << duas;
         const QString t = pdf(p, duas, duas ? "orc31_2v_limite.pdf" : "orc31_1v_limite.pdf");
+        EXPECT_EQ(palavrasSobrepostas(pasta() + (duas ? qio("/orc31_2v_limite.pdf") : qio("/orc31_1v_limite.pdf"))), QStringList()) << duas;
+        for (const QString& e : {qio("P2345678901234567890 CABO"), qio("S2345678901234567890 INSTALACAO1"), longo("INSTALACAO", 500)})
+            EXPECT_TRUE(palavrasInteiras(t, e)) << duas;
         for (auto it = textos.cbegin(); it != textos.cend(); ++it) {
+            // two copies on a sheet leave the introduction, the notes, the extra fields and the IE out
+            if (duas && QStringList{qio("INTRO"), qio("ANOTA"), qio("CAMPO1"), qio("CAMPO3"), qio("CLI_IE")}.contains(it.key()))
+                continue;
             // the one-copy layout follows the street with its number
             const QString numero = !duas && it.key() == qio("CLI_ENDERECO") ? qio(", 1000") : QString();
             if (it.key() != qio("CLI_EMAIL"))

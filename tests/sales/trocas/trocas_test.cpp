@@ -9,6 +9,7 @@
 #include "sales/trocas/impressao_troca.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Pastas.h"
+#include "tests/support/Legivel.h"
 #include "tests/support/PdfText.h"
 
 #include <QDir>
@@ -507,13 +508,23 @@ TEST_F(TrocaTest, A4SheetKeepsEveryWordAndFigureWhole)
     impressa.itens.back().descricao = longo("TECLADO", 300);
     impressa.itens.back().valorprod = limite;
     impressa.itens.back().valortotal = limite;
+    // the other texts at their columns' length
+    impressa.troca.insert(qst("NTROCA"), qst("12345678901234567890"));
+    for (const auto& [coluna, texto] : {std::pair{"CNPJCPF", qst("12.345.678/0001-90")}, {"RG", longo("R", 30)}, {"IE", longo("I", 30)},
+                                        {"FANTASIA", longo("FANTASIA", 150)}, {"BAIRRO", longo("BAIRRO", 80)},
+                                        {"COMPLEMENTO", longo("COMPL", 100)}, {"COD", qst("12345678901234567890")}})
+        impressa.cliente.insert(qst(coluna), texto);
+    impressa.itens.back().nprod = qst("P2345678901234567890");
     const report::Document d = report::layout(troca_a4(impressa, 2), report::Copies::TwoPerSheet);
     EXPECT_EQ(d.shortened(), QStringList());
+    EXPECT_TRUE(legivel(d, 8));
     const QString pdf = QDir(test_dir()).filePath(qst("troca_longa.pdf"));
     ASSERT_TRUE(d.savePdf(pdf));
+    EXPECT_EQ(palavrasSobrepostas(pdf), QStringList());
     const QString texto = pdfText(pdf);
     const QString reais = qst("R$ ") + report::formatNumber(documentos::coluna(limite).toDouble(), qst("#,##0.00"));
     for (const QString& e : {longo("CLIENTE", 150), longo("RUA", 150), longo("CIDADE", 100), longo("VENDEDOR", 100), longo("TECLADO", 300),
-                             reais, qst("Total Saídas: ") + reais})
+                             reais, qst("Total Saídas: ") + reais, qst("Código da Troca: 12345678901234567890"), longo("FANTASIA", 150),
+                             longo("BAIRRO", 80), longo("COMPL", 100), qst("P2345678901234567890")})
         EXPECT_TRUE(palavrasInteiras(texto, e));
 }
