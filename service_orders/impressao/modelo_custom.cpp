@@ -119,6 +119,10 @@ public:
         }
         if (!pagina)
             throw ErroModelo(S("O modelo personalizado não tem nenhuma página."));
+        // a value too long for its fixed box prints smaller, down to the template's smallest
+        // caption, before it is cut; a template without captions keeps its texts' sizes
+        if (rotulo_ > 0)
+            rep_.setMinimumSize(rotulo_);
         QStringList cols{S("KIND")};
         for (int i = 0; i < std::max(1, celulas_); ++i)
             cols << S("C%1").arg(i);
@@ -266,6 +270,9 @@ private:
                         return band.field(r, valor);
                 }();
                 fonte(e, n);
+                // a caption: the designer's own text, no field in it
+                if (!t.trimmed().isEmpty() && !t.contains(u'['))
+                    rotulo_ = rotulo_ > 0 ? std::min(rotulo_, pontos(n)) : pontos(n);
                 // a frame on any side draws the memo's box
                 if (atributo(n, "Frame.Typ").toInt() != 0)
                     band.box(r, std::max<qreal>(0.1, numero_xml(atributo(n, "Frame.Width")) * kMmPorPx));
@@ -288,14 +295,20 @@ private:
         }
     }
 
+    // The memo's size in points: its font's height in screen pixels, or the report's.
+    qreal pontos(xmlNode* n) const
+    {
+        const qreal altura = numero_xml(atributo(n, "Font.Height"));
+        return altura != 0 ? std::abs(altura) * 72 / 96 : rep_.font().pointSizeF();
+    }
+
     void fonte(report::Element& e, xmlNode* n)
     {
         const QString familia = atributo(n, "Font.Name");
         if (!familia.isEmpty())
             e.family(familia);
-        const qreal altura = numero_xml(atributo(n, "Font.Height"));
-        if (altura != 0)
-            e.size(std::abs(altura) * 72 / 96);
+        if (numero_xml(atributo(n, "Font.Height")) != 0)
+            e.size(pontos(n));
         const int estilo = atributo(n, "Font.Style").toInt();
         e.bold(estilo & 1).italic(estilo & 2);
         const QString h = atributo(n, "HAlign");
@@ -379,6 +392,7 @@ private:
     std::vector<QVariantList> linhas_;
     QStringList ignorados_;
     int bandas_ = 0, celulas_ = 0;
+    qreal rotulo_ = 0; // the smallest caption's size
 };
 
 } // namespace

@@ -149,3 +149,47 @@ TEST_F(ImpressaoOSTest, CustomTemplateThroughTheMenu)
     ASSERT_EQ(ui.texts().size(), 1);
     EXPECT_TRUE(ui.texts().front().contains(QStringLiteral("TfrxRichView Rich1")));
 }
+
+// A value too long for its fixed box prints smaller, down to the template's smallest caption and
+// never below it, before it is cut with "…"; a template without captions keeps its texts' sizes.
+TEST_F(ImpressaoOSTest, CustomTemplateShrinksALongValueNoSmallerThanItsCaptions)
+{
+    const auto xml = [](bool rotulo) {
+        QByteArray memoRotulo = R"(<TfrxMemoView Name="Rotulo" Left="0" Top="0" Width="200" Height="16" Font.Height="-11" Text="Defeito reclamado"/>)";
+        return R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport Version="5.1" Name="">
+  <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
+    <TfrxReportTitle Name="ReportTitle1" Height="200" Left="0" Top="18" Width="718">
+      )" + (rotulo ? memoRotulo : QByteArray()) + R"(
+      <TfrxMemoView Name="Curto" Left="0" Top="20" Width="400" Height="40" Font.Height="-13" Text="[FDSOrdemServico.&#34;DEFEITO&#34;]"/>
+      <TfrxMemoView Name="Longo" Left="0" Top="70" Width="400" Height="40" Font.Height="-13" Text="[FDSOrdemServico.&#34;REPARO&#34;]"/>
+    </TfrxReportTitle>
+  </TfrxReportPage>
+</TfrxReport>)";
+    };
+    const QString defeito = QStringLiteral("Não liga quando conectado à tomada da bancada; a fonte aquece e desliga em seguida, "
+                                           "sem cheiro de queimado, e volta depois de uma hora.");
+    const QString reparo = QString(QStringLiteral("Troca da fonte e limpeza da placa. ")).repeated(60).trimmed();
+    db::execute(DM->Database, QStringLiteral("update ordemservico set defeito = :d, reparo = :r where idordem = 1"),
+                {{"d", defeito}, {"r", reparo}});
+    DM->Transaction().commitRetaining();
+    struct Caso
+    {
+        bool rotulo;
+        QStringList cortados;
+        qreal menor; // the smallest size a value prints in
+    };
+    const Caso casos[] = {{true, {reparo}, 11 * 72.0 / 96},
+                          {false, {defeito, reparo}, 13 * 72.0 / 96}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.rotulo);
+        const report::Document doc = osimp::le_modelo_custom(xml(k.rotulo), ordem(), cfg(), QDate(2026, 12, 15)).documento;
+        EXPECT_EQ(doc.shortened(), k.cortados);
+        qreal menor = 100;
+        for (const auto& [texto, pontos] : doc.sizes(0))
+            menor = std::min(menor, pontos);
+        EXPECT_NEAR(menor, k.menor, 0.1);
+        if (k.rotulo)
+            EXPECT_TRUE(palavrasInteiras(texto(doc), defeito));
+    }
+}
