@@ -103,16 +103,30 @@ QString consulta_numero_nfe(db::Database& db, int idEmitente, const QString& mod
 
 QString toma_numero_nfe(db::Database& db, int idEmitente, const QString& modelo)
 {
-    trava_do_emitente(db, idEmitente);
-    return seguinte_nfe(db, idEmitente, modelo);
+    return Numerador(db, idEmitente).nfe(modelo);
 }
 
 QString consulta_numero_rps(db::Database& db, int idEmitente) { return seguinte_rps(db, idEmitente); }
 
-QString toma_numero_rps(db::Database& db, int idEmitente)
+QString toma_numero_rps(db::Database& db, int idEmitente) { return Numerador(db, idEmitente).rps(); }
+
+void Numerador::trava()
 {
-    trava_do_emitente(db, idEmitente);
-    return seguinte_rps(db, idEmitente);
+    if (!travado_)
+        trava_do_emitente(db_, emitente_);
+    travado_ = true;
+}
+
+QString Numerador::nfe(const QString& modelo)
+{
+    trava();
+    return seguinte_nfe(db_, emitente_, modelo);
+}
+
+QString Numerador::rps()
+{
+    trava();
+    return seguinte_rps(db_, emitente_);
 }
 
 QString plano_numeracao(db::Database& db)

@@ -45,6 +45,24 @@ QString toma_numero_nfe(db::Database& db, int idEmitente, const QString& modelo 
 QString consulta_numero_rps(db::Database& db, int idEmitente);
 QString toma_numero_rps(db::Database& db, int idEmitente);
 
+// The numbers of the several drafts one unit of work writes for one issuer (an emission of one
+// note per order): the numbering of the issuer's company is held at the first number and kept,
+// not taken again per draft, since each hold writes the company's row once more in the unit.
+// Lives inside the unit, which must not roll back a savepoint that took the first number and go on.
+class Numerador
+{
+public:
+    Numerador(db::Database& db, int idEmitente) : db_(db), emitente_(idEmitente) {}
+    QString nfe(const QString& modelo = QStringLiteral("55"));
+    QString rps();
+
+private:
+    void trava();
+    db::Database& db_;
+    int emitente_;
+    bool travado_ = false;
+};
+
 // The engine's plans of the two numbering statements (they must read the numbering indexes).
 QString plano_numeracao(db::Database& db);
 

@@ -91,7 +91,7 @@ std::vector<fiscal::ItemDocumento> itens(db::Database& db, const QString& sql, c
 class Emissor
 {
 public:
-    Emissor(db::Database& db, const Emissao& e) : db_(db), e_(e)
+    Emissor(db::Database& db, const Emissao& e) : db_(db), e_(e), numeros_(db, e.idEmitente)
     {
         const auto em = fiscal::le_emitente(db, e.idEmitente);
         if (!em)
@@ -99,6 +99,9 @@ public:
         emitente_ = *em;
         destinatario_ = fiscal::le_destinatario(db, e.empresa, e.origem.codCli);
     }
+
+    // The emission's next NF-e number: the issuer's numbering held once for all its notes.
+    QString numero_nfe() { return numeros_.nfe(); }
 
     // NF-e header; totals by the item choice. Returns IDNF.
     QVariant nota(const QString& numero, const QString& info, const Decimal& servicos, const Decimal& pecas)
@@ -236,7 +239,7 @@ public:
     QString nfse(const QString& descricao, const QString& nordem, const Decimal& valor)
     {
         no_limite(valor);
-        const QString rps = fiscal::toma_numero_rps(db_, emitente_.id);
+        const QString rps = numeros_.rps();
         db::Record r(db_, S("NFSE"), S("IDNFSE"), S("GEN_NFSE_ID"));
         const QVariantMap v{{S("RPS"), rps},
                             {S("SERIE"), emitente_.nfseserie},
@@ -302,6 +305,7 @@ private:
     const Emissao& e_;
     fiscal::Emitente emitente_;
     fiscal::DestinatarioFiscal destinatario_;
+    fiscal::Numerador numeros_;
     Decimal credito_, aliquota_;
     struct Mudanca
     {
@@ -324,7 +328,7 @@ void nfe_individual(db::Database& db, const Emissao& e, Emissor& em, Resultado& 
         const auto o = le_ordem(db, e.empresa, nordem);
         if (!o)
             continue;
-        const QString numero = fiscal::toma_numero_nfe(db, e.idEmitente);
+        const QString numero = em.numero_nfe();
         const QVariant idnf = em.nota(numero, S("Referente a Ordem de Serviço de nº ") + o->nordem, o->vlservicos, o->vlpecas);
         const QVariantHash p{{S("id"), o->id}};
         std::vector<fiscal::ItemDocumento> prods, servs;
@@ -409,7 +413,7 @@ void nfe_agrupada(db::Database& db, const Emissao& e, Emissor& em, Resultado& r)
     const Somas t = somas_conferidas(db, e, comProdutos(e.itens), comServicos(e.itens));
     if (t.pecas != antes.pecas || t.servicos != antes.servicos)
         throw db::Error(alteradas(e.origem.ordens)); // a save committed while the items were read
-    const QString numero = fiscal::toma_numero_nfe(db, e.idEmitente);
+    const QString numero = em.numero_nfe();
     const QVariant idnf = em.nota(numero, S("Referente a(s) Ordens(s) de Serviço de nº ") + texto, t.servicos, t.pecas);
     em.linhas(idnf, prods, servs);
     em.preenche(e.origem.ids, numero, false);
