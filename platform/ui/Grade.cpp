@@ -34,12 +34,14 @@ QString maior_figura(int casas, bool dinheiro)
     return (dinheiro ? QStringLiteral("9.999.999") : QStringLiteral("9999999")) + (casas > 0 ? u',' + QString(casas, u'9') : QString());
 }
 
-int largura_celula(const QTableView* v, const QString& texto)
+int largura_celula(const QTableView* v, const QString& texto) { return largura_celula(v, texto, v->font()); }
+
+int largura_celula(const QTableView* v, const QString& texto, const QFont& fonte)
 {
     // the item's text margin each side, as the style draws it, and the grid line
     const int margem = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
     // the cell elides a text whose laid-out width passes its room by a fraction of a pixel
-    return int(std::ceil(QFontMetricsF(v->font()).horizontalAdvance(texto))) + 2 * margem + 1;
+    return int(std::ceil(QFontMetricsF(fonte).horizontalAdvance(texto))) + 2 * margem + 1;
 }
 
 void AjusteFiguras::ajusta(const std::vector<std::pair<int, int>>& figuras, const std::vector<std::pair<int, int>>& textos)
@@ -184,16 +186,20 @@ void Grade::ajustaFiguras()
         if (isColumnHidden(c))
             continue;
         if (!larguraFigura(campo)) {
-            textos.emplace_back(c, std::max(largura_titulo(horizontalHeader(), c), 120));
+            if (const int data = larguraData(c)) // a date is a figure too, and as wide in every row
+                figuras.emplace_back(c, data);
+            else
+                textos.emplace_back(c, std::max(largura_titulo(horizontalHeader(), c), 120));
             continue;
         }
         // a figure of fixed places is widest at the largest or the most negative value; the
         // shortest form of a number is not, so every row is read
         const QString campoLinha = col.campo.toUpper();
         QString maior;
+        const QFontMetrics medida(fonteDasLinhas());
         auto considera = [&](int linha) {
             const QString t = modelo_->data(modelo_->index(linha, c), Qt::DisplayRole).toString();
-            if (fontMetrics().horizontalAdvance(t) > fontMetrics().horizontalAdvance(maior))
+            if (medida.horizontalAdvance(t) > medida.horizontalAdvance(maior))
                 maior = t;
         };
         if (col.casas == kNumeroCurto) {
@@ -222,7 +228,7 @@ void Grade::ajustaFiguras()
             }
         }
         // no figure: back to the width the column was made with
-        figuras.emplace_back(c, maior.isEmpty() ? 0 : largura_celula(this, maior));
+        figuras.emplace_back(c, maior.isEmpty() ? 0 : largura_celula(this, maior, fonteDasLinhas()));
     }
     updateGeometries(); // the row header as wide as the rows now ask: the view left for the columns
     const bool restaurando = restaurando_;
@@ -242,7 +248,30 @@ int Grade::larguraFigura(int campo) const
     const Coluna& col = modelo_->colunas()[size_t(campo)];
     if (!col.dinheiro && col.casas < 0 && col.casas != kNumeroCurto)
         return 0;
-    return largura_celula(this, maior_figura(col.casas < 0 && col.dinheiro ? 2 : col.casas, col.dinheiro));
+    return largura_celula(this, maior_figura(col.casas < 0 && col.dinheiro ? 2 : col.casas, col.dinheiro), fonteDasLinhas());
+}
+
+QFont Grade::fonteDasLinhas() const
+{
+    // a ticked row is drawn bold, and any row may be ticked
+    QFont f = font();
+    if (modelo_->negritoMarcadas())
+        f.setBold(true);
+    return f;
+}
+
+int Grade::larguraData(int coluna) const
+{
+    for (int l = 0; l < modelo_->rowCount(); ++l) {
+        const QVariant v = modelo_->data(modelo_->index(l, coluna), Qt::EditRole);
+        if (v.isNull() || !v.isValid())
+            continue;
+        const int tipo = v.metaType().id();
+        if (tipo != QMetaType::QDate && tipo != QMetaType::QDateTime)
+            return 0;
+        return largura_celula(this, modelo_->data(modelo_->index(l, coluna), Qt::DisplayRole).toString(), fonteDasLinhas());
+    }
+    return 0;
 }
 
 void Grade::setCasas(int campo, int casas)

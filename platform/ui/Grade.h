@@ -56,6 +56,7 @@ public:
     void setCor(std::function<QColor(const QVariantMap&)> cor) { cor_ = std::move(cor); }
     // Ticked rows drawn bold.
     void setNegritoMarcadas(bool negrito) { negritoMarcadas_ = negrito; }
+    bool negritoMarcadas() const { return negritoMarcadas_; }
     void setTitulo(int campo, const QString& titulo);
     void setCasas(int campo, int casas);
 
@@ -91,8 +92,9 @@ int largura_titulo(const QHeaderView* h, int coluna);
 // The widest figure a number column is made for, as its cells show it: 9999999 with `casas`
 // places (kNumeroCurto: a quantity's three), with thousands separators for money.
 QString maior_figura(int casas, bool dinheiro);
-// The width a cell of `v` needs to show `texto` whole.
+// The width a cell of `v` needs to show `texto` whole (in `fonte`, the view's own by default).
 int largura_celula(const QTableView* v, const QString& texto);
+int largura_celula(const QTableView* v, const QString& texto, const QFont& fonte);
 // Fits the figure columns of a grid to the widest figure of its rows as they come, never narrower
 // than the column was made (or the user left it), and keeps every column that was in view in view:
 // what the figures grew is taken from the text columns, widest first, while the columns are wider
@@ -196,6 +198,10 @@ protected:
 private:
     // The width a number column needs for its widest figure; 0 for another column.
     int larguraFigura(int campo) const;
+    // The font of the rows as the widest of them is drawn (bold when ticked rows are).
+    QFont fonteDasLinhas() const;
+    // The width the dates of a column need, 0 when it shows no dates.
+    int larguraData(int coluna) const;
     // Each figure column as wide as the widest figure of the rows (see alarga_figuras).
     void ajustaFiguras();
     AjusteFiguras ajuste_{this};

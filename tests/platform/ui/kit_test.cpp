@@ -16,6 +16,8 @@
 #include "tests/support/UiScript.h"
 
 #include <QApplication>
+#include <QStyle>
+#include <cmath>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -252,6 +254,43 @@ TEST(Grades, EachColumnIsAtLeastAsWideAsItsCaption)
         const int texto = g->horizontalHeader()->fontMetrics().horizontalAdvance(longo);
         EXPECT_GT(g->columnWidth(0), texto) << g->metaObject()->className();
         EXPECT_EQ(g->columnWidth(1), 90) << g->metaObject()->className();
+    }
+}
+
+// A list draws its ticked rows bold: a ticked row's figures and dates, wider in bold, still show
+// whole, whether the row was ticked before or after the rows came.
+TEST(Grades, ATickedRowDrawnBoldShowsItsFiguresAndDatesWhole)
+{
+    const auto dir = Qt::AlignRight | Qt::AlignVCenter;
+    for (const bool marcaAntes : {false, true}) {
+        SCOPED_TRACE(marcaAntes ? "ticked, then shown" : "shown, then ticked");
+        ui::Grade g({{QStringLiteral("DATA"), QStringLiteral("Emissão"), 70},
+                     {QStringLiteral("TOTAL"), QStringLiteral("Total"), 90, dir, {}, true},
+                     {QStringLiteral("QTDE"), QStringLiteral("Qtde"), 60, dir, {}, false, 3},
+                     {QStringLiteral("CLIENTE"), QStringLiteral("Cliente"), 400}});
+        g.modelo()->setMarcavel(true);
+        g.modelo()->setNegritoMarcadas(true);
+        g.resize(900, 200);
+        g.modelo()->setLinhas({{{QStringLiteral("DATA"), QDate(2026, 12, 17)},
+                                {QStringLiteral("TOTAL"), 9000002499990.98},
+                                {QStringLiteral("QTDE"), 9999999.999},
+                                {QStringLiteral("CLIENTE"), QStringLiteral("PADARIA BOM PÃO LTDA")}}});
+        if (marcaAntes)
+            g.modelo()->setMarcada(0, true);
+        g.show();
+        QApplication::processEvents();
+        if (!marcaAntes)
+            g.modelo()->setMarcada(0, true);
+        QApplication::processEvents();
+        QFont negrito = g.font();
+        negrito.setBold(true);
+        const int margem = 2 * (g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1);
+        for (int c = 1; c <= 3; ++c) {
+            const QModelIndex i = g.modelo()->index(0, c);
+            const QString texto = i.data().toString();
+            EXPECT_LE(int(std::ceil(QFontMetricsF(negrito).horizontalAdvance(texto))), g.visualRect(i).width() - margem)
+                << texto.toStdString();
+        }
     }
 }
 
