@@ -3,6 +3,7 @@
 
 #include "core/DM.h"
 #include "core/config.h"
+#include "core/documentos/validacao.h"
 #include "core/direitos.h"
 #include "core/principal.h"
 #include "core/programa.h"
@@ -141,6 +142,13 @@ BaixaForm::BaixaForm(Lado lado, QWidget* parent) : QDialog(parent), lado_(lado)
     botoes->addStretch();
     botoes->addWidget(confirmar);
     botoes->addWidget(cancelar);
+    // an account's value and what is typed against it reach the limit a save takes; interest,
+    // fine, the sum due and the balance are worked out from them and may pass it
+    for (ui::MoneyEdit* m : {valor_, recebido_})
+        m->setLimite(documentos::limite());
+    for (ui::MoneyEdit* m : {juros_, multa_, devido_, saldo_})
+        if (m)
+            m->setLimite(ui::maior_soma());
     auto* v = new QVBoxLayout(this);
     v->addWidget(conta);
     v->addWidget(baixa);

@@ -284,4 +284,12 @@ void LinhaEntrada::tabela(const QString& tabela, const QString& colunaCodigo)
     limita(obs_, tabela, QStringLiteral("OBS"));
 }
 
+void LinhaEntrada::setLimite(const money::Decimal& limite)
+{
+    for (MoneyEdit* m : {valor_, descv_})
+        if (m)
+            m->setLimite(limite);
+    total_->setLimite(maior_soma());
+}
+
 } // namespace ui

@@ -66,6 +66,10 @@ public:
     // code selected so that what is typed next replaces it.
     void retomaCodigo();
 
+    // The largest unit price and discount amount a line takes: their boxes show it whole, and the
+    // total's box any product of such figures.
+    void setLimite(const money::Decimal& limite);
+
     // The code box's caption, "Código" unless the document names it otherwise.
     void setRotuloCodigo(const QString& r);
     // One caption over both discount boxes (percent and amount) in place of one each.

@@ -1,5 +1,6 @@
 #include "quotes/consignacao/ItensConsignacao.h"
 
+#include "core/documentos/validacao.h"
 #include "core/DM.h"
 #include "core/programa.h"
 #include "platform/ui/Arquivos.h"
@@ -113,6 +114,7 @@ ItensConsignacao::ItensConsignacao(ui::EditorDocumento& janela, consignacao::Con
     h->addWidget(retirar_);
     v->addLayout(h);
     entrada_ = new ui::LinhaEntrada(IC("prod"), {cfg_.casas_preco, 3, true, 100}, this);
+    entrada_->setLimite(documentos::limite());
     entrada_->tabela(IC("IVENDAS_CONSIG"));
     entrada_->setRotuloCodigo(IC("por Código:"));
     entrada_->setRotuloDesconto(IC("Desconto:"));

@@ -1,5 +1,6 @@
 #include "quotes/orcamentos/ItensOrcamento.h"
 
+#include "core/documentos/validacao.h"
 #include "core/DM.h"
 #include "core/config.h"
 #include "core/direitos.h"
@@ -173,6 +174,7 @@ ItensOrcamento::ItensOrcamento(ui::EditorDocumento& janela, orcamentos::Orcament
     v->addLayout(h);
     const int casas = config::casas_decimais_produto() > 0 ? config::casas_decimais_produto() : 2;
     entrada_ = new ui::LinhaEntrada(S("prod"), {casas, 3, true, 2000}, this);
+    entrada_->setLimite(documentos::limite());
     entrada_->tabela(S("IORCAMENTO"));
     v->addWidget(entrada_);
     auto* m = new QHBoxLayout;
@@ -367,6 +369,7 @@ ServicosOrcamento::ServicosOrcamento(ui::EditorDocumento& janela, orcamentos::Or
     h->addWidget(retirar);
     v->addLayout(h);
     entrada_ = new ui::LinhaEntrada(S("serv"), {2, 3, false, 2000}, this);
+    entrada_->setLimite(documentos::limite());
     entrada_->tabela(S("IORCAMENTO2"), S("NSERV"));
     v->addWidget(entrada_);
     grade_ = new ui::GradeEditavel(colunas_grade(false, 2, true), this);

@@ -1,5 +1,6 @@
 #include "sales/pedidos/ItensPedido.h"
 
+#include "core/documentos/validacao.h"
 #include "core/DM.h"
 #include "core/direitos.h"
 #include "core/programa.h"
@@ -184,6 +185,7 @@ ItensPedido::ItensPedido(ui::EditorDocumento& janela, pedidos::Pedido& p, const 
     v->addLayout(h);
     const int casas = cfg_.casas_preco;
     entrada_ = new ui::LinhaEntrada(U("prod"), {casas, 3, true, 100}, this);
+    entrada_->setLimite(documentos::limite());
     entrada_->tabela(U("IVENDAS"));
     v->addWidget(entrada_);
     const auto num = Qt::AlignRight | Qt::AlignVCenter;
@@ -402,6 +404,7 @@ ServicosPedido::ServicosPedido(ui::EditorDocumento& janela, pedidos::Pedido& p, 
     h->addWidget(retirar);
     v->addLayout(h);
     entrada_ = new ui::LinhaEntrada(U("serv"), {2, 3, false, 100}, this);
+    entrada_->setLimite(documentos::limite());
     entrada_->tabela(U("IVENDAS2"), U("NSERV"));
     v->addWidget(entrada_);
     const auto num = Qt::AlignRight | Qt::AlignVCenter;

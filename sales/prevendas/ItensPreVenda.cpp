@@ -1,5 +1,6 @@
 #include "sales/prevendas/ItensPreVenda.h"
 
+#include "core/documentos/validacao.h"
 #include "core/DM.h"
 #include "core/direitos.h"
 #include "core/programa.h"
@@ -126,6 +127,7 @@ ProdutosPreVenda::ProdutosPreVenda(ui::EditorDocumento& janela, prevendas::PreVe
         h->addWidget(w);
     v->addLayout(h);
     entrada_ = new ui::LinhaEntrada(P("prod"), {cfg_.casas_preco, 3, true, 100}, this);
+    entrada_->setLimite(documentos::limite());
     entrada_->tabela(P("IPREVENDA"));
     v->addWidget(entrada_);
     const auto num = Qt::AlignRight | Qt::AlignVCenter;
@@ -297,6 +299,7 @@ ServicosPreVenda::ServicosPreVenda(ui::EditorDocumento& janela, prevendas::PreVe
     h->addWidget(retirar);
     v->addLayout(h);
     entrada_ = new ui::LinhaEntrada(P("serv"), {2, 3, false, 100}, this);
+    entrada_->setLimite(documentos::limite());
     entrada_->tabela(P("IPREVENDA2"), P("NSERV"));
     v->addWidget(entrada_);
     const auto num = Qt::AlignRight | Qt::AlignVCenter;

@@ -1,5 +1,6 @@
 #include "service_orders/editor/GradesOS.h"
 
+#include "core/documentos/validacao.h"
 #include "core/DM.h"
 #include "core/config.h"
 #include "core/direitos.h"
@@ -114,6 +115,7 @@ void GradesOS::montaItens()
     ui::LinhaEntrada::Opcoes op;
     op.avisaNaoEncontrado = false; // a code read adds its line or says why not
     entrada_ = new ui::LinhaEntrada(u"entrada"_s, op);
+    entrada_->setLimite(documentos::limite());
     for (QWidget* w : entrada_->controles())
         w->setVisible(w == entrada_->campoCodigo());
     entrada_->campoTotal()->hide();

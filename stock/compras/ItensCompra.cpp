@@ -114,6 +114,7 @@ ItensCompra::ItensCompra(ui::EditorDocumento& janela, compras::Compra& c, int ca
     op.casasValor = casas_;
     op.desconto = false;
     entrada_ = new ui::LinhaEntrada(U("entrada"), op, itens);
+    entrada_->setLimite(documentos::limite());
     entrada_->setRotuloCodigo(U("por Código:"));
     entrada_->campoObs()->hide();
     for (QLabel* l : entrada_->findChildren<QLabel*>())

@@ -1,5 +1,6 @@
 #include "stock/cotacao/CotacaoForm.h"
 
+#include "core/documentos/validacao.h"
 #include "core/DM.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Arquivos.h"
@@ -121,6 +122,7 @@ void TCotacaoForm::monta()
     ui::LinhaEntrada::Opcoes op;
     op.desconto = false;
     entrada_ = new ui::LinhaEntrada(S("entrada"), op, pi);
+    entrada_->setLimite(documentos::limite());
     entrada_->setRotuloCodigo(S("por Código:"));
     // a quotation asks for prices: it shows none
     for (QWidget* w : std::initializer_list<QWidget*>{entrada_->campoValor(), entrada_->campoTotal(), entrada_->campoObs()})

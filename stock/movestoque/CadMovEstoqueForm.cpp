@@ -1,5 +1,6 @@
 #include "stock/movestoque/CadMovEstoqueForm.h"
 
+#include "core/documentos/validacao.h"
 #include "core/DM.h"
 #include "core/config.h"
 #include "core/programa.h"
@@ -83,6 +84,7 @@ void TCadMovEstoqueForm::montaLinhas()
     ui::LinhaEntrada::Opcoes op;
     op.desconto = false;
     entrada_ = new ui::LinhaEntrada(u"ed"_s, op, caixa);
+    entrada_->setLimite(documentos::limite());
     for (QWidget* w : std::initializer_list<QWidget*>{entrada_->campoValor(), entrada_->campoTotal(), entrada_->campoObs(),
                                                       entrada_->botaoIncluir()})
         w->hide();

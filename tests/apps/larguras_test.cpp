@@ -8,6 +8,7 @@
 #include "apps/common/Registro.h"
 #include "core/Telas.h"
 #include "core/documentos/validacao.h"
+#include "finance/baixas/BaixaForm.h"
 #include "finance/boletos/BoletoRetornoForm.h"
 #include "finance/reparcela/ReparcelaForms.h"
 #include "platform/db/Consulta.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/EditorDocumento.h"
 #include "platform/ui/Grade.h"
 #include "platform/ui/GradeEditavel.h"
+#include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/MoneyEdit.h"
 #include "tests/apps/editores.h"
 #include "tests/support/DbFixture.h"
@@ -79,7 +81,10 @@ QString preencheMaior(QLineEdit* e)
 {
     if (auto* m = qobject_cast<ui::MoneyEdit*>(e)) {
         const int casas = m->decimais();
-        const QString padrao = m->prefixo() + QStringLiteral("9.999.999") + (casas > 0 ? u',' + QString(casas, u'9') : QString());
+        QString padrao = m->prefixo() + QStringLiteral("9.999.999") + (casas > 0 ? u',' + QString(casas, u'9') : QString());
+        // a document's entry row takes a price and a discount up to what the line's save takes
+        if (auto* linha = qobject_cast<ui::LinhaEntrada*>(m->parentWidget()); linha && m != linha->campoQtde() && m != linha->campoDescp())
+            padrao = ui::MoneyEdit::formata(documentos::limite(), casas);
         m->setText(m->maior().size() > padrao.size() ? m->maior() : padrao);
     } else if (auto* d = qobject_cast<ui::DateEdit*>(e)) {
         d->setDate(QDate(2028, 8, 28));
@@ -419,6 +424,25 @@ TEST_F(LargurasTest, DialogsOnChosenRowsShowTheirWidestFiguresWhole)
         leitura.outras = {l};
         TBoletoRetornoForm f(boletos::ContaBoleto{}, leitura, {1, QStringLiteral("ADMIN")});
         confere(&f, QStringLiteral("Retorno - Baixa de Boletos"));
+    }
+    {
+        // the settlement of one receivable, as opened on it: its figures as they come, whole
+        BaixaForm f(baixas::Lado::Receber);
+        ASSERT_TRUE(f.abre(1002));
+        f.resize(1366, 768);
+        f.show();
+        QApplication::processEvents();
+        f.resize(std::min(f.width(), 1366), std::min(f.height(), 768));
+        QApplication::processEvents();
+        for (ui::MoneyEdit* m : f.findChildren<ui::MoneyEdit*>()) {
+            const int precisa = m->fontMetrics().horizontalAdvance(m->displayText());
+            if (m->isVisibleTo(&f) && precisa > espacoDoTexto(m))
+                cortadas << QStringLiteral("%1: %2 \"%3\" precisa de %4 px e tem %5")
+                                .arg(f.windowTitle(), m->objectName(), m->displayText())
+                                .arg(precisa)
+                                .arg(espacoDoTexto(m));
+        }
+        confere(&f, f.windowTitle());
     }
     {
         ReparcelamentoForm f({1002, 1003});
