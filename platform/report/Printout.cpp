@@ -515,6 +515,30 @@ Document copy(const Printout& p, const QString& mark, bool compact)
 
     table(p.plan, "P");
 
+    // a text that may run longer than a page: its first lines in the band `b` of kind `k`, the
+    // rest in rows of their own (kind k + "C"), as a band never goes over two pages
+    auto longText = [&](Band& b, const char* k, qreal x, const QString& text, bool centred, const QString& name) {
+        QFont f(p.family);
+        f.setPointSizeF(8);
+        const QStringList lines = wrapLines(f, text, w - x);
+        constexpr qsizetype first = 40, part = 12;
+        auto& e = b.label({x, 2, w - x, lineMm}, lines.mid(0, first).join(u'\n')).stretch().name(name);
+        if (centred)
+            e.center();
+        b.height(3 + lineMm);
+        add(k);
+        if (lines.size() <= first)
+            return;
+        const QByteArray kc = QByteArray(k) + 'C';
+        Band& c = rep.addDetail();
+        c.printIf(kind(kc.constData()));
+        c.height(lineMm);
+        auto& ce = c.field({x, 0, w - x, 0}, cell(0)).stretch();
+        if (centred)
+            ce.center();
+        for (qsizetype de = first; de < lines.size(); de += part)
+            add(kc.constData(), {lines.mid(de, part).join(u'\n')});
+    };
     if (!p.notes.trimmed().isEmpty()) {
         Band& b = rep.addDetail();
         b.printIf(kind("N"));
@@ -523,18 +547,12 @@ Document copy(const Printout& p, const QString& mark, bool compact)
             lw = widthMm(p.family, 8, true, p.notesLabel) + 1.5;
             b.label({0, 2, lw, 0}, p.notesLabel).bold();
         }
-        auto& e = b.label({lw, 2, w - lw, lineMm}, p.notes).stretch().name(QStringLiteral("observacoes"));
-        if (p.notesCentred)
-            e.center();
-        b.height(3 + lineMm);
-        add("N");
+        longText(b, "N", lw, p.notes, p.notesCentred, QStringLiteral("observacoes"));
     }
     if (!p.terms.trimmed().isEmpty()) {
         Band& b = rep.addDetail();
         b.printIf(kind("R"));
-        b.label({0, 2, w, lineMm}, p.terms).stretch().center().name(QStringLiteral("termos"));
-        b.height(3 + lineMm);
-        add("R");
+        longText(b, "R", 0, p.terms, true, QStringLiteral("termos"));
     }
 
     if (!p.signatures.empty() && !signaturesBeside) {

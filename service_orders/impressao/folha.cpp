@@ -150,6 +150,25 @@ report::Element& Folha::texto(report::Band& b, qreal x, qreal y, qreal largura, 
     return primeira;
 }
 
+void Folha::campoLongo(report::Band& b, qreal x, qreal y, const QString& rotulo, const QString& valor, qreal largura, int n)
+{
+    const qreal lw = rotulo.isEmpty() ? 0 : largura_texto(rotulo) + 1.2;
+    const qreal vw = std::max<qreal>(1, largura - lw);
+    const QStringList linhas = report::wrapLines(rep_.font(), valor, vw);
+    campo(b, x, y, rotulo, linhas.mid(0, n).join(u'\n'), largura);
+    if (linhas.size() <= n)
+        return;
+    // a row per line, spaced as the band's lines
+    const QString k = QStringLiteral("C%1").arg(++continuacoes_);
+    report::Band& d = rep_.addDetail();
+    d.printIf([k](const report::Row& r) { return r.values().value(0).toString() == k; });
+    d.height(kLinha);
+    d.field({x + lw, 0, vw, kLinha}, [](const report::Row& r) { return r.values().value(1); });
+    for (qsizetype i = n; i < linhas.size(); ++i)
+        linhas_.push_back({k, linhas[i]});
+    maxCelulas_ = std::max(maxCelulas_, 1);
+}
+
 qreal Folha::proxima(qreal y)
 {
     const qreal r = std::max(y + kLinha, fundo_);
@@ -157,11 +176,35 @@ qreal Folha::proxima(qreal y)
     return r;
 }
 
-void Folha::caixa(report::Band& b, qreal x, qreal largura, const QString& titulo, const QString& texto)
+void Folha::caixas(const std::vector<Caixa>& cs)
 {
-    b.label({x, 1, largura, kLinha}, titulo).bold().size(8.5);
-    b.line({x, 1 + kLinha + 0.3}, {x + largura, 1 + kLinha + 0.3}, 0.2);
-    b.label({x, 1 + kLinha + 1, largura, kLinha}, texto).stretch();
+    report::Band& h = bloco();
+    for (const Caixa& c : cs) {
+        h.label({c.x, 1, c.largura, kLinha}, c.titulo).bold().size(8.5);
+        h.line({c.x, 1 + kLinha + 0.3}, {c.x + c.largura, 1 + kLinha + 0.3}, 0.2);
+    }
+    h.height(1 + kLinha + 1);
+    // the texts in rows of a few lines each, as a row never goes over two pages
+    constexpr int kPorLinha = 12;
+    const QString k = QStringLiteral("X%1").arg(blocos_);
+    report::Band& d = rep_.addDetail();
+    d.printIf([k](const report::Row& r) { return r.values().value(0).toString() == k; });
+    d.height(kLinha);
+    std::vector<QStringList> linhas;
+    qsizetype mais = 1;
+    for (size_t i = 0; i < cs.size(); ++i) {
+        d.field({cs[i].x, 0, cs[i].largura, 0}, [i](const report::Row& r) { return r.values().value(int(i) + 1); }).stretch();
+        linhas.push_back(report::wrapLines(rep_.font(), cs[i].texto, cs[i].largura));
+        mais = std::max(mais, linhas.back().size());
+    }
+    for (qsizetype de = 0; de < mais; de += kPorLinha) {
+        QVariantList r{k};
+        for (const QStringList& l : linhas)
+            r << l.mid(de, kPorLinha).join(u'\n');
+        maxCelulas_ = std::max(maxCelulas_, int(cs.size()));
+        linhas_.push_back(r);
+    }
+    bloco().height(2);
 }
 
 void Folha::tabela(const QString& titulo, const std::vector<Coluna>& colunas, const std::vector<QStringList>& linhas,

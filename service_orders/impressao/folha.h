@@ -30,10 +30,20 @@ public:
     report::Element& campo(report::Band& b, qreal x, qreal y, const QString& rotulo, const QString& valor, qreal largura);
     // A text from x, `largura` wide, over more lines where it does not fit.
     report::Element& texto(report::Band& b, qreal x, qreal y, qreal largura, const QString& t, Qt::Alignment alin = Qt::AlignLeft);
+    // campo() for a text that may be longer than a page: its first `n` lines in the band, the rest
+    // at the same place in rows of their own right after the band's, so it goes on over the next
+    // page. The last band made must be `b`.
+    void campoLongo(report::Band& b, qreal x, qreal y, const QString& rotulo, const QString& valor, qreal largura, int n = 24);
     // Where the line after the row at `y` goes: under the row's longest value.
     qreal proxima(qreal y);
-    // A caption over a text that grows downwards.
-    void caixa(report::Band& b, qreal x, qreal largura, const QString& titulo, const QString& texto);
+    // Captions over texts that grow downwards, side by side, at this point of the flow; a text
+    // longer than the page's room goes on over the next page.
+    struct Caixa
+    {
+        qreal x, largura;
+        QString titulo, texto;
+    };
+    void caixas(const std::vector<Caixa>& cs);
 
     struct Coluna
     {
@@ -53,7 +63,7 @@ public:
 private:
     report::Report rep_;
     qreal w_;
-    int blocos_ = 0;
+    int blocos_ = 0, continuacoes_ = 0;
     qreal fundo_ = 0; // the bottom of the row's longest value
     std::vector<QVariantList> linhas_;
     int maxCelulas_ = 0;

@@ -153,14 +153,10 @@ report::Document ordem_a4(const Ordem* o, const Config& c, const OpcoesA4& op)
 
     // two boxes side by side; a switched-off second box leaves the first the whole width
     auto par = [&](const QString& t1, const QString& v1, const QString& t2, const QString& v2, bool segundo) {
-        report::Band& b = f.bloco();
-        if (segundo) {
-            f.caixa(b, 0, w / 2 - 2, t1, v1);
-            f.caixa(b, w / 2 + 2, w / 2 - 2, t2, v2);
-        } else {
-            f.caixa(b, 0, w, t1, v1);
-        }
-        b.height(2 + 2 * kLinha + 2);
+        if (segundo)
+            f.caixas({{0, w / 2 - 2, t1, v1}, {w / 2 + 2, w / 2 - 2, t2, v2}});
+        else
+            f.caixas({{0, w, t1, v1}});
     };
     par(S("DEFEITO RECLAMADO"), x("DEFEITO"), S("ACESSÓRIO(S) DEIXADO(S) PELO CLIENTE"), x("GARANTIAANOTA"), c.i(S("MOD1_ACESSORIOS")) != S("N"));
     par(S("REPAROS / MANUTENÇÃO"), x("REPARO"), S("OBSERVAÇÕS GERAIS"), x("ANOTA"), c.i(S("MOD1_OBS")) != S("N"));

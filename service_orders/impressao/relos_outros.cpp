@@ -75,10 +75,7 @@ report::Document meia_folha(const Ordem* o, const QString& numero, const Config&
     inf.hline(0, 0.2);
     inf.label({0, 0.5, w, 4.6}, S("INFORMAÇÕES DA OS")).bold();
     inf.height(informacoes(f, inf, o, c, 5, false));
-    report::Band& d = f.bloco();
-    f.caixa(d, 0, w / 2 - 2, S("Defeito Reclamado"), x("DEFEITO"));
-    f.caixa(d, w / 2 + 2, w / 2 - 2, S("Reparos / Manutenção"), x("REPARO"));
-    d.height(2 + 2 * kLinha);
+    f.caixas({{0, w / 2 - 2, S("Defeito Reclamado"), x("DEFEITO")}, {w / 2 + 2, w / 2 - 2, S("Reparos / Manutenção"), x("REPARO")}});
     if (!c.s(S("OS_TERMOS")).trimmed().isEmpty()) {
         report::Band& r = f.bloco();
         r.label({0, 1, w, kLinha}, c.s(S("OS_TERMOS"))).stretch().center().name(S("termos"));
@@ -134,7 +131,7 @@ report::Document folha_manutencao(const Ordem* o, const Config& c, const QImage&
     f.campo(t, 0, y, S("Solicitante:"), junta(x("SOLICITANTE"), S(" - "), x("FONESOLICITANTE")), w * 0.65);
     f.campo(t, w * 0.65 + 1, y, S("Compl."), cl("COMPLEMENTO"), w * 0.35 - 1);
     y = f.proxima(y);
-    f.campo(t, 0, y, S("Motivo da Solicitação:"), S("   ") + x("DEFEITO"), w);
+    f.campoLongo(t, 0, y, S("Motivo da Solicitação:"), S("   ") + x("DEFEITO"), w);
     t.height(f.proxima(y) + 1);
 
     report::Band& s = f.bloco();
@@ -236,10 +233,8 @@ report::Document comprovante_entrega(const Ordem& o, const Config& c, const QIma
     f.texto(cli, 0, yc, w * 0.6, linha_descricao(o, c));
     f.texto(cli, w * 0.6 + 1, yc, w * 0.4 - 1, linha_serie(o, c, S("Nº de Série: ")));
     cli.height(f.proxima(yc) + 1);
-    report::Band& d = f.bloco();
-    f.caixa(d, 0, w / 2 - 2, S("Defeito Reclamado"), o.o("DEFEITO"));
-    f.caixa(d, w / 2 + 2, w / 2 - 2, S("Equipamentos deixados pelo cliente"), o.o("GARANTIAANOTA"));
-    d.height(2 + 2 * kLinha);
+    f.caixas({{0, w / 2 - 2, S("Defeito Reclamado"), o.o("DEFEITO")},
+              {w / 2 + 2, w / 2 - 2, S("Equipamentos deixados pelo cliente"), o.o("GARANTIAANOTA")}});
     if (!c.s(S("OS_TERMOS")).trimmed().isEmpty()) {
         report::Band& r = f.bloco();
         r.label({0, 3, w, kLinha}, c.s(S("OS_TERMOS"))).stretch().center().name(S("termos"));
@@ -268,10 +263,10 @@ report::Document recibo(const Ordem& o, const Config& c, const Recibo& r, const 
 
     report::Band& d = f.bloco();
     f.texto(d, 0, 0, w * 0.5 - 2, linha_descricao(o, c));
-    const qreal rw = folha::largura_texto(S("Reparos / Manutenção:")) + 1.5;
-    d.label({w * 0.5, 0, rw, kLinha}, S("Reparos / Manutenção:")).bold();
-    d.label({w * 0.5 + rw, 0, w * 0.5 - rw, kLinha}, o.o("REPARO")).stretch();
     qreal yd = f.proxima(0);
+    // the repair beside the order's lines, going on under them when longer
+    f.campoLongo(d, w * 0.5, 0, S("Reparos / Manutenção:"), o.o("REPARO"), w * 0.5);
+    const qreal reparo = f.proxima(0);
     if (c.s(S("OS_CAMPOS")) != S("N")) {
         QString extras;
         for (int k = 1; k <= 3; ++k) {
@@ -298,7 +293,7 @@ report::Document recibo(const Ordem& o, const Config& c, const Recibo& r, const 
     f.campo(d, 0, yd, S("Solicitante:"), o.o("SOLICITANTE"), w * 0.5 - 2);
     yd = f.proxima(yd);
     f.campo(d, 0, yd, S("Técnico Responsável:"), o.o("TECNICO"), w * 0.5 - 2);
-    d.height(f.proxima(yd) + 2);
+    d.height(std::max(f.proxima(yd), reparo) + 2);
 
     if (!o.produtos.empty() || !o.servicos.empty()) {
         std::vector<QStringList> linhas;

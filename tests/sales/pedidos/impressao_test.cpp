@@ -416,7 +416,7 @@ TEST_F(ImpressaoTest, EveryPrintoutKeepsEveryWordAndFigureWhole)
     const std::pair<const char*, QString> textos[] = {
         {"NVENDA", QStringLiteral("12345678901234567890")}, {"VENDEDOR", longo("VENDEDOR", 100)}, {"TECNICO", longo("TECNICO", 100)},
         {"COMPRADOR", longo("COMPRADOR", 50)}, {"FORMAPAGTO", longo("FORMA", 50)}, {"CONDPAGTO", longo("COND", 20)},
-        {"ANOTA", longo("NOTA", 3000)}};
+        {"ANOTA", longo("NOTA", 12000)}}; // longer than a page
     for (const auto& [coluna, texto] : textos)
         v.venda.insert(QString::fromLatin1(coluna), texto);
     for (const char* coluna : {"TOTALSUB", "TOTALDESC", "TOTALACR", "TOTALFRETE"})
@@ -463,7 +463,7 @@ TEST_F(ImpressaoTest, EveryPrintoutKeepsEveryWordAndFigureWhole)
             EXPECT_TRUE(palavrasInteiras(t, e)) << k.nome;
         // two copies on a sheet leave the notes out
         if (!k.duas)
-            EXPECT_TRUE(palavrasInteiras(t, longo("NOTA", 3000))) << k.nome;
+            EXPECT_TRUE(palavrasInteiras(t, longo("NOTA", 12000))) << k.nome;
         if (std::string(k.nome) != "romaneio")
             for (const QString& e : {longo("VENDEDOR", 100), longo("FORMA", 50), longo("COMPL", 100), longo("TERMO", 1000)})
                 EXPECT_TRUE(palavrasInteiras(t, e)) << k.nome;

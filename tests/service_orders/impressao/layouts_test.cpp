@@ -493,7 +493,8 @@ TEST_F(LayoutsOSTest, EveryLayoutPrintsTheLongestTextsNoSmallerThanItsCaptions)
                   " where idcliente = 1001"),
                 {{"r", razao}, {"f", fantasia}, {"e", endereco}, {"b", bairro}, {"c", cidade}, {"ct", contato}, {"co", complemento},
                  {"t", tipoFone}, {"ie", T("123.456.789.012.345.678.901.23")}, {"doc", T("12.345.678/0001-95")}});
-    const QString defeito = ate(T("Não liga quando conectado à tomada da bancada e aquece."), 2000);
+    // longer than a page holds in its half-width box
+    const QString defeito = ate(T("Não liga quando conectado à tomada da bancada e aquece."), 5000);
     const QString descricao = ate(T("NOTEBOOK GAMER PRETO"), 200), marca = ate(T("MARCA"), 100);
     const QString tecnico = ate(T("CARLOS ALBERTO"), 100), solicitante = ate(T("PEDRO HENRIQUE"), 100);
     const QString atendimento = ate(T("Balcão da loja"), 100), pagamento = ate(T("Boleto bancário"), 50);
