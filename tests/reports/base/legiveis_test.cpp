@@ -1,6 +1,6 @@
 // Every fixed listing read back with the longest texts and the documents' largest figure in each
-// of its columns: every text prints at its captions' size or more, nothing is cut with "…", and
-// each figure prints whole on one line.
+// of its columns and totals: every text and figure prints at its captions' size or more, nothing
+// is cut with "…", each figure prints whole on its own lines and no word is drawn over another.
 
 #include "core/documentos/validacao.h"
 #include "platform/report/Format.h"
@@ -22,7 +22,6 @@
 #include "tests/support/Legivel.h"
 #include "tests/support/PdfPalavras.h"
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 
