@@ -296,12 +296,6 @@ Document copy(const Printout& p, const QString& mark, bool compact)
         t.hline(y, 0.3);
         y += 1.5;
     }
-    if (!p.intro.trimmed().isEmpty()) {
-        auto& e = t.label({0, y, w, lineMm}, p.intro).stretch().name(QStringLiteral("introducao"));
-        if (p.introCentred)
-            e.center();
-        y += lineMm + 1.5;
-    }
     t.height(y);
 
     // every row of the flow: kind, then the cells
@@ -472,6 +466,36 @@ Document copy(const Printout& p, const QString& mark, bool compact)
     };
     // the first detail band of the report stays unused: every band prints by its kind
     rep.detail().printIf([](const Row&) { return false; });
+    // a text that may run longer than a page: its first lines in the band `b` of kind `k`, the
+    // rest in rows of their own (kind k + "C"), as a band never goes over two pages
+    auto longText = [&](Band& b, const char* k, qreal x, const QString& text, bool centred, const QString& name, qreal top = 2) {
+        QFont f(p.family);
+        f.setPointSizeF(8);
+        const QStringList lines = wrapLines(f, text, w - x);
+        constexpr qsizetype first = 40, part = 12;
+        auto& e = b.label({x, top, w - x, lineMm}, lines.mid(0, first).join(u'\n')).stretch().name(name);
+        if (centred)
+            e.center();
+        b.height(top + 1 + lineMm);
+        add(k);
+        if (lines.size() <= first)
+            return;
+        const QByteArray kc = QByteArray(k) + 'C';
+        Band& c = rep.addDetail();
+        c.printIf(kind(kc.constData()));
+        c.height(lineMm);
+        auto& ce = c.field({x, 0, w - x, 0}, cell(0)).stretch();
+        if (centred)
+            ce.center();
+        for (qsizetype de = first; de < lines.size(); de += part)
+            add(kc.constData(), {lines.mid(de, part).join(u'\n')});
+    };
+    // the introduction under the fields, before the lines
+    if (!p.intro.trimmed().isEmpty()) {
+        Band& b = rep.addDetail();
+        b.printIf(kind("I"));
+        longText(b, "I", 0, p.intro, p.introCentred, QStringLiteral("introducao"), 0);
+    }
     table(p.lines, "L");
     static const char* const mais[] = {"L1", "L2", "L3", "L4"};
     for (size_t i = 0; i < p.moreLines.size() && i < std::size(mais); ++i)
@@ -515,30 +539,6 @@ Document copy(const Printout& p, const QString& mark, bool compact)
 
     table(p.plan, "P");
 
-    // a text that may run longer than a page: its first lines in the band `b` of kind `k`, the
-    // rest in rows of their own (kind k + "C"), as a band never goes over two pages
-    auto longText = [&](Band& b, const char* k, qreal x, const QString& text, bool centred, const QString& name) {
-        QFont f(p.family);
-        f.setPointSizeF(8);
-        const QStringList lines = wrapLines(f, text, w - x);
-        constexpr qsizetype first = 40, part = 12;
-        auto& e = b.label({x, 2, w - x, lineMm}, lines.mid(0, first).join(u'\n')).stretch().name(name);
-        if (centred)
-            e.center();
-        b.height(3 + lineMm);
-        add(k);
-        if (lines.size() <= first)
-            return;
-        const QByteArray kc = QByteArray(k) + 'C';
-        Band& c = rep.addDetail();
-        c.printIf(kind(kc.constData()));
-        c.height(lineMm);
-        auto& ce = c.field({x, 0, w - x, 0}, cell(0)).stretch();
-        if (centred)
-            ce.center();
-        for (qsizetype de = first; de < lines.size(); de += part)
-            add(kc.constData(), {lines.mid(de, part).join(u'\n')});
-    };
     if (!p.notes.trimmed().isEmpty()) {
         Band& b = rep.addDetail();
         b.printIf(kind("N"));

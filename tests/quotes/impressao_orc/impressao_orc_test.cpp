@@ -259,7 +259,7 @@ TEST_F(ImpressaoOrc, PageLayoutsKeepEveryWordAndFigureWhole)
                               {qio("NORCAMENTO"), qio("12345678901234567890")}, {qio("VALIDADE"), longo("DIAS", 30)},
                               {qio("CLI_CPF"), qio("12.345.678/0001-90")}, {qio("CLI_IE"), qio("123.456.789.012.345.678.901.23")},
                               {qio("CAMPO1"), longo("OBRA", 50)}, {qio("CAMPO3"), longo("BLOCO", 50)},
-                              {qio("INTRO"), longo("INTRO", 3000)}, {qio("ANOTA"), longo("NOTA", 3000)}};
+                              {qio("INTRO"), longo("INTRO", 12000)}, {qio("ANOTA"), longo("NOTA", 12000)}}; // longer than a page
     for (auto it = textos.cbegin(); it != textos.cend(); ++it) // the test's own fixed column names
         db::execute(db, qio("update orcamento set %1 = :v where idorcamento = 1").arg(it.key()), {{qio("v"), it.value()}});
     db::execute(db, qio("update orcamento set valorprod = :l, valortotal = :l, valortotal2 = :l, valortotal3 = :l where idorcamento = 1"),
