@@ -247,8 +247,19 @@ report::Document checklist(const Ordem& o, const Config& c, const QImage& logo, 
         const QString p = c.i(S("MOD7_P%1").arg(k));
         if (p.isEmpty())
             continue;
-        const qreal lw = folha::largura_texto(p) + 2;
-        t.label({0, y, lw, kLinha}, p).bold();
+        // a question wider than the line goes on over more lines, the answer's rule after its
+        // last line, or under it when that leaves no room
+        QFont negrito = f.rep().font();
+        negrito.setBold(true);
+        const QStringList linhas = folha::largura_texto(p) + 2 <= w - 30 ? QStringList{p} : report::wrapLines(negrito, p, w);
+        for (qsizetype l = 0; l < linhas.size(); ++l)
+            t.label({0, y + qreal(l) * kLinha, w, kLinha}, linhas[l]).bold();
+        y += qreal(linhas.size() - 1) * kLinha;
+        qreal lw = folha::largura_texto(linhas.last()) + 2;
+        if (lw > w - 30) {
+            y += kLinha;
+            lw = 0;
+        }
         t.line({lw, y + kLinha}, {w, y + kLinha}, 0.2);
         y += kLinha + 3;
     }

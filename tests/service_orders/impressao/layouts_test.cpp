@@ -546,7 +546,7 @@ TEST_F(LayoutsOSTest, EveryLayoutPrintsTheLongestTextsNoSmallerThanItsCaptions)
         {"entrada", osimp::ordem_a4(&o, c, {ModeloA4::Checkin, false, {}}), cliente + QStringList{solicitante, atendimento}},
         {"manutenção", osimp::folha_manutencao(&o, c, {}), {razao, endereco + T(", 1234567890"), defeito, tecnico}},
         {"duas", osimp::duas_ordens(&o, &o, T("000123"), T("000123"), c, false, {}), {razao, contato, figura}},
-        {"check list", osimp::checklist(o, c, {}, {}), {termos}},
+        {"check list", osimp::checklist(o, c, {}, {}), {ate(T("O equipamento liga?"), 200), termos}},
         {"figuras", osimp::figuras(o, c, {}, {{QImage(), ate(T("Foto da placa"), 100)}}), {ate(T("Foto da placa"), 100)}},
         {"entrega", osimp::comprovante_entrega(o, c, {}), cliente + QStringList{descricao, defeito}},
         {"recibo", osimp::recibo(o, c, r, {}), {razao, tecnico, solicitante, figura}},
