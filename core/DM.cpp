@@ -73,11 +73,11 @@ bool banco_do_programa(db::Database& db)
     return n == 3;
 }
 
-// A server that accepts the connection and never answers keeps the client's attach waiting for
-// minutes (the client's own limit), where no event loop runs to take a SIGTERM or SIGINT. The attach runs on a
-// thread of its own while the start waits as its other waits do; the end asked for meanwhile ends
-// the process there, with the status of those waits: the attach cannot be called off, and nothing
-// has been written yet.
+// A server that accepts the connection and never answers keeps the client's attach waiting up to
+// the start's check limit, or under -sc the client's own (minutes), where no event loop runs to take
+// a SIGTERM or SIGINT. The attach runs on a thread of its own while the start waits as its other
+// waits do; the end asked for meanwhile ends the process there, with the status of those waits:
+// the attach cannot be called off, and nothing has been written yet.
 void conecta_atendendo_ao_fim(db::Database& db, const db::ConnectParams& params)
 {
     if (!db::remoto(params.path)) {
@@ -112,10 +112,10 @@ void conecta_atendendo_ao_fim(db::Database& db, const db::ConnectParams& params)
 // The start's one box for a database it cannot work on, with the reason under it.
 void falha_conexao(const QString& motivo)
 {
-    ui::show({QStringLiteral("Não foi possível realizar a comunicação com o banco de dados. "
-                             "Verifique as configurações ou entre em contato com o suporte da Marvo Divezuro.")
-                  + QStringLiteral("\n\n") + motivo,
-              QStringLiteral("ATENÇÃO"), ui::Icon::Error, ui::Buttons::Ok});
+    encerramento::avisa({QStringLiteral("Não foi possível realizar a comunicação com o banco de dados. "
+                                        "Verifique as configurações ou entre em contato com o suporte da Marvo Divezuro.")
+                             + QStringLiteral("\n\n") + motivo,
+                         QStringLiteral("ATENÇÃO"), ui::Icon::Error, ui::Buttons::Ok});
 }
 
 } // namespace
@@ -145,7 +145,7 @@ bool TDM::DataModuleCreate(const QStringList& args)
                 QApplication::setOverrideCursor(Qt::WaitCursor);
             bool aguarda = false;
             try {
-                Database.connect(checagem);
+                conecta_atendendo_ao_fim(Database, checagem);
             } catch (const db::Error& e) {
                 // another start has the database to itself for the upkeep: this one waits for it
                 aguarda = fechado_para_atualizacao(e);

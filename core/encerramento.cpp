@@ -1,8 +1,11 @@
 #include "core/encerramento.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 
@@ -10,11 +13,15 @@ namespace encerramento {
 
 namespace {
 std::atomic<bool> pedido_{false};
+// the box `avisa` has up, which the request closes
+QPointer<QDialog> caixa_;
 }
 
 void pede()
 {
     pedido_ = true;
+    if (caixa_)
+        caixa_->reject();
 }
 
 bool pedido()
@@ -39,6 +46,22 @@ bool espera(int ms)
         QThread::msleep(10);
     } while (t.elapsed() < ms);
     return !pedido_;
+}
+
+void avisa(const ui::Message& m)
+{
+    if (pedido_)
+        return;
+    // The box becomes the modal window before its own loop runs the first timer; the timer dies
+    // with `vigia` where a test answers in its place and no box opens.
+    QObject vigia;
+    QTimer::singleShot(0, &vigia, [] {
+        caixa_ = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (pedido_ && caixa_)
+            caixa_->reject();
+    });
+    ui::show(m);
+    caixa_ = nullptr;
 }
 
 } // namespace encerramento

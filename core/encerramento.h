@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/Messages.h"
+
 // The end of the program asked for by the system while the start waits (SIGTERM: a terminal
 // window closed, the computer shutting down; SIGINT: Ctrl+C). Where the program cannot end where it
 // stands, its handling of those signals (apps/common/Sinais.h, through the event loop) notes the
@@ -17,5 +19,9 @@ void esquece();
 // through them), looking every few milliseconds. False once the end was asked for, at once when
 // it already was.
 bool espera(int ms);
+
+// A box of a start that cannot go on (it could not connect or start). The end asked for while it
+// is up closes it, as its OK would; asked for before, the box is not shown.
+void avisa(const ui::Message& m);
 
 } // namespace encerramento

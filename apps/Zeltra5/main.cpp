@@ -1,5 +1,6 @@
 #include "apps/common/Inicio.h"
 #include "apps/common/Sinais.h"
+#include "core/encerramento.h"
 #include "platform/ui/Aplicacao.h"
 #include "platform/ui/Messages.h"
 
@@ -18,7 +19,7 @@ int main(int argc, char** argv)
         if (!inicia_programa(programa, args))
             return 1;
     } catch (const db::Error& e) {
-        ui::erro(e.message());
+        encerramento::avisa({e.message(), QStringLiteral("ERRO"), ui::Icon::Error, ui::Buttons::Ok});
         return 1;
     }
     // and again after it, to take them back from the client's handlers, which keep it running

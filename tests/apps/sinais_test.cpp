@@ -98,49 +98,95 @@ TEST(Sinais, Zeltra5EndsCleanlyOnTermAndInt)
     }
 }
 
-// Under -sc the connection has no time limit: a server that accepts and never answers keeps the
-// start waiting in the database client until the system asks for the end (SIGTERM: a log-out, a
-// service stop; SIGINT: Ctrl+C), which ends it as the start's other waits end: status 1, no
-// database touched (the path behind that server names a real one).
-TEST(Sinais, AStartWaitingOnAMuteServerEndsOnTermAndInt)
+namespace {
+
+// Whether process `pid` has its own handlers on SIGTERM and SIGINT (until then their default
+// action would end it, not the program).
+bool trata_termino(qint64 pid)
 {
-    for (int sinal : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(sinal);
-        const QString pasta = instala(QStringLiteral("zeltra5-mudo-%1").arg(sinal));
-        const QString banco = pasta + QStringLiteral("/DADOS5.FDB");
-        QFile f(banco);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray antes = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-        f.close();
-        QTcpServer mudo;
-        ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost));
-        QFile ini(pasta + QStringLiteral("/config.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[geral]\nbase=127.0.0.1/%1:%2\n").arg(mudo.serverPort()).arg(banco).toUtf8());
-        ini.close();
-        QProcess p;
-        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
-        amb.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(amb);
-        p.start(pasta + QStringLiteral("/Zeltra5"), {QStringLiteral("-sc")});
-        ASSERT_TRUE(p.waitForStarted(-1)) << p.errorString().toStdString();
-        // the start reaches this server and sends its request: from here it waits for the answer
-        QTcpSocket* conexao = nullptr;
-        ASSERT_TRUE(espera_enquanto_roda(p, [&] {
-            if (!conexao && (mudo.hasPendingConnections() || mudo.waitForNewConnection(0)))
-                conexao = mudo.nextPendingConnection();
-            return conexao && (conexao->bytesAvailable() > 0 || conexao->waitForReadyRead(0));
-        })) << "the start ended before it asked this server: " << p.readAllStandardError().toStdString();
-        ::kill(pid_t(p.processId()), sinal);
-        // a generous bound only for a start that never ends: the end is the event waited for
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            p.waitForFinished(-1);
-            FAIL() << "the start went on waiting after the signal";
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& linha : status.readAll().split('\n'))
+        if (linha.startsWith("SigCgt:")) {
+            const quint64 mascara = linha.mid(7).trimmed().toULongLong(nullptr, 16);
+            const quint64 ambos = (quint64(1) << (SIGTERM - 1)) | (quint64(1) << (SIGINT - 1));
+            return (mascara & ambos) == ambos;
         }
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p.exitCode(), 1) << p.readAllStandardError().toStdString();
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256), antes);
-    }
+    return false;
+}
+
+} // namespace
+
+// A start that waits for a server or shows why it cannot go on ends when the system asks for the
+// end (SIGTERM: a log-out, a service stop; SIGINT: Ctrl+C) as the start's other waits end: status 1,
+// no database touched (the path behind the mute server names a real one). A server that accepts and
+// never answers holds the connection under -sc for the client's own limit and in the normal start for
+// its check's, here an hour; the failure boxes stay for ever without the signal (no one answers them
+// here). Signalled in a box: nothing runs the program's events before it, so the signal reaches the
+// program there.
+TEST(Sinais, AStartWaitingOrShowingItsFailureEndsOnTermAndInt)
+{
+    struct Caso
+    {
+        const char* nome;
+        QStringList args;
+        bool mudo; // the base is behind a server that never answers; else a file that does not exist
+    };
+    const Caso casos[] = {
+        {"-sc attaching to a mute server", {QStringLiteral("-sc")}, true},
+        {"connection check on a mute server", {}, true},
+        {"-sc: the box of the failed start", {QStringLiteral("-sc")}, false},
+        {"the connection failure box", {}, false},
+    };
+    for (const Caso& c : casos)
+        for (int sinal : {SIGTERM, SIGINT}) {
+            SCOPED_TRACE(c.nome);
+            SCOPED_TRACE(sinal);
+            const QString pasta = instala(QStringLiteral("zeltra5-inicio-%1").arg(sinal));
+            const QString banco = pasta + QStringLiteral("/DADOS5.FDB");
+            QFile f(banco);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray antes = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+            f.close();
+            QTcpServer mudo;
+            ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost));
+            QFile ini(pasta + QStringLiteral("/config.ini"));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write((c.mudo ? QStringLiteral("[geral]\nbase=127.0.0.1/%1:%2\nespera_conexao=3600\n").arg(mudo.serverPort()).arg(banco)
+                              : QStringLiteral("[geral]\nbase=%1/naoexiste/DADOS5.FDB\n").arg(pasta))
+                          .toUtf8());
+            ini.close();
+            QProcess p;
+            QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+            amb.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            p.setProcessEnvironment(amb);
+            p.start(pasta + QStringLiteral("/Zeltra5"), c.args);
+            ASSERT_TRUE(p.waitForStarted(-1)) << p.errorString().toStdString();
+            if (c.mudo) {
+                // the start reaches this server and sends its request: from here it waits for the answer
+                QTcpSocket* conexao = nullptr;
+                ASSERT_TRUE(espera_enquanto_roda(p, [&] {
+                    if (!conexao && (mudo.hasPendingConnections() || mudo.waitForNewConnection(0)))
+                        conexao = mudo.nextPendingConnection();
+                    return conexao && (conexao->bytesAvailable() > 0 || conexao->waitForReadyRead(0));
+                })) << "the start ended before it asked this server: " << p.readAllStandardError().toStdString();
+            } else {
+                ASSERT_TRUE(espera_enquanto_roda(p, [&] { return trata_termino(p.processId()); }))
+                    << "the start ended before it took the signals: " << p.readAllStandardError().toStdString();
+            }
+            ::kill(pid_t(p.processId()), sinal);
+            // a generous bound only for a start that never ends: the end is the event waited for
+            if (!p.waitForFinished(120000)) {
+                p.kill();
+                p.waitForFinished(-1);
+                ADD_FAILURE() << "the start went on after the signal";
+                continue;
+            }
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p.exitCode(), 1) << p.readAllStandardError().toStdString();
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256), antes);
+            f.close();
+        }
 }
