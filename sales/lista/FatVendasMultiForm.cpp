@@ -100,7 +100,8 @@ TFatVendasMultiForm::TFatVendasMultiForm(const fatmulti::Escolha& e, QWidget* pa
     fim->addStretch(1);
     fim->addWidget(confirmar_);
     raiz->addLayout(fim);
-    resize(900, 560);
+    // the receivables' columns side by side with a value at the limit, none past the view
+    resize(1060, 560);
 
     connect(simula, &QPushButton::clicked, this, [this] { simular(); });
     connect(confirmar_, &QPushButton::clicked, this, [this] { confirmar(); });

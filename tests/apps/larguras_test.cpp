@@ -411,6 +411,14 @@ TEST_F(LargurasTest, DialogsOnChosenRowsShowTheirWidestFiguresWhole)
         EXPECT_EQ(f.simulacao()->item(0, 6)->text(), maior);
         EXPECT_EQ(f.pedidos()->item(0, 5)->text(), maior);
         EXPECT_EQ(f.findChild<QLineEdit*>(QStringLiteral("advAREC"))->text(), QStringLiteral("R$ ") + maior);
+        // as the dialog opens, each amount in view, not past the table's right edge
+        f.show();
+        QApplication::processEvents();
+        for (QTableWidget* t : {f.pedidos(), f.simulacao()}) {
+            const int c = t == f.pedidos() ? 5 : 6;
+            const QRect celula = t->visualRect(t->model()->index(0, c));
+            EXPECT_LE(celula.right(), t->viewport()->width()) << t->objectName().toStdString() << " column " << c;
+        }
         confere(&f, f.windowTitle());
     }
     {
