@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 #include <QThread>
+
+#include <map>
 #include <algorithm>
 
 const QStringList& classes_especie()
@@ -118,7 +120,7 @@ std::vector<documentos::Parcela> parcelas_consignacao(db::Database& db, int idco
     return r;
 }
 
-qint64 proximo_nosso_numero(db::Database& db, int idconta)
+qint64 proximo_nosso_numero(db::Database& db, int idconta, int quantos)
 {
     // The lock: a terminal holding it has not committed its boleto yet; wait for it a while
     // rather than read the same highest number.
@@ -155,7 +157,7 @@ qint64 proximo_nosso_numero(db::Database& db, int idconta)
         db::scalar(db, QStringLiteral("select nossonum from contas where idconta = :c"), {{QStringLiteral("c"), idconta}}).toLongLong();
     const qint64 numero = std::max({pelaConta + 1, pelaReceber + 1, contador, qint64(1)});
     db::execute(db, QStringLiteral("update contas set nossonum = :n where idconta = :c"),
-                {{QStringLiteral("n"), numero + 1}, {QStringLiteral("c"), idconta}});
+                {{QStringLiteral("n"), numero + std::max(quantos, 1)}, {QStringLiteral("c"), idconta}});
     return numero;
 }
 
@@ -210,6 +212,35 @@ bool aPrazo(const QString& tipo2)
 }
 
 const QString kBoleto = QStringLiteral("Boleto (a Prazo)");
+
+// The boleto numbers of one posting. Where its instalments are kept together (a caller's unit, or
+// the service order's rows held to the caller's commit), an account's numbers are all taken at its
+// first boleto, its counter written once past them: written again per boleto, the account's row
+// would change several times in one unit. Otherwise each instalment commits on its own and takes
+// its number as it goes. A posting that fails leaves at most a gap, never a number given twice.
+class NumerosBoleto
+{
+public:
+    NumerosBoleto(db::Database& db, bool juntas, std::map<int, int> porConta)
+        : db_(db), juntas_(juntas), porConta_(std::move(porConta)) {}
+
+    qint64 proximo(int conta)
+    {
+        if (!juntas_)
+            return proximo_nosso_numero(db_, conta);
+        if (const auto it = seguinte_.find(conta); it != seguinte_.end())
+            return it->second++;
+        const qint64 n = proximo_nosso_numero(db_, conta, porConta_[conta]);
+        seguinte_[conta] = n + 1;
+        return n;
+    }
+
+private:
+    db::Database& db_;
+    bool juntas_;
+    std::map<int, int> porConta_;
+    std::map<int, qint64> seguinte_;
+};
 const QString kCrediario = QStringLiteral("Crediário (a Prazo)");
 
 bool sem_conta(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
@@ -278,9 +309,18 @@ void gera_contas_receber(db::Database& db, const DocumentoFaturado& doc, const s
     CrediarioAberto local;
     CrediarioAberto& cred = crediario ? *crediario : local;
     const QString historico = v.texto + doc.numero;
-    int posicao = primeira;
+    std::vector<Especie> especies;
+    std::map<int, int> boletos;
     for (const documentos::Parcela& p : parcelas) {
-        const Especie e = especie(db, sessao.empresa, p.forma);
+        especies.push_back(especie(db, sessao.empresa, p.forma));
+        if (especies.back().tipo2 == kBoleto && !especies.back().conta.isNull())
+            ++boletos[especies.back().conta.toInt()];
+    }
+    NumerosBoleto numeros(db, db::unidadesAbertas(db) > 0 || os, std::move(boletos));
+    int posicao = primeira;
+    for (size_t k = 0; k < parcelas.size(); ++k) {
+        const documentos::Parcela& p = parcelas[k];
+        const Especie& e = especies[k];
         const bool boleto = e.tipo2 == kBoleto;
         const bool imediata = aVista(e.tipo2);
         const bool credito = e.tipo2 == kCrediario;
@@ -337,7 +377,7 @@ void gera_contas_receber(db::Database& db, const DocumentoFaturado& doc, const s
 
                 if (boleto) {
                     const int conta = e.conta.toInt();
-                    const qint64 numero = proximo_nosso_numero(db, conta);
+                    const qint64 numero = numeros.proximo(conta);
                     db::Query c(db, QStringLiteral("select obs, juros, multa, carac, incluirtarifa, tarifabancaria from contas where idconta = :c"));
                     c.bind(QStringLiteral("c"), conta);
                     c.open();

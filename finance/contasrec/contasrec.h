@@ -110,5 +110,6 @@ std::vector<documentos::Parcela> parcelas_consignacao(db::Database& db, int idco
 // Issues the account's next boleto number: one above the highest of its boletos and never below
 // the account's counter (`NOSSONUM`, the next number), which it moves past the number issued; so
 // a number whose boleto row was deleted never comes back. Runs under a lock on the account row
-// that the caller's commit releases, so two terminals never read the same highest.
-qint64 proximo_nosso_numero(db::Database& db, int idconta);
+// that the caller's commit releases, so two terminals never read the same highest. `quantos`
+// numbers from the one returned are taken at once, the counter moved past all of them.
+qint64 proximo_nosso_numero(db::Database& db, int idconta, int quantos = 1);

@@ -284,6 +284,52 @@ TEST_F(GeraContasReceberTest, ClientSaveAndPostingComposedInOneUnitKeepAllOrNoth
               2);
 }
 
+// A posting whose instalments are kept together in a caller's unit numbers its boletos as one
+// posting each committed on its own does, and writes the account's row once in the unit; a posting
+// refused half-way leaves a gap at most, never a number issued again.
+TEST_F(GeraContasReceberTest, BoletosPostedInOneUnitWriteTheAccountOnceAndTakeTheNumbersInstalmentByInstalmentDoes)
+{
+    db.executeImmediate(QStringLiteral("create table escritas_conta (tx bigint, idconta integer)"));
+    db.transaction().commit();
+    db.executeImmediate(QStringLiteral("create trigger contas_escritas for contas after update as begin"
+                                       " insert into escritas_conta values (current_transaction, new.idconta); end"));
+    db.transaction().commit();
+    const auto numeros = [&](int idvenda) {
+        QList<qint64> r;
+        for (const db::Row& l : linhas(db, QStringLiteral("select b.nossonumero from contasrec_boletos b join contasrec c on c.idcontarec = b.idcontarec"
+                                                          " where c.idvenda = %1 order by c.idcontarec").arg(idvenda)))
+            r << l[0].toLongLong();
+        return r;
+    };
+    const auto escritasPorUnidade = [&] {
+        return db::scalar(db, QStringLiteral("select max(n) from (select count(*) n from escritas_conta where idconta = 4 group by tx)")).toInt();
+    };
+    const std::vector<documentos::Parcela> plano{parcela("Boleto", 10, 1, "01/04"), parcela("Dinheiro", 10, 2, "02/04"),
+                                                 parcela("Boleto", 10, 3, "03/04"), parcela("Boleto", 10, 4, "04/04")};
+
+    // each instalment committed on its own: one number after the other
+    gera_contas_receber(db, venda(), plano, sessao());
+    EXPECT_EQ(numeros(77), (QList<qint64>{58, 59, 60}));
+    // the same plan in one unit: the next three, the counter past them, the account written once
+    DocumentoFaturado outra = venda();
+    outra.id = 78;
+    db::emUnidade(db, [&] { gera_contas_receber(db, outra, plano, sessao()); });
+    EXPECT_EQ(numeros(78), (QList<qint64>{61, 62, 63}));
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select nossonum from contas where idconta = 4")).toLongLong(), 64);
+    EXPECT_EQ(escritasPorUnidade(), 1);
+
+    // refused at its last instalment: nothing of it stays, and the next posting goes on from 64
+    outra.id = 79;
+    std::vector<documentos::Parcela> recusado = plano;
+    recusado.push_back(parcela("Boleto sem conta", 10, 5, "05/05"));
+    EXPECT_THROW(db::emUnidade(db, [&] { gera_contas_receber(db, outra, recusado, sessao()); }), db::Error);
+    EXPECT_TRUE(numeros(79).isEmpty());
+    outra.id = 80;
+    db::emUnidade(db, [&] { gera_contas_receber(db, outra, {parcela("Boleto", 10, 1)}, sessao()); });
+    EXPECT_EQ(numeros(80), (QList<qint64>{64}));
+    db.transaction().commitRetaining();
+}
+
 TEST_F(GeraContasReceberTest, BankNumbersCountReversedAndHandTypedBoletosAndOtherAccountsKeepTheirOwn)
 {
     gera_contas_receber(db, venda(), {parcela("Boleto", 10, 1)}, sessao());
