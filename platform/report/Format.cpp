@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QTime>
 #include <charconv>
+#include <stdexcept>
 #include <cmath>
 #include <string>
 
@@ -74,6 +75,37 @@ Decimal decimalOf(double v)
     int firstFrac = wholeDigits ? 0 : int(d.frac.find_first_not_of('0'));
     if (firstFrac >= 0 && int(d.frac.size()) > 15 - wholeDigits + firstFrac)
         roundTo(d, std::max(0, 15 - wholeDigits + firstFrac));
+    return d;
+}
+
+// The exact decimal digits of an amount in cents: the whole reais and the first 20 decimals, cut
+// (not rounded) after them, which is all that rounding half away from zero needs to look at.
+Decimal decimalOfCents(const money::Fracao& f)
+{
+    Decimal d;
+    d.negative = f.num() < 0;
+    const unsigned __int128 n = f.num() < 0 ? -(unsigned __int128)f.num() : (unsigned __int128)f.num();
+    const unsigned __int128 den = (unsigned __int128)f.den();
+    const unsigned __int128 centavos = n / den;
+    unsigned __int128 resto = n % den;
+    const auto digitos = [](unsigned __int128 v) {
+        std::string s;
+        do {
+            s.insert(s.begin(), char('0' + int(v % 10)));
+            v /= 10;
+        } while (v);
+        return s;
+    };
+    d.whole = digitos(centavos / 100);
+    d.frac = digitos(centavos % 100);
+    d.frac.insert(0, 2 - d.frac.size(), '0');
+    for (int i = 0; i < 18 && resto; ++i) {
+        unsigned __int128 dez;
+        if (__builtin_mul_overflow(resto, 10, &dez))
+            break;
+        d.frac += char('0' + int(dez / den));
+        resto = dez % den;
+    }
     return d;
 }
 
@@ -284,6 +316,84 @@ QString formatNumber(double value, const QString& mask)
     return format(decimalOf(value), mask);
 }
 
+QString outOfReachText() { return QStringLiteral("fora do alcance"); }
+
+std::optional<money::Fracao> exactCents(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    if (value.metaType() == QMetaType::fromType<money::Decimal>())
+        return value.value<money::Decimal>().fracao();
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+        return money::Fracao(__int128(value.toLongLong()) * 100);
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        return money::Fracao(__int128(value.toULongLong()) * 100);
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime:
+        return std::nullopt;
+    default:
+        break;
+    }
+    bool ok = false;
+    const double v = value.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    // the shortest decimal that reads back as the same double: digits and a power of ten
+    const QString s = QString::number(v, 'e', QLocale::FloatingPointShortest);
+    const qsizetype e = s.indexOf(u'e');
+    int expoente = s.mid(e + 1).toInt() + 2; // in cents
+    __int128 n = 0; // at most 17 digits
+    for (QChar c : s.left(e))
+        if (c.isDigit())
+            n = n * 10 + (c.unicode() - u'0');
+    const qsizetype ponto = s.left(e).indexOf(u'.');
+    if (ponto >= 0)
+        expoente -= int(e - ponto - 1);
+    if (s.startsWith(u'-'))
+        n = -n;
+    if (expoente < -36)
+        return money::Fracao(0);
+    __int128 p = 1;
+    for (int i = 0; i < std::abs(expoente); ++i)
+        if (__builtin_mul_overflow(p, 10, &p))
+            return std::nullopt;
+    if (expoente < 0)
+        return money::Fracao(n, p);
+    __int128 r;
+    if (__builtin_mul_overflow(n, p, &r) || r > __int128(1e36) || r < -__int128(1e36))
+        return std::nullopt;
+    return money::Fracao(r);
+}
+
+QVariant exactProduct(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return {};
+    const auto x = exactCents(a), y = exactCents(b);
+    if (!x || !y)
+        return QVariant::fromValue(OutOfReach{});
+    try {
+        return QVariant::fromValue(money::Decimal::de_fracao(*x * *y / money::Fracao(100)));
+    } catch (const std::overflow_error&) {
+        return QVariant::fromValue(OutOfReach{});
+    }
+}
+
+QString formatExact(const money::Fracao& cents, const QString& mask)
+{
+    return format(decimalOfCents(cents), mask);
+}
+
 QString formatUnits(qint64 units, int decimals, const QString& mask)
 {
     return format(decimalOfUnits(units, decimals), mask);
@@ -308,6 +418,10 @@ QString formatValue(const QVariant& value, const QString& mask)
 {
     if (!value.isValid() || value.isNull())
         return {};
+    if (value.metaType() == QMetaType::fromType<money::Decimal>())
+        return formatExact(value.value<money::Decimal>().fracao(), mask);
+    if (value.metaType() == QMetaType::fromType<OutOfReach>())
+        return outOfReachText();
     switch (value.typeId()) {
     case QMetaType::QDate:
         return formatDateTime(value.toDate(), {}, mask.isEmpty() ? QStringLiteral("dd/mm/yyyy") : mask);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/money/Decimal.h"
+
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // Display masks of printouts, with Brazilian separators (thousands ".", decimals ",").
 namespace report {
@@ -14,7 +17,25 @@ namespace report {
 // Rounding is half away from zero on the value's shortest decimal form, so 1.005 shows 1,01.
 QString formatNumber(double value, const QString& mask);
 
-// Any value of a row: NULL prints empty; numbers through formatNumber (no mask: plain, decimal
+// A figure no exact arithmetic reaches (a product or total past 10^34 reais, a stored double far
+// past any amount): held by a row's value or a total, it prints as outOfReachText(), never empty
+// and never as another figure.
+struct OutOfReach
+{
+};
+QString outOfReachText();
+
+// The exact value a figure of a row stands for, in cents: a money::Decimal as it is, a whole
+// number as it is, a double by its shortest decimal form (100.005 is 100.005), however far past
+// 64 bits of cents; nothing for a null, a text or what lies past exact reach.
+std::optional<money::Fracao> exactCents(const QVariant& value);
+// The exact product of two figures of a row, as a money::Decimal: null when either is null,
+// OutOfReach when either or the product lies past exact reach. Print it or total it as any value.
+QVariant exactProduct(const QVariant& a, const QVariant& b);
+// An exact amount (in cents) with a numeric mask, rounded as formatNumber rounds, whatever its size.
+QString formatExact(const money::Fracao& cents, const QString& mask);
+
+// Any value of a row: NULL prints empty; a money::Decimal through formatExact; numbers through formatNumber (no mask: plain, decimal
 // comma); dates, times and timestamps through a date mask in the same style ("dd/mm/yyyy",
 // "hh:nn" or "hh:mm", "dd/mm/yyyy hh:mm:ss"; default dd/mm/yyyy); texts as they are.
 QString formatValue(const QVariant& value, const QString& mask = {});

@@ -429,11 +429,18 @@ private:
             }
     }
 
+    // A total rounded once to its last printed decimal, exact however far past 64 bits of cents
+    // it went; past exact reach, a marker that says so rather than no figure or a wrong one.
     static QString textOf(const Acc& a)
     {
-        return a.element->kind_ == Element::Count ? formatUnits(a.count, 0, a.element->mask_)
-               : a.overflow                        ? QString()
-                                                   : formatUnits(unitsOf(a.total, a.decimals), a.decimals, a.element->mask_);
+        if (a.element->kind_ == Element::Count)
+            return formatUnits(a.count, 0, a.element->mask_);
+        try {
+            if (!a.overflow)
+                return formatExact(money::arredonda_casas(a.total, a.decimals), a.element->mask_);
+        } catch (const std::overflow_error&) {
+        }
+        return outOfReachText();
     }
 
     void closeScope(int scope)
@@ -461,29 +468,29 @@ private:
         return {};
     }
 
-    // The total in whole units of its last printed decimal, rounded halves away from zero.
-    static qint64 unitsOf(const money::Fracao& total, int decimals)
-    {
-        const money::Fracao r = money::arredonda_casas(total, decimals); // in cents
-        __int128 escala = 1;
-        for (int i = 0; i < decimals; ++i)
-            escala *= 10;
-        return qint64(r.num() * escala / (r.den() * 100));
-    }
-
     void accumulate(const Row& row)
     {
         for (Acc& a : accs_) {
             ++a.count;
-            if (a.element->kind_ == Element::Sum) {
-                QVariant v = valueOf(*a.element, row);
-                const double d = v.toDouble();
-                if (v.isValid() && !v.isNull() && std::isfinite(d) && !a.overflow) {
-                    try {
-                        a.total = a.total + money::Fracao::de_reais(d);
-                    } catch (const std::overflow_error&) {
-                        a.overflow = true; // no figure rather than a wrong one
-                    }
+            if (a.element->kind_ != Element::Sum || a.overflow)
+                continue;
+            const QVariant v = valueOf(*a.element, row);
+            if (v.metaType() == QMetaType::fromType<OutOfReach>()) {
+                a.overflow = true;
+                continue;
+            }
+            std::optional<money::Fracao> f = exactCents(v);
+            if (!f && v.typeId() == QMetaType::QString) // a figure the statement gave as text
+                f = exactCents(v.toDouble());
+            if (!f && (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)) {
+                a.overflow = true; // a double past any amount
+                continue;
+            }
+            if (f) {
+                try {
+                    a.total = a.total + *f;
+                } catch (const std::overflow_error&) {
+                    a.overflow = true; // a marker rather than a wrong figure
                 }
             }
         }

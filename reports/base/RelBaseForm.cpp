@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -24,6 +25,23 @@ QString formatoPlanilha(const QString& mascara)
 
 bool ehData(const QString& mascara) { return mascara.contains(u'/') || mascara.contains(QStringLiteral("hh"), Qt::CaseInsensitive); }
 bool ehFigura(const QString& mascara) { return !ehData(mascara) && (mascara.contains(u'0') || mascara.contains(u'#')); }
+
+// A figure the layout works out exactly goes to the sheet as a number where a cell's number holds
+// it as it is, else as its whole printed text: never a blank, never another figure.
+QVariant celula(const QVariant& v, const QString& mascara)
+{
+    if (v.metaType() == QMetaType::fromType<report::OutOfReach>())
+        return report::outOfReachText();
+    if (v.metaType() != QMetaType::fromType<money::Decimal>())
+        return v;
+    const money::Decimal d = v.value<money::Decimal>();
+    try {
+        if (const double x = d.toDouble(); money::Decimal::de_double(x) == d)
+            return x;
+    } catch (const std::overflow_error&) {
+    }
+    return report::formatValue(v, mascara);
+}
 
 } // namespace
 
@@ -221,7 +239,7 @@ sheet::Gravacao TRelBaseForm::salvaPlanilha(const QString& arquivo) const
         const report::Row row(indice, linhas_[size_t(i)]);
         QVariantList l;
         for (const ColunaPlanilha* c : usadas)
-            l << c->valor(row);
+            l << celula(c->valor(row), c->campo->mask());
         return l;
     };
     return sheet::writeXlsx(arquivo, colunas, qint64(linhas_.size()), linha);

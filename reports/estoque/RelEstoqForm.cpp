@@ -1,6 +1,7 @@
 #include "reports/estoque/RelEstoqForm.h"
 
 #include "core/config.h"
+#include "platform/report/Format.h"
 
 namespace {
 
@@ -17,10 +18,7 @@ QStringList nomes_tabelas()
 report::Value vezes_estoque(const QString& preco)
 {
     return [preco](const report::Row& r) -> QVariant {
-        const QVariant p = r.value(preco), q = r.value(QStringLiteral("QTDEDISP"));
-        if (p.isNull() || q.isNull())
-            return {};
-        return q.toDouble() * p.toDouble();
+        return report::exactProduct(r.value(QStringLiteral("QTDEDISP")), r.value(preco));
     };
 }
 

@@ -130,7 +130,8 @@ TRelProdOS2Form::TRelProdOS2Form(bool agrupado, bool custo, const CabecalhoRel& 
     const qreal w = contentWidth();
     const QString preco = mascara_preco();
     const report::Value custoTotal = [](const report::Row& r) {
-        return QVariant(r.value(SR("QTDE")).toDouble() * r.value(SR("PRECOCOMPRA")).toDouble());
+        const auto ou_zero = [](const QVariant& v) { return v.isNull() ? QVariant(0) : v; };
+        return report::exactProduct(ou_zero(r.value(SR("QTDE"))), ou_zero(r.value(SR("PRECOCOMPRA"))));
     };
     if (!agrupado) {
         coluna(SR("Nº DA OS"), SR("NORDEM"), 16);

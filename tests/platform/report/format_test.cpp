@@ -69,6 +69,34 @@ TEST(ReportFormat, ValuesByType)
     EXPECT_EQ(formatValue(QStringLiteral("D'Ávila")), QStringLiteral("D'Ávila"));
 }
 
+// A row's quantity times its price prints as the exact decimal it stands for, rounded once by the
+// mask, however long; past exact reach it says so.
+TEST(ReportFormat, ExactProductsPrintTheirWholeDecimal)
+{
+    const double limite = 9223372036854.77;
+    const struct
+    {
+        QVariant a, b;
+        const char* mascara;
+        const char* texto;
+    } casos[] = {
+        {1.5, 10.01, "#,##0.000", "15,015"},
+        {1.5, 10.01, "R$ #,##0.00", "R$ 15,02"},
+        {2.5, 1.003, "", "2,5075"},
+        {-2.5, 1.003, "R$ #,##0.00", "-R$ 2,51"},
+        {-2.5, 1.003, "#,##0.00;(#,##0.00)", "(2,51)"},
+        {1.0 / 3.0, 3, "R$ #,##0.00", "R$ 1,00"},
+        {qlonglong(3), QVariant(), "R$ #,##0.00", ""},
+        {limite, limite, "#,##0.00", "85.070.591.730.234.508.727.154.071,75"},
+        {limite, -limite, "R$ #,####0.0000", "-R$ 85.070.591.730.234.508.727.154.071,7529"},
+        {1e300, 2.0, "R$ #,##0.00", "fora do alcance"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(formatValue(report::exactProduct(c.a, c.b), QString::fromLatin1(c.mascara)), QString::fromUtf8(c.texto));
+    }
+}
+
 TEST(ReportFormat, UnitsAgreeWithWhatIsPrinted)
 {
     EXPECT_EQ(report::toUnits(1.005, 2), 101);

@@ -1,5 +1,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/Script.h"
+#include "platform/report/Format.h"
 #include "platform/report/Report.h"
 #include "tests/platform/report/ExampleLayout.h"
 #include "tests/support/PdfPalavras.h"
@@ -218,14 +219,26 @@ TEST(ReportEngine, TotalsAddTheStoredValuesThenRound)
 {
     struct Caso
     {
-        std::vector<double> valores;
+        std::vector<QVariant> valores;
         const char* total;
     };
+    const double maiorNumerico = 92233720368547758.07; // the largest NUMERIC(18,2), as its double reads
     const Caso casos[] = {{{0.255, 0.255, 0.255}, "R$ 0,77"}, // each row prints 0,26
                           {{0.125, 0.125}, "R$ 0,25"},
                           {{1.005, 1.005}, "R$ 2,01"},
                           {{0.005}, "R$ 0,01"},
-                          {{10.10, 20.20, 30.30}, "R$ 60,60"}};
+                          {{10.10, 20.20, 30.30}, "R$ 60,60"},
+                          // past what 64 bits of cents hold, each row and the total
+                          {{maiorNumerico, maiorNumerico}, "R$ 184.467.440.737.095.520,00"},
+                          {{-5e16, -5e16, 0.01}, "-R$ 99.999.999.999.999.999,99"},
+                          {{qlonglong(9'000'000'000'000'000'000), qlonglong(9'000'000'000'000'000'000)}, "R$ 18.000.000.000.000.000.000,00"},
+                          // exact products of a row's figures
+                          {{report::exactProduct(9223372036854.77, 9223372036854.77), report::exactProduct(0.5, 0.01)},
+                           "R$ 85.070.591.730.234.508.727.154.071,76"},
+                          // past exact reach: said, never a blank or another figure
+                          {{1e300, 1.0}, "fora do alcance"},
+                          {{report::exactProduct(1e300, 2.0)}, "fora do alcance"},
+                          {{QVariant(), 1.0}, "R$ 1,00"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.total);
         report::Report rel;
@@ -236,7 +249,7 @@ TEST(ReportEngine, TotalsAddTheStoredValuesThenRound)
         rel.summary().label({0, 0, 20, 5}, QStringLiteral("Geral:"));
         rel.summary().sum({20, 0, 40, 5}, QStringLiteral("VALOR"));
         std::vector<QVariantList> rows;
-        for (double v : c.valores)
+        for (const QVariant& v : c.valores)
             rows.push_back({QStringLiteral("A"), v});
         const QStringList t = rel.run({QStringLiteral("GRUPO"), QStringLiteral("VALOR")}, rows).texts(0);
         const qsizetype grupo = t.indexOf(QStringLiteral("Grupo:")), geral = t.indexOf(QStringLiteral("Geral:"));

@@ -42,21 +42,44 @@ Fabrica fabrica(A... a)
 bool data(const QString& mascara) { return mascara.contains(u'/') || mascara.contains(QStringLiteral("hh"), Qt::CaseInsensitive); }
 bool figura(const QString& mascara) { return !data(mascara) && (mascara.contains(u'0') || mascara.contains(u'#')); }
 
-// Whether some texts drawn one after the other (the lines of one place) give `f` and nothing
-// else: a figure read whole, never cut or mixed with another.
-bool inteira(const QStringList& textos, const QString& f)
+// How many times some texts drawn one after the other (the lines of one place) give `f` and
+// nothing else: a figure read whole, never cut or mixed with another.
+int vezes(const QStringList& textos, const QString& f)
 {
     const auto sem_brancos = [](QString t) { return t.remove(u' '); };
     const QString alvo = sem_brancos(f);
+    int n = 0;
     for (qsizetype i = 0; i < textos.size(); ++i) {
         QString junto;
         for (qsizetype j = i; j < textos.size() && alvo.startsWith(junto + sem_brancos(textos[j])); ++j) {
             junto += sem_brancos(textos[j]);
-            if (junto == alvo)
-                return true;
+            if (junto == alvo) {
+                ++n;
+                break;
+            }
         }
     }
-    return false;
+    return n;
+}
+bool inteira(const QStringList& textos, const QString& f) { return vezes(textos, f) > 0; }
+
+// The listing over `linhas`; a column the layout reads that `colunas` lacks is added with `falta`
+// in every row.
+report::Document geraCompletando(TRelBaseForm& rel, QStringList colunas, std::vector<QVariantList> linhas, const QVariant& falta)
+{
+    for (int tentativas = 0;; ++tentativas) {
+        try {
+            return rel.gera(colunas, linhas);
+        } catch (const std::invalid_argument& e) {
+            static const QRegularExpression semColuna(QStringLiteral("no column (\\S+)"));
+            const auto m = semColuna.match(QString::fromUtf8(e.what()));
+            if (!m.hasMatch() || tentativas >= 20)
+                throw;
+            colunas << m.captured(1);
+            for (QVariantList& l : linhas)
+                l << falta;
+        }
+    }
 }
 
 } // namespace
@@ -177,19 +200,7 @@ TEST_F(ListagensLegiveisTest, LongestTextsAndLargestFiguresPrintWholeAtTheCaptio
                 linha.value(colunas.indexOf(e->column().toUpper())).toDouble() == maior)
                 figuras << report::formatNumber(maior, e->mask());
         // a column only a computed value or a total reads: the largest figure
-        report::Document doc;
-        for (int tentativas = 0;; ++tentativas) {
-            try {
-                doc = rel->gera(colunas, {linha});
-                break;
-            } catch (const std::invalid_argument& e) {
-                static const QRegularExpression falta(QStringLiteral("no column (\\S+)"));
-                const auto m = falta.match(QString::fromUtf8(e.what()));
-                ASSERT_TRUE(m.hasMatch() && tentativas < 20) << e.what();
-                colunas << m.captured(1);
-                linha << maior;
-            }
-        }
+        const report::Document doc = geraCompletando(*rel, colunas, {linha}, maior);
         ASSERT_GE(doc.pageCount(), 1);
         // every text and figure at the captions' size at least, nothing cut
         EXPECT_TRUE(legivel(doc, rel->font().pointSizeF()));
@@ -242,5 +253,44 @@ TEST_F(ListagensLegiveisTest, ASecondLineMovesBelowAFirstLineThatGrew)
         const qsizetype segunda = texto.lastIndexOf(u'\n', texto.indexOf(QStringLiteral("TROCA DE TELA")));
         ASSERT_GT(segunda, 0) << texto.toStdString();
         EXPECT_TRUE(palavrasInteiras(texto.left(segunda), cliente));
+    }
+}
+
+// A figure the listing works out itself (a row's quantity times its price) and a column's total
+// print as the exact decimal they stand for, far past what 64 bits of cents hold: never empty,
+// never another figure.
+TEST_F(ListagensLegiveisTest, ComputedFiguresAndTotalsPastSixtyFourBitsPrintExact)
+{
+    const double maior = documentos::limite().toDouble();
+    const auto inventario = fabrica<TRelInvetarioForm>(TRelInvetarioForm::Opcoes{.data = QDate(2028, 8, 28), .npagina = 1});
+    const QStringList produto{QStringLiteral("NPROD"), QStringLiteral("DESCRICAO"), QStringLiteral("QTDEDISP"), QStringLiteral("PRECOCOMPRA")};
+    const QVariantList noLimite{QStringLiteral("P1"), QStringLiteral("PARAFUSO"), maior, maior};
+    const struct
+    {
+        const char* nome;
+        Fabrica fab;
+        QStringList colunas;
+        std::vector<QVariantList> linhas;
+        QStringList figuras; // on the last page, each as often as it prints
+    } casos[] = {
+        // 9.223.372.036.854,77 squared: the row's value and the total
+        {"inventário, uma linha no limite", inventario, produto, {noLimite},
+         {QStringLiteral("R$ 85.070.591.730.234.508.727.154.071,75"), QStringLiteral("R$ 85.070.591.730.234.508.727.154.071,75")}},
+        {"inventário, duas linhas no limite", inventario, produto, {noLimite, noLimite},
+         {QStringLiteral("R$ 85.070.591.730.234.508.727.154.071,75"), QStringLiteral("R$ 85.070.591.730.234.508.727.154.071,75"),
+          QStringLiteral("R$ 170.141.183.460.469.017.454.308.143,51")}},
+        // ten thousand and one documents at the limit pass 92.233.720.368.547.758,07
+        {"contratos, total de dez mil e uma linhas no limite", fabrica<TRelContrForm>(), {QStringLiteral("VALOR")},
+         std::vector<QVariantList>(10001, QVariantList{maior}),
+         {QStringLiteral("R$ 92.242.943.740.584.554,77")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::unique_ptr<TRelBaseForm> rel = c.fab();
+        const report::Document doc = geraCompletando(*rel, c.colunas, c.linhas, QVariant());
+        const QStringList textos = doc.texts(doc.pageCount() - 1);
+        for (const QString& f : c.figuras)
+            EXPECT_EQ(vezes(textos, f), c.figuras.count(f)) << f.toStdString() << " em " << textos.join(u'|').toStdString();
+        EXPECT_TRUE(legivel(doc, rel->font().pointSizeF()));
     }
 }

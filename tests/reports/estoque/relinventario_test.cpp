@@ -1,7 +1,9 @@
 #include "platform/ui/DateEdit.h"
 #include "reports/estoque/GeraRelInventForm.h"
 #include "reports/estoque/relatorios_estoque.h"
+#include "reports/estoque/RelEstoqForm.h"
 #include "tests/reports/estoque/ApoioEstoque.h"
+#include "tests/support/Processo.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -225,4 +227,27 @@ TEST_F(RelInventarioTest, RegisterNumbersItsSheetsFromTheFirstPageOnAFolioSheet)
     EXPECT_FALSE(t2.contains(QStringLiteral("LIVRO")));
     EXPECT_FALSE(t2.contains(QStringLiteral("PRODUTO 001")));
     EXPECT_FALSE(t2.contains(QStringLiteral("ZZ NOVO")));
+}
+
+// The register's spreadsheet carries each row's stock value as the listing prints it: a number
+// where a cell's number holds it as it is, its whole text where it does not; never a blank.
+TEST_F(RelInventarioTest, TheSpreadsheetKeepsEveryStockValueWhole)
+{
+    const double limite = 9223372036854.77;
+    TRelInvetarioForm rel(TRelInvetarioForm::Opcoes{.data = QDate(2028, 8, 28), .npagina = 1});
+    const QStringList colunas{QStringLiteral("NPROD"), QStringLiteral("DESCRICAO"), QStringLiteral("NCMSH"), QStringLiteral("UNVENDA"),
+                              QStringLiteral("QTDEDISP"), QStringLiteral("PRECOCOMPRA")};
+    rel.gera(colunas, {{QStringLiteral("R1"), QStringLiteral("CABO"), QString(), QStringLiteral("UN"), 1.5, 10.01},
+                       {QStringLiteral("R2"), QStringLiteral("DISJUNTOR"), QString(), QStringLiteral("UN"), limite, limite}});
+    const QString arquivo = pasta() + QStringLiteral("/inventario.xlsx");
+    ASSERT_TRUE(rel.salvaPlanilha(arquivo).gravado);
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"), QStringLiteral("import openpyxl,sys\n"
+                                                   "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                                   "for r in ws.iter_rows(min_row=2, values_only=True): print(repr(r[-1]))"),
+              arquivo});
+    ASSERT_TRUE(terminou(py));
+    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("15.015"), QStringLiteral("'R$ 85.070.591.730.234.508.727.154.071,75'")}));
 }
