@@ -3,6 +3,7 @@
 #include "apps/common/NovoBanco.h"
 #include "bench/comum_bench.h"
 #include "finance/boletos/boletos.h"
+#include "finance/contasrec/contasrec.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <algorithm>
 
 namespace {
 const int kReceber = 1000000;
@@ -156,6 +158,55 @@ static void BM_Remessa1000Boletos(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_Remessa1000Boletos)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same account's boletos billed 300 times on one session, each billing one unit of three
+// boleto instalments, beside a second session left open and idle (a terminal at rest keeps the
+// engine from cleaning what the billings leave): the medians of the first and the last 30
+// billings and their ratio, which stays near 1 while the account's row is written once a billing.
+static void BM_MesmaConta300FaturamentosAoLadoDeOutraSessao(benchmark::State& state)
+{
+    db::ConnectParams cp;
+    cp.path = bench::copia_banco_novo(QStringLiteral("boletos_conta.fdb"));
+    cp.cachePages = bench::cache_programa();
+    db::Database d;
+    d.connect(cp);
+    db::execute(d, QStringLiteral("insert into contas (idconta, nome, empresa, juros, multa, incluirtarifa, tarifabancaria)"
+                                  " values (4, 'BANCO', 1, 0.33, 2, 1, 3.5)"));
+    db::execute(d, QStringLiteral("insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2, conta)"
+                                  " values (901, 'ES', 1, 'Boleto Banco', 'Boleto (a Prazo)', 4)"));
+    d.transaction().commit();
+    db::Database outra;
+    outra.connect(cp);
+    db::scalar(outra, QStringLiteral("select count(*) from contas")); // its transaction stays open
+    const SessaoFaturamento sessao{1, QStringLiteral("ADMIN"), QVariant(), QDate(2026, 12, 14)};
+    std::vector<documentos::Parcela> plano;
+    for (int i = 1; i <= 3; ++i)
+        plano.push_back({QStringLiteral("%1/03").arg(i, 2, 10, QChar(u'0')), QStringLiteral("Boleto Banco"), QDate(2027, i, 10),
+                         money::Centavos(10000)});
+    constexpr int kVezes = 300;
+    for (auto _ : state) {
+        std::vector<double> ms;
+        for (int i = 0; i < kVezes; ++i) {
+            const DocumentoFaturado doc{OrigemFaturamento::Venda, QString::number(i + 1).rightJustified(6, u'0'), i + 1, QStringLiteral("C1"),
+                                        QStringLiteral("CLIENTE"), 12, QStringLiteral("1.01 - Vendas"), QString(), money::Decimal(300), 1};
+            QElapsedTimer t;
+            t.start();
+            db::emUnidade(d, [&] { gera_contas_receber(d, doc, plano, sessao); });
+            ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        // medians: a pause of the machine in one billing does not move them
+        const auto mediana = [](std::vector<double> v) {
+            std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+            return v[v.size() / 2];
+        };
+        const double primeiras = mediana({ms.begin(), ms.begin() + 30});
+        const double ultimas = mediana({ms.end() - 30, ms.end()});
+        state.counters["primeiras30_ms"] = primeiras;
+        state.counters["ultimas30_ms"] = ultimas;
+        state.counters["razao"] = ultimas / primeiras;
+    }
+}
+BENCHMARK(BM_MesmaConta300FaturamentosAoLadoDeOutraSessao)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
