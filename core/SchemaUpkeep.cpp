@@ -65,7 +65,7 @@ public:
     void erro(const QString& texto) override
     {
         esconde();
-        ui::erro(texto);
+        encerramento::avisa({texto, QStringLiteral("ERRO"), ui::Icon::Error, ui::Buttons::Ok});
     }
     bool visivel() const { return splash_.has_value(); }
     void esconde()
@@ -91,9 +91,9 @@ QStringList anteriores(db::Database& db)
 void so_sysdba(TelaInicio& tela)
 {
     tela.esconde();
-    ui::show({QStringLiteral("A atualização do banco de dados precisa ser feita com o usuário SYSDBA ou com o dono do banco "
-                             "de dados. Nada foi alterado."),
-              QStringLiteral("ATENÇÃO"), ui::Icon::Warning, ui::Buttons::Ok});
+    encerramento::avisa({QStringLiteral("A atualização do banco de dados precisa ser feita com o usuário SYSDBA ou com o dono do "
+                                        "banco de dados. Nada foi alterado."),
+                         QStringLiteral("ATENÇÃO"), ui::Icon::Warning, ui::Buttons::Ok});
 }
 
 } // namespace
@@ -124,6 +124,9 @@ bool atualiza_estrutura(db::Database& db, bool semChecagem)
         so_sysdba(tela);
         return false;
     }
+    // the end asked for (a signal) meanwhile: no step runs after it
+    if (encerramento::pedido())
+        return false;
     // measured while the splash is up, so the start takes no longer for it; a start that cannot
     // measure them goes on as before
     try {
@@ -132,21 +135,25 @@ bool atualiza_estrutura(db::Database& db, bool semChecagem)
     }
     if (tela.visivel())
         tela.espera(duracao_splash_ms() - int(t.elapsed()));
+    if (encerramento::pedido())
+        return false;
     QStringList reescritas;
     try {
         db::Catalog cat(db);
         garante_estrutura(db, cat, reescritas, PassosEstrutura::Adicao);
     } catch (const db::Error& e) {
         tela.esconde();
-        ui::erro(e.message());
+        encerramento::avisa({e.message(), QStringLiteral("ERRO"), ui::Icon::Error, ui::Buttons::Ok});
+        if (encerramento::pedido())
+            return false;
     }
     bool segue = true;
     if (nivel > NIVEL_ESTRUTURA) {
         // its steps would put back what the newer program replaced
         tela.esconde();
-        ui::show({QStringLiteral("Este banco de dados foi atualizado por uma versão mais nova do Zeltra5. Instale a versão nova neste "
-                                 "computador."),
-                  QStringLiteral("ATENÇÃO"), ui::Icon::Warning, ui::Buttons::Ok});
+        encerramento::avisa({QStringLiteral("Este banco de dados foi atualizado por uma versão mais nova do Zeltra5. Instale a versão "
+                                            "nova neste computador."),
+                             QStringLiteral("ATENÇÃO"), ui::Icon::Warning, ui::Buttons::Ok});
     } else if (upkeep::modo_desligamento(db) == 2) {
         // the engine let this start in alone: a start stopped half-way (marked), or someone's
         // single-user maintenance
@@ -186,7 +193,7 @@ bool atualiza_estrutura(db::Database& db, bool semChecagem)
             }
         }
     }
-    if (!segue)
+    if (!segue || encerramento::pedido())
         return false;
     // Rows a conversion wrote again leave their former versions behind, which the engine clears as
     // a read meets them, and only in a transaction begun after that write: left to the first
