@@ -871,12 +871,82 @@ private:
             newPage();
         qreal h = 0;
         auto prims = render(b, row, h);
-        if (y_ + h > limit_ + 0.01 && y_ > bodyTop_ + 0.01) {
+        // a band that cannot fit even a page of its own starts here and goes on over the next
+        if (y_ + h > limit_ + 0.01 && y_ > bodyTop_ + 0.01 && h <= limit_ - bodyTop_ + 0.01) {
             newPage();
             prims = render(b, row, h);
         }
+        if (y_ + h > limit_ + 0.01) {
+            putOverPages(prims, h);
+            return;
+        }
         put(std::move(prims));
         y_ += h;
+    }
+
+    // A band taller than the room left on the page: in parts over as many pages as it takes, each
+    // page cut between two lines of text and above a picture, so a text longer than a page goes on
+    // over the next instead of running past the foot. A box or rule across a cut is drawn in its
+    // parts, one on each page.
+    void putOverPages(const std::vector<Prim>& prims, qreal h)
+    {
+        const auto inteira = [](const Prim& p) { return p.kind == Prim::Text || p.kind == Prim::Image; };
+        qreal de = 0; // the band's part from here down is still to place
+        while (h - de > limit_ - y_ + 0.01) {
+            qreal corte = de + (limit_ - y_);
+            for (bool subiu = true; subiu;) {
+                subiu = false;
+                for (const Prim& p : prims)
+                    if (inteira(p) && p.rect.top() >= de - 0.01 && p.rect.top() < corte - 0.01 && p.rect.bottom() > corte + 0.01) {
+                        corte = p.rect.top();
+                        subiu = true;
+                    }
+            }
+            if (corte <= de + 0.01) {
+                if (y_ <= bodyTop_ + 0.01)
+                    break; // a picture or line taller than a whole page: as it is
+                newPage();
+                continue;
+            }
+            putPart(prims, de, corte, false);
+            newPage();
+            de = corte;
+        }
+        putPart(prims, de, h, true);
+        y_ += h - de;
+    }
+
+    // The prims of a band between `de` and `ate` (the last part: all below `de`) at `y_`.
+    void putPart(const std::vector<Prim>& prims, qreal de, qreal ate, bool ultima)
+    {
+        auto& page = data_->pages.back();
+        for (const Prim& p : prims) {
+            Prim q = p;
+            const bool plana = p.kind == Prim::Line && std::abs(p.rect.top() - p.rect.bottom()) < 0.01;
+            if (p.kind == Prim::Text || p.kind == Prim::Image || plana) {
+                if ((de > 0 && p.rect.top() < de - 0.01) || (!ultima && p.rect.top() >= ate - 0.01))
+                    continue;
+            } else {
+                // a box's or a slanted rule's stretch between the cuts
+                const qreal topo = std::min(p.rect.top(), p.rect.bottom());
+                const qreal y0 = de > 0 ? std::max(topo, de) : topo;
+                const qreal y1 = ultima ? std::max(p.rect.top(), p.rect.bottom()) : std::min(std::max(p.rect.top(), p.rect.bottom()), ate);
+                if (y1 - y0 < 0.01)
+                    continue;
+                if (p.kind == Prim::Line) {
+                    const QPointF a = p.rect.topLeft(), b = p.rect.bottomRight();
+                    const auto x = [&](qreal y) { return a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()); };
+                    const bool desce = b.y() > a.y();
+                    const qreal ya = desce ? y0 : y1, yb = desce ? y1 : y0;
+                    q.rect = QRectF(QPointF(x(ya), ya), QPointF(x(yb), yb));
+                } else {
+                    q.rect.setTop(y0);
+                    q.rect.setBottom(y1);
+                }
+            }
+            q.rect.translate(0, y_ - de);
+            page.push_back(std::move(q));
+        }
     }
 
     void placeFixed(const Band& b, const Row& row)

@@ -175,7 +175,7 @@ private:
         const QString k = classe(b);
         eventos(b);
         if (k == u"TfrxReportTitle")
-            return fixa(rep_.title(), b);
+            return fixa(primeira(), b);
         if (k == u"TfrxPageHeader")
             return fixa(rep_.pageHeader(), b);
         if (k == u"TfrxPageFooter")
@@ -196,10 +196,23 @@ private:
         nota(S("%1 %2").arg(k, atributo(b, "Name")).trimmed());
     }
 
+    // The report's title as the flow's first band: a text longer than a page in it goes on over
+    // the next pages, as in any band of the flow.
+    report::Band& primeira()
+    {
+        const QString chave = S("D%1").arg(++bandas_);
+        report::Band& band = rep_.addDetail();
+        band.printIf([chave](const report::Row& r) { return r.values().value(0).toString() == chave; });
+        linhas_.insert(linhas_.begin(), QVariantList{chave});
+        return band;
+    }
+
     // A band of the page's frame: its texts resolved once, over the order.
     void fixa(report::Band& band, xmlNode* b)
     {
         band.height(mm(b, "Height"));
+        // what lies under a stretching text moves down as it grows, never under it
+        band.flow();
         objetos(band, b, [this](const QString& t, const QString& m) { return resolve(t, m, {}); },
                 [this, &band](const QRectF& r, const QString& conj, const QString& campo) {
                     const auto d = dados_.find(conj.toUpper());
@@ -217,6 +230,7 @@ private:
         report::Band& band = rep_.addDetail();
         band.printIf([chave](const report::Row& r) { return r.values().value(0).toString() == chave; });
         band.height(mm(b, "Height"));
+        band.flow();
         // each cell a text to resolve, or a picture's field (the text empty, the field set)
         struct Celula
         {

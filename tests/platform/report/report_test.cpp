@@ -499,6 +499,50 @@ TEST(ReportEngine, RulesFollowAStretchedBandAndAClippedBandKeepsItsHeight)
     EXPECT_NE(cor(94, sumario + 3), QColor(Qt::red)) << "what ends below the clipped band is left out";
 }
 
+// A band taller than a page starts where it falls and goes on over the next pages, cut between two
+// lines of its text: no word below the page footer's top, every word once and in order, the next
+// row after its last line; a rule beside the text is drawn in parts, each within its page.
+TEST(ReportEngine, ABandTallerThanAPageGoesOnOverTheNextPagesCutBetweenLines)
+{
+    report::Report rel;
+    rel.setMargins(10, 10, 10, 10);
+    rel.title().label({0, 0, 100, 6}, QStringLiteral("TITULO"));
+    report::Band& d = rel.detail();
+    d.field({0, 0, 10, 4}, QStringLiteral("COD"));
+    d.field({12, 0, 30, 4}, QStringLiteral("OBS")).stretch();
+    d.line({45, 0}, {45, 4}, 0.5).toBottom();
+    rel.pageFooter().label({0, 0, 30, 5}, QStringLiteral("RODAPE"));
+    QStringList palavras;
+    for (int i = 1; i <= 600; ++i)
+        palavras << QStringLiteral("nota%1").arg(i);
+    const report::Document doc =
+        rel.run({QStringLiteral("COD"), QStringLiteral("OBS")}, {{QStringLiteral("A1"), palavras.join(u' ')}, {QStringLiteral("A2"), QStringLiteral("curta")}});
+    const QString pdf = salva(doc, QStringLiteral("banda_longa"));
+    ASSERT_GE(doc.pageCount(), 3);
+    const qreal mm = 72 / 25.4, limite = (297 - 10 - 5) * mm;
+    QStringList abaixo, notas;
+    int primeiraPagina = 0;
+    for (const PdfPalavra& p : pdfPalavras(pdf)) {
+        if (p.texto != u"RODAPE" && p.caixa.bottom() > limite + 0.5)
+            abaixo << QStringLiteral("página %1: %2").arg(p.pagina).arg(p.texto);
+        if (p.texto.startsWith(QStringLiteral("nota")))
+            notas << p.texto;
+        if (p.texto == u"nota1")
+            primeiraPagina = p.pagina;
+    }
+    EXPECT_EQ(abaixo, QStringList());
+    EXPECT_EQ(notas, palavras);
+    EXPECT_EQ(primeiraPagina, 1) << "the band starts under the title, not on a page of its own";
+    EXPECT_TRUE(emOrdem(simples(pdfText(pdf)), {QStringLiteral("nota600"), QStringLiteral("A2 curta")}));
+    EXPECT_TRUE(semSobrepor(pdf));
+
+    const QImage img = doc.image(1, 100);
+    auto escuro = [&](qreal xmm, qreal ymm) { return img.pixelColor(qRound(xmm / 25.4 * 100), qRound(ymm / 25.4 * 100)).lightness() < 128; };
+    EXPECT_TRUE(escuro(55, 10.5)) << "the rule goes on at the top of the next page";
+    EXPECT_TRUE(escuro(55, 281));
+    EXPECT_FALSE(escuro(55, 284)) << "and stops at the footer's top";
+}
+
 // A one-line place too narrow for its text prints the text whole in a smaller size, never with
 // "…"; a fixed box that cannot hold its lines says so through shortened(); wrapLines breaks a
 // text where a stretching element does.

@@ -6,6 +6,7 @@
 #include "service_orders/impressao/modelo_custom.h"
 #include "tests/service_orders/impressao/fixture_impressao.h"
 #include "tests/support/Dialogos.h"
+#include "tests/support/PdfPalavras.h"
 #include "tests/support/UiScript.h"
 
 #include <QBuffer>
@@ -191,5 +192,68 @@ TEST_F(ImpressaoOSTest, CustomTemplateShrinksALongValueNoSmallerThanItsCaptions)
         EXPECT_NEAR(menor, k.menor, 0.1);
         if (k.rotulo)
             EXPECT_TRUE(palavrasInteiras(texto(doc), defeito));
+    }
+}
+
+// A stretching box holding a text of several pages, wherever the template puts it, goes on over
+// the next pages: no word below the page's printable area or over another (what the band has under
+// the box moves down, the page footer keeps its place), the whole text once and in order.
+TEST_F(ImpressaoOSTest, CustomTemplateStretchingTextLongerThanAPageGoesOnOverTheNextPages)
+{
+    const auto xml = [](const QByteArray& banda) {
+        // the box and, in the same band under it, a caption that must move down with it
+        const QByteArray caixa = R"(
+      <TfrxMemoView Name="Rotulo" Left="0" Top="0" Width="200" Height="16" Font.Height="-11" Font.Style="1" Text="Reparo"/>
+      <TfrxMemoView Name="Longo" Left="0" Top="18" Width="600" Height="18" StretchMode="smMaxHeight" Font.Height="-13" Frame.Typ="15" Text="[FDSOrdemServico.&#34;REPARO&#34;]"/>
+      <TfrxMemoView Name="Embaixo" Left="0" Top="40" Width="300" Height="18" Font.Height="-13" Text="Fim do reparo"/>
+      <TfrxLineView Name="Linha" Left="0" Top="60" Width="718" Height="0" Frame.Width="1"/>)";
+        const auto b = [&](const char* classe, const char* nome, int top, const char* extra = "") {
+            const bool aqui = banda == classe;
+            return QByteArray("<") + classe + " Name=\"" + nome + "\" Height=\"" + (aqui ? "64" : "20") + "\" Left=\"0\" Top=\"" +
+                   QByteArray::number(top) + "\" Width=\"718\" " + extra + ">" + (aqui ? caixa : QByteArray()) +
+                   R"(<TfrxMemoView Name="M)" + nome + R"(" Left="320" Top="0" Width="300" Height="16" Font.Height="-11" Text=")" + nome +
+                   R"("/></)" + classe + ">";
+        };
+        return R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport Version="5.1" Name="">
+  <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
+    )" + b("TfrxPageHeader", "Cabecalho", 0) + b("TfrxReportTitle", "Titulo", 30) + b("TfrxMasterData", "Dados", 120, R"(DataSetName="FDBProdOS")") +
+               b("TfrxReportSummary", "Resumo", 200) + b("TfrxPageFooter", "Rodape", 300) + R"(
+  </TfrxReportPage>
+</TfrxReport>)";
+    };
+    QStringList etapas;
+    for (int i = 1; i <= 400; ++i)
+        etapas << QStringLiteral("Etapa%1: troca da fonte, limpeza da placa e teste de carga por uma hora.").arg(i, 3, 10, QChar(u'0'));
+    const QString reparo = etapas.join(u' ');
+    db::execute(DM->Database, QStringLiteral("update ordemservico set reparo = :r where idordem = 1"), {{"r", reparo}});
+    DM->Transaction().commitRetaining();
+    // the order's two parts print the data band twice: the text twice, once per part
+    const std::pair<QByteArray, int> casos[] = {{"TfrxReportTitle", 1}, {"TfrxMasterData", 2}, {"TfrxReportSummary", 1}};
+    for (const auto& [banda, vezes] : casos) {
+        SCOPED_TRACE(banda.toStdString());
+        const osimp::ModeloCustom m = osimp::le_modelo_custom(xml(banda), ordem(), cfg(), QDate(2026, 12, 15));
+        int paginas = 0;
+        const QString t = texto(m.documento, &paginas);
+        EXPECT_GE(paginas, 3 * vezes);
+        EXPECT_TRUE(m.documento.shortened().isEmpty());
+        EXPECT_TRUE(semSobrepor(ultimoPdf()));
+        const qreal fundo = (297 - 10) * 72 / 25.4;
+        int vistas = 0;
+        QStringList abaixo;
+        for (const PdfPalavra& p : pdfPalavras(ultimoPdf())) {
+            if (p.caixa.bottom() > fundo + 0.5)
+                abaixo << QStringLiteral("página %1: %2").arg(p.pagina).arg(p.texto);
+            vistas += p.texto.startsWith(QStringLiteral("Etapa")) ? 1 : 0;
+        }
+        EXPECT_EQ(abaixo, QStringList());
+        EXPECT_EQ(vistas, 400 * vezes);
+        QString esperado;
+        for (int i = 0; i < vezes; ++i)
+            esperado += u' ' + reparo + QStringLiteral(" Fim do reparo");
+        EXPECT_TRUE(palavrasInteiras(t, esperado));
+        // the page header and footer on every page
+        EXPECT_EQ(t.count(QStringLiteral("Cabecalho")), paginas);
+        EXPECT_EQ(t.count(QStringLiteral("Rodape")), paginas);
     }
 }
