@@ -3,6 +3,8 @@
 #include "platform/report/Format.h"
 #include "reports/vendas/listagem_vendas.h"
 
+#include <QFontMetricsF>
+
 namespace {
 
 QString SV(const char* s) { return QString::fromUtf8(s); }
@@ -77,14 +79,16 @@ TRelProdVendForm::TRelProdVendForm(const CabecalhoRel& c) : TRelBaseForm(opcoes(
 {
     setName(SV("Romaneio de Carregamento"));
     setTitulo(SV("ROMANEIO DE CARREGAMENTO"));
-    coluna(SV("EMP"), SV("EMPRESA"), 10);
-    coluna(SV("CÓDIGO"), SV("NPROD"), 25);
-    coluna(SV("PRODUTO"), SV("DESCRICAO"), 85);
-    coluna(SV("QTDE"), SV("QTDE"), 20).field.right();
-    coluna(SV("PESO TOTAL"), [](const report::Row& r) {
+    colunas_.push_back(coluna(SV("EMP"), SV("EMPRESA"), 10));
+    colunas_.push_back(coluna(SV("CÓDIGO"), SV("NPROD"), 25));
+    colunas_.push_back(coluna(SV("PRODUTO"), SV("DESCRICAO"), 85));
+    colunas_.push_back(coluna(SV("QTDE"), SV("QTDE"), 20));
+    colunas_.back().field.right();
+    colunas_.push_back(coluna(SV("PESO TOTAL"), [](const report::Row& r) {
         const QVariant p = r.value(SV("PESOTOT"));
         return p.isNull() ? QVariant(QString()) : QVariant(peso_kg(p.toDouble()));
-    }, 40).field.right();
+    }, 40));
+    colunas_.back().field.right();
     const qreal w = contentWidth();
     rodape().label({0, yTotais, w, 0}, QString()).right().name(SV("QRLabel11"));
     // the orders of a full load run over several lines: the band grows, the size stays
@@ -96,6 +100,46 @@ void TRelProdVendForm::setRodape(const QString& pesoTotal, const QString& pedido
 {
     item(SV("QRLabel11")).text(pesoTotal);
     item(SV("QRLabel27")).text(pedidos);
+}
+
+void TRelProdVendForm::ajustaColunas(const std::vector<QVariantMap>& produtos)
+{
+    enum { Codigo = 1, Descricao = 2, Qtde = 3, Peso = 4 };
+    // the width a text needs to stay on one line of its column, as the layout breaks it
+    const auto precisa = [this](const QStringList& textos, qreal largura) {
+        const QFontMetricsF fm(font());
+        QString maior;
+        for (const QString& t : textos)
+            if (fm.horizontalAdvance(t) > fm.horizontalAdvance(maior))
+                maior = t;
+        while (report::wrapLines(font(), maior, largura).size() > 1 && largura < contentWidth())
+            largura += 0.5;
+        return largura;
+    };
+    QStringList codigos, qtdes, pesos;
+    for (const QVariantMap& p : produtos) {
+        codigos << p.value(SV("NPROD")).toString();
+        qtdes << report::formatValue(p.value(SV("QTDE")));
+        pesos << (p.value(SV("PESOTOT")).isNull() ? QString() : peso_kg(p.value(SV("PESOTOT")).toDouble()));
+    }
+    std::vector<qreal> w;
+    for (const Column& c : colunas_)
+        w.push_back(c.field.rect().width());
+    qreal sobra = w[Descricao] - 30;
+    for (const auto& [i, textos] : {std::pair{int(Qtde), qtdes}, std::pair{int(Peso), pesos}, std::pair{int(Codigo), codigos}}) {
+        const qreal mais = std::min(sobra, precisa(textos, w[size_t(i)]) - w[size_t(i)]);
+        w[size_t(i)] += mais;
+        w[Descricao] -= mais;
+        sobra -= mais;
+    }
+    // the columns side by side again, as far apart as they were
+    qreal x = colunas_.front().field.rect().x();
+    for (size_t i = 0; i < colunas_.size(); ++i) {
+        const qreal depois = i + 1 < colunas_.size() ? colunas_[i + 1].field.rect().x() - colunas_[i].field.rect().right() : 0;
+        for (report::Element* e : {&colunas_[i].caption, &colunas_[i].field})
+            e->rect(QRectF(x, e->rect().y(), w[i], e->rect().height()));
+        x += w[i] + depois;
+    }
 }
 
 QString peso_kg(double peso) { return report::formatNumber(peso, SV("#,###0.000")) + SV(" Kg"); }
@@ -113,6 +157,7 @@ report::Document listagem_vendas(const ListagemVendas& l)
 report::Document romaneio_carregamento(const RomaneioCarregamento& r)
 {
     TRelProdVendForm rel;
+    rel.ajustaColunas(r.produtos);
     rel.setRodape(r.pesoTotal, r.pedidos);
     rel.setEmpresa(r.idempresa, r.empresa);
     const QStringList campos{SV("EMPRESA"), SV("NPROD"), SV("DESCRICAO"), SV("QTDE"), SV("PESOTOT")};

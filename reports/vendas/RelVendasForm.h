@@ -18,4 +18,11 @@ class TRelProdVendForm : public TRelBaseForm
 public:
     explicit TRelProdVendForm(const CabecalhoRel& c = CabecalhoRel::atual());
     void setRodape(const QString& pesoTotal, const QString& pedidos);
+    // The code, quantity and weight columns as wide as the widest of these rows' (a code of 20, a
+    // figure at the documents' limit), the description giving up the room down to 30 mm: the
+    // figures first, a code still wider goes on over more lines of its row.
+    void ajustaColunas(const std::vector<QVariantMap>& produtos);
+
+private:
+    std::vector<Column> colunas_; // EMP, CÓDIGO, PRODUTO, QTDE, PESO TOTAL
 };

@@ -1,11 +1,15 @@
 // Packing lists and delivery routes against the real database, and their printouts read back.
 
+#include "core/documentos/validacao.h"
+#include "platform/report/Format.h"
 #include "platform/report/PreviewDialog.h"
 #include "reports/vendas/listagem_vendas.h"
 #include "sales/entregas/RomaneioForm.h"
 #include "sales/entregas/entregas.h"
 #include "tests/sales/pedidos/fixture.h"
 #include "tests/support/Dialogos.h"
+#include "tests/support/Legivel.h"
+#include "tests/support/PdfPalavras.h"
 #include "tests/support/PdfText.h"
 
 #include <QComboBox>
@@ -125,6 +129,51 @@ TEST_F(EntregasTest, ALoadOfManyOrdersWrapsItsOrdersLineAtTheCaptionsSize)
     ASSERT_GT(legenda, 0);
     for (const QString& palavra : {QStringLiteral("Pedidos:"), QStringLiteral("000001,"), QStringLiteral("000080")})
         EXPECT_GE(altura(palavra), legenda * 0.95) << palavra.toStdString();
+}
+
+// The loading list as the dialog prints it, with the longest texts its columns hold and the
+// documents' largest figure as quantity and weight: every value at its captions' size or more,
+// nothing cut, no word over another, codes, texts and figures whole.
+TEST_F(EntregasTest, LoadingListPrintsTheLongestTextsAndLargestFiguresWholeAtTheCaptionsSize)
+{
+    const QString descricao = QString("CABO DE FORCA TRIPOLAR PARA MOTOR TRIFASICO DE ALTA POTENCIA COM TERMINAIS ").repeated(4).left(300).trimmed();
+    const QString codigo = "P2345678901234567890", outro = "Q2345678901234567890";
+    const QString razao = QString("COMERCIAL DE PEÇAS E SERVIÇOS AUTOMOTIVOS BOA VIAGEM DO NORTE LTDA ME ").repeated(2).left(100).trimmed();
+    const double maior = documentos::limite().toDouble();
+    db::execute(DM->Database, "update empresa set razao = :r where idempresa = 1", {{"r", razao}});
+    db::execute(DM->Database,
+                "insert into produtos (idproduto, empresa, nprod, descricao, pesob, situacao) values (1100, 1, :n, :d, 1, 'Ativo')",
+                {{"n", codigo}, {"d", descricao}});
+    QStringList numeros;
+    for (int i = 1; i <= 12; ++i)
+        numeros << QStringLiteral("%1").arg(i, 20, 10, QLatin1Char('0'));
+    for (const auto& [nprod, qtde] : {std::pair{codigo, maior}, std::pair{outro, maior}})
+        db::execute(DM->Database,
+                    "insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde) values (gen_id(gen_ivendas_id, 1), 1, :v, :p, :d, :q)",
+                    {{"v", numeros.first()}, {"p", nprod}, {"d", descricao}, {"q", qtde}});
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+
+    Dialogos d;
+    report::Document doc;
+    d.quando<report::PreviewDialog>([&](report::PreviewDialog& p) { doc = p.document(); }, Dialogos::Janela::Oculta, true);
+    TRomaneioForm f;
+    f.setNumeros(numeros);
+    f.imprimir();
+    ASSERT_EQ(d.aberturas, 1);
+    qreal legenda = 0;
+    for (const auto& [texto, pontos] : doc.sizes(0))
+        if (texto == "PRODUTO")
+            legenda = pontos;
+    ASSERT_GT(legenda, 0);
+    EXPECT_TRUE(legivel(doc, legenda));
+    const QString pdf = test_dir() + "/romaneio_limite.pdf";
+    ASSERT_TRUE(doc.savePdf(pdf));
+    EXPECT_TRUE(semSobrepor(pdf));
+    const QString t = simples(pdfText(pdf));
+    const QString quantidade = report::formatValue(maior), peso = peso_kg(maior);
+    for (const QString& inteiro : {codigo, descricao, outro, quantidade, peso, razao, pedidos_romaneio(numeros)})
+        EXPECT_TRUE(palavrasInteiras(t, inteiro));
 }
 
 TEST_F(EntregasTest, RouteListsItsClientsByPositionAndStoresTheShownOrder)
