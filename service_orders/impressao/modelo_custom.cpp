@@ -211,8 +211,6 @@ private:
     void fixa(report::Band& band, xmlNode* b)
     {
         band.height(mm(b, "Height"));
-        // what lies under a stretching text moves down as it grows, never under it
-        band.flow();
         objetos(band, b, [this](const QString& t, const QString& m) { return resolve(t, m, {}); },
                 [this, &band](const QRectF& r, const QString& conj, const QString& campo) {
                     const auto d = dados_.find(conj.toUpper());
@@ -230,7 +228,6 @@ private:
         report::Band& band = rep_.addDetail();
         band.printIf([chave](const report::Row& r) { return r.values().value(0).toString() == chave; });
         band.height(mm(b, "Height"));
-        band.flow();
         // each cell a text to resolve, or a picture's field (the text empty, the field set)
         struct Celula
         {
@@ -268,6 +265,7 @@ private:
     template <class Texto, class FiguraCampo>
     void objetos(report::Band& band, xmlNode* b, Texto texto, FiguraCampo figuraCampo)
     {
+        estica_ = false;
         for (xmlNode* n = b->children; n; n = n->next) {
             if (n->type != XML_ELEMENT_NODE)
                 continue;
@@ -307,6 +305,10 @@ private:
                 nota(S("%1 %2").arg(k, atributo(n, "Name")).trimmed());
             }
         }
+        // what lies under a growing text moves down with it instead of printing under it; a band
+        // without one keeps its objects as drawn
+        if (estica_)
+            band.flow();
     }
 
     // The memo's size in points: its font's height in screen pixels, or the report's.
@@ -330,10 +332,12 @@ private:
             e.right();
         else if (h == u"haCenter")
             e.center();
-        if (atributo(n, "StretchMode") == u"smMaxHeight" || atributo(n, "StretchMode") == u"smActualHeight")
+        if (atributo(n, "StretchMode") == u"smMaxHeight" || atributo(n, "StretchMode") == u"smActualHeight") {
             e.stretch();
-        else
+            estica_ = true;
+        } else {
             e.wrap();
+        }
     }
 
     // A picture stored in the template: the graphic's class name, then its data.
@@ -407,6 +411,7 @@ private:
     QStringList ignorados_;
     int bandas_ = 0, celulas_ = 0;
     qreal rotulo_ = 0; // the smallest caption's size
+    bool estica_ = false; // the band being read has a growing text
 };
 
 } // namespace
