@@ -16,6 +16,16 @@ QString withExtension(const QString& file, const QString& extension)
 }
 
 namespace {
+
+// Whether a cell's number (a double) holds the whole number as it is.
+bool inteiroExato(const QVariant& v)
+{
+    constexpr qint64 exato = qint64(1) << 53;
+    if (v.typeId() == QMetaType::ULongLong)
+        return v.toULongLong() <= quint64(exato);
+    const qint64 n = v.toLongLong();
+    return n <= exato && n >= -exato;
+}
 lxw_datetime toLxw(const QDateTime& dt)
 {
     lxw_datetime d{};
@@ -157,7 +167,15 @@ Gravacao writeXlsx(const QString& file, const std::vector<Column>& columns, qint
                 continue;
             lxw_format* f = colFmt[size_t(c)];
             switch (v.typeId()) {
-            case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+            case QMetaType::LongLong: case QMetaType::ULongLong:
+                // a cell's number is a double: a whole number past 2^53 goes as its digits, whole
+                if (!inteiroExato(v)) {
+                    rc = texto(r, size_t(c), v.toString(), f);
+                    break;
+                }
+                rc = worksheet_write_number(ws, r, lxw_col_t(c), v.toDouble(), f);
+                break;
+            case QMetaType::Int: case QMetaType::UInt:
             case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
                 rc = worksheet_write_number(ws, r, lxw_col_t(c), v.toDouble(), f);
                 break;

@@ -3,6 +3,7 @@
 #include "core/DM.h"
 #include "platform/db/Error.h"
 #include "platform/db/Mensagem.h"
+#include "platform/report/Format.h"
 #include "platform/spreadsheet/Xlsx.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/DateEdit.h"
@@ -32,6 +33,16 @@
 
 namespace {
 QString SG(const char* s) { return QString::fromUtf8(s); }
+bool figura(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Short:
+    case QMetaType::UShort: case QMetaType::Double: case QMetaType::Float:
+        return !v.isNull();
+    default:
+        return false;
+    }
+}
 constexpr int kLote = 200;
 // a statement still running after this long is offered "Cancelar"
 constexpr int kAntesDeCancelar = 500;
@@ -53,11 +64,16 @@ public:
     int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(e_->colunas().size()); }
     QVariant data(const QModelIndex& i, int role) const override
     {
-        if (role != Qt::DisplayRole || !i.isValid())
+        if (!i.isValid())
             return {};
         const QVariant& v = linhas_[size_t(i.row())].value(i.column());
-        if (v.typeId() == QMetaType::QDate)
-            return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        if (role == Qt::TextAlignmentRole && figura(v))
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        if (role != Qt::DisplayRole)
+            return {};
+        // a figure whole, as the value it is (never rounded to a few digits with an exponent)
+        if (figura(v) || v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QTime)
+            return report::formatValue(v, v.typeId() == QMetaType::QDate ? QStringLiteral("dd/mm/yyyy") : QString());
         return v;
     }
     QVariant headerData(int s, Qt::Orientation o, int role) const override
@@ -384,11 +400,25 @@ bool TGeradorRelForm::gerar()
                 grade_->setModel(nullptr);
                 modelo_ = std::make_unique<ModeloRelatorio>(std::move(e), std::move(primeiras), [this] { le_mais(); });
                 grade_->setModel(modelo_.get());
+                ajusta_colunas();
                 gerado = true;
             }
         });
     espera.exec();
     return gerado;
+}
+
+void TGeradorRelForm::ajusta_colunas()
+{
+    // each column as wide as its caption and the first rows' values: a figure whole, a long text up
+    // to about forty characters (the rest a widening away)
+    grade_->resizeColumnsToContents();
+    const int maximo = grade_->fontMetrics().averageCharWidth() * 40;
+    for (int c = 0; c < grade_->model()->columnCount(); ++c) {
+        const QVariant v = grade_->model()->index(0, c).data(Qt::TextAlignmentRole);
+        if (v.isNull() && grade_->columnWidth(c) > maximo)
+            grade_->setColumnWidth(c, std::max(maximo, grade_->horizontalHeader()->sectionSizeHint(c)));
+    }
 }
 
 void TGeradorRelForm::le_mais()

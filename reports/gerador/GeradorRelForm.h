@@ -48,6 +48,7 @@ private:
     void em_fundo(ExecucaoRelatorio* x, std::function<void()> leitura, std::function<void()> fim);
     // The grid's next batch, read the same way.
     void le_mais();
+    void ajusta_colunas();
 
     QTreeWidget* arvore_;
     QPlainTextEdit* sql_;

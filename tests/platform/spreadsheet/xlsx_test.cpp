@@ -59,6 +59,36 @@ TEST(Xlsx, WritesHeadersAndTypedValuesThatAnotherReaderSees)
     EXPECT_TRUE(l2[1].toArray()[0].isNull());
 }
 
+// A whole number a cell's number (a double) cannot hold as it is goes as its digits, never as a
+// neighbouring number.
+TEST(Xlsx, WholeNumbersPastADoublesDigitsGoAsTheirDigits)
+{
+    const QString arquivo = test_dir() + QStringLiteral("/inteiros.xlsx");
+    const struct
+    {
+        QVariant valor;
+        QJsonValue lido;
+    } casos[] = {
+        {qlonglong(9007199254740992), 9007199254740992.0}, // 2^53: still a number
+        {qlonglong(-9007199254740992), -9007199254740992.0},
+        {qlonglong(9007199254740993), QStringLiteral("9007199254740993")},
+        {qlonglong(-9223372036854775807), QStringLiteral("-9223372036854775807")},
+        {qulonglong(18446744073709551615u), QStringLiteral("18446744073709551615")},
+        {42, 42.0},
+    };
+    std::vector<QVariantList> linhas;
+    for (const auto& c : casos)
+        linhas.push_back({c.valor});
+    const sheet::Gravacao g = sheet::writeXlsx(arquivo, {{QStringLiteral("N")}}, linhas);
+    ASSERT_TRUE(g.gravado) << g.erro.toStdString();
+    const QJsonArray a = leComOpenpyxl(arquivo);
+    ASSERT_EQ(a.size(), qsizetype(std::size(casos)) + 1);
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        SCOPED_TRACE(casos[i].valor.toString().toStdString());
+        EXPECT_EQ(a[qsizetype(i) + 1].toArray()[0].toArray()[0], casos[i].lido);
+    }
+}
+
 TEST(Xlsx, ExtensionAddedOnceAndUnwritablePathReported)
 {
     EXPECT_EQ(sheet::withExtension(QStringLiteral("/tmp/a")), QStringLiteral("/tmp/a.xlsx"));

@@ -516,3 +516,55 @@ TEST_F(GeradorRelTest, ExportNamesTheCellsItCutAndRefusesMoreRowsThanASheetHolds
     EXPECT_EQ(pedidos, 1) << "the refusals come before the file is asked for";
     EXPECT_FALSE(QFile::exists(arquivo));
 }
+
+// A user's report shows each figure whole, as the value it is, in a column wide enough for it,
+// right-aligned; dates and times in full; a long text in a column of about forty characters.
+TEST_F(GeradorRelTest, TheGridShowsEveryFigureWholeInAColumnWideEnough)
+{
+    TGeradorRelForm f;
+    ASSERT_TRUE(abre(f));
+    const QString texto = QString(QStringLiteral("COMERCIAL DE PEÇAS E SERVIÇOS ")).repeated(7).left(200);
+    achar<QPlainTextEdit>(f, "SynEdit1")->setPlainText(
+        QStringLiteral("select cast(9223372036854.77 as numeric(18,2)) limite, cast(-9223372036854.77 as numeric(18,2)) negativo, "
+                       "cast(9223372036854775807 as bigint) maior_inteiro, cast(1234567.891234 as numeric(18,6)) seis_casas, "
+                       "cast(9223372036854.77 as double precision) dupla, cast(-0.1 as numeric(18,2)) centavos, 7 n, "
+                       "date '2028-08-28' dia, timestamp '2028-08-28 10:11:12' momento, time '10:11:12' hora, "
+                       "cast(:t as varchar(200)) longo from rdb$database")
+            .replace(QStringLiteral(":t"), u'\'' + texto + u'\''));
+    ASSERT_TRUE(f.gerar());
+    auto* g = achar<QTableView>(f, "DBGrid1");
+    const struct
+    {
+        const char* coluna;
+        const char* mostrado;
+        bool figura;
+    } casos[] = {
+        {"LIMITE", "9223372036854,77", true},
+        {"NEGATIVO", "-9223372036854,77", true},
+        {"MAIOR_INTEIRO", "9223372036854775807", true},
+        {"SEIS_CASAS", "1234567,891234", true},
+        {"DUPLA", "9223372036854,77", true},
+        {"CENTAVOS", "-0,1", true},
+        {"N", "7", true},
+        {"DIA", "28/08/2028", false},
+        {"MOMENTO", "28/08/2028 10:11:12", false},
+        {"HORA", "10:11:12", false},
+    };
+    QStringList colunas;
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+        colunas << g->model()->headerData(c, Qt::Horizontal).toString();
+    const int margem = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.coluna);
+        const int c = int(colunas.indexOf(QString::fromLatin1(caso.coluna)));
+        ASSERT_GE(c, 0) << colunas.join(u'|').toStdString();
+        const QModelIndex i = g->model()->index(0, c);
+        EXPECT_EQ(i.data().toString(), QString::fromLatin1(caso.mostrado));
+        EXPECT_GE(g->columnWidth(c), g->fontMetrics().horizontalAdvance(QString::fromLatin1(caso.mostrado)) + margem);
+        EXPECT_EQ(i.data(Qt::TextAlignmentRole).isValid() && (i.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight), caso.figura);
+    }
+    // the long text as it is, its column about forty characters wide
+    const int longo = int(colunas.indexOf(QStringLiteral("LONGO")));
+    EXPECT_EQ(g->model()->index(0, longo).data().toString(), texto);
+    EXPECT_LE(g->columnWidth(longo), g->fontMetrics().averageCharWidth() * 40);
+}
