@@ -40,6 +40,8 @@ private:
     QVariantList values_;
 };
 
+// A value worked out from a row; a figure computed from others is best handed as the exact
+// money::Decimal of report::exactProduct (Format.h), which prints and totals without a double.
 using Value = std::function<QVariant(const Row&)>;
 
 // Where the rows come from: read once, from the first row to the last.
