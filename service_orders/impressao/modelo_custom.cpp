@@ -178,8 +178,13 @@ private:
             return fixa(primeira(), b);
         if (k == u"TfrxPageHeader")
             return fixa(rep_.pageHeader(), b);
-        if (k == u"TfrxPageFooter")
-            return fixa(rep_.pageFooter(), b);
+        if (k == u"TfrxPageFooter") {
+            // the footer's height is the room every page's body leaves it: its texts keep to their boxes
+            rodape_ = true;
+            fixa(rep_.pageFooter(), b);
+            rodape_ = false;
+            return;
+        }
         if (k == u"TfrxReportSummary")
             return fixa(rep_.summary(), b);
         if (k == u"TfrxMasterData" || k == u"TfrxDetailData") {
@@ -332,7 +337,7 @@ private:
             e.right();
         else if (h == u"haCenter")
             e.center();
-        if (atributo(n, "StretchMode") == u"smMaxHeight" || atributo(n, "StretchMode") == u"smActualHeight") {
+        if (!rodape_ && (atributo(n, "StretchMode") == u"smMaxHeight" || atributo(n, "StretchMode") == u"smActualHeight")) {
             e.stretch();
             estica_ = true;
         } else {
@@ -412,6 +417,7 @@ private:
     int bandas_ = 0, celulas_ = 0;
     qreal rotulo_ = 0; // the smallest caption's size
     bool estica_ = false; // the band being read has a growing text
+    bool rodape_ = false; // reading the page footer
 };
 
 } // namespace

@@ -197,7 +197,8 @@ TEST_F(ImpressaoOSTest, CustomTemplateShrinksALongValueNoSmallerThanItsCaptions)
 
 // A stretching box holding a text of several pages, wherever the template puts it, goes on over
 // the next pages: no word below the page's printable area or over another (what the band has under
-// the box moves down, the page footer keeps its place), the whole text once and in order.
+// the box moves down, the page footer keeps its place), the whole text once and in order. In the
+// page footer, whose height every page's body leaves room for, it keeps to its box.
 TEST_F(ImpressaoOSTest, CustomTemplateStretchingTextLongerThanAPageGoesOnOverTheNextPages)
 {
     const auto xml = [](const QByteArray& banda) {
@@ -228,6 +229,14 @@ TEST_F(ImpressaoOSTest, CustomTemplateStretchingTextLongerThanAPageGoesOnOverThe
     const QString reparo = etapas.join(u' ');
     db::execute(DM->Database, QStringLiteral("update ordemservico set reparo = :r where idordem = 1"), {{"r", reparo}});
     DM->Transaction().commitRetaining();
+    // the words below the page's printable area, with their pages
+    const auto abaixo = [this] {
+        QStringList r;
+        for (const PdfPalavra& p : pdfPalavras(ultimoPdf()))
+            if (p.caixa.bottom() > (297 - 10) * 72 / 25.4 + 0.5)
+                r << QStringLiteral("página %1: %2").arg(p.pagina).arg(p.texto);
+        return r;
+    };
     // the order's two parts print the data band twice: the text twice, once per part
     const std::pair<QByteArray, int> casos[] = {{"TfrxReportTitle", 1}, {"TfrxMasterData", 2}, {"TfrxReportSummary", 1}};
     for (const auto& [banda, vezes] : casos) {
@@ -238,15 +247,10 @@ TEST_F(ImpressaoOSTest, CustomTemplateStretchingTextLongerThanAPageGoesOnOverThe
         EXPECT_GE(paginas, 3 * vezes);
         EXPECT_TRUE(m.documento.shortened().isEmpty());
         EXPECT_TRUE(semSobrepor(ultimoPdf()));
-        const qreal fundo = (297 - 10) * 72 / 25.4;
         int vistas = 0;
-        QStringList abaixo;
-        for (const PdfPalavra& p : pdfPalavras(ultimoPdf())) {
-            if (p.caixa.bottom() > fundo + 0.5)
-                abaixo << QStringLiteral("página %1: %2").arg(p.pagina).arg(p.texto);
+        for (const PdfPalavra& p : pdfPalavras(ultimoPdf()))
             vistas += p.texto.startsWith(QStringLiteral("Etapa")) ? 1 : 0;
-        }
-        EXPECT_EQ(abaixo, QStringList());
+        EXPECT_EQ(abaixo(), QStringList());
         EXPECT_EQ(vistas, 400 * vezes);
         QString esperado;
         for (int i = 0; i < vezes; ++i)
@@ -256,4 +260,12 @@ TEST_F(ImpressaoOSTest, CustomTemplateStretchingTextLongerThanAPageGoesOnOverThe
         EXPECT_EQ(t.count(QStringLiteral("Cabecalho")), paginas);
         EXPECT_EQ(t.count(QStringLiteral("Rodape")), paginas);
     }
+    const osimp::ModeloCustom m = osimp::le_modelo_custom(xml("TfrxPageFooter"), ordem(), cfg(), QDate(2026, 12, 15));
+    int paginas = 0;
+    const QString t = texto(m.documento, &paginas);
+    EXPECT_EQ(paginas, 1);
+    EXPECT_EQ(m.documento.shortened(), QStringList{reparo});
+    EXPECT_TRUE(emOrdem(t, {"Cabecalho", "Titulo", "Dados", "Dados", "Resumo", "Reparo", "Etapa001:", "Fim do reparo"})) << t.toStdString();
+    EXPECT_TRUE(semSobrepor(ultimoPdf()));
+    EXPECT_EQ(abaixo(), QStringList());
 }
