@@ -16,10 +16,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
-namespace {
-QString reais(double v) { return report::formatNumber(v, QStringLiteral("R$ #,##0.00")); }
-} // namespace
-
 TGeraRelVendasForm::TGeraRelVendasForm(QWidget* parent)
     : TGeraRelPedidosForm(QStringLiteral("Relatório de Vendas"), QStringLiteral("RELATÓRIO DE PEDIDOS DE VENDA"), {.tagVendedor = QStringLiteral("relvenda")}, parent)
 {
@@ -68,6 +64,6 @@ report::Document TGeraRelVendasForm::monta(TRelBaseForm& rel, db::Query& q) cons
 {
     return comLinhas(rel, q, [&](const QStringList& colunas, const std::vector<QVariantList>& linhas) {
         const TotaisVendas t = totais_vendas(colunas, linhas);
-        static_cast<TRelVendasForm&>(rel).setTotais(reais(t.aFaturar), reais(t.faturado), reais(t.estornado));
+        static_cast<TRelVendasForm&>(rel).setTotais(t.aFaturar, t.faturado, t.estornado);
     });
 }

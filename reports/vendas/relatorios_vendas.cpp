@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <stdexcept>
 
 namespace {
 // the account's description starts with its hierarchy code, as do those of the accounts under it
@@ -57,21 +59,45 @@ db::Consulta relatorio_vendas(const FiltroVendas& f)
     return r;
 }
 
+namespace {
+// The stored values of a column added exactly, however far past 64 bits of cents, and printed
+// rounded once; past exact reach the total says so instead of a wrong figure or none.
+struct SomaExata
+{
+    money::Fracao total;
+    bool fora = false;
+    void soma(const QVariant& v)
+    {
+        if (fora || v.isNull())
+            return;
+        const std::optional<money::Fracao> f = report::exactCents(v.typeId() == QMetaType::QString ? QVariant(v.toDouble()) : v);
+        try {
+            if (f)
+                total = total + *f;
+            else
+                fora = true;
+        } catch (const std::overflow_error&) {
+            fora = true;
+        }
+    }
+    QString texto(const QString& mascara) const { return fora ? report::outOfReachText() : report::formatExact(total, mascara); }
+};
+const QString kReais = QStringLiteral("R$ #,##0.00");
+} // namespace
+
 TotaisVendas totais_vendas(const QStringList& colunas, const std::vector<QVariantList>& linhas)
 {
     const int status = colunas.indexOf(QStringLiteral("STATUS"));
     const int total = colunas.indexOf(QStringLiteral("TOTALVENDA"));
-    // the stored values added exactly, rounded to cents once, as the footer prints them
-    money::Fracao soma[3];
+    SomaExata soma[3];
     if (status >= 0 && total >= 0)
         for (const QVariantList& l : linhas) {
             const QString s = l.value(status).toString();
             const int i = s == QLatin1String("a Faturar") ? 0 : s == QLatin1String("Faturado") ? 1 : s == QLatin1String("Estornado") ? 2 : -1;
             if (i >= 0)
-                soma[i] = soma[i] + money::Fracao::de_reais(l.value(total).toDouble());
+                soma[i].soma(l.value(total));
         }
-    return {money::arredonda_centavos(soma[0]).reais(), money::arredonda_centavos(soma[1]).reais(),
-            money::arredonda_centavos(soma[2]).reais()};
+    return {soma[0].texto(kReais), soma[1].texto(kReais), soma[2].texto(kReais)};
 }
 
 QString filtro_data_pedido(const QDate& de, const QDate& ate)
@@ -293,13 +319,12 @@ TotaisItens totais_itens(const QStringList& colunas, const std::vector<QVariantL
 {
     const int qtde = colunas.indexOf(QStringLiteral("QTDE"));
     const int total = colunas.indexOf(QStringLiteral("VALORTOTAL"));
-    money::Fracao q, soma; // exact, rounded once when printed
+    SomaExata q, soma;
     for (const QVariantList& l : linhas) {
-        q = q + money::Fracao::de_reais(l.value(qtde).toDouble());
-        soma = soma + money::Fracao::de_reais(l.value(total).toDouble());
+        q.soma(l.value(qtde));
+        soma.soma(l.value(total));
     }
-    return {report::formatNumber(q.reais(), QStringLiteral("00")),
-            report::formatNumber(money::arredonda_centavos(soma).reais(), QStringLiteral("R$ #,##0.00"))};
+    return {q.texto(QStringLiteral("00")), soma.texto(kReais)};
 }
 
 QString filtro_itens(const QDate& de, const QDate& ate, const QString& cliente)

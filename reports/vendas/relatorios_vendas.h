@@ -30,7 +30,7 @@ db::Consulta relatorio_vendas(const FiltroVendas& f);
 // The listing's footer: TOTALVENDA summed by STATUS; any other status adds to none.
 struct TotaisVendas
 {
-    double aFaturar = 0, faturado = 0, estornado = 0;
+    QString aFaturar, faturado, estornado; // as printed: "R$ 1.234,56"
 };
 TotaisVendas totais_vendas(const QStringList& colunas, const std::vector<QVariantList>& linhas);
 

@@ -384,14 +384,32 @@ TEST(TotaisVendasItens, AddTheStoredValuesThenRound)
                                             {QStringLiteral("Faturado"), 1.005},  {QStringLiteral("Estornado"), 0.125},
                                             {QStringLiteral("Estornado"), 0.125}, {QStringLiteral("Cancelado"), 9.0}};
     const TotaisVendas t = totais_vendas(colunas, pedidos);
-    EXPECT_DOUBLE_EQ(t.aFaturar, 0.77);
-    EXPECT_DOUBLE_EQ(t.faturado, 2.01);
-    EXPECT_DOUBLE_EQ(t.estornado, 0.25);
+    EXPECT_EQ(t.aFaturar, QStringLiteral("R$ 0,77"));
+    EXPECT_EQ(t.faturado, QStringLiteral("R$ 2,01"));
+    EXPECT_EQ(t.estornado, QStringLiteral("R$ 0,25"));
 
     const std::vector<QVariantList> itens{{1.25, 0.255}, {1.25, 0.255}, {0.5, 0.255}};
     const TotaisItens i = totais_itens({QStringLiteral("QTDE"), QStringLiteral("VALORTOTAL")}, itens);
     EXPECT_EQ(i.quantidade, QStringLiteral("03"));
     EXPECT_EQ(i.valor, QStringLiteral("R$ 0,77"));
+}
+
+// Ten thousand and one orders or items at the limit total past what 64 bits of cents hold: the
+// footers print the exact figure, and past exact reach say so, never fail or print another figure.
+TEST(TotaisVendasItens, TotalsPastSixtyFourBitsPrintExact)
+{
+    const double limite = 9223372036854.77;
+    const std::vector<QVariantList> pedidos(10001, QVariantList{QStringLiteral("Faturado"), limite});
+    const TotaisVendas t = totais_vendas({QStringLiteral("STATUS"), QStringLiteral("TOTALVENDA")}, pedidos);
+    EXPECT_EQ(t.faturado, QStringLiteral("R$ 92.242.943.740.584.554,77"));
+    EXPECT_EQ(t.aFaturar, QStringLiteral("R$ 0,00"));
+
+    const QStringList colunas{QStringLiteral("QTDE"), QStringLiteral("VALORTOTAL")};
+    const TotaisItens i = totais_itens(colunas, std::vector<QVariantList>(10001, QVariantList{limite, limite}));
+    EXPECT_EQ(i.quantidade, QStringLiteral("92242943740584555"));
+    EXPECT_EQ(i.valor, QStringLiteral("R$ 92.242.943.740.584.554,77"));
+    const TotaisItens fora = totais_itens(colunas, {{1.0, 1e300}, {1.0, 1.0}});
+    EXPECT_EQ(fora.valor, QStringLiteral("fora do alcance"));
 }
 
 TEST_F(RelProdVendTest, TheItemListAndTheGroupedListPrintTheirTotals)
