@@ -686,6 +686,15 @@ private:
         return h;
     }
 
+    static Prim moldura(const QRectF& r, qreal pen)
+    {
+        Prim p;
+        p.kind = Prim::Box;
+        p.rect = r;
+        p.penWidth = pen;
+        return p;
+    }
+
     std::vector<Prim> render(const Band& b, const Row& row, qreal& height)
     {
         std::vector<Prim> out;
@@ -823,6 +832,8 @@ private:
                 out.push_back(p);
                 break;
             }
+            if (e.frame_ > 0 && (e.kind_ == Element::Text || e.kind_ == Element::Field))
+                out.push_back(moldura(r, e.frame_));
             height = std::max(height, e.kind_ == Element::Line ? std::max(r.top(), r.bottom()) : r.bottom());
             if (b.flow_)
                 fluxo.passou(antes, desce, e.stretch_ ? r.height() - antes.height() : 0);

@@ -96,6 +96,8 @@ public:
     // column rules next to a growing note).
     Element& toBottom(bool b = true) { toBottom_ = b; return *this; }
     Element& fill(const QColor& c) { fill_ = c; return *this; }
+    // A text's box drawn around its place, as tall as the place grows (over the pages it goes on to).
+    Element& frame(qreal penMm) { frame_ = penMm; return *this; }
 
     Kind kind() const { return kind_; }
     const QString& name() const { return name_; }
@@ -114,7 +116,7 @@ private:
     Value value_;
     bool visible_ = true, bold_ = false, italic_ = false, stretch_ = false, wrap_ = false, fullWidth_ = false,
          toBottom_ = false;
-    qreal size_ = 0;
+    qreal size_ = 0, frame_ = 0;
     Qt::Alignment align_ = Qt::AlignLeft | Qt::AlignVCenter;
     QColor color_ = Qt::black, fill_;
     qreal penWidth_ = 0.2;

@@ -179,7 +179,6 @@ private:
         if (k == u"TfrxPageHeader")
             return fixa(rep_.pageHeader(), b);
         if (k == u"TfrxPageFooter") {
-            // the footer's height is the room every page's body leaves it: its texts keep to their boxes
             rodape_ = true;
             fixa(rep_.pageFooter(), b);
             rodape_ = false;
@@ -290,9 +289,14 @@ private:
                 // a caption: the designer's own text, no field in it
                 if (!t.trimmed().isEmpty() && !t.contains(u'['))
                     rotulo_ = rotulo_ > 0 ? std::min(rotulo_, pontos(n)) : pontos(n);
-                // a frame on any side draws the memo's box
-                if (atributo(n, "Frame.Typ").toInt() != 0)
-                    band.box(r, std::max<qreal>(0.1, numero_xml(atributo(n, "Frame.Width")) * kMmPorPx));
+                // a frame on any side draws the memo's box, a growing memo's as tall as its text
+                if (atributo(n, "Frame.Typ").toInt() != 0) {
+                    const qreal pena = std::max<qreal>(0.1, numero_xml(atributo(n, "Frame.Width")) * kMmPorPx);
+                    if (estica(n))
+                        e.frame(pena);
+                    else
+                        band.box(r, pena);
+                }
             } else if (k == u"TfrxLineView") {
                 band.line(r.topLeft(), r.bottomRight(), std::max<qreal>(0.1, numero_xml(atributo(n, "Frame.Width")) * kMmPorPx));
             } else if (k == u"TfrxShapeView") {
@@ -323,6 +327,14 @@ private:
         return altura != 0 ? std::abs(altura) * 72 / 96 : rep_.font().pointSizeF();
     }
 
+    // A memo that grows with its text; the page footer's keep to their boxes, as the room every
+    // page's body leaves the footer is its own height.
+    bool estica(xmlNode* n) const
+    {
+        const QString modo = atributo(n, "StretchMode");
+        return !rodape_ && (modo == u"smMaxHeight" || modo == u"smActualHeight");
+    }
+
     void fonte(report::Element& e, xmlNode* n)
     {
         const QString familia = atributo(n, "Font.Name");
@@ -337,7 +349,7 @@ private:
             e.right();
         else if (h == u"haCenter")
             e.center();
-        if (!rodape_ && (atributo(n, "StretchMode") == u"smMaxHeight" || atributo(n, "StretchMode") == u"smActualHeight")) {
+        if (estica(n)) {
             e.stretch();
             estica_ = true;
         } else {

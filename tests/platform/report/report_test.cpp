@@ -501,7 +501,8 @@ TEST(ReportEngine, RulesFollowAStretchedBandAndAClippedBandKeepsItsHeight)
 
 // A band taller than a page starts where it falls and goes on over the next pages, cut between two
 // lines of its text: no word below the page footer's top, every word once and in order, the next
-// row after its last line; a rule beside the text is drawn in parts, each within its page.
+// row after its last line; a rule beside the text and the text's frame are drawn in parts, each
+// within its page.
 TEST(ReportEngine, ABandTallerThanAPageGoesOnOverTheNextPagesCutBetweenLines)
 {
     report::Report rel;
@@ -509,7 +510,7 @@ TEST(ReportEngine, ABandTallerThanAPageGoesOnOverTheNextPagesCutBetweenLines)
     rel.title().label({0, 0, 100, 6}, QStringLiteral("TITULO"));
     report::Band& d = rel.detail();
     d.field({0, 0, 10, 4}, QStringLiteral("COD"));
-    d.field({12, 0, 30, 4}, QStringLiteral("OBS")).stretch();
+    d.field({12, 0, 30, 4}, QStringLiteral("OBS")).stretch().frame(0.5);
     d.line({45, 0}, {45, 4}, 0.5).toBottom();
     rel.pageFooter().label({0, 0, 30, 5}, QStringLiteral("RODAPE"));
     QStringList palavras;
@@ -541,6 +542,23 @@ TEST(ReportEngine, ABandTallerThanAPageGoesOnOverTheNextPagesCutBetweenLines)
     EXPECT_TRUE(escuro(55, 10.5)) << "the rule goes on at the top of the next page";
     EXPECT_TRUE(escuro(55, 281));
     EXPECT_FALSE(escuro(55, 284)) << "and stops at the footer's top";
+    // the frame's right side (x 52 mm) down the whole body of a middle page, and on the last page
+    // down to the text's end only
+    const auto lado = [](const QImage& i, qreal ymm) {
+        const int y = qRound(ymm / 25.4 * 100);
+        for (int x = 203; x <= 206; ++x)
+            if (i.pixelColor(x, y).lightness() < 128)
+                return true;
+        return false;
+    };
+    QStringList falhas;
+    for (qreal y = 11; y < 281; y += 3)
+        if (!lado(img, y))
+            falhas << QString::number(y);
+    EXPECT_EQ(falhas, QStringList()) << "the frame goes on over the page";
+    const QImage ultima = doc.image(doc.pageCount() - 1, 100);
+    EXPECT_TRUE(lado(ultima, 11));
+    EXPECT_FALSE(lado(ultima, 250)) << "and ends with the text";
 }
 
 // A one-line place too narrow for its text prints the text whole in a smaller size, never with
