@@ -149,17 +149,23 @@ void insere_cabecalho(db::Database& db, const Consignacao& c)
     q.exec();
 }
 
-void atualiza_cabecalho(db::Database& db, const Consignacao& c, bool todo)
+// `totalfat`: the billed total the same save reaches, written with the header so that the row is
+// written once in the save's unit.
+void atualiza_cabecalho(db::Database& db, const Consignacao& c, bool todo, const std::optional<Decimal>& totalfat = std::nullopt)
 {
     QStringList sets;
     const QStringList cols = todo ? colunas_cab() + colunas_totais() : colunas_faturamento();
     for (const QString& k : cols)
         sets << k + S(" = :") + k;
+    if (totalfat)
+        sets << S("TOTALFAT = :TOTALFAT");
     db::Query q(db, S("update vendas_consig set ") + sets.join(S(", ")) + S(" where idconsig = :idconsig"));
     for (const QString& k : todo ? colunas_cab() : colunas_faturamento())
         q.bind(k, c.cab.value(k));
     if (todo)
         poe_totais(q, c);
+    if (totalfat)
+        q.bind(S("TOTALFAT"), documentos::coluna(*totalfat));
     q.bind(S("idconsig"), c.idconsig);
     q.exec();
 }
@@ -212,7 +218,7 @@ void grava_linhas(db::Database& db, std::vector<Linha>& linhas, const QString& n
 
 // Header and lines of a step: a new consignment is numbered (the unique key passes over a number
 // another terminal holds), a stored one written under the lock `trava` took.
-void escreve(db::Database& db, Consignacao& c)
+void escreve(db::Database& db, Consignacao& c, const std::optional<Decimal>& totalfat = std::nullopt)
 {
     totaliza(c);
     const int empresa = c.cab.value(S("EMPRESA")).toInt();
@@ -225,7 +231,7 @@ void escreve(db::Database& db, Consignacao& c)
                 insere_cabecalho(db, c);
             });
     } else {
-        atualiza_cabecalho(db, c, true);
+        atualiza_cabecalho(db, c, true, totalfat);
     }
     grava_linhas(db, c.linhas, c.nconsig(), empresa);
 }
@@ -293,16 +299,35 @@ QString acima_do_saldo(money::Centavos plano, money::Centavos saldo)
 
 // Stores the plan rows and posts them into finance, TOTALFAT raised by their sum; inside the
 // caller's unit, so all of it stays or none.
-void fatura(db::Database& db, Consignacao& c, const Lido& lido, const Sessao& s)
+// What a save bills: the plan's instalments not yet stored, within what is left to bill, and the
+// billed total they bring the consignment to (none when there is nothing to bill).
+struct AFaturar
 {
-    const auto linhas = a_gravar(c.plano);
-    if (linhas.empty())
-        return;
-    const money::Centavos soma = documentos::soma(linhas);
+    std::vector<documentos::Parcela> linhas;
+    std::optional<Decimal> totalfat;
+};
+
+AFaturar a_faturar(const Consignacao& c, const Lido& lido)
+{
+    AFaturar f;
+    f.linhas = a_gravar(c.plano);
+    if (f.linhas.empty())
+        return f;
+    const money::Centavos soma = documentos::soma(f.linhas);
     const money::Centavos saldo = (lido.totalvenda.value_or(Decimal()) - lido.totalfat).centavos();
     // another terminal billed meanwhile: what was left when the plan was made is no longer there
     if (soma > saldo)
         throw db::Error(acima_do_saldo(soma, saldo));
+    f.totalfat = Decimal::de_centavos(lido.totalfat.centavos() + soma);
+    return f;
+}
+
+// The instalments and receivables of a billing whose total the header took with it.
+void fatura(db::Database& db, Consignacao& c, const AFaturar& f, const Sessao& s)
+{
+    const auto& linhas = f.linhas;
+    if (linhas.empty())
+        return;
     db::Query ins(db, S("insert into fatvendas_consig (idfatconsig, parcela, formapagto, vencto, valor, idconsig, nconsig, empresa)"
                         " values (:id, :parcela, :forma, :vencto, :valor, :idconsig, :nconsig, :empresa)"));
     std::vector<documentos::Parcela> parcelas;
@@ -324,8 +349,6 @@ void fatura(db::Database& db, Consignacao& c, const Lido& lido, const Sessao& s)
     doc.planoconta = c.texto("PLANOCONTA");
     doc.empresa = empresa;
     gera_contas_receber(db, doc, parcelas, {s.empresa, s.login, s.contapadraofat, s.agora.date()});
-    db::execute(db, S("update vendas_consig set totalfat = :t where idconsig = :id"),
-                {{S("t"), documentos::coluna(Decimal::de_centavos(lido.totalfat.centavos() + soma))}, {S("id"), c.idconsig}});
 }
 
 Linha linha_lida(const QVariantMap& r)
@@ -570,20 +593,26 @@ void grava(db::Database& db, Consignacao& original, const Sessao& s)
         Consignacao c = original;
         poe_planoconta(db, c);
         Lido lido;
+        AFaturar f;
         if (c.novo()) {
-            escreve(db, c);
             lido.empresa = c.cab.value(S("EMPRESA")).toInt();
+            f = a_faturar(c, lido);
+            escreve(db, c);
         } else {
             lido = trava(db, c.idconsig);
             // another terminal moved it on since it was opened here: its header and lines stay theirs
             if (lido.status == c.status_lido) {
                 confere_lido(db, c, lido);
-                escreve(db, c);
+                totaliza(c);
                 lido.totalvenda = c.totalvenda;
-            } else
-                atualiza_cabecalho(db, c, false);
+                f = a_faturar(c, lido);
+                escreve(db, c, f.totalfat);
+            } else {
+                f = a_faturar(c, lido);
+                atualiza_cabecalho(db, c, false, f.totalfat);
+            }
         }
-        fatura(db, c, lido, s);
+        fatura(db, c, f, s);
         return c.idconsig;
     });
     if (auto lida = le_consignacao(db, id))

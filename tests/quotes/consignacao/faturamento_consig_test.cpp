@@ -117,8 +117,15 @@ TEST_F(FaturaConsigTest, GravarPostsThePlanAndRaisesTotalfatInOneUnit)
     exec("insert into contasrec (idcontarec, situacao, blt_conta, especie, empresa, idcrediario) values (900, 'Recebida', 4, 'Boleto', 1, 0)");
     exec("insert into contasrec_boletos (idboleto, idcontarec, idconta, nossonumero) values (900, 900, 4, 57)");
     Consignacao c = vendida("200");
+    // the consignment's row is written once in the save's unit, its billed total with its header
+    DM->Database.executeImmediate("create table escritas_consig (tx bigint)");
+    DM->Database.transaction().commitRetaining();
+    DM->Database.executeImmediate("create trigger escritas_consig for vendas_consig after update as begin"
+                                  " insert into escritas_consig values (current_transaction); end");
+    DM->Database.transaction().commitRetaining();
     plano(c, {{"Boleto", "40"}, {"Dinheiro", "30"}, {"Pix", "10"}, {"Crediário", "20"}, {"Crediário", "20"}});
     grava(DM->Database, c, sessao());
+    EXPECT_EQ(textos("select count(*) from escritas_consig group by tx"), QStringList{"1"});
     const QString id = c.idconsig.toString();
     EXPECT_EQ(textos("select totalfat, planoconta from vendas_consig"), QStringList{"120|1.02 - Consignados"});
     EXPECT_TRUE(c.plano.empty());
