@@ -316,6 +316,14 @@ QString formatNumber(double value, const QString& mask)
     return format(decimalOf(value), mask);
 }
 
+namespace {
+// An exact figure read as a double (a list ordered by it) is its nearest double, not 0.
+[[maybe_unused]] const bool decimalComoDouble = QMetaType::registerConverter<money::Decimal, double>([](const money::Decimal& d) {
+    const money::Fracao& f = d.fracao();
+    return double(static_cast<long double>(f.num()) / static_cast<long double>(f.den()) / 100.0L);
+});
+} // namespace
+
 QString outOfReachText() { return QStringLiteral("fora do alcance"); }
 
 std::optional<money::Fracao> exactCents(const QVariant& value)

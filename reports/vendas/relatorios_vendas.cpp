@@ -192,10 +192,39 @@ void maior_texto(QVariant& atual, const QVariant& novo)
     if (!novo.isNull() && (atual.isNull() || compara_como_banco(novo, atual) > 0))
         atual = novo;
 }
+// Adds exactly, however far past 64 bits of cents: the running total is the exact decimal
+// (null until a value comes, as a sum of nulls is); past exact reach it says so.
 void soma(QVariant& total, const QVariant& parcela)
 {
-    if (!parcela.isNull())
-        total = total.isNull() ? QVariant(parcela.toDouble()) : QVariant(total.toDouble() + parcela.toDouble());
+    if (parcela.isNull() || total.metaType() == QMetaType::fromType<report::OutOfReach>())
+        return;
+    const auto p = report::exactCents(parcela.typeId() == QMetaType::QString ? QVariant(parcela.toDouble()) : parcela);
+    const money::Fracao t = total.isNull() ? money::Fracao() : total.value<money::Decimal>().fracao();
+    try {
+        total = p ? QVariant::fromValue(money::Decimal::de_fracao(t + *p)) : QVariant::fromValue(report::OutOfReach{});
+    } catch (const std::overflow_error&) {
+        total = QVariant::fromValue(report::OutOfReach{});
+    }
+}
+
+// An exact sum `n` times (the engine's join counts an item once per row of its product): a double
+// where a double holds it as it is, which is what the statement's own sum would give, else the
+// exact decimal, printed whole.
+QVariant vezes(const QVariant& total, int n)
+{
+    if (total.metaType() != QMetaType::fromType<money::Decimal>())
+        return total;
+    try {
+        const money::Decimal d = total.value<money::Decimal>() * money::Decimal(n);
+        try {
+            if (const double x = d.toDouble(); money::Decimal::de_double(x) == d)
+                return x;
+        } catch (const std::overflow_error&) {
+        }
+        return QVariant::fromValue(d);
+    } catch (const std::overflow_error&) {
+        return QVariant::fromValue(report::OutOfReach{});
+    }
 }
 
 using Chave = QPair<QString, int>; // a product's code, trailing blanks aside, and its company
@@ -278,8 +307,7 @@ void agrupa_produtos(db::Database& db, const FiltroProdVend& f, QStringList& col
             continue;
         QVariantList& s = somas[size_t(i)];
         for (int c : {int(Qtde), int(Valortotal)})
-            if (!s[c].isNull())
-                s[c] = s[c].toDouble() * n;
+            s[c] = vezes(s[c], n);
         linhas.push_back(std::move(s));
     }
     colunas = {QStringLiteral("NPROD"), QStringLiteral("DESCRICAO"), QStringLiteral("QTDE"), QStringLiteral("VALORTOTAL"),

@@ -1,3 +1,4 @@
+#include "platform/report/Format.h"
 #include "reports/vendas/GeraRelVendasForm.h"
 #include "reports/vendas/GeraRelVendasLucroForm.h"
 #include "reports/vendas/GeraRelProdVend2Form.h"
@@ -354,6 +355,27 @@ TEST_F(RelProdVendTest, TheGroupedListSumsAsTheEngineWould)
     for (qsizetype i = 0; i < colunas[0].size(); ++i)
         nossas << colunas[0][i] + u'|' + colunas[1][i] + u'|' + colunas[2][i] + u'|' + colunas[3][i];
     EXPECT_EQ(nossas, doBanco);
+}
+
+// A product's items summed past what a double holds to the cent keep the exact figure, which
+// prints whole and orders the list by its size; a sum a double holds stays the number it was.
+TEST_F(RelProdVendTest, TheGroupedListSumsPastADoublesDigitsExactly)
+{
+    const double limite = 9223372036854.77;
+    QStringList colunas{QStringLiteral("NPROD"), QStringLiteral("DESCRICAO"), QStringLiteral("QTDE"), QStringLiteral("VALORTOTAL"),
+                        QStringLiteral("EMPRESA"), QStringLiteral("PLANOCONTA")};
+    std::vector<QVariantList> linhas{{QStringLiteral("000006"), QStringLiteral("PORCA"), 2.0, 1.5, 1, QVariant()}};
+    for (int i = 0; i < 10001; ++i)
+        linhas.push_back({QStringLiteral("000005"), QStringLiteral("PARAFUSO"), limite, limite, 1, QVariant()});
+    FiltroProdVend f;
+    f.ordem = 6; // by quantity, the largest first
+    agrupa_produtos(DM->Database, f, colunas, linhas);
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[0][0].toString(), QStringLiteral("000005"));
+    EXPECT_EQ(report::formatValue(linhas[0][2], QStringLiteral("#,##0.###")), QStringLiteral("92.242.943.740.584.554,77"));
+    EXPECT_EQ(report::formatValue(linhas[0][3], QStringLiteral("R$ #,##0.00")), QStringLiteral("R$ 92.242.943.740.584.554,77"));
+    EXPECT_EQ(linhas[1][3], QVariant(1.5));
+    EXPECT_EQ(totais_itens(colunas, linhas).valor, QStringLiteral("R$ 92.242.943.740.584.556,27"));
 }
 
 TEST_F(RelProdVendTest, QuantityTotalsInWholeUnitsAndTheFilterLines)
