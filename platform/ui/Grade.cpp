@@ -262,8 +262,15 @@ QFont Grade::fonteDasLinhas() const
 
 int Grade::larguraData(int coluna) const
 {
-    for (int l = 0; l < modelo_->rowCount(); ++l) {
-        const QVariant v = modelo_->data(modelo_->index(l, coluna), Qt::EditRole);
+    // a column's kind is told by its first values: a long list's empty columns are not read through
+    constexpr int kLinhasLidas = 200;
+    const int campo = modelo_->campo(coluna);
+    if (campo < 0)
+        return 0;
+    const QString chave = modelo_->colunas()[size_t(campo)].campo.toUpper();
+    const int linhas = std::min(modelo_->rowCount(), kLinhasLidas);
+    for (int l = 0; l < linhas; ++l) {
+        const QVariant v = modelo_->linhas()[size_t(l)].value(chave);
         if (v.isNull() || !v.isValid())
             continue;
         const int tipo = v.metaType().id();
