@@ -1,7 +1,7 @@
 #include "core/DM.h"
 
 #include "core/SchemaUpkeep.h"
-#include "core/encerramento.h"
+#include "core/AvisoEncerravel.h"
 #include "core/programa.h"
 #include "core/tabelas.h"
 #include "platform/db/Larguras.h"

@@ -2,7 +2,7 @@
 
 #include "core/SplashForm.h"
 #include "core/conexoes.h"
-#include "core/encerramento.h"
+#include "core/AvisoEncerravel.h"
 #include "core/upkeep/exclusivo.h"
 #include "platform/db/Catalog.h"
 #include "platform/db/Consulta.h"

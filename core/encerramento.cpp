@@ -1,11 +1,8 @@
 #include "core/encerramento.h"
 
-#include <QApplication>
-#include <QDialog>
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QThread>
-#include <QTimer>
 
 #include <atomic>
 
@@ -13,15 +10,14 @@ namespace encerramento {
 
 namespace {
 std::atomic<bool> pedido_{false};
-// the box `avisa` has up, which the request closes
-QPointer<QDialog> caixa_;
+std::function<void()> ao_pedir_;
 }
 
 void pede()
 {
     pedido_ = true;
-    if (caixa_)
-        caixa_->reject();
+    if (ao_pedir_)
+        ao_pedir_();
 }
 
 bool pedido()
@@ -48,20 +44,9 @@ bool espera(int ms)
     return !pedido_;
 }
 
-void avisa(const ui::Message& m)
+void ao_pedir(std::function<void()> f)
 {
-    if (pedido_)
-        return;
-    // The box becomes the modal window before its own loop runs the first timer; the timer dies
-    // with `vigia` where a test answers in its place and no box opens.
-    QObject vigia;
-    QTimer::singleShot(0, &vigia, [] {
-        caixa_ = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (pedido_ && caixa_)
-            caixa_->reject();
-    });
-    ui::show(m);
-    caixa_ = nullptr;
+    ao_pedir_ = std::move(f);
 }
 
 } // namespace encerramento

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Messages.h"
+#include <functional>
 
 // The end of the program asked for by the system while the start waits (SIGTERM: a terminal
 // window closed, the computer shutting down; SIGINT: Ctrl+C). Where the program cannot end where it
@@ -20,9 +20,8 @@ void esquece();
 // it already was.
 bool espera(int ms);
 
-// A box of the start (it could not connect or start, its upkeep was refused a step or cannot run
-// its steps). The end asked for while it is up closes it, as its OK would; asked for before, the box
-// is not shown. The start looks at `pedido` after it and goes no further.
-void avisa(const ui::Message& m);
+// What the request also does at once while it is up (the start's box closes: core/AvisoEncerravel.h);
+// an empty one forgets it.
+void ao_pedir(std::function<void()> f);
 
 } // namespace encerramento

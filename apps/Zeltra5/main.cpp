@@ -1,6 +1,6 @@
 #include "apps/common/Inicio.h"
 #include "apps/common/Sinais.h"
-#include "core/encerramento.h"
+#include "core/AvisoEncerravel.h"
 #include "platform/ui/Aplicacao.h"
 #include "platform/ui/Messages.h"
 
