@@ -220,7 +220,7 @@ void extrato_da_conta(db::Database& d, benchmark::State& state)
     const ContaMov conta{5, QStringLiteral("CONTA 5"), QStringLiteral("Conta Corrente")};
     double atual = 0;
     const auto linhas = extrato_conta(d, conta, true, kDe, kAte, &atual);
-    benchmark::DoNotOptimize(totais_extrato(linhas).total() + atual);
+    benchmark::DoNotOptimize(totais_extrato(linhas).total().toDouble() + atual);
     state.counters["linhas"] = double(linhas.size());
 }
 
@@ -228,7 +228,7 @@ void extrato_todas(db::Database& d, benchmark::State& state)
 {
     std::map<int, double> saldos;
     const auto linhas = extrato_todas_contas(d, true, kDe, kAte, std::nullopt, &saldos);
-    benchmark::DoNotOptimize(saldos.size() + totais_extrato(linhas).total());
+    benchmark::DoNotOptimize(saldos.size() + totais_extrato(linhas).total().toDouble());
     state.counters["linhas"] = double(linhas.size());
 }
 } // namespace

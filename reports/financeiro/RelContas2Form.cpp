@@ -129,11 +129,11 @@ void TRelContas2Form::setPeriodo(const QString& linha)
     item(opcoes(detalhado_, todas_).nomeTitulo + QStringLiteral("Sub")).text(linha);
 }
 
-void TRelContas2Form::setTotais(double entradas, double saidas, double total)
+void TRelContas2Form::setTotais(const money::Decimal& entradas, const money::Decimal& saidas, const money::Decimal& total)
 {
-    const double v[] = {entradas, saidas, total};
+    const money::Decimal* v[] = {&entradas, &saidas, &total};
     for (int i = 0; i < 3; ++i)
-        item(QStringLiteral("tot%1").arg(i)).text(report::formatNumber(v[i], kTotalMov));
+        item(QStringLiteral("tot%1").arg(i)).text(report::formatExact(v[i]->fracao(), kTotalMov));
 }
 
 void TRelContas2Form::setSaldoAtual(double saldo)

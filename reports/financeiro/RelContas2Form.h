@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/money/Decimal.h"
 #include "reports/base/RelBaseForm.h"
 
 #include <map>
@@ -15,7 +16,7 @@ public:
 
     void setPeriodo(const QString& linha);
     // One account's footer.
-    void setTotais(double entradas, double saidas, double total);
+    void setTotais(const money::Decimal& entradas, const money::Decimal& saidas, const money::Decimal& total);
     // "SALDO ATUAL DA CONTA:": one account's (detailed, bank accounts only)...
     void setSaldoAtual(double saldo);
     // ...or each bank account's of the all-accounts report, by id.

@@ -2,6 +2,7 @@
 
 #include "platform/db/Consulta.h"
 #include "platform/db/Query.h"
+#include "platform/report/Format.h"
 
 #include <algorithm>
 
@@ -244,8 +245,10 @@ TotaisExtrato totais_extrato(const std::vector<QVariantList>& linhas)
     for (const QVariantList& l : linhas) {
         if (l[IdIConta].toLongLong() == 0 || l[Valor].isNull())
             continue;
-        const double x = l[Valor].toDouble();
-        (x < 0 ? t.saidas : t.entradas) += x;
+        // a stored value past any amount stops the statement with the exact arithmetic's own message
+        const std::optional<money::Fracao> f = report::exactCents(l[Valor]);
+        const money::Decimal x = money::Decimal::de_fracao(f ? *f : money::Fracao::de_reais(l[Valor].toDouble()));
+        (x.negativo() ? t.saidas : t.entradas) += x;
     }
     return t;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/money/Decimal.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -35,10 +37,11 @@ std::vector<QVariantList> extrato_todas_contas(db::Database& db, bool detalhado,
 // What all the account's movements sum, whatever their date.
 double saldo_conta(db::Database& db, int idconta);
 
-// Entries, exits (negative) and their sum over the rows, balance rows and empty values left out.
+// Entries, exits (negative) and their sum over the rows, balance rows and empty values left out;
+// exact, however many movements at the limit they add.
 struct TotaisExtrato
 {
-    double entradas = 0, saidas = 0;
-    double total() const { return entradas + saidas; }
+    money::Decimal entradas, saidas;
+    money::Decimal total() const { return entradas + saidas; }
 };
 TotaisExtrato totais_extrato(const std::vector<QVariantList>& linhas);

@@ -2,6 +2,7 @@
 #include "core/SchemaUpkeep.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DateEdit.h"
+#include "reports/financeiro/RelContas2Form.h"
 #include "reports/financeiro/RelContasForm.h"
 #include "reports/financeiro/extrato_contas.h"
 #include "tests/reports/Apoio.h"
@@ -85,11 +86,43 @@ TEST_F(RelContasTest, StatementRowsWithTheBalancesOfBankAccounts)
         SCOPED_TRACE(c.nome);
         EXPECT_EQ(linhas(c.linhas), c.esperado);
         const TotaisExtrato t = totais_extrato(c.linhas);
-        EXPECT_DOUBLE_EQ(t.entradas, c.entradas);
-        EXPECT_DOUBLE_EQ(t.saidas, c.saidas);
+        EXPECT_EQ(t.entradas, money::Decimal::de_double(c.entradas));
+        EXPECT_EQ(t.saidas, money::Decimal::de_double(c.saidas));
     }
     EXPECT_DOUBLE_EQ(saldo_conta(DM->Database, 81), 1119);
     EXPECT_EQ(carrega_contas(DM->Database, 1).size(), 3u);
+}
+
+// The statement's entries, exits and period total add the movements exactly and print whole,
+// however many movements at the limit they add: past what a double holds to the cent and past
+// 64 bits of cents.
+TEST_F(RelContasTest, TheTotalsAddManyMovementsAtTheLimitExactly)
+{
+    const double limite = 9223372036854.77;
+    const ContaMov banco{81, QStringLiteral("BANCO DO BRASIL"), QStringLiteral("Conta Corrente")};
+    const auto movimento = [&](double valor) {
+        return QVariantList{banco.id, 1, QDate(2024, 3, 1), QStringLiteral("MOV"), QVariant(), QVariant(), QVariant(), banco.nome, banco.tipo, 2, valor};
+    };
+    const struct
+    {
+        int quantos;
+        const char *entradas, *saidas, *total;
+    } casos[] = {
+        {10, "R$ 92.233.720.368.547,70", "-R$ 0,03", "R$ 92.233.720.368.547,67"},
+        {10001, "R$ 92.242.943.740.584.554,77", "-R$ 0,03", "R$ 92.242.943.740.584.554,74"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.quantos);
+        std::vector<QVariantList> linhas(size_t(c.quantos), movimento(limite));
+        for (int i = 0; i < 3; ++i)
+            linhas.push_back(movimento(-0.01));
+        const TotaisExtrato t = totais_extrato(linhas);
+        TRelContas2Form rel(true, false);
+        rel.setTotais(t.entradas, t.saidas, t.total());
+        EXPECT_EQ(rel.item(QStringLiteral("tot0")).text(), QString::fromUtf8(c.entradas));
+        EXPECT_EQ(rel.item(QStringLiteral("tot1")).text(), QString::fromUtf8(c.saidas));
+        EXPECT_EQ(rel.item(QStringLiteral("tot2")).text(), QString::fromUtf8(c.total));
+    }
 }
 
 TEST_F(RelContasTest, OneAccountPrintsItsBalancesAndTotals)
