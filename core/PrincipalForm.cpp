@@ -875,7 +875,9 @@ QWidget* TPrincipalForm::abre_aba(const QString& titulo)
     if (achada >= 0) {
         abas_->setCurrentIndex(achada);
         QLayout* l = abas_->widget(achada)->layout();
-        return l && l->count() ? l->itemAt(0)->widget() : nullptr;
+        QWidget* view = l && l->count() ? l->itemAt(0)->widget() : nullptr;
+        focaLista(view);
+        return view;
     }
     if (!a)
         return nullptr;
@@ -885,9 +887,21 @@ QWidget* TPrincipalForm::abre_aba(const QString& titulo)
     l->setContentsMargins(0, 0, 0, 0);
     abas_->setCurrentIndex(abas_->addTab(folha, legenda));
     QWidget* view = a->fabrica();
-    if (view)
+    if (view) {
         l->addWidget(view);
+        // the layout would show it only after the event loop ran: shown now, it takes the focus now
+        if (folha->isVisible())
+            view->show();
+    }
+    focaLista(view);
     return view;
+}
+
+void TPrincipalForm::focaLista(QWidget* view)
+{
+    // the command's button keeps no focus: the list's search (or grid) is where keys go next
+    if (auto* lista = qobject_cast<ui::ListaFrame*>(view))
+        lista->focaPesquisa();
 }
 
 int TPrincipalForm::abre_dialogo(const QString& nome, const std::function<void(QDialog&)>& prepara)

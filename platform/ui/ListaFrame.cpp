@@ -774,6 +774,14 @@ void ListaFrame::showEvent(QShowEvent* e)
     }
 }
 
+void ListaFrame::focaPesquisa()
+{
+    QWidget* alvo = texto_;
+    if (texto_->isHidden() || !texto_->isEnabled())
+        alvo = agrupado() ? static_cast<QWidget*>(arvore_) : grade_;
+    alvo->setFocus(Qt::ShortcutFocusReason);
+}
+
 void ListaFrame::refazLayout()
 {
     if (layoutPronto_)

@@ -108,6 +108,9 @@ public:
     bool inativos() const;
     int criterio() const;
     QString textoPesquisa() const;
+    // The list brought to front by its command: the search text takes the focus, or, in a list
+    // that shows none, the grid (the groups' tree while grouped).
+    void focaPesquisa();
     // The company changed: a list already laid out takes the new company's criteria, filters
     // and headers at once; one never shown does it at its first show.
     void refazLayout();

@@ -3,6 +3,7 @@
 #include "core/configuracoes/ConfigFinForm.h"
 #include "core/externos.h"
 #include "core/helpers.h"
+#include "platform/ui/ListaFrame.h"
 #include "registries/patrimonio/CadPatrimonioForm.h"
 #include "stock/cotacao/FrameCotacao.h"
 #include "tests/core/PrincipalFixture.h"
@@ -712,6 +713,70 @@ TEST_F(PrincipalTest, CommandsAreReachedByTabAndPressedByEnter)
     ASSERT_EQ(QApplication::focusWidget(), botao) << "Tab reaches the command";
     QTest::keyClick(botao, Qt::Key_Return);
     EXPECT_EQ(abertos, QStringList{QStringLiteral("TVendasForm")});
+}
+
+// A list tab opened, or brought to front again, by its command puts the focus in its search
+// text, or in its grid where the list shows no search text; Ctrl+W still closes it from there.
+TEST_F(PrincipalTest, ListTabOpenedByItsCommandTakesTheFocusInItsSearch)
+{
+    struct Caso
+    {
+        const char* botao;
+        bool pesquisa; // false: the list has no search text, the grid takes the focus
+    };
+    const Caso casos[] = {
+        {"bt_cad_cli", true},
+        {"bt_fin_rec", true},
+        {"bt_fin_pag", true},
+        {"bt_com_lista_vendas", false},
+        {"bt_os_os", false},
+    };
+    TPrincipalForm& w = abre();
+    ASSERT_TRUE(::abre(w));
+    auto* abas = achar<QTabWidget>(QStringLiteral("sPageControl1"));
+    // the list in front and the widget that should hold the focus in it
+    auto esperado = [&](const Caso& c) -> QWidget* {
+        auto* lista = abas->currentWidget()->findChild<ui::ListaFrame*>();
+        if (!lista)
+            return nullptr;
+        return c.pesquisa ? static_cast<QWidget*>(lista->findChild<QLineEdit*>(QStringLiteral("tx_pesquisa"))) : lista->grade();
+    };
+    // the command run by keys from its own button, as a user does
+    auto executa = [&](const Caso& c) {
+        auto* b = achar<QToolButton>(QString::fromLatin1(c.botao));
+        ASSERT_NE(b, nullptr);
+        frente(w, b);
+        b->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), b);
+        QTest::keyClick(b, Qt::Key_Return);
+    };
+    std::vector<QPointer<QWidget>> focos;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.botao);
+        const int antes = abas->count();
+        executa(c);
+        ASSERT_EQ(abas->count(), antes + 1);
+        QWidget* alvo = esperado(c);
+        ASSERT_NE(alvo, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), alvo);
+        EXPECT_TRUE(alvo->isVisible());
+        focos.emplace_back(alvo);
+    }
+    // from the home page, with the focus moved off, each command brings its tab back to front
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        SCOPED_TRACE(casos[i].botao);
+        abas->setCurrentIndex(0);
+        achar<QComboBox>(QStringLiteral("sComboBox1"))->setFocus(Qt::TabFocusReason);
+        executa(casos[i]);
+        EXPECT_EQ(abas->count(), int(std::size(casos) - i) + 1) << "no second tab";
+        ASSERT_FALSE(focos[i].isNull());
+        EXPECT_EQ(QApplication::focusWidget(), focos[i].data());
+        // Ctrl+W, typed where the focus now is, closes that list
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+        EXPECT_TRUE(focos[i].isNull());
+    }
+    EXPECT_EQ(abas->count(), 1);
+    EXPECT_TRUE(caixas.messages().isEmpty()) << caixas.texts().join(u'|').toStdString();
 }
 
 // Every button with a menu opens it by keys, Alt+Down or the menu key: the arrows choose, Enter
