@@ -79,6 +79,23 @@ QVariant scaled(qint64 v, int scale, bool wide)
 
 } // namespace
 
+QString Numero::texto() const
+{
+    // unsigned: the most negative value has no positive twin
+    const quint64 n = unidades < 0 ? quint64(0) - quint64(unidades) : quint64(unidades);
+    QString d = QString::number(n).rightJustified(casas + 1, u'0');
+    QString inteiro = d.left(d.size() - casas);
+    QString decimais = d.right(casas);
+    while (decimais.endsWith(u'0'))
+        decimais.chop(1);
+    return (unidades < 0 ? QStringLiteral("-") : QString()) + inteiro + (decimais.isEmpty() ? QString() : u',' + decimais);
+}
+
+namespace {
+// a sheet, a log or a message shows a Numero as its digits
+[[maybe_unused]] const bool numeroComoTexto = QMetaType::registerConverter<Numero, QString>(&Numero::texto);
+} // namespace
+
 // The texts of one column of a cursor seen so far. A value that repeats down a column (a unit, a
 // group, a brand) is then one shared copy instead of one made, and later freed, per row: in a
 // report of many rows, that was a large part of the time outside the engine. A column whose
@@ -750,7 +767,11 @@ void Query::fetch()
             case SQL_INT64: {
                 ISC_INT64 x;
                 std::memcpy(&x, p, 8);
-                row_.append(scaled(x, scale, true));
+                constexpr ISC_INT64 kDigitosDeUmDouble = 1'000'000'000'000'000; // 10^15
+                if (numerosExatos_ && scale < 0 && (x >= kDigitosDeUmDouble || x <= -kDigitosDeUmDouble))
+                    row_.append(QVariant::fromValue(Numero{x, -scale}));
+                else
+                    row_.append(scaled(x, scale, true));
                 break;
             }
             case SQL_FLOAT: {

@@ -12,6 +12,17 @@ namespace db {
 
 using Row = QVariantList;
 
+// A scaled numeric past what a double carries digit for digit (16 digits or more): its stored
+// integer and the places its point moves.
+struct Numero
+{
+    qint64 unidades = 0;
+    int casas = 0;
+    // The digits as stored, decimal comma, the trailing zeros of the decimals left out (as a
+    // double's shortest form shows them): "92233720368547758,07".
+    QString texto() const;
+};
+
 // A statement with `:name` parameters on a transaction. A name used twice binds both places.
 // open() positions on the first row (eof() when there is none); next() moves on.
 // Values: integers as int/qlonglong, scaled numerics and floats as double, texts as QString
@@ -55,6 +66,9 @@ public:
     QVariant value(int column) const;
     QVariant value(const QString& column) const; // throws when the column does not exist
     const Row& row() const { return row_; }
+    // When set, a scaled numeric of 16 digits or more is read as a Numero, not as the double
+    // next to it; for a user's own statement, whose figures are shown as they are stored.
+    void setNumerosExatos(bool exatos) { numerosExatos_ = exatos; }
 
     // Reads every remaining row (the current one included) and closes the cursor.
     std::vector<Row> fetchAll();
@@ -79,6 +93,7 @@ private:
     QHash<QString, int> columnIndex_;
     Row row_;
     bool eof_ = true;
+    bool numerosExatos_ = false;
     void* cursor_ = nullptr; // Firebird::IResultSet*
     std::unique_ptr<Impl> impl_;
 };
@@ -124,3 +139,5 @@ QString searchParam(const QString& name);
 QString semAcento(const QString& column);
 
 } // namespace db
+
+Q_DECLARE_METATYPE(db::Numero)

@@ -3,6 +3,7 @@
 #include "core/DM.h"
 #include "platform/db/Error.h"
 #include "platform/db/Mensagem.h"
+#include "platform/db/Query.h"
 #include "platform/report/Format.h"
 #include "platform/spreadsheet/Xlsx.h"
 #include "platform/ui/Arquivos.h"
@@ -35,6 +36,8 @@ namespace {
 QString SG(const char* s) { return QString::fromUtf8(s); }
 bool figura(const QVariant& v)
 {
+    if (v.metaType() == QMetaType::fromType<db::Numero>())
+        return true;
     switch (v.typeId()) {
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Short:
     case QMetaType::UShort: case QMetaType::Double: case QMetaType::Float:
@@ -72,6 +75,8 @@ public:
         if (role != Qt::DisplayRole)
             return {};
         // a figure whole, as the value it is (never rounded to a few digits with an exponent)
+        if (v.metaType() == QMetaType::fromType<db::Numero>())
+            return v.value<db::Numero>().texto();
         if (figura(v) || v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QTime)
             return report::formatValue(v, v.typeId() == QMetaType::QDate ? QStringLiteral("dd/mm/yyyy") : QString());
         return v;

@@ -208,6 +208,7 @@ std::optional<QString> ExecucaoRelatorio::abre()
     tra_ = std::make_unique<db::Transaction>(*db_, db::Transaction::Leitura::Somente);
     q_ = std::make_unique<db::Query>(*db_, *tra_);
     q_->setSql(sql_);
+    q_->setNumerosExatos(true);
     // only what the server prepares as a query runs; the read-only transaction refuses a write
     // that a selectable procedure would do
     if (q_->kind() != db::Query::Kind::Select)

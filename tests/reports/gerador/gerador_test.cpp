@@ -568,3 +568,59 @@ TEST_F(GeradorRelTest, TheGridShowsEveryFigureWholeInAColumnWideEnough)
     EXPECT_EQ(g->model()->index(0, longo).data().toString(), texto);
     EXPECT_LE(g->columnWidth(longo), g->fontMetrics().averageCharWidth() * 40);
 }
+
+// A figure of 16 digits or more (a column's limit, a sum of figures at the amounts' limit) is shown
+// and exported with the digits it is stored with, not the neighbouring double's; the figures a
+// double carries stay numbers in the sheet.
+TEST_F(GeradorRelTest, AFigurePastADoublesDigitsIsShownAndExportedAsStored)
+{
+    Caixas caixas;
+    TGeradorRelForm f;
+    ASSERT_TRUE(abre(f));
+    achar<QPlainTextEdit>(f, "SynEdit1")->setPlainText(QStringLiteral(
+        "select cast(92233720368547758.07 as numeric(18,2)) maior, cast(-92233720368547758.08 as numeric(18,2)) menor, "
+        "cast(9007199254740993.5 as numeric(18,1)) impar, cast(1000000000000000.00 as numeric(18,2)) redondo, "
+        "(select sum(cast(9223372036854.77 as numeric(18,2))) from (select 1 um from rdb$relations a, rdb$relations b rows 999)) soma, "
+        "cast(9223372036854.77 as numeric(18,2)) limite, cast(-0.1 as numeric(18,2)) centavos from rdb$database"));
+    ASSERT_TRUE(f.gerar());
+    auto* g = achar<QTableView>(f, "DBGrid1");
+    const struct
+    {
+        const char* coluna;
+        QString mostrado;
+        bool numeroNaPlanilha;
+    } casos[] = {
+        {"MAIOR", QStringLiteral("92233720368547758,07"), false},
+        {"MENOR", QStringLiteral("-92233720368547758,08"), false},
+        {"IMPAR", QStringLiteral("9007199254740993,5"), false},
+        {"REDONDO", QStringLiteral("1000000000000000"), false},
+        {"SOMA", QStringLiteral("9214148664817915,23"), false}, // 999 amounts at the limit
+        {"LIMITE", QStringLiteral("9223372036854,77"), true},
+        {"CENTAVOS", QStringLiteral("-0,1"), true},
+    };
+    const int margem = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+    for (int c = 0; c < int(std::size(casos)); ++c) {
+        SCOPED_TRACE(casos[c].coluna);
+        ASSERT_EQ(g->model()->headerData(c, Qt::Horizontal).toString(), QString::fromLatin1(casos[c].coluna));
+        const QModelIndex i = g->model()->index(0, c);
+        EXPECT_EQ(i.data().toString(), casos[c].mostrado);
+        EXPECT_TRUE(i.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+        EXPECT_GE(g->columnWidth(c), g->fontMetrics().horizontalAdvance(casos[c].mostrado) + margem);
+    }
+
+    const QString arquivo = pasta() + QStringLiteral("/exatos.xlsx");
+    auto salvar = ui::setSalvarHandler([&](const QString&, const QString&, const QString&) { return arquivo; });
+    auto abrir = ui::setAbrirHandler([](const QString&) { return true; });
+    ASSERT_TRUE(f.exportar());
+    ui::setSalvarHandler(salvar);
+    ui::setAbrirHandler(abrir);
+    const XlsxLido x = le_xlsx(arquivo);
+    for (int c = 0; c < int(std::size(casos)); ++c) {
+        SCOPED_TRACE(casos[c].coluna);
+        const QJsonValue v = x.linhas[1].toArray()[c];
+        if (casos[c].numeroNaPlanilha)
+            EXPECT_EQ(v.toDouble(), QString(casos[c].mostrado).replace(u',', u'.').toDouble());
+        else
+            EXPECT_EQ(v.toString(), casos[c].mostrado) << "the digits, whole, not a neighbouring number";
+    }
+}
