@@ -31,7 +31,7 @@ void aoSinalPosix(int sinal)
 void trata_sinais_de_termino(std::function<void(int)> aoSinal)
 {
     destino() = std::move(aoSinal);
-    db::fb::recusa_parada_por_sinal(); // the engine stops with the program, after its last detach
+    db::fb::recusa_parada_por_sinal(aoSinalPosix); // the engine stops with the program, after its last detach
     if (canal[0] < 0) {
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, canal) != 0)
             return;

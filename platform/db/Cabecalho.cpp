@@ -36,6 +36,10 @@ QString cabecalho(const ConnectParams& params)
             spb->insertString(st, isc_spb_password, params.password.toUtf8().constData());
         spb->insertTag(st, isc_spb_utf8_filename);
         IService* svc = nullptr;
+        struct Sinais
+        {
+            ~Sinais() { fb::fica_com_os_sinais(); }
+        } sinais;
         try {
             svc = fb::provider()->attachServiceManager(st, servico.toUtf8().constData(), spb->getBufferLength(st), spb->getBuffer(st));
         } catch (...) {

@@ -200,6 +200,10 @@ Database::~Database()
 
 void Database::create(const ConnectParams& params, int pageSize)
 {
+    struct Sinais
+    {
+        ~Sinais() { fb::fica_com_os_sinais(); }
+    } sinais;
     IAttachment* att = fb::call([&](ThrowStatusWrapper* st) {
         IXpbBuilder* dpb = makeDpb(st, params, pageSize);
         IAttachment* a = fb::provider()->createDatabase(st, params.path.toUtf8().constData(),
@@ -275,6 +279,10 @@ void Database::connect(const ConnectParams& params)
     guardaMemoriaLiberada();
     if (att_)
         disconnect();
+    struct Sinais
+    {
+        ~Sinais() { fb::fica_com_os_sinais(); }
+    } sinais;
     try {
         att_ = fb::call([&](ThrowStatusWrapper* st) {
             IXpbBuilder* dpb = makeDpb(st, params, 0);

@@ -3,7 +3,9 @@
 #include <QLoggingCategory>
 #include <QStringList>
 #include <ibase.h>
+#include <atomic>
 #include <clocale>
+#include <csignal>
 #include <cstring>
 #include <langinfo.h>
 
@@ -33,8 +35,31 @@ IMaster* master()
     return m;
 }
 
-void recusa_parada_por_sinal()
+namespace {
+std::atomic<void (*)(int)> tratador_{nullptr};
+}
+
+void fica_com_os_sinais()
 {
+    void (*t)(int) = tratador_;
+    if (!t)
+        return;
+    for (int s : {SIGTERM, SIGINT}) {
+        struct sigaction atual = {};
+        if (::sigaction(s, nullptr, &atual) != 0 || ((atual.sa_flags & SA_SIGINFO) == 0 && atual.sa_handler == t))
+            continue;
+        struct sigaction sa = {};
+        sa.sa_handler = t;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        ::sigaction(s, &sa, nullptr);
+    }
+}
+
+void recusa_parada_por_sinal(void (*tratador)(int))
+{
+    if (tratador)
+        tratador_ = tratador;
     ISC_STATUS_ARRAY status = {};
     fb_shutdown_callback(
         status, [](const int motivo, const int, void*) { return motivo == fb_shutrsn_signal ? 1 : 0; },

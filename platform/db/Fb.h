@@ -12,8 +12,13 @@ Firebird::IMaster* master();
 Firebird::IUtil* util();
 Firebird::IProvider* provider();
 // The client library stops the engine on SIGINT and SIGTERM, even while the program is still
-// working with it. A program that ends itself on those signals refuses that stop.
-void recusa_parada_por_sinal();
+// working with it. A program that ends itself on those signals refuses that stop and names its own
+// handler of them, which takes them back after every attach (below).
+void recusa_parada_por_sinal(void (*tratador)(int) = nullptr);
+// The client puts its own handler of SIGINT and SIGTERM in front of the program's at its first
+// attach; its stop, refused or not, then runs on a thread of its own, which crashed the process
+// ending at the same time. Called after every attach attempt: the program's handler alone again.
+void fica_com_os_sinais();
 
 // Turns a failed status into db::Error.
 [[noreturn]] void raise(Firebird::IStatus* status);

@@ -32,6 +32,37 @@ TEST(Sinais, TermAndIntReachTheEventLoop)
     }
 }
 
+// The database client puts its own handler in front at its first attach; its stop then runs on a
+// thread of its own that crashed a process ending on the signal. In a fresh process (the death
+// test's), the program's handler is the one in place after the first attach, failed or not.
+TEST(Sinais, TheProgramsHandlerStaysInFrontAfterTheClientsFirstAttach)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString banco = template_database();
+    EXPECT_EXIT(
+        {
+            trata_sinais_de_termino([](int) {});
+            auto tratador = [](int s) {
+                struct sigaction atual = {};
+                ::sigaction(s, nullptr, &atual);
+                return reinterpret_cast<void*>(atual.sa_handler);
+            };
+            void* nosso = tratador(SIGTERM);
+            db::Database falha;
+            try {
+                falha.connect({QStringLiteral("/nao/existe/BANCO.FDB")});
+            } catch (const db::Error&) {
+            }
+            const bool depoisDaFalha = tratador(SIGTERM) == nosso && tratador(SIGINT) == nosso;
+            db::Database db;
+            db.connect({banco});
+            const bool depoisDoAnexo = tratador(SIGTERM) == nosso && tratador(SIGINT) == nosso;
+            db.disconnect();
+            std::_Exit(depoisDaFalha && depoisDoAnexo ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 class EncerraPorSinalTest : public DmTest {};
 
 // As closing the main window: what is pending is rolled back and the database detached.
