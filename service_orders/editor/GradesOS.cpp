@@ -151,8 +151,8 @@ void GradesOS::montaItens()
         ui::GradeEditavel* grade = grades_[size_t(g)];
         const bool produtos = g == 0;
         grade->aceita = [this, produtos](int linha, const QString& campo, const QVariant& valor) {
-            // a line written off in the manual mode keeps all but its remark
-            if (produtos && c_.cfg.baixaManual && campo != u"OBS" && baixada(this->linha(os::Grade::Produtos, linha)))
+            // a written-off line keeps all but its remark: what left stock is what it charges
+            if (produtos && campo != u"OBS" && baixada(this->linha(os::Grade::Produtos, linha)))
                 return false;
             if (campo == u"NPROD" || campo == u"NSERVICO")
                 return documentos::codigo_aceito(valor.toString());
@@ -261,6 +261,8 @@ void GradesOS::busca(os::Grade g, int linha, const QString& campo)
     QWidget* pai = &c_.janela;
     switch (g) {
     case os::Grade::Produtos: {
+        if (baixada(this->linha(g, linha)))
+            return; // its product left stock: another one would change what was taken out
         TBuscaProdForm f(pai);
         f.origem = u"os"_s;
         f.setReceptor(this);
@@ -344,7 +346,7 @@ void GradesOS::incluiPorCodigo()
     leLinhas();
     int i = -1;
     try {
-        i = os::inclui_produto(c_.doc.produtos(), *p, qc->qtde, c_.tabProd, tabela(os::Grade::Produtos), c_.cfg.baixaManual);
+        i = os::inclui_produto(c_.doc.produtos(), *p, qc->qtde, c_.tabProd, tabela(os::Grade::Produtos));
     } catch (const std::overflow_error& e) {
         ui::mensagem(QString::fromUtf8(e.what()), u"ATENÇÃO"_s, ui::Icon::Warning);
         campoCodigo()->selectAll();
@@ -367,7 +369,7 @@ void GradesOS::retirar(os::Grade g)
     const int i = grade->linhaAtual();
     if (i < 0 || !podeAlterar())
         return;
-    if (g == os::Grade::Produtos && c_.cfg.baixaManual && baixada(linha(g, i))) {
+    if (g == os::Grade::Produtos && baixada(linha(g, i))) {
         recusaBaixada();
         return;
     }

@@ -225,10 +225,11 @@ QString texto_retirada_baixada()
 
 namespace {
 
-// The line of the code a typed quantity merges into: the first with a quantity; in manual
-// write-off mode one not written off, and for a negative quantity one that has enough. -1: a new
-// line; -2: refused, only written-off lines could give it.
-int linha_da_soma(const std::vector<documentos::Linha>& linhas, const QString& codigo, const Decimal& qtde, bool baixaManual)
+// The line of the code a typed quantity merges into: the first with a quantity not written off,
+// and for a negative quantity one that has enough. -1: a new line; -2: refused, only written-off
+// lines could give it. A written-off line keeps what left stock in either write-off mode: grown, the
+// next conclusion would charge parts it never takes out.
+int linha_da_soma(const std::vector<documentos::Linha>& linhas, const QString& codigo, const Decimal& qtde)
 {
     bool temBaixada = false;
     int primeira = -1;
@@ -236,8 +237,6 @@ int linha_da_soma(const std::vector<documentos::Linha>& linhas, const QString& c
         const documentos::Linha& l = linhas[i];
         if (l.codigo != codigo || l.sem_qtde)
             continue;
-        if (!baixaManual)
-            return int(i);
         if (baixada(l)) {
             temBaixada = true;
             continue;
@@ -255,10 +254,10 @@ int linha_da_soma(const std::vector<documentos::Linha>& linhas, const QString& c
 } // namespace
 
 int inclui_produto(std::vector<documentos::Linha>& linhas, const ProdutoOS& p, const Decimal& qtde, const std::array<QString, 3>& nomes,
-                   const QString& tabela, bool baixaManual)
+                   const QString& tabela)
 {
     if (!p.lote) {
-        const int i = linha_da_soma(linhas, p.nprod, qtde, baixaManual);
+        const int i = linha_da_soma(linhas, p.nprod, qtde);
         if (i == -2)
             return -1;
         if (i >= 0) {

@@ -72,12 +72,12 @@ void sem_item(documentos::Linha& l);
 void hora_digitada(documentos::Linha& l, const QString& campo);
 // The add-by-code field's product with its quantity: merged into the first line of that code with
 // a quantity (its value kept) or a new line; a lot-controlled product gives a new R4 line. The
-// line's index. In manual write-off mode (`baixaManual`) a line that left stock is never merged
-// into: a positive quantity goes to another line of the code or a line of its own, a negative one
-// is taken from a line of the code not written off that has enough; when only written-off lines
-// could give it, nothing changes and the answer is -1 (refused with texto_retirada_baixada()).
+// line's index. A line that left stock (baixada) is never merged into: a positive quantity goes to
+// another line of the code or a line of its own, a negative one is taken from a line of the code
+// not written off that has enough; when only written-off lines could give it, nothing changes and
+// the answer is -1 (refused with texto_retirada_baixada()).
 int inclui_produto(std::vector<documentos::Linha>& linhas, const ProdutoOS& p, const money::Decimal& qtde,
-                   const std::array<QString, 3>& nomes, const QString& tabela, bool baixaManual = false);
+                   const std::array<QString, 3>& nomes, const QString& tabela);
 // A product line already written off: a write-off date or "Baixado".
 bool baixada(const documentos::Linha& l);
 // The box refusing to take a written-off line away ("Retirar Produto", a negative quantity by code).

@@ -8,6 +8,7 @@
 #include "registries/clientes/CadCliForm.h"
 #include "registries/telas.h"
 #include "service_orders/editor/CadOSForm.h"
+#include "service_orders/faturamento/faturamento_os.h"
 #include "service_orders/os/linhas_os.h"
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
@@ -462,6 +463,98 @@ TEST_F(CadOSTest, ByCodeAWrittenOffPartStaysWrittenOffAndChargedInTheManualMode)
     EXPECT_EQ(linhas(), QStringLiteral("1/Baixado, 2/Baixado"));
     EXPECT_EQ(estoque(), 37.0);
     EXPECT_EQ(valor(QStringLiteral("select list(qtdeent) from iprodmov")).toString().toDouble(), 2.0);
+}
+
+// A concluded order set back to "Pronto": what its first conclusion took out stays as it left, and
+// a part typed afterwards leaves stock at the next conclusion.
+TEST_F(CadOSTest, ByKeysAWrittenOffLineNeverGrowsAndTheNextConclusionTakesTheNewPart)
+{
+    sql_cados(QStringLiteral("insert into ostipo (idostipo, empresa, situacao) values (3, 1, 'Pronto')"));
+    sql_cados(QStringLiteral("insert into ostipo (idostipo, empresa, situacao) values (4, 1, 'Concluída')"));
+    sql_cados(QStringLiteral("update produtos set qtdedisp = 40 where nprod = 'ABC'"));
+    sql_cados(QStringLiteral("insert into ordemservico (idordem, empresa, nordem, situacao, idcliente, vlpecas, vltotal)"
+                             " values (8, 1, '000008', 'Aberta', 1, 20, 20)"));
+    sql_cados(QStringLiteral("insert into osprod (idosprod, idordem, empresa, nprod, descricao, qtde, valor, valortotal)"
+                             " values (1, 8, 1, 'ABC', 'PRODUTO ABC', 2, 10, 20)"));
+    DM->Transaction().commitRetaining();
+    DM->Database.executeImmediate(QStringLiteral("set generator gen_osprod_id to 10"));
+    os::ConfigOS cfg;
+    cfg.situacaoConcluida = QStringLiteral("Concluída");
+    const os::Sessao sessao{1, QStringLiteral("ADMIN"), QDateTime(QDate(2026, 12, 1), QTime(9, 0))};
+    ASSERT_TRUE(osfat::conclui_os(DM->Database, *osfat::ordem_fat(DM->Database, 8), cfg, sessao).movimento);
+    sql_cados(QStringLiteral("update ordemservico set situacao = 'Pronto' where idordem = 8"));
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+    const auto estoque = [] { return valor(QStringLiteral("select qtdedisp from produtos where nprod = 'ABC'")).toDouble(); };
+    const auto kardex = [] {
+        return valor(QStringLiteral("select list(cast(qtdeent as integer), ', ') from (select qtdeent from iprodmov order by idiprodmov)"))
+            .toString();
+    };
+    ASSERT_EQ(estoque(), 38.0);
+
+    UiScript ui;
+    int buscas = 0;
+    auto antes = ui::setDialogHandler([&buscas](QDialog&) {
+        ++buscas;
+        return int(QDialog::Rejected);
+    });
+    auto d = std::make_unique<os::Documento>(DM->Database);
+    ASSERT_TRUE(os::carrega_os(*d, 8));
+    TCadOSForm f(std::move(d));
+    ASSERT_TRUE(abre(f));
+    ui::GradeEditavel* prod = f.grade(os::Grade::Produtos);
+    frente(f, prod);
+    const auto qtdes = [prod] {
+        QStringList r;
+        for (int i = 0; i < prod->quantidade(); ++i)
+            r << prod->linha(i).value("QTDE").toString();
+        return r.join(u' ');
+    };
+
+    // one more by code: a line of its own beside the written-off one
+    f.campoCodigo()->setFocus();
+    QTest::keyClicks(f.campoCodigo(), QStringLiteral("1*789"));
+    QTest::keyClick(f.campoCodigo(), Qt::Key_Return);
+    EXPECT_EQ(qtdes(), QStringLiteral("2 1"));
+    EXPECT_TRUE(ui.messages().isEmpty());
+    // taking back two would take a part that left stock
+    f.campoCodigo()->selectAll();
+    QTest::keyClicks(f.campoCodigo(), QStringLiteral("-2*789"));
+    QTest::keyClick(f.campoCodigo(), Qt::Key_Return);
+    EXPECT_EQ(qtdes(), QStringLiteral("2 1"));
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages()[0].text, os::texto_retirada_baixada());
+    ui.clear();
+    // the written-off line takes no typed quantity, no other product, and is not taken away; the new one is typed
+    prod->setFocus();
+    for (int linha : {0, 1}) {
+        prod->setCurrentIndex(prod->model()->index(linha, 4));
+        QTest::keyClicks(prod, QStringLiteral("5"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // the cell's editor, left
+    }
+    EXPECT_EQ(qtdes(), QStringLiteral("2 5"));
+    prod->setCurrentIndex(prod->model()->index(0, 2));
+    QTest::keyClick(prod, Qt::Key_Return); // "Descrição": the product lookup
+    EXPECT_EQ(buscas, 0);
+    EXPECT_EQ(prod->linha(0).value("NPROD").toString(), QStringLiteral("ABC"));
+    clica(f, "bt_retirarproduto");
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages()[0].text, os::texto_retirada_baixada());
+    EXPECT_EQ(prod->quantidade(), 2);
+    ui.clear();
+    ui::setDialogHandler(antes);
+    QTest::keyClick(&f, Qt::Key_F5);
+    ASSERT_TRUE(f.gravado()) << ui.texts().join(u'\n').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select vlpecas from ordemservico where idordem = 8")).toDouble(), 70.0);
+
+    // concluded again: the five new parts leave stock, the two written off stay as they left
+    ASSERT_TRUE(osfat::conclui_os(DM->Database, *osfat::ordem_fat(DM->Database, 8), cfg, sessao).movimento);
+    EXPECT_EQ(kardex(), QStringLiteral("2, 5"));
+    EXPECT_EQ(estoque(), 33.0);
+    EXPECT_EQ(valor(QStringLiteral("select list(cast(qtde as integer) || '/' || coalesce(baixa, '-'), ', ') from"
+                                   " (select qtde, baixa from osprod where idordem = 8 order by idosprod)"))
+                  .toString(),
+              QStringLiteral("2/Baixado, 5/Baixado"));
 }
 
 TEST_F(CadOSTest, LookupOfAGridLineFillsItByThePriceTable)

@@ -406,7 +406,7 @@ TEST_F(OrdensTest, ManualWriteOffTakesOnlyTheMarkedLinesWithAQuantity)
     EXPECT_EQ(conta(db, QStringLiteral("prodmov")), 1);
 }
 
-TEST(LinhasOS, ByCodeAWrittenOffLineIsNeverMergedIntoInTheManualMode)
+TEST(LinhasOS, ByCodeAWrittenOffLineIsNeverMergedInto)
 {
     const ProdutoOS p{QStringLiteral("P1"), QStringLiteral("PRODUTO P1"), {dd(10), dd(9), dd(8)}, false};
     const std::array<QString, 3> nomes{QStringLiteral("Varejo"), QStringLiteral("Atacado"), QStringLiteral("Especial")};
@@ -420,24 +420,23 @@ TEST(LinhasOS, ByCodeAWrittenOffLineIsNeverMergedIntoInTheManualMode)
         const char* nome;
         std::vector<documentos::Linha> antes;
         double qtde;
-        bool manual;
         int indice;                 // -1: refused
         std::vector<double> depois; // the lines' quantities
     };
     const std::vector<Caso> casos = {
-        // a written-off line takes no more: a line of its own at the table's price, for the user to mark
-        {"positive beside a written-off line", {baixadaEm(1)}, 2, true, 1, {1, 2}},
-        {"positive into the line not written off", {baixadaEm(1), linhaProduto("P1", 1, 7, QStringLiteral("Sim"))}, 2, true, 1, {1, 3}},
-        {"negative from a line that has enough", {baixadaEm(1), linhaProduto("P1", 1, 7), linhaProduto("P1", 3, 7)}, -2, true, 2, {1, 1, 1}},
-        {"negative with only written-off lines", {baixadaEm(1)}, -1, true, -1, {1}},
-        {"negative more than the others hold", {baixadaEm(5), linhaProduto("P1", 1, 7)}, -2, true, -1, {5, 1}},
-        {"negative without a written-off line merges", {linhaProduto("P1", 1, 7)}, -2, true, 0, {-1}},
-        // the normal mode merges into the first line of the code, as ever
-        {"normal mode merges", {linhaProduto("P1", 1, 7, QStringLiteral("Baixado"))}, 2, false, 0, {3}},
+        // a written-off line takes no more: a line of its own at the table's price
+        {"positive beside a written-off line", {baixadaEm(1)}, 2, 1, {1, 2}},
+        {"positive beside a line marked Baixado", {linhaProduto("P1", 2, 7, QStringLiteral("Baixado"))}, 1, 1, {2, 1}},
+        {"positive into the line not written off", {baixadaEm(1), linhaProduto("P1", 1, 7, QStringLiteral("Sim"))}, 2, 1, {1, 3}},
+        {"positive into a plain line", {linhaProduto("P1", 1, 7)}, 2, 0, {3}},
+        {"negative from a line that has enough", {baixadaEm(1), linhaProduto("P1", 1, 7), linhaProduto("P1", 3, 7)}, -2, 2, {1, 1, 1}},
+        {"negative with only written-off lines", {baixadaEm(1)}, -1, -1, {1}},
+        {"negative more than the others hold", {baixadaEm(5), linhaProduto("P1", 1, 7)}, -2, -1, {5, 1}},
+        {"negative without a written-off line merges", {linhaProduto("P1", 1, 7)}, -2, 0, {-1}},
     };
     for (const Caso& c : casos) {
         std::vector<documentos::Linha> ls = c.antes;
-        EXPECT_EQ(inclui_produto(ls, p, dd(c.qtde), nomes, QStringLiteral("Varejo"), c.manual), c.indice) << c.nome;
+        EXPECT_EQ(inclui_produto(ls, p, dd(c.qtde), nomes, QStringLiteral("Varejo")), c.indice) << c.nome;
         std::vector<double> q;
         for (const documentos::Linha& l : ls)
             q.push_back(l.qtde.toDouble());
@@ -445,8 +444,7 @@ TEST(LinhasOS, ByCodeAWrittenOffLineIsNeverMergedIntoInTheManualMode)
         if (c.indice >= 0) {
             const documentos::Linha& l = ls[size_t(c.indice)];
             EXPECT_EQ(l.total, l.qtde * l.valor) << c.nome;
-            if (c.manual)
-                EXPECT_FALSE(baixada(l)) << c.nome;
+            EXPECT_FALSE(baixada(l)) << c.nome;
         }
     }
 }
