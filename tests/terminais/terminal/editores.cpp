@@ -323,9 +323,11 @@ std::optional<QStringList> EditoresTerminal::executa(const QStringList& c)
         db::setStatementHook([this, texto](db::Database&, const QString& sql) {
             if (!sql.contains(texto, Qt::CaseInsensitive))
                 return;
+            // Clearing the hook destroys this closure and what it captured: only locals after it.
+            EditoresTerminal* const terminal = this;
             db::setStatementHook({});
-            responde_({QStringLiteral("pausado")});
-            while (auto l = linha_())
+            terminal->responde_({QStringLiteral("pausado")});
+            while (auto l = terminal->linha_())
                 if (*l == QLatin1String("segue"))
                     return;
         });
