@@ -246,6 +246,9 @@ void ProdutosPreVenda::leCodigoBarras()
     const auto prod = prevendas::produto_por_barras(DM->Database, DM->empresa(), qc->codigo);
     if (!prod) {
         ui::mensagem(P("Produto não localizado."), P("ATENÇÃO"));
+        // the next code read replaces the refused one
+        barras_->setFocus();
+        barras_->selectAll();
         return;
     }
     Linha l;

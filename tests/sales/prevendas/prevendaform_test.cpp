@@ -16,6 +16,7 @@
 #include "tests/support/Dialogos.h"
 #include "tests/support/UiScript.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,6 +78,16 @@ TEST_F(PreVendaFormTest, TypedTicketIsSavedWithItsNumberAndGuardsItsClose)
     auto* b = achar<QLineEdit>(f, "ed_codbarras");
     b->setText(qf("1*789"));
     QTest::keyClick(b, Qt::Key_Return);
+    EXPECT_EQ(linhas_pv(f), QStringList({"P1 4 40", "P1 1 10"}));
+    // a code that finds nothing is left selected: the next one read replaces it
+    ui.clear();
+    b->setFocus();
+    b->setText(qf("99"));
+    QTest::keyClick(b, Qt::Key_Return);
+    EXPECT_EQ(ui.texts(), QStringList{qf("Produto não localizado.")});
+    EXPECT_EQ(QApplication::focusWidget(), b);
+    QTest::keyClick(b, Qt::Key_5);
+    EXPECT_EQ(b->text(), "5");
     EXPECT_EQ(linhas_pv(f), QStringList({"P1 4 40", "P1 1 10"}));
     ui.clear();
     entra_pv(f, "P2", "11");
