@@ -334,6 +334,7 @@ void GradesOS::incluiPorCodigo()
     const auto qc = documentos::le_qtde_codigo(campoCodigo()->text(), &porque);
     if (!qc) {
         ui::mensagem(porque, u"ATENÇÃO"_s, ui::Icon::Error);
+        entrada_->retomaCodigo();
         return;
     }
     const auto modo = modoCodigo_->currentIndex() == 1 ? os::ModoCodigo::Referencia : os::ModoCodigo::Barras;
@@ -344,20 +345,23 @@ void GradesOS::incluiPorCodigo()
         return;
     }
     leLinhas();
+    const std::vector<documentos::Linha> antes = c_.doc.produtos();
     int i = -1;
     try {
         i = os::inclui_produto(c_.doc.produtos(), *p, qc->qtde, c_.tabProd, tabela(os::Grade::Produtos));
+        if (i >= 0)
+            mostra(os::Grade::Produtos); // a line past what its columns keep stops here, the grid untouched
     } catch (const std::overflow_error& e) {
+        c_.doc.produtos() = antes;
         ui::mensagem(QString::fromUtf8(e.what()), u"ATENÇÃO"_s, ui::Icon::Warning);
-        campoCodigo()->selectAll();
+        entrada_->retomaCodigo();
         return;
     }
     if (i < 0) {
         recusaBaixada();
-        campoCodigo()->selectAll();
+        entrada_->retomaCodigo();
         return;
     }
-    mostra(os::Grade::Produtos);
     grades_[0]->setCurrentIndex(grades_[0]->model()->index(i, 2));
     campoCodigo()->selectAll();
     Q_EMIT mudou(os::Grade::Produtos); // the totals with it

@@ -45,6 +45,15 @@ void celula(ui::GradeEditavel* g, int linha, int coluna, const QString& texto)
     g->model()->setData(g->model()->index(linha, coluna), texto, Qt::EditRole);
 }
 
+// The page that holds a box in front, as a typist reaches it, and the focus in the box.
+void foca_na_pagina(QWidget* caixa, QWidget& f)
+{
+    for (QWidget* w = caixa; w && w != &f; w = w->parentWidget())
+        if (auto* pilha = qobject_cast<QStackedWidget*>(w->parentWidget()))
+            pilha->setCurrentWidget(w);
+    caixa->setFocus();
+}
+
 // The client 0015 and, by its bar code, the product of 10,00 on a new order.
 void cliente_e_produto(TCadOSForm& f)
 {
@@ -76,39 +85,42 @@ protected:
     }
 };
 
-TEST_F(CadOSTest, ACodeThatFindsNothingByTabKeepsTheFocusWithTheCodeSelected)
+TEST_F(CadOSTest, ACodeRefusedByTabKeepsTheFocusWithTheCodeSelected)
 {
+    sql_cados(QStringLiteral("insert into produtos (idproduto, empresa, nprod, descricao, codbarras, precovenda, situacao)"
+                             " values (3, 1, 'BIG', 'ENORME', '999', 1000000000000000, 'Ativo')"));
+    DM->Transaction().commitRetaining();
     UiScript ui;
     TCadOSForm f(prepara_nova_os());
     ASSERT_TRUE(abre(f));
-    // in the client box and in the add-by-code box alike: the next key replaces the code, the
-    // focus never reaching the buttons after it ("Localizar", "Retirar Produto")
+    // in the client box and in the add-by-code box alike, whatever refused the code: the next key
+    // replaces it, the focus never reaching the buttons after it ("Localizar", "Retirar Produto")
     struct Caso
     {
         QLineEdit* caixa;
-        const char* aviso;
-    } casos[] = {{achar<QLineEdit>(f, QStringLiteral("cliente_codigo")), "Registro não localizado!"},
-                 {f.campoCodigo(), "Produto não localizado."}};
+        const char* texto;
+        QString aviso;
+    } casos[] = {{achar<QLineEdit>(f, QStringLiteral("cliente_codigo")), "77", QStringLiteral("Registro não localizado!")},
+                 {f.campoCodigo(), "77", QStringLiteral("Produto não localizado.")},
+                 {f.campoCodigo(), "a*99", QStringLiteral("'a' não é uma quantidade válida.")},
+                 {f.campoCodigo(), "1000000000000000*999", money::texto_fora_do_alcance()}};
     for (const Caso& k : casos) {
-        SCOPED_TRACE(k.aviso);
+        SCOPED_TRACE(k.texto);
         ui.clear();
-        // the page that holds the box in front, as a typist reaches it
-        for (QWidget* w = k.caixa; w && w != &f; w = w->parentWidget())
-            if (auto* pilha = qobject_cast<QStackedWidget*>(w->parentWidget()))
-                pilha->setCurrentWidget(w);
+        foca_na_pagina(k.caixa, f);
         ASSERT_TRUE(k.caixa->isVisible());
-        k.caixa->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), k.caixa);
-        k.caixa->setText(QStringLiteral("77"));
+        k.caixa->setText(QString::fromLatin1(k.texto));
         QTest::keyClick(k.caixa, Qt::Key_Tab);
-        EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8(k.aviso)});
+        EXPECT_EQ(ui.texts(), QStringList{k.aviso});
         EXPECT_EQ(QApplication::focusWidget(), k.caixa);
-        EXPECT_EQ(k.caixa->selectedText(), QStringLiteral("77"));
+        EXPECT_EQ(k.caixa->selectedText(), QString::fromLatin1(k.texto));
         QTest::keyClick(k.caixa, Qt::Key_1);
         EXPECT_EQ(k.caixa->text(), QStringLiteral("1"));
         k.caixa->clear(); // left empty, leaving it looks nothing up
     }
     EXPECT_EQ(f.grade(os::Grade::Produtos)->quantidade(), 0);
+    EXPECT_TRUE(f.documento().produtos().empty()) << "a refused line stays out of the order";
 }
 
 TEST_F(CadOSTest, NewOrderTypedWithLinesAndHoursIsSavedNumbered)
@@ -425,7 +437,7 @@ TEST_F(CadOSTest, ByCodeAWrittenOffPartStaysWrittenOffAndChargedInTheManualMode)
     auto d = std::make_unique<os::Documento>(DM->Database);
     ASSERT_TRUE(os::carrega_os(*d, 8));
     TCadOSForm f(std::move(d));
-    f.show();
+    ASSERT_TRUE(abre(f));
     ui::GradeEditavel* prod = f.grade(os::Grade::Produtos);
 
     // two more by code: a line of their own, not written off, charged at the table's price
@@ -435,12 +447,17 @@ TEST_F(CadOSTest, ByCodeAWrittenOffPartStaysWrittenOffAndChargedInTheManualMode)
     EXPECT_EQ(prod->linha(0).value("QTDE").toDouble(), 1.0);
     EXPECT_EQ(prod->linha(1).value("QTDE").toDouble(), 2.0);
     EXPECT_EQ(prod->linha(1).value("VALORTOTAL").toDouble(), 20.0);
-    // taking back more than the new line holds would take the written-off unit: refused at once
+    // taking back more than the new line holds would take the written-off unit: refused at once,
+    // the code box keeping the focus after a Tab with the refused code selected
+    foca_na_pagina(f.campoCodigo(), f);
+    ASSERT_EQ(QApplication::focusWidget(), f.campoCodigo());
     f.campoCodigo()->setText(QStringLiteral("-3*789"));
-    QTest::keyClick(f.campoCodigo(), Qt::Key_Return);
+    QTest::keyClick(f.campoCodigo(), Qt::Key_Tab);
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_EQ(ui.messages()[0].text, os::texto_retirada_baixada());
     EXPECT_EQ(ui.messages()[0].title, QStringLiteral("ERRO"));
+    EXPECT_EQ(QApplication::focusWidget(), f.campoCodigo());
+    EXPECT_EQ(f.campoCodigo()->selectedText(), QStringLiteral("-3*789"));
     EXPECT_EQ(prod->linha(0).value("QTDE").toDouble(), 1.0);
     EXPECT_EQ(prod->linha(1).value("QTDE").toDouble(), 2.0);
     ui.clear();
