@@ -148,8 +148,9 @@ void ImportacaoPedido::importarXml(const QString& arquivo)
         return;
     // the whole file is read before the new order starts: a file it refuses changes nothing
     const auto lida = nfe::leArquivo(arquivo);
-    if (!std::holds_alternative<nfe::Nota>(lida)) {
-        ui::mensagem(pedidos::erro_importacao_xml(), M("ERRO"), ui::Icon::Error);
+    if (const auto* porque = std::get_if<QString>(&lida)) {
+        // the reader names the field and the item, so the user knows what to mend in the file
+        ui::mensagem(pedidos::erro_importacao_xml() + M("\n\n") + *porque, M("ERRO"), ui::Icon::Error);
         return;
     }
     const QDateTime agora = QDateTime::currentDateTime();

@@ -118,7 +118,8 @@ TEST_F(ImportaXmlTest, TheInvoiceBecomesANewOrderAsWritten)
 }
 
 // The buyer is written by the order's save under the registry's next code; "Cancelar" leaves
-// nothing; a file that cannot be read shows the box and changes nothing.
+// nothing; a file that cannot be read shows the box, with what the reader found beneath, and
+// changes nothing.
 TEST_F(ImportaXmlTest, TheEditorSavesOrDropsTheBuyerWithTheOrder)
 {
     UiScript ui;
@@ -126,12 +127,38 @@ TEST_F(ImportaXmlTest, TheEditorSavesOrDropsTheBuyerWithTheOrder)
     ASSERT_TRUE(abre(f));
     auto* bar = f.importacao();
     const int clientes = conta(qx("clientes"));
-    for (const char* hostil : {"hostis/truncada.xml", "hostis/outro_xml.xml", "hostis/entidades_aninhadas.xml", "hostis/entidade_externa.xml"}) {
+    // the second item without its quantity
+    QFile boa(notaXml("notas/venda400_cpf.xml"));
+    ASSERT_TRUE(boa.open(QIODevice::ReadOnly));
+    QByteArray semQtde = boa.readAll();
+    ASSERT_EQ(semQtde.count("<qCom>1.2345</qCom>"), 1);
+    semQtde.replace("<qCom>1.2345</qCom>", "");
+    const QString sem = pasta_temp() + qx("/venda_sem_qcom.xml");
+    QFile escrita(sem);
+    ASSERT_TRUE(escrita.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    escrita.write(semQtde);
+    escrita.close();
+    const struct
+    {
+        QString arquivo;
+        const char* motivo;
+    } hostis[] = {{notaXml("hostis/truncada.xml"), nullptr},
+                  {notaXml("hostis/outro_xml.xml"), nullptr},
+                  {notaXml("hostis/entidades_aninhadas.xml"), nullptr},
+                  {notaXml("hostis/entidade_externa.xml"), nullptr},
+                  {sem, "A NF-e não tem o campo det[2]/prod/qCom."}};
+    for (const auto& k : hostis) {
+        SCOPED_TRACE(k.arquivo.toStdString());
         ui.clear();
-        bar->importarXml(notaXml(hostil));
-        EXPECT_FALSE(f.emEdicao()) << hostil;
-        ASSERT_EQ(ui.messages().size(), 1) << hostil;
-        EXPECT_EQ(ui.messages()[0].text, erro_importacao_xml());
+        bar->importarXml(k.arquivo);
+        EXPECT_FALSE(f.emEdicao());
+        ASSERT_EQ(ui.messages().size(), 1);
+        const auto lida = nfe::leArquivo(k.arquivo);
+        ASSERT_TRUE(std::holds_alternative<QString>(lida));
+        EXPECT_FALSE(std::get<QString>(lida).isEmpty());
+        EXPECT_EQ(ui.messages()[0].text, erro_importacao_xml() + qx("\n\n") + std::get<QString>(lida));
+        if (k.motivo)
+            EXPECT_TRUE(ui.messages()[0].text.endsWith(qx("\n\n") + qx(k.motivo))) << ui.messages()[0].text.toStdString();
         EXPECT_EQ(ui.messages()[0].title, "ERRO");
     }
 
