@@ -8,12 +8,14 @@
 #include "platform/db/Record.h"
 #include "platform/db/Unidade.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QThread>
+#include <algorithm>
 
 namespace boletos {
 
@@ -225,18 +227,34 @@ namespace {
 
 // No bank's name carries the year, and the folder may hold files another program or a copy put
 // there: a taken name moves on to the day's next counter, which the account then keeps. Only the
-// bank's own daily limit stops it.
+// bank's own daily limit stops it; when files in the folder took the day's last names, the user
+// is told which, or the limit would seem reached by remittances never made.
 QString nome_livre(const boleto::Banco& b, const boleto::Cedente& c, const QDir& pasta, const QDate& hoje, int& numero)
 {
+    QFileInfoList ocupados;
     for (;; ++numero) {
         QString nome;
         try {
             nome = pasta.filePath(boleto::nome_remessa(b, c, hoje, numero));
         } catch (const boleto::Erro& e) {
-            throw boleto::Erro(e.mensagem() + QStringLiteral(" Pasta de remessa: %1").arg(QDir::toNativeSeparators(pasta.absolutePath())));
+            const QString p = QDir::toNativeSeparators(pasta.absolutePath());
+            if (ocupados.isEmpty())
+                throw boleto::Erro(e.mensagem() + QStringLiteral(" Pasta de remessa: %1").arg(p));
+            QStringList nomes;
+            QDateTime antigo = ocupados.front().lastModified();
+            for (const QFileInfo& f : ocupados) {
+                nomes << f.fileName();
+                antigo = std::min(antigo, f.lastModified());
+            }
+            throw boleto::Erro(e.mensagem()
+                               + QStringLiteral(" Os nomes de remessa que restam para hoje já são de arquivos da pasta de remessa %1:"
+                                                " %2 (o mais antigo de %3). Mova para outra pasta os arquivos que já foram"
+                                                " enviados ao banco e gere a remessa novamente.")
+                                     .arg(p, nomes.join(QStringLiteral(", ")), antigo.toString(QStringLiteral("dd/MM/yyyy"))));
         }
         if (!QFileInfo::exists(nome))
             return nome;
+        ocupados << QFileInfo(nome);
     }
 }
 

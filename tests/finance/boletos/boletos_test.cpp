@@ -208,6 +208,41 @@ TEST_F(BoletosTest, ATakenNameMovesToTheNextCounterAndAFailedWriteNamesTheFolder
     }
 }
 
+// Sicredi takes nine names a day; last year's nine files of the same day leave none. The
+// remittance is refused, saying which files hold the names and what to do, and changes nothing.
+TEST_F(BoletosTest, SicredisNineNamesTakenByOldFilesAreNamedInTheRefusal)
+{
+    db::execute(db, QStringLiteral("update contas set numerobanco = '748', banco = 'Sicredi', agencia = '0165', agenciadig = '02',"
+                                   " numero = '12345', carteira = '1', codcedente = '00623', cnab = '240' where idconta = 4"));
+    db.transaction().commitRetaining();
+    const QDir pasta(remessas);
+    QStringList nomes;
+    for (int i = 1; i <= 9; ++i) {
+        nomes << (i == 1 ? QStringLiteral("00623307.CRM") : QStringLiteral("00623307.RM%1").arg(i));
+        QFile f(pasta.filePath(nomes.back()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("do ano passado");
+        ASSERT_TRUE(f.flush());
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2025, 3, 7), QTime(10 + i, 0)), QFileDevice::FileModificationTime));
+    }
+    try {
+        boletos::gera_remessa(db, 4, {101}, Movimento::Registro, kAgoraBoletos);
+        ADD_FAILURE() << "a remittance was made";
+    } catch (const boleto::Erro& e) {
+        EXPECT_EQ(e.mensagem(),
+                  QStringLiteral("O Sicredi aceita no máximo 9 remessas por dia. Os nomes de remessa que restam para hoje já são"
+                                 " de arquivos da pasta de remessa %1: %2 (o mais antigo de 07/03/2025). Mova para outra pasta os"
+                                 " arquivos que já foram enviados ao banco e gere a remessa novamente.")
+                      .arg(QDir::toNativeSeparators(QFileInfo(remessas).absoluteFilePath()), nomes.join(QStringLiteral(", "))));
+    }
+    EXPECT_EQ(boleto(101, "situacao2"), "Novo");
+    EXPECT_EQ(arquivos().size(), 9);
+    // the folder emptied of them, the day's first name is free again
+    for (const QString& n : nomes)
+        ASSERT_TRUE(QFile::remove(pasta.filePath(n)));
+    EXPECT_EQ(QFileInfo(boletos::gera_remessa(db, 4, {101}, Movimento::Registro, kAgoraBoletos)).fileName(), "00623307.CRM");
+}
+
 TEST_F(BoletosTest, DueDateChangeKeepsTheRemittanceDateAndAnyStatusBecomesRemessa)
 {
     boletos::gera_remessa(db, 4, {101}, Movimento::Registro, kAgoraBoletos);
