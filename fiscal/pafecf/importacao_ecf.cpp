@@ -12,6 +12,8 @@
 #include "sales/pedidos/pedidos.h"
 #include "stock/movimentos/movimentos.h"
 
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -334,6 +336,23 @@ QString destino_em_old(const QFileInfo& info)
     }
 }
 
+// Moves the file into "old"; on a failure, why, in words the user can act on.
+QString move_para_old(const QFileInfo& info, const QString& destino)
+{
+    const QFileInfo old(info.dir().filePath(u"old"_s));
+    if (old.exists() && !old.isDir())
+        return u"Há um arquivo chamado old na pasta %1, no lugar da pasta old: renomeie-o ou retire-o dessa pasta."_s.arg(
+            QDir::toNativeSeparators(info.absolutePath()));
+    if (!info.dir().mkpath(u"old"_s))
+        return u"A pasta old não pôde ser criada: %1."_s.arg(qt_error_string(errno));
+    QFile f(info.filePath());
+    if (f.rename(destino))
+        return QString();
+    if (!QFileInfo::exists(info.filePath()))
+        return u"O arquivo já não está na pasta: outro terminal o importou e o moveu para a pasta old."_s;
+    return f.errorString() + u'.';
+}
+
 } // namespace
 
 void importa_registros_ecf(db::Database& db, const ContextoEcf& c, const QString& caminho,
@@ -349,8 +368,8 @@ void importa_registros_ecf(db::Database& db, const ContextoEcf& c, const QString
                 imp.registro(r.campos);
             // moved before the commit: a second terminal that read the same file cannot move it
             // any more, and books nothing of it
-            if (!info.dir().mkpath(u"old"_s) || !QFile::rename(caminho, destino))
-                throw db::Error(u"Não foi possível mover o arquivo %1 para a pasta old; nada dele foi importado."_s.arg(info.fileName()));
+            if (const QString porque = move_para_old(info, destino); !porque.isEmpty())
+                throw db::Error(u"Não foi possível mover o arquivo %1 para a pasta old; nada dele foi importado. %2"_s.arg(info.fileName(), porque));
             movido = true;
         });
     } catch (...) {

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -280,8 +281,13 @@ TEST_F(ImportacaoEcfTest, AFailingRowBooksNothingAndTwoTerminalsBookAFileOnce)
     log.clear();
     pafecf::importa_arquivo_ecf(DM->Database, contexto, c, log);
     QStringList log2;
-    EXPECT_THROW(pafecf::importa_registros_ecf(*outro, contexto, c, std::get<std::vector<pafecf::RegistroEcf>>(lido), log2),
-                 db::Error);
+    try {
+        pafecf::importa_registros_ecf(*outro, contexto, c, std::get<std::vector<pafecf::RegistroEcf>>(lido), log2);
+        ADD_FAILURE() << "booked twice";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), u"Não foi possível mover o arquivo c.djm para a pasta old; nada dele foi importado. O arquivo já não está"
+                               " na pasta: outro terminal o importou e o moveu para a pasta old."_s);
+    }
     outro->transaction().commit();
     DM->Transaction().commitRetaining();
     EXPECT_EQ(um(u"select count(*) from vendas"_s).toInt(), 2);
@@ -321,6 +327,30 @@ TEST_F(ImportacaoEcfTest, AFileOfANameSeenBeforeIsBookedUnlessItsBytesWereBooked
         EXPECT_EQ(um(u"select count(*) from contasrec"_s).toInt(), 2);
     }
     EXPECT_EQ(QDir(pastaEcf + u"/old"_s).entryList(QDir::Files).size(), 2);
+}
+
+// A file named "old" where the folder goes: the import is refused saying so, nothing booked, the
+// file left where it was.
+TEST_F(ImportacaoEcfTest, AFileWhereTheOldFolderGoesIsNamedAndNothingIsBooked)
+{
+    QFile tampa(pastaEcf + u"/old"_s);
+    ASSERT_TRUE(tampa.open(QIODevice::WriteOnly));
+    tampa.close();
+    const QString c = arquivo(u"MOVTO.djm"_s, {cupom(u"1"_s, u"1"_s, {}, {}, u"10"_s, u"0"_s), item(u"1"_s, u"P1"_s, u"1"_s, u"10"_s),
+                                                 pagamento(u"DN"_s, u"10"_s)});
+    const int vendas = um(u"select count(*) from vendas"_s).toInt();
+    QStringList log;
+    try {
+        pafecf::importa_arquivo_ecf(DM->Database, contexto, c, log);
+        ADD_FAILURE() << "booked without its move";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), u"Não foi possível mover o arquivo MOVTO.djm para a pasta old; nada dele foi importado. Há um arquivo"
+                               " chamado old na pasta %1, no lugar da pasta old: renomeie-o ou retire-o dessa pasta."_s
+                                   .arg(QDir::toNativeSeparators(QFileInfo(c).absolutePath())));
+    }
+    EXPECT_TRUE(QFile::exists(c));
+    EXPECT_EQ(um(u"select count(*) from vendas"_s).toInt(), vendas);
+    EXPECT_EQ(um(u"select count(*) from contasrec"_s).toInt(), 0);
 }
 
 TEST_F(ImportacaoEcfTest, TheWindowBooksTheListedFilesAndStopsAtTheFirstBadOne)
