@@ -49,9 +49,9 @@ public:
         QFont fonte = font();
         fonte.setPointSizeF(7.5);
         setFont(fonte);
-        title().label({0, 23, 0, 0}, QString()).center().name(QStringLiteral("QRTitRep%1Sub").arg(n));
-        title().hline(27.5, 0.3);
-        title().height(29);
+        // the filter line below the title's foot, as the other listings lay it
+        title().label({0, 27, 0, 0}, QString()).center().name(QStringLiteral("QRTitRep%1Sub").arg(n));
+        title().height(32);
         if (retrato) {
             // two lines a row: who and what over status, dates and amounts
             coluna(QStringLiteral("Emp"), QStringLiteral("EMPRESA"), 8);

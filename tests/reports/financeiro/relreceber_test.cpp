@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 
 // Receivables around today: one open and ten days overdue, one open due today, one received and
 // one cancelled (both overdue), a renegotiated one, the balance row (id 0) and a second company's.
@@ -203,6 +204,36 @@ TEST(RelContasLayout, ColumnHeadsPrintWhole)
         for (const QString& s : t)
             EXPECT_FALSE(s.contains(QChar(0x2026))) << s.toStdString();
     }
+}
+
+// The filter line stands below the title, nothing printed over another, with rows or none.
+TEST(RelContasLayout, TheFilterLineStandsClearOfTheTitle)
+{
+    using M = TRelContasReceberForm::Modelo;
+    using L = TRelContasReceberForm::Lado;
+    const QStringList colunas{QStringLiteral("EMPRESA"), QStringLiteral("IDCONTAREC"), QStringLiteral("IDCONTAPAG"),
+                              QStringLiteral("NOMECONTA"), QStringLiteral("CLIENTE"), QStringLiteral("FORNECEDOR"),
+                              QStringLiteral("GRUPO"), QStringLiteral("SITUACAO"), QStringLiteral("DATACAD"),
+                              QStringLiteral("DATAVENCTO"), QStringLiteral("DATAPAG"), QStringLiteral("VALOR"), QStringLiteral("VALORPAG")};
+    const QDate d(2026, 3, 10);
+    const QVariantList linha{1, 7, 7, QStringLiteral("Parcela"), QStringLiteral("ANA"), QStringLiteral("ANA"), QStringLiteral("VENDAS"),
+                             QStringLiteral("Recebida"), d, d, d, 10.0, 10.0};
+    const QString filtro = QStringLiteral("Filtro por data de vencimento: 01/01/2000 ao dia 31/12/2030");
+    QTemporaryDir pasta;
+    for (const M modelo : {M::Retrato, M::Paisagem})
+        for (const L lado : {L::Receber, L::Pagar})
+            for (const bool comLinhas : {true, false}) {
+                SCOPED_TRACE(int(modelo) * 100 + int(lado) * 10 + int(comLinhas));
+                TRelContasReceberForm rel(modelo, lado, CabecalhoRel{});
+                rel.setTitulo(lado == L::Pagar ? QStringLiteral("RELATÓRIO DE CONTAS A PAGAR / PAGAS")
+                                               : QStringLiteral("RELATÓRIO DE CONTAS A RECEBER / RECEBIDAS"));
+                rel.setSubtitulo(filtro);
+                rel.setTotais(TRelContasReceberForm::total(10), TRelContasReceberForm::total(10));
+                const QString arq = pasta.filePath(QStringLiteral("contas.pdf"));
+                ASSERT_TRUE(rel.gera(colunas, comLinhas ? std::vector<QVariantList>{linha} : std::vector<QVariantList>{}).savePdf(arq));
+                EXPECT_EQ(palavrasSobrepostas(arq), QStringList());
+                EXPECT_TRUE(palavrasInteiras(simples(pdfText(arq)), filtro));
+            }
 }
 
 TEST_F(RelReceberTest, ExportGivesAnOpenReceivableAnEmptyReceiptAndAccount)
