@@ -120,6 +120,6 @@ std::unique_ptr<TRelBaseForm> TGeraKardexForm::relatorio() const
 {
     auto r = std::make_unique<TRelKardexForm>(codigo_->text() + QStringLiteral(" - ") + descricao_->text());
     if (porData_->isChecked())
-        poe_subtitulo(*r, subtitulo_periodo(de_->date(), ate_->date()));
+        poe_subtitulo(*r, subtitulo_periodo_aberto(de_->date(), ate_->date()));
     return r;
 }

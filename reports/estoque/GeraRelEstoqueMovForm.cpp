@@ -50,6 +50,11 @@ QString TGeraRelEstoqueMovForm::subtitulo() const
     return subtitulo_periodo(de_->date(), ate_->date());
 }
 
+QString TGeraRelEstoqueMovForm::subtituloAberto() const
+{
+    return subtitulo_periodo_aberto(de_->date(), ate_->date());
+}
+
 db::Consulta TGeraRelEstoqueMovForm::consulta() const
 {
     auto f = filtro<FiltroMovEstoque>();
@@ -106,6 +111,6 @@ std::unique_ptr<TRelBaseForm> TGeraRelEstoqueSemMovForm::relatorio() const
 {
     auto r = std::make_unique<TRelEstoqForm>(TRelEstoqForm::Modelo::Um);
     r->setName(QStringLiteral("Relatório de Produtos Sem Movimentação"));
-    poe_subtitulo(*r, subtitulo());
+    poe_subtitulo(*r, subtituloAberto());
     return r;
 }

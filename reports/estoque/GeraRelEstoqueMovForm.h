@@ -16,7 +16,10 @@ protected:
     db::Consulta consulta() const override;
     std::unique_ptr<TRelBaseForm> relatorio() const override;
     void preencheMov(FiltroMovEstoque& f) const;
+    // the movement report applies no period without its first date; the one without movement
+    // applies either date alone, and says so
     QString subtitulo() const;
+    QString subtituloAberto() const;
 
 private:
     QLineEdit* codigo_;

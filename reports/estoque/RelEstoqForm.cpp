@@ -147,6 +147,14 @@ QString subtitulo_periodo(const QDate& de, const QDate& ate)
            + ate.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
+QString subtitulo_periodo_aberto(const QDate& de, const QDate& ate)
+{
+    if (!de.isValid() && !ate.isValid())
+        return {};
+    return QStringLiteral("Por data de movimentação: ") + de.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" à ")
+           + ate.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
 TRelKardexForm::TRelKardexForm(const QString& produto, const CabecalhoRel& c) : TRelBaseForm(Opcoes{.paginas = true}, c)
 {
     setName(QStringLiteral("Kardex"));

@@ -34,6 +34,8 @@ public:
 void poe_subtitulo(TRelBaseForm& r, const QString& texto);
 // "Por data de movimentação: " and the period, when its first date is set.
 QString subtitulo_periodo(const QDate& de, const QDate& ate);
+// The same for a report that filters by either date alone: the end left open is left blank.
+QString subtitulo_periodo_aberto(const QDate& de, const QDate& ate);
 
 // "RELATÓRIO DE KARDEX": a product's counted lines with their invoice and the running balance.
 class TRelKardexForm : public TRelBaseForm

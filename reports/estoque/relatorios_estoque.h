@@ -76,7 +76,7 @@ std::vector<QVariantList> sem_movimento(const FiltroSemMovEstoque& f, db::Query&
 struct FiltroKardex : FiltroRelatorio
 {
     QString codigo; // compared with like, as chosen
-    QDate de, ate;  // a period only when both are set
+    QDate de, ate;  // either one alone bounds the period
 };
 db::Consulta relatorio_kardex(const FiltroKardex& f);
 void saldo_kardex(const FiltroKardex& f, QStringList& colunas, std::vector<QVariantList>& linhas);

@@ -454,6 +454,14 @@ TEST_F(RelMovEstoqueTest, ProductsWithoutMovementAreValuedLikeTheStock)
                             QStringLiteral("TOTAL COMPRA: R$ 20,00 Varejo: R$ 32,00 Atacado: R$ 32,00 Especial: R$ 32,00")}))
         << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("ARRUELA")));
+
+    // "De" empty filters up to "Até", and the heading says so
+    achar<ui::DateEdit>(f, "sDateEdit1")->setDate({});
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    const QString aberto = previas.texto();
+    EXPECT_TRUE(emOrdem(aberto, {QStringLiteral("RELATÓRIO DE PRODUTOS SEM MOVIMENTAÇÃO DE ESTOQUE"),
+                                 QStringLiteral("Por data de movimentação: à 31/03/2024"), QStringLiteral("VLR COMPRA")}))
+        << aberto.toStdString();
 }
 
 class KardexTest : public RelEstoqueTest
@@ -604,6 +612,22 @@ TEST_F(KardexTest, StockCardPrintsItsInvoicesAndAsksForCompanyAndProduct)
     t = previas.texto();
     EXPECT_TRUE(emOrdem(t, {QStringLiteral("Por data de movimentação: 01/03/2024 à 31/03/2024"), QStringLiteral("VENDA 300 000123 / 1 Saída 3 R$ 2,00 R$ 2,00 11")}))
         << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("AJUSTE")));
+
+    // either end left open: the heading says the end that filters
+    achar<ui::DateEdit>(f, "sDateEdit1")->setDate({});
+    achar<ui::DateEdit>(f, "sDateEdit2")->setDate(QDate(2024, 2, 28));
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("RELATÓRIO KARDEX"), QStringLiteral("Por data de movimentação: à 28/02/2024"),
+                            QStringLiteral("PRODUTO: K1 - CABO PP"), QStringLiteral("AJUSTE")}))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("000123")));
+    achar<ui::DateEdit>(f, "sDateEdit1")->setDate(QDate(2024, 3, 1));
+    achar<ui::DateEdit>(f, "sDateEdit2")->setDate({});
+    achar<QPushButton>(f, "sBitBtn1")->click();
+    t = previas.texto();
+    EXPECT_TRUE(emOrdem(t, {QStringLiteral("Por data de movimentação: 01/03/2024 à"), QStringLiteral("000123")})) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("AJUSTE")));
 }
 
