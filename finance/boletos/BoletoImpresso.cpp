@@ -230,10 +230,11 @@ QString documento(const QString& d)
     return d;
 }
 
-// "Name - CNPJ: ...", the name alone when there is no document
+// "CNPJ: ... - Name", the name alone when there is no document: the document first, so that a
+// name too long for its box loses its end and never the document
 QString com_documento(const QString& nome, const QString& doc)
 {
-    return doc.trimmed().isEmpty() ? nome : nome + QStringLiteral(" - ") + doc;
+    return doc.trimmed().isEmpty() ? nome : doc + QStringLiteral(" - ") + nome;
 }
 
 } // namespace

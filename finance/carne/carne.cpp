@@ -99,18 +99,28 @@ report::Document documento_carne(const Carne& c, bool faixaCliente, const QStrin
     if (faixaCliente) {
         report::Band& t = r.title();
         t.box(QRectF(0, 0, 190, 52), 0.3);
-        for (int i = 0; i < cabecalho.size() && i < 4; ++i)
-            t.label(QRectF(3, 2 + i * 4.5, 140, 4.5), cabecalho[i]).size(i == 0 ? 10 : 8).bold(i == 0);
+        // each header line over as many lines as it takes beside the logo; what follows moves down
+        qreal yc = 2;
+        for (int i = 0; i < cabecalho.size() && i < 4; ++i) {
+            QFont f = r.font();
+            f.setPointSizeF(i == 0 ? 10 : 8);
+            f.setBold(i == 0);
+            for (const QString& parte : report::wrapLines(f, cabecalho[i], 140)) {
+                t.label(QRectF(3, yc, 140, 4.5), parte).size(i == 0 ? 10 : 8).bold(i == 0);
+                yc += 4.5;
+            }
+        }
         if (!logo.isNull())
             t.image(QRectF(150, 2, 37, 18), logo);
-        t.label(QRectF(3, 22, 80, 4.5), S("Dados do Cliente")).bold().size(9);
-        t.line(QPointF(3, 26.5), QPointF(32, 26.5));
+        const qreal desce = std::max<qreal>(0, yc - 20);
+        t.label(QRectF(3, 22 + desce, 80, 4.5), S("Dados do Cliente")).bold().size(9);
+        t.line(QPointF(3, 26.5 + desce), QPointF(32, 26.5 + desce));
         const std::pair<const char*, QString> linhas[] = {{"Nome:", c.razao}, {"CPF/CNPJ:", c.cnpjcpf}, {"Endereço:", c.endereco},
                                                           {"Cidade / UF:", c.cidade}, {"Telefone:", c.telefones}};
         // each value over as many lines as it takes, the box growing with them
         QFont oito = r.font();
         oito.setPointSizeF(8);
-        qreal y = 28;
+        qreal y = 28 + desce;
         for (const auto& [rotulo, valor] : linhas) {
             t.label(QRectF(3, y, 22, 4), S(rotulo)).size(8).bold();
             QStringList partes = report::wrapLines(oito, valor, 160);
@@ -136,32 +146,41 @@ report::Document documento_carne(const Carne& c, bool faixaCliente, const QStrin
     const Campo direita[] = {{114, 6, 76, "CLIENTE", "NOME"}, {114, 15, 76, "HISTÓRICO", "HIST"}, {114, 24, 37, "VALOR DA PARCELA", "VALOR"},
                              {153, 24, 37, "JUROS", ""}, {114, 33, 37, "PARCELA", "PARCELA"}, {153, 33, 37, "DESCONTO", ""},
                              {114, 42, 37, "VENCIMENTO", "VENCTO"}, {153, 42, 37, "TOTAL", ""}, {114, 51, 76, "DATA DA COMPRA", "COMPRA"}};
-    // the client's cell has room for a long name over three lines; the cells under it move down
-    constexpr qreal kNome = 2.5;
+    // the client's cell has room for a long name over three lines, the history's for two (a word
+    // wider than the cell broken inside); the cells under them move down. Four slips of 68,5 mm
+    // still fill a page.
+    constexpr qreal kNome = 2.5, kHist = 2.5;
+    const auto extra = [&](const Campo& k) {
+        const QByteArray col(k.coluna);
+        return col == "NOME" ? kNome : col == "HIST" ? kHist : 0;
+    };
     for (const Campo* lado : {esquerda, direita}) {
         for (int i = 0; i < 9; ++i) {
             const Campo& k = lado[i];
-            const bool nome = QByteArray(k.coluna) == "NOME";
-            const qreal y = k.y + (k.y > 6 ? kNome : 0);
-            const qreal alto = nome ? 9 + kNome : 9;
+            const QByteArray col(k.coluna);
+            const qreal y = k.y + (k.y > 6 ? kNome : 0) + (k.y > 15 ? kHist : 0);
+            const qreal alto = 9 + extra(k);
             d.box(QRectF(k.x, y, k.w, alto), 0.2);
             d.label(QRectF(k.x + 1, y + 0.5, k.w - 2, 3), S(k.titulo)).size(5.5);
             if (*k.coluna) {
                 auto& e = d.field(QRectF(k.x + 1, y + 3.8, k.w - 2, alto - 4.5), valor(k.coluna)).size(8.5).bold();
-                if (QByteArray(k.coluna) != "NOME")
+                if (col == "HIST")
+                    e.wrap().center();
+                else if (col != "NOME")
                     e.center();
             }
         }
     }
-    d.label(QRectF(37, 44 + kNome, 73, 5), S("[CARIMBO / ASSINATURA]")).bold().italic().size(8).center();
+    constexpr qreal kDesce = kNome + kHist;
+    d.label(QRectF(37, 44 + kDesce, 73, 5), S("[CARIMBO / ASSINATURA]")).bold().italic().size(8).center();
     for (qreal x : {0.0, 114.0}) {
         d.field(QRectF(x, 0, x == 0 ? 110 : 76, 5), [](const report::Row& row) {
              return row.value(QStringLiteral("QUITADO")).toBool() ? kQuitado : QString();
          }).bold().size(10).center();
     }
-    d.line(QPointF(112, 6), QPointF(112, 60 + kNome), 0.1);
-    d.line(QPointF(0, 63), QPointF(190, 63), 0.1);
-    d.height(66);
+    d.line(QPointF(112, 6), QPointF(112, 60 + kDesce), 0.1);
+    d.line(QPointF(0, 63 + kHist), QPointF(190, 63 + kHist), 0.1);
+    d.height(66 + kHist);
     std::vector<QVariantList> linhas;
     const QString compra = c.datalancamento.toString(S("dd/MM/yyyy"));
     for (const ParcelaCarne& p : c.parcelas)

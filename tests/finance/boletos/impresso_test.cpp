@@ -157,5 +157,12 @@ TEST(BoletoImpresso, LongestTextsPrintWholeAndNoSmallerThanTheCaptions)
             EXPECT_TRUE(palavrasInteiras(texto, t));
         if (nome.contains(QStringLiteral("demonstrativo")))
             EXPECT_TRUE(palavrasInteiras(texto, m.linha.demonstrativo));
+        // every box of a party shows its document whole, the stubs' narrow ones too: the clearing
+        // slip has one of each, each stub one more
+        const QString simples_ = simples(texto);
+        const int caixas = nome.contains(QStringLiteral("entrega")) ? 3 : nome.contains(QStringLiteral("demonstrativo")) ? 2 : 1;
+        EXPECT_EQ(simples_.count(QStringLiteral("CNPJ: 12.345.678/0001-95 - COMÉRCIO")), caixas) << simples_.toStdString();
+        EXPECT_EQ(simples_.count(QStringLiteral("CPF: 123.456.789-09 - MARIA")), caixas) << simples_.toStdString();
+        EXPECT_EQ(simples_.count(QStringLiteral("CNPJ: 98.765.432/0001-98 - DISTRIBUIDORA")), caixas == 1 ? 1 : 2) << simples_.toStdString();
     }
 }

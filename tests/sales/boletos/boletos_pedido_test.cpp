@@ -7,6 +7,7 @@
 #include "platform/boleto/boleto.h"
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Legivel.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/Processo.h"
 
@@ -115,8 +116,8 @@ TEST_F(BoletosPedido, SlipsOfTheOrderInDueDateOrderReadBack)
     EXPECT_FALSE(texto.contains(qsb("20/03/2026"))) << "the receivable without a boleto row";
     EXPECT_TRUE(texto.contains(qsb("Em qualquer banco")));
     // the beneficiary's 14 digits a firm's, the payer's 11 a person's
-    EXPECT_TRUE(texto.contains(qsb("Ótica Visão Ltda - CNPJ: 12.345.678/0001-95")));
-    EXPECT_TRUE(texto.contains(qsb("JOSE ACAI - CPF: 123.456.789-09")));
+    EXPECT_TRUE(texto.contains(qsb("CNPJ: 12.345.678/0001-95 - Ótica Visão Ltda")));
+    EXPECT_TRUE(texto.contains(qsb("CPF: 123.456.789-09 - JOSE ACAI")));
     EXPECT_TRUE(texto.contains(qsb("Protestar em 07/04/2026")));
     barras.sort();
     EXPECT_EQ(barras_lidas(pdf), barras);
@@ -180,7 +181,7 @@ TEST(CarneLongo, KeepsEveryWordAndFigureWhole)
     carne::Carne c;
     c.idcrediario = 1;
     c.nomecliente = c.razao = longo("CLIENTE", 150);
-    c.nmovimento = QStringLiteral("000000000123");
+    c.nmovimento = QString(40, u'W'); // the widest history: one word of wide letters
     c.datalancamento = QDate(2027, 1, 10);
     c.cnpjcpf = QStringLiteral("12.345.678/0001-95");
     c.endereco = carne::endereco_carne(longo("RUA", 150), QStringLiteral("1234567890"), longo("BAIRRO", 80), QStringLiteral("13010-000"));
@@ -189,15 +190,24 @@ TEST(CarneLongo, KeepsEveryWordAndFigureWhole)
     for (int i = 1; i <= 3; ++i)
         c.parcelas.push_back({{QStringLiteral("0%1/03").arg(i), QStringLiteral("Carnê"), QDate(2027, 1 + i, 10), documentos::limite().centavos()},
                               QStringLiteral("a Receber")});
-    const report::Document d = carne::documento_carne(c, true, {longo("CAB", 66), QStringLiteral("Rua A, 1")});
+    const report::Document d = carne::documento_carne(c, true, {longo("CAB", 150), QStringLiteral("Rua A, 1")});
     EXPECT_EQ(d.shortened(), QStringList());
     QDir().mkpath(test_dir());
     const QString pdf = QDir(test_dir()).filePath(QStringLiteral("carne_longo.pdf"));
     ASSERT_TRUE(d.savePdf(pdf));
+    EXPECT_TRUE(legivel(d, 5.5));
+    EXPECT_EQ(palavrasSobrepostas(pdf), QStringList());
     const QString t = pdfText(pdf);
     const QString reais = report::formatNumber(documentos::coluna(documentos::limite()).toDouble(), QStringLiteral("#,##0.00"));
-    for (const QString& e : {longo("CLIENTE", 150), c.endereco, c.cidade, longo("CAB", 66)})
+    for (const QString& e : {longo("CLIENTE", 150), c.endereco, c.cidade, longo("CAB", 150)})
         EXPECT_TRUE(palavrasInteiras(t, e));
-    // each instalment's two stubs
+    // each instalment's two stubs, the history's every letter in each
     EXPECT_EQ(t.count(reais), 6) << t.toStdString();
+    EXPECT_EQ(t.count(u'W'), 6 * 40) << t.toStdString();
+
+    // four slips a page, whatever their history
+    c.parcelas.resize(8, c.parcelas.front());
+    EXPECT_EQ(carne::documento_carne(c, false, {}).pageCount(), 2);
+    c.parcelas.push_back(c.parcelas.front());
+    EXPECT_EQ(carne::documento_carne(c, false, {}).pageCount(), 3);
 }
