@@ -149,6 +149,7 @@ TEST(BoletoImpresso, LongestTextsPrintWholeAndNoSmallerThanTheCaptions)
             boletos::imprime_boletos(c, {m}, boletos::modelo_boleto(nome), QDateTime(QDate(2026, 3, 7), QTime(9, 0)));
         EXPECT_TRUE(legivel(doc, 5.5));
         ASSERT_TRUE(doc.savePdf(pdf));
+        EXPECT_EQ(palavrasSobrepostas(pdf), QStringList());
         const QString texto = pdfText(pdf);
         for (const QString& t : {c.cedente.nome, m.titulo.sacado.nome, m.titulo.sacado.logradouro + QStringLiteral(", 1234567890"), m.titulo.sacado.bairro,
                                  m.titulo.sacado.cidade, m.titulo.avalista.nome, m.localPagamento, m.linha.instrucao,
