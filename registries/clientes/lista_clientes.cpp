@@ -3,6 +3,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
+#include "registries/comum/cadastros.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -163,6 +164,8 @@ int ordens_servico_cliente(db::Database& db, int empresa, const QString& cod)
 void exclui_cliente(db::Database& db, int idcliente)
 {
     db::emUnidade(db, [&] {
+        // her documents stay under her code: no client registered later may take it
+        marca_codigo_excluido(db, QStringLiteral("CLIENTES"), QStringLiteral("COD"), QStringLiteral("IDCLIENTE"), idcliente);
         db::execute(db, QStringLiteral("delete from clientes where idcliente = :id"), {{QStringLiteral("id"), idcliente}});
     });
 }

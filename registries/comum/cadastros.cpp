@@ -5,6 +5,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+
 QString proximo_codigo(db::Database& db, const QString& tabela, const QString& coluna, int empresa, int largura)
 {
     // Only all-digit codes take part: one typed some other way (older data, imports) would
@@ -14,8 +17,40 @@ QString proximo_codigo(db::Database& db, const QString& tabela, const QString& c
                                                      " where empresa = :pempresa and %2 similar to '[0-9]{1,18}'")
                                           .arg(db::checkIdentifier(tabela), db::checkIdentifier(coluna)),
                                       {{QStringLiteral("pempresa"), empresa}});
-    const qlonglong n = maior.isNull() ? 1 : maior.toLongLong() + 1;
+    const qint64 excluido = maior_codigo_excluido(db, tabela, empresa);
+    const qint64 n = (maior.isNull() ? excluido : std::max<qint64>(maior.toLongLong(), excluido)) + 1;
     return QString::number(n).rightJustified(largura, u'0');
+}
+
+qint64 maior_codigo_excluido(db::Database& db, const QString& tabela, int empresa)
+{
+    return db::scalar(db, QStringLiteral("select codigo from codigos_excluidos where empresa = :pempresa and cadastro = :cadastro"),
+                      {{QStringLiteral("pempresa"), empresa}, {QStringLiteral("cadastro"), tabela.toUpper()}})
+        .toLongLong();
+}
+
+void marca_codigo_excluido(db::Database& db, const QString& tabela, const QString& coluna, const QString& chave,
+                           const QVariant& id)
+{
+    db::Query q(db, QStringLiteral("select %2, empresa from %1 where %3 = :id")
+                        .arg(db::checkIdentifier(tabela), db::checkIdentifier(coluna), db::checkIdentifier(chave)));
+    q.bind(QStringLiteral("id"), id);
+    q.open();
+    if (q.eof() || q.value(1).isNull())
+        return;
+    static const QRegularExpression digitos(QStringLiteral("^[0-9]{1,18}$"));
+    const QString codigo = q.value(0).toString().trimmed();
+    const int empresa = q.value(1).toInt();
+    q.close();
+    if (!digitos.match(codigo).hasMatch())
+        return;
+    const qint64 n = codigo.toLongLong();
+    if (n <= maior_codigo_excluido(db, tabela, empresa))
+        return;
+    db::execute(db,
+                QStringLiteral("update or insert into codigos_excluidos (empresa, cadastro, codigo) values (:pempresa, :cadastro, :codigo)"
+                               " matching (empresa, cadastro)"),
+                {{QStringLiteral("pempresa"), empresa}, {QStringLiteral("cadastro"), tabela.toUpper()}, {QStringLiteral("codigo"), n}});
 }
 
 QString documento_digitos(const QString& texto)

@@ -80,6 +80,8 @@ QVariant grava_fornecedor(db::Database& db, db::Record& f, int empresa)
 void exclui_fornecedor(db::Database& db, int idfornecedor)
 {
     db::emUnidade(db, [&] {
+        // its purchases and payables stay under its code: no supplier registered later may take it
+        marca_codigo_excluido(db, QStringLiteral("FORNECEDORES"), QStringLiteral("COD"), QStringLiteral("IDFORNECEDOR"), idfornecedor);
         db::execute(db, QStringLiteral("delete from fornecedores where idfornecedor = :id"), {{QStringLiteral("id"), idfornecedor}});
     });
 }

@@ -8,9 +8,11 @@
 #include "platform/db/Record.h"
 #include "platform/db/Unidade.h"
 #include "platform/money/Decimal.h"
+#include "registries/comum/cadastros.h"
 #include "platform/db/Consulta.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -175,7 +177,9 @@ QString proximo_codigo_produto(db::Database& db, int empresa, int digitos)
 {
     const QVariant maior = db::scalar(
         db, QStringLiteral("select max(cast(nprod as bigint)) as numero from produtos where empresa = :pempresa"), {{kEmpresa, empresa}});
-    return formata_codigo_produto(maior.isNull() || !maior.isValid() ? 1 : maior.toLongLong() + 1, digitos);
+    const qint64 excluido = maior_codigo_excluido(db, QStringLiteral("PRODUTOS"), empresa);
+    return formata_codigo_produto((maior.isNull() || !maior.isValid() ? excluido : std::max<qint64>(maior.toLongLong(), excluido)) + 1,
+                                  digitos);
 }
 
 std::optional<QString> produto_com_codigo(db::Database& db, int empresa, const QString& nprod)

@@ -58,9 +58,10 @@ const QStringList& situacoes_tributarias();
 // Values an opener already put into the row stay unless listed here.
 void inicia_produto(db::Record& produto, int empresa, const QVariant margens[3]);
 
-// The code a company's next product gets: the highest code of the company as a whole number + 1
-// ("1" for the first), left-padded with zeros to `digitos` (never cut). A stored code that is not
-// a whole number makes the database's conversion fail (db::Error).
+// The code a company's next product gets: one above the highest code of the company as a whole
+// number, or above the highest code its deletes removed when that is higher ("1" for the first),
+// left-padded with zeros to `digitos` (never cut). A stored code that is not a whole number makes
+// the database's conversion fail (db::Error).
 QString proximo_codigo_produto(db::Database& db, int empresa, int digitos);
 // N in decimal, left-padded with zeros to `digitos`, never shortened.
 QString formata_codigo_produto(qint64 n, int digitos);

@@ -3,6 +3,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Record.h"
 #include "platform/db/Unidade.h"
+#include "registries/comum/cadastros.h"
 
 #include <algorithm>
 
@@ -38,7 +39,8 @@ GravacaoServico codigo_servico(db::Database& db, int empresa, const QString& cod
             r.situacao = GravacaoServico::CodigoNaoNumerico;
             return r;
         }
-        r.codigo = formata_codigo_servico(maior.isNull() ? 1 : maior.toLongLong() + 1, digitos);
+        const qint64 excluido = maior_codigo_excluido(db, QStringLiteral("SERVICOS"), empresa);
+        r.codigo = formata_codigo_servico((maior.isNull() ? excluido : std::max<qint64>(maior.toLongLong(), excluido)) + 1, digitos);
     } else if (novo) {
         db::Query q(db, QStringLiteral("select first 1 descricao from servicos where empresa = :pempresa and nservico = :codigo"));
         q.bind(kEmpresa, empresa).bind(QStringLiteral("codigo"), r.codigo);
@@ -65,7 +67,11 @@ GravacaoServico grava_servico(db::Database& db, db::Record& servico, int empresa
 
 void exclui_servico(db::Database& db, const QVariant& idservico)
 {
-    db::emUnidade(db, [&] { db::execute(db, QStringLiteral("delete from servicos where idservico = :id"), {{QStringLiteral("id"), idservico}}); });
+    db::emUnidade(db, [&] {
+        // service-order lines keep its code: no service registered later may take it
+        marca_codigo_excluido(db, QStringLiteral("SERVICOS"), QStringLiteral("NSERVICO"), QStringLiteral("IDSERVICO"), idservico);
+        db::execute(db, QStringLiteral("delete from servicos where idservico = :id"), {{QStringLiteral("id"), idservico}});
+    });
 }
 
 double preco_servico(const ServicoEscolhido& servico, const QString& tabela, const QString& tab02, const QString& tab03)

@@ -28,8 +28,9 @@ struct GravacaoServico
     QString descricao;      // CodigoEmUso: the other service's description
 };
 // The code a service will be saved with: an empty code is generated (highest numeric code of
-// the company + 1, `digitos` wide); a code typed on a new service must be free; an existing
-// service keeps its code unchecked.
+// the company + 1, or one above the highest code its deletes removed when that is higher,
+// `digitos` wide); a code typed on a new service must be free; an existing service keeps its
+// code unchecked.
 GravacaoServico codigo_servico(db::Database& db, int empresa, const QString& codigo, bool novo, int digitos);
 // Saves a service of the company with that code, one unit of work;
 // nothing is saved when the code is refused.

@@ -8,6 +8,7 @@
 #include "platform/db/Consulta.h"
 
 #include "platform/ini/Gravacao.h"
+#include "registries/comum/cadastros.h"
 #include <algorithm>
 #include <QStringEncoder>
 #include <cmath>
@@ -240,6 +241,8 @@ void exclui_produto(db::Database& db, int idproduto)
         const QVariant empresa = db::scalar(db, QStringLiteral("select empresa from produtos where idproduto = :id"), p);
         if (const auto recusa = empresa.isNull() ? std::nullopt : recusa_empresa(empresa.toInt()))
             throw db::Error(*recusa);
+        // its kardex and document lines stay under its code: no product registered later may take it
+        marca_codigo_excluido(db, QStringLiteral("PRODUTOS"), QStringLiteral("NPROD"), QStringLiteral("IDPRODUTO"), idproduto);
         db::execute(db, QStringLiteral("delete from produtosforne where idproduto = :id"), p);
         db::execute(db, QStringLiteral("delete from produtosveic where idproduto = :id"), p);
         db::execute(db, QStringLiteral("delete from produtos where idproduto = :id"), p);

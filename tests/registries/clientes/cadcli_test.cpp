@@ -9,6 +9,7 @@
 #include "registries/cidades/BuscaCidForm.h"
 #include "registries/clientes/CadCliForm.h"
 #include "registries/clientes/clientes.h"
+#include "registries/clientes/lista_clientes.h"
 #include "registries/fornecedores/abre_fornecedor.h"
 #include "registries/funcionarios/abre_funcionario.h"
 #include "registries/produtos/CadProdForm.h"
@@ -156,6 +157,51 @@ TEST_F(CadCliTest, NewPersonAndFirmAreSavedNumberedPerCompanyAndHandedBack)
     EXPECT_TRUE(abre_cadastro_cliente(0, &receptor));
     EXPECT_EQ(receptor.recebidos.back(), qMakePair(QStringLiteral("0001"), QStringLiteral("Cliente da Filial")));
     EXPECT_EQ(campo(DM->Database, QStringLiteral("select empresa from clientes where razao = 'Cliente da Filial'")).toInt(), 2);
+}
+
+// The highest client owes 30,00 and is deleted: the next client registered gets a code of her own,
+// so the receivable (and the credit check that sums it) stays with the client who owed it.
+TEST_F(CadCliTest, ADeletedClientsCodeAndReceivableAreNeverHandedToTheNextClient)
+{
+    const auto sql = [](const QString& s, const QVariantHash& p = {}) { db::execute(DM->Database, s, p); };
+    const auto exclui = [](const char* cod) {
+        exclui_cliente(DM->Database, db::scalar(DM->Database, QStringLiteral("select idcliente from clientes where empresa = 1 and cod = :c"),
+                                                {{QStringLiteral("c"), QString::fromLatin1(cod)}})
+                                         .toInt());
+    };
+    const auto nova = [](const QString& cod = QString()) {
+        db::Record c = DM->registro(QStringLiteral("CLIENTES"));
+        inicia_cliente(c);
+        c.setValue(QStringLiteral("RAZAO"), QStringLiteral("NOVA CLIENTE"));
+        if (!cod.isEmpty())
+            c.setValue(QStringLiteral("COD"), cod);
+        grava_cliente(DM->Database, c, 1);
+        return c.value(QStringLiteral("COD")).toString();
+    };
+    for (const char* cod : {"0001", "0003", "ABC"})
+        sql(QStringLiteral("insert into clientes (idcliente, empresa, cod, razao) values (next value for gen_clientes_id, 1, :c, 'x')"),
+            {{QStringLiteral("c"), QString::fromLatin1(cod)}});
+    sql(QStringLiteral("insert into contasrec (idcontarec, empresa, ndoc, parcela, situacao, valor, datavencto, idcliente, cliente)"
+                       " values (next value for gen_contasrec_id, 1, '000001', '01/01', 'a Receber', 30, current_date, '0003', 'x')"));
+    exclui("0003");
+    exclui("ABC"); // a code that is not a number leaves no mark and stops nothing
+
+    EXPECT_EQ(nova(), QStringLiteral("0004"));
+    const auto terminal = segundoTerminal();
+    EXPECT_EQ(db::scalar(*terminal, QStringLiteral("select count(*) from contasrec where idcliente = '0004'")).toInt(), 0);
+    EXPECT_EQ(db::scalar(*terminal, QStringLiteral("select sum(valor) from contasrec where idcliente = '0003'")).toDouble(), 30.0);
+    EXPECT_EQ(nova(), QStringLiteral("0005"));
+    EXPECT_EQ(db::scalar(*terminal, QStringLiteral("select list(cadastro || ':' || codigo) from codigos_excluidos")).toString(),
+              QStringLiteral("CLIENTES:3"))
+        << "only a delete writes the mark";
+
+    // the mark only rises: a lower code deleted after a higher one keeps the higher
+    exclui("0005");
+    exclui("0001");
+    EXPECT_EQ(proximo_codigo_cliente(DM->Database, 1), QStringLiteral("0006"));
+    // a code typed by hand is kept as typed, even the deleted one's
+    EXPECT_EQ(nova(QStringLiteral("0003")), QStringLiteral("0003"));
+    EXPECT_EQ(proximo_codigo_cliente(DM->Database, 2), QStringLiteral("0001")) << "each company numbers on its own";
 }
 
 TEST_F(CadCliTest, CodesContinueFromTheHighestNumericCodeOfTheCompany)

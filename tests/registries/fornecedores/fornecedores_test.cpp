@@ -215,6 +215,18 @@ TEST_F(FornecedoresTest, CodesFollowTheHighestNumericCode)
     }
 }
 
+// A supplier's purchases and payables keep its code after its delete: no later supplier takes it.
+TEST_F(FornecedoresTest, TheNextSupplierIsNumberedAboveTheCodesDeletesRemoved)
+{
+    for (const auto& [id, cod] : {std::pair{901, "0002"}, std::pair{902, "0007"}})
+        db::execute(DM->Database, QStringLiteral("insert into fornecedores (idfornecedor, empresa, cod, razao) values (:id, 3, :c, 'F')"),
+                    {{"id", id}, {"c", QString::fromLatin1(cod)}});
+    exclui_fornecedor(DM->Database, 902);
+    EXPECT_EQ(proximo_codigo_fornecedor(DM->Database, 3), QStringLiteral("0008"));
+    exclui_fornecedor(DM->Database, 901);
+    EXPECT_EQ(proximo_codigo_fornecedor(DM->Database, 3), QStringLiteral("0008")) << "with none left";
+}
+
 // The document check hands its refusal or its offer to the editor, which shows it.
 TEST(DocumentoTest, CheckGivesTheRefusalOrTheFormattedDocument)
 {

@@ -7,6 +7,7 @@
 #include "platform/ui/MoneyEdit.h"
 #include "registries/produtos/CadProdForm.h"
 #include "registries/produtos/SugestaoPrecoForm.h"
+#include "registries/produtos/lista/lista_produtos.h"
 #include "registries/produtos/produtos.h"
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
@@ -267,6 +268,32 @@ TEST_F(ProdutosTest, ANewProductWithoutACodeIsNumberedFromTheCompanysHighestCode
     EXPECT_NE(f.result(), QDialog::Accepted);
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from produtos")).toInt(), 1);
+}
+
+// A product with stock movements is deleted: the next product starts with no kardex of its own.
+TEST_F(ProdutosTest, ANewProductNeverStartsWithADeletedProductsKardex)
+{
+    produto(4, QStringLiteral("000004"), QStringLiteral("ARRUELA"));
+    produto(5, QStringLiteral("000005"), QStringLiteral("PORCA"));
+    exec(QStringLiteral("insert into prodmov (idprodmov, codigo, empresa, tipo, historico, data, status)"
+                        " values (1, '000001', 1, 'Saída', 'Venda', current_date, 'Concluído')"));
+    exec(QStringLiteral("insert into iprodmov (idiprodmov, codigomovimento, empresa, nprod, descricao, qtdeent, valor, valortotal, tipo,"
+                        " status) values (1, '000001', 1, '000005', 'PORCA', -3, 10, 30, 'Saída', 1)"));
+    exclui_produto(DM->Database, 1005);
+
+    db::Record p = DM->registro(QStringLiteral("PRODUTOS"));
+    const QVariant margens[3];
+    inicia_produto(p, 1, margens);
+    p.setValue(QStringLiteral("DESCRICAO"), QStringLiteral("NOVO"));
+    OpcoesGravacao o;
+    o.digitos = 6;
+    ASSERT_EQ(grava_produto(DM->Database, p, o).situacao, GravacaoProduto::Gravado);
+    EXPECT_EQ(p.value(QStringLiteral("NPROD")).toString(), QStringLiteral("000006"));
+    const QDate hoje = QDate::currentDate();
+    const auto terminal = segundoTerminal();
+    EXPECT_TRUE(historico_produto(*terminal, 1, QStringLiteral("000006"), hoje.addDays(-1), hoje.addDays(1)).empty());
+    EXPECT_EQ(historico_produto(*terminal, 1, QStringLiteral("000005"), hoje.addDays(-1), hoje.addDays(1)).size(), 1u);
+    EXPECT_EQ(proximo_codigo_produto(DM->Database, 2, 6), QStringLiteral("000001")) << "each company numbers on its own";
 }
 
 TEST_F(ProdutosTest, TypedCodesAndBarcodesAreCheckedForNewProductsOnlyAndTheCodeMayFillTheBarcode)

@@ -99,6 +99,19 @@ TEST_F(ServicosTest, AServiceSavedWithoutACodeTakesTheHighestNumberPlusOnePadded
     EXPECT_EQ(formata_codigo_servico(123, 4), QStringLiteral("0123"));
 }
 
+// Service-order lines keep a deleted service's code: the next service is numbered above it, while a
+// code typed on a new service is checked against the services there are.
+TEST_F(ServicosTest, TheNextServiceIsNumberedAboveTheCodesDeletesRemoved)
+{
+    servico(1, "0002", "TROCA DE OLEO");
+    servico(2, "0007", "ALINHAMENTO");
+    exclui_servico(DM->Database, 1002);
+    EXPECT_EQ(codigo_servico(DM->Database, 1, QString(), true, 4).codigo, QStringLiteral("0008"));
+    exclui_servico(DM->Database, 1001);
+    EXPECT_EQ(codigo_servico(DM->Database, 1, QString(), true, 4).codigo, QStringLiteral("0008")) << "with none left";
+    EXPECT_EQ(codigo_servico(DM->Database, 1, QStringLiteral("0007"), true, 4).situacao, GravacaoServico::Gravado);
+}
+
 TEST_F(ServicosTest, TypedCodesAreCheckedOnNewServicesOnlyAndLetterCodesStopTheNumbering)
 {
     servico(1, "0007", "REVISAO");
