@@ -38,6 +38,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using ui::linha;
@@ -680,20 +681,41 @@ int TCadProdForm::idproduto() const
     return novo() ? 0 : registro_.id().toInt();
 }
 
+int TCadProdForm::produtoFornecedores()
+{
+    if (!novo())
+        return idproduto();
+    if (chaveFornecedores_ == 0)
+        chaveFornecedores_ = chave_fornecedores_pendentes(DM->Database);
+    return chaveFornecedores_;
+}
+
+void TCadProdForm::reject()
+{
+    try {
+        descarta_fornecedores_pendentes(DM->Database, std::exchange(chaveFornecedores_, 0));
+    } catch (const db::Error& e) {
+        // the rows left under the key are never listed nor linked to any product
+        mostraErro(e);
+    }
+    ui::EditorRegistro::reject();
+}
+
 void TCadProdForm::salva(db::Record& produto)
 {
     OpcoesGravacao o;
     o.digitos = config::digitos_codigo_produto();
     o.copiarCodigo = config::copia_codigo_barras();
-    o.ligaFornecedores = fornecedoresPendentes;
-    o.empresaFornecedores = DM->empresa(); // the page saves them under the logged-in company
+    o.fornecedoresPendentes = chaveFornecedores_;
     for (int n = 1; n <= 3; ++n)
         o.tabelas << config::nome_tabela_preco(n);
     if (receptor)
         o.gravado = [this](const ProdutoGravado& g) { receptor->produto_gravado(g); };
     const GravacaoProduto g = grava_produto(DM->Database, produto, o);
     switch (g.situacao) {
-    case GravacaoProduto::Gravado: return;
+    case GravacaoProduto::Gravado:
+        chaveFornecedores_ = 0; // the product's own now
+        return;
     case GravacaoProduto::SerialELote:
         ui::mensagem(u"Não é permitido controlar Serial e Lote de um mesmo produto."_s, u"ERRO"_s, ui::Icon::Error);
         break;
@@ -733,7 +755,7 @@ void TCadProdForm::mostraErro(const db::Error& e)
 }
 
 QVariant abre_cadastro_produto(int idproduto, QWidget* parent, RecebeProduto* receptor, const QString& origem,
-                               CodigosFornecedor codigos, const std::function<void(db::Record&)>& preenche)
+                               const std::function<void(db::Record&)>& preenche)
 {
     if (!confere_direito(idproduto == 0 ? direitos::CAD_PROD_CAD : direitos::CAD_PROD_ALT))
         return {};
@@ -744,7 +766,6 @@ QVariant abre_cadastro_produto(int idproduto, QWidget* parent, RecebeProduto* re
         return {};
     }
     f.origem = origem;
-    f.fornecedoresPendentes = codigos == CodigosFornecedor::Pendentes;
     f.receptor = receptor;
     if (ui::execDialog(f) != QDialog::Accepted)
         return {};

@@ -29,9 +29,6 @@ public:
 
     // The opener: "compra" or "venda" for the hand-backs.
     QString origem;
-    // The supplier page saved a code: the codes waiting with product id 0 are linked to the
-    // product at the save.
-    bool fornecedoresPendentes = false;
     // The opener's receiver (none for most openers).
     RecebeProduto* receptor = nullptr;
 
@@ -42,6 +39,8 @@ public:
     void recebe_grupo(const QString& cod, const QString& nome) override;
     void recebe_subgrupo(const QString& cod, const QString& nome) override;
     void recebe_fornecedor(const QString& cod, const QString& razao) override;
+    // "Cancelar", Escape or closing: a new product's supplier codes go with it.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -80,6 +79,8 @@ private:
     void consultaLote();
     QString nprod() const;
     int idproduto() const;
+    // The product id the supplier page's rows carry: a new product's editor's own key.
+    int produtoFornecedores();
 
     int casas_ = 2, casasQtde_ = 0;
     bool custoOculto_ = false;
@@ -94,6 +95,7 @@ private:
     QPushButton *formacao_ = nullptr, *veiculo_ = nullptr, *etiqueta_ = nullptr, *consultaLote_ = nullptr;
     QLabel* imagem_ = nullptr;
     bool localizado_ = true;
+    int chaveFornecedores_ = 0; // a new product's supplier codes wait under it until the save
     QString imagemEscolhida_;
     ui::Grade *seriais_ = nullptr, *lotes_ = nullptr, *historico_ = nullptr, *reservas_ = nullptr;
     ui::EditorLinhas* fornecedores_ = nullptr;

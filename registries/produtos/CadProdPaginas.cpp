@@ -128,7 +128,7 @@ QWidget* TCadProdForm::montaFornecedores()
     connect(cadastrar, &QPushButton::clicked, this, [this] { abre_cadastro_fornecedor(0, this); });
 
     ed->acoes.linhas = [this](QStringList& colunas) {
-        return fornecedores_produto(DM->Database, DM->empresa(), idproduto(), colunas);
+        return fornecedores_produto(DM->Database, DM->empresa(), produtoFornecedores(), colunas);
     };
     ed->acoes.estado = [this, localizar, cadastrar](bool editando) {
         // a code being changed keeps its supplier
@@ -137,8 +137,7 @@ QWidget* TCadProdForm::montaFornecedores()
             w->setEnabled(troca);
     };
     ed->acoes.grava = [this](db::Record& r) {
-        grava_fornecedor_produto(DM->Database, r, DM->empresa(), idproduto(), nprod());
-        fornecedoresPendentes = true;
+        grava_fornecedor_produto(DM->Database, r, DM->empresa(), produtoFornecedores(), nprod());
     };
     ed->acoes.pergunta = [ed](int l) -> std::optional<QString> {
         return u"Deseja excluir o registro selecionado?\r"_s + ed->valor(l, u"FORNECEDOR"_s).toString();

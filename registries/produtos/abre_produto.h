@@ -21,12 +21,8 @@ public:
     virtual void produto_gravado(const ProdutoGravado& produto) = 0;
 };
 
-// Whether supplier codes the opener saved with product id 0 wait for the product the editor saves.
-enum class CodigosFornecedor { Nenhum, Pendentes };
-
 // Opens the editor on a product (0: a new one) modally and frees it; the saved product's id, or
 // nothing when it was not saved. `origem` tags the opener ("compra", "venda"); `preenche` gives a
 // new product the opener's values before the editor's own defaults.
 QVariant abre_cadastro_produto(int idproduto, QWidget* parent = nullptr, RecebeProduto* receptor = nullptr,
-                               const QString& origem = QString(), CodigosFornecedor codigos = CodigosFornecedor::Nenhum,
-                               const std::function<void(db::Record&)>& preenche = {});
+                               const QString& origem = QString(), const std::function<void(db::Record&)>& preenche = {});

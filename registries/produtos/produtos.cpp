@@ -344,14 +344,10 @@ GravacaoProduto grava_produto(db::Database& db, db::Record& produto, const Opcoe
         r.codigo = p.value(QStringLiteral("NPROD")).toString();
         if (o.gravado)
             o.gravado(produto_gravado(p));
-        // the codes waiting are those of a product not saved yet: an existing one has its own
-        if (o.ligaFornecedores && novo)
-            db::execute(db,
-                        QStringLiteral("update produtosforne set idproduto = :id, codigo = :nprod"
-                                       " where idempresa = :pempresa and (idproduto = 0 or idproduto is null)"),
-                        {{QStringLiteral("id"), p.id()},
-                         {kNprod, r.codigo},
-                         {kEmpresa, o.empresaFornecedores.isValid() ? o.empresaFornecedores : empresa}});
+        // only the codes its own editor saved for it: an existing product has its own already
+        if (o.fornecedoresPendentes < 0 && novo)
+            db::execute(db, QStringLiteral("update produtosforne set idproduto = :id, codigo = :nprod where idproduto = :chave"),
+                        {{QStringLiteral("id"), p.id()}, {kNprod, r.codigo}, {QStringLiteral("chave"), o.fornecedoresPendentes}});
     }();
     if (r.situacao != GravacaoProduto::Gravado)
         return r;
@@ -407,6 +403,21 @@ void grava_fornecedor_produto(db::Database& db, db::Record& c, int empresa, int 
 void exclui_fornecedor_produto(db::Database& db, db::Record& c)
 {
     db::emUnidade(db, [&] { c.remove(); });
+}
+
+int chave_fornecedores_pendentes(db::Database& db)
+{
+    // the rows' own generator: every terminal draws from it, and no row id is ever negative
+    return -db::scalar(db, QStringLiteral("select gen_id(gen_produtosforne_id, 1) from rdb$database")).toInt();
+}
+
+void descarta_fornecedores_pendentes(db::Database& db, int chave)
+{
+    if (chave >= 0)
+        return;
+    db::emUnidade(db, [&] {
+        db::execute(db, QStringLiteral("delete from produtosforne where idproduto = :chave"), {{QStringLiteral("chave"), chave}});
+    });
 }
 
 // ---- side pages

@@ -84,8 +84,9 @@ struct OpcoesGravacao
 {
     int digitos = 0;           // EST_QTDEDIGCODPROD
     bool copiarCodigo = false; // EST_COPIARCOD: an empty barcode of a new product takes the code
-    bool ligaFornecedores = false; // the supplier codes waiting with product id 0 take this product, when new
-    QVariant empresaFornecedores;  // the company those codes were saved under (default: the product's)
+    // A new product's: the key its editor saved the product's supplier codes under
+    // (chave_fornecedores_pendentes); those rows, and no other, take the product. 0: none.
+    int fornecedoresPendentes = 0;
     QStringList tabelas;           // the price tables' names, for the captions of a refusal
     // The opener's receiver, run inside the save: what it writes is committed with the product,
     // and a db::Error it throws undoes the whole save.
@@ -119,7 +120,7 @@ QString valida_valores_produto(const db::Record& produto, const QStringList& tab
 // product checks a typed code (or numbers an empty one) and the barcode and copies the code into
 // an empty barcode when asked; stamps DATAALT today and VAR_MOBILE,
 // VAR_PAF "N"; posts (a new row with QTDEDISP 0, an existing one never writes QTDEDISP); runs
-// the receiver; links the waiting supplier codes; all one unit of work. On a
+// the receiver; links the supplier codes its editor saved for it; all one unit of work. On a
 // refusal or an error nothing stays written and `produto` keeps its state (still new, with its
 // changes); on success it is the stored row.
 GravacaoProduto grava_produto(db::Database& db, db::Record& produto, const OpcoesGravacao& opcoes);
@@ -130,13 +131,18 @@ bool marca_cadastrada(db::Database& db, int empresa, const QString& marca);
 void cadastra_marca(db::Database& db, int empresa, const QString& marca);
 
 // ---- supplier codes
-// The company's supplier codes of a product (0: those waiting for a product not saved yet), the
+// The company's supplier codes of a product (of a new one: those under its editor's key), the
 // latest change first.
 std::vector<db::Row> fornecedores_produto(db::Database& db, int empresa, int idproduto, QStringList& colunas);
-// Saves a supplier code of the product (0 while new), one unit of work: CODIGO := nprod,
-// DATAATUALIZA := today, the company.
+// Saves a supplier code of the product (of a new one: under its editor's key), one unit of work:
+// CODIGO := nprod, DATAATUALIZA := today, the company.
 void grava_fornecedor_produto(db::Database& db, db::Record& codigo, int empresa, int idproduto, const QString& nprod);
 void exclui_fornecedor_produto(db::Database& db, db::Record& codigo);
+// The key a new product's editor keeps its supplier codes under until the product's save: a
+// negative number no other editor, on any terminal, ever gets, so that no other product takes them.
+int chave_fornecedores_pendentes(db::Database& db);
+// The editor of a new product closed without saving it: the supplier codes under its key go.
+void descarta_fornecedores_pendentes(db::Database& db, int chave);
 
 // ---- side pages (read only)
 // Available serial numbers: SERIAL, QTDE.

@@ -434,7 +434,7 @@ void ItensCompra::cadastrarProdutoLinha()
         return void(ui::mensagem(U("Sem permissão de acesso."), U("ERRO"), ui::Icon::Error));
     const int l = grade_->linhaAtual();
     const Linha i = c_.itens[size_t(l)];
-    const QVariant id = abre_cadastro_produto(0, this, nullptr, U("compra"), CodigosFornecedor::Pendentes, [i](db::Record& p) {
+    const QVariant id = abre_cadastro_produto(0, this, nullptr, U("compra"), [i](db::Record& p) {
         produto_da_linha(p, i, DM->empresa(), QDate::currentDate(),
                          {config::margem_tabela_preco(1), config::margem_tabela_preco(2), config::margem_tabela_preco(3)});
     });

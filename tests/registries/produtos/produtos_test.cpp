@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -449,7 +450,7 @@ TEST_F(ProdutosTest, NewAndEditSaveAndHandTheProductBackBeforeTheCommit)
             QTest::keyClick(achar(f, QStringLiteral("PRECOCUSTO")), Qt::Key_Return, Qt::AltModifier);
         });
         UiScript caixas;
-        id = abre_cadastro_produto(0, nullptr, &receptor, QStringLiteral("compra"), CodigosFornecedor::Nenhum, [](db::Record& r) {
+        id = abre_cadastro_produto(0, nullptr, &receptor, QStringLiteral("compra"), [](db::Record& r) {
             r.setValue(QStringLiteral("DESCRICAO"), QStringLiteral("DO FORNECEDOR"));
             r.setValue(QStringLiteral("CLASSE"), QStringLiteral("Imobilizado")); // the editor's default wins
             r.setValue(QStringLiteral("UNVENDA"), QStringLiteral("PC"));
@@ -544,68 +545,88 @@ TEST_F(ProdutosTest, SavingFromTheEditorKeepsAStockChangeAnotherTerminalCommitte
     EXPECT_EQ(coluna(*depois, QStringLiteral("qtdedisp"), QStringLiteral("idproduto = 1001")).toDouble(), 3) << "the other terminal's stock";
 }
 
-// A supplier code saved on page 5 of a new product waits with product id 0 and takes the product
-// when it is saved; cancelling another new product leaves its code waiting.
-TEST_F(ProdutosTest, SupplierCodesOfANewProductAreLinkedWhenItIsSaved)
+// A supplier code saved on page 5 of a new product is committed at once under its editor's own
+// key and takes the product when it is saved; another new product's editor neither lists nor takes
+// it, and a cancelled product's codes go with it. A row an older version left with product id 0
+// stays as it was.
+TEST_F(ProdutosTest, SupplierCodesOfANewProductAreKeptApartUntilItsSaveAndGoWithItsCancel)
 {
     configura(QStringLiteral("ativa_cod = 'S'"));
-    UiScript caixas;
-    {
-        TCadProdForm f(0);
-        f.show();
-        auto* paginas = achar<QTabWidget>(f, QStringLiteral("PageControl1"));
-        paginas->setCurrentIndex(4);
-        clica(f, QStringLiteral("bt_pf_cadastrar"));
-        digita(f, QStringLiteral("pf_CODIGOFORNE"), QStringLiteral("XP-7"));
-        f.recebe_fornecedor(QStringLiteral("0003"), QStringLiteral("ALFA PECAS"));
-        digita(f, QStringLiteral("pf_PRECO"), QStringLiteral("4,2"));
-        clica(f, QStringLiteral("bt_pf_confirmar"));
-        EXPECT_TRUE(f.fornecedoresPendentes);
-        EXPECT_EQ(db::scalar(*segundoTerminal(), QStringLiteral("select idproduto || '|' || idfornecedor || '|' || fornecedor"
-                                                                " from produtosforne where codigoforne = 'XP-7'"))
-                      .toString(),
-                  QStringLiteral("0|0003|ALFA PECAS"))
-            << "committed at once with product id 0";
-        digita(f, QStringLiteral("NPROD"), QStringLiteral("555"));
-        digita(f, QStringLiteral("DESCRICAO"), QStringLiteral("COM FORNECEDOR"));
-        clica(f, QStringLiteral("bt_gravar"));
-        ASSERT_EQ(f.result(), QDialog::Accepted) << caixas.texts().join(u'\n').toStdString();
-        const QVariant id = f.produto().id();
-        EXPECT_EQ(db::scalar(*segundoTerminal(), QStringLiteral("select idproduto || '|' || codigo from produtosforne where codigoforne = 'XP-7'"))
-                      .toString(),
-                  id.toString() + QStringLiteral("|555"));
-    }
-    {
-        TCadProdForm f(0);
-        f.show();
+    exec(QStringLiteral("insert into produtosforne (idprodutosforne, idproduto, idempresa, codigoforne, idfornecedor)"
+                        " values (9001, 0, 1, 'ANTIGA', '0003')"));
+    DM->Transaction().commitRetaining();
+    const auto terminal = segundoTerminal();
+    const auto idproduto_de = [&](const char* codigo) {
+        return db::scalar(*terminal, QStringLiteral("select idproduto from produtosforne where codigoforne = :c"),
+                          {{QStringLiteral("c"), QString::fromLatin1(codigo)}});
+    };
+    const auto novo_codigo = [](TCadProdForm& f, const QString& codigo) {
         achar<QTabWidget>(f, QStringLiteral("PageControl1"))->setCurrentIndex(4);
         clica(f, QStringLiteral("bt_pf_cadastrar"));
-        digita(f, QStringLiteral("pf_CODIGOFORNE"), QStringLiteral("XP-8"));
+        digita(f, QStringLiteral("pf_CODIGOFORNE"), codigo);
+        f.recebe_fornecedor(QStringLiteral("0003"), QStringLiteral("ALFA PECAS"));
+        digita(f, QStringLiteral("pf_PRECO"), QStringLiteral("7,5"));
         clica(f, QStringLiteral("bt_pf_confirmar"));
-        f.reject();
+    };
+    UiScript caixas;
+    TCadProdForm salvo(0);
+    salvo.show();
+    novo_codigo(salvo, QStringLiteral("XP-7"));
+    EXPECT_LT(idproduto_de("XP-7").toInt(), 0) << "committed at once, under the editor's key";
+    {
+        // a second new product at the same time, cancelled with Escape
+        TCadProdForm cancelado(0);
+        cancelado.show();
+        novo_codigo(cancelado, QStringLiteral("FOR-A-CANCELADO"));
+        auto* grade = achar<QTableWidget>(cancelado, QStringLiteral("grid_produtosforne"));
+        ASSERT_EQ(grade->rowCount(), 1) << "neither the other editor's code nor the old id-0 row";
+        EXPECT_EQ(grade->item(0, 0)->text(), QStringLiteral("FOR-A-CANCELADO"));
+        EXPECT_LT(idproduto_de("FOR-A-CANCELADO").toInt(), 0);
+        EXPECT_NE(idproduto_de("FOR-A-CANCELADO"), idproduto_de("XP-7"));
+        QTest::keyClick(&cancelado, Qt::Key_Escape);
+        EXPECT_EQ(cancelado.result(), QDialog::Rejected);
     }
-    EXPECT_EQ(db::scalar(*segundoTerminal(), QStringLiteral("select idproduto from produtosforne where codigoforne = 'XP-8'")).toInt(), 0);
-    // deleting asks with the supplier's name and commits
+    EXPECT_FALSE(idproduto_de("FOR-A-CANCELADO").isValid()) << "dropped with its product";
+
+    digita(salvo, QStringLiteral("NPROD"), QStringLiteral("555"));
+    digita(salvo, QStringLiteral("DESCRICAO"), QStringLiteral("COM FORNECEDOR"));
+    clica(salvo, QStringLiteral("bt_gravar"));
+    ASSERT_EQ(salvo.result(), QDialog::Accepted) << caixas.texts().join(u'\n').toStdString();
+    EXPECT_EQ(db::scalar(*terminal, QStringLiteral("select idproduto || '|' || codigo from produtosforne where codigoforne = 'XP-7'"))
+                  .toString(),
+              salvo.produto().id().toString() + QStringLiteral("|555"));
+    EXPECT_EQ(idproduto_de("ANTIGA").toInt(), 0) << "an id-0 row is no new product's";
+    // deleting a code asks with the supplier's name and commits
     db::Record r = DM->registro(QStringLiteral("PRODUTOSFORNE"));
-    exclui_fornecedor_produto(DM->Database, (r.load(db::scalar(DM->Database, QStringLiteral("select idprodutosforne from produtosforne"
-                                                                                          " where codigoforne = 'XP-8'"))),
-                                             r));
-    EXPECT_EQ(db::scalar(*segundoTerminal(), QStringLiteral("select count(*) from produtosforne")).toInt(), 1);
+    ASSERT_TRUE(r.load(db::scalar(DM->Database, QStringLiteral("select idprodutosforne from produtosforne where codigoforne = 'XP-7'"))));
+    exclui_fornecedor_produto(DM->Database, r);
+    EXPECT_EQ(db::scalar(*terminal, QStringLiteral("select count(*) from produtosforne")).toInt(), 1);
 }
 
-TEST_F(ProdutosTest, WaitingSupplierCodesGoToANewProductOnlyWhateverItsCompany)
+// The save links the rows under the key it is given to the new product, whatever its company, and
+// no other row; an existing product links none.
+TEST_F(ProdutosTest, TheSaveLinksOnlyTheSupplierCodesUnderItsEditorsKey)
 {
     produto(1, QStringLiteral("700"), QStringLiteral("EXISTENTE"));
-    exec(QStringLiteral("insert into produtosforne (idprodutosforne, idproduto, idempresa, codigoforne) values (1, 0, 1, 'ESPERA')"));
+    const int chave = chave_fornecedores_pendentes(DM->Database);
+    const int outra = chave_fornecedores_pendentes(DM->Database);
+    ASSERT_LT(chave, 0);
+    ASSERT_NE(chave, outra);
+    const auto codigo = [](int id, int idproduto, const char* codigoforne) {
+        exec(QStringLiteral("insert into produtosforne (idprodutosforne, idproduto, idempresa, codigoforne) values (:id, :p, 1, :c)"),
+             {{QStringLiteral("id"), id}, {QStringLiteral("p"), idproduto}, {QStringLiteral("c"), QString::fromLatin1(codigoforne)}});
+    };
+    codigo(1, chave, "MEU");
+    codigo(2, outra, "DO OUTRO");
+    codigo(3, 0, "ANTIGA");
     OpcoesGravacao o;
-    o.ligaFornecedores = true;
-    o.empresaFornecedores = 1;
+    o.fornecedoresPendentes = chave;
     db::Record existente = DM->registro(QStringLiteral("PRODUTOS"));
     ASSERT_TRUE(existente.load(1001));
     existente.setValue(QStringLiteral("DESCRICAO"), QStringLiteral("EXISTENTE 2"));
     ASSERT_EQ(grava_produto(DM->Database, existente, o).situacao, GravacaoProduto::Gravado);
-    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select idproduto from produtosforne where idprodutosforne = 1")).toInt(), 0)
-        << "an existing product takes no other product's waiting codes";
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select idproduto from produtosforne where idprodutosforne = 1")).toInt(), chave)
+        << "an existing product takes no waiting codes";
 
     // a new product of another company than the one the codes were saved under
     db::Record novo = DM->registro(QStringLiteral("PRODUTOS"));
@@ -613,9 +634,12 @@ TEST_F(ProdutosTest, WaitingSupplierCodesGoToANewProductOnlyWhateverItsCompany)
     inicia_produto(novo, 2, margens);
     novo.setValue(QStringLiteral("NPROD"), QStringLiteral("701"));
     ASSERT_EQ(grava_produto(DM->Database, novo, o).situacao, GravacaoProduto::Gravado);
-    EXPECT_EQ(db::scalar(*segundoTerminal(), QStringLiteral("select idproduto || '|' || codigo from produtosforne where idprodutosforne = 1"))
+    EXPECT_EQ(db::scalar(*segundoTerminal(), QStringLiteral("select list(idprodutosforne || ':' || idproduto || ':' || coalesce(codigo, '-'), ' ')"
+                                                            " from (select * from produtosforne order by idprodutosforne)"))
                   .toString(),
-              novo.id().toString() + QStringLiteral("|701"));
+              QStringLiteral("1:%1:701 2:%2:- 3:0:-").arg(novo.id().toString()).arg(outra));
+    descarta_fornecedores_pendentes(DM->Database, outra);
+    EXPECT_EQ(db::scalar(*segundoTerminal(), QStringLiteral("select count(*) from produtosforne")).toInt(), 2);
 }
 
 TEST_F(ProdutosTest, VehicleDataGoesUnderTheProductsCompanyAndAGoneProductIsNotShownBlank)

@@ -73,6 +73,21 @@ void entra(TComprasForm& f, const char* codigo, const char* qtde)
     f.incluir();
 }
 
+// A line of a product the shop has not registered (code "0"): 4 × 2,00 under the supplier's code.
+documentos::Linha linha_sem_codigo(const QString& descricao, const QString& codforne)
+{
+    documentos::Linha z;
+    z.codigo = utf8("0");
+    z.descricao = descricao;
+    z.codforne = codforne;
+    z.qtde = Decimal(4);
+    z.valor = Decimal(2);
+    z.total = Decimal(8);
+    documentos::conversao(z);
+    documentos::custo(z);
+    return z;
+}
+
 // The window and the tab at the size of a small notebook's screen, as a picture to look at.
 void foto(QWidget& w, const char* nome)
 {
@@ -265,15 +280,7 @@ TEST_F(TelasComprasTest, CodeZeroLinePopupsRightsAndFrozenStates)
 {
     UiScript ui;
     compras::Compra c = compras::nova_compra(QDate::currentDate());
-    documentos::Linha z;
-    z.codigo = utf8("0");
-    z.descricao = utf8("PARAFUSO M6 DO FORNECEDOR");
-    z.codforne = utf8("F-99");
-    z.qtde = Decimal(4);
-    z.valor = Decimal(2);
-    z.total = Decimal(8);
-    documentos::conversao(z);
-    documentos::custo(z);
+    const documentos::Linha z = linha_sem_codigo(utf8("PARAFUSO M6 DO FORNECEDOR"), utf8("F-99"));
     c.itens.push_back(z);
     documentos::Linha p = z;
     p.codigo = utf8("P1");
@@ -337,6 +344,45 @@ TEST_F(TelasComprasTest, CodeZeroLinePopupsRightsAndFrozenStates)
         EXPECT_FALSE(achar<ui::BlocoPlano>(f, "plano_compra")->editavel());
         EXPECT_FALSE(f.gravar());
     }
+}
+
+// "Cadastrar Produto" of a code-0 line: the saved product takes the line and the supplier's code
+// of the line, and no supplier code any other product's editor left waiting.
+TEST_F(TelasComprasTest, AProductRegisteredFromACodeZeroLineTakesOnlyTheLinesSupplierCode)
+{
+    exec("update config set ativa_cod = 'S' where empresa = 1");
+    exec("alter sequence gen_produtos_id restart with 100");
+    exec("insert into produtosforne (idprodutosforne, idproduto, idempresa, codigoforne, idfornecedor, fornecedor, preco)"
+         " values (9001, 0, 1, 'FOR-A-CANCELADO', '000007', 'FERRAGENS SUL LTDA', 7.5)");
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+    UiScript ui;
+    compras::Compra c = compras::nova_compra(QDate::currentDate());
+    c.itens.push_back(linha_sem_codigo(utf8("ARRUELA DO FORNECEDOR"), utf8("F-77")));
+    compras::grava_compra(DM->Database, 1, c);
+    TComprasForm f;
+    f.abre(*compras::le_compra(DM->Database, c.idcompra));
+    f.show();
+    auto* forne = achar<QLineEdit>(f, "fornecedor_codigo");
+    forne->setText(utf8("000007"));
+    QTest::keyClick(forne, Qt::Key_Return);
+    auto* g = achar<ui::GradeEditavel>(f, "grade_itens");
+    g->setCurrentIndex(g->model()->index(0, 0));
+    {
+        Dialogos dialogos;
+        dialogos.quando<TCadProdForm>([&](TCadProdForm& p) {
+            digita(p, "NPROD", utf8("PF-77"));
+            QTest::keyClick(achar(p, "DESCRICAO"), Qt::Key_Return, Qt::AltModifier);
+        }, Dialogos::Janela::Visivel, true);
+        f.cadastrarProdutoLinha();
+    }
+    EXPECT_EQ(f.compra().itens[0].codigo, utf8("PF-77")) << ui.texts().join(u'\n').toStdString();
+    const QVariant id = db::scalar(DM->Database, utf8("select idproduto from produtos where nprod = 'PF-77'"));
+    ASSERT_TRUE(id.isValid());
+    EXPECT_EQ(db::scalar(DM->Database, utf8("select list(codigoforne || ':' || idproduto || ':' || coalesce(codigo, '-'), ' ')"
+                                            " from (select * from produtosforne order by idproduto)"))
+                  .toString(),
+              utf8("FOR-A-CANCELADO:0:- F-77:%1:PF-77").arg(id.toString()));
 }
 
 // "Cadastrar Produto" of the order: the saved product asks its quantity and joins the order at its
