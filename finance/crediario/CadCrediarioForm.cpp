@@ -203,9 +203,8 @@ TCadCrediarioForm::TCadCrediarioForm(int id, QWidget* parent) : QDialog(parent)
     c.datalancamento = QDate::currentDate();
     if (id != 0) {
         try {
-            const QVariantMap r = crediario::le_crediario(DM->Database, empresa, id);
-            if (!r.isEmpty()) {
-                c = crediario::contrato(r);
+            if (auto lido = crediario::le_contrato(DM->Database, empresa, id)) {
+                c = std::move(*lido);
                 parcelas_ = crediario::parcelas(DM->Database, empresa, id);
             }
         } catch (const db::Error& e) {
@@ -338,21 +337,50 @@ bool TCadCrediarioForm::excluirParcela()
     const auto sim = [](const QString& t) {
         return ui::show({t, C("Excluir"), ui::Icon::Question, ui::Buttons::YesNo}) == ui::Answer::Yes;
     };
-    if (p.situacao == crediario::kRecebida && !sim(C("Lançamento já se encontra RECEBIDO. Deseja excluir?")))
-        return false;
-    if (!sim(C("Deseja excluir o registro selecionado?")))
-        return false;
+    // the questions follow the status as stored now, not as this window read it
+    QString situacao = p.situacao;
     if (p.id != 0) {
         try {
-            crediario::exclui_parcela(DM->Database, DM->empresa(), p.id);
+            const std::optional<QString> agora = crediario::situacao_parcela(DM->Database, DM->empresa(), p.id);
+            if (!agora) {
+                ui::erro(C("Registro não localizado!"));
+                recarregaParcelas();
+                return false;
+            }
+            situacao = *agora;
         } catch (const db::Error& e) {
             ui::erro(e.message());
             return false;
         }
     }
+    if (situacao == crediario::kRecebida && !sim(C("Lançamento já se encontra RECEBIDO. Deseja excluir?")))
+        return false;
+    if (!sim(C("Deseja excluir o registro selecionado?")))
+        return false;
+    if (p.id != 0) {
+        bool ok = true;
+        try {
+            crediario::exclui_parcela(DM->Database, DM->empresa(), p.id, situacao);
+        } catch (const db::Error& e) {
+            ui::erro(e.message());
+            ok = false;
+        }
+        recarregaParcelas();
+        return ok;
+    }
     parcelas_.erase(parcelas_.begin() + i);
     mostraParcelas();
     return true;
+}
+
+void TCadCrediarioForm::recarregaParcelas()
+{
+    try {
+        parcelas_ = crediario::parcelas(DM->Database, DM->empresa(), contrato_.id);
+    } catch (const db::Error& e) {
+        ui::erro(e.message());
+    }
+    mostraParcelas();
 }
 
 bool TCadCrediarioForm::gravar()

@@ -29,7 +29,7 @@ public:
     const std::vector<crediario::Parcela>& parcelas() const { return parcelas_; }
     // "Cadastrar" under "Adicionar Parcelas"; false when refused (said).
     bool adicionar();
-    // "Excluir Parcela" on the selected row.
+    // "Excluir Parcela" on the selected row, asked on its status as stored when pressed.
     bool excluirParcela();
     // "Gravar"; false when refused or failed (said), the window stays.
     bool gravar();
@@ -39,6 +39,7 @@ private:
     void poe(const crediario::Contrato& c);
     crediario::Contrato le() const;
     void mostraParcelas();
+    void recarregaParcelas(); // a saved contract's instalments as stored
     void inicialMudou();
 
     crediario::Contrato contrato_;

@@ -127,6 +127,30 @@ QVariantMap le_crediario(db::Database& db, int empresa, int id)
     return l.empty() ? QVariantMap() : l.front();
 }
 
+namespace {
+
+// The stored row a save compares with what its editor read.
+documentos::Retrato retrato_contrato(db::Database& db, int id)
+{
+    documentos::Retrato r;
+    r.le(db, S("select * from crediario where idcrediario = :id"), {{S("id"), id}});
+    return r;
+}
+
+} // namespace
+
+std::optional<Contrato> le_contrato(db::Database& db, int empresa, int id)
+{
+    // read before the copy: a change committed in between is refused rather than missed
+    documentos::Retrato lido = retrato_contrato(db, id);
+    const QVariantMap l = le_crediario(db, empresa, id);
+    if (l.isEmpty())
+        return std::nullopt;
+    Contrato c = contrato(l);
+    c.lido = std::move(lido);
+    return c;
+}
+
 int crediario_da_venda(db::Database& db, int empresa, int idvenda)
 {
     const QVariant v = db::scalar(db, S("select min(idcrediario) from crediario where idvenda = :v and empresa = :e"),
@@ -286,32 +310,46 @@ int grava_crediario(db::Database& db, Contrato& c, const std::vector<Parcela>& n
     if (const auto r = confere_contrato(c))
         throw db::Error(*r);
     valida_parcelas(novas);
+    const QVariant plano = c.idplanoconta.isNull() ? QVariant() : QVariant(c.idplanoconta.toInt());
+    const QVariantHash colunas{
+        {S("IDCLIENTE"), c.idcliente.left(20)}, {S("NOMECLIENTE"), c.nomecliente.left(70)}, {S("SITUACAO"), c.situacao.left(20)},
+        {S("ANOTA"), c.anota.left(2000)},      {S("OBS"), c.obs.left(150)},                {S("NMOVIMENTO"), c.nmovimento.left(40)},
+        {S("GRUPO"), c.grupo.left(100)},       {S("TIPODOC"), c.tipodoc.left(50)},         {S("NDOC"), c.ndoc.left(20)},
+        {S("CENTROCUSTO"), c.centrocusto.left(100)},
+        {S("DATAENCERRA"), c.dataencerra.isValid() ? QVariant(c.dataencerra) : QVariant()},
+        {S("IDPLANOCONTA"), plano}};
     return db::emUnidade(db, [&] {
-        db::Record r(db, S("CREDIARIO"), S("IDCREDIARIO"), S("GEN_CREDIARIO_ID"));
-        if (c.id != 0 && !r.load(c.id))
-            throw db::Error(S("Registro não localizado!"));
-        if (c.id == 0) {
+        int id = c.id;
+        if (id == 0) {
+            db::Record r(db, S("CREDIARIO"), S("IDCREDIARIO"), S("GEN_CREDIARIO_ID"));
             r.setValue(S("EMPRESA"), c.empresa);
             r.setValue(S("DATALANCAMENTO"), c.datalancamento.isValid() ? c.datalancamento : hoje);
             r.setValue(S("IDVENDA"), inteiro_ou_nulo(c.idvenda));
             r.setValue(S("IDOS"), inteiro_ou_nulo(c.idos));
-        } else if (c.datalancamento.isValid()) {
-            r.setValue(S("DATALANCAMENTO"), c.datalancamento);
+            for (auto it = colunas.cbegin(); it != colunas.cend(); ++it)
+                r.setValue(it.key(), it.value());
+            id = r.insert().toInt();
+        } else {
+            // held to the commit: what was read is what is written over
+            if (!db::scalar(db, S("select 1 from crediario where idcrediario = :id and empresa = :e with lock"),
+                            {{S("id"), id}, {S("e"), c.empresa}})
+                     .isValid())
+                throw db::Error(S("O crediário %1 foi excluído em outro terminal. Nada foi gravado.").arg(id));
+            if (retrato_contrato(db, id) != c.lido)
+                throw db::Error(S("O crediário %1 foi alterado em outro terminal. Nada foi gravado: feche o crediário e abra-o "
+                                  "novamente.").arg(id));
+            QStringList sets;
+            QVariantHash p = colunas;
+            for (auto it = colunas.cbegin(); it != colunas.cend(); ++it)
+                sets << it.key() + S(" = :") + it.key();
+            if (c.datalancamento.isValid()) {
+                sets << S("DATALANCAMENTO = :DATALANCAMENTO");
+                p[S("DATALANCAMENTO")] = c.datalancamento;
+            }
+            sets.sort();
+            p[S("ID")] = id;
+            db::execute(db, S("update crediario set ") + sets.join(S(", ")) + S(" where idcrediario = :ID"), p);
         }
-        const std::pair<const char*, QString> textos[] = {
-            {"IDCLIENTE", c.idcliente.left(20)}, {"NOMECLIENTE", c.nomecliente.left(70)}, {"SITUACAO", c.situacao.left(20)},
-            {"ANOTA", c.anota.left(2000)},      {"OBS", c.obs.left(150)},                {"NMOVIMENTO", c.nmovimento.left(40)},
-            {"GRUPO", c.grupo.left(100)},       {"TIPODOC", c.tipodoc.left(50)},         {"NDOC", c.ndoc.left(20)},
-            {"CENTROCUSTO", c.centrocusto.left(100)}};
-        for (const auto& [col, v] : textos)
-            if (r.value(S(col)).toString() != v)
-                r.setValue(S(col), v);
-        if (r.value(S("DATAENCERRA")).toDate() != c.dataencerra)
-            r.setValue(S("DATAENCERRA"), c.dataencerra.isValid() ? QVariant(c.dataencerra) : QVariant());
-        const QVariant plano = c.idplanoconta.isNull() ? QVariant() : QVariant(c.idplanoconta.toInt());
-        if (r.value(S("IDPLANOCONTA")) != plano)
-            r.setValue(S("IDPLANOCONTA"), plano);
-        const int id = r.post().toInt();
         c.id = id;
         insere_parcelas(db, c, novas, hoje);
         db::execute(db,
@@ -324,6 +362,8 @@ int grava_crediario(db::Database& db, Contrato& c, const std::vector<Parcela>& n
                      {S("nd"), c.ndoc.left(20)},
                      {S("id"), id},
                      {S("e"), c.empresa}});
+        // what the next save of this copy compares against: what it has just written
+        c.lido = retrato_contrato(db, id);
         return id;
     });
 }
@@ -336,10 +376,32 @@ std::vector<int> inclui_parcelas(db::Database& db, const Contrato& c, const std:
     return db::emUnidade(db, [&] { return insere_parcelas(db, c, novas, hoje); });
 }
 
-void exclui_parcela(db::Database& db, int empresa, int idcontarec)
+std::optional<QString> situacao_parcela(db::Database& db, int empresa, int idcontarec)
+{
+    const auto l = db::le_linhas(db, S("select situacao from contasrec where idcontarec = :id and empresa = :e"),
+                                 {{S("id"), idcontarec}, {S("e"), empresa}}, 1);
+    if (l.empty())
+        return std::nullopt;
+    return l.front().value(S("SITUACAO")).toString();
+}
+
+void exclui_parcela(db::Database& db, int empresa, int idcontarec, const QString& perguntada)
 {
     db::emUnidade(db, [&] {
-        db::execute(db, S("delete from contasrec where idcontarec = :id and empresa = :e"), {{S("id"), idcontarec}, {S("e"), empresa}});
+        // the status the user answered for: an instalment received meanwhile was never asked about
+        db::Query q(db, S("delete from contasrec where idcontarec = :id and empresa = :e and situacao = :perguntada"
+                          " returning idcontarec"));
+        q.bind(S("id"), idcontarec).bind(S("e"), empresa).bind(S("perguntada"), perguntada);
+        q.exec();
+        const bool apagada = !q.value(0).isNull();
+        q.close();
+        if (apagada)
+            return;
+        const std::optional<QString> agora = situacao_parcela(db, empresa, idcontarec);
+        if (!agora)
+            throw db::Error(S("A parcela foi excluída em outro terminal."));
+        throw db::Error(S("A parcela mudou para o status \"%1\" em outro terminal. Nada foi excluído: confira a parcela e exclua-a "
+                          "novamente, se for o caso.").arg(*agora));
     });
 }
 

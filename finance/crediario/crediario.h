@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/documentos/plano.h"
+#include "core/documentos/retrato.h"
 #include "platform/db/Consulta.h"
 #include "platform/money/Decimal.h"
 #include "platform/money/Dinheiro.h"
@@ -108,20 +109,29 @@ struct Contrato
     QDate datalancamento, dataencerra;
     QVariant idplanoconta;      // null when none chosen
     int idos = 0, idvenda = 0, empresa = 0;
+    documentos::Retrato lido;   // the stored row this copy was read from; its save compares it
 };
 Contrato contrato(const QVariantMap& linha);
+// The contract as its editor opens it, with the row it compares when saving; nothing when gone
+// or of another company.
+std::optional<Contrato> le_contrato(db::Database& db, int empresa, int id);
 
 // "Gravar": refused without a client. The save and the adding of instalments also refuse an
 // instalment past the limit or due outside 1900–2099, naming it.
 std::optional<QString> confere_contrato(const Contrato& c);
 // Writes the contract and the instalments kept in the editor (`novas`, new contract) in one
 // unit, then gives every instalment of the contract its id and the contract's document columns.
-// Returns the contract's id.
+// A stored contract is written only when its row is still as `c.lido` holds it (compared under
+// its lock); another terminal's change or deletion refuses the save in our words, nothing
+// written. Returns the contract's id.
 int grava_crediario(db::Database& db, Contrato& c, const std::vector<Parcela>& novas, const QDate& hoje);
 // A saved contract's instalments added at once, one unit; their ids.
 std::vector<int> inclui_parcelas(db::Database& db, const Contrato& c, const std::vector<Parcela>& novas, const QDate& hoje);
-// One instalment removed, one unit.
-void exclui_parcela(db::Database& db, int empresa, int idcontarec);
+// The instalment's status as stored now (what "Excluir Parcela" asks about); nothing when gone.
+std::optional<QString> situacao_parcela(db::Database& db, int empresa, int idcontarec);
+// One instalment removed, one unit, only while its status is still `perguntada`, the one the
+// user was asked about; otherwise refused in our words with nothing deleted.
+void exclui_parcela(db::Database& db, int empresa, int idcontarec, const QString& perguntada);
 // The contract and its instalments removed, one unit; the cash-book rows of paid ones stay.
 void exclui_crediario(db::Database& db, int empresa, int id);
 

@@ -433,7 +433,7 @@ TEST_F(CrediarioTest, grava_inclui_exclui)
     EXPECT_EQ(contagem(QStringLiteral("select count(*) from contasrec where ndoc = '78'")), 3);
     EXPECT_EQ(crediario::le_crediario(db, 1, id).value(QStringLiteral("SITUACAO")).toString(), QStringLiteral("Fechado"));
 
-    crediario::exclui_parcela(db, 1, ids[0]);
+    crediario::exclui_parcela(db, 1, ids[0], crediario::kAReceber);
     EXPECT_EQ(crediario::parcelas(db, 1, id).size(), 2u);
 
     // the contract of a sale

@@ -225,6 +225,49 @@ TEST_F(TelasCrediarioTest, contrato_gravado)
     EXPECT_FALSE(f.isVisible());
 }
 
+// "Excluir Parcela" asks on the instalment's status as stored when pressed: one another terminal
+// received after the window read it gets the "RECEBIDO" question first; one received while the
+// last question is open is kept, the user told, and the grid shows it as stored.
+TEST_F(TelasCrediarioTest, exclusao_de_parcela_recebida_em_outro_terminal)
+{
+    TCadCrediarioForm f(10);
+    ASSERT_TRUE(abre(f));
+    auto outro = segundoTerminal();
+    const auto recebe = [&](int id) {
+        db::execute(*outro, QStringLiteral("update contasrec set situacao = 'Recebida', datapag = current_date, valorpag = 100"
+                                           " where idcontarec = :id"),
+                    {{QStringLiteral("id"), id}});
+        outro->transaction().commit();
+    };
+    auto* g = achar<QTableWidget>(f, "grade_parcelas");
+    ASSERT_EQ(g->item(0, 0)->text(), QStringLiteral("01/03"));
+    recebe(101);
+    g->selectRow(0);
+    {
+        Caixas c;
+        c.respostas = {ui::Answer::Yes, ui::Answer::No};
+        EXPECT_FALSE(f.excluirParcela());
+        EXPECT_EQ(c.passos, (QStringList{QStringLiteral("Excluir|Lançamento já se encontra RECEBIDO. Deseja excluir?"),
+                                         QStringLiteral("Excluir|Deseja excluir o registro selecionado?")}));
+    }
+
+    QStringList textos;
+    const ui::MessageHandler antes = ui::setMessageHandler([&](const ui::Message& m) {
+        textos << m.text;
+        if (m.text == QStringLiteral("Deseja excluir o registro selecionado?"))
+            recebe(102); // while the question is open
+        return ui::Answer::Yes;
+    });
+    g->selectRow(1);
+    EXPECT_FALSE(f.excluirParcela());
+    ui::setMessageHandler(antes);
+    EXPECT_EQ(textos, (QStringList{QStringLiteral("Deseja excluir o registro selecionado?"),
+                                   QStringLiteral("A parcela mudou para o status \"Recebida\" em outro terminal. Nada foi excluído: "
+                                                  "confira a parcela e exclua-a novamente, se for o caso.")}));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from contasrec where idcrediario = 10")), 3);
+    EXPECT_EQ(g->item(1, 3)->text(), QStringLiteral("Recebida"));
+}
+
 // "Quitar Parcela" with a discount and a balance date: the question with its "SALDO:" lines,
 // the instalment paid, the balance instalment; "Conta:" offers the company's accounts.
 TEST_F(TelasCrediarioTest, pagamento)
