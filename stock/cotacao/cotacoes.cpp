@@ -31,6 +31,17 @@ std::optional<Produto> um_produto(db::Database& db, const QString& sql, const QV
     return Produto{r[0].value(S("NPROD")).toString(), r[0].value(S("DESCRICAO")).toString(), r[0].value(S("UNCOMPRA")).toString()};
 }
 
+// What a save must find as the editor read it: the header, the products and the suppliers.
+documentos::Retrato retrato_cotacao(db::Database& db, const QVariant& idcotacao, const QVariant& empresa, const QVariant& ncotacao)
+{
+    const QVariantHash p{{S("e"), empresa}, {S("n"), ncotacao}};
+    documentos::Retrato r;
+    r.le(db, S("select * from cotacao where idcotacao = :id"), {{S("id"), idcotacao}})
+        .le(db, S("select * from cotacao_itens where empresa = :e and ncotacao = :n order by idcotacao_itens"), p)
+        .le(db, S("select * from cotacao_forne where empresa = :e and ncotacao = :n order by idcotacao_forne"), p);
+    return r;
+}
+
 } // namespace
 
 Cotacao nova(const QDate& hoje)
@@ -43,10 +54,15 @@ Cotacao nova(const QDate& hoje)
 
 std::optional<Cotacao> le(db::Database& db, const QVariant& idcotacao)
 {
+    const auto chave = db::le_linhas(db, S("select empresa, ncotacao from cotacao where idcotacao = :id"), {{S("id"), idcotacao}}, 1);
+    if (chave.empty())
+        return std::nullopt;
+    Cotacao c;
+    // read before the copy: a change committed in between is refused rather than missed
+    c.lido = retrato_cotacao(db, idcotacao, chave.front().value(S("EMPRESA")), chave.front().value(S("NCOTACAO")));
     const QVariantMap cab = db::le_por_chave(db, S("COTACAO"), S("IDCOTACAO"), idcotacao);
     if (cab.isEmpty())
         return std::nullopt;
-    Cotacao c;
     c.idcotacao = cab.value(S("IDCOTACAO"));
     c.cab = cab;
     c.cab.remove(S("IDCOTACAO"));
@@ -202,6 +218,14 @@ void grava(db::Database& db, int empresa, Cotacao& original)
                     q.exec();
                 });
         } else {
+            // held to the commit: the lines and suppliers deleted below are the ones read
+            if (!db::scalar(db, S("select 1 from cotacao where idcotacao = :id and empresa = :e with lock"),
+                            {{S("id"), c.idcotacao}, {S("e"), empresa}})
+                     .isValid())
+                throw db::Error(S("A cotação %1 foi excluída em outro terminal. Nada foi gravado.").arg(c.ncotacao()));
+            if (retrato_cotacao(db, c.idcotacao, empresa, c.ncotacao()) != c.lido)
+                throw db::Error(S("A cotação %1 foi alterada em outro terminal. Nada foi gravado: feche a cotação e abra-a novamente.")
+                                    .arg(c.ncotacao()));
             db::Query q(db, S("update cotacao set empresa = :EMPRESA, ") + sets.join(S(", ")) + S(" where idcotacao = :ID"));
             binds(q);
             q.exec();
@@ -224,6 +248,8 @@ void grava(db::Database& db, int empresa, Cotacao& original)
             f.bind(S("prazo"), p.prazo.left(20)).bind(S("n"), c.ncotacao()).bind(S("e"), empresa);
             f.exec();
         }
+        // what the next save of this copy compares against: what it has just written
+        c.lido = retrato_cotacao(db, c.idcotacao, empresa, c.ncotacao());
     });
     original = c;
 }

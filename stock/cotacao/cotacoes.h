@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/documentos/linhas.h"
+#include "core/documentos/retrato.h"
 #include "platform/db/Consulta.h"
 #include "platform/money/Decimal.h"
 
@@ -37,6 +38,7 @@ struct Cotacao
     QVariantMap cab;    // DATAEMISSAO, IDFUNCIONARIO, FUNCIONARIO, STATUS, OBS, DATAPRAZO, IDFORNECEDOR, FORNECEDOR, CODFORNECEDOR, NCOTACAO
     std::vector<documentos::Linha> itens;
     std::vector<Participante> fornecedores;
+    documentos::Retrato lido; // header, products and suppliers as stored when read; the save compares them
 
     bool novo() const { return !idcotacao.isValid(); }
     QString ncotacao() const { return cab.value(QStringLiteral("NCOTACAO")).toString(); }
@@ -89,7 +91,10 @@ QString numero_seguinte(db::Database& db, int empresa);
 // supplier is required). The refusal, or empty.
 QString valida(db::Database& db, const Cotacao& c);
 // "Gravar": refused by valida, else header, items and suppliers in one unit of work; a new quotation takes the next
-// number (a number another terminal took is passed over). On success `c` has its id and number.
+// number (a number another terminal took is passed over). A stored one is written only while its
+// header, products and suppliers are as `c.lido` holds them (compared under the header's lock):
+// changed or deleted by another terminal, the save is refused in our words, nothing written. On
+// success `c` has its id and number.
 void grava(db::Database& db, int empresa, Cotacao& c);
 void exclui(db::Database& db, int empresa, const QVariant& idcotacao);
 // "Transformar em Pedido de Compra": a pending purchase order of the quotation's products, each
