@@ -320,6 +320,7 @@ void TContasPagFixaForm::mostra()
         }
     }
     const contratos::Fixa v = f.value_or(contratos::Fixa{});
+    lida_ = v;
     auto escolhe = [](QComboBox* c, const QString& t) {
         int i = c->findText(t);
         if (i < 0 && !t.isEmpty()) {
@@ -392,7 +393,7 @@ bool TContasPagFixaForm::gravar()
         valor_->setFocus();
         return false;
     }
-    contratos::Fixa f;
+    contratos::Fixa f = editando_ > 0 ? lida_ : contratos::Fixa{};
     f.id = editando_;
     f.empresa = DM->empresa();
     f.nomeconta = nomeconta_->text();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "finance/contratos/contratos.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -72,6 +74,7 @@ private:
     QPushButton *cadastrar_, *alterar_, *excluir_, *gravar_, *cancelar_;
     ui::Teclado* teclado_;
     int editando_ = -1; // the template in the fields: -1 none, 0 a new one
+    contratos::Fixa lida_; // the template as shown, which its save compares with the stored row
 };
 
 void registra_telas_contratos();

@@ -211,8 +211,22 @@ std::vector<QVariantMap> fixas(db::Database& db, int empresa)
                          {{QStringLiteral("empresa"), empresa}});
 }
 
+namespace {
+
+// The stored row a save compares with what its editor read.
+documentos::Retrato retrato_fixa(db::Database& db, int idfixa)
+{
+    documentos::Retrato r;
+    r.le(db, QStringLiteral("select * from contaspagfixa where idcontapagfixa = :id"), {{QStringLiteral("id"), idfixa}});
+    return r;
+}
+
+} // namespace
+
 std::optional<Fixa> le_fixa(db::Database& db, int idfixa)
 {
+    // read before the copy: a change committed in between is refused rather than missed
+    documentos::Retrato lido = retrato_fixa(db, idfixa);
     const auto l = db::le_linhas(db, QStringLiteral("select * from contaspagfixa where idcontapagfixa = :id"), {{QStringLiteral("id"), idfixa}});
     if (l.empty())
         return std::nullopt;
@@ -236,10 +250,11 @@ std::optional<Fixa> le_fixa(db::Database& db, int idfixa)
     f.especie = t("ESPECIE");
     f.centrocusto = t("CENTROCUSTO");
     f.diavencto = QString::number(dia(m.value(QStringLiteral("DIAVENCTO"))));
+    f.lido = std::move(lido);
     return f;
 }
 
-Gravacao grava_fixa(db::Database& db, const Fixa& f)
+Gravacao grava_fixa(db::Database& db, Fixa& f)
 {
     bool ok = false;
     const int d = f.diavencto.trimmed().toInt(&ok);
@@ -253,6 +268,10 @@ Gravacao grava_fixa(db::Database& db, const Fixa& f)
             if (!db::scalar(db, QStringLiteral("select 1 from contaspagfixa where idcontapagfixa = :id with lock"), {{QStringLiteral("id"), g.id}})
                      .isValid())
                 return Gravacao{0, QStringLiteral("Esta conta fixa foi excluída em outro terminal. Nada foi gravado.")};
+            // held to the commit by the lock above: a value raised meanwhile is not put back
+            if (retrato_fixa(db, g.id) != f.lido)
+                return Gravacao{0, QStringLiteral("Esta conta fixa foi alterada em outro terminal. Nada foi gravado: feche a conta fixa e "
+                                                  "abra-a novamente.")};
         } else {
             g.id = int(db::nextId(db, QStringLiteral("GEN_CONTASPAGFIXA_ID")));
             db::execute(db, QStringLiteral("insert into contaspagfixa (idcontapagfixa, empresa) values (:id, :empresa)"),
@@ -278,6 +297,9 @@ Gravacao grava_fixa(db::Database& db, const Fixa& f)
                      {QStringLiteral("centrocusto"), nulo(f.centrocusto.left(100))},
                      {QStringLiteral("empresa"), f.empresa},
                      {QStringLiteral("dia"), QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'))}});
+        // what the next save of this copy compares against: what it has just written
+        f.id = g.id;
+        f.lido = retrato_fixa(db, g.id);
         return g;
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documentos/retrato.h"
 #include "platform/money/Decimal.h"
 
 #include <QDate>
@@ -74,18 +75,22 @@ struct Fixa
     int idplanoconta = 0;
     QString grupo, tipodoc, especie, centrocusto;
     QString diavencto; // "1" .. "31" as typed
+    documentos::Retrato lido; // the stored row this copy was read from; its save compares it
 };
 
 // The whole template, nothing when gone.
 std::optional<Fixa> le_fixa(db::Database& db, int idfixa);
 // Saves a template (a new one takes its key from the generator), one unit. The day must be 1 to
-// 31; refused before writing with the reason. The id written on success.
+// 31; refused before writing with the reason. A stored template is written only while its row is
+// as `f.lido` holds it (compared under its lock): changed or deleted by another terminal, the
+// save is refused with the reason, nothing written. The id written on success; `f` then holds
+// what it wrote as read.
 struct Gravacao
 {
     int id = 0;
     QString recusa;
 };
-Gravacao grava_fixa(db::Database& db, const Fixa& f);
+Gravacao grava_fixa(db::Database& db, Fixa& f);
 // Deletes a template, one unit.
 void exclui_fixa(db::Database& db, int idfixa);
 
