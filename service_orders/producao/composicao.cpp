@@ -11,16 +11,34 @@ namespace producao {
 
 namespace {
 QString Sc(const char* t) { return QString::fromUtf8(t); }
+
+// What a save must find as the dialog read it: the product's own columns it shows and writes, and
+// the materials.
+documentos::Retrato retrato_composicao(db::Database& db, const QVariant& idproduto, int empresa, const QString& nprod)
+{
+    documentos::Retrato r;
+    r.le(db, Sc("select empresa, nprod, qtdeproducao, producaoescolha from produtos where idproduto = :id"), {{Sc("id"), idproduto}})
+        .le(db, Sc("select * from iprodup where empresa = :pempresa and nprodorigi = :nprod order by idiprodup"),
+            {{Sc("pempresa"), empresa}, {Sc("nprod"), nprod}});
+    return r;
+}
 } // namespace
 
 std::optional<Composicao> le_composicao(db::Database& db, const QVariant& idproduto)
 {
+    const auto chave = db::le_linhas(db, Sc("select empresa, nprod from produtos where idproduto = :id"), {{Sc("id"), idproduto}}, 1);
+    if (chave.empty())
+        return std::nullopt;
+    // read before the copy: a change committed in between is refused rather than missed
+    documentos::Retrato lido = retrato_composicao(db, idproduto, chave.front().value(Sc("EMPRESA")).toInt(),
+                                                  chave.front().value(Sc("NPROD")).toString());
     const auto p = db::le_linhas(db, Sc("select idproduto, empresa, nprod, descricao, qtdeproducao, producaoescolha from produtos"
                                         " where idproduto = :id"),
                                  {{Sc("id"), idproduto}});
     if (p.empty())
         return std::nullopt;
     Composicao c;
+    c.lido = std::move(lido);
     c.idproduto = idproduto;
     c.empresa = p.front().value(Sc("EMPRESA")).toInt();
     c.nprod = p.front().value(Sc("NPROD")).toString();
@@ -73,6 +91,12 @@ void grava_composicao(db::Database& db, Composicao& c)
         throw db::Error(recusa);
     std::vector<documentos::Linha> linhas = c.linhas;
     db::emUnidade(db, [&] {
+        // held to the commit: the materials deleted below are the ones read
+        if (!db::scalar(db, Sc("select 1 from produtos where idproduto = :id with lock"), {{Sc("id"), c.idproduto}}).isValid())
+            throw db::Error(Sc("O produto %1 foi excluído em outro terminal. Nada foi gravado.").arg(c.nprod));
+        if (retrato_composicao(db, c.idproduto, c.empresa, c.nprod) != c.lido)
+            throw db::Error(Sc("A composição do produto %1 foi alterada em outro terminal. Nada foi gravado: feche a composição e "
+                               "abra-a novamente.").arg(c.nprod));
         db::execute(db, Sc("delete from iprodup where empresa = :pempresa and nprodorigi = :nprod"),
                     {{Sc("pempresa"), c.empresa}, {Sc("nprod"), c.nprod}});
         for (documentos::Linha& l : linhas) {
@@ -93,6 +117,8 @@ void grava_composicao(db::Database& db, Composicao& c)
                     {{Sc("q"), c.qtdeproducao ? documentos::coluna(c.qtdeproducao->arredondado(3)) : QVariant()},
                      {Sc("e"), c.escolha ? Sc("S") : Sc("N")},
                      {Sc("id"), c.idproduto}});
+        // what the next save of this copy compares against: what it has just written
+        c.lido = retrato_composicao(db, c.idproduto, c.empresa, c.nprod);
     });
     c.linhas = std::move(linhas);
 }
