@@ -58,6 +58,16 @@ TCadBoletoForm::TCadBoletoForm(int idcontarec, QWidget* parent) : QDialog(parent
     setObjectName(QStringLiteral("CadBoletoForm"));
     setWindowTitle(QStringLiteral("Boleto"));
     dados_ = boletos::le_dados_boleto(DM->Database, idcontarec);
+    if (!dados_.isEmpty())
+        if (auto b = boletos::le_boleto(DM->Database, dados_.value(QStringLiteral("IDBOLETO")).toInt()))
+            boleto_.emplace(std::move(*b));
+    if (boleto_) {
+        // the boxes show the row the save compares with
+        for (const QString& c : boletos::campos_boleto())
+            dados_[c] = boleto_->value(c);
+    } else {
+        dados_.clear();
+    }
     valor_ = documentos::decimal(dados_.value(QStringLiteral("VALOR")));
     auto data = [this](const char* c) { return dados_.value(QString::fromLatin1(c)).toDate().toString(QStringLiteral("dd/MM/yyyy")); };
 
@@ -139,6 +149,22 @@ TCadBoletoForm::TCadBoletoForm(int idcontarec, QWidget* parent) : QDialog(parent
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     if (dados_.isEmpty())
         gravar->setEnabled(false);
+    mostrados_ = textos();
+}
+
+QMap<QString, QString> TCadBoletoForm::textos() const
+{
+    return {{QStringLiteral("NOSSONUMERO"), nosso_->text()},
+            {QStringLiteral("ESPECIE2"), especie_->currentText()},
+            {QStringLiteral("ACEITE"), aceite_->currentText()},
+            {QStringLiteral("MORADIARIAP"), percentual_->text()},
+            {QStringLiteral("MORADIARIA"), mora_->text()},
+            {QStringLiteral("MULTA"), multa_->text()},
+            {QStringLiteral("INSTRUCAO"), instrucao_->toPlainText()},
+            {QStringLiteral("DEMONSTRATIVO"), demonstrativo_->toPlainText()},
+            {QStringLiteral("NOSSONUMCOMPLETO"), completo_->text()},
+            {QStringLiteral("CARAC"), carac_->currentText()},
+            {QStringLiteral("VALORTAXA"), taxa_->text()}};
 }
 
 void TCadBoletoForm::percentualDigitado()
@@ -183,8 +209,16 @@ void TCadBoletoForm::gravar()
     v[QStringLiteral("DEMONSTRATIVO")] = demonstrativo_->toPlainText().left(2000);
     v[QStringLiteral("NOSSONUMCOMPLETO")] = completo_->text();
     v[QStringLiteral("CARAC")] = carac_->currentText();
+    if (!boleto_)
+        return;
+    // only what the user changed: a column another terminal wrote meanwhile keeps its value
+    const QMap<QString, QString> agora = textos();
+    QVariantMap mudados;
+    for (auto it = v.cbegin(); it != v.cend(); ++it)
+        if (agora.value(it.key()) != mostrados_.value(it.key()))
+            mudados.insert(it.key(), it.value());
     try {
-        boletos::grava_dados_boleto(DM->Database, dados_.value(QStringLiteral("IDBOLETO")).toInt(), v);
+        boletos::grava_dados_boleto(DM->Database, *boleto_, mudados);
     } catch (const db::Error& e) {
         ui::erro(e.message());
         return;

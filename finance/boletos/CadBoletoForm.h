@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/db/Record.h"
 #include "platform/money/Decimal.h"
 
 #include <QDialog>
+#include <QMap>
 #include <QVariantMap>
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -24,7 +27,12 @@ public:
     void valorDigitado();
 
 private:
+    // The text of each editable column's box, by column.
+    QMap<QString, QString> textos() const;
+
     QVariantMap dados_;
+    std::optional<db::Record> boleto_; // the row as read: the save compares it and writes only what changed
+    QMap<QString, QString> mostrados_; // the boxes as opened
     money::Decimal valor_;
     QLineEdit *nosso_, *completo_, *percentual_, *mora_, *multa_, *taxa_;
     QComboBox *especie_, *aceite_, *carac_;

@@ -128,21 +128,26 @@ QVariantMap le_dados_boleto(db::Database& db, int idcontarec)
     return r;
 }
 
-void grava_dados_boleto(db::Database& db, int idboleto, const QVariantMap& valores)
+std::optional<db::Record> le_boleto(db::Database& db, int idboleto)
+{
+    db::Record r(db, QStringLiteral("CONTASREC_BOLETOS"), QStringLiteral("IDBOLETO"), QString());
+    if (!r.load(idboleto))
+        return std::nullopt;
+    return r;
+}
+
+void grava_dados_boleto(db::Database& db, db::Record& lido, const QVariantMap& mudados)
 {
     db::emUnidade(db, [&] {
-        QStringList sets;
-        QVariantHash p{{QStringLiteral("id"), idboleto}};
+        // a save with nothing changed still tells a boleto deleted meanwhile
+        if (!db::scalar(db, QStringLiteral("select 1 from contasrec_boletos where idboleto = :id with lock"),
+                        {{QStringLiteral("id"), lido.id()}})
+                 .isValid())
+            throw db::Error(QStringLiteral("Este boleto foi excluído em outro terminal. Nada foi gravado."));
         for (const QString& c : campos_boleto())
-            if (valores.contains(c)) {
-                sets << c.toLower() + QStringLiteral(" = :") + c.toLower();
-                p.insert(c.toLower(), valores.value(c));
-            }
-        if (sets.isEmpty())
-            return;
-        db::execute(db, QStringLiteral("update contasrec_boletos set ") + sets.join(QStringLiteral(", "))
-                            + QStringLiteral(" where idboleto = :id"),
-                    p);
+            if (mudados.contains(c))
+                lido.setValue(c, mudados.value(c));
+        lido.update();
     });
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/db/Record.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantHash>
 #include <QVariantMap>
+#include <optional>
 #include <vector>
 
 // The boleto list's statement: the receivables of a boleto kind of one account with their boleto
@@ -48,8 +50,13 @@ namespace boletos {
 
 // What the boleto editor shows and edits: the receivable's columns (read-only) and the boleto row.
 QVariantMap le_dados_boleto(db::Database& db, int idcontarec);
-// The editable columns of the boleto row, as typed (the nosso número too), one unit of work.
-void grava_dados_boleto(db::Database& db, int idboleto, const QVariantMap& valores);
+// The boleto row as its editor opens it, which its save compares and writes; nothing when gone.
+std::optional<db::Record> le_boleto(db::Database& db, int idboleto);
+// The columns the user changed (`mudados`, of campos_boleto) written over the row read, one unit
+// of work: each compared under the row's lock with what was read (another terminal's change of
+// it refuses the save, naming it, nothing written); the others keep what is stored. A boleto
+// deleted meanwhile fails.
+void grava_dados_boleto(db::Database& db, db::Record& lido, const QVariantMap& mudados);
 // The editable columns, in the editor's order.
 const QStringList& campos_boleto();
 

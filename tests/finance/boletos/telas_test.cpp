@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
@@ -275,4 +276,56 @@ TEST_F(TelasBoletosTest, EditorKeepsInterestPercentAndMoneyInStepAndSavesTheType
     n->setText("12x");
     e.gravar();
     EXPECT_EQ(ui.texts(), QStringList{"Nosso número inválido."});
+}
+
+// The editor writes only the boxes the user changed: what another terminal wrote after it opened
+// (the interest of a raised value, the number for the return) stays beside the typed instructions;
+// an interest typed over the other terminal's is refused, nothing written; a boleto deleted
+// meanwhile is not "saved".
+TEST_F(TelasBoletosTest, EditorWritesOnlyWhatWasTypedOverWhatIsStored)
+{
+    UiScript ui;
+    auto outro = segundoTerminal();
+    const auto outro_grava = [&](const char* sql) {
+        db::execute(*outro, QString::fromUtf8(sql));
+        outro->transaction().commit();
+    };
+    {
+        TCadBoletoForm e(101);
+        e.show();
+        outro_grava("update contasrec_boletos set moradiaria = 10, nossonumcompleto = '0900001' where idcontarec = 101");
+        e.findChild<QPlainTextEdit*>(QStringLiteral("INSTRUCAO"))->setPlainText(QStringLiteral("NAO RECEBER APOS O VENCIMENTO"));
+        e.gravar();
+        EXPECT_EQ(ui.texts(), QStringList());
+        EXPECT_EQ(e.result(), QDialog::Accepted);
+        EXPECT_EQ(um("select cast(moradiaria as integer) || ' ' || nossonumcompleto || ' ' || instrucao from contasrec_boletos where idcontarec = 101")
+                      .toString(),
+                  QStringLiteral("10 0900001 NAO RECEBER APOS O VENCIMENTO"));
+    }
+    {
+        TCadBoletoForm e(102);
+        e.show();
+        outro_grava("update contasrec_boletos set moradiaria = 7 where idcontarec = 102");
+        auto* p = e.findChild<QLineEdit*>(QStringLiteral("MORADIARIAP"));
+        p->clear();
+        QTest::keyClicks(p, "2");
+        e.gravar();
+        ASSERT_EQ(ui.texts().size(), 1);
+        EXPECT_TRUE(ui.texts()[0].startsWith(QStringLiteral("Outro terminal alterou este registro depois que ele foi aberto")))
+            << ui.texts()[0].toStdString();
+        EXPECT_NE(e.result(), QDialog::Accepted);
+        EXPECT_EQ(um("select cast(moradiaria as integer) || ' ' || cast(coalesce(moradiariap, 0) as integer) from contasrec_boletos where idcontarec = 102").toString(),
+                  QStringLiteral("7 0"));
+        ui.clear();
+    }
+    {
+        TCadBoletoForm e(103);
+        e.show();
+        outro_grava("delete from contasrec_boletos where idcontarec = 103");
+        e.findChild<QPlainTextEdit*>(QStringLiteral("INSTRUCAO"))->setPlainText(QStringLiteral("PROTESTAR"));
+        e.gravar();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Este boleto foi excluído em outro terminal. Nada foi gravado.")});
+        EXPECT_NE(e.result(), QDialog::Accepted);
+        EXPECT_EQ(um("select count(*) from contasrec_boletos where idcontarec = 103").toInt(), 0);
+    }
 }
