@@ -2081,6 +2081,103 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
          "consgrava",
          QStringLiteral("A consignação Nº 000001 foi alterada em outro terminal. Nada foi gravado: feche a consignação e abra-a novamente."),
          {{"select count(*) || ' ' || cast(sum(qtde) as integer) from ivendas_consig where nconsig = '000001'", "2 3"}}},
+        // store-credit contracts 501 and 502 of ANA, 501 with two instalments of 100,00
+        {"a store-credit contract B closed and gave an instalment, saved with A's note",
+         {"!insert into crediario (idcrediario, empresa, idcliente, nomecliente, situacao, datalancamento)"
+          " select 500 + i, 1, '1', 'ANA', 'Aberto', current_date from (select 1 i from rdb$database union all select 2 from rdb$database)",
+          "!insert into contasrec (idcontarec, empresa, idcrediario, parcela, situacao, datavencto, valor, idcliente, cliente, especie)"
+          " select 5010 + i, 1, 501, '0' || i || '/02', 'a Receber', current_date + 30 * i, 100, '1', 'ANA', 'Parcela/Crediário'"
+          " from (select 1 i from rdb$database union all select 2 from rdb$database)",
+          "credabre 501", "credobs URGENTE"},
+         {"credabre 501", "credfecha", "credparcela 03/03 100,00", "credgrava"},
+         "credgrava",
+         QStringLiteral("O crediário 501 foi alterado em outro terminal. Nada foi gravado: feche o crediário e abra-o novamente."),
+         {{"select situacao || ' ' || coalesce(nullif(obs, ''), '-') || ' ' || anota from crediario where idcrediario = 501", "Fechado - QUITADO"},
+          {"select count(*) from contasrec where idcrediario = 501", "3"}}},
+        {"a store-credit contract B deleted",
+         {"credabre 502", "credobs URGENTE"},
+         {"!delete from crediario where idcrediario = 502"},
+         "credgrava",
+         QStringLiteral("O crediário 502 foi excluído em outro terminal. Nada foi gravado."),
+         {{"select count(*) from crediario where idcrediario = 502", "0"}}},
+        {"an instalment B received while A's question to delete it was open",
+         {"credpergunta 5011"},
+         {"credpaga 5011 100 2"},
+         "credconfirma",
+         QStringLiteral("A parcela mudou para o status \"Recebida\" em outro terminal. Nada foi excluído: confira a parcela e exclua-a "
+                        "novamente, se for o caso."),
+         {{"select count(*) || ' ' || min(situacao) from contasrec where idcontarec = 5011", "1 Recebida"}}},
+        // purchase quotations 000501 and 000502 of 2 x P1
+        {"a purchase quotation saved over B's note, new line and supplier",
+         {"!insert into cotacao (idcotacao, empresa, ncotacao, dataemissao, status)"
+          " select 500 + i, 1, '00050' || i, current_date, 'Pendente' from (select 1 i from rdb$database union all select 2 from rdb$database)",
+          "!insert into cotacao_itens (idcotacao_itens, empresa, ncotacao, nprod, descricao, un, qtde)"
+          " select 5000 + idcotacao, 1, ncotacao, 'P1', 'PRODUTO P1', 'UN', 2 from cotacao where idcotacao in (501, 502)",
+          "cotabre 501", "cotobs URGENTE"},
+         {"cotabre 501", "cotobs LIGAR", "cotlinha P2 3", "cotforne F1 FORNECEDOR", "cotgrava"},
+         "cotgrava",
+         QStringLiteral("A cotação 000501 foi alterada em outro terminal. Nada foi gravado: feche a cotação e abra-a novamente."),
+         {{"select obs || ' ' || (select count(*) from cotacao_itens where ncotacao = '000501') || ' '"
+           " || (select count(*) from cotacao_forne where ncotacao = '000501') from cotacao where idcotacao = 501", "LIGAR 2 1"}}},
+        {"a purchase quotation B deleted",
+         {"cotabre 502", "cotlinha P2 1"},
+         {"cotexclui 502"},
+         "cotgrava",
+         QStringLiteral("A cotação 000502 foi excluída em outro terminal. Nada foi gravado."),
+         {{"select count(*) from cotacao_itens where ncotacao = '000502'", "0"}}},
+        // fixed payables ALUGUEL (501) and LUZ (502) of 100,00
+        {"a fixed payable B raised to 150,00, saved with A's note",
+         {"!insert into contaspagfixa (idcontapagfixa, empresa, nomeconta, valor, diavencto)"
+          " select 500 + i, 1, iif(i = 1, 'ALUGUEL', 'LUZ'), 100, '10' from (select 1 i from rdb$database union all select 2 from rdb$database)",
+          "fixabre 501", "fixapoe DESCRICAO URGENTE"},
+         {"fixabre 501", "fixapoe VALOR 150,00", "fixagrava"},
+         "fixagrava",
+         QStringLiteral("Esta conta fixa foi alterada em outro terminal. Nada foi gravado: feche a conta fixa e abra-a novamente."),
+         {{"select cast(valor as integer) || ' ' || coalesce(descricao, '-') from contaspagfixa where idcontapagfixa = 501", "150 -"}}},
+        {"a fixed payable B deleted",
+         {"fixabre 502", "fixapoe DESCRICAO URGENTE"},
+         {"fixexclui 502"},
+         "fixagrava",
+         QStringLiteral("Esta conta fixa foi excluída em outro terminal. Nada foi gravado."),
+         {{"select count(*) from contaspagfixa where idcontapagfixa = 502", "0"}}},
+        // products KIT 000503 (2 x 000002 per batch of 1) and 000504
+        {"raw materials saved over B's new material and batch",
+         {"!insert into produtos (idproduto, empresa, nprod, descricao, precovenda, qtdedisp, situacao, controlaestoque, qtdeproducao)"
+          " select 500 + i, 1, '000' || (500 + i), 'KIT', 10, 0, 'Ativo', 'Sim', 1"
+          " from (select 3 i from rdb$database union all select 4 from rdb$database)",
+          "!insert into iprodup (idiprodup, empresa, nprodorigi, nprod, descricao, un, qtde) values (5031, 1, '000503', '000002',"
+          " 'PRODUTO 000002', 'UN', 2)",
+          "mpabre 503", "mpminima 2"},
+         {"mpabre 503", "mplinha 000003 1", "mpminima 5", "mpgrava"},
+         "mpgrava",
+         QStringLiteral("A composição do produto 000503 foi alterada em outro terminal. Nada foi gravado: feche a composição e abra-a "
+                        "novamente."),
+         {{"select count(*) from iprodup where nprodorigi = '000503'", "2"},
+          {"select cast(qtdeproducao as integer) from produtos where idproduto = 503", "5"}}},
+        {"raw materials of a product B deleted",
+         {"mpabre 504", "mplinha 000002 1"},
+         {"!delete from produtos where idproduto = 504"},
+         "mpgrava",
+         QStringLiteral("O produto 000504 foi excluído em outro terminal. Nada foi gravado."),
+         {{"select count(*) from iprodup where nprodorigi = '000504'", "0"}}},
+        // boletos 501 and 502 of receivables of 100,00 at 1,00 a day
+        {"a boleto's interest typed by A over the one B raised",
+         {"!insert into contasrec (idcontarec, empresa, situacao, datavencto, valor, especie)"
+          " select 5100 + i, 1, 'a Receber', current_date, 100, 'Boleto' from (select 1 i from rdb$database union all select 2 from rdb$database)",
+          "!insert into contasrec_boletos (idboleto, idcontarec, moradiariap, moradiaria, instrucao)"
+          " select idcontarec - 4600, idcontarec, 1, 1, 'COBRAR' from contasrec where idcontarec in (5101, 5102)",
+          "bolabre 501", "bolpoe MORADIARIA 2,00"},
+         {"!update contasrec set valor = 1000 where idcontarec = 5101", "!update contasrec_boletos set moradiaria = 10 where idboleto = 501"},
+         "bolgrava",
+         QStringLiteral("Outro terminal alterou este registro depois que ele foi aberto (MORADIARIA).\nO que você digitou continua na "
+                        "tela: confira e grave novamente para substituir a alteração do outro terminal, ou cancele para ficar com ela."),
+         {{"select cast(moradiaria as integer) from contasrec_boletos where idboleto = 501", "10"}}},
+        {"a boleto B deleted",
+         {"bolabre 502", "bolpoe INSTRUCAO PROTESTAR"},
+         {"!delete from contasrec_boletos where idboleto = 502"},
+         "bolgrava",
+         QStringLiteral("Este boleto foi excluído em outro terminal. Nada foi gravado."),
+         {{"select count(*) from contasrec_boletos where idboleto = 502", "0"}}},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
@@ -2145,6 +2242,27 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
          {"consabre 1001", "conslinha 000002 3 25", "consgrava", "conslinha 000003 2 60", "consgrava"},
          {{"select count(*) || ' ' || cast(sum(qtde) as integer) from ivendas_consig where nconsig = '000001'", "2 5"},
           {"select cast(totalprod as integer) from vendas_consig where idconsig = 1001", "195"}}},
+        {"store-credit contract",
+         {"credabre 501", "credobs URGENTE", "credgrava", "credobs LIGAR", "credgrava"},
+         {{"select situacao || ' ' || obs || ' ' || anota from crediario where idcrediario = 501", "Fechado LIGAR QUITADO"}}},
+        {"a received instalment, asked about as received",
+         {"credpergunta 5011", "credconfirma"},
+         {{"select count(*) from contasrec where idcontarec = 5011", "0"}}},
+        {"purchase quotation",
+         {"cotabre 501", "cotobs URGENTE", "cotgrava", "cotlinha P3 1", "cotgrava"},
+         {{"select obs || ' ' || (select count(*) from cotacao_itens where ncotacao = '000501') || ' '"
+           " || (select count(*) from cotacao_forne where ncotacao = '000501') from cotacao where idcotacao = 501", "URGENTE 3 1"}}},
+        {"fixed payable",
+         {"fixabre 501", "fixapoe DESCRICAO URGENTE", "fixagrava", "fixapoe NOMECONTA ALUGUEL2", "fixagrava"},
+         {{"select nomeconta || ' ' || cast(valor as integer) || ' ' || descricao from contaspagfixa where idcontapagfixa = 501",
+           "ALUGUEL2 150 URGENTE"}}},
+        {"raw materials",
+         {"mpabre 503", "mpminima 2", "mpgrava", "mplinha 000002 1", "mpgrava"},
+         {{"select count(*) from iprodup where nprodorigi = '000503'", "3"},
+          {"select cast(qtdeproducao as integer) from produtos where idproduto = 503", "2"}}},
+        {"boleto: A's instructions stored beside the interest B raised",
+         {"bolabre 501", "bolpoe INSTRUCAO PROTESTAR", "!update contasrec_boletos set moradiaria = 12 where idboleto = 501", "bolgrava"},
+         {{"select cast(moradiaria as integer) || ' ' || instrucao from contasrec_boletos where idboleto = 501", "12 PROTESTAR"}}},
     };
     for (const DeNovo& k : denovo) {
         SCOPED_TRACE(k.nome);

@@ -100,6 +100,7 @@
 // preceded by a SIGTERM the process sends itself. SIGTERM and SIGINT end it as they end the program.
 
 #include "tests/terminais/terminal/abertos.h"
+#include "tests/terminais/terminal/copias.h"
 
 #include "apps/common/Inicio.h"
 #include "apps/common/Sinais.h"
@@ -197,6 +198,8 @@ public:
             return *r;
         const QString& cmd = c.value(0);
         if (auto r = abertos_.executa(c))
+            return *r;
+        if (auto r = copias_.executa(c))
             return *r;
         if (cmd == QLatin1String("login"))
             return login(c.value(1), c.value(2), c.size() > 3 ? c.value(3).toInt() : 1);
@@ -830,6 +833,7 @@ private:
     std::unique_ptr<os::Documento> ordem_;
     std::unique_ptr<os::TravaOS> trava_;
     Abertos abertos_;
+    Copias copias_;
     EditoresTerminal editores_{responde, linha};
 };
 
