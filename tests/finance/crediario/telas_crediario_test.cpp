@@ -268,6 +268,35 @@ TEST_F(TelasCrediarioTest, exclusao_de_parcela_recebida_em_outro_terminal)
     EXPECT_EQ(g->item(1, 3)->text(), QStringLiteral("Recebida"));
 }
 
+// "Gravar" on a contract another terminal closed after the window read it is refused in words,
+// the other's close kept and nothing of the window's written; opened again, the save is accepted.
+TEST_F(TelasCrediarioTest, contrato_fechado_em_outro_terminal)
+{
+    auto outro = segundoTerminal();
+    TCadCrediarioForm f(10);
+    ASSERT_TRUE(abre(f));
+    db::execute(*outro, QStringLiteral("update crediario set situacao = 'Fechado', dataencerra = current_date where idcrediario = 10"));
+    outro->transaction().commit();
+    digita(f, "OBS", QStringLiteral("LIGAR ANTES"));
+    {
+        Caixas c;
+        EXPECT_FALSE(f.gravar());
+        EXPECT_EQ(c.passos.value(0).section(u'|', 1),
+                  QStringLiteral("O crediário 10 foi alterado em outro terminal. Nada foi gravado: feche o crediário e abra-o novamente."));
+    }
+    const auto guardado = [&] {
+        return db::scalar(DM->Database, QStringLiteral("select situacao || ' ' || coalesce(obs, '-') from crediario where idcrediario = 10"))
+            .toString();
+    };
+    EXPECT_EQ(guardado(), QStringLiteral("Fechado -"));
+
+    TCadCrediarioForm g(10);
+    ASSERT_TRUE(abre(g));
+    digita(g, "OBS", QStringLiteral("LIGAR ANTES"));
+    EXPECT_TRUE(g.gravar());
+    EXPECT_EQ(guardado(), QStringLiteral("Fechado LIGAR ANTES"));
+}
+
 // "Quitar Parcela" with a discount and a balance date: the question with its "SALDO:" lines,
 // the instalment paid, the balance instalment; "Conta:" offers the company's accounts.
 TEST_F(TelasCrediarioTest, pagamento)
