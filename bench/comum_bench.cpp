@@ -93,6 +93,20 @@ void sincroniza(const QString& arquivo)
         std::fprintf(stderr, "could not sync %s\n", qPrintable(arquivo));
 }
 
+// What every kept fill has besides its own rows, as a shop's database has it: an account 1 and the
+// company's default billing account, where a payment kind without an account of its own posts (a
+// billing, an exchange, a refill refuse to post nowhere). A fill that made its own account 1 keeps it.
+constexpr char kContasComuns[] = "contas comuns 1";
+void poe_contas_comuns(db::Database& d)
+{
+    d.executeImmediate(QStringLiteral("insert into contas (idconta, nome, empresa) select 1, 'CAIXA', 1 from rdb$database"
+                                      " where not exists (select 1 from contas where idconta = 1)"));
+    d.executeImmediate(QStringLiteral("update config set contapadraofat = 1 where empresa = 1 and contapadraofat is null"));
+    // accounts registered later take the generator's next id
+    d.executeImmediate(QStringLiteral("execute block as declare x bigint; begin if (gen_id(gen_contas_id, 0) < 1) then"
+                                      " x = gen_id(gen_contas_id, 1); end"));
+}
+
 } // namespace
 
 QByteArray manutencao_de(const QStringList& tabelas)
@@ -114,7 +128,8 @@ int cache_programa() { return cache_desktop(db::Database::kPageSize); }
 QString banco_mantido(const QString& nome, int n, const QStringList& tabelas, const QByteArray& enchimento,
                       const std::function<void(db::Database&)>& enche, bool atualiza)
 {
-    const QString arquivo = pasta_dados() + QStringLiteral("/%1-%2-%3.fdb").arg(nome).arg(n).arg(assinatura(tabelas, enchimento));
+    const QString arquivo =
+        pasta_dados() + QStringLiteral("/%1-%2-%3.fdb").arg(nome).arg(n).arg(assinatura(tabelas, enchimento + kContasComuns));
     if (QFile::exists(arquivo))
         return atualiza ? atualizado(arquivo) : arquivo;
     std::fprintf(stderr, "Filling %d %s into %s ...\n", n, qPrintable(nome), qPrintable(arquivo));
@@ -136,6 +151,8 @@ QString banco_mantido(const QString& nome, int n, const QStringList& tabelas, co
         db::Database d;
         d.connect(cp);
         enche(d);
+        d.transaction().commit();
+        poe_contas_comuns(d);
         d.transaction().commit();
         d.disconnect();
     }
