@@ -326,8 +326,10 @@ int grava_crediario(db::Database& db, Contrato& c, const std::vector<Parcela>& n
             r.setValue(S("DATALANCAMENTO"), c.datalancamento.isValid() ? c.datalancamento : hoje);
             r.setValue(S("IDVENDA"), inteiro_ou_nulo(c.idvenda));
             r.setValue(S("IDOS"), inteiro_ou_nulo(c.idos));
+            // a box left empty stays null, as a contract the posting creates
             for (auto it = colunas.cbegin(); it != colunas.cend(); ++it)
-                r.setValue(it.key(), it.value());
+                if (!it.value().toString().isEmpty())
+                    r.setValue(it.key(), it.value());
             id = r.insert().toInt();
         } else {
             // held to the commit: what was read is what is written over

@@ -192,6 +192,9 @@ TEST_F(TelasCrediarioTest, novo_contrato)
     ASSERT_TRUE(f.gravar()) << c.passos.join(u'\n').toStdString();
     EXPECT_EQ(f.idGravado(), 51);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from contasrec where idcrediario = 51 and cliente = 'MARIA SILVA'")), 3);
+    // the boxes left empty are stored as none
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from crediario where idcrediario = 51 and obs is null and ndoc is null"
+                                   " and dataencerra is null and idplanoconta is null")), 1);
 }
 
 // A saved contract: an instalment added commits at once; a paid one is deleted after two
