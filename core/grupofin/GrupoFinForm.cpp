@@ -108,7 +108,8 @@ void TGrupoFinForm::grava(QTableWidgetItem* item)
     if (carregando_)
         return;
     try {
-        const int id = grava_item_grupofin(DM->Database, item->data(kId).toInt(), item->text(), tipo(), DM->empresa());
+        const int id = grava_item_grupofin(DM->Database, item->data(kId).toInt(), item->text(), item->data(kNome).toString(), tipo(),
+                                           DM->empresa());
         carregando_ = true;
         item->setData(kId, id);
         if (item->text().trimmed().isEmpty())

@@ -173,7 +173,8 @@ void Record::confereConcorrencia()
         if (mesmo(agora, lidos_->valores.value(cols[i])) || mesmo(agora, values_.value(cols[i]))
             || (escrito != lidos_->escritos.cend() && mesmo(agora, *escrito)))
             continue;
-        mudadas << cols[i];
+        const QString rotulo = rotulos_.value(cols[i]);
+        mudadas << (rotulo.isEmpty() ? cols[i] : rotulo);
         lidos_->valores.insert(cols[i], agora); // known now: saving again writes over it
     }
     q.close();

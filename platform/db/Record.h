@@ -33,6 +33,9 @@ public:
     QVariant value(const QString& column) const;
     void setValue(const QString& column, const QVariant& value);
     bool isChanged(const QString& column) const { return changed_.contains(column.toUpper()); }
+    // The caption the form shows for the column: a refusal names the field by it, and by the
+    // column's name where the form gives none.
+    void setRotulo(const QString& column, const QString& rotulo) { rotulos_.insert(column.toUpper(), rotulo); }
     QStringList changedColumns() const; // sorted, so equal sets give equal statements
 
     // Inserts (new) or updates (loaded) and returns the id.
@@ -62,6 +65,7 @@ private:
     };
     std::shared_ptr<Lidos> lidos_ = std::make_shared<Lidos>();
     QSet<QString> changed_;
+    QMap<QString, QString> rotulos_;
     QVariant loadedId_;
     QVariant empresaDona_; // EMPRESA as stored: a row stays with its company
     bool isNew_ = true;

@@ -6,6 +6,7 @@
 #include "platform/ui/LimiteTexto.h"
 #include "platform/ui/MoneyEdit.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDate>
 #include <QComboBox>
@@ -44,7 +45,7 @@ W* Campos::novo(const QString& coluna, Tipo t, Marca m)
 {
     auto* w = new W(pai_);
     w->setObjectName(prefixo_ + coluna);
-    campos_.push_back({coluna, w, t, m, {}, {}, false});
+    campos_.push_back({coluna, w, t, m, {}, {}, false, {}});
     return w;
 }
 
@@ -74,7 +75,7 @@ MoneyEdit* Campos::valor(const QString& coluna, int decimais)
 {
     auto* e = new MoneyEdit(pai_, decimais);
     e->setObjectName(prefixo_ + coluna);
-    campos_.push_back({coluna, e, Tipo::Valor, Marca::SN, {}, {}, false});
+    campos_.push_back({coluna, e, Tipo::Valor, Marca::SN, {}, {}, false, {}});
     return e;
 }
 
@@ -131,14 +132,16 @@ void Campos::monta(QGridLayout* g, const std::vector<CampoCab>& campos)
         }
         if (*c.rotulo)
             g->addWidget(new QLabel(QString::fromUtf8(c.rotulo), pai_), c.linha, c.col);
-        if (w)
+        if (w) {
             g->addWidget(w, c.linha, c.col + (*c.rotulo ? 1 : 0), 1, c.span);
+            campos_.back().rotulo = QString::fromUtf8(c.rotulo);
+        }
     }
 }
 
 void Campos::liga(const QString& coluna, QWidget* w, Tipo t, Marca m)
 {
-    campos_.push_back({coluna, w, t, m, {}, {}, false});
+    campos_.push_back({coluna, w, t, m, {}, {}, false, {}});
     if (t == Tipo::Texto || t == Tipo::Memo || t == Tipo::Opcao || t == Tipo::Inteiro)
         limitaPelaTabela(w, coluna);
 }
@@ -295,6 +298,34 @@ QVariant Campos::le(const QString& coluna) const
     return {};
 }
 
+QString Campos::rotulo(const Campo& c) const
+{
+    QString t = c.rotulo;
+    if (t.isEmpty())
+        if (auto* b = qobject_cast<QAbstractButton*>(c.w))
+            t = b->text();
+    if (t.isEmpty()) {
+        // the label given to the control: a form's row (its buddy) or ui::linha's ("lb_" + name)
+        const QString nome = QStringLiteral("lb_") + c.w->objectName();
+        for (QLabel* l : c.w->window()->findChildren<QLabel*>())
+            if (l->buddy() == c.w || (!c.w->objectName().isEmpty() && l->objectName() == nome)) {
+                t = l->text();
+                break;
+            }
+    }
+    // a shortcut's mark is not part of the name ("&&" stands for one "&")
+    QString limpo;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == u'&' && ++i == t.size())
+            break;
+        limpo += t[i];
+    }
+    t = limpo.trimmed();
+    while (t.endsWith(u':'))
+        t.chop(1);
+    return t.trimmed();
+}
+
 bool Campos::grava(db::Record& r) const
 {
     bool algum = false;
@@ -309,6 +340,10 @@ bool Campos::grava(db::Record& r) const
             r.setValue(c.coluna, v);
             algum = true;
         }
+        // a refusal names the field as the window shows it
+        if (r.isChanged(c.coluna))
+            if (const QString t = rotulo(c); !t.isEmpty())
+                r.setRotulo(c.coluna, t);
     }
     return algum;
 }

@@ -104,11 +104,14 @@ private:
         QVariant comoVazio;     // vazioComo()
         mutable QVariant lido;  // what the control stood for right after poe()
         mutable bool posto = false;
+        QString rotulo;         // its caption, when the mapper laid it out (monta)
     };
     bool intocado(const Campo& c, const QVariant& v) const { return c.posto && mesmoValor(v, c.lido); }
     template <class W>
     W* novo(const QString& coluna, Tipo t, Marca m = Marca::SN);
     QVariant le(const Campo& c) const;
+    // The caption the window shows for the control; empty when it has none.
+    QString rotulo(const Campo& c) const;
     void limitaPelaTabela(QWidget* w, const QString& coluna) const;
     void poe(const Campo& c, const QVariant& v) const;
     void poeValor(const Campo& c, const QVariant& v) const;

@@ -103,6 +103,7 @@ void TGeradorRelNovoForm::carrega(int id)
         ui::erro(e.message());
     }
     const RelatorioUsuario v = r.value_or(RelatorioUsuario{});
+    lido_ = r;
     id_ = v.id;
     nome_->setText(v.nome);
     grupo_->setCurrentIndex(std::max(0, int(grupos_relatorio().indexOf(v.grupo))));
@@ -168,7 +169,7 @@ void TGeradorRelNovoForm::gravar()
     r.pdata2 = pdata2_->isChecked();
     r.pfiltro = pfiltro_->isChecked();
     try {
-        grava_relatorio_usuario(DM->Database, r, DM->empresa());
+        grava_relatorio_usuario(DM->Database, r, lido_, DM->empresa());
     } catch (const db::Error& e) {
         ui::erro(e.message());
         return;

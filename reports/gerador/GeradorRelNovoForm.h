@@ -1,6 +1,9 @@
 #pragma once
 
+#include "reports/gerador/gerador_rel.h"
+
 #include <QDialog>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -33,4 +36,5 @@ private:
     QPlainTextEdit* comando_;
     QPushButton *cadastrar_, *alterar_, *excluir_, *gravar_, *cancelar_;
     int id_ = 0; // the report shown; 0 while a new one is typed
+    std::optional<RelatorioUsuario> lido_; // the report shown, as it was read
 };

@@ -1,6 +1,7 @@
 #include "reports/gerador/gerador_rel.h"
 
 #include "platform/db/Consulta.h"
+#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
 
@@ -46,10 +47,23 @@ std::optional<RelatorioUsuario> relatorio_usuario(db::Database& db, int empresa,
     return de_linha(l.front());
 }
 
-void grava_relatorio_usuario(db::Database& db, RelatorioUsuario& r, int empresa)
+void grava_relatorio_usuario(db::Database& db, RelatorioUsuario& r, const std::optional<RelatorioUsuario>& lido, int empresa)
 {
     db::emUnidade(db, [&] {
         const bool novo = r.id <= 0;
+        if (!novo) {
+            // the report as the window read it is what this save replaces: one another terminal
+            // changed or deleted since is left as that terminal left it
+            const auto agora = db::le_linhas(db, QStringLiteral("select * from relatorios where id = :id with lock"),
+                                             {{QStringLiteral("id"), r.id}});
+            const QString nome = lido ? lido->nome : r.nome;
+            if (agora.empty())
+                throw db::Error(QStringLiteral("O relatório %1 foi excluído em outro terminal. Nada foi gravado.").arg(nome));
+            if (!lido || de_linha(agora.front()) != *lido)
+                throw db::Error(QStringLiteral("O relatório %1 foi alterado em outro terminal. Nada foi gravado: feche o relatório e "
+                                               "abra-o novamente.")
+                                    .arg(nome));
+        }
         const int id = novo ? int(db::nextId(db, QStringLiteral("GEN_RELATORIOS_ID"))) : r.id;
         const QVariantHash p{{QStringLiteral("id"), id},
                              {QStringLiteral("empresa"), empresa},

@@ -24,14 +24,17 @@ struct RelatorioUsuario
     int id = 0;
     QString nome, grupo, comando;
     bool pdata1 = false, pdata2 = false, pfiltro = false; // stored 1 (uses it) or 2
+    bool operator==(const RelatorioUsuario&) const = default;
 };
 
 // The company's reports by group and name.
 std::vector<RelatorioUsuario> relatorios_usuario(db::Database& db, int empresa);
 // The company's report of that id; nothing for another company's or a missing one.
 std::optional<RelatorioUsuario> relatorio_usuario(db::Database& db, int empresa, int id);
-// A new report (id 0) gets its id; stamped with the company. One unit of work.
-void grava_relatorio_usuario(db::Database& db, RelatorioUsuario& r, int empresa);
+// A new report (id 0) gets its id; stamped with the company. A stored one is written over `lido`,
+// the report as the window read it: one another terminal changed or deleted since is refused (a
+// db::Error), nothing written. One unit of work.
+void grava_relatorio_usuario(db::Database& db, RelatorioUsuario& r, const std::optional<RelatorioUsuario>& lido, int empresa);
 void exclui_relatorio_usuario(db::Database& db, int id);
 
 // The tree: each group once, in order, its names under it; a name equal to the one before it in

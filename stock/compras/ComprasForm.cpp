@@ -455,7 +455,7 @@ void TComprasForm::abreNfEntrada()
     if (ui::execDialog(f) != QDialog::Accepted || !f.gravado())
         return;
     for (auto it = f.nf().cbegin(); it != f.nf().cend(); ++it)
-        c_.cab[it.key()] = it.value();
+        c_.cab[it.key()] = c_.nf_lida[it.key()] = it.value();
     QVariantMap h = c_.cab;
     h[S("FRETEINC")] = c_.frete_no_total() ? S("Sim") : S("Não");
     pondo_ = true;

@@ -59,7 +59,8 @@ TComprasNFForm::TComprasNFForm(db::Database& db, int empresa, const compras::Com
     setWindowTitle(S("Informações da Nota Fiscal de Entrada"));
     for (const QString& col : compras::colunas_nf())
         nf_[col] = c.cab.value(col);
-    cab_ = compras::le_entrada(db_, empresa_, ncompra_);
+    nfLida_ = c.nf_lida;
+    cab_ = lida_ = compras::le_entrada(db_, empresa_, ncompra_);
 
     auto* raiz = new QVBoxLayout(this);
     auto* topo = new QGridLayout;
@@ -306,7 +307,7 @@ void TComprasNFForm::gravar()
         return;
     leCabecalho();
     try {
-        compras::grava_entrada(db_, empresa_, ncompra_, idcompra_, cab_, nf_);
+        compras::grava_entrada(db_, empresa_, ncompra_, idcompra_, cab_, lida_, nf_, nfLida_);
     } catch (const db::Error& e) {
         ui::mensagem(e.message(), S("ERRO"), ui::Icon::Error);
         return;

@@ -46,7 +46,9 @@ private:
     QString ncompra_;
     QVariant idcompra_;
     compras::EntradaFiscal cab_;
+    compras::EntradaFiscal lida_; // the entry as read: what the save compares
     QVariantMap nf_;
+    QVariantMap nfLida_;          // the order's invoice columns as its editor read them
     std::vector<compras::ItemFiscal> itens_;
     QVariant item_; // the panel's item; invalid for all
     bool gravado_ = false;

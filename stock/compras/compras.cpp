@@ -7,6 +7,7 @@
 #include "platform/db/Record.h"
 #include "platform/db/Unidade.h"
 #include "stock/compras/comum_compras.h"
+#include "stock/compras/entrada_fiscal.h"
 
 #include <QSet>
 
@@ -187,6 +188,8 @@ std::optional<Compra> le_compra(db::Database& db, const QVariant& idcompra)
         c.totais.*(t.campo) = decimal(q.value(QString::fromLatin1(t.coluna)));
     c.situacao_lida = c.situacao();
     c.lido = lido;
+    for (const QString& col : colunas_nf())
+        c.nf_lida[col] = c.cab.value(col);
     const QVariantHash p{{S("n"), c.ncompra()}, {S("e"), c.cab.value(S("EMPRESA"))}};
     db::Query l(db, S("select * from icompra where ncompra = :n and empresa = :e order by idicompra"));
     l.bind(S("n"), p[S("n")]).bind(S("e"), p[S("e")]).open();
@@ -793,6 +796,8 @@ void grava_compra(db::Database& db, int empresa, Compra& original)
     }
     // what the next save of this copy compares against: what it has just written
     c.lido = retrato_compra(db, c.idcompra, n, emp);
+    for (const QString& col : colunas_nf())
+        c.nf_lida[col] = c.cab.value(col);
     u.conclui();
     original = c;
 }

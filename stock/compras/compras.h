@@ -47,6 +47,9 @@ struct Compra
     QString situacao_lida; // the status the order had when it was opened
     // What was stored when it was opened (or last saved): the save compares it under the lock.
     std::optional<documentos::Retrato> lido;
+    // The invoice columns (NFENTRADA ... NFCHAVE) as stored when opened or last written: what the
+    // fiscal entry's save compares before writing the ones typed here.
+    QVariantMap nf_lida;
 
     bool novo() const { return !idcompra.isValid(); }
     QString texto(const char* coluna) const { return cab.value(QString::fromLatin1(coluna)).toString(); }

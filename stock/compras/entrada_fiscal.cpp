@@ -24,14 +24,13 @@ const QStringList& colunas_nf()
     return c;
 }
 
-EntradaFiscal le_entrada(db::Database& db, int empresa, const QString& ncompra)
+namespace {
+
+const char* const kColunasEntrada = "idnotafiscalent, datasaida, formapagto, baseicms, icms, basest, pis, cofins";
+
+EntradaFiscal entrada_de(db::Query& q)
 {
     EntradaFiscal e;
-    db::Query q(db, S("select first 1 idnotafiscalent, datasaida, formapagto, baseicms, icms, basest, pis, cofins"
-                      " from notafiscalent where ncompra = :n and empresa = :e"));
-    q.bind(S("n"), ncompra).bind(S("e"), empresa).open();
-    if (q.eof())
-        return e;
     e.id = q.value(0);
     e.datasaida = q.value(1).toDate();
     e.formapagto = q.value(2).toString();
@@ -41,6 +40,24 @@ EntradaFiscal le_entrada(db::Database& db, int empresa, const QString& ncompra)
     e.pis = decimal(q.value(6));
     e.cofins = decimal(q.value(7));
     return e;
+}
+
+// Empty and null alike.
+bool mesmo_nf(const QVariant& a, const QVariant& b)
+{
+    const bool va = a.isNull() || a.toString().isEmpty(), vb = b.isNull() || b.toString().isEmpty();
+    return va || vb ? va == vb : a.toString() == b.toString();
+}
+
+} // namespace
+
+EntradaFiscal le_entrada(db::Database& db, int empresa, const QString& ncompra)
+{
+    db::Query q(db, S("select first 1 %1 from notafiscalent where ncompra = :n and empresa = :e").arg(QLatin1String(kColunasEntrada)));
+    q.bind(S("n"), ncompra).bind(S("e"), empresa).open();
+    if (q.eof())
+        return EntradaFiscal();
+    return entrada_de(q);
 }
 
 std::vector<ItemFiscal> itens_fiscais(db::Database& db, int empresa, const QString& ncompra)
@@ -157,31 +174,76 @@ void zera_icms(db::Database& db, int empresa, const QString& ncompra, EntradaFis
 }
 
 void grava_entrada(db::Database& db, int empresa, const QString& ncompra, const QVariant& idcompra, EntradaFiscal& cab,
-                   const QVariantMap& nf)
+                   const EntradaFiscal& lida, const QVariantMap& nf, const QVariantMap& nfLida)
 {
     if (ncompra.trimmed().isEmpty())
         throw db::Error(S("Grave o pedido de compra antes de informar a nota fiscal de entrada."));
+    const QString alterada = S("A nota fiscal de entrada do pedido %1 foi alterada em outro terminal. Nada foi gravado: feche a nota "
+                               "fiscal e abra-a novamente.")
+                                 .arg(ncompra);
     db::emUnidade(db, [&] {
-        const bool novo = !cab.id.isValid();
-        const QVariant id = novo ? db::nextId(db, S("GEN_NOTAFISCALENT_ID")) : cab.id;
-        const QString sql = novo ? S("insert into notafiscalent (idnotafiscalent, empresa, ncompra, datasaida, formapagto, baseicms, icms,"
-                                     " basest, pis, cofins) values (:id, :e, :n, :saida, :forma, :bicms, :icms, :bst, :pis, :cofins)")
-                                 : S("update notafiscalent set datasaida = :saida, formapagto = :forma, baseicms = :bicms, icms = :icms,"
-                                     " basest = :bst, pis = :pis, cofins = :cofins where idnotafiscalent = :id and empresa = :e"
-                                     " and ncompra = :n");
-        db::execute(db, sql,
-                    {{S("id"), id}, {S("e"), empresa}, {S("n"), ncompra},
-                     {S("saida"), cab.datasaida.isValid() ? QVariant(cab.datasaida) : QVariant()},
-                     {S("forma"), cab.formapagto.isEmpty() ? QVariant() : QVariant(cab.formapagto)},
-                     {S("bicms"), coluna(cab.baseicms)}, {S("icms"), cab.icms.texto(2).replace(u',', u'.')},
-                     {S("bst"), cab.basest.texto(2).replace(u',', u'.')}, {S("pis"), cab.pis.texto(2).replace(u',', u'.')},
-                     {S("cofins"), coluna(cab.cofins)}});
-        db::Query q(db, S("update compras set nfentrada = :NFENTRADA, nfserie = :NFSERIE, nfmodelo = :NFMODELO, nfdata = :NFDATA,"
-                          " nfchave = :NFCHAVE where idcompra = :id"));
-        for (const QString& c : colunas_nf())
-            q.bind(c, nf.value(c));
-        q.bind(S("id"), idcompra);
-        q.exec();
+        // the order's row, held to the end: one entry per order, and its invoice columns as read
+        db::Query c(db, S("select %1 from compras where idcompra = :id with lock").arg(colunas_nf().join(u',')));
+        c.bind(S("id"), idcompra).open();
+        if (c.eof())
+            throw db::Error(S("O pedido %1 foi excluído em outro terminal. Nada foi gravado.").arg(ncompra));
+        QStringList mudadas;
+        for (int i = 0; i < colunas_nf().size(); ++i) {
+            const QString& col = colunas_nf().at(i);
+            if (mesmo_nf(nf.value(col), nfLida.value(col)))
+                continue; // not changed here: another terminal's value stays
+            const QVariant agora = c.value(i);
+            if (!mesmo_nf(agora, nfLida.value(col)) && !mesmo_nf(agora, nf.value(col)))
+                throw db::Error(S("O pedido %1 foi alterado em outro terminal. Nada foi gravado: feche o pedido e abra-o novamente.")
+                                    .arg(ncompra));
+            mudadas << col;
+        }
+        c.close();
+
+        QVariant id = lida.id;
+        if (!lida.id.isValid()) {
+            if (db::scalar(db, S("select count(*) from notafiscalent where ncompra = :n and empresa = :e"),
+                           {{S("n"), ncompra}, {S("e"), empresa}})
+                    .toInt() > 0)
+                throw db::Error(alterada);
+            id = db::nextId(db, S("GEN_NOTAFISCALENT_ID"));
+        } else {
+            db::Query q(db, S("select %1 from notafiscalent where idnotafiscalent = :id with lock").arg(QLatin1String(kColunasEntrada)));
+            q.bind(S("id"), lida.id).open();
+            if (q.eof())
+                throw db::Error(S("A nota fiscal de entrada do pedido %1 foi excluída em outro terminal. Nada foi gravado.").arg(ncompra));
+            EntradaFiscal agora = entrada_de(q);
+            agora.id = lida.id;
+            if (!(agora == lida))
+                throw db::Error(alterada);
+        }
+        const bool novo = !lida.id.isValid();
+        EntradaFiscal escrita = cab;
+        escrita.id = id;
+        if (novo || !(escrita == lida)) {
+            const QString sql = novo ? S("insert into notafiscalent (idnotafiscalent, empresa, ncompra, datasaida, formapagto, baseicms,"
+                                         " icms, basest, pis, cofins) values (:id, :e, :n, :saida, :forma, :bicms, :icms, :bst, :pis,"
+                                         " :cofins)")
+                                     : S("update notafiscalent set datasaida = :saida, formapagto = :forma, baseicms = :bicms,"
+                                         " icms = :icms, basest = :bst, pis = :pis, cofins = :cofins where idnotafiscalent = :id");
+            db::execute(db, sql,
+                        {{S("id"), id}, {S("e"), empresa}, {S("n"), ncompra},
+                         {S("saida"), cab.datasaida.isValid() ? QVariant(cab.datasaida) : QVariant()},
+                         {S("forma"), cab.formapagto.isEmpty() ? QVariant() : QVariant(cab.formapagto)},
+                         {S("bicms"), coluna(cab.baseicms)}, {S("icms"), cab.icms.texto(2).replace(u',', u'.')},
+                         {S("bst"), cab.basest.texto(2).replace(u',', u'.')}, {S("pis"), cab.pis.texto(2).replace(u',', u'.')},
+                         {S("cofins"), coluna(cab.cofins)}});
+        }
+        if (!mudadas.isEmpty()) {
+            QStringList sets;
+            for (const QString& col : mudadas)
+                sets << S("%1 = :%1").arg(col);
+            db::Query q(db, S("update compras set %1 where idcompra = :id").arg(sets.join(u',')));
+            for (const QString& col : mudadas)
+                q.bind(col, nf.value(col));
+            q.bind(S("id"), idcompra);
+            q.exec();
+        }
         cab.id = id;
     });
 }

@@ -30,6 +30,7 @@ struct EntradaFiscal
     QDate datasaida;
     QString formapagto;
     Decimal baseicms, icms, basest, pis, cofins;
+    bool operator==(const EntradaFiscal&) const = default;
 };
 
 // The order's invoice columns the dialog shows and writes: NFENTRADA, NFSERIE, NFMODELO, NFDATA, NFCHAVE.
@@ -64,8 +65,12 @@ QString altera_itens(db::Database& db, int empresa, const QString& ncompra, cons
 // "Zerar ICMS dos itens": the six ICMS columns of every item; the header's base and amount too.
 void zera_icms(db::Database& db, int empresa, const QString& ncompra, EntradaFiscal& cab);
 
-// "Gravar": the header (inserted the first time) and the order's invoice columns, one unit of work.
+// "Gravar", one unit of work: the header (inserted the first time) when it differs from `lida`,
+// the entry as the dialog read it, and each invoice column of the order that differs from
+// `nfLida`, the order as its editor read it. Under the order's lock, an entry another terminal
+// saved, changed or deleted since, an invoice column it changed, or an order it deleted is
+// refused (a db::Error), nothing written.
 void grava_entrada(db::Database& db, int empresa, const QString& ncompra, const QVariant& idcompra, EntradaFiscal& cab,
-                   const QVariantMap& nf);
+                   const EntradaFiscal& lida, const QVariantMap& nf, const QVariantMap& nfLida);
 
 } // namespace compras

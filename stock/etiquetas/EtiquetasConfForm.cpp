@@ -1,7 +1,6 @@
 #include "stock/etiquetas/EtiquetasConfForm.h"
 
 #include "core/DM.h"
-#include "core/config.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
@@ -135,7 +134,8 @@ TEtiquetasConfForm::TEtiquetasConfForm(QWidget* parent) : QDialog(parent)
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     try {
-        l_ = etiquetas::le_layout(DM->Database);
+        l_ = lido_ = etiquetas::le_layout(DM->Database);
+        impressoraLida_ = etiquetas::le_impressora(DM->Database, DM->empresa());
     } catch (const db::Error& e) {
         ui::erro(e.message());
     }
@@ -145,8 +145,8 @@ TEtiquetasConfForm::TEtiquetasConfForm(QWidget* parent) : QDialog(parent)
 
 void TEtiquetasConfForm::mostra()
 {
-    const QString imp = config::impressora_etiquetas();
-    impressora_->setCurrentIndex(imp == etiquetas::miniImpressoras ? 1 : 0);
+    impressora_->setCurrentIndex(impressoraLida_ == etiquetas::miniImpressoras ? 1 : 0);
+    impressoraPosta_ = impressora_->currentText();
     colunas_->setValue(l_.colunas);
     horiz_->setValue(l_.maxDescricao);
     vert_->setValue(l_.vert);
@@ -214,7 +214,9 @@ bool TEtiquetasConfForm::gravar()
     l_.temperatura = temp_->value();
     l_.tipo = tipo_->currentText();
     try {
-        etiquetas::grava_layout(DM->Database, l_, DM->empresa(), impressora_->currentText());
+        // an empty setting shows as "Jato Tinta": left so, it stays as stored
+        const QString imp = impressora_->currentText() == impressoraPosta_ ? impressoraLida_ : impressora_->currentText();
+        etiquetas::grava_layout(DM->Database, l_, lido_, DM->empresa(), imp, impressoraLida_);
         DM->abre_empresa(DM->empresa()); // the settings row again, with its ETQ_IMP
     } catch (const db::Error& e) {
         ui::erro(e.message());

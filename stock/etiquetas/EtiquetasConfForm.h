@@ -32,6 +32,9 @@ private:
     void mostra();
 
     etiquetas::Layout l_;
+    etiquetas::Layout lido_;  // the layout as read: what the save compares
+    QString impressoraLida_;  // ETQ_IMP as read
+    QString impressoraPosta_; // the printer the box showed for it
     QComboBox *impressora_, *tipo_;
     QSpinBox *colunas_, *horiz_, *vert_, *temp_;
     QDoubleSpinBox *topo_, *esq_, *dir_, *espaco_;

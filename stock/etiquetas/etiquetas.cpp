@@ -1,6 +1,7 @@
 #include "stock/etiquetas/etiquetas.h"
 
 #include "core/documentos/linhas.h"
+#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "platform/db/Unidade.h"
@@ -69,13 +70,11 @@ QString coluna(CampoTexto c)
     return r[c];
 }
 
-Layout le_layout(db::Database& db)
+namespace {
+
+Layout layout_de(db::Query& q)
 {
     Layout l;
-    db::Query q(db, u"select first 1 * from etiquetasconf order by idetiquetasconf"_s);
-    q.open();
-    if (q.eof())
-        return l;
     const auto v = [&](const QString& c) { return q.value(c); };
     l.id = v(u"IDETIQUETASCONF"_s);
     for (int i = 0; i < NCampos; ++i) {
@@ -103,12 +102,68 @@ Layout le_layout(db::Database& db)
     return l;
 }
 
-void grava_layout(db::Database& db, Layout& l, int empresa, const QString& impressora)
+const QString kLayoutAlterado = u"A configuração das etiquetas foi alterada em outro terminal. Nada foi gravado: feche a configuração e "
+                                u"abra-a novamente."_s;
+
+// The layout row as stored, held until the unit ends; refused when it is no longer what the
+// window read.
+void confere_layout(db::Database& db, const Layout& lido)
+{
+    if (!lido.id.isValid()) {
+        // a first layout another terminal saved since: the table is no longer empty
+        if (db::scalar(db, u"select count(*) from etiquetasconf"_s).toInt() > 0)
+            throw db::Error(kLayoutAlterado);
+        return;
+    }
+    db::Query q(db, u"select * from etiquetasconf where idetiquetasconf = :id with lock"_s);
+    q.bind(u"id"_s, lido.id).open();
+    if (q.eof())
+        throw db::Error(u"A configuração das etiquetas foi excluída em outro terminal. Nada foi gravado."_s);
+    if (!(layout_de(q) == lido))
+        throw db::Error(kLayoutAlterado);
+}
+
+} // namespace
+
+Layout le_layout(db::Database& db)
+{
+    db::Query q(db, u"select first 1 * from etiquetasconf order by idetiquetasconf"_s);
+    q.open();
+    if (q.eof())
+        return Layout();
+    return layout_de(q);
+}
+
+QString le_impressora(db::Database& db, int empresa)
+{
+    return db::scalar(db, u"select etq_imp from config where empresa = :pempresa"_s, {{u"pempresa"_s, empresa}}).toString();
+}
+
+void grava_layout(db::Database& db, Layout& l, const Layout& lido, int empresa, const QString& impressora, const QString& impressoraLida)
 {
     db::emUnidade(db, [&] {
+        if (impressora != impressoraLida) {
+            db::Query q(db, u"select etq_imp from config where empresa = :pempresa with lock"_s);
+            q.bind(u"pempresa"_s, empresa).open();
+            const QString agora = q.eof() ? QString() : q.value(0).toString();
+            q.close();
+            if (agora != impressoraLida && agora != impressora)
+                throw db::Error(kLayoutAlterado);
+            db::execute(db, u"update config set etq_imp = :imp where empresa = :pempresa"_s, {{u"imp"_s, impressora}, {u"pempresa"_s, empresa}});
+        }
+        l.id = lido.id;
+        if (l == lido)
+            return;
+        confere_layout(db, lido);
         db::Record r(db, u"ETIQUETASCONF"_s, u"IDETIQUETASCONF"_s, u"GEN_ETIQUETASCONF_ID"_s);
-        if (l.id.isValid() && !r.load(l.id))
+        if (lido.id.isValid()) {
+            r.load(lido.id); // held and compared above: the update writes the columns the user changed
+        } else {
+            // the first layout takes the first key, so two terminals saving it at once store one:
+            // the second meets the first one's row
             r.clear();
+            r.setValue(u"IDETIQUETASCONF"_s, 1);
+        }
         for (int i = 0; i < NCampos; ++i) {
             const QString c = coluna(CampoTexto(i));
             const Campo& f = l.campos[i];
@@ -135,8 +190,13 @@ void grava_layout(db::Database& db, Layout& l, int empresa, const QString& impre
         r.setValue(u"ETQ_ESPACAMENTO"_s, l.espacamento);
         r.setValue(u"ETQ_TEMP"_s, l.temperatura);
         r.setValue(u"ETQ_TIPO"_s, l.tipo.left(10));
-        l.id = r.post();
-        db::execute(db, u"update config set etq_imp = :imp where empresa = :pempresa"_s, {{u"imp"_s, impressora}, {u"pempresa"_s, empresa}});
+        try {
+            l.id = r.post();
+        } catch (const db::Error& e) {
+            if (!lido.id.isValid() && (e.isUniqueViolation() || e.isLockConflict()))
+                throw db::Error(kLayoutAlterado);
+            throw;
+        }
     });
 }
 

@@ -42,12 +42,14 @@ struct Campo
     bool visivel = false;
     int vert = 0, horiz = 0, fonte = 0;
     QString prefixo;
+    bool operator==(const Campo&) const = default;
 };
 struct CampoBarras
 {
     bool visivel = false;
     int vert = 0, horiz = 0, altura = 0, fina = 0, larga = 0;
     QString tipo;
+    bool operator==(const CampoBarras&) const = default;
 };
 enum CampoTexto { Codigo, Referencia, Descricao, Preco1, Preco2, Preco3, Obs, Outro, NCampos };
 struct Layout
@@ -61,14 +63,22 @@ struct Layout
     double topo = 0, esquerda = 0, direita = 0, espacamento = 0; // sheet margins, mm
     int temperatura = 0;
     QString tipo;        // "Ppla", "Pplb", "Epl2", "ZPLII"
+    bool operator==(const Layout&) const = default;
 };
 // The grid rows' captions and the columns of each field.
 QString rotulo(CampoTexto c);
 QString coluna(CampoTexto c);
 // The first layout row of the table (defaults when there is none).
 Layout le_layout(db::Database& db);
-// Saves the layout (the first row, created when missing) and the company's ETQ_IMP; one unit.
-void grava_layout(db::Database& db, Layout& l, int empresa, const QString& impressora);
+// The company's printer of labels (ETQ_IMP) as stored now.
+QString le_impressora(db::Database& db, int empresa);
+// Saves, in one unit, the layout when it differs from `lido` (what the window read: the first row,
+// or none) and the company's ETQ_IMP when `impressora` differs from `impressoraLida`. Each is
+// compared under its lock with what was read: a layout or printer another terminal changed since,
+// a first layout another one saved, or a layout row deleted is refused (a db::Error), nothing
+// written.
+void grava_layout(db::Database& db, Layout& l, const Layout& lido, int empresa, const QString& impressora,
+                  const QString& impressoraLida);
 
 // ---- printing
 inline const QString jatoTinta = QStringLiteral("Jato Tinta");

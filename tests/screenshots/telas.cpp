@@ -1081,7 +1081,7 @@ TEST_F(Telas, MovimentacaoDeEstoqueEEtiquetas)
     l.campos[etiquetas::Preco1] = {true, 7, 3, 11, QStringLiteral("Por ")};
     l.barras = {true, 13, 3, 10, 2, 3, QStringLiteral("2")};
     DM->Transaction().commitRetaining();
-    etiquetas::grava_layout(DM->Database, l, 1, etiquetas::jatoTinta);
+    etiquetas::grava_layout(DM->Database, l, etiquetas::Layout(), 1, etiquetas::jatoTinta, QString());
     TEtiquetasConfForm conf;
     grava(conf, QStringLiteral("etiquetas_configuracoes"));
     grava(TEtiquetasImp2Form(l, etiquetas::fila(DM->Database)).documento(), QStringLiteral("etiquetas_folha"));
@@ -1114,7 +1114,7 @@ TEST_F(Telas, GeradorDeRelatorios)
                                "   and upper(c.nomeconta) like '%' || upper(:pfiltro) || '%' -- parte do nome\n"
                                "   and c.valor > 10.50\n"
                                " order by c.datavencto, 1");
-    grava_relatorio_usuario(DM->Database, r, DM->empresa());
+    grava_relatorio_usuario(DM->Database, r, std::nullopt, DM->empresa());
     DM->Transaction().commitRetaining();
     TGeradorRelForm f;
     f.resize(kTela);

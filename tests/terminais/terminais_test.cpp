@@ -1955,7 +1955,25 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
           "insert into vendas_consig (idconsig, empresa, nconsig, status, idcliente, nomecli, totalprod, totalremessa)"
           " values (1001, 1, '000001', 'Andamento', '1', 'ANA', 50, 50)",
           "insert into ivendas_consig (idivenda_consig, empresa, nconsig, nprod, descricao, qtde, valorprod, valortotal)"
-          " values (1001, 1, '000001', '000002', 'PRODUTO 000002', 2, 25, 50)"})
+          " values (1001, 1, '000001', '000002', 'PRODUTO 000002', 2, 25, 50)",
+          // two users' reports, two brands, two units of measure, two clients
+          "insert into relatorios (id, empresa, nome, comandosql, pdata1, pdata2, pfiltro, grupo)"
+          " values (1001, 1, 'VENDAS', 'select 1 from rdb$database', 2, 2, 2, 'Comercial')",
+          "insert into relatorios (id, empresa, nome, comandosql, pdata1, pdata2, pfiltro, grupo)"
+          " values (1002, 1, 'APAGADO', 'select 1 from rdb$database', 2, 2, 2, 'Comercial')",
+          "insert into grupofin (idgrupo, descricao, tipo, empresa) values (2001, 'ACME', 'MARC', 1)",
+          "insert into grupofin (idgrupo, descricao, tipo, empresa) values (2002, 'ZETA', 'MARC', 1)",
+          "insert into grupofin (idgrupo, descricao, tipo2, tipo, empresa) values (2101, 'UN', 'UNIDADE', 'UNID', 1)",
+          "insert into grupofin (idgrupo, descricao, tipo2, tipo, empresa) values (2102, 'CX', 'CAIXA', 'UNID', 1)",
+          "insert into clientes (idcliente, empresa, cod, razao) values (5001, 1, '005001', 'CLIENTE A')",
+          "insert into clientes (idcliente, empresa, cod, razao) values (5002, 1, '005002', 'CLIENTE B')",
+          // receivables of 100,00: one for the editor, one to settle, two to renegotiate
+          "insert into contasrec (idcontarec, nomeconta, situacao, datavencto, valor, empresa, idcrediario, idcliente, cliente)"
+          " select 7000 + idvenda, 'CONTA', 'a Receber', '2026-12-10', 100, 1, 0, '000001', 'MARIA' from vendas",
+          "insert into contasrec (idcontarec, nomeconta, situacao, datavencto, valor, empresa, idcrediario, idcliente, cliente)"
+          " values (7004, 'CONTA', 'a Receber', '2026-12-10', 100, 1, 0, '000001', 'MARIA')",
+          "insert into ordemservico (idordem, empresa, nordem, idcliente, nomecliente, situacao, vlpecas, vlservicos, vltotal, vlsaldo)"
+          " values (903, 1, '000903', '1', 'ANA', 'Aberta', 0, 0, 0, 0)"})
         db::execute(conferencia, QString::fromUtf8(s));
     conferencia.transaction().commit();
     auto a = terminal(QStringLiteral("pc1"));
@@ -1980,12 +1998,22 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
     const QString recusaEmissao = QStringLiteral("A(s) OS(s) %1 foram alteradas em outro terminal depois que a emissão foi aberta.\n"
                                                  "Nada foi gravado: feche a emissão e abra-a novamente.");
 
+    const QString recusaEtiquetas = QStringLiteral("A configuração das etiquetas foi alterada em outro terminal. Nada foi gravado: feche a "
+                                                   "configuração e abra-a novamente.");
+    const QString recusaEntrada = QStringLiteral("A nota fiscal de entrada do pedido 000001 foi alterada em outro terminal. Nada foi "
+                                                 "gravado: feche a nota fiscal e abra-a novamente.");
+    const QString recusaRegistro = QStringLiteral("Outro terminal alterou este registro depois que ele foi aberto (%1).\nO que você "
+                                                  "digitou continua na tela: confira e grave novamente para substituir a alteração do "
+                                                  "outro terminal, ou cancele para ficar com ela.");
+
+    // A save refused in words (`recusa`), or, with none, accepted keeping B's change as well.
     struct Caso
     {
         const char* nome;
         QStringList abreA, mudaB;
         QString confirmaA, recusa;
         std::vector<std::pair<QString, QString>> guardado; // a statement and what it reads afterwards
+        QStringList depoisB = {};                          // B's editor closed afterwards
     };
     const std::vector<Caso> casos{
         {"billing an order B took a line from",
@@ -2178,6 +2206,125 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
          "bolgrava",
          QStringLiteral("Este boleto foi excluído em outro terminal. Nada foi gravado."),
          {{"select count(*) from contasrec_boletos where idboleto = 502", "0"}}},
+        {"the first label layout, saved by both",
+         {"etqabre", "etqcolunas 2"},
+         {"etqabre", "etqcolunas 3", "etqgrava"},
+         "etqgrava",
+         recusaEtiquetas,
+         {{"select count(*) || ' ' || min(etq_colunas) from etiquetasconf", "1 3"}}},
+        {"a label layout B changed",
+         {"etqabre", "etqcolunas 1"},
+         {"etqabre", "etqcolunas 2", "etqgrava"},
+         "etqgrava",
+         recusaEtiquetas,
+         {{"select count(*) || ' ' || min(etq_colunas) from etiquetasconf", "1 2"}}},
+        {"a label layout saved beside the printer B chose",
+         {"etqabre", "etqcolunas 3"},
+         {"etqabre", "etqimp mini", "etqgrava"},
+         "etqgrava",
+         {},
+         {{"select min(etq_colunas) from etiquetasconf", "3"}, {"select etq_imp from config where empresa = 1", "Mini Impressoras"}}},
+        {"a report whose statement B edited",
+         {"relabre 1001", "relnome VENDAS2"},
+         {"relabre 1001", "relsql select 2 from rdb$database", "relgrava"},
+         "relgrava",
+         QStringLiteral("O relatório VENDAS foi alterado em outro terminal. Nada foi gravado: feche o relatório e abra-o novamente."),
+         {{"select nome || ' ' || comandosql from relatorios where id = 1001", "VENDAS select 2 from rdb$database"}}},
+        {"a report B deleted",
+         {"relabre 1002", "relnome OUTRO"},
+         {"!delete from relatorios where id = 1002"},
+         "relgrava",
+         QStringLiteral("O relatório APAGADO foi excluído em outro terminal. Nada foi gravado."),
+         {{"select count(*) from relatorios", "1"}}},
+        {"the first fiscal entry of a purchase, saved by both",
+         {"nfentabre " + compra, "nfenticms 5"},
+         {"nfentabre " + compra, "nfenticms 7", "nfentgrava"},
+         "nfentgrava",
+         recusaEntrada,
+         {{"select count(*) || ' ' || cast(max(icms) as integer) from notafiscalent", "1 7"}}},
+        {"a fiscal entry whose ICMS B changed",
+         {"nfentabre " + compra, "nfenticms 5"},
+         {"nfentabre " + compra, "nfenticms 8", "nfentgrava"},
+         "nfentgrava",
+         recusaEntrada,
+         {{"select count(*) || ' ' || cast(max(icms) as integer) from notafiscalent", "1 8"}}},
+        {"a purchase's invoice key B typed",
+         {"nfentabre " + compra, "nfentchave AAA"},
+         {"nfentabre " + compra, "nfentchave BBB", "nfentgrava"},
+         "nfentgrava",
+         recusaPedido.arg(QStringLiteral("000001")),
+         {{"select nfchave from compras where idcompra = " + compra, "BBB"}}},
+        {"a brand B deleted",
+         {"gfabre MARC"},
+         {"!delete from grupofin where idgrupo = 2001"},
+         "gfgrava 2001 ACME2",
+         QStringLiteral("O item \"ACME\" foi excluído em outro terminal. Nada foi gravado."),
+         {{"select list(descricao) from grupofin where tipo = 'MARC'", "ZETA"}}},
+        {"a brand B renamed",
+         {"gfabre MARC"},
+         {"gfabre MARC", "gfgrava 2002 ZETA2"},
+         "gfgrava 2002 ZETA3",
+         QStringLiteral("O item \"ZETA\" foi alterado em outro terminal. Nada foi gravado: feche a lista e abra-a novamente."),
+         {{"select list(descricao) from grupofin where tipo = 'MARC'", "ZETA2"}}},
+        {"a client's phone B changed too",
+         {"abre 5001", "poe FONE1 111"},
+         {"abre 5001", "poe FONE1 222", "grava"},
+         "grava",
+         recusaRegistro.arg(QStringLiteral("FONE1")),
+         {{"select fone1 from clientes where idcliente = 5001", "222"}}},
+        {"a client's column of its own beside B's",
+         {"abre 5001", "poe FONE2 333"},
+         {"abre 5001", "poe EMAIL1 b@exemplo.com.br", "grava"},
+         "grava",
+         {},
+         {{"select fone1 || ' ' || fone2 || ' ' || email1 from clientes where idcliente = 5001", "222 333 b@exemplo.com.br"}}},
+        {"a client B deleted",
+         {"abre 5002", "poe FONE1 111"},
+         {"exclui 5002"},
+         "grava",
+         kNaoLocalizado,
+         {{"select count(*) from clientes where idcliente = 5002", "0"}}},
+        {"a unit of measure B renamed",
+         {"unabre 2101", "unpoe TIPO2 PECA"},
+         {"unabre 2101", "unpoe TIPO2 UNITARIO", "ungrava"},
+         "ungrava",
+         recusaRegistro.arg(QStringLiteral("TIPO2")),
+         {{"select tipo2 from grupofin where idgrupo = 2101", "UNITARIO"}}},
+        {"a unit of measure B deleted",
+         {"unabre 2102", "unpoe TIPO2 CAIXOTE"},
+         {"!delete from grupofin where idgrupo = 2102"},
+         "ungrava",
+         kNaoLocalizado,
+         {{"select count(*) from grupofin where idgrupo = 2102", "0"}}},
+        {"a receivable B settled while the editor had it",
+         {"contaabre rec 7001", "contapoe VALOR 150,00"},
+         {"baixaabre rec 7001", "baixaconf 100,00 2"},
+         "contagrava",
+         QStringLiteral("A conta 7001 não está mais em aberto (situação \"Recebida\"): ela mudou em outro terminal enquanto estava "
+                        "aberta aqui. Nada foi gravado."),
+         {{"select situacao || ' ' || cast(valor as integer) from contasrec where idcontarec = 7001", "Recebida 100"}}},
+        {"a settlement of a receivable B raised",
+         {"baixaabre rec 7002"},
+         {"contaabre rec 7002", "contapoe VALOR 150,00", "contagrava"},
+         "baixaconf 100,00 2",
+         QStringLiteral("A conta 7002 foi alterada em outro terminal (valor de R$ 100,00 para R$ 150,00). Nada foi baixado; abra a baixa "
+                        "novamente."),
+         {{"select situacao || ' ' || cast(valor as integer) from contasrec where idcontarec = 7002", "a Receber 150"}}},
+        {"a renegotiation of a receivable B lowered",
+         {"reparcabre 7003,7004 2"},
+         {"contaabre rec 7004", "contapoe VALOR 60,00", "contagrava"},
+         "reparcconf",
+         QStringLiteral("A conta 7004 foi alterada em outro terminal (valor de R$ 100,00 para R$ 60,00). Nada foi reparcelado; abra o "
+                        "reparcelamento novamente."),
+         {{"select count(*) || ' ' || cast(sum(valor) as integer) from contasrec where idcontarec in (7003, 7004) and situacao = 'a Receber'",
+           "2 160"}}},
+        {"a service order B has open in its editor",
+         {},
+         {"osabre 903"},
+         "osabre 903",
+         QStringLiteral("OS_TRAVADA"),
+         {},
+         {"osfecha"}},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
@@ -2185,9 +2332,15 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
             passo(*a, p);
         for (const QString& p : k.mudaB)
             passo(*b, p);
-        EXPECT_EQ((*a)(comando(k.confirmaA)), (QStringList{QStringLiteral("erro"), QStringLiteral("outro"), k.recusa}));
+        const QStringList r = (*a)(comando(k.confirmaA));
+        if (k.recusa.isEmpty())
+            EXPECT_EQ(r.value(0), QStringLiteral("ok")) << r;
+        else
+            EXPECT_EQ((QStringList{r.value(0), r.value(2)}), (QStringList{QStringLiteral("erro"), k.recusa})) << r;
         for (const auto& [sql, lido] : k.guardado)
             EXPECT_EQ(valor(sql).toString(), lido) << sql.toStdString();
+        for (const QString& p : k.depoisB)
+            passo(*b, p);
     }
 
     // save, change and save again in one opening; a refused work done again once reopened
@@ -2263,6 +2416,38 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
         {"boleto: A's instructions stored beside the interest B raised",
          {"bolabre 501", "bolpoe INSTRUCAO PROTESTAR", "!update contasrec_boletos set moradiaria = 12 where idboleto = 501", "bolgrava"},
          {{"select cast(moradiaria as integer) || ' ' || instrucao from contasrec_boletos where idboleto = 501", "12 PROTESTAR"}}},
+        {"label layout",
+         {"etqabre", "etqcolunas 1", "etqimp jato", "etqgrava", "etqabre", "etqcolunas 2", "etqgrava"},
+         {{"select count(*) || ' ' || min(etq_colunas) || ' ' || min(c.etq_imp) from etiquetasconf, config c where c.empresa = 1",
+           "1 2 Jato Tinta"}}},
+        {"report",
+         {"relabre 1001", "relnome VENDAS2", "relgrava", "relabre 1001", "relsql select 3 from rdb$database", "relgrava"},
+         {{"select nome || ' ' || comandosql from relatorios where id = 1001", "VENDAS2 select 3 from rdb$database"}}},
+        {"fiscal entry of a purchase",
+         {"nfentabre " + compra, "nfenticms 5", "nfentchave AAA", "nfentgrava", "nfentabre " + compra, "nfenticms 6", "nfentgrava"},
+         {{"select count(*) || ' ' || cast(max(icms) as integer) from notafiscalent", "1 6"},
+          {"select nfchave from compras where idcompra = " + compra, "AAA"}}},
+        {"brands",
+         {"gfabre MARC", "gfgrava 2002 ZETA3", "gfgrava 2002 ZETA4", "gfgrava 0 NOVA"},
+         {{"select list(descricao) from (select descricao from grupofin where tipo = 'MARC' order by descricao)", "NOVA,ZETA4"}}},
+        {"client",
+         {"abre 5001", "poe FONE1 444", "grava", "poe FONE2 555", "grava"},
+         {{"select fone1 || ' ' || fone2 from clientes where idcliente = 5001", "444 555"}}},
+        {"unit of measure",
+         {"unabre 2101", "unpoe TIPO2 PECAS", "ungrava", "unpoe TIPO2 PECA", "ungrava"},
+         {{"select tipo2 from grupofin where idgrupo = 2101", "PECA"}}},
+        {"receivable, reopened",
+         {"contaabre rec 7002", "contapoe VALOR 120,00", "contagrava", "contapoe VALOR 130,00", "contagrava"},
+         {{"select cast(valor as integer) from contasrec where idcontarec = 7002", "130"}}},
+        {"settlement, reopened",
+         {"baixaabre rec 7002", "baixaconf 130,00 2"},
+         {{"select situacao from contasrec where idcontarec = 7002", "Recebida"}}},
+        {"renegotiation, simulated again",
+         {"reparcabre 7003,7004 2", "reparcconf"},
+         {{"select count(*) from contasrec where idcontarec in (7003, 7004) and situacao = 'a Receber'", "0"}}},
+        {"service order, once B closed it",
+         {"osabre 903", "osgrava", "osgrava", "osfecha"},
+         {{"select nordem from ordemservico where idordem = 903", "000903"}}},
     };
     for (const DeNovo& k : denovo) {
         SCOPED_TRACE(k.nome);

@@ -124,3 +124,31 @@ TEST_F(GrupoFinTest, AnEmptyEntryIsNotStored)
     grade->item(1, 0)->setText(QStringLiteral("Norte")); // the same row named later is stored once
     EXPECT_EQ(valor(QStringLiteral("select count(*) from grupofin where tipo = 'MARC'")).toInt(), 2);
 }
+
+// A rename is written over the name the window read: an entry another terminal deleted is not
+// made again under a new id, and one it renamed keeps that name; both are said, the row stays in
+// edit, and the list read again takes the rename.
+TEST_F(GrupoFinTest, ARenameOverAnotherTerminalsDeleteOrRenameIsRefused)
+{
+    sql(QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa) values (30, 'Norte', 'MARC', 1)"));
+    sql(QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa) values (31, 'Sul', 'MARC', 1)"));
+    DM->abre_empresa(1);
+    TGrupoFinForm f;
+    f.findChild<QLabel*>(QStringLiteral("sLabel1"))->setText(QStringLiteral("MARC"));
+    f.carrega();
+    auto* grade = f.findChild<QTableWidget*>(QStringLiteral("DBGrid1"));
+    ASSERT_EQ(grade->rowCount(), 2);
+    sql(QStringLiteral("delete from grupofin where idgrupo = 30"));
+    sql(QStringLiteral("update grupofin set descricao = 'Sudeste' where idgrupo = 31"));
+    grade->item(0, 0)->setText(QStringLiteral("Nordeste"));
+    grade->item(1, 0)->setText(QStringLiteral("Sul e Sudeste"));
+    EXPECT_EQ(caixas.texts(), (QStringList{QStringLiteral("O item \"Norte\" foi excluído em outro terminal. Nada foi gravado."),
+                                           QStringLiteral("O item \"Sul\" foi alterado em outro terminal. Nada foi gravado: feche a lista "
+                                                          "e abra-a novamente.")}));
+    EXPECT_EQ(entradas(), (std::vector<db::Row>{{QStringLiteral("MARC"), 1, QStringLiteral("Sudeste")}}));
+
+    f.carrega();
+    ASSERT_EQ(grade->rowCount(), 1);
+    grade->item(0, 0)->setText(QStringLiteral("Sul e Sudeste"));
+    EXPECT_EQ(entradas(), (std::vector<db::Row>{{QStringLiteral("MARC"), 1, QStringLiteral("Sul e Sudeste")}}));
+}

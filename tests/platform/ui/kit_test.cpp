@@ -5,6 +5,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EditorDocumento.h"
 #include "platform/ui/EditorLinhas.h"
+#include "platform/ui/Formulario.h"
 #include "platform/ui/Grade.h"
 #include "platform/ui/GradeEditavel.h"
 #include "platform/ui/MoneyEdit.h"
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -145,6 +147,50 @@ TEST_F(KitTest, HeaderTableMakesBoundControlsInTheirCells)
     EXPECT_EQ(r.changedColumns(), (QStringList{"I", "M"}));
     EXPECT_EQ(r.value(QStringLiteral("I")), QVariant(8));
     EXPECT_EQ(r.value(QStringLiteral("M")), QVariant(QStringLiteral("nota ")));
+}
+
+// Another terminal's change under a save is named by the captions the window shows: a form's row,
+// a grid row's label, the kit's header table, a check box's own text; the column where the
+// window gives the control none.
+TEST_F(KitTest, ARefusedSaveNamesEachFieldAsTheWindowCaptionsIt)
+{
+    using C = ui::CampoCab;
+    QWidget w;
+    auto* v = new QVBoxLayout(&w);
+    auto* form = new QFormLayout;
+    auto* grade = new QGridLayout;
+    auto* cab = new QGridLayout;
+    v->addLayout(form);
+    v->addLayout(grade);
+    v->addLayout(cab);
+    ui::Campos c(&w);
+    form->addRow(QStringLiteral("&Texto:"), c.texto(QStringLiteral("T"), 10));
+    ui::linha(grade, 0, {{QStringLiteral("Inteiro:"), c.inteiro(QStringLiteral("I"))}, {QString(), c.opcao(QStringLiteral("O"), {QString(), QStringLiteral("Ativo")})}});
+    grade->addWidget(c.marca(QStringLiteral("SN"), QStringLiteral("Bloqueado")), 1, 0);
+    c.monta(cab, {{"V", "Valor:", C::Numero, 0, 0}});
+
+    db::Record r(DM->Database, QStringLiteral("KIT"), QStringLiteral("ID"), QString(""));
+    ASSERT_TRUE(r.load(1));
+    c.poe(r);
+    {
+        auto outro = segundoTerminal();
+        db::execute(*outro, QStringLiteral("update kit set t = 'x', i = 1, o = 'y', sn = 'N', v = 1 where id = 1"));
+        outro->transaction().commit();
+    }
+    qobject_cast<QLineEdit*>(c.controle(QStringLiteral("T")))->setText(QStringLiteral("abd"));
+    qobject_cast<QLineEdit*>(c.controle(QStringLiteral("I")))->setText(QStringLiteral("8"));
+    qobject_cast<QComboBox*>(c.controle(QStringLiteral("O")))->setCurrentText(QStringLiteral("Ativo"));
+    qobject_cast<QCheckBox*>(c.controle(QStringLiteral("SN")))->setChecked(false);
+    qobject_cast<ui::MoneyEdit*>(c.controle(QStringLiteral("V")))->setText(QStringLiteral("3,00"));
+    ASSERT_TRUE(c.grava(r));
+    try {
+        r.update();
+        FAIL() << "the other terminal's change was written over unseen";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Outro terminal alterou este registro depois que ele foi aberto "
+                                                          "(Inteiro, O, Bloqueado, Texto, Valor).")))
+            << e.message().toStdString();
+    }
 }
 
 TEST_F(KitTest, NumberBoxesWriteNothingUntouchedAndExactlyWhatWasTypedAtTheirDecimals)

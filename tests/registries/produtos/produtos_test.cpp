@@ -688,7 +688,7 @@ TEST_F(ProdutosTest, TwoTerminalsChangingTheSameColumnTheSecondIsToldAndKeepsWha
     clica(f, QStringLiteral("bt_gravar"));
     EXPECT_NE(f.result(), QDialog::Accepted);
     ASSERT_EQ(caixas.messages().size(), 1);
-    EXPECT_TRUE(caixas.messages()[0].text.startsWith(QStringLiteral("Outro terminal alterou este registro depois que ele foi aberto (DESCRICAO).")))
+    EXPECT_TRUE(caixas.messages()[0].text.startsWith(QStringLiteral("Outro terminal alterou este registro depois que ele foi aberto (Descrição).")))
         << caixas.messages()[0].text.toStdString();
     EXPECT_EQ(caixas.messages()[0].title, QStringLiteral("ATENÇÃO"));
     EXPECT_EQ(achar<QLineEdit>(f, QStringLiteral("DESCRICAO"))->text(), QStringLiteral("CANETA PRETA"));

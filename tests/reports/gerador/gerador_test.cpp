@@ -68,7 +68,7 @@ protected:
         r.pdata1 = d1;
         r.pdata2 = d2;
         r.pfiltro = f;
-        grava_relatorio_usuario(DM->Database, r, empresa);
+        grava_relatorio_usuario(DM->Database, r, std::nullopt, empresa);
         return r.id;
     }
     static QStringList arvore(QTreeWidget* t)
@@ -347,6 +347,49 @@ TEST_F(GeradorRelTest, MaintenanceAddsEditsAndDeletesTheCompanysReports)
     achar<QPushButton>(m, "btExcluir")->click();
     EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from relatorios")).toInt(), 0);
     tela(m, QStringLiteral("gerador_manutencao"), true);
+}
+
+// The report is written over what the window read: another terminal's edit refuses the save, in
+// words, keeping what was typed; "Cancelar" shows the report as stored and a save from there is
+// taken. A report deleted meanwhile is not written back.
+TEST_F(GeradorRelTest, MaintenanceNeverWritesOverAnotherTerminalsEditOrDelete)
+{
+    const int id = salva(1, "Cadastro", QStringLiteral("CLIENTES"), QStringLiteral("select razao from clientes"));
+    Caixas caixas;
+    TGeradorRelNovoForm m;
+    ASSERT_TRUE(abre(m));
+    const auto outro = [](const QString& sql) {
+        db::execute(DM->Database, sql);
+        DM->Transaction().commitRetaining();
+    };
+    const auto guardado = [&] {
+        return db::scalar(DM->Database, QStringLiteral("select nome || ' | ' || comandosql from relatorios where id = :id"),
+                          {{QStringLiteral("id"), id}})
+            .toString();
+    };
+    achar<QPushButton>(m, "btAlterar")->click();
+    achar<QLineEdit>(m, "NOME")->setText(QStringLiteral("CLIENTES ATIVOS"));
+    outro(QStringLiteral("update relatorios set comandosql = 'select razao, cod from clientes'"));
+    achar<QPushButton>(m, "btGravar")->click();
+    EXPECT_EQ(caixas.textos, QStringList{QStringLiteral("O relatório CLIENTES foi alterado em outro terminal. Nada foi gravado: feche o "
+                                                        "relatório e abra-o novamente.")});
+    EXPECT_EQ(guardado(), QStringLiteral("CLIENTES | select razao, cod from clientes"));
+    EXPECT_TRUE(achar<QWidget>(m, "btGravar")->isEnabled()) << "still in edit, with what was typed";
+    EXPECT_EQ(achar<QLineEdit>(m, "NOME")->text(), QStringLiteral("CLIENTES ATIVOS"));
+
+    achar<QPushButton>(m, "btCancelar")->click();
+    EXPECT_EQ(achar<QPlainTextEdit>(m, "COMANDOSQL")->toPlainText(), QStringLiteral("select razao, cod from clientes"));
+    achar<QPushButton>(m, "btAlterar")->click();
+    achar<QLineEdit>(m, "NOME")->setText(QStringLiteral("CLIENTES ATIVOS"));
+    achar<QPushButton>(m, "btGravar")->click();
+    EXPECT_EQ(caixas.textos.size(), 1);
+    EXPECT_EQ(guardado(), QStringLiteral("CLIENTES ATIVOS | select razao, cod from clientes"));
+
+    achar<QPushButton>(m, "btAlterar")->click();
+    outro(QStringLiteral("delete from relatorios"));
+    achar<QPushButton>(m, "btGravar")->click();
+    EXPECT_EQ(caixas.textos.value(1), QStringLiteral("O relatório CLIENTES ATIVOS foi excluído em outro terminal. Nada foi gravado."));
+    EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select count(*) from relatorios")).toInt(), 0);
 }
 
 // A statement a user may well write that would run for minutes: while it runs the window keeps

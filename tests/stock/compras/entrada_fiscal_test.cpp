@@ -72,7 +72,7 @@ TEST_F(EntradaFiscalTest, ReloadWritesTheItemsAndSaveKeepsTheHeaderToTheCent)
 
     // every item is shown while its order line is as imported
     EXPECT_EQ(itens_fiscais(db, 1, compra.ncompra).size(), 3u);
-    grava_entrada(db, 1, compra.ncompra, compra.idcompra, cab, nf);
+    grava_entrada(db, 1, compra.ncompra, compra.idcompra, cab, EntradaFiscal(), nf, le_compra(db, compra.idcompra)->nf_lida);
     EXPECT_TRUE(cab.id.isValid());
     const EntradaFiscal lida = le_entrada(db, 1, compra.ncompra);
     EXPECT_EQ(lida.basest, DE("1234.56"));
@@ -81,7 +81,7 @@ TEST_F(EntradaFiscalTest, ReloadWritesTheItemsAndSaveKeepsTheHeaderToTheCent)
     EXPECT_EQ(lida.formapagto, TE("2 - Pagamento à prazo"));
     EXPECT_EQ(um("select count(*) from notafiscalent").toInt(), 1);
     nf[TE("NFCHAVE")] = TE("CHAVE DIGITADA");
-    grava_entrada(db, 1, compra.ncompra, compra.idcompra, cab, nf);
+    grava_entrada(db, 1, compra.ncompra, compra.idcompra, cab, lida, nf, le_compra(db, compra.idcompra)->nf_lida);
     EXPECT_EQ(um("select count(*) from notafiscalent").toInt(), 1);
     EXPECT_EQ(um("select nfchave from compras").toString(), TE("CHAVE DIGITADA"));
 
@@ -95,7 +95,7 @@ TEST_F(EntradaFiscalTest, ReloadWritesTheItemsAndSaveKeepsTheHeaderToTheCent)
 
     // an order never saved has no number to keep its entry by
     EntradaFiscal outra;
-    EXPECT_THROW(grava_entrada(db, 1, QString(), QVariant(), outra, nf), db::Error);
+    EXPECT_THROW(grava_entrada(db, 1, QString(), QVariant(), outra, EntradaFiscal(), nf, {}), db::Error);
 }
 
 TEST_F(EntradaFiscalTest, ItemChangesAndClearingIcms)
@@ -195,4 +195,70 @@ TEST_F(EntradaFiscalTest, ALineBilledApartFromItsQuantityTimesPriceKeepsItsValue
     const auto itens = itens_fiscais(db, 1, nota.ncompra);
     ASSERT_EQ(itens.size(), 3u);
     EXPECT_EQ(itens[2].nprodforne, TE("C-300"));
+}
+
+// "Gravar" writes over what the dialog read and the order as its editor read it: a first entry
+// another dialog saved meanwhile, an entry changed or deleted since, an invoice column changed
+// under the one typed here, or an order deleted refuse the save with nothing written; an invoice
+// column left as read keeps the other's value.
+TEST_F(EntradaFiscalTest, ASaveWritesOverWhatItReadOnly)
+{
+    const auto abre = [&] { return le_compra(db, compra.idcompra).value(); };
+    const auto guardado = [&] {
+        return um("select (select count(*) || ' ' || coalesce(cast(max(icms) as integer), 0) from notafiscalent) || ' ' || nfserie"
+                  " || ' ' || nfchave from compras")
+            .toString();
+    };
+    const QString alterada = TE("A nota fiscal de entrada do pedido %1 foi alterada em outro terminal. Nada foi gravado: feche a nota "
+                                "fiscal e abra-a novamente.")
+                                 .arg(compra.ncompra);
+    struct Passo
+    {
+        const char* nome;
+        const char* icms;   // typed here, or nothing
+        const char* chave;  // typed here, or nothing
+        const char* outro;  // another terminal's change, after the reading
+        QString recusa;
+        const char* depois; // entries, ICMS, series, key
+    };
+    db::execute(db, TE("update compras set nfserie = '1', nfchave = 'K0'"));
+    const Passo passos[] = {
+        {"a first entry saved meanwhile", "5", nullptr,
+         "insert into notafiscalent (idnotafiscalent, empresa, ncompra, icms) select 900, 1, ncompra, 7 from compras", alterada,
+         "1 7 1 K0"},
+        {"an entry changed meanwhile", "5", nullptr, "update notafiscalent set icms = 8", alterada, "1 8 1 K0"},
+        {"a key typed over another's key", nullptr, "AAA", "update compras set nfchave = 'BBB'",
+         TE("O pedido %1 foi alterado em outro terminal. Nada foi gravado: feche o pedido e abra-o novamente.").arg(compra.ncompra),
+         "1 8 1 BBB"},
+        {"a key typed beside another's series", nullptr, "AAA", "update compras set nfserie = '9'", {}, "1 8 9 AAA"},
+        {"an entry changed beside another's key", "6", nullptr, "update compras set nfchave = 'CCC'", {}, "1 6 9 CCC"},
+        {"an entry deleted meanwhile", "5", nullptr, "delete from notafiscalent",
+         TE("A nota fiscal de entrada do pedido %1 foi excluída em outro terminal. Nada foi gravado.").arg(compra.ncompra), "0 0 9 CCC"},
+        {"an order deleted meanwhile", "5", nullptr, "delete from compras",
+         TE("O pedido %1 foi excluído em outro terminal. Nada foi gravado.").arg(compra.ncompra), nullptr},
+    };
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(p.nome);
+        const Compra c = abre();
+        const EntradaFiscal lida = le_entrada(db, 1, compra.ncompra);
+        EntradaFiscal cab = lida;
+        QVariantMap nf;
+        for (const QString& col : colunas_nf())
+            nf[col] = c.cab.value(col);
+        if (p.icms)
+            cab.icms = DE(p.icms);
+        if (p.chave)
+            nf[TE("NFCHAVE")] = TE(p.chave);
+        db::execute(db, TE(p.outro));
+        QString r;
+        try {
+            grava_entrada(db, 1, compra.ncompra, compra.idcompra, cab, lida, nf, c.nf_lida);
+        } catch (const db::Error& e) {
+            r = e.message();
+        }
+        EXPECT_EQ(r, p.recusa);
+        if (p.depois)
+            EXPECT_EQ(guardado(), TE(p.depois));
+    }
+    EXPECT_EQ(um("select count(*) from notafiscalent").toInt(), 0);
 }

@@ -457,3 +457,72 @@ TEST(EtiquetasFolha, FieldsPrintAtTheirSetUpFontAndTheDescriptionIsCut)
     }
     EXPECT_EQ(descricoes, 3);
 }
+
+// The layout and the printer are written over what the window read, each only when it changed
+// there: another terminal's change to what this one also changed, a first layout saved meanwhile
+// or a layout deleted refuses the save with nothing written; what this window left alone keeps
+// the other terminal's value.
+TEST_F(EtiquetasFormTest, ASaveWritesOnlyWhatItChangedOverWhatItRead)
+{
+    db::Database& db = DM->Database;
+    const auto outro = [&](const QString& sql) {
+        db::execute(db, sql);
+        DM->Transaction().commitRetaining();
+    };
+    const auto guardado = [&] {
+        return db::scalar(db, u"select (select count(*) || ' ' || coalesce(min(etq_colunas), 0) || ' ' || coalesce(min(etq_tipo), '')"
+                              " from etiquetasconf) || ' ' || coalesce(etq_imp, '') from config where empresa = 1"_s)
+            .toString();
+    };
+    const QString alterada = u"A configuração das etiquetas foi alterada em outro terminal. Nada foi gravado: feche a configuração e "
+                             u"abra-a novamente."_s;
+    const auto recusa = [&](Layout l, const Layout& lido, const QString& imp, const QString& impLida) {
+        try {
+            etiquetas::grava_layout(db, l, lido, 1, imp, impLida);
+        } catch (const db::Error& e) {
+            return e.message();
+        }
+        return QString();
+    };
+
+    // the first layout: another terminal saved one since this window read none
+    const Layout nenhum = etiquetas::le_layout(db);
+    Layout a = nenhum;
+    a.colunas = 2;
+    Layout b = nenhum;
+    b.colunas = 3;
+    EXPECT_EQ(recusa(b, nenhum, QString(), QString()), QString());
+    EXPECT_EQ(recusa(a, nenhum, QString(), QString()), alterada);
+    EXPECT_EQ(guardado(), u"1 3  "_s);
+
+    // each step: what this window read, what it changed, another terminal's change since
+    struct Passo
+    {
+        const char* nome;
+        QString tipo, imp; // typed here; empty: left as read
+        const char* mudanca;
+        QString recusa, depois;
+    };
+    const Passo passos[] = {
+        {"a layout changed over another's layout", u"Epl2"_s, {}, "update etiquetasconf set etq_colunas = 1", alterada, u"1 1  "_s},
+        {"a printer changed over another's printer", {}, u"Mini Impressoras"_s, "update config set etq_imp = 'Jato Tinta'", alterada,
+         u"1 1  Jato Tinta"_s},
+        {"a layout beside another's printer", u"Epl2"_s, {}, "update config set etq_imp = 'Mini Impressoras'", {},
+         u"1 1 Epl2 Mini Impressoras"_s},
+        {"a printer beside another's layout", {}, u"Jato Tinta"_s, "update etiquetasconf set etq_colunas = 3", {},
+         u"1 3 Epl2 Jato Tinta"_s},
+        {"a layout another deleted", u"Ppla"_s, {}, "delete from etiquetasconf",
+         u"A configuração das etiquetas foi excluída em outro terminal. Nada foi gravado."_s, u"0 0  Jato Tinta"_s},
+    };
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(p.nome);
+        const Layout lido = etiquetas::le_layout(db);
+        const QString impLida = etiquetas::le_impressora(db, 1);
+        Layout l = lido;
+        if (!p.tipo.isEmpty())
+            l.tipo = p.tipo;
+        outro(QString::fromUtf8(p.mudanca));
+        EXPECT_EQ(recusa(l, lido, p.imp.isEmpty() ? impLida : p.imp, impLida), p.recusa);
+        EXPECT_EQ(guardado(), p.depois);
+    }
+}

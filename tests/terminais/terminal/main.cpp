@@ -90,6 +90,7 @@
 //   pausa                    the next commit first answers "pausado" and waits for "segue"
 //   (dialogs and editors kept open between commands: abertos.h)
 //   (the editors that hold a stored document until they confirm: tests/terminais/terminal/editores.h)
+//   (the small editors that write back what they read: tests/terminais/terminal/gravadores.h)
 //   sai                      ends the program
 //
 // Started as `zeltra-terminal PASTA -sc`, the start-up skips the upkeep, as a terminal of an older
@@ -101,6 +102,7 @@
 
 #include "tests/terminais/terminal/abertos.h"
 #include "tests/terminais/terminal/copias.h"
+#include "tests/terminais/terminal/gravadores.h"
 
 #include "apps/common/Inicio.h"
 #include "apps/common/Sinais.h"
@@ -195,6 +197,8 @@ public:
     QStringList executa(const QStringList& c)
     {
         if (auto r = editores_.executa(c))
+            return *r;
+        if (auto r = gravadores_.executa(c))
             return *r;
         const QString& cmd = c.value(0);
         if (auto r = abertos_.executa(c))
@@ -835,6 +839,7 @@ private:
     Abertos abertos_;
     Copias copias_;
     EditoresTerminal editores_{responde, linha};
+    GravadoresTerminal gravadores_;
 };
 
 } // namespace

@@ -1,0 +1,129 @@
+#include "tests/terminais/terminal/gravadores.h"
+
+#include "core/DM.h"
+#include "core/grupofin/grupofin.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Record.h"
+#include "registries/unidades/unidades.h"
+#include "reports/gerador/gerador_rel.h"
+#include "stock/compras/compras.h"
+#include "stock/compras/entrada_fiscal.h"
+#include "stock/etiquetas/etiquetas.h"
+
+#include <QMap>
+
+struct GravadoresTerminal::Estado
+{
+    etiquetas::Layout layout, layoutLido;
+    QString impressora, impressoraLida;
+    std::optional<RelatorioUsuario> relatorio, relatorioLido;
+    std::optional<compras::Compra> compra;
+    compras::EntradaFiscal entrada, entradaLida;
+    QVariantMap nf;
+    QString tipoLista;
+    QMap<int, QString> lista; // id -> name as read
+    std::optional<db::Record> unidade;
+};
+
+GravadoresTerminal::GravadoresTerminal() : e_(std::make_unique<Estado>()) {}
+GravadoresTerminal::~GravadoresTerminal() = default;
+
+std::optional<QStringList> GravadoresTerminal::executa(const QStringList& c)
+{
+    const QString& cmd = c.value(0);
+    db::Database& db = DM->Database;
+    const int empresa = DM->empresa();
+    Estado& e = *e_;
+    const QStringList ok{QStringLiteral("ok")};
+    // ---- label layout
+    if (cmd == QLatin1String("etqabre")) {
+        e.layout = e.layoutLido = etiquetas::le_layout(db);
+        e.impressora = e.impressoraLida = etiquetas::le_impressora(db, empresa);
+        return ok;
+    }
+    if (cmd == QLatin1String("etqcolunas")) {
+        e.layout.colunas = c.value(1).toInt();
+        return ok;
+    }
+    if (cmd == QLatin1String("etqimp")) {
+        e.impressora = c.value(1) == QLatin1String("mini") ? etiquetas::miniImpressoras : etiquetas::jatoTinta;
+        return ok;
+    }
+    if (cmd == QLatin1String("etqgrava")) {
+        etiquetas::grava_layout(db, e.layout, e.layoutLido, empresa, e.impressora, e.impressoraLida);
+        return ok;
+    }
+    // ---- users' reports
+    if (cmd == QLatin1String("relabre")) {
+        e.relatorio = e.relatorioLido = relatorio_usuario(db, empresa, c.value(1).toInt());
+        if (!e.relatorio)
+            throw db::Error(QStringLiteral("Registro não localizado!"));
+        return ok;
+    }
+    if (cmd == QLatin1String("relnome")) {
+        e.relatorio->nome = c.value(1);
+        return ok;
+    }
+    if (cmd == QLatin1String("relsql")) {
+        e.relatorio->comando = c.mid(1).join(u' ');
+        return ok;
+    }
+    if (cmd == QLatin1String("relgrava")) {
+        grava_relatorio_usuario(db, *e.relatorio, e.relatorioLido, empresa);
+        return QStringList{ok[0], QString::number(e.relatorio->id)};
+    }
+    // ---- fiscal entry of a purchase
+    if (cmd == QLatin1String("nfentabre")) {
+        e.compra = compras::le_compra(db, c.value(1).toInt());
+        if (!e.compra)
+            throw db::Error(QStringLiteral("Registro não localizado!"));
+        e.nf.clear();
+        for (const QString& col : compras::colunas_nf())
+            e.nf[col] = e.compra->cab.value(col);
+        e.entrada = e.entradaLida = compras::le_entrada(db, empresa, e.compra->ncompra());
+        return ok;
+    }
+    if (cmd == QLatin1String("nfenticms")) {
+        e.entrada.icms = money::Decimal::le(c.value(1)).value_or(money::Decimal());
+        return ok;
+    }
+    if (cmd == QLatin1String("nfentchave")) {
+        e.nf[QStringLiteral("NFCHAVE")] = c.value(1);
+        return ok;
+    }
+    if (cmd == QLatin1String("nfentgrava")) {
+        compras::grava_entrada(db, empresa, e.compra->ncompra(), e.compra->idcompra, e.entrada, e.entradaLida, e.nf, e.compra->nf_lida);
+        return ok;
+    }
+    // ---- lookup lists
+    if (cmd == QLatin1String("gfabre")) {
+        e.tipoLista = c.value(1);
+        e.lista.clear();
+        for (const ItemGrupo& i : itens_grupofin(db, e.tipoLista, empresa))
+            e.lista[i.id] = i.descricao;
+        return ok;
+    }
+    if (cmd == QLatin1String("gfgrava")) {
+        const int id = c.value(1).toInt();
+        const int gravado = grava_item_grupofin(db, id, c.value(2), e.lista.value(id), e.tipoLista, empresa);
+        e.lista[gravado] = c.value(2);
+        return QStringList{ok[0], QString::number(gravado)};
+    }
+    // ---- a unit of measure, on the small registers' editor
+    if (cmd == QLatin1String("unabre")) {
+        e.unidade.emplace(DM->registro(QStringLiteral("GRUPOFIN")));
+        if (!e.unidade->load(c.value(1).toInt()))
+            throw db::Error(QStringLiteral("Registro não localizado!"));
+        return ok;
+    }
+    if (cmd == QLatin1String("unpoe")) {
+        e.unidade->setValue(c.value(1), c.value(2));
+        return ok;
+    }
+    if (cmd == QLatin1String("ungrava")) {
+        grava_unidade(db, *e.unidade, empresa);
+        return ok;
+    }
+    return std::nullopt;
+}
