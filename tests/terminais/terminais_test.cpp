@@ -2322,7 +2322,7 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
          {},
          {"osabre 903"},
          "osabre 903",
-         QStringLiteral("OS_TRAVADA"),
+         QStringLiteral("O registro está sendo gravado por outro terminal. Aguarde a gravação do outro terminal e tente novamente."),
          {},
          {"osfecha"}},
     };

@@ -172,9 +172,10 @@ TEST_F(KitTest, ARefusedSaveNamesEachFieldAsTheWindowCaptionsIt)
     db::Record r(DM->Database, QStringLiteral("KIT"), QStringLiteral("ID"), QString(""));
     ASSERT_TRUE(r.load(1));
     c.poe(r);
+    DM->Transaction().commitRetaining();
     {
         auto outro = segundoTerminal();
-        db::execute(*outro, QStringLiteral("update kit set t = 'x', i = 1, o = 'y', sn = 'N', v = 1 where id = 1"));
+        db::execute(*outro, QStringLiteral("update kit set t = 'x', i = 1, o = 'y', sn = null, v = 1 where id = 1"));
         outro->transaction().commit();
     }
     qobject_cast<QLineEdit*>(c.controle(QStringLiteral("T")))->setText(QStringLiteral("abd"));
