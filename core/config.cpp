@@ -168,6 +168,14 @@ QString codigo_acesso_mobile(db::Database& db, int empresa)
         .toString();
 }
 
+QString impressora_etiquetas(db::Database& db, int empresa, bool trava)
+{
+    return db::scalar(db, trava ? QStringLiteral("select etq_imp from config where empresa = :e with lock")
+                                : QStringLiteral("select first 1 etq_imp from config where empresa = :e"),
+                      {{QStringLiteral("e"), empresa}})
+        .toString();
+}
+
 ConclusaoOS conclusao_os(db::Database& db, int empresa)
 {
     db::Query c(db, QStringLiteral("select first 1 os_perm_concfat, os_situacao_conc from config where empresa = :e"));

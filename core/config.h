@@ -76,6 +76,8 @@ QString coluna(const QString& nome);
 // company of their own (not necessarily the signed-in one's); empty when the company has no row.
 QVariant plano_conta_tarifa_boleto(db::Database& db, int empresa); // PLANODECONTA_TARIFABOLETO as stored
 QString codigo_acesso_mobile(db::Database& db, int empresa);     // V_MOBILE_ACESSO
+// ETQ_IMP as stored now; `trava` holds the company's settings row until the caller's unit ends.
+QString impressora_etiquetas(db::Database& db, int empresa, bool trava = false);
 struct ConclusaoOS
 {
     bool todas_situacoes = false; // OS_PERM_CONCFAT is "S": a concluded order may still be invoiced

@@ -1,6 +1,7 @@
 #include "stock/etiquetas/EtiquetasConfForm.h"
 
 #include "core/DM.h"
+#include "core/config.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
@@ -135,7 +136,7 @@ TEtiquetasConfForm::TEtiquetasConfForm(QWidget* parent) : QDialog(parent)
 
     try {
         l_ = lido_ = etiquetas::le_layout(DM->Database);
-        impressoraLida_ = etiquetas::le_impressora(DM->Database, DM->empresa());
+        impressoraLida_ = config::impressora_etiquetas(DM->Database, DM->empresa());
     } catch (const db::Error& e) {
         ui::erro(e.message());
     }

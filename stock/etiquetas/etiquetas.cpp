@@ -1,5 +1,6 @@
 #include "stock/etiquetas/etiquetas.h"
 
+#include "core/config.h"
 #include "core/documentos/linhas.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -134,19 +135,11 @@ Layout le_layout(db::Database& db)
     return layout_de(q);
 }
 
-QString le_impressora(db::Database& db, int empresa)
-{
-    return db::scalar(db, u"select etq_imp from config where empresa = :pempresa"_s, {{u"pempresa"_s, empresa}}).toString();
-}
-
 void grava_layout(db::Database& db, Layout& l, const Layout& lido, int empresa, const QString& impressora, const QString& impressoraLida)
 {
     db::emUnidade(db, [&] {
         if (impressora != impressoraLida) {
-            db::Query q(db, u"select etq_imp from config where empresa = :pempresa with lock"_s);
-            q.bind(u"pempresa"_s, empresa).open();
-            const QString agora = q.eof() ? QString() : q.value(0).toString();
-            q.close();
+            const QString agora = config::impressora_etiquetas(db, empresa, true);
             if (agora != impressoraLida && agora != impressora)
                 throw db::Error(kLayoutAlterado);
             db::execute(db, u"update config set etq_imp = :imp where empresa = :pempresa"_s, {{u"imp"_s, impressora}, {u"pempresa"_s, empresa}});

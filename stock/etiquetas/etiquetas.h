@@ -70,8 +70,6 @@ QString rotulo(CampoTexto c);
 QString coluna(CampoTexto c);
 // The first layout row of the table (defaults when there is none).
 Layout le_layout(db::Database& db);
-// The company's printer of labels (ETQ_IMP) as stored now.
-QString le_impressora(db::Database& db, int empresa);
 // Saves, in one unit, the layout when it differs from `lido` (what the window read: the first row,
 // or none) and the company's ETQ_IMP when `impressora` differs from `impressoraLida`. Each is
 // compared under its lock with what was read: a layout or printer another terminal changed since,

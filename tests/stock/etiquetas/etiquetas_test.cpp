@@ -517,7 +517,7 @@ TEST_F(EtiquetasFormTest, ASaveWritesOnlyWhatItChangedOverWhatItRead)
     for (const Passo& p : passos) {
         SCOPED_TRACE(p.nome);
         const Layout lido = etiquetas::le_layout(db);
-        const QString impLida = etiquetas::le_impressora(db, 1);
+        const QString impLida = config::impressora_etiquetas(db, 1);
         Layout l = lido;
         if (!p.tipo.isEmpty())
             l.tipo = p.tipo;

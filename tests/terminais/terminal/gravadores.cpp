@@ -1,6 +1,7 @@
 #include "tests/terminais/terminal/gravadores.h"
 
 #include "core/DM.h"
+#include "core/config.h"
 #include "core/grupofin/grupofin.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -39,7 +40,7 @@ std::optional<QStringList> GravadoresTerminal::executa(const QStringList& c)
     // ---- label layout
     if (cmd == QLatin1String("etqabre")) {
         e.layout = e.layoutLido = etiquetas::le_layout(db);
-        e.impressora = e.impressoraLida = etiquetas::le_impressora(db, empresa);
+        e.impressora = e.impressoraLida = config::impressora_etiquetas(db, empresa);
         return ok;
     }
     if (cmd == QLatin1String("etqcolunas")) {
