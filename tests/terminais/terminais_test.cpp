@@ -1973,7 +1973,16 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
           "insert into contasrec (idcontarec, nomeconta, situacao, datavencto, valor, empresa, idcrediario, idcliente, cliente)"
           " values (7004, 'CONTA', 'a Receber', '2026-12-10', 100, 1, 0, '000001', 'MARIA')",
           "insert into ordemservico (idordem, empresa, nordem, idcliente, nomecliente, situacao, vlpecas, vlservicos, vltotal, vlsaldo)"
-          " values (903, 1, '000903', '1', 'ANA', 'Aberta', 0, 0, 0, 0)"})
+          " values (903, 1, '000903', '1', 'ANA', 'Aberta', 0, 0, 0, 0)",
+          // a row of each registry whose editor saves through rules of its own
+          "insert into fornecedores (idfornecedor, empresa, cod, razao) values (6001, 1, '006001', 'FORNECEDOR')",
+          "insert into produtos (idproduto, empresa, nprod, descricao, precovenda, situacao) values (6001, 1, '006001', 'PRODUTO', 10, 'Ativo')",
+          "insert into funcionarios (idfuncionario, empresa, nome) values (6001, 1, 'FUNCIONARIO')",
+          "insert into cfop (idcfop, empresa, cfopdentro, cfopfora, naturezaop) values (6001, 1, '5102', '6102', 'VENDA')",
+          "insert into codpagto (idcondpagto, empresa, descricao) values (6001, 1, 'A VISTA')",
+          "insert into contas (idconta, empresa, nome) values (6001, 1, 'BANCO')",
+          "insert into transportador (idtransportador, empresa, razaosocial) values (6001, 1, 'TRANSPORTADORA')",
+          "insert into transportador (idtransportador, empresa, razaosocial) values (6002, 1, 'APAGADA')"})
         db::execute(conferencia, QString::fromUtf8(s));
     conferencia.transaction().commit();
     auto a = terminal(QStringLiteral("pc1"));
@@ -2014,6 +2023,16 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
         QString confirmaA, recusa;
         std::vector<std::pair<QString, QString>> guardado; // a statement and what it reads afterwards
         QStringList depoisB = {};                          // B's editor closed afterwards
+    };
+    // A registry's column typed in both editors: B's save first, A's refused naming it.
+    const auto mesmaColuna = [&](const char* nome, const QString& tabela, const QString& id, const QString& coluna) {
+        const QString abre = QStringLiteral("regabre %1 6001").arg(tabela);
+        return Caso{nome,
+                    {abre, QStringLiteral("regpoe %1 DE_A").arg(coluna)},
+                    {abre, QStringLiteral("regpoe %1 DE_B").arg(coluna), QStringLiteral("reggrava")},
+                    QStringLiteral("reggrava"),
+                    recusaRegistro.arg(coluna),
+                    {{QStringLiteral("select %1 from %2 where %3 = 6001").arg(coluna, tabela, id), QStringLiteral("DE_B")}}};
     };
     const std::vector<Caso> casos{
         {"billing an order B took a line from",
@@ -2296,6 +2315,19 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
          "ungrava",
          kNaoLocalizado,
          {{"select count(*) from grupofin where idgrupo = 2102", "0"}}},
+        mesmaColuna("a supplier's name typed in both", QStringLiteral("FORNECEDORES"), QStringLiteral("IDFORNECEDOR"), QStringLiteral("RAZAO")),
+        mesmaColuna("a product's description typed in both", QStringLiteral("PRODUTOS"), QStringLiteral("IDPRODUTO"), QStringLiteral("DESCRICAO")),
+        mesmaColuna("an employee's name typed in both", QStringLiteral("FUNCIONARIOS"), QStringLiteral("IDFUNCIONARIO"), QStringLiteral("NOME")),
+        mesmaColuna("a CFOP's nature typed in both", QStringLiteral("CFOP"), QStringLiteral("IDCFOP"), QStringLiteral("NATUREZAOP")),
+        mesmaColuna("a payment term's name typed in both", QStringLiteral("CODPAGTO"), QStringLiteral("IDCONDPAGTO"), QStringLiteral("DESCRICAO")),
+        mesmaColuna("an account's name typed in both", QStringLiteral("CONTAS"), QStringLiteral("IDCONTA"), QStringLiteral("NOME")),
+        mesmaColuna("a carrier's name typed in both", QStringLiteral("TRANSPORTADOR"), QStringLiteral("IDTRANSPORTADOR"), QStringLiteral("RAZAOSOCIAL")),
+        {"a carrier B deleted",
+         {"regabre TRANSPORTADOR 6002", "regpoe OBS URGENTE"},
+         {"!delete from transportador where idtransportador = 6002"},
+         "reggrava",
+         kNaoLocalizado,
+         {{"select count(*) from transportador where idtransportador = 6002", "0"}}},
         {"a receivable B settled while the editor had it",
          {"contaabre rec 7001", "contapoe VALOR 150,00"},
          {"baixaabre rec 7001", "baixaconf 100,00 2"},
@@ -2436,6 +2468,15 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
         {"unit of measure",
          {"unabre 2101", "unpoe TIPO2 PECAS", "ungrava", "unpoe TIPO2 PECA", "ungrava"},
          {{"select tipo2 from grupofin where idgrupo = 2101", "PECA"}}},
+        {"registries saved again once told",
+         {"regabre FORNECEDORES 6001", "regpoe RAZAO DE_A", "reggrava", "reggrava", "regabre PRODUTOS 6001", "regpoe DESCRICAO DE_A",
+          "reggrava", "regabre FUNCIONARIOS 6001", "regpoe NOME DE_A", "reggrava", "regabre CFOP 6001", "regpoe NATUREZAOP DE_A", "reggrava",
+          "regabre CODPAGTO 6001", "regpoe DESCRICAO DE_A", "reggrava", "regabre CONTAS 6001", "regpoe NOME DE_A", "reggrava",
+          "regabre TRANSPORTADOR 6001", "regpoe RAZAOSOCIAL DE_A", "reggrava", "regpoe OBS NOTA", "reggrava"},
+         {{"select f.razao || p.descricao || u.nome || c.naturezaop || t.descricao || k.nome || r.razaosocial || r.obs from fornecedores f,"
+           " produtos p, funcionarios u, cfop c, codpagto t, contas k, transportador r where f.idfornecedor = 6001 and p.idproduto = 6001"
+           " and u.idfuncionario = 6001 and c.idcfop = 6001 and t.idcondpagto = 6001 and k.idconta = 6001 and r.idtransportador = 6001",
+           "DE_ADE_ADE_ADE_ADE_ADE_ADE_ANOTA"}}},
         {"receivable, reopened",
          {"contaabre rec 7002", "contapoe VALOR 120,00", "contagrava", "contapoe VALOR 130,00", "contagrava"},
          {{"select cast(valor as integer) from contasrec where idcontarec = 7002", "130"}}},

@@ -6,6 +6,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Record.h"
+#include "finance/condpagto/condpagto.h"
+#include "finance/contas/contas.h"
+#include "registries/cfop/cfop.h"
+#include "registries/fornecedores/fornecedores.h"
+#include "registries/funcionarios/funcionarios.h"
+#include "registries/produtos/produtos.h"
+#include "registries/transportadoras/transportadoras.h"
 #include "registries/unidades/unidades.h"
 #include "reports/gerador/gerador_rel.h"
 #include "stock/compras/compras.h"
@@ -25,6 +32,7 @@ struct GravadoresTerminal::Estado
     QString tipoLista;
     QMap<int, QString> lista; // id -> name as read
     std::optional<db::Record> unidade;
+    std::optional<db::Record> registro; // regabre's
 };
 
 GravadoresTerminal::GravadoresTerminal() : e_(std::make_unique<Estado>()) {}
@@ -124,6 +132,38 @@ std::optional<QStringList> GravadoresTerminal::executa(const QStringList& c)
     }
     if (cmd == QLatin1String("ungrava")) {
         grava_unidade(db, *e.unidade, empresa);
+        return ok;
+    }
+    // ---- a registry's editor, saved by its own rules
+    if (cmd == QLatin1String("regabre")) {
+        e.registro.emplace(DM->registro(c.value(1)));
+        if (!e.registro->load(c.value(2).toInt()))
+            throw db::Error(QStringLiteral("Registro não localizado!"));
+        return ok;
+    }
+    if (cmd == QLatin1String("regpoe")) {
+        e.registro->setValue(c.value(1), c.value(2));
+        return ok;
+    }
+    if (cmd == QLatin1String("reggrava")) {
+        db::Record& r = *e.registro;
+        const QString t = r.table();
+        if (t == QLatin1String("FORNECEDORES"))
+            grava_fornecedor(db, r, empresa);
+        else if (t == QLatin1String("PRODUTOS"))
+            grava_produto(db, r, OpcoesGravacao{});
+        else if (t == QLatin1String("FUNCIONARIOS"))
+            grava_funcionario(db, r, empresa);
+        else if (t == QLatin1String("CFOP"))
+            grava_cfop(db, r, empresa);
+        else if (t == QLatin1String("CODPAGTO"))
+            grava_condicao_pagto(db, r, empresa);
+        else if (t == QLatin1String("CONTAS"))
+            grava_conta(db, r, empresa);
+        else if (t == QLatin1String("TRANSPORTADOR"))
+            grava_transportadora(db, r, empresa);
+        else
+            throw db::Error(QStringLiteral("Sem editor para %1").arg(t));
         return ok;
     }
     return std::nullopt;
