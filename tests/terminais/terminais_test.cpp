@@ -1971,7 +1971,7 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
           "insert into contasrec (idcontarec, nomeconta, situacao, datavencto, valor, empresa, idcrediario, idcliente, cliente)"
           " select 7000 + idvenda, 'CONTA', 'a Receber', '2026-12-10', 100, 1, 0, '000001', 'MARIA' from vendas",
           "insert into contasrec (idcontarec, nomeconta, situacao, datavencto, valor, empresa, idcrediario, idcliente, cliente)"
-          " values (7004, 'CONTA', 'a Receber', '2026-12-10', 100, 1, 0, '000001', 'MARIA')",
+          " select 7004 + idvenda - 1, 'CONTA', 'a Receber', '2026-12-10', 100, 1, 0, '000001', 'MARIA' from vendas",
           "insert into ordemservico (idordem, empresa, nordem, idcliente, nomecliente, situacao, vlpecas, vlservicos, vltotal, vlsaldo)"
           " values (903, 1, '000903', '1', 'ANA', 'Aberta', 0, 0, 0, 0)",
           // a row of each registry whose editor saves through rules of its own
@@ -2342,6 +2342,13 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
          QStringLiteral("A conta 7002 foi alterada em outro terminal (valor de R$ 100,00 para R$ 150,00). Nada foi baixado; abra a baixa "
                         "novamente."),
          {{"select situacao || ' ' || cast(valor as integer) from contasrec where idcontarec = 7002", "a Receber 150"}}},
+        {"a multiple settlement of a receivable B raised",
+         {"baixasabre rec 7005,7006"},
+         {"contaabre rec 7006", "contapoe VALOR 150,00", "contagrava"},
+         "baixasconf 2",
+         QStringLiteral("A conta 7006 foi alterada em outro terminal (valor de R$ 100,00 para R$ 150,00). Nada foi baixado; abra a baixa "
+                        "novamente."),
+         {{"select count(*) from contasrec where idcontarec in (7005, 7006) and situacao = 'a Receber'", "2"}}},
         {"a renegotiation of a receivable B lowered",
          {"reparcabre 7003,7004 2"},
          {"contaabre rec 7004", "contapoe VALOR 60,00", "contagrava"},
@@ -2483,6 +2490,9 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
         {"settlement, reopened",
          {"baixaabre rec 7002", "baixaconf 130,00 2"},
          {{"select situacao from contasrec where idcontarec = 7002", "Recebida"}}},
+        {"multiple settlement, reopened",
+         {"baixasabre rec 7005,7006", "baixasconf 2"},
+         {{"select count(*) from contasrec where idcontarec in (7005, 7006) and situacao = 'Recebida'", "2"}}},
         {"renegotiation, simulated again",
          {"reparcabre 7003,7004 2", "reparcconf"},
          {{"select count(*) from contasrec where idcontarec in (7003, 7004) and situacao = 'a Receber'", "0"}}},

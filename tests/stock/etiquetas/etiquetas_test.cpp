@@ -526,3 +526,32 @@ TEST_F(EtiquetasFormTest, ASaveWritesOnlyWhatItChangedOverWhatItRead)
         EXPECT_EQ(guardado(), p.depois);
     }
 }
+
+// The set-up window shows an empty printer setting as "Jato Tinta"; left so, its save keeps what
+// another terminal chose meanwhile, and a layout another terminal saved since is refused in words
+// with the window left open.
+TEST_F(EtiquetasFormTest, TheWindowWritesThePrinterOnlyWhenChosenThere)
+{
+    UiScript ui;
+    const auto outro = [&](const QString& sql) {
+        db::execute(DM->Database, sql);
+        DM->Transaction().commitRetaining();
+    };
+    {
+        TEtiquetasConfForm c;
+        EXPECT_EQ(c.campoImpressora()->currentText(), etiquetas::jatoTinta);
+        outro(u"update config set etq_imp = 'Mini Impressoras' where empresa = 1"_s);
+        c.campoColunas()->setValue(2);
+        EXPECT_TRUE(c.gravar());
+    }
+    EXPECT_EQ(config::impressora_etiquetas(DM->Database, 1), etiquetas::miniImpressoras);
+    EXPECT_EQ(etiquetas::le_layout(DM->Database).colunas, 2);
+
+    TEtiquetasConfForm c;
+    outro(u"update etiquetasconf set etq_colunas = 3"_s);
+    c.campoColunas()->setValue(1);
+    EXPECT_FALSE(c.gravar());
+    EXPECT_EQ(ui.texts(), QStringList{u"A configuração das etiquetas foi alterada em outro terminal. Nada foi gravado: feche a configuração "
+                                      u"e abra-a novamente."_s});
+    EXPECT_EQ(etiquetas::le_layout(DM->Database).colunas, 3);
+}
