@@ -19,9 +19,10 @@ namespace bench {
 
 // A filled database kept under <build>/bench-dados and filled again only when its key changes:
 // the base tables' scripts, every other script that names one of `tabelas`, and `enchimento`
-// (bump it when the filling changes), and the size of a new database's pages. Every fill ends
-// with an account 1 and the company's default billing account on it (a fill's own account 1 stays). The start-up upkeep's scripts stay out of the key: a kept
-// file gets their steps on each run, as a shop's database does. `enche` fills a new database.
+// (bump it when the filling changes), and the size of a new database's pages. The start-up
+// upkeep's scripts stay out of the key: a kept file gets their steps on each run, as a shop's
+// database does. `enche` fills a new database; every fill ends with an account 1 and the
+// company's default billing account (a fill's own account 1 stays).
 // With `atualiza` false the kept file stays as `enche` left it: an older database, whose first start
 // of this version is what is measured.
 QString banco_mantido(const QString& nome, int n, const QStringList& tabelas, const QByteArray& enchimento,
