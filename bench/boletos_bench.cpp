@@ -26,7 +26,11 @@ QString banco_mantido()
         QStringLiteral("boletos"), kReceber,
         {QStringLiteral("CONTASREC"), QStringLiteral("CONTASREC_BOLETOS"), QStringLiteral("CONTAS"), QStringLiteral("GRUPOFIN"),
          QStringLiteral("ICONTAS"), QStringLiteral("CONTASPAG")},
-        "boletos 1", [](db::Database& d) {
+        "boletos 2", [](db::Database& d) {
+            // the payer of every receivable, with the CNPJ/CPF and postcode a registration needs
+            db::execute(d, QStringLiteral("insert into clientes (idcliente, empresa, cod, razao, cnpjcpf, endereco, numero, bairro, cidade,"
+                                          " uf, cep) values (1, 1, 'C1', 'CLIENTE', '111.444.777-35', 'RUA XV DE NOVEMBRO', '100',"
+                                          " 'CENTRO', 'PELOTAS', 'RS', '96010-000')"));
             db::execute(d, QStringLiteral("insert into contas (idconta, nome, tipo, empresa, numerobanco, agencia, numero, numerodig,"
                                           " codcedente, carteira, nomefavorecido, cpfcnpj, cnab, tarifabancaria)"
                                           " values (4, 'BRADESCO', 'C. Corrente com Boleto', 1, '237', '1234', '1234567', '1',"
