@@ -606,7 +606,8 @@ ResultadoExportacao exporta(db::Database& db, Remoto& r, const QVariant& T, int 
 namespace {
 
 // The local code of the remote client: the one an earlier run registered for it, the one holding
-// the same CNPJ/CPF, or a new client.
+// the same CNPJ/CPF, or a new client. A client with no name is kept with a null one, which only
+// `is not distinct from` finds again.
 QString cliente_local(db::Database& db, const QVariantMap& c, const QVariant& T, int empresa, const QDate& hoje, bool* novo)
 {
     QString doc = c.value(S("cnpj")).toString();
@@ -616,7 +617,7 @@ QString cliente_local(db::Database& db, const QVariantMap& c, const QVariant& T,
                              {S("r"), c.value(S("razao"))}};
     const QVariant registrado = db::scalar(db,
                                            S("select m.cod from clientes_mobile m join clientes c on c.cod = m.cod and c.empresa = m.empresa"
-                                             " where m.cod_controle = :t and m.empresa = :e and m.id_cliente = :id and m.razao = :r"),
+                                             " where m.cod_controle = :t and m.empresa = :e and m.id_cliente = :id and m.razao is not distinct from :r"),
                                            chave);
     if (registrado.isValid())
         return registrado.toString();

@@ -698,6 +698,28 @@ TEST_F(MobileImportaTest, AClientKeptBeforeAStopIsFoundAgainByItsRemoteIdAndName
     EXPECT_EQ(db::scalar(db, clientes).toInt(), 1);
 }
 
+// The same stop for a client with neither name nor document: it is kept with a null name, and the
+// next run still finds it rather than registering a second one.
+TEST_F(MobileImportaTest, AClientWithNoNameKeptBeforeAStopIsRegisteredOnce)
+{
+    remotoSql(S("INSERT INTO tb_clientes (id_cliente, cod_controle, empresa, razao, cnpj, var_import) VALUES (6, 77, 1, NULL, NULL, 0);"));
+    MariaDbServidor& s = MariaDbServidor::instancia();
+    EXPECT_THROW(importa(db,
+                         [&](const QString& etapa, int) {
+                             if (etapa == S("cliente"))
+                                 s.para();
+                         }),
+                 mobile::Erro);
+    ASSERT_TRUE(s.inicia());
+    const QString semNome = S("select count(*) from clientes where empresa = 1 and razao is null");
+    ASSERT_EQ(db::scalar(db, semNome).toInt(), 1);
+    const QString cod = db::scalar(db, S("select cod from clientes where empresa = 1 and razao is null")).toString();
+
+    EXPECT_EQ(importa(db).clientes, 1);
+    EXPECT_EQ(db::scalar(db, semNome).toInt(), 1);
+    EXPECT_EQ(remoto(S("select cod from tb_clientes where id_cliente = 6")), (QList<QStringList>{QStringList{cod}}));
+}
+
 // A restored or re-seeded service may send a new order under an id imported long ago: the ledger
 // still marks an order sent again as it was, but one whose client, date, total or count of items
 // differs from the order the id became is brought in as new, and the message counts the marked.
