@@ -129,12 +129,37 @@ ResultadoImportacao importa_extrato(db::Database& db, int idconta, const Extrato
 
 std::vector<Extrato> extratos_da_conta(db::Database& db, int idconta, const std::vector<Extrato>& extratos, QStringList* deixadas)
 {
+    db::Query q(db, QStringLiteral("select nome, numero, numerodig from contas where idconta = :id"));
+    q.bind(QStringLiteral("id"), idconta);
+    q.open();
+    const QString nome = q.eof() ? QString() : q.value(0).toString().trimmed();
+    const QString numero = q.eof() ? QString() : q.value(1).toString(), digito = q.eof() ? QString() : q.value(2).toString();
+    q.close();
     std::vector<Extrato> r;
+    QStringList daConta, todas;
     for (const Extrato& e : extratos) {
-        if (conta_confere(db, idconta, e.conta))
+        todas << e.conta.trimmed();
+        if (conta_confere(e.conta, numero, digito)) {
             r.push_back(e);
-        else if (deixadas)
+            daConta << e.conta.trimmed();
+        } else if (deixadas) {
             *deixadas << e.conta.trimmed();
+        }
+    }
+    // one statement is booked as it always was; among several, only the account's number tells
+    // which is this account's, and a number every statement matches tells nothing
+    if (extratos.size() > 1) {
+        const QString onde = QStringLiteral("Informe o número da conta, com o dígito, no Cadastro de Contas (Tabelas Financeiro > Contas, campos "
+                                            "\"Conta:\" e \"Digito:\") e importe o arquivo novamente. Nada foi importado.");
+        if (digitos(numero).isEmpty())
+            throw Erro(QStringLiteral("O arquivo tem extratos de mais de uma conta (%1) e a conta %2 não tem número cadastrado "
+                                      "para escolher o seu.\n")
+                           .arg(todas.join(QStringLiteral(", ")), nome)
+                       + onde);
+        if (r.size() > 1)
+            throw Erro(QStringLiteral("Mais de um extrato do arquivo (contas %1) confere com o número da conta %2 (%3).\n")
+                           .arg(daConta.join(QStringLiteral(", ")), nome, (numero + u' ' + digito).trimmed())
+                       + onde);
     }
     return r;
 }

@@ -40,7 +40,9 @@ std::pair<QDate, QDate> periodo_extrato(const Extrato& extrato);
 ResultadoImportacao importa_extrato(db::Database& db, int idconta, const Extrato& extrato, const QString& login);
 
 // The statements of a file that belong to the book's account `idconta` (conta_confere); the
-// account of each other one goes into `deixadas`, as its file writes it.
+// account of each other one goes into `deixadas`, as its file writes it. A file of several
+// statements is refused (Erro, naming the file's accounts and where the number is registered)
+// when the book's account has no number or when more than one of them matches it.
 std::vector<Extrato> extratos_da_conta(db::Database& db, int idconta, const std::vector<Extrato>& extratos, QStringList* deixadas);
 // importa_extrato of each statement, in one unit of work; the counts added up.
 ResultadoImportacao importa_extratos(db::Database& db, int idconta, const std::vector<Extrato>& extratos, const QString& login);

@@ -209,6 +209,53 @@ TEST_F(TelasCaixaTest, AFileOfTwoAccountsBooksOnlyTheChosenAccountsStatement)
     ui::setEscolherHandler(antes);
 }
 
+// Among several statements only the account's number tells which is its own: an account without
+// a number, or a number two statements match, books nothing and says where the number goes.
+TEST_F(TelasCaixaTest, SeveralStatementsWithoutANumberThatPicksOneBookNothing)
+{
+    UiScript caixas;
+    TFrameContas f;
+    f.show();
+    QString arquivo;
+    auto antes = ui::setEscolherHandler([&](const QString&) { return arquivo; });
+    const QString onde = QStringLiteral("Informe o número da conta, com o dígito, no Cadastro de Contas (Tabelas Financeiro > Contas, "
+                                        "campos \"Conta:\" e \"Digito:\") e importe o arquivo novamente. Nada foi importado.");
+    struct Caso
+    {
+        const char *numero, *digito, *arquivo, *mensagem;
+    };
+    const Caso casos[] = {
+        {"", "", "duas_contas.ofx",
+         "O arquivo tem extratos de mais de uma conta (54321-0, 12345-6) e a conta BANCO não tem número cadastrado para escolher o seu.\n"},
+        {" - ", "", "duas_contas.ofx",
+         "O arquivo tem extratos de mais de uma conta (54321-0, 12345-6) e a conta BANCO não tem número cadastrado para escolher o seu.\n"},
+        {"12345", "6", "duas_agencias.ofx",
+         "Mais de um extrato do arquivo (contas 0123/12345-6, 0456/12345-6) confere com o número da conta BANCO (12345 6).\n"},
+        {"12345-6", "", "duas_agencias.ofx",
+         "Mais de um extrato do arquivo (contas 0123/12345-6, 0456/12345-6) confere com o número da conta BANCO (12345-6).\n"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.arquivo + std::string(" ") + c.numero);
+        db::execute(DM->Database, QStringLiteral("update contas set numero = :n, numerodig = :d where idconta = 2"),
+                    {{QStringLiteral("n"), QString::fromUtf8(c.numero)}, {QStringLiteral("d"), QString::fromUtf8(c.digito)}});
+        DM->Transaction().commitRetaining();
+        arquivo = pasta_fonte() + QStringLiteral("/tests/finance/ofx/extratos/") + QString::fromUtf8(c.arquivo);
+        caixas.clear();
+        f.importarOfx();
+        EXPECT_EQ(caixas.texts(), QStringList{QString::fromUtf8(c.mensagem) + onde});
+        EXPECT_EQ(linhas("select count(*) from icontas"), 0);
+    }
+
+    // one statement goes in as before, the account's number or not
+    db::execute(DM->Database, QStringLiteral("update contas set numero = null, numerodig = null where idconta = 2"));
+    DM->Transaction().commitRetaining();
+    arquivo = pasta_fonte() + QStringLiteral("/tests/finance/ofx/extratos/sgml_chknum_1252.ofx");
+    caixas.clear();
+    f.importarOfx();
+    EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Importação concluída.\nLançamentos importados: 3\nJá existentes na conta: 0")});
+    ui::setEscolherHandler(antes);
+}
+
 TEST(ContaDoExtrato, ComparedByDigitsWithOrWithoutTheCheckDigit)
 {
     struct Caso { const char *acctid, *numero, *digito; bool confere; };
