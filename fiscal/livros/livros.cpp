@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -134,6 +135,17 @@ std::optional<QString> emitente_incompleto(const Emitente& e, bool sped)
     if (!outros.isEmpty())
         return u"O cadastro do emitente %1 tem algarismos que não são de 0 a 9 em: %2. Corrija o cadastro antes de gerar "
                u"o arquivo."_s.arg(e.razao.trimmed(), outros.join(u", "_s));
+    // fields of digits alone: a letter dropped with the punctuation would leave another number
+    const std::pair<const QString*, const char*> soAlgarismos[] = {
+        {&e.cnpj, "CNPJ"}, {&e.cep, "CEP"}, {&e.cont_cpf, "CPF do contador"}, {&e.cont_cnpj, "CNPJ do contador"},
+        {&e.cont_cep, "CEP do contador"}};
+    QStringList letras;
+    for (size_t i = 0; i < std::size(soAlgarismos) - (sped ? 0 : 3); ++i)
+        if (tem_letra(*soAlgarismos[i].first))
+            letras << QString::fromUtf8(soAlgarismos[i].second);
+    if (!letras.isEmpty())
+        return u"O cadastro do emitente %1 tem letras em campos só de algarismos: %2. Corrija o cadastro antes de gerar "
+               u"o arquivo."_s.arg(e.razao.trimmed(), letras.join(u", "_s));
     QStringList faltam;
     auto exige = [&](bool falta, const QString& campo) {
         if (falta)
@@ -207,10 +219,15 @@ QString digitos(const QString& t)
 }
 
 
+bool tem_letra(const QString& t)
+{
+    return std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c.isLetter(); });
+}
+
 bool outro_algarismo(const QString& t)
 {
     for (const char32_t u : QStringView(t).toUcs4())
-        if (QChar::isDigit(u) && (u < U'0' || u > U'9'))
+        if (QChar::isNumber(u) && (u < U'0' || u > U'9'))
             return true;
     return false;
 }

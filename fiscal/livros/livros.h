@@ -66,9 +66,13 @@ QString texto_latin1(const QString& t);
 // The digits 0 to 9 of a text, its punctuation dropped ("24.681.357/0001-41" -> "24681357000141");
 // a number typed in other digits is refused first (outro_algarismo).
 QString digitos(const QString& t);
-// Whether a text holds a digit other than 0 to 9 (typed in full width, "２", or of another script):
-// the files take the digits 0 to 9 alone, and dropping one would give another number.
+// Whether a text holds a digit other than 0 to 9 (typed in full width, "２", of another script, or a
+// superscript, circled or fraction figure, "²", "①", "½"): the files take the digits 0 to 9 alone,
+// and dropping one would give another number.
 bool outro_algarismo(const QString& t);
+// Whether a text holds a letter: refused in a field of digits alone (a CPF/CNPJ, a CEP, a
+// SUFRAMA registration), where it would be dropped with the punctuation.
+bool tem_letra(const QString& t);
 // A state registration as the files carry it: its letters and digits, upper-cased, without the
 // dots, dashes and slashes it is printed with ("110.042.490.114" -> "110042490114") nor the
 // accents typed on its letters ("ísento" -> "ISENTO").

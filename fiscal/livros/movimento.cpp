@@ -366,6 +366,9 @@ std::optional<QString> inscricao_invalida(const Pessoa& p, bool cliente)
     if (outro_algarismo(p.cnpjcpf))
         return u"O CNPJ/CPF \"%1\" do %2 tem algarismos que não são de 0 a 9. Corrija o cadastro antes de gerar o arquivo."_s
             .arg(p.cnpjcpf.trimmed(), nome_participante(p, cliente));
+    if (tem_letra(p.cnpjcpf))
+        return u"O CNPJ/CPF \"%1\" do %2 tem letras, e o campo só leva algarismos. Corrija o cadastro antes de gerar o arquivo."_s
+            .arg(p.cnpjcpf.trimmed(), nome_participante(p, cliente));
     const QString d = digitos(p.cnpjcpf);
     if (d.isEmpty() || (d.size() == 11 && valida_cpf(d)) || (d.size() == 14 && valida_cnpj(d)))
         return std::nullopt;

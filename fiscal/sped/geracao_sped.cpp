@@ -125,6 +125,9 @@ void cabe(const QString& valor, int digitos, const QString& documento, const QSt
 void confere_numeros_participante(const Pessoa& p, const QString& documento, const QString& nome)
 {
     algarismos(p.suframa, documento, u"a inscrição na SUFRAMA"_s, u" do "_s + nome, u"registro 0150, campo SUFRAMA"_s);
+    if (livros::tem_letra(p.suframa))
+        throw Recusa(u"%1: a inscrição na SUFRAMA \"%2\" do %3 tem letras, e o campo só leva algarismos (registro 0150, campo "
+                     u"SUFRAMA). Corrija o valor antes de gerar o arquivo."_s.arg(documento, p.suframa.trimmed(), nome));
     algarismos(p.numero, documento, u"o número do endereço"_s, u" do "_s + nome, u"registro 0150, campo NUM"_s);
 }
 

@@ -423,7 +423,7 @@ QString digitos(const QString& texto)
 bool outro_algarismo(const QString& texto)
 {
     for (const char32_t u : QStringView(texto).toUcs4())
-        if (QChar::isDigit(u) && (u < U'0' || u > U'9'))
+        if (QChar::isNumber(u) && (u < U'0' || u > U'9'))
             return true;
     return false;
 }
@@ -432,6 +432,14 @@ void algarismos(const QString& texto, const QString& campo)
 {
     if (outro_algarismo(texto))
         throw Erro(QStringLiteral("%1 \"%2\" tem algarismos que não são de 0 a 9.").arg(campo, texto.trimmed()));
+}
+
+void so_algarismos(const QString& texto, const QString& campo)
+{
+    algarismos(texto, campo);
+    for (QChar ch : texto)
+        if (ch.isLetter())
+            throw Erro(QStringLiteral("%1 \"%2\" tem letras: o campo só leva algarismos de 0 a 9.").arg(campo, texto.trimmed()));
 }
 
 void identificador(const QString& texto, const QString& campo)
@@ -444,13 +452,18 @@ void identificador(const QString& texto, const QString& campo)
 
 void confere_algarismos(const Cedente& c)
 {
+    // a check digit may be a letter (Banco do Brasil's "X"), an address number "S/N"
     const std::pair<const QString*, const char*> campos[] = {
-        {&c.agencia, "Agência"}, {&c.agenciaDigito, "Dígito da agência"}, {&c.conta, "Número da conta"},
-        {&c.contaDigito, "Dígito da conta"}, {&c.codigoCedente, "Cód. Cedente"}, {&c.convenio, "Convênio"},
-        {&c.modalidade, "Modalidade"}, {&c.carteira, "Carteira"}, {&c.codigoTransmissao, "Código de transmissão"},
-        {&c.cnpjcpf, "CNPJ/CPF do cedente"}, {&c.numero, "Número do endereço do cedente"}, {&c.cep, "CEP do cedente"}};
+        {&c.agenciaDigito, "Dígito da agência"}, {&c.contaDigito, "Dígito da conta"}, {&c.codigoCedente, "Cód. Cedente"},
+        {&c.convenio, "Convênio"}, {&c.modalidade, "Modalidade"}, {&c.codigoTransmissao, "Código de transmissão"},
+        {&c.numero, "Número do endereço do cedente"}};
     for (const auto& [valor, campo] : campos)
         algarismos(*valor, QString::fromUtf8(campo));
+    const std::pair<const QString*, const char*> soAlgarismos[] = {
+        {&c.agencia, "Agência"}, {&c.conta, "Número da conta"}, {&c.carteira, "Carteira"},
+        {&c.cnpjcpf, "CNPJ/CPF do cedente"}, {&c.cep, "CEP do cedente"}};
+    for (const auto& [valor, campo] : soAlgarismos)
+        so_algarismos(*valor, QString::fromUtf8(campo));
 }
 
 QString zeros(const QString& texto, int n, const QString& campo)

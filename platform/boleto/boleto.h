@@ -62,11 +62,15 @@ QString formata_linha(const QString& linha);
 QString sem_acentos(const QString& texto);
 // Only the digits 0 to 9 of a text.
 QString digitos(const QString& texto);
-// Whether a text holds a digit other than 0 to 9 (typed in full width, "２", or of another script):
+// Whether a text holds a digit other than 0 to 9 (typed in full width, "２", of another script, or a
+// superscript, circled or fraction figure, "²", "①", "½"):
 // dropped, the bank would read another number.
 bool outro_algarismo(const QString& texto);
 // Refuses a number with a digit other than 0 to 9, naming its field ("CEP do sacado ACME").
 void algarismos(const QString& texto, const QString& campo);
+// The same for a field of digits alone (a CPF/CNPJ, a CEP, a branch, an account, a wallet): a
+// letter is refused too, where dropping it would give the bank another number.
+void so_algarismos(const QString& texto, const QString& campo);
 // Refuses a code of letters and digits (a document number, a state) holding what the file cannot
 // carry: a digit other than 0 to 9, or a character sem_acentos would leave as a blank.
 void identificador(const QString& texto, const QString& campo);

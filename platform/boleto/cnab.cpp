@@ -65,9 +65,9 @@ void confere_layout(const Banco& b, Layout l)
 // account's (confere_algarismos): the file takes the digits alone, a state its two letters.
 void confere_pessoa(const Pessoa& p, const QString& dono)
 {
-    algarismos(p.cnpjcpf, QStringLiteral("CNPJ/CPF ") + dono);
+    so_algarismos(p.cnpjcpf, QStringLiteral("CNPJ/CPF ") + dono);
     algarismos(p.numero, QStringLiteral("Número do endereço ") + dono);
-    algarismos(p.cep, QStringLiteral("CEP ") + dono);
+    so_algarismos(p.cep, QStringLiteral("CEP ") + dono);
     identificador(p.uf, QStringLiteral("UF ") + dono);
 }
 
@@ -90,27 +90,38 @@ void confere_algarismos(const std::vector<TituloRemessa>& titulos)
     }
 }
 
-// A registration asks the bank to keep the payer's document and postcode: without them it rejects
-// the title only in its return, after the counters moved. A write-off or a due-date change names
-// a title the bank already holds.
+// A registration asks the bank to keep the payer's document and postcode: without them, or with
+// a number of digits no CPF, CNPJ or CEP has (a short one would go out zero-filled as another),
+// it rejects the title only in its return, after the counters moved. A write-off or a due-date
+// change names a title the bank already holds.
 void confere_registro(const std::vector<TituloRemessa>& titulos)
 {
-    QStringList faltam;
+    QStringList faltam, erradas;
     for (const TituloRemessa& t : titulos) {
         if (t.movimento != Movimento::Registro)
             continue;
+        const QString conta = QStringLiteral("Conta %1 (%2): ").arg(t.seuNumero, t.sacado.nome.trimmed());
+        const QString doc = digitos(t.sacado.cnpjcpf), cep = digitos(t.sacado.cep);
         QStringList campos;
-        if (digitos(t.sacado.cnpjcpf).isEmpty())
+        if (doc.isEmpty())
             campos << QStringLiteral("CNPJ/CPF");
-        if (digitos(t.sacado.cep).isEmpty())
+        if (cep.isEmpty())
             campos << QStringLiteral("CEP");
         if (!campos.isEmpty())
-            faltam << QStringLiteral("Conta %1 (%2): sem %3").arg(t.seuNumero, t.sacado.nome.trimmed(), campos.join(QStringLiteral(" e ")));
+            faltam << conta + QStringLiteral("sem ") + campos.join(QStringLiteral(" e "));
+        if (!doc.isEmpty() && doc.size() != 11 && doc.size() != 14)
+            erradas << conta + QStringLiteral("CNPJ/CPF \"%1\" com %2 dígitos (CPF tem 11, CNPJ 14)").arg(t.sacado.cnpjcpf.trimmed()).arg(doc.size());
+        if (!cep.isEmpty() && cep.size() != 8)
+            erradas << conta + QStringLiteral("CEP \"%1\" com %2 dígitos (o CEP tem 8)").arg(t.sacado.cep.trimmed()).arg(cep.size());
     }
     if (!faltam.isEmpty())
         throw Erro(QStringLiteral("O banco não registra boletos de sacados sem CNPJ/CPF ou CEP. Complete o cadastro dos clientes "
                                   "e gere a remessa novamente:\n")
                    + faltam.join(QLatin1Char('\n')));
+    if (!erradas.isEmpty())
+        throw Erro(QStringLiteral("O banco não registra boletos de sacados com CNPJ/CPF ou CEP inválido. Corrija o cadastro dos "
+                                  "clientes e gere a remessa novamente:\n")
+                   + erradas.join(QLatin1Char('\n')));
 }
 
 } // namespace

@@ -253,6 +253,7 @@ TEST_F(ImportacaoTabelas, NumbersInOtherDigitsNameRowAndColumnAndWriteNothing)
          u"Linha 3, coluna 3: \"80010-٠١٠\" tem algarismos que não são de 0 a 9."_s},
         {{u"Firma"_s, QString(), QString(), u"(41) ３３３３-4444"_s},
          u"Linha 3, coluna 4: \"(41) ３３３３-4444\" tem algarismos que não são de 0 a 9."_s},
+        {{u"Firma"_s, QString(), u"8001001²"_s, QString()}, u"Linha 3, coluna 3: \"8001001²\" tem algarismos que não são de 0 a 9."_s},
     };
     const int antes = conta(db, u"select count(*) from clientes"_s);
     for (const auto& caso : casos) {

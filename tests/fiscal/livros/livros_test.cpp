@@ -449,6 +449,38 @@ TEST_F(LivrosTest, AlgarismosQueNaoSaoDe0A9)
          "a chave de acesso \"４1261144555666000181550010000007891000007890\" tem algarismos que não são de 0 a 9 (registro "
          "C100, campo CHV_NFE)",
          nullptr},
+        // superscript figures (AltGr+1/2/3) are other digits too
+        {"client's SUFRAMA with a superscript", "update clientes set suframa = '12345678²' where cod = '0013'",
+         "update clientes set suframa = null where cod = '0013'",
+         "a inscrição na SUFRAMA \"12345678²\" do cliente 0013 - CARIOCA COMERCIO LTDA tem algarismos que não são de 0 a 9 "
+         "(registro 0150, campo SUFRAMA)",
+         nullptr},
+        {"supplier's address number with a superscript", "update fornecedores set numero = '1²' where cod = '0012'",
+         "update fornecedores set numero = '2' where cod = '0012'",
+         "o número do endereço \"1²\" do fornecedor 0012 - PARAFUSOS BRASIL SA tem algarismos que não são de 0 a 9", nullptr},
+        {"client's CNPJ with a circled figure", "update clientes set cnpjcpf = '11.444.777/0001-6①' where cod = '0013'",
+         "update clientes set cnpjcpf = '11.444.777/0001-61' where cod = '0013'",
+         "O CNPJ/CPF \"11.444.777/0001-6①\" do cliente 0013 - CARIOCA COMERCIO LTDA tem algarismos que não são de 0 a 9.",
+         "O CNPJ/CPF \"11.444.777/0001-6①\" do cliente 0013 - CARIOCA COMERCIO LTDA tem algarismos que não são de 0 a 9."},
+        // a letter in a field of digits alone; an address number keeps its letters
+        {"client's SUFRAMA with a letter", "update clientes set suframa = '1234567O8' where cod = '0013'",
+         "update clientes set suframa = null where cod = '0013'",
+         "a inscrição na SUFRAMA \"1234567O8\" do cliente 0013 - CARIOCA COMERCIO LTDA tem letras, e o campo só leva algarismos "
+         "(registro 0150, campo SUFRAMA)",
+         nullptr},
+        {"client's CNPJ with a letter", "update clientes set cnpjcpf = '11.444.777/OOO1-61' where cod = '0013'",
+         "update clientes set cnpjcpf = '11.444.777/0001-61' where cod = '0013'",
+         "O CNPJ/CPF \"11.444.777/OOO1-61\" do cliente 0013 - CARIOCA COMERCIO LTDA tem letras, e o campo só leva algarismos.",
+         "O CNPJ/CPF \"11.444.777/OOO1-61\" do cliente 0013 - CARIOCA COMERCIO LTDA tem letras, e o campo só leva algarismos."},
+        {"issuer's CNPJ with a letter", "update nfemitente set cnpj = '11.222.333/OOO1-81' where idnfemitente = 1",
+         "update nfemitente set cnpj = '11.222.333/0001-81' where idnfemitente = 1",
+         "O cadastro do emitente OFICINA AÇÃO LTDA tem letras em campos só de algarismos: CNPJ.",
+         "O cadastro do emitente OFICINA AÇÃO LTDA tem letras em campos só de algarismos: CNPJ."},
+        {"accountant's CEP with a letter", "update nfemitente set cont_cep = '0100100O' where idnfemitente = 1",
+         "update nfemitente set cont_cep = '01001000' where idnfemitente = 1",
+         "tem letras em campos só de algarismos: CEP do contador.", nullptr},
+        {"supplier's address number with letters", "update fornecedores set numero = '123-A' where cod = '0012'",
+         "update fornecedores set numero = '2' where cod = '0012'", nullptr, nullptr},
     };
     for (const Caso& c : casos) {
         const auto [s, t] = gera_depois(c.sql);

@@ -193,10 +193,10 @@ TEST(BoletoDigitos, RefusesWithAMessageAndMakesNothing)
         {"001", ced("1", "1", "18", "", "123456"), 123456, 100, "5 dígitos"},
         {"104", ced("", "", "9", "1"), 1, 100, "carteira da Caixa"},
         {"104", ced("", "", "34", "1"), 1, 100, "carteira da Caixa"},
-        // letters are no wallet of this bank, not the wallet of what digits they leave
-        {"104", ced("", "", "SR", "1"), 1, 100, "carteira da Caixa"},
-        {"104", ced("", "", "RG", "1"), 1, 100, "carteira da Caixa"},
-        {"104", ced("", "", "1A", "1"), 1, 100, "carteira da Caixa"},
+        // letters are no wallet, not the wallet of what digits they leave
+        {"104", ced("", "", "SR", "1"), 1, 100, "Carteira \"SR\" tem letras"},
+        {"104", ced("", "", "RG", "1"), 1, 100, "Carteira \"RG\" tem letras"},
+        {"104", ced("", "", "1A", "1"), 1, 100, "Carteira \"1A\" tem letras"},
         // the wallet goes into the bar code: none is not "00"
         {"004", ced("0016", "0001234", " "), 1, 100, "Informe a carteira"},
         {"341", ced("57", "12345", "109"), 0, 100, "inválido"},

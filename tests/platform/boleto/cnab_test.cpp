@@ -719,6 +719,24 @@ TEST(Remessa, DigitsOtherThan0To9AreRefusedByTheirField)
         {"account", [](Cedente& c, auto&) { c.conta += "٣"; }, "Número da conta \"", true},
         {"assignor's CNPJ", [](Cedente& c, auto&) { c.cnpjcpf = "２４.６８１.３５７/０００１-４１"; },
          "CNPJ/CPF do cedente \"２４.６８１.３５７/０００１-４１\" tem algarismos que não são de 0 a 9.", true},
+        // superscript, circled and fraction figures (AltGr+1/2/3 types ¹ ² ³) are numbers too
+        {"payer's CEP with a superscript", [](Cedente&, auto& t) { t[0].sacado.cep = "9001011²"; },
+         "CEP do sacado José da Conceição Açaí \"9001011²\" tem algarismos que não são de 0 a 9.", false},
+        {"payer's CPF with a circled figure", [](Cedente&, auto& t) { t[1].sacado.cnpjcpf = "98.765.432/0001-9①"; },
+         "CNPJ/CPF do sacado Comércio Irmãos Ltda \"98.765.432/0001-9①\" tem algarismos que não são de 0 a 9.", false},
+        {"guarantor's CEP with a fraction", [](Cedente&, auto& t) { t[1].avalista.cep = "90010-15½"; },
+         "CEP do avalista Ótica Visão Ltda \"90010-15½\" tem algarismos que não são de 0 a 9.", false},
+        {"assignor's CEP with a superscript", [](Cedente& c, auto&) { c.cep = "90010-15³"; },
+         "CEP do cedente \"90010-15³\" tem algarismos que não são de 0 a 9.", true},
+        // a letter in a field of digits alone would be dropped as well
+        {"payer's CEP with the letter O", [](Cedente&, auto& t) { t[0].sacado.cep = "9001O011"; },
+         "CEP do sacado José da Conceição Açaí \"9001O011\" tem letras: o campo só leva algarismos de 0 a 9.", false},
+        {"guarantor's CNPJ with a letter", [](Cedente&, auto& t) { t[1].avalista.cnpjcpf = "12.345.678/OOO1-95"; },
+         "CNPJ/CPF do avalista Ótica Visão Ltda \"12.345.678/OOO1-95\" tem letras", false},
+        {"branch with a letter", [](Cedente& c, auto&) { c.agencia = "O" + c.agencia; }, "Agência \"O", true},
+        {"account with a letter", [](Cedente& c, auto&) { c.conta += "l"; }, "Número da conta \"", true},
+        {"wallet with a letter", [](Cedente& c, auto&) { c.carteira += "A"; }, "Carteira \"", true},
+        {"assignor's CEP with a letter", [](Cedente& c, auto&) { c.cep = "9001O-150"; }, "CEP do cedente \"9001O-150\" tem letras", true},
     };
     for (const Conta& k : contas()) {
         const boleto::Banco& b = boleto::banco(k.banco);
@@ -765,6 +783,53 @@ TEST(Remessa, ARegistrationNeedsThePayersDocumentAndPostcode)
                                                        "dos clientes e gere a remessa novamente:\n"
                                                        "Conta 4711 (José da Conceição Açaí): sem CNPJ/CPF e CEP\n"
                                                        "Conta 4712 (Comércio Irmãos Ltda): sem CEP"));
+            }
+        }
+    }
+}
+
+// A check digit is no number: Banco do Brasil writes "X" for ten, and it reaches the file as typed
+// (file header, positions 58 and 71), beside the branch and account of digits alone.
+TEST(Remessa, ACheckDigitKeepsItsLetter)
+{
+    const Conta bb = contas()[4];
+    ASSERT_STREQ(bb.nome, "BancoDoBrasil240");
+    Cedente c = bb.cedente;
+    c.agenciaDigito = "X";
+    c.contaDigito = "X";
+    const QByteArray f = boleto::gera_remessa(boleto::banco(bb.banco), bb.layout, c, titulos(bb.primeiro), 42, kAgora);
+    const QByteArray header = f.left(f.indexOf('\r'));
+    ASSERT_EQ(header.size(), 240);
+    EXPECT_EQ(header.mid(52, 5), "00001");
+    EXPECT_EQ(header.at(57), 'X');
+    EXPECT_EQ(header.mid(58, 12), "000000012345");
+    EXPECT_EQ(header.at(70), 'X');
+}
+
+// A document or postcode of a length none has would go out zero-filled as another: "9001" as CEP
+// 00009001, ten digits as a CPF of eleven. A write-off still goes out.
+TEST(Remessa, ARegistrationRefusesADocumentOrPostcodeOfAnotherLength)
+{
+    for (const Conta& k : contas()) {
+        SCOPED_TRACE(k.nome);
+        const boleto::Banco& b = boleto::banco(k.banco);
+        for (Movimento mov : {Movimento::Registro, Movimento::Baixa}) {
+            auto ts = titulos(k.primeiro, mov);
+            ts[0].sacado.cep = "9001";
+            ts[1].sacado.cnpjcpf = "123.456.789-0";
+            if (mov != Movimento::Registro) {
+                EXPECT_NO_THROW(boleto::gera_remessa(b, k.layout, k.cedente, ts, 42, kAgora));
+                continue;
+            }
+            try {
+                boleto::gera_remessa(b, k.layout, k.cedente, ts, 42, kAgora);
+                ADD_FAILURE() << "a file was made";
+            } catch (const boleto::Erro& e) {
+                EXPECT_EQ(e.mensagem(), QStringLiteral("O banco não registra boletos de sacados com CNPJ/CPF ou CEP inválido. Corrija o "
+                                                       "cadastro dos clientes e gere a remessa novamente:\n"
+                                                       "Conta 4711 (José da Conceição Açaí): CEP \"9001\" com 4 dígitos (o CEP tem 8)\n"
+                                                       "Conta 4712 (Comércio Irmãos Ltda): CNPJ/CPF \"123.456.789-0\" com 10 dígitos "
+                                                       "(CPF tem 11, CNPJ 14)"));
             }
         }
     }
