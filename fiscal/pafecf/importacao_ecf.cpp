@@ -14,6 +14,8 @@
 
 #include <cerrno>
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -317,27 +319,26 @@ QByteArray conteudo(const QString& caminho)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Only the move into "old" marks a file booked, and the front-of-store program writes every day's
-// file under the same name: a file whose bytes "old" already holds (under its name or a suffixed
-// one) was booked; another of the same name goes in under the first free suffix.
-QString destino_em_old(const QFileInfo& info)
+// The first name free in "old" for the file: the front-of-store program writes every day's file
+// under the same name, so a later one goes in under a suffix.
+QString livre_em_old(const QFileInfo& info, const QByteArray& bytes, bool recusaCopia)
 {
     const QDir old(info.dir().filePath(u"old"_s));
     const QString base = info.completeBaseName(), ext = info.suffix().isEmpty() ? QString() : u"."_s + info.suffix();
-    const QByteArray bytes = conteudo(info.filePath());
     for (int n = 1;; ++n) {
         const QString nome = n == 1 ? info.fileName() : u"%1_%2%3"_s.arg(base).arg(n).arg(ext);
         const QString caminho = old.filePath(nome);
         if (!QFileInfo::exists(caminho))
             return caminho;
-        if (conteudo(caminho) == bytes)
+        // files booked before the database kept them are known by their copy in "old" alone
+        if (recusaCopia && conteudo(caminho) == bytes)
             throw db::Error(u"O arquivo %1 já foi importado: a pasta old já tem uma cópia dele (%2). Nada dele foi importado."_s.arg(
                 info.fileName(), nome));
     }
 }
 
-// Moves the file into "old"; on a failure, why, in words the user can act on.
-QString move_para_old(const QFileInfo& info, const QString& destino)
+// Makes the folder "old" beside the file; on a failure, why, in words the user can act on.
+QString prepara_old(const QFileInfo& info)
 {
     const QFileInfo old(info.dir().filePath(u"old"_s));
     if (old.exists() && !old.isDir())
@@ -345,13 +346,30 @@ QString move_para_old(const QFileInfo& info, const QString& destino)
             QDir::toNativeSeparators(info.absolutePath()));
     if (!info.dir().mkpath(u"old"_s))
         return u"A pasta old não pôde ser criada: %1."_s.arg(qt_error_string(errno));
+    return QString();
+}
+
+const QString kArquivoSumiu = u"O arquivo já não está na pasta: outro terminal o importou e o moveu para a pasta old."_s;
+
+db::Error nada_importado(const QFileInfo& info, const QString& porque)
+{
+    return db::Error(u"Não foi possível mover o arquivo %1 para a pasta old; nada dele foi importado. %2"_s.arg(info.fileName(), porque));
+}
+
+// Moves the file into "old"; on a failure, why, in words the user can act on.
+QString move_para_old(const QFileInfo& info, const QString& destino)
+{
+    if (const QString porque = prepara_old(info); !porque.isEmpty())
+        return porque;
     QFile f(info.filePath());
     if (f.rename(destino))
         return QString();
     if (!QFileInfo::exists(info.filePath()))
-        return u"O arquivo já não está na pasta: outro terminal o importou e o moveu para a pasta old."_s;
+        return kArquivoSumiu;
     return f.errorString() + u'.';
 }
+
+const QString kRegistrado = u"select count(*) from arquivos_ecf where empresa = :e and nome = :n and hash = :h"_s;
 
 } // namespace
 
@@ -359,24 +377,45 @@ void importa_registros_ecf(db::Database& db, const ContextoEcf& c, const QString
                            const std::vector<RegistroEcf>& registros, QStringList& log)
 {
     const QFileInfo info(caminho);
-    const QString destino = destino_em_old(info);
-    bool movido = false;
-    try {
-        db::emUnidade(db, [&] {
-            Importacao imp(db, c, log);
-            for (const RegistroEcf& r : registros)
-                imp.registro(r.campos);
-            // moved before the commit: a second terminal that read the same file cannot move it
-            // any more, and books nothing of it
-            if (const QString porque = move_para_old(info, destino); !porque.isEmpty())
-                throw db::Error(u"Não foi possível mover o arquivo %1 para a pasta old; nada dele foi importado. %2"_s.arg(info.fileName(), porque));
-            movido = true;
-        });
-    } catch (...) {
-        if (movido)
-            QFile::rename(destino, caminho);
-        throw;
+    // a file another terminal booked and moved meanwhile is gone: nothing of it is booked here
+    if (!info.exists())
+        throw nada_importado(info, kArquivoSumiu);
+    // a folder the move could not use would leave the file booked where it is
+    if (const QString porque = prepara_old(info); !porque.isEmpty())
+        throw nada_importado(info, porque);
+    const QByteArray bytes = conteudo(caminho);
+    const QVariantHash chave{{u"e"_s, c.empresa},
+                             {u"n"_s, info.fileName().left(150)},
+                             {u"h"_s, QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())}};
+    // booked and committed, stopped before its move: only the move is left to do
+    if (db::scalar(db, kRegistrado, chave).toInt() > 0) {
+        if (const QString porque = move_para_old(info, livre_em_old(info, bytes, false)); !porque.isEmpty())
+            throw db::Error(u"O arquivo %1 já tinha sido importado, mas não foi possível movê-lo para a pasta old. %2"_s.arg(
+                info.fileName(), porque));
+        log << u"Arquivo %1 já importado: movido para a pasta old."_s.arg(info.fileName()) << u" "_s;
+        return;
     }
+    const QString destino = livre_em_old(info, bytes, true);
+    db::emUnidade(db, [&] {
+        // first: a second terminal booking the same file meets this key and books nothing
+        QVariantHash linha = chave;
+        linha.insert(u"d"_s, QDateTime::currentDateTime());
+        try {
+            db::execute(db, u"insert into arquivos_ecf (empresa, nome, hash, dataimportacao) values (:e, :n, :h, :d)"_s, linha);
+        } catch (const db::Error& e) {
+            if (!e.isLockConflict() && !e.isUniqueViolation())
+                throw;
+            throw e.comMensagem(u"O arquivo %1 já foi importado ou está sendo importado por outro terminal. Nada dele foi "
+                                u"importado."_s.arg(info.fileName()));
+        }
+        Importacao imp(db, c, log);
+        for (const RegistroEcf& r : registros)
+            imp.registro(r.campos);
+    });
+    // after the commit: a stop before it leaves the file here, booked and recorded, for the next run
+    if (const QString porque = move_para_old(info, destino); !porque.isEmpty())
+        throw db::Error(u"O arquivo %1 foi importado, mas não foi possível movê-lo para a pasta old; a próxima importação o "
+                        u"moverá. %2"_s.arg(info.fileName(), porque));
 }
 
 } // namespace pafecf

@@ -25,13 +25,15 @@ struct ContextoEcf
     int contaPadrao = 0;   // CONTAPADRAOFAT (1 when empty)
 };
 
-// Books one sales file in one unit of work and moves it into the folder "old" beside it (made
-// when missing) before the unit commits, so a file is booked exactly once; appends the import log.
-// Throws db::Error with the system's text on any failure; then nothing of the file is booked and
-// the file stays where it was.
+// Books one sales file in one unit of work that also records it (ARQUIVOS_ECF: company, name and a
+// digest of its bytes), then moves it into the folder "old" beside it (made when missing). A file
+// the database already records was booked by a run stopped before its move: it is only moved, with
+// a line in the log. A file whose bytes "old" holds under its name (or a suffixed one) was booked
+// before the database kept them, and is refused. Appends the import log. Throws db::Error with the
+// system's text on any failure; then nothing of the file is booked and the file stays where it was.
 void importa_arquivo_ecf(db::Database& db, const ContextoEcf& c, const QString& caminho, QStringList& log);
-// The same for records already read from `caminho` (le_arquivo_ecf): the file is moved only if it
-// is still there, so records read by two terminals are booked by one.
+// The same for records already read from `caminho` (le_arquivo_ecf): a file gone meanwhile, or one
+// another terminal is booking, books nothing, so records read by two terminals are booked by one.
 void importa_registros_ecf(db::Database& db, const ContextoEcf& c, const QString& caminho,
                            const std::vector<RegistroEcf>& registros, QStringList& log);
 

@@ -8,6 +8,7 @@
 #include "platform/ini/IniFile.h"
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Parada.h"
 #include "tests/support/UiScript.h"
 
 #include <QDir>
@@ -298,8 +299,9 @@ TEST_F(ImportacaoEcfTest, AFailingRowBooksNothingAndTwoTerminalsBookAFileOnce)
 }
 
 // The front-of-store program writes each day's sales under one name: a second MOVTO.djm is booked
-// and goes into "old" under a suffix; one whose bytes "old" already holds was booked and is refused
-// by name, nothing of it booked.
+// and goes into "old" under a suffix. A copy of a booked file put back is known by the database and
+// only moved; one booked before the database kept its files is known by its bytes in "old" and
+// refused by name. Nothing of either is booked again.
 TEST_F(ImportacaoEcfTest, AFileOfANameSeenBeforeIsBookedUnlessItsBytesWereBooked)
 {
     const QStringList dia1 = {cupom(u"1"_s, u"1"_s, {}, {}, u"10"_s, u"0"_s), item(u"1"_s, u"P1"_s, u"1"_s, u"10"_s), pagamento(u"DN"_s, u"10"_s)};
@@ -311,7 +313,20 @@ TEST_F(ImportacaoEcfTest, AFileOfANameSeenBeforeIsBookedUnlessItsBytesWereBooked
     EXPECT_TRUE(QFile::exists(pastaEcf + u"/old/MOVTO.djm"_s));
     EXPECT_TRUE(QFile::exists(pastaEcf + u"/old/MOVTO_2.djm"_s));
     EXPECT_FALSE(QFile::exists(pastaEcf + u"/MOVTO.djm"_s));
+    EXPECT_EQ(um(u"select count(*) from arquivos_ecf where empresa = 1 and nome = 'MOVTO.djm'"_s).toInt(), 2);
 
+    log.clear();
+    const QString c = arquivo(u"MOVTO.djm"_s, dia1);
+    pafecf::importa_arquivo_ecf(DM->Database, contexto, c, log);
+    EXPECT_EQ(log, (QStringList{u"Arquivo MOVTO.djm já importado: movido para a pasta old."_s, u" "_s}));
+    EXPECT_FALSE(QFile::exists(c));
+    EXPECT_TRUE(QFile::exists(pastaEcf + u"/old/MOVTO_3.djm"_s));
+    EXPECT_EQ(um(u"select count(*) from vendas"_s).toInt(), 3);
+    QFile::remove(pastaEcf + u"/old/MOVTO_3.djm"_s);
+
+    // files booked before the database recorded them
+    sql(u"delete from arquivos_ecf"_s);
+    DM->Transaction().commitRetaining();
     for (const QStringList& copia : {dia1, dia2}) {
         const QString c = arquivo(u"MOVTO.djm"_s, copia);
         try {
@@ -327,6 +342,71 @@ TEST_F(ImportacaoEcfTest, AFileOfANameSeenBeforeIsBookedUnlessItsBytesWereBooked
         EXPECT_EQ(um(u"select count(*) from contasrec"_s).toInt(), 2);
     }
     EXPECT_EQ(QDir(pastaEcf + u"/old"_s).entryList(QDir::Files).size(), 2);
+    // the same bytes under another name are another file
+    EXPECT_NO_THROW(pafecf::importa_arquivo_ecf(DM->Database, contexto, arquivo(u"CAIXA2.djm"_s, dia1), log));
+    EXPECT_EQ(um(u"select count(*) from vendas"_s).toInt(), 4);
+}
+
+// The process killed at any point of an import (before each statement, before the commit, after
+// it before the move) leaves either nothing booked, or the sales booked once and the file recorded;
+// the file is still in the folder, and the next run books it or only moves it, never twice.
+TEST_F(ImportacaoEcfTest, AStopAtAnyStepLeavesTheFileToBookOrToMoveAndARerunBooksItOnce)
+{
+    const QString base = parada::partilhado("base", pasta() + u"/parada.fdb"_s);
+    const QString caso = parada::partilhado("caso", pasta() + u"/parada"_s);
+    const QString caminho = caso + u"/caixa1.djm"_s;
+    const auto trabalho = [&](db::Database& d) {
+        QStringList log;
+        pafecf::importa_arquivo_ecf(d, contexto, caminho, log);
+    };
+    const QString modelo = pasta() + u"/modelo.fdb"_s;
+    const QStringList linhas = {cupom(u"1"_s, u"77"_s, {}, {}, u"30"_s, u"0"_s), item(u"1"_s, u"P1"_s, u"3"_s, u"10"_s),
+                                pagamento(u"DN"_s, u"10"_s), prazo(u"01/02"_s, u"20260410"_s, u"20"_s)};
+    if (!parada::no_filho()) {
+        programa.reset(); // the stopped process opens the database alone
+        ASSERT_TRUE(QFile::copy(path, modelo));
+    }
+    const auto prepara = [&] {
+        QFile::remove(base);
+        ASSERT_TRUE(QFile::copy(modelo, base));
+        QDir(caso).removeRecursively();
+        QDir().mkpath(caso);
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(linhas.join(u"\r\n"_s).toLatin1() + "\r\n");
+    };
+    const auto conta = [](db::Database& d, const char* tabela) {
+        return db::scalar(d, u"select count(*) from %1"_s.arg(QLatin1String(tabela))).toInt();
+    };
+    // what the stop left, then the rerun
+    const auto confere = [&](const std::string& onde, bool terminou) {
+        SCOPED_TRACE(onde);
+        db::Database d;
+        d.connect({base});
+        const bool registrado = conta(d, "arquivos_ecf") == 1;
+        if (terminou) {
+            EXPECT_TRUE(registrado);
+            EXPECT_TRUE(QFile::exists(caso + u"/old/caixa1.djm"_s));
+        } else {
+            EXPECT_EQ(conta(d, "vendas"), registrado ? 2 : 1);
+            EXPECT_EQ(conta(d, "contasrec"), registrado ? 2 : 0);
+            EXPECT_EQ(conta(d, "icontas"), registrado ? 1 : 0);
+            EXPECT_TRUE(QFile::exists(caminho)) << "moved before it was booked";
+            QStringList log;
+            pafecf::importa_arquivo_ecf(d, contexto, caminho, log);
+            EXPECT_EQ(log.contains(u"Arquivo caixa1.djm já importado: movido para a pasta old."_s), registrado);
+        }
+        EXPECT_EQ(conta(d, "vendas"), 2);
+        EXPECT_EQ(conta(d, "ivendas"), 1);
+        EXPECT_EQ(conta(d, "iprodmov"), 1);
+        EXPECT_EQ(conta(d, "contasrec"), 2);
+        EXPECT_EQ(conta(d, "icontas"), 1);
+        EXPECT_EQ(conta(d, "arquivos_ecf"), 1);
+        EXPECT_FALSE(QFile::exists(caminho));
+        EXPECT_EQ(QDir(caso + u"/old"_s).entryList(QDir::Files), QStringList{u"caixa1.djm"_s});
+        d.disconnect();
+    };
+    EXPECT_GT(parada::em_cada_passo(base, trabalho, prepara, confere), 10);
 }
 
 // A file named "old" where the folder goes: the import is refused saying so, nothing booked, the
