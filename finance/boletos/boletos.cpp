@@ -1,6 +1,7 @@
 #include "finance/boletos/boletos.h"
 
 #include "core/config.h"
+#include "core/helpers.h"
 #include "core/documentos/linhas.h"
 #include "core/documentos/validacao.h"
 #include "platform/db/Error.h"
@@ -16,6 +17,8 @@
 #include <QSet>
 #include <QThread>
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace boletos {
 
@@ -149,8 +152,8 @@ std::vector<LinhaBoleto> le_boletos(db::Database& db, const std::vector<int>& id
         l.nossonumero = q.value(QStringLiteral("NOSSONUMERO")).toLongLong();
         l.sacado.nome = boleto::sem_acentos(l.cliente);
         // checked before their punctuation goes: a digit of another script would go with it
-        boleto::algarismos(texto(q, "CNPJCPF"), QStringLiteral("CNPJ/CPF do sacado ") + l.cliente);
-        boleto::algarismos(texto(q, "CEP"), QStringLiteral("CEP do sacado ") + l.cliente);
+        boleto::so_algarismos(texto(q, "CNPJCPF"), QStringLiteral("CNPJ/CPF do sacado ") + l.cliente);
+        boleto::so_algarismos(texto(q, "CEP"), QStringLiteral("CEP do sacado ") + l.cliente);
         l.sacado.cnpjcpf = boleto::digitos(texto(q, "CNPJCPF"));
         l.sacado.logradouro = boleto::sem_acentos(texto(q, "ENDERECO"));
         l.sacado.numero = texto(q, "NUMERO");
@@ -271,6 +274,51 @@ QString falha_gravacao(const QFile& f, const QDir& pasta)
     return QStringLiteral("Não foi possível gravar o arquivo de remessa na pasta %1.").arg(p);
 }
 
+// A registration's payer whose CPF or CNPJ fails its check digits (a typing slip, "000.000.000-00"):
+// the bank would reject it in its return, after the counters moved. The number of digits is the
+// file's own check (boleto::gera_remessa).
+void confere_documentos(const std::vector<boleto::TituloRemessa>& titulos)
+{
+    QStringList invalidos;
+    for (const boleto::TituloRemessa& t : titulos) {
+        const QString& d = t.sacado.cnpjcpf;
+        if (t.movimento == boleto::Movimento::Registro && ((d.size() == 11 && !valida_cpf(d)) || (d.size() == 14 && !valida_cnpj(d))))
+            invalidos << QStringLiteral("Conta %1 (%2): CNPJ/CPF \"%3\" inválido").arg(t.seuNumero, t.sacado.nome.trimmed(), d);
+    }
+    if (!invalidos.isEmpty())
+        throw boleto::Erro(QStringLiteral("O banco não registra boletos de sacados com CNPJ/CPF ou CEP inválido. Corrija o cadastro "
+                                          "dos clientes e gere a remessa novamente:\n")
+                           + invalidos.join(QLatin1Char('\n')));
+}
+
+// The last remittance of the account (the name its stored date and counter give) committed but
+// stopped before its file took its name: the file is given it now, and the user is told to send it
+// before another. Any other ".tmp" is of a remittance that never committed, whose slips are still
+// to be sent: given a name, they would reach the bank twice.
+void recupera_ultima(const boleto::Banco& b, const boleto::Cedente& c, const QDir& pasta, const QDate& data, int numero)
+{
+    if (!data.isValid() || numero <= 0)
+        return;
+    QString ultima;
+    try {
+        ultima = pasta.filePath(boleto::nome_remessa(b, c, data, numero));
+    } catch (const boleto::Erro&) {
+        return; // no name to give: the new remittance's own naming says why
+    }
+    const QString temporario = ultima + QStringLiteral(".tmp");
+    if (QFileInfo::exists(ultima) || !QFileInfo::exists(temporario))
+        return;
+    if (!QFile::rename(temporario, ultima))
+        throw boleto::Erro(QStringLiteral("A remessa anterior ficou com o nome %1 e não foi possível renomeá-la para %2. Renomeie o "
+                                          "arquivo, envie-o ao banco e gere a remessa novamente.")
+                               .arg(QDir::toNativeSeparators(temporario), QFileInfo(ultima).fileName()));
+    qWarning("remessa %s: renomeada ao gerar a seguinte", qPrintable(ultima));
+    throw boleto::Erro(QStringLiteral("A remessa anterior (%1) foi registrada, mas o sistema parou antes de dar nome ao arquivo; "
+                                      "ele foi renomeado agora. Envie essa remessa ao banco antes de gerar outra. Nada foi gerado "
+                                      "desta vez.")
+                           .arg(QDir::toNativeSeparators(ultima)));
+}
+
 } // namespace
 
 QString gera_remessa(db::Database& db, int idconta, const std::vector<int>& ids, boleto::Movimento movimento,
@@ -298,6 +346,7 @@ QString gera_remessa(db::Database& db, int idconta, const std::vector<int>& ids,
             abre_com_espera(c);
             const QDate hoje = agora.date();
             int numero = c.value(0).toInt();
+            recupera_ultima(b, conta.cedente, pasta, c.value(1).toDate(), numero);
             if (c.value(1).toDate() != hoje)
                 numero = 0;
             ++numero;
@@ -307,12 +356,15 @@ QString gera_remessa(db::Database& db, int idconta, const std::vector<int>& ids,
             std::vector<boleto::TituloRemessa> titulos;
             for (const BoletoMontado& m : monta_boletos(db, conta, ids, modo, agora))
                 titulos.push_back(m.titulo);
+            confere_documentos(titulos);
             const QByteArray bytes = boleto::gera_remessa(b, layout, conta.cedente, titulos, geral, agora);
 
             final = nome_livre(b, conta.cedente, pasta, hoje, numero);
             temporario = final + QStringLiteral(".tmp");
             QFile f(temporario);
-            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
+            // on the disk before the counters commit: flush() only hands it to the system
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()
+                || ::fsync(f.handle()) != 0) {
                 const QString erro = falha_gravacao(f, pasta);
                 qWarning("remessa %s: %s", qPrintable(temporario), qPrintable(f.errorString()));
                 const bool criado = f.error() != QFileDevice::OpenError;

@@ -70,7 +70,10 @@ std::vector<BoletoMontado> monta_boletos(db::Database& db, const ContaBoleto& co
                                          const QString& modo, const QDateTime& agora);
 
 // A remittance: statuses and the account's counters commit under a lock on the account, the file
-// is written under a temporary name first and takes its name once they have committed.
+// is written under a temporary name first, synced to the disk before the commit, and takes its name
+// once they have committed. When the account's last remittance committed but its file kept the
+// temporary name (a stop between the two), that file takes its name and the new remittance is
+// refused, telling the user to send that one first.
 // Returns the file's full path.
 QString gera_remessa(db::Database& db, int idconta, const std::vector<int>& ids, boleto::Movimento movimento,
                      const QDateTime& agora);

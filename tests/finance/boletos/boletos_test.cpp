@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "tests/platform/boleto/leiaute.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Parada.h"
 #include "tests/support/QtText.h"
 
 #include <QDir>
@@ -276,7 +277,29 @@ TEST_F(BoletosTest, RemittanceThatCannotBeMadeWritesNothing)
                           Caso{"agência em outros algarismos", "update contas set agencia = '１２３４' where idconta = 4",
                                "Agência \"１２３４\" tem algarismos que não são de 0 a 9."},
                           Caso{"sacado sem CPF nem CEP", "update clientes set cnpjcpf = null, cep = '' where idcliente = 1",
-                               "Conta 101 (JOSE ACAI): sem CNPJ/CPF e CEP"}}) {
+                               "Conta 101 (JOSE ACAI): sem CNPJ/CPF e CEP"},
+                          // a figure that is no 0 to 9, or a letter, would be dropped and another number sent
+                          Caso{"CEP com algarismo sobrescrito", "update clientes set cep = '9001011²' where idcliente = 1",
+                               "CEP do sacado JOSÉ AÇAÍ \"9001011²\" tem algarismos que não são de 0 a 9."},
+                          Caso{"CPF com algarismo circulado", "update clientes set cnpjcpf = '123.456.789-0①' where idcliente = 1",
+                               "CNPJ/CPF do sacado JOSÉ AÇAÍ \"123.456.789-0①\" tem algarismos que não são de 0 a 9."},
+                          Caso{"CEP com a letra O", "update clientes set cep = '9001O011' where idcliente = 1",
+                               "CEP do sacado JOSÉ AÇAÍ \"9001O011\" tem letras: o campo só leva algarismos de 0 a 9."},
+                          Caso{"carteira com letra", "update contas set carteira = '0I' where idconta = 4",
+                               "Carteira \"0I\" tem letras"},
+                          Caso{"conta com letra", "update contas set numero = '12345G7' where idconta = 4",
+                               "Número da conta \"12345G7\" tem letras"},
+                          // what a bank rejects only in its return, after the counters moved
+                          Caso{"CPF de zeros", "update clientes set cnpjcpf = '000.000.000-00' where idcliente = 1",
+                               "Conta 101 (JOSE ACAI): CNPJ/CPF \"00000000000\" inválido\nConta 102 (JOSE ACAI): CNPJ/CPF \"00000000000\" inválido"},
+                          Caso{"CPF com dígito errado", "update clientes set cnpjcpf = '123.456.789-01' where idcliente = 1",
+                               "Conta 101 (JOSE ACAI): CNPJ/CPF \"12345678901\" inválido"},
+                          Caso{"CNPJ com dígito errado", "update clientes set cnpjcpf = '11.444.777/0001-62' where idcliente = 1",
+                               "CNPJ/CPF \"11444777000162\" inválido"},
+                          Caso{"CPF curto", "update clientes set cnpjcpf = '123.456.789-0' where idcliente = 1",
+                               "Conta 101 (JOSE ACAI): CNPJ/CPF \"1234567890\" com 10 dígitos (CPF tem 11, CNPJ 14)"},
+                          Caso{"CEP de quatro dígitos", "update clientes set cep = '9001' where idcliente = 1",
+                               "Conta 102 (JOSE ACAI): CEP \"9001\" com 4 dígitos (o CEP tem 8)"}}) {
         db::execute(db, QString::fromUtf8(c.preparo));
         try {
             boletos::gera_remessa(db, 4, {101, 102}, Movimento::Registro, kAgoraBoletos);
@@ -292,6 +315,89 @@ TEST_F(BoletosTest, RemittanceThatCannotBeMadeWritesNothing)
     }
     // none marked
     EXPECT_THROW(boletos::gera_remessa(db, 4, {}, Movimento::Registro, kAgoraBoletos), boleto::Erro);
+    // a write-off names a title the bank already holds: it goes out whatever the payer's register says
+    db::execute(db, "update clientes set cnpjcpf = '000.000.000-00', cep = '9001' where idcliente = 1");
+    EXPECT_EQ(QFileInfo(boletos::gera_remessa(db, 4, {101}, Movimento::Baixa, kAgoraBoletos)).fileName(), "cb070301.rem");
+}
+
+// The process killed at any point of a remittance (before each statement, before the commit, after
+// it before the rename) and run again: a remittance that did not commit leaves its slips "Novo" and
+// the next one is made whole under the same number; one that committed before its file took its
+// name gets the name at the next run, which tells the user to send it first. A temporary file of
+// another number (a unit that never committed) keeps its name.
+TEST_F(BoletosTest, AStopAtAnyStepLosesNoRemittanceAndSendsNoSlipTwice)
+{
+    const QString base = parada::partilhado("base", pasta() + QStringLiteral("/parada.fdb"));
+    const auto trabalho = [this](db::Database& d) {
+        pastaCurta.remove(); // the stopped process's own, left behind when it is killed
+        boletos::gera_remessa(d, 4, {102, 103}, Movimento::Registro, kAgoraBoletos);
+    };
+    const QString modelo = pasta() + QStringLiteral("/modelo.fdb");
+    const QDir dir(remessas);
+    const auto bytes = [&](const char* nome) {
+        QFile f(dir.filePath(QString::fromLatin1(nome)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QByteArray primeira;
+    if (!parada::no_filho()) {
+        boletos::gera_remessa(db, 4, {101}, Movimento::Registro, kAgoraBoletos); // cb070301.rem, committed
+        primeira = bytes("cb070301.rem");
+        db.disconnect(); // the stopped process opens the database alone
+        ASSERT_TRUE(QFile::copy(path, modelo));
+    }
+    const auto prepara = [&] {
+        QFile::remove(base);
+        ASSERT_TRUE(QFile::copy(modelo, base));
+        for (const QString& f : dir.entryList(QDir::Files))
+            if (f != QLatin1String("cb070301.rem"))
+                QFile::remove(dir.filePath(f));
+        QFile outra(dir.filePath("cb070305.rem.tmp"));
+        ASSERT_TRUE(outra.open(QIODevice::WriteOnly));
+        outra.write("de uma remessa que não se completou");
+    };
+    const auto situacao = [](db::Database& d, int id) {
+        return um(d, "select situacao2 from contasrec_boletos where idcontarec = :id", {{"id", id}}).toString();
+    };
+    const auto confere = [&](const std::string& onde, bool terminou) {
+        SCOPED_TRACE(onde);
+        db::Database d;
+        d.connect({base});
+        const bool registrada = um(d, "select numremessa from contas where idconta = 4").toInt() == 2;
+        EXPECT_EQ(situacao(d, 102), registrada ? "Remessa" : "Novo");
+        EXPECT_EQ(situacao(d, 103), registrada ? "Remessa" : "Novo");
+        if (!terminou) {
+            EXPECT_FALSE(dir.exists("cb070302.rem"));
+            if (registrada) {
+                ASSERT_TRUE(dir.exists("cb070302.rem.tmp"));
+                try {
+                    boletos::gera_remessa(d, 4, {104}, Movimento::Registro, kAgoraBoletos);
+                    ADD_FAILURE() << "a remittance was made before the last one was named";
+                } catch (const boleto::Erro& e) {
+                    EXPECT_EQ(e.mensagem(), QStringLiteral("A remessa anterior (%1) foi registrada, mas o sistema parou antes de dar nome ao "
+                                                           "arquivo; ele foi renomeado agora. Envie essa remessa ao banco antes de gerar "
+                                                           "outra. Nada foi gerado desta vez.")
+                                                .arg(QDir::toNativeSeparators(dir.filePath("cb070302.rem"))));
+                }
+                EXPECT_EQ(situacao(d, 104), "Novo");
+            } else {
+                EXPECT_EQ(QFileInfo(boletos::gera_remessa(d, 4, {102, 103}, Movimento::Registro, kAgoraBoletos)).fileName(),
+                          "cb070302.rem");
+            }
+        }
+        EXPECT_EQ(dir.entryList(QDir::Files), (QStringList{"cb070301.rem", "cb070302.rem", "cb070305.rem.tmp"}));
+        EXPECT_EQ(bytes("cb070301.rem"), primeira);
+        EXPECT_EQ(bytes("cb070305.rem.tmp"), QByteArray("de uma remessa que não se completou"));
+        // the file the bank gets, read back by its positions: the two slips, once each
+        const QList<QByteArray> ls = bytes("cb070302.rem").split('\n');
+        ASSERT_EQ(ls.size(), 5); // header, two slips, trailer, the last line break
+        EXPECT_EQ(ls[1].mid(37, 25).trimmed(), "102");
+        EXPECT_EQ(ls[2].mid(37, 25).trimmed(), "103");
+        EXPECT_EQ(ls[0].mid(110, 7), "0000002");
+        EXPECT_EQ(um(d, "select numremessa || '/' || numremessageral from contas where idconta = 4"), "2/2");
+        EXPECT_EQ(situacao(d, 102), "Remessa");
+        d.disconnect();
+    };
+    EXPECT_GT(parada::em_cada_passo(base, trabalho, prepara, confere), 3);
 }
 
 TEST_F(BoletosTest, ReturnSettlesOnceWithBookRowsAndTheFeePayable)
