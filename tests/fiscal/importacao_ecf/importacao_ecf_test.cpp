@@ -347,6 +347,37 @@ TEST_F(ImportacaoEcfTest, AFileOfANameSeenBeforeIsBookedUnlessItsBytesWereBooked
     EXPECT_EQ(um(u"select count(*) from vendas"_s).toInt(), 4);
 }
 
+// Two terminals booking one file at the same time: the second meets the first one's record of the
+// file before the first commits, and books nothing.
+TEST_F(ImportacaoEcfTest, ASecondTerminalBookingTheSameFileMeanwhileBooksNothing)
+{
+    const QString c = arquivo(u"c.djm"_s, {cupom(u"1"_s, u"1"_s, {}, {}, u"10"_s, u"0"_s), item(u"1"_s, u"P1"_s, u"1"_s, u"10"_s),
+                                           pagamento(u"DN"_s, u"10"_s)});
+    auto outro = segundoTerminal();
+    QString recusa;
+    bool feito = false;
+    const db::StatementHook antes = db::setStatementHook([&](db::Database& d, const QString& s) {
+        if (feito || &d != &DM->Database || !s.startsWith(u"insert into VENDAS"_s))
+            return;
+        feito = true;
+        QStringList log2;
+        try {
+            pafecf::importa_arquivo_ecf(*outro, contexto, c, log2);
+        } catch (const db::Error& e) {
+            recusa = e.message();
+        }
+    });
+    QStringList log;
+    pafecf::importa_arquivo_ecf(DM->Database, contexto, c, log);
+    db::setStatementHook(antes);
+    EXPECT_EQ(recusa, u"O arquivo c.djm já foi importado ou está sendo importado por outro terminal. Nada dele foi importado."_s);
+    outro->transaction().commit();
+    EXPECT_EQ(db::scalar(*outro, u"select count(*) from vendas"_s).toInt(), 2);
+    EXPECT_EQ(db::scalar(*outro, u"select count(*) from contasrec"_s).toInt(), 1);
+    EXPECT_EQ(db::scalar(*outro, u"select count(*) from arquivos_ecf"_s).toInt(), 1);
+    EXPECT_TRUE(QFile::exists(pastaEcf + u"/old/c.djm"_s));
+}
+
 // The process killed at any point of an import (before each statement, before the commit, after
 // it before the move) leaves either nothing booked, or the sales booked once and the file recorded;
 // the file is still in the folder, and the next run books it or only moves it, never twice.
