@@ -2025,14 +2025,15 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
         QStringList depoisB = {};                          // B's editor closed afterwards
     };
     // A registry's column typed in both editors: B's save first, A's refused naming it.
-    const auto mesmaColuna = [&](const char* nome, const QString& tabela, const QString& id, const QString& coluna) {
-        const QString abre = QStringLiteral("regabre %1 6001").arg(tabela);
+    const auto mesmaColuna = [&](const char* nome, const QString& tabela, const QString& id, const QString& coluna,
+                                 const QString& linha = QStringLiteral("6001")) {
+        const QString abre = QStringLiteral("regabre %1 %2").arg(tabela, linha);
         return Caso{nome,
                     {abre, QStringLiteral("regpoe %1 DE_A").arg(coluna)},
                     {abre, QStringLiteral("regpoe %1 DE_B").arg(coluna), QStringLiteral("reggrava")},
                     QStringLiteral("reggrava"),
                     recusaRegistro.arg(coluna),
-                    {{QStringLiteral("select %1 from %2 where %3 = 6001").arg(coluna, tabela, id), QStringLiteral("DE_B")}}};
+                    {{QStringLiteral("select %1 from %2 where %3 = %4").arg(coluna, tabela, id, linha), QStringLiteral("DE_B")}}};
     };
     const std::vector<Caso> casos{
         {"billing an order B took a line from",
@@ -2322,6 +2323,10 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
         mesmaColuna("a payment term's name typed in both", QStringLiteral("CODPAGTO"), QStringLiteral("IDCONDPAGTO"), QStringLiteral("DESCRICAO")),
         mesmaColuna("an account's name typed in both", QStringLiteral("CONTAS"), QStringLiteral("IDCONTA"), QStringLiteral("NOME")),
         mesmaColuna("a carrier's name typed in both", QStringLiteral("TRANSPORTADOR"), QStringLiteral("IDTRANSPORTADOR"), QStringLiteral("RAZAOSOCIAL")),
+        mesmaColuna("a header line of the settings typed in both", QStringLiteral("CONFIG"), QStringLiteral("IDCONFIG"), QStringLiteral("CAB1"),
+                    QStringLiteral("1")),
+        mesmaColuna("a client field's caption typed in both", QStringLiteral("CONFIGCLI"), QStringLiteral("IDCONFIGCLI"),
+                    QStringLiteral("CAMPO1"), QStringLiteral("1")),
         {"a carrier B deleted",
          {"regabre TRANSPORTADOR 6002", "regpoe OBS URGENTE"},
          {"!delete from transportador where idtransportador = 6002"},
@@ -2479,11 +2484,13 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
          {"regabre FORNECEDORES 6001", "regpoe RAZAO DE_A", "reggrava", "reggrava", "regabre PRODUTOS 6001", "regpoe DESCRICAO DE_A",
           "reggrava", "regabre FUNCIONARIOS 6001", "regpoe NOME DE_A", "reggrava", "regabre CFOP 6001", "regpoe NATUREZAOP DE_A", "reggrava",
           "regabre CODPAGTO 6001", "regpoe DESCRICAO DE_A", "reggrava", "regabre CONTAS 6001", "regpoe NOME DE_A", "reggrava",
-          "regabre TRANSPORTADOR 6001", "regpoe RAZAOSOCIAL DE_A", "reggrava", "regpoe OBS NOTA", "reggrava"},
+          "regabre TRANSPORTADOR 6001", "regpoe RAZAOSOCIAL DE_A", "reggrava", "regpoe OBS NOTA", "reggrava", "regabre CONFIG 1",
+          "regpoe CAB1 DE_A", "reggrava", "regabre CONFIGCLI 1", "regpoe CAMPO1 DE_A", "reggrava"},
          {{"select f.razao || p.descricao || u.nome || c.naturezaop || t.descricao || k.nome || r.razaosocial || r.obs from fornecedores f,"
            " produtos p, funcionarios u, cfop c, codpagto t, contas k, transportador r where f.idfornecedor = 6001 and p.idproduto = 6001"
            " and u.idfuncionario = 6001 and c.idcfop = 6001 and t.idcondpagto = 6001 and k.idconta = 6001 and r.idtransportador = 6001",
-           "DE_ADE_ADE_ADE_ADE_ADE_ADE_ANOTA"}}},
+           "DE_ADE_ADE_ADE_ADE_ADE_ADE_ANOTA"},
+          {"select g.cab1 || c.campo1 from config g, configcli c where g.idconfig = 1 and c.idconfigcli = 1", "DE_ADE_A"}}},
         {"receivable, reopened",
          {"contaabre rec 7002", "contapoe VALOR 120,00", "contagrava", "contapoe VALOR 130,00", "contagrava"},
          {{"select cast(valor as integer) from contasrec where idcontarec = 7002", "130"}}},

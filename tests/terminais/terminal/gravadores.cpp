@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Record.h"
+#include "core/configuracoes/configuracoes.h"
 #include "finance/condpagto/condpagto.h"
 #include "finance/contas/contas.h"
 #include "registries/cfop/cfop.h"
@@ -162,6 +163,14 @@ std::optional<QStringList> GravadoresTerminal::executa(const QStringList& c)
             grava_conta(db, r, empresa);
         else if (t == QLatin1String("TRANSPORTADOR"))
             grava_transportadora(db, r, empresa);
+        else if (t == QLatin1String("CONFIGCLI"))
+            configuracoes::grava_configcli(db, r, empresa);
+        else if (t == QLatin1String("CONFIG")) {
+            // the settings dialog saves the service order's items row beside it, here as it was read
+            db::Record itens = DM->registro(QStringLiteral("ITENSOS"));
+            itens.load(1);
+            configuracoes::grava_configuracoes(db, r, itens, empresa);
+        }
         else
             throw db::Error(QStringLiteral("Sem editor para %1").arg(t));
         return ok;

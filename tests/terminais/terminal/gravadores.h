@@ -19,7 +19,8 @@
 //   unabre ID                the unit of measure ID in its editor; unpoe COLUNA VALOR types a column
 //   ungrava                  its "Gravar" -> ok
 //   regabre TABELA ID        a registry's row in its editor (suppliers, products, employees, CFOP, payment
-//                            terms, accounts, carriers); regpoe COLUNA VALOR types a column
+//                            terms, accounts, carriers, the settings and the client settings); regpoe COLUNA
+//                            VALOR types a column
 //   reggrava                 its "Gravar", by the registry's own save -> ok
 
 #include <QStringList>
