@@ -27,7 +27,6 @@ int grava_item_grupofin(db::Database& db, int id, const QString& descricao, cons
         if (id <= 0) {
             // every entry belongs to the list and company the editor was opened for
             db::Record r(db, QStringLiteral("GRUPOFIN"), QStringLiteral("IDGRUPO"), QStringLiteral("GEN_GRUPOFIN_ID"));
-            r.clear();
             r.setValue(QStringLiteral("DESCRICAO"), descricao);
             r.setValue(QStringLiteral("TIPO"), tipo);
             r.setValue(QStringLiteral("EMPRESA"), empresa);
