@@ -1982,7 +1982,11 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
           "insert into codpagto (idcondpagto, empresa, descricao) values (6001, 1, 'A VISTA')",
           "insert into contas (idconta, empresa, nome) values (6001, 1, 'BANCO')",
           "insert into transportador (idtransportador, empresa, razaosocial) values (6001, 1, 'TRANSPORTADORA')",
-          "insert into transportador (idtransportador, empresa, razaosocial) values (6002, 1, 'APAGADA')"})
+          "insert into transportador (idtransportador, empresa, razaosocial) values (6002, 1, 'APAGADA')",
+          "insert into servicos (idservico, empresa, nservico, descricao) values (6001, 1, '006001', 'SERVICO')",
+          "insert into grupos (idgrupo, empresa, cod, grupo) values (6001, 1, '06', 'GRUPO')",
+          "insert into gruposserv (idgrupo, empresa, codigo, descricao) values (6001, 1, '06', 'GRUPO')",
+          "insert into ferramentas (idferramenta, empresa, codigo, descricao) values (6001, 1, '006001', 'FURADEIRA')"})
         db::execute(conferencia, QString::fromUtf8(s));
     conferencia.transaction().commit();
     auto a = terminal(QStringLiteral("pc1"));
@@ -2323,6 +2327,10 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
         mesmaColuna("a payment term's name typed in both", QStringLiteral("CODPAGTO"), QStringLiteral("IDCONDPAGTO"), QStringLiteral("DESCRICAO")),
         mesmaColuna("an account's name typed in both", QStringLiteral("CONTAS"), QStringLiteral("IDCONTA"), QStringLiteral("NOME")),
         mesmaColuna("a carrier's name typed in both", QStringLiteral("TRANSPORTADOR"), QStringLiteral("IDTRANSPORTADOR"), QStringLiteral("RAZAOSOCIAL")),
+        mesmaColuna("a service's description typed in both", QStringLiteral("SERVICOS"), QStringLiteral("IDSERVICO"), QStringLiteral("DESCRICAO")),
+        mesmaColuna("a product group's name typed in both", QStringLiteral("GRUPOS"), QStringLiteral("IDGRUPO"), QStringLiteral("GRUPO")),
+        mesmaColuna("a service group's name typed in both", QStringLiteral("GRUPOSSERV"), QStringLiteral("IDGRUPO"), QStringLiteral("DESCRICAO")),
+        mesmaColuna("an asset's description typed in both", QStringLiteral("FERRAMENTAS"), QStringLiteral("IDFERRAMENTA"), QStringLiteral("DESCRICAO")),
         mesmaColuna("a header line of the settings typed in both", QStringLiteral("CONFIG"), QStringLiteral("IDCONFIG"), QStringLiteral("CAB1"),
                     QStringLiteral("1")),
         mesmaColuna("a client field's caption typed in both", QStringLiteral("CONFIGCLI"), QStringLiteral("IDCONFIGCLI"),
@@ -2485,12 +2493,16 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
           "reggrava", "regabre FUNCIONARIOS 6001", "regpoe NOME DE_A", "reggrava", "regabre CFOP 6001", "regpoe NATUREZAOP DE_A", "reggrava",
           "regabre CODPAGTO 6001", "regpoe DESCRICAO DE_A", "reggrava", "regabre CONTAS 6001", "regpoe NOME DE_A", "reggrava",
           "regabre TRANSPORTADOR 6001", "regpoe RAZAOSOCIAL DE_A", "reggrava", "regpoe OBS NOTA", "reggrava", "regabre CONFIG 1",
-          "regpoe CAB1 DE_A", "reggrava", "regabre CONFIGCLI 1", "regpoe CAMPO1 DE_A", "reggrava"},
+          "regpoe CAB1 DE_A", "reggrava", "regabre CONFIGCLI 1", "regpoe CAMPO1 DE_A", "reggrava", "regabre SERVICOS 6001",
+          "regpoe DESCRICAO DE_A", "reggrava", "regabre GRUPOS 6001", "regpoe GRUPO DE_A", "reggrava", "regabre GRUPOSSERV 6001",
+          "regpoe DESCRICAO DE_A", "reggrava", "regabre FERRAMENTAS 6001", "regpoe DESCRICAO DE_A", "reggrava"},
          {{"select f.razao || p.descricao || u.nome || c.naturezaop || t.descricao || k.nome || r.razaosocial || r.obs from fornecedores f,"
            " produtos p, funcionarios u, cfop c, codpagto t, contas k, transportador r where f.idfornecedor = 6001 and p.idproduto = 6001"
            " and u.idfuncionario = 6001 and c.idcfop = 6001 and t.idcondpagto = 6001 and k.idconta = 6001 and r.idtransportador = 6001",
            "DE_ADE_ADE_ADE_ADE_ADE_ADE_ANOTA"},
-          {"select g.cab1 || c.campo1 from config g, configcli c where g.idconfig = 1 and c.idconfigcli = 1", "DE_ADE_A"}}},
+          {"select g.cab1 || c.campo1 from config g, configcli c where g.idconfig = 1 and c.idconfigcli = 1", "DE_ADE_A"},
+          {"select s.descricao || g.grupo || v.descricao || f.descricao from servicos s, grupos g, gruposserv v, ferramentas f"
+           " where s.idservico = 6001 and g.idgrupo = 6001 and v.idgrupo = 6001 and f.idferramenta = 6001", "DE_ADE_ADE_ADE_A"}}},
         {"receivable, reopened",
          {"contaabre rec 7002", "contapoe VALOR 120,00", "contagrava", "contapoe VALOR 130,00", "contagrava"},
          {{"select cast(valor as integer) from contasrec where idcontarec = 7002", "130"}}},

@@ -11,6 +11,9 @@
 #include "finance/contas/contas.h"
 #include "registries/cfop/cfop.h"
 #include "registries/fornecedores/fornecedores.h"
+#include "registries/grupos/grupos.h"
+#include "registries/patrimonio/patrimonio.h"
+#include "registries/servicos/servicos.h"
 #include "registries/funcionarios/funcionarios.h"
 #include "registries/produtos/produtos.h"
 #include "registries/transportadoras/transportadoras.h"
@@ -163,6 +166,14 @@ std::optional<QStringList> GravadoresTerminal::executa(const QStringList& c)
             grava_conta(db, r, empresa);
         else if (t == QLatin1String("TRANSPORTADOR"))
             grava_transportadora(db, r, empresa);
+        else if (t == QLatin1String("SERVICOS"))
+            grava_servico(db, r, empresa, 0);
+        else if (t == QLatin1String("GRUPOS"))
+            grava_grupo(db, r, empresa);
+        else if (t == QLatin1String("GRUPOSSERV"))
+            grava_grupo_servico(db, r, empresa);
+        else if (t == QLatin1String("FERRAMENTAS"))
+            grava_patrimonio(db, r, empresa);
         else if (t == QLatin1String("CONFIGCLI"))
             configuracoes::grava_configcli(db, r, empresa);
         else if (t == QLatin1String("CONFIG")) {

@@ -18,9 +18,9 @@
 //   gfgrava ID NOME          its entry ID renamed NOME (0: a new entry) -> ok ID
 //   unabre ID                the unit of measure ID in its editor; unpoe COLUNA VALOR types a column
 //   ungrava                  its "Gravar" -> ok
-//   regabre TABELA ID        a registry's row in its editor (suppliers, products, employees, CFOP, payment
-//                            terms, accounts, carriers, the settings and the client settings); regpoe COLUNA
-//                            VALOR types a column
+//   regabre TABELA ID        a registry's row in its editor (suppliers, products, services, product and
+//                            service groups, assets, employees, CFOP, payment terms, accounts, carriers, the
+//                            settings and the client settings); regpoe COLUNA VALOR types a column
 //   reggrava                 its "Gravar", by the registry's own save -> ok
 
 #include <QStringList>
