@@ -2547,6 +2547,46 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
     }
 }
 
+// Two terminals saving the first label set-up, or a purchase's first fiscal entry, at the same
+// moment: the second meets the first one's save before its commit and writes nothing; the table
+// holds one row of each.
+TEST_F(TerminaisTest, TwoFirstSavesAtOnceOfTheLabelSetUpOrAFiscalEntryStoreOne)
+{
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    const QString compra = (*a)({QStringLiteral("compras"), QStringLiteral("1"), QStringLiteral("000002")}).value(1).section(u':', 0, 0);
+    const auto comando = [](const QString& t) { return t.split(u' '); };
+    struct Caso
+    {
+        const char* nome;
+        QString abre, grava;
+        bool conflito; // refused as a record being saved, rather than in the editor's own words
+        QString tabela;
+    };
+    for (const Caso& k : {Caso{"label set-up", QStringLiteral("etqabre"), QStringLiteral("etqgrava"), false, QStringLiteral("etiquetasconf")},
+                          Caso{"fiscal entry", QStringLiteral("nfentabre ") + compra, QStringLiteral("nfentgrava"), true,
+                               QStringLiteral("notafiscalent")}}) {
+        SCOPED_TRACE(k.nome);
+        for (Terminal* t : {a.get(), b.get()})
+            EXPECT_EQ((*t)(comando(k.abre)), kOk);
+        for (Terminal* t : {a.get(), b.get()}) // a layout of its own in each
+            EXPECT_EQ((*t)({QStringLiteral("etqcolunas"), t == a.get() ? QStringLiteral("3") : QStringLiteral("2")}), kOk);
+        EXPECT_EQ((*a)({QStringLiteral("pausa")}), kOk);
+        a->envia(comando(k.grava));
+        EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+        const QStringList r = (*b)(comando(k.grava));
+        if (k.conflito)
+            esperaConflito(r);
+        else
+            EXPECT_EQ(r, (QStringList{QStringLiteral("erro"), QStringLiteral("outro"),
+                                      QStringLiteral("A configuração das etiquetas foi alterada em outro terminal. Nada foi gravado: feche "
+                                                     "a configuração e abra-a novamente.")}));
+        a->envia({QStringLiteral("segue")});
+        EXPECT_EQ(a->resposta(), kOk);
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from %1").arg(k.tabela)).toInt(), 1);
+    }
+}
+
 // Two terminals cloning the same products into one company: the run that comes second while the
 // first is under way is refused at once, naming it, with nothing written; run afterwards it finds
 // the products there and copies none. A transfer into the company meanwhile is refused too.
