@@ -64,14 +64,17 @@ Lido trava(db::Database& db, const QVariant& id)
     return l;
 }
 
-// What a step must find as the editor read it: the totals and the lines (its billing is checked
-// under the lock apart, against what is left to bill). Read before the copy, so a change
-// committed in between is refused rather than missed.
+const QStringList& colunas_totais();
+
+// What a step must find as the editor read it: every header column a step writes from its copy,
+// totals included, and the lines (what it bills is checked under the lock apart, against what is
+// left to bill). Read before the copy, so a change committed in between is refused rather than
+// missed.
 documentos::Retrato retrato_consignacao(db::Database& db, const QVariant& id)
 {
     const QVariantHash chave{{S("id"), id}};
     documentos::Retrato r;
-    r.le(db, S("select totalprod, totalvenda from vendas_consig where idconsig = :id"), chave)
+    r.cabecalho(db, S("VENDAS_CONSIG"), S("IDCONSIG"), id, colunas_cab() + colunas_totais())
         .le(db, S("select i.idivenda_consig, i.nprod, i.qtde, i.qtdedev, i.qtdevend, i.valorprod, i.valortotal from ivendas_consig i"
                   " join vendas_consig c on c.nconsig = i.nconsig and c.empresa = i.empresa where c.idconsig = :id"
                   " order by i.idivenda_consig"), chave);
@@ -79,10 +82,14 @@ documentos::Retrato retrato_consignacao(db::Database& db, const QVariant& id)
 }
 
 // Under the consignment's lock (trava): another terminal's save since this copy was read is not
-// written over.
-void confere_lido(db::Database& db, const Consignacao& c, const Lido& l)
+// written over. `colunas`: when given, the only header columns the step writes, and the lines are
+// not its own.
+void confere_lido(db::Database& db, const Consignacao& c, const Lido& l, const QStringList& colunas = {})
 {
-    if (c.lido && retrato_consignacao(db, c.idconsig) != *c.lido)
+    if (!c.lido)
+        return;
+    const documentos::Retrato agora = retrato_consignacao(db, c.idconsig);
+    if (colunas.isEmpty() ? agora != *c.lido : !agora.mesmo_cabecalho(*c.lido, colunas))
         throw db::Error(S("A consignação Nº %1 foi alterada em outro terminal. Nada foi gravado: feche a consignação e abra-a novamente.")
                             .arg(l.nconsig));
 }
@@ -600,15 +607,18 @@ void grava(db::Database& db, Consignacao& original, const Sessao& s)
             escreve(db, c);
         } else {
             lido = trava(db, c.idconsig);
-            // another terminal moved it on since it was opened here: its header and lines stay theirs
+            // what is left to bill is checked first: another terminal's billing meanwhile is told
+            // as such; when it moved the consignment on since it was opened here, its header and
+            // lines stay theirs and only the billing's own columns are written
             if (lido.status == c.status_lido) {
-                confere_lido(db, c, lido);
                 totaliza(c);
                 lido.totalvenda = c.totalvenda;
                 f = a_faturar(c, lido);
+                confere_lido(db, c, lido);
                 escreve(db, c, f.totalfat);
             } else {
                 f = a_faturar(c, lido);
+                confere_lido(db, c, lido, colunas_faturamento());
                 atualiza_cabecalho(db, c, false, f.totalfat);
             }
         }

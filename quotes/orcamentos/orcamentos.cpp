@@ -38,8 +38,25 @@ const QStringList& colunas_cab()
 {
     static const QStringList c = S("DATA VALIDADE IDVENDEDOR VENDEDOR IDCLIENTE NOMECLI AC CLI_TIPO CLI_CPF CLI_IE CLI_ENDERECO"
                                    " CLI_NUMERO CLI_BAIRRO CLI_CIDADE CLI_UF CLI_CEP CLI_FONE CLI_EMAIL INTRO ANOTA ANOTAADM"
-                                   " CAMPO1 CAMPO2 CAMPO3 TABELAPRECO TABELAPRECOS STATUS NVENDA NOS")
+                                   " CAMPO1 CAMPO2 CAMPO3 TABELAPRECO TABELAPRECOS STATUS")
                                      .split(u' ');
+    return c;
+}
+// Shown by the editor, never written by it: the sales order's save and the conversion into a
+// service order write them.
+const char* const kSoLidas[] = {"NVENDA", "NOS"};
+
+// Every header column the save writes from its copy.
+const QStringList& colunas_gravadas()
+{
+    static const QStringList c = [] {
+        QStringList r = colunas_cab();
+        for (const ColunaTotal& t : kTotais)
+            r << S(t.coluna);
+        for (const char* k : kCalculados)
+            r << S(k);
+        return r;
+    }();
     return c;
 }
 
@@ -307,11 +324,7 @@ bool existe(db::Database& db, int empresa, const QString& numero)
 
 void grava_cabecalho(db::Database& db, const Orcamento& o, bool insere)
 {
-    QStringList cols = colunas_cab();
-    for (const ColunaTotal& t : kTotais)
-        cols << S(t.coluna);
-    for (const char* c : kCalculados)
-        cols << S(c);
+    const QStringList& cols = colunas_gravadas();
     QString sql;
     if (insere) {
         QStringList ps;
@@ -423,13 +436,14 @@ std::vector<Linha> linhas_do(db::Database& db, bool produtos, const QString& num
     return r;
 }
 
-// What a save must find as the editor read it: the totals and the lines. Read before the copy, so
-// a change committed in between is refused rather than missed.
+// What a save must find as the editor read it: every header column it writes (the status
+// included) and the lines. Read before the copy, so a change committed in between is refused
+// rather than missed.
 documentos::Retrato retrato_orcamento(db::Database& db, const QVariant& id, const QVariant& numero, const QVariant& empresa)
 {
     const QVariantHash doOrcamento{{S("n"), numero}, {S("e"), empresa}};
     documentos::Retrato r;
-    r.le(db, S("select valortotal, valorprod, valorserv from orcamento where idorcamento = :id"), {{S("id"), id}})
+    r.cabecalho(db, S("ORCAMENTO"), S("IDORCAMENTO"), id, colunas_gravadas())
         .le(db, S("select idiorcamento, nprod, qtde, valorprod, descp, descv, valortotal from iorcamento"
                   " where norcamento = :n and empresa = :e order by idiorcamento"), doOrcamento)
         .le(db, S("select idiorcamento2, nserv, qtde, valorserv, valortotal from iorcamento2"
@@ -507,6 +521,8 @@ bool carrega(db::Database& db, const QVariant& id, Orcamento& o)
     o.lido = lido;
     for (const QString& c : colunas_cab())
         o.cab[c] = r.value(c);
+    for (const char* c : kSoLidas)
+        o.cab[S(c)] = r.value(S(c));
     o.cab[S("NORCAMENTO")] = r.value(S("NORCAMENTO"));
     o.cab[S("EMPRESA")] = r.value(S("EMPRESA"));
     for (const ColunaTotal& t : kTotais)

@@ -161,14 +161,28 @@ PreVenda nova_prevenda(const ConfigPreVenda& c, int empresa, const QDateTime& ag
 
 namespace {
 
-// What a save must find as the editor read it: the status, the totals and the lines. Read before
-// the copy, so a change committed in between is refused rather than missed.
+// Every header column the save writes from its copy: the status, the totals and the rest.
+const QStringList& colunas_gravadas()
+{
+    static const QStringList c = [] {
+        QStringList r{S("EMPRESA"), S("DATA"), S("IDVENDEDOR")};
+        for (const ColunaTexto& t : colunas_texto())
+            r << S(t.nome);
+        for (const ColunaTotal& t : colunas_totais())
+            r << S(t.coluna);
+        return r;
+    }();
+    return c;
+}
+
+// What a save must find as the editor read it: every header column it writes and the lines. Read
+// before the copy, so a change committed in between is refused rather than missed.
 documentos::Retrato retrato_prevenda(db::Database& db, const QVariant& id)
 {
     const QVariantHash chave{{S("id"), id}};
     const QString daPrevenda = S(" i join prevenda p on p.codigo = i.nprevenda and p.empresa = i.empresa where p.idprevenda = :id order by ");
     documentos::Retrato r;
-    r.le(db, S("select status, total from prevenda where idprevenda = :id"), chave)
+    r.cabecalho(db, S("PREVENDA"), S("IDPREVENDA"), id, colunas_gravadas())
         .le(db, S("select i.idiprevenda, i.nprod, i.qtde, i.valorprod, i.descp, i.descv, i.valortotal from iprevenda") + daPrevenda
                     + S("i.idiprevenda"), chave)
         .le(db, S("select i.idiprevenda2, i.nserv, i.qtde, i.valorserv, i.valortotal from iprevenda2") + daPrevenda + S("i.idiprevenda2"),

@@ -95,13 +95,14 @@ Ordem nova_ordem(const QDate& hoje, const QString& id)
 
 namespace {
 
-// What a save must find as the editor read it: the costs, the lines and the time sheet. Read
-// before the copy, so a change committed in between is refused rather than missed.
+// What a save must find as the editor read it: the header (every column, as the save writes the
+// copy's), the lines and the time sheet. Read before the copy, so a change committed in between
+// is refused rather than missed.
 documentos::Retrato retrato_producao(db::Database& db, int empresa, const QVariant& idproducao, const QVariant& numero)
 {
     const QVariantHash p{{S("pempresa"), empresa}, {S("numero"), numero}};
     documentos::Retrato r;
-    r.le(db, S("select vlcustomat, vlcustoout, vlcustomaoobra, vlcustototal from producao where idproducao = :id"), {{S("id"), idproducao}})
+    r.cabecalho(db, S("PRODUCAO"), S("IDPRODUCAO"), idproducao)
         .le(db, S("select idiprodu, nprod, qtde, un from iprodu where empresa = :pempresa and nproducao = :numero order by idiprodu"), p)
         .le(db, S("select idiprodu2, tipo, nprod, qtde, vlcusto, vltotal from iprodu2 where empresa = :pempresa and nproducao = :numero"
                   " order by idiprodu2"), p)

@@ -454,8 +454,7 @@ void TComprasForm::abreNfEntrada()
     TComprasNFForm f(DM->Database, DM->empresa(), c_, this);
     if (ui::execDialog(f) != QDialog::Accepted || !f.gravado())
         return;
-    for (auto it = f.nf().cbegin(); it != f.nf().cend(); ++it)
-        c_.cab[it.key()] = c_.nf_lida[it.key()] = it.value();
+    entrada_gravada(DM->Database, c_, f.nf());
     QVariantMap h = c_.cab;
     h[S("FRETEINC")] = c_.frete_no_total() ? S("Sim") : S("Não");
     pondo_ = true;

@@ -152,13 +152,22 @@ Compra nova_compra(const QDate& hoje)
 
 namespace {
 
-// What a save must find as the editor read it: the totals, the lines and the plan. Read before
-// the copy, so a change committed in between is refused rather than missed.
+// Every header column the save writes from its copy, totals included.
+QStringList colunas_gravadas()
+{
+    QStringList cols = colunas_cab();
+    for (const ColunaTotal& t : colunas_totais())
+        cols << QString::fromLatin1(t.coluna);
+    return cols;
+}
+
+// What a save must find as the editor read it: every header column it writes, the lines and the
+// plan. Read before the copy, so a change committed in between is refused rather than missed.
 documentos::Retrato retrato_compra(db::Database& db, const QVariant& idcompra, const QVariant& ncompra, const QVariant& empresa)
 {
     const QVariantHash doPedido{{S("n"), ncompra}, {S("e"), empresa}};
     documentos::Retrato r;
-    r.le(db, S("select vlprod, desconto, vltotal from compras where idcompra = :id"), {{S("id"), idcompra}})
+    r.cabecalho(db, S("COMPRAS"), S("IDCOMPRA"), idcompra, colunas_gravadas())
         .le(db, S("select idicompra, nprod, qtde, valorprod, valortotal, fatconversao, qtdeent from icompra"
                   " where ncompra = :n and empresa = :e order by idicompra"), doPedido)
         .le(db, S("select idfatcompras, numero, formapagto, vencto, valor from fatcompras where ncompra = :n and empresa = :e"
@@ -632,9 +641,7 @@ namespace {
 
 void grava_cabecalho(db::Database& db, const Compra& c, bool insere)
 {
-    QStringList cols = colunas_cab();
-    for (const ColunaTotal& t : colunas_totais())
-        cols << QString::fromLatin1(t.coluna);
+    QStringList cols = colunas_gravadas();
     QString sql;
     if (insere) {
         cols << S("NCOMPRA") << S("EMPRESA") << S("SITUACAO");
@@ -800,6 +807,14 @@ void grava_compra(db::Database& db, int empresa, Compra& original)
         c.nf_lida[col] = c.cab.value(col);
     u.conclui();
     original = c;
+}
+
+void entrada_gravada(db::Database& db, Compra& c, const QVariantMap& nf)
+{
+    for (auto it = nf.cbegin(); it != nf.cend(); ++it)
+        c.cab[it.key()] = c.nf_lida[it.key()] = it.value();
+    if (c.lido)
+        c.lido->rele_cabecalho(db, nf.keys());
 }
 
 } // namespace compras

@@ -171,6 +171,10 @@ QString valida_compra(db::Database& db, const Compra& c);
 // changed the order's status since it was opened, or by valida_compra before anything is
 // written. On success `c` carries its id and number.
 void grava_compra(db::Database& db, int empresa, Compra& c);
+// The supplier invoice's columns (NFENTRADA ... NFCHAVE) the fiscal entry's dialog has just
+// written for the open order: into the copy, nf_lida and what its save compares, as this
+// terminal's own change rather than another's.
+void entrada_gravada(db::Database& db, Compra& c, const QVariantMap& nf);
 
 // ---- list actions
 struct Recusa

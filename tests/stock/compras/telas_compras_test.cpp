@@ -677,6 +677,11 @@ TEST_F(TelasComprasTest, FiscalEntryReloadsFromTheInvoiceAndTheEditorKeepsItsCol
               utf8("CHAVE NOVA"));
     EXPECT_EQ(db::scalar(DM->Database, utf8("select pis from notafiscalent")).toDouble(), 40000.0);
     EXPECT_EQ(db::scalar(DM->Database, utf8("select baseicms from notafiscalent")).toDouble(), 0.0);
+    // what the dialog wrote is this terminal's own: the order saved afterwards is not refused for it
+    ui.clear();
+    EXPECT_TRUE(editor.gravar()) << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(db::scalar(DM->Database, utf8("select nfchave from compras where idcompra = :id"), {{utf8("id"), id}}).toString(),
+              utf8("CHAVE NOVA"));
 }
 
 // The purchase order's printout with the columns' longest texts and amounts at the save's limit:
