@@ -297,6 +297,31 @@ std::vector<documentos::Parcela> a_gravar(const std::vector<documentos::Parcela>
     return r;
 }
 
+// Why a plan row cannot be booked: no kind, no amount, a kind that is not a billing kind of the
+// company (one renamed or deleted since would be passed over by the posting), or a boleto kind
+// without its bank account. Empty when every row can.
+QString recusa_formas(db::Database& db, int empresa, const std::vector<documentos::Parcela>& linhas)
+{
+    for (const documentos::Parcela& p : linhas) {
+        const QString qual = S("Parcela ") + p.parcela + S(": ");
+        if (p.forma.trimmed().isEmpty())
+            return qual + S("informe a forma de pagamento.");
+        if (p.valor <= money::Centavos(0))
+            return qual + S("o valor deve ser maior que zero.");
+        const Especie e = especie(db, empresa, p.forma);
+        static const QStringList classes{S("Boleto (a Prazo)"), S("Dinheiro (a Vista)"), S("Cheque (a Vista)"), S("Outros (a Vista)"),
+                                         S("Cartão (a Vista)"), S("Cheque (a Prazo)"), S("Outros (a Prazo)"), S("Cartão (a Prazo)"),
+                                         S("Crediário (a Prazo)")};
+        if (!e.achada || !classes.contains(e.tipo2))
+            return qual + S("a forma de pagamento \"%1\" não está cadastrada como espécie de faturamento.").arg(p.forma);
+        if (e.tipo2 == classes.front()
+            && (e.conta.isNull() || e.conta.toString().trimmed().isEmpty()
+                || db::scalar(db, S("select count(*) from contas where idconta = :c"), {{S("c"), e.conta}}).toInt() == 0))
+            return qual + S("a forma de pagamento \"%1\" é do tipo boleto e não tem conta bancária cadastrada.").arg(p.forma);
+    }
+    return {};
+}
+
 QString reais(money::Centavos c) { return S("R$ ") + c.texto(); }
 
 QString acima_do_saldo(money::Centavos plano, money::Centavos saldo)
@@ -356,6 +381,10 @@ void fatura(db::Database& db, Consignacao& c, const AFaturar& f, const Sessao& s
     doc.planoconta = c.texto("PLANOCONTA");
     doc.empresa = empresa;
     gera_contas_receber(db, doc, parcelas, {s.empresa, s.login, s.contapadraofat, s.agora.date()});
+    // the kinds read again after the posting read them: one renamed or deleted by another
+    // terminal since the save's check is seen here, and the save's unit keeps nothing
+    if (const QString r = recusa_formas(db, s.empresa, linhas); !r.isEmpty())
+        throw db::Error(r);
 }
 
 Linha linha_lida(const QVariantMap& r)
@@ -566,23 +595,8 @@ QString valida_consignacao(db::Database& db, int empresa, const Consignacao& c)
     v.plano(linhas);
     if (!v.ok())
         return v.texto();
-    for (const documentos::Parcela& p : linhas) {
-        const QString qual = S("Parcela ") + p.parcela + S(": ");
-        if (p.forma.trimmed().isEmpty())
-            return qual + S("informe a forma de pagamento.");
-        if (p.valor <= money::Centavos(0))
-            return qual + S("o valor deve ser maior que zero.");
-        const Especie e = especie(db, empresa, p.forma);
-        static const QStringList classes{S("Boleto (a Prazo)"), S("Dinheiro (a Vista)"), S("Cheque (a Vista)"), S("Outros (a Vista)"),
-                                         S("Cartão (a Vista)"), S("Cheque (a Prazo)"), S("Outros (a Prazo)"), S("Cartão (a Prazo)"),
-                                         S("Crediário (a Prazo)")};
-        if (!e.achada || !classes.contains(e.tipo2))
-            return qual + S("a forma de pagamento \"%1\" não está cadastrada como espécie de faturamento.").arg(p.forma);
-        if (e.tipo2 == classes.front()
-            && (e.conta.isNull() || e.conta.toString().trimmed().isEmpty()
-                || db::scalar(db, S("select count(*) from contas where idconta = :c"), {{S("c"), e.conta}}).toInt() == 0))
-            return qual + S("a forma de pagamento \"%1\" é do tipo boleto e não tem conta bancária cadastrada.").arg(p.forma);
-    }
+    if (const QString r = recusa_formas(db, empresa, linhas); !r.isEmpty())
+        return r;
     const money::Centavos soma = documentos::soma(linhas);
     Consignacao pelas_linhas = c;
     totaliza(pelas_linhas);

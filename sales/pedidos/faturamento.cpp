@@ -268,6 +268,11 @@ MovimentoGravado fatura_pedido(db::Database& db, int empresa, Pedido& original, 
                     if (l.vencto.isValid())
                         parcelas.push_back(l);
                 gera_contas_receber(db, doc, parcelas, {empresa, s.login, s.contapadraofat, s.agora.date()});
+                // the kinds read again after the posting read them: one renamed or deleted by
+                // another terminal since the question (which the posting would pass over, leaving
+                // the sale with no receivable) is seen here, and the unit keeps nothing
+                if (const auto r = recusa_especies(db, empresa, p, especies_plano(db, empresa, p)))
+                    throw db::Error(r->texto);
                 original = p;
                 return g;
             });

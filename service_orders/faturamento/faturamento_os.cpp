@@ -210,9 +210,32 @@ std::vector<documentos::Parcela> lanca(Centavos aFaturar, const documentos::Term
     return std::move(plano->parcelas);
 }
 
+QString recusa_parcelas(db::Database& db, int empresa, const std::vector<documentos::Parcela>& parcelas)
+{
+    db::Query q(db, QStringLiteral("select count(*) from grupofin where empresa = :e and tipo = 'ES' and descricao = :d"));
+    const int n = int(parcelas.size());
+    for (int i = 0; i < n; ++i) {
+        const documentos::Parcela& p = parcelas[size_t(i)];
+        if (p.salva() || p.valor == Centavos())
+            continue;
+        // named as the posting labels it: its place among every row of the order
+        const QString qual = QStringLiteral("Parcela ") + documentos::rotulo_parcela(i + 1, n) + QStringLiteral(": ");
+        if (p.forma.trimmed().isEmpty())
+            return qual + QStringLiteral("informe a forma de pagamento.");
+        q.bind(QStringLiteral("e"), empresa).bind(QStringLiteral("d"), p.forma).open();
+        const bool cadastrada = q.value(0).toInt() > 0;
+        q.close();
+        if (!cadastrada)
+            return qual + QStringLiteral("a forma de pagamento \"%1\" não está cadastrada como espécie de faturamento.").arg(p.forma);
+    }
+    return {};
+}
+
 Centavos grava_parcelas(db::Database& db, const OrdemFat& o, std::vector<documentos::Parcela>& parcelas, const QVariant& contapadraofat,
                         const os::Sessao& s, os::TravaOS* trava)
 {
+    if (const QString r = recusa_parcelas(db, s.empresa, parcelas); !r.isEmpty())
+        throw db::Error(r);
     std::vector<documentos::Parcela> novas = parcelas;
     const QDate hoje = s.agora.date();
     Solta lock(trava);
@@ -260,6 +283,11 @@ Centavos grava_parcelas(db::Database& db, const OrdemFat& o, std::vector<documen
             }
             db::execute(db, QStringLiteral("update ordemservico set vlsaldo = :v where idordem = :id"),
                         {{QStringLiteral("v"), soma.reais()}, {QStringLiteral("id"), o.idordem}});
+            // the kinds read again after the posting read them: one deleted or renamed by another
+            // terminal since the check above (which the posting would pass over, booking the
+            // instalment nowhere) is seen here, and the unit keeps nothing
+            if (const QString r = recusa_parcelas(db, s.empresa, parcelas); !r.isEmpty())
+                throw db::Error(r);
         });
     } catch (...) {
         lock.falhou();

@@ -68,9 +68,16 @@ std::vector<documentos::Parcela> parcelas_os(db::Database& db, const QVariant& i
 // whole cents with the rest on the last row, so it sums to `aFaturar` exactly.
 std::vector<documentos::Parcela> lanca(money::Centavos aFaturar, const documentos::TermoPagto& termo, const QString& especie, const QDate& hoje);
 
+// Why the new instalments (not stored yet, of an amount other than 0) cannot be booked: one with
+// no kind ("Parcela 01/01: informe a forma de pagamento.") or with a kind the company has no
+// payment kind of that description; each named by its place among every row, as the posting
+// labels it. Empty when all can (a registered kind whose class books nothing included).
+QString recusa_parcelas(db::Database& db, int empresa, const std::vector<documentos::Parcela>& parcelas);
+
 // "Gravar", one unit of work: the new rows stored with DATAFAT `hoje` and posted to finance by
 // their kind (position i of all rows, the store-credit contract once per save), changed saved
-// rows rewritten, VLSALDO from every row. A failure stores nothing; `parcelas` then stays as it
+// rows rewritten, VLSALDO from every row. Refused (db::Error) by recusa_parcelas before anything
+// is written, and again inside the unit after the posting. A failure stores nothing; `parcelas` then stays as it
 // was. The order's lock, when held, is let go for the save and taken again when it fails.
 money::Centavos grava_parcelas(db::Database& db, const OrdemFat& o, std::vector<documentos::Parcela>& parcelas,
                                const QVariant& contapadraofat, const os::Sessao& s, os::TravaOS* trava = nullptr);

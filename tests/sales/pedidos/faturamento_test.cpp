@@ -286,9 +286,21 @@ TEST_F(FaturamentoTest, BillingWritesTheExitItsLotLinesAndEachPlanRow)
     documentos::adiciona_lote(p.lotes, QStringLiteral("P4"), QStringLiteral("L2"), d("1"));
     documentos::adiciona_lote(p.lotes, QStringLiteral("P5"), QStringLiteral("L1"), d("2"));
     ASSERT_EQ(p.totais.total.texto(2), "300,00");
-    // the billing's check refuses the unknown kind; the shared posting, called without it, skips the row
+    // the billing's check refuses the unknown kind, and so does the billing itself, with nothing
+    // written; once it is a kind that books nothing, its row gets no receivable
     ASSERT_TRUE(confere_faturamento(DM->Database, 1, p, true).recusa);
-    EXPECT_TRUE(confere_faturamento(DM->Database, 1, p, true).recusa->texto.contains(QStringLiteral("\"Sumida\"")));
+    const QString sumida = QStringLiteral("Parcela 02/07: a forma de pagamento \"Sumida\" não está cadastrada como espécie de faturamento.");
+    EXPECT_EQ(confere_faturamento(DM->Database, 1, p, true).recusa->texto, sumida);
+    try {
+        fatura_pedido(DM->Database, 1, p, sessao());
+        ADD_FAILURE() << "billed with a kind not registered";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), sumida);
+    }
+    EXPECT_TRUE(p.novo());
+    for (const char* t : {"vendas where idvenda <> 800", "prodmov", "contasrec where idvenda is not null", "fatvendas", "crediario"})
+        EXPECT_EQ(rows(t), 0) << t;
+    exec("insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2) values (199, 'ES', 1, 'Sumida', 'Sem Financeiro')");
     const MovimentoGravado g = fatura_pedido(DM->Database, 1, p, sessao());
 
     EXPECT_EQ(p.nvenda(), "000001") << "orders with OPERADOR number apart";

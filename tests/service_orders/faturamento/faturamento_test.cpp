@@ -201,6 +201,50 @@ TEST_F(FaturamentoOSTest, InstalmentsPostedByKindOfPayment)
     EXPECT_EQ(valor(QStringLiteral("select vlsaldo from ordemservico where idordem = 7")).toDouble(), 490.0);
 }
 
+// A new instalment with no kind, or with a kind the company has no payment kind of, would count as
+// invoiced with the money booked nowhere: refused before anything is written, named by its place
+// among every row. A row saved before without a kind is left alone; a 0,00 row without one and a
+// registered kind that books nothing go through.
+TEST_F(FaturamentoOSTest, ANewInstalmentWithoutARegisteredKindIsRefusedWithNothingWritten)
+{
+    especie(1, QStringLiteral("DINHEIRO"), QStringLiteral("Dinheiro (a Vista)"));
+    especie(4, QStringLiteral("PERMUTA"), QStringLiteral("Permuta"));
+    ordem(9, 100.00);
+    sql(QStringLiteral("insert into fatos (idfatos, formapagto, vencto, valor, idos, nordem, empresa, datafat)"
+                       " values (next value for gen_fatos_id, '', '2025-03-01', 10, 9, '000009', 1, '2025-03-01')"));
+    const auto guardadas = parcelas_os(db, 9);
+    const struct
+    {
+        const char* forma;
+        const char* recusa;
+    } casos[] = {
+        {"", "Parcela 02/03: informe a forma de pagamento."},
+        {"   ", "Parcela 02/03: informe a forma de pagamento."},
+        {"BOLETO", "Parcela 02/03: a forma de pagamento \"BOLETO\" não está cadastrada como espécie de faturamento."},
+    };
+    for (const auto& k : casos) {
+        auto p = guardadas;
+        p.push_back(parcela(QString::fromUtf8(k.forma), 4000));
+        p.push_back(parcela(QStringLiteral("DINHEIRO"), 5000));
+        try {
+            grava_parcelas(db, le(9), p, QVariant(), kSessao);
+            ADD_FAILURE() << "saved with the kind \"" << k.forma << '"';
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(k.recusa));
+        }
+        EXPECT_FALSE(p[1].salva());
+        EXPECT_EQ(conta(QStringLiteral("fatos")), 1) << k.forma;
+        EXPECT_EQ(conta(QStringLiteral("contasrec")) + conta(QStringLiteral("icontas")), 0) << k.forma;
+        EXPECT_EQ(valor(QStringLiteral("select vlsaldo from ordemservico where idordem = 9")).toDouble(), 0.0) << k.forma;
+    }
+    auto p = guardadas;
+    for (const documentos::Parcela& x : {parcela(QString(), 0), parcela(QStringLiteral("PERMUTA"), 4000), parcela(QStringLiteral("DINHEIRO"), 5000)})
+        p.push_back(x);
+    EXPECT_EQ(grava_parcelas(db, le(9), p, QVariant(), kSessao), c(10000));
+    EXPECT_EQ(conta(QStringLiteral("fatos where idos = 9")), 4);
+    EXPECT_EQ(valor(QStringLiteral("select list(especie || ' ' || parcela) from contasrec where idos = 9")).toString(), QStringLiteral("DINHEIRO 04/04"));
+}
+
 // A failure anywhere in the save (the order's row held by another terminal) stores nothing, and
 // the rows stay laid out in the dialog.
 TEST_F(FaturamentoOSTest, FailureMidSaveStoresNothing)

@@ -205,3 +205,26 @@ TEST_F(FaturarOSFormTest, InstalmentsTypedInThePlanBlockAreSavedAsTyped)
     EXPECT_EQ(quantidade(f), 2);
 }
 
+
+// A row added with the down arrow before any kind was chosen takes none: "Gravar" names it and
+// writes nothing, and the dialog keeps what was typed.
+TEST_F(FaturarOSFormTest, ARowTypedWithoutAKindIsRefusedByGravar)
+{
+    UiScript ui;
+    TFaturarOSForm f(1);
+    f.show();
+    QTableWidget* g = f.plano()->grade();
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Down);
+    g->item(0, 2)->setText(QStringLiteral("10/01/2027"));
+    g->item(0, 3)->setText(QStringLiteral("40,00"));
+    ASSERT_EQ(quantidade(f), 1);
+    EXPECT_EQ(f.plano()->plano()[0].forma, QString());
+    f.gravar();
+    EXPECT_FALSE(f.gravado());
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Parcela 01/01: informe a forma de pagamento.")});
+    EXPECT_EQ(valor_faturar(QStringLiteral("select count(*) from fatos")).toInt(), 0);
+    EXPECT_EQ(valor_faturar(QStringLiteral("select count(*) from contasrec")).toInt(), 0);
+    EXPECT_EQ(valor_faturar(QStringLiteral("select vlsaldo from ordemservico where idordem = 1")).toDouble(), 0.0);
+    EXPECT_EQ(quantidade(f), 1);
+}
