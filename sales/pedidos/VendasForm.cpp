@@ -314,11 +314,7 @@ void TVendasForm::editar()
 {
     if (p_.novo())
         return;
-    if (p_.status() != S("a Faturar")) {
-        ui::mensagem(S("É permitido somente editar um pedido com o status de \"a Faturar\""), S("ATENÇÃO"));
-        return;
-    }
-    try {
+    try { // as stored now: another terminal may have changed or billed it since it was shown
         const QString vhash = p_.vhash;
         p_ = pedidos::le_pedido(DM->Database, p_.idvenda);
         p_.vhash = vhash;
@@ -327,6 +323,9 @@ void TVendasForm::editar()
         return;
     }
     tabelaLinhas_ = p_.texto("TABELAPRECO");
+    mostra();
+    if (p_.status() != S("a Faturar"))
+        return void(ui::mensagem(S("É permitido somente editar um pedido com o status de \"a Faturar\""), S("ATENÇÃO")));
     setEstado(Estado::Editando);
     plano_->carregaTermos();
     mostra();

@@ -383,6 +383,32 @@ TEST_F(VendasFormTest, ASaveMeetingAnotherTerminalsLockIsToldInTheSystemsWordsAl
               "JOSÉ");
 }
 
+// "Editar Pedido" starts from the order as stored: another terminal's change since it was shown
+// is what gets edited, and an order it billed meanwhile is shown billed and not edited.
+TEST_F(VendasFormTest, EditarPedidoReadsTheOrderAgainAndRefusesOneBilledMeanwhile)
+{
+    UiScript ui;
+    TVendasForm f;
+    f.show();
+    f.localizar(QStringLiteral("900"));
+    auto outro = segundoTerminal();
+    db::execute(*outro, QStringLiteral("update vendas set comprador = 'OUTRO' where idvenda = 900"));
+    outro->transaction().commitRetaining();
+    f.editar();
+    ASSERT_TRUE(f.emEdicao());
+    EXPECT_EQ(achar<QLineEdit>(f, "COMPRADOR")->text(), "OUTRO");
+    f.cancelar();
+
+    db::execute(*outro, QStringLiteral("update vendas set status = 'Faturado', comprador = 'FATURADO' where idvenda = 900"));
+    outro->transaction().commitRetaining();
+    ui.clear();
+    f.editar();
+    EXPECT_FALSE(f.emEdicao());
+    EXPECT_EQ(ui.texts(), QStringList{"É permitido somente editar um pedido com o status de \"a Faturar\""});
+    EXPECT_EQ(f.pedido().status(), "Faturado");
+    EXPECT_EQ(achar<QLineEdit>(f, "COMPRADOR")->text(), "FATURADO");
+}
+
 TEST_F(VendasFormTest, SettingsShapeTheWindowAndTheCommandIsLive)
 {
     config(QStringLiteral("V_ABASERV = 'N', V_PERM_DESCTOT = 'N', V_PERM_ALTPRECO = 'N', V_PERM_PLANOPERS = 'N',"
