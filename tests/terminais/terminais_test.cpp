@@ -1988,7 +1988,22 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
           "insert into servicos (idservico, empresa, nservico, descricao) values (6001, 1, '006001', 'SERVICO')",
           "insert into grupos (idgrupo, empresa, cod, grupo) values (6001, 1, '06', 'GRUPO')",
           "insert into gruposserv (idgrupo, empresa, codigo, descricao) values (6001, 1, '06', 'GRUPO')",
-          "insert into ferramentas (idferramenta, empresa, codigo, descricao) values (6001, 1, '006001', 'FURADEIRA')"})
+          "insert into ferramentas (idferramenta, empresa, codigo, descricao) values (6001, 1, '006001', 'FURADEIRA')",
+          // for the header columns and the rows deleted: pre-sale tickets 000003 and 000004,
+          // consignments 000002 and 000003, production orders 000002 and 000003
+          "insert into prevenda (idprevenda, empresa, codigo, data, status, total, totalprodutos)"
+          " select 1000 + i, 1, '00000' || i, current_date, 'Aberto', 50, 50 from (select 3 i from rdb$database union all"
+          " select 4 from rdb$database)",
+          "insert into iprevenda (idiprevenda, empresa, nprevenda, nprod, descricao, qtde, valorprod, valortotal)"
+          " select 1000 + idprevenda, 1, codigo, '000002', 'PRODUTO 000002', 2, 25, 50 from prevenda where idprevenda > 1002",
+          "insert into vendas_consig (idconsig, empresa, nconsig, status, idcliente, nomecli, totalprod, totalremessa)"
+          " select 1000 + i, 1, '00000' || i, 'Andamento', '1', 'ANA', 50, 50 from (select 2 i from rdb$database union all"
+          " select 3 from rdb$database)",
+          "insert into ivendas_consig (idivenda_consig, empresa, nconsig, nprod, descricao, qtde, valorprod, valortotal)"
+          " select idconsig, 1, nconsig, '000002', 'PRODUTO 000002', 2, 25, 50 from vendas_consig where idconsig > 1001",
+          "insert into producao (idproducao, empresa, nproducao, id, situacao, data, vlcustomat, vlcustoout, vlcustomaoobra, vlcustototal)"
+          " select i, 1, '00000' || i, 'PROD' || i, 'Em Andamento', current_date, 0, 0, 0, 0 from (select 2 i from rdb$database"
+          " union all select 3 from rdb$database)"})
         db::execute(conferencia, QString::fromUtf8(s));
     conferencia.transaction().commit();
     auto a = terminal(QStringLiteral("pc1"));
@@ -2007,6 +2022,11 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
     // and 1 x P2, saved by the quote editor
     const QString compra = (*b)({QStringLiteral("compras"), QStringLiteral("1"), QStringLiteral("000002")}).value(1).section(u':', 0, 0);
     const QString orcamento = (*b)({QStringLiteral("orcamentos"), QStringLiteral("1")}).value(1).section(u':', 0, 0);
+    // two more of each for the header columns and the rows deleted: ID:NUMBER
+    const QStringList compras2 = (*b)({QStringLiteral("compras"), QStringLiteral("2"), QStringLiteral("000002")}).value(1).split(u',');
+    const QStringList orcamentos2 = (*b)({QStringLiteral("orcamentos"), QStringLiteral("2")}).value(1).split(u',');
+    const auto id = [](const QString& idNumero) { return idNumero.section(u':', 0, 0); };
+    const auto numero = [](const QString& idNumero) { return idNumero.section(u':', 1, 1); };
     const QString recusaPedido = QStringLiteral("O pedido %1 foi alterado em outro terminal. Nada foi gravado: feche o pedido e abra-o novamente.");
     const QString recusaMovimento = QStringLiteral("A movimentação 000001 mudou para o status \"Concluído\" em outro terminal. Nada foi "
                                                    "gravado: feche a movimentação e abra-a novamente.");
@@ -2393,6 +2413,69 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
          QStringLiteral("O registro está sendo gravado por outro terminal. Aguarde a gravação do outro terminal e tente novamente."),
          {},
          {"osfecha"}},
+        // B changes a header column only, A another one
+        {"a quote's note typed over the status B chose",
+         {"orcabre " + id(orcamentos2[0]), "cab orc ANOTA NOTA-A"},
+         {"orcabre " + id(orcamentos2[0]), "cab orc STATUS Aprovado", "orcgrava"},
+         "orcgrava",
+         QStringLiteral("O orçamento %1 foi alterado em outro terminal. Nada foi gravado: feche o orçamento e abra-o novamente.")
+             .arg(numero(orcamentos2[0])),
+         {{"select status || ' ' || coalesce(nullif(anota, ''), '-') from orcamento where idorcamento = " + id(orcamentos2[0]), "Aprovado -"}}},
+        {"a purchase order's note typed over the supplier B chose",
+         {"compabre " + id(compras2[0]), "compobs URGENTE"},
+         {"compabre " + id(compras2[0]), "cab comp FORNECEDOR FORNECEDOR-B", "compgrava"},
+         "compgrava",
+         recusaPedido.arg(numero(compras2[0])),
+         {{"select fornecedor || ' ' || coalesce(obs, '-') from compras where idcompra = " + id(compras2[0]), "FORNECEDOR-B -"}}},
+        {"a pre-sale ticket's note typed over the payment form B chose",
+         {"pvabre 1003", "pvgrava", "cab pv OBS DO-A"},
+         {"pvabre 1003", "cab pv FORMAPAGTO Cheque", "pvgrava"},
+         "pvgrava",
+         QStringLiteral("A pré-venda 000003 foi alterada em outro terminal. Nada foi gravado: feche a pré-venda e abra-a novamente."),
+         {{"select formapagto || ' ' || coalesce(nullif(obs, ''), '-') from prevenda where idprevenda = 1003", "Cheque -"}}},
+        {"a consignment's note typed over the buyer B typed",
+         {"consabre 1002", "cab cons ANOTA DO-A"},
+         {"consabre 1002", "cab cons COMPRADOR JOAO", "consgrava"},
+         "consgrava",
+         QStringLiteral("A consignação Nº 000002 foi alterada em outro terminal. Nada foi gravado: feche a consignação e abra-a novamente."),
+         {{"select comprador || ' ' || coalesce(anota, '-') from vendas_consig where idconsig = 1002", "JOAO -"}}},
+        {"a production order's note typed over the kind B chose",
+         {"prodabre 2", "cab prod ANOTA DO-A"},
+         {"prodabre 2", "cab prod MODALIDADE INTERNA", "prodgrava"},
+         "prodgrava",
+         QStringLiteral("A produção 000002 foi alterada em outro terminal. Nada foi gravado: feche a produção e abra-a novamente."),
+         {{"select modalidade || ' ' || coalesce(anota, '-') from producao where idproducao = 2", "INTERNA -"}}},
+        // B deletes the document A has open
+        {"a quote B deleted",
+         {"orcabre " + id(orcamentos2[1]), "cab orc ANOTA NOTA-A"},
+         {"!delete from orcamento where idorcamento = " + id(orcamentos2[1])},
+         "orcgrava",
+         kNaoLocalizado,
+         {{"select count(*) from orcamento where idorcamento = " + id(orcamentos2[1]), "0"}}},
+        {"a purchase order B deleted",
+         {"compabre " + id(compras2[1]), "compobs URGENTE"},
+         {"!delete from compras where idcompra = " + id(compras2[1])},
+         "compgrava",
+         kNaoLocalizado,
+         {{"select count(*) from compras where idcompra = " + id(compras2[1]), "0"}}},
+        {"a pre-sale ticket B deleted",
+         {"pvabre 1004", "cab pv OBS DO-A"},
+         {"!delete from prevenda where idprevenda = 1004"},
+         "pvgrava",
+         kNaoLocalizado,
+         {{"select count(*) from prevenda where idprevenda = 1004", "0"}}},
+        {"a consignment B deleted",
+         {"consabre 1003", "cab cons ANOTA DO-A"},
+         {"!delete from vendas_consig where idconsig = 1003"},
+         "consgrava",
+         kNaoLocalizado,
+         {{"select count(*) from vendas_consig where idconsig = 1003", "0"}}},
+        {"a production order B deleted",
+         {"prodabre 3", "cab prod ANOTA DO-A"},
+         {"!delete from producao where idproducao = 3"},
+         "prodgrava",
+         kNaoLocalizado,
+         {{"select count(*) from producao where idproducao = 3", "0"}}},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
@@ -2537,6 +2620,22 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
         {"service order, once B closed it",
          {"osabre 903", "osgrava", "osgrava", "osfecha"},
          {{"select nordem from ordemservico where idordem = 903", "000903"}}},
+        // the header refused above, typed again once reopened: B's column stays
+        {"quote's header",
+         {"orcabre " + id(orcamentos2[0]), "cab orc ANOTA NOTA-A", "orcgrava"},
+         {{"select status || ' ' || anota from orcamento where idorcamento = " + id(orcamentos2[0]), "Aprovado NOTA-A"}}},
+        {"purchase order's header",
+         {"compabre " + id(compras2[0]), "compobs URGENTE", "compgrava"},
+         {{"select fornecedor || ' ' || obs from compras where idcompra = " + id(compras2[0]), "FORNECEDOR-B URGENTE"}}},
+        {"pre-sale ticket's header",
+         {"pvabre 1003", "cab pv OBS DO-A", "pvgrava"},
+         {{"select formapagto || ' ' || obs from prevenda where idprevenda = 1003", "Cheque DO-A"}}},
+        {"consignment's header",
+         {"consabre 1002", "cab cons ANOTA DO-A", "consgrava"},
+         {{"select comprador || ' ' || anota from vendas_consig where idconsig = 1002", "JOAO DO-A"}}},
+        {"production order's header",
+         {"prodabre 2", "cab prod ANOTA DO-A", "prodgrava"},
+         {{"select modalidade || ' ' || anota from producao where idproducao = 2", "INTERNA DO-A"}}},
     };
     for (const DeNovo& k : denovo) {
         SCOPED_TRACE(k.nome);
@@ -2545,6 +2644,20 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
         for (const auto& [sql, lido] : k.guardado)
             EXPECT_EQ(valor(sql).toString(), lido) << sql.toStdString();
     }
+
+    // B makes a service order of the quote A has open; A's note is saved and the quote keeps
+    // B's order number, which the editor only shows
+    passo(*a, "orcabre " + id(orcamentos2[0]));
+    // past the orders and lines this test inserted with keys of its own
+    for (const char* g : {"gen_ordemservico_id", "gen_osprod_id", "gen_osserv_id"})
+        valor(QStringLiteral("select gen_id(%1, 10000) from rdb$database").arg(QString::fromLatin1(g)));
+    const QStringList convertido = (*b)({QStringLiteral("orcconverte"), id(orcamentos2[0])});
+    EXPECT_EQ(convertido.value(0), QStringLiteral("ok")) << convertido;
+    const QString ordem = convertido.value(1);
+    passo(*a, QStringLiteral("cab orc ANOTA NOTA-2"));
+    passo(*a, QStringLiteral("orcgrava"));
+    EXPECT_EQ(valor("select coalesce(nos, '-') || ' ' || anota from orcamento where idorcamento = " + id(orcamentos2[0])).toString(),
+              ordem + QStringLiteral(" NOTA-2"));
 }
 
 // Two terminals saving the first label set-up, or a purchase's first fiscal entry, at the same
@@ -2641,6 +2754,74 @@ TEST_F(TerminaisTest, TwoTerminalsSavingOneNewStateAndNcmPairStoreItOnce)
     EXPECT_EQ(b->resposta(), (QStringList{QStringLiteral("erro"), QStringLiteral("outro"), QStringLiteral("Já existe um NCM cadastrado a UF selecionada.")}));
     EXPECT_EQ((*b)({QStringLiteral("stnovo"), QStringLiteral("RJ"), QStringLiteral("85044010")}), kOk);
     EXPECT_EQ(valor(QStringLiteral("select count(*) || '/' || count(distinct uf || ncm) from relacionamentost")).toString(), QStringLiteral("2/2"));
+}
+
+// A payment kind another terminal renames after the billing's check and before its posting reads
+// it: the sales order's billing, the consignment's and the service order's invoicing are refused
+// in the check's words with nothing written, and bill once the kind is back.
+TEST_F(TerminaisTest, ABillingWhoseKindAnotherTerminalRenamesMeanwhileBooksNothing)
+{
+    for (const char* s :
+         {"insert into contas (idconta, nome, empresa) values (2, 'CAIXA', 1)",
+          "insert into grupofin (idgrupo, descricao, tipo, tipo2, empresa, conta) values (100, 'Dinheiro', 'ES', 'Dinheiro (a Vista)', 1, 2)",
+          "insert into produtos (idproduto, empresa, nprod, descricao, precovenda, qtdedisp, situacao, controlaestoque)"
+          " values (2, 1, '000002', 'PRODUTO 000002', 25, 100, 'Ativo', 'Sim')",
+          "insert into vendas (idvenda, empresa, nvenda, status, idcliente, nomecli, totalprod, totalsub, totalvenda)"
+          " values (1, 1, '000001', 'a Faturar', '1', 'ANA', 50, 50, 50)",
+          "insert into ivendas (idivenda, empresa, nvenda, nprod, descricao, qtde, valorprod, valortotal)"
+          " values (1, 1, '000001', '000002', 'PRODUTO 000002', 2, 25, 50)",
+          // a consignment returned with all of its 2 x 000002 sold, 50,00 to bill
+          "insert into vendas_consig (idconsig, empresa, nconsig, status, idcliente, nomecli, totalprod, totalremessa, totalvenda, totalfat)"
+          " values (1, 1, '000001', 'Retorno', '1', 'ANA', 50, 50, 50, 0)",
+          "insert into ivendas_consig (idivenda_consig, empresa, nconsig, nprod, descricao, qtde, valorprod, valortotal, qtdedev, qtdevend)"
+          " values (1, 1, '000001', '000002', 'PRODUTO 000002', 2, 25, 50, 0, 2)",
+          "insert into ordemservico (idordem, empresa, nordem, idcliente, nomecliente, situacao, vlpecas, vlservicos, vltotal, vlsaldo)"
+          " values (1, 1, '000001', '1', 'ANA', 'Aberta', 0, 50, 50, 0)"})
+        db::execute(conferencia, QString::fromUtf8(s));
+    conferencia.transaction().commit();
+    auto a = terminal(QStringLiteral("pc1"));
+    const QString recusa = QStringLiteral("Parcela 01/01: a forma de pagamento \"Dinheiro\" não está cadastrada como espécie de faturamento.");
+    struct Caso
+    {
+        const char* nome;
+        QStringList abre;
+        QString pausa, confirma, confirmaDeNovo;
+        QString faturado; // what the billing leaves, read back
+    };
+    const std::vector<Caso> casos{
+        {"sales order", {"pedabre 1"}, "select status from vendas where idvenda", "pedfatura", "pedfatura",
+         "select v.status || ' ' || (select count(*) || '/' || cast(coalesce(sum(valor), 0) as integer) from contasrec where idvenda = 1)"
+         " || ' ' || (select count(*) from icontas where idvenda = 1) || ' ' || (select count(*) from prodmov where idvenda = 1)"
+         " from vendas v where idvenda = 1"},
+        {"consignment", {"consabre 1", "consplano Dinheiro 50"}, "from vendas_consig where idconsig", "consgrava", "consgrava",
+         "select cast(c.totalfat as integer) || ' ' || (select count(*) || '/' || cast(coalesce(sum(valor), 0) as integer) from contasrec where idconsig = 1)"
+         " || ' ' || (select count(*) from icontas where idconsig = 1) || ' ' || (select count(*) from fatvendas_consig)"
+         " from vendas_consig c where idconsig = 1"},
+        {"service order", {"osfatle 1"}, "from ordemservico where idordem", "osfatgrava 50", "osfatgrava 0",
+         "select cast(o.vlsaldo as integer) || ' ' || (select count(*) || '/' || cast(coalesce(sum(valor), 0) as integer) from contasrec where idos = 1)"
+         " || ' ' || (select count(*) from icontas where idos = 1) || ' ' || (select count(*) from fatos)"
+         " from ordemservico o where idordem = 1"},
+    };
+    const QStringList antes{QStringLiteral("a Faturar 0/0 0 0"), QStringLiteral("0 0/0 0 0"), QStringLiteral("0 0/0 0 0")};
+    const QStringList depois{QStringLiteral("Faturado 1/50 1 1"), QStringLiteral("50 1/50 1 1"), QStringLiteral("50 1/50 1 1")};
+    for (size_t i = 0; i < casos.size(); ++i) {
+        const Caso& k = casos[i];
+        SCOPED_TRACE(k.nome);
+        for (const QString& p : k.abre)
+            EXPECT_EQ((*a)(p.split(u' ')).value(0), QStringLiteral("ok")) << p.toStdString();
+        EXPECT_EQ((*a)({QStringLiteral("pausasql"), k.pausa}), kOk);
+        a->envia(k.confirma.split(u' '));
+        EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
+        db::execute(conferencia, QStringLiteral("update grupofin set descricao = 'Dinheiro 2' where idgrupo = 100"));
+        conferencia.transaction().commit();
+        a->envia({QStringLiteral("segue")});
+        EXPECT_EQ(a->resposta(), (QStringList{QStringLiteral("erro"), QStringLiteral("outro"), recusa}));
+        EXPECT_EQ(valor(k.faturado).toString(), antes[int(i)]);
+        db::execute(conferencia, QStringLiteral("update grupofin set descricao = 'Dinheiro' where idgrupo = 100"));
+        conferencia.transaction().commit();
+        EXPECT_EQ((*a)(k.confirmaDeNovo.split(u' ')).value(0), QStringLiteral("ok"));
+        EXPECT_EQ(valor(k.faturado).toString(), depois[int(i)]);
+    }
 }
 
 // A refill billed on two terminals at once: the billing reads the refill under its lock, so the

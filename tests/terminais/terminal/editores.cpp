@@ -297,6 +297,22 @@ std::optional<QStringList> EditoresTerminal::executa(const QStringList& c)
         consignacao::grava(db, *e.consignacao, {empresa, usuario_login(), QVariant(), QDateTime::currentDateTime()});
         return QStringList{kOkEditores, e.consignacao->nconsig()};
     }
+    // ---- a header column typed into the open quote, purchase, pre-sale ticket, consignment or
+    // production order
+    if (cmd == QLatin1String("cab")) {
+        const QString doc = c.value(1);
+        QVariantMap& cab = doc == QLatin1String("orc")    ? e.orcamento->cab
+                           : doc == QLatin1String("comp") ? e.compra->cab
+                           : doc == QLatin1String("pv")   ? e.prevenda->cab
+                           : doc == QLatin1String("cons") ? e.consignacao->cab
+                                                          : e.producao->cab;
+        cab[c.value(2).toUpper()] = c.value(3);
+        return QStringList{kOkEditores};
+    }
+    if (cmd == QLatin1String("consplano")) {
+        e.consignacao->plano = {{QStringLiteral("01/01"), c.value(1), QDate::currentDate(), decimal_de(c.value(2)).centavos()}};
+        return QStringList{kOkEditores};
+    }
     // ---- the ICMS-ST relationship
     if (cmd == QLatin1String("stnovo")) {
         db::Record r = DM->registro(QStringLiteral("RELACIONAMENTOST"));

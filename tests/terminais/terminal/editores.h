@@ -27,6 +27,9 @@
 //   orclinha | pvlinha | conslinha NPROD QTDE VALOR   sets the quantity of its product line NPROD (a
 //                            code not in it is added at VALOR)
 //   orcgrava | pvgrava | consgrava   its "Gravar" -> ok NUMBER; pvconclui CODIGO the ticket's conclusion
+//   cab DOC COLUNA VALOR     types VALOR into header column COLUNA of the open quote (DOC orc), purchase
+//                            (comp), pre-sale ticket (pv), consignment (cons) or production order (prod)
+//   consplano FORMA VALOR    the open consignment's plan: one instalment of VALOR in kind FORMA due today
 //   stnovo UF NCM            a new ICMS-ST relationship of the pair saved by its editor -> ok
 //   clona ORIG DEST NPRODS   clones the products NPRODS (comma-separated) of company ORIG into DEST,
 //                            "Não atualiza" -> ok COPIED
