@@ -276,16 +276,28 @@ void Campos::limpa()
 
 bool Campos::confere() const
 {
-    for (const Campo& c : campos_)
+    for (const Campo& c : campos_) {
         if (c.tipo == Tipo::Data && !static_cast<DateEdit*>(c.w)->confere())
             return false;
+        if (c.tipo == Tipo::Valor && !static_cast<MoneyEdit*>(c.w)->confere())
+            return false;
+    }
+    return true;
+}
+
+bool Campos::legivel(const Campo& c)
+{
+    if (c.tipo == Tipo::Data)
+        return static_cast<DateEdit*>(c.w)->valida();
+    if (c.tipo == Tipo::Valor)
+        return static_cast<MoneyEdit*>(c.w)->valida();
     return true;
 }
 
 bool Campos::validos() const
 {
     for (const Campo& c : campos_)
-        if (c.tipo == Tipo::Data && !static_cast<DateEdit*>(c.w)->valida())
+        if (!legivel(c))
             return false;
     return true;
 }
@@ -330,8 +342,8 @@ bool Campos::grava(db::Record& r) const
 {
     bool algum = false;
     for (const Campo& c : campos_) {
-        // a date typed wrong never stands for an empty one
-        if (c.tipo == Tipo::Data && !static_cast<DateEdit*>(c.w)->valida())
+        // a date or a number typed wrong never stands for an empty one
+        if (!legivel(c))
             continue;
         const QVariant v = le(c);
         if (!r.isNew() && intocado(c, v))

@@ -107,6 +107,8 @@ private:
         QString rotulo;         // its caption, when the mapper laid it out (monta)
     };
     bool intocado(const Campo& c, const QVariant& v) const { return c.posto && mesmoValor(v, c.lido); }
+    // Not a date or number typed wrong.
+    static bool legivel(const Campo& c);
     template <class W>
     W* novo(const QString& coluna, Tipo t, Marca m = Marca::SN);
     QVariant le(const Campo& c) const;

@@ -240,6 +240,11 @@ bool EditorDocumento::le(QVariantMap& cab) const
             }
             v = d->date().isValid() ? QVariant(d->date()) : QVariant();
         } else if (auto* m = qobject_cast<MoneyEdit*>(w)) {
+            // a number typed wrong likewise
+            if (!(ok ? m->confere() : m->valida())) {
+                ok = false;
+                continue;
+            }
             v = m->value();
         } else if (auto* c = qobject_cast<QComboBox*>(w)) {
             // a list of ids stores the id, a list of texts its text

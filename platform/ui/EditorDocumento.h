@@ -76,7 +76,7 @@ public:
 
     // Header fields as data: each control bound to a column of the document's header (a
     // QVariantMap of upper-case names). `le` copies every bound control into the header, `poe`
-    // shows it; a control that holds no storable value (a malformed date) says so, keeps the
+    // shows it; a control that holds no storable value (a malformed date or number) says so, keeps the
     // focus and its column, and `le` gives false. A list shows a stored text it lacks.
     void campo(const QString& coluna, QWidget* w);
     // The table the header's columns are of: each text box bound, before or after, takes no more

@@ -1,5 +1,7 @@
 #include "platform/ui/MoneyEdit.h"
 
+#include "platform/ui/Messages.h"
+
 #include <QLocale>
 #include <QRegularExpressionValidator>
 #include <QStyle>
@@ -46,10 +48,10 @@ private:
 MoneyEdit::MoneyEdit(QWidget* parent, int decimais) : QLineEdit(parent), decimais_(decimais), maximas_(decimais)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    valida();
+    poeValidador();
 }
 
-void MoneyEdit::valida()
+void MoneyEdit::poeValidador()
 {
     if (limite_) {
         // no more digits than the limit has: a figure typed past them never reaches a double
@@ -64,7 +66,7 @@ void MoneyEdit::valida()
 void MoneyEdit::setDecimaisMaximas(int maximo)
 {
     maximas_ = std::max(maximo, decimais_);
-    valida();
+    poeValidador();
     if (!mostrado_.isEmpty() && text() == mostrado_)
         setValue(dado_);
     updateGeometry();
@@ -91,7 +93,7 @@ QString MoneyEdit::semPrefixo() const
 void MoneyEdit::setLimite(const money::Decimal& limite)
 {
     limite_ = limite;
-    valida();
+    poeValidador();
     updateGeometry();
     alargaAte(this, minimumSizeHint().width());
 }
@@ -160,14 +162,8 @@ QString MoneyEdit::formata(const money::Decimal& v, int decimais)
 
 QVariant MoneyEdit::interpreta(const QString& texto)
 {
-    QString t = texto.trimmed();
-    if (t.isEmpty())
-        return {};
-    t.remove(u'.');
-    t.replace(u',', u'.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? QVariant(v) : QVariant();
+    const std::optional<money::Decimal> d = money::Decimal::le(texto);
+    return d ? QVariant(d->toDouble()) : QVariant();
 }
 
 QVariant MoneyEdit::value() const
@@ -177,7 +173,7 @@ QVariant MoneyEdit::value() const
     // the figure typed as it reads, the double its nearest
     if (const std::optional<money::Decimal> d = digitado())
         return d->toDouble();
-    return interpreta(semPrefixo());
+    return {};
 }
 
 void MoneyEdit::setValue(const QVariant& v)
@@ -201,8 +197,12 @@ void MoneyEdit::setValue(const QVariant& v)
 
 std::optional<money::Decimal> MoneyEdit::digitado() const
 {
-    // points are thousands, as interpreta reads them
-    return money::Decimal::le(semPrefixo().remove(u'.'));
+    // read as every other number box reads it, and at once as it shows once left: "12.3456" in a
+    // box of three places is 12,346 while it is typed too
+    const std::optional<money::Decimal> d = money::Decimal::le(semPrefixo());
+    if (!d)
+        return d;
+    return d->arredondado(maximas_);
 }
 
 void MoneyEdit::setExato(const money::Decimal& v)
@@ -224,13 +224,24 @@ std::optional<money::Decimal> MoneyEdit::exato() const
     return decimal();
 }
 
+bool MoneyEdit::confere()
+{
+    if (valida())
+        return true;
+    aviso(QStringLiteral("Valor inválido, proceda a correção."));
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+    return false;
+}
+
 void MoneyEdit::focusOutEvent(QFocusEvent* e)
 {
     if (text() != mostrado_) {
         if (const std::optional<money::Decimal> d = digitado())
             setExato(*d);
-        else
-            setValue(value());
+        else if (semPrefixo().trimmed().isEmpty())
+            setValue(QVariant());
+        // a text the box does not read stays as typed, for the typist to mend
     }
     QLineEdit::focusOutEvent(e);
 }

@@ -18,8 +18,10 @@ money::Decimal maior_soma();
 
 // A number box with Brazilian separators ("1.234,56"), right-aligned; empty means null. It
 // takes `decimais` places. A value it was given stands as given while the box shows it
-// untouched: showing 10.27 with one place does not make it 10.3. Its layout never makes it
-// narrower than 9.999.999 with all its places (and its prefix).
+// untouched: showing 10.27 with one place does not make it 10.3. A typed text is read one way by
+// every reader, Decimal::le's ("0.250" is 0,25, "1.500" is 1500), rounded to the places the box
+// takes; leaving the box shows that figure. A text that rule refuses reads as nothing and stays
+// as typed. Its layout never makes it narrower than 9.999.999 with all its places (and its prefix).
 class MoneyEdit : public QLineEdit
 {
     Q_OBJECT
@@ -33,13 +35,17 @@ public:
     void setDecimaisMaximas(int maximo);
 
     // The exact value typed (nothing when empty or malformed) and its setter.
-    std::optional<money::Decimal> decimal() const { return money::Decimal::le(semPrefixo()); }
+    std::optional<money::Decimal> decimal() const { return digitado(); }
     void setDecimal(const money::Decimal& v) { setText(prefixo_ + formata(v, decimais_)); }
     // Like setValue, for an exact value: it stands as given while the box shows it untouched
     // (a 33,333… % shown as "33,33" is read back whole); a typed text is read as typed.
     void setExato(const money::Decimal& v);
     std::optional<money::Decimal> exato() const;
     int decimais() const { return decimais_; }
+    // Empty, or a text the box reads.
+    bool valida() const { return semPrefixo().trimmed().isEmpty() || digitado().has_value(); }
+    // valida(), or the message "Valor inválido, proceda a correção." with the focus on the box.
+    bool confere();
     // A text shown before the value of a read-only box ("R$ "); the value is read without it.
     void setPrefixo(const QString& prefixo);
     QString prefixo() const { return prefixo_; }
@@ -55,6 +61,7 @@ public:
     // Rounded to the decimals by the decimal the value stands for, halves away from zero.
     static QString formata(double v, int decimais = 2);
     static QString formata(const money::Decimal& v, int decimais = 2);
+    // A text read as a typed one is (Decimal::le), as its double; invalid for nothing.
     static QVariant interpreta(const QString& texto);
 
 protected:
@@ -63,7 +70,7 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
-    void valida();
+    void poeValidador();
     std::optional<money::Decimal> digitado() const;
     int decimais_;
     int maximas_;

@@ -5,13 +5,13 @@
 #include "platform/spreadsheet/Xlsx.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/DecimalSpinBox.h"
 #include "platform/ui/Messages.h"
 #include "reports/financeiro/ArvorePlanoConta.h"
 #include "reports/financeiro/RelContasReceberForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,7 +26,7 @@ namespace {
 
 QDoubleSpinBox* taxa(QWidget* pai, const QString& nome)
 {
-    auto* t = new QDoubleSpinBox(pai);
+    auto* t = new ui::DecimalSpinBox(pai);
     t->setObjectName(nome);
     t->setDecimals(2);
     t->setRange(0, 9999.99);

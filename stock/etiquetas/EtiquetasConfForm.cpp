@@ -3,11 +3,11 @@
 #include "core/DM.h"
 #include "core/config.h"
 #include "platform/db/Error.h"
+#include "platform/ui/DecimalSpinBox.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -60,7 +60,7 @@ public:
 
 QDoubleSpinBox* mm(QWidget* pai, const QString& nome)
 {
-    auto* s = new QDoubleSpinBox(pai);
+    auto* s = new ui::DecimalSpinBox(pai);
     s->setObjectName(nome);
     s->setRange(0, 300);
     s->setDecimals(2);

@@ -5,6 +5,7 @@
 #include "core/principal.h"
 #include "platform/db/Error.h"
 #include "platform/money/Dinheiro.h"
+#include "platform/ui/DecimalSpinBox.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Grade.h"
 #include "platform/ui/Messages.h"
@@ -13,7 +14,6 @@
 #include "stock/movimentos/movimentos.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -149,9 +149,8 @@ TUpdateProdForm::TUpdateProdForm(QWidget* parent) : QDialog(parent)
     topo->addWidget(new QLabel(u"por Descrição:"_s, this));
     topo->addWidget(descricao_, 1);
     topo->addSpacing(12);
-    margem_ = new QDoubleSpinBox(this);
+    margem_ = new ui::DecimalSpinBox(this);
     margem_->setObjectName(u"AdvEdit1"_s);
-    margem_->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     margem_->setDecimals(3);
     margem_->setRange(-99999.999, 99999.999);
     margem_->setSuffix(u" %"_s);

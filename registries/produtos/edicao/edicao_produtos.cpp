@@ -9,6 +9,7 @@
 #include "stock/movimentos/movimentos.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -194,21 +195,19 @@ QString texto_margem(const QVariant& v)
 
 std::optional<double> le_quantidade(const QString& texto)
 {
-    QString t = texto.trimmed();
-    if (t.isEmpty() || t.contains(u'.'))
+    if (const std::optional<money::Decimal> d = money::Decimal::le(texto))
+        return d->toDouble();
+    // a plain figure past the exact range still reads, for the run to refuse it by its limit
+    static const QRegularExpression simples(QStringLiteral("^-?\\d+(,\\d*)?$"));
+    const QString t = texto.trimmed();
+    if (!simples.match(t).hasMatch())
         return std::nullopt;
-    t.replace(u',', u'.');
     bool ok = false;
-    const double d = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(d))
-        return std::nullopt;
-    return d;
+    const double d = QLocale::c().toDouble(QString(t).replace(u',', u'.'), &ok);
+    return ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
 }
 
-std::optional<double> le_valor(const QString& texto)
-{
-    return le_quantidade(QString(texto).remove(u'.'));
-}
+std::optional<double> le_valor(const QString& texto) { return le_quantidade(texto); }
 
 // ---- the run
 

@@ -69,10 +69,10 @@ QString texto_numero(const QVariant& v);
 QString texto_preco(const QVariant& v, int casas);
 // "0.000" with a decimal comma ("12,500"); no value shows as 0.
 QString texto_margem(const QVariant& v);
-// A price, cost or margin cell: every "." dropped, then a number with decimal comma. Nothing for
-// text that is not one (an empty cell included).
+// A price, cost or margin cell, read as every number box reads (money::Decimal::le: "1.234,56",
+// "0.250" a quarter). Nothing for text that is not one (an empty cell included).
 std::optional<double> le_valor(const QString& texto);
-// The other number cells: a decimal comma and no grouping.
+// The other number cells, by the same rule.
 std::optional<double> le_quantidade(const QString& texto);
 
 // ---- the run

@@ -419,6 +419,15 @@ TEST(EditorDocumento, AHeaderTableReadsBackWhatItShowsAndKeepsWhatItCannotHold)
     EXPECT_EQ(lido.value("DATA").toDate(), QDate(2026, 12, 14));
     EXPECT_TRUE(lido.value("ENTREGA").isNull());
     EXPECT_EQ(lido.value("NOME").toString(), "JOSÉ") << "the fields after a malformed date are still read";
+
+    // a figure typed wrong likewise keeps its stored value
+    ui.clear();
+    w.controle<QLineEdit>("DATA")->setText(QStringLiteral("14/12/2026"));
+    w.controle<QLineEdit>("ENTREGA")->clear();
+    w.controle<QLineEdit>("QTDE")->setText(QStringLiteral("1..5"));
+    EXPECT_FALSE(w.le(lido));
+    EXPECT_EQ(ui.texts(), QStringList{"Valor inválido, proceda a correção."});
+    EXPECT_EQ(lido.value("QTDE").toDouble(), 3);
 }
 
 namespace {

@@ -3,11 +3,13 @@
 #include "platform/db/Record.h"
 #include "platform/ui/Campos.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/DecimalSpinBox.h"
 #include "platform/ui/EditorDocumento.h"
 #include "platform/ui/EditorLinhas.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Grade.h"
 #include "platform/ui/GradeEditavel.h"
+#include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/MoneyEdit.h"
 #include "platform/ui/Seam.h"
 #include "platform/ui/Teclado.h"
@@ -233,6 +235,14 @@ TEST_F(KitTest, NumberBoxesWriteNothingUntouchedAndExactlyWhatWasTypedAtTheirDec
     EXPECT_TRUE(c.grava(r));
     EXPECT_EQ(r.value(QStringLiteral("PRECO")), QVariant(10.2));
     EXPECT_FALSE(r.value(QStringLiteral("COMISSAO")).isValid());
+    // a figure typed wrong is never written over the stored one, and the save says so
+    preco->setText(QStringLiteral("1..5"));
+    EXPECT_FALSE(c.grava(r));
+    EXPECT_EQ(r.value(QStringLiteral("PRECO")), QVariant(10.2));
+    UiScript ui;
+    EXPECT_FALSE(c.confere());
+    EXPECT_FALSE(c.validos());
+    EXPECT_EQ(ui.texts(), QStringList{"Valor inválido, proceda a correção."});
 }
 
 // A figure typed is read as typed, never through its double: leaving the box shows the same
@@ -271,6 +281,141 @@ TEST(MoneyEdit, AFigureIsReadAsTypedAndTakesNoMoreDigitsThanItsLimit)
         EXPECT_EQ(limitada.text(), QString::fromLatin1(c.fica)) << c.digitado;
         sai(limitada);
         EXPECT_EQ(limitada.text(), QString::fromLatin1(c.mostra)) << c.digitado;
+    }
+}
+
+namespace {
+void sai_da_caixa(QWidget& w)
+{
+    QFocusEvent e(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&w, &e);
+}
+// What a reader answered, as one text: the figure, or "nada".
+QString figura(const std::optional<money::Decimal>& d) { return d ? d->curto() : QStringLiteral("nada"); }
+QString figura(const QVariant& v) { return v.isValid() ? money::Decimal::de_double(v.toDouble()).curto() : QStringLiteral("nada"); }
+
+// Each typed text and the one figure Decimal::le reads in it (nullptr: nothing).
+const struct
+{
+    const char* digitado;
+    const char* lido;
+} kDigitados[] = {{"0.250", "0,25"},   {"00.250", "0,25"},   {"1.500", "1500"},    {"1.500,5", "1500,5"}, {"1.5", "1,5"},
+                  {"12.34", "12,34"},  {"1.234.5", "1234,5"}, {"0,25", "0,25"},     {",5", "0,5"},         {"5,", "5"},
+                  {"-3", "-3"},        {"0.250.000", nullptr}, {"1.23,56", nullptr}, {"1..5", nullptr},     {"-", nullptr},
+                  {"", nullptr}};
+} // namespace
+
+// One typed text reads one figure, Decimal::le's, in every kind of number box: while it is typed,
+// once the box is left (the text it then shows, decimal(), exato(), value()) and in its callers
+// (a mapped column, the entry row's line); a text the rule refuses reads as nothing and stays.
+TEST(MoneyEdit, EveryKindOfNumberBoxReadsATypedTextAsTheRuleDoes)
+{
+    QWidget janela;
+    ui::Campos campos(&janela);
+    ui::MoneyEdit* mapeada = campos.valor(QStringLiteral("V"), 2);
+    ui::MoneyEdit limitada;
+    limitada.setLimite(*money::Decimal::le(QStringLiteral("9223372036854,77")));
+    ui::MoneyEdit taxa;
+    taxa.setDecimaisMaximas(4);
+    auto* entrada = new ui::LinhaEntrada(QStringLiteral("prod"), {2, 3, true, 100}, &janela);
+    entrada->recalcula = [](ui::LinhaEntrada::Campo, ui::LinhaEntrada::Valores& v) { v.total = v.qtde * v.valor - v.descv; };
+    entrada->campoValor()->setText(QStringLiteral("2,00"));
+    const struct
+    {
+        const char* nome;
+        ui::MoneyEdit* caixa;
+        std::function<QVariant()> chamador; // what the box's caller reads
+    } caixas[] = {
+        {"mapeada", mapeada, [&] { return campos.le(QStringLiteral("V")); }},
+        {"limitada", &limitada, [&] { return limitada.value(); }},
+        {"taxa de 4 casas", &taxa, [&] { return taxa.value(); }},
+        {"Qtde da entrada", entrada->campoQtde(),
+         [&] {
+             // the line's quantity (nothing counts as 0), and its total in step with it
+             const ui::LinhaEntrada::Valores v = entrada->valores();
+             EXPECT_EQ(v.total, v.qtde * money::Decimal(2)) << "total";
+             const std::optional<money::Decimal> lida = entrada->campoQtde()->decimal();
+             EXPECT_EQ(v.qtde, lida.value_or(money::Decimal()));
+             return lida ? QVariant(v.qtde.toDouble()) : QVariant();
+         }},
+    };
+    for (const auto& k : caixas)
+        for (const auto& d : kDigitados) {
+            SCOPED_TRACE(std::string(k.nome) + " <- \"" + d.digitado + "\"");
+            const QString lido = d.lido ? QString::fromLatin1(d.lido) : QStringLiteral("nada");
+            k.caixa->setValue(7.0);
+            k.caixa->selectAll();
+            QTest::keyClick(k.caixa, Qt::Key_Backspace);
+            QTest::keyClicks(k.caixa, QString::fromLatin1(d.digitado));
+            ASSERT_EQ(k.caixa->text(), QString::fromLatin1(d.digitado));
+            for (int vez = 0; vez < 2; ++vez) {
+                SCOPED_TRACE(vez == 0 ? "while typed" : "once left");
+                EXPECT_EQ(figura(k.caixa->decimal()), lido);
+                EXPECT_EQ(figura(k.caixa->exato()), lido);
+                EXPECT_EQ(figura(k.caixa->value()), lido);
+                EXPECT_EQ(figura(k.chamador()), lido);
+                sai_da_caixa(*k.caixa);
+            }
+            const int casas = k.caixa == entrada->campoQtde() ? 3 : 2;
+            EXPECT_EQ(k.caixa->text(), d.lido ? ui::MoneyEdit::formata(*money::Decimal::le(lido), casas)
+                                              : QString::fromLatin1(d.digitado))
+                << "a refused text stays as typed";
+        }
+
+    // more places than the box takes: the figure it shows once left, whatever reads it and when
+    auto* qtde = entrada->campoQtde();
+    qtde->selectAll();
+    QTest::keyClicks(qtde, QStringLiteral("12.3456"));
+    EXPECT_EQ(figura(qtde->decimal()), QStringLiteral("12,346"));
+    EXPECT_EQ(entrada->campoTotal()->text(), QStringLiteral("24,69"));
+    sai_da_caixa(*qtde);
+    EXPECT_EQ(qtde->text(), QStringLiteral("12,346"));
+    EXPECT_EQ(figura(qtde->value()), QStringLiteral("12,346"));
+    EXPECT_EQ(entrada->campoTotal()->text(), QStringLiteral("24,69"));
+
+    // twenty digits: as many as the box's limit takes
+    for (auto [caixa, fica] : {std::pair{mapeada, "123456789012345"}, {&limitada, "1234567890123"}}) {
+        caixa->clear();
+        QTest::keyClicks(caixa, QStringLiteral("12345678901234567890"));
+        EXPECT_EQ(caixa->text(), QString::fromLatin1(fica));
+        sai_da_caixa(*caixa);
+        EXPECT_EQ(caixa->exato(), money::Decimal::le(QString::fromLatin1(fica)));
+    }
+}
+
+// The spin boxes (rates, margins, millimetres) read by the same rule and show their value with
+// Brazilian separators; a text the rule refuses, or past the range, is not taken.
+TEST(DecimalSpinBox, ReadsATypedTextAsTheRuleDoesWithinItsRange)
+{
+    ui::DecimalSpinBox s;
+    s.setDecimals(2);
+    s.setRange(-100000, 100000);
+    s.setSuffix(QStringLiteral(" %"));
+    const auto digita_na = [&](const char* texto) {
+        s.setValue(7);
+        QFocusEvent entra(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(&s, &entra);
+        s.selectAll();
+        QTest::keyClick(&s, Qt::Key_Backspace);
+        QTest::keyClicks(&s, QString::fromLatin1(texto));
+    };
+    for (const auto& d : kDigitados) {
+        SCOPED_TRACE(d.digitado);
+        digita_na(d.digitado);
+        const double esperado = d.lido ? money::Decimal::le(QString::fromLatin1(d.lido))->toDouble() : 7.0;
+        if (d.lido)
+            EXPECT_EQ(s.value(), esperado) << "while typed";
+        sai_da_caixa(s);
+        EXPECT_EQ(s.value(), esperado);
+        EXPECT_EQ(s.text(), ui::MoneyEdit::formata(esperado, 2) + QStringLiteral(" %"));
+    }
+    // past the range, not taken; no sign where the range has none; no more places than it shows
+    s.setRange(0, 300);
+    for (auto [texto, fica] : {std::pair{"1.500", 7.0}, {"0.250", 0.25}, {"-1", 1.0}, {"2,345", 2.34}}) {
+        SCOPED_TRACE(texto);
+        digita_na(texto);
+        sai_da_caixa(s);
+        EXPECT_EQ(s.value(), fica);
     }
 }
 

@@ -485,3 +485,34 @@ TEST_F(CadOrcamentoTest, ProductGridShowsMoneyWithThousandsSeparators)
     f.cancelar();
     EXPECT_TRUE(caixas.texts().isEmpty()) << caixas.texts().join(u'\n').toStdString();
 }
+
+// Typed by keys and left by Tab, "0.250" is a quarter and "1.5" one and a half, as the quote's
+// "qtde * código" box reads them: the line and the row stored hold what the boxes showed.
+TEST_F(CadOrcamentoTest, ALineTypedByKeysIsAddedAndStoredAsTheBoxesShowedIt)
+{
+    UiScript caixas;
+    TCadOrcamentoForm f;
+    f.novo();
+    ASSERT_TRUE(abre(f));
+    enter(f, "IDCLIENTE", T("7"));
+    enter(f, "prod_codigo", T("101"));
+    auto* q = achar<ui::MoneyEdit>(f, "prod_qtde");
+    auto* v = achar<ui::MoneyEdit>(f, "prod_valor");
+    for (auto [caixa, texto] : {std::pair{q, "0.250"}, {v, "1.5"}}) {
+        caixa->setFocus();
+        caixa->selectAll();
+        QTest::keyClicks(caixa, T(texto));
+        QTest::keyClick(caixa, Qt::Key_Tab);
+    }
+    EXPECT_EQ(q->text() + u'|' + v->text() + u'|' + achar<ui::MoneyEdit>(f, "prod_total")->text(), T("0,250|1,50|0,38"));
+    QTest::keyClick(v, Qt::Key_Return, Qt::ControlModifier);
+    enter(f, "ed_codbarras", T("0.250*789101"));
+    ASSERT_EQ(f.orcamento().produtos.size(), 2u) << caixas.texts().join(u'|').toStdString();
+    const auto& l = f.orcamento().produtos[0];
+    EXPECT_EQ(l.qtde.curto() + u'|' + l.valor.curto() + u'|' + l.total.curto(), T("0,25|1,5|0,375"));
+    EXPECT_EQ(f.orcamento().produtos[1].qtde.curto(), T("0,25")) << "the scan reads the same quantity";
+    ASSERT_TRUE(f.gravar()) << caixas.texts().join(u'|').toStdString();
+    db::Query r(DM->Database, T("select qtde, valorprod, valortotal from iorcamento where nprod = '000101'"));
+    r.open();
+    EXPECT_EQ(r.row(), (db::Row{0.25, 1.5, 0.375}));
+}

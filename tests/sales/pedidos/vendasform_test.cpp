@@ -614,6 +614,40 @@ TEST_F(VendasFormTest, TheEntryRowAndGravarRefuseBadValues)
     EXPECT_EQ(conta(QStringLiteral("vendas")), 1) << "only the other terminal's order";
 }
 
+// Typed by keys and left by Tab, a quantity "0.250" is a quarter and a price "12.36" twelve reais
+// and thirty-six: the row, the line added and the row stored hold what the boxes showed.
+TEST_F(VendasFormTest, ALineTypedByKeysIsAddedAndStoredAsTheBoxesShowedIt)
+{
+    UiScript ui;
+    TVendasForm f;
+    novo_do_cliente(f);
+    ASSERT_TRUE(abre(f));
+    auto* codigo = achar<QLineEdit>(f, "prod_codigo");
+    codigo->setFocus();
+    codigo->setText(QStringLiteral("P3"));
+    QTest::keyClick(codigo, Qt::Key_Return);
+    auto* qtde = achar<ui::MoneyEdit>(f, "prod_qtde");
+    auto* valor = achar<ui::MoneyEdit>(f, "prod_valor");
+    for (auto [caixa, texto] : {std::pair{qtde, "0.250"}, {valor, "12.36"}}) {
+        caixa->setFocus();
+        caixa->selectAll();
+        QTest::keyClicks(caixa, QString::fromLatin1(texto));
+        QTest::keyClick(caixa, Qt::Key_Tab);
+    }
+    EXPECT_EQ(qtde->text(), "0,250");
+    EXPECT_EQ(valor->text(), "12,36");
+    EXPECT_EQ(achar<ui::MoneyEdit>(f, "prod_total")->text(), "3,09");
+    QTest::keyClick(valor, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(linhas(f), QStringList{"P3 0,25 3,09"}) << ui.texts().join('|').toStdString();
+    f.lancar();
+    QTest::keyClick(&f, Qt::Key_F5);
+    ASSERT_FALSE(f.emEdicao()) << ui.texts().join('|').toStdString();
+    auto outro = segundoTerminal();
+    db::Query q(*outro, QStringLiteral("select qtde, valorprod, valortotal from ivendas where idivenda <> 900"));
+    q.open();
+    EXPECT_EQ(q.row(), (db::Row{0.25, 12.36, 3.09}));
+}
+
 // "Lançar [F6]" over a total its term cannot split says why and leaves the plan as it was.
 TEST_F(VendasFormTest, LancarTellsWhyATotalTooSmallForItsTermGetsNoPlan)
 {

@@ -250,6 +250,28 @@ TEST_F(CadOSTest, BadValuesAreRefusedByTheGridTheEntryRowAndTheSaveWhichStaysInE
     EXPECT_EQ(valor(QStringLiteral("select vltotal from ordemservico")).toDouble(), 5.0);
 }
 
+// A discount typed "1.5" and left by Tab is one real and fifty: the box, the order's total and the
+// row stored agree.
+TEST_F(CadOSTest, ADiscountTypedWithAPointIsWhatTheBoxShowsAndStores)
+{
+    UiScript ui;
+    TCadOSForm f(prepara_nova_os());
+    ASSERT_TRUE(abre(f));
+    cliente_e_produto(f);
+    auto* desconto = achar<QLineEdit>(f, QStringLiteral("VLDESCONTO"));
+    frente(f, desconto);
+    desconto->setFocus();
+    desconto->selectAll();
+    QTest::keyClicks(desconto, QStringLiteral("1.5"));
+    QTest::keyClick(desconto, Qt::Key_Tab);
+    EXPECT_EQ(desconto->text(), QStringLiteral("1,50"));
+    EXPECT_EQ(achar<QLineEdit>(f, QStringLiteral("VLTOTAL"))->text(), QStringLiteral("8,50"));
+    f.gravar();
+    ASSERT_TRUE(f.gravado()) << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select vldesconto from ordemservico")).toDouble(), 1.5);
+    EXPECT_EQ(valor(QStringLiteral("select vltotal from ordemservico")).toDouble(), 8.5);
+}
+
 // A save refused (a code longer than its column) is said in the system's words; the window stays
 // in edit with every line typed, nothing is written, and the order mended is saved.
 TEST_F(CadOSTest, ASaveTheDatabaseRefusesStaysInEditWithEverythingTyped)

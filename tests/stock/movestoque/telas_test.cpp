@@ -15,6 +15,7 @@
 #include "tests/support/Dialogos.h"
 #include "tests/support/UiScript.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
@@ -138,6 +139,30 @@ TEST_F(TelasEstoqueTest, ExitEditorEntryPaths)
     QTest::keyClick(&f, Qt::Key_Escape);
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(conta(u"select count(*) from iprodmov"_s), 0);
+}
+
+// A quantity typed with a point and confirmed by Enter adds what the box then shows: "1.5" one and
+// a half, "0.250" a quarter; the rows stored hold the same.
+TEST_F(TelasEstoqueTest, AQuantityTypedWithAPointAddsWhatTheBoxShows)
+{
+    UiScript ui;
+    TCadMovEstoqueForm f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.novo(movimento::entrada);
+    for (auto [codigo, qtde] : {std::pair{"1", "1.5"}, {"2", "0.250"}}) {
+        digita(f.campoCodigo(), QString::fromLatin1(codigo));
+        QTest::keyClick(f.campoCodigo(), Qt::Key_Return);
+        digita(f.campoQtde(), QString::fromLatin1(qtde));
+        QTest::keyClick(f.campoQtde(), Qt::Key_Return);
+    }
+    EXPECT_EQ(ui.texts(), QStringList{});
+    ASSERT_EQ(f.grade()->linhas(), 2);
+    ASSERT_TRUE(f.gravar());
+    db::Query q(DM->Database, u"select nprod, qtdeent from iprodmov order by nprod"_s);
+    q.open();
+    EXPECT_EQ(q.fetchAll(), (std::vector<db::Row>{{u"00001"_s, 1.5}, {u"00002"_s, 0.25}}));
 }
 
 TEST_F(TelasEstoqueTest, ConcludedEntryCountsAndReopensReadOnlyForLines)

@@ -93,10 +93,14 @@ TEST(EdicaoProdutosRegras, CellsShowAndReadNumbersTheBrazilianWay)
         const char* texto;
         std::optional<double> valor, quantidade;
     } lidos[] = {
-        {"1.234,56", 1234.56, std::nullopt}, // a price cell drops its grouping, a quantity cell refuses it
+        // every number cell reads as every number box does
+        {"1.234,56", 1234.56, 1234.56},
         {"12,5", 12.5, 12.5},
         {"-3", -3.0, -3.0},
-        {"1.5", 15.0, std::nullopt},
+        {"1.5", 1.5, 1.5},
+        {"0.250", 0.25, 0.25},
+        {"1.500", 1500.0, 1500.0},
+        {"0.250.000", std::nullopt, std::nullopt},
         {"", std::nullopt, std::nullopt},
         {",", std::nullopt, std::nullopt},
         {"-", std::nullopt, std::nullopt},
@@ -309,6 +313,14 @@ TEST_F(EdicaoProdutosTest, TypingAMarginOrAPriceRecomputesTheOtherAndPreviewFill
         EXPECT_EQ(celula(f, l, c::novoPreco(2)), precos[l]) << l;
     }
     EXPECT_EQ(celula(f, 2, c::novoPreco(1)), QString()) << "the other tables stay";
+    // "Aplicar Margem:" typed with a point reads as every number box does: a quarter per cent
+    auto* margem = f.findChild<QDoubleSpinBox*>(QStringLiteral("AdvEdit1"));
+    margem->setFocus();
+    margem->selectAll();
+    QTest::keyClicks(margem, QStringLiteral("0.250"));
+    f.visualiza();
+    EXPECT_EQ(celula(f, 0, c::novaMargem(2)), QStringLiteral("0,250"));
+    EXPECT_EQ(celula(f, 0, c::novoPreco(2)), QStringLiteral("8,02"));
     auto outro = segundoTerminal();
     EXPECT_EQ(valor_edicao(*outro, QStringLiteral("select count(*) from produtos where dataalt is not null")).toInt(), 0) << "nothing written";
 }
@@ -335,6 +347,9 @@ TEST_F(EdicaoProdutosTest, ApplyRewritesEveryListedRowAndMakesTheStockChangesOne
     poe(f, 3, c::FatConversao, QStringLiteral("2,5"));
     poe(f, 3, c::novoPreco(2), QStringLiteral("15"));
     poe(f, 3, c::novaMargem(2), QStringLiteral("50,000"));
+    // a price typed with a point reads as every number box reads it: a quarter, not 250
+    digita(f, 3, c::novoPreco(3), QStringLiteral("0.250"));
+    EXPECT_EQ(celula(f, 3, c::novaMargem(3)), QStringLiteral("-97,500"));
 
     f.aplica();
     ASSERT_EQ(caixas.texts(), (QStringList{QStringLiteral("Confirma atualização dos produtos?"),
@@ -365,6 +380,8 @@ TEST_F(EdicaoProdutosTest, ApplyRewritesEveryListedRowAndMakesTheStockChangesOne
     EXPECT_EQ(produto(*outro, "precovenda2", "004").toDouble(), 15);
     EXPECT_EQ(produto(*outro, "plucro2", "004").toDouble(), 50);
     EXPECT_EQ(produto(*outro, "precovenda", "004").toDouble(), 12);
+    EXPECT_EQ(produto(*outro, "precovenda3", "004").toDouble(), 0.25);
+    EXPECT_EQ(produto(*outro, "plucro3", "004").toDouble(), -97.5);
 
     // one adjustment, numbered after the company's highest movement, its items the stock changes
     const auto cab = linhas(*outro, QStringLiteral("select codigo, tipo, historico, data, qtdeitens, totalitens, status"
@@ -442,8 +459,8 @@ TEST_F(EdicaoProdutosTest, AFailureInTheMiddleLeavesNoProductChangedAndNoMovemen
     } casos[] = {
         {"the third product refuses its update", "produto", "1", "recusado"},
         {"the third stock item refuses its line", "item", "1", "recusado"},
-        {"a stock cell that is not a number", "", "1.5",
-         "'1.5' não é um número válido.\nProduto 003, coluna \"Nova Qtde Disp.\".\nNada foi gravado."},
+        {"a stock cell that is not a number", "", "1..5",
+         "'1..5' não é um número válido.\nProduto 003, coluna \"Nova Qtde Disp.\".\nNada foi gravado."},
     };
     for (const auto& k : casos) {
         SCOPED_TRACE(k.nome);
