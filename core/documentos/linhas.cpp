@@ -97,6 +97,7 @@ void entrada_digitada(CampoEntrada c, Entrada& e)
     case CampoEntrada::Valor: qtde_ou_valor_digitado(e, RegraDescontoQtde::MantemValor); break;
     case CampoEntrada::Percentual: percentual_digitado(e); break;
     case CampoEntrada::Desconto: desconto_digitado(e); break;
+    case CampoEntrada::Total: break; // not typed in these rows
     }
 }
 

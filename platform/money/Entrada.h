@@ -11,6 +11,6 @@ struct Entrada
     Decimal qtde = 1, valor, descp, descv, total;
 };
 // The box of the entry just typed in.
-enum class CampoEntrada { Qtde, Valor, Percentual, Desconto };
+enum class CampoEntrada { Qtde, Valor, Percentual, Desconto, Total };
 
 } // namespace money

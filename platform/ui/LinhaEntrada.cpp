@@ -42,8 +42,10 @@ LinhaEntrada::LinhaEntrada(const QString& prefixo, Opcoes opcoes, QWidget* paren
     valor_ = new MoneyEdit(this, opcoes.casasValor);
     nome(valor_, "_valor");
     total_ = new MoneyEdit(this, 2);
-    total_->setReadOnly(true);
-    total_->setFocusPolicy(Qt::NoFocus);
+    if (!opcoes.totalDigitavel) {
+        total_->setReadOnly(true);
+        total_->setFocusPolicy(Qt::NoFocus);
+    }
     nome(total_, "_total");
     obs_ = new QLineEdit(this);
     obs_->setMaxLength(opcoes.obsMax);
@@ -85,6 +87,7 @@ LinhaEntrada::LinhaEntrada(const QString& prefixo, Opcoes opcoes, QWidget* paren
 
     connect(qtde_, &QLineEdit::textEdited, this, [this] { digitado(Campo::Qtde); });
     connect(valor_, &QLineEdit::textEdited, this, [this] { digitado(Campo::Valor); });
+    connect(total_, &QLineEdit::textEdited, this, [this] { digitado(Campo::Total); });
     if (descp_) {
         connect(descp_, &QLineEdit::textEdited, this, [this] { digitado(Campo::Percentual); });
         connect(descv_, &QLineEdit::textEdited, this, [this] { digitado(Campo::Desconto); });
@@ -104,6 +107,8 @@ QList<QWidget*> LinhaEntrada::controles() const
     QList<QWidget*> r{codigo_, descricao_, qtde_, valor_, obs_, incluir_};
     if (descp_)
         r << descp_ << descv_;
+    if (opcoes_.totalDigitavel)
+        r << total_;
     return r;
 }
 
@@ -135,10 +140,20 @@ void LinhaEntrada::digitado(Campo c)
     Valores v = valores();
     recalcula(c, v);
     // the box being typed in keeps its text (and its cursor)
-    digitado_ = c == Campo::Qtde ? qtde_ : c == Campo::Valor ? valor_ : c == Campo::Percentual ? descp_ : descv_;
+    switch (c) {
+    case Campo::Qtde: digitado_ = qtde_; break;
+    case Campo::Valor: digitado_ = valor_; break;
+    case Campo::Percentual: digitado_ = descp_; break;
+    case Campo::Desconto: digitado_ = descv_; break;
+    case Campo::Total: digitado_ = total_; break;
+    }
     setValores(v);
     // ... until it is left: then it shows what the row holds (a discount above 100 % as 100)
-    const Decimal& d = c == Campo::Qtde ? v.qtde : c == Campo::Valor ? v.valor : c == Campo::Percentual ? v.descp : v.descv;
+    const Decimal& d = c == Campo::Qtde         ? v.qtde
+                       : c == Campo::Valor      ? v.valor
+                       : c == Campo::Percentual ? v.descp
+                       : c == Campo::Desconto   ? v.descv
+                                                : v.total;
     corrigir_ = lido(digitado_) != d ? digitado_ : nullptr;
     corrigido_ = d;
     digitado_ = nullptr;

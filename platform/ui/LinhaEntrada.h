@@ -35,12 +35,15 @@ public:
         int obsMax = 100;
         // the row says when the document finds nothing (off where the document says it itself)
         bool avisaNaoEncontrado = true;
+        // the total is typed too (the hook answers Campo::Total)
+        bool totalDigitavel = false;
     };
 
     LinhaEntrada(const QString& prefixo, Opcoes opcoes, QWidget* parent = nullptr);
 
     // After a keystroke in a number box: the values as typed (a malformed box counts as 0);
     // the hook changes them and the row shows the result, the box being typed in left alone.
+    // Every box reads as it shows once left, so the total stays in step with what is shown.
     std::function<void(Campo, Valores&)> recalcula;
 
     Valores valores() const;

@@ -211,7 +211,7 @@ void ItensConsignacao::incluir()
     l.valor = val.valor;
     l.descp = val.descp;
     l.descv = val.descv;
-    l.total = val.total;
+    l.total = l.bruto() - l.descv; // from the figures the boxes show
     l.obs = entrada_->obs().trimmed();
     const auto e = pedidos::estoque_produto(DM->Database, DM->empresa(), codigo, false);
     const auto r = consignacao::inclui_linha(c_, l, documentos::Juncao::CodigoObs, e, cfg_.permite_negativo);

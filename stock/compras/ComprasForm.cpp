@@ -355,9 +355,9 @@ void TComprasForm::mostra()
     itens_->mostra();
     for (const CampoTotal& t : kTotais)
         totais_->setValor(S("tot_") + QString::fromLatin1(t.coluna), c_.totais.*(t.campo));
-    lbTotalProd_->setText(c_.totais.prod.texto(2));
-    lbDesconto_->setText(c_.totais.desc.texto(2));
-    lbTotal_->setText(c_.totais.total.texto(2));
+    lbTotalProd_->setText(ui::MoneyEdit::formata(c_.totais.prod));
+    lbDesconto_->setText(ui::MoneyEdit::formata(c_.totais.desc));
+    lbTotal_->setText(ui::MoneyEdit::formata(c_.totais.total));
     plano_->mostra(c_.parcelas);
     pondo_ = false;
 }

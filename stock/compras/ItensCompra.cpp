@@ -113,6 +113,7 @@ ItensCompra::ItensCompra(ui::EditorDocumento& janela, compras::Compra& c, int ca
     ui::LinhaEntrada::Opcoes op;
     op.casasValor = casas_;
     op.desconto = false;
+    op.totalDigitavel = true;
     entrada_ = new ui::LinhaEntrada(U("entrada"), op, itens);
     entrada_->setLimite(documentos::limite());
     entrada_->setRotuloCodigo(U("por Código:"));
@@ -121,8 +122,9 @@ ItensCompra::ItensCompra(ui::EditorDocumento& janela, compras::Compra& c, int ca
         if (l->text().startsWith(U("Observa")))
             l->hide();
     entrada_->botaoIncluir()->setText(U("Incluir [ctrl + enter]"));
-    entrada_->recalcula = [](ui::LinhaEntrada::Campo c, ui::LinhaEntrada::Valores& v) {
-        if (c == ui::LinhaEntrada::Campo::Qtde || c == ui::LinhaEntrada::Campo::Valor)
+    entrada_->recalcula = [this](ui::LinhaEntrada::Campo c, ui::LinhaEntrada::Valores& v) {
+        totalDigitado_ = c == ui::LinhaEntrada::Campo::Total;
+        if (!totalDigitado_)
             v.total = v.qtde * v.valor;
         else if (!v.qtde.zero()) // "Valor" from "Valor Total" needs a quantity
             v.valor = v.total / v.qtde;
@@ -156,7 +158,7 @@ ItensCompra::ItensCompra(ui::EditorDocumento& janela, compras::Compra& c, int ca
                                     {U("UN"), U("Unidade Compra"), 60, -1, false},
                                     {U("QTDE"), U("Qtde Compra"), 80, 3, true},
                                     {U("VALORPROD"), U("Valor de Compra"), 95, casas_, true, false, true},
-                                    {U("VALORTOTAL"), U("Valor Total"), 90, 2, false},
+                                    {U("VALORTOTAL"), U("Valor Total"), 90, 2, false, false, true},
                                     {U("UNENT"), U("Unidade Estoque"), 60, -1, false},
                                     {U("QTDEENT"), U("Qtde Entrada"), 80, 3, false},
                                     {U("IPI"), U("Vlr. IPI"), 70, 2, false},
@@ -302,6 +304,7 @@ void ItensCompra::entradaProduto(const std::optional<ProdutoCompra>& p, const st
         edCodForne_->clear();
     }
     v.total = v.qtde * v.valor;
+    totalDigitado_ = false;
     entrada_->setValores(v);
 }
 
@@ -316,7 +319,11 @@ void ItensCompra::incluir()
     e.codforne = edCodForne_->text().trimmed();
     e.qtde = v.qtde;
     e.valor = v.valor;
-    e.total = v.total;
+    // the total worked out from what the boxes show, or the one typed, from which the price came:
+    // that one stands while the line keeps its quantity and price, as an invoice's value does
+    e.total = totalDigitado_ ? v.total : v.qtde * v.valor;
+    if (totalDigitado_)
+        e.base_nota = Linha::BaseNota{e.qtde, e.valor, e.total};
     e.ipi = edIpi_->decimal().value_or(Decimal());
     e.icmsst = edSt_->decimal().value_or(Decimal());
     if (const QString erro = documentos::confere_linha(e); !erro.isEmpty()) {
@@ -331,6 +338,7 @@ void ItensCompra::incluir()
     Q_EMIT mudou();
     grade_->setCurrentIndex(grade_->model()->index(l, 0));
     entrada_->limpa();
+    totalDigitado_ = false;
     edCodForne_->clear();
     edIpi_->setDecimal(Decimal());
     edSt_->setDecimal(Decimal());

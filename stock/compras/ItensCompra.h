@@ -65,6 +65,7 @@ private:
     int casas_;
     QLineEdit* edCodForne_;
     ui::LinhaEntrada* entrada_;
+    bool totalDigitado_ = false; // the entry's "Valor Total" typed last: it stands, "Valor" follows it
     ui::MoneyEdit *edIpi_, *edSt_;
     QPushButton *btRetirar_, *btLocalizar_, *btCadastrar_, *btEditar_, *btLote_;
     ui::GradeEditavel* grade_;

@@ -394,6 +394,7 @@ int inclui(Compra& c, const Linha& e, const std::optional<ProdutoCompra>& p)
     i.qtde = e.qtde;
     i.valor = e.valor;
     i.total = e.total;
+    i.base_nota = e.base_nota;
     i.ipi = e.ipi;
     i.icmsst = e.icmsst;
     i.codforne = e.codforne;

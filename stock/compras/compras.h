@@ -114,7 +114,8 @@ std::optional<ProdutoFornecedor> produto_por_codigo_fornecedor(db::Database& db,
 std::vector<std::pair<QString, QVariant>> itens_produtos(db::Database& db, int empresa);
 
 // "Incluir" of the entry row's line (code, supplier's code, description, quantity, price,
-// total, IPI, ICMS ST): nothing without a code, a description and a quantity other than 0. A product already
+// total, IPI, ICMS ST; a total typed comes as its `base_nota`, kept while the line keeps its
+// quantity and price): nothing without a code, a description and a quantity other than 0. A product already
 // on the order adds the quantity to its line, priced at the line's own price; its taxes and cost
 // stay. Returns the line added or merged into, or -1.
 int inclui(Compra& c, const documentos::Linha& e, const std::optional<ProdutoCompra>& p);

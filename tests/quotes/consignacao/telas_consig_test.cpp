@@ -242,3 +242,29 @@ TEST_F(ConsigTest, ADiscountAbove100IsShownAs100AndARefusalNamesTheRowsBox)
     EXPECT_EQ(f.consignacao().linhas.size(), 1u);
     f.cancelar();
 }
+
+// Typed by keys and left by Tab, "0.250" is a quarter and "1.5" one and a half: the row's total,
+// the line added and the row stored are worked out from what the boxes show.
+TEST_F(ConsigTest, ALineTypedByKeysIsAddedAndStoredAsTheBoxesShowedIt)
+{
+    UiScript caixas;
+    TCadConsignacaoForm f;
+    f.abre(nova(1, "Varejo", hoje()));
+    ASSERT_TRUE(abre(f));
+    enter(f, "cliente_codigo", "000010");
+    enter(f, "prod_codigo", "P2");
+    for (auto [nome, texto] : {std::pair{"prod_qtde", "0.250"}, {"prod_valor", "1.5"}}) {
+        digita(f, nome, QString::fromLatin1(texto));
+        QTest::keyClick(achar(f, nome), Qt::Key_Tab);
+    }
+    EXPECT_EQ(achar<QLineEdit>(f, "prod_qtde")->text() + u'|' + achar<QLineEdit>(f, "prod_valor")->text() + u'|'
+                  + achar<QLineEdit>(f, "prod_total")->text(),
+              "0,250|1,50|0,38");
+    QTest::keyClick(achar(f, "prod_valor"), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(f.consignacao().linhas.size(), 1u) << caixas.texts().join(u'|').toStdString();
+    const auto& l = f.consignacao().linhas[0];
+    EXPECT_EQ(l.qtde.curto() + u'|' + l.valor.curto() + u'|' + l.total.curto(), "0,25|1,5|0,375");
+    clica(f, "bt_retorno");
+    EXPECT_EQ(caixas.texts(), QStringList{});
+    EXPECT_EQ(textos("select qtde, valorprod, valortotal from ivendas_consig"), QStringList{"0.25|1.5|0.375"});
+}

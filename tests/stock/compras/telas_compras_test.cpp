@@ -30,9 +30,11 @@
 #include "platform/ui/Arquivos.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -185,6 +187,74 @@ TEST_F(TelasComprasTest, CancelarLeavesNothingAndGravarWritesTheWholeOrder)
     EXPECT_EQ(db::scalar(DM->Database, utf8("select vltotal from compras")).toDouble(), 217.5);
     EXPECT_EQ(conta("icompra"), 2);
     EXPECT_EQ(db::scalar(DM->Database, utf8("select sum(valor) from fatcompras where idcompra is not null")).toDouble(), 217.5);
+}
+
+// Typed by keys as a typist does, each line shows, keeps and stores one figure per box: "0.250" is a
+// quarter, "12.36" twelve reais and thirty-six, and a "Valor Total" typed stands, its price following.
+TEST_F(TelasComprasTest, ALineTypedByKeysIsShownKeptAndStoredAsTyped)
+{
+    UiScript ui;
+    TComprasForm f;
+    f.abre(compras::nova_compra(QDate::currentDate()));
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    auto* forne = achar<QLineEdit>(f, "fornecedor_codigo");
+    forne->setText(utf8("000007"));
+    QTest::keyClick(forne, Qt::Key_Return);
+    auto* codigo = achar<QLineEdit>(f, "entrada_codigo");
+    auto* qtde = achar<ui::MoneyEdit>(f, "entrada_qtde");
+    auto* valor = achar<ui::MoneyEdit>(f, "entrada_valor");
+    auto* total = achar<ui::MoneyEdit>(f, "entrada_total");
+    const auto digita_e_sai = [](ui::MoneyEdit* e, const char* texto) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromLatin1(texto));
+        QTest::keyClick(e, Qt::Key_Tab);
+    };
+    const auto produto = [&](const char* p) {
+        codigo->setFocus();
+        codigo->setText(QString::fromLatin1(p));
+        QTest::keyClick(codigo, Qt::Key_Return);
+    };
+
+    produto("P2");
+    digita_e_sai(qtde, "0.250");
+    digita_e_sai(valor, "12.36");
+    EXPECT_EQ(qtde->text(), utf8("0,250"));
+    EXPECT_EQ(valor->text(), utf8("12,36"));
+    EXPECT_EQ(total->text(), utf8("3,09"));
+    QTest::keyClick(valor, Qt::Key_Return, Qt::ControlModifier);
+
+    produto("P1");
+    digita_e_sai(qtde, "3");
+    digita_e_sai(total, "1.000");
+    EXPECT_EQ(valor->text(), utf8("333,33")) << "the price from the total typed";
+    EXPECT_EQ(total->text(), utf8("1.000,00"));
+    QTest::keyClick(total, Qt::Key_Return, Qt::ControlModifier);
+
+    ASSERT_EQ(f.compra().itens.size(), 2u) << ui.texts().join(utf8(" | ")).toStdString();
+    const auto& l = f.compra().itens;
+    EXPECT_EQ(l[0].qtde, *Decimal::le(utf8("0,25")));
+    EXPECT_EQ(l[0].valor, *Decimal::le(utf8("12,36")));
+    EXPECT_EQ(l[0].total, *Decimal::le(utf8("3,09")));
+    EXPECT_EQ(l[1].qtde, Decimal(3));
+    EXPECT_EQ(l[1].valor, *Decimal::le(utf8("333,33")));
+    EXPECT_EQ(l[1].total, Decimal(1000)) << "the total typed stands";
+    auto* g = achar<ui::GradeEditavel>(f, "grade_itens");
+    const auto celula = [&](int r, int c) { return g->model()->index(r, c).data().toString(); };
+    EXPECT_EQ((QStringList{celula(0, 4), celula(0, 5), celula(0, 6)}), (QStringList{"0,250", "12,36", "3,09"}));
+    EXPECT_EQ((QStringList{celula(1, 4), celula(1, 5), celula(1, 6)}), (QStringList{"3,000", "333,33", "1.000,00"}));
+    EXPECT_EQ(achar<QLabel>(f, "lb_total_produtos")->text(), utf8("1.003,09"));
+    EXPECT_EQ(achar<QLabel>(f, "lb_total")->text(), utf8("1.003,09"));
+
+    ASSERT_TRUE(f.gravar()) << ui.texts().join(utf8(" | ")).toStdString();
+    db::Query q(DM->Database, utf8("select i.qtde, i.valorprod, i.valortotal, c.vlprod, c.vltotal from icompra i"
+                                   " join compras c on c.ncompra = i.ncompra and c.empresa = i.empresa order by i.idicompra"));
+    q.open();
+    EXPECT_EQ(q.row(), (db::Row{0.25, 12.36, 3.09, 1003.09, 1003.09}));
+    q.next();
+    EXPECT_EQ(q.row(), (db::Row{3.0, 333.33, 1000.0, 1003.09, 1003.09}));
 }
 
 TEST_F(TelasComprasTest, TabSearchesDeliversAndRefindsTheOrder)
