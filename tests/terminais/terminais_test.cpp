@@ -2003,7 +2003,12 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
           " select idconsig, 1, nconsig, '000002', 'PRODUTO 000002', 2, 25, 50 from vendas_consig where idconsig > 1001",
           "insert into producao (idproducao, empresa, nproducao, id, situacao, data, vlcustomat, vlcustoout, vlcustomaoobra, vlcustototal)"
           " select i, 1, '00000' || i, 'PROD' || i, 'Em Andamento', current_date, 0, 0, 0, 0 from (select 2 i from rdb$database"
-          " union all select 3 from rdb$database)"})
+          " union all select 3 from rdb$database)",
+          // for the plans: consignment 000004 returned with its 2 x 000002 sold, 50,00 to bill
+          "insert into vendas_consig (idconsig, empresa, nconsig, status, idcliente, nomecli, totalprod, totalremessa, totalvenda, totalfat)"
+          " values (1004, 1, '000004', 'Retorno', '1', 'ANA', 50, 50, 50, 0)",
+          "insert into ivendas_consig (idivenda_consig, empresa, nconsig, nprod, descricao, qtde, valorprod, valortotal, qtdedev, qtdevend)"
+          " values (1004, 1, '000004', '000002', 'PRODUTO 000002', 2, 25, 50, 0, 2)"})
         db::execute(conferencia, QString::fromUtf8(s));
     conferencia.transaction().commit();
     auto a = terminal(QStringLiteral("pc1"));
@@ -2025,6 +2030,8 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
     // two more of each for the header columns and the rows deleted: ID:NUMBER
     const QStringList compras2 = (*b)({QStringLiteral("compras"), QStringLiteral("2"), QStringLiteral("000002")}).value(1).split(u',');
     const QStringList orcamentos2 = (*b)({QStringLiteral("orcamentos"), QStringLiteral("2")}).value(1).split(u',');
+    // and one more purchase for its plan
+    const QString compra3 = (*b)({QStringLiteral("compras"), QStringLiteral("1"), QStringLiteral("000002")}).value(1);
     const auto id = [](const QString& idNumero) { return idNumero.section(u':', 0, 0); };
     const auto numero = [](const QString& idNumero) { return idNumero.section(u':', 1, 1); };
     const QString recusaPedido = QStringLiteral("O pedido %1 foi alterado em outro terminal. Nada foi gravado: feche o pedido e abra-o novamente.");
@@ -2445,6 +2452,39 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
          "prodgrava",
          QStringLiteral("A produção 000002 foi alterada em outro terminal. Nada foi gravado: feche a produção e abra-a novamente."),
          {{"select modalidade || ' ' || coalesce(anota, '-') from producao where idproducao = 2", "INTERNA -"}}},
+        // B changes the plan only, A saves another thing
+        {"an order's line saved over the plan B moved to 30 days",
+         {"pedabre 2", "pedlinha 000003 2"},
+         {"pedabre 2", "pedprazo 30", "pedgrava"},
+         "pedgrava",
+         recusaPedido.arg(QStringLiteral("000002")),
+         {{"select cast(totalvenda as integer) from vendas where idvenda = 2", "185"},
+          {"select count(*) || ' ' || cast(sum(valor) as integer) || ' ' || (max(vencto) - current_date) from fatvendas"
+           " where nvenda = '000002'", "1 185 30"}}},
+        {"a purchase order's note saved over the plan B laid out",
+         {"compabre " + id(compra3), "compobs URGENTE"},
+         {"compabre " + id(compra3), "compplano 2 30", "compgrava"},
+         "compgrava",
+         recusaPedido.arg(numero(compra3)),
+         {{"select coalesce(obs, '-') from compras where idcompra = " + id(compra3), "-"},
+          {"select count(*) || ' ' || cast(sum(valor) as integer) || ' ' || (max(vencto) - current_date) from fatcompras"
+           " where ncompra = '" + numero(compra3) + "'", "2 20 60"}}},
+        // the consignment's plan is billed as it is saved, against what is left to bill as stored
+        {"a consignment's billing over the one B made",
+         {"consabre 1004", "consplano Dinheiro 40"},
+         {"consabre 1004", "consplano Dinheiro 20", "consgrava"},
+         "consgrava",
+         QStringLiteral("O valor do plano de pagamento (R$ 40,00) é maior que o valor a faturar da consignação (R$ 30,00)."),
+         {{"select cast(totalfat as integer) from vendas_consig where idconsig = 1004", "20"},
+          {"select count(*) || ' ' || cast(sum(valor) as integer) from fatvendas_consig where idconsig = 1004", "1 20"},
+          {"select count(*) || ' ' || cast(sum(valor) as integer) from contasrec where idconsig = 1004", "1 20"}}},
+        {"a consignment's note saved beside the billing B made",
+         {"consabre 1004", "cab cons ANOTA DO-A"},
+         {"consabre 1004", "consplano Dinheiro 10", "consgrava"},
+         "consgrava",
+         {},
+         {{"select cast(totalfat as integer) || ' ' || anota from vendas_consig where idconsig = 1004", "30 DO-A"},
+          {"select count(*) || ' ' || cast(sum(valor) as integer) from fatvendas_consig where idconsig = 1004", "2 30"}}},
         // B deletes the document A has open
         {"a quote B deleted",
          {"orcabre " + id(orcamentos2[1]), "cab orc ANOTA NOTA-A"},
@@ -2620,6 +2660,19 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
         {"service order, once B closed it",
          {"osabre 903", "osgrava", "osgrava", "osfecha"},
          {{"select nordem from ordemservico where idordem = 903", "000903"}}},
+        // the plans refused above: saved again once reopened
+        {"sales order's plan",
+         {"pedabre 2", "pedlinha 000003 2", "pedgrava"},
+         {{"select cast(totalvenda as integer) from vendas where idvenda = 2", "245"},
+          {"select count(*) || ' ' || cast(sum(valor) as integer) from fatvendas where nvenda = '000002'", "1 245"}}},
+        {"purchase order's plan",
+         {"compabre " + id(compra3), "compobs URGENTE", "compgrava"},
+         {{"select obs from compras where idcompra = " + id(compra3), "URGENTE"},
+          {"select count(*) || ' ' || cast(sum(valor) as integer) from fatcompras where ncompra = '" + numero(compra3) + "'", "2 20"}}},
+        {"consignment's billing",
+         {"consabre 1004", "consplano Dinheiro 20", "consgrava"},
+         {{"select cast(totalfat as integer) from vendas_consig where idconsig = 1004", "50"},
+          {"select count(*) || ' ' || cast(sum(valor) as integer) from fatvendas_consig where idconsig = 1004", "3 50"}}},
         // the header refused above, typed again once reopened: B's column stays
         {"quote's header",
          {"orcabre " + id(orcamentos2[0]), "cab orc ANOTA NOTA-A", "orcgrava"},

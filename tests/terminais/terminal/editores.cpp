@@ -70,6 +70,7 @@ struct EditoresTerminal::Estado
     std::optional<orcamentos::Orcamento> orcamento;
     std::optional<prevendas::PreVenda> prevenda;
     std::optional<consignacao::Consignacao> consignacao;
+    int prazo = 0; // days from today to the due date of the open order's plan
 
     // The order's line of that code set to `qtde` (0 removes it; a code not in it is added), its
     // plan laid out again as one cash row of what the lines come to.
@@ -93,7 +94,7 @@ struct EditoresTerminal::Estado
         p.totais.prod = documentos::soma(p.produtos);
         p.totais.serv = documentos::soma(p.servicos);
         p.totais.somatotal();
-        p.plano = {{QStringLiteral("01/01"), QStringLiteral("Dinheiro"), QDate::currentDate(), p.totais.total.centavos()}};
+        p.plano = {{QStringLiteral("01/01"), QStringLiteral("Dinheiro"), QDate::currentDate().addDays(prazo), p.totais.total.centavos()}};
     }
 };
 
@@ -113,10 +114,15 @@ std::optional<QStringList> EditoresTerminal::executa(const QStringList& c)
     // ---- sales order
     if (cmd == QLatin1String("pedabre")) {
         e.pedido = pedidos::le_pedido(db, c.value(1).toInt());
+        e.prazo = 0;
         return QStringList{kOkEditores, e.pedido->nvenda()};
     }
     if (cmd == QLatin1String("pedlinha")) {
         e.muda_pedido(c.value(1), decimal_de(c.value(2)), decimal_de(c.value(3)));
+        return QStringList{kOkEditores};
+    }
+    if (cmd == QLatin1String("pedprazo")) {
+        e.prazo = c.value(1).toInt();
         return QStringList{kOkEditores};
     }
     if (cmd == QLatin1String("pedgrava") || cmd == QLatin1String("pedfatura")) {
@@ -141,6 +147,16 @@ std::optional<QStringList> EditoresTerminal::executa(const QStringList& c)
     }
     if (cmd == QLatin1String("compobs")) {
         e.compra->cab[QStringLiteral("OBS")] = c.value(1);
+        return QStringList{kOkEditores};
+    }
+    if (cmd == QLatin1String("compplano")) {
+        e.compra->parcelas.clear();
+        const QString erro = compras::gera_a_prazo(*e.compra, e.compra->ncompra(), c.value(1).toInt(),
+                                                   QDate::currentDate().addDays(c.value(2).toInt()), c.value(2).toInt());
+        if (!erro.isEmpty())
+            throw db::Error(erro);
+        for (documentos::Parcela& p : e.compra->parcelas)
+            p.forma = QStringLiteral("Dinheiro");
         return QStringList{kOkEditores};
     }
     if (cmd == QLatin1String("compgrava")) {

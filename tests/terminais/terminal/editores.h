@@ -7,10 +7,12 @@
 //   pedabre ID               opens sales order ID as its editor reads it
 //   pedlinha NPROD QTDE [VALOR]  sets the quantity of the order's product line NPROD (0 removes it,
 //                            a code not in it is added at VALOR)
+//   pedprazo DIAS            the open order's plan falls due DIAS days from today (0 when opened)
 //   pedgrava | pedfatura     "Gravar" of the order, or its billing ("Faturado"), its plan laid out
 //                            again as one cash row of its total -> ok NVENDA
 //   compabre ID              opens purchase order ID
 //   complinha NPROD QTDE VALOR   adds a line to it; compobs TEXT types its note; compgrava -> ok NCOMPRA
+//   compplano N DIAS         its plan laid out again in N cash instalments, DIAS days apart from today
 //   prodabre ID              opens production order ID
 //   prodoutro NPROD QTDE VALOR   adds an "other material" line; prodgrava -> ok NPRODUCAO
 //   emovabre ID              opens a saved manual movement under a new provisional key, closing
