@@ -162,6 +162,16 @@ QVariant plano_conta_tarifa_boleto(db::Database& db, int empresa)
                       {{QStringLiteral("e"), empresa}});
 }
 
+QList<int> empresas_com_conta_padrao_fat(db::Database& db, int idconta)
+{
+    db::Query q(db, QStringLiteral("select empresa from config where contapadraofat = :c order by empresa"));
+    q.bind(QStringLiteral("c"), idconta);
+    QList<int> r;
+    for (q.open(); !q.eof(); q.next())
+        r << q.value(0).toInt();
+    return r;
+}
+
 QString codigo_acesso_mobile(db::Database& db, int empresa)
 {
     return db::scalar(db, QStringLiteral("select first 1 v_mobile_acesso from config where empresa = :e"), {{QStringLiteral("e"), empresa}})

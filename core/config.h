@@ -84,6 +84,9 @@ struct ConclusaoOS
     QString situacao;             // OS_SITUACAO_CONC
 };
 ConclusaoOS conclusao_os(db::Database& db, int empresa);
+// The companies whose settings name the account as their default billing account
+// (CONTAPADRAOFAT), in order.
+QList<int> empresas_com_conta_padrao_fat(db::Database& db, int idconta);
 
 } // namespace config
 

@@ -2,6 +2,7 @@
 
 #include "core/documentos/linhas.h"
 #include "core/documentos/validacao.h"
+#include "finance/contas/contas.h"
 #include "finance/contasrec/contasrec.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -18,6 +19,8 @@ using money::Centavos;
 using money::Fracao;
 
 namespace {
+
+const QString kNadaBaixado = QStringLiteral("Nada foi baixado.");
 
 bool receber(Lado l) { return l == Lado::Receber; }
 QString tabela(Lado l) { return receber(l) ? QStringLiteral("CONTASREC") : QStringLiteral("CONTASPAG"); }
@@ -271,6 +274,7 @@ int confirma_baixa(db::Database& db, const BaixaSimples& b, const QDate& vencime
     const int id = b.conta.id;
     const QDate hoje = agora.date();
     return db::emUnidade(db, [&] {
+        confere_conta_escolhida(db, b.idconta, kNadaBaixado);
         const QVariantMap c = trava(db, lado, id);
         confere_lida(c, id, b.conta.valor, b.conta.vencto);
         const QString especie = b.especie.left(100);
@@ -476,6 +480,7 @@ void confirma_baixa_multipla(db::Database& db, const BaixaMultipla& b, const Ses
     const bool ajustado = b.totalRecebido != b.totalDevido;
     const std::vector<Centavos> partes = b.reparte();
     db::emUnidade(db, [&] {
+        confere_conta_escolhida(db, b.idconta, kNadaBaixado);
         for (size_t i = 0; i < b.linhas.size(); ++i) {
             const LinhaMulti& l = b.linhas[i];
             const Centavos recebido = partes[i];

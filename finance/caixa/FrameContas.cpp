@@ -412,7 +412,7 @@ void TFrameContas::importarOfx()
             daConta = extratos;
             deixadas.clear();
         }
-        r = ofx::importa_extratos(DM->Database, id, daConta, usuario_login());
+        r = caixa::importa_extratos(DM->Database, id, daConta, usuario_login());
         periodo = ofx::periodo_extratos(daConta);
     } catch (const ofx::Erro& e) {
         ui::erro(e.mensagem());

@@ -2,6 +2,7 @@
 
 #include "core/documentos/linhas.h"
 #include "core/documentos/validacao.h"
+#include "finance/contas/contas.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "platform/db/Unidade.h"
@@ -233,6 +234,7 @@ Gravado grava_lancamento(db::Database& db, const Lancamento& l, int empresa, con
     const bool saida = l.tipo == Lancamento::Saida;
     Gravado g;
     db::emUnidade(db, [&] {
+        confere_conta_escolhida(db, l.idconta, QStringLiteral("Nada foi lançado."));
         db::Record c(db, saida ? QStringLiteral("CONTASPAG") : QStringLiteral("CONTASREC"),
                      saida ? QStringLiteral("IDCONTAPAG") : QStringLiteral("IDCONTAREC"),
                      saida ? QStringLiteral("GEN_CONTASPAG_ID") : QStringLiteral("GEN_CONTASREC_ID"));
@@ -335,6 +337,8 @@ void grava_transferencia(db::Database& db, const Transferencia& t, const QString
     if (Recusa r = confere_transferencia(t))
         throw db::Error(r.mensagem);
     db::emUnidade(db, [&] {
+        for (const int conta : {t.origem, t.destino})
+            confere_conta_escolhida(db, conta, QStringLiteral("Nada foi transferido."));
         auto linha = [&](bool origem) {
             db::Record i(db, QStringLiteral("ICONTAS"), QStringLiteral("IDICONTA"), QStringLiteral("GEN_ICONTAS_ID"));
             i.setValue(QStringLiteral("IDCONTA"), origem ? t.origem : t.destino);
@@ -353,6 +357,14 @@ void grava_transferencia(db::Database& db, const Transferencia& t, const QString
         };
         linha(true);
         linha(false);
+    });
+}
+
+ofx::ResultadoImportacao importa_extratos(db::Database& db, int idconta, const std::vector<ofx::Extrato>& extratos, const QString& login)
+{
+    return db::emUnidade(db, [&] {
+        confere_conta_escolhida(db, idconta, QStringLiteral("Nada foi importado."));
+        return ofx::importa_extratos(db, idconta, extratos, login);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "finance/ofx/importacao.h"
 #include "platform/db/Database.h"
 #include "platform/money/Dinheiro.h"
 
@@ -122,5 +123,9 @@ Recusa confere_transferencia(const Transferencia& t);
 QString pergunta_transferencia(const Transferencia& t);
 // Two rows, out of the origin and into the destination; nothing for an amount of 0.
 void grava_transferencia(db::Database& db, const Transferencia& t, const QString& login);
+
+// The chosen account's statements booked into it (ofx::importa_extratos), refused with nothing
+// written when another terminal deleted the account since it was chosen.
+ofx::ResultadoImportacao importa_extratos(db::Database& db, int idconta, const std::vector<ofx::Extrato>& extratos, const QString& login);
 
 } // namespace caixa

@@ -1,5 +1,6 @@
 #include "finance/contas/contas.h"
 
+#include "core/config.h"
 #include "core/documentos/validacao.h"
 #include "platform/db/Error.h"
 #include "platform/db/Record.h"
@@ -91,6 +92,12 @@ QString recusa_exclusao_conta(db::Database& db, int idconta)
         boletos.last() = QStringLiteral("...");
     if (!boletos.isEmpty())
         usos << QStringLiteral("boletos em aberto (Cód: %1)").arg(boletos.join(QStringLiteral(", ")));
+    // the billings fall back on it: deleted, their cash would count nowhere
+    QStringList empresas;
+    for (const int e : config::empresas_com_conta_padrao_fat(db, idconta))
+        empresas << QString::number(e);
+    if (!empresas.isEmpty())
+        usos << QStringLiteral("conta padrão de faturamento nas configurações (empresa %1)").arg(empresas.join(QStringLiteral(", ")));
     if (usos.isEmpty())
         return {};
     return QStringLiteral("A conta não pode ser excluída, pois é usada por:\n- ") + usos.join(QStringLiteral("\n- "));
@@ -103,4 +110,13 @@ void exclui_conta(db::Database& db, db::Record& conta)
             throw db::Error(r);
         db::exclui_registro(db, conta);
     });
+}
+
+void confere_conta_escolhida(db::Database& db, const QVariant& idconta, const QString& nada)
+{
+    bool numero = false;
+    const int id = idconta.toString().trimmed().toInt(&numero);
+    if (numero && db::scalar(db, QStringLiteral("select count(*) from contas where idconta = :c"), {{QStringLiteral("c"), id}}).toInt() > 0)
+        return;
+    throw db::Error(QStringLiteral("A conta %1 não está cadastrada: ela foi excluída em outro terminal. %2").arg(idconta.toString().trimmed(), nada));
 }

@@ -24,8 +24,15 @@ std::vector<db::Row> contas(db::Database& db, int empresa, QStringList& colunas)
 QString recusa_valores_conta(const db::Record& conta);
 // Saves an account of the company, one unit of work; refused (a db::Error) as above.
 void grava_conta(db::Database& db, db::Record& conta, int empresa);
-// Why an account may not be deleted: the payment kinds that book to it, its cash movements and the
-// open boletos it issued, named; empty when nothing does.
+// Why an account may not be deleted: the payment kinds that book to it, its cash movements, the
+// open boletos it issued and the companies whose settings name it the default billing account
+// (CONTAPADRAOFAT), named; empty when nothing does.
 QString recusa_exclusao_conta(db::Database& db, int idconta);
 // Deletes it, refused (a db::Error) as above.
 void exclui_conta(db::Database& db, db::Record& conta);
+// The account a clerk chose for a cash row, read again inside the unit that posts into it: gone
+// (deleted on another terminal since the dialog listed it), a db::Error "A conta N não está
+// cadastrada: ela foi excluída em outro terminal. " + `nada` (the path's own "nothing done").
+// Registered is enough, whatever its company: the dialogs may list every company's accounts. No
+// lock on its row: every posting into it would wait on the others.
+void confere_conta_escolhida(db::Database& db, const QVariant& idconta, const QString& nada);

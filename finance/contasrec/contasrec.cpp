@@ -301,6 +301,12 @@ QString recusa_conta_caixa(db::Database& db, int empresa, const QString& forma, 
     return aVista(e.tipo2) ? recusa_caixa(conta_caixa(db, e, contapadraofat), forma) : QString();
 }
 
+ContaPadrao conta_padrao(db::Database& db, const QString& forma, const QVariant& contapadraofat)
+{
+    const ContaCaixa c = conta_caixa(db, Especie{}, contapadraofat);
+    return {c.conta.toString().trimmed().toInt(), recusa_caixa(c, forma)};
+}
+
 void gera_contas_receber(db::Database& db, const DocumentoFaturado& doc, const std::vector<documentos::Parcela>& parcelas,
                          const SessaoFaturamento& sessao, CrediarioAberto* crediario, int primeira)
 {

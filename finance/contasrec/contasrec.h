@@ -92,6 +92,15 @@ struct CrediarioAberto
 // can, or when the kind books no cash): the account it goes to (the kind's, else the settings'
 // default, else account 1) is not registered. The text names the kind and where to fix it.
 QString recusa_conta_caixa(db::Database& db, int empresa, const QString& forma, const QVariant& contapadraofat);
+// The account a cash row that takes no kind's account goes to (an exchange's difference, a
+// front-of-store payment, a refill paid in cash): the settings' default, else account 1; with the
+// posting's refusal, naming `forma`, when that account is not registered (empty when it is).
+struct ContaPadrao
+{
+    int conta = 1;
+    QString recusa;
+};
+ContaPadrao conta_padrao(db::Database& db, const QString& forma, const QVariant& contapadraofat);
 
 // Writes each instalment (its `forma` a payment kind's description) as a receivable and, by its kind, a boleto row with the account's next bank
 // number, a cash movement or the call's store-credit contract, inside the caller's transaction.

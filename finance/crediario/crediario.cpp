@@ -2,6 +2,7 @@
 
 #include "core/documentos/linhas.h"
 #include "core/documentos/validacao.h"
+#include "finance/contas/contas.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
@@ -476,6 +477,7 @@ int paga_parcela(db::Database& db, const Pagamento& p, const QDate& hoje)
     if (const auto r = confere_pagamento(p))
         throw db::Error(*r);
     return db::emUnidade(db, [&] {
+        confere_conta_escolhida(db, p.idconta, S("Nada foi recebido."));
         db::Query q(db, S("select * from contasrec where idcontarec = :id and empresa = :e with lock"));
         q.bind(S("id"), p.idcontarec).bind(S("e"), p.empresa);
         try {

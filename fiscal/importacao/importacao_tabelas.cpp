@@ -1,6 +1,7 @@
 #include "fiscal/importacao/importacao_tabelas.h"
 #include "core/documentos/linhas.h"
 
+#include "finance/contas/contas.h"
 #include "fiscal/livros/livros.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -513,6 +514,8 @@ int importa(db::Database& db, Alvo alvo, const Mapa& mapa, const Contexto& c, co
     if (const auto m = falta_chave(alvo, mapa, c.politica))
         throw db::Error(*m);
     return db::emUnidade(db, [&] {
+        if (alvo == Alvo::ContasReceber && c.lancaBaixadas)
+            confere_conta_escolhida(db, c.conta, u"Nada foi importado."_s);
         Importacao imp(db, alvo, mapa, c);
         int gravadas = 0;
         const QString pula = chave(alvo);

@@ -4,6 +4,7 @@
 
 #include "core/helpers.h"
 #include "core/numeracao.h"
+#include "finance/contasrec/contasrec.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
@@ -397,6 +398,13 @@ void importa_registros_ecf(db::Database& db, const ContextoEcf& c, const QString
     }
     const QString destino = livre_em_old(info, bytes, true);
     db::emUnidade(db, [&] {
+        // every payment goes to the settings' account: one that is gone refuses the file whole
+        for (const RegistroEcf& r : registros)
+            if (r.campos.value(0) == u"DPG") {
+                if (const ContaPadrao conta = conta_padrao(db, r.campos.value(6), c.contaPadrao); !conta.recusa.isEmpty())
+                    throw db::Error(conta.recusa);
+                break;
+            }
         // first: a second terminal booking the same file meets this key and books nothing
         QVariantHash linha = chave;
         linha.insert(u"d"_s, QDateTime::currentDateTime());

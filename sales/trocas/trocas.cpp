@@ -441,6 +441,9 @@ QString valida_troca(db::Database& db, const Troca& t, const PedidoTroca& p, con
                 .arg(nprod, descricao, vend.curto(), ja.curto(), qtde.curto());
         }
     }
+    // a cash difference goes to the settings' account: one that is gone would count it nowhere
+    if (f.lancar && !s.totaldif.zero() && !forma_a_prazo(db, s.empresa, f.formapagto))
+        return conta_padrao(db, f.formapagto, f.contapadraofat).recusa;
     return {};
 }
 
@@ -508,12 +511,13 @@ void lanca_diferenca_troca(db::Database& db, const Troca& t, const PedidoTroca& 
             receber(db, t, p, f, false);
         return;
     }
+    // checked by valida_troca before anything was written; again here for any other caller
+    const ContaPadrao conta = conta_padrao(db, t.formapagto, f.contapadraofat);
+    if (!conta.recusa.isEmpty())
+        throw db::Error(conta.recusa);
     const QVariant idrec = positiva ? receber(db, t, p, f, true) : QVariant();
-    QVariant conta = f.contapadraofat;
-    if (conta.isNull() || conta.toString().trimmed().isEmpty())
-        conta = 1;
     db::Record m(db, S("ICONTAS"), S("IDICONTA"), S("GEN_ICONTAS_ID"));
-    m.setValue(S("IDCONTA"), conta);
+    m.setValue(S("IDCONTA"), conta.conta);
     m.setValue(S("DATA"), f.hoje);
     m.setValue(S("DESCRICAO"), S("Troca de Mercadoria ") + t.ntroca);
     m.setValue(S("VALOR"), coluna(t.totaldif));

@@ -129,10 +129,14 @@ bool TLancarRecForm::gravar()
             ui::erro(*r);
         return false;
     }
+    const auto cfg = recargas::config_recarga();
+    if (const QString r = recargas::recusa_conta(DM->Database, f, cfg); !r.isEmpty()) {
+        ui::erro(r);
+        return false;
+    }
     if (ui::show({recargas::pergunta(f, recarga_), u"Faturar Recarga"_s, ui::Icon::Warning, ui::Buttons::YesNo}) != ui::Answer::Yes)
         return false;
     try {
-        const auto cfg = recargas::config_recarga();
         if (f.forma == recargas::Forma::Prazo)
             recargas::lanca_contas_receber(DM->Database, f, cfg);
         else

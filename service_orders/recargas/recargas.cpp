@@ -4,6 +4,7 @@
 #include "core/documentos/linhas.h"
 #include "core/documentos/validacao.h"
 #include "core/numeracao.h"
+#include "finance/contasrec/contasrec.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -198,6 +199,12 @@ QString pergunta(const Faturamento& f, const QVariantMap& r)
 
 namespace {
 
+// The cash row goes to the settings' account, else account 1: one that is gone would count it nowhere.
+ContaPadrao conta_caixa(db::Database& db, const Faturamento& f, const ConfigRecarga& cfg)
+{
+    return f.forma == Forma::Vista ? conta_padrao(db, u"Dinheiro"_s, cfg.contaPadrao) : ContaPadrao{};
+}
+
 // The receivable, the movement (cash) and the refill's status and log, all or nothing.
 int lanca(db::Database& db, const Faturamento& f, const ConfigRecarga& cfg)
 {
@@ -213,6 +220,9 @@ int lanca(db::Database& db, const Faturamento& f, const ConfigRecarga& cfg)
             throw db::Error(motivo->isEmpty() ? u"Recarga sem valor."_s : *motivo);
         const money::Centavos v = valor(r);
         const bool vista = f.forma == Forma::Vista;
+        const ContaPadrao conta = conta_caixa(db, f, cfg);
+        if (!conta.recusa.isEmpty())
+            throw db::Error(conta.recusa);
         const QString nome = u"Recarga de Cartucho "_s + r.value(u"NRECARGA"_s).toString();
         const int idcontarec = int(db::nextId(db, u"GEN_CONTASREC_ID"_s));
         db::execute(db,
@@ -243,7 +253,7 @@ int lanca(db::Database& db, const Faturamento& f, const ConfigRecarga& cfg)
                         " values (:id, :conta, :hoje, :nome, :idplano, :grupo, :valor, :idcontarec, :cliforne, 'Dinheiro', :idrecarga,"
                         " :usuario, 1)"_s,
                         {{u"id"_s, db::nextId(db, u"GEN_ICONTAS_ID"_s)},
-                         {u"conta"_s, cfg.contaPadrao > 0 ? cfg.contaPadrao : 1},
+                         {u"conta"_s, conta.conta},
                          {u"hoje"_s, f.hoje},
                          {u"nome"_s, nome},
                          {u"idplano"_s, f.idplanoconta},
@@ -262,6 +272,11 @@ int lanca(db::Database& db, const Faturamento& f, const ConfigRecarga& cfg)
 }
 
 } // namespace
+
+QString recusa_conta(db::Database& db, const Faturamento& f, const ConfigRecarga& cfg)
+{
+    return conta_caixa(db, f, cfg).recusa;
+}
 
 int lanca_contas_receber(db::Database& db, const Faturamento& f, const ConfigRecarga& cfg)
 {

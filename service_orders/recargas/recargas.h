@@ -112,6 +112,10 @@ QString linha_historico(const Faturamento& f, money::Centavos valor);
 // Why "Gravar" writes nothing: an empty text for a value of 0 (nothing said), the missing plan,
 // the missing due date, a log that would pass its size; nothing when it may bill.
 std::optional<QString> recusa(const Faturamento& f, const QVariantMap& recarga);
+// The cash billing's account (the settings' default, else account 1) not registered: the
+// refusal, in the billing's words, asked before the question and again inside the billing; empty
+// when it is registered or the billing books no cash.
+QString recusa_conta(db::Database& db, const Faturamento& f, const ConfigRecarga& cfg);
 // The question before billing.
 QString pergunta(const Faturamento& f, const QVariantMap& recarga);
 // The term billing: an open receivable "01/01" and the refill's status and log; one unit of work.

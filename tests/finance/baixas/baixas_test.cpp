@@ -1,6 +1,8 @@
 #include "finance/baixas/baixas.h"
+#include "finance/contas/contas.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/db/Record.h"
 #include "tests/support/Contagem.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/QtText.h"
@@ -606,4 +608,44 @@ TEST_F(BaixasTest, FailureMidConfirmationLeavesEverythingAsBefore)
     // and what failed left nothing for a later commit to keep
     db.transaction().commit();
     EXPECT_EQ(estado(), antes);
+}
+
+// The clerk picks account 7; another terminal deletes it (nothing refers to it yet) before the
+// confirmation: single or several, receivable or payable, the confirmation refuses and writes
+// nothing, and the account is back to be picked again.
+TEST_F(BaixasTest, AnAccountAnotherTerminalDeletedMeanwhileIsRefusedWithNothingWritten)
+{
+    int id = 100;
+    for (const Lado lado : {Lado::Receber, Lado::Pagar})
+        for (const bool multi : {false, true}) {
+            SCOPED_TRACE(std::string(lado == Lado::Receber ? "receivable" : "payable") + (multi ? ", several" : ", single"));
+            db::execute(db, QStringLiteral("insert into contas (idconta, nome, empresa) values (7, 'COFRE', 1)"));
+            conta(lado, 70.00, 0, ++id);
+            db.transaction().commitRetaining();
+            baixas::BaixaSimples s = simples(lado, id, sessao());
+            baixas::BaixaMultipla m = multipla(lado, {id}, sessao());
+            s.idconta = m.idconta = 7;
+            {
+                auto outro = segundoTerminal();
+                db::Record c(*outro, QStringLiteral("CONTAS"), QStringLiteral("IDCONTA"), QString());
+                ASSERT_TRUE(c.load(7));
+                exclui_conta(*outro, c);
+            }
+            try {
+                if (multi)
+                    baixas::confirma_baixa_multipla(db, m, sessao(), kAgora);
+                else
+                    baixas::confirma_baixa(db, s, kVenctoSaldo, kAgora);
+                ADD_FAILURE() << "confirmed";
+            } catch (const db::Error& e) {
+                EXPECT_EQ(e.message(), QStringLiteral("A conta 7 não está cadastrada: ela foi excluída em outro terminal. Nada foi baixado."));
+            }
+            EXPECT_EQ(col(lado, id, QStringLiteral("situacao")).toString(), lado == Lado::Receber ? QStringLiteral("a Receber") : QStringLiteral("a Pagar"));
+            EXPECT_TRUE(col(lado, id, QStringLiteral("valorpag")).isNull());
+            EXPECT_EQ(contagem(QStringLiteral("select count(*) from icontas")), 0);
+            EXPECT_EQ(contagem(QStringLiteral("select count(*) from %1").arg(tab(lado))), id - 100 - (lado == Lado::Pagar ? 2 : 0));
+        }
+    // a registered account settles as ever
+    baixas::confirma_baixa(db, simples(Lado::Receber, 101, sessao()), kVenctoSaldo, kAgora);
+    EXPECT_EQ(contagem(QStringLiteral("select count(*) from icontas where idconta = 2 and valor = 70")), 1);
 }

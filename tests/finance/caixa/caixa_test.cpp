@@ -9,6 +9,8 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/QtText.h"
 
+#include <functional>
+
 namespace {
 QVariant nulo() { return QVariant(); }
 } // namespace
@@ -342,6 +344,57 @@ TEST_F(CaixaTest, TransfersWriteTwoRowsAndReversingOneLeavesItsPartner)
     EXPECT_EQ(caixa::saldo(DM->Database, 1).valor(), 0);
     EXPECT_EQ(caixa::saldo(DM->Database, 2).valor(), 25000) << "the partner row stays";
     EXPECT_FALSE(caixa::confere_estorno(DM->Database, destino));
+}
+
+// The account the clerk picked is deleted on another terminal before the save: the manual entry,
+// the transfer (either side) and the statement import refuse it in their own words, writing nothing.
+TEST_F(CaixaTest, AnAccountDeletedOnAnotherTerminalTakesNoEntryTransferOrStatement)
+{
+    sql("insert into contas (idconta, nome, tipo, empresa) values (9, 'COFRE', 'Dinheiro', 1)");
+    DM->Transaction().commitRetaining();
+    {
+        auto outro = segundoTerminal();
+        db::execute(*outro, QStringLiteral("delete from contas where idconta = 9"));
+        outro->transaction().commit();
+    }
+    caixa::Lancamento l;
+    l.idconta = 9;
+    l.data = QDate(2026, 11, 9);
+    l.nomeconta = QStringLiteral("ALUGUEL");
+    l.idplanoconta = 12;
+    l.grupo = QStringLiteral("2.1 - Aluguel");
+    l.valor = money::Centavos(7000);
+    ofx::Extrato extrato;
+    extrato.movimentos.push_back({QStringLiteral("CREDIT"), QDate(2026, 11, 9), money::Centavos(7000), QStringLiteral("T1"), {}, {}});
+    const QString gone = QStringLiteral("A conta 9 não está cadastrada: ela foi excluída em outro terminal. ");
+    const std::pair<std::function<void()>, QString> casos[] = {
+        {[&] { caixa::grava_lancamento(DM->Database, l, 1, QStringLiteral("ANA")); }, gone + QStringLiteral("Nada foi lançado.")},
+        {[&] {
+             l.tipo = caixa::Lancamento::Entrada;
+             caixa::grava_lancamento(DM->Database, l, 1, QStringLiteral("ANA"));
+         },
+         gone + QStringLiteral("Nada foi lançado.")},
+        {[] { caixa::grava_transferencia(DM->Database, {2, 9, "BANCO", "COFRE", QDate(2026, 11, 9), money::Centavos(7000), {}}, "ANA"); },
+         gone + QStringLiteral("Nada foi transferido.")},
+        {[] { caixa::grava_transferencia(DM->Database, {9, 2, "COFRE", "BANCO", QDate(2026, 11, 9), money::Centavos(7000), {}}, "ANA"); },
+         gone + QStringLiteral("Nada foi transferido.")},
+        {[&] { caixa::importa_extratos(DM->Database, 9, {extrato}, QStringLiteral("ANA")); }, gone + QStringLiteral("Nada foi importado.")},
+    };
+    for (const auto& [grava, texto] : casos) {
+        try {
+            grava();
+            ADD_FAILURE() << texto.toStdString() << ": saved";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), texto);
+        }
+    }
+    DM->Transaction().commitRetaining();
+    EXPECT_EQ(conta_linhas("select (select count(*) from icontas) + (select count(*) from contasrec) + (select count(*) from contaspag)"
+                           " from rdb$database"),
+              0);
+    EXPECT_EQ(caixa::saldo(DM->Database, 2).valor(), 0);
+    // an account that is there takes the statement
+    EXPECT_EQ(caixa::importa_extratos(DM->Database, 2, {extrato}, QStringLiteral("ANA")).importados, 1);
 }
 
 // An account's month, its balance and the statement import's duplicate check read the cash book

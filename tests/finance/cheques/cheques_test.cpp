@@ -420,6 +420,7 @@ TEST_F(ChequesTest, TheLatestEventFollowsTheTimeOfDayAndTheOrderOfRecording)
     // the settlement writes the time of day: after a return earlier the same day
     db::execute(DM->Database, QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa, tipo2) values (9, 'Cheque', 'ES', 1, 'Cheque')"));
     db::execute(DM->Database, QStringLiteral("update contasrec set especie = 'Cheque' where idcontarec = 3"));
+    db::execute(DM->Database, QStringLiteral("insert into contas (idconta, nome, empresa) values (1, 'CAIXA', 1)"));
     cheques::inclui_evento(DM->Database, 3, QDateTime(kHojeCheque, QTime(8, 0)), QString(), QStringLiteral("Devolvido 1ª vez"));
     baixas::Sessao s{1, QStringLiteral("ADMIN")};
     auto conta = baixas::le_conta(DM->Database, baixas::Lado::Receber, 3);

@@ -124,6 +124,8 @@ TEST_F(CadContasTest, AnAccountInUseIsNotDeletedAndTheMessageNamesItsUses)
              "insert into contas (idconta, nome, empresa) values (4, 'BANCO', 1)",
              "insert into contas (idconta, nome, empresa) values (5, 'SEM USO', 1)",
              "insert into contas (idconta, nome, empresa) values (6, 'SÓ MOVIMENTO', 1)",
+             "insert into contas (idconta, nome, empresa) values (7, 'PADRÃO', 1)",
+             "update config set contapadraofat = 7 where empresa = 1",
              "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2, conta) values (1, 'ES', 1, 'Dinheiro', 'Dinheiro (a Vista)', 2)",
              "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2, conta) values (2, 'ES', 1, 'Pix', 'Outros (a Vista)', 2)",
              "insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2, conta) values (3, 'BC', 1, 'Banco do Brasil', null, 5)",
@@ -143,12 +145,13 @@ TEST_F(CadContasTest, AnAccountInUseIsNotDeletedAndTheMessageNamesItsUses)
         {4, QStringLiteral("A conta não pode ser excluída, pois é usada por:\n- boletos em aberto (Cód: 101)")},
         {5, QStringLiteral("A conta não pode ser excluída, pois é usada por:\n- boletos em aberto (Cód: 103)")},
         {6, QStringLiteral("A conta não pode ser excluída, pois é usada por:\n- 1 lançamento(s) no caixa")},
+        {7, QStringLiteral("A conta não pode ser excluída, pois é usada por:\n- conta padrão de faturamento nas configurações (empresa 1)")},
     };
     UiScript ui;
     TCadContasForm f;
     ASSERT_TRUE(abre(f));
     auto* grade = achar<QTableWidget>(f, "grid_contas");
-    ASSERT_EQ(grade->rowCount(), 4);
+    ASSERT_EQ(grade->rowCount(), 5);
     const auto linha = [&](int id) {
         for (int i = 0; i < grade->rowCount(); ++i)
             if (grade->item(i, 0)->text().toInt() == id)

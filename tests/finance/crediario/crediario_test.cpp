@@ -305,6 +305,30 @@ TEST_F(CrediarioTest, dois_terminais)
     EXPECT_THROW(crediario::paga_parcela(db, x, kHojeCred), db::Error);
 }
 
+// The account picked in the dialog, deleted on another terminal before "Confirmar": nothing paid.
+TEST_F(CrediarioTest, AnAccountDeletedOnAnotherTerminalTakesNoPayment)
+{
+    {
+        auto outro = segundoTerminal();
+        db::execute(*outro, QStringLiteral("delete from contas where idconta = 2"));
+        outro->transaction().commit();
+    }
+    try {
+        crediario::paga_parcela(db, pagamento(101, 100, 0), kHojeCred);
+        ADD_FAILURE() << "paid";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("A conta 2 não está cadastrada: ela foi excluída em outro terminal. Nada foi recebido."));
+    }
+    EXPECT_EQ(col(101, "situacao").toString(), QStringLiteral("a Receber"));
+    EXPECT_TRUE(col(101, "valorpag").isNull());
+    EXPECT_EQ(contagem(QStringLiteral("select count(*) from icontas")), 0);
+    // another company's account, listed when the book takes every company's: registered is enough
+    auto p = pagamento(101, 100, 0);
+    p.idconta = 7;
+    crediario::paga_parcela(db, p, kHojeCred);
+    EXPECT_EQ(contagem(QStringLiteral("select count(*) from icontas where idconta = 7 and valor = 100")), 1);
+}
+
 TEST_F(CrediarioTest, gatilho_recusa_movimento)
 {
     db.executeImmediate(QStringLiteral("create exception e_recusa_cred 'movimento recusado'"));

@@ -281,10 +281,26 @@ TEST_F(ImportacaoTabelas, ReceivedReceivablesAreBookedIntoTheChosenAccount)
                     {u"REC_ESPECIE"_s, 9}};
     c.lancaBaixadas = true;
     c.conta = 7;
-    importa(db, Alvo::ContasReceber, m, c,
-            {{u"Hist"_s, u"Cli"_s, u"Valor"_s, u"Pago"_s, u"Sit"_s, u"Pagto"_s, u"Plano"_s, u"Vencto"_s, u"Esp"_s},
-             {u"Venda 1"_s, u"Maria Souza"_s, u"100,00"_s, u"98,5"_s, u"Recebida"_s, u"10/12/2026"_s, u"Vendas"_s, u"01/12/2026"_s, u"Dinheiro"_s},
-             {u"Venda 2"_s, u"Ninguém"_s, u"50"_s, QString(), u"a Receber"_s, QString(), u"Inexistente"_s, u"01/01/2027"_s, QString()}});
+    const std::vector<QStringList> planilha = {
+        {u"Hist"_s, u"Cli"_s, u"Valor"_s, u"Pago"_s, u"Sit"_s, u"Pagto"_s, u"Plano"_s, u"Vencto"_s, u"Esp"_s},
+        {u"Venda 1"_s, u"Maria Souza"_s, u"100,00"_s, u"98,5"_s, u"Recebida"_s, u"10/12/2026"_s, u"Vendas"_s, u"01/12/2026"_s, u"Dinheiro"_s},
+        {u"Venda 2"_s, u"Ninguém"_s, u"50"_s, QString(), u"a Receber"_s, QString(), u"Inexistente"_s, u"01/01/2027"_s, QString()}};
+    // the chosen account deleted on another terminal before the import: nothing of it is written
+    db.transaction().commitRetaining();
+    {
+        auto outro = segundoTerminal();
+        db::execute(*outro, u"delete from contas where idconta = 7"_s);
+        outro->transaction().commit();
+    }
+    try {
+        importa(db, Alvo::ContasReceber, m, c, planilha);
+        ADD_FAILURE() << "imported";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), u"A conta 7 não está cadastrada: ela foi excluída em outro terminal. Nada foi importado."_s);
+    }
+    EXPECT_EQ(db::scalar(db, u"select (select count(*) from contasrec where idcontarec <> 0) + (select count(*) from icontas) from rdb$database"_s).toInt(), 0);
+    db::execute(db, u"insert into contas (idconta, nome, empresa) values (7, 'CAIXA', 1)"_s);
+    importa(db, Alvo::ContasReceber, m, c, planilha);
     db::Query q(db, u"select idcliente, idplanoconta, valordescjur, datapag, datavencto, anexos, idcrediario, empresa, idcontarec "
                     "from contasrec where idcontarec <> 0 order by idcontarec"_s);
     q.open();

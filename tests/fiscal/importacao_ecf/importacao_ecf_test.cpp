@@ -71,6 +71,8 @@ protected:
         sql(u"insert into codpagto (idcondpagto, codigo, descricao, empresa) values (1, '01', 'A VISTA', 1)"_s);
         sql(u"insert into planodeconta (idplanoconta, descricao) values (30, '1.1 VENDAS')"_s);
         sql(u"insert into vendas (idvenda, nvenda, empresa) values (500, '000005', 1)"_s);
+        sql(u"insert into contas (idconta, nome, empresa) values (1, 'CAIXA', 1)"_s);
+        sql(u"insert into contas (idconta, nome, empresa) values (3, 'CAIXA LOJA', 1)"_s);
         DM->Transaction().commitRetaining();
         contexto = {1, u"ADMIN"_s, u"VAREJO"_s, u"SERV"_s, 30, 3};
     }
@@ -233,6 +235,39 @@ TEST_F(ImportacaoEcfTest, ACouponBecomesABilledSaleWithStockExitReceivablesAndCa
     EXPECT_TRUE(QFile::exists(pastaEcf + u"/old/caixa1.djm"_s));
     EXPECT_EQ(log.mid(0, 3), (QStringList{u"[VENDA]"_s, u"Terminal: CX1"_s, u"Numero do Cupom: 000077"_s}));
     EXPECT_TRUE(log.contains(u"Total: R$ 70,00"_s)) << log.join(u'\n').toStdString(); // 69.999 shown to the cent
+}
+
+// Payments go to the settings' default account, else account 1: one that is not registered refuses
+// the file before anything of it is booked, in the billing's words, and leaves it where it was.
+TEST_F(ImportacaoEcfTest, PaymentsIntoAnAccountNotRegisteredRefuseTheFileWhole)
+{
+    const std::pair<int, QString> casos[] = {
+        {9, u"A forma de pagamento \"FORMA DN\" não tem conta e a conta padrão de faturamento (9) não está cadastrada.\n"
+            "Informe a conta no cadastro da forma de pagamento ou nas configurações para faturar."_s},
+        {0, u"A forma de pagamento \"FORMA DN\" não tem conta, não há conta padrão de faturamento e a conta 1 não está cadastrada.\n"
+            "Informe a conta no cadastro da forma de pagamento ou nas configurações para faturar."_s},
+    };
+    const QString c = arquivo(u"d.djm"_s, {cupom(u"1"_s, u"1"_s, {}, {}, u"10"_s, u"0"_s), item(u"1"_s, u"P1"_s, u"1"_s, u"10"_s),
+                                            pagamento(u"DN"_s, u"10"_s)});
+    sql(u"delete from contas where idconta = 1"_s);
+    for (const auto& [conta, texto] : casos) {
+        contexto.contaPadrao = conta;
+        QStringList log;
+        try {
+            pafecf::importa_arquivo_ecf(DM->Database, contexto, c, log);
+            ADD_FAILURE() << conta << " booked";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), texto);
+        }
+        EXPECT_EQ(um(u"select count(*) from vendas"_s).toInt(), 1);
+        EXPECT_EQ(um(u"select (select count(*) from contasrec) + (select count(*) from icontas) + (select count(*) from iprodmov)"
+                     " from rdb$database"_s).toInt(), 0);
+        EXPECT_TRUE(QFile::exists(c));
+    }
+    contexto.contaPadrao = 3;
+    QStringList log;
+    pafecf::importa_arquivo_ecf(DM->Database, contexto, c, log);
+    EXPECT_EQ(um(u"select idconta from icontas"_s).toInt(), 3);
 }
 
 TEST_F(ImportacaoEcfTest, RecordsOutsideAnAcceptedSaleAreLoggedNeverBooked)

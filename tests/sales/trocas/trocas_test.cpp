@@ -71,6 +71,7 @@ protected:
                  "insert into grupofin (idgrupo, descricao, tipo, tipo2, empresa) values (1, 'Dinheiro', 'ES', 'Dinheiro (a Vista)', 1)",
                  "insert into grupofin (idgrupo, descricao, tipo, tipo2, empresa) values (2, 'Boleto', 'ES', 'Boleto (a Prazo)', 1)",
                  "insert into grupofin (idgrupo, descricao, tipo, tipo2, empresa) values (3, 'Crediário', 'ES', 'Crediário (a Prazo)', 1)",
+                 "insert into contas (idconta, nome, empresa) values (3, 'CAIXA', 1)",
              })
             sql_troca(db, s);
         db.transaction().commitRetaining();
@@ -248,6 +249,48 @@ TEST_F(TrocaTest, ARefusedSaveStoresNothing)
     EXPECT_FALSE(t.idtroca.isValid()) << "the value stays as it was";
     for (const char* tabela : {"troca", "itroca", "prodmov", "iprodmov", "contasrec", "icontas"})
         EXPECT_EQ(conta(tabela), 0) << tabela;
+}
+
+// A cash difference goes to the settings' default account, else account 1: one that is not
+// registered refuses the exchange before anything is written, in the billing's words.
+TEST_F(TrocaTest, ACashDifferenceForAnAccountNotRegisteredIsRefusedWithNothingWritten)
+{
+    const std::pair<QVariant, QString> casos[] = {
+        {9, qst("A forma de pagamento \"Dinheiro\" não tem conta e a conta padrão de faturamento (9) não está cadastrada.\n"
+                "Informe a conta no cadastro da forma de pagamento ou nas configurações para faturar.")},
+        {QVariant(), qst("A forma de pagamento \"Dinheiro\" não tem conta, não há conta padrão de faturamento e a conta 1 não está"
+                         " cadastrada.\nInforme a conta no cadastro da forma de pagamento ou nas configurações para faturar.")},
+    };
+    for (const auto& [padrao, texto] : casos) {
+        for (const bool levaMais : {false, true}) {
+            Troca t = troca();
+            ASSERT_FALSE(devolve(t, "B", "1"));
+            if (levaMais)
+                ASSERT_FALSE(leva(t, "C", "1", "50"));
+            Faturamento f = fat("Dinheiro");
+            f.contapadraofat = padrao;
+            try {
+                grava_troca(db, t, pedido, f);
+                ADD_FAILURE() << "saved";
+            } catch (const db::Error& e) {
+                EXPECT_EQ(e.message(), texto);
+            }
+        }
+    }
+    for (const char* tabela : {"troca", "itroca", "prodmov", "iprodmov", "contasrec", "icontas"})
+        EXPECT_EQ(conta(tabela), 0) << tabela;
+    EXPECT_EQ(linhas_troca(db, "select qtdedisp from produtos order by idproduto"), (QStringList{qst("100"), qst("100"), qst("100")}));
+    // a term kind or an unposted difference books no cash: saved whatever the account
+    for (const bool lancar : {true, false}) {
+        Troca t = troca();
+        ASSERT_FALSE(devolve(t, "B", "1"));
+        ASSERT_FALSE(leva(t, "C", "1", "50"));
+        Faturamento f = fat(lancar ? "Boleto" : "Dinheiro", lancar);
+        f.contapadraofat = 9;
+        grava_troca(db, t, pedido, f);
+    }
+    EXPECT_EQ(conta("troca"), 2);
+    EXPECT_EQ(conta("icontas"), 0);
 }
 
 TEST_F(TrocaTest, TwoTerminalsSavingExchangesGetDifferentNumbers)

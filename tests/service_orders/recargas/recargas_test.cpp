@@ -241,6 +241,8 @@ protected:
     {
         DbTest::SetUp();
         db::execute(db, QStringLiteral("insert into planodeconta (idplanoconta, idcontamae, descricao, tipo) values (30, 0, 'RECARGAS', 'Receitas')"));
+        db::execute(db, QStringLiteral("insert into contas (idconta, nome, empresa) values (1, 'CAIXA', 1)"));
+        db::execute(db, QStringLiteral("insert into contas (idconta, nome, empresa) values (4, 'BANCO', 1)"));
         id = recarga_rec(db, 1, QStringLiteral("007"),
                      {{"NCARTUCHO", "HP-60"}, {"IDCLIENTE", "00012"}, {"NOMECLIENTE", "MARIA"}, {"VALOR", 1234.5}, {"SITUACAO", "Aberta"}});
         cfg.statusFinal = QStringLiteral("Faturada");
@@ -366,6 +368,36 @@ TEST_F(FaturamentoRecargaTest, CasesOfTheBillingDialog)
     EXPECT_EQ(refil().value(QStringLiteral("HISTORICOLANCA")).toString().count(QStringLiteral("\r\n")), 2);
     EXPECT_EQ(recargas::pergunta(fat(recargas::Forma::Vista), refil()),
               QStringLiteral("Faturar o valor de R$ 10,00 desta recarga no caixa.\nPlano de conta: RECARGAS\nDeseja continuar?"));
+}
+
+// The cash billing goes to the settings' default account, else account 1: one that is not
+// registered refuses it before anything is written, in the billing's words; the term billing
+// books no cash and goes on.
+TEST_F(FaturamentoRecargaTest, CashIntoAnAccountNotRegisteredIsRefusedWithNothingWritten)
+{
+    const QVariantMap antes = refil();
+    const std::pair<int, QString> casos[] = {
+        {9, QStringLiteral("A forma de pagamento \"Dinheiro\" não tem conta e a conta padrão de faturamento (9) não está cadastrada.\n"
+                           "Informe a conta no cadastro da forma de pagamento ou nas configurações para faturar.")},
+        {0, QStringLiteral("A forma de pagamento \"Dinheiro\" não tem conta, não há conta padrão de faturamento e a conta 1 não está"
+                           " cadastrada.\nInforme a conta no cadastro da forma de pagamento ou nas configurações para faturar.")},
+    };
+    db::execute(db, QStringLiteral("delete from contas where idconta = 1"));
+    for (const auto& [conta, texto] : casos) {
+        cfg.contaPadrao = conta;
+        try {
+            recargas::lanca_caixa(db, fat(recargas::Forma::Vista), cfg);
+            ADD_FAILURE() << conta << " billed";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), texto);
+        }
+        EXPECT_EQ(contas(), 0);
+        EXPECT_EQ(movimentos(), 0);
+        EXPECT_EQ(refil(), antes);
+    }
+    recargas::lanca_contas_receber(db, fat(recargas::Forma::Prazo, QDate(2025, 4, 10)), cfg);
+    EXPECT_EQ(contas(), 1);
+    EXPECT_EQ(movimentos(), 0);
 }
 
 // A database refusing the cash movement leaves no receivable and the refill as it was.

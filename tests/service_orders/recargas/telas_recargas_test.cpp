@@ -185,6 +185,29 @@ TEST_F(TelasRecargaTest, BillingDialog)
     EXPECT_EQ(valor(QStringLiteral("select situacao from recargas where nrecarga = '0002'")).toString(), QStringLiteral("Faturada"));
 }
 
+// A cash billing into no registered account is refused before the question, and asks it once the
+// account is there.
+TEST_F(TelasRecargaTest, CashBillingWithoutItsAccountIsRefusedBeforeTheQuestion)
+{
+    UiScript ui;
+    const int id = recarga("0003", "C", 80);
+    TLancarRecForm f(id);
+    ASSERT_TRUE(abre(f));
+    auto* plano = achar<ContaEmArvore>(f, "IDPLANOCONTA");
+    plano->setCurrentIndex(plano->findData(41));
+    EXPECT_FALSE(f.gravar());
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("A forma de pagamento \"Dinheiro\" não tem conta, não há conta padrão de faturamento e a"
+                                                     " conta 1 não está cadastrada.\nInforme a conta no cadastro da forma de pagamento ou"
+                                                     " nas configurações para faturar.")});
+    db::execute(DM->Database, QStringLiteral("insert into contas (idconta, nome, empresa) values (1, 'CAIXA', 1)"));
+    DM->Transaction().commitRetaining();
+    ui.clear();
+    ASSERT_TRUE(f.gravar());
+    EXPECT_EQ(ui.texts().value(0), QStringLiteral("Faturar o valor de R$ 80,00 desta recarga no caixa.\nPlano de conta: RECARGAS\nDeseja continuar?"));
+    EXPECT_EQ(valor(QStringLiteral("select idconta from icontas")).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("select valor from icontas")).toDouble(), 80.0);
+}
+
 // The list: the number's ending, the status kept after a resize, the rights of the access row, and
 // a row action on a refill another terminal removed.
 TEST_F(TelasRecargaTest, ListSearchRightsAndLostRow)
@@ -241,6 +264,7 @@ TEST_F(TelasRecargaTest, DeleteAsksWithTheNumber)
 {
     UiScript ui;
     const int id = recarga("0007", "A", 10);
+    db::execute(DM->Database, QStringLiteral("insert into contas (idconta, nome, empresa) values (1, 'CAIXA', 1)"));
     recargas::Faturamento fat;
     fat.idrecarga = id;
     fat.idplanoconta = 41;
