@@ -2469,6 +2469,14 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
          {{"select coalesce(obs, '-') from compras where idcompra = " + id(compra3), "-"},
           {"select count(*) || ' ' || cast(sum(valor) as integer) || ' ' || (max(vencto) - current_date) from fatcompras"
            " where ncompra = '" + numero(compra3) + "'", "2 20 60"}}},
+        {"a production order's note saved over the hours B logged",
+         {"prodabre 2", "cab prod ANOTA DO-A"},
+         {"prodabre 2", "prodhora 08:00 10:00 30", "prodgrava"},
+         "prodgrava",
+         QStringLiteral("A produção 000002 foi alterada em outro terminal. Nada foi gravado: feche a produção e abra-a novamente."),
+         {{"select coalesce(anota, '-') from producao where idproducao = 2", "-"},
+          {"select count(*) || ' ' || cast(sum(valortot) as integer) || ' ' || min(horatot) from oshoras where idproducao = 2",
+           "1 60 02:00"}}},
         // the consignment's plan is billed as it is saved, against what is left to bill as stored
         {"a consignment's billing over the one B made",
          {"consabre 1004", "consplano Dinheiro 40"},
@@ -2688,7 +2696,8 @@ TEST_F(TerminaisTest, TwoEditorsOnOneDocumentWriteOnlyWhatIsStored)
          {{"select comprador || ' ' || anota from vendas_consig where idconsig = 1002", "JOAO DO-A"}}},
         {"production order's header",
          {"prodabre 2", "cab prod ANOTA DO-A", "prodgrava"},
-         {{"select modalidade || ' ' || anota from producao where idproducao = 2", "INTERNA DO-A"}}},
+         {{"select modalidade || ' ' || anota from producao where idproducao = 2", "INTERNA DO-A"},
+          {"select count(*) || ' ' || cast(sum(valortot) as integer) from oshoras where idproducao = 2", "1 60"}}},
     };
     for (const DeNovo& k : denovo) {
         SCOPED_TRACE(k.nome);

@@ -15,6 +15,7 @@
 #include "sales/pedidos/pedidos.h"
 #include "service_orders/faturamento/faturamento_os.h"
 #include "service_orders/nfe/emissao_nfe.h"
+#include "service_orders/os/linhas_os.h"
 #include "service_orders/os/ordens.h"
 #include "service_orders/producao/producao.h"
 #include "service_orders/recargas/recargas.h"
@@ -172,6 +173,16 @@ std::optional<QStringList> EditoresTerminal::executa(const QStringList& c)
     }
     if (cmd == QLatin1String("prodoutro")) {
         e.producao->outros.push_back(linha_nova(c.value(1), decimal_de(c.value(2)), decimal_de(c.value(3))));
+        return QStringList{kOkEditores};
+    }
+    if (cmd == QLatin1String("prodhora")) {
+        documentos::Linha h = os::linha_os(os::Grade::Horas, {{QStringLiteral("DATA"), QDate::currentDate()},
+                                                               {QStringLiteral("HORAINI"), c.value(1)},
+                                                               {QStringLiteral("HORAFIN"), c.value(2)},
+                                                               {QStringLiteral("VALORHORA"), documentos::coluna(decimal_de(c.value(3)))}});
+        os::hora_digitada(h, QStringLiteral("HORAFIN"));
+        e.producao->horas.push_back(h);
+        producao::calchoras(*e.producao);
         return QStringList{kOkEditores};
     }
     if (cmd == QLatin1String("prodgrava")) {

@@ -15,6 +15,7 @@
 //   compplano N DIAS         its plan laid out again in N cash instalments, DIAS days apart from today
 //   prodabre ID              opens production order ID
 //   prodoutro NPROD QTDE VALOR   adds an "other material" line; prodgrava -> ok NPRODUCAO
+//   prodhora INICIO FIM VALOR    logs the hours from INICIO to FIM ("hh:mm") at VALOR an hour today
 //   emovabre ID              opens a saved manual movement under a new provisional key, closing
 //                            the one open before as its form does (its unsaved lines go)
 //   emovlinha NPROD QTDE     a line typed into it; emovretira IDIPRODMOV its "Retirar"
