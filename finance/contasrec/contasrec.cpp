@@ -1,6 +1,7 @@
 #include "finance/contasrec/contasrec.h"
 
 #include "core/documentos/linhas.h"
+#include "platform/db/Consulta.h"
 #include "platform/db/Error.h"
 #include "platform/db/Record.h"
 #include "platform/db/Savepoint.h"
@@ -177,6 +178,7 @@ Variante variante(OrigemFaturamento o)
     case OrigemFaturamento::Venda: return {QStringLiteral("Pedido de Venda "), QStringLiteral("IDVENDA"), true, true};
     case OrigemFaturamento::Consignacao: return {QStringLiteral("Consignação "), QStringLiteral("IDCONSIG"), false, false};
     case OrigemFaturamento::OrdemServico: return {QStringLiteral("Ordem de Serviço "), QStringLiteral("IDOS"), true, true};
+    case OrigemFaturamento::Recarga: return {QStringLiteral("Recarga "), QStringLiteral("IDRECARGA"), false, false};
     }
     return {};
 }
@@ -305,6 +307,25 @@ ContaPadrao conta_padrao(db::Database& db, const QString& forma, const QVariant&
 {
     const ContaCaixa c = conta_caixa(db, Especie{}, contapadraofat);
     return {c.conta.toString().trimmed().toInt(), recusa_caixa(c, forma)};
+}
+
+std::optional<QString> recusa_reparcelada(db::Database& db, OrigemFaturamento origem, const QVariant& id, const QString& acao)
+{
+    // the column comes from the fixed variants, never from outside
+    const auto novas = db::le_linhas(db, QStringLiteral("select distinct c.idcontarec, c.parcela, c.datavencto from contasrec_reparceladas r"
+                                                        " join contasrec c on c.idcontarec = r.idcontarec where r.")
+                                             + variante(origem).colunaOrigem + QStringLiteral(" = :id order by c.idcontarec"),
+                                     {{QStringLiteral("id"), id}});
+    if (novas.empty())
+        return std::nullopt;
+    QStringList contas;
+    for (const QVariantMap& c : novas)
+        contas << QStringLiteral("nº %1 (parcela %2, vencimento %3)")
+                      .arg(c.value(QStringLiteral("IDCONTAREC")).toString(), c.value(QStringLiteral("PARCELA")).toString(),
+                           c.value(QStringLiteral("DATAVENCTO")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+    return QStringLiteral("Não é possível %1: suas contas a receber foram reparceladas e a dívida está agora nas contas do "
+                          "reparcelamento %2.\nExclua as contas do reparcelamento (estornando antes as recebidas) e tente novamente.")
+        .arg(acao, contas.join(QStringLiteral(", ")));
 }
 
 void gera_contas_receber(db::Database& db, const DocumentoFaturado& doc, const std::vector<documentos::Parcela>& parcelas,

@@ -57,7 +57,8 @@ int registra_anexo(db::Database& db, int idconta, const QString& tipoconta, cons
 
 // The posting of billed instalments.
 
-enum class OrigemFaturamento { Venda, Consignacao, OrdemServico };
+// Recarga: a refill's rows carry IDRECARGA (it posts its own; recusa_reparcelada reads it).
+enum class OrigemFaturamento { Venda, Consignacao, OrdemServico, Recarga };
 
 struct DocumentoFaturado
 {
@@ -112,6 +113,11 @@ ContaPadrao conta_padrao(db::Database& db, const QString& forma, const QVariant&
 // order posts one row a call, at its place in the plan). A consignment row's `id` gets DATAFAT.
 void gera_contas_receber(db::Database& db, const DocumentoFaturado& doc, const std::vector<documentos::Parcela>& parcelas,
                          const SessaoFaturamento& sessao, CrediarioAberto* crediario = nullptr, int primeira = 1);
+
+// Why the undo of a document (its reversal or reopening) must wait, or nothing: receivables of it
+// that a renegotiation replaced, named by the new receivables that hold its debt now (those still
+// standing). `acao` says what was asked ("estornar o pedido 000012").
+std::optional<QString> recusa_reparcelada(db::Database& db, OrigemFaturamento origem, const QVariant& id, const QString& acao);
 
 // A consignment's instalments not yet billed (DATAFAT empty), in plan order, with their keys.
 std::vector<documentos::Parcela> parcelas_consignacao(db::Database& db, int idconsig);

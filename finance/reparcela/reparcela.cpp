@@ -141,6 +141,28 @@ QString confere_substituida(db::Database& db, const Renegociacao& r, int id)
                 .arg(mudou);
     return {};
 }
+// The documents the replaced row `id` came from (its own and, when it was itself a renegotiation's,
+// those it was recorded with) kept against each new row, and its own records dropped with it.
+void guarda_origens(db::Database& db, int id, const std::vector<QVariant>& novas)
+{
+    const auto origens = db::le_linhas(
+        db, QStringLiteral("select idvenda, idos, idconsig, idrecarga from contasrec where idcontarec = :id"
+                           " and (idvenda is not null or idos is not null or idconsig is not null or idrecarga is not null)"
+                           " union select idvenda, idos, idconsig, idrecarga from contasrec_reparceladas where idcontarec = :id"),
+        {{QStringLiteral("id"), id}});
+    for (const QVariantMap& o : origens)
+        for (const QVariant& nova : novas)
+            db::execute(db, QStringLiteral("insert into contasrec_reparceladas (idreparcelada, idcontarec, idsubstituida, idvenda, idos,"
+                                           " idconsig, idrecarga) values (next value for gen_contasrec_reparceladas_id, :nova, :id,"
+                                           " :idvenda, :idos, :idconsig, :idrecarga)"),
+                        {{QStringLiteral("nova"), nova},
+                         {QStringLiteral("id"), id},
+                         {QStringLiteral("idvenda"), o.value(QStringLiteral("IDVENDA"))},
+                         {QStringLiteral("idos"), o.value(QStringLiteral("IDOS"))},
+                         {QStringLiteral("idconsig"), o.value(QStringLiteral("IDCONSIG"))},
+                         {QStringLiteral("idrecarga"), o.value(QStringLiteral("IDRECARGA"))}});
+    db::execute(db, QStringLiteral("delete from contasrec_reparceladas where idcontarec = :id"), {{QStringLiteral("id"), id}});
+}
 } // namespace
 
 QString confirma(db::Database& db, const Renegociacao& r, const QDate& hoje)
@@ -151,12 +173,14 @@ QString confirma(db::Database& db, const Renegociacao& r, const QDate& hoje)
         for (int id : r.substituidas)
             if (const QString recusa = confere_substituida(db, r, id); !recusa.isEmpty())
                 return recusa;
-        for (const documentos::Parcela& p : r.plano)
+        std::vector<QVariant> novas;
+        for (const documentos::Parcela& p : r.plano) {
+            novas.push_back(db::nextId(db, QStringLiteral("GEN_CONTASREC_ID")));
             db::execute(db, QStringLiteral("insert into contasrec (idcontarec, nomeconta, parcela, situacao, datacad, datavencto, valor,"
                                            " idcliente, cliente, grupo, idplanoconta, empresa, anexos, idcrediario)"
                                            " values (:novo, 'Reparcelamento', :parcela, 'a Receber', :hoje, :vencto, :valor, :idcliente,"
                                            " :cliente, :grupo, :idplano, :empresa, 'Não', 0)"),
-                        {{QStringLiteral("novo"), db::nextId(db, QStringLiteral("GEN_CONTASREC_ID"))},
+                        {{QStringLiteral("novo"), novas.back()},
                          {QStringLiteral("parcela"), p.parcela},
                          {QStringLiteral("hoje"), hoje},
                          {QStringLiteral("vencto"), p.vencto},
@@ -166,7 +190,9 @@ QString confirma(db::Database& db, const Renegociacao& r, const QDate& hoje)
                          {QStringLiteral("grupo"), r.grupo},
                          {QStringLiteral("idplano"), r.idplanoconta > 0 ? QVariant(r.idplanoconta) : QVariant()},
                          {QStringLiteral("empresa"), r.empresa}});
+        }
         for (int id : r.substituidas) {
+            guarda_origens(db, id, novas);
             db::execute(db, QStringLiteral("delete from contasrec_boletos where idcontarec = :id"), {{QStringLiteral("id"), id}});
             db::execute(db, QStringLiteral("delete from contasrec where idcontarec = :id"), {{QStringLiteral("id"), id}});
         }

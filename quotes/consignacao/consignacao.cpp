@@ -741,7 +741,11 @@ std::optional<QString> estorna_retorno(db::Database& db, const QVariant& idconsi
 void estorna_faturamento(db::Database& db, const QVariant& idconsig)
 {
     tenta(db, [&] {
-        trava(db, idconsig);
+        const Lido l = trava(db, idconsig);
+        // a renegotiation holding the billing's debt refuses before anything is written
+        if (const auto r = recusa_reparcelada(db, OrigemFaturamento::Consignacao, idconsig,
+                                              S("estornar o faturamento da consignação ") + l.nconsig))
+            throw db::Error(*r);
         const QVariantHash id{{S("id"), idconsig}};
         db::execute(db, S("delete from contasrec_boletos where idcontarec in (select idcontarec from contasrec where idconsig = :id)"), id);
         db::execute(db, S("delete from contasrec where idconsig = :id"), id);

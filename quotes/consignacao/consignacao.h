@@ -125,6 +125,7 @@ void retorna(db::Database& db, Consignacao& c, const Sessao& s);
 // ---- the list's actions, each one unit of work; a refusal is the text to show
 std::optional<QString> estorna_remessa(db::Database& db, const QVariant& idconsig);
 std::optional<QString> estorna_retorno(db::Database& db, const QVariant& idconsig);
+// Refused (a db::Error naming the new rows) while a renegotiation replaced its receivables.
 void estorna_faturamento(db::Database& db, const QVariant& idconsig);
 void exclui(db::Database& db, const QVariant& idconsig);
 
@@ -140,6 +141,7 @@ QString texto_faturada();
 // ---- the list's actions, each one unit of work; a refusal is the text to show
 std::optional<QString> estorna_remessa(db::Database& db, const QVariant& idconsig);
 std::optional<QString> estorna_retorno(db::Database& db, const QVariant& idconsig);
+// Refused (a db::Error naming the new rows) while a renegotiation replaced its receivables.
 void estorna_faturamento(db::Database& db, const QVariant& idconsig);
 void exclui(db::Database& db, const QVariant& idconsig);
 

@@ -2,6 +2,7 @@
 
 #include "core/documentos/linhas.h"
 #include "platform/db/Error.h"
+#include "sales/pedidos/faturamento.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
 #include "stock/movimentos/movimentos.h"
@@ -170,7 +171,11 @@ std::optional<QString> recusa_reabertura(db::Database& db, const QVariant& idven
         return SL("Não é possivel reabrir um pedido que ainda não foi faturado.");
     if (db::scalar(db, SL("select count(idcontarec) from contasrec where situacao = 'Recebida' and idvenda = :id"), {{SL("id"), idvenda}}).toInt() > 0)
         return SL("Existem lançamentos com status de recebido, para poder editar o pedido será preciso estornar as contas recebidas.");
-    return std::nullopt;
+    const auto v = db::le_linhas(db, SL("select nvenda, empresa from vendas where idvenda = :id"), {{SL("id"), idvenda}});
+    if (v.empty())
+        return std::nullopt;
+    const QString nvenda = v.front().value(SL("NVENDA")).toString();
+    return pedidos::recusa_desfazer(db, v.front().value(SL("EMPRESA")).toInt(), idvenda, nvenda, SL("reabrir o pedido ") + nvenda);
 }
 
 QString pergunta_reabertura(const QString& nvenda)
@@ -186,6 +191,8 @@ void reabre_pedido(db::Database& db, int empresa, const QVariant& idvenda)
         const Lido l = trava_pedido(db, idvenda, SL("reaberto"));
         if (l.status != faturado)
             mudou(l, SL("reaberto"));
+        if (const auto r = pedidos::recusa_desfazer(db, l.empresa, idvenda, l.nvenda, SL("reabrir o pedido ") + l.nvenda))
+            throw db::Error(*r);
         // its receivables held for this unit: a settlement on another terminal waits for it or is refused
         db::Query q(db, SL("select situacao from contasrec where idvenda = :id with lock"));
         q.bind(SL("id"), idvenda);

@@ -62,6 +62,8 @@ QString pergunta_exclusao(const QString& nvenda);
 // when it was "a Faturar", then the order. `status` is what the list showed.
 void exclui_pedido(db::Database& db, int empresa, const QVariant& idvenda, const QString& status);
 
+// Also refused while an exchange of the order stands or a renegotiation replaced its receivables
+// (pedidos::recusa_desfazer); the reopening checks that again under its lock.
 std::optional<QString> recusa_reabertura(db::Database& db, const QVariant& idvenda, const QString& status);
 QString pergunta_reabertura(const QString& nvenda);
 // Its stock movements (serials freed, batch exits gone), receivables and store credit deleted;

@@ -404,6 +404,17 @@ void TVendasForm::estornar()
     // the right is checked here too, not only by hiding the button
     if (emEdicao() || p_.novo() || negado(direitos::COM_VENDAS_DEL))
         return;
+    try {
+        // an exchange or a renegotiation standing on the order refuses before the question
+        if (const auto r = pedidos::recusa_desfazer(DM->Database, p_.cab.value(S("EMPRESA")).toInt(), p_.idvenda, p_.nvenda(),
+                                                    S("estornar o pedido ") + p_.nvenda())) {
+            ui::mensagem(*r, S("ATENÇÃO"), ui::Icon::Error);
+            return;
+        }
+    } catch (const db::Error& e) {
+        ui::erro(e.message());
+        return;
+    }
     if (!sim(S("Confirma o estorno do pedido selecionado?\nPedido nº: ") + p_.nvenda()))
         return;
     try {

@@ -3,6 +3,7 @@
 #include "core/config.h"
 #include "core/sessao.h"
 #include "finance/contasrec/contasrec.h"
+#include "platform/db/Consulta.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
@@ -288,6 +289,27 @@ MovimentoGravado fatura_pedido(db::Database& db, int empresa, Pedido& original, 
     }
 }
 
+std::optional<QString> recusa_desfazer(db::Database& db, int empresa, const QVariant& idvenda, const QString& nvenda, const QString& acao)
+{
+    // the exchanges standing and the movements of deleted ones, by the order's number
+    const auto trocas = db::le_linhas(db, utf8("select ntroca, 0 as excluida from troca where nvenda = :n and empresa = :e"
+                                               " union select m.numeropedido, 1 from prodmov m where m.nvenda = :n and m.empresa = :e"
+                                               " and m.idtroca > 0 and not exists (select 1 from troca t where t.idtroca = m.idtroca)"
+                                               " order by 1"),
+                                      {{utf8("n"), nvenda}, {utf8("e"), empresa}});
+    if (!trocas.empty()) {
+        QStringList nomes;
+        for (const QVariantMap& t : trocas)
+            nomes << (t.value(utf8("EXCLUIDA")).toInt() ? utf8("%1 (excluída; seu movimento de estoque e seus valores continuam lançados)")
+                                                        : utf8("%1"))
+                         .arg(t.value(utf8("NTROCA")).toString());
+        return utf8("Não é possível %1: há troca lançada sobre ele (troca nº %2).\nO estorno não desfaz a troca; para devolver o "
+                    "restante das mercadorias, use \"Troca / Devolução\".")
+            .arg(acao, nomes.join(utf8(", ")));
+    }
+    return recusa_reparcelada(db, OrigemFaturamento::Venda, idvenda, acao);
+}
+
 void estorna_pedido(db::Database& db, Pedido& p)
 {
     if (p.novo())
@@ -297,6 +319,17 @@ void estorna_pedido(db::Database& db, Pedido& p)
         const QVariantHash pid{{utf8("id"), id}};
         const int empresa = p.cab.value(utf8("EMPRESA")).toInt();
         const QString nvenda = p.nvenda();
+        // held, so that no exchange or renegotiation of it lands between the check and the reversal
+        try {
+            db::le_linhas(db, utf8("select status from vendas where idvenda = :id with lock"), pid);
+        } catch (const db::Error& e) {
+            if (!e.isLockConflict())
+                throw;
+            throw db::Error(utf8("O pedido %1 está sendo alterado em outro terminal.\nNada foi estornado; tente novamente em instantes.")
+                                .arg(nvenda));
+        }
+        if (const auto r = recusa_desfazer(db, empresa, id, nvenda, utf8("estornar o pedido ") + nvenda))
+            throw db::Error(*r);
         // every receivable, whatever its state; the boleto rows stay
         db::execute(db, utf8("delete from contasrec where idvenda = :id"), pid);
         db::execute(db, utf8("delete from crediario where idvenda = :id"), pid);

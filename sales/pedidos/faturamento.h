@@ -66,11 +66,17 @@ QString pergunta_faturamento();
 // number and the movement is returned for the serial picker; on failure `p` is as it was.
 MovimentoGravado fatura_pedido(db::Database& db, int empresa, Pedido& p, const SessaoVenda& s);
 
+// Why the reversal or reopening of the order must wait, or nothing, checked before anything is
+// written: an exchange of it (a deleted one whose stock movement stands too: its goods and money
+// stay), or receivables of it replaced by a renegotiation. `acao` says what was asked
+// ("estornar o pedido 000012").
+std::optional<QString> recusa_desfazer(db::Database& db, int empresa, const QVariant& idvenda, const QString& nvenda, const QString& acao);
+
 // "Estornar": every receivable and store-credit contract of the order, its stock movements with
 // their lot lines (its serial numbers available again), its cash movements, the quote's link;
 // its flex rows marked and its number queued for the mobile service; the order "Estornado".
 // Boleto rows, the plan and the order's lots stay. One unit of work. Nothing for an order never
-// saved.
+// saved. Refused (a db::Error with recusa_desfazer's text) with nothing written.
 void estorna_pedido(db::Database& db, Pedido& p);
 
 } // namespace pedidos

@@ -1,5 +1,6 @@
 #include "service_orders/os/estorno.h"
 
+#include "finance/contasrec/contasrec.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
@@ -26,6 +27,13 @@ OrdemLida trava_ordem(db::Database& db, const QVariant& idordem)
     return {q.value(0).toInt(), q.value(1).toString()};
 }
 
+// Refused before anything is written while a renegotiation holds the order's debt.
+void confere_reparcelamento(db::Database& db, const QVariant& idordem, const QString& acao)
+{
+    if (const auto r = recusa_reparcelada(db, OrigemFaturamento::OrdemServico, idordem, acao))
+        throw db::Error(*r);
+}
+
 void desfaz_faturamento(db::Database& db, const QVariant& idordem, int empresa)
 {
     ExclusaoMovimentos x;
@@ -33,7 +41,8 @@ void desfaz_faturamento(db::Database& db, const QVariant& idordem, int empresa)
     x.origem = OrigemMovimento::OrdemServico;
     x.idorigem = idordem;
     exclui_movimento_estoque(db, x);
-    for (const char* tabela : {"icontas", "contasrec", "contaspag", "fatos", "fatosterc"})
+    // the store-credit contract its invoicing opened goes with its instalments
+    for (const char* tabela : {"icontas", "contasrec", "crediario", "contaspag", "fatos", "fatosterc"})
         db::execute(db, QStringLiteral("delete from %1 where idos = :id").arg(QLatin1String(tabela)), {{QStringLiteral("id"), idordem}});
 }
 
@@ -43,6 +52,7 @@ void exclui_os(db::Database& db, const QVariant& idordem, int empresa)
 {
     db::emUnidade(db, [&] {
         const OrdemLida o = trava_ordem(db, idordem);
+        confere_reparcelamento(db, idordem, QStringLiteral("excluir a OS ") + o.nordem);
         for (const char* tabela : {"osprod", "osserv", "osservterc", "oshoras", "osimagens", "oshist"})
             db::execute(db, QStringLiteral("delete from %1 where idordem = :id").arg(QLatin1String(tabela)), {{QStringLiteral("id"), idordem}});
         desfaz_faturamento(db, idordem, o.empresa);
@@ -56,6 +66,7 @@ void estorna_os(db::Database& db, const QVariant& idordem, const QString& situac
 {
     db::emUnidade(db, [&] {
         const OrdemLida o = trava_ordem(db, idordem);
+        confere_reparcelamento(db, idordem, QStringLiteral("estornar a OS ") + o.nordem);
         desfaz_faturamento(db, idordem, o.empresa);
         db::execute(db, QStringLiteral("update osprod set baixa = null, databaixa = null where idordem = :id"), {{QStringLiteral("id"), idordem}});
         db::execute(db, QStringLiteral("update ordemservico set situacao = :s, vlsaldo = 0 where idordem = :id"),

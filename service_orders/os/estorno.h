@@ -8,13 +8,15 @@
 namespace os {
 
 // Removes the order with its lines, hours, pictures, history, stock movements (every movement's
-// serials freed), cash movements, receivables, payables and instalments, and clears the link of
-// the company's quotes to its number.
+// serials freed), cash movements, receivables, store-credit contract, payables and instalments,
+// and clears the link of the company's quotes to its number.
 void exclui_os(db::Database& db, const QVariant& idordem, int empresa);
 
 // Gives the order's goods and billing back: stock movements (serials freed), cash movements,
-// receivables, payables and instalments go, the parts count as not written off, the status
+// receivables, the store-credit contract, payables and instalments go, the parts count as not written off, the status
 // becomes `situacao` (OS_SITUACAO_CAD) with VLSALDO 0, and a status-history row is appended.
+// Both are refused (a db::Error naming the new rows) before anything is written while receivables
+// of the order were replaced by a renegotiation.
 void estorna_os(db::Database& db, const QVariant& idordem, const QString& situacao, const Sessao& s);
 
 } // namespace os

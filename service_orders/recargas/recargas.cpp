@@ -134,6 +134,10 @@ void exclui(db::Database& db, int idrecarga)
 {
     db::emUnidade(db, [&] {
         const QVariantHash p{{u"id"_s, idrecarga}};
+        // a renegotiation holding the refill's debt refuses before anything is written
+        if (const auto r = recusa_reparcelada(db, OrigemFaturamento::Recarga, idrecarga,
+                                              u"excluir a recarga "_s + db::scalar(db, u"select nrecarga from recargas where idrecarga = :id"_s, p).toString()))
+            throw db::Error(*r);
         db::execute(db, u"delete from icontas where idrecarga = :id"_s, p);
         db::execute(db, u"delete from contasrec where idrecarga = :id"_s, p);
         db::execute(db, u"delete from recargas where idrecarga = :id"_s, p);

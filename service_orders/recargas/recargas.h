@@ -77,7 +77,7 @@ QString valida(db::Database& db, const db::Record& r);
 // of work.
 void grava(db::Database& db, db::Record& r, int empresa, const ConfigRecarga& cfg);
 // "Excluir": the refill with its cash movements and receivables, settled ones included; one unit
-// of work.
+// of work. Refused (a db::Error naming the new rows) while a renegotiation replaced its receivables.
 void exclui(db::Database& db, int idrecarga);
 // The row as stored (every column), empty when gone.
 QVariantMap le(db::Database& db, const QVariant& idrecarga);
