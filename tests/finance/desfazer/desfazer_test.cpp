@@ -8,7 +8,9 @@
 // order and a consignment, renegotiate receivables and make an exchange.
 
 #include "core/DM.h"
+#include "finance/caixa/caixa.h"
 #include "finance/contasrec/contasrec.h"
+#include "finance/crediario/crediario.h"
 #include "finance/reparcela/reparcela.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Error.h"
@@ -21,6 +23,7 @@
 #include "service_orders/faturamento/faturamento_os.h"
 #include "service_orders/os/estorno.h"
 #include "service_orders/recargas/recargas.h"
+#include "stock/compras/compras.h"
 #include "tests/support/Conteudo.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/QtText.h"
@@ -45,6 +48,8 @@ struct Feito
     QVariant idordem;
     consignacao::Consignacao consig;
     QVariant idtroca;
+    QVariant idiconta;
+    QVariant idcompra;
 };
 
 class DesfazTest;
@@ -60,6 +65,8 @@ struct Caso
     // tables ("TABELA") and columns ("TABELA.COLUNA") the undo changes by design, each named with
     // its reason in the case
     QStringList ignorar;
+    // a row the undo leaves by design ("TABELA + linha"), when the case names one
+    std::function<bool(const QString& diferenca)> por_desenho;
 };
 void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
 
@@ -85,9 +92,11 @@ public:
                  "insert into planodeconta (idplanoconta, descricao, tipo) values (12, '1.01 - Vendas', 'Receitas')",
                  "insert into clientes (idcliente, empresa, cod, razao, bloqueado, limitecred) values (1001, 1, '000010', 'MARIA', 'Ativo', 0)",
                  "insert into produtos (idproduto, empresa, nprod, descricao, precovenda, precovenda2, precovenda3, qtdedisp, situacao,"
-                 " controlaestoque, controlalote) values (1001, 1, 'P1', 'CABO USB', 50, 50, 50, 10, 'Ativo', 'Sim', 'Não')",
+                 " controlaestoque, controlalote, precocompra, precocusto, plucro, plucro2, plucro3, uncompra, unvenda)"
+                 " values (1001, 1, 'P1', 'CABO USB', 50, 50, 50, 10, 'Ativo', 'Sim', 'Não', 10, 10, 400, 400, 400, 'UN', 'UN')",
                  "insert into produtos (idproduto, empresa, nprod, descricao, precovenda, precovenda2, precovenda3, qtdedisp, situacao,"
-                 " controlaestoque, controlalote) values (1002, 1, 'P2', 'MOUSE', 60, 60, 60, 10, 'Ativo', 'Sim', 'Não')",
+                 " controlaestoque, controlalote, precocompra, precocusto, plucro, plucro2, plucro3, uncompra, unvenda)"
+                 " values (1002, 1, 'P2', 'MOUSE', 60, 60, 60, 10, 'Ativo', 'Sim', 'Não', 12, 12, 400, 400, 400, 'UN', 'UN')",
              })
             sql(s);
         DM->Transaction().commitRetaining();
@@ -95,10 +104,13 @@ public:
     }
 
     void sql(const char* s, const QVariantHash& p = {}) { db::execute(DM->Database, u(s), p); }
-    QStringList textos(const char* s, const QVariantHash& p = {})
+    // Each row of a statement, its values in the statement's order joined by "|".
+    QStringList textos(const char* s)
     {
         QStringList r;
-        for (const QVariantMap& l : db::le_linhas(DM->Database, u(s), p)) {
+        db::Query q(DM->Database, u(s));
+        q.open();
+        for (const db::Row& l : q.fetchAll()) {
             QStringList c;
             for (const QVariant& v : l)
                 c << v.toString();
@@ -222,6 +234,7 @@ public:
         c.linhas = {l};
         somatotal(c);
         remete(DM->Database, c, sessao_consig());
+        ASSERT_FALSE(todos_vendidos(c));
         retorna(DM->Database, c, sessao_consig());
         c.cab[u("IDPLANOCONTA")] = 12;
         f.consig = c;
@@ -238,6 +251,53 @@ public:
         consignacao::grava(DM->Database, f.consig, sessao_consig());
     }
     static consignacao::Sessao sessao_consig() { return {1, u("ANA"), QVariant(), kAgora}; }
+
+    // ---- store credit
+
+    // The first open instalment of the store-credit contract paid whole in cash (account 2); the
+    // payment's cash movement.
+    void paga_crediario(Feito& f)
+    {
+        const auto l = db::le_linhas(DM->Database, u("select first 1 idcontarec, valor from contasrec where idcrediario > 0"
+                                                     " and situacao = 'a Receber' order by idcontarec"), {});
+        ASSERT_EQ(l.size(), 1u);
+        crediario::Pagamento p;
+        p.empresa = 1;
+        p.idcontarec = l.front().value(u("IDCONTAREC")).toInt();
+        p.valor = p.aPagar = Decimal::de_double(l.front().value(u("VALOR")).toDouble()).centavos();
+        p.data = kHoje;
+        p.idconta = 2;
+        p.nomeConta = u("CAIXA");
+        p.login = u("ANA");
+        crediario::paga_parcela(DM->Database, p, kHoje);
+        f.idiconta = db::scalar(DM->Database, u("select max(idiconta) from icontas"));
+    }
+
+    // ---- purchases
+
+    // Purchase of ten P1 at 12,00 from supplier F1, saved and not delivered.
+    void salva_compra(Feito& f)
+    {
+        compras::Compra c = compras::nova_compra(kHoje);
+        c.cab[u("CODFORNECEDOR")] = u("F1");
+        c.cab[u("FORNECEDOR")] = u("FORNECEDOR UM");
+        c.cab[u("COMPRADOR")] = u("ANA");
+        c.cab[u("PLANODECONTA")] = u("COMPRAS");
+        c.cab[u("IDPLANODECONTA")] = 7;
+        documentos::Linha l;
+        l.codigo = u("P1");
+        l.descricao = u("CABO USB");
+        l.qtde = dec("10");
+        l.valor = dec("12");
+        l.total = l.qtde * l.valor;
+        documentos::conversao(l);
+        documentos::custo(l);
+        c.itens = {l};
+        compras::recalcula(c);
+        compras::grava_compra(DM->Database, 1, c);
+        f.idcompra = c.idcompra;
+    }
+    static compras::Sessao sessao_compra() { return {1, kHoje, compras::metodo::todos, false}; }
 
     // ---- refills
 
@@ -283,45 +343,105 @@ QString tres_novas(int primeira)
     return r.join(u(", "));
 }
 
+// Kept totals: each write adds a row of its difference, folded together later, so what they hold
+// is the sum per key. They are compared by those sums (a key whose sums are all zero holds nothing).
+struct Mantido
+{
+    const char *tabela, *chaves, *somas;
+};
+const Mantido kMantidos[] = {
+    {"CONTASABERTASMES", "empresa, idplanoconta, lado, mes", "sum(valor)"},
+    {"PAGOSMES", "empresa, idplanoconta, lado, mes", "sum(cast(valor * 100 as bigint))"},
+    // its count of movements counts a reversed movement the book keeps without value: the money only
+    {"SALDOSCONTAS", "idconta, mes", "sum(centavos)"},
+    {"MOVPRODDIA", "empresa, nprod, data", "sum(cast(qtde * 1000 as bigint))"},
+    {"SALDOSFLEX", "empresa, idvendedor", "sum(cast(valor * 100 as bigint))"},
+    {"VENDASDIA", "empresa, datavenda, status", "sum(pedidos), sum(totais), sum(cast(total * 100 as bigint))"},
+};
+
+// Every table's rows as conteudo_tabelas reads them, the kept totals by their sums.
+QMap<QString, QStringList> retrato(const QStringList& ignorar)
+{
+    QStringList fora = ignorar;
+    for (const Mantido& m : kMantidos)
+        fora << u(m.tabela);
+    QMap<QString, QStringList> r = conteudo_tabelas(DM->Database, fora);
+    for (const Mantido& m : kMantidos) {
+        if (ignorar.contains(u(m.tabela)))
+            continue;
+        db::Query q(DM->Database, u("select %1, %2 from %3 group by %1").arg(u(m.chaves), u(m.somas), u(m.tabela)));
+        q.open();
+        const int chaves = u(m.chaves).count(u',') + 1;
+        QStringList linhas;
+        for (const db::Row& l : q.fetchAll()) {
+            QStringList c;
+            bool zero = true;
+            for (int i = 0; i < l.size(); ++i) {
+                c << l[i].toString();
+                zero = zero && (i < chaves || l[i].toLongLong() == 0);
+            }
+            if (!zero)
+                linhas << c.join(u'|');
+        }
+        r[u(m.tabela) + u(" (somas)")] = linhas;
+    }
+    return r;
+}
+
+// The cash book's reversal keeps the reversed movement in its place, marked and without value.
+bool movimento_estornado(const QString& d)
+{
+    return d.startsWith(u("ICONTAS + ")) && d.contains(u("|DESCRICAO=[ESTORNO] ")) && d.contains(u("|VALOR=<null>"));
+}
+
 void estorna(DesfazTest&, Feito& f) { pedidos::estorna_pedido(DM->Database, f.pedido); }
 void reabre(DesfazTest&, Feito& f) { vendaslista::reabre_pedido(DM->Database, 1, f.pedido.idvenda); }
 
 std::vector<Caso> casos()
 {
-    // the order's reversal sets "Estornado" and queues its number for the mobile service's removal
-    const QStringList estornado{u("VENDAS.STATUS"), u("VENDASFLEXDEL")};
+    // the billing's save writes the order's plan again, the same rows under new keys
+    const QStringList plano_regravado{u("FATVENDAS.IDFATVENDAS")};
+    // the order's reversal sets "Estornado" (the day's sums by status with it) and queues its number
+    // for the mobile service's removal
+    const QStringList estornado = plano_regravado + QStringList{u("VENDAS.STATUS"), u("VENDASDIA"), u("VENDASFLEXDEL")};
+    // the billing's save keeps the plan account chosen for the consignment in its header
+    const QStringList plano_consig{u("VENDAS_CONSIG.IDPLANOCONTA"), u("VENDAS_CONSIG.PLANOCONTA")};
+    // the delivery's reversal clears the record of the prices before it (one delivery deep) rather
+    // than putting back the record of an earlier one
+    const QStringList precos_anteriores{u("PRODUTOS.PRECOCOMPRA_OLD"), u("PRODUTOS.PRECOCOMPRA2_OLD"), u("PRODUTOS.PRECOCUSTO_OLD"),
+                                        u("PRODUTOS.PRECOCOMPRA_IDCOMPRA")};
     // a service order's reversal appends the status it goes back to to its history
     const QStringList historico_os{u("OSHIST")};
     auto pedido_3x50 = [](DesfazTest& t, Feito& f) { t.salva_pedido(f, {{"P1", "3", "50"}}, {{"Prazo", "50"}, {"Prazo", "50"}, {"Prazo", "50"}}); };
     auto pedido_dinheiro = [](DesfazTest& t, Feito& f) { t.salva_pedido(f, {{"P1", "3", "50"}}, {{"Dinheiro", "150"}}); };
     return {
         // ---- sales orders
-        {"OrderReversalAfterBilling", pedido_3x50, [](DesfazTest& t, Feito& f) { t.fatura_pedido(f); }, estorna, {}, estornado},
-        {"OrderReopeningAfterBilling", pedido_3x50, [](DesfazTest& t, Feito& f) { t.fatura_pedido(f); }, reabre, {}, {}},
+        {"OrderReversalAfterBilling", pedido_3x50, [](DesfazTest& t, Feito& f) { t.fatura_pedido(f); }, estorna, {}, estornado, {}},
+        {"OrderReopeningAfterBilling", pedido_3x50, [](DesfazTest& t, Feito& f) { t.fatura_pedido(f); }, reabre, {}, plano_regravado, {}},
         {"OrderReversalAfterARenegotiation", pedido_3x50,
          [](DesfazTest& t, Feito& f) {
              t.fatura_pedido(f);
              t.renegocia("idvenda", f.pedido.idvenda);
          },
-         estorna, texto_reparcelada(u("estornar o pedido 000001"), tres_novas(4)), {}},
+         estorna, texto_reparcelada(u("estornar o pedido 000001"), tres_novas(4)), {}, {}},
         {"OrderReopeningAfterARenegotiation", pedido_3x50,
          [](DesfazTest& t, Feito& f) {
              t.fatura_pedido(f);
              t.renegocia("idvenda", f.pedido.idvenda);
          },
-         reabre, texto_reparcelada(u("reabrir o pedido 000001"), tres_novas(4)), {}},
+         reabre, texto_reparcelada(u("reabrir o pedido 000001"), tres_novas(4)), {}, {}},
         {"OrderReversalAfterAnExchange", pedido_dinheiro,
          [](DesfazTest& t, Feito& f) {
              t.fatura_pedido(f);
              t.troca(f);
          },
-         estorna, texto_troca(u("estornar o pedido 000001"), u("000001")), {}},
+         estorna, texto_troca(u("estornar o pedido 000001"), u("000001")), {}, {}},
         {"OrderReopeningAfterAnExchange", pedido_dinheiro,
          [](DesfazTest& t, Feito& f) {
              t.fatura_pedido(f);
              t.troca(f);
          },
-         reabre, texto_troca(u("reabrir o pedido 000001"), u("000001")), {}},
+         reabre, texto_troca(u("reabrir o pedido 000001"), u("000001")), {}, {}},
         // the exchange's "Excluir" keeps its stock movement and its money: the order still stands under them
         {"OrderReversalAfterAnExchangeWasDeleted", pedido_dinheiro,
          [](DesfazTest& t, Feito& f) {
@@ -331,40 +451,60 @@ std::vector<Caso> casos()
          },
          estorna,
          texto_troca(u("estornar o pedido 000001"), u("000001 (excluída; seu movimento de estoque e seus valores continuam lançados)")),
-         {}},
+         {}, {}},
         // ---- service orders
         {"ServiceOrderReversalAfterInvoicingOnStoreCredit", [](DesfazTest& t, Feito& f) { t.abre_ordem(f, 150); },
          [](DesfazTest& t, Feito& f) { t.fatura_ordem(f, {{"Dinheiro", 5000, 0}, {"Crediário", 5000, 30}, {"Crediário", 5000, 60}}); },
          [](DesfazTest&, Feito& f) { os::estorna_os(DM->Database, f.idordem, u("Aberta"), DesfazTest::sessao_os()); }, {},
-         historico_os},
+         historico_os, {}},
         {"ServiceOrderReversalAfterARenegotiation", [](DesfazTest& t, Feito& f) { t.abre_ordem(f, 100); },
          [](DesfazTest& t, Feito& f) {
              t.fatura_ordem(f, {{"Prazo", 5000, 30}, {"Prazo", 5000, 60}});
              t.renegocia("idos", f.idordem);
          },
          [](DesfazTest&, Feito& f) { os::estorna_os(DM->Database, f.idordem, u("Aberta"), DesfazTest::sessao_os()); },
-         texto_reparcelada(u("estornar a OS 000007"), tres_novas(3)), {}},
+         texto_reparcelada(u("estornar a OS 000007"), tres_novas(3)), {}, {}},
         // ---- consignments
         {"ConsignmentBillingReversal", [](DesfazTest& t, Feito& f) { t.consignacao_vendida(f, "80"); },
          [](DesfazTest& t, Feito& f) { t.fatura_consignacao(f, {{"Dinheiro", "30"}, {"Crediário", "50"}}); },
-         [](DesfazTest&, Feito& f) { consignacao::estorna_faturamento(DM->Database, f.consig.idconsig); }, {}, {}},
+         [](DesfazTest&, Feito& f) { consignacao::estorna_faturamento(DM->Database, f.consig.idconsig); }, {}, plano_consig, {}},
         {"ConsignmentBillingReversalAfterARenegotiation", [](DesfazTest& t, Feito& f) { t.consignacao_vendida(f, "80"); },
          [](DesfazTest& t, Feito& f) {
              t.fatura_consignacao(f, {{"Prazo", "40"}, {"Prazo", "40"}});
              t.renegocia("idconsig", f.consig.idconsig);
          },
          [](DesfazTest&, Feito& f) { consignacao::estorna_faturamento(DM->Database, f.consig.idconsig); },
-         texto_reparcelada(u("estornar o faturamento da consignação 000001"), tres_novas(3)), {}},
+         texto_reparcelada(u("estornar o faturamento da consignação 000001"), tres_novas(3)), {}, {}},
+        // ---- store credit
+        {"StoreCreditPaymentReversalInTheCashBook",
+         [](DesfazTest& t, Feito& f) {
+             t.salva_pedido(f, {{"P1", "2", "50"}}, {{"Crediário", "50"}, {"Crediário", "50"}});
+             t.fatura_pedido(f);
+         },
+         [](DesfazTest& t, Feito& f) { t.paga_crediario(f); },
+         [](DesfazTest&, Feito& f) { caixa::estorna(DM->Database, f.idiconta.toInt()); }, {}, {}, movimento_estornado},
+        // ---- purchases
+        {"PurchaseDeliveryReversal", [](DesfazTest& t, Feito& f) { t.salva_compra(f); },
+         [](DesfazTest&, Feito& f) {
+             const compras::Resultado r = compras::entrega(DM->Database, DesfazTest::sessao_compra(), f.idcompra, [](const QString&) { return true; });
+             ASSERT_TRUE(r.ok()) << r.recusa.texto.toStdString();
+         },
+         [](DesfazTest&, Feito& f) {
+             const compras::Resultado r = compras::estorna(DM->Database, DesfazTest::sessao_compra(), f.idcompra, [](const QString&) { return true; });
+             if (!r.ok())
+                 throw db::Error(r.recusa.texto);
+         },
+         {}, precos_anteriores, {}},
         // ---- refills: the delete takes the refill with what its billing wrote
         {"RefillDeleteAfterTermBilling", [](DesfazTest&, Feito&) {}, [](DesfazTest& t, Feito&) { t.recarga_faturada(); },
-         [](DesfazTest&, Feito&) { recargas::exclui(DM->Database, 9); }, {}, {}},
+         [](DesfazTest&, Feito&) { recargas::exclui(DM->Database, 9); }, {}, {}, {}},
         {"RefillDeleteAfterARenegotiation", [](DesfazTest&, Feito&) {},
          [](DesfazTest& t, Feito&) {
              t.recarga_faturada();
              t.renegocia("idrecarga", 9);
          },
          [](DesfazTest&, Feito&) { recargas::exclui(DM->Database, 9); },
-         texto_reparcelada(u("excluir a recarga 000009"), tres_novas(2)), {}},
+         texto_reparcelada(u("excluir a recarga 000009"), tres_novas(2)), {}, {}},
     };
 }
 
@@ -374,10 +514,10 @@ TEST_P(DesfazTest, PutsBackWhatItsOperationMadeOrRefusesWritingNothing)
     Feito f;
     c.prepara(*this, f);
     DM->Transaction().commitRetaining();
-    const auto antes = conteudo_tabelas(DM->Database, c.ignorar);
+    const auto antes = retrato(c.ignorar);
     c.opera(*this, f);
     DM->Transaction().commitRetaining();
-    const auto feito = conteudo_tabelas(DM->Database, c.ignorar);
+    const auto feito = retrato(c.ignorar);
     ASSERT_FALSE(diferencas_conteudo(antes, feito).isEmpty()) << "the operation wrote nothing";
 
     QString recusa;
@@ -388,8 +528,11 @@ TEST_P(DesfazTest, PutsBackWhatItsOperationMadeOrRefusesWritingNothing)
     }
     DM->Transaction().commitRetaining();
     EXPECT_EQ(recusa, c.recusa);
-    const auto depois = conteudo_tabelas(DM->Database, c.ignorar);
-    EXPECT_EQ(diferencas_conteudo(c.recusa.isEmpty() ? antes : feito, depois), QStringList())
+    const auto depois = retrato(c.ignorar);
+    QStringList diferencas = diferencas_conteudo(c.recusa.isEmpty() ? antes : feito, depois);
+    if (c.por_desenho)
+        diferencas.removeIf(c.por_desenho);
+    EXPECT_EQ(diferencas, QStringList())
         << (c.recusa.isEmpty() ? "the undo left these" : "the refusal wrote these");
 }
 
@@ -441,8 +584,9 @@ TEST_F(DesfazTest, ARenegotiationOfRenegotiatedRowsKeepsTheirDocuments)
                                .arg(kHoje.addDays(60).toString(u("dd/MM/yyyy")), kHoje.addDays(90).toString(u("dd/MM/yyyy")));
     EXPECT_EQ(pedidos::recusa_desfazer(DM->Database, 1, pedido.pedido.idvenda, pedido.pedido.nvenda(), u("estornar o pedido 000001")),
               texto_reparcelada(u("estornar o pedido 000001"), contas));
+    // one plan of both documents: each is named by every new row
     EXPECT_EQ(::recusa_reparcelada(DM->Database, OrigemFaturamento::OrdemServico, 7, u("estornar a OS 000007")),
-              texto_reparcelada(u("estornar a OS 000007"), u("nº 6 (parcela 01/01, vencimento %1)").arg(kHoje.addDays(90).toString(u("dd/MM/yyyy")))));
+              texto_reparcelada(u("estornar a OS 000007"), contas));
     // once the new rows are deleted in the list, the debt is gone with them and the order may go
     for (int id : {5, 6})
         ASSERT_EQ(exclui_contarec(DM->Database, id), QString());
