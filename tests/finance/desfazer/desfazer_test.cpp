@@ -464,6 +464,21 @@ std::vector<Caso> casos()
          },
          [](DesfazTest&, Feito& f) { os::estorna_os(DM->Database, f.idordem, u("Aberta"), DesfazTest::sessao_os()); },
          texto_reparcelada(u("estornar a OS 000007"), tres_novas(3)), {}, {}},
+        // the delete takes the order whole, as it stood before it was opened
+        {"ServiceOrderDeleteAfterInvoicing", [](DesfazTest&, Feito&) {},
+         [](DesfazTest& t, Feito& f) {
+             t.abre_ordem(f, 100);
+             t.fatura_ordem(f, {{"Dinheiro", 5000, 0}, {"Crediário", 5000, 30}});
+         },
+         [](DesfazTest&, Feito& f) { os::exclui_os(DM->Database, f.idordem, 1); }, {}, {}, {}},
+        {"ServiceOrderDeleteAfterARenegotiation", [](DesfazTest&, Feito&) {},
+         [](DesfazTest& t, Feito& f) {
+             t.abre_ordem(f, 100);
+             t.fatura_ordem(f, {{"Prazo", 5000, 30}, {"Prazo", 5000, 60}});
+             t.renegocia("idos", f.idordem);
+         },
+         [](DesfazTest&, Feito& f) { os::exclui_os(DM->Database, f.idordem, 1); },
+         texto_reparcelada(u("excluir a OS 000007"), tres_novas(3)), {}, {}},
         // ---- consignments
         {"ConsignmentBillingReversal", [](DesfazTest& t, Feito& f) { t.consignacao_vendida(f, "80"); },
          [](DesfazTest& t, Feito& f) { t.fatura_consignacao(f, {{"Dinheiro", "30"}, {"Crediário", "50"}}); },
@@ -587,6 +602,9 @@ TEST_F(DesfazTest, ARenegotiationOfRenegotiatedRowsKeepsTheirDocuments)
     // one plan of both documents: each is named by every new row
     EXPECT_EQ(::recusa_reparcelada(DM->Database, OrigemFaturamento::OrdemServico, 7, u("estornar a OS 000007")),
               texto_reparcelada(u("estornar a OS 000007"), contas));
+    // the order desk refuses the reopening before its question
+    EXPECT_EQ(vendaslista::recusa_reabertura(DM->Database, pedido.pedido.idvenda, u("Faturado")),
+              texto_reparcelada(u("reabrir o pedido 000001"), contas));
     // once the new rows are deleted in the list, the debt is gone with them and the order may go
     for (int id : {5, 6})
         ASSERT_EQ(exclui_contarec(DM->Database, id), QString());
