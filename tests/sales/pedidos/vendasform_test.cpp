@@ -674,3 +674,23 @@ TEST_F(VendasFormTest, LancarTellsWhyATotalTooSmallForItsTermGetsNoPlan)
     EXPECT_TRUE(f.pedido().plano.empty());
     EXPECT_TRUE(f.emEdicao());
 }
+
+// "Estornar" on a billed order an exchange stands on: the refusal shown before the question,
+// the order and its rows as they were.
+TEST_F(VendasFormTest, ReversalOfAnOrderAnExchangeStandsOnIsRefusedBeforeTheQuestion)
+{
+    exec("insert into vendas (idvenda, empresa, nvenda, status, nomecli) values (901, 1, '000901', 'Faturado', 'MARIA')");
+    exec("insert into contasrec (idcontarec, empresa, idvenda, valor, situacao, idcrediario) values (1, 1, 901, 30, 'a Receber', 0)");
+    exec("insert into troca (idtroca, empresa, ntroca, nvenda) values (1, 1, '000004', '000901')");
+    DM->Transaction().commitRetaining();
+    UiScript ui;
+    TVendasForm f;
+    f.show();
+    f.localizar(QStringLiteral("901"));
+    ui.clear();
+    achar<QPushButton>(f, "bt_estornar")->click();
+    EXPECT_EQ(ui.texts(), QStringList{"Não é possível estornar o pedido 000901: há troca lançada sobre ele (troca nº 000004).\n"
+                                      "O estorno não desfaz a troca; para devolver o restante das mercadorias, use \"Troca / Devolução\"."});
+    EXPECT_EQ(ui.messages().last().title, "ATENÇÃO");
+    EXPECT_EQ(conta(QStringLiteral("vendas where status = 'Faturado'")) + conta(QStringLiteral("contasrec")), 2);
+}
