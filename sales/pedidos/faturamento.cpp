@@ -303,7 +303,7 @@ std::optional<QString> recusa_desfazer(db::Database& db, int empresa, const QVar
             nomes << (t.value(utf8("EXCLUIDA")).toInt() ? utf8("%1 (excluída; seu movimento de estoque e seus valores continuam lançados)")
                                                         : utf8("%1"))
                          .arg(t.value(utf8("NTROCA")).toString());
-        return utf8("Não é possível %1: há troca lançada sobre ele (troca nº %2).\nO estorno não desfaz a troca; para devolver o "
+        return utf8("Não é possível %1: há troca lançada sobre ele (troca nº %2).\nA troca continua valendo; para devolver o "
                     "restante das mercadorias, use \"Troca / Devolução\".")
             .arg(acao, nomes.join(utf8(", ")));
     }

@@ -327,7 +327,7 @@ QString texto_reparcelada(const QString& acao, const QString& contas)
 }
 QString texto_troca(const QString& acao, const QString& trocas)
 {
-    return u("Não é possível %1: há troca lançada sobre ele (troca nº %2).\nO estorno não desfaz a troca; para devolver o restante "
+    return u("Não é possível %1: há troca lançada sobre ele (troca nº %2).\nA troca continua valendo; para devolver o restante "
              "das mercadorias, use \"Troca / Devolução\".")
         .arg(acao, trocas);
 }

@@ -690,7 +690,7 @@ TEST_F(VendasFormTest, ReversalOfAnOrderAnExchangeStandsOnIsRefusedBeforeTheQues
     ui.clear();
     achar<QPushButton>(f, "bt_estornar")->click();
     EXPECT_EQ(ui.texts(), QStringList{"Não é possível estornar o pedido 000901: há troca lançada sobre ele (troca nº 000004).\n"
-                                      "O estorno não desfaz a troca; para devolver o restante das mercadorias, use \"Troca / Devolução\"."});
+                                      "A troca continua valendo; para devolver o restante das mercadorias, use \"Troca / Devolução\"."});
     EXPECT_EQ(ui.messages().last().title, "ATENÇÃO");
     EXPECT_EQ(conta(QStringLiteral("vendas where status = 'Faturado'")) + conta(QStringLiteral("contasrec")), 2);
 }
