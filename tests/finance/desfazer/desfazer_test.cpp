@@ -613,3 +613,31 @@ TEST_F(DesfazTest, ARenegotiationOfRenegotiatedRowsKeepsTheirDocuments)
 }
 
 } // namespace desfazer_t
+
+namespace desfazer_t {
+
+// An exchange being saved on another terminal holds the order: the reversal says so and writes
+// nothing, and goes through once that terminal let it go.
+TEST_F(DesfazTest, AReversalWaitsForNoExchangeBeingSavedElsewhere)
+{
+    Feito f;
+    salva_pedido(f, {{"P1", "3", "50"}}, {{"Dinheiro", "150"}});
+    fatura_pedido(f);
+    DM->Transaction().commitRetaining();
+    const auto antes = retrato({});
+    auto outro = segundoTerminal();
+    db::le_linhas(*outro, u("select idvenda from vendas where idvenda = :id with lock"), {{u("id"), f.pedido.idvenda}});
+    try {
+        pedidos::estorna_pedido(DM->Database, f.pedido);
+        ADD_FAILURE() << "reversed under another terminal's lock";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), u("O pedido 000001 está sendo alterado em outro terminal.\nNada foi estornado; tente novamente em instantes."));
+    }
+    DM->Transaction().commitRetaining();
+    EXPECT_EQ(diferencas_conteudo(antes, retrato({})), QStringList());
+    outro->transaction().rollbackRetaining();
+    pedidos::estorna_pedido(DM->Database, f.pedido);
+    EXPECT_EQ(textos("select status from vendas"), QStringList{u("Estornado")});
+}
+
+} // namespace desfazer_t
