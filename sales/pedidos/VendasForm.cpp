@@ -405,26 +405,16 @@ void TVendasForm::estornar()
     if (emEdicao() || p_.novo() || negado(direitos::COM_VENDAS_DEL))
         return;
     try {
-        // an exchange or a renegotiation standing on the order refuses before the question
-        if (const auto r = pedidos::recusa_desfazer(DM->Database, p_.cab.value(S("EMPRESA")).toInt(), p_.idvenda, p_.nvenda(),
-                                                    S("estornar o pedido ") + p_.nvenda())) {
-            ui::mensagem(*r, S("ATENÇÃO"), ui::Icon::Error);
+        if (const auto r = pedidos::recusa_estorno(DM->Database, p_)) // an exchange, a renegotiation
+            return void(ui::mensagem(*r, S("ATENÇÃO"), ui::Icon::Error));
+        if (!sim(S("Confirma o estorno do pedido selecionado?\nPedido nº: ") + p_.nvenda()))
             return;
-        }
-    } catch (const db::Error& e) {
-        ui::erro(e.message());
-        return;
-    }
-    if (!sim(S("Confirma o estorno do pedido selecionado?\nPedido nº: ") + p_.nvenda()))
-        return;
-    try {
         pedidos::estorna_pedido(DM->Database, p_);
+        mostra();
+        ui::mensagem(S("Pedido estornado com sucesso!"), S("Sucesso"));
     } catch (const db::Error& e) {
         ui::erro(e.message());
-        return;
     }
-    mostra();
-    ui::mensagem(S("Pedido estornado com sucesso!"), S("Sucesso"));
 }
 
 void TVendasForm::localizar(const QString& numero)

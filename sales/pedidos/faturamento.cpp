@@ -310,6 +310,11 @@ std::optional<QString> recusa_desfazer(db::Database& db, int empresa, const QVar
     return recusa_reparcelada(db, OrigemFaturamento::Venda, idvenda, acao);
 }
 
+std::optional<QString> recusa_estorno(db::Database& db, const Pedido& p)
+{
+    return recusa_desfazer(db, p.cab.value(utf8("EMPRESA")).toInt(), p.idvenda, p.nvenda(), utf8("estornar o pedido ") + p.nvenda());
+}
+
 void estorna_pedido(db::Database& db, Pedido& p)
 {
     if (p.novo())
@@ -328,7 +333,7 @@ void estorna_pedido(db::Database& db, Pedido& p)
             throw db::Error(utf8("O pedido %1 está sendo alterado em outro terminal.\nNada foi estornado; tente novamente em instantes.")
                                 .arg(nvenda));
         }
-        if (const auto r = recusa_desfazer(db, empresa, id, nvenda, utf8("estornar o pedido ") + nvenda))
+        if (const auto r = recusa_estorno(db, p))
             throw db::Error(*r);
         // every receivable, whatever its state; the boleto rows stay
         db::execute(db, utf8("delete from contasrec where idvenda = :id"), pid);

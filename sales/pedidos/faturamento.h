@@ -72,6 +72,9 @@ MovimentoGravado fatura_pedido(db::Database& db, int empresa, Pedido& p, const S
 // ("estornar o pedido 000012").
 std::optional<QString> recusa_desfazer(db::Database& db, int empresa, const QVariant& idvenda, const QString& nvenda, const QString& acao);
 
+// recusa_desfazer for the editor's "Estornar" of the order, asked before its question.
+std::optional<QString> recusa_estorno(db::Database& db, const Pedido& p);
+
 // "Estornar": every receivable and store-credit contract of the order, its stock movements with
 // their lot lines (its serial numbers available again), its cash movements, the quote's link;
 // its flex rows marked and its number queued for the mobile service; the order "Estornado".
