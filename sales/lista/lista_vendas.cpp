@@ -2,9 +2,9 @@
 
 #include "core/documentos/linhas.h"
 #include "platform/db/Error.h"
-#include "sales/pedidos/faturamento.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
+#include "sales/pedidos/faturamento.h"
 #include "stock/movimentos/movimentos.h"
 
 #include <algorithm>
