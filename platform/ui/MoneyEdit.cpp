@@ -1,6 +1,6 @@
 #include "platform/ui/MoneyEdit.h"
 
-#include "platform/ui/Messages.h"
+#include "platform/ui/Figura.h"
 
 #include <QLocale>
 #include <QRegularExpressionValidator>
@@ -224,15 +224,7 @@ std::optional<money::Decimal> MoneyEdit::exato() const
     return decimal();
 }
 
-bool MoneyEdit::confere()
-{
-    if (valida())
-        return true;
-    aviso(QStringLiteral("Valor inválido, proceda a correção."));
-    setFocus(Qt::OtherFocusReason);
-    selectAll();
-    return false;
-}
+bool MoneyEdit::confere() { return figura(this, Vazio::Zero).has_value(); }
 
 void MoneyEdit::focusOutEvent(QFocusEvent* e)
 {

@@ -6,6 +6,7 @@
 #include "platform/ui/DecimalSpinBox.h"
 #include "platform/ui/EditorDocumento.h"
 #include "platform/ui/EditorLinhas.h"
+#include "platform/ui/Figura.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Grade.h"
 #include "platform/ui/GradeEditavel.h"
@@ -417,6 +418,48 @@ TEST(DecimalSpinBox, ReadsATypedTextAsTheRuleDoesWithinItsRange)
         sai_da_caixa(s);
         EXPECT_EQ(s.value(), fica);
     }
+}
+
+// An action reads each typed text as the rule does: the figure, or the box's refusal with the
+// focus on it; an empty box is refused unless the screen takes it as 0. Several boxes are refused
+// at the first, in the order given, and none after it is said.
+TEST(MoneyEdit, AnActionTakesTheFigureOrRefusesTheBoxWithTheFocusOnIt)
+{
+    QDialog janela;
+    auto* l = new QVBoxLayout(&janela);
+    auto* antes = new ui::MoneyEdit(&janela);
+    auto* caixa = new ui::MoneyEdit(&janela);
+    auto* depois = new ui::MoneyEdit(&janela);
+    for (QWidget* w : {antes, caixa, depois})
+        l->addWidget(w);
+    ASSERT_TRUE(abre(janela));
+    for (const auto& d : kDigitados)
+        for (const ui::Vazio vazio : {ui::Vazio::Recusado, ui::Vazio::Zero}) {
+            const bool zero = vazio == ui::Vazio::Zero;
+            SCOPED_TRACE(std::string("\"") + d.digitado + (zero ? "\", empty is 0" : "\""));
+            antes->setValue(1.0);
+            antes->setFocus();
+            depois->setText(QStringLiteral("2..0"));
+            caixa->setValue(7.0);
+            caixa->selectAll();
+            QTest::keyClick(caixa, Qt::Key_Backspace);
+            QTest::keyClicks(caixa, QString::fromLatin1(d.digitado));
+            const bool vazia = !*d.digitado;
+            const QString esperado = d.lido ? QString::fromLatin1(d.lido) : vazia && zero ? QStringLiteral("0") : QStringLiteral("nada");
+            UiScript ui;
+            EXPECT_EQ(figura(ui::figura(caixa, vazio)), esperado);
+            const QStringList recusa = esperado == QStringLiteral("nada") ? QStringList{"Valor inválido, proceda a correção."} : QStringList{};
+            EXPECT_EQ(ui.texts(), recusa);
+            EXPECT_EQ(caixa->hasFocus(), !recusa.isEmpty());
+            EXPECT_EQ(caixa->text(), QString::fromLatin1(d.digitado)) << "the text stays for the typist to mend";
+            if (!recusa.isEmpty())
+                EXPECT_EQ(caixa->selectedText(), caixa->text());
+            // the boxes in order: the first without a figure is the one said
+            ui.clear();
+            EXPECT_EQ(ui::figuras({antes, nullptr, caixa, depois}, vazio), false);
+            EXPECT_EQ(ui.texts(), QStringList{"Valor inválido, proceda a correção."});
+            EXPECT_TRUE((recusa.isEmpty() ? static_cast<QWidget*>(depois) : caixa)->hasFocus());
+        }
 }
 
 TEST_F(KitTest, LineGridsShowEachNumberColumnWithItsDecimals)
