@@ -14,6 +14,7 @@
 #include "platform/db/Error.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/Figura.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
@@ -33,7 +34,6 @@
 #include <memory>
 
 using baixas::Lado;
-using money::Centavos;
 
 ui::Seam<void(QWidget*, const baixas::Recibo&)>& recibo_baixa()
 {
@@ -63,8 +63,6 @@ ui::MoneyEdit* dinheiro(QWidget* pai, const QString& nome, bool somenteLeitura)
     e->setReadOnly(somenteLeitura);
     return e;
 }
-
-Centavos lido(const ui::MoneyEdit* e) { return e->exato().value_or(money::Decimal()).centavos(); }
 
 } // namespace
 
@@ -177,8 +175,11 @@ BaixaForm::BaixaForm(Lado lado, QWidget* parent) : QDialog(parent), lado_(lado)
         mostra();
     });
     connect(recebido_, &QLineEdit::textEdited, this, [this] {
-        b_.recebido = lido(recebido_);
-        mostraSaldo();
+        // a text that is no figure leaves the balance at the last one; "Confirmar" refuses it
+        if (const std::optional<money::Decimal> v = recebido_->exato()) {
+            b_.recebido = v->centavos();
+            mostraSaldo();
+        }
     });
     for (QRadioButton* r : {lancaSaldo_, lancaDesconto_})
         connect(r, &QRadioButton::clicked, this, [this] { mostraSaldo(); });
@@ -237,6 +238,15 @@ bool BaixaForm::confirmar()
 {
     if (!data_->confere())
         return false;
+    const std::optional<money::Decimal> recebido = ui::figura(recebido_);
+    if (!recebido)
+        return false;
+    // what the box shows; the balance follows it only when it was not yet read (a new date alone
+    // leaves the balance as it was)
+    if (recebido->centavos() != b_.recebido) {
+        b_.recebido = recebido->centavos();
+        mostraSaldo();
+    }
     b_.idconta = conta_->currentIndex() >= 0 ? conta_->currentData().toInt() : 0;
     b_.nomeConta = conta_->currentText();
     b_.obs = obs_->text();

@@ -11,6 +11,7 @@
 #include "platform/report/PreviewDialog.h"
 #include "platform/ui/Grade.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/Figura.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
@@ -28,7 +29,6 @@
 #include <memory>
 
 using baixas::Lado;
-using money::Centavos;
 
 ui::Seam<void(QWidget*, const report::Document&)>& previa_baixa()
 {
@@ -45,8 +45,6 @@ ui::MoneyEdit* dinheiro_multi(QWidget* pai, const QString& nome, bool somenteLei
     e->setReadOnly(somenteLeitura);
     return e;
 }
-
-Centavos lido_multi(const ui::MoneyEdit* e) { return e->exato().value_or(money::Decimal()).centavos(); }
 
 const QStringList kModelos = {QStringLiteral("Não Imprimir"), QStringLiteral("Modelo Retrato"), QStringLiteral("Modelo Paisagem")};
 
@@ -118,8 +116,12 @@ BaixaMultiForm::BaixaMultiForm(Lado lado, QWidget* parent) : QDialog(parent), la
         direita->addStretch();
         lado2->addLayout(direita, 1);
         connect(recalcular, &QPushButton::clicked, this, [this] {
-            b_.juros = baixas::taxa(juros_->exato().value_or(money::Decimal()), 2);
-            b_.multa = baixas::taxa(multa_->exato().value_or(money::Decimal()), 2);
+            const std::optional<money::Decimal> juros = ui::figura(juros_);
+            const std::optional<money::Decimal> multa = juros ? ui::figura(multa_) : std::nullopt;
+            if (!multa)
+                return;
+            b_.juros = baixas::taxa(*juros, 2);
+            b_.multa = baixas::taxa(*multa, 2);
             b_.recalcula();
             mostraGrade();
             totalDevido_->setValue(b_.totalDevido.reais());
@@ -156,17 +158,24 @@ BaixaMultiForm::BaixaMultiForm(Lado lado, QWidget* parent) : QDialog(parent), la
         totalRecebido_->setValue(b_.totalRecebido.reais());
         saldo_->setValue(b_.saldo.reais());
     });
+    // a text that is no figure leaves the totals at the last one; "Confirmar Baixa" refuses it
     connect(percentual_, &QLineEdit::textEdited, this, [this] {
-        b_.digita_percentual(percentual_->exato().value_or(money::Decimal()));
-        mostraTotais(percentual_);
+        if (const std::optional<money::Decimal> p = percentual_->exato()) {
+            b_.digita_percentual(*p);
+            mostraTotais(percentual_);
+        }
     });
     connect(ajuste_, &QLineEdit::textEdited, this, [this] {
-        b_.digita_ajuste(lido_multi(ajuste_));
-        mostraTotais(ajuste_);
+        if (const std::optional<money::Decimal> a = ajuste_->exato()) {
+            b_.digita_ajuste(a->centavos());
+            mostraTotais(ajuste_);
+        }
     });
     connect(totalRecebido_, &QLineEdit::textEdited, this, [this] {
-        b_.digita_total(lido_multi(totalRecebido_));
-        mostraTotais(totalRecebido_);
+        if (const std::optional<money::Decimal> t = totalRecebido_->exato()) {
+            b_.digita_total(t->centavos());
+            mostraTotais(totalRecebido_);
+        }
     });
     connect(confirmar, &QPushButton::clicked, this, [this] { this->confirmar(); });
     connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
@@ -250,6 +259,9 @@ void BaixaMultiForm::imprime()
 bool BaixaMultiForm::confirmar()
 {
     if (!data_->confere())
+        return false;
+    // no box may hold a text that is no figure, not even a rate waiting for "Recalcular"
+    if (!ui::figuras({percentual_, ajuste_, totalRecebido_, juros_, multa_}))
         return false;
     b_.idconta = conta_->currentIndex() >= 0 ? conta_->currentData().toInt() : 0;
     b_.nomeConta = conta_->currentText();

@@ -197,12 +197,16 @@ void TCadBoletoForm::gravar()
     v[QStringLiteral("NOSSONUMERO")] = nosso_->text().trimmed().isEmpty() ? QVariant() : QVariant(nn);
     v[QStringLiteral("ESPECIE2")] = especie_->currentText();
     v[QStringLiteral("ACEITE")] = aceite_->currentText();
-    v[QStringLiteral("MORADIARIAP")] = le_numero(percentual_, &ok);
-    v[QStringLiteral("MORADIARIA")] = le_numero(mora_, &ok);
-    v[QStringLiteral("MULTA")] = le_numero(multa_, &ok);
-    v[QStringLiteral("VALORTAXA")] = le_numero(taxa_, &ok);
-    if (!ok) {
+    QLineEdit* invalida = nullptr;
+    for (auto [coluna, caixa] : {std::pair{"MORADIARIAP", percentual_}, {"MORADIARIA", mora_}, {"MULTA", multa_}, {"VALORTAXA", taxa_}}) {
+        v[QString::fromLatin1(coluna)] = le_numero(caixa, &ok);
+        if (!ok && !invalida)
+            invalida = caixa;
+    }
+    if (invalida) {
         ui::erro(QStringLiteral("Valor inválido, proceda a correção."));
+        invalida->setFocus();
+        invalida->selectAll();
         return;
     }
     v[QStringLiteral("INSTRUCAO")] = instrucao_->toPlainText().left(600);

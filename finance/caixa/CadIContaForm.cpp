@@ -258,13 +258,15 @@ caixa::Lancamento LancamentoForm::lancamento() const
         l.forneorfunc = forneorfunc_->currentText();
     l.idparte = idparte_->text();
     l.parte = parte_->text();
+    // an empty box is an amount of 0, which the save refuses in its own words; a text that is no
+    // figure never gets this far (gravar refuses it)
     l.valor = valor_->exato().value_or(money::Decimal()).centavos();
     return l;
 }
 
 bool LancamentoForm::gravar()
 {
-    if (!data_->confere())
+    if (!data_->confere() || !valor_->confere())
         return false;
     const caixa::Lancamento l = lancamento();
     if (caixa::Recusa r = caixa::confere_lancamento(l)) {
@@ -433,6 +435,9 @@ TTransfForm::TTransfForm(QWidget* parent) : QDialog(parent)
 
 void TTransfForm::confirmar()
 {
+    // nothing at 0 or empty; a text that is no figure is said
+    if (!saida_->confere())
+        return;
     caixa::Transferencia t;
     t.valor = saida_->exato().value_or(money::Decimal()).centavos();
     if (t.valor.valor() == 0)

@@ -14,6 +14,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Figura.h"
 #include "platform/ui/MoneyEdit.h"
 
 #include <QButtonGroup>
@@ -236,16 +237,21 @@ bool TPagCrediarioForm::quitar()
 
 void TPagCrediarioForm::porValor()
 {
-    const auto m = juros_->decimal();
-    jd_ = crediario::por_valor(emPagamento_.plano.valor, m ? m->centavos() : money::Centavos());
+    // a text that is no figure leaves the amount to pay at the last one; "Confirmar" refuses it
+    const auto m = juros_->exato();
+    if (!m)
+        return;
+    jd_ = crediario::por_valor(emPagamento_.plano.valor, m->centavos());
     percentual_->setDecimal(jd_.percentual.arredondado(4));
     aPagar_->setText(crediario::formata(jd_.aPagar));
 }
 
 void TPagCrediarioForm::porPercentual()
 {
-    const auto p = percentual_->decimal();
-    jd_ = crediario::por_percentual(emPagamento_.plano.valor, p ? *p : money::Decimal());
+    const auto p = percentual_->exato();
+    if (!p)
+        return;
+    jd_ = crediario::por_percentual(emPagamento_.plano.valor, *p);
     juros_->setDecimal(money::Decimal::de_centavos(jd_.valor));
     aPagar_->setText(crediario::formata(jd_.aPagar));
 }
@@ -254,7 +260,7 @@ void TPagCrediarioForm::cancelar() { travado(false); }
 
 bool TPagCrediarioForm::confirmar()
 {
-    if (!data_->confere() || !venctoSaldo_->confere())
+    if (!data_->confere() || !ui::figuras({percentual_, juros_}) || !venctoSaldo_->confere())
         return false;
     crediario::Pagamento p;
     p.empresa = DM->empresa();

@@ -46,7 +46,9 @@ ui::MoneyEdit* dinheiro(QWidget* pai, const char* nome, money::Centavos v)
     return e;
 }
 
-money::Centavos centavos(const ui::MoneyEdit* e) { return e->decimal().value_or(money::Decimal()).centavos(); }
+// An empty value prints as 0,00, the instruments taking whatever the clerk leaves; a text that is
+// no figure never gets this far ("Gerar" refuses it).
+money::Centavos centavos(const ui::MoneyEdit* e) { return e->exato().value_or(money::Decimal()).centavos(); }
 
 QHBoxLayout* botoes(QDialog* d, std::function<void()> gerar)
 {
@@ -103,7 +105,7 @@ promissoria::NotaPromissoria NotaPromissoriaForm::nota() const
 
 void NotaPromissoriaForm::gerar()
 {
-    if (!emissao_->confere() || !vencimento_->confere())
+    if (!emissao_->confere() || !vencimento_->confere() || !valor_->confere())
         return;
     previa_instrumento()(this, promissoria::nota_promissoria(nota()));
 }
@@ -151,7 +153,8 @@ promissoria::Duplicata DuplicataMercForm::duplicata() const
 
 void DuplicataMercForm::gerar()
 {
-    if (!emissao_->confere() || !vencimento_->confere())
+    if (!emissao_->confere() || !vencimento_->confere() || !valorFatura_->confere() ||
+        !valorDuplicata_->confere())
         return;
     try {
         previa_instrumento()(this, promissoria::duplicata_mercantil(DM->Database, duplicata(), config::cabecalho(),

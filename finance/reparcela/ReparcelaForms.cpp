@@ -10,6 +10,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Figura.h"
 #include "platform/ui/MoneyEdit.h"
 
 #include <QButtonGroup>
@@ -249,14 +250,19 @@ ReparcelamentoForm::ReparcelamentoForm(const std::vector<int>& ids, QWidget* par
     todo->addLayout(esquerda, 1);
     todo->addLayout(direita, 1);
 
+    // a text that is no figure leaves the other boxes and the plan as they were; "Simular" and
+    // "Confirmar Reparcelamento" refuse it
     connect(percentual_, &QLineEdit::textEdited, this, [this] {
-        mostraAjuste(reparcela::por_percentual(base_, percentual_->decimal().value_or(money::Decimal())), percentual_);
+        if (const auto p = percentual_->exato())
+            mostraAjuste(reparcela::por_percentual(base_, *p), percentual_);
     });
     connect(ajuste_, &QLineEdit::textEdited, this, [this] {
-        mostraAjuste(reparcela::por_valor(base_, ajuste_->decimal().value_or(money::Decimal()).centavos()), ajuste_);
+        if (const auto a = ajuste_->exato())
+            mostraAjuste(reparcela::por_valor(base_, a->centavos()), ajuste_);
     });
     connect(totalReparcelado_, &QLineEdit::textEdited, this, [this] {
-        mostraAjuste(reparcela::por_total(base_, totalReparcelado_->decimal().value_or(money::Decimal()).centavos()), totalReparcelado_);
+        if (const auto t = totalReparcelado_->exato())
+            mostraAjuste(reparcela::por_total(base_, t->centavos()), totalReparcelado_);
     });
     connect(simular, &QPushButton::clicked, this, &ReparcelamentoForm::simular);
     connect(confirmar, &QPushButton::clicked, this, [this] { this->confirmar(); });
@@ -277,6 +283,8 @@ void ReparcelamentoForm::mostraAjuste(const reparcela::Ajuste& a, QWidget* digit
 
 void ReparcelamentoForm::simular()
 {
+    if (!ui::figuras({percentual_, ajuste_, totalReparcelado_}))
+        return;
     plano_.clear();
     novas_->setRowCount(0);
     if (qtde_->value() > reparcela::kMaxParcelas) {
@@ -287,7 +295,7 @@ void ReparcelamentoForm::simular()
         ui::aviso(QStringLiteral("Informe o 1º vencimento."));
         return;
     }
-    const money::Centavos total = totalReparcelado_->decimal().value_or(money::Decimal()).centavos();
+    const money::Centavos total = totalReparcelado_->exato()->centavos();
     plano_ = reparcela::simula(total, qtde_->value(), primeiro_->date(), intervalo_->value());
     // a total too small for its instalments would leave the last at zero or below
     if (const QString r = reparcela::simula_recusa(total, qtde_->value(), intervalo_->value()); plano_.empty() && !r.isEmpty()) {
@@ -305,7 +313,7 @@ void ReparcelamentoForm::simular()
 
 bool ReparcelamentoForm::confirmar()
 {
-    if (plano_.empty())
+    if (!ui::figuras({percentual_, ajuste_, totalReparcelado_}) || plano_.empty())
         return false;
     if (planoConta_->currentIndex() < 0) {
         ui::aviso(QStringLiteral("Selecione o plano de conta."));

@@ -5,6 +5,7 @@
 #include "platform/report/Document.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/MoneyEdit.h"
+#include "tests/support/Conteudo.h"
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
+#include <tuple>
 
 namespace {
 
@@ -192,4 +195,108 @@ TEST_F(TelasBaixasTest, MultipleSettlementShowsSuccessThenReportThenBalanceQuest
     EXPECT_TRUE(t.contains(QStringLiteral("R$ 96,30"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Valor Total: R$ 150,00"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Total Recebido: R$ 144,45"))) << t.toStdString();
+}
+
+namespace {
+// The boxes a refused text leaves as they were while it is typed, by objectName.
+QStringList textos_baixa(const QWidget& f, const std::vector<const char*>& nomes)
+{
+    QStringList r;
+    for (const char* n : nomes)
+        r << QString::fromLatin1(n) + u'=' + achar<QLineEdit>(f, n)->text();
+    return r;
+}
+} // namespace
+
+// "1..5" (no figure) typed by keys into "Valor Recebido", or the box emptied: the balance stays at
+// the last figure with no word; "Confirmar Recebimento" refuses with the focus on the box and
+// nothing is written; mended, the settlement takes what the box shows.
+TEST_F(TelasBaixasTest, SingleSettlementRefusesAnAmountThatIsNoFigureWhereItWasTyped)
+{
+    Registro r;
+    Dialogos d(true); // no date asked: a settlement that went on fails here
+    TBaixaRecForm f;
+    ASSERT_TRUE(f.abre(1));
+    achar<QCheckBox>(f, "imprecibo")->setChecked(false);
+    f.resize(1366, 768);
+    ASSERT_TRUE(abre(f));
+    auto* recebido = achar<ui::MoneyEdit>(f, "recebido");
+    const auto antes = conteudo_tabelas(DM->Database);
+    // "1." reads 1 while "1..5" is typed: the balance holds for it, then stays
+    for (auto [lido, saldo, resto] : {std::tuple{"1.", "saldo=106,00", ".5"}, {"", "saldo=27,00", ""}}) {
+        const QString texto = QString::fromLatin1(lido) + QString::fromLatin1(resto);
+        SCOPED_TRACE(texto.toStdString());
+        digita(f, "recebido", QStringLiteral("80"));
+        digita(f, "recebido", QString::fromLatin1(lido));
+        QTest::keyClicks(recebido, QString::fromLatin1(resto));
+        QTest::keyClick(recebido, Qt::Key_Tab);
+        EXPECT_EQ(recebido->text(), texto);
+        EXPECT_EQ(textos_baixa(f, {"devido", "saldo"}), (QStringList{"devido=107,00", QString::fromLatin1(saldo)}));
+        EXPECT_EQ(achar<QLabel>(f, "lb_saldo")->text(), QStringLiteral("SALDO"));
+        EXPECT_TRUE(r.passos.isEmpty()) << r.passos.join(u'\n').toStdString();
+        clica(f, "bt_confirmar");
+        EXPECT_EQ(r.passos, QStringList{"ATENÇÃO|Valor inválido, proceda a correção."});
+        EXPECT_EQ(QApplication::focusWidget(), recebido);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(diferencas_conteudo(antes, conteudo_tabelas(DM->Database)), QStringList{});
+        r.passos.clear();
+    }
+    // with "Lançar Desconto" the question and the rows carry what the box shows
+    achar<QRadioButton>(f, "rb_desconto")->click();
+    digita(f, "recebido", QStringLiteral("90"));
+    r.respostas = {ui::Answer::Yes};
+    clica(f, "bt_confirmar");
+    ASSERT_EQ(r.passos.size(), 1);
+    EXPECT_TRUE(r.passos[0].endsWith(QStringLiteral("Valor Recebido: R$ 90,00\nDesconto: R$ 17,00"))) << r.passos[0].toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from contasrec where idcontarec = 1 and situacao = 'Recebida' and valorpag = 90"
+                                   " and valordescjur = 17")),
+              1);
+}
+
+// The multiple settlement: "1..5" typed by keys into each box leaves the model and every other box
+// at their last figures with no word; "Confirmar Baixa" (and "Recalcular" for the rates) refuses
+// it with the focus on that box, nothing written.
+TEST_F(TelasBaixasTest, MultipleSettlementRefusesEachBoxHoldingNoFigureWhereItWasTyped)
+{
+    const auto antes = conteudo_tabelas(DM->Database);
+    const std::vector<const char*> todos = {"total_devido", "percentual", "ajuste", "total_recebido", "saldo", "juros", "multa"};
+    for (const char* nome : {"percentual", "ajuste", "total_recebido", "juros", "multa"}) {
+        SCOPED_TRACE(nome);
+        Registro r;
+        Dialogos d(true);
+        TBaixaRecMultiForm f;
+        f.abre({2, 1}, 1);
+        f.resize(1366, 768);
+        ASSERT_TRUE(abre(f));
+        digita(f, "total_recebido", QStringLiteral("50"));
+        QTest::keyClick(achar<QWidget>(f, "total_recebido"), Qt::Key_Tab);
+        EXPECT_TRUE(textos_baixa(f, todos).contains(QStringLiteral("saldo=110,50"))) << textos_baixa(f, todos).join(u' ').toStdString();
+        // "1." reads 1 while "1..5" is typed: the totals hold for it, then stay
+        auto* caixa = achar<ui::MoneyEdit>(f, nome);
+        digita(f, nome, QStringLiteral("1."));
+        QStringList esperados = textos_baixa(f, todos);
+        const money::Centavos recebido = f.baixa().totalRecebido;
+        QTest::keyClicks(caixa, QStringLiteral(".5"));
+        QTest::keyClick(caixa, Qt::Key_Tab);
+        for (QString& m : esperados)
+            if (m.startsWith(QString::fromLatin1(nome) + u'='))
+                m = QString::fromLatin1(nome) + QStringLiteral("=1..5");
+        EXPECT_EQ(textos_baixa(f, todos), esperados);
+        EXPECT_EQ(f.baixa().totalRecebido, recebido);
+        EXPECT_TRUE(r.passos.isEmpty()) << r.passos.join(u'\n').toStdString();
+        std::vector<const char*> acoes = {"bt_confirmar"};
+        if (QByteArray(nome) == "juros" || QByteArray(nome) == "multa")
+            acoes.push_back("bt_recalcular");
+        for (const char* acao : acoes) {
+            SCOPED_TRACE(acao);
+            achar<QWidget>(f, "conta")->setFocus();
+            clica(f, acao);
+            EXPECT_EQ(r.passos, QStringList{"ATENÇÃO|Valor inválido, proceda a correção."});
+            EXPECT_EQ(QApplication::focusWidget(), caixa);
+            EXPECT_EQ(textos_baixa(f, todos), esperados);
+            r.passos.clear();
+        }
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(diferencas_conteudo(antes, conteudo_tabelas(DM->Database)), QStringList{});
+    }
 }

@@ -7,10 +7,12 @@
 #include "platform/ui/Arquivos.h"
 #include "platform/db/Error.h"
 #include "tests/support/Contagem.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/UiScript.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QTemporaryDir>
@@ -276,6 +278,23 @@ TEST_F(TelasBoletosTest, EditorKeepsInterestPercentAndMoneyInStepAndSavesTheType
     n->setText("12x");
     e.gravar();
     EXPECT_EQ(ui.texts(), QStringList{"Nosso número inválido."});
+    n->setText("3");
+
+    // a figure typed wrong in any of the four boxes: said with the focus there, nothing written
+    ASSERT_TRUE(::abre(e));
+    for (const char* nome : {"MORADIARIAP", "MORADIARIA", "MULTA", "VALORTAXA"}) {
+        SCOPED_TRACE(nome);
+        ui.clear();
+        auto* caixa = e.findChild<QLineEdit*>(QString::fromLatin1(nome));
+        const QString antes = caixa->text();
+        digita(e, nome, QStringLiteral("1..5"));
+        QTest::keyClick(caixa, Qt::Key_Tab);
+        e.gravar();
+        EXPECT_EQ(ui.texts(), QStringList{"Valor inválido, proceda a correção."});
+        EXPECT_EQ(QApplication::focusWidget(), caixa);
+        EXPECT_EQ(um("select moradiaria from contasrec_boletos where idcontarec = 101"), 2.02);
+        caixa->setText(antes);
+    }
 }
 
 // The editor writes only the boxes the user changed: what another terminal wrote after it opened

@@ -9,6 +9,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Grade.h"
 #include "platform/ui/MoneyEdit.h"
+#include "tests/support/Conteudo.h"
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
@@ -413,6 +414,55 @@ TEST_F(TelasCaixaTest, TransferDialog)
     EXPECT_EQ(caixas.messages()[1].title, QStringLiteral("Atenção"));
     EXPECT_EQ(linhas("select count(*) from icontas where idconta = 2 and valor = -150.5 and transf = 'ORIGEM'"), 1);
     EXPECT_EQ(linhas("select count(*) from icontas where idconta = 1 and valor = 150.5 and transf = 'DESTINO'"), 1);
+}
+
+// "1..5" (no figure) typed by keys into the amount of an exit, an entry or a transfer: "Gravar"
+// ("Confirmar" in the transfer) says "Valor inválido, proceda a
+// correção." with the focus on the amount and writes nothing; an amount of 0 is still told as such
+// by the entries and passed over by the transfer.
+TEST_F(TelasCaixaTest, AnAmountThatIsNoFigureIsRefusedWhereItWasTyped)
+{
+    db::execute(DM->Database, QStringLiteral("insert into planodeconta (idplanoconta, descricao, tipo) values (5, '2.1 - Aluguel', 'Despesas')"));
+    DM->Transaction().commitRetaining();
+    const auto antes = conteudo_tabelas(DM->Database);
+    UiScript caixas;
+    TCadIContaForm saida;
+    TCadIConta2Form entrada;
+    for (LancamentoForm* f : std::initializer_list<LancamentoForm*>{&saida, &entrada}) {
+        SCOPED_TRACE(f->windowTitle().toStdString());
+        ASSERT_TRUE(abre(*f));
+        achar<QLineEdit>(*f, "NOMECONTA")->setText(QStringLiteral("ALUGUEL"));
+        f->recebe_planoconta(5, QStringLiteral("2.1 - Aluguel"));
+        auto* valor = achar<ui::MoneyEdit>(*f, "VALOR");
+        for (auto [texto, recusa] : {std::pair{"1..5", "Valor inválido, proceda a correção."}, {"0", "Campo \"Valor\" não pode ser ZERO!"},
+                                     {"", "Campo \"Valor\" não pode ser ZERO!"}}) {
+            SCOPED_TRACE(texto);
+            digita(*f, "VALOR", QString::fromLatin1(texto));
+            QTest::keyClick(valor, Qt::Key_Tab);
+            clica(*f, "bt_gravar");
+            EXPECT_EQ(caixas.texts(), QStringList{QString::fromUtf8(recusa)});
+            EXPECT_EQ(QApplication::focusWidget(), valor);
+            EXPECT_TRUE(f->isVisible());
+            caixas.clear();
+        }
+        f->close();
+    }
+    TTransfForm t;
+    ASSERT_TRUE(abre(t));
+    achar<QComboBox>(t, "cb_destino")->setCurrentIndex(achar<QComboBox>(t, "cb_destino")->findText(QStringLiteral("CAIXA")));
+    auto* valor = achar<ui::MoneyEdit>(t, "ed_saida");
+    for (auto [texto, recusa] : {std::pair{"1..5", QStringList{"Valor inválido, proceda a correção."}}, {"0", QStringList{}}, {"", QStringList{}}}) {
+        SCOPED_TRACE(texto);
+        digita(t, "ed_saida", QString::fromLatin1(texto));
+        achar<QWidget>(t, "cb_origem")->setFocus();
+        clica(t, "bt_confirmar");
+        EXPECT_EQ(caixas.texts(), recusa);
+        if (!recusa.isEmpty())
+            EXPECT_EQ(QApplication::focusWidget(), valor);
+        EXPECT_TRUE(t.isVisible());
+        caixas.clear();
+    }
+    EXPECT_EQ(diferencas_conteudo(antes, conteudo_tabelas(DM->Database)), QStringList{});
 }
 
 // "Transf." (and the other movements) from the main window's tool bar: the open cash book lists

@@ -13,6 +13,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/MoneyEdit.h"
 #include "tests/support/QtText.h"
+#include "tests/support/Conteudo.h"
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
@@ -345,6 +346,57 @@ TEST_F(TelasCrediarioTest, pagamento)
     ASSERT_TRUE(p.open(QIODevice::ReadOnly));
     const QByteArray b = p.readAll();
     EXPECT_TRUE(b.contains("RECEBEMOS DE: MARIA SILVA\r\nA QUANTIA DE: R$ 80,00\r\nPARCELA: 01/03\r\n")) << b.toStdString();
+}
+
+// "1..5" (no figure) typed by keys into either "Juros / Desc:" box, or the box emptied: the other
+// box and "Valor a Pagar:" stay at the last figures with no word; "Confirmar" refuses with the
+// focus on that box and nothing is written; mended, the payment takes what the boxes show.
+TEST_F(TelasCrediarioTest, pagamento_recusa_juros_que_nao_e_numero)
+{
+    Caixas c;
+    TPagCrediarioForm f(10);
+    ASSERT_TRUE(abre(f));
+    f.selecionaParcela(101);
+    ASSERT_TRUE(f.quitar());
+    digita(f, "ed_jurosperc", QStringLiteral("-20"));
+    const auto mostrados = [&] {
+        return QStringList{achar<QLineEdit>(f, "ed_jurosperc")->text(), achar<QLineEdit>(f, "ed_jurosvalor")->text(),
+                           achar<QLineEdit>(f, "ed_apagar")->text()};
+    };
+    EXPECT_EQ(mostrados(), (QStringList{"-20", "-20,00", "R$ 80,00"}));
+    QTest::keyClick(achar<QWidget>(f, "ed_jurosperc"), Qt::Key_Tab);
+    const auto antes = conteudo_tabelas(DM->Database);
+    for (const char* nome : {"ed_jurosperc", "ed_jurosvalor"})
+        for (auto [lido, resto] : {std::pair{"1.", ".5"}, {"", ""}}) {
+            // "1." reads 1 while "1..5" is typed: the other boxes hold for it, then stay
+            const QString texto = QString::fromLatin1(lido) + QString::fromLatin1(resto);
+            SCOPED_TRACE(std::string(nome) + " <- \"" + texto.toStdString() + '"');
+            auto* caixa = achar<QLineEdit>(f, nome);
+            if (*lido)
+                digita(f, nome, QString::fromLatin1(lido));
+            QStringList esperados = mostrados();
+            esperados[QByteArray(nome) == "ed_jurosperc" ? 0 : 1] = texto;
+            if (*lido)
+                QTest::keyClicks(caixa, QString::fromLatin1(resto));
+            else
+                digita(f, nome, QString());
+            QTest::keyClick(caixa, Qt::Key_Tab);
+            EXPECT_EQ(mostrados(), esperados);
+            EXPECT_TRUE(c.passos.isEmpty()) << c.passos.join(u'\n').toStdString();
+            clica(f, "bt_confirmar");
+            EXPECT_EQ(c.passos, QStringList{"ATENÇÃO|Valor inválido, proceda a correção."});
+            EXPECT_EQ(QApplication::focusWidget(), caixa);
+            EXPECT_TRUE(achar<QWidget>(f, "painel")->isVisible());
+            EXPECT_EQ(diferencas_conteudo(antes, conteudo_tabelas(DM->Database)), QStringList{});
+            c.passos.clear();
+            digita(f, nome, QByteArray(nome) == "ed_jurosperc" ? QStringLiteral("-20") : QStringLiteral("-20,00"));
+        }
+    digita(f, "ed_jurosvalor", QStringLiteral("5"));
+    EXPECT_EQ(mostrados(), (QStringList{"5,00", "5", "R$ 105,00"}));
+    ASSERT_TRUE(f.confirmar()) << c.passos.join(u'\n').toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from contasrec where idcontarec = 101 and situacao = 'Recebida' and valorpag = 105"
+                                   " and valordescjur = 5")),
+              1);
 }
 
 // The list: search, the columns of the next instalment, rights hide the buttons.

@@ -3,12 +3,16 @@
 #include "finance/promissoria/PromissoriaForms.h"
 #include "finance/promissoria/promissoria.h"
 #include "platform/db/Query.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QLocale>
+#include <QTest>
 
 namespace {
 
@@ -197,4 +201,43 @@ TEST_F(PromissoriaTest, LongTextsAndTheLargestAmountPrintWhole)
     for (const QString& e : {longo("CAB", 66), longo("SACADO", 150), longo("RUA", 150), longo("BAIRRO", 80), longo("CIDADE", 100), d.praca,
                              promissoria::reais(d.valorDuplicata), promissoria::extenso_moeda(d.valorDuplicata)})
         EXPECT_TRUE(palavrasInteiras(u, e));
+}
+
+// "1..5" (no figure) typed by keys into a value: "Gerar" says "Valor inválido, proceda a correção."
+// with the focus on it and previews nothing; an empty value prints as 0,00, the instruments
+// taking whatever the clerk leaves.
+TEST_F(PromissoriaTest, AValueThatIsNoFigureIsRefusedWhereItWasTyped)
+{
+    UiScript ui;
+    std::vector<money::Centavos> previstos;
+    NotaPromissoriaForm nota(promissoria::le_nota(DM->Database, 1001, QDate(2025, 1, 10)));
+    DuplicataMercForm duplicata(promissoria::le_duplicata(DM->Database, 1001, QDate(2025, 1, 10)));
+    const struct
+    {
+        QDialog* janela;
+        const char* caixa;
+        std::function<money::Centavos()> valor; // what the printout takes from the box
+    } casos[] = {{&nota, "ed_valor", [&] { return nota.nota().valor; }},
+                 {&duplicata, "ed_valor_fatura", [&] { return duplicata.duplicata().valorFatura; }},
+                 {&duplicata, "ed_valor_duplicata", [&] { return duplicata.duplicata().valorDuplicata; }}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caixa);
+        ui::SeamScope s(previa_instrumento(), [&](QWidget*, const report::Document&) { previstos.push_back(c.valor()); });
+        ASSERT_TRUE(abre(*c.janela));
+        auto* caixa = achar<QLineEdit>(*c.janela, c.caixa);
+        digita(*c.janela, c.caixa, QStringLiteral("1..5"));
+        QTest::keyClick(caixa, Qt::Key_Tab);
+        clica(*c.janela, "bt_gerar");
+        EXPECT_EQ(ui.texts(), QStringList{"Valor inválido, proceda a correção."});
+        EXPECT_EQ(QApplication::focusWidget(), caixa);
+        EXPECT_TRUE(previstos.empty());
+        ui.clear();
+        digita(*c.janela, c.caixa, QString());
+        clica(*c.janela, "bt_gerar");
+        EXPECT_EQ(ui.texts(), QStringList{});
+        EXPECT_EQ(previstos, std::vector<money::Centavos>{money::Centavos()});
+        previstos.clear();
+        digita(*c.janela, c.caixa, QStringLiteral("2.500,75"));
+        c.janela->hide();
+    }
 }

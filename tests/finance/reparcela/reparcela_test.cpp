@@ -2,12 +2,18 @@
 #include "finance/reparcela/ReparcelaForms.h"
 #include "finance/reparcela/reparcela.h"
 #include "platform/db/Query.h"
+#include "tests/support/Conteudo.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
 
 #include <QPushButton>
+#include <QApplication>
+#include <QLineEdit>
 #include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
 
 using reparcela::Lado;
 
@@ -151,4 +157,56 @@ TEST_F(ReparcelaTest, RenegotiationReplacesInOneUnitAndRefusesARowSettledMeanwhi
                            "Reparcelamento|03/03|33.34|0015|JOÃO|0|1.1 - Serviços|7"}));
     EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec where idcontarec in (1002, 1003)")).toInt(), 0);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec_boletos where idcontarec = 1002")).toInt(), 0);
+}
+
+// "1..5" (no figure) typed by keys into each adjustment box, or the box emptied: the other boxes and
+// the plan simulated stay with no word; "Simular" and "Confirmar Reparcelamento" refuse with the
+// focus on that box, the plan kept and nothing written.
+TEST_F(ReparcelaTest, AnAdjustmentThatIsNoFigureIsRefusedWhereItWasTyped)
+{
+    UiScript ui;
+    ReparcelamentoForm f({1002, 1003});
+    ASSERT_TRUE(abre(f));
+    achar<QSpinBox>(f, "ed_qtde")->setValue(3);
+    const auto mostrados = [&] {
+        QStringList r;
+        for (const char* n : {"ed_percentual", "ed_ajuste", "ed_total_reparcelado"})
+            r << achar<QLineEdit>(f, n)->text();
+        for (int i = 0; i < achar<QTableWidget>(f, "grid_novas")->rowCount(); ++i)
+            r << achar<QTableWidget>(f, "grid_novas")->item(i, 2)->text();
+        return r;
+    };
+    const auto antes = conteudo_tabelas(DM->Database);
+    for (auto [nome, figura] : {std::pair{"ed_percentual", "-10"}, {"ed_ajuste", "-10,00"}, {"ed_total_reparcelado", "90,00"}})
+        for (const char* texto : {"1..5", ""}) {
+            SCOPED_TRACE(std::string(nome) + " <- \"" + texto + '"');
+            auto* caixa = achar<QLineEdit>(f, nome);
+            // "1." reads 1 while "1..5" is typed: the other boxes hold for it; the plan is
+            // simulated on that figure, and stays once the text is no figure
+            digita(f, nome, *texto ? QStringLiteral("1.") : QString::fromLatin1(figura));
+            clica(f, "bt_simular");
+            ASSERT_EQ(f.plano().size(), 3u);
+            QStringList esperados = mostrados();
+            if (!*texto)
+                EXPECT_EQ(esperados.mid(3), (QStringList{"30,00", "30,00", "30,00"}));
+            if (*texto)
+                QTest::keyClicks(caixa, QStringLiteral(".5"));
+            else
+                digita(f, nome, QString());
+            QTest::keyClick(caixa, Qt::Key_Tab);
+            esperados[QStringList{"ed_percentual", "ed_ajuste", "ed_total_reparcelado"}.indexOf(QString::fromLatin1(nome))] =
+                QString::fromLatin1(texto);
+            EXPECT_EQ(mostrados(), esperados);
+            EXPECT_EQ(ui.texts(), QStringList{});
+            for (const char* acao : {"bt_simular", "bt_confirmar"}) {
+                SCOPED_TRACE(acao);
+                achar<QWidget>(f, "ed_qtde")->setFocus();
+                clica(f, acao);
+                EXPECT_EQ(ui.texts(), QStringList{"Valor inválido, proceda a correção."});
+                EXPECT_EQ(QApplication::focusWidget(), caixa);
+                EXPECT_EQ(mostrados(), esperados);
+                ui.clear();
+            }
+            EXPECT_EQ(diferencas_conteudo(antes, conteudo_tabelas(DM->Database)), QStringList{});
+        }
 }
