@@ -285,6 +285,9 @@ void TCadCrediarioForm::inicialMudou()
 bool TCadCrediarioForm::adicionar()
 {
     std::vector<crediario::Parcela> novas;
+    // a value typed wrong is said with the focus on it; an empty one is told by the rules
+    if (!(modo_->checkedId() == 0 ? valorUma_ : valorLote_)->confere())
+        return false;
     if (modo_->checkedId() == 0) {
         if (const auto r = crediario::confere_uma(numero_->text(), vencto_->date(), valorUma_->text())) {
             ui::aviso(*r);

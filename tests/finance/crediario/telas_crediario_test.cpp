@@ -169,6 +169,16 @@ TEST_F(TelasCrediarioTest, novo_contrato)
     achar<QSpinBox>(f, "ed_final")->setValue(3);
     achar<ui::DateEdit>(f, "ed_primeira")->setDate(QDate(2027, 1, 31));
     EXPECT_TRUE(mostra_inteiro(*achar<ui::DateEdit>(f, "ed_primeira"))) << "the first due date reads whole";
+    // a value typed wrong adds nothing, said with the focus on it
+    const auto antes = conteudo_tabelas(DM->Database);
+    digita(f, "ed_valorlote", QStringLiteral("1..5"));
+    QTest::keyClick(achar<QWidget>(f, "ed_valorlote"), Qt::Key_Tab);
+    clica(f, "bt_adicionar");
+    EXPECT_EQ(c.passos, QStringList{"ATENÇÃO|Valor inválido, proceda a correção."});
+    EXPECT_EQ(QApplication::focusWidget(), achar<QWidget>(f, "ed_valorlote"));
+    EXPECT_TRUE(f.parcelas().empty());
+    EXPECT_EQ(diferencas_conteudo(antes, conteudo_tabelas(DM->Database)), QStringList{});
+    c.passos.clear();
     achar<ui::MoneyEdit>(f, "ed_valorlote")->setText(QStringLiteral("150,00"));
     ASSERT_TRUE(f.adicionar());
     ASSERT_EQ(f.parcelas().size(), 3u);
