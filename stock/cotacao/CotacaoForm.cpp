@@ -211,7 +211,6 @@ void TCotacaoForm::monta()
     baixo->addWidget(cancelar);
     raiz->addLayout(baixo);
     soEmEdicao({gravar, cancelar});
-    setGuardaFechar(S("Grave ou cancele a cotação antes de fechar."));
 
     connect(entrada_, &ui::LinhaEntrada::codigoConfirmado, this,
             [this](const QString& cod) { produtoNaEntrada(cotacao::produto_por_codigo(DM->Database, DM->empresa(), cod)); });

@@ -10,6 +10,8 @@
 #include "stock/cotacao/CotacaoForm.h"
 #include "stock/cotacao/FrameCotacao.h"
 #include "stock/cotacao/cotacoes.h"
+#include "tests/support/Conteudo.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/UiScript.h"
@@ -109,12 +111,73 @@ TEST_F(TelasCotacaoTest, TheEditorTakesLinesByCodeAndBarcodeAndSavesWhole)
     EXPECT_EQ(c.value(TT("STATUS")).toString(), TT("Pendente"));
     EXPECT_EQ(db::scalar(DM->Database, TT("select qtde from cotacao_itens")).toDouble(), 7.0);
 
-    // "Cancelar" drops the editor's changes only
+    // "Cancelar" drops the editor's changes only, and closes it
     TCotacaoForm g;
     g.abre(*cotacao::le(DM->Database, f.cotacao().idcotacao));
+    ASSERT_TRUE(abre(g));
     g.retirarFornecedor();
     acharCot<QPushButton>(g, "bt_cancelar")->click();
+    EXPECT_FALSE(g.isVisible());
+    EXPECT_EQ(g.result(), QDialog::Rejected);
     EXPECT_EQ(db::scalar(DM->Database, TT("select count(*) from cotacao_forne")).toInt(), 1);
+}
+
+// Every way out of the editor closes it with nothing written and no question: "Cancelar" by keys,
+// Esc, and the window system's close request (Alt+F4 or the title bar's button), whether nothing
+// was typed, a line was typed, or a saved quotation was being changed.
+TEST_F(TelasCotacaoTest, EveryWayOutClosesWithNothingWrittenAndNoQuestion)
+{
+    cotacao::Cotacao salva = cotacao::nova(QDate::currentDate());
+    {
+        UiScript ui;
+        TCotacaoForm f;
+        f.abre(salva);
+        acharCot<QLineEdit>(f, "ed_barras")->setText(TT("3*7891000100103"));
+        f.porBarras();
+        ASSERT_TRUE(f.gravar());
+        salva = *cotacao::le(DM->Database, f.cotacao().idcotacao);
+    }
+    const auto antes = conteudo_tabelas(DM->Database);
+    enum class Saida { Cancelar, Esc, Fechar };
+    enum class Inicio { Vazia, ComLinha, SalvaAlterada };
+    for (const Saida saida : {Saida::Cancelar, Saida::Esc, Saida::Fechar}) {
+        for (const Inicio inicio : {Inicio::Vazia, Inicio::ComLinha, Inicio::SalvaAlterada}) {
+            SCOPED_TRACE(int(saida) * 10 + int(inicio));
+            UiScript ui;
+            Dialogos dialogos;
+            TCotacaoForm f;
+            f.abre(inicio == Inicio::SalvaAlterada ? salva : cotacao::nova(QDate::currentDate()));
+            ASSERT_TRUE(abre(f));
+            auto* barras = acharCot<QLineEdit>(f, "ed_barras");
+            if (inicio != Inicio::Vazia) {
+                barras->setFocus();
+                QTest::keyClicks(barras, TT("2*7891000100103"));
+                QTest::keyClick(barras, Qt::Key_Return);
+                ASSERT_FALSE(f.cotacao().itens.empty());
+            }
+            switch (saida) {
+            case Saida::Cancelar: {
+                auto* cancelar = acharCot<QPushButton>(f, "bt_cancelar");
+                cancelar->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(cancelar, Qt::Key_Space);
+                break;
+            }
+            case Saida::Esc:
+                barras->setFocus();
+                QTest::keyClick(barras, Qt::Key_Escape);
+                break;
+            case Saida::Fechar:
+                // what Alt+F4 and the title bar's button ask of the window
+                f.close();
+                break;
+            }
+            EXPECT_FALSE(f.isVisible());
+            EXPECT_EQ(f.result(), QDialog::Rejected);
+            EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().value(0).text.toStdString();
+            EXPECT_EQ(dialogos.aberturas, 0);
+            EXPECT_TRUE(diferencas_conteudo(antes, conteudo_tabelas(DM->Database)).isEmpty());
+        }
+    }
 }
 
 // A buyer's code retyped without Enter is resolved again at "Gravar": the name saved is that code's,
