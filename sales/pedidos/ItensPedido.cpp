@@ -239,7 +239,10 @@ void ItensPedido::mostra()
     total_->setText(ui::MoneyEdit::formata(p_.totais.prod));
 }
 
-void ItensPedido::limpa() { entrada_->limpa(); }
+void ItensPedido::limpa() {
+    entrada_->limpa();
+    barras_->clear();
+}
 
 // A product found by its code or chosen in the description list fills the entry row at the
 // order's table price; none empties the other half and the price.

@@ -186,7 +186,10 @@ void ProdutosPreVenda::mostra()
     total_->setText(ui::MoneyEdit::formata(p_.totais.prod));
 }
 
-void ProdutosPreVenda::limpa() { entrada_->limpa(); }
+void ProdutosPreVenda::limpa() {
+    entrada_->limpa();
+    barras_->clear();
+}
 
 void ProdutosPreVenda::produto(const std::optional<prevendas::ProdutoPV>& p, bool porCodigo)
 {

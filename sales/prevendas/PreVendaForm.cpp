@@ -300,6 +300,7 @@ void TPreVendaForm::cancelar()
     }
     setEstado(Estado::Navegando);
     mostra();
+    itens_->limpa();
 }
 
 void TPreVendaForm::totalDigitado(const QString& chave)
