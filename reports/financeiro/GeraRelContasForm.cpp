@@ -136,6 +136,7 @@ TGeraRelContasForm::TGeraRelContasForm(LadoPlano lado, QWidget* parent)
 
     auto* planilha = new QPushButton(QStringLiteral("Exportar Planilha"), grupoFiltros);
     planilha->setObjectName(QStringLiteral("sBitBtn3"));
+    planilha->setAutoDefault(false);
     connect(planilha, &QPushButton::clicked, this, &TGeraRelContasForm::exporta);
     filtros()->addWidget(planilha, linha, 3);
 
