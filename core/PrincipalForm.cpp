@@ -20,7 +20,9 @@
 #include "platform/ui/Grade.h"
 #include "platform/ui/ListaFrame.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Rolagem.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -35,6 +37,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
@@ -343,11 +346,17 @@ QWidget* TPrincipalForm::novaPagina(const comandos::Pagina& pg)
 {
     auto* p = new QWidget;
     p->setObjectName(QString::fromLatin1(pg.nome));
-    auto* lay = new QHBoxLayout(p);
+    // the bars of a page wider than a small screen scroll sideways instead of widening the window
+    auto* conteudo = new QWidget;
+    conteudo->setObjectName(p->objectName() + QStringLiteral("_barras"));
+    auto* fora = new QHBoxLayout(p);
+    fora->setContentsMargins(0, 0, 0, 0);
+    fora->addWidget(new ui::Rolagem(conteudo, Qt::Horizontal, p));
+    auto* lay = new QHBoxLayout(conteudo);
     lay->setContentsMargins(6, 4, 6, 2);
     lay->setSpacing(0);
     for (const comandos::Barra& b : pg.barras) {
-        auto* barra = new QFrame(p);
+        auto* barra = new QFrame(conteudo);
         barra->setObjectName(QString::fromLatin1(b.nome));
         barra->setProperty("barra", true);
         barra->setProperty("cor", QColor(QRgb(pg.cor)));
@@ -876,7 +885,7 @@ QWidget* TPrincipalForm::abre_aba(const QString& titulo)
         abas_->setCurrentIndex(achada);
         QLayout* l = abas_->widget(achada)->layout();
         QWidget* view = l && l->count() ? l->itemAt(0)->widget() : nullptr;
-        focaLista(view);
+        focaAba(view);
         return view;
     }
     if (!a)
@@ -893,15 +902,33 @@ QWidget* TPrincipalForm::abre_aba(const QString& titulo)
         if (folha->isVisible())
             view->show();
     }
-    focaLista(view);
+    focaAba(view);
     return view;
 }
 
-void TPrincipalForm::focaLista(QWidget* view)
+void TPrincipalForm::focaAba(QWidget* view)
 {
     // the command's button keeps no focus: the list's search (or grid) is where keys go next
     if (auto* lista = qobject_cast<ui::ListaFrame*>(view))
-        lista->focaPesquisa();
+        return lista->focaPesquisa();
+    if (!view || view->isAncestorOf(QApplication::focusWidget()))
+        return; // a tab that placed the focus itself keeps it
+    // any other tab: its first box (what it filters or shows by), else the first control Tab reaches
+    QWidget* primeiro = nullptr;
+    for (QWidget* w = view->nextInFocusChain(); w && w != view; w = w->nextInFocusChain()) {
+        if (!view->isAncestorOf(w) || !w->isVisibleTo(view) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (auto* r = qobject_cast<QRadioButton*>(w); r && !r->isChecked())
+            continue; // Tab enters a group of options on the chosen one
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) {
+            primeiro = w;
+            break;
+        }
+        if (!primeiro)
+            primeiro = w;
+    }
+    if (primeiro)
+        primeiro->setFocus(Qt::TabFocusReason);
 }
 
 int TPrincipalForm::abre_dialogo(const QString& nome, const std::function<void(QDialog&)>& prepara)

@@ -118,8 +118,8 @@ private:
     void aplicaEmpresa();
     void aplicaLogin();
     void fechaAbas();
-    // A list tab brought to front puts the focus where its keys start.
-    void focaLista(QWidget* view);
+    // A tab opened or brought to front puts the focus where its keys start.
+    void focaAba(QWidget* view);
     void recarregaContas(bool receber);
     void encerra();
     void iniciaModulo(const QString& nome, const QString& faltando);

@@ -53,6 +53,10 @@ TPrincipalForm::TPrincipalForm(const QString& configIni, QWidget* parent) : QWid
     sql->setObjectName(QStringLiteral("ComandosSQL1"));
     outros->setMenu(menu);
     outros->setMinimumSize(cadastrar->sizeHint());
+    // reached by Tab as the buttons beside it are, in the order they are laid out
+    outros->setFocusPolicy(cadastrar->focusPolicy());
+    QWidget::setTabOrder(excluir, outros);
+    QWidget::setTabOrder(outros, fechar);
 
     auto* botoes = new QHBoxLayout;
     for (QWidget* b : std::initializer_list<QWidget*>{cadastrar, alterar, excluir, outros})

@@ -13,6 +13,7 @@
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
+#include "platform/ui/Rolagem.h"
 #include "platform/ui/Teclado.h"
 #include "registries/comum/cadastros.h"
 #include "registries/grupos/grupos.h"
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -91,7 +93,8 @@ TCadProdForm::TCadProdForm(int idproduto, QWidget* parent, const std::function<v
     auto* corpo = new QWidget;
     auto* v = new QVBoxLayout(corpo);
     v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(paginas_, 1);
+    // laid out for 1366 x 768: on a smaller screen the pages scroll, the buttons stay in view
+    v->addWidget(new ui::Rolagem(paginas_, Qt::Horizontal | Qt::Vertical, corpo), 1);
     auto* rodape = new QHBoxLayout;
     rodape->addStretch(1);
     rodape->addWidget(new QLabel(u"Empresa:"_s, corpo));
@@ -103,7 +106,6 @@ TCadProdForm::TCadProdForm(int idproduto, QWidget* parent, const std::function<v
     rodape->addWidget(empresa_);
     v->addLayout(rodape);
     monta(corpo);
-    resize(1000, 690);
 
     // the lookup lists before the row, so that stored values find their entries
     marca_->addItems(descricoes_grupofin(DM->Database, DM->empresa(), u"MARC"_s));
@@ -156,6 +158,8 @@ TCadProdForm::TCadProdForm(int idproduto, QWidget* parent, const std::function<v
     connect(serial_, &QCheckBox::clicked, this, [this] { paginas(); });
     connect(lote_, &QCheckBox::clicked, this, [this] { paginas(); });
     connect(paginas_, &QTabWidget::currentChanged, this, [this](int i) { paginaMostrada(i); });
+    // as large as its pages, within the screen
+    resize(sizeHint().expandedTo(QSize(1000, 690)).boundedTo(screen()->availableGeometry().size()));
 }
 
 ui::MoneyEdit* TCadProdForm::numero(const QString& coluna, int decimais, int largura)

@@ -14,6 +14,7 @@
 #include "tests/support/Pastas.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -253,6 +255,44 @@ TEST_F(FirmadminTest, SqlConsoleRunsOnTheProgramsOwnConnection)
     EXPECT_EQ(valor(QStringLiteral("select razao from empresa where idempresa = 1")).toString(), QStringLiteral("PELO CONSOLE"));
     // the list shows the change when the console closes
     EXPECT_EQ(grade()->linha(0).value(QStringLiteral("RAZAO")).toString(), QStringLiteral("PELO CONSOLE"));
+}
+
+// "Outros" is reached by Tab with the other buttons and as they do (not only when every control is
+// reached by Tab), its menu opened by Space and "Comandos SQL" chosen by the arrows and Enter.
+TEST_F(FirmadminTest, OutrosAndItsSqlConsoleAreReachedByKeys)
+{
+    UiScript caixas;
+    firmadmin::TPrincipalForm& w = abre();
+    ASSERT_TRUE(::abre(w));
+    auto* outros = achar<QToolButton>("sSpeedButton1");
+    grade()->setFocus(Qt::TabFocusReason);
+    QStringList visto;
+    for (int i = 0; i < 10 && QApplication::focusWidget() != outros; ++i) {
+        visto << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), outros) << visto.join(u' ').toStdString();
+    EXPECT_EQ(visto, (QStringList{QStringLiteral("DBAdvGrid1"), QStringLiteral("sBitBtn2"), QStringLiteral("sBitBtn3"),
+                                  QStringLiteral("sBitBtn4")}))
+        << "as laid out: Cadastrar, Alterar, Excluir, Outros";
+    EXPECT_EQ(outros->focusPolicy(), Qt::StrongFocus);
+
+    bool console = false;
+    Dialogos d(true);
+    d.quando<TSQLForm>([&](TSQLForm& f) {
+        console = true;
+        f.close();
+    });
+    // the menu runs its own loop: the keys reach it once it is up
+    QTimer::singleShot(0, &w, [] {
+        QWidget* menu = QApplication::activePopupWidget();
+        ASSERT_TRUE(menu) << "the menu did not open";
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::keyClick(outros, Qt::Key_Space);
+    EXPECT_TRUE(console);
+    EXPECT_EQ(caixas.texts(), QStringList{});
 }
 
 // A failed save shows the database's message, keeps "Cadastro" open with what was typed and

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QScrollArea>
+
+namespace ui {
+
+// Content laid out for a large screen, in a window that must also fit a small one: the area asks
+// for the content's whole size, so on a large screen nothing scrolls, and gives way along
+// `sentidos` down to the room of its bars, so on a small one the content scrolls there instead of
+// pushing the window past the screen. Along a direction it does not scroll it keeps the
+// content's height or width whole, the bar below included when it shows. Tab is not held by the
+// area itself; a control Tab reaches is scrolled into view.
+class Rolagem : public QScrollArea
+{
+public:
+    Rolagem(QWidget* conteudo, Qt::Orientations sentidos, QWidget* pai = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    QSize moldura() const;
+
+    Qt::Orientations sentidos_;
+    bool barraVisivel_ = false;
+};
+
+} // namespace ui
