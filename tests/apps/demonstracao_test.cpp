@@ -11,6 +11,8 @@
 #include "finance/contasrec/contasrec.h"
 #include "finance/contratos/contratos.h"
 #include "platform/db/Query.h"
+#include "registries/produtos/produtos.h"
+#include "registries/servicos/servicos.h"
 #include "sales/pedidos/faturamento.h"
 #include "sales/pedidos/pedidos.h"
 #include "service_orders/faturamento/faturamento_os.h"
@@ -22,6 +24,7 @@
 #include "tests/support/QtText.h"
 
 #include <QDir>
+#include <cmath>
 
 namespace {
 
@@ -288,4 +291,19 @@ TEST_F(DemonstracaoTest, ConclusionRefusedWhileTheConcludedStatusIsNotSet)
         }
         EXPECT_EQ(texto("select situacao from ordemservico where idordem = :id", {{"id", g.idordem}}), QStringLiteral("Pronto"));
     }
+}
+
+// The demo is set up as a real shop is: a new product or service takes the width of the codes
+// beside it, and every price is at the cents the screens and reports show, so that a report's
+// rows add up to its total.
+TEST_F(DemonstracaoTest, NewCodesMatchTheStoredOnesAndPricesAreAtCents)
+{
+    EXPECT_EQ(proximo_codigo_produto(DM->Database, 1, config::digitos_codigo_produto()), QStringLiteral("000006"));
+    EXPECT_EQ(codigo_servico(DM->Database, 1, QString(), true, config::digitos_codigo_servico()).codigo, QStringLiteral("0004"));
+    db::Query q(DM->Database, QStringLiteral("select nprod, precovenda, precovenda2, precovenda3 from produtos where empresa = 1"));
+    int produtos = 0;
+    for (q.open(); !q.eof(); q.next(), ++produtos)
+        for (int c = 1; c <= 3; ++c)
+            EXPECT_EQ(std::llround(q.value(c).toDouble() * 1000) % 10, 0) << q.value(0).toString().toStdString() << " " << c;
+    EXPECT_EQ(produtos, 5);
 }
