@@ -217,6 +217,9 @@ ItensPedido::ItensPedido(ui::EditorDocumento& janela, pedidos::Pedido& p, const 
     janela.soEmEdicao({barras_, entrada_, localizar, retirar, cadastrar, lote});
     lote->setVisible(cfg_.lote);
     janela.aoEnter(barras_, [this] { leCodigoBarras(); });
+    // each document, and each "Cancelar" or save, starts with an empty bar-code box: a code left
+    // there would join the next scan
+    connect(&janela, &ui::EditorDocumento::estadoMudou, barras_, &QLineEdit::clear);
     connect(localizar, &QPushButton::clicked, this, &ItensPedido::localizar);
     connect(retirar, &QPushButton::clicked, this, &ItensPedido::retirar);
     connect(cadastrar, &QPushButton::clicked, this, &ItensPedido::cadastrar);
@@ -239,10 +242,7 @@ void ItensPedido::mostra()
     total_->setText(ui::MoneyEdit::formata(p_.totais.prod));
 }
 
-void ItensPedido::limpa() {
-    entrada_->limpa();
-    barras_->clear();
-}
+void ItensPedido::limpa() { entrada_->limpa(); }
 
 // A product found by its code or chosen in the description list fills the entry row at the
 // order's table price; none empties the other half and the price.

@@ -366,7 +366,6 @@ void TVendasForm::navega()
     tabelaLinhas_ = p_.texto("TABELAPRECO");
     setEstado(Estado::Navegando);
     mostra();
-    itens_->limpa();
 }
 
 bool TVendasForm::gravar()

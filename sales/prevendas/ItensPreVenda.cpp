@@ -158,6 +158,9 @@ ProdutosPreVenda::ProdutosPreVenda(ui::EditorDocumento& janela, prevendas::PreVe
     // registering a product adds nothing to the ticket: it stays open while browsing too
     janela.soEmEdicao({barras_, entrada_, localizar, retirar});
     janela.aoEnter(barras_, [this] { leCodigoBarras(); });
+    // each document, and each "Cancelar" or save, starts with an empty bar-code box: a code left
+    // there would join the next scan
+    connect(&janela, &ui::EditorDocumento::estadoMudou, barras_, &QLineEdit::clear);
     connect(localizar, &QPushButton::clicked, this, &ProdutosPreVenda::localizar);
     connect(retirar, &QPushButton::clicked, this, &ProdutosPreVenda::retirar);
     connect(cadastrar, &QPushButton::clicked, this, [this] {
@@ -186,10 +189,7 @@ void ProdutosPreVenda::mostra()
     total_->setText(ui::MoneyEdit::formata(p_.totais.prod));
 }
 
-void ProdutosPreVenda::limpa() {
-    entrada_->limpa();
-    barras_->clear();
-}
+void ProdutosPreVenda::limpa() { entrada_->limpa(); }
 
 void ProdutosPreVenda::produto(const std::optional<prevendas::ProdutoPV>& p, bool porCodigo)
 {

@@ -300,7 +300,6 @@ void TPreVendaForm::cancelar()
     }
     setEstado(Estado::Navegando);
     mostra();
-    itens_->limpa();
 }
 
 void TPreVendaForm::totalDigitado(const QString& chave)
