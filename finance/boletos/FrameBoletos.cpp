@@ -343,8 +343,10 @@ void TFrameBoletos::remessa(boleto::Movimento mov)
         return;
     }
     try {
-        const QString arquivo = boletos::gera_remessa(DM->Database, idconta(), ids, mov, QDateTime::currentDateTime());
-        ui::mensagem(QStringLiteral("Arquivo de remessa gerado com sucesso.\r") + QDir::toNativeSeparators(arquivo),
+        QString aviso;
+        const QString arquivo = boletos::gera_remessa(DM->Database, idconta(), ids, mov, QDateTime::currentDateTime(), &aviso);
+        ui::mensagem(QStringLiteral("Arquivo de remessa gerado com sucesso.\r") + QDir::toNativeSeparators(arquivo)
+                         + (aviso.isEmpty() ? QString() : QStringLiteral("\r\r") + aviso),
                      QStringLiteral("Sucesso"));
     } catch (const std::exception& e) {
         mostra(e);

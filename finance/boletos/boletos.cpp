@@ -274,15 +274,16 @@ QString falha_gravacao(const QFile& f, const QDir& pasta)
     return QStringLiteral("Não foi possível gravar o arquivo de remessa na pasta %1.").arg(p);
 }
 
-// A registration's payer whose CPF or CNPJ fails its check digits (a typing slip, "000.000.000-00"):
-// the bank would reject it in its return, after the counters moved. The number of digits is the
-// file's own check (boleto::gera_remessa).
+// A registration's payer whose CPF or CNPJ fails its check digits (a typing slip, "000.000.000-00"),
+// or a CNPJ of fourteen zeros, whose check digits hold: the bank would reject it in its return,
+// after the counters moved. The number of digits is the file's own check (boleto::gera_remessa).
 void confere_documentos(const std::vector<boleto::TituloRemessa>& titulos)
 {
     QStringList invalidos;
     for (const boleto::TituloRemessa& t : titulos) {
         const QString& d = t.sacado.cnpjcpf;
-        if (t.movimento == boleto::Movimento::Registro && ((d.size() == 11 && !valida_cpf(d)) || (d.size() == 14 && !valida_cnpj(d))))
+        const bool cnpjInvalido = d.size() == 14 && (!valida_cnpj(d) || d == QString(14, QLatin1Char('0')));
+        if (t.movimento == boleto::Movimento::Registro && ((d.size() == 11 && !valida_cpf(d)) || cnpjInvalido))
             invalidos << QStringLiteral("Conta %1 (%2): CNPJ/CPF \"%3\" inválido").arg(t.seuNumero, t.sacado.nome.trimmed(), d);
     }
     if (!invalidos.isEmpty())
@@ -293,21 +294,41 @@ void confere_documentos(const std::vector<boleto::TituloRemessa>& titulos)
 
 // The last remittance of the account (the name its stored date and counter give) committed but
 // stopped before its file took its name: the file is given it now, and the user is told to send it
-// before another. Any other ".tmp" is of a remittance that never committed, whose slips are still
-// to be sent: given a name, they would reach the bank twice.
-void recupera_ultima(const boleto::Banco& b, const boleto::Cedente& c, const QDir& pasta, const QDate& data, int numero)
+// before another. The name alone does not tell it: a remittance stopped before its commit on the same
+// day and month of a later year takes that name too, and the header's date and sequence tell them
+// apart. Such a ".tmp" (like any other) is of a remittance that never committed, whose slips are
+// still to be sent: given a name, they would reach the bank twice; this one is removed, and `aviso`
+// says so.
+void recupera_ultima(const ContaBoleto& conta, const QDir& pasta, const QDate& data, int numero, int geral, QString* aviso)
 {
     if (!data.isValid() || numero <= 0)
         return;
+    const boleto::Banco& b = conta.regras();
     QString ultima;
     try {
-        ultima = pasta.filePath(boleto::nome_remessa(b, c, data, numero));
+        ultima = pasta.filePath(boleto::nome_remessa(b, conta.cedente, data, numero));
     } catch (const boleto::Erro&) {
         return; // no name to give: the new remittance's own naming says why
     }
     const QString temporario = ultima + QStringLiteral(".tmp");
     if (QFileInfo::exists(ultima) || !QFileInfo::exists(temporario))
         return;
+    QFile t(temporario);
+    const bool lido = t.open(QIODevice::ReadOnly);
+    const QByteArray cabecalho = lido ? t.read(402) : QByteArray();
+    t.close();
+    if (lido && !boleto::remessa_confere(cabecalho, b, data, geral)) {
+        if (!QFile::remove(temporario))
+            throw boleto::Erro(QStringLiteral("O arquivo %1 é de uma remessa que não chegou a ser registrada e não foi possível "
+                                              "apagá-lo. Apague o arquivo e gere a remessa novamente.")
+                                   .arg(QDir::toNativeSeparators(temporario)));
+        qWarning("remessa %s: de uma remessa não registrada, apagado", qPrintable(temporario));
+        if (aviso)
+            *aviso = QStringLiteral("O arquivo %1, de uma remessa que não chegou a ser registrada (o sistema parou antes), foi "
+                                    "apagado: os boletos dele não foram enviados ao banco.")
+                         .arg(QDir::toNativeSeparators(temporario));
+        return;
+    }
     if (!QFile::rename(temporario, ultima))
         throw boleto::Erro(QStringLiteral("A remessa anterior ficou com o nome %1 e não foi possível renomeá-la para %2. Renomeie o "
                                           "arquivo, envie-o ao banco e gere a remessa novamente.")
@@ -322,7 +343,7 @@ void recupera_ultima(const boleto::Banco& b, const boleto::Cedente& c, const QDi
 } // namespace
 
 QString gera_remessa(db::Database& db, int idconta, const std::vector<int>& ids, boleto::Movimento movimento,
-                     const QDateTime& agora)
+                     const QDateTime& agora, QString* aviso)
 {
     if (ids.empty())
         throw boleto::Erro(QStringLiteral("Marque o(s) boleto(s) desejados para poder gerar a remessa."));
@@ -346,7 +367,7 @@ QString gera_remessa(db::Database& db, int idconta, const std::vector<int>& ids,
             abre_com_espera(c);
             const QDate hoje = agora.date();
             int numero = c.value(0).toInt();
-            recupera_ultima(b, conta.cedente, pasta, c.value(1).toDate(), numero);
+            recupera_ultima(conta, pasta, c.value(1).toDate(), numero, c.value(2).toInt(), aviso);
             if (c.value(1).toDate() != hoje)
                 numero = 0;
             ++numero;

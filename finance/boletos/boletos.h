@@ -73,10 +73,11 @@ std::vector<BoletoMontado> monta_boletos(db::Database& db, const ContaBoleto& co
 // is written under a temporary name first, synced to the disk before the commit, and takes its name
 // once they have committed. When the account's last remittance committed but its file kept the
 // temporary name (a stop between the two), that file takes its name and the new remittance is
-// refused, telling the user to send that one first.
+// refused, telling the user to send that one first; a temporary file of that name whose header is of
+// another remittance (one that never committed) is removed, and `aviso` tells the user.
 // Returns the file's full path.
 QString gera_remessa(db::Database& db, int idconta, const std::vector<int>& ids, boleto::Movimento movimento,
-                     const QDateTime& agora);
+                     const QDateTime& agora, QString* aviso = nullptr);
 
 // ---- Return
 

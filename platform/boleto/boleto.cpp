@@ -450,20 +450,36 @@ void identificador(const QString& texto, const QString& campo)
             throw Erro(QStringLiteral("%1 \"%2\" tem caracteres que o arquivo do banco não aceita.").arg(campo, texto.trimmed()));
 }
 
-void confere_algarismos(const Cedente& c)
+namespace {
+
+// Banks whose slip and file write the wallet as digits. HSBC names its wallets "CNR" and "CSB" and
+// builds its slip without the field, Banrisul and Sicredi read none, and Caixa refuses anything but
+// its four wallets in its own words.
+bool carteira_em_algarismos(const Banco& b)
+{
+    static const QStringList semCarteira{"041", "104", "399", "748"};
+    return !semCarteira.contains(b.codigo());
+}
+
+} // namespace
+
+void confere_algarismos(const Banco& b, const Cedente& c)
 {
     // a check digit may be a letter (Banco do Brasil's "X"), an address number "S/N"
     const std::pair<const QString*, const char*> campos[] = {
-        {&c.agenciaDigito, "Dígito da agência"}, {&c.contaDigito, "Dígito da conta"}, {&c.codigoCedente, "Cód. Cedente"},
-        {&c.convenio, "Convênio"}, {&c.modalidade, "Modalidade"}, {&c.codigoTransmissao, "Código de transmissão"},
+        {&c.agenciaDigito, "Dígito da agência"}, {&c.contaDigito, "Dígito da conta"}, {&c.carteira, "Carteira"},
         {&c.numero, "Número do endereço do cedente"}};
     for (const auto& [valor, campo] : campos)
         algarismos(*valor, QString::fromUtf8(campo));
+    // every slip and file writes these as digits: a letter dropped would send another number
     const std::pair<const QString*, const char*> soAlgarismos[] = {
-        {&c.agencia, "Agência"}, {&c.conta, "Número da conta"}, {&c.carteira, "Carteira"},
+        {&c.agencia, "Agência"}, {&c.conta, "Número da conta"}, {&c.codigoCedente, "Cód. Cedente"},
+        {&c.convenio, "Convênio"}, {&c.modalidade, "Modalidade"}, {&c.codigoTransmissao, "Código de transmissão"},
         {&c.cnpjcpf, "CNPJ/CPF do cedente"}, {&c.cep, "CEP do cedente"}};
     for (const auto& [valor, campo] : soAlgarismos)
         so_algarismos(*valor, QString::fromUtf8(campo));
+    if (carteira_em_algarismos(b))
+        so_algarismos(c.carteira, QStringLiteral("Carteira"));
 }
 
 QString zeros(const QString& texto, int n, const QString& campo)
@@ -609,7 +625,7 @@ QStringList codigos_bancos()
 Composicao compoe(const Banco& b, const Cedente& c, qint64 nossoNumero, const QDate& emissao, const QDate& vencimento,
                   money::Centavos valor)
 {
-    confere_algarismos(c);
+    confere_algarismos(b, c);
     Composicao r;
     r.campoNossoNumero = b.campoNossoNumero(c, nossoNumero, emissao);
     r.nossoNumeroCompleto = b.nossoNumeroCompleto(r.campoNossoNumero);

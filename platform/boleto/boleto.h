@@ -74,9 +74,6 @@ void so_algarismos(const QString& texto, const QString& campo);
 // Refuses a code of letters and digits (a document number, a state) holding what the file cannot
 // carry: a digit other than 0 to 9, or a character sem_acentos would leave as a blank.
 void identificador(const QString& texto, const QString& campo);
-// Refuses an account whose numbers hold a digit other than 0 to 9, naming the field: the bar code
-// and the files take the digits alone, and dropping one would give the bank another number.
-void confere_algarismos(const Cedente& c);
 // The digits of `texto` right-aligned in `n` places with zeros; refuses more digits than fit, and
 // a digit other than 0 to 9.
 QString zeros(const QString& texto, int n, const QString& campo);
@@ -104,6 +101,11 @@ public:
     QString chaveLiquidacao(const Cedente& c, const QString& nossoNumero, const QString& carteira) const;
     QString chaveOutra(const QString& nossoNumero, const QString& carteira) const;
 };
+
+// Refuses an account whose numbers hold a digit other than 0 to 9, or a letter where the slip or
+// the bank's file writes the field as digits, naming the field: dropping either would give the bank
+// another number. Check digits keep their letters.
+void confere_algarismos(const Banco& b, const Cedente& c);
 
 // The bank of a FEBRABAN code, or a message naming the code.
 const Banco& banco(const QString& codigo);

@@ -132,7 +132,7 @@ QByteArray gera_remessa(const Banco& b, Layout l, const Cedente& c, const std::v
     confere_layout(b, l);
     if (titulos.empty())
         throw Erro(QStringLiteral("Nenhum boleto para a remessa."));
-    confere_algarismos(c);
+    confere_algarismos(b, c);
     confere_algarismos(titulos);
     confere_registro(titulos);
     return l == Layout::Cnab240 ? registro::remessa240(b, c, titulos, sequencia, agora)
@@ -151,6 +151,38 @@ QString nome_remessa(const Banco& b, const Cedente& c, const QDate& dia, int con
     }
     return QStringLiteral("cb") + dia.toString(QStringLiteral("ddMM"))
            + QString::number(contadorDia).rightJustified(2, QLatin1Char('0')) + QStringLiteral(".rem");
+}
+
+bool remessa_confere(const QByteArray& arquivo, const Banco& b, const QDate& dia, int sequencia)
+{
+    // the header's own length tells its layout: the account's may have changed since
+    const qsizetype fim = arquivo.indexOf("\r\n");
+    const QByteArray h = arquivo.left(fim);
+    const bool c240 = h.size() == 240;
+    if ((!c240 && h.size() != 400) || !dia.isValid())
+        return false;
+    const QByteArray data = dia.toString(c240 ? QStringLiteral("ddMMyyyy") : QStringLiteral("ddMMyy")).toLatin1();
+    if (h.mid(c240 ? 143 : 94, data.size()) != data)
+        return false;
+    // where each writer puts the sequence; Itau's headers, and the CNAB 400 of Santander and
+    // Banrisul, carry none
+    const QString k = b.codigo();
+    int pos = 0, tam = 0;
+    if (c240) {
+        if (k != QLatin1String("341"))
+            pos = 158, tam = 6;
+    } else if (k == QLatin1String("001") || k == QLatin1String("756")) {
+        pos = 101, tam = 7;
+    } else if (k == QLatin1String("237")) {
+        pos = 111, tam = 7;
+    } else if (k == QLatin1String("104")) {
+        pos = 390, tam = 5;
+    }
+    if (pos == 0)
+        return true;
+    bool ok = false;
+    const int n = h.mid(pos - 1, tam).toInt(&ok);
+    return ok && n == sequencia;
 }
 
 // A return names the assignor by these fields; one left empty would let another firm's file through.
@@ -177,7 +209,7 @@ void confere_cedente(const Banco& b, const Cedente& c)
 std::vector<TituloRetorno> le_retorno(const QByteArray& arquivo, const Banco& b, Layout l, const Cedente& c)
 {
     confere_layout(b, l);
-    confere_algarismos(c);
+    confere_algarismos(b, c);
     confere_cedente(b, c);
     return l == Layout::Cnab240 ? registro::retorno240(arquivo, b, c) : registro::retorno400(arquivo, b, c);
 }

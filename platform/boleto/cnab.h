@@ -45,6 +45,11 @@ QByteArray gera_remessa(const Banco& b, Layout l, const Cedente& c, const std::v
 // month code, day, and ".CRM" for the day's first file, ".RM2" onwards for the next.
 QString nome_remessa(const Banco& b, const Cedente& c, const QDate& dia, int contadorDia);
 
+// Whether a remittance file (at least its header line) is of the remittance made on `dia`, year
+// included, and, where the bank's header carries the general sequence, of that sequence: no bank's
+// file name carries the year, so a file of another remittance may have the name.
+bool remessa_confere(const QByteArray& arquivo, const Banco& b, const QDate& dia, int sequencia);
+
 // The occurrence kinds a return reports, as the liquidation cares.
 enum class Ocorrencia { Liquidado, LiquidadoAposBaixaOuNaoRegistro, LiquidadoSemRegistro, Outra };
 

@@ -289,11 +289,25 @@ TEST_F(BoletosTest, RemittanceThatCannotBeMadeWritesNothing)
                                "Carteira \"0I\" tem letras"},
                           Caso{"conta com letra", "update contas set numero = '12345G7' where idconta = 4",
                                "Número da conta \"12345G7\" tem letras"},
+                          // the contract's codes go out as digits on every slip and file: a letter O typed
+                          // for a zero would send 456789 for 4567890
+                          Caso{"código do cedente com a letra O", "update contas set codcedente = '456789O' where idconta = 4",
+                               "Cód. Cedente \"456789O\" tem letras: o campo só leva algarismos de 0 a 9."},
+                          Caso{"convênio com letra", "update contas set numerobanco = '001', cnab = '240', convenio = '12345O7' where idconta = 4",
+                               "Convênio \"12345O7\" tem letras: o campo só leva algarismos de 0 a 9."},
+                          Caso{"modalidade com letra", "update contas set numerobanco = '756', carteira = '1', modalidade = 'O1' where idconta = 4",
+                               "Modalidade \"O1\" tem letras: o campo só leva algarismos de 0 a 9."},
+                          Caso{"código de transmissão com letra",
+                               "update contas set numerobanco = '033', carteira = '101', codtrans = '12345678901234I' where idconta = 4",
+                               "Código de transmissão \"12345678901234I\" tem letras: o campo só leva algarismos de 0 a 9."},
                           // what a bank rejects only in its return, after the counters moved
                           Caso{"CPF de zeros", "update clientes set cnpjcpf = '000.000.000-00' where idcliente = 1",
                                "Conta 101 (JOSE ACAI): CNPJ/CPF \"00000000000\" inválido\nConta 102 (JOSE ACAI): CNPJ/CPF \"00000000000\" inválido"},
                           Caso{"CPF com dígito errado", "update clientes set cnpjcpf = '123.456.789-01' where idcliente = 1",
                                "Conta 101 (JOSE ACAI): CNPJ/CPF \"12345678901\" inválido"},
+                          // its check digits hold, and no firm has it
+                          Caso{"CNPJ de zeros", "update clientes set cnpjcpf = '00.000.000/0000-00' where idcliente = 1",
+                               "Conta 101 (JOSE ACAI): CNPJ/CPF \"00000000000000\" inválido\nConta 102 (JOSE ACAI): CNPJ/CPF \"00000000000000\" inválido"},
                           Caso{"CNPJ com dígito errado", "update clientes set cnpjcpf = '11.444.777/0001-62' where idcliente = 1",
                                "CNPJ/CPF \"11444777000162\" inválido"},
                           Caso{"CPF curto", "update clientes set cnpjcpf = '123.456.789-0' where idcliente = 1",
@@ -395,6 +409,66 @@ TEST_F(BoletosTest, AStopAtAnyStepLosesNoRemittanceAndSendsNoSlipTwice)
         EXPECT_EQ(ls[0].mid(110, 7), "0000002");
         EXPECT_EQ(um(d, "select numremessa || '/' || numremessageral from contas where idconta = 4"), "2/2");
         EXPECT_EQ(situacao(d, 102), "Remessa");
+        d.disconnect();
+    };
+    EXPECT_GT(parada::em_cada_passo(base, trabalho, prepara, confere), 3);
+}
+
+// The account's last remittance was made on this day and month a year ago, and its file has left
+// the folder; today's first one is stopped at any step. A temporary file it left has the name the
+// recorded date and counter give, but its header is today's: the rerun never takes it for last
+// year's remittance, removes it, says so, and makes the remittance whole, each slip once.
+TEST_F(BoletosTest, AStopTodayIsNotTakenForLastYearsRemittanceOfTheSameDay)
+{
+    const QString base = parada::partilhado("base", pasta() + QStringLiteral("/ano.fdb"));
+    const auto trabalho = [this](db::Database& d) {
+        pastaCurta.remove(); // the stopped process's own, left behind when it is killed
+        boletos::gera_remessa(d, 4, {102, 103}, Movimento::Registro, kAgoraBoletos);
+    };
+    const QString modelo = pasta() + QStringLiteral("/modelo_ano.fdb");
+    const QDir dir(remessas);
+    if (!parada::no_filho()) {
+        db::execute(db, "update contas set numremessa = 1, numremessadata = '2025-03-07', numremessageral = 7 where idconta = 4");
+        db.transaction().commit();
+        db.disconnect();
+        ASSERT_TRUE(QFile::copy(path, modelo));
+    }
+    const auto prepara = [&] {
+        QFile::remove(base);
+        ASSERT_TRUE(QFile::copy(modelo, base));
+        for (const QString& f : dir.entryList(QDir::Files))
+            QFile::remove(dir.filePath(f));
+    };
+    const auto confere = [&](const std::string& onde, bool terminou) {
+        SCOPED_TRACE(onde);
+        db::Database d;
+        d.connect({base});
+        const bool registrada = um(d, "select numremessadata from contas where idconta = 4").toDate() == kAgoraBoletos.date();
+        if (!terminou && registrada) {
+            // committed, stopped before the rename: its own header, so it takes its name
+            ASSERT_TRUE(dir.exists("cb070301.rem.tmp"));
+            EXPECT_THROW(boletos::gera_remessa(d, 4, {104}, Movimento::Registro, kAgoraBoletos), boleto::Erro);
+        } else if (!terminou) {
+            const bool sobrou = dir.exists("cb070301.rem.tmp");
+            QString aviso;
+            EXPECT_EQ(QFileInfo(boletos::gera_remessa(d, 4, {102, 103}, Movimento::Registro, kAgoraBoletos, &aviso)).fileName(),
+                      "cb070301.rem");
+            EXPECT_EQ(aviso, sobrou ? QStringLiteral("O arquivo %1, de uma remessa que não chegou a ser registrada (o sistema parou "
+                                                     "antes), foi apagado: os boletos dele não foram enviados ao banco.")
+                                          .arg(QDir::toNativeSeparators(dir.filePath("cb070301.rem.tmp")))
+                                    : QString());
+        }
+        EXPECT_EQ(dir.entryList(QDir::Files), QStringList{"cb070301.rem"});
+        QFile f(dir.filePath("cb070301.rem"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> ls = f.readAll().split('\n');
+        ASSERT_EQ(ls.size(), 5); // header, two slips, trailer, the last line break
+        EXPECT_EQ(ls[0].mid(94, 6), "070326");
+        EXPECT_EQ(ls[0].mid(110, 7), "0000008");
+        EXPECT_EQ(ls[1].mid(37, 25).trimmed(), "102");
+        EXPECT_EQ(ls[2].mid(37, 25).trimmed(), "103");
+        EXPECT_EQ(um(d, "select numremessa || '/' || numremessageral from contas where idconta = 4"), "1/8");
+        EXPECT_EQ(um(d, "select count(*) from contasrec_boletos where situacao2 = 'Remessa'").toInt(), 2);
         d.disconnect();
     };
     EXPECT_GT(parada::em_cada_passo(base, trabalho, prepara, confere), 3);

@@ -193,10 +193,10 @@ TEST(BoletoDigitos, RefusesWithAMessageAndMakesNothing)
         {"001", ced("1", "1", "18", "", "123456"), 123456, 100, "5 dígitos"},
         {"104", ced("", "", "9", "1"), 1, 100, "carteira da Caixa"},
         {"104", ced("", "", "34", "1"), 1, 100, "carteira da Caixa"},
-        // letters are no wallet, not the wallet of what digits they leave
-        {"104", ced("", "", "SR", "1"), 1, 100, "Carteira \"SR\" tem letras"},
-        {"104", ced("", "", "RG", "1"), 1, 100, "Carteira \"RG\" tem letras"},
-        {"104", ced("", "", "1A", "1"), 1, 100, "Carteira \"1A\" tem letras"},
+        // letters are no wallet of Caixa, not the wallet of what digits they leave
+        {"104", ced("", "", "SR", "1"), 1, 100, "A carteira da Caixa deve ser 1 ou 14 (registrada) ou 2 ou 24 (sem registro)."},
+        {"104", ced("", "", "RG", "1"), 1, 100, "A carteira da Caixa deve ser 1 ou 14 (registrada) ou 2 ou 24 (sem registro)."},
+        {"104", ced("", "", "1A", "1"), 1, 100, "A carteira da Caixa deve ser 1 ou 14 (registrada) ou 2 ou 24 (sem registro)."},
         // the wallet goes into the bar code: none is not "00"
         {"004", ced("0016", "0001234", " "), 1, 100, "Informe a carteira"},
         {"341", ced("57", "12345", "109"), 0, 100, "inválido"},
@@ -228,6 +228,24 @@ TEST(BoletoDigitos, CaixaWalletsOfTwoDigitsAreTheirFirstDigit)
         EXPECT_EQ(a.codigoBarras, b.codigoBarras);
         EXPECT_EQ(a.campoNossoNumero.left(2), QString::fromLatin1(dois));
     }
+}
+
+// HSBC names its wallets "CNR" and "CSB" and always builds the registered collection's slip: the
+// wallet typed is no number of its slip.
+TEST(BoletoDigitos, HsbcPrintsWhateverItsWalletIsNamed)
+{
+    const boleto::Banco& hsbc = boleto::banco("399");
+    const QDate v(2026, 3, 7);
+    const auto semCarteira = boleto::compoe(hsbc, ced("0123", "0012345"), 1234567890, {}, v, Centavos(5050));
+    EXPECT_EQ(semCarteira.codigoBarras, QStringLiteral("39991137800000050501234567890301230012345001"));
+    for (const char* carteira : {"CNR", "CSB", "csb"}) {
+        const auto c = boleto::compoe(hsbc, ced("0123", "0012345", carteira), 1234567890, {}, v, Centavos(5050));
+        EXPECT_EQ(c.campoNossoNumero, semCarteira.campoNossoNumero) << carteira;
+        EXPECT_EQ(c.codigoBarras, semCarteira.codigoBarras) << carteira;
+        EXPECT_EQ(c.linhaDigitavel, semCarteira.linhaDigitavel) << carteira;
+    }
+    // a digit of another script is still no digit of any field
+    EXPECT_THROW(boleto::compoe(hsbc, ced("0123", "0012345", "CN²"), 1234567890, {}, v, Centavos(5050)), boleto::Erro);
 }
 
 // Banrisul gives the beneficiary code with its two check digits; the bar code takes the seven

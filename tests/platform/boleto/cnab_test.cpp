@@ -735,7 +735,16 @@ TEST(Remessa, DigitsOtherThan0To9AreRefusedByTheirField)
          "CNPJ/CPF do avalista Ótica Visão Ltda \"12.345.678/OOO1-95\" tem letras", false},
         {"branch with a letter", [](Cedente& c, auto&) { c.agencia = "O" + c.agencia; }, "Agência \"O", true},
         {"account with a letter", [](Cedente& c, auto&) { c.conta += "l"; }, "Número da conta \"", true},
-        {"wallet with a letter", [](Cedente& c, auto&) { c.carteira += "A"; }, "Carteira \"", true},
+        // the codes of the contract are numbers on every slip and in every file; a letter "O" typed
+        // for a zero would have sent 456789 for 4567890
+        {"assignor code with a letter", [](Cedente& c, auto&) { c.codigoCedente = "456789O"; },
+         "Cód. Cedente \"456789O\" tem letras: o campo só leva algarismos de 0 a 9.", true},
+        {"agreement with a letter", [](Cedente& c, auto&) { c.convenio = "12345O7"; },
+         "Convênio \"12345O7\" tem letras: o campo só leva algarismos de 0 a 9.", true},
+        {"modality with a letter", [](Cedente& c, auto&) { c.modalidade = "O1"; },
+         "Modalidade \"O1\" tem letras: o campo só leva algarismos de 0 a 9.", true},
+        {"transmission code with a letter", [](Cedente& c, auto&) { c.codigoTransmissao = "1234567890123I5"; },
+         "Código de transmissão \"1234567890123I5\" tem letras: o campo só leva algarismos de 0 a 9.", true},
         {"assignor's CEP with a letter", [](Cedente& c, auto&) { c.cep = "9001O-150"; }, "CEP do cedente \"9001O-150\" tem letras", true},
     };
     for (const Conta& k : contas()) {
@@ -751,9 +760,48 @@ TEST(Remessa, DigitsOtherThan0To9AreRefusedByTheirField)
             } catch (const boleto::Erro& e) {
                 EXPECT_TRUE(e.mensagem().startsWith(QString::fromUtf8(caso.mensagem))) << e.mensagem().toStdString();
             }
-            if (caso.naConta)
-                EXPECT_THROW(boleto::compoe(b, c, k.primeiro, QDate(2026, 3, 2), QDate(2026, 4, 2), Centavos(150075)),
-                             boleto::Erro);
+            if (!caso.naConta)
+                continue;
+            try {
+                boleto::compoe(b, c, k.primeiro, QDate(2026, 3, 2), QDate(2026, 4, 2), Centavos(150075));
+                ADD_FAILURE() << "a slip was composed";
+            } catch (const boleto::Erro& e) {
+                EXPECT_TRUE(e.mensagem().startsWith(QString::fromUtf8(caso.mensagem))) << e.mensagem().toStdString();
+            }
+        }
+    }
+}
+
+// The wallet is a number where the bank's slip or file writes it: a letter there is refused by its
+// caption. Banrisul and Sicredi read no wallet (the file is the one made without the letter), and
+// Caixa refuses anything but its four wallets in its own words.
+TEST(Remessa, AWalletWithALetterIsRefusedWhereTheBankWritesItAsDigits)
+{
+    for (const Conta& k : contas()) {
+        SCOPED_TRACE(k.nome);
+        const boleto::Banco& b = boleto::banco(k.banco);
+        Cedente c = k.cedente;
+        c.carteira += "A";
+        const QString codigo = b.codigo();
+        const QString recusa = codigo == QLatin1String("104")
+                                   ? QStringLiteral("A carteira da Caixa deve ser 1 ou 14 (registrada) ou 2 ou 24 (sem registro).")
+                                   : QStringLiteral("Carteira \"%1\" tem letras: o campo só leva algarismos de 0 a 9.").arg(c.carteira);
+        const bool semCarteira = codigo == QLatin1String("041") || codigo == QLatin1String("748");
+        const auto slip = [&] { return boleto::compoe(b, c, k.primeiro, QDate(2026, 3, 2), QDate(2026, 4, 2), Centavos(150075)); };
+        if (semCarteira) {
+            EXPECT_EQ(boleto::gera_remessa(b, k.layout, c, titulos(k.primeiro), 42, kAgora), remessa(k));
+            EXPECT_EQ(slip().codigoBarras,
+                      boleto::compoe(b, k.cedente, k.primeiro, QDate(2026, 3, 2), QDate(2026, 4, 2), Centavos(150075)).codigoBarras);
+            continue;
+        }
+        for (const auto& tenta : std::vector<std::function<void()>>{
+                 [&] { boleto::gera_remessa(b, k.layout, c, titulos(k.primeiro), 42, kAgora); }, [&] { slip(); }}) {
+            try {
+                tenta();
+                ADD_FAILURE() << "made";
+            } catch (const boleto::Erro& e) {
+                EXPECT_EQ(e.mensagem(), recusa);
+            }
         }
     }
 }
@@ -832,5 +880,25 @@ TEST(Remessa, ARegistrationRefusesADocumentOrPostcodeOfAnotherLength)
                                                        "(CPF tem 11, CNPJ 14)"));
             }
         }
+    }
+}
+
+// A remittance's header tells its day, year included, and the general sequence where the bank's
+// header carries one (not Itau's, nor the CNAB 400 of Santander and Banrisul): a file of another
+// remittance of the same name is known apart from it.
+TEST(Remessa, TheHeaderTellsTheDayYearIncludedAndTheSequence)
+{
+    for (const Conta& k : contas()) {
+        SCOPED_TRACE(k.nome);
+        const boleto::Banco& b = boleto::banco(k.banco);
+        const QByteArray f = remessa(k);
+        const QDate hoje = kAgora.date();
+        EXPECT_TRUE(boleto::remessa_confere(f, b, hoje, 42));
+        EXPECT_FALSE(boleto::remessa_confere(f, b, hoje.addYears(-1), 42));
+        EXPECT_FALSE(boleto::remessa_confere(f, b, hoje.addDays(-1), 42));
+        const bool semSequencia = k.banco == QLatin1String("341")
+                                  || (k.layout == Layout::Cnab400 && (k.banco == QLatin1String("033") || k.banco == QLatin1String("041")));
+        EXPECT_EQ(boleto::remessa_confere(f, b, hoje, 41), semSequencia);
+        EXPECT_FALSE(boleto::remessa_confere(QByteArray("de outro programa\r\n"), b, hoje, 42));
     }
 }
