@@ -6,6 +6,8 @@
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <QSet>
+#include <algorithm>
 
 namespace ofx {
 
@@ -127,40 +129,109 @@ ResultadoImportacao importa_extrato(db::Database& db, int idconta, const Extrato
     return r;
 }
 
+namespace {
+
+// A statement's account as its file names it, to tell the statements of one account from those of
+// another: the branch and the account's digits.
+QString chave_conta(const Extrato& e) { return digitos(e.agencia) + u'/' + digitos(e.conta); }
+QString nome_conta(const Extrato& e)
+{
+    return e.agencia.trimmed().isEmpty() ? e.conta.trimmed() : e.agencia.trimmed() + u'/' + e.conta.trimmed();
+}
+int contas_distintas(const std::vector<Extrato>& extratos)
+{
+    QSet<QString> chaves;
+    for (const Extrato& e : extratos)
+        chaves.insert(chave_conta(e));
+    return int(chaves.size());
+}
+
+// The statement's branch: <BRANCHID>, else the digits of <ACCTID> before the account's number
+// ("0123/12345-6"); empty when the file gives none.
+QString agencia_extrato(const Extrato& e, const QString& numero, const QString& digito)
+{
+    if (!digitos(e.agencia).isEmpty())
+        return digitos(e.agencia);
+    QString todos;
+    for (QChar c : e.conta)
+        if (c.isDigit())
+            todos += c;
+    for (const QString& fim : {digitos(numero + digito), digitos(numero)})
+        if (!fim.isEmpty() && todos.endsWith(fim))
+            return digitos(todos.chopped(fim.size()));
+    return {};
+}
+
+// Whether a statement's branch is the account's, with or without its digit; a number written with
+// its leading zeros leaves them after the branch ("0123/012345-6").
+bool agencia_confere(const QString& doExtrato, const QString& agencia, const QString& agenciaDigito)
+{
+    for (const QString& a : {digitos(agencia + agenciaDigito), digitos(agencia)})
+        if (!a.isEmpty() && doExtrato.startsWith(a)) {
+            const QString resto = doExtrato.mid(a.size());
+            if (std::all_of(resto.cbegin(), resto.cend(), [](QChar c) { return c == u'0'; }))
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
 std::vector<Extrato> extratos_da_conta(db::Database& db, int idconta, const std::vector<Extrato>& extratos, QStringList* deixadas)
 {
-    db::Query q(db, QStringLiteral("select nome, numero, numerodig from contas where idconta = :id"));
+    db::Query q(db, QStringLiteral("select nome, numero, numerodig, agencia, agenciadig from contas where idconta = :id"));
     q.bind(QStringLiteral("id"), idconta);
     q.open();
-    const QString nome = q.eof() ? QString() : q.value(0).toString().trimmed();
-    const QString numero = q.eof() ? QString() : q.value(1).toString(), digito = q.eof() ? QString() : q.value(2).toString();
+    const auto coluna = [&](int i) { return q.eof() ? QString() : q.value(i).toString(); };
+    const QString nome = coluna(0).trimmed(), numero = coluna(1), digito = coluna(2), agencia = coluna(3), agenciaDigito = coluna(4);
     q.close();
     std::vector<Extrato> r;
-    QStringList daConta, todas;
+    QStringList daConta, todas, outras;
     for (const Extrato& e : extratos) {
-        todas << e.conta.trimmed();
+        todas << nome_conta(e);
         if (conta_confere(e.conta, numero, digito)) {
             r.push_back(e);
-            daConta << e.conta.trimmed();
-        } else if (deixadas) {
-            *deixadas << e.conta.trimmed();
+            daConta << nome_conta(e);
+        } else {
+            outras << nome_conta(e);
         }
     }
-    // one statement is booked as it always was; among several, only the account's number tells
-    // which is this account's, and a number every statement matches tells nothing
-    if (extratos.size() > 1) {
-        const QString onde = QStringLiteral("Informe o número da conta, com o dígito, no Cadastro de Contas (Tabelas Financeiro > Contas, campos "
-                                            "\"Conta:\" e \"Digito:\") e importe o arquivo novamente. Nada foi importado.");
-        if (digitos(numero).isEmpty())
-            throw Erro(QStringLiteral("O arquivo tem extratos de mais de uma conta (%1) e a conta %2 não tem número cadastrado "
-                                      "para escolher o seu.\n")
-                           .arg(todas.join(QStringLiteral(", ")), nome)
-                       + onde);
-        if (r.size() > 1)
-            throw Erro(QStringLiteral("Mais de um extrato do arquivo (contas %1) confere com o número da conta %2 (%3).\n")
-                           .arg(daConta.join(QStringLiteral(", ")), nome, (numero + u' ' + digito).trimmed())
-                       + onde);
+    // the statements of one account (one branch and number) are booked together; among those of
+    // several, only the account's number tells which is its own, and where one number is in two
+    // branches, its branch
+    const QString nada = QStringLiteral("Nada foi importado.");
+    if (contas_distintas(extratos) > 1 && digitos(numero).isEmpty())
+        throw Erro(QStringLiteral("O arquivo tem extratos de mais de uma conta (%1) e a conta %2 não tem número cadastrado "
+                                  "para escolher o seu.\nInforme o número da conta, com o dígito, no Cadastro de Contas (Tabelas "
+                                  "Financeiro > Contas, campos \"Conta:\" e \"Digito:\") e importe o arquivo novamente. ")
+                       .arg(todas.join(QStringLiteral(", ")), nome)
+                   + nada);
+    if (contas_distintas(r) > 1) {
+        const QString doNumero = QStringLiteral("Mais de um extrato do arquivo (contas %1) confere com o número da conta %2 (%3)")
+                                     .arg(daConta.join(QStringLiteral(", ")), nome, (numero + u' ' + digito).trimmed());
+        if (digitos(agencia).isEmpty())
+            throw Erro(doNumero
+                       + QStringLiteral(".\nInforme a agência da conta no Cadastro de Contas (Tabelas "
+                                        "Financeiro > Contas, campo \"Agência:\") e importe o arquivo novamente. ")
+                       + nada);
+        std::vector<Extrato> daAgencia;
+        bool semAgencia = false;
+        for (const Extrato& e : r) {
+            const QString a = agencia_extrato(e, numero, digito);
+            semAgencia = semAgencia || a.isEmpty();
+            if (agencia_confere(a, agencia, agenciaDigito))
+                daAgencia.push_back(e);
+            else
+                outras << nome_conta(e);
+        }
+        if (semAgencia || contas_distintas(daAgencia) > 1)
+            throw Erro(doNumero
+                       + QStringLiteral(" e a agência da conta (%1) não aponta um só deles. ").arg((agencia + u' ' + agenciaDigito).trimmed())
+                       + nada);
+        r = std::move(daAgencia);
     }
+    if (deixadas)
+        *deixadas << outras;
     return r;
 }
 

@@ -40,9 +40,11 @@ std::pair<QDate, QDate> periodo_extrato(const Extrato& extrato);
 ResultadoImportacao importa_extrato(db::Database& db, int idconta, const Extrato& extrato, const QString& login);
 
 // The statements of a file that belong to the book's account `idconta` (conta_confere); the
-// account of each other one goes into `deixadas`, as its file writes it. A file of several
-// statements is refused (Erro, naming the file's accounts and where the number is registered)
-// when the book's account has no number or when more than one of them matches it.
+// account of each other one goes into `deixadas`, as its file writes it. Statements of one account
+// (one branch and number) go together. Statements of several accounts are refused (Erro, naming
+// them and what to register) when the book's account has no number; when more than one account
+// matches its number, its branch picks one (<BRANCHID>, or the digits of <ACCTID> before the
+// number), and without a branch registered they are refused, naming the branch's field.
 std::vector<Extrato> extratos_da_conta(db::Database& db, int idconta, const std::vector<Extrato>& extratos, QStringList* deixadas);
 // importa_extrato of each statement, in one unit of work; the counts added up.
 ResultadoImportacao importa_extratos(db::Database& db, int idconta, const std::vector<Extrato>& extratos, const QString& login);

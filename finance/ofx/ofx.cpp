@@ -350,7 +350,9 @@ std::vector<Extrato> le_extratos(const QByteArray& bytes)
             bool ok = false;
             const int b = m.valor.toInt(&ok);
             e.banco = ok ? b : 0;
-        } else if (t == u"ACCTID")
+        } else if (t == u"BRANCHID")
+            e.agencia = m.valor;
+        else if (t == u"ACCTID")
             e.conta = m.valor;
         else if (t == u"ACCTTYPE")
             e.tipoConta = m.valor;

@@ -27,6 +27,7 @@ struct Movimento
 struct Extrato
 {
     int banco = 0;               // <BANKID>, 0 when it is not a number
+    QString agencia;             // <BRANCHID>, empty when the file has none
     QString conta;               // <ACCTID>
     QString tipoConta;           // <ACCTTYPE>
     money::Centavos saldoFinal;  // <LEDGERBAL><BALAMT> (or the older <LEDGER>), 0 without a readable one

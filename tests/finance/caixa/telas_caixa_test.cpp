@@ -210,8 +210,10 @@ TEST_F(TelasCaixaTest, AFileOfTwoAccountsBooksOnlyTheChosenAccountsStatement)
     ui::setEscolherHandler(antes);
 }
 
-// Among several statements only the account's number tells which is its own: an account without
-// a number, or a number two statements match, books nothing and says where the number goes.
+// Among the statements of several accounts only the account's number tells which is its own, and
+// where one number is in two branches, its branch: an account without them books nothing and says
+// which field to fill (never the branch in "Conta:", which the remittance writes as the number).
+// The statements of one account go in together.
 TEST_F(TelasCaixaTest, SeveralStatementsWithoutANumberThatPicksOneBookNothing)
 {
     UiScript caixas;
@@ -219,33 +221,47 @@ TEST_F(TelasCaixaTest, SeveralStatementsWithoutANumberThatPicksOneBookNothing)
     f.show();
     QString arquivo;
     auto antes = ui::setEscolherHandler([&](const QString&) { return arquivo; });
-    const QString onde = QStringLiteral("Informe o número da conta, com o dígito, no Cadastro de Contas (Tabelas Financeiro > Contas, "
-                                        "campos \"Conta:\" e \"Digito:\") e importe o arquivo novamente. Nada foi importado.");
+    const QString numero = QStringLiteral("Informe o número da conta, com o dígito, no Cadastro de Contas (Tabelas Financeiro > Contas, "
+                                          "campos \"Conta:\" e \"Digito:\") e importe o arquivo novamente. Nada foi importado.");
+    const QString agencia = QStringLiteral("Informe a agência da conta no Cadastro de Contas (Tabelas Financeiro > Contas, campo "
+                                           "\"Agência:\") e importe o arquivo novamente. Nada foi importado.");
+    const QString sem = QStringLiteral("O arquivo tem extratos de mais de uma conta (54321-0, 12345-6) e a conta BANCO não tem número "
+                                       "cadastrado para escolher o seu.\n")
+                        + numero;
+    const QString duas = QStringLiteral("Mais de um extrato do arquivo (contas 0123/12345-6, 0456/12345-6) confere com o número da conta "
+                                        "BANCO (%1).\n")
+                         + agencia;
+    const QString importados = QStringLiteral("Importação concluída.\nLançamentos importados: %1\nJá existentes na conta: 0");
     struct Caso
     {
-        const char *numero, *digito, *arquivo, *mensagem;
+        const char *numero, *digito, *agencia, *arquivo;
+        QString mensagem;
+        int linhas;
     };
     const Caso casos[] = {
-        {"", "", "duas_contas.ofx",
-         "O arquivo tem extratos de mais de uma conta (54321-0, 12345-6) e a conta BANCO não tem número cadastrado para escolher o seu.\n"},
-        {" - ", "", "duas_contas.ofx",
-         "O arquivo tem extratos de mais de uma conta (54321-0, 12345-6) e a conta BANCO não tem número cadastrado para escolher o seu.\n"},
-        {"12345", "6", "duas_agencias.ofx",
-         "Mais de um extrato do arquivo (contas 0123/12345-6, 0456/12345-6) confere com o número da conta BANCO (12345 6).\n"},
-        {"12345-6", "", "duas_agencias.ofx",
-         "Mais de um extrato do arquivo (contas 0123/12345-6, 0456/12345-6) confere com o número da conta BANCO (12345-6).\n"},
+        {"", "", "", "duas_contas.ofx", sem, 0},
+        {" - ", "", "", "duas_contas.ofx", sem, 0},
+        {"12345", "6", "", "duas_agencias.ofx", duas.arg("12345 6"), 0},
+        {"12345-6", "", "", "duas_agencias.ofx", duas.arg("12345-6"), 0},
+        {"12345", "6", "0123", "duas_agencias.ofx",
+         importados.arg(2) + QStringLiteral("\nExtratos de outras contas não importados: 0456/12345-6"), 2},
+        {"12345", "6", "", "uma_conta_dois_extratos.ofx", importados.arg(3), 3},
+        {"", "", "", "uma_conta_dois_extratos.ofx", importados.arg(3), 3},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.arquivo + std::string(" ") + c.numero);
-        db::execute(DM->Database, QStringLiteral("update contas set numero = :n, numerodig = :d where idconta = 2"),
-                    {{QStringLiteral("n"), QString::fromUtf8(c.numero)}, {QStringLiteral("d"), QString::fromUtf8(c.digito)}});
+        SCOPED_TRACE(c.arquivo + std::string(" ") + c.numero + " " + c.agencia);
+        db::execute(DM->Database, QStringLiteral("delete from icontas"));
+        db::execute(DM->Database, QStringLiteral("update contas set numero = :n, numerodig = :d, agencia = :a where idconta = 2"),
+                    {{QStringLiteral("n"), QString::fromUtf8(c.numero)}, {QStringLiteral("d"), QString::fromUtf8(c.digito)},
+                     {QStringLiteral("a"), QString::fromUtf8(c.agencia)}});
         DM->Transaction().commitRetaining();
         arquivo = pasta_fonte() + QStringLiteral("/tests/finance/ofx/extratos/") + QString::fromUtf8(c.arquivo);
         caixas.clear();
         f.importarOfx();
-        EXPECT_EQ(caixas.texts(), QStringList{QString::fromUtf8(c.mensagem) + onde});
-        EXPECT_EQ(linhas("select count(*) from icontas"), 0);
+        EXPECT_EQ(caixas.texts(), QStringList{c.mensagem});
+        EXPECT_EQ(linhas("select count(*) from icontas"), c.linhas);
     }
+    EXPECT_EQ(linhas("select count(*) from icontas where ndoc in ('A001', 'A002', 'C001')"), 3) << "both statements of the account";
 
     // one statement goes in as before, the account's number or not
     db::execute(DM->Database, QStringLiteral("update contas set numero = null, numerodig = null where idconta = 2"));

@@ -87,6 +87,7 @@ def le(caminho: str) -> dict:
     saldo = achado(".//LEDGERBAL/BALAMT")
     return {
         "banco": int(achado(".//BANKACCTFROM/BANKID") or 0),
+        "agencia": achado(".//BANKACCTFROM/BRANCHID"),
         "conta": achado(".//BANKACCTFROM/ACCTID"),
         "tipoConta": achado(".//BANKACCTFROM/ACCTTYPE"),
         "saldoFinal": centavos(saldo) if saldo else 0,

@@ -38,6 +38,7 @@ QJsonObject como_json(const ofx::Extrato& e)
                                 {"documento", m.documento},
                                 {"memo", m.memo}});
     return QJsonObject{{"banco", e.banco},
+                       {"agencia", e.agencia},
                        {"conta", e.conta},
                        {"tipoConta", e.tipoConta},
                        {"saldoFinal", qint64(e.saldoFinal.valor())},
@@ -336,4 +337,64 @@ TEST_F(ImportaOfxTest, AFailureInTheMiddleLeavesNoRow)
     EXPECT_TRUE(livro().empty());
     DM->Transaction().commitRetaining();
     EXPECT_TRUE(livro().empty());
+}
+
+// Which statements of a file are the account's: those of one account go together; where one number
+// is in two branches, the account's branch picks its own (the file's <BRANCHID>, or what the number
+// leaves of <ACCTID>), and without a branch registered nothing is chosen.
+TEST_F(ImportaOfxTest, TheBranchPicksTheAccountsStatementsAmongThoseOfOneNumber)
+{
+    const auto extrato = [](const char* agencia, const char* conta) {
+        ofx::Extrato e;
+        e.agencia = QString::fromUtf8(agencia);
+        e.conta = QString::fromUtf8(conta);
+        return e;
+    };
+    struct Caso
+    {
+        const char *nome, *agencia, *agenciaDigito;
+        std::vector<ofx::Extrato> arquivo;
+        QStringList escolhidas, deixadas;
+        const char* recusa;
+    };
+    const Caso casos[] = {
+        {"one account twice", "", "", {extrato("", "0123/12345-6"), extrato("", "0123/12345-6")},
+         {"0123/12345-6", "0123/12345-6"}, {}, nullptr},
+        {"branch before the number", "0123", "", {extrato("", "0123/12345-6"), extrato("", "0456/12345-6")},
+         {"0123/12345-6"}, {"0456/12345-6"}, nullptr},
+        {"number with its leading zero", "123", "", {extrato("", "0456/012345-6"), extrato("", "0123/012345-6")},
+         {"0123/012345-6"}, {"0456/012345-6"}, nullptr},
+        {"branch with its digit", "0123", "4", {extrato("", "01234 12345-6"), extrato("", "04567 12345-6")},
+         {"01234 12345-6"}, {"04567 12345-6"}, nullptr},
+        {"the file's branch", "0456", "", {extrato("0123", "12345-6"), extrato("0456", "12345-6")},
+         {"0456/12345-6"}, {"0123/12345-6"}, nullptr},
+        {"another account's branches", "0789", "", {extrato("", "0123/12345-6"), extrato("", "0456/12345-6")},
+         {}, {"0123/12345-6", "0456/12345-6"}, nullptr},
+        {"a branch prefix of another", "012", "", {extrato("", "0123/12345-6"), extrato("", "0456/12345-6")},
+         {}, {"0123/12345-6", "0456/12345-6"}, nullptr},
+        {"no branch registered", "", "", {extrato("", "0123/12345-6"), extrato("", "0456/12345-6")}, {}, {},
+         "Mais de um extrato do arquivo (contas 0123/12345-6, 0456/12345-6) confere com o número da conta BANCO (12345 6).\n"
+         "Informe a agência da conta no Cadastro de Contas (Tabelas Financeiro > Contas, campo \"Agência:\") e importe o arquivo "
+         "novamente. Nada foi importado."},
+        {"a statement without its branch", "0123", "", {extrato("", "12345-6"), extrato("", "0456/12345-6")}, {}, {},
+         "Mais de um extrato do arquivo (contas 12345-6, 0456/12345-6) confere com o número da conta BANCO (12345 6) e a agência "
+         "da conta (0123) não aponta um só deles. Nada foi importado."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db::execute(DM->Database, QStringLiteral("update contas set numero = '12345', numerodig = '6', agencia = :a, agenciadig = :d"
+                                                 " where idconta = 7"),
+                    {{QStringLiteral("a"), QString::fromUtf8(c.agencia)}, {QStringLiteral("d"), QString::fromUtf8(c.agenciaDigito)}});
+        QStringList deixadas;
+        try {
+            QStringList escolhidas;
+            for (const ofx::Extrato& e : ofx::extratos_da_conta(DM->Database, 7, c.arquivo, &deixadas))
+                escolhidas << (e.agencia.isEmpty() ? e.conta : e.agencia + u'/' + e.conta);
+            EXPECT_EQ(c.recusa, nullptr);
+            EXPECT_EQ(escolhidas, c.escolhidas);
+            EXPECT_EQ(deixadas, c.deixadas);
+        } catch (const ofx::Erro& e) {
+            EXPECT_EQ(e.mensagem(), QString::fromUtf8(c.recusa ? c.recusa : ""));
+        }
+    }
 }
