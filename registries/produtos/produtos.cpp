@@ -393,7 +393,9 @@ void grava_fornecedor_produto(db::Database& db, db::Record& c, int empresa, int 
 {
     db::emUnidade(db, [&] {
         c.setValue(QStringLiteral("IDPRODUTO"), idproduto);
-        c.setValue(QStringLiteral("CODIGO"), nprod);
+        // a new product's rows wait under its editor's negative key without a code: a code typed
+        // there may end as another product's, and a row a stop leaves would read as that product's
+        c.setValue(QStringLiteral("CODIGO"), idproduto < 0 ? QVariant() : QVariant(nprod));
         c.setValue(QStringLiteral("DATAATUALIZA"), QDate::currentDate());
         c.setValue(QStringLiteral("IDEMPRESA"), empresa);
         c.post();

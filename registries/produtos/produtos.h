@@ -134,8 +134,10 @@ void cadastra_marca(db::Database& db, int empresa, const QString& marca);
 // The company's supplier codes of a product (of a new one: those under its editor's key), the
 // latest change first.
 std::vector<db::Row> fornecedores_produto(db::Database& db, int empresa, int idproduto, QStringList& colunas);
-// Saves a supplier code of the product (of a new one: under its editor's key), one unit of work:
-// CODIGO := nprod, DATAATUALIZA := today, the company.
+// Saves a supplier code of the product (of a new one: under its editor's key, with no CODIGO until
+// the product's save), one unit of work: CODIGO := nprod, DATAATUALIZA := today, the company.
+// Every reader of supplier codes passes over the rows under a negative key; a stop leaves them,
+// harmless, and they are never deleted at a start: another terminal's open editor owns its own.
 void grava_fornecedor_produto(db::Database& db, db::Record& codigo, int empresa, int idproduto, const QString& nprod);
 void exclui_fornecedor_produto(db::Database& db, db::Record& codigo);
 // The key a new product's editor keeps its supplier codes under until the product's save: a

@@ -341,8 +341,9 @@ std::optional<ProdutoCompra> produto_por_id(db::Database& db, int empresa, const
 
 QString codigo_fornecedor(db::Database& db, int empresa, const QString& codfornecedor, const QString& nprod)
 {
+    // rows under a negative key wait for a new product's save: another terminal's, or left by a stop
     return db::scalar(db, S("select first 1 codigoforne from produtosforne where idfornecedor = :f and codigo = :n"
-                            " and idempresa = :e"),
+                            " and idempresa = :e and coalesce(idproduto, 0) >= 0"),
                       {{S("f"), codfornecedor}, {S("n"), nprod}, {S("e"), empresa}})
         .toString();
 }
@@ -440,8 +441,9 @@ bool associa_produto(db::Database& db, int empresa, Compra& c, int k, const QVar
         return false;
     Linha& i = c.itens[size_t(k)];
     db::emUnidade(db, [&] {
+        // never another terminal's row waiting for its new product's save
         const QVariant ja = db::scalar(db, S("select first 1 idprodutosforne from produtosforne where idempresa = :e"
-                                             " and idfornecedor = :f and codigoforne = :cf"),
+                                             " and idfornecedor = :f and codigoforne = :cf and coalesce(idproduto, 0) >= 0"),
                                        {{S("e"), empresa}, {S("f"), c.texto("CODFORNECEDOR")}, {S("cf"), i.codforne}});
         if (ja.isValid())
             db::execute(db, S("update produtosforne set idproduto = :idp, codigo = :n where idprodutosforne = :id"),

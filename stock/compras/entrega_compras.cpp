@@ -214,8 +214,9 @@ void grava_precos(db::Database& db, const QVariant& empresa, const QString& npro
 
 void preco_fornecedor(db::Database& db, const Cabeca& c, const Linha& i)
 {
+    // a row under a negative key waits for a new product's save: no product's price
     const QVariant id = db::scalar(db, S("select first 1 idprodutosforne from produtosforne where idempresa = :e and codigo = :n"
-                                         " and idfornecedor = :f"),
+                                         " and idfornecedor = :f and coalesce(idproduto, 0) >= 0"),
                                    {{S("e"), c.empresa}, {S("n"), i.codigo}, {S("f"), c.codforne}});
     if (id.isValid() && id.toInt() != 0) {
         db::execute(db, S("update produtosforne set preco = :p, dataatualiza = current_date where idprodutosforne = :id"),

@@ -60,9 +60,10 @@ Linha linha_da_nota(db::Database& db, int empresa, const QString& codfornecedor,
 {
     Linha i;
     i.codforne = cabe(it.cProd, 30);
+    // a row under a negative key waits for a product editor's save (or was left by a stop): no product's
     db::Query q(db, S("select first 1 f.codigo, p.descricao, p.unvenda, p.fatconversao from produtosforne f"
                       " left join produtos p on p.idproduto = f.idproduto"
-                      " where f.idfornecedor = :f and f.codigoforne = :c and f.idempresa = :e"));
+                      " where f.idfornecedor = :f and f.codigoforne = :c and f.idempresa = :e and coalesce(f.idproduto, 0) >= 0"));
     q.bind(S("f"), codfornecedor).bind(S("c"), i.codforne).bind(S("e"), empresa).open();
     const bool ligado = !q.eof() && !q.value(0).toString().trimmed().isEmpty();
     i.codigo = ligado ? q.value(0).toString() : S("0");

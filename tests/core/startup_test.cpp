@@ -645,6 +645,24 @@ TEST_F(StartupTest, KeptTablesAreSummedAgainOnceWhenTheDatabaseHadNoLevel)
     }
 }
 
+// A new product's editor keeps its supplier codes under a negative key of its own until its save:
+// another terminal's start leaves them where they are (one a stop left is harmless, no reader takes
+// it), or the editor's save would link nothing.
+TEST_F(StartupTest, AStartKeepsTheSupplierCodesAnOpenEditorWaitsToLink)
+{
+    db.executeImmediate(QStringLiteral("INSERT INTO PRODUTOSFORNE (IDPRODUTOSFORNE, IDPRODUTO, CODIGOFORNE, IDFORNECEDOR, IDEMPRESA)"
+                                       " VALUES (77, -77, 'XP-7', '0003', 1)"));
+    db.transaction().commit();
+    registra_scripts_do_banco();
+    UiScript ui;
+    db::Database outro;
+    outro.connect(params());
+    EXPECT_TRUE(atualiza_estrutura(outro, false));
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.texts().join(u'\n').toStdString();
+    EXPECT_EQ(db::scalar(outro, QStringLiteral("select idproduto from produtosforne where idprodutosforne = 77")).toInt(), -77);
+    outro.disconnect();
+}
+
 // A start refused because another start has the database to itself waits saying so, its splash
 // painted again as it waits, and leaves by "Sair", by Esc, or by the end asked for by a signal
 // (SIGTERM, SIGINT) with nothing changed: the other keeps the database to itself.

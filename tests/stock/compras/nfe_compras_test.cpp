@@ -345,3 +345,34 @@ TEST_F(NfeCompraTest, OlderDatabasesKeepTheFiscalEntrysMoneyToTheCent)
     EXPECT_EQ(dec(n[TN("ICMS")]), DN("98765.43"));
     EXPECT_EQ(garante_estrutura(db), 0) << "once mended, nothing more to do";
 }
+
+// A new product's supplier codes wait under its editor's negative key, and a stop leaves them
+// there (an older version's with the product code typed in the editor). Such a row, met before the
+// linked one, is no product's: the invoice's line takes the linked product, a product registered
+// later with the typed code shows no supplier code of it, and linking a line takes no other
+// terminal's waiting row.
+TEST_F(NfeCompraTest, ASupplierCodeWaitingForANewProductIsNoProducts)
+{
+    exec("delete from produtosforne");
+    exec("insert into produtosforne (idprodutosforne, idproduto, codigo, codigoforne, idfornecedor, idempresa)"
+         " values (905, -40, '000099', 'A-100', '0007', 1)");
+    exec("insert into produtosforne (idprodutosforne, idproduto, codigo, codigoforne, idfornecedor, idempresa)"
+         " values (906, -41, null, 'B-200', '0007', 1)");
+    exec("insert into produtosforne (idprodutosforne, idproduto, codigo, codigoforne, idfornecedor, idempresa)"
+         " values (901, 45, '000045', 'A-100', '0007', 1)");
+    exec("insert into produtos (idproduto, empresa, nprod, descricao, situacao) values (99, 1, '000099', 'REGISTRADO DEPOIS', 'Ativo')");
+    const Importada r = importa("notas/nfe400_protocolo.xml");
+    EXPECT_EQ(um(TN("select list(codforne || '=' || nprod, ' ') from (select * from icompra order by idicompra)")).toString(),
+              TN("A-100=000045 B-200=0 C-300=0"));
+    EXPECT_EQ(codigo_fornecedor(db, 1, TN("0007"), TN("000099")), QString());
+    EXPECT_EQ(codigo_fornecedor(db, 1, TN("0007"), TN("000045")), TN("A-100"));
+
+    auto c = le_compra(db, r.idcompra);
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->itens[1].codforne, TN("B-200"));
+    ASSERT_TRUE(associa_produto(db, 1, *c, 1, 99));
+    EXPECT_EQ(um(TN("select list(idproduto || ':' || coalesce(codigo, '-'), ' ') from"
+                    " (select * from produtosforne where codigoforne = 'B-200' order by idproduto)"))
+                  .toString(),
+              TN("-41:- 99:000099"));
+}
