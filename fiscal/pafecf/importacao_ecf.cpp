@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "platform/db/Unidade.h"
+#include "platform/ini/Gravacao.h"
 #include "platform/money/Decimal.h"
 #include "sales/pedidos/pedidos.h"
 #include "stock/movimentos/movimentos.h"
@@ -345,8 +346,10 @@ QString prepara_old(const QFileInfo& info)
     if (old.exists() && !old.isDir())
         return u"Há um arquivo chamado old na pasta %1, no lugar da pasta old: renomeie-o ou retire-o dessa pasta."_s.arg(
             QDir::toNativeSeparators(info.absolutePath()));
-    if (!info.dir().mkpath(u"old"_s))
-        return u"A pasta old não pôde ser criada: %1."_s.arg(qt_error_string(errno));
+    if (!info.dir().mkpath(u"old"_s)) {
+        const int erro = errno;
+        return u"A pasta old não pôde ser criada: %1"_s.arg(ini::motivo_falha(old.filePath(), erro));
+    }
     return QString();
 }
 
@@ -365,9 +368,10 @@ QString move_para_old(const QFileInfo& info, const QString& destino)
     QFile f(info.filePath());
     if (f.rename(destino))
         return QString();
+    const int erro = errno;
     if (!QFileInfo::exists(info.filePath()))
         return kArquivoSumiu;
-    return f.errorString() + u'.';
+    return ini::motivo_falha(f, destino, erro);
 }
 
 const QString kRegistrado = u"select count(*) from arquivos_ecf where empresa = :e and nome = :n and hash = :h"_s;

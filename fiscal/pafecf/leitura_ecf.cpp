@@ -1,8 +1,10 @@
 #include "fiscal/pafecf/leitura_ecf.h"
 
 #include "core/helpers.h"
+#include "platform/ini/Gravacao.h"
 
 #include <QFile>
+#include <cerrno>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -131,8 +133,10 @@ std::variant<std::vector<RegistroEcf>, QString> le_registros_ecf(const QByteArra
 std::variant<std::vector<RegistroEcf>, QString> le_arquivo_ecf(const QString& caminho)
 {
     QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        return u"Não foi possível abrir o arquivo %1: %2"_s.arg(QFileInfo(caminho).fileName(), f.errorString());
+    if (!f.open(QIODevice::ReadOnly)) {
+        const int erro = errno;
+        return u"Não foi possível abrir o arquivo %1: %2"_s.arg(QFileInfo(caminho).fileName(), ini::motivo_falha_leitura(caminho, erro));
+    }
     return le_registros_ecf(f.readAll(), caminho);
 }
 

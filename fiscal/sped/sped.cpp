@@ -1,8 +1,8 @@
 #include "fiscal/sped/sped.h"
+#include "platform/ini/Gravacao.h"
 
 #include "fiscal/livros/livros.h"
 
-#include <QFileInfo>
 #include <QSaveFile>
 #include <map>
 
@@ -372,10 +372,10 @@ std::optional<QString> grava(const QString& caminho, const QStringList& linhas)
 {
     QSaveFile f(caminho);
     if (!f.open(QIODevice::WriteOnly))
-        return u"Não foi possível gravar o arquivo %1: %2"_s.arg(QFileInfo(caminho).absoluteFilePath(), f.errorString());
+        return ini::nao_gravou(f, caminho);
     f.write(bytes(linhas));
     if (!f.commit())
-        return u"Não foi possível gravar o arquivo %1: %2"_s.arg(QFileInfo(caminho).absoluteFilePath(), f.errorString());
+        return ini::nao_gravou(f, caminho);
     return std::nullopt;
 }
 

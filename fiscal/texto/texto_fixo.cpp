@@ -1,9 +1,9 @@
 #include "fiscal/texto/texto_fixo.h"
+#include "platform/ini/Gravacao.h"
 
 #include "core/helpers.h"
 #include "platform/money/Decimal.h"
 
-#include <QFileInfo>
 #include <QSaveFile>
 
 using namespace Qt::StringLiterals;
@@ -117,13 +117,13 @@ std::optional<QString> grava(const QString& caminho, const QStringList& linhas)
 {
     QSaveFile f(caminho);
     if (!f.open(QIODevice::WriteOnly))
-        return u"Não foi possível gravar o arquivo %1: %2"_s.arg(QFileInfo(caminho).absoluteFilePath(), f.errorString());
+        return ini::nao_gravou(f, caminho);
     for (const QString& l : linhas) {
         f.write(para_1252(l));
         f.write("\r\n", 2);
     }
     if (!f.commit())
-        return u"Não foi possível gravar o arquivo %1: %2"_s.arg(QFileInfo(caminho).absoluteFilePath(), f.errorString());
+        return ini::nao_gravou(f, caminho);
     return std::nullopt;
 }
 

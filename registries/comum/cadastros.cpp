@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <ibase.h>
+#include <iberror.h>
 
 QString proximo_codigo(db::Database& db, const QString& tabela, const QString& coluna, int empresa, int largura)
 {
@@ -47,10 +49,19 @@ void marca_codigo_excluido(db::Database& db, const QString& tabela, const QStrin
     const qint64 n = codigo.toLongLong();
     if (n <= maior_codigo_excluido(db, tabela, empresa))
         return;
-    db::execute(db,
-                QStringLiteral("update or insert into codigos_excluidos (empresa, cadastro, codigo) values (:pempresa, :cadastro, :codigo)"
-                               " matching (empresa, cadastro)"),
-                {{QStringLiteral("pempresa"), empresa}, {QStringLiteral("cadastro"), tabela.toUpper()}, {QStringLiteral("codigo"), n}});
+    try {
+        db::execute(db,
+                    QStringLiteral("update or insert into codigos_excluidos (empresa, cadastro, codigo) values (:pempresa, :cadastro,"
+                                   " :codigo) matching (empresa, cadastro)"),
+                    {{QStringLiteral("pempresa"), empresa}, {QStringLiteral("cadastro"), tabela.toUpper()}, {QStringLiteral("codigo"), n}});
+    } catch (const db::Error& e) {
+        // the registry's first mark, inserted by another terminal that has not committed yet: the
+        // same wait as for a mark it is changing, not a code the user typed twice
+        if (!e.isUniqueViolation())
+            throw;
+        const db::Error conflito(QString(), isc_lock_conflict, e.sqlcode(), {isc_lock_conflict}, e.sistema(), e.tecnico());
+        throw conflito.comMensagem(conflito.explicacao());
+    }
 }
 
 QString documento_digitos(const QString& texto)

@@ -2,9 +2,11 @@
 #include "platform/ini/IniFile.h"
 #include "platform/spreadsheet/Xlsx.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/PastaTrancada.h"
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -111,7 +113,8 @@ TEST(IniFile, AFailedWriteKeepsTheOldFile)
         }
         EXPECT_FALSE(okIni);
         EXPECT_FALSE(okTxt);
-        EXPECT_TRUE(erroTxt.startsWith(QStringLiteral("Não foi possível gravar o arquivo %1: ").arg(txt))) << erroTxt.toStdString();
+        EXPECT_EQ(erroTxt, QStringLiteral("Não foi possível gravar o arquivo %1: Não há espaço livre no disco da pasta %2.")
+                               .arg(txt, QDir::toNativeSeparators(test_dir())));
         EXPECT_FALSE(xlsxCheio.gravado);
         EXPECT_FALSE(xlsxCheio.erro.isEmpty());
     }
@@ -125,4 +128,31 @@ TEST(IniFile, AFailedWriteKeepsTheOldFile)
     EXPECT_TRUE(f.save());
     EXPECT_TRUE(sheet::writeXlsx(xlsx, {{QStringLiteral("A")}}, {{QStringLiteral("linha")}}).gravado);
     EXPECT_TRUE(le(xlsx).startsWith("PK"));
+}
+
+// A file the system would not write is told in the system's words, naming the folder, never in the
+// system's English: a missing folder, a folder without the right to write in it, a full disk, a
+// read-only drive.
+TEST(IniFile, AFailedWriteSaysWhyInPortuguese)
+{
+    const QString pasta = test_dir() + QStringLiteral("/motivos");
+    QDir(pasta).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const QString nativa = QDir::toNativeSeparators(pasta);
+    QString erro;
+    EXPECT_FALSE(ini::grava_arquivo(pasta + QStringLiteral("/falta/a.txt"), QByteArray("x"), &erro));
+    EXPECT_EQ(erro, QStringLiteral("Não foi possível gravar o arquivo %1/falta/a.txt: A pasta %2 não existe.")
+                        .arg(pasta, QDir::toNativeSeparators(pasta + QStringLiteral("/falta"))));
+    {
+        PastaTrancada trancada(pasta);
+        ASSERT_TRUE(trancada.ok());
+        EXPECT_FALSE(ini::grava_arquivo(pasta + QStringLiteral("/b.txt"), QByteArray("x"), &erro));
+        EXPECT_EQ(erro, QStringLiteral("Não foi possível gravar o arquivo %1/b.txt: Sem permissão para gravar na pasta %2.").arg(pasta, nativa));
+        EXPECT_EQ(ini::motivo_falha_leitura(pasta + QStringLiteral("/nenhum.txt"), ENOENT),
+                  QStringLiteral("O arquivo %1 não existe.").arg(QDir::toNativeSeparators(pasta + QStringLiteral("/nenhum.txt"))));
+    }
+    EXPECT_FALSE(QFile::exists(pasta + QStringLiteral("/b.txt")));
+    EXPECT_EQ(ini::motivo_falha(pasta + QStringLiteral("/c.txt"), ENOSPC), QStringLiteral("Não há espaço livre no disco da pasta %1.").arg(nativa));
+    EXPECT_EQ(ini::motivo_falha(pasta + QStringLiteral("/c.txt"), EROFS),
+              QStringLiteral("A pasta %1 está numa unidade somente leitura.").arg(nativa));
 }

@@ -102,7 +102,8 @@ TEST(TextoFixo, FilesAreWindows1252WithCrLfAndReplaceTheOldOneOnlyWhenWhole)
 
     const auto erro = texto_fixo::grava(pasta + u"/nao/existe/b.txt"_s, {u"x"_s});
     ASSERT_TRUE(erro.has_value());
-    EXPECT_TRUE(erro->startsWith(u"Não foi possível gravar o arquivo"_s)) << erro->toStdString();
+    EXPECT_EQ(*erro, u"Não foi possível gravar o arquivo %1: A pasta %2 não existe."_s
+                         .arg(QDir::toNativeSeparators(pasta + u"/nao/existe/b.txt"_s), QDir::toNativeSeparators(pasta + u"/nao/existe"_s)));
 }
 
 // Widths count what the file holds: a character outside the Basic Plane, an accent typed apart,

@@ -9,6 +9,7 @@
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Parada.h"
+#include "tests/support/PastaTrancada.h"
 #include "tests/support/UiScript.h"
 
 #include <QDir>
@@ -497,6 +498,48 @@ TEST_F(ImportacaoEcfTest, AFileWhereTheOldFolderGoesIsNamedAndNothingIsBooked)
     EXPECT_TRUE(QFile::exists(c));
     EXPECT_EQ(um(u"select count(*) from vendas"_s).toInt(), vendas);
     EXPECT_EQ(um(u"select count(*) from contasrec"_s).toInt(), 0);
+}
+
+// A folder that takes no "old" folder, or an "old" folder that takes no file: the user is told why in
+// the system's words, naming the folder. Before the booking nothing is booked; after it, the next
+// import moves the file.
+TEST_F(ImportacaoEcfTest, AFolderWithoutTheRightToWriteIsToldInPortuguese)
+{
+    const QString c = arquivo(u"MOVTO.djm"_s, {cupom(u"1"_s, u"1"_s, {}, {}, u"10"_s, u"0"_s), item(u"1"_s, u"P1"_s, u"1"_s, u"10"_s),
+                                                 pagamento(u"DN"_s, u"10"_s)});
+    const int vendas = um(u"select count(*) from vendas"_s).toInt();
+    const QString pastaNativa = QDir::toNativeSeparators(QFileInfo(c).absolutePath());
+    QStringList log;
+    {
+        PastaTrancada trancada(pastaEcf);
+        ASSERT_TRUE(trancada.ok());
+        try {
+            pafecf::importa_arquivo_ecf(DM->Database, contexto, c, log);
+            ADD_FAILURE() << "booked without its folder";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), u"Não foi possível mover o arquivo MOVTO.djm para a pasta old; nada dele foi importado. A pasta old "
+                                   "não pôde ser criada: Sem permissão para gravar na pasta %1."_s.arg(pastaNativa));
+        }
+    }
+    EXPECT_EQ(um(u"select count(*) from vendas"_s).toInt(), vendas);
+    ASSERT_TRUE(QDir().mkpath(pastaEcf + u"/old"_s));
+    {
+        PastaTrancada trancada(pastaEcf + u"/old"_s);
+        ASSERT_TRUE(trancada.ok());
+        try {
+            pafecf::importa_arquivo_ecf(DM->Database, contexto, c, log);
+            ADD_FAILURE() << "moved into a folder that takes no file";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), u"O arquivo MOVTO.djm foi importado, mas não foi possível movê-lo para a pasta old; a próxima "
+                                   "importação o moverá. Sem permissão para gravar na pasta %1."_s
+                                       .arg(QDir::toNativeSeparators(pastaEcf + u"/old"_s)));
+        }
+    }
+    EXPECT_EQ(um(u"select count(*) from vendas"_s).toInt(), vendas + 1);
+    log.clear();
+    pafecf::importa_arquivo_ecf(DM->Database, contexto, c, log);
+    EXPECT_EQ(QDir(pastaEcf + u"/old"_s).entryList(QDir::Files), QStringList{u"MOVTO.djm"_s});
+    EXPECT_EQ(um(u"select count(*) from vendas"_s).toInt(), vendas + 1);
 }
 
 TEST_F(ImportacaoEcfTest, TheWindowBooksTheListedFilesAndStopsAtTheFirstBadOne)

@@ -1,5 +1,6 @@
 #include "fiscal/sintegra/sintegra.h"
 #include "tests/fiscal/sintegra/verifica_sintegra.h"
+#include "tests/support/PastaTrancada.h"
 #include "tests/support/Pastas.h"
 #include "tests/support/QtText.h"
 
@@ -212,3 +213,21 @@ TEST(Sintegra, VerificadorAcusaCadaFalha)
 }
 
 } // namespace teste_sintegra
+
+// A folder without the right to write in it is told in the system's words, and no file is left.
+TEST(Sintegra, AFolderWithoutTheRightToWriteIsToldInPortuguese)
+{
+    const QString pasta = pasta_temp() + u"/sintegra_trancada"_s;
+    QDir(pasta).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    std::optional<QString> erro;
+    {
+        PastaTrancada trancada(pasta);
+        ASSERT_TRUE(trancada.ok());
+        erro = sintegra::grava(pasta + u"/sintegra.txt"_s, {u"10"_s});
+    }
+    ASSERT_TRUE(erro.has_value());
+    EXPECT_EQ(*erro, u"Não foi possível gravar o arquivo %1: Sem permissão para gravar na pasta %2."_s
+                         .arg(QDir::toNativeSeparators(pasta + u"/sintegra.txt"_s), QDir::toNativeSeparators(pasta)));
+    EXPECT_TRUE(QDir(pasta).entryList(QDir::Files).isEmpty());
+}

@@ -206,7 +206,8 @@ TEST(Sped, GravaInteiroOuNada)
     EXPECT_EQ(QDir(pasta).entryList(QDir::Files), QStringList{u"Sped.txt"_s});
     const auto e = sped::grava(pasta + u"/falta/Sped.txt"_s, l);
     ASSERT_TRUE(e.has_value());
-    EXPECT_TRUE(e->startsWith(u"Não foi possível gravar o arquivo"_s));
+    EXPECT_EQ(*e, u"Não foi possível gravar o arquivo %1: A pasta %2 não existe."_s
+                      .arg(QDir::toNativeSeparators(pasta + u"/falta/Sped.txt"_s), QDir::toNativeSeparators(pasta + u"/falta"_s)));
     EXPECT_FALSE(QFile::exists(pasta + u"/falta/Sped.txt"_s));
 }
 

@@ -10,6 +10,7 @@
 #include "registries/clientes/CadCliForm.h"
 #include "registries/clientes/clientes.h"
 #include "registries/clientes/lista_clientes.h"
+#include "registries/comum/cadastros.h"
 #include "registries/fornecedores/abre_fornecedor.h"
 #include "registries/funcionarios/abre_funcionario.h"
 #include "registries/produtos/CadProdForm.h"
@@ -202,6 +203,41 @@ TEST_F(CadCliTest, ADeletedClientsCodeAndReceivableAreNeverHandedToTheNextClient
     // a code typed by hand is kept as typed, even the deleted one's
     EXPECT_EQ(nova(QStringLiteral("0003")), QStringLiteral("0003"));
     EXPECT_EQ(proximo_codigo_cliente(DM->Database, 2), QStringLiteral("0001")) << "each company numbers on its own";
+}
+
+// Two terminals deleting clients before the registry's first delete mark exists: the second is
+// told of the other terminal's write, as every other wait on the mark tells it, not of a code typed
+// twice; nothing of its delete is written, and it goes through once the first has committed.
+TEST_F(CadCliTest, TwoDeletesBeforeTheFirstMarkTellTheSecondOfTheOtherTerminal)
+{
+    for (const char* cod : {"0007", "0008"})
+        db::execute(DM->Database, QStringLiteral("insert into clientes (idcliente, empresa, cod, razao) values (next value for gen_clientes_id,"
+                                                 " 1, :c, 'x')"),
+                    {{QStringLiteral("c"), QString::fromLatin1(cod)}});
+    DM->Transaction().commitRetaining();
+    const auto id = [](const char* cod) {
+        return db::scalar(DM->Database, QStringLiteral("select idcliente from clientes where cod = :c"),
+                          {{QStringLiteral("c"), QString::fromLatin1(cod)}})
+            .toInt();
+    };
+    const int sete = id("0007"), oito = id("0008");
+    const auto outro = segundoTerminal();
+    // the other terminal's delete of 0007, its mark written and not yet committed
+    marca_codigo_excluido(*outro, QStringLiteral("CLIENTES"), QStringLiteral("COD"), QStringLiteral("IDCLIENTE"), sete);
+    db::execute(*outro, QStringLiteral("delete from clientes where idcliente = :id"), {{QStringLiteral("id"), sete}});
+    try {
+        exclui_cliente(DM->Database, oito);
+        ADD_FAILURE() << "deleted beside the other terminal's mark";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O registro está sendo gravado por outro terminal. Aguarde a gravação do outro terminal e "
+                                              "tente novamente."));
+    }
+    EXPECT_EQ(id("0008"), oito);
+    outro->transaction().commitRetaining();
+    exclui_cliente(DM->Database, oito);
+    EXPECT_EQ(db::scalar(*outro, QStringLiteral("select count(*) from clientes where cod = '0008'")).toInt(), 0);
+    EXPECT_EQ(db::scalar(*outro, QStringLiteral("select list(cadastro || ':' || codigo) from codigos_excluidos")).toString(),
+              QStringLiteral("CLIENTES:8"));
 }
 
 TEST_F(CadCliTest, CodesContinueFromTheHighestNumericCodeOfTheCompany)
