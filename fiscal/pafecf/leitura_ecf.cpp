@@ -4,10 +4,10 @@
 #include "platform/ini/Gravacao.h"
 
 #include <QFile>
-#include <cerrno>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <cerrno>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
