@@ -9,9 +9,26 @@
 
 namespace ui {
 
+std::optional<QDate> le_data(const QString& texto)
+{
+    QString digitos = texto;
+    digitos.remove(u'/');
+    if (digitos.trimmed().isEmpty())
+        return QDate();
+    const bool soDigitos = texto.size() == 8 && std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.isDigit(); });
+    const QDate d = soDigitos ? QDate::fromString(texto, QStringLiteral("ddMMyyyy")) : QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+void mascara_data(QLineEdit* e) { e->setInputMask(QStringLiteral("99/99/9999;_")); }
+
+QString texto_data_invalida() { return QStringLiteral("Data inválida, proceda a correção."); }
+
 DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent)
 {
-    setInputMask(QStringLiteral("99/99/9999;_"));
+    mascara_data(this);
     // laid out whole from the start, before it is first polished (a page not yet shown)
     setMinimumWidth(minimumSizeHint().width());
     setMaximumWidth(minimumSizeHint().width() + fontMetrics().horizontalAdvance(u'0'));
@@ -42,16 +59,13 @@ bool DateEdit::event(QEvent* e)
 
 bool DateEdit::isEmpty() const
 {
-    QString t = text();
-    t.remove(u'/');
-    return t.trimmed().isEmpty();
+    const auto d = le_data(text());
+    return d && d->isNull();
 }
 
 QDate DateEdit::date() const
 {
-    if (isEmpty())
-        return {};
-    return QDate::fromString(text(), QStringLiteral("dd/MM/yyyy"));
+    return le_data(text()).value_or(QDate());
 }
 
 void DateEdit::setDate(const QDate& d)
@@ -64,7 +78,7 @@ void DateEdit::setDate(const QDate& d)
 
 bool DateEdit::valida() const
 {
-    return isEmpty() || date().isValid();
+    return le_data(text()).has_value();
 }
 
 bool DateEdit::confere()
@@ -75,7 +89,7 @@ bool DateEdit::confere()
     if (voltando_)
         return false;
     avisando_ = true;
-    aviso(QStringLiteral("Data inválida, proceda a correção."));
+    aviso(texto_data_invalida());
     avisando_ = false;
     // after the focus change that is under way, back to this box
     voltando_ = true;

@@ -2,8 +2,18 @@
 
 #include <QDate>
 #include <QLineEdit>
+#include <optional>
 
 namespace ui {
+
+// How a date box reads its text, the one reading of a typed date: dd/mm/yyyy, or the eight digits
+// the box's mask shows so. A text of blanks and slashes reads as empty (a null date); nullopt: no
+// date ("31/04/2026", "1/2/26", "00/00/0000").
+std::optional<QDate> le_data(const QString& texto);
+// The mask a date box types through; a grid's date cell takes the same keys.
+void mascara_data(QLineEdit* e);
+// The message every date box and date cell refuses a text with.
+QString texto_data_invalida();
 
 // A date box in dd/mm/yyyy that may be left empty (a null date), unlike QDateEdit. A date
 // typed wrong ("31/02/1980", "12/03/20") is never read as empty: leaving the box says so and

@@ -3,16 +3,58 @@
 #include "platform/ui/MoneyEdit.h"
 
 #include "platform/money/Decimal.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Grade.h"
 #include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
 #include <QStyledItemDelegate>
+#include <QTimer>
+#include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace ui {
+
+namespace {
+
+// The dates a date cell stores: a document's range, whatever a list's period may take.
+bool data_guardavel(const QDate& d) { return d >= QDate(1900, 1, 1) && d <= QDate(2099, 12, 31); }
+
+// A date cell's value read from what was typed or given: a null QVariant when cleared, a QDate
+// when read, nothing when refused.
+std::optional<QVariant> valor_data(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    std::optional<QDate> d;
+    if (v.typeId() == QMetaType::QDate)
+        d = v.toDate();
+    else if (v.typeId() == QMetaType::QDateTime)
+        d = v.toDateTime().date();
+    else
+        d = le_data(v.toString());
+    if (!d)
+        return std::nullopt;
+    if (d->isNull())
+        return QVariant();
+    if (!data_guardavel(*d))
+        return std::nullopt;
+    return QVariant(*d);
+}
+
+} // namespace
+
+ColunaEditavel coluna_data(const QString& campo, const QString& titulo, int largura, bool editavel)
+{
+    ColunaEditavel c{campo, titulo, largura, -1, editavel};
+    c.data = true;
+    return c;
+}
 
 class GradeEditavel::Modelo : public QAbstractTableModel
 {
@@ -49,7 +91,14 @@ public:
             return false;
         const ColunaEditavel& c = colunas_[size_t(i.column())];
         QVariant valor = v;
-        if (c.casas >= 0) {
+        if (c.data) {
+            const auto d = valor_data(v);
+            if (!d) {
+                aviso(texto_data_invalida());
+                return false; // the cell keeps its date
+            }
+            valor = *d;
+        } else if (c.casas >= 0) {
             const QString t = v.toString().trimmed();
             if (t.isEmpty())
                 valor = QVariant();
@@ -126,8 +175,16 @@ public:
 
     QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& o, const QModelIndex& i) const override
     {
-        QWidget* e = QStyledItemDelegate::createEditor(pai, o, i);
         const ColunaEditavel& c = grade_->modelo_->colunas_[size_t(i.column())];
+        if (c.data) {
+            // the keys of a date box: the same mask, the same reading when left
+            auto* e = new QLineEdit(pai);
+            mascara_data(e);
+            naoGravada(e);
+            data_ = e;
+            return e;
+        }
+        QWidget* e = QStyledItemDelegate::createEditor(pai, o, i);
         if (e && c.casas < 0)
             limita(e, grade_->tabela_, c.campo);
         else if (e)
@@ -135,14 +192,84 @@ public:
         return e;
     }
 
+    // An open date cell holding a text its rule refuses: said, and the focus back in it.
+    bool confere() const
+    {
+        if (!data_ || !data_->isVisible() || aceita(data_->text()))
+            return true;
+        if (!voltando_) // said once: a click on "Gravar" leaves the cell and presses the button
+            recusa();
+        return false;
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == data_ && data_) {
+            bool sai = false;
+            EndEditHint dica = NoHint;
+            if (e->type() == QEvent::KeyPress) {
+                const int k = static_cast<QKeyEvent*>(e)->key();
+                sai = k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter;
+                dica = k == Qt::Key_Tab ? EditNextItem : k == Qt::Key_Backtab ? EditPreviousItem : SubmitModelCache;
+            } else if (e->type() == QEvent::FocusOut) {
+                // a box (the message) or a popup takes the focus only for a while
+                const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+                sai = r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && !avisando_;
+            }
+            if (sai) {
+                // refused in the cell: the editor stays open with what was typed, to be mended or undone by Esc
+                if (!aceita(data_->text())) {
+                    if (!voltando_)
+                        recusa();
+                    return true;
+                }
+                // taken at once, a cleared cell too (the mask alone would keep blanks from leaving)
+                QLineEdit* editor = data_;
+                Q_EMIT commitData(editor);
+                Q_EMIT closeEditor(editor, dica);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(o, e);
+    }
+
 private:
+    static bool aceita(const QString& texto) { return valor_data(texto).has_value(); }
+
+    void recusa() const
+    {
+        avisando_ = true;
+        aviso(texto_data_invalida());
+        avisando_ = false;
+        voltando_ = true;
+        QTimer::singleShot(0, data_, [e = data_, this] {
+            voltando_ = false;
+            if (!e)
+                return;
+            e->setFocus(Qt::OtherFocusReason);
+            const int livre = e->displayText().indexOf(u'_');
+            if (livre >= 0)
+                e->setCursorPosition(livre);
+            else
+                e->selectAll();
+        });
+    }
+
     GradeEditavel* grade_;
+    mutable QPointer<QLineEdit> data_;
+    mutable bool avisando_ = false;
+    mutable bool voltando_ = false;
 };
 
 GradeEditavel::GradeEditavel(std::vector<ColunaEditavel> colunas, QWidget* parent) : QTableView(parent)
 {
     modelo_ = new Modelo(this, std::move(colunas));
     setModel(modelo_);
+    if (std::any_of(modelo_->colunas_.cbegin(), modelo_->colunas_.cend(), [](const ColunaEditavel& c) { return c.data; })) {
+        delegado_ = new Delegado(this);
+        setItemDelegate(delegado_);
+    }
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -234,10 +361,14 @@ void GradeEditavel::setSomenteLeitura(bool sim, const QStringList& exceto)
 
 void GradeEditavel::tabela(const QString& tabela)
 {
-    if (tabela_.isEmpty())
-        setItemDelegate(new Delegado(this));
+    if (!delegado_) {
+        delegado_ = new Delegado(this);
+        setItemDelegate(delegado_);
+    }
     tabela_ = tabela;
 }
+
+bool GradeEditavel::confere() { return !delegado_ || delegado_->confere(); }
 
 bool GradeEditavel::editavel(const QString& campo) const { return !somenteLeitura_ || editaveis_.contains(campo); }
 

@@ -21,7 +21,12 @@ struct ColunaEditavel
     bool editavel = true;
     bool busca = false;      // double click or Enter opens the row's lookup
     bool milhar = false;     // money: shown with thousands separators ("9.999.999,99")
+    bool data = false;       // a stored date: typed as a date box reads it, kept as a QDate
 };
+
+// A date column: typed through a date box's mask and read by its rule (le_data), from 01/01/1900 to
+// 31/12/2099 as a document stores it; a cleared cell is no date.
+ColunaEditavel coluna_data(const QString& campo, const QString& titulo, int largura, bool editavel = true);
 
 // The lines of service orders and purchases, typed in the grid: Down on the last row appends a
 // row, a lookup column, cells typed as text (numbers with a decimal comma). The document's line
@@ -33,7 +38,8 @@ class GradeEditavel : public QTableView
 public:
     explicit GradeEditavel(std::vector<ColunaEditavel> colunas, QWidget* parent = nullptr);
 
-    // A cell's new value, as typed (numbers already read as doubles); false refuses it.
+    // A cell's new value, as typed (numbers already read as doubles, dates as QDates or null); false
+    // refuses it.
     std::function<bool(int linha, const QString& campo, const QVariant& valor)> aceita;
     // After a cell took a value: the rules update the row (setLinha).
     std::function<void(int linha, const QString& campo)> alterada;
@@ -60,6 +66,9 @@ public:
     // column there holds (ui::limita), as a box of that column does.
     void tabela(const QString& tabela);
     const QString& tabela() const { return tabela_; }
+    // A date cell still being typed with a text its rule refuses: said, the focus back in it, false
+    // (a save stops there, as it does on a date box).
+    bool confere();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -73,6 +82,7 @@ private:
     void ajustaFiguras();
     AjusteFiguras ajuste_{this};
     Modelo* modelo_;
+    Delegado* delegado_ = nullptr;
     QString tabela_;
     bool somenteLeitura_ = false;
     QStringList editaveis_;

@@ -254,7 +254,7 @@ void TCadOSForm::lancarHoras()
 
 void TCadOSForm::gravar()
 {
-    if (!gravar_->isEnabled() || !campos_.confere())
+    if (!gravar_->isEnabled() || !campos_.confere() || !grades_->confere())
         return;
     if (cfg_.cpfObrigatorio && os::falta_cpf(DM->Database, DM->empresa(), paginas_->cliente()->textoCodigo())) {
         ui::mensagem(u"Obrigatório o preechimento do CPF/CNPJ no cadastro do cliente."_s, u"ATENÇÃO"_s, ui::Icon::Error);

@@ -36,17 +36,6 @@ QPushButton* botao_grade(const QString& texto, const QString& nome)
     return b;
 }
 
-bool data_aceita(const QVariant& v)
-{
-    return v.toString().trimmed().isEmpty() || QDate::fromString(v.toString().trimmed(), u"dd/MM/yyyy"_s).isValid();
-}
-
-bool baixada(const documentos::Linha& l)
-{
-    const QVariant b = l.extras.value(u"DATABAIXA"_s);
-    return b.isValid() && !b.isNull();
-}
-
 // A grid column chosen from a drop-down list ("Baixar do Estoque?", "Categoria").
 class Lista : public QStyledItemDelegate
 {
@@ -136,7 +125,7 @@ void GradesOS::montaItens()
                                         Col{"DESCRICAO", "Descrição", 300, -1, cfg.produtoAvulso, true},
                                         Col{"VALOR", "Valor", 90, 2, cfg.alteraPrecoProduto}, Col{"QTDE", "Qtde", 70, 3},
                                         Col{"VALORTOTAL", "Valor Total", 90, 2, false}, Col{"BAIXA", "Baixar do Estoque?", 110},
-                                        Col{"DATABAIXA", "Data da Baixa", 90, -1, !cfg.baixaManual},
+                                        ui::coluna_data(u"DATABAIXA"_s, u"Data da Baixa"_s, 90, !cfg.baixaManual),
                                         Col{"OBS", "Observações (ctrl + enter pular linha)", 260}});
     grades_[0]->setObjectName(u"grid_osprod"_s);
     grades_[0]->setColumnHidden(6, !cfg.baixaManual);
@@ -152,7 +141,7 @@ void GradesOS::montaItens()
         const bool produtos = g == 0;
         grade->aceita = [this, produtos](int linha, const QString& campo, const QVariant& valor) {
             // a written-off line keeps all but its remark: what left stock is what it charges
-            if (produtos && campo != u"OBS" && baixada(this->linha(os::Grade::Produtos, linha)))
+            if (produtos && campo != u"OBS" && os::baixada(this->linha(os::Grade::Produtos, linha), c_.cfg.baixaManual))
                 return false;
             if (campo == u"NPROD" || campo == u"NSERVICO")
                 return documentos::codigo_aceito(valor.toString());
@@ -170,19 +159,17 @@ void GradesOS::montaTerceirizados()
                                         Col{"FORNECEDOR", "Fornecedor", 200, -1, true, true}, Col{"NSERVICO", "Código", 80},
                                         Col{"DESCRICAO", "Descrição", 240, -1, true, true}, Col{"VALOR", "Valor Custo", 90, 2},
                                         Col{"QTDE", "Qtde", 70, 3}, Col{"VALORTOTAL", "Valor Total", 90, 2, false},
-                                        Col{"DATAENVIO", "Data de Remessa", 110}, Col{"DATARETORNO", "Data de Retorno", 110},
+                                        ui::coluna_data(u"DATAENVIO"_s, u"Data de Remessa"_s, 110),
+                                        ui::coluna_data(u"DATARETORNO"_s, u"Data de Retorno"_s, 110),
                                         Col{"OBS", "Obervações (ctrl + enter pular linha)", 240}});
     grades_[2]->setObjectName(u"grid_osservterc"_s);
-    grades_[2]->aceita = [](int, const QString& campo, const QVariant& valor) {
-        return (campo != u"DATAENVIO" && campo != u"DATARETORNO") || data_aceita(valor);
-    };
 }
 
 void GradesOS::montaHoras()
 {
     retirar_[3] = botao_grade(u"Retirar"_s, u"bt_retirarhora"_s);
     lancar_ = botao_grade(u"Lançar nos serviços executados"_s, u"bt_lancarhoras"_s);
-    grades_[3] = new ui::GradeEditavel({Col{"TIPO", "Categoria", 110}, Col{"DATA", "Data", 80}, Col{"HORAINI", "Hora Inicial", 70},
+    grades_[3] = new ui::GradeEditavel({Col{"TIPO", "Categoria", 110}, ui::coluna_data(u"DATA"_s, u"Data"_s, 80), Col{"HORAINI", "Hora Inicial", 70},
                                         Col{"HORAFIN", "Hora Final", 70}, Col{"HORATOT", "Hora Total", 70, -1, false},
                                         Col{"VALORHORA", "Valor Hora", 80, 2}, Col{"VALORTOT", "Valor Total", 80, 2, false},
                                         Col{"IDTECNICO", "Cod Tec", 60, -1, true, true}, Col{"TECNICO", "Técnico", 150, -1, false},
@@ -212,7 +199,7 @@ void GradesOS::montaHoras()
     horas->aceita = [](int, const QString& campo, const QVariant& valor) {
         if (campo == u"HORAINI" || campo == u"HORAFIN")
             return valor.toString().trimmed().isEmpty() || os::hora_valida(valor.toString());
-        return campo != u"DATA" || data_aceita(valor);
+        return true;
     };
 }
 
@@ -261,7 +248,7 @@ void GradesOS::busca(os::Grade g, int linha, const QString& campo)
     QWidget* pai = &c_.janela;
     switch (g) {
     case os::Grade::Produtos: {
-        if (baixada(this->linha(g, linha)))
+        if (os::baixada(this->linha(g, linha), c_.cfg.baixaManual))
             return; // its product left stock: another one would change what was taken out
         TBuscaProdForm f(pai);
         f.origem = u"os"_s;
@@ -348,7 +335,7 @@ void GradesOS::incluiPorCodigo()
     const std::vector<documentos::Linha> antes = c_.doc.produtos();
     int i = -1;
     try {
-        i = os::inclui_produto(c_.doc.produtos(), *p, qc->qtde, c_.tabProd, tabela(os::Grade::Produtos));
+        i = os::inclui_produto(c_.doc.produtos(), *p, qc->qtde, c_.tabProd, tabela(os::Grade::Produtos), c_.cfg.baixaManual);
         if (i >= 0)
             mostra(os::Grade::Produtos); // a line past what its columns keep stops here, the grid untouched
     } catch (const std::overflow_error& e) {
@@ -373,7 +360,7 @@ void GradesOS::retirar(os::Grade g)
     const int i = grade->linhaAtual();
     if (i < 0 || !podeAlterar())
         return;
-    if (g == os::Grade::Produtos && baixada(linha(g, i))) {
+    if (g == os::Grade::Produtos && os::baixada(linha(g, i), c_.cfg.baixaManual)) {
         recusaBaixada();
         return;
     }
@@ -385,6 +372,14 @@ void GradesOS::retirar(os::Grade g)
     c_.doc.linhas[int(g)].erase(c_.doc.linhas[int(g)].begin() + i);
     grade->remove(i);
     Q_EMIT mudou(g);
+}
+
+bool GradesOS::confere()
+{
+    for (ui::GradeEditavel* g : grades_)
+        if (!g->confere())
+            return false;
+    return true;
 }
 
 void GradesOS::recusaBaixada()

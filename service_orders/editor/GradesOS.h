@@ -66,6 +66,8 @@ public:
     void travaLinhas();
     // Without the right to see values: the prices and totals of products and services hidden.
     void escondeValores();
+    // No date cell left open with a date its rule refuses (said, the focus back in it).
+    bool confere();
 
     void recebe_produto(const ProdutoEscolhido& p, const TBuscaProdForm& busca) override;
     void recebe_servico(const ServicoEscolhido& s) override;

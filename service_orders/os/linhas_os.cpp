@@ -211,10 +211,12 @@ void hora_digitada(documentos::Linha& l, const QString& campo)
     }
 }
 
-bool baixada(const documentos::Linha& l)
+bool baixada(const documentos::Linha& l, bool baixaManual)
 {
+    if (!baixaManual)
+        return l.extras.value(QStringLiteral("BAIXA")).toString() == u"Baixado";
     const QVariant data = l.extras.value(QStringLiteral("DATABAIXA"));
-    return (data.isValid() && !data.isNull()) || l.extras.value(QStringLiteral("BAIXA")).toString() == u"Baixado";
+    return data.isValid() && !data.isNull();
 }
 
 QString texto_retirada_baixada()
@@ -229,7 +231,7 @@ namespace {
 // and for a negative quantity one that has enough. -1: a new line; -2: refused, only written-off
 // lines could give it. A written-off line keeps what left stock in either write-off mode: grown, the
 // next conclusion would charge parts it never takes out.
-int linha_da_soma(const std::vector<documentos::Linha>& linhas, const QString& codigo, const Decimal& qtde)
+int linha_da_soma(const std::vector<documentos::Linha>& linhas, const QString& codigo, const Decimal& qtde, bool baixaManual)
 {
     bool temBaixada = false;
     int primeira = -1;
@@ -237,7 +239,7 @@ int linha_da_soma(const std::vector<documentos::Linha>& linhas, const QString& c
         const documentos::Linha& l = linhas[i];
         if (l.codigo != codigo || l.sem_qtde)
             continue;
-        if (baixada(l)) {
+        if (baixada(l, baixaManual)) {
             temBaixada = true;
             continue;
         }
@@ -254,10 +256,10 @@ int linha_da_soma(const std::vector<documentos::Linha>& linhas, const QString& c
 } // namespace
 
 int inclui_produto(std::vector<documentos::Linha>& linhas, const ProdutoOS& p, const Decimal& qtde, const std::array<QString, 3>& nomes,
-                   const QString& tabela)
+                   const QString& tabela, bool baixaManual)
 {
     if (!p.lote) {
-        const int i = linha_da_soma(linhas, p.nprod, qtde);
+        const int i = linha_da_soma(linhas, p.nprod, qtde, baixaManual);
         if (i == -2)
             return -1;
         if (i >= 0) {

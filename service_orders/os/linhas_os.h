@@ -77,9 +77,11 @@ void hora_digitada(documentos::Linha& l, const QString& campo);
 // not written off that has enough; when only written-off lines could give it, nothing changes and
 // the answer is -1 (refused with texto_retirada_baixada()).
 int inclui_produto(std::vector<documentos::Linha>& linhas, const ProdutoOS& p, const money::Decimal& qtde,
-                   const std::array<QString, 3>& nomes, const QString& tabela);
-// A product line already written off: a write-off date or "Baixado".
-bool baixada(const documentos::Linha& l);
+                   const std::array<QString, 3>& nomes, const QString& tabela, bool baixaManual);
+// A product line that left stock. In the manual write-off mode a line with a write-off date (the
+// save that takes it out sets it); otherwise one the conclusion marked "Baixado": a date typed in
+// the normal mode is only the date the conclusion will keep, and the line stays editable.
+bool baixada(const documentos::Linha& l, bool baixaManual);
 // The box refusing to take a written-off line away ("Retirar Produto", a negative quantity by code).
 QString texto_retirada_baixada();
 

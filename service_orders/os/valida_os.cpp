@@ -39,6 +39,17 @@ void totais_a_parte(documentos::Validacao& v, const Documento& d)
     v.numero(horas, QStringLiteral("Valor Total das Horas"));
 }
 
+// A line's date holds a date or nothing: a text there is refused here, never read by the engine
+// (which takes it month first or fails in its own words).
+void data_linha(documentos::Validacao& v, const QVariant& d, const QString& campo)
+{
+    const int t = d.metaType().id();
+    if (d.isValid() && !d.isNull() && t != QMetaType::QDate && t != QMetaType::QDateTime)
+        v.recusa(true, QStringLiteral("Data inválida em \"%1\": %2. Informe uma data de 01/01/1900 a 31/12/2099.").arg(campo, d.toString()));
+    else
+        v.data(d, campo);
+}
+
 } // namespace
 
 QString valida_os(const Documento& d)
@@ -68,8 +79,9 @@ QString valida_os(const Documento& d)
                     v.recusa(true, termos.ok() ? acima(qual, QStringLiteral("Total")) : qual + QStringLiteral(": ") + termos.texto());
                     return v.texto();
                 }
-                for (auto [coluna, campo] : {std::pair{"DATAENVIO", "Data de Remessa"}, {"DATARETORNO", "Data de Retorno"}})
-                    v.data(l.extras.value(QString::fromLatin1(coluna)), qual + QStringLiteral(" - ") + QString::fromUtf8(campo));
+                for (auto [coluna, campo] : {std::pair{"DATAENVIO", "Data de Remessa"}, {"DATARETORNO", "Data de Retorno"}, {"DATABAIXA", "Data da Baixa"}})
+                    if (l.extras.contains(QString::fromLatin1(coluna)))
+                        data_linha(v, l.extras.value(QString::fromLatin1(coluna)), qual + QStringLiteral(" - ") + QString::fromUtf8(campo));
                 if (g.grade == Grade::Produtos)
                     pecas += l.total;
                 else if (g.grade == Grade::Servicos)
@@ -83,7 +95,7 @@ QString valida_os(const Documento& d)
             const QString qual = QStringLiteral("Hora %1 (%2)").arg(++n).arg(h.extras.value(QStringLiteral("HORATOT")).toString());
             v.numero(h.valor, qual + QStringLiteral(" - Valor Hora"));
             v.numero(h.total, qual + QStringLiteral(" - Valor Total"));
-            v.data(h.extras.value(QStringLiteral("DATA")), qual + QStringLiteral(" - Data"));
+            data_linha(v, h.extras.value(QStringLiteral("DATA")), qual + QStringLiteral(" - Data"));
         }
 
         // the header over what the lines come to

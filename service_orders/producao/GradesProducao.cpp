@@ -96,7 +96,7 @@ ui::GradeEditavel* horas(QWidget* pai, const QStringList& categorias)
 {
     auto* g = grade(pai,
                     {{u"TIPO"_s, u"Categoria"_s, 110},
-                     {u"DATA"_s, u"Data"_s, 80},
+                     ui::coluna_data(u"DATA"_s, u"Data"_s, 80),
                      {u"HORAINI"_s, u"Hora Inicial"_s, 75},
                      {u"HORAFIN"_s, u"Hora Final"_s, 75},
                      {u"HORATOT"_s, u"Hora Total"_s, 75, -1, false},
@@ -118,8 +118,7 @@ ui::GradeEditavel* horas(QWidget* pai, const QStringList& categorias)
             valor.toString().trimmed().toInt(&ok);
             return ok || valor.toString().trimmed().isEmpty();
         }
-        return campo != u"DATA" || valor.isNull() || valor.toString().trimmed().isEmpty() || valor.toDate().isValid()
-               || QDate::fromString(valor.toString(), u"dd/MM/yyyy"_s).isValid();
+        return true;
     };
     return g;
 }

@@ -209,7 +209,7 @@ TEST_F(DemonstracaoTest, SellsBillsCollectsBuysDeliversAndServicesWithNoSetUp)
         const std::array<QString, 3> produtos{QStringLiteral("Tabela 01"), QStringLiteral("Tabela 02"), QStringLiteral("Tabela 03")};
         const auto prod = os::produto_por_codigo(DM->Database, 1, QStringLiteral("000002"));
         ASSERT_TRUE(prod);
-        os::inclui_produto(doc.produtos(), *prod, 2, produtos, cfg.tabelaVenda);
+        os::inclui_produto(doc.produtos(), *prod, 2, produtos, cfg.tabelaVenda, cfg.baixaManual);
         const auto serv = os::servico_por_codigo(DM->Database, 1, QStringLiteral("0001"));
         ASSERT_TRUE(serv);
         documentos::Linha linha = os::linha_os(os::Grade::Servicos, {{QStringLiteral("QTDE"), 1.0}});

@@ -57,7 +57,7 @@ TEST_F(PrecoDocumentosTest, SalesAndServiceOrdersChargeTheSameRoundedTablePrice)
         const auto p = os::produto_por_codigo(DM->Database, 1, QStringLiteral("P%1").arg(id));
         ASSERT_TRUE(p);
         std::vector<documentos::Linha> linhas;
-        os::inclui_produto(linhas, *p, valor_de(k.qtde), c.tabelas, tabela);
+        os::inclui_produto(linhas, *p, valor_de(k.qtde), c.tabelas, tabela, false);
         ASSERT_EQ(linhas.size(), 1u);
 
         EXPECT_EQ(venda.valor, valor_de(k.valor));

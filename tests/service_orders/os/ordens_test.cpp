@@ -436,7 +436,7 @@ TEST(LinhasOS, ByCodeAWrittenOffLineIsNeverMergedInto)
     };
     for (const Caso& c : casos) {
         std::vector<documentos::Linha> ls = c.antes;
-        EXPECT_EQ(inclui_produto(ls, p, dd(c.qtde), nomes, QStringLiteral("Varejo")), c.indice) << c.nome;
+        EXPECT_EQ(inclui_produto(ls, p, dd(c.qtde), nomes, QStringLiteral("Varejo"), false), c.indice) << c.nome;
         std::vector<double> q;
         for (const documentos::Linha& l : ls)
             q.push_back(l.qtde.toDouble());
@@ -444,8 +444,30 @@ TEST(LinhasOS, ByCodeAWrittenOffLineIsNeverMergedInto)
         if (c.indice >= 0) {
             const documentos::Linha& l = ls[size_t(c.indice)];
             EXPECT_EQ(l.total, l.qtde * l.valor) << c.nome;
-            EXPECT_FALSE(baixada(l)) << c.nome;
+            EXPECT_FALSE(baixada(l, false)) << c.nome;
         }
+    }
+    // what marks a line as written off is the mode's own: "Baixado" in the normal mode (a date typed
+    // there is only the date the conclusion keeps), the write-off date in the manual one
+    struct Modo
+    {
+        const char* nome;
+        documentos::Linha linha;
+        bool manual;
+        std::vector<double> depois;
+    };
+    documentos::Linha comData = linhaProduto("P1", 2, 7);
+    comData.extras.insert(QStringLiteral("DATABAIXA"), QDate(2027, 2, 25));
+    const documentos::Linha marcada = linhaProduto("P1", 2, 7, QStringLiteral("Baixado"));
+    for (const Modo& m : {Modo{"a typed date, normal mode", comData, false, {3}}, Modo{"a write-off date, manual mode", comData, true, {2, 1}},
+                          Modo{"marked Baixado, normal mode", marcada, false, {2, 1}}, Modo{"marked Baixado, manual mode", marcada, true, {3}}}) {
+        std::vector<documentos::Linha> ls{m.linha};
+        EXPECT_EQ(baixada(m.linha, m.manual), m.depois.size() == 2) << m.nome;
+        inclui_produto(ls, p, dd(1), nomes, QStringLiteral("Varejo"), m.manual);
+        std::vector<double> q;
+        for (const documentos::Linha& l : ls)
+            q.push_back(l.qtde.toDouble());
+        EXPECT_EQ(q, m.depois) << m.nome;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "platform/report/Format.h"
+#include "platform/report/Printout.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/QtText.h"
