@@ -1,9 +1,9 @@
 #include "finance/baixas/PedeData.h"
 
+#include "platform/ui/DataHoraEdit.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
 
-#include <QDateEdit>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QLabel>
@@ -29,17 +29,19 @@ bool pede_data(QWidget* pai, const QString& titulo, const QString& prompt, QDate
     rotulo->setWordWrap(true);
     rotulo->setMaximumWidth(w(164));
     rotulo->setGeometry(w(8), h(8), w(164), rotulo->heightForWidth(w(164)));
-    auto* picker = new QDateEdit(QDate::currentDate(), &d);
+    auto* picker = new ui::DataHoraEdit(QDate::currentDate().startOfDay(), QStringLiteral("dd/MM/yyyy"), &d);
     picker->setObjectName(QStringLiteral("data"));
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     picker->setGeometry(rotulo->x(), rotulo->y() + rotulo->height() + 5, w(164), picker->sizeHint().height());
     data = picker->date();
     auto* ok = new QPushButton(QStringLiteral("Ok"), &d);
     ok->setObjectName(QStringLiteral("btnOK"));
     ok->setDefault(true);
     ok->setGeometry(w(38), picker->y() + picker->height() + 15, w(50), std::max(h(14), ok->sizeHint().height()));
-    QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+    // a date typed that does not exist is refused there, never taken as another one
+    QObject::connect(ok, &QPushButton::clicked, &d, [&d, picker] {
+        if (picker->confere())
+            d.accept();
+    });
     d.setFixedSize(w(180), std::max(120, ok->y() + ok->height() + 10));
     if (ui::execDialog(d) != QDialog::Accepted) {
         data = QDate::currentDate();

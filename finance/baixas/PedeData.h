@@ -11,5 +11,6 @@ class QWidget;
 QSize tamanho_medio_caractere(const QFont& fonte);
 
 // The small date dialog of the settlements: caption, prompt, a date picker and "Ok". On "Ok" the
-// date holds the picker's date and the result is true; closed otherwise, it holds today.
+// date holds the picker's date and the result is true ("Ok" on a date typed that does not exist
+// refuses it and the dialog stays); closed otherwise, it holds today.
 bool pede_data(QWidget* pai, const QString& titulo, const QString& prompt, QDate& data);

@@ -3,12 +3,12 @@
 #include "core/DM.h"
 #include "platform/db/Error.h"
 #include "platform/report/Format.h"
+#include "platform/ui/DataHoraEdit.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -67,10 +67,8 @@ TCadChequeForm::TCadChequeForm(int idcheque, QWidget* parent) : QDialog(parent),
     auto* hist = new QGroupBox(QStringLiteral("Histórico de Transações"), this);
     auto* h = new QVBoxLayout(hist);
     auto* entrada = new QHBoxLayout;
-    data_ = new QDateTimeEdit(hist);
+    data_ = new ui::DataHoraEdit(QDateTime::currentDateTime(), QStringLiteral("dd/MM/yyyy hh:mm:ss"), hist);
     data_->setObjectName(QStringLiteral("ed_data"));
-    data_->setDisplayFormat(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    data_->setCalendarPopup(true);
     descricao_ = new QLineEdit(hist);
     descricao_->setObjectName(QStringLiteral("tx_historico"));
     ui::limita(descricao_, QStringLiteral("HISTORICOCHEQUES"), QStringLiteral("DESCRICAO"), 150);
@@ -148,7 +146,7 @@ int TCadChequeForm::eventoAtual() const
 
 void TCadChequeForm::incluir()
 {
-    if (status_->currentIndex() < 0)
+    if (status_->currentIndex() < 0 || !data_->confere())
         return;
     try {
         cheques::inclui_evento(DM->Database, idcheque_, data_->dateTime(), descricao_->text(), status_->currentText());

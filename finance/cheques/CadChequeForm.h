@@ -5,9 +5,9 @@
 #include <QDialog>
 
 class QComboBox;
-class QDateTimeEdit;
 class QLineEdit;
 class QTableWidget;
+namespace ui { class DataHoraEdit; }
 
 // "Cheque": one received cheque, read-only, with its history of events, which "Incluir" and
 // "Excluir" change.
@@ -30,7 +30,7 @@ private:
 
     int idcheque_;
     std::vector<cheques::Evento> historico_;
-    QDateTimeEdit* data_;
+    ui::DataHoraEdit* data_;
     QLineEdit* descricao_;
     QComboBox* status_;
     QTableWidget* grade_;

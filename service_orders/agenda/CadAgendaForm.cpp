@@ -3,6 +3,7 @@
 #include "core/DM.h"
 #include "platform/db/Error.h"
 #include "platform/ui/CampoBusca.h"
+#include "platform/ui/DataHoraEdit.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
@@ -12,7 +13,6 @@
 #include "service_orders/os/ordens.h"
 
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,12 +36,10 @@ struct FuncionarioAg : RecebeFuncionario
     void recebe_funcionario(int id, const QString& nome, int) override { e = ui::Escolha{QString::number(id), nome, {}}; }
 };
 
-QDateTimeEdit* data_hora(QWidget* pai, const QString& nome, const QDateTime& v)
+ui::DataHoraEdit* data_hora(QWidget* pai, const QString& nome, const QDateTime& v)
 {
-    auto* e = new QDateTimeEdit(v.isValid() ? v : QDateTime(QDate::currentDate(), QTime(8, 0)), pai);
+    auto* e = new ui::DataHoraEdit(v.isValid() ? v : QDateTime(QDate::currentDate(), QTime(8, 0)), u"dd/MM/yyyy hh:mm"_s, pai);
     e->setObjectName(nome);
-    e->setDisplayFormat(u"dd/MM/yyyy hh:mm"_s);
-    e->setCalendarPopup(true);
     return e;
 }
 
@@ -117,6 +115,8 @@ TCadAgendaForm::TCadAgendaForm(db::Record registro, QWidget* parent) : ui::Edito
     resize(640, 420);
     m.poe(registro_);
 }
+
+bool TCadAgendaForm::confere() { return inicio_->confere() && fim_->confere(); }
 
 void TCadAgendaForm::completa(db::Record& r)
 {

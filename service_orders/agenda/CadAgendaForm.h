@@ -2,7 +2,7 @@
 
 #include "platform/ui/EditorRegistro.h"
 
-class QDateTimeEdit;
+namespace ui { class DataHoraEdit; }
 
 // "Agenda": one appointment; a new one is numbered at its first "Gravar" and written only then.
 class TCadAgendaForm : public ui::EditorRegistro
@@ -15,10 +15,11 @@ public:
     QString cadoralt;
 
 protected:
+    bool confere() override;
     void completa(db::Record& r) override;
     void salva(db::Record& r) override;
 
 private:
-    QDateTimeEdit* inicio_;
-    QDateTimeEdit* fim_;
+    ui::DataHoraEdit* inicio_;
+    ui::DataHoraEdit* fim_;
 };

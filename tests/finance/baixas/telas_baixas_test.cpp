@@ -14,7 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -82,7 +82,7 @@ TEST_F(TelasBaixasTest, SingleSettlementAsksTheDateFirstKeepsTheDialogOnFailureA
     Dialogos d(true);
     d.quando<QDialog>([&](QDialog& dlg) {
         r.passos << QStringLiteral("data: ") + dlg.windowTitle();
-        auto* p = dlg.findChild<QDateEdit*>(QStringLiteral("data"));
+        auto* p = dlg.findChild<QDateTimeEdit*>(QStringLiteral("data"));
         p->setDate(QDate(2027, 2, 1));
         dlg.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
     });
