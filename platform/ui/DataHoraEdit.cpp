@@ -1,12 +1,10 @@
 #include "platform/ui/DataHoraEdit.h"
 
 #include "platform/ui/DateEdit.h"
-#include "platform/ui/Messages.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QTimer>
 
 namespace ui {
 
@@ -128,16 +126,7 @@ bool DataHoraEdit::valida() const { return !digitando() || lida().isValid(); }
 
 bool DataHoraEdit::recusa()
 {
-    // said once: a click on "Ok" leaves the box and presses the button
-    if (voltando_)
-        return false;
-    avisando_ = true;
-    aviso(texto_data_invalida());
-    avisando_ = false;
-    voltando_ = true;
-    QTimer::singleShot(0, this, [this] {
-        voltando_ = false;
-        setFocus(Qt::OtherFocusReason);
+    recusa_.recusa(this, this, [this] {
         // what was typed stays shown, selected: the date is typed again from its day
         parte_ = 0;
         limpa_ = true;
@@ -197,11 +186,23 @@ void DataHoraEdit::keyPressEvent(QKeyEvent* e)
     saltou_ = digito(e) && currentSectionIndex() != antes;
 }
 
+void DataHoraEdit::focusInEvent(QFocusEvent* e)
+{
+    QDateTimeEdit::focusInEvent(e);
+    // reached by Tab the section selected (the day, or the last by Shift+Tab) is also the one the
+    // arrows step, whatever section the box was left in
+    if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason) {
+        const int s = e->reason() == Qt::TabFocusReason ? 0 : sectionCount() - 1;
+        setCurrentSectionIndex(s);
+        setSelectedSection(sectionAt(s));
+    }
+}
+
 void DataHoraEdit::focusOutEvent(QFocusEvent* e)
 {
     // a box (the message) or a popup takes the focus only for a while; a closing window asks nothing
     const bool passageira = e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
-    if (digitando() && !passageira && !avisando_ && isVisible() && !conclui()) {
+    if (digitando() && !passageira && !recusa_.avisando() && isVisible() && !conclui()) {
         QWidget::focusOutEvent(e); // what it shows stays, never the date it held before
         recusa();
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/DateEdit.h"
+
 #include <QDateTimeEdit>
 
 namespace ui {
@@ -30,6 +32,7 @@ public:
 protected:
     bool focusNextPrevChild(bool proximo) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
 
@@ -49,8 +52,7 @@ private:
     bool limpa_ = false;  // the next digit starts the part anew
     QString resto_;       // what the box shows after the date (its time)
     bool saltou_ = false; // the last digit filled its part and moved on to the next
-    bool avisando_ = false;
-    bool voltando_ = false;
+    RecusaData recusa_;
 };
 
 } // namespace ui

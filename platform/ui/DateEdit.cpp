@@ -26,6 +26,24 @@ void mascara_data(QLineEdit* e) { e->setInputMask(QStringLiteral("99/99/9999;_")
 
 QString texto_data_invalida() { return QStringLiteral("Data inválida, proceda a correção."); }
 
+void RecusaData::recusa(QObject* dono, QWidget* caixa, std::function<void()> volta)
+{
+    if (voltando_)
+        return;
+    avisando_ = true;
+    aviso(texto_data_invalida());
+    avisando_ = false;
+    voltando_ = true;
+    QTimer::singleShot(0, dono, [this, c = QPointer<QWidget>(caixa), volta = std::move(volta)] {
+        voltando_ = false;
+        if (!c)
+            return;
+        c->setFocus(Qt::OtherFocusReason);
+        if (volta)
+            volta();
+    });
+}
+
 DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent)
 {
     mascara_data(this);
@@ -85,17 +103,7 @@ bool DateEdit::confere()
 {
     if (valida())
         return true;
-    // said once: a click on "Gravar" leaves the box and presses the button
-    if (voltando_)
-        return false;
-    avisando_ = true;
-    aviso(texto_data_invalida());
-    avisando_ = false;
-    // after the focus change that is under way, back to this box
-    voltando_ = true;
-    QTimer::singleShot(0, this, [this] {
-        voltando_ = false;
-        setFocus(Qt::OtherFocusReason);
+    recusa_.recusa(this, this, [this] {
         const int livre = displayText().indexOf(u'_');
         if (livre >= 0)
             setCursorPosition(livre);
@@ -109,7 +117,7 @@ void DateEdit::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
     // a box (the message) or a popup takes the focus only for a while; a closing window asks nothing
-    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && !avisando_ && isVisible())
+    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && !recusa_.avisando() && isVisible())
         confere();
 }
 

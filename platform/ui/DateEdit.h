@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QLineEdit>
+#include <QPointer>
+#include <functional>
 #include <optional>
 
 namespace ui {
@@ -14,6 +16,20 @@ std::optional<QDate> le_data(const QString& texto);
 void mascara_data(QLineEdit* e);
 // The message every date box and date cell refuses a text with.
 QString texto_data_invalida();
+
+// The refusal of a date box or cell: the message said once (a click on "Gravar" leaves the box and
+// then presses the button, which asks again), then the focus back in the box once the focus
+// change under way is over, where `volta` places its cursor. `dono` outlives the box.
+class RecusaData
+{
+public:
+    void recusa(QObject* dono, QWidget* caixa, std::function<void()> volta);
+    bool avisando() const { return avisando_; } // the message is up
+
+private:
+    bool avisando_ = false;
+    bool voltando_ = false;
+};
 
 // A date box in dd/mm/yyyy that may be left empty (a null date), unlike QDateEdit. A date
 // typed wrong ("31/02/1980", "12/03/20") is never read as empty: leaving the box says so and
@@ -41,8 +57,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
-    bool avisando_ = false;
-    bool voltando_ = false;
+    RecusaData recusa_;
 };
 
 } // namespace ui

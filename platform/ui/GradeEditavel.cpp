@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <algorithm>
 #include <exception>
 #include <optional>
@@ -197,8 +196,7 @@ public:
     {
         if (!data_ || !data_->isVisible() || aceita(data_->text()))
             return true;
-        if (!voltando_) // said once: a click on "Gravar" leaves the cell and presses the button
-            recusa();
+        recusa();
         return false;
     }
 
@@ -215,13 +213,12 @@ protected:
             } else if (e->type() == QEvent::FocusOut) {
                 // a box (the message) or a popup takes the focus only for a while
                 const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
-                sai = r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && !avisando_;
+                sai = r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && !recusa_.avisando();
             }
             if (sai) {
                 // refused in the cell: the editor stays open with what was typed, to be mended or undone by Esc
                 if (!aceita(data_->text())) {
-                    if (!voltando_)
-                        recusa();
+                    recusa();
                     return true;
                 }
                 // taken at once, a cleared cell too (the mask alone would keep blanks from leaving)
@@ -239,27 +236,18 @@ private:
 
     void recusa() const
     {
-        avisando_ = true;
-        aviso(texto_data_invalida());
-        avisando_ = false;
-        voltando_ = true;
-        QTimer::singleShot(0, data_, [e = data_, this] {
-            voltando_ = false;
-            if (!e)
-                return;
-            e->setFocus(Qt::OtherFocusReason);
-            const int livre = e->displayText().indexOf(u'_');
+        recusa_.recusa(grade_, data_, [e = data_] {
+            const int livre = e ? e->displayText().indexOf(u'_') : -1;
             if (livre >= 0)
                 e->setCursorPosition(livre);
-            else
+            else if (e)
                 e->selectAll();
         });
     }
 
     GradeEditavel* grade_;
     mutable QPointer<QLineEdit> data_;
-    mutable bool avisando_ = false;
-    mutable bool voltando_ = false;
+    mutable RecusaData recusa_;
 };
 
 GradeEditavel::GradeEditavel(std::vector<ColunaEditavel> colunas, QWidget* parent) : QTableView(parent)
