@@ -4,6 +4,7 @@
 #include "core/documentos/validacao.h"
 #include "finance/contas/contas.h"
 #include "finance/contasrec/contasrec.h"
+#include "platform/db/Consulta.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
@@ -311,6 +312,7 @@ int confirma_baixa(db::Database& db, const BaixaSimples& b, const QDate& vencime
                 n.setValue(QStringLiteral("CLIENTE"), c.value(QStringLiteral("CLIENTE")));
                 n.setValue(QStringLiteral("IDOS"), inteiro(c.value(QStringLiteral("IDOS"))));
                 n.setValue(QStringLiteral("IDVENDA"), inteiro(c.value(QStringLiteral("IDVENDA"))));
+                n.setValue(QStringLiteral("IDCONSIG"), c.value(QStringLiteral("IDCONSIG")));
                 n.setValue(QStringLiteral("IDCREDIARIO"), 0);
             } else {
                 for (const char* col : {"FORNEORFUNC", "IDFORNE", "FORNECEDOR"})
@@ -319,6 +321,9 @@ int confirma_baixa(db::Database& db, const BaixaSimples& b, const QDate& vencime
             }
             liga_documento(n, lado, c);
             novo = n.insert().toInt();
+            // the settled row names its balance, which its reversal takes back
+            db::execute(db, QStringLiteral("update %1 set %2_saldo = :s where %2 = :id").arg(tabela(lado), chave(lado)),
+                        {{QStringLiteral("s"), novo}, {QStringLiteral("id"), id}});
         }
 
         db::Record m(db, QStringLiteral("ICONTAS"), QStringLiteral("IDICONTA"), QStringLiteral("GEN_ICONTAS_ID"));
@@ -336,6 +341,7 @@ int confirma_baixa(db::Database& db, const BaixaSimples& b, const QDate& vencime
                            (c.value(QStringLiteral("IDCLIENTE")).toString() + QStringLiteral(" - ") + cliente).left(150));
             m.setValue(QStringLiteral("IDVENDA"), inteiro(c.value(QStringLiteral("IDVENDA"))));
             m.setValue(QStringLiteral("IDOS"), inteiro(c.value(QStringLiteral("IDOS"))));
+            m.setValue(QStringLiteral("IDCONSIG"), c.value(QStringLiteral("IDCONSIG")));
         } else {
             m.setValue(QStringLiteral("CLIFORNE"), c.value(QStringLiteral("FORNECEDOR")));
             m.setValue(QStringLiteral("IDCOMPRA"), inteiro(c.value(QStringLiteral("IDCOMPRA"))));
@@ -514,7 +520,7 @@ void confirma_baixa_multipla(db::Database& db, const BaixaMultipla& b, const Ses
             m.setValue(QStringLiteral("CLIFORNE"), c.value(rec ? QStringLiteral("CLIENTE") : QStringLiteral("FORNECEDOR")));
             m.setValue(QStringLiteral("FORMAPAGTO"), c.value(QStringLiteral("ESPECIE")).toString().left(50));
             if (rec) {
-                for (const char* col : {"IDVENDA", "IDOS", "IDRECARGA"})
+                for (const char* col : {"IDVENDA", "IDOS", "IDRECARGA", "IDCONSIG"})
                     m.setValue(QString::fromLatin1(col), c.value(QString::fromLatin1(col)));
             } else {
                 m.setValue(QStringLiteral("IDCOMPRA"), c.value(QStringLiteral("IDCOMPRA")));
@@ -526,6 +532,17 @@ void confirma_baixa_multipla(db::Database& db, const BaixaMultipla& b, const Ses
         }
     });
 }
+
+namespace {
+// The ids of the rows settled together, as a list for "in (...)": whole numbers, never outside text.
+QString ids_texto(const BaixaMultipla& b)
+{
+    QStringList r;
+    for (const LinhaMulti& l : b.linhas)
+        r << QString::number(l.id);
+    return r.isEmpty() ? QStringLiteral("0") : r.join(u',');
+}
+} // namespace
 
 int gera_saldo_multiplo(db::Database& db, const BaixaMultipla& b, int idmodelo, const QDate& vencto, const QDate& hoje)
 {
@@ -550,7 +567,24 @@ int gera_saldo_multiplo(db::Database& db, const BaixaMultipla& b, int idmodelo, 
         n.setValue(QStringLiteral("ANEXOS"), QStringLiteral("Não"));
         if (rec)
             n.setValue(QStringLiteral("IDCREDIARIO"), 0);
-        return n.insert().toInt();
+        // a document shared by every row settled goes with the balance: the document's reversal
+        // takes it as it takes the rows
+        const QStringList documentos = rec ? QStringList{QStringLiteral("IDVENDA"), QStringLiteral("IDOS"), QStringLiteral("IDCONSIG"),
+                                                         QStringLiteral("IDRECARGA")}
+                                           : QStringList{QStringLiteral("IDCOMPRA"), QStringLiteral("IDOS")};
+        for (const QString& doc : documentos) {
+            const auto unico = db::le_linhas(db, QStringLiteral("select min(%1) d, count(distinct %1) n, count(*) - count(%1) vazias"
+                                                                " from %2 where %3 in (%4)")
+                                                     .arg(doc, tabela(b.lado), chave(b.lado), ids_texto(b)),
+                                             {});
+            if (!unico.empty() && unico.front().value(QStringLiteral("N")).toInt() == 1 && unico.front().value(QStringLiteral("VAZIAS")).toInt() == 0)
+                n.setValue(doc, unico.front().value(QStringLiteral("D")));
+        }
+        const int novo = n.insert().toInt();
+        // each row settled names it, so reversing one takes its part back
+        db::execute(db, QStringLiteral("update %1 set %2_saldo = :s where situacao = :q and %2 in (%3)").arg(tabela(b.lado), chave(b.lado), ids_texto(b)),
+                    {{QStringLiteral("s"), novo}, {QStringLiteral("q"), rec ? situacao::recebida : situacao::paga}});
+        return novo;
     });
 }
 

@@ -106,7 +106,8 @@ Recusa confere_baixa(const BaixaSimples& b);
 // open, held by another terminal or its value or due date changed since the dialog read it stops
 // it with our message), settled; its boleto liquidated,
 // the rows it replaced settled, the balance instalment due on `vencimentoSaldo` (asked before,
-// when the balance is posted), the movement of what was received and the cheque history.
+// when the balance is posted, named by the settled row), the movement of what was received and
+// the cheque history.
 // Returns the balance instalment's id, 0 when none.
 int confirma_baixa(db::Database& db, const BaixaSimples& b, const QDate& vencimentoSaldo, const QDateTime& agora);
 // Whether the confirmation posts a balance instalment (and so needs its due date first).
@@ -171,7 +172,8 @@ Recusa confere_baixa_multipla(const BaixaMultipla& b);
 // value or due date changed since the dialog read it stops it all with our message); each row's movement is what it received.
 void confirma_baixa_multipla(db::Database& db, const BaixaMultipla& b, const Sessao& s, const QDateTime& agora);
 // The balance instalment "Saldo de Baixa Múltipla", a unit of its own after the settlement:
-// party and classification from the row `idmodelo`. Returns its id.
+// party and classification from the row `idmodelo`, the document every settled row shares (sale,
+// service order, consignment, refill; purchase), each settled row naming it. Returns its id.
 int gera_saldo_multiplo(db::Database& db, const BaixaMultipla& b, int idmodelo, const QDate& vencto, const QDate& hoje);
 
 // The rows of the multiple dialog, read for the ids ticked in a list, in that order.

@@ -545,13 +545,13 @@ namespace {
 // renegotiated into it; false when another action got there first.
 struct Recebivel
 {
-    QVariant nomeconta, grupo, cliente, especie, idvenda, idos;
+    QVariant nomeconta, grupo, cliente, especie, idvenda, idos, idconsig;
     money::Decimal valor;
 };
 
 bool liquida_um(db::Database& db, int id, const QDate& data, const QString& historico, Recebivel* rec)
 {
-    db::Query q(db, QStringLiteral("select situacao, nomeconta, grupo, valor, cliente, especie, idvenda, idos"
+    db::Query q(db, QStringLiteral("select situacao, nomeconta, grupo, valor, cliente, especie, idvenda, idos, idconsig"
                                    " from contasrec where idcontarec = :id with lock"));
     q.bind(QStringLiteral("id"), id);
     abre_com_espera(q);
@@ -564,6 +564,7 @@ bool liquida_um(db::Database& db, int id, const QDate& data, const QString& hist
     rec->especie = q.value(5);
     rec->idvenda = q.value(6);
     rec->idos = q.value(7);
+    rec->idconsig = q.value(8);
     q.close();
     db::execute(db,
                 QStringLiteral("update contasrec_boletos set situacao2 = 'Liquidado', datapagto = :d, historico = :h"
@@ -591,6 +592,7 @@ void lanca_caixa(db::Database& db, int idconta, const QDate& data, const QString
     m.setValue(QStringLiteral("IDCONTAREC"), id);
     m.setValue(QStringLiteral("IDVENDA"), r.idvenda);
     m.setValue(QStringLiteral("IDOS"), r.idos);
+    m.setValue(QStringLiteral("IDCONSIG"), r.idconsig);
     if (conciliada)
         m.setValue(QStringLiteral("CONCILIADA"), id);
     m.setValue(QStringLiteral("USUARIO"), login);
@@ -686,6 +688,7 @@ int liquida_retorno(db::Database& db, const ContaBoleto& conta, const std::vecto
                                   " declare grupo type of column contasrec.grupo; declare valor type of column contasrec.valor;"
                                   " declare cliente type of column contasrec.cliente; declare especie type of column contasrec.especie;"
                                   " declare idvenda type of column contasrec.idvenda; declare idos type of column contasrec.idos;"
+                                  " declare idconsig type of column contasrec.idconsig;"
                                   " begin"
                                   "  while (p <= char_length(:ids)) do"
                                   "  begin"
@@ -695,8 +698,8 @@ int liquida_retorno(db::Database& db, const ContaBoleto& conta, const std::vecto
                                   "   p = f + 1;"
                                   "   update contasrec set situacao = 'Recebida', valordescjur = 0, valorpag = valor, datapag = :d"
                                   "    where idcontarec = :idcontarec and situacao = 'a Receber'"
-                                  "    returning nomeconta, grupo, valor, cliente, especie, idvenda, idos"
-                                  "    into :nomeconta, :grupo, :valor, :cliente, :especie, :idvenda, :idos;"
+                                  "    returning nomeconta, grupo, valor, cliente, especie, idvenda, idos, idconsig"
+                                  "    into :nomeconta, :grupo, :valor, :cliente, :especie, :idvenda, :idos, :idconsig;"
                                   "   if (row_count > 0) then"
                                   "   begin"
                                   "    update contasrec set situacao = 'Recebida', valordescjur = 0, valorpag = valor, datapag = :d"
@@ -707,8 +710,8 @@ int liquida_retorno(db::Database& db, const ContaBoleto& conta, const std::vecto
                                   "    descricao = iif(coalesce(trim(:nomeconta), '') = '', 'Recebimento Boleto',"
                                   "     'Recebimento Boleto - ' || trim(:nomeconta));"
                                   "    insert into icontas (idiconta, idconta, data, descricao, grupo, valor, cliforne, formapagto,"
-                                  "     idcontarec, idvenda, idos, conciliada, usuario, associada) values (:idiconta, :c, :d, :descricao,"
-                                  "     :grupo, :valor, :cliente, :especie, :idcontarec, :idvenda, :idos, :idcontarec, :u, 1);"
+                                  "     idcontarec, idvenda, idos, idconsig, conciliada, usuario, associada) values (:idiconta, :c, :d, :descricao,"
+                                  "     :grupo, :valor, :cliente, :especie, :idcontarec, :idvenda, :idos, :idconsig, :idcontarec, :u, 1);"
                                   "    suspend;"
                                   "   end"
                                   "  end"

@@ -3,6 +3,7 @@
 #include "core/documentos/linhas.h"
 #include "core/documentos/validacao.h"
 #include "finance/contas/contas.h"
+#include "finance/contasrec/estorno.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
 #include "platform/db/Unidade.h"
@@ -137,6 +138,12 @@ Recusa confere_estorno(db::Database& db, int idiconta)
         return {kNaoLocalizado};
     if (vazio(r.value(QStringLiteral("VALOR"))))
         return {QStringLiteral("Lançamento já se encontra estornado!")};
+    if (r.value(QStringLiteral("FLAG1")).toInt() != 1) {
+        if (const QVariant rec = r.value(QStringLiteral("IDCONTAREC")); !vazio(rec))
+            return {estorno::recusa_saldo(db, estorno::Lado::Receber, rec.toInt())};
+        if (const QVariant pag = r.value(QStringLiteral("IDCONTAPAG")); !vazio(pag))
+            return {estorno::recusa_saldo(db, estorno::Lado::Pagar, pag.toInt())};
+    }
     return {};
 }
 
@@ -167,15 +174,6 @@ void estorna(db::Database& db, int idiconta)
                 db::execute(db, QStringLiteral("delete from contasrec where idcontarec = :id"), {{QStringLiteral("id"), rec}});
             if (!vazio(pag))
                 db::execute(db, QStringLiteral("delete from contaspag where idcontapag = :id"), {{QStringLiteral("id"), pag}});
-        } else {
-            if (!vazio(rec))
-                db::execute(db, QStringLiteral("update contasrec set situacao = 'a Receber', valorpag = null, datapag = null,"
-                                               " valordescjur = null, obsfaturamento = null where idcontarec = :id"),
-                            {{QStringLiteral("id"), rec}});
-            if (!vazio(pag))
-                db::execute(db, QStringLiteral("update contaspag set situacao = 'a Pagar', valorpag = null, datapag = null,"
-                                               " valordescjur = null, obsfaturamento = null where idcontapag = :id"),
-                            {{QStringLiteral("id"), pag}});
         }
         // the history holds 150 characters: the mark and the old amount must still fit
         const QString historico = (QStringLiteral("[ESTORNO] ") + r.value(QStringLiteral("DESCRICAO")).toString() + QStringLiteral(" / ") +
@@ -187,6 +185,12 @@ void estorna(db::Database& db, int idiconta)
         db::execute(db, QStringLiteral("update icontas set descricao = :d, valor = null, idcontarec = null, idcontapag = null,"
                                        " idvenda = null, idos = null where idiconta = :id"),
                     {{QStringLiteral("d"), texto}, {QStringLiteral("id"), idiconta}});
+        // the settlement the row booked is undone as the lists undo it: its balance, its boleto,
+        // the rows a renegotiation replaced by it, any other movement of it
+        for (const auto& [id, lado] : {std::pair{rec, estorno::Lado::Receber}, std::pair{pag, estorno::Lado::Pagar}})
+            if (!criadaJunto && !vazio(id))
+                if (const QString recusa = estorno::reabre_quitada(db, lado, id.toInt()); !recusa.isEmpty())
+                    throw db::Error(recusa);
     });
 }
 

@@ -63,12 +63,14 @@ struct Recusa
 Recusa confere_conciliacao(db::Database& db, int idiconta);
 void concilia(db::Database& db, int idiconta);
 
-// Reversal. Refused for a row already reversed. The question names the status the receivable or
-// payable goes back to when the row settled one (FLAG1 not 1).
+// Reversal. Refused for a row already reversed, and for a settlement whose balance instalment was
+// itself settled, renegotiated or sent to the bank (naming it). The question names the status the
+// receivable or payable goes back to when the row settled one (FLAG1 not 1).
 Recusa confere_estorno(db::Database& db, int idiconta);
 QString pergunta_estorno(db::Database& db, int idiconta);
-// FLAG1 1: deletes the receivable or payable made with the row; otherwise reopens the one it
-// settled. The row keeps its place with no amount and "[ESTORNO] " + history + " / " + amount.
+// FLAG1 1: deletes the receivable or payable made with the row; otherwise undoes the settlement
+// as the lists do (estorno::reabre_quitada: balance, boleto, renegotiated rows). The row keeps its
+// place with no amount and "[ESTORNO] " + history + " / " + amount.
 void estorna(db::Database& db, int idiconta);
 
 // Deletion: only a reversed row.

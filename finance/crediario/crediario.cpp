@@ -522,6 +522,7 @@ int paga_parcela(db::Database& db, const Pagamento& p, const QDate& hoje)
         m.setValue(S("FORMAPAGTO"), col("ESPECIE").toString().left(50));
         m.setValue(S("IDVENDA"), col("IDVENDA"));
         m.setValue(S("IDOS"), col("IDOS"));
+        m.setValue(S("IDCONSIG"), col("IDCONSIG"));
         m.setValue(S("USUARIO"), p.login.left(50));
         m.setValue(S("ASSOCIADA"), 1);
         m.insert();
@@ -530,7 +531,7 @@ int paga_parcela(db::Database& db, const Pagamento& p, const QDate& hoje)
             return 0;
         db::Record n(db, S("CONTASREC"), S("IDCONTAREC"), S("GEN_CONTASREC_ID"));
         for (const char* k : {"NOMECONTA", "PARCELA", "NDOC", "IDCLIENTE", "CLIENTE", "EMPRESA", "IDPLANOCONTA", "GRUPO", "IDVENDA",
-                              "IDCREDIARIO"})
+                              "IDOS", "IDCONSIG", "IDCREDIARIO"})
             n.setValue(S(k), col(k));
         n.setValue(S("DATACAD"), hoje);
         n.setValue(S("DATAVENCTO"), p.venctoSaldo);
@@ -539,7 +540,10 @@ int paga_parcela(db::Database& db, const Pagamento& p, const QDate& hoje)
         n.setValue(S("ESPECIE"), kEspecie);
         n.setValue(S("ANEXOS"), S("Não"));
         n.setValue(S("SITUACAO"), kAReceber);
-        return n.insert().toInt();
+        const int saldo = n.insert().toInt();
+        // the paid instalment names its balance, which the payment's reversal takes back
+        db::execute(db, S("update contasrec set idcontarec_saldo = :s where idcontarec = :id"), {{S("s"), saldo}, {S("id"), p.idcontarec}});
+        return saldo;
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/documentos/linhas.h"
 #include "finance/contasrec/contasrec.h"
+#include "finance/contasrec/estorno.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
 
@@ -163,21 +164,9 @@ QString rodape_grafico(const FiltroContas& f)
            + f.fim.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-namespace {
-// Every movement booked for the instalment stays in the book, marked and without value: one left
-// counting would keep money in the account for an instalment that reads open again.
-void neutraliza_caixa(db::Database& db, Lado lado, int id)
-{
-    db::execute(db, QStringLiteral("update icontas set descricao = substring('[ESTORNO] ' || coalesce(descricao, '') from 1 for 150),"
-                                   " valor = null, %1 = null where %1 = :id").arg(campoId(lado)),
-                {{QStringLiteral("id"), id}});
-}
-} // namespace
-
 QString estorna(db::Database& db, Lado lado, int id, const QString& vista)
 {
     const QString tab = tabela(lado), col = campoId(lado);
-    const QVariantHash pid{{QStringLiteral("id"), id}};
     return db::emUnidade(db, [&]() -> QString {
         db::Query q(db, QStringLiteral("select situacao from %1 where %2 = :id with lock").arg(tab, col));
         q.bind(QStringLiteral("id"), id).open();
@@ -190,16 +179,8 @@ QString estorna(db::Database& db, Lado lado, int id, const QString& vista)
         const bool quitada = agora == situacao::recebida || agora == situacao::paga;
         if (!quitada && agora != situacao::cancelada)
             return QStringLiteral("A conta %1 não está quitada nem cancelada. Nada foi estornado.").arg(id);
-        if (quitada) {
-            neutraliza_caixa(db, lado, id);
-            if (lado == Lado::Receber)
-                db::execute(db, QStringLiteral("update contasrec_boletos set historico = null, situacao2 = 'Novo' where idcontarec = :id"), pid);
-        }
-        if (lado == Lado::Receber && quitada)
-            // the rows a renegotiation replaced were settled with it: they reopen with it
-            db::execute(db, QStringLiteral("update contasrec set obsfaturamento = null, valorpag = null, valordescjur = null,"
-                                           " datapag = null, situacao = 'a Receber' where idcontarec_reparc = :id and situacao = 'Recebida'"),
-                        pid);
+        if (quitada)
+            return estorno::reabre_quitada(db, lado == Lado::Receber ? estorno::Lado::Receber : estorno::Lado::Pagar, id);
         db::execute(db, QStringLiteral("update %1 set obsfaturamento = null, valorpag = null, valordescjur = null, datapag = null,"
                                        " situacao = :sit where %2 = :id").arg(tab, col),
                     {{QStringLiteral("id"), id}, {QStringLiteral("sit"), lado == Lado::Receber ? situacao::aReceber : situacao::aPagar}});

@@ -57,8 +57,9 @@ QString rodape_grafico(const FiltroContas& f);
 // Reverses a settlement ("Recebida"/"Paga") or a cancellation ("Cancelada") of row `id`, which the
 // list showed with status `vista`. One unit re-reading the row under a lock: a row another
 // terminal reversed, settled or deleted meanwhile is refused with the text returned (empty when
-// done). Every cash movement of the settled instalment stays in the book, marked "[ESTORNO] " and without
-// value; a receivable's boleto goes back to "Novo".
+// done). A settlement is undone as the cash book undoes it (estorno::reabre_quitada): its balance
+// taken back or the reversal refused naming it, every cash movement of it kept in the book marked
+// "[ESTORNO] " and without value, a receivable's boleto back to "Novo".
 QString estorna(db::Database& db, Lado lado, int id, const QString& vista);
 
 // Deletes an instalment (a receivable with its boleto and the rows it replaced). A settled one is

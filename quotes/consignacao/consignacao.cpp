@@ -3,6 +3,7 @@
 #include "core/documentos/validacao.h"
 #include "core/numeracao.h"
 #include "finance/contasrec/contasrec.h"
+#include "finance/contasrec/estorno.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
@@ -746,6 +747,8 @@ void estorna_faturamento(db::Database& db, const QVariant& idconsig)
         if (const auto r = recusa_reparcelada(db, OrigemFaturamento::Consignacao, idconsig,
                                               S("estornar o faturamento da consignação ") + l.nconsig))
             throw db::Error(*r);
+        if (const QString recusa = estorno::desfaz_saldos_documento(db, estorno::Lado::Receber, S("IDCONSIG"), idconsig); !recusa.isEmpty())
+            throw db::Error(recusa);
         const QVariantHash id{{S("id"), idconsig}};
         db::execute(db, S("delete from contasrec_boletos where idcontarec in (select idcontarec from contasrec where idconsig = :id)"), id);
         db::execute(db, S("delete from contasrec where idconsig = :id"), id);

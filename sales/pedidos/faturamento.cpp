@@ -3,6 +3,7 @@
 #include "core/config.h"
 #include "core/sessao.h"
 #include "finance/contasrec/contasrec.h"
+#include "finance/contasrec/estorno.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -335,6 +336,10 @@ void estorna_pedido(db::Database& db, Pedido& p)
         }
         if (const auto r = recusa_estorno(db, p))
             throw db::Error(*r);
+        // a balance posted outside the order for its settled rows goes with them, or the whole
+        // reversal is refused naming it
+        if (const QString recusa = estorno::desfaz_saldos_documento(db, estorno::Lado::Receber, utf8("IDVENDA"), id); !recusa.isEmpty())
+            throw db::Error(recusa);
         // every receivable, whatever its state; the boleto rows stay
         db::execute(db, utf8("delete from contasrec where idvenda = :id"), pid);
         db::execute(db, utf8("delete from crediario where idvenda = :id"), pid);

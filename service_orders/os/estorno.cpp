@@ -1,6 +1,7 @@
 #include "service_orders/os/estorno.h"
 
 #include "finance/contasrec/contasrec.h"
+#include "finance/contasrec/estorno.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
@@ -34,6 +35,15 @@ void confere_reparcelamento(db::Database& db, const QVariant& idordem, const QSt
         throw db::Error(*r);
 }
 
+// The balances the settlements of the order's instalments posted outside it go with them; the
+// refusal, naming one that cannot, comes before anything is written.
+void desfaz_saldos(db::Database& db, const QVariant& idordem)
+{
+    for (const estorno::Lado lado : {estorno::Lado::Receber, estorno::Lado::Pagar})
+        if (const QString recusa = estorno::desfaz_saldos_documento(db, lado, QStringLiteral("IDOS"), idordem); !recusa.isEmpty())
+            throw db::Error(recusa);
+}
+
 void desfaz_faturamento(db::Database& db, const QVariant& idordem, int empresa)
 {
     ExclusaoMovimentos x;
@@ -53,6 +63,7 @@ void exclui_os(db::Database& db, const QVariant& idordem, int empresa)
     db::emUnidade(db, [&] {
         const OrdemLida o = trava_ordem(db, idordem);
         confere_reparcelamento(db, idordem, QStringLiteral("excluir a OS ") + o.nordem);
+        desfaz_saldos(db, idordem);
         for (const char* tabela : {"osprod", "osserv", "osservterc", "oshoras", "osimagens", "oshist"})
             db::execute(db, QStringLiteral("delete from %1 where idordem = :id").arg(QLatin1String(tabela)), {{QStringLiteral("id"), idordem}});
         desfaz_faturamento(db, idordem, o.empresa);
@@ -67,6 +78,7 @@ void estorna_os(db::Database& db, const QVariant& idordem, const QString& situac
     db::emUnidade(db, [&] {
         const OrdemLida o = trava_ordem(db, idordem);
         confere_reparcelamento(db, idordem, QStringLiteral("estornar a OS ") + o.nordem);
+        desfaz_saldos(db, idordem);
         desfaz_faturamento(db, idordem, o.empresa);
         db::execute(db, QStringLiteral("update osprod set baixa = null, databaixa = null where idordem = :id"), {{QStringLiteral("id"), idordem}});
         db::execute(db, QStringLiteral("update ordemservico set situacao = :s, vlsaldo = 0 where idordem = :id"),

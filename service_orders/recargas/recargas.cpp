@@ -5,6 +5,7 @@
 #include "core/documentos/validacao.h"
 #include "core/numeracao.h"
 #include "finance/contasrec/contasrec.h"
+#include "finance/contasrec/estorno.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -138,6 +139,8 @@ void exclui(db::Database& db, int idrecarga)
         if (const auto r = recusa_reparcelada(db, OrigemFaturamento::Recarga, idrecarga,
                                               u"excluir a recarga "_s + db::scalar(db, u"select nrecarga from recargas where idrecarga = :id"_s, p).toString()))
             throw db::Error(*r);
+        if (const QString recusa = estorno::desfaz_saldos_documento(db, estorno::Lado::Receber, u"IDRECARGA"_s, idrecarga); !recusa.isEmpty())
+            throw db::Error(recusa);
         db::execute(db, u"delete from icontas where idrecarga = :id"_s, p);
         db::execute(db, u"delete from contasrec where idrecarga = :id"_s, p);
         db::execute(db, u"delete from recargas where idrecarga = :id"_s, p);

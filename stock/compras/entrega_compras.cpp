@@ -1,5 +1,6 @@
 #include "stock/compras/compras.h"
 
+#include "finance/contasrec/estorno.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
@@ -519,6 +520,8 @@ Resultado exclui(db::Database& db, const Sessao&, const QVariant& idcompra, bool
                .isValid())
         return recusa(S("O pedido tem contas a pagar já pagas e você não tem permissão de excluir contas a pagar.\r"
                         "Sem permissão de acesso."));
+    if (const QString r = estorno::desfaz_saldos_documento(db, estorno::Lado::Pagar, S("IDCOMPRA"), c->id); !r.isEmpty())
+        return recusa(r);
     desfaz_entrega(db, *c);
     db::execute(db, S("delete from icompralote where ncompra = :n and empresa = :e"), ne);
     db::execute(db, S("update produtos set precocompra = precocompra_old, precocompra_idcompra = null, precocompra_old = null"

@@ -5,6 +5,7 @@
 
 #include "platform/db/Consulta.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -77,6 +78,54 @@ inline QStringList diferencas_conteudo(const QMap<QString, QStringList>& antes, 
             r << t + QStringLiteral(" - ") + l;
         for (const QString& l : d)
             r << t + QStringLiteral(" + ") + l;
+    }
+    return r;
+}
+
+// The kept totals take each write as a row of its difference, folded together later: an undo leaves
+// rows that add up to nothing. What they hold is their sum per key.
+struct TotalMantido
+{
+    const char *tabela, *chaves, *somas;
+};
+inline const TotalMantido kTotaisMantidos[] = {
+    {"CONTASABERTASMES", "empresa, idplanoconta, lado, mes", "sum(valor)"},
+    {"PAGOSMES", "empresa, idplanoconta, lado, mes", "sum(cast(valor * 100 as bigint))"},
+    // its count of movements counts a reversed movement the book keeps without value: the money only
+    {"SALDOSCONTAS", "idconta, mes", "sum(centavos)"},
+    {"MOVPRODDIA", "empresa, nprod, data", "sum(cast(qtde * 1000 as bigint))"},
+    {"SALDOSFLEX", "empresa, idvendedor", "sum(cast(valor * 100 as bigint))"},
+    {"VENDASDIA", "empresa, datavenda, status", "sum(pedidos), sum(totais), sum(cast(total * 100 as bigint))"},
+};
+
+// conteudo_tabelas with each kept total read as its sums per key ("TABELA (somas)", a key whose
+// sums are all zero left out), to compare with diferencas_conteudo.
+inline QMap<QString, QStringList> conteudo_somado(db::Database& base, const QStringList& ignorar = {})
+{
+    QStringList fora = ignorar;
+    for (const TotalMantido& m : kTotaisMantidos)
+        fora << QString::fromLatin1(m.tabela);
+    QMap<QString, QStringList> r = conteudo_tabelas(base, fora);
+    for (const TotalMantido& m : kTotaisMantidos) {
+        const QString tabela = QString::fromLatin1(m.tabela), chaves = QString::fromLatin1(m.chaves);
+        if (ignorar.contains(tabela))
+            continue;
+        const int n = int(chaves.count(u',')) + 1;
+        db::Query q(base, QStringLiteral("select %1, %2 from %3 group by %1").arg(chaves, QString::fromLatin1(m.somas), tabela));
+        q.open();
+        QStringList linhas;
+        for (const db::Row& l : q.fetchAll()) {
+            QStringList c;
+            bool zero = true;
+            for (int i = 0; i < l.size(); ++i) {
+                c << l[i].toString();
+                zero = zero && (i < n || l[i].toLongLong() == 0);
+            }
+            if (!zero)
+                linhas << c.join(u'|');
+        }
+        linhas.sort();
+        r[tabela + QStringLiteral(" (somas)")] = linhas;
     }
     return r;
 }

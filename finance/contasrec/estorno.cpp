@@ -1,0 +1,180 @@
+#include "finance/contasrec/estorno.h"
+
+#include "core/documentos/linhas.h"
+#include "finance/contasrec/contasrec.h"
+#include "platform/db/Consulta.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace estorno {
+
+namespace {
+
+bool receber(Lado l) { return l == Lado::Receber; }
+QString tabela(Lado l) { return receber(l) ? QStringLiteral("contasrec") : QStringLiteral("contaspag"); }
+QString chave(Lado l) { return receber(l) ? QStringLiteral("idcontarec") : QStringLiteral("idcontapag"); }
+QString ligacao(Lado l) { return receber(l) ? QStringLiteral("idcontarec_saldo") : QStringLiteral("idcontapag_saldo"); }
+QString quitada(Lado l) { return receber(l) ? situacao::recebida : situacao::paga; }
+QString aberta(Lado l) { return receber(l) ? situacao::aReceber : situacao::aPagar; }
+
+money::Centavos cents(const QVariant& v) { return documentos::decimal(v).centavos(); }
+
+std::optional<QVariantMap> le(db::Database& db, Lado lado, const QVariant& id)
+{
+    const auto r = db::le_linhas(db, QStringLiteral("select * from %1 where %2 = :id").arg(tabela(lado), chave(lado)),
+                                 {{QStringLiteral("id"), id}}, 1);
+    if (r.empty())
+        return std::nullopt;
+    return r.front();
+}
+
+QString recusa(int id, const QVariantMap& saldo, Lado lado, const QString& motivo)
+{
+    return QStringLiteral("Não é possível estornar a baixa da conta %1: o saldo lançado nela, a conta %2 (parcela \"%3\", R$ %4), %5 "
+                          "Nada foi estornado.")
+        .arg(id)
+        .arg(saldo.value(chave(lado).toUpper()).toString(), saldo.value(QStringLiteral("PARCELA")).toString(),
+             cents(saldo.value(QStringLiteral("VALOR"))).texto(), motivo);
+}
+
+void reabre_linha(db::Database& db, Lado lado, int id)
+{
+    db::execute(db, QStringLiteral("update %1 set obsfaturamento = null, valorpag = null, valordescjur = null, datapag = null,"
+                                   " situacao = :sit where %2 = :id").arg(tabela(lado), chave(lado)),
+                {{QStringLiteral("id"), id}, {QStringLiteral("sit"), aberta(lado)}});
+}
+
+} // namespace
+
+QString recusa_saldo(db::Database& db, Lado lado, int id)
+{
+    const QVariant idsaldo = db::scalar(db, QStringLiteral("select %1 from %2 where %3 = :id").arg(ligacao(lado), tabela(lado), chave(lado)),
+                                        {{QStringLiteral("id"), id}});
+    if (idsaldo.isNull() || !idsaldo.isValid())
+        return {};
+    const std::optional<QVariantMap> saldo = le(db, lado, idsaldo);
+    if (!saldo) {
+        // gone: deleted by hand, which the undo need not put back
+        return {};
+    }
+    const QString s = saldo->value(QStringLiteral("SITUACAO")).toString();
+    if (s != aberta(lado))
+        return recusa(id, *saldo, lado,
+                      QStringLiteral("está \"%1\". Estorne antes %2 do saldo.")
+                          .arg(s, s == situacao::cancelada ? QStringLiteral("o cancelamento") : QStringLiteral("a baixa")));
+    if (!receber(lado))
+        return {};
+    if (const QVariant nova = saldo->value(QStringLiteral("IDCONTAREC_REPARC")); !nova.isNull())
+        return recusa(id, *saldo, lado,
+                      QStringLiteral("foi reparcelado na conta %1. Exclua antes a conta do reparcelamento.").arg(nova.toString()));
+    const bool remessa = db::scalar(db, QStringLiteral("select count(*) from contasrec_boletos where idcontarec = :id"
+                                                       " and (situacao2 = 'Remessa' or dataremessa is not null)"),
+                                    {{QStringLiteral("id"), idsaldo}})
+                             .toInt() > 0;
+    if (remessa)
+        return recusa(id, *saldo, lado,
+                      QStringLiteral("foi enviado ao banco em remessa de boleto. Volte antes o boleto do saldo ao status \"Novo\"."));
+    return {};
+}
+
+void desfaz_saldo(db::Database& db, Lado lado, int id)
+{
+    const std::optional<QVariantMap> conta = le(db, lado, id);
+    if (!conta)
+        return;
+    const QVariant idsaldo = conta->value(ligacao(lado).toUpper());
+    if (idsaldo.isNull())
+        return;
+    const QVariantHash pid{{QStringLiteral("id"), id}}, psaldo{{QStringLiteral("id"), idsaldo}};
+    db::execute(db, QStringLiteral("update %1 set %2 = null where %3 = :id").arg(tabela(lado), ligacao(lado), chave(lado)), pid);
+    const std::optional<QVariantMap> saldo = le(db, lado, idsaldo);
+    if (!saldo)
+        return;
+    const int outras = db::scalar(db, QStringLiteral("select count(*) from %1 where %2 = :id and situacao = :s").arg(tabela(lado), ligacao(lado)),
+                                  {{QStringLiteral("id"), idsaldo}, {QStringLiteral("s"), quitada(lado)}})
+                           .toInt();
+    // the rows settled with it each left their part unpaid; the balance holds what the others left
+    money::Centavos resta;
+    if (outras > 0) {
+        money::Centavos parte = cents(conta->value(QStringLiteral("VALOR"))) - cents(conta->value(QStringLiteral("VALORPAG")));
+        if (parte < money::Centavos())
+            parte = money::Centavos();
+        resta = cents(saldo->value(QStringLiteral("VALOR"))) - parte;
+    }
+    if (resta > money::Centavos()) {
+        db::execute(db, QStringLiteral("update %1 set valor = :v where %2 = :id").arg(tabela(lado), chave(lado)),
+                    {{QStringLiteral("v"), resta.reais()}, {QStringLiteral("id"), idsaldo}});
+        return;
+    }
+    if (receber(lado))
+        db::execute(db, QStringLiteral("delete from contasrec_boletos where idcontarec = :id"), psaldo);
+    db::execute(db, QStringLiteral("delete from %1 where %2 = :id").arg(tabela(lado), chave(lado)), psaldo);
+}
+
+QString reabre_quitada(db::Database& db, Lado lado, int id)
+{
+    const QVariantHash pid{{QStringLiteral("id"), id}};
+    const QVariant agora = db::scalar(db, QStringLiteral("select situacao from %1 where %2 = :id").arg(tabela(lado), chave(lado)), pid);
+    if (agora.toString() != quitada(lado)) {
+        // not settled (reopened or cancelled elsewhere): only the row, as it stands
+        reabre_linha(db, lado, id);
+        return {};
+    }
+    if (const QString r = recusa_saldo(db, lado, id); !r.isEmpty())
+        return r;
+    desfaz_saldo(db, lado, id);
+    // every movement still booked for it: one left counting would keep money in the account for
+    // an instalment that reads open again
+    db::execute(db, QStringLiteral("update icontas set descricao = substring('[ESTORNO] ' || coalesce(descricao, '') from 1 for 150),"
+                                   " valor = null, %1 = null where %1 = :id").arg(chave(lado)),
+                pid);
+    if (receber(lado)) {
+        db::execute(db, QStringLiteral("update contasrec_boletos set historico = null, situacao2 = 'Novo', datapagto = null where idcontarec = :id"),
+                    pid);
+        // the rows a renegotiation replaced were settled with it: they reopen with it
+        db::execute(db, QStringLiteral("update contasrec set obsfaturamento = null, valorpag = null, valordescjur = null,"
+                                       " datapag = null, situacao = 'a Receber' where idcontarec_reparc = :id and situacao = 'Recebida'"),
+                    pid);
+    }
+    reabre_linha(db, lado, id);
+    return {};
+}
+
+namespace {
+// The document's instalments whose settlement posted a balance the document's reversal would not
+// delete itself: one outside the document.
+std::vector<int> com_saldo_fora(db::Database& db, Lado lado, const QString& coluna, const QVariant& id)
+{
+    // the column is one of the document columns of the side, never outside input
+    const QString col = coluna.toLower();
+    const QStringList aceitas = receber(lado) ? QStringList{QStringLiteral("idvenda"), QStringLiteral("idos"), QStringLiteral("idconsig"),
+                                                            QStringLiteral("idrecarga")}
+                                              : QStringList{QStringLiteral("idcompra"), QStringLiteral("idos")};
+    if (!aceitas.contains(col))
+        throw db::Error(QStringLiteral("Documento inválido para o estorno: %1.").arg(coluna));
+    std::vector<int> r;
+    for (const QVariantMap& l : db::le_linhas(db, QStringLiteral("select c.%1 id from %2 c join %2 s on s.%1 = c.%3 where c.%4 = :id"
+                                                                 " and s.%4 is distinct from c.%4 order by c.%1")
+                                                      .arg(chave(lado), tabela(lado), ligacao(lado), col),
+                                              {{QStringLiteral("id"), id}}))
+        r.push_back(l.value(QStringLiteral("ID")).toInt());
+    return r;
+}
+} // namespace
+
+QString desfaz_saldos_documento(db::Database& db, Lado lado, const QString& coluna, const QVariant& id)
+{
+    const std::vector<int> contas = com_saldo_fora(db, lado, coluna, id);
+    for (int conta : contas)
+        if (const QString r = recusa_saldo(db, lado, conta); !r.isEmpty())
+            return r;
+    for (int conta : contas)
+        desfaz_saldo(db, lado, conta);
+    return {};
+}
+
+} // namespace estorno

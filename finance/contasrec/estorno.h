@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// The undo of a settlement (no widgets), shared by every screen that reverses one: the cash book's
+// "Estornar", the lists' "Baixa / Estorno", and the reversals of the documents whose receivables
+// were settled. A settlement may have posted a balance instalment, named by the settled row
+// (IDCONTAREC_SALDO, IDCONTAPAG_SALDO; several rows settled together name the same one): the undo
+// takes it back, or refuses, before writing, while that balance was itself settled, renegotiated
+// or sent to the bank.
+
+namespace db { class Database; }
+
+namespace estorno {
+
+enum class Lado { Receber, Pagar };
+
+// Why the settlement of instalment `id` cannot be undone because of its balance (the text to
+// show, naming the balance and what to undo first); empty when it can.
+QString recusa_saldo(db::Database& db, Lado lado, int id);
+
+// The balance the settlement of `id` posted, taken back: deleted (with its boleto row) when `id`
+// is the last settled row that names it, else lowered by what `id` left unpaid (VALOR - VALORPAG);
+// the link on `id` cleared. Runs inside the caller's unit, after `recusa_saldo` said nothing.
+void desfaz_saldo(db::Database& db, Lado lado, int id);
+
+// Reopens settled instalment `id` ("Recebida"/"Paga"), the one path of both reversals: its balance
+// as above, the rows a renegotiation replaced by it and settled with it reopened, its boleto back
+// to "Novo" with no pay date, every cash movement still booked for it marked "[ESTORNO] " and left
+// without value, and the row "a Receber"/"a Pagar" with no paid value, date, discount or notes.
+// Refused (the text returned, nothing written) as `recusa_saldo`. Runs inside the caller's unit.
+QString reabre_quitada(db::Database& db, Lado lado, int id);
+
+// A document's reversal deletes all its instalments (`coluna` the document's column: IDVENDA, IDOS,
+// IDCONSIG or IDRECARGA of receivables, IDCOMPRA or IDOS of payables; `id` the document's): the
+// balances their settlements posted outside the document (rows of several documents settled
+// together) go back with them, as `desfaz_saldo` takes them; or the refusal of the first that
+// cannot, with nothing written. Called before the reversal writes anything.
+QString desfaz_saldos_documento(db::Database& db, Lado lado, const QString& coluna, const QVariant& id);
+
+} // namespace estorno
