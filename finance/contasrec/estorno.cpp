@@ -58,8 +58,22 @@ QString recusa_saldo(db::Database& db, Lado lado, int id)
         return {};
     const std::optional<QVariantMap> saldo = le(db, lado, idsaldo);
     if (!saldo) {
-        // gone: deleted by hand, which the undo need not put back
-        return {};
+        // gone: deleted by hand, which the undo need not put back, or replaced by a renegotiation,
+        // whose new rows hold the debt the reopened row would owe again
+        if (!receber(lado))
+            return {};
+        QStringList novas;
+        for (const QVariantMap& l : db::le_linhas(db, QStringLiteral("select distinct r.idcontarec from contasrec_reparceladas r"
+                                                                     " join contasrec c on c.idcontarec = r.idcontarec"
+                                                                     " where r.idsubstituida = :id order by 1"),
+                                                  {{QStringLiteral("id"), idsaldo}}))
+            novas << l.value(QStringLiteral("IDCONTAREC")).toString();
+        if (novas.isEmpty())
+            return {};
+        return QStringLiteral("Não é possível estornar a baixa da conta %1: o saldo lançado nela, a conta %2, foi reparcelado nas contas "
+                              "%3. Exclua antes as contas do reparcelamento (estornando antes as recebidas). Nada foi estornado.")
+            .arg(id)
+            .arg(idsaldo.toString(), novas.join(QStringLiteral(", ")));
     }
     const QString s = saldo->value(QStringLiteral("SITUACAO")).toString();
     if (s != aberta(lado))

@@ -142,12 +142,15 @@ QString confere_substituida(db::Database& db, const Renegociacao& r, int id)
     return {};
 }
 // The documents the replaced row `id` came from (its own and, when it was itself a renegotiation's,
-// those it was recorded with) kept against each new row, and its own records dropped with it.
+// those it was recorded with) kept against each new row, and its own records dropped with it. A
+// row of no document (a balance of instalments of several) is kept too, so that the settlement
+// that posted it finds what replaced it.
 void guarda_origens(db::Database& db, int id, const std::vector<QVariant>& novas)
 {
     const auto origens = db::le_linhas(
         db, QStringLiteral("select idvenda, idos, idconsig, idrecarga from contasrec where idcontarec = :id"
-                           " and (idvenda is not null or idos is not null or idconsig is not null or idrecarga is not null)"
+                           " and (idvenda is not null or idos is not null or idconsig is not null or idrecarga is not null"
+                           " or not exists (select 1 from contasrec_reparceladas r where r.idcontarec = :id))"
                            " union select idvenda, idos, idconsig, idrecarga from contasrec_reparceladas where idcontarec = :id"),
         {{QStringLiteral("id"), id}});
     for (const QVariantMap& o : origens)

@@ -9,6 +9,7 @@
 #include "finance/contasrec/estorno.h"
 #include "finance/crediario/crediario.h"
 #include "finance/listas/listas_contas.h"
+#include "finance/reparcela/reparcela.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "service_orders/recargas/recargas.h"
@@ -262,9 +263,9 @@ TEST_F(EstornoTest, EveryUndoOfASettlementPutsBackWhatItMade)
     }
 }
 
-// A balance that was itself settled or sent to the bank stands in the way: both reversals refuse,
-// naming it, and nothing is written.
-TEST_F(EstornoTest, ABalanceSettledOrRemittedRefusesTheReversalNamingIt)
+// A balance that was itself settled, cancelled, renegotiated or sent to the bank stands in the way:
+// both reversals refuse, naming it, and nothing is written.
+TEST_F(EstornoTest, ABalanceSettledRenegotiatedOrRemittedRefusesTheReversalNamingIt)
 {
     struct Caso
     {
@@ -272,7 +273,22 @@ TEST_F(EstornoTest, ABalanceSettledOrRemittedRefusesTheReversalNamingIt)
         Lado lado;
         std::function<void(int saldo)> depois; // what became of the balance
         QString recusa;
+        bool multipla = false; // the balance of 500 and 501 (of two sales) settled together
     };
+    // the balance renegotiated into two new receivables, 1001 and 1002
+    const auto renegocia = [&](int s) {
+        reparcela::Renegociacao r;
+        r.substituidas = {s};
+        r.lidas[s] = {centavos_de(40), kVenctoDoSaldo};
+        r.plano = reparcela::simula(centavos_de(40), 2, kVenctoDoSaldo, 30);
+        r.idcliente = QStringLiteral("0007");
+        r.cliente = QStringLiteral("MARIA LTDA");
+        r.empresa = 1;
+        ASSERT_EQ(reparcela::confirma(db, r, kDiaEstorno), QString());
+    };
+    const QString reparcelado = QStringLiteral("Não é possível estornar a baixa da conta 500: o saldo lançado nela, a conta 1000, foi "
+                                               "reparcelado nas contas 1001, 1002. Exclua antes as contas do reparcelamento (estornando "
+                                               "antes as recebidas). Nada foi estornado.");
     const QString inicio = QStringLiteral("Não é possível estornar a baixa da conta 500: o saldo lançado nela, a conta 1000 (parcela \"XX/XX\", "
                                           "R$ 40,00), ");
     const Caso casos[] = {
@@ -292,15 +308,22 @@ TEST_F(EstornoTest, ABalanceSettledOrRemittedRefusesTheReversalNamingIt)
                          {{"id", s}});
          },
          inicio + "foi enviado ao banco em remessa de boleto. Volte antes o boleto do saldo ao status \"Novo\". Nada foi estornado."},
+        {"saldo reparcelado", Lado::Receber, renegocia, reparcelado},
+        {"saldo de baixa múltipla de duas vendas, reparcelado", Lado::Receber, renegocia, reparcelado, true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        for (const char* t : {"icontas", "contasrec_boletos", "contasrec", "contaspag"})
+        for (const char* t : {"icontas", "contasrec_boletos", "contasrec", "contaspag", "contasrec_reparceladas"})
             db::execute(db, QStringLiteral("delete from ") + QLatin1String(t));
         db::execute(db, QStringLiteral("alter sequence gen_contasrec_id restart with 999"));
         db::execute(db, QStringLiteral("alter sequence gen_contaspag_id restart with 999"));
-        conta(c.lado, 500, 100);
-        const int s = baixa(c.lado, 500, 60);
+        if (c.multipla) {
+            conta(c.lado, 500, 50, 5);
+            conta(c.lado, 501, 50, 6);
+        } else {
+            conta(c.lado, 500, 100);
+        }
+        const int s = c.multipla ? baixa_multipla(c.lado, {500, 501}, 60) : baixa(c.lado, 500, 60);
         ASSERT_EQ(s, 1000);
         c.depois(s);
         db.transaction().commitRetaining();
