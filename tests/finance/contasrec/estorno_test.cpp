@@ -1,13 +1,11 @@
-// Undoing a settlement puts back everything it made: its balance instalment (single, several rows
-// at once, a store-credit payment), its boleto's status, its cash movement; or it is refused,
-// naming the balance, with nothing written. Every table is read before the settlement and after
-// its undo.
+// Undoing a settlement is refused, naming its balance instalment, while that balance was itself
+// settled, cancelled, renegotiated or sent to the bank, from both reversals alike; a document's
+// reversal takes its part of a balance it shares with another document. (Each settlement and its
+// undo, table by table, are rows of the table of every undo in tests/finance/desfazer.)
 
-#include "core/documentos/linhas.h"
 #include "finance/baixas/baixas.h"
 #include "finance/caixa/caixa.h"
 #include "finance/contasrec/estorno.h"
-#include "finance/crediario/crediario.h"
 #include "finance/listas/listas_contas.h"
 #include "finance/reparcela/reparcela.h"
 #include "platform/db/Error.h"
@@ -76,16 +74,6 @@ protected:
                         {{QStringLiteral("id"), id}, {QStringLiteral("v"), kDiaEstorno.addDays(-atraso)}, {QStringLiteral("valor"), valor},
                          {QStringLiteral("doc"), doc}});
     }
-    // The same receivable with a boleto of account 4, "Novo".
-    void boleto(int id, double valor)
-    {
-        conta(Lado::Receber, id, valor);
-        db::execute(db, QStringLiteral("update contasrec set especie = 'Boleto', blt_conta = 4 where idcontarec = :id"), {{QStringLiteral("id"), id}});
-        db::execute(db, QStringLiteral("insert into contasrec_boletos (idboleto, idcontarec, idconta, nossonumero, situacao2)"
-                                       " values (:id, :id, 4, :id, 'Novo')"),
-                    {{QStringLiteral("id"), id}});
-    }
-
     baixas::Sessao sessao(double juros = 0) const { return {1, QStringLiteral("ADMIN"), money::Decimal::de_double(juros), {}}; }
 
     // One instalment settled at `recebido`, the rest posted as a balance; the balance's id.
@@ -137,11 +125,6 @@ protected:
     // The list's "Baixa / Estorno" on a settled instalment.
     QString estorna_na_lista(Lado l, int id) { return listas::estorna(db, l, id, situacao(l)); }
 
-    QString valor(Lado l, int id)
-    {
-        const QVariant v = db::scalar(db, QStringLiteral("select valor from %1 where %2 = :id").arg(tab(l), chave(l)), {{QStringLiteral("id"), id}});
-        return v.isValid() ? documentos::decimal(v).texto(2) : QStringLiteral("-");
-    }
     QStringList linhas(const QString& sql)
     {
         db::Query q(db, sql);
@@ -158,110 +141,6 @@ protected:
 };
 
 } // namespace
-
-// Each settlement and its undo, receivables and payables, from the cash book and from the list:
-// the tables read before the settlement are read again after the undo.
-TEST_F(EstornoTest, EveryUndoOfASettlementPutsBackWhatItMade)
-{
-    struct Caso
-    {
-        const char* nome;
-        std::function<void()> monta;       // the instalments, before the first reading
-        std::function<void()> opera;       // the settlement (and what it posted)
-        std::function<QString()> desfaz;   // the undo; its refusal, empty when done
-    };
-    const auto rec = Lado::Receber, pag = Lado::Pagar;
-    const Caso casos[] = {
-        {"a receber, saldo, Mov. Contas", [&] { conta(rec, 500, 100); },
-         [&] {
-             const int s = baixa(rec, 500, 60);
-             EXPECT_EQ(valor(rec, s), "40,00");
-             EXPECT_EQ(linhas("select idvenda, idcontarec_saldo from contasrec where idcontarec = 500"), QStringList{"77|" + QString::number(s)});
-         },
-         [&] { return estorna_no_caixa(rec, 500); }},
-        {"a receber, saldo com juros, lista", [&] { conta(rec, 500, 100, 77, 10); }, [&] { baixa(rec, 500, 60, 1); },
-         [&] { return estorna_na_lista(rec, 500); }},
-        {"a pagar, saldo, Mov. Contas", [&] { conta(pag, 500, 100); }, [&] { baixa(pag, 500, 60); },
-         [&] { return estorna_no_caixa(pag, 500); }},
-        {"a pagar, saldo, lista", [&] { conta(pag, 500, 100); }, [&] { baixa(pag, 500, 60); }, [&] { return estorna_na_lista(pag, 500); }},
-        {"a receber, múltipla, uma pela lista e outra pelo caixa",
-         [&] {
-             conta(rec, 500, 50);
-             conta(rec, 501, 50);
-         },
-         [&] {
-             const int s = baixa_multipla(rec, {500, 501}, 60);
-             // both rows came from sale 77: the balance goes with the sale too
-             EXPECT_EQ(linhas("select valor, nomeconta, idvenda from contasrec where idcontarec = " + QString::number(s)),
-                       QStringList{"40|Saldo de Baixa Múltipla|77"});
-         },
-         [&] {
-             QString r = estorna_na_lista(rec, 500);
-             // the reversed row's part of the balance leaves it: 50,00 less the 30,00 it received
-             EXPECT_EQ(linhas("select valor from contasrec where nomeconta = 'Saldo de Baixa Múltipla'"), QStringList{"20"});
-             return r + estorna_no_caixa(rec, 501);
-         }},
-        {"a receber, múltipla com juros, de duas vendas",
-         [&] {
-             conta(rec, 500, 50, 77, 10);
-             conta(rec, 501, 50, 78, 10);
-         },
-         [&] {
-             const int s = baixa_multipla(rec, {500, 501}, 60, 1);
-             EXPECT_EQ(linhas("select valor, coalesce(idvenda, 0) from contasrec where idcontarec = " + QString::number(s)),
-                       QStringList{"50|0"});
-         },
-         [&] { return estorna_no_caixa(rec, 501) + estorna_no_caixa(rec, 500); }},
-        {"a pagar, múltipla, Mov. Contas",
-         [&] {
-             conta(pag, 500, 50, 31);
-             conta(pag, 501, 50, 31);
-         },
-         [&] { baixa_multipla(pag, {500, 501}, 60); }, [&] { return estorna_no_caixa(pag, 500) + estorna_no_caixa(pag, 501); }},
-        {"boleto liquidado, Mov. Contas", [&] { boleto(500, 100); }, [&] { baixa(rec, 500, 100); },
-         [&] { return estorna_no_caixa(rec, 500); }},
-        {"boleto com saldo, lista", [&] { boleto(500, 100); }, [&] { baixa(rec, 500, 70); }, [&] { return estorna_na_lista(rec, 500); }},
-        {"crediário pago em parte, Mov. Contas",
-         [&] {
-             db::execute(db, QStringLiteral("insert into crediario (idcrediario, idcliente, nomecliente, situacao, empresa, nmovimento,"
-                                            " datalancamento, idvenda) values (10, '0007', 'MARIA', 'Aberto', 1, 'Pedido 452', '2026-11-01', 452)"));
-             db::execute(db, QStringLiteral("insert into contasrec (idcontarec, parcela, situacao, datavencto, valor, idcliente, cliente,"
-                                            " grupo, empresa, idcrediario, especie, idvenda, anexos) values (500, '01/01', 'a Receber',"
-                                            " '2027-01-10', 100, '0007', 'MARIA', '1.01 - Vendas', 1, 10, 'Parcela/Crediário', 452, 'Não')"));
-         },
-         [&] {
-             crediario::Pagamento p;
-             p.empresa = 1;
-             p.idcontarec = 500;
-             p.valor = centavos_de(100);
-             p.jurosdesc = centavos_de(-40);
-             p.aPagar = centavos_de(60);
-             p.data = kDiaEstorno;
-             p.idconta = 2;
-             p.venctoSaldo = kVenctoDoSaldo;
-             p.login = QStringLiteral("ADMIN");
-             crediario::paga_parcela(db, p, kDiaEstorno);
-             EXPECT_EQ(linhas("select parcela, valor from contasrec where idcrediario = 10 and situacao = 'a Receber'"),
-                       QStringList{"01/01|40"});
-         },
-         [&] { return estorna_no_caixa(rec, 500); }},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        for (const char* t : {"icontas", "contasrec_boletos", "contasrec", "contaspag", "crediario"})
-            db::execute(db, QStringLiteral("delete from ") + QLatin1String(t));
-        c.monta();
-        db.transaction().commitRetaining();
-        const Retrato antes = retrato(db);
-        c.opera();
-        db.transaction().commitRetaining();
-        EXPECT_EQ(c.desfaz(), QString());
-        EXPECT_EQ(linhas("select count(*) from icontas where valor is not null"), QStringList{"0"});
-        apaga_estornados();
-        db.transaction().commitRetaining();
-        EXPECT_EQ(diferencas(antes, retrato(db)), QStringList());
-    }
-}
 
 // A balance that was itself settled, cancelled, renegotiated or sent to the bank stands in the way:
 // both reversals refuse, naming it, and nothing is written.

@@ -8,9 +8,12 @@
 // order and a consignment, renegotiate receivables and make an exchange.
 
 #include "core/DM.h"
+#include "finance/baixas/baixas.h"
+#include "finance/boletos/boletos.h"
 #include "finance/caixa/caixa.h"
 #include "finance/contasrec/contasrec.h"
 #include "finance/crediario/crediario.h"
+#include "finance/listas/listas_contas.h"
 #include "finance/reparcela/reparcela.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Error.h"
@@ -273,6 +276,89 @@ public:
         f.idiconta = db::scalar(DM->Database, u("select max(idiconta) from icontas"));
     }
 
+    // ---- settlements
+
+    // An open receivable (or payable) `id` of MARIA (of supplier 0003) of `valor`, due `atraso`
+    // days before today, of sale (purchase) `doc` when given.
+    void conta(baixas::Lado lado, int id, double valor, const QVariant& doc = QVariant(), int atraso = 0)
+    {
+        const QVariantHash p{{u("id"), id}, {u("v"), kHoje.addDays(-atraso)}, {u("valor"), valor}, {u("doc"), doc}};
+        if (lado == baixas::Lado::Receber)
+            sql("insert into contasrec (idcontarec, nomeconta, parcela, situacao, datacad, datavencto, valor, idcliente, cliente,"
+                " grupo, idplanoconta, especie, empresa, anexos, idvenda, idcrediario, blt_conta) values (:id, 'Venda', '01/02',"
+                " 'a Receber', '2027-02-01', :v, :valor, '000010', 'MARIA', '1.01 - Vendas', 12, 'Prazo', 1, 'Não', :doc, 0, 0)",
+                p);
+        else
+            sql("insert into contaspag (idcontapag, nomeconta, parcela, situacao, datacad, datavencto, valor, forneorfunc, idforne,"
+                " fornecedor, grupo, idplanoconta, especie, empresa, anexos, idcompra) values (:id, 'Compra', '01/01', 'a Pagar',"
+                " '2027-02-01', :v, :valor, 'Fornecedor', '0003', 'ATACADO', '1.01 - Vendas', 12, 'Prazo', 1, 'Não', :doc)",
+                p);
+    }
+    // A bank account (4) whose kind "Boleto" issues boletos.
+    void conta_boleto() const
+    {
+        db::execute(DM->Database, u("insert into contas (idconta, nome, empresa) values (4, 'BANCO', 1)"));
+        db::execute(DM->Database, u("insert into grupofin (idgrupo, tipo, empresa, descricao, tipo2, conta) values (101, 'ES', 1, 'Boleto',"
+                                    " 'Boleto (a Prazo)', 4)"));
+    }
+    // Receivable `id` with a boleto of account 4, "Novo".
+    void boleto(int id, double valor)
+    {
+        conta_boleto();
+        conta(baixas::Lado::Receber, id, valor);
+        sql("update contasrec set especie = 'Boleto', blt_conta = 4 where idcontarec = :id", {{u("id"), id}});
+        sql("insert into contasrec_boletos (idboleto, idcontarec, idconta, nossonumero, situacao2) values (:id, :id, 4, :id, 'Novo')",
+            {{u("id"), id}});
+    }
+    static baixas::Sessao sessao_baixa(double juros = 0) { return {1, u("ANA"), Decimal::de_double(juros), {}}; }
+    // Instalment `id` settled at `recebido` into the cash account, the rest posted as a balance; its id.
+    static int baixa(baixas::Lado lado, int id, double recebido, double juros = 0)
+    {
+        baixas::BaixaSimples b;
+        b.abre(*baixas::le_conta(DM->Database, lado, id), sessao_baixa(juros), kHoje);
+        b.idconta = 2;
+        b.recebido = Decimal::de_double(recebido).centavos();
+        b.atualiza_saldo();
+        return baixas::confirma_baixa(DM->Database, b, kHoje.addDays(30), kAgora);
+    }
+    // Several settled together at `total`, the rest posted as "Saldo de Baixa Múltipla"; its id.
+    static int baixa_multipla(baixas::Lado lado, const std::vector<int>& ids, double total, double juros = 0)
+    {
+        baixas::BaixaMultipla b;
+        b.abre(lado, baixas::linhas_multi(DM->Database, lado, ids), sessao_baixa(juros), kHoje);
+        b.idconta = 2;
+        b.digita_total(Decimal::de_double(total).centavos());
+        baixas::confirma_baixa_multipla(DM->Database, b, sessao_baixa(juros), kAgora);
+        return baixas::gera_saldo_multiplo(DM->Database, b, ids.front(), kHoje.addDays(30), kHoje);
+    }
+    // "Estornar" in "Mov. Contas" on the live movement of instalment `id`; a refusal is a db::Error.
+    static void estorna_no_caixa(baixas::Lado lado, int id)
+    {
+        const QVariant mov = db::scalar(DM->Database, u("select idiconta from icontas where %1 = :id and valor is not null")
+                                                          .arg(lado == baixas::Lado::Receber ? u("idcontarec") : u("idcontapag")),
+                                        {{u("id"), id}});
+        ASSERT_TRUE(mov.isValid()) << id;
+        if (const caixa::Recusa r = caixa::confere_estorno(DM->Database, mov.toInt()))
+            throw db::Error(r.mensagem);
+        caixa::estorna(DM->Database, mov.toInt());
+    }
+    // "Baixa / Estorno" in the list on settled instalment `id`; a refusal is a db::Error.
+    static void estorna_na_lista(baixas::Lado lado, int id)
+    {
+        const QString r = listas::estorna(DM->Database, lado, id, lado == baixas::Lado::Receber ? u("Recebida") : u("Paga"));
+        if (!r.isEmpty())
+            throw db::Error(r);
+    }
+    // The receivables of the document, by id.
+    std::vector<int> contas_de(const char* coluna, const QVariant& id)
+    {
+        std::vector<int> r;
+        for (const QVariantMap& l : db::le_linhas(DM->Database, u("select idcontarec from contasrec where %1 = :id order by idcontarec").arg(u(coluna)),
+                                                  {{u("id"), id}}))
+            r.push_back(l.value(u("IDCONTAREC")).toInt());
+        return r;
+    }
+
     // ---- purchases
 
     // Purchase of ten P1 at 12,00 from supplier F1, saved and not delivered.
@@ -343,55 +429,23 @@ QString tres_novas(int primeira)
     return r.join(u(", "));
 }
 
-// Kept totals: each write adds a row of its difference, folded together later, so what they hold
-// is the sum per key. They are compared by those sums (a key whose sums are all zero holds nothing).
-struct Mantido
-{
-    const char *tabela, *chaves, *somas;
-};
-const Mantido kMantidos[] = {
-    {"CONTASABERTASMES", "empresa, idplanoconta, lado, mes", "sum(valor)"},
-    {"PAGOSMES", "empresa, idplanoconta, lado, mes", "sum(cast(valor * 100 as bigint))"},
-    // its count of movements counts a reversed movement the book keeps without value: the money only
-    {"SALDOSCONTAS", "idconta, mes", "sum(centavos)"},
-    {"MOVPRODDIA", "empresa, nprod, data", "sum(cast(qtde * 1000 as bigint))"},
-    {"SALDOSFLEX", "empresa, idvendedor", "sum(cast(valor * 100 as bigint))"},
-    {"VENDASDIA", "empresa, datavenda, status", "sum(pedidos), sum(totais), sum(cast(total * 100 as bigint))"},
-};
-
 // Every table's rows as conteudo_tabelas reads them, the kept totals by their sums.
-QMap<QString, QStringList> retrato(const QStringList& ignorar)
-{
-    QStringList fora = ignorar;
-    for (const Mantido& m : kMantidos)
-        fora << u(m.tabela);
-    QMap<QString, QStringList> r = conteudo_tabelas(DM->Database, fora);
-    for (const Mantido& m : kMantidos) {
-        if (ignorar.contains(u(m.tabela)))
-            continue;
-        db::Query q(DM->Database, u("select %1, %2 from %3 group by %1").arg(u(m.chaves), u(m.somas), u(m.tabela)));
-        q.open();
-        const int chaves = u(m.chaves).count(u',') + 1;
-        QStringList linhas;
-        for (const db::Row& l : q.fetchAll()) {
-            QStringList c;
-            bool zero = true;
-            for (int i = 0; i < l.size(); ++i) {
-                c << l[i].toString();
-                zero = zero && (i < chaves || l[i].toLongLong() == 0);
-            }
-            if (!zero)
-                linhas << c.join(u'|');
-        }
-        r[u(m.tabela) + u(" (somas)")] = linhas;
-    }
-    return r;
-}
+QMap<QString, QStringList> retrato(const QStringList& ignorar) { return conteudo_somado(DM->Database, ignorar); }
 
 // The cash book's reversal keeps the reversed movement in its place, marked and without value.
 bool movimento_estornado(const QString& d)
 {
     return d.startsWith(u("ICONTAS + ")) && d.contains(u("|DESCRICAO=[ESTORNO] ")) && d.contains(u("|VALOR=<null>"));
+}
+
+const baixas::Lado kRec = baixas::Lado::Receber, kPag = baixas::Lado::Pagar;
+
+// The refusal of a settlement's reversal while its balance (`saldo`, 40,00) stands in the way.
+QString texto_saldo(const char* motivo)
+{
+    return u("Não é possível estornar a baixa da conta 500: o saldo lançado nela, a conta 1 (parcela \"XX/XX\", R$ 40,00), %1 "
+             "Nada foi estornado.")
+        .arg(u(motivo));
 }
 
 void estorna(DesfazTest&, Feito& f) { pedidos::estorna_pedido(DM->Database, f.pedido); }
@@ -498,6 +552,131 @@ std::vector<Caso> casos()
          },
          [](DesfazTest& t, Feito& f) { t.paga_crediario(f); },
          [](DesfazTest&, Feito& f) { caixa::estorna(DM->Database, f.idiconta.toInt()); }, {}, {}, movimento_estornado},
+        // ---- settlements: their balance, boleto and cash rows, from the cash book and from the lists
+        {"SettlementWithBalanceReversedInTheCashBook", [](DesfazTest& t, Feito&) { t.conta(kRec, 500, 100, 77); },
+         [](DesfazTest&, Feito&) { DesfazTest::baixa(kRec, 500, 60); }, [](DesfazTest&, Feito&) { DesfazTest::estorna_no_caixa(kRec, 500); },
+         {}, {}, movimento_estornado},
+        {"SettlementWithInterestAndBalanceReversedInTheList", [](DesfazTest& t, Feito&) { t.conta(kRec, 500, 100, 77, 10); },
+         [](DesfazTest&, Feito&) { DesfazTest::baixa(kRec, 500, 60, 1); },
+         [](DesfazTest&, Feito&) { DesfazTest::estorna_na_lista(kRec, 500); }, {}, {}, movimento_estornado},
+        {"PayableSettlementWithBalanceReversedInTheCashBook", [](DesfazTest& t, Feito&) { t.conta(kPag, 500, 100, 31); },
+         [](DesfazTest&, Feito&) { DesfazTest::baixa(kPag, 500, 60); }, [](DesfazTest&, Feito&) { DesfazTest::estorna_no_caixa(kPag, 500); },
+         {}, {}, movimento_estornado},
+        {"PayableSettlementWithBalanceReversedInTheList", [](DesfazTest& t, Feito&) { t.conta(kPag, 500, 100, 31); },
+         [](DesfazTest&, Feito&) { DesfazTest::baixa(kPag, 500, 60); }, [](DesfazTest&, Feito&) { DesfazTest::estorna_na_lista(kPag, 500); },
+         {}, {}, movimento_estornado},
+        // the first reversal lowers the balance by its row's unpaid part, the last deletes it
+        {"MultipleSettlementReversedOneInTheListOneInTheCashBook",
+         [](DesfazTest& t, Feito&) {
+             t.conta(kRec, 500, 50, 77);
+             t.conta(kRec, 501, 50, 77);
+         },
+         [](DesfazTest&, Feito&) { DesfazTest::baixa_multipla(kRec, {500, 501}, 60); },
+         [](DesfazTest&, Feito&) {
+             DesfazTest::estorna_na_lista(kRec, 500);
+             DesfazTest::estorna_no_caixa(kRec, 501);
+         },
+         {}, {}, movimento_estornado},
+        {"MultipleSettlementOfTwoSalesWithInterestReversedInTheCashBook",
+         [](DesfazTest& t, Feito&) {
+             t.conta(kRec, 500, 50, 77, 10);
+             t.conta(kRec, 501, 50, 78, 10);
+         },
+         [](DesfazTest&, Feito&) { DesfazTest::baixa_multipla(kRec, {500, 501}, 60, 1); },
+         [](DesfazTest&, Feito&) {
+             DesfazTest::estorna_no_caixa(kRec, 501);
+             DesfazTest::estorna_no_caixa(kRec, 500);
+         },
+         {}, {}, movimento_estornado},
+        {"PayableMultipleSettlementReversedInTheCashBook",
+         [](DesfazTest& t, Feito&) {
+             t.conta(kPag, 500, 50, 31);
+             t.conta(kPag, 501, 50, 31);
+         },
+         [](DesfazTest&, Feito&) { DesfazTest::baixa_multipla(kPag, {500, 501}, 60); },
+         [](DesfazTest&, Feito&) {
+             DesfazTest::estorna_no_caixa(kPag, 500);
+             DesfazTest::estorna_no_caixa(kPag, 501);
+         },
+         {}, {}, movimento_estornado},
+        // the boleto goes back to "Novo" without its pay date, whichever reversal
+        {"BoletoLiquidationReversedInTheCashBook", [](DesfazTest& t, Feito&) { t.boleto(500, 100); },
+         [](DesfazTest&, Feito&) { boletos::liquida_manual(DM->Database, {500}, 2, kHoje, kAgora, {1, u("ANA")}); },
+         [](DesfazTest&, Feito&) { DesfazTest::estorna_no_caixa(kRec, 500); }, {}, {}, movimento_estornado},
+        {"BoletoSettlementWithBalanceReversedInTheList", [](DesfazTest& t, Feito&) { t.boleto(500, 100); },
+         [](DesfazTest&, Feito&) { DesfazTest::baixa(kRec, 500, 70); },
+         [](DesfazTest&, Feito&) { DesfazTest::estorna_na_lista(kRec, 500); }, {}, {}, movimento_estornado},
+        {"StoreCreditPartPaymentWithBalanceReversedInTheCashBook",
+         [](DesfazTest& t, Feito& f) {
+             t.salva_pedido(f, {{"P1", "2", "50"}}, {{"Crediário", "100"}});
+             t.fatura_pedido(f);
+         },
+         [](DesfazTest& t, Feito& f) {
+             crediario::Pagamento p;
+             p.empresa = 1;
+             p.idcontarec = t.contas_de("idvenda", f.pedido.idvenda).front();
+             p.valor = money::Centavos(10000);
+             p.jurosdesc = money::Centavos(-4000);
+             p.aPagar = money::Centavos(6000);
+             p.data = kHoje;
+             p.idconta = 2;
+             p.venctoSaldo = kHoje.addDays(30);
+             p.login = u("ANA");
+             crediario::paga_parcela(DM->Database, p, kHoje);
+             f.idiconta = db::scalar(DM->Database, u("select max(idiconta) from icontas"));
+         },
+         [](DesfazTest&, Feito& f) { caixa::estorna(DM->Database, f.idiconta.toInt()); }, {}, {}, movimento_estornado},
+        // the settlement's balance and cash rows carry the consignment: its billing's reversal takes them
+        {"ConsignmentBillingReversalAfterASettlementWithBalanceAndABoletoLiquidation",
+         [](DesfazTest& t, Feito& f) {
+             t.conta_boleto();
+             t.consignacao_vendida(f, "80");
+         },
+         [](DesfazTest& t, Feito& f) {
+             t.fatura_consignacao(f, {{"Prazo", "50"}, {"Boleto", "30"}});
+             const std::vector<int> ids = t.contas_de("idconsig", f.consig.idconsig);
+             ASSERT_EQ(ids.size(), 2u);
+             DesfazTest::baixa(kRec, ids[0], 30);
+             boletos::liquida_manual(DM->Database, {ids[1]}, 2, kHoje, kAgora, {1, u("ANA")});
+         },
+         [](DesfazTest&, Feito& f) { consignacao::estorna_faturamento(DM->Database, f.consig.idconsig); }, {},
+         // a boleto number once issued is not issued again
+         plano_consig + QStringList{u("CONTAS.NOSSONUM")}, {}},
+        // both instalments of the order settled together, the balance posted: it goes with the order
+        {"OrderReversalAfterAMultipleSettlementWithBalance",
+         [](DesfazTest& t, Feito& f) { t.salva_pedido(f, {{"P1", "3", "50"}}, {{"Prazo", "75"}, {"Prazo", "75"}}); },
+         [](DesfazTest& t, Feito& f) {
+             t.fatura_pedido(f);
+             DesfazTest::baixa_multipla(kRec, t.contas_de("idvenda", f.pedido.idvenda), 100);
+         },
+         estorna, {}, estornado, {}},
+        // refused, naming the balance, while it was itself received, renegotiated or sent to the bank
+        {"SettlementReversalInTheCashBookAfterItsBalanceWasReceived", [](DesfazTest& t, Feito&) { t.conta(kRec, 500, 100, 77); },
+         [](DesfazTest&, Feito&) { DesfazTest::baixa(kRec, DesfazTest::baixa(kRec, 500, 60), 40); },
+         [](DesfazTest&, Feito&) { DesfazTest::estorna_no_caixa(kRec, 500); },
+         texto_saldo("está \"Recebida\". Estorne antes a baixa do saldo."), {}, {}},
+        {"SettlementReversalInTheListAfterItsBalanceWasRenegotiated", [](DesfazTest& t, Feito&) { t.conta(kRec, 500, 100, 77); },
+         [](DesfazTest& t, Feito&) {
+             DesfazTest::baixa(kRec, 500, 60);
+             t.renegocia("idvenda", 77);
+         },
+         [](DesfazTest&, Feito&) { DesfazTest::estorna_na_lista(kRec, 500); },
+         u("Não é possível estornar a baixa da conta 500: o saldo lançado nela, a conta 1, foi reparcelado nas contas 2, 3, 4. Exclua "
+           "antes as contas do reparcelamento (estornando antes as recebidas). Nada foi estornado."),
+         {}, {}},
+        {"PayableSettlementReversalInTheListAfterItsBalanceWasPaid", [](DesfazTest& t, Feito&) { t.conta(kPag, 500, 100, 31); },
+         [](DesfazTest&, Feito&) { DesfazTest::baixa(kPag, DesfazTest::baixa(kPag, 500, 60), 40); },
+         [](DesfazTest&, Feito&) { DesfazTest::estorna_na_lista(kPag, 500); },
+         texto_saldo("está \"Paga\". Estorne antes a baixa do saldo."), {}, {}},
+        {"SettlementReversalInTheCashBookAfterItsBalanceWasSentToTheBank", [](DesfazTest& t, Feito&) { t.conta(kRec, 500, 100, 77); },
+         [](DesfazTest& t, Feito&) {
+             const int saldo = DesfazTest::baixa(kRec, 500, 60);
+             t.sql("insert into contasrec_boletos (idboleto, idcontarec, idconta, nossonumero, situacao2, dataremessa)"
+                   " values (1, :id, 2, 1, 'Remessa', '2027-03-10')",
+                   {{u("id"), saldo}});
+         },
+         [](DesfazTest&, Feito&) { DesfazTest::estorna_no_caixa(kRec, 500); },
+         texto_saldo("foi enviado ao banco em remessa de boleto. Volte antes o boleto do saldo ao status \"Novo\"."), {}, {}},
         // ---- purchases
         {"PurchaseDeliveryReversal", [](DesfazTest& t, Feito& f) { t.salva_compra(f); },
          [](DesfazTest&, Feito& f) {

@@ -2,11 +2,8 @@
 // checks of the plan rows, the posting into finance with TOTALFAT in one unit, several runs, the
 // reversal, and two terminals billing at once.
 
-#include "finance/baixas/baixas.h"
-#include "finance/boletos/boletos.h"
 #include "platform/db/Error.h"
 #include "tests/quotes/consignacao/fixture.h"
-#include "tests/support/Conteudo.h"
 
 #include <thread>
 
@@ -261,37 +258,4 @@ TEST_F(FaturaConsigTest, TwoTerminalsBillingAtOnceBillOnce)
     DM->Transaction().commitRetaining();
     EXPECT_EQ(conta("contasrec"), 1);
     EXPECT_EQ(textos("select totalfat from vendas_consig"), QStringList{"100"});
-}
-
-// A receivable of the billing settled in part with its balance posted, and in full by its boleto's
-// liquidation: "Estornar Faturamento" takes the balance and every cash row with the receivables,
-// so the tables are as before the billing, and billing again asks only what was sold.
-TEST_F(FaturaConsigTest, ReversalTakesTheSettlementsBalanceAndCashRows)
-{
-    Consignacao c = vendida("80");
-    DM->Transaction().commitRetaining();
-    // the boleto counter never goes back (a number once issued is not issued again); the billing's
-    // save keeps the plan account chosen for the consignment in its header
-    const QStringList ignorar{"CONTAS.NOSSONUM", "VENDAS_CONSIG.IDPLANOCONTA", "VENDAS_CONSIG.PLANOCONTA"};
-    const auto antes = conteudo_somado(DM->Database, ignorar);
-    plano(c, {{"Boleto", "50"}, {"Boleto", "30"}});
-    grava(DM->Database, c, sessao());
-    const QString id = c.idconsig.toString();
-    const auto ids = textos("select idcontarec from contasrec where idconsig = " + id + " order by idcontarec");
-    ASSERT_EQ(ids.size(), 2);
-
-    baixas::BaixaSimples b;
-    b.abre(*baixas::le_conta(DM->Database, baixas::Lado::Receber, ids[0].toInt()), {1, "ANA", {}, {}}, hoje());
-    b.idconta = 2;
-    b.recebido = money::Centavos(3000);
-    b.atualiza_saldo();
-    const int saldo = baixas::confirma_baixa(DM->Database, b, hoje().addDays(30), QDateTime(hoje(), QTime(15, 0)));
-    boletos::liquida_manual(DM->Database, {ids[1].toInt()}, 2, hoje(), QDateTime(hoje(), QTime(15, 1)), {1, "ANA"});
-    DM->Transaction().commitRetaining();
-    EXPECT_EQ(textos("select valor, idconsig from contasrec where idcontarec = " + QString::number(saldo)), QStringList{"20|" + id});
-    EXPECT_EQ(textos("select valor, idconsig from icontas order by idiconta"), (QStringList{"30|" + id, "30|" + id}));
-
-    estorna_faturamento(DM->Database, c.idconsig);
-    DM->Transaction().commitRetaining();
-    EXPECT_EQ(diferencas_conteudo(antes, conteudo_somado(DM->Database, ignorar)), QStringList());
 }
