@@ -64,7 +64,7 @@ Recusa confere_conciliacao(db::Database& db, int idiconta);
 void concilia(db::Database& db, int idiconta);
 
 // Reversal. Refused for a row already reversed, and for a settlement whose balance instalment was
-// itself settled, renegotiated or sent to the bank (naming it). The question names the status the
+// itself settled, cancelled, renegotiated or sent to the bank (naming it). The question names the status the
 // receivable or payable goes back to when the row settled one (FLAG1 not 1).
 Recusa confere_estorno(db::Database& db, int idiconta);
 QString pergunta_estorno(db::Database& db, int idiconta);

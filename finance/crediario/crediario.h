@@ -171,8 +171,8 @@ std::optional<QString> confere_pagamento(const Pagamento& p);
 QString pergunta_pagamento(const Pagamento& p);
 // "Confirmar": the instalment re-read under a lock (gone, paid or held elsewhere stops it in our
 // words), paid, its cash-book row and the balance instalment (named by the paid one, with the
-// instalment's documents) written, all in one unit. Returns
-// the balance instalment's id, 0 when none.
+// instalment's documents) written, all in one unit. Returns the balance instalment's id, 0 when
+// none.
 int paga_parcela(db::Database& db, const Pagamento& p, const QDate& hoje);
 
 // "Histórico de Pagto": received and still owed ("Cancelada" counts in neither).
