@@ -79,18 +79,38 @@ MoneyEdit* BlocoTotais::campo(const QString& chave) const
 money::Decimal BlocoTotais::valor(const QString& chave) const
 {
     const MoneyEdit* m = campo(chave);
-    return m ? m->decimal().value_or(money::Decimal()) : money::Decimal();
+    if (!m)
+        return {};
+    if (recusado(chave)) {
+        const auto u = ultimos_.find(chave);
+        return u == ultimos_.end() ? money::Decimal() : u->second;
+    }
+    return m->decimal().value_or(money::Decimal());
+}
+
+bool BlocoTotais::recusado(const QString& chave) const
+{
+    const auto e = editaveis_.find(chave);
+    const MoneyEdit* m = campo(chave);
+    return m && e != editaveis_.end() && e->second && !m->valida();
 }
 
 void BlocoTotais::setValor(const QString& chave, const money::Decimal& v)
 {
     MoneyEdit* m = campo(chave);
-    if (m && chave != digitando_)
+    if (!m)
+        return;
+    ultimos_[chave] = v;
+    if (chave != digitando_ && !recusado(chave))
         m->setDecimal(v);
 }
 
 void BlocoTotais::emiteDigitado(const QString& chave)
 {
+    // a text the box refuses changes nothing: the document keeps its last figures
+    for (const auto& [c, m] : campos_)
+        if (recusado(c))
+            return;
     digitando_ = chave;
     Q_EMIT digitado(chave);
     digitando_.clear();
@@ -98,9 +118,22 @@ void BlocoTotais::emiteDigitado(const QString& chave)
 
 void BlocoTotais::setEditavel(bool sim)
 {
-    for (auto& [chave, m] : campos_)
-        if (editaveis_[chave])
-            m->setEnabled(sim);
+    for (auto& [chave, m] : campos_) {
+        if (!editaveis_[chave])
+            continue;
+        // out of editing, a text left refused gives way to the figure the document holds
+        if (!sim && recusado(chave))
+            m->setDecimal(ultimos_[chave]);
+        m->setEnabled(sim);
+    }
+}
+
+bool BlocoTotais::confere() const
+{
+    for (const auto& [chave, m] : campos_)
+        if (recusado(chave) && m->isEnabled() && !m->isHidden())
+            return m->confere();
+    return true;
 }
 
 void BlocoTotais::setVisivel(const QString& chave, bool sim)

@@ -13,7 +13,9 @@ class MoneyEdit;
 
 // The totals block of a document: labelled number boxes side by side, each under a key (its
 // objectName). Read-only boxes show what the document computed; typed boxes report each
-// keystroke (`digitado`) and leaving (`saiu`) so the document's rules recompute.
+// keystroke (`digitado`) and leaving (`saiu`) so the document's rules recompute. While a typed box
+// holds a text it refuses, no keystroke is reported: the document keeps its last figures and
+// refuses the text at its action (`confere`).
 class BlocoTotais : public QGroupBox
 {
     Q_OBJECT
@@ -31,11 +33,17 @@ public:
     int linha(const QString& chave) const;
 
     MoneyEdit* campo(const QString& chave) const;
-    // The value typed (0 when empty or malformed).
+    // The value typed (0 when empty); a box holding a text it refuses reads as the last figure the
+    // document gave it (setValor).
     money::Decimal valor(const QString& chave) const;
-    // Shows a value; the box being typed in (while `digitado` runs) keeps its text.
+    // Shows a value; the box being typed in (while `digitado` runs) keeps its text, and so does
+    // a typed box holding a text it refuses, for the typist to mend, until the block stops
+    // being editable (it then shows the last value given).
     void setValor(const QString& chave, const money::Decimal& v);
     void setEditavel(bool sim); // the typed boxes only
+    // Every typed box shown reads its text; else "Valor inválido, proceda a correção." and the
+    // focus on the first that does not.
+    bool confere() const;
     // Hides a box and its label.
     void setVisivel(const QString& chave, bool sim);
 
@@ -48,6 +56,7 @@ protected:
 
 private:
     void emiteDigitado(const QString& chave);
+    bool recusado(const QString& chave) const; // a typed box holding a text it refuses
 
     QGridLayout* grade_;
     QString digitando_;
@@ -56,6 +65,7 @@ private:
     std::map<QString, MoneyEdit*> campos_;
     std::map<QString, QWidget*> rotulos_;
     std::map<QString, bool> editaveis_;
+    std::map<QString, money::Decimal> ultimos_; // the last figure the document gave each box
 };
 
 } // namespace ui

@@ -4,6 +4,7 @@
 #include "platform/ui/MoneyEdit.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QRegularExpression>
 
 namespace ui {
@@ -60,14 +61,31 @@ void DecimalSpinBox::focusInEvent(QFocusEvent* e)
     QDoubleSpinBox::focusInEvent(e);
 }
 
-void DecimalSpinBox::focusOutEvent(QFocusEvent* e)
+void DecimalSpinBox::assenta()
 {
     // a text not taken leaves no part of it behind (a "1.5" read on the way to "1..5")
     QString t = text();
     int pos = 0;
     if (validate(t, pos) != QValidator::Acceptable)
         setValue(antes_);
+}
+
+void DecimalSpinBox::focusOutEvent(QFocusEvent* e)
+{
+    assenta();
     QDoubleSpinBox::focusOutEvent(e);
+}
+
+void DecimalSpinBox::keyPressEvent(QKeyEvent* e)
+{
+    // Enter takes the text as leaving does, before the window acts on it
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        assenta();
+        QDoubleSpinBox::keyPressEvent(e);
+        antes_ = value();
+        return;
+    }
+    QDoubleSpinBox::keyPressEvent(e);
 }
 
 } // namespace ui

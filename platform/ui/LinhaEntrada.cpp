@@ -92,7 +92,10 @@ LinhaEntrada::LinhaEntrada(const QString& prefixo, Opcoes opcoes, QWidget* paren
         connect(descp_, &QLineEdit::textEdited, this, [this] { digitado(Campo::Percentual); });
         connect(descv_, &QLineEdit::textEdited, this, [this] { digitado(Campo::Desconto); });
     }
-    connect(incluir_, &QPushButton::clicked, this, &LinhaEntrada::incluir);
+    connect(incluir_, &QPushButton::clicked, this, [this] {
+        if (confere())
+            Q_EMIT incluir();
+    });
     connect(descricao_, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
         Q_EMIT descricaoEscolhida(descricao_->itemData(i));
     });
@@ -117,10 +120,18 @@ LinhaEntrada::Valores LinhaEntrada::valores() const
     return {lido(qtde_), lido(valor_), lido(descp_), lido(descv_), lido(total_)};
 }
 
+bool LinhaEntrada::confere() const
+{
+    for (MoneyEdit* m : {qtde_, valor_, descp_, descv_, total_})
+        if (m && !m->confere())
+            return false;
+    return true;
+}
+
 void LinhaEntrada::setValores(const Valores& v)
 {
     auto poe = [&](MoneyEdit* m, const Decimal& d) {
-        if (!m || m == digitado_)
+        if (!m || m == digitado_ || !m->valida())
             return;
         m->setDecimal(d);
         if (m == corrigir_)
@@ -137,6 +148,13 @@ void LinhaEntrada::digitado(Campo c)
 {
     if (!recalcula)
         return;
+    // a text a box refuses changes nothing: the row keeps its last figures, and the box its text
+    for (MoneyEdit* m : {qtde_, valor_, descp_, descv_, total_})
+        if (m && !m->valida()) {
+            if (corrigir_ == m)
+                corrigir_ = nullptr;
+            return;
+        }
     Valores v = valores();
     recalcula(c, v);
     // the box being typed in keeps its text (and its cursor)
@@ -214,6 +232,9 @@ void LinhaEntrada::limpa()
     obs_->clear();
     descricao_->setCurrentIndex(-1);
     descricao_->setEditText(QString());
+    for (MoneyEdit* m : {qtde_, valor_, descp_, descv_, total_})
+        if (m)
+            m->clear(); // a text left refused goes too
     setValores(Valores{});
     // the row emptied under the typist (a line just added): the next line starts at its code
     if (QWidget* f = QApplication::focusWidget(); f && f != codigo_ && isAncestorOf(f))
@@ -281,7 +302,8 @@ bool LinhaEntrada::eventFilter(QObject* o, QEvent* e)
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         if (enter && (k->modifiers() & Qt::ControlModifier)) {
             assenta();
-            Q_EMIT incluir();
+            if (confere())
+                Q_EMIT incluir();
             return true;
         }
         if (enter && o == codigo_ && !codigo().isEmpty()) {

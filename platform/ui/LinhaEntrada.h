@@ -41,13 +41,20 @@ public:
 
     LinhaEntrada(const QString& prefixo, Opcoes opcoes, QWidget* parent = nullptr);
 
-    // After a keystroke in a number box: the values as typed (a malformed box counts as 0);
-    // the hook changes them and the row shows the result, the box being typed in left alone.
-    // Every box reads as it shows once left, so the total stays in step with what is shown.
+    // After a keystroke in a number box: the values as typed; the hook changes them and the row
+    // shows the result, the box being typed in left alone. Every box reads as it shows once left,
+    // so the total stays in step with what is shown. While a box holds a text it refuses the hook
+    // is not run: the row keeps its last figures.
     std::function<void(Campo, Valores&)> recalcula;
 
+    // The values as the boxes read them (an empty box, or one holding a text it refuses, as 0:
+    // `confere` first where a figure is taken).
     Valores valores() const;
+    // Shows the values; a box holding a text it refuses keeps it, for the typist to mend.
     void setValores(const Valores& v);
+    // Every number box reads its text; else "Valor inválido, proceda a correção." and the focus on
+    // the first that does not. "Incluir" is not signalled before it holds.
+    bool confere() const;
     QString codigo() const;
     void setCodigo(const QString& c);
     QString descricao() const;

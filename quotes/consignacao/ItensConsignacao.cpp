@@ -197,6 +197,8 @@ void ItensConsignacao::incluida(const documentos::Inclusao& r)
 
 void ItensConsignacao::incluir()
 {
+    if (janela_.emEdicao() && !entrada_->confere())
+        return;
     const auto val = entrada_->valores();
     const QString codigo = entrada_->codigo().trimmed();
     if (!janela_.emEdicao() || codigo.isEmpty() || entrada_->descricao().isEmpty() || val.qtde.zero())
@@ -343,7 +345,8 @@ RetornoConsignacao::RetornoConsignacao(ui::EditorDocumento& janela, consignacao:
     connect(todos, &QPushButton::clicked, this, &RetornoConsignacao::todosVendidos);
     connect(devolvida_, &QLineEdit::textEdited, this, [this] {
         const int i = grade_->linhaAtual();
-        if (i >= 0 && size_t(i) < c_.linhas.size())
+        // a text the box refuses leaves the sold quantity as it was
+        if (i >= 0 && size_t(i) < c_.linhas.size() && devolvida_->valida())
             vendida_->setDecimal(c_.linhas[size_t(i)].qtde - devolvida_->decimal().value_or(Decimal()));
     });
     connect(grade_, &QAbstractItemView::clicked, this, &RetornoConsignacao::linhaAtual);
@@ -397,6 +400,8 @@ void RetornoConsignacao::confirma()
     const auto typed = devolvida_->text().trimmed().isEmpty() ? std::optional<Decimal>(Decimal()) : devolvida_->decimal();
     if (!typed) {
         ui::erro(IC("'%1' não é uma quantidade válida.").arg(devolvida_->text()));
+        devolvida_->setFocus();
+        devolvida_->selectAll();
         return;
     }
     if (const auto r = consignacao::devolve(c_, i, typed)) {

@@ -495,7 +495,7 @@ void TCadOrcamentoForm::historicoCompras(bool doProduto)
 
 bool TCadOrcamentoForm::gravar()
 {
-    if (!emEdicao() || !leCabecalho())
+    if (!emEdicao() || !totais_->confere() || !leCabecalho())
         return false;
     o_.cab[S("TABELAPRECOS")] = servicos_->tabela()->currentText();
     if (const auto r = orcamentos::valida(DM->Database, o_, numeroDigitado_)) {

@@ -284,8 +284,11 @@ void ItensOrcamento::produto(const QString& nprod, const QString& descricao, con
 
 void ItensOrcamento::incluir()
 {
-    if (!janela_.emEdicao())
+    if (!janela_.emEdicao() || !entrada_->confere())
         return;
+    for (ui::MoneyEdit* e : {comp_, larg_, alt_})
+        if (!e->isHidden() && !e->confere())
+            return;
     const auto v = entrada_->valores();
     orcamentos::EntradaProduto e{entrada_->codigo(), entrada_->descricao(), entrada_->obs(), v.qtde, v.valor, v.descp, v.descv,
                                  entrada_->campoQtde()->text(), larg_->text(), alt_->text(), comp_->text()};
@@ -415,7 +418,7 @@ void ServicosOrcamento::servico(const QString& codigo, const QString& descricao,
 
 void ServicosOrcamento::incluir()
 {
-    if (!janela_.emEdicao())
+    if (!janela_.emEdicao() || !entrada_->confere())
         return;
     const auto v = entrada_->valores();
     documentos::Linha l;

@@ -416,33 +416,47 @@ QWidget* TCadProdForm::montaOutros()
 
 void TCadProdForm::ligaPrecos()
 {
+    // a text a box refuses changes nothing: the prices keep their last figures until it is mended
+    // or the save refuses it
     connect(custo_, &QLineEdit::textEdited, this, [this] {
+        if (!custo_->valida())
+            return;
         digita_custo(registro_, custo_->value());
         mostraPrecos(u"PRECOCUSTO"_s);
     });
     for (int n = 1; n <= 3; ++n) {
         connect(margem_[n - 1], &QLineEdit::textEdited, this, [this, n] {
+            if (!margem_[n - 1]->valida())
+                return;
             digita_margem(registro_, n, margem_[n - 1]->value());
             mostraPrecos(coluna_margem(n));
         });
         connect(preco_[n - 1], &QLineEdit::textEdited, this, [this, n] {
+            if (!preco_[n - 1]->valida())
+                return;
             digita_preco(registro_, n, preco_[n - 1]->value());
             mostraPrecos(coluna_preco(n));
         });
     }
     connect(compra_, &QLineEdit::textEdited, this, [this] {
+        if (!compra_->valida())
+            return;
         registro_.setValue(u"PRECOCOMPRA"_s, compra_->value());
         mostraPrecos(u"PRECOCOMPRA"_s);
     });
     if (auto* fator = findChild<ui::MoneyEdit*>(u"FATCONVERSAO"_s))
-        connect(fator, &QLineEdit::textEdited, this, [this] { mostraPrecos(u"FATCONVERSAO"_s); });
+        connect(fator, &QLineEdit::textEdited, this, [this, fator] {
+            if (fator->valida())
+                mostraPrecos(u"FATCONVERSAO"_s);
+        });
 }
 
 void TCadProdForm::mostraPrecos(const QString& exceto)
 {
     // the boxes show the row's values with their decimals; the row keeps them as computed
     const auto mostra = [&](ui::MoneyEdit* e, const QString& coluna, bool margem) {
-        if (coluna == exceto)
+        // a box holding a text it refuses keeps it, for the typist to mend (the save refuses it)
+        if (coluna == exceto || !e->valida())
             return;
         const QVariant v = registro_.value(coluna);
         if (margem && !margem_valida(v))
@@ -590,6 +604,8 @@ void TCadProdForm::recebe_subgrupo(const QString& cod, const QString& nome)
 void TCadProdForm::formacaoPreco()
 {
     // the dialog works on the row as the boxes show it now
+    if (!campos_.confere())
+        return;
     campos_.grava(registro_);
     TSugestaoPrecoForm f(registro_, casas_, this);
     ui::execDialog(f);
@@ -599,6 +615,9 @@ void TCadProdForm::formacaoPreco()
 void TCadProdForm::etiqueta()
 {
     QString qtde = u"1"_s;
+    // the label takes the prices the boxes show
+    if (!campos_.confere())
+        return;
     if (!ui::textoEntrada(this, u"Quantidade de Etiquetas"_s, u"Digite a quantidade de etiquetas:"_s, qtde) || qtde.isEmpty())
         return;
     try {

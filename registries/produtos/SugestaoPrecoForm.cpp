@@ -75,6 +75,8 @@ TSugestaoPrecoForm::TSugestaoPrecoForm(db::Record& produto, int casas, QWidget* 
     // the entry costs live in the product row; each one typed refreshes the new cost
     const auto liga = [this](ui::MoneyEdit* e, const QString& coluna) {
         connect(e, &QLineEdit::textEdited, this, [this, e, coluna] {
+            if (!e->valida())
+                return; // a text the box refuses leaves the new cost as it was
             produto_.setValue(coluna, e->value());
             calcula();
         });
@@ -95,6 +97,9 @@ void TSugestaoPrecoForm::calcula()
 
 void TSugestaoPrecoForm::atualiza()
 {
+    for (ui::MoneyEdit* e : {ipi_, st_, frete_})
+        if (!e->confere())
+            return;
     const QString pergunta = u"Deseja atualizar o preço de custo atual e o preço de venda baseado na margem de lucro?\r\rCusto Anterior: "_s +
                              atual_->text() + u"\r"_s + u"Novo Custo: "_s + novoCusto_->text();
     if (ui::show({pergunta, u"Atenção"_s, ui::Icon::Warning, ui::Buttons::YesNo}) != ui::Answer::Yes)

@@ -114,6 +114,8 @@ void TIncluiFlexForm::gravar()
         ui::mensagem(SI("Vendedor de preenchimento obrigatório"), SI("ATENÇÃO"), ui::Icon::Error);
         return;
     }
+    if (!valor_->confere())
+        return;
     const auto v = valor_->decimal();
     const money::Centavos cents = v ? money::arredonda_centavos(v->fracao()) : money::Centavos();
     try {

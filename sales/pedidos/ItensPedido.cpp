@@ -275,7 +275,7 @@ void ItensPedido::incluida(const documentos::Inclusao& r)
 
 void ItensPedido::incluir()
 {
-    if (!janela_.emEdicao())
+    if (!janela_.emEdicao() || !entrada_->confere())
         return;
     const QString codigo = entrada_->codigo();
     const auto v = entrada_->valores();
@@ -471,6 +471,8 @@ void ServicosPedido::servico(const std::optional<pedidos::Servico>& s, bool porC
 
 void ServicosPedido::incluir()
 {
+    if (janela_.emEdicao() && !entrada_->confere())
+        return;
     const auto v = entrada_->valores();
     if (!janela_.emEdicao() || entrada_->codigo().isEmpty() || entrada_->descricao().isEmpty() || v.qtde.zero())
         return;

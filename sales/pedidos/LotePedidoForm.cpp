@@ -68,6 +68,8 @@ void TLotePedidoForm::incluir()
     const auto q = qtde_->decimal();
     if (!q) {
         ui::erro(QStringLiteral("\"%1\" não é uma quantidade válida.").arg(qtde_->text()));
+        qtde_->setFocus();
+        qtde_->selectAll();
         return;
     }
     documentos::adiciona_lote(lotes_, nprod, lote_->text(), *q);

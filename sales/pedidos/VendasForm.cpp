@@ -370,7 +370,7 @@ void TVendasForm::navega()
 
 bool TVendasForm::gravar()
 {
-    if (!emEdicao() || !leCabecalho())
+    if (!emEdicao() || !totais_->confere() || !leCabecalho())
         return false;
     const bool fatura = p_.status() == S("Faturado");
     const auto sessao = confere_gravacao(this, p_, fatura, [this] { abas_->setCurrentWidget(plano_); });

@@ -212,6 +212,8 @@ void ProdutosPreVenda::produto(const std::optional<prevendas::ProdutoPV>& p, boo
 
 void ProdutosPreVenda::incluir()
 {
+    if (janela_.emEdicao() && !entrada_->confere())
+        return;
     const auto v = entrada_->valores();
     if (!janela_.emEdicao() || entrada_->codigo().trimmed().isEmpty() || entrada_->descricao().isEmpty() || v.qtde.zero())
         return;
@@ -370,6 +372,8 @@ void ServicosPreVenda::servico(const std::optional<prevendas::ProdutoPV>& s, boo
 
 void ServicosPreVenda::incluir()
 {
+    if (janela_.emEdicao() && !entrada_->confere())
+        return;
     const auto v = entrada_->valores();
     if (!janela_.emEdicao() || entrada_->codigo().trimmed().isEmpty() || entrada_->descricao().isEmpty() || v.qtde.zero())
         return;

@@ -273,7 +273,7 @@ void TPreVendaForm::editar()
 
 bool TPreVendaForm::gravar()
 {
-    if (!emEdicao())
+    if (!emEdicao() || !totais_->confere())
         return false;
     if (ui::show({F("Confirma o cadastro/edição da pré-venda?"), F("ATENÇÃO"), ui::Icon::Warning, ui::Buttons::YesNo}) != ui::Answer::Yes)
         return false;

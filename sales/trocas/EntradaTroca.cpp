@@ -28,6 +28,7 @@ W* nomeado(W* w, const char* nome)
     return w;
 }
 
+// What a box reads, an empty one as 0 (a text it refuses is stopped before).
 Decimal valor_de(const ui::MoneyEdit* m) { return m->decimal().value_or(Decimal()); }
 
 } // namespace
@@ -180,6 +181,10 @@ void EntradaTroca::recebe_produto(const ProdutoEscolhido& produto, const TBuscaP
 
 void EntradaTroca::recalcula(Digitado d)
 {
+    // a text a box refuses changes nothing: the row keeps its last figures
+    for (const ui::MoneyEdit* m : {qtdeSaida_, preco_, descp_, descv_})
+        if (!m->valida())
+            return;
     const Decimal q = valor_de(qtdeSaida_), preco = valor_de(preco_);
     if (d == Digitado::Percentual) {
         if (valor_de(descp_) > Decimal(100))
@@ -193,6 +198,9 @@ void EntradaTroca::recalcula(Digitado d)
 
 void EntradaTroca::incluir()
 {
+    for (ui::MoneyEdit* m : {qtdeEntrada_, qtdeSaida_, preco_, descp_, descv_})
+        if (m->isEnabled() && !m->confere())
+            return;
     std::optional<trocas::Devolvido> volta;
     if (!codEntrada_->text().trimmed().isEmpty())
         volta = trocas::Devolvido{codEntrada_->text(), valor_de(qtdeEntrada_)};

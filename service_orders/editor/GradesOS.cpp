@@ -334,13 +334,21 @@ void GradesOS::incluiPorCodigo()
     leLinhas();
     const std::vector<documentos::Linha> antes = c_.doc.produtos();
     int i = -1;
+    QString recusa;
     try {
         i = os::inclui_produto(c_.doc.produtos(), *p, qc->qtde, c_.tabProd, tabela(os::Grade::Produtos), c_.cfg.baixaManual);
+        // the line as it will be (a code already on the order merged into its line) within the
+        // columns' limit, or nothing added
         if (i >= 0)
+            recusa = documentos::confere_linha(c_.doc.produtos()[size_t(i)], {true, true});
+        if (i >= 0 && recusa.isEmpty())
             mostra(os::Grade::Produtos); // a line past what its columns keep stops here, the grid untouched
     } catch (const std::overflow_error& e) {
+        recusa = QString::fromUtf8(e.what());
+    }
+    if (!recusa.isEmpty()) {
         c_.doc.produtos() = antes;
-        ui::mensagem(QString::fromUtf8(e.what()), u"ATENÇÃO"_s, ui::Icon::Warning);
+        ui::mensagem(recusa, u"ATENÇÃO"_s, ui::Icon::Warning);
         entrada_->retomaCodigo();
         return;
     }

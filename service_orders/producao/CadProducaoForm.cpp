@@ -451,7 +451,7 @@ void TCadProducaoForm::visualizarPedido()
 
 bool TCadProducaoForm::gravar()
 {
-    if (concluida_ || !leCabecalho() || !horas_->confere())
+    if (concluida_ || !custos_->confere() || !leCabecalho() || !horas_->confere())
         return false;
     custos();
     producao::Ordem o = o_;

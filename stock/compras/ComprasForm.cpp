@@ -404,7 +404,7 @@ void TComprasForm::recalcular()
 
 void TComprasForm::rateio(Encargo e)
 {
-    if (!ui::pergunta(pergunta_rateio(e), S("Atenção")))
+    if (!totais_->confere() || !ui::pergunta(pergunta_rateio(e), S("Atenção")))
         return;
     const QString erro = rateia(c_, e);
     if (!erro.isEmpty())
@@ -433,7 +433,7 @@ void TComprasForm::geraAPrazo() { plano_->findChild<QPushButton*>(S("bt_gerar"))
 
 bool TComprasForm::gravar()
 {
-    if (!btGravar_->isEnabled() || !leCabecalho())
+    if (!btGravar_->isEnabled() || !totais_->confere() || !leCabecalho())
         return false;
     recalcular();
     if (!gravaDocumento([this] { grava_compra(DM->Database, DM->empresa(), c_); }))

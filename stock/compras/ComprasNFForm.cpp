@@ -192,8 +192,11 @@ void TComprasNFForm::mostraCabecalho()
     cofins_->setDecimal(cab_.cofins);
 }
 
-void TComprasNFForm::leCabecalho()
+bool TComprasNFForm::leCabecalho()
 {
+    for (ui::MoneyEdit* m : {baseIcms_, icms_, baseSt_, pis_, cofins_})
+        if (!m->confere())
+            return false;
     nf_[S("NFCHAVE")] = chave_->text().trimmed();
     cab_.datasaida = saida_->date();
     cab_.formapagto = forma_->currentText();
@@ -202,6 +205,7 @@ void TComprasNFForm::leCabecalho()
     cab_.basest = baseSt_->decimal().value_or(Decimal());
     cab_.pis = pis_->decimal().value_or(Decimal());
     cab_.cofins = cofins_->decimal().value_or(Decimal());
+    return true;
 }
 
 void TComprasNFForm::carregaItens()
@@ -236,7 +240,8 @@ void TComprasNFForm::recarregarDe(const QString& arquivo)
         ui::mensagem(*m, S("ERRO"), ui::Icon::Error);
         return;
     }
-    leCabecalho();
+    if (!leCabecalho())
+        return;
     try {
         compras::recarrega(db_, empresa_, ncompra_, std::get<nfe::Nota>(lida), cab_, nf_);
     } catch (const db::Error& e) {
@@ -290,7 +295,8 @@ void TComprasNFForm::aplicarAlteracao()
 
 void TComprasNFForm::zerarIcms()
 {
-    leCabecalho();
+    if (!leCabecalho())
+        return;
     try {
         compras::zera_icms(db_, empresa_, ncompra_, cab_);
     } catch (const db::Error& e) {
@@ -303,9 +309,8 @@ void TComprasNFForm::zerarIcms()
 
 void TComprasNFForm::gravar()
 {
-    if (!saida_->confere())
+    if (!saida_->confere() || !leCabecalho())
         return;
-    leCabecalho();
     try {
         compras::grava_entrada(db_, empresa_, ncompra_, idcompra_, cab_, lida_, nf_, nfLida_);
     } catch (const db::Error& e) {

@@ -37,7 +37,9 @@ public:
 private:
     void carregaItens();
     void mostraCabecalho();
-    void leCabecalho();
+    // False, with the box's refusal, when a figure box holds a text it does not read; an empty one
+    // is 0.
+    bool leCabecalho();
     void abrePainel(const QVariant& id, const QString& cfopent);
     void fechaPainel();
 

@@ -310,7 +310,7 @@ void ItensCompra::entradaProduto(const std::optional<ProdutoCompra>& p, const st
 
 void ItensCompra::incluir()
 {
-    if (!entrada_->botaoIncluir()->isEnabled())
+    if (!entrada_->botaoIncluir()->isEnabled() || !entrada_->confere() || !edIpi_->confere() || !edSt_->confere())
         return;
     const ui::LinhaEntrada::Valores v = entrada_->valores();
     Linha e;
@@ -324,6 +324,7 @@ void ItensCompra::incluir()
     e.total = totalDigitado_ ? v.total : v.qtde * v.valor;
     if (totalDigitado_)
         e.base_nota = Linha::BaseNota{e.qtde, e.valor, e.total};
+    // empty is none
     e.ipi = edIpi_->decimal().value_or(Decimal());
     e.icmsst = edSt_->decimal().value_or(Decimal());
     if (const QString erro = documentos::confere_linha(e); !erro.isEmpty()) {

@@ -119,13 +119,19 @@ std::optional<Linha> PainelCustosCompra::le(const Linha& base) const
     auto* fator = static_cast<ui::MoneyEdit*>(campos_.at(T("FATCONVERSAO")));
     if (!fator->text().trimmed().isEmpty() && !fator->exato()) {
         ui::mensagem(T("Fator de conversão inválido: digite um número."), T("ERRO"), ui::Icon::Error);
+        fator->setFocus();
+        fator->selectAll();
         return std::nullopt;
     }
     Linha x = base;
     x.fator = fator->exato();
     for (const CampoCusto& c : campos_custo(casas_))
-        if (c.editavel && c.campo)
-            x.*(c.campo) = static_cast<ui::MoneyEdit*>(campos_.at(QString::fromLatin1(c.coluna)))->exato().value_or(Decimal());
+        if (c.editavel && c.campo) {
+            auto* m = static_cast<ui::MoneyEdit*>(campos_.at(QString::fromLatin1(c.coluna)));
+            if (!m->confere())
+                return std::nullopt;
+            x.*(c.campo) = m->exato().value_or(Decimal()); // emptied: none
+        }
     x.un = static_cast<QLineEdit*>(campos_.at(T("UN")))->text().trimmed();
     x.unent = static_cast<QLineEdit*>(campos_.at(T("UNENT")))->text().trimmed();
     if (const QString erro = documentos::confere_linha(x); !erro.isEmpty()) {

@@ -58,12 +58,13 @@ public:
     }
 };
 
+// Whole millimetres, as the layout keeps them.
 QDoubleSpinBox* mm(QWidget* pai, const QString& nome)
 {
     auto* s = new ui::DecimalSpinBox(pai);
     s->setObjectName(nome);
     s->setRange(0, 300);
-    s->setDecimals(2);
+    s->setDecimals(0);
     return s;
 }
 

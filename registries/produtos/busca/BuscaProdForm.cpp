@@ -64,6 +64,7 @@ QString arquivo_form()
 }
 const QString kSecaoForm = QStringLiteral("BuscaProdForm");
 
+// What a box reads, an empty one as 0 (a text it refuses is stopped before: `confere`).
 money::Decimal numero(const ui::MoneyEdit* e)
 {
     return e->exato().value_or(money::Decimal());
@@ -331,6 +332,10 @@ void TBuscaProdForm::mostraPainel(const ItemPainel& p, bool comDesconto)
 
 void TBuscaProdForm::digitado(bool desconto)
 {
+    // a text a box refuses changes nothing: the panel keeps its last figures
+    for (const ui::MoneyEdit* m : {qtde_, unitario_, total_, descv_, descp_})
+        if (!m->valida())
+            return;
     ItemPainel p = painel();
     if (desconto) {
         const money::Decimal typed = p.descv;
@@ -380,6 +385,9 @@ void TBuscaProdForm::incluir()
     const int i = linhaAtual();
     if (!alvo_ || i < 0)
         return;
+    for (ui::MoneyEdit* m : {qtde_, unitario_, total_, descv_, descp_})
+        if (!m->confere())
+            return;
     ItemPainel p = painel();
     Inclusao inc;
     inc.db = &DM->Database;

@@ -375,6 +375,136 @@ TEST(LinhaEntrada, ABoxShowsTheValueTheRowHoldsOnceLeft)
     EXPECT_EQ(e->campoDescp()->text(), QStringLiteral("5,00"));
 }
 
+// "1..5" typed by keys into any number box of the row (a text the rule refuses; "1." on the way is
+// a valid 1) changes no other box past the last figure read, stays as typed once left, and stops
+// "Incluir" (Ctrl+Enter or the button) with the box's refusal and the focus on it.
+TEST(LinhaEntrada, ARefusedTextChangesNoOtherBoxAndStopsIncluirAtItsBox)
+{
+    UiScript ui;
+    QWidget janela;
+    auto* e = new ui::LinhaEntrada(QStringLiteral("prod"), {2, 3, true, 100, true, true}, &janela);
+    (new QVBoxLayout(&janela))->addWidget(e);
+    // a typed total sets the price (one unit), anything else the total
+    e->recalcula = [](ui::LinhaEntrada::Campo c, ui::LinhaEntrada::Valores& v) {
+        if (c == ui::LinhaEntrada::Campo::Total)
+            v.valor = v.total + v.descv;
+        else
+            v.total = v.qtde * v.valor - v.descv;
+    };
+    int incluidos = 0;
+    QObject::connect(e, &ui::LinhaEntrada::incluir, [&] { ++incluidos; });
+    ASSERT_TRUE(abre(janela));
+    const std::vector<ui::MoneyEdit*> caixas{e->campoQtde(), e->campoValor(), e->campoDescp(), e->campoDescv(), e->campoTotal()};
+    const auto mostrado = [&] {
+        QStringList r;
+        for (ui::MoneyEdit* m : caixas)
+            r << m->text();
+        return r;
+    };
+    for (size_t i = 0; i < caixas.size(); ++i) {
+        ui::MoneyEdit* caixa = caixas[i];
+        SCOPED_TRACE(caixa->objectName().toStdString());
+        ui.clear();
+        e->limpa();
+        e->setValores({Decimal(1), Decimal(120), Decimal(), Decimal(), Decimal(120)});
+        caixa->setFocus();
+        caixa->selectAll();
+        QTest::keyClicks(caixa, QStringLiteral("1."));
+        QStringList esperado = mostrado();
+        esperado[qsizetype(i)] = QStringLiteral("1..5");
+        QTest::keyClicks(caixa, QStringLiteral(".5"));
+        EXPECT_EQ(mostrado(), esperado) << "the other boxes as they were";
+        e->campoObs()->setFocus();
+        EXPECT_EQ(caixa->text(), QStringLiteral("1..5")) << "left, it stays as typed";
+        QTest::keyClick(e->campoObs(), Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), caixa);
+        e->campoObs()->setFocus();
+        QTest::mouseClick(e->botaoIncluir(), Qt::LeftButton);
+        EXPECT_EQ(incluidos, 0);
+        EXPECT_EQ(ui.texts(), QStringList(2, QStringLiteral("Valor inválido, proceda a correção.")));
+        EXPECT_EQ(QApplication::focusWidget(), caixa);
+        // a document showing a product's figures leaves the text to be mended
+        e->setValores({Decimal(2), Decimal(10), Decimal(), Decimal(), Decimal(20)});
+        EXPECT_EQ(caixa->text(), QStringLiteral("1..5"));
+        EXPECT_FALSE(e->confere());
+    }
+    // mended, the line goes; the row emptied takes any refused text with it
+    ui.clear();
+    e->campoTotal()->setFocus();
+    e->campoTotal()->selectAll();
+    QTest::keyClicks(e->campoTotal(), QStringLiteral("1"));
+    QTest::keyClick(e->campoTotal(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(incluidos, 1);
+    EXPECT_TRUE(ui.texts().isEmpty());
+    e->campoQtde()->setText(QStringLiteral("1..5"));
+    e->limpa();
+    EXPECT_EQ(e->campoQtde()->text(), QStringLiteral("1,000"));
+    EXPECT_TRUE(e->confere());
+}
+
+// A totals box read on every key: a refused text ("1..5") reports no key past the last figure
+// read, the block reads that figure and keeps the text as typed once left and whatever the document
+// shows, until its action refuses it with the focus on the box; out of editing, the box shows the
+// document's figure again.
+TEST(BlocoTotais, ARefusedTextLeavesTheFiguresAsTheyWereUntilTheActionRefusesIt)
+{
+    UiScript ui;
+    QWidget janela;
+    auto* t = new ui::BlocoTotais(QStringLiteral("Totais"), &janela);
+    auto* outro = new QLineEdit(&janela);
+    auto* l = new QVBoxLayout(&janela);
+    l->addWidget(t);
+    l->addWidget(outro);
+    t->adiciona(QStringLiteral("FRETE"), QStringLiteral("Frete"), true);
+    t->adicionaPar(QStringLiteral("DESCP"), QStringLiteral("DESC"), QStringLiteral("Desconto"));
+    t->adiciona(QStringLiteral("TOTAL"), QStringLiteral("Total"), false);
+    // the document: the total of 100,00 with the freight, less the discount, shown again on every key
+    Decimal frete, desconto;
+    const auto mostra = [&] {
+        t->setValor(QStringLiteral("FRETE"), frete);
+        t->setValor(QStringLiteral("DESC"), desconto);
+        t->setValor(QStringLiteral("TOTAL"), Decimal(100) + frete - desconto);
+    };
+    QStringList digitados;
+    QObject::connect(t, &ui::BlocoTotais::digitado, [&](const QString& k) {
+        digitados << t->campo(k)->text();
+        (k == QStringLiteral("FRETE") ? frete : desconto) = t->valor(k);
+        mostra();
+    });
+    QObject::connect(t, &ui::BlocoTotais::saiu, mostra);
+    ASSERT_TRUE(abre(janela));
+    frete = *Decimal::le(QStringLiteral("2,50"));
+    mostra();
+    auto* caixa = t->campo(QStringLiteral("FRETE"));
+    caixa->setFocus();
+    caixa->selectAll();
+    QTest::keyClicks(caixa, QStringLiteral("1..5"));
+    EXPECT_EQ(digitados, (QStringList{"1", "1."}));
+    EXPECT_EQ(frete, Decimal(1));
+    EXPECT_EQ(t->valor(QStringLiteral("FRETE")), Decimal(1));
+    EXPECT_EQ(t->campo(QStringLiteral("TOTAL"))->text(), QStringLiteral("101,00"));
+    // another box typed while it holds the text changes nothing either
+    auto* desc = t->campo(QStringLiteral("DESC"));
+    desc->setFocus();
+    QTest::keyClicks(desc, QStringLiteral("5"));
+    EXPECT_EQ(desconto, Decimal());
+    outro->setFocus();
+    mostra();
+    EXPECT_EQ(caixa->text(), QStringLiteral("1..5"));
+    EXPECT_EQ(t->campo(QStringLiteral("TOTAL"))->text(), QStringLiteral("101,00"));
+    EXPECT_TRUE(ui.texts().isEmpty()) << "no word until the action";
+    EXPECT_FALSE(t->confere());
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Valor inválido, proceda a correção.")});
+    EXPECT_EQ(QApplication::focusWidget(), caixa);
+    // a hidden box is no one's to mend; out of editing the document's figure is shown
+    t->setVisivel(QStringLiteral("FRETE"), false);
+    EXPECT_TRUE(t->confere());
+    t->setVisivel(QStringLiteral("FRETE"), true);
+    t->setEditavel(false);
+    EXPECT_EQ(caixa->text(), QStringLiteral("1,00"));
+    EXPECT_TRUE(t->confere());
+}
+
 // The header as data: what a table of fields shows comes back as typed; a stored text the list no
 // longer offers and the columns of malformed dates are kept, and a malformed date is said once.
 TEST(EditorDocumento, AHeaderTableReadsBackWhatItShowsAndKeepsWhatItCannotHold)

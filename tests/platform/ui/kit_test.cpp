@@ -462,6 +462,36 @@ TEST(MoneyEdit, AnActionTakesTheFigureOrRefusesTheBoxWithTheFocusOnIt)
         }
 }
 
+// Enter takes what the box shows as leaving does, before the window acts on it: a refused text
+// ("1..5", with a valid "1." on the way) gives way to the value held before, never to the "1.".
+TEST(DecimalSpinBox, EnterTakesTheTextAsLeavingDoesBeforeTheWindowActs)
+{
+    QDialog janela;
+    auto* s = new ui::DecimalSpinBox(&janela);
+    s->setDecimals(3);
+    s->setRange(-99999.999, 99999.999);
+    s->setSuffix(QStringLiteral(" %"));
+    auto* aplicar = new QPushButton(QStringLiteral("Visualizar"), &janela);
+    aplicar->setDefault(true);
+    auto* l = new QVBoxLayout(&janela);
+    l->addWidget(s);
+    l->addWidget(aplicar);
+    std::vector<double> aplicados;
+    QObject::connect(aplicar, &QPushButton::clicked, [&] { aplicados.push_back(s->value()); });
+    s->setValue(5);
+    ASSERT_TRUE(abre(janela));
+    s->setFocus();
+    for (auto [texto, lido, mostrado] : {std::tuple{"1..5", 5.0, "5,000 %"}, {"2.5", 2.5, "2,500 %"}, {"1..5", 2.5, "2,500 %"}}) {
+        SCOPED_TRACE(texto);
+        aplicados.clear();
+        s->selectAll();
+        QTest::keyClicks(s, QString::fromLatin1(texto));
+        QTest::keyClick(s, Qt::Key_Return);
+        EXPECT_EQ(aplicados, std::vector<double>{lido});
+        EXPECT_EQ(s->text(), QString::fromUtf8(mostrado));
+    }
+}
+
 TEST_F(KitTest, LineGridsShowEachNumberColumnWithItsDecimals)
 {
     QWidget w;

@@ -3,7 +3,10 @@
 
 #include "quotes/consignacao/CadConsignacaoForm.h"
 #include "quotes/consignacao/FrameConsignacao.h"
+#include "platform/ui/LinhaEntrada.h"
+#include "platform/ui/MoneyEdit.h"
 #include "tests/quotes/consignacao/fixture.h"
+#include "tests/support/Conteudo.h"
 #include "tests/support/Controles.h"
 #include "tests/support/UiScript.h"
 
@@ -213,6 +216,56 @@ TEST_F(ConsigTest, TheReturnIsTypedByKeyboardAndNoTypedQuantityIsDropped)
             << confirmaComEnter;
     }
     EXPECT_EQ(caixas.texts(), QStringList{});
+}
+
+// "1..5" typed by keys (a text the one reading refuses; "1." on the way is a valid 1) into each box
+// of the entry row, then Ctrl+Enter, and into the returned quantity, then its confirmation: the
+// refusal, the focus on the box, no line added, the sold quantity as the last figure read left
+// it (never all of it), nothing stored.
+TEST_F(ConsigTest, ARefusedFigureStopsIncluirAndTheReturnAtItsBox)
+{
+    UiScript caixas;
+    QVariant id;
+    {
+        TCadConsignacaoForm f;
+        f.abre(nova(1, "Varejo", hoje()));
+        ASSERT_TRUE(abre(f));
+        enter(f, "cliente_codigo", "000010");
+        for (const char* nome : {"prod_qtde", "prod_valor", "prod_descp", "prod_descv"}) {
+            SCOPED_TRACE(nome);
+            enter(f, "prod_codigo", "P2");
+            digita(f, nome, "1..5");
+            QTest::keyClick(achar(f, nome), Qt::Key_Tab);
+            QTest::keyClick(achar(f, "prod_obs"), Qt::Key_Return, Qt::ControlModifier);
+            EXPECT_EQ(caixas.texts(), QStringList{"Valor inválido, proceda a correção."});
+            EXPECT_EQ(QApplication::focusWidget(), achar(f, nome));
+            EXPECT_TRUE(f.consignacao().linhas.empty());
+            caixas.clear();
+            achar<ui::LinhaEntrada>(f, "prod")->limpa();
+        }
+        enter(f, "sEdit3", "5*789");
+        clica(f, "bt_retorno");
+        ASSERT_EQ(caixas.texts(), QStringList{});
+        id = f.consignacao().idconsig;
+    }
+    const auto antes = conteudo_tabelas(DM->Database);
+    TCadConsignacaoForm f;
+    f.abre(*le_consignacao(DM->Database, id));
+    ASSERT_TRUE(abre(f));
+    achar<QTabWidget>(f, "abas")->setCurrentIndex(1);
+    clica(f, "bt_alt_imp");
+    auto* devolvida = achar<ui::MoneyEdit>(f, "DBAdvEdit2");
+    ASSERT_EQ(QApplication::focusWidget(), devolvida);
+    QTest::keyClicks(devolvida, "1.");
+    EXPECT_EQ(achar<QLineEdit>(f, "DBAdvEdit3")->text(), "4,000");
+    QTest::keyClicks(devolvida, ".5");
+    EXPECT_EQ(achar<QLineEdit>(f, "DBAdvEdit3")->text(), "4,000") << "never all of it sold";
+    QTest::keyClick(devolvida, Qt::Key_Return);
+    EXPECT_EQ(caixas.texts(), QStringList{"'1..5' não é uma quantidade válida."});
+    EXPECT_EQ(QApplication::focusWidget(), devolvida);
+    EXPECT_TRUE(achar(f, "bt_grava_imp")->isEnabled()) << "still to be confirmed";
+    EXPECT_EQ(diferencas_conteudo(antes, conteudo_tabelas(DM->Database)), QStringList{});
+    f.cancelar();
 }
 
 // "% Desc." typed above 100 shows 100,00 once left and the line takes it; a refusal of the row

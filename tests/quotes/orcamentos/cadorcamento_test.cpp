@@ -17,6 +17,7 @@
 #include "platform/ui/GradeEditavel.h"
 #include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/MoneyEdit.h"
+#include "tests/support/Conteudo.h"
 #include "tests/support/Controles.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/DbFixture.h"
@@ -515,4 +516,68 @@ TEST_F(CadOrcamentoTest, ALineTypedByKeysIsAddedAndStoredAsTheBoxesShowedIt)
     db::Query r(DM->Database, T("select qtde, valorprod, valortotal from iorcamento where nprod = '000101'"));
     r.open();
     EXPECT_EQ(r.row(), (db::Row{0.25, 1.5, 0.375}));
+}
+
+// "1..5" typed by keys (a text the one reading refuses; "1." on the way is a valid 1) into each box
+// of the entry row and the measures of a product sold by area, then Ctrl+Enter, and into each typed
+// total, left, then "Gravar": the refusal, the focus on the box, no line added, the totals as the
+// last figure read left them (the freight never 0), nothing stored.
+TEST_F(CadOrcamentoTest, ARefusedFigureStopsIncluirAndGravarAtItsBox)
+{
+    for (const char* sql : {"insert into grupofin (idgrupo, descricao, tipo, empresa, formula) values (9001, 'M2', 'UNID', 1,"
+                            " 'Largura x Altura')",
+                            "insert into produtos (idproduto, empresa, nprod, descricao, precovenda, unvenda, situacao)"
+                            " values (9003, 1, '000103', 'VIDRO LISO 4 MM', 80, 'M2', 'Ativo')"})
+        db::execute(DM->Database, T(sql));
+    DM->Transaction().commitRetaining();
+    UiScript caixas;
+    TCadOrcamentoForm f;
+    f.novo();
+    ASSERT_TRUE(abre(f));
+    enter(f, "IDCLIENTE", T("7"));
+    enter(f, "prod_codigo", T("101"));
+    QTest::keyClick(achar<QLineEdit>(f, "prod_obs"), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(f.orcamento().produtos.size(), 1u) << caixas.texts().join(u'|').toStdString();
+    caixas.clear();
+    const auto antes = conteudo_tabelas(DM->Database);
+    const auto recusou = [&](QWidget* caixa) {
+        EXPECT_EQ(caixas.texts(), QStringList{T("Valor inválido, proceda a correção.")});
+        EXPECT_EQ(QApplication::focusWidget(), caixa);
+        caixas.clear();
+    };
+    const struct
+    {
+        const char *codigo, *caixa;
+    } linhas[] = {{"101", "prod_qtde"}, {"101", "prod_valor"}, {"101", "prod_descp"}, {"101", "prod_descv"},
+                  {"103", "ed_larg"},   {"103", "ed_alt"}};
+    for (const auto& l : linhas) {
+        SCOPED_TRACE(l.caixa);
+        achar<QLineEdit>(f, "prod_codigo")->setFocus();
+        enter(f, "prod_codigo", T(l.codigo));
+        auto* caixa = achar<ui::MoneyEdit>(f, l.caixa);
+        ASSERT_TRUE(caixa->isVisible());
+        digita(f, l.caixa, T("1..5"));
+        QTest::keyClick(achar<QLineEdit>(f, "prod_obs"), Qt::Key_Return, Qt::ControlModifier);
+        recusou(caixa);
+        EXPECT_EQ(f.orcamento().produtos.size(), 1u);
+        caixa->clear();
+        achar<ui::LinhaEntrada>(f, "prod")->limpa();
+    }
+    auto* total = achar<ui::MoneyEdit>(f, "VALORTOTAL2");
+    for (const char* nome : {"VLFRETE", "PDESC", "DESCONTO"}) {
+        SCOPED_TRACE(nome);
+        auto* caixa = achar<ui::MoneyEdit>(f, nome);
+        const QString mostrado = caixa->text();
+        digita(f, nome, T("1."));
+        const QString comUm = total->text();
+        QTest::keyClicks(caixa, T(".5"));
+        QTest::keyClick(caixa, Qt::Key_Tab);
+        EXPECT_EQ(caixa->text(), T("1..5"));
+        EXPECT_EQ(total->text(), comUm);
+        EXPECT_FALSE(f.gravar());
+        recusou(caixa);
+        digita(f, nome, mostrado);
+    }
+    EXPECT_TRUE(f.orcamento().totais.frete.zero());
+    EXPECT_EQ(diferencas_conteudo(antes, conteudo_tabelas(DM->Database)), QStringList{});
 }

@@ -14,6 +14,7 @@
 #include "sales/pedidos/VendasForm.h"
 #include "sales/telas.h"
 #include "tests/sales/pedidos/fixture.h"
+#include "tests/support/Conteudo.h"
 #include "tests/support/Controles.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/UiScript.h"
@@ -612,6 +613,63 @@ TEST_F(VendasFormTest, TheEntryRowAndGravarRefuseBadValues)
     EXPECT_TRUE(f.emEdicao());
     EXPECT_EQ(linhas(f), QStringList{"P3 2 3"});
     EXPECT_EQ(conta(QStringLiteral("vendas")), 1) << "only the other terminal's order";
+}
+
+// "1..5" typed by keys (a text the one reading refuses; "1." on the way is a valid 1) into each box
+// of the entry row, then Ctrl+Enter, and into each typed total, left, then "Gravar [F5]": the
+// refusal, the focus on the box, no line added, the totals as they were and nothing stored.
+TEST_F(VendasFormTest, ARefusedFigureStopsIncluirAndGravarAtItsBox)
+{
+    UiScript ui;
+    TVendasForm f;
+    novo_do_cliente(f);
+    ASSERT_TRUE(abre(f));
+    entra(f, "P3", "2");
+    ASSERT_EQ(linhas(f), QStringList{"P3 2 3"});
+    ui.clear();
+    const auto antes = conteudo_tabelas(DM->Database);
+    const auto recusou = [&](QWidget* caixa) {
+        EXPECT_EQ(ui.texts(), QStringList{"Valor inválido, proceda a correção."});
+        EXPECT_EQ(QApplication::focusWidget(), caixa);
+        ui.clear();
+    };
+    for (const char* nome : {"prod_qtde", "prod_valor", "prod_descp", "prod_descv"}) {
+        SCOPED_TRACE(nome);
+        auto* codigo = achar<QLineEdit>(f, "prod_codigo");
+        codigo->setFocus();
+        codigo->setText(QStringLiteral("P3"));
+        QTest::keyClick(codigo, Qt::Key_Return);
+        auto* caixa = achar<ui::MoneyEdit>(f, nome);
+        caixa->setFocus();
+        caixa->selectAll();
+        QTest::keyClicks(caixa, QStringLiteral("1..5"));
+        QTest::keyClick(caixa, Qt::Key_Tab);
+        QTest::keyClick(achar<QLineEdit>(f, "prod_obs"), Qt::Key_Return, Qt::ControlModifier);
+        recusou(caixa);
+        EXPECT_EQ(linhas(f), QStringList{"P3 2 3"});
+        achar<ui::LinhaEntrada>(f, "prod")->limpa();
+    }
+    auto* total = achar<ui::MoneyEdit>(f, "TOTALVENDA");
+    for (const char* nome : {"TOTALDESCP", "TOTALDESC", "TOTALACRP", "TOTALACR", "TOTALFRETE"}) {
+        SCOPED_TRACE(nome);
+        auto* caixa = achar<ui::MoneyEdit>(f, nome);
+        const QString mostrado = caixa->text();
+        caixa->setFocus();
+        caixa->selectAll();
+        QTest::keyClicks(caixa, QStringLiteral("1."));
+        const QString comUm = total->text();
+        QTest::keyClicks(caixa, QStringLiteral(".5"));
+        QTest::keyClick(caixa, Qt::Key_Tab);
+        EXPECT_EQ(caixa->text(), QStringLiteral("1..5")) << "left, it stays as typed, never 0,00";
+        EXPECT_EQ(total->text(), comUm) << "the total as the last figure read left it";
+        QTest::keyClick(&f, Qt::Key_F5);
+        recusou(caixa);
+        EXPECT_TRUE(f.emEdicao());
+        caixa->selectAll();
+        QTest::keyClicks(caixa, mostrado);
+    }
+    EXPECT_EQ(total->text(), QStringLiteral("3,00"));
+    EXPECT_EQ(diferencas_conteudo(antes, conteudo_tabelas(DM->Database)), QStringList{});
 }
 
 // Typed by keys and left by Tab, a quantity "0.250" is a quarter and a price "12.36" twelve reais

@@ -6,12 +6,14 @@
 #include "platform/ui/CampoBusca.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Grade.h"
+#include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/MoneyEdit.h"
 #include "sales/prevendas/BuscaPrevendaForm.h"
 #include "sales/prevendas/FramePreVenda.h"
 #include "sales/prevendas/PreVendaForm.h"
 #include "sales/prevendas/prevendas.h"
 #include "tests/sales/pedidos/fixture.h"
+#include "tests/support/Conteudo.h"
 #include "tests/support/Controles.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/UiScript.h"
@@ -126,6 +128,58 @@ TEST_F(PreVendaFormTest, TypedTicketIsSavedWithItsNumberAndGuardsItsClose)
     EXPECT_EQ(f.prevenda().produtos.size(), 2u);
     EXPECT_EQ(conta(qf("iprevenda")), 2);
     EXPECT_TRUE(f.tentaFechar());
+}
+
+// "1..5" typed by keys (a text the one reading refuses; "1." on the way is a valid 1) into each box
+// of the entry row, then "Incluir", and into each typed total, then "Gravar": the refusal, the
+// focus on the box, no line added, no question asked, the totals as they were, nothing stored.
+TEST_F(PreVendaFormTest, ARefusedFigureStopsIncluirAndGravarAtItsBox)
+{
+    UiScript ui;
+    TPreVendaForm f;
+    ASSERT_TRUE(abre(f));
+    QTest::keyClick(&f, Qt::Key_F5);
+    ASSERT_TRUE(f.emEdicao());
+    entra_pv(f, "P1", "2");
+    ASSERT_EQ(linhas_pv(f), QStringList{"P1 2 20"});
+    ui.clear();
+    const auto antes = conteudo_tabelas(DM->Database);
+    const auto recusou = [&](QWidget* caixa) {
+        EXPECT_EQ(ui.texts(), QStringList{qf("Valor inválido, proceda a correção.")});
+        EXPECT_EQ(QApplication::focusWidget(), caixa);
+        ui.clear();
+    };
+    for (const char* nome : {"prod_qtde", "prod_valor", "prod_descp", "prod_descv"}) {
+        SCOPED_TRACE(nome);
+        auto* c = achar<QLineEdit>(f, "prod_codigo");
+        c->setText(qf("P1"));
+        QTest::keyClick(c, Qt::Key_Return);
+        auto* caixa = achar<ui::MoneyEdit>(f, nome);
+        if (caixa->isReadOnly())
+            continue;
+        digita(f, nome, qf("1..5"));
+        clica(f, "prod_incluir");
+        recusou(caixa);
+        EXPECT_EQ(linhas_pv(f), QStringList{"P1 2 20"});
+        achar<ui::LinhaEntrada>(f, "prod")->limpa();
+    }
+    auto* total = achar<ui::MoneyEdit>(f, "TOTAL");
+    for (const char* nome : {"TOTALACREP", "TOTALACRE", "TOTALDESCP", "TOTALDESC"}) {
+        SCOPED_TRACE(nome);
+        auto* caixa = achar<ui::MoneyEdit>(f, nome);
+        const QString mostrado = caixa->text();
+        digita(f, nome, qf("1."));
+        const QString comUm = total->text();
+        QTest::keyClicks(caixa, qf(".5"));
+        QTest::keyClick(caixa, Qt::Key_Tab);
+        EXPECT_EQ(caixa->text(), qf("1..5"));
+        EXPECT_EQ(total->text(), comUm);
+        EXPECT_FALSE(f.gravar());
+        recusou(caixa);
+        digita(f, nome, mostrado);
+    }
+    EXPECT_EQ(f.prevenda().totais.total.curto(), "20");
+    EXPECT_EQ(diferencas_conteudo(antes, conteudo_tabelas(DM->Database)), QStringList{});
 }
 
 // The list: open tickets blue, the seller filter held to the user's employee, delete with the

@@ -3,10 +3,13 @@
 
 #include "platform/ui/BlocoTotais.h"
 #include "platform/ui/Grade.h"
+#include "platform/ui/MoneyEdit.h"
 #include "tests/sales/pedidos/fixture.h"
+#include "tests/support/Conteudo.h"
 #include "tests/support/Controles.h"
 #include "tests/support/UiScript.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,6 +109,43 @@ TEST_F(TrocaFormTest, ExchangeTypedAndSavedOnTheKit)
     clica(f, "bt_cancelar");
     EXPECT_EQ(conta(qtf("itroca")), 2);
     EXPECT_EQ(conta(qtf("troca")), 1);
+}
+
+// "1..5" typed by keys (a text the one reading refuses; "1." on the way is a valid 1) into each
+// figure box of the exchange entry, then "Incluir": the taken row's total as the last figure read
+// left it, the refusal, the focus on the box, no line of 0 added, nothing stored.
+TEST_F(TrocaFormTest, ARefusedFigureStopsIncluirAtItsBox)
+{
+    UiScript caixas;
+    TTrocaForm f;
+    ASSERT_TRUE(abre(f));
+    enter_troca(f, "ed_localizar", qtf("452"));
+    clica(f, "bt_realizar");
+    ASSERT_TRUE(f.emEdicao());
+    caixas.clear();
+    const auto antes = conteudo_tabelas(DM->Database);
+    enter_troca(f, "ed_cod_entrada", qtf("P1"));
+    digita(f, "ed_qtde_entrada", qtf("2"));
+    enter_troca(f, "ed_cod_saida", qtf("P4"));
+    digita(f, "ed_qtde_saida", qtf("3"));
+    auto* total = achar<QLineEdit>(f, "ed_total_saida");
+    for (const char* nome : {"ed_qtde_entrada", "ed_qtde_saida", "ed_preco_saida", "ed_descp_saida", "ed_descv_saida"}) {
+        SCOPED_TRACE(nome);
+        auto* caixa = achar<ui::MoneyEdit>(f, nome);
+        const QString mostrado = caixa->text();
+        digita(f, nome, qtf("1."));
+        const QString comUm = total->text();
+        QTest::keyClicks(caixa, qtf(".5"));
+        EXPECT_EQ(total->text(), comUm);
+        clica(f, "bt_incluir");
+        EXPECT_EQ(caixas.texts(), QStringList{qtf("Valor inválido, proceda a correção.")});
+        EXPECT_EQ(QApplication::focusWidget(), caixa);
+        EXPECT_EQ(achar<ui::Grade>(f, "grade_troca")->linhas(), 0);
+        caixas.clear();
+        digita(f, nome, mostrado);
+    }
+    EXPECT_EQ(diferencas_conteudo(antes, conteudo_tabelas(DM->Database)), QStringList{});
+    clica(f, "bt_cancelar");
 }
 
 TEST_F(TrocaFormTest, ListSearchesAndDeletesLeavingTheMovement)

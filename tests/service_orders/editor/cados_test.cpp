@@ -123,6 +123,44 @@ TEST_F(CadOSTest, ACodeRefusedByTabKeepsTheFocusWithTheCodeSelected)
     EXPECT_TRUE(f.documento().produtos().empty()) << "a refused line stays out of the order";
 }
 
+// A line past what its columns hold, typed alone or merged into the line of its code already on the
+// order, is refused in the add-by-code box: nothing added or merged, the code selected for the next.
+TEST_F(CadOSTest, ByCodeALinePastTheLimitAloneOrMergedIsRefusedInTheBox)
+{
+    UiScript ui;
+    TCadOSForm f(prepara_nova_os());
+    ASSERT_TRUE(abre(f));
+    foca_na_pagina(f.campoCodigo(), f);
+    f.campoCodigo()->setText(QStringLiteral("789"));
+    QTest::keyClick(f.campoCodigo(), Qt::Key_Return);
+    ASSERT_EQ(f.documento().produtos().size(), 1u) << ui.texts().join(u'|').toStdString();
+    const QString limite = QStringLiteral(": acima do limite de 9.223.372.036.854,77.");
+    const struct
+    {
+        const char* texto;
+        QString aviso;
+    } casos[] = {{"99999999999999*789", QStringLiteral("Valor inválido em \"Qtde\"") + limite},
+                 {"922337203685*789", QStringLiteral("Valor inválido em \"Total\"") + limite}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.texto);
+        ui.clear();
+        foca_na_pagina(f.campoCodigo(), f);
+        f.campoCodigo()->setText(QString::fromLatin1(k.texto));
+        QTest::keyClick(f.campoCodigo(), Qt::Key_Return);
+        EXPECT_EQ(ui.texts(), QStringList{k.aviso});
+        EXPECT_EQ(QApplication::focusWidget(), f.campoCodigo());
+        EXPECT_EQ(f.campoCodigo()->selectedText(), QString::fromLatin1(k.texto));
+        ASSERT_EQ(f.documento().produtos().size(), 1u);
+        EXPECT_EQ(f.documento().produtos()[0].qtde.curto() + u'|' + f.documento().produtos()[0].total.curto(), QStringLiteral("1|10"));
+        EXPECT_EQ(f.grade(os::Grade::Produtos)->quantidade(), 1);
+    }
+    ui.clear();
+    f.campoCodigo()->setText(QStringLiteral("2*789"));
+    QTest::keyClick(f.campoCodigo(), Qt::Key_Return);
+    EXPECT_EQ(ui.texts(), QStringList{});
+    EXPECT_EQ(f.documento().produtos()[0].qtde.curto() + u'|' + f.documento().produtos()[0].total.curto(), QStringLiteral("3|30"));
+}
+
 TEST_F(CadOSTest, NewOrderTypedWithLinesAndHoursIsSavedNumbered)
 {
     UiScript ui;

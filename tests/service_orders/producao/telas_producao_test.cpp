@@ -12,6 +12,8 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/GradeEditavel.h"
+#include "platform/ui/MoneyEdit.h"
+#include "tests/support/Conteudo.h"
 #include "tests/support/Controles.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/DbFixture.h"
@@ -110,6 +112,34 @@ TEST_F(TelasProducaoTest, CancelAfterAddsAndRemovalsLeavesNoRowAndGravarWritesTh
                                       : 0)
                 << t << " saved: " << grava;
     }
+}
+
+// "Mão de Obra" typed "1..5" by keys (a text the one reading refuses; "1." on the way is a valid 1):
+// the total cost stays at the last figure read, the box keeps the text once left, and "Gravar"
+// refuses it with the focus on the box and nothing stored; mended, the order is saved with it.
+TEST_F(TelasProducaoTest, ARefusedLabourCostStopsGravarAtItsBox)
+{
+    UiScript ui;
+    TCadProducaoForm f(nova());
+    ASSERT_TRUE(abre(f));
+    EXPECT_EQ(inclui(f, "A", "4").situacao, ResultadoItem::Incluido);
+    ui.clear();
+    const auto antes = conteudo_tabelas(DM->Database);
+    auto* caixa = achar<ui::MoneyEdit>(f, "VLCUSTOMAOOBRA");
+    digita(f, "VLCUSTOMAOOBRA", Tt("1."));
+    const QString comUm = achar<ui::MoneyEdit>(f, "VLCUSTOTOTAL")->text();
+    QTest::keyClicks(caixa, Tt(".5"));
+    QTest::keyClick(caixa, Qt::Key_Tab);
+    EXPECT_EQ(caixa->text(), Tt("1..5"));
+    EXPECT_EQ(achar<ui::MoneyEdit>(f, "VLCUSTOTOTAL")->text(), comUm);
+    EXPECT_FALSE(f.gravar());
+    EXPECT_EQ(ui.texts(), QStringList{Tt("Valor inválido, proceda a correção.")});
+    EXPECT_EQ(QApplication::focusWidget(), caixa);
+    EXPECT_EQ(diferencas_conteudo(antes, conteudo_tabelas(DM->Database)), QStringList{});
+    ui.clear();
+    digita(f, "VLCUSTOMAOOBRA", Tt("12,5"));
+    ASSERT_TRUE(f.gravar()) << ui.texts().join(" / ").toStdString();
+    EXPECT_EQ(db::scalar(DM->Database, Tt("select vlcustomaoobra from producao")).toDouble(), 12.5);
 }
 
 TEST_F(TelasProducaoTest, LotButtonsFollowTheSettingAndAConcludedOrderOpensReadOnly)

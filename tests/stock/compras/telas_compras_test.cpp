@@ -20,6 +20,7 @@
 #include "core/email/EnvioEmailForm.h"
 #include "core/email/email.h"
 #include "finance/listas/ListaContas.h"
+#include "tests/support/Conteudo.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/Legivel.h"
@@ -255,6 +256,127 @@ TEST_F(TelasComprasTest, ALineTypedByKeysIsShownKeptAndStoredAsTyped)
     EXPECT_EQ(q.row(), (db::Row{0.25, 12.36, 3.09, 1003.09, 1003.09}));
     q.next();
     EXPECT_EQ(q.row(), (db::Row{3.0, 333.33, 1000.0, 1003.09, 1003.09}));
+}
+
+// "1..5" typed by keys into each figure box of a stored order (a text the one reading refuses; "1."
+// on the way is a valid 1), then the box's action: the refusal "Valor inválido, proceda a
+// correção.", the focus on the box, and nothing stored or taken as 0 — no line added, no total,
+// cost or fiscal figure changed, every table as it was.
+TEST_F(TelasComprasTest, ARefusedFigureStopsEachActionAtItsBoxWithNothingChanged)
+{
+    UiScript ui;
+    {
+        TComprasForm n;
+        n.abre(compras::nova_compra(QDate::currentDate()));
+        auto* forne = achar<QLineEdit>(n, "fornecedor_codigo");
+        forne->setText(utf8("000007"));
+        QTest::keyClick(forne, Qt::Key_Return);
+        entra(n, "P2", "2");
+        ASSERT_TRUE(n.gravar()) << ui.texts().join(u'|').toStdString();
+    }
+    ui.clear();
+    const QVariant id = db::scalar(DM->Database, utf8("select idcompra from compras"));
+    const auto antes = conteudo_tabelas(DM->Database);
+    const compras::Compra lida = *compras::le_compra(DM->Database, id);
+    TComprasForm f;
+    f.abre(lida);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    auto* abas = achar<QTabWidget>(f, "abas");
+    const auto digita_recusado = [&](ui::MoneyEdit* m) {
+        m->setFocus();
+        m->selectAll();
+        QTest::keyClicks(m, utf8("1..5"));
+    };
+    const auto recusou = [&](QWidget* caixa) {
+        EXPECT_EQ(ui.texts(), QStringList{utf8("Valor inválido, proceda a correção.")});
+        EXPECT_EQ(QApplication::focusWidget(), caixa);
+        ui.clear();
+    };
+
+    // the entry row and its taxes: Ctrl+Enter adds nothing, the line stays as it was
+    abas->setCurrentIndex(0);
+    for (const char* nome : {"entrada_qtde", "entrada_valor", "entrada_total", "entrada_ipi", "entrada_icmsst"}) {
+        SCOPED_TRACE(nome);
+        auto* codigo = achar<QLineEdit>(f, "entrada_codigo");
+        codigo->setFocus();
+        codigo->setText(utf8("P1"));
+        QTest::keyClick(codigo, Qt::Key_Return);
+        auto* caixa = achar<ui::MoneyEdit>(f, nome);
+        digita_recusado(caixa);
+        QTest::keyClick(caixa, Qt::Key_Tab);
+        EXPECT_EQ(caixa->text(), utf8("1..5"));
+        QTest::keyClick(achar<QLineEdit>(f, "entrada_codforne"), Qt::Key_Return, Qt::ControlModifier);
+        recusou(caixa);
+        ASSERT_EQ(f.compra().itens.size(), 1u);
+        EXPECT_EQ(f.compra().itens[0].valor, *Decimal::le(utf8("12,5")));
+        caixa->clear();
+        achar<ui::LinhaEntrada>(f, "entrada")->limpa();
+    }
+
+    // the selected line's costs: "Gravar Custos" keeps the panel open and the line's figures
+    auto* grade = achar<ui::GradeEditavel>(f, "grade_itens");
+    grade->setCurrentIndex(grade->model()->index(0, 0));
+    const documentos::Linha linha = f.compra().itens[0];
+    for (const char* nome : {"painel_ICMSST", "painel_IPI", "painel_FRETE", "painel_SEGURO", "painel_OUTROS", "painel_II"}) {
+        SCOPED_TRACE(nome);
+        achar<QPushButton>(f, "bt_custo_editar")->click();
+        auto* caixa = achar<ui::MoneyEdit>(f, nome);
+        const QString mostrado = caixa->text();
+        digita_recusado(caixa);
+        achar<QPushButton>(f, "bt_custo_gravar")->click();
+        recusou(caixa);
+        EXPECT_TRUE(achar<QPushButton>(f, "bt_custo_gravar")->isEnabled()) << "the panel stays open";
+        EXPECT_EQ(f.compra().itens[0].frete, linha.frete);
+        EXPECT_EQ(f.compra().itens[0].ipi, linha.ipi);
+        EXPECT_EQ(f.compra().itens[0].custototal, linha.custototal);
+        caixa->setText(mostrado);
+        achar<QPushButton>(f, "bt_custo_gravar")->click();
+        ASSERT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+    }
+
+    // the order's totals: left, the figure stays as typed and the totals as they were; "Gravar"
+    // and the freight's apportionment refuse it
+    abas->setCurrentIndex(2);
+    const documentos::Totais totais = f.compra().totais;
+    for (const char* nome : {"tot_DESCONTO", "tot_ICMSST", "tot_IPI", "tot_VLFRETE", "tot_VLSEGURO", "tot_VLOUTRO", "tot_VLII"}) {
+        SCOPED_TRACE(nome);
+        auto* caixa = achar<ui::MoneyEdit>(f, nome);
+        const QString mostrado = caixa->text();
+        digita_recusado(caixa);
+        QTest::keyClick(caixa, Qt::Key_Tab);
+        EXPECT_EQ(caixa->text(), utf8("1..5"));
+        EXPECT_EQ(f.compra().totais.total, totais.total);
+        EXPECT_EQ(achar<ui::MoneyEdit>(f, "tot_VLTOTAL")->text(), utf8("25,00"));
+        EXPECT_FALSE(f.gravar());
+        recusou(caixa);
+        if (QByteArrayView(nome) == "tot_VLFRETE") {
+            achar<QPushButton>(f, "bt_rateio_vlfrete")->click();
+            recusou(caixa); // before the question
+        }
+        caixa->setText(mostrado);
+    }
+
+    // the fiscal entry: "Gravar" and "Zerar ICMS dos itens" stop at the box, the dialog open
+    TComprasNFForm nf(DM->Database, 1, f.compra(), &f);
+    nf.show();
+    QApplication::setActiveWindow(&nf);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&nf));
+    nf.findChild<QTabWidget*>()->setCurrentIndex(1);
+    for (const char* nome : {"ed_baseicms", "ed_icms", "ed_basest", "ed_pis", "ed_cofins"}) {
+        SCOPED_TRACE(nome);
+        auto* caixa = achar<ui::MoneyEdit>(nf, nome);
+        digita_recusado(caixa);
+        achar<QPushButton>(nf, "bt_gravar")->click();
+        recusou(caixa);
+        EXPECT_TRUE(nf.isVisible());
+        achar<QPushButton>(nf, "bt_zerar_icms")->click();
+        recusou(caixa);
+        caixa->setText(utf8("0,00"));
+    }
+    nf.reject();
+    EXPECT_EQ(diferencas_conteudo(antes, conteudo_tabelas(DM->Database)), QStringList{});
 }
 
 TEST_F(TelasComprasTest, TabSearchesDeliversAndRefindsTheOrder)

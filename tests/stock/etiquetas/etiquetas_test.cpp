@@ -18,6 +18,7 @@
 #include "tests/support/Processo.h"
 #include "tests/support/UiScript.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <QProcess>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
 using etiquetas::Etiqueta;
@@ -420,6 +422,39 @@ TEST_F(EtiquetasFormTest, QueueLayoutAndThermalPrintThroughTheForms)
     f.removerTudo();
     EXPECT_EQ(ui.texts().last(), u"Deseja excluir todas as etiquetas?"_s);
     EXPECT_EQ(f.grade()->linhas(), 0);
+}
+
+// The sheet margins are whole millimetres, as the layout keeps them: typed by keys and left, each box
+// shows the whole figure it reads (the comma takes no places), and that figure is the one stored.
+TEST_F(EtiquetasFormTest, SheetMarginsShowAndStoreWholeMillimetres)
+{
+    UiScript ui;
+    TEtiquetasConfForm c;
+    c.show();
+    QApplication::setActiveWindow(&c);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
+    const struct
+    {
+        const char *caixa, *digitado, *mostrado;
+    } casos[] = {{"ed_topo", "12.35", "12"}, {"ed_esquerda", "1.5", "2"}, {"ed_direita", "0,25", "0"}, {"ed_espacamento", "7", "7"}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.caixa);
+        auto* s = c.findChild<QAbstractSpinBox*>(QString::fromLatin1(k.caixa));
+        ASSERT_TRUE(s);
+        s->setFocus();
+        s->selectAll();
+        QTest::keyClicks(s, QString::fromLatin1(k.digitado));
+        QTest::keyClick(s, Qt::Key_Tab);
+        EXPECT_EQ(s->text(), QString::fromLatin1(k.mostrado));
+    }
+    ASSERT_TRUE(c.gravar()) << ui.texts().join(u'|').toStdString();
+    db::Query q(DM->Database, u"select etq_top, etq_esq, etq_dir, etq_espacamento from etiquetasconf"_s);
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(QStringList({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}),
+              (QStringList{"12", "2", "0", "7"}));
+    TEtiquetasConfForm lida;
+    EXPECT_EQ(lida.findChild<QAbstractSpinBox*>(u"ed_topo"_s)->text(), u"12"_s);
 }
 
 // Three labels a row with a description of 120 characters and the layout's 120 per line: every

@@ -14,6 +14,7 @@
 #include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -359,6 +360,40 @@ TEST_F(BuscaProdTest, MultiAddPanelAddsAndStaysOpen)
     EXPECT_DOUBLE_EQ(l.value("DESCV").toDouble(), 11.25);     // merged: its 25 % of own price × 5
     EXPECT_DOUBLE_EQ(l.value("VALORTOTAL").toDouble(), 33.75);
     EXPECT_EQ(d.recalculos, 2);
+}
+
+// "1..5" typed by keys into each box of the panel (a text the one reading refuses; "1." on the way is
+// a valid 1), then "Incluir": the total as the last figure read left it, the refusal, the focus
+// on the box, nothing added to the document.
+TEST_F(BuscaProdTest, ARefusedFigureInThePanelStopsIncluirAtItsBox)
+{
+    UiScript ui;
+    Documento d;
+    d.tabela = QStringLiteral("Varejo");
+    TurnoBusca t([&d, &ui](TBuscaProdForm& b) {
+        pesquisa(b, CriterioBuscaProduto::Descricao, QStringLiteral("cabo"));
+        escolhe(b, QStringLiteral("12"));
+        for (const char* nome : {"tx_qtde", "tx_unitario", "tx_descp", "tx_descv"}) {
+            SCOPED_TRACE(nome);
+            auto* m = achar<ui::MoneyEdit>(b, nome);
+            const QString mostrado = m->text();
+            digita(b, nome, QStringLiteral("1."));
+            const QString comUm = caixa(b, "tx_total");
+            QTest::keyClicks(m, QStringLiteral(".5"));
+            EXPECT_EQ(caixa(b, "tx_total"), comUm);
+            achar<QPushButton>(b, "bt_incluir")->click();
+            EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Valor inválido, proceda a correção.")});
+            EXPECT_EQ(QApplication::focusWidget(), m);
+            EXPECT_TRUE(d.itens.empty());
+            ui.clear();
+            digita(b, nome, mostrado);
+        }
+        QTest::keyClick(&b, Qt::Key_Escape);
+    });
+    TBuscaProdForm f;
+    f.setAlvo(&d);
+    ui::execDialog(f);
+    EXPECT_TRUE(d.itens.empty());
 }
 
 TEST_F(BuscaProdTest, PriceReadOnlyByTheSettingsAndProductionPanelWithQuantityOnly)
