@@ -474,6 +474,9 @@ void TCadProdForm::mostraPrecos(const QString& exceto)
     const QVariant compra = registro_.value(u"PRECOCOMPRA"_s);
     compraVenda_->setValue(compra);
     auto* fator = findChild<ui::MoneyEdit*>(u"FATCONVERSAO"_s);
+    // a factor typed as no figure leaves the price per purchase unit as it was, until mended
+    if (fator && !fator->valida())
+        return;
     std::optional<money::Decimal> f = fator ? fator->decimal() : std::nullopt;
     if (!f || f->zero() || f->negativo())
         f = money::Decimal(1);
