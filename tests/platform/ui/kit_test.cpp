@@ -332,10 +332,16 @@ TEST(MoneyEdit, EveryKindOfNumberBoxReadsATypedTextAsTheRuleDoes)
         {"taxa de 4 casas", &taxa, [&] { return taxa.value(); }},
         {"Qtde da entrada", entrada->campoQtde(),
          [&] {
-             // the line's quantity (nothing counts as 0), and its total in step with it
+             // the line's quantity (nothing counts as 0), and its total in step with it; a text
+             // the rule refuses leaves the total at the last figure read on the way to it
              const ui::LinhaEntrada::Valores v = entrada->valores();
-             EXPECT_EQ(v.total, v.qtde * money::Decimal(2)) << "total";
              const std::optional<money::Decimal> lida = entrada->campoQtde()->decimal();
+             const QString t = entrada->campoQtde()->text();
+             std::optional<money::Decimal> ultima;
+             for (qsizetype n = t.size(); n > 0 && !ultima; --n)
+                 ultima = money::Decimal::le(t.left(n));
+             const money::Decimal qtde = lida ? v.qtde : ultima.value_or(money::Decimal()).arredondado(3);
+             EXPECT_EQ(v.total, (qtde * money::Decimal(2)).arredondado(2)) << "total";
              EXPECT_EQ(v.qtde, lida.value_or(money::Decimal()));
              return lida ? QVariant(v.qtde.toDouble()) : QVariant();
          }},

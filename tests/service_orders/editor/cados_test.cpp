@@ -103,7 +103,8 @@ TEST_F(CadOSTest, ACodeRefusedByTabKeepsTheFocusWithTheCodeSelected)
     } casos[] = {{achar<QLineEdit>(f, QStringLiteral("cliente_codigo")), "77", QStringLiteral("Registro não localizado!")},
                  {f.campoCodigo(), "77", QStringLiteral("Produto não localizado.")},
                  {f.campoCodigo(), "a*99", QStringLiteral("'a' não é uma quantidade válida.")},
-                 {f.campoCodigo(), "1000000000000000*999", money::texto_fora_do_alcance()}};
+                 {f.campoCodigo(), "1000000000000000*999",
+                  QStringLiteral("Valor inválido em \"Qtde\": acima do limite de 9.223.372.036.854,77.")}};
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.texto);
         ui.clear();
@@ -252,7 +253,8 @@ TEST_F(CadOSTest, BadValuesAreRefusedByTheGridTheEntryRowAndTheSaveWhichStaysInE
     entra(QStringLiteral("dois*789"));
     entra(QStringLiteral("1000000000000000*999"));
     EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("'12345678901234567890123456789' não é uma quantidade válida."),
-                                       QStringLiteral("'dois' não é uma quantidade válida."), money::texto_fora_do_alcance()}));
+                                       QStringLiteral("'dois' não é uma quantidade válida."),
+                                       QStringLiteral("Valor inválido em \"Qtde\": acima do limite de 9.223.372.036.854,77.")}));
     EXPECT_EQ(prod->quantidade(), 1);
 
     // the grid: text or a number beyond the range in a number cell keeps the old value
