@@ -1,5 +1,6 @@
 #include "platform/ui/LinhaEntrada.h"
 
+#include "platform/ui/Figura.h"
 #include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
@@ -122,10 +123,7 @@ LinhaEntrada::Valores LinhaEntrada::valores() const
 
 bool LinhaEntrada::confere() const
 {
-    for (MoneyEdit* m : {qtde_, valor_, descp_, descv_, total_})
-        if (m && !m->confere())
-            return false;
-    return true;
+    return figuras({qtde_, valor_, descp_, descv_, total_}, Vazio::Zero);
 }
 
 void LinhaEntrada::setValores(const Valores& v)

@@ -1,6 +1,7 @@
 #include "registries/produtos/SugestaoPrecoForm.h"
 
 #include "platform/db/Record.h"
+#include "platform/ui/Figura.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
@@ -97,9 +98,8 @@ void TSugestaoPrecoForm::calcula()
 
 void TSugestaoPrecoForm::atualiza()
 {
-    for (ui::MoneyEdit* e : {ipi_, st_, frete_})
-        if (!e->confere())
-            return;
+    if (!ui::figuras({ipi_, st_, frete_}, ui::Vazio::Zero))
+        return;
     const QString pergunta = u"Deseja atualizar o preço de custo atual e o preço de venda baseado na margem de lucro?\r\rCusto Anterior: "_s +
                              atual_->text() + u"\r"_s + u"Novo Custo: "_s + novoCusto_->text();
     if (ui::show({pergunta, u"Atenção"_s, ui::Icon::Warning, ui::Buttons::YesNo}) != ui::Answer::Yes)

@@ -3,6 +3,7 @@
 #include "platform/db/Error.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/Figura.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 
@@ -194,9 +195,8 @@ void TComprasNFForm::mostraCabecalho()
 
 bool TComprasNFForm::leCabecalho()
 {
-    for (ui::MoneyEdit* m : {baseIcms_, icms_, baseSt_, pis_, cofins_})
-        if (!m->confere())
-            return false;
+    if (!ui::figuras({baseIcms_, icms_, baseSt_, pis_, cofins_}, ui::Vazio::Zero))
+        return false;
     nf_[S("NFCHAVE")] = chave_->text().trimmed();
     cab_.datasaida = saida_->date();
     cab_.formapagto = forma_->currentText();

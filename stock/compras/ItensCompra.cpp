@@ -9,6 +9,7 @@
 #include "platform/db/Record.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/EditorDocumento.h"
+#include "platform/ui/Figura.h"
 #include "platform/ui/GradeEditavel.h"
 #include "platform/ui/LimiteTexto.h"
 #include "platform/ui/LinhaEntrada.h"
@@ -310,7 +311,7 @@ void ItensCompra::entradaProduto(const std::optional<ProdutoCompra>& p, const st
 
 void ItensCompra::incluir()
 {
-    if (!entrada_->botaoIncluir()->isEnabled() || !entrada_->confere() || !edIpi_->confere() || !edSt_->confere())
+    if (!entrada_->botaoIncluir()->isEnabled() || !entrada_->confere() || !ui::figuras({edIpi_, edSt_}, ui::Vazio::Zero))
         return;
     const ui::LinhaEntrada::Valores v = entrada_->valores();
     Linha e;

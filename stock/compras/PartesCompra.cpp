@@ -3,6 +3,7 @@
 #include "core/documentos/validacao.h"
 #include "core/documentos/ui/BlocoPlano.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/Figura.h"
 #include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
@@ -127,10 +128,11 @@ std::optional<Linha> PainelCustosCompra::le(const Linha& base) const
     x.fator = fator->exato();
     for (const CampoCusto& c : campos_custo(casas_))
         if (c.editavel && c.campo) {
-            auto* m = static_cast<ui::MoneyEdit*>(campos_.at(QString::fromLatin1(c.coluna)));
-            if (!m->confere())
+            // emptied: none
+            const auto v = ui::figura(static_cast<ui::MoneyEdit*>(campos_.at(QString::fromLatin1(c.coluna))), ui::Vazio::Zero);
+            if (!v)
                 return std::nullopt;
-            x.*(c.campo) = m->exato().value_or(Decimal()); // emptied: none
+            x.*(c.campo) = *v;
         }
     x.un = static_cast<QLineEdit*>(campos_.at(T("UN")))->text().trimmed();
     x.unent = static_cast<QLineEdit*>(campos_.at(T("UNENT")))->text().trimmed();

@@ -7,6 +7,7 @@
 #include "platform/db/Error.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Arquivos.h"
+#include "platform/ui/Figura.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 #include "registries/produtos/produtos.h"
@@ -385,9 +386,8 @@ void TBuscaProdForm::incluir()
     const int i = linhaAtual();
     if (!alvo_ || i < 0)
         return;
-    for (ui::MoneyEdit* m : {qtde_, unitario_, total_, descv_, descp_})
-        if (!m->confere())
-            return;
+    if (!ui::figuras({qtde_, unitario_, total_, descv_, descp_}, ui::Vazio::Zero))
+        return;
     ItemPainel p = painel();
     Inclusao inc;
     inc.db = &DM->Database;
