@@ -215,7 +215,8 @@ void TPlanoContaForm::alterar()
     db::Record mae = DM->registro(QStringLiteral("PLANODECONTA"));
     mae_->setText(!idmae.isNull() && mae.load(idmae) ? mae.value(QStringLiteral("DESCRICAO")).toString() : QString());
     campos_.poe(reg_);
-    fluxo_->setChecked(reg_.value(QStringLiteral("FLUXO")).toString() == QLatin1String("sim"));
+    fluxoLido_ = reg_.value(QStringLiteral("FLUXO")).toString() == QLatin1String("sim");
+    fluxo_->setChecked(fluxoLido_);
     modo(true);
     subgrupo_->setChecked(true);
     subgrupo_->setEnabled(false);
@@ -246,9 +247,11 @@ bool TPlanoContaForm::gravar()
     }
     try {
         campos_.grava(reg_);
-        const QString fluxo = fluxo_->isChecked() ? QStringLiteral("sim") : QStringLiteral("nao");
-        if (reg_.value(QStringLiteral("FLUXO")).toString() != fluxo)
-            reg_.setValue(QStringLiteral("FLUXO"), fluxo);
+        // the box as the user left it: an account stored without it keeps none unless it is ticked
+        if (reg_.isNew() || fluxo_->isChecked() != fluxoLido_) {
+            reg_.setValue(QStringLiteral("FLUXO"), fluxo_->isChecked() ? QStringLiteral("sim") : QStringLiteral("nao"));
+            reg_.setRotulo(QStringLiteral("FLUXO"), fluxo_->text());
+        }
         if (subgrupo_->isChecked())
             reg_.setValue(QStringLiteral("IDCONTAMAE"), idmae_->text().isEmpty() ? QVariant() : QVariant(idmae_->text().toInt()));
         grava_plano(DM->Database, reg_);

@@ -43,4 +43,5 @@ private:
     QCheckBox* fluxo_;
     QPushButton *cadastrar_, *alterar_, *excluir_, *gravar_, *cancelar_;
     bool editando_ = false;
+    bool fluxoLido_ = false; // the box as the account was opened
 };

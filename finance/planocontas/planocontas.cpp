@@ -89,9 +89,14 @@ QString confere_plano(db::Database& db, const QVariant& id, const QString& codig
 
 void grava_plano(db::Database& db, db::Record& conta)
 {
+    const QString codigo = QStringLiteral("CODHIERARQUIA"), nome = QStringLiteral("DESCRICAO2"), descricao = QStringLiteral("DESCRICAO");
     db::emUnidade(db, [&] {
-        conta.setValue(QStringLiteral("DESCRICAO"), descricao_plano(conta.value(QStringLiteral("CODHIERARQUIA")).toString(),
-                                                                    conta.value(QStringLiteral("DESCRICAO2")).toString()));
+        // the display name follows the code and the name only when one of them is written: another
+        // terminal's rename stays when this save changes neither
+        if (conta.isNew() || conta.isChanged(codigo) || conta.isChanged(nome)) {
+            conta.setValue(descricao, descricao_plano(conta.value(codigo).toString(), conta.value(nome).toString()));
+            conta.setRotulo(descricao, QStringLiteral("Nomenclatura"));
+        }
         conta.post();
     });
 }

@@ -26,7 +26,8 @@ std::vector<db::Row> busca_planos(db::Database& db, const QString& tipo, const Q
 // of the other type, rows under the code of the other type. Empty when the row may be saved.
 QString confere_plano(db::Database& db, const QVariant& id, const QString& codigo, const QString& tipo,
                       const QVariant& idmae = QVariant());
-// Derives the display name and saves, one unit of work.
+// Saves, one unit of work; a new row, or one whose code or name is written, takes its display name
+// from them, compared like them with what was read.
 void grava_plano(db::Database& db, db::Record& conta);
 // Deletes the row (children and rows pointing to it stay), one unit of work.
 void exclui_plano(db::Database& db, db::Record& conta);

@@ -57,9 +57,27 @@ QVariant Record::value(const QString& column) const
     return values_.value(column.toUpper());
 }
 
+namespace {
+bool mesmo(const QVariant& a, const QVariant& b)
+{
+    const bool na = a.isNull() || !a.isValid(), nb = b.isNull() || !b.isValid();
+    if (na || nb)
+        return na == nb;
+    return a == b;
+}
+} // namespace
+
 void Record::setValue(const QString& column, const QVariant& value)
 {
     const QString key = checkIdentifier(column).toUpper();
+    // a stored row's column given the value it holds is not a change: the save neither writes it
+    // nor compares it, so another terminal's change of it stays
+    if (!isNew_ && !changed_.contains(key) && values_.contains(key)) {
+        const QVariant& tem = values_.value(key);
+        const bool nulos = (tem.isNull() || !tem.isValid()) && (value.isNull() || !value.isValid());
+        if (nulos || (tem.metaType() == value.metaType() && mesmo(tem, value)))
+            return;
+    }
     values_.insert(key, value);
     changed_.insert(key);
 }
@@ -106,8 +124,13 @@ void Record::update()
 {
     if (isNew_)
         throw Error(QStringLiteral("Registro novo não pode ser alterado em %1.").arg(table_));
-    if (changed_.isEmpty())
+    if (changed_.isEmpty()) {
+        // nothing to write still tells a row another terminal deleted since it was loaded
+        if (scalar(db_, QStringLiteral("select 1 from %1 where %2 = :id").arg(table_, idColumn_), {{QStringLiteral("id"), loadedId_}})
+                .isNull())
+            throw Error(QStringLiteral("Registro não localizado!"));
         return;
+    }
     const QString empresa = QStringLiteral("EMPRESA");
     if (!empresaLivre_ && changed_.contains(empresa) && !empresaDona_.isNull()) {
         const QVariant nova = values_.value(empresa);
@@ -139,16 +162,6 @@ void Record::update()
     empresaDona_ = values_.value(QStringLiteral("EMPRESA"));
 }
 
-namespace {
-bool mesmo(const QVariant& a, const QVariant& b)
-{
-    const bool na = a.isNull() || !a.isValid(), nb = b.isNull() || !b.isValid();
-    if (na || nb)
-        return na == nb;
-    return a == b;
-}
-} // namespace
-
 void Record::confereConcorrencia()
 {
     // the columns written that were read from the row (not those only set by code)
@@ -174,7 +187,9 @@ void Record::confereConcorrencia()
             || (escrito != lidos_->escritos.cend() && mesmo(agora, *escrito)))
             continue;
         const QString rotulo = rotulos_.value(cols[i]);
-        mudadas << (rotulo.isEmpty() ? cols[i] : rotulo);
+        const QString nome = rotulo.isEmpty() ? cols[i] : rotulo;
+        if (!mudadas.contains(nome)) // two columns one field shows are named once
+            mudadas << nome;
         lidos_->valores.insert(cols[i], agora); // known now: saving again writes over it
     }
     q.close();

@@ -8,10 +8,12 @@
 
 namespace db {
 
-// One row of a table that remembers which columns changed since it was loaded.
+// One row of a table that remembers which columns changed since it was loaded (a stored row's
+// column given the value it holds is no change).
 // insert() takes the id from the table's generator (GEN_<TABLE>_ID) unless the id was set
 // or the record was made without a generator; update() writes only the changed columns,
-// keyed on the id column, and fails with "Registro não localizado!" when the row is gone;
+// keyed on the id column, and fails with "Registro não localizado!" when the row is gone, even
+// with nothing to write;
 // remove() deletes by id. A stored row never moves to another company: an update that changes
 // its EMPRESA is refused (a screen left open across a company switch would move it). An update
 // first re-reads the columns it writes under a lock and compares them with what was loaded: when

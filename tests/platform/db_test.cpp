@@ -614,6 +614,49 @@ TEST_F(DatabaseTest, RecordUpdatesOnlyChangedColumns)
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("11222333000181"));
 }
 
+// A column given the value it was read with is no change: it is neither written nor compared, so
+// another terminal's change of it stays (a screen that sets every box it shows, or a save that
+// derives a column again); and a save with nothing left to write still tells a deleted row.
+TEST_F(DatabaseTest, RecordSetToTheValueItWasReadWithIsNoChange)
+{
+    db::execute(db, QStringLiteral("insert into grupofin (idgrupo, descricao, tipo2) values (51, 'LIDO', 'LIDO')"));
+    db.transaction().commitRetaining();
+    db::Record r(db, QStringLiteral("GRUPOFIN"), QStringLiteral("IDGRUPO"));
+    ASSERT_TRUE(r.load(51));
+    {
+        auto outro = segundoTerminal();
+        db::execute(*outro, QStringLiteral("update grupofin set descricao = 'DO OUTRO' where idgrupo = 51"));
+        outro->transaction().commit();
+    }
+    r.setValue(QStringLiteral("DESCRICAO"), QStringLiteral("LIDO"));
+    r.setValue(QStringLiteral("TIPO"), QVariant()); // null as read
+    r.setValue(QStringLiteral("TIPO2"), QStringLiteral("MEU"));
+    EXPECT_EQ(r.changedColumns(), QStringList{QStringLiteral("TIPO2")});
+    r.update();
+    db.transaction().commitRetaining();
+    EXPECT_EQ(db::scalar(*segundoTerminal(), QStringLiteral("select descricao || '|' || tipo2 from grupofin where idgrupo = 51")).toString(),
+              QStringLiteral("DO OUTRO|MEU"));
+    // once changed, a column set back stays changed: what the user typed is written
+    r.setValue(QStringLiteral("TIPO2"), QStringLiteral("OUTRO"));
+    r.setValue(QStringLiteral("TIPO2"), QStringLiteral("MEU"));
+    EXPECT_TRUE(r.isChanged(QStringLiteral("TIPO2")));
+
+    db::Record sem(db, QStringLiteral("GRUPOFIN"), QStringLiteral("IDGRUPO"));
+    ASSERT_TRUE(sem.load(51));
+    {
+        auto outro = segundoTerminal();
+        db::execute(*outro, QStringLiteral("delete from grupofin where idgrupo = 51"));
+        outro->transaction().commit();
+    }
+    sem.setValue(QStringLiteral("TIPO2"), QStringLiteral("MEU"));
+    try {
+        sem.update();
+        FAIL() << "a save of a deleted row with nothing to write passed for a save";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Registro não localizado!"));
+    }
+}
+
 TEST_F(DatabaseTest, RecordUpdateOfARowAnotherTerminalDeletedFailsAndWritesNothing)
 {
     db::execute(db, QStringLiteral("insert into grupofin (idgrupo, descricao) values (50, 'ABERTO')"));

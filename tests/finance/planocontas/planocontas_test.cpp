@@ -170,6 +170,71 @@ TEST_F(PlanoContaTest, TheTreeEditorBuildsABranchDerivesTheDisplayNameAndRefuses
     EXPECT_NE(item(arvore, QStringLiteral("1.01 - Vendas de balcão")), nullptr) << "an orphan stands at the top";
 }
 
+// Another terminal renames an account while this window has it open: ticking only "Mostrar no
+// demonstrativo financeiro." saves at once and keeps both of its names, an account stored without
+// the box keeps none until it is ticked, and a name typed over the other terminal's is refused by
+// the captions of the boxes it met, then written over once saved again.
+TEST_F(PlanoContaTest, AnAccountRenamedByAnotherTerminalKeepsItsNamesUnlessTypedOver)
+{
+    for (const char* s : {"insert into planodeconta (idplanoconta, codhierarquia, descricao2, descricao, tipo) values (1, '1', 'Vendas',"
+                          " '1 - Vendas', 'Receitas')",
+                          "insert into planodeconta (idplanoconta, codhierarquia, descricao2, descricao, tipo) values (2, '2', 'Compras',"
+                          " '2 - Compras', 'Despesas')"})
+        db::execute(DM->Database, QString::fromUtf8(s));
+    DM->Transaction().commitRetaining();
+    auto outro = segundoTerminal();
+    const auto renomeia = [&](int id, const char* nome, const char* fluxo) {
+        db::execute(*outro, QStringLiteral("update planodeconta set descricao2 = :n, descricao = codhierarquia || ' - ' || :n,"
+                                           " fluxo = coalesce(:f, fluxo) where idplanoconta = :id"),
+                    {{QStringLiteral("n"), QString::fromUtf8(nome)}, {QStringLiteral("id"), id},
+                     {QStringLiteral("f"), fluxo ? QVariant(QString::fromLatin1(fluxo)) : QVariant()}});
+        outro->transaction().commit();
+    };
+    const auto guardado = [&](int id) {
+        return db::scalar(*segundoTerminal(), QStringLiteral("select descricao2 || '|' || descricao || '|' || coalesce(fluxo, '-')"
+                                                              " from planodeconta where idplanoconta = :id"),
+                          {{QStringLiteral("id"), id}})
+            .toString();
+    };
+    UiScript ui;
+    TPlanoContaForm f;
+    ASSERT_TRUE(abre(f));
+    auto* arvore = achar<QTreeWidget>(f, "JvDBTreeView1");
+    auto* fluxo = achar<QCheckBox>(f, "FLUXO");
+
+    arvore->setCurrentItem(item(arvore, QStringLiteral("1 - Vendas")));
+    clica(f, "bt_alterar");
+    renomeia(1, "Vendas de balcão", nullptr);
+    fluxo->setChecked(true);
+    clica(f, "bt_gravar");
+    EXPECT_EQ(ui.texts(), QStringList());
+    EXPECT_EQ(guardado(1), QStringLiteral("Vendas de balcão|1 - Vendas de balcão|sim"));
+
+    // opened and saved untouched: the box stays unset
+    arvore->setCurrentItem(item(arvore, QStringLiteral("2 - Compras")));
+    clica(f, "bt_alterar");
+    clica(f, "bt_gravar");
+    EXPECT_EQ(guardado(2), QStringLiteral("Compras|2 - Compras|-"));
+
+    // both boxes typed over the other terminal's
+    arvore->setCurrentItem(item(arvore, QStringLiteral("2 - Compras")));
+    clica(f, "bt_alterar");
+    renomeia(2, "Compras a prazo", "nao");
+    achar<QLineEdit>(f, "DESCRICAO2")->setText(QStringLiteral("Mercadorias"));
+    fluxo->setChecked(true);
+    clica(f, "bt_gravar");
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Outro terminal alterou este registro depois que ele foi aberto (Nomenclatura, "
+                                                     "Mostrar no demonstrativo financeiro.).\nO que você digitou continua na tela: "
+                                                     "confira e grave novamente para substituir a alteração do outro terminal, ou "
+                                                     "cancele para ficar com ela.")});
+    EXPECT_EQ(guardado(2), QStringLiteral("Compras a prazo|2 - Compras a prazo|nao"));
+    ui.clear();
+    clica(f, "bt_gravar");
+    EXPECT_EQ(ui.texts(), QStringList());
+    EXPECT_EQ(guardado(2), QStringLiteral("Mercadorias|2 - Mercadorias|sim"));
+    EXPECT_NE(item(arvore, QStringLiteral("2 - Mercadorias")), nullptr);
+}
+
 TEST_F(PlanoContaTest, ABranchKeepsOneGroupWhicheverRowChangesAndACodeBelongsToItsChosenParent)
 {
     for (const char* s : {"insert into planodeconta (idplanoconta, codhierarquia, descricao2, tipo) values (1, '1', 'Receitas', 'Receitas')",
